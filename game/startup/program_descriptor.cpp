@@ -1,0 +1,27 @@
+// The US program: its tables, its interrupt vectors (sorted) and its entry.
+#include "game/startup/startup.h"
+
+namespace {
+
+const VectorEntry us_vectors[] = {
+    {0x000434, &unused_interrupt_loop},
+    {0x000622, &vblank_interrupt},
+    {0x03425A, &reset_handler},
+    {0x0364AE, &exception_handler_364ae},
+    {0x0364C8, &exception_handler_364c8},
+    {0x0364E2, &exception_handler_364e2},
+    {0x0364FC, &exception_handler_364fc},
+    {0x036516, &exception_handler_36516},
+};
+
+const ProgramDescriptor us_program = {
+    program_table_list_us, program_table_count, us_vectors,
+    sizeof us_vectors / sizeof us_vectors[0], &program_entry,
+};
+
+}  // namespace
+
+// The Japanese program is not part of this build yet.
+const ProgramDescriptor* game_program_descriptor(int version) {
+  return version == version_us ? &us_program : nullptr;
+}

@@ -1,0 +1,13 @@
+#!/bin/bash
+# Installs the Debian packages the build needs, only when one is missing.
+set -e
+pkgs="build-essential cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libcurl4-openssl-dev"
+missing=""
+for p in $pkgs; do
+  dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq $missing
+fi
