@@ -10,7 +10,7 @@
 // checked against the copy so that no index reaches outside it.
 struct RomTable {
   const u8* data;   // nullptr until copied
-  u32 bytes;        // length of the copy (without its padding)
+  u32 bytes;        // bytes readable: the copy and its 4 zero bytes of padding
   u32 address;      // 68000 address of element 0
 
   u8 byte(u32 index) const {

@@ -96,7 +96,7 @@ ErrorText copy_program_tables(const ProgramDescriptor* d) {
       for (u32 off = 0; off + es <= len; off += es) std::reverse(buf + off, buf + off + es);
     }
     pt.table->data = buf;
-    pt.table->bytes = len;
+    pt.table->bytes = len + 4;
     pt.table->address = a;
   }
   return nullptr;
@@ -148,7 +148,9 @@ void m68k_fatal(const char* message, u32 address) {
     m68k_state.stop_hook = nullptr;
     hook();
   }
-  std::exit(3);
+  // Nothing is unwound: the stop can come from deep inside the program's fiber.
+  std::fflush(nullptr);
+  std::_Exit(3);
 }
 
 void m68k_stack_error(u32 address) {
@@ -285,14 +287,14 @@ ErrorText m68k_start_program() {
   m68k_state.host_fiber = platform_fiber_host();
   if (m68k_state.host_fiber == nullptr) {
     std::fputs("The main task could not be set up\n", stderr);
-    std::exit(3);
+    std::_Exit(3);
   }
   // The program's stack is made once and stays at its address for the whole run.
   if (m68k_state.program_fiber == nullptr) {
     m68k_state.program_fiber = platform_fiber_create(program_stack_bytes, &fiber_entry, nullptr);
     if (m68k_state.program_fiber == nullptr) {
       std::fputs("A task could not be created\n", stderr);
-      std::exit(3);
+      std::_Exit(3);
     }
   } else {
     platform_fiber_restart(m68k_state.program_fiber);

@@ -66,6 +66,12 @@ kv_ctx_trampoline:
   .text
 )");
 
+#if KV_ASAN
+// Locals moved to a heap "fake stack" would not be part of the program fiber's
+// stack bytes that a save state copies.
+extern "C" const char* __asan_default_options() { return "detect_stack_use_after_return=0"; }
+#endif
+
 struct PlatformFiber {
   void* sp;
   unsigned char* stack_begin;  // lowest usable byte (above the guard page)

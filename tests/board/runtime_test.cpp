@@ -1,0 +1,233 @@
+// The run time: frame ends, frame phase, interrupts, tables, resets and stops.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "board/m68k.h"
+#include "board/romset.h"
+#include "support/test_program.h"
+
+namespace {
+
+u64 clock_at_frame_end[8];
+u32 frames_seen;
+
+// Charges 300,000 cycles (more than a frame) in steps of 10, then waits.
+void long_work_then_wait() {
+  m68k_write_sr(0x2000);
+  for (;;) {
+    for (int k = 0; k < 30000; k++) m68k_add_cycles(10, 6);
+    u32 before = test_program::vblank_count;
+    while (test_program::vblank_count == before) test_program::wait_vblank();
+  }
+}
+
+void short_work_then_wait() {
+  m68k_write_sr(0x2000);
+  m68k_take_interrupts();
+  for (;;) {
+    for (int k = 0; k < 1000; k++) m68k_add_cycles(10, 6);
+    if (frames_seen < 8) clock_at_frame_end[frames_seen] = board_memory.frame_start_time;
+    u32 before = test_program::vblank_count;
+    while (test_program::vblank_count == before) test_program::wait_vblank();
+    frames_seen++;
+  }
+}
+
+void never_waits() {
+  for (;;) m68k_add_cycles(10, 6);
+}
+
+TEST(Runtime, FrameEndsAtTheWaitWithoutSlowdown) {
+  test_program::start(&long_work_then_wait);
+  m68k_run_frame();
+  // The first frame ran past 278,016 cycles and ended at the wait, not lagged.
+  EXPECT_FALSE(m68k_frame_lagged());
+  EXPECT_EQ(m68k_board_frame_count(), 1u);
+  EXPECT_GT(m68k_clock(), 300000u);
+  m68k_run_frame();
+  EXPECT_FALSE(m68k_frame_lagged());
+  EXPECT_EQ(m68k_board_frame_count(), 2u);
+}
+
+TEST(Runtime, FrameEndsByTheClockWithSlowdown) {
+  test_program::start(&long_work_then_wait);
+  m68k_set_slowdown(1);
+  m68k_run_frame();
+  EXPECT_TRUE(m68k_frame_lagged());
+  EXPECT_EQ(board_memory.frame_start_time, m68k_frame_cycles);
+  EXPECT_GE(m68k_clock(), m68k_frame_cycles);
+  EXPECT_LT(m68k_clock(), m68k_frame_cycles + 10);
+  m68k_run_frame();
+  EXPECT_EQ(board_memory.frame_start_time, 2 * m68k_frame_cycles);
+}
+
+TEST(Runtime, SlowdownFrameThatReachesItsWaitIsNotLagged) {
+  frames_seen = 0;
+  test_program::start(&short_work_then_wait);
+  m68k_set_slowdown(1);
+  for (int k = 0; k < 4; k++) m68k_run_frame();
+  EXPECT_FALSE(m68k_frame_lagged());
+  EXPECT_EQ(board_memory.frame_start_time, 4 * m68k_frame_cycles);
+}
+
+TEST(Runtime, FramePhaseShortensOnlyTheFirstFrame) {
+  test_program::start(&short_work_then_wait);
+  m68k_set_frame_phase(1);
+  // The phase applies from the start; restart so that the first frame end uses it.
+  ASSERT_EQ(m68k_start_program(), nullptr);
+  m68k_run_frame();
+  EXPECT_EQ(board_memory.frame_start_time, 276576u);
+  m68k_run_frame();
+  EXPECT_EQ(board_memory.frame_start_time, 276576u + m68k_frame_cycles);
+  m68k_set_frame_phase(0);
+}
+
+TEST(Runtime, OverrunningFrameWithoutSlowdownIsBounded) {
+  test_program::start(&never_waits);
+  m68k_run_frame();
+  EXPECT_TRUE(m68k_frame_lagged());
+  EXPECT_EQ(board_memory.frame_start_time >= 7 * m68k_frame_cycles, true);
+  EXPECT_LT(m68k_clock(), 9 * m68k_frame_cycles);
+  m68k_run_frame();
+  EXPECT_EQ(m68k_board_frame_count(), 2u);
+}
+
+u32 taken_before_unmask;
+
+void masked_then_unmasked() {
+  board_memory.vblank_flag = 1;
+  m68k_take_interrupts();  // SR is 0x2700: level 1 stays pending
+  taken_before_unmask = test_program::vblank_count;
+  m68k_write_sr(0x2000);
+  m68k_take_interrupts();
+  for (;;) test_program::wait_vblank();
+}
+
+TEST(Runtime, MaskedInterruptWaitsForTheMaskToFall) {
+  test_program::start(&masked_then_unmasked);
+  m68k_run_frame();
+  EXPECT_EQ(taken_before_unmask, 0u);
+  EXPECT_GE(test_program::vblank_count, 1u);
+  EXPECT_EQ(m68k_read_sr() & 0x0700, 0);
+}
+
+u32 sr_inside_handler;
+void note_sr() { sr_inside_handler = m68k_read_sr(); }
+
+TEST(Runtime, InterruptEntrySetsSupervisorAndMaskAndChargesAcknowledge) {
+  test_program::start(&masked_then_unmasked);
+  test_program::vblank_extra = &note_sr;
+  m68k_run_frame();
+  EXPECT_EQ(sr_inside_handler, 0x2100u);
+}
+
+void renest() {
+  board_memory.vblank_flag = 1;
+  m68k_write_sr(0x2000);
+  m68k_take_interrupts();
+}
+
+void nest_forever() {
+  test_program::vblank_extra = &renest;
+  board_memory.vblank_flag = 1;
+  m68k_write_sr(0x2000);
+  m68k_take_interrupts();
+}
+
+TEST(RuntimeDeathTest, SeventeenthNestedInterruptStops) {
+  test_program::start(&nest_forever);
+  EXPECT_EXIT(m68k_run_frame(), testing::ExitedWithCode(3),
+              "^68000 stopped: too many interrupts nest, at frame end 000000 \\(frame 0\\)\n$");
+}
+
+void unknown_vector() {
+  TestRom rom;
+  rom.put32(0x64, 0x001234);
+  std::memcpy(loaded_rom_set.regions[0], rom.bytes.data(), rom.bytes.size());
+  board_memory.vblank_flag = 1;
+  m68k_write_sr(0x2000);
+  m68k_take_interrupts();
+}
+
+TEST(RuntimeDeathTest, VectorWithoutCodeStops) {
+  test_program::start(&unknown_vector);
+  EXPECT_EXIT(m68k_run_frame(), testing::ExitedWithCode(3),
+              "^68000 stopped: no code of the program starts at 001234 \\(frame 0\\)\n$");
+}
+
+void returns_at_once() {}
+
+TEST(RuntimeDeathTest, StopMessages) {
+  test_program::start(&returns_at_once);
+  EXPECT_EXIT(m68k_run_frame(), testing::ExitedWithCode(3),
+              "^68000 stopped: the program came to its end, after 000000 \\(frame 0\\)\n$");
+  EXPECT_EXIT(m68k_read_word(0x200000), testing::ExitedWithCode(3),
+              "^68000 stopped: the program read data where it has none, at 200000 \\(frame 0\\)\n$");
+  // Each byte of a word is checked: the second lies past the ROM.
+  EXPECT_EXIT(m68k_read_word(0x7FFFF), testing::ExitedWithCode(3),
+              "the program read data where it has none, at 080000");
+  EXPECT_EXIT(m68k_stack_error(0x012345), testing::ExitedWithCode(3),
+              "^68000 stopped: .*stack.* 012345 \\(frame 0\\)\n$");
+  // A 64 KB copy and its padding: the word after them is outside.
+  EXPECT_EXIT(test_program::table_words.word(0x8002), testing::ExitedWithCode(3),
+              "the program read data where it has none, at 011004");
+}
+
+TEST(Runtime, TablesAreCopiedInHostOrderAndCutAtTheRomEnd) {
+  test_program::start(&returns_at_once);
+  EXPECT_EQ(test_program::table_words.word(0), 0x1100);
+  EXPECT_EQ(test_program::table_words.word(15), 0x110F);
+  // 3 bytes before the end: one whole word reversed, the odd byte kept, zeros after.
+  const RomTable& t = test_program::table_near_end;
+  EXPECT_EQ(t.word(0), 0xABCD);
+  EXPECT_EQ(t.byte(2), 0xEF);
+  EXPECT_EQ(t.byte(3), 0x00);
+  EXPECT_EQ(t.word(2), 0x0000);
+}
+
+TEST(Runtime, TableBeyondTheRomFailsTheStart) {
+  test_program::start(&returns_at_once);
+  m68k_program_descriptors[0] = &test_program::descriptor_bad_table;
+  EXPECT_STREQ(m68k_start_program(), "the program's table rom_090000 is outside its ROM");
+  m68k_program_descriptors[0] = &test_program::descriptor;
+}
+
+TEST(Runtime, VersionsWithoutAProgramAreRefused) {
+  EXPECT_TRUE(m68k_version_built(0));
+  EXPECT_FALSE(m68k_version_built(1));
+  EXPECT_FALSE(m68k_version_built(2));
+  test_program::start(&returns_at_once);
+  loaded_rom_set.set_index = 1;
+  EXPECT_NE(m68k_start_program(), nullptr);
+  EXPECT_NE(m68k_switch_version(), nullptr);
+  loaded_rom_set.set_index = 0;
+}
+
+u32 entries;
+void count_entries_and_wait() {
+  entries++;
+  m68k_write_sr(0x2000);
+  for (;;) test_program::wait_vblank();
+}
+
+TEST(Runtime, ResetBeforeTheFirstRunIsIgnoredLaterOneRestarts) {
+  entries = 0;
+  test_program::start(&count_entries_and_wait);
+  m68k_request_reset();
+  EXPECT_FALSE(m68k_reset_or_state_pending());
+  for (int k = 0; k < 5; k++) m68k_run_frame();
+  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(m68k_frames_since_reset(), 5u);
+  ram_write16(0x100100, 0x5555);
+  m68k_request_reset();
+  EXPECT_TRUE(m68k_reset_or_state_pending());
+  m68k_run_frame();
+  EXPECT_EQ(entries, 2u);
+  EXPECT_EQ(ram_read16(0x100100), 0);  // board memory starts afresh
+  EXPECT_EQ(m68k_board_frame_count(), 6u);
+  EXPECT_EQ(m68k_frames_since_reset(), 1u);
+  EXPECT_EQ(board_memory.frame_start_time, m68k_frame_cycles);
+}
+
+}  // namespace
