@@ -110,7 +110,7 @@ u16 read_region(const BusRegion& r, u32 p) {
       return r.index < 3 && i < 3 ? board_memory.layer_ctrl[r.index][i] : 0;
     case bus_video_regs: return read_video_status(i);
     case bus_adpcm: return sound_adpcm_status(r.index);
-    case bus_second_chip: return sound_second_chip_read(i & 1);
+    case bus_second_chip: return sound_second_chip_port_read(i & 1);
     case bus_input_port:
       if (r.index == 0) return board_memory.ports[0];
       return static_cast<u16>((board_memory.ports[1] & ~0x0800u) |
@@ -147,7 +147,7 @@ void write_region(const BusRegion& r, u32 p, u16 v, u32 lanes) {
       if (lanes & 0xFF) sound_write_bank_register(i, v);
       return;
     case bus_second_chip:
-      if (lanes & 0xFF) sound_second_chip_write(i & 1, v);
+      if (lanes & 0xFF) sound_second_chip_port_write(i & 1, static_cast<u8>(v));
       return;
     case bus_eeprom_ctrl: {
       u8 b = lanes < 256 ? static_cast<u8>(v & 0xFF) : static_cast<u8>(v >> 8);

@@ -173,7 +173,7 @@ void m68k_handle_deadline(u64 t) {
     if (second_kind_selected()) {
       u64 ev = sound_second_chip_next_event();
       if (ev <= t && ev < m68k_frame_end) {
-        sound_second_chip_generate(ev);
+        sound_second_chip_run_until(ev);
         continue;
       }
     }
