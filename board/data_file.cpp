@@ -1,0 +1,157 @@
+// Extracted data file. Header (little-endian): 16-byte magic, format version,
+// set index, payload size, payload CRC-32; then regions 0 to 8, region 8 as
+// the default EEPROM image's 64 big-endian words.
+#include "board/data_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "board/board.h"
+#include "board/crc32.h"
+#include "board/m68k.h"
+#include "board/romset.h"
+
+namespace {
+
+char error_text[1100];
+
+ErrorText fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+ErrorText fail(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(error_text, sizeof error_text, format, args);
+  va_end(args);
+  return error_text;
+}
+
+const RomSetDescription* description() {
+  return board_description != nullptr ? board_description->romset : nullptr;
+}
+
+u64 payload_size(const RomSetDescription* d) {
+  u64 n = 0;
+  for (u32 r = 0; r < romset_region_count; r++) n += d->region_sizes[r];
+  return n;
+}
+
+void magic_bytes(const RomSetDescription* d, u8 out[16]) {
+  std::memset(out, 0, 16);
+  const char* m = d->data_file_magic != nullptr ? d->data_file_magic : "";
+  std::memcpy(out, m, std::min<size_t>(std::strlen(m), 15));
+}
+
+void put32(u8* p, u32 v) {
+  for (int i = 0; i < 4; i++) p[i] = static_cast<u8>(v >> (8 * i));
+}
+u32 get32(const u8* p) { return p[0] | u32{p[1]} << 8 | u32{p[2]} << 16 | u32{p[3]} << 24; }
+
+// Writes all bytes; false on any error.
+bool write_all(int fd, const u8* data, u64 length) {
+  u64 done = 0;
+  while (done < length) {
+    ssize_t n = ::write(fd, data + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<u64>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+ErrorText romset_read_data_file(const char* path, i32 set_index) {
+  const RomSetDescription* d = description();
+  if (d == nullptr || set_index < 0 || static_cast<u32>(set_index) >= d->set_count)
+    return fail("no such version of the game");
+  u64 size = 0;
+  u8* data = romset_read_whole_file(path, &size);
+  if (data == nullptr) return fail("no %s", path);
+  u64 payload = payload_size(d);
+  u8 magic[16];
+  magic_bytes(d, magic);
+  bool good = size == data_file_header_bytes + payload && std::memcmp(data, magic, 16) == 0 &&
+              get32(data + 16) == data_file_format_version &&
+              get32(data + 20) == static_cast<u32>(set_index) && get32(data + 24) == payload &&
+              get32(data + 28) == crc32_update(0, data + data_file_header_bytes, payload);
+  if (!good) {
+    std::free(data);
+    return fail("%s is damaged, or from another version", path);
+  }
+  LoadedRomSet fresh{};
+  fresh.set_index = set_index;
+  const u8* p = data + data_file_header_bytes;
+  for (u32 r = 0; r < 8; r++) {
+    u32 n = d->region_sizes[r];
+    fresh.region_sizes[r] = n;
+    if (n == 0) continue;
+    fresh.regions[r] = static_cast<u8*>(std::malloc(n));
+    if (fresh.regions[r] == nullptr) {
+      romset_free_regions(&fresh);
+      std::free(data);
+      return fail("no memory for the data");
+    }
+    std::memcpy(fresh.regions[r], p, n);
+    p += n;
+  }
+  for (u32 k = 0; k < 64 && 2 * k + 1 < d->region_sizes[8]; k++)
+    fresh.default_eeprom[k] = static_cast<u16>(p[2 * k] << 8 | p[2 * k + 1]);
+  std::free(data);
+  romset_free_regions(&loaded_rom_set);
+  loaded_rom_set = fresh;
+  m68k_note_data_replaced();
+  return nullptr;
+}
+
+ErrorText romset_write_data_file(const char* path) {
+  const RomSetDescription* d = description();
+  if (d == nullptr || loaded_rom_set.regions[0] == nullptr) return fail("no ROM set read");
+  u64 payload = payload_size(d);
+  u64 total = data_file_header_bytes + payload;
+  u8* buffer = static_cast<u8*>(std::calloc(total, 1));
+  if (buffer == nullptr) return fail("no memory for the data");
+  magic_bytes(d, buffer);
+  put32(buffer + 16, data_file_format_version);
+  put32(buffer + 20, static_cast<u32>(loaded_rom_set.set_index));
+  put32(buffer + 24, static_cast<u32>(payload));
+  u8* p = buffer + data_file_header_bytes;
+  for (u32 r = 0; r < 8; r++) {
+    u32 n = d->region_sizes[r];
+    // A region the loaded data lacks, or holds smaller, stays zero.
+    if (loaded_rom_set.regions[r] != nullptr)
+      std::memcpy(p, loaded_rom_set.regions[r], std::min(n, loaded_rom_set.region_sizes[r]));
+    p += n;
+  }
+  for (u32 k = 0; k < 64 && 2 * k + 1 < d->region_sizes[8]; k++) {
+    p[2 * k] = static_cast<u8>(loaded_rom_set.default_eeprom[k] >> 8);
+    p[2 * k + 1] = static_cast<u8>(loaded_rom_set.default_eeprom[k]);
+  }
+  put32(buffer + 28, crc32_update(0, buffer + data_file_header_bytes, payload));
+
+  std::string part = std::string(path) + ".part";
+  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    std::free(buffer);
+    return fail("cannot write %s", part.c_str());
+  }
+  bool written = write_all(fd, buffer, total);
+  std::free(buffer);
+  if (::close(fd) != 0) written = false;
+  if (!written) {
+    std::remove(part.c_str());
+    return fail("cannot write %s (is the disk full?)", part.c_str());
+  }
+  // rename replaces the old file in one step: removing it first would lose
+  // both copies if the rename then failed.
+  if (std::rename(part.c_str(), path) != 0) {
+    std::remove(part.c_str());
+    return fail("cannot write %s", path);
+  }
+  return nullptr;
+}

@@ -1,0 +1,15 @@
+// The extracted data file (korvalis_usa.dat, korvalis_jpn.dat): the nine ROM
+// regions exactly as placed, behind a header checked as a whole on every read.
+#pragma once
+#include "board/types.h"
+
+inline constexpr u32 data_file_header_bytes = 32;
+inline constexpr u32 data_file_format_version = 1;
+
+// Replaces the loaded game data by the file's; null on success, else an error
+// text (a static buffer valid until the next call). A failed read leaves the
+// loaded data as it was.
+ErrorText romset_read_data_file(const char* path, i32 set_index);
+// Writes the loaded game data under its set index, through "path.part"
+// renamed over the old file, so that a failed write never loses it.
+ErrorText romset_write_data_file(const char* path);

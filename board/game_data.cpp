@@ -1,0 +1,170 @@
+// Game data of a version: the cheapest way that works, data file first.
+#include "board/game_data.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "board/board.h"
+#include "board/data_file.h"
+#include "board/m68k.h"
+#include "board/romset.h"
+
+u8 romset_data_extracted;
+
+namespace {
+
+GameDataSetup game_data_setup{"", "rom", 0, {}};
+
+const char* const data_file_names[2] = {"korvalis_usa.dat", "korvalis_jpn.dat"};
+
+bool can_open(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+std::string text_of(ErrorText e) { return e != nullptr ? e : ""; }
+
+}  // namespace
+
+void romset_configure_game_data(const GameDataSetup& setup) { game_data_setup = setup; }
+const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
+
+std::string romset_data_file_path(i32 version) {
+  return game_data_setup.data_folder + data_file_names[version == 1 ? 1 : 0];
+}
+
+ErrorText romset_load_version_data(i32 version, bool rom_given) {
+  if (version != 0 && version != 1) version = 0;
+  romset_data_extracted = 0;
+  const std::string data_path = romset_data_file_path(version);
+  const std::string& rom_path = game_data_setup.rom_path;
+  std::string reason = "--rom given";
+  if (!rom_given) {
+    ErrorText e = romset_read_data_file(data_path.c_str(), version);
+    if (e == nullptr) return nullptr;
+    reason = e;
+  }
+
+  // The error texts live in the reader's buffers, which the next call reuses.
+  std::string error = text_of(romset_load_set(rom_path.c_str(), version));
+  bool loaded = error.empty();
+  if (!loaded && version == 1) {
+    bool us_ready = romset_loaded_is(0) || romset_load_version_data(0, false) == nullptr;
+    if (us_ready) {
+      error = text_of(romset_load_japanese_set(rom_path.c_str()));
+      loaded = error.empty();
+    }
+  }
+
+  const std::string jp_path = romset_data_file_path(1);
+  const bool offer_japanese = version == 0 && m68k_version_built(1) && !can_open(jp_path);
+  if (loaded) {
+    if (ErrorText w = romset_write_data_file(data_path.c_str())) {
+      std::fprintf(stderr, "the game's data was not saved: %s (the ROM set is read again next time)\n", w);
+    } else {
+      romset_data_extracted = 1;
+      std::fprintf(stderr, "the game's data extracted from %s into %s\n", rom_path.c_str(), data_path.c_str());
+      if (offer_japanese) romset_extract_japanese_too(rom_path.c_str(), data_path.c_str(), jp_path.c_str());
+    }
+    return nullptr;
+  }
+
+  std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
+  const RomSetWindow& window = game_data_setup.window;
+  bool found = false, saved = false, jp_saved = false;
+  if (offer_japanese) {
+    if (window.us_then_japanese != nullptr)
+      found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(),
+                                      "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER", &saved,
+                                      &jp_saved);
+  } else if (window.one_set != nullptr) {
+    const char* why = version == 0 ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
+                                   : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
+    found = window.one_set(data_path.c_str(), why, &saved, version);
+  }
+  if (!found) return "";
+  romset_data_extracted = saved ? 1 : 0;
+  return nullptr;
+}
+
+bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path) {
+  const char* us_name = romset_set_name(0);
+  const std::string folder = romset_folder_of(path);
+  const std::string candidates[4] = {
+      path,
+      std::string(path) + "/" + us_name + ".zip",
+      folder,
+      folder + "/" + us_name + ".zip",
+  };
+  std::string last_error = "no Japanese set";
+  bool found = false;
+  for (int i = 0; i < 4 && !found; i++) {
+    if (i > 0 && romset_read_data_file(us_data_path, 0) != nullptr) break;
+    if (!romset_loaded_is(0)) continue;
+    std::string candidate = candidates[i];
+    if (i == 1 || i == 3) {
+      // The US zip inside the folder, whatever the case of its name.
+      char any_case[4200];
+      std::string zip_name = std::string(us_name) + ".zip";
+      if (romset_find_file(i == 1 ? path : folder.c_str(), zip_name.c_str(), any_case, sizeof any_case))
+        candidate = any_case;
+    }
+    ErrorText e = romset_load_japanese_set(candidate.c_str());
+    if (e == nullptr) found = true;
+    else last_error = e;
+  }
+  bool written = false;
+  if (found) {
+    if (ErrorText w = romset_write_data_file(jp_data_path)) {
+      std::fprintf(stderr, "the Japanese version's data was not saved (%s)\n", w);
+    } else {
+      written = true;
+      std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", jp_data_path);
+    }
+  } else {
+    std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",
+                 last_error.c_str());
+  }
+  if (romset_read_data_file(us_data_path, 0) != nullptr) romset_load_set(path, 0);
+  return written;
+}
+
+void romset_window_missing_text(char* out, u64 size, i32 version) {
+  if (size == 0) return;
+  const char* names[9];
+  bool wrong[9];
+  u32 missing = romset_list_missing_files(names, wrong, 9);
+  if (romset_count_found_files() == 0 || missing == 0) {
+    std::snprintf(out, size, "%s",
+                  version == 1 ? "NOT THE KORVALISJ SET (JAPAN VERSION). TRY ANOTHER."
+                               : "NOT THE KORVALIS SET (US VERSION). TRY ANOTHER.");
+    return;
+  }
+  std::string lines[2];
+  int line = 0;
+  u32 listed = 0;
+  for (u32 i = 0; i < missing && i < 9; i++) {
+    std::string item = std::string(names[i]) + (wrong[i] ? " (WRONG VERSION)" : "");
+    if (item.size() > 39) item.resize(39);
+    std::string& current = lines[line];
+    if (current.size() + item.size() + 2 <= 41) {
+      if (!current.empty()) current += ", ";
+      current += item;
+    } else if (line == 0) {
+      current += ",";
+      line = 1;
+      lines[1] = item;
+    } else {
+      break;
+    }
+    listed++;
+  }
+  if (listed < missing) lines[line] += ", +" + std::to_string(missing - listed) + " MORE";
+  const RomSetDescription* d = board_description != nullptr ? board_description->romset : nullptr;
+  u32 files = d != nullptr ? d->files_per_set : 0;
+  std::snprintf(out, size, "THE SET IS MISSING %u OF ITS %u FILES:\n%s%s%s\nA COMPLETE %s FROM MAME HAS THEM ALL.",
+                missing, files, lines[0].c_str(), lines[1].empty() ? "" : "\n", lines[1].c_str(),
+                version == 1 ? "KORVALISJ.ZIP" : "KORVALIS.ZIP");
+}

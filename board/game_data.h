@@ -1,0 +1,45 @@
+// The game data of a version: the extracted data file, else the ROM set named
+// by the settings (then extracted), else the first-run window that asks for it.
+#pragma once
+#include <string>
+
+#include "board/types.h"
+
+// The first-run window, served by the host (it needs SDL). Without it, asking
+// for the ROM set ends as though the user closed the window.
+struct RomSetWindow {
+  // One window for one version; true once a set was read (the data loaded),
+  // with saved telling whether its data file was written.
+  bool (*one_set)(const char* data_path, const char* reason, bool* saved, i32 version);
+  // The US window, then the offer of the Japanese set; false only when the
+  // first window was closed without a set.
+  bool (*us_then_japanese)(const char* us_data_path, const char* jp_data_path, const char* reason,
+                           bool* us_saved, bool* jp_saved);
+};
+
+// What the game data needs of the host: its folders, its setting and its window.
+struct GameDataSetup {
+  std::string data_folder;  // ends with a path separator
+  std::string rom_path;     // the settings' ROM path: a folder or a zip
+  int monitor_index = 0;    // the display the window is centred on
+  RomSetWindow window{};
+};
+
+void romset_configure_game_data(const GameDataSetup& setup);
+const GameDataSetup& romset_game_data_setup();
+
+// Set when the version's data file was written from a ROM set during the last
+// romset_load_version_data.
+extern u8 romset_data_extracted;
+
+// Loads the version's game data (0 US, 1 Japan). Null when it is loaded; the
+// empty text when the user closed the window without a set.
+ErrorText romset_load_version_data(i32 version, bool rom_given);
+// Looks for the Japanese set beside the US one (the path it came from) and
+// extracts it; true when the Japanese data file was written. The US data is
+// the loaded data again afterwards.
+bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path);
+// The window's text about the last read's missing chips, for version 0 or 1.
+void romset_window_missing_text(char* out, u64 size, i32 version);
+// The data file path of a version: the data folder followed by its name.
+std::string romset_data_file_path(i32 version);

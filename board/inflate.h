@@ -1,0 +1,42 @@
+// Raw DEFLATE decoder (RFC 1951, no zlib or gzip framing) for callers that know
+// the exact size of what they expect.
+#pragma once
+#include "board/types.h"
+
+// True only when every block up to the final one decoded without fault and
+// exactly expected_size bytes were written. On false the output is undefined.
+// Bytes after the final block are ignored. Safe to call from several threads.
+bool inflate_raw(const u8* input, u64 input_length, u8* output, u64 expected_size);
+
+// A canonical Huffman code: the number of codes of each length and the symbols
+// in code order, plus a lookup of the codes of up to inflate_fast_bits bits.
+inline constexpr int inflate_fast_bits = 10;
+struct InflateCode {
+  u16 count[16];
+  u16 symbol[288];
+  // Indexed by the next inflate_fast_bits input bits: symbol << 4 | code length,
+  // or 0 where the code is longer (or absent) and is decoded bit by bit.
+  u16 fast[1 << inflate_fast_bits];
+};
+
+// The decoder's state for one call.
+struct InflateState {
+  const u8* input;
+  u64 input_length;
+  u64 input_pos;
+  u64 bit_buffer;  // the next bit_count input bits, least significant first
+  u32 bit_count;
+  u8* output;
+  u64 output_size;
+  u64 output_pos;
+};
+
+// Builds a code from the code lengths of n symbols (n at most 288); false when
+// the lengths are over-subscribed. An incomplete code is accepted.
+bool inflate_build_code(InflateCode& code, const u8* lengths, int n);
+// The next symbol, or -1 when the input runs out or no code of at most 15 bits matches.
+int inflate_decode_symbol(InflateState& s, const InflateCode& code);
+// Decodes literals and matches up to the end-of-block symbol; true when it is met.
+bool inflate_codes(InflateState& s, const InflateCode& lengths, const InflateCode& distances);
+bool inflate_fixed_block(InflateState& s);
+bool inflate_dynamic_block(InflateState& s);

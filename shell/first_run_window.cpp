@@ -1,0 +1,325 @@
+// The first-run ROM set window.
+#include "shell/first_run_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "board/data_file.h"
+#include "board/romset.h"
+
+namespace {
+
+struct Glyph {
+  char c;
+  const char* rows[7];
+};
+
+// 5 x 7 glyphs, "#" lit. '+' is there for the missing list's ", +N MORE".
+const Glyph font[] = {
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
+    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
+    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
+    {'F', {"#####", "#....", "#....", "####.", "#....", "#....", "#...."}},
+    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".####"}},
+    {'H', {"#...#", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'J', {"..###", "...#.", "...#.", "...#.", "...#.", "#..#.", ".##.."}},
+    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
+    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'N', {"#...#", "#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
+    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'P', {"####.", "#...#", "#...#", "####.", "#....", "#....", "#...."}},
+    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
+    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
+    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
+    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
+    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
+    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
+    {'Y', {"#...#", "#...#", ".#.#.", "..#..", "..#..", "..#..", "..#.."}},
+    {'Z', {"#####", "....#", "...#.", "..#..", ".#...", "#....", "#####"}},
+    {'0', {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."}},
+    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'2', {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"}},
+    {'3', {"#####", "...#.", "..#..", "...#.", "....#", "#...#", ".###."}},
+    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."}},
+    {'5', {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."}},
+    {'6', {"..##.", ".#...", "#....", "####.", "#...#", "#...#", ".###."}},
+    {'7', {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."}},
+    {'8', {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."}},
+    {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
+    {'.', {".....", ".....", ".....", ".....", ".....", ".##..", ".##.."}},
+    {',', {".....", ".....", ".....", ".....", ".##..", "..#..", ".#..."}},
+    {':', {".....", ".##..", ".##..", ".....", ".##..", ".##..", "....."}},
+    {'\'', {"..#..", "..#..", ".#...", ".....", ".....", ".....", "....."}},
+    {'-', {".....", ".....", ".....", "#####", ".....", ".....", "....."}},
+    {'(', {"...#.", "..#..", ".#...", ".#...", ".#...", "..#..", "...#."}},
+    {')', {".#...", "..#..", "...#.", "...#.", "...#.", "..#..", ".#..."}},
+    {'/', {"....#", "....#", "...#.", "..#..", ".#...", "#....", "#...."}},
+    {'!', {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."}},
+    {'?', {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}},
+    {'_', {".....", ".....", ".....", ".....", ".....", ".....", "#####"}},
+    {'+', {".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."}},
+};
+
+const Glyph* glyph_of(char c) {
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  for (const Glyph& g : font)
+    if (g.c == c) return &g;
+  return nullptr;
+}
+
+constexpr u32 background = 0x0C0C1C;
+constexpr u32 title_colour = 0xF0C040;
+constexpr u32 title_shadow = 0x301000;
+constexpr u32 reason_colour = 0x606078;
+constexpr int window_width = 640;
+constexpr int window_height = 400;
+constexpr const char* window_title = "Korvalis: the ROM set";
+
+i32 stage_version = 0;
+bool stage_japanese = false;
+
+void set_colour(SDL_Renderer* r, u32 rgb) {
+  SDL_SetRenderDrawColor(r, static_cast<u8>(rgb >> 16), static_cast<u8>(rgb >> 8), static_cast<u8>(rgb), 255);
+}
+
+struct OpenWindow {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  bool open() {
+    int display = romset_game_data_setup().monitor_index;
+    if (display < 0 || display >= SDL_GetNumVideoDisplays()) display = 0;
+    window = SDL_CreateWindow(window_title, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(display), window_width, window_height, 0);
+    if (window == nullptr) return false;
+    romset_window_set_icon(window);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+      close();
+      return false;
+    }
+    SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+    return true;
+  }
+  void close() {
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
+  }
+  ~OpenWindow() { close(); }
+};
+
+bool is_close(const SDL_Event& e) {
+  return e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+// The path of a drop event, taken over from SDL.
+std::string take_drop(SDL_Event& e) {
+  std::string path = e.drop.file != nullptr ? e.drop.file : "";
+  SDL_free(e.drop.file);
+  e.drop.file = nullptr;
+  return path;
+}
+
+}  // namespace
+
+bool romset_window_has_glyph(char c) { return glyph_of(c) != nullptr; }
+
+void romset_window_set_stage(i32 version, bool japanese_stage) {
+  stage_version = version;
+  stage_japanese = japanese_stage;
+}
+
+void romset_window_draw_text(SDL_Renderer* renderer, int y, const char* text, int scale, u32 colour) {
+  int n = static_cast<int>(std::strlen(text));
+  int x = ((1 - 6 * n) * scale + window_width) / 2;
+  set_colour(renderer, colour);
+  for (int i = 0; i < n; i++, x += 6 * scale) {
+    const Glyph* g = glyph_of(text[i]);
+    if (g == nullptr) continue;
+    for (int row = 0; row < 7; row++)
+      for (int col = 0; col < 5; col++) {
+        if (g->rows[row][col] != '#') continue;
+        SDL_Rect px{x + col * scale, y + row * scale, scale, scale};
+        SDL_RenderFillRect(renderer, &px);
+      }
+  }
+}
+
+void romset_window_draw_text_fitted(SDL_Renderer* renderer, int y, const char* text, int scale, u32 colour) {
+  int limit = 608 / (6 * scale);
+  int n = static_cast<int>(std::strlen(text));
+  if (n > limit && limit >= 4 && limit <= 159) {
+    std::string cut(text, static_cast<size_t>(limit - 3));
+    cut += "...";
+    romset_window_draw_text(renderer, y, cut.c_str(), scale, colour);
+    return;
+  }
+  romset_window_draw_text(renderer, y, text, scale, colour);
+}
+
+void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour, const char* reason) {
+  set_colour(renderer, background);
+  SDL_RenderClear(renderer);
+  romset_window_draw_text(renderer, 74, "KORVALIS", 8, title_shadow);
+  romset_window_draw_text(renderer, 70, "KORVALIS", 8, title_colour);
+  if (!stage_japanese) {
+    bool jp = stage_version == 1;
+    romset_window_draw_text(renderer, 170, jp ? "DROP THE JAPANESE ROM SET HERE" : "DROP THE ARCADE ROM SET HERE", 3,
+                            romset_window_white);
+    romset_window_draw_text(renderer, 210,
+                            jp ? "KORVALISJ.ZIP: MAME'S SET, JAPAN VERSION" : "KORVALIS.ZIP: MAME'S SET, US VERSION",
+                            2, romset_window_grey);
+    romset_window_draw_text(renderer, 232, "THE GAME TAKES ITS DATA FROM IT, ONCE.", 2, romset_window_grey);
+  } else {
+    romset_window_draw_text(renderer, 150, "US VERSION READY", 3, romset_window_green);
+    romset_window_draw_text(renderer, 190, "NOW DROP THE JAPANESE SET TOO (IF YOU HAVE IT)", 2, romset_window_white);
+    romset_window_draw_text(renderer, 214, "KORVALISJ.ZIP: MAME'S SET, JAPAN VERSION", 2, romset_window_grey);
+    romset_window_draw_text(renderer, 238, "PRESS ENTER OR CLICK TO SKIP: YOU CAN ADD IT LATER.", 2,
+                            romset_window_grey);
+  }
+  if (message != nullptr) {
+    std::string lines[32];
+    int count = 0;
+    const char* p = message;
+    for (;;) {
+      const char* nl = std::strchr(p, '\n');
+      if (count < 32) lines[count++] = nl != nullptr ? std::string(p, static_cast<size_t>(nl - p)) : std::string(p);
+      if (nl == nullptr) break;
+      p = nl + 1;
+    }
+    if (count == 1) {
+      romset_window_draw_text_fitted(renderer, 290, lines[0].c_str(), 2, colour);
+    } else {
+      for (int i = 0; i < count; i++) {
+        u32 c = i == 0 ? colour : i == count - 1 ? romset_window_grey : romset_window_white;
+        romset_window_draw_text_fitted(renderer, 270 + 24 * i, lines[i].c_str(), 2, c);
+      }
+    }
+  } else if (reason != nullptr) {
+    romset_window_draw_text_fitted(renderer, 360, reason, 1, reason_colour);
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void romset_window_set_icon(SDL_Window* window) {
+  // A gold ship pointing up over a dark disc, drawn once.
+  static u32 pixels[32 * 32];
+  static bool drawn = false;
+  if (!drawn) {
+    drawn = true;
+    for (int y = 0; y < 32; y++)
+      for (int x = 0; x < 32; x++) {
+        int dx = 2 * x - 31, dy = 2 * y - 31;
+        u32 p = dx * dx + dy * dy <= 31 * 31 ? 0xFF0C0C1Cu : 0x00000000u;
+        int half = (y - 4) / 2;  // the hull widens downwards from row 4
+        if (y >= 4 && y < 26 && (x - 16 < half && 15 - x < half)) p = 0xFFF0C040u;
+        if (y >= 20 && y < 28 && (x < 8 + (y - 20) || x > 23 - (y - 20)) && x >= 4 && x < 28) {
+          if (dx * dx + dy * dy <= 31 * 31) p = 0xFF9090A8u;
+        }
+        if (y >= 12 && y < 18 && x >= 15 && x < 17) p = 0xFFFF4848u;  // the cockpit
+        pixels[y * 32 + x] = p;
+      }
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (s == nullptr) return;
+  SDL_SetWindowIcon(window, s);
+  SDL_FreeSurface(s);
+}
+
+bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, char* dropped,
+                       u64 dropped_size) {
+  *saved = false;
+  romset_window_set_stage(version, false);
+  OpenWindow w;
+  if (!w.open()) return false;
+  char message[400] = "";
+  u32 colour = romset_window_white;
+  bool has_message = false;
+  if (romset_count_found_files() >= 1) {
+    romset_window_missing_text(message, sizeof message, version);
+    colour = romset_window_red;
+    has_message = true;
+  }
+  for (;;) {
+    romset_window_draw(w.renderer, has_message ? message : nullptr, colour, reason);
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    if (is_close(e) || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) return false;
+    if (e.type != SDL_DROPFILE) continue;
+    std::string path = take_drop(e);
+    romset_window_draw(w.renderer, "READING...", romset_window_white, reason);
+    ErrorText err = romset_load_set(path.c_str(), version);
+    if (err != nullptr && version == 1 && romset_loaded_is(0)) err = romset_load_japanese_set(path.c_str());
+    if (err != nullptr) {
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), err);
+      if (std::strstr(err, " has no ") != nullptr)
+        romset_window_missing_text(message, sizeof message, version);
+      else
+        std::snprintf(message, sizeof message, "%s", "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.");
+      colour = romset_window_red;
+      has_message = true;
+      continue;
+    }
+    ErrorText written = romset_write_data_file(data_path);
+    if (written != nullptr) std::fprintf(stderr, "the game's data was not saved: %s\n", written);
+    *saved = written == nullptr;
+    if (dropped != nullptr && dropped_size > 0) std::snprintf(dropped, dropped_size, "%s", path.c_str());
+    romset_window_draw(w.renderer, "FOUND IT! STARTING...", romset_window_green, reason);
+    SDL_Delay(700);
+    return true;
+  }
+}
+
+bool romset_window_one_set(const char* data_path, const char* reason, bool* saved, i32 version) {
+  return romset_window_run(data_path, reason, saved, version, nullptr, 0);
+}
+
+bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_data_path, const char* reason,
+                                    bool* us_saved, bool* jp_saved) {
+  *jp_saved = false;
+  char dropped[4200] = "";
+  if (!romset_window_run(us_data_path, reason, us_saved, 0, dropped, sizeof dropped)) return false;
+  if (!*us_saved) return true;
+  if (romset_extract_japanese_too(dropped, us_data_path, jp_data_path)) {
+    *jp_saved = true;
+    return true;
+  }
+  romset_window_set_stage(1, true);
+  OpenWindow w;
+  if (!w.open()) return true;
+  const char* message = nullptr;
+  u32 colour = romset_window_white;
+  for (;;) {
+    romset_window_draw(w.renderer, message, colour, nullptr);
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    if (is_close(e) || e.type == SDL_MOUSEBUTTONDOWN) return true;
+    if (e.type == SDL_KEYDOWN) {
+      SDL_Keycode k = e.key.keysym.sym;
+      if (k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_SPACE || k == SDLK_KP_ENTER) return true;
+      continue;
+    }
+    if (e.type != SDL_DROPFILE) continue;
+    std::string path = take_drop(e);
+    romset_window_draw(w.renderer, "READING...", romset_window_white, nullptr);
+    if (romset_extract_japanese_too(path.c_str(), us_data_path, jp_data_path)) {
+      *jp_saved = true;
+      romset_window_draw(w.renderer, "FOUND IT! STARTING...", romset_window_green, nullptr);
+      SDL_Delay(700);
+      return true;
+    }
+    message = "THAT ISN'T KORVALISJ.ZIP (JAPAN). TRY ANOTHER,\nOR PRESS ENTER TO SKIP.";
+    colour = romset_window_red;
+  }
+}
+
+RomSetWindow romset_first_run_window() { return {&romset_window_one_set, &romset_window_us_then_japanese}; }

@@ -1,0 +1,149 @@
+#include "board/data_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/m68k.h"
+#include "board/romset.h"
+#include "support/rom_forge.h"
+
+namespace {
+
+using forge::Bytes;
+
+constexpr u64 data_file_bytes = 12845216;
+
+std::string S(ErrorText e) { return e != nullptr ? e : "(success)"; }
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { romset_free_regions(&loaded_rom_set); }
+  void TearDown() override { romset_free_regions(&loaded_rom_set); }
+  // The synthetic set s loaded through the reader.
+  void load(i32 set) {
+    forge::write_us_set(dir.path());
+    if (set == 1) forge::write_jp_set(dir.path());
+    ASSERT_EQ(romset_load_set(dir.path().c_str(), set), nullptr);
+  }
+  forge::TempDir dir;
+};
+
+}  // namespace
+
+// A forged set run through the reader gives a byte-exact data file, and
+// reading it back gives the same regions and EEPROM image.
+TEST_F(DataFileTest, ForgedSetsGiveByteExactFiles) {
+  for (i32 set : {0, 1}) {
+    load(set);
+    std::string path = dir.file(set == 0 ? "korvalis_usa.dat" : "korvalis_jpn.dat");
+    ASSERT_EQ(romset_write_data_file(path.c_str()), nullptr);
+    EXPECT_FALSE(forge::file_exists(path + ".part"));
+    Bytes file = forge::read_file(path);
+    ASSERT_EQ(file.size(), data_file_bytes);
+    ASSERT_TRUE(file == forge::expected_data_file(set)) << set;
+
+    LoadedRomSet before = loaded_rom_set;
+    Bytes regions[8];
+    for (u32 r = 0; r < 8; r++)
+      if (before.regions[r] != nullptr) regions[r].assign(before.regions[r], before.regions[r] + before.region_sizes[r]);
+    u64 generation = m68k_state.data_generation;
+    ASSERT_EQ(romset_read_data_file(path.c_str(), set), nullptr);
+    EXPECT_GT(m68k_state.data_generation, generation);
+    EXPECT_EQ(loaded_rom_set.set_index, set);
+    for (u32 r = 0; r < 8; r++) {
+      EXPECT_EQ(loaded_rom_set.region_sizes[r], before.region_sizes[r]);
+      if (r == 5) EXPECT_EQ(loaded_rom_set.regions[r], nullptr);
+      else ASSERT_TRUE(Bytes(loaded_rom_set.regions[r], loaded_rom_set.regions[r] + loaded_rom_set.region_sizes[r]) == regions[r]) << r;
+    }
+    EXPECT_EQ(std::memcmp(loaded_rom_set.default_eeprom, before.default_eeprom, 128), 0);
+  }
+}
+
+TEST_F(DataFileTest, RefusesDamagedOrForeignFiles) {
+  Bytes good = forge::expected_data_file(0);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    i32 read_as;
+  };
+  Bytes longer = good;
+  longer.push_back(0);
+  Bytes shorter(good.begin(), good.end() - 1);
+  Bytes payload_changed = good;
+  payload_changed[32 + 0x123456] ^= 1;
+  Bytes magic = good;
+  magic[15] = 'X';
+  Bytes version = good;
+  version[16] = 2;
+  Bytes payload_field = good;
+  payload_field[24] ^= 1;
+  Bytes crc_field = good;
+  crc_field[28] ^= 1;
+  Case cases[] = {
+      {"the US file read as the Japanese one", good, 1},
+      {"one byte longer", longer, 0},
+      {"one byte shorter", shorter, 0},
+      {"a payload byte changed", payload_changed, 0},
+      {"magic padding", magic, 0},
+      {"format version", version, 0},
+      {"payload size field", payload_field, 0},
+      {"CRC field", crc_field, 0},
+  };
+  std::string path = dir.file("korvalis_jpn.dat");
+  for (const Case& c : cases) {
+    ASSERT_TRUE(forge::write_file(path, c.bytes));
+    EXPECT_EQ(S(romset_read_data_file(path.c_str(), c.read_as)), path + " is damaged, or from another version") << c.name;
+    EXPECT_EQ(loaded_rom_set.regions[0], nullptr) << c.name;
+  }
+  ASSERT_TRUE(forge::write_file(path, good));
+  EXPECT_EQ(romset_read_data_file(path.c_str(), 0), nullptr);
+  EXPECT_STREQ(romset_read_data_file(path.c_str(), 2), "no such version of the game");
+  EXPECT_EQ(S(romset_read_data_file(dir.file("none.dat").c_str(), 0)), "no " + dir.file("none.dat"));
+  EXPECT_EQ(S(romset_read_data_file(dir.path().c_str(), 0)), "no " + dir.path());
+  // A failed read kept the data loaded by the good one.
+  EXPECT_NE(loaded_rom_set.regions[0], nullptr);
+}
+
+TEST_F(DataFileTest, WriteFailures) {
+  EXPECT_STREQ(romset_write_data_file(dir.file("a.dat").c_str()), "no ROM set read");
+  forge::install_rom_set(Bytes(16, 0xAB));
+  std::string nowhere = dir.file("missing/folder/korvalis_usa.dat");
+  EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + ".part");
+
+  // The target is a folder with something in it: the rename fails, the .part
+  // goes, and what was there stays.
+  std::string folder = dir.file("korvalis_usa.dat");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(forge::write_file(folder + "/keep", {1}));
+  EXPECT_EQ(S(romset_write_data_file(folder.c_str())), "cannot write " + folder);
+  EXPECT_FALSE(forge::file_exists(folder + ".part"));
+  EXPECT_TRUE(forge::file_exists(folder + "/keep"));
+}
+
+// A short write (here: a file size limit, as a full disk would) leaves no
+// .part behind and the old data file as it was.
+TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
+  std::string path = dir.file("korvalis_usa.dat");
+  ASSERT_TRUE(forge::write_file(path, {1, 2, 3}));
+  forge::install_rom_set(Bytes(16, 0xAB));
+  struct rlimit old_limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 1 << 20;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ErrorText e = romset_write_data_file(path.c_str());
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(S(e), "cannot write " + path + ".part (is the disk full?)");
+  EXPECT_FALSE(forge::file_exists(path + ".part"));
+  EXPECT_EQ(forge::read_file(path), (Bytes{1, 2, 3}));
+  // Without the limit the same write replaces it.
+  ASSERT_EQ(romset_write_data_file(path.c_str()), nullptr);
+  EXPECT_EQ(forge::read_file(path).size(), data_file_bytes);
+}

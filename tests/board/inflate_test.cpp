@@ -1,0 +1,322 @@
+#include "board/inflate.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "support/rom_forge.h"
+
+namespace {
+
+using forge::Bytes;
+
+// Writes DEFLATE bits: fields least significant bit first, Huffman codes most
+// significant bit first.
+struct BitWriter {
+  Bytes out;
+  u32 bits = 0;
+  void put(u32 value, u32 n) {
+    for (u32 i = 0; i < n; i++) put_bit((value >> i) & 1);
+  }
+  void code(u32 code, u32 n) {
+    for (u32 i = n; i-- > 0;) put_bit((code >> i) & 1);
+  }
+  void put_bit(u32 b) {
+    if (bits % 8 == 0) out.push_back(0);
+    out.back() |= static_cast<u8>(b << (bits % 8));
+    bits++;
+  }
+  // A symbol of the fixed literal/length code.
+  void fixed(u32 sym) {
+    if (sym < 144) code(0x30 + sym, 8);
+    else if (sym < 256) code(0x190 + sym - 144, 9);
+    else if (sym < 280) code(sym - 256, 7);
+    else code(0xC0 + sym - 280, 8);
+  }
+};
+
+bool inflate_exact(const Bytes& in, u64 size, Bytes* out = nullptr) {
+  Bytes input(in);  // exact-size copies, so the sanitizer sees any stray access
+  Bytes buffer(size);
+  bool ok = inflate_raw(input.data(), input.size(), buffer.data(), size);
+  if (out != nullptr) *out = buffer;
+  return ok;
+}
+
+Bytes text_like(u32 n) {
+  std::string words[] = {"korvalis ", "arcade ", "the ", "shot ", "bomb ", "laser ", "area ", "\n"};
+  std::mt19937 rng(5);
+  Bytes b;
+  while (b.size() < n) {
+    const std::string& w = words[rng() % 8];
+    b.insert(b.end(), w.begin(), w.end());
+  }
+  b.resize(n);
+  return b;
+}
+
+Bytes random_bytes(u32 n, u32 seed) {
+  std::mt19937 rng(seed);
+  Bytes b(n);
+  for (u8& x : b) x = static_cast<u8>(rng());
+  return b;
+}
+
+}  // namespace
+
+TEST(Inflate, DecodesZlibStreamsOfEveryLevelAndStrategy) {
+  struct Data {
+    const char* name;
+    Bytes bytes;
+  } data[] = {
+      {"empty", {}},
+      {"one byte", {0x42}},
+      {"zeros", Bytes(100000, 0)},
+      {"text", text_like(200000)},
+      {"random", random_bytes(70000, 1)},
+      {"chip", forge::make_chip(300000, 0x6BDA6B66, 4)},
+  };
+  const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
+  for (const Data& d : data)
+    for (int level : {0, 1, 6, 9})
+      for (int strategy : strategies) {
+        Bytes packed = forge::deflate_raw(d.bytes, level, strategy);
+        Bytes out;
+        ASSERT_TRUE(inflate_exact(packed, d.bytes.size(), &out))
+            << d.name << " level " << level << " strategy " << strategy;
+        ASSERT_EQ(out, d.bytes) << d.name << " level " << level << " strategy " << strategy;
+      }
+}
+
+TEST(Inflate, RefusesAnyOtherSizeThanTheExactOne) {
+  Bytes data = text_like(5000);
+  for (int level : {0, 6}) {
+    Bytes packed = forge::deflate_raw(data, level);
+    EXPECT_TRUE(inflate_exact(packed, 5000));
+    EXPECT_FALSE(inflate_exact(packed, 4999)) << level;
+    EXPECT_FALSE(inflate_exact(packed, 5001)) << level;
+  }
+}
+
+TEST(Inflate, RefusesEveryTruncation) {
+  Bytes data = text_like(3000);
+  for (int level : {0, 1, 9}) {
+    Bytes packed = forge::deflate_raw(data, level);
+    for (size_t n = 0; n < packed.size(); n++)
+      ASSERT_FALSE(inflate_exact(Bytes(packed.begin(), packed.begin() + static_cast<long>(n)), 3000))
+          << "level " << level << " cut to " << n;
+  }
+}
+
+TEST(Inflate, IgnoresBytesAfterTheFinalBlock) {
+  Bytes data = text_like(1000);
+  Bytes packed = forge::deflate_raw(data, 6);
+  packed.insert(packed.end(), {0xFF, 0x00, 0x13, 0x37});
+  Bytes out;
+  EXPECT_TRUE(inflate_exact(packed, 1000, &out));
+  EXPECT_EQ(out, data);
+}
+
+TEST(Inflate, StoredBlocks) {
+  // Final stored block "abc" with a bad NLEN.
+  Bytes bad = {0x01, 0x03, 0x00, 0xFC, 0xFE, 'a', 'b', 'c'};
+  EXPECT_FALSE(inflate_exact(bad, 3));
+  Bytes good = {0x01, 0x03, 0x00, 0xFC, 0xFF, 'a', 'b', 'c'};
+  EXPECT_TRUE(inflate_exact(good, 3));
+  // LEN beyond the input, and beyond the output.
+  EXPECT_FALSE(inflate_exact({0x01, 0x04, 0x00, 0xFB, 0xFF, 'a', 'b', 'c'}, 4));
+  EXPECT_FALSE(inflate_exact(good, 2));
+  // Three bytes left where LEN and NLEN need four.
+  EXPECT_FALSE(inflate_exact({0x01, 0x00, 0x00, 0xFF}, 0));
+
+  // A stored block of length 0, then a final fixed block with 'x'.
+  BitWriter w;
+  w.put(0, 1);
+  w.put(0, 2);
+  w.bits = static_cast<u32>(w.out.size()) * 8;
+  w.out.insert(w.out.end(), {0x00, 0x00, 0xFF, 0xFF});
+  w.bits += 32;
+  w.put(1, 1);
+  w.put(1, 2);
+  w.fixed('x');
+  w.fixed(256);
+  Bytes out;
+  EXPECT_TRUE(inflate_exact(w.out, 1, &out));
+  EXPECT_EQ(out, Bytes{'x'});
+}
+
+TEST(Inflate, DistanceOneRepeatsTheLastByte) {
+  BitWriter w;
+  w.put(1, 1);
+  w.put(1, 2);
+  w.fixed('A');
+  w.fixed(285);    // length 258
+  w.code(0, 5);    // distance 1
+  w.fixed(256);
+  Bytes out;
+  ASSERT_TRUE(inflate_exact(w.out, 259, &out));
+  EXPECT_EQ(out, Bytes(259, 'A'));
+}
+
+TEST(Inflate, FixedBlockFaults) {
+  struct Case {
+    const char* name;
+    void (*write)(BitWriter&);
+  } cases[] = {
+      {"length symbol 286", [](BitWriter& w) { w.fixed('A'); w.fixed(286); w.code(0, 5); }},
+      {"length symbol 287", [](BitWriter& w) { w.fixed('A'); w.fixed(287); w.code(0, 5); }},
+      {"distance symbol 30", [](BitWriter& w) { w.fixed('A'); w.fixed(257); w.code(30, 5); }},
+      {"distance symbol 31", [](BitWriter& w) { w.fixed('A'); w.fixed(257); w.code(31, 5); }},
+      {"distance before the start", [](BitWriter& w) { w.fixed('A'); w.fixed(257); w.code(1, 5); }},
+      {"match at the very start", [](BitWriter& w) { w.fixed(257); w.code(0, 5); }},
+      {"block type 3", [](BitWriter& w) { w.out.clear(); w.bits = 0; w.put(1, 1); w.put(3, 2); }},
+  };
+  for (const Case& c : cases) {
+    BitWriter w;
+    w.put(1, 1);
+    w.put(1, 2);
+    c.write(w);
+    w.fixed(256);
+    EXPECT_FALSE(inflate_exact(w.out, 4)) << c.name;
+  }
+  // A match that runs past the output's room.
+  BitWriter w;
+  w.put(1, 1);
+  w.put(1, 2);
+  w.fixed('A');
+  w.fixed(260);  // length 6
+  w.code(0, 5);
+  w.fixed(256);
+  EXPECT_TRUE(inflate_exact(w.out, 7));
+  EXPECT_FALSE(inflate_exact(w.out, 6));
+}
+
+TEST(Inflate, DynamicHeaderFaults) {
+  {  // HLIT 287
+    BitWriter w;
+    w.put(1, 1);
+    w.put(2, 2);
+    w.put(30, 5);
+    w.put(0, 5);
+    w.put(0, 4);
+    for (int i = 0; i < 4; i++) w.put(1, 3);
+    EXPECT_FALSE(inflate_exact(w.out, 0));
+  }
+  {  // HDIST 31
+    BitWriter w;
+    w.put(1, 1);
+    w.put(2, 2);
+    w.put(0, 5);
+    w.put(30, 5);
+    w.put(0, 4);
+    for (int i = 0; i < 4; i++) w.put(1, 3);
+    EXPECT_FALSE(inflate_exact(w.out, 0));
+  }
+  // Code length code: symbols 16 and 0, one bit each (0 -> "0", 16 -> "1").
+  auto header = [](BitWriter& w) {
+    w.put(1, 1);
+    w.put(2, 2);
+    w.put(0, 5);  // 257 literal/length codes
+    w.put(0, 5);  // 1 distance code
+    w.put(0, 4);  // 4 code length code lengths: for 16, 17, 18, 0
+    w.put(1, 3);
+    w.put(0, 3);
+    w.put(0, 3);
+    w.put(1, 3);
+  };
+  {  // a repeat (16) as the very first length
+    BitWriter w;
+    header(w);
+    w.code(1, 1);
+    w.put(0, 2);
+    EXPECT_FALSE(inflate_exact(w.out, 0));
+  }
+  {  // all lengths 0: the end-of-block symbol has no code
+    BitWriter w;
+    header(w);
+    for (int i = 0; i < 258; i++) w.code(0, 1);
+    EXPECT_FALSE(inflate_exact(w.out, 0));
+  }
+  {  // over-subscribed code length code: three codes of one bit
+    BitWriter w;
+    w.put(1, 1);
+    w.put(2, 2);
+    w.put(0, 5);
+    w.put(0, 5);
+    w.put(0, 4);
+    w.put(1, 3);
+    w.put(1, 3);
+    w.put(1, 3);
+    w.put(0, 3);
+    w.put(0, 32);
+    EXPECT_FALSE(inflate_exact(w.out, 0));
+  }
+}
+
+TEST(Inflate, BuildCodeRefusesOnlyOverSubscribedLengths) {
+  InflateCode code;
+  const u8 complete[] = {1, 2, 3, 3};
+  const u8 incomplete[] = {2, 2, 3};
+  const u8 over[] = {1, 1, 2};
+  const u8 none[] = {0, 0, 0};
+  EXPECT_TRUE(inflate_build_code(code, complete, 4));
+  EXPECT_TRUE(inflate_build_code(code, incomplete, 3));
+  EXPECT_FALSE(inflate_build_code(code, over, 3));
+  EXPECT_TRUE(inflate_build_code(code, none, 3));
+  // The incomplete code's unused bit string "111" decodes to nothing.
+  InflateCode inc;
+  ASSERT_TRUE(inflate_build_code(inc, incomplete, 3));
+  u8 bits[1] = {0x07};  // three 1 bits first
+  InflateState s{bits, 1, 0, 0, 0, nullptr, 0, 0};
+  EXPECT_EQ(inflate_decode_symbol(s, inc), -1);
+  u8 zero[1] = {0x00};  // "00" is symbol 0
+  InflateState z{zero, 1, 0, 0, 0, nullptr, 0, 0};
+  EXPECT_EQ(inflate_decode_symbol(z, inc), 0);
+}
+
+// Long codes (beyond the table look-up) and many blocks decode like zlib.
+TEST(Inflate, SkewedDataWithLongCodes) {
+  std::mt19937 rng(11);
+  Bytes data(400000);
+  // Geometric byte frequencies force code lengths up to 15 bits.
+  for (u8& b : data) {
+    u32 r = rng() | 1u;
+    b = static_cast<u8>(__builtin_ctz(r) * 13 + (rng() % 3));
+  }
+  for (int level : {1, 9}) {
+    Bytes out;
+    ASSERT_TRUE(inflate_exact(forge::deflate_raw(data, level, Z_HUFFMAN_ONLY), data.size(), &out));
+    EXPECT_EQ(out, data);
+  }
+}
+
+// Damaged streams may decode or fail, but never read or write out of bounds
+// (run under the sanitizer build).
+TEST(Inflate, MutatedStreamsNeverCrash) {
+  std::vector<Bytes> streams;
+  Bytes text = text_like(20000);
+  streams.push_back(forge::deflate_raw(text, 9));
+  streams.push_back(forge::deflate_raw(text, 6, Z_FIXED));
+  streams.push_back(forge::deflate_raw(random_bytes(3000, 2), 6));
+  streams.push_back(forge::deflate_raw(text, 0));
+  std::mt19937 rng(1234);
+  u32 successes = 0;
+  for (int round = 0; round < 4000; round++) {
+    Bytes m = streams[round % streams.size()];
+    int kind = round % 4;
+    if (kind == 0 || kind == 3) {
+      for (int k = 0; k < 1 + static_cast<int>(rng() % 4); k++) m[rng() % m.size()] ^= static_cast<u8>(1u << (rng() % 8));
+    } else if (kind == 1) {
+      m[rng() % m.size()] = static_cast<u8>(rng());
+      m.resize(rng() % m.size());
+    } else {
+      m.insert(m.begin() + static_cast<long>(rng() % m.size()), static_cast<u8>(rng()));
+    }
+    u64 size = kind == 3 ? rng() % 30000 : 20000;
+    successes += inflate_exact(m, size);
+  }
+  EXPECT_LT(successes, 4000u);
+}
