@@ -1,7 +1,10 @@
 // The program's entry.
-#include <cstdio>
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
 
-int main(int, char**) {
-  std::fputs("korvalis: the host shell is not built yet\n", stderr);
-  return 1;
+#include "shell/main_program.h"
+
+int main(int argc, char** argv) {
+  SDL_SetMainReady();
+  return shell_main(argc, argv);
 }

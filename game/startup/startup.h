@@ -17,3 +17,4 @@ void exception_handler_364e2();
 void exception_handler_364fc();
 void exception_handler_36516();
 void wait_for_vblank();
+inline constexpr RamWord vblank_count{0x101260};

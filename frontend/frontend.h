@@ -1,0 +1,69 @@
+// The front end's services to the host shell: menus, toasts, overlays, the side
+// panels' trackers and drawing, and menu sounds.
+#pragma once
+#include <SDL.h>
+
+#include "board/types.h"
+
+struct HostActions;
+
+struct PanelStatus {
+  bool arcade_timing;
+  bool free_play;
+  bool cheat_on;
+  i32 fast_forward_speed;  // 0 when not held
+  bool slowdown;
+  bool autobomb;
+};
+
+struct FpsFigures;
+
+// Changed rectangles of the card panels' last drawing.
+struct CardRects {
+  i32 left_count;
+  i32 right_count;
+  i32 left[8][4];   // x, y, w, h
+  i32 right[8][4];
+};
+
+void menu_set_host(const HostActions& actions);
+void menu_open_main();
+void menu_show_toast(const char* text);
+bool menu_is_open();
+void menu_handle_event(const SDL_Event& event);
+bool menu_take_closed();
+void menu_open();
+void menu_tick();
+// Draws the open menu over the 240 x 320 picture into out.
+void menu_draw(const u32* picture, u32* out);
+// Gives the picture to show: the given one when no toast shows, else a copy with the toast.
+const u32* menu_draw_toast(const u32* picture);
+void menu_draw_corner_lines(u32* picture, const char* const* lines, int count);
+void menu_ask_save_replay(int kind);
+void menu_open_replays();
+void menu_open_training();
+bool menu_get_help(const char** title, const char** help);
+
+void overlay_capture_hitboxes();
+void overlay_draw_hitboxes(u32* picture, int frames_back, bool hitboxes, bool bullets);
+
+void tracker_update();
+u32 tracker_take_boss_events();
+void tracker_reset();
+void tracker_begin_game();
+constexpr u32 tracker_state_bytes = 1593;
+// A copy of the trackers (the host part of a save state); the caller frees it with std::free.
+u8* tracker_save_state();
+void tracker_load_state(const u8* block);
+
+void panel_set_status(const PanelStatus& status);
+void panel_set_fps_figures(const FpsFigures& figures, bool show);
+void panel_draw_classic(u32* left, u32* right, int panel_width);
+void panel_draw_classic_help(u32* right, int panel_width, const char* title, const char* help);
+void cards_draw_panels(u32* left, u32* right, int panel_width, int scale, CardRects* changed);
+void cards_draw_help(u32* right, int panel_width, int scale, const char* title, const char* help);
+void cards_force_redraw();
+
+void uisound_play(int sound);
+void uisound_mix_effect(i16* samples, int count);
+void uisound_mix_track(i16* samples, int count, float music, float effects, float voices);

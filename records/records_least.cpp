@@ -1,0 +1,86 @@
+// Least forms of the records and play modes until they exist: nothing is
+// recorded or played back, no cheat is known, and the playtest has no judge.
+#include <cstdio>
+#include <cstring>
+
+#include "records/records.h"
+
+void hiscore_load_for_version() {}
+void hiscore_update(bool, bool) {}
+bool hiscore_take_applied() { return false; }
+const u8* hiscore_saved_table() { return nullptr; }
+void hiscore_restore_ram() {}
+void hiscore_wait_for_defaults() {}
+
+ErrorText areascore_load() { return nullptr; }
+void areascore_set_eligible(bool) {}
+
+void achv_load(const char*) {}
+void achv_check_frame(bool) {}
+bool achv_toast_showing() { return false; }
+bool achv_pop_unlocked(const char**) { return false; }
+int achv_unlocked_waiting() { return 0; }
+void achv_show_toast(const char*, int) {}
+
+void stats_load(const char*) {}
+void stats_save() {}
+void stats_count_frame(bool, u32) {}
+
+void replay_set_folder(const char*) {}
+void replay_start_recording() {}
+void replay_record_frame(u16, u16, bool) {}
+void replay_record_ram_write(u32, u32) {}
+void replay_stop_recording() {}
+bool replay_track_frame() { return false; }
+bool replay_is_playing() { return false; }
+bool replay_playing_training() { return false; }
+bool replay_next_input() { return false; }
+bool replay_check_frame() { return true; }
+void replay_stop_playback() {}
+void replay_keep_training() {}
+bool replay_has_kept() { return false; }
+const char* replay_save_kept(bool) { return nullptr; }
+void replay_restart_training_recording() {}
+bool replay_can_keep_arcade() { return false; }
+void replay_keep_arcade() {}
+void replay_start_training_recording(const TrainingRequest&) {}
+const char* replay_save_now() { return nullptr; }
+int replay_file_version(const char*) { return -1; }
+ErrorText replay_start_playback(const char*) { return "replays are not part of this build"; }
+
+void cheat_register_own() {}
+ErrorText cheat_load_file(const char*) { return nullptr; }
+ErrorText cheat_enable_by_name(const char*, const char* text) {
+  static char error[160];
+  std::snprintf(error, sizeof error, "no cheat is called %.100s", text);
+  return error;
+}
+void cheat_print_list(const char*) {}
+void cheat_apply_frame() {}
+bool cheat_any_on() { return false; }
+bool cheat_ai_player_2_on() { return false; }
+void cheat_apply_debug_switches() {}
+
+u16 aiplayer_input() { return 0; }
+void aiplayer_reset() {}
+
+void autobomb_frame(bool) {}
+void autobomb_clear_pending() {}
+bool autobomb_looking_ahead() { return false; }
+
+ErrorText training_play_to_place(const TrainingRequest&) { return "training is not part of this build"; }
+void training_refresh_score_digits() {}
+void training_place_text(const TrainingRequest& r, char* out, u32 size) {
+  if (size > 0) std::snprintf(out, size, "AREA %d", r.area + 1);
+}
+
+bool playtest_parse_ships(const char* text) {
+  return std::strcmp(text, "all") == 0 || std::strcmp(text, "A") == 0 ||
+         std::strcmp(text, "B") == 0 || std::strcmp(text, "C") == 0;
+}
+void playtest_begin(const char*, int) {}
+u16 playtest_input() { return 0; }
+int playtest_judge_frame() { return 0; }
+const char* playtest_status() { return "PLAYTEST"; }
+const char* playtest_finish(double, bool) { return ""; }
+const char* playtest_summary() { return "the playtest is not part of this build"; }

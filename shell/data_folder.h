@@ -1,0 +1,18 @@
+// The data folder: where every file the program keeps for the user lives.
+#pragma once
+#include <cstddef>
+
+// The program's folder when it can be written, else SDL's per-user folder. Worked
+// out on the first call; ends with the path separator (or is empty: the current folder).
+const char* paths_data_folder();
+// The path to use for a file setting (the ROM set, the cheat file).
+void paths_resolve(const char* setting, char* out, std::size_t out_size);
+
+// Where the two SDL folders come from; tests put their own in. Each returns a
+// text made with SDL_malloc (or nullptr), freed with SDL_free.
+struct PathsSource {
+  char* (*base_path)();
+  char* (*pref_path)(const char* org, const char* app);
+};
+void paths_set_source(const PathsSource* source);  // nullptr: SDL's own
+void paths_forget();                               // the next call works the folder out again

@@ -1,0 +1,98 @@
+// The picture path: the board picture, the textures, the layout of the
+// picture and the side panels in the renderer's output, and the presentation.
+//
+// Pictures are 240 x 320 ARGB8888 words, rows top to bottom (the board's
+// 320 x 240 frame turned). Main thread only.
+#pragma once
+#include <SDL.h>
+
+#include "board/types.h"
+
+struct SettingsRecord;
+
+inline constexpr int display_picture_width = 240;
+inline constexpr int display_picture_height = 320;
+inline constexpr int display_panel_texture_width = 256;
+inline constexpr int display_panel_width_min = 120;
+inline constexpr int display_panel_width_max = 256;
+
+// The window, renderer and textures the picture path draws with; made by the
+// main program at start-up (game texture 240 x 320 and the two panel textures
+// 256 x 320, all ARGB8888 streaming) and set here. The picture path never
+// destroys them.
+extern SDL_Window* display_window;
+extern SDL_Renderer* display_renderer;
+extern SDL_Texture* display_game_texture;
+extern SDL_Texture* display_panel_textures[2];  // left, right
+
+// Renders the board picture for this moment into video_buffers.frame (the
+// composed 320 x 240 frame) and video_buffers.picture (the plain 240 x 320
+// board picture), layer by layer when the per-layer filter can use it.
+// The time goes to the FPS meter's "draw".
+void display_render_board_picture();
+
+// Draws one 240 x 320 picture with the side panels, filter or CRT look and
+// scanlines around it, and presents it. The whole call goes to the FPS
+// meter's "show", its parts to "upload", "filter" and "present".
+void display_present(const u32* picture);
+
+// Puts the window into the full-screen kind that fullscreen_type names
+// (exclusive or borderless); nothing when it is already in that kind.
+void display_apply_fullscreen();
+
+// The filtered texture for this present (the picture enlarged by the chosen
+// filter), or null when no filter is chosen or it failed. drawn_width is the
+// width the picture is drawn at, in output pixels.
+SDL_Texture* display_filtered_texture(const u32* picture, float drawn_width);
+
+// Draws the card-style side panels at the screen's resolution; false when
+// they cannot be made (the classic panels are drawn instead).
+bool display_draw_card_panels(const SDL_FRect& left, const SDL_FRect& right, float scale);
+
+// The panel width in panel pixels (120 to 256), as the last present worked it
+// out; 120 at start. The side panels draw at this width.
+int display_panel_width();
+
+// Drops the filtered and card textures and their buffers, so that the next
+// present makes them again (after the render device was reset).
+void display_forget_textures();
+
+// Frees the filtered and card buffers and textures. At shut-down, before the
+// renderer is destroyed.
+void display_shutdown();
+
+// ---- The layout, as pure functions of the output size and the settings ----
+
+// The logical size the window is sized by (times [window] scale), with the
+// panel width at its start value: 496 x 320 with side panels and no rotation,
+// 320 x 240 rotated, 240 x 320 otherwise.
+void display_logical_size(const SettingsRecord& settings, int* width, int* height);
+
+// True when the side panels show: side_panels not off and rotate none.
+bool display_panels_show(const SettingsRecord& settings);
+
+// The panel width for an output of w x h pixels; `stored` stands when the
+// panels do not show.
+int display_compute_panel_width(const SettingsRecord& settings, int w, int h, int stored);
+
+struct DisplayLayout {
+  bool panels;             // the side panels show
+  int panel_width;         // panel pixels
+  float sx, sy;            // output pixels per logical pixel
+  SDL_FRect left_panel;    // the panels' rectangles (when they show)
+  SDL_FRect right_panel;
+  SDL_FRect picture;       // the picture's rectangle, upright, turned about its centre
+  float cx, cy;            // the picture's centre
+  double angle;            // 0, 90 (rotate right) or 270 (rotate left), clockwise
+};
+
+// Lays out an output of w x h pixels with the given panel width.
+DisplayLayout display_layout(const SettingsRecord& settings, int w, int h, int panel_width);
+
+// The scanline bars of a layout: one a game column, covering its right half,
+// turned with the picture. Gives 240, or 0 when a game column is drawn fewer
+// than 2 output pixels wide.
+int display_scanline_bars(const DisplayLayout& layout, SDL_FRect bars[display_picture_width]);
+
+// The bars' alpha for a scanlines setting (70, 120, 170; 0 when off).
+u8 display_scanline_alpha(int scanlines);

@@ -1,0 +1,188 @@
+// Background file writer: one thread writing whole files from a queue of eight.
+#include "shell/file_writer.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct FileWriterEntry {
+  char path[filewriter_path_max + 1];
+  u8* bytes;
+  u64 size;
+};
+
+struct FileWriterQueue {
+  FileWriterEntry entries[filewriter_queue_capacity];
+  u32 count;
+  SDL_mutex* mutex;
+  SDL_cond* work;
+  bool stop;
+  SDL_Thread* thread;
+};
+
+FileWriterQueue writer_queue;
+std::atomic<u32> temp_counter{0};
+
+int writer_thread(void*) {
+  SDL_LockMutex(writer_queue.mutex);
+  for (;;) {
+    while (writer_queue.count == 0) {
+      if (writer_queue.stop) {
+        SDL_UnlockMutex(writer_queue.mutex);
+        return 0;
+      }
+      SDL_CondWait(writer_queue.work, writer_queue.mutex);
+    }
+    FileWriterEntry entry = writer_queue.entries[0];
+    writer_queue.count--;
+    std::memmove(&writer_queue.entries[0], &writer_queue.entries[1],
+                 writer_queue.count * sizeof(FileWriterEntry));
+    // No lock while writing, so that a newer copy of this file can be queued
+    // meanwhile; it is written after this one.
+    SDL_UnlockMutex(writer_queue.mutex);
+    filewriter_write_function(entry.path, entry.bytes, entry.size);
+    std::free(entry.bytes);
+    SDL_LockMutex(writer_queue.mutex);
+  }
+}
+
+// Starts the thread when it does not run; false when it cannot run.
+bool writer_start() {
+  if (writer_queue.thread != nullptr) return true;
+  if (writer_queue.mutex == nullptr) writer_queue.mutex = SDL_CreateMutex();
+  if (writer_queue.mutex == nullptr) return false;
+  if (writer_queue.work == nullptr) writer_queue.work = SDL_CreateCond();
+  if (writer_queue.work == nullptr) return false;
+  writer_queue.stop = false;
+  writer_queue.thread = SDL_CreateThread(writer_thread, "file_save", nullptr);
+  return writer_queue.thread != nullptr;
+}
+
+}  // namespace
+
+FileWriteFunction filewriter_write_function = filewriter_write_file_whole;
+
+bool filewriter_write_file_whole(const char* path, const void* bytes, u64 size) {
+  // The bytes go to a temporary file beside the target, which then replaces it:
+  // a crash or a full disk leaves the old file whole. The name is unique so that
+  // a write on the caller's thread never shares it with the writer thread's.
+  const std::string temp = std::string(path) + "." + std::to_string(getpid()) + "." +
+                           std::to_string(temp_counter.fetch_add(1)) + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  bool ok = f != nullptr;
+  if (ok) {
+    ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok) ok = std::rename(temp.c_str(), path) == 0;
+    if (!ok) std::remove(temp.c_str());
+  }
+  if (!ok) std::fprintf(stderr, "%s: could not be written\n", path);
+  return ok;
+}
+
+bool filewriter_write_now(const char* path, const void* bytes, u64 size) {
+  return filewriter_write_function(path, bytes, size);
+}
+
+void filewriter_queue_file(const char* path, const void* bytes, u64 size) {
+  if (!writer_start()) {
+    filewriter_write_now(path, bytes, size);
+    return;
+  }
+  u8* copy = static_cast<u8*>(std::malloc(size > 0 ? size : 1));
+  if (copy == nullptr) {
+    filewriter_write_now(path, bytes, size);
+    return;
+  }
+  if (size > 0) std::memcpy(copy, bytes, size);
+
+  SDL_LockMutex(writer_queue.mutex);
+  FileWriterEntry* entry = nullptr;
+  for (u32 i = 0; i < writer_queue.count; i++) {
+    if (std::strncmp(writer_queue.entries[i].path, path, filewriter_path_max) == 0) {
+      entry = &writer_queue.entries[i];
+      std::free(entry->bytes);
+      break;
+    }
+  }
+  if (entry == nullptr) {
+    if (writer_queue.count == filewriter_queue_capacity) {
+      SDL_UnlockMutex(writer_queue.mutex);
+      filewriter_write_now(path, bytes, size);
+      std::free(copy);
+      return;
+    }
+    entry = &writer_queue.entries[writer_queue.count++];
+  }
+  entry->bytes = copy;
+  entry->size = size;
+  std::snprintf(entry->path, sizeof entry->path, "%s", path);
+  SDL_CondSignal(writer_queue.work);
+  SDL_UnlockMutex(writer_queue.mutex);
+}
+
+void filewriter_shutdown() {
+  if (writer_queue.thread == nullptr) return;
+  SDL_LockMutex(writer_queue.mutex);
+  writer_queue.stop = true;
+  SDL_CondSignal(writer_queue.work);
+  SDL_UnlockMutex(writer_queue.mutex);
+  SDL_WaitThread(writer_queue.thread, nullptr);
+  writer_queue.thread = nullptr;
+}
+
+u32 filewriter_waiting() {
+  if (writer_queue.mutex == nullptr) return 0;
+  SDL_LockMutex(writer_queue.mutex);
+  const u32 count = writer_queue.count;
+  SDL_UnlockMutex(writer_queue.mutex);
+  return count;
+}
+
+int filewriter_text_printf(TextBuffer* buffer, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int measured = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (measured < 0) {
+    va_end(again);
+    return -1;
+  }
+  const u64 n = static_cast<u64>(measured);
+  const u64 needed = buffer->length + n + 1;
+  if (needed > buffer->capacity) {
+    u64 capacity = buffer->capacity == 0 ? 1024 : buffer->capacity * 2;
+    while (capacity < needed) capacity *= 2;
+    char* grown = static_cast<char*>(std::realloc(buffer->bytes, capacity));
+    if (grown == nullptr) {
+      va_end(again);
+      return 0;
+    }
+    buffer->bytes = grown;
+    buffer->capacity = capacity;
+  }
+  std::vsnprintf(buffer->bytes + buffer->length, n + 1, format, again);
+  va_end(again);
+  buffer->length += n;
+  return measured;
+}
+
+void filewriter_text_save(TextBuffer* buffer, const char* path) {
+  if (buffer->bytes != nullptr) filewriter_queue_file(path, buffer->bytes, buffer->length);
+  std::free(buffer->bytes);
+  buffer->bytes = nullptr;
+  buffer->length = 0;
+  buffer->capacity = 0;
+}

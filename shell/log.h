@@ -1,0 +1,43 @@
+// The log file, the crash report and the crash input file.
+#pragma once
+#include "board/types.h"
+
+// Every board frame's inputs since the last reset, for the crash input file.
+struct CrashInputRecord {
+  u32 frame_count;
+  u16* frames;         // 3 words a frame: port 1, port 2, flags
+  u32 capacity;        // in frames
+  u8 slowdown;
+  u8 version;
+  u8 high_scores;      // the saved table was put into game RAM since the reset
+  u8 frame_phase;
+  u16 eeprom[64];
+  u8 eeprom_taken;
+  u8 high_score_table[90];
+  char not_replayable[96];
+  u8 frames_recorded;  // set by the first frame of the run, never cleared
+  u8 clean_exit;
+  u8 report_written;
+  char data_folder[1024];
+};
+extern CrashInputRecord crash_record;
+
+constexpr u32 crash_frame_limit = 1670400;  // 8 hours at 58 frames a second
+
+// Moves the old log aside, sends standard error to log_path unbuffered, writes
+// the first line and installs the crash filter and the exit hook.
+void log_open(const char* log_path, const char* data_folder);
+void crash_record_frame(u16 flags);
+void crash_reset_record(u8 slowdown, u8 version);
+void crash_note_slowdown(u8 slowdown);
+void crash_note_high_scores(const u8* table);
+void crash_mark_not_replayable(const char* reason);
+void crash_set_clean_exit();
+// Called by the platform's crash filter: the signal, its address and the offset
+// of that address in the program.
+void crash_exception_filter(int code, const void* address, u64 offset);
+void crash_exit_hook();
+void crash_report();
+// The crash input file as bytes (for the report and its tests).
+u64 crash_input_file_size(const CrashInputRecord& record);
+void crash_input_file_bytes(const CrashInputRecord& record, u8* out);

@@ -1,0 +1,630 @@
+#include "shell/main_program.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "board/auto_coin.h"
+#include "board/game_data.h"
+#include "board/m68k.h"
+#include "board/romset.h"
+#include "board/sound.h"
+#include "board/video.h"
+#include "frontend/frontend.h"
+#include "game/draw/draw.h"
+#include "game/modes/modes.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "platform/process.h"
+#include "records/records.h"
+#include "shell/crt_look.h"
+#include "shell/data_folder.h"
+#include "shell/display.h"
+#include "shell/file_writer.h"
+#include "shell/first_run_window.h"
+#include "shell/fps_meter.h"
+#include "shell/frame_hooks.h"
+#include "shell/host_actions.h"
+#include "shell/input.h"
+#include "shell/layer_filter.h"
+#include "shell/log.h"
+#include "shell/message_box.h"
+#include "shell/options.h"
+#include "shell/pacing.h"
+#include "shell/playtest_runner.h"
+#include "shell/scalers.h"
+#include "shell/settings.h"
+#include "shell/state_slots.h"
+#include "updater/updater.h"
+
+u64 shell_board_frames_run;
+u64 shell_board_frames_not_lagged;
+bool shell_fast_forward_held;
+
+namespace {
+
+constexpr const char* program_version = "0.16.0";
+constexpr const char* release_repository = "korvalis/korvalis";
+// A Linux release is a gzip-compressed tar.
+constexpr const char* release_package_suffix = "-linux-x86_64.tar.gz";
+
+u16 held_masks[2];
+bool japanese_set_missing;
+char** program_argv;
+
+u64 counter() { return SDL_GetPerformanceCounter(); }
+
+bool fast_boot() { return shell_in_fast_boot(); }
+
+[[noreturn]] void fail_start(const char* why) {
+  std::fprintf(stderr, "The game does not start: %s\n", why);
+  char text[600];
+  std::snprintf(text, sizeof text, "The game does not start: %s", why);
+  shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
+  crash_set_clean_exit();
+  SDL_Quit();
+  std::exit(1);
+}
+
+void update_title(bool fast_forward) {
+  if (display_window != nullptr)
+    SDL_SetWindowTitle(display_window, shell_window_title(shell_action_version(), fast_forward));
+}
+
+// A 32 x 32 icon made in the program: a ship's outline on dark blue.
+void set_window_icon(SDL_Window* window) {
+  static u32 pixels[32 * 32];
+  for (int y = 0; y < 32; y++) {
+    for (int x = 0; x < 32; x++) {
+      int dx = x < 16 ? 15 - x : x - 16;
+      bool ship = y >= 4 && y <= 27 && dx <= (y - 4) / 2 && !(y > 20 && dx < 3);
+      pixels[y * 32 + x] = ship ? 0xFFE8E8F0u : 0xFF102040u;
+    }
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, 32, 32, 32, 32 * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (s != nullptr) {
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
+  }
+}
+
+// The game texture and the two panel textures, made anew after the render device
+// was lost (every texture is gone then, not only some).
+bool make_textures() {
+  if (display_game_texture != nullptr) SDL_DestroyTexture(display_game_texture);
+  display_game_texture = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, 240, 320);
+  for (SDL_Texture*& t : display_panel_textures) {
+    if (t != nullptr) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          256, 320);
+  }
+  if (display_game_texture == nullptr || display_panel_textures[0] == nullptr ||
+      display_panel_textures[1] == nullptr)
+    return false;
+  shell_action_apply_smooth_vsync();
+  return true;
+}
+
+void handle_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+      crtlook_release();
+      cards_force_redraw();
+      if (e.type == SDL_RENDER_DEVICE_RESET) {
+        display_forget_textures();
+        if (!make_textures()) std::fprintf(stderr, "textures: %s\n", SDL_GetError());
+      }
+    }
+    if (e.type == SDL_QUIT) {
+      shell_running = false;
+      continue;
+    }
+    if (e.type == SDL_JOYDEVICEADDED) {
+      input_open_device(input_pad_slots, e.jdevice.which);
+      continue;
+    }
+    if (e.type == SDL_JOYDEVICEREMOVED) {
+      input_close_device(input_pad_slots, e.jdevice.which);
+      continue;
+    }
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      SDL_Keycode k = e.key.keysym.sym;
+      if (k == SDLK_F9) {
+        settings_current.show_fps = !settings_current.show_fps;
+        continue;
+      }
+      if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+        settings_current.fullscreen = !settings_current.fullscreen;
+        if (settings_current.fullscreen) display_apply_fullscreen();
+        else if (display_window != nullptr) SDL_SetWindowFullscreen(display_window, 0);
+        continue;
+      }
+    }
+    if (menu_is_open()) {
+      menu_handle_event(e);
+      continue;
+    }
+    bool back = (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) ||
+                (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK);
+    if (replay_is_playing()) {
+      bool space = e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_SPACE;
+      bool pad_a = e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_A;
+      bool step = (e.type == SDL_KEYDOWN &&
+                   (e.key.keysym.sym == SDLK_RIGHT || e.key.keysym.sym == SDLK_PERIOD)) ||
+                  (e.type == SDL_CONTROLLERBUTTONDOWN &&
+                   e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+      if (space || pad_a) {
+        shell_replay_paused = !shell_replay_paused;
+        menu_show_toast(shell_replay_paused ? "PAUSED  (RIGHT: A FRAME)" : "PLAYING");
+        if (!shell_replay_paused) shell_reset_audio_queue();
+      } else if (step) {
+        if (!shell_replay_paused) menu_show_toast("PAUSED  (RIGHT: A FRAME)");
+        shell_replay_paused = true;
+        shell_single_step = true;
+      } else if (back) {
+        menu_open();
+      }
+      continue;
+    }
+    if (back) menu_open();
+  }
+}
+
+void count_board_frame(u64 started) {
+  shell_board_frames_run++;
+  if (!m68k_frame_lagged()) shell_board_frames_not_lagged++;
+  fps_meter_count_board_frame(m68k_frame_lagged());
+  fps_meter_add(fps_part_run, counter() - started);
+}
+
+// One board frame of a playing replay; false when no more run this host frame.
+bool replay_board_frame(bool fast_forward) {
+  if (shell_replay_paused && !shell_single_step) {
+    shell_queue_idle_audio();
+    return false;
+  }
+  bool single = shell_single_step;
+  shell_single_step = false;
+  if (!replay_next_input()) {
+    shell_reset_game();
+    menu_open_replays();
+    return false;
+  }
+  u64 started = counter();
+  m68k_run_frame();
+  if (!replay_check_frame()) menu_show_toast("REPLAY OUT OF STEP");
+  if (fast_forward || single) sound_clear_audio_ring();
+  else shell_queue_frame_audio();
+  video_draw_sprites();
+  overlay_capture_hitboxes();
+  tracker_update();
+  tracker_take_boss_events();
+  count_board_frame(started);
+  return !shell_replay_paused;
+}
+
+void training_frame_checks(bool& more) {
+  if (!shell_training) return;
+  u16 mode = rd(game_mode);
+  if (mode == 6 || mode == 7 || (mode == 0 && (rd(p1_lives) != 0 || rd(p2_lives) != 0))) mode = 7;
+  if (shell_training_countdown == 0 && (rd(stage) != shell_training_stage || mode != 7)) {
+    replay_keep_training();
+    if (replay_has_kept()) {
+      menu_ask_save_replay(2);
+    } else {
+      shell_reset_game();
+      menu_open_training();
+    }
+    more = false;
+    return;
+  }
+  if (!settings_current.training_retry_on_miss) return;
+  bool in_play = (ram_read16(p1_ship) & 0x8000) != 0;
+  if (shell_training_countdown == 0) {
+    if (shell_training_ship_in_play && !in_play && mode == 7) shell_training_countdown = 45;
+    shell_training_ship_in_play = in_play;
+  } else if (--shell_training_countdown == 0) {
+    shell_action_save_or_load_state(0);
+    replay_restart_training_recording();
+    menu_show_toast("RETRY");
+    shell_training_ship_in_play = true;
+  }
+}
+
+}  // namespace
+
+bool shell_in_fast_boot() {
+  return m68k_frames_since_reset() < shell_fast_boot_frames && rd(vblank_count) == 0;
+}
+
+const char* shell_window_title(i32 version, bool fast_forward) {
+  if (version == 1) return fast_forward ? "Korvalis (Japan, fast forward)" : "Korvalis (Japan)";
+  return fast_forward ? "Korvalis (fast forward)" : "Korvalis";
+}
+
+bool shell_live_board_frame(bool fast_forward) {
+  bool booting = fast_boot();
+  u16 w1 = input_player_word(0);
+  u16 w2 = input_player_word(1);
+  held_masks[0] &= w1;
+  held_masks[1] &= w2;
+  u16 p1 = static_cast<u16>(w1 & ~held_masks[0]);
+  if (shell_service_hold > 0) {
+    p1 |= 0x200;
+    if (!booting) shell_service_hold--;
+  }
+  board_memory.ports[0] = static_cast<u16>(~p1);
+  board_memory.ports[1] = static_cast<u16>(~(w2 & ~held_masks[1]));
+  if (cheat_ai_player_2_on()) board_memory.ports[1] = static_cast<u16>(~aiplayer_input());
+  if (settings_current.free_play) board_auto_coin();
+  if (settings_current.autobomb) {
+    u64 t = counter();
+    autobomb_frame(!cheat_ai_player_2_on());
+    fps_meter_add(fps_part_look, counter() - t);
+  }
+  u16 flags = settings_current.big_hit_display ? 1 : 0;
+  replay_record_frame(board_memory.ports[0], board_memory.ports[1], settings_current.big_hit_display);
+  crash_record_frame(flags);
+  u64 started = counter();
+  m68k_run_frame();
+  if (settings_current.big_hit_display && rd(game_mode) == 7) {
+    wr(big_hit_flags, static_cast<u8>(rd(big_hit_flags) | 3));
+    shell_big_hit = true;
+  } else if (!settings_current.big_hit_display && shell_big_hit) {
+    wr(big_hit_flags, static_cast<u8>(rd(big_hit_flags) & ~3));
+    shell_big_hit = false;
+  }
+  cheat_apply_frame();
+  if (cheat_any_on()) {
+    replay_stop_recording();
+    crash_mark_not_replayable("a cheat was on");
+  }
+  if (fast_forward || booting) sound_clear_audio_ring();
+  else shell_queue_frame_audio();
+  video_draw_sprites();
+  overlay_capture_hitboxes();
+  bool cheat = cheat_any_on();
+  areascore_set_eligible(!shell_tainted && !shell_training && !cheat && !settings_current.autobomb &&
+                         m68k_slowdown() && !replay_is_playing());
+  tracker_update();
+  if (cheat || settings_current.autobomb) shell_tainted = true;
+  hiscore_update(settings_current.save_high_scores, !shell_tainted && !shell_training);
+  if (hiscore_take_applied()) {
+    replay_record_ram_write(0x101846, 90);
+    replay_record_ram_write(0x101782, 4);
+    crash_note_high_scores(hiscore_saved_table());
+  }
+  bool more = true;
+  training_frame_checks(more);
+  if (!more) {
+    count_board_frame(started);
+    return false;
+  }
+  if (!cheat && !settings_current.autobomb && rd(game_mode) == 11 && shell_tainted) {
+    shell_tainted = false;
+    hiscore_restore_ram();
+  }
+  bool eligible = !shell_tainted && !shell_training && !cheat;
+  achv_check_frame(eligible);
+  stats_count_frame(eligible, tracker_take_boss_events());
+  count_board_frame(started);
+  if (!achv_toast_showing()) {
+    const char* title = nullptr;
+    if (achv_pop_unlocked(&title) && display_panels_show(settings_current)) {
+      achv_show_toast(title, achv_unlocked_waiting());
+      uisound_play(3);
+    }
+  }
+  if (replay_track_frame()) {
+    menu_ask_save_replay(0);
+    return false;
+  }
+  return true;
+}
+
+int shell_main(int argc, char** argv) {
+  program_argv = argv;
+  // 1. The data folder and the log.
+  const char* folder = paths_data_folder();
+  char log_path[1100];
+  std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
+  log_open(log_path, folder);
+
+  // 2. Settings: defaults, then the file.
+  settings_set_defaults(settings_current);
+  const char* settings_option = shell_settings_option(argc, argv);
+  if (settings_option != nullptr) std::snprintf(shell_settings_path, sizeof shell_settings_path, "%s", settings_option);
+  else std::snprintf(shell_settings_path, sizeof shell_settings_path, "%skorvalis.ini", folder);
+  if (ErrorText e = settings_read_file(settings_current, shell_settings_path)) {
+    std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
+    char text[1400];
+    std::snprintf(text, sizeof text, "%s: %s.\nThose settings keep their defaults.", shell_settings_path, e);
+    shell_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", text);
+  }
+  shell_settings_saved = settings_current;
+
+  // 3. The command line over the file.
+  CommandLine cl;
+  shell_apply_command_line(argc, argv, settings_current, cl);
+  settings_set_monitor(settings_current.monitor);
+  char resolved[settings_path_size];
+  paths_resolve(settings_current.rom, resolved, sizeof resolved);
+  std::snprintf(settings_current.rom, sizeof settings_current.rom, "%s", resolved);
+  paths_resolve(settings_current.cheats, resolved, sizeof resolved);
+  std::snprintf(settings_current.cheats, sizeof settings_current.cheats, "%s", resolved);
+  if (cl.playtest && !playtest_parse_ships(cl.playtest_ships)) {
+    std::fprintf(stderr, "--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
+    crash_set_clean_exit();
+    return 1;
+  }
+
+  // 4-6. SDL, the pad layouts and the renderer hint.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    crash_set_clean_exit();
+    return 1;
+  }
+  input_load_pad_layouts(folder);
+  i32 renderer = settings_current.renderer;
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer == 0 ? "direct3d12" : settings_renderer_names[renderer]);
+
+  // 7. The game data of the version.
+  GameDataSetup setup;
+  setup.data_folder = folder;
+  setup.rom_path = settings_current.rom;
+  setup.monitor_index = settings_monitor_display_index();
+  setup.window = romset_first_run_window();
+  romset_configure_game_data(setup);
+  if (settings_current.version == 1) {
+    ErrorText e = romset_load_version_data(1, cl.rom_given);
+    if (e != nullptr) {
+      std::fprintf(stderr, "the Japanese version: %s: the US version\n", e[0] != 0 ? e : "no ROM set");
+      japanese_set_missing = true;
+      settings_current.version = 0;
+    }
+  }
+  if (settings_current.version == 0) {
+    ErrorText e = romset_load_version_data(0, cl.rom_given);
+    if (e != nullptr && e[0] != 0) fail_start(e);
+    if (e != nullptr) {
+      crash_set_clean_exit();
+      SDL_Quit();
+      return 1;
+    }
+  }
+
+  // 8. The program.
+  if (ErrorText e = m68k_start_program()) fail_start(e);
+
+  // 9. --list-cheats.
+  if (cl.list_cheats) {
+    cheat_register_own();
+    cheat_load_file(settings_current.cheats);
+    std::printf("the cheats of %s:\n", settings_current.cheats);
+    cheat_print_list(settings_current.cheats);
+    crash_set_clean_exit();
+    SDL_Quit();
+    return 0;
+  }
+
+  // 10-11. The per-user files, the updater's check and the cheats.
+  std::string program_folder;
+  {
+    char* base = SDL_GetBasePath();
+    program_folder = base != nullptr ? base : "";
+    SDL_free(base);
+  }
+  char path[1200];
+  if (!cl.playtest) {
+    shell_load_eeprom_file(settings_current.eeprom[0] != 0 ? settings_current.eeprom : nullptr);
+    hiscore_load_for_version();
+    updater_delete_old_files(program_folder.c_str());
+    if (settings_current.check_updates)
+      updater_start_check(program_folder.c_str(), release_repository, release_package_suffix,
+                          program_version);
+    std::snprintf(path, sizeof path, "%skorvalis.achievements", folder);
+    achv_load(path);
+    std::snprintf(path, sizeof path, "%skorvalis.stats", folder);
+    stats_load(path);
+    if (ErrorText e = areascore_load()) std::fprintf(stderr, "korvalis.stages: %s\n", e);
+  }
+  std::snprintf(path, sizeof path, "%sreplays/", folder);
+  replay_set_folder(path);
+  cheat_register_own();
+  if (ErrorText e = cheat_load_file(settings_current.cheats)) std::fprintf(stderr, "%s: %s\n", settings_current.cheats, e);
+  if (!cl.playtest) {
+    for (int k = 0; k < cl.cheat_count; k++) {
+      if (ErrorText e = cheat_enable_by_name(settings_current.cheats, cl.cheats[k])) fail_start(e);
+    }
+  }
+
+  // 12-15. The window, the renderer and the textures.
+  int w = 240, h = 320;
+  display_logical_size(settings_current, &w, &h);
+  int display_index = settings_monitor_display_index();
+  Uint32 window_flags = SDL_WINDOW_RESIZABLE;
+  if (settings_current.fullscreen && settings_current.fullscreen_type == 0)
+    window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  display_window = SDL_CreateWindow("Korvalis", SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
+                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
+                                    w * settings_current.scale, h * settings_current.scale, window_flags);
+  if (display_window == nullptr) fail_start(SDL_GetError());
+  set_window_icon(display_window);
+  update_title(false);
+  {
+    int shown = SDL_GetWindowDisplayIndex(display_window);
+    SDL_Rect bounds{0, 0, 0, 0};
+    SDL_GetDisplayBounds(shown < 0 ? 0 : shown, &bounds);
+    const char* name = SDL_GetDisplayName(shown < 0 ? 0 : shown);
+    std::fprintf(stderr, "monitor %d of %d (setting %d): %s, %dx%d\n", shown + 1,
+                 SDL_GetNumVideoDisplays(), settings_current.monitor, name != nullptr ? name : "?",
+                 bounds.w, bounds.h);
+  }
+  if (settings_current.fullscreen && settings_current.fullscreen_type == 1) display_apply_fullscreen();
+  Uint32 renderer_flags = renderer == 5 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  display_renderer = SDL_CreateRenderer(display_window, -1, renderer_flags);
+  if (display_renderer == nullptr)
+    display_renderer = SDL_CreateRenderer(display_window, -1, SDL_RENDERER_SOFTWARE);
+  if (display_renderer == nullptr) fail_start(SDL_GetError());
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(display_renderer, &info) == 0)
+    std::fprintf(stderr, "renderer %s (setting %s)\n", info.name, settings_renderer_names[renderer]);
+  if (!make_textures()) fail_start(SDL_GetError());
+
+  int exit_code = 0;
+  bool playtest_done = false;
+  if (cl.playtest) {
+    // 16. The playtest instead of the game; then the whole shut-down.
+    exit_code = shell_run_playtest(cl.playtest_ships);
+    playtest_done = true;
+  }
+
+  if (!playtest_done) {
+    // 17. The vblank hook, the menus and the start toast.
+    m68k_set_frame_hook(&shell_vblank_hook);
+    HostActions actions = shell_host_actions(shell_settings_path, &shell_settings_saved);
+    menu_set_host(actions);
+    if (settings_current.main_menu) menu_open_main();
+    if (romset_data_extracted) menu_show_toast("ROM DATA EXTRACTED");
+    else if (japanese_set_missing) menu_show_toast("NO JAPANESE ROM SET: THE US VERSION");
+
+    // 18. Audio.
+    if (settings_current.sound_enabled) {
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+      } else {
+        SDL_AudioSpec want{};
+        want.freq = 48000;
+        want.format = AUDIO_S16LSB;
+        want.channels = 1;
+        want.samples = 512;
+        shell_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+        if (shell_audio_device == 0) std::fprintf(stderr, "no sound: %s\n", SDL_GetError());
+        else SDL_PauseAudioDevice(shell_audio_device, 0);
+      }
+    }
+    fps_meter_set_sound_open(shell_audio_device != 0);
+    shell_reset_audio_queue();
+
+    // 19. Hints, slowdown, the recording, the crash record and the pads.
+    SDL_SetHint(SDL_HINT_TIMER_RESOLUTION, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    m68k_set_slowdown(settings_current.slowdown);
+    replay_start_recording();
+    crash_reset_record(m68k_slowdown(), static_cast<u8>(shell_action_version()));
+    input_poll_devices(input_pad_slots);
+    u64 frequency = SDL_GetPerformanceFrequency();
+    u64 period = pacing_period(frequency);
+    u64 deadline = counter() + period;
+    u64 last_autosave_count = m68k_board_frame_count();
+    shell_running = true;
+
+    // 2. The frame loop.
+    while (shell_running) {
+      u64 frame_start = counter();
+      u64 count = m68k_board_frame_count();
+      if (!replay_is_playing() && shell_eeprom_autosave_due(last_autosave_count, count))
+        shell_save_eeprom_file(0);
+      last_autosave_count = count;
+      handle_events();
+      if (menu_take_closed()) {
+        held_masks[0] = input_player_word(0);
+        held_masks[1] = input_player_word(1);
+        shell_reset_audio_queue();
+      }
+      if (!shell_running) break;
+      const u32* shown = video_buffers.picture;
+      if (menu_is_open()) {
+        static u32 menu_picture[240 * 320];
+        menu_tick();
+        shell_queue_idle_audio();
+        menu_draw(video_buffers.picture, menu_picture);
+        display_present(menu_picture);
+      } else {
+        if (!replay_is_playing()) {
+          hotkeys_poll();
+          if (static_cast<u8>(settings_current.slowdown) != m68k_slowdown()) {
+            m68k_set_slowdown(settings_current.slowdown);
+            replay_stop_recording();
+            crash_note_slowdown(m68k_slowdown());
+          }
+        }
+        bool ff = input_hotkey_held(hotkey_fast_forward);
+        bool booting = fast_boot();
+        u32 frames = shell_board_frames_wanted(booting, ff, settings_current.fast_forward_speed);
+        if (ff != shell_fast_forward_held) {
+          update_title(ff);
+          if (!ff) shell_reset_audio_queue();
+          shell_fast_forward_held = ff;
+        }
+        panel_set_status(PanelStatus{settings_current.arcade_timing, settings_current.free_play,
+                                     cheat_any_on(), ff ? settings_current.fast_forward_speed : 0,
+                                     m68k_slowdown() != 0, settings_current.autobomb});
+        for (u32 k = 0; k < frames && shell_running; k++) {
+          bool more = replay_is_playing() ? replay_board_frame(ff) : shell_live_board_frame(ff);
+          if (!more) break;
+          if (booting && !fast_boot()) break;  // the boot has ended
+        }
+        if (!settings_current.arcade_timing) {
+          shell_apply_upload_early();
+          display_render_board_picture();
+          shell_undo_upload_early();
+        }
+        // 8. Overlays.
+        static u32 overlay_picture[240 * 320];
+        bool hitbox = settings_current.hitbox || (shell_training && settings_current.training_hitbox);
+        if (hitbox || settings_current.bullets) {
+          std::memcpy(overlay_picture, shown, sizeof overlay_picture);
+          overlay_draw_hitboxes(overlay_picture, settings_current.arcade_timing ? 2 : 1, hitbox,
+                                settings_current.bullets);
+          shown = overlay_picture;
+        }
+        shown = menu_draw_toast(shown);
+        // 9. The FPS figures.
+        bool text = fps_meter_text(0) != nullptr && fps_meter_text(0)[0] != 0;
+        bool panels_show = settings_current.show_fps && text && display_panels_show(settings_current) &&
+                           settings_current.rotate == 0;
+        panel_set_fps_figures(fps_figures, panels_show);
+        if (settings_current.show_fps && text && !panels_show) {
+          static u32 corner_picture[240 * 320];
+          std::memcpy(corner_picture, shown, sizeof corner_picture);
+          const char* lines[3] = {fps_meter_text(0), fps_meter_text(1), fps_meter_text(2)};
+          menu_draw_corner_lines(corner_picture, lines, 3);
+          shown = corner_picture;
+        }
+        display_present(shown);
+      }
+      fps_meter_frame(frame_start, deadline);
+      // 5. Pacing: sleep to 2 ms before the deadline, then spin.
+      u32 ms = pacing_sleep_ms(counter(), deadline, frequency);
+      if (ms > 0) SDL_Delay(ms);
+      u64 now = counter();
+      while (now < deadline) now = counter();
+      deadline = pacing_next_deadline(now, deadline, period);
+    }
+  }
+
+  // 6. Shut-down.
+  replay_stop_playback();
+  if (!cl.playtest) {
+    shell_save_eeprom_file(1);
+    stats_save();
+  }
+  filewriter_shutdown();
+  crash_set_clean_exit();
+  if (shell_audio_device != 0) SDL_CloseAudioDevice(shell_audio_device);
+  shell_audio_device = 0;
+  scaler_shutdown();
+  scaler_free_layer_buffers();
+  display_shutdown();
+  SDL_Quit();
+  if (shell_restart_after_exit && !updater_restart_program(program_argv))
+    std::fprintf(stderr, "updated: the new program could not be started, start it again\n");
+  return exit_code;
+}

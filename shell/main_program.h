@@ -1,0 +1,18 @@
+// The program's main routine: start-up, the frame loop, pacing and shut-down.
+#pragma once
+#include "board/types.h"
+
+int shell_main(int argc, char** argv);
+
+// Main-loop figures read by the FPS meter and the tests.
+extern u64 shell_board_frames_run;
+extern u64 shell_board_frames_not_lagged;
+extern bool shell_fast_forward_held;
+
+// One live board frame (input, hooks, the frame, the records). Returns false when
+// no more board frames should run in this host frame.
+bool shell_live_board_frame(bool fast_forward);
+// Whether the game is still in its fast boot after a reset.
+bool shell_in_fast_boot();
+// The window title for the version and the fast-forward state.
+const char* shell_window_title(i32 version, bool fast_forward);

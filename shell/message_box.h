@@ -1,0 +1,6 @@
+// Message boxes; where no display can show one, the text goes to the log only.
+#pragma once
+#include <SDL.h>
+
+// flags: SDL_MESSAGEBOX_ERROR, _WARNING or _INFORMATION.
+void shell_message_box(Uint32 flags, const char* title, const char* text);

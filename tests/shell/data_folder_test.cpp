@@ -1,0 +1,114 @@
+// The data folder and the resolution of file settings.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "shell/data_folder.h"
+#include "support/rom_forge.h"
+
+using namespace forge;
+
+namespace {
+
+std::string base_folder;
+std::string pref_folder;
+int base_calls;
+int pref_calls;
+
+char* dup(const std::string& s) {
+  if (s.empty()) return nullptr;
+  char* p = static_cast<char*>(SDL_malloc(s.size() + 1));
+  std::memcpy(p, s.c_str(), s.size() + 1);
+  return p;
+}
+char* fake_base() {
+  base_calls++;
+  return dup(base_folder);
+}
+char* fake_pref(const char*, const char* app) {
+  pref_calls++;
+  EXPECT_STREQ(app, "Korvalis");
+  return dup(pref_folder);
+}
+const PathsSource fake = {&fake_base, &fake_pref};
+
+class DataFolder : public testing::Test {
+ protected:
+  void SetUp() override {
+    paths_set_source(&fake);
+    paths_forget();
+    base_calls = pref_calls = 0;
+  }
+  void TearDown() override {
+    paths_set_source(nullptr);
+    paths_forget();
+  }
+  TempDir dir;
+};
+
+TEST_F(DataFolder, WritableProgramFolderIsTaken) {
+  base_folder = dir.path() + "/";
+  pref_folder = "/nowhere/";
+  EXPECT_EQ(std::string(paths_data_folder()), base_folder);
+  EXPECT_EQ(pref_calls, 0);
+  EXPECT_FALSE(file_exists(base_folder + ".korvalis_write_test"));
+}
+
+TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
+  base_folder = dir.path() + "/missing/";  // nothing can be created there
+  pref_folder = dir.path() + "/user/";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
+  EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "the program's folder can't be written: the game's files are kept in " +
+                     pref_folder + "\n");
+  EXPECT_EQ(base_calls, 1);  // no second probe
+  EXPECT_EQ(pref_calls, 1);
+}
+
+TEST_F(DataFolder, NoFolderAtAllIsTheCurrentFolder) {
+  base_folder = "";
+  pref_folder = "";
+  EXPECT_STREQ(paths_data_folder(), "");
+}
+
+TEST_F(DataFolder, ResolvingFileSettings) {
+  // The program's folder cannot be written, so data folder and program folder differ.
+  base_folder = dir.path() + "/program/";
+  pref_folder = dir.path() + "/user/";
+  mkdir((dir.path() + "/program").c_str(), 0755);
+  mkdir((dir.path() + "/user").c_str(), 0755);
+  chmod((dir.path() + "/program").c_str(), 0555);
+  // As root the folder stays writable; make the probe fail by a folder of its name.
+  mkdir((base_folder + ".korvalis_write_test").c_str(), 0755);
+  mkdir((base_folder + "rom").c_str(), 0755);
+  write_file(pref_folder + "cheats.xml", Bytes{1});
+  ASSERT_EQ(std::string(paths_data_folder()), pref_folder);
+  char out[512];
+  struct Case {
+    const char* setting;
+    std::string expected;
+  } cases[] = {
+      {"", ""},
+      {"/abs/korvalis.zip", "/abs/korvalis.zip"},
+      {"\\\\server\\rom", "\\\\server\\rom"},
+      {"C:games", "C:games"},            // a drive and a folder without a separator
+      {"rom", base_folder + "rom"},      // beside the program, started from elsewhere
+      {"cheats.xml", pref_folder + "cheats.xml"},
+      {"nothing.zip", "nothing.zip"},    // stays, and is reported missing when used
+  };
+  for (const Case& c : cases) {
+    paths_resolve(c.setting, out, sizeof out);
+    EXPECT_EQ(std::string(out), c.expected) << c.setting;
+  }
+  rmdir((base_folder + ".korvalis_write_test").c_str());
+  chmod((dir.path() + "/program").c_str(), 0755);
+}
+
+}  // namespace

@@ -1,0 +1,400 @@
+// The picture path: the layout as pure functions, and the software renderer
+// read back at marker pixels for rotation, scaling, panels, filters and
+// scanlines.
+#include "shell/display.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "board/video.h"
+#include "shell/settings.h"
+#include "support/video_fixture.h"
+
+namespace {
+
+constexpr int fit = 0, integer = 1, stretch = 2;
+constexpr int none = 0, right = 1, left = 2;
+constexpr int panels_off = 0, classic = 1, gadgets = 2;
+
+SettingsRecord settings_with(int scaling, int rotate, int side_panels) {
+  SettingsRecord s;
+  settings_set_defaults(s);
+  s.scaling = scaling;
+  s.rotate = rotate;
+  s.side_panels = side_panels;
+  s.scanlines = 0;
+  s.crt = 0;
+  s.filter = 0;
+  s.filter_layers = false;
+  s.smooth = false;
+  return s;
+}
+
+TEST(DisplayLayout, LogicalSizeFollowsRotationAndPanels) {
+  struct Case { int rotate, panels, w, h; } cases[] = {
+      {none, panels_off, 240, 320}, {none, classic, 496, 320}, {none, gadgets, 496, 320},
+      {right, classic, 320, 240},   {left, panels_off, 320, 240},
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    display_logical_size(settings_with(fit, c.rotate, c.panels), &w, &h);
+    EXPECT_EQ(w, c.w) << c.rotate << " " << c.panels;
+    EXPECT_EQ(h, c.h) << c.rotate << " " << c.panels;
+  }
+}
+
+TEST(DisplayLayout, PanelWidth) {
+  struct Case { int scaling, rotate, panels, w, h, stored, expected; } cases[] = {
+      {fit, none, classic, 496, 320, 200, 120},     // narrow: the least width
+      {fit, none, classic, 3840, 400, 120, 256},    // very wide: the most
+      {fit, none, classic, 0, 0, 200, 120},         // no output at all
+      {fit, none, classic, 1920, 1080, 120, 156},   // s = 3.375, 1920 / s = 568
+      {integer, none, classic, 1920, 1080, 120, 192},  // s cut to 3
+      {integer, none, classic, 450, 280, 120, 129},    // s = 0.875 stays fractional
+      {stretch, none, classic, 1920, 1080, 200, 120},
+      {fit, right, classic, 1920, 1080, 200, 200},  // rotated: the stored width stands
+      {fit, none, panels_off, 1920, 1080, 170, 170},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(display_compute_panel_width(settings_with(c.scaling, c.rotate, c.panels), c.w, c.h, c.stored),
+              c.expected)
+        << c.scaling << " " << c.w << "x" << c.h;
+  }
+}
+
+void expect_rect(const SDL_FRect& r, float x, float y, float w, float h) {
+  EXPECT_NEAR(r.x, x, 1e-3);
+  EXPECT_NEAR(r.y, y, 1e-3);
+  EXPECT_NEAR(r.w, w, 1e-3);
+  EXPECT_NEAR(r.h, h, 1e-3);
+}
+
+TEST(DisplayLayout, PictureRectangles) {
+  {  // integer scaling: whole scale, whole offsets
+    const DisplayLayout l = display_layout(settings_with(integer, none, panels_off), 1001, 701, 120);
+    EXPECT_FALSE(l.panels);
+    EXPECT_EQ(l.sx, 2.0f);
+    expect_rect(l.picture, 260, 30, 480, 640);
+    EXPECT_EQ(l.angle, 0.0);
+  }
+  {  // integer scaling smaller than the picture: the scale stays below 1
+    const DisplayLayout l = display_layout(settings_with(integer, none, panels_off), 200, 160, 120);
+    EXPECT_EQ(l.sx, 0.5f);
+    expect_rect(l.picture, 40, 0, 120, 160);
+  }
+  {  // fit: fractional
+    const DisplayLayout l = display_layout(settings_with(fit, none, panels_off), 1000, 1000, 120);
+    expect_rect(l.picture, 500 - 240 * 3.125f / 2, 0, 750, 1000);
+  }
+  {  // rotate right: logical 320 x 240, the upright rectangle's sides swapped
+    const DisplayLayout l = display_layout(settings_with(fit, right, classic), 1000, 800, 120);
+    EXPECT_FALSE(l.panels);
+    EXPECT_EQ(l.angle, 90.0);
+    EXPECT_NEAR(l.cx, 500, 1e-3);
+    EXPECT_NEAR(l.cy, 400, 1e-3);
+    expect_rect(l.picture, 500 - 375, 400 - 500, 750, 1000);
+  }
+  {
+    const DisplayLayout l = display_layout(settings_with(fit, left, panels_off), 640, 480, 120);
+    EXPECT_EQ(l.angle, 270.0);
+    expect_rect(l.picture, 320 - 240, 240 - 320, 480, 640);
+  }
+  {  // stretch with panels: out of shape, the panels at either edge
+    const DisplayLayout l = display_layout(settings_with(stretch, none, classic), 992, 480, 120);
+    EXPECT_TRUE(l.panels);
+    EXPECT_EQ(l.sx, 2.0f);
+    EXPECT_EQ(l.sy, 1.5f);
+    expect_rect(l.left_panel, 0, 0, 240, 480);
+    expect_rect(l.right_panel, 752, 0, 240, 480);
+    expect_rect(l.picture, 256, 0, 480, 480);
+  }
+  {  // fit with panels: centred with the gap of 8 panel pixels
+    const DisplayLayout l = display_layout(settings_with(fit, none, gadgets), 1000, 320, 256);
+    expect_rect(l.left_panel, 116, 0, 256, 320);
+    expect_rect(l.right_panel, 628, 0, 256, 320);
+    expect_rect(l.picture, 380, 0, 240, 320);
+  }
+}
+
+TEST(DisplayLayout, ScanlineBars) {
+  SDL_FRect bars[240];
+  // 1.5 output pixels a column: none.
+  EXPECT_EQ(display_scanline_bars(display_layout(settings_with(fit, none, panels_off), 360, 480, 120), bars), 0);
+
+  const DisplayLayout upright = display_layout(settings_with(integer, none, panels_off), 480, 640, 120);
+  ASSERT_EQ(display_scanline_bars(upright, bars), 240);
+  expect_rect(bars[0], 1, 0, 1, 640);
+  expect_rect(bars[239], 479, 0, 1, 640);
+
+  // Turned right, the game's columns run down the screen: column 0 at the top.
+  const DisplayLayout turned = display_layout(settings_with(integer, right, panels_off), 640, 480, 120);
+  ASSERT_EQ(display_scanline_bars(turned, bars), 240);
+  expect_rect(bars[0], 0, 1, 640, 1);
+  expect_rect(bars[239], 0, 479, 640, 1);
+  // Turned left, column 0 is at the bottom.
+  const DisplayLayout turned_left = display_layout(settings_with(integer, left, panels_off), 640, 480, 120);
+  ASSERT_EQ(display_scanline_bars(turned_left, bars), 240);
+  expect_rect(bars[0], 0, 478, 640, 1);
+
+  EXPECT_EQ(display_scanline_alpha(0), 0);
+  EXPECT_EQ(display_scanline_alpha(1), 70);
+  EXPECT_EQ(display_scanline_alpha(2), 120);
+  EXPECT_EQ(display_scanline_alpha(3), 170);
+}
+
+// ---- Through SDL's software renderer ----
+
+constexpr u32 red = 0xFF0000, green = 0x00FF00, blue = 0x0000FF, grey = 0x808080, white = 0xFFFFFF;
+
+class DisplayRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    saved_ = settings_current;
+    settings_current = settings_with(integer, none, panels_off);
+    picture_.assign(240 * 320, grey);
+    // 4 x 4 markers in three corners.
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x) {
+        at(x, y) = red;
+        at(239 - x, y) = green;
+        at(x, 319 - y) = blue;
+      }
+  }
+  void TearDown() override {
+    release();
+    settings_current = saved_;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  u32& at(int x, int y) { return picture_[std::size_t(y) * 240 + x]; }
+
+  void open(int w, int h) {
+    release();
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface_, nullptr);
+    display_renderer = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_NE(display_renderer, nullptr) << SDL_GetError();
+    display_game_texture = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STREAMING, 240, 320);
+    for (SDL_Texture*& t : display_panel_textures)
+      t = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 320);
+  }
+  void release() {
+    display_shutdown();
+    if (display_renderer) SDL_DestroyRenderer(display_renderer);  // its textures go with it
+    display_renderer = nullptr;
+    display_game_texture = nullptr;
+    display_panel_textures[0] = display_panel_textures[1] = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+
+  u32 pixel(int x, int y) const {
+    const u8* row = static_cast<const u8*>(surface_->pixels) + std::size_t(y) * surface_->pitch;
+    return reinterpret_cast<const u32*>(row)[x] & 0xFFFFFF;
+  }
+
+  void present() { display_present(picture_.data()); }
+
+  SettingsRecord saved_{};
+  std::vector<u32> picture_;
+  SDL_Surface* surface_ = nullptr;
+};
+
+TEST_F(DisplayRender, CornersLandWhereTheTurnPutsThem) {
+  struct Case {
+    int rotate, w, h;
+    int red_x, red_y, green_x, green_y, blue_x, blue_y;
+  } cases[] = {
+      // upright at scale 2: markers are 8 x 8 output pixels
+      {none, 480, 640, 3, 3, 476, 3, 3, 636},
+      // turned clockwise: top-left goes to top-right, top-right to bottom-right
+      {right, 640, 480, 636, 3, 636, 476, 3, 3},
+      // turned the other way: top-left to bottom-left
+      {left, 640, 480, 3, 476, 3, 3, 636, 476},
+  };
+  for (const Case& c : cases) {
+    settings_current.rotate = c.rotate;
+    open(c.w, c.h);
+    present();
+    EXPECT_EQ(pixel(c.red_x, c.red_y), red) << c.rotate;
+    EXPECT_EQ(pixel(c.green_x, c.green_y), green) << c.rotate;
+    EXPECT_EQ(pixel(c.blue_x, c.blue_y), blue) << c.rotate;
+    EXPECT_EQ(pixel(c.w / 2, c.h / 2), grey) << c.rotate;
+  }
+}
+
+TEST_F(DisplayRender, IntegerScalingCentresWithBlackBorders) {
+  open(500, 660);  // scale 2, 10 pixels left over each way
+  present();
+  EXPECT_EQ(pixel(9, 100), 0u);
+  EXPECT_EQ(pixel(10, 10), red);
+  EXPECT_EQ(pixel(489, 10), green);
+  EXPECT_EQ(pixel(490, 10), 0u);
+  EXPECT_EQ(pixel(10, 649), blue);
+  EXPECT_EQ(pixel(10, 650), 0u);
+}
+
+TEST_F(DisplayRender, SidePanelsMoveThePictureToTheMiddle) {
+  settings_current.scaling = fit;
+  settings_current.side_panels = classic;
+  open(1000, 320);
+  present();
+  EXPECT_EQ(display_panel_width(), 256);
+  // Panels 116..372 and 628..884 (their stand-ins draw nothing), picture 380..620.
+  EXPECT_EQ(pixel(379, 100), 0u);
+  EXPECT_EQ(pixel(380, 0), red);
+  EXPECT_EQ(pixel(619, 0), green);
+  EXPECT_EQ(pixel(620, 100), 0u);
+  EXPECT_EQ(pixel(380, 319), blue);
+
+  settings_current.side_panels = gadgets;  // card panels made, same layout
+  present();
+  EXPECT_EQ(pixel(380, 0), red);
+  EXPECT_EQ(pixel(619, 0), green);
+}
+
+TEST_F(DisplayRender, ScanlinesDarkenTheRightHalfOfEachColumn) {
+  picture_.assign(240 * 320, white);
+  struct Case { int scanlines, w, h; u32 left, right; } cases[] = {
+      {3, 480, 640, white, 0x555555},  // 255 x (255 - 170) / 255
+      {1, 480, 640, white, 0xB9B9B9},  // 255 x (255 - 70) / 255
+      {0, 480, 640, white, white},
+      {3, 240, 320, white, white},     // one pixel a column: no bars
+  };
+  for (const Case& c : cases) {
+    settings_current.scanlines = c.scanlines;
+    open(c.w, c.h);
+    present();
+    for (int x : {0, 2, 200}) {
+      EXPECT_EQ(pixel(x, 5), c.left) << c.scanlines << " x " << x;
+    }
+    if (c.w >= 480) {
+      for (int x : {1, 3, 201, 479}) {
+        const u32 p = pixel(x, 5);
+        EXPECT_NEAR(int(p & 0xFF), int(c.right & 0xFF), 1) << c.scanlines << " x " << x;
+        EXPECT_EQ(p >> 16, p & 0xFF) << "grey";
+      }
+    }
+  }
+}
+
+TEST_F(DisplayRender, ScanlinesFollowTheTurnedColumns) {
+  picture_.assign(240 * 320, white);
+  settings_current.scanlines = 3;
+  settings_current.rotate = right;
+  open(640, 480);
+  present();
+  EXPECT_EQ(pixel(100, 0), white);
+  EXPECT_NEAR(int(pixel(100, 1) & 0xFF), 0x55, 1);
+  EXPECT_EQ(pixel(100, 2), white);
+  EXPECT_NEAR(int(pixel(5, 479) & 0xFF), 0x55, 1);
+}
+
+// A picture where scale2x and plain enlarging differ: white above and left of a
+// black pixel makes scale2x paint that pixel's top-left quarter white.
+TEST_F(DisplayRender, FilterDrawsTheEnlargedPicture) {
+  picture_.assign(240 * 320, 0);
+  at(1, 0) = white;
+  at(0, 1) = white;
+  struct Case { int filter, crt; u32 expected; } cases[] = {
+      {0, 0, 0},
+      {1, 0, white},  // scale2x
+      {1, 1, white},  // the CRT look declines: the filter path draws
+  };
+  for (const Case& c : cases) {
+    settings_current.filter = c.filter;
+    settings_current.crt = c.crt;
+    open(480, 640);
+    present();
+    EXPECT_EQ(pixel(2, 2), c.expected) << c.filter;
+    EXPECT_EQ(pixel(3, 3), 0u);
+    EXPECT_EQ(pixel(2, 0), white);
+  }
+}
+
+TEST_F(DisplayRender, FilteredTextureFollowsTheDrawnSize) {
+  settings_current.filter = 1;  // factor 2: 480 x 640
+  open(480, 640);
+  SDL_ScaleMode mode;
+  SDL_Texture* t = display_filtered_texture(picture_.data(), 480);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(SDL_GetTextureScaleMode(t, &mode), 0);
+  EXPECT_EQ(mode, SDL_ScaleModeNearest);
+  int w = 0, h = 0;
+  SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(h, 640);
+  display_filtered_texture(picture_.data(), 479);  // shown smaller than its size
+  SDL_GetTextureScaleMode(t, &mode);
+  EXPECT_EQ(mode, SDL_ScaleModeLinear);
+  settings_current.filter = 0;
+  EXPECT_EQ(display_filtered_texture(picture_.data(), 480), nullptr);
+}
+
+TEST_F(DisplayRender, FailingFilterTextureTurnsTheFilterOffOnce) {
+  settings_current.filter = 4;  // xbr3x
+  ASSERT_EQ(display_renderer, nullptr);  // no renderer: the texture cannot be made
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(display_filtered_texture(picture_.data(), 720), nullptr);
+  EXPECT_EQ(display_filtered_texture(picture_.data(), 720), nullptr);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(settings_current.filter, 0);
+  EXPECT_EQ(log.rfind("filter xbr3x: ", 0), 0u) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+}
+
+TEST_F(DisplayRender, CardPanelsThatCannotBeMadeGiveWayToTheClassicOnes) {
+  const SDL_FRect l{0, 0, 240, 640}, r{500, 0, 240, 640};
+  EXPECT_FALSE(display_draw_card_panels(l, r, 2.0f));  // no renderer
+  open(1000, 640);
+  EXPECT_TRUE(display_draw_card_panels(l, r, 2.0f));
+  EXPECT_TRUE(display_draw_card_panels(l, r, 9.0f));  // held to 5
+}
+
+TEST_F(DisplayRender, ExclusiveFullScreenAndBack) {
+  SDL_Window* window = SDL_CreateWindow("t", 0, 0, 240, 320, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  display_window = window;
+  const Uint32 kind_mask = SDL_WINDOW_FULLSCREEN_DESKTOP;
+  settings_current.fullscreen_type = 1;
+  display_apply_fullscreen();
+  EXPECT_EQ(SDL_GetWindowFlags(window) & kind_mask, Uint32(SDL_WINDOW_FULLSCREEN));
+  display_apply_fullscreen();  // already exclusive: left as it is
+  EXPECT_EQ(SDL_GetWindowFlags(window) & kind_mask, Uint32(SDL_WINDOW_FULLSCREEN));
+  settings_current.fullscreen_type = 0;
+  display_apply_fullscreen();
+  EXPECT_EQ(SDL_GetWindowFlags(window) & kind_mask, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  display_window = nullptr;
+  SDL_DestroyWindow(window);
+}
+
+// The board picture moment: the composed frame and its turn, whole or by layers.
+TEST(DisplayBoardPicture, RendersTheComposedFrameTurned) {
+  VideoTestRoms roms;
+  video_test_clear_state();
+  video_test_random_layers(7);
+  video_setup();
+  std::vector<u32> frame(video_pixels), expected(video_pixels);
+  video_compose_frame(frame.data());
+  video_rotate_frame(frame.data(), expected.data());
+  SettingsRecord saved = settings_current;
+  settings_set_defaults(settings_current);
+  for (bool by_layers : {false, true}) {
+    settings_current.filter_layers = by_layers;
+    settings_current.filter = 1;
+    std::fill(std::begin(video_buffers.picture), std::end(video_buffers.picture), 0xDEADBEEF);
+    display_render_board_picture();
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), video_buffers.frame)) << by_layers;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), video_buffers.picture)) << by_layers;
+  }
+  settings_current = saved;
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "shell/file_writer.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/rom_forge.h"
+
+namespace {
+
+// A write that records what it was given and can hold the writer thread inside a
+// write until the test lets it go.
+struct WriteRecord {
+  std::string path;
+  std::string bytes;
+  std::thread::id thread;
+};
+
+std::mutex gate_mutex;
+std::condition_variable gate_changed;
+bool gate_closed = false;
+int writes_inside = 0;  // writes waiting at the closed gate
+std::vector<WriteRecord> writes;
+std::thread::id test_thread;  // its writes never wait at the gate
+
+bool recording_write(const char* path, const void* bytes, u64 size) {
+  std::unique_lock<std::mutex> lock(gate_mutex);
+  if (std::this_thread::get_id() != test_thread) {
+    writes_inside++;
+    gate_changed.notify_all();
+    gate_changed.wait(lock, [] { return !gate_closed; });
+    writes_inside--;
+  }
+  writes.push_back({path, std::string(static_cast<const char*>(bytes), size),
+                    std::this_thread::get_id()});
+  return true;
+}
+
+class FileWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    filewriter_write_function = recording_write;
+    test_thread = std::this_thread::get_id();
+    writes.clear();
+    gate_closed = false;
+  }
+  void TearDown() override {
+    open_gate();
+    filewriter_shutdown();
+    filewriter_write_function = filewriter_write_file_whole;
+  }
+  static void close_gate() {
+    std::lock_guard<std::mutex> lock(gate_mutex);
+    gate_closed = true;
+  }
+  static void open_gate() {
+    std::lock_guard<std::mutex> lock(gate_mutex);
+    gate_closed = false;
+    gate_changed.notify_all();
+  }
+  // Queues a file and waits until the thread is held inside its write.
+  static void hold_thread_in_write(const char* path) {
+    close_gate();
+    filewriter_queue_file(path, "x", 1);
+    std::unique_lock<std::mutex> lock(gate_mutex);
+    gate_changed.wait(lock, [] { return writes_inside == 1; });
+  }
+  static void queue_text(const std::string& path, const std::string& text) {
+    filewriter_queue_file(path.c_str(), text.data(), text.size());
+  }
+};
+
+TEST_F(FileWriterTest, NewerCopiesOfAWaitingFileReplaceItInPlace) {
+  hold_thread_in_write("busy");
+  queue_text("scores", "first");
+  queue_text("stats", "s");
+  queue_text("scores", "second");
+  queue_text("scores", "third");
+  EXPECT_EQ(filewriter_waiting(), 2u);
+  open_gate();
+  filewriter_shutdown();
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[0].path, "busy");
+  EXPECT_EQ(writes[1].path, "scores");  // keeps the place of its first version
+  EXPECT_EQ(writes[1].bytes, "third");
+  EXPECT_EQ(writes[2].path, "stats");
+}
+
+TEST_F(FileWriterTest, ANewCopyOfTheFileBeingWrittenIsWrittenAfterIt) {
+  hold_thread_in_write("scores");
+  queue_text("scores", "newer");
+  EXPECT_EQ(filewriter_waiting(), 1u);
+  open_gate();
+  filewriter_shutdown();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].bytes, "x");
+  EXPECT_EQ(writes[1].bytes, "newer");
+}
+
+TEST_F(FileWriterTest, TheNinthFileIsWrittenAtOnceByTheCaller) {
+  hold_thread_in_write("busy");
+  for (int i = 0; i < 8; i++) queue_text("file" + std::to_string(i), "q");
+  EXPECT_EQ(filewriter_waiting(), 8u);
+  queue_text("ninth", "now");
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].path, "ninth");
+  EXPECT_EQ(writes[0].thread, std::this_thread::get_id());
+  EXPECT_EQ(filewriter_waiting(), 8u);
+  open_gate();
+  filewriter_shutdown();
+  ASSERT_EQ(writes.size(), 10u);
+  for (int i = 0; i < 8; i++) EXPECT_EQ(writes[2 + i].path, "file" + std::to_string(i));
+}
+
+TEST_F(FileWriterTest, ShutDownWritesEverythingStillWaiting) {
+  hold_thread_in_write("busy");
+  for (int i = 0; i < 5; i++) queue_text("file" + std::to_string(i), std::to_string(i));
+  std::thread closer([] { filewriter_shutdown(); });
+  open_gate();
+  closer.join();
+  ASSERT_EQ(writes.size(), 6u);
+  for (int i = 0; i < 5; i++) {
+    EXPECT_EQ(writes[1 + i].path, "file" + std::to_string(i));
+    EXPECT_EQ(writes[1 + i].bytes, std::to_string(i));
+  }
+  EXPECT_NE(writes[0].thread, std::this_thread::get_id());
+}
+
+TEST_F(FileWriterTest, AnEmptyFileCanBeQueuedAndTheWriterStartsAgainAfterShutDown) {
+  filewriter_queue_file("empty", nullptr, 0);
+  filewriter_shutdown();
+  queue_text("later", "y");
+  filewriter_shutdown();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].bytes, "");
+  EXPECT_EQ(writes[1].path, "later");
+}
+
+TEST_F(FileWriterTest, APathIsKeptToItsFirst1023Characters) {
+  const std::string long_path(1500, 'p');
+  queue_text(long_path, "z");
+  filewriter_shutdown();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].path, long_path.substr(0, 1023));
+}
+
+TEST_F(FileWriterTest, TextBufferGrowsByDoublingAndSaveEmptiesIt) {
+  TextBuffer buffer;
+  const std::string line(3000, 'a');
+  EXPECT_EQ(filewriter_text_printf(&buffer, "%s", line.c_str()), 3000);
+  EXPECT_EQ(buffer.capacity, 4096u);
+  EXPECT_EQ(filewriter_text_printf(&buffer, "%d;", 42), 3);
+  EXPECT_EQ(buffer.length, 3003u);
+  EXPECT_EQ(buffer.capacity, 4096u);
+  EXPECT_EQ(std::strcmp(buffer.bytes + 3000, "42;"), 0);
+  EXPECT_EQ(filewriter_text_printf(&buffer, "%s", line.c_str()), 3000);
+  EXPECT_EQ(buffer.capacity, 8192u);
+  filewriter_text_save(&buffer, "text");
+  EXPECT_EQ(buffer.bytes, nullptr);
+  EXPECT_EQ(buffer.length, 0u);
+  EXPECT_EQ(buffer.capacity, 0u);
+  filewriter_shutdown();
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0].bytes, line + "42;" + line);
+}
+
+TEST_F(FileWriterTest, ABufferThatNeverReceivedTextWritesNoFile) {
+  TextBuffer buffer;
+  filewriter_text_save(&buffer, "nothing");
+  filewriter_shutdown();
+  EXPECT_TRUE(writes.empty());
+}
+
+// ---- The real write ----
+
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+TEST(FileWriterWholeTest, ReplacesTheFileWithoutTouchingTheOldOne) {
+  forge::TempDir dir;
+  const std::string path = dir.file("korvalis.stats");
+  ASSERT_TRUE(forge::write_file(path, {'o', 'l', 'd'}));
+  // A second name of the old file shows whether it was rewritten in place.
+  ASSERT_EQ(link(path.c_str(), dir.file("old_link").c_str()), 0);
+  ASSERT_TRUE(filewriter_write_now(path.c_str(), "brand new", 9));
+  const forge::Bytes now = forge::read_file(path);
+  EXPECT_EQ(std::string(now.begin(), now.end()), "brand new");
+  const forge::Bytes old = forge::read_file(dir.file("old_link"));
+  EXPECT_EQ(std::string(old.begin(), old.end()), "old");
+  EXPECT_EQ(folder_entries(dir.path()).size(), 2u);  // no temporary file left
+}
+
+TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
+  forge::TempDir dir;
+  // A folder by the file's name: the new file cannot take its place.
+  const std::string path = dir.file("taken");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  ASSERT_TRUE(forge::write_file(path + "/inside", {'k'}));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(filewriter_write_now(path.c_str(), "data", 4));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, path + ": could not be written\n");
+  EXPECT_EQ(folder_entries(dir.path()).size(), 1u);
+  EXPECT_FALSE(filewriter_write_now(dir.file("no/such/folder").c_str(), "data", 4));
+}
+
+TEST(FileWriterWholeTest, QueuedFilesReachTheDiskByShutDown) {
+  forge::TempDir dir;
+  for (int round = 0; round < 3; round++)
+    for (int i = 0; i < 4; i++) {
+      const std::string text = std::to_string(round) + "-" + std::to_string(i);
+      filewriter_queue_file(dir.file("f" + std::to_string(i)).c_str(), text.data(), text.size());
+    }
+  filewriter_shutdown();
+  for (int i = 0; i < 4; i++) {
+    const forge::Bytes b = forge::read_file(dir.file("f" + std::to_string(i)));
+    EXPECT_EQ(std::string(b.begin(), b.end()), "2-" + std::to_string(i));
+  }
+  EXPECT_EQ(folder_entries(dir.path()).size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The FPS meter against a fake clock of 1000 ticks a second: its texts and
+// figures, late frames, the per-part timers and the FPS log's lines.
+#include "shell/fps_meter.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "shell/display.h"
+#include "shell/settings.h"
+
+namespace {
+
+u64 fake_now = 0;
+u64 fake_clock() { return fake_now; }
+
+class FpsMeter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = settings_current;
+    settings_set_defaults(settings_current);
+    settings_current.show_fps = false;
+    fps_meter_reset();
+    fps_meter_set_clock(fake_clock, 1000);
+    const char* tmp = std::getenv("KV_TEST_TMP");
+    folder_ = std::filesystem::path(tmp ? tmp : "/tmp") /
+              ("fps_meter_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    fps_meter_set_log_folder((folder_.string() + "/").c_str());
+  }
+  void TearDown() override {
+    fps_meter_reset();
+    fps_meter_set_clock(nullptr, 0);
+    fps_meter_set_log_folder(nullptr);
+    fps_meter_set_sound_open(false);
+    settings_current = saved_;
+  }
+
+  // One host frame ending at `now` that began `work` ticks earlier, with two
+  // board frames (one of them lagged) and 3 ticks of board work.
+  void frame(u64 now, u64 work = 4, i64 deadline_offset = 0) {
+    fps_meter_count_board_frame(false);
+    fps_meter_count_board_frame(true);
+    fps_meter_add(fps_part_run, 3);
+    fake_now = now;
+    fps_meter_frame(now - work, static_cast<u64>(static_cast<i64>(now) + deadline_offset));
+  }
+
+  // The first call at 1000, then ten frames 100 ticks apart, the last one at
+  // 2000: one second, eleven host frames. One frame is late, one works 9
+  // ticks and spends 10 ticks in the run part, one ends just at its deadline.
+  void one_second() {
+    frame(1000);
+    for (u64 t = 1100; t <= 2000; t += 100) {
+      if (t == 1300) {
+        fps_meter_add(fps_part_run, 5);
+        fps_meter_add(fps_part_run, 2);
+        frame(t, 9);
+      } else if (t == 1500) {
+        frame(t, 4, -1);  // the deadline passed a tick ago
+      } else if (t == 1700) {
+        frame(t, 4, 0);   // done just at the deadline: not late
+      } else {
+        frame(t);
+      }
+    }
+  }
+
+  std::string log_text() const {
+    std::ifstream in(folder_ / "korvalis_fps.log");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  SettingsRecord saved_{};
+  std::filesystem::path folder_;
+};
+
+TEST_F(FpsMeter, ReportsOnceASecond) {
+  frame(1000);
+  EXPECT_STREQ(fps_meter_text(0), "");  // nothing before the first report
+  for (u64 t = 1100; t < 2000; t += 100) frame(t);
+  EXPECT_STREQ(fps_meter_text(0), "");
+  frame(2000);
+  EXPECT_STRNE(fps_meter_text(0), "");
+}
+
+TEST_F(FpsMeter, TextsAndFigures) {
+  one_second();
+  EXPECT_STREQ(fps_meter_text(0), "GAME 11.0 FPS");
+  EXPECT_STREQ(fps_meter_text(1), "BOARD 22.0  WINDOW 11.0");
+  // work: ten frames of 4 ms and one of 9: 49 / 11 = 4.45 ms
+  EXPECT_STREQ(fps_meter_text(2), "LATE 1  WORK 4.5/9.0MS");
+  EXPECT_DOUBLE_EQ(fps_figures.game_fps, 11.0);
+  EXPECT_DOUBLE_EQ(fps_figures.board_fps, 22.0);
+  EXPECT_DOUBLE_EQ(fps_figures.window_fps, 11.0);
+  EXPECT_EQ(fps_figures.late_frames, 1u);
+  EXPECT_NEAR(fps_figures.work_average_ms, 49.0 / 11, 1e-9);
+  EXPECT_DOUBLE_EQ(fps_figures.work_max_ms, 9.0);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "korvalis_fps.log"));  // show_fps off
+
+  // The next second starts from zero: five frames in half a second more.
+  for (u64 t = 2100; t <= 3500; t += 100) frame(t, 2);
+  EXPECT_STREQ(fps_meter_text(0), "GAME 10.0 FPS");
+  EXPECT_STREQ(fps_meter_text(2), "LATE 0  WORK 2.0/2.0MS");
+}
+
+TEST_F(FpsMeter, ReportsOverTheTimeThatPassed) {
+  frame(1000);
+  frame(1500);
+  frame(3000);  // two seconds since the first call: three frames
+  EXPECT_STREQ(fps_meter_text(0), "GAME 1.5 FPS");
+  EXPECT_STREQ(fps_meter_text(1), "BOARD 3.0  WINDOW 1.5");
+}
+
+TEST_F(FpsMeter, LogHeadingThenOneLineASecond) {
+  SettingsRecord& s = settings_current;
+  s.show_fps = true;
+  s.vsync = true;
+  s.crt = 2;
+  s.filter = 6;
+  s.scaling = 1;
+  s.smooth = true;
+  s.scanlines = 3;
+  s.rotate = 2;
+  s.arcade_timing = true;
+  s.slowdown = false;
+  s.renderer = 5;
+  fps_meter_set_sound_open(true);
+  frame(1000);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "korvalis_fps.log"));  // opened at the first report
+  for (u64 t = 1100; t <= 1900; t += 100) frame(t);
+  frame(2000, 9, -1);
+  const std::string text = log_text();
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_TRUE(std::regex_match(line, std::regex(R"(Korvalis FPS log, \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "renderer setting software");  // no renderer, no window: their lines left out
+  std::getline(lines, line);
+  EXPECT_EQ(line, "window 0x0 (drawn 0x0)");
+  std::getline(lines, line);
+  EXPECT_EQ(line,
+            "settings: vsync on, crt full, filter mmpx, scaling integer, smooth on, scanlines heavy, rotate left, "
+            "input timing arcade, slowdown off, sound on");
+  std::getline(lines, line);
+  EXPECT_EQ(line.rfind("each second: GAME the game's frames, BOARD the board's (57.55),", 0), 0u) << line;
+  std::getline(lines, line);
+  EXPECT_TRUE(std::regex_match(
+      line, std::regex(R"(\d\d:\d\d:\d\d  game  11\.0  board  22\.0  window  11\.0  late  1  work  4\.45/ 9\.00 \|)"
+                       R"(  run  3\.00/ 3\.00  look  0\.00/ 0\.00  draw  0\.00/ 0\.00  show  0\.00/ 0\.00)"
+                       R"(  present  0\.00/ 0\.00  filter  0\.00/ 0\.00  upload  0\.00/ 0\.00)")))
+      << line;
+  EXPECT_FALSE(std::getline(lines, line));
+
+  settings_current.show_fps = false;  // stops the lines, the file stays
+  for (u64 t = 2100; t <= 3000; t += 100) frame(t);
+  EXPECT_EQ(log_text(), text);
+  settings_current.show_fps = true;
+  for (u64 t = 3100; t <= 4000; t += 100) frame(t);
+  EXPECT_EQ(log_text().size() > text.size(), true);
+}
+
+TEST_F(FpsMeter, LogPartFigures) {
+  settings_current.show_fps = true;
+  one_second();
+  // run: 3 ticks a frame, 10 in one frame: 40 / 11 = 3.64 ms, most 10.
+  EXPECT_NE(log_text().find("|  run  3.64/10.00  look  0.00/ 0.00"), std::string::npos) << log_text();
+}
+
+TEST_F(FpsMeter, LogThatCannotBeOpenedIsTriedAgain) {
+  settings_current.show_fps = true;
+  const std::filesystem::path later = folder_ / "later";
+  fps_meter_set_log_folder((later.string() + "/").c_str());
+  one_second();  // the folder does not exist: nothing written
+  EXPECT_STREQ(fps_meter_text(0), "GAME 11.0 FPS");
+  std::filesystem::create_directories(later);
+  for (u64 t = 2100; t <= 3000; t += 100) frame(t);
+  std::ifstream in(later / "korvalis_fps.log");
+  std::string first;
+  std::getline(in, first);
+  EXPECT_EQ(first.rfind("Korvalis FPS log, ", 0), 0u);
+}
+
+TEST_F(FpsMeter, LogReplacesAnOlderOne) {
+  {
+    std::ofstream old(folder_ / "korvalis_fps.log");
+    old << "an older run\n";
+  }
+  fps_log_open();
+  EXPECT_EQ(log_text().find("an older run"), std::string::npos);
+  EXPECT_EQ(log_text().rfind("Korvalis FPS log, ", 0), 0u);
+}
+
+TEST_F(FpsMeter, LogHeadingDescribesTheRendererAndWindow) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  display_window = SDL_CreateWindow("t", 0, 0, 240, 320, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(display_window, nullptr) << SDL_GetError();
+  display_renderer = SDL_CreateRenderer(display_window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(display_renderer, nullptr) << SDL_GetError();
+  settings_current.fullscreen = true;
+  fps_log_open();
+  const std::string text = log_text();
+  SDL_DestroyRenderer(display_renderer);
+  SDL_DestroyWindow(display_window);
+  display_renderer = nullptr;
+  display_window = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's window software renderer may report vsync; it is never accelerated.
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\nrenderer software( vsync)?\nrenderer setting auto\n)")))
+      << text;
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\ndisplay \d+x\d+ at \d+ Hz\n)"))) << text;
+  EXPECT_NE(text.find("\nwindow 240x320 (drawn 240x320) full screen\n"), std::string::npos) << text;
+}
+
+}  // namespace

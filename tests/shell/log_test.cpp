@@ -1,0 +1,167 @@
+// The log file, the crash input record and the crash report.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+
+#include "board/board.h"
+#include "board/m68k.h"
+#include "shell/log.h"
+#include "support/rom_forge.h"
+
+using namespace forge;
+
+namespace {
+
+std::string text_of(const std::string& path) {
+  Bytes b = read_file(path);
+  return std::string(b.begin(), b.end());
+}
+
+std::string find_crash_file(const std::string& folder) {
+  std::string found;
+  if (DIR* d = opendir(folder.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.rfind("korvalis_crash_", 0) == 0 && n.size() > 4 && n.substr(n.size() - 4) == ".inp")
+        found = folder + "/" + n;
+    }
+    closedir(d);
+  }
+  return found;
+}
+
+void reset_record() {
+  std::free(crash_record.frames);
+  std::memset(&crash_record, 0, sizeof crash_record);
+}
+
+TEST(CrashRecord, FramesEepromAndLayout) {
+  reset_record();
+  board_memory.eeprom[0] = 0x1234;
+  crash_reset_record(1, 0);
+  for (u16 k = 0; k < 3; k++) {
+    board_memory.ports[0] = static_cast<u16>(0xFF00 | k);
+    board_memory.ports[1] = static_cast<u16>(0xAA00 | k);
+    crash_record_frame(k == 2 ? 1 : 0);
+  }
+  board_memory.eeprom[0] = 0x9999;  // the copy is the one of the first frame
+  crash_record_frame(0);
+  ASSERT_EQ(crash_record.frame_count, 4u);
+  crash_record.frame_count = 3;
+  ASSERT_EQ(crash_input_file_size(crash_record), 234u + 18u);
+  u8 out[252];
+  crash_input_file_bytes(crash_record, out);
+  EXPECT_EQ(std::memcmp(out, "KVCINP02", 8), 0);
+  EXPECT_EQ(out[8], 3);
+  EXPECT_EQ(out[12], 1);                      // slowdown
+  EXPECT_EQ(out[16], 0x12);                   // EEPROM words big-endian
+  EXPECT_EQ(out[17], 0x34);
+  EXPECT_EQ(out[234], 0x00);                  // frame 0, port 1 little-endian
+  EXPECT_EQ(out[235], 0xFF);
+  EXPECT_EQ(out[236], 0x00);
+  EXPECT_EQ(out[237], 0xAA);
+  EXPECT_EQ(out[234 + 12 + 4], 1);            // frame 2's flags word
+  reset_record();
+}
+
+TEST(CrashRecord, ReasonsAndSlowdown) {
+  reset_record();
+  crash_reset_record(0, 0);
+  crash_note_slowdown(1);  // before the first frame: just noted
+  EXPECT_EQ(crash_record.slowdown, 1);
+  EXPECT_STREQ(crash_record.not_replayable, "");
+  crash_record_frame(0);
+  crash_note_slowdown(1);
+  EXPECT_STREQ(crash_record.not_replayable, "");
+  crash_mark_not_replayable("a cheat was on");
+  crash_mark_not_replayable("a save state was put back");
+  crash_note_slowdown(0);
+  EXPECT_STREQ(crash_record.not_replayable, "a cheat was on");  // the first reason stays
+  crash_reset_record(0, 1);
+  EXPECT_STREQ(crash_record.not_replayable, "");
+  EXPECT_EQ(crash_record.version, 1);
+  EXPECT_EQ(crash_record.frame_count, 0u);
+  EXPECT_EQ(crash_record.frames_recorded, 1);  // never cleared
+  u8 table[90];
+  std::memset(table, 7, sizeof table);
+  crash_note_high_scores(table);
+  EXPECT_EQ(crash_record.high_scores, 1);
+  EXPECT_EQ(crash_record.high_score_table[89], 7);
+  reset_record();
+}
+
+TEST(LogDeathTest, LogRotatesAndStartsWithItsDateLine) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  write_file(folder + "korvalis.log", Bytes{'o', 'l', 'd'});
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        std::fputs("a line\n", stderr);
+        crash_set_clean_exit();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(text_of(folder + "korvalis_previous.log"), "old");
+  std::string log = text_of(folder + "korvalis.log");
+  ASSERT_GE(log.size(), 39u);
+  EXPECT_EQ(log.rfind("Korvalis log, ", 0), 0u);
+  EXPECT_EQ(log[14 + 24], '\n');  // the classic 24-character date line
+  EXPECT_NE(log.find("a line\n"), std::string::npos);
+  EXPECT_TRUE(find_crash_file(dir.path()).empty());
+}
+
+TEST(LogDeathTest, FatalSignalWritesTheReportAndTheInputs) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        crash_reset_record(0, 0);
+        for (int k = 0; k < 3; k++) crash_record_frame(0);
+        std::raise(SIGSEGV);
+      },
+      testing::KilledBySignal(SIGSEGV), "");
+  std::string log = text_of(folder + "korvalis.log");
+  EXPECT_NE(log.find("crashed: exception 0000000B at "), std::string::npos) << log;
+  EXPECT_NE(log.find("  board frame "), std::string::npos);
+  EXPECT_NE(log.find("3 frames since the reset"), std::string::npos);
+  EXPECT_NE(log.find("autobomb looking ahead: no\n"), std::string::npos);
+  EXPECT_NE(log.find("  the inputs since the reset: korvalis_crash_"), std::string::npos);
+  std::string inp = find_crash_file(dir.path());
+  ASSERT_FALSE(inp.empty());
+  Bytes b = read_file(inp);
+  EXPECT_EQ(b.size(), 234u + 18u);
+}
+
+TEST(LogDeathTest, UncleanExitAfterAFrameReportsOnceBeforeNoFrame) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        std::exit(2);  // no frame recorded: no report
+      },
+      testing::ExitedWithCode(2), "");
+  EXPECT_EQ(text_of(folder + "korvalis.log").find("stopped"), std::string::npos);
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        crash_reset_record(0, 0);
+        crash_record_frame(0);
+        crash_mark_not_replayable("a cheat was on");
+        crash_report();
+        crash_report();  // a second call does nothing
+        std::exit(2);
+      },
+      testing::ExitedWithCode(2), "");
+  std::string log = text_of(folder + "korvalis.log");
+  EXPECT_NE(log.find("(not replayable: a cheat was on)\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("  board frame "), log.rfind("  board frame "));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// The command line over the settings, and the pacing rules.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/options.h"
+#include "shell/pacing.h"
+
+namespace {
+
+struct Parsed {
+  SettingsRecord s;
+  CommandLine cl;
+};
+
+Parsed parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "korvalis");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Parsed p;
+  settings_set_defaults(p.s);
+  shell_apply_command_line(static_cast<int>(args.size()), argv.data(), p.s, p.cl);
+  return p;
+}
+
+TEST(CommandLine, ValuesAndClamps) {
+  EXPECT_EQ(parse({"--monitor", "12"}).s.monitor, 8);
+  EXPECT_EQ(parse({"--monitor", "-3"}).s.monitor, 0);
+  EXPECT_EQ(parse({"--monitor", "2", "5"}).s.monitor, 2);  // exactly one value
+  EXPECT_EQ(parse({"--scale", "0"}).s.scale, 1);
+  EXPECT_EQ(parse({"--scale", "99999999999"}).s.scale, 16);
+  EXPECT_EQ(parse({"--scale", "3"}).s.scale, 3);
+  Parsed p = parse({"--rom", "/games/korvalis.zip", "--cheats", "my.xml", "--eeprom", "e.bin",
+                    "--japan", "--no-sound", "--no-free-play", "--arcade-timing", "--bogus"});
+  EXPECT_STREQ(p.s.rom, "/games/korvalis.zip");
+  EXPECT_TRUE(p.cl.rom_given);
+  EXPECT_STREQ(p.s.cheats, "my.xml");
+  EXPECT_STREQ(p.s.eeprom, "e.bin");
+  EXPECT_EQ(p.s.version, 1);
+  EXPECT_FALSE(p.s.sound_enabled);
+  EXPECT_FALSE(p.s.free_play);
+  EXPECT_TRUE(p.s.arcade_timing);
+  EXPECT_EQ(parse({"--japan", "--usa"}).s.version, 0);
+  EXPECT_FALSE(parse({"--rom"}).cl.rom_given);  // no value to take
+  std::string long_path(600, 'x');
+  EXPECT_EQ(std::string(parse({"--rom", long_path}).s.rom).size(), 511u);
+}
+
+TEST(CommandLine, PlaytestAndCheats) {
+  Parsed p = parse({"--playtest", "--no-sound"});
+  EXPECT_TRUE(p.cl.playtest);
+  EXPECT_STREQ(p.cl.playtest_ships, "all");
+  EXPECT_FALSE(p.s.sound_enabled);
+  EXPECT_STREQ(parse({"--playtest", "B"}).cl.playtest_ships, "B");
+  EXPECT_STREQ(parse({"--playtest", "D"}).cl.playtest_ships, "D");  // refused by the main program
+  EXPECT_STREQ(parse({"--playtest"}).cl.playtest_ships, "all");
+  std::vector<std::string> args;
+  for (int k = 0; k < 20; k++) {
+    args.push_back("--cheat");
+    args.push_back("c" + std::to_string(k));
+  }
+  Parsed c = parse(args);
+  EXPECT_EQ(c.cl.cheat_count, 16);
+  EXPECT_STREQ(c.cl.cheats[15], "c15");
+  EXPECT_TRUE(parse({"--list-cheats"}).cl.list_cheats);
+}
+
+TEST(CommandLine, SettingsOptionIsScannedFirst) {
+  char a0[] = "korvalis", a1[] = "--settings", a2[] = "one.ini", a3[] = "--settings",
+       a4[] = "two.ini";
+  char* argv[] = {a0, a1, a2, a3, a4, nullptr};
+  EXPECT_STREQ(shell_settings_option(5, argv), "two.ini");
+  EXPECT_EQ(shell_settings_option(2, argv), nullptr);  // needs two arguments
+  // Its value is not taken as an option.
+  EXPECT_EQ(parse({"--settings", "--japan"}).s.version, 0);
+}
+
+constexpr u64 freq = 1000000000;  // a nanosecond counter
+constexpr u64 period = 17376000;
+
+TEST(Pacing, PeriodSleepAndCatchUp) {
+  EXPECT_EQ(pacing_period(freq), period);
+  EXPECT_EQ(pacing_period(10000000), 173760u);
+  // Sleep to 2 ms before the deadline, in whole milliseconds.
+  EXPECT_EQ(pacing_sleep_ms(0, period, freq), 15u);
+  EXPECT_EQ(pacing_sleep_ms(0, 2000000, freq), 0u);
+  EXPECT_EQ(pacing_sleep_ms(5, 2, freq), 0u);
+  u64 deadline = 100 * period;
+  // On time: the next deadline one period on.
+  EXPECT_EQ(pacing_next_deadline(deadline, deadline, period), deadline + period);
+  // 5 ms late: made up by at most a tenth of a period (1.7376 ms).
+  u64 now = deadline + 5000000;
+  EXPECT_EQ(pacing_next_deadline(now, deadline, period), now - 1737600 + period);
+  // 1 ms late: made up whole.
+  now = deadline + 1000000;
+  EXPECT_EQ(pacing_next_deadline(now, deadline, period), deadline + period);
+  // 100 ms late (past four periods): the schedule restarts from now.
+  now = deadline + 100000000;
+  EXPECT_EQ(pacing_next_deadline(now, deadline, period), now + period);
+  // Exactly four periods late still catches up.
+  now = deadline + 4 * period;
+  EXPECT_EQ(pacing_next_deadline(now, deadline, period), now - 1737600 + period);
+}
+
+TEST(Pacing, BoardFramesPerHostFrame) {
+  EXPECT_EQ(shell_board_frames_wanted(false, false, 8), 1u);
+  EXPECT_EQ(shell_board_frames_wanted(false, true, 16), 16u);
+  EXPECT_EQ(shell_board_frames_wanted(false, true, 2), 2u);
+  EXPECT_EQ(shell_board_frames_wanted(true, true, 16), 400u);
+  EXPECT_EQ(shell_board_frames_wanted(true, false, 16), 400u);
+}
+
+}  // namespace

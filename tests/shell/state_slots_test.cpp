@@ -1,0 +1,354 @@
+#include "shell/state_slots.h"
+
+#include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/game_data.h"
+#include "board/m68k.h"
+#include "board/romset.h"
+#include "shell/data_folder.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "support/rom_forge.h"
+#include "support/test_program.h"
+
+namespace {
+
+constexpr u32 counter_address = 0x100200;
+
+// Changes game RAM every frame, with a call chain kept across frame ends.
+void program() {
+  m68k_write_sr(0x2000);
+  for (;;) {
+    const u16 c = ram_read16(counter_address);
+    ram_write16(counter_address, static_cast<u16>(c * 31 + 7));
+    for (int s = 0; s < 100; s++) m68k_add_cycles(10, 6);
+    const u32 before = test_program::vblank_count;
+    while (test_program::vblank_count == before) test_program::wait_vblank();
+  }
+}
+
+void run(int n) {
+  for (int k = 0; k < n; k++) m68k_run_frame();
+}
+
+std::vector<std::string> toasts;
+void record_toast(const char* text) { toasts.push_back(text); }
+
+std::string folder_with_slash;
+char* test_base_path() { return SDL_strdup(folder_with_slash.c_str()); }
+char* test_pref_path(const char*, const char*) { return SDL_strdup(folder_with_slash.c_str()); }
+const PathsSource test_paths = {test_base_path, test_pref_path};
+
+class StateSlots : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_with_slash = dir.path() + "/";
+    paths_set_source(&test_paths);
+    paths_forget();
+    GameDataSetup setup;
+    setup.data_folder = folder_with_slash;
+    setup.rom_path = dir.file("no_rom");
+    romset_configure_game_data(setup);
+    settings_set_defaults(settings_current);
+    shell_settings_saved = settings_current;
+    shell_settings_path[0] = '\0';
+    shell_slots_toast = record_toast;
+    toasts.clear();
+    shell_free_slots();
+    shell_current_slot = 0;
+    shell_tainted = false;
+    test_program::start(&program);
+  }
+  void TearDown() override {
+    shell_free_slots();
+    m68k_program_descriptors[1] = nullptr;
+    paths_set_source(nullptr);
+    paths_forget();
+  }
+  std::string last_toast() const { return toasts.empty() ? "" : toasts.back(); }
+  forge::TempDir dir;
+};
+
+// ---- Slots ----
+
+TEST_F(StateSlots, StepWrapsWithinFiveSlots) {
+  struct Case {
+    i32 from, step, to;
+  };
+  const Case cases[] = {{0, -1, 4}, {4, 1, 0}, {2, 7, 4}, {0, -6, 4}, {3, 0, 3}, {1, -11, 0}, {4, 2147483647, 1}, {0, -2147483647 - 1, 2}};
+  for (const Case& c : cases) {
+    shell_current_slot = c.from;
+    EXPECT_EQ(shell_action_step_slot(c.step), c.to) << c.from << " " << c.step;
+    EXPECT_EQ(shell_current_slot, c.to);
+  }
+}
+
+TEST_F(StateSlots, ASavedSlotPutsTheBoardBackAndCanBePutBackAgain) {
+  run(3);
+  shell_current_slot = 1;
+  shell_action_save_or_load_state(1);
+  EXPECT_EQ(last_toast(), "STATE SAVED (SLOT 2)");
+  EXPECT_TRUE(shell_action_slot_filled(1));
+  EXPECT_FALSE(shell_action_slot_filled(0));
+  EXPECT_FALSE(shell_action_slot_filled(5));
+  EXPECT_FALSE(shell_action_slot_filled(-1));
+  const u64 at_save = board_hash_state();
+  run(5);
+  const u64 later = board_hash_state();
+  ASSERT_NE(later, at_save);
+
+  for (int round = 0; round < 2; round++) {
+    shell_action_save_or_load_state(0);
+    EXPECT_EQ(last_toast(), "STATE LOADED (SLOT 2)");
+    EXPECT_EQ(board_hash_state(), at_save);
+    EXPECT_TRUE(shell_tainted);
+    EXPECT_NE(std::strstr(crash_record.not_replayable, "a save state was put back"), nullptr);
+    run(5);
+    EXPECT_EQ(board_hash_state(), later);  // the game goes on exactly as it did
+  }
+  EXPECT_TRUE(shell_action_slot_filled(1));
+}
+
+TEST_F(StateSlots, SavingReplacesTheSlotAndClearsItsRetryPoint) {
+  run(2);
+  ASSERT_TRUE(shell_store_slot(0, true));
+  EXPECT_EQ(shell_slots[0].retry_point, 1);
+  run(2);
+  const u64 second = board_hash_state();
+  shell_action_save_or_load_state(1);
+  EXPECT_EQ(shell_slots[0].retry_point, 0);
+  run(3);
+  shell_action_save_or_load_state(0);
+  EXPECT_EQ(board_hash_state(), second);
+}
+
+TEST_F(StateSlots, PuttingBackAnEmptySlotChangesNothing) {
+  run(2);
+  shell_current_slot = 2;
+  const u64 before = board_hash_state();
+  shell_action_save_or_load_state(0);
+  EXPECT_EQ(last_toast(), "SLOT 3 IS EMPTY");
+  EXPECT_EQ(board_hash_state(), before);
+  EXPECT_FALSE(shell_tainted);
+  EXPECT_FALSE(m68k_reset_or_state_pending());
+}
+
+TEST_F(StateSlots, NoStateBeforeTheFirstFrameEnd) {
+  shell_action_save_or_load_state(1);
+  EXPECT_EQ(last_toast(), "NO MEMORY FOR A SAVE STATE");
+  EXPECT_FALSE(shell_action_slot_filled(0));
+}
+
+TEST_F(StateSlots, AStateOfOtherGameDataIsNeverPutBack) {
+  run(2);
+  shell_action_save_or_load_state(1);
+  run(2);
+  m68k_note_data_replaced();  // the game data was loaded again
+  const u64 before = board_hash_state();
+  testing::internal::CaptureStderr();
+  shell_action_save_or_load_state(0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(last_toast(), "SLOT 1 IS EMPTY");
+  EXPECT_NE(log.find("slot 1: the save state belongs to other game data"), std::string::npos);
+  EXPECT_EQ(board_hash_state(), before);
+  EXPECT_FALSE(shell_tainted);
+  EXPECT_FALSE(shell_action_slot_filled(0));
+  EXPECT_FALSE(m68k_reset_or_state_pending());
+}
+
+// ---- The EEPROM file ----
+
+void set_default_image() {
+  for (u32 i = 0; i < 64; i++) board_memory.eeprom[i] = static_cast<u16>(0x1100 + i);
+}
+
+forge::Bytes image_bytes() {
+  forge::Bytes b(128);
+  for (u32 i = 0; i < 64; i++) {
+    b[2 * i] = static_cast<u8>(board_memory.eeprom[i]);
+    b[2 * i + 1] = static_cast<u8>(board_memory.eeprom[i] >> 8);
+  }
+  return b;
+}
+
+TEST_F(StateSlots, AFirstRunWritesTheDefaultWithCAutoFireOn) {
+  set_default_image();
+  shell_load_eeprom_file(nullptr);
+  const std::string path = dir.file("korvalis.eeprom");
+  EXPECT_EQ(std::string(shell_eeprom_path()), path);
+  EXPECT_EQ(board_memory.eeprom[4], 0x1104 | 0x0004);
+  EXPECT_EQ(board_memory.eeprom[1], 0xFFFF);
+  EXPECT_EQ(board_memory.eeprom[0], 0x1100);
+  EXPECT_EQ(forge::read_file(path), image_bytes());
+  EXPECT_EQ(std::memcmp(shell_eeprom_last_saved, board_memory.eeprom, 128), 0);
+}
+
+TEST_F(StateSlots, AReadFileIsSavedOnlyOnceItChanges) {
+  set_default_image();
+  forge::Bytes file(128);
+  for (u32 i = 0; i < 128; i++) file[i] = static_cast<u8>(i * 3);
+  const std::string path = dir.file("korvalis.eeprom");
+  ASSERT_TRUE(forge::write_file(path, file));
+  shell_load_eeprom_file(nullptr);
+  EXPECT_EQ(image_bytes(), file);
+  std::remove(path.c_str());
+  shell_save_eeprom_file(0);
+  EXPECT_FALSE(forge::file_exists(path));  // unchanged: nothing written
+  board_memory.eeprom[7] = 0xBEEF;
+  shell_save_eeprom_file(0);
+  EXPECT_EQ(forge::read_file(path), image_bytes());
+}
+
+TEST_F(StateSlots, AShortFileInTheDataFolderIsReplacedAtExit) {
+  set_default_image();
+  const std::string path = dir.file("korvalis.eeprom");
+  ASSERT_TRUE(forge::write_file(path, forge::Bytes(100, 0x55)));
+  testing::internal::CaptureStderr();
+  shell_load_eeprom_file(nullptr);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, path + " is not an EEPROM of 128 bytes: the ROM set's is used (and saved over it)\n");
+  EXPECT_EQ(board_memory.eeprom[4], 0x1104 | 0x0004);
+  shell_save_eeprom_file(0);  // the periodic check: the image is as loaded
+  EXPECT_EQ(forge::read_file(path).size(), 100u);
+  shell_save_eeprom_file(1);  // the exit
+  EXPECT_EQ(forge::read_file(path), image_bytes());
+}
+
+TEST_F(StateSlots, AConfiguredFileThatIsNoEepromIsLeftAlone) {
+  set_default_image();
+  const std::string path = dir.file("notes.txt");
+  const forge::Bytes text(300, 'n');
+  ASSERT_TRUE(forge::write_file(path, text));
+  testing::internal::CaptureStderr();
+  shell_load_eeprom_file(path.c_str());
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find(path + " is not an EEPROM of 128 bytes"), std::string::npos);
+  EXPECT_NE(log.find("left as it is"), std::string::npos);
+  board_memory.eeprom[9] = 0x1234;
+  shell_save_eeprom_file(0);
+  shell_save_eeprom_file(1);
+  EXPECT_EQ(forge::read_file(path), text);
+}
+
+TEST_F(StateSlots, TheConfiguredPathCountsForTheUsVersionOnly) {
+  set_default_image();
+  const std::string configured = dir.file("mine.eeprom");
+  shell_load_eeprom_file(configured.c_str());
+  EXPECT_EQ(std::string(shell_eeprom_path()), configured);
+  EXPECT_TRUE(forge::file_exists(configured));
+  loaded_rom_set.set_index = 1;
+  shell_load_eeprom_file(configured.c_str());
+  loaded_rom_set.set_index = 0;
+  EXPECT_EQ(std::string(shell_eeprom_path()), dir.file("korvalis_jpn.eeprom"));
+  EXPECT_TRUE(forge::file_exists(dir.file("korvalis_jpn.eeprom")));
+}
+
+TEST_F(StateSlots, AFailedWriteIsLoggedAndTriedAgainAtTheNextCheck) {
+  set_default_image();
+  const std::string folder = dir.file("later");
+  const std::string path = folder + "/k.eeprom";
+  testing::internal::CaptureStderr();
+  shell_load_eeprom_file(path.c_str());  // no file, and its folder missing: the write fails
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, path + ": cannot write the EEPROM's file\n");
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  shell_save_eeprom_file(0);
+  EXPECT_EQ(forge::read_file(path), image_bytes());
+}
+
+TEST_F(StateSlots, TheAutosaveIsDueWheneverTheCountPassesAMultipleOf60) {
+  struct Case {
+    u64 previous, count;
+    bool due;
+  };
+  const Case cases[] = {{0, 0, false},  {59, 60, true},  {59, 61, true},   {1, 59, false},
+                        {55, 71, true}, {60, 61, false}, {100, 200, true}, {130, 110, true},
+                        {61, 62, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(shell_eeprom_autosave_due(c.previous, c.count), c.due) << c.previous << "->" << c.count;
+}
+
+// ---- The version switch ----
+
+TEST_F(StateSlots, TheVersionInUseNeedsNoSwitch) {
+  EXPECT_EQ(shell_action_version(), 0);
+  EXPECT_TRUE(shell_action_switch_version(0));
+  EXPECT_TRUE(toasts.empty());
+  EXPECT_FALSE(m68k_reset_or_state_pending());
+}
+
+TEST_F(StateSlots, AVersionTheBuildLacksIsRefusedAndTheGameRestarts) {
+  set_default_image();
+  shell_load_eeprom_file(nullptr);
+  run(5);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(shell_action_switch_version(1));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(last_toast(), "NO JAPANESE ROM SET");
+  EXPECT_NE(log.find("the JAPAN version: this build has no program for the version of the game data"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(shell_action_version(), 0);
+  EXPECT_EQ(settings_current.version, 0);
+  EXPECT_TRUE(m68k_reset_or_state_pending());
+  run(1);
+  EXPECT_EQ(m68k_frames_since_reset(), 1u);
+}
+
+TEST_F(StateSlots, AMissingJapaneseSetIsReportedAndTheUsGameRestarts) {
+  m68k_program_descriptors[1] = &test_program::descriptor;
+  run(5);
+  EXPECT_FALSE(shell_action_switch_version(1));
+  EXPECT_EQ(last_toast(), "NO JAPANESE ROM SET");
+  EXPECT_EQ(shell_action_version(), 0);
+  EXPECT_TRUE(romset_loaded_is(0));
+  run(1);
+  EXPECT_EQ(m68k_frames_since_reset(), 1u);
+}
+
+TEST_F(StateSlots, ASwitchLoadsTheOtherVersionsDataAndFiles) {
+  m68k_program_descriptors[1] = &test_program::descriptor;
+  ASSERT_TRUE(forge::write_file(romset_data_file_path(1), forge::expected_data_file(1)));
+  ASSERT_TRUE(forge::write_file(romset_data_file_path(0), forge::expected_data_file(0)));
+  snprintf(shell_settings_path, sizeof shell_settings_path, "%s", dir.file("korvalis.ini").c_str());
+  settings_current.volume = 33;  // a live change that is not saved
+  set_default_image();
+  shell_load_eeprom_file(nullptr);
+  run(3);
+  shell_action_save_or_load_state(1);
+  board_memory.eeprom[6] = 0x4242;  // changed since the last save
+
+  ASSERT_TRUE(shell_action_switch_version(1));
+  EXPECT_EQ(last_toast(), "JAPANESE VERSION");
+  EXPECT_EQ(shell_action_version(), 1);
+  EXPECT_EQ(settings_current.version, 1);
+  EXPECT_EQ(shell_settings_saved.version, 1);
+  EXPECT_FALSE(shell_action_slot_filled(0));
+  // The US file got its change before the switch; the Japanese one was made.
+  EXPECT_EQ(forge::read_file(dir.file("korvalis.eeprom"))[12], 0x42);
+  EXPECT_EQ(std::string(shell_eeprom_path()), dir.file("korvalis_jpn.eeprom"));
+  EXPECT_TRUE(forge::file_exists(dir.file("korvalis_jpn.eeprom")));
+  const std::vector<u16> jp_default = forge::expected_eeprom(1);
+  EXPECT_EQ(board_memory.eeprom[0], jp_default[0]);
+  EXPECT_TRUE(m68k_reset_or_state_pending());
+
+  SettingsRecord written;
+  settings_set_defaults(written);
+  ASSERT_EQ(settings_read_file(written, shell_settings_path), nullptr);
+  EXPECT_EQ(written.version, 1);
+  EXPECT_EQ(written.volume, shell_settings_saved.volume);  // not the live 33
+
+  ASSERT_TRUE(shell_action_switch_version(0));
+  EXPECT_EQ(last_toast(), "US VERSION");
+  EXPECT_EQ(shell_action_version(), 0);
+  EXPECT_EQ(std::string(shell_eeprom_path()), dir.file("korvalis.eeprom"));
+  EXPECT_EQ(board_memory.eeprom[6], 0x4242);
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+// Least forms of the self-updater until it exists: no check, nothing to install.
+#include "platform/process.h"
+#include "updater/updater.h"
+
+void updater_delete_old_files(const char*) {}
+void updater_start_check(const char*, const char*, const char*, const char*) {}
+bool updater_install() { return false; }
+bool updater_restart_program(char** argv) { return platform_restart_program(argv); }
