@@ -1,0 +1,104 @@
+// Hotkeys act once a press; the slot toasts; C AUTO FIRE; the reset sequence.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/m68k.h"
+#include "shell/host_actions.h"
+#include "shell/log.h"
+#include "shell/settings.h"
+#include "shell/state_slots.h"
+#include "support/test_program.h"
+
+namespace {
+
+Uint8 keys[SDL_NUM_SCANCODES];
+const Uint8* fake_keys(int* count) {
+  if (count != nullptr) *count = SDL_NUM_SCANCODES;
+  return keys;
+}
+
+class Hotkeys : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_set_defaults(settings_current);
+    std::memset(keys, 0, sizeof keys);
+    input_set_keyboard_source(&fake_keys);
+    test_program::start([] {
+      m68k_write_sr(0x2000);
+      for (;;) test_program::wait_vblank();
+    });
+    for (int k = 0; k < 3; k++) m68k_run_frame();
+    hotkeys_poll();  // nothing held: the held states start clear
+  }
+  void TearDown() override {
+    input_set_keyboard_source(nullptr);
+    shell_free_slots();
+  }
+};
+
+TEST_F(Hotkeys, HoldingResetResetsOnce) {
+  keys[SDL_SCANCODE_F3] = 1;
+  hotkeys_poll();
+  EXPECT_TRUE(m68k_reset_or_state_pending());
+  m68k_run_frame();
+  EXPECT_EQ(m68k_frames_since_reset(), 1u);
+  hotkeys_poll();  // still held
+  EXPECT_FALSE(m68k_reset_or_state_pending());
+  keys[SDL_SCANCODE_F3] = 0;
+  hotkeys_poll();
+  keys[SDL_SCANCODE_F3] = 1;
+  hotkeys_poll();
+  EXPECT_TRUE(m68k_reset_or_state_pending());
+  EXPECT_EQ(shell_service_hold, 0);
+}
+
+TEST_F(Hotkeys, ServiceMenuHoldsServiceFor240Frames) {
+  keys[SDL_SCANCODE_F4] = 1;
+  hotkeys_poll();
+  EXPECT_EQ(shell_service_hold, 240);
+  EXPECT_EQ(shell_action_reset(false), 0);
+  EXPECT_EQ(shell_action_reset(true), 240);
+}
+
+TEST_F(Hotkeys, SlotStepsWrapAndTheToastTellsEmpty) {
+  shell_current_slot = 0;
+  testing::internal::CaptureStderr();
+  keys[SDL_SCANCODE_F6] = 1;  // previous
+  hotkeys_poll();
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(shell_current_slot, 4);
+  EXPECT_NE(log.find("STATE SLOT 5 (EMPTY)"), std::string::npos) << log;
+  keys[SDL_SCANCODE_F6] = 0;
+  keys[SDL_SCANCODE_F5] = 1;  // save into slot 5
+  hotkeys_poll();
+  EXPECT_TRUE(shell_action_slot_filled(4));
+  keys[SDL_SCANCODE_F5] = 0;
+  keys[SDL_SCANCODE_F7] = 1;  // next: slot 1, then back
+  hotkeys_poll();
+  keys[SDL_SCANCODE_F7] = 0;
+  hotkeys_poll();
+  testing::internal::CaptureStderr();
+  keys[SDL_SCANCODE_F6] = 1;
+  hotkeys_poll();
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("STATE SLOT 5\n"), std::string::npos) << log;
+}
+
+TEST_F(Hotkeys, CAutoFireChangesTheGameByteOnlyWhenItDiffers) {
+  std::memset(&crash_record.not_replayable, 0, sizeof crash_record.not_replayable);
+  board_memory.eeprom[4] = 0;
+  ram_write8(0x101287, 0x04);  // already on in the game
+  shell_action_set_c_auto_fire(true);
+  EXPECT_EQ(board_memory.eeprom[4], 0x0004);
+  EXPECT_STREQ(crash_record.not_replayable, "");
+  shell_action_set_c_auto_fire(false);
+  EXPECT_EQ(board_memory.eeprom[4], 0x0000);
+  EXPECT_EQ(ram_read8(0x101287), 0x00);
+  EXPECT_STREQ(crash_record.not_replayable, "C AUTO FIRE changed part way");
+}
+
+}  // namespace
