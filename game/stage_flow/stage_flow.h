@@ -1,4 +1,28 @@
+// Game program (US): stage flow and stage display objects.
 #pragma once
 #include "board/m68k_prelude.h"
+
 inline constexpr RamWord stage{0x101A40};
-inline constexpr RamWord stage_loop{0x101A42};
+inline constexpr RamWord stage_loop{0x101A42};  // the loop (second round) counter
+
+// The ground scroll, written by the stage task: its position and this frame's
+// change, both in 1/64 pixel.
+inline constexpr RamWord scroll_base{0x10884A};
+inline constexpr RamWord scroll_base_step{0x10884C};
+
+void stage_task(u32 slot);
+void stage_event_task(u32 slot);
+void stage_change_task(u32 slot);
+
+// Object routines, reached only through the object runner by the 68000 address
+// that the object type table names: an init routine once, at the object's first
+// run, an update handler at every later run. Each takes the task slot's address
+// and the address of the object's first body entry.
+void debug_display_init(u32 slot, u32 body);  // init 0x372C0
+void debug_display_update(u32 slot, u32 body);  // update 0x37318
+void stage_caption_init(u32 slot, u32 body);  // init 0x384DC
+void stage_caption_update(u32 slot, u32 body);  // update 0x385B2
+void ships_sequence_init(u32 slot, u32 body);  // init 0x38B3C
+void ships_sequence_update(u32 slot, u32 body);  // update 0x38D36
+void tile_text_init(u32 slot, u32 body);  // init 0x3DEE2
+void tile_text_update(u32 slot, u32 body);  // update 0x3DEE8

@@ -1,20 +1,181 @@
-// Game program (US): reset, the task scheduler's frame hand-shake, the vblank
-// interrupt and the exception handlers.
+// Game program (US): reset and hardware set-up, the task slots and their
+// scheduler, the vblank interrupt, the EEPROM driver and the exception handlers.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/shared_routines.h"
 
-// Game variables owned here.
-inline constexpr RamWord vblank_flag{0x100F44};
-inline constexpr RamWord frame_ready{0x1011FC};
+// ---- Task slots and the scheduler ----------------------------------------
 
-void program_entry();
-void reset_handler();
-void vblank_interrupt();
-void unused_interrupt_loop();
-void exception_handler_364ae();
-void exception_handler_364c8();
-void exception_handler_364e2();
-void exception_handler_364fc();
-void exception_handler_36516();
-void wait_for_vblank();
+// 61 task slots of 64 bytes from 0x100002: +0 status (bit 15 in use, bit 14
+// suspended, bits 0-13 the index), +2 run flags, +3 the task's own flags,
+// +4/+8/+12 the three parameters, +16..+63 the task's working area.
+inline constexpr u32 task_slots = 0x100002;
+inline constexpr u32 task_slot_size = 64;
+inline constexpr u32 task_slot_count = 61;
+inline constexpr u16 task_in_use = 0x8000;
+inline constexpr u16 task_suspended = 0x4000;
+constexpr u32 task_slot_address(u32 index) {
+  return task_slots + static_cast<u16>(index * task_slot_size);
+}
+
+inline constexpr RamWord running_task{0x100000};       // slot being run; 61 after a pass
+inline constexpr RamWord vblank_flag{0x100F44};        // high byte set by the vblank interrupt
+inline constexpr RamWord restart_jump_flag{0x100F46};  // set by the debug jump, cleared each frame
+inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
+inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
+inline constexpr RamLong sprite_bank_base{0x101202};   // 0x500000 or 0x504000
+inline constexpr RamLong sprite_write_pointer{0x101206};
+inline constexpr RamWord control_port_copy{0x10124C};  // last word written to 0xD00000
+inline constexpr RamWord frame_count{0x10125E};        // +1 every main-loop frame
+// +1 at the end of every vblank interrupt; 0 until the first one after a reset.
 inline constexpr RamWord vblank_count{0x101260};
+// The game's only source of chance: its low byte steps at every vblank, every
+// idle pass of the vblank wait and every random call.
+inline constexpr RamWord random_state{0x101262};
+inline constexpr RamWord service_hold_count{0x10128C};  // frames the service input is held
+inline constexpr RamByte debug_flags{0x101398};  // switch levels; bit 2 the debug mode
+inline constexpr RamByte switch_edges{0x101399};
+inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30
+// Bit 5: no coin handling, no frame-end requests; bit 6, bits 3-4: reset requests.
+inline constexpr RamByte game_mode_flags{0x1018EA};
+inline constexpr RamByte game_mode_flags_2{0x1018EB};  // bit 7: the attract cycle
+inline constexpr RamWord player_flags{0x1018EE};       // bits 4, 5: player 1 / 2 not in the game
+inline constexpr RamWord hit_test_ship_bits{0x108830};  // 0x1000 player 1, 0x0800 player 2
+inline constexpr RamWord debug_invulnerable{0x108836};
+
+// The number of further slots in the group that begins at a slot index.
+inline constexpr u32 task_group_table = 0x000440;
+
+// The result of starting a task: the status word written, the address of the
+// slot's working area (+16), and the carry set when no slot of the group was free.
+struct StartedTask {
+  u16 status;
+  u32 work_area;
+  bool failed;
+};
+
+[[noreturn]] void program_entry();
+[[noreturn]] void main_loop();
+void run_tasks_once();
+StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3);
+StartedTask start_task_without_params(u16 index);
+void end_task(u16 index);
+void wait_for_vblank();
+void wait_frames(u16 count);
+void close_sprite_list();
+void no_action();
+
+// ---- Reset and hardware set-up ---------------------------------------------
+
+inline constexpr RamWord rom_check_failed{0x100F6C};   // inside saved_registers
+inline constexpr RamLong ram_check_address{0x100F70};  // inside saved_registers
+inline constexpr RamLong draw_list_a_pointer{0x101212};
+inline constexpr RamLong draw_list_b_pointer{0x101216};
+inline constexpr RamWord coin_a_count{0x101226};
+inline constexpr RamWord coin_a_coins{0x101228};
+inline constexpr RamWord coin_a_credits{0x10122A};
+inline constexpr RamWord coin_b_count{0x10122C};
+inline constexpr RamWord coin_b_coins{0x10122E};
+inline constexpr RamWord coin_b_credits{0x101230};
+inline constexpr RamByte screen_not_flipped{0x10124E};  // 0xFF unless flip_screen is set
+inline constexpr RamWord p1_inputs{0x10127E};            // NOT of in0
+inline constexpr RamWord p2_inputs{0x101280};            // NOT of in1
+inline constexpr RamWord game_options_copy{0x101282};    // copy of game_options
+inline constexpr RamWord difficulty{0x101284};
+inline constexpr RamWord game_options{0x101286};         // low byte: settings_word's low byte
+inline constexpr RamWord difficulty_setting{0x101288};   // low byte: settings_word's high byte
+inline constexpr RamWord coin_handling_off{0x10128A};
+inline constexpr RamWord settings_word{0x10128E};        // first of the six settings words
+inline constexpr RamWord credits{0x10139A};
+inline constexpr RamWord credits_seen{0x10139C};
+inline constexpr RamWord layer_control_copy{0x1013A0};   // three words: layers 0, 1, 2
+inline constexpr RamWord next_scroll{0x1013A8};          // six words: the latched positions
+inline constexpr RamWord scroll_steps{0x1013B4};         // six positions, then six steps
+inline constexpr RamLong scroll_offset_table_ptr{0x1013CC};
+inline constexpr RamWord objects_frozen{0x1018AC};
+inline constexpr u32 settings_block_bytes = 12;
+
+// Settings word bits.
+inline constexpr u16 flip_screen = 0x0002;
+
+[[noreturn]] void reset_handler();
+void init_video_registers();
+void init_layer_control();
+void clear_sprite_bank(u32 a0);
+void clear_layer_maps();
+void load_settings();
+void init_coin_slots();
+void start_game_tasks();
+void reset_draw_lists();
+void clear_screen();
+// Leaves a0 = 0x1013CC and 0 in its data register.
+struct ClearedScroll {
+  u32 a0;
+  u32 d0;
+};
+ClearedScroll clear_scroll_values();
+void print_hex_long(u32 address, u32 value);
+void print_message_tall_boot(u32 id);
+void print_boot_notice();
+
+// ---- Vblank interrupt --------------------------------------------------------
+
+inline constexpr RamWord vblank_spare{0x100F42};  // cleared at the end of every interrupt
+inline constexpr RamWord mode5_colour_step{0x101908};
+inline constexpr RamWord title_wave_phase{0x10841A};
+inline constexpr RamLong palette_dirty_mask{0x101724};  // four longs, one bit a row
+inline constexpr u32 palette_image = 0x1088F0;          // 4096 bytes
+
+void vblank_interrupt();
+[[noreturn]] void unused_interrupt_loop();
+void cycle_mode5_colours();
+void title_wave_effect();
+void fill_title_wave_line_scroll(u16 d0);
+
+// ---- EEPROM driver -------------------------------------------------------------
+
+inline constexpr RamWord control_port_bits{0x101234};  // ORed into every control write
+inline constexpr RamByte eeprom_status{0x10138E};      // 0xFF, then 0 on success
+inline constexpr RamWord eeprom_lines{0x101390};
+inline constexpr RamWord eeprom_counter{0x101392};
+
+// Operations: 0 write a block from a0, 1 read a block into a0, 2 count EEPROM
+// word 2 up, 3 read the word at address d1. Gives d1: for operation 3 its low
+// word is the word read, otherwise it is d1 as given.
+u32 eeprom_driver(u32 d0, u32 d1, u32 a0);
+void eeprom_driver_send_command(u16 d0);
+void eeprom_driver_send_word(u16 d0);
+u16 eeprom_driver_receive_word();
+void eeprom_driver_clock();
+u16 eeprom_driver_read_bit();
+void eeprom_driver_set_lines(u16 d0);
+void eeprom_driver_delay();
+
+// ---- Exception handlers and the error screen ------------------------------------
+
+inline constexpr u32 saved_registers = 0x100F4C;  // d0-d7, a0-a7 as longs
+
+[[noreturn]] void exception_handler_364ae();
+[[noreturn]] void exception_handler_364c8();
+[[noreturn]] void exception_handler_364e2();
+[[noreturn]] void exception_handler_364fc();
+[[noreturn]] void exception_handler_36516();
+[[noreturn]] void error_screen();
+void print_hex_word(u16 word, u32 address);
+
+// ---- Later parts of this subsystem, in their least forms for now --------------
+
+// The test menu of the main loop; it ends in a reset.
+[[noreturn]] void test_menu();
+// The debug pause of the main loop; returns when play goes on.
+void debug_pause();
+// Coins, credits and game start.
+void count_coins();
+void run_credits_and_start();
+void track_button_presses();
+// Palette image and fades.
+void load_base_palettes();
+void run_palette_fade();
+// Sound requests and the sound driver.
+void reset_sound_requests();
+void sound_driver_tick();

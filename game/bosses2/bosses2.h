@@ -1,0 +1,36 @@
+// Game program (US): bosses of areas 3 and 5 and the true last boss.
+#pragma once
+#include "board/m68k_prelude.h"
+
+// Object routines, reached only through the object runner by the 68000 address
+// that the object type table names: an init routine once, at the object's first
+// run, an update handler at every later run. Each takes the task slot's address
+// and the address of the object's first body entry.
+void boss_part_init_22c86(u32 slot, u32 body);       // init 0x22C86
+void boss_part_update_22d4e(u32 slot, u32 body);     // update 0x22D4E
+void boss_part_init_22ed2(u32 slot, u32 body);       // init 0x22ED2
+void boss_part_update_23046(u32 slot, u32 body);     // update 0x23046
+void boss_part_update_2333e(u32 slot, u32 body);     // update 0x2333E
+void boss_part_init_23358(u32 slot, u32 body);       // init 0x23358
+void boss_part_init_2341e(u32 slot, u32 body);       // init 0x2341E
+void boss_part_update_23556(u32 slot, u32 body);     // update 0x23556
+void boss_blast_init(u32 slot, u32 body);            // init 0x237E0, init 0x23D2A, init 0x28664
+void boss_blast_sequence_23806(u32 slot, u32 body);  // update 0x23806
+void boss_part_init_23ad0(u32 slot, u32 body);       // init 0x23AD0
+void boss_part_update_23c32(u32 slot, u32 body);     // update 0x23C32
+void boss_blast_sequence_23d50(u32 slot, u32 body);  // update 0x23D50
+void effect_init_267ca(u32 slot, u32 body);          // init 0x267CA
+void effect_update_26886(u32 slot, u32 body);        // update 0x26886
+void effect_update_2697e(u32 slot, u32 body);        // update 0x2697E
+void boss_part_init_269de(u32 slot, u32 body);       // init 0x269DE
+void boss_part_init_26a52(u32 slot, u32 body);       // init 0x26A52
+void boss_part_update_26ad8(u32 slot, u32 body);     // update 0x26AD8
+void effect_init_28420(u32 slot, u32 body);          // init 0x28420
+void effect_update_284e8(u32 slot, u32 body);        // update 0x284E8
+void boss_blast_sequence_2868a(u32 slot, u32 body);  // update 0x2868A
+void area3_boss_init(u32 slot, u32 body);            // init 0x39652
+void area3_boss_update(u32 slot, u32 body);          // update 0x3985C
+void area5_boss_init(u32 slot, u32 body);            // init 0x3AEA8
+void area5_boss_update(u32 slot, u32 body);          // update 0x3B0F4
+void true_boss_init(u32 slot, u32 body);             // init 0x3E358
+void true_boss_update(u32 slot, u32 body);           // update 0x3E5C8

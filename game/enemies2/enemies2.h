@@ -1,0 +1,59 @@
+// Game program (US): enemies, second block.
+#pragma once
+#include "board/m68k_prelude.h"
+
+// Copies count + 1 28-byte template records from ROM (count = slot byte +4) into
+// the object's 32-byte body entries; the position words +6 and +8 are not written.
+void load_body_template(u32 slot, u32 body, u32 template_address);
+
+// Object routines, reached only through the object runner by the 68000 address
+// that the object type table names: an init routine once, at the object's first
+// run, an update handler at every later run. Each takes the task slot's address
+// and the address of the object's first body entry.
+void enemy_init_113d4(u32 slot, u32 body);          // init 0x113D4
+void enemy_update_1148c(u32 slot, u32 body);        // update 0x1148C
+void boss_turret_init_11a8a(u32 slot, u32 body);    // init 0x11A8A
+void boss_turret_init_11ab8(u32 slot, u32 body);    // init 0x11AB8
+void boss_turret_update_11b48(u32 slot, u32 body);  // update 0x11B48
+void enemy_init_139a2(u32 slot, u32 body);          // init 0x139A2
+void enemy_init_139de(u32 slot, u32 body);          // init 0x139DE
+void enemy_update_13a66(u32 slot, u32 body);        // update 0x13A66
+void enemy_init_13dbe(u32 slot, u32 body);          // init 0x13DBE
+void enemy_update_13e1e(u32 slot, u32 body);        // update 0x13E1E
+void enemy_init_13fd2(u32 slot, u32 body);          // init 0x13FD2
+void enemy_update_14024(u32 slot, u32 body);        // update 0x14024
+void enemy_init_14246(u32 slot, u32 body);          // init 0x14246
+void enemy_update_142b0(u32 slot, u32 body);        // update 0x142B0
+void enemy_init_14524(u32 slot, u32 body);          // init 0x14524
+void enemy_update_14574(u32 slot, u32 body);        // update 0x14574
+void large_enemy_init_146fe(u32 slot, u32 body);    // init 0x146FE
+void large_enemy_update_147b6(u32 slot, u32 body);  // update 0x147B6
+void large_enemy_init_14a94(u32 slot, u32 body);    // init 0x14A94
+void large_enemy_update_14bf4(u32 slot, u32 body);  // update 0x14BF4
+void large_enemy_init_15272(u32 slot, u32 body);    // init 0x15272
+void large_enemy_update_153aa(u32 slot, u32 body);  // update 0x153AA
+void enemy_update_16756(u32 slot, u32 body);        // update 0x16756
+void enemy_update_16920(u32 slot, u32 body);        // update 0x16920
+void enemy_update_16a38(u32 slot, u32 body);        // update 0x16A38
+void large_enemy_init_16aae(u32 slot, u32 body);    // init 0x16AAE
+void large_enemy_update_16b90(u32 slot, u32 body);  // update 0x16B90
+void large_enemy_init_1702c(u32 slot, u32 body);    // init 0x1702C
+void large_enemy_update_170ba(u32 slot, u32 body);  // update 0x170BA
+void enemy_update_17394(u32 slot, u32 body);        // update 0x17394
+void enemy_init_1742c(u32 slot, u32 body);          // init 0x1742C
+void enemy_init_1744c(u32 slot, u32 body);          // init 0x1744C
+void enemy_update_17486(u32 slot, u32 body);        // update 0x17486
+void enemy_update_176e4(u32 slot, u32 body);        // update 0x176E4
+void enemy_update_17b3e(u32 slot, u32 body);        // update 0x17B3E
+void enemy_init_17c50(u32 slot, u32 body);          // init 0x17C50
+void enemy_update_17dd0(u32 slot, u32 body);        // update 0x17DD0
+void gun_enemy_init_181b0(u32 slot, u32 body);      // init 0x181B0
+void gun_enemy_update_18216(u32 slot, u32 body);    // update 0x18216
+void gun_enemy_init_184a4(u32 slot, u32 body);      // init 0x184A4
+void gun_enemy_update_18590(u32 slot, u32 body);    // update 0x18590
+void enemy_init_18878(u32 slot, u32 body);          // init 0x18878
+void enemy_update_18912(u32 slot, u32 body);        // update 0x18912
+void gun_enemy_init_18b8c(u32 slot, u32 body);      // init 0x18B8C
+void gun_enemy_update_18bd6(u32 slot, u32 body);    // update 0x18BD6
+void enemy_init_190d8(u32 slot, u32 body);          // init 0x190D8
+void enemy_update_19164(u32 slot, u32 body);        // update 0x19164

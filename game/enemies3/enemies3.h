@@ -1,0 +1,40 @@
+// Game program (US): enemies, third block.
+#pragma once
+#include "board/m68k_prelude.h"
+
+// The common init of the types at init addresses 0x1C860, 0x1C876 and 0x1C88C.
+void enemy_init_1c91e_common(u32 slot, u32 body);
+
+// Object routines, reached only through the object runner by the 68000 address
+// that the object type table names: an init routine once, at the object's first
+// run, an update handler at every later run. Each takes the task slot's address
+// and the address of the object's first body entry.
+void enemy_init_19434(u32 slot, u32 body);    // init 0x19434
+void enemy_update_194a8(u32 slot, u32 body);  // update 0x194A8
+void enemy_init_19988(u32 slot, u32 body);    // init 0x19988
+void enemy_update_19a64(u32 slot, u32 body);  // update 0x19A64
+void enemy_init_1a1b8(u32 slot, u32 body);    // init 0x1A1B8
+void enemy_update_1a668(u32 slot, u32 body);  // update 0x1A668
+void enemy_init_1b10a(u32 slot, u32 body);    // init 0x1B10A
+void enemy_update_1b17a(u32 slot, u32 body);  // update 0x1B17A
+void enemy_update_1b1ec(u32 slot, u32 body);  // update 0x1B1EC
+void enemy_update_1b2be(u32 slot, u32 body);  // update 0x1B2BE
+void enemy_update_1b47a(u32 slot, u32 body);  // update 0x1B47A
+void enemy_update_1b4e6(u32 slot, u32 body);  // update 0x1B4E6
+void enemy_update_1b6ee(u32 slot, u32 body);  // update 0x1B6EE
+void enemy_update_1ba3a(u32 slot, u32 body);  // update 0x1BA3A
+void enemy_update_1babc(u32 slot, u32 body);  // update 0x1BABC
+void enemy_init_1bbb6(u32 slot, u32 body);    // init 0x1BBB6
+void enemy_update_1bc62(u32 slot, u32 body);  // update 0x1BC62
+void enemy_init_1be96(u32 slot, u32 body);    // init 0x1BE96
+void enemy_update_1bf3c(u32 slot, u32 body);  // update 0x1BF3C
+void enemy_init_1c268(u32 slot, u32 body);    // init 0x1C268
+void enemy_update_1c31c(u32 slot, u32 body);  // update 0x1C31C
+void enemy_init_1c5ae(u32 slot, u32 body);    // init 0x1C5AE
+void enemy_update_1c604(u32 slot, u32 body);  // update 0x1C604
+void enemy_update_1c91e(u32 slot, u32 body);  // update 0x1C91E
+void enemy_init_1cb14(u32 slot, u32 body);    // init 0x1CB14
+void enemy_update_1cb68(u32 slot, u32 body);  // update 0x1CB68
+void enemy_init_1ccde(u32 slot, u32 body);    // init 0x1CCDE
+void enemy_init_1cd44(u32 slot, u32 body);    // init 0x1CD44
+void enemy_update_1cdac(u32 slot, u32 body);  // update 0x1CDAC

@@ -1,0 +1,42 @@
+// Game program (US): object services.
+#pragma once
+#include "board/m68k_prelude.h"
+
+// BodyEntry: the 32-byte body or sprite entry of the body pools, as offsets to
+// add to an entry's address. An entry whose first byte is 0 is free.
+inline constexpr u32 body_entry_size = 32;
+inline constexpr RamWord body_flags{0};  // bit 15: in use
+inline constexpr RamWord body_x{6};      // board x, 1/64 pixel
+inline constexpr RamWord body_y{8};      // board y, 1/64 pixel
+inline constexpr RamWord body_health{24};
+inline constexpr RamByte body_speed{26};
+inline constexpr RamByte body_direction{27};  // 0..63 in its low six bits
+
+// The three body pools that objects take their entries from.
+inline constexpr u32 body_pool_a = 0x103814;
+inline constexpr u32 body_pool_a_entries = 100;
+inline constexpr u32 body_pool_b = 0x104494;
+inline constexpr u32 body_pool_b_entries = 50;
+inline constexpr u32 body_pool_c = 0x1080B8;
+inline constexpr u32 body_pool_c_entries = 25;
+
+// Ends the object in the slot: clears the first word of each of its n + 1 body
+// entries (n = slot byte +4, entries from the long at slot +6), then the slot's
+// status word.
+void end_object(u32 slot);
+
+// Where add_bcd_score leaves its address registers, with the extend flag that
+// holds the carry out of the counter's first byte.
+struct BcdAddition {
+  u32 source;       // 0x101776
+  u32 destination;  // the destination end less 4
+  Flags flags;
+};
+// Adds the BCD long at 0x101776-0x101779 (it always reads its source there)
+// into the four bytes before destination_end, decimal-adjusted byte by byte from
+// the last; the carry out of the first byte is dropped, so counters wrap at
+// 100,000,000. The low word of count ends 0.
+BcdAddition add_bcd_score(u32 source_end, u32 destination_end, u32& count);
+
+// An empty routine: velocity_from_direction calls it where no sign changes.
+void bullet_setup_none();

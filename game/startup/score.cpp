@@ -1,0 +1,126 @@
+#include "game/startup/score.h"
+
+#include "game/bosses1/bosses1.h"
+
+namespace {
+
+bool in_work_ram(u32 address) { return (address & 0xFF0000u) == 0x100000u; }
+
+// A word at an address that the routine computes: work RAM directly, the rest
+// (palette RAM) through the bus.
+void write_word(u32 address, u16 value) {
+  if (in_work_ram(address))
+    ram_write16(address, value);
+  else
+    bus_write16(address, value, lane_word);
+}
+
+// ABCD of two BCD bytes with the extend flag; gives the byte and the carry.
+u8 add_decimal(u8 a, u8 b, bool& extend) {
+  u32 low = (a & 0x0Fu) + (b & 0x0Fu) + (extend ? 1u : 0u);
+  u32 sum = (a & 0xF0u) + (b & 0xF0u) + low;
+  if (low > 9) sum += 6;
+  extend = sum >= 0xA0;
+  if (extend) sum += 0x60;
+  return static_cast<u8>(sum);
+}
+
+}  // namespace
+
+BcdAddition add_bcd_points(u32& points, u32 destination_end) {
+  wr(score_addend, points);
+  charge(cost::move_l_ra);
+  charge(cost::lea_a);
+  BcdAddition r = add_bcd_score(0x10177A, destination_end, points);
+  charge(cost::rts);
+  return r;
+}
+
+void award_points_to_hitters(u32& points, u16 hit_bits) {
+  charge(cost::btst_a);
+  if ((rd(boss_flags) & 0x02) != 0) {
+    charge(cost::rts);
+    return;
+  }
+  // Both players' shots may have hit: each gets the full points.
+  u32 given = points;
+  charge(cost::btst_r);
+  if ((hit_bits & 0x10) != 0) {
+    points = given;
+    add_bcd_points(points, 0x1088CC);
+  }
+  charge(cost::btst_r);
+  if ((hit_bits & 0x08) != 0) {
+    points = given;
+    add_bcd_points(points, 0x1088D0);
+  }
+  charge(cost::rts);
+}
+
+void add_to_scroll_step(u16 amount, u16 offset) {
+  u32 address = scroll_step_words + static_cast<u32>(static_cast<i32>(static_cast<i16>(offset)));
+  ram_write16(address, static_cast<u16>(ram_read16(address) + amount));
+  charge(cost::alu_w_ri);
+  charge(cost::rts);
+}
+
+BcdNumber binary_to_bcd(u32 value) {
+  u16 v = static_cast<u16>(value);
+  u8 units = 0, hundreds = 0, tens_of_thousands = 0;
+  charge(cost::moveq, 3);
+  for (u32 k = 0; k < 16; k++) {
+    bool extend = (v & 0x8000) != 0;
+    v = static_cast<u16>(v << 1);
+    units = add_decimal(units, units, extend);
+    hundreds = add_decimal(hundreds, hundreds, extend);
+    tens_of_thousands = add_decimal(tens_of_thousands, tens_of_thousands, extend);
+    charge(cost::shift_w);
+    charge(cost::alu_w_rr, 3);  // three abcd
+    charge(k < 15 ? cost::dbra_loop : cost::dbra_exit);
+  }
+  u32 bcd = u32{tens_of_thousands} << 16 | u32{hundreds} << 8 | units;
+  charge(cost::rts);
+  return BcdNumber{.bcd = bcd, .low_digits = units, .count = 0xFFFF};
+}
+
+void load_part_sprites(u16& count, u32& source, u32& destination) {
+  // Record word offset -> entry word offset; the entry's +6 and +8 are skipped.
+  static constexpr u8 entry_offset[14] = {0, 2, 4, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+  for (;;) {
+    for (u32 w = 0; w < 14; w++) {
+      ram_write16(destination + entry_offset[w], bus_read16(source + 2 * w, lane_word));
+    }
+    charge(cost::move_l_ir, 7);  // seven long moves
+    source += 28;
+    destination += 32;
+    charge(cost::lea_d);
+    if (count-- == 0) {
+      charge(cost::dbra_exit);
+      break;
+    }
+    charge(cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+
+u32 fill_word_ramp(u16 step, u32 address) {
+  u16 level = 0;
+  for (u32 k = 0; k < 16; k++) {
+    write_word(address + 2 * k, level);
+    level = static_cast<u16>(level + step);
+    charge(cost::move_w_ri);
+    charge(cost::alu_w_rr);
+  }
+  write_word(address + 32, 0);
+  for (u32 k = 0; k < 15; k++) {
+    write_word(address + 34 + 2 * k, level);
+    level = static_cast<u16>(level + step);
+    charge(cost::move_w_ri);
+    charge(cost::alu_w_rr);
+  }
+  write_word(address + 64, 0);
+  write_word(address + 66, level);
+  charge(cost::move_w_rd, 2);
+  charge(cost::rts);
+  return address + 96;
+}

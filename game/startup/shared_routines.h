@@ -1,0 +1,7 @@
+// Routines of this subsystem that the scheduler and the start-up call but that
+// live with their own parts (the object runner); their files define them.
+#pragma once
+#include "board/m68k_prelude.h"
+
+// The task routine of slots 5 to 54: runs the object of the slot at its address.
+void run_object(u32 slot);

@@ -1,0 +1,122 @@
+// The game program's boot from its reset vector to the main loop, against a
+// synthetic program ROM.
+#include <gtest/gtest.h>
+
+#include "game/startup/least_forms.h"
+#include "game/startup/startup.h"
+#include "support/game_rom.h"
+
+namespace {
+
+using game_rom::run_until;
+
+bool in_main_loop() {
+  return ram_read16(task_slot_address(0)) == 0x8000 && ram_read16(task_slot_address(60)) == 0x803C;
+}
+
+class Boot : public testing::Test {
+ protected:
+  void SetUp() override { rom.message(134, 0xC200, 0x0010, "SUM"); }
+  void start(bool good_sum = true) {
+    if (good_sum) {
+      rom.install_game();
+    } else {
+      rom.put16(0x034256, static_cast<u16>(rom.sum() + 1));
+      rom.install_as_is();
+    }
+    game_rom::start_us_program();
+  }
+  GameRom rom;
+};
+
+TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
+  start();
+  const u32 frames = run_until(in_main_loop, 2000);
+  ASSERT_TRUE(in_main_loop());
+  // The boot screen waited 601 vblanks; the main loop has run its first frame.
+  EXPECT_EQ(rd(vblank_count), 601);
+  EXPECT_EQ(rd(frame_count), 0);
+  EXPECT_GT(frames, 601u);
+  EXPECT_EQ(least_form_task_runs[0], 1u);
+  EXPECT_EQ(least_form_task_runs[60], 1u);
+  EXPECT_EQ(rd(sprite_bank_base) == 0x500000 || rd(sprite_bank_base) == 0x504000, true);
+
+  for (u32 k = 1; k <= 300; k++) {
+    const u16 random_before = rd(random_state);
+    m68k_run_frame();
+    ASSERT_EQ(rd(frame_count), k);
+    ASSERT_EQ(rd(vblank_count), 601 + k);
+    // One idle pass of the wait and one vblank step its low byte; the high byte stays 0.
+    ASSERT_EQ(rd(random_state), static_cast<u16>((random_before + 2) & 0xFF));
+  }
+  EXPECT_EQ(least_form_task_runs[0], 301u);
+  EXPECT_EQ(least_form_task_runs[60], 301u);
+  EXPECT_EQ(least_form_task_runs[1] + least_form_task_runs[55] + least_form_task_runs[59], 0u);
+  EXPECT_TRUE(in_main_loop());
+}
+
+TEST_F(Boot, TheBootScreenShowsItsMessagesInTallCharacters) {
+  rom.message(0, 0xC500, 0x0100, "AB");
+  rom.message(20, 0xC600, 0x0008, "N");
+  start();
+  run_until([] { return rd(vblank_count) > 2; }, 2000);
+  // 'A' (0x41): code 0x1DA + 0x82 at 0x403FF8 + 0x100, and 0x1DB + 0x82 in the cell before it.
+  EXPECT_EQ(game_rom::text_cell(0x4040F8), 0xC500025Cu);
+  EXPECT_EQ(game_rom::text_cell(0x4040F4), 0xC500025Du);
+  EXPECT_EQ(game_rom::text_cell(0x4041F8), 0xC500025Eu);  // 'B', one row on
+  EXPECT_EQ(game_rom::text_cell(0x4042F8), 0u);  // the backslash is not printed
+  EXPECT_EQ(game_rom::text_cell(0x404000), 0xC6000276u);  // the notice's 'N'
+  EXPECT_EQ(game_rom::text_cell(0x4040FC), 0xC6000277u);  // wrapped within its row
+}
+
+TEST_F(Boot, AHeldButtonEndsTheBootScreenAtOnce) {
+  start();
+  board_memory.ports[0] = static_cast<u16>(~0x0010);  // player 1's shot
+  run_until(in_main_loop, 2000);
+  ASSERT_TRUE(in_main_loop());
+  EXPECT_EQ(rd(vblank_count), 1);
+}
+
+TEST_F(Boot, AHeldStartButtonOfPlayerTwoEndsTheBootScreenThroughTheSwitchByte) {
+  start();
+  board_memory.ports[1] = static_cast<u16>(~0x0080);
+  run_until(in_main_loop, 2000);
+  ASSERT_TRUE(in_main_loop());
+  EXPECT_EQ(rd(vblank_count), 1);
+}
+
+TEST_F(Boot, AWrongSumShowsItsMessageAndRestartsWithoutReachingTheMainLoop) {
+  start(false);
+  u32 restarts = 0;
+  u16 peak = 0, last = 0;
+  bool message_seen = false;
+  for (u32 frame = 0; frame < 700; frame++) {
+    m68k_run_frame();
+    ASSERT_FALSE(in_main_loop());
+    const u16 count = rd(vblank_count);
+    if (count < last) {
+      restarts++;
+      EXPECT_EQ(last, peak);
+    }
+    if (count > peak) peak = count;
+    last = count;
+    if (count > 0 && game_rom::text_cell(0x404010) == 0xC2000033u) message_seen = true;  // 'S'
+  }
+  EXPECT_GE(restarts, 2u);
+  EXPECT_TRUE(message_seen);
+  // The 113th wait ends its frame with the vblanks of the 112 before it and the
+  // one that the masked reset left pending, taken as the first wait began.
+  EXPECT_EQ(peak, 113);
+}
+
+TEST_F(Boot, TwoRunsGiveTheSameBoardState) {
+  u64 hashes[2];
+  for (u64& h : hashes) {
+    start();
+    for (u32 k = 0; k < 720; k++) m68k_run_frame();
+    h = board_hash_state();
+  }
+  EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+}  // namespace

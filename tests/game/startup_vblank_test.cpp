@@ -1,0 +1,140 @@
+// The vblank interrupt: scroll, palette upload, inputs and their switch bytes,
+// the service count and the counters, with a program that only waits.
+#include <gtest/gtest.h>
+
+#include "game/modes/modes.h"
+#include "game/startup/startup.h"
+#include "support/game_rom.h"
+
+namespace {
+
+void waiting_body() {
+  for (;;) wait_for_vblank();
+}
+
+class Vblank : public testing::Test {
+ protected:
+  void SetUp() override {
+    rom.install_game();
+    game_rom::start_body(&waiting_body);
+    m68k_run_frame();
+  }
+  GameRom rom;
+};
+
+// One scroll position and its step, before and after a vblank.
+struct ScrollCase {
+  u16 step, position, step_after, position_after;
+};
+
+class VblankScroll : public Vblank, public testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(VblankScroll, TheStepsWholePixelsMoveThePositionWithinNineBits) {
+  const ScrollCase c = GetParam();
+  ram_write16(0x1013C0, c.step);
+  ram_write16(0x1013B4, c.position);
+  m68k_run_frame();
+  EXPECT_EQ(ram_read16(0x1013C0), c.step_after);
+  EXPECT_EQ(ram_read16(0x1013B4), c.position_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, VblankScroll,
+                         testing::Values(ScrollCase{0x0050, 0x01FF, 0x0010, 0x0000},
+                                         ScrollCase{0xFFC0, 5, 0, 4}, ScrollCase{0x0003, 7, 3, 7}));
+
+TEST_F(Vblank, TheScrollRegistersGetThePositionsOfTheFrameBeforePlusTheOffsets) {
+  wr(scroll_offset_table_ptr, u32{0x03464A});
+  ram_write16(0x1013B4, 0x0040);  // layer 0 x
+  ram_write16(0x1013BC, 0x0007);  // layer 2 x
+  m68k_run_frame();
+  EXPECT_EQ(board_memory.layer_ctrl[0][0], 0x0010);  // latch still 0
+  m68k_run_frame();
+  EXPECT_EQ(board_memory.layer_ctrl[0][0], 0x0050);
+  EXPECT_EQ(board_memory.layer_ctrl[0][1], 0x0011);
+  EXPECT_EQ(board_memory.layer_ctrl[2][0], 0x0007 + 0x14);
+}
+
+TEST_F(Vblank, MarkedPaletteRowsAreUploadedAndTheirMarksCleared) {
+  for (u32 w = 0; w < 0x800; w++) ram_write16(palette_image + 2 * w, static_cast<u16>(w + 1));
+  ram_write32(0x101728, 0x80000001);  // rows 63 and 32
+  m68k_run_frame();
+  EXPECT_EQ(ram_read32(0x101728), 0u);
+  for (u32 w = 0; w < 0x800; w++) {
+    const u32 row = w / 16;
+    ASSERT_EQ(board_memory.palette_ram[w], row == 32 || row == 63 ? w + 1 : 0) << w;
+  }
+}
+
+TEST_F(Vblank, NothingPressedLeavesTheSwitchBytesClear) {
+  m68k_run_frame();
+  EXPECT_EQ(rd(p1_inputs), 0);
+  EXPECT_EQ(rd(p2_inputs) & ~0x0800, 0);  // bit 11 is the EEPROM's data out, inverted
+  EXPECT_EQ(rd(debug_flags), 0);
+  EXPECT_EQ(rd(switch_edges), 0);
+}
+
+TEST_F(Vblank, AHeldStartIsALevelAndAReleasedCoinAnEdgeOfOneFrame) {
+  board_memory.ports[0] = static_cast<u16>(~0x0080);
+  for (int k = 0; k < 3; k++) {
+    m68k_run_frame();
+    ASSERT_EQ(rd(debug_flags), 0x01);
+    ASSERT_EQ(rd(switch_edges), 0x01);
+  }
+  board_memory.ports[0] = static_cast<u16>(~0x0100);  // coin 1 active
+  m68k_run_frame();
+  EXPECT_EQ(rd(switch_edges), 0);
+  board_memory.ports[0] = 0xFFFF;
+  m68k_run_frame();
+  EXPECT_EQ(rd(switch_edges), 0x02);
+  m68k_run_frame();
+  EXPECT_EQ(rd(switch_edges), 0);
+}
+
+TEST_F(Vblank, PlayerTwosServiceInputIsAnEdgeOnPress) {
+  board_memory.ports[1] = static_cast<u16>(~0x0200);
+  m68k_run_frame();
+  EXPECT_EQ(rd(switch_edges), 0x20);
+  EXPECT_EQ(rd(debug_flags), 0x20);
+  m68k_run_frame();
+  EXPECT_EQ(rd(switch_edges), 0);
+}
+
+TEST_F(Vblank, TheServiceCountStopsAt120AndDropsToZeroWhenLetGo) {
+  board_memory.ports[0] = static_cast<u16>(~0x0200);
+  for (int k = 0; k < 130; k++) m68k_run_frame();
+  EXPECT_EQ(rd(service_hold_count), 120);
+  board_memory.ports[0] = 0xFFFF;
+  m68k_run_frame();
+  EXPECT_EQ(rd(service_hold_count), 0);
+}
+
+TEST_F(Vblank, AFrameNotReadyKeepsThePictureButStillCounts) {
+  m68k_run_frame();
+  const u32 bank = rd(sprite_bank_base);
+  const u16 count = rd(vblank_count);
+  ram_write16(0x1013C0, 0x0040);
+  // Raise the vblank without a finished frame: the interrupt does only its counting.
+  wr(frame_ready, u16{0});
+  board_memory.vblank_flag = 1;
+  m68k_write_sr(0x2000);
+  vblank_interrupt();
+  EXPECT_EQ(rd(sprite_bank_base), bank);
+  EXPECT_EQ(ram_read16(0x1013C0), 0x0040);
+  EXPECT_EQ(rd(vblank_count), count + 1);
+  EXPECT_EQ(rd(vblank_flag) & 0xFF00, 0xFF00);
+}
+
+TEST_F(Vblank, ModeFiveCyclesItsColoursFromTheRom) {
+  for (u16 k = 0; k < 40; k++) rom.put16(0x0A0C + 2 * k, static_cast<u16>(0x100 + k));
+  rom.install_game();
+  game_rom::start_body(&waiting_body);
+  m68k_run_frame();
+  wr(game_mode, u16{5});
+  wr(mode5_colour_step, u16{18});
+  m68k_run_frame();
+  EXPECT_EQ(rd(mode5_colour_step), 0);
+  EXPECT_EQ(board_memory.palette_ram[0x421], 0);
+  for (u32 k = 0; k < 14; k++) ASSERT_EQ(board_memory.palette_ram[0x422 + k], 0x100 + 18 + k);
+}
+
+}  // namespace

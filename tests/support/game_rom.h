@@ -1,0 +1,49 @@
+// A synthetic program ROM for the game program's own tests: the vector of the
+// vblank interrupt, a message table whose every entry has a text, the task
+// group table, the boot notice ids, the hexadecimal digits, the coin and layer
+// offset tables, and the stored sum word fixed last. No real data: every byte
+// is made here.
+#pragma once
+#include <string>
+
+#include "support/test_program.h"
+
+struct GameRom : TestRom {
+  GameRom();
+  // Message id's entry and its text (without the closing backslash).
+  void message(u32 id, u16 attribute, i16 offset, const std::string& text);
+  // The number of further slots in the task group that begins at index.
+  void task_group(u32 index, u8 further) { put8(0x000441 + 8 * index, further); }
+  // The sum of every byte but the stored sum word; store_sum writes it there.
+  u16 sum() const;
+  void store_sum() { put16(0x034256, sum()); }
+  // Fixes the sum and puts the image into the loaded game data (version 0).
+  void install_game();
+  // Puts the image in as it stands, with whatever sum word it holds.
+  void install_as_is() const;
+
+ private:
+  u32 next_text_ = 0x060000;
+};
+
+namespace game_rom {
+// Starts the US program as the host does, from the installed game data.
+void start_us_program();
+// Starts the US tables and vblank interrupt with body as the entry routine (it
+// must never return), for tests of single routines inside the program fiber.
+void start_body(void (*body)());
+// The text layer's cell at a 68000 address: attribute << 16 | tile code.
+u32 text_cell(u32 address);
+// The sprite RAM word at a 68000 address.
+u16 sprite_word(u32 address);
+// Runs board frames until pred holds or the limit passes; the frames run.
+template <typename Pred>
+u32 run_until(Pred pred, u32 limit) {
+  u32 n = 0;
+  while (!pred() && n < limit) {
+    m68k_run_frame();
+    n++;
+  }
+  return n;
+}
+}  // namespace game_rom
