@@ -22,3 +22,5 @@ void clear_layer0_map16();
 void clear_layer1_map16();
 void clear_text_layer();
 void flip_sprite_bank();
+// Appends a draw request for the body entry to draw list A.
+void queue_draw_entry_a(u32 body);

@@ -572,4 +572,3 @@ void object_init_4041c(u32 slot, u32 body) {
   charge(cost::rts);
 }
 
-void queue_draw_entry_a(u32) { charge(cost::rts); }

@@ -5,6 +5,7 @@
 // type table (ROM 0x012756, 8 bytes a type: init pointer, update handler).
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/draw/draw.h"
 #include "game/startup/shared_routines.h"
 
 // A task slot as an object slot, as offsets to add to the slot's address.
@@ -65,6 +66,3 @@ void object_init_20e52(u32 slot, u32 body);
 void object_init_20e5c(u32 slot, u32 body);
 void object_init_4041c(u32 slot, u32 body);
 
-// Of the drawing subsystem, in its least form here until that subsystem has it:
-// appends a draw request for the body entry to draw list A.
-void queue_draw_entry_a(u32 body);
