@@ -395,4 +395,5 @@ void display_forget_textures() {
 void display_shutdown() {
   drop_filtered();
   drop_cards();
+  crtlook_release();  // its textures belong to the renderer that goes next
 }

@@ -1,6 +1,404 @@
-// Least forms of the coin, credit and game-start routines.
+// Coins and credits (counted in the vblank), the coin counters and the jam
+// check, and the frame-end routine that moves the game between the attract
+// cycle, the press-start screen and play as credits come and ships are lost.
+#include "game/draw/draw.h"
+#include "game/draw/draw_least_palsound.h"
+#include "game/modes/modes.h"
+#include "game/startup/score.h"
 #include "game/startup/startup.h"
 
-void count_coins() { charge(cost::rts); }
-void run_credits_and_start() { charge(cost::rts); }
-void track_button_presses() { charge(cost::rts); }
+namespace {
+
+constexpr RamWord p1_game_over_words{0x101A0E};  // 0x101A0E, 0x101A12, 0x101A16
+constexpr RamWord p2_game_over_words{0x101A10};  // 0x101A10, 0x101A14, 0x101A18
+constexpr RamWord task60_word_12{0x100F0E};
+constexpr RamByte difficulty_low{0x101285};     // bit 7: no continue
+constexpr RamByte game_options_low{0x101287};   // bit 0: continue_cost
+
+void write_control_port() {
+  bus_write16(0xD00000, rd(control_port_copy), lane_word);
+  charge(cost::move_w_ma);
+}
+
+void clear_coin_counter_enables() {
+  wr(control_port_copy, static_cast<u16>(rd(control_port_copy) & 0x3FFF));
+  charge(cost::alu_w_ra);
+  write_control_port();
+}
+
+void add_credits(u16 amount) {
+  wr(credits_seen, rd(credits));
+  charge(cost::move_w_ma);
+  wr(credits, static_cast<u16>(rd(credits) + amount));
+  charge(cost::alu_w_ra);
+}
+
+void increment(RamWord v) {
+  wr(v, static_cast<u16>(rd(v) + 1));
+  charge(cost::addq_w_a);
+}
+
+// One slot's coin under the normal rule: a counter pulse, and the slot's
+// credits once its coin count is reached.
+void count_normal_coin(RamWord held, RamWord pulses, RamWord count, RamWord coins, RamWord gives) {
+  wr(held, u16{0});
+  charge(cost::clr_w_a);
+  sound_request(coin_sound);
+  increment(pulses);
+  increment(coins_inserted);
+  increment(count);
+  charge(cost::alu_w_ar);
+  if (rd(count) == rd(coins)) {
+    wr(count, u16{0});
+    charge(cost::clr_w_a);
+    add_credits(rd(gives));
+  }
+}
+
+void count_discount_coin(RamWord held, u16 bit) {
+  wr(held, u16{0});
+  charge(cost::clr_w_a);
+  sound_request(coin_sound);
+  wr(control_port_bits, static_cast<u16>(rd(control_port_bits) | bit));
+  charge(cost::alu_w_ra);
+  add_credits(1);
+}
+
+// One coin counter: a pulse is one frame of its bit set, then 70 frames clear.
+// Gives whether either branch acted.
+bool step_coin_counter(RamWord timer, RamWord pulses, u16 bit) {
+  charge(cost::tst_w_a);
+  if (rd(timer) != 0) {
+    wr(timer, static_cast<u16>(rd(timer) - 1));
+    charge(cost::addq_w_a);
+    wr(control_port_copy, static_cast<u16>(rd(control_port_copy) & ~bit));
+    charge(cost::alu_w_ra);
+    write_control_port();
+    return true;
+  }
+  charge(cost::tst_w_a);
+  if (rd(pulses) != 0) {
+    wr(control_port_copy, static_cast<u16>(rd(control_port_copy) | bit));
+    charge(cost::alu_w_ra);
+    write_control_port();
+    wr(pulses, static_cast<u16>(rd(pulses) - 1));
+    charge(cost::addq_w_a);
+    wr(timer, u16{70});
+    charge(cost::move_w_ma);
+    return true;
+  }
+  return false;
+}
+
+bool bit_set(RamByte v, u8 mask) {
+  charge(cost::btst_a);
+  return (rd(v) & mask) != 0;
+}
+
+void clear_chain_words(u32 chain) {
+  ram_write16(chain + 8, 0);
+  ram_write16(chain + 10, 0);
+  ram_write32(chain + 16, 0);
+  ram_write16(chain + 24, 0);
+  ram_write16(chain + 28, 0);
+  charge(cost::clr_w_a, 5);
+}
+
+void clear_both_chains() {
+  clear_chain_words(p1_chain);
+  clear_chain_words(p2_chain);
+}
+
+void set_flags_long(u32 value) {
+  wr(RamLong{game_mode_flags.address}, value);
+  charge(cost::move_l_ra);
+}
+
+void restart_mode_task_zero() {
+  end_task(60);
+  start_task(60, 0, 0, 0);
+}
+
+// The game-mode task begins its new mode afresh; slot 60's word +12 survives.
+void restart_mode_task_keeping_word() {
+  const u16 kept = rd(task60_word_12);
+  charge(cost::move_w_ar);
+  end_task(60);
+  start_task(60, 0, 0, u32{kept} << 16);
+}
+
+void freeze_for_continue() {
+  wr(objects_frozen, u16{1});
+  charge(cost::move_w_ma);
+  suspend_task_group(1);
+  wr(game_mode, u16{8});
+  charge(cost::move_w_ma);
+}
+
+// What differs between the two players' lost last ship.
+struct Side {
+  u16 other_out_bits;   // any set: the other player does not play
+  u16 out_no_continue;  // 0x12 / 0x24
+  u16 out_offered;      // 0x110 / 0x220
+  u16 offer_bit;        // 0x100 / 0x200
+  u32 message;          // 43 / 44
+  u16 sound;            // 0x4018 / 0x501A
+  u16 other_join_bit;   // bit 11 / bit 10
+  u16 mode;             // 6 / 7
+};
+
+constexpr Side p1_side{0x0260, 0x12, 0x110, 0x100, 43, 0x4018, 0x0800, 6};
+constexpr Side p2_side{0x0150, 0x24, 0x220, 0x200, 44, 0x501A, 0x0400, 7};
+
+void or_player_flags(u16 bits) {
+  wr(player_flags, static_cast<u16>(rd(player_flags) | bits));
+  charge(cost::alu_w_ra);
+}
+
+// Gives true when the routine is done; false when player 1's loss goes on to
+// look at player 2 in the same call.
+bool last_ship_rule(const Side& side, bool player1) {
+  charge(cost::alu_w_ar);
+  if ((rd(player_flags) & side.other_out_bits) != 0) {
+    or_player_flags(static_cast<u16>(0xB0 | side.offer_bit));
+    if (!bit_set(game_mode_flags, 0x04)) {
+      wr(RamWord{game_mode_flags.address}, bit_set(difficulty_low, 0x80) ? u16{2} : u16{0});
+      charge(cost::move_w_ma);
+      fill_tile_block(0, 29, 1, 0x400088);
+      freeze_for_continue();
+    }
+    restart_mode_task_keeping_word();
+    return true;
+  }
+  if (bit_set(difficulty_low, 0x80)) {
+    or_player_flags(side.out_no_continue);
+  } else {
+    print_message_tall(side.message);
+    sound_request(side.sound);
+    or_player_flags(side.out_offered);
+  }
+  charge(cost::alu_w_ar);
+  if ((rd(player_flags) & side.other_join_bit) != 0) {
+    freeze_for_continue();
+    restart_mode_task_keeping_word();
+    return true;
+  }
+  wr(game_mode, side.mode);
+  charge(cost::move_w_ma);
+  if (player1) {
+    restart_mode_task_zero();
+    return false;
+  }
+  restart_mode_task_keeping_word();
+  return true;
+}
+
+void keep_best_score(RamLong score, RamLong best) {
+  charge(cost::alu_l_rr);
+  if (rd(score) >= rd(best)) {
+    wr(best, rd(score));
+    charge(cost::move_l_ra);
+  }
+}
+
+// A lost ship of one player: the ship again while lives are left, else the
+// game-over words and the last-ship rule. Gives true when the routine is done.
+bool lost_ship(bool player1) {
+  const RamWord lives = player1 ? p1_lives_word : p2_lives_word;
+  charge(cost::tst_w_a);
+  if (rd(lives) != 0) {
+    draw_lives();
+    start_task(player1 ? 2 : 3, player1 ? 0 : 1, 0, 0);
+    if (!player1) return true;
+    charge(cost::btst_a);
+    return (rd(player_flags) & 0x0020) != 0;
+  }
+  fill_tile_block(0, 8, 1, player1 ? 0x400094 : 0x401594);
+  const RamWord words = player1 ? p1_game_over_words : p2_game_over_words;
+  wr(words, u16{0});
+  wr(words + 4, u16{1});
+  wr(words + 8, u16{0});
+  charge(cost::move_w_ma, 3);
+  wr(game_over_sound, player1 ? u16{0x4019} : u16{0x501B});
+  charge(cost::move_w_ma);
+  if (player1) keep_best_score(p1_score, p1_best_score);
+  else keep_best_score(p2_score, p2_best_score);
+  return last_ship_rule(player1 ? p1_side : p2_side, player1);
+}
+
+// Clears a bit of the second flag byte; gives whether it was set.
+bool take_flag_2(u8 mask) {
+  const u8 v = rd(game_mode_flags_2);
+  wr(game_mode_flags_2, static_cast<u8>(v & ~mask));
+  charge(cost::bset_a);
+  return (v & mask) != 0;
+}
+
+}  // namespace
+
+void count_coins() {
+  if (bit_set(switch_edges, 0x20)) {
+    sound_request(coin_sound);
+    add_credits(1);
+  }
+  if (check_coin_jam()) {
+    clear_coin_counter_enables();
+  } else {
+    if (bit_set(game_options_low, 0x01)) {
+      if (bit_set(switch_edges, 0x02)) count_discount_coin(coin_a_held, 1);
+      if (bit_set(switch_edges, 0x10)) count_discount_coin(coin_b_held, 2);
+    } else {
+      if (bit_set(switch_edges, 0x02))
+        count_normal_coin(coin_a_held, coin_a_pulses, coin_a_count, coin_a_coins, coin_a_credits);
+      if (bit_set(switch_edges, 0x10))
+        count_normal_coin(coin_b_held, coin_b_pulses, coin_b_count, coin_b_coins, coin_b_credits);
+    }
+    charge(cost::alu_w_mr);
+    if (rd(credits) >= 9) {
+      wr(credits, u16{9});
+      charge(cost::move_w_ma);
+      clear_coin_counter_enables();
+    }
+  }
+  step_coin_counter(coin_a_pulse_timer, coin_a_pulses, 0x1000);
+  if (step_coin_counter(coin_b_pulse_timer, coin_b_pulses, 0x2000)) {
+    charge(cost::alu_w_mr);
+    if (rd(credits) == 9) clear_coin_counter_enables();
+  }
+  charge(cost::rts);
+}
+
+bool check_coin_jam() {
+  u8 jam_bit = 0;
+  if (bit_set(debug_flags, 0x02)) {
+    increment(coin_a_held);
+    charge(cost::alu_w_mr);
+    if (rd(coin_a_held) > 31) jam_bit = 0x08;
+  }
+  if (jam_bit == 0 && bit_set(debug_flags, 0x10)) {
+    increment(coin_b_held);
+    charge(cost::alu_w_mr);
+    if (rd(coin_b_held) > 31) jam_bit = 0x10;
+  }
+  if (jam_bit == 0) {
+    charge(cost::rts);
+    return false;
+  }
+  // Bit 5 keeps the nested vblank of the wait below out of the coin routine.
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | 0x20));
+  charge(cost::bset_a);
+  load_base_palettes();
+  clear_screen();
+  wait_for_vblank();
+  print_message(137);
+  wr(game_mode_flags, static_cast<u8>((rd(game_mode_flags) & ~0x20) | jam_bit));
+  charge(cost::bset_a, 2);
+  charge(cost::rts);
+  return true;
+}
+
+void run_credits_and_start() {
+  charge(cost::tst_w_a);
+  if (rd(credits_shown) != 0) {
+    const u16 mode = rd(game_mode);
+    charge(cost::alu_w_mr, 2);
+    if (mode == 5 || mode == 8) draw_credits_p2();
+    else draw_credits_p1();
+  }
+
+  if (bit_set(game_mode_flags_2, 0x80)) {
+    const u16 need = bit_set(game_options_low, 0x01) ? 2 : 1;
+    charge(cost::alu_w_mr);
+    const bool enough = rd(credits) >= need;
+    const bool news = rd(credits_seen) != rd(credits) || (rd(switch_edges) & 0x09) != 0;
+    charge(cost::alu_w_ar);
+    charge(cost::btst_a, 2);
+    if (enough && news) {
+      wr(credits_seen, rd(credits));
+      charge(cost::move_w_ma);
+      wr(p1_point_counter, u32{0});
+      charge(cost::clr_l_a);
+      const u16 mode = rd(game_mode);
+      charge(cost::alu_w_mr, 2);
+      if (mode >= 5 && mode <= 11) clear_play_objects();
+      clear_screen();
+      wait_for_vblank();
+      clear_both_chains();
+      set_flags_long(0x00000004);
+      restart_mode_task_zero();
+      wr(fade_state, u16{0});
+      charge(cost::clr_w_a);
+      load_base_palettes();
+      charge(cost::rts);
+      return;
+    }
+  }
+
+  const u16 flags = rd(player_flags);
+  wr(player_flags, static_cast<u16>(flags & ~0x0008));
+  charge(cost::bset_a);
+  if ((flags & 0x0008) != 0) {
+    wr(objects_frozen, u16{0});
+    charge(cost::clr_w_a);
+    set_flags_long(0x00800000);
+    start_task(60, 0, 0, 0);
+    charge(cost::rts);
+    return;
+  }
+
+  if (!bit_set(game_mode_flags_2, 0x60)) {
+    if (bit_set(game_mode_flags, 0x01)) start_task(59, 0, 0, 0);
+    charge(cost::rts);
+    return;
+  }
+
+  if (bit_set(game_mode_flags_2, 0x80)) {
+    load_colour_run(demo_end_colour_run);
+    clear_all_palettes();
+    wr(score_display_enabled, u16{0});
+    charge(cost::clr_w_a);
+    clear_play_objects();
+    reset_sound_requests();
+    set_flags_long(0x00800002);
+    clear_both_chains();
+    ram_write16(0x101738, 0);
+    charge(cost::clr_w_a);
+    charge(cost::rts);
+    return;
+  }
+
+  if (take_flag_2(0x20) && lost_ship(true)) {
+    charge(cost::rts);
+    return;
+  }
+  if (take_flag_2(0x40)) lost_ship(false);
+  charge(cost::rts);
+}
+
+void suspend_task_group(u16 index) {
+  const u32 further = program_tables<version_us>().rom_000440.word(4u * index) & 0xFF;
+  charge(cost::move_w_dr);
+  for (u32 k = 0; k <= further; k++) {
+    const u32 slot = task_slot_address(index + k);
+    ram_write8(slot, static_cast<u8>(ram_read8(slot) | 0x40));
+    charge(cost::bset_a);
+    charge(cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+
+ButtonRegisters track_button_presses() {
+  u8 now = 0;
+  for (u32 p = 0; p < 2; p++) {
+    const RamWord edges = p == 0 ? p1_button_edges : p2_button_edges;
+    now = ram_read8(p == 0 ? 0x10127F : 0x101281);
+    charge(cost::move_w_ar);
+    const u8 before = static_cast<u8>(rd(edges) >> 8);
+    charge(cost::move_w_ar);
+    wr(edges, static_cast<u16>(now << 8 | (now & ~before & 0xFF)));
+    charge(cost::alu_w_rr, 3);
+    charge(cost::move_w_ra);
+  }
+  charge(cost::rts);
+  return ButtonRegisters{now, 0x10127F};
+}

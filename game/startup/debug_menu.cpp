@@ -1,7 +1,239 @@
-// Least forms of the main loop's test menu and debug pause.
+// Two modes of the main loop that are not play: the developers' debug pause
+// with its jumps between the stage's restart points, and the test menu that
+// the held service input opens.
+#include "game/draw/draw.h"
+#include "game/draw/draw_least_palsound.h"
+#include "game/modes/modes.h"
+#include "game/modes/modes_least_palsound.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/score.h"
 #include "game/startup/startup.h"
 
-// The menu's only way out is a reset.
-void test_menu() { reset_handler(); }
+namespace {
 
-void debug_pause() { charge(cost::rts); }
+constexpr u32 p1_ship_flags = 0x102158;
+constexpr u32 p2_ship_flags = 0x102198;
+constexpr RamByte stage_task_flags{0x100045};  // bit 2: the stage task's start-up is over
+
+u8 port_low(u32 port) {
+  const u8 v = static_cast<u8>(bus_read16(port, lane_odd));
+  charge(cost::move_w_ar);
+  return v;
+}
+
+u32 restart_list(u16 s) {
+  const u32 list = rom_read32(restart_point_lists + 4u * s);
+  charge(cost::move_l_dr);
+  return list;
+}
+
+u16 list_word(u32 address) {
+  const u16 v = rom_read16(address);
+  charge(cost::move_w_ir);
+  return v;
+}
+
+// The wait of a pause pass: no sprite list, no frame_ready, no idle skip, so
+// the vblank makes none of its frame updates and the picture stays.
+void pause_frame() {
+  wr(vblank_flag, u16{0});
+  charge(cost::clr_w_a);
+  m68k_write_sr(0x2000);
+  charge(cost::move_sr);
+  m68k_take_interrupts();
+  while (rd(vblank_flag) == 0) {
+    charge(cost::tst_w_a);
+    charge(cost::bcc_taken);
+    m68k_take_interrupts();
+  }
+  m68k_write_sr(rd(wait_sr));
+  charge(cost::move_sr);
+  m68k_take_interrupts();
+}
+
+void set_ship_params(RamLong params, u16 type) {
+  wr(params, rom_read32(ship_param_table_a + 4u * type));
+  wr(params + 4, rom_read32(ship_param_table_b + 4u * type));
+  charge(cost::move_l_dr, 2);
+  charge(cost::move_l_ra, 2);
+}
+
+void cursor_cell(u32 address) { fill_tile_block(0xC0000000u, 0, 0, address); }
+
+}  // namespace
+
+void debug_pause() {
+  for (;;) {
+    run_debug_features();
+    pause_frame();
+    if ((port_low(0xC00000) & 0x80) == 0) break;  // player 1's start: play goes on
+    charge(cost::btst_a);
+    if ((rd(game_mode_flags_2) & 0x08) != 0) continue;
+    if ((port_low(0xC00002) & 0x80) == 0) continue;  // player 2's start still held
+    u8 keys = static_cast<u8>((port_low(0xC00000) & 0x43) ^ 0x43);
+    charge(cost::alu_w_rr, 2);
+    if ((keys & 0x40) == 0) continue;
+    keys &= 0x03;
+    charge(cost::alu_w_rr);
+    if (keys == 0) continue;
+    wr(restart_jump_flag, u16{1});
+    charge(cost::move_w_ma);
+    jump_to_restart_point(keys);
+  }
+  charge(cost::rts);
+}
+
+void jump_to_restart_point(u8 keys) {
+  u16 v = rd(restart_point);
+  charge(cost::move_w_ar);
+  u16 target = 0;
+  if ((keys & 1) != 0) {
+    u32 p = restart_list(rd(stage));
+    for (;;) {
+      p += 6;
+      const u16 c = list_word(p);
+      charge(cost::alu_w_mr);
+      if (c == 0x00FF) {
+        target = list_word(p + 2);
+        u16 s = static_cast<u16>(rd(stage) + 1);
+        if (s >= 5) {
+          s = 0;
+          target = static_cast<u16>(program_tables<version_us>().rom_02CC88.lng(0));
+        }
+        wr(stage, s);
+        charge(cost::move_w_ma, 2);
+        break;
+      }
+      if (c > v) {
+        target = c;
+        break;
+      }
+      charge(cost::bra);
+    }
+  } else {
+    u32 p = 0;
+    for (;;) {
+      p = restart_list(rd(stage));
+      charge(cost::alu_w_ir);
+      if (list_word(p) < v) break;
+      const u16 s = rd(stage);
+      wr(stage, s == 0 ? u16{4} : static_cast<u16>(s - 1));
+      charge(cost::addq_w_a);
+      v = 127;
+      charge(cost::moveq);
+    }
+    for (;;) {
+      p += 6;
+      const u16 c = list_word(p);
+      charge(cost::alu_w_mr, 2);
+      if (c == 0x00FF || c >= v) break;
+    }
+    target = list_word(p - 6);
+  }
+  wr(restart_point, target);
+  wr(restart_point_copy, target);
+  charge(cost::move_w_ra, 2);
+
+  wr(p1_saved_flags, ram_read16(p1_ship_flags));
+  wr(p2_saved_flags, ram_read16(p2_ship_flags));
+  charge(cost::move_w_ar, 2);
+  static constexpr u16 first_ended[4] = {2, 3, 1, 56};
+  for (u16 slot : first_ended) end_task(slot);
+  for (u16 slot = 4; slot <= 54; slot++) end_task(slot);
+  static constexpr RamWord boss_words[6] = {large_enemy_count, late_boss_phase,  escort_blowup_signal,
+                                            boss_turret_count, RamWord{0x1088C0}, RamWord{0x1088BE}};
+  for (RamWord w : boss_words) {
+    wr(w, u16{0});
+    charge(cost::clr_w_a);
+  }
+  for (u32 a = 0x102158; a <= 0x108866; a += 2) {
+    ram_write16(a, 0);
+    charge(cost::clr_w_r);
+  }
+  if ((rd(p1_saved_flags) & 0x8000) != 0) {
+    start_task(2, 0, 0, 0);
+    set_ship_params(p1_ship_params, rd(p1_ship_type));
+  }
+  if ((rd(p2_saved_flags) & 0x8000) != 0) {
+    start_task(3, 1, 0, 0);
+    set_ship_params(p2_ship_params, rd(p2_ship_type));
+  }
+  start_task_without_params(1);
+  do {
+    run_tasks_once();
+    charge(cost::btst_a);
+  } while ((rd(stage_task_flags) & 0x04) == 0);
+  charge(cost::rts);
+}
+
+void test_menu() {
+  wr(service_hold_count, u16{0});
+  charge(cost::clr_w_a);
+  ram_write8(coin_handling_off.address, 0xFF);  // coins are not counted while it shows
+  charge(cost::move_w_ma);
+  clear_screen();
+  load_base_palettes();
+  wait_for_vblank();
+  wr(RamWord{game_mode_flags.address}, u16{0});
+  charge(cost::clr_w_a);
+  reset_sound_requests();
+  wr(service_latch, u16{0});
+  charge(cost::clr_w_a);
+
+  u32 ramp = 0xA08E00;
+  static constexpr u16 ramp_steps[4] = {0x20, 0x400, 0x0001, 0x0421};
+  for (u16 step : ramp_steps) ramp = fill_word_ramp(step, ramp);
+
+  for (u32 r = 0; r < 15; r++)
+    for (u32 c = 0; c < 20; c++) put_tile_block(0xC000003Cu, 1, 1, 0x404004 + 0x200 * r + 8 * c);
+
+  for (u32 k = 0; k < 4; k++) {
+    const u32 bar = 0x404818 + 0x400 * k;
+    const u32 attribute = 0xF000 + 0x300 * k;
+    for (u32 s = 0; s < 32; s++) {
+      u32 cell;
+      if (s < 16) cell = attribute << 16 | (0x724 + s);
+      else if (s < 31) cell = (attribute + 0x100) << 16 | (0x725 + (s - 16));
+      else cell = (attribute + 0x200) << 16 | 0x725;
+      fill_tile_block(cell, 3, 0, bar + 4 * s);
+    }
+  }
+
+  for (u32 k = 0; k < 32; k++) put_tile(0xC4000000u | (k < 16 ? 0x10 : 0x11), 0x404618 + 4 * k);
+  for (u32 k = 0; k < 32; k++) {
+    const u32 digit = k % 16;
+    put_tile(0xC4000000u | (digit < 10 ? 0x10 + digit : 0x21 + digit - 10), 0x404718 + 4 * k);
+  }
+  print_message(53);
+  print_message(54);
+  print_message(55);
+  wait_for_vblank();
+  track_button_presses();
+
+  u32 cursor = 0;
+  for (;;) {
+    wait_for_vblank();
+    track_button_presses();
+    const u8 b = static_cast<u8>(rd(p1_button_edges));
+    charge(cost::move_w_ar);
+    if ((b & 0x01) != 0) cursor = cursor < 4 ? 0 : cursor - 4;
+    if ((b & 0x02) != 0 && cursor < 8) cursor += 4;
+    charge(cost::btst_r, 2);
+    cursor_cell(0x404710);
+    cursor_cell(0x40470C);
+    cursor_cell(0x404708);
+    put_tile_block(0xC000001Eu, 0, 0, 0x404710 - cursor);
+    charge(cost::btst_r);
+    if ((b & 0x70) != 0) {
+      if (cursor == 0) select_input_test();
+      if (cursor == 4) select_settings_screen();
+      select_sound_test();
+    }
+    if (service_switch_held()) continue;
+    charge(cost::alu_w_mr);
+    if (rd(service_hold_count) < 60) continue;
+    wait_frames(60);
+    clear_screen();
+    reset_handler();
+  }
+}

@@ -73,8 +73,11 @@ void task_pass(u16 end) {
   reset_handler();
 }
 
-void wait_while_switch(u8 mask) {
-  while ((rd(debug_flags) & mask) != 0) {
+// Waits while an input is held (active low). The vblank refreshes debug_flags only
+// after a frame that reached the wait for the vblank, which this wait never does,
+// so the port itself is read: the program leaves once the input is released.
+void wait_while_input(u32 port, u16 bit) {
+  while ((bus_read16(port, lane_word) & bit) == 0) {
     charge(cost::btst_a);
     charge(cost::bcc_taken);
   }
@@ -244,7 +247,7 @@ void wait_for_vblank() {
   }
   if ((flags & 0x40) != 0) {
     charge(cost::btst_a);
-    wait_while_switch(0x20);
+    wait_while_input(0xC00002, 0x0200);  // player 2's service bit (debug_flags bit 5)
     wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~0x40));
     charge(cost::bset_a);
     wr(control_port_copy, static_cast<u16>(rd(control_port_copy) & 0x3FFF));
@@ -255,7 +258,8 @@ void wait_for_vblank() {
   }
   if ((flags & 0x18) != 0) {
     charge(cost::btst_a, 2);
-    wait_while_switch((flags & 0x02) != 0 ? 0x02 : 0x10);
+    // The jammed coin is the one whose flag is set (bit 3 coin 1, bit 4 coin 2).
+    wait_while_input((flags & 0x08) != 0 ? 0xC00000 : 0xC00002, 0x0100);
     wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~0x18));
     charge(cost::alu_w_ra);
     wr(control_port_copy, static_cast<u16>(rd(control_port_copy) & 0x3FFF));

@@ -1,5 +1,355 @@
-// Least forms of the sound requests and the sound driver.
+// Sound requests and the sound driver: a request fills a channel record; the
+// driver, ticked by every vblank, works each busy record's script on the two
+// ADPCM chips (records 0-3 on chip 1, the music record 4 to 7 on chip 0).
 #include "game/startup/startup.h"
 
-void reset_sound_requests() { charge(cost::rts); }
-void sound_driver_tick() { charge(cost::rts); }
+namespace {
+
+constexpr u32 record_size = 32;
+constexpr u32 chip0_port = 0xB00000;
+constexpr u32 chip1_port = 0xB00010;
+constexpr u32 chip0_banks = 0xB00020;
+constexpr u32 chip1_banks = 0xB00028;
+constexpr RamByte attract_flags{0x1018EB};   // bit 7: the attract cycle
+constexpr RamByte options_low{0x101287};     // bit 3: demo sounds off
+// Commands worked for one record in one tick. Scripts wait within a few; a
+// script that never waits (a jump to itself) thus goes on at the next tick
+// instead of holding the vblank for ever.
+constexpr u32 commands_per_tick = 256;
+
+// Record fields.
+constexpr u32 f_retry = 1, f_voice = 2, f_sound = 4, f_phrase = 6, f_bank = 8, f_wait = 10,
+              f_loops = 12, f_attenuation = 14, f_script = 16;
+
+void chip_write(u32 address, u16 value) {
+  bus_write16(address, value, lane_word);
+  charge(cost::move_w_ri);
+}
+
+u8 chip_status(u32 port) {
+  const u8 s = bus_read8(port + 1);
+  charge(cost::move_w_ir);
+  return s;
+}
+
+u16 voice_word(u32 record) {
+  const u16 voice = ram_read16(record + f_voice);
+  charge(cost::move_w_dr);
+  const u16 w = program_tables<version_us>().rom_003946.word(voice);
+  charge(cost::move_w_dr);
+  return w;
+}
+
+bool is_music(u16 code) { return (code & 0x8000) != 0 && (code & 0xFF) < 16; }
+
+// A script word; false when the address lies outside the program ROM, where
+// no script can be.
+bool script_word(u32 address, u16& value) {
+  const u32 a = address & 0xFFFFFF;
+  if (a >= board_rom_size || board_rom_size - a < 2) return false;
+  value = bus_read16(a, lane_word);
+  charge(cost::move_w_ir);
+  return true;
+}
+
+bool script_long(u32 address, u32& value) {
+  u16 high = 0, low = 0;
+  if (!script_word(address, high) || !script_word(address + 2, low)) return false;
+  value = u32{high} << 16 | low;
+  return true;
+}
+
+void file_sound(u32 record, u16 code, u16 channel) {
+  ram_write16(record + f_bank, static_cast<u16>((code >> 8) & 0xF));
+  ram_write16(record + f_voice, channel);
+  static constexpr u32 cleared[7] = {f_sound, f_phrase, f_wait, f_loops, f_attenuation, f_script, f_script + 2};
+  for (u32 f : cleared) ram_write16(record + f, 0);
+  charge(cost::clr_w_r, 7);
+  const u16 n = code & 0xFF;
+  ram_write16(record + f_sound, n);
+  charge(cost::move_w_rd, 3);
+  ram_write32(record + f_script, program_tables<version_us>().rom_001304.lng(n));
+  charge(cost::move_l_dr);
+  charge(cost::move_l_rd);
+}
+
+}  // namespace
+
+void sound_request(u16 code) {
+  charge(cost::movem_base);
+  queue_sound_code(code);
+  charge(cost::movem_base);
+  charge(cost::rts);
+}
+
+void queue_sound_code(u16 code) {
+  charge(cost::btst_a);
+  if ((rd(attract_flags) & 0x80) != 0 && code != coin_sound) {
+    charge(cost::alu_w_mr);
+    charge(cost::btst_a);
+    if ((rd(options_low) & 0x08) != 0 || is_music(code)) {
+      charge(cost::rts);
+      return;
+    }
+  }
+  charge(cost::alu_w_mr, 2);
+  if (is_music(code)) {
+    ram_write16(music_record + f_voice, 0);
+    ram_write16(music_record, 0x9000);
+    for (u32 k = 0; k < 4; k++) ram_write32(music_record + 4 + 4 * k, 0);
+    charge(cost::clr_l_a, 4);
+    const u16 n = code & 0xF;
+    ram_write16(music_record + f_sound, n);
+    charge(cost::move_w_ma);
+    ram_write32(music_record + f_script, program_tables<version_us>().rom_001304.lng(n));
+    charge(cost::move_l_ra);
+    charge(cost::rts);
+    return;
+  }
+
+  const u16 channel = (code >> 12) & 3;
+  const u32 record = sound_channel_table + record_size * channel;
+  charge(cost::lea_a);
+  const u8 flags = ram_read8(record);
+  ram_write8(record, static_cast<u8>(flags | 0x80));
+  charge(cost::bset_a);
+  bool file = true;
+  if ((flags & 0x80) == 0 || (code & 0x8000) != 0) {
+    if ((code & 0x8000) != 0) ram_write8(record, static_cast<u8>(ram_read8(record) | 0x08));
+    else if ((code & 0x4000) != 0) ram_write8(record, static_cast<u8>(ram_read8(record) | 0x40));
+    charge(cost::bset_a);
+  } else if ((flags & 0x08) != 0) {
+    file = false;  // a priority sound plays
+  } else if ((code & 0x4000) != 0) {
+    ram_write8(record, static_cast<u8>(ram_read8(record) | 0x40));
+    charge(cost::bset_a);
+  } else if ((flags & 0x40) != 0) {
+    file = false;  // a held sound plays
+  }
+  charge(cost::btst_r, 3);
+  if (file) file_sound(record, code, channel);
+  charge(cost::rts);
+}
+
+void sound_driver_tick() {
+  for (u32 k = 0; k < 8; k++) {
+    const u32 record = sound_channel_table + record_size * k;
+    const bool chip1 = k < 4;
+    charge(cost::btst_a);
+    if ((ram_read8(record) & 0x80) != 0)
+      run_sound_channel(7 - k, chip1 ? chip1_port : chip0_port, chip1 ? chip1_banks : chip0_banks, record);
+    charge(cost::lea_d);
+    charge(cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+
+void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
+  const u16 wait = ram_read16(record + f_wait);
+  charge(cost::tst_w_a);
+  if (wait != 0) {
+    ram_write16(record + f_wait, static_cast<u16>(wait - 1));
+    charge(cost::addq_w_a);
+    charge(cost::rts);
+    return;
+  }
+  for (u32 worked = 0; worked < commands_per_tick; worked++) {
+    u32 script = ram_read32(record + f_script);
+    charge(cost::move_l_dr);
+    u16 command = 0;
+    u16 operand = 0;
+    u32 address = 0;
+    bool inside = script_word(script, command);
+    script += 2;
+    if (inside) {
+      switch (command & 0xF) {
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 8:
+          inside = script_word(script, operand);
+          script += 2;
+          break;
+        case 6:
+        case 7:
+          inside = script_long(script, address);
+          break;
+        default: break;
+      }
+    }
+    if (!inside) {
+      // A script that runs off the ROM ends as its stop command would end it.
+      stop_sound_channel(port, record);
+      break;
+    }
+    charge(cost::jsr_a);
+    switch (command & 0xF) {
+      case 1: {
+        ram_write16(record + f_wait, operand);
+        u16 phrase = 0;
+        if (!script_word(script, phrase)) {
+          stop_sound_channel(port, record);
+          charge(cost::rts);
+          return;
+        }
+        script += 2;
+        ram_write16(record + f_phrase, phrase);
+        charge(cost::move_w_rd, 2);
+        ram_write32(record + f_script, script);
+        start_channel_phrase(counter, port, banks, record);
+        break;
+      }
+      case 2:
+        ram_write16(record + f_wait, operand);
+        charge(cost::move_w_rd);
+        ram_write32(record + f_script, script);
+        start_channel_phrase(counter, port, banks, record);
+        break;
+      case 3:
+        ram_write16(record + f_wait, operand);
+        charge(cost::move_w_rd);
+        break;
+      case 4:
+        ram_write16(record + f_attenuation, operand);
+        charge(cost::move_w_rd);
+        break;
+      case 5:
+        ram_write16(record + f_loops, operand);
+        charge(cost::move_w_rd);
+        break;
+      case 6: {
+        const u16 loops = ram_read16(record + f_loops);
+        ram_write16(record + f_loops, static_cast<u16>(loops - 1));
+        charge(cost::addq_w_a);
+        if (loops > 1) script = jump_sound_script(script, record);
+        else script += 4;
+        charge(cost::bcc_taken);
+        break;
+      }
+      case 7: script = jump_sound_script(script, record); break;
+      case 8:
+        set_sound_banks(banks, script - 2);
+        break;
+      case 9: stop_sound_channel(port, record); break;
+      default: break;
+    }
+    ram_write32(record + f_script, script);
+    charge(cost::move_l_rd);
+    charge(cost::btst_a);
+    charge(cost::tst_w_a);
+    if ((ram_read8(record) & 0x80) == 0 || ram_read16(record + f_wait) != 0) break;
+    charge(cost::bra);
+  }
+  charge(cost::rts);
+}
+
+void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
+  const u16 phrase = ram_read16(record + f_phrase);
+  charge(cost::move_w_dr);
+  charge(cost::alu_w_mr, 2);
+  if (phrase == 0 || phrase > 127) {
+    ram_write16(record + f_wait, 0);
+    ram_write16(record + f_phrase, 1);
+    charge(cost::move_w_rd, 2);
+    charge(cost::rts);
+    return;
+  }
+  const u16 w = voice_word(record);
+  const u8 voice_bit = static_cast<u8>(w >> 4);
+  ram_write8(record + f_retry, 0xFF);
+  charge(cost::move_w_rd);
+  for (;;) {
+    const u8 r = ram_read8(record + f_retry);
+    ram_write8(record + f_retry, static_cast<u8>(r - 1));
+    charge(cost::addq_w_a);
+    if (r == 1) break;
+    chip_write(port, static_cast<u16>(w >> 1));
+    if ((voice_bit & chip_status(port)) == 0) break;
+    charge(cost::bcc_taken);
+  }
+  if (counter >= 4) {
+    const u16 voice = ram_read16(record + f_voice);
+    const u16 bank = ram_read16(record + f_bank);
+    charge(cost::move_w_dr, 2);
+    const u32 index = voice >= 2 ? voice : (bank != 0 ? 1 : 0);
+    chip_write(banks + 2 * index, bank);
+  }
+  const u16 first = static_cast<u16>(phrase | 0x80);
+  const u16 second = static_cast<u16>(ram_read16(record + f_attenuation) + w);
+  charge(cost::alu_w_dr, 2);
+  chip_write(port, first);
+  chip_write(port + 2, second);
+  if (counter < 4) {
+    while ((voice_bit & chip_status(port)) == 0) {
+      const u8 r = ram_read8(record + f_retry);
+      ram_write8(record + f_retry, static_cast<u8>(r - 1));
+      charge(cost::addq_w_a);
+      if (r == 1) break;
+      chip_write(port, first);
+      chip_write(port + 2, second);
+    }
+  }
+  charge(cost::rts);
+}
+
+u32 set_sound_banks(u32 banks, u32 script) {
+  u16 v = 0;
+  script_word(script, v);
+  const u16 values[4] = {0, 1, static_cast<u16>(v & 0x1F), static_cast<u16>((v >> 8) & 0x1F)};
+  for (u32 i = 0; i < 4; i++) chip_write(banks + 2 * i, values[i]);
+  charge(cost::rts);
+  return script + 2;
+}
+
+u32 jump_sound_script(u32 script, u32 record) {
+  u32 target = 0;
+  script_long(script, target);
+  ram_write32(record + f_script, target);
+  charge(cost::move_l_rd);
+  charge(cost::rts);
+  return target;
+}
+
+void stop_sound_channel(u32 port, u32 record) {
+  chip_write(port, static_cast<u16>(voice_word(record) >> 1));
+  ram_write16(record, 0);
+  charge(cost::clr_w_a);
+  charge(cost::rts);
+}
+
+void init_sound_hardware() {
+  for (u32 i = 0; i < 4; i++) {
+    chip_write(chip0_banks + 2 * i, static_cast<u16>(i));
+    chip_write(chip1_banks + 2 * i, static_cast<u16>(i));
+  }
+  for (u32 a = sound_channel_table; a < sound_channel_table + 8 * record_size; a += 4) {
+    ram_write32(a, 0);
+    charge(cost::move_l_ri);
+  }
+  chip_write(chip0_port, 0x78);
+  chip_write(chip1_port, 0x78);
+  for (u32 k = 0; k < 254; k++) {
+    if ((chip_status(chip0_port) & 0x0F) == 0) break;
+    charge(cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+
+void reset_sound_requests() {
+  clear_sound_channels();
+  charge(cost::rts);
+}
+
+void clear_sound_channels() {
+  chip_write(chip0_port, 0x78);
+  for (u32 k = 0; k < 4; k++) {
+    for (u32 f = 0; f <= 18; f += 2) ram_write16(sound_channel_table + record_size * k + f, 0);
+    charge(cost::clr_w_r, 10);
+  }
+  chip_write(chip1_port, 0x78);
+  for (u32 k = 0; k < 5; k++) ram_write32(music_record + 4 * k, 0);
+  charge(cost::clr_l_a, 5);
+  charge(cost::rts);
+}

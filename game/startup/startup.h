@@ -163,19 +163,144 @@ inline constexpr u32 saved_registers = 0x100F4C;  // d0-d7, a0-a7 as longs
 [[noreturn]] void error_screen();
 void print_hex_word(u16 word, u32 address);
 
-// ---- Later parts of this subsystem, in their least forms for now --------------
+// ---- Debug pause, restart-point jump and the test menu ----------------------------
+
+inline constexpr RamWord p1_saved_flags{0x100F48};  // ship flag words kept across a jump
+inline constexpr RamWord p2_saved_flags{0x100F4A};
+inline constexpr RamWord service_latch{0x101396};
+inline constexpr RamWord restart_point_copy{0x101A3C};
+inline constexpr RamWord restart_point{0x101A3E};
+inline constexpr RamWord p1_ship_type{0x1018A0};
+inline constexpr RamWord p2_ship_type{0x1018A2};
+inline constexpr RamLong p1_ship_params{0x1019FA};  // two longs
+inline constexpr RamLong p2_ship_params{0x101A02};  // two longs
+inline constexpr RamWord large_enemy_count{0x102154};
+inline constexpr RamWord late_boss_phase{0x1088B8};
+inline constexpr RamWord boss_turret_count{0x1088BA};
+inline constexpr RamWord escort_blowup_signal{0x1088BC};
+inline constexpr u32 restart_point_lists = 0x02CDCA;  // five longs, one a stage
+inline constexpr u32 ship_param_table_a = 0x02BBBC;
+inline constexpr u32 ship_param_table_b = 0x02BBC8;
 
 // The test menu of the main loop; it ends in a reset.
 [[noreturn]] void test_menu();
 // The debug pause of the main loop; returns when play goes on.
 void debug_pause();
-// Coins, credits and game start.
+// Bit 0 of the keys: forward, else backward. Returns once the stage task is ready.
+void jump_to_restart_point(u8 keys);
+
+// ---- Coins, credits and game start -----------------------------------------------
+
+inline constexpr RamWord coins_inserted{0x100F74};
+inline constexpr RamWord coin_a_held{0x10123C};
+inline constexpr RamWord coin_b_held{0x10123E};
+inline constexpr RamWord coin_a_pulses{0x101240};
+inline constexpr RamWord coin_b_pulses{0x101242};
+inline constexpr RamWord coin_a_pulse_timer{0x101244};
+inline constexpr RamWord coin_b_pulse_timer{0x101246};
+inline constexpr RamWord credits_shown{0x10139E};
+inline constexpr RamWord game_over_sound{0x1018AE};
+inline constexpr RamWord p1_lives_word{0x101A2E};
+inline constexpr RamWord p2_lives_word{0x101A30};
+inline constexpr RamLong p1_score{0x10177A};
+inline constexpr RamLong p2_score{0x10177E};
+inline constexpr RamLong p1_best_score{0x10190E};
+inline constexpr RamLong p2_best_score{0x101912};
+inline constexpr u32 p1_chain = 0x10173A;  // HitChainRecord, 30 bytes
+inline constexpr u32 p2_chain = 0x101758;
+inline constexpr RamWord score_display_enabled{0x101A84};
+inline constexpr RamWord p1_button_edges{0x10380E};  // high byte this frame, low byte new presses
+inline constexpr RamWord p2_button_edges{0x103810};
+inline constexpr u32 demo_end_colour_run = 0x028C04;
+inline constexpr u16 coin_sound = 0xB310;
+
 void count_coins();
+// True (with the carry) when a coin input has been held for more than 31 frames.
+bool check_coin_jam();
 void run_credits_and_start();
-void track_button_presses();
-// Palette image and fades.
+void suspend_task_group(u16 index);
+// Leaves player 2's button byte in d0 and 0x10127F in a0.
+struct ButtonRegisters {
+  u32 d0;
+  u32 a0;
+};
+ButtonRegisters track_button_presses();
+
+// ---- Palette image, dirty marks and palette loads ----------------------------------
+
+inline constexpr u32 base_palette = 0x070000;
+
+// Mark word: rows << 16 | byte offset. A row count of 0 clears the quarter's marks.
+void mark_palette_blocks_dirty(u32 mark);
+// Colour-run word: colours << 16 | byte offset; marks every row the run touches.
+void mark_colour_range_dirty(u32 run);
+void copy_palette_rows(u32 record);  // PaletteRowsRecord: rows, offset, source
+void fill_palette_rows(u32 record);  // PaletteFillRecord: rows, offset, colour
+void load_colour_run(u32 record);    // ColourRunRecord: colours, offset, source
 void load_base_palettes();
+void copy_palette_rows_now(u32 mark, u16 rows_minus_one, u32 source, u32 destination);
+void clear_palette_rows(u32 mark, u16 rows_minus_one, u32 destination);
+void clear_all_palettes();
+
+// ---- Palette fade machine --------------------------------------------------------
+
+inline constexpr RamWord fade_state{0x101698};
+inline constexpr u32 fade_ramp = 0x10169A;          // 32 words; word c's high byte its level
+inline constexpr RamByte fade_step{0x10169B};       // the low byte of ramp word 0
+inline constexpr RamLong fade_source{0x1016DA};     // FadeRecord or FadeRangeTable
+inline constexpr RamWord fade_delay_count{0x1016DE};
+inline constexpr u32 approach_ramp = 0x1016E0;      // 32 words
+inline constexpr RamLong colour_cycle{0x101720};    // length << 16 | offset, both signed
+inline constexpr RamWord bullets_off{0x108868};
+inline constexpr u32 stage_range_table = 0x028AA4;  // the whole-screen fades' FadeRangeTable
+
 void run_palette_fade();
-// Sound requests and the sound driver.
-void reset_sound_requests();
+void start_palette_fade(u32 record);
+void palette_fade_step_04(u32 ramp);
+void palette_fade_step_08(u32 ramp);
+void palette_fade_step_0c(u32 ramp);
+void palette_fade_step_10(u32 ramp);
+void palette_fade_step_14(u32 ramp);
+void palette_fade_step_18(u32 ramp);
+void palette_fade_step_1c(u32 ramp);
+void palette_fade_step_20(u32 ramp);
+void palette_fade_step_24(u32 ramp);
+// The gate of states 4 to 0x14: whether this frame draws, and the address of
+// the record's row count.
+struct FadeGate {
+  bool draw;
+  u32 rows_address;
+};
+FadeGate step_fade_level(u32 ramp);
+void build_approach_ramp(u32 ramp);
+u16 approach_colour(u32 target_and_current, u32 ramp);
+void fade_colours_by_ramp(u16 count_minus_one, u32 ramp, u32 source, u32 destination);
+void add_to_fade_ramp(u16 amount, u32 ramp);
+void lower_fade_ramp(u32 ramp);
+void lower_fade_ramp_bottom(u32 ramp);
+u32 mark_fade_range_dirty();
+
+// ---- Sound requests and the sound driver -------------------------------------------
+
+inline constexpr u32 sound_channel_table = 0x101412;  // 8 records of 32 bytes
+inline constexpr u32 music_record = 0x101492;         // record 4
+inline constexpr u32 sound_script_table = 0x001304;
+inline constexpr u32 voice_word_table = 0x003946;
+
+void sound_request(u16 code);
+void queue_sound_code(u16 code);
 void sound_driver_tick();
+void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record);
+void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record);
+u32 set_sound_banks(u32 banks, u32 script);
+u32 jump_sound_script(u32 script, u32 record);
+void stop_sound_channel(u32 port, u32 record);
+void init_sound_hardware();
+void reset_sound_requests();
+void clear_sound_channels();
+
+// ---- Voice phrases on the second ADPCM chip ------------------------------------------
+
+void prepare_voice_chip();
+u32 play_voice(u16 voice, u16 attenuation, u16 phrase);
+void play_voice_now(u32 argument);

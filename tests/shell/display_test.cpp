@@ -305,8 +305,7 @@ TEST_F(DisplayRender, FilterDrawsTheEnlargedPicture) {
   at(0, 1) = white;
   struct Case { int filter, crt; u32 expected; } cases[] = {
       {0, 0, 0},
-      {1, 0, white},  // scale2x
-      {1, 1, white},  // the CRT look declines: the filter path draws
+      {1, 0, white},  // scale2x (the CRT look, when on, draws instead: its own tests)
   };
   for (const Case& c : cases) {
     settings_current.filter = c.filter;

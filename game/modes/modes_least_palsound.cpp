@@ -1,0 +1,25 @@
+// Least forms of the service menu's screens: each of them ends in a reset.
+#include "game/modes/modes_least_palsound.h"
+
+#include "game/startup/startup.h"
+
+bool service_switch_held() {
+  charge(cost::tst_w_a);
+  if (rd(service_latch) != 0) {
+    charge(cost::rts);
+    return false;
+  }
+  // The service input is active low: bit 9 of in0.
+  const bool held = (bus_read16(0xC00000, lane_word) & 0x0200) == 0;
+  charge(cost::btst_a);
+  if (!held) {
+    wr(service_latch, u16{0xFF00});
+    charge(cost::move_w_ma);
+  }
+  charge(cost::rts);
+  return held;
+}
+
+void select_input_test() { reset_handler(); }
+void select_settings_screen() { reset_handler(); }
+void select_sound_test() { reset_handler(); }

@@ -1,0 +1,248 @@
+// Coins to credits by the coin settings, the coin counters, the coin jam, and
+// the hand-overs of the frame-end credits routine.
+#include <gtest/gtest.h>
+
+#include "game/modes/modes.h"
+#include "game/startup/startup.h"
+#include "support/action_program.h"
+
+namespace {
+
+using action_program::frames;
+using action_program::run;
+
+constexpr u16 coin1 = 0x0100;  // in0 bit 8, active low
+constexpr u16 coin2 = 0x0100;  // in1 bit 8
+
+class Coins : public testing::Test {
+ protected:
+  void SetUp() override {
+    rom.message(137, 0xC000, 0x0010, "JAM");
+    action_program::start(rom);
+  }
+  static void set_up_slots(u8 options) {
+    run([=] {
+      ram_write8(0x101287, options);
+      init_coin_slots();
+    });
+  }
+  // A coin held for a frame, then let go: it counts at the vblank that sees it go.
+  static void coin(u32 port, u16 bit) {
+    board_memory.ports[port] = static_cast<u16>(~bit);
+    frames(1);
+    board_memory.ports[port] = 0xFFFF;
+    frames(1);
+  }
+  GameRom rom;
+};
+
+struct SettingCase {
+  u8 options;
+  u32 port;
+  u32 coins_needed;
+  u16 credits_given;
+};
+
+class CoinSettings : public Coins, public testing::WithParamInterface<SettingCase> {};
+
+TEST_P(CoinSettings, EachSlotGivesItsCreditsAfterItsCoins) {
+  const SettingCase c = GetParam();
+  set_up_slots(c.options);
+  for (u32 k = 1; k < c.coins_needed; k++) {
+    coin(c.port, coin1);
+    ASSERT_EQ(rd(credits), 0) << k;
+  }
+  coin(c.port, coin1);
+  EXPECT_EQ(rd(credits), c.credits_given);
+  EXPECT_EQ(rd(coins_inserted), c.coins_needed);
+}
+
+// The test ROM's tables: slot 1 setting k takes k + 1 coins for k + 2 credits,
+// slot 2 setting k takes k + 2 coins for 1 credit.
+INSTANTIATE_TEST_SUITE_P(Tables, CoinSettings,
+                         testing::Values(SettingCase{0x00, 0, 1, 2}, SettingCase{0x10, 0, 2, 3},
+                                         SettingCase{0x20, 0, 3, 4}, SettingCase{0x30, 0, 4, 5},
+                                         SettingCase{0x00, 1, 2, 1}, SettingCase{0x40, 1, 3, 1},
+                                         SettingCase{0x80, 1, 4, 1}, SettingCase{0xC0, 1, 5, 1}));
+
+TEST_F(Coins, WithTheContinueCostEveryCoinGivesOneCreditAndNoCounterPulse) {
+  set_up_slots(0x31);
+  coin(0, coin1);
+  coin(1, coin2);
+  EXPECT_EQ(rd(credits), 2);
+  EXPECT_EQ(rd(coin_a_pulses), 0);
+  EXPECT_EQ(rd(coins_inserted), 0);
+  EXPECT_EQ(rd(control_port_bits) & 3, 3);
+  EXPECT_EQ(rd(control_port_copy) & 0x3000, 0);
+}
+
+TEST_F(Coins, CreditsStopAtNineAndTheCounterEnablesAreCleared) {
+  set_up_slots(0x00);  // a coin on slot 1 gives 2 credits
+  run([] { wr(credits, u16{8}); });
+  coin(0, coin1);
+  EXPECT_EQ(rd(credits), 9);
+  EXPECT_EQ(rd(control_port_copy) & 0xC000, 0);
+}
+
+TEST_F(Coins, TwoCoinsGiveTwoCounterPulsesSeventyOneFramesApart) {
+  set_up_slots(0x00);
+  std::vector<u32> pulses;
+  u32 frame = 0;
+  auto watch = [&] {
+    if ((rd(control_port_copy) & 0x1000) != 0) pulses.push_back(frame);
+    frame++;
+  };
+  board_memory.ports[0] = static_cast<u16>(~coin1);
+  frames(1);
+  watch();
+  board_memory.ports[0] = 0xFFFF;
+  frames(1);
+  watch();
+  board_memory.ports[0] = static_cast<u16>(~coin1);
+  frames(1);
+  watch();
+  board_memory.ports[0] = 0xFFFF;
+  for (u32 k = 0; k < 150; k++) {
+    frames(1);
+    watch();
+  }
+  ASSERT_EQ(pulses.size(), 2u);
+  EXPECT_EQ(pulses[1] - pulses[0], 71u);
+  EXPECT_EQ(rd(credits), 4);
+}
+
+TEST_F(Coins, TheServiceCreditAddsOneCredit) {
+  set_up_slots(0x00);
+  board_memory.ports[1] = static_cast<u16>(~0x0200);
+  frames(2);
+  board_memory.ports[1] = 0xFFFF;
+  frames(1);
+  EXPECT_EQ(rd(credits), 1);
+}
+
+TEST_F(Coins, ButtonEdgesAreSetOnlyInTheFirstFrameOfAPress) {
+  board_memory.ports[0] = static_cast<u16>(~0x0080);
+  frames(1);
+  run([] { track_button_presses(); });
+  EXPECT_EQ(rd(p1_button_edges), 0x8080);
+  run([] { track_button_presses(); });
+  EXPECT_EQ(rd(p1_button_edges), 0x8000);
+  board_memory.ports[0] = 0xFFFF;
+}
+
+TEST_F(Coins, ACoinHeldForThirtyTwoFramesShowsTheJamAndAsksForAReset) {
+  set_up_slots(0x00);
+  board_memory.ports[1] = static_cast<u16>(~coin2);
+  u32 n = 0;
+  while ((rd(game_mode_flags) & 0x18) == 0 && n < 40) {
+    frames(1);
+    n++;
+  }
+  EXPECT_EQ(rd(game_mode_flags) & 0x18, 0x10);
+  EXPECT_EQ(rd(coin_b_held), 32);
+  EXPECT_EQ(game_rom::text_cell(0x404010), 0xC0000000u | ('J' - 0x20));
+}
+
+TEST_F(Coins, WhileAJammedCoinStaysHeldBoardFramesStillEnd) {
+  set_up_slots(0x00);
+  board_memory.ports[1] = static_cast<u16>(~coin2);
+  frames(40);
+  ASSERT_EQ(rd(game_mode_flags) & 0x18, 0x10);
+  const u64 before = m68k_board_frame_count();
+  frames(5);
+  EXPECT_EQ(m68k_board_frame_count() - before, 5u);
+  EXPECT_TRUE(m68k_frame_lagged());  // ended by the clock, not at the wait
+}
+
+// The frame-end reset of a jam waits for the jammed coin to be let go.
+TEST_F(Coins, TheJamResetsTheBoardOnlyOnceTheCoinIsReleased) {
+  for (u32 port = 0; port < 2; port++) {
+    SetUp();
+    set_up_slots(0x00);
+    board_memory.ports[port] = static_cast<u16>(~coin1);
+    frames(40);
+    ram_write16(0x10E100, 0x1234);  // cleared by a reset
+    frames(10);
+    EXPECT_EQ(ram_read16(0x10E100), 0x1234) << port;
+    board_memory.ports[port] = 0xFFFF;
+    frames(10);
+    EXPECT_EQ(ram_read16(0x10E100), 0) << port;
+  }
+}
+
+class CreditsAndStart : public Coins {
+ protected:
+  static void attract(u16 mode, u16 credits_now, u16 seen) {
+    run([=] {
+      wr(RamLong{0x1018EA}, u32{0x00800000} | mode);
+      wr(credits, credits_now);
+      wr(credits_seen, seen);
+      start_task(60, 0, 0, 0);
+      ram_write16(0x101698, 0x0008);
+      run_credits_and_start();
+    });
+    frames(1);  // the hand-over waits one frame on a cleared screen
+  }
+};
+
+TEST_F(CreditsAndStart, ACoinInTheAttractCycleHandsOverToThePressStartScreen) {
+  attract(1, 1, 0);
+  EXPECT_EQ(ram_read32(0x1018EA), 0x00000004u);
+  EXPECT_EQ(rd(credits_seen), 1);
+  EXPECT_EQ(rd(fade_state), 0);
+  EXPECT_EQ(ram_read16(task_slot_address(60)), 0x8000 | 60);
+}
+
+TEST_F(CreditsAndStart, AHeldStartNeedsEnoughCredits) {
+  board_memory.ports[1] = static_cast<u16>(~0x0080);  // player 2's start
+  frames(1);
+  attract(1, 0, 0);
+  EXPECT_EQ(rd(game_mode), 1);
+  attract(1, 1, 1);
+  EXPECT_EQ(rd(game_mode), 4);
+  run([] { ram_write8(0x101287, 0x01); });  // continue cost: two credits a start
+  attract(1, 1, 1);
+  EXPECT_EQ(rd(game_mode), 1);
+  board_memory.ports[1] = 0xFFFF;
+}
+
+TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
+  run([] {
+    ram_write8(0x101285, 0x80);  // continue off
+    wr(RamLong{0x1018EA}, u32{0x00200007});  // player 1's ship lost, game mode 7
+    wr(player_flags, u16{0x0020});            // player 2 not in the game
+    start_task(1, 0, 0, 0);
+    start_task(60, 0, 0, 0);
+    run_credits_and_start();
+  });
+  EXPECT_EQ(rd(game_mode), 8);
+  EXPECT_EQ(rd(objects_frozen), 1);
+  EXPECT_EQ(ram_read16(task_slot_address(1)) & 0x4000, 0x4000);
+  EXPECT_EQ(rd(player_flags) & 0x01B0, 0x01B0);
+  EXPECT_EQ(ram_read8(0x1018EB), 0x02);
+  EXPECT_EQ(rd(game_over_sound), 0x4019);
+}
+
+TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
+  run([] {
+    wr(RamLong{0x1018EA}, u32{0x00600007});
+    wr(player_flags, u16{0});
+    start_task(60, 0, 0, 0);
+    run_credits_and_start();
+  });
+  EXPECT_EQ(rd(game_mode), 8);
+  EXPECT_EQ(rd(player_flags) & 0x0330, 0x0330);
+}
+
+TEST_F(CreditsAndStart, TheEndOfAGameGoesBackToTheAttractCycle) {
+  run([] {
+    wr(player_flags, u16{0x0008});
+    wr(objects_frozen, u16{1});
+    run_credits_and_start();
+  });
+  EXPECT_EQ(ram_read32(0x1018EA), 0x00800000u);
+  EXPECT_EQ(rd(player_flags), 0);
+  EXPECT_EQ(rd(objects_frozen), 0);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The test menu that 120 frames of the service input open, the developers'
+// debug pause and its jumps between restart points.
+#include <gtest/gtest.h>
+
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/action_program.h"
+
+namespace {
+
+using action_program::frames;
+using action_program::run;
+using game_rom::run_until;
+
+constexpr u16 service = 0x0200;  // in0 bit 9, active low
+constexpr u16 p1_start = 0x0080;
+
+bool in_main_loop() {
+  return ram_read16(task_slot_address(0)) == 0x8000 && ram_read16(task_slot_address(60)) == 0x803C;
+}
+
+class TestMenu : public testing::Test {
+ protected:
+  void SetUp() override {
+    rom.install_game();
+    game_rom::start_us_program();
+    run_until(in_main_loop, 2000);
+    ASSERT_TRUE(in_main_loop());
+  }
+  static u32 cursor_row() {
+    for (u32 row = 0; row < 3; row++)
+      if (game_rom::text_cell(0x404710 - 4 * row) == 0xC000001Eu) return row;
+    return 99;
+  }
+  GameRom rom;
+};
+
+TEST_F(TestMenu, OpensAfter120FramesOfServiceAndLeavesThroughAReset) {
+  board_memory.ports[0] = static_cast<u16>(~service);
+  frames(119);
+  EXPECT_EQ(ram_read8(0x10128A), 0);  // not yet
+  frames(3);
+  EXPECT_EQ(ram_read8(0x10128A), 0xFF);  // coins are not counted while the menu shows
+  EXPECT_EQ(board_memory.palette_ram[0x700 + 1], 0x20);  // the first colour ramp
+  EXPECT_EQ(board_memory.palette_ram[0x700 + 0x30 + 1], 0x400);
+  // Held on from the entry, the service input does not leave the menu.
+  frames(80);
+  EXPECT_EQ(ram_read8(0x10128A), 0xFF);
+  // The cursor moves down one item a press and stops at the last.
+  EXPECT_EQ(cursor_row(), 0u);
+  board_memory.ports[0] = 0xFFFF;
+  frames(2);
+  for (u32 k = 0; k < 3; k++) {
+    board_memory.ports[0] = static_cast<u16>(~0x0002);
+    frames(2);
+    board_memory.ports[0] = 0xFFFF;
+    frames(2);
+  }
+  EXPECT_EQ(cursor_row(), 2u);
+  board_memory.ports[0] = static_cast<u16>(~0x0001);
+  frames(2);
+  board_memory.ports[0] = 0xFFFF;
+  frames(2);
+  EXPECT_EQ(cursor_row(), 1u);
+  // Held again for 60 frames: 61 more frames, then the reset clears work RAM.
+  board_memory.ports[0] = static_cast<u16>(~service);
+  frames(70);
+  board_memory.ports[0] = 0xFFFF;
+  ASSERT_EQ(run_until([] { return ram_read8(0x10128A) == 0; }, 200) < 200, true);
+}
+
+class DebugPause : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Restart point lists: stage 0 has 0, 3, 7 and leads to 10; stages 1-3
+    // have one point each; stage 4 has 40, 45 and leads to 0.
+    const u32 lists[5] = {0x059000, 0x059100, 0x059200, 0x059300, 0x059400};
+    const std::vector<std::vector<u16>> points = {{0, 3, 7}, {10}, {20}, {30}, {40, 45}};
+    const u16 next[5] = {10, 20, 30, 40, 0};
+    for (u32 s = 0; s < 5; s++) {
+      rom.put32(restart_point_lists + 4 * s, lists[s]);
+      u32 p = lists[s];
+      for (u16 v : points[s]) {
+        rom.put16(p, v);
+        p += 6;
+      }
+      rom.put16(p, 0x00FF);
+      rom.put16(p + 2, next[s]);
+    }
+    rom.put32(0x02CC88, 0x00000002);
+    rom.put32(ship_param_table_a + 4, 0x11111111);
+    rom.put32(ship_param_table_b + 4, 0x22222222);
+    action_program::start(rom);
+  }
+  // Runs a jump; the stage task's start-up is declared over after its first pass.
+  static void jump(u16 stage_now, u16 point, u8 keys) {
+    run([=] {
+      wr(stage, stage_now);
+      wr(restart_point, point);
+      jump_to_restart_point(keys);
+    });
+    ram_write8(0x100045, 0x04);
+    frames(1);
+  }
+  GameRom rom;
+};
+
+struct JumpCase {
+  u16 stage, point;
+  u8 keys;
+  u16 stage_after, point_after;
+};
+
+class RestartJumps : public DebugPause, public testing::WithParamInterface<JumpCase> {};
+
+TEST_P(RestartJumps, GoToTheNextOrPreviousRestartPoint) {
+  const JumpCase c = GetParam();
+  jump(c.stage, c.point, c.keys);
+  EXPECT_EQ(rd(stage), c.stage_after);
+  EXPECT_EQ(rd(restart_point), c.point_after);
+  EXPECT_EQ(rd(restart_point_copy), c.point_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, RestartJumps,
+                         testing::Values(JumpCase{0, 3, 1, 0, 7}, JumpCase{0, 7, 1, 1, 10},
+                                         JumpCase{4, 45, 1, 0, 2}, JumpCase{0, 7, 2, 0, 3},
+                                         JumpCase{0, 3, 2, 0, 0}, JumpCase{0, 0, 2, 4, 45},
+                                         JumpCase{1, 10, 2, 0, 7}));
+
+TEST_F(DebugPause, AJumpRestartsTheShipsThatWereInPlayAndTheStageTask) {
+  run([] {
+    ram_write16(0x102158, 0x8000);  // player 1's ship in play
+    wr(p1_ship_type, u16{1});
+    ram_write16(0x104000, 0x5555);
+    start_task(20, 0, 0, 0);
+  });
+  jump(0, 3, 1);
+  EXPECT_EQ(ram_read16(task_slot_address(2)), 0x8002);
+  EXPECT_EQ(ram_read16(task_slot_address(3)), 0);
+  EXPECT_EQ(ram_read16(task_slot_address(1)), 0x8001);
+  EXPECT_EQ(ram_read16(task_slot_address(20)), 0);
+  EXPECT_EQ(ram_read16(0x104000), 0);
+  EXPECT_EQ(rd(p1_saved_flags), 0x8000);
+  EXPECT_EQ(rd(p1_ship_params), 0x11111111u);
+  EXPECT_EQ(rd(p1_ship_params + 4), 0x22222222u);
+}
+
+TEST_F(DebugPause, HoldsPlayWhileFramesStillEndAndLeavesAtPlayerOnesStart) {
+  board_memory.ports[1] = static_cast<u16>(~p1_start);  // player 2's start
+  run([] {
+    debug_pause();
+    ram_write16(0x10E100, 0x1234);
+  });
+  for (u32 k = 0; k < 5; k++) {
+    const u64 before = m68k_board_frame_count();
+    frames(1);
+    EXPECT_EQ(m68k_board_frame_count() - before, 1u);
+    EXPECT_TRUE(m68k_frame_lagged());  // the pause's wait ends its frames by the clock
+    EXPECT_EQ(ram_read16(0x10E100), 0);
+  }
+  board_memory.ports[1] = 0xFFFF;
+  frames(3);
+  EXPECT_EQ(ram_read16(0x10E100), 0);
+  board_memory.ports[0] = static_cast<u16>(~p1_start);
+  frames(2);
+  EXPECT_EQ(ram_read16(0x10E100), 0x1234);
+  board_memory.ports[0] = 0xFFFF;
+}
+
+TEST_F(DebugPause, ButtonCWithADirectionJumpsOnEveryPassItIsHeld) {
+  run([] { wr(restart_point, u16{0}); });
+  board_memory.ports[0] = static_cast<u16>(~(0x0040 | 0x0001));  // button C and up
+  run([] { debug_pause(); });
+  ram_write8(0x100045, 0x04);
+  frames(1);
+  EXPECT_EQ(rd(restart_point), 3);
+  ram_write8(0x100045, 0x04);
+  frames(2);
+  EXPECT_EQ(rd(restart_point), 7);
+  board_memory.ports[0] = static_cast<u16>(~p1_start);
+  frames(2);
+  board_memory.ports[0] = 0xFFFF;
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Sound requests into channel records, and the driver working their scripts on
+// the ADPCM chips tick by tick.
+#include <gtest/gtest.h>
+
+#include "board/romset.h"
+#include "game/startup/startup.h"
+#include "support/action_program.h"
+
+namespace {
+
+using action_program::run;
+
+constexpr u32 record0 = 0x101412;
+
+class SoundDriver : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (u32 v = 0; v < 4; v++) rom.put16(voice_word_table + 2 * v, static_cast<u16>(0x10 << v));
+    script(0x20, 0x055000, {8, 0x0302, 4, 3, 1, 2, 5, 3, 1, 9});
+    script(0x21, 0x07FFF0, {});  // zeros up to the ROM's end: no stop command
+    script(0x22, 0x056000, {7, 0x0005, 0x6000});  // jumps to itself for ever
+    script(0x23, 0x057000, {5, 0, 3, 0, 6, 0x0005, 0x7004, 9});
+    script(0x24, 0x057100, {5, 1, 3, 0, 6, 0x0005, 0x7104, 9});
+    script(0x25, 0x057200, {5, 3, 3, 0, 6, 0x0005, 0x7204, 9});
+    script(0x03, 0x058000, {3, 100});  // music 3
+    action_program::start(rom);
+    // Chip 1's phrase 5: samples 0x400-0x500 of its first bank.
+    u8* samples = loaded_rom_set.regions[7];
+    const u8 entry[6] = {0x00, 0x04, 0x00, 0x00, 0x05, 0x00};
+    for (u32 k = 0; k < 6; k++) samples[0x40000 + 5 * 8 + k] = entry[k];
+  }
+  void script(u32 sound, u32 address, std::initializer_list<u16> words) {
+    rom.put32(sound_script_table + 4 * sound, address);
+    for (u16 w : words) {
+      rom.put16(address, w);
+      address += 2;
+    }
+  }
+  static void request(u16 code) {
+    run([=] { sound_request(code); });
+  }
+  GameRom rom;
+};
+
+TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
+  run([] { sound_request(0x2320); });
+  const u32 r = record0 + 64;  // channel 2
+  EXPECT_EQ(ram_read8(r), 0x80);
+  EXPECT_EQ(ram_read16(r + 2), 2);
+  EXPECT_EQ(ram_read16(r + 4), 0x20);
+  EXPECT_EQ(ram_read16(r + 8), 3);
+  EXPECT_EQ(ram_read32(r + 16), 0x055000u);
+}
+
+TEST_F(SoundDriver, AMusicCodeRestartsTheMusicRecordFromItsScript) {
+  run([] { ram_write16(music_record + 10, 7); sound_request(0x8003); });
+  EXPECT_EQ(ram_read16(music_record), 0x9000);
+  EXPECT_EQ(ram_read16(music_record + 4), 3);
+  EXPECT_EQ(ram_read16(music_record + 10), 0);
+  EXPECT_EQ(ram_read32(music_record + 16), 0x058000u);
+  action_program::frames(1);
+  EXPECT_EQ(ram_read16(music_record + 10), 100);
+}
+
+TEST_F(SoundDriver, AScriptStartsItsPhraseWaitsAndEndsWithItsStopCommand) {
+  request(0x0320);
+  action_program::frames(1);  // the first tick
+  const AdpcmVoice& v = board_memory.adpcm[1].voices[0];
+  EXPECT_EQ(v.playing, 1);
+  EXPECT_EQ(v.start, 0x400u);
+  EXPECT_EQ(v.attenuation, 11);  // attenuation 3
+  EXPECT_EQ(board_memory.sample_bank[4], 0);
+  EXPECT_EQ(board_memory.sample_bank[5], 3);  // the sound's bank into window 1
+  EXPECT_EQ(board_memory.sample_bank[6], 2);
+  EXPECT_EQ(board_memory.sample_bank[7], 3);
+  EXPECT_EQ(ram_read16(record0 + 10), 2);
+  action_program::frames(4);
+  EXPECT_EQ(ram_read8(record0), 0x80);
+  action_program::frames(1);
+  EXPECT_EQ(ram_read16(record0), 0);  // freed by the stop command
+  EXPECT_EQ(v.playing, 0);
+}
+
+// The flags of a busy channel, the code asked for, and whether it is filed.
+struct ClaimCase {
+  u8 flags;
+  u16 code;
+  bool filed;
+  u8 flags_after;
+};
+
+class SoundClaims : public SoundDriver, public testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(SoundClaims, PriorityAndHoldDecideWhetherABusyChannelTakesASound) {
+  const ClaimCase c = GetParam();
+  run([&] {
+    ram_write8(record0 + 32, c.flags);
+    ram_write16(record0 + 32 + 4, 0x77);
+    queue_sound_code(c.code);
+  });
+  EXPECT_EQ(ram_read16(record0 + 32 + 4) == (c.code & 0xFF), c.filed);
+  EXPECT_EQ(ram_read8(record0 + 32), c.flags_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Claims, SoundClaims,
+    testing::Values(ClaimCase{0x00, 0x1020, true, 0x80}, ClaimCase{0x80, 0x1021, true, 0x80},
+                    ClaimCase{0x88, 0x1021, false, 0x88}, ClaimCase{0x88, 0x9021, true, 0x88},
+                    ClaimCase{0xC0, 0x1021, false, 0xC0}, ClaimCase{0xC0, 0x5021, true, 0xC0},
+                    ClaimCase{0x80, 0x5021, true, 0xC0}, ClaimCase{0x00, 0x9020, true, 0x88},
+                    ClaimCase{0x00, 0x9010, true, 0x88}));  // bit 15 with 0x10: a sound
+
+TEST_F(SoundDriver, InTheAttractCycleTheDemoSoundSettingFiltersRequests) {
+  run([] {
+    ram_write8(0x1018EB, 0x80);
+    ram_write8(0x101287, 0x08);  // demo sounds off
+    queue_sound_code(0x0020);
+    queue_sound_code(0xB310);
+  });
+  EXPECT_EQ(ram_read8(record0), 0);
+  EXPECT_EQ(ram_read8(record0 + 96), 0x88);
+  run([] {
+    ram_write8(0x101287, 0x00);
+    queue_sound_code(0x0020);
+    queue_sound_code(0x8003);
+  });
+  EXPECT_EQ(ram_read8(record0) & 0x80, 0x80);
+  EXPECT_EQ(ram_read16(music_record), 0);
+}
+
+TEST_F(SoundDriver, AScriptWithoutAStopCommandEndsAtTheRomsEnd) {
+  request(0x0021);
+  action_program::frames(2);
+  EXPECT_EQ(ram_read16(record0), 0);
+}
+
+TEST_F(SoundDriver, AScriptThatNeverWaitsLetsTheTickEnd) {
+  request(0x0022);
+  const u64 before = m68k_board_frame_count();
+  action_program::frames(3);
+  EXPECT_EQ(m68k_board_frame_count() - before, 3u);
+  EXPECT_EQ(ram_read8(record0), 0x80);
+  EXPECT_EQ(ram_read32(record0 + 16), 0x056000u);
+}
+
+TEST_F(SoundDriver, TheLoopCommandCountsDownAndGoesOnBelowTwo) {
+  const u16 sounds[3] = {0x23, 0x24, 0x25};
+  for (u16 s : sounds) {
+    request(s);
+    action_program::frames(1);
+    EXPECT_EQ(ram_read16(record0), 0) << s;
+    EXPECT_EQ(ram_read16(record0 + 12), s == 0x23 ? 0xFFFF : 0) << s;
+  }
+}
+
+TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {
+  request(0x0320);
+  action_program::frames(1);
+  run([] {
+    sound_request(0x8003);
+    reset_sound_requests();
+  });
+  EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
+  EXPECT_EQ(ram_read16(record0), 0);
+  EXPECT_EQ(ram_read32(music_record + 16), 0u);
+}
+
+TEST_F(SoundDriver, VoicePhrasesGoStraightToTheSecondChip) {
+  run([] { prepare_voice_chip(); });
+  EXPECT_EQ(board_memory.sample_bank[5], 4);
+  u32 result = 0;
+  run([&] { result = play_voice(0, 3, 5); });
+  EXPECT_EQ(result, 0x00850013u);
+  EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 1);
+  run([] { play_voice_now(0x00000000); });  // the stop word of voice 0
+  EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
+  run([&] {
+    ram_write8(0x1018EB, 0x80);
+    ram_write8(0x101287, 0x08);
+    result = play_voice(1, 0, 5);
+  });
+  EXPECT_EQ(result, 0x00850020u);
+  EXPECT_EQ(board_memory.adpcm[1].voices[1].playing, 0);  // attract play, demo sounds off
+}
+
+}  // namespace

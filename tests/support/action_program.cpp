@@ -1,0 +1,41 @@
+#include "support/action_program.h"
+
+#include "game/startup/startup.h"
+
+namespace action_program {
+namespace {
+
+std::function<void()> pending;
+std::function<void()> current;
+
+void body() {
+  for (;;) {
+    if (pending) {
+      current = std::move(pending);
+      pending = nullptr;
+      current();
+      current = nullptr;
+    }
+    wait_for_vblank();
+  }
+}
+
+}  // namespace
+
+void start(GameRom& rom) {
+  pending = nullptr;
+  rom.install_game();
+  game_rom::start_body(&body);
+  m68k_run_frame();
+}
+
+void run(std::function<void()> action) {
+  pending = std::move(action);
+  m68k_run_frame();
+}
+
+void frames(u32 n) {
+  for (u32 k = 0; k < n; k++) m68k_run_frame();
+}
+
+}  // namespace action_program

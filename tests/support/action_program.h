@@ -1,0 +1,17 @@
+// A program body for tests of single game routines: between its frames it runs
+// the action a test queued, then waits for the vblank as the main loop does,
+// so that the vblank uploads what the action marked.
+#pragma once
+#include <functional>
+
+#include "support/game_rom.h"
+
+namespace action_program {
+// Installs the ROM and starts the body; runs its first frame.
+void start(GameRom& rom);
+// Queues the action and runs one board frame: the action runs inside the
+// program, then the body waits for the next vblank.
+void run(std::function<void()> action);
+// Runs n board frames with no action.
+void frames(u32 n);
+}  // namespace action_program
