@@ -80,7 +80,8 @@ bool playtest_parse_ships(const char* text) {
 }
 void playtest_begin(const char*, int) {}
 u16 playtest_input() { return 0; }
-int playtest_judge_frame() { return 0; }
+// Without a judge the playtest cannot pass: it fails at once and says why.
+int playtest_judge_frame() { return 2; }
 const char* playtest_status() { return "PLAYTEST"; }
-const char* playtest_finish(double, bool) { return ""; }
+const char* playtest_finish(double, bool) { return "the playtest is not part of this build"; }
 const char* playtest_summary() { return "the playtest is not part of this build"; }

@@ -481,7 +481,7 @@ int shell_main(int argc, char** argv) {
   bool playtest_done = false;
   if (cl.playtest) {
     // 16. The playtest instead of the game; then the whole shut-down.
-    exit_code = shell_run_playtest(cl.playtest_ships);
+    exit_code = shell_playtest_run();
     playtest_done = true;
   }
 

@@ -110,7 +110,7 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
       << log();
   EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1), "");
   EXPECT_NE(log().find("--playtest D: all, or a ship (A, B or C)\n"), std::string::npos) << log();
-  // The playtest's way out is the whole shut-down; this build has no judge for it.
+  // The playtest's way out is the whole shut-down; this build has no judge, so it fails.
   EXPECT_EXIT(std::exit(run({"--playtest", "--no-sound"}, false)), testing::ExitedWithCode(1), "");
   EXPECT_NE(log().find("the playtest is not part of this build\n"), std::string::npos) << log();
 }
