@@ -84,7 +84,12 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   EXPECT_NE(l.find("Korvalis log, "), std::string::npos);
   EXPECT_NE(l.find("monitor 1 of "), std::string::npos) << l;
   EXPECT_NE(l.find("renderer "), std::string::npos) << l;
+  // The start's order: the log first, the game data, the window, then the renderer.
+  EXPECT_EQ(l.find("Korvalis log, "), 0u);
+  EXPECT_LT(l.find("monitor 1 of "), l.find("renderer "));
   EXPECT_EQ(l.find("stopped"), std::string::npos) << l;  // a clean exit writes no report
+  // The shut-down wrote the EEPROM file from the game data's default image.
+  EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
   // The settings file was written from the defaults on the first run.
   EXPECT_TRUE(file_exists(data_folder + "korvalis.ini"));
 }
