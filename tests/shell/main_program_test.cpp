@@ -65,7 +65,11 @@ class MainProgram : public testing::Test {
     if (quit_later) {
       std::thread([] {
         while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
-        SDL_Delay(1500);
+        SDL_Delay(700);
+        SDL_Event lost{};
+        lost.type = SDL_RENDER_DEVICE_RESET;  // every texture is made again
+        SDL_PushEvent(&lost);
+        SDL_Delay(800);
         SDL_Event e{};
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
@@ -88,6 +92,7 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   EXPECT_EQ(l.find("Korvalis log, "), 0u);
   EXPECT_LT(l.find("monitor 1 of "), l.find("renderer "));
   EXPECT_EQ(l.find("stopped"), std::string::npos) << l;  // a clean exit writes no report
+  EXPECT_EQ(l.find("textures: "), std::string::npos) << l;  // remade after the lost device
   // The shut-down wrote the EEPROM file from the game data's default image.
   EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
   // The settings file was written from the defaults on the first run.
