@@ -43,7 +43,6 @@ struct M68kState {
   PlatformFiber* host_fiber;
   PlatformFiber* program_fiber;
   void* stack_top_mark;
-  void* stack_bottom_mark;
   SavedBoardState* pending_state;
   u8 free_pending;
   u64 data_generation;       // counts replacements of the game data in use
@@ -125,5 +124,7 @@ void m68k_free_state(SavedBoardState* state);
 u64 m68k_state_size(const SavedBoardState* state);
 
 // Internals shared by the run time's own files.
+// The deadline: the lesser of the frame end and the second sound-chip kind's next event.
+void m68k_compute_deadline();
 void m68k_end_frame(u64 reached_frame_end);
 void m68k_restore_pending_state();

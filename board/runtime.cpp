@@ -33,14 +33,6 @@ u64 first_frame_end() {
   return m68k_frame_cycles - phase;
 }
 
-void compute_deadline() {
-  u64 next = m68k_frame_end;
-  if (board_description != nullptr && board_description->sound != nullptr &&
-      board_description->sound->chip_kind == 1)
-    next = std::min(next, sound_second_chip_next_event());
-  m68k_deadline = next;
-}
-
 bool second_kind_selected() {
   return board_description != nullptr && board_description->sound != nullptr &&
          board_description->sound->chip_kind == 1;
@@ -54,7 +46,7 @@ void clear_cpu_state() {
   m68k_variable_cycles = 0;
   m68k_state.last_vblank_time = m68k_start_cycles;
   m68k_frame_end = first_frame_end();
-  compute_deadline();
+  m68k_compute_deadline();
   m68k_state.lagged = 0;
   m68k_state.idle_reached = 0;
   m68k_state.overrun_lengths = 0;
@@ -110,6 +102,17 @@ void note_version_data() {
 
 void fiber_entry(void*);
 
+// The descriptor of the version in use, its tables copied and its data noted.
+ErrorText choose_version() {
+  i32 v = loaded_rom_set.set_index;
+  if (!m68k_version_built(v)) return "this build has no program for the version of the game data";
+  free_tables(m68k_state.descriptor);
+  m68k_state.descriptor = m68k_program_descriptors[v];
+  if (ErrorText e = copy_program_tables(m68k_state.descriptor)) return e;
+  note_version_data();
+  return nullptr;
+}
+
 void drop_pending_state() {
   if (m68k_state.pending_state != nullptr && m68k_state.free_pending) {
     std::free(m68k_state.pending_state);
@@ -138,6 +141,12 @@ void fiber_entry(void*) {
 }
 
 }  // namespace
+
+void m68k_compute_deadline() {
+  u64 next = m68k_frame_end;
+  if (second_kind_selected()) next = std::min(next, sound_second_chip_next_event());
+  m68k_deadline = next;
+}
 
 void m68k_fatal(const char* message, u32 address) {
   std::fprintf(stderr, "68000 stopped: %s %06X (frame %llu)\n", message, address & 0xFFFFFF,
@@ -190,10 +199,10 @@ void m68k_handle_deadline(u64 t) {
     m68k_state.lagged = m68k_state.slowdown ? !m68k_state.idle_reached : 1;
     m68k_state.idle_reached = 0;
     m68k_state.overrun_lengths = 0;
-    compute_deadline();
+    m68k_compute_deadline();
     m68k_end_frame(reached);
   }
-  compute_deadline();
+  m68k_compute_deadline();
   m68k_take_interrupts();
 }
 
@@ -204,7 +213,7 @@ void m68k_idle_skip() {
     u64 reached = m68k_frame_end;
     if (m68k_cycles < reached) m68k_cycles = reached;
     m68k_frame_end = reached + m68k_frame_cycles;
-    compute_deadline();
+    m68k_compute_deadline();
     m68k_end_frame(reached);
     return;
   }
@@ -266,12 +275,7 @@ bool m68k_version_built(i32 version) {
 }
 
 ErrorText m68k_start_program() {
-  i32 v = loaded_rom_set.set_index;
-  if (!m68k_version_built(v)) return "this build has no program for the version of the game data";
-  free_tables(m68k_state.descriptor);
-  m68k_state.descriptor = m68k_program_descriptors[v];
-  if (ErrorText e = copy_program_tables(m68k_state.descriptor)) return e;
-  note_version_data();
+  if (ErrorText e = choose_version()) return e;
   board_reset_memory();
   sound_set_time_source(&m68k_clock, m68k_frame_cycles);
   bus_set_time_source(&m68k_bus_access_time);
@@ -303,12 +307,7 @@ ErrorText m68k_start_program() {
 }
 
 ErrorText m68k_switch_version() {
-  i32 v = loaded_rom_set.set_index;
-  if (!m68k_version_built(v)) return "this build has no program for the version of the game data";
-  free_tables(m68k_state.descriptor);
-  m68k_state.descriptor = m68k_program_descriptors[v];
-  if (ErrorText e = copy_program_tables(m68k_state.descriptor)) return e;
-  note_version_data();
+  if (ErrorText e = choose_version()) return e;
   drop_pending_state();
   m68k_note_data_replaced();
   if (m68k_state.program_started) m68k_state.reset_requested = 1;

@@ -69,7 +69,6 @@ SavedBoardState* m68k_save_state() {
   if (bottom < begin) bottom = begin;
   auto top = reinterpret_cast<uintptr_t>(m68k_state.stack_top_mark);
   if (bottom >= top) return nullptr;
-  m68k_state.stack_bottom_mark = reinterpret_cast<void*>(bottom);
   u64 length = top - bottom;
   SavedBoardState* s = allocate(length);
   if (s == nullptr) return nullptr;
@@ -99,13 +98,7 @@ bool m68k_load_state(SavedBoardState* s) {
   m68k_state.last_vblank_time = s->last_vblank_time;
   m68k_state.idle_reached = s->idle_reached;
   m68k_state.overrun_lengths = 0;
-  u64 next = m68k_frame_end;
-  if (board_description != nullptr && board_description->sound != nullptr &&
-      board_description->sound->chip_kind == 1) {
-    u64 ev = sound_second_chip_next_event();
-    if (ev < next) next = ev;
-  }
-  m68k_deadline = next;
+  m68k_compute_deadline();
   m68k_state.lagged = 0;
   m68k_state.reset_requested = 0;
   if (m68k_state.pending_state != nullptr && m68k_state.pending_state != s &&

@@ -57,8 +57,6 @@ char** program_argv;
 
 u64 counter() { return SDL_GetPerformanceCounter(); }
 
-bool fast_boot() { return shell_in_fast_boot(); }
-
 [[noreturn]] void fail_start(const char* why) {
   std::fprintf(stderr, "The game does not start: %s\n", why);
   char text[600];
@@ -249,7 +247,7 @@ const char* shell_window_title(i32 version, bool fast_forward) {
 }
 
 bool shell_live_board_frame(bool fast_forward) {
-  bool booting = fast_boot();
+  bool booting = shell_in_fast_boot();
   u16 w1 = input_player_word(0);
   u16 w2 = input_player_word(1);
   held_masks[0] &= w1;
@@ -556,7 +554,7 @@ int shell_main(int argc, char** argv) {
           }
         }
         bool ff = input_hotkey_held(hotkey_fast_forward);
-        bool booting = fast_boot();
+        bool booting = shell_in_fast_boot();
         u32 frames = shell_board_frames_wanted(booting, ff, settings_current.fast_forward_speed);
         if (ff != shell_fast_forward_held) {
           update_title(ff);
@@ -569,7 +567,7 @@ int shell_main(int argc, char** argv) {
         for (u32 k = 0; k < frames && shell_running; k++) {
           bool more = replay_is_playing() ? replay_board_frame(ff) : shell_live_board_frame(ff);
           if (!more) break;
-          if (booting && !fast_boot()) break;  // the boot has ended
+          if (booting && !shell_in_fast_boot()) break;  // the boot has ended
         }
         if (!settings_current.arcade_timing) {
           shell_apply_upload_early();

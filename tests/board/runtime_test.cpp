@@ -9,7 +9,6 @@
 
 namespace {
 
-u64 clock_at_frame_end[8];
 u32 frames_seen;
 
 // Charges 300,000 cycles (more than a frame) in steps of 10, then waits.
@@ -27,7 +26,6 @@ void short_work_then_wait() {
   m68k_take_interrupts();
   for (;;) {
     for (int k = 0; k < 1000; k++) m68k_add_cycles(10, 6);
-    if (frames_seen < 8) clock_at_frame_end[frames_seen] = board_memory.frame_start_time;
     u32 before = test_program::vblank_count;
     while (test_program::vblank_count == before) test_program::wait_vblank();
     frames_seen++;

@@ -39,8 +39,6 @@ RomTable table_beyond;
 
 namespace {
 
-u32 near_end_address = 0x80000 - 3;
-
 void entry() {
   if (body != nullptr) body();
 }
@@ -79,8 +77,7 @@ const ProgramDescriptor descriptor_bad_table = {bad_tables, 2, vectors, 2, &entr
 void start(void (*b)(), u32 rom_size) {
   TestRom rom(rom_size);
   for (u32 k = 0; k < 16; k++) rom.put16(0x1000 + 2 * k, static_cast<u16>(0x1100 + k));
-  near_end_address = rom_size - 3;
-  tables[1].address = near_end_address;
+  tables[1].address = rom_size - 3;
   rom.put8(rom_size - 3, 0xAB);
   rom.put8(rom_size - 2, 0xCD);
   rom.put8(rom_size - 1, 0xEF);
