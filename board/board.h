@@ -95,6 +95,9 @@ void bus_write8(u32 address, u8 value);
 u32 bus_read32(u32 address);
 void bus_write32(u32 address, u32 value);
 void bus_build_page_table();
+// Called, when set, for every write to a device register (not to memory), with
+// the 68000 address; for tests and debugging tools.
+extern void (*bus_register_write_watch)(u32 address, u16 value, u32 lanes);
 // The bus's time sources: the cycle clock and the time of the access in progress.
 void bus_set_time_source(u64 (*access_time)());
 

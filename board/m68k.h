@@ -90,6 +90,10 @@ inline u8* m68k_ram_pointer(u32 address, u32 width) {
 }
 u16 m68k_read_mem_word(u32 address);
 u32 m68k_read_mem_long(u32 address);
+// A jump into a routine that never returns (the reset, the main loop): the
+// current call chain is abandoned, unwound by nothing, and the routine runs at
+// the base of the program fiber's stack, so that no dead frames pile up.
+[[noreturn]] void m68k_jump(void (*routine)());
 [[noreturn]] void m68k_stack_error(u32 address);
 [[noreturn]] void m68k_fatal(const char* message, u32 address);
 

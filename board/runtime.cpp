@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/m68k.h"
+#include "board/rom_address.h"
 #include "board/romset.h"
 #include "board/sound.h"
 #include "platform/fiber.h"
@@ -160,6 +161,25 @@ void m68k_fatal(const char* message, u32 address) {
   // Nothing is unwound: the stop can come from deep inside the program's fiber.
   std::fflush(nullptr);
   std::_Exit(3);
+}
+
+namespace {
+void jump_entry(void* routine) {
+  reinterpret_cast<void (*)()>(routine)();
+  m68k_fatal("the program came to its end, after", 0);
+}
+}  // namespace
+
+void m68k_jump(void (*routine)()) {
+  // The interrupts that the abandoned chain was inside are abandoned with it, as
+  // the routines jumped to set their own status register.
+  m68k_sr_depth = 0;
+  platform_fiber_jump(&jump_entry, reinterpret_cast<void*>(routine));
+}
+
+void rom_address_detail::address_in_gap(u32 us_address) {
+  m68k_fatal("the program named a ROM address that the Japanese program does not have, at",
+             us_address);
 }
 
 void m68k_stack_error(u32 address) {

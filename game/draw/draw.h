@@ -12,8 +12,11 @@ inline constexpr RamLong sprite_bank_limit{0x10120A};  // end of the bank's used
 inline constexpr u32 message_table = 0x0028BC;
 inline constexpr u32 text_layer = 0x404000;
 
+template <int V>
 void score_task(u32 slot);
+template <int V>
 void draw_task(u32 slot);
+template <int V>
 void stage_start_task(u32 slot);
 void draw_chain_and_scores();
 void put_tile(u32 cell, u32 address);

@@ -68,7 +68,7 @@ void clear_play_objects() {
   const u16 last = (rd(game_mode_flags) & 0x02) != 0 ? 60 : 59;
   charge(cost::btst_a);
   for (u16 slot = 4; slot <= last; slot++) end_task(slot);
-  for (u32 a = 0x10225A; a < 0x1088F0; a += 2) {
+  for (u32 a = play_object_ram.address; a < play_object_ram.end(); a += 2) {
     ram_write16(a, 0);
     charge(cost::clr_w_r);
   }

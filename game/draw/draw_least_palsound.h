@@ -13,5 +13,7 @@ void draw_credits_p1();
 void draw_credits_p2();
 void draw_lives();
 void print_message_tall(u32 id);
-// Ends the play tasks and clears the play RAM 0x10225A-0x1088EF.
+// The play RAM that clear_play_objects clears: the object pools and play words.
+inline constexpr RamArea play_object_ram{0x10225A, 0x1088F0 - 0x10225A};
+// Ends the play tasks and clears play_object_ram.
 void clear_play_objects();

@@ -5,12 +5,12 @@
 // BodyEntry: the 32-byte body or sprite entry of the body pools, as offsets to
 // add to an entry's address. An entry whose first byte is 0 is free.
 inline constexpr u32 body_entry_size = 32;
-inline constexpr RamWord body_flags{0};  // bit 15: in use
-inline constexpr RamWord body_x{6};      // board x, 1/64 pixel
-inline constexpr RamWord body_y{8};      // board y, 1/64 pixel
-inline constexpr RamWord body_health{24};
-inline constexpr RamByte body_speed{26};
-inline constexpr RamByte body_direction{27};  // 0..63 in its low six bits
+inline constexpr Field<u16> body_flags{0};  // bit 15: in use
+inline constexpr Field<u16> body_x{6};      // board x, 1/64 pixel
+inline constexpr Field<u16> body_y{8};      // board y, 1/64 pixel
+inline constexpr Field<u16> body_health{24};
+inline constexpr Field<u8> body_speed{26};
+inline constexpr Field<u8> body_direction{27};  // 0..63 in its low six bits
 
 // The three body pools that objects take their entries from.
 inline constexpr u32 body_pool_a = 0x103814;

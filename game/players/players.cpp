@@ -2,7 +2,12 @@
 #include "game/players/players.h"
 #include "game/startup/least_forms.h"
 
-void p1_ship_task(u32 slot) { least_form_task_ran(slot); }
-void p2_ship_task(u32 slot) { least_form_task_ran(slot); }
-void items_and_bullets_task(u32 slot) { least_form_task_ran(slot); }
-void ship_hit_test(u32) { charge(cost::rts); }
+KV_LEAST_TASK(p1_ship_task)
+KV_LEAST_TASK(p2_ship_task)
+KV_LEAST_TASK(items_and_bullets_task)
+
+template <int V>
+void ship_hit_test(u32) {
+  charge(cost::rts);
+}
+KV_US(ship_hit_test);

@@ -4,10 +4,16 @@
 
 inline constexpr RamByte p1_lives{0x101A2F};  // 0: that player is not in the game
 inline constexpr RamByte p2_lives{0x101A31};
-inline constexpr u32 p1_ship = 0x102158;      // ShipRecord; flags word bit 15: ship in play
+inline constexpr u32 p1_ship = 0x102158;      // ShipRecord, 64 bytes
 inline constexpr u32 p2_ship = 0x102198;
+// Bit 15: the ship is in play; bit 13: its stage is cleared; bit 8: the ship is out of play.
+inline constexpr Field<u16> ship_flags{0};
 
+template <int V>
 void p1_ship_task(u32 slot);
+template <int V>
 void p2_ship_task(u32 slot);
+template <int V>
 void items_and_bullets_task(u32 slot);
+template <int V>
 void ship_hit_test(u32 ship);

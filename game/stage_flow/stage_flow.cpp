@@ -2,6 +2,6 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/least_forms.h"
 
-void stage_task(u32 slot) { least_form_task_ran(slot); }
-void stage_event_task(u32 slot) { least_form_task_ran(slot); }
-void stage_change_task(u32 slot) { least_form_task_ran(slot); }
+KV_LEAST_TASK(stage_task)
+KV_LEAST_TASK(stage_event_task)
+KV_LEAST_TASK(stage_change_task)

@@ -10,19 +10,28 @@ inline constexpr RamWord stage_loop{0x101A42};  // the loop (second round) count
 inline constexpr RamWord scroll_base{0x10884A};
 inline constexpr RamWord scroll_base_step{0x10884C};
 
+template <int V>
 void stage_task(u32 slot);
+template <int V>
 void stage_event_task(u32 slot);
+template <int V>
 void stage_change_task(u32 slot);
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
 // and the address of the object's first body entry.
+template <int V>
 void debug_display_init(u32 slot, u32 body);  // init 0x372C0
+template <int V>
 void debug_display_update(u32 slot, u32 body);  // update 0x37318
 void stage_caption_init(u32 slot, u32 body);  // init 0x384DC
+template <int V>
 void stage_caption_update(u32 slot, u32 body);  // update 0x385B2
+template <int V>
 void ships_sequence_init(u32 slot, u32 body);  // init 0x38B3C
+template <int V>
 void ships_sequence_update(u32 slot, u32 body);  // update 0x38D36
 void tile_text_init(u32 slot, u32 body);  // init 0x3DEE2
+template <int V>
 void tile_text_update(u32 slot, u32 body);  // update 0x3DEE8

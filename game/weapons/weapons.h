@@ -2,4 +2,5 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
+template <int V>
 void laser_and_bomb_task(u32 slot);

@@ -2,13 +2,16 @@
 // synthetic program ROM.
 #include <gtest/gtest.h>
 
-#include "game/startup/least_forms.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
 namespace {
 
 using game_rom::run_until;
+
+// Measured on this test ROM; a change means the boot's charges changed.
+constexpr u32 kBootFrames = 620;
+constexpr u32 kBootFramesSlowdown = 751;
 
 bool in_main_loop() {
   return ram_read16(task_slot_address(0)) == 0x8000 && ram_read16(task_slot_address(60)) == 0x803C;
@@ -37,8 +40,6 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
   EXPECT_EQ(rd(vblank_count), 601);
   EXPECT_EQ(rd(frame_count), 0);
   EXPECT_GT(frames, 601u);
-  EXPECT_EQ(least_form_task_runs[0], 1u);
-  EXPECT_EQ(least_form_task_runs[60], 1u);
   EXPECT_EQ(rd(sprite_bank_base) == 0x500000 || rd(sprite_bank_base) == 0x504000, true);
 
   for (u32 k = 1; k <= 300; k++) {
@@ -49,9 +50,6 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
     // One idle pass of the wait and one vblank step its low byte; the high byte stays 0.
     ASSERT_EQ(rd(random_state), static_cast<u16>((random_before + 2) & 0xFF));
   }
-  EXPECT_EQ(least_form_task_runs[0], 301u);
-  EXPECT_EQ(least_form_task_runs[60], 301u);
-  EXPECT_EQ(least_form_task_runs[1] + least_form_task_runs[55] + least_form_task_runs[59], 0u);
   EXPECT_TRUE(in_main_loop());
 }
 
@@ -107,6 +105,20 @@ TEST_F(Boot, AWrongSumShowsItsMessageAndRestartsWithoutReachingTheMainLoop) {
   // The 113th wait ends its frame with the vblanks of the 112 before it and the
   // one that the masked reset left pending, taken as the first wait began.
   EXPECT_EQ(peak, 113);
+}
+
+// The boot's cycle charges decide how many board frames pass before the main
+// loop: the RAM clear, the ROM sum and the settings read run with interrupts
+// masked, then the boot screen waits its 601 vblanks.
+TEST_F(Boot, TheBootTakesAFixedNumberOfBoardFramesWithAndWithoutSlowdown) {
+  for (const u8 slowdown : {u8{0}, u8{1}}) {
+    SCOPED_TRACE(slowdown);
+    start();
+    m68k_set_slowdown(slowdown);
+    const u32 frames = run_until(in_main_loop, 3000);
+    ASSERT_TRUE(in_main_loop());
+    EXPECT_EQ(frames, slowdown != 0 ? kBootFramesSlowdown : kBootFrames);
+  }
 }
 
 TEST_F(Boot, TwoRunsGiveTheSameBoardState) {

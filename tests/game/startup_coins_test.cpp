@@ -23,7 +23,7 @@ class Coins : public testing::Test {
   static void set_up_slots(u8 options) {
     run([=] {
       ram_write8(0x101287, options);
-      init_coin_slots();
+      init_coin_slots<version_us>();
     });
   }
   // A coin held for a frame, then let go: it counts at the vblank that sees it go.
@@ -179,7 +179,7 @@ class CreditsAndStart : public Coins {
       wr(credits_seen, seen);
       start_task(60, 0, 0, 0);
       ram_write16(0x101698, 0x0008);
-      run_credits_and_start();
+      run_credits_and_start<version_us>();
     });
     frames(1);  // the hand-over waits one frame on a cleared screen
   }
@@ -213,7 +213,7 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
     wr(player_flags, u16{0x0020});            // player 2 not in the game
     start_task(1, 0, 0, 0);
     start_task(60, 0, 0, 0);
-    run_credits_and_start();
+    run_credits_and_start<version_us>();
   });
   EXPECT_EQ(rd(game_mode), 8);
   EXPECT_EQ(rd(objects_frozen), 1);
@@ -228,7 +228,7 @@ TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
     wr(RamLong{0x1018EA}, u32{0x00600007});
     wr(player_flags, u16{0});
     start_task(60, 0, 0, 0);
-    run_credits_and_start();
+    run_credits_and_start<version_us>();
   });
   EXPECT_EQ(rd(game_mode), 8);
   EXPECT_EQ(rd(player_flags) & 0x0330, 0x0330);
@@ -238,7 +238,7 @@ TEST_F(CreditsAndStart, TheEndOfAGameGoesBackToTheAttractCycle) {
   run([] {
     wr(player_flags, u16{0x0008});
     wr(objects_frozen, u16{1});
-    run_credits_and_start();
+    run_credits_and_start<version_us>();
   });
   EXPECT_EQ(ram_read32(0x1018EA), 0x00800000u);
   EXPECT_EQ(rd(player_flags), 0);

@@ -97,7 +97,7 @@ class DebugPause : public testing::Test {
     run([=] {
       wr(stage, stage_now);
       wr(restart_point, point);
-      jump_to_restart_point(keys);
+      jump_to_restart_point<version_us>(keys);
     });
     ram_write8(0x100045, 0x04);
     frames(1);
@@ -141,14 +141,14 @@ TEST_F(DebugPause, AJumpRestartsTheShipsThatWereInPlayAndTheStageTask) {
   EXPECT_EQ(ram_read16(task_slot_address(20)), 0);
   EXPECT_EQ(ram_read16(0x104000), 0);
   EXPECT_EQ(rd(p1_saved_flags), 0x8000);
-  EXPECT_EQ(rd(p1_ship_params), 0x11111111u);
-  EXPECT_EQ(rd(p1_ship_params + 4), 0x22222222u);
+  EXPECT_EQ(rd(p1_ship_params[0]), 0x11111111u);
+  EXPECT_EQ(rd(p1_ship_params[1]), 0x22222222u);
 }
 
 TEST_F(DebugPause, HoldsPlayWhileFramesStillEndAndLeavesAtPlayerOnesStart) {
   board_memory.ports[1] = static_cast<u16>(~p1_start);  // player 2's start
   run([] {
-    debug_pause();
+    debug_pause<version_us>();
     ram_write16(0x10E100, 0x1234);
   });
   for (u32 k = 0; k < 5; k++) {
@@ -170,7 +170,7 @@ TEST_F(DebugPause, HoldsPlayWhileFramesStillEndAndLeavesAtPlayerOnesStart) {
 TEST_F(DebugPause, ButtonCWithADirectionJumpsOnEveryPassItIsHeld) {
   run([] { wr(restart_point, u16{0}); });
   board_memory.ports[0] = static_cast<u16>(~(0x0040 | 0x0001));  // button C and up
-  run([] { debug_pause(); });
+  run([] { debug_pause<version_us>(); });
   ram_write8(0x100045, 0x04);
   frames(1);
   EXPECT_EQ(rd(restart_point), 3);

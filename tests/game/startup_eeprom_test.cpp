@@ -16,10 +16,10 @@ bool pending;
 void driver_body() {
   for (;;) {
     if (pending) {
-      result_d1 = eeprom_driver(op_d0, op_d1, buffer);
+      result_d1 = eeprom_driver<version_us>(op_d0, op_d1, buffer);
       pending = false;
     }
-    wait_for_vblank();
+    wait_for_vblank<version_us>();
   }
 }
 

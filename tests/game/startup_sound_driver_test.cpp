@@ -37,13 +37,13 @@ class SoundDriver : public testing::Test {
     }
   }
   static void request(u16 code) {
-    run([=] { sound_request(code); });
+    run([=] { sound_request<version_us>(code); });
   }
   GameRom rom;
 };
 
 TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
-  run([] { sound_request(0x2320); });
+  run([] { sound_request<version_us>(0x2320); });
   const u32 r = record0 + 64;  // channel 2
   EXPECT_EQ(ram_read8(r), 0x80);
   EXPECT_EQ(ram_read16(r + 2), 2);
@@ -53,7 +53,7 @@ TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
 }
 
 TEST_F(SoundDriver, AMusicCodeRestartsTheMusicRecordFromItsScript) {
-  run([] { ram_write16(music_record + 10, 7); sound_request(0x8003); });
+  run([] { ram_write16(music_record + 10, 7); sound_request<version_us>(0x8003); });
   EXPECT_EQ(ram_read16(music_record), 0x9000);
   EXPECT_EQ(ram_read16(music_record + 4), 3);
   EXPECT_EQ(ram_read16(music_record + 10), 0);
@@ -96,7 +96,7 @@ TEST_P(SoundClaims, PriorityAndHoldDecideWhetherABusyChannelTakesASound) {
   run([&] {
     ram_write8(record0 + 32, c.flags);
     ram_write16(record0 + 32 + 4, 0x77);
-    queue_sound_code(c.code);
+    queue_sound_code<version_us>(c.code);
   });
   EXPECT_EQ(ram_read16(record0 + 32 + 4) == (c.code & 0xFF), c.filed);
   EXPECT_EQ(ram_read8(record0 + 32), c.flags_after);
@@ -114,15 +114,15 @@ TEST_F(SoundDriver, InTheAttractCycleTheDemoSoundSettingFiltersRequests) {
   run([] {
     ram_write8(0x1018EB, 0x80);
     ram_write8(0x101287, 0x08);  // demo sounds off
-    queue_sound_code(0x0020);
-    queue_sound_code(0xB310);
+    queue_sound_code<version_us>(0x0020);
+    queue_sound_code<version_us>(0xB310);
   });
   EXPECT_EQ(ram_read8(record0), 0);
   EXPECT_EQ(ram_read8(record0 + 96), 0x88);
   run([] {
     ram_write8(0x101287, 0x00);
-    queue_sound_code(0x0020);
-    queue_sound_code(0x8003);
+    queue_sound_code<version_us>(0x0020);
+    queue_sound_code<version_us>(0x8003);
   });
   EXPECT_EQ(ram_read8(record0) & 0x80, 0x80);
   EXPECT_EQ(ram_read16(music_record), 0);
@@ -157,7 +157,7 @@ TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {
   request(0x0320);
   action_program::frames(1);
   run([] {
-    sound_request(0x8003);
+    sound_request<version_us>(0x8003);
     reset_sound_requests();
   });
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
@@ -169,15 +169,15 @@ TEST_F(SoundDriver, VoicePhrasesGoStraightToTheSecondChip) {
   run([] { prepare_voice_chip(); });
   EXPECT_EQ(board_memory.sample_bank[5], 4);
   u32 result = 0;
-  run([&] { result = play_voice(0, 3, 5); });
+  run([&] { result = play_voice<version_us>(0, 3, 5); });
   EXPECT_EQ(result, 0x00850013u);
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 1);
-  run([] { play_voice_now(0x00000000); });  // the stop word of voice 0
+  run([] { play_voice_now<version_us>(0x00000000); });  // the stop word of voice 0
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
   run([&] {
     ram_write8(0x1018EB, 0x80);
     ram_write8(0x101287, 0x08);
-    result = play_voice(1, 0, 5);
+    result = play_voice<version_us>(1, 0, 5);
   });
   EXPECT_EQ(result, 0x00850020u);
   EXPECT_EQ(board_memory.adpcm[1].voices[1].playing, 0);  // attract play, demo sounds off

@@ -9,7 +9,7 @@
 namespace {
 
 void waiting_body() {
-  for (;;) wait_for_vblank();
+  for (;;) wait_for_vblank<version_us>();
 }
 
 class Vblank : public testing::Test {
@@ -55,7 +55,7 @@ TEST_F(Vblank, TheScrollRegistersGetThePositionsOfTheFrameBeforePlusTheOffsets) 
 }
 
 TEST_F(Vblank, MarkedPaletteRowsAreUploadedAndTheirMarksCleared) {
-  for (u32 w = 0; w < 0x800; w++) ram_write16(palette_image + 2 * w, static_cast<u16>(w + 1));
+  for (u32 w = 0; w < 0x800; w++) ram_write16(palette_image.at(2 * w), static_cast<u16>(w + 1));
   ram_write32(0x101728, 0x80000001);  // rows 63 and 32
   m68k_run_frame();
   EXPECT_EQ(ram_read32(0x101728), 0u);
@@ -117,7 +117,7 @@ TEST_F(Vblank, AFrameNotReadyKeepsThePictureButStillCounts) {
   wr(frame_ready, u16{0});
   board_memory.vblank_flag = 1;
   m68k_write_sr(0x2000);
-  vblank_interrupt();
+  vblank_interrupt<version_us>();
   EXPECT_EQ(rd(sprite_bank_base), bank);
   EXPECT_EQ(ram_read16(0x1013C0), 0x0040);
   EXPECT_EQ(rd(vblank_count), count + 1);

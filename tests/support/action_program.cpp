@@ -16,7 +16,7 @@ void body() {
       current();
       current = nullptr;
     }
-    wait_for_vblank();
+    wait_for_vblank<version_us>();
   }
 }
 

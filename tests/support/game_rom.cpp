@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "game/startup/least_forms.h"
 #include "game/startup/startup.h"
 #include "support/rom_forge.h"
 
@@ -72,7 +71,7 @@ void body_entry() {
 }
 const VectorEntry body_vectors[] = {
     {0x000434, &unused_interrupt_loop},
-    {0x000622, &vblank_interrupt},
+    {0x000622, &vblank_interrupt<version_us>},
 };
 const ProgramDescriptor body_program = {program_table_list_us, program_table_count, body_vectors, 2,
                                         &body_entry};
@@ -82,7 +81,6 @@ void start(const ProgramDescriptor* d) {
   m68k_set_slowdown(0);
   m68k_set_frame_phase(0);
   m68k_set_frame_hook(nullptr);
-  for (u32& n : least_form_task_runs) n = 0;
   if (m68k_start_program() != nullptr) std::abort();
 }
 

@@ -1,0 +1,24 @@
+#include "support/register_log.h"
+
+RegisterLog* RegisterLog::active_;
+
+RegisterLog::RegisterLog() {
+  active_ = this;
+  bus_register_write_watch = &RegisterLog::watch;
+}
+
+RegisterLog::~RegisterLog() {
+  bus_register_write_watch = nullptr;
+  active_ = nullptr;
+}
+
+void RegisterLog::watch(u32 address, u16 value, u32) {
+  if (active_ != nullptr) active_->all_.push_back(RegisterWrite{address, value});
+}
+
+std::vector<u16> RegisterLog::values_at(u32 address) const {
+  std::vector<u16> v;
+  for (const RegisterWrite& w : all_)
+    if (w.address == address) v.push_back(w.value);
+  return v;
+}
