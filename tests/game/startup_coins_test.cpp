@@ -2,6 +2,7 @@
 // the hand-overs of the frame-end credits routine.
 #include <gtest/gtest.h>
 
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
@@ -143,6 +144,24 @@ TEST_F(Coins, ACoinHeldForThirtyTwoFramesShowsTheJamAndAsksForAReset) {
   EXPECT_EQ(game_rom::text_cell(0x404010), 0xC0000000u | ('J' - 0x20));
 }
 
+// A coin input of either slot is jammed once it has been held for more than 31 frames.
+TEST_F(Coins, TheJamComesAtTheThirtySecondHeldFrameOfEitherSlot) {
+  for (u32 port = 0; port < 2; port++) {
+    SCOPED_TRACE(port);
+    SetUp();
+    set_up_slots(0x00);
+    board_memory.ports[port] = static_cast<u16>(~coin1);
+    u32 frames_to_jam = 0;
+    while ((rd(game_mode_flags) & 0x18) == 0 && frames_to_jam < 40) {
+      frames(1);
+      frames_to_jam++;
+    }
+    EXPECT_EQ(rd(game_mode_flags) & 0x18, port == 0 ? 0x08 : 0x10);
+    EXPECT_EQ(rd(port == 0 ? coin_a_held : coin_b_held), 32);
+    board_memory.ports[port] = 0xFFFF;
+  }
+}
+
 TEST_F(Coins, WhileAJammedCoinStaysHeldBoardFramesStillEnd) {
   set_up_slots(0x00);
   board_memory.ports[1] = static_cast<u16>(~coin2);
@@ -232,6 +251,23 @@ TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
   });
   EXPECT_EQ(rd(game_mode), 8);
   EXPECT_EQ(rd(player_flags) & 0x0330, 0x0330);
+}
+
+// The demo is over (a ship lost in the attract cycle): the demo-end colours,
+// then the ranking's game mode 2 in the attract cycle.
+TEST_F(CreditsAndStart, TheEndOfTheDemoGoesToGameModeTwo) {
+  run([] {
+    wr(as<u32>(game_mode_flags), u32{0x00A00005});  // attract, player 1's ship lost, mode 5
+    wr(score_display_enabled, u16{1});
+    wr(as<u16>(big_hit_flags), u16{3});
+    run_credits_and_start<version_us>();
+  });
+  frames(4);  // the palettes are cleared a quarter a frame
+  EXPECT_EQ(rd(game_mode_flags), 0x00);
+  EXPECT_EQ(rd(game_mode_flags_2), 0x80);
+  EXPECT_EQ(rd(game_mode), 2);
+  EXPECT_EQ(rd(score_display_enabled), 0);
+  EXPECT_EQ(rd(as<u16>(big_hit_flags)), 0);
 }
 
 TEST_F(CreditsAndStart, TheEndOfAGameGoesBackToTheAttractCycle) {

@@ -142,6 +142,8 @@ TEST_F(RandomTest, AimsAtTheOctantEdges) {
         {0, 0, 100, 10, 1, 6},   // 80 / 100 -> 0 rest 80, above half: 1
         {0, 0, 10, 100, 15, 4},  // mirrored about the diagonal
         {0, 0, -100, -10, 33, 10},
+        {0, 0, -100, 10, 31, 2},   // octant code 1: its step counts down from the base
+        {0, 0, 100, -10, 63, 14},  // octant code 7 likewise, wrapping at 64
         {-0x1000, 0, 0x1000, 0, 0, 14},  // positions below 0 still compare in order
         {5, 5, 5, 5, 0, 8},              // the same point
     };

@@ -237,17 +237,27 @@ TEST_P(FrameEndPortWrites, TheControlPortIsWrittenAsManyTimesAsTheRequestAsks) {
 INSTANTIATE_TEST_SUITE_P(Requests, FrameEndPortWrites,
                          testing::Values(PortWrites{0x40, 2}, PortWrites{0x08, 1}, PortWrites{0x10, 1}));
 
-// The reset sequence's delay: 201 passes with every interrupt masked.
+// From the request's last port write to the reset handler's first register
+// write: the sequence's 201 masked passes, then the handler's own delay, and
+// no vblank interrupt in between.
 TEST_F(Scheduler, TheResetSequenceDelaysWithInterruptsMasked) {
   start_main_loop();
   m68k_run_frame();
   wr(game_mode_flags, u8{0x40});
-  const u16 vblanks = rd(vblank_count);
+  RegisterLog log;
   m68k_run_frame();
-  // The frame ended in the reset, which clears work RAM: no vblank entered the
-  // delay, so the count did not go on before the clear.
-  EXPECT_NE(vblanks, 0);
-  EXPECT_EQ(rd(vblank_count), 0);
+  const std::vector<RegisterWrite>& w = log.all();
+  u32 first_reset_write = 0;
+  while (first_reset_write < w.size() && w[first_reset_write].address != 0x900020) first_reset_write++;
+  ASSERT_LT(first_reset_write, w.size());
+  ASSERT_GE(first_reset_write, 1u);
+  const RegisterWrite& request = w[first_reset_write - 1];
+  EXPECT_EQ(request.address, control_port);  // nothing (no vblank) wrote in between
+  const u64 sequence = cost::move_w_ma.cycles + cost::clr_w_a.cycles + cost::bset_a.cycles * 2 +
+                       201 * (cost::move_sr.cycles + cost::dbra_loop.cycles);
+  const u64 handler_delay =
+      cost::move_sr.cycles + 400 * (100 * cost::dbra_loop.cycles + cost::moveq.cycles + cost::dbra_loop.cycles);
+  EXPECT_EQ(w[first_reset_write].time - request.time, sequence + handler_delay);
 }
 
 // Resets from inside the game are jumps: they leave no dead frames on the fiber.

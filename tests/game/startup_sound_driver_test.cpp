@@ -5,6 +5,7 @@
 #include "board/romset.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
+#include "support/register_log.h"
 
 namespace {
 
@@ -151,6 +152,50 @@ TEST_F(SoundDriver, TheLoopCommandCountsDownAndGoesOnBelowTwo) {
     EXPECT_EQ(ram_read16(record0), 0) << s;
     EXPECT_EQ(ram_read16(record0 + 12), s == 0x23 ? 0xFFFF : 0) << s;
   }
+}
+
+// A phrase of records 0-3 on chip 1 pages its bank in at the window of its
+// voice for voices 2 and 3, and at window 1 or 0 for voices 0 and 1.
+struct BankCase {
+  u16 voice;
+  u16 bank;
+  u32 window;
+};
+
+class SoundBankWindow : public SoundDriver, public testing::WithParamInterface<BankCase> {};
+
+TEST_P(SoundBankWindow, TheBankGoesToTheWindowOfItsVoice) {
+  const BankCase c = GetParam();
+  RegisterLog log;
+  run([&] {
+    const u32 record = sound_channel_table.at(c.voice);
+    ram_write16(record + 2, c.voice);
+    ram_write16(record + 6, 5);  // phrase 5
+    ram_write16(record + 8, c.bank);
+    start_channel_phrase<version_us>(7 - c.voice, 0xB00010, 0xB00028, record);
+  });
+  std::vector<RegisterWrite> banks;
+  for (const RegisterWrite& w : log.all())
+    if (w.address >= 0xB00028 && w.address <= 0xB0002E) banks.push_back(w);
+  ASSERT_EQ(banks.size(), 1u);
+  EXPECT_EQ(banks[0], (RegisterWrite{0xB00028 + 2 * c.window, c.bank}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, SoundBankWindow,
+                         testing::Values(BankCase{0, 0, 0}, BankCase{0, 6, 1}, BankCase{1, 6, 1},
+                                         BankCase{2, 6, 2}, BankCase{3, 7, 3}, BankCase{3, 0, 3}));
+
+TEST_F(SoundDriver, TheTestModesSetUpGivesBothChipsTheirFirstFourBanks) {
+  RegisterLog log;
+  run([] { init_sound_hardware(); });
+  for (u32 chip = 0; chip < 2; chip++) {
+    for (u32 i = 0; i < 4; i++) {
+      EXPECT_EQ(log.values_at(0xB00020 + 8 * chip + 2 * i), std::vector<u16>{static_cast<u16>(i)})
+          << chip << " " << i;
+    }
+  }
+  EXPECT_EQ(log.values_at(0xB00000), std::vector<u16>{0x78});
+  EXPECT_EQ(log.values_at(0xB00010), std::vector<u16>{0x78});
 }
 
 TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {

@@ -1,5 +1,7 @@
 #include "support/register_log.h"
 
+#include "board/m68k.h"
+
 RegisterLog* RegisterLog::active_;
 
 RegisterLog::RegisterLog() {
@@ -13,7 +15,7 @@ RegisterLog::~RegisterLog() {
 }
 
 void RegisterLog::watch(u32 address, u16 value, u32) {
-  if (active_ != nullptr) active_->all_.push_back(RegisterWrite{address, value});
+  if (active_ != nullptr) active_->all_.push_back(RegisterWrite{address, value, m68k_clock()});
 }
 
 std::vector<u16> RegisterLog::values_at(u32 address) const {

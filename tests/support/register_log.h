@@ -8,7 +8,8 @@
 struct RegisterWrite {
   u32 address;
   u16 value;
-  bool operator==(const RegisterWrite&) const = default;
+  u64 time = 0;  // the cycle clock at the write
+  bool operator==(const RegisterWrite& o) const { return address == o.address && value == o.value; }
 };
 
 class RegisterLog {
