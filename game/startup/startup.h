@@ -3,6 +3,7 @@
 // credits, the palette image and fades, and the sound driver.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/players/players.h"
 #include "game/startup/shared_routines.h"
 
 // ---- Task slots and the scheduler ----------------------------------------
@@ -236,7 +237,7 @@ inline constexpr RamWord boss_word_1088be{0x1088BE};
 inline constexpr RamWord boss_word_1088c0{0x1088C0};
 // The play words from the ship records to the end of the object pools, cleared
 // by a restart-point jump.
-inline constexpr RamArea jump_cleared_ram{0x102158, 0x108868 - 0x102158};
+inline constexpr RamArea jump_cleared_ram{p1_ship, 0x108868 - p1_ship};
 inline constexpr u32 restart_point_lists = 0x02CDCA;  // five longs, one a stage
 inline constexpr u32 ship_param_table_a = 0x02BBBC;
 inline constexpr u32 ship_param_table_b = 0x02BBC8;
