@@ -27,17 +27,3 @@ void draw_credits_at(u32 first) {
 void draw_credits_p1() { draw_credits_at(0x401308); }
 void draw_credits_p2() { draw_credits_at(0x401310); }
 void draw_lives() { charge(cost::rts); }
-
-void clear_play_objects() {
-  end_task(1);
-  const u16 last = (rd(game_mode_flags) & 0x02) != 0 ? 60 : 59;
-  charge(cost::btst_a);
-  for (u16 slot = 4; slot <= last; slot++) end_task(slot);
-  for (u32 a = play_object_ram.address; a < play_object_ram.end(); a += 2) {
-    ram_write16(a, 0);
-    charge(cost::clr_w_r);
-  }
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~0x02));
-  charge(cost::bset_a);
-  charge(cost::rts);
-}

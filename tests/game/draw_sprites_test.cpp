@@ -157,7 +157,8 @@ TEST_F(Sprites, RequestsBeyondAListAreDroppedAndItsWalkStopsAtItsClosingWord) {
   fill_sprite_ram(0x50E000, 0x510000, 0x1234);  // list B's space
   u32 last_end = 0;
   on_fiber::run([&] {
-    for (u32 k = 0; k < 600; k++) last_end = queue_draw_words_a(0x0100, static_cast<u16>(k), 0x1000, 0x1000, 0x0101);
+    for (u32 k = 0; k < 600; k++)
+      last_end = queue_draw_words_a(0x0100, static_cast<u16>(k), 0x1000, 0x1000, 0x0101);
   });
   EXPECT_EQ(last_end, 0x50DFF0u);
   EXPECT_EQ(rd(draw_list_a_pointer), 0x50DFF0u);
@@ -192,9 +193,8 @@ TEST(SpriteBanks, AFrameWithNoSpriteParksAllButTheLastEntryAndTheFlipShowsBankOn
   EXPECT_EQ(rd(sprite_bank_toggle) & 1, 1);
   EXPECT_EQ(rd(sprite_bank_start), bank0);
   EXPECT_EQ(rd(sprite_write_pointer), bank0);
-  for (u32 e = bank1; e < bank1 + 0x3FF0; e += 16)
-    ASSERT_EQ(entry_words(e), (std::vector<u16>{0x5555, 0x5555, 0x02A0, 0x02A0, 0x0101, 0x5555, 0x5555, 0x5555}))
-        << std::hex << e;
+  const std::vector<u16> parked = {0x5555, 0x5555, 0x02A0, 0x02A0, 0x0101, 0x5555, 0x5555, 0x5555};
+  for (u32 e = bank1; e < bank1 + 0x3FF0; e += 16) ASSERT_EQ(entry_words(e), parked) << std::hex << e;
   EXPECT_TRUE(sprite_ram_holds(bank1 + 0x3FF0, bank1 + 0x4000, 0x5555));
 }
 

@@ -46,7 +46,8 @@ struct SequenceCase {
   Reads expected;
 };
 
-class ControlSequences : public Controls, public testing::WithParamInterface<std::tuple<SequenceCase, bool>> {};
+class ControlSequences : public Controls,
+                         public testing::WithParamInterface<std::tuple<SequenceCase, bool>> {};
 
 TEST_P(ControlSequences, ShowTheHeldButtonsAtEveryReadAndTheNewOnesAtTheFirst) {
   const auto& [c, attract] = GetParam();
