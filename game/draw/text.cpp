@@ -18,7 +18,10 @@ u32 line_down(u32 address) {
 
 u32 next_code(u32 cell) { return (cell & 0xFFFF0000u) | static_cast<u16>(cell + 1); }
 
-void put_block(u32 cell, u16 runs, u16 cells, u32 start, u32 step) {
+// The block walk: runs + 1 runs of cells + 1 cells. A block of consecutive
+// tiles counts the code on and keeps within its window, its runs stepping back
+// a column within the row; a block of one cell steps by plain arithmetic.
+void put_block(u32 cell, u16 runs, u16 cells, u32 start, u32 step, bool consecutive) {
   u32 v = cell;
   u32 run_start = start;
   for (u32 r = 0; r <= runs; r++) {
@@ -27,12 +30,22 @@ void put_block(u32 cell, u16 runs, u16 cells, u32 start, u32 step) {
     for (u32 k = 0; k <= cells; k++) {
       charge(cost::bsr);
       put_tile(v, a);
-      v = next_code(v);
-      a = next_in_window(a, step);
-      // addq.w #1,d0; add.w d4,d1 with the window's and/or; dbra
-      charge(cost::addq_w_r + cost::alu_l_rr * 3 + cost::dbra_loop);
+      if (consecutive) {
+        v = next_code(v);
+        a = next_in_window(a, step);
+        // addq.w #1,d0; add.w with the window's and/or; dbra
+        charge(cost::addq_w_r + cost::alu_l_rr * 3 + cost::dbra_loop);
+      } else {
+        a += step;
+        charge(cost::lea_d + cost::dbra_loop);
+      }
     }
-    run_start = line_down(run_start);
+    if (consecutive) {
+      run_start = line_down(run_start);
+    } else {
+      run_start -= 4;
+      charge(cost::addq_l_r);
+    }
     charge(cost::dbra_loop);
   }
   charge(cost::rts);
@@ -88,27 +101,16 @@ void put_tile(u32 cell, u32 address) {
   charge(cost::rts);
 }
 
-void put_tile_block(u32 cell, u16 runs, u16 cells, u32 start) { put_block(cell, runs, cells, start, 0x100); }
+void put_tile_block(u32 cell, u16 runs, u16 cells, u32 start) {
+  put_block(cell, runs, cells, start, 0x100, true);
+}
 
 void put_tile_block_16x16(u32 cell, u16 runs, u16 cells, u32 start) {
-  put_block(cell, runs, cells, start, 0x80);
+  put_block(cell, runs, cells, start, 0x80, true);
 }
 
 void fill_tile_block(u32 cell, u16 runs, u16 cells, u32 start) {
-  u32 run_start = start;
-  for (u32 r = 0; r <= runs; r++) {
-    u32 a = run_start;
-    charge(cost::move_rr);
-    for (u32 k = 0; k <= cells; k++) {
-      charge(cost::bsr);
-      put_tile(cell, a);
-      a += 0x100;
-      charge(cost::lea_d + cost::dbra_loop);
-    }
-    run_start -= 4;
-    charge(cost::addq_l_r + cost::dbra_loop);
-  }
-  charge(cost::rts);
+  put_block(cell, runs, cells, start, 0x100, false);
 }
 
 void clear_tile_block(u16 runs, u16 cells, u32 start) {
@@ -118,33 +120,29 @@ void clear_tile_block(u16 runs, u16 cells, u32 start) {
 
 // Prints a message of the ROM table down the text layer, one row a character.
 void print_message(u32 id) {
-  const MessageEntry e = message_entry(id);
-  u32 address = e.address;
-  u32 text = e.text;
+  MessageEntry e = message_entry(id);
   u8 c = 0;
-  while (next_char(text, c)) {
-    bus_write16(address, e.attribute, lane_word);
+  while (next_char(e.text, c)) {
+    bus_write16(e.address, e.attribute, lane_word);
     charge(cost::move_w_ri);
-    bus_write16(address + 2, static_cast<u16>(c - 0x20), lane_word);
+    bus_write16(e.address + 2, static_cast<u16>(c - 0x20), lane_word);
     charge(cost::move_w_rd);
-    address += 0x100;
+    e.address += 0x100;
     charge(cost::lea_d + cost::bra);
   }
   charge(cost::rts);
 }
 
 void print_message_tall(u32 id) {
-  const MessageEntry e = message_entry(id);
-  u32 address = e.address;
-  u32 text = e.text;
+  MessageEntry e = message_entry(id);
   u8 c = 0;
-  while (next_char(text, c)) {
+  while (next_char(e.text, c)) {
     const u32 top = u32{e.attribute} << 16 | static_cast<u16>(0x1DA + 2 * c);
     charge(cost::alu_w_rr * 2 + cost::bsr);
-    put_tile(top, address);
+    put_tile(top, e.address);
     charge(cost::bsr);
-    put_tile(top + 1, line_down(address));
-    address += 0x100;
+    put_tile(top + 1, line_down(e.address));
+    e.address += 0x100;
     charge(cost::lea_d + cost::bra);
   }
   charge(cost::rts);

@@ -50,13 +50,7 @@ class FadeStarts : public testing::Test {
   static void fill_ranges(u32 first_offset, u16 c) {
     for (u32 k = 0; k < 64; k++) ram_write16(palette_image.at(first_offset + 2 * k), c);
   }
-  // One main-loop frame end of the fade machine.
-  static void step() {
-    run([] {
-      run_palette_fade<version_us>();
-      wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
-    });
-  }
+  static void step() { action_program::palette_fade_frame(); }
   GameRom rom;
 };
 
