@@ -183,6 +183,7 @@ inline constexpr Cost move_w_ar{16, 12};
 inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
+inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_l_ir{12, 8};
@@ -194,6 +195,7 @@ inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost clr_w_r{4, 0};
+inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
 inline constexpr Cost clr_w_a{20, 16};
 inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w

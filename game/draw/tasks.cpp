@@ -6,4 +6,3 @@ KV_LEAST_TASK(score_task)
 KV_LEAST_TASK(draw_task)
 KV_LEAST_TASK(stage_start_task)
 void draw_chain_and_scores() { charge(cost::rts); }
-void queue_draw_entry_a(u32) { charge(cost::rts); }

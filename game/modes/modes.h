@@ -12,6 +12,34 @@ inline constexpr RamByte title_wave_flags{0x1083DA};      // bit 7: the title's 
 inline constexpr RamByte ram_editor_on{0x1018E8};
 inline constexpr RamWord debug_tools_off{0x1018E6};       // non-zero: only the memory viewer runs
 
+// ---- Player controls and demo input ---------------------------------------------
+
+// Button bytes: bit 0 up, 1 down, 2 left, 3 right, 4 shot, 5 bomb, 6 button C,
+// 7 start; 1 = pressed. A controls word: high byte the buttons of the last
+// read, low byte those newly pressed at it.
+inline constexpr RamWord p1_controls{0x10380A};
+inline constexpr RamWord p2_controls{0x10380C};
+// Copies of the players' button edges, taken at each read.
+inline constexpr RamWord p1_button_edges_copy{0x103806};
+inline constexpr RamWord p2_button_edges_copy{0x103808};
+// The demo recording's entry being played ({hold, buttons} byte pairs in ROM;
+// a hold of 0 plays 256 reads, buttons 0xFF ends the recording) and the reads
+// left of it (0: step to the next entry at the next read).
+inline constexpr RamLong p1_demo_input{0x101250};
+inline constexpr RamLong p2_demo_input{0x101254};
+inline constexpr RamByte p1_demo_hold{0x101258};
+inline constexpr RamByte p2_demo_hold{0x10125A};
+
+// One read of a player: the live buttons, or in attract play the recording's.
+// d0's low byte becomes the read's buttons; at the recording's end mark both
+// ship-lost marks are set and d0 and the controls stay as they were. Gives
+// the demo pointer in attract play, else `demo_pointer` as passed.
+u32 read_player_controls(u32& d0, u32 new_press, u32 demo_pointer, u32 hold, u32 live);
+void read_p1_controls(u32& d0);
+void read_p2_controls(u32& d0);
+
+// ---- Game modes ------------------------------------------------------------------
+
 template <int V>
 void game_mode_task(u32 slot);
 template <int V>

@@ -165,7 +165,7 @@ bool last_ship_rule(const Side& side, bool player1) {
     if (!bit_set(game_mode_flags, 0x04)) {
       wr(as<u16>(game_mode_flags), bit_set(no_continue, 0x80) ? u16{2} : u16{0});
       charge(cost::move_w_ma);
-      fill_tile_block(0, 29, 1, 0x400088);
+      fill_tile_block(0, 1, 29, 0x400088);
       freeze_for_continue<V>();
     }
     restart_mode_task_keeping_word();
@@ -215,7 +215,7 @@ bool lost_ship(bool player1) {
     charge(cost::btst_a);
     return (rd(player_flags) & 0x0020) != 0;
   }
-  fill_tile_block(0, 8, 1, player1 ? 0x400094 : 0x401594);
+  fill_tile_block(0, 1, 8, player1 ? 0x400094 : 0x401594);
   const u32 side = player1 ? 0 : 1;
   wr(game_over_words[side], u16{0});
   wr(game_over_words[side + 2], u16{1});

@@ -194,7 +194,7 @@ void test_menu() {
       if (s < 16) cell = attribute << 16 | (0x724 + s);
       else if (s < 31) cell = (attribute + 0x100) << 16 | (0x725 + (s - 16));
       else cell = (attribute + 0x200) << 16 | 0x725;
-      fill_tile_block(cell, 3, 0, bar + 4 * s);
+      fill_tile_block(cell, 0, 3, bar + 4 * s);
     }
   }
 

@@ -91,7 +91,7 @@ void reset_handler() {
     load_settings<V>();
     init_layer_control<V>();
     init_video_registers();
-    wr(sprite_bank_base, u32{0x504000});
+    wr(sprite_bank_start, u32{0x504000});
     wr(sprite_write_pointer, u32{0x504000});
     charge(cost::move_l_ra * 2);
 
@@ -263,12 +263,12 @@ void start_game_tasks() {
 }
 
 void reset_draw_lists() {
-  wr(draw_list_a_pointer, u32{0x50C000});
+  wr(draw_list_a_pointer, draw_list_a_base);
   charge(cost::move_l_ra);
-  write_register(0x50C000, 0);
-  wr(draw_list_b_pointer, u32{0x50E000});
+  write_register(draw_list_a_base, 0);
+  wr(draw_list_b_pointer, draw_list_b_base);
   charge(cost::move_l_ra);
-  write_register(0x50E000, 0);
+  write_register(draw_list_b_base, 0);
   charge(cost::rts);
 }
 

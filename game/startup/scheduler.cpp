@@ -262,7 +262,7 @@ KV_US(wait_frames);
 
 u32 close_sprite_list() {
   u32 p = rd(sprite_write_pointer);
-  const u32 base = rd(sprite_bank_base);
+  const u32 base = rd(sprite_bank_start);
   const u32 limit = (base & 0xFFFF0000u) | ((base + 0x3FF0) & 0xFFFF);
   charge(cost::move_l_ar * 2 + cost::alu_w_mr);
   do {

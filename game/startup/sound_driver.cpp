@@ -9,7 +9,6 @@ constexpr u32 chip0_port = 0xB00000;
 constexpr u32 chip1_port = 0xB00010;
 constexpr u32 chip0_banks = 0xB00020;
 constexpr u32 chip1_banks = 0xB00028;
-constexpr RamByte attract_flags = game_mode_flags_2;  // bit 7: the attract cycle
 constexpr RamByte options_low = low_byte(game_options);  // bit 3: demo sounds off
 // Commands worked for one record in one tick. Scripts wait within a few; a
 // script that never waits (a jump to itself) thus goes on at the next tick
@@ -90,7 +89,7 @@ KV_US(sound_request);
 template <int V>
 void queue_sound_code(u16 code) {
   charge(cost::btst_a);
-  if ((rd(attract_flags) & 0x80) != 0 && code != coin_sound) {
+  if ((rd(game_mode_flags_2) & attract_play) != 0 && code != coin_sound) {
     charge(cost::alu_w_mr + cost::btst_a);
     if ((rd(options_low) & 0x08) != 0 || is_music(code)) {
       charge(cost::rts);

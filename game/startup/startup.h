@@ -31,7 +31,6 @@ inline constexpr RamWord vblank_flag{0x100F44};        // high byte set by the v
 inline constexpr RamWord restart_jump_flag{0x100F46};  // set by the debug jump, cleared each frame
 inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
 inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
-inline constexpr RamLong sprite_bank_base{0x101202};   // 0x500000 or 0x504000
 inline constexpr RamLong sprite_write_pointer{0x101206};
 inline constexpr RamWord control_port_copy{0x10124C};  // last word written to 0xD00000
 inline constexpr RamWord frame_count{0x10125E};        // +1 every main-loop frame
@@ -46,13 +45,17 @@ inline constexpr RamWord service_hold_count{0x10128C};  // frames the service in
 inline constexpr RamByte debug_flags{0x101398};
 inline constexpr RamByte switch_edges{0x101399};
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30
-// Bit 0: stage cleared; bit 1: play objects up to slot 60; bit 2: game start;
-// bits 3-4: coin 1 / coin 2 jammed; bit 5: no coin handling, no frame-end
-// requests; bit 6: reset request.
+// Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
+// to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
+// coin handling, no frame-end requests; bit 6: reset request.
 inline constexpr RamByte game_mode_flags{0x1018EA};
+inline constexpr u8 stage_clear_active = 0x02;
 // Bit 7: the attract cycle (attract_flags); bits 5 and 6: player 1's / player 2's
 // ship lost (in the attract cycle: the demo is over); bit 3: no restart-point jump.
 inline constexpr RamByte game_mode_flags_2{0x1018EB};
+inline constexpr u8 attract_play = 0x80;
+inline constexpr u8 p1_ship_lost_mark = 0x20;
+inline constexpr u8 p2_ship_lost_mark = 0x40;
 inline constexpr RamWord player_flags{0x1018EE};       // bits 4, 5: player 1 / 2 not in the game
 inline constexpr RamWord hit_test_ship_bits{0x108830};  // 0x1000 player 1, 0x0800 player 2
 inline constexpr RamWord debug_invulnerable{0x108836};

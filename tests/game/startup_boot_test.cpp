@@ -2,6 +2,7 @@
 // synthetic program ROM.
 #include <gtest/gtest.h>
 
+#include "game/draw/draw.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
@@ -40,7 +41,7 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
   EXPECT_EQ(rd(vblank_count), 601);
   EXPECT_EQ(rd(frame_count), 0);
   EXPECT_GT(frames, 601u);
-  EXPECT_EQ(rd(sprite_bank_base) == 0x500000 || rd(sprite_bank_base) == 0x504000, true);
+  EXPECT_EQ(rd(sprite_bank_start) == 0x500000 || rd(sprite_bank_start) == 0x504000, true);
 
   for (u32 k = 1; k <= 300; k++) {
     const u16 random_before = rd(random_state);

@@ -226,6 +226,7 @@ TEST_F(CreditsAndStart, AHeldStartNeedsEnoughCredits) {
 }
 
 TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
+  for (u32 a = 0x404000; a < 0x408000; a += 4) bus_write32(a, 0xC0000011);
   run([] {
     ram_write8(0x101285, 0x80);  // continue off
     wr(RamLong{0x1018EA}, u32{0x00200007});  // player 1's ship lost, game mode 7
@@ -240,6 +241,17 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
   EXPECT_EQ(rd(player_flags) & 0x01B0, 0x01B0);
   EXPECT_EQ(ram_read8(0x1018EB), 0x02);
   EXPECT_EQ(rd(game_over_sound), 0x4019);
+  // Blanked: 9 cells down from 0x400094 and 0x400090, then 30 from 0x400088 and 0x400084.
+  const struct {
+    u32 first, cells;
+  } blanked[4] = {{0x400094, 9}, {0x400090, 9}, {0x400088, 30}, {0x400084, 30}};
+  for (const auto& b : blanked) {
+    for (u32 k = 0; k < b.cells; k++)
+      ASSERT_EQ(game_rom::text_cell(b.first + 0x100 * k), 0u) << std::hex << b.first << " " << k;
+    EXPECT_EQ(game_rom::text_cell(b.first + 0x100 * b.cells), 0xC0000011u) << std::hex << b.first;
+  }
+  for (u32 at : {0x400098u, 0x40008Cu, 0x400080u})
+    EXPECT_EQ(game_rom::text_cell(at), 0xC0000011u) << std::hex << at;
 }
 
 TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {

@@ -69,6 +69,28 @@ TEST_F(TestMenu, OpensAfter120FramesOfServiceAndLeavesThroughAReset) {
   ASSERT_EQ(run_until([] { return ram_read8(0x10128A) == 0; }, 200) < 200, true);
 }
 
+// Four bars of 32 strips, each strip one run of 4 cells down the screen.
+TEST_F(TestMenu, TheColourBarsAreStripsOfFourCells) {
+  board_memory.ports[0] = static_cast<u16>(~service);
+  frames(122);
+  for (u32 k = 0; k < 4; k++) {
+    const u32 attribute = 0xF000 + 0x300 * k;
+    for (u32 s = 0; s < 32; s++) {
+      const u32 cell = s < 16   ? attribute << 16 | (0x724 + s)
+                       : s < 31 ? (attribute + 0x100) << 16 | (0x725 + s - 16)
+                                : (attribute + 0x200) << 16 | 0x725;
+      for (u32 j = 0; j < 4; j++) {
+        const u32 at = 0x404818 + 0x400 * k + 4 * s + 0x100 * j;
+        ASSERT_EQ(game_rom::text_cell(at), cell) << std::hex << at;
+      }
+    }
+  }
+  // Around them the background's 2 x 2 blocks of tiles 0x3C to 0x3F.
+  for (u32 at : {0x404814u, 0x404898u, 0x405818u})
+    EXPECT_EQ(game_rom::text_cell(at) >> 16, 0xC000u) << std::hex << at;
+  board_memory.ports[0] = 0xFFFF;
+}
+
 class DebugPause : public testing::Test {
  protected:
   void SetUp() override {

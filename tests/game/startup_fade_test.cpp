@@ -47,13 +47,7 @@ class Fade : public testing::Test {
   static void fill_row(u32 offset, u16 c) {
     for (u32 k = 0; k < 16; k++) ram_write16(palette_image.at(offset + 2 * k), c);
   }
-  // One main-loop frame end: the fade step, then the frame counter.
-  static void step() {
-    run([] {
-      run_palette_fade<version_us>();
-      wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
-    });
-  }
+  static void step() { action_program::palette_fade_frame(); }
   static void start_record_state(u16 state, u16 ramp_word) {
     run([=] {
       fill_row(row_offset, colour(31, 31, 31));

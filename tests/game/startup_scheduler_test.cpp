@@ -333,7 +333,7 @@ TEST_P(CloseSpriteList, HidesTheRemainingEntriesButTheBanksLast) {
   on_fiber::start();
   u32 next = 0;
   on_fiber::run([&] {
-    wr(sprite_bank_base, u32{0x504000});
+    wr(sprite_bank_start, u32{0x504000});
     wr(sprite_write_pointer, u32{0x504000 + GetParam().pointer_offset});
     next = close_sprite_list();
   });

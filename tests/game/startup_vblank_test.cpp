@@ -2,6 +2,7 @@
 // the service count and the counters, with a program that only waits.
 #include <gtest/gtest.h>
 
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
@@ -113,11 +114,11 @@ TEST_F(Vblank, AFrameNotReadyKeepsThePictureButStillCounts) {
   // A program that never finishes a frame: its vblanks only count.
   on_fiber::start(true);
   const u32 bank = 0x504000;
-  wr(sprite_bank_base, bank);
+  wr(sprite_bank_start, bank);
   const u16 count = rd(vblank_count);
   ram_write16(0x1013C0, 0x0040);
   on_fiber::frames(1);
-  EXPECT_EQ(rd(sprite_bank_base), bank);
+  EXPECT_EQ(rd(sprite_bank_start), bank);
   EXPECT_EQ(ram_read16(0x1013C0), 0x0040);
   EXPECT_EQ(rd(vblank_count), count + 1);
   EXPECT_EQ(rd(vblank_flag) & 0xFF00, 0xFF00);
