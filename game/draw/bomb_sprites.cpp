@@ -9,8 +9,8 @@
 namespace {
 
 constexpr u16 spark_kind = 3;
-constexpr u32 stop_blocker_came = 0x00BB5E;   // a blocker after the walk but none before it
-constexpr u32 stop_blocker_went = 0x00BC80;   // a blocker before the walk but none after it
+constexpr u32 stop_blocker_came = 0x00BB5E;  // a blocker after the walk but none before it
+constexpr u32 stop_blocker_went = 0x00BC80;  // a blocker before the walk but none after it
 
 // The scratch record that carries the sparks' place, direction and colour.
 constexpr Field<u16> scratch_x{6};
@@ -25,7 +25,7 @@ struct FlashForm {
   u32 frames;  // {code, x offset, y offset, size} a frame
   u16 end;     // the step that starts the frames over
   bool placed_from_ship;
-  u16 near;    // ship types 1 and 2: the flash's nearest place ahead of the bomber
+  u16 near;  // ship types 1 and 2: the flash's nearest place ahead of the bomber
   u16 band;
   u16 far;
 };
@@ -151,8 +151,10 @@ void draw_bomb_sprites() {
     const u32 bomber = (rd(bomb_flags) & 0x0100) != 0 ? p2_ship : p1_ship;
     const u16 near = static_cast<u16>(rd(ship_x, bomber) + form.near);
     const u16 e = static_cast<u16>(reach - near);
-    if ((e & 0x8000) != 0) x0 = near;
-    else if (e < form.band) x0 = static_cast<u16>(rd(ship_x, bomber) + form.far);
+    if ((e & 0x8000) != 0)
+      x0 = near;
+    else if (e < form.band)
+      x0 = static_cast<u16>(rd(ship_x, bomber) + form.far);
     charge(cost::btst_a + cost::move_w_ar + cost::alu_w_rr * 4 + cost::bcc_not_taken * 2);
   }
   const u16 next = static_cast<u16>(j + 8);

@@ -82,8 +82,10 @@ void follow_source(u32 entry, bool on_list_b) {
   }
   wr(draw_position, entry, mem_read32(source + draw_position.offset) + rd(effect_offset, entry));
   charge(cost::bcc_not_taken + cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd + cost::jmp_a);
-  if (on_list_b) queue_draw_entry_b(entry);
-  else emit_sprite(entry);
+  if (on_list_b)
+    queue_draw_entry_b(entry);
+  else
+    emit_sprite(entry);
 }
 
 template <int V>
@@ -141,65 +143,25 @@ void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind) {
 }
 KV_US(fill_effect_entry);
 
-template <int V>
-void effect_kind0(u32 entry) {
-  run_effect<V>(entry, kind0_form);
-}
-KV_US(effect_kind0);
+// Each kind's routine: the entry's frame in that kind's form (kind 10 runs kind 5's).
+#define KV_EFFECT_KIND(n)                 \
+  template <int V>                        \
+  void effect_kind##n(u32 entry) {        \
+    run_effect<V>(entry, kind##n##_form); \
+  }                                       \
+  KV_US(effect_kind##n);
 
-template <int V>
-void effect_kind1(u32 entry) {
-  run_effect<V>(entry, kind1_form);
-}
-KV_US(effect_kind1);
-
-template <int V>
-void effect_kind2(u32 entry) {
-  run_effect<V>(entry, kind2_form);
-}
-KV_US(effect_kind2);
-
-template <int V>
-void effect_kind3(u32 entry) {
-  run_effect<V>(entry, kind3_form);
-}
-KV_US(effect_kind3);
-
-template <int V>
-void effect_kind4(u32 entry) {
-  run_effect<V>(entry, kind4_form);
-}
-KV_US(effect_kind4);
-
-template <int V>
-void effect_kind5(u32 entry) {
-  run_effect<V>(entry, kind5_form);
-}
-KV_US(effect_kind5);
-
-template <int V>
-void effect_kind6(u32 entry) {
-  run_effect<V>(entry, kind6_form);
-}
-KV_US(effect_kind6);
-
-template <int V>
-void effect_kind7(u32 entry) {
-  run_effect<V>(entry, kind7_form);
-}
-KV_US(effect_kind7);
-
-template <int V>
-void effect_kind8(u32 entry) {
-  run_effect<V>(entry, kind8_form);
-}
-KV_US(effect_kind8);
-
-template <int V>
-void effect_kind9(u32 entry) {
-  run_effect<V>(entry, kind9_form);
-}
-KV_US(effect_kind9);
+KV_EFFECT_KIND(0)
+KV_EFFECT_KIND(1)
+KV_EFFECT_KIND(2)
+KV_EFFECT_KIND(3)
+KV_EFFECT_KIND(4)
+KV_EFFECT_KIND(5)
+KV_EFFECT_KIND(6)
+KV_EFFECT_KIND(7)
+KV_EFFECT_KIND(8)
+KV_EFFECT_KIND(9)
+#undef KV_EFFECT_KIND
 
 template <int V>
 void run_effect_pool() {

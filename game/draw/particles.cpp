@@ -14,6 +14,16 @@ constexpr Field<u16> particle_vy{20};
 constexpr Field<u8> particle_speed{26};
 constexpr Field<u8> particle_direction{27};
 
+// One of the half's 40 visits used (dbra); gives whether none is left.
+bool last_visit(u16& visits) {
+  if (visits-- == 0) {
+    charge(cost::dbra_exit);
+    return true;
+  }
+  charge(cost::dbra_loop);
+  return false;
+}
+
 // The search over a half: count_less_one + 1 particles into free entries,
 // lowest first; each entry looked at costs one of the half's 40 visits.
 template <int V>
@@ -27,21 +37,14 @@ void fill_half(u16 kind, u16 count_less_one, u32 source, u32 first) {
     if (rd(particle_status, entry) != 0) {
       entry += particle_pool.size;
       charge(cost::bcc_taken + cost::lea_d);
-      if (visits-- == 0) {
-        charge(cost::dbra_exit);
-        break;
-      }
-      charge(cost::dbra_loop);
+      if (last_visit(visits)) break;
       continue;
     }
     charge(cost::bcc_not_taken + cost::bsr);
     fill_particle<V>(entry, source, kind);
-    if (visits-- == 0) {
-      charge(cost::dbra_exit);
-      break;
-    }
+    if (last_visit(visits)) break;
     entry += particle_pool.size;
-    charge(cost::dbra_loop + cost::lea_d);
+    charge(cost::lea_d);
     if (n-- == 0) {
       charge(cost::dbra_exit);
       break;

@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr Field<u8> pickup_marks{0};    // bit 4 / bit 3: taken by player 1 / player 2
-constexpr Field<u8> pickup_state{1};    // kind, first-run bits, handed on
+constexpr Field<u8> pickup_marks{0};  // bit 4 / bit 3: taken by player 1 / player 2
+constexpr Field<u8> pickup_state{1};  // kind, first-run bits, handed on
 constexpr u8 state_point_set_up = 0x08;
 constexpr u8 state_bee_set_up = 0x10;
-constexpr u8 state_handed_on = 0x20;    // the low byte of a bee given to draw_item
+constexpr u8 state_handed_on = 0x20;  // the low byte of a bee given to draw_item
 constexpr u16 taken_by_p1 = 0x1000;
 constexpr u16 taken_by_p2 = 0x0800;
-constexpr Field<u16> bee_step_x{26};    // stage 1's motion
+constexpr Field<u16> bee_step_x{26};  // stage 1's motion
 constexpr Field<u16> bee_step_y{28};
 constexpr Field<u32> bee_steps{26};
-constexpr Field<u16> bee_motion{30};    // offset of the next entry, frames left
+constexpr Field<u16> bee_motion{30};  // offset of the next entry, frames left
 constexpr Field<u8> bee_next_entry{30};
 constexpr Field<u8> bee_frames_left{31};
 constexpr Field<u8> point_countdown{28};  // frames to the next animation step
@@ -40,8 +40,10 @@ bool boss_beaten() {
 // A bee of kind 3 or any kind 4 goes on list A, kind 0 straight out.
 void draw_bee(u32 bee, bool on_list_a) {
   charge(cost::btst_r + cost::jmp_a);
-  if (on_list_a) queue_draw_entry_a(bee);
-  else emit_sprite(bee);
+  if (on_list_a)
+    queue_draw_entry_a(bee);
+  else
+    emit_sprite(bee);
 }
 
 // One player's bee: counted, its worth taken and the next one doubled up to the top.
@@ -83,8 +85,8 @@ void run_bee_pickup(u32 bee) {
   charge(cost::btst_d * 2);
   if ((status & (taken_by_p1 | taken_by_p2)) != 0) {
     // Player 1's mark wins for the count; the award pays each marked player.
-    const u16 worth = (status & taken_by_p1) != 0 ? count_bee(p1_bees, p1_bee_value)
-                                                  : count_bee(p2_bees, p2_bee_value);
+    const u16 worth =
+        (status & taken_by_p1) != 0 ? count_bee(p1_bees, p1_bee_value) : count_bee(p2_bees, p2_bee_value);
     wr(pickup_worth, bee, worth);
     u32 points = u32{worth} << 8;
     charge(cost::move_w_rd + cost::move_rr + cost::shift_w + cost::move_w_rd + cost::bsr);
@@ -194,8 +196,10 @@ void run_point_pickup(u32 pickup) {
            cost::bcc_taken);
   }
   charge(cost::btst_r + cost::jmp_a);
-  if ((status & 2) != 0) queue_draw_entry_a(pickup);
-  else emit_sprite(pickup);
+  if ((status & 2) != 0)
+    queue_draw_entry_a(pickup);
+  else
+    emit_sprite(pickup);
 }
 KV_US(run_point_pickup);
 

@@ -43,7 +43,7 @@ struct ShotForm {
   u8 launch_v_alternate;
   u8 flight_xor_alternate;
   u8 flight_xor;
-  bool flash_moves;                  // kind 4's burst steps 4 pixels a picture
+  bool flash_moves;  // kind 4's burst steps 4 pixels a picture
 };
 
 constexpr ShotForm kind0_form{Flight::flicker, Burst::spark0, &ProgramTables::rom_02B35C,
@@ -280,41 +280,21 @@ void run_shot(u32 shot, u16 walk, const ShotForm& form) {
 
 }  // namespace
 
-template <int V>
-void player_shot_kind0_update(u32 shot, u16 walk) {
-  run_shot<V>(shot, walk, kind0_form);
-}
-KV_US(player_shot_kind0_update);
+// Each kind's routine: the shot's frame in that kind's form.
+#define KV_SHOT_KIND(n)                                   \
+  template <int V>                                        \
+  void player_shot_kind##n##_update(u32 shot, u16 walk) { \
+    run_shot<V>(shot, walk, kind##n##_form);              \
+  }                                                       \
+  KV_US(player_shot_kind##n##_update);
 
-template <int V>
-void player_shot_kind1_update(u32 shot, u16 walk) {
-  run_shot<V>(shot, walk, kind1_form);
-}
-KV_US(player_shot_kind1_update);
-
-template <int V>
-void player_shot_kind2_update(u32 shot, u16 walk) {
-  run_shot<V>(shot, walk, kind2_form);
-}
-KV_US(player_shot_kind2_update);
-
-template <int V>
-void player_shot_kind3_update(u32 shot, u16 walk) {
-  run_shot<V>(shot, walk, kind3_form);
-}
-KV_US(player_shot_kind3_update);
-
-template <int V>
-void player_shot_kind4_update(u32 shot, u16 walk) {
-  run_shot<V>(shot, walk, kind4_form);
-}
-KV_US(player_shot_kind4_update);
-
-template <int V>
-void player_shot_kind5_update(u32 shot, u16 walk) {
-  run_shot<V>(shot, walk, kind5_form);
-}
-KV_US(player_shot_kind5_update);
+KV_SHOT_KIND(0)
+KV_SHOT_KIND(1)
+KV_SHOT_KIND(2)
+KV_SHOT_KIND(3)
+KV_SHOT_KIND(4)
+KV_SHOT_KIND(5)
+#undef KV_SHOT_KIND
 
 Flags is_shot_off_screen(u32 shot) {
   const u16 x = rd(draw_x, shot);

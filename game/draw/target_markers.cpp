@@ -11,10 +11,10 @@
 namespace {
 
 constexpr Field<u16> marker_status{0};  // 0 free, bit 15 in use
-constexpr Field<u8> marker_stage{0};  // bit 0 closing-in done, bit 1 the box
+constexpr Field<u8> marker_stage{0};    // bit 0 closing-in done, bit 1 the box
 constexpr u8 stage_closed_in = 0x01;
 constexpr u8 stage_box = 0x02;
-constexpr Field<u8> marker_part{1};   // 0 the line along y, 1 and 2 the half-lines
+constexpr Field<u8> marker_part{1};  // 0 the line along y, 1 and 2 the half-lines
 constexpr Field<u32> marker_body{16};
 constexpr Field<u16> marker_budget{20};
 constexpr Field<u16> marker_count{22};
@@ -282,7 +282,8 @@ void run_target_markers() {
       break;
     }
     // Groups in use are passed over; each is looked at once a frame.
-    while (group < groups && (rd(marker_status, target_marker_pool.at(group * parts_per_group)) & 0x8000) != 0) {
+    while (group < groups &&
+           (rd(marker_status, target_marker_pool.at(group * parts_per_group)) & 0x8000) != 0) {
       group++;
       charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
     }
@@ -291,7 +292,8 @@ void run_target_markers() {
       break;
     }
     charge(cost::tst_w_i + cost::bcc_not_taken + cost::bsr);
-    fill_group(target_marker_pool.at(group * parts_per_group), rd(pair_target, request), rd(pair_offset, request));
+    fill_group(target_marker_pool.at(group * parts_per_group), rd(pair_target, request),
+               rd(pair_offset, request));
     group++;
     wr(pair_target, request, u32{0});
     wr(pair_offset, request, u32{0});

@@ -39,7 +39,8 @@ class Bomb : public testing::Test {
  protected:
   void SetUp() override {
     draw_fixture::start(rom);
-    for (u32 k = 0; k < bomb_pool.count; k++) draw_fixture::put_words(bomb_pool.at(k), std::vector<u16>(16, 0));
+    for (u32 k = 0; k < bomb_pool.count; k++)
+      draw_fixture::put_words(bomb_pool.at(k), std::vector<u16>(16, 0));
     for (u32 k = 0; k < particle_pool.count; k++) ram_write16(particle_pool.at(k), 0);
     for (u32 s : {p1_ship, p2_ship}) draw_fixture::put_words(s, std::vector<u16>(32, 0));
     wr(bomb_stop_x, u16{0x5800});
@@ -100,8 +101,8 @@ TEST_F(Bomb, ShipTypeTwosLaterStatesWalkDownwards) {
 struct SparkCase {
   const char* name;
   bool down;
-  bool entries;   // any entry walked
-  bool p1_marked; // bit 7 of player 1's flags
+  bool entries;    // any entry walked
+  bool p1_marked;  // bit 7 of player 1's flags
   u8 p1_direction, p2_direction;
   std::vector<u8> directions;  // of the eight sparks
 };
@@ -186,10 +187,10 @@ TEST_F(Bomb, ShipTypesOneAndTwoPlaceTheFlashByTheBomber) {
   };
   // Player 1's ship at x 0x1000, player 2's at 0x2000.
   const Case cases[] = {
-      {4, 0x8001, 0x1600, 0x1680},           {4, 0x8001, 0x1680, 0x2640}, {4, 0x8001, 0x263F, 0x2640},
-      {4, 0x8001, 0x2640, 0x2640},           {4, 0x8001, 0x2641, 0x2641}, {4, 0x8101, 0x2000, 0x2680},
-      {8, 0x8001, 0x1700, 0x1780},           {8, 0x8001, 0x1780, 0x2340}, {8, 0x8001, 0x233F, 0x2340},
-      {8, 0x8001, 0x2340, 0x2340},           {8, 0x8101, 0x3000, 0x3340}, {8, 0x8101, 0x3340, 0x3340},
+      {4, 0x8001, 0x1600, 0x1680}, {4, 0x8001, 0x1680, 0x2640}, {4, 0x8001, 0x263F, 0x2640},
+      {4, 0x8001, 0x2640, 0x2640}, {4, 0x8001, 0x2641, 0x2641}, {4, 0x8101, 0x2000, 0x2680},
+      {8, 0x8001, 0x1700, 0x1780}, {8, 0x8001, 0x1780, 0x2340}, {8, 0x8001, 0x233F, 0x2340},
+      {8, 0x8001, 0x2340, 0x2340}, {8, 0x8101, 0x3000, 0x3340}, {8, 0x8101, 0x3340, 0x3340},
   };
   wr(ship_x, p1_ship, u16{0x1000});
   wr(ship_x, p2_ship, u16{0x2000});

@@ -106,7 +106,7 @@ TEST_F(Effects, KindsChainWithTheirOffsets) {
 
 TEST_F(Effects, TheFollowStepAddsTheOffsetLongAndEndsWithTheSource) {
   start();
-  fill(entry, 4, 0x01FFFF00);  // x + 0x200, y - 0x100: the y part borrows from x
+  fill(entry, 4, 0x01FFFF00);                     // x + 0x200, y - 0x100: the y part borrows from x
   EXPECT_EQ(ram_read32(entry + 6), 0x10002000u);  // the source's place at first
   frame();
   EXPECT_EQ(ram_read32(entry + 6), 0x12001F00u);

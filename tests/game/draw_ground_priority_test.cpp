@@ -109,7 +109,7 @@ TEST_F(Ground, TheCellUnderAPointWrapsWithTheScrollAndDropsTileBitsZeroAndOne) {
     u32 column, row;
   };
   const Case cases[] = {{0, 0, 0x0400, 0x0800, 1, 2},
-                        {500, 0, 0x0400, 0x0000, 0, 0},    // 512 pixels on: the map's start again
+                        {500, 0, 0x0400, 0x0000, 0, 0},   // 512 pixels on: the map's start again
                         {0, 16, 0x7C00, 0x7C00, 31, 0}};  // row 31 plus one
   for (const Case& c : cases) {
     wr(scroll_steps[2], c.scroll_x);

@@ -22,7 +22,8 @@ struct ParticleRom : GameRom {
     for (u32 kind = 0; kind < 6; kind++) {
       const u32 t = 0x050000 + 16 * kind;
       put32(0x037152 + 4 * kind, t);
-      const u16 w[5] = {static_cast<u16>(0x2130 + kind), static_cast<u16>(0x0400 + kind), 0x0101, 0xFE00, 0xFC00};
+      const u16 w[5] = {static_cast<u16>(0x2130 + kind), static_cast<u16>(0x0400 + kind), 0x0101, 0xFE00,
+                        0xFC00};
       for (u32 k = 0; k < 5; k++) put16(t + 2 * k, w[k]);
     }
     // Spread: 16 for every value of the state but index (start + 1) & 0x3F, 0.
@@ -81,7 +82,7 @@ TEST_F(Particles, APartialHalfFillsFromItsLowestFreeEntryAndNeverSpills) {
   EXPECT_EQ(words(e, 8), (std::vector<u16>{0x8003, 0x3A33, 0x0403, 0x1234, 0x2345, 0x0101, 0xFE00, 0xFC00}));
   EXPECT_EQ(ram_read8(e + 26), 24);
   EXPECT_EQ(ram_read8(e + 27), 16);
-  EXPECT_EQ(ram_read16(e + 18), 0);       // along +y: eight times the speed
+  EXPECT_EQ(ram_read16(e + 18), 0);  // along +y: eight times the speed
   EXPECT_EQ(ram_read16(e + 20), 24 * 8);
   // The next ones take the spread of 16.
   EXPECT_EQ(ram_read8(particle_pool.at(7) + 27), 32);

@@ -66,8 +66,8 @@ class Pickups : public testing::Test {
 };
 
 TEST_F(Pickups, ABeesWorthDoublesUpTo100000AndStaysThere) {
-  const u32 worths[] = {0x100,   0x200,   0x400,   0x800,    0x1000,   0x2000,  0x4000,
-                        0x8000,  0x10000, 0x20000, 0x40000,  0x80000,  0x100000, 0x100000};
+  const u32 worths[] = {0x100,  0x200,   0x400,   0x800,   0x1000,  0x2000,   0x4000,
+                        0x8000, 0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x100000};
   for (u32 worth : worths) {
     put_pickup(0, 0x9000);
     wr(p1_point_counter, u32{0});
@@ -128,7 +128,8 @@ TEST_F(Pickups, EachKindDrawnItsWayAndMovedWithTheScroll) {
   wr(scroll_base_step, u16{0x0040});
   frame();
   // Kinds 0 and 1 at once; a small pickup's first animation step comes a frame later.
-  EXPECT_EQ(emitted(), (std::vector<Sprite>{{0x0530, 0x0C32, 0x40, 0x3F, 0x0101}, {0x0530, 0x0C2E, 0x40, 0x3F, 0x0101}}));
+  EXPECT_EQ(emitted(), (std::vector<Sprite>{{0x0530, 0x0C32, 0x40, 0x3F, 0x0101},
+                                            {0x0530, 0x0C2E, 0x40, 0x3F, 0x0101}}));
   std::vector<u16> queued;
   for (const Sprite& s : list_a()) queued.push_back(s.code);
   EXPECT_EQ(queued, (std::vector<u16>{0x0C2E, 0x0C32, 0x0C32}));  // kinds 2, 3 and 4

@@ -30,7 +30,8 @@ struct ShotRom : GameRom {
       put8(flicker_tables[k] + level, static_cast<u8>(0x01 + k));
       put8(flicker_tables[k] + level + 1, 0x10);
       put32(launch_tables[k] + 2 * level, launch_record(k));
-      const u16 w[6] = {0x0203, 0xFF00, 0xFE00, static_cast<u16>(0x1000 + k), static_cast<u16>(0x2000 + k), 0x0300};
+      const u16 w[6] = {0x0203, 0xFF00, 0xFE00, static_cast<u16>(0x1000 + k), static_cast<u16>(0x2000 + k),
+                        0x0300};
       for (u32 i = 0; i < 6; i++) put16(launch_record(k) + 2 * i, w[i]);
     }
     for (u32 i = 0; i < 4; i++) {
@@ -44,9 +45,10 @@ struct ShotRom : GameRom {
 };
 
 using Routine = void (*)(u32, u16);
-constexpr Routine routines[6] = {&player_shot_kind0_update<version_us>, &player_shot_kind1_update<version_us>,
-                                 &player_shot_kind2_update<version_us>, &player_shot_kind3_update<version_us>,
-                                 &player_shot_kind4_update<version_us>, &player_shot_kind5_update<version_us>};
+constexpr Routine routines[6] = {
+    &player_shot_kind0_update<version_us>, &player_shot_kind1_update<version_us>,
+    &player_shot_kind2_update<version_us>, &player_shot_kind3_update<version_us>,
+    &player_shot_kind4_update<version_us>, &player_shot_kind5_update<version_us>};
 
 class Shots : public testing::Test {
  protected:
@@ -57,8 +59,8 @@ class Shots : public testing::Test {
   }
   // A shot of the kind at (0x1000, 0x2000) with the spawn picture, level 2.
   void put_shot(u16 kind, u8 state_bits, u8 variant = 0) {
-    draw_fixture::put_words(shot, {static_cast<u16>(0x8000 | kind | state_bits), 0x2231, 0x0500, 0x1000, 0x2000,
-                                   0x0101, 0, 0, 0, 0, 0, 0, 0, 0x0100});
+    draw_fixture::put_words(shot, {static_cast<u16>(0x8000 | kind | state_bits), 0x2231, 0x0500, 0x1000,
+                                   0x2000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0x0100});
     ram_write8(shot + 28, level);
     ram_write8(shot + 29, variant);
   }
@@ -98,12 +100,12 @@ TEST_P(ShotLaunch, TwoFramesAtTheSpawnPlaceThenTheLevelPicturePulledBack) {
   EXPECT_EQ(ram_read16(shot + 6), 0x0E00);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    KindsAndColours, ShotLaunch,
-    testing::Values(LaunchCase{0, 0, false, 0x22}, LaunchCase{0, 0, true, 0x09}, LaunchCase{0, 2, false, 0x06},
-                    LaunchCase{0, 2, true, 0x15}, LaunchCase{1, 0, true, 0x0D}, LaunchCase{1, 2, false, 0x0C},
-                    LaunchCase{1, 2, true, 0x17}, LaunchCase{2, 0, true, 0x15}, LaunchCase{2, 2, false, 0x0C},
-                    LaunchCase{2, 2, true, 0x17}));
+INSTANTIATE_TEST_SUITE_P(KindsAndColours, ShotLaunch,
+                         testing::Values(LaunchCase{0, 0, false, 0x22}, LaunchCase{0, 0, true, 0x09},
+                                         LaunchCase{0, 2, false, 0x06}, LaunchCase{0, 2, true, 0x15},
+                                         LaunchCase{1, 0, true, 0x0D}, LaunchCase{1, 2, false, 0x0C},
+                                         LaunchCase{1, 2, true, 0x17}, LaunchCase{2, 0, true, 0x15},
+                                         LaunchCase{2, 2, false, 0x0C}, LaunchCase{2, 2, true, 0x17}));
 
 struct FlightCase {
   u16 kind;
@@ -118,8 +120,9 @@ TEST_P(ShotFlight, FlickersAndChangesColourEveryFrame) {
   put_shot(c.kind, c.alternate ? 0x90 : 0x10);
   // Kind 3 flies without flicker or colour change.
   const u16 flicker = c.kind == 3 ? u16{0} : static_cast<u16>((0x01 + c.kind) << 8 | 0x10);
-  EXPECT_EQ(frame(c.kind, 0), (std::vector<Sprite>{{static_cast<u16>((0x22 ^ c.colour_xor) << 8 | 0x31),
-                                                     static_cast<u16>(0x0500 ^ flicker), 0x44, 0x80, 0x0101}}));
+  EXPECT_EQ(frame(c.kind, 0),
+            (std::vector<Sprite>{{static_cast<u16>((0x22 ^ c.colour_xor) << 8 | 0x31),
+                                  static_cast<u16>(0x0500 ^ flicker), 0x44, 0x80, 0x0101}}));
   frame(c.kind, 1);
   EXPECT_EQ(ram_read16(shot + 2), 0x2231);
   EXPECT_EQ(ram_read16(shot + 4), 0x0500);
@@ -152,9 +155,11 @@ TEST_P(ShotEdges, LeaveAtXOf0x5800AndBelowZeroByTheWrap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShotEdges,
-                         testing::Values(EdgeCase{0, 0x5700, 0x00FF, false}, EdgeCase{0, 0x5700, 0x0100, true},
-                                         EdgeCase{1, 0x0010, 0xFFF0, false}, EdgeCase{1, 0x0010, 0xFFE0, true},
-                                         EdgeCase{2, 0x57FF, 0x0001, true}, EdgeCase{3, 0x57FE, 0x0001, false},
+                         testing::Values(EdgeCase{0, 0x5700, 0x00FF, false},
+                                         EdgeCase{0, 0x5700, 0x0100, true},
+                                         EdgeCase{1, 0x0010, 0xFFF0, false},
+                                         EdgeCase{1, 0x0010, 0xFFE0, true}, EdgeCase{2, 0x57FF, 0x0001, true},
+                                         EdgeCase{3, 0x57FE, 0x0001, false},
                                          EdgeCase{3, 0x0000, 0xFFFF, true}));
 
 TEST_F(Shots, KindsFourAndFiveLeaveByYAndStandStillWhileObjectsAreFrozen) {
@@ -223,15 +228,14 @@ std::vector<u16> steps(u16 first, u16 last, u16 by) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ShotBursts,
-    testing::Values(
-        BurstCase{"Kind0Small", 0, 0x0200, 0, steps(0x284E, 0x285A, 2), 8, 0x1000},
-        BurstCase{"Kind0Large", 0, 0x0400, 0, steps(0x25B2, 0x25D0, 6), 7, 0x1180},
-        BurstCase{"Kind3Small", 3, 0x0001, 0, steps(0x284E, 0x285A, 2), 8, 0x1180},
-        BurstCase{"Kind3Large", 3, 0x0002, 0, steps(0x25B2, 0x25D6, 6), 8, 0x1180},
-        BurstCase{"Kind1OddFramesOnly", 1, 0x0200, 0, steps(0x2C03, 0x2C1B, 6), 12, 0x1000},
-        BurstCase{"Kind4MovesEachPicture", 4, 0x0200, 1, steps(0x2C03, 0x2C1B, 6), 11, 0x1600},
-        BurstCase{"Kind2ThreePictures", 2, 0x0200, 0, {0x3003, 0x3002, 0x3001}, 8, 0x1000},
-        BurstCase{"Kind5ThreePictures", 5, 0x0200, 1, {0x3003, 0x3002, 0x3001}, 7, 0x1000}),
+    testing::Values(BurstCase{"Kind0Small", 0, 0x0200, 0, steps(0x284E, 0x285A, 2), 8, 0x1000},
+                    BurstCase{"Kind0Large", 0, 0x0400, 0, steps(0x25B2, 0x25D0, 6), 7, 0x1180},
+                    BurstCase{"Kind3Small", 3, 0x0001, 0, steps(0x284E, 0x285A, 2), 8, 0x1180},
+                    BurstCase{"Kind3Large", 3, 0x0002, 0, steps(0x25B2, 0x25D6, 6), 8, 0x1180},
+                    BurstCase{"Kind1OddFramesOnly", 1, 0x0200, 0, steps(0x2C03, 0x2C1B, 6), 12, 0x1000},
+                    BurstCase{"Kind4MovesEachPicture", 4, 0x0200, 1, steps(0x2C03, 0x2C1B, 6), 11, 0x1600},
+                    BurstCase{"Kind2ThreePictures", 2, 0x0200, 0, {0x3003, 0x3002, 0x3001}, 8, 0x1000},
+                    BurstCase{"Kind5ThreePictures", 5, 0x0200, 1, {0x3003, 0x3002, 0x3001}, 7, 0x1000}),
     [](const testing::TestParamInfo<BurstCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Shots, AHitInTheShipSelectIsFreedAtOnceWithoutAParticle) {
@@ -261,8 +265,8 @@ TEST_F(Shots, OffScreenAtItsEdges) {
     u16 x, y;
     bool off;
   };
-  const Case cases[] = {{0x57FF, 0x0000, false}, {0x5800, 0x0000, true},  {0xFFFF, 0x0000, true},
-                        {0x0000, 0x43FF, false}, {0x0000, 0x4400, true},  {0x0000, 0xF7FF, true},
+  const Case cases[] = {{0x57FF, 0x0000, false}, {0x5800, 0x0000, true}, {0xFFFF, 0x0000, true},
+                        {0x0000, 0x43FF, false}, {0x0000, 0x4400, true}, {0x0000, 0xF7FF, true},
                         {0x0000, 0xF800, false}, {0x0000, 0xFFFF, false}};
   for (const Case& c : cases) {
     ram_write16(shot + 6, c.x);

@@ -71,13 +71,16 @@ TEST_F(Shadows, TheShadowLiesHalfwayTowardsTheScreensFixedPoint) {
   struct Case {
     u16 x, y, sx, sy;  // sx, sy in 1/64 pixel
   };
-  const Case cases[] = {{0x1400, 0x1E00, 0x1200, 0x1C00}, {0x2400, 0x0E00, 0x1A00, 0x1400},
-                        {0x0000, 0x0000, 0x0800, 0x0D00}, {0x147F, 0x1E7F, 0x1200, 0x1C00}};
+  const Case cases[] = {{0x1400, 0x1E00, 0x1200, 0x1C00},
+                        {0x2400, 0x0E00, 0x1A00, 0x1400},
+                        {0x0000, 0x0000, 0x0800, 0x0D00},
+                        {0x147F, 0x1E7F, 0x1200, 0x1C00}};
   for (const Case& c : cases) {
     put_ship(p1_ship, c.x, c.y, 0, 0);
     const std::vector<Sprite> s = shadows();
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0], (Sprite{0x0030, 0x0300, static_cast<u16>(c.sx >> 6), static_cast<u16>(c.sy >> 6), 0x0101}));
+    EXPECT_EQ(s[0],
+              (Sprite{0x0030, 0x0300, static_cast<u16>(c.sx >> 6), static_cast<u16>(c.sy >> 6), 0x0101}));
   }
 }
 
@@ -107,7 +110,7 @@ TEST_F(Shadows, NoShadowOnEvenFramesInTheShipSelectBeforeTheEntryMarkOrInStageCh
     u8 flags;
     bool drawn;
   };
-  const Case cases[] = {{1, 0, 0, 0, true},      {2, 0, 0, 0, false},     {1, 11, 0, 0, false},
+  const Case cases[] = {{1, 0, 0, 0, true},       {2, 0, 0, 0, false},     {1, 11, 0, 0, false},
                         {1, 0, 0x0100, 0, false}, {1, 0, 0x0102, 0, true}, {1, 0, 0, 0x01, false},
                         {1, 0, 0, 0x04, false},   {1, 0, 0, 0x02, true}};
   for (const Case& c : cases) {
@@ -174,11 +177,29 @@ INSTANTIATE_TEST_SUITE_P(
         LaserCase{"Kind0TableBelowItsBase", 0, 0x2CBF, 0, 0, 1, {0x2E02, 0x2E02}, {0x0034, 0x0030}},
         LaserCase{"Kind0FlippedUpTo32", 0, 0x1111, 1, 32, 1, {0x2F7D, 0x2F7D}, {0x0034, 0x0034}},
         LaserCase{"Kind0NotFlippedAbove32", 0, 0x1111, 1, 33, 1, {0x2F7D, 0x2F7D}, {0x0030, 0x0030}},
-        LaserCase{"Kind1TwoSpritesAPart", 1, 0x2CEC, 0, 0, 1, {0x2FC1, 0x2FA7, 0x2FC1, 0x2FA7},
+        LaserCase{"Kind1TwoSpritesAPart",
+                  1,
+                  0x2CEC,
+                  0,
+                  0,
+                  1,
+                  {0x2FC1, 0x2FA7, 0x2FC1, 0x2FA7},
                   {0x0034, 0x0034, 0x0030, 0x0030}},
-        LaserCase{"Kind1AlternateFrameAndWrap", 1, 0x2CE0, 0, 0, 3, {0x2FC2, 0x6FA4, 0x2FC2, 0x6FA4},
+        LaserCase{"Kind1AlternateFrameAndWrap",
+                  1,
+                  0x2CE0,
+                  0,
+                  0,
+                  3,
+                  {0x2FC2, 0x6FA4, 0x2FC2, 0x6FA4},
                   {0x0034, 0x0034, 0x0030, 0x0030}},
-        LaserCase{"Kind1Form", 1, 0x2C70, 1, 0, 1, {0x2FC1, 0x2F87, 0x2FC1, 0x2F87},
+        LaserCase{"Kind1Form",
+                  1,
+                  0x2C70,
+                  1,
+                  0,
+                  1,
+                  {0x2FC1, 0x2F87, 0x2FC1, 0x2F87},
                   {0x0034, 0x0034, 0x0030, 0x0030}},
         LaserCase{"OtherKind", 2, 0x2D18, 0, 0, 1, {0x2FB2, 0x2FB2}, {0x0034, 0x0030}},
         LaserCase{"OtherKindForm", 7, 0x2C94, 1, 0, 1, {0x2F90, 0x2F90}, {0x0034, 0x0030}}),
@@ -222,7 +243,8 @@ class Trails : public Shadows {
   static void trail_frame(u32 player, u16 frame) {
     wr(frame_count, frame);
     draw_fixture::new_frame();
-    on_fiber::run([player] { draw_ship_trail(task_slot_address(2 + player), player == 0 ? p1_ship : p2_ship); });
+    on_fiber::run(
+        [player] { draw_ship_trail(task_slot_address(2 + player), player == 0 ? p1_ship : p2_ship); });
   }
 };
 
@@ -242,8 +264,9 @@ TEST_F(Trails, FromItsFillTheOldestImageReachesEighteenFramesBack) {
     std::vector<Sprite> expected;
     for (i32 e = 18; e >= 0; e -= 3) {
       const i32 back = f - e > 0 ? f - e : 0;
-      expected.push_back({0x0E30, static_cast<u16>(0x0100 + back), static_cast<u16>((0x1000 + 0x100 * back - 0x400) >> 6),
-                          (0x2000 - 0x400) >> 6, 0x0202});
+      expected.push_back({0x0E30, static_cast<u16>(0x0100 + back),
+                          static_cast<u16>((0x1000 + 0x100 * back - 0x400) >> 6), (0x2000 - 0x400) >> 6,
+                          0x0202});
     }
     EXPECT_EQ(emitted(), expected) << f;
   }
@@ -262,22 +285,19 @@ TEST_F(Trails, EachTrailWritesOnlyItsOwnHistories) {
   const u32 after = p2_trail_codes.end();
   ram_write32(before, 0xA5A55A5A);
   ram_write32(after, 0x5A5AA5A5);
-  const std::vector<u16> p2_words = words(p2_trail_positions.address, 38);
-  const std::vector<u16> p2_codes = words(p2_trail_codes.address, 19);
-  for (u16 f = 1; f <= 20; f++) {
-    wr(ship_x, p1_ship, static_cast<u16>(0x1000 + 0x40 * f));
-    trail_frame(0, f);
+  // Each player's trail in turn, the other's histories looked at after it.
+  const u32 other_positions[2] = {p2_trail_positions.address, p1_trail_positions.address};
+  const u32 other_codes[2] = {p2_trail_codes.address, p1_trail_codes.address};
+  for (u32 player : {0u, 1u}) {
+    const std::vector<u16> positions = words(other_positions[player], 38);
+    const std::vector<u16> codes = words(other_codes[player], 19);
+    for (u16 f = 1; f <= 20; f++) {
+      wr(player == 0 ? ship_x : ship_y, player == 0 ? p1_ship : p2_ship, static_cast<u16>(0x1000 + 0x40 * f));
+      trail_frame(player, f);
+    }
+    EXPECT_EQ(words(other_positions[player], 38), positions) << player;
+    EXPECT_EQ(words(other_codes[player], 19), codes) << player;
   }
-  EXPECT_EQ(words(p2_trail_positions.address, 38), p2_words);
-  EXPECT_EQ(words(p2_trail_codes.address, 19), p2_codes);
-  const std::vector<u16> p1_words = words(p1_trail_positions.address, 38);
-  const std::vector<u16> p1_codes = words(p1_trail_codes.address, 19);
-  for (u16 f = 1; f <= 20; f++) {
-    wr(ship_y, p2_ship, static_cast<u16>(0x1000 + 0x40 * f));
-    trail_frame(1, f);
-  }
-  EXPECT_EQ(words(p1_trail_positions.address, 38), p1_words);
-  EXPECT_EQ(words(p1_trail_codes.address, 19), p1_codes);
   EXPECT_EQ(ram_read32(before), 0xA5A55A5Au);
   EXPECT_EQ(ram_read32(after), 0x5A5AA5A5u);
   // Entry 0 holds the ship, entry 18 the ship 18 frames back.

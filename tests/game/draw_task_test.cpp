@@ -48,7 +48,8 @@ class DrawTask : public testing::Test {
   }
   // A flying shot of the kind in entry k.
   static void put_shot(u32 k, u16 kind, u16 code) {
-    put_words(player_shot_pool.at(k), {static_cast<u16>(0x8010 | kind), 0x0231, code, 0x1000, 0x1000, 0x0101});
+    put_words(player_shot_pool.at(k),
+              {static_cast<u16>(0x8010 | kind), 0x0231, code, 0x1000, 0x1000, 0x0101});
   }
   static std::vector<u16> codes() {
     std::vector<u16> c;
@@ -70,8 +71,8 @@ class DrawTask : public testing::Test {
 
 TEST_F(DrawTask, DrawsEachSourceInTheStackingOrder) {
   put_words(pickup_pool.at(0), {0x8000, 0x0530, 0x0C2E, 0x2000, 0x1000, 0x0101});
-  put_words(effect_pool.at(0), {0x8004, 0x0530, 0xE001, 0, 0, 0x0101, 0, 0, 0x0010, static_cast<u16>(body), 0, 0,
-                                100});
+  put_words(effect_pool.at(0),
+            {0x8004, 0x0530, 0xE001, 0, 0, 0x0101, 0, 0, 0x0010, static_cast<u16>(body), 0, 0, 100});
   wr(ship_flags, p1_ship, u16{0x8000});
   wr(ship_x, p1_ship, u16{0x1400});
   wr(ship_y, p1_ship, u16{0x1E00});
@@ -94,7 +95,8 @@ TEST_F(DrawTask, DrawsEachSourceInTheStackingOrder) {
     queue_draw_words_b(0x0530, 0xB001, 0x1000, 0x1000, 0x0101);
     draw_task<version_us>(slot);
   });
-  std::vector<u16> expected = {0x0C32, 0xA001, 0xE001, 0x5001, 0x2FB0, 0x2FB0, 0xB001, 0x3D2A, 0x3D39, 0x3D42};
+  std::vector<u16> expected = {0x0C32, 0xA001, 0xE001, 0x5001, 0x2FB0,
+                               0x2FB0, 0xB001, 0x3D2A, 0x3D39, 0x3D42};
   for (u32 k = 0; k < 7; k++) expected.push_back(0x7001);
   for (u16 c : {u16{0x8001}, u16{0x9001}, u16{0x9002}}) expected.push_back(c);
   EXPECT_EQ(codes(), expected);

@@ -29,8 +29,8 @@ std::vector<Sprite> read_list(u32 base) {
 }  // namespace
 
 std::ostream& operator<<(std::ostream& os, const Sprite& s) {
-  return os << std::hex << "{" << s.attribute << " " << s.code << " " << s.x << " " << s.y << " " << s.size << "}"
-            << std::dec;
+  return os << std::hex << "{" << s.attribute << " " << s.code << " " << s.x << " " << s.y << " " << s.size
+            << "}" << std::dec;
 }
 
 void start(const TestRom& rom) {
