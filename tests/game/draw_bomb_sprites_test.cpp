@@ -35,6 +35,12 @@ struct BombRom : GameRom {
   }
 };
 
+// A used entry with its sprite code, at x and y 0x1000.
+void put_entry(u32 k, u16 code = 0x0100, u16 x = 0x1000) {
+  ram_write16(bomb_pool.at(k), static_cast<u16>(ram_read16(bomb_pool.at(k)) | 0x8000));
+  draw_fixture::put_words(bomb_pool.at(k) + 2, {0x0530, code, x, 0x1000, 0x0101});
+}
+
 class Bomb : public testing::Test {
  protected:
   void SetUp() override {
@@ -47,11 +53,6 @@ class Bomb : public testing::Test {
     wr(bomb_stop_body, u32{0});
     wr(bomb_flash_step, u16{0});
     wr(scroll_base_step, u16{0});
-  }
-  // A used entry with its sprite code, at x and y 0x1000.
-  static void put_entry(u32 k, u16 code, u16 x) {
-    ram_write16(bomb_pool.at(k), static_cast<u16>(ram_read16(bomb_pool.at(k)) | 0x8000));
-    draw_fixture::put_words(bomb_pool.at(k) + 2, {0x0530, code, x, 0x1000, 0x0101});
   }
   static std::vector<Sprite> frame() {
     draw_fixture::new_frame();
@@ -204,6 +205,41 @@ TEST_F(Bomb, ShipTypesOneAndTwoPlaceTheFlashByTheBomber) {
     EXPECT_EQ(flash.x, static_cast<u16>(c.x0 + 0x40) >> 6) << std::hex << c.type << " " << c.reach;
     EXPECT_EQ(flash.attribute, c.type == 4 ? 0x0D30 : 0x0A30);
   }
+}
+
+// Nothing of the game changes the blocker while the draw task runs; here the
+// vblank that falls inside the walk does, and the program stops.
+u32 blocker_at_vblank;
+bool change_armed;
+
+void change_blocker() {
+  if (!change_armed) return;
+  change_armed = false;
+  wr(bomb_stop_body, blocker_at_vblank);
+}
+
+void walk_across_a_frame_end() {
+  for (u32 k = 0; k < bomb_pool.count; k++) put_entry(k);
+  m68k_set_frame_hook(&change_blocker);
+  on_fiber::run([] {
+    // The frame ends by the clock early in the walk, and the next vblank enters there.
+    m68k_set_slowdown(1);
+    while (m68k_frame_end - m68k_clock() > 2000) charge(cost::divu);
+    change_armed = true;
+    draw_bomb_sprites<version_us>();
+    m68k_set_slowdown(0);
+  });
+}
+
+TEST_F(Bomb, ABlockerThatComesDuringTheWalkStopsTheProgram) {
+  blocker_at_vblank = 0x103814;
+  EXPECT_EXIT(walk_across_a_frame_end(), testing::ExitedWithCode(3), "68000 stopped: .* 00BB5E");
+}
+
+TEST_F(Bomb, ABlockerThatGoesDuringTheWalkStopsTheProgram) {
+  wr(bomb_stop_body, u32{0x103814});
+  blocker_at_vblank = 0;
+  EXPECT_EXIT(walk_across_a_frame_end(), testing::ExitedWithCode(3), "68000 stopped: .* 00BC80");
 }
 
 }  // namespace
