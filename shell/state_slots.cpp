@@ -235,6 +235,10 @@ bool shell_action_switch_version(i32 version) {
   replay_save_kept(false);
   shell_save_eeprom_file(0);
   romset_data_extracted = 0;
+  // The user's settings as they stand: a failed switch puts them back over the
+  // default image that going back to the previous version brings.
+  u16 kept_image[eeprom_words];
+  std::memcpy(kept_image, board_memory.eeprom, sizeof kept_image);
 
   // A version this build has no program for is refused before its data is
   // looked for, as the run time would refuse it after.
@@ -274,6 +278,7 @@ bool shell_action_switch_version(i32 version) {
   }
   if (ErrorText e = m68k_switch_version())
     std::fprintf(stderr, "the %s version: %s\n", romset_set_label(previous), e);
+  std::memcpy(board_memory.eeprom, kept_image, sizeof kept_image);
   shell_slots_toast(version == 1 ? "NO JAPANESE ROM SET" : "NO US ROM SET");
   return false;
 }

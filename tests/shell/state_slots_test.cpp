@@ -312,6 +312,32 @@ TEST_F(StateSlots, AMissingJapaneseSetIsReportedAndTheUsGameRestarts) {
   EXPECT_EQ(m68k_frames_since_reset(), 1u);
 }
 
+// A failed switch leaves the user's settings in the board and in their file:
+// neither the build lacking the version nor its missing set brings the ROM
+// set's default image back.
+TEST_F(StateSlots, AFailedSwitchKeepsTheEepromImageAndItsFile) {
+  for (bool built : {false, true}) {
+    m68k_program_descriptors[1] = built ? &test_program::descriptor : nullptr;
+    test_program::start(&program);
+    const std::string path = dir.file("korvalis.eeprom");
+    forge::Bytes users(128);
+    for (u32 i = 0; i < 128; i++) users[i] = static_cast<u8>(0xA0 + i);
+    ASSERT_TRUE(forge::write_file(path, users));
+    shell_load_eeprom_file(nullptr);
+    ASSERT_EQ(image_bytes(), users);
+    run(3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(shell_action_switch_version(1)) << built;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image_bytes(), users) << built;
+    shell_save_eeprom_file(0);  // the periodic check
+    EXPECT_EQ(forge::read_file(path), users) << built;
+    run(1);
+    shell_save_eeprom_file(1);  // the exit
+    EXPECT_EQ(forge::read_file(path), users) << built;
+  }
+}
+
 TEST_F(StateSlots, ASwitchLoadsTheOtherVersionsDataAndFiles) {
   m68k_program_descriptors[1] = &test_program::descriptor;
   ASSERT_TRUE(forge::write_file(romset_data_file_path(1), forge::expected_data_file(1)));
