@@ -40,6 +40,7 @@
 #include "shell/state_slots.h"
 #include "updater/updater.h"
 
+void (*shell_restart_training_recording)() = &replay_restart_training_recording;
 u64 shell_board_frames_run;
 u64 shell_board_frames_not_lagged;
 bool shell_fast_forward_held;
@@ -228,14 +229,28 @@ void training_frame_checks(bool& more) {
     if (shell_training_ship_in_play && !in_play && mode == 7) shell_training_countdown = 45;
     shell_training_ship_in_play = in_play;
   } else if (--shell_training_countdown == 0) {
+    const ShellSlot& slot = shell_slots[shell_current_slot];
+    const bool retry_point = slot.retry_point != 0;
+    const bool filled = slot.state != nullptr;
     shell_action_save_or_load_state(0);
-    replay_restart_training_recording();
-    menu_show_toast("RETRY");
+    // An empty slot put nothing back: its own toast says so. The training
+    // recording starts again only from the training's own starting state, not
+    // from a moment the player saved into the slot.
+    if (filled && slot.state != nullptr) {
+      if (retry_point) shell_restart_training_recording();
+      menu_show_toast("RETRY");
+    }
     shell_training_ship_in_play = true;
   }
 }
 
 }  // namespace
+
+void shell_note_menu_closed() {
+  held_masks[0] = input_player_word(0);
+  held_masks[1] = input_player_word(1);
+  shell_reset_audio_queue();
+}
 
 bool shell_in_fast_boot() {
   return m68k_frames_since_reset() < shell_fast_boot_frames && rd(vblank_count) == 0;
@@ -531,11 +546,7 @@ int shell_main(int argc, char** argv) {
         shell_save_eeprom_file(0);
       last_autosave_count = count;
       handle_events();
-      if (menu_take_closed()) {
-        held_masks[0] = input_player_word(0);
-        held_masks[1] = input_player_word(1);
-        shell_reset_audio_queue();
-      }
+      if (menu_take_closed()) shell_note_menu_closed();
       if (!shell_running) break;
       const u32* shown = video_buffers.picture;
       if (menu_is_open()) {

@@ -12,9 +12,21 @@
 
 #include "board/data_file.h"
 #include "board/m68k.h"
+#include "board/sound.h"
+#include "frontend/frontend.h"
+#include "game/draw/draw.h"
+#include "game/modes/modes.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "records/records.h"
 #include "shell/data_folder.h"
+#include "shell/frame_hooks.h"
+#include "shell/host_actions.h"
+#include "shell/input.h"
 #include "shell/main_program.h"
+#include "shell/settings.h"
+#include "shell/state_slots.h"
 #include "support/rom_forge.h"
 
 using namespace forge;
@@ -147,6 +159,228 @@ TEST(WindowTitle, FollowsVersionAndFastForward) {
   EXPECT_STREQ(shell_window_title(0, true), "Korvalis (fast forward)");
   EXPECT_STREQ(shell_window_title(1, false), "Korvalis (Japan)");
   EXPECT_STREQ(shell_window_title(1, true), "Korvalis (Japan, fast forward)");
+}
+
+// ---- One live board frame ----
+
+Uint8 keys[SDL_NUM_SCANCODES];
+const Uint8* fake_keyboard(int* count) {
+  *count = SDL_NUM_SCANCODES;
+  return keys;
+}
+
+u64 queued_bytes;
+Uint32 fake_queued_size(SDL_AudioDeviceID) { return 0; }
+int fake_queue(SDL_AudioDeviceID, const void*, Uint32 bytes) {
+  queued_bytes += bytes;
+  return 0;
+}
+void fake_clear(SDL_AudioDeviceID) {}
+
+std::vector<std::string> toasts;
+void record_toast(const char* text) { toasts.push_back(text); }
+int training_restarts;
+void count_training_restart() { training_restarts++; }
+
+class LiveFrame : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_set_defaults(settings_current);
+    settings_current.free_play = false;
+    std::memset(keys, 0, sizeof keys);
+    input_set_keyboard_source(&fake_keyboard);
+    real_queue = shell_audio_queue;
+    shell_audio_queue = {fake_queued_size, fake_queue, fake_clear};
+    shell_slots_toast = record_toast;
+    shell_restart_training_recording = count_training_restart;
+    toasts.clear();
+    training_restarts = 0;
+    queued_bytes = 0;
+    shell_service_hold = 0;
+    shell_training = false;
+    shell_tainted = false;
+    shell_big_hit = false;
+    shell_current_slot = 0;
+    shell_free_slots();
+    shell_note_menu_closed();  // nothing held: no masks
+    test_program::start([] {
+      m68k_write_sr(0x2000);
+      for (;;) test_program::wait_vblank();
+    });
+    m68k_run_frame();
+    wr(vblank_count, u16{1});  // the boot is over
+  }
+  void TearDown() override {
+    shell_free_slots();
+    shell_training = false;
+    shell_tainted = false;
+    shell_audio_device = 0;
+    shell_audio_queue = real_queue;
+    shell_slots_toast = menu_show_toast;
+    shell_restart_training_recording = replay_restart_training_recording;
+    input_set_keyboard_source(nullptr);
+    settings_set_defaults(settings_current);
+  }
+  static void press(SDL_Scancode k, bool down) { keys[k] = down ? 1 : 0; }
+  ShellAudioQueue real_queue{};
+};
+
+TEST_F(LiveFrame, ThePlayersWordsReachThePortsInverted) {
+  press(SDL_SCANCODE_UP, true);     // player 1 up, bit 0
+  press(SDL_SCANCODE_Z, true);      // player 1 shot, bit 4
+  press(SDL_SCANCODE_6, true);      // player 2 coin, bit 8
+  EXPECT_TRUE(shell_live_board_frame(false));
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0011));
+  EXPECT_EQ(board_memory.ports[1], static_cast<u16>(~0x0100));
+}
+
+TEST_F(LiveFrame, TheServiceHoldPressesServiceFor240CountedFrames) {
+  shell_service_hold = 240;
+  wr(vblank_count, u16{0});  // during the fast boot the hold does not count down
+  for (int k = 0; k < 10; k++) shell_live_board_frame(false);
+  EXPECT_EQ(shell_service_hold, 240);
+  EXPECT_EQ(board_memory.ports[0] & 0x200, 0);
+  wr(vblank_count, u16{1});
+  for (int k = 0; k < 240; k++) {
+    shell_live_board_frame(false);
+    ASSERT_EQ(board_memory.ports[0] & 0x200, 0) << k;
+  }
+  EXPECT_EQ(shell_service_hold, 0);
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], 0xFFFF);
+}
+
+TEST_F(LiveFrame, AButtonHeldAsTheMenuClosesWaitsForItsRelease) {
+  press(SDL_SCANCODE_X, true);  // player 1 bomb, bit 5
+  press(SDL_SCANCODE_A, true);  // player 2 shot, bit 4
+  shell_note_menu_closed();
+  press(SDL_SCANCODE_LEFT, true);  // pressed after the close: it counts
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0004));
+  EXPECT_EQ(board_memory.ports[1], 0xFFFF);
+  press(SDL_SCANCODE_X, false);
+  press(SDL_SCANCODE_A, false);
+  shell_live_board_frame(false);
+  press(SDL_SCANCODE_X, true);  // a new press reaches the game
+  press(SDL_SCANCODE_A, true);
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0024));
+  EXPECT_EQ(board_memory.ports[1], static_cast<u16>(~0x0010));
+}
+
+TEST_F(LiveFrame, TheBigHitFlagsFollowTheSettingInAGame) {
+  wr(big_hit_flags, u8{0x40});
+  settings_current.big_hit_display = true;
+  wr(game_mode, u16{6});
+  shell_live_board_frame(false);
+  EXPECT_EQ(rd(big_hit_flags), 0x40);  // not in a game
+  EXPECT_FALSE(shell_big_hit);
+  wr(game_mode, u16{7});
+  shell_live_board_frame(false);
+  EXPECT_EQ(rd(big_hit_flags), 0x43);
+  EXPECT_TRUE(shell_big_hit);
+  settings_current.big_hit_display = false;
+  shell_live_board_frame(false);
+  EXPECT_EQ(rd(big_hit_flags), 0x40);
+  EXPECT_FALSE(shell_big_hit);
+}
+
+TEST_F(LiveFrame, AudioIsDroppedUnderFastForwardAndDuringTheBoot) {
+  shell_audio_device = 1;
+  struct Case {
+    bool fast_forward, booting, heard;
+  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    wr(vblank_count, static_cast<u16>(c.booting ? 0 : 1));
+    for (int k = 0; k < 100; k++)
+      sound_audio_ring.samples[sound_audio_ring.write++ & (audio_ring_size - 1)] = 1000;
+    queued_bytes = 0;
+    shell_live_board_frame(c.fast_forward);
+    EXPECT_EQ(sound_audio_ring.read, sound_audio_ring.write);
+    EXPECT_EQ(queued_bytes >= 200, c.heard) << c.fast_forward << c.booting;
+  }
+}
+
+TEST_F(LiveFrame, TheAutobombTaintsTheGameUntilTheShipSelect) {
+  settings_current.autobomb = true;
+  wr(game_mode, u16{11});
+  shell_live_board_frame(false);
+  EXPECT_TRUE(shell_tainted);  // the ship select does not clear it while the autobomb is on
+  settings_current.autobomb = false;
+  wr(game_mode, u16{7});
+  shell_live_board_frame(false);
+  EXPECT_TRUE(shell_tainted);
+  wr(game_mode, u16{11});
+  shell_live_board_frame(false);
+  EXPECT_FALSE(shell_tainted);
+}
+
+class LiveTraining : public LiveFrame {
+ protected:
+  void SetUp() override {
+    LiveFrame::SetUp();
+    wr(game_mode, u16{7});
+    wr(stage, u16{3});
+    ram_write16(p1_ship, 0x8000);
+    shell_training_stage = 3;
+    shell_training = true;
+    shell_training_ship_in_play = true;
+    shell_training_countdown = 0;
+  }
+};
+
+TEST_F(LiveTraining, ALeftStageEndsTheTrainingGame) {
+  EXPECT_TRUE(shell_live_board_frame(false));
+  EXPECT_FALSE(m68k_reset_or_state_pending());
+  wr(stage, u16{4});
+  EXPECT_FALSE(shell_live_board_frame(false));
+  EXPECT_FALSE(shell_training);
+  EXPECT_TRUE(m68k_reset_or_state_pending());  // the game is reset for the training page
+}
+
+TEST_F(LiveTraining, AMissStartsA45FrameCountdownThenTheSlotIsPutBack) {
+  ASSERT_TRUE(shell_store_slot(0, true));  // the training's starting state
+  ram_write16(p1_ship, 0x0000);            // the ship is lost
+  shell_live_board_frame(false);
+  EXPECT_EQ(shell_training_countdown, 45);
+  for (int k = 0; k < 44; k++) shell_live_board_frame(false);
+  EXPECT_EQ(training_restarts, 0);
+  shell_live_board_frame(false);
+  EXPECT_EQ(shell_training_countdown, 0);
+  EXPECT_TRUE(m68k_reset_or_state_pending());  // the state waits for the next frame
+  EXPECT_EQ(training_restarts, 1);
+  ASSERT_FALSE(toasts.empty());
+  EXPECT_EQ(toasts.back(), "STATE LOADED (SLOT 1)");
+}
+
+// Only the training's own starting state restarts the training recording, and
+// an empty slot retries nothing.
+TEST_F(LiveTraining, TheRetryRestartsTheRecordingOnlyFromTheRetryPoint) {
+  struct Case {
+    bool filled, retry_point;
+    int restarts;
+    const char* toast;
+  } cases[] = {{true, true, 1, "STATE LOADED (SLOT 1)"},
+               {true, false, 0, "STATE LOADED (SLOT 1)"},
+               {false, false, 0, "SLOT 1 IS EMPTY"}};
+  for (const Case& c : cases) {
+    shell_free_slots();
+    if (c.filled) {
+      ASSERT_TRUE(shell_store_slot(0, c.retry_point));
+    }
+    shell_training = true;
+    training_restarts = 0;
+    toasts.clear();
+    testing::internal::CaptureStderr();
+    shell_training_countdown = 1;
+    shell_live_board_frame(false);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(training_restarts, c.restarts) << c.filled << c.retry_point;
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], c.toast);
+    EXPECT_EQ(log.find("toast: RETRY") != std::string::npos, c.filled) << log;
+    m68k_run_frame();
+  }
 }
 
 }  // namespace
