@@ -10,6 +10,8 @@ namespace {
 
 char data_folder[1024];
 bool worked_out;
+// What the log is to say about the folder, kept until the log is open.
+char notice[1200];
 const PathsSource sdl_source = {&SDL_GetBasePath, &SDL_GetPrefPath};
 const PathsSource* source = &sdl_source;
 
@@ -39,7 +41,10 @@ void paths_set_source(const PathsSource* s) { source = s != nullptr ? s : &sdl_s
 void paths_forget() {
   worked_out = false;
   data_folder[0] = 0;
+  notice[0] = 0;
 }
+
+const char* paths_data_folder_notice() { return notice; }
 
 const char* paths_data_folder() {
   if (worked_out) return data_folder;
@@ -51,8 +56,8 @@ const char* paths_data_folder() {
     char* pref = source->pref_path("", "Korvalis");
     if (pref != nullptr) {
       keep(pref);
-      std::fprintf(stderr, "the program's folder can't be written: the game's files are kept in %s\n",
-                   pref);
+      std::snprintf(notice, sizeof notice,
+                    "the program's folder can't be written: the game's files are kept in %s\n", pref);
       SDL_free(pref);
     } else {
       keep(base);

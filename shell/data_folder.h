@@ -5,6 +5,10 @@
 // The program's folder when it can be written, else SDL's per-user folder. Worked
 // out on the first call; ends with the path separator (or is empty: the current folder).
 const char* paths_data_folder();
+// The line the log is to carry about the folder worked out (the program's folder
+// could not be written), or the empty text. The folder is found before the log
+// opens, so the main program writes it once the log is open.
+const char* paths_data_folder_notice();
 // The path to use for a file setting (the ROM set, the cheat file).
 void paths_resolve(const char* setting, char* out, std::size_t out_size);
 

@@ -1,5 +1,8 @@
 #include "shell/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +38,15 @@ void log_open(const char* log_path, const char* data_folder) {
   char previous[1100];
   std::snprintf(previous, sizeof previous, "%skorvalis_previous.log", data_folder);
   std::rename(log_path, previous);
-  if (std::freopen(log_path, "w", stderr) != nullptr) std::setvbuf(stderr, nullptr, _IONBF, 0);
+  // The log is opened first and only then takes descriptor 2 over, so that a log
+  // that cannot be opened leaves standard error where it was.
+  const int fd = open(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    std::fflush(stderr);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+  }
   char line[32];
   std::strftime(line, sizeof line, "%a %b %e %H:%M:%S %Y", std::localtime(&now));
   std::fprintf(stderr, "Korvalis log, %s\n", line);

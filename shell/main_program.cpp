@@ -348,6 +348,7 @@ int shell_main(int argc, char** argv) {
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
   log_open(log_path, folder);
+  std::fputs(paths_data_folder_notice(), stderr);
 
   // 2. Settings: defaults, then the file.
   settings_set_defaults(settings_current);

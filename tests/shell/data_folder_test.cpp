@@ -65,9 +65,10 @@ TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
-  std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, "the program's folder can't be written: the game's files are kept in " +
-                     pref_folder + "\n");
+  // The folder is found before the log opens: the line is kept for the log.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(std::string(paths_data_folder_notice()),
+            "the program's folder can't be written: the game's files are kept in " + pref_folder + "\n");
   EXPECT_EQ(base_calls, 1);  // no second probe
   EXPECT_EQ(pref_calls, 1);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 
 #include "board/board.h"
@@ -113,6 +114,22 @@ TEST(LogDeathTest, LogRotatesAndStartsWithItsDateLine) {
   EXPECT_EQ(log[14 + 24], '\n');  // the classic 24-character date line
   EXPECT_NE(log.find("a line\n"), std::string::npos);
   EXPECT_TRUE(find_crash_file(dir.path()).empty());
+}
+
+// Standard error stays where it was, and the next file opened does not take
+// its descriptor.
+TEST(LogDeathTest, ALogThatCannotBeOpenedLeavesStandardErrorAlone) {
+  TempDir dir;
+  std::string folder = dir.path() + "/missing/";
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        const int fd = open("/dev/null", O_RDONLY);
+        std::fprintf(stderr, "still told, next descriptor %s\n", fd == 2 ? "2" : "free");
+        crash_set_clean_exit();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "still told, next descriptor free");
 }
 
 TEST(LogDeathTest, FatalSignalWritesTheReportAndTheInputs) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,13 +36,17 @@ using namespace forge;
 namespace {
 
 std::string data_folder;
-char* fake_base() {
-  char* p = static_cast<char*>(SDL_malloc(data_folder.size() + 1));
-  std::memcpy(p, data_folder.c_str(), data_folder.size() + 1);
+std::string base_folder;
+std::string pref_folder;
+char* copy_of(const std::string& s) {
+  if (s.empty()) return nullptr;
+  char* p = static_cast<char*>(SDL_malloc(s.size() + 1));
+  std::memcpy(p, s.c_str(), s.size() + 1);
   return p;
 }
-char* no_pref(const char*, const char*) { return nullptr; }
-const PathsSource source = {&fake_base, &no_pref};
+char* fake_base() { return copy_of(base_folder); }
+char* fake_pref(const char*, const char*) { return copy_of(pref_folder); }
+const PathsSource source = {&fake_base, &fake_pref};
 
 std::string text_of(const std::string& path) {
   Bytes b = read_file(path);
@@ -53,6 +58,8 @@ class MainProgram : public testing::Test {
   // The synthetic program: interrupts on, then the wait for the vblank forever.
   void SetUp() override {
     data_folder = dir.path() + "/";
+    base_folder = data_folder;
+    pref_folder = "";
     m68k_program_descriptors[0] = &test_program::descriptor;
     test_program::body = [] {
       m68k_write_sr(0x2000);
@@ -109,6 +116,23 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
   // The settings file was written from the defaults on the first run.
   EXPECT_TRUE(file_exists(data_folder + "korvalis.ini"));
+}
+
+TEST_F(MainProgram, TheDataFoldersLineReachesTheLog) {
+  // The program's folder cannot be written (a folder stands where the probe goes).
+  const std::string program = data_folder + "program/";
+  ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((program + ".korvalis_write_test").c_str(), 0755), 0);
+  base_folder = program;
+  pref_folder = data_folder;
+  write_data(TestRom());
+  EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "");
+  std::string l = log();
+  const std::string line =
+      "the program's folder can't be written: the game's files are kept in " + data_folder + "\n";
+  EXPECT_EQ(l.find("Korvalis log, "), 0u) << l;
+  EXPECT_NE(l.find(line), std::string::npos) << l;
+  EXPECT_FALSE(file_exists(program + "korvalis.log"));
 }
 
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
