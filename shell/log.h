@@ -33,11 +33,13 @@ void crash_note_slowdown(u8 slowdown);
 void crash_note_high_scores(const u8* table);
 void crash_mark_not_replayable(const char* reason);
 void crash_set_clean_exit();
-// Called by the platform's crash filter: the signal, its address and the offset
-// of that address in the program.
-void crash_exception_filter(int code, const void* address, u64 offset);
+// Called by the platform's crash filter (in the signal handler): the signal,
+// whether it has an address, the address and its offset in the program.
+void crash_exception_filter(int code, bool has_address, const void* address, u64 offset);
 void crash_exit_hook();
 void crash_report();
 // The crash input file as bytes (for the report and its tests).
 u64 crash_input_file_size(const CrashInputRecord& record);
 void crash_input_file_bytes(const CrashInputRecord& record, u8* out);
+// Its first 234 bytes, before the frames.
+void crash_input_file_header(const CrashInputRecord& record, u8* out);

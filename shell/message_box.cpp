@@ -1,7 +1,26 @@
 #include "shell/message_box.h"
 
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstring>
+
+namespace {
+
+// With plain writes: the crash report shows its box from a signal handler.
+void log_text(const char* title, const char* text) {
+  const char* parts[] = {title, ": ", text, "\n"};
+  for (const char* p : parts) {
+    size_t left = std::strlen(p);
+    while (left > 0) {
+      const ssize_t n = write(STDERR_FILENO, p, left);
+      if (n <= 0) return;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+}
+
+}  // namespace
 
 void shell_message_box(Uint32 flags, const char* title, const char* text) {
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
@@ -10,7 +29,5 @@ void shell_message_box(Uint32 flags, const char* title, const char* text) {
                   (driver == nullptr && env != nullptr && std::strcmp(env, "dummy") == 0) ||
                   (driver == nullptr && SDL_getenv("DISPLAY") == nullptr &&
                    SDL_getenv("WAYLAND_DISPLAY") == nullptr);
-  if (headless || SDL_ShowSimpleMessageBox(flags, title, text, nullptr) != 0) {
-    std::fprintf(stderr, "%s: %s\n", title, text);
-  }
+  if (headless || SDL_ShowSimpleMessageBox(flags, title, text, nullptr) != 0) log_text(title, text);
 }
