@@ -59,7 +59,9 @@ TEST(CommandLine, PlaytestAndCheats) {
   std::vector<std::string> args;
   for (int k = 0; k < 20; k++) {
     args.push_back("--cheat");
-    args.push_back("c" + std::to_string(k));
+    std::string name = "c";
+    name += std::to_string(k);  // (a literal + a temporary string trips GCC 12's -Wrestrict at -O3)
+    args.push_back(name);
   }
   Parsed c = parse(args);
   EXPECT_EQ(c.cl.cheat_count, 16);
