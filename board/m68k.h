@@ -9,8 +9,10 @@ constexpr u64 m68k_frame_cycles = 0x43E00;  // 278,016 cycles: 17,376 us at 16 M
 constexpr u64 m68k_start_cycles = 34;
 constexpr u32 m68k_sr_stack_size = 16;
 // Without slowdown a frame that has run this many frame lengths without reaching
-// the wait for the vblank ends by the clock, so that the host never freezes.
-constexpr u32 m68k_overrun_frame_limit = 8;
+// the wait for the vblank ends by the clock, so that the host never freezes. The
+// longest frame the game runs is its boot, about 150 frame lengths before its
+// first wait, which stays one frame.
+constexpr u32 m68k_overrun_frame_limit = 1024;
 
 // The state that the translated routines touch on every instruction.
 extern u64 m68k_cycles;

@@ -81,14 +81,33 @@ TEST(Runtime, FramePhaseShortensOnlyTheFirstFrame) {
   m68k_set_frame_phase(0);
 }
 
+// A wait that never comes still ends the frame, by the clock after 1,024 frame
+// lengths, marked lagged.
 TEST(Runtime, OverrunningFrameWithoutSlowdownIsBounded) {
   test_program::start(&never_waits);
   m68k_run_frame();
   EXPECT_TRUE(m68k_frame_lagged());
-  EXPECT_EQ(board_memory.frame_start_time >= 7 * m68k_frame_cycles, true);
-  EXPECT_LT(m68k_clock(), 9 * m68k_frame_cycles);
+  EXPECT_EQ(m68k_board_frame_count(), 1u);
+  EXPECT_GE(board_memory.frame_start_time, 1023 * m68k_frame_cycles);
+  EXPECT_LT(m68k_clock(), 1025 * m68k_frame_cycles);
   m68k_run_frame();
   EXPECT_EQ(m68k_board_frame_count(), 2u);
+  EXPECT_LT(m68k_clock(), 2049 * m68k_frame_cycles);
+}
+
+// Work of 200 frame lengths before the first wait (longer than the game's boot)
+// is one frame, not lagged.
+TEST(Runtime, ALongFirstFrameWithoutSlowdownEndsAtItsWait) {
+  test_program::start([] {
+    m68k_write_sr(0x2000);
+    for (u32 k = 0; k < 200 * (m68k_frame_cycles / 16); k++) m68k_add_cycles(16, 4);
+    for (;;) test_program::wait_vblank();
+  });
+  m68k_run_frame();
+  EXPECT_FALSE(m68k_frame_lagged());
+  EXPECT_EQ(m68k_board_frame_count(), 1u);
+  EXPECT_GE(m68k_clock(), 200 * m68k_frame_cycles);
+  EXPECT_LT(m68k_clock(), 201 * m68k_frame_cycles);
 }
 
 u32 taken_before_unmask;
