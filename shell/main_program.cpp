@@ -341,6 +341,24 @@ bool shell_live_board_frame(bool fast_forward) {
   return true;
 }
 
+void shell_shut_down(bool user_files) {
+  replay_stop_playback();
+  if (user_files) {
+    shell_save_eeprom_file(1);
+    stats_save();
+  }
+  // Every record file reaches the disk before the exit counts as the clean one,
+  // so that a stop while they are written is still reported.
+  filewriter_shutdown();
+  crash_set_clean_exit();
+  if (shell_audio_device != 0) SDL_CloseAudioDevice(shell_audio_device);
+  shell_audio_device = 0;
+  scaler_shutdown();
+  scaler_free_layer_buffers();
+  display_shutdown();
+  SDL_Quit();
+}
+
 int shell_main(int argc, char** argv) {
   program_argv = argv;
   // 1. The data folder and the log.
@@ -620,20 +638,7 @@ int shell_main(int argc, char** argv) {
     }
   }
 
-  // 6. Shut-down.
-  replay_stop_playback();
-  if (!cl.playtest) {
-    shell_save_eeprom_file(1);
-    stats_save();
-  }
-  filewriter_shutdown();
-  crash_set_clean_exit();
-  if (shell_audio_device != 0) SDL_CloseAudioDevice(shell_audio_device);
-  shell_audio_device = 0;
-  scaler_shutdown();
-  scaler_free_layer_buffers();
-  display_shutdown();
-  SDL_Quit();
+  shell_shut_down(!cl.playtest);
   if (shell_restart_after_exit && !updater_restart_program(program_argv))
     std::fprintf(stderr, "updated: the new program could not be started, start it again\n");
   return exit_code;

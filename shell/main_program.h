@@ -13,6 +13,12 @@ extern bool shell_fast_forward_held;
 // (replay_restart_training_recording); tests put their own in.
 extern void (*shell_restart_training_recording)();
 
+// The shut-down, in order: a playing replay stopped; with user_files (not in
+// playtest mode) the EEPROM file and the statistics written; the file writer
+// drained; the clean exit marked; the audio device closed; the scalers stopped;
+// SDL quit.
+void shell_shut_down(bool user_files);
+
 // One live board frame (input, hooks, the frame, the records). Returns false when
 // no more board frames should run in this host frame.
 bool shell_live_board_frame(bool fast_forward);

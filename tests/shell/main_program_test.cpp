@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,9 +25,11 @@
 #include "game/startup/startup.h"
 #include "records/records.h"
 #include "shell/data_folder.h"
+#include "shell/file_writer.h"
 #include "shell/frame_hooks.h"
 #include "shell/host_actions.h"
 #include "shell/input.h"
+#include "shell/log.h"
 #include "shell/main_program.h"
 #include "shell/settings.h"
 #include "shell/state_slots.h"
@@ -405,6 +410,87 @@ TEST_F(LiveTraining, TheRetryRestartsTheRecordingOnlyFromTheRetryPoint) {
     EXPECT_EQ(log.find("toast: RETRY") != std::string::npos, c.filled) << log;
     m68k_run_frame();
   }
+}
+
+// ---- The shut-down ----
+
+std::atomic<bool> writer_release;
+// Holds the writer thread on one file until the test lets it go.
+bool held_write(const char* path, const void* bytes, u64 size) {
+  if (std::strstr(path, "held.rec") != nullptr)
+    while (!writer_release) SDL_Delay(1);
+  return filewriter_write_file_whole(path, bytes, size);
+}
+
+// The order seen from outside: the file writer is held in its drain; meanwhile
+// the EEPROM file is already written, and the clean exit, the audio device's
+// close and SDL's quit are still to come.
+TEST(ShutDown, TheEepromFileFirstThenTheWriterDrainedThenTheCleanExitAndSdl) {
+  TempDir dir;
+  const std::string eeprom = dir.file("k.eeprom");
+  const std::string held = dir.file("held.rec");
+  const std::string after = dir.file("after.rec");
+  test_program::start([] {
+    for (;;) test_program::wait_vblank();
+  });
+  shell_load_eeprom_file(eeprom.c_str());
+  ASSERT_TRUE(file_exists(eeprom));
+  std::remove(eeprom.c_str());
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0);
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_S16LSB;
+  want.channels = 1;
+  want.samples = 512;
+  shell_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  ASSERT_NE(shell_audio_device, 0u);
+  crash_record.clean_exit = 0;
+  writer_release = false;
+  filewriter_write_function = held_write;
+  filewriter_queue_file(held.c_str(), "held", 4);
+  filewriter_queue_file(after.c_str(), "after", 5);
+
+  struct Seen {
+    bool eeprom = false, clean_exit = true, audio = false, sdl = false, after = true;
+  } seen;
+  std::thread watcher([&] {
+    for (int k = 0; k < 1000 && !file_exists(eeprom); k++) SDL_Delay(10);
+    seen.eeprom = file_exists(eeprom);
+    seen.clean_exit = static_cast<volatile u8&>(crash_record.clean_exit) != 0;
+    seen.audio = static_cast<volatile SDL_AudioDeviceID&>(shell_audio_device) != 0;
+    seen.sdl = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    seen.after = file_exists(after);
+    writer_release = true;
+  });
+  shell_shut_down(true);
+  watcher.join();
+  filewriter_write_function = filewriter_write_file_whole;
+  EXPECT_TRUE(seen.eeprom);
+  EXPECT_FALSE(seen.clean_exit);
+  EXPECT_TRUE(seen.audio);
+  EXPECT_TRUE(seen.sdl);
+  EXPECT_FALSE(seen.after);  // queued behind the held file
+  EXPECT_EQ(read_file(eeprom).size(), 128u);
+  EXPECT_TRUE(file_exists(held));
+  EXPECT_TRUE(file_exists(after));
+  EXPECT_EQ(crash_record.clean_exit, 1);
+  EXPECT_EQ(shell_audio_device, 0u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// In playtest mode the user's files are left alone.
+TEST(ShutDown, APlaytestWritesNoEepromFile) {
+  TempDir dir;
+  const std::string eeprom = dir.file("k.eeprom");
+  test_program::start([] {
+    for (;;) test_program::wait_vblank();
+  });
+  shell_load_eeprom_file(eeprom.c_str());
+  std::remove(eeprom.c_str());
+  crash_record.clean_exit = 0;
+  shell_shut_down(false);
+  EXPECT_FALSE(file_exists(eeprom));
+  EXPECT_EQ(crash_record.clean_exit, 1);
 }
 
 }  // namespace
