@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -234,6 +236,47 @@ TEST_F(StateSlots, AConfiguredFileThatIsNoEepromIsLeftAlone) {
   shell_save_eeprom_file(0);
   shell_save_eeprom_file(1);
   EXPECT_EQ(forge::read_file(path), text);
+}
+
+// A file that is there but cannot be read is the user's: logged, the default
+// image used, and the file never written over in this run. A FIFO is skipped
+// without waiting on it.
+TEST_F(StateSlots, AnEepromFileThatCannotBeReadIsKept) {
+  const std::string path = dir.file("korvalis.eeprom");
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* why;
+  } cases[] = {
+      {"a link to itself", [](const std::string& p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); },
+       "Too many levels of symbolic links"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "it is not a regular file, so it is skipped"},
+      {"a folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+       "it is not a regular file, so it is skipped"},
+  };
+  for (const Case& c : cases) {
+    set_default_image();
+    c.make(path);
+    struct stat before;
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    testing::internal::CaptureStderr();
+    shell_load_eeprom_file(nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, path + ": " + c.why +
+                       ": the ROM set's EEPROM image is used, and the file is left as it is\n")
+        << c.what;
+    EXPECT_EQ(board_memory.eeprom[4], 0x1104 | 0x0004) << c.what;
+    board_memory.eeprom[9] = 0x1234;
+    shell_save_eeprom_file(0);
+    shell_save_eeprom_file(1);
+    struct stat after;
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    EXPECT_FALSE(forge::file_exists(path + ".tmp")) << c.what;
+    std::remove(path.c_str());
+  }
 }
 
 TEST_F(StateSlots, TheConfiguredPathCountsForTheUsVersionOnly) {
