@@ -852,18 +852,17 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
 
 ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   static constexpr const char* failure = "cannot write the settings file";
-  // Written beside the file and moved over it when complete, so that a
-  // failed write leaves the old file as it was. Where no file can be made
-  // beside it, the file itself is written.
+  // Written beside the file and moved over it when complete, so that a failed
+  // write leaves the old file as it was. The file itself is never written in
+  // place: a stop half way would leave it cut. Where nothing can be made beside
+  // it, the old file stays and the settings are not saved.
+  if (path[0] == '\0') return failure;
   std::string temporary = std::string(path) + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "w");
-  bool in_place = !file;
-  if (in_place) file = std::fopen(path, "w");
   if (!file) return failure;
   write_settings(file, record);
   bool failed = std::ferror(file) != 0;
   failed |= std::fclose(file) != 0;
-  if (in_place) return failed ? failure : nullptr;
   if (failed || std::rename(temporary.c_str(), path) != 0) {
     std::remove(temporary.c_str());
     return failure;

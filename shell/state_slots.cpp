@@ -283,7 +283,7 @@ bool shell_action_switch_version(i32 version) {
     shell_settings_saved.version = version;
     if (shell_settings_path[0] != '\0') {
       if (ErrorText e = settings_write_file(shell_settings_saved, shell_settings_path))
-        std::fprintf(stderr, "%s: %s\n", shell_settings_path, e);
+        std::fprintf(stderr, "%s: %s: the settings were not saved\n", shell_settings_path, e);
     }
     set_window_title(version);
     shell_slots_toast(extracted      ? "ROM DATA EXTRACTED"

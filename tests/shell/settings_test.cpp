@@ -525,18 +525,18 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
 }
 
-TEST(SettingsWrite, WrittenInPlaceWhenNothingCanBeMadeBesideIt) {
+// Never written in place, where a stop half way would leave the file cut: with
+// nothing made beside it, the old file stays as it was.
+TEST(SettingsWrite, NeverWrittenInPlace) {
   std::string path = test_path();
   put_file(path, "old");
   fs::create_directories(path + ".tmp");
   SettingsRecord r = defaults();
   r.scale = 7;
-  EXPECT_EQ(settings_write_file(r, path.c_str()), nullptr);
-  SettingsRecord back = defaults();
-  EXPECT_EQ(settings_read_file(back, path.c_str()), nullptr);
-  EXPECT_EQ(back.scale, 7);
-  // Neither way open: a failure.
+  EXPECT_STREQ(settings_write_file(r, path.c_str()), "cannot write the settings file");
+  EXPECT_EQ(file_text(path), "old");
   EXPECT_STREQ(settings_write_file(r, (path + "/x.ini").c_str()), "cannot write the settings file");
+  EXPECT_STREQ(settings_write_file(r, ""), "cannot write the settings file");
 }
 
 // ---------------------------------------------------------------------------

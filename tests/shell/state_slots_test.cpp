@@ -420,4 +420,22 @@ TEST_F(StateSlots, ASwitchLoadsTheOtherVersionsDataAndFiles) {
   EXPECT_EQ(board_memory.eeprom[6], 0x4242);
 }
 
+TEST_F(StateSlots, ASwitchThatCannotSaveTheSettingsSaysSo) {
+  m68k_program_descriptors[1] = &test_program::descriptor;
+  ASSERT_TRUE(forge::write_file(romset_data_file_path(1), forge::expected_data_file(1)));
+  const std::string ini = dir.file("korvalis.ini");
+  snprintf(shell_settings_path, sizeof shell_settings_path, "%s", ini.c_str());
+  ASSERT_TRUE(forge::write_file(ini, forge::Bytes{'o', 'l', 'd'}));
+  ASSERT_EQ(mkdir((ini + ".tmp").c_str(), 0700), 0);  // nothing can be made beside it
+  run(2);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(shell_action_switch_version(1));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find(ini + ": cannot write the settings file: the settings were not saved\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(forge::read_file(ini), (forge::Bytes{'o', 'l', 'd'}));
+  rmdir((ini + ".tmp").c_str());
+}
+
 }  // namespace
