@@ -3,6 +3,9 @@
 #include "shell/settings.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -576,11 +579,22 @@ bool read_line(std::FILE* file, char (&buffer)[line_size], bool& too_long) {
 ErrorText settings_read_file(SettingsRecord& record, const char* path) {
   static char error[error_size];
   error[0] = 0;
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) {
+  // Non-blocking, so that a FIFO never stalls the start; only a regular file is read.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     // Only a file that is not there is created: one that is there but cannot
     // be read is the user's and is left alone.
     if (errno == ENOENT) return settings_write_file(record, path);
+    return "cannot read the settings file";
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return "it is not a regular file, so it is skipped";
+  }
+  std::FILE* file = fdopen(fd, "r");
+  if (!file) {
+    close(fd);
     return "cannot read the settings file";
   }
   char section[section_size] = "";
