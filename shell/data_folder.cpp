@@ -1,9 +1,13 @@
 #include "shell/data_folder.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -65,6 +69,54 @@ const char* paths_data_folder() {
   }
   SDL_free(base);
   return data_folder;
+}
+
+namespace {
+
+bool remove_leftover(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (std::remove(path.c_str()) != 0) return false;
+  std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", path.c_str());
+  return true;
+}
+
+// The background writer's temporary name of a file of ours: "korvalis...", a
+// process id, a count and ".tmp"; the process id, when it names a running process.
+bool writer_temporary(const char* name, long* pid) {
+  if (std::strncmp(name, "korvalis", 8) != 0) return false;
+  const size_t n = std::strlen(name);
+  if (n < 4 || std::strcmp(name + n - 4, ".tmp") != 0) return false;
+  // Back over ".<count>" and ".<pid>", each all digits.
+  size_t end = n - 4;
+  long numbers[2] = {0, 0};
+  for (long& number : numbers) {
+    size_t start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') start--;
+    if (start == end || start == 0 || name[start - 1] != '.' || end - start > 10) return false;
+    number = std::strtol(std::string(name + start, end - start).c_str(), nullptr, 10);
+    end = start - 1;
+  }
+  *pid = numbers[1];
+  return end > 0;
+}
+
+bool process_runs(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+}  // namespace
+
+void paths_remove_leftovers(const std::vector<std::string>& leftovers) {
+  for (const std::string& path : leftovers) remove_leftover(path);
+  const char* folder = paths_data_folder();
+  DIR* d = opendir(folder[0] != 0 ? folder : ".");
+  if (d == nullptr) return;
+  std::vector<std::string> found;
+  while (dirent* e = readdir(d)) {
+    long pid = 0;
+    if (writer_temporary(e->d_name, &pid) && !process_runs(pid)) found.push_back(std::string(folder) + e->d_name);
+  }
+  closedir(d);
+  for (const std::string& path : found) remove_leftover(path);
 }
 
 void paths_resolve(const char* setting, char* out, std::size_t out_size) {

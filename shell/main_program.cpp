@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/auto_coin.h"
 #include "board/game_data.h"
@@ -390,6 +392,15 @@ int shell_main(int argc, char** argv) {
   std::snprintf(settings_current.rom, sizeof settings_current.rom, "%s", resolved);
   paths_resolve(settings_current.cheats, resolved, sizeof resolved);
   std::snprintf(settings_current.cheats, sizeof settings_current.cheats, "%s", resolved);
+  // What writes cut short by a stop left behind, of our own files only.
+  {
+    const std::string data(folder);
+    std::vector<std::string> leftovers = {std::string(shell_settings_path) + ".tmp",
+                                          data + "korvalis.eeprom.tmp", data + "korvalis_jpn.eeprom.tmp",
+                                          data + "korvalis_usa.dat.part", data + "korvalis_jpn.dat.part"};
+    if (settings_current.eeprom[0] != 0) leftovers.push_back(std::string(settings_current.eeprom) + ".tmp");
+    paths_remove_leftovers(leftovers);
+  }
   if (cl.playtest && !playtest_parse_ships(cl.playtest_ships)) {
     std::fprintf(stderr, "--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
     crash_set_clean_exit();

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -110,6 +111,35 @@ TEST_F(DataFolder, ResolvingFileSettings) {
   }
   rmdir((base_folder + ".korvalis_write_test").c_str());
   chmod((dir.path() + "/program").c_str(), 0755);
+}
+
+// Only the program's own temporary names are removed: the ones it is given, and
+// the background writer's of a process that no longer runs.
+TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
+  base_folder = dir.path() + "/";
+  ASSERT_EQ(std::string(paths_data_folder()), base_folder);
+  const std::string running = std::to_string(getppid());
+  const char* removed[] = {"korvalis.ini.tmp", "korvalis.eeprom.tmp", "korvalis_usa.dat.part",
+                           "korvalis.stats.99999999.3.tmp", "korvalis.hiscore.99999998.12.tmp"};
+  const std::string kept[] = {"korvalis.ini", "notes.tmp", "other.dat.part", "mine.99999999.3.tmp",
+                              "korvalis.stats." + running + ".1.tmp", "korvalis.stats.x.1.tmp",
+                              "korvalis.stats.99999999.tmp"};
+  for (const char* n : removed) ASSERT_TRUE(write_file(base_folder + n, Bytes{1}));
+  for (const std::string& n : kept) ASSERT_TRUE(write_file(base_folder + n, Bytes{1}));
+  mkdir((base_folder + "korvalis_jpn.dat.part").c_str(), 0755);  // no regular file: left alone
+  testing::internal::CaptureStderr();
+  paths_remove_leftovers({base_folder + "korvalis.ini.tmp", base_folder + "korvalis.eeprom.tmp",
+                          base_folder + "korvalis_usa.dat.part", base_folder + "korvalis_jpn.dat.part",
+                          base_folder + "korvalis_jpn.eeprom.tmp"});
+  const std::string log = testing::internal::GetCapturedStderr();
+  for (const char* n : removed) {
+    EXPECT_FALSE(file_exists(base_folder + n)) << n;
+    EXPECT_NE(log.find(base_folder + n + ": left by a write that was cut short, removed\n"), std::string::npos)
+        << log;
+  }
+  for (const std::string& n : kept) EXPECT_TRUE(file_exists(base_folder + n)) << n;
+  EXPECT_TRUE(file_exists(base_folder + "korvalis_jpn.dat.part"));
+  rmdir((base_folder + "korvalis_jpn.dat.part").c_str());
 }
 
 }  // namespace

@@ -107,6 +107,7 @@ class MainProgram : public testing::Test {
 
 TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   write_data(TestRom());
+  ASSERT_TRUE(write_file(data_folder + "korvalis.eeprom.tmp", Bytes{1}));  // a cut write's leftover
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "") << log();
   std::string l = log();
   EXPECT_NE(l.find("Korvalis log, "), std::string::npos);
@@ -121,6 +122,7 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
   // The settings file was written from the defaults on the first run.
   EXPECT_TRUE(file_exists(data_folder + "korvalis.ini"));
+  EXPECT_NE(l.find("korvalis.eeprom.tmp: left by a write that was cut short, removed\n"), std::string::npos);
 }
 
 TEST_F(MainProgram, TheDataFoldersLineReachesTheLog) {
