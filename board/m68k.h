@@ -41,7 +41,7 @@ struct M68kState {
   u8 at_frame_end;           // the program fiber is suspended at a frame end
   const ProgramDescriptor* descriptor;
   void (*frame_hook)();      // after each outermost vblank interrupt
-  void (*stop_hook)();       // before the program is ended by a stop
+  void (*stop_hook)(const char* line);  // before the program is ended by a stop, with its line
   PlatformFiber* host_fiber;
   PlatformFiber* program_fiber;
   void* stack_top_mark;
@@ -114,7 +114,7 @@ inline u64 m68k_bus_access_time() { return m68k_cycles - m68k_variable_cycles; }
 inline void m68k_force_deadline() { m68k_deadline = 0; }
 inline bool m68k_program_started() { return m68k_state.program_started != 0; }
 inline void m68k_set_frame_hook(void (*hook)()) { m68k_state.frame_hook = hook; }
-inline void m68k_set_stop_hook(void (*hook)()) { m68k_state.stop_hook = hook; }
+inline void m68k_set_stop_hook(void (*hook)(const char* line)) { m68k_state.stop_hook = hook; }
 // Called whenever the game data in use are replaced, so that no older save state
 // is put back over them.
 inline void m68k_note_data_replaced() { m68k_state.data_generation++; }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,14 @@ void put16le(u8* p, u16 v) {
 }
 
 constexpr u32 crash_header_bytes = 234;
+
+// Where standard error went before the log took it over; -1 while it has not.
+int terminal_fd = -1;
+
+void on_program_stop(const char* line) {
+  log_to_terminal(line);
+  crash_exit_hook();
+}
 
 // The local time's distance from UTC, taken when the log opens: a crash handler
 // may not ask the C library for the local time.
@@ -158,10 +167,15 @@ void log_open(const char* log_path, const char* data_folder) {
   std::snprintf(previous, sizeof previous, "%skorvalis_previous.log", data_folder);
   std::rename(log_path, previous);
   // The log is opened first and only then takes descriptor 2 over, so that a log
-  // that cannot be opened leaves standard error where it was.
+  // that cannot be opened leaves standard error where it was. What standard
+  // error was (the terminal the program was started from) is told where the log
+  // is, and is kept for the messages that end the program.
   const int fd = open(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd >= 0) {
+    std::fprintf(stderr, "Korvalis writes its log to %s\n", log_path);
     std::fflush(stderr);
+    if (terminal_fd >= 0) close(terminal_fd);
+    terminal_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     dup2(fd, STDERR_FILENO);
     close(fd);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
@@ -175,7 +189,21 @@ void log_open(const char* log_path, const char* data_folder) {
   platform_install_crash_filter(&crash_exception_filter);
   std::atexit(&crash_exit_hook);
   // A stop of the translated program ends the process without running exit handlers.
-  m68k_set_stop_hook(&crash_exit_hook);
+  m68k_set_stop_hook(&on_program_stop);
+}
+
+void log_to_terminal(const char* text) {
+  if (terminal_fd >= 0) SafeText::write_all(terminal_fd, text, std::strlen(text));
+}
+
+void log_tell(const char* format, ...) {
+  char text[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fputs(text, stderr);
+  log_to_terminal(text);
 }
 
 void crash_record_frame(u16 flags) {

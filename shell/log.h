@@ -27,6 +27,13 @@ constexpr u32 crash_frame_limit = 1670400;  // 8 hours at 58 frames a second
 // Moves the old log aside, sends standard error to log_path unbuffered, writes
 // the first line and installs the crash filter and the exit hook.
 void log_open(const char* log_path, const char* data_folder);
+// A message that ends the program (or that the user must see): to the log and,
+// when the log took standard error over, to where standard error was before
+// (the terminal the program was started from). printf's format.
+void log_tell(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The text to that earlier standard error only (nothing while the log has not
+// taken it over).
+void log_to_terminal(const char* text);
 void crash_record_frame(u16 flags);
 void crash_reset_record(u8 slowdown, u8 version);
 void crash_note_slowdown(u8 slowdown);

@@ -61,7 +61,7 @@ char** program_argv;
 u64 counter() { return SDL_GetPerformanceCounter(); }
 
 [[noreturn]] void fail_start(const char* why) {
-  std::fprintf(stderr, "The game does not start: %s\n", why);
+  log_tell("The game does not start: %s\n", why);
   char text[600];
   std::snprintf(text, sizeof text, "The game does not start: %s", why);
   shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
@@ -402,14 +402,14 @@ int shell_main(int argc, char** argv) {
     paths_remove_leftovers(leftovers);
   }
   if (cl.playtest && !playtest_parse_ships(cl.playtest_ships)) {
-    std::fprintf(stderr, "--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
+    log_tell("--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
     crash_set_clean_exit();
     return 1;
   }
 
   // 4-6. SDL, the pad layouts and the renderer hint.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    log_tell("SDL: %s\n", SDL_GetError());
     crash_set_clean_exit();
     return 1;
   }

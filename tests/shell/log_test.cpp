@@ -122,6 +122,26 @@ TEST(LogDeathTest, LogRotatesAndStartsWithItsDateLine) {
   EXPECT_TRUE(find_crash_file(dir.path()).empty());
 }
 
+// The terminal the program was started from is told where the log is, and gets
+// the messages that end the program as well as the log does.
+TEST(LogDeathTest, TheTerminalIsToldWhereTheLogIsAndWhatEndsTheProgram) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        std::fputs("only in the log\n", stderr);
+        log_tell("The game does not start: %s\n", "a reason");
+        crash_set_clean_exit();
+        std::exit(1);
+      },
+      testing::ExitedWithCode(1),
+      "^Korvalis writes its log to " + folder + "korvalis.log\nThe game does not start: a reason\n$");
+  std::string log = text_of(folder + "korvalis.log");
+  EXPECT_NE(log.find("only in the log\nThe game does not start: a reason\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("writes its log"), std::string::npos);
+}
+
 // Standard error stays where it was, and the next file opened does not take
 // its descriptor.
 TEST(LogDeathTest, ALogThatCannotBeOpenedLeavesStandardErrorAlone) {

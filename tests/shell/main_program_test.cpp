@@ -146,7 +146,9 @@ TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
   write_data(rom);
-  EXPECT_EXIT(std::exit(run({"--no-sound"}, false)), testing::ExitedWithCode(3), "");
+  // The stop's line reaches the terminal too.
+  EXPECT_EXIT(std::exit(run({"--no-sound"}, false)), testing::ExitedWithCode(3),
+              "68000 stopped: no code of the program starts at 001234 \\(frame ");
   std::string l = log();
   // The stop comes at the first vblank the program lets through.
   EXPECT_NE(l.find("68000 stopped: no code of the program starts at 001234 (frame "),
@@ -158,10 +160,12 @@ TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
 
 TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   write_data(TestRom());
-  EXPECT_EXIT(std::exit(run({"--cheat", "NOTHING"}, false)), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(std::exit(run({"--cheat", "NOTHING"}, false)), testing::ExitedWithCode(1),
+              "The game does not start: no cheat is called NOTHING\n");
   EXPECT_NE(log().find("The game does not start: no cheat is called NOTHING\n"), std::string::npos)
       << log();
-  EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1),
+              "--playtest D: all, or a ship \\(A, B or C\\)\n");
   EXPECT_NE(log().find("--playtest D: all, or a ship (A, B or C)\n"), std::string::npos) << log();
   // The playtest's way out is the whole shut-down; this build has no judge, so it fails.
   EXPECT_EXIT(std::exit(run({"--playtest", "--no-sound"}, false)), testing::ExitedWithCode(1), "");
