@@ -15,7 +15,8 @@ namespace {
 char data_folder[1024];
 bool worked_out;
 // What the log is to say about the folder, kept until the log is open.
-char notice[1200];
+char notice[2400];
+bool nothing_writable;
 const PathsSource sdl_source = {&SDL_GetBasePath, &SDL_GetPrefPath};
 const PathsSource* source = &sdl_source;
 
@@ -46,9 +47,14 @@ void paths_forget() {
   worked_out = false;
   data_folder[0] = 0;
   notice[0] = 0;
+  nothing_writable = false;
 }
 
 const char* paths_data_folder_notice() { return notice; }
+bool paths_no_folder_writable() {
+  paths_data_folder();
+  return nothing_writable;
+}
 
 const char* paths_data_folder() {
   if (worked_out) return data_folder;
@@ -58,14 +64,25 @@ const char* paths_data_folder() {
     keep(base);
   } else {
     char* pref = source->pref_path("", "Korvalis");
-    if (pref != nullptr) {
+    if (pref != nullptr && can_write_in(pref)) {
       keep(pref);
       std::snprintf(notice, sizeof notice,
                     "the program's folder can't be written: the game's files are kept in %s\n", pref);
-      SDL_free(pref);
+    } else if (pref == nullptr && base == nullptr) {
+      keep(nullptr);  // the current folder
+      nothing_writable = !can_write_in("");
     } else {
-      keep(base);
+      keep(pref != nullptr ? pref : base);
+      nothing_writable = true;
     }
+    if (nothing_writable) {
+      std::snprintf(notice, sizeof notice,
+                    "no folder can be written, neither the program's (%s) nor the per-user one (%s): "
+                    "nothing is saved in this run (settings, the game's data, its EEPROM), and the log "
+                    "stays on the terminal\n",
+                    base != nullptr ? base : "?", pref != nullptr ? pref : "none");
+    }
+    SDL_free(pref);
   }
   SDL_free(base);
   return data_folder;

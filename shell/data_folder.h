@@ -11,6 +11,9 @@ const char* paths_data_folder();
 // could not be written), or the empty text. The folder is found before the log
 // opens, so the main program writes it once the log is open.
 const char* paths_data_folder_notice();
+// True when neither the program's folder nor the per-user folder can be written
+// (the notice then says so).
+bool paths_no_folder_writable();
 // The path to use for a file setting (the ROM set, the cheat file).
 void paths_resolve(const char* setting, char* out, std::size_t out_size);
 

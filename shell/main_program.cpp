@@ -368,7 +368,13 @@ int shell_main(int argc, char** argv) {
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
   log_open(log_path, folder);
-  std::fputs(paths_data_folder_notice(), stderr);
+  if (paths_no_folder_writable()) {
+    // Nothing will be saved: said on the terminal and, once, in a box.
+    log_tell("%s", paths_data_folder_notice());
+    shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis", paths_data_folder_notice());
+  } else {
+    std::fputs(paths_data_folder_notice(), stderr);
+  }
 
   // 2. Settings: defaults, then the file.
   settings_set_defaults(settings_current);

@@ -22,12 +22,16 @@ void log_text(const char* title, const char* text) {
 
 }  // namespace
 
-void shell_message_box(Uint32 flags, const char* title, const char* text) {
+bool shell_show_message_box(Uint32 flags, const char* title, const char* text) {
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
   const char* env = SDL_getenv("SDL_VIDEODRIVER");
   bool headless = (driver != nullptr && std::strcmp(driver, "dummy") == 0) ||
                   (driver == nullptr && env != nullptr && std::strcmp(env, "dummy") == 0) ||
                   (driver == nullptr && SDL_getenv("DISPLAY") == nullptr &&
                    SDL_getenv("WAYLAND_DISPLAY") == nullptr);
-  if (headless || SDL_ShowSimpleMessageBox(flags, title, text, nullptr) != 0) log_text(title, text);
+  return !headless && SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0;
+}
+
+void shell_message_box(Uint32 flags, const char* title, const char* text) {
+  if (!shell_show_message_box(flags, title, text)) log_text(title, text);
 }

@@ -4,3 +4,5 @@
 
 // flags: SDL_MESSAGEBOX_ERROR, _WARNING or _INFORMATION.
 void shell_message_box(Uint32 flags, const char* title, const char* text);
+// The box only: true when it was shown; nothing goes to the log.
+bool shell_show_message_box(Uint32 flags, const char* title, const char* text);

@@ -63,6 +63,7 @@ TEST_F(DataFolder, WritableProgramFolderIsTaken) {
 TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
   base_folder = dir.path() + "/missing/";  // nothing can be created there
   pref_folder = dir.path() + "/user/";
+  mkdir(pref_folder.c_str(), 0755);  // SDL makes it
   testing::internal::CaptureStderr();
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
@@ -72,6 +73,24 @@ TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
             "the program's folder can't be written: the game's files are kept in " + pref_folder + "\n");
   EXPECT_EQ(base_calls, 1);  // no second probe
   EXPECT_EQ(pref_calls, 1);
+  EXPECT_FALSE(paths_no_folder_writable());
+}
+
+TEST_F(DataFolder, NeitherFolderWritableIsSaid) {
+  // As root a folder stays writable; a folder in the probe's place makes it fail.
+  base_folder = dir.path() + "/program/";
+  pref_folder = dir.path() + "/user/";
+  for (const std::string& f : {base_folder, pref_folder}) {
+    mkdir(f.c_str(), 0755);
+    mkdir((f + ".korvalis_write_test").c_str(), 0755);
+  }
+  EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
+  EXPECT_TRUE(paths_no_folder_writable());
+  EXPECT_EQ(std::string(paths_data_folder_notice()),
+            "no folder can be written, neither the program's (" + base_folder + ") nor the per-user one (" +
+                pref_folder + "): nothing is saved in this run (settings, the game's data, its EEPROM), "
+                              "and the log stays on the terminal\n");
+  for (const std::string& f : {base_folder, pref_folder}) rmdir((f + ".korvalis_write_test").c_str());
 }
 
 TEST_F(DataFolder, NoFolderAtAllIsTheCurrentFolder) {

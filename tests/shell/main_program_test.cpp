@@ -142,6 +142,27 @@ TEST_F(MainProgram, TheDataFoldersLineReachesTheLog) {
   EXPECT_FALSE(file_exists(program + "korvalis.log"));
 }
 
+// No folder can be written: the program runs, the log stays on standard error,
+// and the terminal is told that nothing is saved.
+TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
+  write_data(TestRom());
+  const std::string program = data_folder + "program/";
+  ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+  for (const std::string& f : {program, data_folder})
+    ASSERT_EQ(mkdir((f + ".korvalis_write_test").c_str(), 0755), 0);
+  // Nor can the log be made there (as root every folder can be written, so
+  // folders stand where the log and its rotation go).
+  ASSERT_EQ(mkdir((data_folder + "korvalis.log").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((data_folder + "korvalis_previous.log").c_str(), 0755), 0);
+  ASSERT_TRUE(write_file(data_folder + "korvalis_previous.log/keep", Bytes{1}));
+  base_folder = program;
+  pref_folder = data_folder;
+  EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0),
+              "^Korvalis log, .*\nno folder can be written, neither the program's \\(" + program +
+                  "\\) nor the per-user one \\(" + data_folder + "\\): nothing is saved in this run");
+  rmdir((data_folder + ".korvalis_write_test").c_str());
+}
+
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
