@@ -49,7 +49,6 @@ bool shell_fast_forward_held;
 
 namespace {
 
-constexpr const char* program_version = "0.16.0";
 constexpr const char* release_repository = "korvalis/korvalis";
 // A Linux release is a gzip-compressed tar.
 constexpr const char* release_package_suffix = "-linux-x86_64.tar.gz";
@@ -363,6 +362,17 @@ void shell_shut_down(bool user_files) {
 
 int shell_main(int argc, char** argv) {
   program_argv = argv;
+  // --help and --version only print: no file is touched.
+  CommandLine early;
+  SettingsRecord scratch;
+  settings_set_defaults(scratch);
+  const ErrorText option_fault = shell_apply_command_line(argc, argv, scratch, early);
+  if (option_fault == nullptr && (early.help || early.version)) {
+    std::fputs(early.help ? shell_options_help() : "", stdout);
+    if (early.version) std::printf("Korvalis %s\n", shell_program_version);
+    return 0;
+  }
+
   // 1. The data folder and the log.
   const char* folder = paths_data_folder();
   char log_path[1100];
@@ -374,6 +384,13 @@ int shell_main(int argc, char** argv) {
     shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis", paths_data_folder_notice());
   } else {
     std::fputs(paths_data_folder_notice(), stderr);
+  }
+
+  if (option_fault != nullptr) {
+    // Not going on as if nothing had been said: the fault is named and the start ends.
+    log_tell("korvalis: %s (--help lists the options)\n", option_fault);
+    crash_set_clean_exit();
+    return 2;
   }
 
   // 2. Settings: defaults, then the file.
@@ -391,7 +408,7 @@ int shell_main(int argc, char** argv) {
 
   // 3. The command line over the file.
   CommandLine cl;
-  shell_apply_command_line(argc, argv, settings_current, cl);
+  shell_apply_command_line(argc, argv, settings_current, cl);  // taken whole above
   settings_set_monitor(settings_current.monitor);
   char resolved[settings_path_size];
   paths_resolve(settings_current.rom, resolved, sizeof resolved);
@@ -476,7 +493,7 @@ int shell_main(int argc, char** argv) {
     updater_delete_old_files(program_folder.c_str());
     if (settings_current.check_updates)
       updater_start_check(program_folder.c_str(), release_repository, release_package_suffix,
-                          program_version);
+                          shell_program_version);
     std::snprintf(path, sizeof path, "%skorvalis.achievements", folder);
     achv_load(path);
     std::snprintf(path, sizeof path, "%skorvalis.stats", folder);

@@ -193,6 +193,32 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_NE(log().find("the playtest is not part of this build\n"), std::string::npos) << log();
 }
 
+// --help and --version print and end before any file is touched; anything not
+// in the options' list is named on the terminal and in the log, with exit code 2.
+TEST_F(MainProgram, TheOptionsHelpVersionAndFaults) {
+  const std::string out = data_folder + "out.txt";
+  for (const char* option : {"--help", "--version"}) {
+    EXPECT_EXIT(
+        {
+          std::freopen(out.c_str(), "w", stdout);
+          std::exit(run({"--no-sound", option}, false));
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string printed = text_of(out);
+    EXPECT_NE(printed.find(option[2] == 'h' ? "Usage: korvalis [option ...]\n" : "Korvalis 0.16.0\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_FALSE(file_exists(data_folder + "korvalis.log"));
+    EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
+  }
+  write_data(TestRom());
+  EXPECT_EXIT(std::exit(run({"--no-sound", "--scael", "2"}, false)), testing::ExitedWithCode(2),
+              "korvalis: --scael is not an option of this program \\(--help lists the options\\)\n");
+  EXPECT_NE(log().find("korvalis: --scael is not an option of this program"), std::string::npos) << log();
+  EXPECT_EXIT(std::exit(run({"--monitor", "two"}, false)), testing::ExitedWithCode(2),
+              "korvalis: --monitor two: not a whole number");
+}
+
 TEST(FastBoot, EndsAt400FramesOrAtTheFirstVblank) {
   test_program::start([] {
     m68k_write_sr(0x2000);
