@@ -448,7 +448,10 @@ int shell_main(int argc, char** argv) {
   setup.window = romset_first_run_window();
   romset_configure_game_data(setup);
   if (settings_current.version == 1) {
-    ErrorText e = romset_load_version_data(1, cl.rom_given);
+    // Until this build holds the Japanese program, its set is not even read: the
+    // US version runs, and a Japanese set beside it is left for a later build.
+    ErrorText e = m68k_version_built(1) ? romset_load_version_data(1, cl.rom_given)
+                                        : "this build has no program for it";
     if (e != nullptr) {
       std::fprintf(stderr, "the Japanese version: %s: the US version\n", e[0] != 0 ? e : "no ROM set");
       japanese_set_missing = true;

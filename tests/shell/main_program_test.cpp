@@ -163,6 +163,24 @@ TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
   rmdir((data_folder + ".korvalis_write_test").c_str());
 }
 
+// While the build has no Japanese program, --japan with a Japanese set at hand
+// starts the US version with the fallback's line and toast, every time, and
+// leaves the Japanese set unread.
+TEST_F(MainProgram, JapanWithoutItsProgramFallsBackToTheUsVersion) {
+  write_data(TestRom());
+  ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+  write_jp_set(data_folder + "rom");
+  for (int run_number = 0; run_number < 2; run_number++) {
+    EXPECT_EXIT(std::exit(run({"--no-sound", "--japan"}, true)), testing::ExitedWithCode(0), "");
+    const std::string l = log();
+    EXPECT_NE(l.find("the Japanese version: this build has no program for it: the US version\n"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("toast: NO JAPANESE ROM SET: THE US VERSION\n"), std::string::npos) << l;
+    EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.dat"));
+  }
+}
+
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
