@@ -436,6 +436,17 @@ int shell_main(int argc, char** argv) {
     crash_set_clean_exit();
     return 1;
   }
+  // Without a display SDL falls back to a driver that shows nothing, and the game
+  // would run unseen; only a user who asked for such a driver gets it.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver != nullptr && SDL_getenv("SDL_VIDEODRIVER") == nullptr && shell_driver_shows_nothing(driver)) {
+    log_tell("no display to show the game on: SDL's video driver is \"%s\", which shows nothing (start the "
+             "game on a desktop, or set SDL_VIDEODRIVER to have that driver)\n",
+             driver);
+    crash_set_clean_exit();
+    SDL_Quit();
+    return 1;
+  }
   input_load_pad_layouts(folder);
   i32 renderer = settings_current.renderer;
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, renderer == 0 ? "direct3d12" : settings_renderer_names[renderer]);

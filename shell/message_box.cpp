@@ -22,11 +22,16 @@ void log_text(const char* title, const char* text) {
 
 }  // namespace
 
+bool shell_driver_shows_nothing(const char* driver) {
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
+
 bool shell_show_message_box(Uint32 flags, const char* title, const char* text) {
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
   const char* env = SDL_getenv("SDL_VIDEODRIVER");
-  bool headless = (driver != nullptr && std::strcmp(driver, "dummy") == 0) ||
-                  (driver == nullptr && env != nullptr && std::strcmp(env, "dummy") == 0) ||
+  bool headless = (driver != nullptr && shell_driver_shows_nothing(driver)) ||
+                  (driver == nullptr && env != nullptr && shell_driver_shows_nothing(env)) ||
                   (driver == nullptr && SDL_getenv("DISPLAY") == nullptr &&
                    SDL_getenv("WAYLAND_DISPLAY") == nullptr);
   return !headless && SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0;

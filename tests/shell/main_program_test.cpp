@@ -181,6 +181,21 @@ TEST_F(MainProgram, JapanWithoutItsProgramFallsBackToTheUsVersion) {
   }
 }
 
+// No display and no driver asked for: SDL would fall back to a window nobody
+// sees; the program says so and ends instead.
+TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
+  write_data(TestRom());
+  EXPECT_EXIT(
+      {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        std::exit(run({"--no-sound"}, true));
+      },
+      testing::ExitedWithCode(1), "no display to show the game on: SDL's video driver is \"offscreen\"");
+  EXPECT_NE(log().find("no display to show the game on"), std::string::npos) << log();
+}
+
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
