@@ -525,16 +525,18 @@ int shell_main(int argc, char** argv) {
   }
 
   // 12-15. The window, the renderer and the textures.
-  int w = 240, h = 320;
-  display_logical_size(settings_current, &w, &h);
   int display_index = settings_monitor_display_index();
+  // Inside the display's usable bounds: the largest scale up to the setting that fits.
+  int w = 240, h = 320;
+  display_window_size(settings_current, display_index, &w, &h);
   Uint32 window_flags = SDL_WINDOW_RESIZABLE;
   if (settings_current.fullscreen && settings_current.fullscreen_type == 0)
     window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   display_window = SDL_CreateWindow("Korvalis", SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
                                     SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
-                                    w * settings_current.scale, h * settings_current.scale, window_flags);
+                                    w, h, window_flags);
   if (display_window == nullptr) fail_start(SDL_GetError());
+  display_size_window(display_window, settings_current, display_index);  // and its minimum
   set_window_icon(display_window);
   update_title(false);
   {
