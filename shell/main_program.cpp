@@ -21,6 +21,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "records/records.h"
 #include "shell/crt_look.h"
 #include "shell/data_folder.h"
@@ -111,6 +112,7 @@ bool make_textures() {
 }
 
 void handle_events() {
+  if (platform_stop_requested()) shell_running = false;  // SIGTERM or SIGINT
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
@@ -362,6 +364,10 @@ void shell_shut_down(bool user_files) {
 
 int shell_main(int argc, char** argv) {
   program_argv = argv;
+  // SIGTERM and SIGINT end the program at once until the frame loop can shut
+  // down normally; SDL is told to leave them to us.
+  platform_install_stop_signals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // --help and --version only print: no file is touched.
   CommandLine early;
   SettingsRecord scratch;
@@ -563,6 +569,7 @@ int shell_main(int argc, char** argv) {
   bool playtest_done = false;
   if (cl.playtest) {
     // 16. The playtest instead of the game; then the whole shut-down.
+    platform_allow_graceful_stop();
     exit_code = shell_playtest_run();
     playtest_done = true;
   }
@@ -606,6 +613,7 @@ int shell_main(int argc, char** argv) {
     u64 deadline = counter() + period;
     u64 last_autosave_count = m68k_board_frame_count();
     shell_running = true;
+    platform_allow_graceful_stop();
 
     // 2. The frame loop.
     while (shell_running) {

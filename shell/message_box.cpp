@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/stop_signals.h"
+
 namespace {
 
 // With plain writes: the crash report shows its box from a signal handler.
@@ -20,7 +22,24 @@ void log_text(const char* title, const char* text) {
   }
 }
 
+bool sdl_box(Uint32 flags, const char* title, const char* text) {
+  return SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0;
+}
+
+struct Box {
+  Uint32 flags;
+  const char* title;
+  const char* text;
+};
+
+int show_box(void* arg) {
+  const Box* b = static_cast<const Box*>(arg);
+  return shell_box_shower(b->flags, b->title, b->text) ? 0 : 1;
+}
+
 }  // namespace
+
+ShellBoxShower shell_box_shower = &sdl_box;
 
 bool shell_driver_shows_nothing(const char* driver) {
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
@@ -28,13 +47,19 @@ bool shell_driver_shows_nothing(const char* driver) {
 }
 
 bool shell_show_message_box(Uint32 flags, const char* title, const char* text) {
+  // Once the program is asked to end, nothing waits for the user any more.
+  if (platform_stop_requested()) return false;
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
   const char* env = SDL_getenv("SDL_VIDEODRIVER");
   bool headless = (driver != nullptr && shell_driver_shows_nothing(driver)) ||
                   (driver == nullptr && env != nullptr && shell_driver_shows_nothing(env)) ||
                   (driver == nullptr && SDL_getenv("DISPLAY") == nullptr &&
                    SDL_getenv("WAYLAND_DISPLAY") == nullptr);
-  return !headless && SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0;
+  if (headless && shell_box_shower == &sdl_box) return false;
+  // The box runs in a process of its own, so that a stop signal can end it (and
+  // the program with it) however long it waits for the user.
+  Box box{flags, title, text};
+  return platform_run_in_child(&show_box, &box) == 0;
 }
 
 void shell_message_box(Uint32 flags, const char* title, const char* text) {

@@ -6,5 +6,10 @@
 bool shell_driver_shows_nothing(const char* driver);
 // flags: SDL_MESSAGEBOX_ERROR, _WARNING or _INFORMATION.
 void shell_message_box(Uint32 flags, const char* title, const char* text);
-// The box only: true when it was shown; nothing goes to the log.
+// The box only: true when it was shown; nothing goes to the log. The box runs
+// in a child process, which a stop signal ends with the program.
 bool shell_show_message_box(Uint32 flags, const char* title, const char* text);
+// What shows the box, inside that child process: SDL's message box; tests put
+// their own in (which is then run even without a display).
+using ShellBoxShower = bool (*)(Uint32 flags, const char* title, const char* text);
+extern ShellBoxShower shell_box_shower;

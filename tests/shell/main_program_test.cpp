@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -31,6 +33,7 @@
 #include "shell/input.h"
 #include "shell/log.h"
 #include "shell/main_program.h"
+#include "shell/message_box.h"
 #include "shell/settings.h"
 #include "shell/state_slots.h"
 #include "support/rom_forge.h"
@@ -194,6 +197,88 @@ TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
       },
       testing::ExitedWithCode(1), "no display to show the game on: SDL's video driver is \"offscreen\"");
   EXPECT_NE(log().find("no display to show the game on"), std::string::npos) << log();
+}
+
+std::string box_pid_file;
+// A message box that waits for ever for its user, in its own process.
+bool box_waiting_for_ever(Uint32, const char*, const char*) {
+  if (std::FILE* f = std::fopen(box_pid_file.c_str(), "w")) {
+    std::fprintf(f, "%d\n", getpid());
+    std::fclose(f);
+  }
+  for (;;) pause();
+}
+
+pid_t box_pid() {
+  Bytes b = read_file(box_pid_file);
+  return b.empty() ? 0 : std::atoi(std::string(b.begin(), b.end()).c_str());
+}
+
+bool process_runs(pid_t pid) {
+  const std::string stat = text_of("/proc/" + std::to_string(pid) + "/stat");
+  const size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+// SIGTERM while the start shows a message box (a settings file that is not
+// one): the program ends at once, and the box's process with it.
+TEST_F(MainProgram, SigtermEndsAStartThatShowsAMessageBox) {
+  write_data(TestRom());
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(50, '!')));
+  box_pid_file = data_folder + "box.pid";
+  EXPECT_EXIT(
+      {
+        shell_box_shower = &box_waiting_for_ever;
+        std::thread([] {
+          while (box_pid() == 0) SDL_Delay(10);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        std::exit(run({"--no-sound"}, false));
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  const pid_t box = box_pid();
+  ASSERT_GT(box, 0);
+  for (int k = 0; k < 200 && process_runs(box); k++) SDL_Delay(10);
+  EXPECT_FALSE(process_runs(box));
+}
+
+// SIGTERM while the playtest's verdict box waits (SDL runs by then): the box is
+// ended and the program goes on to its normal end.
+TEST_F(MainProgram, SigtermEndsThePlaytestsWaitingBox) {
+  write_data(TestRom());
+  box_pid_file = data_folder + "box.pid";
+  EXPECT_EXIT(
+      {
+        shell_box_shower = &box_waiting_for_ever;
+        std::thread([] {
+          while (box_pid() == 0) SDL_Delay(10);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        std::exit(run({"--playtest", "--no-sound"}, false));
+      },
+      testing::ExitedWithCode(1), "");
+  const pid_t box = box_pid();
+  ASSERT_GT(box, 0);
+  for (int k = 0; k < 200 && process_runs(box); k++) SDL_Delay(10);
+  EXPECT_FALSE(process_runs(box));
+}
+
+// SIGTERM in the frame loop: the normal shut-down, which writes the EEPROM
+// file and reports nothing.
+TEST_F(MainProgram, SigtermInTheFrameLoopShutsDownNormally) {
+  write_data(TestRom());
+  EXPECT_EXIT(
+      {
+        std::thread([] {
+          // Board frames run only in the frame loop.
+          while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        std::exit(run({"--no-sound"}, false));
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
+  EXPECT_EQ(log().find("stopped"), std::string::npos) << log();
 }
 
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
