@@ -74,17 +74,21 @@ void hotkeys_poll() {
   for (int h = 0; h < settings_hotkey_count; h++) {
     if (h == hotkey_fast_forward) continue;
     bool held = input_hotkey_held(h);
-    bool pressed = held && !held_before[h];
+    // One action for each press seen in the events (a tap between two polls
+    // included); a press that came without an event (an axis) by its edge.
+    int presses = input_take_hotkey_presses(h);
+    if (presses == 0 && held && !held_before[h]) presses = 1;
     held_before[h] = held;
-    if (!pressed) continue;
-    switch (h) {
-      case hotkey_reset: shell_board_reset_sequence(0); break;
-      case hotkey_service_menu: shell_board_reset_sequence(240); break;
-      case hotkey_save_state: shell_action_save_or_load_state(1); break;
-      case hotkey_load_state: shell_action_save_or_load_state(0); break;
-      case hotkey_state_slot_previous: step_slot_with_toast(-1); break;
-      case hotkey_state_slot_next: step_slot_with_toast(1); break;
-      default: break;
+    for (int k = 0; k < presses; k++) {
+      switch (h) {
+        case hotkey_reset: shell_board_reset_sequence(0); break;
+        case hotkey_service_menu: shell_board_reset_sequence(240); break;
+        case hotkey_save_state: shell_action_save_or_load_state(1); break;
+        case hotkey_load_state: shell_action_save_or_load_state(0); break;
+        case hotkey_state_slot_previous: step_slot_with_toast(-1); break;
+        case hotkey_state_slot_next: step_slot_with_toast(1); break;
+        default: break;
+      }
     }
   }
 }

@@ -152,6 +152,7 @@ void handle_events() {
       menu_handle_event(e);
       continue;
     }
+    input_note_event(e);  // so that a quick tap between two frames is not lost
     bool back = (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) ||
                 (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK);
     if (replay_is_playing()) {
@@ -252,6 +253,7 @@ void training_frame_checks(bool& more) {
 void shell_note_menu_closed() {
   held_masks[0] = input_player_word(0);
   held_masks[1] = input_player_word(1);
+  input_clear_presses();
   shell_reset_audio_queue();
 }
 
@@ -266,8 +268,10 @@ const char* shell_window_title(i32 version, bool fast_forward) {
 
 bool shell_live_board_frame(bool fast_forward) {
   bool booting = shell_in_fast_boot();
-  u16 w1 = input_player_word(0);
-  u16 w2 = input_player_word(1);
+  // A button pressed and released since the last board frame counts for this one.
+  u16 w1 = input_player_word_with_presses(0);
+  u16 w2 = input_player_word_with_presses(1);
+  input_forget_game_presses();
   held_masks[0] &= w1;
   held_masks[1] &= w2;
   u16 p1 = static_cast<u16>(w1 & ~held_masks[0]);
@@ -686,6 +690,7 @@ int shell_main(int argc, char** argv) {
         }
         display_present(shown);
       }
+      input_clear_presses();  // what no board frame or hotkey took this host frame
       fps_meter_frame(frame_start, deadline);
       // 5. Pacing: sleep to 2 ms before the deadline, then spin.
       u32 ms = pacing_sleep_ms(counter(), deadline, frequency);

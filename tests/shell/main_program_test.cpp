@@ -434,6 +434,21 @@ TEST_F(LiveFrame, ThePlayersWordsReachThePortsInverted) {
   EXPECT_EQ(board_memory.ports[1], static_cast<u16>(~0x0100));
 }
 
+// A key pressed and let go between two board frames is held for the next one,
+// so that the game sees it at its next read; then it is gone.
+TEST_F(LiveFrame, AQuickTapIsHeldForOneFrame) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_Z;  // player 1 shot, bit 4
+  input_note_event(e);
+  e.type = SDL_KEYUP;
+  input_note_event(e);
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0010));
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], 0xFFFF);
+}
+
 TEST_F(LiveFrame, TheServiceHoldPressesServiceFor240CountedFrames) {
   shell_service_hold = 240;
   wr(vblank_count, u16{0});  // during the fast boot the hold does not count down
