@@ -412,7 +412,8 @@ int shell_main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
     char text[1400];
     std::snprintf(text, sizeof text, "%s: %s.\nThose settings keep their defaults.", shell_settings_path, e);
-    shell_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", text);
+    // The log has the whole text (above); the box what a screen holds.
+    shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", shell_box_text(text).c_str());
   }
   shell_settings_saved = settings_current;
 

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/stop_signals.h"
 
@@ -40,6 +42,59 @@ int show_box(void* arg) {
 }  // namespace
 
 ShellBoxShower shell_box_shower = &sdl_box;
+
+std::string shell_box_text(const std::string& text, size_t width, size_t max_lines) {
+  std::vector<std::string> lines;
+  auto wrap = [&](const std::string& item) {
+    std::string line;
+    size_t at = 0;
+    while (at < item.size()) {
+      size_t end = item.find(' ', at);
+      if (end == std::string::npos) end = item.size();
+      std::string word = item.substr(at, end - at);
+      at = end + 1;
+      // A word longer than a line (a path) is broken where the line ends.
+      while (word.size() > width) {
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        lines.push_back(word.substr(0, width));
+        word.erase(0, width);
+      }
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        lines.push_back(line);
+        line.clear();
+      }
+      if (!line.empty()) line += ' ';
+      line += word;
+    }
+    lines.push_back(line);
+  };
+  size_t start = 0;
+  for (;;) {
+    const size_t nl = text.find('\n', start);
+    const std::string paragraph = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    // A list of "a; b; c" gets an item a line.
+    size_t from = 0;
+    for (;;) {
+      const size_t semi = paragraph.find("; ", from);
+      if (semi == std::string::npos) {
+        wrap(paragraph.substr(from));
+        break;
+      }
+      wrap(paragraph.substr(from, semi + 1 - from));
+      from = semi + 2;
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  if (max_lines > 0 && lines.size() > max_lines) {
+    lines.resize(max_lines - 1);
+    lines.push_back("(and more: korvalis.log has all of it)");
+  }
+  std::string out;
+  for (size_t k = 0; k < lines.size(); k++) out += (k > 0 ? "\n" : "") + lines[k];
+  return out;
+}
 
 bool shell_driver_shows_nothing(const char* driver) {
   return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -218,6 +219,37 @@ bool process_runs(pid_t pid) {
   const std::string stat = text_of("/proc/" + std::to_string(pid) + "/stat");
   const size_t paren = stat.rfind(')');
   return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+std::string box_text_file;
+bool box_keeping_its_text(Uint32, const char*, const char* text) {
+  return write_file(box_text_file, Bytes(text, text + std::strlen(text)));
+}
+
+// A garbage settings file: the log has every bad line, the warning box as many
+// wrapped lines as a screen holds.
+TEST_F(MainProgram, TheSettingsWarningBoxFitsAScreen) {
+  write_data(TestRom());
+  std::string garbage;
+  for (int k = 0; k < 300; k++) garbage += "?? not a setting at all, line after line after line\n";
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(garbage.begin(), garbage.end())));
+  box_text_file = data_folder + "box.txt";
+  EXPECT_EXIT(
+      {
+        shell_box_shower = &box_keeping_its_text;
+        std::exit(run({"--no-sound"}, true));
+      },
+      testing::ExitedWithCode(0), "");
+  const std::string box = text_of(box_text_file);
+  int lines = 1;
+  size_t longest = 0, at = 0;
+  for (size_t nl; (nl = box.find('\n', at)) != std::string::npos; at = nl + 1, lines++)
+    longest = std::max(longest, nl - at);
+  longest = std::max(longest, box.size() - at);
+  EXPECT_LE(lines, 16) << box;
+  EXPECT_LE(longest, 80u) << box;
+  EXPECT_NE(box.find("(and more: korvalis.log has all of it)"), std::string::npos) << box;
+  EXPECT_NE(log().find("line 14 is not a setting this version knows, or its value is wrong"), std::string::npos);
 }
 
 // SIGTERM while the start shows a message box (a settings file that is not
