@@ -11,7 +11,7 @@ namespace {
 using game_rom::run_until;
 
 // Measured on this test ROM; a change means the boot's charges changed.
-constexpr u32 kBootFrames = 620;
+constexpr u32 kBootFrames = 602;  // the boot is one long frame, then the 601 waits
 constexpr u32 kBootFramesSlowdown = 751;
 
 bool in_main_loop() {
