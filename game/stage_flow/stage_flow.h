@@ -14,6 +14,13 @@ inline constexpr RamWord stage_map_offset{0x108864};
 // Non-zero from a game or stage start until the ships' entry ends; its low
 // byte's bit 1 is set at a mark of the entry's moves.
 inline constexpr RamWord ships_entry_pending{0x108846};
+// 1 from a game or stage start until the ships' entry ends; the score row's
+// sprites are not drawn meanwhile (hud_sprites_off).
+inline constexpr RamWord stage_start_hold{0x1018F8};
+
+// The screen fades in from black over the stage colours; replaces a running fade.
+template <int V>
+void start_palette_fade_18();
 
 // Draws the stage curtain and moves it on, while it is active.
 template <int V>
