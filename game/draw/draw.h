@@ -389,7 +389,7 @@ inline constexpr RamWord name_entry_screen_drawn{0x1088C2};
 inline constexpr Field<u16> entry_frames{0x02};  // 0: not begun
 inline constexpr Field<u16> cursor_x{0x06};      // 0x1200-0x2A00, 1/64 pixel
 inline constexpr Field<u16> cursor_y{0x08};      // 0x0600-0x3600
-inline constexpr Field<u16> entry_player_bit{0x10};  // the player's bit in player_flags
+inline constexpr Field<u16> entry_player_bit{0x10};  // the number of the player's bit in player_flags
 inline constexpr Field<u16> letters_entered{0x14};
 inline constexpr Field<u16> grid_index{0x16};        // 0-27; 27 the end mark
 inline constexpr Field<u16> ranking_place_x4{0x18};
