@@ -6,4 +6,3 @@
 
 void draw_credits_p1();
 void draw_credits_p2();
-void draw_lives();
