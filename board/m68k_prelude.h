@@ -146,6 +146,11 @@ struct Flags {
 
 // A register's low word replaced, its high word kept (a .w write to a data register).
 constexpr u32 set_low_word(u32 reg, u32 value) { return (reg & 0xFFFF0000u) | (value & 0xFFFFu); }
+// |a - b| of two words: the 16-bit difference, negated when negative (sub.w, bpl, neg.w).
+constexpr u16 absolute_difference(u16 a, u16 b) {
+  const u16 d = static_cast<u16>(a - b);
+  return (d & 0x8000) != 0 ? static_cast<u16>(-d) : d;
+}
 // A word taken as a signed offset (the 68000's sign extension of a .w index).
 constexpr u32 signed_word(u16 w) { return static_cast<u32>(static_cast<i32>(static_cast<i16>(w))); }
 
@@ -215,7 +220,9 @@ inline constexpr Cost tst_w_r{4, 0};
 inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};
 inline constexpr Cost btst_a{20, 16};
+inline constexpr Cost btst_d{16, 12};      // btst #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
+inline constexpr Cost bset_d{20, 16};      // bset, bclr or bchg #n,d16(An)
 inline constexpr Cost shift_w{6, 2};       // plus 2 a bit, as the variable part
 inline constexpr Cost mulu{70, 66};
 inline constexpr Cost divu{140, 136};
