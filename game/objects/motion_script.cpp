@@ -69,11 +69,9 @@ MotionPass apply_step(u32 slot, u32 body, u8 b, u32 position) {
     return pass;
   }
   pass.velocity = Velocity{rd(object_velocity_x, slot), rd(object_velocity_y, slot)};
-  wr(body_x, body, static_cast<u16>(rd(body_x, body) + pass.velocity.x));
-  const u32 y = u32{rd(body_y, body)} + pass.velocity.y;
-  wr(body_y, body, static_cast<u16>(y));
-  pass.flags.x = y > 0xFFFF;
-  charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::rts);
+  charge(cost::move_w_dr * 2);
+  pass.flags = add_velocity(body, pass.velocity);
+  charge(cost::rts);
   return pass;
 }
 

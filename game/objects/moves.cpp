@@ -3,6 +3,14 @@
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 
+Flags add_velocity(u32 record, Velocity v) {
+  wr(body_x, record, static_cast<u16>(rd(body_x, record) + v.x));
+  const u32 y = u32{rd(body_y, record)} + v.y;
+  wr(body_y, record, static_cast<u16>(y));
+  charge(cost::alu_w_ri * 2);
+  return Flags{.x = y > 0xFFFF};
+}
+
 u16 follow_ground_scroll(u32 body) {
   const u16 step = static_cast<u16>(rd(ground_scroll_step) & 0xFFC0);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - step));
@@ -24,11 +32,8 @@ Velocity move_by_speed(u32 record, u32& d0, u32& d1, Flags& flags) {
   u32 scratch = d1;
   const Velocity v = velocity_from_direction(speed, scratch);
   charge(cost::bsr);
-  wr(body_x, record, static_cast<u16>(rd(body_x, record) + v.x));
-  const u32 y = u32{rd(body_y, record)} + v.y;
-  wr(body_y, record, static_cast<u16>(y));
-  flags.x = y > 0xFFFF;
-  charge(cost::alu_w_ri * 2 + cost::rts);
+  flags.x = add_velocity(record, v).x;
+  charge(cost::rts);
   return v;
 }
 

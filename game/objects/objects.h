@@ -158,6 +158,9 @@ u32 motion_cmd_set_body_word(u32 slot, u32 body, u32 position);
 
 // ---- Scroll follow, speed moves and random tables -----------------------------------
 
+// Adds a velocity to the record's x (+6) and y (+8), 16-bit additions that
+// wrap; x of the result is the carry of the addition to y.
+Flags add_velocity(u32 record, Velocity v);
 // Keeps the entry on the ground: x -= the ground's scroll step of this frame
 // with its low six bits cleared, which it gives back.
 u16 follow_ground_scroll(u32 body);
