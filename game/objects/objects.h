@@ -1,4 +1,8 @@
-// Game program (US): object services.
+// Game program (US): object services, the steps that every enemy, boss, part
+// and effect routine is built from: body entries and their body scripts,
+// motion scripts, scroll follows and moves, the random tables, the screen and
+// fire-zone tests, and targets and aiming. Test and search routines answer by
+// the carry: set for failure, outside or none.
 #pragma once
 #include "board/m68k_prelude.h"
 #include "game/startup/random.h"
@@ -13,7 +17,8 @@ inline constexpr Field<u8> body_flags_high{0};
 inline constexpr Field<u8> body_flags_low{1};
 // The sprite attribute word, 0 for an entry that is not drawn. High byte: the
 // palette. Low byte: bits 0-1 code bits 16-17, bit 2 vertical flip, bit 3
-// horizontal flip, bits 4-5 the drawing path (body_priority).
+// horizontal flip, bits 4-5 the drawing path (0-1 sprite RAM at once, 2 draw
+// list A, 3 draw list B).
 inline constexpr Field<u16> body_attributes{2};
 inline constexpr Field<u8> body_attributes_high{2};
 inline constexpr Field<u8> body_attributes_low{3};
