@@ -9,6 +9,15 @@ inline constexpr RamWord stage_loop{0x101A42};  // the loop (second round) count
 // change, both in 1/64 pixel.
 inline constexpr RamWord scroll_base{0x10884A};
 inline constexpr RamWord scroll_base_step{0x10884C};
+// Added to positions on the stage map, 1/64 pixel.
+inline constexpr RamWord stage_map_offset{0x108864};
+// Non-zero from a game or stage start until the ships' entry ends; its low
+// byte's bit 1 is set at a mark of the entry's moves.
+inline constexpr RamWord ships_entry_pending{0x108846};
+
+// Draws the stage curtain and moves it on, while it is active.
+template <int V>
+void run_stage_curtain();
 
 template <int V>
 void stage_task(u32 slot);
