@@ -9,6 +9,8 @@ inline constexpr u32 p2_ship = 0x102198;
 // Bit 15: the ship is in play; bit 13: its stage is cleared; bit 8: the ship is
 // out of play; bit 7: a laser bomb of this ship pushes it back.
 inline constexpr Field<u16> ship_flags{0};
+inline constexpr u16 ship_in_play = 0x8000;
+inline constexpr u16 ship_down = 0x0100;  // out of play: not to be targeted
 inline constexpr Field<u8> ship_flags_low{1};
 inline constexpr Field<u16> ship_code{4};  // sprite code
 inline constexpr Field<u16> ship_x{6};     // 1/64 pixel
@@ -22,6 +24,10 @@ inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
 // and the enemy body that stops it, 0 for none (bomb_blocker).
 inline constexpr RamWord bomb_stop_x{0x1018FA};
 inline constexpr RamLong bomb_stop_body{0x1018FC};
+
+// The distance from a point to a record's position (+6, +8): the larger of |dx|
+// and |dy| plus half the smaller, 16-bit.
+u16 approx_distance(u16 x, u16 y, u32 record);
 
 template <int V>
 void p1_ship_task(u32 slot);

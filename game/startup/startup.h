@@ -134,6 +134,10 @@ inline constexpr RamArray<u16, 6> next_scroll{0x1013A8};
 // Six layer scroll positions, then their six step accumulators (1/64 pixel).
 inline constexpr RamArray<u16, 12> scroll_steps{0x1013B4};
 inline constexpr u32 scroll_accumulators = 6;  // index of the first accumulator
+// This frame's scroll steps of the ground layer and of the second layer, the
+// x accumulators of layers 0 and 1.
+inline constexpr RamWord ground_scroll_step = scroll_steps[scroll_accumulators];
+inline constexpr RamWord second_scroll_step = scroll_steps[scroll_accumulators + 2];
 inline constexpr RamLong scroll_offset_table_ptr{0x1013CC};
 inline constexpr RamWord objects_frozen{0x1018AC};
 inline constexpr u32 settings_block_bytes = 12;
