@@ -137,7 +137,7 @@ void crash_report() {
                "  board frame %llu, %lu frames since the reset, stage %u, loop %u, game mode %u, "
                "autobomb looking ahead: %s\n",
                static_cast<unsigned long long>(board_memory.frame_counter),
-               static_cast<unsigned long>(crash_record.frame_count), rd(stage), rd(stage_loop),
+               static_cast<unsigned long>(crash_record.frame_count), rd(stage), rd(loop),
                rd(game_mode), autobomb_looking_ahead() ? "yes" : "no");
   char name[64] = "";
   if (crash_record.eeprom_taken) {
