@@ -5,6 +5,14 @@
 // Bits 0-1: the large HIT counter shows (set by the host's big-HIT setting).
 inline constexpr RamByte big_hit_flags{0x101738};
 
+// The ships' trails: 19 entries {u16 board x, u16 board y} each.
+inline constexpr u32 p1_trail_history = 0x101916;
+inline constexpr u32 p2_trail_history = 0x101962;
+inline constexpr u32 trail_entries = 19;
+// Bees taken by each player (the rank adds their low bytes).
+inline constexpr RamWord p1_bees{0x10379A};
+inline constexpr RamWord p2_bees{0x10379E};
+
 // ---- Sprite output and draw lists ---------------------------------------------
 
 // Bit 0 set while the bank at 0x500000 is being built, clear while 0x504000 is.
