@@ -278,6 +278,8 @@ inline constexpr u32 p1_chain = 0x10173A;  // HitChainRecord, 30 bytes
 inline constexpr u32 p2_chain = 0x101758;
 // The best chain of the game (p1_best_chain, p2_best_chain).
 inline constexpr Field<u16> chain_best{26};
+// Clears a chain record's timer and counts: words +8, +10, +24, +28, long +16.
+void clear_chain_words(u32 chain);
 inline constexpr RamWord score_display_enabled{0x101A84};
 inline constexpr RamWord p1_button_edges{0x10380E};  // high byte this frame, low byte new presses
 inline constexpr RamWord p2_button_edges{0x103810};

@@ -109,7 +109,7 @@ class DebugPause : public testing::Test {
       rom.put16(p, 0x00FF);
       rom.put16(p + 2, next[s]);
     }
-    rom.put32(0x02CC88, 0x00000002);
+    rom.put32(0x02CC88, 0x00000003);  // stage 0's restart point 3
     rom.put32(ship_param_table_a + 4, 0x11111111);
     rom.put32(ship_param_table_b + 4, 0x22222222);
     action_program::start(rom);
@@ -145,7 +145,7 @@ TEST_P(RestartJumps, GoToTheNextOrPreviousRestartPoint) {
 
 INSTANTIATE_TEST_SUITE_P(Points, RestartJumps,
                          testing::Values(JumpCase{0, 3, 1, 0, 7}, JumpCase{0, 7, 1, 1, 10},
-                                         JumpCase{4, 45, 1, 0, 2}, JumpCase{0, 7, 2, 0, 3},
+                                         JumpCase{4, 45, 1, 0, 3}, JumpCase{0, 7, 2, 0, 3},
                                          JumpCase{0, 3, 2, 0, 0}, JumpCase{0, 0, 2, 4, 45},
                                          JumpCase{1, 10, 2, 0, 7}));
 
