@@ -213,9 +213,12 @@ inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_a{12, 8};
 inline constexpr Cost tst_w_r{4, 0};
+inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
 inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};
+inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)
 inline constexpr Cost btst_a{20, 16};
+inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
 inline constexpr Cost shift_w{6, 2};       // plus 2 a bit, as the variable part
 inline constexpr Cost mulu{70, 66};

@@ -150,13 +150,15 @@ void m68k_compute_deadline() {
 }
 
 void m68k_fatal(const char* message, u32 address) {
-  std::fprintf(stderr, "68000 stopped: %s %06X (frame %llu)\n", message, address & 0xFFFFFF,
-               static_cast<unsigned long long>(board_memory.frame_counter));
+  static char line[400];
+  std::snprintf(line, sizeof line, "68000 stopped: %s %06X (frame %llu)\n", message, address & 0xFFFFFF,
+                static_cast<unsigned long long>(board_memory.frame_counter));
+  std::fputs(line, stderr);
   std::fflush(stderr);
   if (m68k_state.stop_hook != nullptr) {
-    void (*hook)() = m68k_state.stop_hook;
+    void (*hook)(const char*) = m68k_state.stop_hook;
     m68k_state.stop_hook = nullptr;
-    hook();
+    hook(line);
   }
   // Nothing is unwound: the stop can come from deep inside the program's fiber.
   std::fflush(nullptr);

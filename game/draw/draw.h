@@ -5,14 +5,6 @@
 // Bits 0-1: the large HIT counter shows (set by the host's big-HIT setting).
 inline constexpr RamByte big_hit_flags{0x101738};
 
-// The ships' trails: 19 entries {u16 board x, u16 board y} each.
-inline constexpr u32 p1_trail_history = 0x101916;
-inline constexpr u32 p2_trail_history = 0x101962;
-inline constexpr u32 trail_entries = 19;
-// Bees taken by each player (the rank adds their low bytes).
-inline constexpr RamWord p1_bees{0x10379A};
-inline constexpr RamWord p2_bees{0x10379E};
-
 // ---- Sprite output and draw lists ---------------------------------------------
 
 // Bit 0 set while the bank at 0x500000 is being built, clear while 0x504000 is.
@@ -76,10 +68,186 @@ void print_message(u32 id);
 // A message in the tall font: each character two cells, one line apart.
 void print_message_tall(u32 id);
 
+// ---- Drawable records ----------------------------------------------------------
+
+// Every drawable record (body entry, effect, pickup, player shot, bomb entry)
+// holds a draw request in its words +2 to +14.
+inline constexpr Field<u16> draw_attribute{2};  // SpriteEntry word 0
+inline constexpr Field<u8> draw_colour{2};      // the attribute's high byte, the colour group
+inline constexpr Field<u8> draw_attribute_low{3};
+inline constexpr Field<u16> draw_code{4};
+inline constexpr Field<u16> draw_x{6};           // 1/64 pixel
+inline constexpr Field<u16> draw_y{8};
+inline constexpr Field<u32> draw_position{6};    // x in the high word, y in the low word
+inline constexpr Field<u16> draw_size{10};       // byte +10 width, +11 height, in 16-pixel cells
+inline constexpr Field<u8> draw_width{10};
+inline constexpr Field<u8> draw_height{11};
+inline constexpr Field<u16> draw_offset_x{12};
+inline constexpr Field<u16> draw_offset_y{14};
+inline constexpr Field<u32> draw_offsets{12};    // x offset in the high word
+
+// ---- Player shots --------------------------------------------------------------
+
+// Player 1's 33 shots, then player 2's 33. Word +0: 0 free; bit 15 in use,
+// bit 13 passed over by the hit test, bit 12 hit, bits 0-2 the kind.
+inline constexpr RamRecords player_shot_pool{0x10225A, 66, 32};
+inline constexpr u32 shots_per_player = 33;
+inline constexpr Field<u16> shot_status{0};
+
+// Each kind's frame of a used shot, given the shot and the walk counter of the
+// draw task (the entries it visits after this one: 33 and above are player 1's).
+template <int V>
+void player_shot_kind0_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind1_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind2_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind3_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind4_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind5_update(u32 shot, u16 walk);
+// The carry set when x is 0x5800 or above or y lies in 0x4400-0xF7FF.
+Flags is_shot_off_screen(u32 shot);
+
+// ---- Particles -------------------------------------------------------------------
+
+// 80 entries in the BodyEntry layout: entries 0-39 for player 1's particles and
+// every spawn_particles, 40-79 for player 2's.
+inline constexpr RamRecords particle_pool{0x1076B8, 80, 32};
+inline constexpr u32 particles_per_half = 40;
+// Bit 0 flipped by every hit shot's particle call: every second one spawns.
+inline constexpr RamByte hit_particle_toggle{0x1018B6};
+
+template <int V>
+u32 random_byte_3727e();
+// One particle of the kind at the source's place (+6, +8), direction (+27)
+// and colour (+30), into the free entry.
+template <int V>
+void fill_particle(u32 entry, u32 source, u16 kind);
+// count_less_one + 1 particles into the free entries of the pool's first half,
+// lowest first, as many as it has.
+template <int V>
+void spawn_particles(u16 kind, u16 count_less_one, u32 source);
+// The same on every second call, into the firing player's half by the walk counter.
+template <int V>
+void spawn_shot_particles(u16 kind, u16 count_less_one, u32 source, u16 walk);
+
+// ---- Background-priority sprites ---------------------------------------------------
+
+// A layer's 16x16-tile map cell under a point (bits 0-1 of its tile code
+// cleared) and its byte offset in the map.
+struct BackgroundCell {
+  u32 cell;
+  u32 offset;
+};
+template <int V>
+BackgroundCell read_background_cell(u16 layer, u16 x, u16 y);
+// A sprite projected onto the ground and queued, drawn or hidden by the
+// stage's rule and the layer-1 cell under it.
+template <int V>
+void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size);
+// The record's shadow on odd frames, in colour group 0x3F.
+template <int V>
+void draw_flicker_sprite(u32 record);
+
+// ---- Ship shadows and trails --------------------------------------------------------
+
+// Each ship's last 19 places and pictures, entry 0 the newest.
+inline constexpr RamArray<u32, 19> p1_trail_positions{0x101916};  // x high word, y low word
+inline constexpr RamArray<u32, 19> p2_trail_positions{0x101962};
+inline constexpr RamArray<u16, 19> p1_trail_codes{0x1019AE};
+inline constexpr RamArray<u16, 19> p2_trail_codes{0x1019D4};
+
+template <int V>
+void draw_player_shadows();
+template <int V>
+void draw_ship_shadow(u32 ship);
+template <int V>
+void draw_laser_shadows(u32 laser);
+// Bit 2 (vertical flip) set when the byte is 32 or less, cleared otherwise.
+u16 flip_bit_from_byte(u8 byte, u16 attribute);
+// Moves and draws the trail of the ship of the task slot (byte +7: 0 player 1).
+void draw_ship_trail(u32 slot, u32 ship);
+
+// ---- Pickup pool ---------------------------------------------------------------------
+
+// Word +0: bit 15 in use; bit 12 / bit 11 taken by player 1 / player 2; bits
+// 0-2 the kind; bit 3 / bit 4 the first run of a point pickup / a bee is done;
+// bit 5 handed to draw_item.
+inline constexpr RamRecords pickup_pool{0x107378, 26, 32};
+inline constexpr Field<u16> pickup_status{0};
+inline constexpr Field<u16> pickup_worth{16};  // a bee's worth factor once taken
+inline constexpr RamWord p1_bees{0x10379A};
+inline constexpr RamWord p1_bee_value{0x10379C};  // the worth factor of the next bee
+inline constexpr RamWord p2_bees{0x10379E};
+inline constexpr RamWord p2_bee_value{0x1037A0};
+inline constexpr RamWord p1_pickup_count{0x1037A2};
+inline constexpr RamWord p2_pickup_count{0x1037A4};
+
+template <int V>
+void run_pickup_pool();
+template <int V>
+void run_bee_pickup(u32 pickup);
+template <int V>
+void run_point_pickup(u32 pickup);
+
+// ---- Effect pool ------------------------------------------------------------------------
+
+// 40 entries: word +0 0 free, else 0x8000 | kind (0-10); long +16 the source,
+// long +20 the offset from it (x in the high word).
+inline constexpr RamRecords effect_pool{0x106914, 40, 32};
+inline constexpr RamWord effect_stagger{0x10127C};  // entries filled, modulo 4
+
+template <int V>
+void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind);
+template <int V>
+void run_effect_pool();
+template <int V>
+void effect_kind0(u32 entry);
+template <int V>
+void effect_kind1(u32 entry);
+template <int V>
+void effect_kind2(u32 entry);
+template <int V>
+void effect_kind3(u32 entry);
+template <int V>
+void effect_kind4(u32 entry);
+template <int V>
+void effect_kind5(u32 entry);  // kinds 5 and 10
+template <int V>
+void effect_kind6(u32 entry);
+template <int V>
+void effect_kind7(u32 entry);
+template <int V>
+void effect_kind8(u32 entry);
+template <int V>
+void effect_kind9(u32 entry);
+
+// ---- Target markers ---------------------------------------------------------------------
+
+// Three groups of three parts (entries 0-2, 3-5, 6-8) and a tenth entry of no group.
+inline constexpr RamRecords target_marker_pool{0x1083D8, 10, 32};
+
+template <int V>
+void run_target_markers();
+template <int V>
+void target_marker_step(u32 part);
+
+// ---- Bomb sprites -------------------------------------------------------------------------
+
+// Byte offset of the flash's frame in its ship type's frame table.
+inline constexpr RamWord bomb_flash_step{0x1018B2};
+
+template <int V>
+void draw_bomb_sprites();
+void write_word_full(u32 address, u16 word);
+
 // ---- Play-object clearing ----------------------------------------------------------
 
 // The play RAM that clear_play_objects clears: the object pools and play words.
-inline constexpr RamArea play_object_ram{0x10225A, 0x1088F0 - 0x10225A};
+inline constexpr RamArea play_object_ram{player_shot_pool.address, 0x1088F0 - player_shot_pool.address};
 // Ends the play tasks (1 and 2-59, or 1 and 4-60 while the stage clear runs),
 // clears play_object_ram and then stage_clear_active.
 void clear_play_objects();
@@ -98,6 +266,11 @@ void start_palette_fade_1c(u32 range_table);
 void start_palette_fade_in(u32 colour_table);
 
 // ---- Drawing tasks ----------------------------------------------------------------
+
+// 0 as the draw task starts, 1 once the items task is about to run its items:
+// list B's walk is over then, so ground sprites and items are emitted at once
+// (draw_direct_flag).
+inline constexpr RamWord draw_lists_done{0x1018B0};
 
 template <int V>
 void score_task(u32 slot);

@@ -42,5 +42,21 @@ struct BcdAddition {
 // 100,000,000. The low word of count ends 0.
 BcdAddition add_bcd_score(u32 source_end, u32 destination_end, u32& count);
 
+// ---- Small object pools -------------------------------------------------------------
+
+// 16 requests of {long target address, long offset}, free while the first long is 0.
+inline constexpr RamRecords pair_queue{0x108798, 16, 8};
+
+// An effect of the kind on the source at the offset (x in the high word), in
+// the first free effect entry; the carry set when none was free.
+template <int V>
+Flags alloc_pool40(u16 kind, u32 source, u32 offset);
+// A pickup of the kind at the source's place; the kind register ends kind x 4,
+// the carry set when the pool was full.
+Flags spawn_pickup(u32& kind, u32 source);
+// A request of the address and the offset in the first free pair entry; dropped
+// when all are in use.
+void push_pair(u32 address, u32 offset);
+
 // An empty routine: velocity_from_direction calls it where no sign changes.
 void bullet_setup_none();

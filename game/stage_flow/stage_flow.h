@@ -57,9 +57,11 @@ inline constexpr RamWord scroll_pixel{0x108850};  // the side scroll in whole pi
 inline constexpr RamWord side_scroll_request{0x10885A};
 inline constexpr RamLong display_jump_address{0x10885C};
 inline constexpr RamLong display_jump_arg{0x108860};
+// Added to positions on the stage map, 1/64 pixel.
 inline constexpr RamWord stage_map_offset{0x108864};
 inline constexpr RamByte stage_palette_phase{0x108867};  // bit 0: stage 4's colour set
-// Non-zero from a game's or a loop's start until the ships' entry sequence ends.
+// Non-zero from a game or stage start until the ships' entry ends; its low
+// byte's bit 1 is set at a mark of the entry's moves.
 inline constexpr RamWord ships_entry_pending{0x108846};
 
 // ---- Rank ---------------------------------------------------------------------

@@ -244,7 +244,7 @@ void carry_ships() {
   wr(side_edge_flags, static_cast<u8>(rd(side_edge_flags) & 0x3F));
   charge(cost::alu_w_ra);
   const u32 ships[2] = {p1_ship, p2_ship};
-  const u32 trails[2] = {p1_trail_history, p2_trail_history};
+  const RamArray<u32, 19> trails[2] = {p1_trail_positions, p2_trail_positions};
   for (u32 p = 0; p < 2; p++) {
     const u16 flags = rd(ship_flags, ships[p]);
     charge(cost::move_w_ir + cost::alu_w_mr);
@@ -255,9 +255,9 @@ void carry_ships() {
       charge(cost::move_w_ar + cost::alu_w_rr);
       wr(ship_y, ships[p], static_cast<u16>(rd(ship_y, ships[p]) - k));
       charge(cost::alu_w_ri);
-      for (u32 i = 0; i < trail_entries; i++) {
-        const u32 y = trails[p] + 4 * i + 2;
-        ram_write16(y, static_cast<u16>(ram_read16(y) - k));
+      for (u32 i = 0; i < trails[p].count; i++) {
+        const RamWord y = low_word(trails[p][i]);
+        wr(y, static_cast<u16>(rd(y) - k));
         charge(cost::alu_w_ri + cost::addq_l_r + cost::dbra_loop);
       }
     }

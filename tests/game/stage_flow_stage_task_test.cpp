@@ -254,7 +254,7 @@ TEST_F(StageTask, TheShipsAndTrailsMoveWithTheSideScrollAndAnIdlePlayerOneEndsTh
   on_fiber::run([] {
     wr(ship_flags, p1_ship, u16{0x8000});
     wr(ship_y, p1_ship, u16{0x2000});
-    for (u32 i = 0; i < trail_entries; i++) ram_write16(p1_trail_history + 4 * i + 2, static_cast<u16>(0x3000 + i));
+    for (u32 i = 0; i < p1_trail_positions.count; i++) wr(low_word(p1_trail_positions[i]), static_cast<u16>(0x3000 + i));
     // Player 2 looked at though out of play (bit 8), not carried (bit 5).
     wr(ship_flags, p2_ship, u16{0x0120});
     wr(ship_y, p2_ship, u16{0x3880});
@@ -264,9 +264,9 @@ TEST_F(StageTask, TheShipsAndTrailsMoveWithTheSideScrollAndAnIdlePlayerOneEndsTh
   });
   const u16 k = step_word(1) & 0xFFC0;
   EXPECT_EQ(rd(ship_y, p1_ship), static_cast<u16>(0x2000 - k));
-  for (u32 i = 0; i < trail_entries; i++)
-    ASSERT_EQ(ram_read16(p1_trail_history + 4 * i + 2), static_cast<u16>(0x3000 + i - k)) << i;
-  EXPECT_EQ(ram_read16(p1_trail_history + 4 * trail_entries + 2), 0);
+  for (u32 i = 0; i < p1_trail_positions.count; i++)
+    ASSERT_EQ(rd(low_word(p1_trail_positions[i])), static_cast<u16>(0x3000 + i - k)) << i;
+  EXPECT_EQ(ram_read16(p1_trail_positions.end() + 2), 0);
   EXPECT_EQ(rd(ship_y, p2_ship), 0x3880);
   EXPECT_EQ(rd(side_edge_flags), 0x3F | 0x40);
 

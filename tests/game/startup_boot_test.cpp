@@ -11,7 +11,7 @@ namespace {
 using game_rom::run_until;
 
 // Measured on this test ROM; a change means the boot's charges changed.
-constexpr u32 kBootFrames = 620;
+constexpr u32 kBootFrames = 602;  // the boot is one long frame, then the 601 waits
 constexpr u32 kBootFramesSlowdown = 751;
 
 bool in_main_loop() {
@@ -103,9 +103,9 @@ TEST_F(Boot, AWrongSumShowsItsMessageAndRestartsWithoutReachingTheMainLoop) {
   }
   EXPECT_GE(restarts, 2u);
   EXPECT_TRUE(message_seen);
-  // The 113th wait ends its frame with the vblanks of the 112 before it and the
-  // one that the masked reset left pending, taken as the first wait began.
-  EXPECT_EQ(peak, 113);
+  // 112 waits, each taking the vblank of its own frame end: the boot before them
+  // is one frame that ends at its first wait, so it leaves no vblank pending.
+  EXPECT_EQ(peak, 112);
 }
 
 // The boot's cycle charges decide how many board frames pass before the main
