@@ -67,6 +67,10 @@ inline constexpr u32 body_pool_b_entries = 50;
 inline constexpr u32 body_pool_c = 0x1080B8;
 inline constexpr u32 body_pool_c_entries = 25;
 
+// The event objects: 30 small pictures left on the ground, +0 = 0x8000 + kind
+// (0 free), then the BodyEntry layout up to the sprite offsets.
+inline constexpr RamRecords event_object_pool{0x104AD4, 30, 32};
+
 // Ends the object in the slot: clears the first word of each of its n + 1 body
 // entries (n = slot byte +4, entries from the long at slot +6), then the slot's
 // status word. Gives the address just past the last entry.
