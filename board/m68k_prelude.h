@@ -146,6 +146,11 @@ struct Flags {
 
 // A register's low word replaced, its high word kept (a .w write to a data register).
 constexpr u32 set_low_word(u32 reg, u32 value) { return (reg & 0xFFFF0000u) | (value & 0xFFFFu); }
+// |a - b| of two words: the 16-bit difference, negated when negative (sub.w, bpl, neg.w).
+constexpr u16 absolute_difference(u16 a, u16 b) {
+  const u16 d = static_cast<u16>(a - b);
+  return (d & 0x8000) != 0 ? static_cast<u16>(-d) : d;
+}
 // A word taken as a signed offset (the 68000's sign extension of a .w index).
 constexpr u32 signed_word(u16 w) { return static_cast<u32>(static_cast<i32>(static_cast<i16>(w))); }
 
@@ -197,6 +202,7 @@ inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
+inline constexpr Cost clr_w_d{16, 12};     // clr.w d16(An)
 inline constexpr Cost clr_w_a{20, 16};
 inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w

@@ -17,7 +17,6 @@ namespace {
 constexpr u8 large_on_held = 0xE1;
 constexpr u8 large_off = 0xE2;
 constexpr u8 large_on_demo = 0x70;
-constexpr u16 demo_play_mode = 5;
 
 constexpr u32 chain_label_codes = 0x00729C;  // three big-endian words
 constexpr u16 score_font = 0x31C0;
@@ -112,7 +111,7 @@ struct ChainSide {
 };
 
 void hidden_switch(const ChainSide& side) {
-  const bool demo = rd(game_mode) == demo_play_mode;
+  const bool demo = rd(game_mode) == mode_demo_play;
   charge(cost::alu_w_mr + cost::bcc_taken);
   const u8 buttons = demo ? rd(low_byte(side.edges)) : rd(high_byte(side.edges));
   const u8 on = demo ? large_on_demo : large_on_held;

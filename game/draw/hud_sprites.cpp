@@ -16,10 +16,6 @@ constexpr u32 p2_place_codes = 0x005004;
 constexpr u16 last_anim_index = 26;
 constexpr u16 last_banner_group = 368;
 
-constexpr u16 press_start_mode = 4;
-constexpr u16 demo_play_mode = 5;
-constexpr u16 ship_select_mode = 11;
-
 void emit_player_place(u16 code, u16 still, u16 out_bit, u16 y) {
   charge(cost::btst_a);
   const u16 shown = (rd(player_flags) & out_bit) != 0 ? still : code;
@@ -32,8 +28,8 @@ void emit_player_place(u16 code, u16 still, u16 out_bit, u16 y) {
 void animate_hud_sprites() {
   const u16 mode = rd(game_mode);
   charge(cost::tst_w_a + cost::alu_w_mr * 2 + cost::btst_a + cost::bcc_not_taken * 4);
-  if (rd(stage_start_hold) != 0 || mode == press_start_mode || mode == ship_select_mode ||
-      ((rd(game_mode_flags_2) & attract_play) != 0 && mode != demo_play_mode)) {
+  if (rd(stage_start_hold) != 0 || mode == mode_press_start || mode == mode_ship_select ||
+      ((rd(game_mode_flags_2) & attract_play) != 0 && mode != mode_demo_play)) {
     charge(cost::rts);
     return;
   }

@@ -2,6 +2,7 @@
 // redrawn from the counts whenever a routine changes them.
 #include "game/draw/draw.h"
 #include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 
 namespace {
@@ -74,13 +75,8 @@ void draw_lives() {
 void draw_bomb_stock(u32 slot, u32 ship) {
   const bool player2 = rd(slot_player, slot) != 0;
   charge(cost::tst_w_i + cost::bcc_taken);
-  u32 frame = player2 ? 0x401008 : 0x400008;
-  for (u32 k = 0; k < 7; k++) {
-    charge(cost::moveq * 2 + cost::bsr);
-    put_tile_block(bomb_cell_attribute | 0x718, 2, 1, frame);
-    frame += 0x200;
-    charge(cost::lea_d + cost::dbra_loop);
-  }
+  charge(cost::lea_a + cost::bsr);
+  draw_bomb_slot_frames(player2 ? 0x401008 : 0x400008);
   // The label's second form at maximum power or on an odd power level.
   const bool powered = (rd(ship_flags, ship) & 0x0400) != 0 || rd(ship_half_power, ship) != 0;
   charge(cost::btst_d + cost::tst_w_i + cost::bcc_taken);

@@ -452,7 +452,7 @@ void end_name_entry(u32 record) {
     return;
   }
   charge(cost::alu_w_mr + cost::bcc_taken);
-  if (rd(stage_loop) == 2) {
+  if (rd(loop) == 2) {
     charge(cost::bsr);
     clear_screen();
     charge(cost::bsr);

@@ -8,9 +8,7 @@
 
 namespace {
 
-constexpr u16 press_start_mode = 4;
-constexpr u16 demo_play_mode = 5;
-constexpr u16 demo_play = 0x0080;     // player_flags
+constexpr u16 demo_play_flag = 0x0080;  // player_flags
 constexpr u16 name_entries = 0x0006;  // player_flags: player 1's bit 1, player 2's bit 2
 constexpr u16 players_out_bits = 0x0030;
 constexpr u16 shown_digit = 0x1330;
@@ -173,14 +171,14 @@ void score_task(u32 slot) {
   }
   charge(cost::bcc_taken + cost::alu_w_mr);
   const u16 mode = rd(game_mode);
-  if (mode == press_start_mode) {
+  if (mode == mode_press_start) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
   charge(cost::bcc_not_taken + cost::btst_a);
   if ((rd(game_mode_flags_2) & attract_play) != 0) {
     charge(cost::bcc_not_taken + cost::alu_w_mr + cost::btst_a);
-    if (mode != demo_play_mode || (flags & demo_play) == 0) {
+    if (mode != mode_demo_play || (flags & demo_play_flag) == 0) {
       charge(cost::bcc_taken + cost::rts);
       return;
     }

@@ -2,11 +2,19 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
+// Body pools. An entry is free while the high byte of its flags word is 0;
+// claiming writes 0x8000 into the flags word and leaves the other 30 bytes as
+// the previous owner left them. A run never spills into another pool.
+
 // Takes count + 1 consecutive free entries from the body pool that byte +13 of
 // the object slot chooses (bit 7 clear: pool A; bit 7 set: pool B, or pool C
 // with bit 2 set as well), marks each in use (0x8000) and gives the first one's
-// address. The carry reports that the pool ended first; nothing is written then.
+// address. The carry reports that the pool has no room; nothing is written then.
 Flags alloc_body(u16 count, u32 slot, u32& body);
+// The same in body_pool_a, whatever the slot.
+Flags alloc_body_pool100(u16 count, u32& body);
+// The lowest run of count + 1 free entries among the pool's first `entries`.
+Flags alloc_body_run(u32 pool, u16 entries, u16 count, u32& body);
 // The ship (0 player 1, 1 player 2) that the object in the slot targets.
 u8 assign_target_player(u32 slot);
 // Places a new enemy from the stage's placement tables by the slot's placement word +14.
@@ -20,6 +28,8 @@ template <int V>
 void blast_effect_init_0d128(u32 slot, u32 body);        // init 0x0D128
 template <int V>
 void blast_effect_update_0d1ce(u32 slot, u32 body);      // update 0x0D1CE
+// Ends the object at once (end_object): as init and update of a type, the
+// object takes its entries, frees them and ends in the frame it starts.
 void end_object_now(u32 slot, u32 body);                 // init 0x0D246, update 0x0D246
 template <int V>
 void enemy_init_0d24e(u32 slot, u32 body);               // init 0x0D24E

@@ -1,44 +1,10 @@
-// Game program (US): enemies, first block, in its least form: the body pool
-// search and the choice of target work by their contracts; the object routines
-// return at once, so that the object runner reaches every type.
+// Game program (US): enemies, first block, in its least form: the choice of
+// target works by its contract; the object routines return at once, so that
+// the object runner reaches every type.
 #include "game/enemies1/enemies1.h"
 #include "game/startup/least_forms.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
-
-Flags alloc_body(u16 count, u32 slot, u32& body) {
-  u8 flags = ram_read8(slot + 13);
-  charge(cost::move_w_dr);
-  u32 pool = body_pool_a;
-  u32 entries = body_pool_a_entries;
-  if ((flags & 0x80) != 0) {
-    pool = (flags & 0x04) != 0 ? body_pool_c : body_pool_b;
-    entries = (flags & 0x04) != 0 ? body_pool_c_entries : body_pool_b_entries;
-  }
-  charge(cost::lea_a);
-  u32 wanted = u32{count} + 1;
-  u32 run = 0;
-  for (u32 i = 0; i < entries; i++) {
-    u32 entry = pool + body_entry_size * i;
-    charge(cost::tst_w_a);
-    if (ram_read8(entry) != 0) {
-      run = 0;
-      continue;
-    }
-    if (++run == wanted) {
-      u32 first = entry - body_entry_size * (wanted - 1);
-      for (u32 k = 0; k < wanted; k++) {
-        ram_write16(first + body_entry_size * k, 0x8000);
-        charge(cost::move_w_ri);
-      }
-      body = first;
-      charge(cost::rts);
-      return Flags{};
-    }
-  }
-  charge(cost::rts);
-  return Flags{.c = true};
-}
 
 u8 assign_target_player(u32 slot) {
   u16 index = static_cast<u16>(ram_read16(slot) & 0x3FFF);
@@ -57,7 +23,6 @@ void place_enemy(u32, u32) { charge(cost::rts); }
 
 KV_LEAST_OBJECT_ROUTINE(blast_effect_init_0d128)
 KV_LEAST_OBJECT_ROUTINE(blast_effect_update_0d1ce)
-void end_object_now(u32, u32) { charge(cost::rts); }
 KV_LEAST_OBJECT_ROUTINE(enemy_init_0d24e)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0d2b4)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_0d504)

@@ -3,6 +3,7 @@
 // layer 0's lines that the mode adds every frame.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/random.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
@@ -205,7 +206,7 @@ void add_noise_to_layer0() {
   wr(line_offsets_on, static_cast<u8>(rd(line_offsets_on) | 0x40));
   charge(cost::bset_a + cost::lea_a + cost::move_w_mr);
   for (u32 line = 0; line <= 240; line++) {
-    const u32 low_byte_at = layer0_line_table + 4 * line + 1;
+    const u32 low_byte_at = layer0_line_scroll + 4 * line + 1;
     const u8 step = static_cast<u8>(random_byte_3daa().value);
     bus_write8(low_byte_at, static_cast<u8>(bus_read8(low_byte_at) + step));
     charge(cost::bsr + cost::alu_w_ri + cost::addq_l_r + cost::dbra_loop);

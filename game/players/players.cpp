@@ -1,5 +1,5 @@
 // Least forms of the ships' and shots' tasks, the ship hit test and the item
-// popups.
+// popups, and the distance measure.
 #include "game/players/players.h"
 
 #include "game/draw/draw.h"
@@ -28,3 +28,16 @@ void draw_item(u32) {
   charge(cost::rts);
 }
 KV_US(draw_item);
+
+u16 approx_distance(u16 x, u16 y, u32 record) {
+  // The record's position words at +6 and +8, as a ship's.
+  const u16 rx = rd(ship_x, record);
+  const u16 ry = rd(ship_y, record);
+  const u16 dx = absolute_difference(rx, x);
+  const u16 dy = absolute_difference(ry, y);
+  charge(cost::move_w_dr * 2 + (cost::alu_w_rr + cost::bcc_taken) * 2 + cost::alu_w_rr + cost::bcc_taken);
+  const u16 larger = dx >= dy ? dx : dy;
+  const u16 smaller = dx >= dy ? dy : dx;
+  charge(cost::shift_w + cost::alu_w_rr + cost::rts);
+  return static_cast<u16>(larger + (smaller >> 1));
+}

@@ -99,14 +99,7 @@ Velocity move_in_direction(u32 speed, u32& direction, u32 record, Flags& flags) 
   }
   Velocity v = velocity_from_direction(static_cast<u16>(speed), direction);
   charge(cost::bsr);
-  u16 x = rd(body_x, record);
-  wr(body_x, record, static_cast<u16>(x + v.x));
-  charge(cost::alu_w_ri);
-  u16 y = rd(body_y, record);
-  u32 sum = u32{y} + v.y;
-  wr(body_y, record, static_cast<u16>(sum));
-  charge(cost::alu_w_ri);
-  flags.x = sum > 0xFFFF;
+  flags.x = add_velocity(record, v).x;
   charge(cost::rts);
   return v;
 }

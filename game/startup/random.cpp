@@ -3,9 +3,6 @@
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 
-namespace {
-
-// Steps the low byte of random_state; gives the new word and the step's carry.
 u16 step_random_state(bool& carry) {
   u16 word = rd(random_state);
   u8 low = static_cast<u8>(word);
@@ -15,6 +12,8 @@ u16 step_random_state(bool& carry) {
   charge(cost::addq_w_a);
   return word;
 }
+
+namespace {
 
 // A byte of a 256-byte table read through the bus, indexed by the signed word.
 RandomByte random_table_byte(u32 table) {

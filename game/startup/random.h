@@ -10,6 +10,9 @@ struct RandomByte {
   u16 value;
   Flags flags;
 };
+// Adds 1 to the low byte of random_state (the high byte stays) and gives the new
+// word; carry tells that the low byte wrapped from 255 to 0.
+u16 step_random_state(bool& carry);
 // Each steps the low byte of random_state, then reads its table by the new word.
 RandomByte random_byte_3c98();
 RandomByte random_byte_3daa();

@@ -28,7 +28,8 @@ constexpr u32 task_slot_address(u32 index) {
 
 inline constexpr RamWord running_task{0x100000};       // slot being run; 61 after a pass
 inline constexpr RamWord vblank_flag{0x100F44};        // high byte set by the vblank interrupt
-inline constexpr RamWord restart_jump_flag{0x100F46};  // set by the debug jump, cleared each frame
+// Set by the debug jump, cleared each frame (debug_stage_moved).
+inline constexpr RamWord restart_jump_flag{0x100F46};
 inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
 inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
 inline constexpr RamLong sprite_write_pointer{0x101206};
@@ -134,6 +135,10 @@ inline constexpr RamArray<u16, 6> next_scroll{0x1013A8};
 // Six layer scroll positions, then their six step accumulators (1/64 pixel).
 inline constexpr RamArray<u16, 12> scroll_steps{0x1013B4};
 inline constexpr u32 scroll_accumulators = 6;  // index of the first accumulator
+// This frame's scroll steps of the ground layer and of the second layer, the
+// x accumulators of layers 0 and 1.
+inline constexpr RamWord ground_scroll_step = scroll_steps[scroll_accumulators];
+inline constexpr RamWord second_scroll_step = scroll_steps[scroll_accumulators + 2];
 inline constexpr RamLong scroll_offset_table_ptr{0x1013CC};
 inline constexpr RamWord objects_frozen{0x1018AC};
 inline constexpr u32 settings_block_bytes = 12;
@@ -226,8 +231,6 @@ void print_hex_word(u16 word, u32 address);
 inline constexpr RamWord p1_saved_flags{0x100F48};  // ship flag words kept across a jump
 inline constexpr RamWord p2_saved_flags{0x100F4A};
 inline constexpr RamWord service_latch{0x101396};
-inline constexpr RamWord restart_point_copy{0x101A3C};
-inline constexpr RamWord restart_point{0x101A3E};
 inline constexpr RamWord p1_ship_type{0x1018A0};
 inline constexpr RamWord p2_ship_type{0x1018A2};
 inline constexpr RamArray<u32, 2> p1_ship_params{0x1019FA};
@@ -277,6 +280,10 @@ inline constexpr RamLong p1_best_score{0x10190E};
 inline constexpr RamLong p2_best_score{0x101912};
 inline constexpr u32 p1_chain = 0x10173A;  // HitChainRecord, 30 bytes
 inline constexpr u32 p2_chain = 0x101758;
+// The best chain of the game (p1_best_chain, p2_best_chain).
+inline constexpr Field<u16> chain_best{26};
+// Clears a chain record's timer and counts: words +8, +10, +24, +28, long +16.
+void clear_chain_words(u32 chain);
 inline constexpr RamWord score_display_enabled{0x101A84};
 inline constexpr RamWord p1_button_edges{0x10380E};  // high byte this frame, low byte new presses
 inline constexpr RamWord p2_button_edges{0x103810};

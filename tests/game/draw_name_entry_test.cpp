@@ -70,7 +70,7 @@ class NameEntry : public testing::Test {
     wr(game_mode, u16{8});
     wr(name_entry_screen_drawn, u16{0});
     wr(started_in_loop_2, u16{0});
-    wr(stage_loop, u16{0});
+    wr(loop, u16{0});
     wr(frame_count, u16{0});
     wr(fade_state, u16{0});
   }
@@ -402,7 +402,7 @@ TEST_F(NameEntry, AScoreThatDoesNotPlaceLeavesTheOtherEntryRunning) {
 
 TEST_F(NameEntry, InTheThirdLoopTheGameEndsThroughTheAttractStartAfterOneWaitedFrame) {
   finished_player(p1_ship, 2, 0x00100000, 2);
-  wr(stage_loop, u16{2});
+  wr(loop, u16{2});
   wr(score_display_enabled, u16{1});
   const u32 frame_ends = frame();
   EXPECT_EQ(frame_ends, 1u);

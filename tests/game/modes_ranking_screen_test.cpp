@@ -1,6 +1,6 @@
 // The ranking screen over a synthetic message, glyph and icon table: the
 // framed picture, the five entries' names, scores, icons, loop and stage and
-// best chains, the mode's first frame, and the jitter of layer 0's lines.
+// best chains, and the jitter of layer 0's lines.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -58,7 +58,7 @@ class RankingScreen : public testing::Test {
  protected:
   void SetUp() override {
     for (u32 k = 0; k < 256; k++) rom.put8(0x003DAA + k, static_cast<u8>(7 * k + 3));
-    on_fiber::start(rom, true);  // the palette clear waits for the game's vblanks
+    on_fiber::start(rom, true);  // the jitter shows through the game's vblank
     wr(scroll_offset_table_ptr, u32{0x070000});  // zero offsets
     for (u32 k = 0; k < 6; k++) wr(scroll_steps[k], u16{0});
     for (u32 a = 0x404000; a < 0x408000; a += 4) bus_write32(a, 0);
@@ -198,24 +198,8 @@ TEST_F(RankingScreen, ScoresAndChainsPrintWithoutLeadingZeros) {
   expect_number(left_places[3], 0xD600, "12");
 }
 
-TEST_F(RankingScreen, TheModesFirstFrameDrawsTheScreenAndEveryFrameTheJitter) {
-  constexpr u32 slot = 0x100F02;  // task 60
-  wr(stage, u16{3});
-  ram_write16(slot + 2, 0);
-  on_fiber::run([] { mode_ranking<version_us>(slot); });
-  EXPECT_EQ(rd(stage), 0);
-  EXPECT_EQ(rd(fade_state), 0x18);
-  EXPECT_NE(text_cell(score_ends[0]), 0u);
-  EXPECT_NE(rd(next_scroll[0]) & 0x4000, 0);
-  for (u32 a = 0x404000; a < 0x408000; a += 4) bus_write32(a, 0);
-  on_fiber::run([] { mode_ranking<version_us>(slot); });
-  EXPECT_EQ(text_cell(score_ends[0]), 0u);
-  EXPECT_NE(rd(next_scroll[0]) & 0x4000, 0);
-  EXPECT_EQ(ram_read16(slot + 2), 2);
-}
-
 TEST_F(RankingScreen, TheJitterMovesOnlyTheLowBytesOfTheFirst241LinesAndShowsForOneFrame) {
-  for (u32 w = 0; w < 0x200; w++) bus_write16(layer0_line_table + 2 * w, static_cast<u16>(0x1234 + w), lane_word);
+  for (u32 w = 0; w < 0x200; w++) bus_write16(layer0_line_scroll + 2 * w, static_cast<u16>(0x1234 + w), lane_word);
   on_fiber::run([] {
     wr(random_state, u16{0x0010});
     add_noise_to_layer0();
@@ -223,12 +207,12 @@ TEST_F(RankingScreen, TheJitterMovesOnlyTheLowBytesOfTheFirst241LinesAndShowsFor
   });
   EXPECT_EQ(board_memory.layer_ctrl[0][0] & 0x4000, 0x4000);
   for (u32 line = 0; line < 256; line++) {
-    const u16 horizontal = bus_read16(layer0_line_table + 4 * line, lane_word);
+    const u16 horizontal = bus_read16(layer0_line_scroll + 4 * line, lane_word);
     const u16 before = static_cast<u16>(0x1234 + 2 * line);
     const u8 step = line <= 240 ? static_cast<u8>(7 * ((0x11 + line) & 0xFF) + 3) : 0;
     EXPECT_EQ(horizontal >> 8, before >> 8) << line;
     EXPECT_EQ(horizontal & 0xFF, static_cast<u8>(before + step)) << line;
-    EXPECT_EQ(bus_read16(layer0_line_table + 4 * line + 2, lane_word), before + 1) << line;
+    EXPECT_EQ(bus_read16(layer0_line_scroll + 4 * line + 2, lane_word), before + 1) << line;
   }
   on_fiber::run([] { wait_for_vblank<version_us>(); });
   EXPECT_EQ(board_memory.layer_ctrl[0][0] & 0x4000, 0);

@@ -4,6 +4,7 @@
 
 #include "game/startup/random.h"
 #include "game/startup/startup.h"
+#include "support/game_rom.h"
 #include "support/on_fiber.h"
 
 namespace {
@@ -13,13 +14,6 @@ constexpr double pi = 3.14159265358979323846;
 u8 table_3c98(u32 i) { return static_cast<u8>(i * 7 + 3); }
 u8 table_3daa(u32 i) { return static_cast<u8>(0xF0 - i * 5); }
 u8 table_3ebe(u32 i) { return static_cast<u8>(i * 3 + 1); }
-i16 unit(double angle, bool sine) {
-  return static_cast<i16>(std::lround(64 * (sine ? std::sin(angle) : std::cos(angle))));
-}
-
-// The base direction of each octant code: the direction that the octant's
-// steps count from, so that the aims follow the board's geometry.
-constexpr u16 octant_base[8] = {16, 32, 16, 0, 48, 32, 48, 64};
 
 class RandomTest : public ::testing::Test {
  protected:
@@ -28,13 +22,7 @@ class RandomTest : public ::testing::Test {
     for (u32 i = 0; i < 256; i++) rom.put8(0x3C98 + i, table_3c98(i));
     for (u32 i = 0; i < 256; i++) rom.put8(0x3DAA + i, table_3daa(i));
     for (u32 i = 0; i < 128; i++) rom.put8(0x3EBE + i, table_3ebe(i));
-    // Octant 0's x and y parts for steps 0 to 8: 64 cos and 64 sin of the step's angle.
-    for (u32 k = 0; k <= 8; k++) {
-      double angle = k * 2 * pi / 64;
-      rom.put16(0x7448 + 4 * k, static_cast<u16>(unit(angle, false)));
-      rom.put16(0x744A + 4 * k, static_cast<u16>(unit(angle, true)));
-    }
-    for (u32 k = 0; k < 8; k++) rom.put16(0x753C + 2 * k, octant_base[k]);
+    game_rom::put_aim_tables(rom);
     on_fiber::start(rom);
   }
 };
@@ -82,8 +70,8 @@ TEST_F(RandomTest, VelocityFollowsTheDirectionAllRound) {
       u32 direction = 0xABCD0000u | d;
       Velocity v = velocity_from_direction(8, direction);
       double angle = d * 2 * pi / 64;
-      EXPECT_EQ(static_cast<i16>(v.x), unit(angle, false)) << "direction " << d;
-      EXPECT_EQ(static_cast<i16>(v.y), unit(angle, true)) << "direction " << d;
+      EXPECT_EQ(static_cast<i16>(v.x), game_rom::unit(angle, false)) << "direction " << d;
+      EXPECT_EQ(static_cast<i16>(v.y), game_rom::unit(angle, true)) << "direction " << d;
       EXPECT_EQ(direction, 0xABCD0000u | ((d >> 2) & 0x0E)) << "direction " << d;
     }
   });

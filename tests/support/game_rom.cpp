@@ -1,5 +1,6 @@
 #include "support/game_rom.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "game/startup/startup.h"
@@ -99,5 +100,20 @@ u32 text_cell(u32 address) {
 }
 
 u16 sprite_word(u32 address) { return board_memory.sprite_ram[(address - 0x500000) / 2]; }
+
+i16 unit(double angle, bool sine) {
+  return static_cast<i16>(std::lround(64 * (sine ? std::sin(angle) : std::cos(angle))));
+}
+
+void put_aim_tables(TestRom& rom) {
+  constexpr double pi = 3.14159265358979323846;
+  for (u32 k = 0; k <= 8; k++) {
+    const double angle = k * 2 * pi / 64;
+    rom.put16(0x7448 + 4 * k, static_cast<u16>(unit(angle, false)));
+    rom.put16(0x744A + 4 * k, static_cast<u16>(unit(angle, true)));
+  }
+  constexpr u16 octant_base[8] = {16, 32, 16, 0, 48, 32, 48, 64};
+  for (u32 k = 0; k < 8; k++) rom.put16(0x753C + 2 * k, octant_base[k]);
+}
 
 }  // namespace game_rom

@@ -61,11 +61,17 @@ void start(const TestRom& rom, bool game_vblank) {
   start(game_vblank);
 }
 
-u32 run(const std::function<void()>& fn) {
+void begin(const std::function<void()>& fn) {
   pending = fn;
   finished = false;
-  u32 frames = 0;
   m68k_run_frame();
+}
+
+bool done() { return finished; }
+
+u32 run(const std::function<void()>& fn) {
+  begin(fn);
+  u32 frames = 0;
   while (!finished) {
     m68k_run_frame();
     frames++;
