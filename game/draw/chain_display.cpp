@@ -220,16 +220,11 @@ void run_side(const ChainSide& side) {
   if (points_display(side)) step_timers(side.record);
 }
 
-void p1_small(u16 count) { draw_p1_chain_label_small(count); }
-void p1_large(u16 count) { draw_p1_chain_label_large(count); }
-void p2_small(u16 count) { draw_p2_chain_label_small(count); }
-void p2_large(u16 count) { draw_p2_chain_label_large(count); }
-
 constexpr ChainSide sides[2] = {
-    {p1_chain, p1_ship, p1_button_edges, 0x01, false, 0x0200, 0xFF80, &p1_small, &p1_large, 0x0100, 0x0380,
-     0x0A00},
-    {p2_chain, p2_ship, p2_button_edges, 0x02, true, 0x2C00, 0x2000, &p2_small, &p2_large, 0x2B00, 0x2D80,
-     0x3400},
+    {p1_chain, p1_ship, p1_button_edges, 0x01, false, 0x0200, 0xFF80, &draw_p1_chain_label_small,
+     &draw_p1_chain_label_large, 0x0100, 0x0380, 0x0A00},
+    {p2_chain, p2_ship, p2_button_edges, 0x02, true, 0x2C00, 0x2000, &draw_p2_chain_label_small,
+     &draw_p2_chain_label_large, 0x2B00, 0x2D80, 0x3400},
 };
 
 }  // namespace

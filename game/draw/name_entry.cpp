@@ -52,7 +52,8 @@ struct SidePlaces {
 };
 SidePlaces side_places(u32 record) {
   charge(cost::tst_w_d + cost::bcc_taken);
-  return rd(entry_side, record) == 0 ? SidePlaces{0x400870, 0x1100, 0x01} : SidePlaces{0x401670, 0x2D00, 0x08};
+  return rd(entry_side, record) == 0 ? SidePlaces{0x400870, 0x1100, 0x01}
+                                     : SidePlaces{0x401670, 0x2D00, 0x08};
 }
 
 u16 snap_x(u16 x) {

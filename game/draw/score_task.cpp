@@ -9,7 +9,7 @@
 namespace {
 
 constexpr u16 demo_play_flag = 0x0080;  // player_flags
-constexpr u16 name_entries = 0x0006;  // player_flags: player 1's bit 1, player 2's bit 2
+constexpr u16 name_entries = 0x0006;    // player_flags: player 1's bit 1, player 2's bit 2
 constexpr u16 players_out_bits = 0x0030;
 constexpr u16 shown_digit = 0x1330;
 constexpr u16 digit_font = 0x31C0;
@@ -186,9 +186,9 @@ void score_task(u32 slot) {
   charge(cost::bsr);
   hold_top_score();
   charge(cost::lea_a * 5 + cost::moveq + cost::bsr);
-  const u32 next = add_score_with_extend<V>(p1_score.address + 4, p1_point_counter.address,
-                                            p1_next_extend.address, p1_lives_word.address,
-                                            p1_extend_index.address, 5);
+  const u32 next =
+      add_score_with_extend<V>(p1_score.address + 4, p1_point_counter.address, p1_next_extend.address,
+                               p1_lives_word.address, p1_extend_index.address, 5);
   charge(cost::lea_a * 4 + cost::moveq + cost::bsr);
   add_score_with_extend<V>(p2_score.address + 4, next, p2_next_extend.address, p2_lives_word.address,
                            p2_extend_index.address, 6);

@@ -13,7 +13,7 @@ namespace {
 constexpr u32 ship_icons = 0x004332;  // a TileCell a ship type
 constexpr u32 plain = 0xD6000000u;    // attribute words in the high word
 constexpr u32 second_loop = 0xCC000000u;
-constexpr u32 entry_step = 0x18;      // from one entry's line to the next one's
+constexpr u32 entry_step = 0x18;  // from one entry's line to the next one's
 constexpr u16 hyphen = 0x36C;
 constexpr u16 letter_a = 0x394;
 constexpr u16 letter_l = 0x3AA;
@@ -26,7 +26,7 @@ struct FrameBlock {
 };
 // Top band, left edge, right edge, body, bottom band: all 300 cells of the screen.
 constexpr FrameBlock frame_blocks[5] = {
-    {0x03000472, 1, 12, 0x2000CC}, {0x0300044E, 17, 0, 0x20004C}, {0x03000460, 17, 0, 0x20074C},
+    {0x03000472, 1, 12, 0x2000CC},  {0x0300044E, 17, 0, 0x20004C}, {0x03000460, 17, 0, 0x20074C},
     {0x0200048C, 15, 12, 0x2000C4}, {0x0200055C, 1, 14, 0x200004},
 };
 

@@ -42,11 +42,15 @@ Timers timers(u32 r) {
   return Timers{rd(chain_timer, r), rd(display_timer, r), rd(count_display_timer, r), rd(count_animation, r)};
 }
 
-Sprite small_digit(u16 attribute, u16 d, u16 y) { return Sprite{attribute, static_cast<u16>(0x2736 + d), 0xFC, y, 0x0101}; }
+Sprite small_digit(u16 attribute, u16 d, u16 y) {
+  return Sprite{attribute, static_cast<u16>(0x2736 + d), 0xFC, y, 0x0101};
+}
 Sprite large_digit(u16 attribute, u16 d, u16 y) {
   return Sprite{attribute, static_cast<u16>(0x336B + 6 * d), 0xF0, y, 0x0302};
 }
-Sprite points_digit(u16 attribute, u16 d, u16 y) { return Sprite{attribute, static_cast<u16>(0x31C0 + d), 0x11C, y, 0x0101}; }
+Sprite points_digit(u16 attribute, u16 d, u16 y) {
+  return Sprite{attribute, static_cast<u16>(0x31C0 + d), 0x11C, y, 0x0101};
+}
 std::vector<Sprite> label_at(u16 attribute, u16 x, u16 y) {
   return {{attribute, label[0], x, y, 0x0101},
           {attribute, label[1], x, static_cast<u16>(y + 8), 0x0101},
@@ -105,7 +109,8 @@ TEST_F(ChainDisplay, ThePointsStateFlashesTheKillsPointsAndEndsWithItsTimer) {
     const u16 attribute = (n & 1) != 0 ? 0x1330 : 0x1730;
     EXPECT_EQ(s, (std::vector<Sprite>{points_digit(attribute, 5, 0x24), points_digit(attribute, 0, 0x2C),
                                       points_digit(attribute, 0, 0x34)}));
-    EXPECT_EQ(timers(p1_chain), (Timers{static_cast<u16>(n < 30 ? 30 - n : 0), static_cast<u16>(80 - n), 0, 0}));
+    EXPECT_EQ(timers(p1_chain),
+              (Timers{static_cast<u16>(n < 30 ? 30 - n : 0), static_cast<u16>(80 - n), 0, 0}));
     // The chain closes with its timer: its latest points and its bonus go.
     EXPECT_EQ(rd(last_kill_points, p1_chain), n < 30 ? 0x500u : 0u);
     EXPECT_EQ(rd(chain_bonus, p1_chain), n < 30 ? 0x300u : 0u);
@@ -147,19 +152,23 @@ TEST_P(ChainPoints, DrawTheLowSevenDigitsWithoutLeadingZeros) {
   std::vector<Sprite> expected;
   for (u32 k = 0; k < 7; k++) {
     if (c.codes[k] != 0)
-      expected.push_back(Sprite{0x1330, c.codes[k], 0x11C, static_cast<u16>((0x2B00 + 0x200 * k) >> 6), 0x0101});
+      expected.push_back(
+          Sprite{0x1330, c.codes[k], 0x11C, static_cast<u16>((0x2B00 + 0x200 * k) >> 6), 0x0101});
   }
   EXPECT_EQ(emitted(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ChainPoints,
-    testing::Values(PointsCase{"Plain500", 0x500, false, {0, 0, 0, 0, 0x31C5, 0x31C0, 0x31C0}},
-                    PointsCase{"Bonus500MarkerInPlaceFour", 0x500, true, {0, 0, 0, 0x31E3, 0x31C5, 0x31C0, 0x31C0}},
-                    PointsCase{"BonusOfSevenDigitsHasNoMarker", 0x1234567, true,
-                               {0x31C1, 0x31C2, 0x31C3, 0x31C4, 0x31C5, 0x31C6, 0x31C7}},
-                    PointsCase{"TheEighthDigitIsNeverDrawn", 0x10000020, true, {0, 0, 0, 0, 0x31E3, 0x31C2, 0x31C0}},
-                    PointsCase{"ZeroDrawsNothing", 0, false, {0, 0, 0, 0, 0, 0, 0}}),
+    testing::Values(
+        PointsCase{"Plain500", 0x500, false, {0, 0, 0, 0, 0x31C5, 0x31C0, 0x31C0}},
+        PointsCase{"Bonus500MarkerInPlaceFour", 0x500, true, {0, 0, 0, 0x31E3, 0x31C5, 0x31C0, 0x31C0}},
+        PointsCase{"BonusOfSevenDigitsHasNoMarker",
+                   0x1234567,
+                   true,
+                   {0x31C1, 0x31C2, 0x31C3, 0x31C4, 0x31C5, 0x31C6, 0x31C7}},
+        PointsCase{"TheEighthDigitIsNeverDrawn", 0x10000020, true, {0, 0, 0, 0, 0x31E3, 0x31C2, 0x31C0}},
+        PointsCase{"ZeroDrawsNothing", 0, false, {0, 0, 0, 0, 0, 0, 0}}),
     [](const testing::TestParamInfo<PointsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ChainDisplay, IdleOnlyTheCountTimerStepsWhetherOrNotTheLargeDisplayIsOn) {
@@ -182,7 +191,8 @@ TEST_F(ChainDisplay, IdleWithTheLargeDisplayOnShowsTheBestChainAndItsTag) {
   EXPECT_EQ(frame(), (std::vector<Sprite>{points_digit(0x1330, 1, 0x0E), points_digit(0x1330, 2, 0x16),
                                           points_digit(0x1330, 3, 0x1E), tag}));
   // On even frames the colour tells the best chain's size.
-  const std::pair<u16, u16> colours[] = {{123, 0x0330}, {75, 0x0230}, {50, 0x0230}, {49, 0x0130}, {1001, 0x0330}};
+  const std::pair<u16, u16> colours[] = {
+      {123, 0x0330}, {75, 0x0230}, {50, 0x0230}, {49, 0x0130}, {1001, 0x0330}};
   wr(frame_count, u16{2});
   for (const auto& [best, attribute] : colours) {
     wr(best_chain, p1_chain, best);
@@ -193,7 +203,8 @@ TEST_F(ChainDisplay, IdleWithTheLargeDisplayOnShowsTheBestChainAndItsTag) {
   wr(big_hit_flags, u8{2});
   wr(best_chain, p2_chain, u16{7});
   wr(frame_count, u16{1});
-  EXPECT_EQ(frame(), (std::vector<Sprite>{points_digit(0x1330, 7, 0xC6), {0x0B30, 0x30C4, 0x11B, 0xD0, 0x0102}}));
+  EXPECT_EQ(frame(),
+            (std::vector<Sprite>{points_digit(0x1330, 7, 0xC6), {0x0B30, 0x30C4, 0x11B, 0xD0, 0x0102}}));
 }
 
 // Counts and their forms: the digits and the label of each.
@@ -217,25 +228,29 @@ TEST_P(ChainCount, TheCountShowsSmallOrLargeWithItsLabel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, ChainCount,
-    testing::Values(
-        CountCase{"TwentyNineSmall", false, 29, 0,
-                  joined({small_digit(0x3D30, 2, 0x10), small_digit(0x3D30, 9, 0x18)}, label_at(0x3D30, 0xFC, 0x24))},
-        CountCase{"ThirtyLarge", false, 30, 0,
-                  joined({large_digit(0x3D30, 3, 0x14), large_digit(0x3D30, 0, 0x2A)}, label_at(0x3D30, 0xF8, 0x4A))},
-        CountCase{"TwelveWithTheLargeDisplayOn", false, 12, 1,
-                  joined(joined({large_digit(0x3D30, 1, 0x14), large_digit(0x3D30, 2, 0x2A)}, label_at(0x3D30, 0xF8, 0x4A)),
-                         {p1_tag})},
-        CountCase{"ThousandShowsNoDigit", false, 1000, 0, label_at(0x3530, 0xF8, 0x4A)},
-        CountCase{"ThousandAndFiveShowsTheFiveAlone", false, 1005, 0,
-                  joined({large_digit(0x3530, 5, 0x2A)}, label_at(0x3530, 0xF8, 0x4A))},
-        CountCase{"P2TwentyNineSmall", true, 29, 0,
-                  joined({small_digit(0x3D30, 2, 0xB8), small_digit(0x3D30, 9, 0xC0)}, label_at(0x3D30, 0xFC, 0xCC))},
-        CountCase{"P2HundredAndTwoLarge", true, 102, 0,
-                  joined({large_digit(0x3530, 1, 0x80), large_digit(0x3530, 0, 0x96), large_digit(0x3530, 2, 0xAC)},
-                         label_at(0x3530, 0xF8, 0xCC))},
-        CountCase{"P2TwelveNeedsItsOwnFlag", true, 12, 1,
-                  joined({p1_tag, small_digit(0x3D30, 1, 0xB8), small_digit(0x3D30, 2, 0xC0)},
-                         label_at(0x3D30, 0xFC, 0xCC))}),
+    testing::Values(CountCase{"TwentyNineSmall", false, 29, 0,
+                              joined({small_digit(0x3D30, 2, 0x10), small_digit(0x3D30, 9, 0x18)},
+                                     label_at(0x3D30, 0xFC, 0x24))},
+                    CountCase{"ThirtyLarge", false, 30, 0,
+                              joined({large_digit(0x3D30, 3, 0x14), large_digit(0x3D30, 0, 0x2A)},
+                                     label_at(0x3D30, 0xF8, 0x4A))},
+                    CountCase{"TwelveWithTheLargeDisplayOn", false, 12, 1,
+                              joined(joined({large_digit(0x3D30, 1, 0x14), large_digit(0x3D30, 2, 0x2A)},
+                                            label_at(0x3D30, 0xF8, 0x4A)),
+                                     {p1_tag})},
+                    CountCase{"ThousandShowsNoDigit", false, 1000, 0, label_at(0x3530, 0xF8, 0x4A)},
+                    CountCase{"ThousandAndFiveShowsTheFiveAlone", false, 1005, 0,
+                              joined({large_digit(0x3530, 5, 0x2A)}, label_at(0x3530, 0xF8, 0x4A))},
+                    CountCase{"P2TwentyNineSmall", true, 29, 0,
+                              joined({small_digit(0x3D30, 2, 0xB8), small_digit(0x3D30, 9, 0xC0)},
+                                     label_at(0x3D30, 0xFC, 0xCC))},
+                    CountCase{"P2HundredAndTwoLarge", true, 102, 0,
+                              joined({large_digit(0x3530, 1, 0x80), large_digit(0x3530, 0, 0x96),
+                                      large_digit(0x3530, 2, 0xAC)},
+                                     label_at(0x3530, 0xF8, 0xCC))},
+                    CountCase{"P2TwelveNeedsItsOwnFlag", true, 12, 1,
+                              joined({p1_tag, small_digit(0x3D30, 1, 0xB8), small_digit(0x3D30, 2, 0xC0)},
+                                     label_at(0x3D30, 0xFC, 0xCC))}),
     [](const testing::TestParamInfo<CountCase>& i) { return std::string(i.param.name); });
 
 // The chain colour rule by the BCD count, the highlight and the frame.
@@ -253,11 +268,12 @@ TEST_P(ChainColour, TheCountAndLabelTakeTheColourOfTheirThreshold) {
   for (const Sprite& s : frame()) EXPECT_EQ(s.attribute, c.attribute) << s;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Thresholds, ChainColour,
-    testing::Values(ColourCase{49, 0, 1, 0x3D30}, ColourCase{49, 0, 2, 0x0130}, ColourCase{50, 0, 1, 0x1F30},
-                    ColourCase{50, 0, 2, 0x0230}, ColourCase{99, 0, 1, 0x1F30}, ColourCase{100, 0, 1, 0x3530},
-                    ColourCase{100, 0, 2, 0x1930}, ColourCase{10, 1, 1, 0x0B30}, ColourCase{200, 30, 2, 0x1830}));
+INSTANTIATE_TEST_SUITE_P(Thresholds, ChainColour,
+                         testing::Values(ColourCase{49, 0, 1, 0x3D30}, ColourCase{49, 0, 2, 0x0130},
+                                         ColourCase{50, 0, 1, 0x1F30}, ColourCase{50, 0, 2, 0x0230},
+                                         ColourCase{99, 0, 1, 0x1F30}, ColourCase{100, 0, 1, 0x3530},
+                                         ColourCase{100, 0, 2, 0x1930}, ColourCase{10, 1, 1, 0x0B30},
+                                         ColourCase{200, 30, 2, 0x1830}));
 
 TEST_F(ChainDisplay, TheCountShows280FramesAndSlidesOutTwoPixelsAFrameFrom35Left) {
   counting(p1_chain, 12, 280);
@@ -365,16 +381,17 @@ TEST_F(FrameEnd, TheChainDisplaysThenAll24DigitsWithBlankOnesParked) {
   end_frame();
   const std::vector<Sprite> s = emitted();
   ASSERT_EQ(s.size(), 6u + 24u);
-  EXPECT_EQ(s[0].code, 0x2738);             // the count's tens
-  EXPECT_EQ(s[2].code, label[0]);           // its label
+  EXPECT_EQ(s[0].code, 0x2738);                    // the count's tens
+  EXPECT_EQ(s[2].code, label[0]);                  // its label
   EXPECT_EQ(s[5], points_digit(0x1330, 7, 0x34));  // the points
   for (u32 k = 0; k < 24; k++) {
     const u32 at = bank1 + 16 * (6 + k);
     if (k % 3 == 0) {
-      EXPECT_EQ(entry(at), (std::vector<u16>{0x5555, 0x5555, 0x02A0, 0x5555, 0x0101, 0x5555, 0x5555, 0x5555})) << k;
+      EXPECT_EQ(entry(at), (std::vector<u16>{0x5555, 0x5555, 0x02A0, 0x5555, 0x0101, 0x5555, 0x5555, 0x5555}))
+          << k;
     } else {
       EXPECT_EQ(entry(at), (std::vector<u16>{0x1330, static_cast<u16>(0x31C0 + k % 10), 0x128,
-                                            static_cast<u16>(8 + 8 * k), 0x0101, 0x5555, 0x5555, 0x5555}))
+                                             static_cast<u16>(8 + 8 * k), 0x0101, 0x5555, 0x5555, 0x5555}))
           << k;
     }
   }

@@ -64,7 +64,8 @@ class HudSprites : public testing::Test {
 };
 
 TEST_F(HudSprites, BetweenStepsOnlyTheCountdownMovesAndPlayer2sCodeIsReadAnew) {
-  EXPECT_EQ(animate(), (std::vector<Sprite>{row_place(0x4444, 0x08), row_place(p2_code(10), 0xA8), middle(0x322D)}));
+  EXPECT_EQ(animate(),
+            (std::vector<Sprite>{row_place(0x4444, 0x08), row_place(p2_code(10), 0xA8), middle(0x322D)}));
   EXPECT_EQ(rd(hud_anim_countdown), 4);
   EXPECT_EQ(rd(hud_anim_index), 10);
   EXPECT_EQ(rd(p2_hud_code), p2_code(10));
@@ -111,17 +112,19 @@ TEST_P(HudHold, TheRowRunsOnlyOutsideItsHolds) {
   EXPECT_EQ(rd(hud_anim_countdown), c.runs ? 4 : 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Holds, HudHold,
-    testing::Values(HoldCase{"Play", 0, 7, 0, true}, HoldCase{"StageStartHold", 1, 7, 0, false},
-                    HoldCase{"PressStartScreen", 0, 4, 0, false}, HoldCase{"ShipSelect", 0, 11, 0, false},
-                    HoldCase{"AttractCaption", 0, 13, attract_play, false},
-                    HoldCase{"DemoPlay", 0, 5, attract_play, true}),
-    [](const testing::TestParamInfo<HoldCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Holds, HudHold,
+                         testing::Values(HoldCase{"Play", 0, 7, 0, true},
+                                         HoldCase{"StageStartHold", 1, 7, 0, false},
+                                         HoldCase{"PressStartScreen", 0, 4, 0, false},
+                                         HoldCase{"ShipSelect", 0, 11, 0, false},
+                                         HoldCase{"AttractCaption", 0, 13, attract_play, false},
+                                         HoldCase{"DemoPlay", 0, 5, attract_play, true}),
+                         [](const testing::TestParamInfo<HoldCase>& i) { return std::string(i.param.name); });
 
 TEST_F(HudSprites, APlayerOutOfTheGameShowsItsStillPicture) {
   wr(player_flags, u16{0x0020});
-  EXPECT_EQ(animate(), (std::vector<Sprite>{row_place(0x4444, 0x08), row_place(0x3885, 0xA8), middle(0x322D)}));
+  EXPECT_EQ(animate(),
+            (std::vector<Sprite>{row_place(0x4444, 0x08), row_place(0x3885, 0xA8), middle(0x322D)}));
   wr(player_flags, u16{0x0010});
   EXPECT_EQ(animate()[0], row_place(0x323D, 0x08));
 }
@@ -136,7 +139,8 @@ TEST_F(HudSprites, TheBannerShowsEachGroupThreeFramesAndWrapsTo368) {
     const std::vector<Sprite> s = emitted();
     ASSERT_EQ(s.size(), 8u);
     for (u32 k = 0; k < 8; k++)
-      EXPECT_EQ(s[k], (Sprite{0x1730, static_cast<u16>(s[0].code + k), 0xB0, static_cast<u16>(0x38 + 16 * k), 0x0201}));
+      EXPECT_EQ(s[k], (Sprite{0x1730, static_cast<u16>(s[0].code + k), 0xB0, static_cast<u16>(0x38 + 16 * k),
+                              0x0201}));
     groups.push_back((s[0].code - 0x5000u) / 0x10);
   }
   EXPECT_EQ(groups, (std::vector<u32>{1, 0, 0, 0, 23}));

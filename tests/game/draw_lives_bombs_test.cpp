@@ -81,9 +81,15 @@ TEST_P(Lives, IconsForTheSpareShipsAndTheNextPlaceBlanked) {
     const u32 place = c.player2 ? 0x401C8C - 0x200 * k : 0x40008C + 0x200 * k;
     SCOPED_TRACE(k);
     switch (c.places[k]) {
-      case 'I': EXPECT_TRUE(picture_at(place, 2, icon)); break;
-      case '0': EXPECT_TRUE(filled_at(place, 2, 0)); break;
-      default: EXPECT_TRUE(filled_at(place, 2, untouched)); break;
+      case 'I':
+        EXPECT_TRUE(picture_at(place, 2, icon));
+        break;
+      case '0':
+        EXPECT_TRUE(filled_at(place, 2, 0));
+        break;
+      default:
+        EXPECT_TRUE(filled_at(place, 2, untouched));
+        break;
     }
   }
   // The other player's places keep their cells (its lives word is 8).
@@ -93,7 +99,8 @@ TEST_P(Lives, IconsForTheSpareShipsAndTheNextPlaceBlanked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Counts, Lives,
-    testing::Values(LivesCase{"P1None", false, {0}, "......."}, LivesCase{"P2NoneBlanksItsFirstPlace", true, {0}, "0......"},
+    testing::Values(LivesCase{"P1None", false, {0}, "......."},
+                    LivesCase{"P2NoneBlanksItsFirstPlace", true, {0}, "0......"},
                     LivesCase{"P1One", false, {1}, "0......"}, LivesCase{"P2One", true, {1}, "0......"},
                     LivesCase{"P1FourThenThree", false, {4, 3}, "II00..."},
                     LivesCase{"P2FourThenThree", true, {4, 3}, "II00..."},
@@ -129,17 +136,20 @@ TEST_P(Bombs, BombsThenEmptySlotsUpToTheStocksSlotsOverTheSevenFrames) {
   }
   const u32 label = c.player2 ? 0x400F08 : 0x400E08;
   const u16 first = c.player2 ? 0x721 : 0x71E;
-  for (u32 k = 0; k < 3; k++) EXPECT_EQ(text_cell(label - 4 * k), cell_of(0xFD00, static_cast<u16>(first + k)));
+  for (u32 k = 0; k < 3; k++)
+    EXPECT_EQ(text_cell(label - 4 * k), cell_of(0xFD00, static_cast<u16>(first + k)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stocks, Bombs,
-    testing::Values(BombCase{"ThreeOfThree", false, 3, 3, "BBBFFFF"}, BombCase{"NoneOfSeven", false, 0, 7, "EEEEEEE"},
-                    BombCase{"TwoOfFive", false, 2, 5, "BBEEEFF"}, BombCase{"SevenOfSeven", false, 7, 7, "BBBBBBB"},
-                    BombCase{"MoreBombsThanSlots", false, 4, 2, "BBBBFFF"}, BombCase{"NoneOfNone", false, 0, 0, "FFFFFFF"},
-                    BombCase{"P2TwoOfFourFromItsOuterEdge", true, 2, 4, "BBEEFFF"},
-                    BombCase{"P2SevenOfSeven", true, 7, 7, "BBBBBBB"}),
-    [](const testing::TestParamInfo<BombCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stocks, Bombs,
+                         testing::Values(BombCase{"ThreeOfThree", false, 3, 3, "BBBFFFF"},
+                                         BombCase{"NoneOfSeven", false, 0, 7, "EEEEEEE"},
+                                         BombCase{"TwoOfFive", false, 2, 5, "BBEEEFF"},
+                                         BombCase{"SevenOfSeven", false, 7, 7, "BBBBBBB"},
+                                         BombCase{"MoreBombsThanSlots", false, 4, 2, "BBBBFFF"},
+                                         BombCase{"NoneOfNone", false, 0, 0, "FFFFFFF"},
+                                         BombCase{"P2TwoOfFourFromItsOuterEdge", true, 2, 4, "BBEEFFF"},
+                                         BombCase{"P2SevenOfSeven", true, 7, 7, "BBBBBBB"}),
+                         [](const testing::TestParamInfo<BombCase>& i) { return std::string(i.param.name); });
 
 // The label's second form at maximum power or on an odd power level.
 struct LabelCase {

@@ -35,7 +35,7 @@ constexpr u16 letter(u32 index) { return static_cast<u16>(0x300 + index); }
 constexpr u16 label_code(u32 place, u32 k) { return static_cast<u16>(0x500 + 0x10 * place + 2 * k); }
 // The title: 13 characters with two gaps.
 constexpr u16 title[15] = {0x700, 0x704, 0x8000, 0x708, 0x70C, 0x710, 0x8000, 0x714,
-                           0x718, 0x71C, 0x720, 0x724, 0x728, 0x72C, 0x730};
+                           0x718, 0x71C, 0x720,  0x724, 0x728, 0x72C, 0x730};
 
 struct EntryRom : GameRom {
   EntryRom() {
@@ -127,9 +127,12 @@ TEST_F(NameEntry, TheFirstFrameEntersTheScoreAndDrawsTheScreen) {
   EXPECT_EQ(rd(ranking_names[9]), 0x3006);
   EXPECT_EQ(rd(ranking_names[12]), 0x3009);
   EXPECT_EQ(rd(name_address, p1_ship), ranking_names[6].address);
-  const u16 expected_columns[4][5] = {
-      {0x10, 0x11, 2, 0x12, 0x13}, {0x20, 0x21, 3, 0x22, 0x23}, {0x30, 0x31, 1, 0x32, 0x33}, {0x40, 0x41, 77, 0x42, 0x43}};
-  const RamArray<u16, 5> columns[4] = {ranking_loop_marks, ranking_stages, ranking_ship_types, ranking_best_chains};
+  const u16 expected_columns[4][5] = {{0x10, 0x11, 2, 0x12, 0x13},
+                                      {0x20, 0x21, 3, 0x22, 0x23},
+                                      {0x30, 0x31, 1, 0x32, 0x33},
+                                      {0x40, 0x41, 77, 0x42, 0x43}};
+  const RamArray<u16, 5> columns[4] = {ranking_loop_marks, ranking_stages, ranking_ship_types,
+                                       ranking_best_chains};
   for (u32 c = 0; c < 4; c++)
     for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(columns[c][k]), expected_columns[c][k]) << c << " " << k;
   // The place label, the grid, the title and the picture.
@@ -180,7 +183,8 @@ TEST_F(NameEntry, TheCursorAndPreviewComeAfter127FramesAndFlickerOnOddFrames) {
   EXPECT_TRUE(emitted().empty());
   EXPECT_EQ(text_cell(0x400870), cell_of(0xCD00, grid_tile(0)));
   frame();
-  EXPECT_EQ(emitted(), (std::vector<Sprite>{{0x3F30, 0x381F, 0xB0, 0x14, 0x0101}, {0x3F30, 0x381F, 0xD8, 0x3C, 0x0101}}));
+  EXPECT_EQ(emitted(), (std::vector<Sprite>{{0x3F30, 0x381F, 0xB0, 0x14, 0x0101},
+                                            {0x3F30, 0x381F, 0xD8, 0x3C, 0x0101}}));
 }
 
 // Buttons held frame after frame from the first grid point, and where the
@@ -208,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GlideCase{"ThreeFramesThenReleasedGoesBack", {down, down, down, 0}, 0x2A00, 0x0600},
                     GlideCase{"HalfWayGoesUp", {down, down, down, down, 0}, 0x2A00, 0x0600},
                     GlideCase{"PastHalfWayGoesOn", {down, down, down, down, down, 0}, 0x2200, 0x0600},
-                    GlideCase{"RightHalfWayGoesToTheLargerY", {right, right, right, right, 0}, 0x2A00, 0x0E00},
+                    GlideCase{
+                        "RightHalfWayGoesToTheLargerY", {right, right, right, right, 0}, 0x2A00, 0x0E00},
                     GlideCase{"UpAndLeftStopAtTheEdges", {up | left, up | left}, 0x2A00, 0x0600},
                     GlideCase{"Diagonal", {down | right, down | right}, 0x2800, 0x0800},
                     GlideCase{"TheAxisNotHeldSnaps", {right, right, down}, 0x2900, 0x0600},
@@ -291,12 +296,13 @@ TEST_P(NameEntryStart, StartFinishesTheName) {
   EXPECT_EQ(rd(end_countdown, p1_ship), 0xC0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Letters, NameEntryStart,
-    testing::Values(StartCase{"NoLetter", 0, {0x394, 0x396, 0x3BC}},
-                    StartCase{"OneLetter", 1, {letter(0), letter(7), space}},
-                    StartCase{"TwoLetters", 2, {letter(0), letter(0), letter(7)}}),
-    [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Letters, NameEntryStart,
+                         testing::Values(StartCase{"NoLetter", 0, {0x394, 0x396, 0x3BC}},
+                                         StartCase{"OneLetter", 1, {letter(0), letter(7), space}},
+                                         StartCase{"TwoLetters", 2, {letter(0), letter(0), letter(7)}}),
+                         [](const testing::TestParamInfo<StartCase>& i) {
+                           return std::string(i.param.name);
+                         });
 
 TEST_F(NameEntry, TheEndMarkFillsTheRestWithSpaces) {
   finished_player(p1_ship, 2, 0x00650000, 2);
@@ -454,8 +460,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<InsertCase>& i) { return std::string(i.param.name); });
 
 TEST_F(NameEntry, SnapToGridMovesAWholePixelPlaceToTheNearestPointHalfWayUp) {
-  const u16 cases[][4] = {{0x2A00, 0x0600, 0x2A00, 0x0600}, {0x1600, 0x0A00, 0x1A00, 0x0E00},
-                          {0x1640, 0x09C0, 0x1A00, 0x0600}, {0x15C0, 0x0A40, 0x1200, 0x0E00}};
+  const u16 cases[][4] = {{0x2A00, 0x0600, 0x2A00, 0x0600},
+                          {0x1600, 0x0A00, 0x1A00, 0x0E00},
+                          {0x1640, 0x09C0, 0x1A00, 0x0600},
+                          {0x15C0, 0x0A40, 0x1200, 0x0E00}};
   for (const auto& c : cases) {
     wr(cursor_x, p1_ship, c[0]);
     wr(cursor_y, p1_ship, c[1]);

@@ -259,14 +259,14 @@ TEST_P(ScoreCounters, AreAddedOnlyInPlayAndDemoPlay) {
   EXPECT_EQ(rd(p2_score), c.added ? 0x300u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, ScoreCounters,
-    testing::Values(KeepCase{"Play", 7, 0, 0, true}, KeepCase{"NameEntry", 7, 0, 0x0002, false},
-                    KeepCase{"PressStartScreen", 4, 0, 0, false},
-                    KeepCase{"AttractWithoutDemoPlay", 5, attract_play, 0, false},
-                    KeepCase{"AttractCaption", 13, attract_play, 0x0080, false},
-                    KeepCase{"DemoPlay", 5, attract_play, 0x0080, true}),
-    [](const testing::TestParamInfo<KeepCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, ScoreCounters,
+                         testing::Values(KeepCase{"Play", 7, 0, 0, true},
+                                         KeepCase{"NameEntry", 7, 0, 0x0002, false},
+                                         KeepCase{"PressStartScreen", 4, 0, 0, false},
+                                         KeepCase{"AttractWithoutDemoPlay", 5, attract_play, 0, false},
+                                         KeepCase{"AttractCaption", 13, attract_play, 0x0080, false},
+                                         KeepCase{"DemoPlay", 5, attract_play, 0x0080, true}),
+                         [](const testing::TestParamInfo<KeepCase>& i) { return std::string(i.param.name); });
 
 // top_score_held by who is in the game.
 struct HeldCase {
@@ -290,9 +290,10 @@ TEST_P(TopScoreHeld, FollowsTheBestScoreOfThePlayersInTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(Players, TopScoreHeld,
                          testing::Values(HeldCase{0, 0x00800000, 0, 1}, HeldCase{0, 0, 0x00900000, 1},
-                                         HeldCase{0, 0x00700000, 0x00799999, 0}, HeldCase{0x20, 0x00800000, 0, 1},
-                                         HeldCase{0x20, 0, 0x00900000, 0}, HeldCase{0x10, 0x00900000, 0, 0},
-                                         HeldCase{0x10, 0, 0x00800000, 1}, HeldCase{0x30, 0x00900000, 0, 7}));
+                                         HeldCase{0, 0x00700000, 0x00799999, 0},
+                                         HeldCase{0x20, 0x00800000, 0, 1}, HeldCase{0x20, 0, 0x00900000, 0},
+                                         HeldCase{0x10, 0x00900000, 0, 0}, HeldCase{0x10, 0, 0x00800000, 1},
+                                         HeldCase{0x30, 0x00900000, 0, 7}));
 
 TEST_F(ScoreTask, WithNobodyInTheGameTheMiddlePlaceShowsItsStillPicture) {
   wr(player_flags, u16{0x30});
@@ -327,12 +328,12 @@ TEST_P(ScoreDigits, LeadingZerosAreBlankButTheLastDigitAndThePositionsStay) {
   for (u32 k = 0; k < 8; k++) EXPECT_EQ(ram_read32(list + 8 * k + 4), 0x01280000 + k);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scores, ScoreDigits,
-    testing::Values(DigitsCase{0, {0, 0, 0, 0, 0, 0, 0, 0x133031C0}},
-                    DigitsCase{0x10, {0, 0, 0, 0, 0, 0, 0x133031C1, 0x133031C0}},
-                    DigitsCase{0x01020300, {0, 0x133031C1, 0x133031C0, 0x133031C2, 0x133031C0, 0x133031C3,
-                                            0x133031C0, 0x133031C0}},
-                    DigitsCase{0x99999999, std::vector<u32>(8, 0x133031C9)}));
+INSTANTIATE_TEST_SUITE_P(Scores, ScoreDigits,
+                         testing::Values(DigitsCase{0, {0, 0, 0, 0, 0, 0, 0, 0x133031C0}},
+                                         DigitsCase{0x10, {0, 0, 0, 0, 0, 0, 0x133031C1, 0x133031C0}},
+                                         DigitsCase{0x01020300,
+                                                    {0, 0x133031C1, 0x133031C0, 0x133031C2, 0x133031C0,
+                                                     0x133031C3, 0x133031C0, 0x133031C0}},
+                                         DigitsCase{0x99999999, std::vector<u32>(8, 0x133031C9)}));
 
 }  // namespace

@@ -58,7 +58,7 @@ class RankingScreen : public testing::Test {
  protected:
   void SetUp() override {
     for (u32 k = 0; k < 256; k++) rom.put8(0x003DAA + k, static_cast<u8>(7 * k + 3));
-    on_fiber::start(rom, true);  // the jitter shows through the game's vblank
+    on_fiber::start(rom, true);                  // the jitter shows through the game's vblank
     wr(scroll_offset_table_ptr, u32{0x070000});  // zero offsets
     for (u32 k = 0; k < 6; k++) wr(scroll_steps[k], u16{0});
     for (u32 a = 0x404000; a < 0x408000; a += 4) bus_write32(a, 0);
@@ -131,7 +131,8 @@ TEST_F(RankingScreen, AnEntryWithoutANameShowsTheBlankPictureAndTheNextNamesFoll
   draw();
   for (u32 k = 0; k < 5; k++) {
     EXPECT_EQ(text_cell(name_places[1] + 0x100 * k), cell_of(0xD600, static_cast<u16>(0x3D2 + k)));
-    EXPECT_EQ(text_cell(line_below(name_places[1]) + 0x100 * k), cell_of(0xD600, static_cast<u16>(0x3D7 + k)));
+    EXPECT_EQ(text_cell(line_below(name_places[1]) + 0x100 * k),
+              cell_of(0xD600, static_cast<u16>(0x3D7 + k)));
   }
   for (u32 e : {2u, 3u, 4u}) {
     for (u32 l = 0; l < 3; l++) expect_large(name_places[e] + 0x200 * l, 0xD600, name_letter(3 * e + l));
@@ -145,10 +146,10 @@ struct LoopMarkCase {
   u16 mark;
   u16 stage;
   u16 left_attribute;
-  u16 left;                   // 0: nothing
+  u16 left;  // 0: nothing
   u16 right_attribute;
   u16 right;
-  u16 far_right;              // right place + 0x100; 0: nothing
+  u16 far_right;  // right place + 0x100; 0: nothing
 };
 
 class RankingLoopMarks : public RankingScreen, public testing::WithParamInterface<LoopMarkCase> {};
@@ -175,15 +176,14 @@ TEST_P(RankingLoopMarks, PrintTheStageTheLoopOrTheCompletedMark) {
 
 INSTANTIATE_TEST_SUITE_P(
     Marks, RankingLoopMarks,
-    testing::Values(
-        LoopMarkCase{"FirstLoop", 1, 4, 0, 0, 0xD600, digit_tile('4'), 0},
-        LoopMarkCase{"ZeroMarkStageZero", 0, 0, 0, 0, 0xD600, digit_tile('1'), 0},
-        LoopMarkCase{"BegunInTheSecondLoop", 3, 2, 0, 0, 0xCC00, digit_tile('2'), 0},
-        LoopMarkCase{"SecondLoop", 2, 3, 0xD600, digit_tile('2'), 0xD600, 0x36C, digit_tile('3')},
-        LoopMarkCase{"SecondLoopStageZeroPrintsZero", 2, 0, 0xD600, digit_tile('2'), 0xD600, 0x36C,
-                     digit_tile('0')},
-        LoopMarkCase{"Completed", 0xFE, 5, 0xD600, 0x394, 0xD600, 0x3AA, 0x3AA},
-        LoopMarkCase{"CompletedFromTheSecondLoop", 0xFF, 0, 0xCC00, 0x394, 0xCC00, 0x3AA, 0x3AA}),
+    testing::Values(LoopMarkCase{"FirstLoop", 1, 4, 0, 0, 0xD600, digit_tile('4'), 0},
+                    LoopMarkCase{"ZeroMarkStageZero", 0, 0, 0, 0, 0xD600, digit_tile('1'), 0},
+                    LoopMarkCase{"BegunInTheSecondLoop", 3, 2, 0, 0, 0xCC00, digit_tile('2'), 0},
+                    LoopMarkCase{"SecondLoop", 2, 3, 0xD600, digit_tile('2'), 0xD600, 0x36C, digit_tile('3')},
+                    LoopMarkCase{"SecondLoopStageZeroPrintsZero", 2, 0, 0xD600, digit_tile('2'), 0xD600,
+                                 0x36C, digit_tile('0')},
+                    LoopMarkCase{"Completed", 0xFE, 5, 0xD600, 0x394, 0xD600, 0x3AA, 0x3AA},
+                    LoopMarkCase{"CompletedFromTheSecondLoop", 0xFF, 0, 0xCC00, 0x394, 0xCC00, 0x3AA, 0x3AA}),
     [](const testing::TestParamInfo<LoopMarkCase>& i) { return std::string(i.param.name); });
 
 TEST_F(RankingScreen, ScoresAndChainsPrintWithoutLeadingZeros) {
@@ -199,7 +199,8 @@ TEST_F(RankingScreen, ScoresAndChainsPrintWithoutLeadingZeros) {
 }
 
 TEST_F(RankingScreen, TheJitterMovesOnlyTheLowBytesOfTheFirst241LinesAndShowsForOneFrame) {
-  for (u32 w = 0; w < 0x200; w++) bus_write16(layer0_line_scroll + 2 * w, static_cast<u16>(0x1234 + w), lane_word);
+  for (u32 w = 0; w < 0x200; w++)
+    bus_write16(layer0_line_scroll + 2 * w, static_cast<u16>(0x1234 + w), lane_word);
   on_fiber::run([] {
     wr(random_state, u16{0x0010});
     add_noise_to_layer0();
