@@ -168,3 +168,93 @@ void add_noise_to_layer0();
 // Ends a game at once and starts the attract cycle (game mode 0).
 template <int V>
 void end_game_to_attract();
+
+// ---- Services of the players' sides -------------------------------------------------
+
+// Clears the suspend bit of the slots of the task group that begins at index
+// (resume_tasks).
+template <int V>
+void resume_task_range(u16 index);
+// The cycle count of a DIVU of the dividend by the divisor's low word.
+u32 divu_cycles(u32 dividend, u32 divisor);
+
+// ---- Join and continue helpers ------------------------------------------------------
+
+// Play goes on: objects unfrozen and the play tasks resumed.
+template <int V>
+void resume_play();
+// The same in a game mode; the flags value shifted left by 4 is ORed into
+// player_flags, the slot's word +4 cleared and the top score shown.
+template <int V>
+void resume_play_in_mode(u32 slot, u16 mode, u16 flags);
+// True while a waiting side must hold: the ships' entry pending, the last
+// stage's boss beaten, or a stage clear requested or running.
+bool player_entry_on_hold();
+void clear_credits_right();        // clear_text_block_400910
+void clear_text_block_400868();    // clear_text_row_400868
+template <int V>
+void init_p1_extend();             // set_p1_extend_score
+template <int V>
+void init_p2_extend();             // set_p2_extend_score
+// The address is only walked through a block of 7 x 2 cells.
+void print_title_messages(u32 address);
+// Steps the address through a block (counts less one) without writing; gives
+// the address after the last cell.
+u32 walk_tile_block(u16 cells, u16 runs, u32 start);
+// Zero from player_flags up to the first palette buffer.
+void clear_game_variables();
+// Both 16x16 maps, the text layer's play area and the scroll values.
+void clear_picture_layers();
+
+// ---- Ship select ------------------------------------------------------------------
+
+// SelectEntry: 32 bytes, a body entry's draw words (+2..+14) and words of the
+// screen's own; 32 of them. Player 2's entry of a role is player 1's + 14.
+inline constexpr RamRecords select_entries{0x106294, 32, 32};
+// High byte of entries 0 and 4: the side's flags (p1_select_flags,
+// p2_select_flags): bit 0 set up, bit 1 set-up begun, bit 2 not-in-game
+// prompt begun. Word +0 of the first entry of a re-select: bit 15 set up.
+inline constexpr Field<u8> select_side_flags{0};
+inline constexpr Field<u16> select_mark{0};
+inline constexpr Field<u16> select_countdown{16};  // the after-choice animation's
+inline constexpr Field<u16> select_saved_code{30};  // the code loaded at set-up
+// The screen's state in the tails of entries 0-3 (ship_select_state, cleared
+// as 28 longs when the screen ends).
+inline constexpr RamArea ship_select_state{select_entries.address, 0x70};
+inline constexpr RamByte p1_ship_chosen{0x1062AA};
+inline constexpr RamByte p2_ship_chosen{0x1062AB};
+// After the choice: 0 while the closing animation runs, then 30 counted down,
+// then -1.
+inline constexpr RamWord p1_launch_delay{0x1062AC};
+inline constexpr RamWord p2_launch_delay{0x1062AE};
+inline constexpr RamWord select_leave_count{0x1062B0};  // select_leave_countdown
+inline constexpr RamWord p1_select_cursor{0x1062C4};    // 0-2; 3 until the side is set up
+inline constexpr RamWord p1_select_timer{0x1062C6};     // frames left, 1320 at the start
+inline constexpr RamWord p2_select_cursor{0x1062C8};
+inline constexpr RamWord p2_select_timer{0x1062CA};
+inline constexpr RamWord select_word_1062e8{0x1062E8};  // cleared with players_choosing
+inline constexpr RamWord players_choosing{0x1062EA};    // sides set up and not yet done
+inline constexpr RamWord p2_join_prompt{0x1062EC};      // sprite codes; 0 none
+inline constexpr RamWord p2_credit_digit{0x1062EE};
+inline constexpr RamWord p1_join_prompt{0x1062F0};
+inline constexpr RamWord p1_credit_digit{0x1062F2};
+// The ship routine's new presses for the cursor: bit 0 up, bit 1 down
+// (p1_cursor_request, p2_cursor_request).
+inline constexpr RamByte p1_select_moves{0x106304};
+inline constexpr RamByte p2_select_moves{0x106305};
+// Calls in a row that saw the second-loop command.
+inline constexpr RamWord second_loop_command_count{0x10190A};
+
+// One frame of the screen, given the game-mode task's slot; true on the call
+// at which its leave ends.
+template <int V>
+bool ship_select_screen(u32 slot);
+void update_p1_select_panel();
+void update_p2_select_panel();
+template <int V>
+void check_second_loop_command();
+// The second-loop command: the inputs each player holds (active high, bits
+// 0-7 of the port word), and no other of their eight.
+inline constexpr u16 second_loop_p1_inputs = 0x0024;  // left and bomb
+inline constexpr u16 second_loop_p2_inputs = 0x0028;  // right and bomb
+inline constexpr u16 second_loop_calls = 840;
