@@ -258,3 +258,21 @@ void check_second_loop_command();
 inline constexpr u16 second_loop_p1_inputs = 0x0024;  // left and bomb
 inline constexpr u16 second_loop_p2_inputs = 0x0028;  // right and bomb
 inline constexpr u16 second_loop_calls = 840;
+
+// ---- Ship re-select of a continue ---------------------------------------------------
+
+// Player 2's cursor and time on the re-select (player 1 uses p1_select_cursor
+// and p1_select_timer).
+inline constexpr RamWord p2_reselect_cursor{0x106348};
+inline constexpr RamWord p2_reselect_timer{0x10634A};
+
+// One frame of the player's choice; false on the call that ends it (the
+// player's ship type then holds the choice).
+template <int V>
+bool reselect_p1_ship(u32 slot);
+template <int V>
+bool reselect_p2_ship(u32 slot);
+// Four entries from the first: word +0 the flags long's high word, the
+// attribute and position from the tables, codes first + 0x14 i, size 0x0202,
+// offsets -16 pixels; written through the bus.
+void set_ship_choice_entry(u32 flags, u32 positions, u32 attributes, u32 first, u16 first_code);
