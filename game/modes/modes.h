@@ -276,3 +276,41 @@ bool reselect_p2_ship(u32 slot);
 // attribute and position from the tables, codes first + 0x14 i, size 0x0202,
 // offsets -16 pixels; written through the bus.
 void set_ship_choice_entry(u32 flags, u32 positions, u32 attributes, u32 first, u16 first_code);
+
+// ---- Service menu helpers and the test mode screens -----------------------------------
+
+// Picks the setting texts' set of the coin settings: the word of the ROM table
+// at 0xCD24 it indexes (0x0010: the second set). Nothing writes it.
+inline constexpr RamWord option_set_index{0x101224};
+// The sound test's record: +0 the command (0 none, bit 15 stop every sound,
+// else the number to play in the low byte), +2 the number chosen 0-0x70,
+// +4 the last button word, +6 the hold-off, +8 bit 7 the buttons changed,
+// +10 bit 15 the automatic run is on (+11 its number), +12 its timer.
+inline constexpr RamArea sound_test_record{0x1013D2, 14};  // sound_test_state
+inline constexpr RamWord sound_test_command{sound_test_record.address};
+inline constexpr RamWord sound_test_number{sound_test_record.address + 2};
+inline constexpr RamWord sound_test_auto_word{sound_test_record.address + 10};
+
+// Prints message id + (value & 1) (+ (value & 3)); gives the next setting's id.
+u32 print_setting_choice2(u32 id, u32 value);
+u32 print_setting_choice4(u32 id, u32 value);
+// The coin settings' texts: id + (value & 3) or, with the table word 0x0010,
+// id + 4 + (value & 3); gives id + 8.
+u32 test_menu_print_option(u32 id, u32 value);
+// count + 1 marks for the bits of the value from the table's {offset, bit}
+// entries; gives the address after the last entry used.
+u32 draw_input_test_marks(u16 count, u32 value, u32 table);
+// The sound test's steps; the status display gives the record's address.
+u32 sound_test_show_status();
+template <int V>
+void sound_test_auto_play(u32 record);
+void sound_test_step(u32 record);
+void sound_test_show_labels(u32 record);
+
+// The screens: each runs its own frame loop and ends in a reset.
+template <int V>
+[[noreturn]] void input_test_screen();
+template <int V>
+[[noreturn]] void settings_screen();
+template <int V>
+[[noreturn]] void sound_test_screen();
