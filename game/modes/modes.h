@@ -314,3 +314,31 @@ template <int V>
 [[noreturn]] void settings_screen();
 template <int V>
 [[noreturn]] void sound_test_screen();
+
+// ---- Developers' debug features and the colour editor ----------------------------------
+
+// Player 2's stick directions collected between two checks of the viewer switch.
+inline constexpr RamWord viewer_toggle_dirs{0x1018E4};
+// ColourEditorState, 0x1018BC-0x1018CF.
+inline constexpr RamByte editor_ready{0x1018BD};           // bit 7: set up and drawn
+inline constexpr RamWord editor_palette{0x1018BE};         // colour_editor_palette, 0-255
+inline constexpr RamWord editor_buttons{0x1018C0};         // player 2's, as last seen
+inline constexpr RamWord editor_prev_buttons{0x1018C2};    // before their last change
+inline constexpr RamWord editor_colour_index{0x1018C4};    // colour_editor_index, 1-15
+inline constexpr RamWord editor_colour_value{0x1018C6};    // colour_editor_value
+inline constexpr RamWord editor_component{0x1018C8};       // colour_editor_component, 0-2
+inline constexpr RamWord editor_hold_count{0x1018CA};      // 0-40
+inline constexpr RamWord editor_spare{0x1018CC};           // always 0
+inline constexpr RamWord debug_object_type{0x1018CE};      // the spawner's type; 1-5 the skip's area
+
+// The colour editor: the colour under the cursor from palette RAM (load) or
+// from the ROM's default image (pick), written with the swatch palette 127 and
+// printed (draw_row), every colour of the palette printed (draw_values, which
+// leaves the index at 1), the blinking cursor.
+void colour_editor_load();
+void colour_editor_pick();
+void colour_editor_store(u16 palette);
+void colour_editor_draw_row();
+void colour_editor_draw_values();
+void colour_editor_print_colour(u16 colour, u32 a1);
+void colour_editor_draw_cursor();
