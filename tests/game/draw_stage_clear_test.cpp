@@ -178,11 +178,13 @@ TEST_F(StageClear, PhaseFramesOfTheCaptionTheRestoreAndTheSlide) {
   frames(127);  // 271
   EXPECT_EQ(ram_read16(0x108C10), 0);
   EXPECT_EQ(rd(ship_shield, p1_ship), 1);
+  wr(ship_laser_on, p1_ship, u8{1});
   frame();  // 272
   EXPECT_EQ(ram_read16(0x108C10), 0x1111);
   EXPECT_EQ(ram_read16(0x108C2E), 0x1110);
   EXPECT_EQ(rd(ship_shield, p1_ship), 0);
   EXPECT_EQ(rd(ship_shield, p2_ship), 0);
+  EXPECT_EQ(rd(ship_laser_on, p1_ship), 1);  // the shield's byte only, not its word
   EXPECT_TRUE(emitted().empty());
 
   frames(27);  // 299: group A's back run ends
@@ -492,6 +494,7 @@ TEST_P(StrayTotals, StageMinusOneAndARemainderEndTheSequence) {
     });
   }
   EXPECT_EQ(sound_requests::filed(4), 1);  // stage 0's music
+  EXPECT_EQ(text_cell(0x400C78), 0xC1000800u);  // and its area number
   u32 n = 0;
   while ((ram_read16(slot) & task_in_use) != 0 && n++ < 4000) {
     draw_fixture::new_frame();
