@@ -15,6 +15,10 @@ inline constexpr RamWord stage_map_offset{0x108864};
 // byte's bit 1 is set at a mark of the entry's moves.
 inline constexpr RamWord ships_entry_pending{0x108846};
 
+// Moves every event object in use with the scroll and runs its kind's routine.
+template <int V>
+void run_event_objects();
+
 // Draws the stage curtain and moves it on, while it is active.
 template <int V>
 void run_stage_curtain();
