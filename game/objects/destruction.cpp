@@ -37,13 +37,27 @@ void debris_burst(u32 body, u16 base, u16 mask) {
   charge(cost::rts);
 }
 
-// One damage effect: the list moves on, the effect goes on the object's first entry.
+// The damage list's next entry (size bytes: the threshold, then the kind word
+// and the offset long) fires unless it ends the list or its threshold lies
+// below the value: the list moves on and the effect goes on the object's first entry.
 template <int V>
-void fire_damage_effect(u32 slot, u32 list_next, u16 kind, u32 offset) {
-  wr(object_rom_data, slot, list_next);
+void fire_when_due(u32 slot, u32 list, u32 threshold, u32 end_bit, u32 value, u32 size) {
+  charge(cost::bcc_taken * 2);
+  if ((threshold & end_bit) != 0 || threshold < value) {
+    charge(cost::rts);
+    return;
+  }
+  wr(object_rom_data, slot, list + size);
   charge(cost::move_w_dr + cost::move_l_dr + cost::move_l_rd + cost::move_l_dr + cost::bsr);
-  alloc_pool40<V>(kind, rd(object_body, slot), offset);
+  alloc_pool40<V>(mem_read16(list + size - 6), rd(object_body, slot), mem_read32(list + size - 4));
   charge(cost::rts);
+}
+
+template <int V>
+u32 stop_and_blast_with_sound(u16 sound, u32 body, u32 slot) {
+  sound_request<V>(sound);
+  charge(cost::move_w_mr + cost::bsr + cost::bra);
+  return stop_and_blast<V>(body, slot);
 }
 
 }  // namespace
@@ -131,17 +145,13 @@ KV_US(stop_and_blast);
 
 template <int V>
 u32 stop_and_blast_small(u32 body, u32 slot) {
-  sound_request<V>(blast_sound_small);
-  charge(cost::move_w_mr + cost::bsr + cost::bra);
-  return stop_and_blast<V>(body, slot);
+  return stop_and_blast_with_sound<V>(blast_sound_small, body, slot);
 }
 KV_US(stop_and_blast_small);
 
 template <int V>
 u32 stop_and_blast_quiet(u32 body, u32 slot) {
-  sound_request<V>(blast_sound_quiet);
-  charge(cost::move_w_mr + cost::bsr + cost::bra);
-  return stop_and_blast<V>(body, slot);
+  return stop_and_blast_with_sound<V>(blast_sound_quiet, body, slot);
 }
 KV_US(stop_and_blast_quiet);
 
@@ -208,37 +218,18 @@ void expose_tagged_bodies(u32 slot, u32 body) {
 template <int V>
 void spawn_damage_effect(u32 slot, u32 body) {
   const u32 list = rd(object_rom_data, slot);
-  const u16 threshold = mem_read16(list);
-  charge(cost::move_l_dr + cost::move_w_ir + cost::bcc_taken);
-  if ((threshold & 0x8000) != 0) {
-    charge(cost::rts);
-    return;
-  }
-  // Health only falls: each threshold fires once, when health comes down to it.
-  charge(cost::alu_w_dr + cost::bcc_taken);
-  if (threshold < rd(body_health, body)) {
-    charge(cost::rts);
-    return;
-  }
-  fire_damage_effect<V>(slot, list + 8, mem_read16(list + 2), mem_read32(list + 4));
+  // Health only falls: each threshold fires once, when health comes down to it;
+  // a destroyed (negative) health lies above every threshold.
+  charge(cost::move_l_dr + cost::move_w_ir + cost::alu_w_dr);
+  fire_when_due<V>(slot, list, mem_read16(list), 0x8000, rd(body_health, body), 8);
 }
 KV_US(spawn_damage_effect);
 
 template <int V>
 void spawn_damage_effect_long(u32 slot, u32 value) {
   const u32 list = rd(object_rom_data, slot);
-  const u32 threshold = mem_read32(list);
-  charge(cost::move_l_dr + cost::move_l_ir + cost::bcc_taken);
-  if ((threshold & 0x80000000u) != 0) {
-    charge(cost::rts);
-    return;
-  }
-  charge(cost::alu_l_rr + cost::bcc_taken);
-  if (threshold < value) {
-    charge(cost::rts);
-    return;
-  }
-  fire_damage_effect<V>(slot, list + 10, mem_read16(list + 4), mem_read32(list + 6));
+  charge(cost::move_l_dr + cost::move_l_ir + cost::alu_l_rr);
+  fire_when_due<V>(slot, list, mem_read32(list), 0x80000000u, value, 10);
 }
 KV_US(spawn_damage_effect_long);
 

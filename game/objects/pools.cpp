@@ -31,17 +31,6 @@ PoolEntry walk_pool(RamRecords pool, bool long_key) {
   return PoolEntry{.entry = entry, .flags = Flags{.c = true}};
 }
 
-// Words +2, +4, +10, +12 and +14 of an entry in the layout of a draw request
-// from five consecutive record words.
-void copy_picture(u32 entry, u32 record) {
-  wr(draw_attribute, entry, mem_read16(record));
-  wr(draw_code, entry, mem_read16(record + 2));
-  wr(draw_size, entry, mem_read16(record + 4));
-  wr(draw_offset_x, entry, mem_read16(record + 6));
-  wr(draw_offset_y, entry, mem_read16(record + 8));
-  charge(cost::move_w_dp * 5);
-}
-
 // Word +0 = kind | 0x8000 and the source's place.
 void mark_at_source(u32 entry, u16 kind, u32 source) {
   wr(body_flags, entry, static_cast<u16>(kind | body_in_use));
@@ -95,7 +84,7 @@ void fill_event_object(u32 entry, u16 kind, u32 source, u32 picture, u16 size, u
   }
   const u32 record = program_tables<V>().rom_008C9E.lng(kind);
   charge(cost::move_rr + cost::shift_w + cost::lea_a + cost::move_l_dr);
-  copy_picture(entry, record);
+  copy_picture_words(entry, record);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
     // An 8-bit addition: a carry out of the flip bits reaches bit 4.
@@ -123,7 +112,7 @@ void fill_pickup(u32 entry, u16 kind, u32 source) {
   mark_at_source(entry, kind, source);
   const u32 record = rom_read32(pickup_records + signed_word(static_cast<u16>(kind << 2)));
   charge(cost::shift_w + cost::lea_a + cost::move_l_dr);
-  copy_picture(entry, record);
+  copy_picture_words(entry, record);
   // Record words 5 to 8 into +16 to +22.
   for (u32 w = 0; w < 4; w++) ram_write16(entry + 16 + 2 * w, mem_read16(record + 10 + 2 * w));
   charge(cost::move_w_dp * 4 + cost::rts);
@@ -151,7 +140,7 @@ void fill_debris(u32 entry, u16 kind, u32 source) {
   wr(as<u32>(body_x.of(entry)), mem_read32(source + body_x.offset));
   charge(cost::move_rr + cost::shift_w + cost::lea_a + cost::move_l_dr + cost::bset_d + cost::move_w_rd +
          cost::move_l_dr + cost::move_l_rd);
-  copy_picture(entry, record);
+  copy_picture_words(entry, record);
   // The piece takes the palette of its source.
   wr(body_attributes_high, entry, mem_read8(source + body_attributes_high.offset));
   charge(cost::move_w_dp);

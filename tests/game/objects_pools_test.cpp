@@ -257,20 +257,21 @@ TEST_F(Pools, TheClaimTableHandsOutItsLastFreeWordThenNone) {
   EXPECT_EQ(none.value, 0xFFFF);
 }
 
-TEST_F(Pools, ClaimsAfterAClearingHandOutZeroFromTheFirstWord) {
+TEST_F(Pools, AfterAClearingEveryClaimHandsOutZeroAndTheFiftyFirstNone) {
   start();
   for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0});
-  MapClaim first{}, second{};
+  std::vector<MapClaim> claims(51);
   on_fiber::run([&] {
-    first = claim_free_entry();
-    second = claim_free_entry();
+    for (MapClaim& c : claims) c = claim_free_entry();
   });
-  EXPECT_EQ(first.value, 0);
-  EXPECT_EQ(first.count, 49);
-  EXPECT_EQ(second.value, 0);
-  EXPECT_EQ(second.count, 48);
-  EXPECT_EQ(rd(map_cell_flags[0]), 0x8000);
-  EXPECT_EQ(rd(map_cell_flags[1]), 0x8000);
+  for (u32 k = 0; k < 50; k++) {
+    EXPECT_EQ(claims[k].value, 0) << k;
+    EXPECT_EQ(claims[k].count, 49 - k) << k;
+    EXPECT_FALSE(claims[k].flags.c) << k;
+    EXPECT_EQ(rd(map_cell_flags[k]), 0x8000) << k;
+  }
+  EXPECT_EQ(claims[50].value, 0xFFFF);
+  EXPECT_TRUE(claims[50].flags.c);
 }
 
 struct Loop2Case {
