@@ -97,6 +97,9 @@ u32 m68k_read_mem_long(u32 address);
 // the base of the program fiber's stack, so that no dead frames pile up.
 [[noreturn]] void m68k_jump(void (*routine)());
 [[noreturn]] void m68k_stack_error(u32 address);
+// The stop for a place where the game would go on in code that the translation
+// does not have (a vector or a jump table entry that leads nowhere).
+[[noreturn]] void m68k_no_code(u32 address);
 [[noreturn]] void m68k_fatal(const char* message, u32 address);
 
 // Host side.

@@ -213,6 +213,7 @@ inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
+inline constexpr Cost clr_w_d{16, 12};     // clr.w d16(An)
 inline constexpr Cost clr_w_a{20, 16};
 inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w

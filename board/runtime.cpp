@@ -184,6 +184,8 @@ void rom_address_detail::address_in_gap(u32 us_address) {
              us_address);
 }
 
+void m68k_no_code(u32 address) { m68k_fatal("no code of the program starts at", address); }
+
 void m68k_stack_error(u32 address) {
   m68k_fatal("the game's code relies on a 68000 stack of its own, which the translation does not have, at",
              address);
@@ -255,7 +257,7 @@ void m68k_take_interrupts() {
     const VectorEntry* end = d != nullptr ? d->vectors + d->vector_count : nullptr;
     const VectorEntry* e = std::lower_bound(
         begin, end, vector, [](const VectorEntry& v, u32 a) { return v.address < a; });
-    if (e == end || e->address != vector) m68k_fatal("no code of the program starts at", vector);
+    if (e == end || e->address != vector) m68k_no_code(vector);
     m68k_sr_stack[m68k_sr_depth++] = m68k_sr;
     m68k_sr = (m68k_sr & ~0x8700u) | ((level | 0x20) << 8);
     m68k_cycles += 44;

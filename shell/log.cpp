@@ -319,7 +319,7 @@ void crash_report() {
   line.add(" frames since the reset, stage ");
   line.add_decimal(rd(stage));
   line.add(", loop ");
-  line.add_decimal(rd(stage_loop));
+  line.add_decimal(rd(loop));
   line.add(", game mode ");
   line.add_decimal(rd(game_mode));
   line.add(", autobomb looking ahead: ");

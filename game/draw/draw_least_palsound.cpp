@@ -8,7 +8,8 @@
 
 namespace {
 
-void credit_pair(u32 tile, u32 address) { put_tile_block(0xC1000000u | tile, 0, 1, address); }
+// Two runs of one cell: the tile over the next, one line lower.
+void credit_pair(u32 tile, u32 address) { put_tile_block(0xC1000000u | tile, 1, 0, address); }
 
 void draw_credits_at(u32 first) {
   credit_pair(0x23A + 2u * rd(credits), first);

@@ -28,7 +28,6 @@ constexpr Field<u8> shot_variant{29};       // 0 or 2
 
 constexpr u16 right_edge = 0x5800;  // x 0x5800 and above, and below 0 by the wrap
 constexpr u32 burst_records = 0x02B5F0;
-constexpr u16 ship_select_mode = 11;
 
 enum class Flight { flicker, straight, heading };
 enum class Burst { spark0, spark3, flash, records };
@@ -210,7 +209,7 @@ void records_step(u32 shot) {
 template <int V>
 void burst(u32 shot, u16 walk, const ShotForm& form) {
   charge(cost::alu_w_ar);
-  if (rd(game_mode) == ship_select_mode) {
+  if (rd(game_mode) == mode_ship_select) {
     charge(cost::bcc_taken);
     free_shot(shot);
     return;

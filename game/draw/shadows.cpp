@@ -13,7 +13,6 @@ namespace {
 
 constexpr u32 stage_hides_shadows = 0x007846;  // a word a stage: non-zero hides them over tile 0
 constexpr u32 ship_shadow_codes = 0x004C18;    // a word a bank step, signed
-constexpr u16 ship_select_mode = 11;
 constexpr u16 shadow_size = 0x0101;
 
 constexpr Field<u8> laser_state{1};  // bit 0: the laser is on
@@ -85,7 +84,7 @@ void draw_ship_shadow(u32 ship) {
     return;
   }
   charge(cost::bcc_not_taken + cost::alu_w_ar);
-  if (rd(game_mode) == ship_select_mode) {
+  if (rd(game_mode) == mode_ship_select) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
@@ -114,7 +113,7 @@ KV_US(draw_ship_shadow);
 template <int V>
 void draw_laser_shadows(u32 laser) {
   charge(cost::alu_w_ar + cost::btst_d);
-  if (!odd_frame() || rd(game_mode) == ship_select_mode || (rd(laser_state, laser) & 1) == 0) {
+  if (!odd_frame() || rd(game_mode) == mode_ship_select || (rd(laser_state, laser) & 1) == 0) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }

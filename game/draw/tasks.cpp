@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr u16 ship_select_mode = 11;
 constexpr Field<u8> shot_attribute_low{3};  // bit 5: the upper bit of the priority field
 
 }  // namespace
@@ -46,7 +45,7 @@ void draw_task(u32) {
   charge(cost::bsr);
   draw_bomb_sprites<V>();
   charge(cost::alu_w_ar + cost::bcc_not_taken + cost::tst_w_a + cost::bcc_not_taken);
-  if (rd(game_mode) != ship_select_mode && rd(ships_entry_pending) == 0) {
+  if (rd(game_mode) != mode_ship_select && rd(ships_entry_pending) == 0) {
     charge(cost::bsr);
     run_stage_curtain<V>();
   }
@@ -65,7 +64,7 @@ void draw_task(u32) {
     charge(cost::tst_w_i);
     if (status != 0) {
       charge(cost::bcc_not_taken + cost::alu_w_ar);
-      if (rd(game_mode) == ship_select_mode) {
+      if (rd(game_mode) == mode_ship_select) {
         wr(shot_attribute_low, shot, static_cast<u8>(rd(shot_attribute_low, shot) & ~0x20));
         charge(cost::bset_d);
       }

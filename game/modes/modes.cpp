@@ -1,8 +1,5 @@
-// Least forms of the game-mode task and the developers' debug features.
+// The least form of the developers' debug features.
 #include "game/modes/modes.h"
-#include "game/startup/least_forms.h"
-
-KV_LEAST_TASK(game_mode_task)
 
 // Its least form: the memory viewer while it is switched on; the debug-mode
 // tools come with the rest of the game modes.

@@ -40,8 +40,76 @@ void read_p2_controls(u32& d0);
 
 // ---- Game modes ------------------------------------------------------------------
 
+// The values of game_mode: the routine that task 60 runs for each.
+enum GameMode : u16 {
+  mode_begin_attract = 0,
+  mode_title = 1,
+  mode_ranking = 2,
+  mode_demo_setup = 3,
+  mode_press_start = 4,
+  mode_demo_play = 5,
+  mode_p1_waiting = 6,
+  mode_p2_waiting = 7,
+  mode_both_waiting = 8,
+  mode_notice = 9,
+  mode_continue_countdown = 10,
+  mode_ship_select = 11,
+  mode_attract_animation = 12,
+  mode_attract_caption = 13,
+  mode_intro = 14,
+  mode_ending = 15,
+  mode_ending_roll = 16,
+};
+inline constexpr u32 game_mode_count = 17;
+
+// Task 60's slot words that the modes count in.
+inline constexpr Field<u16> screen_frames{2};  // 0: the screen's set-up is due (it is frame 1)
+inline constexpr Field<u16> demo_frames{4};    // 0: the demonstration is not set up
+
+// One frame of a mode, given task 60's slot.
+using ModeRoutine = void (*)(u32 slot);
+// The routine of each game_mode value 0-16.
+template <int V>
+const ModeRoutine* game_mode_routines();
+// Runs the routine of game_mode from the table; values 17-16383 run nothing and
+// 16384 + k runs mode k (the word is scaled by 4 in 16 bits).
+void run_game_mode(u32 slot, const ModeRoutine* routines);
 template <int V>
 void game_mode_task(u32 slot);
+
+template <int V>
+void begin_attract(u32 slot);
+template <int V>
+void title_screen(u32 slot);
+template <int V>
+void ranking_screen(u32 slot);
+template <int V>
+void press_start_screen(u32 slot);
+template <int V>
+void demo_play(u32 slot);
+template <int V>
+void run_p1_side(u32 slot);
+template <int V>
+void run_p2_side(u32 slot);
+template <int V>
+void run_both_sides(u32 slot);
+template <int V>
+void notice_screen(u32 slot);
+template <int V>
+void run_continue_countdown(u32 slot);
+template <int V>
+void ship_select_mode(u32 slot);
+template <int V>
+void attract_animation_screen(u32 slot);
+template <int V>
+void attract_caption_screen(u32 slot);
+template <int V>
+void intro_screen(u32 slot);
+template <int V>
+void ending_sequence(u32 slot);
+template <int V>
+void ending_roll(u32 slot);
+
 template <int V>
 void run_debug_features();
 // Two digits of the byte's nibbles, one row apart from a1; gives a1 + 0x100.

@@ -70,6 +70,10 @@ inline constexpr u32 body_pool_b_entries = 50;
 inline constexpr u32 body_pool_c = 0x1080B8;
 inline constexpr u32 body_pool_c_entries = 25;
 
+// The event objects: 30 small pictures left on the ground, +0 = 0x8000 + kind
+// (0 free), then the BodyEntry layout up to the sprite offsets.
+inline constexpr RamRecords event_object_pool{0x104AD4, 30, 32};
+
 // Ends the object in the slot: clears the first word of each of its n + 1 body
 // entries (n = slot byte +4, entries from the long at slot +6), then the slot's
 // status word. Gives the address just past the last entry.
@@ -366,8 +370,7 @@ void spawn_object_group_fixed(u32 parent, u32 param1, u32 param2, u32& d0);
 // the filler skips keep what its last user left. A full pool gives the carry
 // and writes nothing; most callers do without the thing.
 
-// Small pictures left on the ground, run by run_event_objects (task 4).
-inline constexpr RamRecords event_object_pool{0x104AD4, 30, 32};
+// event_object_pool (above) is run by run_event_objects, task 4.
 // Debris pieces, run by task 57's debris pass.
 inline constexpr RamRecords debris_pool{0x106694, 20, 32};
 inline constexpr Field<u16> debris_kind{16};  // the kind with bit 3 cleared

@@ -227,7 +227,7 @@ MapClaim claim_free_entry() {
 template <int V>
 void spawn_loop2_item(u32 source) {
   charge(cost::tst_w_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
-  if (rd(bomb_flags) != 0 || rd(stage_loop) == 0) {
+  if (rd(bomb_flags) != 0 || rd(loop) == 0) {
     charge(cost::rts);
     return;
   }

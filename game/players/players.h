@@ -14,16 +14,20 @@ inline constexpr u16 ship_down = 0x0100;  // out of play: not to be targeted
 inline constexpr Field<u8> ship_flags_low{1};
 inline constexpr Field<u16> ship_code{4};  // sprite code
 inline constexpr Field<u16> ship_x{6};     // 1/64 pixel
-inline constexpr Field<u16> ship_y{8};
+inline constexpr Field<u16> ship_y{8};     // the side scroll moves it
 inline constexpr Field<u16> ship_bank{0x18};      // -8 full left .. +8 full right
 inline constexpr Field<u8> ship_direction{0x1B};  // 0-63; 0x80 or more: none held
 inline constexpr Field<u16> ship_type{0x1C};      // 0, 1 or 2
+inline constexpr Field<u16> ship_power{0x20};     // the shot power in its low byte
+inline constexpr Field<u16> ship_bombs{0x22};     // bombs in stock (p1_bombs, p2_bombs)
 inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
 
 // Where the bomb stops: the x up to which its entries are drawn (bomb_reach)
 // and the enemy body that stops it, 0 for none (bomb_blocker).
 inline constexpr RamWord bomb_stop_x{0x1018FA};
 inline constexpr RamLong bomb_stop_body{0x1018FC};
+// Frames in which enemies do not fire, counted down by the stage task.
+inline constexpr RamWord fire_off_timer{0x101906};
 
 // The distance from a point to a record's position (+6, +8): the larger of |dx|
 // and |dy| plus half the smaller, 16-bit.

@@ -1,7 +1,5 @@
-// Least forms of the stage tasks.
+// The least form of the stage change task.
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_TASK(stage_task)
-KV_LEAST_TASK(stage_event_task)
 KV_LEAST_TASK(stage_change_task)

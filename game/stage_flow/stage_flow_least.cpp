@@ -12,9 +12,3 @@ KV_LEAST_OBJECT_ROUTINE(ships_sequence_init)
 KV_LEAST_OBJECT_ROUTINE(ships_sequence_update)
 void tile_text_init(u32, u32) { charge(cost::rts); }
 KV_LEAST_OBJECT_ROUTINE(tile_text_update)
-
-template <int V>
-void run_event_objects() {
-  charge(cost::rts);
-}
-KV_US(run_event_objects);

@@ -93,15 +93,6 @@ bool bit_set(RamByte v, u8 mask) {
   return (rd(v) & mask) != 0;
 }
 
-void clear_chain_words(u32 chain) {
-  ram_write16(chain + 8, 0);
-  ram_write16(chain + 10, 0);
-  ram_write32(chain + 16, 0);
-  ram_write16(chain + 24, 0);
-  ram_write16(chain + 28, 0);
-  charge(cost::clr_w_a * 5);
-}
-
 void clear_both_chains() {
   clear_chain_words(p1_chain);
   clear_chain_words(p2_chain);
@@ -237,6 +228,15 @@ bool take_flag_2(u8 mask) {
 }
 
 }  // namespace
+
+void clear_chain_words(u32 chain) {
+  ram_write16(chain + 8, 0);
+  ram_write16(chain + 10, 0);
+  ram_write32(chain + 16, 0);
+  ram_write16(chain + 24, 0);
+  ram_write16(chain + 28, 0);
+  charge(cost::clr_w_a * 5);
+}
 
 template <int V>
 void count_coins() {

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Bit 2: the stage task's start-up is over.
-inline constexpr RamByte stage_task_flags = task_flags.of(task_slot_address(1));
-
 u8 port_low(u32 port) {
   const u8 v = static_cast<u8>(bus_read16(port, lane_odd));
   charge(cost::move_w_ar);
@@ -83,7 +80,7 @@ KV_US(debug_pause);
 
 template <int V>
 void jump_to_restart_point(u8 keys) {
-  u16 v = rd(restart_point);
+  u16 v = rd(stage_screen_count);
   charge(cost::move_w_ar);
   u16 target = 0;
   if ((keys & 1) != 0) {
@@ -129,8 +126,8 @@ void jump_to_restart_point(u8 keys) {
     }
     target = list_word(p - 6);
   }
-  wr(restart_point, target);
-  wr(restart_point_copy, target);
+  wr(stage_screen_count, target);
+  wr(stage_screen_count_copy, target);
   charge(cost::move_w_ra * 2);
 
   wr(p1_saved_flags, rd(ship_flags, p1_ship));
@@ -159,7 +156,7 @@ void jump_to_restart_point(u8 keys) {
   do {
     run_tasks_once<V>();
     charge(cost::btst_a);
-  } while ((rd(stage_task_flags) & 0x04) == 0);
+  } while ((rd(stage_task_flags) & stage_filled) == 0);
   charge(cost::rts);
 }
 KV_US(jump_to_restart_point);

@@ -28,7 +28,8 @@ constexpr u32 task_slot_address(u32 index) {
 
 inline constexpr RamWord running_task{0x100000};       // slot being run; 61 after a pass
 inline constexpr RamWord vblank_flag{0x100F44};        // high byte set by the vblank interrupt
-inline constexpr RamWord restart_jump_flag{0x100F46};  // set by the debug jump, cleared each frame
+// Set by the debug jump, cleared each frame (debug_stage_moved).
+inline constexpr RamWord restart_jump_flag{0x100F46};
 inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
 inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
 inline constexpr RamLong sprite_write_pointer{0x101206};
@@ -230,8 +231,6 @@ void print_hex_word(u16 word, u32 address);
 inline constexpr RamWord p1_saved_flags{0x100F48};  // ship flag words kept across a jump
 inline constexpr RamWord p2_saved_flags{0x100F4A};
 inline constexpr RamWord service_latch{0x101396};
-inline constexpr RamWord restart_point_copy{0x101A3C};
-inline constexpr RamWord restart_point{0x101A3E};
 inline constexpr RamWord p1_ship_type{0x1018A0};
 inline constexpr RamWord p2_ship_type{0x1018A2};
 inline constexpr RamArray<u32, 2> p1_ship_params{0x1019FA};
@@ -297,6 +296,8 @@ inline constexpr Field<u16> best_chain{26};           // p1_best_chain, p2_best_
 inline constexpr Field<u16> count_animation{28};      // count_highlight
 inline constexpr u16 chain_timer_start = 30;
 inline constexpr u16 chain_display_threshold = 9;  // a count above it is shown
+// Clears a chain record's timer and counts: words +8, +10, +24, +28, long +16.
+void clear_chain_words(u32 chain);
 inline constexpr RamWord score_display_enabled{0x101A84};
 inline constexpr RamWord p1_button_edges{0x10380E};  // high byte this frame, low byte new presses
 inline constexpr RamWord p2_button_edges{0x103810};

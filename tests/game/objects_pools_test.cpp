@@ -293,7 +293,7 @@ class Loop2Item : public Pools, public testing::WithParamInterface<Loop2Case> {}
 TEST_P(Loop2Item, ABombItemDropsInTheSecondLoopOutsideABomb) {
   const Loop2Case& c = GetParam();
   start();
-  wr(stage_loop, c.loop);
+  wr(loop, c.loop);
   wr(bomb_flags, c.bomb);
   wr(body_flags, item_pool.at(0), u16{0});
   on_fiber::run([] { spawn_loop2_item<version_us>(source); });

@@ -109,7 +109,7 @@ class DebugPause : public testing::Test {
       rom.put16(p, 0x00FF);
       rom.put16(p + 2, next[s]);
     }
-    rom.put32(0x02CC88, 0x00000002);
+    rom.put32(0x02CC88, 0x00000003);  // stage 0's restart point 3
     rom.put32(ship_param_table_a + 4, 0x11111111);
     rom.put32(ship_param_table_b + 4, 0x22222222);
     action_program::start(rom);
@@ -118,7 +118,7 @@ class DebugPause : public testing::Test {
   static void jump(u16 stage_now, u16 point, u8 keys) {
     run([=] {
       wr(stage, stage_now);
-      wr(restart_point, point);
+      wr(stage_screen_count, point);
       jump_to_restart_point<version_us>(keys);
     });
     ram_write8(0x100045, 0x04);
@@ -139,13 +139,13 @@ TEST_P(RestartJumps, GoToTheNextOrPreviousRestartPoint) {
   const JumpCase c = GetParam();
   jump(c.stage, c.point, c.keys);
   EXPECT_EQ(rd(stage), c.stage_after);
-  EXPECT_EQ(rd(restart_point), c.point_after);
-  EXPECT_EQ(rd(restart_point_copy), c.point_after);
+  EXPECT_EQ(rd(stage_screen_count), c.point_after);
+  EXPECT_EQ(rd(stage_screen_count_copy), c.point_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, RestartJumps,
                          testing::Values(JumpCase{0, 3, 1, 0, 7}, JumpCase{0, 7, 1, 1, 10},
-                                         JumpCase{4, 45, 1, 0, 2}, JumpCase{0, 7, 2, 0, 3},
+                                         JumpCase{4, 45, 1, 0, 3}, JumpCase{0, 7, 2, 0, 3},
                                          JumpCase{0, 3, 2, 0, 0}, JumpCase{0, 0, 2, 4, 45},
                                          JumpCase{1, 10, 2, 0, 7}));
 
@@ -190,15 +190,15 @@ TEST_F(DebugPause, HoldsPlayWhileFramesStillEndAndLeavesAtPlayerOnesStart) {
 }
 
 TEST_F(DebugPause, ButtonCWithADirectionJumpsOnEveryPassItIsHeld) {
-  run([] { wr(restart_point, u16{0}); });
+  run([] { wr(stage_screen_count, u16{0}); });
   board_memory.ports[0] = static_cast<u16>(~(0x0040 | 0x0001));  // button C and up
   run([] { debug_pause<version_us>(); });
   ram_write8(0x100045, 0x04);
   frames(1);
-  EXPECT_EQ(rd(restart_point), 3);
+  EXPECT_EQ(rd(stage_screen_count), 3);
   ram_write8(0x100045, 0x04);
   frames(2);
-  EXPECT_EQ(rd(restart_point), 7);
+  EXPECT_EQ(rd(stage_screen_count), 7);
   board_memory.ports[0] = static_cast<u16>(~p1_start);
   frames(2);
   board_memory.ports[0] = 0xFFFF;
