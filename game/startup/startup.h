@@ -286,13 +286,13 @@ inline constexpr u32 p2_chain = 0x101758;
 inline constexpr Field<u32> last_kill_points{0};   // last_points; the next kill's bonus grows by it
 inline constexpr Field<u32> shown_kill_points{4};  // shown_points
 inline constexpr Field<u16> chain_timer{8};        // p1_hit_chain_timer, p2_hit_chain_timer
-inline constexpr Field<u16> display_timer{10};     // points_timer
+inline constexpr Field<u16> display_timer{10};     // points_timer; frames left of the points display
 inline constexpr Field<u32> chain_bonus{12};       // chain_value; the sum of the chain's earlier kills
 inline constexpr Field<u32> chain_points{16};      // the chain display's chain_bonus; all the chain paid
 inline constexpr Field<u16> chain_count{20};       // p1_hit_chain, p2_hit_chain
-inline constexpr Field<u16> shown_count{22};
-inline constexpr Field<u16> count_display_timer{24};  // count_timer
-inline constexpr Field<u16> best_chain{26};           // p1_best_chain, p2_best_chain
+inline constexpr Field<u16> shown_count{22};      // the count shown, a plain number
+inline constexpr Field<u16> count_display_timer{24};  // count_timer; frames left of the count display
+inline constexpr Field<u16> best_chain{26};           // p1_best_chain, p2_best_chain; a plain number
 inline constexpr Field<u16> count_animation{28};      // count_highlight
 inline constexpr u16 chain_timer_start = 30;
 inline constexpr u16 chain_display_threshold = 9;  // a count above it is shown
