@@ -70,26 +70,52 @@ TEST_F(Spawning, UnwrittenTemplateWordsAreCarriedIntoEverySpawn) {
   EXPECT_EQ(ram_read32(slot(8) + 28), 0xFA000800u);
 }
 
-TEST_F(Spawning, TheGroupGivesOnlyItsFirstObjectTheCallersHeading) {
+struct GroupCase {
+  const char* name;
+  void (*spawn)(u32, u32, u32, u32&);
+  u32 count;
+  u32 first_long;  // the list long of the first object
+  u16 debris;      // slot words +34 and +36
+  u16 debris_kind;
+  u8 odd_attribute;  // slot byte +14 of the second, fourth ... object
+};
+
+const GroupCase group_cases[] = {
+    {"four", &spawn_object_group<version_us>, 4, 0, 0, 0, 0x25},
+    {"eight_fixed", &spawn_object_group_fixed<version_us>, 8, 4, 0x0109, 1, 0x2D},
+};
+
+class Groups : public Spawning, public testing::WithParamInterface<GroupCase> {};
+
+TEST_P(Groups, OnlyTheFirstObjectTakesTheCallersHeading) {
+  const GroupCase& c = GetParam();
   u32 d0 = 0x00050123;
-  on_fiber::run([&] { spawn_object_group<version_us>(parent, 0x11111111, 0x22222222, d0); });
+  on_fiber::run([&] { c.spawn(parent, 0x11111111, 0x22222222, d0); });
   EXPECT_EQ(d0, 7u);
-  for (u32 k = 0; k < 4; k++) {
+  for (u32 k = 0; k < c.count; k++) {
     const u32 s = slot(7 + k);
     EXPECT_EQ(rd(task_param1, s), 0x11111111u);
     EXPECT_EQ(rd(task_param2, s), 0x22222222u);
-    EXPECT_EQ(rd(task_param3, s), 0x18002500u + 3 * k);
+    EXPECT_EQ(rd(object_type, s), 0x18);
+    EXPECT_EQ(rd(object_flags, s), 0);
+    EXPECT_EQ(ram_read8(s + 14), k % 2 == 0 ? 0x25 : c.odd_attribute) << k;
+    EXPECT_EQ(ram_read8(s + 15), 3 * k) << k;
     EXPECT_EQ(ram_read32(s + 16), parent);
+    EXPECT_EQ(ram_read16(s + 20), 0);
     EXPECT_EQ(ram_read16(s + 22), k == 0 ? 5 : 0) << k;
     EXPECT_EQ(ram_read16(s + 24), 0xFFFE);
     EXPECT_EQ(ram_read16(s + 26), 0);
-    EXPECT_EQ(ram_read32(s + 28), list_long(k));
+    EXPECT_EQ(ram_read32(s + 28), list_long(c.first_long + k));
     EXPECT_EQ(ram_read16(s + 32), 0);
-    EXPECT_EQ(ram_read32(s + 34), 0u);
+    EXPECT_EQ(ram_read16(s + 34), c.debris);
+    EXPECT_EQ(ram_read16(s + 36), c.debris_kind);
     EXPECT_EQ(ram_read16(s + 38), 0x5A5A);
   }
-  EXPECT_EQ(rd(task_status, slot(11)), 0);
+  EXPECT_EQ(rd(task_status, slot(7 + c.count)), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Spawning, Groups, testing::ValuesIn(group_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Spawning, TheFixedGroupAlternatesItsAttributeAndScattersDebrisInTheParentsPalette) {
   u32 d0 = 0;
