@@ -497,7 +497,7 @@ Flags take_map_cell_flag(u16 identifier);
 //   0xFFFC-0xFFFF: attributes kept, lock m = 3-0 (the bytes the script keeps);
 //   0x8000-0xFFFF with bit 2 clear: a delayed start, sprite 0x4009 (16 x 16,
 //     8 pixels up and left) for the high word's count of frames, lock m less bit 2.
-// Every mode clears the sprite code and the bomb blink.
+// Every mode clears the bomb blink, and all but the delayed start the sprite code.
 inline constexpr u16 delayed_blast_sprite = 0x4009;
 
 // Turns the entry into a blast and runs its first frame; gives the body
