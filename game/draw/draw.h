@@ -94,6 +94,10 @@ inline constexpr Field<u16> draw_offset_x{12};
 inline constexpr Field<u16> draw_offset_y{14};
 inline constexpr Field<u32> draw_offsets{12};    // x offset in the high word
 
+// A picture from five consecutive words (ROM or RAM: attribute, code, size, x
+// and y offsets) into the record's words +2, +4, +10, +12 and +14.
+void copy_picture_words(u32 record, u32 words);
+
 // ---- Player shots --------------------------------------------------------------
 
 // Player 1's 33 shots, then player 2's 33. Word +0: 0 free; bit 15 in use,
