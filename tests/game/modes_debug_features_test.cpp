@@ -6,7 +6,9 @@
 
 #include <vector>
 
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
@@ -208,5 +210,50 @@ TEST_F(DebugFeatures, PalettesPastPaletteRamReachNoEntry) {
   }
   EXPECT_EQ(board_memory.palette_ram[127 * 16 + 1], 0x0020);
 }
+
+// From the debug buttons through the frame's credits routine and the stage
+// clear task to the next stage: type k continues at area k of the loop, type
+// 1 from the stage -1 the skip leaves before the sequence.
+class StageSkipEndToEnd : public DebugFeatures, public testing::WithParamInterface<u16> {};
+
+TEST_P(StageSkipEndToEnd, ContinuesAtTheChosenArea) {
+  const u16 type = GetParam();
+  constexpr u32 range_table = 0x050000;  // a fade over one harmless row
+  rom.task_group(59, 0);
+  for (u32 k = 0; k < 5; k++) rom.put32(0x035236 + 4 * k, range_table);
+  for (u32 k = 0; k < 4; k++) rom.put32(range_table + 4 * k, 0x00010000);
+  on_fiber::start(rom);
+  on_fiber::run([type] {
+    wr(debug_flags, u8{0x04});
+    wr(sprite_write_pointer, u32{0x504000});
+    wr(player_flags, u16{0});
+    wr(game_mode_flags, u8{0});
+    wr(game_mode_flags_2, u8{0});
+    wr(stage, u16{3});
+    wr(loop, u16{0});
+    wr(ship_flags, p1_ship, ship_in_play);
+    wr(ship_flags, p2_ship, ship_in_play);
+  });
+  frame(0);
+  on_fiber::run([type] { wr(debug_object_type, type); });
+  frame(bomb | shot);
+  EXPECT_EQ(rd(stage), static_cast<u16>(type - 2));
+  const u32 task59 = task_slot_address(59);
+  on_fiber::run([] { run_credits_and_start<version_us>(); });
+  ASSERT_NE(ram_read16(task59) & task_in_use, 0);
+  u32 n = 0;
+  for (; (ram_read16(task59) & task_in_use) != 0 && n < 4000; n++) {
+    on_fiber::run([task59] {
+      wr(sprite_write_pointer, u32{0x504000});
+      stage_clear_task<version_us>(task59);
+    });
+  }
+  EXPECT_LT(n, 4000u);
+  EXPECT_EQ(rd(stage), type - 1);
+  EXPECT_EQ(rd(loop), 0);
+  EXPECT_EQ(rd(game_mode_flags) & 0x03, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, StageSkipEndToEnd, testing::Values(u16{1}, u16{3}, u16{5}));
 
 }  // namespace
