@@ -9,6 +9,7 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
+#include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
 namespace {
@@ -227,6 +228,32 @@ TEST_F(TestScreens, SoundTestCommandsPlayStopOrDoNothingAndAreCleared) {
   frames(1);
   EXPECT_EQ(ram_read16(sound_test_command.address), 0);
   for (u32 c = 0; c < 5; c++) EXPECT_EQ(sound_requests::filed(c), -1) << c;
+}
+
+struct OptionCase {
+  u16 table_word;  // the entry of the option table that option_set_index picks
+  u32 value;
+  u32 printed;
+};
+
+// The coin settings' texts: the second set only for the entry exactly 0x0010.
+TEST(SettingPrinters, TheOptionSetIsPickedByTheTableEntry) {
+  for (const OptionCase c : {OptionCase{0x0010, 0x06, 0x56}, OptionCase{0x0011, 0x06, 0x52},
+                             OptionCase{0x0110, 0x07, 0x53}, OptionCase{0x0000, 0x04, 0x50}}) {
+    GameRom rom;
+    rom.put16(0x00CD24 + 2 * 3, c.table_word);
+    for (u32 id = 0x50; id < 0x58; id++) rom.message(id, 0xC000, static_cast<i16>(0x0400 + 8 * (id - 0x50)), "X");
+    on_fiber::start(rom);
+    u32 next = 0;
+    on_fiber::run([&] {
+      wr(option_set_index, u16{3});
+      next = test_menu_print_option(0x50, c.value);
+    });
+    EXPECT_EQ(next, 0x58u);
+    for (u32 id = 0x50; id < 0x58; id++) {
+      EXPECT_EQ(text_cell(0x404400 + 8 * (id - 0x50)) != 0, id == c.printed) << std::hex << c.table_word << " " << id;
+    }
+  }
 }
 
 }  // namespace
