@@ -41,32 +41,63 @@ void BM_AddCyclesFastPath(benchmark::State& state) {
 }
 BENCHMARK(BM_AddCyclesFastPath);
 
-void BM_BusRead(benchmark::State& state, u32 address) {
+// Each access goes to the next word of a run of 32 from the address (a
+// register stays on its address), as a routine walks a table or a sprite list.
+u32 next_address(u32 address, u32& k, bool walk) {
+  k = (k + 1) & 31;
+  return walk ? address + 2 * k : address;
+}
+
+void BM_BusRead(benchmark::State& state, u32 address, bool walk) {
   test_program::start(&wait_forever);
-  u32 a = address;
+  u32 k = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(bus_read16(a, lane_word));
+    benchmark::DoNotOptimize(bus_read16(next_address(address, k, walk), lane_word));
   }
 }
-BENCHMARK_CAPTURE(BM_BusRead, rom, 0x001000u);
-BENCHMARK_CAPTURE(BM_BusRead, work_ram, 0x100100u);
-BENCHMARK_CAPTURE(BM_BusRead, video_ram_direct, 0x300100u);
-BENCHMARK_CAPTURE(BM_BusRead, layer_control_list, 0x700002u);
-BENCHMARK_CAPTURE(BM_BusRead, video_registers_list, 0x900000u);
-BENCHMARK_CAPTURE(BM_BusRead, input_port_list, 0xC00002u);
+BENCHMARK_CAPTURE(BM_BusRead, rom, 0x001000u, true);
+BENCHMARK_CAPTURE(BM_BusRead, work_ram, 0x100100u, true);
+BENCHMARK_CAPTURE(BM_BusRead, video_ram_direct, 0x300100u, true);
+BENCHMARK_CAPTURE(BM_BusRead, layer_control_list, 0x700002u, false);
+BENCHMARK_CAPTURE(BM_BusRead, video_registers_list, 0x900000u, false);
+BENCHMARK_CAPTURE(BM_BusRead, input_port_list, 0xC00002u, false);
 
-void BM_BusWrite(benchmark::State& state, u32 address) {
+void BM_BusWrite(benchmark::State& state, u32 address, bool walk) {
   test_program::start(&wait_forever);
-  u32 a = address;
+  u32 k = 0;
   for (auto _ : state) {
-    bus_write16(a, 0x1234, lane_word);
+    bus_write16(next_address(address, k, walk), 0x1234, lane_word);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK_CAPTURE(BM_BusWrite, work_ram, 0x100100u);
-BENCHMARK_CAPTURE(BM_BusWrite, sprite_ram_direct, 0x500100u);
-BENCHMARK_CAPTURE(BM_BusWrite, palette_direct, 0xA08010u);
-BENCHMARK_CAPTURE(BM_BusWrite, video_registers_list, 0x900008u);
+BENCHMARK_CAPTURE(BM_BusWrite, work_ram, 0x100100u, true);
+BENCHMARK_CAPTURE(BM_BusWrite, sprite_ram_direct, 0x500100u, true);
+BENCHMARK_CAPTURE(BM_BusWrite, palette_direct, 0xA08010u, true);
+BENCHMARK_CAPTURE(BM_BusWrite, video_registers_list, 0x900008u, false);
+
+// Longs: two words, the page looked up once where both lie in it.
+void BM_BusReadLong(benchmark::State& state, u32 address, bool walk) {
+  test_program::start(&wait_forever);
+  u32 k = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(bus_read32(next_address(address, k, walk) & ~3u));
+  }
+}
+BENCHMARK_CAPTURE(BM_BusReadLong, work_ram, 0x100100u, true);
+BENCHMARK_CAPTURE(BM_BusReadLong, sprite_ram_direct, 0x500100u, true);
+BENCHMARK_CAPTURE(BM_BusReadLong, layer_control_list, 0x700000u, false);
+
+void BM_BusWriteLong(benchmark::State& state, u32 address, bool walk) {
+  test_program::start(&wait_forever);
+  u32 k = 0;
+  for (auto _ : state) {
+    bus_write32(next_address(address, k, walk) & ~3u, 0x12345678);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_BusWriteLong, work_ram, 0x100100u, true);
+BENCHMARK_CAPTURE(BM_BusWriteLong, sprite_ram_direct, 0x500100u, true);
+BENCHMARK_CAPTURE(BM_BusWriteLong, palette_direct, 0xA08010u, true);
 
 void BM_SaveAndLoadState(benchmark::State& state) {
   test_program::start(&wait_forever);
