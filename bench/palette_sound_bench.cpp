@@ -35,7 +35,7 @@ void BM_FrameWithWholeImageFadeStep(benchmark::State& state) {
       ram_write16(0x101698, 0x10);
       ram_write8(0x10169B, 0x40);
       wr(fade_source, u32{0x052000});
-      run_palette_fade();
+      run_palette_fade<version_us>();
     });
   }
 }
@@ -45,7 +45,7 @@ void BM_FrameWithEightBusySoundRecords(benchmark::State& state) {
   start_program();
   action_program::run([] {
     for (u32 k = 0; k < 8; k++) {
-      const u32 r = sound_channel_table + 32 * k;
+      const u32 r = sound_channel_table.at(k);
       ram_write16(r, 0x8000);
       ram_write32(r + 16, 0x055000);
     }

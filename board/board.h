@@ -189,6 +189,9 @@ inline void bus_write32(u32 address, u32 value) {
   bus_write16(address, static_cast<u16>(value >> 16), lane_word);
   bus_write16(address + 2, static_cast<u16>(value), lane_word);
 }
+// Called, when set, for every write to a device register (not to memory), with
+// the 68000 address; for tests and debugging tools.
+extern void (*bus_register_write_watch)(u32 address, u16 value, u32 lanes);
 // The bus's time sources: the cycle clock and the time of the access in progress.
 void bus_set_time_source(u64 (*access_time)());
 

@@ -120,6 +120,9 @@ u16 read_region(const BusRegion& r, u32 p) {
 
 void write_region(const BusRegion& r, u32 p, u16 v, u32 lanes) {
   u32 i = word_index(r, p);
+  if (bus_register_write_watch != nullptr && r.type != bus_ram && r.type != bus_vram &&
+      r.type != bus_sprite_ram && r.type != bus_palette) [[unlikely]]
+    bus_register_write_watch(p, v, lanes);
   switch (r.type) {
     case bus_ram: store(ram_word(p), v, lanes); return;
     case bus_vram:
@@ -186,6 +189,8 @@ void build_fast_pages() {
 }
 
 }  // namespace
+
+void (*bus_register_write_watch)(u32 address, u16 value, u32 lanes);
 
 void bus_set_time_source(u64 (*access_time)()) { bus_access_time = access_time; }
 

@@ -1,6 +1,11 @@
 // The serial EEPROM device.
 #include "board/eeprom.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -122,11 +127,23 @@ void eeprom_control_write(u8 value) {
 }
 
 int eeprom_read_file(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return 0;
+  // Non-blocking, so that a FIFO never stalls the open; only a regular file is read.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return 0;
+  }
   u8 bytes[eeprom_file_bytes + 1];
-  const size_t n = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
+  size_t n = 0;
+  while (n < sizeof bytes) {
+    const ssize_t got = read(fd, bytes + n, sizeof bytes - n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    n += static_cast<size_t>(got);
+  }
+  close(fd);
   if (n != eeprom_file_bytes) return -1;
   u16 little[eeprom_words], big[eeprom_words];
   u32 little_diff = 0, big_diff = 0;

@@ -43,8 +43,8 @@ void eeprom_reset_serial();
 void eeprom_control_write(u8 value);
 // Reads a 128-byte image into board memory, in whichever byte order matches the
 // image already there (the version's default) more closely. 1 when read, 0 when
-// the file cannot be opened, -1 when it does not hold exactly 128 bytes (the
-// image is then unchanged).
+// the file cannot be opened or is no regular file (a FIFO is never waited on),
+// -1 when it does not hold exactly 128 bytes (the image is then unchanged).
 int eeprom_read_file(const char* path);
 // Writes the image as 128 bytes of little-endian words. The bytes go to a
 // temporary file beside the target that then replaces it, so the old file stays

@@ -9,8 +9,10 @@ constexpr u64 m68k_frame_cycles = 0x43E00;  // 278,016 cycles: 17,376 us at 16 M
 constexpr u64 m68k_start_cycles = 34;
 constexpr u32 m68k_sr_stack_size = 16;
 // Without slowdown a frame that has run this many frame lengths without reaching
-// the wait for the vblank ends by the clock, so that the host never freezes.
-constexpr u32 m68k_overrun_frame_limit = 8;
+// the wait for the vblank ends by the clock, so that the host never freezes. The
+// longest frame the game runs is its boot, about 150 frame lengths before its
+// first wait, which stays one frame.
+constexpr u32 m68k_overrun_frame_limit = 1024;
 
 // The state that the translated routines touch on every instruction.
 extern u64 m68k_cycles;
@@ -39,7 +41,7 @@ struct M68kState {
   u8 at_frame_end;           // the program fiber is suspended at a frame end
   const ProgramDescriptor* descriptor;
   void (*frame_hook)();      // after each outermost vblank interrupt
-  void (*stop_hook)();       // before the program is ended by a stop
+  void (*stop_hook)(const char* line);  // before the program is ended by a stop, with its line
   PlatformFiber* host_fiber;
   PlatformFiber* program_fiber;
   void* stack_top_mark;
@@ -90,7 +92,14 @@ inline u8* m68k_ram_pointer(u32 address, u32 width) {
 }
 u16 m68k_read_mem_word(u32 address);
 u32 m68k_read_mem_long(u32 address);
+// A jump into a routine that never returns (the reset, the main loop): the
+// current call chain is abandoned, unwound by nothing, and the routine runs at
+// the base of the program fiber's stack, so that no dead frames pile up.
+[[noreturn]] void m68k_jump(void (*routine)());
 [[noreturn]] void m68k_stack_error(u32 address);
+// The stop for a place where the game would go on in code that the translation
+// does not have (a vector or a jump table entry that leads nowhere).
+[[noreturn]] void m68k_no_code(u32 address);
 [[noreturn]] void m68k_fatal(const char* message, u32 address);
 
 // Host side.
@@ -112,7 +121,7 @@ inline u64 m68k_bus_access_time() { return m68k_cycles - m68k_variable_cycles; }
 inline void m68k_force_deadline() { m68k_deadline = 0; }
 inline bool m68k_program_started() { return m68k_state.program_started != 0; }
 inline void m68k_set_frame_hook(void (*hook)()) { m68k_state.frame_hook = hook; }
-inline void m68k_set_stop_hook(void (*hook)()) { m68k_state.stop_hook = hook; }
+inline void m68k_set_stop_hook(void (*hook)(const char* line)) { m68k_state.stop_hook = hook; }
 // Called whenever the game data in use are replaced, so that no older save state
 // is put back over them.
 inline void m68k_note_data_replaced() { m68k_state.data_generation++; }

@@ -1,23 +1,83 @@
 // The one header that translated game routines include. It gives them the run
-// time (cycle accounting, status register, interrupts, stops), the memory bus,
-// the direct ROM and work-RAM accessors, the per-version ROM tables, named game
-// variables and the named cycle costs. See docs/architecture.md.
+// time (cycle accounting, status register, interrupts, jumps, stops), the memory
+// bus, the direct ROM and work-RAM accessors, the per-version ROM tables and the
+// address relation of the two programs, named game memory and the named cycle
+// costs. See docs/architecture.md for the convention that uses them.
 #pragma once
 #include "board/board.h"
 #include "board/m68k.h"
 #include "board/program.h"
+#include "board/rom_address.h"
 #include "board/types.h"
+
+// ---- Routines over the version ------------------------------------------------
+
+// A routine that has a Japanese version is a template over `int V`, defined in
+// its file and instantiated there: KV_US now, KV_JP once its Japanese version is
+// built (a routine whose Japanese version behaves otherwise gets a `_jp` body of
+// its own instead).
+#define KV_US(routine) template decltype(routine<version_us>) routine<version_us>
+#define KV_JP(routine) template decltype(routine<version_jp>) routine<version_jp>
+
+// ---- Named game memory ------------------------------------------------------------
 
 // A game-memory variable: a 68000 work-RAM address and its width (the type).
 template <typename T>
 struct RamVar {
   static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
   u32 address;
-  constexpr RamVar<T> operator+(u32 offset) const { return RamVar<T>{address + offset}; }
 };
 using RamByte = RamVar<u8>;
 using RamWord = RamVar<u16>;
 using RamLong = RamVar<u32>;
+
+// The bytes of a word and the words of a long (68000 order: high part first).
+constexpr RamByte high_byte(RamWord w) { return RamByte{w.address}; }
+constexpr RamByte low_byte(RamWord w) { return RamByte{w.address + 1}; }
+constexpr RamWord high_word(RamLong l) { return RamWord{l.address}; }
+constexpr RamWord low_word(RamLong l) { return RamWord{l.address + 2}; }
+// The same address read at another width (a long over a flag byte and its
+// neighbours, a word over two flag bytes), for code that accesses it so.
+template <typename U, typename T>
+constexpr RamVar<U> as(RamVar<T> v) { return RamVar<U>{v.address}; }
+
+// N consecutive elements of one width.
+template <typename T, u32 N>
+struct RamArray {
+  u32 address;
+  static constexpr u32 count = N;
+  constexpr RamVar<T> operator[](u32 i) const { return RamVar<T>{address + i * u32{sizeof(T)}}; }
+  constexpr u32 end() const { return address + N * u32{sizeof(T)}; }
+};
+
+// Records of one size (task slots, pool entries): their addresses by index.
+struct RamRecords {
+  u32 address;
+  u32 count;
+  u32 size;
+  constexpr u32 at(u32 i) const { return address + i * size; }
+  constexpr u32 end() const { return address + count * size; }
+};
+
+// A block of bytes that the code addresses by offset (the palette image).
+struct RamArea {
+  u32 address;
+  u32 bytes;
+  constexpr u32 at(u32 offset) const { return address + offset; }
+  constexpr u32 end() const { return address + bytes; }
+};
+
+// The whole of work RAM.
+inline constexpr RamArea work_ram_area{0x100000, 0x10000};
+
+// A field of a record: an offset that can be read or written only together with
+// the record's address, so that a forgotten base does not compile.
+template <typename T>
+struct Field {
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4);
+  u32 offset;
+  constexpr RamVar<T> of(u32 record) const { return RamVar<T>{record + offset}; }
+};
 
 // Work RAM by 68000 address, in host order (the RAM image is byte-reversed).
 template <typename T>
@@ -34,6 +94,10 @@ template <typename T>
 inline T rd(RamVar<T> v) { return ram_read<T>(v.address); }
 template <typename T>
 inline void wr(RamVar<T> v, T value) { ram_write<T>(v.address, value); }
+template <typename T>
+inline T rd(Field<T> f, u32 record) { return ram_read<T>(record + f.offset); }
+template <typename T>
+inline void wr(Field<T> f, u32 record, T value) { ram_write<T>(record + f.offset, value); }
 inline u8 ram_read8(u32 a) { return ram_read<u8>(a); }
 inline u16 ram_read16(u32 a) { return ram_read<u16>(a); }
 inline u32 ram_read32(u32 a) { return ram_read<u32>(a); }
@@ -46,6 +110,31 @@ inline u8 rom_read8(u32 a) { return *m68k_data_pointer(a); }
 inline u16 rom_read16(u32 a) { return m68k_read_mem_word(a); }
 inline u32 rom_read32(u32 a) { return m68k_read_mem_long(a); }
 
+// Memory at an address that comes from the game's data and may lie anywhere:
+// work RAM directly, every other address through the bus (which also serves
+// the ROM). A named variable or a record known to lie in work RAM uses rd/wr
+// and the ram_ accessors instead.
+inline bool in_work_ram(u32 a) { return (a & 0xFF0000u) == 0x100000u; }
+inline u8 mem_read8(u32 a) { return in_work_ram(a) ? ram_read8(a) : bus_read8(a); }
+inline u16 mem_read16(u32 a) { return in_work_ram(a) ? ram_read16(a) : bus_read16(a, lane_word); }
+inline u32 mem_read32(u32 a) {
+  return in_work_ram(a) && in_work_ram(a + 2) ? ram_read32(a) : bus_read32(a);
+}
+inline void mem_write8(u32 a, u8 v) {
+  if (in_work_ram(a)) ram_write8(a, v);
+  else bus_write8(a, v);
+}
+inline void mem_write16(u32 a, u16 v) {
+  if (in_work_ram(a)) ram_write16(a, v);
+  else bus_write16(a, v, lane_word);
+}
+inline void mem_write32(u32 a, u32 v) {
+  if (in_work_ram(a) && in_work_ram(a + 2)) ram_write32(a, v);
+  else bus_write32(a, v);
+}
+
+// ---- Condition codes --------------------------------------------------------------
+
 // The 68000 condition codes that callers test after a routine.
 struct Flags {
   bool c = false;  // carry: the routines' failure report
@@ -55,16 +144,33 @@ struct Flags {
   bool x = false;
 };
 
-// A cost of one 68000 instruction: its cycles and the offset of its last bus cycle.
+// A register's low word replaced, its high word kept (a .w write to a data register).
+constexpr u32 set_low_word(u32 reg, u32 value) { return (reg & 0xFFFF0000u) | (value & 0xFFFFu); }
+// |a - b| of two words: the 16-bit difference, negated when negative (sub.w, bpl, neg.w).
+constexpr u16 absolute_difference(u16 a, u16 b) {
+  const u16 d = static_cast<u16>(a - b);
+  return (d & 0x8000) != 0 ? static_cast<u16>(-d) : d;
+}
+// A word taken as a signed offset (the 68000's sign extension of a .w index).
+constexpr u32 signed_word(u16 w) { return static_cast<u32>(static_cast<i32>(static_cast<i16>(w))); }
+
+// ---- Cycle costs --------------------------------------------------------------------
+
+// A cost of one 68000 instruction, or of a straight run of them: its cycles and
+// the offset of its last bus cycle.
 struct Cost {
   u32 cycles;
   u32 bus;
 };
+// A run of two: the second's bus cycle counts from the end of the first.
+constexpr Cost operator+(Cost a, Cost b) { return Cost{a.cycles + b.cycles, a.cycles + b.bus}; }
+// The same instruction n times in a row (n >= 1).
+constexpr Cost operator*(Cost c, u32 n) { return Cost{c.cycles * n, c.cycles * (n - 1) + c.bus}; }
+
+// One charge: an instruction, or a straight run named in a comment beside it.
+// An interrupt that falls due inside the run enters at its last bus cycle.
 inline void charge(Cost c) { m68k_add_cycles(c.cycles, c.bus); }
-// A loop pass or a step of several instructions charged at once.
-inline void charge(Cost c, u32 times) {
-  for (u32 k = 0; k < times; k++) m68k_add_cycles(c.cycles, c.bus);
-}
+inline void charge(Cost c, u32 times) { charge(c * times); }
 // A taken branch or a counted shift: the variable part, then the instruction.
 inline void charge_variable(Cost c, u32 variable, u32 bus_after) {
   m68k_add_variable(variable);
@@ -82,6 +188,7 @@ inline constexpr Cost move_w_ar{16, 12};
 inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
+inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_l_ir{12, 8};
@@ -93,6 +200,8 @@ inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost clr_w_r{4, 0};
+inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
+inline constexpr Cost clr_w_d{16, 12};     // clr.w d16(An)
 inline constexpr Cost clr_w_a{20, 16};
 inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w
@@ -109,9 +218,12 @@ inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_a{12, 8};
 inline constexpr Cost tst_w_r{4, 0};
+inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
 inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};
+inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)
 inline constexpr Cost btst_a{20, 16};
+inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
 inline constexpr Cost shift_w{6, 2};       // plus 2 a bit, as the variable part
 inline constexpr Cost mulu{70, 66};
@@ -128,5 +240,31 @@ inline constexpr Cost rts{16, 12};
 inline constexpr Cost rte{20, 16};
 inline constexpr Cost move_sr{12, 8};
 inline constexpr Cost movem_base{12, 8};   // plus 4 (word) or 8 (long) a register
+inline constexpr Cost movem_l_reg{8, 8};   // each long register of a movem
 inline constexpr Cost nop{4, 0};
 }  // namespace cost
+
+// ---- Small hardware steps shared by many routines -----------------------------------
+
+// The status register written (move to sr): pending interrupts that it unmasks
+// enter at once.
+inline void set_sr(u32 value) {
+  m68k_write_sr(value);
+  charge(cost::move_sr);
+  m68k_take_interrupts();
+}
+// A word written to a device register by its absolute address.
+inline void write_register(u32 address, u16 value) {
+  bus_write16(address, value, lane_word);
+  charge(cost::move_w_ma);
+}
+// A word written to a device register through an address register.
+inline void write_register_indirect(u32 address, u16 value) {
+  bus_write16(address, value, lane_word);
+  charge(cost::move_w_ri);
+}
+inline constexpr u32 watchdog_register = 0x900078;
+inline constexpr u32 control_port = 0xD00000;  // coin counters, coin lock-outs, EEPROM lines
+inline constexpr u32 in0_port = 0xC00000;      // player 1, coin 1, service; active low
+inline constexpr u32 in1_port = 0xC00002;      // player 2, coin 2, EEPROM data out (bit 11)
+inline void kick_watchdog() { write_register(watchdog_register, 0); }

@@ -6,6 +6,7 @@
 
 #include "board/board.h"
 #include "board/m68k.h"
+#include "board/rom_address.h"
 #include "board/romset.h"
 #include "board/sound.h"
 #include "platform/fiber.h"
@@ -149,18 +150,41 @@ void m68k_compute_deadline() {
 }
 
 void m68k_fatal(const char* message, u32 address) {
-  std::fprintf(stderr, "68000 stopped: %s %06X (frame %llu)\n", message, address & 0xFFFFFF,
-               static_cast<unsigned long long>(board_memory.frame_counter));
+  static char line[400];
+  std::snprintf(line, sizeof line, "68000 stopped: %s %06X (frame %llu)\n", message, address & 0xFFFFFF,
+                static_cast<unsigned long long>(board_memory.frame_counter));
+  std::fputs(line, stderr);
   std::fflush(stderr);
   if (m68k_state.stop_hook != nullptr) {
-    void (*hook)() = m68k_state.stop_hook;
+    void (*hook)(const char*) = m68k_state.stop_hook;
     m68k_state.stop_hook = nullptr;
-    hook();
+    hook(line);
   }
   // Nothing is unwound: the stop can come from deep inside the program's fiber.
   std::fflush(nullptr);
   std::_Exit(3);
 }
+
+namespace {
+void jump_entry(void* routine) {
+  reinterpret_cast<void (*)()>(routine)();
+  m68k_fatal("the program came to its end, after", 0);
+}
+}  // namespace
+
+void m68k_jump(void (*routine)()) {
+  // The interrupts that the abandoned chain was inside are abandoned with it, as
+  // the routines jumped to set their own status register.
+  m68k_sr_depth = 0;
+  platform_fiber_jump(&jump_entry, reinterpret_cast<void*>(routine));
+}
+
+void rom_address_detail::address_in_gap(u32 us_address) {
+  m68k_fatal("the program named a ROM address that the Japanese program does not have, at",
+             us_address);
+}
+
+void m68k_no_code(u32 address) { m68k_fatal("no code of the program starts at", address); }
 
 void m68k_stack_error(u32 address) {
   m68k_fatal("the game's code relies on a 68000 stack of its own, which the translation does not have, at",
@@ -233,7 +257,7 @@ void m68k_take_interrupts() {
     const VectorEntry* end = d != nullptr ? d->vectors + d->vector_count : nullptr;
     const VectorEntry* e = std::lower_bound(
         begin, end, vector, [](const VectorEntry& v, u32 a) { return v.address < a; });
-    if (e == end || e->address != vector) m68k_fatal("no code of the program starts at", vector);
+    if (e == end || e->address != vector) m68k_no_code(vector);
     m68k_sr_stack[m68k_sr_depth++] = m68k_sr;
     m68k_sr = (m68k_sr & ~0x8700u) | ((level | 0x20) << 8);
     m68k_cycles += 44;

@@ -18,6 +18,9 @@ struct SavedBoardState {
   u64 frame_end;
   u64 last_vblank_time;
   u8 idle_reached;
+  // The board frame counter (part of board memory) at the state's own last reset,
+  // so that the frames since the reset are counted from it after a load.
+  u64 frames_at_reset;
   void* context;          // the program fiber's saved stack pointer at the frame end
   u8* stack_bottom;
   u8* stack_top;
@@ -42,6 +45,7 @@ void fill_live_fields(SavedBoardState* s) {
   s->frame_end = m68k_frame_end;
   s->last_vblank_time = m68k_state.last_vblank_time;
   s->idle_reached = m68k_state.idle_reached;
+  s->frames_at_reset = m68k_state.frames_at_reset;
   s->data_generation = m68k_state.data_generation;
 }
 
@@ -97,6 +101,7 @@ bool m68k_load_state(SavedBoardState* s) {
   m68k_frame_end = s->frame_end;
   m68k_state.last_vblank_time = s->last_vblank_time;
   m68k_state.idle_reached = s->idle_reached;
+  m68k_state.frames_at_reset = s->frames_at_reset;
   m68k_state.overrun_lengths = 0;
   m68k_compute_deadline();
   m68k_state.lagged = 0;

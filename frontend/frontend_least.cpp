@@ -11,7 +11,7 @@ bool main_menu_asked;
 
 void menu_set_host(const HostActions&) {}
 void menu_open_main() { main_menu_asked = true; }
-void menu_show_toast(const char* text) { std::fprintf(stderr, "toast: %.30s\n", text); }
+void menu_show_toast(const char* text) { std::fprintf(stderr, "toast: %s\n", text); }
 bool menu_is_open() { return false; }
 void menu_handle_event(const SDL_Event&) {}
 bool menu_take_closed() { return false; }

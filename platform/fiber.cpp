@@ -215,6 +215,25 @@ void platform_fiber_restart(PlatformFiber* fiber) {
   init_context(fiber);
 }
 
+void platform_fiber_jump(void (*entry)(void*), void* arg) {
+  PlatformFiber* f = running_fiber;
+  if (f == nullptr || f->is_host) std::abort();
+  auto top = (reinterpret_cast<uintptr_t>(f->stack_end) & ~uintptr_t{15}) - 16;
+#if KV_ASAN
+  // The abandoned frames leave their red zones poisoned; the new chain reuses the bytes.
+  __asan_unpoison_memory_region(f->stack_begin, static_cast<size_t>(f->stack_end - f->stack_begin));
+#endif
+  asm volatile(
+      "movq %0, %%rsp\n\t"
+      "xorl %%ebp, %%ebp\n\t"
+      "callq *%1\n\t"
+      "ud2"
+      :
+      : "r"(top), "a"(entry), "D"(arg)
+      : "memory");
+  __builtin_unreachable();
+}
+
 void* platform_fiber_saved_sp(const PlatformFiber* fiber) { return fiber->sp; }
 void* platform_fiber_stack_end(const PlatformFiber* fiber) { return fiber->stack_end; }
 void* platform_fiber_stack_begin(const PlatformFiber* fiber) { return fiber->stack_begin; }

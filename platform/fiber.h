@@ -17,6 +17,10 @@ PlatformFiber* platform_fiber_running();
 // Makes the (suspended) fiber start again at its entry on its next switch,
 // abandoning its call chain without unwinding it.
 void platform_fiber_restart(PlatformFiber* fiber);
+// From inside the running fiber: abandons its whole call chain without
+// unwinding it and runs entry(arg) at the base of its stack, as a fresh start
+// would. entry must never return.
+[[noreturn]] void platform_fiber_jump(void (*entry)(void*), void* arg);
 
 // Save-state support for a suspended fiber: its saved stack pointer (the lowest
 // live stack byte), the end of its stack, and putting a saved context back.

@@ -1,15 +1,22 @@
 #include "shell/data_folder.h"
 
 #include <SDL.h>
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 char data_folder[1024];
 bool worked_out;
+// What the log is to say about the folder, kept until the log is open.
+char notice[2400];
+bool nothing_writable;
 const PathsSource sdl_source = {&SDL_GetBasePath, &SDL_GetPrefPath};
 const PathsSource* source = &sdl_source;
 
@@ -39,6 +46,14 @@ void paths_set_source(const PathsSource* s) { source = s != nullptr ? s : &sdl_s
 void paths_forget() {
   worked_out = false;
   data_folder[0] = 0;
+  notice[0] = 0;
+  nothing_writable = false;
+}
+
+const char* paths_data_folder_notice() { return notice; }
+bool paths_no_folder_writable() {
+  paths_data_folder();
+  return nothing_writable;
 }
 
 const char* paths_data_folder() {
@@ -49,17 +64,76 @@ const char* paths_data_folder() {
     keep(base);
   } else {
     char* pref = source->pref_path("", "Korvalis");
-    if (pref != nullptr) {
+    if (pref != nullptr && can_write_in(pref)) {
       keep(pref);
-      std::fprintf(stderr, "the program's folder can't be written: the game's files are kept in %s\n",
-                   pref);
-      SDL_free(pref);
+      std::snprintf(notice, sizeof notice,
+                    "the program's folder can't be written: the game's files are kept in %s\n", pref);
+    } else if (pref == nullptr && base == nullptr) {
+      keep(nullptr);  // the current folder
+      nothing_writable = !can_write_in("");
     } else {
-      keep(base);
+      keep(pref != nullptr ? pref : base);
+      nothing_writable = true;
     }
+    if (nothing_writable) {
+      std::snprintf(notice, sizeof notice,
+                    "no folder can be written, neither the program's (%s) nor the per-user one (%s): "
+                    "nothing is saved in this run (settings, the game's data, its EEPROM), and the log "
+                    "stays on the terminal\n",
+                    base != nullptr ? base : "?", pref != nullptr ? pref : "none");
+    }
+    SDL_free(pref);
   }
   SDL_free(base);
   return data_folder;
+}
+
+namespace {
+
+bool remove_leftover(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (std::remove(path.c_str()) != 0) return false;
+  std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", path.c_str());
+  return true;
+}
+
+// The background writer's temporary name of a file of ours: "korvalis...", a
+// process id, a count and ".tmp"; the process id, when it names a running process.
+bool writer_temporary(const char* name, long* pid) {
+  if (std::strncmp(name, "korvalis", 8) != 0) return false;
+  const size_t n = std::strlen(name);
+  if (n < 4 || std::strcmp(name + n - 4, ".tmp") != 0) return false;
+  // Back over ".<count>" and ".<pid>", each all digits.
+  size_t end = n - 4;
+  long numbers[2] = {0, 0};
+  for (long& number : numbers) {
+    size_t start = end;
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') start--;
+    if (start == end || start == 0 || name[start - 1] != '.' || end - start > 10) return false;
+    number = std::strtol(std::string(name + start, end - start).c_str(), nullptr, 10);
+    end = start - 1;
+  }
+  *pid = numbers[1];
+  return end > 0;
+}
+
+bool process_runs(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+
+}  // namespace
+
+void paths_remove_leftovers(const std::vector<std::string>& leftovers) {
+  for (const std::string& path : leftovers) remove_leftover(path);
+  const char* folder = paths_data_folder();
+  DIR* d = opendir(folder[0] != 0 ? folder : ".");
+  if (d == nullptr) return;
+  std::vector<std::string> found;
+  while (dirent* e = readdir(d)) {
+    long pid = 0;
+    if (writer_temporary(e->d_name, &pid) && !process_runs(pid)) found.push_back(std::string(folder) + e->d_name);
+  }
+  closedir(d);
+  for (const std::string& path : found) remove_leftover(path);
 }
 
 void paths_resolve(const char* setting, char* out, std::size_t out_size) {

@@ -1,12 +1,27 @@
 // The data folder: where every file the program keeps for the user lives.
 #pragma once
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // The program's folder when it can be written, else SDL's per-user folder. Worked
 // out on the first call; ends with the path separator (or is empty: the current folder).
 const char* paths_data_folder();
+// The line the log is to carry about the folder worked out (the program's folder
+// could not be written), or the empty text. The folder is found before the log
+// opens, so the main program writes it once the log is open.
+const char* paths_data_folder_notice();
+// True when neither the program's folder nor the per-user folder can be written
+// (the notice then says so).
+bool paths_no_folder_writable();
 // The path to use for a file setting (the ROM set, the cheat file).
 void paths_resolve(const char* setting, char* out, std::size_t out_size);
+
+// Removes the leftovers of writes that a stop cut short: each of the given
+// temporary files of ours ("<file>.tmp", "<file>.part"), and in the data folder
+// the background writer's temporary files ("korvalis...<pid>.<count>.tmp") of
+// processes that no longer run. Only regular files; each removal is logged.
+void paths_remove_leftovers(const std::vector<std::string>& leftovers);
 
 // Where the two SDL folders come from; tests put their own in. Each returns a
 // text made with SDL_malloc (or nullptr), freed with SDL_free.

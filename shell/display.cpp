@@ -139,6 +139,26 @@ void display_logical_size(const SettingsRecord& s, int* width, int* height) {
   if (height) *height = h;
 }
 
+void display_window_size(const SettingsRecord& s, int display_index, int* width, int* height) {
+  int w = 0, h = 0;
+  display_logical_size(s, &w, &h);
+  int scale = std::max(s.scale, 1);
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display_index, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    while (scale > 1 && (w * scale > usable.w || h * scale > usable.h)) scale--;
+  }
+  *width = w * scale;
+  *height = h * scale;
+}
+
+void display_size_window(SDL_Window* window, const SettingsRecord& s, int display_index) {
+  int w = 0, h = 0;
+  display_logical_size(s, &w, &h);
+  SDL_SetWindowMinimumSize(window, w, h);
+  display_window_size(s, display_index, &w, &h);
+  SDL_SetWindowSize(window, w, h);
+}
+
 int display_compute_panel_width(const SettingsRecord& s, int w, int h, int stored) {
   if (!display_panels_show(s)) return stored;
   if (s.scaling == scaling_stretch) return display_panel_width_min;

@@ -68,6 +68,13 @@ void display_shutdown();
 // 320 x 240 rotated, 240 x 320 otherwise.
 void display_logical_size(const SettingsRecord& settings, int* width, int* height);
 
+// A window's size for the settings on a display: the logical size times the
+// scale setting, lowered to the largest whole scale (at least 1) at which it
+// fits the display's usable bounds. The logical size is the window's minimum.
+void display_window_size(const SettingsRecord& settings, int display_index, int* width, int* height);
+// Sizes the window so, with the logical size as its minimum.
+void display_size_window(SDL_Window* window, const SettingsRecord& settings, int display_index);
+
 // True when the side panels show: side_panels not off and rotate none.
 bool display_panels_show(const SettingsRecord& settings);
 

@@ -1,6 +1,10 @@
 // The first-run ROM set window.
 #include "shell/first_run_window.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -129,7 +133,60 @@ std::string take_drop(SDL_Event& e) {
   return path;
 }
 
+// The zip a path names for a version: the file itself, or the set's zip in the
+// folder (its name in any case); empty when there is none.
+std::string zip_of(const std::string& path, i32 version) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "";
+  if (S_ISREG(st.st_mode)) return path;
+  if (!S_ISDIR(st.st_mode)) return "";
+  char found[4200];
+  const std::string name = std::string(romset_set_name(version == 1 ? 1 : 0)) + ".zip";
+  return romset_find_file(path.c_str(), name.c_str(), found, sizeof found) ? found : "";
+}
+
 }  // namespace
+
+bool romset_zip_cut_short(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool cut = false;
+  u8 head[4];
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 4 && pread(fd, head, 4, 0) == 4 &&
+      std::memcmp(head, "PK\x03\x04", 4) == 0) {
+    // A zip's end record lies within its last 65,557 bytes; a zip cut short has lost it.
+    const off_t tail_size = st.st_size < 65557 ? st.st_size : 65557;
+    std::string tail(static_cast<size_t>(tail_size), '\0');
+    if (pread(fd, tail.data(), tail.size(), st.st_size - tail_size) == tail_size)
+      cut = tail.find("PK\x05\x06") == std::string::npos;
+  }
+  close(fd);
+  return cut;
+}
+
+bool romset_window_read_failure_text(const char* path, ErrorText error, char* out, u64 size, i32 version) {
+  const bool chips_missing = error != nullptr && std::strstr(error, " has no ") != nullptr;
+  if (chips_missing && romset_count_found_files() >= 1) {
+    romset_window_missing_text(out, size, version);
+    return true;
+  }
+  const std::string zip = zip_of(path, version);
+  if (!zip.empty() && romset_zip_cut_short(zip.c_str())) {
+    std::fprintf(stderr, "%s: the zip is damaged or incomplete (its end is missing)\n", zip.c_str());
+    const size_t slash = zip.find_last_of("/\\");
+    std::snprintf(out, size,
+                  "THE ZIP IS DAMAGED OR INCOMPLETE (CUT SHORT?):\n%s\nA COMPLETE %s FROM MAME HAS ALL ITS "
+                  "FILES.",
+                  zip.c_str() + (slash == std::string::npos ? 0 : slash + 1),
+                  version == 1 ? "KORVALISJ.ZIP" : "KORVALIS.ZIP");
+    return true;
+  }
+  if (error == nullptr) return false;
+  if (chips_missing) romset_window_missing_text(out, size, version);
+  else std::snprintf(out, size, "%s", "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.");
+  return true;
+}
 
 bool romset_window_has_glyph(char c) { return glyph_of(c) != nullptr; }
 
@@ -248,6 +305,11 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     romset_window_missing_text(message, sizeof message, version);
     colour = romset_window_red;
     has_message = true;
+  } else if (romset_window_read_failure_text(romset_game_data_setup().rom_path.c_str(), nullptr, message,
+                                             sizeof message, version)) {
+    // The set named by the settings is there but cut short.
+    colour = romset_window_red;
+    has_message = true;
   }
   for (;;) {
     romset_window_draw(w.renderer, has_message ? message : nullptr, colour, reason);
@@ -261,10 +323,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     if (err != nullptr && version == 1 && romset_loaded_is(0)) err = romset_load_japanese_set(path.c_str());
     if (err != nullptr) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), err);
-      if (std::strstr(err, " has no ") != nullptr)
-        romset_window_missing_text(message, sizeof message, version);
-      else
-        std::snprintf(message, sizeof message, "%s", "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.");
+      romset_window_read_failure_text(path.c_str(), err, message, sizeof message, version);
       colour = romset_window_red;
       has_message = true;
       continue;

@@ -19,6 +19,15 @@ bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_dat
 bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, char* dropped,
                        u64 dropped_size);
 
+// True for a file that begins as a zip but has lost its end (a download or copy
+// cut short).
+bool romset_zip_cut_short(const char* path);
+// The window's message after a read of path failed with error (null: at the
+// window's start, only a cut zip there is worth a message): the missing-chips
+// text, a damaged or incomplete zip (logged), or that it is no set. False
+// when there is nothing to say.
+bool romset_window_read_failure_text(const char* path, ErrorText error, char* out, u64 size, i32 version);
+
 // Colours of the window, 0xRRGGBB.
 inline constexpr u32 romset_window_white = 0xF0F0F0;
 inline constexpr u32 romset_window_grey = 0x9090A8;

@@ -45,19 +45,6 @@ void step_slot_with_toast(i32 step) {
   menu_show_toast(text);
 }
 
-void window_size(int* w, int* h) {
-  const SettingsRecord& s = settings_current;
-  if (s.rotate != 0) {
-    *w = 320;
-    *h = 240;
-  } else {
-    *w = display_panels_show(s) ? 496 : 240;
-    *h = 320;
-  }
-  *w *= s.scale;
-  *h *= s.scale;
-}
-
 TrainingRequest training_request() {
   const SettingsRecord& s = settings_current;
   return TrainingRequest{static_cast<u8>(s.training_area),  static_cast<u8>(s.training_place),
@@ -87,17 +74,21 @@ void hotkeys_poll() {
   for (int h = 0; h < settings_hotkey_count; h++) {
     if (h == hotkey_fast_forward) continue;
     bool held = input_hotkey_held(h);
-    bool pressed = held && !held_before[h];
+    // One action for each press seen in the events (a tap between two polls
+    // included); a press that came without an event (an axis) by its edge.
+    int presses = input_take_hotkey_presses(h);
+    if (presses == 0 && held && !held_before[h]) presses = 1;
     held_before[h] = held;
-    if (!pressed) continue;
-    switch (h) {
-      case hotkey_reset: shell_board_reset_sequence(0); break;
-      case hotkey_service_menu: shell_board_reset_sequence(240); break;
-      case hotkey_save_state: shell_action_save_or_load_state(1); break;
-      case hotkey_load_state: shell_action_save_or_load_state(0); break;
-      case hotkey_state_slot_previous: step_slot_with_toast(-1); break;
-      case hotkey_state_slot_next: step_slot_with_toast(1); break;
-      default: break;
+    for (int k = 0; k < presses; k++) {
+      switch (h) {
+        case hotkey_reset: shell_board_reset_sequence(0); break;
+        case hotkey_service_menu: shell_board_reset_sequence(240); break;
+        case hotkey_save_state: shell_action_save_or_load_state(1); break;
+        case hotkey_load_state: shell_action_save_or_load_state(0); break;
+        case hotkey_state_slot_previous: step_slot_with_toast(-1); break;
+        case hotkey_state_slot_next: step_slot_with_toast(1); break;
+        default: break;
+      }
     }
   }
 }
@@ -111,15 +102,13 @@ i32 shell_action_reset(bool with_service) {
 void shell_action_apply_window() {
   SDL_Window* window = display_window;
   if (window == nullptr) return;
-  int w = 0, h = 0;
-  window_size(&w, &h);
   if (settings_current.monitor != last_applied_monitor) {
     last_applied_monitor = settings_current.monitor;
     settings_set_monitor(settings_current.monitor);
     int target = settings_monitor_display_index();
     if (SDL_GetWindowDisplayIndex(window) != target) {
       if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) SDL_SetWindowFullscreen(window, 0);
-      SDL_SetWindowSize(window, w, h);
+      display_size_window(window, settings_current, target);
       SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED_DISPLAY(target),
                             SDL_WINDOWPOS_CENTERED_DISPLAY(target));
     }
@@ -128,7 +117,8 @@ void shell_action_apply_window() {
     display_apply_fullscreen();
   } else {
     SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, w, h);
+    const int shown = SDL_GetWindowDisplayIndex(window);
+    display_size_window(window, settings_current, shown < 0 ? 0 : shown);
   }
 }
 

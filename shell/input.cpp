@@ -2,6 +2,7 @@
 #include "shell/input.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 PadSlot input_pad_slots[input_slot_count];
@@ -9,6 +10,23 @@ PadSlot input_pad_slots[input_slot_count];
 namespace {
 
 InputKeyboardSource keyboard_source = nullptr;
+
+// The presses seen in SDL's events since the game last read the players' words:
+// a key or button pressed and released between two reads still counts as held
+// for one read.
+struct PressLatch {
+  bool keys[SDL_NUM_SCANCODES];
+  u32 controller_buttons[input_slot_count];  // bit b: controller button b
+  u8 joystick_buttons[input_slot_count][128];
+  u8 hats[input_slot_count][8];              // hat direction bits pressed
+};
+PressLatch latch;
+// While set, the held state read includes the latch (for the game's word only).
+bool latch_counts = false;
+// Presses of each hotkey since hotkeys_poll last took them.
+int hotkey_presses[settings_hotkey_count];
+// The hats' last values, to tell which direction is newly pressed.
+u8 last_hats[input_slot_count][8];
 
 const Uint8* keyboard_state(int& count) {
   count = 0;
@@ -18,7 +36,51 @@ const Uint8* keyboard_state(int& count) {
 }
 
 bool key_held(const Uint8* state, int count, i32 scancode) {
-  return scancode > 0 && scancode < count && state[scancode] != 0;
+  if (scancode <= 0) return false;
+  if (latch_counts && scancode < SDL_NUM_SCANCODES && latch.keys[scancode]) return true;
+  return scancode < count && state[scancode] != 0;
+}
+
+int slot_index(const PadSlot* slot) {
+  for (int s = 0; s < input_slot_count; ++s)
+    if (slot == &input_pad_slots[s]) return s;
+  return -1;
+}
+
+bool controller_button(const PadSlot* slot, int button) {
+  const int s = slot_index(slot);
+  if (latch_counts && s >= 0 && button >= 0 && button < 32 && (latch.controller_buttons[s] >> button & 1))
+    return true;
+  return SDL_GameControllerGetButton(slot->controller, static_cast<SDL_GameControllerButton>(button)) != 0;
+}
+
+bool joystick_button(const PadSlot* slot, int button) {
+  const int s = slot_index(slot);
+  if (latch_counts && s >= 0 && button >= 0 && button < 128 && latch.joystick_buttons[s][button]) return true;
+  return SDL_JoystickGetButton(slot->joystick, button) != 0;
+}
+
+u8 joystick_hat(const PadSlot* slot, int hat) {
+  const int s = slot_index(slot);
+  u8 bits = SDL_JoystickGetHat(slot->joystick, hat);
+  if (latch_counts && s >= 0 && hat >= 0 && hat < 8) bits |= latch.hats[s][hat];
+  return bits;
+}
+
+int slot_of_instance(i32 id) {
+  for (int s = 0; s < input_slot_count; ++s)
+    if (input_pad_slots[s].joystick && input_pad_slots[s].instance_id == id) return s;
+  return -1;
+}
+
+// A pad press of one kind and index, for the hotkeys bound to it.
+void count_hotkey_pad_press(int kind, int index, int extra) {
+  for (int h = 0; h < settings_hotkey_count; ++h)
+    for (const PadBinding& b : settings_current.hotkey_pad_inputs[h])
+      if (b.kind == kind && b.index == index && (kind != pad_joystick_hat || (b.extra & extra) != 0)) {
+        hotkey_presses[h]++;
+        break;
+      }
 }
 
 bool slot_holds(const PadSlot& slot, i32 instance_id) {
@@ -57,19 +119,17 @@ bool input_pad_binding_down(const PadSlot* slot, const PadBinding& b) {
   if (!slot || !slot->joystick) return false;
   switch (b.kind) {
     case pad_controller_button:
-      return slot->controller &&
-             SDL_GameControllerGetButton(slot->controller,
-                                         static_cast<SDL_GameControllerButton>(b.index)) != 0;
+      return slot->controller && controller_button(slot, b.index);
     case pad_controller_axis:
       return slot->controller &&
              SDL_GameControllerGetAxis(slot->controller,
                                        static_cast<SDL_GameControllerAxis>(b.index)) > axis_press;
     case pad_joystick_button:
-      return SDL_JoystickGetButton(slot->joystick, b.index) != 0;
+      return joystick_button(slot, b.index);
     case pad_joystick_axis:
       return i64{SDL_JoystickGetAxis(slot->joystick, b.index)} * b.extra > axis_press;
     case pad_joystick_hat:
-      return (SDL_JoystickGetHat(slot->joystick, b.index) & b.extra) != 0;
+      return (joystick_hat(slot, b.index) & b.extra) != 0;
     default:
       return false;
   }
@@ -101,7 +161,7 @@ InputWord input_pad_word(const PadSlot* slot,
         case action_coin: fallback = buttons >= 5 ? buttons - 2 : -1; break;
         default: break;
       }
-      if (fallback >= 0 && SDL_JoystickGetButton(joy, fallback)) down = true;
+      if (fallback >= 0 && joystick_button(slot, fallback)) down = true;
     }
     if (down) word |= 1u << a;
   }
@@ -114,7 +174,7 @@ InputWord input_pad_word(const PadSlot* slot,
     }
   } else {
     if (SDL_JoystickNumHats(joy) > 0) {
-      Uint8 hat = SDL_JoystickGetHat(joy, 0);
+      Uint8 hat = joystick_hat(slot, 0);
       if (hat & SDL_HAT_UP) word |= 1u << action_up;
       if (hat & SDL_HAT_DOWN) word |= 1u << action_down;
       if (hat & SDL_HAT_LEFT) word |= 1u << action_left;
@@ -148,6 +208,70 @@ InputWord input_player_word(int player) {
     for (i32 code : s.keyboard_bindings[player][a].scancodes)
       if (key_held(state, count, code)) word |= 1u << a;
   return word;
+}
+
+InputWord input_player_word_with_presses(int player) {
+  latch_counts = true;
+  const InputWord word = input_player_word(player);
+  latch_counts = false;
+  return word;
+}
+
+void input_forget_game_presses() { std::memset(&latch, 0, sizeof latch); }
+
+void input_note_event(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN: {
+      if (e.key.repeat) break;
+      const int code = e.key.keysym.scancode;
+      if (code <= 0 || code >= SDL_NUM_SCANCODES) break;
+      latch.keys[code] = true;
+      for (int h = 0; h < settings_hotkey_count; ++h)
+        for (i32 c : settings_current.hotkey_keys[h].scancodes)
+          if (c == code) {
+            hotkey_presses[h]++;
+            break;
+          }
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN: {
+      const int s = slot_of_instance(e.cbutton.which);
+      if (s < 0 || !input_pad_slots[s].controller) break;
+      if (e.cbutton.button < 32) latch.controller_buttons[s] |= 1u << e.cbutton.button;
+      count_hotkey_pad_press(pad_controller_button, e.cbutton.button, 0);
+      break;
+    }
+    case SDL_JOYBUTTONDOWN: {
+      const int s = slot_of_instance(e.jbutton.which);
+      if (s < 0) break;
+      if (e.jbutton.button < 128) latch.joystick_buttons[s][e.jbutton.button] = 1;
+      count_hotkey_pad_press(pad_joystick_button, e.jbutton.button, 0);
+      break;
+    }
+    case SDL_JOYHATMOTION: {
+      const int s = slot_of_instance(e.jhat.which);
+      if (s < 0 || e.jhat.hat >= 8) break;
+      const u8 pressed = static_cast<u8>(e.jhat.value & ~last_hats[s][e.jhat.hat]);
+      last_hats[s][e.jhat.hat] = e.jhat.value;
+      latch.hats[s][e.jhat.hat] |= pressed;
+      if (pressed != 0) count_hotkey_pad_press(pad_joystick_hat, e.jhat.hat, pressed);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int input_take_hotkey_presses(int hotkey) {
+  if (hotkey < 0 || hotkey >= settings_hotkey_count) return 0;
+  const int n = hotkey_presses[hotkey];
+  hotkey_presses[hotkey] = 0;
+  return n;
+}
+
+void input_clear_presses() {
+  input_forget_game_presses();
+  for (int& n : hotkey_presses) n = 0;
 }
 
 bool input_hotkey_held(int hotkey) {

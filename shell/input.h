@@ -28,6 +28,21 @@ extern PadSlot input_pad_slots[input_slot_count];
 InputWord input_player_word(int player);
 bool input_hotkey_held(int hotkey);
 
+// Presses seen in SDL's events: a key or button pressed and released between
+// two reads is not lost. The main program hands every event that the menu does
+// not take to input_note_event.
+void input_note_event(const SDL_Event& event);
+// The player's word with the keys and buttons pressed since the presses were
+// last forgotten counted as held: what the live board frame gives the game,
+// which then forgets them (input_forget_game_presses).
+InputWord input_player_word_with_presses(int player);
+void input_forget_game_presses();
+// How often the hotkey was pressed since the last call (0 when it was not).
+int input_take_hotkey_presses(int hotkey);
+// Forgets every press seen so far, the game's and the hotkeys' (at the end of a
+// host frame, and when the menu closes).
+void input_clear_presses();
+
 // The pad part of a player's word.
 InputWord input_pad_word(const PadSlot* slot,
                          const PadBinding (&bindings)[settings_action_count]

@@ -1,5 +1,11 @@
 #include "shell/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +33,131 @@ void put16le(u8* p, u16 v) {
   p[1] = static_cast<u8>(v >> 8);
 }
 
+constexpr u32 crash_header_bytes = 234;
+
+// Where standard error went before the log took it over; -1 while it has not.
+int terminal_fd = -1;
+
+void on_program_stop(const char* line) {
+  log_to_terminal(line);
+  crash_exit_hook();
+}
+
+// The local time's distance from UTC, taken when the log opens: a crash handler
+// may not ask the C library for the local time.
+long utc_offset_seconds;
+
+// A line of text built in place, without the C library's formatting.
+class SafeText {
+ public:
+  const char* text() const { return buffer_; }
+  void add(const char* s) {
+    while (*s != 0 && length_ + 1 < sizeof buffer_) buffer_[length_++] = *s++;
+    buffer_[length_] = 0;
+  }
+  void add_decimal(u64 v) {
+    char digits[24];
+    int n = 0;
+    do {
+      digits[n++] = static_cast<char>('0' + v % 10);
+      v /= 10;
+    } while (v != 0);
+    add_reversed(digits, n);
+  }
+  // At least min_digits hexadecimal digits.
+  void add_hex(u64 v, int min_digits, bool upper = true) {
+    const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+    char digits[20];
+    int n = 0;
+    do {
+      digits[n++] = set[v & 15];
+      v >>= 4;
+    } while (v != 0 || n < min_digits);
+    add_reversed(digits, n);
+  }
+  void add_two_digits(u32 v) {
+    const char d[3] = {static_cast<char>('0' + v / 10 % 10), static_cast<char>('0' + v % 10), 0};
+    add(d);
+  }
+  void write_to(int fd) const { write_all(fd, buffer_, length_); }
+  static bool write_all(int fd, const void* data, u64 size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t n = write(fd, p, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      p += n;
+      size -= static_cast<u64>(n);
+    }
+    return true;
+  }
+
+ private:
+  void add_reversed(const char* digits, int n) {
+    char text[24];
+    for (int k = 0; k < n; k++) text[k] = digits[n - 1 - k];
+    text[n] = 0;
+    add(text);
+  }
+  char buffer_[1400] = "";
+  u64 length_ = 0;
+};
+
+void copy_text(char* out, u64 size, const char* text) {
+  u64 k = 0;
+  for (; k + 1 < size && text[k] != 0; k++) out[k] = text[k];
+  out[k] = 0;
+}
+
+// "%Y%m%d_%H%M%S" of the local time, worked out from the clock and the offset.
+void add_local_time_stamp(SafeText& t) {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const i64 seconds = static_cast<i64>(now.tv_sec) + utc_offset_seconds;
+  i64 days = seconds / 86400;
+  i64 rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    days--;
+  }
+  // The civil date of a day count from 1970-01-01 (proleptic Gregorian calendar).
+  const i64 z = days + 719468;
+  const i64 era = (z >= 0 ? z : z - 146096) / 146097;
+  const i64 doe = z - era * 146097;
+  const i64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const i64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const i64 mp = (5 * doy + 2) / 153;
+  const i64 day = doy - (153 * mp + 2) / 5 + 1;
+  const i64 month = mp < 10 ? mp + 3 : mp - 9;
+  const i64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  t.add_decimal(static_cast<u64>(year));
+  t.add_two_digits(static_cast<u32>(month));
+  t.add_two_digits(static_cast<u32>(day));
+  t.add("_");
+  t.add_two_digits(static_cast<u32>(rest / 3600));
+  t.add_two_digits(static_cast<u32>(rest / 60 % 60));
+  t.add_two_digits(static_cast<u32>(rest % 60));
+}
+
+// The crash input file, written from the record as it stands; removed again when
+// it cannot be written whole.
+bool write_crash_input_file(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  static u8 chunk[6 * 1024];
+  crash_input_file_header(crash_record, chunk);
+  bool ok = SafeText::write_all(fd, chunk, crash_header_bytes);
+  const u64 words = u64{crash_record.frame_count} * 3;
+  for (u64 k = 0; ok && k < words;) {
+    u64 n = 0;
+    for (; n < sizeof chunk / 2 && k < words; n++, k++) put16le(chunk + 2 * n, crash_record.frames[k]);
+    ok = SafeText::write_all(fd, chunk, 2 * n);
+  }
+  ok = close(fd) == 0 && ok;
+  if (!ok) unlink(path);
+  return ok;
+}
+
 }  // namespace
 
 void log_open(const char* log_path, const char* data_folder) {
@@ -35,14 +166,44 @@ void log_open(const char* log_path, const char* data_folder) {
   char previous[1100];
   std::snprintf(previous, sizeof previous, "%skorvalis_previous.log", data_folder);
   std::rename(log_path, previous);
-  if (std::freopen(log_path, "w", stderr) != nullptr) std::setvbuf(stderr, nullptr, _IONBF, 0);
+  // The log is opened first and only then takes descriptor 2 over, so that a log
+  // that cannot be opened leaves standard error where it was. What standard
+  // error was (the terminal the program was started from) is told where the log
+  // is, and is kept for the messages that end the program.
+  const int fd = open(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd >= 0) {
+    std::fprintf(stderr, "Korvalis writes its log to %s\n", log_path);
+    std::fflush(stderr);
+    if (terminal_fd >= 0) close(terminal_fd);
+    terminal_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+    std::setvbuf(stderr, nullptr, _IONBF, 0);
+  }
   char line[32];
-  std::strftime(line, sizeof line, "%a %b %e %H:%M:%S %Y", std::localtime(&now));
+  std::tm local{};
+  localtime_r(&now, &local);
+  utc_offset_seconds = local.tm_gmtoff;
+  std::strftime(line, sizeof line, "%a %b %e %H:%M:%S %Y", &local);
   std::fprintf(stderr, "Korvalis log, %s\n", line);
   platform_install_crash_filter(&crash_exception_filter);
   std::atexit(&crash_exit_hook);
   // A stop of the translated program ends the process without running exit handlers.
-  m68k_set_stop_hook(&crash_exit_hook);
+  m68k_set_stop_hook(&on_program_stop);
+}
+
+void log_to_terminal(const char* text) {
+  if (terminal_fd >= 0) SafeText::write_all(terminal_fd, text, std::strlen(text));
+}
+
+void log_tell(const char* format, ...) {
+  char text[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fputs(text, stderr);
+  log_to_terminal(text);
 }
 
 void crash_record_frame(u16 flags) {
@@ -97,9 +258,19 @@ void crash_mark_not_replayable(const char* reason) { note_reason(reason); }
 
 void crash_set_clean_exit() { crash_record.clean_exit = 1; }
 
-void crash_exception_filter(int code, const void* address, u64 offset) {
-  std::fprintf(stderr, "crashed: exception %08lX at %p (the program's +%llX)\n",
-               static_cast<unsigned long>(code), address, static_cast<unsigned long long>(offset));
+void crash_exception_filter(int code, bool has_address, const void* address, u64 offset) {
+  SafeText t;
+  t.add("crashed: exception ");
+  t.add_hex(static_cast<u32>(code), 8);
+  if (has_address) {
+    t.add(" at 0x");
+    t.add_hex(reinterpret_cast<std::uintptr_t>(address), 1, false);
+    t.add(" (the program's +");
+    t.add_hex(offset, 1);
+    t.add(")");
+  }
+  t.add("\n");
+  t.write_to(STDERR_FILENO);
   crash_report();
 }
 
@@ -110,9 +281,9 @@ void crash_exit_hook() {
   }
 }
 
-u64 crash_input_file_size(const CrashInputRecord& r) { return 234 + u64{r.frame_count} * 6; }
+u64 crash_input_file_size(const CrashInputRecord& r) { return crash_header_bytes + u64{r.frame_count} * 6; }
 
-void crash_input_file_bytes(const CrashInputRecord& r, u8* out) {
+void crash_input_file_header(const CrashInputRecord& r, u8* out) {
   std::memcpy(out, "KVCINP02", 8);
   out[8] = static_cast<u8>(r.frame_count);
   out[9] = static_cast<u8>(r.frame_count >> 8);
@@ -127,61 +298,69 @@ void crash_input_file_bytes(const CrashInputRecord& r, u8* out) {
     out[17 + 2 * k] = static_cast<u8>(r.eeprom[k]);
   }
   std::memcpy(out + 144, r.high_score_table, 90);
-  for (u64 k = 0; k < u64{r.frame_count} * 3; k++) put16le(out + 234 + 2 * k, r.frames[k]);
 }
 
+void crash_input_file_bytes(const CrashInputRecord& r, u8* out) {
+  crash_input_file_header(r, out);
+  for (u64 k = 0; k < u64{r.frame_count} * 3; k++) put16le(out + crash_header_bytes + 2 * k, r.frames[k]);
+}
+
+// The report may run inside a crash's signal handler, where the C library's
+// formatting, stdio and malloc may be the very thing that failed: everything up
+// to the message box is made with plain writes from static memory.
 void crash_report() {
   if (crash_record.report_written) return;
   crash_record.report_written = 1;
-  std::fprintf(stderr,
-               "  board frame %llu, %lu frames since the reset, stage %u, loop %u, game mode %u, "
-               "autobomb looking ahead: %s\n",
-               static_cast<unsigned long long>(board_memory.frame_counter),
-               static_cast<unsigned long>(crash_record.frame_count), rd(stage), rd(stage_loop),
-               rd(game_mode), autobomb_looking_ahead() ? "yes" : "no");
-  char name[64] = "";
+  SafeText line;
+  line.add("  board frame ");
+  line.add_decimal(board_memory.frame_counter);
+  line.add(", ");
+  line.add_decimal(crash_record.frame_count);
+  line.add(" frames since the reset, stage ");
+  line.add_decimal(rd(stage));
+  line.add(", loop ");
+  line.add_decimal(rd(loop));
+  line.add(", game mode ");
+  line.add_decimal(rd(game_mode));
+  line.add(", autobomb looking ahead: ");
+  line.add(autobomb_looking_ahead() ? "yes" : "no");
+  line.add("\n");
+  line.write_to(STDERR_FILENO);
+
+  static char name[64];
+  name[0] = 0;
   if (crash_record.eeprom_taken) {
-    char stamp[48];
-    std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "korvalis_crash_%Y%m%d_%H%M%S.inp", std::localtime(&now));
-    char path[1200];
-    std::snprintf(path, sizeof path, "%s%s", crash_record.data_folder, stamp);
-    std::FILE* f = std::fopen(path, "wb");
-    if (f != nullptr) {
-      u64 size = crash_input_file_size(crash_record);
-      auto* bytes = static_cast<u8*>(std::malloc(size));
-      bool ok = bytes != nullptr;
-      if (ok) {
-        crash_input_file_bytes(crash_record, bytes);
-        ok = std::fwrite(bytes, 1, size, f) == size;
-        std::free(bytes);
-      }
-      ok = std::fclose(f) == 0 && ok;
-      if (ok) {
-        std::snprintf(name, sizeof name, "%s", stamp);
-      } else {
-        std::remove(path);
-      }
+    SafeText stamp;
+    stamp.add("korvalis_crash_");
+    add_local_time_stamp(stamp);
+    stamp.add(".inp");
+    SafeText path;
+    path.add(crash_record.data_folder);
+    path.add(stamp.text());
+    if (write_crash_input_file(path.text())) copy_text(name, sizeof name, stamp.text());
+  }
+  if (name[0] != 0) {
+    SafeText t;
+    t.add("  the inputs since the reset: ");
+    t.add(name);
+    if (crash_record.not_replayable[0] != 0) {
+      t.add(" (not replayable: ");
+      t.add(crash_record.not_replayable);
+      t.add(")");
     }
+    t.add("\n");
+    t.write_to(STDERR_FILENO);
   }
+  // Only now, with the report out, the message box: it needs the display, and
+  // whatever it does cannot hold the report back.
+  SafeText text;
   if (name[0] != 0) {
-    bool reason = crash_record.not_replayable[0] != 0;
-    std::fprintf(stderr, "  the inputs since the reset: %s%s%s%s\n", name,
-                 reason ? " (not replayable: " : "", reason ? crash_record.not_replayable : "",
-                 reason ? ")" : "");
-  }
-  std::fflush(stderr);
-  char text[512];
-  if (name[0] != 0) {
-    std::snprintf(text, sizeof text,
-                  "Korvalis stopped.\n\nWhat happened is in korvalis.log, and the game's inputs up to "
-                  "it in %s, beside the program. Sending both lets the problem be played again and "
-                  "found.",
-                  name);
+    text.add("Korvalis stopped.\n\nWhat happened is in korvalis.log, and the game's inputs up to it in ");
+    text.add(name);
+    text.add(", beside the program. Sending both lets the problem be played again and found.");
   } else {
-    std::snprintf(text, sizeof text,
-                  "Korvalis stopped.\n\nWhat happened is in korvalis.log, beside the program. Sending "
-                  "it helps the problem be found.");
+    text.add("Korvalis stopped.\n\nWhat happened is in korvalis.log, beside the program. Sending it helps the "
+             "problem be found.");
   }
-  shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
+  shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text.text());
 }

@@ -27,17 +27,26 @@ constexpr u32 crash_frame_limit = 1670400;  // 8 hours at 58 frames a second
 // Moves the old log aside, sends standard error to log_path unbuffered, writes
 // the first line and installs the crash filter and the exit hook.
 void log_open(const char* log_path, const char* data_folder);
+// A message that ends the program (or that the user must see): to the log and,
+// when the log took standard error over, to where standard error was before
+// (the terminal the program was started from). printf's format.
+void log_tell(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The text to that earlier standard error only (nothing while the log has not
+// taken it over).
+void log_to_terminal(const char* text);
 void crash_record_frame(u16 flags);
 void crash_reset_record(u8 slowdown, u8 version);
 void crash_note_slowdown(u8 slowdown);
 void crash_note_high_scores(const u8* table);
 void crash_mark_not_replayable(const char* reason);
 void crash_set_clean_exit();
-// Called by the platform's crash filter: the signal, its address and the offset
-// of that address in the program.
-void crash_exception_filter(int code, const void* address, u64 offset);
+// Called by the platform's crash filter (in the signal handler): the signal,
+// whether it has an address, the address and its offset in the program.
+void crash_exception_filter(int code, bool has_address, const void* address, u64 offset);
 void crash_exit_hook();
 void crash_report();
 // The crash input file as bytes (for the report and its tests).
 u64 crash_input_file_size(const CrashInputRecord& record);
 void crash_input_file_bytes(const CrashInputRecord& record, u8* out);
+// Its first 234 bytes, before the frames.
+void crash_input_file_header(const CrashInputRecord& record, u8* out);

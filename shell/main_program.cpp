@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/auto_coin.h"
 #include "board/game_data.h"
@@ -19,6 +21,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
 #include "records/records.h"
 #include "shell/crt_look.h"
 #include "shell/data_folder.h"
@@ -40,13 +43,13 @@
 #include "shell/state_slots.h"
 #include "updater/updater.h"
 
+void (*shell_restart_training_recording)() = &replay_restart_training_recording;
 u64 shell_board_frames_run;
 u64 shell_board_frames_not_lagged;
 bool shell_fast_forward_held;
 
 namespace {
 
-constexpr const char* program_version = "0.16.0";
 constexpr const char* release_repository = "korvalis/korvalis";
 // A Linux release is a gzip-compressed tar.
 constexpr const char* release_package_suffix = "-linux-x86_64.tar.gz";
@@ -58,7 +61,7 @@ char** program_argv;
 u64 counter() { return SDL_GetPerformanceCounter(); }
 
 [[noreturn]] void fail_start(const char* why) {
-  std::fprintf(stderr, "The game does not start: %s\n", why);
+  log_tell("The game does not start: %s\n", why);
   char text[600];
   std::snprintf(text, sizeof text, "The game does not start: %s", why);
   shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
@@ -109,6 +112,7 @@ bool make_textures() {
 }
 
 void handle_events() {
+  if (platform_stop_requested()) shell_running = false;  // SIGTERM or SIGINT
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
@@ -148,6 +152,7 @@ void handle_events() {
       menu_handle_event(e);
       continue;
     }
+    input_note_event(e);  // so that a quick tap between two frames is not lost
     bool back = (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) ||
                 (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK);
     if (replay_is_playing()) {
@@ -230,14 +235,29 @@ void training_frame_checks(bool& more) {
     if (shell_training_ship_in_play && !in_play && mode == 7) shell_training_countdown = 45;
     shell_training_ship_in_play = in_play;
   } else if (--shell_training_countdown == 0) {
+    const ShellSlot& slot = shell_slots[shell_current_slot];
+    const bool retry_point = slot.retry_point != 0;
+    const bool filled = slot.state != nullptr;
     shell_action_save_or_load_state(0);
-    replay_restart_training_recording();
-    menu_show_toast("RETRY");
+    // An empty slot put nothing back: its own toast says so. The training
+    // recording starts again only from the training's own starting state, not
+    // from a moment the player saved into the slot.
+    if (filled && slot.state != nullptr) {
+      if (retry_point) shell_restart_training_recording();
+      menu_show_toast("RETRY");
+    }
     shell_training_ship_in_play = true;
   }
 }
 
 }  // namespace
+
+void shell_note_menu_closed() {
+  held_masks[0] = input_player_word(0);
+  held_masks[1] = input_player_word(1);
+  input_clear_presses();
+  shell_reset_audio_queue();
+}
 
 bool shell_in_fast_boot() {
   return m68k_frames_since_reset() < shell_fast_boot_frames && rd(vblank_count) == 0;
@@ -250,8 +270,10 @@ const char* shell_window_title(i32 version, bool fast_forward) {
 
 bool shell_live_board_frame(bool fast_forward) {
   bool booting = shell_in_fast_boot();
-  u16 w1 = input_player_word(0);
-  u16 w2 = input_player_word(1);
+  // A button pressed and released since the last board frame counts for this one.
+  u16 w1 = input_player_word_with_presses(0);
+  u16 w2 = input_player_word_with_presses(1);
+  input_forget_game_presses();
   held_masks[0] &= w1;
   held_masks[1] &= w2;
   u16 p1 = static_cast<u16>(w1 & ~held_masks[0]);
@@ -330,13 +352,60 @@ bool shell_live_board_frame(bool fast_forward) {
   return true;
 }
 
+void shell_shut_down(bool user_files) {
+  replay_stop_playback();
+  if (user_files) {
+    shell_save_eeprom_file(1);
+    stats_save();
+  }
+  // Every record file reaches the disk before the exit counts as the clean one,
+  // so that a stop while they are written is still reported.
+  filewriter_shutdown();
+  crash_set_clean_exit();
+  if (shell_audio_device != 0) SDL_CloseAudioDevice(shell_audio_device);
+  shell_audio_device = 0;
+  scaler_shutdown();
+  scaler_free_layer_buffers();
+  display_shutdown();
+  SDL_Quit();
+}
+
 int shell_main(int argc, char** argv) {
   program_argv = argv;
+  // SIGTERM and SIGINT end the program at once until the frame loop can shut
+  // down normally; SDL is told to leave them to us.
+  platform_install_stop_signals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // --help and --version only print: no file is touched.
+  CommandLine early;
+  SettingsRecord scratch;
+  settings_set_defaults(scratch);
+  const ErrorText option_fault = shell_apply_command_line(argc, argv, scratch, early);
+  if (option_fault == nullptr && (early.help || early.version)) {
+    std::fputs(early.help ? shell_options_help() : "", stdout);
+    if (early.version) std::printf("Korvalis %s\n", shell_program_version);
+    return 0;
+  }
+
   // 1. The data folder and the log.
   const char* folder = paths_data_folder();
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
   log_open(log_path, folder);
+  if (paths_no_folder_writable()) {
+    // Nothing will be saved: said on the terminal and, once, in a box.
+    log_tell("%s", paths_data_folder_notice());
+    shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis", paths_data_folder_notice());
+  } else {
+    std::fputs(paths_data_folder_notice(), stderr);
+  }
+
+  if (option_fault != nullptr) {
+    // Not going on as if nothing had been said: the fault is named and the start ends.
+    log_tell("korvalis: %s (--help lists the options)\n", option_fault);
+    crash_set_clean_exit();
+    return 2;
+  }
 
   // 2. Settings: defaults, then the file.
   settings_set_defaults(settings_current);
@@ -347,29 +416,50 @@ int shell_main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
     char text[1400];
     std::snprintf(text, sizeof text, "%s: %s.\nThose settings keep their defaults.", shell_settings_path, e);
-    shell_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", text);
+    // The log has the whole text (above); the box what a screen holds.
+    shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", shell_box_text(text).c_str());
   }
   shell_settings_saved = settings_current;
 
   // 3. The command line over the file.
   CommandLine cl;
-  shell_apply_command_line(argc, argv, settings_current, cl);
+  shell_apply_command_line(argc, argv, settings_current, cl);  // taken whole above
   settings_set_monitor(settings_current.monitor);
   char resolved[settings_path_size];
   paths_resolve(settings_current.rom, resolved, sizeof resolved);
   std::snprintf(settings_current.rom, sizeof settings_current.rom, "%s", resolved);
   paths_resolve(settings_current.cheats, resolved, sizeof resolved);
   std::snprintf(settings_current.cheats, sizeof settings_current.cheats, "%s", resolved);
+  // What writes cut short by a stop left behind, of our own files only.
+  {
+    const std::string data(folder);
+    std::vector<std::string> leftovers = {std::string(shell_settings_path) + ".tmp",
+                                          data + "korvalis.eeprom.tmp", data + "korvalis_jpn.eeprom.tmp",
+                                          data + "korvalis_usa.dat.part", data + "korvalis_jpn.dat.part"};
+    if (settings_current.eeprom[0] != 0) leftovers.push_back(std::string(settings_current.eeprom) + ".tmp");
+    paths_remove_leftovers(leftovers);
+  }
   if (cl.playtest && !playtest_parse_ships(cl.playtest_ships)) {
-    std::fprintf(stderr, "--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
+    log_tell("--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
     crash_set_clean_exit();
     return 1;
   }
 
   // 4-6. SDL, the pad layouts and the renderer hint.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
+    log_tell("SDL: %s\n", SDL_GetError());
     crash_set_clean_exit();
+    return 1;
+  }
+  // Without a display SDL falls back to a driver that shows nothing, and the game
+  // would run unseen; only a user who asked for such a driver gets it.
+  if (const char* driver = SDL_GetCurrentVideoDriver();
+      driver != nullptr && SDL_getenv("SDL_VIDEODRIVER") == nullptr && shell_driver_shows_nothing(driver)) {
+    log_tell("no display to show the game on: SDL's video driver is \"%s\", which shows nothing (start the "
+             "game on a desktop, or set SDL_VIDEODRIVER to have that driver)\n",
+             driver);
+    crash_set_clean_exit();
+    SDL_Quit();
     return 1;
   }
   input_load_pad_layouts(folder);
@@ -384,7 +474,10 @@ int shell_main(int argc, char** argv) {
   setup.window = romset_first_run_window();
   romset_configure_game_data(setup);
   if (settings_current.version == 1) {
-    ErrorText e = romset_load_version_data(1, cl.rom_given);
+    // Until this build holds the Japanese program, its set is not even read: the
+    // US version runs, and a Japanese set beside it is left for a later build.
+    ErrorText e = m68k_version_built(1) ? romset_load_version_data(1, cl.rom_given)
+                                        : "this build has no program for it";
     if (e != nullptr) {
       std::fprintf(stderr, "the Japanese version: %s: the US version\n", e[0] != 0 ? e : "no ROM set");
       japanese_set_missing = true;
@@ -429,7 +522,7 @@ int shell_main(int argc, char** argv) {
     updater_delete_old_files(program_folder.c_str());
     if (settings_current.check_updates)
       updater_start_check(program_folder.c_str(), release_repository, release_package_suffix,
-                          program_version);
+                          shell_program_version);
     std::snprintf(path, sizeof path, "%skorvalis.achievements", folder);
     achv_load(path);
     std::snprintf(path, sizeof path, "%skorvalis.stats", folder);
@@ -447,16 +540,18 @@ int shell_main(int argc, char** argv) {
   }
 
   // 12-15. The window, the renderer and the textures.
-  int w = 240, h = 320;
-  display_logical_size(settings_current, &w, &h);
   int display_index = settings_monitor_display_index();
+  // Inside the display's usable bounds: the largest scale up to the setting that fits.
+  int w = 240, h = 320;
+  display_window_size(settings_current, display_index, &w, &h);
   Uint32 window_flags = SDL_WINDOW_RESIZABLE;
   if (settings_current.fullscreen && settings_current.fullscreen_type == 0)
     window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   display_window = SDL_CreateWindow("Korvalis", SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
                                     SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
-                                    w * settings_current.scale, h * settings_current.scale, window_flags);
+                                    w, h, window_flags);
   if (display_window == nullptr) fail_start(SDL_GetError());
+  display_size_window(display_window, settings_current, display_index);  // and its minimum
   set_window_icon(display_window);
   update_title(false);
   {
@@ -483,6 +578,7 @@ int shell_main(int argc, char** argv) {
   bool playtest_done = false;
   if (cl.playtest) {
     // 16. The playtest instead of the game; then the whole shut-down.
+    platform_allow_graceful_stop();
     exit_code = shell_playtest_run();
     playtest_done = true;
   }
@@ -526,6 +622,7 @@ int shell_main(int argc, char** argv) {
     u64 deadline = counter() + period;
     u64 last_autosave_count = m68k_board_frame_count();
     shell_running = true;
+    platform_allow_graceful_stop();
 
     // 2. The frame loop.
     while (shell_running) {
@@ -535,11 +632,7 @@ int shell_main(int argc, char** argv) {
         shell_save_eeprom_file(0);
       last_autosave_count = count;
       handle_events();
-      if (menu_take_closed()) {
-        held_masks[0] = input_player_word(0);
-        held_masks[1] = input_player_word(1);
-        shell_reset_audio_queue();
-      }
+      if (menu_take_closed()) shell_note_menu_closed();
       if (!shell_running) break;
       const u32* shown = video_buffers.picture;
       if (menu_is_open()) {
@@ -603,6 +696,7 @@ int shell_main(int argc, char** argv) {
         }
         display_present(shown);
       }
+      input_clear_presses();  // what no board frame or hotkey took this host frame
       fps_meter_frame(frame_start, deadline);
       // 5. Pacing: sleep to 2 ms before the deadline, then spin.
       u32 ms = pacing_sleep_ms(counter(), deadline, frequency);
@@ -613,20 +707,7 @@ int shell_main(int argc, char** argv) {
     }
   }
 
-  // 6. Shut-down.
-  replay_stop_playback();
-  if (!cl.playtest) {
-    shell_save_eeprom_file(1);
-    stats_save();
-  }
-  filewriter_shutdown();
-  crash_set_clean_exit();
-  if (shell_audio_device != 0) SDL_CloseAudioDevice(shell_audio_device);
-  shell_audio_device = 0;
-  scaler_shutdown();
-  scaler_free_layer_buffers();
-  display_shutdown();
-  SDL_Quit();
+  shell_shut_down(!cl.playtest);
   if (shell_restart_after_exit && !updater_restart_program(program_argv))
     std::fprintf(stderr, "updated: the new program could not be started, start it again\n");
   return exit_code;

@@ -9,9 +9,21 @@ extern u64 shell_board_frames_run;
 extern u64 shell_board_frames_not_lagged;
 extern bool shell_fast_forward_held;
 
+// What a training retry from the training's own starting state restarts
+// (replay_restart_training_recording); tests put their own in.
+extern void (*shell_restart_training_recording)();
+
+// The shut-down, in order: a playing replay stopped; with user_files (not in
+// playtest mode) the EEPROM file and the statistics written; the file writer
+// drained; the clean exit marked; the audio device closed; the scalers stopped;
+// SDL quit.
+void shell_shut_down(bool user_files);
+
 // One live board frame (input, hooks, the frame, the records). Returns false when
 // no more board frames should run in this host frame.
 bool shell_live_board_frame(bool fast_forward);
+// The menu has just closed: the buttons held now reach the game only once released.
+void shell_note_menu_closed();
 // Whether the game is still in its fast boot after a reset.
 bool shell_in_fast_boot();
 // The window title for the version and the fast-forward state.

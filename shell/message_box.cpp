@@ -1,16 +1,122 @@
 #include "shell/message_box.h"
 
-#include <cstdio>
-#include <cstring>
+#include <unistd.h>
 
-void shell_message_box(Uint32 flags, const char* title, const char* text) {
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/stop_signals.h"
+
+namespace {
+
+// With plain writes: the crash report shows its box from a signal handler.
+void log_text(const char* title, const char* text) {
+  const char* parts[] = {title, ": ", text, "\n"};
+  for (const char* p : parts) {
+    size_t left = std::strlen(p);
+    while (left > 0) {
+      const ssize_t n = write(STDERR_FILENO, p, left);
+      if (n <= 0) return;
+      p += n;
+      left -= static_cast<size_t>(n);
+    }
+  }
+}
+
+bool sdl_box(Uint32 flags, const char* title, const char* text) {
+  return SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0;
+}
+
+struct Box {
+  Uint32 flags;
+  const char* title;
+  const char* text;
+};
+
+int show_box(void* arg) {
+  const Box* b = static_cast<const Box*>(arg);
+  return shell_box_shower(b->flags, b->title, b->text) ? 0 : 1;
+}
+
+}  // namespace
+
+ShellBoxShower shell_box_shower = &sdl_box;
+
+std::string shell_box_text(const std::string& text, size_t width, size_t max_lines) {
+  std::vector<std::string> lines;
+  auto wrap = [&](const std::string& item) {
+    std::string line;
+    size_t at = 0;
+    while (at < item.size()) {
+      size_t end = item.find(' ', at);
+      if (end == std::string::npos) end = item.size();
+      std::string word = item.substr(at, end - at);
+      at = end + 1;
+      // A word longer than a line (a path) is broken where the line ends.
+      while (word.size() > width) {
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        lines.push_back(word.substr(0, width));
+        word.erase(0, width);
+      }
+      if (!line.empty() && line.size() + 1 + word.size() > width) {
+        lines.push_back(line);
+        line.clear();
+      }
+      if (!line.empty()) line += ' ';
+      line += word;
+    }
+    lines.push_back(line);
+  };
+  size_t start = 0;
+  for (;;) {
+    const size_t nl = text.find('\n', start);
+    const std::string paragraph = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    // A list of "a; b; c" gets an item a line.
+    size_t from = 0;
+    for (;;) {
+      const size_t semi = paragraph.find("; ", from);
+      if (semi == std::string::npos) {
+        wrap(paragraph.substr(from));
+        break;
+      }
+      wrap(paragraph.substr(from, semi + 1 - from));
+      from = semi + 2;
+    }
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  if (max_lines > 0 && lines.size() > max_lines) {
+    lines.resize(max_lines - 1);
+    lines.push_back("(and more: korvalis.log has all of it)");
+  }
+  std::string out;
+  for (size_t k = 0; k < lines.size(); k++) out += (k > 0 ? "\n" : "") + lines[k];
+  return out;
+}
+
+bool shell_driver_shows_nothing(const char* driver) {
+  return std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
+
+bool shell_show_message_box(Uint32 flags, const char* title, const char* text) {
+  // Once the program is asked to end, nothing waits for the user any more.
+  if (platform_stop_requested()) return false;
   const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
   const char* env = SDL_getenv("SDL_VIDEODRIVER");
-  bool headless = (driver != nullptr && std::strcmp(driver, "dummy") == 0) ||
-                  (driver == nullptr && env != nullptr && std::strcmp(env, "dummy") == 0) ||
+  bool headless = (driver != nullptr && shell_driver_shows_nothing(driver)) ||
+                  (driver == nullptr && env != nullptr && shell_driver_shows_nothing(env)) ||
                   (driver == nullptr && SDL_getenv("DISPLAY") == nullptr &&
                    SDL_getenv("WAYLAND_DISPLAY") == nullptr);
-  if (headless || SDL_ShowSimpleMessageBox(flags, title, text, nullptr) != 0) {
-    std::fprintf(stderr, "%s: %s\n", title, text);
-  }
+  if (headless && shell_box_shower == &sdl_box) return false;
+  // The box runs in a process of its own, so that a stop signal can end it (and
+  // the program with it) however long it waits for the user.
+  Box box{flags, title, text};
+  return platform_run_in_child(&show_box, &box) == 0;
+}
+
+void shell_message_box(Uint32 flags, const char* title, const char* text) {
+  if (!shell_show_message_box(flags, title, text)) log_text(title, text);
 }

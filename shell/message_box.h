@@ -2,5 +2,22 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
+
+// True for SDL's video drivers that show nothing (offscreen, dummy, evdev).
+bool shell_driver_shows_nothing(const char* driver);
 // flags: SDL_MESSAGEBOX_ERROR, _WARNING or _INFORMATION.
 void shell_message_box(Uint32 flags, const char* title, const char* text);
+// The box only: true when it was shown; nothing goes to the log. The box runs
+// in a child process, which a stop signal ends with the program.
+bool shell_show_message_box(Uint32 flags, const char* title, const char* text);
+// What shows the box, inside that child process: SDL's message box; tests put
+// their own in (which is then run even without a display).
+using ShellBoxShower = bool (*)(Uint32 flags, const char* title, const char* text);
+extern ShellBoxShower shell_box_shower;
+
+// A long text made fit for a box on any screen: lines of at most width
+// characters (an item a line for a list of "a; b; c"), at most max_lines of them,
+// the last saying that the log has the rest.
+std::string shell_box_text(const std::string& text, size_t width = 80, size_t max_lines = 16);

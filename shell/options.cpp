@@ -7,16 +7,33 @@
 
 namespace {
 
-// A decimal number; text that is not one gives 0, and values beyond an int are held to it.
-long long decimal(const char* text) {
-  char* end = nullptr;
-  long long v = std::strtoll(text, &end, 10);
-  if (end == text) return 0;
-  return v;
+char error_text[700];
+
+ErrorText fault(const char* format, const char* a, const char* b = "") {
+  std::snprintf(error_text, sizeof error_text, format, a, b);
+  return error_text;
 }
 
-void copy_path(char (&dst)[settings_path_size], const char* src) {
+// A whole decimal number (a sign, then digits only); values beyond an int are
+// held to it. False for any other text.
+bool decimal(const char* text, long long* out) {
+  const char* p = text;
+  if (*p == '+' || *p == '-') p++;
+  if (*p < '0' || *p > '9') return false;
+  for (const char* q = p; *q != 0; q++)
+    if (*q < '0' || *q > '9') return false;
+  long long v = std::strtoll(text, nullptr, 10);
+  if (v > INT_MAX) v = INT_MAX;
+  if (v < INT_MIN) v = INT_MIN;
+  *out = v;
+  return true;
+}
+
+// A path that does not fit would name another file: refused rather than cut.
+bool copy_path(char (&dst)[settings_path_size], const char* src) {
+  if (std::strlen(src) >= sizeof dst) return false;
   std::snprintf(dst, sizeof dst, "%s", src);
+  return true;
 }
 
 }  // namespace
@@ -33,35 +50,41 @@ const char* shell_settings_option(int argc, char** argv) {
   return found;
 }
 
-void shell_apply_command_line(int argc, char** argv, SettingsRecord& s, CommandLine& out) {
+ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& s, CommandLine& out) {
   out = CommandLine{};
   for (int k = 1; k < argc; k++) {
     const char* opt = argv[k];
     const char* value = k + 1 < argc ? argv[k + 1] : nullptr;
-    auto take = [&]() -> const char* {
-      if (value != nullptr) k++;
-      return value;
-    };
+    // The options that take a value.
+    static const char* const with_value[] = {"--settings", "--rom",   "--cheat",  "--cheats",
+                                             "--eeprom",   "--scale", "--monitor"};
+    bool takes_value = false;
+    for (const char* name : with_value) takes_value |= std::strcmp(opt, name) == 0;
+    if (takes_value) {
+      if (value == nullptr) return fault("%s needs a value", opt);
+      k++;
+    }
     if (std::strcmp(opt, "--settings") == 0) {
-      take();
+      // Read before the settings file (shell_settings_option).
     } else if (std::strcmp(opt, "--rom") == 0) {
-      if (const char* v = take()) {
-        copy_path(s.rom, v);
-        out.rom_given = true;
-      }
+      if (!copy_path(s.rom, value)) return fault("%s: the path is longer than %s characters", opt, "511");
+      out.rom_given = true;
     } else if (std::strcmp(opt, "--cheat") == 0) {
-      if (const char* v = take()) {
-        if (out.cheat_count < shell_max_cheat_options)
-          std::snprintf(out.cheats[out.cheat_count++], sizeof out.cheats[0], "%s", v);
-      }
+      if (std::strlen(value) >= sizeof out.cheats[0])
+        return fault("%s: the name is longer than %s characters", opt, "127");
+      if (out.cheat_count < shell_max_cheat_options)
+        std::snprintf(out.cheats[out.cheat_count++], sizeof out.cheats[0], "%s", value);
     } else if (std::strcmp(opt, "--cheats") == 0) {
-      if (const char* v = take()) copy_path(s.cheats, v);
+      if (!copy_path(s.cheats, value)) return fault("%s: the path is longer than %s characters", opt, "511");
     } else if (std::strcmp(opt, "--list-cheats") == 0) {
       out.list_cheats = true;
     } else if (std::strcmp(opt, "--playtest") == 0) {
       out.playtest = true;
       const char* ships = "all";
-      if (value != nullptr && value[0] != '-') ships = take();
+      if (value != nullptr && value[0] != '-') {
+        ships = value;
+        k++;
+      }
       std::snprintf(out.playtest_ships, sizeof out.playtest_ships, "%s", ships);
     } else if (std::strcmp(opt, "--japan") == 0) {
       s.version = 1;
@@ -74,18 +97,39 @@ void shell_apply_command_line(int argc, char** argv, SettingsRecord& s, CommandL
     } else if (std::strcmp(opt, "--arcade-timing") == 0) {
       s.arcade_timing = true;
     } else if (std::strcmp(opt, "--eeprom") == 0) {
-      if (const char* v = take()) copy_path(s.eeprom, v);
-    } else if (std::strcmp(opt, "--scale") == 0) {
-      if (const char* v = take()) {
-        // Held to the range the settings file allows.
-        long long n = decimal(v);
-        s.scale = static_cast<i32>(n < 1 ? 1 : n > 16 ? 16 : n);
-      }
-    } else if (std::strcmp(opt, "--monitor") == 0) {
-      if (const char* v = take()) {
-        long long n = decimal(v);
-        s.monitor = static_cast<i32>(n < 0 ? 0 : n > 8 ? 8 : n);
-      }
+      if (!copy_path(s.eeprom, value)) return fault("%s: the path is longer than %s characters", opt, "511");
+    } else if (std::strcmp(opt, "--scale") == 0 || std::strcmp(opt, "--monitor") == 0) {
+      long long n = 0;
+      if (!decimal(value, &n)) return fault("%s %s: not a whole number", opt, value);
+      // Held to the range the settings file allows.
+      if (opt[2] == 's') s.scale = static_cast<i32>(n < 1 ? 1 : n > 16 ? 16 : n);
+      else s.monitor = static_cast<i32>(n < 0 ? 0 : n > 8 ? 8 : n);
+    } else if (std::strcmp(opt, "--help") == 0) {
+      out.help = true;
+    } else if (std::strcmp(opt, "--version") == 0) {
+      out.version = true;
+    } else {
+      return fault("%s is not an option of this program", opt);
     }
   }
+  return nullptr;
+}
+
+const char* shell_options_help() {
+  return "Usage: korvalis [option ...]\n"
+         "  --rom PATH            the ROM set: MAME's korvalis.zip, or the folder that holds it\n"
+         "                        (default: the folder rom); its data is then extracted again\n"
+         "  --settings PATH       the settings file, instead of korvalis.ini in the data folder\n"
+         "  --eeprom PATH         the US version's EEPROM file (the test mode's settings)\n"
+         "  --cheats PATH         the cheat file\n"
+         "  --cheat NAME[=VALUE]  a cheat switched on (up to 16)\n"
+         "  --list-cheats         list the cheats of the cheat file, then end\n"
+         "  --playtest [all|A|B|C]  the automatic playtest instead of the game\n"
+         "  --japan, --usa        the game's version\n"
+         "  --no-sound            no sound\n"
+         "  --no-free-play        Start drops in no coin\n"
+         "  --arcade-timing       each picture shown when the board shows it\n"
+         "  --scale N             the window's size, N times the game's 240 x 320 (1 to 16)\n"
+         "  --monitor N           the monitor: 0 the main one, 1 to 8\n"
+         "  --help, --version     this text, the program's version\n";
 }

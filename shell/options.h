@@ -3,6 +3,7 @@
 #include "shell/settings.h"
 
 constexpr int shell_max_cheat_options = 16;
+constexpr const char* shell_program_version = "0.16.0";
 
 struct CommandLine {
   bool rom_given;
@@ -11,9 +12,16 @@ struct CommandLine {
   bool list_cheats;
   bool playtest;
   char playtest_ships[32];  // "all", "A", "B" or "C" when valid
+  bool help;                // --help: the options are printed, nothing else is done
+  bool version;             // --version: the version is printed, nothing else is done
 };
 
 // The last --settings value, or nullptr (looked for only with two arguments or more).
 const char* shell_settings_option(int argc, char** argv);
-// Applies the options to the settings record and notes the rest in out.
-void shell_apply_command_line(int argc, char** argv, SettingsRecord& settings, CommandLine& out);
+// Applies the options to the settings record and notes the rest in out. The
+// scan stops at the first argument that is no option of the list, or an option
+// without its value or with a value it cannot take: that fault is the result
+// (null when every argument was taken).
+ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& settings, CommandLine& out);
+// What --help prints.
+const char* shell_options_help();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "board/m68k.h"
+#include "platform/stop_signals.h"
 #include "board/sound.h"
 #include "board/video.h"
 #include "records/records.h"
@@ -55,6 +56,7 @@ i32 shell_playtest_run() {
       stopped = true;
       break;
     }
+    if (platform_stop_requested()) stop_asked = true;  // SIGTERM or SIGINT
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT ||

@@ -3,6 +3,9 @@
 #include "shell/settings.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -576,11 +579,22 @@ bool read_line(std::FILE* file, char (&buffer)[line_size], bool& too_long) {
 ErrorText settings_read_file(SettingsRecord& record, const char* path) {
   static char error[error_size];
   error[0] = 0;
-  std::FILE* file = std::fopen(path, "r");
-  if (!file) {
+  // Non-blocking, so that a FIFO never stalls the start; only a regular file is read.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     // Only a file that is not there is created: one that is there but cannot
     // be read is the user's and is left alone.
     if (errno == ENOENT) return settings_write_file(record, path);
+    return "cannot read the settings file";
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return "it is not a regular file, so it is skipped";
+  }
+  std::FILE* file = fdopen(fd, "r");
+  if (!file) {
+    close(fd);
     return "cannot read the settings file";
   }
   char section[section_size] = "";
@@ -852,18 +866,17 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
 
 ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   static constexpr const char* failure = "cannot write the settings file";
-  // Written beside the file and moved over it when complete, so that a
-  // failed write leaves the old file as it was. Where no file can be made
-  // beside it, the file itself is written.
+  // Written beside the file and moved over it when complete, so that a failed
+  // write leaves the old file as it was. The file itself is never written in
+  // place: a stop half way would leave it cut. Where nothing can be made beside
+  // it, the old file stays and the settings are not saved.
+  if (path[0] == '\0') return failure;
   std::string temporary = std::string(path) + ".tmp";
   std::FILE* file = std::fopen(temporary.c_str(), "w");
-  bool in_place = !file;
-  if (in_place) file = std::fopen(path, "w");
   if (!file) return failure;
   write_settings(file, record);
   bool failed = std::ferror(file) != 0;
   failed |= std::fclose(file) != 0;
-  if (in_place) return failed ? failure : nullptr;
   if (failed || std::rename(temporary.c_str(), path) != 0) {
     std::remove(temporary.c_str());
     return failure;

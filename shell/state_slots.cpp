@@ -2,7 +2,9 @@
 #include "shell/state_slots.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,7 +42,8 @@ static_assert(sizeof shell_eeprom_last_saved == sizeof board_memory.eeprom);
 namespace {
 
 char eeprom_path[1024];
-// The configured file did not hold an EEPROM image: it is the user's, not ours to replace.
+// The file is the user's, not ours to replace: a configured file that did not hold an
+// EEPROM image, or one that is there but could not be read.
 bool eeprom_path_refused;
 // The last write failed: the next check tries again even when the image is unchanged.
 bool eeprom_write_failed;
@@ -180,10 +183,29 @@ void shell_load_eeprom_file(const char* path) {
     eeprom_path[0] = '\0';
     prepare_default_image();
   } else {
-    switch (eeprom_read_file(eeprom_path)) {
+    // A file that is there but cannot be read, or is no regular file (a FIFO, a
+    // folder), is the user's: the default image is used and the file kept.
+    struct stat st;
+    const char* kept_because = nullptr;
+    int read = 0;
+    if (stat(eeprom_path, &st) != 0) {
+      if (errno != ENOENT) kept_because = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+      kept_because = "it is not a regular file, so it is skipped";
+    } else if ((read = eeprom_read_file(eeprom_path)) == 0) {
+      kept_because = "it cannot be read";
+    }
+    if (kept_because != nullptr) read = 2;
+    switch (read) {
       case 0:
         prepare_default_image();
         shell_save_eeprom_file(1);
+        break;
+      case 2:
+        prepare_default_image();
+        eeprom_path_refused = true;
+        std::fprintf(stderr, "%s: %s: the ROM set's EEPROM image is used, and the file is left as it is\n",
+                     eeprom_path, kept_because);
         break;
       case -1:
         prepare_default_image();
@@ -235,6 +257,10 @@ bool shell_action_switch_version(i32 version) {
   replay_save_kept(false);
   shell_save_eeprom_file(0);
   romset_data_extracted = 0;
+  // The user's settings as they stand: a failed switch puts them back over the
+  // default image that going back to the previous version brings.
+  u16 kept_image[eeprom_words];
+  std::memcpy(kept_image, board_memory.eeprom, sizeof kept_image);
 
   // A version this build has no program for is refused before its data is
   // looked for, as the run time would refuse it after.
@@ -257,7 +283,7 @@ bool shell_action_switch_version(i32 version) {
     shell_settings_saved.version = version;
     if (shell_settings_path[0] != '\0') {
       if (ErrorText e = settings_write_file(shell_settings_saved, shell_settings_path))
-        std::fprintf(stderr, "%s: %s\n", shell_settings_path, e);
+        std::fprintf(stderr, "%s: %s: the settings were not saved\n", shell_settings_path, e);
     }
     set_window_title(version);
     shell_slots_toast(extracted      ? "ROM DATA EXTRACTED"
@@ -274,6 +300,7 @@ bool shell_action_switch_version(i32 version) {
   }
   if (ErrorText e = m68k_switch_version())
     std::fprintf(stderr, "the %s version: %s\n", romset_set_label(previous), e);
+  std::memcpy(board_memory.eeprom, kept_image, sizeof kept_image);
   shell_slots_toast(version == 1 ? "NO JAPANESE ROM SET" : "NO US ROM SET");
   return false;
 }

@@ -6,26 +6,42 @@
 inline constexpr RamByte boss_flags{0x108848};
 
 // The attachment of the area 1 boss, once its start count at slot +48 has run out.
+template <int V>
 void area1_boss_attachment_update(u32 slot, u32 body);
 // The init of the two part types at init addresses 0x20E52 and 0x20E5C.
+template <int V>
 void area1_boss_part_init_20e52(u32 slot, u32 body);
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
 // and the address of the object's first body entry.
+template <int V>
 void large_enemy_init_159ca(u32 slot, u32 body);      // init 0x159CA
+template <int V>
 void large_enemy_update_15ba2(u32 slot, u32 body);    // update 0x15BA2
+template <int V>
 void large_enemy_init_206d2(u32 slot, u32 body);      // init 0x206D2
+template <int V>
 void large_enemy_update_2075e(u32 slot, u32 body);    // update 0x2075E
+template <int V>
 void area1_boss_part_init_20eb8(u32 slot, u32 body);  // init 0x20EB8
+template <int V>
 void area1_boss_part_init_20f12(u32 slot, u32 body);  // init 0x20F12
+template <int V>
 void area1_boss_init(u32 slot, u32 body);             // init 0x211FA
+template <int V>
 void area1_boss_update(u32 slot, u32 body);           // update 0x213B8
 void area1_boss_attachment_init(u32 slot, u32 body);  // init 0x230DE
+template <int V>
 void area4_boss_init(u32 slot, u32 body);             // init 0x2440E
+template <int V>
 void area4_boss_update(u32 slot, u32 body);           // update 0x24582
+template <int V>
 void large_enemy_init_25862(u32 slot, u32 body);      // init 0x25862
+template <int V>
 void large_enemy_update_258d4(u32 slot, u32 body);    // update 0x258D4
+template <int V>
 void area2_boss_init(u32 slot, u32 body);             // init 0x26E98
+template <int V>
 void area2_boss_update(u32 slot, u32 body);           // update 0x26FA2

@@ -4,23 +4,278 @@
 
 // Bits 0-1: the large HIT counter shows (set by the host's big-HIT setting).
 inline constexpr RamByte big_hit_flags{0x101738};
-inline constexpr RamByte sprite_bank_flag{0x101200};   // bit 0: the bank at 0x500000 is built
-inline constexpr RamLong sprite_bank_limit{0x10120A};  // end of the bank's used entries
+
+// ---- Sprite output and draw lists ---------------------------------------------
+
+// Bit 0 set while the bank at 0x500000 is being built, clear while 0x504000 is.
+inline constexpr RamByte sprite_bank_toggle{0x101200};
+// Start of the bank being built, 0x500000 or 0x504000 (sprite_bank_start).
+inline constexpr RamLong sprite_bank_start{0x101202};
+
+// The video register whose bits 0-1 select the sprite bank shown.
+inline constexpr u32 sprite_bank_select = 0x900008;
+inline constexpr u32 sprite_entry_size = 16;
+// The two draw lists in bank 3: 511 requests of 16 bytes and a closing word each.
+inline constexpr u32 draw_list_a_base = 0x50C000;
+inline constexpr u32 draw_list_b_base = 0x50E000;
+// A word of a request (the record's own word +0) with this bit set continues the list.
+inline constexpr u16 draw_request_mark = 0x8000;
+
+// Whether the bank being built has room for an entry at this write pointer: a
+// frame keeps to 1023 entries, so that the entry the frame end parks at the
+// pointer still lies in the bank. Whatever is emitted beyond is dropped.
+bool sprite_entry_free(u32 entry);
+// The record's words +2 to +14 (attribute, code, x, y, size, x and y offsets)
+// as the next entry of the bank being built, words 5-7 left as they are.
+void emit_sprite(u32 record);
+// A whole entry from the words (x and y in 1/64 pixel, no offsets), words 5-7 zero.
+void emit_sprite_words(u16 attribute, u16 code, u16 x, u16 y, u16 size);
+// The record's words +2 to +14 as a request on draw list A. Gives the list's
+// new end (the pointer as it was when the list was full).
+u32 queue_draw_entry_a(u32 record);
+u32 queue_draw_words_a(u16 attribute, u16 code, u16 x, u16 y, u16 size);
+u32 queue_draw_entry_b(u32 record);
+u32 queue_draw_words_b(u16 attribute, u16 code, u16 x, u16 y, u16 size);
+// The list's requests as sprites, in the order they were queued.
+void emit_draw_list_a();
+void emit_draw_list_b();
+// Shows the bank just built and starts the other one (vblank only).
+void flip_sprite_bank();
+
+// ---- Tile printing ---------------------------------------------------------------
 
 // The ROM message table: 8 bytes an entry (attribute word, signed offset word
 // from the text layer's start, text address long); texts end at a backslash.
 inline constexpr u32 message_table = 0x0028BC;
 inline constexpr u32 text_layer = 0x404000;
 
-void score_task(u32 slot);
-void draw_task(u32 slot);
-void stage_start_task(u32 slot);
-void draw_chain_and_scores();
+// Cells are attribute << 16 | tile code; counts are less one (0 is one, 0xFFFF 65536).
 void put_tile(u32 cell, u32 address);
-void print_message(u32 id);
+// runs + 1 runs of cells + 1 consecutive tile codes, a run along a row of the
+// text layer (256 bytes a cell, within the start's 16 KB window), each run
+// one column back (4 bytes lower, column 63 after column 0).
+void put_tile_block(u32 cell, u16 runs, u16 cells, u32 start);
+// The same in a 16x16-tile map: 128 bytes a cell.
+void put_tile_block_16x16(u32 cell, u16 runs, u16 cells, u32 start);
+// The one cell into runs + 1 runs of cells + 1 cells 256 bytes apart, each
+// run 4 bytes lower; plain address arithmetic, nothing wraps.
+void fill_tile_block(u32 cell, u16 runs, u16 cells, u32 start);
+void clear_tile_block(u16 runs, u16 cells, u32 start);
 void clear_layer0_map16();
 void clear_layer1_map16();
 void clear_text_layer();
-void flip_sprite_bank();
-// Appends a draw request for the body entry to draw list A.
-void queue_draw_entry_a(u32 body);
+void print_message(u32 id);
+// A message in the tall font: each character two cells, one line apart.
+void print_message_tall(u32 id);
+
+// ---- Drawable records ----------------------------------------------------------
+
+// Every drawable record (body entry, effect, pickup, player shot, bomb entry)
+// holds a draw request in its words +2 to +14.
+inline constexpr Field<u16> draw_attribute{2};  // SpriteEntry word 0
+inline constexpr Field<u8> draw_colour{2};      // the attribute's high byte, the colour group
+inline constexpr Field<u8> draw_attribute_low{3};
+inline constexpr Field<u16> draw_code{4};
+inline constexpr Field<u16> draw_x{6};           // 1/64 pixel
+inline constexpr Field<u16> draw_y{8};
+inline constexpr Field<u32> draw_position{6};    // x in the high word, y in the low word
+inline constexpr Field<u16> draw_size{10};       // byte +10 width, +11 height, in 16-pixel cells
+inline constexpr Field<u8> draw_width{10};
+inline constexpr Field<u8> draw_height{11};
+inline constexpr Field<u16> draw_offset_x{12};
+inline constexpr Field<u16> draw_offset_y{14};
+inline constexpr Field<u32> draw_offsets{12};    // x offset in the high word
+
+// ---- Player shots --------------------------------------------------------------
+
+// Player 1's 33 shots, then player 2's 33. Word +0: 0 free; bit 15 in use,
+// bit 13 passed over by the hit test, bit 12 hit, bits 0-2 the kind.
+inline constexpr RamRecords player_shot_pool{0x10225A, 66, 32};
+inline constexpr u32 shots_per_player = 33;
+inline constexpr Field<u16> shot_status{0};
+
+// Each kind's frame of a used shot, given the shot and the walk counter of the
+// draw task (the entries it visits after this one: 33 and above are player 1's).
+template <int V>
+void player_shot_kind0_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind1_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind2_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind3_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind4_update(u32 shot, u16 walk);
+template <int V>
+void player_shot_kind5_update(u32 shot, u16 walk);
+// The carry set when x is 0x5800 or above or y lies in 0x4400-0xF7FF.
+Flags is_shot_off_screen(u32 shot);
+
+// ---- Particles -------------------------------------------------------------------
+
+// 80 entries in the BodyEntry layout: entries 0-39 for player 1's particles and
+// every spawn_particles, 40-79 for player 2's.
+inline constexpr RamRecords particle_pool{0x1076B8, 80, 32};
+inline constexpr u32 particles_per_half = 40;
+// Bit 0 flipped by every hit shot's particle call: every second one spawns.
+inline constexpr RamByte hit_particle_toggle{0x1018B6};
+
+template <int V>
+u32 random_byte_3727e();
+// One particle of the kind at the source's place (+6, +8), direction (+27)
+// and colour (+30), into the free entry.
+template <int V>
+void fill_particle(u32 entry, u32 source, u16 kind);
+// count_less_one + 1 particles into the free entries of the pool's first half,
+// lowest first, as many as it has.
+template <int V>
+void spawn_particles(u16 kind, u16 count_less_one, u32 source);
+// The same on every second call, into the firing player's half by the walk counter.
+template <int V>
+void spawn_shot_particles(u16 kind, u16 count_less_one, u32 source, u16 walk);
+
+// ---- Background-priority sprites ---------------------------------------------------
+
+// A layer's 16x16-tile map cell under a point (bits 0-1 of its tile code
+// cleared) and its byte offset in the map.
+struct BackgroundCell {
+  u32 cell;
+  u32 offset;
+};
+template <int V>
+BackgroundCell read_background_cell(u16 layer, u16 x, u16 y);
+// A sprite projected onto the ground and queued, drawn or hidden by the
+// stage's rule and the layer-1 cell under it.
+template <int V>
+void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size);
+// The record's shadow on odd frames, in colour group 0x3F.
+template <int V>
+void draw_flicker_sprite(u32 record);
+
+// ---- Ship shadows and trails --------------------------------------------------------
+
+// Each ship's last 19 places and pictures, entry 0 the newest.
+inline constexpr RamArray<u32, 19> p1_trail_positions{0x101916};  // x high word, y low word
+inline constexpr RamArray<u32, 19> p2_trail_positions{0x101962};
+inline constexpr RamArray<u16, 19> p1_trail_codes{0x1019AE};
+inline constexpr RamArray<u16, 19> p2_trail_codes{0x1019D4};
+
+template <int V>
+void draw_player_shadows();
+template <int V>
+void draw_ship_shadow(u32 ship);
+template <int V>
+void draw_laser_shadows(u32 laser);
+// Bit 2 (vertical flip) set when the byte is 32 or less, cleared otherwise.
+u16 flip_bit_from_byte(u8 byte, u16 attribute);
+// Moves and draws the trail of the ship of the task slot (byte +7: 0 player 1).
+void draw_ship_trail(u32 slot, u32 ship);
+
+// ---- Pickup pool ---------------------------------------------------------------------
+
+// Word +0: bit 15 in use; bit 12 / bit 11 taken by player 1 / player 2; bits
+// 0-2 the kind; bit 3 / bit 4 the first run of a point pickup / a bee is done;
+// bit 5 handed to draw_item.
+inline constexpr RamRecords pickup_pool{0x107378, 26, 32};
+inline constexpr Field<u16> pickup_status{0};
+inline constexpr Field<u16> pickup_worth{16};  // a bee's worth factor once taken
+inline constexpr RamWord p1_bees{0x10379A};
+inline constexpr RamWord p1_bee_value{0x10379C};  // the worth factor of the next bee
+inline constexpr RamWord p2_bees{0x10379E};
+inline constexpr RamWord p2_bee_value{0x1037A0};
+inline constexpr RamWord p1_pickup_count{0x1037A2};
+inline constexpr RamWord p2_pickup_count{0x1037A4};
+
+template <int V>
+void run_pickup_pool();
+template <int V>
+void run_bee_pickup(u32 pickup);
+template <int V>
+void run_point_pickup(u32 pickup);
+
+// ---- Effect pool ------------------------------------------------------------------------
+
+// 40 entries: word +0 0 free, else 0x8000 | kind (0-10); long +16 the source,
+// long +20 the offset from it (x in the high word).
+inline constexpr RamRecords effect_pool{0x106914, 40, 32};
+inline constexpr RamWord effect_stagger{0x10127C};  // entries filled, modulo 4
+
+template <int V>
+void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind);
+template <int V>
+void run_effect_pool();
+template <int V>
+void effect_kind0(u32 entry);
+template <int V>
+void effect_kind1(u32 entry);
+template <int V>
+void effect_kind2(u32 entry);
+template <int V>
+void effect_kind3(u32 entry);
+template <int V>
+void effect_kind4(u32 entry);
+template <int V>
+void effect_kind5(u32 entry);  // kinds 5 and 10
+template <int V>
+void effect_kind6(u32 entry);
+template <int V>
+void effect_kind7(u32 entry);
+template <int V>
+void effect_kind8(u32 entry);
+template <int V>
+void effect_kind9(u32 entry);
+
+// ---- Target markers ---------------------------------------------------------------------
+
+// Three groups of three parts (entries 0-2, 3-5, 6-8) and a tenth entry of no group.
+inline constexpr RamRecords target_marker_pool{0x1083D8, 10, 32};
+
+template <int V>
+void run_target_markers();
+template <int V>
+void target_marker_step(u32 part);
+
+// ---- Bomb sprites -------------------------------------------------------------------------
+
+// Byte offset of the flash's frame in its ship type's frame table.
+inline constexpr RamWord bomb_flash_step{0x1018B2};
+
+template <int V>
+void draw_bomb_sprites();
+void write_word_full(u32 address, u16 word);
+
+// ---- Play-object clearing ----------------------------------------------------------
+
+// The play RAM that clear_play_objects clears: the object pools and play words.
+inline constexpr RamArea play_object_ram{player_shot_pool.address, 0x1088F0 - player_shot_pool.address};
+// Ends the play tasks (1 and 2-59, or 1 and 4-60 while the stage clear runs),
+// clears play_object_ram and then stage_clear_active.
+void clear_play_objects();
+
+// ---- Palette fade starts ---------------------------------------------------------
+
+// A fade to black over a range table (four {groups, offset} longs); replaces a
+// running fade.
+void start_palette_fade_out(u32 range_table);
+// The same over the whole-screen range table.
+template <int V>
+void start_palette_fade_1c_fixed();
+// A fade to white over a range table; replaces a running fade.
+void start_palette_fade_1c(u32 range_table);
+// A fade in from black of a colour table, only when no fade runs.
+void start_palette_fade_in(u32 colour_table);
+
+// ---- Drawing tasks ----------------------------------------------------------------
+
+// 0 as the draw task starts, 1 once the items task is about to run its items:
+// list B's walk is over then, so ground sprites and items are emitted at once
+// (draw_direct_flag).
+inline constexpr RamWord draw_lists_done{0x1018B0};
+
+template <int V>
+void score_task(u32 slot);
+template <int V>
+void draw_task(u32 slot);
+template <int V>
+void stage_start_task(u32 slot);
+void draw_chain_and_scores();

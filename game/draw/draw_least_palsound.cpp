@@ -1,6 +1,5 @@
-// Drawing services of the credit display, the continue offer and the test
-// menu. The tile blocks and the credit digit are in their full forms; the
-// lives icons and the tall messages are least forms that draw nothing yet.
+// Drawing services of the credit display and the continue offer: the credit
+// digit in its full form; the lives icons a least form that draws nothing yet.
 #include "game/draw/draw_least_palsound.h"
 
 #include "game/draw/draw.h"
@@ -9,9 +8,7 @@
 
 namespace {
 
-// One row on within the text layer's 16 KB map.
-u32 next_row(u32 address) { return (address & ~0x3FFFu) | ((address + 0x100) & 0x3FFF); }
-
+// Two runs of one cell: the tile over the next, one line lower.
 void credit_pair(u32 tile, u32 address) { put_tile_block(0xC1000000u | tile, 1, 0, address); }
 
 void draw_credits_at(u32 first) {
@@ -28,51 +25,6 @@ void draw_credits_at(u32 first) {
 
 }  // namespace
 
-void put_tile_block(u32 cell, u16 n, u16 m, u32 address) {
-  u32 c = cell;
-  for (u32 run = 0; run <= m; run++) {
-    u32 at = address - 4 * run;
-    for (u32 k = 0; k <= n; k++) {
-      put_tile(c, at);
-      c = (c & 0xFFFF0000u) | static_cast<u16>(c + 1);
-      at = next_row(at);
-      charge(cost::addq_w_r);
-      charge(cost::dbra_loop);
-    }
-    charge(cost::dbra_loop);
-  }
-  charge(cost::rts);
-}
-
-void fill_tile_block(u32 cell, u16 n, u16 count, u32 address) {
-  for (u32 run = 0; run <= count; run++) {
-    u32 at = address - 4 * run;
-    for (u32 k = 0; k <= n; k++) {
-      bus_write32(at, cell);
-      charge(cost::move_l_ri);
-      at = next_row(at);
-      charge(cost::dbra_loop);
-    }
-    charge(cost::dbra_loop);
-  }
-  charge(cost::rts);
-}
-
 void draw_credits_p1() { draw_credits_at(0x401308); }
 void draw_credits_p2() { draw_credits_at(0x401310); }
 void draw_lives() { charge(cost::rts); }
-void print_message_tall(u32) { charge(cost::rts); }
-
-void clear_play_objects() {
-  end_task(1);
-  const u16 last = (rd(game_mode_flags) & 0x02) != 0 ? 60 : 59;
-  charge(cost::btst_a);
-  for (u16 slot = 4; slot <= last; slot++) end_task(slot);
-  for (u32 a = 0x10225A; a < 0x1088F0; a += 2) {
-    ram_write16(a, 0);
-    charge(cost::clr_w_r);
-  }
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~0x02));
-  charge(cost::bset_a);
-  charge(cost::rts);
-}

@@ -1,43 +1,10 @@
-// Game program (US): enemies, first block, in its least form: the body pool
-// search and the choice of target work by their contracts; the object routines
-// return at once, so that the object runner reaches every type.
+// Game program (US): enemies, first block, in its least form: the choice of
+// target works by its contract; the object routines return at once, so that
+// the object runner reaches every type.
 #include "game/enemies1/enemies1.h"
+#include "game/startup/least_forms.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
-
-Flags alloc_body(u16 count, u32 slot, u32& body) {
-  u8 flags = ram_read8(slot + 13);
-  charge(cost::move_w_dr);
-  u32 pool = body_pool_a;
-  u32 entries = body_pool_a_entries;
-  if ((flags & 0x80) != 0) {
-    pool = (flags & 0x04) != 0 ? body_pool_c : body_pool_b;
-    entries = (flags & 0x04) != 0 ? body_pool_c_entries : body_pool_b_entries;
-  }
-  charge(cost::lea_a);
-  u32 wanted = u32{count} + 1;
-  u32 run = 0;
-  for (u32 i = 0; i < entries; i++) {
-    u32 entry = pool + body_entry_size * i;
-    charge(cost::tst_w_a);
-    if (ram_read8(entry) != 0) {
-      run = 0;
-      continue;
-    }
-    if (++run == wanted) {
-      u32 first = entry - body_entry_size * (wanted - 1);
-      for (u32 k = 0; k < wanted; k++) {
-        ram_write16(first + body_entry_size * k, 0x8000);
-        charge(cost::move_w_ri);
-      }
-      body = first;
-      charge(cost::rts);
-      return Flags{};
-    }
-  }
-  charge(cost::rts);
-  return Flags{.c = true};
-}
 
 u8 assign_target_player(u32 slot) {
   u16 index = static_cast<u16>(ram_read16(slot) & 0x3FFF);
@@ -54,59 +21,58 @@ u8 assign_target_player(u32 slot) {
 
 void place_enemy(u32, u32) { charge(cost::rts); }
 
-void blast_effect_init_0d128(u32, u32) { charge(cost::rts); }
-void blast_effect_update_0d1ce(u32, u32) { charge(cost::rts); }
-void end_object_now(u32, u32) { charge(cost::rts); }
-void enemy_init_0d24e(u32, u32) { charge(cost::rts); }
-void enemy_update_0d2b4(u32, u32) { charge(cost::rts); }
-void enemy_init_0d504(u32, u32) { charge(cost::rts); }
-void enemy_init_0d53c(u32, u32) { charge(cost::rts); }
-void enemy_init_0d57c(u32, u32) { charge(cost::rts); }
-void enemy_init_0d5bc(u32, u32) { charge(cost::rts); }
-void enemy_update_0d61c(u32, u32) { charge(cost::rts); }
-void enemy_init_0d7fe(u32, u32) { charge(cost::rts); }
-void enemy_init_0d85c(u32, u32) { charge(cost::rts); }
-void enemy_update_0d902(u32, u32) { charge(cost::rts); }
-void enemy_init_0db34(u32, u32) { charge(cost::rts); }
-void enemy_update_0dbf6(u32, u32) { charge(cost::rts); }
-void enemy_init_0dcb4(u32, u32) { charge(cost::rts); }
-void enemy_update_0dd0c(u32, u32) { charge(cost::rts); }
-void enemy_init_0df0c(u32, u32) { charge(cost::rts); }
-void enemy_update_0dfce(u32, u32) { charge(cost::rts); }
-void large_enemy_init_0e27c(u32, u32) { charge(cost::rts); }
-void large_enemy_update_0e322(u32, u32) { charge(cost::rts); }
-void large_enemy_init_0e5d6(u32, u32) { charge(cost::rts); }
-void large_enemy_update_0e6e0(u32, u32) { charge(cost::rts); }
-void item_carrier_init_0ec0a(u32, u32) { charge(cost::rts); }
-void item_carrier_update_0ecea(u32, u32) { charge(cost::rts); }
-void enemy_init_0efae(u32, u32) { charge(cost::rts); }
-void enemy_update_0f156(u32, u32) { charge(cost::rts); }
-void large_enemy_init_0f47a(u32, u32) { charge(cost::rts); }
-void large_enemy_update_0f592(u32, u32) { charge(cost::rts); }
-void large_enemy_init_0fa72(u32, u32) { charge(cost::rts); }
-void large_enemy_update_0fb78(u32, u32) { charge(cost::rts); }
-void enemy_init_101c8(u32, u32) { charge(cost::rts); }
-void enemy_update_1025c(u32, u32) { charge(cost::rts); }
-void enemy_init_10526(u32, u32) { charge(cost::rts); }
-void enemy_update_10580(u32, u32) { charge(cost::rts); }
-void large_enemy_init_1068e(u32, u32) { charge(cost::rts); }
-void large_enemy_update_1092e(u32, u32) { charge(cost::rts); }
-void enemy_init_11682(u32, u32) { charge(cost::rts); }
-void enemy_update_116b4(u32, u32) { charge(cost::rts); }
-void enemy_init_117b0(u32, u32) { charge(cost::rts); }
-void enemy_update_117ee(u32, u32) { charge(cost::rts); }
-void enemy_init_11920(u32, u32) { charge(cost::rts); }
-void enemy_update_11974(u32, u32) { charge(cost::rts); }
-void boss_turret_update_11b82(u32, u32) { charge(cost::rts); }
-void enemy_init_11d54(u32, u32) { charge(cost::rts); }
-void enemy_update_11d8c(u32, u32) { charge(cost::rts); }
-void late_boss_object_init_11e74(u32, u32) { charge(cost::rts); }
-void late_boss_object_update_11ecc(u32, u32) { charge(cost::rts); }
-void enemy_init_12000(u32, u32) { charge(cost::rts); }
-void enemy_update_12056(u32, u32) { charge(cost::rts); }
-void enemy_init_1219c(u32, u32) { charge(cost::rts); }
-void enemy_update_121dc(u32, u32) { charge(cost::rts); }
-void object_init_12308(u32, u32) { charge(cost::rts); }
+KV_LEAST_OBJECT_ROUTINE(blast_effect_init_0d128)
+KV_LEAST_OBJECT_ROUTINE(blast_effect_update_0d1ce)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0d24e)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_0d2b4)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0d504)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0d53c)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0d57c)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0d5bc)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_0d61c)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0d7fe)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0d85c)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_0d902)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0db34)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_0dbf6)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0dcb4)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_0dd0c)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0df0c)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_0dfce)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_init_0e27c)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0e322)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_init_0e5d6)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0e6e0)
+KV_LEAST_OBJECT_ROUTINE(item_carrier_init_0ec0a)
+KV_LEAST_OBJECT_ROUTINE(item_carrier_update_0ecea)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_0efae)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_0f156)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_init_0f47a)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0f592)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_init_0fa72)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0fb78)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_101c8)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_1025c)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_10526)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_10580)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_init_1068e)
+KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1092e)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_11682)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_116b4)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_117b0)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_117ee)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_11920)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_11974)
+KV_LEAST_OBJECT_ROUTINE(boss_turret_update_11b82)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_11d54)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_11d8c)
+KV_LEAST_OBJECT_ROUTINE(late_boss_object_init_11e74)
+KV_LEAST_OBJECT_ROUTINE(late_boss_object_update_11ecc)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_12000)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_12056)
+KV_LEAST_OBJECT_ROUTINE(enemy_init_1219c)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_121dc)
+KV_LEAST_OBJECT_ROUTINE(object_init_12308)
 void object_update_12338(u32, u32) { charge(cost::rts); }
-void enemy_init_1237e(u32, u32) { charge(cost::rts); }
-void enemy_update_123be(u32, u32) { charge(cost::rts); }
+KV_LEAST_OBJECT_ROUTINE(enemy_init_1237e)
+KV_LEAST_OBJECT_ROUTINE(enemy_update_123be)

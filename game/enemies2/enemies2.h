@@ -10,50 +10,97 @@ void load_body_template(u32 slot, u32 body, u32 template_address);
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
 // and the address of the object's first body entry.
+template <int V>
 void enemy_init_113d4(u32 slot, u32 body);          // init 0x113D4
+template <int V>
 void enemy_update_1148c(u32 slot, u32 body);        // update 0x1148C
+template <int V>
 void boss_turret_init_11a8a(u32 slot, u32 body);    // init 0x11A8A
+template <int V>
 void boss_turret_init_11ab8(u32 slot, u32 body);    // init 0x11AB8
+template <int V>
 void boss_turret_update_11b48(u32 slot, u32 body);  // update 0x11B48
+template <int V>
 void enemy_init_139a2(u32 slot, u32 body);          // init 0x139A2
+template <int V>
 void enemy_init_139de(u32 slot, u32 body);          // init 0x139DE
+template <int V>
 void enemy_update_13a66(u32 slot, u32 body);        // update 0x13A66
+template <int V>
 void enemy_init_13dbe(u32 slot, u32 body);          // init 0x13DBE
+template <int V>
 void enemy_update_13e1e(u32 slot, u32 body);        // update 0x13E1E
+template <int V>
 void enemy_init_13fd2(u32 slot, u32 body);          // init 0x13FD2
+template <int V>
 void enemy_update_14024(u32 slot, u32 body);        // update 0x14024
+template <int V>
 void enemy_init_14246(u32 slot, u32 body);          // init 0x14246
+template <int V>
 void enemy_update_142b0(u32 slot, u32 body);        // update 0x142B0
+template <int V>
 void enemy_init_14524(u32 slot, u32 body);          // init 0x14524
+template <int V>
 void enemy_update_14574(u32 slot, u32 body);        // update 0x14574
+template <int V>
 void large_enemy_init_146fe(u32 slot, u32 body);    // init 0x146FE
+template <int V>
 void large_enemy_update_147b6(u32 slot, u32 body);  // update 0x147B6
+template <int V>
 void large_enemy_init_14a94(u32 slot, u32 body);    // init 0x14A94
+template <int V>
 void large_enemy_update_14bf4(u32 slot, u32 body);  // update 0x14BF4
+template <int V>
 void large_enemy_init_15272(u32 slot, u32 body);    // init 0x15272
+template <int V>
 void large_enemy_update_153aa(u32 slot, u32 body);  // update 0x153AA
+template <int V>
 void enemy_update_16756(u32 slot, u32 body);        // update 0x16756
+template <int V>
 void enemy_update_16920(u32 slot, u32 body);        // update 0x16920
+template <int V>
 void enemy_update_16a38(u32 slot, u32 body);        // update 0x16A38
+template <int V>
 void large_enemy_init_16aae(u32 slot, u32 body);    // init 0x16AAE
+template <int V>
 void large_enemy_update_16b90(u32 slot, u32 body);  // update 0x16B90
+template <int V>
 void large_enemy_init_1702c(u32 slot, u32 body);    // init 0x1702C
+template <int V>
 void large_enemy_update_170ba(u32 slot, u32 body);  // update 0x170BA
+template <int V>
 void enemy_update_17394(u32 slot, u32 body);        // update 0x17394
+template <int V>
 void enemy_init_1742c(u32 slot, u32 body);          // init 0x1742C
+template <int V>
 void enemy_init_1744c(u32 slot, u32 body);          // init 0x1744C
+template <int V>
 void enemy_update_17486(u32 slot, u32 body);        // update 0x17486
+template <int V>
 void enemy_update_176e4(u32 slot, u32 body);        // update 0x176E4
+template <int V>
 void enemy_update_17b3e(u32 slot, u32 body);        // update 0x17B3E
+template <int V>
 void enemy_init_17c50(u32 slot, u32 body);          // init 0x17C50
+template <int V>
 void enemy_update_17dd0(u32 slot, u32 body);        // update 0x17DD0
+template <int V>
 void gun_enemy_init_181b0(u32 slot, u32 body);      // init 0x181B0
+template <int V>
 void gun_enemy_update_18216(u32 slot, u32 body);    // update 0x18216
+template <int V>
 void gun_enemy_init_184a4(u32 slot, u32 body);      // init 0x184A4
+template <int V>
 void gun_enemy_update_18590(u32 slot, u32 body);    // update 0x18590
+template <int V>
 void enemy_init_18878(u32 slot, u32 body);          // init 0x18878
+template <int V>
 void enemy_update_18912(u32 slot, u32 body);        // update 0x18912
+template <int V>
 void gun_enemy_init_18b8c(u32 slot, u32 body);      // init 0x18B8C
+template <int V>
 void gun_enemy_update_18bd6(u32 slot, u32 body);    // update 0x18BD6
+template <int V>
 void enemy_init_190d8(u32 slot, u32 body);          // init 0x190D8
+template <int V>
 void enemy_update_19164(u32 slot, u32 body);        // update 0x19164

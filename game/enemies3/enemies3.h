@@ -9,32 +9,61 @@ void enemy_init_1c91e_common(u32 slot, u32 body);
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
 // and the address of the object's first body entry.
+template <int V>
 void enemy_init_19434(u32 slot, u32 body);    // init 0x19434
+template <int V>
 void enemy_update_194a8(u32 slot, u32 body);  // update 0x194A8
+template <int V>
 void enemy_init_19988(u32 slot, u32 body);    // init 0x19988
+template <int V>
 void enemy_update_19a64(u32 slot, u32 body);  // update 0x19A64
+template <int V>
 void enemy_init_1a1b8(u32 slot, u32 body);    // init 0x1A1B8
+template <int V>
 void enemy_update_1a668(u32 slot, u32 body);  // update 0x1A668
+template <int V>
 void enemy_init_1b10a(u32 slot, u32 body);    // init 0x1B10A
+template <int V>
 void enemy_update_1b17a(u32 slot, u32 body);  // update 0x1B17A
+template <int V>
 void enemy_update_1b1ec(u32 slot, u32 body);  // update 0x1B1EC
+template <int V>
 void enemy_update_1b2be(u32 slot, u32 body);  // update 0x1B2BE
+template <int V>
 void enemy_update_1b47a(u32 slot, u32 body);  // update 0x1B47A
+template <int V>
 void enemy_update_1b4e6(u32 slot, u32 body);  // update 0x1B4E6
+template <int V>
 void enemy_update_1b6ee(u32 slot, u32 body);  // update 0x1B6EE
+template <int V>
 void enemy_update_1ba3a(u32 slot, u32 body);  // update 0x1BA3A
+template <int V>
 void enemy_update_1babc(u32 slot, u32 body);  // update 0x1BABC
+template <int V>
 void enemy_init_1bbb6(u32 slot, u32 body);    // init 0x1BBB6
+template <int V>
 void enemy_update_1bc62(u32 slot, u32 body);  // update 0x1BC62
+template <int V>
 void enemy_init_1be96(u32 slot, u32 body);    // init 0x1BE96
+template <int V>
 void enemy_update_1bf3c(u32 slot, u32 body);  // update 0x1BF3C
+template <int V>
 void enemy_init_1c268(u32 slot, u32 body);    // init 0x1C268
+template <int V>
 void enemy_update_1c31c(u32 slot, u32 body);  // update 0x1C31C
+template <int V>
 void enemy_init_1c5ae(u32 slot, u32 body);    // init 0x1C5AE
+template <int V>
 void enemy_update_1c604(u32 slot, u32 body);  // update 0x1C604
+template <int V>
 void enemy_update_1c91e(u32 slot, u32 body);  // update 0x1C91E
+template <int V>
 void enemy_init_1cb14(u32 slot, u32 body);    // init 0x1CB14
+template <int V>
 void enemy_update_1cb68(u32 slot, u32 body);  // update 0x1CB68
+template <int V>
 void enemy_init_1ccde(u32 slot, u32 body);    // init 0x1CCDE
+template <int V>
 void enemy_init_1cd44(u32 slot, u32 body);    // init 0x1CD44
+template <int V>
 void enemy_update_1cdac(u32 slot, u32 body);  // update 0x1CDAC

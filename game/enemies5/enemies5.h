@@ -9,49 +9,94 @@ void static_object_update_3f8d6(u32 body);
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
 // and the address of the object's first body entry.
+template <int V>
 void enemy_init_3a2f4(u32 slot, u32 body);             // init 0x3A2F4
+template <int V>
 void enemy_update_3a39e(u32 slot, u32 body);           // update 0x3A39E
+template <int V>
 void enemy_init_3a744(u32 slot, u32 body);             // init 0x3A744
+template <int V>
 void enemy_update_3a7c0(u32 slot, u32 body);           // update 0x3A7C0
+template <int V>
 void large_enemy_init_3bedc(u32 slot, u32 body);       // init 0x3BEDC
+template <int V>
 void large_enemy_update_3bf68(u32 slot, u32 body);     // update 0x3BF68
+template <int V>
 void large_enemy_init_3c268(u32 slot, u32 body);       // init 0x3C268
+template <int V>
 void large_enemy_update_3c2f0(u32 slot, u32 body);     // update 0x3C2F0
+template <int V>
 void large_enemy_init_3c63e(u32 slot, u32 body);       // init 0x3C63E
+template <int V>
 void large_enemy_update_3c68e(u32 slot, u32 body);     // update 0x3C68E
+template <int V>
 void large_enemy_init_3c7b0(u32 slot, u32 body);       // init 0x3C7B0
+template <int V>
 void large_enemy_update_3c804(u32 slot, u32 body);     // update 0x3C804
+template <int V>
 void enemy_init_3ca02(u32 slot, u32 body);             // init 0x3CA02
+template <int V>
 void enemy_update_3ca5a(u32 slot, u32 body);           // update 0x3CA5A
+template <int V>
 void enemy_init_3cc0a(u32 slot, u32 body);             // init 0x3CC0A
+template <int V>
 void enemy_update_3cc62(u32 slot, u32 body);           // update 0x3CC62
+template <int V>
 void boss_turret_init_3ce40(u32 slot, u32 body);       // init 0x3CE40
+template <int V>
 void boss_turret_update_3ceb0(u32 slot, u32 body);     // update 0x3CEB0
+template <int V>
 void static_object_init_3f812(u32 slot, u32 body);     // init 0x3F812
+template <int V>
 void enemy_init_3f906(u32 slot, u32 body);             // init 0x3F906
+template <int V>
 void enemy_update_3f9b6(u32 slot, u32 body);           // update 0x3F9B6
+template <int V>
 void enemy_init_3fc26(u32 slot, u32 body);             // init 0x3FC26
+template <int V>
 void enemy_update_3fc74(u32 slot, u32 body);           // update 0x3FC74
+template <int V>
 void enemy_init_3fd72(u32 slot, u32 body);             // init 0x3FD72
+template <int V>
 void enemy_update_3fdc8(u32 slot, u32 body);           // update 0x3FDC8
+template <int V>
 void boss_turret_init_3ff44(u32 slot, u32 body);       // init 0x3FF44
+template <int V>
 void boss_turret_update_4000c(u32 slot, u32 body);     // update 0x4000C
 void homing_missile_update_40452(u32 slot, u32 body);  // update 0x40452
+template <int V>
 void enemy_init_404f8(u32 slot, u32 body);             // init 0x404F8
+template <int V>
 void enemy_update_40568(u32 slot, u32 body);           // update 0x40568
+template <int V>
 void enemy_init_407d6(u32 slot, u32 body);             // init 0x407D6
+template <int V>
 void enemy_update_4084c(u32 slot, u32 body);           // update 0x4084C
+template <int V>
 void enemy_init_4254a(u32 slot, u32 body);             // init 0x4254A
+template <int V>
 void enemy_update_425a6(u32 slot, u32 body);           // update 0x425A6
+template <int V>
 void large_enemy_init_426aa(u32 slot, u32 body);       // init 0x426AA
+template <int V>
 void large_enemy_update_42734(u32 slot, u32 body);     // update 0x42734
+template <int V>
 void large_enemy_init_42b24(u32 slot, u32 body);       // init 0x42B24
+template <int V>
 void large_enemy_init_42baa(u32 slot, u32 body);       // init 0x42BAA
+template <int V>
 void large_enemy_update_42cc0(u32 slot, u32 body);     // update 0x42CC0
+template <int V>
 void enemy_init_43170(u32 slot, u32 body);             // init 0x43170
+template <int V>
 void enemy_init_431c8(u32 slot, u32 body);             // init 0x431C8
+template <int V>
 void enemy_update_43240(u32 slot, u32 body);           // update 0x43240
+template <int V>
 void enemy_init_43446(u32 slot, u32 body);             // init 0x43446
+template <int V>
 void enemy_update_4347a(u32 slot, u32 body);           // update 0x4347A
+template <int V>
 void large_enemy_init_435be(u32 slot, u32 body);       // init 0x435BE
+template <int V>
 void large_enemy_update_43676(u32 slot, u32 body);     // update 0x43676

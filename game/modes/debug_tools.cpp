@@ -22,6 +22,7 @@ u32 print_hex_byte(u8 value, u32 a1) {
 
 // The viewer's set-up on its first frame; the view itself comes with the
 // debug tools.
+template <int V>
 void debug_memory_viewer() {
   const u16 state = rd(memory_viewer_state);
   charge(cost::tst_w_a);
@@ -29,15 +30,14 @@ void debug_memory_viewer() {
     charge(cost::bcc_not_taken);
     wr(memory_viewer_state, static_cast<u16>(state | 0x8000));
     charge(cost::bset_a);
-    for (u32 a = 0x1018D6; a < 0x1018E2; a += 2) {
-      ram_write16(a, 0);
-      charge(cost::clr_w_a);
-    }
+    for (u32 k = 0; k < memory_viewer_words.count; k++) wr(memory_viewer_words[k], u16{0});
+    charge(cost::clr_w_a * memory_viewer_words.count);
     if ((rd(memory_viewer_address) >> 16) == 0) {
       charge(cost::tst_w_a);
-      wr(memory_viewer_address, u32{0x10125E});
+      wr(memory_viewer_address, frame_count.address);
       charge(cost::move_l_ra);
     }
   }
   charge(cost::rts);
 }
+KV_US(debug_memory_viewer);

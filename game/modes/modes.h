@@ -5,10 +5,114 @@
 inline constexpr RamWord game_mode{0x1018EC};
 inline constexpr RamWord memory_viewer_state{0x1018D0};   // bit 15: set up
 inline constexpr RamLong memory_viewer_address{0x1018D2};
+inline constexpr RamArray<u16, 6> memory_viewer_words{0x1018D6};  // the viewer's own state
 inline constexpr RamByte title_wave_flags{0x1083DA};      // bit 7: the title's wave runs
+// Bit 0 toggled by the debug tools; the word over it and the next byte non-zero
+// runs the memory viewer.
+inline constexpr RamByte ram_editor_on{0x1018E8};
+inline constexpr RamWord debug_tools_off{0x1018E6};       // non-zero: only the memory viewer runs
 
+// ---- Player controls and demo input ---------------------------------------------
+
+// Button bytes: bit 0 up, 1 down, 2 left, 3 right, 4 shot, 5 bomb, 6 button C,
+// 7 start; 1 = pressed. A controls word: high byte the buttons of the last
+// read, low byte those newly pressed at it.
+inline constexpr RamWord p1_controls{0x10380A};
+inline constexpr RamWord p2_controls{0x10380C};
+// Copies of the players' button edges, taken at each read.
+inline constexpr RamWord p1_button_edges_copy{0x103806};
+inline constexpr RamWord p2_button_edges_copy{0x103808};
+// The demo recording's entry being played ({hold, buttons} byte pairs in ROM;
+// a hold of 0 plays 256 reads, buttons 0xFF ends the recording) and the reads
+// left of it (0: step to the next entry at the next read).
+inline constexpr RamLong p1_demo_input{0x101250};
+inline constexpr RamLong p2_demo_input{0x101254};
+inline constexpr RamByte p1_demo_hold{0x101258};
+inline constexpr RamByte p2_demo_hold{0x10125A};
+
+// One read of a player: the live buttons, or in attract play the recording's.
+// d0's low byte becomes the read's buttons; at the recording's end mark both
+// ship-lost marks are set and d0 and the controls stay as they were. Gives
+// the demo pointer in attract play, else `demo_pointer` as passed.
+u32 read_player_controls(u32& d0, u32 new_press, u32 demo_pointer, u32 hold, u32 live);
+void read_p1_controls(u32& d0);
+void read_p2_controls(u32& d0);
+
+// ---- Game modes ------------------------------------------------------------------
+
+// The values of game_mode: the routine that task 60 runs for each.
+enum GameMode : u16 {
+  mode_begin_attract = 0,
+  mode_title = 1,
+  mode_ranking = 2,
+  mode_demo_setup = 3,
+  mode_press_start = 4,
+  mode_demo_play = 5,
+  mode_p1_waiting = 6,
+  mode_p2_waiting = 7,
+  mode_both_waiting = 8,
+  mode_notice = 9,
+  mode_continue_countdown = 10,
+  mode_ship_select = 11,
+  mode_attract_animation = 12,
+  mode_attract_caption = 13,
+  mode_intro = 14,
+  mode_ending = 15,
+  mode_ending_roll = 16,
+};
+inline constexpr u32 game_mode_count = 17;
+
+// Task 60's slot words that the modes count in.
+inline constexpr Field<u16> screen_frames{2};  // 0: the screen's set-up is due (it is frame 1)
+inline constexpr Field<u16> demo_frames{4};    // 0: the demonstration is not set up
+
+// One frame of a mode, given task 60's slot.
+using ModeRoutine = void (*)(u32 slot);
+// The routine of each game_mode value 0-16.
+template <int V>
+const ModeRoutine* game_mode_routines();
+// Runs the routine of game_mode from the table; values 17-16383 run nothing and
+// 16384 + k runs mode k (the word is scaled by 4 in 16 bits).
+void run_game_mode(u32 slot, const ModeRoutine* routines);
+template <int V>
 void game_mode_task(u32 slot);
+
+template <int V>
+void begin_attract(u32 slot);
+template <int V>
+void title_screen(u32 slot);
+template <int V>
+void ranking_screen(u32 slot);
+template <int V>
+void press_start_screen(u32 slot);
+template <int V>
+void demo_play(u32 slot);
+template <int V>
+void run_p1_side(u32 slot);
+template <int V>
+void run_p2_side(u32 slot);
+template <int V>
+void run_both_sides(u32 slot);
+template <int V>
+void notice_screen(u32 slot);
+template <int V>
+void run_continue_countdown(u32 slot);
+template <int V>
+void ship_select_mode(u32 slot);
+template <int V>
+void attract_animation_screen(u32 slot);
+template <int V>
+void attract_caption_screen(u32 slot);
+template <int V>
+void intro_screen(u32 slot);
+template <int V>
+void ending_sequence(u32 slot);
+template <int V>
+void ending_roll(u32 slot);
+
+template <int V>
 void run_debug_features();
 // Two digits of the byte's nibbles, one row apart from a1; gives a1 + 0x100.
 u32 print_hex_byte(u8 value, u32 a1);
+template <int V>
 void debug_memory_viewer();

@@ -10,7 +10,7 @@ bool service_switch_held() {
     return false;
   }
   // The service input is active low: bit 9 of in0.
-  const bool held = (bus_read16(0xC00000, lane_word) & 0x0200) == 0;
+  const bool held = (bus_read16(in0_port, lane_word) & 0x0200) == 0;
   charge(cost::btst_a);
   if (!held) {
     wr(service_latch, u16{0xFF00});
@@ -20,6 +20,19 @@ bool service_switch_held() {
   return held;
 }
 
-void select_input_test() { reset_handler(); }
-void select_settings_screen() { reset_handler(); }
-void select_sound_test() { reset_handler(); }
+// Each item ends in a restart of the program.
+template <int V>
+void select_input_test() {
+  m68k_jump(&reset_handler<V>);
+}
+KV_US(select_input_test);
+template <int V>
+void select_settings_screen() {
+  m68k_jump(&reset_handler<V>);
+}
+KV_US(select_settings_screen);
+template <int V>
+void select_sound_test() {
+  m68k_jump(&reset_handler<V>);
+}
+KV_US(select_sound_test);

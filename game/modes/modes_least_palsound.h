@@ -5,6 +5,9 @@
 
 // True until it sees the service input released; then sets service_latch.
 bool service_switch_held();
+template <int V>
 [[noreturn]] void select_input_test();
+template <int V>
 [[noreturn]] void select_settings_screen();
+template <int V>
 [[noreturn]] void select_sound_test();

@@ -1,16 +1,63 @@
-// Game program (US): object services.
+// Game program (US): object services, the steps that every enemy, boss, part
+// and effect routine is built from: body entries and their body scripts,
+// motion scripts, scroll follows and moves, the random tables, the screen and
+// fire-zone tests, and targets and aiming. Test and search routines answer by
+// the carry: set for failure, outside or none.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/random.h"
 
 // BodyEntry: the 32-byte body or sprite entry of the body pools, as offsets to
-// add to an entry's address. An entry whose first byte is 0 is free.
+// add to an entry's address. An entry whose first byte is 0 is free. Its first
+// 16 bytes are laid out as a draw request, so the sprite output takes words +2
+// to +14 as they stand.
 inline constexpr u32 body_entry_size = 32;
-inline constexpr RamWord body_flags{0};  // bit 15: in use
-inline constexpr RamWord body_x{6};      // board x, 1/64 pixel
-inline constexpr RamWord body_y{8};      // board y, 1/64 pixel
-inline constexpr RamWord body_health{24};
-inline constexpr RamByte body_speed{26};
-inline constexpr RamByte body_direction{27};  // 0..63 in its low six bits
+inline constexpr Field<u16> body_flags{0};  // bit 15: in use
+inline constexpr Field<u8> body_flags_high{0};
+inline constexpr Field<u8> body_flags_low{1};
+// The sprite attribute word, 0 for an entry that is not drawn. High byte: the
+// palette. Low byte: bits 0-1 code bits 16-17, bit 2 vertical flip, bit 3
+// horizontal flip, bits 4-5 the drawing path (0-1 sprite RAM at once, 2 draw
+// list A, 3 draw list B).
+inline constexpr Field<u16> body_attributes{2};
+inline constexpr Field<u8> body_attributes_high{2};
+inline constexpr Field<u8> body_attributes_low{3};
+inline constexpr Field<u16> body_sprite_code{4};
+inline constexpr Field<u16> body_x{6};      // board x, 1/64 pixel
+inline constexpr Field<u16> body_y{8};      // board y, 1/64 pixel
+inline constexpr Field<u16> body_sprite_size{10};  // high byte width, low byte height, 16 pixels a unit
+inline constexpr Field<u16> body_x_offset{12};     // signed, added to x for the sprite
+inline constexpr Field<u16> body_y_offset{14};
+inline constexpr Field<u16> body_script_timer{16};  // frames left in the body-script step
+// Signed byte offset from the ground scroll step word of the step word that x
+// follows (0 the ground's, 4 the second layer's).
+inline constexpr Field<u16> body_scroll_step_offset{18};
+inline constexpr Field<u32> body_script_pointer{20};  // the next body-script word
+// Hit points of a live entry (negative: destroyed); while a script runs, the
+// blink count and its reload.
+inline constexpr Field<u16> body_health{24};
+inline constexpr Field<u8> body_blink_count{24};
+inline constexpr Field<u8> body_blink_reload{25};
+inline constexpr Field<u8> body_speed{26};
+inline constexpr Field<u8> body_direction{27};  // 0..63 in its low six bits
+inline constexpr Field<u8> body_tag{30};        // written by the motion script's tag command
+
+// Flag bits of a body entry's word +0.
+inline constexpr u16 body_in_use = 0x8000;
+inline constexpr u16 body_touch_box = 0x4000;   // the ships hit a solid box (extents at +16 to +22)
+inline constexpr u16 body_hittable = 0x2000;
+inline constexpr u16 body_hit_by_p1 = 0x1000;
+inline constexpr u16 body_hit_by_p2 = 0x0800;
+inline constexpr u16 body_silent_hit = 0x0200;
+inline constexpr u16 body_script_running = 0x0100;
+inline constexpr u16 body_rest_at_end = 0x0080;  // at the script's end, rest hidden
+inline constexpr u16 body_follow_layer_scroll = 0x0040;
+inline constexpr u16 body_drift = 0x0020;
+inline constexpr u16 body_follow_scroll_base = 0x0010;
+inline constexpr u16 body_blast_class = 0x000F;
+// Bits of the direction byte beside the direction.
+inline constexpr u8 body_holding = 0x40;     // the motion script holds the object still
+inline constexpr u8 body_bomb_blink = 0x80;  // a bomb is going off: drawn on odd frames only
 
 // The three body pools that objects take their entries from.
 inline constexpr u32 body_pool_a = 0x103814;
@@ -20,10 +67,243 @@ inline constexpr u32 body_pool_b_entries = 50;
 inline constexpr u32 body_pool_c = 0x1080B8;
 inline constexpr u32 body_pool_c_entries = 25;
 
+// The event objects: 30 small pictures left on the ground, +0 = 0x8000 + kind
+// (0 free), then the BodyEntry layout up to the sprite offsets.
+inline constexpr RamRecords event_object_pool{0x104AD4, 30, 32};
+
 // Ends the object in the slot: clears the first word of each of its n + 1 body
 // entries (n = slot byte +4, entries from the long at slot +6), then the slot's
-// status word.
-void end_object(u32 slot);
+// status word. Gives the address just past the last entry.
+u32 end_object(u32 slot);
+
+// ---- Body scripts ------------------------------------------------------------------
+//
+// A body script is a list of steps of 16-bit words (in ROM or RAM): command
+// words (bit 15 set, opcode = word & 0x1E) with their operands, then a length
+// word (frames) and a sprite code word.
+
+// One frame of a body entry: the script step when its timer runs out, the end
+// (the object ends, or with rest_at_end the entry rests hidden for 32767
+// frames), drift, scroll following, the bomb blink, blinking and the sprite
+// output by the attribute's priority bits (0-1 sprite RAM now, 2 draw list A,
+// 3 draw list B). The lock word is the register the object runner hands an
+// update handler: values 0-3 keep the attribute bytes from the script (bit 1
+// the high byte, bit 0 the low byte), 4 and up lock nothing. Gives the body
+// register: the entry, or after end_object the address past the object.
+template <int V>
+u32 run_body_script(u32 slot, u32 body, u16 lock);
+// The second entry of the same interpreter, for objects that keep a blast or
+// an animation running from their own update code.
+template <int V>
+u32 continue_body_script(u32 slot, u32 body, u16 lock);
+// The handlers of opcodes 12, 4 and 6: each reads its operand word at the
+// script pointer and advances it by 2.
+void body_script_shift_y(u32 body, u32& script);
+void body_script_set_attr_high(u32 body, u32& script, u16 lock);
+void body_script_set_attr_low(u32 body, u32& script, u16 lock);
+// The lock word that the object runner hands an update handler: the object
+// type (slot byte +12) x 8. For every type that runs it is 8 or more, so it
+// leaves both attribute bytes to the script; a handler that hands the register
+// on to run_body_script passes this.
+u16 object_lock_word(u32 slot);
+
+// At each body-script step: in the second loop, a chance of an extra aimed
+// bullet from the entry.
+template <int V>
+void fire_loop2_extra_bullet(u32 body, u32 slot);
+
+// ---- Motion scripts ------------------------------------------------------------------
+//
+// A motion script is a byte code (anywhere in the 68000 address space) that an
+// object's update handler steps once a frame. Elements, by their first byte:
+// 0x00-0x3F n: move n frames in that direction (n = 0: for ever); 0x40-0x7F n:
+// hold still n frames, the byte kept as the direction byte; 0x80 n: jump back to
+// (the 0x80's address) + 2 - 2n; 0x81 t: the tag byte; 0x82 v: the hittable bit
+// (clear for v = 1, else set); 0x83: a commit only; 0x84 m: the slot's mode byte;
+// 0x85/0x86 o w1 w2 (the words at even addresses): the slot's or the entry's
+// word at +o = bits 4-11 of w1, then bits 4-11 of w2; 0x87-0x8F: a halt code;
+// 0x90-0xBF: as their low nibble; 0xC0-0xFF s: the speed. Steps are counted in
+// slot byte +16 and last exactly their counts; commands and speeds take no frame.
+
+// A task slot as the object whose motion script runs.
+inline constexpr Field<u8> object_motion_counter{16};  // passes spent on the current step
+inline constexpr Field<u32> object_motion_script{18};  // the next element at a pass's start
+inline constexpr Field<u8> object_mode{36};            // the type's mode byte (command 0x84)
+inline constexpr Field<u16> object_velocity_x{58};     // the velocity of the step, cached
+inline constexpr Field<u16> object_velocity_y{60};
+inline constexpr Field<u8> object_motion_flags{63};    // bit 0: the cache is stale
+// Bit 6 of the run flags byte (+2): the script holds the object still.
+inline constexpr u8 object_motion_holding = 0x40;
+inline constexpr u8 object_velocity_stale = 0x01;
+
+// What one pass hands back beside its writes.
+struct MotionPass {
+  // The velocity the body moved by: 0 and 0 while frozen or holding; the
+  // velocity given when the pass ends at a halt code.
+  Velocity velocity;
+  u32 position;  // after the last byte decoded (0 after a frozen pass)
+  u8 element;    // the first byte of the last element decoded (the applied step)
+  Flags flags;   // x: the carry of the addition to y when the body moved
+};
+// One pass of the object's motion script for the entry (normally its first):
+// nothing while objects_frozen is set; else the second-scroll follow (slot
+// byte +13 bit 0), then elements from slot long +18 up to the step that this
+// frame applies, or a halt code met before any command of the pass. Every
+// element that is passed over commits: +18 = the next element, +63 = 1, and
+// the holding bit of +2 cleared; the first moving pass after a commit works
+// the velocity out afresh, later passes of the step add the cached one. A loop
+// that holds no step never ends a pass; the cycles of each element are charged
+// as it is decoded, so the run time can still end the board frames.
+MotionPass run_motion_script(u32 slot, u32 body, Velocity velocity = {});
+// The command routines of 0x80-0x86: each reads its operands from the script
+// position just after the command byte and gives the position after them.
+u32 motion_cmd_loop(u32 slot, u32 body, u32 position);
+u32 motion_cmd_set_tag(u32 slot, u32 body, u32 position);
+u32 motion_cmd_set_hittable(u32 slot, u32 body, u32 position);
+u32 motion_cmd_refresh(u32 slot, u32 body, u32 position);
+u32 motion_cmd_set_mode(u32 slot, u32 body, u32 position);
+u32 motion_cmd_set_slot_word(u32 slot, u32 body, u32 position);
+u32 motion_cmd_set_body_word(u32 slot, u32 body, u32 position);
+
+// ---- Scroll follow, speed moves and random tables -----------------------------------
+
+// Adds a velocity to the record's x (+6) and y (+8), 16-bit additions that
+// wrap; x of the result is the carry of the addition to y.
+Flags add_velocity(u32 record, Velocity v);
+// Keeps the entry on the ground: x -= the ground's scroll step of this frame
+// with its low six bits cleared, which it gives back.
+u16 follow_ground_scroll(u32 body);
+// Moves the record by its own speed (+26) and direction (+27, low six bits),
+// also while objects are frozen; speed 0 moves nothing and leaves the extend
+// flag. d0 and d1 come back holding the speed and the direction.
+Velocity move_by_speed(u32 record, u32& d0, u32& d1, Flags& flags);
+// Steps random_state's low byte and gives the byte of the 64-byte table
+// rom_003F52 at the new low byte & 0x3F, zero-extended; x: the low byte wrapped.
+template <int V>
+RandomByte random_byte();
+// The same step; the word of the 128-word table rom_003FA8 at the low byte & 0x7F.
+template <int V>
+u16 random_word();
+
+// ---- Screen and fire-zone tests -------------------------------------------------------
+//
+// Each takes a body entry and answers by the carry: set outside (off screen, or
+// outside the fire zone), clear inside. Bounds are inclusive, on unsigned 16-bit
+// words (x 0x5000 = 320 pixels, y 0x3C00 = 240); the scrolled tests read the
+// screen y, scroll_base + y.
+
+// y 0x0200-0x3C00 and x 0x1C00-0x4FFF; outside while objects are frozen.
+Flags is_outside_fire_zone(u32 body);
+// x 0x1C00-0x4FFF only.
+Flags is_outside_fire_zone_x(u32 body);
+// y 0x0200-0x3C00 and x below 0x5000; off screen while objects are frozen.
+Flags is_off_screen_exact(u32 body);
+// x below 0x5C00, and the screen y outside 0x5A00-0xE1FF.
+Flags is_off_screen_near(u32 body);
+// x outside 0x6E00-0xE1FF, and the screen y outside 0x6A00-0xD1FF.
+Flags is_off_screen_scrolled_wide(u32 body);
+// x outside 0x7400-0xF7FF, and the screen y outside 0x6A00-0xD1FF.
+Flags is_off_screen_scrolled_tall(u32 body);
+
+// ---- Targets and aiming -----------------------------------------------------------------
+//
+// A ship can be targeted while its flags word has bit 15 set and bit 8 clear.
+// An object's preferred target is its slot byte +5 (0 player 1, else player 2).
+
+// The target ship's record and the other one's; the carry when neither ship
+// can be targeted (the records then as given, the preferred one first).
+struct TargetShips {
+  u32 target;
+  u32 other;
+  Flags flags;
+};
+TargetShips get_target_ship(u32 slot);
+// The preferred ship if it can be targeted, else the other one (the two swap).
+TargetShips pick_targetable_ship(u32 preferred, u32 other);
+// 0x10 when player 1's ship can be targeted, plus 0x08 for player 2's: the
+// positions of the hit bits in a body entry's byte +0.
+u8 live_ship_hit_bits();
+// The direction 0-63 from the entry to the target ship (to the preferred ship
+// when neither can be targeted).
+template <int V>
+u16 direction_to_target_entry(u32 slot, u32 body);
+// The entry's whole direction byte = that direction.
+template <int V>
+void aim_direction_at_target(u32 slot, u32 body);
+// One step of turn_toward_target toward that direction.
+template <int V>
+void aim_body_at_target(u32 slot, u32 body);
+// The entry's direction one step toward the target direction, the shorter way
+// (-1 when they lie 32 apart), 0-63; gives it.
+u8 turn_toward_target(u32 body, u32 target_direction);
+// The direction from a point to the target ship, and the ship's position.
+struct ShipAim {
+  u16 direction;
+  u16 ship_x;
+  u16 ship_y;
+};
+template <int V>
+ShipAim direction_to_target_ship(u16 x, u16 y, u32 slot);
+// An enemy bullet's preferred target: player 2 when not 0.
+inline constexpr Field<u16> bullet_target{40};
+// An enemy bullet prefers player 2 when its word +40 is not 0. The carry when
+// neither ship can be targeted (no direction then).
+struct BulletAim {
+  u16 direction;
+  Flags flags;
+};
+template <int V>
+BulletAim aim_bullet_at_target(u32 bullet);
+// The entry's direction and the direction to the target ship, each rounded to
+// one of 16 sectors (multiples of 4); carry clear when they are the same, else
+// set with n = bit 15 of target - own.
+struct SectorComparison {
+  u16 target_sector;
+  u16 own_sector;
+  Flags flags;
+};
+template <int V>
+SectorComparison compare_target_sector(u32 slot, u32 body);
+// The preferred target by the ships in play (bit 15 only): player 1 unless only
+// player 2 plays; player 2 unless only player 1 plays; and by frame_count,
+// each in turn for 128 frames.
+void pick_target_p1_first(u32 slot);
+void pick_target_p2_first(u32 slot);
+void pick_target_alternating(u32 slot);
+// 0x7FFF for a ship out of play (bit 15 clear), else approx_distance from the
+// ship to the entry.
+u16 ship_distance(u32 ship, u32 body);
+// The smaller of the two ships' distances to the entry, and player 1's.
+struct NearestShip {
+  u16 distance;
+  u16 p1_distance;
+};
+NearestShip nearest_ship(u32 body);
+// With a ship to target, distance = nearest_ship (the nearer ship, not
+// necessarily the target); else it keeps its value. Carry: distance < limit.
+Flags is_target_in_range(u16 limit, u32 slot, u32 body, u16& distance);
+// The same against the stage's limit, the word of the table at ROM 0x007A4C
+// that 2 x stage indexes (read at the address the index gives, also for
+// stage values outside the table), which it gives back.
+struct StageRange {
+  u16 limit;
+  Flags flags;
+};
+StageRange is_target_in_stage_range(u32 slot, u32 body, u16& distance);
+// |entry y - ship y| >> 1, and the ship's y.
+struct HalfYDistance {
+  u16 distance;
+  u16 ship_y;
+};
+HalfYDistance half_y_distance(u32 ship, u32 body);
+// The smaller half y distance of the ships in play (0x7FFF for one out of
+// play), and a record: p2_ship when both play and player 1's is the smaller,
+// else p1_ship.
+struct ShipAcross {
+  u16 distance;
+  u32 ship;
+};
+ShipAcross nearest_ship_across(u32 body);
 
 // Where add_bcd_score leaves its address registers, with the extend flag that
 // holds the carry out of the counter's first byte.
@@ -37,6 +317,22 @@ struct BcdAddition {
 // the last; the carry out of the first byte is dropped, so counters wrap at
 // 100,000,000. The low word of count ends 0.
 BcdAddition add_bcd_score(u32 source_end, u32 destination_end, u32& count);
+
+// ---- Small object pools -------------------------------------------------------------
+
+// 16 requests of {long target address, long offset}, free while the first long is 0.
+inline constexpr RamRecords pair_queue{0x108798, 16, 8};
+
+// An effect of the kind on the source at the offset (x in the high word), in
+// the first free effect entry; the carry set when none was free.
+template <int V>
+Flags alloc_pool40(u16 kind, u32 source, u32 offset);
+// A pickup of the kind at the source's place; the kind register ends kind x 4,
+// the carry set when the pool was full.
+Flags spawn_pickup(u32& kind, u32 source);
+// A request of the address and the offset in the first free pair entry; dropped
+// when all are in use.
+void push_pair(u32 address, u32 offset);
 
 // An empty routine: velocity_from_direction calls it where no sign changes.
 void bullet_setup_none();

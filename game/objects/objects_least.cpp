@@ -2,21 +2,11 @@
 // the shared routines and the object runner rely on, by their contracts.
 #include "game/objects/objects.h"
 
-void end_object(u32 slot) {
-  u32 n = ram_read8(slot + 4);
-  charge(cost::move_w_dr);
-  u32 entry = ram_read32(slot + 6);
-  charge(cost::move_l_dr);
-  for (u32 k = 0; k <= n; k++) {
-    ram_write16(entry, 0);
-    charge(cost::move_w_ri);
-    charge(cost::dbra_loop);
-    entry += body_entry_size;
-  }
-  ram_write16(slot, 0);
-  charge(cost::move_w_ri);
+template <int V>
+void fire_loop2_extra_bullet(u32, u32) {
   charge(cost::rts);
 }
+KV_US(fire_loop2_extra_bullet);
 
 BcdAddition add_bcd_score(u32, u32 destination_end, u32& count) {
   u32 source = 0x10177A;

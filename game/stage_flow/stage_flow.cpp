@@ -1,7 +1,5 @@
-// Least forms of the stage tasks.
+// The least form of the stage change task.
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/least_forms.h"
 
-void stage_task(u32 slot) { least_form_task_ran(slot); }
-void stage_event_task(u32 slot) { least_form_task_ran(slot); }
-void stage_change_task(u32 slot) { least_form_task_ran(slot); }
+KV_LEAST_TASK(stage_change_task)

@@ -2,27 +2,192 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
-inline constexpr RamWord stage{0x101A40};
-inline constexpr RamWord stage_loop{0x101A42};  // the loop (second round) counter
+// ---- The stage task's block ---------------------------------------------------
 
+// The stage task runs in task slot 1; byte +3 holds its phase bits.
+inline constexpr u32 stage_task_slot = 0x100042;
+// Bit 0 set-up done, bit 1 second frame passed, bit 2 fill scroll finished,
+// bit 3 running.
+inline constexpr RamByte stage_task_flags{0x100045};
+inline constexpr u8 stage_setup_done = 0x01;
+inline constexpr u8 stage_second_frame = 0x02;
+inline constexpr u8 stage_filled = 0x04;
+inline constexpr u8 stage_running = 0x08;
+
+// The stage task's slot fields, by layer L (0 or 1) where they come in pairs.
+inline constexpr Field<u16> switch_on_frames{4};
+constexpr Field<u32> layer_loop_stream(u32 layer) { return Field<u32>{10 + 6 * layer}; }
+constexpr Field<u16> layer_loop_step(u32 layer) { return Field<u16>{14 + 6 * layer}; }
+constexpr Field<u16> layer_speed(u32 layer) { return Field<u16>{28 + 4 * layer}; }
+constexpr Field<u16> layer_step_sum(u32 layer) { return Field<u16>{30 + 4 * layer}; }
+inline constexpr Field<u16> side_scroll_pixels{40};   // side_scroll_position & 0xFFC0
+inline constexpr Field<u16> side_scroll_position{42};  // -0xA00..0xA00
+inline constexpr Field<u16> side_scroll_clamped{62};   // 1 in a frame the position was held
+
+// Line scroll effect: 0 none; its progress.
+inline constexpr RamWord line_effect_state{0x100F7A};  // inside saved_registers
+inline constexpr RamWord line_effect_step{0x100F7C};   // inside saved_registers
+inline constexpr RamWord stage_music_code{0x101612};
+// Screens of 512 pixels that layer 0 has passed in the stage; the restart point
+// of the next set-up (restart_point, and restart_point_copy beside it).
+inline constexpr RamWord stage_screen_count_copy{0x101A3C};
+inline constexpr RamWord stage_screen_count{0x101A3E};
+inline constexpr RamWord stage{0x101A40};  // 0-4 in the loop
+inline constexpr RamWord loop{0x101A42};   // 0 first loop, 1 second
+// StripRecords of the two layers (strip step word, map stream long).
+inline constexpr u32 layer0_strip_record = 0x101A44;
+inline constexpr u32 layer1_strip_record = 0x101A4A;
+inline constexpr RamWord stage_progress{0x101A56};  // +1 each 8 pixels of layer 0
+// DisplayScriptRecords of the two layers.
+inline constexpr u32 display_script_record = 0x101A5E;
+inline constexpr u32 display_script_record_layer1 = 0x101A68;
+inline constexpr RamArray<u16, 2> display_layer_words{0x101A7A};
+// Bit 0 run layer 0's pending display command now, bit 1 layer 1's; bit 2
+// layer 1 loop armed; bit 5 layer 1 does not follow the side scroll; bit 6
+// layer 0 loop armed; bit 7 the frame's work stops after the scroll.
+inline constexpr RamByte stage_flow_flags{0x103813};
+// Bit 7 a ship's y at or below 0x380, bit 6 at or above 0x3880; set afresh
+// each frame (ship_edge_flags).
+inline constexpr RamByte side_edge_flags{0x103812};
 // The ground scroll, written by the stage task: its position and this frame's
 // change, both in 1/64 pixel.
 inline constexpr RamWord scroll_base{0x10884A};
 inline constexpr RamWord scroll_base_step{0x10884C};
+inline constexpr RamWord scroll_pixel{0x108850};  // the side scroll in whole pixels, 0-0x3FF
+inline constexpr RamWord side_scroll_request{0x10885A};
+inline constexpr RamLong display_jump_address{0x10885C};
+inline constexpr RamLong display_jump_arg{0x108860};
+// Added to positions on the stage map, 1/64 pixel.
+inline constexpr RamWord stage_map_offset{0x108864};
+inline constexpr RamByte stage_palette_phase{0x108867};  // bit 0: stage 4's colour set
+// Non-zero from a game or stage start until the ships' entry ends; its low
+// byte's bit 1 is set at a mark of the entry's moves.
+inline constexpr RamWord ships_entry_pending{0x108846};
 
+// ---- Rank ---------------------------------------------------------------------
+
+inline constexpr RamLong rank_base_table{0x10121E};  // a byte a stage
+inline constexpr RamByte rank{0x101A33};             // 0-63
+inline constexpr RamByte rank_effective{0x101A35};
+inline constexpr RamWord bullet_rank{0x101A36};       // its low byte is written here
+inline constexpr RamLong rank_time_counter{0x101A38};  // running frames of the stage task
+
+// Works the rank out again from the stage's base, the play time, the loop and
+// what the players hold.
+void update_rank();
+
+// ---- Background strips and line scroll -------------------------------------------
+
+inline constexpr u32 vram_layer0 = 0x300000;
+inline constexpr u32 vram_layer1 = 0x200000;
+inline constexpr u32 layer0_line_scroll = 0x301000;
+inline constexpr u32 layer1_line_scroll = 0x201000;
+inline constexpr Field<u16> strip_step{0};     // 0-63; a strip at each multiple of 4
+inline constexpr Field<u32> strip_stream{2};   // the next strip of the map stream
+
+// Draws the next strip when the step says so and advances the step; z set when
+// the step has just wrapped to 0.
+Flags draw_background_strip(u32 layer_base, u32 strip_record);
+// A 2 x 2 group of the tile long's code and the three after it; gives the cell
+// two rows further.
+u32 put_tile_group_16x16(u32 tile, u32 cell);
+void init_line_scroll();
+// The word 390 into 32 words from centre + offset upwards and 32 from centre -
+// offset downwards; gives the offset back.
+u16 set_line_scroll_band(u16 offset, u32 centre);
+void fill_tile_block_16x16(u32 tile, u16 rows_minus_one, u16 columns_minus_one, u32 first);
+void draw_bomb_slot_frames(u32 first);
+
+// ---- Palette fade starters -------------------------------------------------------
+
+// States 0x04, 0x0C and 0x14 start only while no fade runs; 0x18 always.
+void start_palette_fade_04(u32 table);
+void start_palette_fade_0c(u32 table);
+void write_fade_step_ramp(u32 table, u32 block);
+void start_palette_fade_14(u32 table);
+template <int V>
+void start_palette_fade_18();
+
+// ---- Stage curtain ------------------------------------------------------------------
+
+// 108 records of 16 bytes; record 0's flags word is the control word and its
+// word +14 the count of sprites still moving.
+inline constexpr RamRecords curtain_records{0x101A94, 108, 16};
+inline constexpr Field<u16> curtain_flags{0};  // bit 15 used, 8 laid out, 10 closed, 11 gone, 0 even row
+inline constexpr Field<u16> curtain_code{2};   // the code while moving off
+inline constexpr Field<u16> curtain_x{4};
+inline constexpr Field<u16> curtain_y{6};
+inline constexpr Field<u8> curtain_close_delay{8};
+inline constexpr Field<u8> curtain_leave_delay{9};
+inline constexpr Field<u32> curtain_path{10};
+inline constexpr Field<u16> curtain_word14{14};
+inline constexpr RamWord curtain_control = curtain_flags.of(curtain_records.address);
+inline constexpr RamWord curtain_count = curtain_word14.of(curtain_records.address);
+inline constexpr u16 curtain_start = 0x8000;
+inline constexpr u16 curtain_send_off = 0x0200;  // with the count 107
+
+// One step of the curtain a call: lay out, close, hold, move off, clear.
+template <int V>
+void run_stage_curtain();
+
+// ---- Stage display script --------------------------------------------------------
+
+inline constexpr Field<u16> script_position{0};  // of the pending entry
+inline constexpr Field<u32> script_command{2};   // the pending entry's command word
+inline constexpr Field<u32> script_next{6};      // the next entry's command word
+
+template <int V>
+void run_display_command(u32 record, u32 slot, u16 layer);
+void next_display_command(u32 record);
+// A layer's script for the frame: the pending command at once when the run-now
+// bit is set, then every entry that stage_progress has met, run when equal and
+// passed over when below.
+template <int V>
+void run_layer_display_script(u32 record, u32 slot, u16 layer);
+
+// ---- Tasks ----------------------------------------------------------------------------
+
+template <int V>
 void stage_task(u32 slot);
+template <int V>
 void stage_event_task(u32 slot);
+template <int V>
 void stage_change_task(u32 slot);
+
+// ---- Stage events and event objects ------------------------------------------------
+
+inline constexpr RamWord event_variant_count_a{0x101A8E};  // kinds 0, 3 and 7
+inline constexpr RamWord event_variant_count_b{0x101A90};  // kinds 1, 5 and 6
+inline constexpr RamWord stage_events_off{0x1018B8};
+inline constexpr Field<u32> next_stage_event{4};  // task 4's slot
+
+void run_event_objects();
+void event_object_kind0_update(u32 entry);
+void event_object_kind1_update(u32 entry);
+void event_object_kind2_update(u32 entry);
+void event_object_kind3_update(u32 entry);
+void event_object_kind4_update(u32 entry);
+void event_object_kind5_update(u32 entry);
+// Carry set when the entry's x lies in 0xD800..0xF7FF.
+Flags event_object_off_screen(u32 entry);
+
+// ---- Object routines ---------------------------------------------------------------
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
 // and the address of the object's first body entry.
+template <int V>
 void debug_display_init(u32 slot, u32 body);  // init 0x372C0
+template <int V>
 void debug_display_update(u32 slot, u32 body);  // update 0x37318
 void stage_caption_init(u32 slot, u32 body);  // init 0x384DC
+template <int V>
 void stage_caption_update(u32 slot, u32 body);  // update 0x385B2
+template <int V>
 void ships_sequence_init(u32 slot, u32 body);  // init 0x38B3C
+template <int V>
 void ships_sequence_update(u32 slot, u32 body);  // update 0x38D36
 void tile_text_init(u32 slot, u32 body);  // init 0x3DEE2
+template <int V>
 void tile_text_update(u32 slot, u32 body);  // update 0x3DEE8

@@ -9,16 +9,12 @@
 
 namespace {
 
-constexpr RamWord p1_game_over_words{0x101A0E};  // 0x101A0E, 0x101A12, 0x101A16
-constexpr RamWord p2_game_over_words{0x101A10};  // 0x101A10, 0x101A14, 0x101A18
-constexpr RamWord task60_word_12{0x100F0E};
-constexpr RamByte difficulty_low{0x101285};     // bit 7: no continue
-constexpr RamByte game_options_low{0x101287};   // bit 0: continue_cost
+// Slot 60's word +12: the game-mode task's parameter kept over its restart.
+inline constexpr RamWord mode_task_kept_word = high_word(task_param3.of(task_slot_address(60)));
+inline constexpr RamByte no_continue = low_byte(difficulty);      // bit 7
+inline constexpr RamByte options_low = low_byte(game_options);   // bit 0: continue_cost
 
-void write_control_port() {
-  bus_write16(0xD00000, rd(control_port_copy), lane_word);
-  charge(cost::move_w_ma);
-}
+void write_control_port() { write_register(control_port, rd(control_port_copy)); }
 
 void clear_coin_counter_enables() {
   wr(control_port_copy, static_cast<u16>(rd(control_port_copy) & 0x3FFF));
@@ -40,10 +36,11 @@ void increment(RamWord v) {
 
 // One slot's coin under the normal rule: a counter pulse, and the slot's
 // credits once its coin count is reached.
+template <int V>
 void count_normal_coin(RamWord held, RamWord pulses, RamWord count, RamWord coins, RamWord gives) {
   wr(held, u16{0});
   charge(cost::clr_w_a);
-  sound_request(coin_sound);
+  sound_request<V>(coin_sound);
   increment(pulses);
   increment(coins_inserted);
   increment(count);
@@ -55,10 +52,11 @@ void count_normal_coin(RamWord held, RamWord pulses, RamWord count, RamWord coin
   }
 }
 
+template <int V>
 void count_discount_coin(RamWord held, u16 bit) {
   wr(held, u16{0});
   charge(cost::clr_w_a);
-  sound_request(coin_sound);
+  sound_request<V>(coin_sound);
   wr(control_port_bits, static_cast<u16>(rd(control_port_bits) | bit));
   charge(cost::alu_w_ra);
   add_credits(1);
@@ -95,22 +93,14 @@ bool bit_set(RamByte v, u8 mask) {
   return (rd(v) & mask) != 0;
 }
 
-void clear_chain_words(u32 chain) {
-  ram_write16(chain + 8, 0);
-  ram_write16(chain + 10, 0);
-  ram_write32(chain + 16, 0);
-  ram_write16(chain + 24, 0);
-  ram_write16(chain + 28, 0);
-  charge(cost::clr_w_a, 5);
-}
-
 void clear_both_chains() {
   clear_chain_words(p1_chain);
   clear_chain_words(p2_chain);
 }
 
+// The two flag bytes and the game mode, as one long.
 void set_flags_long(u32 value) {
-  wr(RamLong{game_mode_flags.address}, value);
+  wr(as<u32>(game_mode_flags), value);
   charge(cost::move_l_ra);
 }
 
@@ -121,16 +111,17 @@ void restart_mode_task_zero() {
 
 // The game-mode task begins its new mode afresh; slot 60's word +12 survives.
 void restart_mode_task_keeping_word() {
-  const u16 kept = rd(task60_word_12);
+  const u16 kept = rd(mode_task_kept_word);
   charge(cost::move_w_ar);
   end_task(60);
   start_task(60, 0, 0, u32{kept} << 16);
 }
 
+template <int V>
 void freeze_for_continue() {
   wr(objects_frozen, u16{1});
   charge(cost::move_w_ma);
-  suspend_task_group(1);
+  suspend_task_group<V>(1);
   wr(game_mode, u16{8});
   charge(cost::move_w_ma);
 }
@@ -157,29 +148,30 @@ void or_player_flags(u16 bits) {
 
 // Gives true when the routine is done; false when player 1's loss goes on to
 // look at player 2 in the same call.
+template <int V>
 bool last_ship_rule(const Side& side, bool player1) {
   charge(cost::alu_w_ar);
   if ((rd(player_flags) & side.other_out_bits) != 0) {
     or_player_flags(static_cast<u16>(0xB0 | side.offer_bit));
     if (!bit_set(game_mode_flags, 0x04)) {
-      wr(RamWord{game_mode_flags.address}, bit_set(difficulty_low, 0x80) ? u16{2} : u16{0});
+      wr(as<u16>(game_mode_flags), bit_set(no_continue, 0x80) ? u16{2} : u16{0});
       charge(cost::move_w_ma);
-      fill_tile_block(0, 29, 1, 0x400088);
-      freeze_for_continue();
+      fill_tile_block(0, 1, 29, 0x400088);
+      freeze_for_continue<V>();
     }
     restart_mode_task_keeping_word();
     return true;
   }
-  if (bit_set(difficulty_low, 0x80)) {
+  if (bit_set(no_continue, 0x80)) {
     or_player_flags(side.out_no_continue);
   } else {
     print_message_tall(side.message);
-    sound_request(side.sound);
+    sound_request<V>(side.sound);
     or_player_flags(side.out_offered);
   }
   charge(cost::alu_w_ar);
   if ((rd(player_flags) & side.other_join_bit) != 0) {
-    freeze_for_continue();
+    freeze_for_continue<V>();
     restart_mode_task_keeping_word();
     return true;
   }
@@ -203,6 +195,7 @@ void keep_best_score(RamLong score, RamLong best) {
 
 // A lost ship of one player: the ship again while lives are left, else the
 // game-over words and the last-ship rule. Gives true when the routine is done.
+template <int V>
 bool lost_ship(bool player1) {
   const RamWord lives = player1 ? p1_lives_word : p2_lives_word;
   charge(cost::tst_w_a);
@@ -213,17 +206,17 @@ bool lost_ship(bool player1) {
     charge(cost::btst_a);
     return (rd(player_flags) & 0x0020) != 0;
   }
-  fill_tile_block(0, 8, 1, player1 ? 0x400094 : 0x401594);
-  const RamWord words = player1 ? p1_game_over_words : p2_game_over_words;
-  wr(words, u16{0});
-  wr(words + 4, u16{1});
-  wr(words + 8, u16{0});
-  charge(cost::move_w_ma, 3);
+  fill_tile_block(0, 1, 8, player1 ? 0x400094 : 0x401594);
+  const u32 side = player1 ? 0 : 1;
+  wr(game_over_words[side], u16{0});
+  wr(game_over_words[side + 2], u16{1});
+  wr(game_over_words[side + 4], u16{0});
+  charge(cost::move_w_ma * 3);
   wr(game_over_sound, player1 ? u16{0x4019} : u16{0x501B});
   charge(cost::move_w_ma);
   if (player1) keep_best_score(p1_score, p1_best_score);
   else keep_best_score(p2_score, p2_best_score);
-  return last_ship_rule(player1 ? p1_side : p2_side, player1);
+  return last_ship_rule<V>(player1 ? p1_side : p2_side, player1);
 }
 
 // Clears a bit of the second flag byte; gives whether it was set.
@@ -236,22 +229,32 @@ bool take_flag_2(u8 mask) {
 
 }  // namespace
 
+void clear_chain_words(u32 chain) {
+  ram_write16(chain + 8, 0);
+  ram_write16(chain + 10, 0);
+  ram_write32(chain + 16, 0);
+  ram_write16(chain + 24, 0);
+  ram_write16(chain + 28, 0);
+  charge(cost::clr_w_a * 5);
+}
+
+template <int V>
 void count_coins() {
   if (bit_set(switch_edges, 0x20)) {
-    sound_request(coin_sound);
+    sound_request<V>(coin_sound);
     add_credits(1);
   }
-  if (check_coin_jam()) {
+  if (check_coin_jam<V>().c) {
     clear_coin_counter_enables();
   } else {
-    if (bit_set(game_options_low, 0x01)) {
-      if (bit_set(switch_edges, 0x02)) count_discount_coin(coin_a_held, 1);
-      if (bit_set(switch_edges, 0x10)) count_discount_coin(coin_b_held, 2);
+    if (bit_set(options_low, 0x01)) {
+      if (bit_set(switch_edges, 0x02)) count_discount_coin<V>(coin_a_held, 1);
+      if (bit_set(switch_edges, 0x10)) count_discount_coin<V>(coin_b_held, 2);
     } else {
       if (bit_set(switch_edges, 0x02))
-        count_normal_coin(coin_a_held, coin_a_pulses, coin_a_count, coin_a_coins, coin_a_credits);
+        count_normal_coin<V>(coin_a_held, coin_a_pulses, coin_a_count, coin_a_coins, coin_a_credits);
       if (bit_set(switch_edges, 0x10))
-        count_normal_coin(coin_b_held, coin_b_pulses, coin_b_count, coin_b_coins, coin_b_credits);
+        count_normal_coin<V>(coin_b_held, coin_b_pulses, coin_b_count, coin_b_coins, coin_b_credits);
     }
     charge(cost::alu_w_mr);
     if (rd(credits) >= 9) {
@@ -267,8 +270,10 @@ void count_coins() {
   }
   charge(cost::rts);
 }
+KV_US(count_coins);
 
-bool check_coin_jam() {
+template <int V>
+Flags check_coin_jam() {
   u8 jam_bit = 0;
   if (bit_set(debug_flags, 0x02)) {
     increment(coin_a_held);
@@ -282,21 +287,22 @@ bool check_coin_jam() {
   }
   if (jam_bit == 0) {
     charge(cost::rts);
-    return false;
+    return Flags{};
   }
   // Bit 5 keeps the nested vblank of the wait below out of the coin routine.
   wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | 0x20));
   charge(cost::bset_a);
   load_base_palettes();
   clear_screen();
-  wait_for_vblank();
+  wait_for_vblank<V>();
   print_message(137);
   wr(game_mode_flags, static_cast<u8>((rd(game_mode_flags) & ~0x20) | jam_bit));
-  charge(cost::bset_a, 2);
-  charge(cost::rts);
-  return true;
+  charge(cost::bset_a * 2 + cost::rts);
+  return Flags{.c = true};
 }
+KV_US(check_coin_jam);
 
+template <int V>
 void run_credits_and_start() {
   charge(cost::tst_w_a);
   if (rd(credits_shown) != 0) {
@@ -307,12 +313,11 @@ void run_credits_and_start() {
   }
 
   if (bit_set(game_mode_flags_2, 0x80)) {
-    const u16 need = bit_set(game_options_low, 0x01) ? 2 : 1;
+    const u16 need = bit_set(options_low, 0x01) ? 2 : 1;
     charge(cost::alu_w_mr);
     const bool enough = rd(credits) >= need;
     const bool news = rd(credits_seen) != rd(credits) || (rd(switch_edges) & 0x09) != 0;
-    charge(cost::alu_w_ar);
-    charge(cost::btst_a, 2);
+    charge(cost::alu_w_ar + cost::btst_a * 2);
     if (enough && news) {
       wr(credits_seen, rd(credits));
       charge(cost::move_w_ma);
@@ -322,7 +327,7 @@ void run_credits_and_start() {
       charge(cost::alu_w_mr, 2);
       if (mode >= 5 && mode <= 11) clear_play_objects();
       clear_screen();
-      wait_for_vblank();
+      wait_for_vblank<V>();
       clear_both_chains();
       set_flags_long(0x00000004);
       restart_mode_task_zero();
@@ -353,52 +358,50 @@ void run_credits_and_start() {
   }
 
   if (bit_set(game_mode_flags_2, 0x80)) {
-    load_colour_run(demo_end_colour_run);
-    clear_all_palettes();
+    load_colour_run(rom_address<V>(demo_end_colour_run));
+    clear_all_palettes<V>();
     wr(score_display_enabled, u16{0});
     charge(cost::clr_w_a);
     clear_play_objects();
     reset_sound_requests();
-    set_flags_long(0x00800002);
+    set_flags_long(0x00800002);  // game mode 2
     clear_both_chains();
-    ram_write16(0x101738, 0);
-    charge(cost::clr_w_a);
-    charge(cost::rts);
+    wr(as<u16>(big_hit_flags), u16{0});
+    charge(cost::clr_w_a + cost::rts);
     return;
   }
 
-  if (take_flag_2(0x20) && lost_ship(true)) {
+  if (take_flag_2(0x20) && lost_ship<V>(true)) {
     charge(cost::rts);
     return;
   }
-  if (take_flag_2(0x40)) lost_ship(false);
+  if (take_flag_2(0x40)) lost_ship<V>(false);
   charge(cost::rts);
 }
+KV_US(run_credits_and_start);
 
+template <int V>
 void suspend_task_group(u16 index) {
-  const u32 further = program_tables<version_us>().rom_000440.word(4u * index) & 0xFF;
+  const u32 further = program_tables<V>().rom_000440.word(4u * index) & 0xFF;
   charge(cost::move_w_dr);
   for (u32 k = 0; k <= further; k++) {
-    const u32 slot = task_slot_address(index + k);
-    ram_write8(slot, static_cast<u8>(ram_read8(slot) | 0x40));
-    charge(cost::bset_a);
-    charge(cost::dbra_loop);
+    const RamByte status_high = high_byte(task_status.of(task_slot_address(index + k)));
+    wr(status_high, static_cast<u8>(rd(status_high) | 0x40));
+    charge(cost::bset_a + cost::dbra_loop);
   }
   charge(cost::rts);
 }
+KV_US(suspend_task_group);
 
 ButtonRegisters track_button_presses() {
   u8 now = 0;
   for (u32 p = 0; p < 2; p++) {
     const RamWord edges = p == 0 ? p1_button_edges : p2_button_edges;
-    now = ram_read8(p == 0 ? 0x10127F : 0x101281);
-    charge(cost::move_w_ar);
+    now = rd(low_byte(p == 0 ? p1_inputs : p2_inputs));
     const u8 before = static_cast<u8>(rd(edges) >> 8);
-    charge(cost::move_w_ar);
     wr(edges, static_cast<u16>(now << 8 | (now & ~before & 0xFF)));
-    charge(cost::alu_w_rr, 3);
-    charge(cost::move_w_ra);
+    charge(cost::move_w_ar * 2 + cost::alu_w_rr * 3 + cost::move_w_ra);
   }
   charge(cost::rts);
-  return ButtonRegisters{now, 0x10127F};
+  return ButtonRegisters{now, low_byte(p1_inputs).address};
 }

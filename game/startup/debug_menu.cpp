@@ -6,14 +6,11 @@
 #include "game/modes/modes.h"
 #include "game/modes/modes_least_palsound.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/players/players.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
 
 namespace {
-
-constexpr u32 p1_ship_flags = 0x102158;
-constexpr u32 p2_ship_flags = 0x102198;
-constexpr RamByte stage_task_flags{0x100045};  // bit 2: the stage task's start-up is over
 
 u8 port_low(u32 port) {
   const u8 v = static_cast<u8>(bus_read16(port, lane_odd));
@@ -21,8 +18,9 @@ u8 port_low(u32 port) {
   return v;
 }
 
+template <int V>
 u32 restart_list(u16 s) {
-  const u32 list = rom_read32(restart_point_lists + 4u * s);
+  const u32 list = rom_read32(rom_address<V>(restart_point_lists) + 4u * s);
   charge(cost::move_l_dr);
   return list;
 }
@@ -38,57 +36,55 @@ u16 list_word(u32 address) {
 void pause_frame() {
   wr(vblank_flag, u16{0});
   charge(cost::clr_w_a);
-  m68k_write_sr(0x2000);
-  charge(cost::move_sr);
-  m68k_take_interrupts();
+  set_sr(0x2000);
   while (rd(vblank_flag) == 0) {
-    charge(cost::tst_w_a);
-    charge(cost::bcc_taken);
+    charge(cost::tst_w_a + cost::bcc_taken);
     m68k_take_interrupts();
   }
-  m68k_write_sr(rd(wait_sr));
-  charge(cost::move_sr);
-  m68k_take_interrupts();
+  set_sr(rd(wait_sr));
 }
 
-void set_ship_params(RamLong params, u16 type) {
-  wr(params, rom_read32(ship_param_table_a + 4u * type));
-  wr(params + 4, rom_read32(ship_param_table_b + 4u * type));
-  charge(cost::move_l_dr, 2);
-  charge(cost::move_l_ra, 2);
+template <int V>
+void set_ship_params(RamArray<u32, 2> params, u16 type) {
+  wr(params[0], rom_read32(rom_address<V>(ship_param_table_a) + 4u * type));
+  wr(params[1], rom_read32(rom_address<V>(ship_param_table_b) + 4u * type));
+  charge(cost::move_l_dr * 2 + cost::move_l_ra * 2);
 }
 
 void cursor_cell(u32 address) { fill_tile_block(0xC0000000u, 0, 0, address); }
 
 }  // namespace
 
+template <int V>
 void debug_pause() {
   for (;;) {
-    run_debug_features();
+    run_debug_features<V>();
     pause_frame();
-    if ((port_low(0xC00000) & 0x80) == 0) break;  // player 1's start: play goes on
+    if ((port_low(in0_port) & 0x80) == 0) break;  // player 1's start: play goes on
     charge(cost::btst_a);
     if ((rd(game_mode_flags_2) & 0x08) != 0) continue;
-    if ((port_low(0xC00002) & 0x80) == 0) continue;  // player 2's start still held
-    u8 keys = static_cast<u8>((port_low(0xC00000) & 0x43) ^ 0x43);
-    charge(cost::alu_w_rr, 2);
+    if ((port_low(in1_port) & 0x80) == 0) continue;  // player 2's start still held
+    u8 keys = static_cast<u8>((port_low(in0_port) & 0x43) ^ 0x43);
+    charge(cost::alu_w_rr * 2);
     if ((keys & 0x40) == 0) continue;
     keys &= 0x03;
     charge(cost::alu_w_rr);
     if (keys == 0) continue;
     wr(restart_jump_flag, u16{1});
     charge(cost::move_w_ma);
-    jump_to_restart_point(keys);
+    jump_to_restart_point<V>(keys);
   }
   charge(cost::rts);
 }
+KV_US(debug_pause);
 
+template <int V>
 void jump_to_restart_point(u8 keys) {
-  u16 v = rd(restart_point);
+  u16 v = rd(stage_screen_count);
   charge(cost::move_w_ar);
   u16 target = 0;
   if ((keys & 1) != 0) {
-    u32 p = restart_list(rd(stage));
+    u32 p = restart_list<V>(rd(stage));
     for (;;) {
       p += 6;
       const u16 c = list_word(p);
@@ -98,10 +94,10 @@ void jump_to_restart_point(u8 keys) {
         u16 s = static_cast<u16>(rd(stage) + 1);
         if (s >= 5) {
           s = 0;
-          target = static_cast<u16>(program_tables<version_us>().rom_02CC88.lng(0));
+          target = static_cast<u16>(program_tables<V>().rom_02CC88.lng(0));
         }
         wr(stage, s);
-        charge(cost::move_w_ma, 2);
+        charge(cost::move_w_ma * 2);
         break;
       }
       if (c > v) {
@@ -113,7 +109,7 @@ void jump_to_restart_point(u8 keys) {
   } else {
     u32 p = 0;
     for (;;) {
-      p = restart_list(rd(stage));
+      p = restart_list<V>(rd(stage));
       charge(cost::alu_w_ir);
       if (list_word(p) < v) break;
       const u16 s = rd(stage);
@@ -125,56 +121,56 @@ void jump_to_restart_point(u8 keys) {
     for (;;) {
       p += 6;
       const u16 c = list_word(p);
-      charge(cost::alu_w_mr, 2);
+      charge(cost::alu_w_mr * 2);
       if (c == 0x00FF || c >= v) break;
     }
     target = list_word(p - 6);
   }
-  wr(restart_point, target);
-  wr(restart_point_copy, target);
-  charge(cost::move_w_ra, 2);
+  wr(stage_screen_count, target);
+  wr(stage_screen_count_copy, target);
+  charge(cost::move_w_ra * 2);
 
-  wr(p1_saved_flags, ram_read16(p1_ship_flags));
-  wr(p2_saved_flags, ram_read16(p2_ship_flags));
-  charge(cost::move_w_ar, 2);
+  wr(p1_saved_flags, rd(ship_flags, p1_ship));
+  wr(p2_saved_flags, rd(ship_flags, p2_ship));
+  charge(cost::move_w_ar * 2);
   static constexpr u16 first_ended[4] = {2, 3, 1, 56};
   for (u16 slot : first_ended) end_task(slot);
   for (u16 slot = 4; slot <= 54; slot++) end_task(slot);
   static constexpr RamWord boss_words[6] = {large_enemy_count, late_boss_phase,  escort_blowup_signal,
-                                            boss_turret_count, RamWord{0x1088C0}, RamWord{0x1088BE}};
-  for (RamWord w : boss_words) {
-    wr(w, u16{0});
-    charge(cost::clr_w_a);
-  }
-  for (u32 a = 0x102158; a <= 0x108866; a += 2) {
+                                            boss_turret_count, boss_word_1088c0, boss_word_1088be};
+  for (RamWord w : boss_words) wr(w, u16{0});
+  charge(cost::clr_w_a * 6);
+  for (u32 a = jump_cleared_ram.address; a < jump_cleared_ram.end(); a += 2) {
     ram_write16(a, 0);
     charge(cost::clr_w_r);
   }
   if ((rd(p1_saved_flags) & 0x8000) != 0) {
     start_task(2, 0, 0, 0);
-    set_ship_params(p1_ship_params, rd(p1_ship_type));
+    set_ship_params<V>(p1_ship_params, rd(p1_ship_type));
   }
   if ((rd(p2_saved_flags) & 0x8000) != 0) {
     start_task(3, 1, 0, 0);
-    set_ship_params(p2_ship_params, rd(p2_ship_type));
+    set_ship_params<V>(p2_ship_params, rd(p2_ship_type));
   }
   start_task_without_params(1);
   do {
-    run_tasks_once();
+    run_tasks_once<V>();
     charge(cost::btst_a);
-  } while ((rd(stage_task_flags) & 0x04) == 0);
+  } while ((rd(stage_task_flags) & stage_filled) == 0);
   charge(cost::rts);
 }
+KV_US(jump_to_restart_point);
 
+template <int V>
 void test_menu() {
   wr(service_hold_count, u16{0});
   charge(cost::clr_w_a);
-  ram_write8(coin_handling_off.address, 0xFF);  // coins are not counted while it shows
+  wr(high_byte(coin_handling_off), u8{0xFF});  // coins are not counted while it shows
   charge(cost::move_w_ma);
   clear_screen();
   load_base_palettes();
-  wait_for_vblank();
-  wr(RamWord{game_mode_flags.address}, u16{0});
+  wait_for_vblank<V>();
+  wr(as<u16>(game_mode_flags), u16{0});
   charge(cost::clr_w_a);
   reset_sound_requests();
   wr(service_latch, u16{0});
@@ -195,7 +191,7 @@ void test_menu() {
       if (s < 16) cell = attribute << 16 | (0x724 + s);
       else if (s < 31) cell = (attribute + 0x100) << 16 | (0x725 + (s - 16));
       else cell = (attribute + 0x200) << 16 | 0x725;
-      fill_tile_block(cell, 3, 0, bar + 4 * s);
+      fill_tile_block(cell, 0, 3, bar + 4 * s);
     }
   }
 
@@ -207,33 +203,34 @@ void test_menu() {
   print_message(53);
   print_message(54);
   print_message(55);
-  wait_for_vblank();
+  wait_for_vblank<V>();
   track_button_presses();
 
   u32 cursor = 0;
   for (;;) {
-    wait_for_vblank();
+    wait_for_vblank<V>();
     track_button_presses();
     const u8 b = static_cast<u8>(rd(p1_button_edges));
     charge(cost::move_w_ar);
     if ((b & 0x01) != 0) cursor = cursor < 4 ? 0 : cursor - 4;
     if ((b & 0x02) != 0 && cursor < 8) cursor += 4;
-    charge(cost::btst_r, 2);
+    charge(cost::btst_r * 2);
     cursor_cell(0x404710);
     cursor_cell(0x40470C);
     cursor_cell(0x404708);
     put_tile_block(0xC000001Eu, 0, 0, 0x404710 - cursor);
     charge(cost::btst_r);
     if ((b & 0x70) != 0) {
-      if (cursor == 0) select_input_test();
-      if (cursor == 4) select_settings_screen();
-      select_sound_test();
+      if (cursor == 0) select_input_test<V>();
+      if (cursor == 4) select_settings_screen<V>();
+      select_sound_test<V>();
     }
     if (service_switch_held()) continue;
     charge(cost::alu_w_mr);
     if (rd(service_hold_count) < 60) continue;
-    wait_frames(60);
+    wait_frames<V>(60);
     clear_screen();
-    reset_handler();
+    m68k_jump(&reset_handler<V>);
   }
 }
+KV_US(test_menu);

@@ -21,8 +21,7 @@ u16 write_command(u32 word) { return static_cast<u16>(command_write + 0x40 * wor
 void send_bits(u16 value, u32 count) {
   for (u32 k = 0; k < count; k++) {
     wr(eeprom_lines, static_cast<u16>(((value & 0x8000) != 0 ? line_data_in : 0) | line_select));
-    charge(cost::btst_r);
-    charge(cost::move_w_ma);
+    charge(cost::btst_r + cost::move_w_ma);
     value = static_cast<u16>(value << 1 | value >> 15);
     charge_variable(cost::shift_w, 2, 2);
     eeprom_driver_clock();
@@ -58,13 +57,11 @@ void write_word(u32 word, u16 value) {
 void finish(u16 saved_sr) {
   wr(control_port_bits, static_cast<u16>(rd(control_port_bits) | 0xC000));
   charge(cost::alu_w_ra);
-  m68k_write_sr(saved_sr);
-  charge(cost::move_sr);
-  m68k_take_interrupts();
-  charge(cost::movem_base);
-  charge(cost::rts);
+  set_sr(saved_sr);
+  charge(cost::movem_base + cost::rts);
 }
 
+template <int V>
 void write_block(u32 n, u32 a0) {
   write_enable();
   if (n == 0) {
@@ -73,7 +70,7 @@ void write_block(u32 n, u32 a0) {
   }
   u16 sum = 0;
   for (u32 j = 0; j <= (n - 1) / 2; j++) {
-    const u16 w = bus_read16(a0, lane_word);
+    const u16 w = mem_read16(a0);
     a0 += 2;
     charge(cost::move_w_ir);
     sum = static_cast<u16>(sum + w);
@@ -84,7 +81,7 @@ void write_block(u32 n, u32 a0) {
       // does not keep.
       wr(control_port_bits, static_cast<u16>(rd(control_port_bits) | 0xC000));
       charge(cost::alu_w_ra);
-      m68k_stack_error(0x3839A);
+      m68k_stack_error(rom_address<V>(0x3839A));
     }
     charge(cost::alu_w_rr);
     charge(cost::dbra_loop);
@@ -108,21 +105,20 @@ void read_block(u16 n, u32 a0) {
     charge(cost::alu_w_rr);
     charge(cost::addq_w_r);
     if (n == 2) {
-      bus_write16(a0, w, lane_word);
+      mem_write16(a0, w);
       charge(cost::move_w_ri);
       break;
     }
     n = static_cast<u16>(n - 2);
     charge(cost::addq_w_r);
     if (n >= 0x8000) {
-      bus_write8(a0, static_cast<u8>(w >> 8));
+      mem_write8(a0, static_cast<u8>(w >> 8));
       charge(cost::move_w_ri);
       break;
     }
-    bus_write16(a0, w, lane_word);
+    mem_write16(a0, w);
     a0 += 2;
-    charge(cost::move_w_ri);
-    charge(cost::bra);
+    charge(cost::move_w_ri + cost::bra);
     // A count taken from an unwritten word 0 could walk past the chip; the
     // device's addresses wrap, and the block ends at the chip's last word.
     if (address == 63) break;
@@ -137,16 +133,13 @@ void read_block(u16 n, u32 a0) {
 }  // namespace
 
 void eeprom_driver_set_lines(u16 d0) {
-  bus_write16(0xD00000, static_cast<u16>(d0 | rd(control_port_bits)), lane_word);
-  charge(cost::alu_w_ar);
-  charge(cost::move_w_ra);
-  charge(cost::rts);
+  bus_write16(control_port, static_cast<u16>(d0 | rd(control_port_bits)), lane_word);
+  charge(cost::alu_w_ar + cost::move_w_ra + cost::rts);
 }
 
 void eeprom_driver_delay() {
   for (u32 k = 0; k < 801; k++) charge(cost::dbra_loop);
-  bus_write16(0x900078, 0, lane_word);
-  charge(cost::move_w_ma);
+  kick_watchdog();
   charge(cost::rts);
 }
 
@@ -165,9 +158,8 @@ void eeprom_driver_clock() {
 u16 eeprom_driver_read_bit() {
   eeprom_driver_set_lines(line_select);
   eeprom_driver_delay();
-  const u16 bit = (bus_read16(0xC00002, lane_word) >> 11) & 1;
-  charge(cost::move_w_ar);
-  charge(cost::btst_r);
+  const u16 bit = (bus_read16(in1_port, lane_word) >> 11) & 1;
+  charge(cost::move_w_ar + cost::btst_r);
   eeprom_driver_set_lines(line_select | line_clock);
   eeprom_driver_delay();
   charge(cost::rts);
@@ -199,15 +191,14 @@ u16 eeprom_driver_receive_word() {
   return w;
 }
 
+template <int V>
 u32 eeprom_driver(u32 d0, u32 d1, u32 a0) {
   charge(cost::movem_base);
   const u16 saved_sr = m68k_read_sr();
   charge(cost::move_sr);
   wr(eeprom_lines, u16{0});
   charge(cost::clr_w_a);
-  m68k_write_sr(0x2700);
-  charge(cost::move_sr);
-  m68k_take_interrupts();
+  set_sr(0x2700);
   wr(control_port_bits, static_cast<u16>(rd(control_port_bits) & 0x3FFF));
   charge(cost::alu_w_ra);
   wr(eeprom_status, u8{0xFF});
@@ -238,12 +229,9 @@ u32 eeprom_driver(u32 d0, u32 d1, u32 a0) {
       charge(cost::move_w_ra);
       wr(eeprom_status, u8{0});
       charge(cost::clr_w_a);
-      m68k_write_sr(saved_sr);
-      charge(cost::move_sr);
-      m68k_take_interrupts();
-      charge(cost::movem_base);
-      charge(cost::rts);
-      return (d1 & 0xFFFF0000u) | w;
+      set_sr(saved_sr);
+      charge(cost::movem_base + cost::rts);
+      return set_low_word(d1, w);
     }
     case 0:
     case 1: {
@@ -257,7 +245,7 @@ u32 eeprom_driver(u32 d0, u32 d1, u32 a0) {
       }
       charge(cost::bcc_not_taken);
       if (operation == 0) {
-        write_block(static_cast<u32>(count), a0);
+        write_block<V>(static_cast<u32>(count), a0);
       } else {
         read_block(static_cast<u16>(count), a0);
       }
@@ -269,3 +257,4 @@ u32 eeprom_driver(u32 d0, u32 d1, u32 a0) {
   finish(saved_sr);
   return d1;
 }
+KV_US(eeprom_driver);

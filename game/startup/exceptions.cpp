@@ -8,12 +8,12 @@ namespace {
 
 // Entered through the vector list, a handler has no registers of the code it
 // interrupted: all sixteen are saved as 0.
+template <int V>
 [[noreturn]] void handle_exception(u32 message) {
-  for (u32 r = 0; r < 16; r++) ram_write32(saved_registers + 4 * r, 0);
-  charge(cost::movem_base);
-  charge(Cost{128, 124});
+  for (u32 r = 0; r < saved_registers.count; r++) wr(saved_registers[r], u32{0});
+  charge(cost::movem_base + cost::movem_l_reg * 16);
   print_message(message);
-  error_screen();
+  error_screen<V>();
 }
 
 void put_cell(u32 cell, u32 address) {
@@ -24,12 +24,23 @@ void put_cell(u32 cell, u32 address) {
 
 }  // namespace
 
-void exception_handler_364ae() { handle_exception(163); }
-void exception_handler_364c8() { handle_exception(164); }
-void exception_handler_364e2() { handle_exception(165); }
-void exception_handler_364fc() { handle_exception(166); }
-void exception_handler_36516() { handle_exception(167); }
+template <int V>
+void exception_handler_364ae() { handle_exception<V>(163); }
+template <int V>
+void exception_handler_364c8() { handle_exception<V>(164); }
+template <int V>
+void exception_handler_364e2() { handle_exception<V>(165); }
+template <int V>
+void exception_handler_364fc() { handle_exception<V>(166); }
+template <int V>
+void exception_handler_36516() { handle_exception<V>(167); }
+KV_US(exception_handler_364ae);
+KV_US(exception_handler_364c8);
+KV_US(exception_handler_364e2);
+KV_US(exception_handler_364fc);
+KV_US(exception_handler_36516);
 
+template <int V>
 void error_screen() {
   for (u32 id = 168; id <= 171; id++) print_message(id);
 
@@ -46,7 +57,7 @@ void error_screen() {
   }
 
   for (u32 r = 0; r < 16; r++) {
-    const u32 value = ram_read32(saved_registers + 4 * r);
+    const u32 value = rd(saved_registers[r]);
     charge(cost::move_l_ir);
     u32 address = 0x405594 - 4 * r;
     for (u32 b = 0; b < 4; b++) {
@@ -57,10 +68,10 @@ void error_screen() {
     charge(cost::dbra_loop);
   }
 
-  const u32 a7 = ram_read32(saved_registers + 4 * 15);
+  const u32 a7 = rd(saved_registers[15]);
   charge(cost::move_l_ar);
   for (u32 k = 0; k < 6; k++) {
-    print_hex_word(bus_read16(a7 + 2 + 2 * k, lane_word), 0x404D90 - 4 * k);
+    print_hex_word(mem_read16(a7 + 2 + 2 * k), 0x404D90 - 4 * k);
     charge(cost::move_w_dr);
   }
 
@@ -68,10 +79,11 @@ void error_screen() {
   charge(cost::clr_w_a);
   wr(memory_viewer_address, a7);
   charge(cost::move_l_ra);
-  debug_memory_viewer();
-  wait_for_vblank();
-  reset_handler();
+  debug_memory_viewer<V>();
+  wait_for_vblank<V>();
+  m68k_jump(&reset_handler<V>);
 }
+KV_US(error_screen);
 
 void print_hex_word(u16 word, u32 address) {
   print_hex_byte(static_cast<u8>(word >> 8), address);

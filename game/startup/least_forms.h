@@ -1,13 +1,21 @@
-// Calls of the task routines that are still in their least forms, counted per
-// slot so that tests can see which slots the scheduler ran. Goes away with the
-// last of those forms.
+// Least forms of routines whose subsystems are not built yet: each returns at
+// once, so that its callers and the dispatch tables reach it under its final
+// name and form; the full routine replaces the body, never the call sites.
 #pragma once
 #include "board/m68k_prelude.h"
 
-inline u32 least_form_task_runs[61];
+// An object routine written over the version (slot, first body entry).
+#define KV_LEAST_OBJECT_ROUTINE(routine) \
+  template <int V>                       \
+  void routine(u32, u32) {               \
+    charge(cost::rts);                   \
+  }                                      \
+  KV_US(routine);
 
-inline void least_form_task_ran(u32 slot) {
-  const u32 index = (slot - 0x100002) / 64;
-  if (index < 61) least_form_task_runs[index]++;
-  charge(cost::rts);
-}
+// A task routine written over the version (its slot's address).
+#define KV_LEAST_TASK(routine) \
+  template <int V>             \
+  void routine(u32) {          \
+    charge(cost::rts);         \
+  }                            \
+  KV_US(routine);

@@ -6,8 +6,8 @@
 #include "board/m68k_prelude.h"
 #include "game/startup/random.h"
 
-inline constexpr u32 item_pool = 0x106154;  // 10 entries of 32 bytes; +0 = 0x8000 + kind, 0 free
-inline constexpr u32 item_pool_entries = 10;
+// 10 entries of 32 bytes; +0 = 0x8000 + kind, 0 free.
+inline constexpr RamRecords item_pool{0x106154, 10, 32};
 inline constexpr u32 item_descriptors = 0x02A796;  // ROM: a descriptor pointer per item kind
 inline constexpr RamWord stage_clear_flag{0x108852};
 
@@ -20,8 +20,10 @@ struct ItemRegisters {
 };
 // Takes the first free entry of item_pool for the kind in d0, at the spawning
 // record's position. The carry reports a full pool; nothing is written then.
+template <int V>
 Flags spawn_item(ItemRegisters& regs, u32 record);
 // Fills an item entry from the kind's descriptor and the spawning record's x and y.
+template <int V>
 void init_item_entry(u32 entry, u32 record, ItemRegisters& regs);
 
 // 0 none, 1 player 1, 2 player 2, 3 both; clears the extend flag when player 2 counts.

@@ -5,24 +5,20 @@
 
 namespace {
 
-constexpr u32 mask_base = 0x101724;
-constexpr u32 mask_end = 0x101734;
-
 u16 read_word(u32 address) {
-  const u16 v = bus_read16(address, lane_word);
+  const u16 v = mem_read16(address);
   charge(cost::move_w_ir);
   return v;
 }
 
 void write_word(u32 address, u16 value) {
-  bus_write16(address, value, lane_word);
+  mem_write16(address, value);
   charge(cost::move_w_ri);
 }
 
 void copy_long(u32 from, u32 to) {
-  bus_write32(to, bus_read32(from));
-  charge(cost::move_l_ir);
-  charge(cost::move_l_ri);
+  mem_write32(to, mem_read32(from));
+  charge(cost::move_l_ir + cost::move_l_ri);
 }
 
 // Loads during the whole-screen fades are refused, not queued.
@@ -34,21 +30,17 @@ bool blocked_by_fade() {
 }
 
 void stop_fades() {
-  wr(RamLong{fade_state.address}, u32{0});
-  charge(cost::clr_l_a);
+  wr(as<u32>(fade_state), u32{0});  // fade_state and fade_step
   wr(colour_cycle, u32{0});
-  charge(cost::clr_l_a);
+  charge(cost::clr_l_a * 2);
 }
 
 // Writes 0 into offsets `from` to `from` + 0x7FF of the image: four stripes of
 // 128 longs, filled side by side.
 void clear_half(u32 from) {
   for (u32 k = 0; k < 128; k++) {
-    for (u32 s = 0; s < 4; s++) {
-      bus_write32(palette_image + from + 0x200 * s + 4 * k, 0);
-      charge(cost::move_l_rd);
-    }
-    charge(cost::dbra_loop);
+    for (u32 s = 0; s < 4; s++) ram_write32(palette_image.at(from + 0x200 * s + 4 * k), 0);
+    charge(cost::move_l_rd * 4 + cost::dbra_loop);
   }
 }
 
@@ -60,8 +52,8 @@ void mark_palette_blocks_dirty(u32 mark) {
   const u16 row = static_cast<u16>(offset >> 5);
   charge_variable(cost::shift_w, 10, 2);
   u32 bit = row & 31;
-  u32 address = mask_base + ((row >> 3) & 0x0C);
-  charge(cost::alu_w_rr, 3);
+  u32 address = palette_dirty_mask.address + ((row >> 3) & 0x0C);
+  charge(cost::alu_w_rr * 3);
   u32 bits = ram_read32(address);
   charge(cost::move_l_ir);
   if (static_cast<i16>(rows - 1) < 0) {
@@ -103,7 +95,7 @@ void mark_colour_range_dirty(u32 run) {
   const u16 offset = static_cast<u16>(run);
   const u16 place = static_cast<u16>((offset >> 1) & 15);
   const u16 rows = static_cast<u16>((count >> 4) + (((count & 15) + 15 + place) >> 4));
-  charge(cost::alu_w_rr, 8);
+  charge(cost::alu_w_rr * 8);
   mark_palette_blocks_dirty(u32{rows} << 16 | offset);
   charge(cost::rts);
 }
@@ -115,14 +107,14 @@ void copy_palette_rows(u32 record) {
   }
   const u16 rows = read_word(record);
   const u16 offset = read_word(record + 2);
-  u32 source = bus_read32(record + 4);
+  u32 source = mem_read32(record + 4);
   charge(cost::move_l_dr);
   // A count of 0 would run the count-down loop 65,536 times past the image.
   if (rows == 0) {
     charge(cost::rts);
     return;
   }
-  u32 destination = palette_image + static_cast<u32>(static_cast<i32>(static_cast<i16>(offset)));
+  u32 destination = palette_image.address + signed_word(offset);
   charge(cost::lea_d);
   for (u32 r = 0; r < rows; r++) {
     for (u32 k = 0; k < 8; k++) copy_long(source + 4 * k, destination + 4 * k);
@@ -147,14 +139,12 @@ void fill_palette_rows(u32 record) {
     return;
   }
   const u32 both = u32{colour} << 16 | colour;
-  charge(cost::alu_l_rr, 2);
-  u32 destination = palette_image + static_cast<u32>(static_cast<i32>(static_cast<i16>(offset)));
+  charge(cost::alu_l_rr * 2);
+  u32 destination = palette_image.address + signed_word(offset);
   charge(cost::lea_d);
   for (u32 r = 0; r < rows; r++) {
-    for (u32 k = 0; k < 8; k++) {
-      bus_write32(destination + 4 * k, both);
-      charge(cost::move_l_ri);
-    }
+    for (u32 k = 0; k < 8; k++) mem_write32(destination + 4 * k, both);
+    charge(cost::move_l_ri * 8);
     destination += 32;
     charge(cost::dbra_loop);
   }
@@ -169,13 +159,13 @@ void load_colour_run(u32 record) {
   }
   const u16 count = read_word(record);
   const u16 offset = read_word(record + 2);
-  const u32 source = bus_read32(record + 4);
+  const u32 source = mem_read32(record + 4);
   charge(cost::move_l_dr);
   if (count == 0) {
     charge(cost::rts);
     return;
   }
-  const u32 destination = palette_image + static_cast<u32>(static_cast<i32>(static_cast<i16>(offset)));
+  const u32 destination = palette_image.address + signed_word(offset);
   charge(cost::lea_d);
   for (u32 k = 0; k < count; k++) {
     write_word(destination + 2 * k, read_word(source + 2 * k));
@@ -188,8 +178,8 @@ void load_colour_run(u32 record) {
 void load_base_palettes() {
   for (u32 r = 0; r < 64; r++) {
     for (u32 k = 0; k < 8; k++) {
-      copy_long(base_palette + 32 * r + 4 * k, palette_image + 32 * r + 4 * k);
-      copy_long(base_palette + 0x800 + 32 * r + 4 * k, palette_image + 0x800 + 32 * r + 4 * k);
+      copy_long(base_palette + 32 * r + 4 * k, palette_image.at(32 * r + 4 * k));
+      copy_long(base_palette + 0x800 + 32 * r + 4 * k, palette_image.at(0x800 + 32 * r + 4 * k));
     }
     charge(cost::dbra_loop);
   }
@@ -224,10 +214,8 @@ void clear_palette_rows(u32 mark, u16 rows_minus_one, u32 destination) {
     return;
   }
   for (u32 r = 0; r <= rows_minus_one; r++) {
-    for (u32 k = 0; k < 8; k++) {
-      bus_write32(destination + 4 * k, 0);
-      charge(cost::move_l_ri);
-    }
+    for (u32 k = 0; k < 8; k++) mem_write32(destination + 4 * k, 0);
+    charge(cost::move_l_ri * 8);
     destination += 32;
     charge(cost::dbra_loop);
   }
@@ -236,19 +224,19 @@ void clear_palette_rows(u32 mark, u16 rows_minus_one, u32 destination) {
 }
 
 // Four frames: one quarter of palette RAM is uploaded at each of their vblanks.
+template <int V>
 void clear_all_palettes() {
   stop_fades();
   clear_half(0x000);
   mark_palette_blocks_dirty(0x00200000);
-  wait_for_vblank();
+  wait_for_vblank<V>();
   mark_palette_blocks_dirty(0x00200400);
-  wait_for_vblank();
+  wait_for_vblank<V>();
   clear_half(0x800);
   mark_palette_blocks_dirty(0x00200800);
-  wait_for_vblank();
+  wait_for_vblank<V>();
   mark_palette_blocks_dirty(0x00200C00);
-  wait_for_vblank();
+  wait_for_vblank<V>();
   charge(cost::rts);
 }
-
-static_assert(mask_end - mask_base == 16);
+KV_US(clear_all_palettes);

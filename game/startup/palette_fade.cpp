@@ -8,36 +8,32 @@
 namespace {
 
 constexpr u32 stage_palettes = 0x029296;  // longs indexed by a byte index S
-constexpr RamWord demo_palette_index{0x1013D0};
-constexpr RamByte stage_palette_choice{0x101265};
 
 u16 read_word(u32 address) {
-  const u16 v = bus_read16(address, lane_word);
+  const u16 v = mem_read16(address);
   charge(cost::move_w_ir);
   return v;
 }
 
 void write_word(u32 address, u16 value) {
-  bus_write16(address, value, lane_word);
+  mem_write16(address, value);
   charge(cost::move_w_ri);
 }
 
 u32 read_long(u32 address) {
-  const u32 v = bus_read32(address);
+  const u32 v = mem_read32(address);
   charge(cost::move_l_ir);
   return v;
 }
 
 // The level that a ramp word gives: its high byte.
 u8 ramp_level(u32 ramp, u32 c) {
-  const u8 level = bus_read8(ramp + 2 * c);
+  const u8 level = mem_read8(ramp + 2 * c);
   charge(cost::move_w_dr);
   return level;
 }
 
-u32 image_at(u16 offset) {
-  return palette_image + static_cast<u32>(static_cast<i32>(static_cast<i16>(offset)));
-}
+u32 image_at(u16 offset) { return palette_image.address + signed_word(offset); }
 
 void end_fade() {
   wr(fade_state, u16{0});
@@ -58,13 +54,14 @@ bool advance_step(u8 n) {
 u32 range_slot_mark() {
   const u32 slot = (rd(fade_step) >> 1) & 3;
   charge(cost::move_w_ar);
-  charge(cost::alu_w_rr, 2);
+  charge(cost::alu_w_rr * 2);
   return read_long(rd(fade_source) + 4 * slot);
 }
 
 // The source of a stage palette range of quarter q for states 0x18 and 0x20.
+template <int V>
 u32 stage_palette_entry(u16 index) {
-  const u32 v = rom_read32(stage_palettes + static_cast<u32>(static_cast<i32>(static_cast<i16>(index))));
+  const u32 v = rom_read32(rom_address<V>(stage_palettes) + signed_word(index));
   charge(cost::move_l_dr);
   return v;
 }
@@ -75,8 +72,7 @@ void draw_range(u32 ramp, u32 mark, u32 source_base, bool in_place) {
   charge(cost::tst_w_r);
   if (rows == 0) return;
   const u32 destination = image_at(offset);
-  const u32 source =
-      in_place ? destination : source_base + static_cast<u32>(static_cast<i32>(static_cast<i16>(offset)));
+  const u32 source = in_place ? destination : source_base + signed_word(offset);
   fade_colours_by_ramp(static_cast<u16>(rows * 16 - 1), ramp, source, destination);
 }
 
@@ -119,7 +115,7 @@ void turn_colour_cycle() {
     charge(cost::bcc_taken);
     return;
   }
-  charge(cost::alu_w_mr, 2);
+  charge(cost::alu_w_mr * 2);
   const i16 n = static_cast<i16>(cycle >> 16);
   const u16 offset = static_cast<u16>(cycle);
   const u32 base = image_at(offset);
@@ -146,6 +142,7 @@ void turn_colour_cycle() {
 
 }  // namespace
 
+template <int V>
 void run_palette_fade() {
   const u16 pause = rd(bullets_off);
   charge(cost::tst_w_a);
@@ -159,20 +156,21 @@ void run_palette_fade() {
   charge(cost::jsr_a);
   switch (state) {
     case 0x00: no_action(); break;
-    case 0x04: palette_fade_step_04(fade_ramp); break;
-    case 0x08: palette_fade_step_08(fade_ramp); break;
-    case 0x0C: palette_fade_step_0c(fade_ramp); break;
-    case 0x10: palette_fade_step_10(fade_ramp); break;
-    case 0x14: palette_fade_step_14(fade_ramp); break;
-    case 0x18: palette_fade_step_18(fade_ramp); break;
-    case 0x1C: palette_fade_step_1c(fade_ramp); break;
-    case 0x20: palette_fade_step_20(fade_ramp); break;
-    case 0x24: palette_fade_step_24(fade_ramp); break;
+    case 0x04: palette_fade_step_04(fade_ramp.address); break;
+    case 0x08: palette_fade_step_08(fade_ramp.address); break;
+    case 0x0C: palette_fade_step_0c(fade_ramp.address); break;
+    case 0x10: palette_fade_step_10(fade_ramp.address); break;
+    case 0x14: palette_fade_step_14(fade_ramp.address); break;
+    case 0x18: palette_fade_step_18<V>(fade_ramp.address); break;
+    case 0x1C: palette_fade_step_1c(fade_ramp.address); break;
+    case 0x20: palette_fade_step_20<V>(fade_ramp.address); break;
+    case 0x24: palette_fade_step_24(fade_ramp.address); break;
     default: break;  // 0x28-0x3C: nothing
   }
   turn_colour_cycle();
   charge(cost::rts);
 }
+KV_US(run_palette_fade);
 
 void start_palette_fade(u32 record) {
   charge(cost::tst_w_a);
@@ -180,12 +178,10 @@ void start_palette_fade(u32 record) {
     charge(cost::rts);
     return;
   }
-  wr(RamLong{fade_state.address}, u32{0x00080000});
+  wr(as<u32>(fade_state), u32{0x00080000});  // state 8, fade_step 0
   charge(cost::move_l_ra);
-  for (u32 c = 1; c < 32; c++) {
-    ram_write16(fade_ramp + 2 * c, static_cast<u16>((c - 1) << 8));
-    charge(cost::move_w_ri);
-  }
+  for (u32 c = 1; c < 32; c++) wr(fade_ramp[c], static_cast<u16>((c - 1) << 8));
+  charge(cost::move_w_ri * 31);
   wr(fade_source, record);
   charge(cost::move_l_ra);
   wr(fade_delay_count, u16{0});
@@ -244,6 +240,7 @@ void palette_fade_step_14(u32 ramp) {
   charge(cost::rts);
 }
 
+template <int V>
 void palette_fade_step_18(u32 ramp) {
   if (advance_step(2)) {
     end_fade();
@@ -255,30 +252,31 @@ void palette_fade_step_18(u32 ramp) {
   const u32 q = (mark & 0xFFFF) >> 10;
   charge_variable(cost::shift_w, 20, 2);
   u16 s = static_cast<u16>(rd(stage) * 16 + 4 * q);
-  charge(cost::alu_w_rr, 3);
+  charge(cost::alu_w_rr * 3);
   const u16 mode = rd(game_mode);
-  charge(cost::alu_w_mr, 2);
+  charge(cost::alu_w_mr * 2);
   if (mode == 2) {
     s = static_cast<u16>(s + 0x90);
   } else if (mode == 5) {
     s = static_cast<u16>(s + rd(demo_palette_index));
     charge(cost::alu_w_ar);
   }
-  const ProgramTables& T = program_tables<version_us>();
+  const ProgramTables& T = program_tables<V>();
   const u8 flags = rd(game_mode_flags);
   const u8 choice = rd(stage_palette_choice);
-  charge(cost::btst_a, 3);
+  charge(cost::btst_a * 3);
   u32 base;
   if ((flags & 0x80) != 0) base = T.rom_029336.lng(q);
-  else if ((flags & 0x04) == 0) base = stage_palette_entry(s);
+  else if ((flags & 0x04) == 0) base = stage_palette_entry<V>(s);
   else if ((choice & 0x01) != 0) base = T.rom_029356.lng(q);
-  else if ((choice & 0x02) != 0) base = stage_palette_entry(s);
+  else if ((choice & 0x02) != 0) base = stage_palette_entry<V>(s);
   else base = T.rom_029346.lng(q);
   charge(cost::move_l_dr);
   draw_range(ramp, mark, base, false);
   mark_fade_range_dirty();
   charge(cost::rts);
 }
+KV_US(palette_fade_step_18);
 
 void palette_fade_step_1c(u32 ramp) {
   if (advance_step(2)) {
@@ -291,6 +289,7 @@ void palette_fade_step_1c(u32 ramp) {
   charge(cost::rts);
 }
 
+template <int V>
 void palette_fade_step_20(u32 ramp) {
   if (advance_step(2)) {
     end_fade();
@@ -300,7 +299,7 @@ void palette_fade_step_20(u32 ramp) {
   const u8 step = rd(fade_step);
   charge(cost::btst_a);
   if ((step & 6) == 0) {
-    bus_write8(ramp, static_cast<u8>(bus_read8(ramp) - 1));
+    mem_write8(ramp, static_cast<u8>(mem_read8(ramp) - 1));  // the level of ramp word 0
     charge(cost::alu_w_ri);
   }
   if (step >= 16) lower_fade_ramp(ramp);
@@ -308,18 +307,19 @@ void palette_fade_step_20(u32 ramp) {
   const u32 q = (mark & 0xFFFF) >> 10;
   charge_variable(cost::shift_w, 20, 2);
   u16 s = static_cast<u16>(rd(stage) * 16 + 4 * q);
-  charge(cost::alu_w_rr, 3);
+  charge(cost::alu_w_rr * 3);
   if (rd(game_mode) == 5) {
     s = static_cast<u16>(s + rd(demo_palette_index));
     charge(cost::alu_w_ar);
   }
   charge(cost::btst_a);
-  const u32 base = (rd(game_mode_flags) & 0x02) != 0 ? program_tables<version_us>().rom_029336.lng(q)
-                                                      : stage_palette_entry(s);
+  const u32 base = (rd(game_mode_flags) & 0x02) != 0 ? program_tables<V>().rom_029336.lng(q)
+                                                      : stage_palette_entry<V>(s);
   draw_range(ramp, mark, base, false);
   mark_fade_range_dirty();
   charge(cost::rts);
 }
+KV_US(palette_fade_step_20);
 
 void palette_fade_step_24(u32 ramp) {
   charge(cost::btst_a);
@@ -345,7 +345,7 @@ void build_approach_ramp(u32 ramp) {
   u16 step = 0x100;
   charge(cost::move_w_mr);
   for (u32 j = 31; j >= 2; j--) {
-    const u32 at = approach_ramp + 2 * j;
+    const u32 at = approach_ramp[j].address;
     u16 t = read_word(at);
     const u32 k = (t >> 8) & 31;
     charge_variable(cost::shift_w, 16, 2);
@@ -353,7 +353,7 @@ void build_approach_ramp(u32 ramp) {
     if (k != 0) {
       t = static_cast<u16>(t - step);
       step = static_cast<u16>(step - 8);
-      charge(cost::alu_w_rr, 2);
+      charge(cost::alu_w_rr * 2);
       write_word(at, t);
       write_word(ramp + 2 * k, t);
     }
@@ -371,12 +371,12 @@ u16 approach_colour(u32 target_and_current, u32 ramp) {
     const i32 t = (target >> shift) & 31;
     const i32 l = (current >> shift) & 31;
     const i32 d = t - l;
-    charge(cost::alu_w_rr, 3);
+    charge(cost::alu_w_rr * 3);
     i32 c = l;
     if (d > 0) c = (t - ramp_level(ramp, static_cast<u32>(d))) & 31;
     else if (d < 0) c = (t + ramp_level(ramp, static_cast<u32>(-d))) & 31;
     result = static_cast<u16>(result | c << shift);
-    charge(cost::alu_w_rr, 2);
+    charge(cost::alu_w_rr * 2);
   }
   charge(cost::rts);
   return result;
@@ -388,7 +388,7 @@ void fade_colours_by_ramp(u16 count_minus_one, u32 ramp, u32 source, u32 destina
     const u32 g = ramp_level(ramp, (c >> 10) & 31);
     const u32 r = ramp_level(ramp, (c >> 5) & 31);
     const u32 b = ramp_level(ramp, c & 31);
-    charge(cost::alu_w_rr, 6);
+    charge(cost::alu_w_rr * 6);
     write_word(destination, static_cast<u16>(g << 10 | r << 5 | b));
     source += 2;
     destination += 2;
@@ -399,7 +399,7 @@ void fade_colours_by_ramp(u16 count_minus_one, u32 ramp, u32 source, u32 destina
 
 void add_to_fade_ramp(u16 amount, u32 ramp) {
   const u32 s = (rd(fade_step) & 0xF8u) >> 3;
-  charge(cost::alu_w_rr, 2);
+  charge(cost::alu_w_rr * 2);
   for (u32 k = 0; k < s; k++) {
     const u32 at = ramp + 2 * (31 - k);
     write_word(at, static_cast<u16>(read_word(at) + amount));
@@ -410,7 +410,7 @@ void add_to_fade_ramp(u16 amount, u32 ramp) {
 
 void lower_fade_ramp(u32 ramp) {
   const u32 s = (rd(fade_step) & 0xF8u) >> 3;
-  charge(cost::alu_w_rr, 2);
+  charge(cost::alu_w_rr * 2);
   for (u32 c = 1; c < s; c++) {
     write_word(ramp + 2 * c, static_cast<u16>(read_word(ramp + 2 * c) - 0x40));
     charge(cost::dbra_loop);
@@ -420,7 +420,7 @@ void lower_fade_ramp(u32 ramp) {
 
 void lower_fade_ramp_bottom(u32 ramp) {
   const u32 s = (rd(fade_step) & 0xF8u) >> 3;
-  charge(cost::alu_w_rr, 2);
+  charge(cost::alu_w_rr * 2);
   for (u32 c = 0; c < s; c++) {
     write_word(ramp + 2 * c, static_cast<u16>(read_word(ramp + 2 * c) - 0x100));
     charge(cost::dbra_loop);

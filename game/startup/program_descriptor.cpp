@@ -5,18 +5,18 @@ namespace {
 
 const VectorEntry us_vectors[] = {
     {0x000434, &unused_interrupt_loop},
-    {0x000622, &vblank_interrupt},
-    {0x03425A, &reset_handler},
-    {0x0364AE, &exception_handler_364ae},
-    {0x0364C8, &exception_handler_364c8},
-    {0x0364E2, &exception_handler_364e2},
-    {0x0364FC, &exception_handler_364fc},
-    {0x036516, &exception_handler_36516},
+    {0x000622, &vblank_interrupt<version_us>},
+    {0x03425A, &reset_handler<version_us>},
+    {0x0364AE, &exception_handler_364ae<version_us>},
+    {0x0364C8, &exception_handler_364c8<version_us>},
+    {0x0364E2, &exception_handler_364e2<version_us>},
+    {0x0364FC, &exception_handler_364fc<version_us>},
+    {0x036516, &exception_handler_36516<version_us>},
 };
 
 const ProgramDescriptor us_program = {
     program_table_list_us, program_table_count, us_vectors,
-    sizeof us_vectors / sizeof us_vectors[0], &program_entry,
+    sizeof us_vectors / sizeof us_vectors[0], &program_entry<version_us>,
 };
 
 }  // namespace

@@ -3,9 +3,6 @@
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 
-namespace {
-
-// Steps the low byte of random_state; gives the new word and the step's carry.
 u16 step_random_state(bool& carry) {
   u16 word = rd(random_state);
   u8 low = static_cast<u8>(word);
@@ -15,6 +12,8 @@ u16 step_random_state(bool& carry) {
   charge(cost::addq_w_a);
   return word;
 }
+
+namespace {
 
 // A byte of a 256-byte table read through the bus, indexed by the signed word.
 RandomByte random_table_byte(u32 table) {
@@ -44,17 +43,17 @@ RandomByte random_byte_3c98() { return random_table_byte(0x003C98); }
 
 RandomByte random_byte_3daa() { return random_table_byte(0x003DAA); }
 
+template <int V>
 u32 random_byte_3ebe() {
   bool carry = false;
   step_random_state(carry);
-  u32 index = ram_read32(0x101260) & 0x7F;
-  charge(cost::move_l_ar);
-  charge(cost::alu_l_rr);
-  u32 byte = program_tables<version_us>().rom_003EBE.byte(index);
-  charge(cost::move_w_dr);
-  charge(cost::rts);
+  // move.l of the long over vblank_count and random_state; the state's low 7 bits
+  const u32 index = rd(as<u32>(vblank_count)) & 0x7F;
+  const u32 byte = program_tables<V>().rom_003EBE.byte(index);
+  charge(cost::move_l_ar + cost::alu_l_rr + cost::move_w_dr + cost::rts);
   return byte;
 }
+KV_US(random_byte_3ebe);
 
 Flags negate_one_velocity(u16& word) {
   word = static_cast<u16>(-word);
@@ -66,7 +65,7 @@ Flags negate_one_velocity(u16& word) {
 Flags negate_both_velocities(u16& first, u16& second) {
   first = static_cast<u16>(-first);
   second = static_cast<u16>(-second);
-  charge(cost::alu_w_rr, 2);
+  charge(cost::alu_w_rr * 2);
   charge(cost::rts);
   return Flags{.x = second != 0};
 }
@@ -75,7 +74,7 @@ Velocity velocity_from_direction(u16 speed, u32& direction) {
   u32 d = direction & 63;
   u32 octant = d >> 3;
   direction = (direction & 0xFFFF0000u) | ((direction & 0xFFFFu) >> 2 & 0x0E);
-  charge(cost::alu_w_rr, 2);
+  charge(cost::alu_w_rr * 2);
   charge_variable(cost::shift_w, 6, 2);
   Velocity v{};
   if ((d & 15) == 0) {
@@ -107,7 +106,7 @@ Velocity velocity_from_direction(u16 speed, u32& direction) {
   u32 pair = 0x007448 + 4 * k;
   u16 a = bus_read16(pair, lane_word);
   u16 b = bus_read16(pair + 2, lane_word);
-  charge(cost::move_w_dr, 2);
+  charge(cost::move_w_dr * 2);
   u16 A = scaled(speed, a);
   u16 B = scaled(speed, b);
   switch (octant) {
@@ -148,27 +147,28 @@ Velocity velocity_from_direction(u16 speed, u32& direction) {
   return v;
 }
 
+template <int V>
 Aim direction_between_points(u32 x1, u32 y1, u32 x2, u32 y2) {
   // Shifted by 0x1800 so that positions down to -0x1800 compare in order.
   u16 X1 = static_cast<u16>(x1 + 0x1800);
   u16 Y1 = static_cast<u16>(y1 + 0x1800);
   u16 X2 = static_cast<u16>(x2 + 0x1800);
   u16 Y2 = static_cast<u16>(y2 + 0x1800);
-  charge(cost::alu_w_mr, 4);
+  charge(cost::alu_w_mr * 4);
   u32 c = 8;
   u16 dy = static_cast<u16>(Y1 - Y2);
   charge(cost::alu_w_rr);
   if (Y1 < Y2) {
     dy = static_cast<u16>(Y2 - Y1);
     c = 0;
-    charge(cost::alu_w_rr, 2);
+    charge(cost::alu_w_rr * 2);
   }
   u16 dx = static_cast<u16>(X1 - X2);
   charge(cost::alu_w_rr);
   if (X1 < X2) {
     dx = static_cast<u16>(X2 - X1);
     c += 4;
-    charge(cost::alu_w_rr, 2);
+    charge(cost::alu_w_rr * 2);
   }
   u16 major = dy, minor = dx;
   charge(cost::alu_w_rr);
@@ -176,7 +176,7 @@ Aim direction_between_points(u32 x1, u32 y1, u32 x2, u32 y2) {
     c += 2;
     major = dx;
     minor = dy;
-    charge(cost::alu_w_rr, 2);
+    charge(cost::alu_w_rr * 2);
   }
   Aim aim{};
   aim.octant2 = c;
@@ -201,30 +201,33 @@ Aim direction_between_points(u32 x1, u32 y1, u32 x2, u32 y2) {
   charge(cost::alu_w_rr);
   aim.x1 = r << 16 | q;
   u32 k = c / 2;
-  u16 base = program_tables<version_us>().rom_00753C.word(k);
+  u16 base = program_tables<V>().rom_00753C.word(k);
   charge(cost::move_w_dr);
   bool down = k == 1 || k == 2 || k == 4 || k == 7;
   u16 direction = static_cast<u16>((down ? base - q : base + q) & 63);
-  charge(cost::alu_w_rr, 2);
+  charge(cost::alu_w_rr * 2);
   aim.y1 = (y1 & 0xFFFF0000u) | direction;
   charge(cost::rts);
   return aim;
 }
+KV_US(direction_between_points);
 
+template <int V>
 Aim direction_to_entry(u32 from_record, u32 to_record) {
-  u32 x2 = ram_read16(to_record + 6);
-  u32 y2 = ram_read16(to_record + 8);
-  u32 x1 = ram_read16(from_record + 6);
-  u32 y1 = ram_read16(from_record + 8);
-  charge(cost::move_w_dr, 4);
-  return direction_between_points(x1, y1, x2, y2);
+  u32 x2 = rd(body_x, to_record);
+  u32 y2 = rd(body_y, to_record);
+  u32 x1 = rd(body_x, from_record);
+  u32 y1 = rd(body_y, from_record);
+  charge(cost::move_w_dr * 4);
+  return direction_between_points<V>(x1, y1, x2, y2);
 }
+KV_US(direction_to_entry);
 
 void turn_toward_direction(u32& direction, u32& target) {
   u32 cur = direction & 63;
   u32 tgt = target & 63;
   u32 diff = (tgt - cur) & 63;
-  charge(cost::alu_w_rr, 3);
+  charge(cost::alu_w_rr * 3);
   u32 turned = cur;
   if (diff >= 1 && diff <= 31)
     turned = (cur + 1) & 63;

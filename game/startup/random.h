@@ -10,9 +10,13 @@ struct RandomByte {
   u16 value;
   Flags flags;
 };
+// Adds 1 to the low byte of random_state (the high byte stays) and gives the new
+// word; carry tells that the low byte wrapped from 255 to 0.
+u16 step_random_state(bool& carry);
 // Each steps the low byte of random_state, then reads its table by the new word.
 RandomByte random_byte_3c98();
 RandomByte random_byte_3daa();
+template <int V>
 u32 random_byte_3ebe();  // zero-extended, by the word's low 7 bits
 
 struct Velocity {
@@ -37,8 +41,10 @@ struct Aim {
 };
 // The direction from (x1, y1) to (x2, y2), signed 16-bit words in the low words
 // of the registers given (their high words pass through).
+template <int V>
 Aim direction_between_points(u32 x1, u32 y1, u32 x2, u32 y2);
 // The direction from one record's position (+6, +8) to another's.
+template <int V>
 Aim direction_to_entry(u32 from_record, u32 to_record);
 // Turns the direction one step towards the target; both registers come back
 // holding the new direction in their low words.

@@ -1,19 +1,9 @@
 #include "game/startup/score.h"
 
 #include "game/bosses1/bosses1.h"
+#include "game/startup/startup.h"
 
 namespace {
-
-bool in_work_ram(u32 address) { return (address & 0xFF0000u) == 0x100000u; }
-
-// A word at an address that the routine computes: work RAM directly, the rest
-// (palette RAM) through the bus.
-void write_word(u32 address, u16 value) {
-  if (in_work_ram(address))
-    ram_write16(address, value);
-  else
-    bus_write16(address, value, lane_word);
-}
 
 // ABCD of two BCD bytes with the extend flag; gives the byte and the carry.
 u8 add_decimal(u8 a, u8 b, bool& extend) {
@@ -31,7 +21,7 @@ BcdAddition add_bcd_points(u32& points, u32 destination_end) {
   wr(score_addend, points);
   charge(cost::move_l_ra);
   charge(cost::lea_a);
-  BcdAddition r = add_bcd_score(0x10177A, destination_end, points);
+  BcdAddition r = add_bcd_score(score_addend.address + 4, destination_end, points);
   charge(cost::rts);
   return r;
 }
@@ -47,18 +37,18 @@ void award_points_to_hitters(u32& points, u16 hit_bits) {
   charge(cost::btst_r);
   if ((hit_bits & 0x10) != 0) {
     points = given;
-    add_bcd_points(points, 0x1088CC);
+    add_bcd_points(points, p1_point_counter.address + 4);
   }
   charge(cost::btst_r);
   if ((hit_bits & 0x08) != 0) {
     points = given;
-    add_bcd_points(points, 0x1088D0);
+    add_bcd_points(points, p2_point_counter.address + 4);
   }
   charge(cost::rts);
 }
 
 void add_to_scroll_step(u16 amount, u16 offset) {
-  u32 address = scroll_step_words + static_cast<u32>(static_cast<i32>(static_cast<i16>(offset)));
+  u32 address = scroll_steps[scroll_accumulators].address + signed_word(offset);
   ram_write16(address, static_cast<u16>(ram_read16(address) + amount));
   charge(cost::alu_w_ri);
   charge(cost::rts);
@@ -67,7 +57,7 @@ void add_to_scroll_step(u16 amount, u16 offset) {
 BcdNumber binary_to_bcd(u32 value) {
   u16 v = static_cast<u16>(value);
   u8 units = 0, hundreds = 0, tens_of_thousands = 0;
-  charge(cost::moveq, 3);
+  charge(cost::moveq * 3);
   for (u32 k = 0; k < 16; k++) {
     bool extend = (v & 0x8000) != 0;
     v = static_cast<u16>(v << 1);
@@ -75,7 +65,7 @@ BcdNumber binary_to_bcd(u32 value) {
     hundreds = add_decimal(hundreds, hundreds, extend);
     tens_of_thousands = add_decimal(tens_of_thousands, tens_of_thousands, extend);
     charge(cost::shift_w);
-    charge(cost::alu_w_rr, 3);  // three abcd
+    charge(cost::alu_w_rr * 3);  // three abcd
     charge(k < 15 ? cost::dbra_loop : cost::dbra_exit);
   }
   u32 bcd = u32{tens_of_thousands} << 16 | u32{hundreds} << 8 | units;
@@ -88,9 +78,9 @@ void load_part_sprites(u16& count, u32& source, u32& destination) {
   static constexpr u8 entry_offset[14] = {0, 2, 4, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
   for (;;) {
     for (u32 w = 0; w < 14; w++) {
-      ram_write16(destination + entry_offset[w], bus_read16(source + 2 * w, lane_word));
+      ram_write16(destination + entry_offset[w], mem_read16(source + 2 * w));
     }
-    charge(cost::move_l_ir, 7);  // seven long moves
+    charge(cost::move_l_ir * 7);  // seven long moves
     source += 28;
     destination += 32;
     charge(cost::lea_d);
@@ -106,21 +96,21 @@ void load_part_sprites(u16& count, u32& source, u32& destination) {
 u32 fill_word_ramp(u16 step, u32 address) {
   u16 level = 0;
   for (u32 k = 0; k < 16; k++) {
-    write_word(address + 2 * k, level);
+    mem_write16(address + 2 * k, level);
     level = static_cast<u16>(level + step);
     charge(cost::move_w_ri);
     charge(cost::alu_w_rr);
   }
-  write_word(address + 32, 0);
+  mem_write16(address + 32, 0);
   for (u32 k = 0; k < 15; k++) {
-    write_word(address + 34 + 2 * k, level);
+    mem_write16(address + 34 + 2 * k, level);
     level = static_cast<u16>(level + step);
     charge(cost::move_w_ri);
     charge(cost::alu_w_rr);
   }
-  write_word(address + 64, 0);
-  write_word(address + 66, level);
-  charge(cost::move_w_rd, 2);
+  mem_write16(address + 64, 0);
+  mem_write16(address + 66, level);
+  charge(cost::move_w_rd * 2);
   charge(cost::rts);
   return address + 96;
 }

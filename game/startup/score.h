@@ -7,8 +7,6 @@
 inline constexpr RamLong score_addend{0x101776};      // the points being added
 inline constexpr RamLong p1_point_counter{0x1088C8};  // BCD, ends at 0x1088CC
 inline constexpr RamLong p2_point_counter{0x1088CC};  // BCD, ends at 0x1088D0
-// The layer scroll-step accumulators: six words after the six scroll positions.
-inline constexpr u32 scroll_step_words = 0x1013C0;
 
 // Adds the BCD points into the four-byte counter that ends just before
 // destination_end; counters wrap at 100,000,000. The low word of points ends 0.

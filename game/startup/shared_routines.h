@@ -4,4 +4,5 @@
 #include "board/m68k_prelude.h"
 
 // The task routine of slots 5 to 54: runs the object of the slot at its address.
+template <int V>
 void run_object(u32 slot);

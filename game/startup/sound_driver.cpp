@@ -5,26 +5,30 @@
 
 namespace {
 
-constexpr u32 record_size = 32;
 constexpr u32 chip0_port = 0xB00000;
 constexpr u32 chip1_port = 0xB00010;
 constexpr u32 chip0_banks = 0xB00020;
 constexpr u32 chip1_banks = 0xB00028;
-constexpr RamByte attract_flags{0x1018EB};   // bit 7: the attract cycle
-constexpr RamByte options_low{0x101287};     // bit 3: demo sounds off
+constexpr RamByte options_low = low_byte(game_options);  // bit 3: demo sounds off
 // Commands worked for one record in one tick. Scripts wait within a few; a
 // script that never waits (a jump to itself) thus goes on at the next tick
 // instead of holding the vblank for ever.
 constexpr u32 commands_per_tick = 256;
 
-// Record fields.
-constexpr u32 f_retry = 1, f_voice = 2, f_sound = 4, f_phrase = 6, f_bank = 8, f_wait = 10,
-              f_loops = 12, f_attenuation = 14, f_script = 16;
+// Channel record fields.
+constexpr Field<u8> f_flags{0};  // bit 7 busy, bit 6 held, bit 3 priority
+constexpr Field<u16> f_status{0};
+constexpr Field<u8> f_retry{1};
+constexpr Field<u16> f_voice{2};
+constexpr Field<u16> f_sound{4};
+constexpr Field<u16> f_phrase{6};
+constexpr Field<u16> f_bank{8};
+constexpr Field<u16> f_wait{10};
+constexpr Field<u16> f_loops{12};
+constexpr Field<u16> f_attenuation{14};
+constexpr Field<u32> f_script{16};
 
-void chip_write(u32 address, u16 value) {
-  bus_write16(address, value, lane_word);
-  charge(cost::move_w_ri);
-}
+void chip_write(u32 address, u16 value) { write_register_indirect(address, value); }
 
 u8 chip_status(u32 port) {
   const u8 s = bus_read8(port + 1);
@@ -32,11 +36,11 @@ u8 chip_status(u32 port) {
   return s;
 }
 
+template <int V>
 u16 voice_word(u32 record) {
-  const u16 voice = ram_read16(record + f_voice);
-  charge(cost::move_w_dr);
-  const u16 w = program_tables<version_us>().rom_003946.word(voice);
-  charge(cost::move_w_dr);
+  const u16 voice = rd(f_voice, record);
+  const u16 w = program_tables<V>().rom_003946.word(voice);
+  charge(cost::move_w_dr * 2);
   return w;
 }
 
@@ -59,102 +63,102 @@ bool script_long(u32 address, u32& value) {
   return true;
 }
 
+template <int V>
 void file_sound(u32 record, u16 code, u16 channel) {
-  ram_write16(record + f_bank, static_cast<u16>((code >> 8) & 0xF));
-  ram_write16(record + f_voice, channel);
-  static constexpr u32 cleared[7] = {f_sound, f_phrase, f_wait, f_loops, f_attenuation, f_script, f_script + 2};
-  for (u32 f : cleared) ram_write16(record + f, 0);
-  charge(cost::clr_w_r, 7);
+  wr(f_bank, record, static_cast<u16>((code >> 8) & 0xF));
+  wr(f_voice, record, channel);
+  static constexpr Field<u16> cleared[5] = {f_sound, f_phrase, f_wait, f_loops, f_attenuation};
+  for (Field<u16> f : cleared) wr(f, record, u16{0});
+  wr(f_script, record, u32{0});
   const u16 n = code & 0xFF;
-  ram_write16(record + f_sound, n);
-  charge(cost::move_w_rd, 3);
-  ram_write32(record + f_script, program_tables<version_us>().rom_001304.lng(n));
-  charge(cost::move_l_dr);
-  charge(cost::move_l_rd);
+  wr(f_sound, record, n);
+  wr(f_script, record, program_tables<V>().rom_001304.lng(n));
+  charge(cost::clr_w_r * 7 + cost::move_w_rd * 3 + cost::move_l_dr + cost::move_l_rd);
 }
 
 }  // namespace
 
+template <int V>
 void sound_request(u16 code) {
   charge(cost::movem_base);
-  queue_sound_code(code);
-  charge(cost::movem_base);
-  charge(cost::rts);
+  queue_sound_code<V>(code);
+  charge(cost::movem_base + cost::rts);
 }
+KV_US(sound_request);
 
+template <int V>
 void queue_sound_code(u16 code) {
   charge(cost::btst_a);
-  if ((rd(attract_flags) & 0x80) != 0 && code != coin_sound) {
-    charge(cost::alu_w_mr);
-    charge(cost::btst_a);
+  if ((rd(game_mode_flags_2) & attract_play) != 0 && code != coin_sound) {
+    charge(cost::alu_w_mr + cost::btst_a);
     if ((rd(options_low) & 0x08) != 0 || is_music(code)) {
       charge(cost::rts);
       return;
     }
   }
-  charge(cost::alu_w_mr, 2);
+  charge(cost::alu_w_mr * 2);
   if (is_music(code)) {
-    ram_write16(music_record + f_voice, 0);
-    ram_write16(music_record, 0x9000);
+    wr(f_voice, music_record, u16{0});
+    wr(f_status, music_record, u16{0x9000});
     for (u32 k = 0; k < 4; k++) ram_write32(music_record + 4 + 4 * k, 0);
-    charge(cost::clr_l_a, 4);
     const u16 n = code & 0xF;
-    ram_write16(music_record + f_sound, n);
-    charge(cost::move_w_ma);
-    ram_write32(music_record + f_script, program_tables<version_us>().rom_001304.lng(n));
-    charge(cost::move_l_ra);
-    charge(cost::rts);
+    wr(f_sound, music_record, n);
+    wr(f_script, music_record, program_tables<V>().rom_001304.lng(n));
+    charge(cost::clr_l_a * 4 + cost::move_w_ma + cost::move_l_ra + cost::rts);
     return;
   }
 
   const u16 channel = (code >> 12) & 3;
-  const u32 record = sound_channel_table + record_size * channel;
+  const u32 record = sound_channel_table.at(channel);
   charge(cost::lea_a);
-  const u8 flags = ram_read8(record);
-  ram_write8(record, static_cast<u8>(flags | 0x80));
+  const u8 flags = rd(f_flags, record);
+  wr(f_flags, record, static_cast<u8>(flags | 0x80));
   charge(cost::bset_a);
   bool file = true;
   if ((flags & 0x80) == 0 || (code & 0x8000) != 0) {
-    if ((code & 0x8000) != 0) ram_write8(record, static_cast<u8>(ram_read8(record) | 0x08));
-    else if ((code & 0x4000) != 0) ram_write8(record, static_cast<u8>(ram_read8(record) | 0x40));
+    if ((code & 0x8000) != 0) wr(f_flags, record, static_cast<u8>(rd(f_flags, record) | 0x08));
+    else if ((code & 0x4000) != 0) wr(f_flags, record, static_cast<u8>(rd(f_flags, record) | 0x40));
     charge(cost::bset_a);
   } else if ((flags & 0x08) != 0) {
     file = false;  // a priority sound plays
   } else if ((code & 0x4000) != 0) {
-    ram_write8(record, static_cast<u8>(ram_read8(record) | 0x40));
+    wr(f_flags, record, static_cast<u8>(rd(f_flags, record) | 0x40));
     charge(cost::bset_a);
   } else if ((flags & 0x40) != 0) {
     file = false;  // a held sound plays
   }
-  charge(cost::btst_r, 3);
-  if (file) file_sound(record, code, channel);
+  charge(cost::btst_r * 3);
+  if (file) file_sound<V>(record, code, channel);
   charge(cost::rts);
 }
+KV_US(queue_sound_code);
 
+template <int V>
 void sound_driver_tick() {
-  for (u32 k = 0; k < 8; k++) {
-    const u32 record = sound_channel_table + record_size * k;
+  for (u32 k = 0; k < sound_channel_table.count; k++) {
+    const u32 record = sound_channel_table.at(k);
     const bool chip1 = k < 4;
     charge(cost::btst_a);
-    if ((ram_read8(record) & 0x80) != 0)
-      run_sound_channel(7 - k, chip1 ? chip1_port : chip0_port, chip1 ? chip1_banks : chip0_banks, record);
-    charge(cost::lea_d);
-    charge(cost::dbra_loop);
+    if ((rd(f_flags, record) & 0x80) != 0)
+      run_sound_channel<V>(7 - k, chip1 ? chip1_port : chip0_port, chip1 ? chip1_banks : chip0_banks, record);
+    charge(cost::lea_d + cost::dbra_loop);
   }
   charge(cost::rts);
 }
+KV_US(sound_driver_tick);
 
+template <int V>
 void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
-  const u16 wait = ram_read16(record + f_wait);
+  const u16 wait = rd(f_wait, record);
   charge(cost::tst_w_a);
   if (wait != 0) {
-    ram_write16(record + f_wait, static_cast<u16>(wait - 1));
+    wr(f_wait, record, static_cast<u16>(wait - 1));
     charge(cost::addq_w_a);
     charge(cost::rts);
     return;
   }
   for (u32 worked = 0; worked < commands_per_tick; worked++) {
-    u32 script = ram_read32(record + f_script);
+    u32 script = rd(f_script, record);
     charge(cost::move_l_dr);
     u16 command = 0;
     u16 operand = 0;
@@ -181,47 +185,47 @@ void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
     }
     if (!inside) {
       // A script that runs off the ROM ends as its stop command would end it.
-      stop_sound_channel(port, record);
+      stop_sound_channel<V>(port, record);
       break;
     }
     charge(cost::jsr_a);
     switch (command & 0xF) {
       case 1: {
-        ram_write16(record + f_wait, operand);
+        wr(f_wait, record, operand);
         u16 phrase = 0;
         if (!script_word(script, phrase)) {
-          stop_sound_channel(port, record);
+          stop_sound_channel<V>(port, record);
           charge(cost::rts);
           return;
         }
         script += 2;
-        ram_write16(record + f_phrase, phrase);
-        charge(cost::move_w_rd, 2);
-        ram_write32(record + f_script, script);
-        start_channel_phrase(counter, port, banks, record);
+        wr(f_phrase, record, phrase);
+        charge(cost::move_w_rd * 2);
+        wr(f_script, record, script);
+        start_channel_phrase<V>(counter, port, banks, record);
         break;
       }
       case 2:
-        ram_write16(record + f_wait, operand);
+        wr(f_wait, record, operand);
         charge(cost::move_w_rd);
-        ram_write32(record + f_script, script);
-        start_channel_phrase(counter, port, banks, record);
+        wr(f_script, record, script);
+        start_channel_phrase<V>(counter, port, banks, record);
         break;
       case 3:
-        ram_write16(record + f_wait, operand);
+        wr(f_wait, record, operand);
         charge(cost::move_w_rd);
         break;
       case 4:
-        ram_write16(record + f_attenuation, operand);
+        wr(f_attenuation, record, operand);
         charge(cost::move_w_rd);
         break;
       case 5:
-        ram_write16(record + f_loops, operand);
+        wr(f_loops, record, operand);
         charge(cost::move_w_rd);
         break;
       case 6: {
-        const u16 loops = ram_read16(record + f_loops);
-        ram_write16(record + f_loops, static_cast<u16>(loops - 1));
+        const u16 loops = rd(f_loops, record);
+        wr(f_loops, record, static_cast<u16>(loops - 1));
         charge(cost::addq_w_a);
         if (loops > 1) script = jump_sound_script(script, record);
         else script += 4;
@@ -232,37 +236,40 @@ void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
       case 8:
         set_sound_banks(banks, script - 2);
         break;
-      case 9: stop_sound_channel(port, record); break;
+      case 9: stop_sound_channel<V>(port, record); break;
       default: break;
     }
-    ram_write32(record + f_script, script);
+    wr(f_script, record, script);
     charge(cost::move_l_rd);
     charge(cost::btst_a);
     charge(cost::tst_w_a);
-    if ((ram_read8(record) & 0x80) == 0 || ram_read16(record + f_wait) != 0) break;
+    if ((rd(f_flags, record) & 0x80) == 0 || rd(f_wait, record) != 0) break;
     charge(cost::bra);
   }
   charge(cost::rts);
 }
 
+KV_US(run_sound_channel);
+
+template <int V>
 void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
-  const u16 phrase = ram_read16(record + f_phrase);
+  const u16 phrase = rd(f_phrase, record);
   charge(cost::move_w_dr);
-  charge(cost::alu_w_mr, 2);
+  charge(cost::alu_w_mr * 2);
   if (phrase == 0 || phrase > 127) {
-    ram_write16(record + f_wait, 0);
-    ram_write16(record + f_phrase, 1);
-    charge(cost::move_w_rd, 2);
+    wr(f_wait, record, u16{0});
+    wr(f_phrase, record, u16{1});
+    charge(cost::move_w_rd * 2);
     charge(cost::rts);
     return;
   }
-  const u16 w = voice_word(record);
+  const u16 w = voice_word<V>(record);
   const u8 voice_bit = static_cast<u8>(w >> 4);
-  ram_write8(record + f_retry, 0xFF);
+  wr(f_retry, record, u8{0xFF});
   charge(cost::move_w_rd);
   for (;;) {
-    const u8 r = ram_read8(record + f_retry);
-    ram_write8(record + f_retry, static_cast<u8>(r - 1));
+    const u8 r = rd(f_retry, record);
+    wr(f_retry, record, static_cast<u8>(r - 1));
     charge(cost::addq_w_a);
     if (r == 1) break;
     chip_write(port, static_cast<u16>(w >> 1));
@@ -270,21 +277,21 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
     charge(cost::bcc_taken);
   }
   if (counter >= 4) {
-    const u16 voice = ram_read16(record + f_voice);
-    const u16 bank = ram_read16(record + f_bank);
-    charge(cost::move_w_dr, 2);
+    const u16 voice = rd(f_voice, record);
+    const u16 bank = rd(f_bank, record);
+    charge(cost::move_w_dr * 2);
     const u32 index = voice >= 2 ? voice : (bank != 0 ? 1 : 0);
     chip_write(banks + 2 * index, bank);
   }
   const u16 first = static_cast<u16>(phrase | 0x80);
-  const u16 second = static_cast<u16>(ram_read16(record + f_attenuation) + w);
-  charge(cost::alu_w_dr, 2);
+  const u16 second = static_cast<u16>(rd(f_attenuation, record) + w);
+  charge(cost::alu_w_dr * 2);
   chip_write(port, first);
   chip_write(port + 2, second);
   if (counter < 4) {
     while ((voice_bit & chip_status(port)) == 0) {
-      const u8 r = ram_read8(record + f_retry);
-      ram_write8(record + f_retry, static_cast<u8>(r - 1));
+      const u8 r = rd(f_retry, record);
+      wr(f_retry, record, static_cast<u8>(r - 1));
       charge(cost::addq_w_a);
       if (r == 1) break;
       chip_write(port, first);
@@ -293,6 +300,8 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
   }
   charge(cost::rts);
 }
+
+KV_US(start_channel_phrase);
 
 u32 set_sound_banks(u32 banks, u32 script) {
   u16 v = 0;
@@ -306,25 +315,26 @@ u32 set_sound_banks(u32 banks, u32 script) {
 u32 jump_sound_script(u32 script, u32 record) {
   u32 target = 0;
   script_long(script, target);
-  ram_write32(record + f_script, target);
+  wr(f_script, record, target);
   charge(cost::move_l_rd);
   charge(cost::rts);
   return target;
 }
 
+template <int V>
 void stop_sound_channel(u32 port, u32 record) {
-  chip_write(port, static_cast<u16>(voice_word(record) >> 1));
-  ram_write16(record, 0);
-  charge(cost::clr_w_a);
-  charge(cost::rts);
+  chip_write(port, static_cast<u16>(voice_word<V>(record) >> 1));
+  wr(f_status, record, u16{0});
+  charge(cost::clr_w_a + cost::rts);
 }
+KV_US(stop_sound_channel);
 
 void init_sound_hardware() {
   for (u32 i = 0; i < 4; i++) {
     chip_write(chip0_banks + 2 * i, static_cast<u16>(i));
     chip_write(chip1_banks + 2 * i, static_cast<u16>(i));
   }
-  for (u32 a = sound_channel_table; a < sound_channel_table + 8 * record_size; a += 4) {
+  for (u32 a = sound_channel_table.address; a < sound_channel_table.end(); a += 4) {
     ram_write32(a, 0);
     charge(cost::move_l_ri);
   }
@@ -345,11 +355,11 @@ void reset_sound_requests() {
 void clear_sound_channels() {
   chip_write(chip0_port, 0x78);
   for (u32 k = 0; k < 4; k++) {
-    for (u32 f = 0; f <= 18; f += 2) ram_write16(sound_channel_table + record_size * k + f, 0);
-    charge(cost::clr_w_r, 10);
+    for (u32 f = 0; f <= 18; f += 2) ram_write16(sound_channel_table.at(k) + f, 0);
+    charge(cost::clr_w_r * 10);
   }
   chip_write(chip1_port, 0x78);
   for (u32 k = 0; k < 5; k++) ram_write32(music_record + 4 * k, 0);
-  charge(cost::clr_l_a, 5);
+  charge(cost::clr_l_a * 5);
   charge(cost::rts);
 }

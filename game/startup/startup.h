@@ -1,7 +1,9 @@
-// Game program (US): reset and hardware set-up, the task slots and their
-// scheduler, the vblank interrupt, the EEPROM driver and the exception handlers.
+// Game program: reset and hardware set-up, the task slots and their scheduler,
+// the vblank interrupt, the EEPROM driver, the exception handlers, coins and
+// credits, the palette image and fades, and the sound driver.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/players/players.h"
 #include "game/startup/shared_routines.h"
 
 // ---- Task slots and the scheduler ----------------------------------------
@@ -9,21 +11,27 @@
 // 61 task slots of 64 bytes from 0x100002: +0 status (bit 15 in use, bit 14
 // suspended, bits 0-13 the index), +2 run flags, +3 the task's own flags,
 // +4/+8/+12 the three parameters, +16..+63 the task's working area.
-inline constexpr u32 task_slots = 0x100002;
-inline constexpr u32 task_slot_size = 64;
-inline constexpr u32 task_slot_count = 61;
+inline constexpr RamRecords task_slots{0x100002, 61, 64};
+inline constexpr Field<u16> task_status{0};
+inline constexpr Field<u8> task_run_flags{2};
+inline constexpr Field<u8> task_flags{3};  // stage task: bit 2, its start-up is over
+inline constexpr Field<u32> task_param1{4};
+inline constexpr Field<u32> task_param2{8};
+inline constexpr Field<u32> task_param3{12};
+inline constexpr u32 task_work_area = 16;  // offset of the working area
 inline constexpr u16 task_in_use = 0x8000;
 inline constexpr u16 task_suspended = 0x4000;
+// The slot of an index: 0x100002 plus the 16-bit product 64 x index.
 constexpr u32 task_slot_address(u32 index) {
-  return task_slots + static_cast<u16>(index * task_slot_size);
+  return task_slots.address + static_cast<u16>(index * task_slots.size);
 }
 
 inline constexpr RamWord running_task{0x100000};       // slot being run; 61 after a pass
 inline constexpr RamWord vblank_flag{0x100F44};        // high byte set by the vblank interrupt
-inline constexpr RamWord restart_jump_flag{0x100F46};  // set by the debug jump, cleared each frame
+// Set by the debug jump, cleared each frame (debug_stage_moved).
+inline constexpr RamWord restart_jump_flag{0x100F46};
 inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
 inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
-inline constexpr RamLong sprite_bank_base{0x101202};   // 0x500000 or 0x504000
 inline constexpr RamLong sprite_write_pointer{0x101206};
 inline constexpr RamWord control_port_copy{0x10124C};  // last word written to 0xD00000
 inline constexpr RamWord frame_count{0x10125E};        // +1 every main-loop frame
@@ -33,17 +41,28 @@ inline constexpr RamWord vblank_count{0x101260};
 // idle pass of the vblank wait and every random call.
 inline constexpr RamWord random_state{0x101262};
 inline constexpr RamWord service_hold_count{0x10128C};  // frames the service input is held
-inline constexpr RamByte debug_flags{0x101398};  // switch levels; bit 2 the debug mode
+// The system inputs' levels (bit 1 player 1's coin, bit 4 player 2's coin, bit 5
+// player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
+inline constexpr RamByte debug_flags{0x101398};
 inline constexpr RamByte switch_edges{0x101399};
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30
-// Bit 5: no coin handling, no frame-end requests; bit 6, bits 3-4: reset requests.
+// Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
+// to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
+// coin handling, no frame-end requests; bit 6: reset request.
 inline constexpr RamByte game_mode_flags{0x1018EA};
-inline constexpr RamByte game_mode_flags_2{0x1018EB};  // bit 7: the attract cycle
+inline constexpr u8 stage_clear_active = 0x02;
+// Bit 7: the attract cycle (attract_flags); bits 5 and 6: player 1's / player 2's
+// ship lost (in the attract cycle: the demo is over); bit 3: no restart-point jump.
+inline constexpr RamByte game_mode_flags_2{0x1018EB};
+inline constexpr u8 attract_play = 0x80;
+inline constexpr u8 p1_ship_lost_mark = 0x20;
+inline constexpr u8 p2_ship_lost_mark = 0x40;
 inline constexpr RamWord player_flags{0x1018EE};       // bits 4, 5: player 1 / 2 not in the game
 inline constexpr RamWord hit_test_ship_bits{0x108830};  // 0x1000 player 1, 0x0800 player 2
 inline constexpr RamWord debug_invulnerable{0x108836};
 
-// The number of further slots in the group that begins at a slot index.
+// The number of further slots in the group that begins at a slot index: byte 1
+// of an 8-byte entry a slot index.
 inline constexpr u32 task_group_table = 0x000440;
 
 // The result of starting a task: the status word written, the address of the
@@ -51,18 +70,35 @@ inline constexpr u32 task_group_table = 0x000440;
 struct StartedTask {
   u16 status;
   u32 work_area;
-  bool failed;
+  Flags flags;
 };
 
+// A task routine: called with its slot's address.
+using TaskRoutine = void (*)(u32 slot);
+// The routine of each slot index (61 entries), fixed by the program.
+template <int V>
+const TaskRoutine* task_table();
+
+// Runs the slots from running_task on until the index reaches `end`, each by its
+// entry of the table. The index is read back from RAM after every slot, so a
+// pass that a task's own frame waits interrupted goes on from the stored index.
+void task_pass(u16 end, const TaskRoutine* table);
+
+template <int V>
 [[noreturn]] void program_entry();
+template <int V>
 [[noreturn]] void main_loop();
+template <int V>
 void run_tasks_once();
 StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3);
 StartedTask start_task_without_params(u16 index);
 void end_task(u16 index);
+template <int V>
 void wait_for_vblank();
+template <int V>
 void wait_frames(u16 count);
-void close_sprite_list();
+// Gives the address after the last entry it hid.
+u32 close_sprite_list();
 void no_action();
 
 // ---- Reset and hardware set-up ---------------------------------------------
@@ -81,16 +117,28 @@ inline constexpr RamByte screen_not_flipped{0x10124E};  // 0xFF unless flip_scre
 inline constexpr RamWord p1_inputs{0x10127E};            // NOT of in0
 inline constexpr RamWord p2_inputs{0x101280};            // NOT of in1
 inline constexpr RamWord game_options_copy{0x101282};    // copy of game_options
-inline constexpr RamWord difficulty{0x101284};
-inline constexpr RamWord game_options{0x101286};         // low byte: settings_word's low byte
+inline constexpr RamWord difficulty{0x101284};           // low byte bit 7: no continue
+// Low byte: settings_word's low byte (options_low: bit 0 continue_cost, bit 1
+// flip_screen, bit 3 demo sounds off, bits 4-7 the coin settings).
+inline constexpr RamWord game_options{0x101286};
 inline constexpr RamWord difficulty_setting{0x101288};   // low byte: settings_word's high byte
 inline constexpr RamWord coin_handling_off{0x10128A};
-inline constexpr RamWord settings_word{0x10128E};        // first of the six settings words
+// The settings block read from the EEPROM: settings_word and the next five words.
+inline constexpr RamArray<u16, 6> settings_block{0x10128E};
+inline constexpr RamWord settings_word = settings_block[0];
 inline constexpr RamWord credits{0x10139A};
 inline constexpr RamWord credits_seen{0x10139C};
-inline constexpr RamWord layer_control_copy{0x1013A0};   // three words: layers 0, 1, 2
-inline constexpr RamWord next_scroll{0x1013A8};          // six words: the latched positions
-inline constexpr RamWord scroll_steps{0x1013B4};         // six positions, then six steps
+inline constexpr RamArray<u16, 3> layer_control_copy{0x1013A0};  // layers 0, 1, 2
+// The latched scroll words the vblank writes to the layer registers (x and y of
+// layers 0, 1, 2); bit 14 of word 3 turns on layer 1's per-line scroll.
+inline constexpr RamArray<u16, 6> next_scroll{0x1013A8};
+// Six layer scroll positions, then their six step accumulators (1/64 pixel).
+inline constexpr RamArray<u16, 12> scroll_steps{0x1013B4};
+inline constexpr u32 scroll_accumulators = 6;  // index of the first accumulator
+// This frame's scroll steps of the ground layer and of the second layer, the
+// x accumulators of layers 0 and 1.
+inline constexpr RamWord ground_scroll_step = scroll_steps[scroll_accumulators];
+inline constexpr RamWord second_scroll_step = scroll_steps[scroll_accumulators + 2];
 inline constexpr RamLong scroll_offset_table_ptr{0x1013CC};
 inline constexpr RamWord objects_frozen{0x1018AC};
 inline constexpr u32 settings_block_bytes = 12;
@@ -98,12 +146,16 @@ inline constexpr u32 settings_block_bytes = 12;
 // Settings word bits.
 inline constexpr u16 flip_screen = 0x0002;
 
+template <int V>
 [[noreturn]] void reset_handler();
 void init_video_registers();
+template <int V>
 void init_layer_control();
 void clear_sprite_bank(u32 a0);
 void clear_layer_maps();
+template <int V>
 void load_settings();
+template <int V>
 void init_coin_slots();
 void start_game_tasks();
 void reset_draw_lists();
@@ -114,6 +166,7 @@ struct ClearedScroll {
   u32 d0;
 };
 ClearedScroll clear_scroll_values();
+template <int V>
 void print_hex_long(u32 address, u32 value);
 void print_message_tall_boot(u32 id);
 void print_boot_notice();
@@ -123,13 +176,16 @@ void print_boot_notice();
 inline constexpr RamWord vblank_spare{0x100F42};  // cleared at the end of every interrupt
 inline constexpr RamWord mode5_colour_step{0x101908};
 inline constexpr RamWord title_wave_phase{0x10841A};
-inline constexpr RamLong palette_dirty_mask{0x101724};  // four longs, one bit a row
-inline constexpr u32 palette_image = 0x1088F0;          // 4096 bytes
+inline constexpr RamArray<u32, 4> palette_dirty_mask{0x101724};  // one bit a palette row
+inline constexpr RamArea palette_image{0x1088F0, 4096};
 
+template <int V>
 void vblank_interrupt();
 [[noreturn]] void unused_interrupt_loop();
 void cycle_mode5_colours();
+template <int V>
 void title_wave_effect();
+template <int V>
 void fill_title_wave_line_scroll(u16 d0);
 
 // ---- EEPROM driver -------------------------------------------------------------
@@ -142,6 +198,7 @@ inline constexpr RamWord eeprom_counter{0x101392};
 // Operations: 0 write a block from a0, 1 read a block into a0, 2 count EEPROM
 // word 2 up, 3 read the word at address d1. Gives d1: for operation 3 its low
 // word is the word read, otherwise it is d1 as given.
+template <int V>
 u32 eeprom_driver(u32 d0, u32 d1, u32 a0);
 void eeprom_driver_send_command(u16 d0);
 void eeprom_driver_send_word(u16 d0);
@@ -153,13 +210,19 @@ void eeprom_driver_delay();
 
 // ---- Exception handlers and the error screen ------------------------------------
 
-inline constexpr u32 saved_registers = 0x100F4C;  // d0-d7, a0-a7 as longs
+inline constexpr RamArray<u32, 16> saved_registers{0x100F4C};  // d0-d7, a0-a7
 
+template <int V>
 [[noreturn]] void exception_handler_364ae();
+template <int V>
 [[noreturn]] void exception_handler_364c8();
+template <int V>
 [[noreturn]] void exception_handler_364e2();
+template <int V>
 [[noreturn]] void exception_handler_364fc();
+template <int V>
 [[noreturn]] void exception_handler_36516();
+template <int V>
 [[noreturn]] void error_screen();
 void print_hex_word(u16 word, u32 address);
 
@@ -168,25 +231,31 @@ void print_hex_word(u16 word, u32 address);
 inline constexpr RamWord p1_saved_flags{0x100F48};  // ship flag words kept across a jump
 inline constexpr RamWord p2_saved_flags{0x100F4A};
 inline constexpr RamWord service_latch{0x101396};
-inline constexpr RamWord restart_point_copy{0x101A3C};
-inline constexpr RamWord restart_point{0x101A3E};
 inline constexpr RamWord p1_ship_type{0x1018A0};
 inline constexpr RamWord p2_ship_type{0x1018A2};
-inline constexpr RamLong p1_ship_params{0x1019FA};  // two longs
-inline constexpr RamLong p2_ship_params{0x101A02};  // two longs
+inline constexpr RamArray<u32, 2> p1_ship_params{0x1019FA};
+inline constexpr RamArray<u32, 2> p2_ship_params{0x101A02};
 inline constexpr RamWord large_enemy_count{0x102154};
 inline constexpr RamWord late_boss_phase{0x1088B8};
 inline constexpr RamWord boss_turret_count{0x1088BA};
 inline constexpr RamWord escort_blowup_signal{0x1088BC};
+inline constexpr RamWord boss_word_1088be{0x1088BE};
+inline constexpr RamWord boss_word_1088c0{0x1088C0};
+// The play words from the ship records to the end of the object pools, cleared
+// by a restart-point jump.
+inline constexpr RamArea jump_cleared_ram{p1_ship, 0x108868 - p1_ship};
 inline constexpr u32 restart_point_lists = 0x02CDCA;  // five longs, one a stage
 inline constexpr u32 ship_param_table_a = 0x02BBBC;
 inline constexpr u32 ship_param_table_b = 0x02BBC8;
 
 // The test menu of the main loop; it ends in a reset.
+template <int V>
 [[noreturn]] void test_menu();
 // The debug pause of the main loop; returns when play goes on.
+template <int V>
 void debug_pause();
 // Bit 0 of the keys: forward, else backward. Returns once the stage task is ready.
+template <int V>
 void jump_to_restart_point(u8 keys);
 
 // ---- Coins, credits and game start -----------------------------------------------
@@ -200,6 +269,9 @@ inline constexpr RamWord coin_a_pulse_timer{0x101244};
 inline constexpr RamWord coin_b_pulse_timer{0x101246};
 inline constexpr RamWord credits_shown{0x10139E};
 inline constexpr RamWord game_over_sound{0x1018AE};
+// Set to 0, 1 and 0 when a player loses the last ship; the two players'
+// words alternate (player 1 at 0x101A0E, 0x101A12, 0x101A16; player 2 two higher).
+inline constexpr RamArray<u16, 6> game_over_words{0x101A0E};
 inline constexpr RamWord p1_lives_word{0x101A2E};
 inline constexpr RamWord p2_lives_word{0x101A30};
 inline constexpr RamLong p1_score{0x10177A};
@@ -208,16 +280,24 @@ inline constexpr RamLong p1_best_score{0x10190E};
 inline constexpr RamLong p2_best_score{0x101912};
 inline constexpr u32 p1_chain = 0x10173A;  // HitChainRecord, 30 bytes
 inline constexpr u32 p2_chain = 0x101758;
+// The best chain of the game (p1_best_chain, p2_best_chain).
+inline constexpr Field<u16> chain_best{26};
+// Clears a chain record's timer and counts: words +8, +10, +24, +28, long +16.
+void clear_chain_words(u32 chain);
 inline constexpr RamWord score_display_enabled{0x101A84};
 inline constexpr RamWord p1_button_edges{0x10380E};  // high byte this frame, low byte new presses
 inline constexpr RamWord p2_button_edges{0x103810};
 inline constexpr u32 demo_end_colour_run = 0x028C04;
 inline constexpr u16 coin_sound = 0xB310;
 
+template <int V>
 void count_coins();
-// True (with the carry) when a coin input has been held for more than 31 frames.
-bool check_coin_jam();
+// The carry set when a coin input has been held for more than 31 frames.
+template <int V>
+Flags check_coin_jam();
+template <int V>
 void run_credits_and_start();
+template <int V>
 void suspend_task_group(u16 index);
 // Leaves player 2's button byte in d0 and 0x10127F in a0.
 struct ButtonRegisters {
@@ -240,20 +320,24 @@ void load_colour_run(u32 record);    // ColourRunRecord: colours, offset, source
 void load_base_palettes();
 void copy_palette_rows_now(u32 mark, u16 rows_minus_one, u32 source, u32 destination);
 void clear_palette_rows(u32 mark, u16 rows_minus_one, u32 destination);
+template <int V>
 void clear_all_palettes();
 
 // ---- Palette fade machine --------------------------------------------------------
 
 inline constexpr RamWord fade_state{0x101698};
-inline constexpr u32 fade_ramp = 0x10169A;          // 32 words; word c's high byte its level
-inline constexpr RamByte fade_step{0x10169B};       // the low byte of ramp word 0
+inline constexpr RamArray<u16, 32> fade_ramp{0x10169A};  // word c's high byte its level
+inline constexpr RamByte fade_step = low_byte(fade_ramp[0]);
 inline constexpr RamLong fade_source{0x1016DA};     // FadeRecord or FadeRangeTable
 inline constexpr RamWord fade_delay_count{0x1016DE};
-inline constexpr u32 approach_ramp = 0x1016E0;      // 32 words
+inline constexpr RamArray<u16, 32> approach_ramp{0x1016E0};
 inline constexpr RamLong colour_cycle{0x101720};    // length << 16 | offset, both signed
+inline constexpr RamWord demo_palette_index{0x1013D0};
+inline constexpr RamByte stage_palette_choice{0x101265};
 inline constexpr RamWord bullets_off{0x108868};
 inline constexpr u32 stage_range_table = 0x028AA4;  // the whole-screen fades' FadeRangeTable
 
+template <int V>
 void run_palette_fade();
 void start_palette_fade(u32 record);
 void palette_fade_step_04(u32 ramp);
@@ -261,8 +345,10 @@ void palette_fade_step_08(u32 ramp);
 void palette_fade_step_0c(u32 ramp);
 void palette_fade_step_10(u32 ramp);
 void palette_fade_step_14(u32 ramp);
+template <int V>
 void palette_fade_step_18(u32 ramp);
 void palette_fade_step_1c(u32 ramp);
+template <int V>
 void palette_fade_step_20(u32 ramp);
 void palette_fade_step_24(u32 ramp);
 // The gate of states 4 to 0x14: whether this frame draws, and the address of
@@ -282,18 +368,25 @@ u32 mark_fade_range_dirty();
 
 // ---- Sound requests and the sound driver -------------------------------------------
 
-inline constexpr u32 sound_channel_table = 0x101412;  // 8 records of 32 bytes
-inline constexpr u32 music_record = 0x101492;         // record 4
+// 8 channel records of 32 bytes: 0-3 on chip 1, the music record 4 and 5-7 on chip 0.
+inline constexpr RamRecords sound_channel_table{0x101412, 8, 32};
+inline constexpr u32 music_record = sound_channel_table.at(4);
 inline constexpr u32 sound_script_table = 0x001304;
 inline constexpr u32 voice_word_table = 0x003946;
 
+template <int V>
 void sound_request(u16 code);
+template <int V>
 void queue_sound_code(u16 code);
+template <int V>
 void sound_driver_tick();
+template <int V>
 void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record);
+template <int V>
 void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record);
 u32 set_sound_banks(u32 banks, u32 script);
 u32 jump_sound_script(u32 script, u32 record);
+template <int V>
 void stop_sound_channel(u32 port, u32 record);
 void init_sound_hardware();
 void reset_sound_requests();
@@ -302,5 +395,7 @@ void clear_sound_channels();
 // ---- Voice phrases on the second ADPCM chip ------------------------------------------
 
 void prepare_voice_chip();
+template <int V>
 u32 play_voice(u16 voice, u16 attenuation, u16 phrase);
+template <int V>
 void play_voice_now(u32 argument);

@@ -14,17 +14,14 @@ constexpr u32 layer1_line_scroll = 0x201002;
 
 void step_scroll() {
   for (u32 i = 0; i < 6; i++) {
-    const RamWord step = scroll_steps + (12 + 2 * i);
-    const RamWord position = scroll_steps + 2 * i;
+    const RamWord step = scroll_steps[scroll_accumulators + i];
+    const RamWord position = scroll_steps[i];
     const u16 s = rd(step);
-    charge(cost::move_w_ir);
     wr(step, static_cast<u16>(s & 0x3F));
-    charge(cost::alu_w_ri);
+    charge(cost::move_w_ir + cost::alu_w_ri);
     charge_variable(cost::shift_w, 12, 2);
     wr(position, static_cast<u16>((rd(position) + (s >> 6)) & 0x1FF));
-    charge(cost::alu_w_ri);
-    charge(cost::alu_w_mr);
-    charge(cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::alu_w_mr + cost::dbra_loop);
   }
 }
 
@@ -33,22 +30,18 @@ void write_scroll_registers() {
   const u32 table = rd(scroll_offset_table_ptr);
   charge(cost::move_l_ar);
   for (u32 k = 0; k < 6; k++) {
-    const u16 value = static_cast<u16>(rd(next_scroll + 2 * k) + rom_read16(table + 2 * k));
-    charge(cost::move_w_ar);
-    charge(cost::alu_w_ir);
+    const u16 value = static_cast<u16>(rd(next_scroll[k]) + rom_read16(table + 2 * k));
     bus_write16(registers[k], value, lane_word);
-    charge(cost::move_w_ra);
+    charge(cost::move_w_ar + cost::alu_w_ir + cost::move_w_ra);
   }
-  for (u32 k = 0; k < 6; k++) {
-    wr(next_scroll + 2 * k, rd(scroll_steps + 2 * k));
-    charge(cost::move_w_ir);
-  }
+  for (u32 k = 0; k < 6; k++) wr(next_scroll[k], rd(scroll_steps[k]));
+  charge(cost::move_w_ir * 6);
 }
 
 // Copies the marked palette rows of the image into palette RAM and clears the marks.
 void upload_palette_rows() {
   for (u32 k = 0; k < 4; k++) {
-    const RamLong mask = palette_dirty_mask + 4 * k;
+    const RamLong mask = palette_dirty_mask[k];
     const u32 bits = rd(mask);
     charge(cost::move_l_ar);
     if (bits == 0) {
@@ -65,9 +58,9 @@ void upload_palette_rows() {
       charge(cost::bcc_not_taken);
       const u32 offset = 0x400 * k + 0x20 * static_cast<u32>(b);
       for (u32 w = 0; w < 16; w++) {
-        bus_write16(0xA08000 + offset + 2 * w, ram_read16(palette_image + offset + 2 * w), lane_word);
-        charge(cost::move_w_ir);
+        bus_write16(0xA08000 + offset + 2 * w, ram_read16(palette_image.at(offset + 2 * w)), lane_word);
       }
+      charge(cost::move_w_ir * 16);
     }
     wr(mask, u32{0});
     charge(cost::clr_l_a);
@@ -79,14 +72,12 @@ void read_inputs() {
   charge(cost::move_w_ma);
   const u8 old = rd(debug_flags);
   charge(cost::move_w_ar);
-  const u16 p1 = static_cast<u16>(~bus_read16(0xC00000, lane_word));
-  charge(cost::move_w_ar);
+  const u16 p1 = static_cast<u16>(~bus_read16(in0_port, lane_word));
   wr(p1_inputs, p1);
-  charge(cost::move_w_ra);
-  const u16 p2 = static_cast<u16>(~bus_read16(0xC00002, lane_word));
-  charge(cost::move_w_ar);
+  charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_ra);
+  const u16 p2 = static_cast<u16>(~bus_read16(in1_port, lane_word));
   wr(p2_inputs, p2);
-  charge(cost::move_w_ra);
+  charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_ra);
 
   const u8 levels = static_cast<u8>((p1 >> 7 & 7) | (p2 >> 7 & 7) << 3);
   charge(cost::shift_w, 4);
@@ -103,14 +94,13 @@ void read_inputs() {
   charge(cost::alu_w_ra);
 
   // The service input, active low: bit 9 of in0, or else bit 11 of a full read.
-  const u8 high = bus_read8(0xC00000);
+  const u8 high = bus_read8(in0_port);
   charge(cost::btst_a);
   bool held = (high & 0x02) == 0;
   if (!held) {
     charge(cost::bcc_not_taken);
-    held = (bus_read16(0xC00000, lane_word) & 0x0800) == 0;
-    charge(cost::move_w_ar);
-    charge(cost::btst_r);
+    held = (bus_read16(in0_port, lane_word) & 0x0800) == 0;
+    charge(cost::move_w_ar + cost::btst_r);
   }
   if (held) {
     charge(cost::bcc_taken);
@@ -128,14 +118,14 @@ void read_inputs() {
 
 }  // namespace
 
+template <int V>
 void vblank_interrupt() {
   wr(vblank_flag, static_cast<u16>(rd(vblank_flag) | 0xFF00));
   charge(cost::alu_w_ra);
-  bus_write16(0x900078, 0, lane_word);
-  charge(cost::move_w_ma);
+  kick_watchdog();
 
-  const u8 ready = ram_read8(frame_ready.address + 1);
-  ram_write8(frame_ready.address + 1, static_cast<u8>(ready & ~1));
+  const u8 ready = rd(low_byte(frame_ready));
+  wr(low_byte(frame_ready), static_cast<u8>(ready & ~1));
   charge(cost::bset_a);
   if ((ready & 1) != 0) {
     charge(cost::bcc_not_taken);
@@ -145,42 +135,37 @@ void vblank_interrupt() {
     upload_palette_rows();
     read_inputs();
     if (rd(coin_handling_off) == 0 && (rd(game_mode_flags) & 0x20) == 0) {
-      charge(cost::tst_w_a);
-      charge(cost::btst_a);
-      count_coins();
+      charge(cost::tst_w_a + cost::btst_a);
+      count_coins<V>();
     } else {
-      charge(cost::tst_w_a);
-      charge(cost::bcc_taken);
+      charge(cost::tst_w_a + cost::bcc_taken);
     }
   } else {
     charge(cost::bcc_taken);
   }
 
-  sound_driver_tick();
+  sound_driver_tick<V>();
   const u16 mode = rd(game_mode);
   charge(cost::alu_w_mr);
   if (mode == 5) cycle_mode5_colours();
-  charge(cost::alu_w_mr, 2);
+  charge(cost::alu_w_mr * 2);
   if ((mode == 1 || mode == 4) && (rd(title_wave_flags) & 0x80) != 0) {
     charge(cost::btst_a);
-    title_wave_effect();
+    title_wave_effect<V>();
   }
 
   bus_read16(0x900004, lane_word);
   charge(cost::move_w_ar);
-  bus_write16(0x900004, 0x01F0, lane_word);
-  charge(cost::move_w_ma);
-  charge(cost::dbra_exit);
+  write_register(0x900004, 0x01F0);
   wr(vblank_spare, u16{0});
-  charge(cost::clr_w_a);
   wr(vblank_count, static_cast<u16>(rd(vblank_count) + 1));
-  charge(cost::addq_w_a);
   const u16 r = rd(random_state);
   wr(random_state, static_cast<u16>((r & 0xFF00) | ((r + 1) & 0xFF)));
-  charge(cost::addq_w_a);
+  charge(cost::dbra_exit + cost::clr_w_a + cost::addq_w_a * 2);
   m68k_restore_sr();
   charge(cost::rte);
 }
+KV_US(vblank_interrupt);
 
 void unused_interrupt_loop() {
   for (;;) charge(cost::bra);
@@ -195,47 +180,44 @@ void cycle_mode5_colours() {
   bus_write16(0xA08842, 0, lane_word);
   charge(cost::clr_w_a);
   const u32 from = mode5_colour_run + 2u * s;
-  for (u32 k = 0; k < 14; k++) {
-    bus_write16(0xA08844 + 2 * k, rom_read16(from + 2 * k), lane_word);
-    charge(cost::move_w_ir);
-  }
-  charge(cost::rts);
+  for (u32 k = 0; k < 14; k++) bus_write16(0xA08844 + 2 * k, rom_read16(from + 2 * k), lane_word);
+  charge(cost::move_w_ir * 14 + cost::rts);
 }
 
+template <int V>
 void title_wave_effect() {
-  ram_write8(0x1013AE, static_cast<u8>(ram_read8(0x1013AE) | 0x40));
-  charge(cost::bset_a);
+  const RamByte line_scroll_on = high_byte(next_scroll[3]);  // bit 14 of the word for 0x600002
+  wr(line_scroll_on, static_cast<u8>(rd(line_scroll_on) | 0x40));
+  charge(cost::bset_a + cost::alu_w_mr);
   if ((rd(frame_count) & 3) == 0) {
-    charge(cost::alu_w_mr);
-    fill_title_wave_line_scroll(static_cast<u16>(rd(next_scroll + 2) & 0x8000));
+    fill_title_wave_line_scroll<V>(static_cast<u16>(rd(next_scroll[1]) & 0x8000));
     wr(title_wave_phase, static_cast<u16>((rd(title_wave_phase) + 1) & 0xFF));
-    charge(cost::addq_w_a);
-    charge(cost::alu_w_ra);
-  } else {
-    charge(cost::alu_w_mr);
+    charge(cost::addq_w_a + cost::alu_w_ra);
   }
   charge(cost::rts);
 }
+KV_US(title_wave_effect);
 
+template <int V>
 void fill_title_wave_line_scroll(u16 d0) {
   for (u32 n = 0; n < 256; n++) {
     bus_write16(layer1_line_scroll + 4 * n, static_cast<u16>(d0 + n), lane_word);
-    charge(cost::move_w_rd);
-    charge(cost::dbra_loop);
+    charge(cost::move_w_rd + cost::dbra_loop);
   }
   u32 h = (rd(title_wave_phase) & 0xFFu) * 4;
   charge(cost::shift_w);
+  constexpr u32 wave = rom_address<V>(title_wave_bytes);
   for (u32 pass = 0; pass < 4; pass++) {
     for (u32 k = 0; k < 64; k++) {
-      const u8 b = rom_read8(title_wave_bytes + k);
+      const u8 b = rom_read8(wave + k);
       const u16 w = bus_read16(layer1_line_scroll + h, lane_word);
       bus_write16(layer1_line_scroll + h, static_cast<u16>(((w + b) & 0xFF) | (w & 0x8000)), lane_word);
-      charge(cost::move_w_ir, 2);
-      charge(cost::alu_w_rr, 3);
+      // The wave walks backwards from the phase entry, wrapping within the 256 lines.
       h = (h - 4) & 0x3FC;
-      charge(cost::alu_w_mr);
-      charge(cost::dbra_loop);
+      // two move.w; add.b, and.w, or.w; subq with the mask; dbra
+      charge(cost::move_w_ir * 2 + cost::alu_w_rr * 3 + cost::alu_w_mr + cost::dbra_loop);
     }
   }
   charge(cost::rts);
 }
+KV_US(fill_title_wave_line_scroll);

@@ -7,13 +7,9 @@ namespace {
 constexpr u32 chip1_port = 0xB00010;
 constexpr u32 chip1_banks = 0xB00028;
 
-void chip_write(u32 address, u16 value) {
-  bus_write16(address, value, lane_word);
-  charge(cost::move_w_ma);
-}
-
+template <int V>
 u16 voice_word(u16 voice) {
-  const u16 w = program_tables<version_us>().rom_003946.word(voice & 0x7FFFu);
+  const u16 w = program_tables<V>().rom_003946.word(voice & 0x7FFFu);
   charge(cost::move_w_dr);
   return w;
 }
@@ -21,31 +17,34 @@ u16 voice_word(u16 voice) {
 }  // namespace
 
 void prepare_voice_chip() {
-  chip_write(chip1_port, 0x78);
+  write_register(chip1_port, 0x78);
   // Window 1 pages bank 4 in, where the driver's set-up has bank 1.
   static constexpr u16 banks[4] = {0, 4, 2, 3};
-  for (u32 i = 0; i < 4; i++) chip_write(chip1_banks + 2 * i, banks[i]);
+  for (u32 i = 0; i < 4; i++) write_register(chip1_banks + 2 * i, banks[i]);
   charge(cost::rts);
 }
 
+template <int V>
 u32 play_voice(u16 voice, u16 attenuation, u16 phrase) {
   const u16 first = static_cast<u16>(phrase | 0x80);
-  const u16 second = static_cast<u16>(voice_word(voice) + attenuation);
-  charge(cost::alu_w_rr, 2);
+  const u16 second = static_cast<u16>(voice_word<V>(voice) + attenuation);
   // Attract play with demo sounds off stays silent.
-  const bool silent = (ram_read8(0x1018EB) & 0x80) != 0 && (ram_read8(0x101287) & 0x08) != 0;
-  charge(cost::btst_a, 2);
+  const bool silent = (rd(game_mode_flags_2) & 0x80) != 0 && (rd(low_byte(game_options)) & 0x08) != 0;
+  charge(cost::alu_w_rr * 2 + cost::btst_a * 2);
   if (!silent) {
-    chip_write(chip1_port, first);
-    chip_write(chip1_port + 2, second);
+    write_register(chip1_port, first);
+    write_register(chip1_port + 2, second);
   }
   charge(cost::rts);
   return u32{first} << 16 | second;
 }
+KV_US(play_voice);
 
+template <int V>
 void play_voice_now(u32 argument) {
-  const u16 w = voice_word(static_cast<u16>(argument));
-  chip_write(chip1_port, static_cast<u16>(argument >> 16));
-  chip_write(chip1_port + 2, static_cast<u16>(w >> 1));
+  const u16 w = voice_word<V>(static_cast<u16>(argument));
+  write_register(chip1_port, static_cast<u16>(argument >> 16));
+  write_register(chip1_port + 2, static_cast<u16>(w >> 1));
   charge(cost::rts);
 }
+KV_US(play_voice_now);

@@ -2,4 +2,4 @@
 #include "game/weapons/weapons.h"
 #include "game/startup/least_forms.h"
 
-void laser_and_bomb_task(u32 slot) { least_form_task_ran(slot); }
+KV_LEAST_TASK(laser_and_bomb_task)

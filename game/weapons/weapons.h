@@ -2,4 +2,23 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
+// LaserRecord: 64 bytes a player. Byte +1 bit 0 set while the laser is on;
+// word +16 the laser's kind; two 32-byte parts at +0 and +32, each with its
+// sprite code +4, x +6, y +8 and bytes +27 and +29.
+inline constexpr u32 p1_laser = 0x1021D8;
+inline constexpr u32 p2_laser = 0x102218;
+
+// The bomb and its pieces (bomb_entries): record 0 is the bomb itself, every
+// record holds a draw request in words +2 to +14.
+inline constexpr RamRecords bomb_pool{0x106E14, 40, 32};
+// Record 0's word +0. Bit 15: a bomb goes off. Bit 8: a plain bomb's set-up is
+// done; in a laser bomb it marks player 2. Bit 7: a plain bomb is player 2's.
+// Bit 0: the laser bomb. The low byte is non-zero in the bomb's later states.
+// The bomb flash reads bit 8 as player 2 only while a blocker is recorded,
+// which only a laser bomb does, so there it is player 2.
+inline constexpr RamWord bomb_flags{bomb_pool.address};
+inline constexpr RamWord bomb_y{bomb_pool.address + 8};            // record 0's y
+inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber's ship type x 4
+
+template <int V>
 void laser_and_bomb_task(u32 slot);

@@ -85,7 +85,8 @@ TEST_F(AutoCoinTest, TimingTable) {
       {"no credit: one coin, then Start", 0, false, true, true, coin + "S" + repeat(".", 40)},
       {"one credit of two: one coin, then Start", 1, true, true, true, coin + "S" + repeat(".", 40)},
       {"no credit of two: two coins", 0, true, true, true, coin + coin + "S" + repeat(".", 40)},
-      {"enough credits: the game's own Start", 1, false, true, true, "S" + repeat(".", 60)},
+      // (appended: a literal + a temporary string trips GCC 12's -Wrestrict at -O3)
+      {"enough credits: the game's own Start", 1, false, true, true, std::string("S").append(repeat(".", 60))},
       {"coins never counted: four coins, then 300 frames of Start",
        0, false, false, true, coin + coin + coin + coin + repeat(pulse, 25) + repeat(".", 30)},
       {"start not accepted: pulses stop after 300 frames",
@@ -147,7 +148,7 @@ TEST_F(AutoCoinTest, BoardWithoutConfigurationLeavesThePorts) {
   plain.auto_coin = nullptr;
   board_description = &plain;
   Game game;
-  EXPECT_EQ(run(0, game, "S", 10), "S" + repeat(".", 9));
+  EXPECT_EQ(run(0, game, "S", 10), std::string("S").append(repeat(".", 9)));
 }
 
 }  // namespace

@@ -230,6 +230,19 @@ TEST_F(EepromFileTest, MissingFile) {
   EXPECT_EQ(image(), before);
 }
 
+// Only a regular file is read: a FIFO with no writer would block the open
+// forever, and a folder holds no image.
+TEST_F(EepromFileTest, WhatIsNoRegularFileIsNotOpened) {
+  const std::vector<u16> before = image();
+  ASSERT_EQ(mkfifo(path_.c_str(), 0600), 0);
+  EXPECT_EQ(eeprom_read_file(path_.c_str()), 0);
+  ::unlink(path_.c_str());
+  ASSERT_EQ(::mkdir(path_.c_str(), 0755), 0);
+  EXPECT_EQ(eeprom_read_file(path_.c_str()), 0);
+  ::rmdir(path_.c_str());
+  EXPECT_EQ(image(), before);
+}
+
 TEST_F(EepromFileTest, WrongSizesAreRefused) {
   const std::vector<u16> before = image();
   for (size_t size : {0, 100, 127, 129, 256}) {

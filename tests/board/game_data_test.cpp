@@ -234,7 +234,8 @@ TEST(FirstRunWindow, FontCoversItsOwnTexts) {
       "PRESS ENTER OR CLICK TO SKIP: YOU CAN ADD IT LATER.", "READING...", "FOUND IT! STARTING...",
       "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.", "THAT ISN'T KORVALISJ.ZIP (JAPAN). TRY ANOTHER,",
       "OR PRESS ENTER TO SKIP.", "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
-      "eeprom-korvalis.u10, +3 MORE", "0123456789?/",
+      "eeprom-korvalis.u10, +3 MORE", "0123456789?/", "THE ZIP IS DAMAGED OR INCOMPLETE (CUT SHORT?):",
+      "A COMPLETE KORVALISJ.ZIP FROM MAME HAS ALL ITS FILES.",
   };
   for (const char* t : texts)
     for (const char* p = t; *p != '\0'; p++) {
@@ -331,6 +332,46 @@ TEST_F(FirstRunWindowRun, ADroppedSetIsReadAndSaved) {
   EXPECT_EQ(std::string(dropped), dir.file("rom/korvalis.zip"));
   EXPECT_TRUE(romset_loaded_is(0));
   EXPECT_TRUE(forge::read_file(usa()) == forge::expected_data_file(0));
+}
+
+// A zip cut short (its end lost) is said to be damaged or incomplete, dropped or
+// named by the settings (as a file, or in the rom folder); a file that is no
+// zip, and a whole zip without the chips, keep their own messages.
+TEST_F(GameDataTest, AZipCutShortIsSaidToBeDamagedOrIncomplete) {
+  const std::string whole = forge::write_us_set(rom);
+  Bytes bytes = forge::read_file(whole);
+  bytes.resize(bytes.size() / 2);
+  const std::string cut = dir.file("half/KORVALIS.ZIP");
+  mkdir(dir.file("half").c_str(), 0755);
+  ASSERT_TRUE(forge::write_file(cut, bytes));
+  ASSERT_TRUE(romset_zip_cut_short(cut.c_str()));
+  EXPECT_FALSE(romset_zip_cut_short(whole.c_str()));
+  const std::string text = dir.file("notes.txt");
+  ASSERT_TRUE(forge::write_file(text, Bytes(40, 'a')));
+  EXPECT_FALSE(romset_zip_cut_short(text.c_str()));
+
+  const char* damaged =
+      "THE ZIP IS DAMAGED OR INCOMPLETE (CUT SHORT?):\nKORVALIS.ZIP\nA COMPLETE KORVALIS.ZIP FROM MAME HAS "
+      "ALL ITS FILES.";
+  char out[400];
+  for (const std::string& named : {cut, dir.file("half")}) {
+    ErrorText e = romset_load_set(named.c_str(), 0);
+    ASSERT_NE(e, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(romset_window_read_failure_text(named.c_str(), e, out, sizeof out, 0));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(out, damaged) << named;
+    EXPECT_EQ(log, cut + ": the zip is damaged or incomplete (its end is missing)\n");
+    // At the window's start, with nothing read yet.
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(romset_window_read_failure_text(named.c_str(), nullptr, out, sizeof out, 0));
+    testing::internal::GetCapturedStderr();
+    EXPECT_STREQ(out, damaged);
+  }
+  EXPECT_FALSE(romset_window_read_failure_text(whole.c_str(), nullptr, out, sizeof out, 0));
+  ErrorText e = romset_load_set(text.c_str(), 0);
+  EXPECT_TRUE(romset_window_read_failure_text(text.c_str(), e, out, sizeof out, 0));
+  EXPECT_STREQ(out, "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.");
 }
 
 TEST_F(FirstRunWindowRun, EscapeClosesWithoutASet) {

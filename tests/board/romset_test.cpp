@@ -127,6 +127,73 @@ std::string missing_text(const char* path, const char* file, u32 crc) {
 
 // ---- the tiny description: placements and error paths ----
 
+// The description is checked against its values written out here, not against
+// itself: a wrong CRC-32 or size would refuse every user's real set, a wrong
+// placement would give the game wrong data.
+TEST(KorvalisDescription, SetsFilesAndPlacementsAsWrittenOut) {
+  const RomSetDescription& d = korvalis_romset_description;
+  EXPECT_STREQ(d.data_file_magic, "KORVALIS-DATA");
+  const u32 sizes[9] = {0x80000, 0x400000, 0x100000, 0x100000, 0x40000, 0, 0x240000, 0x340000, 0x80};
+  for (u32 r = 0; r < 9; r++) EXPECT_EQ(d.region_sizes[r], sizes[r]) << r;
+  ASSERT_EQ(d.files_per_set, 9u);
+  ASSERT_EQ(d.set_count, 2u);
+  struct Set {
+    const char* name;
+    const char* label;
+    i32 parent;
+  } sets[2] = {{"korvalis", "USA", -1}, {"korvalisj", "JAPAN", 0}};
+  struct Row {
+    u32 set, file;
+    const char* name;
+    u32 crc32, size;
+  } rows[18] = {
+      {0, 0, "prgu.u29", 0x89C36802, 0x80000},
+      {0, 1, "atkv.u44", 0x7189E953, 0x200000},
+      {0, 2, "atkv.u45", 0x6984173F, 0x200000},
+      {0, 3, "atkv.u54", 0x6BDA6B66, 0x100000},
+      {0, 4, "atkv.u57", 0x0A0E72B9, 0x100000},
+      {0, 5, "text.u58", 0x5DBA06E7, 0x40000},
+      {0, 6, "atkv.u32", 0x0D89FCCA, 0x100000},
+      {0, 7, "atkv.u33", 0xD749DE00, 0x200000},
+      {0, 8, "eeprom-korvalis.u10", 0x315FB546, 0x80},
+      {1, 0, "prg.u29", 0x6BE14AF6, 0x80000},
+      {1, 1, "atkv.u44", 0x7189E953, 0x200000},
+      {1, 2, "atkv.u45", 0x6984173F, 0x200000},
+      {1, 3, "atkv.u54", 0x6BDA6B66, 0x100000},
+      {1, 4, "atkv.u57", 0x0A0E72B9, 0x100000},
+      {1, 5, "u58.bin", 0x285379FF, 0x40000},
+      {1, 6, "atkv.u32", 0x0D89FCCA, 0x100000},
+      {1, 7, "atkv.u33", 0xD749DE00, 0x200000},
+      {1, 8, "eeprom-korvalis.u10", 0x315FB546, 0x80},
+  };
+  for (u32 k = 0; k < 2; k++) {
+    EXPECT_STREQ(d.sets[k].name, sets[k].name);
+    EXPECT_STREQ(d.sets[k].label, sets[k].label);
+    EXPECT_EQ(d.sets[k].parent, sets[k].parent);
+  }
+  for (const Row& r : rows) {
+    const RomFile& f = d.sets[r.set].files[r.file];
+    EXPECT_STREQ(f.name, r.name) << r.set << " " << r.file;
+    EXPECT_EQ(f.crc32, r.crc32) << r.name;
+    EXPECT_EQ(f.size, r.size) << r.name;
+  }
+  struct Place {
+    u8 file, region, mode;
+    u32 offset;
+  } places[10] = {{0, 0, placement_swap, 0},       {1, 1, placement_swap, 0},
+                  {2, 1, placement_swap, 0x200000}, {3, 2, placement_copy, 0},
+                  {4, 3, placement_copy, 0},        {5, 4, placement_copy, 0},
+                  {7, 6, placement_copy, 0x40000},  {6, 7, placement_copy, 0x40000},
+                  {7, 7, placement_copy, 0x140000}, {8, 8, placement_copy, 0}};
+  ASSERT_EQ(d.placement_count, 10u);
+  for (u32 k = 0; k < 10; k++) {
+    EXPECT_EQ(d.placements[k].file, places[k].file) << k;
+    EXPECT_EQ(d.placements[k].region, places[k].region) << k;
+    EXPECT_EQ(d.placements[k].mode, places[k].mode) << k;
+    EXPECT_EQ(d.placements[k].offset, places[k].offset) << k;
+  }
+}
+
 TEST_F(RomSetTest, PlacesEveryModeByteExactly) {
   use(&tiny_description);
   std::string zip = zip_of(tiny_entries());

@@ -81,14 +81,180 @@ TEST(Runtime, FramePhaseShortensOnlyTheFirstFrame) {
   m68k_set_frame_phase(0);
 }
 
+// A wait that never comes still ends the frame, by the clock after 1,024 frame
+// lengths, marked lagged.
 TEST(Runtime, OverrunningFrameWithoutSlowdownIsBounded) {
   test_program::start(&never_waits);
   m68k_run_frame();
   EXPECT_TRUE(m68k_frame_lagged());
-  EXPECT_EQ(board_memory.frame_start_time >= 7 * m68k_frame_cycles, true);
-  EXPECT_LT(m68k_clock(), 9 * m68k_frame_cycles);
+  EXPECT_EQ(m68k_board_frame_count(), 1u);
+  EXPECT_GE(board_memory.frame_start_time, 1023 * m68k_frame_cycles);
+  EXPECT_LT(m68k_clock(), 1025 * m68k_frame_cycles);
   m68k_run_frame();
   EXPECT_EQ(m68k_board_frame_count(), 2u);
+  EXPECT_LT(m68k_clock(), 2049 * m68k_frame_cycles);
+}
+
+// Work of 200 frame lengths before the first wait (longer than the game's boot)
+// is one frame, not lagged.
+TEST(Runtime, ALongFirstFrameWithoutSlowdownEndsAtItsWait) {
+  test_program::start([] {
+    m68k_write_sr(0x2000);
+    for (u32 k = 0; k < 200 * (m68k_frame_cycles / 16); k++) m68k_add_cycles(16, 4);
+    for (;;) test_program::wait_vblank();
+  });
+  m68k_run_frame();
+  EXPECT_FALSE(m68k_frame_lagged());
+  EXPECT_EQ(m68k_board_frame_count(), 1u);
+  EXPECT_GE(m68k_clock(), 200 * m68k_frame_cycles);
+  EXPECT_LT(m68k_clock(), 201 * m68k_frame_cycles);
+}
+
+// ---- Timing rules, against their numbers written out ----
+
+TEST(RuntimeTiming, TheClockStartsAt34AfterAStartAndAReset) {
+  static u64 clock_at_entry;
+  test_program::start([] {
+    clock_at_entry = m68k_clock();
+    m68k_write_sr(0x2000);
+    for (;;) test_program::wait_vblank();
+  });
+  EXPECT_EQ(m68k_clock(), 34u);
+  m68k_run_frame();
+  EXPECT_EQ(clock_at_entry, 34u);
+  m68k_run_frame();
+  m68k_request_reset();
+  m68k_run_frame();
+  EXPECT_EQ(clock_at_entry, 34u);
+}
+
+u64 clock_before_interrupt, clock_in_handler;
+void note_clock_in_handler() { clock_in_handler = m68k_clock(); }
+
+TEST(RuntimeTiming, TheInterruptAcknowledgeCosts44Cycles) {
+  test_program::start([] {
+    m68k_write_sr(0x2000);
+    m68k_add_cycles(100, 0);
+    board_memory.vblank_flag = 1;
+    clock_before_interrupt = m68k_clock();
+    m68k_take_interrupts();
+    for (;;) test_program::wait_vblank();
+  });
+  test_program::vblank_extra = &note_clock_in_handler;
+  m68k_run_frame();
+  EXPECT_EQ(clock_before_interrupt, 134u);
+  EXPECT_EQ(clock_in_handler - clock_before_interrupt, 44u) << "the first vblank, taken by hand";
+}
+
+// An instruction's deadline test is at the time of its last bus cycle: the
+// clock before it (less the variable cycles already counted) plus that offset,
+// compared as greater or equal. The frame ends inside the instruction that
+// reaches the frame end; else in the next one, 10 cycles later.
+struct Step {
+  u32 variable;   // the variable part added beforehand (0: none)
+  u32 cycles, bus, bus_after_variable;
+  bool ends_here;
+};
+Step timing_step;
+
+TEST(RuntimeTiming, TheDeadlineIsTestedAtTheLastBusCycle) {
+  const Step steps[] = {
+      {0, 10, 6, 0, true},   // F - 6 + 6 reaches the frame end F
+      {0, 10, 5, 0, false},  // F - 1 does not, though the clock passes F
+      {2, 10, 1, 4, true},   // with a variable part: F - 6 + 2 + 4
+      {2, 10, 9, 3, false},  // F - 6 + 2 + 3 = F - 1, whatever the plain offset
+      {0, 10, 6, 1, true},   // without one the plain offset counts
+  };
+  for (const Step& st : steps) {
+    timing_step = st;
+    test_program::start([] {
+      m68k_write_sr(0x2700);  // nothing interrupts
+      // Up to 6 cycles before the frame end, with every test before it.
+      while (m68k_clock() + 6 + 10 < m68k_frame_end) m68k_add_cycles(10, 0);
+      m68k_add_cycles(static_cast<u32>(m68k_frame_end - 6 - m68k_clock()), 0);
+      if (timing_step.variable != 0 || timing_step.bus_after_variable != 0) {
+        m68k_add_variable(timing_step.variable);
+        m68k_add_cycles_variable(timing_step.cycles, timing_step.bus, timing_step.bus_after_variable);
+      } else {
+        m68k_add_cycles(timing_step.cycles, timing_step.bus);
+      }
+      for (;;) m68k_add_cycles(10, 0);
+    });
+    m68k_set_slowdown(1);
+    m68k_run_frame();
+    const u64 after = m68k_frame_cycles - 6 + st.variable + st.cycles;
+    EXPECT_EQ(m68k_clock(), st.ends_here ? after : after + 10)
+        << st.variable << " " << st.bus << " " << st.bus_after_variable;
+  }
+  m68k_set_slowdown(0);
+}
+
+// In slowdown mode an idle pass within 64 cycles of the vblank handler's return
+// belongs to the wait that the interrupt broke into: the game's work for the
+// frame is not done, and the frame that ends by the clock is lagged.
+TEST(RuntimeTiming, AnIdlePassCountsFrom64CyclesAfterTheVblank) {
+  static u32 gap;
+  for (u32 g : {63u, 64u}) {
+    gap = g;
+    test_program::start([] {
+      m68k_write_sr(0x2000);
+      for (;;) {
+        const u32 before = test_program::vblank_count;
+        while (test_program::vblank_count == before) m68k_add_cycles(10, 0);
+        m68k_add_cycles(gap, 0);
+        m68k_idle_skip();
+      }
+    });
+    m68k_set_slowdown(1);
+    m68k_run_frame();  // no idle pass in the first frame
+    EXPECT_TRUE(m68k_frame_lagged());
+    m68k_run_frame();
+    EXPECT_EQ(m68k_frame_lagged(), g < 64) << g;
+  }
+  m68k_set_slowdown(0);
+}
+
+u32 hook_runs;
+void count_hook() { hook_runs++; }
+bool nested_once;
+void nest_once() {
+  if (nested_once) return;
+  nested_once = true;
+  board_memory.vblank_flag = 1;
+  m68k_write_sr(0x2000);
+  m68k_take_interrupts();
+}
+
+TEST(RuntimeTiming, TheFrameHookRunsOncePerOutermostVblank) {
+  test_program::start([] {
+    m68k_write_sr(0x2000);
+    for (;;) test_program::wait_vblank();
+  });
+  m68k_set_frame_hook(&count_hook);
+  test_program::vblank_extra = &nest_once;
+  hook_runs = 0;
+  for (int k = 0; k < 3; k++) {
+    nested_once = false;
+    m68k_run_frame();
+  }
+  // Frame 1 takes no vblank yet; frames 2 and 3 take one each, with a second
+  // vblank nested inside it: the hook runs after the outer one only.
+  EXPECT_EQ(test_program::vblank_count, 4u);
+  EXPECT_EQ(hook_runs, 2u);
+  m68k_set_frame_hook(nullptr);
+}
+
+TEST(RuntimeTiming, TheFramePhaseShortensTheFirstFrameAfterAReset) {
+  test_program::start(&short_work_then_wait);
+  m68k_set_frame_phase(1);
+  ASSERT_EQ(m68k_start_program(), nullptr);
+  for (int k = 0; k < 3; k++) m68k_run_frame();
+  m68k_request_reset();
+  m68k_run_frame();
+  EXPECT_EQ(board_memory.frame_start_time, 276576u);
+  m68k_run_frame();
+  EXPECT_EQ(board_memory.frame_start_time, 276576u + 278016u);
+  m68k_set_frame_phase(0);
 }
 
 u32 taken_before_unmask;

@@ -35,6 +35,25 @@ void run(int n) {
   for (int k = 0; k < n; k++) m68k_run_frame();
 }
 
+// The frames since the reset belong to the state's own run: a state taken before
+// the last reset counts from its own reset again.
+TEST(SaveState, TheFramesSinceTheResetComeBackWithTheState) {
+  test_program::start(&program);
+  run(5);
+  SavedBoardState* s = m68k_save_state();
+  ASSERT_NE(s, nullptr);
+  run(10);
+  m68k_request_reset();
+  run(3);
+  ASSERT_EQ(m68k_frames_since_reset(), 3u);
+  ASSERT_TRUE(m68k_load_state(s));
+  EXPECT_EQ(m68k_frames_since_reset(), 5u);
+  run(1);
+  EXPECT_EQ(m68k_frames_since_reset(), 6u);
+  EXPECT_EQ(m68k_board_frame_count(), 6u);  // the board frame counter is the state's too
+  m68k_free_state(s);
+}
+
 TEST(SaveState, LoadContinuesAsTheSavedRun) {
   test_program::start(&program);
   run(7);

@@ -310,6 +310,81 @@ TEST_F(SoundTest, OneThousandFramesGive834048Samples) {
   EXPECT_EQ(native[1], 277752u);
 }
 
+// ---- The 48 kHz mix against values worked out by hand from its rules ----
+
+// The frame's samples of a chip put in as the chips would have made them.
+void fill_chip(u32 chip, float (*value)(u32 j)) {
+  AdpcmChipState& c = board_memory.adpcm[chip];
+  for (u32 j = 0; j < c.samples_this_frame; j++) sound_mix.buffer[chip][j] = value(j) * 65536.0f;
+  c.samples_done = c.samples_this_frame;
+}
+
+struct Expected {
+  u32 index;
+  i16 value;
+};
+
+void expect_samples(const std::vector<i16>& out, const std::vector<Expected>& want) {
+  for (const Expected& e : want) {
+    ASSERT_LT(e.index, out.size());
+    EXPECT_NEAR(out[e.index], e.value, 1) << e.index;
+  }
+}
+
+// Chip 1 alone, a ramp of 1/1024 a sample: read at 2,110,000 / 132 / 48,000
+// native samples an output sample, gain 1.0, 4-point interpolation, the 20 Hz
+// high-pass in single precision, 834 samples in the first frame.
+TEST_F(SoundTest, TheMixResamplesChip1AtItsStepAndGain) {
+  ASSERT_EQ(board_memory.adpcm[1].samples_this_frame, 277u);
+  fill_chip(1, [](u32 j) { return static_cast<float>(j) / 1024.0f; });
+  sound_end_frame();
+  const std::vector<i16> out = pull_all();
+  ASSERT_EQ(out.size(), 834u);
+  expect_samples(out, {{0, 0}, {5, 0}, {12, 31}, {13, 42}, {40, 311}, {100, 815}, {400, 1844}, {833, 1238}});
+  EXPECT_NEAR(sound_mix.read_pos[1], 834 * (2110000.0 / 132 / 48000) - 277, 1e-9);
+}
+
+// The next frame goes on from the last four samples and the read position that
+// the frame before left: the ramp continues without a step (a fault there
+// clicks every frame).
+TEST_F(SoundTest, TheLastSamplesAndThePositionCarryIntoTheNextFrame) {
+  fill_chip(1, [](u32 j) { return static_cast<float>(j) / 1024.0f; });
+  sound_end_frame();
+  const std::vector<i16> first = pull_all();
+  ASSERT_EQ(board_memory.adpcm[1].samples_this_frame, 278u);
+  fill_chip(1, [](u32 j) { return static_cast<float>(277 + j) / 1024.0f; });
+  sound_end_frame();
+  const std::vector<i16> second = pull_all();
+  ASSERT_EQ(second.size(), 834u);
+  expect_samples(first, {{831, 1242}, {832, 1240}, {833, 1238}});
+  expect_samples(second, {{0, 1235}, {1, 1233}, {2, 1231}, {3, 1229}, {4, 1226}, {5, 1224}, {6, 1222},
+                          {7, 1220}, {100, 1014}, {833, 10}});
+}
+
+// Chip 0 alone at full scale times its gain of 1.6: past full scale the samples
+// are held at the 16-bit limits, never wrapped; below it they are cut toward zero.
+TEST_F(SoundTest, TheSampleIsCutTowardZeroAndClampedTo16Bits) {
+  for (float sign : {1.0f, -1.0f}) {
+    fresh_sound();
+    static float level;
+    level = sign;
+    fill_chip(0, [](u32) { return level; });
+    sound_end_frame();
+    const std::vector<i16> out = pull_all();
+    ASSERT_EQ(out.size(), 834u);
+    const i16 s = static_cast<i16>(sign);
+    expect_samples(out, {{0, 0}, {9, static_cast<i16>(-3252 * s)}, {12, static_cast<i16>(12 * s)},
+                         {15, static_cast<i16>(25983 * s)}});
+    for (u32 n = 20; n <= 120; n++) EXPECT_EQ(out[n], sign > 0 ? 32767 : -32768) << n;
+  }
+  // y = b0 x s on a fresh filter, with b0 = 0.99815051: 16,353.698 is cut to 16,353.
+  for (float x : {0.5f, -0.5f}) {
+    fresh_sound();
+    sound_mix_store(x);
+    EXPECT_EQ(pull_all(), std::vector<i16>{static_cast<i16>(x > 0 ? 16353 : -16353)});
+  }
+}
+
 TEST_F(SoundTest, AFullRingKeepsTheNewestSamples) {
   auto run = [&](bool pull_each_frame) {
     fresh_sound();

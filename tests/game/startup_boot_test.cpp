@@ -2,13 +2,17 @@
 // synthetic program ROM.
 #include <gtest/gtest.h>
 
-#include "game/startup/least_forms.h"
+#include "game/draw/draw.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
 namespace {
 
 using game_rom::run_until;
+
+// Measured on this test ROM; a change means the boot's charges changed.
+constexpr u32 kBootFrames = 602;  // the boot is one long frame, then the 601 waits
+constexpr u32 kBootFramesSlowdown = 751;
 
 bool in_main_loop() {
   return ram_read16(task_slot_address(0)) == 0x8000 && ram_read16(task_slot_address(60)) == 0x803C;
@@ -37,9 +41,7 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
   EXPECT_EQ(rd(vblank_count), 601);
   EXPECT_EQ(rd(frame_count), 0);
   EXPECT_GT(frames, 601u);
-  EXPECT_EQ(least_form_task_runs[0], 1u);
-  EXPECT_EQ(least_form_task_runs[60], 1u);
-  EXPECT_EQ(rd(sprite_bank_base) == 0x500000 || rd(sprite_bank_base) == 0x504000, true);
+  EXPECT_EQ(rd(sprite_bank_start) == 0x500000 || rd(sprite_bank_start) == 0x504000, true);
 
   for (u32 k = 1; k <= 300; k++) {
     const u16 random_before = rd(random_state);
@@ -49,9 +51,6 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
     // One idle pass of the wait and one vblank step its low byte; the high byte stays 0.
     ASSERT_EQ(rd(random_state), static_cast<u16>((random_before + 2) & 0xFF));
   }
-  EXPECT_EQ(least_form_task_runs[0], 301u);
-  EXPECT_EQ(least_form_task_runs[60], 301u);
-  EXPECT_EQ(least_form_task_runs[1] + least_form_task_runs[55] + least_form_task_runs[59], 0u);
   EXPECT_TRUE(in_main_loop());
 }
 
@@ -104,9 +103,23 @@ TEST_F(Boot, AWrongSumShowsItsMessageAndRestartsWithoutReachingTheMainLoop) {
   }
   EXPECT_GE(restarts, 2u);
   EXPECT_TRUE(message_seen);
-  // The 113th wait ends its frame with the vblanks of the 112 before it and the
-  // one that the masked reset left pending, taken as the first wait began.
-  EXPECT_EQ(peak, 113);
+  // 112 waits, each taking the vblank of its own frame end: the boot before them
+  // is one frame that ends at its first wait, so it leaves no vblank pending.
+  EXPECT_EQ(peak, 112);
+}
+
+// The boot's cycle charges decide how many board frames pass before the main
+// loop: the RAM clear, the ROM sum and the settings read run with interrupts
+// masked, then the boot screen waits its 601 vblanks.
+TEST_F(Boot, TheBootTakesAFixedNumberOfBoardFramesWithAndWithoutSlowdown) {
+  for (const u8 slowdown : {u8{0}, u8{1}}) {
+    SCOPED_TRACE(slowdown);
+    start();
+    m68k_set_slowdown(slowdown);
+    const u32 frames = run_until(in_main_loop, 3000);
+    ASSERT_TRUE(in_main_loop());
+    EXPECT_EQ(frames, slowdown != 0 ? kBootFramesSlowdown : kBootFrames);
+  }
 }
 
 TEST_F(Boot, TwoRunsGiveTheSameBoardState) {

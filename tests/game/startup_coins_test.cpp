@@ -2,6 +2,7 @@
 // the hand-overs of the frame-end credits routine.
 #include <gtest/gtest.h>
 
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
@@ -23,7 +24,7 @@ class Coins : public testing::Test {
   static void set_up_slots(u8 options) {
     run([=] {
       ram_write8(0x101287, options);
-      init_coin_slots();
+      init_coin_slots<version_us>();
     });
   }
   // A coin held for a frame, then let go: it counts at the vblank that sees it go.
@@ -143,6 +144,24 @@ TEST_F(Coins, ACoinHeldForThirtyTwoFramesShowsTheJamAndAsksForAReset) {
   EXPECT_EQ(game_rom::text_cell(0x404010), 0xC0000000u | ('J' - 0x20));
 }
 
+// A coin input of either slot is jammed once it has been held for more than 31 frames.
+TEST_F(Coins, TheJamComesAtTheThirtySecondHeldFrameOfEitherSlot) {
+  for (u32 port = 0; port < 2; port++) {
+    SCOPED_TRACE(port);
+    SetUp();
+    set_up_slots(0x00);
+    board_memory.ports[port] = static_cast<u16>(~coin1);
+    u32 frames_to_jam = 0;
+    while ((rd(game_mode_flags) & 0x18) == 0 && frames_to_jam < 40) {
+      frames(1);
+      frames_to_jam++;
+    }
+    EXPECT_EQ(rd(game_mode_flags) & 0x18, port == 0 ? 0x08 : 0x10);
+    EXPECT_EQ(rd(port == 0 ? coin_a_held : coin_b_held), 32);
+    board_memory.ports[port] = 0xFFFF;
+  }
+}
+
 TEST_F(Coins, WhileAJammedCoinStaysHeldBoardFramesStillEnd) {
   set_up_slots(0x00);
   board_memory.ports[1] = static_cast<u16>(~coin2);
@@ -179,7 +198,7 @@ class CreditsAndStart : public Coins {
       wr(credits_seen, seen);
       start_task(60, 0, 0, 0);
       ram_write16(0x101698, 0x0008);
-      run_credits_and_start();
+      run_credits_and_start<version_us>();
     });
     frames(1);  // the hand-over waits one frame on a cleared screen
   }
@@ -207,13 +226,14 @@ TEST_F(CreditsAndStart, AHeldStartNeedsEnoughCredits) {
 }
 
 TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
+  for (u32 a = 0x404000; a < 0x408000; a += 4) bus_write32(a, 0xC0000011);
   run([] {
     ram_write8(0x101285, 0x80);  // continue off
     wr(RamLong{0x1018EA}, u32{0x00200007});  // player 1's ship lost, game mode 7
     wr(player_flags, u16{0x0020});            // player 2 not in the game
     start_task(1, 0, 0, 0);
     start_task(60, 0, 0, 0);
-    run_credits_and_start();
+    run_credits_and_start<version_us>();
   });
   EXPECT_EQ(rd(game_mode), 8);
   EXPECT_EQ(rd(objects_frozen), 1);
@@ -221,6 +241,17 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
   EXPECT_EQ(rd(player_flags) & 0x01B0, 0x01B0);
   EXPECT_EQ(ram_read8(0x1018EB), 0x02);
   EXPECT_EQ(rd(game_over_sound), 0x4019);
+  // Blanked: 9 cells down from 0x400094 and 0x400090, then 30 from 0x400088 and 0x400084.
+  const struct {
+    u32 first, cells;
+  } blanked[4] = {{0x400094, 9}, {0x400090, 9}, {0x400088, 30}, {0x400084, 30}};
+  for (const auto& b : blanked) {
+    for (u32 k = 0; k < b.cells; k++)
+      ASSERT_EQ(game_rom::text_cell(b.first + 0x100 * k), 0u) << std::hex << b.first << " " << k;
+    EXPECT_EQ(game_rom::text_cell(b.first + 0x100 * b.cells), 0xC0000011u) << std::hex << b.first;
+  }
+  for (u32 at : {0x400098u, 0x40008Cu, 0x400080u})
+    EXPECT_EQ(game_rom::text_cell(at), 0xC0000011u) << std::hex << at;
 }
 
 TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
@@ -228,17 +259,34 @@ TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
     wr(RamLong{0x1018EA}, u32{0x00600007});
     wr(player_flags, u16{0});
     start_task(60, 0, 0, 0);
-    run_credits_and_start();
+    run_credits_and_start<version_us>();
   });
   EXPECT_EQ(rd(game_mode), 8);
   EXPECT_EQ(rd(player_flags) & 0x0330, 0x0330);
+}
+
+// The demo is over (a ship lost in the attract cycle): the demo-end colours,
+// then the ranking's game mode 2 in the attract cycle.
+TEST_F(CreditsAndStart, TheEndOfTheDemoGoesToGameModeTwo) {
+  run([] {
+    wr(as<u32>(game_mode_flags), u32{0x00A00005});  // attract, player 1's ship lost, mode 5
+    wr(score_display_enabled, u16{1});
+    wr(as<u16>(big_hit_flags), u16{3});
+    run_credits_and_start<version_us>();
+  });
+  frames(4);  // the palettes are cleared a quarter a frame
+  EXPECT_EQ(rd(game_mode_flags), 0x00);
+  EXPECT_EQ(rd(game_mode_flags_2), 0x80);
+  EXPECT_EQ(rd(game_mode), 2);
+  EXPECT_EQ(rd(score_display_enabled), 0);
+  EXPECT_EQ(rd(as<u16>(big_hit_flags)), 0);
 }
 
 TEST_F(CreditsAndStart, TheEndOfAGameGoesBackToTheAttractCycle) {
   run([] {
     wr(player_flags, u16{0x0008});
     wr(objects_frozen, u16{1});
-    run_credits_and_start();
+    run_credits_and_start<version_us>();
   });
   EXPECT_EQ(ram_read32(0x1018EA), 0x00800000u);
   EXPECT_EQ(rd(player_flags), 0);

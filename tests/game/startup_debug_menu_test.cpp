@@ -69,6 +69,28 @@ TEST_F(TestMenu, OpensAfter120FramesOfServiceAndLeavesThroughAReset) {
   ASSERT_EQ(run_until([] { return ram_read8(0x10128A) == 0; }, 200) < 200, true);
 }
 
+// Four bars of 32 strips, each strip one run of 4 cells down the screen.
+TEST_F(TestMenu, TheColourBarsAreStripsOfFourCells) {
+  board_memory.ports[0] = static_cast<u16>(~service);
+  frames(122);
+  for (u32 k = 0; k < 4; k++) {
+    const u32 attribute = 0xF000 + 0x300 * k;
+    for (u32 s = 0; s < 32; s++) {
+      const u32 cell = s < 16   ? attribute << 16 | (0x724 + s)
+                       : s < 31 ? (attribute + 0x100) << 16 | (0x725 + s - 16)
+                                : (attribute + 0x200) << 16 | 0x725;
+      for (u32 j = 0; j < 4; j++) {
+        const u32 at = 0x404818 + 0x400 * k + 4 * s + 0x100 * j;
+        ASSERT_EQ(game_rom::text_cell(at), cell) << std::hex << at;
+      }
+    }
+  }
+  // Around them the background's 2 x 2 blocks of tiles 0x3C to 0x3F.
+  for (u32 at : {0x404814u, 0x404898u, 0x405818u})
+    EXPECT_EQ(game_rom::text_cell(at) >> 16, 0xC000u) << std::hex << at;
+  board_memory.ports[0] = 0xFFFF;
+}
+
 class DebugPause : public testing::Test {
  protected:
   void SetUp() override {
@@ -87,7 +109,7 @@ class DebugPause : public testing::Test {
       rom.put16(p, 0x00FF);
       rom.put16(p + 2, next[s]);
     }
-    rom.put32(0x02CC88, 0x00000002);
+    rom.put32(0x02CC88, 0x00000003);  // stage 0's restart point 3
     rom.put32(ship_param_table_a + 4, 0x11111111);
     rom.put32(ship_param_table_b + 4, 0x22222222);
     action_program::start(rom);
@@ -96,8 +118,8 @@ class DebugPause : public testing::Test {
   static void jump(u16 stage_now, u16 point, u8 keys) {
     run([=] {
       wr(stage, stage_now);
-      wr(restart_point, point);
-      jump_to_restart_point(keys);
+      wr(stage_screen_count, point);
+      jump_to_restart_point<version_us>(keys);
     });
     ram_write8(0x100045, 0x04);
     frames(1);
@@ -117,13 +139,13 @@ TEST_P(RestartJumps, GoToTheNextOrPreviousRestartPoint) {
   const JumpCase c = GetParam();
   jump(c.stage, c.point, c.keys);
   EXPECT_EQ(rd(stage), c.stage_after);
-  EXPECT_EQ(rd(restart_point), c.point_after);
-  EXPECT_EQ(rd(restart_point_copy), c.point_after);
+  EXPECT_EQ(rd(stage_screen_count), c.point_after);
+  EXPECT_EQ(rd(stage_screen_count_copy), c.point_after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, RestartJumps,
                          testing::Values(JumpCase{0, 3, 1, 0, 7}, JumpCase{0, 7, 1, 1, 10},
-                                         JumpCase{4, 45, 1, 0, 2}, JumpCase{0, 7, 2, 0, 3},
+                                         JumpCase{4, 45, 1, 0, 3}, JumpCase{0, 7, 2, 0, 3},
                                          JumpCase{0, 3, 2, 0, 0}, JumpCase{0, 0, 2, 4, 45},
                                          JumpCase{1, 10, 2, 0, 7}));
 
@@ -141,14 +163,14 @@ TEST_F(DebugPause, AJumpRestartsTheShipsThatWereInPlayAndTheStageTask) {
   EXPECT_EQ(ram_read16(task_slot_address(20)), 0);
   EXPECT_EQ(ram_read16(0x104000), 0);
   EXPECT_EQ(rd(p1_saved_flags), 0x8000);
-  EXPECT_EQ(rd(p1_ship_params), 0x11111111u);
-  EXPECT_EQ(rd(p1_ship_params + 4), 0x22222222u);
+  EXPECT_EQ(rd(p1_ship_params[0]), 0x11111111u);
+  EXPECT_EQ(rd(p1_ship_params[1]), 0x22222222u);
 }
 
 TEST_F(DebugPause, HoldsPlayWhileFramesStillEndAndLeavesAtPlayerOnesStart) {
   board_memory.ports[1] = static_cast<u16>(~p1_start);  // player 2's start
   run([] {
-    debug_pause();
+    debug_pause<version_us>();
     ram_write16(0x10E100, 0x1234);
   });
   for (u32 k = 0; k < 5; k++) {
@@ -168,15 +190,15 @@ TEST_F(DebugPause, HoldsPlayWhileFramesStillEndAndLeavesAtPlayerOnesStart) {
 }
 
 TEST_F(DebugPause, ButtonCWithADirectionJumpsOnEveryPassItIsHeld) {
-  run([] { wr(restart_point, u16{0}); });
+  run([] { wr(stage_screen_count, u16{0}); });
   board_memory.ports[0] = static_cast<u16>(~(0x0040 | 0x0001));  // button C and up
-  run([] { debug_pause(); });
+  run([] { debug_pause<version_us>(); });
   ram_write8(0x100045, 0x04);
   frames(1);
-  EXPECT_EQ(rd(restart_point), 3);
+  EXPECT_EQ(rd(stage_screen_count), 3);
   ram_write8(0x100045, 0x04);
   frames(2);
-  EXPECT_EQ(rd(restart_point), 7);
+  EXPECT_EQ(rd(stage_screen_count), 7);
   board_memory.ports[0] = static_cast<u16>(~p1_start);
   frames(2);
   board_memory.ports[0] = 0xFFFF;

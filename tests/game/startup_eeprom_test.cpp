@@ -3,6 +3,7 @@
 
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
+#include "support/on_fiber.h"
 
 namespace {
 
@@ -16,10 +17,10 @@ bool pending;
 void driver_body() {
   for (;;) {
     if (pending) {
-      result_d1 = eeprom_driver(op_d0, op_d1, buffer);
+      result_d1 = eeprom_driver<version_us>(op_d0, op_d1, buffer);
       pending = false;
     }
-    wait_for_vblank();
+    wait_for_vblank<version_us>();
   }
 }
 
@@ -149,6 +150,25 @@ TEST_F(EepromDriver, AnUnknownOperationOnlySetsTheStatus) {
   EXPECT_EQ(rd(eeprom_status), 0xFF);
   EXPECT_EQ(result_d1, 12u);
   for (u32 w = 0; w < 64; w++) ASSERT_EQ(board_memory.eeprom[w], 0xE000 + w);
+}
+
+}  // namespace
+
+namespace {
+
+// Each line change waits 801 passes of the delay loop, then kicks the watchdog;
+// the device's timing and the boot's length depend on it.
+TEST(EepromDriverTiming, TheLineDelayIs801PassesAndAWatchdogWrite) {
+  GameRom rom;
+  rom.install_game();
+  on_fiber::start();
+  u64 spent = 0;
+  on_fiber::run([&] {
+    const u64 before = m68k_clock();
+    eeprom_driver_delay();
+    spent = m68k_clock() - before;
+  });
+  EXPECT_EQ(spent, 801 * cost::dbra_loop.cycles + cost::move_w_ma.cycles + cost::rts.cycles);
 }
 
 }  // namespace

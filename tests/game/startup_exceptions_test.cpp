@@ -11,7 +11,7 @@ using game_rom::text_cell;
 
 u32 digit(u32 nibble) { return 0xC3000000u | (nibble + (nibble < 10 ? 0x10 : 0x17)); }
 
-void handler_body() { exception_handler_364c8(); }
+void handler_body() { exception_handler_364c8<version_us>(); }
 
 TEST(ErrorScreen, ShowsTheMessageZeroRegistersAndTheStackWordsThenResets) {
   GameRom rom;

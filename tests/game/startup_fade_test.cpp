@@ -29,6 +29,8 @@ class Fade : public testing::Test {
     for (u32 k = 0; k < 4; k++) rom.put32(stage_range_table + 4 * k, slots[k]);
     rom.put32(0x029296 + 8, 0x053000 - 0x800);
     for (u32 k = 0; k < 64; k++) rom.put16(0x053000 + 2 * k, static_cast<u16>((k * 0x0421) & 0x7FFF));
+    rom.put32(0x029336 + 8, 0x056000 - 0x800);  // special table 1, quarter 2
+    for (u32 k = 0; k < 16; k++) rom.put16(0x056000 + 2 * k, static_cast<u16>(0x7FFF - k * 0x0421));
     const u32 boss[4] = {0x00010040, 0x00010060, 0x00010080, 0x000100A0};
     for (u32 k = 0; k < 4; k++) rom.put32(boss_ranges + 4 * k, boss[k]);
     action_program::start(rom);
@@ -41,22 +43,16 @@ class Fade : public testing::Test {
     bus_write16(one_colour_record + 4, row_offset, lane_word);
     bus_write16(one_colour_record + 6, colour(31, 31, 31), lane_word);
   }
-  static u16 image(u32 offset) { return ram_read16(palette_image + offset); }
+  static u16 image(u32 offset) { return ram_read16(palette_image.at(offset)); }
   static void fill_row(u32 offset, u16 c) {
-    for (u32 k = 0; k < 16; k++) ram_write16(palette_image + offset + 2 * k, c);
+    for (u32 k = 0; k < 16; k++) ram_write16(palette_image.at(offset + 2 * k), c);
   }
-  // One main-loop frame end: the fade step, then the frame counter.
-  static void step() {
-    run([] {
-      run_palette_fade();
-      wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
-    });
-  }
+  static void step() { action_program::palette_fade_frame(); }
   static void start_record_state(u16 state, u16 ramp_word) {
     run([=] {
       fill_row(row_offset, colour(31, 31, 31));
       wr(fade_state, state);
-      for (u32 c = 0; c < 32; c++) ram_write16(fade_ramp + 2 * c, ramp_word);
+      for (u32 c = 0; c < 32; c++) ram_write16(fade_ramp[c].address, ramp_word);
       wr(fade_source, record);
       wr(fade_delay_count, u16{0});
     });
@@ -72,7 +68,7 @@ TEST_P(FadeToBlack, StateEightLowersEveryComponentOneLevelAStepAndEndsAfterItsFr
   bus_write16(record, frames_per_step, lane_word);
   run([] { start_palette_fade(record); });
   EXPECT_EQ(ram_read32(0x101698), 0x00080000u);
-  for (u32 c = 1; c < 32; c++) ASSERT_EQ(ram_read16(fade_ramp + 2 * c), (c - 1) << 8) << c;
+  for (u32 c = 1; c < 32; c++) ASSERT_EQ(ram_read16(fade_ramp[c].address), (c - 1) << 8) << c;
   u32 n = 0;
   while (rd(fade_state) != 0 && n < 200) {
     step();
@@ -94,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(FramesPerStep, FadeToBlack,
 TEST_F(Fade, TheStateIsMaskedWithThreeCBeforeItRuns) {
   run([] {
     ram_write32(0x101698, 0x001B0006);
-    for (u32 c = 1; c < 32; c++) ram_write16(fade_ramp + 2 * c, 0x00C0);
+    for (u32 c = 1; c < 32; c++) ram_write16(fade_ramp[c].address, 0x00C0);
     wr(fade_source, stage_range_table);
   });
   step();
@@ -131,7 +127,7 @@ TEST_F(Fade, AnApproachFromBlackReachesWhiteExactlyAtTheThirtyFirstStep) {
     ram_write32(0x101698, 0x000C0000);
     wr(fade_source, one_colour_record);
     wr(fade_delay_count, u16{0});
-    for (u32 j = 0; j < 32; j++) ram_write16(approach_ramp + 2 * j, static_cast<u16>(248 * (j + 1)));
+    for (u32 j = 0; j < 32; j++) ram_write16(approach_ramp[j].address, static_cast<u16>(248 * (j + 1)));
   });
   u16 previous = 0;
   for (u32 s = 1; s <= 31; s++) {
@@ -173,7 +169,7 @@ TEST_F(Fade, TheStagePaletteComesUpFromBlackOverItsRangesAndEndsExact) {
   run([] {
     for (u32 r = 64; r < 68; r++) fill_row(32 * r, 0x7FFF);
     ram_write32(0x101698, 0x00180006);
-    for (u32 c = 1; c < 32; c++) ram_write16(fade_ramp + 2 * c, 0x00C0);
+    for (u32 c = 1; c < 32; c++) ram_write16(fade_ramp[c].address, 0x00C0);
     wr(fade_source, stage_range_table);
     wr(colour_cycle, u32{0});
   });
@@ -195,7 +191,7 @@ TEST_F(Fade, ARangeSlotWithoutRowsClearsTheMarksOfItsQuarter) {
     ram_write32(0x101698, 0x0018000A);  // the next step is fade_step 12: slot 2
     wr(fade_source, stage_range_table);
     ram_write32(0x10172C, 0xFFFFFFFF);
-    run_palette_fade();
+    run_palette_fade<version_us>();
   });
   EXPECT_EQ(ram_read32(0x10172C), 0u);
 }
@@ -205,7 +201,7 @@ TEST_F(Fade, TheBossFadeDarkensEachRangeSevenLevelsOneStepEveryFourthFrame) {
     for (u32 r = 2; r < 6; r++) fill_row(32 * r, 0x7FFF);
     wr(frame_count, u16{0});
     ram_write32(0x101698, 0x00240006);
-    for (u32 c = 1; c < 32; c++) ram_write16(fade_ramp + 2 * c, static_cast<u16>((c - 1) << 8));
+    for (u32 c = 1; c < 32; c++) ram_write16(fade_ramp[c].address, static_cast<u16>((c - 1) << 8));
     wr(fade_source, boss_ranges);
   });
   for (u32 f = 0; f < 112; f++) step();
@@ -213,6 +209,60 @@ TEST_F(Fade, TheBossFadeDarkensEachRangeSevenLevelsOneStepEveryFourthFrame) {
   step();
   EXPECT_EQ(rd(fade_state), 0);
   for (u32 r = 2; r < 6; r++) EXPECT_EQ(image(32 * r + 6), colour(24, 24, 24)) << r;
+}
+
+// States 0x18 and 0x20 take a range's palette from the stage table or from the
+// first special table, each by its own flag bit of game_mode_flags.
+struct RangeSource {
+  u16 state;
+  u8 flags;
+  bool special;
+};
+
+class FadeRangeSource : public Fade, public testing::WithParamInterface<RangeSource> {};
+
+TEST_P(FadeRangeSource, TheFlagBitOfTheStateChoosesTheTable) {
+  const RangeSource c = GetParam();
+  run([&] {
+    wr(game_mode_flags, c.flags);
+    for (u32 k = 0; k < 32; k++) wr(fade_ramp[k], static_cast<u16>(k << 8));  // colours pass unchanged
+    wr(as<u32>(fade_state), u32{c.state} << 16 | 6);  // the next step is fade_step 8: slot 0
+    wr(fade_source, stage_range_table);
+    run_palette_fade<version_us>();
+  });
+  // Slot 0: one row at offset 0x800, quarter 2. The stage table's source holds
+  // k x 0x0421, the special table's 0x7FFF - k x 0x0421.
+  for (u32 k = 1; k < 16; k++) {
+    const u16 expected = static_cast<u16>(c.special ? 0x7FFF - k * 0x0421 : k * 0x0421);
+    ASSERT_EQ(image(0x800 + 2 * k), expected) << k;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, FadeRangeSource,
+                         testing::Values(RangeSource{0x18, 0x00, false}, RangeSource{0x18, 0x02, false},
+                                         RangeSource{0x18, 0x80, true}, RangeSource{0x20, 0x00, false},
+                                         RangeSource{0x20, 0x02, true}, RangeSource{0x20, 0x80, false}));
+
+TEST_F(Fade, StateOneCDarkensEachRangeInPlaceALevelAPassToBlack) {
+  run([] {
+    for (u32 r = 64; r < 68; r++) fill_row(32 * r, colour(31, 20, 3));
+    for (u32 c = 0; c < 32; c++) wr(fade_ramp[c], static_cast<u16>(c == 0 ? 0 : (c - 1) << 8));
+    wr(as<u32>(fade_state), u32{0x001C0006});
+    wr(fade_source, stage_range_table);
+    wr(colour_cycle, u32{0});
+  });
+  for (u32 k = 0; k < 4; k++) step();  // each slot once
+  EXPECT_EQ(image(0x800), colour(30, 19, 2));
+  EXPECT_EQ(image(0x860), colour(30, 19, 2));
+  EXPECT_EQ(image(0x840), colour(31, 20, 3));  // the slot without rows
+  u32 calls = 4;
+  while (rd(fade_state) != 0 && calls < 200) {
+    step();
+    calls++;
+  }
+  EXPECT_EQ(calls, 125u);
+  EXPECT_EQ(image(0x800), 0);
+  EXPECT_EQ(image(0x820), 0);
 }
 
 struct CycleCase {
@@ -231,10 +281,10 @@ TEST_P(ColourCycle, TurnsItsRunOnePlaceEveryFourthFrame) {
     ram_write16(0x108914, 0xC);
     wr(colour_cycle, c.cycle);
     wr(frame_count, u16{1});
-    run_palette_fade();  // frame_count 1: no turn
+    run_palette_fade<version_us>();  // frame_count 1: no turn
     EXPECT_EQ(ram_read16(0x108910), 0xA);
     wr(frame_count, u16{4});
-    run_palette_fade();
+    run_palette_fade<version_us>();
   });
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(ram_read16(0x108910 + 2 * k), c.after[k]) << k;
   EXPECT_EQ(ram_read32(0x101724), c.marks);

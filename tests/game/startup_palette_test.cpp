@@ -36,7 +36,7 @@ class Palette : public testing::Test {
   static void clear_marks() {
     for (u32 k = 0; k < 4; k++) ram_write32(mask + 4 * k, 0);
   }
-  static u16 image(u32 offset) { return ram_read16(palette_image + offset); }
+  static u16 image(u32 offset) { return ram_read16(palette_image.at(offset)); }
   GameRom rom;
 };
 
@@ -119,7 +119,7 @@ TEST_F(Palette, ARecordWithoutRowsIsRefusedRatherThanRunPastTheImage) {
   });
   EXPECT_EQ(image(0), 0);
   EXPECT_EQ(ram_read32(mask), 0x10u);
-  run([] { clear_palette_rows(0x00010000, 0xFFFF, palette_image); });
+  run([] { clear_palette_rows(0x00010000, 0xFFFF, palette_image.address); });
   EXPECT_EQ(ram_read16(0x1098F0), 0);
 }
 
@@ -138,7 +138,7 @@ TEST_F(Palette, ClearingAllPalettesTakesFourFramesAQuarterAVblank) {
   run([] { load_base_palettes(); });
   action_program::frames(1);
   const u64 start = m68k_board_frame_count();
-  run([] { clear_all_palettes(); });
+  run([] { clear_all_palettes<version_us>(); });
   // Each of the routine's frames has uploaded one more quarter.
   for (u32 quarter = 0; quarter < 4; quarter++) {
     for (u32 q = 0; q < 4; q++) {
@@ -154,9 +154,9 @@ TEST_F(Palette, ClearingAllPalettesTakesFourFramesAQuarterAVblank) {
 
 TEST_F(Palette, CopyingRowsNowStopsTheFadeAndClearingRowsLeavesIt) {
   ram_write32(0x101698, 0x00080000);
-  run([] { clear_palette_rows(0x00010000, 0, palette_image); });
+  run([] { clear_palette_rows(0x00010000, 0, palette_image.address); });
   EXPECT_EQ(ram_read32(0x101698), 0x00080000u);
-  run([] { copy_palette_rows_now(0x00020040, 1, 0x050000, palette_image + 0x40); });
+  run([] { copy_palette_rows_now(0x00020040, 1, 0x050000, palette_image.at(0x40)); });
   EXPECT_EQ(ram_read32(0x101698), 0u);
   EXPECT_EQ(image(0x7E), 0x021F);
   EXPECT_EQ(ram_read32(mask), 0x0Cu);

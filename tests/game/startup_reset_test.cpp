@@ -4,6 +4,8 @@
 
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
+#include "support/on_fiber.h"
+#include "support/register_log.h"
 
 namespace {
 
@@ -47,8 +49,31 @@ TEST_P(ResetSetUp, TheFlipSettingChoosesTheRegistersAndTheOffsetTable) {
   EXPECT_EQ(rd(coin_b_credits), 1);
   EXPECT_EQ(rd(control_port_copy), 0xC000);
   EXPECT_EQ(board_memory.video_regs[2], 0x01F0);
-  EXPECT_EQ(rd(layer_control_copy), 1);
+  EXPECT_EQ(rd(layer_control_copy[0]), 1);
   EXPECT_EQ(board_memory.layer_ctrl[0][2], 1);
+}
+
+TEST(ResetVideoRegisters, AreWrittenInTheirOrderWithTheSequenceOfTen) {
+  GameRom rom;
+  rom.install_game();
+  on_fiber::start();
+  RegisterLog log;
+  on_fiber::run([] {
+    wr(screen_not_flipped, u8{0xFF});
+    init_video_registers();
+  });
+  std::vector<u32> order;
+  for (const RegisterWrite& w : log.all()) order.push_back(w.address);
+  std::vector<u32> expected = {0x900078, 0x900000, 0x900002, 0x900004, 0x900006, 0x900008, 0x90000A};
+  for (u32 a = 0x90000C; a <= 0x900024; a += 2) expected.push_back(a);
+  for (u32 a = 0x900070; a <= 0x900078; a += 2) expected.push_back(a);
+  expected.push_back(0x90007A);
+  for (int k = 0; k < 10; k++) expected.push_back(0x90007C);
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(log.values_at(0x90000A), std::vector<u16>{0x0F00});
+  EXPECT_EQ(log.values_at(0x90007C), (std::vector<u16>{0x0019, 0x001A, 0x0011, 0x001B, 0x0001, 0x0008,
+                                                        0x0010, 0x0019, 0x0015, 0x001A}));
+  EXPECT_EQ(log.values_at(0x90007A), std::vector<u16>{0x0069});
 }
 
 INSTANTIATE_TEST_SUITE_P(Flip, ResetSetUp,
@@ -67,14 +92,14 @@ class Printing : public testing::Test {
   }
   void start() {
     rom.install_game();
-    game_rom::start_us_program();
+    on_fiber::start();
   }
   GameRom rom;
 };
 
 TEST_F(Printing, PrintHexLongWritesTheLeastSignificantDigitFirstAndGoesRowsBack) {
   start();
-  print_hex_long(0x404788, 0x00100F70);
+  on_fiber::run([] { print_hex_long<version_us>(0x404788, 0x00100F70); });
   const u32 at[8] = {0x404788, 0x400688, 0x400588, 0x400488, 0x400388, 0x400288, 0x400188, 0x400088};
   const char digits[] = "07F00100";
   for (u32 k = 0; k < 8; k++) {
@@ -86,14 +111,14 @@ TEST_F(Printing, PrintHexLongWritesTheLeastSignificantDigitFirstAndGoesRowsBack)
 
 TEST_F(Printing, TheBootNoticeSkipsAThirdIdOfZero) {
   start();
-  print_boot_notice();
+  on_fiber::run(&print_boot_notice);
   EXPECT_EQ(text_cell(0x403FF8), 0xC1000000u + 2 * 'X' + 0x1DA);
   EXPECT_EQ(text_cell(0x404008), 0xC2000000u + 2 * 'Y' + 0x1DA);
   EXPECT_EQ(text_cell(0x404018), 0u);
 
   rom.put8(0x0033DC, 32);
   start();
-  print_boot_notice();
+  on_fiber::run(&print_boot_notice);
   EXPECT_EQ(text_cell(0x404018), 0xC3000000u + 2 * 'Z' + 0x1DA);
 }
 

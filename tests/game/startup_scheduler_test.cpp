@@ -2,16 +2,26 @@
 // pass and frame-end work, the wait for the vblank and the sprite list's end.
 #include <gtest/gtest.h>
 
-#include "game/startup/least_forms.h"
+#include <array>
+#include <utility>
+
+#include "game/draw/draw.h"
+#include "game/modes/modes.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "game/weapons/weapons.h"
+#include "platform/fiber.h"
 #include "support/game_rom.h"
+#include "support/on_fiber.h"
+#include "support/register_log.h"
 
 namespace {
 
-u16 status(u32 index) { return ram_read16(task_slot_address(index)); }
+u16 status(u32 index) { return rd(task_status, task_slot_address(index)); }
 
 // A main loop started straight away, without the reset's boot screen.
-void main_loop_body() { main_loop(); }
+void main_loop_body() { main_loop<version_us>(); }
 
 class Scheduler : public testing::Test {
  protected:
@@ -23,12 +33,31 @@ class Scheduler : public testing::Test {
   GameRom rom;
 };
 
+TEST_F(Scheduler, EachSlotIndexRunsItsRoutine) {
+  const TaskRoutine* table = task_table<version_us>();
+  EXPECT_EQ(table[0], &score_task<version_us>);
+  EXPECT_EQ(table[1], &stage_task<version_us>);
+  EXPECT_EQ(table[2], &p1_ship_task<version_us>);
+  EXPECT_EQ(table[3], &p2_ship_task<version_us>);
+  EXPECT_EQ(table[4], &stage_event_task<version_us>);
+  for (u32 i = 5; i <= 54; i++) ASSERT_EQ(table[i], &run_object<version_us>) << i;
+  EXPECT_EQ(table[55], &draw_task<version_us>);
+  EXPECT_EQ(table[56], &laser_and_bomb_task<version_us>);
+  EXPECT_EQ(table[57], &items_and_bullets_task<version_us>);
+  EXPECT_EQ(table[58], &stage_change_task<version_us>);
+  EXPECT_EQ(table[59], &stage_start_task<version_us>);
+  EXPECT_EQ(table[60], &game_mode_task<version_us>);
+}
+
 TEST_F(Scheduler, AFreeSlotWithOnlyTheSuspendedBitIsTakenWithAFreshStatus) {
-  game_rom::start_body(&main_loop_body);
-  ram_write16(task_slot_address(1), 0x4000);
-  ram_write16(task_slot_address(1) + 2, 0xFFFF);
-  const StartedTask t = start_task(1, 0x11111111, 0x22222222, 0x33333333);
-  EXPECT_FALSE(t.failed);
+  on_fiber::start();
+  StartedTask t{};
+  on_fiber::run([&] {
+    ram_write16(task_slot_address(1), 0x4000);
+    ram_write16(task_slot_address(1) + 2, 0xFFFF);
+    t = start_task(1, 0x11111111, 0x22222222, 0x33333333);
+  });
+  EXPECT_FALSE(t.flags.c);
   EXPECT_EQ(t.status, 0x8001);
   EXPECT_EQ(t.work_area, task_slot_address(1) + 16);
   EXPECT_EQ(status(1), 0x8001);
@@ -39,49 +68,99 @@ TEST_F(Scheduler, AFreeSlotWithOnlyTheSuspendedBitIsTakenWithAFreshStatus) {
 }
 
 TEST_F(Scheduler, AFullGroupOfFiftyFailsAndWritesNothing) {
-  game_rom::start_body(&main_loop_body);
+  on_fiber::start();
   for (u32 i = 5; i <= 54; i++) ram_write16(task_slot_address(i), static_cast<u16>(0x8000 | i));
   ram_write16(task_slot_address(55), 0);
-  const StartedTask full = start_task(5, 1, 2, 3);
-  EXPECT_TRUE(full.failed);
+  StartedTask full{}, last{}, alone{};
+  on_fiber::run([&] {
+    full = start_task(5, 1, 2, 3);
+    end_task(54);
+    last = start_task_without_params(5);
+    // A slot that stands alone fails as soon as it is busy.
+    ram_write16(task_slot_address(59), 0x803B);
+    alone = start_task_without_params(59);
+  });
+  EXPECT_TRUE(full.flags.c);
   EXPECT_EQ(status(55), 0);  // the next group is not reached
-  for (u32 i = 5; i <= 54; i++) ASSERT_EQ(ram_read32(task_slot_address(i) + 4), 0u);
-
-  end_task(54);
-  const StartedTask last = start_task_without_params(5);
-  EXPECT_FALSE(last.failed);
+  for (u32 i = 5; i <= 53; i++) ASSERT_EQ(ram_read32(task_slot_address(i) + 4), 0u);
+  EXPECT_FALSE(last.flags.c);
   EXPECT_EQ(last.status, 0x8036);
-  // A slot that stands alone fails as soon as it is busy.
-  ram_write16(task_slot_address(59), 0x803B);
-  EXPECT_TRUE(start_task_without_params(59).failed);
+  EXPECT_TRUE(alone.flags.c);
 }
 
 TEST_F(Scheduler, EndTaskOfAStatusWordEndsTheSameSlotAndKeepsTheRestOfIt) {
-  game_rom::start_body(&main_loop_body);
-  const StartedTask t = start_task(3, 0xABCD, 0, 0);
-  end_task(t.status);
+  on_fiber::start();
+  on_fiber::run([] {
+    const StartedTask t = start_task(3, 0xABCD, 0, 0);
+    end_task(t.status);
+  });
   EXPECT_EQ(status(3), 0);
   EXPECT_EQ(ram_read32(task_slot_address(3) + 4), 0xABCDu);
 }
 
-TEST_F(Scheduler, SlotsRunEveryFrameInUseAndNotSuspended) {
+// A pass over a table of recording routines: which slots ran, in what order.
+std::array<u32, 61> runs;
+std::vector<u32> order;
+template <u32 I>
+void record(u32 slot) {
+  runs[I]++;
+  order.push_back(I);
+  EXPECT_EQ(slot, task_slot_address(I));
+}
+template <std::size_t... I>
+constexpr std::array<TaskRoutine, 61> recording_table(std::index_sequence<I...>) {
+  return {&record<I>...};
+}
+constexpr std::array<TaskRoutine, 61> recorders = recording_table(std::make_index_sequence<61>());
+
+TEST_F(Scheduler, APassRunsTheSlotsInUseAndNotSuspendedInIndexOrder) {
+  on_fiber::start();
+  runs = {};
+  order.clear();
+  ram_write16(task_slot_address(0), 0x8000);
+  ram_write16(task_slot_address(2), 0xC002);  // in use, suspended
+  ram_write16(task_slot_address(7), 0x8007);
+  ram_write16(task_slot_address(55), 0x8037);
+  ram_write16(task_slot_address(57), 0x4039);  // suspended but free
+  ram_write16(task_slot_address(60), 0x803C);
+  on_fiber::run([] {
+    wr(running_task, u16{0});
+    task_pass(61, recorders.data());
+  });
+  EXPECT_EQ(order, (std::vector<u32>{0, 7, 55, 60}));
+  EXPECT_EQ(status(2), 0xC002);
+  EXPECT_EQ(rd(running_task), 61);
+
+  // The one-pass form starts at slot 1 and stops before 56.
+  order.clear();
+  on_fiber::run([] {
+    wr(running_task, u16{1});
+    task_pass(56, recorders.data());
+  });
+  EXPECT_EQ(order, (std::vector<u32>{7, 55}));
+}
+
+TEST_F(Scheduler, TheMainLoopRunsItsSlotsEveryFrame) {
   start_main_loop();
   EXPECT_EQ(status(0), 0x8000);
   EXPECT_EQ(status(60), 0x803C);
-  ram_write16(task_slot_address(2), 0xC002);  // in use, suspended
-  ram_write16(task_slot_address(2) + 4, 0x1234);
-  ram_write16(task_slot_address(57), 0x4039);  // suspended but free
   for (int k = 0; k < 5; k++) m68k_run_frame();
-  EXPECT_EQ(least_form_task_runs[2], 0u);
-  EXPECT_EQ(least_form_task_runs[57], 0u);
-  EXPECT_EQ(status(2), 0xC002);
-  EXPECT_EQ(ram_read16(task_slot_address(2) + 4), 0x1234);
-  EXPECT_EQ(least_form_task_runs[60], 6u);
-
-  ram_write16(task_slot_address(2), 0x8002);
-  for (int k = 0; k < 3; k++) m68k_run_frame();
-  EXPECT_EQ(least_form_task_runs[2], 3u);
+  EXPECT_EQ(rd(frame_count), 5);
   EXPECT_EQ(rd(running_task), 0);
+}
+
+// The credits routine runs before the debug features: a game start's frame wait
+// inside it ends the frame before the memory viewer has set itself up.
+TEST_F(Scheduler, TheCreditsRunBeforeTheDebugFeaturesInAFrame) {
+  start_main_loop();
+  wr(game_mode_flags_2, u8{0x80});
+  wr(credits, u16{1});
+  wr(credits_seen, u16{0});
+  wr(ram_editor_on, u8{1});
+  m68k_run_frame();  // ends inside the game start's wait
+  EXPECT_EQ(rd(memory_viewer_state) & 0x8000, 0);
+  m68k_run_frame();
+  EXPECT_NE(rd(memory_viewer_state) & 0x8000, 0);
 }
 
 TEST_F(Scheduler, TheShipsAreHitTestedOnAlternateFrames) {
@@ -130,14 +209,106 @@ INSTANTIATE_TEST_SUITE_P(Flags, FrameEndRequest,
                                          Request{0x40, true}, Request{0x08, true}, Request{0x10, true},
                                          Request{0x00, false}));
 
+// The control port as the reset requests leave it: the bit-6 request writes
+// the copy with the coin counters off twice, a coin jam once.
+struct PortWrites {
+  u8 flags;
+  u32 writes;
+};
+
+class FrameEndPortWrites : public Scheduler, public testing::WithParamInterface<PortWrites> {};
+
+TEST_P(FrameEndPortWrites, TheControlPortIsWrittenAsManyTimesAsTheRequestAsks) {
+  start_main_loop();
+  wr(control_port_copy, u16{0xF0C0});
+  wr(game_mode_flags, GetParam().flags);
+  RegisterLog log;
+  m68k_run_frame();
+  // The copy with the counters off, before the reset's own writes (the EEPROM
+  // lines from a cleared copy).
+  u32 n = 0;
+  for (u16 v : log.values_at(control_port)) {
+    if (v != 0x30C0) break;
+    n++;
+  }
+  EXPECT_EQ(n, GetParam().writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, FrameEndPortWrites,
+                         testing::Values(PortWrites{0x40, 2}, PortWrites{0x08, 1}, PortWrites{0x10, 1}));
+
+// From the request's last port write to the reset handler's first register
+// write: the sequence's 201 masked passes, then the handler's own delay, and
+// no vblank interrupt in between.
+TEST_F(Scheduler, TheResetSequenceDelaysWithInterruptsMasked) {
+  start_main_loop();
+  m68k_run_frame();
+  wr(game_mode_flags, u8{0x40});
+  RegisterLog log;
+  m68k_run_frame();
+  const std::vector<RegisterWrite>& w = log.all();
+  u32 first_reset_write = 0;
+  while (first_reset_write < w.size() && w[first_reset_write].address != 0x900020) first_reset_write++;
+  ASSERT_LT(first_reset_write, w.size());
+  ASSERT_GE(first_reset_write, 1u);
+  const RegisterWrite& request = w[first_reset_write - 1];
+  EXPECT_EQ(request.address, control_port);  // nothing (no vblank) wrote in between
+  const u64 sequence = cost::move_w_ma.cycles + cost::clr_w_a.cycles + cost::bset_a.cycles * 2 +
+                       201 * (cost::move_sr.cycles + cost::dbra_loop.cycles);
+  const u64 handler_delay =
+      cost::move_sr.cycles + 400 * (100 * cost::dbra_loop.cycles + cost::moveq.cycles + cost::dbra_loop.cycles);
+  EXPECT_EQ(w[first_reset_write].time - request.time, sequence + handler_delay);
+}
+
+// Resets from inside the game are jumps: they leave no dead frames on the fiber.
+TEST_F(Scheduler, RepeatedResetsLeaveTheStackAndTheStateSizeAsTheFirstDid) {
+  rom.install_game();
+  game_rom::start_us_program();
+  auto reach_main_loop = [] {
+    game_rom::run_until([] { return status(60) == 0x803C && rd(frame_count) > 2; }, 3000);
+  };
+  std::vector<u64> sizes;
+  std::vector<void*> stacks;
+  for (int k = 0; k < 6; k++) {
+    reach_main_loop();
+    ASSERT_GT(rd(frame_count), 2);
+    SavedBoardState* s = m68k_save_state();
+    ASSERT_NE(s, nullptr);
+    sizes.push_back(m68k_state_size(s));
+    m68k_free_state(s);
+    stacks.push_back(platform_fiber_saved_sp(m68k_state.program_fiber));
+    // Alternately a frame-end reset request and the test menu's exit.
+    if (k % 2 == 0) {
+      wr(game_mode_flags, u8{0x40});
+    } else {
+      // The service input held for 120 frames opens the menu; it leaves once it
+      // has seen the input released and then held for 60 frames.
+      board_memory.ports[0] = static_cast<u16>(~0x0200);
+      game_rom::run_until([] { return rd(high_byte(coin_handling_off)) == 0xFF; }, 200);
+      board_memory.ports[0] = 0xFFFF;
+      for (int f = 0; f < 3; f++) m68k_run_frame();
+      board_memory.ports[0] = static_cast<u16>(~0x0200);
+    }
+    const u32 frames = game_rom::run_until([] { return rd(frame_count) == 0 && status(60) == 0; }, 3000);
+    ASSERT_LT(frames, 3000u);
+    board_memory.ports[0] = 0xFFFF;
+  }
+  for (u32 k = 1; k < sizes.size(); k++) {
+    EXPECT_EQ(sizes[k], sizes[0]) << k;
+    EXPECT_EQ(stacks[k], stacks[0]) << k;
+  }
+}
+
 // wait_frames waits count + 1 vblanks.
+constexpr RamWord probe{0x100300};
+
 void wait_frames_body() {
-  ram_write16(0x100300, 1);
-  wait_frames(0);
-  ram_write16(0x100300, 2);
-  wait_frames(2);
-  ram_write16(0x100300, 3);
-  for (;;) wait_for_vblank();
+  wr(probe, u16{1});
+  wait_frames<version_us>(0);
+  wr(probe, u16{2});
+  wait_frames<version_us>(2);
+  wr(probe, u16{3});
+  for (;;) wait_for_vblank<version_us>();
 }
 
 TEST_F(Scheduler, WaitFramesOfZeroReturnsAfterOneVblank) {
@@ -145,7 +316,7 @@ TEST_F(Scheduler, WaitFramesOfZeroReturnsAfterOneVblank) {
   const u16 expected[] = {1, 2, 2, 2, 3, 3};
   for (u16 e : expected) {
     m68k_run_frame();
-    ASSERT_EQ(ram_read16(0x100300), e);
+    ASSERT_EQ(rd(probe), e);
   }
 }
 
@@ -159,11 +330,13 @@ struct Closing {
 class CloseSpriteList : public Scheduler, public testing::WithParamInterface<Closing> {};
 
 TEST_P(CloseSpriteList, HidesTheRemainingEntriesButTheBanksLast) {
-  game_rom::start_body(&main_loop_body);
-  wr(sprite_bank_base, u32{0x504000});
-  wr(sprite_write_pointer, u32{0x504000 + GetParam().pointer_offset});
-  ram_write16(0x100400, 0);
-  close_sprite_list();
+  on_fiber::start();
+  u32 next = 0;
+  on_fiber::run([&] {
+    wr(sprite_bank_start, u32{0x504000});
+    wr(sprite_write_pointer, u32{0x504000 + GetParam().pointer_offset});
+    next = close_sprite_list();
+  });
   for (u32 off = 0x3F00; off <= 0x4000; off += 16) {
     const u32 e = 0x504000 + off;
     const bool hidden = off >= GetParam().first_hidden && off <= GetParam().last_hidden;
@@ -173,6 +346,7 @@ TEST_P(CloseSpriteList, HidesTheRemainingEntriesButTheBanksLast) {
     ASSERT_EQ(game_rom::sprite_word(e), 0);
   }
   EXPECT_EQ(rd(sprite_write_pointer), 0x504000 + GetParam().pointer_offset);
+  EXPECT_EQ(next, 0x504000 + GetParam().last_hidden + 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointers, CloseSpriteList,

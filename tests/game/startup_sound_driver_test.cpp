@@ -5,6 +5,7 @@
 #include "board/romset.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
+#include "support/register_log.h"
 
 namespace {
 
@@ -37,13 +38,13 @@ class SoundDriver : public testing::Test {
     }
   }
   static void request(u16 code) {
-    run([=] { sound_request(code); });
+    run([=] { sound_request<version_us>(code); });
   }
   GameRom rom;
 };
 
 TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
-  run([] { sound_request(0x2320); });
+  run([] { sound_request<version_us>(0x2320); });
   const u32 r = record0 + 64;  // channel 2
   EXPECT_EQ(ram_read8(r), 0x80);
   EXPECT_EQ(ram_read16(r + 2), 2);
@@ -53,7 +54,7 @@ TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
 }
 
 TEST_F(SoundDriver, AMusicCodeRestartsTheMusicRecordFromItsScript) {
-  run([] { ram_write16(music_record + 10, 7); sound_request(0x8003); });
+  run([] { ram_write16(music_record + 10, 7); sound_request<version_us>(0x8003); });
   EXPECT_EQ(ram_read16(music_record), 0x9000);
   EXPECT_EQ(ram_read16(music_record + 4), 3);
   EXPECT_EQ(ram_read16(music_record + 10), 0);
@@ -96,7 +97,7 @@ TEST_P(SoundClaims, PriorityAndHoldDecideWhetherABusyChannelTakesASound) {
   run([&] {
     ram_write8(record0 + 32, c.flags);
     ram_write16(record0 + 32 + 4, 0x77);
-    queue_sound_code(c.code);
+    queue_sound_code<version_us>(c.code);
   });
   EXPECT_EQ(ram_read16(record0 + 32 + 4) == (c.code & 0xFF), c.filed);
   EXPECT_EQ(ram_read8(record0 + 32), c.flags_after);
@@ -114,15 +115,15 @@ TEST_F(SoundDriver, InTheAttractCycleTheDemoSoundSettingFiltersRequests) {
   run([] {
     ram_write8(0x1018EB, 0x80);
     ram_write8(0x101287, 0x08);  // demo sounds off
-    queue_sound_code(0x0020);
-    queue_sound_code(0xB310);
+    queue_sound_code<version_us>(0x0020);
+    queue_sound_code<version_us>(0xB310);
   });
   EXPECT_EQ(ram_read8(record0), 0);
   EXPECT_EQ(ram_read8(record0 + 96), 0x88);
   run([] {
     ram_write8(0x101287, 0x00);
-    queue_sound_code(0x0020);
-    queue_sound_code(0x8003);
+    queue_sound_code<version_us>(0x0020);
+    queue_sound_code<version_us>(0x8003);
   });
   EXPECT_EQ(ram_read8(record0) & 0x80, 0x80);
   EXPECT_EQ(ram_read16(music_record), 0);
@@ -153,11 +154,55 @@ TEST_F(SoundDriver, TheLoopCommandCountsDownAndGoesOnBelowTwo) {
   }
 }
 
+// A phrase of records 0-3 on chip 1 pages its bank in at the window of its
+// voice for voices 2 and 3, and at window 1 or 0 for voices 0 and 1.
+struct BankCase {
+  u16 voice;
+  u16 bank;
+  u32 window;
+};
+
+class SoundBankWindow : public SoundDriver, public testing::WithParamInterface<BankCase> {};
+
+TEST_P(SoundBankWindow, TheBankGoesToTheWindowOfItsVoice) {
+  const BankCase c = GetParam();
+  RegisterLog log;
+  run([&] {
+    const u32 record = sound_channel_table.at(c.voice);
+    ram_write16(record + 2, c.voice);
+    ram_write16(record + 6, 5);  // phrase 5
+    ram_write16(record + 8, c.bank);
+    start_channel_phrase<version_us>(7 - c.voice, 0xB00010, 0xB00028, record);
+  });
+  std::vector<RegisterWrite> banks;
+  for (const RegisterWrite& w : log.all())
+    if (w.address >= 0xB00028 && w.address <= 0xB0002E) banks.push_back(w);
+  ASSERT_EQ(banks.size(), 1u);
+  EXPECT_EQ(banks[0], (RegisterWrite{0xB00028 + 2 * c.window, c.bank}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Voices, SoundBankWindow,
+                         testing::Values(BankCase{0, 0, 0}, BankCase{0, 6, 1}, BankCase{1, 6, 1},
+                                         BankCase{2, 6, 2}, BankCase{3, 7, 3}, BankCase{3, 0, 3}));
+
+TEST_F(SoundDriver, TheTestModesSetUpGivesBothChipsTheirFirstFourBanks) {
+  RegisterLog log;
+  run([] { init_sound_hardware(); });
+  for (u32 chip = 0; chip < 2; chip++) {
+    for (u32 i = 0; i < 4; i++) {
+      EXPECT_EQ(log.values_at(0xB00020 + 8 * chip + 2 * i), std::vector<u16>{static_cast<u16>(i)})
+          << chip << " " << i;
+    }
+  }
+  EXPECT_EQ(log.values_at(0xB00000), std::vector<u16>{0x78});
+  EXPECT_EQ(log.values_at(0xB00010), std::vector<u16>{0x78});
+}
+
 TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {
   request(0x0320);
   action_program::frames(1);
   run([] {
-    sound_request(0x8003);
+    sound_request<version_us>(0x8003);
     reset_sound_requests();
   });
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
@@ -169,15 +214,15 @@ TEST_F(SoundDriver, VoicePhrasesGoStraightToTheSecondChip) {
   run([] { prepare_voice_chip(); });
   EXPECT_EQ(board_memory.sample_bank[5], 4);
   u32 result = 0;
-  run([&] { result = play_voice(0, 3, 5); });
+  run([&] { result = play_voice<version_us>(0, 3, 5); });
   EXPECT_EQ(result, 0x00850013u);
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 1);
-  run([] { play_voice_now(0x00000000); });  // the stop word of voice 0
+  run([] { play_voice_now<version_us>(0x00000000); });  // the stop word of voice 0
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
   run([&] {
     ram_write8(0x1018EB, 0x80);
     ram_write8(0x101287, 0x08);
-    result = play_voice(1, 0, 5);
+    result = play_voice<version_us>(1, 0, 5);
   });
   EXPECT_EQ(result, 0x00850020u);
   EXPECT_EQ(board_memory.adpcm[1].voices[1].playing, 0);  // attract play, demo sounds off

@@ -2,14 +2,16 @@
 // the service count and the counters, with a program that only waits.
 #include <gtest/gtest.h>
 
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
+#include "support/on_fiber.h"
 
 namespace {
 
 void waiting_body() {
-  for (;;) wait_for_vblank();
+  for (;;) wait_for_vblank<version_us>();
 }
 
 class Vblank : public testing::Test {
@@ -55,7 +57,7 @@ TEST_F(Vblank, TheScrollRegistersGetThePositionsOfTheFrameBeforePlusTheOffsets) 
 }
 
 TEST_F(Vblank, MarkedPaletteRowsAreUploadedAndTheirMarksCleared) {
-  for (u32 w = 0; w < 0x800; w++) ram_write16(palette_image + 2 * w, static_cast<u16>(w + 1));
+  for (u32 w = 0; w < 0x800; w++) ram_write16(palette_image.at(2 * w), static_cast<u16>(w + 1));
   ram_write32(0x101728, 0x80000001);  // rows 63 and 32
   m68k_run_frame();
   EXPECT_EQ(ram_read32(0x101728), 0u);
@@ -109,19 +111,39 @@ TEST_F(Vblank, TheServiceCountStopsAt120AndDropsToZeroWhenLetGo) {
 }
 
 TEST_F(Vblank, AFrameNotReadyKeepsThePictureButStillCounts) {
-  m68k_run_frame();
-  const u32 bank = rd(sprite_bank_base);
+  // A program that never finishes a frame: its vblanks only count.
+  on_fiber::start(true);
+  const u32 bank = 0x504000;
+  wr(sprite_bank_start, bank);
   const u16 count = rd(vblank_count);
   ram_write16(0x1013C0, 0x0040);
-  // Raise the vblank without a finished frame: the interrupt does only its counting.
-  wr(frame_ready, u16{0});
-  board_memory.vblank_flag = 1;
-  m68k_write_sr(0x2000);
-  vblank_interrupt();
-  EXPECT_EQ(rd(sprite_bank_base), bank);
+  on_fiber::frames(1);
+  EXPECT_EQ(rd(sprite_bank_start), bank);
   EXPECT_EQ(ram_read16(0x1013C0), 0x0040);
   EXPECT_EQ(rd(vblank_count), count + 1);
   EXPECT_EQ(rd(vblank_flag) & 0xFF00, 0xFF00);
+}
+
+// The title's wave: every line of layer 1 gets one wave byte, walking back
+// from the phase's line and wrapping round the 256 lines.
+TEST_F(Vblank, TheTitleWaveWalksBackwardsFromItsPhaseLine) {
+  for (u32 k = 0; k < 64; k++) rom.put8(0x04239E + k, static_cast<u8>(k + 1));
+  rom.install_game();
+  game_rom::start_body(&waiting_body);
+  m68k_run_frame();
+  wr(game_mode, u16{1});
+  wr(title_wave_flags, u8{0x80});
+  wr(title_wave_phase, u16{10});
+  wr(frame_count, u16{0});
+  m68k_run_frame();
+  auto line = [](u32 n) { return board_memory.vram[1][(0x1002 + 4 * n) / 2]; };
+  EXPECT_EQ(line(10), 10 + 1);
+  EXPECT_EQ(line(9), 9 + 2);
+  EXPECT_EQ(line(0), 0 + 11);
+  EXPECT_EQ(line(255), (255 + 12) & 0xFF);
+  EXPECT_EQ(line(11), 11 + 64);  // the last of the 256 steps
+  EXPECT_EQ(rd(title_wave_phase), 11);
+  EXPECT_NE(rd(next_scroll[3]) & 0x4000, 0);  // layer 1's per-line scroll turned on
 }
 
 TEST_F(Vblank, ModeFiveCyclesItsColoursFromTheRom) {

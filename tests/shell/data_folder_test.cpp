@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -62,14 +63,34 @@ TEST_F(DataFolder, WritableProgramFolderIsTaken) {
 TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
   base_folder = dir.path() + "/missing/";  // nothing can be created there
   pref_folder = dir.path() + "/user/";
+  mkdir(pref_folder.c_str(), 0755);  // SDL makes it
   testing::internal::CaptureStderr();
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
-  std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, "the program's folder can't be written: the game's files are kept in " +
-                     pref_folder + "\n");
+  // The folder is found before the log opens: the line is kept for the log.
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(std::string(paths_data_folder_notice()),
+            "the program's folder can't be written: the game's files are kept in " + pref_folder + "\n");
   EXPECT_EQ(base_calls, 1);  // no second probe
   EXPECT_EQ(pref_calls, 1);
+  EXPECT_FALSE(paths_no_folder_writable());
+}
+
+TEST_F(DataFolder, NeitherFolderWritableIsSaid) {
+  // As root a folder stays writable; a folder in the probe's place makes it fail.
+  base_folder = dir.path() + "/program/";
+  pref_folder = dir.path() + "/user/";
+  for (const std::string& f : {base_folder, pref_folder}) {
+    mkdir(f.c_str(), 0755);
+    mkdir((f + ".korvalis_write_test").c_str(), 0755);
+  }
+  EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
+  EXPECT_TRUE(paths_no_folder_writable());
+  EXPECT_EQ(std::string(paths_data_folder_notice()),
+            "no folder can be written, neither the program's (" + base_folder + ") nor the per-user one (" +
+                pref_folder + "): nothing is saved in this run (settings, the game's data, its EEPROM), "
+                              "and the log stays on the terminal\n");
+  for (const std::string& f : {base_folder, pref_folder}) rmdir((f + ".korvalis_write_test").c_str());
 }
 
 TEST_F(DataFolder, NoFolderAtAllIsTheCurrentFolder) {
@@ -109,6 +130,35 @@ TEST_F(DataFolder, ResolvingFileSettings) {
   }
   rmdir((base_folder + ".korvalis_write_test").c_str());
   chmod((dir.path() + "/program").c_str(), 0755);
+}
+
+// Only the program's own temporary names are removed: the ones it is given, and
+// the background writer's of a process that no longer runs.
+TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
+  base_folder = dir.path() + "/";
+  ASSERT_EQ(std::string(paths_data_folder()), base_folder);
+  const std::string running = std::to_string(getppid());
+  const char* removed[] = {"korvalis.ini.tmp", "korvalis.eeprom.tmp", "korvalis_usa.dat.part",
+                           "korvalis.stats.99999999.3.tmp", "korvalis.hiscore.99999998.12.tmp"};
+  const std::string kept[] = {"korvalis.ini", "notes.tmp", "other.dat.part", "mine.99999999.3.tmp",
+                              "korvalis.stats." + running + ".1.tmp", "korvalis.stats.x.1.tmp",
+                              "korvalis.stats.99999999.tmp"};
+  for (const char* n : removed) ASSERT_TRUE(write_file(base_folder + n, Bytes{1}));
+  for (const std::string& n : kept) ASSERT_TRUE(write_file(base_folder + n, Bytes{1}));
+  mkdir((base_folder + "korvalis_jpn.dat.part").c_str(), 0755);  // no regular file: left alone
+  testing::internal::CaptureStderr();
+  paths_remove_leftovers({base_folder + "korvalis.ini.tmp", base_folder + "korvalis.eeprom.tmp",
+                          base_folder + "korvalis_usa.dat.part", base_folder + "korvalis_jpn.dat.part",
+                          base_folder + "korvalis_jpn.eeprom.tmp"});
+  const std::string log = testing::internal::GetCapturedStderr();
+  for (const char* n : removed) {
+    EXPECT_FALSE(file_exists(base_folder + n)) << n;
+    EXPECT_NE(log.find(base_folder + n + ": left by a write that was cut short, removed\n"), std::string::npos)
+        << log;
+  }
+  for (const std::string& n : kept) EXPECT_TRUE(file_exists(base_folder + n)) << n;
+  EXPECT_TRUE(file_exists(base_folder + "korvalis_jpn.dat.part"));
+  rmdir((base_folder + "korvalis_jpn.dat.part").c_str());
 }
 
 }  // namespace

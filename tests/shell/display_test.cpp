@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -145,6 +147,49 @@ TEST(DisplayLayout, ScanlineBars) {
   EXPECT_EQ(display_scanline_alpha(1), 70);
   EXPECT_EQ(display_scanline_alpha(2), 120);
   EXPECT_EQ(display_scanline_alpha(3), 170);
+}
+
+// ---- The window on SDL's dummy display (1024 x 768) ----
+
+// A new window stays inside the display's usable bounds: the largest whole
+// scale up to the setting that fits, at least 1; the logical size is its minimum.
+TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Rect usable{};
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  ASSERT_EQ(usable.w, 1024);
+  ASSERT_EQ(usable.h, 768);
+  struct Case {
+    int rotate, panels, scale, w, h;
+  } cases[] = {
+      {none, classic, 3, 992, 640},   // 1,488 x 960 does not fit
+      {none, panels_off, 3, 480, 640},
+      {right, classic, 3, 960, 720},  // fits as asked
+      {none, classic, 1, 496, 320},
+      {none, panels_off, 16, 480, 640},
+  };
+  for (const Case& c : cases) {
+    SettingsRecord s = settings_with(fit, c.rotate, c.panels);
+    s.scale = c.scale;
+    int w = 0, h = 0;
+    display_window_size(s, 0, &w, &h);
+    EXPECT_EQ(w, c.w) << c.rotate << c.panels << c.scale;
+    EXPECT_EQ(h, c.h) << c.rotate << c.panels << c.scale;
+  }
+  SDL_Window* window = SDL_CreateWindow("t", 0, 0, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  SettingsRecord s = settings_with(fit, none, classic);
+  display_size_window(window, s, 0);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 992);
+  EXPECT_EQ(h, 640);
+  SDL_GetWindowMinimumSize(window, &w, &h);
+  EXPECT_EQ(w, 496);
+  EXPECT_EQ(h, 320);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // ---- Through SDL's software renderer ----

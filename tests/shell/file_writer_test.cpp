@@ -222,15 +222,18 @@ TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
 
 TEST(FileWriterWholeTest, QueuedFilesReachTheDiskByShutDown) {
   forge::TempDir dir;
+  // Texts appended in place: a literal or a temporary joined to a temporary
+  // string trips GCC 12's -Wrestrict at -O3.
+  auto join = [](std::string a, int n) { return a += std::to_string(n); };
   for (int round = 0; round < 3; round++)
     for (int i = 0; i < 4; i++) {
-      const std::string text = std::to_string(round) + "-" + std::to_string(i);
-      filewriter_queue_file(dir.file("f" + std::to_string(i)).c_str(), text.data(), text.size());
+      const std::string text = join(join("", round) + "-", i);
+      filewriter_queue_file(dir.file(join("f", i)).c_str(), text.data(), text.size());
     }
   filewriter_shutdown();
   for (int i = 0; i < 4; i++) {
-    const forge::Bytes b = forge::read_file(dir.file("f" + std::to_string(i)));
-    EXPECT_EQ(std::string(b.begin(), b.end()), "2-" + std::to_string(i));
+    const forge::Bytes b = forge::read_file(dir.file(join("f", i)));
+    EXPECT_EQ(std::string(b.begin(), b.end()), join("2-", i));
   }
   EXPECT_EQ(folder_entries(dir.path()).size(), 4u);
 }

@@ -88,6 +88,38 @@ TEST_F(Hotkeys, SlotStepsWrapAndTheToastTellsEmpty) {
   EXPECT_NE(log.find("STATE SLOT 5\n"), std::string::npos) << log;
 }
 
+SDL_Event key_event(Uint32 type, SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  return e;
+}
+
+// A hotkey acts once for each press seen in the events: a tap made and let go
+// between two polls, two taps, and a press still held at the poll (once).
+TEST_F(Hotkeys, EveryPressActsOnceEvenBetweenTwoPolls) {
+  struct Case {
+    int taps;
+    bool held_at_poll;
+    i32 slot_after;
+  } cases[] = {{1, false, 1}, {2, false, 2}, {1, true, 1}, {0, false, 0}};
+  for (const Case& c : cases) {
+    shell_current_slot = 0;
+    for (int k = 0; k < c.taps; k++) {
+      input_note_event(key_event(SDL_KEYDOWN, SDL_SCANCODE_F7));  // state_slot_next
+      input_note_event(key_event(SDL_KEYUP, SDL_SCANCODE_F7));
+    }
+    keys[SDL_SCANCODE_F7] = c.held_at_poll ? 1 : 0;
+    testing::internal::CaptureStderr();
+    hotkeys_poll();
+    hotkeys_poll();  // nothing new
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shell_current_slot, c.slot_after) << c.taps << c.held_at_poll;
+    keys[SDL_SCANCODE_F7] = 0;
+    hotkeys_poll();
+  }
+}
+
 TEST_F(Hotkeys, CAutoFireChangesTheGameByteOnlyWhenItDiffers) {
   std::memset(&crash_record.not_replayable, 0, sizeof crash_record.not_replayable);
   board_memory.eeprom[4] = 0;

@@ -467,6 +467,32 @@ TEST_F(Input, HotkeysFromKeysAndEitherPad) {
 // ---------------------------------------------------------------------------
 // Layout file
 
+// Pad presses seen in SDL's events count once for the game's next read and for
+// the hotkeys, though the button was let go before the read.
+TEST_F(Input, PadTapsBetweenTwoReadsAreNotLost) {
+  Device& pad = plug(true, 6, 15, 0);
+  Device& stick = plug(false, 2, 6, 1);
+  drain();
+  press(pad, SDL_CONTROLLER_BUTTON_X);  // shot
+  press(pad, SDL_CONTROLLER_BUTTON_X, false);
+  press(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);  // fast forward's pad input
+  press(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, false);
+  press(stick, 1);  // its fallback bomb
+  press(stick, 1, false);
+  hat(stick, 0, SDL_HAT_UP);
+  hat(stick, 0, SDL_HAT_CENTERED);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) input_note_event(e);
+  EXPECT_EQ(input_player_word(0), 0);  // nothing is held now
+  EXPECT_EQ(input_player_word_with_presses(0), bit(action_shot));
+  EXPECT_EQ(input_player_word_with_presses(1), bit(action_bomb) | bit(action_up));
+  EXPECT_EQ(input_take_hotkey_presses(hotkey_fast_forward), 1);
+  EXPECT_EQ(input_take_hotkey_presses(hotkey_fast_forward), 0);
+  input_forget_game_presses();
+  EXPECT_EQ(input_player_word_with_presses(0), 0);
+  EXPECT_EQ(input_player_word_with_presses(1), 0);
+}
+
 TEST_F(Input, PadLayoutsFromTheDataFolder) {
   const char* env = std::getenv("KV_TEST_TMP");
   fs::path dir = fs::path(env && *env ? env : testing::TempDir()) / "shell_input_layouts";

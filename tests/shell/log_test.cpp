@@ -4,7 +4,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 #include <string>
 
 #include "board/board.h"
@@ -115,19 +122,64 @@ TEST(LogDeathTest, LogRotatesAndStartsWithItsDateLine) {
   EXPECT_TRUE(find_crash_file(dir.path()).empty());
 }
 
-TEST(LogDeathTest, FatalSignalWritesTheReportAndTheInputs) {
+// The terminal the program was started from is told where the log is, and gets
+// the messages that end the program as well as the log does.
+TEST(LogDeathTest, TheTerminalIsToldWhereTheLogIsAndWhatEndsTheProgram) {
   TempDir dir;
   std::string folder = dir.path() + "/";
   EXPECT_EXIT(
       {
         log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        std::fputs("only in the log\n", stderr);
+        log_tell("The game does not start: %s\n", "a reason");
+        crash_set_clean_exit();
+        std::exit(1);
+      },
+      testing::ExitedWithCode(1),
+      "^Korvalis writes its log to " + folder + "korvalis.log\nThe game does not start: a reason\n$");
+  std::string log = text_of(folder + "korvalis.log");
+  EXPECT_NE(log.find("only in the log\nThe game does not start: a reason\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("writes its log"), std::string::npos);
+}
+
+// Standard error stays where it was, and the next file opened does not take
+// its descriptor.
+TEST(LogDeathTest, ALogThatCannotBeOpenedLeavesStandardErrorAlone) {
+  TempDir dir;
+  std::string folder = dir.path() + "/missing/";
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        const int fd = open("/dev/null", O_RDONLY);
+        std::fprintf(stderr, "still told, next descriptor %s\n", fd == 2 ? "2" : "free");
+        crash_set_clean_exit();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "still told, next descriptor free");
+}
+
+// A write to a page that may not be written: a fault of the processor.
+[[noreturn]] void fault() {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile int*>(page) = 1;
+  std::abort();
+}
+
+TEST(LogDeathTest, FatalSignalWritesTheReportAndTheInputs) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  const std::time_t before = std::time(nullptr);
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
         crash_reset_record(0, 0);
         for (int k = 0; k < 3; k++) crash_record_frame(0);
-        std::raise(SIGSEGV);
+        fault();
       },
       testing::KilledBySignal(SIGSEGV), "");
   std::string log = text_of(folder + "korvalis.log");
-  EXPECT_NE(log.find("crashed: exception 0000000B at "), std::string::npos) << log;
+  EXPECT_NE(log.find("crashed: exception 0000000B at 0x"), std::string::npos) << log;
+  EXPECT_NE(log.find(" (the program's +"), std::string::npos) << log;
   EXPECT_NE(log.find("  board frame "), std::string::npos);
   EXPECT_NE(log.find("3 frames since the reset"), std::string::npos);
   EXPECT_NE(log.find("autobomb looking ahead: no\n"), std::string::npos);
@@ -136,6 +188,58 @@ TEST(LogDeathTest, FatalSignalWritesTheReportAndTheInputs) {
   ASSERT_FALSE(inp.empty());
   Bytes b = read_file(inp);
   EXPECT_EQ(b.size(), 234u + 18u);
+  // The file is named by the local time of the report.
+  bool named = false;
+  for (std::time_t t = before; t <= std::time(nullptr); t++) {
+    char stamp[64];
+    std::strftime(stamp, sizeof stamp, "korvalis_crash_%Y%m%d_%H%M%S.inp", std::localtime(&t));
+    named |= inp == dir.path() + "/" + stamp;
+  }
+  EXPECT_TRUE(named) << inp;
+}
+
+// An abort is sent by the process itself: it has no address to give.
+TEST(LogDeathTest, AnAbortIsReportedWithoutAnAddress) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  EXPECT_EXIT(
+      {
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        crash_reset_record(0, 0);
+        crash_record_frame(0);
+        std::abort();
+      },
+      testing::KilledBySignal(SIGABRT), "");
+  std::string log = text_of(folder + "korvalis.log");
+  EXPECT_NE(log.find("crashed: exception 00000006\n  board frame "), std::string::npos) << log;
+}
+
+// The report is made without stdio: a crash while another thread holds standard
+// error's lock still writes it (the alarm turns a hang into a failure).
+TEST(LogDeathTest, ACrashWhileStandardErrorIsLockedIsStillReported) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        crash_reset_record(0, 0);
+        crash_record_frame(0);
+        std::atomic<bool> locked{false};
+        std::thread([&locked] {
+          flockfile(stderr);
+          locked = true;
+          for (;;) pause();
+        }).detach();
+        while (!locked) usleep(1000);
+        fault();
+      },
+      testing::KilledBySignal(SIGSEGV), "");
+  std::string log = text_of(folder + "korvalis.log");
+  EXPECT_NE(log.find("crashed: exception 0000000B at 0x"), std::string::npos) << log;
+  EXPECT_NE(log.find("  the inputs since the reset: korvalis_crash_"), std::string::npos) << log;
+  EXPECT_NE(log.find("Korvalis: Korvalis stopped.\n"), std::string::npos) << log;
+  EXPECT_EQ(read_file(find_crash_file(dir.path())).size(), 234u + 6u);
 }
 
 TEST(LogDeathTest, UncleanExitAfterAFrameReportsOnceBeforeNoFrame) {

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,9 +19,24 @@
 
 #include "board/data_file.h"
 #include "board/m68k.h"
+#include "board/sound.h"
+#include "frontend/frontend.h"
+#include "game/draw/draw.h"
+#include "game/modes/modes.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "records/records.h"
 #include "shell/data_folder.h"
+#include "shell/file_writer.h"
+#include "shell/frame_hooks.h"
+#include "shell/host_actions.h"
+#include "shell/input.h"
+#include "shell/log.h"
 #include "shell/main_program.h"
+#include "shell/message_box.h"
+#include "shell/settings.h"
+#include "shell/state_slots.h"
 #include "support/rom_forge.h"
 
 using namespace forge;
@@ -23,13 +45,17 @@ using namespace forge;
 namespace {
 
 std::string data_folder;
-char* fake_base() {
-  char* p = static_cast<char*>(SDL_malloc(data_folder.size() + 1));
-  std::memcpy(p, data_folder.c_str(), data_folder.size() + 1);
+std::string base_folder;
+std::string pref_folder;
+char* copy_of(const std::string& s) {
+  if (s.empty()) return nullptr;
+  char* p = static_cast<char*>(SDL_malloc(s.size() + 1));
+  std::memcpy(p, s.c_str(), s.size() + 1);
   return p;
 }
-char* no_pref(const char*, const char*) { return nullptr; }
-const PathsSource source = {&fake_base, &no_pref};
+char* fake_base() { return copy_of(base_folder); }
+char* fake_pref(const char*, const char*) { return copy_of(pref_folder); }
+const PathsSource source = {&fake_base, &fake_pref};
 
 std::string text_of(const std::string& path) {
   Bytes b = read_file(path);
@@ -41,6 +67,8 @@ class MainProgram : public testing::Test {
   // The synthetic program: interrupts on, then the wait for the vblank forever.
   void SetUp() override {
     data_folder = dir.path() + "/";
+    base_folder = data_folder;
+    pref_folder = "";
     m68k_program_descriptors[0] = &test_program::descriptor;
     test_program::body = [] {
       m68k_write_sr(0x2000);
@@ -83,6 +111,7 @@ class MainProgram : public testing::Test {
 
 TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   write_data(TestRom());
+  ASSERT_TRUE(write_file(data_folder + "korvalis.eeprom.tmp", Bytes{1}));  // a cut write's leftover
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "") << log();
   std::string l = log();
   EXPECT_NE(l.find("Korvalis log, "), std::string::npos);
@@ -97,13 +126,200 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
   // The settings file was written from the defaults on the first run.
   EXPECT_TRUE(file_exists(data_folder + "korvalis.ini"));
+  EXPECT_NE(l.find("korvalis.eeprom.tmp: left by a write that was cut short, removed\n"), std::string::npos);
+}
+
+TEST_F(MainProgram, TheDataFoldersLineReachesTheLog) {
+  // The program's folder cannot be written (a folder stands where the probe goes).
+  const std::string program = data_folder + "program/";
+  ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((program + ".korvalis_write_test").c_str(), 0755), 0);
+  base_folder = program;
+  pref_folder = data_folder;
+  write_data(TestRom());
+  EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "");
+  std::string l = log();
+  const std::string line =
+      "the program's folder can't be written: the game's files are kept in " + data_folder + "\n";
+  EXPECT_EQ(l.find("Korvalis log, "), 0u) << l;
+  EXPECT_NE(l.find(line), std::string::npos) << l;
+  EXPECT_FALSE(file_exists(program + "korvalis.log"));
+}
+
+// No folder can be written: the program runs, the log stays on standard error,
+// and the terminal is told that nothing is saved.
+TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
+  write_data(TestRom());
+  const std::string program = data_folder + "program/";
+  ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+  for (const std::string& f : {program, data_folder})
+    ASSERT_EQ(mkdir((f + ".korvalis_write_test").c_str(), 0755), 0);
+  // Nor can the log be made there (as root every folder can be written, so
+  // folders stand where the log and its rotation go).
+  ASSERT_EQ(mkdir((data_folder + "korvalis.log").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((data_folder + "korvalis_previous.log").c_str(), 0755), 0);
+  ASSERT_TRUE(write_file(data_folder + "korvalis_previous.log/keep", Bytes{1}));
+  base_folder = program;
+  pref_folder = data_folder;
+  EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0),
+              "^Korvalis log, .*\nno folder can be written, neither the program's \\(" + program +
+                  "\\) nor the per-user one \\(" + data_folder + "\\): nothing is saved in this run");
+  rmdir((data_folder + ".korvalis_write_test").c_str());
+}
+
+// While the build has no Japanese program, --japan with a Japanese set at hand
+// starts the US version with the fallback's line and toast, every time, and
+// leaves the Japanese set unread.
+TEST_F(MainProgram, JapanWithoutItsProgramFallsBackToTheUsVersion) {
+  write_data(TestRom());
+  ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+  write_jp_set(data_folder + "rom");
+  for (int run_number = 0; run_number < 2; run_number++) {
+    EXPECT_EXIT(std::exit(run({"--no-sound", "--japan"}, true)), testing::ExitedWithCode(0), "");
+    const std::string l = log();
+    EXPECT_NE(l.find("the Japanese version: this build has no program for it: the US version\n"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("toast: NO JAPANESE ROM SET: THE US VERSION\n"), std::string::npos) << l;
+    EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.dat"));
+  }
+}
+
+// No display and no driver asked for: SDL would fall back to a window nobody
+// sees; the program says so and ends instead.
+TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
+  write_data(TestRom());
+  EXPECT_EXIT(
+      {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        std::exit(run({"--no-sound"}, true));
+      },
+      testing::ExitedWithCode(1), "no display to show the game on: SDL's video driver is \"offscreen\"");
+  EXPECT_NE(log().find("no display to show the game on"), std::string::npos) << log();
+}
+
+std::string box_pid_file;
+// A message box that waits for ever for its user, in its own process.
+bool box_waiting_for_ever(Uint32, const char*, const char*) {
+  if (std::FILE* f = std::fopen(box_pid_file.c_str(), "w")) {
+    std::fprintf(f, "%d\n", getpid());
+    std::fclose(f);
+  }
+  for (;;) pause();
+}
+
+pid_t box_pid() {
+  Bytes b = read_file(box_pid_file);
+  return b.empty() ? 0 : std::atoi(std::string(b.begin(), b.end()).c_str());
+}
+
+bool process_runs(pid_t pid) {
+  const std::string stat = text_of("/proc/" + std::to_string(pid) + "/stat");
+  const size_t paren = stat.rfind(')');
+  return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] != 'Z';
+}
+
+std::string box_text_file;
+bool box_keeping_its_text(Uint32, const char*, const char* text) {
+  return write_file(box_text_file, Bytes(text, text + std::strlen(text)));
+}
+
+// A garbage settings file: the log has every bad line, the warning box as many
+// wrapped lines as a screen holds.
+TEST_F(MainProgram, TheSettingsWarningBoxFitsAScreen) {
+  write_data(TestRom());
+  std::string garbage;
+  for (int k = 0; k < 300; k++) garbage += "?? not a setting at all, line after line after line\n";
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(garbage.begin(), garbage.end())));
+  box_text_file = data_folder + "box.txt";
+  EXPECT_EXIT(
+      {
+        shell_box_shower = &box_keeping_its_text;
+        std::exit(run({"--no-sound"}, true));
+      },
+      testing::ExitedWithCode(0), "");
+  const std::string box = text_of(box_text_file);
+  int lines = 1;
+  size_t longest = 0, at = 0;
+  for (size_t nl; (nl = box.find('\n', at)) != std::string::npos; at = nl + 1, lines++)
+    longest = std::max(longest, nl - at);
+  longest = std::max(longest, box.size() - at);
+  EXPECT_LE(lines, 16) << box;
+  EXPECT_LE(longest, 80u) << box;
+  EXPECT_NE(box.find("(and more: korvalis.log has all of it)"), std::string::npos) << box;
+  EXPECT_NE(log().find("line 14 is not a setting this version knows, or its value is wrong"), std::string::npos);
+}
+
+// SIGTERM while the start shows a message box (a settings file that is not
+// one): the program ends at once, and the box's process with it.
+TEST_F(MainProgram, SigtermEndsAStartThatShowsAMessageBox) {
+  write_data(TestRom());
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(50, '!')));
+  box_pid_file = data_folder + "box.pid";
+  EXPECT_EXIT(
+      {
+        shell_box_shower = &box_waiting_for_ever;
+        std::thread([] {
+          while (box_pid() == 0) SDL_Delay(10);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        std::exit(run({"--no-sound"}, false));
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  const pid_t box = box_pid();
+  ASSERT_GT(box, 0);
+  for (int k = 0; k < 200 && process_runs(box); k++) SDL_Delay(10);
+  EXPECT_FALSE(process_runs(box));
+}
+
+// SIGTERM while the playtest's verdict box waits (SDL runs by then): the box is
+// ended and the program goes on to its normal end.
+TEST_F(MainProgram, SigtermEndsThePlaytestsWaitingBox) {
+  write_data(TestRom());
+  box_pid_file = data_folder + "box.pid";
+  EXPECT_EXIT(
+      {
+        shell_box_shower = &box_waiting_for_ever;
+        std::thread([] {
+          while (box_pid() == 0) SDL_Delay(10);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        std::exit(run({"--playtest", "--no-sound"}, false));
+      },
+      testing::ExitedWithCode(1), "");
+  const pid_t box = box_pid();
+  ASSERT_GT(box, 0);
+  for (int k = 0; k < 200 && process_runs(box); k++) SDL_Delay(10);
+  EXPECT_FALSE(process_runs(box));
+}
+
+// SIGTERM in the frame loop: the normal shut-down, which writes the EEPROM
+// file and reports nothing.
+TEST_F(MainProgram, SigtermInTheFrameLoopShutsDownNormally) {
+  write_data(TestRom());
+  EXPECT_EXIT(
+      {
+        std::thread([] {
+          // Board frames run only in the frame loop.
+          while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        std::exit(run({"--no-sound"}, false));
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
+  EXPECT_EQ(log().find("stopped"), std::string::npos) << log();
 }
 
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
   write_data(rom);
-  EXPECT_EXIT(std::exit(run({"--no-sound"}, false)), testing::ExitedWithCode(3), "");
+  // The stop's line reaches the terminal too.
+  EXPECT_EXIT(std::exit(run({"--no-sound"}, false)), testing::ExitedWithCode(3),
+              "68000 stopped: no code of the program starts at 001234 \\(frame ");
   std::string l = log();
   // The stop comes at the first vblank the program lets through.
   EXPECT_NE(l.find("68000 stopped: no code of the program starts at 001234 (frame "),
@@ -115,14 +331,42 @@ TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
 
 TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   write_data(TestRom());
-  EXPECT_EXIT(std::exit(run({"--cheat", "NOTHING"}, false)), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(std::exit(run({"--cheat", "NOTHING"}, false)), testing::ExitedWithCode(1),
+              "The game does not start: no cheat is called NOTHING\n");
   EXPECT_NE(log().find("The game does not start: no cheat is called NOTHING\n"), std::string::npos)
       << log();
-  EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1),
+              "--playtest D: all, or a ship \\(A, B or C\\)\n");
   EXPECT_NE(log().find("--playtest D: all, or a ship (A, B or C)\n"), std::string::npos) << log();
   // The playtest's way out is the whole shut-down; this build has no judge, so it fails.
   EXPECT_EXIT(std::exit(run({"--playtest", "--no-sound"}, false)), testing::ExitedWithCode(1), "");
   EXPECT_NE(log().find("the playtest is not part of this build\n"), std::string::npos) << log();
+}
+
+// --help and --version print and end before any file is touched; anything not
+// in the options' list is named on the terminal and in the log, with exit code 2.
+TEST_F(MainProgram, TheOptionsHelpVersionAndFaults) {
+  const std::string out = data_folder + "out.txt";
+  for (const char* option : {"--help", "--version"}) {
+    EXPECT_EXIT(
+        {
+          std::freopen(out.c_str(), "w", stdout);
+          std::exit(run({"--no-sound", option}, false));
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string printed = text_of(out);
+    EXPECT_NE(printed.find(option[2] == 'h' ? "Usage: korvalis [option ...]\n" : "Korvalis 0.16.0\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_FALSE(file_exists(data_folder + "korvalis.log"));
+    EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
+  }
+  write_data(TestRom());
+  EXPECT_EXIT(std::exit(run({"--no-sound", "--scael", "2"}, false)), testing::ExitedWithCode(2),
+              "korvalis: --scael is not an option of this program \\(--help lists the options\\)\n");
+  EXPECT_NE(log().find("korvalis: --scael is not an option of this program"), std::string::npos) << log();
+  EXPECT_EXIT(std::exit(run({"--monitor", "two"}, false)), testing::ExitedWithCode(2),
+              "korvalis: --monitor two: not a whole number");
 }
 
 TEST(FastBoot, EndsAt400FramesOrAtTheFirstVblank) {
@@ -147,6 +391,324 @@ TEST(WindowTitle, FollowsVersionAndFastForward) {
   EXPECT_STREQ(shell_window_title(0, true), "Korvalis (fast forward)");
   EXPECT_STREQ(shell_window_title(1, false), "Korvalis (Japan)");
   EXPECT_STREQ(shell_window_title(1, true), "Korvalis (Japan, fast forward)");
+}
+
+// ---- One live board frame ----
+
+Uint8 keys[SDL_NUM_SCANCODES];
+const Uint8* fake_keyboard(int* count) {
+  *count = SDL_NUM_SCANCODES;
+  return keys;
+}
+
+u64 queued_bytes;
+Uint32 fake_queued_size(SDL_AudioDeviceID) { return 0; }
+int fake_queue(SDL_AudioDeviceID, const void*, Uint32 bytes) {
+  queued_bytes += bytes;
+  return 0;
+}
+void fake_clear(SDL_AudioDeviceID) {}
+
+std::vector<std::string> toasts;
+void record_toast(const char* text) { toasts.push_back(text); }
+int training_restarts;
+void count_training_restart() { training_restarts++; }
+
+class LiveFrame : public testing::Test {
+ protected:
+  void SetUp() override {
+    settings_set_defaults(settings_current);
+    settings_current.free_play = false;
+    std::memset(keys, 0, sizeof keys);
+    input_set_keyboard_source(&fake_keyboard);
+    real_queue = shell_audio_queue;
+    shell_audio_queue = {fake_queued_size, fake_queue, fake_clear};
+    shell_slots_toast = record_toast;
+    shell_restart_training_recording = count_training_restart;
+    toasts.clear();
+    training_restarts = 0;
+    queued_bytes = 0;
+    shell_service_hold = 0;
+    shell_training = false;
+    shell_tainted = false;
+    shell_big_hit = false;
+    shell_current_slot = 0;
+    shell_free_slots();
+    shell_note_menu_closed();  // nothing held: no masks
+    test_program::start([] {
+      m68k_write_sr(0x2000);
+      for (;;) test_program::wait_vblank();
+    });
+    m68k_run_frame();
+    wr(vblank_count, u16{1});  // the boot is over
+  }
+  void TearDown() override {
+    shell_free_slots();
+    shell_training = false;
+    shell_tainted = false;
+    shell_audio_device = 0;
+    shell_audio_queue = real_queue;
+    shell_slots_toast = menu_show_toast;
+    shell_restart_training_recording = replay_restart_training_recording;
+    input_set_keyboard_source(nullptr);
+    settings_set_defaults(settings_current);
+  }
+  static void press(SDL_Scancode k, bool down) { keys[k] = down ? 1 : 0; }
+  ShellAudioQueue real_queue{};
+};
+
+TEST_F(LiveFrame, ThePlayersWordsReachThePortsInverted) {
+  press(SDL_SCANCODE_UP, true);     // player 1 up, bit 0
+  press(SDL_SCANCODE_Z, true);      // player 1 shot, bit 4
+  press(SDL_SCANCODE_6, true);      // player 2 coin, bit 8
+  EXPECT_TRUE(shell_live_board_frame(false));
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0011));
+  EXPECT_EQ(board_memory.ports[1], static_cast<u16>(~0x0100));
+}
+
+// A key pressed and let go between two board frames is held for the next one,
+// so that the game sees it at its next read; then it is gone.
+TEST_F(LiveFrame, AQuickTapIsHeldForOneFrame) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.scancode = SDL_SCANCODE_Z;  // player 1 shot, bit 4
+  input_note_event(e);
+  e.type = SDL_KEYUP;
+  input_note_event(e);
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0010));
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], 0xFFFF);
+}
+
+TEST_F(LiveFrame, TheServiceHoldPressesServiceFor240CountedFrames) {
+  shell_service_hold = 240;
+  wr(vblank_count, u16{0});  // during the fast boot the hold does not count down
+  for (int k = 0; k < 10; k++) shell_live_board_frame(false);
+  EXPECT_EQ(shell_service_hold, 240);
+  EXPECT_EQ(board_memory.ports[0] & 0x200, 0);
+  wr(vblank_count, u16{1});
+  for (int k = 0; k < 240; k++) {
+    shell_live_board_frame(false);
+    ASSERT_EQ(board_memory.ports[0] & 0x200, 0) << k;
+  }
+  EXPECT_EQ(shell_service_hold, 0);
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], 0xFFFF);
+}
+
+TEST_F(LiveFrame, AButtonHeldAsTheMenuClosesWaitsForItsRelease) {
+  press(SDL_SCANCODE_X, true);  // player 1 bomb, bit 5
+  press(SDL_SCANCODE_A, true);  // player 2 shot, bit 4
+  shell_note_menu_closed();
+  press(SDL_SCANCODE_LEFT, true);  // pressed after the close: it counts
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0004));
+  EXPECT_EQ(board_memory.ports[1], 0xFFFF);
+  press(SDL_SCANCODE_X, false);
+  press(SDL_SCANCODE_A, false);
+  shell_live_board_frame(false);
+  press(SDL_SCANCODE_X, true);  // a new press reaches the game
+  press(SDL_SCANCODE_A, true);
+  shell_live_board_frame(false);
+  EXPECT_EQ(board_memory.ports[0], static_cast<u16>(~0x0024));
+  EXPECT_EQ(board_memory.ports[1], static_cast<u16>(~0x0010));
+}
+
+TEST_F(LiveFrame, TheBigHitFlagsFollowTheSettingInAGame) {
+  wr(big_hit_flags, u8{0x40});
+  settings_current.big_hit_display = true;
+  wr(game_mode, u16{6});
+  shell_live_board_frame(false);
+  EXPECT_EQ(rd(big_hit_flags), 0x40);  // not in a game
+  EXPECT_FALSE(shell_big_hit);
+  wr(game_mode, u16{7});
+  shell_live_board_frame(false);
+  EXPECT_EQ(rd(big_hit_flags), 0x43);
+  EXPECT_TRUE(shell_big_hit);
+  settings_current.big_hit_display = false;
+  shell_live_board_frame(false);
+  EXPECT_EQ(rd(big_hit_flags), 0x40);
+  EXPECT_FALSE(shell_big_hit);
+}
+
+TEST_F(LiveFrame, AudioIsDroppedUnderFastForwardAndDuringTheBoot) {
+  shell_audio_device = 1;
+  struct Case {
+    bool fast_forward, booting, heard;
+  } cases[] = {{false, false, true}, {true, false, false}, {false, true, false}};
+  for (const Case& c : cases) {
+    wr(vblank_count, static_cast<u16>(c.booting ? 0 : 1));
+    for (int k = 0; k < 100; k++)
+      sound_audio_ring.samples[sound_audio_ring.write++ & (audio_ring_size - 1)] = 1000;
+    queued_bytes = 0;
+    shell_live_board_frame(c.fast_forward);
+    EXPECT_EQ(sound_audio_ring.read, sound_audio_ring.write);
+    EXPECT_EQ(queued_bytes >= 200, c.heard) << c.fast_forward << c.booting;
+  }
+}
+
+TEST_F(LiveFrame, TheAutobombTaintsTheGameUntilTheShipSelect) {
+  settings_current.autobomb = true;
+  wr(game_mode, u16{11});
+  shell_live_board_frame(false);
+  EXPECT_TRUE(shell_tainted);  // the ship select does not clear it while the autobomb is on
+  settings_current.autobomb = false;
+  wr(game_mode, u16{7});
+  shell_live_board_frame(false);
+  EXPECT_TRUE(shell_tainted);
+  wr(game_mode, u16{11});
+  shell_live_board_frame(false);
+  EXPECT_FALSE(shell_tainted);
+}
+
+class LiveTraining : public LiveFrame {
+ protected:
+  void SetUp() override {
+    LiveFrame::SetUp();
+    wr(game_mode, u16{7});
+    wr(stage, u16{3});
+    ram_write16(p1_ship, 0x8000);
+    shell_training_stage = 3;
+    shell_training = true;
+    shell_training_ship_in_play = true;
+    shell_training_countdown = 0;
+  }
+};
+
+TEST_F(LiveTraining, ALeftStageEndsTheTrainingGame) {
+  EXPECT_TRUE(shell_live_board_frame(false));
+  EXPECT_FALSE(m68k_reset_or_state_pending());
+  wr(stage, u16{4});
+  EXPECT_FALSE(shell_live_board_frame(false));
+  EXPECT_FALSE(shell_training);
+  EXPECT_TRUE(m68k_reset_or_state_pending());  // the game is reset for the training page
+}
+
+TEST_F(LiveTraining, AMissStartsA45FrameCountdownThenTheSlotIsPutBack) {
+  ASSERT_TRUE(shell_store_slot(0, true));  // the training's starting state
+  ram_write16(p1_ship, 0x0000);            // the ship is lost
+  shell_live_board_frame(false);
+  EXPECT_EQ(shell_training_countdown, 45);
+  for (int k = 0; k < 44; k++) shell_live_board_frame(false);
+  EXPECT_EQ(training_restarts, 0);
+  shell_live_board_frame(false);
+  EXPECT_EQ(shell_training_countdown, 0);
+  EXPECT_TRUE(m68k_reset_or_state_pending());  // the state waits for the next frame
+  EXPECT_EQ(training_restarts, 1);
+  ASSERT_FALSE(toasts.empty());
+  EXPECT_EQ(toasts.back(), "STATE LOADED (SLOT 1)");
+}
+
+// Only the training's own starting state restarts the training recording, and
+// an empty slot retries nothing.
+TEST_F(LiveTraining, TheRetryRestartsTheRecordingOnlyFromTheRetryPoint) {
+  struct Case {
+    bool filled, retry_point;
+    int restarts;
+    const char* toast;
+  } cases[] = {{true, true, 1, "STATE LOADED (SLOT 1)"},
+               {true, false, 0, "STATE LOADED (SLOT 1)"},
+               {false, false, 0, "SLOT 1 IS EMPTY"}};
+  for (const Case& c : cases) {
+    shell_free_slots();
+    if (c.filled) {
+      ASSERT_TRUE(shell_store_slot(0, c.retry_point));
+    }
+    shell_training = true;
+    training_restarts = 0;
+    toasts.clear();
+    testing::internal::CaptureStderr();
+    shell_training_countdown = 1;
+    shell_live_board_frame(false);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(training_restarts, c.restarts) << c.filled << c.retry_point;
+    ASSERT_EQ(toasts.size(), 1u);
+    EXPECT_EQ(toasts[0], c.toast);
+    EXPECT_EQ(log.find("toast: RETRY") != std::string::npos, c.filled) << log;
+    m68k_run_frame();
+  }
+}
+
+// ---- The shut-down ----
+
+std::atomic<bool> writer_release;
+// Holds the writer thread on one file until the test lets it go.
+bool held_write(const char* path, const void* bytes, u64 size) {
+  if (std::strstr(path, "held.rec") != nullptr)
+    while (!writer_release) SDL_Delay(1);
+  return filewriter_write_file_whole(path, bytes, size);
+}
+
+// The order seen from outside: the file writer is held in its drain; meanwhile
+// the EEPROM file is already written, and the clean exit, the audio device's
+// close and SDL's quit are still to come.
+TEST(ShutDown, TheEepromFileFirstThenTheWriterDrainedThenTheCleanExitAndSdl) {
+  TempDir dir;
+  const std::string eeprom = dir.file("k.eeprom");
+  const std::string held = dir.file("held.rec");
+  const std::string after = dir.file("after.rec");
+  test_program::start([] {
+    for (;;) test_program::wait_vblank();
+  });
+  shell_load_eeprom_file(eeprom.c_str());
+  ASSERT_TRUE(file_exists(eeprom));
+  std::remove(eeprom.c_str());
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), 0);
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_S16LSB;
+  want.channels = 1;
+  want.samples = 512;
+  shell_audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  ASSERT_NE(shell_audio_device, 0u);
+  crash_record.clean_exit = 0;
+  writer_release = false;
+  filewriter_write_function = held_write;
+  filewriter_queue_file(held.c_str(), "held", 4);
+  filewriter_queue_file(after.c_str(), "after", 5);
+
+  struct Seen {
+    bool eeprom = false, clean_exit = true, audio = false, sdl = false, after = true;
+  } seen;
+  std::thread watcher([&] {
+    for (int k = 0; k < 1000 && !file_exists(eeprom); k++) SDL_Delay(10);
+    seen.eeprom = file_exists(eeprom);
+    seen.clean_exit = static_cast<volatile u8&>(crash_record.clean_exit) != 0;
+    seen.audio = static_cast<volatile SDL_AudioDeviceID&>(shell_audio_device) != 0;
+    seen.sdl = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    seen.after = file_exists(after);
+    writer_release = true;
+  });
+  shell_shut_down(true);
+  watcher.join();
+  filewriter_write_function = filewriter_write_file_whole;
+  EXPECT_TRUE(seen.eeprom);
+  EXPECT_FALSE(seen.clean_exit);
+  EXPECT_TRUE(seen.audio);
+  EXPECT_TRUE(seen.sdl);
+  EXPECT_FALSE(seen.after);  // queued behind the held file
+  EXPECT_EQ(read_file(eeprom).size(), 128u);
+  EXPECT_TRUE(file_exists(held));
+  EXPECT_TRUE(file_exists(after));
+  EXPECT_EQ(crash_record.clean_exit, 1);
+  EXPECT_EQ(shell_audio_device, 0u);
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// In playtest mode the user's files are left alone.
+TEST(ShutDown, APlaytestWritesNoEepromFile) {
+  TempDir dir;
+  const std::string eeprom = dir.file("k.eeprom");
+  test_program::start([] {
+    for (;;) test_program::wait_vblank();
+  });
+  shell_load_eeprom_file(eeprom.c_str());
+  std::remove(eeprom.c_str());
+  crash_record.clean_exit = 0;
+  shell_shut_down(false);
+  EXPECT_FALSE(file_exists(eeprom));
+  EXPECT_EQ(crash_record.clean_exit, 1);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 struct Parsed {
   SettingsRecord s;
   CommandLine cl;
+  std::string fault;  // empty: every argument taken
 };
 
 Parsed parse(std::vector<std::string> args) {
@@ -21,7 +22,8 @@ Parsed parse(std::vector<std::string> args) {
   argv.push_back(nullptr);
   Parsed p;
   settings_set_defaults(p.s);
-  shell_apply_command_line(static_cast<int>(args.size()), argv.data(), p.s, p.cl);
+  ErrorText e = shell_apply_command_line(static_cast<int>(args.size()), argv.data(), p.s, p.cl);
+  p.fault = e != nullptr ? e : "";
   return p;
 }
 
@@ -33,7 +35,8 @@ TEST(CommandLine, ValuesAndClamps) {
   EXPECT_EQ(parse({"--scale", "99999999999"}).s.scale, 16);
   EXPECT_EQ(parse({"--scale", "3"}).s.scale, 3);
   Parsed p = parse({"--rom", "/games/korvalis.zip", "--cheats", "my.xml", "--eeprom", "e.bin",
-                    "--japan", "--no-sound", "--no-free-play", "--arcade-timing", "--bogus"});
+                    "--japan", "--no-sound", "--no-free-play", "--arcade-timing"});
+  EXPECT_EQ(p.fault, "");
   EXPECT_STREQ(p.s.rom, "/games/korvalis.zip");
   EXPECT_TRUE(p.cl.rom_given);
   EXPECT_STREQ(p.s.cheats, "my.xml");
@@ -44,8 +47,42 @@ TEST(CommandLine, ValuesAndClamps) {
   EXPECT_TRUE(p.s.arcade_timing);
   EXPECT_EQ(parse({"--japan", "--usa"}).s.version, 0);
   EXPECT_FALSE(parse({"--rom"}).cl.rom_given);  // no value to take
-  std::string long_path(600, 'x');
-  EXPECT_EQ(std::string(parse({"--rom", long_path}).s.rom).size(), 511u);
+}
+
+// Anything not in the list, an option without its value, or a value it cannot
+// take is named, and the scan ends there.
+TEST(CommandLine, FaultsAreNamed) {
+  const std::string long_path(600, 'x');
+  struct Case {
+    std::vector<std::string> args;
+    const char* fault;
+  } cases[] = {
+      {{"--bogus"}, "--bogus is not an option of this program"},
+      {{"game.zip"}, "game.zip is not an option of this program"},
+      {{"--monitor", "2", "5"}, "5 is not an option of this program"},  // exactly one value
+      {{"--rom"}, "--rom needs a value"},
+      {{"--no-sound", "--scale"}, "--scale needs a value"},
+      {{"--scale", "big"}, "--scale big: not a whole number"},
+      {{"--monitor", "3x"}, "--monitor 3x: not a whole number"},
+      {{"--scale", ""}, "--scale : not a whole number"},
+      {{"--rom", long_path}, "--rom: the path is longer than 511 characters"},
+      {{"--cheat", std::string(200, 'c')}, "--cheat: the name is longer than 127 characters"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse(c.args).fault, c.fault) << c.args[0];
+  Parsed p = parse({"--japan", "--bogus", "--no-sound"});
+  EXPECT_EQ(p.s.version, 1);
+  EXPECT_TRUE(p.s.sound_enabled);  // not reached
+  EXPECT_TRUE(parse({"--help"}).cl.help);
+  EXPECT_TRUE(parse({"--version"}).cl.version);
+  EXPECT_EQ(parse({"--rom", "--help"}).cl.help, false);  // the path "--help"
+}
+
+TEST(CommandLine, TheHelpListsEveryOption) {
+  const std::string help = shell_options_help();
+  for (const char* o : {"--rom", "--settings", "--eeprom", "--cheats", "--cheat NAME", "--list-cheats",
+                        "--playtest", "--japan", "--usa", "--no-sound", "--no-free-play",
+                        "--arcade-timing", "--scale", "--monitor", "--help", "--version"})
+    EXPECT_NE(help.find(o), std::string::npos) << o;
 }
 
 TEST(CommandLine, PlaytestAndCheats) {
@@ -59,7 +96,9 @@ TEST(CommandLine, PlaytestAndCheats) {
   std::vector<std::string> args;
   for (int k = 0; k < 20; k++) {
     args.push_back("--cheat");
-    args.push_back("c" + std::to_string(k));
+    std::string name = "c";
+    name += std::to_string(k);  // (a literal + a temporary string trips GCC 12's -Wrestrict at -O3)
+    args.push_back(name);
   }
   Parsed c = parse(args);
   EXPECT_EQ(c.cl.cheat_count, 16);

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -373,11 +374,11 @@ TEST(SettingsRead, MissingFileInMissingFolder) {
 }
 
 TEST(SettingsRead, UnreadableFileIsReportedAndKept) {
-  // A folder where the file should be: it opens but cannot be read.
+  // A folder where the file should be: it is there, but no file to read.
   std::string path = test_path();
   fs::create_directories(path);
   SettingsRecord r = defaults();
-  EXPECT_STREQ(settings_read_file(r, path.c_str()), "cannot read the settings file");
+  EXPECT_STREQ(settings_read_file(r, path.c_str()), "it is not a regular file, so it is skipped");
   EXPECT_TRUE(fs::is_directory(path));
   // A path through a file: it is there in some form but cannot be opened;
   // nothing is written over it.
@@ -390,6 +391,18 @@ TEST(SettingsRead, UnreadableFileIsReportedAndKept) {
 
 // ---------------------------------------------------------------------------
 // The writer
+
+// A FIFO would block the start before the window opens: only a regular file is
+// read, and what was skipped is said.
+TEST(SettingsRead, WhatIsNoRegularFileIsSkipped) {
+  std::string path = test_path();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  SettingsRecord r = defaults();
+  r.scale = 5;
+  EXPECT_STREQ(settings_read_file(r, path.c_str()), "it is not a regular file, so it is skipped");
+  EXPECT_EQ(r.scale, 5);
+  EXPECT_TRUE(fs::is_fifo(path));
+}
 
 TEST(SettingsWrite, DefaultsReadBackUnchanged) {
   std::string path = test_path();
@@ -525,18 +538,18 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
 }
 
-TEST(SettingsWrite, WrittenInPlaceWhenNothingCanBeMadeBesideIt) {
+// Never written in place, where a stop half way would leave the file cut: with
+// nothing made beside it, the old file stays as it was.
+TEST(SettingsWrite, NeverWrittenInPlace) {
   std::string path = test_path();
   put_file(path, "old");
   fs::create_directories(path + ".tmp");
   SettingsRecord r = defaults();
   r.scale = 7;
-  EXPECT_EQ(settings_write_file(r, path.c_str()), nullptr);
-  SettingsRecord back = defaults();
-  EXPECT_EQ(settings_read_file(back, path.c_str()), nullptr);
-  EXPECT_EQ(back.scale, 7);
-  // Neither way open: a failure.
+  EXPECT_STREQ(settings_write_file(r, path.c_str()), "cannot write the settings file");
+  EXPECT_EQ(file_text(path), "old");
   EXPECT_STREQ(settings_write_file(r, (path + "/x.ini").c_str()), "cannot write the settings file");
+  EXPECT_STREQ(settings_write_file(r, ""), "cannot write the settings file");
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -236,6 +238,47 @@ TEST_F(StateSlots, AConfiguredFileThatIsNoEepromIsLeftAlone) {
   EXPECT_EQ(forge::read_file(path), text);
 }
 
+// A file that is there but cannot be read is the user's: logged, the default
+// image used, and the file never written over in this run. A FIFO is skipped
+// without waiting on it.
+TEST_F(StateSlots, AnEepromFileThatCannotBeReadIsKept) {
+  const std::string path = dir.file("korvalis.eeprom");
+  struct Case {
+    const char* what;
+    void (*make)(const std::string& path);
+    const char* why;
+  } cases[] = {
+      {"a link to itself", [](const std::string& p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); },
+       "Too many levels of symbolic links"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+       "it is not a regular file, so it is skipped"},
+      {"a folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+       "it is not a regular file, so it is skipped"},
+  };
+  for (const Case& c : cases) {
+    set_default_image();
+    c.make(path);
+    struct stat before;
+    ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    testing::internal::CaptureStderr();
+    shell_load_eeprom_file(nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, path + ": " + c.why +
+                       ": the ROM set's EEPROM image is used, and the file is left as it is\n")
+        << c.what;
+    EXPECT_EQ(board_memory.eeprom[4], 0x1104 | 0x0004) << c.what;
+    board_memory.eeprom[9] = 0x1234;
+    shell_save_eeprom_file(0);
+    shell_save_eeprom_file(1);
+    struct stat after;
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << c.what;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    EXPECT_FALSE(forge::file_exists(path + ".tmp")) << c.what;
+    std::remove(path.c_str());
+  }
+}
+
 TEST_F(StateSlots, TheConfiguredPathCountsForTheUsVersionOnly) {
   set_default_image();
   const std::string configured = dir.file("mine.eeprom");
@@ -312,6 +355,32 @@ TEST_F(StateSlots, AMissingJapaneseSetIsReportedAndTheUsGameRestarts) {
   EXPECT_EQ(m68k_frames_since_reset(), 1u);
 }
 
+// A failed switch leaves the user's settings in the board and in their file:
+// neither the build lacking the version nor its missing set brings the ROM
+// set's default image back.
+TEST_F(StateSlots, AFailedSwitchKeepsTheEepromImageAndItsFile) {
+  for (bool built : {false, true}) {
+    m68k_program_descriptors[1] = built ? &test_program::descriptor : nullptr;
+    test_program::start(&program);
+    const std::string path = dir.file("korvalis.eeprom");
+    forge::Bytes users(128);
+    for (u32 i = 0; i < 128; i++) users[i] = static_cast<u8>(0xA0 + i);
+    ASSERT_TRUE(forge::write_file(path, users));
+    shell_load_eeprom_file(nullptr);
+    ASSERT_EQ(image_bytes(), users);
+    run(3);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(shell_action_switch_version(1)) << built;
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(image_bytes(), users) << built;
+    shell_save_eeprom_file(0);  // the periodic check
+    EXPECT_EQ(forge::read_file(path), users) << built;
+    run(1);
+    shell_save_eeprom_file(1);  // the exit
+    EXPECT_EQ(forge::read_file(path), users) << built;
+  }
+}
+
 TEST_F(StateSlots, ASwitchLoadsTheOtherVersionsDataAndFiles) {
   m68k_program_descriptors[1] = &test_program::descriptor;
   ASSERT_TRUE(forge::write_file(romset_data_file_path(1), forge::expected_data_file(1)));
@@ -349,6 +418,24 @@ TEST_F(StateSlots, ASwitchLoadsTheOtherVersionsDataAndFiles) {
   EXPECT_EQ(shell_action_version(), 0);
   EXPECT_EQ(std::string(shell_eeprom_path()), dir.file("korvalis.eeprom"));
   EXPECT_EQ(board_memory.eeprom[6], 0x4242);
+}
+
+TEST_F(StateSlots, ASwitchThatCannotSaveTheSettingsSaysSo) {
+  m68k_program_descriptors[1] = &test_program::descriptor;
+  ASSERT_TRUE(forge::write_file(romset_data_file_path(1), forge::expected_data_file(1)));
+  const std::string ini = dir.file("korvalis.ini");
+  snprintf(shell_settings_path, sizeof shell_settings_path, "%s", ini.c_str());
+  ASSERT_TRUE(forge::write_file(ini, forge::Bytes{'o', 'l', 'd'}));
+  ASSERT_EQ(mkdir((ini + ".tmp").c_str(), 0700), 0);  // nothing can be made beside it
+  run(2);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(shell_action_switch_version(1));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find(ini + ": cannot write the settings file: the settings were not saved\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(forge::read_file(ini), (forge::Bytes{'o', 'l', 'd'}));
+  rmdir((ini + ".tmp").c_str());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void body() {
       current();
       current = nullptr;
     }
-    wait_for_vblank();
+    wait_for_vblank<version_us>();
   }
 }
 
@@ -36,6 +36,13 @@ void run(std::function<void()> action) {
 
 void frames(u32 n) {
   for (u32 k = 0; k < n; k++) m68k_run_frame();
+}
+
+void palette_fade_frame() {
+  run([] {
+    run_palette_fade<version_us>();
+    wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+  });
 }
 
 }  // namespace action_program

@@ -14,4 +14,7 @@ void start(GameRom& rom);
 void run(std::function<void()> action);
 // Runs n board frames with no action.
 void frames(u32 n);
+// One main-loop frame end of the palette fade machine: its step, then the
+// frame counter, as an action.
+void palette_fade_frame();
 }  // namespace action_program

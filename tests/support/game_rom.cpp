@@ -1,8 +1,8 @@
 #include "support/game_rom.h"
 
+#include <cmath>
 #include <cstdlib>
 
-#include "game/startup/least_forms.h"
 #include "game/startup/startup.h"
 #include "support/rom_forge.h"
 
@@ -72,7 +72,7 @@ void body_entry() {
 }
 const VectorEntry body_vectors[] = {
     {0x000434, &unused_interrupt_loop},
-    {0x000622, &vblank_interrupt},
+    {0x000622, &vblank_interrupt<version_us>},
 };
 const ProgramDescriptor body_program = {program_table_list_us, program_table_count, body_vectors, 2,
                                         &body_entry};
@@ -82,7 +82,6 @@ void start(const ProgramDescriptor* d) {
   m68k_set_slowdown(0);
   m68k_set_frame_phase(0);
   m68k_set_frame_hook(nullptr);
-  for (u32& n : least_form_task_runs) n = 0;
   if (m68k_start_program() != nullptr) std::abort();
 }
 
@@ -101,5 +100,20 @@ u32 text_cell(u32 address) {
 }
 
 u16 sprite_word(u32 address) { return board_memory.sprite_ram[(address - 0x500000) / 2]; }
+
+i16 unit(double angle, bool sine) {
+  return static_cast<i16>(std::lround(64 * (sine ? std::sin(angle) : std::cos(angle))));
+}
+
+void put_aim_tables(TestRom& rom) {
+  constexpr double pi = 3.14159265358979323846;
+  for (u32 k = 0; k <= 8; k++) {
+    const double angle = k * 2 * pi / 64;
+    rom.put16(0x7448 + 4 * k, static_cast<u16>(unit(angle, false)));
+    rom.put16(0x744A + 4 * k, static_cast<u16>(unit(angle, true)));
+  }
+  constexpr u16 octant_base[8] = {16, 32, 16, 0, 48, 32, 48, 64};
+  for (u32 k = 0; k < 8; k++) rom.put16(0x753C + 2 * k, octant_base[k]);
+}
 
 }  // namespace game_rom

@@ -36,6 +36,12 @@ void start_body(void (*body)());
 u32 text_cell(u32 address);
 // The sprite RAM word at a 68000 address.
 u16 sprite_word(u32 address);
+// A word of the velocities' sine table: 64 cos or 64 sin of the angle, rounded.
+i16 unit(double angle, bool sine);
+// The tables that moves and aims read: octant 0's x and y parts for steps 0 to
+// 8 (0x7448) and the base direction of each octant code (0x753C), so that the
+// velocities and aims follow the board's geometry.
+void put_aim_tables(TestRom& rom);
 // Runs board frames until pred holds or the limit passes; the frames run.
 template <typename Pred>
 u32 run_until(Pred pred, u32 limit) {

@@ -1,0 +1,55 @@
+// The starts of the palette fades: the fade block written for the fade
+// machine, which runs the fade from the next frame end on.
+#include "game/draw/draw.h"
+#include "game/startup/startup.h"
+
+namespace {
+
+// State 0x1C over a range table: the state long (state, ramp entry 0 and the
+// step counter), the ramp of components 1-31, the table; no colour cycle.
+void start_range_fade(u32 state_long, u16 first_level, u32 range_table) {
+  wr(as<u32>(fade_state), state_long);
+  charge(cost::move_l_ra);
+  for (u32 c = 1; c < 32; c++) {
+    const u32 level = first_level + c - 1;
+    wr(fade_ramp[c], static_cast<u16>((level < 31 ? level : 31) << 8));
+    charge(cost::move_w_ri + cost::alu_w_rr + cost::dbra_loop);
+  }
+  wr(fade_source, range_table);
+  charge(cost::move_l_ra);
+  wr(colour_cycle, u32{0});
+  charge(cost::clr_l_a + cost::rts);
+}
+
+}  // namespace
+
+// Each component c becomes c - 1 at each pass of its range; 0 stays 0.
+void start_palette_fade_out(u32 range_table) { start_range_fade(0x001C0006, 0, range_table); }
+
+template <int V>
+void start_palette_fade_1c_fixed() {
+  charge(cost::lea_a);
+  start_palette_fade_out(rom_address<V>(stage_range_table));
+}
+KV_US(start_palette_fade_1c_fixed);
+
+// Each component c becomes c + 1 at each pass, up to 31.
+void start_palette_fade_1c(u32 range_table) { start_range_fade(0x001C0106, 2, range_table); }
+
+void start_palette_fade_in(u32 colour_table) {
+  charge(cost::tst_w_a);
+  if (rd(fade_state) != 0) {
+    charge(cost::bcc_taken + cost::rts);
+    return;
+  }
+  charge(cost::bcc_not_taken);
+  wr(fade_state, u16{0x0010});
+  charge(cost::move_w_ma);
+  // The counter and every ramp word: all components at level 0.
+  for (u32 c = 0; c < fade_ramp.count; c++) wr(fade_ramp[c], u16{0});
+  charge(cost::lea_a + (cost::clr_w_i + cost::dbra_loop) * 32);
+  wr(fade_source, colour_table);
+  charge(cost::move_l_ra);
+  wr(fade_delay_count, u16{0});
+  charge(cost::clr_w_a + cost::rts);
+}

@@ -1,0 +1,115 @@
+// The background layers' maps and line-scroll tables: strips from the stage's
+// map stream, 2 x 2 tile groups, the line-scroll reset and bands, a block fill
+// of a 16x16 map, and the empty bomb slot frames on the text layer.
+#include "game/draw/draw.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+
+namespace {
+
+constexpr u32 groups_a_strip = 10;
+constexpr u32 line_scroll_entries = 320;
+
+void put_cell(u32 address, u16 attribute, u16 code) {
+  bus_write16(address, attribute, lane_word);
+  bus_write16(address + 2, code, lane_word);
+  charge(cost::move_w_rd * 2);
+}
+
+}  // namespace
+
+Flags draw_background_strip(u32 layer_base, u32 strip_record) {
+  const u16 k = rd(strip_step, strip_record);
+  charge(cost::move_w_ir + cost::alu_w_rr);
+  if ((k & 3) == 0) {
+    u32 cell = layer_base + static_cast<u16>((k + 2) * 2);
+    u32 stream = rd(strip_stream, strip_record);
+    charge(cost::addq_w_r + cost::alu_w_rr + cost::lea_d + cost::move_l_dr);
+    for (u32 g = 0; g < groups_a_strip; g++) {
+      const u32 group = mem_read32(stream);
+      stream += 4;
+      // move.l (a1)+; lsr.w #2 of the code word
+      charge(cost::move_l_ir);
+      charge_variable(cost::shift_w, 4, 2);
+      charge(cost::bsr);
+      cell = put_tile_group_16x16((group & 0xFFFF0000u) | static_cast<u16>(group) >> 2, cell);
+      charge(cost::dbra_loop);
+    }
+    wr(strip_stream, strip_record, stream);
+    charge(cost::move_l_rd);
+  }
+  u16 next = static_cast<u16>(k + 1);
+  next = static_cast<u16>((next & 0xFF00) | (next & 0x3F));
+  wr(strip_step, strip_record, next);
+  charge(cost::addq_w_a + cost::alu_w_ri + cost::rts);
+  return Flags{.z = next == 0};
+}
+
+u32 put_tile_group_16x16(u32 tile, u32 cell) {
+  const u16 a = static_cast<u16>(tile >> 16);
+  const u16 c = static_cast<u16>(tile);
+  put_cell(cell, a, c);
+  put_cell(cell - 4, a, static_cast<u16>(c + 2));
+  put_cell(cell + 124, a, static_cast<u16>(c + 3));
+  put_cell(cell + 128, a, static_cast<u16>(c + 1));
+  charge(cost::addq_w_r * 3 + cost::lea_d + cost::rts);
+  return cell + 256;
+}
+
+void init_line_scroll() {
+  u32 v = 0xFFFFFFFFu;
+  charge(cost::moveq + cost::tst_w_a);
+  if (rd(screen_not_flipped) != 0) {
+    v = 1;
+    charge(cost::moveq);
+  }
+  for (u32 i = 0; i < line_scroll_entries; i++) {
+    bus_write32(layer0_line_scroll + 4 * i, v);
+    bus_write32(layer1_line_scroll + 4 * i, v);
+    v = set_low_word(v, v + 1);
+    charge(cost::move_l_ri * 2 + cost::addq_w_r + cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+
+u16 set_line_scroll_band(u16 offset, u32 centre) {
+  const u32 d = signed_word(offset);
+  for (u32 j = 0; j < 32; j++) {
+    bus_write16(centre + d + 4 * j, 390, lane_word);
+    charge(cost::move_w_ri + cost::addq_l_r + cost::dbra_loop);
+  }
+  for (u32 j = 0; j < 32; j++) {
+    bus_write16(centre - d - 4 * j, 390, lane_word);
+    charge(cost::move_w_ri + cost::addq_l_r + cost::dbra_loop);
+  }
+  charge(cost::rts);
+  return offset;
+}
+
+void fill_tile_block_16x16(u32 tile, u16 rows_minus_one, u16 columns_minus_one, u32 first) {
+  u32 column = first;
+  for (u32 n = 0; n <= columns_minus_one; n++) {
+    u32 cell = column;
+    charge(cost::move_rr);
+    for (u32 r = 0; r <= rows_minus_one; r++) {
+      bus_write32(cell, tile);
+      cell += 128;
+      charge(cost::move_l_ri + cost::lea_d + cost::dbra_loop);
+    }
+    column -= 4;
+    charge(cost::addq_l_r + cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+
+void draw_bomb_slot_frames(u32 first) {
+  u32 p = first;
+  for (u32 k = 0; k < 7; k++) {
+    // Three runs of two cells: tiles 0x718-0x71D.
+    charge(cost::move_l_mr + cost::moveq * 2 + cost::bsr);
+    put_tile_block(0xFD000718u, 2, 1, p);
+    p += 512;
+    charge(cost::lea_d + cost::dbra_loop);
+  }
+  charge(cost::rts);
+}

@@ -1,0 +1,101 @@
+// SIGTERM and SIGINT: the normal shut-down where it can run, else the end at
+// once; a child process of ours never outlives the program.
+#include "platform/stop_signals.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "support/rom_forge.h"
+
+namespace {
+
+int answer(void* arg) { return *static_cast<int*>(arg); }
+
+TEST(StopSignals, AChildsResultComesBack) {
+  int value = 42;
+  EXPECT_EQ(platform_run_in_child(&answer, &value), 42);
+  value = 0;
+  EXPECT_EQ(platform_run_in_child(&answer, &value), 0);
+}
+
+// True while the process runs (a zombie waiting for its reaper does not).
+bool runs(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string pid_text, name, state;
+  if (!(stat >> pid_text >> name >> state)) return false;
+  return state != "Z" && state != "X";
+}
+
+std::string pid_file;
+
+// A child that waits for ever, as a message box waits for its user.
+int wait_for_ever(void*) {
+  if (std::FILE* f = std::fopen(pid_file.c_str(), "w")) {
+    std::fprintf(f, "%d\n", getpid());
+    std::fclose(f);
+  }
+  for (;;) pause();
+}
+
+pid_t written_pid() {
+  std::ifstream f(pid_file);
+  int pid = 0;
+  f >> pid;
+  return pid;
+}
+
+TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
+  forge::TempDir dir;
+  for (int sig : {SIGTERM, SIGINT}) {
+    pid_file = dir.file("child.pid");
+    std::remove(pid_file.c_str());
+    EXPECT_EXIT(
+        {
+          platform_install_stop_signals();
+          std::thread([sig] {
+            while (written_pid() == 0) usleep(10000);
+            kill(getpid(), sig);
+          }).detach();
+          platform_run_in_child(&wait_for_ever, nullptr);
+          std::exit(0);  // not reached: the program ends with the signal
+        },
+        testing::KilledBySignal(sig), "");
+    const pid_t child = written_pid();
+    ASSERT_GT(child, 0);
+    for (int k = 0; k < 200 && runs(child); k++) usleep(10000);
+    EXPECT_FALSE(runs(child)) << sig;
+  }
+}
+
+// Once the normal shut-down can run, the first signal asks for it (a waiting
+// child is ended, so the program can go on to it); a second one ends at once.
+TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDown) {
+  forge::TempDir dir;
+  pid_file = dir.file("child.pid");
+  EXPECT_EXIT(
+      {
+        platform_install_stop_signals();
+        platform_allow_graceful_stop();
+        std::thread([] {
+          while (written_pid() == 0) usleep(10000);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        const int result = platform_run_in_child(&wait_for_ever, nullptr);
+        if (result != -1 || !platform_stop_requested()) std::exit(1);
+        raise(SIGINT);
+        std::exit(2);
+      },
+      testing::KilledBySignal(SIGINT), "");
+  const pid_t child = written_pid();
+  ASSERT_GT(child, 0);
+  for (int k = 0; k < 200 && runs(child); k++) usleep(10000);
+  EXPECT_FALSE(runs(child));
+}
+
+}  // namespace
