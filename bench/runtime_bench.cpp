@@ -1,5 +1,5 @@
 // The run time's costs: the cycle charge, bus accesses by region kind, save
-// states and whole board frames of a synthetic program.
+// states and whole board frames of synthetic programs.
 #include <benchmark/benchmark.h>
 
 #include "board/m68k.h"
@@ -24,6 +24,54 @@ void full_frame_program() {
     while (test_program::vblank_count == before) test_program::wait_vblank();
   }
 }
+
+// A charge-heavy routine: a loop over work-RAM tables whose pass is eight
+// instructions, charged one by one or, as the translation charges it, as one
+// straight run with the loop's branch; some 230,000 cycles of it, then the wait.
+constexpr u32 heavy_passes = 5000;
+
+template <bool one_charge_a_run>
+void charge_heavy_program() {
+  m68k_write_sr(0x2000);
+  for (;;) {
+    u16 d1 = 0;
+    for (u32 k = 0; k < heavy_passes; k++) {
+      const u32 i = 2 * (k & 0x7FF);
+      const u16 d0 = ram_read16(0x100000 + i);         // move.w (a0)+,d0
+      d1 = static_cast<u16>(d1 + d0);                  // add.w d0,d1
+      u16 d2 = d1;                                     // move.w d1,d2
+      d2 = static_cast<u16>(d2 ^ k);                   // eor.w d3,d2
+      ram_write16(0x104000 + i, d2);                   // move.w d2,(a1)+
+      if constexpr (one_charge_a_run) {
+        // addq.w #1,d3; and.w d4,d3; dbra
+        charge(cost::move_w_ir + cost::alu_w_rr + cost::move_rr + cost::alu_w_rr + cost::move_w_ri +
+               cost::addq_w_r + cost::alu_w_rr + cost::dbra_loop);
+      } else {
+        charge(cost::move_w_ir);
+        charge(cost::alu_w_rr);
+        charge(cost::move_rr);
+        charge(cost::alu_w_rr);
+        charge(cost::move_w_ri);
+        charge(cost::addq_w_r);
+        charge(cost::alu_w_rr);
+        charge(cost::dbra_loop);
+      }
+    }
+    const u32 before = test_program::vblank_count;
+    while (test_program::vblank_count == before) test_program::wait_vblank();
+  }
+}
+
+// The board frame of the charge-heavy routine: one charge an instruction (0) or
+// one a straight run (1).
+void BM_ChargeHeavyFrame(benchmark::State& state) {
+  test_program::start(state.range(0) != 0 ? &charge_heavy_program<true> : &charge_heavy_program<false>);
+  for (auto _ : state) m68k_run_frame();
+  state.counters["ns_per_pass"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * heavy_passes / 1e9,
+      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ChargeHeavyFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AddCyclesFastPath(benchmark::State& state) {
   test_program::start(&wait_forever);
