@@ -9,4 +9,3 @@ void draw_credits_p2();
 // The credit caption at the raised place, then the count; the count is kept
 // up to date from then on.
 void show_credits_right();
-void draw_lives();
