@@ -49,7 +49,10 @@ void busy_program() {
   }
 }
 
+// A host frame of 16 board frames with fast forward: with every board frame's
+// sprites drawn and audio mixed (0), or with what no one sees or hears left out (1).
 void BM_FastForwardHostFrame(benchmark::State& state) {
+  shell_skip_unseen = state.range(0) != 0;
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   settings_set_defaults(settings_current);
@@ -74,8 +77,9 @@ void BM_FastForwardHostFrame(benchmark::State& state) {
     std::free(loaded_rom_set.regions[6 + c]);
     loaded_rom_set.regions[6 + c] = saved[c];
   }
+  shell_skip_unseen = true;
   SDL_Quit();
 }
-BENCHMARK(BM_FastForwardHostFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastForwardHostFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

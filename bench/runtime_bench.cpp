@@ -110,6 +110,17 @@ BENCHMARK_CAPTURE(BM_BusRead, layer_control_list, 0x700002u, false);
 BENCHMARK_CAPTURE(BM_BusRead, video_registers_list, 0x900000u, false);
 BENCHMARK_CAPTURE(BM_BusRead, input_port_list, 0xC00002u, false);
 
+// The same memory words through the checked, out-of-line path that the
+// registers take: the reference for the fast path above.
+void BM_BusReadChecked(benchmark::State& state, u32 address) {
+  test_program::start(&wait_forever);
+  bus_read16(address, lane_word);  // the tables built
+  u32 k = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(bus_read16_devices(next_address(address, k, true)));
+}
+BENCHMARK_CAPTURE(BM_BusReadChecked, work_ram, 0x100100u);
+BENCHMARK_CAPTURE(BM_BusReadChecked, video_ram_direct, 0x300100u);
+
 void BM_BusWrite(benchmark::State& state, u32 address, bool walk) {
   test_program::start(&wait_forever);
   u32 k = 0;
@@ -122,6 +133,19 @@ BENCHMARK_CAPTURE(BM_BusWrite, work_ram, 0x100100u, true);
 BENCHMARK_CAPTURE(BM_BusWrite, sprite_ram_direct, 0x500100u, true);
 BENCHMARK_CAPTURE(BM_BusWrite, palette_direct, 0xA08010u, true);
 BENCHMARK_CAPTURE(BM_BusWrite, video_registers_list, 0x900008u, false);
+
+void BM_BusWriteChecked(benchmark::State& state, u32 address) {
+  test_program::start(&wait_forever);
+  bus_read16(address, lane_word);  // the tables built
+  u32 k = 0;
+  for (auto _ : state) {
+    bus_write16_devices(next_address(address, k, true), 0x1234, lane_word);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK_CAPTURE(BM_BusWriteChecked, work_ram, 0x100100u);
+BENCHMARK_CAPTURE(BM_BusWriteChecked, sprite_ram_direct, 0x500100u);
+BENCHMARK_CAPTURE(BM_BusWriteChecked, palette_direct, 0xA08010u);
 
 // Longs: two words, the page looked up once where both lie in it.
 void BM_BusReadLong(benchmark::State& state, u32 address, bool walk) {

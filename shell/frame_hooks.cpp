@@ -54,18 +54,20 @@ void reset_when_behind() {
 
 ShellAudioQueue shell_audio_queue = {SDL_GetQueuedAudioSize, SDL_QueueAudio, sdl_clear_queue};
 
+bool shell_skip_unseen = true;
+
 namespace {
 bool sprites_pending;
 }  // namespace
 
 void shell_begin_board_frame(bool audio_dropped) {
-  sound_output_dropped = audio_dropped || shell_audio_device == 0;
+  sound_output_dropped = shell_skip_unseen && (audio_dropped || shell_audio_device == 0);
 }
 
 void shell_end_board_frame() { sound_output_dropped = 0; }
 
 void shell_frame_sprites() {
-  sprites_pending = !settings_current.arcade_timing;
+  sprites_pending = shell_skip_unseen && !settings_current.arcade_timing;
   if (!sprites_pending) video_draw_sprites();
 }
 

@@ -41,6 +41,8 @@ void shell_end_board_frame();
 // so that a host frame of many board frames draws them once.
 void shell_frame_sprites();
 void shell_draw_pending_sprites();
+// On; benchmarks turn it off to measure the frames with everything drawn and mixed.
+extern bool shell_skip_unseen;
 // In a host frame without board frames: menu sounds and silence.
 void shell_queue_idle_audio();
 // Empties the audio queue and queues 50 ms of silence (where the sound would
