@@ -96,12 +96,18 @@ u32 next_address(u32 address, u32& k, bool walk) {
   return walk ? address + 2 * k : address;
 }
 
-void BM_BusRead(benchmark::State& state, u32 address, bool walk) {
+// Accesses in a loop, through the inline fast path or, as the reference for
+// memory, through the checked out-of-line path that the registers take.
+template <typename Access>
+void bus_loop(benchmark::State& state, u32 address, bool walk, Access access) {
   test_program::start(&wait_forever);
+  bus_read16(address, lane_word);  // the tables built
   u32 k = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(bus_read16(next_address(address, k, walk), lane_word));
-  }
+  for (auto _ : state) access(next_address(address, k, walk));
+}
+
+void BM_BusRead(benchmark::State& state, u32 address, bool walk) {
+  bus_loop(state, address, walk, [](u32 a) { benchmark::DoNotOptimize(bus_read16(a, lane_word)); });
 }
 BENCHMARK_CAPTURE(BM_BusRead, rom, 0x001000u, true);
 BENCHMARK_CAPTURE(BM_BusRead, work_ram, 0x100100u, true);
@@ -110,24 +116,17 @@ BENCHMARK_CAPTURE(BM_BusRead, layer_control_list, 0x700002u, false);
 BENCHMARK_CAPTURE(BM_BusRead, video_registers_list, 0x900000u, false);
 BENCHMARK_CAPTURE(BM_BusRead, input_port_list, 0xC00002u, false);
 
-// The same memory words through the checked, out-of-line path that the
-// registers take: the reference for the fast path above.
 void BM_BusReadChecked(benchmark::State& state, u32 address) {
-  test_program::start(&wait_forever);
-  bus_read16(address, lane_word);  // the tables built
-  u32 k = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(bus_read16_devices(next_address(address, k, true)));
+  bus_loop(state, address, true, [](u32 a) { benchmark::DoNotOptimize(bus_read16_devices(a)); });
 }
 BENCHMARK_CAPTURE(BM_BusReadChecked, work_ram, 0x100100u);
 BENCHMARK_CAPTURE(BM_BusReadChecked, video_ram_direct, 0x300100u);
 
 void BM_BusWrite(benchmark::State& state, u32 address, bool walk) {
-  test_program::start(&wait_forever);
-  u32 k = 0;
-  for (auto _ : state) {
-    bus_write16(next_address(address, k, walk), 0x1234, lane_word);
+  bus_loop(state, address, walk, [](u32 a) {
+    bus_write16(a, 0x1234, lane_word);
     benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK_CAPTURE(BM_BusWrite, work_ram, 0x100100u, true);
 BENCHMARK_CAPTURE(BM_BusWrite, sprite_ram_direct, 0x500100u, true);
@@ -135,13 +134,10 @@ BENCHMARK_CAPTURE(BM_BusWrite, palette_direct, 0xA08010u, true);
 BENCHMARK_CAPTURE(BM_BusWrite, video_registers_list, 0x900008u, false);
 
 void BM_BusWriteChecked(benchmark::State& state, u32 address) {
-  test_program::start(&wait_forever);
-  bus_read16(address, lane_word);  // the tables built
-  u32 k = 0;
-  for (auto _ : state) {
-    bus_write16_devices(next_address(address, k, true), 0x1234, lane_word);
+  bus_loop(state, address, true, [](u32 a) {
+    bus_write16_devices(a, 0x1234, lane_word);
     benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK_CAPTURE(BM_BusWriteChecked, work_ram, 0x100100u);
 BENCHMARK_CAPTURE(BM_BusWriteChecked, sprite_ram_direct, 0x500100u);
@@ -149,23 +145,17 @@ BENCHMARK_CAPTURE(BM_BusWriteChecked, palette_direct, 0xA08010u);
 
 // Longs: two words, the page looked up once where both lie in it.
 void BM_BusReadLong(benchmark::State& state, u32 address, bool walk) {
-  test_program::start(&wait_forever);
-  u32 k = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(bus_read32(next_address(address, k, walk) & ~3u));
-  }
+  bus_loop(state, address, walk, [](u32 a) { benchmark::DoNotOptimize(bus_read32(a & ~3u)); });
 }
 BENCHMARK_CAPTURE(BM_BusReadLong, work_ram, 0x100100u, true);
 BENCHMARK_CAPTURE(BM_BusReadLong, sprite_ram_direct, 0x500100u, true);
 BENCHMARK_CAPTURE(BM_BusReadLong, layer_control_list, 0x700000u, false);
 
 void BM_BusWriteLong(benchmark::State& state, u32 address, bool walk) {
-  test_program::start(&wait_forever);
-  u32 k = 0;
-  for (auto _ : state) {
-    bus_write32(next_address(address, k, walk) & ~3u, 0x12345678);
+  bus_loop(state, address, walk, [](u32 a) {
+    bus_write32(a & ~3u, 0x12345678);
     benchmark::ClobberMemory();
-  }
+  });
 }
 BENCHMARK_CAPTURE(BM_BusWriteLong, work_ram, 0x100100u, true);
 BENCHMARK_CAPTURE(BM_BusWriteLong, sprite_ram_direct, 0x500100u, true);

@@ -253,6 +253,12 @@ inline u32 extra_bits(u64 before, u32 e) {
   return static_cast<u32>(low >> ((e >> 8) & 63));
 }
 
+// The index, in its table, of the subtable entry that a subtable pointer e and
+// the bits after the main table's lead to.
+inline u32 subtable_index(u32 e, u64 buffer) {
+  return (e >> 16) + static_cast<u32>(buffer & ((u64{1} << ((e >> 8) & 15)) - 1));
+}
+
 // Copies a match whose room, and 15 bytes more (at least 40 in all), lie in the
 // output. Pieces of 8 bytes read only bytes that are already final; the first
 // five are copied whatever the length, as most matches are that short.
@@ -340,7 +346,7 @@ template <bool bmi2>
           ok = (e & entry_end) != 0;
           goto done;
         }
-        e = lt[(e >> 16) + (buffer & ((u64{1} << ((e >> 8) & 15)) - 1))];
+        e = lt[subtable_index(e, buffer)];
         before = buffer;
         buffer >>= static_cast<u8>(e);
         count -= e;
@@ -367,7 +373,7 @@ template <bool bmi2>
       count -= e;
       if (e & (entry_subtable | entry_bad)) {
         if (e & entry_bad) goto done;
-        e = dt[(e >> 16) + (buffer & ((u64{1} << ((e >> 8) & 15)) - 1))];
+        e = dt[subtable_index(e, buffer)];
         before = buffer;
         buffer >>= static_cast<u8>(e);
         count -= e;
@@ -390,7 +396,7 @@ template <bool bmi2>
     if (e & entry_subtable) {
       buffer >>= litlen_main_bits;
       count -= litlen_main_bits;
-      e = lt[(e >> 16) + (buffer & ((u64{1} << ((e >> 8) & 15)) - 1))];
+      e = lt[subtable_index(e, buffer)];
     }
     u64 before = buffer;
     buffer >>= static_cast<u8>(e);
@@ -409,7 +415,7 @@ template <bool bmi2>
     if (e & entry_subtable) {
       buffer >>= distance_main_bits;
       count -= distance_main_bits;
-      e = dt[(e >> 16) + (buffer & ((u64{1} << ((e >> 8) & 15)) - 1))];
+      e = dt[subtable_index(e, buffer)];
     }
     if (e & entry_bad) goto done;
     before = buffer;
