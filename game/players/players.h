@@ -4,6 +4,12 @@
 
 inline constexpr RamByte p1_lives{0x101A2F};  // 0: that player is not in the game
 inline constexpr RamByte p2_lives{0x101A31};
+// Set to 1 when the player's ship is destroyed.
+inline constexpr RamWord p1_miss_flag{0x101A0A};
+inline constexpr RamWord p2_miss_flag{0x101A0C};
+// The bomb stock maxima, 3 to 7, raised by the bomb item.
+inline constexpr RamByte p1_bomb_slots{0x101A8A};
+inline constexpr RamByte p2_bomb_slots{0x101A8C};
 inline constexpr u32 p1_ship = 0x102158;      // ShipRecord, 64 bytes
 inline constexpr u32 p2_ship = 0x102198;
 // Bit 15: the ship is in play; bit 13: its stage is cleared; bit 8: the ship is
@@ -22,6 +28,7 @@ inline constexpr Field<u16> ship_power{0x20};     // the shot power in its low b
 inline constexpr Field<u16> ship_bombs{0x22};     // bombs in stock (p1_bombs, p2_bombs)
 inline constexpr Field<u16> ship_bomb_limit{0x24};  // the stock's slots shown, 0-7
 inline constexpr Field<u16> ship_half_power{0x3C};  // non-zero on an odd power level
+inline constexpr Field<u8> ship_shield{0x3E};     // respawn shield
 inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
 
 // Where the bomb stops: the x up to which its entries are drawn (bomb_reach)
