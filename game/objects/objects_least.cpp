@@ -8,4 +8,3 @@ void fire_loop2_extra_bullet(u32, u32) {
 }
 KV_US(fire_loop2_extra_bullet);
 
-void bullet_setup_none() { charge(cost::rts); }
