@@ -385,4 +385,65 @@ TEST_F(BulletKinds, ScatterByARandomByteOf0x80) {
   }
 }
 
+TEST_F(BulletKinds, StartsTakeTheKindsRowsOrTheDirectionsPicture) {
+  struct Case {
+    const char* name;
+    u16 kind;
+    u16 control;
+    u8 direction;
+    u16 attribute, code, size, x_offset, y_offset;
+  };
+  using namespace bullet_rom;
+  const Case cases[] = {
+      {"plain", 0, 0x8000, 4, 0x2107, plain_code(0), plain_size(0), plain_x_offset(0), plain_y_offset(0)},
+      // Bit 9: only the high byte from the kind's row.
+      {"plain_palette", 1, 0x8201, 4, static_cast<u16>(plain_palette(1) << 8 | 0x07), plain_code(1), plain_size(1),
+       plain_x_offset(1), plain_y_offset(1)},
+      // 0x39 and 0x30 with the sector's flips, whatever the pattern's attribute.
+      {"animated", 3, 0x8003, 4, 0x3930, animated_code(0xC60A, 4), 0x0101, 0xFE00, 0xFE00},
+      {"animated_flipped", 3, 0x8003, 40, 0x3938, animated_code(0xC60A, 40), 0x0101, 0xFE00, 0xFE00},
+  };
+  for (const Case& c : cases) {
+    TestRom rom;
+    bullet_rom::put_tables(rom);
+    bullet_rom::put_pattern(rom, c.kind, c.control, 0x2107, 0x0100);
+    on_fiber::start(rom);
+    wr(bullet_control, b, u16{0});
+    wr(fire_off_timer, u16{0});
+    wr(objects_frozen, u16{0});
+    wr(bullets_off, u16{0});
+    spawn(c.kind, c.direction, 0x20002000);
+    on_fiber::run([] {
+      wr(sprite_bank_start, u32{0x500000});
+      wr(sprite_write_pointer, u32{0x500000});
+      run_enemy_bullets<version_us>();
+    });
+    EXPECT_EQ(rd(bullet_attributes, b), c.attribute) << c.name;
+    EXPECT_EQ(rd(bullet_sprite_code, b), c.code) << c.name;
+    EXPECT_EQ(rd(bullet_size, b), c.size) << c.name;
+    EXPECT_EQ(rd(bullet_x_offset, b), c.x_offset) << c.name;
+    EXPECT_EQ(rd(bullet_y_offset, b), c.y_offset) << c.name;
+    EXPECT_NE(rd(bullet_control, b) & bullet_started, 0) << c.name;
+  }
+}
+
+TEST_F(BulletKinds, Kind10ChangesItsCodeAndClearsItsFlipsEverySecondPass) {
+  start({{10, 0x800A, 0x0100}});
+  spawn(10, 0, 0x20002000);
+  wr(objects_frozen, u16{1});
+  pass();
+  wr(bullet_attributes_low, b, u8{0x3C});
+  const u16 frames[] = {0, 2, 4, 6};  // frame_count bits 1-2 pick the code
+  for (u32 i = 0; i < 4; i++) {
+    wr(frame_count, frames[i]);
+    pass();
+    EXPECT_EQ(rd(bullet_sprite_code, b), i == 0 ? bullet_rom::plain_code(10) : bullet_rom::kind10_code(i - 1)) << i;
+    wr(frame_count, static_cast<u16>(frames[i] + 0x100));
+    pass();
+    EXPECT_EQ(rd(bullet_sprite_code, b), bullet_rom::kind10_code(i)) << i;
+    EXPECT_EQ(rd(bullet_attributes_low, b), 0x30) << i;
+    wr(bullet_attributes_low, b, u8{0x3C});
+  }
+}
+
 }  // namespace

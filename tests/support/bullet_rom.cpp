@@ -26,7 +26,7 @@ void put_tables(TestRom& rom) {
   }
   for (u32 k = 0; k < 27; k++) {
     rom.put8(0x00C26A + k, plain_palette(k));
-    rom.put16(0x00C286 + 2 * k, plain_code(k));
+    if (k < 25) rom.put16(0x00C286 + 2 * k, plain_code(k));
     rom.put16(0x00C2B8 + 2 * k, plain_size(k));
     rom.put16(0x00C2EE + 4 * k, plain_x_offset(k));
     rom.put16(0x00C2F0 + 4 * k, plain_y_offset(k));

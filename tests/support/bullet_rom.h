@@ -19,8 +19,9 @@ inline constexpr u16 start_dy(u32 i) { return static_cast<u16>(0x0200 + i); }
 inline constexpr u16 start_bits = 0x0030;
 // The plain start's rows for kind k.
 inline constexpr u8 plain_palette(u32 k) { return static_cast<u8>(0x40 + k); }
-inline constexpr u16 plain_code(u32 k) { return static_cast<u16>(0x1000 + 0x10 * k); }
 inline constexpr u16 plain_size(u32 k) { return static_cast<u16>(0x0100 + k); }
+// The code rows end where the size rows begin: kinds 25 and 26 read sizes 0 and 1.
+inline constexpr u16 plain_code(u32 k) { return k < 25 ? static_cast<u16>(0x1000 + 0x10 * k) : plain_size(k - 25); }
 inline constexpr u16 plain_x_offset(u32 k) { return static_cast<u16>(0xF000 + k); }
 inline constexpr u16 plain_y_offset(u32 k) { return static_cast<u16>(0xF800 + k); }
 // The frame tables' words: one code a word address, 0x40 apart.
