@@ -37,19 +37,7 @@ class BulletKinds : public testing::Test {
     for (const Pattern& p : patterns) bullet_rom::put_pattern(rom, p.kind, p.control, 0x2100, p.code);
     for (u32 i = 0; i < 0x100; i++) rom.put8(0x003C98 + i, random);
     on_fiber::start(rom);
-    for (u32 a = enemy_bullets.address; a < enemy_bullets.end(); a += 2) ram_write16(a, 0);
-    wr(boss_flags, u8{0});
-    wr(bomb_flags, u16{0});
-    wr(scroll_base_step, u16{0});
-    wr(objects_frozen, u16{0});
-    wr(fire_off_timer, u16{0});
-    wr(bullets_off, u16{0});
-    wr(bullet_rank, u16{0});
-    wr(loop, u16{0});
-    wr(frame_count, u16{0});
-    wr(random_state, u16{0});
-    wr(ship_flags, p1_ship, u16{0});
-    wr(ship_flags, p2_ship, u16{0});
+    bullet_rom::clear_play();
     wr(sprite_bank_start, u32{0x500000});
   }
   static void ship_at(u16 x, u16 y) {
@@ -408,10 +396,7 @@ TEST_F(BulletKinds, StartsTakeTheKindsRowsOrTheDirectionsPicture) {
     bullet_rom::put_tables(rom);
     bullet_rom::put_pattern(rom, c.kind, c.control, 0x2107, 0x0100);
     on_fiber::start(rom);
-    wr(bullet_control, b, u16{0});
-    wr(fire_off_timer, u16{0});
-    wr(objects_frozen, u16{0});
-    wr(bullets_off, u16{0});
+    bullet_rom::clear_play();
     spawn(c.kind, c.direction, 0x20002000);
     on_fiber::run([] {
       wr(sprite_bank_start, u32{0x500000});

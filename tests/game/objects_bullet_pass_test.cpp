@@ -29,16 +29,7 @@ class BulletPass : public testing::Test {
     TestRom rom;
     bullet_rom::put_tables(rom);
     draw_fixture::start(rom);
-    for (u32 i = 0; i < enemy_bullets.count; i++) wr(bullet_control, enemy_bullets.at(i), u16{0});
-    wr(boss_flags, u8{0});
-    wr(bomb_flags, u16{0});
-    wr(scroll_base_step, u16{0});
-    wr(objects_frozen, u16{0});
-    wr(fire_off_timer, u16{0});
-    wr(bullets_off, u16{0});
-    wr(bullet_rank, u16{0});
-    wr(ship_flags, p1_ship, u16{0});
-    wr(ship_flags, p2_ship, u16{0});
+    bullet_rom::clear_play();
   }
   // A bullet as it stands in a slot, with a picture of its own.
   static void place(u32 b, u16 control, u16 x, u16 y) {

@@ -28,12 +28,7 @@ class BulletSpawning : public testing::Test {
     bullet_rom::put_tables(rom);
     bullet_rom::put_pattern(rom, direction_kind, 0x8405, 0x2104, bullet_rom::code(direction_kind));
     on_fiber::start(rom);
-    wr(fire_off_timer, u16{0});
-    wr(objects_frozen, u16{0});
-    wr(bullets_off, u16{0});
-    wr(bullet_rank, u16{0});
-    wr(bullet_counter, u16{0});
-    for (u32 i = 0; i < enemy_bullets.count; i++) wr(bullet_control, enemy_bullets.at(i), u16{0});
+    bullet_rom::clear_play();
   }
   static Flags spawn(u16 kind, u8 direction, u32 position, u32 from = 0, u32 offset = 0) {
     Flags f{};
@@ -243,8 +238,7 @@ TEST_F(BulletSpawning, VelocitySetUpsOfKinds12_13And26) {
     bullet_rom::put_tables(rom);
     bullet_rom::put_pattern(rom, c.kind, bullet_rom::control(c.kind), 0x210C, 0x0100);
     on_fiber::start(rom);
-    wr(bullet_control, first, u16{0});
-    wr(bullet_rank, u16{0});
+    bullet_rom::clear_play();
     spawn(c.kind, c.direction, 0x20001000);
     EXPECT_EQ(rd(bullet_velocity_x, first), c.vx) << c.kind;
     EXPECT_EQ(rd(bullet_velocity_y, first), c.vy) << c.kind;

@@ -43,7 +43,7 @@ class ExtraBullets : public testing::Test {
     rom.put8(0x003C99, rank_byte);
     rom.put8(0x003C9A, spread_byte);
     on_fiber::start(rom);
-    for (u32 i = 0; i < enemy_bullets.count; i++) wr(bullet_control, enemy_bullets.at(i), u16{0});
+    bullet_rom::clear_play();
     wr(loop, u16{1});
     wr(game_mode_flags, u8{0});
     wr(stage, u16{3});
@@ -52,11 +52,6 @@ class ExtraBullets : public testing::Test {
     wr(p2_miss_flag, u16{0});
     wr(extra_bullet_counter, u16{0});
     wr(bullet_rank, rank);
-    wr(bomb_flags, u16{0});
-    wr(boss_flags, u8{0});
-    wr(fire_off_timer, u16{0});
-    wr(objects_frozen, u16{0});
-    wr(bullets_off, u16{0});
     wr(p1_point_counter, 0u);
     wr(p2_point_counter, 0u);
     wr(object_target, slot, u8{0});

@@ -1,5 +1,12 @@
 #include "support/bullet_rom.h"
 
+#include "game/bosses1/bosses1.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "game/weapons/weapons.h"
+
 namespace bullet_rom {
 
 void put_pattern(TestRom& rom, u32 k, u16 control, u16 attribute, u16 code, u16 speed_word) {
@@ -38,6 +45,16 @@ void put_tables(TestRom& rom) {
   }
   for (u32 i = 0; i < 4; i++) rom.put16(0x00C768 + 2 * i, kind10_code(i));
   for (u32 i = 0; i < 6; i++) rom.put16(0x00C9C0 + 2 * i, kind18_code(i));
+}
+
+void clear_play() {
+  for (u32 a = enemy_bullets.address; a < enemy_bullets.end(); a += 2) ram_write16(a, 0);
+  wr(boss_flags, u8{0});
+  for (const RamWord w : {bomb_flags, scroll_base_step, objects_frozen, fire_off_timer, bullets_off, bullet_rank,
+                          bullet_counter, loop, frame_count, random_state})
+    wr(w, u16{0});
+  wr(ship_flags, p1_ship, u16{0});
+  wr(ship_flags, p2_ship, u16{0});
 }
 
 }  // namespace bullet_rom

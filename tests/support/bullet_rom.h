@@ -42,4 +42,7 @@ inline constexpr u16 kind18_code(u32 i) { return static_cast<u16>(0x0C90 + i); }
 void put_pattern(TestRom& rom, u32 k, u16 control, u16 attribute, u16 code, u16 speed_word = base_speed);
 // All the tables above.
 void put_tables(TestRom& rom);
+// Play as the bullet tests start it: every slot zeroed, fire on, no boss beaten,
+// no bomb, no scroll, the first loop, frame_count and random_state 0, no ship.
+void clear_play();
 }  // namespace bullet_rom
