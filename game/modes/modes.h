@@ -14,9 +14,6 @@ inline constexpr RamWord debug_tools_off{0x1018E6};       // non-zero: only the 
 // Non-zero when the game was begun in the second loop (second_loop_command_flag,
 // loop2_start_flag).
 inline constexpr RamWord started_in_loop_2{0x10190C};
-// Once a frame on the ship select screen: the hidden command held on both
-// controls starts the game in the second loop (loop and started_in_loop_2 = 1).
-void check_second_loop_command();
 // The animation indexes of the players' join prompts.
 inline constexpr RamWord p1_prompt_frame{0x101274};
 inline constexpr RamWord p2_prompt_frame{0x101276};

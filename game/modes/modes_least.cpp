@@ -19,6 +19,3 @@ KV_LEAST_TASK(attract_caption_screen)
 KV_LEAST_TASK(intro_screen)
 KV_LEAST_TASK(ending_sequence)
 KV_LEAST_TASK(ending_roll)
-
-// Until the ship select screen is built no command is recognised.
-void check_second_loop_command() { charge(cost::rts); }
