@@ -4,7 +4,7 @@
 
 inline constexpr RamByte p1_lives{0x101A2F};  // 0: that player is not in the game
 inline constexpr RamByte p2_lives{0x101A31};
-// Set to 1 when the player's ship is destroyed.
+// Set to 1 when the player's ship is destroyed (p1_ship_lost, p2_ship_lost).
 inline constexpr RamWord p1_miss_flag{0x101A0A};
 inline constexpr RamWord p2_miss_flag{0x101A0C};
 // The bomb stock maxima, 3 to 7, raised by the bomb item.
