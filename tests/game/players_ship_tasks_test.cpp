@@ -4,6 +4,8 @@
 // ships' entry, and the texts printed.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
@@ -212,6 +214,72 @@ TEST_F(ShipTasks, PlayerFlagsBit6HoldsTheSideScrollAtTheSetUp) {
     EXPECT_EQ(rd(stage_clear_flag), flags != 0 ? 1 : 0);
     EXPECT_EQ(rd(ship_setup_word), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Both ship tasks started as the game modes start them and run by the
+// scheduler: player 1 holds down and taps the shot once, player 2 holds right.
+TEST_F(ShipTasks, BothShipsThroughTheScheduler) {
+  wr(game_mode, u16{5});
+  wr(p1_ship_type, u16{1});
+  wr(p2_ship_type, u16{0});
+  wr(p1_bomb_slots, u8{3});
+  wr(p2_bomb_slots, u8{3});
+  wr(low_byte(p1_inputs), u8{0});
+  wr(low_byte(p2_inputs), u8{0});
+  constexpr u32 scratch = 0x103814;
+  Velocity v1{}, v2{};
+  on_fiber::run([&] {
+    start_task(2, 0, 0, 0);
+    start_task(3, 1, 0, 0);
+    // The steps of each ship's move, taken on a scratch record.
+    u32 d0 = 0, d1 = 0;
+    Flags f{};
+    for (int k = 0; k < 2; k++) {
+      ram_write8(scratch + 26, speed(k == 0 ? 1 : 0));
+      ram_write8(scratch + 27, direction(k == 0 ? 2 : 8));
+      (k == 0 ? v1 : v2) = move_by_heading(scratch, d0, d1, f);
+    }
+  });
+  u16 x1 = start_word(0, 6), y1 = start_word(0, 8);
+  u16 x2 = start_word(1, 6), y2 = start_word(1, 8);
+  i16 bank2 = static_cast<i16>(common_word(0x18));
+  std::vector<int> shots;
+  u32 before = 0;
+  for (int frame = 0; frame < 40; frame++) {
+    SCOPED_TRACE(frame);
+    wr(low_byte(p1_inputs), frame == 0 ? u8{0} : static_cast<u8>(frame == 5 ? 0x12 : 0x02));
+    wr(low_byte(p2_inputs), frame == 0 ? u8{0} : u8{0x08});
+    wr(frame_count, static_cast<u16>(frame));
+    on_fiber::run([] {
+      wr(running_task, u16{0});
+      task_pass(56, task_table<version_us>());
+    });
+    if (frame > 0) {
+      x1 = static_cast<u16>(x1 + v1.x);
+      if (x1 < ship_x_min) x1 = ship_x_min;
+      y1 = static_cast<u16>(y1 + v1.y);
+      x2 = static_cast<u16>(x2 + v2.x);
+      y2 = static_cast<u16>(y2 + v2.y);
+      if (y2 >= ship_y_max) y2 = ship_y_max;
+      if (bank2 != 8) bank2++;
+    }
+    EXPECT_EQ(rd(ship_x, p1_ship), x1);
+    EXPECT_EQ(rd(ship_y, p1_ship), y1);
+    EXPECT_EQ(rd(ship_x, p2_ship), x2);
+    EXPECT_EQ(rd(ship_y, p2_ship), y2);
+    EXPECT_EQ(static_cast<i16>(rd(ship_bank, p2_ship)), bank2);
+    u32 n = 0;
+    for (u32 k = 0; k < player_shot_pool.count; k++) n += rd(shot_status, player_shot_pool.at(k)) != 0;
+    if (n != before) shots.push_back(frame);
+    before = n;
+  }
+  EXPECT_EQ(shots, (std::vector<int>{5, 9, 13, 17}));
+  EXPECT_EQ(rd(ship_code, p2_ship), bank_code(4));
+  EXPECT_EQ(rd(ship_code, p1_ship), static_cast<u16>(bank_code(0) + 20));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ Rom::Rom() {
     put16(ship_codes + 2 * t, code(t));
     put32(ship_x_extents + 4 * t, x_extents(t));
     put32(ship_shot_level_tables + 4 * t, shot_levels(t));
+    put16(shot_levels(t), 32);  // power 0's count: the whole block
     put32(ship_laser_level_tables + 4 * t, laser_levels(t));
   }
   for (u32 i = 0; i < 16; i++) put8(ship_direction_table + i, direction(i));

@@ -9,8 +9,11 @@
 namespace ships_rom {
 // Player p's start template word at byte offset o (0-14).
 constexpr u16 start_word(u32 player, u32 o) { return static_cast<u16>(0x5100 + 0x100 * player + o); }
-// The common template's word at ShipRecord offset o (0x10-0x3E).
-constexpr u16 common_word(u32 o) { return static_cast<u16>(0x6000 + o); }
+// The common template's word at ShipRecord offset o (0x10-0x3E); but a ship
+// starts level (bank 0) with its laser off and a shield of 0x3C.
+constexpr u16 common_word(u32 o) {
+  return o == 0x18 ? u16{0} : o == 0x3E ? u16{0x3C00} : static_cast<u16>(0x6000 + o);
+}
 constexpr u8 colour(u32 player, u32 type) { return static_cast<u8>(0x71 + 0x10 * player + type); }
 constexpr u8 speed(u32 type) { return static_cast<u8>(0x10 + 8 * type); }
 constexpr u16 code(u32 type) { return static_cast<u16>(0x0900 + type); }
