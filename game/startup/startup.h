@@ -119,10 +119,12 @@ inline constexpr RamWord p1_inputs{0x10127E};            // NOT of in0
 inline constexpr RamWord p2_inputs{0x101280};            // NOT of in1
 inline constexpr RamWord game_options_copy{0x101282};    // copy of game_options
 inline constexpr RamWord difficulty{0x101284};           // low byte bit 7: no continue
-// Low byte: settings_word's low byte (options_low: bit 0 continue_cost, bit 1
-// flip_screen, bit 3 demo sounds off, bits 4-7 the coin settings).
+// Low byte: settings_word's low byte (bit 0 continue_cost, bit 1 flip_screen,
+// bit 3 demo sounds off, bits 4-7 the coin settings).
 inline constexpr RamWord game_options{0x101286};
+inline constexpr RamByte options_low = low_byte(game_options);  // game_options_low
 inline constexpr RamWord difficulty_setting{0x101288};   // low byte: settings_word's high byte
+inline constexpr RamByte difficulty_setting_low = low_byte(difficulty_setting);
 inline constexpr RamWord coin_handling_off{0x10128A};
 // The settings block read from the EEPROM: settings_word and the next five words.
 inline constexpr RamArray<u16, 6> settings_block{0x10128E};
