@@ -44,18 +44,6 @@ u32 read_player_controls(u32& d0, u32 new_press, u32 demo_pointer, u32 hold, u32
 void read_p1_controls(u32& d0);
 void read_p2_controls(u32& d0);
 
-// ---- Ship select screen -----------------------------------------------------------
-
-// Non-zero once the player has chosen a ship (in ship_select_state).
-inline constexpr RamByte p1_ship_chosen{0x1062AA};
-inline constexpr RamByte p2_ship_chosen{0x1062AB};
-// The players' cursor words: 3 while the choice cannot move.
-inline constexpr RamWord p1_select_cursor{0x1062C4};
-inline constexpr RamWord p2_select_cursor{0x1062C8};
-// The up (bit 0) and down (bit 1) presses of the frame handed to the screen.
-inline constexpr RamByte p1_select_moves{0x106304};
-inline constexpr RamByte p2_select_moves{0x106305};
-
 // ---- Game modes ------------------------------------------------------------------
 
 // The values of game_mode: the routine that task 60 runs for each.
