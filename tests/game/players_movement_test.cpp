@@ -17,18 +17,13 @@ namespace {
 
 using namespace ships_rom;
 
-constexpr u32 p1_slot = 0x100082;
-constexpr u32 p2_slot = 0x1000C2;
 constexpr u32 scratch = 0x103814;  // a body entry to take a move's steps from
 constexpr u16 untouched = 0x7777;
 
 class ShipMovement : public testing::Test {
  protected:
   void SetUp() override {
-    on_fiber::start(rom);
-    wr(ship_task_player, p1_slot, u8{0});
-    wr(ship_task_player, p2_slot, u8{1});
-    wr(game_mode, u16{5});
+    start(rom);
   }
   // A ship in play at a place, standing still (speed 0) unless given one.
   static void place_ship(u16 x, u16 y, u16 flags, i16 bank, u8 speed_byte = 0) {

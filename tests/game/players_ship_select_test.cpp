@@ -16,15 +16,11 @@ namespace {
 
 using namespace ships_rom;
 
-constexpr u32 p1_slot = 0x100082;
-constexpr u32 p2_slot = 0x1000C2;
 
 class ShipSelect : public testing::Test {
  protected:
   void SetUp() override {
-    on_fiber::start(rom);
-    wr(ship_task_player, p1_slot, u8{0});
-    wr(ship_task_player, p2_slot, u8{1});
+    start(rom);
     sound_requests::clear();
   }
   Rom rom;

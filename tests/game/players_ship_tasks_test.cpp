@@ -23,8 +23,6 @@ using namespace ships_rom;
 using game_rom::text_cell;
 
 constexpr u32 untouched = 0x0BADCAFE;
-constexpr u32 p1_slot = 0x100082;  // task 2
-constexpr u32 p2_slot = 0x1000C2;  // task 3
 constexpr u32 p1_lives_text = 0x400094;
 constexpr u32 p2_lives_text = 0x401594;
 constexpr u32 p1_first_life_icon = 0x40008C;

@@ -19,8 +19,6 @@ namespace {
 
 using namespace ships_rom;
 
-constexpr u32 p1_slot = 0x100082;
-constexpr u32 p2_slot = 0x1000C2;
 constexpr u8 shot_bit = 0x10;
 constexpr u8 c_bit = 0x40;
 
@@ -30,10 +28,7 @@ u32 shot_entry(u32 player, i32 k) { return static_cast<u32>(static_cast<i32>(blo
 class ShipShots : public testing::Test {
  protected:
   void SetUp() override {
-    on_fiber::start(rom);
-    wr(ship_task_player, p1_slot, u8{0});
-    wr(ship_task_player, p2_slot, u8{1});
-    wr(game_mode, u16{5});
+    start(rom);
     sound_requests::clear();
   }
   static u32 ship_of(u32 player) { return player == 0 ? p1_ship : p2_ship; }

@@ -1,6 +1,8 @@
 #include "support/ships_rom.h"
 
+#include "game/modes/modes.h"
 #include "game/players/players.h"
+#include "support/on_fiber.h"
 
 namespace ships_rom {
 
@@ -36,6 +38,13 @@ Rom::Rom() {
   }
   for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
   game_rom::put_aim_tables(*this);
+}
+
+void start(const Rom& rom) {
+  on_fiber::start(rom);
+  wr(ship_task_player, p1_slot, u8{0});
+  wr(ship_task_player, p2_slot, u8{1});
+  wr(game_mode, u16{5});
 }
 
 }  // namespace ships_rom

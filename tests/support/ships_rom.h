@@ -40,4 +40,11 @@ constexpr u32 count_word(u32 n) { return 0x34000 + 2 * n; }
 struct Rom : GameRom {
   Rom();
 };
+
+// The ship tasks' slots (tasks 2 and 3).
+constexpr u32 p1_slot = 0x100082;
+constexpr u32 p2_slot = 0x1000C2;
+// Starts the routines on the fiber with the ROM, both slots' player bytes set
+// and a game mode of play.
+void start(const Rom& rom);
 }  // namespace ships_rom
