@@ -198,6 +198,7 @@ inline constexpr Cost move_l_ri{12, 8};
 inline constexpr Cost move_l_rd{16, 12};
 inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
+inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
@@ -219,6 +220,7 @@ inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_a{12, 8};
 inline constexpr Cost tst_w_r{4, 0};
 inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
+inline constexpr Cost tst_w_d{12, 8};     // tst.w d16(An)
 inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};
 inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)

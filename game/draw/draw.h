@@ -265,6 +265,39 @@ void start_palette_fade_1c(u32 range_table);
 // A fade in from black of a colour table, only when no fade runs.
 void start_palette_fade_in(u32 colour_table);
 
+// ---- Scores and the ranking ------------------------------------------------------
+
+inline constexpr RamLong top_score{0x101782};  // BCD
+// Score display lists, built from a BCD score.
+inline constexpr u32 top_score_digits = 0x1017C6;
+inline constexpr u32 p1_score_digits = 0x101786;
+inline constexpr u32 p2_score_digits = 0x101806;
+// The BCD score of each player's next extend and the offset of its increment.
+inline constexpr RamLong p1_next_extend{0x101A1A};
+inline constexpr RamLong p2_next_extend{0x101A1E};
+inline constexpr RamWord p1_extend_index{0x101A22};
+inline constexpr RamWord p2_extend_index{0x101A24};
+// 0: the name entry clears the screen before it draws (name_entry_flag).
+inline constexpr RamWord name_entry_screen_drawn{0x1088C2};
+
+void build_score_digits(u32 list, u32 score);
+void build_p2_score_digits();
+void show_top_score();
+// Enters the BCD score with the record's result words (+0x34 to +0x3A) in the
+// ranking; 0 when it placed, the record's long +0x20 then addressing the new
+// entry's name; otherwise non-zero and nothing changed.
+u32 insert_ranking_entry(u32 score, u32 record);
+
+// ---- Fixed-place sprites ----------------------------------------------------------
+
+void draw_title_logo();
+// The banner's eight letters from the record's word +14 (its offset in the
+// letter table) and the step of its frame count, word +16.
+void draw_banner_letters(u32 record);
+// The large digit picture 0x33A1 - n.
+void draw_countdown_digit(u16 n);
+void animate_hud_sprites();
+
 // ---- Drawing tasks ----------------------------------------------------------------
 
 // 0 as the draw task starts, 1 once the items task is about to run its items:

@@ -6,6 +6,9 @@
 
 void draw_credits_p1();
 void draw_credits_p2();
+// The credit caption at the lower place, then the count; the count is kept up
+// to date from then on.
+void show_credits_left();
 // The credit caption at the raised place, then the count; the count is kept
 // up to date from then on.
 void show_credits_right();

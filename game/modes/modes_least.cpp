@@ -4,9 +4,7 @@
 #include "game/startup/least_forms.h"
 
 KV_LEAST_TASK(begin_attract)
-KV_LEAST_TASK(title_screen)
 KV_LEAST_TASK(ranking_screen)
-KV_LEAST_TASK(press_start_screen)
 KV_LEAST_TASK(demo_play)
 KV_LEAST_TASK(run_p1_side)
 KV_LEAST_TASK(run_p2_side)

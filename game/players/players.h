@@ -4,6 +4,18 @@
 
 inline constexpr RamByte p1_lives{0x101A2F};  // 0: that player is not in the game
 inline constexpr RamByte p2_lives{0x101A31};
+// 1 once the player's ship has been lost in this game (p1_missed, p2_missed).
+inline constexpr RamWord p1_ship_lost{0x101A0A};
+inline constexpr RamWord p2_ship_lost{0x101A0C};
+// Cleared at the player's last ship.
+inline constexpr RamWord p1_lost_since_start{0x101A0E};
+inline constexpr RamWord p2_lost_since_start{0x101A10};
+inline constexpr RamWord p1_loss_drop_count{0x101A16};
+inline constexpr RamWord p2_loss_drop_count{0x101A18};
+// The bomb slots of each player: the byte, then a byte the starts clear
+// (written as a word 0x0300: 3 slots).
+inline constexpr RamByte p1_bomb_slots{0x101A8A};
+inline constexpr RamByte p2_bomb_slots{0x101A8C};
 inline constexpr u32 p1_ship = 0x102158;      // ShipRecord, 64 bytes
 inline constexpr u32 p2_ship = 0x102198;
 // Bit 15: the ship is in play; bit 13: its stage is cleared; bit 8: the ship is
@@ -21,6 +33,14 @@ inline constexpr Field<u16> ship_type{0x1C};      // 0, 1 or 2
 inline constexpr Field<u16> ship_power{0x20};     // the shot power in its low byte
 inline constexpr Field<u16> ship_bombs{0x22};     // bombs in stock (p1_bombs, p2_bombs)
 inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
+// The ranking result words, written before a ranking entry: loop + 1, stage +
+// 1, ship type (3-5 for player 2) and the best chain; after the entry the
+// long +0x20 holds the address of the entry's name.
+inline constexpr Field<u16> ship_result_loop{0x34};
+inline constexpr Field<u16> ship_result_stage{0x36};
+inline constexpr Field<u16> ship_result_type{0x38};
+inline constexpr Field<u16> ship_result_chain{0x3A};
+inline constexpr Field<u32> ship_ranking_name{0x20};
 
 // Where the bomb stops: the x up to which its entries are drawn (bomb_reach)
 // and the enemy body that stops it, 0 for none (bomb_blocker).

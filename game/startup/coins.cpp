@@ -207,10 +207,9 @@ bool lost_ship(bool player1) {
     return (rd(player_flags) & 0x0020) != 0;
   }
   fill_tile_block(0, 1, 8, player1 ? 0x400094 : 0x401594);
-  const u32 side = player1 ? 0 : 1;
-  wr(game_over_words[side], u16{0});
-  wr(game_over_words[side + 2], u16{1});
-  wr(game_over_words[side + 4], u16{0});
+  wr(player1 ? p1_lost_since_start : p2_lost_since_start, u16{0});
+  wr(player1 ? p1_was_out : p2_was_out, u16{1});
+  wr(player1 ? p1_loss_drop_count : p2_loss_drop_count, u16{0});
   charge(cost::move_w_ma * 3);
   wr(game_over_sound, player1 ? u16{0x4019} : u16{0x501B});
   charge(cost::move_w_ma);

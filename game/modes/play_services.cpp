@@ -1,0 +1,25 @@
+// Two small services of the players' sides and the ship select: the lives a
+// player starts with, and the resumption of a paused task group.
+#include "game/modes/modes.h"
+#include "game/startup/startup.h"
+
+template <int V>
+u16 starting_lives() {
+  const u16 offset = static_cast<u16>((rd(difficulty) & 0x30) >> 3);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::shift_w + cost::lea_a + cost::move_w_dr + cost::rts);
+  return program_tables<V>().rom_033F54.word(offset / 2u);
+}
+KV_US(starting_lives);
+
+template <int V>
+void resume_task_range(u16 index) {
+  const u32 further = program_tables<V>().rom_000440.word(4u * index) & 0xFF;
+  charge(cost::move_w_dr);
+  for (u32 k = 0; k <= further; k++) {
+    const RamByte status_high = high_byte(task_status.of(task_slot_address(index + k)));
+    wr(status_high, static_cast<u8>(rd(status_high) & ~0x40));
+    charge(cost::bset_a + cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+KV_US(resume_task_range);
