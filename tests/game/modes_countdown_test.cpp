@@ -43,11 +43,13 @@ u32 count_attribute(const std::vector<Sprite>& sprites, u16 attribute) {
 }
 
 // What each frame of a frame loop showed, taken after its vblank: the bank
-// just shown, the fade state and a counter a stand-in task keeps.
+// just shown, the fade state, a counter a stand-in task keeps and the first
+// cell of the right-hand credit block.
 struct Shown {
   std::vector<Sprite> sprites;
   u16 fade;
   u32 counted;
+  u32 credit_cell;
 };
 std::vector<Shown> shown;
 u32 counted;
@@ -55,7 +57,7 @@ bool armed;  // from the start of the routine under test
 void note_frame() {
   if (!armed) return;
   const u32 built = rd(sprite_bank_start) == bank1 ? bank0 : bank1;
-  shown.push_back(Shown{bank_sprites(built), rd(fade_state), counted});
+  shown.push_back(Shown{bank_sprites(built), rd(fade_state), counted, text_cell(0x400910)});
 }
 
 // The channel 0 request of the frame: the sound number while the record is busy.
@@ -354,6 +356,19 @@ TEST_F(GameOverSequence, InStageFourDuringAStageChangeOrWithoutContinuingOnlyThe
     }
     EXPECT_EQ(rd(game_mode_flags) & 0x04, 0);
   }
+}
+
+// The right-hand credit block shows through the whole sequence and goes at its end.
+TEST_F(GameOverSequence, TheCreditBlockIsBlankedAtTheEndNotAtTheStart) {
+  on_fiber::run([] {
+    for (u32 r = 0; r < 2; r++)
+      for (u32 k = 0; k < 13; k++) bus_write32(0x400910 - 4 * r + 0x100 * k, 0xC0000011);
+  });
+  run_sequence(0, 0, 0);
+  ASSERT_EQ(shown.size(), 201u);
+  for (u32 f = 0; f < shown.size(); f++) EXPECT_EQ(shown[f].credit_cell, 0xC0000011u) << f;
+  for (u32 r = 0; r < 2; r++)
+    for (u32 k = 0; k < 13; k++) EXPECT_EQ(text_cell(0x400910 - 4 * r + 0x100 * k), 0u) << r << " " << k;
 }
 
 // The sequence holds the frame: a task that counts its runs stands still.

@@ -407,3 +407,22 @@ TEST_F(SidesFixture, InModeEightWithNobodyChoosingTheSharedCountdownRunsOrTheGam
 }
 
 }  // namespace
+
+namespace {
+
+// Slot 1's group of four: the skip bit goes from it and the three after it,
+// whatever else their status words hold, and nowhere else.
+TEST(ResumeTaskRange, ClearsTheSkipBitOfTheWholeGroupOnly) {
+  GameRom rom;
+  rom.task_group(1, 3);
+  on_fiber::start(rom);
+  const u16 before[7] = {0xC000, 0xC001, 0x4000, 0xC003, 0xC004, 0xC005, 0xC006};
+  on_fiber::run([&] {
+    for (u16 t = 0; t < 7; t++) wr(task_status, task_slot_address(t), before[t]);
+    resume_task_range<version_us>(1);
+  });
+  const u16 after[7] = {0xC000, 0x8001, 0x0000, 0x8003, 0x8004, 0xC005, 0xC006};
+  for (u16 t = 0; t < 7; t++) EXPECT_EQ(rd(task_status, task_slot_address(t)), after[t]) << t;
+}
+
+}  // namespace
