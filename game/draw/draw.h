@@ -2,7 +2,8 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
-// Bits 0-1: the large HIT counter shows (set by the host's big-HIT setting).
+// Bit 0 player 1, bit 1 player 2: the player's large chain display is on.
+// Switched by hidden button combinations; the host may set them too.
 inline constexpr RamByte big_hit_flags{0x101738};
 
 // ---- Sprite output and draw lists ---------------------------------------------
@@ -67,6 +68,13 @@ void clear_text_layer();
 void print_message(u32 id);
 // A message in the tall font: each character two cells, one line apart.
 void print_message_tall(u32 id);
+// A message in a font of two cells a character: code font + 2c over font + 2c + 1.
+void print_message_two_cells(u32 id, u16 font);
+// A character of two cells: the cell's code at the place, code + 1 one line down.
+inline void put_large_character(u32 cell, u32 place) {
+  charge(cost::moveq * 2 + cost::bsr);
+  put_tile_block(cell, 1, 0, place);
+}
 
 // ---- Drawable records ----------------------------------------------------------
 
@@ -265,39 +273,6 @@ void start_palette_fade_1c(u32 range_table);
 // A fade in from black of a colour table, only when no fade runs.
 void start_palette_fade_in(u32 colour_table);
 
-// ---- Scores and the ranking ------------------------------------------------------
-
-inline constexpr RamLong top_score{0x101782};  // BCD
-// Score display lists, built from a BCD score.
-inline constexpr u32 top_score_digits = 0x1017C6;
-inline constexpr u32 p1_score_digits = 0x101786;
-inline constexpr u32 p2_score_digits = 0x101806;
-// The BCD score of each player's next extend and the offset of its increment.
-inline constexpr RamLong p1_next_extend{0x101A1A};
-inline constexpr RamLong p2_next_extend{0x101A1E};
-inline constexpr RamWord p1_extend_index{0x101A22};
-inline constexpr RamWord p2_extend_index{0x101A24};
-// 0: the name entry clears the screen before it draws (name_entry_flag).
-inline constexpr RamWord name_entry_screen_drawn{0x1088C2};
-
-void build_score_digits(u32 list, u32 score);
-void build_p2_score_digits();
-void show_top_score();
-// Enters the BCD score with the record's result words (+0x34 to +0x3A) in the
-// ranking; 0 when it placed, the record's long +0x20 then addressing the new
-// entry's name; otherwise non-zero and nothing changed.
-u32 insert_ranking_entry(u32 score, u32 record);
-
-// ---- Fixed-place sprites ----------------------------------------------------------
-
-void draw_title_logo();
-// The banner's eight letters from the record's word +14 (its offset in the
-// letter table) and the step of its frame count, word +16.
-void draw_banner_letters(u32 record);
-// The large digit picture 0x33A1 - n.
-void draw_countdown_digit(u16 n);
-void animate_hud_sprites();
-
 // ---- Drawing tasks ----------------------------------------------------------------
 
 // 0 as the draw task starts, 1 once the items task is about to run its items:
@@ -306,9 +281,153 @@ void animate_hud_sprites();
 inline constexpr RamWord draw_lists_done{0x1018B0};
 
 template <int V>
-void score_task(u32 slot);
-template <int V>
 void draw_task(u32 slot);
 template <int V>
 void stage_start_task(u32 slot);
+
+// ---- Score task, scores and extends -------------------------------------------------
+
+inline constexpr RamLong top_score{0x101782};  // BCD, never below a score added since the reset
+// The score at which the player's next extra ship comes (p1_extend_score);
+// 0x0000FFFF: no further one.
+inline constexpr RamLong p1_next_extend{0x101A1A};
+inline constexpr RamLong p2_next_extend{0x101A1E};
+// Byte offset (0, 4, 8, 12) of the player's entry in the extend increment table.
+inline constexpr RamWord p1_extend_index{0x101A22};
+inline constexpr RamWord p2_extend_index{0x101A24};
+// 1 while the best score of the players in the game has reached top_score.
+inline constexpr RamWord top_score_held{0x1088A4};
+inline constexpr u32 no_further_extend = 0x0000FFFF;
+
+// ScoreDigit: 8 bytes a displayed digit, 8 a score, entry 0 the most
+// significant. The three lists lie back to back: player 1, top score, player 2.
+inline constexpr RamRecords score_digit_lists{0x101786, 24, 8};
+inline constexpr u32 p1_score_digits = score_digit_lists.at(0);
+inline constexpr u32 top_score_digits = score_digit_lists.at(8);
+inline constexpr u32 p2_score_digits = score_digit_lists.at(16);
+inline constexpr Field<u16> digit_attribute{0};  // 0x1330 shown, 0 blank
+inline constexpr Field<u16> digit_code{2};       // 0x31C0 + digit, 0 blank
+inline constexpr Field<u32> digit_picture{0};    // attribute and code: 0 for a blank digit
+inline constexpr Field<u16> digit_x{4};          // whole pixels
+inline constexpr Field<u16> digit_y{6};
+
+// The BCD amounts an extend index adds to the threshold (bit 31: the entry
+// repeats; 0x0000FFFF: no further extend), and the ranking's default names.
+inline constexpr u32 extend_increment_table = 0x006CA2;
+inline constexpr u32 ranking_default_names = 0x006CE6;
+
+template <int V>
+void score_task(u32 slot);
+// Moves the point counter into the score that ends at score_end, with the
+// extend of the player's ship-lost bit (5 player 1, 6 player 2); gives the
+// counter's address + 4.
+template <int V>
+u32 add_score_with_extend(u32 score_end, u32 counter, u32 threshold, u32 lives, u32 index, u16 bit);
+void advance_extend_threshold(u32 threshold, u32 index);
+// The attribute and code words of the list's 8 entries from a BCD score.
+void build_score_digits(u32 list, u32 score);
+u32 build_p1_score_digits();  // gives p1_score
+u32 build_p2_score_digits();  // gives p2_score
+u32 show_top_score();         // gives top_score
+void update_top_score(u32 score);
+
+// ---- Lives and bomb stock display ------------------------------------------------------
+
+// Both players' life icons from the lives words, player 1 first.
+void draw_lives();
+// The seven bomb slots and the label of the player of the ship task slot.
+void draw_bomb_stock(u32 slot, u32 ship);
+
+// ---- Fixed-place sprites --------------------------------------------------------------
+
+// The score row's animation: the pattern codes of the player places and of the
+// middle place, the byte index into the animation tables and the frames left
+// of its entry.
+inline constexpr RamWord p1_hud_code{0x101266};
+inline constexpr RamWord p2_hud_code{0x101268};
+inline constexpr RamWord hud_anim_index{0x10126A};
+inline constexpr RamWord hud_anim_countdown{0x10126C};
+inline constexpr RamWord hud_word_10126e{0x10126E};  // 0x0D02 from the score task's first run
+inline constexpr RamWord top_hud_code{0x101270};
+// A banner record: its word +14 is the offset of the letter group, +16 the
+// frames left of it.
+inline constexpr Field<u16> banner_offset{14};
+inline constexpr Field<u16> banner_countdown{16};
+
+// Steps the score row's animation and draws its three sprites, unless held.
+void animate_hud_sprites();
+// The score row's middle sprite.
+void draw_hud_sprite(u16 code);
+void draw_banner_letters(u32 record);
+// Pattern 0x33A1 - n of the large count font: n = 6 x (9 - d) shows digit d.
+void draw_countdown_digit(u16 n);
+void draw_title_logo();
+
+// ---- Chain display -------------------------------------------------------------------
+
+// The frame end's last sprites: both chain displays, then the 24 score digits.
 void draw_chain_and_scores();
+void draw_chain_display();
+// Bit 31 of the position picks the chain-bonus form; its low word is the first digit's y.
+void draw_chain_points(u32 value, u32 position);
+void draw_chain_count_small(u16 y, u16 count, u16 highlight);
+void draw_chain_count_large(u16 y, u16 count, u16 highlight);
+void draw_chain_label(u16 x, u16 y, u16 count, u16 highlight);
+void draw_p1_chain_label_small(u16 count);
+void draw_p2_chain_label_small(u16 count);
+void draw_p1_chain_label_large(u16 count);
+void draw_p2_chain_label_large(u16 count);
+void draw_best_chain(u16 y, u16 best);
+
+// ---- Ranking name entry -------------------------------------------------------------
+
+// 1 once the name entry screen has been drawn (name_entry_flag).
+inline constexpr RamWord name_entry_screen_drawn{0x1088C2};
+
+// NameEntryRecord: a player's ShipRecord, reused once the player's play has
+// ended. Its ranking columns (+0x34 to +0x3A) are filled before the entry.
+inline constexpr Field<u16> entry_frames{0x02};  // 0: not begun
+inline constexpr Field<u16> cursor_x{0x06};      // 0x1200-0x2A00, 1/64 pixel
+inline constexpr Field<u16> cursor_y{0x08};      // 0x0600-0x3600
+inline constexpr Field<u16> entry_player_bit{0x10};  // the number of the player's bit in player_flags
+inline constexpr Field<u16> letters_entered{0x14};
+inline constexpr Field<u16> grid_index{0x16};        // 0-27; 27 the end mark
+inline constexpr Field<u16> ranking_place_x4{0x18};
+inline constexpr Field<u16> end_countdown{0x1C};     // 0xC0 down once the last player is done
+inline constexpr Field<u16> entry_word_1e{0x1E};
+inline constexpr Field<u32> name_address{0x20};      // the name's three words in ranking_table
+inline constexpr Field<u16> cursor_attribute{0x24};
+inline constexpr Field<u16> entry_side{0x26};        // 0 player 1, 1 player 2
+inline constexpr Field<u16> result_loop_mark{0x34};  // loop + 1; 0xFE completed
+inline constexpr Field<u16> result_stage{0x36};      // stage + 1
+inline constexpr Field<u16> result_ship_type{0x38};
+inline constexpr Field<u16> result_best_chain{0x3A};
+
+struct RankingPlace {
+  u16 place;      // 0-4, 5: not placed
+  u32 place_x8;
+  u16 moves;      // entries to move down, 4 - place
+  bool not_placed;
+};
+// Where the score would enter the ranking; stores place x 4 in the record's +0x18.
+RankingPlace find_ranking_place(u32 score, u32 record);
+struct RankingInsert {
+  bool not_placed;
+  u32 place_x8;
+};
+// Enters the score with the record's ranking columns, the lower entries moved
+// down; the name is left to the caller through the record's +0x20.
+RankingInsert insert_ranking_entry(u32 score, u32 record);
+// One frame of the player's name entry (the score task's).
+template <int V>
+void p1_name_entry();
+template <int V>
+void p2_name_entry();
+template <int V>
+void begin_name_entry_screen(u32 record, u32 controls);
+template <int V>
+void run_name_entry(u32 record, u32 controls);
+template <int V>
+void end_name_entry(u32 record);
+// The record's cursor to the nearest grid point (half way: the larger value).
+void snap_to_grid_32(u32 record);

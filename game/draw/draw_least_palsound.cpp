@@ -1,5 +1,5 @@
 // Drawing services of the credit display and the continue offer: the credit
-// digit in its full form; the lives icons a least form that draws nothing yet.
+// digit in its full form.
 #include "game/draw/draw_least_palsound.h"
 
 #include "game/draw/draw.h"
@@ -27,4 +27,3 @@ void draw_credits_at(u32 first) {
 
 void draw_credits_p1() { draw_credits_at(0x401308); }
 void draw_credits_p2() { draw_credits_at(0x401310); }
-void draw_lives() { charge(cost::rts); }

@@ -12,4 +12,3 @@ void show_credits_left();
 // The credit caption at the raised place, then the count; the count is kept
 // up to date from then on.
 void show_credits_right();
-void draw_lives();

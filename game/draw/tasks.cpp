@@ -15,8 +15,6 @@ constexpr Field<u8> shot_attribute_low{3};  // bit 5: the upper bit of the prior
 
 }  // namespace
 
-KV_LEAST_TASK(score_task)
-
 template <int V>
 void draw_task(u32) {
   wr(draw_lists_done, u16{0});
@@ -85,4 +83,3 @@ void draw_task(u32) {
 KV_US(draw_task);
 
 KV_LEAST_TASK(stage_start_task)
-void draw_chain_and_scores() { charge(cost::rts); }

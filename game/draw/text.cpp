@@ -133,11 +133,13 @@ void print_message(u32 id) {
   charge(cost::rts);
 }
 
-void print_message_tall(u32 id) {
+void print_message_tall(u32 id) { print_message_two_cells(id, 0x1DA); }
+
+void print_message_two_cells(u32 id, u16 font) {
   MessageEntry e = message_entry(id);
   u8 c = 0;
   while (next_char(e.text, c)) {
-    const u32 top = u32{e.attribute} << 16 | static_cast<u16>(0x1DA + 2 * c);
+    const u32 top = u32{e.attribute} << 16 | static_cast<u16>(font + 2 * c);
     charge(cost::alu_w_rr * 2 + cost::bsr);
     put_tile(top, e.address);
     charge(cost::bsr);

@@ -34,10 +34,10 @@ constexpr Player p2_player{p2_offered, p2_choosing, p2_choosing_ship, p2_offer_c
                            p2_best_score, p2_score, p2_ship, p2_ship_type, 3, p2_chain};
 
 void write_results(const Player& p) {
-  wr(ship_result_loop, p.ship, static_cast<u16>(rd(loop) + 1));
-  wr(ship_result_stage, p.ship, static_cast<u16>(rd(stage) + 1));
-  wr(ship_result_type, p.ship, static_cast<u16>(rd(p.ship_type) + p.type_base));
-  wr(ship_result_chain, p.ship, rd(chain_best, p.chain));
+  wr(result_loop_mark, p.ship, static_cast<u16>(rd(loop) + 1));
+  wr(result_stage, p.ship, static_cast<u16>(rd(stage) + 1));
+  wr(result_ship_type, p.ship, static_cast<u16>(rd(p.ship_type) + p.type_base));
+  wr(result_best_chain, p.ship, rd(chain_best, p.chain));
   // four moves to d16(a0), two with addq.w #1 and one with addq.w #3 for player 2
   charge(cost::move_w_ar * 4 + cost::addq_w_r * 3 + cost::move_w_rd * 4);
 }
@@ -50,8 +50,8 @@ void enter_best_game(const Player& p, u32 slot) {
   charge(cost::move_l_ar + cost::clr_l_a + cost::clr_w_d);
   write_results(p);
   charge(cost::lea_a + cost::bsr);
-  if (insert_ranking_entry(best, p.ship) == 0) {
-    mem_write16(rd(ship_ranking_name, p.ship), 0);
+  if (!insert_ranking_entry(best, p.ship).not_placed) {
+    mem_write16(rd(name_address, p.ship), 0);
     charge(cost::tst_w_r + cost::bcc_not_taken + cost::move_l_dr + cost::clr_w_i);
   } else {
     charge(cost::tst_w_r + cost::bcc_taken);

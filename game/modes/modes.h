@@ -13,6 +13,9 @@ inline constexpr RamWord title_glow_pending{0x1083DA};
 // runs the memory viewer.
 inline constexpr RamByte ram_editor_on{0x1018E8};
 inline constexpr RamWord debug_tools_off{0x1018E6};       // non-zero: only the memory viewer runs
+// Non-zero when the game was begun in the second loop (second_loop_command_flag,
+// loop2_start_flag).
+inline constexpr RamWord started_in_loop_2{0x10190C};
 
 // ---- Player controls and demo input ---------------------------------------------
 
@@ -259,3 +262,46 @@ template <int V>
 void init_p2_extend();             // set_p2_extend_score
 void print_title_messages();
 void clear_game_variables();
+
+// ---- Ranking screen ----------------------------------------------------------------
+
+// The five best games, entry 1 first, as six columns of five values: scores
+// (BCD longs, descending), names (three large-font top codes each; a first
+// letter of 0 is an entry without a name), loop marks (loop + 1; 3 begun in
+// the second loop; 0xFE completed, 0xFF completed after beginning in the
+// second loop), stages (stage + 1), ship types and best chains.
+inline constexpr RamArea ranking_table{0x101846, 90};
+inline constexpr RamArray<u32, 5> ranking_scores{ranking_table.address};
+inline constexpr RamArray<u16, 15> ranking_names{ranking_table.address + 20};
+inline constexpr RamArray<u16, 5> ranking_loop_marks{ranking_table.address + 50};
+inline constexpr RamArray<u16, 5> ranking_stages{ranking_table.address + 60};
+inline constexpr RamArray<u16, 5> ranking_ship_types{ranking_table.address + 70};
+inline constexpr RamArray<u16, 5> ranking_best_chains{ranking_table.address + 80};
+inline constexpr u32 ranking_name_bytes = 6;
+
+// A large-font character c: top tile 0x312 + 2c, bottom tile 0x313 + 2c in
+// the cell below.
+inline constexpr u16 large_font = 0x312;
+
+// Draws the whole ranking screen from ranking_table within the call.
+template <int V>
+void draw_ranking_screen();
+// count + 1 entries' names from the first place on, each entry 0x18 lower;
+// gives the address after the last name word read.
+u32 print_ranking_names(u16 count, u32 place, u32 names);
+// count + 1 entries of the loop-and-stage column; both pointers end after the
+// last values read, so that a second call goes on down the column.
+template <int V>
+void print_ranking_stages(u16 count, u32 right, u32 left, u32& loop_marks, u32& stages);
+// Gives the address after the last score.
+template <int V>
+u32 print_ranking_scores(u16 count, u32 place, u32 scores);
+template <int V>
+void print_ranking_chains(u16 count, u32 place, u32& chains);
+// The BCD number in large digits ending at the place, leading zeros left out;
+// the attribute in the high word.
+template <int V>
+void print_bcd_large(u32 attribute, u32 value, u32 place);
+void print_message_large(u8 id);
+// One frame of the background's sideways jitter on layer 0.
+void add_noise_to_layer0();

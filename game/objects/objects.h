@@ -318,6 +318,22 @@ struct BcdAddition {
 // 100,000,000. The low word of count ends 0.
 BcdAddition add_bcd_score(u32 source_end, u32 destination_end, u32& count);
 
+// ---- Hit chain records ----------------------------------------------------------------
+
+// HitChainRecord: 30 bytes a player (p1_chain, p2_chain), written by the kill
+// awards and counted down by the chain display. Longs are BCD.
+inline constexpr Field<u32> last_kill_points{0};   // the chain's latest kill (last_points)
+inline constexpr Field<u32> shown_kill_points{4};  // the same, kept for the display (shown_points)
+inline constexpr Field<u16> chain_timer{8};        // the chain is open while non-zero
+inline constexpr Field<u16> display_timer{10};     // frames left of the points display (points_timer)
+inline constexpr Field<u32> chain_bonus{12};       // what each further kill pays (chain_value)
+inline constexpr Field<u32> chain_points{16};      // all the chain has paid; shown in the bonus form
+inline constexpr Field<u16> chain_count{20};
+inline constexpr Field<u16> shown_count{22};         // the count shown, a plain number
+inline constexpr Field<u16> count_display_timer{24};  // frames left of the count display (count_timer)
+inline constexpr Field<u16> best_chain{26};          // the game's best count, a plain number
+inline constexpr Field<u16> count_animation{28};      // the count's highlight frames (count_highlight)
+
 // ---- Small object pools -------------------------------------------------------------
 
 // 16 requests of {long target address, long offset}, free while the first long is 0.

@@ -32,15 +32,9 @@ inline constexpr Field<u8> ship_direction{0x1B};  // 0-63; 0x80 or more: none he
 inline constexpr Field<u16> ship_type{0x1C};      // 0, 1 or 2
 inline constexpr Field<u16> ship_power{0x20};     // the shot power in its low byte
 inline constexpr Field<u16> ship_bombs{0x22};     // bombs in stock (p1_bombs, p2_bombs)
+inline constexpr Field<u16> ship_bomb_limit{0x24};  // the stock's slots shown, 0-7
+inline constexpr Field<u16> ship_half_power{0x3C};  // non-zero on an odd power level
 inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
-// The ranking result words, written before a ranking entry: loop + 1, stage +
-// 1, ship type (3-5 for player 2) and the best chain; after the entry the
-// long +0x20 holds the address of the entry's name.
-inline constexpr Field<u16> ship_result_loop{0x34};
-inline constexpr Field<u16> ship_result_stage{0x36};
-inline constexpr Field<u16> ship_result_type{0x38};
-inline constexpr Field<u16> ship_result_chain{0x3A};
-inline constexpr Field<u32> ship_ranking_name{0x20};
 
 // Where the bomb stops: the x up to which its entries are drawn (bomb_reach)
 // and the enemy body that stops it, 0 for none (bomb_blocker).

@@ -3,9 +3,6 @@
 #include "game/bosses1/bosses1.h"
 #include "game/startup/startup.h"
 
-namespace {
-
-// ABCD of two BCD bytes with the extend flag; gives the byte and the carry.
 u8 add_decimal(u8 a, u8 b, bool& extend) {
   u32 low = (a & 0x0Fu) + (b & 0x0Fu) + (extend ? 1u : 0u);
   u32 sum = (a & 0xF0u) + (b & 0xF0u) + low;
@@ -14,8 +11,6 @@ u8 add_decimal(u8 a, u8 b, bool& extend) {
   if (extend) sum += 0x60;
   return static_cast<u8>(sum);
 }
-
-}  // namespace
 
 BcdAddition add_bcd_points(u32& points, u32 destination_end) {
   wr(score_addend, points);

@@ -17,24 +17,6 @@
 #include "support/on_fiber.h"
 #include "support/register_log.h"
 
-// A recording stand-in for the ranking entry, linked in place of its own form.
-namespace {
-struct RankingCall {
-  u32 score;
-  u32 record;
-  std::vector<u16> results;  // the record's words +0x34 to +0x3A at the call
-};
-std::vector<RankingCall> ranking_calls;
-u32 ranking_answer = 1;
-constexpr u32 name_field = 0x10E000;
-}  // namespace
-
-u32 insert_ranking_entry(u32 score, u32 record) {
-  ranking_calls.push_back(RankingCall{score, record, draw_fixture::words(record + 0x34, 4)});
-  if (ranking_answer == 0) ram_write32(record + 0x20, name_field);
-  return ranking_answer;
-}
-
 namespace {
 
 using draw_fixture::Sprite;
@@ -74,8 +56,6 @@ Sprite sign_sprite(const Player& p) {
 class Acceptance : public testing::Test {
  protected:
   void SetUp() override {
-    ranking_calls.clear();
-    ranking_answer = 1;
     rom.message(43, 0xC000, 0x0200, "A");
     rom.message(44, 0xC000, 0x0300, "B");
     draw_fixture::start(rom);
@@ -181,16 +161,20 @@ struct RankingCase {
   u32 player;
   bool was_out;
   bool offer;
-  u32 answer;
+  bool places;  // the best game earns a place in the ranking
 };
 
 class AcceptanceRanking : public Acceptance, public testing::WithParamInterface<RankingCase> {};
 
+// The ranking entry itself is the name entry's; the ranking table shows what it did.
 TEST_P(AcceptanceRanking, APlayerWhoWasOutOrHoldsAnOfferEntersTheBestGameWithAnEmptyName) {
   const RankingCase c = GetParam();
   const Player& p = players[c.player];
-  ranking_answer = c.answer;
+  const u32 scores[5] = {0x00900000, 0x00800000, 0x00700000, c.places ? 0x00100000u : 0x00600000u,
+                         c.places ? 0x00050000u : 0x00500000u};
   on_fiber::run([&] {
+    for (u32 k = 0; k < 5; k++) wr(ranking_scores[k], scores[k]);
+    for (u32 k = 0; k < 15; k++) wr(ranking_names[k], static_cast<u16>(0x4100 + k));
     wr(credits, u16{1});
     wr(player_flags, static_cast<u16>(0x0070 | (c.offer ? p.offer_bit : 0)));
     wr(p.was_out, u16{c.was_out ? u16{1} : u16{0}});
@@ -201,26 +185,30 @@ TEST_P(AcceptanceRanking, APlayerWhoWasOutOrHoldsAnOfferEntersTheBestGameWithAnE
     wr(stage, u16{3});
     wr(c.player == 0 ? p1_ship_type : p2_ship_type, u16{2});
     wr(chain_best, c.player == 0 ? p1_chain : p2_chain, u16{77});
-    ram_write32(p.ship + 0x20, 0x10E100);
-    ram_write16(name_field, 0x4142);
-    ram_write16(0x10E100, 0x4344);
   });
   call(p, true);
-  ASSERT_EQ(ranking_calls.size(), 1u);
-  EXPECT_EQ(ranking_calls[0].score, 0x00123450u);
-  EXPECT_EQ(ranking_calls[0].record, p.ship);
-  EXPECT_EQ(ranking_calls[0].results, (std::vector<u16>{2, 4, static_cast<u16>(2 + 3 * c.player), 77}));
   EXPECT_EQ(rd(p.best), 0u);
   EXPECT_EQ(rd(p.own_count, slot60), 0);
   EXPECT_EQ(rd(p.score), 3u);  // the lowest digit 2, raised by the continue
-  // Placed: the new entry's name is empty; not placed: no name is touched.
-  EXPECT_EQ(ram_read16(name_field), c.answer == 0 ? 0 : 0x4142);
-  EXPECT_EQ(ram_read16(0x10E100), 0x4344);
+  if (!c.places) {
+    for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(ranking_scores[k]), scores[k]) << k;
+    for (u32 k = 0; k < 15; k++) EXPECT_EQ(rd(ranking_names[k]), 0x4100 + k) << k;
+    return;
+  }
+  // Placed third from the bottom with the game's results and an empty name.
+  EXPECT_EQ(rd(ranking_scores[3]), 0x00123450u);
+  EXPECT_EQ(rd(ranking_scores[4]), 0x00100000u);
+  EXPECT_EQ(rd(ranking_names[9]), 0);
+  EXPECT_EQ(rd(ranking_names[12]), 0x4109);  // the entry moved down keeps its name
+  EXPECT_EQ(rd(ranking_loop_marks[3]), 2);
+  EXPECT_EQ(rd(ranking_stages[3]), 4);
+  EXPECT_EQ(rd(ranking_ship_types[3]), 2 + 3 * c.player);
+  EXPECT_EQ(rd(ranking_best_chains[3]), 77);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptanceRanking,
-                         testing::Values(RankingCase{0, true, false, 0}, RankingCase{0, false, true, 1},
-                                         RankingCase{1, true, true, 1}, RankingCase{1, false, true, 0}));
+                         testing::Values(RankingCase{0, true, false, true}, RankingCase{0, false, true, false},
+                                         RankingCase{1, true, true, false}, RankingCase{1, false, true, true}));
 
 TEST_F(Acceptance, TheContinueCountInTheLowestDigitStopsAtNineAndAFirstJoinKeepsIt) {
   const Player& p = players[0];
@@ -235,16 +223,19 @@ TEST_F(Acceptance, TheContinueCountInTheLowestDigitStopsAtNineAndAFirstJoinKeeps
     call(p, true);
     EXPECT_EQ(rd(p.score), d < 8 ? d + 1 : 9u) << d;
   }
-  ranking_calls.clear();
   on_fiber::run([&] {
     wr(credits, u16{1});
     wr(player_flags, u16{0x0070});
     wr(p.was_out, u16{0});
     wr(p.score, u32{0x00001230});
+    wr(p.best, u32{0x00990000});
+    for (u32 k = 0; k < 5; k++) wr(ranking_scores[k], u32{0});
   });
   call(p, true);
   EXPECT_EQ(rd(p.score), 0x00001230u);
-  EXPECT_TRUE(ranking_calls.empty());
+  // No ranking entry: the best game stays and the ranking is empty.
+  EXPECT_EQ(rd(p.best), 0x00990000u);
+  EXPECT_EQ(rd(ranking_scores[0]), 0u);
 }
 
 TEST_F(Acceptance, WithTheSharedCountdownRunningItsScreenGoesAndTheOtherPromptReturns) {

@@ -257,8 +257,8 @@ TEST_P(CountdownOver, TheGameOverMarksTheResultsOfThePlayersWhoLostAShip) {
   EXPECT_EQ(rd(task_status, slot60), 0);
   EXPECT_EQ(rd(player_flags), c.flags);
   // Player 1's result noted in the ship record, player 2's below the best not.
-  EXPECT_EQ(rd(ship_result_loop, p1_ship), 1);
-  EXPECT_EQ(rd(ship_result_loop, p2_ship), 0);
+  EXPECT_EQ(rd(result_loop_mark, p1_ship), 1);
+  EXPECT_EQ(rd(result_loop_mark, p2_ship), 0);
   EXPECT_EQ(rd(task_status, task_slot_address(5)), c.stage_change ? 0x8005 : 0);
   EXPECT_EQ(ram_read16(0x10225A), c.stage_change ? 0x1234 : 0);
   EXPECT_EQ(rd(game_mode_flags) & 0x04, 0);  // the sequence's end clears the stage change bit

@@ -349,7 +349,7 @@ TEST_P(Sides, TheOfferEndsAtTwelveHundredWithTheResultNotedAndThePanelDrawn) {
   const std::vector<Sprite> shown = frame(v.alone_mode);
   EXPECT_EQ(rd(v.score), 0u);
   EXPECT_EQ(rd(player_flags), 0x00C0 | v.out_bit);
-  EXPECT_EQ(rd(ship_result_loop, v.ship), 2);
+  EXPECT_EQ(rd(result_loop_mark, v.ship), 2);
   EXPECT_EQ(rd(as<u16>(v.bomb_slots)), 0x0300);
   for (u32 r = 0; r < 2; r++)
     for (u32 k = 0; k < 10; k++) EXPECT_EQ(text_cell(v.text_block - 4 * r + 0x100 * k), 0u) << r << " " << k;
