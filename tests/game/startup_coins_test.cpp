@@ -264,6 +264,25 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
     EXPECT_EQ(game_rom::text_cell(at), 0xC0000011u) << std::hex << at;
 }
 
+// Player 2 is choosing a ship when player 1's last ship goes: both wait, and
+// the restarted game-mode task keeps the choosing bytes but no other word.
+TEST_F(CreditsAndStart, TheChoosingBytesSurviveTheRestartIntoTheBothWaitingMode) {
+  run([] {
+    wr(RamLong{0x1018EA}, u32{0x00200007});
+    wr(player_flags, u16{0x0880});
+    start_task(60, 0, 0, 0);
+    ram_write16(task_slot_address(60) + 2, 300);
+    ram_write16(task_slot_address(60) + 12, 0x0001);
+    run_credits_and_start<version_us>();
+  });
+  EXPECT_EQ(rd(game_mode), 8);
+  EXPECT_EQ(rd(objects_frozen), 1);
+  EXPECT_EQ(rd(player_flags), 0x0990);
+  EXPECT_EQ(ram_read16(task_slot_address(60)), 0x8000 | 60);
+  EXPECT_EQ(ram_read16(task_slot_address(60) + 12), 0x0001);
+  EXPECT_EQ(ram_read16(task_slot_address(60) + 2), 0);
+}
+
 TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
   run([] {
     wr(RamLong{0x1018EA}, u32{0x00600007});
