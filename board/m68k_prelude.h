@@ -154,6 +154,18 @@ constexpr u16 absolute_difference(u16 a, u16 b) {
 // A word taken as a signed offset (the 68000's sign extension of a .w index).
 constexpr u32 signed_word(u16 w) { return static_cast<u32>(static_cast<i32>(static_cast<i16>(w))); }
 
+// The 68000's ABCD of two packed-BCD bytes and the extend flag: a low digit
+// sum above 9 is corrected by 6, a byte of 0xA0 or more by 0x60 with the carry
+// out in the extend flag.
+constexpr u8 abcd(u8 destination, u8 source, bool& extend) {
+  const u32 low = (destination & 0x0Fu) + (source & 0x0Fu) + (extend ? 1u : 0u);
+  u32 sum = (destination & 0xF0u) + (source & 0xF0u) + low;
+  if (low > 9) sum += 6;
+  extend = sum >= 0xA0;
+  if (extend) sum += 0x60;
+  return static_cast<u8>(sum);
+}
+
 // ---- Cycle costs --------------------------------------------------------------------
 
 // A cost of one 68000 instruction, or of a straight run of them: its cycles and

@@ -94,6 +94,10 @@ inline constexpr Field<u16> draw_offset_x{12};
 inline constexpr Field<u16> draw_offset_y{14};
 inline constexpr Field<u32> draw_offsets{12};    // x offset in the high word
 
+// A picture from five consecutive words (ROM or RAM: attribute, code, size, x
+// and y offsets) into the record's words +2, +4, +10, +12 and +14.
+void copy_picture_words(u32 record, u32 words);
+
 // ---- Player shots --------------------------------------------------------------
 
 // Player 1's 33 shots, then player 2's 33. Word +0: 0 free; bit 15 in use,
@@ -282,8 +286,38 @@ inline constexpr RamWord draw_lists_done{0x1018B0};
 
 template <int V>
 void draw_task(u32 slot);
+
+// ---- Stage clear ---------------------------------------------------------------
+
+// Task 59: the clear caption, the result screen with the stage bonus, the
+// cash-in and the bombs given back, then the next stage or the loop's end.
 template <int V>
-void stage_start_task(u32 slot);
+void stage_clear_task(u32 slot);
+// A BCD long of up to 8 digits in the tall font: the units at the place, each
+// higher digit one row lower; leading zeros blank.
+template <int V>
+void print_bcd_tall(u32 place, u32 bcd);
+// The 68000's shifts and rotates by kind: 0 ASL, 1 ASR, 2 LSL, 3 LSR, 4 ROL,
+// 5 ROR, 6 ROXL, 7 ROXR (any other kind LSR), on an operand of 8, 16 or 32
+// bits already cut to its width. The carry is the last bit out (for ROXL and
+// ROXR also the new X); the overflow is set only by ASL when the top bit changed.
+struct ShiftResult {
+  u32 value;
+  Flags flags;
+};
+ShiftResult shift_rotate_with_flags(u16 kind, u32 operand, u16 count, bool x, u16 width);
+u32 shift_rotate(u16 kind, u32 operand, u16 count, bool x, u16 width);
+
+// ---- Credit display ----------------------------------------------------------------
+
+// The caption and the count at the lower place (the attract screens) or at the
+// raised place (the demonstration and the waiting sides); the count is then
+// redrawn every frame while credits_shown is set.
+void show_credits_left();
+void show_credits_right();
+// The count, and the price while a start costs two credits.
+void draw_credits_p1();
+void draw_credits_p2();
 
 // ---- Score task, scores and extends -------------------------------------------------
 

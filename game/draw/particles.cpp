@@ -78,12 +78,7 @@ void fill_particle(u32 entry, u32 source, u16 kind) {
   wr(draw_x, entry, mem_read16(source + draw_x.offset));
   wr(draw_y, entry, mem_read16(source + draw_y.offset));
   charge(cost::alu_w_rr + cost::move_w_ri + cost::move_l_dr + cost::move_l_rd);
-  wr(draw_attribute, entry, mem_read16(t));
-  wr(draw_code, entry, mem_read16(t + 2));
-  wr(draw_size, entry, mem_read16(t + 4));
-  wr(draw_offset_x, entry, mem_read16(t + 6));
-  wr(draw_offset_y, entry, mem_read16(t + 8));
-  charge(cost::move_w_dp * 5);
+  copy_picture_words(entry, t);
   wr(particle_direction, entry, mem_read8(source + particle_direction.offset));
   charge(cost::move_w_dp + cost::alu_w_rr);
   if (kind != 4) {

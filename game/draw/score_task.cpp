@@ -22,7 +22,7 @@ u32 add_bcd_long(u32 a, u32 b, bool& carry) {
   carry = false;
   for (u32 k = 0; k < 4; k++) {
     const u32 shift = 8 * k;
-    sum |= u32{add_decimal(static_cast<u8>(a >> shift), static_cast<u8>(b >> shift), carry)} << shift;
+    sum |= u32{abcd(static_cast<u8>(a >> shift), static_cast<u8>(b >> shift), carry)} << shift;
     charge(cost::alu_w_ri + cost::dbra_loop);  // abcd -(a0),-(a1)
   }
   return sum;

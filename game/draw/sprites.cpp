@@ -108,6 +108,15 @@ void emit_sprite(u32 record) {
   step_write_pointer(entry);
 }
 
+void copy_picture_words(u32 record, u32 words) {
+  wr(draw_attribute, record, mem_read16(words));
+  wr(draw_code, record, mem_read16(words + 2));
+  wr(draw_size, record, mem_read16(words + 4));
+  wr(draw_offset_x, record, mem_read16(words + 6));
+  wr(draw_offset_y, record, mem_read16(words + 8));
+  charge(cost::move_w_dp * 5);
+}
+
 void emit_sprite_words(u16 attribute, u16 code, u16 x, u16 y, u16 size) {
   const u32 entry = rd(sprite_write_pointer);
   charge(cost::move_l_ar);

@@ -6,7 +6,6 @@
 #include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
-#include "game/startup/least_forms.h"
 #include "game/startup/startup.h"
 
 namespace {
@@ -81,5 +80,3 @@ void draw_task(u32) {
   charge(cost::rts);
 }
 KV_US(draw_task);
-
-KV_LEAST_TASK(stage_start_task)

@@ -37,7 +37,7 @@ void write_results(const Player& p) {
   wr(result_loop_mark, p.ship, static_cast<u16>(rd(loop) + 1));
   wr(result_stage, p.ship, static_cast<u16>(rd(stage) + 1));
   wr(result_ship_type, p.ship, static_cast<u16>(rd(p.ship_type) + p.type_base));
-  wr(result_best_chain, p.ship, rd(chain_best, p.chain));
+  wr(result_best_chain, p.ship, rd(best_chain, p.chain));
   // four moves to d16(a0), two with addq.w #1 and one with addq.w #3 for player 2
   charge(cost::move_w_ar * 4 + cost::addq_w_r * 3 + cost::move_w_rd * 4);
 }

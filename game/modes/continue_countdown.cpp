@@ -2,7 +2,6 @@
 // it, the return to the attract cycle, and the game-over sequence that both
 // play in a frame loop of their own.
 #include "game/draw/draw.h"
-#include "game/draw/draw_least_palsound.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"

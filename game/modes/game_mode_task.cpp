@@ -1,6 +1,6 @@
 // Task 60: the game-mode state machine. Each frame it runs the routine of the
 // mode in game_mode; the demonstration's one-frame preparation is its own.
-#include "game/draw/draw_least_palsound.h"
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 

@@ -81,7 +81,7 @@ void return_into_play(const Side& s, u32 slot) {
   u32 count = rd(s.score) & 0xF;
   if (count > 9) count = 9;
   wr(s.score, count);
-  wr(chain_best, s.chain, u16{0});
+  wr(best_chain, s.chain, u16{0});
   charge(cost::move_l_ar + cost::alu_l_rr + cost::alu_w_mr + cost::bcc_taken + cost::move_l_ra + cost::clr_w_a +
          cost::bsr);
   wr(s.lives, starting_lives<V>());

@@ -42,8 +42,8 @@ void start_play(u32 slot) {
   wr(bullets_off, u16{0x100});
   wr(p1_score, u32{0});
   wr(p2_score, u32{0});
-  wr(chain_best, p1_chain, u16{0});
-  wr(chain_best, p2_chain, u16{0});
+  wr(best_chain, p1_chain, u16{0});
+  wr(best_chain, p2_chain, u16{0});
   wr(game_mode, mode);
   charge(cost::move_w_ma + cost::clr_l_a * 2 + cost::clr_w_a * 2 + cost::move_w_ra);
   init_p1_extend<V>();

@@ -2,7 +2,6 @@
 // backdrop with its glow and line-scroll wave, the title's texts, the moving
 // press-start line; the press-start screen starts a game at a start button.
 #include "game/draw/draw.h"
-#include "game/draw/draw_least_palsound.h"
 #include "game/modes/mode_steps.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"

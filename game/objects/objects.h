@@ -1,11 +1,14 @@
 // Game program (US): object services, the steps that every enemy, boss, part
 // and effect routine is built from: body entries and their body scripts,
 // motion scripts, scroll follows and moves, the random tables, the screen and
-// fire-zone tests, and targets and aiming. Test and search routines answer by
-// the carry: set for failure, outside or none.
+// fire-zone tests, targets and aiming, spawning through the spawn template, the
+// small pools, sprites by direction, the stage-map probes, destruction and
+// blasts, and the score awards with the hit chain. Test and search routines
+// answer by the carry: set for failure, outside or none.
 #pragma once
 #include "board/m68k_prelude.h"
 #include "game/startup/random.h"
+#include "game/startup/startup.h"
 
 // BodyEntry: the 32-byte body or sprite entry of the body pools, as offsets to
 // add to an entry's address. An entry whose first byte is 0 is free. Its first
@@ -305,6 +308,247 @@ struct ShipAcross {
 };
 ShipAcross nearest_ship_across(u32 body);
 
+// ---- Task-slot words that several object routines share -------------------------------
+
+// Per type: a claim of map_cell_flags (0xFFFF none), or a blast's speed and direction.
+inline constexpr Field<u16> object_word_22{22};
+// A boss attachment: the position that sync_body_positions copies into its
+// entries, and a word it clears.
+inline constexpr Field<u16> attachment_word_30{30};
+inline constexpr Field<u16> attachment_x{32};
+inline constexpr Field<u16> attachment_y{34};
+// The type's ROM data; for a large enemy, the next entry of its damage-effect list.
+inline constexpr Field<u32> object_rom_data{54};
+
+// ---- Spawning through the spawn template ------------------------------------------------
+//
+// Objects start objects through one 24-byte block that spawn_from_template
+// copies into the new task slot's bytes +16 to +39. Whatever a spawner leaves
+// unwritten is carried into the next object. Bytes +16 and +17 are also
+// hit_test_ship_bits, which the frame end writes before each ship hit test.
+inline constexpr RamArea spawn_template{0x108820, 24};
+// The fields as the blast effect (type 0x18) reads them; other types give them
+// meanings of their own.
+inline constexpr Field<u32> template_parent{0};  // the parent body entry
+inline constexpr Field<u16> template_word_4{4};
+inline constexpr Field<u16> template_heading{6};  // speed in the high byte, direction in the low
+inline constexpr Field<u16> template_blast_mode{8};
+inline constexpr Field<u16> template_word_10{10};
+inline constexpr Field<u32> template_offset{12};       // x offset in the high word, y in the low
+inline constexpr Field<u16> template_pickup{16};       // a pickup kind, 0 none
+inline constexpr Field<u16> template_debris{18};       // high byte: debris on; low byte its palette
+inline constexpr Field<u16> template_debris_kind{20};
+inline constexpr Field<u16> template_last{22};         // written by none of the spawn routines
+// The task slot index that the spawns search from.
+inline constexpr u16 spawn_first_slot = 7;
+
+// start_task from the index with the longs for slot +4 and +8 and the start
+// long (type, flags and two type bytes for +12 to +15), then the template into
+// the slot's bytes +16 to +39. The carry when no slot was free: nothing is
+// written then.
+StartedTask spawn_from_template(u16 index, u32 param1, u32 param2, u32 start_long);
+// One object from slot 7 on: template +0 the parent, +6 the heading, +12 the
+// offset, every other word but +22 zero; both slot longs 0. d0 ends 7, and the
+// caller's registers of the two longs 0.
+StartedTask spawn_with_template(u32 start_long, u32 parent, u16 heading, u32 offset);
+// Blast effects (type 0x18) around the parent, each from slot 7 on with the
+// two longs, at the offsets of the group's ROM list and start delays 0, 3, 6 ...
+// frames; a failed start goes on with the next. The first one's heading is the
+// high word of d0 as the caller left it, the others' 0 (d0 ends 7); template
+// +8 = 0xFFFE. Four with attribute 0x25:
+template <int V>
+void spawn_object_group(u32 parent, u32 param1, u32 param2, u32& d0);
+// Eight, the attribute alternating 0x25 and 0x2D, each scattering debris of
+// kind 1 in the parent's palette (template +18 = 0x0100 | parent byte +2, +20 = 1).
+template <int V>
+void spawn_object_group_fixed(u32 parent, u32 param1, u32 param2, u32& d0);
+
+// ---- Small object pools -------------------------------------------------------------
+//
+// Each allocator takes the first entry, in address order, whose first word (a
+// pair's first long) is 0, and fills it. Nothing clears an entry first: bytes
+// the filler skips keep what its last user left. A full pool gives the carry
+// and writes nothing; most callers do without the thing.
+
+// event_object_pool (above) is run by run_event_objects, task 4.
+// Debris pieces, run by task 57's debris pass.
+inline constexpr RamRecords debris_pool{0x106694, 20, 32};
+inline constexpr Field<u16> debris_kind{16};  // the kind with bit 3 cleared
+inline constexpr Field<u16> debris_life{18};  // frames left
+// 16 requests of {long target address, long offset}, free while the first long is 0.
+inline constexpr RamRecords pair_queue{0x108798, 16, 8};
+// 50 words, bit 15 set while claimed; claim_free_entry hands out the low 15 bits
+// as they stand, and take_map_cell_flag frees word k for the identifier 2800 + 16k.
+inline constexpr RamArray<u16, 50> map_cell_flags{0x107314};
+
+// A pool entry found, or with the carry the address just past the pool.
+struct PoolEntry {
+  u32 entry;
+  Flags flags;
+};
+// The first entry of the pool whose word +0 is 0.
+PoolEntry first_free_entry(RamRecords pool);
+
+// An effect of the kind on the source at the offset (x in the high word), in
+// the first free effect entry.
+template <int V>
+Flags alloc_pool40(u16 kind, u32 source, u32 offset);
+// An event object of the kind at the source's place. Kinds 2 and 4 show the
+// picture long (attribute in the high word, code in the low), the size and the
+// offsets (x in the high word); other kinds take them from the kind's record.
+template <int V>
+Flags alloc_pool30(u16 kind, u32 source, u32 picture, u16 size, u32 offsets);
+// Writes words +0 to +14 of the entry; on odd frames a kind's own picture has
+// 4 added to its byte +3.
+template <int V>
+void fill_event_object(u32 entry, u16 kind, u32 source, u32 picture, u16 size, u32 offsets);
+// A pickup of the kind at the source's place; the kind register ends kind x 4
+// after a fill.
+Flags spawn_pickup(u32& kind, u32 source);
+// Words +0 to +22 of the entry: the kind, the place and the kind's nine record words.
+void fill_pickup(u32 entry, u16 kind, u32 source);
+// A debris piece of the kind at the source's place, in the source's palette,
+// with a random life, speed and direction; gives the entry.
+template <int V>
+PoolEntry spawn_debris(u16 kind, u32 source);
+// Kinds 8 to 15 are the pieces of kinds 0 to 7 thrown to the other side
+// (direction + 32) with records of their own; kinds 4 and 5 get a random sprite.
+template <int V>
+void fill_debris(u32 entry, u16 kind, u32 source);
+// A request of the address and the offset in the first free pair entry; dropped
+// when all are in use.
+void push_pair(u32 address, u32 offset);
+// The first free pair entry, for the caller to write. With all 16 in use the
+// carry and the address past the queue: the caller writes nothing then.
+PoolEntry find_free_pair_entry();
+// A claim of the first map_cell_flags word with bit 15 clear: its value before
+// (bit 15 clear) and the number of words after it. With none free, 0xFFFF (kept
+// by the claimers as their mark of no claim), a count of 0xFFFF and the carry.
+struct MapClaim {
+  u16 value;
+  u16 count;
+  Flags flags;
+};
+MapClaim claim_free_entry();
+// In the second loop, unless a bomb is going off, a bomb item at the source.
+template <int V>
+void spawn_loop2_item(u32 source);
+
+// ---- Sprites by direction, offsets and position copies ------------------------------------
+
+// A sprite for a direction: the attribute byte with its flip bits 2-3 replaced
+// (the table's bits added), the code, and the sector x 2.
+struct DirectionSprite {
+  u8 attribute;
+  u16 code;
+  u16 sector2;
+};
+// By 16 sectors (directions 62 and 63 fall in sector 0) or by 32.
+template <int V>
+DirectionSprite sprite_for_direction16(u8 attribute, u8 direction);
+template <int V>
+DirectionSprite sprite_for_direction32(u8 attribute, u8 direction);
+// The entry's sprite code from a table of 17 codes over the half turn 0-32
+// (ROM or RAM); the other half mirrored by the vertical flip bit. Gives the
+// table's byte offset used.
+u16 set_sprite_by_direction(u8 direction, u32 table, u32 body);
+// Takes an offset back off the entry's position, mirrored by its flips; gives
+// the offset as applied.
+struct AppliedOffset {
+  u16 dx;
+  u16 dy;
+};
+AppliedOffset move_back_by_offset(u32 body, u16 dx, u16 dy);
+// A boss attachment: ten entries from the given one placed at the slot's
+// attachment position (y less this frame's scroll); gives the long x:y.
+u32 sync_body_positions(u32 slot, u32 body);
+void clear_slot_word_22(u32 slot);
+
+// ---- Stage-map probes and claims --------------------------------------------------------
+//
+// A ground object's overlay is queued on draw list A only where the stage's
+// rule passes the colour group (bits 8-13 of the attribute word) of the layer-1
+// cell under it. Stage values outside 0-4 read the words their index names.
+
+// The overlay's point carried onto the map: x less 0x1000 and 8 pixels a width
+// cell, y' = y less 0x200 a height cell (both without their fractions), the
+// row three quarters of the way from stage_map_offset to y'. Gives both.
+struct MapPoint {
+  u16 column;
+  u16 row;
+};
+template <int V>
+MapPoint probe_stage_map(u16 x, u16 y, u16 attribute, u16 code, u16 size);
+template <int V>
+void check_map_cell_and_draw(u16 column, u16 row, u16 attribute, u16 code, u16 size);
+// Frees the claim of an identifier 2800 + 16k (k 0-49): bit 7 of the byte at
+// map_cell_flags + (p - 2800) / 8; nothing for p outside 2800-3584. z: the bit
+// was clear already.
+Flags take_map_cell_flag(u16 identifier);
+
+// ---- Destruction, blasts and damage effects ----------------------------------------------
+//
+// The blast of an entry plays the script of its blast class (flags bits 0-3)
+// from rom_012DC0, blinking by the class's word of rom_012DA0; the blast's end
+// ends the object. The mode value's low word, m = its complement:
+//   0: attributes kept, nothing locked;
+//   m >= 4 (0x0001-0x7FFF, and 0x8004-0xFFFB with bit 2 set): attributes
+//     cleared, lock m;
+//   0xFFFC-0xFFFF: attributes kept, lock m = 3-0 (the bytes the script keeps);
+//   0x8000-0xFFFF with bit 2 clear: a delayed start, sprite 0x4009 (16 x 16,
+//     8 pixels up and left) for the high word's count of frames, lock m less bit 2.
+// Every mode clears the bomb blink, and all but the delayed start the sprite code.
+inline constexpr u16 delayed_blast_sprite = 0x4009;
+
+// Turns the entry into a blast and runs its first frame; gives the body
+// register that run_body_script leaves.
+template <int V>
+u32 start_blast_script(u32 mode, u32 body, u32 slot);
+// The whole object into one blast on its first entry: the named entry's word
+// +24 = the mode word, entries 1 to n freed at once (and slot bytes +4 and +5
+// cleared), then the first entry's word +24 as the mode word.
+template <int V>
+u32 destroy_object(u32 mode, u32 body, u32 slot);
+// A blast in mode 0 that no longer follows a layer's scroll (+18 = 0); the
+// small and quiet forms request sound 0x6234 and 0x6233 first.
+template <int V>
+u32 stop_and_blast(u32 body, u32 slot);
+template <int V>
+u32 stop_and_blast_small(u32 body, u32 slot);
+template <int V>
+u32 stop_and_blast_quiet(u32 body, u32 slot);
+// Five debris pieces at the entry, each of a random kind: 12 or 13, 4 or 5, or
+// any; a full pool drops pieces, the random table is stepped five times all the same.
+template <int V>
+void spawn_debris_burst_k12(u32 body);
+template <int V>
+void spawn_debris_burst_k4(u32 body);
+template <int V>
+void spawn_debris_burst(u32 body);
+// A beaten boss's blow to every hittable entry of body_pool_a: both hit bits
+// and 4096 off word +24. Leaves 4096 and a loop count of 0xFFFF.
+struct DamageRegisters {
+  u16 damage;
+  u16 count;
+};
+DamageRegisters damage_all_bodies();
+// With a tag (byte +30) on the entry: every body_pool_a entry of that tag,
+// free or not, made hittable, then the object ends. Tag 0: nothing.
+void expose_tagged_bodies(u32 slot, u32 body);
+// The next effect of the damage list at slot long +54 once the entry's health
+// is no more than its threshold: 8-byte entries {u16 threshold (bit 15 ends),
+// u16 kind, u32 offset}, one a call, on the object's first entry.
+template <int V>
+void spawn_damage_effect(u32 slot, u32 body);
+// The same with 10-byte entries {u32 threshold (bit 31 ends), u16 kind, u32
+// offset}, firing while the threshold is not below the value.
+template <int V>
+void spawn_damage_effect_long(u32 slot, u32 value);
+// The late bosses' palette fade (state 0x24) over the fade data at the address.
+void start_boss_fade(u32 data);
+
+// ---- Score awards and the hit chain ---------------------------------------------------
+
 // Where add_bcd_score leaves its address registers, with the extend flag that
 // holds the carry out of the counter's first byte.
 struct BcdAddition {
@@ -317,38 +561,19 @@ struct BcdAddition {
 // the last; the carry out of the first byte is dropped, so counters wrap at
 // 100,000,000. The low word of count ends 0.
 BcdAddition add_bcd_score(u32 source_end, u32 destination_end, u32& count);
-
-// ---- Hit chain records ----------------------------------------------------------------
-
-// HitChainRecord: 30 bytes a player (p1_chain, p2_chain), written by the kill
-// awards and counted down by the chain display. Longs are BCD.
-inline constexpr Field<u32> last_kill_points{0};   // the chain's latest kill (last_points)
-inline constexpr Field<u32> shown_kill_points{4};  // the same, kept for the display (shown_points)
-inline constexpr Field<u16> chain_timer{8};        // the chain is open while non-zero
-inline constexpr Field<u16> display_timer{10};     // frames left of the points display (points_timer)
-inline constexpr Field<u32> chain_bonus{12};       // what each further kill pays (chain_value)
-inline constexpr Field<u32> chain_points{16};      // all the chain has paid; shown in the bonus form
-inline constexpr Field<u16> chain_count{20};
-inline constexpr Field<u16> shown_count{22};         // the count shown, a plain number
-inline constexpr Field<u16> count_display_timer{24};  // frames left of the count display (count_timer)
-inline constexpr Field<u16> best_chain{26};          // the game's best count, a plain number
-inline constexpr Field<u16> count_animation{28};      // the count's highlight frames (count_highlight)
-
-// ---- Small object pools -------------------------------------------------------------
-
-// 16 requests of {long target address, long offset}, free while the first long is 0.
-inline constexpr RamRecords pair_queue{0x108798, 16, 8};
-
-// An effect of the kind on the source at the offset (x in the high word), in
-// the first free effect entry; the carry set when none was free.
+// HitBits: bit 4 player 1 earned it, bit 3 player 2 (both may be set, each is
+// paid in full); the callers take them from the hit entry's byte +0 and clear them there.
+inline constexpr u8 hit_bits_p1 = 0x10;
+inline constexpr u8 hit_bits_p2 = 0x08;
+inline constexpr u16 hit_sound = 0x225D;
+// A hit that does not destroy: its sound unless the entry's silent-hit bit is
+// set, then 10 points to each hitter (none while the boss is beaten).
 template <int V>
-Flags alloc_pool40(u16 kind, u32 source, u32 offset);
-// A pickup of the kind at the source's place; the kind register ends kind x 4,
-// the carry set when the pool was full.
-Flags spawn_pickup(u32& kind, u32 source);
-// A request of the address and the offset in the first free pair entry; dropped
-// when all are in use.
-void push_pair(u32 address, u32 offset);
+void award_hit(u8 hit_bits, u32 body);
+// A kill worth the BCD points: for each hitter, player 1 first, the points into
+// the point counter and a step of the hit chain (see HitChainRecord). Nothing
+// at all while the boss is beaten. No sound.
+void award_kill(u8 hit_bits, u32 points);
 
 // An empty routine: velocity_from_direction calls it where no sign changes.
 void bullet_setup_none();

@@ -4,7 +4,8 @@
 
 inline constexpr RamByte p1_lives{0x101A2F};  // 0: that player is not in the game
 inline constexpr RamByte p2_lives{0x101A31};
-// 1 once the player's ship has been lost in this game (p1_missed, p2_missed).
+// 1 once the player's ship has been lost in this game (p1_missed, p2_missed,
+// p1_miss_flag, p2_miss_flag).
 inline constexpr RamWord p1_ship_lost{0x101A0A};
 inline constexpr RamWord p2_ship_lost{0x101A0C};
 // Cleared at the player's last ship.
@@ -12,8 +13,8 @@ inline constexpr RamWord p1_lost_since_start{0x101A0E};
 inline constexpr RamWord p2_lost_since_start{0x101A10};
 inline constexpr RamWord p1_loss_drop_count{0x101A16};
 inline constexpr RamWord p2_loss_drop_count{0x101A18};
-// The bomb slots of each player: the byte, then a byte the starts clear
-// (written as a word 0x0300: 3 slots).
+// The bomb stock maxima, 3 to 7, raised by the bomb item; the starts write the
+// word 0x0300 (3 slots, the byte after cleared).
 inline constexpr RamByte p1_bomb_slots{0x101A8A};
 inline constexpr RamByte p2_bomb_slots{0x101A8C};
 inline constexpr u32 p1_ship = 0x102158;      // ShipRecord, 64 bytes
@@ -34,6 +35,7 @@ inline constexpr Field<u16> ship_power{0x20};     // the shot power in its low b
 inline constexpr Field<u16> ship_bombs{0x22};     // bombs in stock (p1_bombs, p2_bombs)
 inline constexpr Field<u16> ship_bomb_limit{0x24};  // the stock's slots shown, 0-7
 inline constexpr Field<u16> ship_half_power{0x3C};  // non-zero on an odd power level
+inline constexpr Field<u8> ship_shield{0x3E};     // respawn shield
 inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
 
 // Where the bomb stops: the x up to which its entries are drawn (bomb_reach)

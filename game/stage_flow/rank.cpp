@@ -14,7 +14,7 @@ namespace {
 u16 holdings(u32 ship, u32 chain) {
   u16 s = static_cast<u16>(2 * rd(ship_power, ship) + rd(ship_bombs, ship));
   charge(cost::move_w_dr + cost::alu_w_rr + cost::alu_w_dr);
-  const u16 best = rd(chain_best, chain);
+  const u16 best = rd(best_chain, chain);
   charge(cost::move_w_dr + cost::alu_w_mr);
   if (best >= 20) {
     s = static_cast<u16>(s + (static_cast<u16>(best - 20) >> 3));

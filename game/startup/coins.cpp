@@ -2,7 +2,6 @@
 // check, and the frame-end routine that moves the game between the attract
 // cycle, the press-start screen and play as credits come and ships are lost.
 #include "game/draw/draw.h"
-#include "game/draw/draw_least_palsound.h"
 #include "game/modes/modes.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"

@@ -2,7 +2,6 @@
 // with its jumps between the stage's restart points, and the test menu that
 // the held service input opens.
 #include "game/draw/draw.h"
-#include "game/draw/draw_least_palsound.h"
 #include "game/modes/modes.h"
 #include "game/modes/modes_least_palsound.h"
 #include "game/stage_flow/stage_flow.h"

@@ -60,7 +60,7 @@ const TaskRoutine* task_table() {
       &run_object<V>, &run_object<V>, &run_object<V>, &run_object<V>, &run_object<V>,
       &run_object<V>, &run_object<V>, &run_object<V>, &run_object<V>, &run_object<V>,
       &draw_task<V>,        &laser_and_bomb_task<V>, &items_and_bullets_task<V>,
-      &stage_change_task<V>, &stage_start_task<V>,   &game_mode_task<V>,
+      &stage_change_task<V>, &stage_clear_task<V>,   &game_mode_task<V>,
   };
   return table;
 }

@@ -3,15 +3,6 @@
 #include "game/bosses1/bosses1.h"
 #include "game/startup/startup.h"
 
-u8 add_decimal(u8 a, u8 b, bool& extend) {
-  u32 low = (a & 0x0Fu) + (b & 0x0Fu) + (extend ? 1u : 0u);
-  u32 sum = (a & 0xF0u) + (b & 0xF0u) + low;
-  if (low > 9) sum += 6;
-  extend = sum >= 0xA0;
-  if (extend) sum += 0x60;
-  return static_cast<u8>(sum);
-}
-
 BcdAddition add_bcd_points(u32& points, u32 destination_end) {
   wr(score_addend, points);
   charge(cost::move_l_ra);
@@ -56,9 +47,9 @@ BcdNumber binary_to_bcd(u32 value) {
   for (u32 k = 0; k < 16; k++) {
     bool extend = (v & 0x8000) != 0;
     v = static_cast<u16>(v << 1);
-    units = add_decimal(units, units, extend);
-    hundreds = add_decimal(hundreds, hundreds, extend);
-    tens_of_thousands = add_decimal(tens_of_thousands, tens_of_thousands, extend);
+    units = abcd(units, units, extend);
+    hundreds = abcd(hundreds, hundreds, extend);
+    tens_of_thousands = abcd(tens_of_thousands, tens_of_thousands, extend);
     charge(cost::shift_w);
     charge(cost::alu_w_rr * 3);  // three abcd
     charge(k < 15 ? cost::dbra_loop : cost::dbra_exit);

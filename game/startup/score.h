@@ -8,9 +8,6 @@ inline constexpr RamLong score_addend{0x101776};      // the points being added
 inline constexpr RamLong p1_point_counter{0x1088C8};  // BCD, ends at 0x1088CC
 inline constexpr RamLong p2_point_counter{0x1088CC};  // BCD, ends at 0x1088D0
 
-// ABCD: two BCD bytes and the extend flag; gives the byte, the carry in extend.
-u8 add_decimal(u8 a, u8 b, bool& extend);
-
 // Adds the BCD points into the four-byte counter that ends just before
 // destination_end; counters wrap at 100,000,000. The low word of points ends 0.
 BcdAddition add_bcd_points(u32& points, u32 destination_end);

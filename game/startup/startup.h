@@ -278,10 +278,24 @@ inline constexpr RamLong p1_score{0x10177A};
 inline constexpr RamLong p2_score{0x10177E};
 inline constexpr RamLong p1_best_score{0x10190E};
 inline constexpr RamLong p2_best_score{0x101912};
-inline constexpr u32 p1_chain = 0x10173A;  // HitChainRecord, 30 bytes
+// HitChainRecord, 30 bytes a player: written by award_kill, counted down and
+// shown by the chain display. Longs are BCD. A chain is open while chain_timer
+// runs; its first kill leaves chain_count 0, its second 2, then one more a kill.
+inline constexpr u32 p1_chain = 0x10173A;
 inline constexpr u32 p2_chain = 0x101758;
-// The best chain of the game (p1_best_chain, p2_best_chain).
-inline constexpr Field<u16> chain_best{26};
+inline constexpr Field<u32> last_kill_points{0};   // last_points; the next kill's bonus grows by it
+inline constexpr Field<u32> shown_kill_points{4};  // shown_points
+inline constexpr Field<u16> chain_timer{8};        // p1_hit_chain_timer, p2_hit_chain_timer
+inline constexpr Field<u16> display_timer{10};     // points_timer; frames left of the points display
+inline constexpr Field<u32> chain_bonus{12};       // chain_value; the sum of the chain's earlier kills
+inline constexpr Field<u32> chain_points{16};      // the chain display's chain_bonus; all the chain paid
+inline constexpr Field<u16> chain_count{20};       // p1_hit_chain, p2_hit_chain
+inline constexpr Field<u16> shown_count{22};      // the count shown, a plain number
+inline constexpr Field<u16> count_display_timer{24};  // count_timer; frames left of the count display
+inline constexpr Field<u16> best_chain{26};           // p1_best_chain, p2_best_chain; a plain number
+inline constexpr Field<u16> count_animation{28};      // count_highlight
+inline constexpr u16 chain_timer_start = 30;
+inline constexpr u16 chain_display_threshold = 9;  // a count above it is shown
 // Clears a chain record's timer and counts: words +8, +10, +24, +28, long +16.
 void clear_chain_words(u32 chain);
 inline constexpr RamWord score_display_enabled{0x101A84};

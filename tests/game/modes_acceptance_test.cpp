@@ -184,7 +184,7 @@ TEST_P(AcceptanceRanking, APlayerWhoWasOutOrHoldsAnOfferEntersTheBestGameWithAnE
     wr(loop, u16{1});
     wr(stage, u16{3});
     wr(c.player == 0 ? p1_ship_type : p2_ship_type, u16{2});
-    wr(chain_best, c.player == 0 ? p1_chain : p2_chain, u16{77});
+    wr(best_chain, c.player == 0 ? p1_chain : p2_chain, u16{77});
   });
   call(p, true);
   EXPECT_EQ(rd(p.best), 0u);
@@ -300,7 +300,7 @@ TEST_P(BestResult, TheResultWordsAreWrittenWhenTheScoreIsAtLeastTheBest) {
       wr(loop, u16{0});
       wr(stage, u16{4});
       wr(player == 0 ? p1_ship_type : p2_ship_type, u16{1});
-      wr(chain_best, player == 0 ? p1_chain : p2_chain, u16{12});
+      wr(best_chain, player == 0 ? p1_chain : p2_chain, u16{12});
       for (u32 k = 0; k < 4; k++) ram_write16(p.ship + 0x34 + 2 * k, 0xEEEE);
       wr(p.score, c.score);
       wr(p.best, c.best);

@@ -84,8 +84,8 @@ TEST_P(ShipSelectPlay, PlayStartsWithTheShipsOfThePlayersInTheGame) {
     // A demonstration's leftovers and the start's own tasks.
     wr(p1_score, u32{0x1234});
     wr(p2_score, u32{0x5678});
-    wr(chain_best, p1_chain, u16{9});
-    wr(chain_best, p2_chain, u16{9});
+    wr(best_chain, p1_chain, u16{9});
+    wr(best_chain, p2_chain, u16{9});
     for (u16 t : {2, 5, 56}) start_task(t, 0x7777, 0, 0);
   });
   frame();
@@ -112,8 +112,8 @@ TEST_P(ShipSelectPlay, PlayStartsWithTheShipsOfThePlayersInTheGame) {
   EXPECT_EQ(rd(p1_next_extend), first_extends[(c.difficulty >> 2) & 3]);
   EXPECT_EQ(rd(p1_score), 0u);
   EXPECT_EQ(rd(p2_score), 0u);
-  EXPECT_EQ(rd(chain_best, p1_chain), 0);
-  EXPECT_EQ(rd(chain_best, p2_chain), 0);
+  EXPECT_EQ(rd(best_chain, p1_chain), 0);
+  EXPECT_EQ(rd(best_chain, p2_chain), 0);
   EXPECT_EQ(rd(bullets_off), 0x100);
   EXPECT_EQ(rd(ships_entry_pending), 1);
   EXPECT_EQ(rd(games_started), 42);

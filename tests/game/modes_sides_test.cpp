@@ -196,7 +196,7 @@ TEST_P(ReselectEnd, ThePlayerComesBackAndTheOtherPlayerSetsTheMode) {
     wr(objects_frozen, u16{1});
     wr(task_status, task_slot_address(1), u16{0xC001});
     wr(v.score, u32{0x12345673});
-    wr(chain_best, v.chain, u16{55});
+    wr(best_chain, v.chain, u16{55});
     ram_write16(v.laser_a, 0x1111);
     ram_write16(v.laser_b, 0x2222);
   });
@@ -207,7 +207,7 @@ TEST_P(ReselectEnd, ThePlayerComesBackAndTheOtherPlayerSetsTheMode) {
   EXPECT_EQ(rd(task_status, ship_slot), 0x8000 | v.ship_task);
   EXPECT_EQ(rd(task_param1, ship_slot), 0x00020000u | v.player);  // the type, the player
   EXPECT_EQ(rd(v.score), 3u);
-  EXPECT_EQ(rd(chain_best, v.chain), 0);
+  EXPECT_EQ(rd(best_chain, v.chain), 0);
   EXPECT_EQ(rd(v.lives), 4);
   EXPECT_EQ(rd(v.player == 0 ? p1_next_extend : p2_next_extend), 0x00200000u);
   EXPECT_EQ(rd(v.player == 0 ? p1_extend_index : p2_extend_index), 4);

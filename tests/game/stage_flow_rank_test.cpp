@@ -44,7 +44,7 @@ void set_player(u32 ship, u32 chain, RamByte lives, RamWord bees, const Player& 
   wr(ship_flags, ship, p.in_play ? u16{0x8000} : u16{0});
   wr(ship_power, ship, p.power);
   wr(ship_bombs, ship, p.bombs);
-  wr(chain_best, chain, p.best_chain);
+  wr(best_chain, chain, p.best_chain);
   wr(lives, p.lives);
   wr(bees, p.bees);
 }

@@ -45,7 +45,7 @@ TEST_F(Scheduler, EachSlotIndexRunsItsRoutine) {
   EXPECT_EQ(table[56], &laser_and_bomb_task<version_us>);
   EXPECT_EQ(table[57], &items_and_bullets_task<version_us>);
   EXPECT_EQ(table[58], &stage_change_task<version_us>);
-  EXPECT_EQ(table[59], &stage_start_task<version_us>);
+  EXPECT_EQ(table[59], &stage_clear_task<version_us>);
   EXPECT_EQ(table[60], &game_mode_task<version_us>);
 }
 

@@ -1,0 +1,302 @@
+// Destruction: the blast modes, destroying a whole object, debris bursts, the
+// bosses' screen-wide damage, tagged parts, damage effects and the late
+// bosses' fade.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/draw/draw.h"
+#include "game/enemies1/enemies1.h"
+#include "game/objects/objects.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/startup.h"
+#include "support/draw_fixture.h"
+#include "support/on_fiber.h"
+
+namespace {
+
+constexpr u32 slot = task_slot_address(12);
+constexpr u32 body = body_pool_a + 10 * body_entry_size;
+constexpr u32 plain_script = 0x030000;     // class 5: one step, no attribute commands
+constexpr u32 attribute_script = 0x030020;  // class 6: the attribute bytes 0xAB and 0xCD
+constexpr u32 ending_script = 0x030040;     // class 7: the end at once
+constexpr u32 damage_list = 0x031000;
+constexpr u32 damage_list_long = 0x031100;
+constexpr u32 effect_record = 0x032000;
+constexpr u32 debris_record = 0x032100;
+constexpr u16 attributes = 0x3F2C;
+
+class Destruction : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestRom rom;
+    for (u32 c = 0; c < 16; c++) {
+      rom.put16(0x012DA0 + 2 * c, static_cast<u16>(0x0300 + c));
+      rom.put32(0x012DC0 + 4 * c, c == 6 ? attribute_script : c == 7 ? ending_script : plain_script);
+    }
+    put_words(rom, plain_script, {4, 0x0777, 1, 0x0778});
+    put_words(rom, attribute_script, {0x8004, 0xAB00, 0x8006, 0x00CD, 4, 0x0777});
+    put_words(rom, ending_script, {0x8000, 1, 0x0779});
+    // Thresholds 0x0400 and 0x0200, then the end; the long list: 0x00010000, then the end.
+    put_words(rom, damage_list, {0x0400, 3, 0x0010, 0x0020, 0x0200, 4, 0x0030, 0x0040, 0x8000});
+    put_words(rom, damage_list_long, {0x0001, 0x0000, 5, 0x0050, 0x0060, 0x8000, 0x0000});
+    for (u32 kind = 0; kind < 16; kind++) {
+      rom.put32(0x0366A6 + 4 * kind, effect_record);
+      rom.put32(0x02E60C + 4 * kind, debris_record);
+    }
+    for (u32 k = 0; k < 64; k++) rom.put8(0x003F52 + k, 0x03);
+    draw_fixture::start(rom);
+    clear(body_pool_a, body_pool_a_entries);
+    clear(body_pool_c, body_pool_c_entries);
+    clear(effect_pool.address, effect_pool.count);
+    clear(debris_pool.address, debris_pool.count);
+    wr(effect_stagger, u16{0});
+    wr(random_state, u16{0});
+    make_object(body, 0);
+  }
+  static void put_words(TestRom& rom, u32 at, const std::vector<u16>& words) {
+    for (u32 k = 0; k < words.size(); k++) rom.put16(at + 2 * k, words[k]);
+  }
+  static void clear(u32 from, u32 entries) {
+    for (u32 a = from; a < from + entries * body_entry_size; a += 4) ram_write32(a, 0);
+  }
+  // An object of n + 1 entries of blast class 5, targeting player 2.
+  static void make_object(u32 first, u8 n) {
+    wr(task_status, slot, u16{0x800C});
+    wr(object_count, slot, n);
+    wr(object_target, slot, u8{1});
+    wr(object_body, slot, first);
+    for (u32 k = 0; k <= n; k++) {
+      const u32 e = first + k * body_entry_size;
+      wr(body_flags, e, static_cast<u16>(body_in_use | body_touch_box | body_hittable | body_drift | 5));
+      wr(body_attributes, e, attributes);
+      wr(body_sprite_code, e, u16{0x1234});
+      wr(body_health, e, u16{0x0100});
+      wr(body_speed, e, u8{5});
+      wr(body_direction, e, u8{0x85});
+    }
+  }
+  static void blast_class(u32 e, u16 c) { wr(body_flags, e, static_cast<u16>((rd(body_flags, e) & 0xFFF0) | c)); }
+};
+
+struct ModeCase {
+  const char* name;
+  u32 mode;
+  u16 plain_attributes;   // after the first frame of a script that sets no attribute
+  u16 script_attributes;  // after the first frame of one that sets both bytes
+  u16 code;
+  u16 timer;
+};
+
+const ModeCase mode_cases[] = {
+    {"zero_keeps_all", 0x00000000, attributes, 0xABCD, 0x0777, 4},
+    {"low_modes_clear", 0x00000001, 0x0000, 0xABCD, 0x0777, 4},
+    {"bit2_set_clears", 0x00008004, 0x0000, 0xABCD, 0x0777, 4},
+    {"fffc_keeps_both_bytes", 0x0000FFFC, attributes, attributes, 0x0777, 4},
+    {"fffd_keeps_the_palette", 0x0000FFFD, attributes, 0x3FCD, 0x0777, 4},
+    {"fffe_keeps_the_flips", 0x0000FFFE, attributes, 0xAB2C, 0x0777, 4},
+    {"ffff_keeps_nothing", 0x0000FFFF, attributes, 0xABCD, 0x0777, 4},
+    // A delayed start: the small sprite, no step read yet.
+    {"delayed_seven_frames", 0x0007FFFB, attributes, attributes, delayed_blast_sprite, 6},
+};
+
+class BlastModes : public Destruction, public testing::WithParamInterface<ModeCase> {};
+
+TEST_P(BlastModes, AttributesCodeLockAndTimer) {
+  const ModeCase& c = GetParam();
+  const bool delayed = c.code == delayed_blast_sprite;
+  for (u16 cls : {5, 6}) {
+    make_object(body, 0);
+    blast_class(body, cls);
+    on_fiber::run([&] { start_blast_script<version_us>(c.mode, body, slot); });
+    EXPECT_EQ(rd(body_attributes, body), cls == 5 ? c.plain_attributes : c.script_attributes) << cls;
+    EXPECT_EQ(rd(body_sprite_code, body), c.code);
+    EXPECT_EQ(rd(body_script_timer, body), c.timer);
+    EXPECT_EQ(rd(body_blink_reload, body), 0x00 + cls);
+    EXPECT_EQ(rd(body_flags, body), body_in_use | body_script_running | (delayed ? 0 : body_drift) | cls);
+    EXPECT_EQ(rd(body_direction, body), 0x05);
+    EXPECT_EQ(rd(body_sprite_size, body), delayed ? 0x0101 : 0);
+    EXPECT_EQ(rd(body_x_offset, body), delayed ? 0xFE00 : 0);
+    EXPECT_EQ(rd(body_y_offset, body), delayed ? 0xFE00 : 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Destruction, BlastModes, testing::ValuesIn(mode_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Destruction, ADelayedBlastShowsItsSpriteForSixCallsThenTheClassesFirstStep) {
+  std::vector<u16> codes;
+  on_fiber::run([&] {
+    start_blast_script<version_us>(0x0007FFFB, body, slot);
+    codes.push_back(rd(body_sprite_code, body));
+    for (u32 k = 0; k < 6; k++) {
+      run_body_script<version_us>(slot, body, 0x60);
+      codes.push_back(rd(body_sprite_code, body));
+    }
+  });
+  EXPECT_EQ(codes, (std::vector<u16>{0x4009, 0x4009, 0x4009, 0x4009, 0x4009, 0x4009, 0x0777}));
+}
+
+TEST_F(Destruction, AOneEntryObjectKeepsItsCountAndTarget) {
+  on_fiber::run([] { destroy_object<version_us>(0, body, slot); });
+  EXPECT_EQ(rd(object_count, slot), 0);
+  EXPECT_EQ(rd(object_target, slot), 1);
+  // Word +24 took the mode, then the class's blink word, counted down by the frame shown.
+  EXPECT_EQ(rd(body_health, body), 0x0205);
+  EXPECT_EQ(rd(body_sprite_code, body), 0x0777);
+}
+
+TEST_F(Destruction, ALargerObjectFreesItsOtherEntriesAtOnceAndEndsWithItsBlast) {
+  make_object(body, 2);
+  for (u32 k = 0; k < 3; k++) blast_class(body + k * body_entry_size, 7);
+  // The named entry's word +24 takes the mode; the first entry's is the mode used.
+  wr(body_health, body, u16{0xFFFC});
+  on_fiber::run([] { destroy_object<version_us>(0x0001, body + body_entry_size, slot); });
+  EXPECT_EQ(rd(object_count, slot), 0);
+  EXPECT_EQ(rd(object_target, slot), 0);
+  EXPECT_EQ(rd(body_flags, body + body_entry_size), 0);
+  EXPECT_EQ(rd(body_flags, body + 2 * body_entry_size), 0);
+  EXPECT_EQ(rd(body_health, body + body_entry_size), 0x0001);
+  // Class 7's script ends at once: the object ends with its first entry.
+  EXPECT_EQ(rd(body_flags, body), 0);
+  EXPECT_EQ(rd(task_status, slot), 0);
+  EXPECT_EQ(rd(body_attributes, body), attributes);
+}
+
+TEST_F(Destruction, TheShortcutsStopTheLayerScroll) {
+  wr(body_scroll_step_offset, body, u16{4});
+  on_fiber::run([] { stop_and_blast_small<version_us>(body, slot); });
+  EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
+  EXPECT_EQ(rd(body_attributes, body), attributes);
+  EXPECT_EQ(rd(body_script_timer, body), 4);
+}
+
+TEST_F(Destruction, DebrisBurstsThrowFivePiecesAndStepTheTableFiveTimesWhenFull) {
+  struct Case {
+    void (*burst)(u32);
+    u16 stored_kind;
+  };
+  const Case cases[] = {{&spawn_debris_burst_k12<version_us>, 5},
+                        {&spawn_debris_burst_k4<version_us>, 5},
+                        {&spawn_debris_burst<version_us>, 3}};
+  for (const Case& c : cases) {
+    clear(debris_pool.address, debris_pool.count);
+    on_fiber::run([&] { c.burst(body); });
+    for (u32 k = 0; k < debris_pool.count; k++) {
+      EXPECT_EQ(rd(body_flags, debris_pool.at(k)), k < 5 ? 0x8000 : 0) << k;
+      if (k < 5) {
+        EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), c.stored_kind);
+      }
+    }
+  }
+  for (u32 k = 0; k < debris_pool.count; k++) wr(body_flags, debris_pool.at(k), u16{0x8000});
+  wr(random_state, u16{0x0010});
+  on_fiber::run([] { spawn_debris_burst<version_us>(body); });
+  EXPECT_EQ(rd(random_state), 0x0015);
+}
+
+TEST_F(Destruction, TheScreenWideDamageHitsEveryHittableEntryEachCall) {
+  const u32 hittable = body_pool_a + 40 * body_entry_size;
+  const u32 untouchable = body_pool_a + 41 * body_entry_size;
+  const u32 free_hittable = body_pool_a + 99 * body_entry_size;
+  wr(body_flags, hittable, static_cast<u16>(body_in_use | body_hittable));
+  wr(body_flags, untouchable, body_in_use);
+  wr(body_flags, free_hittable, body_hittable);
+  for (u32 e : {hittable, untouchable, free_hittable}) wr(body_health, e, u16{0x3000});
+  DamageRegisters r{};
+  on_fiber::run([&] {
+    damage_all_bodies();
+    r = damage_all_bodies();
+  });
+  EXPECT_EQ(r.damage, 4096);
+  EXPECT_EQ(r.count, 0xFFFF);
+  EXPECT_EQ(rd(body_health, hittable), 0x1000);
+  EXPECT_EQ(rd(body_flags, hittable), body_in_use | body_hittable | body_hit_by_p1 | body_hit_by_p2);
+  EXPECT_EQ(rd(body_health, untouchable), 0x3000);
+  EXPECT_EQ(rd(body_flags, untouchable), body_in_use);
+  EXPECT_EQ(rd(body_health, free_hittable), 0x1000);
+}
+
+TEST_F(Destruction, TagZeroExposesNothingAndTheObjectGoesOn) {
+  const u32 part = body_pool_a + 30 * body_entry_size;
+  wr(body_flags, part, body_in_use);
+  on_fiber::run([] { expose_tagged_bodies(slot, body); });
+  EXPECT_EQ(rd(task_status, slot), 0x800C);
+  EXPECT_EQ(rd(body_flags, part), body_in_use);
+}
+
+TEST_F(Destruction, ATaggedFreeEntryIsMarkedAndNoLongerHandedOut) {
+  const u32 tagging = body_pool_c;
+  make_object(tagging, 0);
+  wr(body_tag, tagging, u8{7});
+  for (u32 k = 0; k < 5; k++) wr(body_flags, body_pool_a + k * body_entry_size, body_in_use);
+  const u32 free_tagged = body_pool_a + 5 * body_entry_size;
+  const u32 used_tagged = body_pool_a + 9 * body_entry_size;
+  const u32 other_tag = body_pool_a + 11 * body_entry_size;
+  wr(body_tag, free_tagged, u8{7});
+  wr(body_flags, used_tagged, body_in_use);
+  wr(body_tag, used_tagged, u8{7});
+  wr(body_flags, other_tag, body_in_use);
+  wr(body_tag, other_tag, u8{3});
+  u32 taken = 0;
+  on_fiber::run([&] {
+    expose_tagged_bodies(slot, tagging);
+    alloc_body_pool100(0, taken);
+  });
+  EXPECT_EQ(rd(task_status, slot), 0);
+  EXPECT_EQ(rd(body_flags, tagging), 0);
+  EXPECT_EQ(rd(body_flags, free_tagged), body_hittable);
+  EXPECT_EQ(rd(body_flags, used_tagged), body_in_use | body_hittable);
+  EXPECT_EQ(rd(body_flags, other_tag), body_in_use);
+  EXPECT_EQ(taken, body_pool_a + 6 * body_entry_size);
+}
+
+TEST_F(Destruction, DamageEffectsFireAsHealthComesDownToEachThreshold) {
+  wr(object_rom_data, slot, damage_list);
+  const u32 part = body_pool_a + 20 * body_entry_size;
+  std::vector<u32> lists;
+  for (u16 health : {0x0500, 0x0400, 0x0400, 0x0300, 0x0100, 0x0000, 0xFFF0}) {
+    wr(body_health, part, health);
+    on_fiber::run([&] { spawn_damage_effect<version_us>(slot, part); });
+    lists.push_back(rd(object_rom_data, slot));
+  }
+  EXPECT_EQ(lists, (std::vector<u32>{damage_list, damage_list + 8, damage_list + 8, damage_list + 8,
+                                     damage_list + 16, damage_list + 16, damage_list + 16}));
+  EXPECT_EQ(ram_read16(effect_pool.at(0)), 0x8003);
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 16), body);  // on the object's first entry
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 20), 0x00100020u);
+  EXPECT_EQ(ram_read16(effect_pool.at(1)), 0x8004);
+  EXPECT_EQ(ram_read32(effect_pool.at(1) + 20), 0x00300040u);
+  EXPECT_EQ(ram_read16(effect_pool.at(2)), 0);
+}
+
+TEST_F(Destruction, ADestroyedHealthNeverFiresADamageEffect) {
+  wr(object_rom_data, slot, damage_list);
+  wr(body_health, body, u16{0xFFF0});
+  on_fiber::run([] { spawn_damage_effect<version_us>(slot, body); });
+  EXPECT_EQ(rd(object_rom_data, slot), damage_list);
+}
+
+TEST_F(Destruction, LongDamageEffectsFireWhileTheThresholdIsNotBelowTheValue) {
+  wr(object_rom_data, slot, damage_list_long);
+  std::vector<u32> lists;
+  for (u32 value : {0x00010001u, 0x00010000u, 0u}) {
+    on_fiber::run([&] { spawn_damage_effect_long<version_us>(slot, value); });
+    lists.push_back(rd(object_rom_data, slot));
+  }
+  EXPECT_EQ(lists, (std::vector<u32>{damage_list_long, damage_list_long + 10, damage_list_long + 10}));
+  EXPECT_EQ(ram_read16(effect_pool.at(0)), 0x8005);
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 20), 0x00500060u);
+}
+
+TEST_F(Destruction, TheBossFadeSetsStateTwentyFourAndItsRamp) {
+  wr(colour_cycle, u32{0x12345678});
+  on_fiber::run([] { start_boss_fade(0x028B74); });
+  EXPECT_EQ(rd(fade_state), 0x0024);
+  EXPECT_EQ(rd(fade_ramp[0]), 0x0006);
+  for (u32 c = 1; c < 32; c++) EXPECT_EQ(rd(fade_ramp[c]), (c - 1) * 256) << c;
+  EXPECT_EQ(rd(fade_source), 0x028B74u);
+  EXPECT_EQ(rd(colour_cycle), 0u);
+}
+
+}  // namespace
