@@ -13,13 +13,6 @@ KV_US(starting_lives);
 
 template <int V>
 void resume_task_range(u16 index) {
-  const u32 further = program_tables<V>().rom_000440.word(4u * index) & 0xFF;
-  charge(cost::move_w_dr);
-  for (u32 k = 0; k <= further; k++) {
-    const RamByte status_high = high_byte(task_status.of(task_slot_address(index + k)));
-    wr(status_high, static_cast<u8>(rd(status_high) & ~0x40));
-    charge(cost::bset_a + cost::dbra_loop);
-  }
-  charge(cost::rts);
+  mark_task_group<V>(index, false);
 }
 KV_US(resume_task_range);

@@ -379,15 +379,21 @@ void run_credits_and_start() {
 KV_US(run_credits_and_start);
 
 template <int V>
-void suspend_task_group(u16 index) {
+void mark_task_group(u16 index, bool skip) {
   const u32 further = program_tables<V>().rom_000440.word(4u * index) & 0xFF;
   charge(cost::move_w_dr);
   for (u32 k = 0; k <= further; k++) {
     const RamByte status_high = high_byte(task_status.of(task_slot_address(index + k)));
-    wr(status_high, static_cast<u8>(rd(status_high) | 0x40));
+    wr(status_high, static_cast<u8>(skip ? rd(status_high) | 0x40 : rd(status_high) & ~0x40));
     charge(cost::bset_a + cost::dbra_loop);
   }
   charge(cost::rts);
+}
+KV_US(mark_task_group);
+
+template <int V>
+void suspend_task_group(u16 index) {
+  mark_task_group<V>(index, true);
 }
 KV_US(suspend_task_group);
 

@@ -311,6 +311,11 @@ template <int V>
 Flags check_coin_jam();
 template <int V>
 void run_credits_and_start();
+// The skip bit (bit 14) of the status words of the slot group that begins at
+// the index, set or cleared: the loop that suspend_task_group and
+// resume_task_range share.
+template <int V>
+void mark_task_group(u16 index, bool skip);
 template <int V>
 void suspend_task_group(u16 index);
 // Leaves player 2's button byte in d0 and 0x10127F in a0.
