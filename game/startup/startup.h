@@ -33,7 +33,9 @@ inline constexpr RamWord restart_jump_flag{0x100F46};
 inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
 inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
 inline constexpr RamLong sprite_write_pointer{0x101206};
-inline constexpr RamWord control_port_copy{0x10124C};  // last word written to 0xD00000
+// The last word written to 0xD00000 (control_word_shadow); bits 14-15 set by a
+// start or a join pulse the coin counters until the coin routine clears them.
+inline constexpr RamWord control_port_copy{0x10124C};
 inline constexpr RamWord frame_count{0x10125E};        // +1 every main-loop frame
 // +1 at the end of every vblank interrupt; 0 until the first one after a reset.
 inline constexpr RamWord vblank_count{0x101260};
@@ -44,7 +46,7 @@ inline constexpr RamWord service_hold_count{0x10128C};  // frames the service in
 // The system inputs' levels (bit 1 player 1's coin, bit 4 player 2's coin, bit 5
 // player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
 inline constexpr RamByte debug_flags{0x101398};
-inline constexpr RamByte switch_edges{0x101399};
+inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30
 // Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
 // to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
@@ -178,6 +180,7 @@ void print_boot_notice();
 inline constexpr RamWord vblank_spare{0x100F42};  // cleared at the end of every interrupt
 inline constexpr RamWord mode5_colour_step{0x101908};
 inline constexpr RamWord title_wave_phase{0x10841A};
+inline constexpr RamWord title_wave_second{0x10841C};  // cleared with the glow's set-up
 inline constexpr RamArray<u32, 4> palette_dirty_mask{0x101724};  // one bit a palette row
 inline constexpr RamArea palette_image{0x1088F0, 4096};
 
@@ -271,9 +274,6 @@ inline constexpr RamWord coin_a_pulse_timer{0x101244};
 inline constexpr RamWord coin_b_pulse_timer{0x101246};
 inline constexpr RamWord credits_shown{0x10139E};
 inline constexpr RamWord game_over_sound{0x1018AE};
-// Set to 0, 1 and 0 when a player loses the last ship; the two players'
-// words alternate (player 1 at 0x101A0E, 0x101A12, 0x101A16; player 2 two higher).
-inline constexpr RamArray<u16, 6> game_over_words{0x101A0E};
 inline constexpr RamWord p1_lives_word{0x101A2E};
 inline constexpr RamWord p2_lives_word{0x101A30};
 inline constexpr RamLong p1_score{0x10177A};
@@ -313,6 +313,11 @@ template <int V>
 Flags check_coin_jam();
 template <int V>
 void run_credits_and_start();
+// The skip bit (bit 14) of the status words of the slot group that begins at
+// the index, set or cleared: the loop that suspend_task_group and
+// resume_task_range share.
+template <int V>
+void mark_task_group(u16 index, bool skip);
 template <int V>
 void suspend_task_group(u16 index);
 // Leaves player 2's button byte in d0 and 0x10127F in a0.
