@@ -90,7 +90,7 @@ void fire_loop2_extra_bullet(u32 body, u32 slot) {
                                               rd(ship_y, target));
   const u8 aimed = static_cast<u8>(aim.y1);
   const bool hidden_command = rd(started_in_loop_2) != 0;
-  const u16 lost = target == p1_ship ? rd(p1_miss_flag) : rd(p2_miss_flag);
+  const u16 lost = target == p1_ship ? rd(p1_ship_lost) : rd(p2_ship_lost);
   charge(cost::move_w_ar + cost::move_w_dr * 4 + cost::jsr_a + cost::tst_w_a * 2 + cost::bcc_taken * 2);
   PhaseShot shot{aimed_kind, aimed};
   if (!hidden_command && lost != 0) {

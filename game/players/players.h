@@ -4,18 +4,18 @@
 
 inline constexpr RamByte p1_lives{0x101A2F};  // 0: that player is not in the game
 inline constexpr RamByte p2_lives{0x101A31};
-// Set to 1 when the player's ship is destroyed (p1_ship_lost, p2_ship_lost).
-inline constexpr RamWord p1_miss_flag{0x101A0A};
-inline constexpr RamWord p2_miss_flag{0x101A0C};
+// 1 once the player's ship has been lost in this game (p1_missed, p2_missed,
+// p1_miss_flag, p2_miss_flag).
+inline constexpr RamWord p1_ship_lost{0x101A0A};
+inline constexpr RamWord p2_ship_lost{0x101A0C};
 // Cleared at the player's last ship.
 inline constexpr RamWord p1_lost_since_start{0x101A0E};
 inline constexpr RamWord p2_lost_since_start{0x101A10};
-// 1 at the player's start (p1_was_out, p2_was_out; p1_new_credit, p2_new_credit).
-inline constexpr RamWord p1_start_flag{0x101A12};
-inline constexpr RamWord p2_start_flag{0x101A14};
+// 0x101A12/0x101A14: p1_was_out, p2_was_out (game/modes/modes.h).
 inline constexpr RamWord p1_loss_drop_count{0x101A16};
 inline constexpr RamWord p2_loss_drop_count{0x101A18};
-// The bomb stock maxima, 3 to 7, raised by the bomb item.
+// The bomb stock maxima, 3 to 7, raised by the bomb item; the starts write the
+// word 0x0300 (3 slots, the byte after cleared).
 inline constexpr RamByte p1_bomb_slots{0x101A8A};
 inline constexpr RamByte p2_bomb_slots{0x101A8C};
 // Each player's shot and laser level pointers (p1_ship_params, p2_ship_params):

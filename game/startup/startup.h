@@ -33,7 +33,9 @@ inline constexpr RamWord restart_jump_flag{0x100F46};
 inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
 inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
 inline constexpr RamLong sprite_write_pointer{0x101206};
-inline constexpr RamWord control_port_copy{0x10124C};  // last word written to 0xD00000
+// The last word written to 0xD00000 (control_word_shadow); bits 14-15 set by a
+// start or a join pulse the coin counters until the coin routine clears them.
+inline constexpr RamWord control_port_copy{0x10124C};
 inline constexpr RamWord frame_count{0x10125E};        // +1 every main-loop frame
 // +1 at the end of every vblank interrupt; 0 until the first one after a reset.
 inline constexpr RamWord vblank_count{0x101260};
@@ -44,8 +46,8 @@ inline constexpr RamWord service_hold_count{0x10128C};  // frames the service in
 // The system inputs' levels (bit 1 player 1's coin, bit 4 player 2's coin, bit 5
 // player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
 inline constexpr RamByte debug_flags{0x101398};
-inline constexpr RamByte switch_edges{0x101399};
-inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30 (absent_players)
+inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
+inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30
 // Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
 // to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
 // coin handling, no frame-end requests; bit 6: reset request.
@@ -179,6 +181,7 @@ void print_boot_notice();
 inline constexpr RamWord vblank_spare{0x100F42};  // cleared at the end of every interrupt
 inline constexpr RamWord mode5_colour_step{0x101908};
 inline constexpr RamWord title_wave_phase{0x10841A};
+inline constexpr RamWord title_wave_second{0x10841C};  // cleared with the glow's set-up
 inline constexpr RamArray<u32, 4> palette_dirty_mask{0x101724};  // one bit a palette row
 inline constexpr RamArea palette_image{0x1088F0, 4096};
 
@@ -307,6 +310,11 @@ template <int V>
 Flags check_coin_jam();
 template <int V>
 void run_credits_and_start();
+// The skip bit (bit 14) of the status words of the slot group that begins at
+// the index, set or cleared: the loop that suspend_task_group and
+// resume_task_range share.
+template <int V>
+void mark_task_group(u16 index, bool skip);
 template <int V>
 void suspend_task_group(u16 index);
 // Leaves player 2's button byte in d0 and 0x10127F in a0.

@@ -20,6 +20,11 @@ inline constexpr RamWord bomb_flags{bomb_pool.address};
 inline constexpr RamWord bomb_y{bomb_pool.address + 8};            // record 0's y
 inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber's ship type x 4
 
+// Sprite codes the laser and bomb task keeps for the waiting sides: the
+// no-credit sign (no_credit_sprite_code) and the hold mark, which it steps
+// from 0x38A5 by 5 up to 0x38DC and back (hold_sprite_code).
+inline constexpr RamWord waiting_sprite_a{0x1018AA};
+inline constexpr RamWord waiting_sprite_b{0x101272};
 // Words of the laser and bomb task's slot (task 56) that a player's return
 // into play clears.
 inline constexpr Field<u16> p1_weapon_word_a{14};

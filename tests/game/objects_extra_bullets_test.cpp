@@ -48,8 +48,8 @@ class ExtraBullets : public testing::Test {
     wr(game_mode_flags, u8{0});
     wr(stage, u16{3});
     wr(started_in_loop_2, u16{0});
-    wr(p1_miss_flag, u16{0});
-    wr(p2_miss_flag, u16{0});
+    wr(p1_ship_lost, u16{0});
+    wr(p2_ship_lost, u16{0});
     wr(extra_bullet_counter, u16{0});
     wr(bullet_rank, rank);
     wr(p1_point_counter, 0u);
@@ -187,7 +187,7 @@ TEST_F(ExtraBullets, APlayerWhoLostAShipGetsPlainAimedBulletsWithoutRank) {
   for (const Case& c : cases) {
     SetUp();
     wr(stage, u16{2});
-    wr(p1_miss_flag, u16{1});
+    wr(p1_ship_lost, u16{1});
     wr(started_in_loop_2, c.hidden);
     wr(object_target, slot, c.target);
     if (c.target == 1) ship(p2_ship, ship_in_play, 0x3000, 0x3800);
