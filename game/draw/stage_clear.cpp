@@ -69,11 +69,11 @@ struct Side {
   u16 first_sprite_y;        // the first caption sprite; the second 0x1700 on, the third 0x100 on
 };
 constexpr Side sides[2] = {
-    {p1_ship, 0x100082, p1_bomb_slots, p1_miss_flag, p1_next_extend, p1_pickup_count,
-     low_byte(p1_inputs), p1_point_counter, game_over_words[2] /* p1_new_credit */, p1_lives_word,
+    {p1_ship, 0x100082, p1_bomb_slots, p1_ship_lost, p1_next_extend, p1_pickup_count,
+     low_byte(p1_inputs), p1_point_counter, p1_was_out, p1_lives_word,
      p1_bees, p1_bee_value, {18}, {22}, {23}, {38}, {40}, {42}, 0, 0x3D, 0x0300},
-    {p2_ship, 0x1000C2, p2_bomb_slots, p2_miss_flag, p2_next_extend, p2_pickup_count,
-     low_byte(p2_inputs), p2_point_counter, game_over_words[3] /* p2_new_credit */, p2_lives_word,
+    {p2_ship, 0x1000C2, p2_bomb_slots, p2_ship_lost, p2_next_extend, p2_pickup_count,
+     low_byte(p2_inputs), p2_point_counter, p2_was_out, p2_lives_word,
      p2_bees, p2_bee_value, {20}, {24}, {25}, {39}, {41}, {44}, 0xE00, 0x103E, 0x1F00},
 };
 

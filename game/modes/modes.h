@@ -6,7 +6,9 @@ inline constexpr RamWord game_mode{0x1018EC};
 inline constexpr RamWord memory_viewer_state{0x1018D0};   // bit 15: set up
 inline constexpr RamLong memory_viewer_address{0x1018D2};
 inline constexpr RamArray<u16, 6> memory_viewer_words{0x1018D6};  // the viewer's own state
-inline constexpr RamByte title_wave_flags{0x1083DA};      // bit 7: the title's wave runs
+// 0: the title glow's set-up is due; bit 15 set once it is done, which lets the
+// vblank run the title's line-scroll wave in modes 1 and 4 (title_wave_flags).
+inline constexpr RamWord title_glow_pending{0x1083DA};
 // Bit 0 toggled by the debug tools; the word over it and the next byte non-zero
 // runs the memory viewer.
 inline constexpr RamByte ram_editor_on{0x1018E8};
@@ -14,9 +16,6 @@ inline constexpr RamWord debug_tools_off{0x1018E6};       // non-zero: only the 
 // Non-zero when the game was begun in the second loop (second_loop_command_flag,
 // loop2_start_flag).
 inline constexpr RamWord started_in_loop_2{0x10190C};
-// The animation indexes of the players' join prompts.
-inline constexpr RamWord p1_prompt_frame{0x101274};
-inline constexpr RamWord p2_prompt_frame{0x101276};
 
 // ---- Player controls and demo input ---------------------------------------------
 
@@ -123,6 +122,103 @@ u32 print_hex_byte(u8 value, u32 a1);
 template <int V>
 void debug_memory_viewer();
 
+// ---- Title and press-start screens -------------------------------------------
+
+// The glow's words (the intro's intro_state and intro_step_counter, reused):
+// the state word is written 80 at the glow's set-up; the toggle (0 or 4) picks
+// the ROM range of the next glow fade.
+inline constexpr RamWord intro_state{0x1083DC};
+inline constexpr RamWord title_glow_toggle{0x1083DE};
+// A brightened copy of the title's 16 ROM colours.
+inline constexpr RamArray<u16, 16> title_colours{0x1083F8};
+inline constexpr RamWord press_start_line_phase{0x1018BA};  // 0-31
+
+template <int V>
+void draw_title_backdrop();
+template <int V>
+void run_title_glow();
+template <int V>
+void title_glow_step();
+template <int V>
+void brighten_title_colours();
+template <int V>
+void draw_press_start_line();
+
+// ---- Player flags and the sides' slot words -------------------------------------
+
+// player_flags bits (the word itself is declared with the scheduler's words).
+inline constexpr u16 p1_result_due = 0x0002;  // for the score task's ranking entry
+inline constexpr u16 p2_result_due = 0x0004;
+inline constexpr u16 return_to_attract = 0x0008;
+inline constexpr u16 p1_out = 0x0010;  // has no ship in play
+inline constexpr u16 p2_out = 0x0020;
+inline constexpr u16 one_player_only = 0x0040;  // since the game's start
+inline constexpr u16 game_played = 0x0080;
+inline constexpr u16 p1_offered = 0x0100;  // a continue is offered
+inline constexpr u16 p2_offered = 0x0200;
+inline constexpr u16 p1_choosing = 0x0400;  // accepted, choosing a ship
+inline constexpr u16 p2_choosing = 0x0800;
+
+// Task 60's slot words of the sides, the acceptance and the countdown.
+inline constexpr Field<u16> p1_offer_count{2};     // player 1's own countdown, 0-1200
+inline constexpr Field<u16> shared_count{4};       // the shared countdown, 0-1200
+inline constexpr Field<u16> progress_at_countdown{6};
+inline constexpr Field<u16> select_setup{8};       // high byte bit 0: the ship select is set up
+inline constexpr Field<u16> p2_offer_count{10};
+inline constexpr Field<u8> p1_choosing_ship{12};   // 1 while player 1 chooses a ship
+inline constexpr Field<u8> p2_choosing_ship{13};
+inline constexpr Field<u16> either_choosing{12};   // the two bytes together
+inline constexpr Field<u16> banner_index{14};      // draw_banner_letters' record words
+inline constexpr Field<u16> banner_frames{16};
+inline constexpr Field<u16> next_tick{18};
+
+// 1 once the player has lost the last ship in this game (p1_new_credit,
+// p2_new_credit; p1_start_flag, p2_start_flag).
+inline constexpr RamWord p1_was_out{0x101A12};
+inline constexpr RamWord p2_was_out{0x101A14};
+// The press-start prompt's frame of each side: 6, 4, 2, 0 (byte offsets).
+inline constexpr RamWord p1_prompt_frame{0x101274};
+inline constexpr RamWord p2_prompt_frame{0x101276};
+
+// ---- Join and continue acceptance ------------------------------------------------
+
+// The prompt at x, y (1/64 pixel) or the no-credit sign, and a held start
+// taken at its cost. The start mask (0x0100 player 1, 0x0800 player 2) also
+// tells the player; the flags mask clears the player's out and offer bits.
+void accept_continue_or_join(u16 sprite, u16 x, u16 y, u16 start_mask, u16 flags_mask, u32 slot);
+// A coin since credits_seen restarts both sides' countdowns.
+void restart_prompt_on_coin(u32 slot);
+// With the score at or above the best score the ship record's result words
+// are written and the ship record's address given; otherwise the argument.
+u32 note_p1_best_result(u32 value);
+u32 note_p2_best_result(u32 value);
+
+// ---- Continue countdown and game over -------------------------------------------
+
+// The game-over sequence's banner record words (the record's base lies 14
+// bytes before the index), the done bytes of the banner and the digit, and
+// the two paths' step timers (game_over_timers).
+inline constexpr RamWord game_over_banner_index{0x1088A8};
+inline constexpr RamWord game_over_banner_frames{0x1088AA};
+inline constexpr RamByte game_over_banner_done{0x1088AC};
+inline constexpr RamByte game_over_digit_done{0x1088AD};
+inline constexpr RamWord game_over_timer_a{0x1088AE};
+inline constexpr RamWord game_over_timer_b{0x1088B0};
+
+// Plays the sequence in its own frame loop; nothing else runs meanwhile.
+template <int V>
+void run_game_over_sequence();
+// The sequence, then the attract cycle from game mode 0.
+template <int V>
+void end_game_to_attract();
+void delay_400();
+
+// ---- Players' sides -----------------------------------------------------------
+
+// The lives a player starts with, by the lives setting.
+template <int V>
+u16 starting_lives();
+
 // ---- Ranking screen ----------------------------------------------------------------
 
 // The five best games, entry 1 first, as six columns of five values: scores
@@ -165,14 +261,11 @@ void print_bcd_large(u32 attribute, u32 value, u32 place);
 void print_message_large(u8 id);
 // One frame of the background's sideways jitter on layer 0.
 void add_noise_to_layer0();
-// Ends a game at once and starts the attract cycle (game mode 0).
-template <int V>
-void end_game_to_attract();
 
 // ---- Services of the players' sides -------------------------------------------------
 
 // Clears the suspend bit of the slots of the task group that begins at index
-// (resume_tasks).
+// (resume_tasks); the loop is mark_task_group's.
 template <int V>
 void resume_task_range(u16 index);
 // The cycle count of a DIVU of the dividend by the divisor's low word.
@@ -180,11 +273,12 @@ u32 divu_cycles(u32 dividend, u32 divisor);
 
 // ---- Join and continue helpers ------------------------------------------------------
 
-// Play goes on: objects unfrozen and the play tasks resumed.
+// Play goes on: objects unfrozen and the play tasks resumed (resume_play_tasks).
 template <int V>
 void resume_play();
 // The same in a game mode; the flags value shifted left by 4 is ORed into
-// player_flags, the slot's word +4 cleared and the top score shown.
+// player_flags, the slot's word +4 cleared and the top score shown
+// (resume_play_with_offer).
 template <int V>
 void resume_play_in_mode(u32 slot, u16 mode, u16 flags);
 // True while a waiting side must hold: the ships' entry pending, the last
@@ -242,6 +336,7 @@ inline constexpr RamWord p1_credit_digit{0x1062F2};
 // (p1_cursor_request, p2_cursor_request).
 inline constexpr RamByte p1_select_moves{0x106304};
 inline constexpr RamByte p2_select_moves{0x106305};
+inline constexpr RamWord games_started{0x10125C};  // +1 as play begins
 // Calls in a row that saw the second-loop command.
 inline constexpr RamWord second_loop_command_count{0x10190A};
 

@@ -4,16 +4,9 @@
 #include "game/startup/least_forms.h"
 
 KV_LEAST_TASK(begin_attract)
-KV_LEAST_TASK(title_screen)
 KV_LEAST_TASK(ranking_screen)
-KV_LEAST_TASK(press_start_screen)
 KV_LEAST_TASK(demo_play)
-KV_LEAST_TASK(run_p1_side)
-KV_LEAST_TASK(run_p2_side)
-KV_LEAST_TASK(run_both_sides)
 KV_LEAST_TASK(notice_screen)
-KV_LEAST_TASK(run_continue_countdown)
-KV_LEAST_TASK(ship_select_mode)
 KV_LEAST_TASK(attract_animation_screen)
 KV_LEAST_TASK(attract_caption_screen)
 KV_LEAST_TASK(intro_screen)

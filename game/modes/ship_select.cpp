@@ -4,6 +4,7 @@
 // and closing; the join prompt of a side not in the game; the leave; the
 // hidden second-loop command.
 #include "game/draw/draw.h"
+#include "game/modes/mode_steps.h"
 #include "game/modes/modes.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/score.h"
@@ -171,11 +172,6 @@ void hide_side_sprites(const Side& s) {
   for (u32 k = 3; k <= 11; k++) set_code(s.base + k, 0);
   set_code(s.anim, 0);
   set_code(s.anim + 1, 0);
-}
-
-u16 start_cost() {
-  charge(cost::btst_a + cost::moveq + cost::bcc_taken);
-  return (rd(options_low) & 0x01) != 0 ? 2 : 1;
 }
 
 void set_marker_size(const Side& s) {

@@ -63,8 +63,8 @@ inline constexpr RamByte stage_palette_phase{0x108867};  // bit 0: stage 4's col
 // Non-zero from a game or stage start until the ships' entry ends; its low
 // byte's bit 1 is set at a mark of the entry's moves.
 inline constexpr RamWord ships_entry_pending{0x108846};
-// 1 from a game or stage start until the ships' entry ends; the score row's
-// sprites are not drawn meanwhile (hud_sprites_off).
+// 1 from a game start or a stage change until the ships' entry ends; the
+// score row's sprites are not drawn meanwhile (hud_sprites_off).
 inline constexpr RamWord stage_start_hold{0x1018F8};
 
 // ---- Rank ---------------------------------------------------------------------

@@ -205,10 +205,9 @@ bool lost_ship(bool player1) {
     return (rd(player_flags) & 0x0020) != 0;
   }
   fill_tile_block(0, 1, 8, player1 ? 0x400094 : 0x401594);
-  const u32 side = player1 ? 0 : 1;
-  wr(game_over_words[side], u16{0});
-  wr(game_over_words[side + 2], u16{1});
-  wr(game_over_words[side + 4], u16{0});
+  wr(player1 ? p1_lost_since_start : p2_lost_since_start, u16{0});
+  wr(player1 ? p1_was_out : p2_was_out, u16{1});
+  wr(player1 ? p1_loss_drop_count : p2_loss_drop_count, u16{0});
   charge(cost::move_w_ma * 3);
   wr(game_over_sound, player1 ? u16{0x4019} : u16{0x501B});
   charge(cost::move_w_ma);
@@ -379,15 +378,21 @@ void run_credits_and_start() {
 KV_US(run_credits_and_start);
 
 template <int V>
-void suspend_task_group(u16 index) {
+void mark_task_group(u16 index, bool skip) {
   const u32 further = program_tables<V>().rom_000440.word(4u * index) & 0xFF;
   charge(cost::move_w_dr);
   for (u32 k = 0; k <= further; k++) {
     const RamByte status_high = high_byte(task_status.of(task_slot_address(index + k)));
-    wr(status_high, static_cast<u8>(rd(status_high) | 0x40));
+    wr(status_high, static_cast<u8>(skip ? rd(status_high) | 0x40 : rd(status_high) & ~0x40));
     charge(cost::bset_a + cost::dbra_loop);
   }
   charge(cost::rts);
+}
+KV_US(mark_task_group);
+
+template <int V>
+void suspend_task_group(u16 index) {
+  mark_task_group<V>(index, true);
 }
 KV_US(suspend_task_group);
 

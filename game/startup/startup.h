@@ -33,7 +33,9 @@ inline constexpr RamWord restart_jump_flag{0x100F46};
 inline constexpr RamWord frame_ready{0x1011FC};        // bit 0: the frame's work is done
 inline constexpr RamWord wait_sr{0x1011FE};            // status register put back after the wait
 inline constexpr RamLong sprite_write_pointer{0x101206};
-inline constexpr RamWord control_port_copy{0x10124C};  // last word written to 0xD00000
+// The last word written to 0xD00000 (control_word_shadow); bits 14-15 set by a
+// start or a join pulse the coin counters until the coin routine clears them.
+inline constexpr RamWord control_port_copy{0x10124C};
 inline constexpr RamWord frame_count{0x10125E};        // +1 every main-loop frame
 // +1 at the end of every vblank interrupt; 0 until the first one after a reset.
 inline constexpr RamWord vblank_count{0x101260};
@@ -44,7 +46,7 @@ inline constexpr RamWord service_hold_count{0x10128C};  // frames the service in
 // The system inputs' levels (bit 1 player 1's coin, bit 4 player 2's coin, bit 5
 // player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
 inline constexpr RamByte debug_flags{0x101398};
-inline constexpr RamByte switch_edges{0x101399};
+inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30
 // Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
 // to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
@@ -58,8 +60,9 @@ inline constexpr u8 attract_play = 0x80;
 inline constexpr u8 p1_ship_lost_mark = 0x20;
 inline constexpr u8 p2_ship_lost_mark = 0x40;
 inline constexpr RamWord player_flags{0x1018EE};       // bits 4, 5: player 1 / 2 not in the game
-inline constexpr RamWord hit_test_ship_bits{0x108830};  // 0x1000 player 1, 0x0800 player 2
-inline constexpr RamWord debug_invulnerable{0x108836};
+// 0x1000 player 1, 0x0800 player 2 (hit_test_player_bit).
+inline constexpr RamWord hit_test_ship_bits{0x108830};
+inline constexpr RamWord debug_invulnerable{0x108836};  // debug_mode_word
 
 // The number of further slots in the group that begins at a slot index: byte 1
 // of an 8-byte entry a slot index.
@@ -178,6 +181,7 @@ void print_boot_notice();
 inline constexpr RamWord vblank_spare{0x100F42};  // cleared at the end of every interrupt
 inline constexpr RamWord mode5_colour_step{0x101908};
 inline constexpr RamWord title_wave_phase{0x10841A};
+inline constexpr RamWord title_wave_second{0x10841C};  // cleared with the glow's set-up
 inline constexpr RamArray<u32, 4> palette_dirty_mask{0x101724};  // one bit a palette row
 inline constexpr RamArea palette_image{0x1088F0, 4096};
 
@@ -235,8 +239,6 @@ inline constexpr RamWord p2_saved_flags{0x100F4A};
 inline constexpr RamWord service_latch{0x101396};
 inline constexpr RamWord p1_ship_type{0x1018A0};
 inline constexpr RamWord p2_ship_type{0x1018A2};
-inline constexpr RamArray<u32, 2> p1_ship_params{0x1019FA};
-inline constexpr RamArray<u32, 2> p2_ship_params{0x101A02};
 inline constexpr RamWord large_enemy_count{0x102154};
 inline constexpr RamWord late_boss_phase{0x1088B8};
 inline constexpr RamWord boss_turret_count{0x1088BA};
@@ -247,8 +249,6 @@ inline constexpr RamWord boss_word_1088c0{0x1088C0};
 // by a restart-point jump.
 inline constexpr RamArea jump_cleared_ram{p1_ship, 0x108868 - p1_ship};
 inline constexpr u32 restart_point_lists = 0x02CDCA;  // five longs, one a stage
-inline constexpr u32 ship_param_table_a = 0x02BBBC;
-inline constexpr u32 ship_param_table_b = 0x02BBC8;
 
 // The test menu of the main loop; it ends in a reset.
 template <int V>
@@ -271,9 +271,6 @@ inline constexpr RamWord coin_a_pulse_timer{0x101244};
 inline constexpr RamWord coin_b_pulse_timer{0x101246};
 inline constexpr RamWord credits_shown{0x10139E};
 inline constexpr RamWord game_over_sound{0x1018AE};
-// Set to 0, 1 and 0 when a player loses the last ship; the two players'
-// words alternate (player 1 at 0x101A0E, 0x101A12, 0x101A16; player 2 two higher).
-inline constexpr RamArray<u16, 6> game_over_words{0x101A0E};
 inline constexpr RamWord p1_lives_word{0x101A2E};
 inline constexpr RamWord p2_lives_word{0x101A30};
 inline constexpr RamLong p1_score{0x10177A};
@@ -313,6 +310,11 @@ template <int V>
 Flags check_coin_jam();
 template <int V>
 void run_credits_and_start();
+// The skip bit (bit 14) of the status words of the slot group that begins at
+// the index, set or cleared: the loop that suspend_task_group and
+// resume_task_range share.
+template <int V>
+void mark_task_group(u16 index, bool skip);
 template <int V>
 void suspend_task_group(u16 index);
 // Leaves player 2's button byte in d0 and 0x10127F in a0.

@@ -149,7 +149,7 @@ void vblank_interrupt() {
   charge(cost::alu_w_mr);
   if (mode == 5) cycle_mode5_colours();
   charge(cost::alu_w_mr * 2);
-  if ((mode == 1 || mode == 4) && (rd(title_wave_flags) & 0x80) != 0) {
+  if ((mode == 1 || mode == 4) && (rd(title_glow_pending) & 0x8000) != 0) {
     charge(cost::btst_a);
     title_wave_effect<V>();
   }

@@ -20,5 +20,26 @@ inline constexpr RamWord bomb_flags{bomb_pool.address};
 inline constexpr RamWord bomb_y{bomb_pool.address + 8};            // record 0's y
 inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber's ship type x 4
 
+// Sprite codes the laser and bomb task keeps for the waiting sides: the
+// no-credit sign (no_credit_sprite_code) and the hold mark, which it steps
+// from 0x38A5 by 5 up to 0x38DC and back (hold_sprite_code).
+inline constexpr RamWord waiting_sprite_a{0x1018AA};
+inline constexpr RamWord waiting_sprite_b{0x101272};
+// Words of the laser and bomb task's slot (task 56) that a player's return
+// into play clears.
+inline constexpr Field<u16> p1_weapon_word_a{14};
+inline constexpr Field<u16> p1_weapon_word_b{30};
+inline constexpr Field<u16> p2_weapon_word_a{26};
+inline constexpr Field<u16> p2_weapon_word_b{42};
+inline constexpr u32 laser_and_bomb_slot = 0x100E02;  // task slot 56
+// The laser record's word +0: 0x8000 after a ship's set-up; byte +1 bit 7 is
+// cleared when the laser stops.
+inline constexpr Field<u16> laser_flags{0};
+inline constexpr Field<u8> laser_flags_low{1};
+// Each player's LaserState, the beam's record: word +0 its flags (bit 15 the
+// beam is on).
+inline constexpr u32 p1_laser_state = 0x10371A;
+inline constexpr u32 p2_laser_state = 0x10373A;
+
 template <int V>
 void laser_and_bomb_task(u32 slot);

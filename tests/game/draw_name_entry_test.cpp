@@ -46,6 +46,7 @@ struct EntryRom : GameRom {
       put16(0x006626 + 2 * i, letter(i));
     }
     for (u32 k = 0; k < 15; k++) put16(0x00665E + 2 * k, title[k]);
+    put16(0x034D4E, 0xFFFF);  // the game-over sequence: its first path ends after two frames
   }
 };
 
@@ -411,7 +412,8 @@ TEST_F(NameEntry, InTheThirdLoopTheGameEndsThroughTheAttractStartAfterOneWaitedF
   wr(loop, u16{2});
   wr(score_display_enabled, u16{1});
   const u32 frame_ends = frame();
-  EXPECT_EQ(frame_ends, 1u);
+  // The waited frame, then the game-over sequence's two frames and its closing one.
+  EXPECT_EQ(frame_ends, 4u);
   EXPECT_TRUE(game_ended());
   EXPECT_EQ(rd(score_display_enabled), 0);
 }

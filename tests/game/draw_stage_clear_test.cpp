@@ -93,8 +93,8 @@ class StageClear : public testing::Test {
     wr(p == 0 ? p1_bomb_slots : p2_bomb_slots, pl.slots);
     wr(p == 0 ? p1_lives_word : p2_lives_word, pl.lives);
     wr(p == 0 ? p1_pickup_count : p2_pickup_count, pl.pickups);
-    wr(p == 0 ? p1_miss_flag : p2_miss_flag, pl.missed);
-    wr(game_over_words[2 + p], u16{0});
+    wr(p == 0 ? p1_ship_lost : p2_ship_lost, pl.missed);
+    wr(p == 0 ? p1_was_out : p2_was_out, u16{0});
   }
   static void frame() {
     draw_fixture::new_frame();
@@ -393,7 +393,7 @@ TEST_F(StageClear, SpareShipsAreCashedInAfterTheSecondLoopsLastStage) {
   join(0, p);
   Player q = p;
   join(1, q);
-  wr(game_over_words[3], u16{1});  // player 2 took a new credit
+  wr(p2_was_out, u16{1});  // player 2 took a new credit
   frames(326 + 32);
   EXPECT_EQ(rd(ship_bombs, p1_ship), 0);
   EXPECT_EQ(rd(p1_lives_word), 3);

@@ -231,6 +231,9 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
     ram_write8(0x101285, 0x80);  // continue off
     wr(RamLong{0x1018EA}, u32{0x00200007});  // player 1's ship lost, game mode 7
     wr(player_flags, u16{0x0020});            // player 2 not in the game
+    for (RamWord w : {p1_lost_since_start, p2_lost_since_start, p1_was_out, p2_was_out, p1_loss_drop_count,
+                      p2_loss_drop_count})
+      wr(w, u16{7});
     start_task(1, 0, 0, 0);
     start_task(60, 0, 0, 0);
     run_credits_and_start<version_us>();
@@ -241,6 +244,13 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
   EXPECT_EQ(rd(player_flags) & 0x01B0, 0x01B0);
   EXPECT_EQ(ram_read8(0x1018EB), 0x02);
   EXPECT_EQ(rd(game_over_sound), 0x4019);
+  // Player 1's words at the last ship; player 2's left alone.
+  EXPECT_EQ(rd(p1_lost_since_start), 0);
+  EXPECT_EQ(rd(p1_was_out), 1);
+  EXPECT_EQ(rd(p1_loss_drop_count), 0);
+  EXPECT_EQ(rd(p2_lost_since_start), 7);
+  EXPECT_EQ(rd(p2_was_out), 7);
+  EXPECT_EQ(rd(p2_loss_drop_count), 7);
   // Blanked: 9 cells down from 0x400094 and 0x400090, then 30 from 0x400088 and 0x400084.
   const struct {
     u32 first, cells;
@@ -254,6 +264,25 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
     EXPECT_EQ(game_rom::text_cell(at), 0xC0000011u) << std::hex << at;
 }
 
+// Player 2 is choosing a ship when player 1's last ship goes: both wait, and
+// the restarted game-mode task keeps the choosing bytes but no other word.
+TEST_F(CreditsAndStart, TheChoosingBytesSurviveTheRestartIntoTheBothWaitingMode) {
+  run([] {
+    wr(RamLong{0x1018EA}, u32{0x00200007});
+    wr(player_flags, u16{0x0880});
+    start_task(60, 0, 0, 0);
+    ram_write16(task_slot_address(60) + 2, 300);
+    ram_write16(task_slot_address(60) + 12, 0x0001);
+    run_credits_and_start<version_us>();
+  });
+  EXPECT_EQ(rd(game_mode), 8);
+  EXPECT_EQ(rd(objects_frozen), 1);
+  EXPECT_EQ(rd(player_flags), 0x0990);
+  EXPECT_EQ(ram_read16(task_slot_address(60)), 0x8000 | 60);
+  EXPECT_EQ(ram_read16(task_slot_address(60) + 12), 0x0001);
+  EXPECT_EQ(ram_read16(task_slot_address(60) + 2), 0);
+}
+
 TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
   run([] {
     wr(RamLong{0x1018EA}, u32{0x00600007});
@@ -263,6 +292,9 @@ TEST_F(CreditsAndStart, BothLastShipsInOneFrameEndInTheBothWaitingMode) {
   });
   EXPECT_EQ(rd(game_mode), 8);
   EXPECT_EQ(rd(player_flags) & 0x0330, 0x0330);
+  EXPECT_EQ(rd(p1_was_out), 1);
+  EXPECT_EQ(rd(p2_was_out), 1);
+  EXPECT_EQ(rd(game_over_sound), 0x501B);  // player 2's, handled second
 }
 
 // The demo is over (a ship lost in the attract cycle): the demo-end colours,

@@ -132,7 +132,7 @@ TEST_F(Vblank, TheTitleWaveWalksBackwardsFromItsPhaseLine) {
   game_rom::start_body(&waiting_body);
   m68k_run_frame();
   wr(game_mode, u16{1});
-  wr(title_wave_flags, u8{0x80});
+  wr(title_glow_pending, u16{0x8000});
   wr(title_wave_phase, u16{10});
   wr(frame_count, u16{0});
   m68k_run_frame();

@@ -1,0 +1,18 @@
+// Steps that several game-mode routines write alike.
+#pragma once
+#include "game/startup/startup.h"
+
+// A start, a join or a continue costs 2 credits with the discount setting
+// (bit 0 of game_options' low byte), else 1.
+inline u16 start_cost() {
+  charge(cost::btst_a + cost::moveq + cost::bcc_taken);
+  return (rd(low_byte(game_options)) & 0x01) != 0 ? 2 : 1;
+}
+
+// Bits 14-15 of the control port: a pulse on the coin counters, which the
+// coin routine of the vblank ends.
+inline void pulse_coin_counters() {
+  wr(control_port_copy, static_cast<u16>(rd(control_port_copy) | 0xC000));
+  charge(cost::alu_w_ra);
+  write_register(control_port, rd(control_port_copy));
+}
