@@ -10,9 +10,6 @@
 
 namespace {
 
-// The calling task's word that the sides count their shared countdown in.
-constexpr Field<u16> side_countdown{4};
-
 // The message numbers of the title's messages (0: none); below the moved
 // stretches of the ROM, so the same in both programs.
 constexpr u32 title_message_ids = 0x0033DA;
@@ -44,7 +41,7 @@ void resume_play_in_mode(u32 slot, u16 mode, u16 flags) {
   charge_variable(cost::shift_w, 8, 2);
   charge(cost::alu_w_ra);
   wr(game_mode, mode);
-  wr(side_countdown, slot, u16{0});
+  wr(shared_count, slot, u16{0});
   wr(objects_frozen, u16{0});
   charge(cost::move_w_ra + cost::clr_w_d + cost::clr_w_a + cost::moveq + cost::bsr);
   resume_task_range<V>(1);

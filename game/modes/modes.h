@@ -164,6 +164,7 @@ inline constexpr Field<u16> p1_offer_count{2};     // player 1's own countdown, 
 inline constexpr Field<u16> shared_count{4};       // the shared countdown, 0-1200
 inline constexpr Field<u16> progress_at_countdown{6};
 inline constexpr Field<u16> select_setup{8};       // high byte bit 0: the ship select is set up
+inline constexpr Field<u8> select_setup_flags{8};  // select_setup's high byte
 inline constexpr Field<u16> p2_offer_count{10};
 inline constexpr Field<u8> p1_choosing_ship{12};   // 1 while player 1 chooses a ship
 inline constexpr Field<u8> p2_choosing_ship{13};

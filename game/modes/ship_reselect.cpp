@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr Field<u16> reselect_slot_word{8};
-
 struct Reselect {
   u32 first;        // the first entry
   u32 positions;    // ROM: {x, y} of the four entries
@@ -94,7 +92,7 @@ bool reselect(const Reselect& r, u32 slot) {
   sound_request<V>(r.end_sound);
   wr(r.ship_type, rd(r.cursor));
   for (u32 k = 0; k < 4; k++) ram_write16(r.first + k * entry_size, 0);
-  wr(reselect_slot_word, slot, u16{0});
+  wr(select_setup, slot, u16{0});
   charge(cost::move_w_ar + cost::move_w_ra + cost::clr_w_d * 5 + cost::moveq + cost::rts);
   return false;
 }

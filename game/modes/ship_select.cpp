@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr Field<u8> select_first_run{8};  // bit 0 of the slot's byte +8: set up
-constexpr Field<u16> select_slot_word{8};
-
 // ROM tables of the screen (US addresses).
 constexpr u32 select_records = 0x03292E;       // 14 bytes an entry: words +2..+14
 constexpr u32 marker_codes = 0x03222A;         // a word by cursor
@@ -594,8 +591,8 @@ KV_US(check_second_loop_command);
 template <int V>
 bool ship_select_screen(u32 slot) {
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(select_first_run, slot) & 0x01) == 0) {
-    wr(select_first_run, slot, static_cast<u8>(rd(select_first_run, slot) | 0x01));
+  if ((rd(select_setup_flags, slot) & 0x01) == 0) {
+    wr(select_setup_flags, slot, static_cast<u8>(rd(select_setup_flags, slot) | 0x01));
     charge(cost::bset_d);
     set_up_screen<V>();
     charge(cost::moveq + cost::rts);
@@ -613,7 +610,7 @@ bool ship_select_screen(u32 slot) {
         ram_write32(a, 0);
         charge(cost::move_l_ri + cost::dbra_loop);
       }
-      wr(select_slot_word, slot, u16{0});
+      wr(select_setup, slot, u16{0});
       charge(cost::clr_w_d + cost::moveq + cost::rts);
       return true;
     }
