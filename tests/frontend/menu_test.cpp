@@ -176,7 +176,7 @@ TEST_F(Menu, EachPageListsItsItemsByGameKind) {
 }
 
 TEST_F(Menu, CheatsPageListsFortySwitchableCheatsAndBack) {
-  static char names[45][16];
+  static char names[45][24];
   cheat_register("DEBUG MODE", "THE DEBUG MODE", true, false);
   cheat_register("Set Level", "", false, true);  // needs a value
   for (int i = 0; i < 41; i++) {
