@@ -20,31 +20,37 @@ void record_hour(ReplayRecording& r) {
   }
 }
 
-void BM_ReplayWriteHour(benchmark::State& state) {
+// A replays folder of its own and an hour's recording.
+struct Hour {
   forge::TempDir dir;
-  const std::string folder = dir.path() + "/";
-  replay_set_folder(folder.c_str());
-  ReplayRecording r{};
-  record_hour(r);
-  const ReplayGameSummary summary{};
+  std::string folder = dir.path() + "/";
+  ReplayRecording recording{};
+  Hour() {
+    replay_set_folder(folder.c_str());
+    record_hour(recording);
+  }
+  ~Hour() { replay_drop(recording); }
+};
+
+void BM_ReplayWriteHour(benchmark::State& state) {
+  Hour hour;
   for (auto _ : state) {
-    const char* name = replay_write_file(r, summary, hour_frames, true);
+    const char* name = replay_write_file(hour.recording, ReplayGameSummary{}, hour_frames, true);
     state.PauseTiming();
-    if (name != nullptr) std::remove((folder + name).c_str());
+    if (name != nullptr) std::remove((hour.folder + name).c_str());
     state.ResumeTiming();
   }
-  replay_drop(r);
 }
 BENCHMARK(BM_ReplayWriteHour)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayReadHour(benchmark::State& state) {
-  forge::TempDir dir;
-  const std::string folder = dir.path() + "/";
-  replay_set_folder(folder.c_str());
-  ReplayRecording r{};
-  record_hour(r);
-  const std::string name = replay_write_file(r, ReplayGameSummary{}, hour_frames, true);
-  replay_drop(r);
+  Hour hour;
+  const char* written = replay_write_file(hour.recording, ReplayGameSummary{}, hour_frames, true);
+  if (written == nullptr) {
+    state.SkipWithError("not written");
+    return;
+  }
+  const std::string name = written;
   for (auto _ : state) {
     u32 start = 0;
     if (replay_read_file(name.c_str(), &start) != nullptr) state.SkipWithError("not read");
