@@ -1,0 +1,221 @@
+// The loops' end on synthetic tables: the stage change screen's cells, the
+// loop-end typewriter and its step table read on past its end, the stage
+// change task's set-up and the start of the second loop, the closing scene's
+// set-up and its one carry, the caption's off-screen margins and the tile
+// text's timing.
+#include <gtest/gtest.h>
+
+#include "game/draw/draw.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
+#include "game/startup/startup.h"
+#include "game/weapons/weapons.h"
+#include "support/draw_fixture.h"
+#include "support/game_rom.h"
+#include "support/on_fiber.h"
+
+namespace {
+
+using game_rom::text_cell;
+
+constexpr u32 slot = 0x100E82;  // task 58
+constexpr u32 untouched = 0x0BADCAFE;
+
+u32 cell(u32 row, u32 column) { return text_cell(vram_layer2 + 256 * row + 4 * column); }
+
+class LoopEnd : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Loop-end tables: steps at 5, 6, 7, ... ; pages of one line; lines of two
+    // characters (0x82: bit 7 is not part of the count); pauses of 3.
+    for (u32 k = 0; k < 9; k++) rom.put16(0x3E00E + 2 * k, static_cast<u16>(5 + 100 * k));
+    for (u32 k = 0; k < 27; k++) {
+      rom.put16(0x3E030 + 2 * k, 2);
+      rom.put16(0x3E0A2 + 2 * k, 0x0082);
+      rom.put16(0x3E10E + 2 * k, 3);
+    }
+    on_fiber::start(rom, true);  // the stage change task's set-up waits for a vblank
+    for (u32 a = vram_layer2; a < vram_layer2 + 0x4000; a += 4) bus_write32(a, untouched);
+    for (u32 a = slot; a < slot + 64; a += 2) ram_write16(a, 0);
+  }
+  void frame(u32 n = 1) {
+    for (u32 k = 0; k < n; k++) {
+      on_fiber::run([] { run_loop_end_sequence<version_us>(slot); });
+      wr(sequence_counter, slot, static_cast<u16>(rd(sequence_counter, slot) + 1));
+    }
+  }
+  GameRom rom;
+};
+
+TEST_F(LoopEnd, TheScreenIsFramedBandedAndWindowed) {
+  wr(sequence_wait, slot, u16{7});
+  on_fiber::run([] { draw_stage_change_frame<version_us>(slot); });
+  EXPECT_EQ(rd(sequence_wait, slot), 80);
+  struct Case {
+    u32 row, column, cell;
+  };
+  const Case cases[] = {
+      {2, 34, 0xDB000DD8},  {3, 34, 0xDB000DD9},  {2, 19, 0xDB000DF6},  // frame, top band
+      {26, 34, 0xDB000E00}, {0, 28, 0xDB000DF8},  {28, 11, 0xDB000E72},
+      {4, 34, 0xDB000E28},  {25, 19, 0xDB000E53}, {27, 12, 0xDB000EA7},
+      {2, 17, 0xDB0014B0},  {27, 13, 0xDB0014C9},                      // text band
+      {4, 33, 0xDB0014B0},  {25, 20, 0xDB0014C5},                      // picture window
+      {30, 17, untouched},  {2, 10, untouched},  {2, 35, untouched},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cell(c.row, c.column), c.cell) << c.row << "," << c.column;
+}
+
+TEST_F(LoopEnd, TheTypewriterStartsOnThe81stCallAndWipesThePage) {
+  on_fiber::run([] {
+    reset_sequence_state(slot);
+    wr(sequence_page_lines, slot, u16{1});
+    draw_stage_change_frame<version_us>(slot);
+  });
+  frame(80);
+  EXPECT_EQ(cell(3, 17), 0xDB0014B1u);
+  frame(1);
+  EXPECT_EQ(cell(3, 17), 0xC40014CAu);
+  EXPECT_EQ(cell(3, 16), 0xC40014CBu);
+  frame(1);  // the second character ends the line (length 0x82 & 0x7F)
+  EXPECT_EQ(cell(4, 17), 0xC40014CCu);
+  EXPECT_EQ(rd(sequence_line, slot), 1);
+  frame(3);  // the pause: its value + 1 frames
+  EXPECT_EQ(cell(3, 17), 0xC40014CAu);
+  frame(1);  // the page of one line is wiped, the next line begins
+  EXPECT_EQ(cell(4, 17), 0xDB0014B2u);
+  EXPECT_EQ(cell(3, 17), 0xC40014FAu);
+  frame(1);
+  frame(4);  // a page of two lines: the second line two columns lower
+  EXPECT_EQ(cell(3, 14), 0xC400152Au);
+}
+
+TEST_F(LoopEnd, TheStepTableIsReadOnPastItsEnd) {
+  // The word after the nine steps (the final table's first) is a later counter.
+  rom.put16(0x3E020, 2000);
+  rom.install_game();
+  frame(1000);
+  EXPECT_EQ(rd(sequence_step, slot), 9);
+  frame(3000);
+  EXPECT_EQ(rd(sequence_step, slot), 10);  // index 9 passed with no action
+  EXPECT_EQ(rd(sequence_line, slot), 27);
+}
+
+TEST_F(LoopEnd, TwoStepsAtOneCounterBlockTheRest) {
+  rom.put16(0x3E00E + 2, 5);  // step 1 at step 0's value
+  rom.install_game();
+  frame(1000);
+  EXPECT_EQ(rd(sequence_step, slot), 1);
+}
+
+TEST_F(LoopEnd, TheFirstLoopEndsInTheSecondLoopsStart) {
+  for (bool both : {true, false}) {
+    SCOPED_TRACE(both);
+    for (u32 a = slot; a < slot + 64; a += 2) ram_write16(a, 0);
+    wr(task_status, slot, u16{0x803A});
+    wr(loop, u16{1});
+    wr(stage, u16{5});
+    wr(game_mode_flags, u8{0});
+    wr(ship_flags, p1_ship, u16{0x8000});
+    wr(ship_flags, p2_ship, both ? u16{0x8000} : u16{0});
+    wr(ships_entry_pending, u16{0});
+    ram_write16(p1_laser, 0x8101);
+    ram_write16(p2_laser, 0x0301);
+    for (u32 t : {1u, 55u, 57u, 60u}) ram_write16(task_slot_address(t), 0);
+    on_fiber::run([] { stage_change_task<version_us>(slot); });
+    EXPECT_EQ(rd(stage_start_hold), 1);
+    EXPECT_EQ(rd(sequence_page_lines, slot), 1);
+    EXPECT_EQ(rd(sequence_wait, slot), 80);
+    for (u32 k = 0; k < 1679; k++) on_fiber::run([] { stage_change_task<version_us>(slot); });
+    EXPECT_EQ(rd(stage), 5);
+    on_fiber::run([] { stage_change_task<version_us>(slot); });
+    EXPECT_EQ(rd(task_status, slot), 0);
+    EXPECT_EQ(rd(stage), 0);
+    EXPECT_EQ(rd(ships_entry_pending), 1);
+    EXPECT_EQ(ram_read16(p1_laser), 0x8000);
+    EXPECT_EQ(ram_read16(p2_laser), 0x0000);
+    EXPECT_EQ(rd(game_mode_flags) & 4, 0);
+    EXPECT_EQ(rd(curtain_control) & curtain_send_off, curtain_send_off);
+    EXPECT_EQ(rd(curtain_count), 107);
+    EXPECT_EQ(rd(bullets_off), 0x80);
+    EXPECT_EQ(rd(stage_clear_flag), 1);
+    for (u32 t : {1u, 55u, 57u}) EXPECT_NE(ram_read16(task_slot_address(t)) & task_in_use, 0) << t;
+    EXPECT_EQ((ram_read16(task_slot_address(60)) & task_in_use) != 0, !both);
+  }
+}
+
+TEST_F(LoopEnd, TheClosingSceneSetsUpSilentlyAndEndsWithOneCarry) {
+  // Templates: entry 0 set up (bit 7), all in the band at once, short waits.
+  for (u32 k = 0; k < 11; k++) {
+    const u32 r = 0x40A4A + 28 * k;
+    rom.put16(r, k == 0 ? 0x8000 : 0);
+  }
+  rom.install_game();
+  wr(ending_scene_state, u8{0});
+  draw_fixture::new_frame();
+  on_fiber::run([] {
+    const EndingScene s = run_ending_scene<version_us>();
+    EXPECT_EQ(s.entry, ending_entry(0));
+    EXPECT_FALSE(s.flags.c);
+  });
+  EXPECT_TRUE(draw_fixture::emitted().empty());
+  EXPECT_EQ(rd(body_x, ending_entry(7)), 0x5E00);
+  EXPECT_EQ(rd(body_y, ending_entry(3)), 0x2400);
+  // Straight to phase 3 with its counts run out: one carry, then none.
+  wr(ending_caption_flag, u8{1});
+  wr(Field<u16>{28}, ending_entry(2), u16{1});
+  u32 carries = 0;
+  for (u32 k = 0; k < 5; k++)
+    on_fiber::run([&] { carries += run_ending_scene<version_us>().flags.c ? 1 : 0; });
+  EXPECT_EQ(carries, 1u);
+}
+
+TEST(StageCaption, APieceIsOffScreenPastItsMargins) {
+  GameRom rom;
+  draw_fixture::start(rom);
+  struct Case {
+    u16 x, y;
+    bool off;
+  };
+  const Case cases[] = {{0x5600, 0x1000, true},  {0x55FF, 0x1000, false}, {0xFA00, 0x1000, false},
+                        {0xF9FF, 0x1000, true},  {0x3000, 0x3E00, true},  {0x3000, 0x3DFF, false}};
+  for (const Case& c : cases) {
+    wr(body_x, body_pool_c, c.x);
+    wr(body_y, body_pool_c, c.y);
+    bool off = false;
+    on_fiber::run([&] { off = caption_piece_off_screen(body_pool_c); });
+    EXPECT_EQ(off, c.off) << std::hex << c.x << " " << c.y;
+  }
+}
+
+TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
+  GameRom rom;
+  for (u32 k = 0; k < 5; k++) {
+    rom.put16(0x3E096 + 2 * k, 2);
+    rom.put16(0x3E104 + 2 * k, 0x0082);
+    rom.put16(0x3E170 + 2 * k, 9);
+  }
+  draw_fixture::start(rom);
+  constexpr u32 object = 0x100182;  // task slot 6
+  const u32 body = body_pool_a;
+  for (u32 a = vram_layer2; a < vram_layer2 + 0x4000; a += 4) bus_write32(a, untouched);
+  on_fiber::run([&] { tile_text_init(object, body); });
+  EXPECT_EQ(cell(3, 24), 0u);
+  EXPECT_EQ(cell(2, 24), untouched);  // outside the clear block
+  auto update = [&](u32 n) {
+    for (u32 k = 0; k < n; k++) on_fiber::run([&] { tile_text_update<version_us>(object, body); });
+  };
+  update(1);
+  EXPECT_EQ(cell(2, 24), 0xC40019DAu);
+  update(4);
+  EXPECT_EQ(cell(3, 24), 0u);
+  update(1);
+  EXPECT_EQ(cell(3, 24), 0xC40019DCu);  // the line's second and last character
+  update(9);
+  EXPECT_EQ(cell(2, 20), untouched);
+  update(1);  // the wait of 9 gives 10 frames
+  EXPECT_EQ(cell(2, 20), 0xC4001A0Au);
+}
+
+}  // namespace
