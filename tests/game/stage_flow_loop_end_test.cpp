@@ -15,6 +15,8 @@
 #include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/register_log.h"
+#include "support/sound_requests.h"
 
 namespace {
 
@@ -171,7 +173,7 @@ TEST_F(LoopEnd, TheClosingSceneSetsUpSilentlyAndEndsWithOneCarry) {
   EXPECT_EQ(carries, 1u);
 }
 
-TEST(StageCaption, APieceIsOffScreenPastItsMargins) {
+TEST(StageCaptionMargins, APieceIsOffScreenPastItsMargins) {
   GameRom rom;
   draw_fixture::start(rom);
   struct Case {
@@ -187,6 +189,82 @@ TEST(StageCaption, APieceIsOffScreenPastItsMargins) {
     on_fiber::run([&] { off = caption_piece_off_screen(body_pool_c); });
     EXPECT_EQ(off, c.off) << std::hex << c.x << " " << c.y;
   }
+}
+
+class StageCaption : public testing::Test {
+ protected:
+  static constexpr u32 object = 0x100182;  // task slot 6
+  void SetUp() override {
+    for (u32 k = 0; k < 5; k++) rom.put16(0x3867C + 2 * k, static_cast<u16>(0x2060 + k));
+    for (u32 k = 0; k < 8; k++) rom.put16(0x3870C + 2 * k, 3);
+    game_rom::put_aim_tables(rom);
+    draw_fixture::start(rom);
+    for (u32 a = object; a < object + 64; a += 2) ram_write16(a, 0);
+    ram_write16(object, 0x8006);
+    wr(game_mode_flags_2, u8{0});
+  }
+  void init() { on_fiber::run([] { stage_caption_init<version_us>(object, body_pool_c); }); }
+  void update(u32 n) {
+    for (u32 k = 0; k < n; k++)
+      on_fiber::run([] { stage_caption_update<version_us>(object, body_pool_c); });
+  }
+  GameRom rom;
+};
+
+TEST_F(StageCaption, TheInitSilencesChipZeroAndSoundsItsAlert) {
+  for (u16 st : {u16{3}, u16{1}}) {
+    SCOPED_TRACE(st);
+    wr(stage, st);
+    for (u32 a = music_record; a < music_record + 32; a += 2) ram_write16(a, 0x5555);
+    sound_requests::clear();
+    for (u32 a = music_record + 20; a < music_record + 32; a += 2) ram_write16(a, 0x5555);
+    wr(large_enemy_count, u16{4});
+    RegisterLog log;
+    init();
+    EXPECT_EQ(log.values_at(adpcm0), std::vector<u16>{0x78});
+    for (u32 a = music_record; a < music_record + 20; a += 2) EXPECT_EQ(ram_read16(a), 0) << a;
+    EXPECT_EQ(ram_read16(music_record + 20), 0x5555);  // five longs only
+    EXPECT_EQ(sound_requests::filed(3), 0x51);
+    EXPECT_EQ(sound_requests::filed(2), st == 3 ? 0x53 : -1);
+    EXPECT_EQ(rd(large_enemy_count), 0);
+    EXPECT_EQ(ram_read16(object + 22), 24);
+    EXPECT_EQ(rd(body_sprite_code, body_pool_c + 32 * 23), 0x3A4B + 3 * 23);
+    EXPECT_EQ(rd(body_flags, body_pool_c + 32 * 24), 0x8400);
+  }
+}
+
+TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
+  wr(stage, u16{2});
+  init();
+  sound_requests::clear();
+  update(48);
+  EXPECT_EQ(sound_requests::filed(3), -1);
+  update(1);  // the first repeat of the alert, 49 frames on
+  EXPECT_EQ(sound_requests::filed(3), 0x51);
+  update(126 - 49);
+  EXPECT_EQ(rd(body_speed, body_pool_c), 0);  // set A's first piece is home
+  EXPECT_EQ(rd(body_x, body_pool_c), 0x3200);
+  EXPECT_NE(rd(body_speed, body_pool_c + 32 * 11), 0);
+  update(148 - 126 - 1);
+  EXPECT_EQ(ram_read16(object + 22), 2);  // set A's last and set B's first, together
+  EXPECT_EQ(rd(fade_state), 0);
+  update(1);
+  EXPECT_EQ(ram_read16(object + 22), 0);
+  EXPECT_EQ(rd(fade_state), 0x14);
+  u32 frames = 0;
+  while (ram_read16(object + 24) == 0 && frames < 2000) {
+    update(1);
+    frames++;
+  }
+  EXPECT_LT(frames, 2000u);
+  sound_requests::clear();
+  frames = 0;
+  while ((ram_read16(object) & 0x8000) != 0 && frames < 2000) {
+    update(1);
+    frames++;
+  }
+  EXPECT_LT(frames, 2000u);
+  EXPECT_EQ(sound_requests::filed(2), 0x62);  // stage 2's own sound
 }
 
 TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
