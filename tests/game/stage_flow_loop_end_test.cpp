@@ -42,6 +42,11 @@ class LoopEnd : public testing::Test {
     for (u32 a = vram_layer2; a < vram_layer2 + 0x4000; a += 4) bus_write32(a, untouched);
     for (u32 a = slot; a < slot + 64; a += 2) ram_write16(a, 0);
   }
+  // The program started again on the changed ROM.
+  void restart() {
+    on_fiber::start(rom, true);
+    for (u32 a = slot; a < slot + 64; a += 2) ram_write16(a, 0);
+  }
   void frame(u32 n = 1) {
     for (u32 k = 0; k < n; k++) {
       on_fiber::run([] { run_loop_end_sequence<version_us>(slot); });
@@ -96,7 +101,7 @@ TEST_F(LoopEnd, TheTypewriterStartsOnThe81stCallAndWipesThePage) {
 TEST_F(LoopEnd, TheStepTableIsReadOnPastItsEnd) {
   // The word after the nine steps (the final table's first) is a later counter.
   rom.put16(0x3E020, 2000);
-  rom.install_game();
+  restart();
   frame(1000);
   EXPECT_EQ(rd(sequence_step, slot), 9);
   frame(3000);
@@ -106,7 +111,7 @@ TEST_F(LoopEnd, TheStepTableIsReadOnPastItsEnd) {
 
 TEST_F(LoopEnd, TwoStepsAtOneCounterBlockTheRest) {
   rom.put16(0x3E00E + 2, 5);  // step 1 at step 0's value
-  rom.install_game();
+  restart();
   frame(1000);
   EXPECT_EQ(rd(sequence_step, slot), 1);
 }
@@ -153,7 +158,7 @@ TEST_F(LoopEnd, TheClosingSceneSetsUpSilentlyAndEndsWithOneCarry) {
     const u32 r = 0x40A4A + 28 * k;
     rom.put16(r, k == 0 ? 0x8000 : 0);
   }
-  rom.install_game();
+  restart();
   wr(ending_scene_state, u8{0});
   draw_fixture::new_frame();
   on_fiber::run([] {
