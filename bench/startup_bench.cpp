@@ -1,5 +1,6 @@
 // The game program's start: the whole boot from the reset vector to the main
-// loop, and one main-loop frame with its vblank interrupt.
+// loop, one main-loop frame with its vblank interrupt, and an idle frame with
+// slowdown.
 #include <benchmark/benchmark.h>
 
 #include "game/startup/startup.h"
@@ -35,5 +36,17 @@ void BM_MainLoopFrame(benchmark::State& state) {
   for (auto _ : state) m68k_run_frame();
 }
 BENCHMARK(BM_MainLoopFrame)->Unit(benchmark::kMicrosecond);
+
+// An idle board frame with slowdown: the main loop's frame, then the wait's
+// passes up to the frame end (some 6,000), one by one (0) or taken at once (1).
+void BM_IdleFrameWithSlowdown(benchmark::State& state) {
+  m68k_idle_passes_shortcut = state.range(0) != 0;
+  start_game();
+  m68k_set_slowdown(1);
+  game_rom::run_until(in_main_loop, 3000);
+  for (auto _ : state) m68k_run_frame();
+  m68k_idle_passes_shortcut = true;
+}
+BENCHMARK(BM_IdleFrameWithSlowdown)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -88,13 +88,107 @@ constexpr u32 lane_even = 0xFF00;
 constexpr u32 lane_odd = 0x00FF;
 constexpr u32 lane_word = 0xFFFF;
 
-u16 bus_read16(u32 address, u32 lanes);
-void bus_write16(u32 address, u16 value, u32 lanes);
-u8 bus_read8(u32 address);
-void bus_write8(u32 address, u8 value);
-u32 bus_read32(u32 address);
-void bus_write32(u32 address, u32 value);
 void bus_build_page_table();
+
+// The bus's fast path, built with the page tables: each 4 KB page that one
+// plain storage serves whole (work RAM, video RAM, sprite RAM, palette) has a
+// host pointer, so that those accesses take no call; ROM reads are served
+// inline from the ROM in use. Everything else, the registers and the devices,
+// goes through the out-of-line path.
+struct BusFastPage {
+  // The host cell of the word at even address p is base + ((p & 0xFFE) ^ flip);
+  // no base: the page is not served.
+  u8* base;
+  u32 flip;            // 0xFFE for the byte-reversed work RAM, else 0
+  u32 partly_served;   // not served, but work RAM or a direct range reaches into it
+};
+struct BusFastTable {
+  const BoardDescription* built_for;
+  u32 rom_limit;  // reads below it come from the ROM
+  BusFastPage page[4096];
+};
+extern BusFastTable bus_fast;
+
+// Out of line: the tables built for the description in use, then the access.
+u16 bus_read16_rebuild(u32 address, u32 lanes);
+void bus_write16_rebuild(u32 address, u16 value, u32 lanes);
+// Out of line, with the tables current: what the fast table does not serve, at
+// an even address that is not ROM (for reads).
+u16 bus_read16_devices(u32 p);
+void bus_write16_devices(u32 p, u16 value, u32 lanes);
+
+inline u8* bus_fast_cell(const BusFastPage& g, u32 p) { return g.base + ((p & 0xFFE) ^ g.flip); }
+
+inline u16 bus_load(const u8* cell) {
+  u16 v;
+  __builtin_memcpy(&v, cell, 2);
+  return v;
+}
+
+inline void bus_store(u8* cell, u16 v) { __builtin_memcpy(cell, &v, 2); }
+
+inline u16 bus_read16(u32 address, u32 lanes) {
+  if (bus_fast.built_for != board_description) [[unlikely]] return bus_read16_rebuild(address, lanes);
+  const u32 p = address & 0xFFFFFE;
+  const BusFastPage& g = bus_fast.page[p >> 12];  // never a ROM page
+  if (g.base != nullptr) return bus_load(bus_fast_cell(g, p));
+  if (p < bus_fast.rom_limit) {
+    const u8* rom = board_memory.rom_base;
+    if (rom == nullptr || p + 2 > board_rom_size) return 0;
+    return __builtin_bswap16(bus_load(rom + p));  // big-endian bytes
+  }
+  return bus_read16_devices(p);
+}
+
+inline void bus_write16(u32 address, u16 value, u32 lanes) {
+  if (bus_fast.built_for != board_description) [[unlikely]] return bus_write16_rebuild(address, value, lanes);
+  const u32 p = address & 0xFFFFFE;
+  const BusFastPage& g = bus_fast.page[p >> 12];
+  if (g.base != nullptr) {
+    u8* cell = bus_fast_cell(g, p);
+    bus_store(cell, static_cast<u16>((value & lanes) | (bus_load(cell) & ~lanes)));
+    return;
+  }
+  bus_write16_devices(p, value, lanes);
+}
+
+inline u8 bus_read8(u32 address) {
+  const bool odd = address & 1;
+  const u16 w = bus_read16(address & ~1u, odd ? lane_odd : lane_even);
+  return static_cast<u8>(odd ? w & 0xFF : w >> 8);
+}
+
+inline void bus_write8(u32 address, u8 value) {
+  const bool odd = address & 1;
+  bus_write16(address & ~1u, static_cast<u16>(value * 257u), odd ? lane_odd : lane_even);
+}
+
+// A long is two words, the high one (at the address) first; when both lie in
+// one served page, the page is looked up once.
+inline u32 bus_read32(u32 address) {
+  const u32 p = address & 0xFFFFFE;
+  if (bus_fast.built_for == board_description) [[likely]] {
+    const BusFastPage& g = bus_fast.page[p >> 12];
+    if (g.base != nullptr && (p & 0xFFE) != 0xFFE)
+      return u32{bus_load(bus_fast_cell(g, p))} << 16 | bus_load(bus_fast_cell(g, p + 2));
+  }
+  const u32 hi = bus_read16(address, lane_word);
+  return hi << 16 | bus_read16(address + 2, lane_word);
+}
+
+inline void bus_write32(u32 address, u32 value) {
+  const u32 p = address & 0xFFFFFE;
+  if (bus_fast.built_for == board_description) [[likely]] {
+    const BusFastPage& g = bus_fast.page[p >> 12];
+    if (g.base != nullptr && (p & 0xFFE) != 0xFFE) {
+      bus_store(bus_fast_cell(g, p), static_cast<u16>(value >> 16));
+      bus_store(bus_fast_cell(g, p + 2), static_cast<u16>(value));
+      return;
+    }
+  }
+  bus_write16(address, static_cast<u16>(value >> 16), lane_word);
+  bus_write16(address + 2, static_cast<u16>(value), lane_word);
+}
 // Called, when set, for every write to a device register (not to memory), with
 // the 68000 address; for tests and debugging tools.
 extern void (*bus_register_write_watch)(u32 address, u16 value, u32 lanes);

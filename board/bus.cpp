@@ -9,6 +9,7 @@
 
 BoardMemory board_memory;
 u32 board_rom_size;
+BusFastTable bus_fast;
 
 namespace {
 
@@ -24,7 +25,6 @@ struct DirectEntry {
 };
 
 struct PageTables {
-  const BoardDescription* built_for;
   u8 count[page_count];
   const BusRegion* list[page_count][page_list_max];
   DirectEntry direct[page_count];
@@ -60,10 +60,6 @@ u32 storage_words(const BusRegion& r) {
     case bus_video_regs: return 64;
     default: return 0;
   }
-}
-
-inline void ensure_pages() {
-  if (pages.built_for != board_description) bus_build_page_table();
 }
 
 inline u16 rom_word(u32 p) {
@@ -164,6 +160,34 @@ void write_region(const BusRegion& r, u32 p, u16 v, u32 lanes) {
   board_memory.last_unmapped_write = p;
 }
 
+// The 4 KB pages on which the checked path would serve every address from one
+// storage, linearly: whole pages of the RAM fast range above the ROM, and
+// whole pages of a direct-table range whose mask (if any) keeps a page in one
+// piece. Pages that the RAM range or a direct range only reach into are marked
+// for the checked path.
+void build_fast_pages() {
+  bus_fast.rom_limit = pages.rom_fast_limit;
+  for (u32 k = 0; k < 4096; k++) {
+    const u32 lo = k << 12, hi = lo + 0x1000;
+    BusFastPage& g = bus_fast.page[k];
+    const DirectEntry& e = pages.direct[lo >> 16];
+    const bool ram = lo < pages.ram_end && hi > pages.ram_start;
+    const bool direct = e.storage != nullptr && lo < e.end && hi > e.start;
+    g.partly_served = ram || direct;
+    if (lo < pages.rom_fast_limit) continue;
+    if (ram) {
+      if (lo >= pages.ram_start && hi <= pages.ram_end)
+        g = BusFastPage{board_memory.work_ram + (0xF000 - (lo & 0xF000)), 0xFFE, 1};
+      continue;
+    }
+    if (!direct || lo < e.start || hi > e.end) continue;
+    const u32 offset = lo - e.start;  // bytes into the region
+    const u32 mask = e.mask == 0xFFFFFFFFu ? 0xFFFFFFFFu : e.mask * 2 + 1;  // in bytes
+    if ((offset & 0xFFF) != 0 || (mask & 0xFFF) != 0xFFF) continue;
+    g = BusFastPage{reinterpret_cast<u8*>(e.storage + e.base) + (offset & mask & ~1u), 0, 1};
+  }
+}
+
 }  // namespace
 
 void (*bus_register_write_watch)(u32 address, u16 value, u32 lanes);
@@ -172,8 +196,9 @@ void bus_set_time_source(u64 (*access_time)()) { bus_access_time = access_time; 
 
 void bus_build_page_table() {
   std::memset(&pages, 0, sizeof pages);
+  std::memset(&bus_fast, 0, sizeof bus_fast);
   const BoardDescription* d = board_description;
-  pages.built_for = d;
+  bus_fast.built_for = d;
   if (d == nullptr) return;
   bool have_ram = false;
   for (u32 k = 0; k < d->region_count; k++) {
@@ -200,16 +225,26 @@ void bus_build_page_table() {
     if (span + r.base >= storage_words(r)) continue;
     pages.direct[pg] = DirectEntry{s, r.start, r.end, r.mask != 0 ? r.mask / 2 : 0xFFFFFFFFu, r.base};
   }
+  build_fast_pages();
 }
 
-u16 bus_read16(u32 address, u32 /*lanes*/) {
-  ensure_pages();
-  u32 p = address & 0xFFFFFE;
-  if (p < pages.rom_fast_limit) return rom_word(p);
-  if (p - pages.ram_start < pages.ram_end - pages.ram_start) return ram_word(p);
-  const DirectEntry& e = pages.direct[p >> 16];
-  if (e.storage != nullptr && p >= e.start && p < e.end)
-    return e.storage[(((p - e.start) >> 1) & e.mask) + e.base];
+u16 bus_read16_rebuild(u32 address, u32 lanes) {
+  bus_build_page_table();
+  return bus_read16(address, lanes);
+}
+
+void bus_write16_rebuild(u32 address, u16 value, u32 lanes) {
+  bus_build_page_table();
+  bus_write16(address, value, lanes);
+}
+
+u16 bus_read16_devices(u32 p) {
+  if (bus_fast.page[p >> 12].partly_served) {
+    if (p - pages.ram_start < pages.ram_end - pages.ram_start) return ram_word(p);
+    const DirectEntry& e = pages.direct[p >> 16];
+    if (e.storage != nullptr && p >= e.start && p < e.end)
+      return e.storage[(((p - e.start) >> 1) & e.mask) + e.base];
+  }
   u32 pg = p >> 16;
   for (u32 k = 0; k < pages.count[pg]; k++) {
     const BusRegion& r = *pages.list[pg][k];
@@ -220,17 +255,17 @@ u16 bus_read16(u32 address, u32 /*lanes*/) {
   return 0;
 }
 
-void bus_write16(u32 address, u16 value, u32 lanes) {
-  ensure_pages();
-  u32 p = address & 0xFFFFFE;
-  if (p - pages.ram_start < pages.ram_end - pages.ram_start) {
-    store(ram_word(p), value, lanes);
-    return;
-  }
-  const DirectEntry& e = pages.direct[p >> 16];
-  if (e.storage != nullptr && p >= e.start && p < e.end) {
-    store(e.storage[(((p - e.start) >> 1) & e.mask) + e.base], value, lanes);
-    return;
+void bus_write16_devices(u32 p, u16 value, u32 lanes) {
+  if (bus_fast.page[p >> 12].partly_served) {
+    if (p - pages.ram_start < pages.ram_end - pages.ram_start) {
+      store(ram_word(p), value, lanes);
+      return;
+    }
+    const DirectEntry& e = pages.direct[p >> 16];
+    if (e.storage != nullptr && p >= e.start && p < e.end) {
+      store(e.storage[(((p - e.start) >> 1) & e.mask) + e.base], value, lanes);
+      return;
+    }
   }
   u32 pg = p >> 16;
   for (u32 k = 0; k < pages.count[pg]; k++) {
@@ -242,28 +277,6 @@ void bus_write16(u32 address, u16 value, u32 lanes) {
   }
   board_memory.unmapped_writes++;
   board_memory.last_unmapped_write = p;
-}
-
-u8 bus_read8(u32 address) {
-  bool odd = address & 1;
-  u16 w = bus_read16(address & ~1u, odd ? lane_odd : lane_even);
-  return static_cast<u8>(odd ? w & 0xFF : w >> 8);
-}
-
-void bus_write8(u32 address, u8 value) {
-  bool odd = address & 1;
-  bus_write16(address & ~1u, static_cast<u16>(value * 257u), odd ? lane_odd : lane_even);
-}
-
-u32 bus_read32(u32 address) {
-  u32 hi = bus_read16(address, lane_word);
-  u32 lo = bus_read16(address + 2, lane_word);
-  return hi << 16 | lo;
-}
-
-void bus_write32(u32 address, u32 value) {
-  bus_write16(address, static_cast<u16>(value >> 16), lane_word);
-  bus_write16(address + 2, static_cast<u16>(value), lane_word);
 }
 
 void board_reset_memory() {

@@ -9,17 +9,13 @@
 bool inflate_raw(const u8* input, u64 input_length, u8* output, u64 expected_size);
 
 // A canonical Huffman code: the number of codes of each length and the symbols
-// in code order, plus a lookup of the codes of up to inflate_fast_bits bits.
-inline constexpr int inflate_fast_bits = 10;
+// in code order.
 struct InflateCode {
   u16 count[16];
   u16 symbol[288];
-  // Indexed by the next inflate_fast_bits input bits: symbol << 4 | code length,
-  // or 0 where the code is longer (or absent) and is decoded bit by bit.
-  u16 fast[1 << inflate_fast_bits];
 };
 
-// The decoder's state for one call.
+// The decoder's state between blocks.
 struct InflateState {
   const u8* input;
   u64 input_length;
@@ -29,6 +25,9 @@ struct InflateState {
   u8* output;
   u64 output_size;
   u64 output_pos;
+  // Zero bytes counted into the bit buffer past the input's end: a call that
+  // takes any of their bits fails, as a read beyond the end does.
+  u32 overread;
 };
 
 // Builds a code from the code lengths of n symbols (n at most 288); false when

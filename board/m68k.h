@@ -79,6 +79,18 @@ inline void m68k_add_variable(u32 v) {
 }
 
 void m68k_idle_skip();
+// Passes of the game's wait for the vblank that would change nothing but the
+// clock, the idle mark and what the pass itself counts, taken at once: a pass
+// of `cycles` cycles starts with m68k_idle_skip, takes interrupts and tests the
+// deadline last `last_test` cycles after its start. With the slowdown flag on,
+// no interrupt that could be taken and the deadline ahead, the clock moves over
+// every whole pass before the one that reaches the deadline and the idle mark
+// is set as those passes would set it; returns how many (0 otherwise). The
+// caller applies the rest of their effect that many times, then runs the next
+// pass itself.
+u32 m68k_idle_passes_at_once(u32 cycles, u32 last_test);
+// On; tests turn it off to compare the passes run one by one.
+extern bool m68k_idle_passes_shortcut;
 void m68k_take_interrupts();
 inline u16 m68k_read_sr() { return static_cast<u16>(m68k_sr); }
 inline void m68k_write_sr(u32 value) { m68k_sr = value & 0xA700; }

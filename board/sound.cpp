@@ -79,6 +79,7 @@ AudioRing sound_audio_ring;
 float sound_group_volumes[3] = {1.0f, 1.0f, 1.0f};
 u8 sound_group_volumes_full = 1;
 u8 sound_mix_suspended;
+u8 sound_output_dropped;
 SoundTimeSource sound_time_source;
 u32 sound_frame_cycles;
 
@@ -367,7 +368,7 @@ void sound_end_frame() {
   const float gain[2] = {static_cast<float>(cfg.gain[0]), static_cast<float>(cfg.gain[1])};
   const double step[2] = {static_cast<double>(cfg.clock[0]) / cfg.divider / output_rate,
                           static_cast<double>(cfg.clock[1]) / cfg.divider / output_rate};
-  for (u64 n = 0; n < count; n++) {
+  for (u64 n = 0; n < (sound_output_dropped ? 0 : count); n++) {
     float s = 0.0f;
     for (u32 c = 0; c < 2; c++) {
       if (produced[c] == 0) continue;

@@ -119,6 +119,10 @@ extern float sound_group_volumes[3];
 extern u8 sound_group_volumes_full;  // set while all three are exactly 1.0
 // Set by look-ahead runs that must not be heard: the frame's mix does nothing.
 extern u8 sound_mix_suspended;
+// Set by the host for a frame whose samples it drops: the frame's end still
+// advances the voices (what the game reads) and the mix's history, but makes
+// no output samples.
+extern u8 sound_output_dropped;
 
 extern SoundTimeSource sound_time_source;
 extern u32 sound_frame_cycles;

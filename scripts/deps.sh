@@ -1,7 +1,9 @@
 #!/bin/bash
 # Installs the Debian packages the build needs, only when one is missing.
+# zlib1g-dev and libdeflate-dev serve only as references in tests and
+# benchmarks; ccache only speeds up rebuilds.
 set -e
-pkgs="build-essential cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libcurl4-openssl-dev"
+pkgs="build-essential cmake ninja-build pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libdeflate-dev libcurl4-openssl-dev ccache"
 missing=""
 for p in $pkgs; do
   dpkg -s "$p" >/dev/null 2>&1 || missing="$missing $p"

@@ -5,6 +5,7 @@
 
 #include "board/board.h"
 #include "board/sound.h"
+#include "board/video.h"
 #include "frontend/frontend.h"
 #include "records/records.h"
 #include "shell/display.h"
@@ -52,6 +53,29 @@ void reset_when_behind() {
 }  // namespace
 
 ShellAudioQueue shell_audio_queue = {SDL_GetQueuedAudioSize, SDL_QueueAudio, sdl_clear_queue};
+
+bool shell_skip_unseen = true;
+
+namespace {
+bool sprites_pending;
+}  // namespace
+
+void shell_begin_board_frame(bool audio_dropped) {
+  sound_output_dropped = shell_skip_unseen && (audio_dropped || shell_audio_device == 0);
+}
+
+void shell_end_board_frame() { sound_output_dropped = 0; }
+
+void shell_frame_sprites() {
+  sprites_pending = shell_skip_unseen && !settings_current.arcade_timing;
+  if (!sprites_pending) video_draw_sprites();
+}
+
+void shell_draw_pending_sprites() {
+  if (!sprites_pending) return;
+  sprites_pending = false;
+  video_draw_sprites();
+}
 
 void shell_vblank_hook() {
   cheat_apply_debug_switches();

@@ -29,6 +29,20 @@ void shell_vblank_hook();
 
 // After a board frame: its samples into the audio queue with the player's volumes.
 void shell_queue_frame_audio();
+
+// Board frames that no one sees or hears. Around a board frame whose audio will
+// be dropped (fast forward, the fast boot, no audio device): its mix makes no
+// samples. Nothing the game reads changes.
+void shell_begin_board_frame(bool audio_dropped);
+void shell_end_board_frame();
+// After a board frame, its sprites: drawn now with arcade_timing on (the next
+// frame's vblank hook composes the picture with them), else left for
+// shell_draw_pending_sprites, which the host frame calls before it composes,
+// so that a host frame of many board frames draws them once.
+void shell_frame_sprites();
+void shell_draw_pending_sprites();
+// On; benchmarks turn it off to measure the frames with everything drawn and mixed.
+extern bool shell_skip_unseen;
 // In a host frame without board frames: menu sounds and silence.
 void shell_queue_idle_audio();
 // Empties the audio queue and queues 50 ms of silence (where the sound would

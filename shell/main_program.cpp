@@ -200,11 +200,13 @@ bool replay_board_frame(bool fast_forward) {
     return false;
   }
   u64 started = counter();
+  shell_begin_board_frame(fast_forward || single);
   m68k_run_frame();
+  shell_end_board_frame();
   if (!replay_check_frame()) menu_show_toast("REPLAY OUT OF STEP");
   if (fast_forward || single) sound_clear_audio_ring();
   else shell_queue_frame_audio();
-  video_draw_sprites();
+  shell_frame_sprites();
   overlay_capture_hitboxes();
   tracker_update();
   tracker_take_boss_events();
@@ -292,7 +294,9 @@ bool shell_live_board_frame(bool fast_forward) {
   replay_record_frame(board_memory.ports[0], board_memory.ports[1], settings_current.big_hit_display);
   crash_record_frame(flags);
   u64 started = counter();
+  shell_begin_board_frame(fast_forward || booting);
   m68k_run_frame();
+  shell_end_board_frame();
   if (settings_current.big_hit_display && rd(game_mode) == 7) {
     wr(big_hit_flags, static_cast<u8>(rd(big_hit_flags) | 3));
     shell_big_hit = true;
@@ -307,7 +311,7 @@ bool shell_live_board_frame(bool fast_forward) {
   }
   if (fast_forward || booting) sound_clear_audio_ring();
   else shell_queue_frame_audio();
-  video_draw_sprites();
+  shell_frame_sprites();
   overlay_capture_hitboxes();
   bool cheat = cheat_any_on();
   areascore_set_eligible(!shell_tainted && !shell_training && !cheat && !settings_current.autobomb &&
@@ -662,6 +666,7 @@ int shell_main(int argc, char** argv) {
           if (!more) break;
           if (booting && !shell_in_fast_boot()) break;  // the boot has ended
         }
+        shell_draw_pending_sprites();
         if (!settings_current.arcade_timing) {
           shell_apply_upload_early();
           display_render_board_picture();

@@ -11,7 +11,6 @@ namespace {
 constexpr u32 life_icon_attributes = 0x0034F2;
 constexpr u32 bomb_cell_attribute = 0xFD000000u;
 constexpr u16 lives_not_shown = 8;
-constexpr Field<u8> slot_player{7};  // a ship task's first parameter: 0 player 1
 
 struct LivesSide {
   RamWord lives;
@@ -73,7 +72,7 @@ void draw_lives() {
 }
 
 void draw_bomb_stock(u32 slot, u32 ship) {
-  const bool player2 = rd(slot_player, slot) != 0;
+  const bool player2 = rd(ship_task_player, slot) != 0;
   charge(cost::tst_w_i + cost::bcc_taken);
   charge(cost::lea_a + cost::bsr);
   draw_bomb_slot_frames(player2 ? 0x401008 : 0x400008);

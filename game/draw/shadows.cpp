@@ -21,7 +21,6 @@ constexpr u32 laser_part_size = 32;  // the second part's fields lie 32 bytes on
 constexpr Field<u8> laser_part_form{27};
 constexpr Field<u8> laser_part_flip{29};
 
-constexpr Field<u8> slot_player{7};  // 0 player 1
 
 struct ShadowPlace {
   u16 x;
@@ -188,7 +187,7 @@ void draw_ship_trail(u32 slot, u32 ship) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
-  const bool p1 = rd(slot_player, slot) == 0;
+  const bool p1 = rd(ship_task_player, slot) == 0;
   const Trail trail = p1 ? Trail{p1_trail_positions.address, p1_trail_codes.address}
                          : Trail{p2_trail_positions.address, p2_trail_codes.address};
   const u32 last = p1_trail_positions.count - 1;

@@ -164,6 +164,7 @@ inline constexpr Field<u16> p1_offer_count{2};     // player 1's own countdown, 
 inline constexpr Field<u16> shared_count{4};       // the shared countdown, 0-1200
 inline constexpr Field<u16> progress_at_countdown{6};
 inline constexpr Field<u16> select_setup{8};       // high byte bit 0: the ship select is set up
+inline constexpr Field<u8> select_setup_flags{8};  // select_setup's high byte
 inline constexpr Field<u16> p2_offer_count{10};
 inline constexpr Field<u8> p1_choosing_ship{12};   // 1 while player 1 chooses a ship
 inline constexpr Field<u8> p2_choosing_ship{13};
@@ -173,7 +174,7 @@ inline constexpr Field<u16> banner_frames{16};
 inline constexpr Field<u16> next_tick{18};
 
 // 1 once the player has lost the last ship in this game (p1_new_credit,
-// p1_start_flag).
+// p2_new_credit; p1_start_flag, p2_start_flag).
 inline constexpr RamWord p1_was_out{0x101A12};
 inline constexpr RamWord p2_was_out{0x101A14};
 // The press-start prompt's frame of each side: 6, 4, 2, 0 (byte offsets).
@@ -218,50 +219,6 @@ void delay_400();
 // The lives a player starts with, by the lives setting.
 template <int V>
 u16 starting_lives();
-// Clears the suspend bit of the slots of the task group that begins at index.
-template <int V>
-void resume_task_range(u16 index);
-
-// ---- Ship select ------------------------------------------------------------------
-
-inline constexpr RamWord games_started{0x10125C};
-// The ship select's records; the leave countdown (non-zero while the
-// selection is closing) lies inside the first.
-inline constexpr RamRecords select_entries{0x106294, 28, 32};
-inline constexpr RamWord select_leave_countdown{0x1062B0};
-
-// One frame of the selection screen; true on the frame the selection ends.
-template <int V>
-bool ship_select_screen(u32 slot);
-// One frame of a player's ship choice after a join or a continue; false on the
-// frame the choice is made (the player's ship type then holds it).
-template <int V>
-bool reselect_p1_ship(u32 slot);
-template <int V>
-bool reselect_p2_ship(u32 slot);
-// The cycle count of a DIVU of the dividend by the divisor's low word.
-u32 divu_cycles(u32 dividend, u32 divisor);
-
-// ---- Join and continue helpers ------------------------------------------------------
-
-// Play goes on: objects unfrozen and the play tasks resumed (resume_play_tasks).
-template <int V>
-void resume_play();
-// The same in a game mode, the out bits given becoming offer bits; the shared
-// countdown restarts and the top score shows (resume_play_with_offer).
-template <int V>
-void resume_play_in_mode(u32 slot, u16 mode, u16 out_bits);
-// True while a waiting side must hold: the ships' entry pending, a stage
-// clear or start running, or the last stage's boss beaten.
-bool player_entry_on_hold();
-void clear_credits_right();        // clear_text_block_400910
-void clear_text_block_400868();    // clear_text_row_400868
-template <int V>
-void init_p1_extend();             // set_p1_extend_score
-template <int V>
-void init_p2_extend();             // set_p2_extend_score
-void print_title_messages();
-void clear_game_variables();
 
 // ---- Ranking screen ----------------------------------------------------------------
 
@@ -305,3 +262,179 @@ void print_bcd_large(u32 attribute, u32 value, u32 place);
 void print_message_large(u8 id);
 // One frame of the background's sideways jitter on layer 0.
 void add_noise_to_layer0();
+
+// ---- Services of the players' sides -------------------------------------------------
+
+// Clears the suspend bit of the slots of the task group that begins at index
+// (resume_tasks); the loop is mark_task_group's.
+template <int V>
+void resume_task_range(u16 index);
+// The cycle count of a DIVU of the dividend by the divisor's low word.
+u32 divu_cycles(u32 dividend, u32 divisor);
+
+// ---- Join and continue helpers ------------------------------------------------------
+
+// Play goes on: objects unfrozen and the play tasks resumed (resume_play_tasks).
+template <int V>
+void resume_play();
+// The same in a game mode; the flags value shifted left by 4 is ORed into
+// player_flags, the slot's word +4 cleared and the top score shown
+// (resume_play_with_offer).
+template <int V>
+void resume_play_in_mode(u32 slot, u16 mode, u16 flags);
+// True while a waiting side must hold: the ships' entry pending, the last
+// stage's boss beaten, or a stage clear requested or running.
+bool player_entry_on_hold();
+void clear_credits_right();        // clear_text_block_400910
+void clear_text_block_400868();    // clear_text_row_400868
+template <int V>
+void init_p1_extend();             // set_p1_extend_score
+template <int V>
+void init_p2_extend();             // set_p2_extend_score
+// The address is only walked through a block of 7 x 2 cells.
+void print_title_messages(u32 address);
+// Steps the address through a block (counts less one) without writing; gives
+// the address after the last cell.
+u32 walk_tile_block(u16 cells, u16 runs, u32 start);
+// Zero from player_flags up to the first palette buffer.
+void clear_game_variables();
+// Both 16x16 maps, the text layer's play area and the scroll values.
+void clear_picture_layers();
+
+// ---- Ship select ------------------------------------------------------------------
+
+// SelectEntry: 32 bytes, a body entry's draw words (+2..+14) and words of the
+// screen's own; 32 of them. Player 2's entry of a role is player 1's + 14.
+inline constexpr RamRecords select_entries{0x106294, 32, 32};
+// High byte of entries 0 and 4: the side's flags (p1_select_flags,
+// p2_select_flags): bit 0 set up, bit 1 set-up begun, bit 2 not-in-game
+// prompt begun. Word +0 of the first entry of a re-select: bit 15 set up.
+inline constexpr Field<u8> select_side_flags{0};
+inline constexpr Field<u16> select_mark{0};
+inline constexpr Field<u16> select_countdown{16};  // the after-choice animation's
+inline constexpr Field<u16> select_saved_code{30};  // the code loaded at set-up
+// The screen's state in the tails of entries 0-3 (ship_select_state, cleared
+// as 28 longs when the screen ends).
+inline constexpr RamArea ship_select_state{select_entries.address, 0x70};
+inline constexpr RamByte p1_ship_chosen{0x1062AA};
+inline constexpr RamByte p2_ship_chosen{0x1062AB};
+// After the choice: 0 while the closing animation runs, then 30 counted down,
+// then -1.
+inline constexpr RamWord p1_launch_delay{0x1062AC};
+inline constexpr RamWord p2_launch_delay{0x1062AE};
+inline constexpr RamWord select_leave_count{0x1062B0};  // select_leave_countdown
+inline constexpr RamWord p1_select_cursor{0x1062C4};    // 0-2; 3 until the side is set up
+inline constexpr RamWord p1_select_timer{0x1062C6};     // frames left, 1320 at the start
+inline constexpr RamWord p2_select_cursor{0x1062C8};
+inline constexpr RamWord p2_select_timer{0x1062CA};
+inline constexpr RamWord select_word_1062e8{0x1062E8};  // cleared with players_choosing
+inline constexpr RamWord players_choosing{0x1062EA};    // sides set up and not yet done
+inline constexpr RamWord p2_join_prompt{0x1062EC};      // sprite codes; 0 none
+inline constexpr RamWord p2_credit_digit{0x1062EE};
+inline constexpr RamWord p1_join_prompt{0x1062F0};
+inline constexpr RamWord p1_credit_digit{0x1062F2};
+// The ship routine's new presses for the cursor: bit 0 up, bit 1 down
+// (p1_cursor_request, p2_cursor_request).
+inline constexpr RamByte p1_select_moves{0x106304};
+inline constexpr RamByte p2_select_moves{0x106305};
+inline constexpr RamWord games_started{0x10125C};  // +1 as play begins
+// Calls in a row that saw the second-loop command.
+inline constexpr RamWord second_loop_command_count{0x10190A};
+
+// One frame of the screen, given the game-mode task's slot; true on the call
+// at which its leave ends.
+template <int V>
+bool ship_select_screen(u32 slot);
+void update_p1_select_panel();
+void update_p2_select_panel();
+template <int V>
+void check_second_loop_command();
+// The second-loop command: the inputs each player holds (active high, bits
+// 0-7 of the port word), and no other of their eight.
+inline constexpr u16 second_loop_p1_inputs = 0x0024;  // left and bomb
+inline constexpr u16 second_loop_p2_inputs = 0x0028;  // right and bomb
+inline constexpr u16 second_loop_calls = 840;
+
+// ---- Ship re-select of a continue ---------------------------------------------------
+
+// Player 2's cursor and time on the re-select (player 1 uses p1_select_cursor
+// and p1_select_timer).
+inline constexpr RamWord p2_reselect_cursor{0x106348};
+inline constexpr RamWord p2_reselect_timer{0x10634A};
+
+// One frame of the player's choice; false on the call that ends it (the
+// player's ship type then holds the choice).
+template <int V>
+bool reselect_p1_ship(u32 slot);
+template <int V>
+bool reselect_p2_ship(u32 slot);
+// Four entries from the first: word +0 the flags long's high word, the
+// attribute and position from the tables, codes first + 0x14 i, size 0x0202,
+// offsets -16 pixels; written through the bus.
+void set_ship_choice_entry(u32 flags, u32 positions, u32 attributes, u32 first, u16 first_code);
+
+// ---- Service menu helpers and the test mode screens -----------------------------------
+
+// Picks the setting texts' set of the coin settings: the word of the ROM table
+// at 0xCD24 it indexes (0x0010: the second set). Nothing writes it.
+inline constexpr RamWord option_set_index{0x101224};
+// The sound test's record: +0 the command (0 none, bit 15 stop every sound,
+// else the number to play in the low byte), +2 the number chosen 0-0x70,
+// +4 the last button word, +6 the hold-off, +8 bit 7 the buttons changed,
+// +10 bit 15 the automatic run is on (+11 its number), +12 its timer.
+inline constexpr RamArea sound_test_record{0x1013D2, 14};  // sound_test_state
+inline constexpr RamWord sound_test_command{sound_test_record.address};
+inline constexpr RamWord sound_test_number{sound_test_record.address + 2};
+inline constexpr RamWord sound_test_auto_word{sound_test_record.address + 10};
+
+// Prints message id + (value & 1) (+ (value & 3)); gives the next setting's id.
+u32 print_setting_choice2(u32 id, u32 value);
+u32 print_setting_choice4(u32 id, u32 value);
+// The coin settings' texts: id + (value & 3) or, with the table word 0x0010,
+// id + 4 + (value & 3); gives id + 8.
+u32 test_menu_print_option(u32 id, u32 value);
+// count + 1 marks for the bits of the value from the table's {offset, bit}
+// entries; gives the address after the last entry used.
+u32 draw_input_test_marks(u16 count, u32 value, u32 table);
+// The sound test's steps; the status display gives the record's address.
+u32 sound_test_show_status();
+template <int V>
+void sound_test_auto_play(u32 record);
+void sound_test_step(u32 record);
+void sound_test_show_labels(u32 record);
+
+// The screens: each runs its own frame loop and ends in a reset.
+template <int V>
+[[noreturn]] void input_test_screen();
+template <int V>
+[[noreturn]] void settings_screen();
+template <int V>
+[[noreturn]] void sound_test_screen();
+
+// ---- Developers' debug features and the colour editor ----------------------------------
+
+// Player 2's stick directions collected between two checks of the viewer switch.
+inline constexpr RamWord viewer_toggle_dirs{0x1018E4};
+// ColourEditorState, 0x1018BC-0x1018CF.
+inline constexpr RamByte editor_ready{0x1018BD};           // bit 7: set up and drawn
+inline constexpr RamWord editor_palette{0x1018BE};         // colour_editor_palette, 0-255
+inline constexpr RamWord editor_buttons{0x1018C0};         // player 2's, as last seen
+inline constexpr RamWord editor_prev_buttons{0x1018C2};    // before their last change
+inline constexpr RamWord editor_colour_index{0x1018C4};    // colour_editor_index, 1-15
+inline constexpr RamWord editor_colour_value{0x1018C6};    // colour_editor_value
+inline constexpr RamWord editor_component{0x1018C8};       // colour_editor_component, 0-2
+inline constexpr RamWord editor_hold_count{0x1018CA};      // 0-40
+inline constexpr RamWord editor_spare{0x1018CC};           // always 0
+inline constexpr RamWord debug_object_type{0x1018CE};      // the spawner's type; 1-5 the skip's area
+
+// The colour editor: the colour under the cursor from palette RAM (load) or
+// from the ROM's default image (pick), written with the swatch palette 127 and
+// printed (draw_row), every colour of the palette printed (draw_values, which
+// leaves the index at 1), the blinking cursor.
+void colour_editor_load();
+void colour_editor_pick();
+void colour_editor_store(u16 palette);
+void colour_editor_draw_row();
+void colour_editor_draw_values();
+void colour_editor_print_colour(u16 colour, u32 a1);
+void colour_editor_draw_cursor();

@@ -1,6 +1,8 @@
-// Least forms of the service menu's screens: each of them ends in a reset.
+// The service menu's release latch and its three items, each of which runs
+// its screen.
 #include "game/modes/modes_least_palsound.h"
 
+#include "game/modes/modes.h"
 #include "game/startup/startup.h"
 
 bool service_switch_held() {
@@ -20,19 +22,19 @@ bool service_switch_held() {
   return held;
 }
 
-// Each item ends in a restart of the program.
+// Each item jumps into its screen, which ends in a restart of the program.
 template <int V>
 void select_input_test() {
-  m68k_jump(&reset_handler<V>);
+  m68k_jump(&input_test_screen<V>);
 }
 KV_US(select_input_test);
 template <int V>
 void select_settings_screen() {
-  m68k_jump(&reset_handler<V>);
+  m68k_jump(&settings_screen<V>);
 }
 KV_US(select_settings_screen);
 template <int V>
 void select_sound_test() {
-  m68k_jump(&reset_handler<V>);
+  m68k_jump(&sound_test_screen<V>);
 }
 KV_US(select_sound_test);

@@ -1,5 +1,5 @@
-// Two small services of the players' sides and the ship select: the lives a
-// player starts with, and the resumption of a paused task group.
+// A small service of the players' sides and the ship select: the lives a
+// player starts with.
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 
@@ -10,9 +10,3 @@ u16 starting_lives() {
   return program_tables<V>().rom_033F54.word(offset / 2u);
 }
 KV_US(starting_lives);
-
-template <int V>
-void resume_task_range(u16 index) {
-  mark_task_group<V>(index, false);
-}
-KV_US(resume_task_range);

@@ -87,7 +87,7 @@ void take_join() {
   charge(cost::alu_w_mr + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
   if ((rd(switch_edges) & button) == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(select_leave_countdown) != 0) return;
+  if (rd(select_leave_count) != 0) return;
   wr(player_flags, game_played);
   charge(cost::move_w_ma + cost::tst_w_a + cost::bcc_taken);
   const bool player1 = (rd(ship_flags, p1_ship) & ship_in_play) == 0;
@@ -118,25 +118,3 @@ void ship_select_mode(u32 slot) {
   charge(cost::rts);
 }
 KV_US(ship_select_mode);
-
-u32 divu_cycles(u32 dividend, u32 divisor) {
-  const u32 d16 = divisor & 0xFFFF;
-  if (d16 == 0) return 0;
-  if ((dividend >> 16) >= d16) return 10;  // the quotient does not fit: overflow
-  u32 m = 38;
-  const u32 d = d16 << 16;
-  u32 x = dividend;
-  for (u32 k = 0; k < 15; k++) {
-    if ((x & 0x80000000u) != 0) {
-      x = (x << 1) - d;
-    } else {
-      x <<= 1;
-      m += 2;
-      if (x >= d) {
-        x -= d;
-        m -= 1;
-      }
-    }
-  }
-  return 2 * m;
-}

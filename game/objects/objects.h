@@ -111,9 +111,15 @@ void body_script_set_attr_low(u32 body, u32& script, u16 lock);
 u16 object_lock_word(u32 slot);
 
 // At each body-script step: in the second loop, a chance of an extra aimed
-// bullet from the entry.
+// bullet from the entry, on every second step that gets past the position and
+// range tests (bit 0 of the entry's x toggles). Pays 0x110 points to the
+// targeted player unless a bomb is going off, whether or not a slot was free.
 template <int V>
 void fire_loop2_extra_bullet(u32 body, u32 slot);
+// The lowest byte of an entry's x: bit 0 is the extra bullet's toggle.
+inline constexpr Field<u8> body_x_low{7};
+// The phase of the extra bullets, shared by all bodies and run on across stages.
+inline constexpr RamWord extra_bullet_counter{0x102156};
 
 // ---- Motion scripts ------------------------------------------------------------------
 //
@@ -247,7 +253,7 @@ struct ShipAim {
 };
 template <int V>
 ShipAim direction_to_target_ship(u16 x, u16 y, u32 slot);
-// An enemy bullet's preferred target: player 2 when not 0.
+// An enemy bullet's preferred target: player 2 when not 0 (see EnemyBullet).
 inline constexpr Field<u16> bullet_target{40};
 // An enemy bullet prefers player 2 when its word +40 is not 0. The carry when
 // neither ship can be targeted (no direction then).
@@ -575,5 +581,174 @@ void award_hit(u8 hit_bits, u32 body);
 // at all while the boss is beaten. No sound.
 void award_kill(u8 hit_bits, u32 points);
 
-// An empty routine: velocity_from_direction calls it where no sign changes.
+// ---- Enemy bullets ----------------------------------------------------------------------
+//
+// EnemyBullet: a 64-byte slot; its first 16 bytes have the draw request layout.
+// A slot is free while its word +0 is 0. Nothing clears a slot when it is
+// freed or reused: what the spawner and the kind's set-up do not write keeps
+// what the last bullet left there.
+inline constexpr RamRecords enemy_bullets{0x104E94, 75, 64};
+// The spawners' ranges: 55 common slots, and two banks of ten for the area-1 boss.
+inline constexpr RamRecords common_bullets{enemy_bullets.address, 55, 64};
+inline constexpr RamRecords boss_bullets_1{enemy_bullets.address + 55 * 64, 10, 64};
+inline constexpr RamRecords boss_bullets_2{enemy_bullets.address + 65 * 64, 10, 64};
+inline constexpr Field<u16> bullet_control{0};
+inline constexpr Field<u16> bullet_attributes{2};
+inline constexpr Field<u8> bullet_attributes_high{2};
+inline constexpr Field<u8> bullet_attributes_low{3};  // bits 2-3 the flips, 4-5 the priority
+inline constexpr Field<u16> bullet_sprite_code{4};
+inline constexpr Field<u32> bullet_position{6};  // x in the high word, y in the low
+inline constexpr Field<u16> bullet_x{6};         // 1/64 pixel
+inline constexpr Field<u16> bullet_y{8};
+inline constexpr Field<u16> bullet_size{10};
+inline constexpr Field<u16> bullet_x_offset{12};
+inline constexpr Field<u16> bullet_y_offset{14};
+inline constexpr Field<u16> bullet_end_code{16};  // the three-frame cycle's first code + 27
+inline constexpr Field<u8> bullet_speed{26};
+inline constexpr Field<u8> bullet_direction{27};
+// Kind 9: the turn countdown, bit 0 the target taken, the target direction.
+inline constexpr Field<u8> bullet_turn_countdown{28};
+inline constexpr Field<u16> bullet_turn_word{28};
+inline constexpr Field<u8> bullet_turn_flags{29};
+inline constexpr Field<u8> bullet_turn_target{30};
+inline constexpr Field<u32> bullet_parent{32};         // the BodyEntry, 0 none
+inline constexpr Field<u32> bullet_parent_offset{36};  // added to the parent's x:y long
+inline constexpr Field<u8> bullet_owner{41};           // the firer's slot byte +5
+inline constexpr Field<u16> bullet_code_step{42};
+inline constexpr Field<u16> bullet_velocity_x{44};
+inline constexpr Field<u16> bullet_velocity_y{46};
+// Timers and phases of single kinds.
+inline constexpr Field<u16> bullet_word_48{48};
+inline constexpr Field<u8> bullet_byte_48{48};
+inline constexpr Field<u8> bullet_byte_49{49};
+inline constexpr Field<u16> bullet_word_50{50};
+inline constexpr Field<u8> bullet_byte_50{50};
+inline constexpr Field<u16> bullet_word_52{52};
+inline constexpr Field<u8> bullet_byte_56{56};  // kind 16's target direction
+
+// Bits of the control word +0; bits 0-6 are the kind.
+inline constexpr u16 bullet_in_use = 0x8000;
+inline constexpr u16 bullet_hit = 0x1000;  // set by the ship hit test: removed at the next pass
+inline constexpr u16 bullet_direction_start = 0x0400;
+inline constexpr u16 bullet_alternate = 0x0200;  // the plain start's palette; a kind's toggle
+inline constexpr u16 bullet_started = 0x0100;
+inline constexpr u16 bullet_straight = 0x0080;   // moves by the velocity words
+inline constexpr u16 bullet_kind_mask = 0x007F;
+
+// Counts the bullets made with a direction-dependent start; bits 0-1 the sprite phase.
+inline constexpr RamWord bullet_counter{0x1088A6};
+// Kind 9 flies at this + 20 after its turn (48 in the second loop).
+inline constexpr RamWord homing_bullet_speed{0x102258};
+
+// The bullet patterns: a long a kind at ROM 0xBEE8 to a 14-byte record (control
+// word, attribute, code, size, x and y offsets, base speed in the low byte).
+// The start table at ROM 0xC0A8: 8 bytes for each pair of directions of the
+// half turn (code, x and y offsets, attribute bits), mirrored for the other half.
+inline constexpr u32 bullet_start_table = 0x00C0A8;
+
+// A bullet of the kind (its low 7 bits) in the direction, at the position (x in
+// the high word), or on the parent (not 0) at the offset, in the first free
+// common slot. Nothing while fire_off_timer, objects_frozen or bullets_off is
+// set; the carry when no slot was free. The speed is the pattern's base speed
+// plus bullet_rank / 2 (low byte).
+template <int V>
+Flags spawn_enemy_bullet(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot);
+// The area-1 boss's copies: their own ten slots, the whole kind word as the
+// index; bank 1 stops for fire_off_timer and objects_frozen, bank 2 only for
+// objects_frozen.
+template <int V>
+Flags spawn_boss_bullet_bank1(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot);
+template <int V>
+Flags spawn_boss_bullet_bank2(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot);
+// Fires from the position plus the offset (x in the high word), each half
+// added as a word of its own and negated by the body's flips (bit 3 x, bit 2
+// y); the offset register comes back with its halves exchanged, as applied.
+template <int V>
+void spawn_enemy_bullet_offset(u16 kind, u8 direction, u32 position, u32& offset, u32 flip_body, u32 parent,
+                               u32 slot);
+// Fires from the position plus the long of the table at the direction word
+// (a signed byte offset), one 32-bit addition; the direction is its low byte.
+// Gives the long read.
+template <int V>
+u32 spawn_enemy_bullet_from_part(u16 kind, u16 direction, u32 position, u32 table, u32 parent, u32 offset,
+                                 u32 slot);
+// Fires only while the zone body is inside the fire zone.
+template <int V>
+void spawn_enemy_bullet_in_zone(u16 kind, u8 direction, u32 position, u32 zone_body, u32 parent, u32 offset,
+                                u32 slot);
+
+// The kinds' set-ups, run on the new bullet (slot: the firer's task slot).
+// An empty routine: also what velocity_from_direction calls where no sign changes.
 void bullet_setup_none();
+void setup_bullet_kind9(u32 bullet, u32 slot);
+void setup_bullet_kind12(u32 bullet);
+void prepare_bullet_kind12(u32 bullet);
+void setup_bullet_kind13(u32 bullet);
+void prepare_bullet_kind13(u32 bullet);
+void setup_bullet_kind17(u32 bullet);
+void setup_bullet_kind18(u32 bullet);
+void setup_bullet_kind20(u32 bullet);
+void setup_bullet_kind21(u32 bullet);
+void setup_bullet_kind23(u32 bullet, u32 slot);
+void setup_bullet_kind24(u32 bullet, u32 slot);
+void prepare_bullet_kind24(u32 bullet, u32 slot);
+void set_bullet_velocity(u32 bullet);
+
+// Once a frame, every slot in order: all cleared while the boss is beaten; a
+// bullet removed while a first-stage bomb goes off (bomb_flags not 0, bit 0
+// clear), outside the window (x 0x5000, y 0x3C00 or more) or marked hit; the
+// rest moved with the ground scroll and by velocity or heading, drawn, then
+// the kind's first-pass routine (started bit clear) or its later-pass routine.
+template <int V>
+void run_enemy_bullets();
+
+// Kind routines: each takes the bullet's slot address.
+// Started bit; the kind's code, size and offsets from its ROM rows, with bit 9
+// also the attribute's high byte.
+template <int V>
+void bullet_start_plain(u32 bullet);
+// Started bit; size 0x0101, offsets -8 pixels, the direction's picture from
+// the frame table with attribute 0x3930.
+template <int V>
+void bullet_start_animated(u32 table, u32 bullet);
+// The attribute by the direction's sector, the code at table + the sector's
+// offset word, the end code = that code + 27.
+template <int V>
+void set_bullet_sprite_by_direction(u16 attribute, u32 table, u32 bullet, u8 direction);
+void bullet_kind0_step(u32 bullet);  // codes 0x400-0x402
+void bullet_kind1_step(u32 bullet);  // codes 0x403-0x405
+void bullet_kind3_step(u32 bullet);  // the three-frame cycle, code steps of 9
+template <int V>
+void bullet_kind10_step(u32 bullet);
+void bullet_kind12_step(u32 bullet);
+void bullet_kind18_step(u32 bullet);
+// The plain start, then the velocity scattered by 2 (kind 19) or 8 (kind 22)
+// times two random bytes.
+template <int V>
+void bullet_kind19_start(u32 bullet);
+template <int V>
+void bullet_kind22_start(u32 bullet);
+template <int V>
+void bullet_kind9_step(u32 bullet);
+void bullet_kind13_step(u32 bullet);
+template <int V>
+void bullet_kind16_start(u32 bullet);
+template <int V>
+void bullet_kind16_step(u32 bullet);
+template <int V>
+void bullet_kind17_start(u32 bullet);
+template <int V>
+void bullet_kind17_step(u32 bullet);
+void bullet_kind20_step(u32 bullet);
+void bullet_kind21_start(u32 bullet);  // kinds 21 and 25
+void bullet_kind21_step(u32 bullet);
+template <int V>
+void bullet_kind23_step(u32 bullet);
+template <int V>
+void bullet_kind24_step(u32 bullet);
+// On the parent and a step of the charge; true when ready to launch (false
+// when the bullet was removed).
+bool attach_bullet_kind21(u32 bullet);
+// On the parent, or removed (false) once the parent runs its body script.
+bool bullet_follow_parent(u32 bullet);
+void step_bullet_turn_timer(u32 bullet);

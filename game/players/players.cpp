@@ -1,12 +1,50 @@
-// Least forms of the ships' and shots' tasks, the ship hit test and the item
-// popups, and the distance measure.
+// Least forms of the ship routine's later steps (shield and hit, dying, exit
+// flight, stage-clear return, debug controls, bomb start), of the items and
+// bullets task, the ship hit test and the item popups; and the distance
+// measure.
 #include "game/players/players.h"
 
 #include "game/draw/draw.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_TASK(p1_ship_task)
-KV_LEAST_TASK(p2_ship_task)
+// No hit ends a ship yet: play goes on with the movement step.
+template <int V>
+bool ship_shield_and_hit_test(u32, u32) {
+  charge(cost::rts);
+  return false;
+}
+KV_US(ship_shield_and_hit_test);
+
+template <int V>
+void ship_dying_step(u32, u32) {
+  charge(cost::rts);
+}
+KV_US(ship_dying_step);
+
+template <int V>
+void ship_exit_flight(u32, u32) {
+  charge(cost::rts);
+}
+KV_US(ship_exit_flight);
+
+template <int V>
+void ship_stage_clear_return(u32, u32) {
+  charge(cost::rts);
+}
+KV_US(ship_stage_clear_return);
+
+template <int V>
+bool ship_debug_controls(u32, u32) {
+  charge(cost::rts);
+  return false;
+}
+KV_US(ship_debug_controls);
+
+template <int V>
+void ship_bomb_start(u32, u32, u32) {
+  charge(cost::rts);
+}
+KV_US(ship_bomb_start);
 
 // Its items come after the draw task's list walks: from here on they and the
 // ground sprites are emitted at once.

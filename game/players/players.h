@@ -11,32 +11,79 @@ inline constexpr RamWord p2_ship_lost{0x101A0C};
 // Cleared at the player's last ship.
 inline constexpr RamWord p1_lost_since_start{0x101A0E};
 inline constexpr RamWord p2_lost_since_start{0x101A10};
+// 0x101A12/0x101A14: p1_was_out, p2_was_out (game/modes/modes.h).
 inline constexpr RamWord p1_loss_drop_count{0x101A16};
 inline constexpr RamWord p2_loss_drop_count{0x101A18};
 // The bomb stock maxima, 3 to 7, raised by the bomb item; the starts write the
 // word 0x0300 (3 slots, the byte after cleared).
 inline constexpr RamByte p1_bomb_slots{0x101A8A};
 inline constexpr RamByte p2_bomb_slots{0x101A8C};
+// Each player's shot and laser level pointers (p1_ship_params, p2_ship_params):
+// the ROM word of the current power level that bounds the shot search, and the
+// laser's.
+inline constexpr RamLong p1_shot_level_pointer{0x1019FA};
+inline constexpr RamLong p1_laser_level_pointer{0x1019FE};
+inline constexpr RamLong p2_shot_level_pointer{0x101A02};
+inline constexpr RamLong p2_laser_level_pointer{0x101A06};
+// Cleared at every ship's set-up.
+inline constexpr RamWord ship_setup_word{0x108856};
+// The ship's x movement of the frame (1/64 pixel), for the laser parts.
+inline constexpr RamWord p1_ship_step_x{0x10889C};
+inline constexpr RamWord p2_ship_step_x{0x10889E};
 inline constexpr u32 p1_ship = 0x102158;      // ShipRecord, 64 bytes
 inline constexpr u32 p2_ship = 0x102198;
-// Bit 15: the ship is in play; bit 13: its stage is cleared; bit 8: the ship is
-// out of play; bit 7: a laser bomb of this ship pushes it back.
+inline constexpr u32 ship_record_size = 64;
+// Bit 15: the ship is in play; bit 13: its stage is cleared; bit 12: hit this
+// test; bit 10: full power; bit 9: unhurtable during a bomb; bit 8: dying (out
+// of play); bit 7: a laser bomb of this ship pushes it back; bit 6: bombing;
+// bit 5: moved sideways this frame; bit 2: the exit flight's first frame is
+// done; bit 0: shot pressed this frame.
 inline constexpr Field<u16> ship_flags{0};
 inline constexpr u16 ship_in_play = 0x8000;
+inline constexpr u16 ship_stage_cleared = 0x2000;
 inline constexpr u16 ship_down = 0x0100;  // out of play: not to be targeted
+inline constexpr u16 ship_pushed_back = 0x0080;
+inline constexpr u16 ship_moved_sideways = 0x0020;
+inline constexpr u16 ship_shot_pressed = 0x0001;
 inline constexpr Field<u8> ship_flags_low{1};
+inline constexpr Field<u8> ship_colour{2};          // the attribute's high byte, copied into shots
+inline constexpr Field<u8> ship_attribute_low{3};   // in the ship select: non-zero lets it fire
 inline constexpr Field<u16> ship_code{4};  // sprite code
 inline constexpr Field<u16> ship_x{6};     // 1/64 pixel
 inline constexpr Field<u16> ship_y{8};     // the side scroll moves it
+inline constexpr Field<u16> ship_extent_px{0x10};  // hit box toward larger x
+inline constexpr Field<u16> ship_extent_nx{0x12};  // toward smaller x
+inline constexpr Field<u16> ship_extent_py{0x14};  // toward larger y, by the bank
+inline constexpr Field<u16> ship_extent_ny{0x16};  // toward smaller y, by the bank
 inline constexpr Field<u16> ship_bank{0x18};      // -8 full left .. +8 full right
+inline constexpr Field<u8> ship_speed{0x1A};
 inline constexpr Field<u8> ship_direction{0x1B};  // 0-63; 0x80 or more: none held
 inline constexpr Field<u16> ship_type{0x1C};      // 0, 1 or 2
 inline constexpr Field<u16> ship_power{0x20};     // the shot power in its low byte
 inline constexpr Field<u16> ship_bombs{0x22};     // bombs in stock (p1_bombs, p2_bombs)
+inline constexpr Field<u8> ship_bombs_low{0x23};
 inline constexpr Field<u16> ship_bomb_limit{0x24};  // the stock's slots shown, 0-7
+inline constexpr Field<u8> ship_bomb_limit_low{0x25};  // a copy of the bomb slots byte
+// The shot routines' own fields: ship type 2's failed search, the side byte
+// (bit 1 flipped by every shot), the burst timer and count and the picture
+// cycle (a byte offset 0, 2, 4 into the shot's code list).
+inline constexpr Field<u8> ship_search_failed{0x28};
+inline constexpr Field<u8> ship_shot_side{0x29};
+inline constexpr Field<u16> ship_burst_timer{0x2A};
+inline constexpr Field<u16> ship_burst_count{0x2C};
+inline constexpr Field<u16> ship_shot_cycle{0x2E};
+inline constexpr Field<u16> ship_step_y{0x30};  // y step of the last frame a direction was held
+inline constexpr Field<u16> ship_side_timers{0x34};  // the laser side shots' burst timers
+inline constexpr Field<u16> ship_side_counts{0x36};  // and counts
+inline constexpr Field<u8> ship_type_mark{0x38};     // 12 - ship type
+inline constexpr Field<u8> ship_own_speed{0x39};     // put back after a stage clear
 inline constexpr Field<u16> ship_half_power{0x3C};  // non-zero on an odd power level
-inline constexpr Field<u8> ship_shield{0x3E};     // respawn shield
+inline constexpr Field<u8> ship_shield{0x3E};     // frames left that the ship cannot be destroyed
 inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
+// A ship task's player: byte +7 of its slot, the low byte of its first start
+// parameter (0 player 1, else player 2).
+inline constexpr Field<u8> ship_task_player{7};
+inline constexpr Field<u8> ship_task_first_run_done{3};  // bit 0
 
 // Where the bomb stops: the x up to which its entries are drawn (bomb_reach)
 // and the enemy body that stops it, 0 for none (bomb_blocker).
@@ -49,10 +96,119 @@ inline constexpr RamWord fire_off_timer{0x101906};
 // and |dy| plus half the smaller, 16-bit.
 u16 approx_distance(u16 x, u16 y, u32 record);
 
+// ---- Ship tasks and the ship record -------------------------------------------
+
+// The ROM data of a ship's set-up: each player's 16-byte start template
+// (+0x00..+0x0F), the 48-byte common template (+0x10..+0x3F), and per ship
+// type the sprite attribute's high byte of each player, the speed, the sprite
+// code, the hit box toward x, and the starts of the shot and laser level
+// tables (ship_param_table_a, ship_param_table_b).
+inline constexpr u32 p1_ship_start_template = 0x02B87C;
+inline constexpr u32 p2_ship_start_template = 0x02B88C;
+inline constexpr u32 ship_common_template = 0x02B89C;
+inline constexpr u32 p1_ship_colours = 0x02BB86;
+inline constexpr u32 p2_ship_colours = 0x02BB8A;
+inline constexpr u32 ship_speeds = 0x02BB8E;
+inline constexpr u32 ship_codes = 0x02BB92;
+inline constexpr u32 ship_x_extents = 0x02BB98;
+inline constexpr u32 ship_shot_level_tables = 0x02BBBC;
+inline constexpr u32 ship_laser_level_tables = 0x02BBC8;
+// Per stick bits (up, down, left, right) the direction, 0x80 or more for none.
+inline constexpr u32 ship_direction_table = 0x02BD2C;
+// The ship type 0 pictures and the hit box toward y by bank step, read from
+// their middle (bank 0).
+inline constexpr u32 ship_bank_codes = 0x02C35A;
+inline constexpr u32 ship_bank_extents = 0x02C3B0;
+// The ship's play bounds (1/64 pixel).
+inline constexpr u16 ship_x_min = 0x0880;
+inline constexpr u16 ship_x_max = 0x4500;
+inline constexpr u16 ship_y_min = 0x0380;
+inline constexpr u16 ship_y_max = 0x3880;
+
 template <int V>
 void p1_ship_task(u32 slot);
 template <int V>
 void p2_ship_task(u32 slot);
+template <int V>
+void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u32 laser);
+// The ship routine: every frame of the ship task after its first.
+template <int V>
+void ship_update(u32 slot, u32 ship, u32 laser, u32 bomb_slots);
+// Reads the controls and flies, bounds and banks the ship.
+template <int V>
+void ship_movement_step(u32 slot, u32 ship);
+// The stage task's side-scroll request from the ship's y or sideways move.
+void request_side_scroll(u32 ship);
+// The sprite code and the hit box toward y from the bank.
+template <int V>
+void update_ship_bank_sprite(u32 ship);
+// The end of a frame of play: the ship type's shot routine, with button-C
+// auto fire, or the bank picture alone while the laser fires.
+template <int V>
+void ship_fire_step(u32 slot, u32 ship);
+
+// Steps of ship_update built with the shield, death, exit flight, debug
+// controls and bomb. The two tests give true when the death start ended the
+// frame's play steps.
+template <int V>
+bool ship_shield_and_hit_test(u32 slot, u32 ship);
+template <int V>
+void ship_dying_step(u32 slot, u32 ship);
+template <int V>
+void ship_exit_flight(u32 slot, u32 ship);
+template <int V>
+void ship_stage_clear_return(u32 slot, u32 ship);
+template <int V>
+bool ship_debug_controls(u32 slot, u32 ship);
+template <int V>
+void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots);
+
+// ---- Ship shots ------------------------------------------------------------------
+
+// Each type's five ShotDescriptor pointers, by power: the picture-code list
+// (long), the sprite attribute, then the 22-byte ShotTemplate.
+inline constexpr u32 type0_shot_descriptors = 0x02C07E;
+inline constexpr u32 type1_shot_descriptors = 0x02C092;
+inline constexpr u32 type2_shot_descriptors = 0x02C0A6;
+
+// At most one shot of the ship into the player's block, a press firing at once
+// and arming a burst of three more, four frames apart.
+template <int V>
+void ship_type0_shot(u32 controls, u32 slot, u32 ship);
+template <int V>
+void ship_type1_shot(u32 controls, u32 slot, u32 ship);
+template <int V>
+void ship_type2_shot(u32 controls, u32 slot, u32 ship);
+template <int V>
+void fill_player_shot(u32 entry, u32 codes, u32 ship, u32 shot_template, u16 cycle_limit);
+
+// ---- Ship select demonstration ----------------------------------------------------
+
+// Generated controls: right held with a shot press every fourth frame, then
+// left and the shot held, 256 frames each; the real up and down pass through.
+void auto_pilot_controls(u32 ship);
+// The player's up and down presses change the demonstration ship's type.
+template <int V>
+void ship_select_demo_step(u32 slot, u32 ship);
+
+// ---- Laser stop ------------------------------------------------------------------
+
+// Each player's 25 laser parts in each of the two pools, and the impact
+// records (LaserImpact) with their linger count at +22.
+inline constexpr RamRecords laser_part_pool{0x102A9A, 50, 32};
+inline constexpr RamRecords laser_part_pool_b{0x1030DA, 50, 32};
+inline constexpr u32 laser_parts_per_player = 25;
+inline constexpr u32 p1_laser_impact = 0x10375A;
+inline constexpr u32 p2_laser_impact = 0x10377A;
+inline constexpr Field<u16> impact_linger{22};
+
+// End the player's laser at once, with the player's stop sound; every register
+// of the caller is kept.
+template <int V>
+void stop_p1_laser();
+template <int V>
+void stop_p2_laser();
+
 template <int V>
 void items_and_bullets_task(u32 slot);
 template <int V>

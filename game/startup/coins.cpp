@@ -11,7 +11,6 @@ namespace {
 // Slot 60's word +12: the game-mode task's parameter kept over its restart.
 inline constexpr RamWord mode_task_kept_word = high_word(task_param3.of(task_slot_address(60)));
 inline constexpr RamByte no_continue = low_byte(difficulty);      // bit 7
-inline constexpr RamByte options_low = low_byte(game_options);   // bit 0: continue_cost
 
 void write_control_port() { write_register(control_port, rd(control_port_copy)); }
 

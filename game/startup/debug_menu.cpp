@@ -44,9 +44,9 @@ void pause_frame() {
 }
 
 template <int V>
-void set_ship_params(RamArray<u32, 2> params, u16 type) {
-  wr(params[0], rom_read32(rom_address<V>(ship_param_table_a) + 4u * type));
-  wr(params[1], rom_read32(rom_address<V>(ship_param_table_b) + 4u * type));
+void set_ship_params(RamLong shot_level, RamLong laser_level, u16 type) {
+  wr(shot_level, rom_read32(rom_address<V>(ship_shot_level_tables) + 4u * type));
+  wr(laser_level, rom_read32(rom_address<V>(ship_laser_level_tables) + 4u * type));
   charge(cost::move_l_dr * 2 + cost::move_l_ra * 2);
 }
 
@@ -145,11 +145,11 @@ void jump_to_restart_point(u8 keys) {
   }
   if ((rd(p1_saved_flags) & 0x8000) != 0) {
     start_task(2, 0, 0, 0);
-    set_ship_params<V>(p1_ship_params, rd(p1_ship_type));
+    set_ship_params<V>(p1_shot_level_pointer, p1_laser_level_pointer, rd(p1_ship_type));
   }
   if ((rd(p2_saved_flags) & 0x8000) != 0) {
     start_task(3, 1, 0, 0);
-    set_ship_params<V>(p2_ship_params, rd(p2_ship_type));
+    set_ship_params<V>(p2_shot_level_pointer, p2_laser_level_pointer, rd(p2_ship_type));
   }
   start_task_without_params(1);
   do {

@@ -122,7 +122,9 @@ void run_object(u32 slot) {
   }
   charge_variable(cost::shift_w, 6, 2);
   u32 init = T.rom_012756.lng(2 * type);
-  u16 count = rom_read16(init);
+  // Read as the board reads it: a type the table does not define may point
+  // anywhere, and an address outside every region reads as open bus.
+  u16 count = bus_read16(init, lane_word);
   wr(object_count, slot, static_cast<u8>(count));
   charge(cost::move_l_dr + cost::move_w_ir + cost::move_w_rd + cost::jsr_a);
   u32 body = 0;

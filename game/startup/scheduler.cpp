@@ -212,13 +212,19 @@ void wait_for_vblank() {
   wr(vblank_flag, u16{0});
   charge(cost::move_w_ma + cost::clr_w_a);
   set_sr(0x2000);
+  constexpr Cost count = cost::addq_w_a;               // addq.b #1, random_state's low byte
+  constexpr Cost test = cost::tst_w_a + cost::bcc_taken;  // tst.w vblank_flag; beq
+  constexpr Cost pass = count + test;
   do {
+    // Passes that only count the clock and the low byte go by at once; the
+    // pass that meets the frame end or an interrupt runs below.
+    const u32 quiet = m68k_idle_passes_at_once(pass.cycles, pass.bus);
     m68k_idle_skip();
     const u16 r = rd(random_state);
-    wr(random_state, static_cast<u16>((r & 0xFF00) | ((r + 1) & 0xFF)));
-    charge(cost::addq_w_a);
+    wr(random_state, static_cast<u16>((r & 0xFF00) | ((r + quiet + 1) & 0xFF)));
+    charge(count);
     m68k_take_interrupts();
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(test);
   } while (rd(vblank_flag) == 0);
   set_sr(rd(wait_sr));
 

@@ -9,7 +9,6 @@ constexpr u32 chip0_port = adpcm0;
 constexpr u32 chip1_port = 0xB00010;
 constexpr u32 chip0_banks = 0xB00020;
 constexpr u32 chip1_banks = 0xB00028;
-constexpr RamByte options_low = low_byte(game_options);  // bit 3: demo sounds off
 // Commands worked for one record in one tick. Scripts wait within a few; a
 // script that never waits (a jump to itself) thus goes on at the next tick
 // instead of holding the vblank for ever.

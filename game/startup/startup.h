@@ -60,8 +60,9 @@ inline constexpr u8 attract_play = 0x80;
 inline constexpr u8 p1_ship_lost_mark = 0x20;
 inline constexpr u8 p2_ship_lost_mark = 0x40;
 inline constexpr RamWord player_flags{0x1018EE};       // bits 4, 5: player 1 / 2 not in the game
-inline constexpr RamWord hit_test_ship_bits{0x108830};  // 0x1000 player 1, 0x0800 player 2
-inline constexpr RamWord debug_invulnerable{0x108836};
+// 0x1000 player 1, 0x0800 player 2 (hit_test_player_bit).
+inline constexpr RamWord hit_test_ship_bits{0x108830};
+inline constexpr RamWord debug_invulnerable{0x108836};  // debug_mode_word
 
 // The number of further slots in the group that begins at a slot index: byte 1
 // of an 8-byte entry a slot index.
@@ -120,10 +121,12 @@ inline constexpr RamWord p1_inputs{0x10127E};            // NOT of in0
 inline constexpr RamWord p2_inputs{0x101280};            // NOT of in1
 inline constexpr RamWord game_options_copy{0x101282};    // copy of game_options
 inline constexpr RamWord difficulty{0x101284};           // low byte bit 7: no continue
-// Low byte: settings_word's low byte (options_low: bit 0 continue_cost, bit 1
-// flip_screen, bit 3 demo sounds off, bits 4-7 the coin settings).
+// Low byte: settings_word's low byte (bit 0 continue_cost, bit 1 flip_screen,
+// bit 3 demo sounds off, bits 4-7 the coin settings).
 inline constexpr RamWord game_options{0x101286};
+inline constexpr RamByte options_low = low_byte(game_options);  // game_options_low
 inline constexpr RamWord difficulty_setting{0x101288};   // low byte: settings_word's high byte
+inline constexpr RamByte difficulty_setting_low = low_byte(difficulty_setting);
 inline constexpr RamWord coin_handling_off{0x10128A};
 // The settings block read from the EEPROM: settings_word and the next five words.
 inline constexpr RamArray<u16, 6> settings_block{0x10128E};
@@ -236,8 +239,6 @@ inline constexpr RamWord p2_saved_flags{0x100F4A};
 inline constexpr RamWord service_latch{0x101396};
 inline constexpr RamWord p1_ship_type{0x1018A0};
 inline constexpr RamWord p2_ship_type{0x1018A2};
-inline constexpr RamArray<u32, 2> p1_ship_params{0x1019FA};
-inline constexpr RamArray<u32, 2> p2_ship_params{0x101A02};
 inline constexpr RamWord large_enemy_count{0x102154};
 inline constexpr RamWord late_boss_phase{0x1088B8};
 inline constexpr RamWord boss_turret_count{0x1088BA};
@@ -248,8 +249,6 @@ inline constexpr RamWord boss_word_1088c0{0x1088C0};
 // by a restart-point jump.
 inline constexpr RamArea jump_cleared_ram{p1_ship, 0x108868 - p1_ship};
 inline constexpr u32 restart_point_lists = 0x02CDCA;  // five longs, one a stage
-inline constexpr u32 ship_param_table_a = 0x02BBBC;
-inline constexpr u32 ship_param_table_b = 0x02BBC8;
 
 // The test menu of the main loop; it ends in a reset.
 template <int V>

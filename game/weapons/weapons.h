@@ -31,6 +31,15 @@ inline constexpr Field<u16> p1_weapon_word_a{14};
 inline constexpr Field<u16> p1_weapon_word_b{30};
 inline constexpr Field<u16> p2_weapon_word_a{26};
 inline constexpr Field<u16> p2_weapon_word_b{42};
+inline constexpr u32 laser_and_bomb_slot = 0x100E02;  // task slot 56
+// The laser record's word +0: 0x8000 after a ship's set-up; byte +1 bit 7 is
+// cleared when the laser stops.
+inline constexpr Field<u16> laser_flags{0};
+inline constexpr Field<u8> laser_flags_low{1};
+// Each player's LaserState, the beam's record: word +0 its flags (bit 15 the
+// beam is on).
+inline constexpr u32 p1_laser_state = 0x10371A;
+inline constexpr u32 p2_laser_state = 0x10373A;
 
 template <int V>
 void laser_and_bomb_task(u32 slot);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "board/board.h"
 #include "board/m68k.h"
@@ -196,3 +197,68 @@ TEST_F(Bus, ResetKeepsEepromAndRomBase) {
 }
 
 }  // namespace
+
+namespace {
+
+class BusFastPath : public Bus {
+ protected:
+  void SetUp() override {
+    Bus::SetUp();
+    // Every storage holds words that differ.
+    u32 x = 12345;
+    auto next = [&x] { return static_cast<u8>((x = x * 1103515245u + 12345u) >> 16); };
+    for (u8& b : board_memory.work_ram) b = next();
+    for (auto& bank : board_memory.vram)
+      for (u16& w : bank) w = static_cast<u16>(next() << 8 | next());
+    for (u16& w : board_memory.sprite_ram) w = static_cast<u16>(next() << 8 | next());
+    for (u16& w : board_memory.palette_ram) w = static_cast<u16>(next() << 8 | next());
+  }
+};
+
+// Addresses near every 4 KB page edge of the mapped range, where a page is or
+// is not served whole, and across the mirror of layer 2's video RAM.
+std::vector<u32> edge_addresses() {
+  std::vector<u32> out;
+  for (u32 page = 0x80000; page < 0xD01000; page += 0x1000)
+    for (u32 d = 0; d < 16; d += 2) {
+      out.push_back(page + d);
+      out.push_back(page - 2 - d);
+    }
+  return out;
+}
+
+}  // namespace
+
+// The inline path gives what the checked path gives, for words and longs,
+// reads and writes, at every kind of address.
+TEST_F(BusFastPath, AgreesWithTheCheckedPath) {
+  for (u32 a : edge_addresses()) {
+    const u32 reads = board_memory.unmapped_reads;
+    const u16 checked = bus_read16_devices(a);
+    const u32 unmapped = board_memory.unmapped_reads - reads;
+    ASSERT_EQ(bus_read16(a, lane_word), checked) << std::hex << a;
+    ASSERT_EQ(board_memory.unmapped_reads - reads, 2 * unmapped) << std::hex << a;
+    const u32 lo = bus_read16_devices((a + 2) & 0xFFFFFE);
+    ASSERT_EQ(bus_read32(a), u32{checked} << 16 | lo) << std::hex << a;
+  }
+  // Writes to memory pages (the others take the checked path anyway) store what
+  // the checked path stores.
+  for (u32 a : edge_addresses()) {
+    const BusFastPage& g = bus_fast.page[a >> 12];
+    if (g.base == nullptr && !g.partly_served) continue;
+    const u16 before = bus_read16_devices(a);
+    bus_write16(a, 0xA5C3, lane_even);
+    const u16 fast = bus_read16_devices(a);
+    bus_write16_devices(a, before, lane_word);
+    bus_write16_devices(a, 0xA5C3, lane_even);
+    ASSERT_EQ(fast, bus_read16_devices(a)) << std::hex << a;
+    const u32 next = (a + 2) & 0xFFFFFE;
+    bus_write32(a, 0x12345678);
+    const u32 fast_long = u32{bus_read16_devices(a)} << 16 | bus_read16_devices(next);
+    bus_write16_devices(a, 0, lane_word);
+    bus_write16_devices(next, 0, lane_word);
+    bus_write16_devices(a, 0x1234, lane_word);
+    bus_write16_devices(next, 0x5678, lane_word);
+    ASSERT_EQ(fast_long, u32{bus_read16_devices(a)} << 16 | bus_read16_devices(next)) << std::hex << a;
+  }
+}

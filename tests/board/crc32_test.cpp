@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "support/rom_forge.h"
@@ -37,5 +39,24 @@ TEST(Crc32, ForgedChipsCarryTheWantedCrc) {
   for (u32 want : {0u, 0xFFFFFFFFu, 0x89C36802u, 0x315FB546u}) {
     std::vector<u8> chip = forge::make_chip(0x80, want, 9);
     EXPECT_EQ(crc32_compute(chip.data(), static_cast<u32>(chip.size())), want);
+  }
+}
+
+// Both ways agree with zlib on random lengths, alignments and starting CRCs.
+TEST(Crc32, BothWaysMatchZlibOnRandomLengthsAndAlignments) {
+  std::vector<u8> data = forge::make_chip(300000, 0x0BADF00D, 5);
+  std::mt19937 rng(77);
+  for (int round = 0; round < 400; round++) {
+    const u32 offset = rng() % 64;
+    u32 len = rng() % (round < 200 ? 600 : 200000);
+    len = std::min<u32>(len, static_cast<u32>(data.size()) - offset);
+    const u32 start = round % 3 == 0 ? 0 : static_cast<u32>(rng());
+    const u8* p = data.data() + offset;
+    const u32 want = static_cast<u32>(crc32(start, p, len));
+    ASSERT_EQ(crc32_update_tables(start, p, len), want) << offset << " " << len;
+    ASSERT_EQ(crc32_update(start, p, len), want) << offset << " " << len;
+    if (crc32_have_clmul()) {
+      ASSERT_EQ(crc32_update_clmul(start, p, len), want) << offset << " " << len;
+    }
   }
 }

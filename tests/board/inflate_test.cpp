@@ -320,3 +320,187 @@ TEST(Inflate, MutatedStreamsNeverCrash) {
   }
   EXPECT_LT(successes, 4000u);
 }
+
+namespace {
+
+// The canonical codewords of a set of code lengths.
+std::vector<u32> canonical_codes(const std::vector<u8>& lengths) {
+  u32 count[16] = {}, next[16] = {};
+  for (u8 l : lengths) count[l]++;
+  count[0] = 0;
+  for (u32 len = 1, code = 0; len < 16; len++) {
+    code = (code + count[len - 1]) << 1;
+    next[len] = code;
+  }
+  std::vector<u32> codes(lengths.size());
+  for (size_t s = 0; s < lengths.size(); s++)
+    if (lengths[s] != 0) codes[s] = next[lengths[s]]++;
+  return codes;
+}
+
+// Lengths of a random prefix code of n codewords, complete unless one of its
+// deepest codewords is taken away, with codewords up to 15 bits: leaves split
+// at random, the deepest most often.
+std::vector<u8> random_code_shape(std::mt19937& rng, u32 n) {
+  std::vector<u8> leaves{0};
+  while (leaves.size() < n) {
+    u32 pick = rng() % leaves.size();
+    if (rng() % 3 != 0) pick = static_cast<u32>(std::max_element(leaves.begin(), leaves.end()) - leaves.begin());
+    if (leaves[pick] >= 15) pick = static_cast<u32>(std::min_element(leaves.begin(), leaves.end()) - leaves.begin());
+    u8 depth = ++leaves[pick];
+    leaves.push_back(depth);
+  }
+  return leaves;
+}
+
+// A dynamic block: every length given by a code length code of 16 four-bit
+// codewords (0 to 15), so any lengths can be written.
+void write_dynamic_header(BitWriter& w, const std::vector<u8>& lit, const std::vector<u8>& dist) {
+  w.put(static_cast<u32>(lit.size()) - 257, 5);
+  w.put(static_cast<u32>(dist.size()) - 1, 5);
+  w.put(19 - 4, 4);
+  const u8 order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+  for (u8 s : order) w.put(s < 16 ? 4 : 0, 3);
+  for (u8 l : lit) w.code(l, 4);
+  for (u8 l : dist) w.code(l, 4);
+}
+
+struct RandomBlock {
+  Bytes stream;
+  Bytes expected;
+};
+
+// A final dynamic block of random codes and random literals and matches; with
+// `missing`, the literal/length code lacks one of its longest codewords, and
+// with `meet_missing` the stream ends by meeting that bit string.
+RandomBlock random_dynamic_block(u32 seed, bool missing, bool meet_missing = false) {
+  std::mt19937 rng(seed);
+  std::vector<u8> lit(286, 0), dist(30, 0);
+  std::vector<u32> lit_symbols(286), dist_symbols(30);
+  for (u32 i = 0; i < 286; i++) lit_symbols[i] = i;
+  for (u32 i = 0; i < 30; i++) dist_symbols[i] = i;
+  std::shuffle(lit_symbols.begin(), lit_symbols.end(), rng);
+  std::shuffle(dist_symbols.begin(), dist_symbols.end(), rng);
+  // Symbol 256 first, so that the block can end.
+  std::iter_swap(lit_symbols.begin(), std::find(lit_symbols.begin(), lit_symbols.end(), 256u));
+  std::vector<u8> lshape = random_code_shape(rng, 60 + rng() % 200);
+  std::vector<u8> dshape = random_code_shape(rng, 8 + rng() % 22);
+  // The symbol whose codeword is taken away: one of the longest, not 256.
+  const u32 lost =
+      lit_symbols[static_cast<size_t>(std::max_element(lshape.begin() + 1, lshape.end()) - lshape.begin())];
+  for (size_t k = 0; k < lshape.size(); k++) lit[lit_symbols[k]] = lshape[k];
+  for (size_t k = 0; k < dshape.size(); k++) dist[dist_symbols[k]] = dshape[k];
+  // Without one of its longest codewords, the code leaves the all-ones string
+  // of that length unused.
+  const u8 lost_len = *std::max_element(lit.begin(), lit.end());
+  const u32 lost_code = (1u << lost_len) - 1;
+  if (missing) lit[lost] = 0;
+  const std::vector<u32> lcode = canonical_codes(lit), dcode = canonical_codes(dist);
+
+  BitWriter w;
+  w.put(1, 1);
+  w.put(2, 2);
+  write_dynamic_header(w, lit, dist);
+  RandomBlock b;
+  std::vector<u32> coded_lit, coded_dist;
+  for (u32 s = 0; s < 286; s++)
+    if (lit[s] != 0 && s != 256) coded_lit.push_back(s);
+  for (u32 s = 0; s < 30; s++)
+    if (dist[s] != 0) coded_dist.push_back(s);
+  const u16 lbase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+  const u8 lextra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+  const u16 dbase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+  const u8 dextra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+  const u32 steps = 3000 + rng() % 3000;
+  for (u32 k = 0; k < steps; k++) {
+    const u32 s = coded_lit[rng() % coded_lit.size()];
+    if (s < 256) {
+      w.code(lcode[s], lit[s]);
+      b.expected.push_back(static_cast<u8>(s));
+      continue;
+    }
+    // A match whose distance reaches back no further than the output's start.
+    std::vector<u32> fits;
+    for (u32 d : coded_dist)
+      if (dbase[d] <= b.expected.size()) fits.push_back(d);
+    if (fits.empty()) continue;
+    const u32 d = fits[rng() % fits.size()];
+    const u32 dmax = std::min<u32>(dbase[d] + (1u << dextra[d]) - 1, static_cast<u32>(b.expected.size()));
+    const u32 distance = dbase[d] + rng() % (dmax - dbase[d] + 1);
+    const u32 length = lbase[s - 257] + (rng() & ((1u << lextra[s - 257]) - 1));
+    w.code(lcode[s], lit[s]);
+    w.put(length - lbase[s - 257], lextra[s - 257]);
+    w.code(dcode[d], dist[d]);
+    w.put(distance - dbase[d], dextra[d]);
+    for (u32 i = 0; i < length; i++) b.expected.push_back(b.expected[b.expected.size() - distance]);
+  }
+  if (meet_missing) w.code(lost_code, lost_len);
+  else w.code(lcode[256], lit[256]);
+  for (int i = 0; i < 8; i++) w.put(0, 8);  // input enough for the fast loop up to the end
+  b.stream = w.out;
+  return b;
+}
+
+}  // namespace
+
+// Codes of every shape, with codewords of up to 15 bits in both codes, decode
+// as zlib decodes them.
+TEST(Inflate, RandomDynamicCodesDecodeLikeZlib) {
+  for (u32 seed = 1; seed <= 60; seed++) {
+    RandomBlock b = random_dynamic_block(seed, false);
+    Bytes out;
+    ASSERT_TRUE(inflate_exact(b.stream, b.expected.size(), &out)) << seed;
+    ASSERT_EQ(out, b.expected) << seed;
+    Bytes z(b.expected.size());
+    z_stream zs{};
+    inflateInit2(&zs, -15);
+    zs.next_in = b.stream.data();
+    zs.avail_in = static_cast<uInt>(b.stream.size());
+    zs.next_out = z.data();
+    zs.avail_out = static_cast<uInt>(z.size());
+    ASSERT_EQ(inflate(&zs, Z_FINISH), Z_STREAM_END) << seed;
+    inflateEnd(&zs);
+    ASSERT_EQ(z, b.expected) << seed;
+  }
+}
+
+// An incomplete literal/length code decodes, and fails only at the bit string
+// that reaches no codeword.
+TEST(Inflate, IncompleteCodeFailsWhereNoCodewordReaches) {
+  for (u32 seed = 1; seed <= 30; seed++) {
+    RandomBlock good = random_dynamic_block(seed, true);
+    Bytes out;
+    ASSERT_TRUE(inflate_exact(good.stream, good.expected.size(), &out)) << seed;
+    ASSERT_EQ(out, good.expected) << seed;
+    RandomBlock bad = random_dynamic_block(seed, true, true);
+    EXPECT_FALSE(inflate_exact(bad.stream, bad.expected.size())) << seed;
+  }
+}
+
+// Faults met in the middle of a long block, where the decoder runs its fast
+// loop, fail as they do near the end.
+TEST(Inflate, FaultsInTheMiddleOfALongBlock) {
+  struct Case {
+    const char* name;
+    void (*write)(BitWriter&);
+    bool ok;
+  } cases[] = {
+      {"a good match", [](BitWriter& w) { w.fixed(257); w.code(0, 5); }, true},
+      {"length symbol 286", [](BitWriter& w) { w.fixed(286); w.code(0, 5); }, false},
+      {"length symbol 287", [](BitWriter& w) { w.fixed(287); w.code(0, 5); }, false},
+      {"distance symbol 30", [](BitWriter& w) { w.fixed(257); w.code(30, 5); }, false},
+      {"distance symbol 31", [](BitWriter& w) { w.fixed(257); w.code(31, 5); }, false},
+      {"distance before the start", [](BitWriter& w) { w.fixed(257); w.code(23, 5); w.put(1023, 10); }, false},
+      {"distance to the start", [](BitWriter& w) { w.fixed(257); w.code(21, 5); w.put(463, 9); }, true},
+  };
+  for (const Case& c : cases) {
+    BitWriter w;
+    w.put(1, 1);
+    w.put(1, 2);
+    for (int i = 0; i < 2000; i++) w.fixed('a' + i % 26);
+    c.write(w);
+    for (int i = 0; i < 2000; i++) w.fixed('A' + i % 26);
+    w.fixed(256);
+    EXPECT_EQ(inflate_exact(w.out, 2000 + 3 + 2000), c.ok) << c.name;
+  }
+}

@@ -214,6 +214,53 @@ TEST(RuntimeTiming, AnIdlePassCountsFrom64CyclesAfterTheVblank) {
   m68k_set_slowdown(0);
 }
 
+// Passes of a wait for the vblank taken at once (46 cycles a pass, its last
+// deadline test 42 cycles in): they end before the first pass whose test
+// reaches the deadline, and none go by where an interrupt could enter.
+struct QuietPasses {
+  const char* what;
+  u8 slowdown;
+  bool shortcut;
+  u32 sr;
+  u8 vblank_pending;
+  u64 deadline;        // after the first pass's start
+  i64 vblank;          // the last vblank's return, from the first pass's start
+  u32 passes;
+  u8 idle_reached;
+};
+
+TEST(RuntimeTiming, IdlePassesTakenAtOnceStopBeforeTheDeadlineAndAtAnInterrupt) {
+  constexpr u64 start = 10000;
+  const QuietPasses cases[] = {
+      {"deadline at the first test", 1, true, 0x2000, 0, 42, -200, 0, 0},
+      {"one cycle later", 1, true, 0x2000, 0, 43, -200, 1, 1},
+      {"ten passes", 1, true, 0x2000, 0, 46 * 9 + 43, -200, 10, 1},
+      {"at the tenth pass's test", 1, true, 0x2000, 0, 46 * 9 + 42, -200, 9, 1},
+      {"last pass 63 cycles after the vblank", 1, true, 0x2000, 0, 46 * 2 + 43, 46 * 2 - 63, 3, 0},
+      {"last pass 64 cycles after the vblank", 1, true, 0x2000, 0, 46 * 2 + 43, 46 * 2 - 64, 3, 1},
+      {"vblank pending", 1, true, 0x2000, 1, 46 * 9 + 43, -200, 0, 0},
+      {"vblank pending but masked", 1, true, 0x2100, 1, 46 * 9 + 43, -200, 10, 1},
+      {"without slowdown", 0, true, 0x2000, 0, 46 * 9 + 43, -200, 0, 0},
+      {"shortcut off", 1, false, 0x2000, 0, 46 * 9 + 43, -200, 0, 0},
+  };
+  for (const QuietPasses& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_program::start(&never_waits);
+    m68k_set_slowdown(c.slowdown);
+    m68k_idle_passes_shortcut = c.shortcut;
+    m68k_cycles = start;
+    m68k_deadline = start + c.deadline;
+    m68k_sr = c.sr;
+    board_memory.vblank_flag = c.vblank_pending;
+    m68k_state.last_vblank_time = static_cast<u64>(static_cast<i64>(start) + c.vblank);
+    EXPECT_EQ(m68k_idle_passes_at_once(46, 42), c.passes);
+    EXPECT_EQ(m68k_clock(), start + 46 * c.passes);
+    EXPECT_EQ(m68k_state.idle_reached, c.idle_reached);
+  }
+  m68k_idle_passes_shortcut = true;
+  m68k_set_slowdown(0);
+}
+
 u32 hook_runs;
 void count_hook() { hook_runs++; }
 bool nested_once;

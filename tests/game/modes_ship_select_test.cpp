@@ -1,29 +1,355 @@
-// Game mode 11: the start of play when the selection ends (who flies, the
-// start lives, the rank table, the play tasks), a join of the player who is out
-// while it runs, and the cycle count of the selection's division.
+// The ship select screen frame by frame over synthetic sprite records, with
+// scripted cursor requests and live buttons: its set-up, the shutters, the
+// cursor and the confirm, the time digit, the marker's size, the join prompt,
+// the leave and the second-loop command. Game mode 11 around it: the start of
+// play when the selection ends (who flies, the start lives, the rank table,
+// the play tasks), a join of the player who is out while it runs, and the
+// cycle count of the selection's division.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 #include "support/register_log.h"
+#include "support/sound_requests.h"
 
-// A stand-in for the selection screen, linked in place of its own form: it
-// ends the selection when told to.
 namespace {
-bool selection_done = false;
-u32 selection_frames = 0;
-}  // namespace
 
-template <>
-bool ship_select_screen<version_us>(u32) {
-  selection_frames++;
-  return selection_done;
+using draw_fixture::emitted;
+using draw_fixture::Sprite;
+
+constexpr u32 slot = 0x100F02;  // task 60
+constexpr u16 open_calls = 48;  // 0x1800 / 0x80
+
+// Entry k's record: colour byte k, code 0x1000 + k, y 0x100 k; the cursor
+// frames start at 0x3000.
+struct SelectRom : GameRom {
+  SelectRom() {
+    for (u32 k = 0; k < 32; k++) {
+      const u32 r = 0x03292E + 14 * k;
+      put16(r, static_cast<u16>(k << 8 | 0x30));
+      put16(r + 2, static_cast<u16>(0x1000 + k));
+      put16(r + 4, (k == 3 || k == 17) ? 0x3000 : 0x1000);
+      put16(r + 6, static_cast<u16>(0x100 * k));
+      put16(r + 8, 0x0101);
+    }
+    for (u32 c = 0; c < 3; c++) {
+      for (u32 k = 0; k < 3; k++) {
+        put8(0x032216 + 3 * c + k, static_cast<u8>(0x40 + 3 * c + k));
+        put8(0x032220 + 3 * c + k, static_cast<u8>(0x60 + 3 * c + k));
+      }
+      put16(0x03222A + 2 * c, static_cast<u16>(0x2A00 + c));
+      put16(0x032230 + 2 * c, static_cast<u16>(0x0500 + c));
+    }
+  }
+};
+
+u32 entry(u32 k) { return select_entries.at(k); }
+u16 code(u32 k) { return rd(draw_code, entry(k)); }
+
+void set_ports(u16 p1, u16 p2) {
+  board_memory.ports[0] = static_cast<u16>(~p1);
+  board_memory.ports[1] = static_cast<u16>(~p2);
 }
+
+class ShipSelect : public testing::Test {
+ protected:
+  void SetUp() override {
+    draw_fixture::start(rom);
+    set_ports(0, 0);
+    on_fiber::run([] {
+      clear_game_variables();
+      wr(credits, u16{0});
+      wr(options_low, u8{0});
+      wr(frame_count, u16{0});
+      wr(draw_colour, p1_ship, u8{0x77});
+      wr(draw_colour, p2_ship, u8{0x88});
+      ram_write16(slot + 8, 0);
+    });
+  }
+  // One call; the sprites it emitted are in emitted().
+  bool call(u8 p1_moves = 0, u8 p2_moves = 0) {
+    draw_fixture::new_frame();
+    bool done = false;
+    on_fiber::run([&] {
+      wr(p1_select_moves, p1_moves);
+      wr(p2_select_moves, p2_moves);
+      done = ship_select_screen<version_us>(slot);
+    });
+    return done;
+  }
+  void calls(u32 n) {
+    for (u32 k = 0; k < n; k++) ASSERT_FALSE(call());
+  }
+  // Set-up and shutters: the sides choose from the next call on.
+  void open_sides() {
+    call();
+    calls(open_calls);
+  }
+  void set(RamWord w, u16 v) {
+    on_fiber::run([&] { wr(w, v); });
+  }
+  SelectRom rom;
+};
+
+TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
+  on_fiber::run([] {
+    wr(players_choosing, u16{5});
+    wr(select_leave_count, u16{9});
+  });
+  EXPECT_FALSE(call());
+  for (u32 k = 0; k < 32; k++) {
+    EXPECT_EQ(ram_read16(entry(k)), 0x8000) << k;
+    EXPECT_EQ(rd(draw_attribute, entry(k)), k << 8 | 0x30) << k;
+    EXPECT_EQ(rd(select_saved_code, entry(k)), 0x1000 + k) << k;
+    EXPECT_EQ(rd(draw_y, entry(k)), 0x100 * k) << k;
+  }
+  EXPECT_EQ(rd(p1_select_cursor), 3);
+  EXPECT_EQ(rd(p2_select_cursor), 3);
+  EXPECT_EQ(rd(p1_select_timer), 1320);
+  EXPECT_EQ(rd(p2_select_timer), 1320);
+  EXPECT_EQ(rd(players_choosing), 0);
+  EXPECT_EQ(rd(select_leave_count), 0);
+  EXPECT_EQ(rd(stage_start_hold), 1);
+  EXPECT_EQ(rd(score_display_enabled), 0);
+  EXPECT_EQ(rd(colour_cycle), 0x000F0622u);
+  EXPECT_EQ(ram_read8(slot + 8) & 1, 1);
+  EXPECT_EQ(game_rom::text_cell(0x400198), 0x8C0008EFu);
+  EXPECT_EQ(game_rom::text_cell(0x400B34), 0xCC0007D8u);
+  EXPECT_EQ(bus_read32(0x20001C + 0x20 * 3 + 0x400 * 3), 0x1B00040Eu);
+  EXPECT_TRUE(emitted().empty());
+}
+
+TEST_F(ShipSelect, TheShuttersOpenBeforeTheTimeRuns) {
+  call();
+  calls(open_calls - 1);
+  EXPECT_EQ(rd(draw_offset_y, entry(12)), u16(-0x1780));
+  EXPECT_EQ(rd(draw_offset_y, entry(27)), 0x1780);
+  EXPECT_EQ(rd(p1_select_timer), 1320);
+  EXPECT_EQ(rd(p1_select_cursor), 3);
+  EXPECT_EQ(rd(players_choosing), 2);
+  calls(1);
+  // Ready in this call, which is the first of choosing.
+  for (u32 k : {12u, 13u, 26u, 27u}) EXPECT_EQ(code(k), 0) << k;
+  EXPECT_EQ(rd(p1_select_timer), 1319);
+  EXPECT_EQ(rd(p2_select_timer), 1319);
+  EXPECT_EQ(rd(p1_select_cursor), 0);
+  EXPECT_EQ(rd(draw_colour, entry(0)), 0);
+  EXPECT_EQ(rd(draw_colour, entry(14)), 3);
+  EXPECT_EQ(code(5), 0x3311 + 9);
+  EXPECT_EQ(game_rom::text_cell(0x400498), 0xBE0002ACu);
+  EXPECT_EQ(game_rom::text_cell(0x401610), 0xBF00032Au);
+}
+
+TEST_F(ShipSelect, ARequestAtTheEndMovesNothingAndKeepsFromConfirming) {
+  open_sides();
+  on_fiber::run([] {
+    sound_requests::clear();
+    wr(p1_inputs, u16{0x0010});  // shot held
+  });
+  call(0x01);  // up at cursor 0
+  EXPECT_EQ(rd(p1_select_cursor), 0);
+  EXPECT_EQ(rd(draw_x, entry(3)), 0x3000);
+  EXPECT_EQ(sound_requests::filed(0), -1);
+  EXPECT_EQ(rd(p1_ship_chosen), 0);
+  call(0x02);  // down moves, and does not confirm either
+  EXPECT_EQ(rd(p1_select_cursor), 1);
+  EXPECT_EQ(rd(draw_x, entry(3)), 0x2800);
+  EXPECT_EQ(rd(p1_ship_type), 1);
+  EXPECT_EQ(sound_requests::filed(0), 0x1C);
+  EXPECT_EQ(rd(draw_colour, entry(0)), 0x43);
+  EXPECT_EQ(rd(draw_colour, entry(2)), 0x45);
+  EXPECT_EQ(code(4), 0x2A01);
+  EXPECT_EQ(rd(draw_colour, entry(4)), 0x77);
+  EXPECT_EQ(rd(draw_x, entry(4)), 0x2800);
+  EXPECT_EQ(rd(p1_ship_chosen), 0);
+  call();
+  EXPECT_EQ(rd(p1_ship_chosen), 1);
+  EXPECT_EQ(rd(p1_ship_type), 1);
+  EXPECT_EQ(game_rom::text_cell(0x400198), 0xA1000501u);
+  for (u32 k : {3u, 5u, 6u, 11u}) EXPECT_EQ(code(k), 0) << k;
+  EXPECT_EQ(code(4), 0x2A01);
+  EXPECT_EQ(code(12), 0x100C);
+  EXPECT_EQ(rd(select_countdown, entry(28)), 7);
+  EXPECT_EQ(rd(select_countdown, entry(29)), 5);
+}
+
+TEST_F(ShipSelect, AButtonHeldConfirmsAsSoonAsTheSideIsReady) {
+  on_fiber::run([] {
+    wr(p2_inputs, u16{0x0040});  // button C
+    wr(player_flags, u16{0x0010});
+  });
+  call();
+  calls(open_calls - 1);
+  EXPECT_EQ(rd(p2_ship_chosen), 0);
+  calls(1);
+  EXPECT_EQ(rd(p2_ship_chosen), 1);
+  EXPECT_EQ(rd(p2_select_timer), 1319);
+  EXPECT_EQ(game_rom::text_cell(0x400C2C), 0xA1000500u);
+}
+
+TEST_F(ShipSelect, TheDigitShowsNineForTheFirst132FramesAndZeroForTheLast131) {
+  set(player_flags, 0x0020);
+  open_sides();
+  std::vector<u16> digits{code(5)};
+  for (u32 k = 1; k < 1319; k++) {
+    call();
+    digits.push_back(code(5));
+  }
+  EXPECT_EQ(std::count(digits.begin(), digits.end(), 0x3311 + 9), 132);
+  EXPECT_EQ(std::count(digits.begin(), digits.end(), 0x3311), 131);
+  EXPECT_EQ(digits[132], 0x3311 + 8);
+  EXPECT_EQ(rd(p1_ship_chosen), 0);
+  call();  // the 1320th: time is up, the cursor where it is
+  EXPECT_EQ(rd(p1_ship_chosen), 1);
+  EXPECT_EQ(code(5), 0);
+}
+
+TEST_F(ShipSelect, PlayerOnesMarkerShowsBothCursorsOnOneShip) {
+  open_sides();
+  EXPECT_EQ(rd(draw_size, entry(4)), 0x0201);
+  call(0, 0x02);
+  EXPECT_EQ(rd(draw_size, entry(4)), 0x0202);
+  EXPECT_EQ(rd(draw_size, entry(18)), 0x0101);  // player 2's keeps its record's
+  call(0x02, 0);
+  EXPECT_EQ(rd(draw_size, entry(4)), 0x0201);
+  // Both markers twice: in their groups and after both.
+  const std::vector<Sprite> s = emitted();
+  for (u16 attribute : {u16{0x7730}, u16{0x8830}}) {
+    EXPECT_EQ(std::count_if(s.begin(), s.end(), [&](const Sprite& e) { return e.attribute == attribute; }), 2);
+  }
+  ASSERT_GE(s.size(), 2u);
+  EXPECT_EQ(s[s.size() - 2].attribute, 0x8830);
+  EXPECT_EQ(s.back().attribute, 0x7730);
+}
+
+TEST_F(ShipSelect, WithPlayerTwoOutTheMarkerIsNeverDoubled) {
+  set(player_flags, 0x0020);
+  open_sides();
+  EXPECT_EQ(rd(p2_select_cursor), 3);
+  for (u8 m : {0x02, 0x02, 0x01}) {
+    call(m);
+    EXPECT_EQ(rd(draw_size, entry(4)), 0x0202);
+  }
+}
+
+TEST_F(ShipSelect, TheJoinPromptAndCreditDigitFollowTheCredits) {
+  set(player_flags, 0x0020);
+  call();
+  struct Case {
+    u16 credits;
+    u8 discount;
+    u16 prompt;
+    bool extra;
+  };
+  for (const Case c : {Case{0, 0, 0x385B, false}, Case{1, 0, 0x386B, false}, Case{1, 1, 0x385B, true},
+                       Case{2, 1, 0x386B, true}}) {
+    on_fiber::run([&] {
+      wr(credits, c.credits);
+      wr(options_low, c.discount);
+    });
+    call();
+    EXPECT_EQ(rd(p2_join_prompt), c.prompt);
+    EXPECT_EQ(rd(p2_credit_digit), 0x3851 + c.credits);
+    const std::vector<Sprite> s = emitted();
+    const auto has = [&](const Sprite& e) { return std::find(s.begin(), s.end(), e) != s.end(); };
+    EXPECT_TRUE(has(Sprite{0x3130, c.prompt, 0x0A00 >> 6, 0x1900 >> 6, 0x0208}));
+    EXPECT_TRUE(has(Sprite{0x3130, static_cast<u16>(0x3851 + c.credits), 0x0700 >> 6, 0x2C00 >> 6, 0x0101}));
+    EXPECT_EQ(has(Sprite{0x3130, 0x2735, 0x0700 >> 6, 0x3100 >> 6, 0x0101}), c.extra);
+    EXPECT_EQ(has(Sprite{0x3130, 0x3853, 0x0700 >> 6, 0x3400 >> 6, 0x0101}), c.extra);
+  }
+  EXPECT_EQ(ram_read8(entry(4)) & 0x04, 0x04);
+  EXPECT_EQ(game_rom::text_cell(0x401010), 0x8C000346u);
+  for (u32 k = 17; k <= 25; k++) EXPECT_EQ(code(k), 0) << k;
+}
+
+TEST_F(ShipSelect, TheLeaveStopsTheSidesAndEndsAfter184Calls) {
+  set(player_flags, 0x0030);
+  call();
+  call();  // no side chooses: the leave starts
+  EXPECT_EQ(rd(select_leave_count), 184);
+  EXPECT_EQ(rd(curtain_control), 0x8000);
+  EXPECT_EQ(game_rom::text_cell(0x400068), 0x91000BFFu);
+  set(player_flags, 0x0000);  // a player added during the leave gets no choice
+  calls(183);
+  EXPECT_EQ(rd(players_choosing), 0);
+  EXPECT_EQ(ram_read8(entry(0)) & 0x02, 0);
+  EXPECT_EQ(rd(draw_offset_y, entry(12)), 0);
+  EXPECT_TRUE(call());
+  for (u32 a = select_entries.address; a < select_entries.address + 0x70; a += 2) {
+    ASSERT_EQ(ram_read16(a), 0) << std::hex << a;
+  }
+  EXPECT_EQ(ram_read16(slot + 8), 0);
+  EXPECT_EQ(ram_read16(entry(4)), 0x8400);  // entries 4-31 keep their words
+}
+
+TEST_F(ShipSelect, BothSidesChooseCloseAndLaunch) {
+  on_fiber::run([] { wr(p1_inputs, u16{0x0010}); });
+  open_sides();
+  EXPECT_EQ(rd(p1_ship_chosen), 1);
+  set(p1_inputs, 0);
+  call(0, 0x02);
+  call();
+  set(p2_inputs, 0x0020);
+  call();
+  EXPECT_EQ(rd(p2_ship_chosen), 1);
+  // Player 1's shutters close by 0x40 a frame from -0x1800: 64 calls since the confirm.
+  calls(61);
+  EXPECT_EQ(rd(p1_launch_delay), 30);
+  EXPECT_EQ(rd(ship_x, p1_ship), 0x7800);
+  EXPECT_EQ(rd(draw_offset_y, entry(12)), u16(-0x800));
+  calls(30);
+  EXPECT_EQ(rd(p1_launch_delay), 0xFFFF);
+  EXPECT_EQ(rd(players_choosing), 1);
+  calls(3);
+  EXPECT_EQ(rd(select_leave_count), 184);
+  EXPECT_EQ(rd(p2_ship_type), 1);
+  EXPECT_EQ(rd(p1_ship_type), 0);
+}
+
+TEST_F(ShipSelect, TheSecondLoopCommandFiresAtIts840thCall) {
+  set_ports(second_loop_p1_inputs | 0x0200, second_loop_p2_inputs);  // port bits 8-15 are not looked at
+  on_fiber::run([] {
+    for (u32 k = 0; k < 839; k++) check_second_loop_command<version_us>();
+  });
+  EXPECT_EQ(rd(second_loop_command_count), 839);
+  EXPECT_EQ(rd(loop), 0);
+  on_fiber::run([] { check_second_loop_command<version_us>(); });
+  EXPECT_EQ(rd(loop), 1);
+  EXPECT_EQ(rd(started_in_loop_2), 1);
+  EXPECT_EQ(rd(second_loop_command_count), 0);
+  // Any call that misses it: the counter goes back to 1.
+  for (const auto& ports : {std::pair<u16, u16>{second_loop_p1_inputs | 0x80, second_loop_p2_inputs},
+                           std::pair<u16, u16>{second_loop_p1_inputs, 0x0008},
+                           std::pair<u16, u16>{0, second_loop_p2_inputs}}) {
+    on_fiber::run([] { wr(second_loop_command_count, u16{500}); });
+    set_ports(ports.first, ports.second);
+    on_fiber::run([] { check_second_loop_command<version_us>(); });
+    EXPECT_EQ(rd(second_loop_command_count), 1);
+  }
+}
+
+TEST_F(ShipSelect, TheSecondLoopCommandFiresDuringTheLeave) {
+  set(player_flags, 0x0030);
+  call();
+  call();
+  ASSERT_EQ(rd(select_leave_count), 184);
+  set(second_loop_command_count, 839);
+  set_ports(second_loop_p1_inputs, second_loop_p2_inputs);
+  call();
+  EXPECT_EQ(rd(started_in_loop_2), 1);
+  EXPECT_EQ(rd(loop), 1);
+}
+
+}  // namespace
 
 namespace {
 
@@ -36,11 +362,9 @@ constexpr u32 first_extends[4] = {0x100000, 0x200000, 0x300000, 0x400000};
 
 u32 rank_table_of(u32 difficulty) { return 0x051000u + 0x100u * difficulty; }
 
-class ShipSelect : public testing::Test {
+class ShipSelectMode : public testing::Test {
  protected:
   void SetUp() override {
-    selection_done = false;
-    selection_frames = 0;
     rom.put32(0x033EDA, rank_tables);
     for (u32 k = 0; k < 4; k++) {
       rom.put32(rank_tables + 4 * k, rank_table_of(k));
@@ -53,6 +377,8 @@ class ShipSelect : public testing::Test {
       start_task(60, 0, 0, 0);
       wr(game_mode, u16{mode_ship_select});
       wr(control_port_copy, u16{0x0F00});
+      // The selection screen has been set up.
+      wr(select_setup, slot60, u16{0x0100});
     });
   }
   // One frame of the game-mode task.
@@ -69,12 +395,12 @@ struct PlayCase {
   bool p1, p2;
 };
 
-class ShipSelectPlay : public ShipSelect, public testing::WithParamInterface<PlayCase> {};
+class ShipSelectModePlay : public ShipSelectMode, public testing::WithParamInterface<PlayCase> {};
 
-TEST_P(ShipSelectPlay, PlayStartsWithTheShipsOfThePlayersInTheGame) {
+TEST_P(ShipSelectModePlay, PlayStartsWithTheShipsOfThePlayersInTheGame) {
   const PlayCase c = GetParam();
-  selection_done = true;
   on_fiber::run([&] {
+    wr(select_leave_count, u16{1});  // the selection ends at this frame
     wr(player_flags, c.flags);
     wr(difficulty, c.difficulty);
     wr(credits, u16{3});
@@ -89,7 +415,7 @@ TEST_P(ShipSelectPlay, PlayStartsWithTheShipsOfThePlayersInTheGame) {
     for (u16 t : {2, 5, 56}) start_task(t, 0x7777, 0, 0);
   });
   frame();
-  EXPECT_EQ(selection_frames, 1u);
+  EXPECT_EQ(rd(select_leave_count), 0);
   EXPECT_EQ(rd(credits_seen), 3);
   EXPECT_EQ(rd(game_mode), c.mode);
   EXPECT_EQ(rd(task_status, slot60), c.mode == mode_begin_attract ? 0 : 0x803C);
@@ -121,7 +447,7 @@ TEST_P(ShipSelectPlay, PlayStartsWithTheShipsOfThePlayersInTheGame) {
   EXPECT_EQ(rd(game_mode_flags_2) & 0x08, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Players, ShipSelectPlay,
+INSTANTIATE_TEST_SUITE_P(Players, ShipSelectModePlay,
                          testing::Values(PlayCase{0x00E0, 0x0000, mode_p2_waiting, true, false},
                                          PlayCase{0x00D0, 0x0011, mode_p1_waiting, false, true},
                                          PlayCase{0x0080, 0x0026, mode_begin_attract, true, true},
@@ -134,14 +460,14 @@ struct JoinCase {
   bool discount;
   u16 credits;
   u8 buttons;
-  u16 leave_countdown;
+  u16 leave_countdown;  // at the frame's start; the screen counts it down first
   bool p1_flying;  // bit 15 of player 1's ship record
   int joins;       // -1 nobody, else the player who gets the ship
 };
 
-class ShipSelectJoin : public ShipSelect, public testing::WithParamInterface<JoinCase> {};
+class ShipSelectModeJoin : public ShipSelectMode, public testing::WithParamInterface<JoinCase> {};
 
-TEST_P(ShipSelectJoin, TheOutPlayerJoinsAtTheCostBeforeTheLeaveCountdown) {
+TEST_P(ShipSelectModeJoin, TheOutPlayerJoinsAtTheCostBeforeTheLeaveCountdown) {
   const JoinCase c = GetParam();
   RegisterLog log;
   on_fiber::run([&] {
@@ -150,7 +476,7 @@ TEST_P(ShipSelectJoin, TheOutPlayerJoinsAtTheCostBeforeTheLeaveCountdown) {
     wr(low_byte(game_options), u8{c.discount ? u8{1} : u8{0}});
     wr(credits, c.credits);
     wr(switch_edges, c.buttons);
-    wr(select_leave_countdown, c.leave_countdown);
+    wr(select_leave_count, c.leave_countdown);
     wr(ship_flags, p1_ship, c.p1_flying ? ship_in_play : u16{0});
     wr(p1_bomb_slots, u8{0});
     wr(p2_bomb_slots, u8{0});
@@ -184,13 +510,13 @@ TEST_P(ShipSelectJoin, TheOutPlayerJoinsAtTheCostBeforeTheLeaveCountdown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ShipSelectJoin,
+    Cases, ShipSelectModeJoin,
     testing::Values(JoinCase{"player 2 joins", 0x00E0, false, 1, 0x08, 0, true, 1},
                     JoinCase{"player 1 joins", 0x00D0, false, 1, 0x01, 0, false, 0},
                     JoinCase{"at the discount's cost", 0x00D0, true, 2, 0x01, 0, false, 0},
                     JoinCase{"below the discount's cost", 0x00D0, true, 1, 0x01, 0, false, -1},
                     JoinCase{"without credits", 0x00E0, false, 0, 0x08, 0, true, -1},
-                    JoinCase{"the leave countdown runs", 0x00E0, false, 3, 0x08, 1, true, -1},
+                    JoinCase{"the leave countdown runs", 0x00E0, false, 3, 0x08, 2, true, -1},
                     JoinCase{"the player in the game presses", 0x00E0, false, 3, 0x01, 0, true, -1},
                     JoinCase{"both in the game", 0x0080, false, 3, 0x09, 0, true, -1},
                     JoinCase{"player 1's ship decides", 0x00E0, false, 1, 0x08, 0, false, 0}));

@@ -16,31 +16,6 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-// Recording stand-ins for the two re-selects, linked in place of their own forms.
-namespace {
-struct ReselectStandIn {
-  u32 calls = 0;
-  bool open = true;  // the answer: true while the choice goes on
-  u16 chosen = 0;    // the ship type written on the frame it ends
-};
-ReselectStandIn reselects[2];
-bool reselect(u32 player, RamWord type) {
-  ReselectStandIn& r = reselects[player];
-  r.calls++;
-  if (!r.open) wr(type, r.chosen);
-  return r.open;
-}
-}  // namespace
-
-template <>
-bool reselect_p1_ship<version_us>(u32) {
-  return reselect(0, p1_ship_type);
-}
-template <>
-bool reselect_p2_ship<version_us>(u32) {
-  return reselect(1, p2_ship_type);
-}
-
 namespace {
 
 using draw_fixture::Sprite;
@@ -50,6 +25,27 @@ constexpr u32 slot60 = 0x100F02;
 constexpr u32 bank1 = 0x504000;
 constexpr u32 laser_slot = 0x100E02;
 constexpr u16 hold_code = 0x38B4;
+// The two re-selects' first entries and words.
+struct ReselectWords {
+  u32 first;
+  RamWord cursor, timer;
+};
+const ReselectWords reselect_words[2] = {{select_entries.at(0), p1_select_cursor, p1_select_timer},
+                                         {select_entries.at(4), p2_reselect_cursor, p2_reselect_timer}};
+// A re-select set up with the cursor on the type and one frame left: it ends
+// at its next call with that type.
+void end_reselect_at_next_call(u32 player, u16 type) {
+  const ReselectWords& r = reselect_words[player];
+  on_fiber::run([&] {
+    ram_write16(r.first, 0x8000);
+    wr(r.cursor, type);
+    wr(r.timer, u16{1});
+  });
+}
+// The timer counts once a call from 600 at the re-select's set-up.
+bool reselect_set_up(u32 player) { return (ram_read16(reselect_words[player].first) & 0x8000) != 0; }
+u16 reselect_timer(u32 player) { return rd(reselect_words[player].timer); }
+
 constexpr u16 prompt_codes[2][4] = {{0x3000, 0x3001, 0x3002, 0x3003}, {0x3100, 0x3101, 0x3102, 0x3103}};
 
 // The values by which the two sides differ.
@@ -94,7 +90,6 @@ Sprite sprite(u16 attribute, u16 code, u16 x, u16 y, u16 size) {
 class SidesFixture : public testing::Test {
  protected:
   void SetUp() override {
-    for (ReselectStandIn& r : reselects) r = ReselectStandIn{};
     rom.message(43, 0xC000, 0x0200, "A");
     rom.message(44, 0xC000, 0x0300, "B");
     for (u32 k = 0; k < 4; k++) {
@@ -154,7 +149,7 @@ TEST_P(Sides, WhileTheEntryIsOnHoldOnlyTheFlashingHoldMarkShows) {
   }
   EXPECT_EQ(rd(v.own_count, slot60), 500);
   EXPECT_EQ(rd(v.prompt_frame), 6);
-  EXPECT_EQ(reselects[v.player].calls, 0u);
+  EXPECT_FALSE(reselect_set_up(v.player));
 }
 
 TEST_P(Sides, WhileTheChoiceIsOpenTheSideDoesNothingElse) {
@@ -163,8 +158,12 @@ TEST_P(Sides, WhileTheChoiceIsOpenTheSideDoesNothingElse) {
     wr(player_flags, static_cast<u16>(0x00C0 | v.choosing_bit | v.offer_bit));
     wr(v.own_count, slot60, u16{500});
   });
-  EXPECT_TRUE(frame(v.alone_mode).empty());
-  EXPECT_EQ(reselects[v.player].calls, 1u);
+  // Only the re-select's own sprites: its label and its four entries.
+  const std::vector<Sprite> shown = frame(v.alone_mode);
+  ASSERT_EQ(shown.size(), 5u);
+  EXPECT_EQ(shown[0].code, 0x2526);
+  EXPECT_TRUE(reselect_set_up(v.player));
+  EXPECT_EQ(reselect_timer(v.player), 599);
   EXPECT_EQ(rd(v.own_count, slot60), 500);
   EXPECT_EQ(rd(v.prompt_frame), 6);
   EXPECT_EQ(rd(game_mode), v.alone_mode);
@@ -185,8 +184,7 @@ TEST_P(ReselectEnd, ThePlayerComesBackAndTheOtherPlayerSetsTheMode) {
   const EndCase c = GetParam();
   const SideValues& v = side();
   const SideValues& o = sides[1 - c.player];
-  reselects[v.player].open = false;
-  reselects[v.player].chosen = 2;
+  end_reselect_at_next_call(v.player, 2);
   const u16 other_bits = c.other == 0 ? o.out_bit : c.other == 1 ? o.choosing_bit : 0;
   on_fiber::run([&] {
     wr(player_flags, static_cast<u16>(0xF000 | v.choosing_bit | v.offer_bit | 0x00C0 | other_bits));
@@ -201,7 +199,7 @@ TEST_P(ReselectEnd, ThePlayerComesBackAndTheOtherPlayerSetsTheMode) {
     ram_write16(v.laser_b, 0x2222);
   });
   frame(c.both_waiting ? u16{mode_both_waiting} : v.alone_mode);
-  EXPECT_EQ(reselects[v.player].calls, 1u);
+  EXPECT_EQ(reselect_timer(v.player), 0);
   EXPECT_EQ(rd(v.choosing_byte, slot60), 0);
   const u32 ship_slot = task_slot_address(v.ship_task);
   EXPECT_EQ(rd(task_status, ship_slot), 0x8000 | v.ship_task);
@@ -238,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReselectEnd,
 
 TEST_P(Sides, AShipTaskThatCannotStartGetsNoTypeWrittenAnywhere) {
   const SideValues& v = s();
-  reselects[v.player].open = false;
-  reselects[v.player].chosen = 2;
+  end_reselect_at_next_call(v.player, 2);
   on_fiber::run([&] {
     wr(player_flags, static_cast<u16>(0x00C0 | v.choosing_bit | (v.player == 0 ? p2_choosing : p1_choosing)));
     ram_write16(task_slot_address(v.ship_task), 0x8000 | v.ship_task);  // its one slot in use
@@ -253,14 +250,15 @@ TEST_P(Sides, AShipTaskThatCannotStartGetsNoTypeWrittenAnywhere) {
 }
 
 TEST_F(SidesFixture, BothReselectsEndingInOneFrameOfModeEightGoToSevenThenZero) {
-  reselects[0].open = reselects[1].open = false;
+  end_reselect_at_next_call(0, 0);
+  end_reselect_at_next_call(1, 0);
   on_fiber::run([] {
     wr(player_flags, u16{0x0CC0});
     wr(either_choosing, slot60, u16{0x0101});
   });
   frame(mode_both_waiting);
-  EXPECT_EQ(reselects[0].calls, 1u);
-  EXPECT_EQ(reselects[1].calls, 1u);
+  EXPECT_EQ(reselect_timer(0), 0);
+  EXPECT_EQ(reselect_timer(1), 0);
   EXPECT_EQ(rd(game_mode), mode_begin_attract);
   EXPECT_EQ(rd(task_status, slot60), 0);
   EXPECT_EQ(rd(player_flags), 0x00C0);

@@ -2,6 +2,8 @@
 // synthetic program ROM.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "game/draw/draw.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
@@ -120,6 +122,35 @@ TEST_F(Boot, TheBootTakesAFixedNumberOfBoardFramesWithAndWithoutSlowdown) {
     ASSERT_TRUE(in_main_loop());
     EXPECT_EQ(frames, slowdown != 0 ? kBootFramesSlowdown : kBootFrames);
   }
+}
+
+// In slowdown mode the boot screen's waits are idle frames of some 6,000 passes
+// each; taken at once, they leave every frame as the passes run one by one do.
+TEST_F(Boot, IdlePassesTakenAtOnceLeaveEveryFrameAsPassesRunOneByOne) {
+  struct Frame {
+    u64 clock;
+    u16 random;
+    bool lagged;
+    bool operator==(const Frame&) const = default;
+  };
+  std::vector<Frame> runs[2];
+  u64 hashes[2];
+  for (const bool shortcut : {true, false}) {
+    m68k_idle_passes_shortcut = shortcut;
+    start();
+    m68k_set_slowdown(1);
+    std::vector<Frame>& frames = runs[shortcut ? 0 : 1];
+    for (u32 k = 0; k < kBootFramesSlowdown + 40; k++) {
+      m68k_run_frame();
+      frames.push_back({m68k_clock(), rd(random_state), m68k_frame_lagged()});
+    }
+    ASSERT_TRUE(in_main_loop());
+    hashes[shortcut ? 0 : 1] = test_program::state_hash();
+  }
+  m68k_idle_passes_shortcut = true;
+  m68k_set_slowdown(0);
+  for (u32 k = 0; k < runs[0].size(); k++) ASSERT_EQ(runs[0][k], runs[1][k]) << "frame " << k;
+  EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 TEST_F(Boot, TwoRunsGiveTheSameBoardState) {

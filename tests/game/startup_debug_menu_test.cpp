@@ -110,8 +110,8 @@ class DebugPause : public testing::Test {
       rom.put16(p + 2, next[s]);
     }
     rom.put32(0x02CC88, 0x00000003);  // stage 0's restart point 3
-    rom.put32(ship_param_table_a + 4, 0x11111111);
-    rom.put32(ship_param_table_b + 4, 0x22222222);
+    rom.put32(ship_shot_level_tables + 4, 0x11111111);
+    rom.put32(ship_laser_level_tables + 4, 0x22222222);
     action_program::start(rom);
   }
   // Runs a jump; the stage task's start-up is declared over after its first pass.
@@ -163,8 +163,8 @@ TEST_F(DebugPause, AJumpRestartsTheShipsThatWereInPlayAndTheStageTask) {
   EXPECT_EQ(ram_read16(task_slot_address(20)), 0);
   EXPECT_EQ(ram_read16(0x104000), 0);
   EXPECT_EQ(rd(p1_saved_flags), 0x8000);
-  EXPECT_EQ(rd(p1_ship_params[0]), 0x11111111u);
-  EXPECT_EQ(rd(p1_ship_params[1]), 0x22222222u);
+  EXPECT_EQ(rd(p1_shot_level_pointer), 0x11111111u);
+  EXPECT_EQ(rd(p1_laser_level_pointer), 0x22222222u);
 }
 
 TEST_F(DebugPause, HoldsPlayWhileFramesStillEndAndLeavesAtPlayerOnesStart) {

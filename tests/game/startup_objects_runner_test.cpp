@@ -311,3 +311,26 @@ TEST_F(ObjectRunnerTest, RunnerInitsFromTemplates) {
 }
 
 }  // namespace
+
+namespace {
+
+// A type the table does not define may hand the runner a pointer outside the
+// program ROM and work RAM (the debug spawner passes any type): its count word
+// is read through the bus as the board would, and the program goes on.
+TEST(ObjectRunnerUndefinedType, AnUnmappedInitPointerStopsNothing) {
+  TestRom rom;
+  rom.put32(0x12756 + 8 * 0xC8, 0x00F00000);
+  rom.put32(0x1275A + 8 * 0xC8, 0x00F00010);
+  on_fiber::start(rom);
+  const u32 slot = task_slot_address(20);
+  ram_write16(slot, 0x8014);
+  ram_write16(slot + 2, 0);
+  ram_write32(slot + 12, 0xC8000000);
+  ram_write16(slot + 62, 0xFFFF);
+  on_fiber::run([slot] { run_object<version_us>(slot); });
+  EXPECT_EQ(board_memory.last_unmapped_read, 0x00F00000u);
+  on_fiber::run([slot] { run_object<version_us>(slot); });  // its update, if it lives, runs nothing
+  SUCCEED();
+}
+
+}  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
@@ -318,6 +320,42 @@ TEST_F(Scheduler, WaitFramesOfZeroReturnsAfterOneVblank) {
     m68k_run_frame();
     ASSERT_EQ(rd(probe), e);
   }
+}
+
+// The wait's idle passes taken at once against the passes run one by one, with
+// the frame end, and so the vblank it raises, falling at each cycle of a pass:
+// the work before each wait is `lead` cycles longer.
+u32 lead;
+u64 wait_entry;  // the clock where the last wait began
+
+void lead_then_wait_body() {
+  for (;;) {
+    m68k_add_cycles(lead, 0);
+    wait_entry = m68k_clock();
+    wait_for_vblank<version_us>();
+  }
+}
+
+TEST_F(Scheduler, IdlePassesTakenAtOnceMeetTheVblankAtEachCycleOfAPassAsPassesRunOneByOne) {
+  constexpr u32 pass = (cost::addq_w_a + cost::tst_w_a + cost::bcc_taken).cycles;
+  std::set<u64> phases;  // where in a pass the frame ended
+  for (lead = 0; lead < pass; lead++) {
+    std::vector<u64> hashes[2];
+    for (const bool shortcut : {true, false}) {
+      m68k_idle_passes_shortcut = shortcut;
+      game_rom::start_body(&lead_then_wait_body);
+      m68k_set_slowdown(1);
+      for (u32 f = 0; f < 3; f++) {
+        m68k_run_frame();
+        phases.insert((board_memory.frame_start_time - wait_entry) % pass);
+        hashes[shortcut ? 0 : 1].push_back(test_program::state_hash());
+      }
+    }
+    ASSERT_EQ(hashes[0], hashes[1]) << "lead " << lead;
+  }
+  m68k_idle_passes_shortcut = true;
+  m68k_set_slowdown(0);
+  EXPECT_EQ(phases.size(), pass);
 }
 
 // close_sprite_list from a pointer, in the bank at 0x504000.

@@ -100,4 +100,21 @@ void wait_vblank() {
   m68k_take_interrupts();
 }
 
+u64 state_hash() {
+  const u64 fields[] = {m68k_cycles,
+                        m68k_variable_cycles,
+                        m68k_deadline,
+                        m68k_frame_end,
+                        m68k_sr,
+                        m68k_sr_depth,
+                        m68k_state.lagged,
+                        m68k_state.idle_reached,
+                        m68k_state.last_vblank_time,
+                        board_memory.frame_counter,
+                        board_memory.frame_start_time};
+  u64 h = board_hash_state();
+  for (u64 f : fields) h = (h ^ f) * 0x100000001b3ull;
+  return h;
+}
+
 }  // namespace test_program

@@ -33,4 +33,9 @@ extern const ProgramDescriptor descriptor_bad_table;
 void start(void (*body)(), u32 rom_size = 0x80000);
 // One pass of a wait-for-vblank loop.
 void wait_vblank();
+// The board's hash with the run time's own state: the clock, the frame end and
+// deadline, the status register and its nesting, the frame marks, the last
+// vblank time and the frame counter, so that two runs that differ in when
+// anything happened differ here.
+u64 state_hash();
 }  // namespace test_program

@@ -1,0 +1,50 @@
+// Stopping a player's laser at once: its parts, beam state and impact words,
+// and the stop sound of the player's channel.
+#include "game/players/players.h"
+#include "game/startup/startup.h"
+#include "game/weapons/weapons.h"
+
+namespace {
+
+struct LaserCells {
+  u16 sound;
+  u32 laser;
+  u32 state;
+  u32 impact;
+  u32 first_part;   // the player's 25 entries of laser_part_pool
+  u32 first_part_b; // and of laser_part_pool_b
+};
+
+template <int V>
+void stop_laser(const LaserCells& c) {
+  // movem of the registers it uses, and back at the end.
+  charge(cost::movem_base + cost::movem_l_reg * 2 + cost::move_w_mr + cost::jsr_a);
+  sound_request<V>(c.sound);
+  wr(laser_flags_low, c.laser, static_cast<u8>(rd(laser_flags_low, c.laser) & 0x7F));
+  ram_write16(c.state, 0);
+  ram_write16(c.impact, 0);
+  wr(impact_linger, c.impact, u16{0});
+  charge(cost::bset_a + cost::clr_w_a * 3 + cost::lea_a * 2 + cost::moveq);
+  for (u32 i = 0; i < laser_parts_per_player; i++) {
+    ram_write16(c.first_part + 32 * i, 0);
+    ram_write16(c.first_part_b + 32 * i, 0);
+    charge(cost::clr_w_i * 2 + cost::lea_d * 2 + cost::dbra_loop);
+  }
+  charge(cost::movem_base + cost::movem_l_reg * 2 + cost::rts);
+}
+
+}  // namespace
+
+template <int V>
+void stop_p1_laser() {
+  stop_laser<V>(LaserCells{0x0098, p1_laser, p1_laser_state, p1_laser_impact, laser_part_pool.at(0),
+                           laser_part_pool_b.at(0)});
+}
+KV_US(stop_p1_laser);
+
+template <int V>
+void stop_p2_laser() {
+  stop_laser<V>(LaserCells{0x1099, p2_laser, p2_laser_state, p2_laser_impact,
+                           laser_part_pool.at(laser_parts_per_player), laser_part_pool_b.at(laser_parts_per_player)});
+}
+KV_US(stop_p2_laser);

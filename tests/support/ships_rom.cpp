@@ -1,0 +1,50 @@
+#include "support/ships_rom.h"
+
+#include "game/modes/modes.h"
+#include "game/players/players.h"
+#include "support/on_fiber.h"
+
+namespace ships_rom {
+
+Rom::Rom() {
+  for (u32 player = 0; player < 2; player++) {
+    const u32 at = player == 0 ? p1_ship_start_template : p2_ship_start_template;
+    for (u32 o = 0; o < 16; o += 2) put16(at + o, start_word(player, o));
+    put16(at, 0x8000);  // in play
+  }
+  for (u32 o = 0x10; o < 0x40; o += 2) put16(ship_common_template + o - 0x10, common_word(o));
+  for (u32 t = 0; t < 3; t++) {
+    put8(p1_ship_colours + t, colour(0, t));
+    put8(p2_ship_colours + t, colour(1, t));
+    put8(ship_speeds + t, speed(t));
+    put16(ship_codes + 2 * t, code(t));
+    put32(ship_x_extents + 4 * t, x_extents(t));
+    put32(ship_shot_level_tables + 4 * t, shot_levels(t));
+    put16(shot_levels(t), 32);  // power 0's count: the whole block
+    put32(ship_laser_level_tables + 4 * t, laser_levels(t));
+  }
+  for (u32 i = 0; i < 16; i++) put8(ship_direction_table + i, direction(i));
+  for (i32 u = -4; u <= 4; u += 2) put16(ship_bank_codes + u, bank_code(u));
+  for (i32 o = -8; o <= 10; o += 2) put16(ship_bank_extents + o, bank_extent(o));
+  const u32 tables[3] = {type0_shot_descriptors, type1_shot_descriptors, type2_shot_descriptors};
+  for (u32 t = 0; t < 3; t++) {
+    for (u32 p = 0; p < 5; p++) {
+      put32(tables[t] + 4 * p, descriptor(t, p));
+      put32(descriptor(t, p), code_list(t, p));
+      put16(descriptor(t, p) + 4, shot_attribute(t, p));
+      for (u32 k = 0; k < 11; k++) put16(descriptor(t, p) + 6 + 2 * k, template_word(t, p, k));
+      for (u32 c = 0; c < 6; c += 2) put16(code_list(t, p) + c, shot_code(t, p, c));
+    }
+  }
+  for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
+  game_rom::put_aim_tables(*this);
+}
+
+void start(const Rom& rom) {
+  on_fiber::start(rom);
+  wr(ship_task_player, p1_slot, u8{0});
+  wr(ship_task_player, p2_slot, u8{1});
+  wr(game_mode, u16{5});
+}
+
+}  // namespace ships_rom
