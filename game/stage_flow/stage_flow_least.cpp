@@ -6,5 +6,3 @@
 
 KV_LEAST_OBJECT_ROUTINE(debug_display_init)
 KV_LEAST_OBJECT_ROUTINE(debug_display_update)
-KV_LEAST_OBJECT_ROUTINE(ships_sequence_init)
-KV_LEAST_OBJECT_ROUTINE(ships_sequence_update)
