@@ -178,6 +178,145 @@ TEST_F(LoopEnd, TheClosingSceneSetsUpSilentlyAndEndsWithOneCarry) {
   EXPECT_EQ(carries, 1u);
 }
 
+TEST_F(LoopEnd, PagesOfOneTwoAndSixLinesTakeTheirColumns) {
+  u32 line_code[8];
+  for (u32 i = 0; i < 8; i++) line_code[i] = 0xC4000000u | (0x14CA + 0x30 * i);
+  for (u16 size : {u16{1}, u16{2}, u16{6}}) {
+    SCOPED_TRACE(size);
+    // Lines of one character without a pause: one line a call from the 81st.
+    for (u32 k = 0; k < 27; k++) {
+      rom.put16(0x3E030 + 2 * k, size);
+      rom.put16(0x3E0A2 + 2 * k, 1);
+      rom.put16(0x3E10E + 2 * k, 0);
+    }
+    restart();
+    for (u32 a = vram_layer2; a < vram_layer2 + 0x4000; a += 4) bus_write32(a, untouched);
+    on_fiber::run([] { draw_stage_change_frame<version_us>(slot); });
+    frame(80);
+    for (u32 d = 0; d < size; d++) {
+      frame(1);
+      EXPECT_EQ(cell(3, 17 - 3 * d), line_code[d]) << d;
+      EXPECT_EQ(cell(3, 16 - 3 * d), line_code[d] + 1) << d;
+    }
+    frame(1);  // the next page begins in column 17 after the band is wiped
+    EXPECT_EQ(cell(3, 17), line_code[size]);
+    if (size >= 2) {
+      EXPECT_NE(cell(3, 14), line_code[1]);
+    }
+    if (size == 6) {  // lines 3 to 6 lie outside the band and stay
+      for (u32 d = 2; d < 6; d++) EXPECT_EQ(cell(3, 17 - 3 * d), line_code[d]) << d;
+    }
+  }
+}
+
+TEST_F(LoopEnd, TheFinalSequencesPagesAfterStepSixThenTheClosingScene) {
+  // Steps 0-5 at counters 1-6, step 6 at 7; pages of a heading and one line,
+  // each text one character; the closing scene's entry 0 template set up.
+  for (u32 k = 0; k < 8; k++) rom.put16(0x3E020 + 2 * k, static_cast<u16>(k < 7 ? k + 1 : 5000));
+  constexpr u32 text = 0x3F000;
+  rom.put8(text, 0x41);
+  rom.put8(text + 1, 0x5B);
+  for (u32 k = 0; k < 16; k++) rom.put32(0x3E1CC + 4 * k, text);
+  for (u32 k = 0; k < 8; k++) rom.put16(0x3E240 + 2 * k, 1);
+  rom.put16(0x40A4A, 0x8000);
+  restart();
+  wr(sequence_line, slot, u16{22});  // the typewriter has nothing left
+  wr(ending_scene_state, u8{0});
+  u32 calls = 0;
+  auto call = [&] {
+    calls++;
+    wr(sequence_counter, slot, static_cast<u16>(calls));
+    on_fiber::run([] { run_stage_change_sequence<version_us>(slot); });
+  };
+  while (calls < 7) call();
+  EXPECT_EQ(rd(sequence_pages_on, slot), 2);
+  EXPECT_EQ(rd(sequence_phase, slot), 1);  // the first page in step 6's call
+  EXPECT_EQ(rd(sequence_page, slot), 0);
+  EXPECT_EQ(cell(2, 23), 0x40000000u | (4 * 0x41 + 0x92));  // the heading, column 2n + 21
+  EXPECT_EQ(cell(6, 19), 0x41000000u | (4 * 0x41 + 0x92));  // its line, 4 columns lower
+  EXPECT_EQ(rd(scroll_steps[10]), 0x0600);  // 24 pixels forward
+  struct Mark {
+    u32 call;
+    u16 phase, page;
+    u16 scroll;
+  };
+  // 25 frames a pixel back, 70 still, then a pixel back a frame from the fade's start.
+  const Mark marks[] = {{7 + 25, 1, 0, 0xFFC0},    {7 + 26, 2, 0, 0xFFC0},  {7 + 96, 2, 0, 0xFFC0},
+                        {7 + 97, 3, 0, 0xFF80},    {7 + 142, 3, 0, 0xF440}, {7 + 143, 1, 1, 0x0600},
+                        {7 + 7 * 143, 1, 7, 0x0600}, {7 + 8 * 143 - 1, 3, 7, 0xF440}};
+  for (const Mark& m : marks) {
+    while (calls < m.call) call();
+    EXPECT_EQ(rd(sequence_phase, slot), m.phase) << m.call;
+    EXPECT_EQ(rd(sequence_page, slot), m.page) << m.call;
+    EXPECT_EQ(rd(scroll_steps[10]), m.scroll) << m.call;
+  }
+  EXPECT_EQ(rd(ending_scene_state), 0);
+  for (u32 k = 0; k < 3; k++) {  // after the eighth page the closing scene, every call
+    call();
+    EXPECT_EQ(rd(ending_scene_state), 0x80);
+    EXPECT_EQ(rd(sequence_phase_frames, slot), 0xFFFF);
+    EXPECT_EQ(rd(sequence_phase, slot), 2);
+  }
+}
+
+TEST_F(LoopEnd, TheSecondLoopEndsTheGameForThePlayersInPlay) {
+  // The background's set-up: 64 strips bring the strip step back to 0.
+  wr(task_status, slot, u16{0x803A});
+  wr(loop, u16{2});
+  wr(game_mode_flags, u8{0});
+  wr(curtain_control, u16{0x8000});
+  on_fiber::run([] { stage_change_task<version_us>(slot); });
+  EXPECT_EQ(rd(sequence_counter, slot), 0);
+  EXPECT_EQ(rd(curtain_control), 0);
+  EXPECT_EQ(rd(sequence_page_lines, slot), 2);
+  struct Case {
+    bool p1_in, p1_above, p2_in, p2_above;
+    u16 flags, sound;
+  };
+  const Case cases[] = {
+      {true, true, true, false, 0x0006, 0x501B},  {true, true, false, false, 0x0002, 0x4019},
+      {false, false, true, true, 0x0004, 0x501B}, {true, false, true, true, 0x0006, 0x501B},
+      {false, false, false, false, 0x0000, 0x1234},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p1_in << c.p1_above << c.p2_in << c.p2_above);
+    // The final sequence on its last frame: the pages over, the scene's counts run out.
+    reset_sequence_state(slot);
+    wr(task_status, slot, u16{0x803A});
+    wr(sequence_pages_on, slot, u16{2});
+    wr(sequence_page, slot, u16{8});
+    for (u32 k = 0; k < 11; k++)
+      for (u32 a = ending_entry(k); a < ending_entry(k) + 32; a += 2) ram_write16(a, 0);
+    wr(ending_scene_state, u8{0x81});
+    wr(ending_caption_flag, u8{1});
+    wr(game_mode_flags, u8{0x04});
+    wr(player_flags, u16{0});
+    wr(game_over_sound, u16{0x1234});
+    for (u32 a = p1_ship; a < p2_ship + 64; a += 2) ram_write16(a, 0);
+    wr(ship_flags, p1_ship, c.p1_in ? u16{0x8000} : u16{0});
+    wr(ship_flags, p2_ship, c.p2_in ? u16{0x8000} : u16{0});
+    wr(p1_score, u32{0x5000});
+    wr(p2_score, u32{0x5000});
+    wr(p1_best_score, c.p1_above ? u32{0x4000} : u32{0x6000});
+    wr(p2_best_score, c.p2_above ? u32{0x4000} : u32{0x6000});
+    for (u32 t : {2u, 3u}) ram_write16(task_slot_address(t), 0x8000);
+    on_fiber::run([] { stage_change_task<version_us>(slot); });
+    EXPECT_EQ(rd(task_status, slot), 0);
+    EXPECT_EQ(rd(player_flags) & 6, c.flags);
+    EXPECT_EQ(rd(game_over_sound), c.sound);
+    EXPECT_EQ(rd(result_loop_mark, p1_ship), c.p1_in && c.p1_above ? 0xFE : 0);
+    EXPECT_EQ(rd(result_loop_mark, p2_ship), c.p2_in && c.p2_above ? 0xFE : 0);
+    if (c.p1_in) {
+      EXPECT_EQ(ram_read16(task_slot_address(2)) & task_in_use, 0);
+    }
+    if (c.p2_in) {
+      EXPECT_EQ(ram_read16(task_slot_address(3)) & task_in_use, 0);
+    }
+    EXPECT_EQ(rd(game_mode_flags) & 4, 4);  // left set
+    EXPECT_EQ(rd(stage_start_hold), 1);
+  }
+}
+
 TEST(StageCaptionMargins, APieceIsOffScreenPastItsMargins) {
   GameRom rom;
   draw_fixture::start(rom);
@@ -270,6 +409,45 @@ TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
   }
   EXPECT_LT(frames, 2000u);
   EXPECT_EQ(sound_requests::filed(2), 0x62);  // stage 2's own sound
+}
+
+TEST_F(StageCaption, TheHoldPlaysItsPicturesFiveCyclesThenTheDeparture) {
+  // Frames per picture step by the step index: the steps run 4, 2, 0, 14, 12 ...
+  for (u32 k = 0; k < 8; k++) rom.put16(0x3870C + 2 * k, static_cast<u16>(2 + k));
+  draw_fixture::start(rom);
+  for (u32 a = object; a < object + 64; a += 2) ram_write16(a, 0);
+  ram_write16(object, 0x8006);
+  wr(stage, u16{1});
+  init();
+  u32 frames = 0;
+  while (ram_read16(object + 22) != 0 && frames < 1000) {
+    update(1);
+    frames++;
+  }
+  const u32 a = body_pool_c + 32 * 24;
+  std::vector<u16> steps;
+  std::vector<u32> gaps;
+  u32 wraps = 0, last = 0, t = 0;
+  while (ram_read16(object + 24) == 0 && t < 5000) {
+    const u16 step = rd(Field<u16>{18}, a);
+    const u16 code = rd(body_sprite_code, a);
+    update(1);
+    t++;
+    if (rd(Field<u16>{18}, a) != step) {
+      steps.push_back(step);
+      gaps.push_back(t - last);
+      last = t;
+    }
+    if (rd(body_sprite_code, a) == 0x39DB && code != 0x39DB) wraps++;
+  }
+  EXPECT_EQ(wraps, 5u);
+  ASSERT_GE(steps.size(), 5u);
+  const u16 order[] = {4, 2, 0, 14, 12};
+  for (u32 k = 0; k < 5; k++) EXPECT_EQ(steps[k], order[k]) << k;
+  // Each step waits the frames of the step before it.
+  for (u32 k = 1; k < 5; k++) EXPECT_EQ(gaps[k], 2u + steps[k - 1] / 2) << k;
+  EXPECT_EQ(rd(body_sprite_code, a), 0x39DB);
+  EXPECT_EQ(ram_read16(object + 22), 24);  // every piece leaves
 }
 
 TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
