@@ -5,6 +5,9 @@
 // text's timing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/draw/draw.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -315,6 +318,119 @@ TEST_F(LoopEnd, TheSecondLoopEndsTheGameForThePlayersInPlay) {
     EXPECT_EQ(rd(game_mode_flags) & 4, 4);  // left set
     EXPECT_EQ(rd(stage_start_hold), 1);
   }
+}
+
+class EndingScenePhases : public LoopEnd {
+ protected:
+  // The random table's bytes after random_state 0, 4, 8 ...
+  static constexpr u8 random_bytes[] = {0, 1, 127, 128, 255};
+  void SetUp() override {
+    LoopEnd::SetUp();
+    rom.put16(0x40A4A, 0x8000);              // entry 0: set up, phase 1
+    rom.put16(0x40A4A + 28 + 26, 2);         // entry 1's wait
+    for (u32 k = 0; k < 11; k++) rom.put16(0x40A4A + 28 * k + 4, static_cast<u16>(0x100 * (k + 1)));
+    for (u32 b = 0; b <= 8; b += 2) rom.put16(0x40E4E + b, static_cast<u16>(0x7000 + b));
+    // Four bytes each, whether or not a vblank steps the state before the scene.
+    for (u32 k = 0; k < 4 * std::size(random_bytes); k++) rom.put8(0x3C99 + k, random_bytes[k / 4]);
+    restart();
+    wr(ending_scene_state, u8{0});
+    scene();
+  }
+  EndingScene scene() {
+    draw_fixture::new_frame();
+    EndingScene s{};
+    on_fiber::run([&] { s = run_ending_scene<version_us>(); });
+    return s;
+  }
+  bool drawn(u32 k) {
+    const u16 code = rd(body_sprite_code, ending_entry(k));
+    for (const draw_fixture::Sprite& s : draw_fixture::emitted())
+      if (s.code == code) return true;
+    return false;
+  }
+};
+
+TEST_F(EndingScenePhases, TheWeaveByRandomValueAndBankWord) {
+  struct Case {
+    u8 v;
+    u16 bank;
+    u8 direction;
+    u16 next;
+  };
+  const Case cases[] = {{0, 0, 0, 2},        {0, 6, 0, 4},        {0, 8, 0, 6},
+                        {1, 0, 0x3C, 0},     {127, 6, 0x3C, 4},   {1, 8, 0x3C, 6},
+                        {128, 0, 0x04, 2},   {255, 6, 0x04, 8},   {128, 8, 0x04, 8}};
+  wr(Field<u16>{30}, ending_entry(1), u16{0});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int{c.v} << " " << c.bank);
+    const u8* at = std::find(std::begin(random_bytes), std::end(random_bytes), c.v);
+    wr(random_state, static_cast<u16>(4 * (at - std::begin(random_bytes))));
+    wr(Field<u16>{28}, ending_entry(3), u16{1});
+    wr(Field<u16>{30}, ending_entry(3), c.bank);
+    scene();
+    EXPECT_EQ(rd(body_direction, ending_entry(3)), c.direction);
+    EXPECT_EQ(rd(Field<u16>{30}, ending_entry(3)), c.next);
+    EXPECT_EQ(rd(body_sprite_code, ending_entry(3)), 0x7000 + c.next);
+    EXPECT_EQ(rd(Field<u16>{28}, ending_entry(3)), 3);
+  }
+}
+
+TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
+  EXPECT_EQ(scene().entry, ending_entry(0));  // entry 1's wait: nothing drawn
+  EXPECT_TRUE(draw_fixture::emitted().empty());
+  scene();
+  EXPECT_TRUE(draw_fixture::emitted().empty());
+  // Entry 0 reaches the band and stops there for good; entry 1 moves on.
+  wr(body_x, ending_entry(0), u16{0x6C00});
+  wr(body_speed, ending_entry(0), u8{0x20});
+  wr(body_speed, ending_entry(1), u8{0x20});
+  // Entry 6 blinks on its count and slides once it no longer follows.
+  wr(Field<u8>{16}, ending_entry(6), u8{1});
+  wr(Field<u8>{17}, ending_entry(6), u8{3});
+  wr(Field<u16>{18}, ending_entry(6), u16{1});
+  const u16 e1_x = rd(body_x, ending_entry(1));
+  EXPECT_EQ(scene().entry, ending_entry(6));
+  EXPECT_TRUE(drawn(0));
+  EXPECT_EQ(rd(body_speed, ending_entry(0)), 0);
+  EXPECT_NE(rd(body_x, ending_entry(1)), e1_x);
+  EXPECT_EQ(rd(body_sprite_code, ending_entry(6)), 0x0700 ^ 0x0C);
+  EXPECT_EQ(rd(Field<u8>{16}, ending_entry(6)), 3);
+  EXPECT_EQ(rd(body_y, ending_entry(6)), rd(body_y, ending_entry(3)));
+  wr(body_y, ending_entry(3), u16{0x1000});
+  scene();
+  EXPECT_EQ(rd(body_x_offset, ending_entry(6)), 0xFFC0);  // x 0xCC00: a pixel a frame
+  EXPECT_NE(rd(body_y, ending_entry(6)), rd(body_y, ending_entry(3)));
+  // All six in the band: phase 2 in the same frame, entries 0-6 no longer drawn.
+  for (u32 k = 0; k < 6; k++) wr(body_x, ending_entry(k), u16{0x7000});
+  wr(Field<u8>{24}, ending_entry(8), u8{1});
+  EXPECT_EQ(scene().entry, ending_entry(10));
+  EXPECT_EQ(rd(ending_scene_state), 0x81);
+  EXPECT_TRUE(drawn(7));
+  EXPECT_FALSE(drawn(0));
+  EXPECT_FALSE(drawn(6));
+  EXPECT_EQ(rd(body_speed, ending_entry(8)), 0x1E);  // its countdown reached 1
+  // Entry 8's band starts phase 3 on the next call; a jump past it does not.
+  struct Case {
+    u16 x;
+    bool caption;
+  };
+  const Case cases[] = {{0xE3FF, false}, {0xF000, false}, {0xE400, true}, {0xEFFF, true}};
+  wr(body_speed, ending_entry(8), u8{0});
+  for (const Case& c : cases) {
+    wr(ending_caption_flag, u8{0});
+    wr(body_x, ending_entry(8), c.x);
+    const EndingScene s = scene();
+    EXPECT_EQ(rd(ending_caption_flag) & 1, c.caption ? 1 : 0) << c.x;
+    EXPECT_EQ(drawn(8), !c.caption) << c.x;
+    EXPECT_EQ(s.entry, c.caption ? ending_entry(8) : ending_entry(10)) << c.x;
+  }
+  wr(Field<u16>{28}, ending_entry(0), u16{1});  // phase 3: the caption's last frame of waiting
+  const EndingScene s = scene();
+  EXPECT_EQ(s.entry, ending_entry(0));
+  EXPECT_TRUE(draw_fixture::emitted().empty());
+  EXPECT_FALSE(s.flags.c);
+  EXPECT_EQ(text_cell(0x40085C), 0xC00001E2u);
+  EXPECT_EQ(text_cell(0x40145C - 4), 0xC00001A4u);  // the last letter's second run
 }
 
 TEST(StageCaptionMargins, APieceIsOffScreenPastItsMargins) {
