@@ -131,30 +131,28 @@ void draw_side_entry_b_p1(u32 slot, u32 e) {
   charge(cost::rts);
 }
 
-// On list A while the player is in play, else on list B.
-void queue_side_entry(u32 e, u32 ship) {
-  charge(cost::bsr);
-  if (in_play(ship)) {
+// On list A while the player is in play, else on list B; then its shadow.
+template <int V>
+void draw_side_entry(u32 slot, u32 e, u32 ship, void (*shadow)(u32, u32)) {
+  charge(cost::tst_w_a + cost::bcc_taken + cost::bsr);
+  if ((rd(ship_flags, ship) & ship_in_play) != 0) {
     queue_draw_entry_a(e);
   } else {
     queue_draw_entry_b(e);
   }
+  charge(cost::bsr);
+  shadow(slot, e);
+  charge(cost::rts);
 }
 
 template <int V>
 void draw_side_entry_p1(u32 slot, u32 e) {
-  queue_side_entry(e, p1_ship);
-  charge(cost::bsr);
-  ship_shadow_p1<V>(slot, e);
-  charge(cost::rts);
+  draw_side_entry<V>(slot, e, p1_ship, &ship_shadow_p1<V>);
 }
 
 template <int V>
 void draw_side_entry_p2(u32 slot, u32 e) {
-  queue_side_entry(e, p2_ship);
-  charge(cost::bsr);
-  ship_shadow_p2<V>(slot, e);
-  charge(cost::rts);
+  draw_side_entry<V>(slot, e, p2_ship, &ship_shadow_p2<V>);
 }
 
 template <int V>
