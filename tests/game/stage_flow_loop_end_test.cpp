@@ -577,6 +577,7 @@ TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
   constexpr u32 object = 0x100182;  // task slot 6
   const u32 body = body_pool_a;
   for (u32 a = vram_layer2; a < vram_layer2 + 0x4000; a += 4) bus_write32(a, untouched);
+  ram_write16(object, 0x8006);
   on_fiber::run([&] { tile_text_init(object, body); });
   EXPECT_EQ(cell(3, 24), 0u);
   EXPECT_EQ(cell(2, 24), untouched);  // outside the clear block
@@ -593,6 +594,16 @@ TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
   EXPECT_EQ(cell(2, 20), untouched);
   update(1);  // the wait of 9 gives 10 frames
   EXPECT_EQ(cell(2, 20), 0xC4001A0Au);
+  update(15);  // the third line starts a page: the block is cleared, row 2 is not
+  EXPECT_EQ(cell(3, 20), 0u);
+  EXPECT_EQ(cell(2, 20), 0xC4001A0Au);
+  EXPECT_EQ(cell(2, 24), 0xC4001A3Au);
+  update(44);  // the fifth line done and its wait running
+  EXPECT_EQ(cell(3, 24), 0xC4001A9Cu);
+  EXPECT_EQ(ram_read16(object), 0x8006);
+  update(1);
+  EXPECT_EQ(ram_read16(object), 0);
+  EXPECT_EQ(cell(3, 24), 0u);
 }
 
 }  // namespace
