@@ -203,6 +203,7 @@ inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
+inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
 inline constexpr Cost move_l_ir{12, 8};
 inline constexpr Cost move_l_dr{16, 12};
 inline constexpr Cost move_l_ar{20, 16};
@@ -211,6 +212,7 @@ inline constexpr Cost move_l_rd{16, 12};
 inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost move_l_ma{28, 24};
+inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+

@@ -182,6 +182,13 @@ void ship_type2_shot(u32 controls, u32 slot, u32 ship);
 template <int V>
 void fill_player_shot(u32 entry, u32 codes, u32 ship, u32 shot_template, u16 cycle_limit);
 
+// ---- Ship overlays ------------------------------------------------------------------
+
+// The ship's overlay sprite by its type at the ship record's place: on draw
+// list A while ships_entry_pending is set, else at once. Bit 1 of the byte at
+// the selector picks the down variant; the record's byte +7 the player.
+void draw_ship_overlay(u32 selector, u32 record, u32 ship);
+
 // ---- Ship select demonstration ----------------------------------------------------
 
 // Generated controls: right held with a shot press every fourth frame, then

@@ -1,6 +1,7 @@
 // Game program (US): stage flow and stage display objects.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/objects/objects.h"
 
 // ---- The stage task's block ---------------------------------------------------
 
@@ -174,6 +175,63 @@ void event_object_kind5_update(u32 entry);
 // Carry set when the entry's x lies in 0xD800..0xF7FF.
 Flags event_object_off_screen(u32 entry);
 
+// ---- Stage change screen, loop-end and final sequences -------------------------------
+
+// The text layer's map of 64 x 64 cells: 256 bytes a row, 4 a column.
+inline constexpr u32 vram_layer2 = 0x400000;
+// The sequence's slot fields (task 58 or task 60).
+inline constexpr Field<u16> sequence_counter{2};
+inline constexpr Field<u16> sequence_step{16};
+inline constexpr Field<u16> sequence_line{18};
+inline constexpr Field<u16> sequence_page_lines{20};
+inline constexpr Field<u16> sequence_line_length{22};
+inline constexpr Field<u16> sequence_wait{24};  // signed
+inline constexpr Field<u16> sequence_pages_on{26};  // 2 once the text pages run
+inline constexpr Field<u8> sequence_page_turn{26};  // bit 7
+inline constexpr Field<u16> sequence_code{28};
+inline constexpr Field<u16> sequence_chars{30};
+inline constexpr Field<u16> sequence_lines_done{32};
+inline constexpr Field<u16> sequence_line_pause{34};
+inline constexpr Field<u16> sequence_phase_frames{36};  // signed
+inline constexpr Field<u16> sequence_page{38};
+inline constexpr Field<u8> sequence_page_low{39};
+inline constexpr Field<u16> sequence_phase{40};
+inline constexpr Field<u16> sequence_column{42};
+inline constexpr Field<u32> sequence_text{44};
+
+// The frame, the text band and the picture window; slot word +24 = 80.
+template <int V>
+void draw_stage_change_frame(u32 slot);
+void draw_stripe_band();
+void draw_stage_change_border();
+// Zero to the slot's bytes +16 to +63.
+void reset_sequence_state(u32 slot);
+// Zero to the 16 longs of a 64-byte record.
+void clear_ship_record(u32 record);
+template <int V>
+void run_loop_end_sequence(u32 slot);
+// Carry: the closing scene has run out (on that one frame).
+template <int V>
+Flags run_stage_change_sequence(u32 slot);
+template <int V>
+void draw_sequence_picture(u16 first_code);
+void print_stage_change_text(u8 row, u16 column, u32 text);
+void print_stage_change_text_alt(u8 row, u16 column, u32 text);
+
+// ---- Ending scene ---------------------------------------------------------------------
+
+// The scene owns entries 0-10 of body_pool_a; its state bytes lie in them.
+constexpr u32 ending_entry(u32 k) { return body_pool_a + 32 * k; }
+inline constexpr RamByte ending_scene_state{body_pool_a};           // bit 7 set up, bit 0 phase 2
+inline constexpr RamByte ending_caption_flag{body_pool_a + 8 * 32 + 1};  // bit 0 phase 3
+
+struct EndingScene {
+  u32 entry;  // the entry the scene addressed last
+  Flags flags;
+};
+template <int V>
+EndingScene run_ending_scene();
+
 // ---- Object routines ---------------------------------------------------------------
 
 // Object routines, reached only through the object runner by the 68000 address
@@ -184,6 +242,7 @@ template <int V>
 void debug_display_init(u32 slot, u32 body);  // init 0x372C0
 template <int V>
 void debug_display_update(u32 slot, u32 body);  // update 0x37318
+template <int V>
 void stage_caption_init(u32 slot, u32 body);  // init 0x384DC
 template <int V>
 void stage_caption_update(u32 slot, u32 body);  // update 0x385B2
@@ -194,3 +253,8 @@ void ships_sequence_update(u32 slot, u32 body);  // update 0x38D36
 void tile_text_init(u32 slot, u32 body);  // init 0x3DEE2
 template <int V>
 void tile_text_update(u32 slot, u32 body);  // update 0x3DEE8
+
+// True when a caption piece lies wholly off the screen.
+bool caption_piece_off_screen(u32 entry);
+// Stops every voice of ADPCM chip 0 and clears the sound driver's music record.
+void silence_adpcm0();

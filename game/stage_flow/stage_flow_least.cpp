@@ -6,9 +6,3 @@
 
 KV_LEAST_OBJECT_ROUTINE(debug_display_init)
 KV_LEAST_OBJECT_ROUTINE(debug_display_update)
-void stage_caption_init(u32, u32) { charge(cost::rts); }
-KV_LEAST_OBJECT_ROUTINE(stage_caption_update)
-KV_LEAST_OBJECT_ROUTINE(ships_sequence_init)
-KV_LEAST_OBJECT_ROUTINE(ships_sequence_update)
-void tile_text_init(u32, u32) { charge(cost::rts); }
-KV_LEAST_OBJECT_ROUTINE(tile_text_update)

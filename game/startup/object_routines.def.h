@@ -267,7 +267,7 @@
   KV_VERSIONED(0x28420, effect_init_28420) \
   KV_SHARED(0x28664, boss_blast_init) \
   KV_VERSIONED(0x372C0, debug_display_init) \
-  KV_SHARED(0x384DC, stage_caption_init) \
+  KV_VERSIONED(0x384DC, stage_caption_init) \
   KV_VERSIONED(0x38B3C, ships_sequence_init) \
   KV_VERSIONED(0x39652, area3_boss_init) \
   KV_VERSIONED(0x3A2F4, enemy_init_3a2f4) \

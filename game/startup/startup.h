@@ -389,6 +389,7 @@ u32 mark_fade_range_dirty();
 // 8 channel records of 32 bytes: 0-3 on chip 1, the music record 4 and 5-7 on chip 0.
 inline constexpr RamRecords sound_channel_table{0x101412, 8, 32};
 inline constexpr u32 music_record = sound_channel_table.at(4);
+inline constexpr u32 adpcm0 = 0xB00000;  // ADPCM chip 0's command port
 inline constexpr u32 sound_script_table = 0x001304;
 inline constexpr u32 voice_word_table = 0x003946;
 

@@ -1,0 +1,95 @@
+// The tile text display: five lines of pre-drawn character tiles typed onto the
+// text layer, a character every five frames, in pages cleared between them.
+#include "game/draw/draw.h"
+#include "game/objects/objects.h"
+#include "game/stage_flow/stage_flow.h"
+
+namespace {
+
+constexpr u32 page_size_table = 0x3E096;
+constexpr u32 line_length_table = 0x3E104;
+constexpr u32 line_wait_table = 0x3E170;
+constexpr u16 line_count = 5;
+
+// Entry 0's words and the slot's.
+constexpr Field<u16> text_line{18};
+constexpr Field<u16> text_page_lines{20};
+constexpr Field<u16> text_line_length{22};
+constexpr Field<u16> text_wait{24};
+constexpr Field<u16> text_code{28};
+constexpr Field<u16> text_chars{30};
+constexpr Field<u16> text_lines_done{32};  // slot
+constexpr Field<u16> text_line_wait{34};   // slot
+
+// Rows 3-26 of columns 24 down to 19.
+void clear_tile_text_block() {
+  charge(cost::moveq * 3 + cost::lea_a + cost::bsr);
+  fill_tile_block(0, 5, 23, 0x400360);
+  charge(cost::rts);
+}
+
+}  // namespace
+
+void tile_text_init(u32 slot, u32 body) {
+  for (u32 a = body + 16; a < body + 32; a += 2) {
+    ram_write16(a, 0);
+    charge(cost::clr_w_i + cost::dbra_loop);
+  }
+  wr(text_lines_done, slot, u16{0});
+  wr(text_line_wait, slot, u16{0});
+  charge(cost::clr_l_a + cost::bsr);
+  clear_tile_text_block();
+  wr(Field<u16>{20}, slot, u16{2});
+  charge(cost::move_w_md + cost::rts);
+}
+
+template <int V>
+void tile_text_update(u32 slot, u32 body) {
+  const u16 wait = static_cast<u16>(rd(text_wait, body) - 1);
+  wr(text_wait, body, wait);
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  if ((wait & 0x8000) == 0) return;
+  const u16 n = rd(text_line, body);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
+  if (n == line_count) {
+    clear_tile_text_block();
+    charge(cost::bsr);
+    end_object(slot);
+    return;
+  }
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+  if (rd(text_lines_done, slot) == rd(text_page_lines, body)) {
+    clear_tile_text_block();
+    wr(text_page_lines, body, rom_read16(rom_address<V>(page_size_table) + 2 * n));
+    wr(text_lines_done, slot, u16{0});
+    charge(cost::move_w_rd + cost::clr_w_d);
+  }
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+  if (rd(text_chars, body) == rd(text_line_length, body)) {
+    wr(text_code, body, static_cast<u16>(0x19DA + 0x30 * n));
+    wr(text_line_wait, slot, rom_read16(rom_address<V>(line_wait_table) + 2 * n));
+    wr(text_line_length, body,
+       static_cast<u16>(rom_read16(rom_address<V>(line_length_table) + 2 * n) & 0xFF7F));
+    wr(text_chars, body, u16{0});
+    charge(cost::mulu + cost::move_w_rd * 3 + cost::clr_w_d);
+  }
+  const u16 c = rd(text_code, body);
+  wr(text_code, body, static_cast<u16>(c + 2));
+  const u16 k = static_cast<u16>(rd(text_chars, body) + 1);
+  wr(text_chars, body, k);
+  const u16 s = rd(text_lines_done, slot);
+  const u32 address = vram_layer2 + 256 * (k + 1u) + 4 * static_cast<u16>(24 - 4 * s);
+  charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::shift_w * 2 + cost::alu_w_rr * 3 + cost::bsr);
+  put_tile_block(u32{0xC400} << 16 | c, 1, 0, address);
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+  if (k == rd(text_line_length, body)) {
+    wr(text_wait, body, rd(text_line_wait, slot));
+    wr(text_lines_done, slot, static_cast<u16>(s + 1));
+    wr(text_line, body, static_cast<u16>(n + 1));
+    charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
+  } else {
+    wr(text_wait, body, u16{4});
+    charge(cost::move_w_md + cost::rts);
+  }
+}
+KV_US(tile_text_update);
