@@ -11,6 +11,7 @@
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "support/menu_font.h"
+#include "updater/updater.h"
 
 namespace {
 
@@ -393,6 +394,21 @@ TEST_F(MenuDraw, FailureMessageLines) {
   char lines[6][27];
   const std::string long_text(200, 'x');
   EXPECT_EQ(menu_message_lines(long_text.c_str(), lines), 6);
+}
+
+TEST_F(MenuDraw, UpdatePageNamesTheProgramsVersionAndItsRows) {
+  menu_set_updater_state_source([] { return static_cast<i32>(updater_failed); });
+  menu_open_main();
+  menu_state.page = page_update;
+  menu_build_items();
+  menu_state.cursor = 0;
+  menu_draw(picture, out);
+  menu_set_updater_state_source(nullptr);
+  EXPECT_EQ(seen(48), std::string("V") + shell_program_version + "  >  V" + updater_latest_version());
+  EXPECT_EQ(seen(72), "IT DID NOT WORK:");
+  EXPECT_EQ(menu_font_read(out, 72).colours[0], menu_red);
+  EXPECT_EQ(seen(168), "> TRY AGAIN");
+  EXPECT_EQ(seen(180), "NOT NOW");
 }
 
 TEST_F(MenuDraw, ProgressBar) {
