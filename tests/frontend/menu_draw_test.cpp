@@ -131,7 +131,7 @@ TEST_F(MenuDraw, SettingsRowsAndTheirValuesOnTheGraphicsPage) {
 }
 
 TEST_F(MenuDraw, CheatsPageShowsTenRowsAroundTheCursor) {
-  static char names[25][8];
+  static char names[25][16];
   for (i32 i = 0; i < 25; i++) {
     std::snprintf(names[i], sizeof names[i], "C%d", i);
     cheat_register(names[i], "", false, false);
