@@ -32,7 +32,11 @@ struct ReplayListEntry {
 };
 
 void hiscore_load_for_version();
-void hiscore_update(bool save_allowed, bool counted);
+// Reads the saved table from the path (nullptr: korvalis.hiscore of the data
+// folder); later saves go to the same path. No file is no fault.
+ErrorText hiscore_read_file(const char* path);
+void hiscore_copy_ram_table(u8* out);  // the 90 bytes from game memory
+void hiscore_update(bool save_enabled, bool may_save);
 bool hiscore_take_applied();
 const u8* hiscore_saved_table();  // 90 bytes, or nullptr
 void hiscore_restore_ram();
@@ -117,6 +121,12 @@ bool autobomb_looking_ahead();
 
 ErrorText training_play_to_place(const TrainingRequest& request);
 void training_refresh_score_digits();
+// Progress rounded down to a multiple of 5 and held within 5 to 95.
+u32 training_held_progress(u32 progress);
+// The stage point (scroll position) a part-way request aims at.
+u32 training_part_way_point(const TrainingRequest& request);
+// 0 to 9 in half steps of the shot power; 8 and 9 are max power.
+u32 training_power_level(const TrainingRequest& request);
 void training_place_text(const TrainingRequest& request, char* out, u32 size);
 const char* training_power_text(const TrainingRequest& request);
 const char* training_difficulty_name(i32 difficulty);  // by the low two bits

@@ -1,16 +1,9 @@
 // Least forms of the records and play modes until they exist: nothing is
-// recorded or played back, no cheat is known, and the playtest has no judge.
+// played back, no cheat is known, and the playtest has no judge.
 #include <cstdio>
 #include <cstring>
 
 #include "records/records.h"
-
-void hiscore_load_for_version() {}
-void hiscore_update(bool, bool) {}
-bool hiscore_take_applied() { return false; }
-const u8* hiscore_saved_table() { return nullptr; }
-void hiscore_restore_ram() {}
-void hiscore_wait_for_defaults() {}
 
 ErrorText areascore_load() { return nullptr; }
 void areascore_set_eligible(bool) {}
@@ -38,26 +31,11 @@ void stats_count_frame(bool, u32) {}
 i32 replay_list(ReplayListEntry*, i32) { return 0; }
 bool replay_rename(const char*, const char*) { return false; }
 bool replay_delete(const char*) { return false; }
-void replay_set_folder(const char*) {}
-void replay_start_recording() {}
-void replay_record_frame(u16, u16, bool) {}
-void replay_record_ram_write(u32, u32) {}
-void replay_stop_recording() {}
-bool replay_track_frame() { return false; }
 bool replay_is_playing() { return false; }
 bool replay_playing_training() { return false; }
 bool replay_next_input() { return false; }
 bool replay_check_frame() { return true; }
 void replay_stop_playback() {}
-void replay_keep_training() {}
-bool replay_has_kept() { return false; }
-const char* replay_save_kept(bool) { return nullptr; }
-void replay_restart_training_recording() {}
-bool replay_can_keep_arcade() { return false; }
-void replay_keep_arcade() {}
-void replay_start_training_recording(const TrainingRequest&) {}
-const char* replay_save_now() { return nullptr; }
-int replay_file_version(const char*) { return -1; }
 ErrorText replay_start_playback(const char*) { return "replays are not part of this build"; }
 
 namespace {
@@ -112,18 +90,6 @@ bool autobomb_looking_ahead() { return false; }
 
 ErrorText training_play_to_place(const TrainingRequest&) { return "training is not part of this build"; }
 void training_refresh_score_digits() {}
-void training_place_text(const TrainingRequest& r, char* out, u32 size) {
-  if (size > 0) std::snprintf(out, size, "AREA %d", r.area + 1);
-}
-
-const char* training_power_text(const TrainingRequest& r) {
-  static const char* const levels[6] = {"1", "2", "3", "4", "ON PACE", "MAX"};
-  return levels[r.power < 6 ? r.power : 5];
-}
-const char* training_difficulty_name(i32 difficulty) {
-  static const char* const names[4] = {"NORMAL", "EASY", "HARD", "VERY HARD"};
-  return names[difficulty & 3];
-}
 
 bool playtest_parse_ships(const char* text) {
   return std::strcmp(text, "all") == 0 || std::strcmp(text, "A") == 0 ||

@@ -20,6 +20,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "platform/https.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
 #include "records/records.h"
@@ -353,6 +354,8 @@ bool shell_live_board_frame(bool fast_forward) {
 }
 
 void shell_shut_down(bool user_files) {
+  // A release look-up or download still running is ended before the rest goes.
+  updater_shut_down();
   replay_stop_playback();
   if (user_files) {
     shell_save_eeprom_file(1);
@@ -376,6 +379,8 @@ int shell_main(int argc, char** argv) {
   // down normally; SDL is told to leave them to us.
   platform_install_stop_signals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The HTTPS client's process-wide set-up comes before any thread is started.
+  platform_https_init();
   // --help and --version only print: no file is touched.
   CommandLine early;
   SettingsRecord scratch;

@@ -18,3 +18,6 @@ const char* updater_latest_version();
 int updater_progress();
 const char* updater_message();
 void updater_start_download();
+// At exit: a running transfer is told to end, and its thread is given at most
+// 2 s to finish. True when no updater thread runs any more.
+bool updater_shut_down();

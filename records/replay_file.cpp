@@ -1,0 +1,455 @@
+// The replay file, format 5 (1 to 4 read too). Numbers little-endian, text
+// fields zero-padded. A replay is written whole to a temporary file of the
+// replays folder and linked to its name only when complete; a name that is
+// taken is never replaced. The reader trusts no count of the file: each is
+// checked against the bytes left before anything is allocated for it.
+#include "records/replay_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "shell/options.h"
+
+ReplayRecording replay_playback;
+u64 replay_allocation_peak;
+
+namespace {
+
+constexpr char magic[8] = {'K', 'V', 'R', 'E', 'P', 'L', 'A', 'Y'};
+constexpr char game_name[8] = {'k', 'o', 'r', 'v', 'a', 'l', 'i', 's'};
+constexpr u16 format_version = 5;
+// The header's length by format version: 1 ends after the start frame, each
+// later version adds one field.
+constexpr u32 header_length[6] = {0, 70, 77, 78, 79, 80};
+// The least a record of each list takes in a file.
+constexpr u64 ram_write_least_bytes = 10;
+constexpr u64 hash_check_bytes = 12;
+constexpr u64 input_run_bytes = 9;
+
+char folder[1024];
+char written_name[64];
+u32 temp_counter;
+
+// Grows an array to hold at least `needed` elements, doubling from 1024.
+template <typename T>
+bool reserve(ReplayArray<T>& array, u64 needed) {
+  if (needed <= array.capacity) return true;
+  if (needed > replay_max_frames) return false;
+  u64 capacity = array.capacity == 0 ? 1024 : array.capacity;
+  while (capacity < needed) capacity *= 2;
+  const u64 bytes = capacity * sizeof(T);
+  if (bytes > replay_allocation_peak) replay_allocation_peak = bytes;
+  T* items = static_cast<T*>(std::realloc(array.items, bytes));
+  if (items == nullptr) return false;
+  array.items = items;
+  array.capacity = static_cast<u32>(capacity);
+  return true;
+}
+
+template <typename T>
+bool append(ReplayArray<T>& array, const T& item) {
+  if (!reserve(array, u64{array.count} + 1)) return false;
+  array.items[array.count++] = item;
+  return true;
+}
+
+template <typename T>
+void free_array(ReplayArray<T>& array) {
+  std::free(array.items);
+  array = ReplayArray<T>{};
+}
+
+// Buffered little-endian output; ok stays false after the first failure.
+struct Writer {
+  std::FILE* file;
+  bool ok = true;
+  u32 used = 0;
+  u8 buffer[1 << 16];
+
+  void flush() {
+    if (used > 0 && std::fwrite(buffer, 1, used, file) != used) ok = false;
+    used = 0;
+  }
+  void bytes(const void* data, u32 size) {
+    if (used + size > sizeof buffer) flush();
+    std::memcpy(buffer + used, data, size);
+    used += size;
+  }
+  void u8v(u8 v) { bytes(&v, 1); }
+  void u16v(u16 v) {
+    const u8 b[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
+    bytes(b, 2);
+  }
+  void u32v(u32 v) {
+    const u8 b[4] = {static_cast<u8>(v), static_cast<u8>(v >> 8), static_cast<u8>(v >> 16),
+                     static_cast<u8>(v >> 24)};
+    bytes(b, 4);
+  }
+  void u64v(u64 v) {
+    u32v(static_cast<u32>(v));
+    u32v(static_cast<u32>(v >> 32));
+  }
+};
+
+// Buffered little-endian input that knows how many bytes the file has left;
+// ok stays false once a read ran past the end.
+struct Reader {
+  std::FILE* file;
+  u64 left;
+  bool ok = true;
+  u32 at = 0, filled = 0;
+  u8 buffer[1 << 16];
+
+  bool bytes(void* out, u32 size) {
+    u8* o = static_cast<u8*>(out);
+    while (size > 0 && ok) {
+      if (at == filled) {
+        filled = static_cast<u32>(std::fread(buffer, 1, sizeof buffer, file));
+        at = 0;
+        if (filled == 0) ok = false;
+        continue;
+      }
+      const u32 n = filled - at < size ? filled - at : size;
+      std::memcpy(o, buffer + at, n);
+      at += n;
+      o += n;
+      size -= n;
+      left = left >= n ? left - n : 0;
+    }
+    return ok;
+  }
+  u8 u8v() {
+    u8 v = 0;
+    bytes(&v, 1);
+    return v;
+  }
+  u16 u16v() {
+    u8 b[2] = {};
+    bytes(b, 2);
+    return static_cast<u16>(b[0] | b[1] << 8);
+  }
+  u32 u32v() {
+    u8 b[4] = {};
+    bytes(b, 4);
+    return u32{b[0]} | u32{b[1]} << 8 | u32{b[2]} << 16 | u32{b[3]} << 24;
+  }
+  u64 u64v() {
+    const u64 low = u32v();
+    return low | u64{u32v()} << 32;
+  }
+  // A count of records that each take at least `least` bytes, read from the
+  // file; false when the bytes left cannot hold that many.
+  bool count(u32& n, u64 least) {
+    n = u32v();
+    return ok && u64{n} * least <= left;
+  }
+};
+
+u32 le32(const u8* p) { return u32{p[0]} | u32{p[1]} << 8 | u32{p[2]} << 16 | u32{p[3]} << 24; }
+
+bool same_frame(const ReplayFrame& a, const ReplayFrame& b) {
+  return a.port1 == b.port1 && a.port2 == b.port2 && a.flags == b.flags;
+}
+
+template <typename T>
+u32 count_up_to(const ReplayArray<T>& array, u32 end_frame) {
+  u32 n = 0;
+  while (n < array.count && array.items[n].frame <= end_frame) n++;
+  return n;
+}
+
+void write_body(Writer& w, const ReplayRecording& r, const ReplayGameSummary& s, u32 end_frame,
+                bool ended, const char* date) {
+  w.bytes(magic, 8);
+  w.u16v(format_version);
+  w.bytes(game_name, 8);
+  char text[20] = {};
+  std::snprintf(text, 16, "%s", shell_program_version);
+  w.bytes(text, 16);
+  std::memset(text, 0, sizeof text);
+  std::snprintf(text, sizeof text, "%s", date);
+  w.bytes(text, 20);
+  w.u32v(s.best_score);
+  w.u8v(s.area);
+  w.u8v(s.ship);
+  w.u8v(s.difficulty);
+  w.u8v(!ended ? 0 : s.cleared ? 2 : 1);
+  w.u32v(end_frame);
+  w.u32v(s.start_frame);
+  w.u8v(r.header[replay_header_training] != 0);
+  w.bytes(r.header + replay_header_descriptor, 6);
+  w.u8v(r.header[replay_header_slowdown] != 0);
+  w.u8v(r.header[replay_header_game_version]);
+  w.u8v(r.header[replay_header_frame_phase] != 0);
+  for (u16 word : r.eeprom) w.u16v(word);
+
+  const u32 writes = count_up_to(r.ram_writes, end_frame);
+  w.u32v(writes);
+  for (u32 i = 0; i < writes; i++) {
+    const ReplayRamWrite& m = r.ram_writes.items[i];
+    w.u32v(m.frame);
+    w.u32v(m.address);
+    w.u16v(m.length);
+    w.bytes(m.bytes, m.length);
+  }
+  const u32 hashes = count_up_to(r.hashes, end_frame);
+  w.u32v(hashes);
+  for (u32 i = 0; i < hashes; i++) {
+    w.u32v(r.hashes.items[i].frame);
+    w.u64v(r.hashes.items[i].hash);
+  }
+
+  const u32 frames = end_frame < r.frames.count ? end_frame : r.frames.count;
+  u32 runs = 0;
+  for (u32 i = 0; i < frames; i++)
+    if (i == 0 || !same_frame(r.frames.items[i], r.frames.items[i - 1])) runs++;
+  w.u32v(runs);
+  for (u32 i = 0; i < frames;) {
+    u32 j = i + 1;
+    while (j < frames && same_frame(r.frames.items[j], r.frames.items[i])) j++;
+    w.u32v(j - i);
+    w.u16v(r.frames.items[i].port1);
+    w.u16v(r.frames.items[i].port2);
+    w.u8v(r.frames.items[i].flags);
+    i = j;
+  }
+}
+
+// Writes the whole file under a temporary name; false (and no file) on failure.
+bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSummary& s,
+                u32 end_frame, bool ended, const char* date) {
+  std::FILE* f = std::fopen(path, "wbx");
+  if (f == nullptr) return false;
+  Writer* w = new (std::nothrow) Writer{f};
+  bool ok = w != nullptr;
+  if (ok) {
+    write_body(*w, r, s, end_frame, ended, date);
+    w->flush();
+    ok = w->ok;
+    delete w;
+  }
+  ok = std::fflush(f) == 0 && ok;
+  ok = fsync(fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::remove(path);
+  return ok;
+}
+
+// Gives the finished file a name of its own: the second's name, or when that
+// is taken the next free second's, never replacing a replay.
+bool link_to_free_name(const char* temp, std::time_t when) {
+  for (int tries = 0; tries < 3600; tries++) {
+    const std::time_t t = when + tries;
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) return false;
+    char name[sizeof written_name];
+    if (std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local) == 0) return false;
+    char path[sizeof folder + sizeof name];
+    std::snprintf(path, sizeof path, "%s%s", folder, name);
+    if (link(temp, path) == 0) {
+      std::memcpy(written_name, name, sizeof name);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void replay_set_folder(const char* path) { std::snprintf(folder, sizeof folder, "%s", path); }
+const char* replay_folder() { return folder; }
+
+void replay_drop(ReplayRecording& r) {
+  free_array(r.frames);
+  free_array(r.ram_writes);
+  free_array(r.hashes);
+  r = ReplayRecording{};
+}
+
+bool replay_append(ReplayArray<ReplayFrame>& a, const ReplayFrame& item) { return append(a, item); }
+bool replay_append(ReplayArray<ReplayRamWrite>& a, const ReplayRamWrite& item) { return append(a, item); }
+bool replay_append(ReplayArray<ReplayHashCheck>& a, const ReplayHashCheck& item) { return append(a, item); }
+
+const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary& s, u32 end_frame,
+                              bool ended) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return nullptr;
+  char date[20];
+  if (std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) == 0) return nullptr;
+  mkdir(folder, 0777);
+  char temp[sizeof folder + 64];
+  std::snprintf(temp, sizeof temp, "%s.writing.%ld.%u.tmp", folder, static_cast<long>(getpid()),
+                temp_counter++);
+  if (!write_temp(temp, r, s, end_frame, ended, date)) return nullptr;
+  const bool named = link_to_free_name(temp, now);
+  std::remove(temp);
+  return named ? written_name : nullptr;
+}
+
+namespace {
+
+bool read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame, u8* header,
+                 u32* end_frame) {
+  u8 h[80] = {};
+  if (std::fread(h, 1, 10, file) != 10 || std::memcmp(h, magic, 8) != 0) return false;
+  const u16 version = static_cast<u16>(h[8] | h[9] << 8);
+  if (version < 1 || version > format_version) return false;
+  const u32 length = header_length[version];
+  if (std::fread(h + 10, 1, length - 10, file) != length - 10) return false;
+  if (std::memcmp(h + 10, game_name, 8) != 0) return false;
+
+  std::memset(header, 0, replay_header_bytes);
+  std::memcpy(header, h + 70, length - 70);
+  header[replay_header_training] = header[replay_header_training] != 0;
+  header[replay_header_slowdown] = header[replay_header_slowdown] != 0;
+  header[replay_header_frame_phase] = header[replay_header_frame_phase] != 0;
+  if (header[replay_header_game_version] >= 2) return false;
+
+  *entry = ReplayListEntry{};
+  std::memcpy(entry->date, h + 34, 19);
+  entry->score = le32(h + 54);
+  entry->area = h[58];
+  entry->ship = h[59];
+  entry->difficulty = h[60];
+  entry->ended = h[61] != 0;
+  entry->cleared = h[61] == 2;
+  *end_frame = le32(h + 62);
+  *start_frame = le32(h + 66);
+  entry->length = *end_frame > *start_frame ? *end_frame - *start_frame : 0;
+  entry->training = header[replay_header_training] != 0;
+  entry->game_version = header[replay_header_game_version];
+  if (entry->training) {
+    const TrainingRequest request = replay_decode_training_descriptor(header + replay_header_descriptor);
+    training_place_text(request, entry->place, sizeof entry->place);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame,
+                        u8 header[replay_header_bytes]) {
+  u32 end_frame = 0;
+  return read_header(file, entry, start_frame, header, &end_frame);
+}
+
+namespace {
+
+// The body after the header: the EEPROM image and the three lists, bounded by
+// the header's end frame and the bytes the file has.
+bool read_body(Reader& in, ReplayRecording& r, u32 end_frame) {
+  if (end_frame > replay_max_frames) return false;
+  for (u16& word : r.eeprom) word = in.u16v();
+
+  u32 n = 0;
+  if (!in.count(n, ram_write_least_bytes) || !reserve(r.ram_writes, n)) return false;
+  for (u32 i = 0; i < n; i++) {
+    ReplayRamWrite m{};
+    m.frame = in.u32v();
+    m.address = in.u32v();
+    m.length = in.u16v();
+    if (m.length > replay_ram_write_max || !in.bytes(m.bytes, m.length)) return false;
+    r.ram_writes.items[r.ram_writes.count++] = m;
+  }
+  if (!in.count(n, hash_check_bytes) || !reserve(r.hashes, n)) return false;
+  for (u32 i = 0; i < n; i++) {
+    const u32 frame = in.u32v();
+    r.hashes.items[r.hashes.count++] = ReplayHashCheck{frame, in.u64v()};
+  }
+  if (!in.count(n, input_run_bytes)) return false;
+  for (u32 i = 0; i < n; i++) {
+    const u32 frames = in.u32v();
+    const ReplayFrame f{in.u16v(), in.u16v(), in.u8v()};
+    if (!in.ok) return false;
+    const u64 total = u64{r.frames.count} + frames;
+    if (total > end_frame || !reserve(r.frames, total)) return false;
+    for (u32 k = 0; k < frames; k++) r.frames.items[r.frames.count++] = f;
+  }
+  return in.ok;
+}
+
+u64 file_size(std::FILE* f) {
+  struct stat st {};
+  if (fstat(fileno(f), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<u64>(st.st_size);
+}
+
+std::FILE* open_in_folder(const char* name) {
+  char path[sizeof folder + 256];
+  std::snprintf(path, sizeof path, "%s%s", folder, name);
+  return std::fopen(path, "rb");
+}
+
+}  // namespace
+
+ErrorText replay_read_file(const char* name, u32* start_frame) {
+  std::FILE* f = open_in_folder(name);
+  if (f == nullptr) return "it could not be opened";
+  replay_drop(replay_playback);
+  ReplayListEntry entry;
+  u32 end_frame = 0;
+  if (!read_header(f, &entry, start_frame, replay_playback.header, &end_frame)) {
+    std::fclose(f);
+    replay_drop(replay_playback);
+    return "it is not a Korvalis replay of this version";
+  }
+  const long body = std::ftell(f);
+  const u64 size = file_size(f);
+  bool ok = body >= 0 && static_cast<u64>(body) <= size;
+  if (ok) {
+    Reader* in = new (std::nothrow) Reader{f, size - static_cast<u64>(body)};
+    ok = in != nullptr && read_body(*in, replay_playback, end_frame);
+    delete in;
+  }
+  std::fclose(f);
+  if (!ok) {
+    replay_drop(replay_playback);
+    return "it is damaged";
+  }
+  return nullptr;
+}
+
+int replay_file_version(const char* name) {
+  std::FILE* f = open_in_folder(name);
+  if (f == nullptr) return -1;
+  ReplayListEntry entry;
+  u32 start = 0;
+  u8 header[replay_header_bytes];
+  const bool ok = replay_read_header(f, &entry, &start, header);
+  std::fclose(f);
+  return ok ? header[replay_header_game_version] : -1;
+}
+
+TrainingRequest replay_decode_training_descriptor(const u8* d) {
+  TrainingRequest r{};
+  r.area = d[0] % 10;
+  if (d[1] < 100) {
+    r.place = d[1] & 3;
+    r.progress = 0;
+  } else {
+    r.place = 4;
+    r.progress = static_cast<u8>(d[1] - 100);
+  }
+  r.ship = d[2] % 3;
+  r.power = d[3] % 6;
+  r.max_bombs = d[4] != 0;
+  r.difficulty = d[5] & 3;
+  return r;
+}
+
+void replay_encode_training_descriptor(const TrainingRequest& r, u8* d) {
+  d[0] = r.area;
+  d[1] = r.place == 4 ? static_cast<u8>(100 + training_held_progress(r.progress)) : r.place;
+  d[2] = r.ship;
+  d[3] = r.power;
+  d[4] = r.max_bombs != 0;
+  d[5] = r.difficulty;
+}
