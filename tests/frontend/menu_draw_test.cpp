@@ -280,7 +280,8 @@ TEST_F(MenuDraw, ScrolledPagesWindows) {
   };
   const std::vector<Case> cases = {
       {menu_achievements_first_row, 26, 27, 13}, {menu_achievements_first_row, 6, 27, 0},
-      {menu_achievements_first_row, 10, 27, 3},  {menu_replays_first_row, 99, 101, 87},
+      {menu_achievements_first_row, 10, 27, 3},  {menu_achievements_first_row, 8, 10, 0},
+      {menu_replays_first_row, 99, 101, 87},
       {menu_replays_first_row, 100, 101, 87},    {menu_replays_first_row, 20, 101, 13},
       {menu_replays_first_row, 13, 14, 0},       {menu_statistics_first_row, 66, 68, 51},
       {menu_statistics_first_row, 30, 68, 22},   {menu_statistics_first_row, 16, 17, 0},
