@@ -1,13 +1,8 @@
-// Least forms of the front end until its drawing and panels exist: toasts go
-// to the log, panels draw nothing.
-#include <cstdio>
+// Least forms of the front end until its overlays, trackers and panels exist:
+// they draw and track nothing.
 #include <cstdlib>
 
 #include "frontend/frontend.h"
-
-void menu_show_toast(const char* text) { std::fprintf(stderr, "toast: %s\n", text); }
-const u32* menu_draw_toast(const u32* picture) { return picture; }
-void menu_draw_corner_lines(u32*, const char* const*, int) {}
 
 void overlay_capture_hitboxes() {}
 void overlay_draw_hitboxes(u32*, int, bool, bool) {}

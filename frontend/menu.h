@@ -67,6 +67,13 @@ inline constexpr i32 menu_max_cheat_rows = 40;
 inline constexpr i32 menu_max_statistic_rows = 120;
 inline constexpr i32 menu_capture_frames = 345;
 
+// A one-line message over the game picture, counted only on the frames it is drawn.
+struct Toast {
+  char text[31];
+  i32 frames_left;
+};
+inline constexpr i32 menu_toast_frames = 100;
+
 struct MenuState {
   bool open;
   bool closed_once;
@@ -94,6 +101,7 @@ struct MenuState {
   i32 selected_replay;
   char rename_text[17];
   i32 rename_cursor;
+  Toast toast;
   HostActions host;
 };
 
@@ -126,6 +134,8 @@ void menu_rename_backspace();
 void menu_finish_rename(bool confirm);
 void menu_open_replays_at(i32 row);
 void menu_save_settings();
+// Closes the menu: the preview track stopped, main-menu mode and any capture ended.
+void menu_close();
 
 // Where the menu reads the updater's state and a gamepad slot's held direction;
 // the updater's and the input's own by default, tests put theirs in (null
@@ -137,3 +147,61 @@ void menu_set_updater_state_source(MenuUpdaterStateSource source);
 void menu_set_pad_direction_source(MenuPadDirectionSource source);
 void menu_set_display_count_source(MenuDisplayCountSource source);
 i32 menu_updater_state();
+
+// Drawing into the 240 x 320 upright frame, in the game's 8x8 font (30 columns of 8 pixels).
+inline constexpr i32 menu_frame_width = 240;
+inline constexpr i32 menu_frame_height = 320;
+inline constexpr i32 menu_frame_pixels = menu_frame_width * menu_frame_height;
+inline constexpr i32 menu_columns = 30;
+
+inline constexpr u32 menu_yellow = 0xFFC83C;      // titles, the selected row, borders, the toast
+inline constexpr u32 menu_white = 0xF0F0F0;       // labels
+inline constexpr u32 menu_grey = 0x8C8C9C;        // values, hints
+inline constexpr u32 menu_light_blue = 0x6CD8FF;  // the selected value, notices
+inline constexpr u32 menu_red = 0xFF4848;         // warnings
+inline constexpr u32 menu_panel = 0x0C0C1C;
+inline constexpr u32 menu_dark = 0x2A2A44;        // boxes and bars
+inline constexpr u32 menu_green = 0x5CE05C;
+inline constexpr u32 menu_version_grey = 0x64647E;
+inline constexpr u32 menu_title_shadow = 0x301000;
+inline constexpr u32 menu_star = 0x9090A8;
+inline constexpr u32 menu_pen_15 = 0x101018;      // the font's dark edge, whatever the colour
+
+// One glyph, each font pixel a scale x scale square; nothing unless it fits the frame.
+void menu_draw_char(u32* frame, i32 x, i32 y, char c, u32 colour, i32 scale);
+// From a column, while the column is 29 or less; negative columns are skipped.
+void menu_draw_text(u32* frame, i32 column, i32 y, const char* text, u32 colour);
+// Centred by pixels: from x = 4 (30 - length).
+void menu_draw_centred_text(u32* frame, i32 y, const char* text, u32 colour);
+// Centred by columns: from column (30 - length) / 2, rounded down.
+void menu_draw_column_centred_text(u32* frame, i32 y, const char* text, u32 colour);
+// Ending at a column (starting at column last + 1 - length).
+void menu_draw_text_ending(u32* frame, i32 last_column, i32 y, const char* text, u32 colour);
+// Fills x0..x1, y0..y1 (inclusive, clipped to the frame).
+void menu_fill(u32* frame, i32 x0, i32 y0, i32 x1, i32 y1, u32 colour);
+// The current page's rows from y, 12 pixels apart.
+void menu_draw_item_list(u32* frame, i32 y);
+// Each channel to 30 %, rounded down.
+void menu_dim_picture(const u32* picture, u32* out);
+void menu_draw_main_page(u32* out);
+
+// The first shown row of the scrolled pages, from the cursor and the row count.
+i32 menu_cheats_first_row(i32 cursor, i32 item_count);
+i32 menu_achievements_first_row(i32 cursor, i32 item_count);
+i32 menu_statistics_first_row(i32 cursor, i32 item_count);
+i32 menu_replays_first_row(i32 cursor, i32 item_count);
+
+// The information pages, drawn over the dimmed picture and the panel.
+void menu_draw_achievements_page(u32* frame);
+void menu_draw_statistics_page(u32* frame);
+void menu_draw_replays_page(u32* frame);
+void menu_draw_replay_page(u32* frame);
+void menu_draw_update_page(u32* frame);
+// A replay's list row, and its two detail lines (64 bytes each).
+void menu_replay_row_text(const ReplayListEntry& entry, char* out, u32 size);
+void menu_replay_details_text(const ReplayListEntry& entry, char* line1, char* line2, u32 size);
+void menu_draw_replay_details(u32* frame, const ReplayListEntry* entry, i32 y);
+// A failure message in lines of at most 26 characters, in capitals; gives the line count (6 at most).
+i32 menu_message_lines(const char* message, char lines[6][27]);
+// The download's bar (x 32..207, rows 92..99) at a percentage.
+void menu_draw_progress_bar(u32* frame, i32 progress);

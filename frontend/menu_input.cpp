@@ -28,14 +28,6 @@ void call(void (*f)()) {
 }
 bool test(bool (*f)()) { return f != nullptr && f(); }
 
-void close_menu() {
-  uisound_stop_track();
-  m.open = false;
-  m.capture_row = -1;
-  m.main_menu_mode = false;
-  m.closed_once = true;
-}
-
 // The page built with the cursor on the item (on the last row when absent).
 void go_to(i32 page, i32 cursor_item) {
   m.page = page;
@@ -288,6 +280,14 @@ void menu_open_replays_at(i32 row) {
 
 bool menu_is_open() { return m.open; }
 
+void menu_close() {
+  uisound_stop_track();
+  m.open = false;
+  m.capture_row = -1;
+  m.main_menu_mode = false;
+  m.closed_once = true;
+}
+
 bool menu_take_closed() {
   const bool closed = m.closed_once;
   m.closed_once = false;
@@ -398,7 +398,7 @@ void menu_navigate(i32 code) {
       if (m.page == page_main) return;
       uisound_play(2);
       if (m.page == page_save_replay) return menu_choose(item_no);
-      if (m.page == page_pause && !m.main_menu_mode) return close_menu();
+      if (m.page == page_pause && !m.main_menu_mode) return menu_close();
       return menu_choose(item_back);
     default:
       if (m.page == page_save_replay) {
@@ -411,18 +411,18 @@ void menu_navigate(i32 code) {
         return menu_open_main();
       }
       uisound_play(2);
-      return close_menu();
+      return menu_close();
   }
 }
 
 void menu_choose(i32 item) {
   const HostActions& h = m.host;
   switch (item) {
-    case item_resume: return close_menu();
+    case item_resume: return menu_close();
     case item_reset:
     case item_service_menu:
       if (h.reset_board != nullptr) h.reset_board(item == item_service_menu);
-      return close_menu();
+      return menu_close();
     case item_controls: return go_to(page_controls, -1);
     case item_graphics: return go_to(page_graphics, -1);
     case item_game_options: return go_to(page_game_options, -1);
@@ -444,16 +444,16 @@ void menu_choose(i32 item) {
       return go_to(page_replays, -1);
     case item_quit:
       call(h.quit);
-      return close_menu();
+      return menu_close();
     case item_reset_to_defaults: return reset_controls_to_defaults();
     case item_save_state:
     case item_load_state:
-      close_menu();
+      menu_close();
       if (h.save_or_load_state != nullptr) h.save_or_load_state(item == item_save_state);
       return;
     case item_start_game:
       m.main_menu_mode = false;
-      return close_menu();
+      return menu_close();
     case item_main_menu:
       if (!m.main_menu_mode && test(h.can_keep_replay)) {
         call(h.keep_replay);
@@ -470,10 +470,10 @@ void menu_choose(i32 item) {
       return;
     case item_retry_training:
       call(h.retry_training);
-      return close_menu();
+      return menu_close();
     case item_save_replay:
       call(h.save_replay_now);
-      return close_menu();
+      return menu_close();
     case item_stop_replay:
       call(h.leave_game);
       return menu_open_replays();
@@ -488,12 +488,12 @@ void menu_choose(i32 item) {
         call(h.leave_game);
         return menu_open_training();
       }
-      return close_menu();
+      return menu_close();
     case item_watch: {
       if (m.selected_replay < 0 || m.selected_replay >= m.replay_count) return;
       if (h.watch_replay != nullptr && h.watch_replay(m.replay_entries[m.selected_replay].file_name)) {
         m.main_menu_mode = false;
-        close_menu();
+        menu_close();
       }
       return;
     }
@@ -808,20 +808,5 @@ void menu_tick() {
     tick_pad_directions();
   } else if (--m.capture_frames_left <= 0) {
     m.capture_row = -1;
-  }
-}
-
-void menu_draw(const u32* picture, u32* out) {
-  for (int k = 0; k < 240 * 320; k++) out[k] = picture[k];
-  if (!m.open) return;
-  if (m.training_start_countdown > 0) {
-    if (--m.training_start_countdown == 0) {
-      if (m.host.start_training != nullptr && m.host.start_training())
-        close_menu();
-      else
-        m.training_failed_frames = 180;
-    }
-  } else if (m.training_failed_frames > 0) {
-    m.training_failed_frames--;
   }
 }

@@ -373,7 +373,8 @@ void binding_value(i32 id, char* out, u32 size) {
   if (b.keys->scancodes[0] != 0) {
     const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(b.keys->scancodes[0]));
     std::snprintf(key, 11, "%s", name[0] != '\0' ? name : "?");
-    for (char* c = key; *c != '\0'; c++) *c = static_cast<char>(std::toupper(*c));
+    for (char* c = key; *c != '\0'; c++)
+      *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   }
   char pad[16] = "-";
   const PadBinding& p = b.pads[0];
