@@ -203,6 +203,7 @@ inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
+inline constexpr Cost move_w_md{16, 12};   // immediate to d16(An)
 inline constexpr Cost move_l_ir{12, 8};
 inline constexpr Cost move_l_dr{16, 12};
 inline constexpr Cost move_l_ar{20, 16};
