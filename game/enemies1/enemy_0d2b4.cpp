@@ -15,26 +15,12 @@ namespace {
 constexpr Field<u16> burn_countdown{22};  // frames left of burning, 0 none
 constexpr Field<u16> draw_route{28};      // 0 sprite RAM, else draw list A
 
-// The set-up common to the four routines: the part records, then the slot words.
-void fill_parts(u32 slot, u32 body, u32 records) {
-  u16 count = rd(object_count, slot);
-  u32 source = records;
-  u32 destination = body;
-  charge(cost::move_w_dr + cost::lea_a + cost::jsr_a);
-  load_part_sprites(count, source, destination);
-}
-
+// The set-up's slot words: not burning, the kill points, drawn into sprite RAM.
 void set_slot_words(u32 slot, u32 kill_points) {
   wr(burn_countdown, slot, u16{0});
   wr(object_kill_points, slot, kill_points);
   wr(draw_route, slot, u16{0});
   charge(cost::clr_w_d * 2 + cost::move_l_rd);
-}
-
-void place(u32 slot, u32 body) {
-  charge(cost::jsr_a);
-  place_enemy(slot, body);
-  charge(cost::rts);
 }
 
 struct Blast {
@@ -100,7 +86,7 @@ void blow_up(u32 slot, u32 body, u16 mode) {
 
 template <int V>
 void enemy_init_0d24e(u32 slot, u32 body) {
-  fill_parts(slot, body, rom_address<V>(0xD298));
+  load_type_template(slot, body, rom_address<V>(0xD298));
   set_slot_words(slot, 0x00000520);
   charge(cost::alu_w_ar * 2 + cost::bcc_taken * 2);
   if (rd(stage) == 2 && rd(stage_progress) >= 342) {
@@ -110,50 +96,42 @@ void enemy_init_0d24e(u32 slot, u32 body) {
     wr(draw_route, slot, u16{1});
     charge(cost::move_w_md * 3);
   }
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0d24e);
 
 template <int V>
 void enemy_init_0d504(u32 slot, u32 body) {
-  fill_parts(slot, body, rom_address<V>(0xD298));
+  load_type_template(slot, body, rom_address<V>(0xD298));
   wr(body_attributes, body, u16{0x2B20});
   wr(body_sprite_code, body, u16{0x0250});
   wr(body_health, body, u16{0x0320});
   wr(body_word_28, body, u16{0x2B34});
   charge(cost::move_w_md * 4);
   set_slot_words(slot, 0x00000630);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0d504);
 
 template <int V>
 void enemy_init_0d53c(u32 slot, u32 body) {
-  fill_parts(slot, body, rom_address<V>(0xD55E));
+  load_type_template(slot, body, rom_address<V>(0xD55E));
   set_slot_words(slot, 0x00001120);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0d53c);
 
 template <int V>
 void enemy_init_0d57c(u32 slot, u32 body) {
-  fill_parts(slot, body, rom_address<V>(0xD59E));
+  load_type_template(slot, body, rom_address<V>(0xD59E));
   set_slot_words(slot, 0x00000800);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0d57c);
 
 template <int V>
 void enemy_update_0d2b4(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) {
-    charge(cost::jmp_a);
-    run_body_script<V>(slot, body, object_lock_word(slot));
-    return;
-  }
-  charge(cost::jsr_a);
-  follow_ground_scroll(body);
-  if (end_once_seen_out_of_view(slot, body, body_byte_31, body)) return;
+  if (blast_playing_or_ended<V>(slot, body, body_byte_31, body)) return;
   const u16 route = rd(draw_route, slot);
   const u8 type = rd(object_type, slot);
   const u16 countdown = rd(burn_countdown, slot);

@@ -19,20 +19,15 @@ constexpr Field<u16> seen_mark{30};
 
 template <int V>
 void set_up(u32 slot, u32 body, u32 records, bool clear_word_22) {
-  u16 count = rd(object_count, slot);
-  u32 source = records;
-  u32 destination = body;
-  charge(cost::move_w_dr + cost::lea_a + cost::jsr_a);
-  load_part_sprites(count, source, destination);
+  load_type_template(slot, body, records);
   lower_by_rank(body, 0, 30);
   if (clear_word_22) {
     wr(object_word_22, slot, u16{0});
     charge(cost::clr_w_d);
   }
   wr(object_kill_points, slot, u32{0x00002000});
-  charge(cost::clr_w_d + cost::move_w_md + cost::jsr_a);
-  place_enemy(slot, body);
-  charge(cost::rts);
+  charge(cost::clr_w_d + cost::move_w_md);
+  place_object(slot, body);
 }
 
 struct BigBlast {
@@ -83,15 +78,7 @@ KV_US(enemy_init_0d7fe);
 template <int V>
 void enemy_update_0d61c(u32 slot, u32 body) {
   const u32 second = entry_at(body, 1);
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) {
-    charge(cost::jmp_a);
-    run_body_script<V>(slot, body, object_lock_word(slot));
-    return;
-  }
-  charge(cost::jsr_a);
-  follow_ground_scroll(body);
-  if (end_once_seen_out_of_view(slot, body, seen_mark, second)) return;
+  if (blast_playing_or_ended<V>(slot, body, seen_mark, second)) return;
   u32 parts = 2;
   // moveq #1 (two parts less one), lea, btst
   charge(cost::moveq * 2 + cost::lea_d + cost::btst_d + cost::bcc_taken);

@@ -31,20 +31,6 @@ constexpr u16 wreck_first_code = 0x0B98;
 constexpr u16 wreck_end_code = 0x0BE0;  // one past the eighth frame: back to the first
 constexpr u16 wreck_last_time_offset = 14;
 
-void fill_parts(u32 slot, u32 body, u32 records) {
-  u16 count = rd(object_count, slot);
-  u32 source = records;
-  u32 destination = body;
-  charge(cost::move_w_dr + cost::lea_a + cost::jsr_a);
-  load_part_sprites(count, source, destination);
-}
-
-void place(u32 slot, u32 body) {
-  charge(cost::jsr_a);
-  place_enemy(slot, body);
-  charge(cost::rts);
-}
-
 // The motion step and the view test every carrier frame begins with; true
 // when the object has ended.
 bool move_carrier(u32 slot, u32 carrier) {
@@ -69,7 +55,7 @@ void emit(u32 entry) {
 
 template <int V>
 void enemy_init_0d85c(u32 slot, u32 body) {
-  fill_parts(slot, body, rom_address<V>(0xD8AE));
+  load_type_template(slot, body, rom_address<V>(0xD8AE));
   const u32 turret = entry_at(body, 1);
   lower_by_rank(body, 1, 28);
   lower_by_rank(body, 1, 29);
@@ -91,7 +77,7 @@ void enemy_init_0d85c(u32 slot, u32 body) {
     wr(body_word_30, turret, u16{0x0404});
     charge(cost::move_w_md);
   }
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0d85c);
 
@@ -199,10 +185,10 @@ KV_US(enemy_0d902_wreck_anim);
 
 template <int V>
 void enemy_init_0dcb4(u32 slot, u32 body) {
-  fill_parts(slot, body, rom_address<V>(0xDCD4));
+  load_type_template(slot, body, rom_address<V>(0xDCD4));
   lower_by_rank(body, 1, 28);
   lower_by_rank(body, 1, 29);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0dcb4);
 

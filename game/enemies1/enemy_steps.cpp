@@ -42,6 +42,12 @@ void add_health(u32 body, u32 k, u16 amount) {
   charge(cost::alu_w_ra);
 }
 
+void place_object(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  place_enemy(slot, body);
+  charge(cost::rts);
+}
+
 void claim_into_slot(u32 slot) {
   charge(cost::jsr_a);
   const MapClaim claim = claim_free_entry();
@@ -68,6 +74,21 @@ bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_
 }
 template bool end_once_seen_out_of_view<u8>(u32, u32, Field<u8>, u32);
 template bool end_once_seen_out_of_view<u16>(u32, u32, Field<u16>, u32);
+
+template <int V, typename T>
+bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) != 0) {
+    charge(cost::jmp_a);
+    run_body_script<V>(slot, body, object_lock_word(slot));
+    return true;
+  }
+  charge(cost::jsr_a);
+  follow_ground_scroll(body);
+  return end_once_seen_out_of_view(slot, body, seen, seen_body);
+}
+template bool blast_playing_or_ended<version_us, u8>(u32, u32, Field<u8>, u32);
+template bool blast_playing_or_ended<version_us, u16>(u32, u32, Field<u16>, u32);
 
 template <int V>
 u8 flash_on_hit(u32 body, u8 normal, u8 mask) {

@@ -22,6 +22,8 @@ void lower_by(u32 body, u32 k, u32 offset, u8 amount);
 void apply_start_phase(u32 entry, u16 phase);
 // Entry k's health word plus the amount (16-bit).
 void add_health(u32 body, u32 k, u16 amount);
+// place_enemy as the last step of a set-up.
+void place_object(u32 slot, u32 body);
 // Slot word +22 = the claim of a map_cell_flags word (0xFFFF when none was free).
 void claim_into_slot(u32 slot);
 
@@ -32,6 +34,11 @@ void claim_into_slot(u32 slot);
 // comes back; in view the mark becomes 1.
 template <typename T>
 bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_body);
+// The start of a ground enemy's frame: while its blast plays, the body script
+// and nothing else; otherwise the ground scroll and the view test. True when
+// the frame is over (the blast played, or the object ended).
+template <int V, typename T>
+bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body);
 // The hit bits of the entry this frame (byte +0 & 0x18), cleared and awarded:
 // without hits the colour byte +2 = normal, with hits it is XORed with the mask.
 // Gives the hits.

@@ -25,12 +25,6 @@ void set_word(Field<u16> field, u32 record, u16 value) {
   charge(cost::move_w_md);
 }
 
-void place(u32 slot, u32 body) {
-  charge(cost::jsr_a);
-  place_enemy(slot, body);
-  charge(cost::rts);
-}
-
 bool stage_not_0() {
   charge(cost::tst_w_a + cost::bcc_taken);
   return rd(stage) != 0;
@@ -50,7 +44,7 @@ void enemy_init_0df0c(u32 slot, u32 body) {
   lower_by_rank(body, 2, 31);
   set_word(object_word_24, slot, 2);
   set_word(object_word_26, slot, 3);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0df0c);
 
@@ -59,7 +53,7 @@ void large_enemy_init_0e27c(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0E2A0));
   lower_by_rank(body, 0, 30);
   lower_by_rank(body, 0, 31);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(large_enemy_init_0e27c);
 
@@ -76,7 +70,7 @@ void large_enemy_init_0e5d6(u32 slot, u32 body) {
     set_word(body_scroll_step_offset, entry_at(body, 2), 0x0606);
     set_word(body_scroll_step_offset, entry_at(body, 3), 0x0606);
   }
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(large_enemy_init_0e5d6);
 
@@ -88,7 +82,7 @@ void item_carrier_init_0ec0a(u32 slot, u32 body) {
     lower_by_rank(body, k, 31);
   }
   claim_into_slot(slot);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(item_carrier_init_0ec0a);
 
@@ -101,7 +95,7 @@ void enemy_init_0efae(u32 slot, u32 body) {
   claim_into_slot(slot);
   set_word(object_word_24, slot, 0xFFFF);
   set_word(object_word_26, slot, 6);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0efae);
 
@@ -139,7 +133,7 @@ void large_enemy_init_0f47a(u32 slot, u32 body) {
     set_word(object_word_34, slot, 0x3400);
     set_word(object_word_36, slot, 1);
   }
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(large_enemy_init_0f47a);
 
@@ -149,14 +143,14 @@ void large_enemy_init_0fa72(u32 slot, u32 body) {
   for (u32 k = 1; k <= 4; k++) lower_by_rank(body, k, 21);
   set_word(object_word_22, slot, 0);
   set_word(object_word_36, slot, 0);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(large_enemy_init_0fa72);
 
 template <int V>
 void enemy_init_101c8(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x101DE));
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_101c8);
 
@@ -191,7 +185,7 @@ void large_enemy_init_1068e(u32 slot, u32 body) {
   set_word(object_word_24, slot, 0);
   set_word(object_word_26, slot, 0);
   count_large_enemy();
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(large_enemy_init_1068e);
 
@@ -212,7 +206,7 @@ void enemy_init_0db34(u32 slot, u32 body) {
     add_health(body, 1, 4000);
     set_word(body_word_30, entry_at(body, 2), 0x0606);
   }
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_0db34);
 
@@ -220,7 +214,7 @@ template <int V>
 void enemy_init_11682(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x11698));
   set_word(object_word_22, slot, 0);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_11682);
 
@@ -229,7 +223,7 @@ void enemy_init_117b0(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x117D2));
   lower_by_rank(body, 0, 30);
   set_word(object_word_24, slot, 0);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_117b0);
 
@@ -243,7 +237,7 @@ void enemy_init_11920(u32 slot, u32 body) {
     set_word(body_word_28, body, 3);
   }
   lower_by_rank(body, 0, 30);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_11920);
 
@@ -251,7 +245,7 @@ template <int V>
 void enemy_init_11d54(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x11D70));
   set_word(object_word_24, slot, 0);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_11d54);
 
@@ -266,7 +260,7 @@ void enemy_init_12000(u32 slot, u32 body) {
     add_health(body, 0, 300);
     set_word(body_word_30, body, 0x0404);
   }
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_12000);
 
@@ -276,14 +270,14 @@ void enemy_init_1219c(u32 slot, u32 body) {
   lower_by_rank(body, 0, 28);
   lower_by_rank(body, 0, 29);
   set_word(object_word_28, slot, 0);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_1219c);
 
 template <int V>
 void object_init_12308(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1231C));
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(object_init_12308);
 
@@ -293,6 +287,6 @@ void enemy_init_1237e(u32 slot, u32 body) {
   lower_by_rank(body, 0, 28);
   lower_by_rank(body, 0, 29);
   set_word(object_word_22, slot, 0);
-  place(slot, body);
+  place_object(slot, body);
 }
 KV_US(enemy_init_1237e);
