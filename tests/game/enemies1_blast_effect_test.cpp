@@ -25,12 +25,10 @@ class BlastEffect : public testing::Test {
  protected:
   void SetUp() override {
     TestRom rom;
-    enemy_rom::put_tables(rom);
     rom.put32(0x012756 + 8 * 0x18, blast_init_block);
     rom.put32(0x012756 + 8 * 0x19, 0x11E72);
     rom.put16(attached_template + 24 - 4, 0x0033);  // the template's health
-    draw_fixture::start(rom);
-    enemy_rom::clear_play();
+    enemy_rom::start(rom);
     wr(body_flags, parent, body_in_use);
     wr(body_attributes, parent, u16{0x3C21});
     wr(body_x, parent, u16{0x1200});

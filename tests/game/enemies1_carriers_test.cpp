@@ -37,7 +37,6 @@ class Carrier : public testing::Test {
  protected:
   void SetUp() override {
     TestRom rom;
-    enemy_rom::put_tables(rom);
     game_rom::put_aim_tables(rom);
     rom.put8(still_script, 0x10);
     for (u32 k = 0; k < 16; k++) {
@@ -48,8 +47,7 @@ class Carrier : public testing::Test {
     }
     for (u32 k = 0; k < 8; k++) rom.put16(frame_times + 2 * k, static_cast<u16>(0x20 + k));
     rom.put16(frame_times - 512, 0x0077);
-    draw_fixture::start(rom);
-    enemy_rom::clear_play();
+    enemy_rom::start(rom);
     enemy_rom::make_object(slot, carrier, 2, 3);
     wr(object_motion_script, slot, still_script);
     wr(body_x, carrier, carrier_x);

@@ -33,9 +33,7 @@ class GroundEnemy : public testing::Test {
  protected:
   void SetUp() override {
     TestRom rom;
-    enemy_rom::put_tables(rom);
-    draw_fixture::start(rom);
-    enemy_rom::clear_play();
+    enemy_rom::start(rom);
   }
   static void make_part(u32 e, u16 health) {
     wr(body_flags, e, static_cast<u16>(body_in_use | body_hittable));
@@ -173,11 +171,9 @@ class SetUps0d2b4 : public GroundEnemy, public testing::WithParamInterface<SetUp
 TEST_P(SetUps0d2b4, KillPointsAndTheLateColour) {
   const SetUpCase& c = GetParam();
   TestRom rom;
-  enemy_rom::put_tables(rom);
   for (const u32 records : {0xD298u, 0xD55Eu, 0xD59Eu})
     for (u32 b = 0; b < 28; b++) rom.put8(records + b, 0x44);
-  draw_fixture::start(rom);
-  enemy_rom::clear_play();
+  enemy_rom::start(rom);
   enemy_rom::make_object(slot, body, 0, 3);
   wr(stage, c.stage);
   wr(stage_progress, c.progress);

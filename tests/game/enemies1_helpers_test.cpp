@@ -28,9 +28,7 @@ class Helpers : public testing::Test {
  protected:
   void SetUp() override {
     TestRom rom;
-    enemy_rom::put_tables(rom);
-    draw_fixture::start(rom);
-    enemy_rom::clear_play();
+    enemy_rom::start(rom);
     enemy_rom::make_object(slot, body, 10, 3);
     for (u32 k = 0; k <= 10; k++) {
       wr(body_x, entry(k), u16{0x2000});

@@ -8,6 +8,7 @@
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
 #include "support/bullet_rom.h"
+#include "support/draw_fixture.h"
 
 namespace enemy_rom {
 
@@ -20,6 +21,12 @@ void put_tables(TestRom& rom) {
   rom.put16(blast_script, 4);
   rom.put16(blast_script + 2, 0x0777);
   bullet_rom::put_tables(rom);
+}
+
+void start(TestRom& rom) {
+  put_tables(rom);
+  draw_fixture::start(rom);
+  clear_play();
 }
 
 namespace {

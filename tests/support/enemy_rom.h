@@ -13,6 +13,9 @@ namespace enemy_rom {
 inline constexpr u32 blast_script = 0x030000;
 
 void put_tables(TestRom& rom);
+// The tables into the ROM, the program started on it with the sprite output
+// and the draw lists fresh, and play cleared.
+void start(TestRom& rom);
 // Play as the enemy tests start it: every task slot, body pool A, the small
 // pools, the spawn template, the point counters and the chain records zeroed;
 // both ships out of play; no scroll, frame 0, the first stage, rank 0.
