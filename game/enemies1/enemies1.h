@@ -15,10 +15,117 @@ Flags alloc_body(u16 count, u32 slot, u32& body);
 Flags alloc_body_pool100(u16 count, u32& body);
 // The lowest run of count + 1 free entries among the pool's first `entries`.
 Flags alloc_body_run(u32 pool, u16 entries, u16 count, u32& body);
-// The ship (0 player 1, 1 player 2) that the object in the slot targets.
+// ---- Stage placement and target choice ----------------------------------------
+
+// While not 0 every stage places its enemies from the override tables (offsets
+// at ROM 0x000800, records from 0x001000). No game routine writes it.
+inline constexpr RamWord placement_override{0x108844};
+// The per-stage longs, one a stage value: the offsets table, and the base of the records.
+inline constexpr u32 placement_offset_table = 0x00754C;
+inline constexpr u32 placement_base_table = 0x007564;
+inline constexpr u32 override_offset_table = 0x000800;
+inline constexpr u32 override_base = 0x001000;
+// The motion step word of an object slot (the step counter and the byte after it).
+inline constexpr Field<u16> object_motion_step{16};
+// The start parameter word: its low 7 bits move a placed enemy down in rows of 8 pixels.
+inline constexpr Field<u16> object_start_parameter{10};
+
+// The ship (0 player 1, 1 player 2) that a new object targets, by the parity of
+// its slot index: the other one only when the chosen ship has both its in-play
+// bit 15 and its down bit 8 clear. Written into slot byte +5 and given back.
 u8 assign_target_player(u32 slot);
-// Places a new enemy from the stage's placement tables by the slot's placement word +14.
-void place_enemy(u32 slot, u32 body);
+// Places a new enemy from the stage's placement record that the slot's
+// placement word +14 selects: entry 0's position (the other entries get the
+// same x and y), the hittable bit or the screen-relative y of a leading
+// prefix, and the motion script from its start. Gives x << 16 | y.
+u32 place_enemy(u32 slot, u32 body);
+
+// ---- Task-slot and body words of the block's types ---------------------------------
+
+// Per-type state words of an object slot, as the types' update handlers read them.
+inline constexpr Field<u16> object_word_24{24};
+inline constexpr Field<u16> object_word_26{26};
+inline constexpr Field<u16> object_word_28{28};
+inline constexpr Field<u16> object_word_30{30};
+inline constexpr Field<u16> object_word_32{32};
+inline constexpr Field<u16> object_word_34{34};
+inline constexpr Field<u16> object_word_36{36};
+inline constexpr Field<u8> object_byte_24{24};   // large enemy 0x1092E: frames left of its destruction
+inline constexpr Field<u32> object_kill_points{24};  // BCD, the points of a kill
+inline constexpr Field<u8> object_byte_52{52};
+// Per-type bytes and words of a body entry: countdowns, reloads, colours and marks.
+inline constexpr Field<u8> body_byte_21{21};
+inline constexpr Field<u16> body_word_26{26};  // the speed and direction bytes as one word
+inline constexpr Field<u16> body_word_28{28};
+inline constexpr Field<u8> body_byte_28{28};
+inline constexpr Field<u8> body_byte_29{29};
+inline constexpr Field<u16> body_word_30{30};
+inline constexpr Field<u8> body_byte_30{30};
+inline constexpr Field<u8> body_byte_31{31};
+inline constexpr Field<u32> body_long_28{28};
+inline constexpr Field<u32> body_position{6};  // x in the high word, y in the low word
+
+// ---- The blast effect and the attached object --------------------------------------
+
+// The blast effect's slot (type 0x18): bytes +12 to +15 from its start long,
+// +16 to +39 the spawn template.
+inline constexpr Field<u8> blast_entry_flags{14};   // the low byte of the entry's flags
+inline constexpr Field<u8> blast_delay{15};         // frames before the blast, 0 at once
+inline constexpr Field<u32> blast_parent{16};       // the parent body entry
+inline constexpr Field<u16> blast_scroll_offset{20};
+inline constexpr Field<u16> blast_heading{22};      // the entry's speed and direction
+inline constexpr Field<u16> blast_mode{24};         // handed to destroy_object
+inline constexpr Field<u32> blast_offset{28};       // added to the parent's x:y long
+inline constexpr Field<u8> blast_pickup{32};        // a pickup kind, 0 none
+inline constexpr Field<u8> blast_debris{34};        // not 0: three debris pieces
+inline constexpr Field<u8> blast_debris_palette{35};
+inline constexpr Field<u16> blast_debris_kind{36};
+// The attached object's parent entry and its offset (x:y long) from it.
+inline constexpr Field<u32> attached_parent{16};
+inline constexpr Field<u32> attached_offset{20};
+
+// ---- Carriers with a gun -----------------------------------------------------------
+
+// The turret on a carrier (the entry given; the turret and its wreck animation
+// are the two entries after it): drawn, aimed by sectors, firing bursts from
+// two alternating muzzles, and a wreck with its animation once destroyed.
+// Also called turret_enemy_body and enemy_0d902_turret_body.
+template <int V>
+void enemy_0d902_turret(u32 slot, u32 carrier);
+// One frame of the eight-frame wreck animation of the entry: at the end of a
+// frame's time the next code and the next time, not drawn in that frame.
+// Also called animate_turret_wreck.
+template <int V>
+void enemy_0d902_wreck_anim(u32 body);
+
+// ---- Helpers of the larger enemies ---------------------------------------------------
+
+// A difference worked out by a window or distance test, with its answer in the carry.
+struct WindowTest {
+  u16 difference;
+  Flags flags;
+};
+// One frame of the destruction sequence of the large enemy 0x1092E: its count
+// (slot byte +24) down, seven parts drifting, and waves of blasts on frames
+// that are multiples of 32 and of 16. The carry when the count was already 0.
+Flags run_blast_sequence_1092e(u32 slot, u32 body);
+// Carry: the entry outside the view window (x in 0x5A00-0xDBFF, or else
+// scroll_base + y in 0x6A00-0xD1FF); gives the last difference.
+WindowTest test_view_window_1092e(u32 body);
+// A type-0x55 child bound to the entry (its slot word +10 = the entry's offset
+// in body_pool_a) from slot 7 on. Carry: outside the fire zone, or no free slot.
+Flags spawn_type55_child(u32 body);
+// The second entry's animation on every other call, a claim of map_cell_flags
+// kept in slot word +22, and on odd frames the overlay at the object's place
+// handed to the stage-map test. Gives the entry last used.
+template <int V>
+u32 animate_and_probe_map(u32 slot, u32 body);
+// |entry y - y| as a word; carry when below 0x80 (within 2 pixels).
+WindowTest test_near_y(u16 y, u32 body);
+// The three-frame cycle shared by the entry and the one after it, one step every
+// 3 frames (not while frozen or while the reference holds still), and both drawn.
+// Gives the reference.
+u32 animate_two_sprite_body(u32 reference, u32 body);
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first

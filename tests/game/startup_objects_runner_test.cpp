@@ -303,7 +303,7 @@ TEST_F(ObjectRunnerTest, RunnerInitsFromTemplates) {
   run(slot);
   body = body_of(slot);
   EXPECT_EQ(ram_read16(body + 32 + 10), 0x2003);
-  EXPECT_EQ(ram_read16(body + 32 + 8), 0);
+  EXPECT_EQ(ram_read32(body + 32 + 6), ram_read32(body + 6));  // placed with entry 0
   slot = start_object(16, 11, 0x40);
   ram_write16(slot + 48, 0x1230);
   run(slot);

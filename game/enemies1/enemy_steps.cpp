@@ -1,0 +1,176 @@
+// Game program (US): enemies, first block: the shared set-up and update steps.
+#include "game/enemies1/enemy_steps.h"
+
+#include "game/draw/draw.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/score.h"
+#include "game/startup/startup.h"
+
+u32 load_type_template(u32 slot, u32 body, u32 records) {
+  u16 count = rd(object_count, slot);
+  u32 source = records;
+  u32 destination = body;
+  charge(cost::moveq + cost::move_w_dr + cost::lea_a + cost::bsr);
+  load_part_sprites(count, source, destination);
+  return source;
+}
+
+void lower_by(u32 body, u32 k, u32 offset, u8 amount) {
+  const u32 at = entry_at(body, k) + offset;
+  ram_write8(at, static_cast<u8>(ram_read8(at) - amount));
+  charge(cost::alu_w_ri);
+}
+
+void lower_by_rank(u32 body, u32 k, u32 offset) {
+  charge(cost::move_w_ar);
+  lower_by(body, k, offset, rd(rank));
+}
+
+void apply_start_phase(u32 entry, u16 phase) {
+  wr(body_sprite_code, entry, static_cast<u16>(rd(body_sprite_code, entry) + 9 * phase));
+  wr(body_scroll_step_offset, entry, static_cast<u16>(rd(body_scroll_step_offset, entry) - 2 * phase));
+  // a multiply by 9 in shifts and adds; add; add.w d0,d0; sub
+  charge(cost::alu_w_rr * 4 + cost::alu_w_ra * 2);
+  charge_variable(cost::shift_w, 6, 2);
+}
+
+void add_health(u32 body, u32 k, u16 amount) {
+  const u32 e = entry_at(body, k);
+  wr(body_health, e, static_cast<u16>(rd(body_health, e) + amount));
+  charge(cost::alu_w_ra);
+}
+
+void place_object(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  place_enemy(slot, body);
+  charge(cost::rts);
+}
+
+void claim_into_slot(u32 slot) {
+  charge(cost::jsr_a);
+  const MapClaim claim = claim_free_entry();
+  wr(object_word_22, slot, claim.value);
+  charge(cost::move_w_rd);
+}
+
+template <typename T>
+bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_body) {
+  u32 scratch1 = 0, scratch2 = 0;
+  charge(cost::bsr);
+  const Flags out = is_off_screen_scrolled(view_body, scratch1, scratch2);
+  charge(cost::bcc_taken);
+  if (!out.c) {
+    wr(seen, seen_body, T{1});
+    charge(cost::move_w_rd);
+    return false;
+  }
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rd(seen, seen_body) == 0) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+template bool end_once_seen_out_of_view<u8>(u32, u32, Field<u8>, u32);
+template bool end_once_seen_out_of_view<u16>(u32, u32, Field<u16>, u32);
+
+template <int V, typename T>
+bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) != 0) {
+    charge(cost::jmp_a);
+    run_body_script<V>(slot, body, object_lock_word(slot));
+    return true;
+  }
+  charge(cost::jsr_a);
+  follow_ground_scroll(body);
+  return end_once_seen_out_of_view(slot, body, seen, seen_body);
+}
+template bool blast_playing_or_ended<version_us, u8>(u32, u32, Field<u8>, u32);
+template bool blast_playing_or_ended<version_us, u16>(u32, u32, Field<u16>, u32);
+
+template <int V>
+u8 flash_on_hit(u32 body, u8 normal, u8 mask) {
+  const u8 hits = rd(body_flags_high, body) & 0x18;
+  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
+  if (hits == 0) {
+    wr(body_attributes_high, body, normal);
+    charge(cost::move_w_rd);
+    return 0;
+  }
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  charge(cost::alu_w_ri + cost::jsr_a);
+  award_hit<V>(hits, body);
+  wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ mask));
+  charge(cost::alu_w_ri);
+  return hits;
+}
+KV_US(flash_on_hit);
+
+template <int V>
+void award_kill_with_sound(u8 hits, u32 points) {
+  charge(cost::move_l_dr + cost::jsr_a);
+  award_kill(hits, points);
+  charge(cost::move_w_mr + cost::jsr_a);
+  sound_request<V>(0x6234);
+}
+KV_US(award_kill_with_sound);
+
+StartedTask spawn_blast_effect(u32 start_long, u32 parent, const BlastFields& fields) {
+  const u32 t = spawn_template.address;
+  wr(template_parent, t, parent);
+  wr(template_word_4, t, u16{0});
+  wr(template_heading, t, fields.heading);
+  wr(template_blast_mode, t, fields.mode);
+  wr(template_word_10, t, u16{0});
+  wr(template_offset, t, fields.offset);
+  wr(template_pickup, t, fields.pickup);
+  wr(template_debris, t, fields.debris);
+  wr(template_debris_kind, t, fields.debris_kind);
+  // lea; move.l; eight word or long moves into the template
+  charge(cost::lea_a + cost::move_l_ri + cost::move_w_ri * 6 + cost::move_l_ri + cost::moveq * 3);
+  charge(cost::bsr);
+  return spawn_from_template(spawn_first_slot, 0, 0, start_long);
+}
+
+template <int V>
+u16 aim_gun_sprite(u32 slot, u32 gun, u16 base_code) {
+  charge(cost::jsr_a);
+  aim_body_at_target<V>(slot, gun);
+  const u16 s4 = static_cast<u16>((rd(body_direction, gun) + 2) & 0x3C);
+  // moveq; move.b; addq; and; a multiply by 9 of the sector in shifts and adds; add; move
+  wr(body_sprite_code, gun, static_cast<u16>(base_code + 9 * (s4 >> 2)));
+  charge(cost::moveq + cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr * 4 + cost::move_w_rd);
+  charge_variable(cost::shift_w, 10, 2);
+  return s4;
+}
+KV_US(aim_gun_sprite);
+
+bool gun_may_fire(u32 slot, u32 gun) {
+  charge(cost::jsr_a);
+  if (is_outside_fire_zone(gun).c) {
+    charge(cost::bcc_taken);
+    return false;
+  }
+  u16 distance = 0;
+  charge(cost::bcc_not_taken + cost::jsr_a);
+  const bool near = is_target_in_stage_range(slot, gun, distance).flags.c;
+  charge(cost::bcc_taken);
+  return !near;
+}
+
+bool delay_ran_out(u32 gun) {
+  const u8 delay = rd(body_byte_28, gun);
+  wr(body_byte_28, gun, static_cast<u8>(delay - 1));
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  return delay == 1;
+}
+
+void draw_by_route(u16 route, u32 body) {
+  charge(cost::tst_w_d + cost::bcc_taken + cost::jsr_a);
+  if (route != 0)
+    queue_draw_entry_a(body);
+  else
+    emit_sprite(body);
+}

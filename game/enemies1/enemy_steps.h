@@ -1,0 +1,72 @@
+// Game program (US): enemies, first block: the steps that the block's set-up
+// routines and update handlers share.
+#pragma once
+#include "board/m68k_prelude.h"
+#include "game/enemies1/enemies1.h"
+#include "game/objects/objects.h"
+
+// Body entry k of the object whose first entry is body.
+constexpr u32 entry_at(u32 body, u32 k) { return body + k * body_entry_size; }
+
+// ---- Set-up steps --------------------------------------------------------------------
+
+// The type's n + 1 template records (n = slot byte +4) into the entries, every
+// field but x and y; gives the address just past the template.
+u32 load_type_template(u32 slot, u32 body, u32 records);
+// Byte +offset of entry k less the amount (rank by default), 8-bit and wrapping:
+// a higher rank shortens the count.
+void lower_by_rank(u32 body, u32 k, u32 offset);
+void lower_by(u32 body, u32 k, u32 offset, u8 amount);
+// The start phase of a wreck animation entry: its code + 9 x phase, its
+// frame-time offset - 2 x phase (16-bit).
+void apply_start_phase(u32 entry, u16 phase);
+// Entry k's health word plus the amount (16-bit).
+void add_health(u32 body, u32 k, u16 amount);
+// place_enemy as the last step of a set-up.
+void place_object(u32 slot, u32 body);
+// Slot word +22 = the claim of a map_cell_flags word (0xFFFF when none was free).
+void claim_into_slot(u32 slot);
+
+// ---- Update steps ----------------------------------------------------------------------
+
+// The view test of a ground object on entry view_body: out of view, the object
+// ends when its seen mark (the field of the entry seen_body) is set, and true
+// comes back; in view the mark becomes 1.
+template <typename T>
+bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_body);
+// The start of a ground enemy's frame: while its blast plays, the body script
+// and nothing else; otherwise the ground scroll and the view test. True when
+// the frame is over (the blast played, or the object ended).
+template <int V, typename T>
+bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body);
+// The hit bits of the entry this frame (byte +0 & 0x18), cleared and awarded:
+// without hits the colour byte +2 = normal, with hits it is XORed with the mask.
+// Gives the hits.
+template <int V>
+u8 flash_on_hit(u32 body, u8 normal, u8 mask);
+// The points of a kill to its hitters and the kill's blast sound 0x6234.
+template <int V>
+void award_kill_with_sound(u8 hits, u32 points);
+// One blast effect (type 0x18) from task slot 7 on: the spawn template's words
+// +0 to +21 filled (+22 kept), both slot longs 0. The carry when no slot was free.
+struct BlastFields {
+  u16 heading;     // template +6: the blast entry's speed and direction
+  u16 mode;        // template +8: the value handed to destroy_object
+  u32 offset;      // template +12: x offset << 16 | y offset
+  u16 pickup;      // template +16: the pickup kind in the high byte
+  u16 debris;      // template +18: debris on in the high byte, its palette in the low
+  u16 debris_kind; // template +20
+};
+StartedTask spawn_blast_effect(u32 start_long, u32 parent, const BlastFields& fields);
+// A gun on its carrier turned one step toward its target: its direction's sector
+// times 4 (0, 4 ... 60) and the sprite code base + 9 x sector. Gives the sector x 4.
+template <int V>
+u16 aim_gun_sprite(u32 slot, u32 gun, u16 base_code);
+// Whether a gun may fire now: inside the fire zone and the target ship not
+// nearer than the stage's limit.
+bool gun_may_fire(u32 slot, u32 gun);
+// The gun's delay byte +28 less one; true when it was 1 (the wait is over).
+bool delay_ran_out(u32 gun);
+// Draws the entry by its object's drawing route: draw list A when the route
+// word is not 0, else straight into sprite RAM.
+void draw_by_route(u16 route, u32 body);

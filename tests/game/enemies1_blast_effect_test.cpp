@@ -1,0 +1,135 @@
+// The blast effect's set-up: its look and place from the parent plus the
+// offset, the wait or the blast at once with its pickup and debris, and the
+// screen-relative y that the object runner takes back; the attached object.
+#include <gtest/gtest.h>
+
+#include "game/draw/draw.h"
+#include "game/enemies1/enemies1.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/shared_routines.h"
+#include "game/startup/startup.h"
+#include "support/draw_fixture.h"
+#include "support/enemy_rom.h"
+#include "support/on_fiber.h"
+
+namespace {
+
+constexpr u32 parent = body_pool_a + 2 * body_entry_size;
+constexpr u32 blast_init_block = 0x0D126;  // the count word, then the set-up
+constexpr u32 attached_template = 0x11EB0;
+
+class BlastEffect : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestRom rom;
+    rom.put32(0x012756 + 8 * 0x18, blast_init_block);
+    rom.put32(0x012756 + 8 * 0x19, 0x11E72);
+    rom.put16(attached_template + 24 - 4, 0x0033);  // the template's health
+    enemy_rom::start(rom);
+    wr(body_flags, parent, body_in_use);
+    wr(body_attributes, parent, u16{0x3C21});
+    wr(body_x, parent, u16{0x1200});
+    wr(body_y, parent, u16{0x0800});
+    wr(scroll_base, u16{0x0300});
+  }
+  // A blast effect started as its spawners start it; gives its slot.
+  static u32 start_blast(u32 start_long) {
+    wr(template_parent, spawn_template.address, parent);
+    StartedTask started{};
+    on_fiber::run([&] { started = spawn_from_template(spawn_first_slot, 0, 0, start_long); });
+    return started.work_area - task_work_area;
+  }
+  static void run_first_frame(u32 slot) {
+    on_fiber::run([&] { run_object<version_us>(slot); });
+  }
+};
+
+TEST_F(BlastEffect, ADelayedBlastTakesItsParentsLookAndPlaceAndWaits) {
+  wr(template_offset, spawn_template.address, u32{0x01000200});
+  wr(template_heading, spawn_template.address, u16{0x1805});
+  wr(template_pickup, spawn_template.address, u16{0x0200});
+  wr(template_debris, spawn_template.address, u16{0x0109});
+  const u32 slot = start_blast(0x18012507);
+  u32 body = 0;
+  on_fiber::run([&] {
+    ASSERT_FALSE(alloc_body(0, slot, body).c);
+    wr(object_body, slot, body);
+    blast_effect_init_0d128<version_us>(slot, body);
+  });
+  EXPECT_EQ(rd(body_flags, body), 0x8065);
+  EXPECT_EQ(rd(body_attributes, body), 0x3C21);
+  EXPECT_EQ(rd(body_x, body), 0x1300);
+  EXPECT_EQ(rd(body_y, body), 0x0A00 + 0x0300);  // raised by scroll_base
+  EXPECT_EQ(rd(body_word_26, body), 0x1805);
+  EXPECT_EQ(rd(body_long_28, body), parent);
+  EXPECT_TRUE(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32).empty());
+  EXPECT_TRUE(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, 32).empty());
+}
+
+TEST_F(BlastEffect, TheObjectRunnerTakesScrollBaseBackAfterTheSetUp) {
+  const u32 slot = start_blast(0x18012507);
+  run_first_frame(slot);
+  EXPECT_EQ(rd(body_y, rd(object_body, slot)), 0x0800);
+}
+
+TEST_F(BlastEffect, WithoutDelayItBlowsUpAtOnce) {
+  const u32 slot = start_blast(0x18002400);
+  run_first_frame(slot);
+  const u32 body = rd(object_body, slot);
+  EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+  EXPECT_EQ(rd(body_flags, body) & body_blast_class, 4);
+  EXPECT_EQ(rd(body_x, body), 0x1200);
+  EXPECT_EQ(rd(body_y, body), 0x0800);
+  EXPECT_EQ(rd(body_sprite_code, body), 0x0777);  // the blast script's first step
+  EXPECT_TRUE(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32).empty());
+  EXPECT_TRUE(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, 32).empty());
+}
+
+TEST_F(BlastEffect, TheOffsetIsOneLongAdditionOverXAndY) {
+  wr(body_y, parent, u16{0x0001});
+  wr(template_offset, spawn_template.address, u32{0x0000FFFF});
+  const u32 slot = start_blast(0x18002405);
+  run_first_frame(slot);
+  const u32 body = rd(object_body, slot);
+  EXPECT_EQ(rd(body_x, body), 0x1201);
+  EXPECT_EQ(rd(body_y, body), 0x0000);
+}
+
+TEST_F(BlastEffect, DebrisWithPickupKind0ThrowsThreePiecesInTheGivenPalette) {
+  wr(template_debris, spawn_template.address, u16{0x0109});
+  wr(template_debris_kind, spawn_template.address, u16{2});
+  const u32 slot = start_blast(0x18002400);
+  run_first_frame(slot);
+  const u32 body = rd(object_body, slot);
+  EXPECT_EQ(rd(body_attributes_high, body), 0x09);
+  EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, 32).size(), 3u);
+  EXPECT_TRUE(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32).empty());
+  EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+}
+
+TEST_F(BlastEffect, TheAttachedObjectIsTougherWithTwoPlayers) {
+  for (const auto& [p2_flags, health] : {std::pair<u16, u16>{0x0000, 0x0033}, {0x8000, 150}}) {
+    wr(ship_flags, p1_ship, u16{0x8000});
+    wr(ship_flags, p2_ship, p2_flags);
+    draw_fixture::new_frame();
+    wr(template_parent, spawn_template.address, parent);
+    wr(template_word_4, spawn_template.address, u16{0x0002});  // the offset long at slot +20: x + 2, y - 1
+    wr(template_heading, spawn_template.address, u16{0xFFFF});
+    StartedTask started{};
+    on_fiber::run([&] { started = spawn_from_template(spawn_first_slot, 0, 0, 0x19000000); });
+    const u32 slot = started.work_area - task_work_area;
+    run_first_frame(slot);
+    const u32 body = rd(object_body, slot);
+    EXPECT_EQ(rd(body_health, body), health);
+    EXPECT_EQ(rd(body_position, body), 0x12000800u + 0x0002FFFFu);
+    EXPECT_EQ(rd(object_word_24, slot), 0);
+    ASSERT_EQ(draw_fixture::list_b().size(), 1u);
+    EXPECT_EQ(draw_fixture::list_b()[0].x, 0x1203);  // y's carry
+    on_fiber::run([&] { end_object(slot); });
+  }
+}
+
+}  // namespace

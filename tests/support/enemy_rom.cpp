@@ -1,0 +1,96 @@
+#include "support/enemy_rom.h"
+
+#include "game/draw/draw.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/score.h"
+#include "game/startup/startup.h"
+#include "support/bullet_rom.h"
+#include "support/draw_fixture.h"
+
+namespace enemy_rom {
+
+void put_tables(TestRom& rom) {
+  rom.put8(task_group_table + 1 + 8 * spawn_first_slot, 47);  // slots 7 to 54
+  for (u32 c = 0; c < 16; c++) {
+    rom.put16(0x012DA0 + 2 * c, 0);
+    rom.put32(0x012DC0 + 4 * c, blast_script);
+  }
+  rom.put16(blast_script, 4);
+  rom.put16(blast_script + 2, 0x0777);
+  bullet_rom::put_tables(rom);
+}
+
+void start(TestRom& rom) {
+  put_tables(rom);
+  draw_fixture::start(rom);
+  clear_play();
+}
+
+namespace {
+void zero(u32 from, u32 to) {
+  for (u32 a = from; a < to; a += 2) ram_write16(a, 0);
+}
+}  // namespace
+
+void clear_play() {
+  zero(task_slots.address, task_slots.end());
+  zero(body_pool_a, body_pool_a + body_pool_a_entries * body_entry_size);
+  zero(event_object_pool.address, event_object_pool.end());
+  zero(pickup_pool.address, pickup_pool.end());
+  zero(debris_pool.address, debris_pool.end());
+  zero(effect_pool.address, effect_pool.end());
+  zero(map_cell_flags.address, map_cell_flags.end());
+  zero(spawn_template.address, spawn_template.end());
+  zero(p1_chain, p2_chain + 30);
+  wr(p1_point_counter, u32{0});
+  wr(p2_point_counter, u32{0});
+  bullet_rom::clear_play();
+  for (const RamWord w : {scroll_base, stage, stage_progress, large_enemy_count}) wr(w, u16{0});
+  wr(rank, u8{0});
+  wr(rank_effective, u8{0});
+}
+
+void make_object(u32 slot, u32 body, u8 n, u8 type) {
+  wr(task_status, slot, static_cast<u16>(0x8000 | ((slot - task_slots.address) / task_slots.size)));
+  wr(object_run_flags, slot, u8{1});
+  wr(object_count, slot, n);
+  wr(object_body, slot, body);
+  wr(object_type, slot, type);
+  for (u32 k = 0; k <= n; k++) wr(body_flags, body + k * body_entry_size, body_in_use);
+}
+
+std::ostream& operator<<(std::ostream& os, const Spawned& s) {
+  return os << std::hex << "{" << s.start_long << " parent " << s.parent << " heading " << s.heading << " mode "
+            << s.mode << " offset " << s.offset << " pickup " << s.pickup << " debris " << s.debris << " kind "
+            << s.debris_kind << "}";
+}
+
+std::vector<Spawned> spawned() {
+  std::vector<Spawned> out;
+  for (u32 i = spawn_first_slot; i < task_slots.count; i++) {
+    const u32 s = task_slot_address(i);
+    if ((rd(task_status, s) & task_in_use) == 0) continue;
+    out.push_back({rd(task_param3, s), ram_read32(s + 16), ram_read16(s + 22), ram_read16(s + 24),
+                   ram_read32(s + 28), ram_read16(s + 32), ram_read16(s + 34), ram_read16(s + 36)});
+  }
+  return out;
+}
+
+std::vector<u16> kinds_in_use(u32 pool, u32 count, u32 size) {
+  std::vector<u16> out;
+  for (u32 k = 0; k < count; k++)
+    if (ram_read16(pool + k * size) != 0) out.push_back(ram_read16(pool + k * size));
+  return out;
+}
+
+std::vector<u32> positions_in_use(u32 pool, u32 count, u32 size) {
+  std::vector<u32> out;
+  for (u32 k = 0; k < count; k++)
+    if (ram_read16(pool + k * size) != 0) out.push_back(ram_read32(pool + k * size + 6));
+  return out;
+}
+
+}  // namespace enemy_rom
