@@ -15,13 +15,6 @@ constexpr u32 stage_hides_shadows = 0x007846;  // a word a stage: non-zero hides
 constexpr u32 ship_shadow_codes = 0x004C18;    // a word a bank step, signed
 constexpr u16 shadow_size = 0x0101;
 
-constexpr Field<u8> laser_state{1};  // bit 0: the laser is on
-constexpr Field<u16> laser_kind{16};
-constexpr u32 laser_part_size = 32;  // the second part's fields lie 32 bytes on
-constexpr Field<u8> laser_part_form{27};
-constexpr Field<u8> laser_part_flip{29};
-
-
 struct ShadowPlace {
   u16 x;
   u16 y;
@@ -119,7 +112,7 @@ void draw_laser_shadows(u32 laser) {
   const u16 kind = rd(laser_kind, laser);
   u16 attribute = 0x0034;
   charge(cost::bcc_not_taken + cost::move_w_rd + cost::move_w_mr);
-  for (u32 half = laser; half <= laser + laser_part_size; half += laser_part_size) {
+  for (u32 half = laser; half <= laser + laser_unit2; half += laser_unit2) {
     const ShadowPlace p = shadow_place(rd(draw_x, half), rd(draw_y, half));
     // A hidden first shadow also leaves the second undrawn.
     if (hidden_by_ground<V>(p)) {
@@ -127,7 +120,7 @@ void draw_laser_shadows(u32 laser) {
       return;
     }
     const u16 q = rd(draw_code, half);
-    const u8 form = rd(laser_part_form, half);
+    const u8 form = rd(unit_direction, half);
     charge(cost::move_w_rd + cost::tst_w_r * 2 + cost::bcc_not_taken);
     u16 code;
     if (kind == 0) {
@@ -137,7 +130,7 @@ void draw_laser_shadows(u32 laser) {
         charge(cost::alu_w_rr + cost::shift_w + cost::move_w_dr * 2);
       } else {
         charge(cost::bsr);
-        attribute = flip_bit_from_byte(rd(laser_part_flip, half), attribute);
+        attribute = flip_bit_from_byte(rd(unit_angle, half), attribute);
         code = 0x2F7D;
         charge(cost::moveq);
       }

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr u16 offer_end = 1200;
-constexpr u32 laser_and_bomb_slot = task_slot_address(56);
 
 // What differs between the two sides.
 struct Side {
@@ -29,8 +28,7 @@ struct Side {
   u32 chain;
   RamWord lives;
   u32 score_digits;
-  Field<u16> weapon_word_a;
-  Field<u16> weapon_word_b;
+  u32 laser_work;
   u16 mode_back;
   u32 message;
   RamByte new_presses;
@@ -49,13 +47,13 @@ struct Side {
 };
 
 constexpr Side p1_side{p1_offer_count, p1_choosing_ship, p1_offered, p2_choosing, p1_choosing, 0x0AFF, 2, 0,
-                       p1_ship_type, p1_score, p1_chain, p1_lives_word, p1_score_digits, p1_weapon_word_a,
-                       p1_weapon_word_b, mode_p2_waiting, 43, low_byte(p1_controls), 0x4200, 0x1800, 0x4800,
+                       p1_ship_type, p1_score, p1_chain, p1_lives_word, p1_score_digits, p1_laser_work,
+                       mode_p2_waiting, 43, low_byte(p1_controls), 0x4200, 0x1800, 0x4800,
                        0x0000, 0x4800, 0x0A00, p1_prompt_frame, 0x033978, 0x0100, 0x0EEF, 0x400088,
                        p1_bomb_slots, 0x400008, 0xFD00071E, 0x400E08};
 constexpr Side p2_side{p2_offer_count, p2_choosing_ship, p2_offered, p1_choosing, p2_choosing, 0x05FF, 3, 1,
-                       p2_ship_type, p2_score, p2_chain, p2_lives_word, p2_score_digits, p2_weapon_word_a,
-                       p2_weapon_word_b, mode_p1_waiting, 44, low_byte(p2_controls), 0x4200, 0x3800, 0x4800,
+                       p2_ship_type, p2_score, p2_chain, p2_lives_word, p2_score_digits, p2_laser_work,
+                       mode_p1_waiting, 44, low_byte(p2_controls), 0x4200, 0x3800, 0x4800,
                        0x2600, 0x4800, 0x3200, p2_prompt_frame, 0x033980, 0x0800, 0x0DDF, 0x401188,
                        p2_bomb_slots, 0x401008, 0xFD000721, 0x400F08};
 
@@ -90,8 +88,8 @@ void return_into_play(const Side& s, u32 slot) {
   else init_p2_extend<V>();
   charge(cost::lea_a + cost::move_l_ar + cost::bsr);
   build_score_digits(s.score_digits, rd(s.score));
-  wr(s.weapon_word_a, laser_and_bomb_slot, u16{0});
-  wr(s.weapon_word_b, laser_and_bomb_slot, u16{0});
+  wr(flash_step, s.laser_work, u16{0});
+  wr(beam_part_step, s.laser_work, u16{0});
   charge(cost::clr_w_a * 2);
 
   if (flag_set(p1_out | p2_out)) {

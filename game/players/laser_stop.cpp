@@ -20,7 +20,7 @@ void stop_laser(const LaserCells& c) {
   // movem of the registers it uses, and back at the end.
   charge(cost::movem_base + cost::movem_l_reg * 2 + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(c.sound);
-  wr(laser_flags_low, c.laser, static_cast<u8>(rd(laser_flags_low, c.laser) & 0x7F));
+  wr(laser_state, c.laser, static_cast<u8>(rd(laser_state, c.laser) & 0x7F));
   ram_write16(c.state, 0);
   ram_write16(c.impact, 0);
   wr(impact_linger, c.impact, u16{0});

@@ -20,14 +20,16 @@ inline constexpr RamByte p1_bomb_slots{0x101A8A};
 inline constexpr RamByte p2_bomb_slots{0x101A8C};
 // Each player's shot and laser level pointers (p1_ship_params, p2_ship_params):
 // the ROM word of the current power level that bounds the shot search, and the
-// laser's.
+// laser's (p1_shot_count_ptr, p2_shot_count_ptr), which bounds the laser
+// units' shot searches.
 inline constexpr RamLong p1_shot_level_pointer{0x1019FA};
 inline constexpr RamLong p1_laser_level_pointer{0x1019FE};
 inline constexpr RamLong p2_shot_level_pointer{0x101A02};
 inline constexpr RamLong p2_laser_level_pointer{0x101A06};
 // Cleared at every ship's set-up.
 inline constexpr RamWord ship_setup_word{0x108856};
-// The ship's x movement of the frame (1/64 pixel), for the laser parts.
+// The ship's x movement of the frame (1/64 pixel), for the laser parts
+// (p1_ship_dx, p2_ship_dx).
 inline constexpr RamWord p1_ship_step_x{0x10889C};
 inline constexpr RamWord p2_ship_step_x{0x10889E};
 inline constexpr u32 p1_ship = 0x102158;      // ShipRecord, 64 bytes
@@ -75,8 +77,8 @@ inline constexpr Field<u16> ship_shot_cycle{0x2E};
 inline constexpr Field<u16> ship_step_y{0x30};  // y step of the last frame a direction was held
 inline constexpr Field<u16> ship_side_timers{0x34};  // the laser side shots' burst timers
 inline constexpr Field<u16> ship_side_counts{0x36};  // and counts
-inline constexpr Field<u8> ship_type_mark{0x38};     // 12 - ship type
-inline constexpr Field<u8> ship_own_speed{0x39};     // put back after a stage clear
+inline constexpr Field<u8> ship_type_mark{0x38};     // 12 - ship type: the slow speed of the laser
+inline constexpr Field<u8> ship_own_speed{0x39};     // the normal speed, put back after a stage clear
 inline constexpr Field<u16> ship_half_power{0x3C};  // non-zero on an odd power level
 inline constexpr Field<u8> ship_shield{0x3E};     // frames left that the ship cannot be destroyed
 inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
@@ -201,7 +203,8 @@ void ship_select_demo_step(u32 slot, u32 ship);
 // ---- Laser stop ------------------------------------------------------------------
 
 // Each player's 25 laser parts in each of the two pools, and the impact
-// records (LaserImpact) with their linger count at +22.
+// records (LaserImpact; p1_laser_effect, p2_laser_effect) with their linger
+// count at +22 (head_delay).
 inline constexpr RamRecords laser_part_pool{0x102A9A, 50, 32};
 inline constexpr RamRecords laser_part_pool_b{0x1030DA, 50, 32};
 inline constexpr u32 laser_parts_per_player = 25;

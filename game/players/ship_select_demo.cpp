@@ -57,7 +57,7 @@ void ship_select_demo_step(u32 slot, u32 ship) {
     charge(cost::rts);
     return;
   }
-  wr(player2 ? p2_weapon_word_a : p1_weapon_word_a, laser_and_bomb_slot, u16{0});
+  wr(flash_step, player2 ? p2_laser_work : p1_laser_work, u16{0});
   wr(moves, m);
   charge(cost::clr_w_a + cost::move_w_ra + cost::btst_r + cost::bcc_taken);
   const u16 type = rd(ship_type, ship);
@@ -94,7 +94,7 @@ void ship_select_demo_step(u32 slot, u32 ship) {
     wr(shot_status, block + k * player_shot_pool.size, u16{0});
     charge(cost::clr_w_d + cost::lea_d + cost::dbra_loop);
   }
-  wr(laser_flags, player2 ? p2_laser : p1_laser, u16{0x8000});
+  wr(laser_word, player2 ? p2_laser : p1_laser, u16{0x8000});
   charge(cost::move_w_ma + cost::jsr_a);
   if (player2) stop_p2_laser<V>();
   else stop_p1_laser<V>();

@@ -101,7 +101,7 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
   for (u32 k = 0; k < 16; k += 4) ram_write32(ship + k, mem_read32(start_template + k));
   wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | kept_flags));
   charge(cost::move_l_ar * 4 + cost::alu_w_ri);
-  wr(laser_flags, laser, u16{0x8000});
+  wr(laser_word, laser, u16{0x8000});
   const u16 kept_type = rd(ship_type, ship);
   const u16 kept_power = rd(ship_power, ship);
   const u16 kept_half_power = rd(ship_half_power, ship);

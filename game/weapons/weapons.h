@@ -2,14 +2,107 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
-// LaserRecord: 64 bytes a player. Byte +1 bit 0 set while the laser is on;
-// word +16 the laser's kind; two 32-byte parts at +0 and +32, each with its
-// sprite code +4, x +6, y +8 and bytes +27 and +29.
+// ---- Laser records --------------------------------------------------------------
+
+// LaserRecord: 64 bytes a player, right after the ship records. Two 32-byte
+// laser units, unit 1 at +0 and unit 2 at +32, each with a sprite entry's
+// words +2 to +14 (attribute, code, x, y, size, offsets) and its own distance,
+// direction and angle bytes; the rest of the record holds the laser's state.
+// Other names: the first half, the second half and the head.
 inline constexpr u32 p1_laser = 0x1021D8;
 inline constexpr u32 p2_laser = 0x102218;
+inline constexpr u32 laser_unit2 = 32;  // unit 2's offset in the record
+// The record's word +0 as one word: 0x8000 after a ship's set-up (in use, not
+// set up); bit 13 the beam is on, bit 2 the beam fires.
+inline constexpr Field<u16> laser_word{0};
+// Bit 7 in use; 6 charged; 5 the beam is on; 4 the units have joined; 3 the
+// kind-0 alignment runs; 2 the kind-0 units are aligned (their orbit stopped);
+// 1 suspended (the record is left alone).
+inline constexpr Field<u8> laser_flags{0};
+// Bit 0 set up; 1 deployed; 2 the beam fires; 3 deploying; 4-6 cleared at the
+// charge; 7 the beam's head part is out.
+inline constexpr Field<u8> laser_state{1};
+inline constexpr Field<u16> laser_kind{16};  // the ship type 0-2 at set-up
+inline constexpr Field<u16> join_step{18};   // word 0 of the join step taken last
+// Byte +20 and slow_timer as one word; slow_timer counts the frames to the
+// ship's next speed step down.
+inline constexpr Field<u16> laser_slow_word{20};
+inline constexpr Field<u8> laser_slow_byte{20};
+inline constexpr Field<u8> slow_timer{21};
+inline constexpr Field<u32> join_list{22};  // the next step of the kind's join list, 6 bytes a step
+inline constexpr Field<u8> laser_charge_byte{28};  // cleared at the charge
+inline constexpr Field<u8> laser_released{52};     // 1 after a release
+inline constexpr Field<u8> charge_timer{53};       // frames of held shot left before the charge
+inline constexpr Field<u16> rest_directions{54};   // unit 1's in the high byte, unit 2's in the low
+inline constexpr Field<u8> unit1_rest_direction{54};
+inline constexpr Field<u8> unit2_rest_direction{55};
+inline constexpr Field<u16> laser_charge_word{56};  // 0x302 once charged
+inline constexpr Field<u8> second_sprite_timer{60};  // kind 2: frames to the next code step
+// Fields of a laser unit, from the unit's own address (unit 2's word +0 is its
+// flags, 0x8000 at set-up).
+inline constexpr Field<u16> unit_flags{0};
+inline constexpr Field<u8> unit_distance{26};   // the speed byte that move_by_heading takes
+inline constexpr Field<u8> unit_direction{27};  // 0-63 from the ship; both 0: the units have joined
+inline constexpr Field<u8> unit_angle{29};      // kind 0: orbit angle; kind 1: steering angle
 
-// The bomb and its pieces (bomb_entries): record 0 is the bomb itself, every
-// record holds a draw request in words +2 to +14.
+// Each player's laser work area in task 56's slot: player 1's at the slot,
+// player 2's 12 bytes on (the laser block).
+inline constexpr u32 laser_and_bomb_slot = 0x100E02;  // task slot 56
+inline constexpr u32 p1_laser_work = laser_and_bomb_slot;
+inline constexpr u32 p2_laser_work = laser_and_bomb_slot + 12;
+inline constexpr Field<u16> kind0_rotation_on{4};  // non-zero: the kind-0 orbit turns
+// The kind-1 steering repeat timers, right (+6) and left (+7), reloaded with 25.
+inline constexpr Field<u16> steer_timers{6};
+inline constexpr Field<u8> steer_timer_right{6};
+inline constexpr Field<u8> steer_timer_left{7};
+inline constexpr Field<u16> cycle_counter{8};  // laser_cycle_sprite's frame counter
+inline constexpr Field<u16> cycle_code{10};    // the code it cycles, 0x2C5C-0x2C68
+inline constexpr Field<u16> join_offset_x{12};  // signed x offset of the joined unit
+inline constexpr Field<u16> flash_step{14};     // the unit shots' flash animation step
+// 12 x shot power + 4 x kind, rewritten every deployed frame.
+inline constexpr Field<u16> laser_rom_index{28};
+inline constexpr Field<u16> beam_part_step{30};  // steps the new beam parts' code
+// Words of the task's slot: the after-bomb countdown and the two waiting-screen
+// animations (step index and frames left of each; word forms for their set-up).
+inline constexpr Field<u16> bomb_countdown{44};
+inline constexpr Field<u16> waiting_anim_a{46};
+inline constexpr Field<u8> waiting_step_a{46};
+inline constexpr Field<u8> waiting_timer_a{47};
+inline constexpr Field<u16> waiting_anim_b{48};
+inline constexpr Field<u8> waiting_step_b{48};
+inline constexpr Field<u8> waiting_timer_b{49};
+
+// The laser impact record's animation offset, 48 down to 0 in steps of 8.
+inline constexpr Field<u16> impact_animation{30};
+
+// Each player's words of task 57's slot that the head parts are handed
+// (2 bytes a part; player 2's start 4 bytes after player 1's).
+inline constexpr u32 p1_head_part_words = 0x100E46;
+inline constexpr u32 p2_head_part_words = 0x100E4A;
+
+// The laser's ROM tables.
+inline constexpr u32 laser_unit_templates = 0x02FF96;  // 2 x 28 bytes: unit 1's +2..+29, unit 2's +34..+61
+inline constexpr u32 laser_unit1_angles = 0x0300DE;    // a byte a kind
+inline constexpr u32 laser_unit2_angles = 0x0300E2;
+inline constexpr u32 laser_unit_codes = 0x0300E6;      // a word a kind
+inline constexpr u32 laser_rest_directions = 0x0300EC;  // a word a kind
+inline constexpr u32 laser_join_lists = 0x0310BA;       // a long a kind
+inline constexpr u32 laser_down_template = 0x030666;   // a unit's words +0..+4 and +10..+28
+inline constexpr u32 laser_released_sizes = 0x030B06;  // a word a kind
+inline constexpr u32 laser_released_offsets = 0x030B0C;  // x and y words a kind
+inline constexpr u32 laser_head_part_counts = 0x030B1A;  // a word a kind: parts less one
+inline constexpr u32 laser_head_part_lists = 0x030E28;   // a long by the laser ROM index
+inline constexpr u32 kind1_first_head_part = 0x030F7C;
+inline constexpr u32 kind0_unit_codes = 0x0307E2;    // a word an angle 0-32
+inline constexpr u32 kind0_unit_wide = 0x030824;     // a byte an angle: the wide sprite
+inline constexpr u32 kind0_unit_offsets = 0x030850;  // x and y words an angle
+inline constexpr u32 kind0_shot_templates = 0x03149E;  // a long by power
+inline constexpr u32 kind0_flash_records = 0x02FD52;   // a long by power
+
+// ---- Bomb ---------------------------------------------------------------------
+
+// The bomb and its pieces (bomb_block, bomb_entries): record 0 is the bomb
+// itself, every record holds a draw request in words +2 to +14.
 inline constexpr RamRecords bomb_pool{0x106E14, 40, 32};
 // Record 0's word +0. Bit 15: a bomb goes off. Bit 8: a plain bomb's set-up is
 // done; in a laser bomb it marks player 2. Bit 7: a plain bomb is player 2's.
@@ -21,25 +114,109 @@ inline constexpr RamWord bomb_y{bomb_pool.address + 8};            // record 0's
 inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber's ship type x 4
 
 // Sprite codes the laser and bomb task keeps for the waiting sides: the
-// no-credit sign (no_credit_sprite_code) and the hold mark, which it steps
-// from 0x38A5 by 5 up to 0x38DC and back (hold_sprite_code).
+// no-credit sign (no_credit_sprite_code, waiting_sprite_code_a), stepped by 4
+// from 0x31F4, and the hold mark (hold_sprite_code, wait_icon_code,
+// waiting_sprite_code_b), stepped from 0x38A5 by 5 up to 0x38DC and back.
 inline constexpr RamWord waiting_sprite_a{0x1018AA};
 inline constexpr RamWord waiting_sprite_b{0x101272};
-// Words of the laser and bomb task's slot (task 56) that a player's return
-// into play clears.
-inline constexpr Field<u16> p1_weapon_word_a{14};
-inline constexpr Field<u16> p1_weapon_word_b{30};
-inline constexpr Field<u16> p2_weapon_word_a{26};
-inline constexpr Field<u16> p2_weapon_word_b{42};
-inline constexpr u32 laser_and_bomb_slot = 0x100E02;  // task slot 56
-// The laser record's word +0: 0x8000 after a ship's set-up; byte +1 bit 7 is
-// cleared when the laser stops.
-inline constexpr Field<u16> laser_flags{0};
-inline constexpr Field<u8> laser_flags_low{1};
 // Each player's LaserState, the beam's record: word +0 its flags (bit 15 the
 // beam is on).
 inline constexpr u32 p1_laser_state = 0x10371A;
 inline constexpr u32 p2_laser_state = 0x10373A;
 
+// ---- Laser and bomb task --------------------------------------------------------
+
 template <int V>
 void laser_and_bomb_task(u32 slot);
+// Both players' lasers, player 1 first (the laser routine).
+template <int V>
+void run_player_lasers(u32 slot);
+// The charge, join, beam and release step of a deployed frame, with the
+// player value (1 player 1, 0 player 2) and the controls word's address.
+template <int V>
+void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser);
+// Keeps the joined units' beam and feeds it its parts.
+template <int V>
+void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser);
+// Runs the bomb going off, by its stage and the bomber's ship type.
+template <int V>
+void bomb_dispatch(u32 slot);
+
+// ---- Laser helpers --------------------------------------------------------------
+
+// A laser unit moved from where it stands by its distance and direction.
+void move_laser_unit(u32 unit);
+
+// One step of slowing the ship while the joined laser runs, and one of
+// restoring its speed, bounded by its slow and normal speeds.
+void laser_level_down(u32 ship, u32 laser);
+void laser_level_up(u32 ship);
+void laser_cycle_sprite(u32 work);
+// A 32 x 32 sprite of the work area's cycled code on the unit's whole pixel.
+void draw_laser_point_sprite(u16 player, u32 work, u32 unit);
+// Kind 2: both units' code, two frames a step.
+void laser_cycle_second_sprite(u32 laser);
+// Takes the next step of the join list; the carry reports its last step, on
+// which the list stays.
+Flags laser_animation_step(u32 work, u32 laser);
+template <int V>
+void restore_laser_unit_sprites(u32 laser);
+template <int V>
+void spawn_laser_head_parts(u16 player, u32 ship, u32 work, u32 laser);
+template <int V>
+void kind0_units_step(u32 ship, u32 work, u32 laser);
+template <int V>
+void kind2_units_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser);
+template <int V>
+void place_second_kind0_unit(u32 ship, u32 unit2);
+
+// ---- Laser units by kind ----------------------------------------------------------
+
+// Kind 0 (rotate_kind0_units): turns unit 1's orbit angle, unit 2's kept
+// opposite, and places unit 1 (given the ship, the work area and the record).
+template <int V>
+void laser_type0_sweep(u32 ship, u32 work, u32 laser);
+// Kinds 1 and 2 (kind1_unit_shots, kind2_unit_shots): the units' shots and
+// unit 2's move by its distance and direction.
+template <int V>
+void laser_type1_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 laser);
+template <int V>
+void laser_type2_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 laser);
+// Puts a kind-0 unit on its orbit around the ship by its angle (place_laser_head).
+template <int V>
+void place_kind0_unit(u32 ship, u32 unit);
+
+// A free entry (word +0 bit 15 clear) among count + 1 entries of a player's
+// 33-entry shot block, from entry `first` on, `step` entries apart; entry 0
+// for none, with `left` the count register as the search leaves it (0xFFFF
+// for none). The search ends at the block's first or last entry, so that an
+// oversized count from the ROM never reaches past the player's block.
+struct FreeShot {
+  u32 entry;
+  u16 left;
+};
+FreeShot find_free_block_shot(u32 block, u32 first, i32 step, u16 count);
+
+// One free entry in each of the two groups of a player's shot block (from
+// entry 0 and from entry 22), each search over the count word's value + 1
+// entries (at most 6 while both players are in the game). The carry reports
+// failure (then the count is 0xFFFF).
+struct ShotPair {
+  u32 first;   // the first group's entry
+  u32 second;  // the second group's entry
+  u16 count;
+  Flags flags;
+};
+ShotPair find_free_shot_entries(u16 player, u32 count_word, u32 pool);
+// A press starts a volley of shot pairs from the two kind-0 units (given the
+// player value, the controls word's address, the ship, the work area and unit 2).
+template <int V>
+void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2);
+// The muzzle flashes at both units into the claimed entries; gives the
+// entries as unit 1's and unit 2's.
+struct UnitEntries {
+  u32 unit1;
+  u32 unit2;
+};
+template <int V>
+UnitEntries kind0_unit_flashes(u32 ship, u32 work, u32 second, u32 first, u32 laser);

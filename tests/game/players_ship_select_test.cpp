@@ -104,7 +104,7 @@ TEST_F(ShipSelect, UpAndDownChangeTheType) {
     const u32 ship = c.player == 0 ? p1_ship : p2_ship;
     const u32 laser = c.player == 0 ? p1_laser : p2_laser;
     const RamByte moves = c.player == 0 ? p1_select_moves : p2_select_moves;
-    const Field<u16> weapon_word = c.player == 0 ? p1_weapon_word_a : p2_weapon_word_a;
+    const u32 work = c.player == 0 ? p1_laser_work : p2_laser_work;
     for (u32 k = 0; k < player_shot_pool.count; k++) wr(shot_status, player_shot_pool.at(k), u16{0x8001});
     wr(ship_type, ship, c.type);
     wr(ship_laser_on, ship, u8{1});
@@ -112,8 +112,8 @@ TEST_F(ShipSelect, UpAndDownChangeTheType) {
     wr(ship_burst_timer, ship, u16{2});
     wr(ship_burst_count, ship, u16{2});
     wr(ship_side_counts, ship, u16{2});
-    wr(laser_flags, laser, u16{0x0123});
-    wr(weapon_word, laser_and_bomb_slot, u16{0x0FFF});
+    wr(laser_word, laser, u16{0x0123});
+    wr(flash_step, work, u16{0x0FFF});
     wr(low_byte(c.player == 0 ? p1_button_edges : p2_button_edges), c.edges);
     wr(c.player == 0 ? p1_select_cursor : p2_select_cursor, c.cursor);
     wr(c.player == 0 ? p1_ship_chosen : p2_ship_chosen, u8{0});
@@ -122,14 +122,14 @@ TEST_F(ShipSelect, UpAndDownChangeTheType) {
     on_fiber::run([&] { ship_select_demo_step<version_us>(c.player == 0 ? p1_slot : p2_slot, ship); });
     const bool moved = (c.edges & 3) != 0 && c.cursor != 3;
     EXPECT_EQ(rd(moves), moved ? c.edges & 3 : 0);
-    EXPECT_EQ(rd(weapon_word, laser_and_bomb_slot), moved ? 0 : 0x0FFF);
+    EXPECT_EQ(rd(flash_step, work), moved ? 0 : 0x0FFF);
     EXPECT_EQ(rd(ship_type, ship), c.type_after);
     EXPECT_EQ(rd(ship_laser_on, ship), c.reset ? 0 : 1);
     EXPECT_EQ(rd(ship_colour, ship), c.reset ? colour(c.player, c.type_after) : 0xEE);
     EXPECT_EQ(rd(ship_burst_timer, ship), c.reset ? 0 : 2);
     EXPECT_EQ(rd(ship_side_counts, ship), c.reset ? 0 : 2);
     EXPECT_EQ(rd(ship_burst_count, ship), 2);  // a running burst then waits
-    EXPECT_EQ(rd(laser_flags, laser), c.reset ? 0x8000 : 0x0123);
+    EXPECT_EQ(rd(laser_word, laser), c.reset ? 0x8000 : 0x0123);
     EXPECT_EQ(sound_requests::filed(c.player), c.reset ? 0x98 + static_cast<int>(c.player) : -1);
     for (u32 k = 0; k < player_shot_pool.count; k++) {
       const bool own = (k >= shots_per_player) == (c.player == 1);
@@ -145,7 +145,7 @@ TEST_F(ShipSelect, EachLaserStopClearsItsOwnWords) {
     for (u32 area : areas)
       for (u32 a = area; a < area + 50 * 32; a += 2) ram_write16(a, static_cast<u16>(a));
     for (u32 a = p1_laser_state; a < p1_laser_state + 0x80; a += 2) ram_write16(a, static_cast<u16>(a));
-    for (u32 laser : {p1_laser, p2_laser}) wr(laser_flags, laser, u16{0xFFFF});
+    for (u32 laser : {p1_laser, p2_laser}) wr(laser_word, laser, u16{0xFFFF});
     sound_requests::clear();
     on_fiber::run([=] {
       if (player == 0) stop_p1_laser<version_us>();
@@ -163,8 +163,8 @@ TEST_F(ShipSelect, EachLaserStopClearsItsOwnWords) {
     }
     const u32 own_laser = player == 0 ? p1_laser : p2_laser;
     const u32 other_laser = player == 0 ? p2_laser : p1_laser;
-    EXPECT_EQ(rd(laser_flags, own_laser), 0xFF7F);
-    EXPECT_EQ(rd(laser_flags, other_laser), 0xFFFF);
+    EXPECT_EQ(rd(laser_word, own_laser), 0xFF7F);
+    EXPECT_EQ(rd(laser_word, other_laser), 0xFFFF);
     const u32 cleared[2][3] = {{p1_laser_state, p1_laser_impact, p1_laser_impact + 22},
                                {p2_laser_state, p2_laser_impact, p2_laser_impact + 22}};
     for (u32 side = 0; side < 2; side++)

@@ -90,7 +90,7 @@ TEST_F(ShipTasks, PlayerTwoTaskUsesItsOwnCells) {
   EXPECT_EQ(rd(ship_bombs, p2_ship), (common_word(0x22) & 0xFF00) | 4);
   EXPECT_EQ(rd(p2_shot_level_pointer), shot_levels(1));
   EXPECT_EQ(rd(p2_laser_level_pointer), laser_levels(1));
-  EXPECT_EQ(rd(laser_flags, p2_laser), 0x8000);
+  EXPECT_EQ(rd(laser_word, p2_laser), 0x8000);
   EXPECT_EQ(text_cell(p2_lives_text), 0xC00009BCu);
   EXPECT_EQ(rd(ship_flags, p1_ship), 0);
 }
@@ -150,7 +150,7 @@ TEST_F(ShipTasks, InitShipRecordByModeLossEntryAndStage) {
     wr(ship_type, ship, u16{1});
     wr(ship_power, ship, kept_power);
     wr(ship_half_power, ship, u16{1});
-    wr(laser_flags, laser, u16{0x1234});
+    wr(laser_word, laser, u16{0x1234});
     wr(ship_task_player, slot, static_cast<u8>(c.player));
     wr(game_mode, c.mode);
     wr(game_mode_flags_2, c.attract ? attract_play : u8{0});
@@ -168,7 +168,7 @@ TEST_F(ShipTasks, InitShipRecordByModeLossEntryAndStage) {
     on_fiber::run([&] { init_ship_record<version_us>(start, slots_byte.address, slot, ship, laser); });
 
     EXPECT_EQ(rd(ship_flags, ship), 0x8004);
-    EXPECT_EQ(rd(laser_flags, laser), 0x8000);
+    EXPECT_EQ(rd(laser_word, laser), 0x8000);
     EXPECT_EQ(rd(ship_power, ship), c.power);
     EXPECT_EQ(rd(ship_x, ship), c.x);
     EXPECT_EQ(rd(ship_y, ship), c.y);

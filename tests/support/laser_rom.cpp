@@ -1,0 +1,113 @@
+#include "support/laser_rom.h"
+
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "game/weapons/weapons.h"
+#include "support/draw_fixture.h"
+#include "support/on_fiber.h"
+
+namespace laser_rom {
+
+u16 unit_template_word(u32 u, u32 o) {
+  switch (o) {
+    case 2: return static_cast<u16>(0x0010 + 0x10 * u);  // attribute: low byte kept
+    case 10: return static_cast<u16>(0x0101 + u);        // size
+    case 12: return static_cast<u16>(0xF800 - 0x100 * u);
+    case 14: return static_cast<u16>(0xF900 - 0x100 * u);
+    case 20: return u == 0 ? u16{0x0A07} : u16{0x000A};  // byte +20 and slow_timer; unit 2: charge_timer
+    case 26: return 0;                                   // distance, direction
+    case 28: return u == 0 ? u16{0x5C00} : u16{0x0200};  // byte +28; unit 2: second_sprite_timer
+    default: return static_cast<u16>(0xA000 + 0x100 * u + o);
+  }
+}
+
+Rom::Rom() {
+  for (u32 u = 0; u < 2; u++)
+    for (u32 o = 2; o < 30; o += 2) put16(laser_unit_templates + 28 * u + o - 2, unit_template_word(u, o));
+  for (u32 k = 0; k < 3; k++) {
+    put8(laser_unit1_angles + k, unit1_angle(k));
+    put8(laser_unit2_angles + k, unit2_angle(k));
+    put16(laser_unit_codes + 2 * k, unit_code(k));
+    put16(laser_rest_directions + 2 * k, u16{unit1_rest << 8 | unit2_rest});
+    put16(0x0300F2 + 2 * k, effect_attribute(k));
+    put32(laser_join_lists + 4 * k, join_list_address(k));
+    put16(laser_released_sizes + 2 * k, released_size(k));
+    put16(laser_released_offsets + 4 * k, released_dx(k));
+    put16(laser_released_offsets + 4 * k + 2, released_dy(k));
+    put16(laser_head_part_counts + 2 * k, head_parts_less_one(k));
+  }
+  for (u32 k = 0; k < 13; k++) put16(laser_down_template + 2 * k, down_word(k));
+  for (u32 u = 0; u < 4; u++) {
+    put8(0x030188 + u, steer_steps[u]);
+    put8(0x03018C + u, unit1_top[u]);
+    put8(0x030190 + u, unit2_bottom[u]);
+  }
+  for (u32 k = 0; k < 32; k++) put16(0x0308D4 + 2 * k, steer_code(k));
+  for (u32 a = 0; a <= 32; a++) {
+    put16(kind0_unit_codes + 2 * a, orbit_code(a));
+    put8(kind0_unit_wide + a, orbit_wide(a) ? 1 : 0);
+    put16(kind0_unit_offsets + 4 * a, orbit_dx(a));
+    put16(kind0_unit_offsets + 4 * a + 2, orbit_dy(a));
+    // The shots' pictures by angle, shared by every power's template.
+    put32(0x42000 + 4 * a, 0x43000 + 8 * a);
+    put16(0x43000 + 8 * a, shot_code(a));
+    put16(0x43000 + 8 * a + 2, shot_size(a));
+    put16(0x43000 + 8 * a + 4, static_cast<u16>(0xFA00 + a));
+    put16(0x43000 + 8 * a + 6, static_cast<u16>(0xFB00 + a));
+    put16(0x02F6AA + 2 * a, static_cast<u16>(30 * a));
+  }
+  for (u32 p = 0; p < 5; p++) {
+    const u32 t = 0x41000 + 0x100 * p;
+    put32(kind0_shot_templates + 4 * p, t);
+    put32(t, 0x42000);
+    put16(t + 4, shot_dx(p));
+    for (u32 k = 0; k < 6; k++) put16(t + 6 + 2 * k, shot_motion(p, k));
+    const u32 flashes = 0x44000 + 0x400 * p;
+    put32(kind0_flash_records + 4 * p, flashes);
+    for (u32 a = 0; a <= 32; a++) {
+      for (u32 s = 0; s < 3; s++) {
+        const u32 r = flashes + 30 * a + 10 * s;
+        put16(r, flash_code(p, a, s));
+        put16(r + 2, flash_dx(a, s));
+        put16(r + 4, 0x0101);
+        put16(r + 6, static_cast<u16>(0xFF00 + a));
+        put16(r + 8, static_cast<u16>(0xFE00 + s));
+      }
+    }
+  }
+  for (u32 i = 0; i < 60; i += 4) {
+    const u32 list = 0x47000 + 0x100 * (i / 4);
+    put32(laser_head_part_lists + i, list);
+    for (u32 r = 0; r < 4; r++)
+      for (u32 j = 0; j < 14; j++) put16(list + 28 * r + 2 * j, head_word(i, r, j));
+  }
+  for (u32 j = 0; j < 14; j++) put16(kind1_first_head_part + 2 * j, first_head_word(j));
+  for (u32 s = 0; s < 13; s++) put8(0x032C74 + s, duration_a(s));
+  for (u32 s = 0; s < 12; s++) put8(0x032C82 + s, duration_b(s));
+  for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
+  game_rom::put_aim_tables(*this);
+}
+
+void start(const Rom& rom, u16 p1_type, u16 p2_type) {
+  draw_fixture::start(rom);
+  wr(ships_entry_pending, u16{0});
+  wr(game_mode_flags, u8{0});
+  wr(players_out, u16{0});
+  const u16 types[2] = {p1_type, p2_type};
+  const u32 ships[2] = {p1_ship, p2_ship};
+  for (u32 k = 0; k < 2; k++) {
+    wr(ship_flags, ships[k], ship_in_play);
+    wr(ship_colour, ships[k], static_cast<u8>(0x31 + k));
+    wr(ship_x, ships[k], static_cast<u16>(0x1000 + 0x1000 * k));
+    wr(ship_y, ships[k], u16{0x2000});
+    wr(ship_type, ships[k], types[k]);
+  }
+}
+
+void run_lasers() {
+  draw_fixture::new_frame();
+  on_fiber::run([] { run_player_lasers<version_us>(laser_and_bomb_slot); });
+}
+
+}  // namespace laser_rom

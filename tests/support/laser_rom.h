@@ -1,0 +1,67 @@
+// A synthetic ROM for the laser routines: the units' set-up tables and
+// templates, join lists, the steering and code tables, the kind-0 orbit, shot
+// and flash tables, the head part templates, the waiting animations' durations
+// and a run of count words. Each word names where it lies, so a test sees which
+// entry a routine read.
+#pragma once
+#include "support/game_rom.h"
+
+namespace laser_rom {
+
+// The units' template word at unit offset o (2-28) of unit u (0 or 1).
+u16 unit_template_word(u32 u, u32 o);
+// Per kind: the units' first angles, code, rest directions and effect attribute.
+constexpr u8 unit1_angle(u32 kind) { return kind == 0 ? 8 : 0; }
+constexpr u8 unit2_angle(u32 kind) { return kind == 0 ? 40 : 0; }
+constexpr u16 unit_code(u32 kind) { return static_cast<u16>(0x2C50 + 0x20 * kind); }
+// The units rest straight above (48) and below (16) the ship.
+constexpr u8 unit1_rest = 48;
+constexpr u8 unit2_rest = 16;
+constexpr u16 effect_attribute(u32 kind) { return static_cast<u16>(0x0E01 + kind); }
+constexpr u32 join_list_address(u32 kind) { return 0x40000 + 0x100 * kind; }
+// The ship-down template's word k (0-12); word 0 keeps the record in use and set up.
+constexpr u16 down_word(u32 k) { return k == 0 ? u16{0x8001} : static_cast<u16>(0xD000 + k); }
+// Steering by the up/down bits u: the timer step, unit 1's top, unit 2's bottom.
+constexpr u8 steer_steps[4] = {5, 13, 0, 26};
+constexpr u8 unit1_top[4] = {12, 20, 4, 30};
+constexpr u8 unit2_bottom[4] = {52, 44, 60, 34};
+constexpr u16 steer_code(u32 k) { return static_cast<u16>(0x3000 + k); }  // k = angle / 2
+// Kind 0's orbit by folded angle a (0-32): code, wide sprite, offset.
+constexpr u16 orbit_code(u32 a) { return static_cast<u16>(0x4000 + a); }
+constexpr bool orbit_wide(u32 a) { return a >= 24; }
+constexpr u16 orbit_dx(u32 a) { return static_cast<u16>(0x0100 + 0x10 * a); }
+constexpr u16 orbit_dy(u32 a) { return static_cast<u16>(0x0200 + 0x10 * a); }
+// Kind-0 shots by power p: the template's x offset and motion words (k = 0-5),
+// and the picture of folded angle a.
+constexpr u16 shot_dx(u32 p) { return static_cast<u16>(0x0300 + p); }
+constexpr u16 shot_motion(u32 p, u32 k) { return static_cast<u16>(0x6000 + 0x10 * p + k); }
+constexpr u16 shot_code(u32 a) { return static_cast<u16>(0x5000 + a); }
+constexpr u16 shot_size(u32 a) { return static_cast<u16>(0x0100 + a); }
+// Flash record of power p, folded angle a and step s (0-2).
+constexpr u16 flash_code(u32 p, u32 a, u32 s) { return static_cast<u16>(0x7000 + 0x100 * p + 3 * a + s); }
+constexpr u16 flash_dx(u32 a, u32 s) { return static_cast<u16>(0x40 * s + a); }
+// Head part templates: word j (0-13) of record r of the list at ROM index i,
+// and of kind 1's first.
+constexpr u16 head_word(u32 i, u32 r, u32 j) { return static_cast<u16>(0x8000 + 0x100 * (i / 4) + 0x10 * r + j); }
+constexpr u16 first_head_word(u32 j) { return static_cast<u16>(0x9000 + j); }
+constexpr u16 head_parts_less_one(u32 kind) { return static_cast<u16>(kind + 1); }
+// Sizes and offsets after a joined release.
+constexpr u16 released_size(u32 kind) { return static_cast<u16>(0x0301 + kind); }
+constexpr u16 released_dx(u32 kind) { return static_cast<u16>(0xF100 + kind); }
+constexpr u16 released_dy(u32 kind) { return static_cast<u16>(0xF200 + kind); }
+// The waiting animations' step durations.
+constexpr u8 duration_a(u32 step) { return static_cast<u8>(2 + step % 3); }
+constexpr u8 duration_b(u32 step) { return static_cast<u8>(1 + step % 2); }
+// The address of a count word of value n (0-63).
+constexpr u32 count_word(u32 n) { return 0x46000 + 2 * n; }
+
+struct Rom : GameRom {
+  Rom();
+};
+
+// Starts the routines with the ROM (sprites captured from the frame's start),
+// both ships of the given types in play at distinct places, no entry pending.
+void start(const Rom& rom, u16 p1_type = 0, u16 p2_type = 0);
+// The laser routine once, on the program fiber, sprites captured from a new frame.
+void run_lasers();
+}  // namespace laser_rom
