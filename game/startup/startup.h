@@ -47,7 +47,7 @@ inline constexpr RamWord service_hold_count{0x10128C};  // frames the service in
 // player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
 inline constexpr RamByte debug_flags{0x101398};
 inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
-inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30
+inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30 (absent_players)
 // Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
 // to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
 // coin handling, no frame-end requests; bit 6: reset request.

@@ -171,6 +171,19 @@ TEST_F(ShipLoss, DeathStartWritesExactlyItsList) {
   EXPECT_EQ(sound_requests::filed(1), 0x32);
 }
 
+// The rank time counter is counted by the stage task alone: a frame of play
+// leaves it, the death start clears it.
+TEST_F(ShipLoss, RankTimeIsOnlyClearedHere) {
+  place_ship(p1_ship, 0x8000);
+  wr(rank_time_counter, u32{0x00000500});
+  run_update(p1_slot, p1_ship);
+  EXPECT_EQ(rd(rank_time_counter), 0x500u);
+  EXPECT_EQ(rd(ship_flags, p1_ship) & 0x8000, 0x8000);
+  wr(ship_flags, p1_ship, u16{0x9000});
+  run_update(p1_slot, p1_ship);
+  EXPECT_EQ(rd(rank_time_counter), 0u);
+}
+
 TEST_F(ShipLoss, PlayerTwoHasItsOwnCellsAndSounds) {
   place_ship(p2_ship, 0x9000, 0);
   wr(p2_lives_word, u16{1});
