@@ -19,6 +19,7 @@ constexpr u16 bullet_spent = 0x1000;  // the bullet pass frees it
 constexpr u16 shot_no_hit = 0x2000;
 constexpr u16 shot_spent = 0x1000;
 constexpr u16 body_shielded = 0x0400;  // in body_pool_a: shots pass it
+constexpr u16 pickup_not_now = 0x0020;  // handed on to its popup
 constexpr Field<u16> shot_power{24};
 
 // One entry passed over in a pool walk: its flags tested, the branch, the next
@@ -168,7 +169,7 @@ void ship_hit_test(u32 ship) {
     const HitBox box = hit_box(ship, ship_hit_bias);
     bullets_against_ship(ship, box);
     mark_touched(item_pool, item_taken_states, box, mark);
-    mark_touched(pickup_pool, 0x0020, box, mark);
+    mark_touched(pickup_pool, pickup_not_now, box, mark);
     bodies_against_ship(ship, box, mark);
   } else {
     charge(cost::bcc_taken);
