@@ -411,3 +411,5 @@ void sound_set_group_volume(u32 group, float volume) {
   sound_group_volumes_full = sound_group_volumes[0] == 1.0f && sound_group_volumes[1] == 1.0f &&
                              sound_group_volumes[2] == 1.0f;
 }
+
+i32 sound_adpcm_step_size(u32 index) { return adpcm_step_sizes[index < 49 ? index : 48]; }

@@ -177,3 +177,6 @@ struct SecondChipHost {
 extern SecondChipHost sound_second_chip_host;
 
 
+
+// The ADPCM chips' step size for step index 0..48.
+i32 sound_adpcm_step_size(u32 index);

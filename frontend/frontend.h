@@ -30,7 +30,8 @@ void menu_set_host(const HostActions& actions);
 void menu_open_main();
 void menu_show_toast(const char* text);
 bool menu_is_open();
-void menu_handle_event(const SDL_Event& event);
+// False while the menu is closed; otherwise the menu takes the event.
+bool menu_handle_event(const SDL_Event& event);
 bool menu_take_closed();
 void menu_open();
 void menu_tick();

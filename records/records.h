@@ -14,6 +14,23 @@ struct TrainingRequest {
   u8 progress;    // 5..95
 };
 
+// One row of the menu's replay list.
+struct ReplayListEntry {
+  char file_name[256];  // within the replays folder
+  char given_name[17];  // after the date part and "_", empty when none
+  bool training;
+  char place[24];
+  char date[20];        // "%Y-%m-%d %H:%M"
+  u32 score;
+  i32 area;
+  i32 ship;
+  i32 difficulty;
+  bool ended;
+  bool cleared;
+  u32 length;           // board frames
+  i32 game_version;
+};
+
 void hiscore_load_for_version();
 void hiscore_update(bool save_allowed, bool counted);
 bool hiscore_take_applied();
@@ -31,10 +48,24 @@ bool achv_pop_unlocked(const char** title);
 int achv_unlocked_waiting();
 void achv_show_toast(const char* title, int waiting);
 
+// The achievement list (titles and descriptions empty past the last).
+i32 achv_count();
+i32 achv_earned_count();
+const char* achv_title(i32 index);
+const char* achv_description(i32 index);
+const char* achv_earned_date(i32 index);  // null when not earned
+
 void stats_load(const char* path);
+i32 stats_row_count();
+const char* stats_row_label(i32 row);
+const char* stats_row_value(i32 row);  // null for a heading row
 void stats_save();
 void stats_count_frame(bool eligible, u32 boss_events);
 
+// The replays folder's readable replays, newest first, at most max.
+i32 replay_list(ReplayListEntry* entries, i32 max);
+bool replay_rename(const char* file_name, const char* name);
+bool replay_delete(const char* file_name);
 void replay_set_folder(const char* path);
 void replay_start_recording();
 void replay_record_frame(u16 port1, u16 port2, bool big_hit);
@@ -59,6 +90,16 @@ int replay_file_version(const char* name);
 ErrorText replay_start_playback(const char* name);
 
 void cheat_register_own();
+// Adds a cheat to the list the menus show: own (the program's own, with a
+// description) or from a cheat file; needs_value when it cannot be switched.
+void cheat_register(const char* name, const char* description, bool own, bool needs_value);
+i32 cheat_count();
+bool cheat_can_toggle(i32 index);
+bool cheat_is_own(i32 index);
+const char* cheat_name(i32 index);         // empty out of range
+const char* cheat_description(i32 index);  // an own cheat's, else empty
+bool cheat_is_on(i32 index);
+void cheat_set_on(i32 index, bool on);
 ErrorText cheat_load_file(const char* path);
 ErrorText cheat_enable_by_name(const char* path, const char* text);
 void cheat_print_list(const char* path);
@@ -77,6 +118,8 @@ bool autobomb_looking_ahead();
 ErrorText training_play_to_place(const TrainingRequest& request);
 void training_refresh_score_digits();
 void training_place_text(const TrainingRequest& request, char* out, u32 size);
+const char* training_power_text(const TrainingRequest& request);
+const char* training_difficulty_name(i32 difficulty);  // by the low two bits
 
 bool playtest_parse_ships(const char* text);
 void playtest_begin(const char* report_path, int version);

@@ -22,10 +22,22 @@ bool achv_pop_unlocked(const char**) { return false; }
 int achv_unlocked_waiting() { return 0; }
 void achv_show_toast(const char*, int) {}
 
+i32 achv_count() { return 0; }
+i32 achv_earned_count() { return 0; }
+const char* achv_title(i32) { return ""; }
+const char* achv_description(i32) { return ""; }
+const char* achv_earned_date(i32) { return nullptr; }
+
 void stats_load(const char*) {}
+i32 stats_row_count() { return 0; }
+const char* stats_row_label(i32) { return ""; }
+const char* stats_row_value(i32) { return nullptr; }
 void stats_save() {}
 void stats_count_frame(bool, u32) {}
 
+i32 replay_list(ReplayListEntry*, i32) { return 0; }
+bool replay_rename(const char*, const char*) { return false; }
+bool replay_delete(const char*) { return false; }
 void replay_set_folder(const char*) {}
 void replay_start_recording() {}
 void replay_record_frame(u16, u16, bool) {}
@@ -48,7 +60,33 @@ const char* replay_save_now() { return nullptr; }
 int replay_file_version(const char*) { return -1; }
 ErrorText replay_start_playback(const char*) { return "replays are not part of this build"; }
 
+namespace {
+struct LeastCheat {
+  const char* name;
+  const char* description;
+  bool own, needs_value, on;
+};
+LeastCheat least_cheats[256];
+i32 least_cheat_count;
+bool cheat_exists(i32 i) { return i >= 0 && i < least_cheat_count; }
+}  // namespace
+
 void cheat_register_own() {}
+void cheat_register(const char* name, const char* description, bool own, bool needs_value) {
+  if (least_cheat_count >= 256) return;
+  least_cheats[least_cheat_count++] = {name, description, own, needs_value, false};
+}
+i32 cheat_count() { return least_cheat_count; }
+bool cheat_can_toggle(i32 i) { return cheat_exists(i) && !least_cheats[i].needs_value; }
+bool cheat_is_own(i32 i) { return cheat_exists(i) && least_cheats[i].own; }
+const char* cheat_name(i32 i) { return cheat_exists(i) ? least_cheats[i].name : ""; }
+const char* cheat_description(i32 i) {
+  return cheat_exists(i) && least_cheats[i].own ? least_cheats[i].description : "";
+}
+bool cheat_is_on(i32 i) { return cheat_exists(i) && least_cheats[i].on; }
+void cheat_set_on(i32 i, bool on) {
+  if (cheat_exists(i)) least_cheats[i].on = on;
+}
 ErrorText cheat_load_file(const char*) { return nullptr; }
 ErrorText cheat_enable_by_name(const char*, const char* text) {
   static char error[160];
@@ -57,7 +95,11 @@ ErrorText cheat_enable_by_name(const char*, const char* text) {
 }
 void cheat_print_list(const char*) {}
 void cheat_apply_frame() {}
-bool cheat_any_on() { return false; }
+bool cheat_any_on() {
+  for (i32 i = 0; i < least_cheat_count; i++)
+    if (least_cheats[i].on) return true;
+  return false;
+}
 bool cheat_ai_player_2_on() { return false; }
 void cheat_apply_debug_switches() {}
 
@@ -72,6 +114,15 @@ ErrorText training_play_to_place(const TrainingRequest&) { return "training is n
 void training_refresh_score_digits() {}
 void training_place_text(const TrainingRequest& r, char* out, u32 size) {
   if (size > 0) std::snprintf(out, size, "AREA %d", r.area + 1);
+}
+
+const char* training_power_text(const TrainingRequest& r) {
+  static const char* const levels[6] = {"1", "2", "3", "4", "ON PACE", "MAX"};
+  return levels[r.power < 6 ? r.power : 5];
+}
+const char* training_difficulty_name(i32 difficulty) {
+  static const char* const names[4] = {"NORMAL", "EASY", "HARD", "VERY HARD"};
+  return names[difficulty & 3];
 }
 
 bool playtest_parse_ships(const char* text) {

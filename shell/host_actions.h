@@ -5,31 +5,32 @@
 #include "shell/settings.h"
 
 // The table of host operations handed to the menus once, before the frame loop.
+// An absent test counts as false, an absent operation does nothing.
 struct HostActions {
-  SettingsRecord* settings;
-  const SettingsRecord* settings_saved;  // as last read or saved
+  SettingsRecord* settings;        // the live settings (the file with the command line over it)
+  SettingsRecord* saved_settings;  // as the settings file holds them: the only one written back
   const char* settings_path;
-  PadSlot* pad_slots;
-  i32 (*reset)(bool with_service);
-  void (*apply_window)();
-  void (*apply_smooth_vsync)();
-  void (*redraw)();
+  PadSlot* gamepads;               // player 1's and player 2's slots
+  i32 (*reset_board)(bool service);
+  void (*apply_window_settings)();
+  void (*apply_picture_settings)();
+  void (*apply_input_timing)();
   void (*set_c_auto_fire)(bool on);
   void (*quit)();
   void (*save_or_load_state)(u8 save);
-  i32 (*step_slot)(i32 step);
-  bool (*slot_filled)(i32 index);
-  void (*reset_game)();
+  i32 (*step_state_slot)(i32 delta);
+  bool (*state_slot_filled)(i32 slot);
+  void (*leave_game)();
   bool (*start_training)();
-  bool (*training_active)();
-  void (*training_retry)();
-  bool (*play_replay)(const char* name);
-  bool (*replay_is_playing)();
-  void (*save_kept_replay)(bool save);
-  bool (*can_keep_arcade)();
-  void (*keep_arcade)();
+  bool (*training_running)();
+  void (*retry_training)();
+  bool (*watch_replay)(const char* name);
+  bool (*replay_playing)();
+  void (*save_kept_replay)(bool keep);
+  bool (*can_keep_replay)();
+  void (*keep_replay)();
   void (*save_replay_now)();
-  i32 (*version)();
+  i32 (*game_version)();
   bool (*switch_version)(i32 version);
   bool (*install_update)();
 };
@@ -67,4 +68,4 @@ bool shell_action_install_update();
 // recording and crash record, the host's per-game state cleared.
 void shell_board_reset_sequence(i32 service_hold);
 // The table for the menus.
-HostActions shell_host_actions(const char* settings_path, const SettingsRecord* saved);
+HostActions shell_host_actions(const char* settings_path, SettingsRecord* saved);

@@ -253,32 +253,32 @@ bool shell_action_install_update() {
   return true;
 }
 
-HostActions shell_host_actions(const char* settings_path, const SettingsRecord* saved) {
+HostActions shell_host_actions(const char* settings_path, SettingsRecord* saved) {
   HostActions a{};
   a.settings = &settings_current;
-  a.settings_saved = saved;
+  a.saved_settings = saved;
   a.settings_path = settings_path;
-  a.pad_slots = input_pad_slots;
-  a.reset = &shell_action_reset;
-  a.apply_window = &shell_action_apply_window;
-  a.apply_smooth_vsync = &shell_action_apply_smooth_vsync;
-  a.redraw = &shell_action_redraw;
+  a.gamepads = input_pad_slots;
+  a.reset_board = &shell_action_reset;
+  a.apply_window_settings = &shell_action_apply_window;
+  a.apply_picture_settings = &shell_action_apply_smooth_vsync;
+  a.apply_input_timing = &shell_action_redraw;
   a.set_c_auto_fire = &shell_action_set_c_auto_fire;
   a.quit = &shell_action_quit;
   a.save_or_load_state = &shell_action_save_or_load_state;
-  a.step_slot = &shell_action_step_slot;
-  a.slot_filled = &shell_action_slot_filled;
-  a.reset_game = &shell_reset_game;
+  a.step_state_slot = &shell_action_step_slot;
+  a.state_slot_filled = &shell_action_slot_filled;
+  a.leave_game = &shell_reset_game;
   a.start_training = &shell_action_start_training;
-  a.training_active = &shell_action_training_active;
-  a.training_retry = &shell_action_training_retry;
-  a.play_replay = &shell_action_play_replay;
-  a.replay_is_playing = &shell_action_replay_is_playing;
+  a.training_running = &shell_action_training_active;
+  a.retry_training = &shell_action_training_retry;
+  a.watch_replay = &shell_action_play_replay;
+  a.replay_playing = &shell_action_replay_is_playing;
   a.save_kept_replay = &shell_action_save_kept_replay;
-  a.can_keep_arcade = &replay_can_keep_arcade;
-  a.keep_arcade = &replay_keep_arcade;
+  a.can_keep_replay = &replay_can_keep_arcade;
+  a.keep_replay = &replay_keep_arcade;
   a.save_replay_now = &shell_action_save_replay_now;
-  a.version = &shell_action_version;
+  a.game_version = &shell_action_version;
   a.switch_version = &shell_action_switch_version;
   a.install_update = &shell_action_install_update;
   return a;

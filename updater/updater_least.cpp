@@ -6,3 +6,8 @@ void updater_delete_old_files(const char*) {}
 void updater_start_check(const char*, const char*, const char*, const char*) {}
 bool updater_install() { return false; }
 bool updater_restart_program(char** argv) { return platform_restart_program(argv); }
+UpdaterState updater_state() { return updater_idle; }
+const char* updater_latest_version() { return ""; }
+int updater_progress() { return 0; }
+const char* updater_message() { return ""; }
+void updater_start_download() {}

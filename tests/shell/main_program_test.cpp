@@ -299,6 +299,9 @@ TEST_F(MainProgram, SigtermEndsThePlaytestsWaitingBox) {
 // file and reports nothing.
 TEST_F(MainProgram, SigtermInTheFrameLoopShutsDownNormally) {
   write_data(TestRom());
+  // Without the main menu, which holds the game, board frames run at once.
+  const std::string no_menu = "[game]\nmain_menu = 0\n";
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
   EXPECT_EXIT(
       {
         std::thread([] {
@@ -317,6 +320,8 @@ TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
   write_data(rom);
+  const std::string no_menu = "[game]\nmain_menu = 0\n";  // the game runs at once
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
   // The stop's line reaches the terminal too.
   EXPECT_EXIT(std::exit(run({"--no-sound"}, false)), testing::ExitedWithCode(3),
               "68000 stopped: no code of the program starts at 001234 \\(frame ");
