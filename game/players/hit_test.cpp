@@ -145,19 +145,11 @@ bool boxes_touch(const HitBox& fixed, const HitBox& tested) {
 }
 
 bool point_in_box(const HitBox& box, u16 x, u16 y, u16 bias) {
+  // The same four tests as against a box of no size.
   const u16 px = static_cast<u16>(x + bias);
   const u16 py = static_cast<u16>(y + bias);
   charge(cost::alu_w_mr * 2);
-  const bool miss[4] = {px < box.left, box.right < px, py < box.top, box.bottom < py};
-  for (bool m : miss) {
-    charge(cost::alu_w_rr);
-    if (m) {
-      charge(cost::bcc_taken);
-      return false;
-    }
-    charge(cost::bcc_not_taken);
-  }
-  return true;
+  return boxes_touch(box, HitBox{px, px, py, py});
 }
 
 template <int V>

@@ -26,15 +26,21 @@ class DebugControls : public testing::Test {
     on_fiber::run([&] { ended = ship_debug_controls<version_us>(slot, ship); });
     return ended;
   }
+  // A ship of a type at a power with no half step pending, and the player's
+  // level pointers.
+  static void set_power(u32 ship, u16 type, u16 power, u32 shot_levels, u32 laser_levels) {
+    const bool player2 = ship == p2_ship;
+    wr(ship_type, ship, type);
+    wr(ship_power, ship, power);
+    wr(ship_half_power, ship, u16{0});
+    wr(player2 ? p2_shot_level_pointer : p1_shot_level_pointer, shot_levels);
+    wr(player2 ? p2_laser_level_pointer : p1_laser_level_pointer, laser_levels);
+  }
   Rom rom;
 };
 
 TEST_F(DebugControls, TwoPressesOfCMakeOneLevel) {
-  wr(ship_type, p1_ship, u16{0});
-  wr(ship_power, p1_ship, u16{2});
-  wr(ship_half_power, p1_ship, u16{0});
-  wr(p1_shot_level_pointer, count_word(2));
-  wr(p1_laser_level_pointer, u32{0x00031000});
+  set_power(p1_ship, 0, 2, count_word(2), 0x00031000);
   wr(p1_weapon_word_b, laser_and_bomb_slot, u16{0x55});
   EXPECT_FALSE(press_c(p1_slot, p1_ship));
   EXPECT_EQ(rd(ship_half_power, p1_ship), 1);
@@ -53,11 +59,7 @@ TEST_F(DebugControls, TwoPressesOfCMakeOneLevel) {
 // wraps the power to 0 and clears it; the pointers advance up to the entry
 // that holds 9 minus the ship type, and no farther.
 TEST_F(DebugControls, FullStepFromFourWrapsAndThePointersStop) {
-  wr(ship_type, p2_ship, u16{2});
-  wr(ship_power, p2_ship, u16{4});
-  wr(ship_half_power, p2_ship, u16{0});
-  wr(p2_shot_level_pointer, count_word(6));
-  wr(p2_laser_level_pointer, u32{0x00031200});
+  set_power(p2_ship, 2, 4, count_word(6), 0x00031200);
   press_c(p2_slot, p2_ship);
   EXPECT_EQ(rd(p2_max_power_flag), 1);
   EXPECT_EQ(rd(ship_power, p2_ship), 4);

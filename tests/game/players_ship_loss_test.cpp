@@ -96,14 +96,18 @@ TEST_F(ShipLoss, DeathStartWritesExactlyItsList) {
   wr(as<u32>(p1_bees), u32{0x00050007});
   wr(p1_pickup_count, u16{9});
   ram_write16(deaths_word, 0x0010);
-  ram_write16(p1_laser, 0x80FF);
-  ram_write16(p1_laser_state, 0x8200);
-  ram_write16(p1_laser_impact, 0x8000);
-  ram_write16(p1_laser_impact + 22, 5);
-  for (u32 i = 0; i < 25; i++) {
-    ram_write16(laser_part_pool.at(i), 0x8001);
-    ram_write16(laser_part_pool_b.at(i), 0x8002);
-  }
+  // Player 1's laser cells, running or as its stop leaves them.
+  auto laser_cells = [](auto write16, bool stopped) {
+    write16(p1_laser, stopped ? 0x807F : 0x80FF);
+    write16(p1_laser_state, stopped ? 0 : 0x8200);
+    write16(p1_laser_impact, stopped ? 0 : 0x8000);
+    write16(p1_laser_impact + 22, stopped ? 0 : 5);
+    for (u32 i = 0; i < 25; i++) {
+      write16(laser_part_pool.at(i), stopped ? 0 : 0x8001);
+      write16(laser_part_pool_b.at(i), stopped ? 0 : 0x8002);
+    }
+  };
+  laser_cells([](u32 a, u16 v) { ram_write16(a, v); }, false);
   sound_requests::clear();
   std::vector<u8> before(0x10000);
   for (u32 a = 0; a < 0x10000; a++) before[a] = ram_read8(0x100000 + a);
@@ -122,14 +126,7 @@ TEST_F(ShipLoss, DeathStartWritesExactlyItsList) {
   put16(stage_clear_flag.address, 1);
   put16(side_scroll_request.address, 0);
   put32(rank_time_counter.address, 0);
-  put16(p1_laser, 0x807F);  // the laser stopped
-  put16(p1_laser_state, 0);
-  put16(p1_laser_impact, 0);
-  put16(p1_laser_impact + 22, 0);
-  for (u32 i = 0; i < 25; i++) {
-    put16(laser_part_pool.at(i), 0);
-    put16(laser_part_pool_b.at(i), 0);
-  }
+  laser_cells(put16, true);
   put16(p1_ship_lost.address, 1);
   put16(p1_lost_since_start.address, 1);
   put16(deaths_word, 0x0011);
