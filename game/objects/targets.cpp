@@ -161,7 +161,7 @@ u16 ship_distance(u32 ship, u32 body) {
     return 0x7FFF;
   }
   charge(cost::move_w_dr * 2 + cost::jmp_a);
-  return approx_distance(rd(ship_x, ship), rd(ship_y, ship), body);
+  return approx_distance(rd(ship_x, ship), rd(ship_y, ship), body).distance;
 }
 
 NearestShip nearest_ship(u32 body) {

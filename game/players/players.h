@@ -1,6 +1,7 @@
 // Game program (US): the players' ships, shots and stock.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/random.h"
 
 inline constexpr RamByte p1_lives{0x101A2F};  // 0: that player is not in the game
 inline constexpr RamByte p2_lives{0x101A31};
@@ -43,9 +44,15 @@ inline constexpr u32 ship_record_size = 64;
 inline constexpr Field<u16> ship_flags{0};
 inline constexpr u16 ship_in_play = 0x8000;
 inline constexpr u16 ship_stage_cleared = 0x2000;
+inline constexpr u16 ship_hit = 0x1000;
+inline constexpr u16 ship_full_power = 0x0400;  // while dying: the final countdown runs
+inline constexpr u16 ship_unhurtable = 0x0200;
 inline constexpr u16 ship_down = 0x0100;  // out of play: not to be targeted
 inline constexpr u16 ship_pushed_back = 0x0080;
+inline constexpr u16 ship_bombing = 0x0040;
 inline constexpr u16 ship_moved_sideways = 0x0020;
+inline constexpr u16 ship_exit_begun = 0x0004;
+inline constexpr u16 ship_stops_laser_on_exit = 0x0002;
 inline constexpr u16 ship_shot_pressed = 0x0001;
 inline constexpr Field<u8> ship_flags_low{1};
 inline constexpr Field<u8> ship_colour{2};          // the attribute's high byte, copied into shots
@@ -58,6 +65,19 @@ inline constexpr Field<u16> ship_extent_nx{0x12};  // toward smaller x
 inline constexpr Field<u16> ship_extent_py{0x14};  // toward larger y, by the bank
 inline constexpr Field<u16> ship_extent_ny{0x16};  // toward smaller y, by the bank
 inline constexpr Field<u16> ship_bank{0x18};      // -8 full left .. +8 full right
+// While dying: the next frame of the dying script, that frame's countdown, the
+// blast overlay's picture (code, size, offsets), its countdown and the next
+// step of the blast script.
+inline constexpr Field<u32> ship_dying_script{0x14};
+inline constexpr Field<u16> ship_dying_countdown{0x18};
+inline constexpr Field<u16> ship_blast_code{0x26};
+inline constexpr Field<u16> ship_blast_size{0x28};
+inline constexpr Field<u32> ship_blast_offsets{0x2A};
+inline constexpr Field<u16> ship_blast_countdown{0x34};
+inline constexpr Field<u32> ship_blast_script{0x36};
+inline constexpr Field<u32> ship_offsets{0x0C};   // sprite x offset (high word), y offset
+inline constexpr Field<u16> ship_size{0x0A};      // sprite size word
+inline constexpr Field<u16> ship_heading{0x1A};   // speed and direction as one word
 inline constexpr Field<u8> ship_speed{0x1A};
 inline constexpr Field<u8> ship_direction{0x1B};  // 0-63; 0x80 or more: none held
 inline constexpr Field<u16> ship_type{0x1C};      // 0, 1 or 2
@@ -94,9 +114,23 @@ inline constexpr RamLong bomb_stop_body{0x1018FC};
 // Frames in which enemies do not fire, counted down by the stage task.
 inline constexpr RamWord fire_off_timer{0x101906};
 
+// 1 once the ship has reached full power (power word 4).
+inline constexpr RamWord p1_max_power_flag{0x101A86};
+inline constexpr RamWord p2_max_power_flag{0x101A88};
+
+// ---- Distance and direction ----------------------------------------------------
+
 // The distance from a point to a record's position (+6, +8): the larger of |dx|
-// and |dy| plus half the smaller, 16-bit.
-u16 approx_distance(u16 x, u16 y, u32 record);
+// and |dy| plus half the smaller, 16-bit; and that half on its own.
+struct Distance {
+  u16 distance;
+  u16 half_smaller;
+};
+Distance approx_distance(u16 x, u16 y, u32 record);
+// The direction 0-63 from a record's position to a point, in the low byte of
+// the aim's first register.
+template <int V>
+Aim direction_to_point(u32 record, u16 x, u16 y);
 
 // ---- Ship tasks and the ship record -------------------------------------------
 
@@ -149,11 +183,19 @@ void update_ship_bank_sprite(u32 ship);
 template <int V>
 void ship_fire_step(u32 slot, u32 ship);
 
-// Steps of ship_update built with the shield, death, exit flight, debug
-// controls and bomb. The two tests give true when the death start ended the
-// frame's play steps.
+// Steps of ship_update: the shield and hit test, the dying sequence, the exit
+// flight and the stage-clear return, the debug controls and the bomb start.
+// The two tests give true when the death start ended the frame's play steps.
 template <int V>
 bool ship_shield_and_hit_test(u32 slot, u32 ship);
+// A ship in play becomes a dying one: its laser stopped, the death sounds, the
+// items it drops, and the first frame of its dying sequence.
+template <int V>
+void ship_death_start(u32 slot, u32 ship);
+// Every frame while dying: the dying pictures and the blast overlay from their
+// ROM scripts, then a 60-frame countdown; at its end a life is taken, the
+// record cleared (but for the half-power word and the stage-clear bit) and the
+// ship task ended.
 template <int V>
 void ship_dying_step(u32 slot, u32 ship);
 template <int V>
@@ -219,10 +261,83 @@ void stop_p1_laser();
 template <int V>
 void stop_p2_laser();
 
+// The dying sequence's ROM scripts: frames of 10 bytes (duration, sprite code,
+// size, offsets long) and blast steps of 8 bytes (code, size, offsets long; a
+// negative code ends the blast).
+inline constexpr u32 ship_dying_script_start = 0x02C5EA;
+inline constexpr u32 ship_blast_script_start = 0x02C752;
+// The point each player's ship flies to after a beaten boss.
+inline constexpr u16 ship_exit_x = 0x1000;
+inline constexpr u16 p1_exit_y = 0x1400;
+inline constexpr u16 p2_exit_y = 0x2800;
+
+// ---- Items ----------------------------------------------------------------------
+
+// ItemEntry (item_pool): word +0 bit 15 in use, bits 12 / 11 touched by player 1
+// / player 2, bit 5 a half-power marker in flight (it keeps its y), bit 6 an
+// after-pickup state (not collectable), bits 0-3 the kind (0 power-up, 1 full
+// power, 2 bomb, 3 life); words +2 to +14 its picture and place, +16 to +22 its
+// hit box.
+inline constexpr Field<u16> item_flags{0};
+inline constexpr u16 item_keeps_y = 0x0020;
+inline constexpr u16 item_taken_states = 0x0060;
+inline constexpr u16 item_kind_bits = 0x000F;
+inline constexpr u16 item_power_up = 0;
+inline constexpr u16 item_full_power = 1;
+inline constexpr u16 item_bomb = 2;
+inline constexpr u16 item_life = 3;
+
 template <int V>
 void items_and_bullets_task(u32 slot);
+// Every item in use moves with the ground (but a marker in flight), then runs
+// its kind's routine; kinds 4 to 15 run nothing.
 template <int V>
-void ship_hit_test(u32 ship);
+void run_items(u32 slot);
+template <int V>
+void power_up_item_update(u32 item);
+template <int V>
+void full_power_item_update(u32 item);
+template <int V>
+void bomb_item_update(u32 item);
+template <int V>
+void life_item_update(u32 item);
 // Runs and draws an item's or a taken bee's popup.
 template <int V>
 void draw_item(u32 record);
+
+// ---- Collision pass ---------------------------------------------------------------
+
+// The player whose collisions are tested this frame, written by the main loop
+// (hit_test_ship_bits in game/startup/startup.h): 0x1000 player 1, 0x0800 player
+// 2, OR-ed into word +0 of whatever that player touches or hits.
+inline constexpr u16 player1_mark = 0x1000;
+
+// A collision box: a record's x and y with four unsigned extents toward +x, -x,
+// +y and -y (at +16, +18, +20, +22; a bomb record's at +18 to +24), every edge
+// biased so that a box reaching a little below 0 still compares in order.
+struct HitBox {
+  u16 right, left, bottom, top;
+};
+inline constexpr u16 ship_hit_bias = 0x0800;    // the ship's own hits
+inline constexpr u16 weapon_hit_bias = 0x1000;  // the player's weapons
+HitBox hit_box(u32 record, u16 bias, u32 extents = 16);
+// Boxes that share an edge touch.
+bool boxes_touch(const HitBox& fixed, const HitBox& tested);
+// A point on an edge is inside.
+bool point_in_box(const HitBox& box, u16 x, u16 y, u16 bias);
+
+// The player-side collision pass, for the player of hit_test_ship_bits: the
+// ship against bullets, items, pickups and bodies while it is in play, then the
+// player's shots, laser and bomb against the enemies.
+template <int V>
+void ship_hit_test(u32 ship);
+// The player's 33 shots wear down the hittable bodies, body_pool_a's then
+// body_pool_b's; damage is halved while both players are in the game.
+void player_shots_hit_test();
+// The player's spark head and emitter flash, and the beam, against the bodies;
+// and the bomb against the bodies and bullets. Called only while the player's
+// ship is in play (the laser steps also only while its bit 7 is clear).
+void laser_parts_hit_test(u32 ship);
+void laser_beam_hit_test(u32 ship);
+template <int V>
+void bomb_hit_test(u32 ship);

@@ -2,6 +2,7 @@
 
 #include "game/modes/modes.h"
 #include "game/players/players.h"
+#include "game/startup/object_helpers.h"
 #include "support/on_fiber.h"
 
 namespace ships_rom {
@@ -37,6 +38,25 @@ Rom::Rom() {
     }
   }
   for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
+  for (u32 kind = 0; kind < 4; kind++) {
+    put32(item_descriptors + 4 * kind, item_descriptor(kind));
+    for (u32 w = 0; w < 9; w++) put16(item_descriptor(kind) + 2 * w, item_word(kind, w));
+  }
+  u32 at = ship_dying_script_start;
+  for (const DyingFrame& f : dying_frames) {
+    put16(at, f.duration);
+    put16(at + 2, f.code);
+    put16(at + 4, f.size);
+    put32(at + 6, f.offsets);
+    at += 10;
+  }
+  at = ship_blast_script_start;
+  for (const BlastStep& b : blast_steps) {
+    put16(at, b.code);
+    put16(at + 2, b.size);
+    put32(at + 4, b.offsets);
+    at += 8;
+  }
   game_rom::put_aim_tables(*this);
 }
 

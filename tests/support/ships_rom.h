@@ -1,7 +1,8 @@
 // A synthetic ROM for the ships' routines: the start and common templates, the
 // per-type set-up tables, a direction table with distinct entries, the bank
 // picture tables, a shot descriptor for every type and power with its code
-// list and template, and a run of count words. Each word names where it lies,
+// list and template, a run of count words, the item descriptors and the
+// dying and blast scripts. Each word names where it lies,
 // so a test sees which entry a routine read.
 #pragma once
 #include "support/game_rom.h"
@@ -36,6 +37,22 @@ constexpr u16 shot_code(u32 t, u32 p, u32 c) { return static_cast<u16>(0x7000 + 
 constexpr u16 template_word(u32 t, u32 p, u32 k) { return static_cast<u16>(0x0100 * (1 + t) + 0x20 * p + k); }
 // The address of a count word of value n (0-63).
 constexpr u32 count_word(u32 n) { return 0x34000 + 2 * n; }
+
+// Item kind k's descriptor and its word w (0-8).
+constexpr u32 item_descriptor(u32 kind) { return 0x2A800 + 0x20 * kind; }
+constexpr u16 item_word(u32 kind, u32 w) { return static_cast<u16>(0xD000 + 0x100 * kind + w); }
+// The dying script's frames and the blast script's steps (the last one ends it).
+struct DyingFrame {
+  u16 duration, code, size;
+  u32 offsets;
+};
+inline constexpr DyingFrame dying_frames[] = {
+    {4, 0x0100, 0x0202, 0x01000200}, {100, 0, 0x0101, 0x03000400}, {100, 0x0102, 0x0303, 0}};
+struct BlastStep {
+  u16 code, size;
+  u32 offsets;
+};
+inline constexpr BlastStep blast_steps[] = {{0x0720, 0x0303, 0xFF00FE00}, {0x0721, 0x0304, 0xFD00FC00}, {0x8000, 0, 0}};
 
 struct Rom : GameRom {
   Rom();

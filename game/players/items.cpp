@@ -1,0 +1,46 @@
+// The item runner: every item in use moves with the ground and runs its kind's
+// routine.
+#include "game/draw/draw.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
+
+template <int V>
+void run_items(u32) {
+  charge(cost::lea_a + cost::moveq);
+  for (u32 i = 0; i < item_pool.count; i++) {
+    const u32 item = item_pool.at(i);
+    const u16 flags = rd(item_flags, item);
+    charge(cost::move_w_ir + cost::bcc_not_taken);
+    if (flags == 0) {
+      charge(cost::lea_d + cost::dbra_loop);
+      continue;
+    }
+    // A half-power marker in flight keeps its place on the screen.
+    charge(cost::btst_r + cost::bcc_taken);
+    if ((flags & item_keeps_y) == 0) {
+      wr(draw_y, item, static_cast<u16>(rd(draw_y, item) - rd(scroll_base_step)));
+      charge(cost::move_w_ar + cost::alu_w_ri);
+    }
+    charge(cost::alu_w_mr + cost::shift_w + cost::jsr_a);
+    switch (flags & item_kind_bits) {
+      case item_power_up:
+        power_up_item_update<V>(item);
+        break;
+      case item_full_power:
+        full_power_item_update<V>(item);
+        break;
+      case item_bomb:
+        bomb_item_update<V>(item);
+        break;
+      case item_life:
+        life_item_update<V>(item);
+        break;
+      default:
+        break;
+    }
+    charge(cost::lea_d + cost::dbra_loop);
+  }
+  charge(cost::rts);
+}
+KV_US(run_items);
