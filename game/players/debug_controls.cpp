@@ -33,7 +33,7 @@ bool ship_debug_controls(u32 slot, u32 ship) {
     return false;
   }
   const RamWord max_power = player2 ? p2_max_power_flag : p1_max_power_flag;
-  wr(player2 ? p2_weapon_word_b : p1_weapon_word_b, laser_and_bomb_slot, u16{0});
+  wr(beam_part_step, player2 ? p2_laser_work : p1_laser_work, u16{0});
   const u16 half = static_cast<u16>(rd(ship_half_power, ship) + 1);
   charge(cost::bcc_not_taken + cost::clr_w_a + cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken);
   if (rd(ship_power, ship) == 4) {

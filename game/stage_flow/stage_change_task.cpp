@@ -17,8 +17,6 @@ constexpr u16 loop_end_frames = 1680;
 constexpr u32 final_background_stream = 0x6C2E8;
 constexpr u32 stage_change_fade_in = 0x3E17A;
 constexpr Field<u32> background_stream{4};  // the StripRecord at slot +2 has its stream here
-constexpr Field<u8> laser_state{0};
-constexpr Field<u8> laser_on{1};
 
 template <int V>
 void set_up(u32 slot) {
@@ -56,8 +54,8 @@ void start_second_loop(u32 slot) {
   wr(ships_entry_pending, u16{1});
   constexpr u32 lasers[] = {p1_laser, p2_laser};
   for (u32 laser : lasers) {
-    wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) & 0x80));
-    wr(laser_on, laser, u8{0});
+    wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) & 0x80));
+    wr(laser_state, laser, u8{0});
     charge(cost::alu_w_ra + cost::clr_w_a);
   }
   wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~stage_change_running));

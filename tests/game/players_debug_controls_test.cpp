@@ -41,12 +41,12 @@ class DebugControls : public testing::Test {
 
 TEST_F(DebugControls, TwoPressesOfCMakeOneLevel) {
   set_power(p1_ship, 0, 2, count_word(2), 0x00031000);
-  wr(p1_weapon_word_b, laser_and_bomb_slot, u16{0x55});
+  wr(beam_part_step, p1_laser_work, u16{0x55});
   EXPECT_FALSE(press_c(p1_slot, p1_ship));
   EXPECT_EQ(rd(ship_half_power, p1_ship), 1);
   EXPECT_EQ(rd(ship_power, p1_ship), 2);
   EXPECT_EQ(rd(p1_shot_level_pointer), count_word(2));
-  EXPECT_EQ(rd(p1_weapon_word_b, laser_and_bomb_slot), 0);
+  EXPECT_EQ(rd(beam_part_step, p1_laser_work), 0);
   EXPECT_FALSE(press_c(p1_slot, p1_ship));
   EXPECT_EQ(rd(ship_half_power, p1_ship), 0);
   EXPECT_EQ(rd(ship_power, p1_ship), 3);
