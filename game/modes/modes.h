@@ -387,6 +387,17 @@ inline constexpr RamWord sound_test_command{sound_test_record.address};
 inline constexpr RamWord sound_test_number{sound_test_record.address + 2};
 inline constexpr RamWord sound_test_auto_word{sound_test_record.address + 10};
 
+// True while service_latch is 0 (the routine's Z flag); the first call that
+// sees the service input released (in0 bits 9 and 11 both 1) sets the latch.
+// A screen entered with the input held thus cannot end until it is let go once.
+bool service_switch_held();
+// The menu's items: each starts its screen and never returns.
+template <int V>
+[[noreturn]] void select_input_test();
+template <int V>
+[[noreturn]] void select_settings_screen();
+template <int V>
+[[noreturn]] void select_sound_test();
 // Prints message id + (value & 1) (+ (value & 3)); gives the next setting's id.
 u32 print_setting_choice2(u32 id, u32 value);
 u32 print_setting_choice4(u32 id, u32 value);
@@ -396,6 +407,13 @@ u32 test_menu_print_option(u32 id, u32 value);
 // count + 1 marks for the bits of the value from the table's {offset, bit}
 // entries; gives the address after the last entry used.
 u32 draw_input_test_marks(u16 count, u32 value, u32 table);
+// The test screens' digits (attribute 0x4000), each 256 bytes on from the last:
+// four of the word from the top nibble, or the low byte's two.
+void test_menu_print_hex_word(u16 value, u32 a1);
+void test_menu_print_hex_byte(u16 value, u32 a1);
+// A zero-terminated caption, one cell a character (tile = character - 0x20)
+// with the attribute long's high word; a space leaves its cell as it was.
+void print_ascii_text(u32 attribute, u32 a1, u32 text);
 // The sound test's steps; the status display gives the record's address.
 u32 sound_test_show_status();
 template <int V>

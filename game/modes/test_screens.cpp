@@ -4,7 +4,6 @@
 // switch and holding it again, through a reset.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
-#include "game/modes/modes_least_palsound.h"
 #include "game/players/players.h"
 #include "game/startup/startup.h"
 

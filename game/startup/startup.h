@@ -236,7 +236,7 @@ void print_hex_word(u16 word, u32 address);
 
 inline constexpr RamWord p1_saved_flags{0x100F48};  // ship flag words kept across a jump
 inline constexpr RamWord p2_saved_flags{0x100F4A};
-inline constexpr RamWord service_latch{0x101396};
+inline constexpr RamWord service_latch{0x101396};  // service_release_latch: 0 until the service input is seen released
 inline constexpr RamWord p1_ship_type{0x1018A0};
 inline constexpr RamWord p2_ship_type{0x1018A2};
 inline constexpr RamWord large_enemy_count{0x102154};
