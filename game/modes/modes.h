@@ -386,6 +386,19 @@ inline constexpr RamArea sound_test_record{0x1013D2, 14};  // sound_test_state
 inline constexpr RamWord sound_test_command{sound_test_record.address};
 inline constexpr RamWord sound_test_number{sound_test_record.address + 2};
 inline constexpr RamWord sound_test_auto_word{sound_test_record.address + 10};
+// SoundTestRecord's fields, from the record's address that the status display
+// hands over.
+inline constexpr Field<u16> sound_command{0};
+inline constexpr Field<u8> sound_command_low{1};
+inline constexpr Field<u16> sound_number{2};       // 0-112
+inline constexpr Field<u8> sound_number_low{3};
+inline constexpr Field<u16> sound_buttons{4};      // player 1's button word at the last manual step
+inline constexpr Field<u16> sound_hold_off{6};     // frames before a held direction repeats
+inline constexpr Field<u8> sound_changed{8};       // bit 7: the button word changed (set and taken in one step)
+inline constexpr Field<u16> sound_run{10};         // negative while the automatic run is on
+inline constexpr Field<u8> sound_run_flags{10};    // bit 7: the run is on
+inline constexpr Field<u8> sound_run_index{11};    // the number the run played last
+inline constexpr Field<u16> sound_run_timer{12};   // frames left of that number
 
 // True while service_latch is 0 (the routine's Z flag); the first call that
 // sees the service input released (in0 bits 9 and 11 both 1) sets the latch.
@@ -414,11 +427,20 @@ void test_menu_print_hex_byte(u16 value, u32 a1);
 // A zero-terminated caption, one cell a character (tile = character - 0x20)
 // with the attribute long's high word; a space leaves its cell as it was.
 void print_ascii_text(u32 attribute, u32 a1, u32 text);
-// The sound test's steps; the status display gives the record's address.
+// The sound test's steps. The status display prints both chips' playing
+// voices (a digit a voice, voice 4 first) and frame_count, and gives the
+// record's address. The automatic run starts when player 2 holds right and
+// both players press bomb, plays numbers 15 to 112 each for its table time + 1
+// frames, and ends after 112 or at player 2's shot. The manual step (only
+// while the run is off): shot plays the number, bomb stops every sound, left
+// and right presses move it by 8, up and down held by 1 with a 30-frame
+// hold-off.
+template <int V>
 u32 sound_test_show_status();
 template <int V>
 void sound_test_auto_play(u32 record);
 void sound_test_step(u32 record);
+template <int V>
 void sound_test_show_labels(u32 record);
 
 // The screens: each runs its own frame loop and ends in a reset.
