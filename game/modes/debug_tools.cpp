@@ -2,22 +2,29 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 
-namespace {
-u32 hex_digit_cell(u32 nibble) { return 0xC3000000u | (nibble + (nibble < 10 ? 0x10 : 0x17)); }
-}  // namespace
-
-u32 print_hex_byte(u8 value, u32 a1) {
-  for (u32 k = 0; k < 2; k++) {
-    const u32 cell = hex_digit_cell((value >> (4 - 4 * k)) & 0xF);
-    charge(cost::alu_w_rr, 3);
-    bus_write16(a1, static_cast<u16>(cell >> 16), lane_word);
-    bus_write16(a1 + 2, static_cast<u16>(cell), lane_word);
-    charge(cost::move_l_ri);
-    a1 += 0x100;
-    charge(cost::lea_d);
+void print_hex_digit(u16 digit, u32 a1) {
+  u16 n = digit;
+  charge(cost::alu_w_rr + cost::bcc_taken);
+  if (n >= 10) {
+    n = static_cast<u16>(n + 7);
+    charge(cost::addq_w_r);
   }
+  const u32 cell = 0xC3000010u + (n & 0xFF);
+  bus_write16(a1, static_cast<u16>(cell >> 16), lane_word);
+  bus_write16(a1 + 2, static_cast<u16>(cell), lane_word);
+  charge(cost::move_l_ri + cost::alu_w_rr + cost::rts);
+}
+
+u32 print_hex_byte(u16 value, u32 a1) {
+  // The first digit is the whole word shifted: from 0x100 on it is a tile past F.
+  charge(cost::move_rr + cost::shift_w + cost::bsr);
+  charge_variable(cost::shift_w, 4, 2);
+  print_hex_digit(static_cast<u16>(value >> 4), a1);
+  a1 += 0x100;
+  charge(cost::move_rr + cost::alu_w_rr + cost::lea_d + cost::bsr);
+  print_hex_digit(static_cast<u16>(value & 15), a1);
   charge(cost::rts);
-  return a1 - 0x100;
+  return a1;
 }
 
 // The viewer's set-up on its first frame; the view itself comes with the

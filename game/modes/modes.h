@@ -117,8 +117,11 @@ void ending_roll(u32 slot);
 
 template <int V>
 void run_debug_features();
-// Two digits of the byte's nibbles, one row apart from a1; gives a1 + 0x100.
-u32 print_hex_byte(u8 value, u32 a1);
+// Two digits one row apart from a1: value >> 4 (the whole word shifted, so a
+// value of 0x100 or more gives a tile past F), then value & 15; gives a1 + 0x100.
+u32 print_hex_byte(u16 value, u32 a1);
+// One digit cell: tile 0x10 + n, or 0x17 + n from 10 on (attribute 0xC300).
+void print_hex_digit(u16 digit, u32 a1);
 template <int V>
 void debug_memory_viewer();
 
@@ -471,7 +474,12 @@ inline constexpr RamWord debug_object_type{0x1018CE};      // the spawner's type
 // from the ROM's default image (pick), written with the swatch palette 127 and
 // printed (draw_row), every colour of the palette printed (draw_values, which
 // leaves the index at 1), the blinking cursor.
-void colour_editor_load();
+// The colour's offset (palette x 32 + index x 2, 16 bits) and its palette RAM address.
+struct ColourPlace {
+  u16 offset;
+  u32 address;
+};
+ColourPlace colour_editor_load();
 void colour_editor_pick();
 void colour_editor_store(u16 palette);
 void colour_editor_draw_row();
