@@ -3,9 +3,16 @@
 #include "board/m68k_prelude.h"
 
 inline constexpr RamWord game_mode{0x1018EC};
+// MemoryViewerState, 0x1018D0-0x1018E1. The set-up writes the word 0 and then
+// sets bit 7 of its high byte (0x1018D0), so the low byte 0x1018D1 is cleared.
 inline constexpr RamWord memory_viewer_state{0x1018D0};   // bit 15: set up
-inline constexpr RamLong memory_viewer_address{0x1018D2};
-inline constexpr RamArray<u16, 6> memory_viewer_words{0x1018D6};  // the viewer's own state
+inline constexpr RamLong memory_viewer_address{0x1018D2};  // the first byte shown
+inline constexpr RamWord memory_viewer_column{0x1018D6};   // 0-7 address digits, 8-23 data digits
+inline constexpr RamWord memory_viewer_line{0x1018D8};     // 0-3; 0 over the address
+inline constexpr RamWord memory_viewer_buttons{0x1018DA};  // NOT in1 at this call
+inline constexpr RamWord memory_viewer_last_buttons{0x1018DC};  // at the call before; 0 to repeat
+inline constexpr RamWord memory_viewer_hold{0x1018DE};     // calls the buttons stayed the same
+inline constexpr RamWord memory_viewer_region{0x1018E0};   // the region record shown
 // 0: the title glow's set-up is due; bit 15 set once it is done, which lets the
 // vblank run the title's line-scroll wave in modes 1 and 4 (title_wave_flags).
 inline constexpr RamWord title_glow_pending{0x1083DA};
@@ -122,8 +129,20 @@ void run_debug_features();
 u32 print_hex_byte(u16 value, u32 a1);
 // One digit cell: tile 0x10 + n, or 0x17 + n from 10 on (attribute 0xC300).
 void print_hex_digit(u16 digit, u32 a1);
+// The memory viewer, once a call: set up on its first call after the state
+// word was cleared (at frame_count when the address's high word is 0), player
+// 2's buttons read with a repeat every second call after 30 unchanged calls,
+// the cursor moved or, with button C held, the byte or address digit under it
+// stepped up or down, then 32 bytes, the address, the line labels and the
+// blinking cursor shown.
 template <int V>
 void debug_memory_viewer();
+// The new presses of up, down, left and right move the line and column by one.
+void memory_viewer_move_cursor(u8 buttons, u8 before);
+// The name of the region record whose end is the first above the address; the
+// walk stops at the last record that lies wholly in the program ROM.
+template <int V>
+void memory_viewer_show_region();
 
 // ---- Title and press-start screens -------------------------------------------
 
