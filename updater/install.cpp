@@ -40,6 +40,8 @@ void roll_back(const std::vector<Placed>& placed) {
 bool updater_install() {
   UpdaterContext& c = updater_context;
   if (updater_state() != updater_ready_to_install) return false;
+  // Done already: moving again would put the new files aside as ".old" ones.
+  if (c.installed) return true;
   const std::string folder = c.program_folder;
   std::vector<std::string> installed;
   for (const std::string& name : c.unpacked_files) installed.push_back(name.substr(c.top_folder_length));

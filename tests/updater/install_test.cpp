@@ -110,6 +110,10 @@ TEST_F(UpdaterInstall, FilesMovedInTheirFormerVersionsAsideAndListed) {
   EXPECT_FALSE(exists(folder + "docs/new.txt.old"));
   EXPECT_EQ(read_text(folder + "update_old.txt"), "korvalis\nreadme\n");
   EXPECT_FALSE(exists(folder + "update_new"));
+  // Asked again before the program closes: nothing moves.
+  EXPECT_TRUE(updater_install());
+  EXPECT_EQ(read_text(folder + "korvalis.old"), "#!/bin/sh\necho old\n");
+  EXPECT_EQ(read_text(folder + "update_old.txt"), "korvalis\nreadme\n");
 
   // The next start.
   updater_delete_old_files(folder.c_str());

@@ -15,6 +15,7 @@
 #include "platform/https.h"
 #include "support/https_server.h"
 #include "support/package_forge.h"
+#include "support/updater_wait.h"
 #include "updater/release_check.h"
 #include "updater/sha256.h"
 
@@ -317,12 +318,7 @@ class UpdaterDownload : public UpdaterUnpack {
     served.body = package;
     std::snprintf(updater_context.package_digest, sizeof updater_context.package_digest, "%s", digest.c_str());
   }
-  static UpdaterState final_state() {
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (updater_state() == updater_downloading && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(1ms);
-    return updater_state();
-  }
+  static UpdaterState final_state() { return forge::updater_state_after(updater_downloading, 20s); }
 };
 
 TEST_F(UpdaterDownload, ACheckedPackageIsUnpackedAndReady) {
