@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "board/types.h"
+#include "frontend/trackers.h"
 
 struct HostActions;
 
@@ -52,7 +53,6 @@ void tracker_update();
 u32 tracker_take_boss_events();
 void tracker_reset();
 void tracker_begin_game();
-constexpr u32 tracker_state_bytes = 1593;
 // A copy of the trackers (the host part of a save state); the caller frees it with std::free.
 u8* tracker_save_state();
 void tracker_load_state(const u8* block);

@@ -7,13 +7,6 @@
 void overlay_capture_hitboxes() {}
 void overlay_draw_hitboxes(u32*, int, bool, bool) {}
 
-void tracker_update() {}
-u32 tracker_take_boss_events() { return 0; }
-void tracker_reset() {}
-void tracker_begin_game() {}
-u8* tracker_save_state() { return static_cast<u8*>(std::calloc(tracker_state_bytes, 1)); }
-void tracker_load_state(const u8*) {}
-
 void panel_set_status(const PanelStatus&) {}
 void panel_set_fps_figures(const FpsFigures&, bool) {}
 void panel_draw_classic(u32*, u32*, int) {}
