@@ -4,20 +4,10 @@
 #include <SDL.h>
 
 #include "board/types.h"
+#include "frontend/panels.h"
 #include "frontend/trackers.h"
 
 struct HostActions;
-
-struct PanelStatus {
-  bool arcade_timing;
-  bool free_play;
-  bool cheat_on;
-  i32 fast_forward_speed;  // 0 when not held
-  bool slowdown;
-  bool autobomb;
-};
-
-struct FpsFigures;
 
 // Changed rectangles of the card panels' last drawing.
 struct CardRects {
