@@ -47,10 +47,6 @@ void tracker_begin_game();
 u8* tracker_save_state();
 void tracker_load_state(const u8* block);
 
-void panel_set_status(const PanelStatus& status);
-void panel_set_fps_figures(const FpsFigures& figures, bool show);
-void panel_draw_classic(u32* left, u32* right, int panel_width);
-void panel_draw_classic_help(u32* right, int panel_width, const char* title, const char* help);
 void cards_draw_panels(u32* left, u32* right, int panel_width, int scale, CardRects* changed);
 void cards_draw_help(u32* right, int panel_width, int scale, const char* title, const char* help);
 void cards_force_redraw();

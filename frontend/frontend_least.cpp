@@ -7,8 +7,6 @@
 void overlay_capture_hitboxes() {}
 void overlay_draw_hitboxes(u32*, int, bool, bool) {}
 
-void panel_draw_classic(u32*, u32*, int) {}
-void panel_draw_classic_help(u32*, int, const char*, const char*) {}
 void cards_draw_panels(u32*, u32*, int, int, CardRects* changed) {
   if (changed != nullptr) *changed = CardRects{};
 }

@@ -103,3 +103,65 @@ void tracker_fill_area_rows(PanelSnapshot& snapshot);
 void tracker_fill_status_bar(PanelSnapshot& snapshot);
 // The game's frame rate over the lag window (an empty window counts one frame).
 double tracker_game_fps();
+
+// ---- The classic panels ----------------------------------------------------------------
+//
+// Both panels are redrawn from nothing every host frame into W x 320 pixel
+// buffers (0xRRGGBB, W a row), in the game's 8x8 font from ROM region 4. Every
+// write is clipped to the buffer.
+
+inline constexpr i32 panel_rows = 320;
+inline constexpr i32 panel_min_width = 120;
+inline constexpr i32 panel_max_width = 256;
+
+inline constexpr u32 panel_background = 0x0A0A14;
+inline constexpr u32 panel_frame_colour = 0x2A2A44;  // outlines, separator lines
+inline constexpr u32 panel_strip = 0x14142A;         // title strip, the FPS meter's and toast's boxes
+inline constexpr u32 panel_gold = 0xFFC83C;
+inline constexpr u32 panel_label = 0x8C8C9C;
+inline constexpr u32 panel_dim = 0x40404C;           // without a game
+inline constexpr u32 panel_value = 0xF0F0F0;
+inline constexpr u32 panel_yellow = 0xFFE040;
+inline constexpr u32 panel_red = 0xFF4040;
+inline constexpr u32 panel_green = 0x5CE05C;
+inline constexpr u32 panel_orange = 0xFF7A1E;        // player 1
+inline constexpr u32 panel_sky = 0x6CD8FF;           // player 2
+inline constexpr u32 panel_ink = 0x10101C;           // text over a bar
+inline constexpr u32 panel_outline = 0x101018;       // the font's outline pen
+inline constexpr u32 panel_shine = 0xFFF0A0;
+// Ranking entries #1 to #5.
+inline constexpr u32 panel_ranking_colours[5] = {0xFFC83C, 0xFF5CC8, 0xB07CFF, 0x5CE05C, 0x8C9CFF};
+
+struct ClassicCanvas {
+  u32* pixels;  // width x 320
+  i32 width;
+};
+
+// Columns x0..x1-1 of rows y0..y1-1.
+void panel_fill_box(const ClassicCanvas& c, i32 x0, i32 y0, i32 x1, i32 y1, u32 colour);
+// The border of that rectangle.
+void panel_draw_box_outline(const ClassicCanvas& c, i32 x0, i32 y0, i32 x1, i32 y1, u32 colour);
+// A glyph in s x s blocks: left of the split column in colour a, from it on in
+// b shaded by the pen (a split of -1: all in b).
+void panel_draw_char(const ClassicCanvas& c, i32 x, i32 y, char ch, u32 a, u32 b, i32 split, i32 scale);
+void panel_draw_text(const ClassicCanvas& c, i32 x, i32 y, const char* text, u32 colour, i32 scale);
+// Lines from x = 6, broken at blanks, 11 rows apart while above row 308; gives the row after the last.
+i32 panel_draw_wrapped_text(const ClassicCanvas& c, i32 first_row, const char* text, u32 colour);
+// The 13 x 13 bee, from the sprite data in the game's palette; grey when not collected.
+void panel_draw_bee_icon(const ClassicCanvas& c, i32 x, i32 y, bool collected);
+
+void panel_draw_chain_widget(const ClassicCanvas& c, i32 player, i32 y);
+void panel_draw_rank_widget(const ClassicCanvas& c, i32 y);
+void panel_draw_areas_widget(const ClassicCanvas& c, i32 y, bool compact);
+void panel_draw_bees_row(const ClassicCanvas& c);
+void panel_draw_input_widget(const ClassicCanvas& c, i32 y, bool player_2);
+void panel_draw_score_graph(const ClassicCanvas& c);
+void panel_draw_area_widget(const ClassicCanvas& c, i32 y);
+void panel_draw_status_widget(const ClassicCanvas& c, i32 y);
+void panel_draw_fps_widget(const ClassicCanvas& c);
+void panel_draw_achievement_toast(const ClassicCanvas& c);
+
+// Both panels; W is held within 120..256.
+void panel_draw_classic(u32* left, u32* right, int panel_width);
+// The HELP panel over the right one; gives the row after the help text.
+i32 panel_draw_classic_help(u32* right, int panel_width, const char* title, const char* help);
