@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "board/types.h"
+#include "frontend/hitbox_overlay.h"
 #include "frontend/panels.h"
 #include "frontend/trackers.h"
 
@@ -35,9 +36,6 @@ void menu_ask_save_replay(int kind);
 void menu_open_replays();
 void menu_open_training();
 bool menu_get_help(const char** title, const char** help);
-
-void overlay_capture_hitboxes();
-void overlay_draw_hitboxes(u32* picture, int frames_back, bool hitboxes, bool bullets);
 
 void tracker_update();
 u32 tracker_take_boss_events();
