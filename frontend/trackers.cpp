@@ -16,6 +16,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "records/records_game.h"
 #include "shell/file_writer.h"
 
 // As after tracker_reset: nothing followed, the boss trackers in no area.
@@ -153,18 +154,8 @@ u32 tracker_read_bcd(u32 address) {
   return value;
 }
 
-i32 tracker_play_state() {
-  const u16 mode = rd(game_mode);
-  if (mode == 6 || mode == 7) return 7;
-  if (mode == 0 && (rd(p1_lives) != 0 || rd(p2_lives) != 0)) return 7;
-  return mode;
-}
-
-i32 tracker_area_index() {
-  const u16 s = rd(stage), l = rd(loop);
-  if (s >= 5 || l >= 2) return -1;
-  return l * 5 + s;
-}
+i32 tracker_play_state() { return records_effective_mode(); }
+i32 tracker_area_index() { return records_area_index(); }
 
 bool tracker_player_in_game(i32 player) {
   if (!ts.tracked || player < 0 || player > 1) return false;

@@ -346,6 +346,9 @@ TEST_F(ClassicPanels, TheHelpPanelWrapsItsTexts) {
   EXPECT_EQ(right_text(58).text, "IS SCALED BY");
   EXPECT_EQ(right_text(69).text, "WHOLE STEPS");
   EXPECT_EQ(right_text(69).x, 6);
+  // Bytes of 0x80 and above draw nothing and small letters are capitals.
+  panel_draw_classic_help(right_buffer.data(), 120, "fit\xC9x", "");
+  EXPECT_EQ(right_text(26).text, "FIT X");
 }
 
 TEST_F(ClassicPanels, BeesAreSampledFromTheSpritesInTheGamesPalette) {
