@@ -2,9 +2,23 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
-// Copies count + 1 28-byte template records from ROM (count = slot byte +4) into
-// the object's 32-byte body entries; the position words +6 and +8 are not written.
-void load_body_template(u32 slot, u32 body, u32 template_address);
+// ---- Body templates -----------------------------------------------------------------
+
+// The registers a template copy leaves, which the set-ups read on: the source
+// just past the last record is the type's data behind its template (for many
+// types the damage-effect list of slot long +54).
+struct TemplateCopy {
+  u32 count;        // the loop counter: its low word ends 0xFFFF
+  u32 source;       // template + 28 x (n + 1)
+  u32 destination;  // body + 32 x (n + 1), just past the object's last entry
+};
+// Copies n + 1 28-byte template records (n = slot byte +4) into the object's
+// 32-byte body entries, every field but x +6 and y +8, which keep what the pool
+// held. The count comes back 0x0000FFFF: n is read zero-extended.
+TemplateCopy load_body_template(u32 slot, u32 body, u32 template_address);
+// The same copy of count + 1 records with the count the caller gives (its low
+// word); the count's high word comes back as the caller had it.
+TemplateCopy load_body_template_count(u32 count, u32 body, u32 template_address);
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first

@@ -1,17 +1,7 @@
-// Game program (US): enemies, second block, in its least form: the template
-// load works by its contract; the object routines return at once, so that the
-// object runner reaches every type.
+// Game program (US): enemies, second block, the object routines not built yet:
+// they return at once, so that the object runner reaches every type.
 #include "game/enemies2/enemies2.h"
 #include "game/startup/least_forms.h"
-#include "game/startup/score.h"
-
-void load_body_template(u32 slot, u32 body, u32 template_address) {
-  u16 count = ram_read8(slot + 4);
-  charge(cost::move_w_dr);
-  u32 source = template_address;
-  u32 destination = body;
-  load_part_sprites(count, source, destination);
-}
 
 KV_LEAST_OBJECT_ROUTINE(enemy_init_113d4)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1148c)
