@@ -3,7 +3,6 @@
 #include "game/enemies1/enemies1.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_OBJECT_ROUTINE(blast_effect_update_0d1ce)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0dbf6)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0dfce)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0e322)
