@@ -20,6 +20,14 @@ TemplateCopy load_body_template(u32 slot, u32 body, u32 template_address);
 // word); the count's high word comes back as the caller had it.
 TemplateCopy load_body_template_count(u32 count, u32 body, u32 template_address);
 
+// ---- Task-slot words of the block's types ----------------------------------------------
+
+// Per-type state words of an object slot beyond those of the first block, as the
+// types' update handlers read them.
+inline constexpr Field<u16> object_word_40{40};  // enemy 0x19164: 1 when it faces the other way
+inline constexpr Field<u16> object_word_46{46};
+inline constexpr Field<u16> object_word_56{56};
+
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
