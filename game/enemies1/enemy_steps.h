@@ -62,9 +62,6 @@ StartedTask spawn_blast_effect(u32 start_long, u32 parent, const BlastFields& fi
 // times 4 (0, 4 ... 60) and the sprite code base + 9 x sector. Gives the sector x 4.
 template <int V>
 u16 aim_gun_sprite(u32 slot, u32 gun, u16 base_code);
-// Whether a gun may fire now: inside the fire zone and the target ship not
-// nearer than the stage's limit.
-bool gun_may_fire(u32 slot, u32 gun);
 // The gun's delay byte +28 less one; true when it was 1 (the wait is over).
 bool delay_ran_out(u32 gun);
 // Draws the entry by its object's drawing route: draw list A when the route

@@ -4,8 +4,6 @@
 #include "game/startup/least_forms.h"
 
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1148c)
-KV_LEAST_OBJECT_ROUTINE(boss_turret_init_11a8a)
-KV_LEAST_OBJECT_ROUTINE(boss_turret_init_11ab8)
 KV_LEAST_OBJECT_ROUTINE(boss_turret_update_11b48)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_139a2)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_139de)
