@@ -18,6 +18,18 @@ u32 load_type_template(u32 slot, u32 body, u32 records) {
   return source;
 }
 
+u32 template_with_data(u32 slot, u32 body, u32 records) {
+  const u32 past = load_type_template(slot, body, records);
+  wr(object_rom_data, slot, past);
+  charge(cost::move_l_rd);
+  return past;
+}
+
+void set_word(Field<u16> field, u32 record, u16 value) {
+  wr(field, record, value);
+  charge(cost::move_w_md);
+}
+
 void lower_by(u32 body, u32 k, u32 offset, u8 amount) {
   const u32 at = entry_at(body, k) + offset;
   ram_write8(at, static_cast<u8>(ram_read8(at) - amount));

@@ -153,11 +153,10 @@ KV_US(boss_turret_init_11ab8);
 
 template <int V>
 void boss_turret_init_11a8a(u32 slot, u32 body) {
-  const u32 source = load_type_template(slot, body, rom_address<V>(turret_template));
-  wr(object_rom_data, slot, source);
+  template_with_data(slot, body, rom_address<V>(turret_template));
   wr(boss_turret_count, static_cast<u16>(rd(boss_turret_count) + 1));
   wr(turret_attached, slot, u16{0});
-  charge(cost::move_l_rd + cost::addq_w_a + cost::clr_w_d);
+  charge(cost::addq_w_a + cost::clr_w_d);
   place_object(slot, body);
 }
 KV_US(boss_turret_init_11a8a);

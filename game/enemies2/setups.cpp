@@ -39,11 +39,6 @@ void write_picture(u32 entry, const EntryPicture& p) {
   charge(cost::move_w_md * 6);
 }
 
-void set_word(Field<u16> field, u32 record, u16 value) {
-  wr(field, record, value);
-  charge(value == 0 ? cost::clr_w_d : cost::move_w_md);
-}
-
 // The template with a fixed count, whatever the type's header says.
 template <int V>
 void load_fixed_template(u32 body, u32 records, u32 count) {
@@ -59,6 +54,13 @@ void lower_by_rank_effective(u32 body, u32 k, u32 offset) {
 void place(u32 slot, u32 body) {
   charge(cost::jsr_a);
   place_enemy(slot, body);
+}
+
+// The type's n + 1 template records, then the placement.
+void template_and_place(u32 slot, u32 body, u32 records) {
+  charge(cost::lea_a + cost::jsr_a);
+  load_body_template(slot, body, records);
+  place(slot, body);
 }
 
 // The colour byte and the word +28 (hit-flash mask high, normal colour low)
@@ -123,10 +125,7 @@ KV_US(enemy_init_1744c);
 
 template <int V>
 void enemy_init_113d4(u32 slot, u32 body) {
-  charge(cost::lea_a + cost::jsr_a);
-  const TemplateCopy copy = load_body_template(slot, body, rom_address<V>(template_113d4));
-  wr(object_rom_data, slot, copy.source);
-  charge(cost::move_l_rd);
+  template_with_data(slot, body, rom_address<V>(template_113d4));
   for (u32 k = 1; k <= 2; k++) {
     lower_by_rank(body, k, 30);
     lower_by_rank(body, k, 31);
@@ -139,9 +138,7 @@ KV_US(enemy_init_113d4);
 
 template <int V>
 void enemy_init_17c50(u32 slot, u32 body) {
-  charge(cost::lea_a + cost::jsr_a);
-  load_body_template(slot, body, rom_address<V>(template_17c50));
-  place(slot, body);
+  template_and_place(slot, body, rom_address<V>(template_17c50));
   set_word(object_word_32, slot, 168);
   set_word(object_word_22, slot, 0);
   set_word(object_word_24, slot, 0);
@@ -151,9 +148,7 @@ KV_US(enemy_init_17c50);
 
 template <int V>
 void enemy_init_18878(u32 slot, u32 body) {
-  charge(cost::lea_a + cost::jsr_a);
-  load_body_template(slot, body, rom_address<V>(template_18878));
-  place(slot, body);
+  template_and_place(slot, body, rom_address<V>(template_18878));
   set_word(object_word_32, slot, 112);
   set_word(object_word_22, slot, 0);
   set_word(object_word_24, slot, 0xFFFF);
@@ -165,9 +160,7 @@ KV_US(enemy_init_18878);
 
 template <int V>
 void enemy_init_190d8(u32 slot, u32 body) {
-  charge(cost::lea_a + cost::jsr_a);
-  load_body_template(slot, body, rom_address<V>(template_190d8));
-  place(slot, body);
+  template_and_place(slot, body, rom_address<V>(template_190d8));
   set_word(object_word_32, slot, 15);
   static constexpr Field<u16> cleared[] = {object_word_22, object_word_24, object_word_26, object_word_28,
                                            object_word_40};
