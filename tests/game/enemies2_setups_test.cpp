@@ -88,21 +88,11 @@ class Setups : public testing::Test {
     enemy_rom::put_placement(rom, 0x1000, y, {0x10, 0x01});
     enemy_rom::start(rom);
     for (u32 a = body; a < body + 8 * body_entry_size; a++) ram_write8(a, 0xA5);
-    const u32 s = object();
-    for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, pattern);
-    wr(task_status, s, u16{0x800A});
-    wr(object_run_flags, s, u8{1});
-    wr(object_flags, s, u8{0});
-    wr(object_placement, s, u16{0});
-    wr(object_start_parameter, s, u16{0});
-    wr(object_body, s, body);
+    enemy_rom::make_init_slot(object(), body, pattern);
     wr(map_cell_flags[0], u16{0x8000});
     wr(map_cell_flags[1], u16{0x0ABC});
   }
-  void run(void (*init)(u32, u32), u8 n) {
-    wr(object_count, object(), n);
-    on_fiber::run([&] { init(object(), body); });
-  }
+  void run(void (*init)(u32, u32), u8 n) { enemy_rom::run_init(init, object(), body, n); }
   static u8 entry_byte(u32 k, u32 offset) { return ram_read8(body + k * body_entry_size + offset); }
   static u16 entry_word(u32 k, u32 offset) { return ram_read16(body + k * body_entry_size + offset); }
 };

@@ -10,6 +10,7 @@
 #include "game/startup/startup.h"
 #include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
+#include "support/on_fiber.h"
 
 namespace enemy_rom {
 
@@ -62,6 +63,21 @@ void make_object(u32 slot, u32 body, u8 n, u8 type) {
   wr(object_body, slot, body);
   wr(object_type, slot, type);
   for (u32 k = 0; k <= n; k++) wr(body_flags, body + k * body_entry_size, body_in_use);
+}
+
+void make_init_slot(u32 slot, u32 body, u16 pattern) {
+  for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(slot + b, pattern);
+  wr(task_status, slot, static_cast<u16>(0x8000 | ((slot - task_slots.address) / task_slots.size)));
+  wr(object_run_flags, slot, u8{1});
+  wr(object_flags, slot, u8{0});
+  wr(object_placement, slot, u16{0});
+  wr(object_start_parameter, slot, u16{0});
+  wr(object_body, slot, body);
+}
+
+void run_init(void (*init)(u32, u32), u32 slot, u32 body, u8 n) {
+  wr(object_count, slot, n);
+  on_fiber::run([&] { init(slot, body); });
 }
 
 namespace {

@@ -29,6 +29,12 @@ void clear_play();
 // An object of n + 1 entries in use from body in the slot, of the type, set up.
 void make_object(u32 slot, u32 body, u8 n, u8 type);
 
+// A slot as the object runner hands it to a set-up routine: every word the
+// pattern, then in use, run once, flags 0, placement index 0, start parameter
+// 0, the body; and the set-up run on it with the header's count n.
+void make_init_slot(u32 slot, u32 body, u16 pattern);
+void run_init(void (*init)(u32, u32), u32 slot, u32 body, u8 n);
+
 // ---- One type's ROM pieces ------------------------------------------------------------
 
 // The type-table entry of the type: the init pointer (the count word n, then the
