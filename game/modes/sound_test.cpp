@@ -18,7 +18,6 @@ constexpr u32 caption_title = 0x038150;
 constexpr u32 caption_help1 = 0x038170;
 constexpr u32 caption_help2 = 0x038186;
 constexpr u32 caption_help3 = 0x03819A;
-constexpr u32 adpcm1 = 0xB00010;
 
 constexpr u16 last_number = 112;
 constexpr u16 first_auto_index = 14;  // the number before the run's first

@@ -5,14 +5,12 @@
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 
 namespace {
-
-// ROM (US address): the direction 0-63 of each stick value 0-15.
-constexpr u32 stick_direction_table = 0x02BD2C;
 
 enum : u8 { up = 0x01, down = 0x02, left = 0x04, right = 0x08, shot = 0x10, bomb = 0x20, button_c = 0x40 };
 
@@ -190,7 +188,7 @@ void debug_display_update(u32, u32 body) {
     const u8 stick = p2 & 0x0F;
     charge(cost::alu_w_rr + cost::bcc_taken);
     if (stick != 0) {
-      wr(body_direction, body, rom_read8(rom_address<V>(stick_direction_table) + stick));
+      wr(body_direction, body, rom_read8(rom_address<V>(ship_direction_table) + stick));
       charge(cost::lea_a + cost::move_w_dr + cost::move_w_rd + cost::bsr);
       u32 d0 = 0;
       u32 d1 = 0;
