@@ -98,6 +98,12 @@ inline constexpr u32 kind0_unit_wide = 0x030824;     // a byte an angle: the wid
 inline constexpr u32 kind0_unit_offsets = 0x030850;  // x and y words an angle
 inline constexpr u32 kind0_shot_templates = 0x03149E;  // a long by power
 inline constexpr u32 kind0_flash_records = 0x02FD52;   // a long by power
+// The beam's tables, a long a kind, each pointing to five entries by power:
+// the head part template (24 bytes), the beam part template (26 bytes), and
+// the step limit and increment of beam_part_step.
+inline constexpr u32 beam_head_templates = 0x030D50;
+inline constexpr u32 beam_part_templates = 0x030D98;
+inline constexpr u32 beam_part_steps = 0x030DE0;
 
 // ---- Bomb ---------------------------------------------------------------------
 
@@ -119,10 +125,28 @@ inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber'
 // waiting_sprite_code_b), stepped from 0x38A5 by 5 up to 0x38DC and back.
 inline constexpr RamWord waiting_sprite_a{0x1018AA};
 inline constexpr RamWord waiting_sprite_b{0x101272};
-// Each player's LaserState, the beam's record: word +0 its flags (bit 15 the
-// beam is on).
+// Each player's LaserState, the beam's record (the beam state entry): word +0
+// its flags (bit 15 the beam is on).
 inline constexpr u32 p1_laser_state = 0x10371A;
 inline constexpr u32 p2_laser_state = 0x10373A;
+// Bit 12: the beam hits a target (the hit test clears it and sets it again
+// with beam_hit_x); bit 13: the beam destroyed its target.
+inline constexpr Field<u16> beam_flags{0};
+// Bit 0: a beam part has ended or the beam has hit a target.
+inline constexpr Field<u8> beam_flags_low{1};
+inline constexpr Field<u16> beam_origin_x{2};  // the ship's x + 0x800
+inline constexpr Field<u16> beam_origin_y{4};  // the ship's y
+// Grows 0x400 a frame while the beam runs free, else end less origin, at least 1.
+inline constexpr Field<u16> beam_length{6};
+// Non-zero once a part has ended at the beam's end: the beam stops growing.
+inline constexpr Field<u16> beam_ended{12};
+// Where the beam ends: 0x5400 (the far edge) or the near edge of its target.
+inline constexpr Field<u16> beam_hit_x{16};
+inline constexpr Field<u16> beam_end_x{18};  // beam_hit_x as taken while the beam stands
+// The beam's end x while it does not grow, for the beam parts (p1_laser_reach,
+// p2_laser_reach).
+inline constexpr RamWord p1_beam_end_x{0x1088A0};
+inline constexpr RamWord p2_beam_end_x{0x1088A2};
 
 // ---- Laser and bomb task --------------------------------------------------------
 

@@ -1,6 +1,6 @@
-// Least forms of the laser's charge step and beam, the bomb dispatch and the
-// kind-1 and kind-2 unit shots: no charge, no beam, no bomb routine, no unit
-// shots yet; the units keep their places.
+// Least forms of the laser's charge step, the bomb dispatch and the kind-1
+// and kind-2 unit shots: no charge, no bomb routine, no unit shots yet; the
+// units keep their places.
 #include "game/players/players.h"
 #include "game/startup/least_forms.h"
 #include "game/weapons/weapons.h"
@@ -23,12 +23,6 @@ void laser_charge_step(u16, u32 controls, u32 ship, u32, u32 laser) {
   charge(cost::rts);
 }
 KV_US(laser_charge_step);
-
-template <int V>
-void update_laser_beam(u16, u32, u32, u32) {
-  charge(cost::rts);
-}
-KV_US(update_laser_beam);
 
 KV_LEAST_TASK(bomb_dispatch)
 

@@ -86,6 +86,21 @@ Rom::Rom() {
   for (u32 s = 0; s < 13; s++) put8(0x032C74 + s, duration_a(s));
   for (u32 s = 0; s < 12; s++) put8(0x032C82 + s, duration_b(s));
   for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
+  for (u32 k = 0; k < 3; k++) {
+    put32(beam_head_templates + 4 * k, 0x48400 + 0x20 * k);
+    put32(beam_part_templates + 4 * k, 0x48C00 + 0x20 * k);
+    put32(beam_part_steps + 4 * k, 0x48D00 + 0x20 * k);
+    for (u32 p = 0; p < 5; p++) {
+      const u32 head = 0x48000 + 0x100 * k + 0x20 * p;
+      const u32 part = 0x48800 + 0x100 * k + 0x20 * p;
+      put32(0x48400 + 0x20 * k + 4 * p, head);
+      put32(0x48C00 + 0x20 * k + 4 * p, part);
+      for (u32 j = 0; j < 12; j++) put16(head + 2 * j, beam_head_word(k, p, j));
+      for (u32 j = 0; j < 13; j++) put16(part + 2 * j, beam_part_word(k, p, j));
+      put16(0x48D00 + 0x20 * k + 4 * p, beam_step_limit(k, p));
+      put16(0x48D00 + 0x20 * k + 4 * p + 2, beam_step_increment(k, p));
+    }
+  }
   game_rom::put_aim_tables(*this);
 }
 

@@ -1,7 +1,7 @@
 // A synthetic ROM for the laser routines: the units' set-up tables and
 // templates, join lists, the steering and code tables, the kind-0 orbit, shot
-// and flash tables, the head part templates, the waiting animations' durations
-// and a run of count words. Each word names where it lies, so a test sees which
+// and flash tables, the head part templates, the beam's templates, the waiting
+// animations' durations and a run of count words. Each word names where it lies, so a test sees which
 // entry a routine read.
 #pragma once
 #include "support/game_rom.h"
@@ -54,6 +54,18 @@ constexpr u8 duration_a(u32 step) { return static_cast<u8>(2 + step % 3); }
 constexpr u8 duration_b(u32 step) { return static_cast<u8>(1 + step % 2); }
 // The address of a count word of value n (0-63).
 constexpr u32 count_word(u32 n) { return 0x46000 + 2 * n; }
+// The beam's templates of kind k and power p: the head part's word j (0-11;
+// word 2 its x back-off), the beam part's word j (0-12; word 0 its flags and
+// kind, word 2 its base code), and the beam part step's limit and increment.
+constexpr u16 head_back_off(u32 k, u32 p) { return static_cast<u16>(0x0200 + 0x10 * k + p); }
+constexpr u16 beam_head_word(u32 k, u32 p, u32 j) {
+  return j == 2 ? head_back_off(k, p) : static_cast<u16>(0xB000 + 0x100 * k + 0x10 * p + j);
+}
+constexpr u16 beam_part_word(u32 k, u32 p, u32 j) {
+  return j == 0 ? static_cast<u16>(0x8001 + k) : static_cast<u16>(0xC000 + 0x100 * k + 0x10 * p + j);
+}
+constexpr u16 beam_step_increment(u32 k, u32 p) { return static_cast<u16>(1 + p + k); }
+constexpr u16 beam_step_limit(u32 k, u32 p) { return static_cast<u16>(3 * beam_step_increment(k, p)); }
 
 struct Rom : GameRom {
   Rom();
