@@ -101,7 +101,9 @@ inline constexpr Field<u8> ship_type_mark{0x38};     // 12 - ship type: the slow
 inline constexpr Field<u8> ship_own_speed{0x39};     // the normal speed, put back after a stage clear
 inline constexpr Field<u16> ship_half_power{0x3C};  // non-zero on an odd power level
 inline constexpr Field<u8> ship_shield{0x3E};     // frames left that the ship cannot be destroyed
-inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
+// 1 from the laser units' join to the laser's release: the ship's own shots
+// stop, and a bomb set off meanwhile is the laser bomb.
+inline constexpr Field<u8> ship_laser_on{0x3F};
 // A ship task's player: byte +7 of its slot, the low byte of its first start
 // parameter (0 player 1, else player 2).
 inline constexpr Field<u8> ship_task_player{7};

@@ -227,7 +227,7 @@ TEST_F(Lasers, StageClearFrameSeesNoControls) {
     wr(p1_controls, u16{0x1010});
     run_lasers();
     EXPECT_EQ(rd(p1_controls), cleared ? 0 : 0x1010);
-    EXPECT_EQ(rd(charge_timer, p1_laser), cleared ? 10 : 7);
+    EXPECT_EQ(rd(charge_timer, p1_laser), cleared ? 10 : 6);  // held: one frame nearer the charge
   }
 }
 

@@ -32,6 +32,8 @@ Rom::Rom() {
     put16(laser_rest_directions + 2 * k, u16{unit1_rest << 8 | unit2_rest});
     put16(0x0300F2 + 2 * k, effect_attribute(k));
     put32(laser_join_lists + 4 * k, join_list_address(k));
+    for (u32 step = 0; step < join_steps; step++)
+      for (u32 w = 0; w < 3; w++) put16(join_list_address(k) + 6 * step + 2 * w, join_word(k, step, w));
     put16(laser_released_sizes + 2 * k, released_size(k));
     put16(laser_released_offsets + 4 * k, released_dx(k));
     put16(laser_released_offsets + 4 * k + 2, released_dy(k));

@@ -19,6 +19,14 @@ constexpr u8 unit1_rest = 48;
 constexpr u8 unit2_rest = 16;
 constexpr u16 effect_attribute(u32 kind) { return static_cast<u16>(0x0E01 + kind); }
 constexpr u32 join_list_address(u32 kind) { return 0x40000 + 0x100 * kind; }
+// Each kind's join list: three steps of three words (the first word, the x
+// offset, unit 1's code), the last marked by bit 15.
+constexpr u32 join_steps = 3;
+constexpr u16 join_word(u32 kind, u32 step, u32 w) {
+  return w == 0   ? static_cast<u16>((step + 1 == join_steps ? 0x8000 : 0) | (0x100 * kind + step))
+         : w == 1 ? static_cast<u16>(0x0040 * (step + 1))
+                  : static_cast<u16>(0x2D00 + 0x10 * kind + step);
+}
 // The ship-down template's word k (0-12); word 0 keeps the record in use and set up.
 constexpr u16 down_word(u32 k) { return k == 0 ? u16{0x8001} : static_cast<u16>(0xD000 + k); }
 // Steering by the up/down bits u: the timer step, unit 1's top, unit 2's bottom.
