@@ -244,3 +244,44 @@ struct UnitEntries {
 };
 template <int V>
 UnitEntries kind0_unit_flashes(u32 ship, u32 work, u32 second, u32 first, u32 laser);
+
+// ---- Kind-1 and kind-2 unit flashes and shots -------------------------------------
+
+// The flash records of kinds 1 and 2 (a long by power: three records of 12
+// bytes, one a flash step) and kind 2's shot templates (a long by power).
+inline constexpr u32 kind1_flash_records = 0x02FE34;
+inline constexpr u32 kind2_flash_records = 0x02FECC;
+inline constexpr u32 kind2_shot_templates = 0x0314C6;
+
+// What kind1_unit_flash leaves in two registers: the angle's byte offset in
+// the flash table (the folded angle made even) and the y offset it used.
+struct Kind1Flash {
+  u16 angle_offset;
+  u16 dy;
+};
+// A kind-1 unit's muzzle flash from the free shot entry (laser_muzzle_flash);
+// `first` is non-zero for the first of a volley step's two calls, which steps
+// the flash and takes the y offset negated.
+template <int V>
+Kind1Flash kind1_unit_flash(u16 first, u32 entry, u32 ship, u32 work, u32 unit);
+// Kind 2's unit-1 shot of a volley step (fire_laser_side_shot_a): searched
+// from entry 31 down, 3 entries apart; no room ends unit 1's volley.
+// flash_flag, the unit-1 flash flag's register, becomes 1 once the flash is drawn.
+template <int V>
+void kind2_unit1_shot(u16 player, u32 ship, u32 work, u32 laser, u16& flash_flag);
+// One kind-2 shot from the start entry down, 3 entries apart, over count + 1
+// entries, with its unit's flash first; the carry reports no room.
+template <int V>
+Flags spawn_kind2_unit1_shot(u32 start, u32 ship, u32 work, u32 laser, u16 count, u32 shot_template,
+                             u16& flash_flag);
+template <int V>
+void kind2_unit1_flash(u32 entry, u32 ship, u32 work, u32 laser, u16& flash_flag);
+// Unit 2's (fire_laser_side_shot_b), handed the unit-1 flash flag: when unit
+// 1 flashed in the same frame the flash step is not stepped again.
+template <int V>
+Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 laser, u16 count,
+                             u32 shot_template);
+// Moves unit 2 (its move of a frame it fires) and draws its flash.
+template <int V>
+void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser);
+

@@ -88,6 +88,22 @@ Rom::Rom() {
   for (u32 s = 0; s < 13; s++) put8(0x032C74 + s, duration_a(s));
   for (u32 s = 0; s < 12; s++) put8(0x032C82 + s, duration_b(s));
   for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
+  for (u32 i = 0; i <= 16; i++) put16(0x02F6EC + 2 * i, static_cast<u16>(36 * i));
+  for (u32 p = 0; p < 5; p++) {
+    const u32 kind1 = 0x49000 + 0x400 * p;
+    const u32 kind2 = 0x4B000 + 0x40 * p;
+    const u32 shot = 0x4C000 + 0x20 * p;
+    put32(kind1_flash_records + 4 * p, kind1);
+    put32(kind2_flash_records + 4 * p, kind2);
+    put32(kind2_shot_templates + 4 * p, shot);
+    for (u32 w = 0; w < 6; w++) {
+      for (u32 s = 0; s < 3; s++) {
+        for (u32 i = 0; i <= 16; i++) put16(kind1 + 36 * i + 12 * s + 2 * w, kind1_flash_word(p, i, s, w));
+        put16(kind2 + 12 * s + 2 * w, kind2_flash_word(p, s, w));
+      }
+    }
+    for (u32 w = 0; w < 12; w++) put16(shot + 2 * w, kind2_shot_word(p, w));
+  }
   for (u32 k = 0; k < 3; k++) {
     put32(beam_head_templates + 4 * k, 0x48400 + 0x20 * k);
     put32(beam_part_templates + 4 * k, 0x48C00 + 0x20 * k);

@@ -1,7 +1,8 @@
 // A synthetic ROM for the laser routines: the units' set-up tables and
 // templates, join lists, the steering and code tables, the kind-0 orbit, shot
-// and flash tables, the head part templates, the beam's templates, the waiting
-// animations' durations and a run of count words. Each word names where it lies, so a test sees which
+// and flash tables, the kind-1 and kind-2 flash and shot tables, the head part
+// templates, the beam's templates, the waiting animations' durations and a run
+// of count words. Each word names where it lies, so a test sees which
 // entry a routine read.
 #pragma once
 #include "support/game_rom.h"
@@ -74,6 +75,30 @@ constexpr u16 beam_part_word(u32 k, u32 p, u32 j) {
 }
 constexpr u16 beam_step_increment(u32 k, u32 p) { return static_cast<u16>(1 + p + k); }
 constexpr u16 beam_step_limit(u32 k, u32 p) { return static_cast<u16>(3 * beam_step_increment(k, p)); }
+
+// Kind 1's flash record word w (0-5: code, x and y offset, size, sprite
+// offsets) of power p, angle pair i (the angle AND 0x3E, halved: 0-16) and
+// flash step s (0-2); and kind 2's of power p and step s.
+constexpr u16 kind1_flash_word(u32 p, u32 i, u32 s, u32 w) {
+  const u16 words[6] = {static_cast<u16>(0x7800 + 0x100 * p + 3 * i + s), static_cast<u16>(0x0100 + i),
+                        static_cast<u16>(0x0200 + s), 0x0101, static_cast<u16>(0xFE00 + i), static_cast<u16>(0xFD00 + s)};
+  return words[w];
+}
+constexpr u16 kind2_flash_word(u32 p, u32 s, u32 w) {
+  const u16 words[6] = {static_cast<u16>(0x7C00 + 0x10 * p + s), static_cast<u16>(0x0180 + s),
+                        static_cast<u16>(0x0280 + p), 0x0202, static_cast<u16>(0xFC00 + s), static_cast<u16>(0xFB00 + p)};
+  return words[w];
+}
+// Kind 2's shot template word w (0-11) of power p: code, x and y offset, size,
+// sprite offsets, six motion words, the last one's low byte the direction.
+constexpr u8 kind2_shot_direction(u32 p) { return static_cast<u8>(10 + p); }
+constexpr u16 kind2_shot_word(u32 p, u32 w) {
+  const u16 words[12] = {static_cast<u16>(0x5800 + p), 0x0300, static_cast<u16>(0x0050 + p), 0x0102, 0xFA00,
+                         0xF900, static_cast<u16>(0x6800 + 0x10 * p), static_cast<u16>(0x6801 + 0x10 * p),
+                         static_cast<u16>(0x6802 + 0x10 * p), static_cast<u16>(0x6803 + 0x10 * p),
+                         static_cast<u16>(0x6804 + 0x10 * p), static_cast<u16>(0x6B00 + kind2_shot_direction(p))};
+  return words[w];
+}
 
 struct Rom : GameRom {
   Rom();
