@@ -65,6 +65,9 @@ inline constexpr Field<u16> beam_part_step{30};  // steps the new beam parts' co
 // Words of the task's slot: the after-bomb countdown and the two waiting-screen
 // animations (step index and frames left of each; word forms for their set-up).
 inline constexpr Field<u16> bomb_countdown{44};
+// The laser bomb's piece step, 8, 4, 0 and round again: the byte offset of
+// the piece's move in its ROM table (bomb_piece_steps).
+inline constexpr Field<u16> bomb_piece_step{52};
 inline constexpr Field<u16> waiting_anim_a{46};
 inline constexpr Field<u8> waiting_step_a{46};
 inline constexpr Field<u8> waiting_timer_a{47};
@@ -118,6 +121,9 @@ inline constexpr RamRecords bomb_pool{0x106E14, 40, 32};
 inline constexpr RamWord bomb_flags{bomb_pool.address};
 inline constexpr RamWord bomb_y{bomb_pool.address + 8};            // record 0's y
 inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber's ship type x 4
+// The laser bomb piece's three moves: a signed speed word and a signed
+// direction word each, by the piece step.
+inline constexpr u32 bomb_piece_steps = 0x009B82;
 
 // Sprite codes the laser and bomb task keeps for the waiting sides: the
 // no-credit sign (no_credit_sprite_code, waiting_sprite_code_a), stepped by 4
@@ -165,6 +171,21 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser);
 // Runs the bomb going off, by its stage and the bomber's ship type.
 template <int V>
 void bomb_dispatch(u32 slot);
+// The laser bomb's piece, the bomber's first laser unit (given its x word's
+// address and the task's slot): moved one step and drawn. Gives the piece's
+// own address, as the pointer register holds it afterwards.
+template <int V>
+u32 bomb_piece_update(u32 piece_x, u32 slot);
+// The laser bomb's end (given the slot and the bomb record): the bomber's
+// laser stopped with the player's sound, the push back and the stopping body
+// cleared, then fill_bomb_block.
+template <int V>
+void stop_bomber_laser(u32 slot, u32 block);
+// Every bomb's end: record 0's word +4 and word +0 of the pieces (records
+// 1-39) cleared, and the after-bomb countdown at 40. The pointer register
+// (the bomb record on entry) is left on record 39; the data register it
+// cleared holds 0.
+void fill_bomb_block(u32 slot, u32& block);
 
 // ---- Laser helpers --------------------------------------------------------------
 
