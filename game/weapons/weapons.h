@@ -181,11 +181,10 @@ u32 bomb_piece_update(u32 piece_x, u32 slot);
 // cleared, then fill_bomb_block.
 template <int V>
 void stop_bomber_laser(u32 slot, u32 block);
-// Every bomb's end: record 0's word +4 and word +0 of the pieces (records
-// 1-39) cleared, and the after-bomb countdown at 40. The pointer register
-// (the bomb record on entry) is left on record 39; the data register it
-// cleared holds 0.
-void fill_bomb_block(u32 slot, u32& block);
+// Every bomb's ending, given the slot and the bomb pool: record 0's word +4
+// and word +0 of the pieces (records 1-39) cleared, and the after-bomb
+// countdown at 40.
+void fill_bomb_block(u32 slot, u32 pool);
 
 // ---- Laser helpers --------------------------------------------------------------
 

@@ -7,7 +7,7 @@
 
 KV_LEAST_TASK(bomb_dispatch)
 
-void fill_bomb_block(u32, u32&) { charge(cost::rts); }
+void fill_bomb_block(u32, u32) { charge(cost::rts); }
 
 template <int V>
 void laser_type1_side_shots(u16, u32, u32, u32, u32 laser) {
