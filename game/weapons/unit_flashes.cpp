@@ -54,10 +54,20 @@ ShotPlace shot_place(u32 entry) {
                               : ShotPlace{player_shot_pool.at(shots_per_player), k - shots_per_player};
 }
 
-// A kind-2 shot (kind 5) from the template at its flash's place.
-void put_kind2_shot(u32 entry, u32 ship, u32 shot_template, u16 attribute, u16 dy) {
+// The first free entry from the start entry down, 3 entries apart, over
+// count + 1 entries of its player's block; 0 for none.
+u32 free_kind2_entry(u32 start, u16 count) {
+  const ShotPlace place = shot_place(start);
+  const u32 entry = find_free_block_shot(place.block, place.index, -3, count).entry;
+  if (entry == 0) charge(cost::rts);
+  return entry;
+}
+
+// A kind-2 shot (kind 5) from the template at its flash's place; the second
+// attribute while the ship's word +60 is set.
+void put_kind2_shot(u32 entry, u32 ship, u32 shot_template, u16 dy) {
   ram_write16(entry, 0x8005);
-  wr(draw_attribute, entry, attribute);
+  wr(draw_attribute, entry, rd(ship_half_power, ship) != 0 ? u16{0x1534} : u16{0x0A34});
   wr(draw_code, entry, mem_read16(shot_template));
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd + cost::move_w_dp);
   wr(draw_position, entry, offset_position(rd(draw_position, entry), mem_read16(shot_template + 2), dy));
@@ -144,18 +154,13 @@ KV_US(kind2_unit2_flash);
 template <int V>
 Flags spawn_kind2_unit1_shot(u32 start, u32 ship, u32 work, u32 laser, u16 count, u32 shot_template,
                              u16& flash_flag) {
-  const ShotPlace place = shot_place(start);
-  const FreeShot free = find_free_block_shot(place.block, place.index, -3, count);
-  if (free.entry == 0) {
-    charge(cost::rts);
-    return Flags{.c = true};
-  }
+  const u32 entry = free_kind2_entry(start, count);
+  if (entry == 0) return Flags{.c = true};
   charge(cost::jsr_a);
-  kind2_unit1_flash<V>(free.entry, ship, work, laser, flash_flag);
-  const u16 attribute = rd(ship_half_power, ship) != 0 ? 0x1534 : 0x0A34;
-  put_kind2_shot(free.entry, ship, shot_template, attribute, static_cast<u16>(-mem_read16(shot_template + 4)));
+  kind2_unit1_flash<V>(entry, ship, work, laser, flash_flag);
+  put_kind2_shot(entry, ship, shot_template, static_cast<u16>(-mem_read16(shot_template + 4)));
   // Unit 1's shot flies the mirrored direction.
-  const u32 direction = free.entry + 27;
+  const u32 direction = entry + 27;
   ram_write8(direction, static_cast<u8>(-ram_read8(direction) & 0x3F));
   charge(cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd + cost::rts);
   return Flags{};
@@ -165,18 +170,13 @@ KV_US(spawn_kind2_unit1_shot);
 template <int V>
 Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 laser, u16 count,
                              u32 shot_template) {
-  const ShotPlace place = shot_place(start);
-  const FreeShot free = find_free_block_shot(place.block, place.index, -3, count);
-  if (free.entry == 0) {
-    charge(cost::rts);
-    return Flags{.c = true};
-  }
+  const u32 entry = free_kind2_entry(start, count);
+  if (entry == 0) return Flags{.c = true};
   charge(cost::jsr_a);
-  kind2_unit2_flash<V>(flash_flag, free.entry, ship, work, laser);
-  const u16 attribute = rd(ship_half_power, ship) != 0 ? 0x1534 : 0x0A34;
-  put_kind2_shot(free.entry, ship, shot_template, attribute, mem_read16(shot_template + 4));
+  kind2_unit2_flash<V>(flash_flag, entry, ship, work, laser);
+  put_kind2_shot(entry, ship, shot_template, mem_read16(shot_template + 4));
   // Unit 2's shot shows the mirrored picture.
-  wr(draw_attribute_low, free.entry, static_cast<u8>(rd(draw_attribute_low, free.entry) - 4));
+  wr(draw_attribute_low, entry, static_cast<u8>(rd(draw_attribute_low, entry) - 4));
   charge(cost::alu_w_ri + cost::rts);
   return Flags{};
 }

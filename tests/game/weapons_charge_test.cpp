@@ -16,7 +16,6 @@ namespace {
 
 using namespace laser_rom;
 
-constexpr u32 p1_unit2 = p1_laser + laser_unit2;
 constexpr u32 p1_head_parts = laser_part_pool.address + 21 * 32;
 constexpr u8 slow_speed = 6;
 constexpr u8 normal_speed = 12;

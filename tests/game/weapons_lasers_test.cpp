@@ -22,8 +22,6 @@ using draw_fixture::emitted;
 using draw_fixture::Sprite;
 using draw_fixture::words;
 
-constexpr u32 p1_unit2 = p1_laser + laser_unit2;
-
 class Lasers : public testing::Test {
  protected:
   void start_with(u16 p1_type, u16 p2_type = 0) {

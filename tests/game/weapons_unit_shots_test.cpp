@@ -20,12 +20,8 @@ using draw_fixture::emitted;
 using draw_fixture::Sprite;
 using draw_fixture::words;
 
-constexpr u32 p1_unit2 = p1_laser + laser_unit2;
-constexpr u32 p1_block = 0x10225A;
-constexpr u32 p2_block = 0x10267A;
 constexpr u16 power = 3;
 
-u32 shot(u32 block, u32 k) { return block + 32 * k; }
 // A place moved by an offset as one long: x high, y low.
 u32 moved(u32 position, u16 dx, u16 dy) { return position + (u32{dx} << 16 | dy); }
 

@@ -5,9 +5,16 @@
 // of count words. Each word names where it lies, so a test sees which
 // entry a routine read.
 #pragma once
+#include "game/weapons/weapons.h"
 #include "support/game_rom.h"
 
 namespace laser_rom {
+
+// Player 1's unit 2, and the two players' shot blocks with entry k of one.
+inline constexpr u32 p1_unit2 = p1_laser + laser_unit2;
+inline constexpr u32 p1_block = 0x10225A;
+inline constexpr u32 p2_block = 0x10267A;
+inline constexpr u32 shot(u32 block, u32 k) { return block + 32 * k; }
 
 // The units' template word at unit offset o (2-28) of unit u (0 or 1).
 u16 unit_template_word(u32 u, u32 o);
