@@ -33,7 +33,7 @@ bool replay_rename(const char*, const char*) { return false; }
 bool replay_delete(const char*) { return false; }
 bool replay_is_playing() { return false; }
 bool replay_playing_training() { return false; }
-bool replay_next_input() { return false; }
+bool replay_next_input(u8*) { return false; }
 bool replay_check_frame() { return true; }
 void replay_stop_playback() {}
 ErrorText replay_start_playback(const char*) { return "replays are not part of this build"; }
@@ -87,9 +87,6 @@ void aiplayer_reset() {}
 void autobomb_frame(bool) {}
 void autobomb_clear_pending() {}
 bool autobomb_looking_ahead() { return false; }
-
-ErrorText training_play_to_place(const TrainingRequest&) { return "training is not part of this build"; }
-void training_refresh_score_digits() {}
 
 bool playtest_parse_ships(const char* text) {
   return std::strcmp(text, "all") == 0 || std::strcmp(text, "A") == 0 ||
