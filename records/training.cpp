@@ -60,7 +60,7 @@ constexpr i32 no_body_clearance = 0x40000000;
 constexpr u16 difficulty_bits = 0x0300;
 constexpr u32 eeprom_settings_word = 4;  // the game's settings word in the EEPROM image
 
-constexpr u32 chain_bytes = 0x101758 - p1_chain;
+constexpr u32 chain_bytes = 30;  // p1_chain up to its last byte, 0x101757
 
 enum Place : u8 { place_start = 0, place_midboss = 1, place_boss = 2, place_true_boss = 3, place_part_way = 4 };
 
