@@ -149,3 +149,15 @@ inline constexpr i32 achv_state_met = 1;
 inline constexpr i32 achv_state_failed = 2;
 i32 achv_index_of_key(const char* key);
 bool achv_progress(i32 index, AchievementProgress* progress);
+
+// The queries the GOALS card and its picker go through (tests replace them; null
+// restores the records').
+struct CardsAchievementQueries {
+  i32 (*count)();
+  i32 (*earned_count)();
+  const char* (*earned_date)(i32 index);
+  i32 (*index_of_key)(const char* key);
+  bool (*progress)(i32 index, AchievementProgress* progress);
+  const char* (*title)(i32 index);
+};
+void cards_set_achievement_queries(const CardsAchievementQueries* queries);

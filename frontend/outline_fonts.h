@@ -72,3 +72,8 @@ const GlyphBitmap& font_glyph_bitmap(i32 font, i32 glyph, float pixel_size, floa
 void font_add_edge(float* acc, i32 stride, i32 height, float x0, float y0, float x1, float y1);
 // The cache slot a key falls in.
 i32 font_cache_slot(i32 glyph, i32 size_q, i32 weight_q);
+
+// Called with every text the text operations are given, drawn or hashed (tests
+// read the cards' texts through it); null: none.
+using FontTextObserver = void (*)(const char* text, float x, float y, u32 colour, i32 align);
+void font_set_text_observer(FontTextObserver observer);

@@ -8,6 +8,7 @@
 namespace {
 
 GlyphBitmap glyph_cache[glyph_cache_size];
+FontTextObserver text_observer = nullptr;
 
 // Rounded quarter units, held within a range no conversion overflows.
 i32 quarter(float v) {
@@ -105,6 +106,8 @@ void build_glyph(GlyphBitmap& e) {
 
 }  // namespace
 
+void font_set_text_observer(FontTextObserver observer) { text_observer = observer; }
+
 i32 font_glyph_index(u8 byte) { return byte < 32 || byte > 128 ? '?' - 32 : byte - 32; }
 
 float font_text_width(i32 font, float size, const char* text) {
@@ -184,6 +187,7 @@ void font_add_edge(float* acc, i32 stride, i32 height, float x0, float y0, float
 
 bool font_hash_text(const Canvas& c, i32 font, float size, float x, float y, const char* text, u32 colour,
                     u32 outline_colour, float outline_width, i32 align) {
+  if (text_observer != nullptr) text_observer(text, x, y, colour, align);
   const float args[6] = {static_cast<float>(font), size, x, y, outline_width, static_cast<float>(align)};
   if (!canvas_hash_op(c, canvas_op_text, args, 6, colour, outline_colour)) return false;
   canvas_hash_bytes(c, text, std::strlen(text) + 1);
