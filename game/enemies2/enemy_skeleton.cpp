@@ -3,6 +3,9 @@
 
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/object_helpers.h"
+#include "game/enemies1/enemies1.h"
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
@@ -15,9 +18,9 @@ u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
   }
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
   charge(cost::alu_w_ri);
-  if (award == HitAward::paid) {
+  if (award != HitAward::none) {
     charge(cost::jsr_a);
-    award_hit<V>(hits, body);
+    award_hit<V>(award == HitAward::paid ? hits : u8{0}, body);
   }
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ mask));
   charge(cost::alu_w_ri);
@@ -81,6 +84,15 @@ void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode) {
 }
 KV_US(kill);
 
+template <int V>
+void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound) {
+  award_kill_points(hits, points);
+  return_token(body);
+  blast_sound<V>(sound);
+  blast_object<V>(slot, body, 0);
+}
+KV_US(kill_with_token);
+
 bool target_too_near(u32 slot, u32 body, u16 zone_word) {
   u16 distance = zone_word;
   charge(cost::jsr_a);
@@ -98,4 +110,94 @@ bool may_fire_in_zone(u32 slot, u32 body) {
   }
   charge(cost::bcc_not_taken);
   return !target_too_near(slot, body, zone.word);
+}
+
+u8 sector_of(u32 body) {
+  // move.b; addq.b #2; andi.b #$3C
+  charge(cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri);
+  return gun_sector(rd(body_direction, body));
+}
+
+template <int V>
+u8 direction_to_ship(u32 slot, u32 body) {
+  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  return static_cast<u8>(direction_to_target_ship<V>(rd(body_x, body), rd(body_y, body), slot).direction);
+}
+KV_US(direction_to_ship);
+
+bool shot_due(u32 body, Field<u8> timer) {
+  charge(cost::tst_w_a + cost::bcc_taken);
+  const u8 t = rd(timer, body);
+  if (t == 0) return true;
+  wr(timer, body, static_cast<u8>(t - 1));
+  charge(cost::alu_w_ri);
+  return false;
+}
+
+void reload_fire_timer(u32 body, Field<u8> timer, Field<u8> interval) {
+  wr(timer, body, rd(interval, body));
+  charge(cost::move_w_md);
+}
+
+bool between_bursts(u32 gun, const BurstBytes& burst) {
+  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
+  return rd(burst.shots_left, gun) == rd(burst.per_burst, gun);
+}
+
+bool burst_shot_gone(u32 gun, const BurstBytes& burst) {
+  const u8 left = static_cast<u8>(rd(burst.shots_left, gun) - 1);
+  wr(burst.shots_left, gun, left);
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  if (left != 0) return false;
+  wr(burst.next_shot, gun, rd(burst.pause, gun));
+  wr(burst.shots_left, gun, rd(burst.per_burst, gun));
+  charge(cost::move_w_md * 2);
+  return true;
+}
+
+void claim_token(u32 record, Field<u16> token) {
+  charge(cost::jsr_a);
+  const MapClaim claim = claim_free_entry();
+  wr(token, record, claim.value);
+  charge(cost::move_w_rd);
+}
+
+void return_token(u32 record, Field<u16> token) {
+  charge(cost::move_w_mr + cost::jsr_a);
+  take_map_cell_flag(rd(token, record));
+}
+
+template <int V>
+void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16 code) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(frame_count) & 1) == 0) return;
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if ((rd(token, record) & 0x8000) != 0) return claim_token(record, token);
+  // the attribute, code, x, y and size into their registers
+  charge(cost::move_w_mr * 2 + cost::move_w_ri * 3 + cost::jsr_a);
+  probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
+}
+KV_US(token_map_sprite);
+
+bool left_view_with_token(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  const Flags out = is_off_screen_near(body);
+  charge(cost::bcc_taken);
+  if (!out.c) return false;
+  return_token(body);
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+u32 muzzle_start(u32 body, u32 muzzles, u8 sector) {
+  charge(cost::lea_a + cost::move_l_mr + cost::alu_l_rr);
+  return rd(body_position, body) + rom_read32(muzzles + sector);
+}
+
+void move_entry(u32 body, u8 speed, u8 direction) {
+  u32 d = direction;
+  Flags flags{};
+  charge(cost::moveq * 2 + cost::jsr_a);
+  move_in_direction(speed, d, body, flags);
 }

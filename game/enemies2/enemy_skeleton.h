@@ -13,7 +13,8 @@
 // normal colour into 0x1F); a frame without hits writes the normal colour back.
 
 // Whether a hit pays its hitters (award_hit: the hit sound and 10 points each).
-enum class HitAward : u8 { none, paid };
+// sound_only: award_hit with no hitters, so the hit sounds but pays nobody.
+enum class HitAward : u8 { none, paid, sound_only };
 
 // The whole hit test of a frame: the hits read and, when any is set, cleared
 // and paid by the award; then the flash (colour XOR mask) or the normal colour.
@@ -50,6 +51,11 @@ void blast_object(u32 slot, u32 body, u16 mode);
 template <int V>
 void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode);
 
+// The kill of a token holder: the points, the token back, the sound, word +18 =
+// 0 and destroy_object with blast mode 0.
+template <int V>
+void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound);
+
 // ---- The range step ------------------------------------------------------------------
 
 // Whether the target ship lies nearer than the stage's limit
@@ -62,3 +68,66 @@ bool target_too_near(u32 slot, u32 body, u16 zone_word);
 // The fire-zone test and then the range step on the same entry: true when the
 // shot may go.
 bool may_fire_in_zone(u32 slot, u32 body);
+
+// ---- Guns by sixteen sectors ---------------------------------------------------------
+//
+// A direction 0-63 falls in one of 16 sectors s = (d + 2) & 0x3C (0, 4 ... 60;
+// 62 and 63 in sector 0): a gun's bullet direction, the byte offset into its
+// muzzle table of 16 longs, and its picture.
+
+constexpr u8 gun_sector(u8 direction) { return static_cast<u8>((direction + 2) & 0x3C); }
+// The sector of the entry's direction byte +27.
+u8 sector_of(u32 body);
+// The direction 0-63 from the entry to the target ship (the preferred ship's
+// record when none can be targeted).
+template <int V>
+u8 direction_to_ship(u32 slot, u32 body);
+
+// A move of the entry by a speed in a direction (move_in_direction; nothing
+// while objects are frozen or for speed 0).
+void move_entry(u32 body, u8 speed, u8 direction);
+
+// The fire timer and its reload as two bytes of the entry (+30 and +31 for
+// most guns): while the timer is not 0 it counts down and no shot is due; at 0
+// it stays 0 and the shot is tried every frame until it goes.
+inline constexpr Field<u8> fire_timer{30};
+inline constexpr Field<u8> fire_interval{31};
+// The start of a sixteen-sector gun's shot: the entry's position long plus the
+// muzzle table's long at the sector (one 32-bit sum).
+u32 muzzle_start(u32 body, u32 muzzles, u8 sector);
+bool shot_due(u32 body, Field<u8> timer = fire_timer);
+// The timer reloaded from the interval as the shot goes.
+void reload_fire_timer(u32 body, Field<u8> timer = fire_timer, Field<u8> interval = fire_interval);
+
+// A burst: shots left, shots per burst, frames to the next shot and the pause
+// between bursts, four bytes of the gun's entry. Between bursts the shots left
+// equal the shots per burst.
+struct BurstBytes {
+  Field<u8> next_shot;
+  Field<u8> pause;
+  Field<u8> shots_left;
+  Field<u8> per_burst;
+};
+bool between_bursts(u32 gun, const BurstBytes& burst);
+// A shot of the burst gone: one fewer left; the last one starts the pause and
+// sets up the next burst. True when the burst ended.
+bool burst_shot_gone(u32 gun, const BurstBytes& burst);
+
+// ---- The token and the map sprite ---------------------------------------------------------
+//
+// A type that draws a map sprite holds a token of map_cell_flags (body word
+// +28 for most), 0xFFFF when the claim found none.
+
+inline constexpr Field<u16> body_token{28};
+// A claim into the token word.
+void claim_token(u32 record, Field<u16> token = body_token);
+// The token handed back (take_map_cell_flag).
+void return_token(u32 record, Field<u16> token = body_token);
+// On odd frames: with no token (bit 15 set) a new claim, else the map sprite
+// through probe_stage_map at the entry's place with size 0x0101. The attribute
+// and code are worked out only when the sprite is drawn.
+template <int V>
+void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16 code);
+// The view test that ends a token holder: out of view (is_off_screen_near) its
+// token goes back and the object ends; true then.
+bool left_view_with_token(u32 slot, u32 body);

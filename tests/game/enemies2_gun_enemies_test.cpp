@@ -1,0 +1,244 @@
+// The gun enemies' bodies frame by frame on synthetic templates: the picture
+// by the heading and the turn state, the motion script looked at ahead, the
+// fire timer behind the fire zone, the second sprite, the map sprite with its
+// token; the four phases of 0x18590 with its stage rules; the picture tables
+// and the two-muzzle shot of 0x18BD6.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "game/enemies1/enemies1.h"
+#include "game/enemies2/enemies2.h"
+#include "game/enemies2/enemy_skeleton.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/startup.h"
+#include "support/draw_fixture.h"
+#include "support/enemy_rom.h"
+#include "support/on_fiber.h"
+
+namespace {
+
+using draw_fixture::Sprite;
+using enemy_rom::Bullet;
+
+constexpr u32 slot = 0x100002 + 64 * 12;
+constexpr u32 body = body_pool_a + 10 * body_entry_size;
+constexpr u32 cover = body + body_entry_size;
+constexpr u16 start_x = 0x3000, start_y = 0x1000;
+constexpr u32 script = 0x047000;
+constexpr u16 token_word = 2800 + 16 * 2;  // frees map_cell_flags word 2
+
+// One gun enemy type on its template, placed at (start_x, start_y) on a
+// script at `script`, a ship below it; the init run.
+class GunEnemy : public testing::Test {
+ protected:
+  void start(u32 records, const std::vector<enemy_rom::TemplateRecord>& entries, void (*init)(u32, u32),
+             const std::vector<u8>& motion = {0x00, 0x00}) {
+    enemy_rom::put_template(rom, records, entries);
+    enemy_rom::put_placement(rom, start_x, start_y, motion);
+    enemy_rom::put_range_limits(rom, 0x0100);
+    enemy_rom::start(rom);
+    enemy_rom::place_ship(p1_ship, start_x, 0x3000);
+    enemy_rom::make_init_slot(slot, body, 0);
+    if (before_init) before_init();
+    enemy_rom::run_init(init, slot, body, static_cast<u8>(entries.size() - 1));
+  }
+  std::function<void()> before_init;
+  static void set_frame(u16 n) { wr(frame_count, n); }
+  static void hit(u16 damage) {
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x10));
+    wr(body_health, body, static_cast<u16>(rd(body_health, body) - damage));
+  }
+  static bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
+  static bool blasting() { return (rd(body_flags, body) & body_script_running) != 0; }
+  static void hold_token(u16 token) {
+    wr(body_token, body, token);
+    wr(map_cell_flags[2], u16{0x8000});
+  }
+  static bool token_returned() { return (rd(map_cell_flags[2]) & 0x8000) == 0; }
+  static void fill_token_table() {
+    for (u32 k = 0; k < 50; k++) wr(map_cell_flags[k], u16{0x8000});
+  }
+  TestRom rom;
+};
+
+// ---- 0x18216 ---------------------------------------------------------------------
+
+class Gun18216 : public GunEnemy {
+ protected:
+  void SetUp() override { start_18216(5); }
+  void start_18216(u8 interval) {
+    enemy_rom::put_bytes(rom, script, {0x00, 0x00});
+    start(0x181DE,
+          {{.flags = 0xA000, .attribute = 0x3000, .code = 0x7018, .health = 100, .bytes = {0, 0, 3, interval}},
+           {.flags = 0x8000, .attribute = 0x2A30, .code = 0x715B}},
+          [](u32 s, u32 b) { gun_enemy_init_181b0<version_us>(s, b); });
+  }
+  static void frame(u8 previous_direction) {
+    draw_fixture::new_frame();
+    on_fiber::run([&] { gun_enemy_step_18216<version_us>(slot, body, previous_direction); });
+  }
+  static u8 turn_flags() { return ram_read8(slot + 22); }
+  static u8 turn_timer() { return ram_read8(slot + 23); }
+  static bool mirrored() { return (rd(body_attributes_low, body) & 0x04) != 0; }
+};
+
+struct TurnCase {
+  u8 flags;      // slot byte +22 before
+  u8 timer;      // slot byte +23 before
+  u8 direction;  // the body's direction now
+  u8 previous;   // and before the move
+  u16 code;
+  bool mirror;
+  u8 flags_after;
+  u8 timer_after;
+};
+class Gun18216Turn : public Gun18216, public testing::WithParamInterface<TurnCase> {};
+
+TEST_P(Gun18216Turn, PictureAndTurnState) {
+  const TurnCase& c = GetParam();
+  wr(object_motion_script, slot, script);
+  ram_write8(slot + 22, c.flags);
+  ram_write8(slot + 23, c.timer);
+  wr(body_direction, body, c.direction);
+  frame(c.previous);
+  EXPECT_EQ(rd(body_sprite_code, body), c.code);
+  EXPECT_EQ(mirrored(), c.mirror);
+  EXPECT_EQ(turn_flags(), c.flags_after);
+  EXPECT_EQ(turn_timer(), c.timer_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sectors, Gun18216Turn,
+    testing::Values(
+        // Reaching sector 0 from 32, the turn by the direction before the move.
+        TurnCase{0x01, 0, 0, 10, 0x7058, true, 0x80, 14}, TurnCase{0x01, 0, 62, 40, 0x7058, false, 0x40, 14},
+        // Reaching sector 32 from 0.
+        TurnCase{0x00, 0, 32, 10, 0x705C, false, 0x81, 14}, TurnCase{0x00, 0, 33, 40, 0x705C, true, 0x41, 14},
+        // A turn picture running: counted down, the analysis skipped.
+        TurnCase{0x81, 5, 8, 8, 0x705C, false, 0x81, 4},
+        // Its last frame: the turn bits cleared and the heading looked at again.
+        TurnCase{0x41, 1, 8, 8, 0x7020, false, 0x01, 0},
+        // No turn: the picture by the sector and the heading state.
+        TurnCase{0x00, 0, 0, 0, 0x7018, false, 0x00, 0}, TurnCase{0x01, 0, 32, 32, 0x7038, false, 0x01, 0},
+        TurnCase{0x01, 0, 8, 8, 0x7020, false, 0x01, 0}, TurnCase{0x00, 0, 8, 8, 0x7040, false, 0x00, 0},
+        TurnCase{0x01, 0, 40, 40, 0x7030, true, 0x01, 0}, TurnCase{0x00, 0, 56, 56, 0x7040, true, 0x00, 0},
+        // Any other sector ends a turn bit that has no timer.
+        TurnCase{0xC0, 0, 12, 12, 0x7044, false, 0x00, 0}));
+
+struct LookAheadCase {
+  u8 frames;   // the current step's frame count
+  u8 counter;  // slot byte +16
+  std::vector<u8> after;
+  u8 flags_after;
+  u8 timer_after;
+};
+class Gun18216LookAhead : public Gun18216, public testing::WithParamInterface<LookAheadCase> {};
+
+TEST_P(Gun18216LookAhead, TurnPictureBeforeTheStepEnds) {
+  const LookAheadCase& c = GetParam();
+  enemy_rom::put_bytes(rom, script + 0x100, {0x00, c.frames});
+  enemy_rom::put_bytes(rom, script + 0x102, c.after);
+  start_18216(5);
+  wr(object_motion_script, slot, script + 0x100);
+  wr(object_motion_counter, slot, c.counter);
+  wr(body_direction, body, u8{0});
+  frame(0);
+  EXPECT_EQ(turn_flags(), c.flags_after);
+  EXPECT_EQ(turn_timer(), c.timer_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Gun18216LookAhead,
+    testing::Values(LookAheadCase{0, 0xF2, {0x10, 0x05}, 0x00, 0},           // for ever: never
+                    LookAheadCase{14, 0, {0x10, 0x05}, 0x40, 17},            // next step below 32
+                    LookAheadCase{20, 6, {0x30, 0x05}, 0x80, 17},            // next step 32 or more
+                    LookAheadCase{20, 5, {0x10, 0x05}, 0x00, 0},             // one frame early
+                    LookAheadCase{20, 6, {0x81, 0x05, 0x10, 0x05}, 0x40, 17}  // a command skipped
+                    ));
+
+TEST_F(Gun18216, FireIntervalShortenedByBulletRankWraps) {
+  before_init = [] { wr(bullet_rank, u16{0x0010}); };
+  start_18216(5);
+  EXPECT_EQ(rd(fire_interval, body), 0xFD);  // 5 - 8
+  EXPECT_EQ(ram_read16(slot + 22), 0);
+  EXPECT_EQ(ram_read16(slot + 24), 0);
+}
+
+TEST_F(Gun18216, ShotDueOutsideTheZoneGoesOnTheFirstFrameInside) {
+  wr(body_x, body, u16{0x1000});  // left of the fire zone, still in view
+  for (int f = 0; f < 6; f++) frame(0);
+  EXPECT_EQ(rd(fire_timer, body), 0);
+  EXPECT_TRUE(enemy_rom::bullets().empty());
+  wr(body_x, body, start_x);
+  frame(0);
+  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
+  EXPECT_EQ(enemy_rom::bullets()[0].kind, 0);
+  EXPECT_EQ(enemy_rom::bullets()[0].direction, 16);  // the ship further along y
+  EXPECT_EQ(rd(fire_timer, body), 5);
+}
+
+TEST_F(Gun18216, SecondSpriteFollowsTheBody) {
+  wr(body_direction, body, u8{8});
+  wr(body_attributes, body, u16{0x3009});  // mirror bit 2 clear at sector 8
+  set_frame(2);
+  frame(8);
+  EXPECT_EQ(rd(body_position, cover), rd(body_position, body));
+  // 0x715B + 2 x (0x7040 - 0x7018) + 4 on a frame with bit 1 set.
+  EXPECT_EQ(rd(body_sprite_code, cover), 0x715B + 0x50 + 4);
+  EXPECT_EQ(rd(body_attributes, cover), (0x2A30 & 0xFFF3) + 9);
+  const std::vector<Sprite> b = draw_fixture::list_b();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].code, 0x7040);
+  EXPECT_EQ(b[1].code, 0x715B + 0x54);
+}
+
+TEST_F(Gun18216, MapSpriteOnOddFramesWhileItHoldsAToken) {
+  set_frame(2);
+  frame(0);
+  EXPECT_TRUE(draw_fixture::list_a().empty());
+  set_frame(3);
+  frame(0);
+  const std::vector<Sprite> a = draw_fixture::list_a();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].attribute, 0x3F20);
+  EXPECT_EQ(a[0].code, 0x71EB);
+}
+
+TEST_F(Gun18216, ClaimRetriedOnOddFramesWithAFullTable) {
+  wr(body_token, body, u16{0xFFFF});
+  fill_token_table();
+  set_frame(3);
+  frame(0);
+  EXPECT_EQ(rd(body_token, body), 0xFFFF);
+  EXPECT_TRUE(draw_fixture::list_a().empty());
+  wr(map_cell_flags[7], u16{0x0123});
+  set_frame(4);
+  frame(0);
+  EXPECT_EQ(rd(body_token, body), 0xFFFF);  // even frames do not claim
+  set_frame(5);
+  frame(0);
+  EXPECT_EQ(rd(body_token, body), 0x0123);
+}
+
+TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
+  hold_token(token_word);
+  wr(body_x, body, u16{0x5C00});
+  frame(0);
+  EXPECT_TRUE(ended());
+  EXPECT_TRUE(token_returned());
+
+  start_18216(5);
+  hold_token(token_word);
+  hit(200);
+  frame(0);
+  EXPECT_TRUE(token_returned());
+  EXPECT_TRUE(blasting());
+  EXPECT_EQ(enemy_rom::points(0), 0x330 + 0x10);
+}
+
+}  // namespace
