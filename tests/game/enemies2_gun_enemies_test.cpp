@@ -241,4 +241,160 @@ TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
   EXPECT_EQ(enemy_rom::points(0), 0x330 + 0x10);
 }
 
+// ---- 0x18590 ---------------------------------------------------------------------
+
+constexpr u16 colours_stage0 = 0x2C13, colours_stage2 = 0x2413;
+
+class Gun18590 : public GunEnemy {
+ protected:
+  void SetUp() override { start_18590(2); }
+  void start_18590(u8 speed) {
+    rom.put16(0x18546, colours_stage0);
+    rom.put16(0x18546 + 4, colours_stage2);
+    for (u32 s = 0; s < 16; s++) rom.put32(0x1880A + 4 * s, 0x00400000 + 4 * s);  // 1 pixel along x, the sector in y
+    enemy_rom::put_bytes(rom, 0x3C98, std::vector<u8>(256, 0x80));
+    start(0x18558,
+          {{.flags = 0xA000, .attribute = 0x3000, .code = 0x7100, .health = 100, .speed = speed, .bytes = {0, 0, 3, 5}},
+           {.flags = 0x8000, .attribute = 0x3000, .code = 0x7110}},
+          [](u32 s, u32 b) { gun_enemy_init_184a4<version_us>(s, b); });
+  }
+  // The update's dispatch: the blast script, the frame alone while frozen, else the phase.
+  static void frame() {
+    draw_fixture::new_frame();
+    on_fiber::run([] {
+      if ((rd(body_flags, body) & body_script_running) != 0) return (void)run_body_script<version_us>(slot, body, 0);
+      if (rd(objects_frozen) != 0) return gun_enemy_step_18590<version_us>(slot, body);
+      switch (phase()) {
+        case 0: return gun_enemy_18590_enter<version_us>(slot, body);
+        case 1: return gun_enemy_18590_brake<version_us>(slot, body);
+        case 2: return gun_enemy_18590_back_off<version_us>(slot, body);
+        default: return gun_enemy_18590_charge<version_us>(slot, body);
+      }
+    });
+  }
+  static u16 phase() { return ram_read16(slot + 24); }
+  static u16 countdown() { return ram_read16(slot + 22); }
+  static void set_phase(u16 p, u16 count, u8 speed) {
+    ram_write16(slot + 24, p);
+    ram_write16(slot + 22, count);
+    wr(body_speed, body, speed);
+  }
+  // The frames until the phase changes.
+  static int frames_in_phase() {
+    const u16 p = phase();
+    int n = 0;
+    while (phase() == p && n < 400) {
+      frame();
+      n++;
+    }
+    return n;
+  }
+};
+
+struct PhaseCase {
+  u16 dy;
+  int enter;
+};
+class Gun18590Phases : public Gun18590, public testing::WithParamInterface<PhaseCase> {};
+
+TEST_P(Gun18590Phases, PhaseLengths) {
+  before_init = [] { enemy_rom::place_ship(p1_ship, static_cast<u16>(start_x), static_cast<u16>(start_y + GetParam().dy)); };
+  start_18590(2);
+  EXPECT_EQ(frames_in_phase(), GetParam().enter);
+  EXPECT_EQ(rd(body_speed, body), 2);
+  // The brake: a turn and one speed step after 5 frames, then every 3.
+  EXPECT_EQ(frames_in_phase(), 5 + 3);
+  EXPECT_EQ(rd(body_speed, body), 0);
+  EXPECT_EQ(frames_in_phase(), 57);
+  EXPECT_EQ(phase(), 3);
+  // The charge: one faster every 4 frames.
+  for (int f = 0; f < 5; f++) frame();
+  EXPECT_EQ(rd(body_speed, body), 1);
+  for (int f = 0; f < 4; f++) frame();
+  EXPECT_EQ(rd(body_speed, body), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dy, Gun18590Phases, testing::Values(PhaseCase{0, 2}, PhaseCase{0x1000, 2 + 8}));
+
+TEST_F(Gun18590, BrakeFromSpeedZeroAndChargeWrap) {
+  set_phase(1, 0, 0);
+  frame();
+  EXPECT_EQ(rd(body_speed, body), 255);  // 255 more steps to go
+  EXPECT_EQ(phase(), 1);
+  set_phase(1, 0, 1);
+  frame();
+  EXPECT_EQ(phase(), 2);
+  EXPECT_EQ(countdown(), 56);
+  set_phase(3, 0, 255);
+  frame();
+  EXPECT_EQ(rd(body_speed, body), 0);
+  EXPECT_EQ(countdown(), 3);
+  const u32 before = rd(body_position, body);
+  frame();
+  EXPECT_EQ(rd(body_position, body), before);  // speed 0 does not move
+}
+
+TEST_F(Gun18590, FrozenObjectsKeepTheirPhaseButAreHitAndDrawn) {
+  wr(objects_frozen, u16{1});
+  const u32 before = rd(body_position, body);
+  const u16 count = countdown();
+  for (int f = 0; f < 5; f++) frame();
+  EXPECT_EQ(phase(), 0);
+  EXPECT_EQ(countdown(), count);
+  EXPECT_EQ(rd(body_position, body), before);
+  hit(1);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), (colours_stage0 >> 8) ^ (colours_stage0 & 0xFF));
+  EXPECT_EQ(draw_fixture::list_b().size(), 1u);
+}
+
+TEST_F(Gun18590, StageOneEndsTheObjectWhileALargeEnemyLives) {
+  before_init = [] {
+    wr(stage, u16{1});
+    wr(large_enemy_count, u16{1});
+  };
+  start_18590(2);
+  EXPECT_TRUE(ended());
+  before_init = [] { wr(stage, u16{1}); };
+  start_18590(2);
+  EXPECT_FALSE(ended());
+}
+
+TEST_F(Gun18590, RandomFirstShotOutsideStageZeroAndStageColours) {
+  EXPECT_EQ(rd(fire_timer, body), 3);
+  EXPECT_EQ(ram_read8(slot + 34), 0);
+  EXPECT_EQ(ram_read16(slot + 40), colours_stage0);
+  before_init = [] { wr(stage, u16{2}); };
+  start_18590(2);
+  EXPECT_EQ(rd(fire_timer, body), 0);
+  EXPECT_EQ(ram_read8(slot + 34), 1);
+  EXPECT_EQ(ram_read16(slot + 40), colours_stage2);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), colours_stage2 >> 8);
+}
+
+TEST_F(Gun18590, MuzzleOfTheGunSectorAndWord54) {
+  wr(fire_timer, body, u8{0});
+  wr(body_direction, body, u8{8});  // aimed one step on to 9: sector 8
+  frame();
+  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
+  const Bullet shot = enemy_rom::bullets()[0];
+  EXPECT_EQ(shot.kind, 0);
+  EXPECT_EQ(shot.position, rd(body_position, body) + 0x00400000 + 8);
+
+  start_18590(2);
+  ram_write16(slot + 54, 1);
+  wr(fire_timer, body, u8{0});
+  hit(200);
+  frame();
+  EXPECT_TRUE(blasting());
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  start_18590(2);
+  ram_write16(slot + 54, 1);
+  wr(fire_timer, body, u8{0});
+  frame();
+  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
+  EXPECT_EQ(enemy_rom::bullets()[0].kind, 11);
+}
+
 }  // namespace
