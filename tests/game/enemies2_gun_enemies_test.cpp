@@ -397,4 +397,113 @@ TEST_F(Gun18590, MuzzleOfTheGunSectorAndWord54) {
   EXPECT_EQ(enemy_rom::bullets()[0].kind, 11);
 }
 
+// ---- 0x18BD6 ---------------------------------------------------------------------
+
+// Picture k of the table with the heading state clear: code 0x70B9 + 4k, size
+// 0x0101; with it set: code 0x70A9 + 4k, size 0x0202, the x flip on picture 4.
+constexpr u16 small_code(u32 k) { return static_cast<u16>(0x70B9 + 4 * k); }
+constexpr u16 large_code(u32 k) { return static_cast<u16>(0x70A9 + 4 * k); }
+
+class Gun18bd6 : public GunEnemy {
+ protected:
+  void SetUp() override { start_18bd6(); }
+  void start_18bd6() {
+    for (u32 k = 0; k < 16; k++) {
+      put_picture(0x18C72 + 10 * k, small_code(k), 0x00, 0x0101);
+      put_picture(0x18D12 + 10 * k, large_code(k), k == 4 ? 0x08 : 0x00, 0x0202);
+      // Muzzles (y, x) twice: the small pictures' at 0x18EC6, the large ones' at 0x1900A.
+      put_muzzles(0x18EC6 + 8 * k, 0x0100, 0x0040, 0xFF00, 0x0080);
+      put_muzzles(0x1900A + 8 * k, 0x0200, 0x0040, 0x0000, 0xFFC0);
+      rom.put16(0x19082 + 4 * k, static_cast<u16>(k));
+      rom.put16(0x19082 + 4 * k + 2, 1);
+    }
+    start(0x18BBA, {{.flags = 0xA000, .attribute = 0x2A00, .code = 0, .health = 100, .bytes = {0, 0, 0, 5}}},
+          [](u32 s, u32 b) { gun_enemy_init_18b8c<version_us>(s, b); });
+  }
+  void put_picture(u32 at, u16 code, u8 flips, u16 size) {
+    rom.put16(at, code);
+    rom.put8(at + 3, flips);
+    rom.put16(at + 4, 0xFC00);
+    rom.put16(at + 6, 0xFE00);
+    rom.put16(at + 8, size);
+  }
+  void put_muzzles(u32 at, u16 y1, u16 x1, u16 y2, u16 x2) {
+    for (const u16 w : {y1, x1, y2, x2}) {
+      rom.put16(at, w);
+      at += 2;
+    }
+  }
+  static void frame() {
+    draw_fixture::new_frame();
+    on_fiber::run([] { gun_enemy_step_18bd6<version_us>(slot, body); });
+  }
+  static u32 moved(u32 position, u16 dx, u16 dy) { return position + (u32{dx} << 16) + dy; }
+};
+
+TEST_F(Gun18bd6, ReusedSlotsHeadingBitChoosesTheTable) {
+  before_init = [] { ram_write8(slot + 22, 0x01); };
+  start_18bd6();
+  wr(body_direction, body, u8{8});  // neither 0 nor 32: the state is kept
+  frame();
+  EXPECT_EQ(rd(body_sprite_code, body), large_code(2));
+  EXPECT_EQ(rd(body_sprite_size, body), 0x0202);
+  EXPECT_EQ(rd(body_x_offset, body), 0xFC00);
+  EXPECT_EQ(rd(body_y_offset, body), 0xFE00);
+  wr(body_direction, body, u8{62});  // sector 0 clears it
+  frame();
+  EXPECT_EQ(rd(body_sprite_code, body), small_code(0));
+  wr(body_direction, body, u8{8});
+  frame();
+  EXPECT_EQ(rd(body_sprite_code, body), small_code(2));
+}
+
+TEST_F(Gun18bd6, TwoBulletsFromThePicturesMuzzles) {
+  // The small table: muzzles (y 0x100, x 0x40) and (y -0x100, x 0x80); the
+  // negative y offset, added as an unsigned word, also adds 1 to x.
+  wr(body_direction, body, u8{8});
+  frame();
+  const u32 at = rd(body_position, body);
+  EXPECT_EQ(enemy_rom::bullets(), (std::vector<Bullet>{{0, 16, moved(at, 0x0040, 0x0100)},
+                                                       {0, 16, moved(at, 0x0080, 0xFF00)}}));
+  EXPECT_EQ(moved(at, 0x0080, 0xFF00) >> 16, (at >> 16) + 0x0080 + 1);
+}
+
+TEST_F(Gun18bd6, SizeWord0202TakesTheOtherMuzzlesMirroredByTheFlips) {
+  ram_write8(slot + 22, 0x01);
+  wr(body_direction, body, u8{16});  // picture 4 of the large table: the x flip
+  frame();
+  const u32 at = rd(body_position, body);
+  EXPECT_EQ(rd(body_attributes_low, body) & 0x08, 0x08);
+  EXPECT_EQ(enemy_rom::bullets(), (std::vector<Bullet>{{0, 16, moved(at, 0xFFC0, 0x0200)},
+                                                       {0, 16, moved(at, 0x0040, 0x0000)}}));
+}
+
+TEST_F(Gun18bd6, Word40AimsThePictureAtTheShip) {
+  wr(body_direction, body, u8{8});
+  ram_write16(slot + 40, 1);
+  frame();
+  EXPECT_EQ(rd(body_sprite_code, body), small_code(4));  // the ship at direction 16
+  set_frame(1);
+  frame();
+  const std::vector<Sprite> a = draw_fixture::list_a();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].code, 0x71FC + 2);  // the map sprite by the body's own sector
+  EXPECT_EQ(a[0].attribute, 0x3F21);
+}
+
+TEST_F(Gun18bd6, OutOfViewEndsOnlyAfterItWasInView) {
+  hold_token(token_word);
+  wr(body_x, body, u16{0x6000});
+  for (int f = 0; f < 3; f++) frame();
+  EXPECT_FALSE(ended());
+  EXPECT_EQ(draw_fixture::list_b().size(), 1u);
+  wr(body_x, body, start_x);
+  frame();
+  EXPECT_EQ(ram_read8(slot + 48) & 0x02, 0x02);
+  wr(body_x, body, u16{0x6000});
+  frame();
+  EXPECT_TRUE(ended());
+  EXPECT_TRUE(token_returned());
+}
+
 }  // namespace
