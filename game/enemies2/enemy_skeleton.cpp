@@ -101,6 +101,17 @@ bool target_too_near(u32 slot, u32 body, u16 zone_word) {
   return near;
 }
 
+bool may_fire_in_zone_x(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  const FireZone zone = is_outside_fire_zone_x(body);
+  if (zone.flags.c) {
+    charge(cost::bcc_taken);
+    return false;
+  }
+  charge(cost::bcc_not_taken);
+  return !target_too_near(slot, body, zone.word);
+}
+
 bool may_fire_in_zone(u32 slot, u32 body) {
   charge(cost::jsr_a);
   const FireZone zone = is_outside_fire_zone(body);
@@ -139,21 +150,57 @@ void reload_fire_timer(u32 body, Field<u8> timer, Field<u8> interval) {
   charge(cost::move_w_md);
 }
 
-bool between_bursts(u32 gun, const BurstBytes& burst) {
-  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
-  return rd(burst.shots_left, gun) == rd(burst.per_burst, gun);
+bool countdown_ends(u32 body, Field<u8> countdown) {
+  const u8 left = static_cast<u8>(rd(countdown, body) - 1);
+  wr(countdown, body, left);
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  return left == 0;
 }
 
-bool burst_shot_gone(u32 gun, const BurstBytes& burst) {
-  const u8 left = static_cast<u8>(rd(burst.shots_left, gun) - 1);
-  wr(burst.shots_left, gun, left);
+bool between_bursts(u32 gun, Field<u8> shots_left, Field<u8> per_burst) {
+  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
+  return rd(shots_left, gun) == rd(per_burst, gun);
+}
+
+template <typename T>
+bool count_burst_shot(u32 gun, Field<T> shots_left, T reload, Field<u8> next_shot, Field<u8> pause) {
+  const T left = static_cast<T>(rd(shots_left, gun) - 1);
+  wr(shots_left, gun, left);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (left != 0) return false;
-  wr(burst.next_shot, gun, rd(burst.pause, gun));
-  wr(burst.shots_left, gun, rd(burst.per_burst, gun));
+  wr(next_shot, gun, rd(pause, gun));
+  wr(shots_left, gun, reload);
   charge(cost::move_w_md * 2);
   return true;
 }
+template bool count_burst_shot<u8>(u32, Field<u8>, u8, Field<u8>, Field<u8>);
+template bool count_burst_shot<u16>(u32, Field<u16>, u16, Field<u8>, Field<u8>);
+
+template <int V>
+u8 aim_sector_gun(u32 slot, u32 gun, u16 base, u8 scale) {
+  charge(cost::jsr_a);
+  aim_body_at_target<V>(slot, gun);
+  const u8 s = sector_of(gun);
+  wr(body_sprite_code, gun, static_cast<u16>(base + scale * (s >> 2)));
+  charge(cost::move_w_ri + cost::move_w_rd);
+  if (scale == 9) {
+    // a multiply by 9 of the sector in shifts and adds; add
+    charge(cost::alu_w_rr * 3);
+    charge_variable(cost::shift_w, 3, 2);
+  } else {
+    charge(cost::alu_w_rr);
+  }
+  return s;
+}
+KV_US(aim_sector_gun);
+
+template <int V>
+void fire_from_muzzle(u32 slot, u32 gun, u16 pattern, u8 sector, u32 muzzles) {
+  // the pattern, the sector, the position long, the table, no parent
+  charge(cost::moveq * 2 + cost::move_w_mr + cost::move_l_mr + cost::lea_a + cost::jsr_a);
+  spawn_enemy_bullet_from_part<V>(pattern, sector, rd(body_position, gun), muzzles, 0, 0, slot);
+}
+KV_US(fire_from_muzzle);
 
 void claim_token(u32 record, Field<u16> token) {
   charge(cost::jsr_a);
@@ -189,6 +236,33 @@ bool left_view_with_token(u32 slot, u32 body) {
   end_object(slot);
   return true;
 }
+
+template <int V>
+bool blast_script_plays(u32 slot, u32 body) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) == 0) return false;
+  charge(cost::jmp_a);
+  run_body_script<V>(slot, body, object_lock_word(slot));
+  return true;
+}
+KV_US(blast_script_plays);
+
+void move_keeping_gun(u32 slot, u32 body, Field<u8> gun_store) {
+  wr(gun_store, slot, rd(body_direction, body));
+  charge(cost::move_w_md + cost::jsr_a);
+  run_motion_script(slot, body);
+  wr(body_direction, body, rd(gun_store, slot));
+  charge(cost::move_w_md);
+}
+
+template <int V>
+void leave_wreck(u32 body, const GroundWreck& wreck, u16 kind) {
+  // the kind, the picture long, the size, the offsets long
+  charge(cost::moveq + cost::move_l_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  alloc_pool30<V>(kind, body, (u32{wreck.attribute} << 16) | wreck.code, wreck.size,
+                  (u32{wreck.x_offset} << 16) | wreck.y_offset);
+}
+KV_US(leave_wreck);
 
 u32 muzzle_start(u32 body, u32 muzzles, u8 sector) {
   charge(cost::lea_a + cost::move_l_mr + cost::alu_l_rr);

@@ -56,6 +56,26 @@ void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode);
 template <int V>
 void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound);
 
+// ---- The first block's frame steps ------------------------------------------------------
+
+// While the entry's blast script runs (flags bit 8) the frame is the script's
+// step and nothing else; true then.
+template <int V>
+bool blast_script_plays(u32 slot, u32 body);
+// The motion script's pass with the gun's direction kept: +27 into the slot's
+// store, the pass, the store back into +27.
+void move_keeping_gun(u32 slot, u32 body, Field<u8> gun_store);
+// A wreck picture left on the ground: an event-pool entry of kind 2 at the entry.
+struct GroundWreck {
+  u16 attribute;
+  u16 code;
+  u16 size;
+  u16 x_offset;
+  u16 y_offset;
+};
+template <int V>
+void leave_wreck(u32 body, const GroundWreck& wreck, u16 kind = 2);
+
 // ---- The range step ------------------------------------------------------------------
 
 // Whether the target ship lies nearer than the stage's limit
@@ -68,6 +88,8 @@ bool target_too_near(u32 slot, u32 body, u16 zone_word);
 // The fire-zone test and then the range step on the same entry: true when the
 // shot may go.
 bool may_fire_in_zone(u32 slot, u32 body);
+// The same behind the fire zone's x test alone (is_outside_fire_zone_x).
+bool may_fire_in_zone_x(u32 slot, u32 body);
 
 // ---- Guns by sixteen sectors ---------------------------------------------------------
 //
@@ -99,19 +121,26 @@ bool shot_due(u32 body, Field<u8> timer = fire_timer);
 // The timer reloaded from the interval as the shot goes.
 void reload_fire_timer(u32 body, Field<u8> timer = fire_timer, Field<u8> interval = fire_interval);
 
-// A burst: shots left, shots per burst, frames to the next shot and the pause
-// between bursts, four bytes of the gun's entry. Between bursts the shots left
-// equal the shots per burst.
-struct BurstBytes {
-  Field<u8> next_shot;
-  Field<u8> pause;
-  Field<u8> shots_left;
-  Field<u8> per_burst;
-};
-bool between_bursts(u32 gun, const BurstBytes& burst);
-// A shot of the burst gone: one fewer left; the last one starts the pause and
-// sets up the next burst. True when the burst ended.
-bool burst_shot_gone(u32 gun, const BurstBytes& burst);
+// A countdown byte of the entry less one; true when it reached 0.
+bool countdown_ends(u32 body, Field<u8> countdown);
+
+// A burst's bytes: between bursts the shots left equal the shots per burst.
+bool between_bursts(u32 gun, Field<u8> shots_left, Field<u8> per_burst);
+// A shot of the burst counted: one fewer left; after the last the count starts
+// again at the reload and the countdown to the next shot becomes the pause.
+// True when the burst ended.
+template <typename T>
+bool count_burst_shot(u32 gun, Field<T> shots_left, T reload, Field<u8> next_shot, Field<u8> pause);
+
+// A sixteen-sector gun turned one step toward its target (aim_body_at_target)
+// and its picture: the code base + scale x (s / 4), scale 9 or 4 (base + s).
+// Gives the sector s.
+template <int V>
+u8 aim_sector_gun(u32 slot, u32 gun, u16 base, u8 scale);
+// The shot along the sector from the entry's position plus the muzzle table's
+// long at the sector (spawn_enemy_bullet_from_part), no parent.
+template <int V>
+void fire_from_muzzle(u32 slot, u32 gun, u16 pattern, u8 sector, u32 muzzles);
 
 // ---- The token and the map sprite ---------------------------------------------------------
 //
