@@ -2,7 +2,9 @@
 // table over the five types (colours, points, sound, blast and extras), then
 // each type's own cases: the first burst of stage 4, the wreck by y, the
 // stage-3 wreck cycle, the x limit of the second-scroll turret, the four
-// flying blasts and the pickup's place, and the shell's 32 frames.
+// flying blasts and the pickup's place, and the shell's 32 frames; the aiming
+// enemies' sector test, withheld shots, barrels and wrecks; the ground gun's
+// retry and bursts.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,7 +64,8 @@ class SmallEnemy : public testing::Test {
     TestRom rom;
     game_rom::put_aim_tables(rom);
     for (u32 k = 0; k < 16; k++) {
-      for (const u32 table : {0xE23Au, 0xEF6Cu, 0xDAB2u, 0xDAF2u}) rom.put32(table + 4 * k, 0x00400000);
+      for (const u32 table : {0xE23Au, 0xEF6Cu, 0xDAB2u, 0x15988u, 0xDE4Au}) rom.put32(table + 4 * k, 0x00400000);
+      for (const u32 table : {0xDAF2u, 0xDE8Au}) rom.put32(table + 4 * k, 0xFFC00000);
     }
     for (u32 k = 0; k < 4; k++) rom.put16(0x1189E + 2 * k, static_cast<u16>(0x0EA0 + k));
     enemy_rom::put_template(rom, t.records, t.entries);
@@ -256,6 +259,71 @@ TEST_F(SmallEnemy, ShellsTurretHittable32FramesOnAndFiringMeanwhile) {
   frame();
   EXPECT_EQ(rd(body_flags_high, turret) & 0xA0, 0xA0);
   EXPECT_GT(shots, 0u);
+}
+
+// ---- The aiming enemies 0x12056 and 0x121DC -------------------------------------------
+
+// The gun's countdown 1, pause 20, bursts of three; the gun's direction 0 with
+// the ship at 16.
+const SmallType type_12056{"12056", &enemy_init_12000<version_us>, &enemy_update_12056<version_us>, 0x1203A,
+                           {{.flags = 0xA000, .attribute = 0x3200, .health = 100, .bytes = {1, 20, 3, 3}}}};
+const SmallType type_121dc{"121dc", &enemy_init_1219c<version_us>, &enemy_update_121dc<version_us>, 0x121C0,
+                           {{.flags = 0xA000, .attribute = 0x3200, .health = 100, .bytes = {1, 20, 3, 3}}}};
+
+class AimingEnemy : public SmallEnemy, public testing::WithParamInterface<const SmallType*> {};
+
+TEST_P(AimingEnemy, SectorTestRepeatedEveryFrameUntilTheShipIsInIt) {
+  start(*GetParam());
+  // The gun turns a step a frame from 0; at 14 it lies in the ship's sector 16.
+  EXPECT_EQ(shot_frames(14), (std::vector<int>{14}));
+  EXPECT_EQ(rd(body_direction, body), 14);
+  EXPECT_EQ(ram_read16(slot + 24), 16);
+}
+
+TEST_P(AimingEnemy, WithheldShotRetried6FramesLaterWithTheCountKept) {
+  start(*GetParam());
+  shot_frames(14);
+  EXPECT_EQ(rd(body_byte_30, body), 2);
+  wr(objects_frozen, u16{1});  // outside the fire zone while frozen
+  EXPECT_TRUE(shot_frames(6).empty());
+  EXPECT_EQ(rd(body_byte_30, body), 2);
+  EXPECT_EQ(rd(body_byte_28, body), 6);
+  wr(objects_frozen, u16{0});
+  EXPECT_EQ(shot_frames(6), (std::vector<int>{6}));
+  EXPECT_EQ(rd(body_byte_30, body), 1);
+}
+
+TEST_P(AimingEnemy, WreckOnlyInStage3AndConsecutiveHits) {
+  for (const u16 s : {u16{0}, u16{3}}) {
+    before_init = [s] { wr(stage, s); };
+    start(*GetParam());
+    hit(body, 1);
+    frame();
+    EXPECT_EQ(rd(body_attributes_high, body), 0x32 ^ 0x2D);
+    hit(body, 1);
+    frame();
+    EXPECT_EQ(rd(body_attributes_high, body), 0x32);
+    hit(body, 400);
+    frame();
+    EXPECT_EQ(pool_kinds(event_object_pool), s == 3 ? std::vector<u16>{0x8002} : std::vector<u16>{}) << s;
+    EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, AimingEnemy, testing::Values(&type_12056, &type_121dc),
+                         [](const testing::TestParamInfo<const SmallType*>& i) { return std::string(i.param->name); });
+
+TEST_F(SmallEnemy, BarrelsAlternateAcrossBursts) {
+  start(type_12056);
+  std::vector<u16> sides;
+  for (int f = 0; f < 80; f++) {
+    frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets())
+      sides.push_back(static_cast<u16>((b.position >> 16) - (rd(body_position, body) >> 16)));
+    enemy_rom::clear_bullets();
+  }
+  // Bursts from frames 14, 46 and 78: the toggle runs on across them.
+  EXPECT_EQ(sides, (std::vector<u16>{0x0040, 0xFFC0, 0x0040, 0xFFC0, 0x0040, 0xFFC0, 0x0040}));
 }
 
 }  // namespace
