@@ -15,4 +15,3 @@ KV_LEAST_OBJECT_ROUTINE(enemy_update_10580)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1092e)
 KV_LEAST_OBJECT_ROUTINE(late_boss_object_update_11ecc)
 void object_update_12338(u32, u32) { charge(cost::rts); }
-KV_LEAST_OBJECT_ROUTINE(enemy_update_123be)

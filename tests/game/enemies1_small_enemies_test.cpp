@@ -326,4 +326,48 @@ TEST_F(SmallEnemy, BarrelsAlternateAcrossBursts) {
   EXPECT_EQ(sides, (std::vector<u16>{0x0040, 0xFFC0, 0x0040, 0xFFC0, 0x0040, 0xFFC0, 0x0040}));
 }
 
+// ---- The ground gun 0x123BE --------------------------------------------------------------
+
+// The countdown 2, the pause 20, a first burst of 2 shots (word +30).
+const SmallType type_123be{"123be", &enemy_init_1237e<version_us>, &enemy_update_123be<version_us>, 0x123A2,
+                           {{.flags = 0xA000, .attribute = 0x3200, .health = 100, .direction = 16,
+                             .bytes = {2, 20, 0, 2}}}};
+
+TEST_F(SmallEnemy, GroundGunPairsFirstBurstFromTheTemplateThenFive) {
+  start(type_123be);
+  std::vector<int> frames;
+  for (int f = 1; f <= 80; f++) {
+    frame();
+    const std::vector<enemy_rom::Bullet> shot = enemy_rom::bullets();
+    if (!shot.empty()) {
+      frames.push_back(f);
+      ASSERT_EQ(shot.size(), 2u) << f;
+      EXPECT_EQ(shot[0].kind, 7);
+      EXPECT_EQ(shot[0].position, rd(body_position, body) + 0x00400000);
+      EXPECT_EQ(shot[1].position, rd(body_position, body) + 0xFFC00000);
+    }
+    enemy_rom::clear_bullets();
+  }
+  EXPECT_EQ(frames, (std::vector<int>{2, 8, 28, 34, 40, 46, 52, 72, 78}));
+}
+
+TEST_F(SmallEnemy, GroundGunRetriesARefusedShotOnTheNextFrame) {
+  start(type_123be);
+  wr(objects_frozen, u16{1});
+  EXPECT_TRUE(shot_frames(4).empty());
+  EXPECT_EQ(rd(body_byte_28, body), 1);
+  EXPECT_EQ(rd(body_word_30, body), 2);
+  wr(objects_frozen, u16{0});
+  EXPECT_EQ(shot_frames(1), (std::vector<int>{1}));
+}
+
+TEST_F(SmallEnemy, GroundGunLeavesAWreckInEveryStage) {
+  start(type_123be);
+  hit(body, 200);
+  frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x810u);
+  EXPECT_EQ(pool_kinds(event_object_pool), (std::vector<u16>{0x8002}));
+  EXPECT_EQ(ram_read16(event_object_pool.at(0) + 4), 0x0E13);
+}
+
 }  // namespace
