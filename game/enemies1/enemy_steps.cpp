@@ -98,6 +98,16 @@ bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
 template bool blast_playing_or_ended<version_us, u8>(u32, u32, Field<u8>, u32);
 template bool blast_playing_or_ended<version_us, u16>(u32, u32, Field<u16>, u32);
 
+template <int V, typename T>
+bool blast_playing_or_ended_second(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
+  if (blast_script_plays<V>(slot, body)) return true;
+  u32 step = 0;
+  charge(cost::jsr_a);
+  follow_second_scroll(body, step);
+  return end_once_seen_out_of_view(slot, body, seen, seen_body);
+}
+template bool blast_playing_or_ended_second<version_us, u16>(u32, u32, Field<u16>, u32);
+
 template <int V>
 u8 flash_on_hit(u32 body, u8 normal, u8 mask) {
   return hit_test<V>(body, HitAward::paid, mask, normal);

@@ -81,11 +81,7 @@ KV_US(enemy_update_11974);
 
 template <int V>
 void enemy_update_117ee(u32 slot, u32 body) {
-  if (blast_script_plays<V>(slot, body)) return;
-  u32 step = 0;
-  charge(cost::jsr_a);
-  follow_second_scroll(body, step);
-  if (end_once_seen_out_of_view(slot, body, seen_in_slot, slot)) return;
+  if (blast_playing_or_ended_second<V>(slot, body, seen_in_slot, slot)) return;
   const u8 hits = hit_test<V>(body, HitAward::paid, gun_flash, gun_colour);
   if (hits != 0 && shot_down(body)) {
     award_kill_points(hits, 0x480);

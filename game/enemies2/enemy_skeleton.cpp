@@ -101,9 +101,9 @@ bool target_too_near(u32 slot, u32 body, u16 zone_word) {
   return near;
 }
 
-bool may_fire_in_zone_x(u32 slot, u32 body) {
-  charge(cost::jsr_a);
-  const FireZone zone = is_outside_fire_zone_x(body);
+namespace {
+// The zone's answer, then the range step with the word the zone test left.
+bool may_fire_after(u32 slot, u32 body, FireZone zone) {
   if (zone.flags.c) {
     charge(cost::bcc_taken);
     return false;
@@ -111,16 +111,16 @@ bool may_fire_in_zone_x(u32 slot, u32 body) {
   charge(cost::bcc_not_taken);
   return !target_too_near(slot, body, zone.word);
 }
+}  // namespace
+
+bool may_fire_in_zone_x(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  return may_fire_after(slot, body, is_outside_fire_zone_x(body));
+}
 
 bool may_fire_in_zone(u32 slot, u32 body) {
   charge(cost::jsr_a);
-  const FireZone zone = is_outside_fire_zone(body);
-  if (zone.flags.c) {
-    charge(cost::bcc_taken);
-    return false;
-  }
-  charge(cost::bcc_not_taken);
-  return !target_too_near(slot, body, zone.word);
+  return may_fire_after(slot, body, is_outside_fire_zone(body));
 }
 
 u8 sector_of(u32 body) {
