@@ -51,6 +51,9 @@ bool achv_toast_showing();
 bool achv_pop_unlocked(const char** title);
 int achv_unlocked_waiting();
 void achv_show_toast(const char* title, int waiting);
+// Once per live board frame: the next waiting unlock as a toast, or dropped
+// when the side panels are not shown.
+void achv_toast_frame(bool panels_shown);
 
 // The achievement list (titles and descriptions empty past the last).
 i32 achv_count();

@@ -7,18 +7,7 @@
 
 ErrorText areascore_load() { return nullptr; }
 
-void achv_load(const char*) {}
 void achv_check_frame(bool) {}
-bool achv_toast_showing() { return false; }
-bool achv_pop_unlocked(const char**) { return false; }
-int achv_unlocked_waiting() { return 0; }
-void achv_show_toast(const char*, int) {}
-
-i32 achv_count() { return 0; }
-i32 achv_earned_count() { return 0; }
-const char* achv_title(i32) { return ""; }
-const char* achv_description(i32) { return ""; }
-const char* achv_earned_date(i32) { return nullptr; }
 
 void stats_load(const char*) {}
 i32 stats_row_count() { return 0; }
