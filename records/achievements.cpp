@@ -161,4 +161,5 @@ void achv_toast_frame(bool panels_shown) {
 void achv_forget_all() {
   record = AchievementRecord{};
   achievement_toast = AchievementToast{};
+  achv_checks_forget();
 }

@@ -3,6 +3,7 @@
 #include "board/m68k_prelude.h"
 #include "board/romset.h"
 #include "game/modes/modes.h"
+#include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 
@@ -21,3 +22,8 @@ i32 records_area_index() {
 }
 
 u8 records_game_version() { return loaded_rom_set.set_index == 1 ? 1 : 0; }
+
+bool records_body_destroyed(u16 was, u16 now) {
+  constexpr u16 live = body_in_use | body_hittable;
+  return (was & live) == live && (now & (live | body_script_running)) == (body_in_use | body_script_running);
+}

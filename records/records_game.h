@@ -9,3 +9,6 @@ u16 records_effective_mode();
 i32 records_area_index();
 // The running program: 0 US, 1 Japan.
 u8 records_game_version();
+// A body entry's flags words of the last frame and this one: a hittable entry
+// in use has just been struck down (still in use, no longer hittable, bit 8 set).
+bool records_body_destroyed(u16 was, u16 now);

@@ -7,7 +7,6 @@
 
 ErrorText areascore_load() { return nullptr; }
 
-void achv_check_frame(bool) {}
 
 void stats_load(const char*) {}
 i32 stats_row_count() { return 0; }
