@@ -1,5 +1,5 @@
 // Least forms of the records and play modes until they exist: nothing is
-// played back, no cheat is known, and the playtest has no judge.
+// played back and no cheat is known.
 #include <cstdio>
 #include <cstring>
 
@@ -77,15 +77,3 @@ bool autobomb_looking_ahead() { return false; }
 
 ErrorText training_play_to_place(const TrainingRequest&) { return "training is not part of this build"; }
 void training_refresh_score_digits() {}
-
-bool playtest_parse_ships(const char* text) {
-  return std::strcmp(text, "all") == 0 || std::strcmp(text, "A") == 0 ||
-         std::strcmp(text, "B") == 0 || std::strcmp(text, "C") == 0;
-}
-void playtest_begin(const char*, int) {}
-u16 playtest_input() { return 0; }
-// Without a judge the playtest cannot pass: it fails at once and says why.
-int playtest_judge_frame() { return 2; }
-const char* playtest_status() { return "PLAYTEST"; }
-const char* playtest_finish(double, bool) { return "the playtest is not part of this build"; }
-const char* playtest_summary() { return "the playtest is not part of this build"; }
