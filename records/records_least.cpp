@@ -8,13 +8,6 @@
 ErrorText areascore_load() { return nullptr; }
 
 
-void stats_load(const char*) {}
-i32 stats_row_count() { return 0; }
-const char* stats_row_label(i32) { return ""; }
-const char* stats_row_value(i32) { return nullptr; }
-void stats_save() {}
-void stats_count_frame(bool, u32) {}
-
 i32 replay_list(ReplayListEntry*, i32) { return 0; }
 bool replay_rename(const char*, const char*) { return false; }
 bool replay_delete(const char*) { return false; }
