@@ -42,7 +42,9 @@ const u8* hiscore_saved_table();  // 90 bytes, or nullptr
 void hiscore_restore_ram();
 void hiscore_wait_for_defaults();
 
-ErrorText areascore_load();
+// Reads the ten areas' bests into the trackers' record from the path (nullptr:
+// korvalis.stages of the data folder), where later bests are written. No file is no fault.
+ErrorText areascore_load(const char* path);
 void areascore_set_eligible(bool eligible);
 
 void achv_load(const char* path);

@@ -5,8 +5,6 @@
 
 #include "records/records.h"
 
-ErrorText areascore_load() { return nullptr; }
-
 
 i32 replay_list(ReplayListEntry*, i32) { return 0; }
 bool replay_rename(const char*, const char*) { return false; }

@@ -526,7 +526,7 @@ int shell_main(int argc, char** argv) {
     achv_load(path);
     std::snprintf(path, sizeof path, "%skorvalis.stats", folder);
     stats_load(path);
-    if (ErrorText e = areascore_load()) std::fprintf(stderr, "korvalis.stages: %s\n", e);
+    if (ErrorText e = areascore_load(nullptr)) std::fprintf(stderr, "korvalis.stages: %s\n", e);
   }
   std::snprintf(path, sizeof path, "%sreplays/", folder);
   replay_set_folder(path);
