@@ -1,20 +1,9 @@
-// Least forms of the records and play modes until they exist: nothing is
-// played back and no cheat is known.
+// Least forms of the records and play modes until they exist: no cheat is
+// known.
 #include <cstdio>
 #include <cstring>
 
 #include "records/records.h"
-
-
-i32 replay_list(ReplayListEntry*, i32) { return 0; }
-bool replay_rename(const char*, const char*) { return false; }
-bool replay_delete(const char*) { return false; }
-bool replay_is_playing() { return false; }
-bool replay_playing_training() { return false; }
-bool replay_next_input() { return false; }
-bool replay_check_frame() { return true; }
-void replay_stop_playback() {}
-ErrorText replay_start_playback(const char*) { return "replays are not part of this build"; }
 
 namespace {
 struct LeastCheat {
@@ -65,6 +54,3 @@ void aiplayer_reset() {}
 void autobomb_frame(bool) {}
 void autobomb_clear_pending() {}
 bool autobomb_looking_ahead() { return false; }
-
-ErrorText training_play_to_place(const TrainingRequest&) { return "training is not part of this build"; }
-void training_refresh_score_digits() {}
