@@ -50,16 +50,8 @@ struct CheckState {
 };
 CheckState cs;
 
-const u32 ships[2] = {p1_ship, p2_ship};
-const u32 chains[2] = {p1_chain, p2_chain};
-const RamWord lives_words[2] = {p1_lives_word, p2_lives_word};
-const RamWord bees_words[2] = {p1_bees, p2_bees};
-const RamLong scores[2] = {p1_score, p2_score};
-const RamByte slot_bytes[2] = {p1_bomb_slots, p2_bomb_slots};
 
-bool in_play(i32 p) { return (rd(ship_flags, ships[p]) & ship_in_play) != 0; }
-u32 score(i32 p) { return tracker_read_bcd(scores[p].address); }
-u32 power(i32 p) { return rd(ship_power, ships[p]) & 0xFF; }
+u32 power(i32 p) { return rd(ship_power, records_players[p].ship) & 0xFF; }
 u32 record_at(i32 i) { return task_slots.at(4 + static_cast<u32>(i)); }
 bool record_in_use(u32 r) { return (rd(task_status, r) & task_in_use) != 0; }
 u32 difficulty_level() { return rd(difficulty) & 3; }
@@ -102,10 +94,10 @@ void area_cleared(i32 a) {
 }
 
 void check_player(i32 p, bool bomb) {
-  const u32 lives = rd(lives_words[p]);
-  const u32 bees = rd(bees_words[p]);
-  const u32 bombs = rd(ship_bombs, ships[p]);
-  const bool ship = in_play(p);
+  const u32 lives = rd(records_players[p].lives);
+  const u32 bees = rd(records_players[p].bees);
+  const u32 bombs = rd(ship_bombs, records_players[p].ship);
+  const bool ship = records_ship_in_play(p);
   if (cs.last_mode == 7) {
     if (lives < cs.last_lives[p] && !ship) {
       cs.in_area.deaths++;
@@ -123,21 +115,21 @@ void check_player(i32 p, bool bomb) {
   cs.last_bees[p] = bees;
   cs.last_bombs[p] = bombs;
   if (!achv_player_in_game(p) || cs.play_run < 60) return;
-  const u32 chain = rd(chain_count, chains[p]);
+  const u32 chain = rd(chain_count, records_players[p].chain);
   if (chain >= 30) achv_unlock(achv_chain30);
   if (chain >= 100) achv_unlock(achv_chain100);
   if (chain >= 200) achv_unlock(achv_chain200);
-  const u32 s = score(p);
+  const u32 s = records_score(p);
   if (s >= 1000000) achv_unlock(achv_score1m);
   if (s >= 5000000) achv_unlock(achv_score5m);
   if (s >= 10000000) achv_unlock(achv_score10m);
   if (power(p) >= 4) achv_unlock(achv_full_power);
-  if (rd(slot_bytes[p]) >= 7) achv_unlock(achv_bomb_slots);
+  if (rd(records_players[p].bomb_slots) >= 7) achv_unlock(achv_bomb_slots);
 }
 
 }  // namespace
 
-bool achv_player_in_game(i32 player) { return in_play(player) || score(player) != 0; }
+bool achv_player_in_game(i32 player) { return records_ship_in_play(player) || records_score(player) != 0; }
 
 void achv_check_frame(bool eligible) {
   if (m68k_frame_lagged()) return;
@@ -318,7 +310,7 @@ bool achv_progress(i32 index, AchievementProgress* out) {
     case achv_chain200: {
       if (index != achv_chain30 && achv_earned_date(index - 1) == nullptr) return false;
       const u32 target = index == achv_chain30 ? 30 : index == achv_chain100 ? 100 : 200;
-      const u32 best = rd(best_chain, chains[p]);
+      const u32 best = rd(best_chain, records_players[p].chain);
       out->goal = achv_title(index);
       std::snprintf(out->detail, sizeof out->detail, "BEST %u", best);
       out->fraction = best >= target ? 1.0f : static_cast<float>(best) / static_cast<float>(target);
@@ -330,7 +322,7 @@ bool achv_progress(i32 index, AchievementProgress* out) {
     case achv_score10m: {
       if (index != achv_score1m && achv_earned_date(index - 1) == nullptr) return false;
       const u32 target = index == achv_score1m ? 1000000 : index == achv_score5m ? 5000000 : 10000000;
-      const u32 s = score(p);
+      const u32 s = records_score(p);
       char missing[16];  // at most "10,000,000"
       grouped(s >= target ? 0 : target - s, missing, sizeof missing);
       out->goal = achv_title(index);
@@ -354,7 +346,7 @@ bool achv_progress(i32 index, AchievementProgress* out) {
       return true;
     }
     case achv_bomb_slots: {
-      const u32 slots = rd(slot_bytes[p]);
+      const u32 slots = rd(records_players[p].bomb_slots);
       out->goal = "7 BOMB SLOTS";
       std::snprintf(out->detail, sizeof out->detail, "%u/7", slots);
       out->fraction = slots <= 3 ? 0.0f : at_most_one(static_cast<float>(slots - 3) * 0.25f);

@@ -52,15 +52,12 @@ char stats_path[1024];
 
 u32* counter = lifetime_stats.counter;
 
-const u32 ships[2] = {p1_ship, p2_ship};
-const u32 chains[2] = {p1_chain, p2_chain};
-const RamWord lives_words[2] = {p1_lives_word, p2_lives_word};
-const RamWord bees_words[2] = {p1_bees, p2_bees};
-const RamLong scores[2] = {p1_score, p2_score};
 
-bool ship_on(i32 p) { return (rd(ship_flags, ships[p]) & ship_in_play) != 0; }
 // The shot power in half steps: the word doubled, and the half step beside it.
-u32 power_value(i32 p) { return u32{rd(ship_power, ships[p])} * 2 + (rd(ship_half_power, ships[p]) & 1); }
+u32 power_value(i32 p) {
+  const u32 ship = records_players[p].ship;
+  return u32{rd(ship_power, ship)} * 2 + (rd(ship_half_power, ship) & 1);
+}
 
 void raise(u32& best, u32 value) {
   if (value > best) best = value;
@@ -83,21 +80,21 @@ bool parse_all(const char (*digits)[256], u32* out, i32 n) {
 }
 
 void take_last(i32 p) {
-  gc.last_lives[p] = rd(lives_words[p]);
-  gc.last_bees[p] = rd(bees_words[p]);
-  gc.last_bombs[p] = rd(ship_bombs, ships[p]);
+  gc.last_lives[p] = rd(records_players[p].lives);
+  gc.last_bees[p] = rd(records_players[p].bees);
+  gc.last_bombs[p] = rd(ship_bombs, records_players[p].ship);
   gc.last_power[p] = power_value(p);
-  gc.last_in_play[p] = ship_on(p);
+  gc.last_in_play[p] = records_ship_in_play(p);
 }
 
 bool counting_game_open() { return gc.following && gc.begun && !gc.disqualified; }
 
 void count_player(i32 p, i32 area) {
-  const u32 lives = rd(lives_words[p]);
-  const u32 bees = rd(bees_words[p]);
-  const u32 bombs = rd(ship_bombs, ships[p]);
+  const u32 lives = rd(records_players[p].lives);
+  const u32 bees = rd(records_players[p].bees);
+  const u32 bombs = rd(ship_bombs, records_players[p].ship);
   const u32 power = power_value(p);
-  const bool in_play = ship_on(p);
+  const bool in_play = records_ship_in_play(p);
   const bool bomb = (rd(bomb_flags) & 0x8000) != 0;
   if (gc.last_mode == 7) {
     if (lives < gc.last_lives[p] && !in_play) {
@@ -118,8 +115,8 @@ void count_player(i32 p, i32 area) {
     }
   }
   take_last(p);
-  raise(counter[stat_best_chain], rd(chain_count, chains[p]));
-  const u32 score = tracker_read_bcd(scores[p].address);
+  raise(counter[stat_best_chain], rd(chain_count, records_players[p].chain));
+  const u32 score = records_score(p);
   raise(counter[stat_best_score_normal + (rd(difficulty) & 3)], score);
   if (p == 0) raise(lifetime_stats.ship[gc.ship_type].best_score, score);
 }
@@ -140,7 +137,7 @@ void count_play_frame(i32 area) {
   count_player(0, area);
   count_player(1, area);
   count_enemies();
-  if (ship_on(0)) {
+  if (records_ship_in_play(0)) {
     gc.life_length++;
     raise(counter[stat_longest_life_frames], gc.life_length);
   }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +15,6 @@
 namespace {
 
 using forge::TempDir;
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void write_text(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -106,7 +98,7 @@ TEST_F(AchievementFile, AMissingFileLeavesAllUnearnedAndTheFirstUnlockWritesIt) 
   ASSERT_NE(date, nullptr);
   EXPECT_TRUE(std::strlen(date) == 10 || std::strcmp(date, "yes") == 0);
   const std::string d = date;
-  EXPECT_EQ(read_text(path), "; Korvalis's achievements: when each was earned\n[achievements]\ntrue_boss = " +
+  EXPECT_EQ(forge::read_text_file(path), "; Korvalis's achievements: when each was earned\n[achievements]\ntrue_boss = " +
                                  std::string(achv_earned_date(3)) + "\nchain30 = " + d + "\n");
 }
 
@@ -118,7 +110,7 @@ TEST_F(AchievementFile, UnlockingAnEarnedOneChangesNothing) {
   filewriter_shutdown();
   EXPECT_STREQ(achv_earned_date(20), "1999-01-01");
   EXPECT_EQ(achv_unlocked_waiting(), 0);
-  EXPECT_EQ(read_text(path), "extend = 1999-01-01\n");  // not written again
+  EXPECT_EQ(forge::read_text_file(path), "extend = 1999-01-01\n");  // not written again
 }
 
 TEST_F(AchievementFile, WithoutAPathNothingIsWritten) {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,13 +19,6 @@
 namespace {
 
 using forge::TempDir;
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 int judge(u16 mode) {
   trackfix::set_mode(mode);
@@ -205,7 +197,7 @@ TEST_F(Playtest, APassThroughBothLoopsAndTheEnding) {
                           "  the ending         at 0:00:05\n  back at the title  at 0:00:06: PASSED\n\n"));
   playtest_finish(10.0, false);
   EXPECT_TRUE(has(playtest_summary(), "ALL PASSED: 0:00:06 of the game's time in 10 seconds (0.6 times"));
-  EXPECT_EQ(read_text(path), playtest_report());
+  EXPECT_EQ(forge::read_text_file(path), playtest_report());
 }
 
 TEST_F(Playtest, TheTrueBossThenTheTitleStillPasses) {
@@ -295,7 +287,7 @@ TEST_F(Playtest, EachFailureWithItsMessage) {
     c.script(*this);
     const std::string want = std::string("  FAILED: ") + c.message + " (";
     EXPECT_TRUE(has(playtest_report(), want)) << playtest_report();
-    EXPECT_EQ(read_text(path), playtest_report());  // written at the failure
+    EXPECT_EQ(forge::read_text_file(path), playtest_report());  // written at the failure
     EXPECT_EQ(playtest_judge_frame(), 2);
     EXPECT_EQ(playtest_input(), 0);
   }
@@ -366,7 +358,7 @@ TEST_F(Playtest, TheExitHookNotesWhereTheProgramStopped) {
   const std::string report = playtest_report();
   EXPECT_TRUE(has(report, "\nTHE PROGRAM STOPPED during type C, in AREA 2 at 0:00:01 of the game's time: see "
                           "korvalis.log\n"));
-  EXPECT_EQ(read_text(path), report);
+  EXPECT_EQ(forge::read_text_file(path), report);
   playtest_report_on_exit();  // once only
   EXPECT_EQ(std::string(playtest_report()), report);
 }
@@ -383,7 +375,7 @@ TEST_F(Playtest, StoppedByThePlayer) {
   const std::string report = playtest_finish(2.0, true);
   EXPECT_TRUE(has(report, "  STOPPED by the player in type A (1 of 1)  starting a game  0:00:00\n"));
   EXPECT_TRUE(has(report, "NOT PASSED: 0:00:00 of the game's time in 2 seconds (0.0 times the arcade's speed)\n"));
-  EXPECT_EQ(read_text(path), report);
+  EXPECT_EQ(forge::read_text_file(path), report);
   EXPECT_EQ(playtest_judge_frame(), 2);
 }
 

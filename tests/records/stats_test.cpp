@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "board/m68k.h"
@@ -43,13 +42,6 @@ void begin(u16 ship = 0, u16 area_stage = 0, u16 area_loop = 0) {
   frame();
   trackfix::set_mode(7);
   frame();
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 class Statistics : public ::testing::Test {
@@ -175,7 +167,7 @@ TEST_F(Statistics, ACheatInAreaThreeKeepsTheCountsOfAreasOneAndTwo) {
   trackfix::set_mode(1);  // the game's end does not save it
   frame();
   filewriter_shutdown();
-  EXPECT_EQ(read_text(path), "");
+  EXPECT_EQ(forge::read_text_file(path), "");
   EXPECT_EQ(ls.counter[stat_games], 1u);
   EXPECT_EQ(ls.counter[stat_areas_cleared], 2u);
   EXPECT_EQ(ls.area[0].cleared, 1u);
@@ -194,10 +186,10 @@ TEST_F(Statistics, SavesEveryThreeThousandFourHundredTwentyFramesOfPlay) {
   begin();
   frames(3418);
   filewriter_shutdown();
-  EXPECT_EQ(read_text(path), "");
+  EXPECT_EQ(forge::read_text_file(path), "");
   frame();
   filewriter_shutdown();
-  EXPECT_NE(read_text(path).find("play_frames = 3420\n"), std::string::npos);
+  EXPECT_NE(forge::read_text_file(path).find("play_frames = 3420\n"), std::string::npos);
 }
 
 TEST_F(Statistics, TheFileRoundTrip) {
@@ -209,7 +201,7 @@ TEST_F(Statistics, TheFileRoundTrip) {
   const LifetimeStats saved = ls;
   stats_save();
   filewriter_shutdown();
-  const std::string text = read_text(path);
+  const std::string text = forge::read_text_file(path);
   EXPECT_EQ(text.rfind("; Korvalis's lifetime statistics (arcade games only: not training, cheats or save states)\n"
                        "[stats]\ngames = 7\ncredits = 1007\n",
                        0),
