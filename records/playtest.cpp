@@ -171,7 +171,7 @@ bool playtest_parse_ships(const char* text) {
     return true;
   }
   const char c = text[0];
-  if (text[1] != '\0' || !((c >= 'A' && c <= 'C') || (c >= 'a' && c <= 'c'))) return false;
+  if (!((c >= 'A' && c <= 'C') || (c >= 'a' && c <= 'c')) || text[1] != '\0') return false;
   pt.first = pt.last = (c >= 'a' ? c - 'a' : c - 'A');
   return true;
 }

@@ -280,7 +280,7 @@ enum RowKind : i32 {
 struct StatsRow {
   i32 kind;
   i32 index;
-  char label[20];
+  char label[32];
 };
 
 constexpr i32 row_total = 67;
@@ -330,7 +330,7 @@ struct RowTable {
     }
     add(row_heading, 0, "AREAS");
     for (i32 a = 1; a <= stats_area_count; a++) {
-      char label[20];
+      char label[32];
       std::snprintf(label, sizeof label, "AREA %d CLEARED", a);
       add(row_area_cleared, a, label);
       add(row_area_deaths, a, "  DEATHS");
