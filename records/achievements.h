@@ -2,6 +2,7 @@
 // queue behind the toast, and the checks that follow a counting game.
 #pragma once
 #include "board/types.h"
+#include "frontend/cards.h"  // AchievementProgress, achv_index_of_key, achv_progress
 
 inline constexpr i32 achv_total = 26;
 inline constexpr i32 achv_toast_frames = 230;
@@ -15,16 +16,7 @@ enum AchievementIndex : i32 {
   achv_heavy_planes, achv_hover_boat, achv_extend_building,
 };
 
-// How far an achievement has come in the game being played (the GOALS card).
-struct AchievementProgress {
-  const char* goal;
-  char detail[24];
-  float fraction;  // 0 to 1
-  i32 state;       // 0 under way, 1 met, 2 lost for this game or area
-};
-
 const char* achv_key(i32 index);  // empty past the last
-i32 achv_index_of_key(const char* key);  // -1 when no row has it
 // Dates an achievement not yet earned, queues its toast and rebuilds the file.
 void achv_unlock(i32 index);
 // One file line (or a piece of a longer one) as the loader reads it.
@@ -32,8 +24,6 @@ void achv_apply_line(const char* line);
 
 bool achv_player_in_game(i32 player);
 void achv_check_area_specials(i32 area, bool bomb_going_off);
-// False when the achievement has nothing to show now.
-bool achv_progress(i32 index, AchievementProgress* out);
 
 // Every date, the queue, the path, the toast and the check state back to the
 // start. For tests.
