@@ -70,6 +70,10 @@ inline constexpr u32 game_mode_count = 17;
 // Task 60's slot words that the modes count in.
 inline constexpr Field<u16> screen_frames{2};  // 0: the screen's set-up is due (it is frame 1)
 inline constexpr Field<u16> demo_frames{4};    // 0: the demonstration is not set up
+// The offset of the next demonstration record: 0, 20 or 40.
+inline constexpr Field<u16> demo_record_offset{14};
+// Cleared at the demonstration's set-up.
+inline constexpr RamWord demo_cleared_word{0x1018F0};
 
 // One frame of a mode, given task 60's slot.
 using ModeRoutine = void (*)(u32 slot);
@@ -121,6 +125,104 @@ void run_debug_features();
 u32 print_hex_byte(u8 value, u32 a1);
 template <int V>
 void debug_memory_viewer();
+
+// ---- Attract animation ----------------------------------------------------------
+
+// AttractFigure: task 60's slot words while mode 12 runs. Positions in 1/64
+// pixel; sprites A and B move together by the same velocity.
+inline constexpr Field<u16> figure_cleared{4};
+inline constexpr Field<u16> figure_frame{6};           // byte offset into the frame tables, 0-62
+inline constexpr Field<u32> figure_script_pointer{8};  // a frame offset a byte; bit 7 ends the script
+inline constexpr Field<u16> figure_a_attribute{16};
+inline constexpr Field<u16> figure_a_code{18};
+inline constexpr Field<u16> figure_x{20};
+inline constexpr Field<u16> figure_y{22};
+inline constexpr Field<u16> figure_a_x_offset{24};
+inline constexpr Field<u16> figure_a_y_offset{26};
+inline constexpr Field<u16> figure_a_size{28};
+inline constexpr Field<u16> figure_b_x_offset{30};
+inline constexpr Field<u16> figure_b_attribute{32};  // also the fixed sprite's
+inline constexpr Field<u16> figure_b_code{34};
+inline constexpr Field<u16> figure_b_x{36};
+inline constexpr Field<u16> figure_b_y{38};
+inline constexpr Field<u16> figure_b_x_offset2{40};
+inline constexpr Field<u16> figure_b_y_offset2{42};
+inline constexpr Field<u16> figure_b_size{44};
+inline constexpr Field<u16> figure_b_y_offset{46};
+inline constexpr Field<u16> figure_phase{48};
+inline constexpr Field<u16> figure_phase_timer{50};  // frames left in the phase
+inline constexpr Field<u8> figure_direction{52};     // its low six bits
+inline constexpr Field<u8> figure_speed{53};         // signed
+inline constexpr Field<u16> figure_vx{54};
+inline constexpr Field<u16> figure_vy{56};
+inline constexpr Field<u32> figure_start_xy{58};
+inline constexpr Field<u16> figure_spare{62};
+
+void attract_animation_setup(u32 slot, u16 start_y);
+template <int V>
+void attract_animation_step(u32 slot);
+
+// ---- Intro ------------------------------------------------------------------------
+
+// 0: the intro's set-up is due; bit 15 once it is done.
+inline constexpr RamWord intro_setup_done{0x101394};
+// intro_state (0, 4 ... 28; 32 once ended) is declared with the title glow,
+// which reuses it; so is intro_step_counter's word, title_glow_toggle.
+inline constexpr RamWord intro_flash_phase{0x1083E0};  // 0 or 0xFFFF: the next flash's set
+inline constexpr RamWord intro_flash_timer{0x1083E2};
+inline constexpr RamWord intro_flash_count{0x1083E4};
+inline constexpr RamWord intro_done{0x1083E6};           // high byte 0xFF once the intro has ended
+inline constexpr RamWord intro_voice_counter{0x1083E8};  // high byte state-8 signals; low byte bits 0-1 the voice
+inline constexpr RamWord intro_backdrop_timer{0x1083EC};
+inline constexpr RamLong intro_backdrop_script{0x1083EE};
+inline constexpr RamWord intro_strip_frame{0x1083F2};   // 0-9
+inline constexpr RamWord intro_strip_column{0x1083F4};  // byte offset 0-0x7C
+
+// IntroParticle: 200 records of 32 bytes, laid out as a body entry for
+// emit_sprite with the particle's own fields after it.
+inline constexpr RamRecords intro_particles{0x103C34, 200, 32};
+inline constexpr Field<u16> particle_flags{0};
+inline constexpr Field<u8> particle_state{0};        // bit 0: the code has run down and flickers
+inline constexpr Field<u16> particle_attribute{2};
+inline constexpr Field<u8> particle_colour_byte{2};  // the attribute's colour
+inline constexpr Field<u16> particle_code{4};
+inline constexpr Field<u16> particle_x{6};
+inline constexpr Field<u16> particle_y{8};
+inline constexpr Field<u16> particle_size{10};
+inline constexpr Field<u16> particle_x_offset{12};
+inline constexpr Field<u16> particle_y_offset{14};
+inline constexpr Field<u16> particle_timers{16};       // the colour timer and the code step count
+inline constexpr Field<u8> particle_code_count{17};
+inline constexpr Field<u16> particle_respawns{18};     // the respawn counter and level
+inline constexpr Field<u8> particle_respawn_count{18};
+inline constexpr Field<u8> particle_level{19};         // 0-5
+inline constexpr Field<u16> particle_spare{20};
+inline constexpr Field<u16> particle_vx{22};
+inline constexpr Field<u16> particle_vy{24};
+inline constexpr Field<u8> particle_speed{26};
+inline constexpr Field<u8> particle_direction{27};
+inline constexpr Field<u16> particle_base_code{28};
+inline constexpr Field<u16> particle_colours{30};  // its two colours, one a byte
+
+// IntroFlickerSprite: 20 records of 32 bytes after the particles; the first
+// 16 bytes as a particle's.
+inline constexpr RamRecords intro_flicker_sprites{0x105534, 20, 32};
+inline constexpr Field<u32> flicker_frame_pointer{16};  // IntroFrameEntry: hold, code, size, offsets
+inline constexpr Field<u16> flicker_hold{20};
+inline constexpr Field<u16> flicker_delay{22};
+
+// One command of the backdrop script a call at most.
+void intro_backdrop_step();
+template <int V>
+void setup_intro_particles();
+template <int V>
+void run_intro_particles();
+template <int V>
+void intro_particle_step(u32 particle);
+template <int V>
+void setup_intro_flicker_sprites();
+void intro_animate_sprites();
+void intro_flicker_sprite_step(u32 sprite);
 
 // ---- Title and press-start screens -------------------------------------------
 
