@@ -1,6 +1,7 @@
 // Game program (US): game modes, screens and the test mode.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/random.h"
 
 inline constexpr RamWord game_mode{0x1018EC};
 inline constexpr RamWord memory_viewer_state{0x1018D0};   // bit 15: set up
@@ -210,6 +211,57 @@ inline constexpr RamRecords intro_flicker_sprites{0x105534, 20, 32};
 inline constexpr Field<u32> flicker_frame_pointer{16};  // IntroFrameEntry: hold, code, size, offsets
 inline constexpr Field<u16> flicker_hold{20};
 inline constexpr Field<u16> flicker_delay{22};
+
+// IntroObject: a task slot used as a plain record (slots 7-36) and a body
+// entry (the first 30 of body_pool_a). The record's fields:
+inline constexpr Field<u8> intro_hold_flags{2};      // bit 6: the step stands still
+inline constexpr Field<u16> intro_body_count{4};     // body count less one (high byte), 0
+inline constexpr Field<u16> intro_row_offset{10};    // (& 0x7F) << 9, less 0xA00, added to y
+inline constexpr Field<u8> intro_scroll_flags{13};   // bit 0: the body follows the second scroll
+inline constexpr Field<u16> intro_index{14};         // the placement index
+inline constexpr Field<u16> intro_step_word{16};
+inline constexpr Field<u8> intro_step_count{16};     // frames of the current timed step
+inline constexpr Field<u32> intro_script{18};        // the next motion-script entry
+inline constexpr Field<u16> intro_anim_step{22};     // added to the sprite code
+inline constexpr Field<u16> intro_last_code{24};     // reaching it sends the code back to the first
+inline constexpr Field<u16> intro_first_code{26};
+inline constexpr Field<u16> intro_anim_interval{28}; // the code steps every interval + 1 frames
+inline constexpr Field<u16> intro_anim_count{30};
+inline constexpr Field<u16> intro_stop_at_first{32};
+inline constexpr Field<u16> intro_stopped{34};
+inline constexpr Field<u8> intro_stopped_byte{34};
+inline constexpr Field<u16> intro_signal{36};
+inline constexpr Field<u8> intro_signal_byte{36};    // written by the script's signal command
+inline constexpr Field<u16> intro_object_state{38};  // 0, 4, 8, 12, 16 (20 as 16)
+inline constexpr Field<u16> intro_word_40{40};
+inline constexpr Field<u16> intro_final_x{42};
+inline constexpr Field<u16> intro_final_y{44};
+inline constexpr Field<u16> intro_final_code{46};    // 0: the first code, else the last
+inline constexpr Field<u16> intro_vx{58};
+inline constexpr Field<u16> intro_vy{60};
+inline constexpr Field<u8> intro_new_step{63};       // 1: the velocity is computed afresh
+
+// Draws the body with raw coordinates halved; from raw x 0xEA00 and y 0xC000
+// up as negative positions.
+void draw_intro_sprite(u32 body);
+// One step of the sprite code's animation, then the drawing.
+void intro_slide_sprite(u32 record, u32 body);
+template <int V>
+Velocity intro_velocity_from_direction(u16 speed, u16 direction);
+template <int V>
+Velocity intro_move_by_heading(u32 body);
+template <int V>
+void run_intro_motion_script(u32 record, u32 body);
+template <int V>
+void intro_object_step(u32 record, u32 body);
+template <int V>
+void intro_object_wait_signal(u32 record, u32 body);
+template <int V>
+void intro_object_speed_up(u32 record, u32 body);
+template <int V>
+void intro_object_final_pose(u32 record, u32 body);
+template <int V>
+void intro_object_hold(u32 record, u32 body);
 
 // One command of the backdrop script a call at most.
 void intro_backdrop_step();
