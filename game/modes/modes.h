@@ -263,6 +263,14 @@ void intro_object_final_pose(u32 record, u32 body);
 template <int V>
 void intro_object_hold(u32 record, u32 body);
 
+template <int V>
+void run_intro();
+// Places an intro object from the stage's placement tables (or the override's).
+template <int V>
+void place_intro_object(u32 record, u32 body);
+void draw_intro_logo();
+void draw_intro_picture();
+
 // One command of the backdrop script a call at most.
 void intro_backdrop_step();
 template <int V>
@@ -283,6 +291,8 @@ void intro_flicker_sprite_step(u32 sprite);
 // the ROM range of the next glow fade.
 inline constexpr RamWord intro_state{0x1083DC};
 inline constexpr RamWord title_glow_toggle{0x1083DE};
+// The intro's name of the same word: the frames of its current step.
+inline constexpr RamWord intro_step_counter = title_glow_toggle;
 // A brightened copy of the title's 16 ROM colours.
 inline constexpr RamArray<u16, 16> title_colours{0x1083F8};
 inline constexpr RamWord press_start_line_phase{0x1018BA};  // 0-31

@@ -3,6 +3,5 @@
 #include "game/modes/modes.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_TASK(intro_screen)
 KV_LEAST_TASK(ending_sequence)
 KV_LEAST_TASK(ending_roll)
