@@ -20,14 +20,8 @@ constexpr u32 caption_cell = 0xFE0005B8;
 constexpr u16 ranking_scroll_step = 0xFE80;  // -384: 6 pixels a frame
 constexpr u16 caption_sound = 0x4117;
 
-// The notice's nine picture blocks: tile long, runs - 1, cells - 1, first cell.
-struct PictureBlock {
-  u32 cell;
-  u16 runs;
-  u16 cells;
-  u32 start;
-};
-constexpr PictureBlock notice_blocks[9] = {
+// The notice's nine picture blocks.
+constexpr TileBlock notice_blocks[9] = {
     {0xEC000420, 7, 7, 0x400688},  {0xEC000460, 7, 9, 0x400E88},  {0xEC0004B0, 7, 7, 0x400668},
     {0xEC0004F0, 7, 9, 0x400E68},  {0xEC000540, 1, 9, 0x400034},  {0xEC000554, 1, 9, 0x400A34},
     {0xEC000568, 1, 9, 0x401434},  {0xEC00057C, 1, 11, 0x40042C}, {0xEC000594, 1, 9, 0x40102C},
@@ -121,7 +115,7 @@ void notice_screen(u32 slot) {
     show_credits_left();
     charge(cost::lea_a + cost::bsr);
     start_palette_fade_in(rom_address<V>(notice_colours));
-    for (const PictureBlock& b : notice_blocks) {
+    for (const TileBlock& b : notice_blocks) {
       charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_a + cost::bsr);
       put_tile_block(b.cell, b.runs, b.cells, b.start);
     }

@@ -107,6 +107,15 @@ bool take_signal(u32 record) {
   return true;
 }
 
+// A frame of states 4, 8 and 12: the script, the animated sprite, then the
+// signal that the script may have raised in this frame.
+template <int V>
+bool script_and_slide(u32 record, u32 body) {
+  run_intro_motion_script<V>(record, body);
+  intro_slide_sprite(record, body);
+  return take_signal(record);
+}
+
 }  // namespace
 
 void draw_intro_sprite(u32 body) {
@@ -273,9 +282,7 @@ KV_US(run_intro_motion_script);
 
 template <int V>
 void intro_object_wait_signal(u32 record, u32 body) {
-  run_intro_motion_script<V>(record, body);
-  intro_slide_sprite(record, body);
-  if (take_signal(record)) {
+  if (script_and_slide<V>(record, body)) {
     wr(intro_object_state, record, u16{8});
     charge(cost::move_w_md);
   }
@@ -285,9 +292,7 @@ KV_US(intro_object_wait_signal);
 
 template <int V>
 void intro_object_speed_up(u32 record, u32 body) {
-  run_intro_motion_script<V>(record, body);
-  intro_slide_sprite(record, body);
-  if (take_signal(record)) {
+  if (script_and_slide<V>(record, body)) {
     wr(intro_object_state, record, u16{12});
     wr(intro_anim_interval, record, u16{0});
     wr(intro_anim_count, record, u16{0});
@@ -307,9 +312,7 @@ KV_US(intro_object_speed_up);
 
 template <int V>
 void intro_object_final_pose(u32 record, u32 body) {
-  run_intro_motion_script<V>(record, body);
-  intro_slide_sprite(record, body);
-  if (take_signal(record)) {
+  if (script_and_slide<V>(record, body)) {
     wr(intro_object_state, record, u16{16});
     charge(cost::move_w_md);
     take_final_pose<V>(record, body);
