@@ -16,3 +16,12 @@ inline void pulse_coin_counters() {
   charge(cost::alu_w_ra);
   write_register(control_port, rd(control_port_copy));
 }
+
+// A picture block of consecutive tiles: its first TileCell, runs - 1,
+// cells - 1 and first cell address, as the block writers take them.
+struct TileBlock {
+  u32 cell;
+  u16 runs;
+  u16 cells;
+  u32 start;
+};

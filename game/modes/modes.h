@@ -1,6 +1,7 @@
 // Game program (US): game modes, screens and the test mode.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/random.h"
 
 inline constexpr RamWord game_mode{0x1018EC};
 // MemoryViewerState, 0x1018D0-0x1018E1. The set-up writes the word 0 and then
@@ -77,6 +78,10 @@ inline constexpr u32 game_mode_count = 17;
 // Task 60's slot words that the modes count in.
 inline constexpr Field<u16> screen_frames{2};  // 0: the screen's set-up is due (it is frame 1)
 inline constexpr Field<u16> demo_frames{4};    // 0: the demonstration is not set up
+// The offset of the next demonstration record: 0, 20 or 40.
+inline constexpr Field<u16> demo_record_offset{14};
+// Cleared at the demonstration's set-up.
+inline constexpr RamWord demo_cleared_word{0x1018F0};
 
 // One frame of a mode, given task 60's slot.
 using ModeRoutine = void (*)(u32 slot);
@@ -144,6 +149,163 @@ void memory_viewer_move_cursor(u8 buttons, u8 before);
 template <int V>
 void memory_viewer_show_region();
 
+// ---- Attract animation ----------------------------------------------------------
+
+// AttractFigure: task 60's slot words while mode 12 runs. Positions in 1/64
+// pixel; sprites A and B move together by the same velocity.
+inline constexpr Field<u16> figure_cleared{4};
+inline constexpr Field<u16> figure_frame{6};           // byte offset into the frame tables, 0-62
+inline constexpr Field<u32> figure_script_pointer{8};  // a frame offset a byte; bit 7 ends the script
+inline constexpr Field<u16> figure_a_attribute{16};
+inline constexpr Field<u16> figure_a_code{18};
+inline constexpr Field<u16> figure_x{20};
+inline constexpr Field<u16> figure_y{22};
+inline constexpr Field<u16> figure_a_x_offset{24};
+inline constexpr Field<u16> figure_a_y_offset{26};
+inline constexpr Field<u16> figure_a_size{28};
+inline constexpr Field<u16> figure_b_x_offset{30};
+inline constexpr Field<u16> figure_b_attribute{32};  // also the fixed sprite's
+inline constexpr Field<u16> figure_b_code{34};
+inline constexpr Field<u16> figure_b_x{36};
+inline constexpr Field<u16> figure_b_y{38};
+inline constexpr Field<u16> figure_b_x_offset2{40};
+inline constexpr Field<u16> figure_b_y_offset2{42};
+inline constexpr Field<u16> figure_b_size{44};
+inline constexpr Field<u16> figure_b_y_offset{46};
+inline constexpr Field<u16> figure_phase{48};
+inline constexpr Field<u16> figure_phase_timer{50};  // frames left in the phase
+inline constexpr Field<u8> figure_direction{52};     // its low six bits
+inline constexpr Field<u8> figure_speed{53};         // signed
+inline constexpr Field<u16> figure_vx{54};
+inline constexpr Field<u16> figure_vy{56};
+inline constexpr Field<u32> figure_start_xy{58};
+inline constexpr Field<u16> figure_spare{62};
+
+void attract_animation_setup(u32 slot, u16 start_y);
+template <int V>
+void attract_animation_step(u32 slot);
+
+// ---- Intro ------------------------------------------------------------------------
+
+// 0: the intro's set-up is due; bit 15 once it is done.
+inline constexpr RamWord intro_setup_done{0x101394};
+// intro_state (0, 4 ... 28; 32 once ended) is declared with the title glow,
+// which reuses it; so is intro_step_counter's word, title_glow_toggle.
+inline constexpr RamWord intro_flash_phase{0x1083E0};  // 0 or 0xFFFF: the next flash's set
+inline constexpr RamWord intro_flash_timer{0x1083E2};
+inline constexpr RamWord intro_flash_count{0x1083E4};
+inline constexpr RamWord intro_done{0x1083E6};           // high byte 0xFF once the intro has ended
+inline constexpr RamWord intro_voice_counter{0x1083E8};  // high byte state-8 signals; low byte bits 0-1 the voice
+inline constexpr RamWord intro_backdrop_timer{0x1083EC};
+inline constexpr RamLong intro_backdrop_script{0x1083EE};
+inline constexpr RamWord intro_strip_frame{0x1083F2};   // 0-9
+inline constexpr RamWord intro_strip_column{0x1083F4};  // byte offset 0-0x7C
+
+// IntroParticle: 200 records of 32 bytes, laid out as a body entry for
+// emit_sprite with the particle's own fields after it.
+inline constexpr RamRecords intro_particles{0x103C34, 200, 32};
+inline constexpr Field<u16> particle_flags{0};
+inline constexpr Field<u8> particle_state{0};        // bit 0: the code has run down and flickers
+inline constexpr Field<u16> particle_attribute{2};
+inline constexpr Field<u8> particle_colour_byte{2};  // the attribute's colour
+inline constexpr Field<u16> particle_code{4};
+inline constexpr Field<u16> particle_x{6};
+inline constexpr Field<u16> particle_y{8};
+inline constexpr Field<u16> particle_size{10};
+inline constexpr Field<u16> particle_x_offset{12};
+inline constexpr Field<u16> particle_y_offset{14};
+inline constexpr Field<u16> particle_timers{16};       // the colour timer and the code step count
+inline constexpr Field<u8> particle_code_count{17};
+inline constexpr Field<u16> particle_respawns{18};     // the respawn counter and level
+inline constexpr Field<u8> particle_respawn_count{18};
+inline constexpr Field<u8> particle_level{19};         // 0-5
+inline constexpr Field<u16> particle_spare{20};
+inline constexpr Field<u16> particle_vx{22};
+inline constexpr Field<u16> particle_vy{24};
+inline constexpr Field<u8> particle_speed{26};
+inline constexpr Field<u8> particle_direction{27};
+inline constexpr Field<u16> particle_base_code{28};
+inline constexpr Field<u16> particle_colours{30};  // its two colours, one a byte
+
+// IntroFlickerSprite: 20 records of 32 bytes after the particles; the first
+// 16 bytes as a particle's.
+inline constexpr RamRecords intro_flicker_sprites{0x105534, 20, 32};
+inline constexpr Field<u32> flicker_frame_pointer{16};  // IntroFrameEntry: hold, code, size, offsets
+inline constexpr Field<u16> flicker_hold{20};
+inline constexpr Field<u16> flicker_delay{22};
+
+// IntroObject: a task slot used as a plain record (slots 7-36) and a body
+// entry (the first 30 of body_pool_a). The record's fields:
+inline constexpr Field<u8> intro_hold_flags{2};      // bit 6: the step stands still
+inline constexpr Field<u16> intro_body_count{4};     // body count less one (high byte), 0
+inline constexpr Field<u16> intro_row_offset{10};    // (& 0x7F) << 9, less 0xA00, added to y
+inline constexpr Field<u8> intro_scroll_flags{13};   // bit 0: the body follows the second scroll
+inline constexpr Field<u16> intro_index{14};         // the placement index
+inline constexpr Field<u16> intro_step_word{16};
+inline constexpr Field<u8> intro_step_count{16};     // frames of the current timed step
+inline constexpr Field<u32> intro_script{18};        // the next motion-script entry
+inline constexpr Field<u16> intro_anim_step{22};     // added to the sprite code
+inline constexpr Field<u16> intro_last_code{24};     // reaching it sends the code back to the first
+inline constexpr Field<u16> intro_first_code{26};
+inline constexpr Field<u16> intro_anim_interval{28}; // the code steps every interval + 1 frames
+inline constexpr Field<u16> intro_anim_count{30};
+inline constexpr Field<u16> intro_stop_at_first{32};
+inline constexpr Field<u16> intro_stopped{34};
+inline constexpr Field<u8> intro_stopped_byte{34};
+inline constexpr Field<u16> intro_signal{36};
+inline constexpr Field<u8> intro_signal_byte{36};    // written by the script's signal command
+inline constexpr Field<u16> intro_object_state{38};  // 0, 4, 8, 12, 16 (20 as 16)
+inline constexpr Field<u16> intro_word_40{40};
+inline constexpr Field<u16> intro_final_x{42};
+inline constexpr Field<u16> intro_final_y{44};
+inline constexpr Field<u16> intro_final_code{46};    // 0: the first code, else the last
+inline constexpr Field<u16> intro_vx{58};
+inline constexpr Field<u16> intro_vy{60};
+inline constexpr Field<u8> intro_new_step{63};       // 1: the velocity is computed afresh
+
+// Draws the body with raw coordinates halved; from raw x 0xEA00 and y 0xC000
+// up as negative positions.
+void draw_intro_sprite(u32 body);
+// One step of the sprite code's animation, then the drawing.
+void intro_slide_sprite(u32 record, u32 body);
+template <int V>
+Velocity intro_velocity_from_direction(u16 speed, u16 direction);
+template <int V>
+Velocity intro_move_by_heading(u32 body);
+template <int V>
+void run_intro_motion_script(u32 record, u32 body);
+template <int V>
+void intro_object_step(u32 record, u32 body);
+template <int V>
+void intro_object_wait_signal(u32 record, u32 body);
+template <int V>
+void intro_object_speed_up(u32 record, u32 body);
+template <int V>
+void intro_object_final_pose(u32 record, u32 body);
+template <int V>
+void intro_object_hold(u32 record, u32 body);
+
+template <int V>
+void run_intro();
+// Places an intro object from the stage's placement tables (or the override's).
+template <int V>
+void place_intro_object(u32 record, u32 body);
+void draw_intro_logo();
+void draw_intro_picture();
+
+// One command of the backdrop script a call at most.
+void intro_backdrop_step();
+template <int V>
+void setup_intro_particles();
+template <int V>
+void run_intro_particles();
+template <int V>
+void intro_particle_step(u32 particle);
+template <int V>
+void setup_intro_flicker_sprites();
+void intro_animate_sprites();
+void intro_flicker_sprite_step(u32 sprite);
+
 // ---- Title and press-start screens -------------------------------------------
 
 // The glow's words (the intro's intro_state and intro_step_counter, reused):
@@ -151,6 +313,8 @@ void memory_viewer_show_region();
 // the ROM range of the next glow fade.
 inline constexpr RamWord intro_state{0x1083DC};
 inline constexpr RamWord title_glow_toggle{0x1083DE};
+// The intro's name of the same word: the frames of its current step.
+inline constexpr RamWord intro_step_counter = title_glow_toggle;
 // A brightened copy of the title's 16 ROM colours.
 inline constexpr RamArray<u16, 16> title_colours{0x1083F8};
 inline constexpr RamWord press_start_line_phase{0x1018BA};  // 0-31

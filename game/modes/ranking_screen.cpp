@@ -2,6 +2,7 @@
 // framed picture of layer 1, within one call; and the sideways jitter of
 // layer 0's lines that the mode adds every frame.
 #include "game/draw/draw.h"
+#include "game/modes/mode_steps.h"
 #include "game/modes/modes.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/random.h"
@@ -18,14 +19,8 @@ constexpr u16 hyphen = 0x36C;
 constexpr u16 letter_a = 0x394;
 constexpr u16 letter_l = 0x3AA;
 
-struct FrameBlock {
-  u32 cell;
-  u16 runs;
-  u16 cells;
-  u32 start;
-};
 // Top band, left edge, right edge, body, bottom band: all 300 cells of the screen.
-constexpr FrameBlock frame_blocks[5] = {
+constexpr TileBlock frame_blocks[5] = {
     {0x03000472, 1, 12, 0x2000CC},  {0x0300044E, 17, 0, 0x20004C}, {0x03000460, 17, 0, 0x20074C},
     {0x0200048C, 15, 12, 0x2000C4}, {0x0200055C, 1, 14, 0x200004},
 };
@@ -46,7 +41,7 @@ void print_stage(u32 attribute, u16 stage, bool zero_as_one, u32 place) {
 
 template <int V>
 void draw_ranking_screen() {
-  for (const FrameBlock& b : frame_blocks) {
+  for (const TileBlock& b : frame_blocks) {
     charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_a + cost::bsr);
     put_tile_block_16x16(b.cell, b.runs, b.cells, b.start);
   }

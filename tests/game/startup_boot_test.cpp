@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/draw/draw.h"
+#include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
@@ -45,13 +46,32 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
   EXPECT_GT(frames, 601u);
   EXPECT_EQ(rd(sprite_bank_start) == 0x500000 || rd(sprite_bank_start) == 0x504000, true);
 
-  for (u32 k = 1; k <= 300; k++) {
+  // The first frame ended at game mode 0's own wait. Mode 0 holds the first
+  // pass over the four waits of the palettes' clear and ends it at the pass's
+  // wait; the ranking's set-up holds the second pass over its palettes' clear
+  // (four more waits and the pass's own). A vblank every frame throughout.
+  constexpr u32 palette_clear_waits = 4;
+  u32 frames_run = 0;
+  for (u32 pass = 0; pass < 2; pass++) {
+    for (u32 k = 0; k <= palette_clear_waits; k++) {
+      m68k_run_frame();
+      frames_run++;
+      ASSERT_EQ(rd(frame_count), pass) << frames_run;
+      ASSERT_EQ(rd(vblank_count), 601 + frames_run);
+    }
+  }
+  EXPECT_EQ(rd(game_mode), mode_ranking);
+  // Then one pass a frame.
+  constexpr u16 ranking_noise_bytes = 241;  // the ranking background's random bytes a frame
+  for (u32 k = 2; k <= 300; k++) {
     const u16 random_before = rd(random_state);
     m68k_run_frame();
+    frames_run++;
     ASSERT_EQ(rd(frame_count), k);
-    ASSERT_EQ(rd(vblank_count), 601 + k);
-    // One idle pass of the wait and one vblank step its low byte; the high byte stays 0.
-    ASSERT_EQ(rd(random_state), static_cast<u16>((random_before + 2) & 0xFF));
+    ASSERT_EQ(rd(vblank_count), 601 + frames_run);
+    // One idle pass of the wait, one vblank and the ranking's noise step its
+    // low byte; the high byte stays 0.
+    ASSERT_EQ(rd(random_state), static_cast<u16>((random_before + 2 + ranking_noise_bytes) & 0xFF));
   }
   EXPECT_TRUE(in_main_loop());
 }

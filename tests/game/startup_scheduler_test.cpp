@@ -28,10 +28,22 @@ void main_loop_body() { main_loop<version_us>(); }
 class Scheduler : public testing::Test {
  protected:
   void SetUp() override { rom.install_game(); }
-  void start_main_loop() {
+  // The main loop's first frame ends inside game mode 0, which holds the
+  // first pass over its own wait and the four of the palettes' clear; the
+  // ranking's set-up then holds the second pass over the four waits of its
+  // palettes' clear. With `whole_passes` the loop is run on to the first frame
+  // that runs one whole pass (frame_count 2), and every later frame is one pass.
+  void start_main_loop(bool whole_passes = true) {
     game_rom::start_body(&main_loop_body);
     m68k_run_frame();
+    if (!whole_passes) return;
+    const u32 frames = game_rom::run_until([] { return rd(frame_count) == 2; }, 20);
+    ASSERT_EQ(frames, opening_frames);
   }
+  static constexpr u32 palette_clear_waits = 4;
+  // Mode 0's palette waits and its pass's end, the ranking's set-up's waits
+  // and its pass's end, then the first whole pass.
+  static constexpr u32 opening_frames = palette_clear_waits + 1 + palette_clear_waits + 1 + 1;
   GameRom rom;
 };
 
@@ -143,11 +155,27 @@ TEST_F(Scheduler, APassRunsTheSlotsInUseAndNotSuspendedInIndexOrder) {
 }
 
 TEST_F(Scheduler, TheMainLoopRunsItsSlotsEveryFrame) {
-  start_main_loop();
+  start_main_loop(false);
   EXPECT_EQ(status(0), 0x8000);
   EXPECT_EQ(status(60), 0x803C);
-  for (int k = 0; k < 5; k++) m68k_run_frame();
-  EXPECT_EQ(rd(frame_count), 5);
+  // Game mode 0 holds the first pass: its own wait ended the first frame, the
+  // palettes' clear waits four more, and the fifth ends at the pass's wait.
+  for (u32 k = 1; k <= palette_clear_waits + 1; k++) {
+    EXPECT_EQ(rd(game_mode), mode_begin_attract) << k;
+    m68k_run_frame();
+    EXPECT_EQ(rd(frame_count), 0) << k;
+  }
+  EXPECT_EQ(rd(game_mode), mode_ranking);
+  // The ranking's set-up holds the second pass over its palettes' clear.
+  for (u32 k = 1; k <= palette_clear_waits + 1; k++) {
+    m68k_run_frame();
+    EXPECT_EQ(rd(frame_count), 1) << k;
+  }
+  // Then one pass a frame.
+  for (u32 k = 2; k < 7; k++) {
+    m68k_run_frame();
+    EXPECT_EQ(rd(frame_count), k);
+  }
   EXPECT_EQ(rd(running_task), 0);
 }
 
@@ -202,7 +230,7 @@ TEST_P(FrameEndRequest, ResetsOnlyWithoutBit5) {
     EXPECT_EQ(rd(frame_count), 0);
   } else {
     EXPECT_EQ(status(60), 0x803C);
-    EXPECT_EQ(rd(frame_count), 5);
+    EXPECT_EQ(rd(frame_count), 2 + 5);
   }
 }
 
