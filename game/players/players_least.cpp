@@ -1,5 +1,5 @@
 // Least forms of the players' routines still to be built: the ship overlay,
-// the bomb start, the laser and bomb steps of the collision pass, the items'
+// the laser and bomb steps of the collision pass, the items'
 // kind routines and their popups, and task 57, which so far only turns on
 // direct drawing and runs the items.
 #include "game/draw/draw.h"
@@ -7,12 +7,6 @@
 #include "game/startup/least_forms.h"
 
 void draw_ship_overlay(u32, u32, u32) { charge(cost::rts); }
-
-template <int V>
-void ship_bomb_start(u32, u32, u32) {
-  charge(cost::rts);
-}
-KV_US(ship_bomb_start);
 
 // Its items come after the draw task's list walks: from here on they and the
 // ground sprites are emitted at once.

@@ -112,6 +112,19 @@ inline constexpr RamRecords bomb_pool{0x106E14, 40, 32};
 inline constexpr RamWord bomb_flags{bomb_pool.address};
 inline constexpr RamWord bomb_y{bomb_pool.address + 8};            // record 0's y
 inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber's ship type x 4
+// Record 0's word +30: non-zero once a plain bomb does its full damage. Its
+// high byte is also the colour that ship type 0's particles take.
+inline constexpr RamWord bomb_damage_switch{bomb_pool.address + 30};
+inline constexpr u16 bomb_going_off = 0x8000;
+inline constexpr u16 bomb_of_laser = 0x0001;      // the laser bomb
+inline constexpr u16 plain_bomb_player2 = 0x0080;
+inline constexpr u16 laser_bomb_player2 = 0x0100;
+inline constexpr u16 plain_bomb_set_up = 0x0100;
+// The countdown that follows every bomb, in task 56's slot word +44.
+inline constexpr u16 after_bomb_frames = 40;
+// The sound of a bomb's end by its ship type, player 2's a word on; requested
+// only while the bomber's laser is on.
+inline constexpr u32 bomb_end_laser_sounds = 0x02F346;
 
 // Sprite codes the laser and bomb task keeps for the waiting sides: the
 // no-credit sign (no_credit_sprite_code, waiting_sprite_code_a), stepped by 4
@@ -138,9 +151,17 @@ void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser);
 // Keeps the joined units' beam and feeds it its parts.
 template <int V>
 void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser);
-// Runs the bomb going off, by its stage and the bomber's ship type.
+// Runs the bomb going off, by its stage and the bomber's ship type (given
+// task 56's slot); on the frame after its end it clears bomb_flags instead.
 template <int V>
 void bomb_dispatch(u32 slot);
+// The end of a plain bomb (end_stage1_bomb), given task 56's slot and the bomb
+// pool: a last sound while the bomber's laser is on, then fill_bomb_block.
+template <int V>
+void end_bomb(u32 slot, u32 pool);
+// Every bomb's ending: record 0's picture and the pieces 1-39 cleared, the
+// after-bomb countdown started.
+void fill_bomb_block(u32 slot, u32 pool);
 
 // ---- Laser helpers --------------------------------------------------------------
 
@@ -220,3 +241,35 @@ struct UnitEntries {
 };
 template <int V>
 UnitEntries kind0_unit_flashes(u32 ship, u32 work, u32 second, u32 first, u32 laser);
+
+// ---- Bombs --------------------------------------------------------------------
+
+// The plain bombs of the three ship types, given task 56's slot; each keeps its
+// state in record 0's words +16 to +31 and its pieces.
+template <int V>
+void bomb_type0_update(u32 slot);
+template <int V>
+void bomb_type1_update(u32 slot);
+template <int V>
+void bomb_type2_update(u32 slot);
+// The laser bombs, given task 56's slot, the address of the bomber's laser
+// position (its laser record's word +6), of the bomber's ship step word and of
+// bomb_flags.
+template <int V>
+void laser_bomb_type0_update(u32 slot, u32 laser_position, u32 ship_step, u32 flags);
+template <int V>
+void laser_bomb_type1_update(u32 slot, u32 laser_position, u32 ship_step, u32 flags);
+template <int V>
+void laser_bomb_type2_update(u32 slot, u32 laser_position, u32 ship_step, u32 flags);
+
+// Steps the plain bombs share. The set-up mark: true on the bomb's first frame.
+bool plain_bomb_first_frame();
+// Types 0 and 2: a damage delay that runs out turns the full damage on.
+void run_bomb_damage_delay();
+// Types 0 and 2: the frames left counted down; true when the frame's own work
+// runs (on the last two frames the end sound comes, then end_bomb).
+template <int V>
+bool run_bomb_frame_countdown(u32 slot);
+// The plain bomb's end sound of its player.
+template <int V>
+void request_bomb_end_sound();
