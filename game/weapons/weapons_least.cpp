@@ -1,6 +1,6 @@
-// Least forms of the laser's charge step and beam, the bomb dispatch and the
-// kind-1 and kind-2 unit shots: no charge, no beam, no bomb routine, no unit
-// shots yet; the units keep their places.
+// Least forms of the laser's charge step and beam, the laser bombs, ship
+// types 1 and 2's plain bombs and the kind-1 and kind-2 unit shots: no charge,
+// no beam, no bomb routine, no unit shots yet; the units keep their places.
 #include "game/players/players.h"
 #include "game/startup/least_forms.h"
 #include "game/weapons/weapons.h"
@@ -30,7 +30,28 @@ void update_laser_beam(u16, u32, u32, u32) {
 }
 KV_US(update_laser_beam);
 
-KV_LEAST_TASK(bomb_dispatch)
+// The laser bombs run nothing yet: a laser bomb never ends, as no second
+// bomb can start meanwhile.
+template <int V>
+void laser_bomb_type0_update(u32, u32, u32, u32) {
+  charge(cost::rts);
+}
+KV_US(laser_bomb_type0_update);
+
+template <int V>
+void laser_bomb_type1_update(u32, u32, u32, u32) {
+  charge(cost::rts);
+}
+KV_US(laser_bomb_type1_update);
+
+template <int V>
+void laser_bomb_type2_update(u32, u32, u32, u32) {
+  charge(cost::rts);
+}
+KV_US(laser_bomb_type2_update);
+
+KV_LEAST_TASK(bomb_type1_update)
+KV_LEAST_TASK(bomb_type2_update)
 
 template <int V>
 void laser_type1_side_shots(u16, u32, u32, u32, u32 laser) {
