@@ -273,3 +273,18 @@ bool run_bomb_frame_countdown(u32 slot);
 // The plain bomb's end sound of its player.
 template <int V>
 void request_bomb_end_sound();
+// The parameter block of types 1 and 2 (its fields' tables), copied into
+// record 0 on the first frame: attribute and code, x and y, size, offsets,
+// the longs at +18, +22 and +26, and the damage switch.
+struct BombBlockTables {
+  RomTable ProgramTables::*picture;
+  RomTable ProgramTables::*position;
+  RomTable ProgramTables::*size;
+  RomTable ProgramTables::*offsets;
+  RomTable ProgramTables::*words18;
+  RomTable ProgramTables::*words22;
+  RomTable ProgramTables::*words26;
+  RomTable ProgramTables::*switch30;
+};
+template <int V>
+void copy_bomb_block(const BombBlockTables& b);

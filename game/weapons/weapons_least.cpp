@@ -1,5 +1,5 @@
 // Least forms of the laser's charge step and beam, the laser bombs, ship
-// types 1 and 2's plain bombs and the kind-1 and kind-2 unit shots: no charge,
+// type 2's plain bomb and the kind-1 and kind-2 unit shots: no charge,
 // no beam, no bomb routine, no unit shots yet; the units keep their places.
 #include "game/players/players.h"
 #include "game/startup/least_forms.h"
@@ -50,7 +50,6 @@ void laser_bomb_type2_update(u32, u32, u32, u32) {
 }
 KV_US(laser_bomb_type2_update);
 
-KV_LEAST_TASK(bomb_type1_update)
 KV_LEAST_TASK(bomb_type2_update)
 
 template <int V>
