@@ -1,8 +1,7 @@
-// Least forms of the laser's charge step and beam, the laser bombs, ship
-// type 2's plain bomb and the kind-1 and kind-2 unit shots: no charge,
-// no beam, no bomb routine, no unit shots yet; the units keep their places.
+// Least forms of the laser's charge step and beam, the laser bombs and the
+// kind-1 and kind-2 unit shots: no charge, no beam, no laser bomb, no unit
+// shots yet; the units keep their places.
 #include "game/players/players.h"
-#include "game/startup/least_forms.h"
 #include "game/weapons/weapons.h"
 
 // A held shot does not charge yet. Without it (and without this ship's bomb)
@@ -50,7 +49,6 @@ void laser_bomb_type2_update(u32, u32, u32, u32) {
 }
 KV_US(laser_bomb_type2_update);
 
-KV_LEAST_TASK(bomb_type2_update)
 
 template <int V>
 void laser_type1_side_shots(u16, u32, u32, u32, u32 laser) {
