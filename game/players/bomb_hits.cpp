@@ -34,6 +34,11 @@ bool record_takes_part(u32 record) {
 
 HitBox record_box(u32 record) { return hit_box(record, weapon_hit_bias, bomb_record_extents); }
 
+// A body's box against a record that takes part.
+bool record_touches(u32 record, const HitBox& body) {
+  return record_takes_part(record) && boxes_touch(body, record_box(record));
+}
+
 // A live, hittable body within reach.
 bool reachable(u32 body) {
   const u16 flags = rd(body_flags, body);
@@ -66,8 +71,7 @@ void find_stop(u16 ship_x) {
     for (u32 k = 0; k < bomb_pool.count; k++) {
       const u32 record = bomb_pool.at(k);
       charge(cost::lea_d + cost::dbra_loop);
-      if (!record_takes_part(record)) continue;
-      if (!boxes_touch(box, record_box(record))) continue;
+      if (!record_touches(record, box)) continue;
       const u16 x = rd(body_x, body);
       charge(cost::move_w_dr + cost::alu_w_ar + cost::bcc_taken);
       if (x < rd(bomb_stop_x)) {
@@ -118,8 +122,7 @@ void records_against_first_pool(bool stopped, u16 mark) {
     for (u32 k = 0; k < bomb_pool.count; k++) {
       const u32 record = bomb_pool.at(k);
       charge(cost::lea_d + cost::dbra_loop);
-      if (!record_takes_part(record)) continue;
-      if (!boxes_touch(box, record_box(record))) continue;
+      if (!record_touches(record, box)) continue;
       ram_write16(record, static_cast<u16>(ram_read16(record) | record_hit_body));
       wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark));
       const u16 health = static_cast<u16>(rd(body_health, body) - record_blow);

@@ -97,13 +97,6 @@ void turn_spark(u32 s) {
   }
 }
 
-void move_spark(u32 s) {
-  u32 d0 = 0, d1 = 0;
-  Flags f{};
-  charge(cost::jsr_a);
-  move_by_heading(s, d0, d1, f);
-}
-
 }  // namespace
 
 template <int V>
@@ -135,7 +128,7 @@ void bomb_type2_update(u32 slot) {
     for (u32 k = 1; k <= sparks; k++) {
       wr(draw_code, spark(k), u16{0});
       charge(cost::clr_w_d);
-      move_spark(spark(k));
+      move_record_by_heading(spark(k));
       charge(cost::lea_d + cost::dbra_loop);
     }
     charge(cost::rts);
@@ -168,7 +161,7 @@ void bomb_type2_update(u32 slot) {
     wr(turn_countdown, s, static_cast<u16>(turn - 1));
     charge(cost::move_w_dp + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
     if (turn == 1) turn_spark(s);
-    move_spark(s);
+    move_record_by_heading(s);
     charge(cost::lea_d + cost::dbra_loop);
   }
   charge(cost::rts);

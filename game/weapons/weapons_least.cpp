@@ -31,24 +31,16 @@ KV_US(update_laser_beam);
 
 // The laser bombs run nothing yet: a laser bomb never ends, as no second
 // bomb can start meanwhile.
-template <int V>
-void laser_bomb_type0_update(u32, u32, u32, u32) {
-  charge(cost::rts);
-}
-KV_US(laser_bomb_type0_update);
+#define KV_LEAST_LASER_BOMB(routine)     \
+  template <int V>                       \
+  void routine(u32, u32, u32, u32) {     \
+    charge(cost::rts);                   \
+  }                                      \
+  KV_US(routine);
 
-template <int V>
-void laser_bomb_type1_update(u32, u32, u32, u32) {
-  charge(cost::rts);
-}
-KV_US(laser_bomb_type1_update);
-
-template <int V>
-void laser_bomb_type2_update(u32, u32, u32, u32) {
-  charge(cost::rts);
-}
-KV_US(laser_bomb_type2_update);
-
+KV_LEAST_LASER_BOMB(laser_bomb_type0_update)
+KV_LEAST_LASER_BOMB(laser_bomb_type1_update)
+KV_LEAST_LASER_BOMB(laser_bomb_type2_update)
 
 template <int V>
 void laser_type1_side_shots(u16, u32, u32, u32, u32 laser) {
