@@ -4,19 +4,11 @@
 #include <SDL.h>
 
 #include "board/types.h"
+#include "frontend/hitbox_overlay.h"
+#include "frontend/panels.h"
+#include "frontend/trackers.h"
 
 struct HostActions;
-
-struct PanelStatus {
-  bool arcade_timing;
-  bool free_play;
-  bool cheat_on;
-  i32 fast_forward_speed;  // 0 when not held
-  bool slowdown;
-  bool autobomb;
-};
-
-struct FpsFigures;
 
 // Changed rectangles of the card panels' last drawing.
 struct CardRects {
@@ -45,22 +37,14 @@ void menu_open_replays();
 void menu_open_training();
 bool menu_get_help(const char** title, const char** help);
 
-void overlay_capture_hitboxes();
-void overlay_draw_hitboxes(u32* picture, int frames_back, bool hitboxes, bool bullets);
-
 void tracker_update();
 u32 tracker_take_boss_events();
 void tracker_reset();
 void tracker_begin_game();
-constexpr u32 tracker_state_bytes = 1593;
 // A copy of the trackers (the host part of a save state); the caller frees it with std::free.
 u8* tracker_save_state();
 void tracker_load_state(const u8* block);
 
-void panel_set_status(const PanelStatus& status);
-void panel_set_fps_figures(const FpsFigures& figures, bool show);
-void panel_draw_classic(u32* left, u32* right, int panel_width);
-void panel_draw_classic_help(u32* right, int panel_width, const char* title, const char* help);
 void cards_draw_panels(u32* left, u32* right, int panel_width, int scale, CardRects* changed);
 void cards_draw_help(u32* right, int panel_width, int scale, const char* title, const char* help);
 void cards_force_redraw();

@@ -167,6 +167,9 @@ inline constexpr u32 menu_title_shadow = 0x301000;
 inline constexpr u32 menu_star = 0x9090A8;
 inline constexpr u32 menu_pen_15 = 0x101018;      // the font's dark edge, whatever the colour
 
+// A pen's shade of the colour (pens 1..14, each channel rounded down): pens
+// 1..6 from 100 % down to 60 %, 7..14 at 60 %; pen 15 the near-black edge.
+u32 menu_pen_shade(u32 colour, u32 pen);
 // One glyph, each font pixel a scale x scale square; nothing unless it fits the frame.
 void menu_draw_char(u32* frame, i32 x, i32 y, char c, u32 colour, i32 scale);
 // From a column, while the column is 29 or less; negative columns are skipped.

@@ -19,17 +19,6 @@ i32 text_length(const char* text) { return static_cast<i32>(std::strlen(text)); 
 
 i32 floor_half(i32 v) { return v >= 0 ? v / 2 : -((1 - v) / 2); }
 
-// A pen's shade of the colour: pens 1..6 from 100 % down to 60 %, 7..14 at
-// 60 %, pen 15 the near-black edge.
-u32 pen_shade(u32 colour, u32 pen) {
-  static const u32 percent[15] = {100, 92, 84, 76, 68, 60, 60, 60, 60, 60, 60, 60, 60, 60};
-  if (pen == 15) return menu_pen_15;
-  const u32 p = percent[pen - 1];
-  const u32 r = ((colour >> 16) & 0xFF) * p / 100, g = ((colour >> 8) & 0xFF) * p / 100,
-            b = (colour & 0xFF) * p / 100;
-  return (r << 16) | (g << 8) | b;
-}
-
 // From pixel x, 8 x scale pixels a character, each glyph under its own bounds.
 void draw_at(u32* frame, i32 x, i32 y, const char* text, u32 colour, i32 scale) {
   for (i32 i = 0; text[i] != '\0'; i++) menu_draw_char(frame, x + 8 * scale * i, y, text[i], colour, scale);
@@ -200,6 +189,15 @@ bool run_training_countdown() {
 
 }  // namespace
 
+u32 menu_pen_shade(u32 colour, u32 pen) {
+  static const u32 percent[15] = {100, 92, 84, 76, 68, 60, 60, 60, 60, 60, 60, 60, 60, 60};
+  if (pen == 15) return menu_pen_15;
+  const u32 p = percent[pen - 1];
+  const u32 r = ((colour >> 16) & 0xFF) * p / 100, g = ((colour >> 8) & 0xFF) * p / 100,
+            b = (colour & 0xFF) * p / 100;
+  return (r << 16) | (g << 8) | b;
+}
+
 void menu_draw_char(u32* frame, i32 x, i32 y, char c, u32 colour, i32 scale) {
   const u8* font = loaded_rom_set.regions[4];
   if (font == nullptr) return;
@@ -218,7 +216,7 @@ void menu_draw_char(u32* frame, i32 x, i32 y, char c, u32 colour, i32 scale) {
       const u8 pair = glyph[4 * r + k / 2];
       const u32 pen = (k & 1) == 0 ? pair >> 4 : pair & 0xF;
       if (pen == 0) continue;
-      const u32 shade = pen_shade(colour, pen);
+      const u32 shade = menu_pen_shade(colour, pen);
       const i32 px = x + r * scale, py = y + (7 - k) * scale;
       for (i32 dy = 0; dy < scale; dy++)
         for (i32 dx = 0; dx < scale; dx++) frame[(py + dy) * menu_frame_width + px + dx] = shade;

@@ -12,9 +12,10 @@ std::string platform_program_path() {
   return buf;
 }
 
-bool platform_restart_program(char** argv) {
-  std::string path = platform_program_path();
-  if (path.empty() || argv == nullptr) return false;
-  execv(path.c_str(), argv);
+bool platform_start_program(const char* path, char** argv) {
+  if (path == nullptr || path[0] == 0 || argv == nullptr) return false;
+  // Marked rather than closed, so that a failed start leaves them usable.
+  close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);
+  execv(path, argv);
   return false;
 }

@@ -1,9 +1,10 @@
-// The program's own path and starting it again.
+// The program's own path and starting a program in its place.
 #pragma once
 #include <string>
 
 // The running program's file; empty when it cannot be told.
 std::string platform_program_path();
-// Replaces the process with a new copy of the program file given the same
-// arguments (no shell, no quoting). Returns only on failure.
-bool platform_restart_program(char** argv);
+// Replaces the process with the program at path given argv as it is (no
+// shell, no quoting); descriptors other than the standard three are not
+// inherited. Returns only on failure.
+bool platform_start_program(const char* path, char** argv);

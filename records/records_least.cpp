@@ -6,7 +6,6 @@
 #include "records/records.h"
 
 ErrorText areascore_load() { return nullptr; }
-void areascore_set_eligible(bool) {}
 
 void achv_load(const char*) {}
 void achv_check_frame(bool) {}

@@ -7,14 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/https.h"
+#include "platform/process.h"
 
 UpdaterContext updater_context;
 std::atomic<int> updater_state_value{updater_idle};
 std::atomic<bool> updater_cancel{false};
 unsigned char* (*updater_http_get)(const char*, std::size_t*, bool) = &updater_http_get_over_https;
+const char* updater_ca_file = nullptr;
 
 namespace {
 
@@ -26,13 +29,6 @@ std::atomic<int> threads_running{0};
 template <std::size_t N>
 void copy_text(char (&to)[N], const char* from) {
   std::snprintf(to, N, "%s", from != nullptr ? from : "");
-}
-
-void finish(UpdaterState state) { updater_state_value.store(state, std::memory_order_release); }
-
-void fail(const char* message) {
-  copy_text(updater_context.message, message);
-  finish(updater_failed);
 }
 
 const char* without_v(const char* version) {
@@ -77,12 +73,20 @@ int run_detached(void* data) {
 
 }  // namespace
 
+void updater_finish(UpdaterState state) { updater_state_value.store(state, std::memory_order_release); }
+
+void updater_fail(const char* message) {
+  copy_text(updater_context.message, message);
+  updater_finish(updater_failed);
+}
+
 unsigned char* updater_http_get_over_https(const char* url, std::size_t* size, bool report_progress) {
   HttpsGet request;
   request.url = url;
   request.user_agent = "Narvex-updater";
   request.accept = "application/vnd.github+json, */*";
   request.max_body = updater_body_limit;
+  request.ca_file = updater_ca_file;
   request.cancel = &updater_cancel;
   if (report_progress) request.on_body = &note_progress;
   return platform_https_get(request, size);
@@ -140,7 +144,7 @@ void updater_parse_release(const char* text) {
   UpdaterContext& c = updater_context;
   char tag[32];
   if (updater_json_string(text, "tag_name", tag, sizeof tag) == nullptr) {
-    fail("the newest release has no version");
+    updater_fail("the newest release has no version");
     return;
   }
   copy_text(c.latest_version, without_v(tag));
@@ -159,24 +163,24 @@ void updater_parse_release(const char* text) {
   }
   int latest[3], current[3];
   if (!updater_read_version(c.latest_version, latest) || !updater_read_version(c.current_version, current)) {
-    finish(updater_up_to_date);
+    updater_finish(updater_up_to_date);
     return;
   }
   for (int k = 0; k < 3; k++) {
     if (latest[k] == current[k]) continue;
     if (latest[k] < current[k]) break;
     if (c.package_url[0] == 0) {
-      fail("the newest release has no package for this system");
+      updater_fail("the newest release has no package for this system");
     } else if (c.package_digest[0] == 0) {
       // Nothing is installed that cannot be checked.
       c.package_url[0] = 0;
-      fail("the newest release gives no sha-256 digest for its package");
+      updater_fail("the newest release gives no sha-256 digest for its package");
     } else {
-      finish(updater_update_available);
+      updater_finish(updater_update_available);
     }
     return;
   }
-  finish(updater_up_to_date);
+  updater_finish(updater_up_to_date);
 }
 
 void updater_check_thread() {
@@ -186,14 +190,14 @@ void updater_check_thread() {
   std::size_t size = 0;
   unsigned char* body = n > 0 && n < static_cast<int>(sizeof url) ? updater_http_get(url, &size, false) : nullptr;
   if (body == nullptr) {
-    fail(lookup_failed);
+    updater_fail(lookup_failed);
     return;
   }
   // One more byte for the NUL that makes it a text.
   auto* text = size < SIZE_MAX ? static_cast<char*>(std::realloc(body, size + 1)) : nullptr;
   if (text == nullptr) {
     std::free(body);
-    fail("no memory");
+    updater_fail("no memory");
     return;
   }
   text[size] = 0;
@@ -223,9 +227,14 @@ void updater_start_check(const char* program_folder, const char* repository, con
   copy_text(c.repository, repository);
   copy_text(c.package_suffix, package_suffix);
   copy_text(c.current_version, current_version);
+  // Taken now: once an installation has moved the running file aside, the
+  // system's link to it names the ".old" file.
+  const std::string program = platform_program_path();
+  // A path that does not fit is no path: a cut one would name another file.
+  copy_text(c.program_path, program.size() < sizeof c.program_path ? program.c_str() : "");
   c.latest_version[0] = c.package_url[0] = c.package_digest[0] = c.message[0] = 0;
-  finish(updater_checking);
-  if (!updater_run_detached(&updater_check_thread, "updater check")) fail("no thread for the check");
+  updater_finish(updater_checking);
+  if (!updater_run_detached(&updater_check_thread, "updater check")) updater_fail("no thread for the check");
 }
 
 bool updater_shut_down() {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "updater/updater.h"
 
@@ -17,11 +19,22 @@ struct UpdaterContext {
   char package_digest[65];    // 64 lower-case characters, or empty
   char message[160];          // the last failure's text
   std::atomic<int> progress;  // the download's percentage
+  // The last unpack's files under update_new/, in package order, cleaned
+  // ("a/b", no "./", "." or empty parts), and the length of the top folder
+  // ("name/") that they all share, or 0. Written by the download thread before
+  // it sets ready_to_install.
+  std::vector<std::string> unpacked_files;
+  std::size_t top_folder_length;
+  bool installed;             // every file is in place: the restart may come
+  char program_path[1200];    // taken at the check's start; empty when unknown
 };
 extern UpdaterContext updater_context;
 // Threads write the context's texts first and store the state last; readers
 // load the state first.
 extern std::atomic<int> updater_state_value;
+// The text first, then the state (released).
+void updater_fail(const char* message);
+void updater_finish(UpdaterState state);
 // Set by updater_shut_down: a running transfer ends without a result.
 extern std::atomic<bool> updater_cancel;
 
@@ -32,6 +45,8 @@ inline constexpr std::size_t updater_body_limit = 268435456;
 // caller) and its size, or none; with report_progress the download's progress
 // follows the body while its length is known. Tests put their own in its place.
 extern unsigned char* (*updater_http_get)(const char* url, std::size_t* size, bool report_progress);
+// The certificates the GET trusts; none: the system's. Tests trust their own.
+extern const char* updater_ca_file;
 unsigned char* updater_http_get_over_https(const char* url, std::size_t* size, bool report_progress);
 
 // received x 100 / length, in 0..100 whatever the server announced.

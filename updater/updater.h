@@ -1,10 +1,16 @@
 // The self-updater as the host shell uses it.
 #pragma once
 
+// At start-up: deletes the ".old" files that update_old.txt lists; those that
+// cannot go yet stay listed, unsafe lines are dropped.
 void updater_delete_old_files(const char* program_folder);
 void updater_start_check(const char* program_folder, const char* repository,
                          const char* package_suffix, const char* current_version);
+// On the main thread once the package is unpacked: true when every file is in
+// place; on a failure the former files are put back and the state is failed.
 bool updater_install();
+// At exit after an installation: the new program in this one's place with the
+// same arguments (argv as main had it). Returns only when it could not start.
 bool updater_restart_program(char** argv);
 
 // 0 idle, 1 checking, 2 up_to_date, 3 update_available, 4 downloading,

@@ -36,16 +36,16 @@ void menu_font_remove() {
   loaded_rom_set.region_sizes[4] = 0;
 }
 
-SeenText menu_font_read(const u32* frame, i32 y) {
+SeenText menu_font_read(const u32* frame, i32 y, i32 width) {
   SeenText seen;
   if (y < 0 || y + 8 > 320) return seen;
   i32 last = -1;
-  for (i32 x = 0; x + 8 <= 240; x++) {
-    if (frame[y * 240 + x] != 0x101018) continue;
-    const u32 colour = frame[(y + 7) * 240 + x + 2];  // pen 1: the colour itself
+  for (i32 x = 0; x + 8 <= width; x++) {
+    if (frame[y * width + x] != 0x101018) continue;
+    const u32 colour = frame[(y + 7) * width + x + 2];  // pen 1: the colour itself
     u32 code = 0;
     for (i32 k = 0; k < 7; k++)
-      if (frame[(y + 7 - k) * 240 + x + 1] == colour) code |= 1u << k;
+      if (frame[(y + 7 - k) * width + x + 1] == colour) code |= 1u << k;
     if (last < 0) {
       seen.x = x;
     } else {

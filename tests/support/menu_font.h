@@ -19,5 +19,5 @@ struct SeenText {
   std::string text;          // gaps of whole characters read as blanks
   std::vector<u32> colours;  // each glyph's colour (blanks 0)
 };
-// The glyphs whose top row is y, read at scale 1.
-SeenText menu_font_read(const u32* frame, i32 y);
+// The glyphs whose top row is y, read at scale 1, in a frame of the given width.
+SeenText menu_font_read(const u32* frame, i32 y, i32 width = 240);

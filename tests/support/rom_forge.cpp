@@ -141,7 +141,7 @@ Bytes build_zip(const std::vector<ZipEntry>& entries, const ZipOptions& options)
       }
     }
     put32(central, 0x02014B50);
-    put16(central, stream ? 0x031E : 0x0314);  // made by: Unix
+    put16(central, e.made_by != 0 ? e.made_by : stream ? 0x031E : 0x0314);  // made by: Unix
     put16(central, stream ? 45 : 20);
     put16(central, flags);
     put16(central, e.method);
@@ -155,7 +155,7 @@ Bytes build_zip(const std::vector<ZipEntry>& entries, const ZipOptions& options)
     put16(central, static_cast<u32>(e.comment.size()));
     put16(central, 0);           // disk
     put16(central, 0);           // internal attributes
-    put32(central, 0x81A40000);  // external attributes: a regular file, 0644
+    put32(central, e.attributes);
     put32(central, local_offset);
     put_text(central, e.name);
     put_text(central, e.comment);

@@ -46,6 +46,10 @@ struct ZipEntry {
   bool force_uncompressed = false;
   u32 uncompressed = 0;
   std::string comment;
+  // The central directory's "version made by" (high byte: the system, 3 Unix)
+  // and external attributes (for Unix, the file's mode in the high half).
+  u16 made_by = 0;       // 0: the style's own Unix value
+  u32 attributes = 0x81A40000;  // a regular file, 0644
 };
 
 struct ZipOptions {

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+#include "support/updater_wait.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -179,12 +181,7 @@ class UpdaterCheck : public testing::Test {
     reset_updater();
   }
   static void start() { updater_start_check("/opt/k/", "owner/name", "-linux-x86_64.tar.gz", "0.16.0"); }
-  static UpdaterState final_state() {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (updater_state() == updater_checking && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(1ms);
-    return updater_state();
-  }
+  static UpdaterState final_state() { return forge::updater_state_after(updater_checking, 10s); }
 };
 
 TEST_F(UpdaterCheck, ANewerReleaseIsOfferedOnceWithItsTexts) {

@@ -1,0 +1,63 @@
+// The updater's SHA-256 and the unpacking of a 64 MiB package into update_new/.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/package_forge.h"
+#include "updater/release_check.h"
+#include "updater/sha256.h"
+#include "updater/unpack.h"
+
+namespace {
+
+constexpr std::size_t package_bytes = 64u << 20;
+
+// Bytes that compress about as a program and its data do.
+forge::Bytes content(std::size_t size, u32 seed) {
+  forge::Bytes b(size);
+  u32 x = seed;
+  for (std::size_t k = 0; k < size; k++) {
+    x = x * 1103515245u + 12345u;
+    b[k] = static_cast<u8>(k % 64 < 40 ? (x >> 16) : (k / 64) & 0x3F);
+  }
+  return b;
+}
+
+void BM_UpdaterSha256(benchmark::State& state) {
+  const forge::Bytes data = content(package_bytes, 1);
+  char hex[65];
+  for (auto _ : state) {
+    updater_sha256_hex(data.data(), data.size(), hex);
+    benchmark::DoNotOptimize(hex);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
+}
+BENCHMARK(BM_UpdaterSha256)->Unit(benchmark::kMillisecond);
+
+// 16 files of 4 MiB in a top folder; arg 0 a gzip-compressed tar, 1 a zip.
+void BM_UpdaterUnpack64MiB(benchmark::State& state) {
+  forge::TempDir dir;
+  std::snprintf(updater_context.program_folder, sizeof updater_context.program_folder, "%s/", dir.path().c_str());
+  std::vector<forge::TarEntry> tar;
+  std::vector<forge::ZipEntry> zip;
+  for (u32 k = 0; k < 16; k++) {
+    const std::string name = "korvalis-1.0.0/file" + std::to_string(k);
+    forge::Bytes data = content(package_bytes / 16, k + 2);
+    forge::ZipEntry z;
+    z.name = name;
+    z.data = data;
+    zip.push_back(z);
+    tar.push_back(forge::TarEntry{name, std::move(data)});
+  }
+  const forge::Bytes package = state.range(0) == 0 ? forge::gzip(forge::build_tar(tar)) : forge::build_zip(zip);
+  for (auto _ : state) {
+    if (!updater_unpack(package.data(), package.size())) state.SkipWithError("the package did not unpack");
+  }
+  updater_clear_unpacked();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(package_bytes));
+  state.counters["package_mib"] = static_cast<double>(package.size()) / (1 << 20);
+}
+BENCHMARK(BM_UpdaterUnpack64MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,9 +1,0 @@
-// Least forms of the self-updater's download and installation until they exist:
-// nothing to download or install.
-#include "platform/process.h"
-#include "updater/updater.h"
-
-void updater_delete_old_files(const char*) {}
-bool updater_install() { return false; }
-bool updater_restart_program(char** argv) { return platform_restart_program(argv); }
-void updater_start_download() {}
