@@ -161,7 +161,7 @@ void records_against_bullets(bool stopped) {
 template <int V>
 void bomb_hit_test(u32 ship) {
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((rd(bomb_flags) & bomb_going_off) == 0) {
+  if ((rd(bomb_flags) & bomb_flag_going_off) == 0) {
     charge(cost::rts);
     return;
   }
@@ -174,7 +174,7 @@ void bomb_hit_test(u32 ship) {
   wr(bomb_stop_x, no_stop);
   wr(bomb_stop_body, u32{0});
   charge(cost::move_w_ma + cost::clr_l_a + cost::move_w_ar + cost::btst_a + cost::bcc_taken);
-  if ((rd(bomb_flags) & bomb_of_laser) == 0) {
+  if ((rd(bomb_flags) & bomb_flag_laser) == 0) {
     const u16 blow = rd(bomb_damage_switch) != 0 ? full_blow : light_blow;
     charge(cost::tst_w_a + cost::bcc_taken + cost::moveq);
     plain_blow(second_pool, blow, mark);

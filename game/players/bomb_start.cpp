@@ -70,7 +70,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(ship_bombs, ship) == 0) return;
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((rd(bomb_flags) & 0x8000) != 0) return;
+  if ((rd(bomb_flags) & bomb_flag_going_off) != 0) return;
 
   wr(ship_bombs, ship, static_cast<u16>(rd(ship_bombs, ship) - 1));
   u16 grown = 0;
@@ -123,7 +123,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   u32 sounds = rom_address<V>(plain_bomb_sounds);
   if (laser_on == 0) {
     if (player != 0) {
-      wr(bomb_flags, static_cast<u16>(rd(bomb_flags) | 0x0080));
+      wr(bomb_flags, static_cast<u16>(rd(bomb_flags) | bomb_flag_plain_p2));
       charge(cost::bset_a);
     }
     charge(cost::lea_a + cost::tst_w_d + cost::bcc_taken);

@@ -8,7 +8,7 @@
 template <int V>
 void bomb_dispatch(u32 slot) {
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((rd(bomb_flags) & bomb_going_off) == 0) {
+  if ((rd(bomb_flags) & bomb_flag_going_off) == 0) {
     charge(cost::rts);
     return;
   }
@@ -22,7 +22,7 @@ void bomb_dispatch(u32 slot) {
   }
   const u16 type = rd(bomb_ship_type);
   charge(cost::lea_a + cost::btst_a + cost::bcc_taken + cost::move_w_ar);
-  if ((rd(bomb_flags) & bomb_of_laser) == 0) {
+  if ((rd(bomb_flags) & bomb_flag_laser) == 0) {
     charge(cost::alu_w_rr + cost::bcc_taken);
     switch (type) {
       case 0:
@@ -47,7 +47,7 @@ void bomb_dispatch(u32 slot) {
     }
   }
   // The laser bomb stands at the bomber's laser point, taken anew each frame.
-  const bool player2 = (rd(bomb_flags) & laser_bomb_player2) != 0;
+  const bool player2 = (rd(bomb_flags) & bomb_flag_laser_p2) != 0;
   const u32 laser_position = (player2 ? p2_laser : p1_laser) + draw_position.offset;
   const u32 ship_step = player2 ? p2_ship_step_x.address : p1_ship_step_x.address;
   wr(draw_position, bomb_pool.address, ram_read32(laser_position));
@@ -76,7 +76,7 @@ KV_US(bomb_dispatch);
 
 template <int V>
 void end_bomb(u32 slot, u32 pool) {
-  const bool player2 = (rd(bomb_flags) & plain_bomb_player2) != 0;
+  const bool player2 = (rd(bomb_flags) & bomb_flag_plain_p2) != 0;
   const u32 bomber = player2 ? p2_ship : p1_ship;
   const u32 offset = player2 ? 2u : 0u;
   charge(cost::moveq + cost::lea_a + cost::btst_a + cost::bcc_taken + cost::lea_a + cost::moveq);

@@ -65,7 +65,7 @@ bool play_script_step() {
 // their scripts, delays and plays, each delay lengthened by twice a random byte.
 template <int V>
 void start_second_phase() {
-  const u16 sound = (rd(bomb_flags) & plain_bomb_player2) != 0 ? p2_second_phase_sound : p1_second_phase_sound;
+  const u16 sound = (rd(bomb_flags) & bomb_flag_plain_p2) != 0 ? p2_second_phase_sound : p1_second_phase_sound;
   charge(cost::move_w_mr + cost::btst_a + cost::bcc_taken + cost::jsr_a);
   sound_request<V>(sound);
   wr(draw_code, bomb, u16{0});

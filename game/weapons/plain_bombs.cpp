@@ -112,7 +112,7 @@ void run_bomb_damage_delay() {
 
 template <int V>
 void request_bomb_end_sound() {
-  const u16 code = (rd(bomb_flags) & plain_bomb_player2) != 0 ? p2_bomb_end_sound : p1_bomb_end_sound;
+  const u16 code = (rd(bomb_flags) & bomb_flag_plain_p2) != 0 ? p2_bomb_end_sound : p1_bomb_end_sound;
   charge(cost::move_w_mr + cost::btst_a + cost::bcc_taken + cost::jsr_a);
   sound_request<V>(code);
 }

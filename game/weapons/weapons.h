@@ -115,11 +115,12 @@ inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber'
 // Record 0's word +30: non-zero once a plain bomb does its full damage. Its
 // high byte is also the colour that ship type 0's particles take.
 inline constexpr RamWord bomb_damage_switch{bomb_pool.address + 30};
-inline constexpr u16 bomb_going_off = 0x8000;
-inline constexpr u16 bomb_of_laser = 0x0001;      // the laser bomb
-inline constexpr u16 plain_bomb_player2 = 0x0080;
-inline constexpr u16 laser_bomb_player2 = 0x0100;
-inline constexpr u16 plain_bomb_set_up = 0x0100;
+// Bits of bomb_flags: a bomb going off, the laser bomb, and the bomber
+// player 2 of a plain and of a laser bomb.
+inline constexpr u16 bomb_flag_going_off = 0x8000;
+inline constexpr u16 bomb_flag_laser = 0x0001;
+inline constexpr u16 bomb_flag_plain_p2 = 0x0080;
+inline constexpr u16 bomb_flag_laser_p2 = 0x0100;
 // The countdown that follows every bomb, in task 56's slot word +44.
 inline constexpr u16 after_bomb_frames = 40;
 // The sound of a bomb's end by its ship type, player 2's a word on; requested
