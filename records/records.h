@@ -78,7 +78,9 @@ void replay_stop_recording();
 bool replay_track_frame();
 bool replay_is_playing();
 bool replay_playing_training();
-bool replay_next_input();
+// The next frame's port words to the board (and its flags byte to flags when
+// given); false when no replay plays or its frames are over.
+bool replay_next_input(u8* flags = nullptr);
 bool replay_check_frame();
 void replay_stop_playback();
 void replay_keep_training();
@@ -123,6 +125,8 @@ ErrorText training_play_to_place(const TrainingRequest& request);
 void training_refresh_score_digits();
 // Progress rounded down to a multiple of 5 and held within 5 to 95.
 u32 training_held_progress(u32 progress);
+// The stage point (scroll position) of the request's area's midboss.
+u32 training_midboss_point(const TrainingRequest& request);
 // The stage point (scroll position) a part-way request aims at.
 u32 training_part_way_point(const TrainingRequest& request);
 // 0 to 9 in half steps of the shot power; 8 and 9 are max power.

@@ -1,5 +1,5 @@
-// Least forms of the records and play modes until they exist: nothing is
-// played back, no cheat is known, and the playtest has no judge.
+// Least forms of the records and play modes until they exist: no cheat is
+// known, and the playtest has no judge.
 #include <cstdio>
 #include <cstring>
 
@@ -26,16 +26,6 @@ const char* stats_row_label(i32) { return ""; }
 const char* stats_row_value(i32) { return nullptr; }
 void stats_save() {}
 void stats_count_frame(bool, u32) {}
-
-i32 replay_list(ReplayListEntry*, i32) { return 0; }
-bool replay_rename(const char*, const char*) { return false; }
-bool replay_delete(const char*) { return false; }
-bool replay_is_playing() { return false; }
-bool replay_playing_training() { return false; }
-bool replay_next_input() { return false; }
-bool replay_check_frame() { return true; }
-void replay_stop_playback() {}
-ErrorText replay_start_playback(const char*) { return "replays are not part of this build"; }
 
 namespace {
 struct LeastCheat {
@@ -86,9 +76,6 @@ void aiplayer_reset() {}
 void autobomb_frame(bool) {}
 void autobomb_clear_pending() {}
 bool autobomb_looking_ahead() { return false; }
-
-ErrorText training_play_to_place(const TrainingRequest&) { return "training is not part of this build"; }
-void training_refresh_score_digits() {}
 
 bool playtest_parse_ships(const char* text) {
   return std::strcmp(text, "all") == 0 || std::strcmp(text, "A") == 0 ||

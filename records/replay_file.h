@@ -99,6 +99,12 @@ bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_fram
                         u8 header[replay_header_bytes]);
 // Loads the named file of the replays folder into the playback recording.
 ErrorText replay_read_file(const char* name, u32* start_frame);
+// During playback: every RAM write of the playback recording whose frame has
+// come, each byte at its address taken within work RAM.
+void replay_apply_ram_writes();
+// The replay list's order: file names as byte strings, the larger first (the
+// newest, since names begin with the date and time).
+bool replay_compare_names(const ReplayListEntry& a, const ReplayListEntry& b);
 TrainingRequest replay_decode_training_descriptor(const u8* descriptor);
 void replay_encode_training_descriptor(const TrainingRequest& request, u8* descriptor);
 

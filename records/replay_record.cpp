@@ -28,6 +28,9 @@ struct KeptReplay {
 ReplayRecording live;
 ReplayRecording previous_attempt;
 bool recording_off = true;
+// The recording went off by the last replay_stop_recording and by nothing
+// before it: a retry's own put-back of a state, which may keep the attempt.
+bool off_by_last_stop;
 KeptReplay kept;
 
 bool is_training(const ReplayRecording& r) { return r.header[replay_header_training] != 0; }
@@ -81,6 +84,7 @@ void replay_start_recording() {
   take_header(live.header, 0);
   live.summary.previous_area = -1;
   recording_off = false;
+  off_by_last_stop = false;
   kept = KeptReplay{};
 }
 
@@ -101,7 +105,10 @@ void replay_record_ram_write(u32 address, u32 bytes) {
   if (!replay_append(live.ram_writes, m)) go_off();
 }
 
-void replay_stop_recording() { go_off(); }
+void replay_stop_recording() {
+  off_by_last_stop = !recording_off;
+  go_off();
+}
 
 bool replay_track_frame() {
   if (recording_off) return false;
@@ -167,6 +174,7 @@ void replay_begin_training(const u8* header, const u16* eeprom) {
   std::memcpy(live.eeprom, eeprom, sizeof live.eeprom);
   std::memcpy(live.header, header, replay_header_bytes);
   recording_off = false;
+  off_by_last_stop = false;
   kept = KeptReplay{};
   const TrainingRequest request = replay_decode_training_descriptor(header + replay_header_descriptor);
   ReplayGameSummary& s = live.summary;
@@ -197,7 +205,11 @@ void replay_restart_training_recording() {
   u16 eeprom[64];
   std::memcpy(header, live.header, sizeof header);
   std::memcpy(eeprom, live.eeprom, sizeof eeprom);
-  if (!recording_off && live.frames.count > attempt_least_frames) {
+  // Both retries put a state back first, which stops the recording: the
+  // attempt just played is kept all the same when only that stop ended it,
+  // not when a cheat or anything earlier had.
+  const bool attempt_whole = !recording_off || off_by_last_stop;
+  if (attempt_whole && live.frames.count > attempt_least_frames) {
     replay_drop(previous_attempt);
     previous_attempt = live;
     live = ReplayRecording{};

@@ -30,6 +30,8 @@ u32 training_part_way_point(const TrainingRequest& r) {
   return start_points[s] + ((boss_points[s] - start_points[s]) * p + 99) / 100;
 }
 
+u32 training_midboss_point(const TrainingRequest& r) { return midboss_points[stage_of(r)]; }
+
 u32 training_power_level(const TrainingRequest& r) {
   if (r.power < 4) return r.power * 2u;
   if (r.power != 4) return 8;

@@ -1,6 +1,7 @@
-// Game program (US): the set-ups that take their place from a parent entry:
-// the blast effect (type 0x18), which blows up at once or waits out its delay,
-// and the object that sits on its parent.
+// Game program (US): the objects that take their place from a parent entry:
+// the blast effect (type 0x18), which blows up at once or waits out its delay
+// and then blows up at its parent, and the set-up of the object that sits on
+// its parent.
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
@@ -18,6 +19,30 @@ void place_on_parent(u32 body, u32 parent, u32 offset) {
   const u32 position = mem_read32(parent + body_position.offset) + offset;
   wr(body_position, body, position);
   charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
+}
+
+// The blast's start: the pickup, the debris pieces in the slot's palette, then
+// the body into its blast script, whose first step shows at once. A full pickup
+// or debris pool is not looked at: the blast goes on without the piece.
+template <int V>
+void start_blast(u32 slot, u32 body, u32 debris_pieces) {
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rd(blast_pickup, slot) != 0) {
+    u32 kind = rd(blast_pickup, slot);
+    charge(cost::move_w_dr + cost::jsr_a);
+    spawn_pickup(kind, body);
+  }
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rd(blast_debris, slot) != 0) {
+    wr(body_attributes_high, body, rd(blast_debris_palette, slot));
+    charge(cost::move_w_dp);
+    for (u32 k = 0; k < debris_pieces; k++) {
+      charge(cost::move_w_dr + cost::jsr_a);
+      spawn_debris<V>(rd(blast_debris_kind, slot), body);
+    }
+  }
+  charge(cost::move_w_dr + cost::jsr_a);
+  destroy_object<V>(rd(blast_mode, slot), body, slot);
 }
 
 }  // namespace
@@ -41,26 +66,7 @@ void blast_effect_init_0d128(u32 slot, u32 body) {
   place_on_parent(body, parent, offset);
   wr(body_word_26, body, rd(blast_heading, slot));
   charge(cost::move_w_dp + cost::tst_w_d + cost::bcc_taken);
-  if (rd(blast_delay, slot) == 0) {
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (rd(blast_pickup, slot) != 0) {
-      u32 kind = rd(blast_pickup, slot);
-      charge(cost::move_w_dr + cost::jsr_a);
-      spawn_pickup(kind, body);
-    }
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (rd(blast_debris, slot) != 0) {
-      wr(body_attributes_high, body, rd(blast_debris_palette, slot));
-      charge(cost::move_w_dp);
-      for (u32 k = 0; k < 3; k++) {
-        charge(cost::move_w_dr + cost::jsr_a);
-        spawn_debris<V>(rd(blast_debris_kind, slot), body);
-      }
-    }
-    // A full pickup or debris pool is not looked at: the blast goes on without the piece.
-    charge(cost::move_w_dr + cost::jsr_a);
-    destroy_object<V>(rd(blast_mode, slot), body, slot);
-  }
+  if (rd(blast_delay, slot) == 0) start_blast<V>(slot, body, 3);
   charge(cost::btst_d + cost::bcc_taken);
   if (on_layer) {
     // The object runner takes scroll_base off again after the set-up.
@@ -70,6 +76,40 @@ void blast_effect_init_0d128(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(blast_effect_init_0d128);
+
+template <int V>
+void blast_effect_update_0d1ce(u32 slot, u32 body) {
+  const u8 delay = rd(blast_delay, slot);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (delay == 0) {
+    charge(cost::jmp_a);
+    run_body_script<V>(slot, body, object_lock_word(slot));
+    return;
+  }
+  const bool on_layer = (rd(object_flags, slot) & object_on_ground) != 0;
+  charge(cost::btst_d + cost::bcc_taken);
+  if (on_layer) {
+    charge(cost::jsr_a);
+    follow_ground_scroll(body);
+  }
+  wr(blast_delay, slot, static_cast<u8>(delay - 1));
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  if (delay != 1) {
+    // Still waiting: neither run nor drawn.
+    charge(cost::rts);
+    return;
+  }
+  charge(cost::btst_d + cost::bcc_taken);
+  if (!on_layer) {
+    // At the parent as it stands now, whether it has ended or not; a ground
+    // blast keeps the place the ground scroll carried it to.
+    charge(cost::move_l_dr);
+    place_on_parent(body, rd(body_long_28, body), rd(blast_offset, slot));
+  }
+  start_blast<V>(slot, body, 2);
+  charge(cost::rts);
+}
+KV_US(blast_effect_update_0d1ce);
 
 template <int V>
 void late_boss_object_init_11e74(u32 slot, u32 body) {

@@ -219,8 +219,6 @@ void enemy_init_11920(u32 slot, u32 body);               // init 0x11920
 template <int V>
 void enemy_update_11974(u32 slot, u32 body);             // update 0x11974
 template <int V>
-void boss_turret_update_11b82(u32 slot, u32 body);       // update 0x11B82
-template <int V>
 void enemy_init_11d54(u32 slot, u32 body);               // init 0x11D54
 template <int V>
 void enemy_update_11d8c(u32 slot, u32 body);             // update 0x11D8C

@@ -3,7 +3,6 @@
 #include "game/enemies1/enemies1.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_OBJECT_ROUTINE(blast_effect_update_0d1ce)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0dbf6)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0dfce)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0e322)
@@ -18,7 +17,6 @@ KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1092e)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_116b4)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_117ee)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_11974)
-KV_LEAST_OBJECT_ROUTINE(boss_turret_update_11b82)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_11d8c)
 KV_LEAST_OBJECT_ROUTINE(late_boss_object_update_11ecc)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_12056)

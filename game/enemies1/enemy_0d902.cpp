@@ -6,6 +6,7 @@
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
+#include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
@@ -139,7 +140,7 @@ void enemy_0d902_turret(u32 slot, u32 carrier) {
   wr(body_byte_28, turret, u8{6});
   charge(cost::move_w_md);
   // A skipped shot leaves the burst's count as it is.
-  if (!gun_may_fire(slot, turret)) return emit(turret);
+  if (!may_fire_in_zone(slot, turret)) return emit(turret);
   const u16 flags = rd(body_flags, turret);
   const u32 muzzles = rom_address<V>((flags & muzzle_toggle) == 0 ? 0xDAB2 : 0xDAF2);
   wr(body_flags, turret, static_cast<u16>(flags ^ muzzle_toggle));
@@ -228,7 +229,7 @@ void enemy_update_0dd0c(u32 slot, u32 body) {
   wr(body_byte_28, gun, u8{1});
   charge(cost::move_w_md);
   // Out of the fire zone or too near: tried again next frame.
-  if (!gun_may_fire(slot, gun)) return emit(gun);
+  if (!may_fire_in_zone(slot, gun)) return emit(gun);
   wr(body_byte_28, gun, u8{6});
   const u32 position = rd(body_position, gun);
   charge(cost::move_w_md + cost::move_l_dr + cost::lea_a + cost::jsr_a);

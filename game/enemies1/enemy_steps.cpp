@@ -2,6 +2,7 @@
 #include "game/enemies1/enemy_steps.h"
 
 #include "game/draw/draw.h"
+#include "game/enemies2/enemy_skeleton.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -15,6 +16,18 @@ u32 load_type_template(u32 slot, u32 body, u32 records) {
   charge(cost::moveq + cost::move_w_dr + cost::lea_a + cost::bsr);
   load_part_sprites(count, source, destination);
   return source;
+}
+
+u32 template_with_data(u32 slot, u32 body, u32 records) {
+  const u32 past = load_type_template(slot, body, records);
+  wr(object_rom_data, slot, past);
+  charge(cost::move_l_rd);
+  return past;
+}
+
+void set_word(Field<u16> field, u32 record, u16 value) {
+  wr(field, record, value);
+  charge(cost::move_w_md);
 }
 
 void lower_by(u32 body, u32 k, u32 offset, u8 amount) {
@@ -92,28 +105,14 @@ template bool blast_playing_or_ended<version_us, u16>(u32, u32, Field<u16>, u32)
 
 template <int V>
 u8 flash_on_hit(u32 body, u8 normal, u8 mask) {
-  const u8 hits = rd(body_flags_high, body) & 0x18;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
-  if (hits == 0) {
-    wr(body_attributes_high, body, normal);
-    charge(cost::move_w_rd);
-    return 0;
-  }
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
-  charge(cost::alu_w_ri + cost::jsr_a);
-  award_hit<V>(hits, body);
-  wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ mask));
-  charge(cost::alu_w_ri);
-  return hits;
+  return hit_test<V>(body, HitAward::paid, mask, normal);
 }
 KV_US(flash_on_hit);
 
 template <int V>
 void award_kill_with_sound(u8 hits, u32 points) {
-  charge(cost::move_l_dr + cost::jsr_a);
-  award_kill(hits, points);
-  charge(cost::move_w_mr + cost::jsr_a);
-  sound_request<V>(0x6234);
+  award_kill_points(hits, points);
+  blast_sound<V>(0x6234);
 }
 KV_US(award_kill_with_sound);
 
@@ -146,19 +145,6 @@ u16 aim_gun_sprite(u32 slot, u32 gun, u16 base_code) {
   return s4;
 }
 KV_US(aim_gun_sprite);
-
-bool gun_may_fire(u32 slot, u32 gun) {
-  charge(cost::jsr_a);
-  if (is_outside_fire_zone(gun).c) {
-    charge(cost::bcc_taken);
-    return false;
-  }
-  u16 distance = 0;
-  charge(cost::bcc_not_taken + cost::jsr_a);
-  const bool near = is_target_in_stage_range(slot, gun, distance).flags.c;
-  charge(cost::bcc_taken);
-  return !near;
-}
 
 bool delay_ran_out(u32 gun) {
   const u8 delay = rd(body_byte_28, gun);

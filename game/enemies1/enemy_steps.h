@@ -13,6 +13,11 @@ constexpr u32 entry_at(u32 body, u32 k) { return body + k * body_entry_size; }
 // The type's n + 1 template records (n = slot byte +4) into the entries, every
 // field but x and y; gives the address just past the template.
 u32 load_type_template(u32 slot, u32 body, u32 records);
+// The same, and the address past the template into slot long +54 (the type's
+// data behind its template, for many types the damage-effect list); gives it.
+u32 template_with_data(u32 slot, u32 body, u32 records);
+// A word of a slot or an entry set to a value (move.w #imm).
+void set_word(Field<u16> field, u32 record, u16 value);
 // Byte +offset of entry k less the amount (rank by default), 8-bit and wrapping:
 // a higher rank shortens the count.
 void lower_by_rank(u32 body, u32 k, u32 offset);
@@ -62,9 +67,6 @@ StartedTask spawn_blast_effect(u32 start_long, u32 parent, const BlastFields& fi
 // times 4 (0, 4 ... 60) and the sprite code base + 9 x sector. Gives the sector x 4.
 template <int V>
 u16 aim_gun_sprite(u32 slot, u32 gun, u16 base_code);
-// Whether a gun may fire now: inside the fire zone and the target ship not
-// nearer than the stage's limit.
-bool gun_may_fire(u32 slot, u32 gun);
 // The gun's delay byte +28 less one; true when it was 1 (the wait is over).
 bool delay_ran_out(u32 gun);
 // Draws the entry by its object's drawing route: draw list A when the route

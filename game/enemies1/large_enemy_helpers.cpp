@@ -91,7 +91,7 @@ WindowTest test_view_window_1092e(u32 body) {
 
 Flags spawn_type55_child(u32 body) {
   charge(cost::jsr_a);
-  if (is_outside_fire_zone(body).c) {
+  if (is_outside_fire_zone(body).flags.c) {
     charge(cost::bcc_taken + cost::rts);
     return Flags{.c = true};
   }

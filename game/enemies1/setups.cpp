@@ -12,19 +12,6 @@
 
 namespace {
 
-// The template and, for the types that keep it, the address past it in slot +54.
-u32 template_with_data(u32 slot, u32 body, u32 records) {
-  const u32 past = load_type_template(slot, body, records);
-  wr(object_rom_data, slot, past);
-  charge(cost::move_l_rd);
-  return past;
-}
-
-void set_word(Field<u16> field, u32 record, u16 value) {
-  wr(field, record, value);
-  charge(cost::move_w_md);
-}
-
 bool stage_not_0() {
   charge(cost::tst_w_a + cost::bcc_taken);
   return rd(stage) != 0;

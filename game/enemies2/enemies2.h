@@ -2,9 +2,57 @@
 #pragma once
 #include "board/m68k_prelude.h"
 
-// Copies count + 1 28-byte template records from ROM (count = slot byte +4) into
-// the object's 32-byte body entries; the position words +6 and +8 are not written.
-void load_body_template(u32 slot, u32 body, u32 template_address);
+// ---- Body templates -----------------------------------------------------------------
+
+// The registers a template copy leaves, which the set-ups read on: the source
+// just past the last record is the type's data behind its template (for many
+// types the damage-effect list of slot long +54).
+struct TemplateCopy {
+  u32 count;        // the loop counter: its low word ends 0xFFFF
+  u32 source;       // template + 28 x (n + 1)
+  u32 destination;  // body + 32 x (n + 1), just past the object's last entry
+};
+// Copies n + 1 28-byte template records (n = slot byte +4) into the object's
+// 32-byte body entries, every field but x +6 and y +8, which keep what the pool
+// held. The count comes back 0x0000FFFF: n is read zero-extended.
+TemplateCopy load_body_template(u32 slot, u32 body, u32 template_address);
+// The same copy of count + 1 records with the count the caller gives (its low
+// word); the count's high word comes back as the caller had it.
+TemplateCopy load_body_template_count(u32 count, u32 body, u32 template_address);
+
+// ---- Task-slot words of the block's types ----------------------------------------------
+
+// Per-type state words of an object slot beyond those of the first block, as the
+// types' update handlers read them.
+inline constexpr Field<u16> object_word_40{40};  // enemy 0x19164: 1 when it faces the other way
+inline constexpr Field<u16> object_word_46{46};
+inline constexpr Field<u16> object_word_56{56};
+
+// ---- Boss turrets -------------------------------------------------------------------------
+//
+// A base (entry 0) that takes the hits and a hatch (entry 1) drawn 8 pixels
+// further along x, whose bytes +24 to +31 hold the fire state.
+
+inline constexpr Field<u32> turret_parent{16};     // slot: the attached turret's parent entry
+inline constexpr Field<u16> turret_attached{26};   // slot: 1 the attached turret, 0 the placed one
+inline constexpr Field<u16> turret_move_in{28};    // base: frames left to move in (attached turret)
+inline constexpr Field<u16> hatch_timer_word{24};  // the timer and the direction as one word
+inline constexpr Field<u8> hatch_timer{24};        // frames to wait; while not 0 it paces the steps
+inline constexpr Field<u8> hatch_closing{25};      // 0 opening or open
+inline constexpr Field<u16> hatch_volleys{28};     // volleys left less one
+inline constexpr Field<u8> hatch_volley_timer{30};
+
+// A turret's frame after its movement: the boss beaten or the base shot down
+// blows it up; else the hit flash or the blink below 1,000 health, the damage
+// effects, the base drawn, the hatch on it, its cycle (not while the attached
+// turret moves in) and the hatch drawn.
+template <int V>
+void boss_turret_step(u32 slot, u32 body);
+// The blast: a wreck on the ground for the placed turret only, sound 0xA25C,
+// boss_turret_count less one, the base on draw list B (byte +3 = 0x30) and the
+// object one blast in mode 0xFFFE.
+template <int V>
+void boss_turret_blow_up(u32 slot, u32 body);
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
@@ -20,6 +68,8 @@ template <int V>
 void boss_turret_init_11ab8(u32 slot, u32 body);    // init 0x11AB8
 template <int V>
 void boss_turret_update_11b48(u32 slot, u32 body);  // update 0x11B48
+template <int V>
+void boss_turret_update_11b82(u32 slot, u32 body);  // update 0x11B82
 template <int V>
 void enemy_init_139a2(u32 slot, u32 body);          // init 0x139A2
 template <int V>

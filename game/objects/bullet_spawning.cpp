@@ -188,7 +188,7 @@ KV_US(spawn_enemy_bullet_from_part);
 template <int V>
 void spawn_enemy_bullet_in_zone(u16 kind, u8 direction, u32 position, u32 zone_body, u32 parent, u32 offset,
                                 u32 slot) {
-  const Flags outside = is_outside_fire_zone(zone_body);
+  const Flags outside = is_outside_fire_zone(zone_body).flags;
   charge(cost::bsr + cost::bcc_taken);
   if (!outside.c) {
     spawn_enemy_bullet<V>(kind, direction, position, parent, offset, slot);

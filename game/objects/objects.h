@@ -201,10 +201,18 @@ u16 random_word();
 // words (x 0x5000 = 320 pixels, y 0x3C00 = 240); the scrolled tests read the
 // screen y, scroll_base + y.
 
+// The fire-zone tests also leave a word that the range tests after them take
+// as their distance when no ship can be targeted: the entry's x - 0x5000
+// (0xCC00 to 0xFFFF inside the zone).
+struct FireZone {
+  u16 word;
+  Flags flags;
+};
+u16 fire_zone_word(u32 body);
 // y 0x0200-0x3C00 and x 0x1C00-0x4FFF; outside while objects are frozen.
-Flags is_outside_fire_zone(u32 body);
+FireZone is_outside_fire_zone(u32 body);
 // x 0x1C00-0x4FFF only.
-Flags is_outside_fire_zone_x(u32 body);
+FireZone is_outside_fire_zone_x(u32 body);
 // y 0x0200-0x3C00 and x below 0x5000; off screen while objects are frozen.
 Flags is_off_screen_exact(u32 body);
 // x below 0x5C00, and the screen y outside 0x5A00-0xE1FF.

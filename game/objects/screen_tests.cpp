@@ -36,15 +36,18 @@ Flags answer(bool outside) {
 
 }  // namespace
 
-Flags is_outside_fire_zone(u32 body) {
-  if (frozen() || y_outside_play(body)) return answer(true);
+u16 fire_zone_word(u32 body) { return static_cast<u16>(rd(body_x, body) - 0x5000); }
+
+FireZone is_outside_fire_zone(u32 body) {
+  if (frozen() || y_outside_play(body)) return FireZone{.word = fire_zone_word(body), .flags = answer(true)};
   charge(cost::bra);
   return is_outside_fire_zone_x(body);
 }
 
-Flags is_outside_fire_zone_x(u32 body) {
+FireZone is_outside_fire_zone_x(u32 body) {
   charge(cost::move_w_dr);
-  return answer(beyond(rd(body_x, body), 0xE400, 0x3400));
+  const bool outside = beyond(rd(body_x, body), 0xE400, 0x3400);
+  return FireZone{.word = fire_zone_word(body), .flags = answer(outside)};
 }
 
 Flags is_off_screen_exact(u32 body) {

@@ -14,6 +14,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
 namespace {
@@ -103,24 +104,14 @@ class Setups : public testing::Test {
     put_placement(rom);
     on_fiber::start(rom);
     for (u32 a = body_pool_a; a < body_pool_a + body_pool_a_entries * body_entry_size; a += 2) ram_write16(a, 0);
-    const u32 s = object();
-    for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, pattern);
-    wr(task_status, s, u16{0x800A});
-    wr(object_run_flags, s, u8{1});
-    wr(object_flags, s, u8{0});
-    wr(object_placement, s, u16{0});
-    wr(object_start_parameter, s, u16{0});
-    wr(object_body, s, body);
+    enemy_rom::make_init_slot(object(), body, pattern);
     for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
     wr(map_cell_flags[1], claimed);
     for (const RamWord w : {stage, stage_progress, large_enemy_count, objects_frozen, random_state}) wr(w, u16{0});
     wr(rank, u8{0});
     wr(rank_effective, u8{0});
   }
-  void run(void (*init)(u32, u32), u8 n) {
-    wr(object_count, object(), n);
-    on_fiber::run([&] { init(object(), body); });
-  }
+  void run(void (*init)(u32, u32), u8 n) { enemy_rom::run_init(init, object(), body, n); }
   static u8 entry_byte(u32 k, u32 offset) { return ram_read8(body + k * body_entry_size + offset); }
   static u16 entry_word(u32 k, u32 offset) { return ram_read16(body + k * body_entry_size + offset); }
 };

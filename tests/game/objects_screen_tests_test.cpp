@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
@@ -23,23 +24,26 @@ struct ScreenCase {
 
 constexpr u16 mid_x = 0x3000, mid_y = 0x2000;
 
+Flags fire_zone(u32 b) { return is_outside_fire_zone(b).flags; }
+Flags fire_zone_x(u32 b) { return is_outside_fire_zone_x(b).flags; }
+
 // clang-format off
 const ScreenCase cases[] = {
-    {"fire_zone", &is_outside_fire_zone, mid_x, 0x01FF, 0, false, true},
-    {"fire_zone", &is_outside_fire_zone, mid_x, 0x0200, 0, false, false},
-    {"fire_zone", &is_outside_fire_zone, mid_x, 0x3C00, 0, false, false},
-    {"fire_zone", &is_outside_fire_zone, mid_x, 0x3C01, 0, false, true},
-    {"fire_zone", &is_outside_fire_zone, 0x1BFF, mid_y, 0, false, true},
-    {"fire_zone", &is_outside_fire_zone, 0x1C00, mid_y, 0, false, false},
-    {"fire_zone", &is_outside_fire_zone, 0x4FFF, mid_y, 0, false, false},
-    {"fire_zone", &is_outside_fire_zone, 0x5000, mid_y, 0, false, true},
-    {"fire_zone", &is_outside_fire_zone, mid_x, mid_y, 0x1000, false, false},  // no scroll
-    {"fire_zone", &is_outside_fire_zone, mid_x, mid_y, 0, true, true},
-    {"fire_zone_x", &is_outside_fire_zone_x, 0x1BFF, mid_y, 0, false, true},
-    {"fire_zone_x", &is_outside_fire_zone_x, 0x1C00, 0x0000, 0, false, false},  // y not read
-    {"fire_zone_x", &is_outside_fire_zone_x, 0x4FFF, mid_y, 0, false, false},
-    {"fire_zone_x", &is_outside_fire_zone_x, 0x5000, mid_y, 0, false, true},
-    {"fire_zone_x", &is_outside_fire_zone_x, mid_x, mid_y, 0, true, false},
+    {"fire_zone", &fire_zone, mid_x, 0x01FF, 0, false, true},
+    {"fire_zone", &fire_zone, mid_x, 0x0200, 0, false, false},
+    {"fire_zone", &fire_zone, mid_x, 0x3C00, 0, false, false},
+    {"fire_zone", &fire_zone, mid_x, 0x3C01, 0, false, true},
+    {"fire_zone", &fire_zone, 0x1BFF, mid_y, 0, false, true},
+    {"fire_zone", &fire_zone, 0x1C00, mid_y, 0, false, false},
+    {"fire_zone", &fire_zone, 0x4FFF, mid_y, 0, false, false},
+    {"fire_zone", &fire_zone, 0x5000, mid_y, 0, false, true},
+    {"fire_zone", &fire_zone, mid_x, mid_y, 0x1000, false, false},  // no scroll
+    {"fire_zone", &fire_zone, mid_x, mid_y, 0, true, true},
+    {"fire_zone_x", &fire_zone_x, 0x1BFF, mid_y, 0, false, true},
+    {"fire_zone_x", &fire_zone_x, 0x1C00, 0x0000, 0, false, false},  // y not read
+    {"fire_zone_x", &fire_zone_x, 0x4FFF, mid_y, 0, false, false},
+    {"fire_zone_x", &fire_zone_x, 0x5000, mid_y, 0, false, true},
+    {"fire_zone_x", &fire_zone_x, mid_x, mid_y, 0, true, false},
     {"exact", &is_off_screen_exact, mid_x, 0x01FF, 0, false, true},
     {"exact", &is_off_screen_exact, mid_x, 0x0200, 0, false, false},
     {"exact", &is_off_screen_exact, mid_x, 0x3C00, 0, false, false},
@@ -92,6 +96,22 @@ TEST(ScreenTests, TheCarryAnswersAtExactlyTheBounds) {
     on_fiber::run([&] { result = c.fn(body); });
     EXPECT_EQ(result.c, c.outside) << c.test << std::hex << " x " << c.x << " y " << c.y << " base "
                                    << c.scroll_base << (c.frozen ? " frozen" : "");
+  }
+}
+
+TEST(ScreenTests, TheFireZoneTestsLeaveXLess0x5000) {
+  on_fiber::start(TestRom());
+  for (const auto& [x, word] : {std::pair<u16, u16>{0x1C00, 0xCC00}, {0x4FFF, 0xFFFF}, {0x5000, 0x0000}}) {
+    wr(body_x, body, x);
+    wr(body_y, body, mid_y);
+    wr(objects_frozen, u16{0});
+    FireZone zone{}, zone_x{};
+    on_fiber::run([&] {
+      zone = is_outside_fire_zone(body);
+      zone_x = is_outside_fire_zone_x(body);
+    });
+    EXPECT_EQ(zone.word, word) << x;
+    EXPECT_EQ(zone_x.word, word) << x;
   }
 }
 

@@ -217,8 +217,26 @@ TEST_F(TrainingRecord, RetryKeepsOnlyAttemptsOfMoreThan170Frames) {
   frames(20);
   EXPECT_EQ(saved_frames(replay_save_now()), 171u);  // the previous attempt
   replay_stop_recording();
-  replay_restart_training_recording();  // off: the attempt dropped, the previous kept
+  replay_restart_training_recording();  // 20 frames: dropped, the previous kept
   EXPECT_EQ(saved_frames(replay_save_now()), 171u);
+}
+
+// Both retries put a state back first, which stops the recording; the attempt
+// stopped by that alone is kept, one a cheat had stopped before is not.
+TEST_F(TrainingRecord, RetryAfterThePutBackKeepsTheAttempt) {
+  frames(171);
+  replay_stop_recording();  // the retry's put-back
+  replay_restart_training_recording();
+  frames(20);
+  EXPECT_EQ(saved_frames(replay_save_now()), 171u);
+
+  replay_restart_training_recording();
+  frames(100);
+  replay_stop_recording();  // a cheat came on
+  frames(80);
+  replay_stop_recording();  // and the put-back
+  replay_restart_training_recording();
+  EXPECT_EQ(saved_frames(replay_save_now()), 171u);  // still the first attempt
 }
 
 TEST_F(TrainingRecord, EndOfTheGameKeepsIt) {

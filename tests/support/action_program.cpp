@@ -20,7 +20,24 @@ void body() {
   }
 }
 
+std::function<void(u32)> script;
+
+void script_body() {
+  for (u32 frame = 0;; frame++) {
+    script(frame);
+    wait_for_vblank<version_us>();
+  }
+}
+
 }  // namespace
+
+void start_script(GameRom& rom, std::function<void(u32 frame)> each_frame) {
+  pending = nullptr;
+  script = std::move(each_frame);
+  rom.install_game();
+  game_rom::start_body(&script_body);
+  m68k_run_frame();
+}
 
 void start(GameRom& rom) {
   pending = nullptr;

@@ -12,6 +12,11 @@ void start(GameRom& rom);
 // Queues the action and runs one board frame: the action runs inside the
 // program, then the body waits for the next vblank.
 void run(std::function<void()> action);
+// Installs the ROM and starts a body that calls script once a board frame,
+// after the frame's vblank interrupt, with the frames since the body last began
+// (a board reset begins it again): a scripted game that plays the game's
+// memory and reads the port words as the game would. Runs its first frame.
+void start_script(GameRom& rom, std::function<void(u32 frame)> script);
 // Runs n board frames with no action.
 void frames(u32 n);
 // One main-loop frame end of the palette fade machine: its step, then the

@@ -1,6 +1,7 @@
 #include "support/enemy_rom.h"
 
 #include "game/draw/draw.h"
+#include "game/enemies1/enemies1.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
@@ -9,6 +10,7 @@
 #include "game/startup/startup.h"
 #include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
+#include "support/on_fiber.h"
 
 namespace enemy_rom {
 
@@ -18,8 +20,9 @@ void put_tables(TestRom& rom) {
     rom.put16(0x012DA0 + 2 * c, 0);
     rom.put32(0x012DC0 + 4 * c, blast_script);
   }
-  rom.put16(blast_script, 4);
-  rom.put16(blast_script + 2, 0x0777);
+  rom.put16(blast_script, blast_frames);
+  rom.put16(blast_script + 2, blast_code);
+  rom.put16(blast_script + 4, 0x8000);
   bullet_rom::put_tables(rom);
 }
 
@@ -61,6 +64,89 @@ void make_object(u32 slot, u32 body, u8 n, u8 type) {
   wr(object_type, slot, type);
   for (u32 k = 0; k <= n; k++) wr(body_flags, body + k * body_entry_size, body_in_use);
 }
+
+void make_init_slot(u32 slot, u32 body, u16 pattern) {
+  for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(slot + b, pattern);
+  wr(task_status, slot, static_cast<u16>(0x8000 | ((slot - task_slots.address) / task_slots.size)));
+  wr(object_run_flags, slot, u8{1});
+  wr(object_flags, slot, u8{0});
+  wr(object_placement, slot, u16{0});
+  wr(object_start_parameter, slot, u16{0});
+  wr(object_body, slot, body);
+}
+
+void run_init(void (*init)(u32, u32), u32 slot, u32 body, u8 n) {
+  wr(object_count, slot, n);
+  on_fiber::run([&] { init(slot, body); });
+}
+
+namespace {
+constexpr u32 placement_record = 0x046000;
+constexpr u32 type_table = 0x012756;  // 8 bytes a type: init pointer, update
+}  // namespace
+
+void put_type(TestRom& rom, u8 type, u32 init, u8 n, u32 update) {
+  rom.put32(type_table + 8u * type, init - 2);
+  rom.put32(type_table + 8u * type + 4, update);
+  rom.put16(init - 2, n);
+}
+
+u32 put_template(TestRom& rom, u32 at, const std::vector<TemplateRecord>& records) {
+  for (const TemplateRecord& r : records) {
+    const u16 words[] = {r.flags, r.attribute, r.code, r.size, r.x_offset, r.y_offset, r.timer, r.scroll_step};
+    for (u32 w = 0; w < 8; w++) rom.put16(at + 2 * w, words[w]);
+    rom.put32(at + 16, r.script);
+    rom.put16(at + 20, r.health);
+    rom.put8(at + 22, r.speed);
+    rom.put8(at + 23, r.direction);
+    for (u32 b = 0; b < 4; b++) rom.put8(at + 24 + b, r.bytes[b]);
+    at += 28;
+  }
+  return at;
+}
+
+void put_placement(TestRom& rom, u16 x, u16 y, const std::vector<u8>& script) {
+  for (u32 s = 0; s < 5; s++) {
+    rom.put32(placement_offset_table + 4 * s, placement_record - 0x100);
+    rom.put32(placement_base_table + 4 * s, placement_record);
+  }
+  rom.put16(placement_record - 0x100, 0);
+  // The record's words are doubled board units; the placement takes 0xA00 off y.
+  rom.put16(placement_record, static_cast<u16>(x << 1));
+  rom.put16(placement_record + 2, static_cast<u16>((y + 0x0A00) << 1));
+  put_bytes(rom, placement_record + 4, script);
+}
+
+void put_range_limits(TestRom& rom, u16 limit) {
+  for (u32 s = 0; s < 5; s++) rom.put16(0x007A4C + 2 * s, limit);
+}
+
+void put_bytes(TestRom& rom, u32 at, const std::vector<u8>& bytes) {
+  for (const u8 b : bytes) rom.put8(at++, b);
+}
+
+void place_ship(u32 ship, u16 x, u16 y, u16 flags) {
+  wr(ship_flags, ship, flags);
+  wr(ship_x, ship, x);
+  wr(ship_y, ship, y);
+}
+
+std::ostream& operator<<(std::ostream& os, const Bullet& b) {
+  return os << std::hex << "{kind " << b.kind << " direction " << u32{b.direction} << " at " << b.position << "}";
+}
+
+std::vector<Bullet> bullets() {
+  std::vector<Bullet> out;
+  for (u32 k = 0; k < common_bullets.count; k++) {
+    const u32 b = common_bullets.at(k);
+    if (rd(bullet_control, b) == 0) continue;
+    out.push_back({static_cast<u16>(rd(bullet_control, b) & bullet_kind_mask), rd(bullet_direction, b),
+                   rd(bullet_position, b)});
+  }
+  return out;
+}
+
+u32 points(u32 player) { return player == 0 ? rd(p1_point_counter) : rd(p2_point_counter); }
 
 std::ostream& operator<<(std::ostream& os, const Spawned& s) {
   return os << std::hex << "{" << s.start_long << " parent " << s.parent << " heading " << s.heading << " mode "

@@ -1,7 +1,11 @@
 // A synthetic ROM and play state for the enemy tests: the task group that the
 // spawns search from slot 7, a plain blast script for every blast class, the
-// aim tables and the bullet tables; and the objects that an enemy started,
-// read back from their task slots. Every value is made here.
+// aim tables and the bullet tables; one type's pieces (its type-table entry
+// with the count word, template records, a placement, the stage range limits,
+// random tables); ships placed at will; and readers of what a frame produced:
+// the objects an enemy started, read back from their task slots, pool entries,
+// bullets and point counters (draw_fixture reads the sprites and draw lists,
+// sound_requests the sounds). Every value is made here.
 #pragma once
 #include <ostream>
 #include <vector>
@@ -9,8 +13,10 @@
 #include "support/game_rom.h"
 
 namespace enemy_rom {
-// Every blast class's script: one step of 4 frames, code 0x0777.
+// Every blast class's script: one step of 4 frames, code 0x0777, then its end.
 inline constexpr u32 blast_script = 0x030000;
+inline constexpr u16 blast_code = 0x0777;
+inline constexpr u16 blast_frames = 4;
 
 void put_tables(TestRom& rom);
 // The tables into the ROM, the program started on it with the sprite output
@@ -22,6 +28,60 @@ void start(TestRom& rom);
 void clear_play();
 // An object of n + 1 entries in use from body in the slot, of the type, set up.
 void make_object(u32 slot, u32 body, u8 n, u8 type);
+
+// A slot as the object runner hands it to a set-up routine: every word the
+// pattern, then in use, run once, flags 0, placement index 0, start parameter
+// 0, the body; and the set-up run on it with the header's count n.
+void make_init_slot(u32 slot, u32 body, u16 pattern);
+void run_init(void (*init)(u32, u32), u32 slot, u32 body, u8 n);
+
+// ---- One type's ROM pieces ------------------------------------------------------------
+
+// The type-table entry of the type: the init pointer (the count word n, then the
+// init routine at init) and the update routine's address.
+void put_type(TestRom& rom, u8 type, u32 init, u8 n, u32 update);
+// A template record as the ROM holds it.
+struct TemplateRecord {
+  u16 flags = 0x8000;
+  u16 attribute = 0;
+  u16 code = 0;
+  u16 size = 0x0101;
+  u16 x_offset = 0;
+  u16 y_offset = 0;
+  u16 timer = 0;
+  u16 scroll_step = 0;
+  u32 script = 0;
+  u16 health = 0;
+  u8 speed = 0;
+  u8 direction = 0;
+  u8 bytes[4] = {0, 0, 0, 0};  // the per-type bytes +28 to +31
+};
+// The records back to back from the address; gives the address past them.
+u32 put_template(TestRom& rom, u32 at, const std::vector<TemplateRecord>& records);
+// Every stage places placement index 0 at board (x, y) with the motion script
+// bytes (x below 0x7500, y below 0x5600; a start parameter of 0).
+void put_placement(TestRom& rom, u16 x, u16 y, const std::vector<u8>& script);
+// The stage range limit of every stage.
+void put_range_limits(TestRom& rom, u16 limit);
+// A random table's bytes from its start.
+void put_bytes(TestRom& rom, u32 at, const std::vector<u8>& bytes);
+
+// ---- Ships and what a frame produced ---------------------------------------------------
+
+// A ship record's flags (0x8000 in play and targetable) and position.
+void place_ship(u32 ship, u16 x, u16 y, u16 flags = 0x8000);
+// A bullet in use: its kind (control word & 0x7F), direction and x:y long.
+struct Bullet {
+  u16 kind;
+  u8 direction;
+  u32 position;
+  bool operator==(const Bullet&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Bullet& b);
+// The common bullet slots in use, in slot order.
+std::vector<Bullet> bullets();
+// Both players' point counters (BCD).
+u32 points(u32 player);
 
 // An object started through the spawn template: its start long and the
 // template fields as its slot holds them.

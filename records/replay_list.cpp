@@ -1,0 +1,115 @@
+// The replays folder as the menu's REPLAYS page shows it: the readable replays,
+// newest first, and renaming and deleting them. A replay's name is its date and
+// time ("%Y-%m-%d_%H%M%S", 17 characters), optionally "_" and a given name.
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "records/records.h"
+#include "records/replay_file.h"
+
+namespace {
+
+constexpr char extension[] = ".kvreplay";
+constexpr u32 extension_length = sizeof extension - 1;
+constexpr u32 date_length = 17;
+constexpr u32 given_name_max = 16;
+// Date, "_", at least one character of a given name, the extension.
+constexpr u32 named_length_least = date_length + 1 + 1 + extension_length;
+
+bool is_replay_name(const char* name) {
+  const std::size_t n = std::strlen(name);
+  return n > 8 && n >= extension_length && n < sizeof ReplayListEntry::file_name &&
+         std::strcmp(name + n - extension_length, extension) == 0;
+}
+
+std::string path_of(const char* name) { return std::string(replay_folder()) + name; }
+
+// Every replay name of the folder: all of them are read before any is taken,
+// so that a full list holds the newest whatever order the folder gives.
+std::vector<std::string> folder_names() {
+  std::vector<std::string> names;
+  DIR* dir = opendir(replay_folder());
+  if (dir == nullptr) return names;
+  while (const dirent* e = readdir(dir))
+    if (is_replay_name(e->d_name)) names.emplace_back(e->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) { return a > b; });
+  return names;
+}
+
+bool read_row(const std::string& name, ReplayListEntry& row) {
+  std::FILE* f = std::fopen(path_of(name.c_str()).c_str(), "rb");
+  if (f == nullptr) return false;
+  row = ReplayListEntry{};
+  u32 start = 0;
+  u8 header[replay_header_bytes];
+  const bool ok = replay_read_header(f, &row, &start, header);
+  std::fclose(f);
+  if (!ok) return false;
+  std::snprintf(row.file_name, sizeof row.file_name, "%s", name.c_str());
+  if (name.size() >= named_length_least && name[date_length] == '_') {
+    const std::size_t length = std::min<std::size_t>(name.size() - date_length - 1 - extension_length, given_name_max);
+    std::memcpy(row.given_name, name.c_str() + date_length + 1, length);
+    row.given_name[length] = 0;
+  }
+  return true;
+}
+
+// Moves the file to a name that is free; a replay of that name is never
+// replaced. Where the folder's file system cannot refuse in the move itself,
+// a second link made and the old one removed does the same.
+bool move_without_replacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  if (unlink(from.c_str()) != 0) {
+    unlink(to.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool replay_compare_names(const ReplayListEntry& a, const ReplayListEntry& b) {
+  return std::strcmp(a.file_name, b.file_name) > 0;
+}
+
+i32 replay_list(ReplayListEntry* entries, i32 max) {
+  i32 filled = 0;
+  for (const std::string& name : folder_names()) {
+    if (filled >= max) break;
+    if (read_row(name, entries[filled])) filled++;
+  }
+  std::sort(entries, entries + filled, replay_compare_names);
+  return filled;
+}
+
+bool replay_rename(const char* file_name, const char* name) {
+  if (std::strlen(file_name) < date_length) return false;
+  char kept[given_name_max + 1] = {};
+  u32 n = 0;
+  for (const char* c = name; *c != 0 && n < given_name_max; c++) {
+    const char ch = *c;
+    if (ch >= 'a' && ch <= 'z') kept[n++] = static_cast<char>(ch - 'a' + 'A');
+    else if ((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == ' ' || ch == '-') kept[n++] = ch;
+  }
+  while (n > 0 && kept[n - 1] == ' ') kept[--n] = 0;
+  char new_name[date_length + 1 + given_name_max + extension_length + 1];
+  if (n > 0)
+    std::snprintf(new_name, sizeof new_name, "%.*s_%s%s", static_cast<int>(date_length), file_name, kept, extension);
+  else
+    std::snprintf(new_name, sizeof new_name, "%.*s%s", static_cast<int>(date_length), file_name, extension);
+  if (std::strcmp(new_name, file_name) == 0) return true;
+  return move_without_replacing(path_of(file_name), path_of(new_name));
+}
+
+bool replay_delete(const char* file_name) { return std::remove(path_of(file_name).c_str()) == 0; }

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "records/records.h"
+#include "records/replay_file.h"
+#include "support/rom_forge.h"
+
+namespace {
+
+using forge::TempDir;
+
+class ReplayList : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = dir.path() + "/replays/";
+    std::filesystem::create_directories(folder);
+    replay_set_folder(folder.c_str());
+    // One real replay file, copied to every name a test wants.
+    ReplayRecording r{};
+    ReplayGameSummary s{};
+    s.best_score = 4321;
+    const char* name = replay_write_file(r, s, 0, true);
+    ASSERT_NE(name, nullptr);
+    std::ifstream in(folder + name, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(folder + name);
+  }
+  void put(const std::string& name, bool replay = true) {
+    std::ofstream out(folder + name, std::ios::binary);
+    if (replay) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    else out << "not a replay at all, but long enough to be read as one's header ...............";
+  }
+  bool exists(const std::string& name) { return std::filesystem::exists(folder + name); }
+  static std::string dated(u32 i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "2026-%02u-%02u_%06u.kvreplay", 1 + i / 28, 1 + i % 28, i * 7);
+    return name;
+  }
+  TempDir dir;
+  std::string folder;
+  std::vector<char> bytes;
+  ReplayListEntry rows[100];
+};
+
+TEST_F(ReplayList, AnEmptyFolderGivesNone) { EXPECT_EQ(replay_list(rows, 100), 0); }
+
+TEST_F(ReplayList, TheNewestHundredNewestFirstRefusedOnesSkipped) {
+  for (u32 i = 0; i < 120; i++) put(dated(i));
+  put("2027-01-01_000000.kvreplay", false);  // newer than all, but refused
+  put("2027-01-02_000000.txt");               // not a replay's name
+  put("2026-12-31_000000_MY RUN.kvreplay");
+  ASSERT_EQ(replay_list(rows, 100), 100);
+  EXPECT_STREQ(rows[0].file_name, "2026-12-31_000000_MY RUN.kvreplay");
+  EXPECT_STREQ(rows[0].given_name, "MY RUN");
+  EXPECT_EQ(rows[0].score, 4321u);
+  for (i32 k = 1; k < 100; k++) {
+    EXPECT_EQ(rows[k].file_name, dated(120 - k)) << k;
+    EXPECT_STREQ(rows[k].given_name, "");
+  }
+}
+
+struct RenameCase {
+  const char* name;
+  const char* given;
+  const char* expected;  // the file's new name
+};
+
+class Rename : public ReplayList, public testing::WithParamInterface<RenameCase> {};
+
+TEST_P(Rename, KeepsCapitalsDigitsBlanksAndMinus) {
+  const RenameCase& c = GetParam();
+  put("2026-05-06_070809_OLD NAME.kvreplay");
+  ASSERT_TRUE(replay_rename("2026-05-06_070809_OLD NAME.kvreplay", c.given));
+  EXPECT_TRUE(exists(c.expected));
+  ASSERT_EQ(replay_list(rows, 100), 1);
+  EXPECT_STREQ(rows[0].file_name, c.expected);
+}
+
+const RenameCase rename_cases[] = {
+    {"small_letters_blank_mark", "boss run!", "2026-05-06_070809_BOSS RUN.kvreplay"},
+    {"blanks_only", "   ", "2026-05-06_070809.kvreplay"},
+    {"the_same_name", "old name", "2026-05-06_070809_OLD NAME.kvreplay"},
+    {"sixteen_kept_trailing_blanks_dropped", "a-b 0123456789xyz  ", "2026-05-06_070809_A-B 0123456789XY.kvreplay"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Rename, testing::ValuesIn(rename_cases),
+                         [](const testing::TestParamInfo<RenameCase>& info) { return info.param.name; });
+
+TEST_F(ReplayList, RenamingOntoAnotherReplayIsRefused) {
+  put("2026-05-06_070809_A.kvreplay");
+  put("2026-05-06_070809.kvreplay", false);  // another file of the date-only name
+  const auto other_size = std::filesystem::file_size(folder + "2026-05-06_070809.kvreplay");
+  EXPECT_FALSE(replay_rename("2026-05-06_070809_A.kvreplay", ""));
+  EXPECT_EQ(std::filesystem::file_size(folder + "2026-05-06_070809_A.kvreplay"), bytes.size());
+  EXPECT_EQ(std::filesystem::file_size(folder + "2026-05-06_070809.kvreplay"), other_size);
+  EXPECT_FALSE(replay_rename("short.kvreplay", "X"));
+}
+
+TEST_F(ReplayList, Delete) {
+  put("2026-05-06_070809.kvreplay");
+  EXPECT_TRUE(replay_delete("2026-05-06_070809.kvreplay"));
+  EXPECT_FALSE(exists("2026-05-06_070809.kvreplay"));
+  EXPECT_FALSE(replay_delete("2026-05-06_070809.kvreplay"));
+  EXPECT_EQ(replay_list(rows, 100), 0);
+}
+
+}  // namespace
