@@ -100,11 +100,14 @@ inline constexpr Field<u16> ship_shot_cycle{0x2E};
 inline constexpr Field<u16> ship_step_y{0x30};  // y step of the last frame a direction was held
 inline constexpr Field<u16> ship_side_timers{0x34};  // the laser side shots' burst timers
 inline constexpr Field<u16> ship_side_counts{0x36};  // and counts
+inline constexpr Field<u8> ship_unit1_volley{0x36};  // kind 2: unit 1's volley count (burst A's)
 inline constexpr Field<u8> ship_type_mark{0x38};     // 12 - ship type: the slow speed of the laser
 inline constexpr Field<u8> ship_own_speed{0x39};     // the normal speed, put back after a stage clear
 inline constexpr Field<u16> ship_half_power{0x3C};  // non-zero on an odd power level
 inline constexpr Field<u8> ship_shield{0x3E};     // frames left that the ship cannot be destroyed
-inline constexpr Field<u8> ship_laser_on{0x3F};   // 1 while the laser fires
+// 1 from the laser units' join to the laser's release: the ship's own shots
+// stop, and a bomb set off meanwhile is the laser bomb.
+inline constexpr Field<u8> ship_laser_on{0x3F};
 // A ship task's player: byte +7 of its slot, the low byte of its first start
 // parameter (0 player 1, else player 2).
 inline constexpr Field<u8> ship_task_player{7};

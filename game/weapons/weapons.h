@@ -65,6 +65,9 @@ inline constexpr Field<u16> beam_part_step{30};  // steps the new beam parts' co
 // Words of the task's slot: the after-bomb countdown and the two waiting-screen
 // animations (step index and frames left of each; word forms for their set-up).
 inline constexpr Field<u16> bomb_countdown{44};
+// The laser bomb's piece step, 8, 4, 0 and round again: the byte offset of
+// the piece's move in its ROM table (bomb_piece_steps).
+inline constexpr Field<u16> bomb_piece_step{52};
 inline constexpr Field<u16> waiting_anim_a{46};
 inline constexpr Field<u8> waiting_step_a{46};
 inline constexpr Field<u8> waiting_timer_a{47};
@@ -98,6 +101,12 @@ inline constexpr u32 kind0_unit_wide = 0x030824;     // a byte an angle: the wid
 inline constexpr u32 kind0_unit_offsets = 0x030850;  // x and y words an angle
 inline constexpr u32 kind0_shot_templates = 0x03149E;  // a long by power
 inline constexpr u32 kind0_flash_records = 0x02FD52;   // a long by power
+// The beam's tables, a long a kind, each pointing to five entries by power:
+// the head part template (24 bytes), the beam part template (26 bytes), and
+// the step limit and increment of beam_part_step.
+inline constexpr u32 beam_head_templates = 0x030D50;
+inline constexpr u32 beam_part_templates = 0x030D98;
+inline constexpr u32 beam_part_steps = 0x030DE0;
 
 // ---- Bomb ---------------------------------------------------------------------
 
@@ -126,6 +135,9 @@ inline constexpr u16 after_bomb_frames = 40;
 // The sound of a bomb's end by its ship type, player 2's a word on; requested
 // only while the bomber's laser is on.
 inline constexpr u32 bomb_end_laser_sounds = 0x02F346;
+// The laser bomb piece's three moves: a signed speed word and a signed
+// direction word each, by the piece step.
+inline constexpr u32 bomb_piece_steps = 0x009B82;
 
 // Sprite codes the laser and bomb task keeps for the waiting sides: the
 // no-credit sign (no_credit_sprite_code, waiting_sprite_code_a), stepped by 4
@@ -133,10 +145,28 @@ inline constexpr u32 bomb_end_laser_sounds = 0x02F346;
 // waiting_sprite_code_b), stepped from 0x38A5 by 5 up to 0x38DC and back.
 inline constexpr RamWord waiting_sprite_a{0x1018AA};
 inline constexpr RamWord waiting_sprite_b{0x101272};
-// Each player's LaserState, the beam's record: word +0 its flags (bit 15 the
-// beam is on).
+// Each player's LaserState, the beam's record (the beam state entry): word +0
+// its flags (bit 15 the beam is on).
 inline constexpr u32 p1_laser_state = 0x10371A;
 inline constexpr u32 p2_laser_state = 0x10373A;
+// Bit 12: the beam hits a target (the hit test clears it and sets it again
+// with beam_hit_x); bit 13: the beam destroyed its target.
+inline constexpr Field<u16> beam_flags{0};
+// Bit 0: a beam part has ended or the beam has hit a target.
+inline constexpr Field<u8> beam_flags_low{1};
+inline constexpr Field<u16> beam_origin_x{2};  // the ship's x + 0x800
+inline constexpr Field<u16> beam_origin_y{4};  // the ship's y
+// Grows 0x400 a frame while the beam runs free, else end less origin, at least 1.
+inline constexpr Field<u16> beam_length{6};
+// Non-zero once a part has ended at the beam's end: the beam stops growing.
+inline constexpr Field<u16> beam_ended{12};
+// Where the beam ends: 0x5400 (the far edge) or the near edge of its target.
+inline constexpr Field<u16> beam_hit_x{16};
+inline constexpr Field<u16> beam_end_x{18};  // beam_hit_x as taken while the beam stands
+// The beam's end x while it does not grow, for the beam parts (p1_laser_reach,
+// p2_laser_reach).
+inline constexpr RamWord p1_beam_end_x{0x1088A0};
+inline constexpr RamWord p2_beam_end_x{0x1088A2};
 
 // ---- Laser and bomb task --------------------------------------------------------
 
@@ -160,8 +190,19 @@ void bomb_dispatch(u32 slot);
 // pool: a last sound while the bomber's laser is on, then fill_bomb_block.
 template <int V>
 void end_bomb(u32 slot, u32 pool);
-// Every bomb's ending: record 0's picture and the pieces 1-39 cleared, the
-// after-bomb countdown started.
+// The laser bomb's piece, the bomber's first laser unit (given its x word's
+// address and the task's slot): moved one step and drawn. Gives the piece's
+// own address, as the pointer register holds it afterwards.
+template <int V>
+u32 bomb_piece_update(u32 piece_x, u32 slot);
+// The laser bomb's end (given the slot and the bomb record): the bomber's
+// laser stopped with the player's sound, the push back and the stopping body
+// cleared, then fill_bomb_block.
+template <int V>
+void stop_bomber_laser(u32 slot, u32 block);
+// Every bomb's ending, given the slot and the bomb pool: record 0's word +4
+// and word +0 of the pieces (records 1-39) cleared, and the after-bomb
+// countdown at 40.
 void fill_bomb_block(u32 slot, u32 pool);
 
 // ---- Laser helpers --------------------------------------------------------------
@@ -289,3 +330,44 @@ struct BombBlockTables {
 };
 template <int V>
 void copy_bomb_block(const BombBlockTables& b);
+
+// ---- Kind-1 and kind-2 unit flashes and shots -------------------------------------
+
+// The flash records of kinds 1 and 2 (a long by power: three records of 12
+// bytes, one a flash step) and kind 2's shot templates (a long by power).
+inline constexpr u32 kind1_flash_records = 0x02FE34;
+inline constexpr u32 kind2_flash_records = 0x02FECC;
+inline constexpr u32 kind2_shot_templates = 0x0314C6;
+
+// What kind1_unit_flash leaves in two registers: the angle's byte offset in
+// the flash table (the folded angle made even) and the y offset it used.
+struct Kind1Flash {
+  u16 angle_offset;
+  u16 dy;
+};
+// A kind-1 unit's muzzle flash from the free shot entry (laser_muzzle_flash);
+// `first` is non-zero for the first of a volley step's two calls, which steps
+// the flash and takes the y offset negated.
+template <int V>
+Kind1Flash kind1_unit_flash(u16 first, u32 entry, u32 ship, u32 work, u32 unit);
+// Kind 2's unit-1 shot of a volley step (fire_laser_side_shot_a): searched
+// from entry 31 down, 3 entries apart; no room ends unit 1's volley.
+// flash_flag, the unit-1 flash flag's register, becomes 1 once the flash is drawn.
+template <int V>
+void kind2_unit1_shot(u16 player, u32 ship, u32 work, u32 laser, u16& flash_flag);
+// One kind-2 shot from the start entry down, 3 entries apart, over count + 1
+// entries, with its unit's flash first; the carry reports no room.
+template <int V>
+Flags spawn_kind2_unit1_shot(u32 start, u32 ship, u32 work, u32 laser, u16 count, u32 shot_template,
+                             u16& flash_flag);
+template <int V>
+void kind2_unit1_flash(u32 entry, u32 ship, u32 work, u32 laser, u16& flash_flag);
+// Unit 2's (fire_laser_side_shot_b), handed the unit-1 flash flag: when unit
+// 1 flashed in the same frame the flash step is not stepped again.
+template <int V>
+Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 laser, u16 count,
+                             u32 shot_template);
+// Moves unit 2 (its move of a frame it fires) and draws its flash.
+template <int V>
+void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser);
+

@@ -20,8 +20,6 @@ using draw_fixture::emitted;
 using draw_fixture::Sprite;
 using draw_fixture::words;
 
-constexpr u32 p1_unit2 = p1_laser + laser_unit2;
-
 class Helpers : public testing::Test {
  protected:
   void SetUp() override { start(rom); }

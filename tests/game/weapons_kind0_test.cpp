@@ -22,12 +22,6 @@ using draw_fixture::emitted;
 using draw_fixture::Sprite;
 using draw_fixture::words;
 
-constexpr u32 p1_unit2 = p1_laser + laser_unit2;
-constexpr u32 p1_block = 0x10225A;
-constexpr u32 p2_block = 0x10267A;
-
-u32 shot(u32 block, u32 k) { return block + 32 * k; }
-
 class Kind0 : public testing::Test {
  protected:
   void SetUp() override {

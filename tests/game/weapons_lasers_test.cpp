@@ -22,8 +22,6 @@ using draw_fixture::emitted;
 using draw_fixture::Sprite;
 using draw_fixture::words;
 
-constexpr u32 p1_unit2 = p1_laser + laser_unit2;
-
 class Lasers : public testing::Test {
  protected:
   void start_with(u16 p1_type, u16 p2_type = 0) {
@@ -227,7 +225,7 @@ TEST_F(Lasers, StageClearFrameSeesNoControls) {
     wr(p1_controls, u16{0x1010});
     run_lasers();
     EXPECT_EQ(rd(p1_controls), cleared ? 0 : 0x1010);
-    EXPECT_EQ(rd(charge_timer, p1_laser), cleared ? 10 : 7);
+    EXPECT_EQ(rd(charge_timer, p1_laser), cleared ? 10 : 6);  // held: one frame nearer the charge
   }
 }
 

@@ -32,6 +32,8 @@ Rom::Rom() {
     put16(laser_rest_directions + 2 * k, u16{unit1_rest << 8 | unit2_rest});
     put16(0x0300F2 + 2 * k, effect_attribute(k));
     put32(laser_join_lists + 4 * k, join_list_address(k));
+    for (u32 step = 0; step < join_steps; step++)
+      for (u32 w = 0; w < 3; w++) put16(join_list_address(k) + 6 * step + 2 * w, join_word(k, step, w));
     put16(laser_released_sizes + 2 * k, released_size(k));
     put16(laser_released_offsets + 4 * k, released_dx(k));
     put16(laser_released_offsets + 4 * k + 2, released_dy(k));
@@ -86,6 +88,37 @@ Rom::Rom() {
   for (u32 s = 0; s < 13; s++) put8(0x032C74 + s, duration_a(s));
   for (u32 s = 0; s < 12; s++) put8(0x032C82 + s, duration_b(s));
   for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
+  for (u32 i = 0; i <= 16; i++) put16(0x02F6EC + 2 * i, static_cast<u16>(36 * i));
+  for (u32 p = 0; p < 5; p++) {
+    const u32 kind1 = 0x49000 + 0x400 * p;
+    const u32 kind2 = 0x4B000 + 0x40 * p;
+    const u32 shot = 0x4C000 + 0x20 * p;
+    put32(kind1_flash_records + 4 * p, kind1);
+    put32(kind2_flash_records + 4 * p, kind2);
+    put32(kind2_shot_templates + 4 * p, shot);
+    for (u32 w = 0; w < 6; w++) {
+      for (u32 s = 0; s < 3; s++) {
+        for (u32 i = 0; i <= 16; i++) put16(kind1 + 36 * i + 12 * s + 2 * w, kind1_flash_word(p, i, s, w));
+        put16(kind2 + 12 * s + 2 * w, kind2_flash_word(p, s, w));
+      }
+    }
+    for (u32 w = 0; w < 12; w++) put16(shot + 2 * w, kind2_shot_word(p, w));
+  }
+  for (u32 k = 0; k < 3; k++) {
+    put32(beam_head_templates + 4 * k, 0x48400 + 0x20 * k);
+    put32(beam_part_templates + 4 * k, 0x48C00 + 0x20 * k);
+    put32(beam_part_steps + 4 * k, 0x48D00 + 0x20 * k);
+    for (u32 p = 0; p < 5; p++) {
+      const u32 head = 0x48000 + 0x100 * k + 0x20 * p;
+      const u32 part = 0x48800 + 0x100 * k + 0x20 * p;
+      put32(0x48400 + 0x20 * k + 4 * p, head);
+      put32(0x48C00 + 0x20 * k + 4 * p, part);
+      for (u32 j = 0; j < 12; j++) put16(head + 2 * j, beam_head_word(k, p, j));
+      for (u32 j = 0; j < 13; j++) put16(part + 2 * j, beam_part_word(k, p, j));
+      put16(0x48D00 + 0x20 * k + 4 * p, beam_step_limit(k, p));
+      put16(0x48D00 + 0x20 * k + 4 * p + 2, beam_step_increment(k, p));
+    }
+  }
   game_rom::put_aim_tables(*this);
 }
 
