@@ -4,19 +4,13 @@
 #include <SDL.h>
 
 #include "board/types.h"
+#include "frontend/cards.h"
 #include "frontend/hitbox_overlay.h"
 #include "frontend/panels.h"
 #include "frontend/trackers.h"
 
 struct HostActions;
 
-// Changed rectangles of the card panels' last drawing.
-struct CardRects {
-  i32 left_count;
-  i32 right_count;
-  i32 left[8][4];   // x, y, w, h
-  i32 right[8][4];
-};
 
 void menu_set_host(const HostActions& actions);
 void menu_open_main();
@@ -45,9 +39,6 @@ void tracker_begin_game();
 u8* tracker_save_state();
 void tracker_load_state(const u8* block);
 
-void cards_draw_panels(u32* left, u32* right, int panel_width, int scale, CardRects* changed);
-void cards_draw_help(u32* right, int panel_width, int scale, const char* title, const char* help);
-void cards_force_redraw();
 
 void uisound_play(int sound);
 void uisound_mix_effect(i16* samples, int count);

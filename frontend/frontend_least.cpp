@@ -1,9 +1,6 @@
-// Least forms of the card panels until they exist: they draw nothing.
-#include "frontend/frontend.h"
+// Least forms of the records' achievement queries the GOALS card reads, until
+// the achievements are kept: no achievement is known, none applies.
+#include "frontend/cards.h"
 
-void cards_draw_panels(u32*, u32*, int, int, CardRects* changed) {
-  if (changed != nullptr) *changed = CardRects{};
-}
-void cards_draw_help(u32*, int, int, const char*, const char*) {}
-void cards_force_redraw() {}
-
+i32 achv_index_of_key(const char*) { return -1; }
+bool achv_progress(i32, AchievementProgress*) { return false; }

@@ -84,13 +84,13 @@ void drop_filtered() {
 
 // Uploads the changed rectangles of one card panel, held to the panel's size.
 void upload_card_rects(SDL_Texture* texture, const u32* buffer, int width, int height,
-                       const i32 (*rects)[4], int count) {
+                       const PanelDirtyRect* rects, int count) {
   count = std::clamp(count, 0, 8);
   for (int i = 0; i < count; ++i) {
-    const int x = std::max(rects[i][0], 0);
-    const int y = std::max(rects[i][1], 0);
-    const int r = std::min(rects[i][0] + rects[i][2], width);
-    const int b = std::min(rects[i][1] + rects[i][3], height);
+    const int x = std::max(rects[i].x, 0);
+    const int y = std::max(rects[i].y, 0);
+    const int r = std::min(rects[i].x + rects[i].w, width);
+    const int b = std::min(rects[i].y + rects[i].h, height);
     if (r <= x || b <= y) continue;
     const SDL_Rect area{x, y, r - x, b - y};
     PartTimer t(fps_part_upload);
@@ -322,20 +322,17 @@ bool display_draw_card_panels(const SDL_FRect& left, const SDL_FRect& right, flo
   }
   const int pw = panel_width;
   const int w = pw * k, h = full_h;
-  CardRects changed{};
+  PanelDirtyRects changed{};
   cards_draw_panels(cards.buffers[0], cards.buffers[1], pw, k, &changed);
   const char* title = nullptr;
   const char* help = nullptr;
   if (menu_get_help(&title, &help) && title && help) {
     cards_draw_help(cards.buffers[1], pw, k, title, help);
-    changed.right_count = 1;
-    changed.right[0][0] = 0;
-    changed.right[0][1] = 0;
-    changed.right[0][2] = w;
-    changed.right[0][3] = h;
+    changed.count[1] = 1;
+    changed.rects[1][0] = PanelDirtyRect{0, 0, w, h};
   }
-  upload_card_rects(cards.textures[0], cards.buffers[0], w, h, changed.left, changed.left_count);
-  upload_card_rects(cards.textures[1], cards.buffers[1], w, h, changed.right, changed.right_count);
+  upload_card_rects(cards.textures[0], cards.buffers[0], w, h, changed.rects[0], changed.count[0]);
+  upload_card_rects(cards.textures[1], cards.buffers[1], w, h, changed.rects[1], changed.count[1]);
   const SDL_Rect source{0, 0, w, h};
   const SDL_FRect* places[2] = {&left, &right};
   for (int i = 0; i < 2; ++i) {

@@ -40,6 +40,10 @@ u8 assign_target_player(u32 slot);
 // prefix, and the motion script from its start. Gives x << 16 | y.
 u32 place_enemy(u32 slot, u32 body);
 
+// The next stage-3 wreck picture of the enemy 0x117EE: the byte offset 0, 2, 4
+// or 6 into its code table, 2 more a wreck, back to 0 after 6.
+inline constexpr RamWord next_wreck_picture{0x101A92};
+
 // ---- Task-slot and body words of the block's types ---------------------------------
 
 // Per-type state words of an object slot, as the types' update handlers read them.

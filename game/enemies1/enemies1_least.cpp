@@ -3,7 +3,6 @@
 #include "game/enemies1/enemies1.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_OBJECT_ROUTINE(enemy_update_0dbf6)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0dfce)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0e322)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0e6e0)
@@ -14,12 +13,5 @@ KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0fb78)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1025c)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_10580)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1092e)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_116b4)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_117ee)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_11974)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_11d8c)
 KV_LEAST_OBJECT_ROUTINE(late_boss_object_update_11ecc)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_12056)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_121dc)
 void object_update_12338(u32, u32) { charge(cost::rts); }
-KV_LEAST_OBJECT_ROUTINE(enemy_update_123be)

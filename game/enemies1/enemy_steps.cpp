@@ -90,18 +90,23 @@ template bool end_once_seen_out_of_view<u16>(u32, u32, Field<u16>, u32);
 
 template <int V, typename T>
 bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) {
-    charge(cost::jmp_a);
-    run_body_script<V>(slot, body, object_lock_word(slot));
-    return true;
-  }
+  if (blast_script_plays<V>(slot, body)) return true;
   charge(cost::jsr_a);
   follow_ground_scroll(body);
   return end_once_seen_out_of_view(slot, body, seen, seen_body);
 }
 template bool blast_playing_or_ended<version_us, u8>(u32, u32, Field<u8>, u32);
 template bool blast_playing_or_ended<version_us, u16>(u32, u32, Field<u16>, u32);
+
+template <int V, typename T>
+bool blast_playing_or_ended_second(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
+  if (blast_script_plays<V>(slot, body)) return true;
+  u32 step = 0;
+  charge(cost::jsr_a);
+  follow_second_scroll(body, step);
+  return end_once_seen_out_of_view(slot, body, seen, seen_body);
+}
+template bool blast_playing_or_ended_second<version_us, u16>(u32, u32, Field<u16>, u32);
 
 template <int V>
 u8 flash_on_hit(u32 body, u8 normal, u8 mask) {
@@ -135,23 +140,11 @@ StartedTask spawn_blast_effect(u32 start_long, u32 parent, const BlastFields& fi
 
 template <int V>
 u16 aim_gun_sprite(u32 slot, u32 gun, u16 base_code) {
-  charge(cost::jsr_a);
-  aim_body_at_target<V>(slot, gun);
-  const u16 s4 = static_cast<u16>((rd(body_direction, gun) + 2) & 0x3C);
-  // moveq; move.b; addq; and; a multiply by 9 of the sector in shifts and adds; add; move
-  wr(body_sprite_code, gun, static_cast<u16>(base_code + 9 * (s4 >> 2)));
-  charge(cost::moveq + cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr * 4 + cost::move_w_rd);
-  charge_variable(cost::shift_w, 10, 2);
-  return s4;
+  return aim_sector_gun<V>(slot, gun, base_code, 9);
 }
 KV_US(aim_gun_sprite);
 
-bool delay_ran_out(u32 gun) {
-  const u8 delay = rd(body_byte_28, gun);
-  wr(body_byte_28, gun, static_cast<u8>(delay - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
-  return delay == 1;
-}
+bool delay_ran_out(u32 gun) { return countdown_ends(gun, body_byte_28); }
 
 void draw_by_route(u16 route, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken + cost::jsr_a);

@@ -44,6 +44,9 @@ bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_
 // the frame is over (the blast played, or the object ended).
 template <int V, typename T>
 bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body);
+// The same for an object on the second scroll layer (follow_second_scroll).
+template <int V, typename T>
+bool blast_playing_or_ended_second(u32 slot, u32 body, Field<T> seen, u32 seen_body);
 // The hit bits of the entry this frame (byte +0 & 0x18), cleared and awarded:
 // without hits the colour byte +2 = normal, with hits it is XORed with the mask.
 // Gives the hits.

@@ -154,3 +154,43 @@ template <int V>
 void enemy_init_190d8(u32 slot, u32 body);          // init 0x190D8
 template <int V>
 void enemy_update_19164(u32 slot, u32 body);        // update 0x19164
+
+// ---- Gun enemies: the bodies that other types run too ----------------------------------
+
+// The frame of the two-sprite gun enemy 0x18216 after its movement (also run by
+// the update 0x1B17A): the turn picture, the view test with its token, hits and
+// kill (330 points), the aimed shot, both sprites and the map sprite. The
+// direction is the body's +27 before this frame's move.
+template <int V>
+void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction);
+
+// The gun enemy 0x18590's phases, run by its update from the ROM table at
+// 0x185B0 by slot word +24 (also run by the types 0x1B47A and 0x1B6EE): each
+// moves the enemy and ends with its frame.
+template <int V>
+void gun_enemy_18590_enter(u32 slot, u32 body);     // phase 0 (also called _approach)
+template <int V>
+void gun_enemy_18590_brake(u32 slot, u32 body);     // phase 1 (also called _close_in)
+template <int V>
+void gun_enemy_18590_back_off(u32 slot, u32 body);  // phase 2
+template <int V>
+void gun_enemy_18590_charge(u32 slot, u32 body);    // phase 3 (also called _cruise)
+// The move along the heading (body byte +59) at the body's speed, then the frame.
+template <int V>
+void gun_enemy_18590_move(u32 slot, u32 body);
+// The frame after the move: the view test with its token, hits and kill (130
+// points; none while slot word +54 is set), the shot from the muzzle of the
+// gun's sector and the drawing (enemy_part_animate_187f0).
+template <int V>
+void gun_enemy_step_18590(u32 slot, u32 body);
+
+// The frame of the gun enemy 0x18BD6 after its movement (also run by the
+// update 0x1BA3A, which sets slot word +40 so that the picture aims at the
+// ship): the heading state, the view test once seen, hits and kill (140
+// points), the picture, the map sprite, two bullets a shot and the drawing.
+template <int V>
+void gun_enemy_step_18bd6(u32 slot, u32 body);
+// On odd frames the map sprite of the body's sector, or a new claim while the
+// object holds no token. (Also called gun_enemy_18bd6_direction_sprite.)
+template <int V>
+void gun_enemy_18bd6_map_sprite(u32 body);

@@ -3,6 +3,9 @@
 
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/object_helpers.h"
+#include "game/enemies1/enemies1.h"
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
@@ -15,9 +18,9 @@ u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
   }
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
   charge(cost::alu_w_ri);
-  if (award == HitAward::paid) {
+  if (award != HitAward::none) {
     charge(cost::jsr_a);
-    award_hit<V>(hits, body);
+    award_hit<V>(award == HitAward::paid ? hits : u8{0}, body);
   }
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ mask));
   charge(cost::alu_w_ri);
@@ -81,6 +84,15 @@ void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode) {
 }
 KV_US(kill);
 
+template <int V>
+void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound) {
+  award_kill_points(hits, points);
+  return_token(body);
+  blast_sound<V>(sound);
+  blast_object<V>(slot, body, 0);
+}
+KV_US(kill_with_token);
+
 bool target_too_near(u32 slot, u32 body, u16 zone_word) {
   u16 distance = zone_word;
   charge(cost::jsr_a);
@@ -89,13 +101,177 @@ bool target_too_near(u32 slot, u32 body, u16 zone_word) {
   return near;
 }
 
-bool may_fire_in_zone(u32 slot, u32 body) {
-  charge(cost::jsr_a);
-  const FireZone zone = is_outside_fire_zone(body);
+namespace {
+// The zone's answer, then the range step with the word the zone test left.
+bool may_fire_after(u32 slot, u32 body, FireZone zone) {
   if (zone.flags.c) {
     charge(cost::bcc_taken);
     return false;
   }
   charge(cost::bcc_not_taken);
   return !target_too_near(slot, body, zone.word);
+}
+}  // namespace
+
+bool may_fire_in_zone_x(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  return may_fire_after(slot, body, is_outside_fire_zone_x(body));
+}
+
+bool may_fire_in_zone(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  return may_fire_after(slot, body, is_outside_fire_zone(body));
+}
+
+u8 sector_of(u32 body) {
+  // move.b; addq.b #2; andi.b #$3C
+  charge(cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri);
+  return gun_sector(rd(body_direction, body));
+}
+
+template <int V>
+u8 direction_to_ship(u32 slot, u32 body) {
+  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  return static_cast<u8>(direction_to_target_ship<V>(rd(body_x, body), rd(body_y, body), slot).direction);
+}
+KV_US(direction_to_ship);
+
+bool shot_due(u32 body, Field<u8> timer) {
+  charge(cost::tst_w_a + cost::bcc_taken);
+  const u8 t = rd(timer, body);
+  if (t == 0) return true;
+  wr(timer, body, static_cast<u8>(t - 1));
+  charge(cost::alu_w_ri);
+  return false;
+}
+
+void reload_fire_timer(u32 body, Field<u8> timer, Field<u8> interval) {
+  wr(timer, body, rd(interval, body));
+  charge(cost::move_w_md);
+}
+
+bool countdown_ends(u32 body, Field<u8> countdown) {
+  const u8 left = static_cast<u8>(rd(countdown, body) - 1);
+  wr(countdown, body, left);
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  return left == 0;
+}
+
+bool between_bursts(u32 gun, Field<u8> shots_left, Field<u8> per_burst) {
+  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
+  return rd(shots_left, gun) == rd(per_burst, gun);
+}
+
+template <typename T>
+bool count_burst_shot(u32 gun, Field<T> shots_left, T reload, Field<u8> next_shot, Field<u8> pause) {
+  const T left = static_cast<T>(rd(shots_left, gun) - 1);
+  wr(shots_left, gun, left);
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  if (left != 0) return false;
+  wr(next_shot, gun, rd(pause, gun));
+  wr(shots_left, gun, reload);
+  charge(cost::move_w_md * 2);
+  return true;
+}
+template bool count_burst_shot<u8>(u32, Field<u8>, u8, Field<u8>, Field<u8>);
+template bool count_burst_shot<u16>(u32, Field<u16>, u16, Field<u8>, Field<u8>);
+
+template <int V>
+u8 aim_sector_gun(u32 slot, u32 gun, u16 base, u8 scale) {
+  charge(cost::jsr_a);
+  aim_body_at_target<V>(slot, gun);
+  const u8 s = sector_of(gun);
+  wr(body_sprite_code, gun, static_cast<u16>(base + scale * (s >> 2)));
+  charge(cost::move_w_ri + cost::move_w_rd);
+  if (scale == 9) {
+    // a multiply by 9 of the sector in shifts and adds; add
+    charge(cost::alu_w_rr * 3);
+    charge_variable(cost::shift_w, 3, 2);
+  } else {
+    charge(cost::alu_w_rr);
+  }
+  return s;
+}
+KV_US(aim_sector_gun);
+
+template <int V>
+void fire_from_muzzle(u32 slot, u32 gun, u16 pattern, u8 sector, u32 muzzles) {
+  // the pattern, the sector, the position long, the table, no parent
+  charge(cost::moveq * 2 + cost::move_w_mr + cost::move_l_mr + cost::lea_a + cost::jsr_a);
+  spawn_enemy_bullet_from_part<V>(pattern, sector, rd(body_position, gun), muzzles, 0, 0, slot);
+}
+KV_US(fire_from_muzzle);
+
+void claim_token(u32 record, Field<u16> token) {
+  charge(cost::jsr_a);
+  const MapClaim claim = claim_free_entry();
+  wr(token, record, claim.value);
+  charge(cost::move_w_rd);
+}
+
+void return_token(u32 record, Field<u16> token) {
+  charge(cost::move_w_mr + cost::jsr_a);
+  take_map_cell_flag(rd(token, record));
+}
+
+template <int V>
+void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16 code) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(frame_count) & 1) == 0) return;
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if ((rd(token, record) & 0x8000) != 0) return claim_token(record, token);
+  // the attribute, code, x, y and size into their registers
+  charge(cost::move_w_mr * 2 + cost::move_w_ri * 3 + cost::jsr_a);
+  probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
+}
+KV_US(token_map_sprite);
+
+bool left_view_with_token(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  const Flags out = is_off_screen_near(body);
+  charge(cost::bcc_taken);
+  if (!out.c) return false;
+  return_token(body);
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+template <int V>
+bool blast_script_plays(u32 slot, u32 body) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) == 0) return false;
+  charge(cost::jmp_a);
+  run_body_script<V>(slot, body, object_lock_word(slot));
+  return true;
+}
+KV_US(blast_script_plays);
+
+void move_keeping_gun(u32 slot, u32 body, Field<u8> gun_store) {
+  wr(gun_store, slot, rd(body_direction, body));
+  charge(cost::move_w_md + cost::jsr_a);
+  run_motion_script(slot, body);
+  wr(body_direction, body, rd(gun_store, slot));
+  charge(cost::move_w_md);
+}
+
+template <int V>
+void leave_wreck(u32 body, const GroundWreck& wreck, u16 kind) {
+  // the kind, the picture long, the size, the offsets long
+  charge(cost::moveq + cost::move_l_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  alloc_pool30<V>(kind, body, (u32{wreck.attribute} << 16) | wreck.code, wreck.size,
+                  (u32{wreck.x_offset} << 16) | wreck.y_offset);
+}
+KV_US(leave_wreck);
+
+u32 muzzle_start(u32 body, u32 muzzles, u8 sector) {
+  charge(cost::lea_a + cost::move_l_mr + cost::alu_l_rr);
+  return rd(body_position, body) + rom_read32(muzzles + sector);
+}
+
+void move_entry(u32 body, u8 speed, u8 direction) {
+  u32 d = direction;
+  Flags flags{};
+  charge(cost::moveq * 2 + cost::jsr_a);
+  move_in_direction(speed, d, body, flags);
 }

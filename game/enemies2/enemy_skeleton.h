@@ -13,7 +13,8 @@
 // normal colour into 0x1F); a frame without hits writes the normal colour back.
 
 // Whether a hit pays its hitters (award_hit: the hit sound and 10 points each).
-enum class HitAward : u8 { none, paid };
+// sound_only: award_hit with no hitters, so the hit sounds but pays nobody.
+enum class HitAward : u8 { none, paid, sound_only };
 
 // The whole hit test of a frame: the hits read and, when any is set, cleared
 // and paid by the award; then the flash (colour XOR mask) or the normal colour.
@@ -50,6 +51,31 @@ void blast_object(u32 slot, u32 body, u16 mode);
 template <int V>
 void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode);
 
+// The kill of a token holder: the points, the token back, the sound, word +18 =
+// 0 and destroy_object with blast mode 0.
+template <int V>
+void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound);
+
+// ---- The first block's frame steps ------------------------------------------------------
+
+// While the entry's blast script runs (flags bit 8) the frame is the script's
+// step and nothing else; true then.
+template <int V>
+bool blast_script_plays(u32 slot, u32 body);
+// The motion script's pass with the gun's direction kept: +27 into the slot's
+// store, the pass, the store back into +27.
+void move_keeping_gun(u32 slot, u32 body, Field<u8> gun_store);
+// A wreck picture left on the ground: an event-pool entry of kind 2 at the entry.
+struct GroundWreck {
+  u16 attribute;
+  u16 code;
+  u16 size;
+  u16 x_offset;
+  u16 y_offset;
+};
+template <int V>
+void leave_wreck(u32 body, const GroundWreck& wreck, u16 kind = 2);
+
 // ---- The range step ------------------------------------------------------------------
 
 // Whether the target ship lies nearer than the stage's limit
@@ -62,3 +88,75 @@ bool target_too_near(u32 slot, u32 body, u16 zone_word);
 // The fire-zone test and then the range step on the same entry: true when the
 // shot may go.
 bool may_fire_in_zone(u32 slot, u32 body);
+// The same behind the fire zone's x test alone (is_outside_fire_zone_x).
+bool may_fire_in_zone_x(u32 slot, u32 body);
+
+// ---- Guns by sixteen sectors ---------------------------------------------------------
+//
+// A direction 0-63 falls in one of 16 sectors s = (d + 2) & 0x3C (0, 4 ... 60;
+// 62 and 63 in sector 0): a gun's bullet direction, the byte offset into its
+// muzzle table of 16 longs, and its picture.
+
+constexpr u8 gun_sector(u8 direction) { return static_cast<u8>((direction + 2) & 0x3C); }
+// The sector of the entry's direction byte +27.
+u8 sector_of(u32 body);
+// The direction 0-63 from the entry to the target ship (the preferred ship's
+// record when none can be targeted).
+template <int V>
+u8 direction_to_ship(u32 slot, u32 body);
+
+// A move of the entry by a speed in a direction (move_in_direction; nothing
+// while objects are frozen or for speed 0).
+void move_entry(u32 body, u8 speed, u8 direction);
+
+// The fire timer and its reload as two bytes of the entry (+30 and +31 for
+// most guns): while the timer is not 0 it counts down and no shot is due; at 0
+// it stays 0 and the shot is tried every frame until it goes.
+inline constexpr Field<u8> fire_timer{30};
+inline constexpr Field<u8> fire_interval{31};
+// The start of a sixteen-sector gun's shot: the entry's position long plus the
+// muzzle table's long at the sector (one 32-bit sum).
+u32 muzzle_start(u32 body, u32 muzzles, u8 sector);
+bool shot_due(u32 body, Field<u8> timer = fire_timer);
+// The timer reloaded from the interval as the shot goes.
+void reload_fire_timer(u32 body, Field<u8> timer = fire_timer, Field<u8> interval = fire_interval);
+
+// A countdown byte of the entry less one; true when it reached 0.
+bool countdown_ends(u32 body, Field<u8> countdown);
+
+// A burst's bytes: between bursts the shots left equal the shots per burst.
+bool between_bursts(u32 gun, Field<u8> shots_left, Field<u8> per_burst);
+// A shot of the burst counted: one fewer left; after the last the count starts
+// again at the reload and the countdown to the next shot becomes the pause.
+// True when the burst ended.
+template <typename T>
+bool count_burst_shot(u32 gun, Field<T> shots_left, T reload, Field<u8> next_shot, Field<u8> pause);
+
+// A sixteen-sector gun turned one step toward its target (aim_body_at_target)
+// and its picture: the code base + scale x (s / 4), scale 9 or 4 (base + s).
+// Gives the sector s.
+template <int V>
+u8 aim_sector_gun(u32 slot, u32 gun, u16 base, u8 scale);
+// The shot along the sector from the entry's position plus the muzzle table's
+// long at the sector (spawn_enemy_bullet_from_part), no parent.
+template <int V>
+void fire_from_muzzle(u32 slot, u32 gun, u16 pattern, u8 sector, u32 muzzles);
+
+// ---- The token and the map sprite ---------------------------------------------------------
+//
+// A type that draws a map sprite holds a token of map_cell_flags (body word
+// +28 for most), 0xFFFF when the claim found none.
+
+inline constexpr Field<u16> body_token{28};
+// A claim into the token word.
+void claim_token(u32 record, Field<u16> token = body_token);
+// The token handed back (take_map_cell_flag).
+void return_token(u32 record, Field<u16> token = body_token);
+// On odd frames: with no token (bit 15 set) a new claim, else the map sprite
+// through probe_stage_map at the entry's place with size 0x0101. The attribute
+// and code are worked out only when the sprite is drawn.
+template <int V>
+void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16 code);
+// The view test that ends a token holder: out of view (is_off_screen_near) its
+// token goes back and the object ends; true then.
+bool left_view_with_token(u32 slot, u32 body);

@@ -5,6 +5,11 @@
 // The common init of the types at init addresses 0x1C860, 0x1C876 and 0x1C88C.
 void enemy_init_1c91e_common(u32 slot, u32 body);
 
+// The drawing of a two-entry enemy (the gun enemy 0x18590's frame): the gun
+// picture by its direction, the second entry's animation, the map sprite.
+template <int V>
+void enemy_part_animate_187f0(u32 body);
+
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address

@@ -1,10 +1,20 @@
 // Game program (US): enemies, third block, in its least form: the object routines
 // return at once, so that the object runner reaches every type; the full
 // routines replace them.
+#include "game/draw/draw.h"
 #include "game/enemies3/enemies3.h"
 #include "game/startup/least_forms.h"
 
 void enemy_init_1c91e_common(u32, u32) { charge(cost::rts); }
+
+// Least working form: the first entry on draw list B.
+template <int V>
+void enemy_part_animate_187f0(u32 body) {
+  charge(cost::jsr_a);
+  queue_draw_entry_b(body);
+  charge(cost::rts);
+}
+KV_US(enemy_part_animate_187f0);
 
 KV_LEAST_OBJECT_ROUTINE(enemy_init_19434)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_194a8)

@@ -146,6 +146,9 @@ std::vector<Bullet> bullets() {
   return out;
 }
 
+void clear_bullets() {
+  for (u32 k = 0; k < enemy_bullets.count; k++) wr(bullet_control, enemy_bullets.at(k), u16{0});
+}
 u32 points(u32 player) { return player == 0 ? rd(p1_point_counter) : rd(p2_point_counter); }
 
 std::ostream& operator<<(std::ostream& os, const Spawned& s) {

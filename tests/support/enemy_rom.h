@@ -80,6 +80,8 @@ struct Bullet {
 std::ostream& operator<<(std::ostream& os, const Bullet& b);
 // The common bullet slots in use, in slot order.
 std::vector<Bullet> bullets();
+// Every bullet slot free again.
+void clear_bullets();
 // Both players' point counters (BCD).
 u32 points(u32 player);
 

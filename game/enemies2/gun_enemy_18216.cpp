@@ -1,0 +1,158 @@
+// Game program (US): the gun enemy 0x18216, a two-sprite vehicle on its motion
+// script. Its picture turns between the two halves of the map (sectors 0 and
+// 32), it fires one aimed bullet an interval shortened by the bullet rank, and
+// it draws a map sprite while it holds a token.
+#include "game/draw/draw.h"
+#include "game/enemies1/enemy_steps.h"
+#include "game/enemies2/enemies2.h"
+#include "game/enemies2/enemy_skeleton.h"
+#include "game/objects/objects.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/startup.h"
+
+namespace {
+
+constexpr u32 template_181b0 = 0x181DE;
+// Slot byte +22: bit 0 the heading state (the sector was last 32 rather than
+// 0); bits 7 and 6 which turn picture shows. Byte +23 its frames left.
+constexpr Field<u8> turn_flags{22};
+constexpr Field<u8> turn_timer{23};
+constexpr Field<u16> spare_word{24};
+constexpr u8 heading_state = 0x01;
+constexpr u8 turn_a = 0x80;
+constexpr u8 turn_b = 0x40;
+constexpr u8 turn_frames = 14;
+constexpr u8 look_ahead_frames = 17;
+constexpr u8 mirror = 0x04;  // attribute byte +3 bit 2
+constexpr u16 first_code = 0x7018;   // the pictures of the heading state set
+constexpr u16 second_code = 0x7038;  // and clear
+constexpr u8 normal_colour = 0x30;
+constexpr u8 hit_flash = 0x2F;
+
+void set_turn(u32 slot, u8 flags, u8 frames, u8 bit) {
+  wr(turn_flags, slot, static_cast<u8>(flags | bit));
+  wr(turn_timer, slot, frames);
+  charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+}
+
+// The motion script looked at ahead: 14 frames before the current step's end
+// the turn picture of the step after its commands starts, for 17 frames.
+void look_ahead(u32 slot, u8 flags) {
+  const u32 p = rd(object_motion_script, slot);
+  const u8 n = mem_read8(p + 1);
+  charge(cost::move_l_mr + cost::move_w_ir + cost::tst_w_r + cost::bcc_taken);
+  if (n == 0) return;
+  charge(cost::alu_w_ri + cost::alu_w_mr + cost::bcc_taken);
+  if (static_cast<u8>(n - 14) != rd(object_motion_counter, slot)) return;
+  u32 q = p + 2;
+  charge(cost::addq_l_r);
+  while (mem_read8(q) >= 0x80) {
+    q += 2;
+    charge(cost::move_w_ir + cost::bcc_taken + cost::addq_l_r + cost::bra);
+  }
+  charge(cost::move_w_ir + cost::bcc_not_taken + cost::alu_w_ri + cost::bcc_taken);
+  set_turn(slot, flags, look_ahead_frames, mem_read8(q) < 32 ? turn_b : turn_a);
+}
+
+void analyse_heading(u32 slot, u32 body, u8 previous_direction) {
+  const u8 s = sector_of(body);
+  const u8 flags = rd(turn_flags, slot);
+  const bool heading = (flags & heading_state) != 0;
+  const u8 turn_bit = previous_direction < 32 ? turn_a : turn_b;
+  charge(cost::btst_d + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  if (s == 0 && heading) return set_turn(slot, static_cast<u8>(flags & ~heading_state), turn_frames, turn_bit);
+  if (s == 32 && !heading) return set_turn(slot, static_cast<u8>(flags | heading_state), turn_frames, turn_bit);
+  if (s == 0 || s == 32) return look_ahead(slot, flags);
+  wr(turn_timer, slot, u8{0});
+  wr(turn_flags, slot, static_cast<u8>(flags & 0x3F));
+  charge(cost::clr_w_d + cost::alu_w_ri);
+}
+
+// Step 1 and 2: the running turn picture counted down; when none runs (or it
+// ran out now) the heading looked at afresh.
+void turn_picture_state(u32 slot, u32 body, u8 previous_direction) {
+  const u8 t = rd(turn_timer, slot);
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if (t != 0) {
+    wr(turn_timer, slot, static_cast<u8>(t - 1));
+    charge(cost::alu_w_ri + cost::bcc_taken);
+    if (t != 1) return;
+    wr(turn_flags, slot, static_cast<u8>(rd(turn_flags, slot) & 0x3F));
+    charge(cost::alu_w_ri);
+  }
+  analyse_heading(slot, body, previous_direction);
+}
+
+struct Picture {
+  u16 code;
+  bool mirrored;
+};
+Picture gun_picture(u8 flags, u8 s) {
+  const bool heading = (flags & heading_state) != 0;
+  charge(cost::btst_d * 3 + cost::bcc_taken * 3);
+  if ((flags & turn_a) != 0) return heading ? Picture{0x705C, false} : Picture{0x7058, true};
+  if ((flags & turn_b) != 0) return heading ? Picture{0x705C, true} : Picture{0x7058, false};
+  if (s == 0) return {first_code, false};
+  if (s == 32) return {second_code, false};
+  const u16 base = heading ? first_code : second_code;
+  charge(cost::alu_w_rr + cost::bcc_taken);
+  if (s < 32) return {static_cast<u16>(base + s), false};
+  return {static_cast<u16>(base + 64 - s), true};
+}
+
+void draw_gun_and_cover(u32 body) {
+  const u32 cover = entry_at(body, 1);
+  const u16 code = rd(body_sprite_code, body);
+  wr(body_position, cover, rd(body_position, body));
+  const u16 animation = (rd(frame_count) & 2) != 0 ? 4 : 0;
+  wr(body_sprite_code, cover, static_cast<u16>(0x715B + 2 * (code - first_code) + animation));
+  wr(body_attributes, cover,
+     static_cast<u16>((rd(body_attributes, cover) & 0xFFF3) + (rd(body_attributes, body) & 0x000F)));
+  // move.l; the code: sub, add, add, btst of the frame, addq; the attribute: and, and, add
+  charge(cost::move_l_md + cost::alu_w_ri * 2 + cost::alu_w_rr + cost::btst_d + cost::bcc_taken + cost::addq_w_r +
+         cost::move_w_rd + cost::alu_w_ri * 2 + cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::jsr_a * 2);
+  queue_draw_entry_b(body);
+  queue_draw_entry_b(cover);
+}
+
+}  // namespace
+
+template <int V>
+void gun_enemy_init_181b0(u32 slot, u32 body) {
+  load_type_template(slot, body, rom_address<V>(template_181b0));
+  claim_token(body);
+  set_word(object_word_22, slot, 0);
+  set_word(spare_word, slot, 0);
+  charge(cost::move_w_ar + cost::shift_w);
+  lower_by(body, 0, 31, static_cast<u8>(rd(bullet_rank) >> 1));
+  place_object(slot, body);
+}
+KV_US(gun_enemy_init_181b0);
+
+template <int V>
+void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
+  turn_picture_state(slot, body, previous_direction);
+  if (left_view_with_token(slot, body)) return;
+  const u8 hits = hit_test<V>(body, HitAward::paid, hit_flash, normal_colour);
+  if (hits != 0 && shot_down(body)) return kill_with_token<V>(slot, body, hits, 0x330, 0x6233);
+  if (shot_due(body) && may_fire_in_zone(slot, body)) {
+    reload_fire_timer(body);
+    const u8 direction = direction_to_ship<V>(slot, body);
+    charge(cost::move_l_mr + cost::jsr_a);
+    spawn_enemy_bullet<V>(0, direction, rd(body_position, body), 0, 0, slot);
+  }
+  const Picture picture = gun_picture(rd(turn_flags, slot), sector_of(body));
+  wr(body_sprite_code, body, picture.code);
+  const u8 low = rd(body_attributes_low, body);
+  wr(body_attributes_low, body, static_cast<u8>(picture.mirrored ? (low | mirror) : (low & ~mirror)));
+  charge(cost::move_w_rd + cost::bset_d);
+  draw_gun_and_cover(body);
+  const u16 code = rd(body_sprite_code, body);
+  const u16 attribute = rd(body_attributes, body);
+  charge(cost::alu_w_ri * 2 + cost::shift_w);
+  token_map_sprite<V>(body, body, body_token, static_cast<u16>(0x3F20 + (attribute & 0x000F)),
+                      static_cast<u16>(0x71EB + ((code - first_code) >> 2)));
+}
+KV_US(gun_enemy_step_18216);
