@@ -42,7 +42,9 @@ const u8* hiscore_saved_table();  // 90 bytes, or nullptr
 void hiscore_restore_ram();
 void hiscore_wait_for_defaults();
 
-ErrorText areascore_load();
+// Reads the ten areas' bests into the trackers' record from the path (nullptr:
+// korvalis.stages of the data folder), where later bests are written. No file is no fault.
+ErrorText areascore_load(const char* path);
 void areascore_set_eligible(bool eligible);
 
 void achv_load(const char* path);
@@ -51,6 +53,9 @@ bool achv_toast_showing();
 bool achv_pop_unlocked(const char** title);
 int achv_unlocked_waiting();
 void achv_show_toast(const char* title, int waiting);
+// Once per live board frame: the next waiting unlock as a toast, or dropped
+// when the side panels are not shown.
+void achv_toast_frame(bool panels_shown);
 
 // The achievement list (titles and descriptions empty past the last).
 i32 achv_count();

@@ -1,5 +1,6 @@
 // What the records read of game memory, worked out the same way everywhere.
 #pragma once
+#include "board/m68k_prelude.h"
 #include "board/types.h"
 
 // The game mode as the records count it: 7 (in play) for game modes 6 and 7 and
@@ -9,3 +10,19 @@ u16 records_effective_mode();
 i32 records_area_index();
 // The running program: 0 US, 1 Japan.
 u8 records_game_version();
+// A body entry's flags words of the last frame and this one: a hittable entry
+// in use has just been struck down (still in use, no longer hittable, bit 8 set).
+bool records_body_destroyed(u16 was, u16 now);
+
+// Each player's places in game memory, player 1 first.
+struct RecordsPlayer {
+  u32 ship;        // ShipRecord
+  u32 chain;       // HitChainRecord
+  RamWord lives;
+  RamWord bees;
+  RamLong score;   // BCD
+  RamByte bomb_slots;
+};
+extern const RecordsPlayer records_players[2];
+bool records_ship_in_play(i32 player);
+u32 records_score(i32 player);  // the eight BCD digits as a number

@@ -1,31 +1,9 @@
 // Least forms of the records and play modes until they exist: no cheat is
-// known, and the playtest has no judge.
+// known.
 #include <cstdio>
 #include <cstring>
 
 #include "records/records.h"
-
-ErrorText areascore_load() { return nullptr; }
-
-void achv_load(const char*) {}
-void achv_check_frame(bool) {}
-bool achv_toast_showing() { return false; }
-bool achv_pop_unlocked(const char**) { return false; }
-int achv_unlocked_waiting() { return 0; }
-void achv_show_toast(const char*, int) {}
-
-i32 achv_count() { return 0; }
-i32 achv_earned_count() { return 0; }
-const char* achv_title(i32) { return ""; }
-const char* achv_description(i32) { return ""; }
-const char* achv_earned_date(i32) { return nullptr; }
-
-void stats_load(const char*) {}
-i32 stats_row_count() { return 0; }
-const char* stats_row_label(i32) { return ""; }
-const char* stats_row_value(i32) { return nullptr; }
-void stats_save() {}
-void stats_count_frame(bool, u32) {}
 
 namespace {
 struct LeastCheat {
@@ -76,15 +54,3 @@ void aiplayer_reset() {}
 void autobomb_frame(bool) {}
 void autobomb_clear_pending() {}
 bool autobomb_looking_ahead() { return false; }
-
-bool playtest_parse_ships(const char* text) {
-  return std::strcmp(text, "all") == 0 || std::strcmp(text, "A") == 0 ||
-         std::strcmp(text, "B") == 0 || std::strcmp(text, "C") == 0;
-}
-void playtest_begin(const char*, int) {}
-u16 playtest_input() { return 0; }
-// Without a judge the playtest cannot pass: it fails at once and says why.
-int playtest_judge_frame() { return 2; }
-const char* playtest_status() { return "PLAYTEST"; }
-const char* playtest_finish(double, bool) { return "the playtest is not part of this build"; }
-const char* playtest_summary() { return "the playtest is not part of this build"; }

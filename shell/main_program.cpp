@@ -339,13 +339,7 @@ bool shell_live_board_frame(bool fast_forward) {
   achv_check_frame(eligible);
   stats_count_frame(eligible, tracker_take_boss_events());
   count_board_frame(started);
-  if (!achv_toast_showing()) {
-    const char* title = nullptr;
-    if (achv_pop_unlocked(&title) && display_panels_show(settings_current)) {
-      achv_show_toast(title, achv_unlocked_waiting());
-      uisound_play(3);
-    }
-  }
+  achv_toast_frame(display_panels_show(settings_current));
   if (replay_track_frame()) {
     menu_ask_save_replay(0);
     return false;
@@ -532,7 +526,7 @@ int shell_main(int argc, char** argv) {
     achv_load(path);
     std::snprintf(path, sizeof path, "%skorvalis.stats", folder);
     stats_load(path);
-    if (ErrorText e = areascore_load()) std::fprintf(stderr, "korvalis.stages: %s\n", e);
+    if (ErrorText e = areascore_load(nullptr)) std::fprintf(stderr, "korvalis.stages: %s\n", e);
   }
   std::snprintf(path, sizeof path, "%sreplays/", folder);
   replay_set_folder(path);

@@ -343,9 +343,11 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1),
               "--playtest D: all, or a ship \\(A, B or C\\)\n");
   EXPECT_NE(log().find("--playtest D: all, or a ship (A, B or C)\n"), std::string::npos) << log();
-  // The playtest's way out is the whole shut-down; this build has no judge, so it fails.
+  // The playtest's way out is the whole shut-down; the test program never
+  // reaches a ship select, so the judge fails it at its limit.
   EXPECT_EXIT(std::exit(run({"--playtest", "--no-sound"}, false)), testing::ExitedWithCode(1), "");
-  EXPECT_NE(log().find("the playtest is not part of this build\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("  FAILED: no game began (the ship select never came)"), std::string::npos) << log();
+  EXPECT_NE(log().find("NOT PASSED: 0:20:09 of the game's time"), std::string::npos) << log();
 }
 
 // --help and --version print and end before any file is touched; anything not

@@ -62,6 +62,8 @@ Bytes build_zip(const std::vector<ZipEntry>& entries, const ZipOptions& options 
 // Writes bytes to path; false when it cannot.
 bool write_file(const std::string& path, const Bytes& bytes);
 Bytes read_file(const std::string& path);
+// The file's bytes as text; empty when there is no file.
+std::string read_text_file(const std::string& path);
 bool file_exists(const std::string& path);
 
 // The chip of file index f of set s of the real description (s 0 US, 1 Japan),
