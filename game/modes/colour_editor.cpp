@@ -20,14 +20,19 @@ u32 colour_line(u16 index) { return 0x405644 - 4u * index; }
 
 }  // namespace
 
-void colour_editor_load() {
-  wr(editor_colour_value, bus_read16(palette_ram + colour_offset(rd(editor_palette)), lane_word));
+ColourPlace colour_editor_load() {
+  const u16 offset = colour_offset(rd(editor_palette));
+  const u32 address = palette_ram + offset;
+  wr(editor_colour_value, bus_read16(address, lane_word));
   charge(cost::move_w_dr + cost::move_w_ra + cost::rts);
+  return {offset, address};
 }
 
 void colour_editor_pick() {
   const u16 offset = colour_offset(rd(editor_palette));
-  const u16 value = rom_read16(base_palette + offset);
+  // A program-ROM read by address: palettes 128-255 lie past the 4 KB default
+  // image, and their palette RAM writes are dropped by the bus.
+  const u16 value = mem_read16(base_palette + offset);
   wr(editor_colour_value, value);
   bus_write16(palette_ram + offset, value, lane_word);
   charge(cost::move_w_dr + cost::move_w_ra + cost::move_w_rd + cost::bsr);
@@ -62,7 +67,7 @@ void colour_editor_draw_values() {
     charge(cost::dbra_loop);
   }
   charge(cost::move_w_ar + cost::lea_a + cost::bsr);
-  print_hex_byte(static_cast<u8>(rd(editor_palette)), 0x405848);
+  print_hex_byte(rd(editor_palette), 0x405848);
   charge(cost::rts);
 }
 
@@ -72,7 +77,7 @@ void colour_editor_print_colour(u16 colour, u32 a1) {
                         static_cast<u16>(colour & 31)};
   for (u32 k = 0; k < 3; k++) {
     charge(cost::move_rr + cost::shift_w + cost::alu_w_mr + cost::bsr);
-    print_hex_byte(static_cast<u8>(parts[k]), a1 + 0x200 * k);
+    print_hex_byte(parts[k], a1 + 0x200 * k);
   }
   charge(cost::rts);
 }

@@ -3,9 +3,16 @@
 #include "board/m68k_prelude.h"
 
 inline constexpr RamWord game_mode{0x1018EC};
+// MemoryViewerState, 0x1018D0-0x1018E1. The set-up writes the word 0 and then
+// sets bit 7 of its high byte (0x1018D0), so the low byte 0x1018D1 is cleared.
 inline constexpr RamWord memory_viewer_state{0x1018D0};   // bit 15: set up
-inline constexpr RamLong memory_viewer_address{0x1018D2};
-inline constexpr RamArray<u16, 6> memory_viewer_words{0x1018D6};  // the viewer's own state
+inline constexpr RamLong memory_viewer_address{0x1018D2};  // the first byte shown
+inline constexpr RamWord memory_viewer_column{0x1018D6};   // 0-7 address digits, 8-23 data digits
+inline constexpr RamWord memory_viewer_line{0x1018D8};     // 0-3; 0 over the address
+inline constexpr RamWord memory_viewer_buttons{0x1018DA};  // NOT in1 at this call
+inline constexpr RamWord memory_viewer_last_buttons{0x1018DC};  // at the call before; 0 to repeat
+inline constexpr RamWord memory_viewer_hold{0x1018DE};     // calls the buttons stayed the same
+inline constexpr RamWord memory_viewer_region{0x1018E0};   // the region record shown
 // 0: the title glow's set-up is due; bit 15 set once it is done, which lets the
 // vblank run the title's line-scroll wave in modes 1 and 4 (title_wave_flags).
 inline constexpr RamWord title_glow_pending{0x1083DA};
@@ -117,10 +124,25 @@ void ending_roll(u32 slot);
 
 template <int V>
 void run_debug_features();
-// Two digits of the byte's nibbles, one row apart from a1; gives a1 + 0x100.
-u32 print_hex_byte(u8 value, u32 a1);
+// Two digits one row apart from a1: value >> 4 (the whole word shifted, so a
+// value of 0x100 or more gives a tile past F), then value & 15; gives a1 + 0x100.
+u32 print_hex_byte(u16 value, u32 a1);
+// One digit cell: tile 0x10 + n, or 0x17 + n from 10 on (attribute 0xC300).
+void print_hex_digit(u16 digit, u32 a1);
+// The memory viewer, once a call: set up on its first call after the state
+// word was cleared (at frame_count when the address's high word is 0), player
+// 2's buttons read with a repeat every second call after 30 unchanged calls,
+// the cursor moved or, with button C held, the byte or address digit under it
+// stepped up or down, then 32 bytes, the address, the line labels and the
+// blinking cursor shown.
 template <int V>
 void debug_memory_viewer();
+// The new presses of up, down, left and right move the line and column by one.
+void memory_viewer_move_cursor(u8 buttons, u8 before);
+// The name of the region record whose end is the first above the address; the
+// walk stops at the last record that lies wholly in the program ROM.
+template <int V>
+void memory_viewer_show_region();
 
 // ---- Title and press-start screens -------------------------------------------
 
@@ -386,7 +408,31 @@ inline constexpr RamArea sound_test_record{0x1013D2, 14};  // sound_test_state
 inline constexpr RamWord sound_test_command{sound_test_record.address};
 inline constexpr RamWord sound_test_number{sound_test_record.address + 2};
 inline constexpr RamWord sound_test_auto_word{sound_test_record.address + 10};
+// SoundTestRecord's fields, from the record's address that the status display
+// hands over.
+inline constexpr Field<u16> sound_command{0};
+inline constexpr Field<u8> sound_command_low{1};
+inline constexpr Field<u16> sound_number{2};       // 0-112
+inline constexpr Field<u8> sound_number_low{3};
+inline constexpr Field<u16> sound_buttons{4};      // player 1's button word at the last manual step
+inline constexpr Field<u16> sound_hold_off{6};     // frames before a held direction repeats
+inline constexpr Field<u8> sound_changed{8};       // bit 7: the button word changed (set and taken in one step)
+inline constexpr Field<u16> sound_run{10};         // negative while the automatic run is on
+inline constexpr Field<u8> sound_run_flags{10};    // bit 7: the run is on
+inline constexpr Field<u8> sound_run_index{11};    // the number the run played last
+inline constexpr Field<u16> sound_run_timer{12};   // frames left of that number
 
+// True while service_latch is 0 (the routine's Z flag); the first call that
+// sees the service input released (in0 bits 9 and 11 both 1) sets the latch.
+// A screen entered with the input held thus cannot end until it is let go once.
+bool service_switch_held();
+// The menu's items: each starts its screen and never returns.
+template <int V>
+[[noreturn]] void select_input_test();
+template <int V>
+[[noreturn]] void select_settings_screen();
+template <int V>
+[[noreturn]] void select_sound_test();
 // Prints message id + (value & 1) (+ (value & 3)); gives the next setting's id.
 u32 print_setting_choice2(u32 id, u32 value);
 u32 print_setting_choice4(u32 id, u32 value);
@@ -396,11 +442,27 @@ u32 test_menu_print_option(u32 id, u32 value);
 // count + 1 marks for the bits of the value from the table's {offset, bit}
 // entries; gives the address after the last entry used.
 u32 draw_input_test_marks(u16 count, u32 value, u32 table);
-// The sound test's steps; the status display gives the record's address.
+// The test screens' digits (attribute 0x4000), each 256 bytes on from the last:
+// four of the word from the top nibble, or the low byte's two.
+void test_menu_print_hex_word(u16 value, u32 a1);
+void test_menu_print_hex_byte(u16 value, u32 a1);
+// A zero-terminated caption, one cell a character (tile = character - 0x20)
+// with the attribute long's high word; a space leaves its cell as it was.
+void print_ascii_text(u32 attribute, u32 a1, u32 text);
+// The sound test's steps. The status display prints both chips' playing
+// voices (a digit a voice, voice 4 first) and frame_count, and gives the
+// record's address. The automatic run starts when player 2 holds right and
+// both players press bomb, plays numbers 15 to 112 each for its table time + 1
+// frames, and ends after 112 or at player 2's shot. The manual step (only
+// while the run is off): shot plays the number, bomb stops every sound, left
+// and right presses move it by 8, up and down held by 1 with a 30-frame
+// hold-off.
+template <int V>
 u32 sound_test_show_status();
 template <int V>
 void sound_test_auto_play(u32 record);
 void sound_test_step(u32 record);
+template <int V>
 void sound_test_show_labels(u32 record);
 
 // The screens: each runs its own frame loop and ends in a reset.
@@ -431,7 +493,12 @@ inline constexpr RamWord debug_object_type{0x1018CE};      // the spawner's type
 // from the ROM's default image (pick), written with the swatch palette 127 and
 // printed (draw_row), every colour of the palette printed (draw_values, which
 // leaves the index at 1), the blinking cursor.
-void colour_editor_load();
+// The colour's offset (palette x 32 + index x 2, 16 bits) and its palette RAM address.
+struct ColourPlace {
+  u16 offset;
+  u32 address;
+};
+ColourPlace colour_editor_load();
 void colour_editor_pick();
 void colour_editor_store(u16 palette);
 void colour_editor_draw_row();

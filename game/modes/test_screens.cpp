@@ -4,7 +4,6 @@
 // switch and holding it again, through a reset.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
-#include "game/modes/modes_least_palsound.h"
 #include "game/players/players.h"
 #include "game/startup/startup.h"
 
@@ -240,7 +239,7 @@ void sound_test_screen() {
     charge(cost::addq_w_a);
     leave_when_held<V>(120);
     charge(cost::bsr);
-    const u32 record = sound_test_show_status();
+    const u32 record = sound_test_show_status<V>();
     charge(cost::bsr);
     sound_test_auto_play<V>(record);
     charge(cost::tst_w_a + cost::bcc_taken);
@@ -260,7 +259,7 @@ void sound_test_screen() {
     }
     wr(sound_test_command, u16{0});
     charge(cost::clr_w_a + cost::bsr);
-    sound_test_show_labels(record);
+    sound_test_show_labels<V>(record);
     charge(cost::bra);
   }
 }

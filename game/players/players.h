@@ -156,7 +156,7 @@ inline constexpr u32 ship_x_extents = 0x02BB98;
 inline constexpr u32 ship_shot_level_tables = 0x02BBBC;
 inline constexpr u32 ship_laser_level_tables = 0x02BBC8;
 // Per stick bits (up, down, left, right) the direction, 0x80 or more for none.
-inline constexpr u32 ship_direction_table = 0x02BD2C;
+inline constexpr u32 ship_direction_table = 0x02BD2C;  // stick_direction_table
 // The ship type 0 pictures and the hit box toward y by bank step, read from
 // their middle (bank 0).
 inline constexpr u32 ship_bank_codes = 0x02C35A;

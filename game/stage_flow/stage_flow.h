@@ -232,12 +232,27 @@ struct EndingScene {
 template <int V>
 EndingScene run_ending_scene();
 
+// ---- Debug display ---------------------------------------------------------------------
+
+// The sprite code the debug display shows, 0-0x8FFF.
+inline constexpr RamWord debug_sprite_code{0x1088B4};
+// A number in double-height hexadecimal digits (tile 0x1DA + 2c over 0x1DB +
+// 2c, c from the ROM's digit table), right-aligned on the cell, without leading
+// zeros; up to 8 digits, each 256 bytes before the last within the map.
+template <int V>
+void print_hex_number_tall(u32 attribute, u32 a1, u32 value);
+
 // ---- Object routines ---------------------------------------------------------------
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address
 // and the address of the object's first body entry.
+// The debug display: a free sprite that player 2 steers (shot with a
+// direction sizes it, bomb refills its health, C drops an item) and whose code
+// (player 1's up and down) and colour (left and right) change; it flashes when
+// hit, shows stage_progress and five bytes of the closing scene's entry, and
+// runs the closing scene every frame.
 template <int V>
 void debug_display_init(u32 slot, u32 body);  // init 0x372C0
 template <int V>

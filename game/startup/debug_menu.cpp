@@ -3,7 +3,6 @@
 // the held service input opens.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
-#include "game/modes/modes_least_palsound.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/players/players.h"
 #include "game/startup/score.h"

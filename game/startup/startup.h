@@ -236,7 +236,7 @@ void print_hex_word(u16 word, u32 address);
 
 inline constexpr RamWord p1_saved_flags{0x100F48};  // ship flag words kept across a jump
 inline constexpr RamWord p2_saved_flags{0x100F4A};
-inline constexpr RamWord service_latch{0x101396};
+inline constexpr RamWord service_latch{0x101396};  // service_release_latch: 0 until the service input is seen released
 inline constexpr RamWord p1_ship_type{0x1018A0};
 inline constexpr RamWord p2_ship_type{0x1018A2};
 inline constexpr RamWord large_enemy_count{0x102154};
@@ -390,6 +390,7 @@ u32 mark_fade_range_dirty();
 inline constexpr RamRecords sound_channel_table{0x101412, 8, 32};
 inline constexpr u32 music_record = sound_channel_table.at(4);
 inline constexpr u32 adpcm0 = 0xB00000;  // ADPCM chip 0's command port
+inline constexpr u32 adpcm1 = 0xB00010;  // ADPCM chip 1's
 inline constexpr u32 sound_script_table = 0x001304;
 inline constexpr u32 voice_word_table = 0x003946;
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr u32 chip1_port = 0xB00010;
+constexpr u32 chip1_port = adpcm1;
 constexpr u32 chip1_banks = 0xB00028;
 
 template <int V>

@@ -86,7 +86,8 @@ TEST_F(DebugFeatures, TheViewerSwitchesOnAllFourDirectionsWithinOneWindow) {
   frame(0);
   frame(right);
   EXPECT_EQ(rd(ram_editor_on) & 1, 1);
-  EXPECT_EQ(text_cell(0x404120), 0x12345678u);
+  // The viewer runs and shows its region's name there (the test ROM's empty record).
+  EXPECT_EQ(text_cell(0x404120), 0xC31FFFE0u);
   // The next window with all four: off, and the viewer's area blanked.
   frame(up | down | left | right);
   frame(0);
