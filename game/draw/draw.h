@@ -249,8 +249,11 @@ void target_marker_step(u32 part);
 
 // ---- Bomb sprites -------------------------------------------------------------------------
 
-// Byte offset of the flash's frame in its ship type's frame table.
+// Byte offset of the flash's frame in its ship type's frame table
+// (laser_bomb_draw_step); with the growth of the reach (laser_bomb_draw_offset)
+// 0 at a laser bomb's start.
 inline constexpr RamWord bomb_flash_step{0x1018B2};
+inline constexpr RamWord laser_bomb_draw_offset{0x101902};
 
 template <int V>
 void draw_bomb_sprites();

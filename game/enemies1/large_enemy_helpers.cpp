@@ -49,13 +49,6 @@ void spawn_wave(const SequenceBlast* wave, u32 count, u32 body) {
   }
 }
 
-void drift(u32 entry) {
-  u32 d0 = 0, d1 = 0;
-  Flags flags{};
-  charge(cost::jsr_a);
-  move_by_heading(entry, d0, d1, flags);
-}
-
 }  // namespace
 
 Flags run_blast_sequence_1092e(u32 slot, u32 body) {
@@ -68,10 +61,10 @@ Flags run_blast_sequence_1092e(u32 slot, u32 body) {
   }
   const u16 step = rd(scroll_base_step);
   charge(cost::move_w_ar);
-  drift(body);
+  move_record_by_heading(body);
   for (u8 k : drifting_parts) {
     const u32 part = entry_at(body, k);
-    drift(part);
+    move_record_by_heading(part);
     wr(body_y, part, static_cast<u16>(rd(body_y, part) - step));
     charge(cost::lea_d + cost::alu_w_ri);
   }

@@ -48,13 +48,6 @@ void begin_exit_flight(u32 ship, bool player2) {
   else stop_p1_laser<V>();
 }
 
-void flight_step(u32 ship) {
-  u32 d0 = 0, d1 = 0;
-  Flags f{};
-  charge(cost::jsr_a);
-  move_by_heading(ship, d0, d1, f);
-}
-
 }  // namespace
 
 template <int V>
@@ -75,7 +68,7 @@ void ship_exit_flight(u32 slot, u32 ship) {
     if (rd(ship_x, ship) < stage4_exit_x) {
       wr(ship_heading, ship, stage4_heading);
       charge(cost::move_w_rd);
-      flight_step(ship);
+      move_record_by_heading(ship);
     } else {
       charge(cost::jsr_a);
       update_ship_bank_sprite<V>(ship);
@@ -92,7 +85,7 @@ void ship_exit_flight(u32 slot, u32 ship) {
     const Aim aim = direction_to_point<V>(ship, ship_exit_x, exit_y);
     wr(ship_direction, ship, static_cast<u8>(aim.y1));
     charge(cost::move_w_rd);
-    flight_step(ship);
+    move_record_by_heading(ship);
   }
   charge(cost::jsr_a);
   update_ship_bank_sprite<V>(ship);

@@ -71,6 +71,9 @@ inline constexpr Field<u16> ship_bank{0x18};      // -8 full left .. +8 full rig
 inline constexpr Field<u32> ship_dying_script{0x14};
 inline constexpr Field<u16> ship_dying_countdown{0x18};
 inline constexpr Field<u16> ship_blast_code{0x26};
+// In play the same word is the overlay step (6, 4, 2, 0) of the laser-flash and
+// barrier overlays, 6 on every ship in play at a bomb start.
+inline constexpr Field<u16> ship_overlay_step{0x26};
 inline constexpr Field<u16> ship_blast_size{0x28};
 inline constexpr Field<u32> ship_blast_offsets{0x2A};
 inline constexpr Field<u16> ship_blast_countdown{0x34};
@@ -207,8 +210,12 @@ template <int V>
 void ship_stage_clear_return(u32 slot, u32 ship);
 template <int V>
 bool ship_debug_controls(u32 slot, u32 ship);
+// Given the player's bomb slots byte (its slot progress byte follows it).
 template <int V>
 void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots);
+// The stock's slot of the bomb just used shown empty, and with grown set the
+// slot just added as well; player 2's stock runs toward lower addresses.
+void mark_bomb_used_tiles(u16 grown, u32 slot, u32 ship);
 
 // ---- Ship shots ------------------------------------------------------------------
 

@@ -1,18 +1,12 @@
 // Least forms of the players' routines still to be built: the ship overlay,
-// the bomb start, the laser and bomb steps of the collision pass, the items'
-// kind routines and their popups, and task 57, which so far only turns on
+// the laser steps of the collision pass, the items' kind routines and their
+// popups, and task 57, which so far only turns on
 // direct drawing and runs the items.
 #include "game/draw/draw.h"
 #include "game/players/players.h"
 #include "game/startup/least_forms.h"
 
 void draw_ship_overlay(u32, u32, u32) { charge(cost::rts); }
-
-template <int V>
-void ship_bomb_start(u32, u32, u32) {
-  charge(cost::rts);
-}
-KV_US(ship_bomb_start);
 
 // Its items come after the draw task's list walks: from here on they and the
 // ground sprites are emitted at once.
@@ -32,12 +26,6 @@ void laser_parts_hit_test(u32) {
 void laser_beam_hit_test(u32) {
   charge(cost::rts);
 }
-
-template <int V>
-void bomb_hit_test(u32) {
-  charge(cost::rts);
-}
-KV_US(bomb_hit_test);
 
 // The kind routines take the item entry's address in the task argument's place.
 KV_LEAST_TASK(power_up_item_update)

@@ -113,6 +113,13 @@ Velocity move_by_heading(u32 record, u32& d0, u32& d1, Flags& flags) {
   return move_in_direction(d0, d1, record, flags);
 }
 
+void move_record_by_heading(u32 record) {
+  u32 d0 = 0, d1 = 0;
+  Flags flags{};
+  charge(cost::jsr_a);
+  move_by_heading(record, d0, d1, flags);
+}
+
 Flags follow_second_scroll(u32 record, u32& step) {
   // The second scroll layer's accumulator (layer 1's x).
   u16 s = static_cast<u16>(rd(scroll_steps[scroll_accumulators + 2]) & 0xFFC0);

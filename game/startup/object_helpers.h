@@ -39,6 +39,8 @@ Velocity move_in_direction(u32 speed, u32& direction, u32 record, Flags& flags);
 // move_in_direction with the record's speed byte (+26) in d0 and its direction
 // (+27, low six bits) in d1.
 Velocity move_by_heading(u32 record, u32& d0, u32& d1, Flags& flags);
+// A call of move_by_heading for the move alone, its registers and flags unused.
+void move_record_by_heading(u32 record);
 // Moves the record's x back by the second scroll layer's whole pixels; the step
 // comes back in the low word of step, the extend flag is the borrow.
 Flags follow_second_scroll(u32 record, u32& step);

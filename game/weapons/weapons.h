@@ -121,6 +121,20 @@ inline constexpr RamRecords bomb_pool{0x106E14, 40, 32};
 inline constexpr RamWord bomb_flags{bomb_pool.address};
 inline constexpr RamWord bomb_y{bomb_pool.address + 8};            // record 0's y
 inline constexpr RamWord bomb_ship_type{bomb_pool.address + 16};  // the bomber's ship type x 4
+// Record 0's word +30: non-zero once a plain bomb does its full damage. Its
+// high byte is also the colour that ship type 0's particles take.
+inline constexpr RamWord bomb_damage_switch{bomb_pool.address + 30};
+// Bits of bomb_flags: a bomb going off, the laser bomb, and the bomber
+// player 2 of a plain and of a laser bomb.
+inline constexpr u16 bomb_flag_going_off = 0x8000;
+inline constexpr u16 bomb_flag_laser = 0x0001;
+inline constexpr u16 bomb_flag_plain_p2 = 0x0080;
+inline constexpr u16 bomb_flag_laser_p2 = 0x0100;
+// The countdown that follows every bomb, in task 56's slot word +44.
+inline constexpr u16 after_bomb_frames = 40;
+// The sound of a bomb's end by its ship type, player 2's a word on; requested
+// only while the bomber's laser is on.
+inline constexpr u32 bomb_end_laser_sounds = 0x02F346;
 // The laser bomb piece's three moves: a signed speed word and a signed
 // direction word each, by the piece step.
 inline constexpr u32 bomb_piece_steps = 0x009B82;
@@ -168,9 +182,14 @@ void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser);
 // Keeps the joined units' beam and feeds it its parts.
 template <int V>
 void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser);
-// Runs the bomb going off, by its stage and the bomber's ship type.
+// Runs the bomb going off, by its stage and the bomber's ship type (given
+// task 56's slot); on the frame after its end it clears bomb_flags instead.
 template <int V>
 void bomb_dispatch(u32 slot);
+// The end of a plain bomb (end_stage1_bomb), given task 56's slot and the bomb
+// pool: a last sound while the bomber's laser is on, then fill_bomb_block.
+template <int V>
+void end_bomb(u32 slot, u32 pool);
 // The laser bomb's piece, the bomber's first laser unit (given its x word's
 // address and the task's slot): moved one step and drawn. Gives the piece's
 // own address, as the pointer register holds it afterwards.
@@ -264,6 +283,53 @@ struct UnitEntries {
 };
 template <int V>
 UnitEntries kind0_unit_flashes(u32 ship, u32 work, u32 second, u32 first, u32 laser);
+
+// ---- Bombs --------------------------------------------------------------------
+
+// The plain bombs of the three ship types, given task 56's slot; each keeps its
+// state in record 0's words +16 to +31 and its pieces.
+template <int V>
+void bomb_type0_update(u32 slot);
+template <int V>
+void bomb_type1_update(u32 slot);
+template <int V>
+void bomb_type2_update(u32 slot);
+// The laser bombs, given task 56's slot, the address of the bomber's laser
+// position (its laser record's word +6), of the bomber's ship step word and of
+// bomb_flags.
+template <int V>
+void laser_bomb_type0_update(u32 slot, u32 laser_position, u32 ship_step, u32 flags);
+template <int V>
+void laser_bomb_type1_update(u32 slot, u32 laser_position, u32 ship_step, u32 flags);
+template <int V>
+void laser_bomb_type2_update(u32 slot, u32 laser_position, u32 ship_step, u32 flags);
+
+// Steps the plain bombs share. The set-up mark: true on the bomb's first frame.
+bool plain_bomb_first_frame();
+// Types 0 and 2: a damage delay that runs out turns the full damage on.
+void run_bomb_damage_delay();
+// Types 0 and 2: the frames left counted down; true when the frame's own work
+// runs (on the last two frames the end sound comes, then end_bomb).
+template <int V>
+bool run_bomb_frame_countdown(u32 slot);
+// The plain bomb's end sound of its player.
+template <int V>
+void request_bomb_end_sound();
+// The parameter block of types 1 and 2 (its fields' tables), copied into
+// record 0 on the first frame: attribute and code, x and y, size, offsets,
+// the longs at +18, +22 and +26, and the damage switch.
+struct BombBlockTables {
+  RomTable ProgramTables::*picture;
+  RomTable ProgramTables::*position;
+  RomTable ProgramTables::*size;
+  RomTable ProgramTables::*offsets;
+  RomTable ProgramTables::*words18;
+  RomTable ProgramTables::*words22;
+  RomTable ProgramTables::*words26;
+  RomTable ProgramTables::*switch30;
+};
+template <int V>
+void copy_bomb_block(const BombBlockTables& b);
 
 // ---- Kind-1 and kind-2 unit flashes and shots -------------------------------------
 
