@@ -1,15 +1,17 @@
-// Least forms of the laser bombs and the kind-1 and kind-2 unit shots: no
-// laser bomb and no unit shots yet; the units keep their places.
+// Least forms of the laser bombs and the kind-1 and kind-2 unit shots: the
+// laser bombs end at once and the units fire no shots yet, keeping their places.
 #include "game/players/players.h"
 #include "game/weapons/weapons.h"
 
-// The laser bombs run nothing yet: a laser bomb never ends, as no second
-// bomb can start meanwhile.
-#define KV_LEAST_LASER_BOMB(routine)     \
-  template <int V>                       \
-  void routine(u32, u32, u32, u32) {     \
-    charge(cost::rts);                   \
-  }                                      \
+// The laser bombs do not fly yet: one ends on its first frame, the way every
+// laser bomb ends, so the stock, the ships' shield and the next bomb go on.
+#define KV_LEAST_LASER_BOMB(routine)            \
+  template <int V>                              \
+  void routine(u32 slot, u32, u32, u32) {       \
+    charge(cost::jsr_a);                        \
+    stop_bomber_laser<V>(slot, bomb_pool.address); \
+    charge(cost::rts);                          \
+  }                                             \
   KV_US(routine);
 
 KV_LEAST_LASER_BOMB(laser_bomb_type0_update)

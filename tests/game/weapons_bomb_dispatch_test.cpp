@@ -93,6 +93,23 @@ TEST_F(BombDispatch, PlainBombsByTypeAndTheLaserPath) {
   }
 }
 
+// A laser bomb ends on its first frame, by the stop of the bomber's laser: the
+// countdown is armed, and the next frame only clears the flags, so the stock
+// and the next bomb go on.
+TEST_F(BombDispatch, ALaserBombEndsOnItsFirstFrame) {
+  for (u16 flags : {u16{0x8001}, u16{0x8101}}) {
+    for (u16 type4 : {u16{0}, u16{4}, u16{8}}) {
+      SCOPED_TRACE(testing::Message() << "flags " << flags << " type " << type4);
+      SetUp();
+      start_plain_bomb(flags, type4, place);
+      dispatch();
+      EXPECT_EQ(rd(bomb_countdown, slot), 40);
+      dispatch();
+      EXPECT_EQ(rd(bomb_flags), 0);
+    }
+  }
+}
+
 // The end: a last sound by ship type and player only while the bomber's laser
 // is on, record 0's picture and the pieces' words +0 cleared, the countdown armed.
 TEST_F(BombDispatch, EndBomb) {
