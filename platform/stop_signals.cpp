@@ -50,6 +50,7 @@ bool platform_stop_requested() { return requested != 0; }
 
 int platform_run_in_child(int (*fn)(void*), void* arg) {
   const pid_t parent = getpid();
+  const bool asked_before = requested != 0;
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
@@ -61,6 +62,8 @@ int platform_run_in_child(int (*fn)(void*), void* arg) {
   }
   setpgid(pid, pid);
   child_group = pid;
+  // A stop asked for between the fork and the line above found no child to end.
+  if (requested != 0 && !asked_before) kill(-pid, SIGKILL);
   int status = 0;
   pid_t done;
   do {

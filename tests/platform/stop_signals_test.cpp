@@ -3,6 +3,7 @@
 #include "platform/stop_signals.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -34,19 +35,29 @@ bool runs(pid_t pid) {
 
 std::string pid_file;
 
-// A child that waits for ever, as a message box waits for its user.
+// A child that waits for ever, as a message box waits for its user. The child
+// and the parent's thread that watches for it use plain system calls only: a
+// fork taken while that thread held an allocator's lock must not leave the
+// child stuck before it writes its number.
 int wait_for_ever(void*) {
-  if (std::FILE* f = std::fopen(pid_file.c_str(), "w")) {
-    std::fprintf(f, "%d\n", getpid());
-    std::fclose(f);
+  const int f = open(pid_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (f >= 0) {
+    char text[16];
+    const int n = std::snprintf(text, sizeof text, "%d\n", static_cast<int>(getpid()));
+    if (write(f, text, static_cast<std::size_t>(n)) != n) _exit(1);
+    close(f);
   }
   for (;;) pause();
 }
 
 pid_t written_pid() {
-  std::ifstream f(pid_file);
-  int pid = 0;
-  f >> pid;
+  const int f = open(pid_file.c_str(), O_RDONLY);
+  if (f < 0) return 0;
+  char text[16] = {};
+  const ssize_t n = read(f, text, sizeof text - 1);
+  close(f);
+  pid_t pid = 0;
+  for (ssize_t k = 0; k < n && text[k] >= '0' && text[k] <= '9'; k++) pid = pid * 10 + (text[k] - '0');
   return pid;
 }
 
