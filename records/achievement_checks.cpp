@@ -245,6 +245,13 @@ bool achv_progress(i32 index, AchievementProgress* out) {
     out->fraction = fraction;
     out->state = cs.continued ? 2 : 0;
   };
+  // A "no miss" or "no bomb" row: the count so far, failed once it is not 0.
+  auto kept_clean = [&](const char* goal, u32 count, float fraction, bool failed) {
+    out->goal = goal;
+    std::snprintf(out->detail, sizeof out->detail, "%u", count);
+    out->fraction = fraction;
+    out->state = failed ? 2 : 1;
+  };
   switch (index) {
     case achv_area1:
       if (a != 0) return false;
@@ -273,23 +280,14 @@ bool achv_progress(i32 index, AchievementProgress* out) {
       credit("1 CREDIT AREA 10", to_end);
       return true;
     case achv_no_miss_area:
-      out->goal = "NO MISS";
-      std::snprintf(out->detail, sizeof out->detail, "%u", ar.deaths);
-      out->fraction = 0.55f;
-      out->state = ar.deaths > 0 ? 2 : 1;
+      kept_clean("NO MISS", ar.deaths, 0.55f, ar.deaths > 0);
       return true;
     case achv_no_miss_loop:
       if (a >= 5) return false;
-      out->goal = "NO MISS LOOP";
-      std::snprintf(out->detail, sizeof out->detail, "%u", cs.loop_deaths);
-      out->fraction = to_loop;
-      out->state = cs.loop_deaths > 0 || cs.continued ? 2 : 1;
+      kept_clean("NO MISS LOOP", cs.loop_deaths, to_loop, cs.loop_deaths > 0 || cs.continued);
       return true;
     case achv_no_bomb_area:
-      out->goal = "NO BOMB";
-      std::snprintf(out->detail, sizeof out->detail, "%u", ar.bombs);
-      out->fraction = 0.5f;
-      out->state = ar.bombs > 0 ? 2 : 1;
+      kept_clean("NO BOMB", ar.bombs, 0.5f, ar.bombs > 0);
       return true;
     case achv_bees_area:
       out->goal = "ALL 13 BEES";
