@@ -156,3 +156,15 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
                       static_cast<u16>(0x71EB + ((code - first_code) >> 2)));
 }
 KV_US(gun_enemy_step_18216);
+
+template <int V>
+void gun_enemy_update_18216(u32 slot, u32 body) {
+  if (blast_script_plays<V>(slot, body)) return;
+  // The direction before the motion step, for the turn pictures.
+  const u8 previous_direction = rd(body_direction, body);
+  charge(cost::move_w_mr + cost::jsr_a);
+  run_motion_script(slot, body);
+  gun_enemy_step_18216<V>(slot, body, previous_direction);
+  charge(cost::rts);
+}
+KV_US(gun_enemy_update_18216);

@@ -6,6 +6,7 @@
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemies2.h"
 #include "game/enemies2/enemy_skeleton.h"
+#include "game/enemies2/phase_table.h"
 #include "game/enemies3/enemies3.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr u32 template_184a4 = 0x18558;
 constexpr u32 stage_colours = 0x18546;  // a word a stage: the colour, the hit mask
 constexpr u32 muzzles = 0x1880A;        // 16 longs by the gun's sector
+constexpr u32 phase_table = 0x185B0;    // the phase routines' addresses by slot word +24
 
 constexpr Field<u16> countdown{22};
 constexpr Field<u16> phase{24};
@@ -206,3 +208,19 @@ void gun_enemy_step_18590(u32 slot, u32 body) {
   enemy_part_animate_187f0<V>(body);
 }
 KV_US(gun_enemy_step_18590);
+
+template <int V>
+void gun_enemy_update_18590(u32 slot, u32 body) {
+  if (blast_script_plays<V>(slot, body)) return;
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if (rd(objects_frozen) != 0) return gun_enemy_step_18590<V>(slot, body);
+  const PhaseRoutine phases[] = {{rom_address<V>(0x185C0), &gun_enemy_18590_enter<V>},
+                                 {rom_address<V>(0x185F0), &gun_enemy_18590_brake<V>},
+                                 {rom_address<V>(0x18648), &gun_enemy_18590_back_off<V>},
+                                 {rom_address<V>(0x18676), &gun_enemy_18590_charge<V>}};
+  // move.w +24; add.w twice
+  const u16 d0 = static_cast<u16>(rd(phase, slot) * 4);
+  charge(cost::move_w_mr + cost::alu_w_rr * 2);
+  run_phase_routine(slot, body, rom_address<V>(phase_table), d0, phases, 4);
+}
+KV_US(gun_enemy_update_18590);
