@@ -165,22 +165,23 @@ template <int V>
 void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction);
 
 // The gun enemy 0x18590's phases, run by its update from the ROM table at
-// 0x185B0 by slot word +24 (also run by the types 0x1B47A and 0x1B6EE): each
-// moves the enemy and ends with its frame.
+// 0x185B0 by slot word +24: each moves the enemy and ends with its frame.
 template <int V>
 void gun_enemy_18590_enter(u32 slot, u32 body);     // phase 0 (also called _approach)
 template <int V>
-void gun_enemy_18590_brake(u32 slot, u32 body);     // phase 1 (also called _close_in)
+void gun_enemy_18590_brake(u32 slot, u32 body);     // phase 1
 template <int V>
 void gun_enemy_18590_back_off(u32 slot, u32 body);  // phase 2
 template <int V>
-void gun_enemy_18590_charge(u32 slot, u32 body);    // phase 3 (also called _cruise)
-// The move along the heading (body byte +59) at the body's speed, then the frame.
+void gun_enemy_18590_charge(u32 slot, u32 body);    // phase 3 (also called _close_in)
+// The move along the heading (body byte +59) at the body's speed, then the
+// frame. (Also called _cruise.)
 template <int V>
 void gun_enemy_18590_move(u32 slot, u32 body);
-// The frame after the move: the view test with its token, hits and kill (130
-// points; none while slot word +54 is set), the shot from the muzzle of the
-// gun's sector and the drawing (enemy_part_animate_187f0).
+// The frame after the move (also run by the types 0x1B47A and 0x1B6EE): the
+// view test with its token, hits and kill (130 points; none while slot word +54
+// is set), the shot from the muzzle of the gun's sector and the drawing
+// (enemy_part_animate_187f0).
 template <int V>
 void gun_enemy_step_18590(u32 slot, u32 body);
 

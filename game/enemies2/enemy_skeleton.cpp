@@ -317,36 +317,36 @@ bool out_of_view(u32 body, EnemyView view) {
 }
 
 template <int V>
-void kill_piece(u32 slot, u32 body, const EnemyType& type, KillPiece piece, u8 hits, u8 normal) {
-  switch (piece) {
-    case KillPiece::points:
+void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits, u8 normal) {
+  switch (step) {
+    case KillStep::points:
       return award_kill_points(hits, type.points);
-    case KillPiece::wreck:
+    case KillStep::wreck:
       return leave_wreck<V>(body, type.wreck);
-    case KillPiece::pickup: {
+    case KillStep::pickup: {
       u32 kind = type.pickup;
       charge(cost::moveq + cost::jsr_a);
       spawn_pickup(kind, body);
       return;
     }
-    case KillPiece::normal_colour:
+    case KillStep::normal_colour:
       wr(body_attributes_high, body, normal);
       charge(cost::move_w_md);
       return;
-    case KillPiece::debris:
+    case KillStep::debris:
       charge(cost::jsr_a);
       return spawn_debris_burst<V>(body);
-    case KillPiece::sound:
+    case KillStep::sound:
       return blast_sound<V>(type.sound);
-    case KillPiece::blasts:
+    case KillStep::blasts:
       return spawn_blast_objects(body, type.blasts, type.blast_count);
-    case KillPiece::drift:
+    case KillStep::drift:
       wr(speed_and_direction, body, type.drift);
       charge(cost::move_w_md);
       return;
-    case KillPiece::destroy:
+    case KillStep::destroy:
       return blast_object<V>(slot, body, 0);
-    case KillPiece::stop:
+    case KillStep::stop:
       charge(cost::jsr_a);
       stop_and_blast<V>(body, slot);
       return;
@@ -386,7 +386,7 @@ void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
   const u8 normal = type.colours_in_entry ? entry_colour(body, entry_normal) : type.normal;
   const u8 hits = hit_test<V>(body, type.award, flash, normal);
   if (hits != 0 && shot_down(body)) {
-    for (u32 k = 0; k < type.kill_count; k++) kill_piece<V>(slot, body, type, type.kill[k], hits, normal);
+    for (u32 k = 0; k < type.kill_count; k++) kill_step<V>(slot, body, type, type.kill[k], hits, normal);
     charge(cost::rts);
     return;
   }

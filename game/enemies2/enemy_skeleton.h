@@ -191,9 +191,9 @@ inline constexpr BlastObject blasts_16756[9] = {
 enum class EnemyMove : u8 { second_scroll, motion_script };
 enum class EnemyView : u8 { scrolled, scrolled_tall };
 enum class EnemyDraw : u8 { emit_sprite, list_a, list_b };
-// The pieces of a kill, run in the type's order; the last is one of the two
+// The steps of a kill, run in the type's order; the last is one of the two
 // starts of the blast.
-enum class KillPiece : u8 {
+enum class KillStep : u8 {
   points,         // award_kill with the type's points and this frame's hits
   wreck,          // the type's remains picture (alloc_pool30 kind 2)
   pickup,         // spawn_pickup of the type's kind
@@ -224,7 +224,7 @@ struct EnemyType {
   const BlastObject* blasts;
   u8 blast_count;
   u8 kill_count;
-  KillPiece kill[12];
+  KillStep kill[12];
   // Hooks, or nullptr: after the movement with the motion script's velocity
   // (0 for the second scroll), and before the draw.
   void (*after_move)(u32 slot, u32 body, Velocity velocity);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using enum KillPiece;
+using enum KillStep;
 
 // 0x17394: the velocity of this frame's motion step, and the picture's countdown.
 constexpr Field<u32> kept_velocity{36};  // x at +36, y at +38

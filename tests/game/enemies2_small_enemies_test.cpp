@@ -1,5 +1,5 @@
 // The second block's small types frame by frame: one table over the six types
-// (movement, view test, colours, the hit award, the kill's pieces with their
+// (movement, view test, colours, the hit award, the kill's steps with their
 // order where it shows, the blast objects and the draw call), then the
 // frame's edge cases on each type: health 0 and -1, hits in two frames in a
 // row, both players' hits, a hit in the frame the object leaves and a blasting
