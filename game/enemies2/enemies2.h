@@ -157,6 +157,11 @@ void enemy_update_19164(u32 slot, u32 body);        // update 0x19164
 
 // ---- Gun enemies: the bodies that other types run too ----------------------------------
 
+// The set-up of the two-sprite gun enemies: the template records, a token, the
+// turn words +22 and +24 cleared, the reload +31 less half the bullet rank, the
+// placement. A homing type (0x1B17A) also gets its homing frames in slot word
+// +36 and its turn countdown word +38 cleared; 0 frames: neither word written.
+void set_up_turning_gun(u32 slot, u32 body, u32 records, u16 homing_frames);
 // The frame of the two-sprite gun enemy 0x18216 after its movement (also run by
 // the update 0x1B17A): the turn picture, the view test with its token, hits and
 // kill (330 points), the aimed shot, both sprites and the map sprite. The

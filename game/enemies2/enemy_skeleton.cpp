@@ -238,13 +238,25 @@ bool left_view_with_token(u32 slot, u32 body) {
   return true;
 }
 
+namespace {
+// The blast test by either entry of the body-script interpreter.
 template <int V>
-bool blast_script_plays(u32 slot, u32 body) {
+bool blast_test(u32 slot, u32 body, bool second_entry) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) == 0) return false;
   charge(cost::jmp_a);
-  run_body_script<V>(slot, body, object_lock_word(slot));
+  if (second_entry) {
+    continue_body_script<V>(slot, body, object_lock_word(slot));
+  } else {
+    run_body_script<V>(slot, body, object_lock_word(slot));
+  }
   return true;
+}
+}  // namespace
+
+template <int V>
+bool blast_script_plays(u32 slot, u32 body) {
+  return blast_test<V>(slot, body, false);
 }
 KV_US(blast_script_plays);
 
@@ -281,11 +293,7 @@ void move_entry(u32 body, u8 speed, u8 direction) {
 
 template <int V>
 bool blast_script_continues(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) == 0) return false;
-  charge(cost::jmp_a);
-  continue_body_script<V>(slot, body, object_lock_word(slot));
-  return true;
+  return blast_test<V>(slot, body, true);
 }
 KV_US(blast_script_continues);
 

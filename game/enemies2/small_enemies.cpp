@@ -85,35 +85,19 @@ constexpr EnemyType type_17b3e{
 
 }  // namespace
 
-template <int V>
-void enemy_update_16756(u32 slot, u32 body) {
-  enemy_frame<V>(slot, body, type_16756);
-}
-KV_US(enemy_update_16756);
+// The types that are the plain frame with their values alone.
+#define KV_PLAIN_ENEMY(routine, values)       \
+  template <int V>                            \
+  void routine(u32 slot, u32 body) {          \
+    enemy_frame<V>(slot, body, values);       \
+  }                                           \
+  KV_US(routine);
 
-template <int V>
-void enemy_update_16920(u32 slot, u32 body) {
-  enemy_frame<V>(slot, body, type_16920);
-}
-KV_US(enemy_update_16920);
-
-template <int V>
-void enemy_update_16a38(u32 slot, u32 body) {
-  enemy_frame<V>(slot, body, type_16a38);
-}
-KV_US(enemy_update_16a38);
-
-template <int V>
-void enemy_update_17394(u32 slot, u32 body) {
-  enemy_frame<V>(slot, body, type_17394);
-}
-KV_US(enemy_update_17394);
-
-template <int V>
-void enemy_update_17486(u32 slot, u32 body) {
-  enemy_frame<V>(slot, body, type_17486);
-}
-KV_US(enemy_update_17486);
+KV_PLAIN_ENEMY(enemy_update_16756, type_16756)
+KV_PLAIN_ENEMY(enemy_update_16920, type_16920)
+KV_PLAIN_ENEMY(enemy_update_16a38, type_16a38)
+KV_PLAIN_ENEMY(enemy_update_17394, type_17394)
+KV_PLAIN_ENEMY(enemy_update_17486, type_17486)
 
 template <int V>
 void enemy_update_17b3e(u32 slot, u32 body) {

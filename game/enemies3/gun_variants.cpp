@@ -20,8 +20,6 @@ namespace {
 
 constexpr u32 template_1b10a = 0x1B142;
 constexpr Field<u8> slot_turn_countdown{38};
-constexpr Field<u16> slot_word_38{38};
-constexpr Field<u16> spare_word{24};
 constexpr Field<u16> aim_gun_at_ship{40};  // read by the 0x18BD6 frame
 constexpr Field<u8> set_up_flags{48};      // bit 7: the first update's set-up done
 // Entry 1's turn countdown (+28) and its reload (+29).
@@ -93,15 +91,7 @@ KV_US(homing_turn);
 
 template <int V>
 void enemy_init_1b10a(u32 slot, u32 body) {
-  load_type_template(slot, body, rom_address<V>(template_1b10a));
-  claim_token(body);
-  set_word(object_word_22, slot, 0);
-  set_word(spare_word, slot, 0);
-  set_word(homing_time, slot, 0x0658);
-  set_word(slot_word_38, slot, 0);
-  charge(cost::move_w_ar + cost::shift_w);
-  lower_by(body, 0, 31, static_cast<u8>(rd(bullet_rank) >> 1));
-  place_object(slot, body);
+  set_up_turning_gun(slot, body, rom_address<V>(template_1b10a), 0x0658);  // 1,624 frames of homing
 }
 KV_US(enemy_init_1b10a);
 

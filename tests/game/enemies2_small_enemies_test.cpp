@@ -23,6 +23,7 @@
 
 namespace {
 
+using enemy_rom::bcd_add;
 using enemy_rom::Spawned;
 using Routine = void (*)(u32, u32);
 
@@ -88,17 +89,6 @@ const SmallType types[] = {
     {"17b3e", &enemy_update_17b3e<version_us>, true, false, true, false, 0x3C, 0x23, false, 0x280, 0x57,
      {}, {}, 10, blasts_17b3e, drift_start},
 };
-
-u32 bcd_add(u32 a, u32 b) {
-  u32 sum = 0, carry = 0;
-  for (u32 shift = 0; shift < 32; shift += 4) {
-    u32 d = ((a >> shift) & 0xF) + ((b >> shift) & 0xF) + carry;
-    carry = d > 9 ? 1 : 0;
-    if (carry) d -= 10;
-    sum |= d << shift;
-  }
-  return sum;
-}
 
 class SmallEnemies : public testing::TestWithParam<SmallType> {
  protected:
