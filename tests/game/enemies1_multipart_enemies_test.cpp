@@ -26,6 +26,13 @@ namespace {
 using enemy_rom::Spawned;
 using Routine = void (*)(u32, u32);
 
+// A case's name for the test's name.
+template <typename T>
+std::string case_name(const testing::TestParamInfo<T>& i) {
+  return i.param.name;
+}
+
+
 constexpr u32 slot = task_slot_address(5);
 constexpr u32 body = body_pool_a + 20 * body_entry_size;
 constexpr u32 still_script = 0x031000;  // direction 16 for ever, at speed 0
@@ -289,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(Hits, SharedPool,
                                          PoolCase{"entry0TwoFrames", 0, 2, {1992, 1976, 1976}},
                                          PoolCase{"entry1", 1, 1, {1996, 1996}},
                                          PoolCase{"entry2", 2, 1, {2000, 2000}}),
-                         [](const testing::TestParamInfo<PoolCase>& i) { return std::string(i.param.name); });
+                         case_name<PoolCase>);
 
 TEST_F(Enemy1025c, BlinksOnItsPoolBelow1050) {
   for (const auto& [pool, colour] : {std::pair<u16, u8>{1050, 0x20}, {1049, 0x35}}) {
@@ -406,7 +413,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemCase{"both", 0x8000, x0, {0x30001800, 0x30001800}},
                     ItemCase{"x4FFF", 0x0000, 0x4FFF, {0x4FFF1800}},
                     ItemCase{"x5000", 0x0000, 0x5000, {0x4E001800}}),
-    [](const testing::TestParamInfo<ItemCase>& i) { return std::string(i.param.name); });
+    case_name<ItemCase>);
 
 TEST_F(ItemCarrier, TheTurretsAimAtThePlayersInTurnAndTheTargetByteEndsAsItBegan) {
   // Player 1 straight right of the first turret (direction 0), player 2 below

@@ -25,6 +25,13 @@
 namespace {
 
 using Routine = void (*)(u32, u32);
+
+// A case's name for the test's name.
+template <typename T>
+std::string case_name(const testing::TestParamInfo<T>& i) {
+  return i.param.name;
+}
+
 using draw_fixture::Sprite;
 
 constexpr u32 slot = task_slot_address(5);
@@ -127,7 +134,7 @@ TEST_P(FrameList, OneEntryAFrameOnTheParentsYThenTheFall) {
 INSTANTIATE_TEST_SUITE_P(Lists, FrameList,
                          testing::Values(ListCase{"endAfterTheFirst", short_list, 1, 0x0107},
                                          ListCase{"threeEntries", frame_list, 3, 0x0100}),
-                         [](const testing::TestParamInfo<ListCase>& i) { return std::string(i.param.name); });
+                         case_name<ListCase>);
 
 TEST_F(AttachedObject, AnOddYOffsetSkipsTheFallsSetUp) {
   for (const u16 y_offset : {u16{0x0100}, u16{0x0101}}) {
@@ -194,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(States, AttachedBlowUp,
                                          BlowUpCase{"fallingSignal", true, true},
                                          BlowUpCase{"attachedShot", false, false},
                                          BlowUpCase{"fallingShot", true, false}),
-                         [](const testing::TestParamInfo<BlowUpCase>& i) { return std::string(i.param.name); });
+                         case_name<BlowUpCase>);
 
 TEST_F(AttachedObject, HitsWhileFallingFlashAndPayNothing) {
   attach(short_list, 0x0100);
@@ -354,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShipCase{"p2NearP1Out", 0x0000, 0, 0, 0x8000, 0, 0, true},
                     ShipCase{"p2Laser", 0x0000, 0, 0, 0x8000, 0, 1, false},
                     ShipCase{"p1NearP2Laser", 0x8000, 0, 0, 0x8000, 0, 1, true}),
-    [](const testing::TestParamInfo<ShipCase>& i) { return std::string(i.param.name); });
+    case_name<ShipCase>);
 
 TEST_F(HiddenTarget, BlinksEveryOtherFrameAndFor14FramesAfterTheShipLeaves) {
   enemy_rom::place_ship(p1_ship, 0x2000, target_y);
