@@ -9,6 +9,7 @@
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/objects.h"
 #include "game/startup/object_helpers.h"
+#include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 
 namespace {

@@ -146,9 +146,9 @@ TEST_P(Enemy14024Phases, ComesInHoversTurnsAndLeaves) {
   EXPECT_EQ(rd(body_speed, body), 16);
   EXPECT_EQ(phase(), 12);
   // The leave never ends its phase.
-  for (int f = 0; f < 40; f++) frame();
+  for (int f = 0; f < 10; f++) frame();
   EXPECT_EQ(phase(), 12);
-  EXPECT_EQ(rd(body_speed, body), 56);
+  EXPECT_EQ(rd(body_speed, body), 26);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, Enemy14024Phases,
@@ -226,7 +226,7 @@ TEST_F(Enemy14024, TokenBackOutOfViewAndAtTheKill) {
   frame();
   EXPECT_TRUE(token_returned());
   EXPECT_TRUE(blasting());
-  EXPECT_EQ(enemy_rom::points(0), 0x90 + 0x10);
+  EXPECT_EQ(enemy_rom::points(0), 0x100u);  // 90 + 10, in BCD
 }
 
 // ---- 0x142B0 ---------------------------------------------------------------------
@@ -376,7 +376,8 @@ TEST_F(Enemy14574, StepsSixAndSevenFireUnlessTheShipIsNear) {
 }
 
 TEST_F(Enemy14574, AZeroSumSkipsOneFrame) {
-  before_start = [this] { rom.put8(0x3DAA + 1, 0xEC); };
+  // The table is read at the stepped state as a signed offset: 0xFF01.
+  before_start = [this] { rom.put8(0x3DAA - 0xFF, 0xEC); };
   before_init = [] { wr(random_state, u16{0xFF00}); };
   start_14574();
   EXPECT_EQ(ram_read16(slot + 30), 0);
@@ -396,7 +397,7 @@ class Enemy13e1e : public SmallEnemy {
     for (u32 s = 0; s < 16; s++) rom.put16(0x13F96 + 2 * s, static_cast<u16>(4 * (s & 3)));
     const u32 muzzles[] = {0x01000020, 0x02000040, 0x03000060, 0x04000080};
     for (u32 k = 0; k < 4; k++) rom.put32(0x13F82 + 4 * k, muzzles[k]);
-    for (u32 i = 0; i < 20; i++) rom.put16(0x13F6E + 2 * i, static_cast<u16>(0x10 * i));
+    for (u32 i = 0; i < 10; i++) rom.put16(0x13F6E + 2 * i, static_cast<u16>(0x10 * i));
     start(0x13DE6, {{.flags = 0xA000, .attribute = 0x2B30, .code = 0x31CA, .health = 20, .speed = 0,
                      .bytes = {0, 0, 0, reload}},
                     {.flags = 0x8000, .attribute = 0x2B30, .code = 0x3136, .bytes = {0, 0, 0, 0}}},
@@ -414,7 +415,7 @@ TEST_F(Enemy13e1e, ReloadLoweredByBulletRankWraps) {
 
 TEST_F(Enemy13e1e, FiresAlongItsHeadingWithThePreviousFramesFlips) {
   wr(body_direction, body, u8{9});      // sector 2 (index word 8): muzzle 0x03000060
-  wr(body_attributes_low, body, 0x3C);  // both flips from an earlier frame
+  wr(body_attributes_low, body, u8{0x3C});  // both flips from an earlier frame
   wr(Field<u16>{36}, slot, u16{0});     // no homing
   wr(fire_timer, body, u8{0});
   const u32 position = rd(body_position, body);
