@@ -102,6 +102,7 @@ void fire_turret(u32 slot, u32 body, bool aimed, u8 hits) {
   if (gun_sector(v) != s) return;
   reload_fire_timer(turret, turret_timer, turret_interval);
   charge(cost::tst_w_a + cost::bcc_taken);
+  // With the zone test skipped the range step takes the word it would have left.
   u16 zone_word = fire_zone_word(body);
   if (rd(body_direction, body) != 0) {
     charge(cost::jsr_a);

@@ -37,17 +37,12 @@ class SmallEnemy : public testing::Test {
  protected:
   void start(u32 records, const std::vector<enemy_rom::TemplateRecord>& entries, void (*init)(u32, u32),
              const std::vector<u8>& motion = {0x00, 0x00}) {
-    enemy_rom::put_template(rom, records, entries);
-    enemy_rom::put_placement(rom, start_x, start_y, motion);
-    enemy_rom::put_range_limits(rom, 0x0100);
     for (u32 s = 0; s < 16; s++) {
       rom.put8(0x7CB8 + s, s > 8 ? 0x04 : 0x00);
       rom.put16(0x7CC8 + 2 * s, static_cast<u16>(s > 8 ? 16 - s : s));
     }
     if (before_start) before_start();
-    enemy_rom::start(rom);
-    enemy_rom::place_ship(p1_ship, start_x, 0x3000);
-    enemy_rom::make_init_slot(slot, body, 0);
+    enemy_rom::start_placed(rom, records, entries, slot, body, start_x, start_y, motion, 0x3000);
     if (before_init) before_init();
     enemy_rom::run_init(init, slot, body, static_cast<u8>(entries.size() - 1));
   }
@@ -90,12 +85,14 @@ class Enemy14024 : public SmallEnemy {
   void frame() { run([](u32 s, u32 b) { enemy_update_14024<version_us>(s, b); }); }
   u16 phase() { return slot_word(22); }
   // Frames until the phase changes, and the bullets made meanwhile.
-  int frames_in_phase(size_t& shots) {
+  int frames_in_phase(size_t& shots, std::vector<u8>* directions = nullptr) {
     const u16 p = phase();
     const size_t before = enemy_rom::bullets().size();
     int n = 0;
     while (phase() == p && n < 600) {
       frame();
+      if (directions != nullptr && (directions->empty() || directions->back() != rd(body_direction, body)))
+        directions->push_back(rd(body_direction, body));
       n++;
     }
     shots = enemy_rom::bullets().size() - before;
@@ -140,8 +137,14 @@ TEST_P(Enemy14024Phases, ComesInHoversTurnsAndLeaves) {
   EXPECT_EQ(ram_read8(slot + 24), 0);
   EXPECT_EQ(ram_read8(slot + 25), c.turn_step);
   // The turn: one step and one speed step each even frame, 16 steps to 0.
-  const int turn = frames_in_phase(shots);
+  std::vector<u8> directions;
+  const int turn = frames_in_phase(shots, &directions);
   EXPECT_TRUE(turn == 31 || turn == 32) << turn;
+  ASSERT_EQ(directions.size(), 16u);
+  EXPECT_EQ(directions[0], c.turn_step == 1 ? 49 : 15);
+  if (c.turn_step == 1) {
+    EXPECT_EQ(directions[14], 63);
+  }
   EXPECT_EQ(rd(body_direction, body), 0);
   EXPECT_EQ(rd(body_speed, body), 16);
   EXPECT_EQ(phase(), 12);

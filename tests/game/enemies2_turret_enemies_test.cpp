@@ -162,15 +162,11 @@ class Enemy13a66 : public testing::Test {
       rom.put32(double_muzzles + 2 * s + 4, 0xFF800000u + s);
       rom.put16(0x13CDC + s / 2, static_cast<u16>(s));
     }
-    enemy_rom::put_template(rom, 0x13A2E,
+    enemy_rom::start_placed(rom, 0x13A2E,
                             {{.flags = 0xA000, .attribute = 0x1A30, .code = 0x3291, .bytes = {0x05, 0x1A, 0, 0}},
                              {.flags = 0x8000, .attribute = 0x1A30, .code = 0x3000, .timer = 0x3100,
-                              .health = 0x0005}});
-    enemy_rom::put_placement(rom, start_x, start_y, motion);
-    enemy_rom::put_range_limits(rom, 0x0100);
-    enemy_rom::start(rom);
-    enemy_rom::place_ship(p1_ship, start_x, 0x3000);
-    enemy_rom::make_init_slot(slot, body, 0);
+                              .health = 0x0005}},
+                            slot, body, start_x, start_y, motion, 0x3000);
     enemy_rom::run_init(variant == 1 ? [](u32 s, u32 b) { enemy_init_139de<version_us>(s, b); }
                                      : [](u32 s, u32 b) { enemy_init_139a2<version_us>(s, b); },
                         slot, body, 1);
