@@ -280,7 +280,6 @@ class HiddenTarget : public PictureObject {
   void SetUp() override {
     PictureObject::SetUp();
     update = &enemy_update_10580<version_us>;
-    // Pickup records: kind k's words from 0x034000 + 0x20 k.
     wr(body_flags, body, u16{0xA445});
     wr(body_attributes, body, u16{0x2000});
     wr(body_sprite_code, body, u16{0x0C2E});
