@@ -4,17 +4,6 @@
 #include "game/startup/least_forms.h"
 
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1148c)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_139a2)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_139de)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_13a66)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_13dbe)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_13e1e)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_13fd2)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_14024)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_14246)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_142b0)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_14524)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_14574)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_init_146fe)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_147b6)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_init_14a94)

@@ -6,7 +6,6 @@
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemies2.h"
 #include "game/enemies2/enemy_skeleton.h"
-#include "game/enemies2/phase_table.h"
 #include "game/enemies3/enemies3.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -214,13 +213,15 @@ void gun_enemy_update_18590(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return gun_enemy_step_18590<V>(slot, body);
-  const PhaseRoutine phases[] = {{rom_address<V>(0x185C0), &gun_enemy_18590_enter<V>},
-                                 {rom_address<V>(0x185F0), &gun_enemy_18590_brake<V>},
-                                 {rom_address<V>(0x18648), &gun_enemy_18590_back_off<V>},
-                                 {rom_address<V>(0x18676), &gun_enemy_18590_charge<V>}};
-  // move.w +24; add.w twice
+  static constexpr PhaseRoutine phases[] = {
+      {0x185C0, &gun_enemy_18590_enter<V>},
+      {0x185F0, &gun_enemy_18590_brake<V>},
+      {0x18648, &gun_enemy_18590_back_off<V>},
+      {0x18676, &gun_enemy_18590_charge<V>},
+  };
+  // move.w +24; add.w twice: the phase x 4
   const u16 d0 = static_cast<u16>(rd(phase, slot) * 4);
-  charge(cost::move_w_mr + cost::alu_w_rr * 2);
-  run_phase_routine(slot, body, rom_address<V>(phase_table), d0, phases, 4);
+  charge(cost::alu_w_rr * 2);
+  run_phase_routine<V>(slot, body, rom_address<V>(phase_table), d0, phases);
 }
 KV_US(gun_enemy_update_18590);

@@ -1,12 +1,10 @@
-// The second block's small types frame by frame: one table over the six types
-// (movement, view test, colours, the hit award, the kill's steps with their
-// order where it shows, the blast objects and the draw call), then the
-// frame's edge cases on each type: health 0 and -1, hits in two frames in a
-// row, both players' hits, a hit in the frame the object leaves and a blasting
-// object; 0x17394's picture while it stands, moves or dies; 0x17B3E's tag.
+// The second block's small enemies frame by frame on synthetic templates:
+// 0x14024's phases from its phase table, its shots and shadow; 0x142B0's spin,
+// opening and ten shots; 0x14574's frame cycle and its two shots; 0x13E1E's
+// homing, muzzle and sixteen-direction drawing.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <functional>
 #include <vector>
 
 #include "game/enemies1/enemies1.h"
@@ -14,397 +12,461 @@
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
-#include "support/sound_requests.h"
 
 namespace {
 
-using enemy_rom::bcd_add;
-using enemy_rom::Spawned;
-using Routine = void (*)(u32, u32);
+using draw_fixture::Sprite;
+using enemy_rom::Bullet;
 
-constexpr u32 slot = 0x100002 + 64 * 5;  // below the spawns' first slot
+constexpr u32 slot = 0x100002 + 64 * 12;
 constexpr u32 body = body_pool_a + 10 * body_entry_size;
+constexpr u32 second = body + body_entry_size;
 constexpr u16 start_x = 0x3000, start_y = 0x1000;
-constexpr u32 script = 0x047000;
-constexpr u16 health = 100;
+constexpr u16 token_word = 2800 + 16 * 2;  // frees map_cell_flags word 2
 
-struct Blast {
-  u32 type_long;
-  u16 heading;
-  u32 offset;
-};
-struct Wreck {
-  u16 attribute, code, size, x_offset, y_offset;
-  bool operator==(const Wreck&) const = default;
-};
-
-struct SmallType {
-  const char* name;
-  Routine update;
-  bool motion;      // on its motion script, else on the second scroll layer
-  bool tall_view;   // is_off_screen_scrolled_tall, else is_off_screen_scrolled
-  bool award;       // award_hit on hits
-  bool entry_colours;
-  u8 flash, normal;
-  bool emits;       // sprite RAM at once, else draw list A
-  u32 points;
-  u8 sound;         // the blast sound's low byte
-  std::vector<Wreck> wrecks;
-  std::vector<u16> pickups;
-  size_t debris;
-  std::vector<Blast> blasts;
-  u16 speed_direction;  // word +26 after the kill
-};
-
-const std::vector<Blast> blasts_16756 = {
-    {0x18016708, 0x0C0A, 0xF8000600}, {0x1801680C, 0x0E05, 0xFBFFF800}, {0x1801680D, 0x0B09, 0x02000800},
-    {0x18016710, 0x0C06, 0xFDFFFC00}, {0x18016715, 0x0709, 0x02000200}, {0x18016818, 0x0A04, 0xFFFFFA00},
-    {0x1801671D, 0x0E06, 0x02FFFE00}, {0x18016821, 0x0609, 0x06000400}, {0x18016724, 0x0A03, 0x04FFFB00}};
-const std::vector<Blast> blasts_16920 = {{0x18016504, 0x0A29, 0x01000600},
-                                         {0x18016504, 0x0817, 0x00FFFA00},
-                                         {0x18016504, 0x0C3A, 0xF9000600},
-                                         {0x18016504, 0x0B07, 0xF8FFFA00}};
-const std::vector<Blast> blasts_17b3e = {{0x18014504, 0x0C0A, 0xF8400500}, {0x18014505, 0x0C0A, 0xF77FFB40},
-                                         {0x18014508, 0x0C0A, 0xFFC00480}, {0x1801450A, 0x0C0A, 0xFF3FFBC0},
-                                         {0x1801450E, 0x0C0A, 0x078004C0}, {0x1801450C, 0x0C0A, 0x093FFAC0}};
-
-constexpr u16 drift_start = 0x0410;  // speed 4, direction 16
-
-const SmallType types[] = {
-    {"16756", &enemy_update_16756<version_us>, false, true, true, false, 0x3F, 0x20, true, 0x150, 0x34,
-     {{0x2010, 0x0616, 0x0606, 0xF400, 0xF400}}, {}, 10, blasts_16756, 0x0808},
-    {"16920", &enemy_update_16920<version_us>, false, true, true, false, 0x32, 0x2D, false, 0x190, 0x57,
-     {{0x2D20, 0x063A, 0x0605, 0xF200, 0xF400}}, {}, 10, blasts_16920, drift_start},
-    {"16a38", &enemy_update_16a38<version_us>, false, false, true, false, 0x36, 0x29, false, 0x280, 0x57,
-     {}, {}, 10, {}, drift_start},
-    {"17394", &enemy_update_17394<version_us>, true, false, false, true, 0x2F, 0x30, true, 0x110, 0x34,
-     {}, {0x8000}, 0, {}, drift_start},
-    {"17486", &enemy_update_17486<version_us>, true, false, false, true, 0x34, 0x2B, true, 0x130, 0x34,
-     {}, {0x8001}, 0, {}, drift_start},
-    {"17b3e", &enemy_update_17b3e<version_us>, true, false, true, false, 0x3C, 0x23, false, 0x280, 0x57,
-     {}, {}, 10, blasts_17b3e, drift_start},
-};
-
-class SmallEnemies : public testing::TestWithParam<SmallType> {
+// One enemy type on its template, placed at (start_x, start_y), a ship below
+// it, the sixteen-sector sprite tables (code s for sectors 0-8, mirrored
+// with flip 0x04 beyond), and the init run.
+class SmallEnemy : public testing::Test {
  protected:
-  void SetUp() override {
-    TestRom rom;
-    enemy_rom::put_bytes(rom, script, {0x10, 0x00});  // direction 16 for ever
-    enemy_rom::start(rom);
-    enemy_rom::place_ship(p1_ship, start_x, 0x3000);
-    enemy_rom::place_ship(p2_ship, start_x, 0x3000);
-    make(GetParam());
-    sound_requests::clear();
-  }
-  static void make(const SmallType& t) {
-    enemy_rom::make_object(slot, body, 0, 0x20);
-    wr(body_flags, body, u16{0xA000});
-    wr(body_attributes, body, static_cast<u16>(t.normal << 8));
-    wr(body_sprite_code, body, u16{0x0600});
-    wr(body_x, body, start_x);
-    wr(body_y, body, start_y);
-    wr(body_health, body, health);
-    ram_write16(body + 26, drift_start);
-    if (t.entry_colours) {
-      ram_write8(body + 28, t.flash);
-      ram_write8(body + 29, t.normal);
+  void start(u32 records, const std::vector<enemy_rom::TemplateRecord>& entries, void (*init)(u32, u32),
+             const std::vector<u8>& motion = {0x00, 0x00}) {
+    for (u32 s = 0; s < 16; s++) {
+      rom.put8(0x7CB8 + s, s > 8 ? 0x04 : 0x00);
+      rom.put16(0x7CC8 + 2 * s, static_cast<u16>(s > 8 ? 16 - s : s));
     }
-    wr(object_motion_script, slot, script);
-    wr(object_motion_flags, slot, u8{1});
+    if (before_start) before_start();
+    enemy_rom::start_placed(rom, records, entries, slot, body, start_x, start_y, motion, 0x3000);
+    if (before_init) before_init();
+    enemy_rom::run_init(init, slot, body, static_cast<u8>(entries.size() - 1));
   }
-  static void frame() {
+  std::function<void()> before_start;
+  std::function<void()> before_init;
+  void run(void (*update)(u32, u32)) {
     draw_fixture::new_frame();
-    on_fiber::run([&] { GetParam().update(slot, body); });
+    on_fiber::run([&] { update(slot, body); });
+    wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
   }
-  static void hit(u8 bits, u16 damage) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | bits));
+  static void hit(u16 damage) {
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x10));
     wr(body_health, body, static_cast<u16>(rd(body_health, body) - damage));
   }
   static bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
   static bool blasting() { return (rd(body_flags, body) & body_script_running) != 0; }
-  static u8 colour() { return rd(body_attributes_high, body); }
-  static size_t drawn() {
-    return GetParam().emits ? draw_fixture::emitted().size() : draw_fixture::list_a().size();
+  static void hold_token() {
+    wr(body_token, body, token_word);
+    wr(map_cell_flags[2], u16{0x8000});
   }
-  // Whether the routine drew the entry itself (the blast script draws the blast's code).
-  static bool drew_body() {
-    for (const auto& list : {draw_fixture::emitted(), draw_fixture::list_a(), draw_fixture::list_b()})
-      for (const draw_fixture::Sprite& s : list)
-        if (s.code == 0x0600) return true;
-    return false;
+  static bool token_returned() { return (rd(map_cell_flags[2]) & 0x8000) == 0; }
+  static u16 slot_word(u32 offset) { return ram_read16(slot + offset); }
+  TestRom rom;
+};
+
+// ---- 0x14024 ---------------------------------------------------------------------
+
+constexpr u32 phase_unknown = 0x12345;
+
+class Enemy14024 : public SmallEnemy {
+ protected:
+  void SetUp() override { start_14024(3); }
+  void start_14024(u8 speed) {
+    const u32 phases[] = {0x140C8, 0x14100, 0x14176, 0x141A8, phase_unknown};
+    for (u32 k = 0; k < 5; k++) rom.put32(0x140B8 + 4 * k, phases[k]);
+    start(0x14008, {{.flags = 0xA000, .attribute = 0x1A30, .code = 0x30C8, .health = 50, .speed = speed,
+                     .bytes = {0, 0, 0, 4}}},
+          [](u32 s, u32 b) { enemy_init_13fd2<version_us>(s, b); });
   }
-  static std::vector<u16> pool_kinds(RamRecords pool) {
-    return enemy_rom::kinds_in_use(pool.address, pool.count, pool.size);
+  void frame() { run([](u32 s, u32 b) { enemy_update_14024<version_us>(s, b); }); }
+  u16 phase() { return slot_word(22); }
+  // Frames until the phase changes, and the bullets made meanwhile.
+  int frames_in_phase(size_t& shots, std::vector<u8>* directions = nullptr) {
+    const u16 p = phase();
+    const size_t before = enemy_rom::bullets().size();
+    int n = 0;
+    while (phase() == p && n < 600) {
+      frame();
+      if (directions != nullptr && (directions->empty() || directions->back() != rd(body_direction, body)))
+        directions->push_back(rd(body_direction, body));
+      n++;
+    }
+    shots = enemy_rom::bullets().size() - before;
+    return n;
   }
 };
 
-TEST_P(SmallEnemies, MovementAndDraw) {
-  const SmallType& t = GetParam();
-  wr(second_scroll_step, u16{0x0150});
-  wr(body_speed, body, u8{4});
-  frame();
-  if (t.motion) {
-    EXPECT_EQ(rd(body_x, body), start_x);
-    EXPECT_GT(rd(body_y, body), start_y);
-  } else {
-    EXPECT_EQ(rd(body_x, body), start_x - 0x140);
-    EXPECT_EQ(rd(body_y, body), start_y);
-  }
-  EXPECT_EQ(colour(), t.normal);
-  EXPECT_EQ(draw_fixture::emitted().size(), t.emits ? 1u : 0u);
-  EXPECT_EQ(draw_fixture::list_a().size(), t.emits ? 0u : 1u);
-  EXPECT_TRUE(draw_fixture::list_b().empty());
+TEST_F(Enemy14024, InitState) {
+  EXPECT_EQ(slot_word(22), 0);
+  EXPECT_EQ(slot_word(24), 0);
+  EXPECT_EQ(slot_word(38), 24);
+  EXPECT_EQ(rd(fire_interval, body), 4);
+  EXPECT_EQ(rd(body_token, body), 0);  // the first claim of a clear table
 }
 
-TEST_P(SmallEnemies, ViewTestEndsTheObjectAndDropsItsHits) {
-  const SmallType& t = GetParam();
-  wr(body_x, body, u16{0x6800});  // out of the near view, inside the tall one
-  hit(0x10, 200);
-  frame();
-  EXPECT_EQ(ended(), !t.tall_view);
-  if (ended()) {
-    EXPECT_EQ(enemy_rom::points(0), 0u);
-    EXPECT_FALSE(blasting());
-    EXPECT_EQ(drawn(), 0u);
-    EXPECT_EQ(sound_requests::filed(2), -1);
+struct StageCase {
+  u16 stage;
+  u16 ship_y;
+  size_t hover_shots;
+  int hover_frames;
+  u8 turn_step;
+};
+class Enemy14024Phases : public Enemy14024, public testing::WithParamInterface<StageCase> {};
+
+TEST_P(Enemy14024Phases, ComesInHoversTurnsAndLeaves) {
+  const StageCase& c = GetParam();
+  before_init = [&] {
+    wr(stage, c.stage);
+    enemy_rom::place_ship(p1_ship, start_x, c.ship_y);
+  };
+  start_14024(3);
+  wr(Field<u16>{38}, slot, u16{0});  // no first shot
+  size_t shots = 0;
+  // Braking on even frames from speed 3: frames 0, 2 and 4.
+  EXPECT_EQ(frames_in_phase(shots), 5);
+  EXPECT_EQ(shots, 0u);
+  EXPECT_EQ(rd(body_speed, body), 0);
+  EXPECT_EQ(slot_word(24), c.stage);
+  // The hover: a shot when the timer wraps, then every reload + 1 frames.
+  EXPECT_EQ(frames_in_phase(shots), c.hover_frames);
+  EXPECT_EQ(shots, c.hover_shots);
+  EXPECT_EQ(ram_read8(slot + 24), 0);
+  EXPECT_EQ(ram_read8(slot + 25), c.turn_step);
+  // The turn: one step and one speed step each even frame, 16 steps to 0.
+  std::vector<u8> directions;
+  const int turn = frames_in_phase(shots, &directions);
+  EXPECT_TRUE(turn == 31 || turn == 32) << turn;
+  ASSERT_EQ(directions.size(), 16u);
+  EXPECT_EQ(directions[0], c.turn_step == 1 ? 49 : 15);
+  if (c.turn_step == 1) {
+    EXPECT_EQ(directions[14], 63);
   }
-  wr(body_x, body, u16{0x7800});
-  make(t);
-  wr(body_x, body, u16{0x7800});
+  EXPECT_EQ(rd(body_direction, body), 0);
+  EXPECT_EQ(rd(body_speed, body), 16);
+  EXPECT_EQ(phase(), 12);
+  // The leave never ends its phase.
+  for (int f = 0; f < 10; f++) frame();
+  EXPECT_EQ(phase(), 12);
+  EXPECT_EQ(rd(body_speed, body), 26);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, Enemy14024Phases,
+                         testing::Values(StageCase{0, 0x3000, 1, 1, 0xFF},  // ship below: direction 16, down
+                                         StageCase{4, 0x3000, 5, 1 + 4 * 5, 0xFF},
+                                         StageCase{0, 0x0200, 1, 1, 0x01}));  // ship above: 48, up through 63
+
+TEST_F(Enemy14024, StartSpeedZeroWrapsTo255) {
+  start_14024(0);
+  frame();
+  EXPECT_EQ(rd(body_speed, body), 255);
+  EXPECT_EQ(phase(), 0);
+}
+
+TEST_F(Enemy14024, LeavingShotOnlyAtSpeed0x33InsideTheZone) {
+  for (const u16 x : {start_x, u16{0x1000}}) {
+    start_14024(3);
+    wr(Field<u16>{38}, slot, u16{0});
+    ram_write16(slot + 22, 12);
+    wr(body_speed, body, u8{0x31});
+    wr(body_x, body, x);
+    frame();
+    EXPECT_TRUE(enemy_rom::bullets().empty());
+    frame();  // 0x33
+    EXPECT_EQ(enemy_rom::bullets().size(), x == start_x ? 1u : 0u);
+    frame();
+    EXPECT_EQ(enemy_rom::bullets().size(), x == start_x ? 1u : 0u);
+  }
+}
+
+TEST_F(Enemy14024, FirstShotAfter24FramesAndAnUnknownPhaseRunsNothing) {
+  ram_write16(slot + 22, 16);  // the table's fifth long names no phase
+  const u32 position = rd(body_position, body);
+  for (int f = 0; f < 23; f++) frame();
+  EXPECT_TRUE(enemy_rom::bullets().empty());
+  frame();
+  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
+  EXPECT_EQ(enemy_rom::bullets()[0], (Bullet{0, 16, position}));
+  for (int f = 0; f < 30; f++) frame();
+  EXPECT_EQ(enemy_rom::bullets().size(), 1u);
+  EXPECT_EQ(rd(body_position, body), position);
+  EXPECT_EQ(rd(body_speed, body), 3);
+  EXPECT_TRUE(draw_fixture::list_b().size() == 0);  // no draw step either
+}
+
+TEST_F(Enemy14024, FrozenOnlyDrawsWithTheShadowOnOddFrames) {
+  wr(objects_frozen, u16{1});
+  wr(body_direction, body, u8{40});  // sector 10: code 6 mirrored
+  const u32 position = rd(body_position, body);
+  wr(frame_count, u16{1});
+  frame();
+  EXPECT_EQ(rd(body_position, body), position);
+  EXPECT_EQ(rd(body_speed, body), 3);
+  EXPECT_EQ(rd(body_sprite_code, body), 2 * 6 + 0x30C8);
+  EXPECT_EQ(rd(body_attributes_low, body), 0x34);
+  ASSERT_EQ(draw_fixture::list_b().size(), 1u);
+  const std::vector<Sprite> a = draw_fixture::list_a();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].attribute, 0x3F24);
+  EXPECT_EQ(a[0].code, 3 + 0x3417);
+  frame();  // even
+  EXPECT_TRUE(draw_fixture::list_a().empty());
+}
+
+TEST_F(Enemy14024, TokenBackOutOfViewAndAtTheKill) {
+  hold_token();
+  wr(body_x, body, u16{0x5C00});
   frame();
   EXPECT_TRUE(ended());
+  EXPECT_TRUE(token_returned());
+
+  start_14024(3);
+  hold_token();
+  hit(60);
+  frame();
+  EXPECT_TRUE(token_returned());
+  EXPECT_TRUE(blasting());
+  EXPECT_EQ(enemy_rom::points(0), 0x100u);  // 90 + 10, in BCD
 }
 
-TEST_P(SmallEnemies, HitFlashAndTheAward) {
-  const SmallType& t = GetParam();
-  hit(0x10, 1);
-  frame();
-  EXPECT_EQ(colour(), t.normal ^ t.flash);
-  EXPECT_EQ(rd(body_flags_high, body) & 0x18, 0);
-  EXPECT_EQ(enemy_rom::points(0), t.award ? 0x10u : 0u);
-  EXPECT_EQ(sound_requests::filed(2), t.award ? 0x5D : -1);
-  EXPECT_EQ(drawn(), 1u);
-  // A hit in the next frame XORs it back; a frame without hits writes the normal colour.
-  hit(0x10, 1);
-  frame();
-  EXPECT_EQ(colour(), t.normal);
-  hit(0x10, 1);
-  frame();
-  frame();
-  EXPECT_EQ(colour(), t.normal);
+// ---- 0x142B0 ---------------------------------------------------------------------
+
+class Enemy142b0 : public SmallEnemy {
+ protected:
+  void SetUp() override { start_142b0({0x00, 0x00}); }
+  void start_142b0(const std::vector<u8>& motion) {
+    rom.put16(0x14386, 0);  // closed: a spin step every frame
+    rom.put16(0x14388, 1);
+    rom.put16(0x1438A, 1);
+    rom.put16(0x1438E, 1);  // opening step 0: two frames
+    for (u32 k = 0; k < 12; k++) {
+      rom.put16(0x14492 + 2 * k, 1);
+      rom.put16(0x144AA + 2 * k, static_cast<u16>(0x100 * k));
+      rom.put16(0x144C2 + 8 * k, static_cast<u16>(0x5000 + k));
+    }
+    start(0x14278, {{.flags = 0xA000, .attribute = 0x1B30, .code = 0x30F0, .health = 50},
+                    {.flags = 0x8000, .attribute = 0x1B30, .code = 0x4000}},
+          [](u32 s, u32 b) { enemy_init_14246<version_us>(s, b); }, motion);
+  }
+  void frame() { run([](u32 s, u32 b) { enemy_update_142b0<version_us>(s, b); }); }
+  static void open() { ram_write8(slot + 36, 0x80); }
+};
+
+TEST_F(Enemy142b0, SpinsThroughSixteenStepsMirroredFromNine) {
+  for (u32 k = 1; k <= 16; k++) {
+    frame();
+    const u32 v = (k & 15) >= 9 ? 16 - (k & 15) : (k & 15);
+    EXPECT_EQ(rd(body_sprite_code, body), 0x30F0 + 4 * v) << k;
+    EXPECT_EQ(rd(body_attributes_low, body), (k & 15) >= 9 ? 0x34 : 0x30) << k;
+  }
+  EXPECT_EQ(slot_word(22), 0);
 }
 
-TEST_P(SmallEnemies, HealthZeroLivesMinusOneDies) {
-  hit(0x10, health);
+TEST_F(Enemy142b0, OpensInElevenStepsThenAlternatesTheLastTwo) {
+  open();
+  std::vector<u16> steps;
+  for (int f = 0; f < 30; f++) {
+    frame();
+    steps.push_back(ram_read16(second + 28));
+    EXPECT_EQ(rd(body_x, second), rd(body_x, body) + 0x100 * steps.back());
+  }
+  // Step 0 from the start frame, each later step two frames.
+  EXPECT_EQ(steps[0], 0);
+  for (u32 k = 1; k <= 10; k++) {
+    EXPECT_EQ(steps[2 * k - 1], k);
+    EXPECT_EQ(steps[2 * k], k);
+  }
+  const std::vector<u16> open_steps(steps.begin() + 21, steps.end());
+  EXPECT_EQ(open_steps, (std::vector<u16>{11, 11, 10, 10, 11, 11, 10, 10, 11}));
+  EXPECT_EQ(ram_read16(body + 30), 2);
+  EXPECT_EQ(rd(body_sprite_code, second), 0x5000 + steps.back());
+}
+
+TEST_F(Enemy142b0, TenShotsSeventeenFramesApartWithARetry) {
+  open();
+  std::vector<int> shot_frames;
+  for (int f = 1; f <= 260; f++) {
+    const size_t before = enemy_rom::bullets().size();
+    if (f == 22) enemy_rom::place_ship(p1_ship, start_x, start_y + 0x40);  // too near for one frame
+    if (f == 23) enemy_rom::place_ship(p1_ship, start_x, 0x3000);
+    frame();
+    if (enemy_rom::bullets().size() > before) shot_frames.push_back(f);
+    enemy_rom::clear_bullets();
+  }
+  ASSERT_EQ(shot_frames.size(), 10u);
+  EXPECT_EQ(shot_frames[0], 5);
+  EXPECT_EQ(shot_frames[1], 23);  // 22 refused, retried on the next frame
+  for (size_t k = 2; k < 10; k++) EXPECT_EQ(shot_frames[k] - shot_frames[k - 1], 17);
+  EXPECT_EQ(slot_word(46), 10);
+}
+
+TEST_F(Enemy142b0, HoldFramesRewriteTheModeByte) {
+  start_142b0({0x48, 0x00});
+  for (int f = 0; f < 3; f++) {
+    ram_write8(slot + 36, 0);
+    frame();
+    EXPECT_EQ(ram_read8(slot + 36), 0xFF);
+  }
+}
+
+TEST_F(Enemy142b0, GroundSpriteOnOddFramesWithTheToken) {
+  hold_token();
+  wr(frame_count, u16{1});
+  frame();
+  const std::vector<Sprite> a = draw_fixture::list_a();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].attribute, 0x3F30);
+  EXPECT_EQ(a[0].code, rd(body_sprite_code, body));
+  frame();
+  EXPECT_TRUE(draw_fixture::list_a().empty());
+  hit(60);
+  frame();
+  EXPECT_TRUE(token_returned());
+  EXPECT_EQ(enemy_rom::points(0), 0x100 + 0x10);
+}
+
+// ---- 0x14574 ---------------------------------------------------------------------
+
+class Enemy14574 : public SmallEnemy {
+ protected:
+  void SetUp() override { start_14574(); }
+  void start_14574() {
+    for (u32 k = 0; k < 11; k++) {
+      rom.put16(0x1461C + 2 * k, 0);  // a new step every frame
+      rom.put16(0x145C4 + 8 * k, static_cast<u16>(0x6000 + k));
+      rom.put16(0x145C6 + 8 * k, 0x0202);
+      rom.put32(0x145C8 + 8 * k, 0xFC00FC00);
+    }
+    start(0x14558, {{.flags = 0xA000, .attribute = 0x2E30, .code = 0x6000, .health = 10}},
+          [](u32 s, u32 b) { enemy_init_14524<version_us>(s, b); });
+  }
+  void frame() { run([](u32 s, u32 b) { enemy_update_14574<version_us>(s, b); }); }
+  static u16 step() { return ram_read16(slot + 32); }
+};
+
+TEST_F(Enemy14574, HealthZeroSurvivesMinusOneDies) {
+  hit(10);
   frame();
   EXPECT_FALSE(blasting());
-  EXPECT_EQ(rd(body_health, body), 0);
-  hit(0x10, 1);
+  EXPECT_EQ(rd(body_attributes_high, body), 0x1F);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x2E);
+  hit(1);
   frame();
   EXPECT_TRUE(blasting());
+  EXPECT_EQ(enemy_rom::points(0), 0x260 + 0x20);
 }
 
-TEST_P(SmallEnemies, TheKill) {
-  const SmallType& t = GetParam();
-  hit(0x10, 200);
-  frame();
-  EXPECT_EQ(enemy_rom::points(0), t.award ? bcd_add(t.points, 0x10) : t.points);
-  EXPECT_EQ(enemy_rom::points(1), 0u);
-  EXPECT_EQ(sound_requests::filed(2), t.sound);  // after the hit sound
-  EXPECT_TRUE(blasting());
-  EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
-  EXPECT_EQ(ram_read16(body + 26), t.speed_direction);
-  EXPECT_FALSE(drew_body());
-  std::vector<Wreck> wrecks;
-  for (u32 k = 0; k < event_object_pool.count; k++) {
-    const u32 e = event_object_pool.at(k);
-    if (ram_read16(e) == 0) continue;
-    EXPECT_EQ(ram_read16(e), 0x8002);
-    wrecks.push_back({ram_read16(e + 2), ram_read16(e + 4), ram_read16(e + 10), ram_read16(e + 12),
-                      ram_read16(e + 14)});
-  }
-  EXPECT_EQ(wrecks, t.wrecks);
-  EXPECT_EQ(pool_kinds(pickup_pool), t.pickups);
-  // Two bursts of five, in the normal colour: the flash undone before them.
-  EXPECT_EQ(pool_kinds(debris_pool).size(), t.debris);
-  for (u32 k = 0; k < debris_pool.count; k++) {
-    if (ram_read16(debris_pool.at(k)) == 0) continue;
-    EXPECT_EQ(ram_read8(debris_pool.at(k) + 2), t.normal);
-  }
-  std::vector<Spawned> want;
-  for (const Blast& b : t.blasts) want.push_back({b.type_long, body, b.heading, 0, b.offset, 0, 0, 0});
-  EXPECT_EQ(enemy_rom::spawned(), want);
-}
-
-TEST_P(SmallEnemies, BothPlayersHitsPayBoth) {
-  const SmallType& t = GetParam();
-  hit(0x18, 200);
-  frame();
-  const u32 each = t.award ? bcd_add(t.points, 0x10) : t.points;
-  EXPECT_EQ(enemy_rom::points(0), each);
-  EXPECT_EQ(enemy_rom::points(1), each);
-}
-
-TEST_P(SmallEnemies, ABlastingObjectIsNeitherMovedTestedNorDrawn) {
-  hit(0x10, 200);
-  frame();
-  ASSERT_TRUE(blasting());
+TEST_F(Enemy14574, StepsSixAndSevenFireUnlessTheShipIsNear) {
   const u32 position = rd(body_position, body);
-  wr(second_scroll_step, u16{0x0150});
-  hit(0x10, 0);
-  const u32 points = enemy_rom::points(0);
-  wr(body_x, body, u16{0x7800});  // out of every view
+  for (int f = 0; f < 7; f++) frame();
+  EXPECT_EQ(step(), 7);
+  EXPECT_EQ(rd(body_sprite_code, body), 0x6007);
+  EXPECT_EQ(rd(body_sprite_size, body), 0x0202);
+  EXPECT_EQ(enemy_rom::bullets(),
+            (std::vector<Bullet>{{0, 0x1E, position + 0x01000000}, {0, 0x22, position + 0x02800000}}));
+  for (int f = 0; f < 4; f++) frame();
+  EXPECT_EQ(step(), 0);
+
+  start_14574();
+  enemy_rom::place_ship(p1_ship, start_x, start_y + 0x40);
+  for (int f = 0; f < 11; f++) frame();
+  EXPECT_TRUE(enemy_rom::bullets().empty());
+  EXPECT_EQ(ram_read8(slot + 22), 0);  // both requests dropped
+}
+
+TEST_F(Enemy14574, AZeroSumSkipsOneFrame) {
+  // The table is read at the stepped state as a signed offset: 0xFF01.
+  before_start = [this] { rom.put8(0x3DAA - 0xFF, 0xEC); };
+  before_init = [] { wr(random_state, u16{0xFF00}); };
+  start_14574();
+  EXPECT_EQ(ram_read16(slot + 30), 0);
   frame();
-  EXPECT_FALSE(ended());
-  EXPECT_EQ(rd(body_y, body), position & 0xFFFF);
-  EXPECT_EQ(enemy_rom::points(0), points);
-  EXPECT_NE(rd(body_flags_high, body) & 0x10, 0);  // the hit bit left alone
-  EXPECT_FALSE(drew_body());
+  EXPECT_EQ(step(), 0);
+  EXPECT_EQ(ram_read16(slot + 30), 0xFFFF);
+  frame();
+  EXPECT_EQ(step(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, SmallEnemies, testing::ValuesIn(types),
-                         [](const testing::TestParamInfo<SmallType>& i) { return std::string(i.param.name); });
+// ---- 0x13E1E ---------------------------------------------------------------------
 
-// ---- 0x17394's picture -------------------------------------------------------------------
-
-class Enemy17394 : public testing::Test {
+class Enemy13e1e : public SmallEnemy {
  protected:
-  void SetUp() override {
-    TestRom rom;
-    enemy_rom::put_bytes(rom, script, {0x10, 0x00});
-    enemy_rom::put_bytes(rom, script + 2, {0x40, 0x00});  // hold for ever
-    enemy_rom::start(rom);
-    enemy_rom::make_object(slot, body, 0, 0x20);
-    wr(body_flags, body, u16{0xA000});
-    wr(body_attributes, body, u16{0x3000});
-    wr(body_sprite_code, body, u16{0x0600});
-    wr(body_x, body, start_x);
-    wr(body_y, body, start_y);
-    wr(body_health, body, health);
-    wr(body_speed, body, u8{4});
-    ram_write8(body + 28, 0x2F);
-    ram_write8(body + 29, 0x30);
-    wr(object_motion_flags, slot, u8{1});
+  void SetUp() override { start_13e1e(5); }
+  void start_13e1e(u8 reload) {
+    for (u32 s = 0; s < 16; s++) rom.put16(0x13F96 + 2 * s, static_cast<u16>(4 * (s & 3)));
+    const u32 muzzles[] = {0x01000020, 0x02000040, 0x03000060, 0x04000080};
+    for (u32 k = 0; k < 4; k++) rom.put32(0x13F82 + 4 * k, muzzles[k]);
+    for (u32 i = 0; i < 10; i++) rom.put16(0x13F6E + 2 * i, static_cast<u16>(0x10 * i));
+    start(0x13DE6, {{.flags = 0xA000, .attribute = 0x2B30, .code = 0x31CA, .health = 20, .speed = 0,
+                     .bytes = {0, 0, 0, reload}},
+                    {.flags = 0x8000, .attribute = 0x2B30, .code = 0x3136, .bytes = {0, 0, 0, 0}}},
+          [](u32 s, u32 b) { enemy_init_13dbe<version_us>(s, b); }, {0x00, 0x00});
   }
-  // The sprite codes of n frames, the entry hit on the frames listed.
-  static std::vector<u16> codes(u32 motion, int n, std::vector<int> hit_frames = {}) {
-    wr(object_motion_script, slot, motion);
-    std::vector<u16> out;
-    for (int f = 0; f < n; f++) {
-      for (const int h : hit_frames)
-        if (h == f) wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x10));
-      on_fiber::run([] { enemy_update_17394<version_us>(slot, body); });
-      out.push_back(rd(body_sprite_code, body));
-    }
-    return out;
-  }
+  void frame() { run([](u32 s, u32 b) { enemy_update_13e1e<version_us>(s, b); }); }
 };
 
-TEST_F(Enemy17394, StandingKeepsItsPicture) {
-  EXPECT_EQ(codes(script + 2, 6), std::vector<u16>(6, 0x0600));
-  EXPECT_EQ(ram_read32(slot + 36), 0u);
-  wr(objects_frozen, u16{1});
-  EXPECT_EQ(codes(script, 6), std::vector<u16>(6, 0x0600));
+TEST_F(Enemy13e1e, ReloadLoweredByBulletRankWraps) {
+  before_init = [] { wr(bullet_rank, u16{0x0008}); };
+  start_13e1e(5);
+  EXPECT_EQ(rd(fire_interval, body), 0xFD);
+  EXPECT_EQ(slot_word(36), 1624);
 }
 
-TEST_F(Enemy17394, MovingChangesPictureEveryThirdFrameAlsoWhenHit) {
-  const std::vector<u16> want = {0x060C, 0x060C, 0x060C, 0x0600, 0x0600, 0x0600, 0x060C};
-  EXPECT_EQ(codes(script, 7, {1, 3}), want);
-  EXPECT_NE(ram_read32(slot + 36), 0u);  // this frame's velocity kept
-  EXPECT_EQ(ram_read16(slot + 36), 0);   // direction 16: all along y
+TEST_F(Enemy13e1e, FiresAlongItsHeadingWithThePreviousFramesFlips) {
+  wr(body_direction, body, u8{9});      // sector 2 (index word 8): muzzle 0x03000060
+  wr(body_attributes_low, body, u8{0x3C});  // both flips from an earlier frame
+  wr(Field<u16>{36}, slot, u16{0});     // no homing
+  wr(fire_timer, body, u8{0});
+  const u32 position = rd(body_position, body);
+  frame();
+  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
+  const u16 x = static_cast<u16>((position >> 16) - 0x0300);
+  const u16 y = static_cast<u16>(position - 0x0060);
+  EXPECT_EQ(enemy_rom::bullets()[0], (Bullet{0, 9, u32{x} << 16 | y}));
+  EXPECT_EQ(rd(body_attributes_low, body), 0x30);  // this frame's flips come after the shot
+  EXPECT_EQ(rd(fire_timer, body), 5);
 }
 
-TEST_F(Enemy17394, HitAndKilledInOneFrameTakesNoPictureStep) {
-  wr(object_motion_script, slot, script);
-  wr(body_health, body, u16{0xFFFF});
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x10));
-  on_fiber::run([] { enemy_update_17394<version_us>(slot, body); });
-  EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
-  EXPECT_EQ(ram_read16(slot + 24), 0);  // the countdown not run
+TEST_F(Enemy13e1e, HomesWhileItsFramesLastAndOnlyAtAShip) {
+  wr(body_direction, body, u8{0});  // the ship lies at direction 16
+  wr(Field<u16>{36}, slot, u16{3});
+  for (int f = 0; f < 6; f++) frame();
+  EXPECT_EQ(rd(body_direction, body), 3);
+  EXPECT_EQ(slot_word(36), 0);
+
+  start_13e1e(5);
+  enemy_rom::place_ship(p1_ship, start_x, 0x3000, 0);  // no ship in play
+  wr(body_direction, body, u8{0});
+  for (int f = 0; f < 6; f++) frame();
+  EXPECT_EQ(rd(body_direction, body), 0);
+  EXPECT_EQ(slot_word(36), 1624 - 6);
 }
 
-// ---- 0x17486's colours from its set-ups --------------------------------------------------
-
-struct ColourCase {
-  Routine init;
-  u8 normal;
-  u8 flash;
-};
-class Enemy17486Colours : public testing::TestWithParam<ColourCase> {};
-
-TEST_P(Enemy17486Colours, FlashOverNormal) {
-  TestRom rom;
-  enemy_rom::put_template(rom, 0x1746A, {{.flags = 0xA000, .attribute = 0x1100, .health = 100}});
-  enemy_rom::put_placement(rom, start_x, start_y, {0x40, 0x00});
-  enemy_rom::start(rom);
-  enemy_rom::make_init_slot(slot, body, 0);
-  enemy_rom::run_init(GetParam().init, slot, body, 0);
-  on_fiber::run([] { enemy_update_17486<version_us>(slot, body); });
-  EXPECT_EQ(rd(body_attributes_high, body), GetParam().normal);
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x10));
-  on_fiber::run([] { enemy_update_17486<version_us>(slot, body); });
-  EXPECT_EQ(rd(body_attributes_high, body), GetParam().normal ^ GetParam().flash);
-}
-
-INSTANTIATE_TEST_SUITE_P(Inits, Enemy17486Colours,
-                         testing::Values(ColourCase{&enemy_init_1742c<version_us>, 0x2B, 0x34},
-                                         ColourCase{&enemy_init_1744c<version_us>, 0x30, 0x2F}));
-
-// ---- 0x17B3E's tag -------------------------------------------------------------------------
-
-class Enemy17b3e : public testing::Test {
- protected:
-  void SetUp() override {
-    TestRom rom;
-    enemy_rom::put_bytes(rom, script, {0x40, 0x00});
-    enemy_rom::start(rom);
-    enemy_rom::make_object(slot, body, 0, 0x20);
-    // Resting at its script's end (byte +1 bit 7).
-    wr(body_flags, body, u16{0xA080});
-    wr(body_attributes, body, u16{0x2300});
-    wr(body_x, body, start_x);
-    wr(body_y, body, start_y);
-    wr(body_health, body, u16{0xFFFF});
-    wr(object_motion_script, slot, script);
-    for (const u32 other : {tagged_a, tagged_b, untagged}) {
-      wr(body_flags, other, body_in_use);
-      wr(body_tag, other, static_cast<u8>(other == untagged ? 9 : 5));
-    }
-  }
-  // Killed, then frames until its blast script rests.
-  static void blast_to_rest() {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x10));
-    for (u32 f = 0; f < 2 * enemy_rom::blast_frames + 2 && !ended(); f++)
-      on_fiber::run([] { enemy_update_17b3e<version_us>(slot, body); });
-  }
-  static bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
-  static bool hittable(u32 entry) { return (rd(body_flags, entry) & body_hittable) != 0; }
-  static constexpr u32 tagged_a = body_pool_a + 30 * body_entry_size;
-  static constexpr u32 tagged_b = body_pool_a + 31 * body_entry_size;
-  static constexpr u32 untagged = body_pool_a + 32 * body_entry_size;
-};
-
-TEST_F(Enemy17b3e, Tag0RestsForEver) {
-  wr(body_tag, body, u8{0});
-  blast_to_rest();
-  EXPECT_FALSE(ended());
-  EXPECT_EQ(rd(body_attributes, body), 0);
-  EXPECT_FALSE(hittable(tagged_a));
-  EXPECT_FALSE(hittable(untagged));
-}
-
-TEST_F(Enemy17b3e, ASharedTagExposesItsBodiesAndEnds) {
-  wr(body_tag, body, u8{5});
-  blast_to_rest();
-  EXPECT_TRUE(ended());
-  EXPECT_TRUE(hittable(tagged_a));
-  EXPECT_TRUE(hittable(tagged_b));
-  EXPECT_FALSE(hittable(untagged));
+TEST_F(Enemy13e1e, SecondSpriteOnEvenFramesGroundSpriteOnOdd) {
+  hold_token();
+  wr(Field<u16>{36}, slot, u16{0});
+  wr(body_direction, body, u8{8});  // sector 2: c = 2
+  wr(frame_count, u16{2});
+  frame();
+  std::vector<Sprite> b = draw_fixture::list_b();
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].code, 2 * 2 + 0x31CA);
+  EXPECT_EQ(b[1].code, 1 + 0x3136);
+  // The pair at byte offset 2c: x 0x20, y 0x30 back.
+  EXPECT_EQ(rd(body_x, second), rd(body_x, body) - 0x20);
+  EXPECT_EQ(rd(body_y, second), rd(body_y, body) - 0x30);
+  EXPECT_TRUE(draw_fixture::list_a().empty());
+  frame();
+  b = draw_fixture::list_b();
+  ASSERT_EQ(b.size(), 1u);
+  const std::vector<Sprite> a = draw_fixture::list_a();
+  ASSERT_EQ(a.size(), 1u);
+  EXPECT_EQ(a[0].attribute, 0x3F20);
+  EXPECT_EQ(a[0].code, 1 + 0x31DE);
 }
 
 }  // namespace
