@@ -3,6 +3,7 @@
 #include "game/draw/draw.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/shared_routines.h"
@@ -25,6 +26,8 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
   enemy_rom::put_placement(rom, placement.x, placement.y, placement.script);
   enemy_rom::put_range_limits(rom, 0x0100);
   enemy_rom::start(rom);
+  for (u32 a = item_pool.address; a < item_pool.end(); a += 2) ram_write16(a, 0);
+  wr(bullet_rank, u16{0});
   enemy_rom::place_ship(p1_ship, ship_x, ship_y);
   wr(frame_count, u16{0});
   sound_requests::clear();
