@@ -25,7 +25,16 @@ u32 put_type(TestRom& rom, u8 type, u32 init, u32 update, u32 records,
 void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
   enemy_rom::put_placement(rom, placement.x, placement.y, placement.script);
   enemy_rom::put_range_limits(rom, 0x0100);
-  enemy_rom::start(rom);
+  enemy_rom::put_tables(rom);
+  for (const LongBlast& b : placement.long_blasts) {
+    const u32 script = enemy_rom::blast_script + 0x100 + 0x10 * b.blast_class;
+    rom.put32(0x012DC0 + 4 * b.blast_class, script);
+    rom.put16(script, b.frames);
+    rom.put16(script + 2, enemy_rom::blast_code);
+    rom.put16(script + 4, 0x8000);
+  }
+  draw_fixture::start(rom);
+  enemy_rom::clear_play();
   for (u32 a = item_pool.address; a < item_pool.end(); a += 2) ram_write16(a, 0);
   wr(bullet_rank, u16{0});
   enemy_rom::place_ship(p1_ship, ship_x, ship_y);

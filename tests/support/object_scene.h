@@ -30,10 +30,16 @@ u32 put_type(TestRom& rom, u8 type, u32 init, u32 update, u32 records,
 // The scene started on the ROM: enemy_rom's tables and play, the sounds and
 // draw output fresh, player 1's ship at (ship_x, ship_y), the placement of
 // index 0 at (x, y) with the motion script bytes.
+struct LongBlast {
+  u8 blast_class;
+  u16 frames;  // one step of that many frames, then the end
+};
 struct Placement {
   u16 x = 0x3000;
   u16 y = 0x1000;
   std::vector<u8> script = {0x10, 0x00};  // downwards for ever, speed 0
+  // Blast classes whose script lasts otherwise than enemy_rom's.
+  std::vector<LongBlast> long_blasts = {};
 };
 void start(TestRom& rom, const Placement& placement, u16 ship_x = 0x3000, u16 ship_y = 0x3800);
 
