@@ -16,6 +16,45 @@
 
 namespace {
 
+// ---- The frame head of both ----------------------------------------------------------
+
+struct Carrier {
+  u32 offset_1;  // entries 1 and 2 from entry 0's position long
+  u32 offset_2;
+  FlashParts flash;
+  u16 blink_below;
+  DamageThresholds damage;
+};
+struct CarrierHead {
+  bool over;     // the blast frame ran, or the object left the view
+  u8 kill_hits;  // the hits of a destroying frame, else 0
+};
+
+// The blasts, the motion, the leave test, the row, the hits and the damage.
+template <int V>
+CarrierHead carrier_head(u32 slot, u32 body, const Carrier& c) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) != 0) {
+    blast_parts_frame<V>(slot, body, 3, false);
+    return {true, 0};
+  }
+  move_keeping_step(slot, body);
+  if (left_view_tall(slot, body)) return {true, 0};
+  place_entry_at(body, 1, c.offset_1);
+  place_entry_at(body, 2, c.offset_2);
+  const u8 hits = flash_parts<V>(body, c.flash, c.blink_below);
+  if (hits == 0) return {false, 0};
+  show_damage<V>(slot, body, c.damage);
+  return {false, shot_down(body) ? hits : u8{0}};
+}
+
+// The kill's end: the resting colours and the three blasts with the small-blast sound.
+template <int V>
+void carrier_blasts(u32 slot, u32 body, const Carrier& c) {
+  rest_colours(body, c.flash);
+  blast_three_parts<V>(slot, body, 0x6234);
+}
+
 // ---- 0x1D810 ----------------------------------------------------------------------------
 
 constexpr Field<u16> placed_y_a{48};
@@ -23,7 +62,7 @@ constexpr Field<u16> placed_y_b{50};
 constexpr Field<u8> volley_turn{52};  // bit 0 flipped by each volley
 constexpr FlashPart cross_parts[] = {{0, 0x2B, 0x34}, {1, 0x2B, 0x34}, {2, 0x2B, 0x34}};
 constexpr FlashParts cross_flash{cross_parts, 3};
-constexpr DamageThresholds cross_damage{0x27F, 0x1AA, 0xD5};
+constexpr Carrier cross{0, 0x02000000, cross_flash, 0xD5, {0x27F, 0x1AA, 0xD5}};
 
 template <int V>
 void cross_volley(u32 slot, u32 gun) {
@@ -57,7 +96,6 @@ constexpr Field<u16> open_position{28};
 constexpr Field<u16> fire_word{30};
 constexpr Field<u8> fire_frames{30};
 constexpr Field<u8> fire_ticks{31};
-constexpr Field<u16> start_delay{32};
 constexpr Field<u8> toggle_timer{46};
 constexpr Field<u8> tail_timer{47};
 constexpr Field<u16> tail_picture{48};
@@ -65,7 +103,7 @@ constexpr u32 tail_codes = 0x1E46C;
 constexpr u32 opening_codes = 0x1E4F4;
 constexpr FlashPart row_parts[] = {{0, 0x30, 0x2F}, {1, 0x30, 0x2F}, {2, 0x30, 0x2F}};
 constexpr FlashParts row_flash{row_parts, 3};
-constexpr DamageThresholds row_damage{0x0A80, 0x0700, 0x0380};
+constexpr Carrier row{0x04000000, 0xFA000000, row_flash, 0x0380, {0x0A80, 0x0700, 0x0380}};
 
 template <int V>
 void row_animation(u32 slot, u32 body) {
@@ -105,12 +143,8 @@ void open_or_close_step(u32 slot, u32 body, u16 phase) {
   if (!count_was_zero(slot, open_timer)) return;
   wr(open_timer, slot, u16{2});
   charge(cost::move_w_md);
-  u16 p = rd(open_position, slot);
   if (phase == 1) {
-    p = static_cast<u16>(p + 1);
-    wr(open_position, slot, p);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-    if (p == 3) {
+    if (raise_reaches<u16>(slot, open_position, 1, 3)) {
       wr(cycle_phase, slot, u16{2});
       wr(fire_word, slot, u16{0});
       charge(cost::move_w_md + cost::clr_w_d);
@@ -120,27 +154,18 @@ void open_or_close_step(u32 slot, u32 body, u16 phase) {
       }
     }
   } else {
-    p = static_cast<u16>(p - 1);
-    wr(open_position, slot, p);
-    charge(cost::addq_w_a + cost::bcc_taken);
-    if (p == 0) {
+    if (raise_reaches<u16>(slot, open_position, 0xFFFF, 0)) {
       wr(cycle_phase, slot, u16{0});
       charge(cost::clr_w_d);
     }
   }
-  wr(body_sprite_code, entry_at(body, 1), rom_read16(rom_address<V>(opening_codes) + 2u * p));
+  wr(body_sprite_code, entry_at(body, 1), rom_read16(rom_address<V>(opening_codes) + 2u * rd(open_position, slot)));
   charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
 }
 
 template <int V>
 void row_cycle(u32 slot, u32 body) {
-  const u16 delay = rd(start_delay, slot);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (delay != 0) {
-    wr(start_delay, slot, static_cast<u16>(delay - 1));
-    charge(cost::addq_w_a);
-    return;
-  }
+  if (start_delay_runs(slot)) return;
   const u16 phase = rd(cycle_phase, slot);
   charge(cost::move_w_dr + cost::bcc_taken * 2);
   if (phase == 0) {
@@ -152,20 +177,15 @@ void row_cycle(u32 slot, u32 body) {
     return;
   }
   if (phase != 2) return open_or_close_step<V>(slot, body, phase);
-  const u8 frames = static_cast<u8>(rd(fire_frames, slot) + 1);
-  wr(fire_frames, slot, frames);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-  if (frames != 20) return;
+  if (!raise_reaches<u8>(slot, fire_frames, 1, 20)) return;
   wr(fire_frames, slot, u8{0});
-  const u8 tick = static_cast<u8>(rd(fire_ticks, slot) + 1);
-  wr(fire_ticks, slot, tick);
-  charge(cost::clr_w_d + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-  if (tick == 11) {
+  charge(cost::clr_w_d);
+  if (raise_reaches<u8>(slot, fire_ticks, 1, 11)) {
     wr(cycle_phase, slot, u16{3});
     charge(cost::move_w_md);
     return;
   }
-  row_volley<V>(slot, body, tick);
+  row_volley<V>(slot, body, rd(fire_ticks, slot));
 }
 
 }  // namespace
@@ -185,20 +205,11 @@ KV_US(enemy_init_1d774);
 
 template <int V>
 void enemy_update_1d810(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) return blast_parts_frame<V>(slot, body, 3, false);
-  move_keeping_step(slot, body);
-  if (left_view_tall(slot, body)) return;
-  place_entry_at(body, 1, 0);
-  place_entry_at(body, 2, 0x02000000);
-  const u8 hits = flash_parts<V>(body, cross_flash, 0xD5);
-  if (hits != 0) {
-    show_damage<V>(slot, body, cross_damage);
-    if (shot_down(body)) {
-      award_kill_points(hits, 0x600);
-      rest_colours(body, cross_flash);
-      return blast_three_parts<V>(slot, body, 0x6234);
-    }
+  const CarrierHead head = carrier_head<V>(slot, body, cross);
+  if (head.over) return;
+  if (head.kill_hits != 0) {
+    award_kill_points(head.kill_hits, 0x600);
+    return carrier_blasts<V>(slot, body, cross);
   }
   const u32 gun = entry_at(body, 2);
   if (slide_gun_fires(slot) && count_was_zero(gun, fire_timer)) {
@@ -225,25 +236,16 @@ KV_US(enemy_init_1e1be);
 
 template <int V>
 void enemy_update_1e258(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) return blast_parts_frame<V>(slot, body, 3, false);
-  move_keeping_step(slot, body);
-  if (left_view_tall(slot, body)) return;
-  place_entry_at(body, 1, 0x04000000);
-  place_entry_at(body, 2, 0xFA000000);
-  const u8 hits = flash_parts<V>(body, row_flash, 0x0380);
-  if (hits != 0) {
-    show_damage<V>(slot, body, row_damage);
-    if (shot_down(body)) {
-      award_kill_points(hits, 0x1000);
-      charge(cost::jsr_a);
-      const RandomByte r = random_byte_3c98();
-      charge(cost::btst_r + cost::bcc_taken);
-      const u16 code = (r.value & 1) != 0 ? 0x741B : 0x742B;
-      leave_wreck<V>(body, {0x2610, code, 0x0404, 0xF800, 0xF800});
-      rest_colours(body, row_flash);
-      return blast_three_parts<V>(slot, body, 0x6234);
-    }
+  const CarrierHead head = carrier_head<V>(slot, body, row);
+  if (head.over) return;
+  if (head.kill_hits != 0) {
+    award_kill_points(head.kill_hits, 0x1000);
+    charge(cost::jsr_a);
+    const RandomByte r = random_byte_3c98();
+    charge(cost::btst_r + cost::bcc_taken);
+    const u16 code = (r.value & 1) != 0 ? 0x741B : 0x742B;
+    leave_wreck<V>(body, {0x2610, code, 0x0404, 0xF800, 0xF800});
+    return carrier_blasts<V>(slot, body, row);
   }
   if (moved_this_frame(slot)) row_animation<V>(slot, body);
   row_cycle<V>(slot, body);

@@ -90,10 +90,8 @@ void spread(u32 slot, u32 body) {
   const u32 gun = entry_at(body, 2), rear = entry_at(body, 3);
   if (!count_was_zero(rear, fire_timer)) return;
   wr(fire_timer, rear, u8{16});
-  const u16 n = static_cast<u16>(rd(spread_count, rear) + 1);
-  wr(spread_count, rear, n);
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-  if (n == 4) {
+  charge(cost::move_w_md);
+  if (raise_reaches<u16>(rear, spread_count, 1, 4)) {
     wr(spread_count, rear, u16{0});
     reload_fire_timer(rear);
     charge(cost::clr_w_d);

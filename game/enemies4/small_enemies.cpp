@@ -160,20 +160,14 @@ void hatch_attack_step(u32 slot, u32 body) {
   const u16 state = rd(attack_state, slot);
   charge(cost::move_w_md + cost::alu_w_dr + cost::bcc_taken);
   if (state == 1) {
-    const u16 f = static_cast<u16>(rd(attack_frame, slot) + 1);
-    wr(attack_frame, slot, f);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-    if (f == 7) {
+    if (raise_reaches<u16>(slot, attack_frame, 1, 7)) {
       wr(attack_state, slot, u16{2});
       wr(attack_timer, slot, u16{16});
       charge(cost::move_w_md * 2);
       hatch_shot<V>(slot, body);
     }
   } else {
-    const u16 f = rd(attack_frame, slot);
-    wr(attack_frame, slot, static_cast<u16>(f - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
-    if (f == 1) {
+    if (raise_reaches<u16>(slot, attack_frame, 0xFFFF, 0)) {
       wr(attack_state, slot, u16{0});
       wr(attack_timer, slot, u16{0});
       charge(cost::clr_w_d * 2);
@@ -238,13 +232,9 @@ void enemy_update_1def6(u32 slot, u32 body) {
   }
   if (count_was_zero(slot, anim_timer)) {
     wr(anim_timer, slot, u16{3});
-    u16 step = static_cast<u16>(rd(anim_step, slot) + 1);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-    if (step == 8) {
-      step = 0;
-      charge(cost::clr_w_d);
-    }
-    wr(anim_step, slot, step);
+    charge(cost::move_w_md);
+    if (raise_reaches<u16>(slot, anim_step, 1, 8)) set_word(anim_step, slot, 0);
+    const u16 step = rd(anim_step, slot);
     wr(body_sprite_code, tail, rom_read16(rom_address<V>(0x1E026) + 2u * step));
     charge(cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
   }

@@ -88,6 +88,17 @@ bool count_was_zero(u32 record, Field<T> count) {
 template bool count_was_zero<u8>(u32, Field<u8>);
 template bool count_was_zero<u16>(u32, Field<u16>);
 
+template <typename T>
+bool raise_reaches(u32 record, Field<T> field, T step, T value) {
+  const T now = static_cast<T>(rd(field, record) + step);
+  wr(field, record, now);
+  // addi or addq to the field; cmpi; bne
+  charge(cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken);
+  return now == value;
+}
+template bool raise_reaches<u8>(u32, Field<u8>, u8, u8);
+template bool raise_reaches<u16>(u32, Field<u16>, u16, u16);
+
 void rest_colours(u32 body, FlashParts parts) {
   for (u8 i = 0; i < parts.count; i++) {
     const FlashPart& p = parts.parts[i];
@@ -202,21 +213,21 @@ void blast_three_parts(u32 slot, u32 body, u16 sound) {
 }
 KV_US(blast_three_parts);
 
-bool slide_gun_fires(u32 slot) {
+bool start_delay_runs(u32 slot) {
   const u16 delay = rd(gun_delay, slot);
   charge(cost::tst_w_d + cost::bcc_taken);
-  if (delay != 0) {
-    wr(gun_delay, slot, static_cast<u16>(delay - 1));
-    charge(cost::addq_w_a);
-    return false;
-  }
+  if (delay == 0) return false;
+  wr(gun_delay, slot, static_cast<u16>(delay - 1));
+  charge(cost::addq_w_a);
+  return true;
+}
+
+bool slide_gun_fires(u32 slot) {
+  if (start_delay_runs(slot)) return false;
   const u16 phase = rd(gun_phase, slot);
   charge(cost::move_w_dr + cost::bcc_taken * 2);
   if (phase == 0) {
-    const u16 offset = static_cast<u16>(rd(gun_offset, slot) + 0x40);
-    wr(gun_offset, slot, offset);
-    charge(cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken);
-    if (offset == 0x440) {
+    if (raise_reaches<u16>(slot, gun_offset, 0x40, 0x440)) {
       wr(gun_phase, slot, u16{1});
       charge(cost::move_w_md);
     }

@@ -47,6 +47,10 @@ bool inside_fire_zone(u32 entry);
 template <typename T>
 bool count_was_zero(u32 record, Field<T> count);
 
+// The field raised by the step; true when it is now the value.
+template <typename T>
+bool raise_reaches(u32 record, Field<T> field, T step, T value);
+
 // ---- The hit flash over several entries ------------------------------------------------
 //
 // One hit read (entry 0's byte +0 & 0x18) colours every listed entry: its
@@ -111,6 +115,8 @@ void blast_three_parts(u32 slot, u32 body, u16 sound);
 inline constexpr Field<u16> gun_phase{24};
 inline constexpr Field<u16> gun_offset{28};
 inline constexpr Field<u16> gun_delay{32};
+// Slot word +32 lowered while it is not 0; true then (the delay still runs).
+bool start_delay_runs(u32 slot);
 // One frame of it; true in the firing phase.
 bool slide_gun_fires(u32 slot);
 
