@@ -371,3 +371,15 @@ Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 
 template <int V>
 void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser);
 
+
+// ---- Laser side shots and laser bombs ---------------------------------------------
+
+// Kind 1's side shot descriptions, a long by power: the address of a table of
+// 12-byte pictures by folded angle (code, offset long, size, sprite offsets),
+// then 12 bytes of shot motion.
+inline constexpr u32 kind1_shot_descriptions = 0x0314B2;
+// Kind 2's two bursts in the ship record: unit 1's timer (its count is
+// ship_unit1_volley), unit 2's timer and count.
+inline constexpr Field<u8> ship_unit1_timer{0x34};
+inline constexpr Field<u8> ship_unit2_timer{0x35};
+inline constexpr Field<u8> ship_unit2_volley{0x37};

@@ -1,5 +1,4 @@
-// Least forms of the laser bombs and the kind-1 and kind-2 unit shots: the
-// laser bombs end at once and the units fire no shots yet, keeping their places.
+// Least forms of the laser bombs: they end at once.
 #include "game/players/players.h"
 #include "game/weapons/weapons.h"
 
@@ -17,17 +16,3 @@
 KV_LEAST_LASER_BOMB(laser_bomb_type0_update)
 KV_LEAST_LASER_BOMB(laser_bomb_type1_update)
 KV_LEAST_LASER_BOMB(laser_bomb_type2_update)
-
-template <int V>
-void laser_type1_side_shots(u16, u32, u32, u32, u32 laser) {
-  move_laser_unit(laser + laser_unit2);
-  charge(cost::rts);
-}
-KV_US(laser_type1_side_shots);
-
-template <int V>
-void laser_type2_side_shots(u16, u32, u32, u32, u32 laser) {
-  move_laser_unit(laser + laser_unit2);
-  charge(cost::rts);
-}
-KV_US(laser_type2_side_shots);
