@@ -13,6 +13,5 @@
   }                                             \
   KV_US(routine);
 
-KV_LEAST_LASER_BOMB(laser_bomb_type0_update)
 KV_LEAST_LASER_BOMB(laser_bomb_type1_update)
 KV_LEAST_LASER_BOMB(laser_bomb_type2_update)
