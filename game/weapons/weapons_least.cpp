@@ -13,5 +13,4 @@
   }                                             \
   KV_US(routine);
 
-KV_LEAST_LASER_BOMB(laser_bomb_type1_update)
 KV_LEAST_LASER_BOMB(laser_bomb_type2_update)
