@@ -61,7 +61,7 @@ TEST_F(BombDispatch, TheFrameAfterTheEndClearsTheFlags) {
 
 // A plain bomb of ship type 0 runs its routine (its set-up mark); one of an
 // unknown type and every laser bomb take the bomber's laser point instead, by
-// bit 8 for the bomber.
+// bit 8 for the bomber; a laser bomb of a known type marks its start in bit 1.
 TEST_F(BombDispatch, PlainBombsByTypeAndTheLaserPath) {
   struct Case {
     const char* name;
@@ -78,7 +78,7 @@ TEST_F(BombDispatch, PlainBombsByTypeAndTheLaserPath) {
       {"plain, unknown type", 0x8000, 12, 0x8000, p1_point},
       {"plain, unknown type, set-up mark", 0x8100, 2, 0x8100, p2_point},
       {"laser bomb of player 1", 0x8001, 0, 0x8003, p1_point},
-      {"laser bomb of player 2", 0x8101, 8, 0x8101, p2_point},
+      {"laser bomb of player 2", 0x8101, 8, 0x8103, p2_point},
       {"laser bomb, unknown type", 0x8101, 6, 0x8101, p2_point},
   };
   for (const Case& c : cases) {
