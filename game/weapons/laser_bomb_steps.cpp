@@ -99,6 +99,54 @@ bool run_opening(u32 slot, u32 laser_position, u32 list, u16 type4) {
 }
 KV_US(run_opening);
 
+template <int V>
+void run_laser_bomb(u32 slot, u32 laser_position, u32 ship_step, const LaserBombStages& stages) {
+  if (!run_opening<V>(slot, laser_position, stages.pictures, stages.type4)) {
+    charge(cost::rts);
+    return;
+  }
+  const u16 flags = rd(bomb_flags);
+  charge(cost::btst_a * 2 + cost::bcc_taken);
+  StageRoutine stage = stages.full_column;
+  if ((flags & column_grown) == 0) stage = stages.column;
+  else if ((flags & stream_done) == 0) stage = stages.stream;
+  stage(slot, laser_position, ship_step);
+  charge(cost::rts);
+}
+KV_US(run_laser_bomb);
+
+void load_look(u32 target, u32 at) {
+  wr(draw_code, target, mem_read16(at));
+  wr(draw_size, target, mem_read16(at + 2));
+  wr(draw_offsets, target, mem_read32(at + 4));
+  wr(extents_x, target, mem_read32(at + 8));
+  wr(extents_y, target, mem_read32(at + 12));
+  charge(cost::move_w_dp * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
+}
+
+void set_up_full_column(u32 slot, u16 countdown, u32 looks, u32 rows) {
+  wr(counter_and_row, bomb, u32{0});
+  wr(row_countdown, slot, countdown);
+  wr(look_table, slot, looks);
+  wr(row_table, slot, rows);
+  charge(cost::clr_l_a + cost::move_w_md + cost::move_l_md * 2);
+}
+
+u32 take_column_row(u32 slot) {
+  const u32 row = rd(row_table, slot) + signed_word(static_cast<u16>(48 * rd(row_index, bomb)));
+  charge(cost::move_l_ar + cost::mulu + cost::lea_d + cost::tst_w_i + cost::bcc_taken);
+  if ((mem_read16(row) & 0x8000) != 0) return 0;
+  u16 next = static_cast<u16>(rd(row_index, bomb) + 1);
+  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  if (next == 3) {
+    next = 0;
+    wr(row_countdown, slot, static_cast<u16>(rd(row_countdown, slot) - 1));
+    charge(cost::clr_w_a + cost::alu_w_ri);
+  }
+  wr(row_index, bomb, next);
+  return row;
+}
+
 void full_column_pieces(u32 first, u32 row, u32 position) {
   u32 e = row;
   i32 k = 2;
@@ -110,14 +158,9 @@ void full_column_pieces(u32 first, u32 row, u32 position) {
     wr(draw_position, piece, position);
     charge(cost::move_w_ri + cost::move_w_rd + cost::move_l_rd + cost::alu_w_rr + cost::bcc_taken);
     if ((position >> 16) < pieces_edge) {
-      wr(draw_code, piece, mem_read16(e));
-      wr(draw_size, piece, mem_read16(e + 2));
-      wr(draw_offsets, piece, mem_read32(e + 4));
-      wr(extents_x, piece, mem_read32(e + 8));
-      wr(extents_y, piece, mem_read32(e + 12));
+      load_look(piece, e);
       e += 16;
-      charge(cost::move_w_dp * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3 + cost::lea_d + cost::addq_w_r +
-             cost::bcc_taken);
+      charge(cost::lea_d + cost::addq_w_r + cost::bcc_taken);
       if (--k < 0) {
         k = 2;
         e = row;
@@ -149,6 +192,17 @@ void start_piece(u32 piece, u16 attribute, u16 code, u32 position) {
   wr(draw_code, piece, code);
   wr(draw_position, piece, position);
   charge(cost::move_w_ri + cost::move_w_rd * 2 + cost::move_l_rd);
+}
+
+void start_stream_piece(u32 piece, u16 code, u32 position, u16 size, u32 offsets, u16 look) {
+  start_piece(piece, 0x0830, code, position);
+  wr(own_code, piece, code);
+  wr(draw_size, piece, size);
+  wr(draw_offsets, piece, offsets);
+  wr(extents_x, piece, u32{0x02000200});
+  wr(extents_y, piece, u32{0x0A000A00});
+  wr(look_offset, piece, look);
+  charge(cost::move_w_rd * 3 + cost::move_l_rd * 3);
 }
 
 }  // namespace laser_bomb

@@ -70,6 +70,25 @@ void set_stage(u8 stage);
 // code, the others 20 from the attribute.
 template <int V>
 bool run_opening(u32 slot, u32 laser_position, u32 list, u16 type4);
+// A laser bomb's frame (given the slot, the laser position's address and the
+// ship step word's address): the opening pictures, then the routine of the
+// stage the low byte of bomb_flags names.
+using StageRoutine = void (*)(u32 slot, u32 laser_position, u32 ship_step);
+struct LaserBombStages {
+  u32 pictures;
+  u16 type4;
+  StageRoutine column, stream, full_column;
+};
+template <int V>
+void run_laser_bomb(u32 slot, u32 laser_position, u32 ship_step, const LaserBombStages& stages);
+// A 16-byte look into a record: code, size, offsets and four extents.
+void load_look(u32 target, u32 at);
+// The full column's set-up: record 0's look index and row index 0, the
+// slot's countdown, its look table and its rows.
+void set_up_full_column(u32 slot, u16 countdown, u32 looks, u32 rows);
+// The full column's row of the frame (types 0 and 1), 0 at a terminator row;
+// the row index steps 0, 1, 2, and each wrap counts the slot's countdown down.
+u32 take_column_row(u32 slot);
 // Record 0 from a 20-byte picture, with or without its frame word.
 void load_picture(u32 picture, bool frames);
 // The full column's pieces from record `first` to 39, from P 16 pixels apart:
@@ -78,6 +97,10 @@ void full_column_pieces(u32 first, u32 row, u32 position);
 // A moving piece's frame: the laser's y, the ship's step and the advance; freed
 // at the edge.
 void move_stream_piece(u32 piece, u16 laser_y, u16 ship_step, u16 advance);
+// A stream piece of types 0 and 1 started: attribute 0x0830, its code also
+// its own, its size and offsets, the hit extents 0x200 across x and 0xA00
+// across y, and its look offset.
+void start_stream_piece(u32 piece, u16 code, u32 position, u16 size, u32 offsets, u16 look);
 // A piece of the stream or column put alive with its attribute, code and place.
 void start_piece(u32 piece, u16 attribute, u16 code, u32 position);
 

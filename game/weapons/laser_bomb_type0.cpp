@@ -14,7 +14,7 @@ constexpr u16 code_step = 5;
 constexpr u16 code_wrap = 0x4D62;
 
 template <int V>
-void grow_column(u32 slot, u32 laser_position) {
+void grow_column(u32 slot, u32 laser_position, u32) {
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(bomb_flags) & stage_set_up) == 0) {
     load_picture(rom_address<V>(laser_bomb0_column_picture), true);
@@ -90,43 +90,24 @@ void grow_column(u32 slot, u32 laser_position) {
 
 // The full column, rebuilt every frame; a terminator row ends the bomb.
 template <int V>
-void full_column(u32 slot, u32 laser_position) {
+void full_column(u32 slot, u32 laser_position, u32) {
   charge(cost::bset_a + cost::bcc_taken);
-  if (!set_flag(stage_set_up)) {
-    wr(counter_and_row, bomb, u32{0});
-    wr(row_countdown, slot, u16{2});
-    wr(look_table, slot, rom_address<V>(laser_bomb0_column_flares));
-    wr(row_table, slot, rom_address<V>(laser_bomb0_column_rows));
-    charge(cost::clr_l_a + cost::move_w_md + cost::move_l_md * 2);
-  }
+  if (!set_flag(stage_set_up))
+    set_up_full_column(slot, 2, rom_address<V>(laser_bomb0_column_flares), rom_address<V>(laser_bomb0_column_rows));
   const u32 look = rd(look_table, slot) + signed_word(rd(stage_counter, bomb));
-  wr(draw_code, bomb, mem_read16(look));
-  wr(draw_size, bomb, mem_read16(look + 2));
-  wr(draw_offsets, bomb, mem_read32(look + 4));
-  wr(extents_x, bomb, mem_read32(look + 8));
-  wr(extents_y, bomb, mem_read32(look + 12));
+  load_look(bomb, look);
   u16 index = static_cast<u16>(rd(stage_counter, bomb) + 16);
   if (index == 48) index = 0;
   wr(stage_counter, bomb, index);
-  charge(cost::move_l_ar + cost::move_w_ar + cost::lea_d + cost::move_w_dp * 2 + cost::move_l_ir * 3 +
-         cost::move_l_ra * 3 + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_l_ar + cost::move_w_ar + cost::lea_d + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
   const u32 position = rd(draw_position, bomb) - sixteen_pixels;
-  const u32 row = rd(row_table, slot) + signed_word(static_cast<u16>(48 * rd(row_index, bomb)));
-  charge(cost::move_l_ar + cost::alu_l_rr + cost::move_l_ar + cost::mulu + cost::lea_d + cost::tst_w_i +
-         cost::bcc_taken);
-  if ((mem_read16(row) & 0x8000) != 0) {
+  charge(cost::move_l_ar + cost::alu_l_rr);
+  const u32 row = take_column_row(slot);
+  if (row == 0) {
     charge(cost::jsr_a);
     stop_bomber_laser<V>(slot, bomb);
     return;
   }
-  u16 row_step = static_cast<u16>(rd(row_index, bomb) + 1);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-  if (row_step == 3) {
-    row_step = 0;
-    wr(row_countdown, slot, static_cast<u16>(rd(row_countdown, slot) - 1));
-    charge(cost::clr_w_a + cost::alu_w_ri);
-  }
-  wr(row_index, bomb, row_step);
   full_column_pieces(1, row, position);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(row_countdown, slot) == 0) {
@@ -157,7 +138,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   if (frames == 1) {
     set_stage(full_column_stage);
     clear_flag(stage_set_up);
-    full_column<V>(slot, laser_position);
+    full_column<V>(slot, laser_position, ship_step);
     return;
   }
   // The flare's looks at +16, +8, +0.
@@ -219,14 +200,8 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       } else if (!spawned) {
         spawned = true;
         const u32 at = u32{static_cast<u16>(ram_read16(laser_position) - 0x400)} << 16 | laser_y;
-        start_piece(piece, 0x0830, code, at);
-        wr(own_code, piece, code);
-        wr(draw_size, piece, u16{0x0105});
-        wr(draw_offsets, piece, u32{0xFE00F600});
-        wr(extents_x, piece, u32{0x02000200});
-        wr(extents_y, piece, u32{0x0A000A00});
-        wr(look_offset, piece, u16{look});
-        charge(cost::move_w_rd * 3 + cost::move_l_rd * 3 + cost::alu_w_ri);
+        charge(cost::alu_w_ri);
+        start_stream_piece(piece, code, at, 0x0105, 0xFE00F600, look);
       }
     }
   }
@@ -238,15 +213,8 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
 
 template <int V>
 void laser_bomb_type0_update(u32 slot, u32 laser_position, u32 ship_step, u32) {
-  if (!run_opening<V>(slot, laser_position, rom_address<V>(laser_bomb0_pictures), 0)) {
-    charge(cost::rts);
-    return;
-  }
-  const u16 flags = rd(bomb_flags);
-  charge(cost::btst_a * 2 + cost::bcc_taken);
-  if ((flags & column_grown) == 0) grow_column<V>(slot, laser_position);
-  else if ((flags & stream_done) == 0) run_stream<V>(slot, laser_position, ship_step);
-  else full_column<V>(slot, laser_position);
-  charge(cost::rts);
+  const LaserBombStages stages{rom_address<V>(laser_bomb0_pictures), 0, &grow_column<V>, &run_stream<V>,
+                               &full_column<V>};
+  run_laser_bomb<V>(slot, laser_position, ship_step, stages);
 }
 KV_US(laser_bomb_type0_update);

@@ -20,19 +20,8 @@ constexpr Field<u16> muzzle_countdown{26};
 
 u32 muzzle() { return record(1); }
 
-// The muzzle's look from 16 bytes: code, size, offsets and four extents.
-void load_muzzle_look(u32 at) {
-  const u32 m = muzzle();
-  wr(draw_code, m, mem_read16(at));
-  wr(draw_size, m, mem_read16(at + 2));
-  wr(draw_offsets, m, mem_read32(at + 4));
-  wr(extents_x, m, mem_read32(at + 8));
-  wr(extents_y, m, mem_read32(at + 12));
-  charge(cost::move_w_dp * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
-}
-
 template <int V>
-void grow_column(u32 slot, u32 laser_position) {
+void grow_column(u32 slot, u32 laser_position, u32) {
   charge(cost::bset_a + cost::bcc_taken);
   const bool b_next = (rd(bomb_flags) & picture_toggle) != 0;
   wr(bomb_flags, static_cast<u16>(rd(bomb_flags) ^ picture_toggle));
@@ -49,7 +38,7 @@ void grow_column(u32 slot, u32 laser_position) {
   wr(draw_attribute, m, rom_read16(look));
   wr(draw_position, m, rd(draw_position, bomb));
   charge(cost::move_l_ma + cost::move_l_ra);
-  load_muzzle_look(look + 2);
+  load_look(m, look + 2);
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_bits(m, 0x0004)) {
     wr(muzzle_countdown, m, rom_read16(look + 18));
@@ -134,45 +123,26 @@ void grow_column(u32 slot, u32 laser_position) {
 }
 
 template <int V>
-void full_column(u32 slot, u32 laser_position) {
+void full_column(u32 slot, u32 laser_position, u32) {
   charge(cost::bset_a + cost::bcc_taken);
-  if (!set_flag(stage_set_up)) {
-    wr(counter_and_row, bomb, u32{0});
-    wr(row_countdown, slot, u16{2});
-    wr(look_table, slot, rom_address<V>(laser_bomb1_column_flares));
-    wr(row_table, slot, rom_address<V>(laser_bomb1_column_rows));
-    charge(cost::clr_l_a + cost::move_w_md + cost::move_l_md * 2);
-  }
+  if (!set_flag(stage_set_up))
+    set_up_full_column(slot, 2, rom_address<V>(laser_bomb1_column_flares), rom_address<V>(laser_bomb1_column_rows));
   wr(draw_position, muzzle(), rd(draw_position, bomb));
   const u32 p = rd(look_table, slot) + signed_word(rd(stage_counter, bomb));
-  wr(draw_code, bomb, mem_read16(p));
-  wr(draw_size, bomb, mem_read16(p + 2));
-  wr(draw_offsets, bomb, mem_read32(p + 4));
-  wr(extents_x, bomb, mem_read32(p + 8));
-  wr(extents_y, bomb, mem_read32(p + 12));
-  charge(cost::move_l_ra + cost::move_l_ar + cost::move_w_ar + cost::lea_d + cost::move_w_dp * 2 +
-         cost::move_l_ir * 3 + cost::move_l_ra * 3);
-  load_muzzle_look(p + 16);
+  load_look(bomb, p);
+  load_look(muzzle(), p + 16);
   u16 index = static_cast<u16>(rd(stage_counter, bomb) + 32);
   if (index == 96) index = 0;
   wr(stage_counter, bomb, index);
   const u32 position = rd(draw_position, bomb) + ninety_pixels;
-  const u32 row = rd(row_table, slot) + signed_word(static_cast<u16>(48 * rd(row_index, bomb)));
-  charge(cost::alu_w_ri + cost::bcc_taken + cost::move_l_ar + cost::alu_l_rr + cost::move_l_ar + cost::mulu +
-         cost::lea_d + cost::tst_w_i + cost::bcc_taken);
-  if ((mem_read16(row) & 0x8000) != 0) {
+  charge(cost::move_l_ra + cost::move_l_ar + cost::move_w_ar + cost::lea_d + cost::alu_w_ri + cost::bcc_taken +
+         cost::move_l_ar + cost::alu_l_rr);
+  const u32 row = take_column_row(slot);
+  if (row == 0) {
     charge(cost::jsr_a);
     stop_bomber_laser<V>(slot, bomb);
     return;
   }
-  u16 row_step = static_cast<u16>(rd(row_index, bomb) + 1);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-  if (row_step == 3) {
-    row_step = 0;
-    wr(row_countdown, slot, static_cast<u16>(rd(row_countdown, slot) - 1));
-    charge(cost::clr_w_a + cost::alu_w_ri);
-  }
-  wr(row_index, bomb, row_step);
   full_column_pieces(2, row, position);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(row_countdown, slot) == 0) {
@@ -209,7 +179,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   if (frames == 0) {
     set_stage(full_column_stage);
     clear_flag(stage_set_up);
-    full_column<V>(slot, laser_position);
+    full_column<V>(slot, laser_position, ship_step);
     return;
   }
   wr(stream_frames, slot, static_cast<u16>(frames - 1));
@@ -257,17 +227,11 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       } else if (spawned < 3) {
         spawned++;
         const u32 at = u32{static_cast<u16>(ram_read16(laser_position) + s)} << 16 | laser_y;
-        start_piece(piece, 0x0830, c, at);
-        wr(own_code, piece, c);
-        wr(draw_size, piece, u16{0x0106});
-        wr(draw_offsets, piece, u32{0xFE00F400});
-        wr(extents_x, piece, u32{0x02000200});
-        wr(extents_y, piece, u32{0x0A000A00});
-        wr(look_offset, piece, o);
+        start_stream_piece(piece, c, at, 0x0106, 0xFE00F400, o);
         c = static_cast<u16>(c + 6);
         o = static_cast<u16>(o + 2);
         s = static_cast<u16>(s - 0x400);
-        charge(cost::move_w_rd * 3 + cost::move_l_rd * 3 + cost::addq_w_r * 2 + cost::alu_w_ri + cost::addq_w_r);
+        charge(cost::addq_w_r * 2 + cost::alu_w_ri + cost::addq_w_r);
       }
     }
   }
@@ -279,15 +243,8 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
 
 template <int V>
 void laser_bomb_type1_update(u32 slot, u32 laser_position, u32 ship_step, u32) {
-  if (!run_opening<V>(slot, laser_position, rom_address<V>(laser_bomb1_pictures), 4)) {
-    charge(cost::rts);
-    return;
-  }
-  const u16 flags = rd(bomb_flags);
-  charge(cost::btst_a * 2 + cost::bcc_taken);
-  if ((flags & column_grown) == 0) grow_column<V>(slot, laser_position);
-  else if ((flags & stream_done) == 0) run_stream<V>(slot, laser_position, ship_step);
-  else full_column<V>(slot, laser_position);
-  charge(cost::rts);
+  const LaserBombStages stages{rom_address<V>(laser_bomb1_pictures), 4, &grow_column<V>, &run_stream<V>,
+                               &full_column<V>};
+  run_laser_bomb<V>(slot, laser_position, ship_step, stages);
 }
 KV_US(laser_bomb_type1_update);

@@ -18,16 +18,6 @@ constexpr Field<u16> spawn_look_word{26};  // a stream or column piece's look in
 
 u32 muzzle() { return record(1); }
 
-// A 16-byte look from its code: code, size, offsets and four extents.
-void load_look(u32 target, u32 at) {
-  wr(draw_code, target, mem_read16(at));
-  wr(draw_size, target, mem_read16(at + 2));
-  wr(draw_offsets, target, mem_read32(at + 4));
-  wr(extents_x, target, mem_read32(at + 8));
-  wr(extents_y, target, mem_read32(at + 12));
-  charge(cost::move_w_dp * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
-}
-
 // Records 2 and 3's 18-byte pictures: attribute and code, size, offsets and
 // four extents.
 void load_picture_record(u32 target, u32 at) {
@@ -150,12 +140,9 @@ template <int V>
 void full_column(u32 slot, u32 laser_position, u32 ship_step) {
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_flag(stage_set_up)) {
-    wr(counter_and_row, bomb, u32{0});
-    wr(row_countdown, slot, u16{0x0303});
+    set_up_full_column(slot, 0x0303, rom_address<V>(laser_bomb2_column_flares), rom_address<V>(laser_bomb2_column_rows));
     wr(stream_frames, slot, u16{0});
-    wr(look_table, slot, rom_address<V>(laser_bomb2_column_flares));
-    wr(row_table, slot, rom_address<V>(laser_bomb2_column_rows));
-    charge(cost::clr_l_a + cost::move_w_md + cost::clr_w_d + cost::move_l_md * 2);
+    charge(cost::clr_w_d);
   }
   const u32 m = muzzle();
   wr(draw_position, m, rd(draw_position, bomb));
@@ -340,27 +327,18 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   bomb_piece_update<V>(laser_position, slot);
 }
 
+// The column stage's frame; once it has ended, the stream in the same call.
+template <int V>
+void run_column_stage(u32 slot, u32 laser_position, u32 ship_step) {
+  if (!column_stage_frame<V>(slot, laser_position)) run_stream<V>(slot, laser_position, ship_step);
+}
+
 }  // namespace
 
 template <int V>
 void laser_bomb_type2_update(u32 slot, u32 laser_position, u32 ship_step, u32) {
-  if (!run_opening<V>(slot, laser_position, rom_address<V>(laser_bomb2_pictures), 8)) {
-    charge(cost::rts);
-    return;
-  }
-  const u16 flags = rd(bomb_flags);
-  charge(cost::btst_a * 2 + cost::bcc_taken);
-  if ((flags & column_grown) == 0) {
-    if (column_stage_frame<V>(slot, laser_position)) {
-      charge(cost::rts);
-      return;
-    }
-    run_stream<V>(slot, laser_position, ship_step);
-  } else if ((flags & stream_done) == 0) {
-    run_stream<V>(slot, laser_position, ship_step);
-  } else {
-    full_column<V>(slot, laser_position, ship_step);
-  }
-  charge(cost::rts);
+  const LaserBombStages stages{rom_address<V>(laser_bomb2_pictures), 8, &run_column_stage<V>, &run_stream<V>,
+                               &full_column<V>};
+  run_laser_bomb<V>(slot, laser_position, ship_step, stages);
 }
 KV_US(laser_bomb_type2_update);

@@ -17,16 +17,7 @@ namespace {
 
 using namespace laser_bomb_rom;
 
-constexpr u32 slot = laser_and_bomb_slot;
-constexpr u32 bomb = bomb_pool.address;
-constexpr u16 laser_x = 0x1000;
-constexpr u16 laser_y = 0x2000;
-constexpr u32 point = u32{laser_x} << 16 | laser_y;
 
-constexpr Field<u16> stream_frames{62};  // task 56's slot: the stream's frames left
-
-u32 piece(u32 k) { return bomb_pool.at(k); }
-u16 stage() { return rd(bomb_flags) & 0x00FF; }
 
 // The piece list's words: every piece's look, the head's, its distance and
 // the count from the second frame on.
@@ -66,14 +57,7 @@ class LaserBomb0 : public testing::Test {
     for (u32 r = 0; r <= end_row; r++)
       for (u32 j = 0; j < 3; j++) put_look(rom, laser_bomb0_column_rows + 48 * r + 16 * j, column_look(r, j));
     rom.put16(laser_bomb0_column_rows + 48 * end_row, 0x8000);
-    bomb_rom::start(rom);
-    sound_requests::clear();
-    start_laser_bomb(0, false, point);
-  }
-  // Starts a later stage directly, its set-up not yet done.
-  static void at_stage(u8 low) {
-    wr(bomb_flags, static_cast<u16>(0x8000 | low));
-    wr(bomb_piece_step, slot, u16{8});
+    restart(rom, 0);
   }
   bomb_rom::Rom rom;
 };

@@ -18,15 +18,7 @@ namespace {
 
 using namespace laser_bomb_rom;
 
-constexpr u32 slot = laser_and_bomb_slot;
-constexpr u32 bomb = bomb_pool.address;
-constexpr u16 laser_x = 0x1000;
-constexpr u16 laser_y = 0x2000;
-constexpr u32 point = u32{laser_x} << 16 | laser_y;
-constexpr Field<u16> stream_frames{62};
 
-u32 piece(u32 k) { return bomb_pool.at(k); }
-u16 stage() { return rd(bomb_flags) & 0x00FF; }
 
 constexpr u32 picture_a = 10;
 constexpr u32 picture_b = 11;
@@ -63,14 +55,7 @@ class LaserBomb1 : public testing::Test {
         put_look(rom, laser_bomb1_column_rows + 48 * r + (r >= 3 ? 2 : 0) + 16 * j, row_look(r, j));
     rom.put16(laser_bomb1_column_rows + 144, 0x8000);
     rom.put16(laser_bomb1_column_rows + 146 + 144, 0xFFFF);
-    bomb_rom::start(rom);
-    sound_requests::clear();
-    start_laser_bomb(4, false, point);
-  }
-  static void at_stage(u8 low) {
-    wr(bomb_flags, static_cast<u16>(0x8002 | low));
-    wr(bomb_piece_step, slot, u16{8});
-    wr(stream_frames, slot, u16{90});
+    restart(rom, 4);
   }
   bomb_rom::Rom rom;
 };

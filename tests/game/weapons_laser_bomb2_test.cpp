@@ -18,16 +18,8 @@ namespace {
 
 using namespace laser_bomb_rom;
 
-constexpr u32 slot = laser_and_bomb_slot;
-constexpr u32 bomb = bomb_pool.address;
-constexpr u16 laser_x = 0x1000;
-constexpr u16 laser_y = 0x2000;
-constexpr u32 point = u32{laser_x} << 16 | laser_y;
-constexpr Field<u16> stream_frames{62};
 constexpr Field<u32> row_table{58};
 
-u32 piece(u32 k) { return bomb_pool.at(k); }
-u16 stage() { return rd(bomb_flags) & 0x00FF; }
 
 // The column stage's descriptions: the first frame's (36 bytes), the second
 // frame's (70) and the later ones' (70, groups, the head).
@@ -101,14 +93,7 @@ class LaserBomb2 : public testing::Test {
     rom.put16(laser_bomb2_last_flares + 64, 0xFFFF);
     for (u32 r = 0; r < 20; r++)
       for (u32 k = 0; k < 192; k += 16) put_look(rom, laser_bomb2_column_rows + 192 * r + k, row_look(r, k));
-    bomb_rom::start(rom);
-    sound_requests::clear();
-    start_laser_bomb(8, false, point);
-  }
-  static void at_stage(u8 low) {
-    wr(bomb_flags, static_cast<u16>(0x8002 | low));
-    wr(bomb_piece_step, slot, u16{8});
-    wr(stream_frames, slot, u16{90});
+    restart(rom, 8);
   }
   bomb_rom::Rom rom;
 };

@@ -5,6 +5,7 @@
 #include "game/weapons/weapons.h"
 #include "support/draw_fixture.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace laser_bomb_rom {
 
@@ -55,6 +56,20 @@ void start_laser_bomb(u16 type4, bool player2, u32 point) {
   wr(ship_flags, ship, u16{0x8000 | ship_pushed_back});
   wr(ship_laser_on, ship, u8{1});
   draw_fixture::new_frame();
+}
+
+u16 stage() { return rd(bomb_flags) & 0x00FF; }
+
+void restart(const bomb_rom::Rom& rom, u16 type4) {
+  bomb_rom::start(rom);
+  sound_requests::clear();
+  start_laser_bomb(type4, false, point);
+}
+
+void at_stage(u8 low) {
+  wr(bomb_flags, static_cast<u16>(0x8002 | low));
+  wr(bomb_piece_step, slot, u16{8});
+  wr(stream_frames, slot, u16{90});
 }
 
 void frame() {

@@ -5,9 +5,21 @@
 #pragma once
 #include <vector>
 
+#include "game/weapons/weapons.h"
 #include "support/bomb_rom.h"
 
 namespace laser_bomb_rom {
+
+inline constexpr u32 slot = laser_and_bomb_slot;
+inline constexpr u32 bomb = bomb_pool.address;
+// The bomber's laser point in the tests.
+inline constexpr u16 laser_x = 0x1000;
+inline constexpr u16 laser_y = 0x2000;
+inline constexpr u32 point = u32{laser_x} << 16 | laser_y;
+inline constexpr Field<u16> stream_frames{62};  // task 56's slot: the stream's frames left
+inline u32 piece(u32 k) { return bomb_pool.at(k); }
+// The low byte of bomb_flags.
+u16 stage();
 
 // Word w (0-9) of picture k: attribute, code, size, offsets, four extents,
 // frames (given).
@@ -27,6 +39,12 @@ std::vector<u16> look(u32 k);
 // A laser bomb of the ship type (x 4) and player at the bomber's laser point
 // (x high, y low): bomb_flags as the ship routine leaves it, the laser on.
 void start_laser_bomb(u16 type4, bool player2, u32 point);
+// The ROM installed and player 1's laser bomb of the ship type started at
+// the point, no sound filed.
+void restart(const bomb_rom::Rom& rom, u16 type4);
+// The bomb put straight into a later stage, its set-up not yet done, as its
+// first call leaves it: started, the piece step 8, the stream's 90 frames.
+void at_stage(u8 low);
 // One frame of the dispatch, sprites captured from a new frame.
 void frame();
 // The guard words after the pool (0x107314 up to the pickup pool's second record).
