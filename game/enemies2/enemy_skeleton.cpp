@@ -1,6 +1,7 @@
 // Game program (US): the enemy frame's shared steps.
 #include "game/enemies2/enemy_skeleton.h"
 
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 #include "game/startup/objects_runner.h"
@@ -495,12 +496,15 @@ namespace {
 
 constexpr Field<u16> speed_and_direction{26};  // the speed byte +26 and the direction +27
 
-Velocity move_of(u32 slot, u32 body, EnemyMove move) {
+void move_by(u32 slot, u32 body, EnemyMove move) {
+  if (move == EnemyMove::motion_keeping_step) return move_keeping_step(slot, body);
   charge(cost::jsr_a);
-  if (move == EnemyMove::motion_script) return run_motion_script(slot, body).velocity;
+  if (move == EnemyMove::motion_script) {
+    run_motion_script(slot, body);
+    return;
+  }
   u32 step = 0;
   follow_second_scroll(body, step);
-  return {0, 0};
 }
 
 bool out_of_view(u32 body, EnemyView view) {
@@ -517,12 +521,8 @@ void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits
       return award_kill_points(hits, type.points);
     case KillStep::wreck:
       return leave_wreck<V>(body, type.wreck);
-    case KillStep::pickup: {
-      u32 kind = type.pickup;
-      charge(cost::moveq + cost::jsr_a);
-      spawn_pickup(kind, body);
-      return;
-    }
+    case KillStep::pickup:
+      return drop_pickup(type.pickup, body);
     case KillStep::normal_colour:
       wr(body_attributes_high, body, normal);
       charge(cost::move_w_md);
@@ -568,8 +568,7 @@ KV_US(enemy_frame);
 
 template <int V>
 void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
-  const Velocity velocity = move_of(slot, body, type.move);
-  if (type.after_move != nullptr) type.after_move(slot, body, velocity);
+  move_by(slot, body, type.move);
   if (out_of_view(body, type.view)) {
     // Hits of this frame go with the object.
     charge(cost::jmp_a);

@@ -268,11 +268,10 @@ template <int V>
 void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
 
 // ==== The plain frame over a type's values ==============================================
-#include "game/startup/random.h"
 //
 // Blast test, movement, view test, hit test with flash, kill, normal colour and
 // draw, in that order, each step chosen by the type's values; a type's own
-// additions run through its two hooks.
+// addition before the draw runs through its hook.
 
 // The blast test with the interpreter's second entry (continue_body_script) in
 // place of run_body_script; true while the blast plays.
@@ -294,7 +293,9 @@ inline constexpr BlastObject blasts_16756[9] = {
     {0x18016710, 0x0C06, 0xFDFFFC00}, {0x18016715, 0x0709, 0x02000200}, {0x18016818, 0x0A04, 0xFFFFFA00},
     {0x1801671D, 0x0E06, 0x02FFFE00}, {0x18016821, 0x0609, 0x06000400}, {0x18016724, 0x0A03, 0x04FFFB00}};
 
-enum class EnemyMove : u8 { second_scroll, motion_script };
+// motion_keeping_step: the motion script, its step of this frame kept in slot
+// words +36 and +38 (move_keeping_step).
+enum class EnemyMove : u8 { second_scroll, motion_script, motion_keeping_step };
 enum class EnemyView : u8 { scrolled, scrolled_tall };
 enum class EnemyDraw : u8 { emit_sprite, list_a, list_b };
 // The steps of a kill, run in the type's order; the last is one of the two
@@ -331,9 +332,7 @@ struct EnemyType {
   u8 blast_count;
   u8 kill_count;
   KillStep kill[12];
-  // Hooks, or nullptr: after the movement with the motion script's velocity
-  // (0 for the second scroll), and before the draw.
-  void (*after_move)(u32 slot, u32 body, Velocity velocity);
+  // The type's own step before the draw, or nullptr.
   void (*before_draw)(u32 slot, u32 body);
 };
 // One frame of a plain type, from its blast test to its draw.

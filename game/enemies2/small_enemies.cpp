@@ -6,6 +6,7 @@
 #include "game/draw/draw.h"
 #include "game/enemies2/enemies2.h"
 #include "game/enemies2/enemy_skeleton.h"
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/startup/objects_runner.h"
 
@@ -13,20 +14,13 @@ namespace {
 
 using enum KillStep;
 
-// 0x17394: the velocity of this frame's motion step, and the picture's countdown.
-constexpr Field<u32> kept_velocity{36};  // x at +36, y at +38
+// 0x17394: the picture's countdown; its step of the frame is kept in slot words +36 and +38.
 constexpr Field<u16> picture_countdown{24};
 constexpr Field<u8> code_low{5};  // the low byte of the sprite code
 
-void keep_velocity(u32 slot, u32, Velocity v) {
-  wr(kept_velocity, slot, (u32{v.x} << 16) | v.y);
-  charge(cost::move_w_rd * 2);
-}
-
 // While it moves, every third frame the other of two pictures (code bits 3 and 2).
 void turn_picture(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
-  if (rd(kept_velocity, slot) == 0) return;
+  if (!moved_this_frame(slot)) return;
   const u16 left = rd(picture_countdown, slot);
   wr(picture_countdown, slot, static_cast<u16>(left - 1));
   charge(cost::addq_w_a + cost::bcc_taken);
@@ -50,38 +44,38 @@ constexpr EnemyType type_16756{
     .points = 0x150, .sound = 0x6234, .wreck = {0x2010, 0x0616, 0x0606, 0xF400, 0xF400}, .pickup = 0,
     .drift = 0x0808, .blasts = blasts_16756, .blast_count = 9, .kill_count = 9,
     .kill = {points, wreck, normal_colour, debris, debris, blasts, sound, drift, destroy},
-    .after_move = nullptr, .before_draw = nullptr};
+    .before_draw = nullptr};
 constexpr EnemyType type_16920{
     .move = EnemyMove::second_scroll, .view = EnemyView::scrolled_tall, .award = HitAward::paid,
     .colours_in_entry = false, .flash = 0x32, .normal = 0x2D, .draw = EnemyDraw::list_a,
     .points = 0x190, .sound = 0x6257, .wreck = {0x2D20, 0x063A, 0x0605, 0xF200, 0xF400}, .pickup = 0,
     .drift = 0, .blasts = blasts_16920, .blast_count = 4, .kill_count = 8,
     .kill = {points, wreck, normal_colour, debris, debris, sound, blasts, destroy},
-    .after_move = nullptr, .before_draw = nullptr};
+    .before_draw = nullptr};
 constexpr EnemyType type_16a38{
     .move = EnemyMove::second_scroll, .view = EnemyView::scrolled, .award = HitAward::paid,
     .colours_in_entry = false, .flash = 0x36, .normal = 0x29, .draw = EnemyDraw::list_a,
     .points = 0x280, .sound = 0x6257, .wreck = {}, .pickup = 0, .drift = 0, .blasts = nullptr,
     .blast_count = 0, .kill_count = 6, .kill = {points, normal_colour, debris, debris, sound, destroy},
-    .after_move = nullptr, .before_draw = nullptr};
+    .before_draw = nullptr};
 constexpr EnemyType type_17394{
-    .move = EnemyMove::motion_script, .view = EnemyView::scrolled, .award = HitAward::none,
+    .move = EnemyMove::motion_keeping_step, .view = EnemyView::scrolled, .award = HitAward::none,
     .colours_in_entry = true, .flash = 0, .normal = 0, .draw = EnemyDraw::emit_sprite,
     .points = 0x110, .sound = 0x6234, .wreck = {}, .pickup = 0, .drift = 0, .blasts = nullptr,
     .blast_count = 0, .kill_count = 4, .kill = {points, pickup, sound, destroy},
-    .after_move = keep_velocity, .before_draw = turn_picture};
+    .before_draw = turn_picture};
 constexpr EnemyType type_17486{
     .move = EnemyMove::motion_script, .view = EnemyView::scrolled, .award = HitAward::none,
     .colours_in_entry = true, .flash = 0, .normal = 0, .draw = EnemyDraw::emit_sprite,
     .points = 0x130, .sound = 0x6234, .wreck = {}, .pickup = 1, .drift = 0, .blasts = nullptr,
     .blast_count = 0, .kill_count = 4, .kill = {points, pickup, sound, destroy},
-    .after_move = nullptr, .before_draw = nullptr};
+    .before_draw = nullptr};
 constexpr EnemyType type_17b3e{
     .move = EnemyMove::motion_script, .view = EnemyView::scrolled, .award = HitAward::paid,
     .colours_in_entry = false, .flash = 0x3C, .normal = 0x23, .draw = EnemyDraw::list_a,
     .points = 0x280, .sound = 0x6257, .wreck = {}, .pickup = 0, .drift = 0, .blasts = blasts_17b3e,
     .blast_count = 6, .kill_count = 7, .kill = {points, sound, normal_colour, debris, debris, blasts, stop},
-    .after_move = nullptr, .before_draw = nullptr};
+    .before_draw = nullptr};
 
 }  // namespace
 
