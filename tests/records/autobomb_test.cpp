@@ -9,52 +9,17 @@
 #include "board/board.h"
 #include "board/m68k.h"
 #include "board/m68k_prelude.h"
-#include "board/sound.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
-#include "game/weapons/weapons.h"
 #include "records/records.h"
-#include "support/action_program.h"
+#include "support/bomb_scene.h"
 #include "support/game_rom.h"
 
 namespace {
 
-constexpr u16 port_shot = 0x10, port_bomb = 0x20;
-constexpr u16 none = 0xFFFF, shot_held = static_cast<u16>(~port_shot), bombing = static_cast<u16>(~port_bomb);
+using namespace bomb_scene;
 
-// The script's own cells, in work RAM so that a save state holds them.
-constexpr RamWord frames_run{0x10F800};
-constexpr RamWord loss_frame[2] = {RamWord{0x10F802}, RamWord{0x10F804}};  // 0: never
-constexpr RamWord saved[2] = {RamWord{0x10F806}, RamWord{0x10F808}};
-constexpr RamWord last_port[2] = {RamWord{0x10F80A}, RamWord{0x10F80C}};
-constexpr u32 ships[2] = {p1_ship, p2_ship};
-
-// The scenario's rules (fixed for a test) and what the host saw.
-struct Rules {
-  bool bomb_needs_shot_released = false;  // a bomb saves only after a frame without shot
-  u16 bomb_flags_after = 0;               // what a saving bomb leaves in bomb_flags
-} rules;
-u32 trial_frames, hooked_trial_frames;
-bool trials_silent;
-
-void script(u32) {
-  const u16 t = static_cast<u16>(rd(frames_run) + 1);
-  wr(frames_run, t);
-  if (autobomb_looking_ahead()) {
-    trial_frames++;
-    trials_silent = trials_silent && sound_output_dropped != 0;
-  }
-  for (int p = 0; p < 2; p++) {
-    const u16 port = board_memory.ports[p];
-    const bool released_before = (rd(last_port[p]) & port_shot) != 0;
-    if ((port & port_bomb) == 0 && (!rules.bomb_needs_shot_released || released_before)) {
-      wr(saved[p], u16{1});
-      wr(bomb_flags, rules.bomb_flags_after);
-    }
-    if (t == rd(loss_frame[p]) && rd(saved[p]) == 0) wr(ship_flags, ships[p], u16{0});
-    wr(last_port[p], port);
-  }
-}
+u32 hooked_trial_frames;
 
 void count_hook() {
   if (autobomb_looking_ahead()) hooked_trial_frames++;
@@ -64,7 +29,7 @@ class Autobomb : public testing::Test {
  protected:
   void SetUp() override {
     rules = Rules{};
-    action_program::start_script(rom, script);
+    bomb_scene::start(rom);
     m68k_set_frame_hook(&count_hook);
     autobomb_clear_pending();
   }
@@ -72,24 +37,9 @@ class Autobomb : public testing::Test {
     m68k_run_frame();  // the snapshot put back is freed as it is taken up
     m68k_set_frame_hook(nullptr);
   }
-  // A game in play: each player's ship with bombs, lost at that trial frame.
   void scene(i32 loss_1, u16 port_1, i32 loss_2 = 0, u16 port_2 = none, u16 bombs_1 = 3, u16 bombs_2 = 0) {
-    wr(game_mode, u16{7});
-    wr(frames_run, u16{0});
-    const i32 loss[2] = {loss_1, loss_2};
-    const u16 bombs[2] = {bombs_1, bombs_2};
-    const u16 ports[2] = {port_1, port_2};
-    for (int p = 0; p < 2; p++) {
-      wr(ship_flags, ships[p], ship_in_play);
-      wr(ship_bombs, ships[p], bombs[p]);
-      wr(loss_frame[p], static_cast<u16>(loss[p]));
-      wr(saved[p], u16{0});
-      wr(last_port[p], ports[p]);
-      board_memory.ports[p] = ports[p];
-    }
-    wr(bomb_flags, u16{0});
-    trial_frames = hooked_trial_frames = 0;
-    trials_silent = true;
+    set_up(loss_1, port_1, loss_2, port_2, bombs_1, bombs_2);
+    hooked_trial_frames = 0;
   }
   // One call; the board but the port words must come out as it went in.
   bool call(bool both = true) {
