@@ -57,34 +57,31 @@ State state;
 
 i32 s16(u16 v) { return static_cast<i16>(v); }
 
+void go(AiJoinStep next, i32 timer) {
+  state.join = next;
+  state.timer = timer;
+}
+bool timer_out() { return --state.timer <= 0; }
+
+// A coin, then a start, each held for 6 frames; 90 frames before the next try.
 u16 join_frame() {
   const u16 need = (rd(options_low) & 1) != 0 ? 2 : 1;
-  const bool short_of_credits = rd(credits) < need;
+  const AiJoinStep next_try = rd(credits) < need ? ai_join_coin : ai_join_start;
   switch (state.join) {
     case ai_join_decide:
-      state.timer = 6;
-      state.join = short_of_credits ? ai_join_coin : ai_join_start;
+      go(next_try, 6);
       return 0;
     case ai_join_coin:
-      if (--state.timer <= 0) {
-        state.join = ai_join_release;
-        state.timer = 8;
-      }
+      if (timer_out()) go(ai_join_release, 8);
       return button_coin;
     case ai_join_release:
-      if (--state.timer <= 0) {
-        state.timer = 6;
-        state.join = short_of_credits ? ai_join_coin : ai_join_start;
-      }
+      if (timer_out()) go(next_try, 6);
       return 0;
     case ai_join_start:
-      if (--state.timer <= 0) {
-        state.join = ai_join_wait;
-        state.timer = 90;
-      }
+      if (timer_out()) go(ai_join_wait, 90);
       return button_start;
     case ai_join_wait:
-      if (--state.timer <= 0) state.join = ai_join_decide;
+      if (timer_out()) state.join = ai_join_decide;
       return 0;
   }
   return 0;
