@@ -96,8 +96,10 @@ void run_tasks_once();
 StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3);
 StartedTask start_task_without_params(u16 index);
 void end_task(u16 index);
+// Gives the sprite list's next-entry address from close_sprite_list, which the
+// Japanese program's callers hold on to.
 template <int V>
-void wait_for_vblank();
+u32 wait_for_vblank();
 template <int V>
 void wait_frames(u16 count);
 // Gives the address after the last entry it hid.

@@ -20,6 +20,19 @@ void body() {
   }
 }
 
+// The same body in the Japanese program.
+void jp_body() {
+  for (;;) {
+    if (pending) {
+      current = std::move(pending);
+      pending = nullptr;
+      current();
+      current = nullptr;
+    }
+    wait_for_vblank<version_jp>();
+  }
+}
+
 std::function<void(u32)> script;
 
 void script_body() {
@@ -43,6 +56,13 @@ void start(GameRom& rom) {
   pending = nullptr;
   rom.install_game();
   game_rom::start_body(&body);
+  m68k_run_frame();
+}
+
+void start_jp(GameRom& rom) {
+  pending = nullptr;
+  rom.install_game();
+  game_rom::start_jp_body(&jp_body);
   m68k_run_frame();
 }
 
