@@ -194,3 +194,47 @@ void gun_enemy_step_18bd6(u32 slot, u32 body);
 // object holds no token. (Also called gun_enemy_18bd6_direction_sprite.)
 template <int V>
 void gun_enemy_18bd6_map_sprite(u32 body);
+
+// ---- Enemies 0x14024, 0x142B0, 0x14574, 0x13E1E and 0x13A66; the turrets of 0x176E4 ----------
+
+// The phases of a gunship that comes in braking along direction 32, hovers,
+// turns to direction 0 the short way and leaves accelerating (0x14024 and the
+// gunship 0x1B4E6): each moves the body and ends with the type's draw step.
+// Slot word +22 is the byte offset into the type's phase table (+4 when a
+// phase ends), slot word +24 the shots left of the hover (byte +24 the turn's
+// target direction after it, byte +25 the turn step).
+using EnemyStep = void (*)(u32 slot, u32 body);
+template <int V>
+void gunship_decelerate(u32 slot, u32 body, EnemyStep draw);
+template <int V>
+void gunship_turn(u32 slot, u32 body, EnemyStep draw);
+// The leaving shot: one aimed bullet when the speed reaches 0x33 inside the zone.
+template <int V>
+void gunship_leave(u32 slot, u32 body, EnemyStep draw);
+// The hover's end: slot word +24 = 0, the next phase, and the turn step up
+// (1) from a direction above 31, else down (0xFF).
+void gunship_hover_ends(u32 slot, u32 body);
+
+// 0x14024's phase routines (the ROM table at 0x140B8 names them) and its draw step.
+template <int V>
+void enemy_14024_decelerate(u32 slot, u32 body);  // 0x140C8
+template <int V>
+void enemy_14024_fire(u32 slot, u32 body);        // 0x14100
+template <int V>
+void enemy_14024_turn(u32 slot, u32 body);        // 0x14176
+template <int V>
+void enemy_14024_leave(u32 slot, u32 body);       // 0x141A8
+template <int V>
+void enemy_14024_draw(u32 slot, u32 body);
+
+// 0x142B0's ground sprite: a copy of entry 0 in colour 0x3F on odd frames
+// while it holds a token; with none, a new claim and nothing drawn.
+template <int V>
+void enemy_142b0_ground_sprite(u32 body);
+
+// One turret entry of the enemy 0x176E4 for a frame (also called
+// enemy_176e4_turret): its blast, its blow-up once the main body's byte +29
+// has bit 7 set (no points), its hits (110 points), the aim and fire of every
+// sixth call and its sprite code base + sector. The caller draws it.
+template <int V>
+void enemy_176e4_turret_step(u32 turret, u32 slot, u32 body, u16 code_base, u32 muzzles);

@@ -6,6 +6,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/object_helpers.h"
 #include "game/enemies1/enemies1.h"
+#include "game/draw/draw.h"
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
@@ -275,3 +276,131 @@ void move_entry(u32 body, u8 speed, u8 direction) {
   charge(cost::moveq * 2 + cost::jsr_a);
   move_in_direction(speed, d, body, flags);
 }
+
+// ---- Phase tables, turrets and sixteen-direction craft -----------------------------------
+
+template <int V>
+void run_phase_routine(u32 slot, u32 body, u32 table, u16 offset, const PhaseRoutine* phases, u32 count) {
+  // move.w the offset; lea the table; movea.l (a0,d0.w); jmp (a0)
+  charge(cost::move_w_mr + cost::lea_a + cost::move_l_mr + cost::jmp_a);
+  const u32 address = rom_read32(table + offset);
+  for (u32 k = 0; k < count; k++) {
+    if (rom_address<V>(phases[k].address) == address) return phases[k].routine(slot, body);
+  }
+}
+template void run_phase_routine<version_us>(u32, u32, u32, u16, const PhaseRoutine*, u32);
+
+bool turret_acts(u32 turret) {
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if (rd(fire_timer, turret) != 0) {
+    wr(fire_timer, turret, static_cast<u8>(rd(fire_timer, turret) - 1));
+    charge(cost::alu_w_ri);
+  }
+  const u8 divider = rd(turret_divider, turret);
+  wr(turret_divider, turret, static_cast<u8>(divider - 1));
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  if (divider != 0) return false;
+  wr(turret_divider, turret, u8{5});
+  charge(cost::move_w_md);
+  return true;
+}
+
+template <int V>
+TurretAim turn_turret_to_ship(u32 slot, u32 turret) {
+  const u8 target = direction_to_ship<V>(slot, turret);
+  charge(cost::jsr_a);
+  const u8 heading = turn_toward_target(turret, target);
+  // addq; andi twice, for the heading and the target
+  charge(cost::addq_w_r * 2 + cost::alu_w_ri * 2);
+  return TurretAim{.sector = gun_sector(heading), .target_sector = gun_sector(target)};
+}
+KV_US(turn_turret_to_ship);
+
+bool turret_may_fire(u32 slot, u32 turret, const TurretAim& aim) {
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if (rd(fire_timer, turret) != 0) return false;
+  charge(cost::alu_w_rr + cost::bcc_taken);
+  if (aim.sector != aim.target_sector) return false;
+  if (!may_fire_in_zone(slot, turret)) return false;
+  charge(cost::tst_w_a + cost::bcc_taken);
+  return rd(fire_timer, turret) == 0;
+}
+
+template <int V>
+void turret_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles, u16 pattern) {
+  if (!turret_acts(turret)) return;
+  const TurretAim aim = turn_turret_to_ship<V>(slot, turret);
+  if (turret_may_fire(slot, turret, aim)) {
+    reload_fire_timer(turret);
+    const u32 start = muzzle_start(turret, muzzles, aim.sector);
+    charge(cost::moveq * 2 + cost::jsr_a);
+    spawn_enemy_bullet<V>(pattern, aim.sector, start, 0, 0, slot);
+  }
+  wr(body_sprite_code, turret, static_cast<u16>(code_base + aim.sector));
+  charge(cost::move_rr + cost::alu_w_rr + cost::move_w_rd);
+}
+KV_US(turret_aim_fire);
+
+bool turret_stands(u32 turret) {
+  charge(cost::tst_w_a + cost::bcc_taken);
+  return rd(turret_reserve, turret) != 0;
+}
+
+template <int V>
+void turret_falls(u32 slot, u32 body, u32 turret, u8 hits, u32 effect_offset) {
+  award_kill_points(hits, 0x60);
+  blast_sound<V>(0x6256);
+  // the kind, the body, the offset
+  charge(cost::moveq + cost::move_rr + cost::move_l_ri + cost::jsr_a);
+  alloc_pool40<V>(6, body, effect_offset);
+  wr(body_health, body, rd(turret_reserve, turret));
+  wr(turret_reserve, turret, u16{0});
+  wr(body_scroll_step_offset, turret, u16{0});
+  charge(cost::move_w_md + cost::clr_w_d * 2 + cost::moveq + cost::jsr_a);
+  start_blast_script<V>(0, turret, slot);
+}
+KV_US(turret_falls);
+
+template <int V>
+void draw_craft16(u32 body, const Craft16& craft) {
+  const u32 second = body + body_entry_size;
+  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  const DirectionSprite look = sprite_for_direction16<V>(rd(body_attributes_low, body), rd(body_direction, body));
+  wr(body_attributes_low, body, look.attribute);
+  wr(body_attributes_low, second, look.attribute);
+  wr(body_position, second, rd(body_position, body));
+  wr(body_sprite_code, body, static_cast<u16>(2 * look.code + craft.body_code));
+  // two byte moves, the position long, add.w d0,d0; addi.w; move.w
+  charge(cost::move_w_md * 2 + cost::move_l_md + cost::alu_w_rr + cost::alu_w_ri + cost::move_w_rd + cost::jsr_a);
+  queue_draw_entry_b(body);
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(frame_count) & 1) != 0) {
+    charge(cost::move_w_ri + cost::move_w_mr + cost::jsr_a);
+    const DirectionSprite ground = sprite_for_direction16<V>(0x20, rd(body_direction, body));
+    const u16 attribute = static_cast<u16>(0x3F00 | ground.attribute);
+    const u16 code = static_cast<u16>((ground.code >> 1) + craft.ground_code);
+    // lsr; addi; the position and the size into their registers
+    charge(cost::shift_w + cost::alu_w_ri + cost::move_w_mr * 2 + cost::move_w_ri + cost::jsr_a);
+    probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
+    return;
+  }
+  const u32 pair = craft.second_offsets + 2u * look.code;
+  charge(cost::lea_a + cost::move_w_ir * 2 + cost::jsr_a);
+  move_back_by_offset(second, rom_read16(pair), rom_read16(pair + 2));
+  wr(body_sprite_code, second, static_cast<u16>((look.code >> 1) + craft.second_code));
+  charge(cost::shift_w + cost::alu_w_ri + cost::move_w_rd + cost::jsr_a);
+  queue_draw_entry_b(second);
+}
+KV_US(draw_craft16);
+
+template <int V>
+void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
+  const u8 direction = rd(body_direction, body);
+  const u32 index = (static_cast<u8>(direction + 2) >> 1) & 0x1E;
+  u32 offset = rom_read32(muzzles + rom_read16(muzzle_index + index));
+  // the direction, addq, lsr, andi; the index word; the muzzle long; the position
+  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::move_w_ir + cost::move_l_mr +
+         cost::move_l_mr + cost::moveq + cost::jsr_a);
+  spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
+}
+KV_US(fire_craft16);

@@ -160,3 +160,75 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
 // The view test that ends a token holder: out of view (is_off_screen_near) its
 // token goes back and the object ends; true then.
 bool left_view_with_token(u32 slot, u32 body);
+
+// ---- Phase tables, turrets and sixteen-direction craft -----------------------------------
+
+// A phase routine of a type whose phase table in ROM holds 68000 routine
+// addresses: the routine that stands for each address the table may hold.
+struct PhaseRoutine {
+  u32 address;  // the US program's address
+  void (*routine)(u32 slot, u32 body);
+};
+// Runs the phase that the long at table + offset names: the routine of the
+// list whose address it is. A long that names none of them runs nothing.
+template <int V>
+void run_phase_routine(u32 slot, u32 body, u32 table, u16 offset, const PhaseRoutine* phases, u32 count);
+template <int V, u32 N>
+void run_phase_routine(u32 slot, u32 body, u32 table, u16 offset, const PhaseRoutine (&phases)[N]) {
+  run_phase_routine<V>(slot, body, table, offset, phases, N);
+}
+
+// A turret entry's bytes: +28 the aim divider (5 .. 0, the turret acts when a
+// 0 is counted down), +30 the shot timer and +31 its reload.
+inline constexpr Field<u8> turret_divider{28};
+// The shot timer counted toward 0, then the divider: true on the sixth call,
+// when the divider starts again at 5 and the turret aims.
+bool turret_acts(u32 turret);
+// The turret turned one step toward the target ship: its new sector and the
+// target direction's.
+struct TurretAim {
+  u8 sector;
+  u8 target_sector;
+};
+template <int V>
+TurretAim turn_turret_to_ship(u32 slot, u32 turret);
+// Whether the turret fires: its timer at 0, its sector the target's, inside
+// the fire zone and the ship not too near (the timer looked at again last).
+bool turret_may_fire(u32 slot, u32 turret, const TurretAim& aim);
+// One turret's aim and fire for a frame: on every sixth call one turn step, a
+// bullet of the pattern along its sector from the sector's muzzle (the
+// table's long at the sector) when it may fire, the timer reloaded, and the
+// sprite code base + sector. Between aims nothing changes but the timer.
+template <int V>
+void turret_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles, u16 pattern = 0);
+
+// The turret of a turreted body falls before the body: its reserve (turret
+// word +30) becomes the body's health and is then 0.
+inline constexpr Field<u16> turret_reserve{30};
+bool turret_stands(u32 turret);
+// The turret shot off: 60 points to the hitters, sound 0x6256, an effect of
+// kind 6 on the body at the offset, the reserve into the body's health, the
+// turret's word +18 = 0 and its blast in mode 0.
+template <int V>
+void turret_falls(u32 slot, u32 body, u32 turret, u8 hits, u32 effect_offset);
+
+// A craft drawn in sixteen directions: the frame code c of sprite_for_direction16
+// gives entry 0's code 2c + body_code, the second entry's c / 2 + second_code
+// (moved back from entry 0 by the word pair at second_offsets + 2c) and the
+// ground sprite's c / 2 + ground_code (attribute 0x3F20 with the flips).
+struct Craft16 {
+  u16 body_code;
+  u16 second_code;
+  u16 ground_code;
+  u32 second_offsets;
+};
+// Both entries' flips from the direction, entry 0 on draw list B; on odd frames
+// the ground sprite through the stage map, on even frames the second entry on
+// draw list B.
+template <int V>
+void draw_craft16(u32 body, const Craft16& craft);
+// The craft's shot along its heading from the muzzle of its direction: the
+// table's long at the byte offset of the sector's index word, mirrored by the
+// flip bits the entry holds.
+template <int V>
+void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern = 0);

@@ -38,12 +38,7 @@ class GunEnemy : public testing::Test {
  protected:
   void start(u32 records, const std::vector<enemy_rom::TemplateRecord>& entries, void (*init)(u32, u32),
              const std::vector<u8>& motion = {0x00, 0x00}) {
-    enemy_rom::put_template(rom, records, entries);
-    enemy_rom::put_placement(rom, start_x, start_y, motion);
-    enemy_rom::put_range_limits(rom, 0x0100);
-    enemy_rom::start(rom);
-    enemy_rom::place_ship(p1_ship, start_x, 0x3000);
-    enemy_rom::make_init_slot(slot, body, 0);
+    enemy_rom::start_placed(rom, records, entries, slot, body, start_x, start_y, motion, 0x3000);
     if (before_init) before_init();
     enemy_rom::run_init(init, slot, body, static_cast<u8>(entries.size() - 1));
   }

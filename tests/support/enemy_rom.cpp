@@ -125,6 +125,16 @@ void put_bytes(TestRom& rom, u32 at, const std::vector<u8>& bytes) {
   for (const u8 b : bytes) rom.put8(at++, b);
 }
 
+void start_placed(TestRom& rom, u32 records, const std::vector<TemplateRecord>& entries, u32 slot, u32 body,
+                  u16 x, u16 y, const std::vector<u8>& motion, u16 ship_y, u16 limit) {
+  put_template(rom, records, entries);
+  put_placement(rom, x, y, motion);
+  put_range_limits(rom, limit);
+  start(rom);
+  place_ship(p1_ship, x, ship_y);
+  make_init_slot(slot, body, 0);
+}
+
 void place_ship(u32 ship, u16 x, u16 y, u16 flags) {
   wr(ship_flags, ship, flags);
   wr(ship_x, ship, x);

@@ -65,6 +65,11 @@ void put_placement(TestRom& rom, u16 x, u16 y, const std::vector<u8>& script);
 void put_range_limits(TestRom& rom, u16 limit);
 // A random table's bytes from its start.
 void put_bytes(TestRom& rom, u32 at, const std::vector<u8>& bytes);
+// A type placed for its init: its template records, every stage placing it
+// at (x, y) on the motion script, the stage range limit, the program started,
+// player 1's ship at (x, ship_y) and the slot readied (its init not run yet).
+void start_placed(TestRom& rom, u32 records, const std::vector<TemplateRecord>& entries, u32 slot, u32 body,
+                  u16 x, u16 y, const std::vector<u8>& motion, u16 ship_y, u16 limit = 0x0100);
 
 // ---- Ships and what a frame produced ---------------------------------------------------
 
