@@ -30,12 +30,12 @@ class PodCarrier : public testing::Test {
     TestRom rom;
     const u16 f = static_cast<u16>(0xA000 | rest_bit);
     scene::put_type(rom, type, 0x1E584, 0x1E6A2, 0x1E5DE,
-                    {{.flags = f, .health = 0x2000, .bytes = {0, 0, 200, 10}},
+                    {{.flags = f, .attribute = 0x0030, .health = 0x2000, .bytes = {0, 0, 200, 10}},
                      {.bytes = {0, 0, 200, 20}},
                      {},
                      {.code = 0x5B4A},
                      {.code = 0x5B4A},
-                     {.flags = f, .health = 0x2000, .bytes = {0, 0, 200, 30}},
+                     {.flags = f, .attribute = 0x0030, .health = 0x2000, .bytes = {0, 0, 200, 30}},
                      {}});
     for (u32 i = 0; i < 16; i++) rom.put16(0x1E9DA + 2 * i, ring_rank(i));
     for (u32 n = 0; n < 12; n++) {
@@ -44,6 +44,7 @@ class PodCarrier : public testing::Test {
     }
     scene::start(rom, {.x = x0, .y = y0});
     wr(bullet_rank, u16{3});
+    wr(large_enemy_count, u16{0});
     scene::begin(type);
   }
   static u32 e(u32 k) { return scene::entry(k); }
@@ -52,6 +53,25 @@ class PodCarrier : public testing::Test {
   static void kill(u32 k) {
     wr(body_flags_high, e(k), static_cast<u8>(rd(body_flags_high, e(k)) | 0x10));
     wr(body_health, e(k), u16{0x8000});
+  }
+  // Frames while the object lasts (a free slot is not run), at most n.
+  static void frames_until_ended(u32 n) {
+    for (u32 f = 0; f < n && !scene::ended(); f++) scene::frame();
+  }
+  // The four blast objects of a destroyed part on the entry.
+  static void expect_blasts_on(u32 parent) {
+    std::vector<enemy_rom::Spawned> blasts;
+    for (const enemy_rom::Spawned& s : enemy_rom::spawned())
+      if (s.start_long >> 24 == 0x18) blasts.push_back(s);
+    ASSERT_EQ(blasts.size(), 4u);
+    const u32 starts[] = {0x18000305, 0x18000305, 0x18000905, 0x18000905};
+    const u32 offsets[] = {0xFE000400, 0xFDFFFC00, 0xFA000800, 0xF9FFF800};
+    for (u32 i = 0; i < 4; i++) {
+      EXPECT_EQ(blasts[i].start_long, starts[i]) << i;
+      EXPECT_EQ(blasts[i].parent, parent) << i;
+      EXPECT_EQ(blasts[i].heading, 0) << i;
+      EXPECT_EQ(blasts[i].offset, offsets[i]) << i;
+    }
   }
   // The frames (1-based) of the next n in which a bullet of the kind left.
   static std::vector<u32> firing_frames(u32 n, u16 kind) {
@@ -94,7 +114,7 @@ TEST_F(PodCarrier, TheReleaseByTheBodysHealthReadUnsigned) {
   scene::frame();
   ASSERT_TRUE(scene::blasting(0));
   EXPECT_NE(enemy_rom::points(0), 0u);
-  EXPECT_EQ(enemy_rom::spawned().size(), 4u);
+  expect_blasts_on(scene::body());
   set_health(0, 0x5FF);
   scene::frame();
   EXPECT_EQ(slot_byte(23), 1);
@@ -224,8 +244,8 @@ TEST_F(PodCarrier, BothEndPathsLowerTheCount) {
   kill(0);
   kill(5);
   scene::frame();
-  EXPECT_EQ(enemy_rom::spawned().size(), 4u);  // the body's blasts alone
-  scene::frames(6);
+  expect_blasts_on(scene::body());  // the body's alone
+  frames_until_ended(8);
   EXPECT_TRUE(scene::ended());
   EXPECT_EQ(rd(large_enemy_count), 0);
   // The body out of the view.
@@ -238,7 +258,7 @@ TEST_F(PodCarrier, BothEndPathsLowerTheCount) {
   // and large_enemy_count stays raised.
   start(0);
   kill(0);
-  scene::frames(8);
+  frames_until_ended(8);
   EXPECT_TRUE(scene::ended());
   EXPECT_EQ(rd(large_enemy_count), 1);
 }
