@@ -10,10 +10,12 @@
 #include "game/enemies1/enemies1.h"
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/random.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/on_fiber.h"
 
 namespace {
 
@@ -39,7 +41,7 @@ class JoiningPair : public testing::Test {
     for (const u32 table : {0x1F208u, 0x1F22Eu}) {
       rom.put16(table, 8);
       for (u32 i = 0; i < 6; i++) {
-        rom.put16(table + 2 + 6 * i, static_cast<u16>(i));
+        rom.put16(table + 2 + 6 * i, static_cast<u16>(table == 0x1F208u ? i : 2 * i));
         rom.put32(table + 4 + 6 * i, 0x00100000 * i);
       }
     }
@@ -228,6 +230,46 @@ TEST_F(JoiningPair, TheSideGunsOnlyInPhasesTwoAndThree) {
     EXPECT_EQ(side[1].position, b + 0xEF000200) << phase;
     EXPECT_EQ(rd(body_byte_30, e(4)), 5);
   }
+}
+
+TEST_F(JoiningPair, MainGunVolleysEveryFiveFramesAndThePauseAfterSix) {
+  wr(body_byte_30, e(0), u8{0});
+  std::vector<u32> volleys;
+  for (u32 f = 1; f <= 70; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    const std::vector<enemy_rom::Bullet> b = bullets_of(8);
+    if (b.empty()) continue;
+    ASSERT_EQ(b.size(), 6u) << f;
+    for (u32 i = 0; i < 6; i++) {
+      EXPECT_EQ(b[i].direction, 0x20 + i) << f;
+      EXPECT_EQ(b[i].position, (rd(body_position, e(0)) + 0x00100000 * i)) << f;
+    }
+    volleys.push_back(f);
+  }
+  // Six volleys five frames apart, then 30 + 1 frames.
+  EXPECT_EQ(volleys, (std::vector<u32>{1, 6, 11, 16, 21, 26, 57, 62, 67}));
+  // Joined: aimed at the ship from the second table, the rank raised by 8.
+  start();
+  join();
+  wr(body_byte_30, e(0), u8{0});
+  wr(body_x, p1_ship, u16{x0 + 0x1800});  // beyond the close shot's reach
+  wr(body_y, p1_ship, y0);
+  scene::frame();
+  const std::vector<enemy_rom::Bullet> aimed = bullets_of(8);
+  ASSERT_EQ(aimed.size(), 6u);
+  u8 toward = 0;
+  on_fiber::run([&] { toward = static_cast<u8>(direction_between_points<version_us>(x0, y0, x0 + 0x1800, y0).y1); });
+  for (u32 i = 0; i < 6; i++) EXPECT_EQ(aimed[i].direction, static_cast<u8>(toward + 2 * i)) << i;
+  std::vector<u8> speeds;
+  for (u32 k = 0; k < common_bullets.count; k++)
+    if (rd(bullet_control, common_bullets.at(k)) != 0) speeds.push_back(rd(bullet_speed, common_bullets.at(k)));
+  start();
+  wr(body_byte_30, e(0), u8{0});
+  scene::frame();
+  ASSERT_FALSE(speeds.empty());
+  EXPECT_EQ(speeds[0], rd(bullet_speed, common_bullets.at(0)) + (11 / 2 - 3 / 2));
+  EXPECT_EQ(rd(bullet_rank), 3);
 }
 
 TEST_F(JoiningPair, TheCloseShotAloneAtRank0x40) {
