@@ -5,7 +5,8 @@
 // destroy_object, the wreck picture and the aim at the target ship are in
 // game/enemies2/enemy_skeleton.h; the body template copy, the 8-bit lowering
 // of a count and the placement as a set-up's last step in
-// game/enemies1/enemy_steps.h.
+// game/enemies1/enemy_steps.h; the phase dispatch by the routine a ROM long
+// names (run_phase_routine) in game/enemies2/enemy_skeleton.h.
 #pragma once
 #include "board/m68k_prelude.h"
 #include "game/objects/objects.h"
