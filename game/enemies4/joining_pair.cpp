@@ -21,8 +21,6 @@ namespace {
 constexpr u32 core_b = 3;
 // The slot's words and bytes.
 constexpr Field<u16> phase{22};
-constexpr Field<u8> anim_tick{24};
-constexpr Field<u8> anim_frame{25};
 constexpr Field<u16> b_offset{32};    // part B's extra x, 0 to 0xF00
 constexpr Field<u8> side_shots_1{40};
 constexpr Field<u8> side_shots_2{41};
@@ -206,38 +204,25 @@ void close_shot(u32 slot, u32 body) {
 
 template <int V>
 void animate(u32 slot, u32 body) {
-  const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
-  wr(anim_tick, slot, tick);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-  if (tick == 0) {
-    wr(anim_frame, slot, static_cast<u8>((rd(anim_frame, slot) + 1) & 3));
-    charge(cost::addq_w_a + cost::alu_w_ri);
-  }
+  const u8 tick = step_anim_counters(slot);
   const auto& tables = program_tables<V>();
   const u32 e2 = entry_at(body, 2), e4 = entry_at(body, 4);
-  wr(body_attributes, e2, static_cast<u16>((rd(body_attributes, e2) & 0xFFF3) | (rd(anim_frame, slot) << 2)));
+  wr(body_attributes, e2, static_cast<u16>((rd(body_attributes, e2) & 0xFFF3) | (rd(anim_turn, slot) << 2)));
   wr(body_sprite_code, e2, tables.rom_01F37E.word(tick));
   wr(body_attributes, e4, static_cast<u16>(rd(body_attributes, e4) & 0xFFF3));
   wr(body_sprite_code, e4, tables.rom_01F39C.word(tick));
   charge(cost::alu_w_ri * 3 + cost::shift_w + cost::move_w_ir * 2 + cost::move_w_rd * 2);
 }
 
+template <int V>
 void draw_flash(u32 slot, u32 body) {
-  u16 step = rd(join_flash, slot);
-  charge(cost::tst_w_d + cost::bcc_taken);
+  const u16 step = step_five_step_effect(slot + join_flash.offset);
   if (step == 0) return;
-  charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(frame_count) & 1) == 0) {
-    step = static_cast<u16>(step + 1);
-    if (step == 6) step = 0;
-    wr(join_flash, slot, step);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-    if (step == 0) return;
-  }
   const u32 e1 = entry_at(body, 1);
   charge(cost::move_w_mr + cost::move_w_ir + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
-  queue_draw_words_b(0x3C30, rom_read16(flash_codes + 2 * step), static_cast<u16>(rd(body_x, e1) - 0x400),
-                     static_cast<u16>(rd(body_y, e1) - 0x400), 0x0202);
+  const u16 code = rom_read16(rom_address<V>(flash_codes) + 2 * step);
+  queue_draw_words_b(0x3C30, code, static_cast<u16>(rd(body_x, e1) - 0x400), static_cast<u16>(rd(body_y, e1) - 0x400),
+                     0x0202);
 }
 
 }  // namespace
@@ -412,6 +397,6 @@ void large_enemy_1ee20_fire_and_draw(u32 slot, u32 body) {
     draw(4);
   }
   if (a_stands) draw(0);
-  draw_flash(slot, body);
+  draw_flash<V>(slot, body);
 }
 KV_US(large_enemy_1ee20_fire_and_draw);

@@ -24,8 +24,6 @@ constexpr u32 pod_sprite = 6;
 // The slot's bytes and words.
 constexpr Field<u8> table_guns_on{22};
 constexpr Field<u8> pod_released{23};
-constexpr Field<u8> anim_tick{24};
-constexpr Field<u8> anim_flip{25};
 constexpr Field<u8> pair_shots{30};
 constexpr Field<u8> table_shots{31};
 constexpr Field<u16> pod_moved_x{44};
@@ -236,19 +234,13 @@ void animate(u32 slot, u32 body) {
     wr(body_sprite_code, entry_at(body, 4), code);
     charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md + cost::move_w_dp);
   }
-  const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
-  wr(anim_tick, slot, tick);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-  if (tick == 0) {
-    wr(anim_flip, slot, static_cast<u8>((rd(anim_flip, slot) + 1) & 3));
-    charge(cost::addq_w_a + cost::alu_w_ri);
-  }
+  const u8 tick = step_anim_counters(slot);
   const auto& tables = program_tables<V>();
   wr(body_sprite_code, entry_at(body, pod_sprite), tables.rom_01EC52.word(tick));
   charge(cost::move_w_dr + cost::move_w_ir + cost::move_w_rd);
   const bool turned = rd(body_direction, body) != 0;
   charge(cost::tst_w_d + cost::bcc_taken);
-  const u8 flip = rd(anim_flip, slot);
+  const u8 flip = rd(anim_turn, slot);
   const u32 side_pieces[] = {1u, 2u};
   for (const u32 k : side_pieces) {
     const u32 e = entry_at(body, k);

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr Field<u8> fast_phase{24};
-constexpr Field<u8> slow_phase{25};
 constexpr Field<u16> part_phase{26};
 constexpr Field<u16> finished{28};
 // A part's slot words: its state (0 hanging, 1 released, negative gone), its
@@ -161,6 +159,7 @@ void map_sprites(u32 slot, u32 body) {
   }
 }
 
+template <int V>
 void draw_all(u32 slot, u32 body) {
   auto draw = [](u32 e) {
     charge(cost::lea_d + cost::jsr_a);
@@ -195,19 +194,11 @@ void draw_all(u32 slot, u32 body) {
   if (!core_stands) return;
   for (int i = 2; i >= 0; i--) {
     const Part& p = parts[i];
-    u16 step = ram_read16(slot + p.effect);
-    charge(cost::tst_w_d + cost::bcc_taken);
+    const u16 step = step_five_step_effect(slot + p.effect);
     if (step == 0) continue;
-    charge(cost::btst_a + cost::bcc_taken);
-    if ((rd(frame_count) & 1) == 0) {
-      step = static_cast<u16>(step + 1);
-      if (step == 6) step = 0;
-      ram_write16(slot + p.effect, step);
-      charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-      if (step == 0) continue;
-    }
     charge(cost::move_w_ir + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
-    queue_draw_words_b(0x3C30, rom_read16(effect_codes + 2 * step), static_cast<u16>(rd(body_x, body) - p.effect_dx),
+    const u16 code = rom_read16(rom_address<V>(effect_codes) + 2 * step);
+    queue_draw_words_b(0x3C30, code, static_cast<u16>(rd(body_x, body) - p.effect_dx),
                        static_cast<u16>(rd(body_y, body) - p.effect_dy), 0x0202);
   }
 }
@@ -327,21 +318,15 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
     charge(cost::move_w_rd);
   }
   if (!blasting(body)) fire<V>(slot, body);
-  const u8 fast = static_cast<u8>((rd(fast_phase, slot) + 1) & 3);
-  wr(fast_phase, slot, fast);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-  if (fast == 0) {
-    wr(slow_phase, slot, static_cast<u8>((rd(slow_phase, slot) + 1) & 3));
-    charge(cost::addq_w_a + cost::alu_w_ri);
-  }
+  const u8 fast = step_anim_counters(slot);
   const auto& tables = program_tables<V>();
   const u32 e9 = entry_at(body, 9);
-  wr(body_attributes, e9, static_cast<u16>((rd(body_attributes, e9) & 0xFFF3) | (rd(slow_phase, slot) << 2)));
+  wr(body_attributes, e9, static_cast<u16>((rd(body_attributes, e9) & 0xFFF3) | (rd(anim_turn, slot) << 2)));
   wr(body_sprite_code, e9, tables.rom_01F9DA.word(fast));
   for (u32 k = 2; k <= 5; k++) wr(body_sprite_code, entry_at(body, k), tables.rom_01FA04.word(fast));
   charge(cost::alu_w_ri + cost::shift_w + cost::move_w_ir * 2 + cost::move_w_rd * 5);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) map_sprites<V>(slot, body);
-  draw_all(slot, body);
+  draw_all<V>(slot, body);
 }
 KV_US(large_enemy_update_1f620);

@@ -295,3 +295,27 @@ u16 collect_sensor_loss(u32 collector, u32 sensor) {
   charge(cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ra + cost::move_w_md);
   return health;
 }
+
+u8 step_anim_counters(u32 slot) {
+  const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
+  wr(anim_tick, slot, tick);
+  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  if (tick == 0) {
+    wr(anim_turn, slot, static_cast<u8>((rd(anim_turn, slot) + 1) & 3));
+    charge(cost::addq_w_a + cost::alu_w_ri);
+  }
+  return tick;
+}
+
+u16 step_five_step_effect(u32 address) {
+  u16 step = ram_read16(address);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (step == 0) return 0;
+  charge(cost::btst_a + cost::bcc_taken);
+  if ((rd(frame_count) & 1) != 0) return step;
+  step = static_cast<u16>(step + 1);
+  if (step == 6) step = 0;
+  ram_write16(address, step);
+  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  return step;
+}

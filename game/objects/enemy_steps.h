@@ -158,3 +158,14 @@ extern const BlastTable large_part_blasts;
 // sensor's health - 0x7FFF, and the sensor back at 0x7FFF. Gives the
 // collector's new health.
 u16 collect_sensor_loss(u32 collector, u32 sensor);
+
+// ---- Animation counters and short effects -------------------------------------------------
+//
+// Slot byte +24 counts 0-3 every frame and byte +25 0-3 each time +24 comes
+// back to 0; gives the new +24.
+inline constexpr Field<u8> anim_tick{24};
+inline constexpr Field<u8> anim_turn{25};
+u8 step_anim_counters(u32 slot);
+// A five-step effect word (0 off): on frames with frame_count bit 0 clear it
+// goes up by 1, and at 6 back to 0. Gives the step to show, 0 for none.
+u16 step_five_step_effect(u32 address);
