@@ -23,6 +23,21 @@ constexpr u8 type = 0x44;
 constexpr u16 x0 = 0x3000, y0 = 0x1000;
 constexpr u16 ring_rank(u32 i) { return static_cast<u16>(2 * i + 6); }
 
+// The frames 1 to n of bursts from frame 1 on: shots apart, a burst every
+// period frames, extra frames more once long_after bursts have gone.
+struct Bursts {
+  u32 shots, apart, period, long_after, extra;
+};
+std::vector<u32> burst_frames(const Bursts& b, u32 n) {
+  std::vector<u32> out;
+  for (u32 burst = 0;; burst++)
+    for (u32 p = 0; p < b.shots; p++) {
+      const u32 f = 1 + b.period * burst + (burst >= b.long_after ? b.extra : 0) + b.apart * p;
+      if (f > n) return out;
+      out.push_back(f);
+    }
+}
+
 class PodCarrier : public testing::Test {
  protected:
   void SetUp() override { start(); }
@@ -167,13 +182,7 @@ TEST_F(PodCarrier, GunPairBurstsAndTheLongPauseAfterTheEighth) {
   shots.insert(shots.begin(), 1);
   // Five pairs a frame apart from the next, then a pause of 10 + 1 frames; 32
   // more after the eighth burst.
-  std::vector<u32> expected;
-  for (u32 burst = 0; burst < 10; burst++)
-    for (u32 p = 0; p < 5; p++) {
-      const u32 f = 1 + 21 * burst + (burst >= 8 ? 32 : 0) + 2 * p;
-      if (f <= n) expected.push_back(f);
-    }
-  EXPECT_EQ(shots, expected);
+  EXPECT_EQ(shots, burst_frames({.shots = 5, .apart = 2, .period = 21, .long_after = 8, .extra = 32}, n));
 }
 
 TEST_F(PodCarrier, TableGunBurstsAndTheLongPauseAfterTheFifthThenNoneOnceReleased) {
@@ -194,13 +203,7 @@ TEST_F(PodCarrier, TableGunBurstsAndTheLongPauseAfterTheFifthThenNoneOnceRelease
     shots.push_back(f);
   }
   // Eleven pairs three frames apart, a pause of 20 + 1 (+ 64 after the fifth).
-  std::vector<u32> expected;
-  for (u32 burst = 0; burst < 7; burst++)
-    for (u32 p = 0; p < 11; p++) {
-      const u32 f = 1 + 54 * burst + (burst >= 5 ? 64 : 0) + 3 * p;
-      if (f <= n) expected.push_back(f);
-    }
-  EXPECT_EQ(shots, expected);
+  EXPECT_EQ(shots, burst_frames({.shots = 11, .apart = 3, .period = 54, .long_after = 5, .extra = 64}, n));
   // With the pod gone the fifth burst's pause is 0.
   start();
   wr(body_byte_30, e(1), u8{0});
