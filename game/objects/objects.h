@@ -493,6 +493,9 @@ struct MapPoint {
 };
 template <int V>
 MapPoint probe_stage_map(u16 x, u16 y, u16 attribute, u16 code, u16 size);
+// The map point alone, without the map test and the drawing (the arithmetic
+// that probe_stage_map charges).
+MapPoint stage_map_point(u16 x, u16 y, u16 size);
 template <int V>
 void check_map_cell_and_draw(u16 column, u16 row, u16 attribute, u16 code, u16 size);
 // Frees the claim of an identifier 2800 + 16k (k 0-49): bit 7 of the byte at
