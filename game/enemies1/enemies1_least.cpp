@@ -4,7 +4,6 @@
 #include "game/startup/least_forms.h"
 
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0dfce)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0e6e0)
 KV_LEAST_OBJECT_ROUTINE(item_carrier_update_0ecea)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0f156)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_0f592)
