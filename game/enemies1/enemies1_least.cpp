@@ -5,7 +5,6 @@
 
 KV_LEAST_OBJECT_ROUTINE(enemy_update_0dfce)
 KV_LEAST_OBJECT_ROUTINE(item_carrier_update_0ecea)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_0f156)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1025c)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_10580)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1092e)
