@@ -108,7 +108,7 @@ struct GunHatch {
 // One frame of the cycle for the entry (not drawn here).
 void gun_hatch_step(u32 slot, u32 gun, const GunHatch& hatch);
 // The volleys-left word of the cycle, and the target player toggled (XOR 1).
-inline constexpr Field<u16> hatch_volleys{18};
+inline constexpr Field<u16> gun_hatch_volleys{18};
 void toggle_target(u32 slot);
 // The blast scripts of the entries k, in the order given (run_body_script with
 // the object's lock word; the end of one may end the object).

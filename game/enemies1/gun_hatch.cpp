@@ -83,8 +83,8 @@ bool count_volley(u32 gun, const GunHatch& h) {
     wr(hatch_volleys_byte, gun, left);
     return left == 0;
   }
-  const u16 left = static_cast<u16>(rd(hatch_volleys, gun) - 1);
-  wr(hatch_volleys, gun, left);
+  const u16 left = static_cast<u16>(rd(gun_hatch_volleys, gun) - 1);
+  wr(gun_hatch_volleys, gun, left);
   return left == 0;
 }
 

@@ -34,7 +34,7 @@ void fire_volley(u32 slot, u32 hatch) {
 }
 
 void start_firing(u32, u32 hatch) {
-  wr(hatch_volleys, hatch, u16{6});
+  wr(gun_hatch_volleys, hatch, u16{6});
   wr(bend_index, hatch, u16{5});
   charge(cost::move_w_md * 2);
 }

@@ -81,7 +81,7 @@ void first_destruction(u32 slot, u32 hull, u8 hits) {
   const u32 turret = entry_at(hull, 3);
   award_kill_points(hits, 0x420);
   wr(body_health, hull, rd(second_health, slot));
-  wr(body_flags_low, turret, static_cast<u8>(rd(body_flags_low, turret) | 1));
+  wr(body_flags_high, turret, static_cast<u8>(rd(body_flags_high, turret) | 1));
   charge(cost::move_w_dp + cost::bset_d);
   const u16 debris = static_cast<u16>(0x0100 | entry_colour(slot, normal_colour));
   for (const u32 type : {0x18002300u, 0x18002306u, 0x1800230Cu})

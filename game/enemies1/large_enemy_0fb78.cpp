@@ -155,7 +155,7 @@ void fire_fan(u32 slot, u32 gun) {
 }
 
 void arm_burst(u32, u32 gun) {
-  wr(hatch_volleys, gun, u16{6});
+  wr(gun_hatch_volleys, gun, u16{6});
   charge(cost::move_w_md);
 }
 
