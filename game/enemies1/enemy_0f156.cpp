@@ -124,16 +124,9 @@ void draw(u32 body) {
   const u32 e4 = entry_at(body, 4);
   charge(cost::jsr_a);
   queue_draw_entry_b(body);
-  u16 code = static_cast<u16>(rd(body_sprite_code, e1) + 1);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-  if (code == part_code_end) {
-    code = first_part_code;
-    charge(cost::move_w_ri);
-  }
-  wr(body_sprite_code, e1, code);
-  wr(body_sprite_code, e2, code);
+  step_pair_code(e1, first_part_code, part_code_end);
   wr(body_attributes_high, e2, rd(body_attributes_high, e1));
-  charge(cost::move_w_rd * 2 + cost::move_w_dp + cost::jsr_a * 2);
+  charge(cost::move_w_dp + cost::jsr_a * 2);
   queue_draw_entry_b(e1);
   queue_draw_entry_b(e2);
   const u16 index = rd(part_index, e3);
@@ -149,21 +142,6 @@ void draw(u32 body) {
   charge(cost::move_w_rd + cost::move_w_dp + cost::jsr_a * 2);
   queue_draw_entry_b(e3);
   queue_draw_entry_b(e4);
-}
-
-template <int V>
-void ground_sprite(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
-  if ((rd(object_word_22, slot) & 0x8000) != 0) {
-    claim_token(slot, object_word_22);
-    charge(cost::tst_w_a + cost::bcc_taken);
-    if ((rd(object_word_22, slot) & 0x8000) != 0) return;
-  }
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(frame_count) & 1) == 0) return;
-  // the attribute, code, size and position into their registers
-  charge(cost::move_w_ri * 3 + cost::move_w_mr * 2 + cost::jsr_a);
-  probe_stage_map<V>(rd(body_x, body), rd(body_y, body), 0x3F30, 0x01E8, 0x0304);
 }
 
 }  // namespace
@@ -188,19 +166,11 @@ void enemy_update_0f156(u32 slot, u32 body) {
     run_motion_script(slot, body);
   }
   charge(cost::jsr_a);
-  const Flags out = is_off_screen_scrolled_tall(body);
-  charge(cost::bcc_taken);
-  if (!out.c) {
-    wr(seen_mark, e1, u16{1});
-    charge(cost::move_w_md);
-  } else {
-    charge(cost::tst_w_a + cost::bcc_taken);
-    if (rd(seen_mark, e1) != 0) {
-      return_token(slot, object_word_22);
-      charge(cost::jmp_a);
-      end_object(slot);
-      return;
-    }
+  if (out_once_seen(is_off_screen_scrolled_tall(body), seen_mark, e1)) {
+    return_token(slot, object_word_22);
+    charge(cost::jmp_a);
+    end_object(slot);
+    return;
   }
   const u32 e2 = entry_at(body, 2);
   const u32 e3 = entry_at(body, 3);
@@ -240,6 +210,6 @@ void enemy_update_0f156(u32 slot, u32 body) {
     }
   }
   draw<V>(body);
-  ground_sprite<V>(slot, body);
+  token_gated_map_sprite<V>(slot, body, 0x3F30, 0x01E8, 0x0304);
 }
 KV_US(enemy_update_0f156);

@@ -120,3 +120,19 @@ void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order);
 // An entry's place: another's position long plus an offset long (one 32-bit
 // sum), then its y plus a y step (a word sum).
 void place_from(u32 entry, u32 from, u32 offset, u16 y_step = 0);
+// The map sprite of a type that holds its token in slot word +22: with no
+// token (bit 15 set) a claim every frame, and nothing more while none is
+// had; with one, on odd frames probe_stage_map at the entry's place.
+template <int V>
+void token_gated_map_sprite(u32 slot, u32 body, u16 attribute, u16 code, u16 size);
+// The hull's blast scripts while it blasts (flags bit 8; true then), else its
+// motion script's pass.
+template <int V>
+bool blasting_else_moved(u32 slot, u32 body, std::initializer_list<u8> order);
+// A part's sprite code one up, first again at end; the pair's next entry takes
+// the same code. Gives it.
+u16 step_pair_code(u32 part, u16 first, u16 end);
+// The view answer with a seen mark: in view the mark becomes 1; out of view
+// true once the mark is set (the object is to end).
+template <typename T>
+bool out_once_seen(Flags out, Field<T> seen, u32 seen_body);

@@ -152,3 +152,45 @@ void place_from(u32 entry, u32 from, u32 offset, u16 y_step) {
     charge(cost::alu_w_ra);
   }
 }
+
+template <int V>
+void token_gated_map_sprite(u32 slot, u32 body, u16 attribute, u16 code, u16 size) {
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if ((rd(object_word_22, slot) & 0x8000) != 0) {
+    claim_token(slot, object_word_22);
+    charge(cost::tst_w_a + cost::bcc_taken);
+    if ((rd(object_word_22, slot) & 0x8000) != 0) return;
+  }
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(frame_count) & 1) == 0) return;
+  // the attribute, code, size and position into their registers
+  charge(cost::move_w_ri * 3 + cost::move_w_mr * 2 + cost::jsr_a);
+  probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, size);
+}
+KV_US(token_gated_map_sprite);
+
+template <int V>
+bool blasting_else_moved(u32 slot, u32 body, std::initializer_list<u8> order) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) != 0) {
+    run_blast_scripts<V>(slot, body, order);
+    return true;
+  }
+  charge(cost::jsr_a);
+  run_motion_script(slot, body);
+  return false;
+}
+KV_US(blasting_else_moved);
+
+u16 step_pair_code(u32 part, u16 first, u16 end) {
+  u16 code = static_cast<u16>(rd(body_sprite_code, part) + 1);
+  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  if (code == end) {
+    code = first;
+    charge(cost::move_w_ri);
+  }
+  wr(body_sprite_code, part, code);
+  wr(body_sprite_code, entry_at(part, 1), code);
+  charge(cost::move_w_rd * 2);
+  return code;
+}

@@ -64,10 +64,7 @@ template <int V>
 void large_enemy_update_0e322(u32 slot, u32 body) {
   const u32 hatch = entry_at(body, 1);
   const u32 unit = entry_at(body, 2);
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) return run_blast_scripts<V>(slot, body, {3, 2, 1, 0});
-  charge(cost::jsr_a);
-  run_motion_script(slot, body);
+  if (blasting_else_moved<V>(slot, body, {3, 2, 1, 0})) return;
   if (end_once_seen_out_of_view(slot, body, seen_mark, unit)) return;
   place_from(hatch, body, 0x04000000);
   place_from(unit, body, 0u - 0x06000400);

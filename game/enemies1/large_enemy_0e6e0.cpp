@@ -149,18 +149,10 @@ bool hull_frame(u32 slot, u32 hull) {
   charge(cost::jsr_a);
   run_motion_script(slot, hull);
   charge(cost::jsr_a);
-  const Flags out = is_off_screen_scrolled_tall(hull);
-  charge(cost::bcc_taken);
-  if (out.c) {
-    charge(cost::tst_w_a + cost::bcc_taken);
-    if (rd(seen_mark, unit) != 0) {
-      charge(cost::jmp_a);
-      end_object(slot);
-      return true;
-    }
-  } else {
-    wr(seen_mark, unit, u16{1});
-    charge(cost::move_w_md);
+  if (out_once_seen(is_off_screen_scrolled_tall(hull), seen_mark, unit)) {
+    charge(cost::jmp_a);
+    end_object(slot);
+    return true;
   }
   sway<V>(slot, hull);
   charge(cost::btst_d + cost::bcc_taken);

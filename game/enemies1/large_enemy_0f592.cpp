@@ -169,26 +169,15 @@ template <int V>
 void large_enemy_update_0f592(u32 slot, u32 body) {
   const u32 part = entry_at(body, 1);
   const u32 gun = entry_at(body, 3);
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) return run_blast_scripts<V>(slot, body, {3, 2, 1, 0});
-  charge(cost::jsr_a);
-  run_motion_script(slot, body);
+  if (blasting_else_moved<V>(slot, body, {3, 2, 1, 0})) return;
   u32 scratch1 = 0, scratch2 = 0;
   charge(cost::jsr_a);
-  const Flags out = is_off_screen_scrolled(body, scratch1, scratch2);
-  charge(cost::bcc_taken);
-  if (!out.c) {
-    wr(seen_mark, part, u16{1});
-    charge(cost::move_w_md);
-  } else {
-    charge(cost::tst_w_a + cost::bcc_taken);
-    if (rd(seen_mark, part) != 0) {
-      return_token(slot, object_word_22);
-      wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) - 1));
-      charge(cost::addq_w_a + cost::jmp_a);
-      end_object(slot);
-      return;
-    }
+  if (out_once_seen(is_off_screen_scrolled(body, scratch1, scratch2), seen_mark, part)) {
+    return_token(slot, object_word_22);
+    wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) - 1));
+    charge(cost::addq_w_a + cost::jmp_a);
+    end_object(slot);
+    return;
   }
   place_from(part, body, 0u - 0x02000400);
   place_from(entry_at(body, 2), part, 0, 0x0800);
@@ -218,28 +207,12 @@ void large_enemy_update_0f592(u32 slot, u32 body) {
   if (phase_two(gun)) hull_guns<V>(slot, body);
   charge(cost::jsr_a);
   queue_draw_entry_b(body);
-  u16 code = static_cast<u16>(rd(body_sprite_code, part) + 1);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-  if (code == part_code_end) {
-    code = part_code_first;
-    charge(cost::move_w_ri);
-  }
-  wr(body_sprite_code, part, code);
-  wr(body_sprite_code, entry_at(body, 2), code);
-  charge(cost::move_w_rd * 2 + cost::jsr_a * 2);
+  step_pair_code(part, part_code_first, part_code_end);
+  charge(cost::jsr_a * 2);
   queue_draw_entry_b(part);
   queue_draw_entry_b(entry_at(body, 2));
   if (!phase_two(gun)) turret<V>(slot, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
-  if ((rd(object_word_22, slot) & 0x8000) != 0) {
-    claim_token(slot, object_word_22);
-    charge(cost::tst_w_a + cost::bcc_taken);
-    if ((rd(object_word_22, slot) & 0x8000) != 0) return;
-  }
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(frame_count) & 1) == 0) return;
-  // the attribute, code, size, position and offsets into their registers
-  charge(cost::move_w_ri * 3 + cost::move_w_mr * 4 + cost::jsr_a);
-  probe_stage_map<V>(rd(body_x, body), rd(body_y, body), 0x2A30, 0x0459, 0x0203);
+  // The hull's offsets go along in registers the probe does not read.
+  token_gated_map_sprite<V>(slot, body, 0x2A30, 0x0459, 0x0203);
 }
 KV_US(large_enemy_update_0f592);

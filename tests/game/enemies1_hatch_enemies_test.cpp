@@ -16,8 +16,8 @@
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
-#include "support/game_rom.h"
 #include "support/on_fiber.h"
 
 namespace {
@@ -25,56 +25,22 @@ namespace {
 using enemy_rom::Bullet;
 constexpr u32 slot = task_slot_address(6);
 constexpr u32 hull = body_pool_a + 20 * body_entry_size;
-constexpr u32 still_script = 0x031000;  // direction 16 for ever, at speed 0
+using enemy_rom::still_script;
 constexpr u32 hold_script = 0x031010;   // held still, direction 80 for ever
 constexpr u32 hold_back_script = 0x031020;  // held still, direction 96 for ever
-constexpr u32 damage_list = 0x031100;   // an empty damage-effect list
 constexpr u16 hull_x = 0x3000;
 constexpr u16 hull_y = 0x1000;
 
 u32 entry(u32 k) { return hull + k * body_entry_size; }
 constexpr u32 at(u16 x, u16 y) { return u32{x} << 16 | y; }
 
-class LargeHatchEnemy : public testing::Test {
+class LargeHatchEnemy : public EnemyFrames<slot, hull> {
  protected:
   void start(u8 n) {
-    game_rom::put_aim_tables(rom);
-    rom.put8(still_script, 0x10);
     rom.put8(hold_script, 0x50);
     rom.put8(hold_back_script, 0x60);
-    rom.put16(damage_list, 0xFFFF);
-    enemy_rom::start(rom);
-    enemy_rom::make_object(slot, hull, n, 3);
-    wr(object_motion_script, slot, still_script);
-    wr(object_rom_data, slot, damage_list);
-    for (u32 k = 0; k <= n; k++) {
-      wr(body_flags, entry(k), body_in_use);
-      wr(body_position, entry(k), at(hull_x, hull_y));
-    }
-    wr(body_flags, hull, static_cast<u16>(body_in_use | body_hittable));
-    wr(body_health, hull, u16{3000});
-    wr(body_direction, hull, u8{16});
+    enemy_rom::start_still(rom, slot, hull, n, hull_x, hull_y);
   }
-  // A ship straight below (+y, direction 16) or right of (+x, direction 0) a point.
-  static void ships(bool both, u32 from) {
-    const u16 x = static_cast<u16>(from >> 16), y = static_cast<u16>(from);
-    enemy_rom::place_ship(p1_ship, x, static_cast<u16>(y + 0x1000));
-    enemy_rom::place_ship(p2_ship, static_cast<u16>(x + 0x1000), y, both ? 0x8000 : 0);
-  }
-  static std::vector<u8> directions() {
-    std::vector<u8> out;
-    for (const Bullet& b : enemy_rom::bullets()) out.push_back(b.direction);
-    return out;
-  }
-  static void frame(void (*update)(u32, u32)) {
-    draw_fixture::new_frame();
-    on_fiber::run([&] { update(slot, hull); });
-  }
-  static void hit(u32 e, u16 health) {
-    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) | body_hit_by_p1));
-    wr(body_health, e, health);
-  }
-  TestRom rom;
 };
 
 // ---- 0x0E322 -------------------------------------------------------------------------
