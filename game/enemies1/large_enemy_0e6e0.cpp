@@ -244,9 +244,7 @@ bool turret_frame(u32 slot, u32 hull) {
     charge(cost::jsr_a);
     aim_body_at_target<V>(slot, turret);
   }
-  const u8 sector = sector_of(turret);
-  wr(body_sprite_code, turret, static_cast<u16>(turret_code + sector));
-  charge(cost::alu_w_ri + cost::move_w_rd);
+  const u8 sector = show_sector(turret, turret_code);
   if (countdown_ends(turret, fire_timer)) {
     wr(fire_timer, turret, u8{1});
     charge(cost::move_w_md + cost::jsr_a + cost::bcc_taken);

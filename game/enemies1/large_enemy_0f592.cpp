@@ -140,9 +140,8 @@ i8 random_spread() {
 template <int V>
 void turret(u32 slot, u32 hull) {
   const u32 gun = entry_at(hull, 3);
-  const u8 sector = turn_turret_to_ship<V>(slot, gun).sector;
-  wr(body_sprite_code, gun, static_cast<u16>(turret_code + sector));
-  charge(cost::alu_w_ri + cost::move_w_rd);
+  turn_turret_to_ship<V>(slot, gun);
+  const u8 sector = show_sector(gun, turret_code);
   if (!guns_stand() && countdown_ends(gun, fire_timer)) {
     wr(fire_timer, gun, u8{1});
     charge(cost::move_w_md);

@@ -277,6 +277,64 @@ void move_entry(u32 body, u8 speed, u8 direction) {
   move_in_direction(speed, d, body, flags);
 }
 
+// ---- Guns that turn every fourth frame ----------------------------------------------------
+
+template <int V>
+void aim_every_fourth_frame(u32 slot, u32 gun) {
+  // move.w frame_count,d0; andi.w #3,d0; bne
+  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  if ((rd(frame_count) & 3) != 0) return;
+  charge(cost::jsr_a);
+  aim_body_at_target<V>(slot, gun);
+}
+KV_US(aim_every_fourth_frame);
+
+u8 show_sector(u32 gun, u16 base) {
+  const u8 s = sector_of(gun);
+  wr(body_sprite_code, gun, static_cast<u16>(base + s));
+  // move.w #base,d1; add.w d0,d1; move.w d1,4(a0)
+  charge(cost::move_w_ri + cost::alu_w_rr + cost::move_w_rd);
+  return s;
+}
+
+// ---- Damage sensors -----------------------------------------------------------------------
+
+void reset_sensor(u32 entry) {
+  wr(body_health, entry, sensor_rest);
+  charge(cost::move_w_md);
+}
+
+u16 sensor_damage(u32 body, const Sensor* sensors, u32 count) {
+  u16 damage = 0;
+  charge(cost::moveq);
+  for (u32 k = 0; k < count; k++) {
+    const u16 loss = static_cast<u16>(sensor_rest - rd(body_health, body + sensors[k].entry * body_entry_size));
+    damage = static_cast<u16>(damage + loss * sensors[k].weight);
+    // move.w #$7FFF,d1; sub.w 24(a),d1; add.w d1,d0 for each time it counts
+    charge(cost::move_w_ri + cost::alu_w_dr);
+    for (u32 w = 0; w < sensors[k].weight; w++) charge(cost::alu_w_rr);
+  }
+  return damage;
+}
+
+bool drain_pool(u32 record, Field<u16> pool, u16 damage) {
+  const u16 left = static_cast<u16>(rd(pool, record) - damage);
+  wr(pool, record, left);
+  // sub.w d0,d16(An); bmi
+  charge(cost::alu_w_ra + cost::bcc_taken);
+  return (left & 0x8000) != 0;
+}
+
+bool blink_low_pool(u32 body, Field<u16> pool, u16 threshold) {
+  charge(cost::alu_w_dr + cost::bcc_taken);
+  if (rd(pool, body) >= threshold) return false;
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
+  if ((rd(frame_count) & 0x0E) != 0) return false;
+  wr(body_attributes_high, body, blink_colour);
+  charge(cost::move_w_md);
+  return true;
+}
+
 // ---- Phase tables, turrets and sixteen-direction craft -----------------------------------
 
 template <int V>

@@ -161,6 +161,40 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
 // token goes back and the object ends; true then.
 bool left_view_with_token(u32 slot, u32 body);
 
+// ---- Guns that turn every fourth frame ----------------------------------------------------
+
+// On frames where frame_count & 3 is 0, one step of the gun toward its target
+// (aim_body_at_target); the other frames leave its direction.
+template <int V>
+void aim_every_fourth_frame(u32 slot, u32 gun);
+// The gun's picture by its sector s: code word +4 = base + s. Gives s.
+u8 show_sector(u32 gun, u16 base);
+
+// ---- Damage sensors -----------------------------------------------------------------------
+//
+// A type with sensors keeps its hit points in a pool word of its own and uses
+// the health words +24 of some entries as sensors: each frame without hits sets
+// them to 0x7FFF, and on a hit frame 0x7FFF - health is what the entry lost
+// since the last frame without hits. The type's sum of these losses is the
+// frame's damage to the pool; a run of hit frames takes the whole loss again
+// each frame.
+inline constexpr u16 sensor_rest = 0x7FFF;
+// One term of a type's sum: the entry's loss counted weight times.
+struct Sensor {
+  u8 entry;
+  u8 weight;
+};
+// The sensor of the entry set back to 0x7FFF.
+void reset_sensor(u32 entry);
+// The type's damage: the losses of its sensors, weighted, as one 16-bit sum.
+u16 sensor_damage(u32 body, const Sensor* sensors, u32 count);
+// The pool word of the record less the damage; true when it went negative.
+bool drain_pool(u32 record, Field<u16> pool, u16 damage);
+// The low-health blink on a pool: colour 0x35 on the two frames in 16 where
+// frame_count & 0x0E is 0, while the pool word is below the threshold
+// (unsigned). True when it blinked.
+bool blink_low_pool(u32 body, Field<u16> pool, u16 threshold);
+
 // ---- Phase tables, turrets and sixteen-direction craft -----------------------------------
 
 // A phase routine of a type whose phase table in ROM holds 68000 routine
