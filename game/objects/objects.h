@@ -422,13 +422,20 @@ Flags spawn_pickup(u32& kind, u32 source);
 // Words +0 to +22 of the entry: the kind, the place and the kind's nine record words.
 void fill_pickup(u32 entry, u16 kind, u32 source);
 // A debris piece of the kind at the source's place, in the source's palette,
-// with a random life, speed and direction; gives the entry.
+// with a random life, speed and direction; gives the entry, and the value the
+// fill leaves in its data register: the piece's direction, or for kinds 4 and
+// 5 the byte offset (0, 2 ... 14) of the sprite code picked. A full pool
+// gives no value (the caller's register stays as it was).
+struct DebrisPiece : PoolEntry {
+  u16 value;
+};
 template <int V>
-PoolEntry spawn_debris(u16 kind, u32 source);
+DebrisPiece spawn_debris(u16 kind, u32 source);
 // Kinds 8 to 15 are the pieces of kinds 0 to 7 thrown to the other side
-// (direction + 32) with records of their own; kinds 4 and 5 get a random sprite.
+// (direction + 32) with records of their own; kinds 4 and 5 get a random
+// sprite. Gives the value that spawn_debris hands on.
 template <int V>
-void fill_debris(u32 entry, u16 kind, u32 source);
+u16 fill_debris(u32 entry, u16 kind, u32 source);
 // A request of the address and the offset in the first free pair entry; dropped
 // when all are in use.
 void push_pair(u32 address, u32 offset);
