@@ -257,6 +257,20 @@ TEST_F(Area1Boss, TheSwayAfterAStop) {
   EXPECT_EQ(slot_word(46), 0);
 }
 
+TEST_F(Area1Boss, MovingSteadilyTheOffsetsTrailTheHull) {
+  start(0, {0xC0, 0x04, 0x00, 0x00});  // speed 4 along +x for ever: 32 units a frame
+  arrived();
+  u32 moved_sounds = 0;
+  for (u32 f = 0; f < 6; f++) {
+    scene::frame();
+    moved_sounds += scene::sounded(0x52);
+  }
+  EXPECT_EQ(moved_sounds, 1u);  // the first movement's sound, once
+  EXPECT_EQ(static_cast<i16>(slot_word(56)), -32);
+  for (u32 i = 0; i < 4; i++) EXPECT_EQ(static_cast<i16>(slot_word(48 + 2 * i)), -32 * static_cast<i16>(i + 1)) << i;
+  EXPECT_EQ(slot_word(46), 16);
+}
+
 TEST_F(Area1Boss, NoSwayStartsWhileO4IsSetAt16) {
   arrived();
   set_slot_word(46, 16);
