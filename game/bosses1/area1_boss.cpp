@@ -88,6 +88,27 @@ void colour(u32 e, u8 c) { wr(body_attributes_high, e, c); }
 u8 hits_of(u32 e) { return rd(body_flags_high, e) & 0x18; }
 void clear_hits(u32 e) { wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7)); }
 
+// An aim or pause count: 0 idle; else less one, and ended when it reaches 0.
+enum class Count { idle, running, ended };
+Count count_to_zero(u32 record, Field<u8> count) {
+  const u8 left = rd(count, record);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (left == 0) return Count::idle;
+  wr(count, record, static_cast<u8>(left - 1));
+  charge(cost::addq_w_a + cost::bcc_taken);
+  return left == 1 ? Count::ended : Count::running;
+}
+
+// A delay run out: reloaded, then the count lowered by the step; gives the
+// count before.
+u8 reload_and_lower(u32 record, Field<u8> delay, u8 reload, Field<u8> count, u8 step) {
+  wr(delay, record, reload);
+  const u8 old = rd(count, record);
+  wr(count, record, static_cast<u8>(old - step));
+  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+  return old;
+}
+
 template <int V>
 void fire_sound(u16 code) {
   charge(cost::tst_w_a + cost::bcc_taken);
@@ -96,13 +117,43 @@ void fire_sound(u16 code) {
   sound_request<V>(code);
 }
 
-template <int V>
-void pick_by_turn(u32 slot) {
-  charge(cost::btst_d + cost::bcc_taken + cost::jsr_a);
-  if ((rd(boss_state, slot) & turn_bit) != 0)
+void pick_side(u32 slot, bool p2_first) {
+  charge(cost::jsr_a);
+  if (p2_first)
     pick_target_p2_first(slot);
   else
     pick_target_p1_first(slot);
+}
+
+template <int V>
+void pick_by_turn(u32 slot) {
+  charge(cost::btst_d + cost::bcc_taken);
+  pick_side(slot, (rd(boss_state, slot) & turn_bit) != 0);
+}
+
+// A part's hits this frame: without them the part and its companion (0 for
+// none) at the resting colour; with them award_hit, the bits cleared and the
+// mask XORed into both colours (not while the part shows the warning colour,
+// when spare_warning). Gives the hits.
+template <int V>
+u8 part_hits(u32 part, u32 companion, u8 rest, u8 mask, bool spare_warning) {
+  const u8 hits = hits_of(part);
+  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  if (hits == 0) {
+    colour(part, rest);
+    if (companion != 0) colour(companion, rest);
+    charge(cost::move_w_md * 2);
+    return 0;
+  }
+  charge(cost::jsr_a);
+  award_hit<V>(hits, part);
+  clear_hits(part);
+  charge(cost::alu_w_ra + cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  if (spare_warning && rd(body_attributes_high, part) == colour_warning) return hits;
+  colour(part, static_cast<u8>(rd(body_attributes_high, part) ^ mask));
+  if (companion != 0) colour(companion, static_cast<u8>(rd(body_attributes_high, companion) ^ mask));
+  charge(cost::alu_w_ra * 2);
+  return hits;
 }
 
 // ---- The parts: pods 5 and 6, guns 3 and 4 ----------------------------------------------
@@ -324,22 +375,9 @@ void pod_frame(u32 slot, u32 body, const Pod& p) {
     destroy_pod<V>(slot, body, p, live_ship_hit_bits());
     return;
   }
-  const u32 turret = entry(body, p.turret);
-  const u8 hits = hits_of(pod);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
-  if (hits == 0) {
-    colour(pod, colour_normal);
-    colour(turret, colour_normal);
-    charge(cost::move_w_md * 2);
-    return;
-  }
-  charge(cost::jsr_a);
-  award_hit<V>(hits, pod);
-  clear_hits(pod);
-  colour(pod, static_cast<u8>(rd(body_attributes_high, pod) ^ 0x31));
-  colour(turret, static_cast<u8>(rd(body_attributes_high, turret) ^ 0x31));
-  charge(cost::alu_w_ra * 3 + cost::tst_w_d + cost::bcc_taken);
-  if (static_cast<i16>(rd(body_health, pod)) < 0) destroy_pod<V>(slot, body, p, hits);
+  const u8 hits = part_hits<V>(pod, entry(body, p.turret), colour_normal, 0x31, false);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (hits != 0 && static_cast<i16>(rd(body_health, pod)) < 0) destroy_pod<V>(slot, body, p, hits);
 }
 
 template <int V>
@@ -387,19 +425,9 @@ void gun_hits(u32 slot, u32 body, const Gun& g) {
   const u32 gun = entry(body, g.gun);
   charge(cost::btst_a + cost::bcc_taken);
   if (destroyed(gun)) return;
-  const u8 hits = hits_of(gun);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
-  if (hits == 0) {
-    colour(gun, colour_gun);
-    charge(cost::move_w_md);
-    return;
-  }
-  charge(cost::jsr_a);
-  award_hit<V>(hits, gun);
-  clear_hits(gun);
-  colour(gun, static_cast<u8>(rd(body_attributes_high, gun) ^ 0x34));
-  charge(cost::alu_w_ra * 2 + cost::tst_w_d + cost::bcc_taken);
-  if (static_cast<i16>(rd(body_health, gun)) < 0) destroy_gun<V>(slot, body, g, hits);
+  const u8 hits = part_hits<V>(gun, 0, colour_gun, 0x34, false);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (hits != 0 && static_cast<i16>(rd(body_health, gun)) < 0) destroy_gun<V>(slot, body, g, hits);
 }
 
 template <int V>
@@ -454,24 +482,8 @@ void defeat(u32 slot, u32 body, u8 hits) {
 template <int V>
 void core_hits(u32 slot, u32 body) {
   const u32 core = entry(body, 1);
-  const u32 overlay = entry(body, 16);
-  const u8 hits = hits_of(core);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
-  if (hits == 0) {
-    colour(core, colour_normal);
-    colour(overlay, colour_normal);
-    charge(cost::move_w_md * 2);
-    return;
-  }
-  charge(cost::jsr_a);
-  award_hit<V>(hits, core);
-  clear_hits(core);
-  charge(cost::alu_w_ra + cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
-  if (rd(body_attributes_high, core) != colour_warning) {
-    colour(core, static_cast<u8>(rd(body_attributes_high, core) ^ 0x31));
-    colour(overlay, static_cast<u8>(rd(body_attributes_high, overlay) ^ 0x31));
-    charge(cost::alu_w_ra * 2);
-  }
+  const u8 hits = part_hits<V>(core, entry(body, 16), colour_normal, 0x31, true);
+  if (hits == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(boss_phase, slot) == 0) {
     wr(body_health, core, u16{0x5FFF});
@@ -635,10 +647,7 @@ void drive_animation(u32 slot, u32 body) {
   const u16 m = rd(minus_dx, slot);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (m == 0) return;
-  const u16 old = rd(drive_delay, slot);
-  wr(drive_delay, slot, static_cast<u16>(old - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (old != 0) return;
+  if (!count_was_zero(slot, drive_delay)) return;
   wr(drive_delay, slot, u16{2});
   u16 index = rd(drive_index, slot);
   index = static_cast<i16>(m) < 0 ? static_cast<u16>((index + 2) & 7) : static_cast<u16>((index - 2) & 7);
@@ -661,10 +670,7 @@ void core_attack(u32 slot, u32 body) {
   const u8 n = rd(core_volleys, body);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (n == 0) {
-    const u16 old = rd(core_delay, slot);
-    wr(core_delay, slot, static_cast<u16>(old - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
-    if (old != 0) return;
+    if (!count_was_zero(slot, core_delay)) return;
     const u16 old_step = rd(core_step, slot);
     wr(core_step, slot, static_cast<u16>(old_step - 2));
     charge(cost::addq_w_a + cost::bcc_taken);
@@ -696,10 +702,7 @@ void core_attack(u32 slot, u32 body) {
     }
     return;
   }
-  const u8 old_delay = rd(volley_delay, body);
-  wr(volley_delay, body, static_cast<u8>(old_delay - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (old_delay != 0) return;
+  if (!count_was_zero(body, volley_delay)) return;
   const bool final_attack = rd(boss_phase, slot) == 2;
   wr(volley_delay, body, final_attack ? u8{3} : u8{15});
   const u8 m = static_cast<u8>(n - 1);
@@ -755,10 +758,7 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
   const u16 i = rd(body_scroll_step_offset, turret);
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (i != 22) {
-    const u16 old = rd(body_script_timer, turret);
-    wr(body_script_timer, turret, static_cast<u16>(old - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
-    if (old != 0) return;
+    if (!count_was_zero(turret, body_script_timer)) return;
     const u16 next = static_cast<u16>(i + 1 >= 47 ? 0 : i + 1);
     wr(body_scroll_step_offset, turret, next);
     const u32 record = rom_address<V>(turret_animation) + 8u * next;
@@ -776,30 +776,18 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
   const Field<u8> width{p.cells + 1};
   const Field<u8> aim_delay{p.cells + 4};
   const Field<u8> aim{p.aim_cell};
-  const u8 aim_left = rd(aim_delay, body);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (aim_left != 0) {
-    wr(aim_delay, body, static_cast<u8>(aim_left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
-    if (aim_left != 1) return;
-    charge(cost::jsr_a * 2);
-    if (p.p2_first)
-      pick_target_p2_first(slot);
-    else
-      pick_target_p1_first(slot);
+  const Count aiming = count_to_zero(body, aim_delay);
+  if (aiming != Count::idle) {
+    if (aiming == Count::running) return;
+    pick_side(slot, p.p2_first);
+    charge(cost::jsr_a);
     wr(aim, body,
        static_cast<u8>(direction_to_target_ship<V>(rd(body_x, pod), rd(body_y, pod), slot).direction));
     charge(cost::move_w_rd);
     return;
   }
-  const u8 old = rd(delay, body);
-  wr(delay, body, static_cast<u8>(old - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (old != 0) return;
-  wr(delay, body, u8{12});
-  const u8 old_width = rd(width, body);
-  wr(width, body, static_cast<u8>(old_width - 2));
-  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+  if (!count_was_zero(body, delay)) return;
+  const u8 old_width = reload_and_lower(body, delay, 12, width, 2);
   if (old_width < 2) {
     wr(width, body, u8{8});
     wr(aim_delay, body, u8{1});
@@ -853,17 +841,10 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
   const Field<u8> shots{g.cells + 1};
   const Field<u8> pause{g.cells + 4};
   const Field<u8> pause_length{g.cells + 5};
-  const u8 pause_left_now = rd(pause, body);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (pause_left_now != 0) {
-    wr(pause, body, static_cast<u8>(pause_left_now - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
-    if (pause_left_now != 1) return;
-    charge(cost::jsr_a);
-    if (g.p2_first)
-      pick_target_p2_first(slot);
-    else
-      pick_target_p1_first(slot);
+  const Count pausing = count_to_zero(body, pause);
+  if (pausing != Count::idle) {
+    if (pausing == Count::running) return;
+    pick_side(slot, g.p2_first);
     for (u32 j = 0; j < 5; j++) {
       const u32 muzzle = rom_address<V>(g.muzzles) + 4 * j;
       const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(muzzle));
@@ -874,14 +855,8 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
     }
     return;
   }
-  const u8 old = rd(shot_delay, body);
-  wr(shot_delay, body, static_cast<u8>(old - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (old != 0) return;
-  wr(shot_delay, body, u8{2});
-  const u8 old_shots = rd(shots, body);
-  wr(shots, body, static_cast<u8>(old_shots - 1));
-  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+  if (!count_was_zero(body, shot_delay)) return;
+  const u8 old_shots = reload_and_lower(body, shot_delay, 2, shots, 1);
   if (old_shots == 0) {
     wr(shots, body, u8{20});
     wr(gun_turns, body, static_cast<u8>(rd(gun_turns, body) & ~g.other_wait));
