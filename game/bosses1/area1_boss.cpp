@@ -90,11 +90,12 @@ void clear_hits(u32 e) { wr(body_flags_high, e, static_cast<u8>(rd(body_flags_hi
 
 // An aim or pause count: 0 idle; else less one, and ended when it reaches 0.
 enum class Count { idle, running, ended };
-Count count_to_zero(u32 record, Field<u8> count) {
-  const u8 left = rd(count, record);
+template <typename T>
+Count count_to_zero(u32 record, Field<T> count) {
+  const T left = rd(count, record);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (left == 0) return Count::idle;
-  wr(count, record, static_cast<u8>(left - 1));
+  wr(count, record, static_cast<T>(left - 1));
   charge(cost::addq_w_a + cost::bcc_taken);
   return left == 1 ? Count::ended : Count::running;
 }
@@ -249,19 +250,13 @@ Moved wander(u32 slot, u32 body) {
       wr(burst_left, slot, b);
       charge(cost::move_w_md);
     }
-    const u8 left = rd(burst_left, slot);
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (left != 0) {
-      wr(burst_left, slot, static_cast<u8>(left - 1));
-      charge(cost::addq_w_a + cost::bcc_taken);
-      if (left == 1) {
-        wr(pause_left, slot, u8{32});
-        const u8 made = rd(bursts_made, body);
-        charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
-        if (made < 56) wr(bursts_made, body, static_cast<u8>(made + 1));
-        wr(body_speed, body, u8{0});
-        charge(cost::addq_w_a + cost::clr_w_d);
-      }
+    if (count_to_zero(slot, burst_left) == Count::ended) {
+      wr(pause_left, slot, u8{32});
+      const u8 made = rd(bursts_made, body);
+      charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+      if (made < 56) wr(bursts_made, body, static_cast<u8>(made + 1));
+      wr(body_speed, body, u8{0});
+      charge(cost::addq_w_a + cost::clr_w_d);
     }
     const u8 frames = static_cast<u8>(rd(burst_frames, body) + 1);
     wr(burst_frames, body, frames);
@@ -949,20 +944,14 @@ void area1_boss_update(u32 slot, u32 body) {
   // 1. The arrival and the escape timer.
   charge(cost::tst_w_a + cost::bcc_taken);
   if (!frozen()) {
-    const u16 arrival = rd(arrival_counter, body);
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (arrival != 0) {
-      wr(arrival_counter, body, static_cast<u16>(arrival - 1));
-      charge(cost::addq_w_a + cost::bcc_taken);
-      if (arrival == 1) {
-        wr(body_y, body, static_cast<u16>(rd(body_y, body) + 120));
-        charge(cost::alu_w_ra + cost::move_l_ir * 2 + cost::jsr_a * 2);
-        copy_palette_rows(rom_address<V>(0x212B4));
-        copy_palette_rows(rom_address<V>(0x212BC));
-        colour(entry(body, 12), 0x2D);
-        colour(entry(body, 13), 0x2D);
-        charge(cost::move_w_md * 2);
-      }
+    if (count_to_zero(body, arrival_counter) == Count::ended) {
+      wr(body_y, body, static_cast<u16>(rd(body_y, body) + 120));
+      charge(cost::alu_w_ra + cost::move_l_ir * 2 + cost::jsr_a * 2);
+      copy_palette_rows(rom_address<V>(0x212B4));
+      copy_palette_rows(rom_address<V>(0x212BC));
+      colour(entry(body, 12), 0x2D);
+      colour(entry(body, 13), 0x2D);
+      charge(cost::move_w_md * 2);
     }
     charge(cost::btst_a + cost::bcc_taken);
     if (!flag_set(core, body_script_running)) run_boss_time_limit<V>(slot, body, escape_limit);
