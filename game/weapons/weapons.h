@@ -416,3 +416,20 @@ inline constexpr u32 laser_bomb2_column_flares = 0x00AF9A;
 inline constexpr u32 laser_bomb2_last_flares = 0x00B0BA;
 inline constexpr u32 laser_bomb2_column_rows = 0x00B0FC;
 inline constexpr u32 laser_bomb2_late_rows = 0x00B57C;
+
+// ---- Beam state: what the collision pass and the laser parts use -----------------
+
+// Bits of beam_flags: the beam is on, armed (tested from the player's next
+// test on), blocked by a body at beam_hit_x, and a body destroyed by it.
+inline constexpr u16 beam_on_flag = 0x8000;
+inline constexpr u16 beam_armed_flag = 0x0200;
+inline constexpr u16 beam_blocked_flag = 0x1000;
+inline constexpr u16 beam_destroyed_flag = 0x2000;
+inline constexpr u16 beam_no_stop_x = 0x5400;  // beam_hit_x when nothing blocks it
+inline constexpr Field<u16> beam_extent_py{8};   // toward larger y from beam_origin_y
+inline constexpr Field<u16> beam_extent_ny{10};  // toward smaller y
+inline constexpr Field<u16> beam_damage{14};      // a test's damage to each body it hurts
+inline constexpr Field<u16> beam_blocker_extent{22};  // the blocking body's extent toward -x
+// The ship type: 0 passes through the bodies it may pierce (body flags bit 9),
+// hurting them; any other value stops at every body it touches.
+inline constexpr Field<u16> beam_pierce_mode{24};
