@@ -5,6 +5,19 @@
 // Bit 0: a boss is present; bit 1: the boss is beaten (no points are awarded then).
 inline constexpr RamByte boss_flags{0x108848};
 
+// ---- The area-1 boss ----------------------------------------------------------------
+// The body record of the boss in play, which the boss parts and the host's
+// boss tracker follow; a second body beside it.
+inline constexpr RamLong tracked_boss{0x108838};
+inline constexpr RamLong tracked_companion{0x10883C};
+// The area-1 boss's core entry while it lives; the flash effect clears it, which
+// lets the dying boss blast its hull (also area1_boss_link).
+inline constexpr RamLong area1_boss_core{0x108840};
+// The blast child (type 0x18, class 3) on the parent at the offset long, out at
+// once keeping the parent's colours; the pod's child blasts in mode 0xFFFE.
+void area1_boss_spawn_child(u32 parent, u32 offset);
+void area1_boss_spawn_pod_child(u32 parent, u32 offset);
+
 // The attachment of the area 1 boss, once its start count at slot +48 has run out.
 template <int V>
 void area1_boss_attachment_update(u32 slot, u32 body);

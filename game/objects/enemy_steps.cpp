@@ -319,3 +319,116 @@ u16 step_five_step_effect(u32 address) {
   charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
   return step;
 }
+
+// ---- Boss steps ---------------------------------------------------------------------------
+
+void place_entries_by_table(u32 body, u32 count, u32 table) {
+  const u16 x = rd(body_x, body);
+  const u16 y = rd(body_y, body);
+  // movem of x and y; lea of the table
+  charge(cost::move_w_mr * 2 + cost::lea_a);
+  for (u32 k = 1; k <= count; k++) {
+    const u32 entry = entry_at(body, k);
+    const u32 pair = table + 4 * (k - 1);
+    wr(body_x, entry, static_cast<u16>(x + rom_read16(pair)));
+    wr(body_y, entry, static_cast<u16>(y + rom_read16(pair + 2)));
+    // move.w (a0)+ twice, add.w, move.w to the entry twice, lea to the next entry
+    charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::move_w_rd * 2 + cost::lea_d + cost::dbra_loop);
+  }
+}
+
+template <int V>
+void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
+  const u16 old = rd(limit.timer, slot);
+  wr(limit.timer, slot, static_cast<u16>(old - 1));
+  // subq.w; bcc
+  charge(cost::addq_w_a + cost::bcc_taken);
+  if (old != 0) return;
+  const u8 state = rd(limit.state, slot);
+  wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
+  charge(cost::bset_d + cost::bcc_taken);
+  if ((state & limit.ran_out) == 0) {
+    charge(cost::move_w_ri + cost::jsr_a);
+    sound_request<V>(limit.sound);
+    wr(limit.timer, slot, limit.reload);
+    charge(cost::move_w_md + cost::rts);
+    return;
+  }
+  wr(limit.timer, slot, u16{0});
+  charge(cost::clr_w_d + cost::jsr_a);
+  const u8 bits = live_ship_hit_bits();
+  charge(cost::tst_w_r + cost::bcc_taken);
+  if (bits == 0) return;
+  const u32 entry = entry_at(body, limit.handed_entry);
+  wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | bits));
+  wr(body_health, entry, u16{0xFFFF});
+  // or.b to the flags byte; move.w #-1 to the health
+  charge(cost::alu_w_ra + cost::move_w_md);
+}
+KV_US(run_boss_time_limit);
+
+template <int V>
+void shake_dying_entry(u32 entry, u8 colour) {
+  const u16 kept_attributes = rd(body_attributes, entry);
+  const u32 kept_position = rd(body_position, entry);
+  wr(body_attributes_high, entry, colour);
+  // move.w and move.l to registers; move.b #imm
+  charge(cost::move_w_mr + cost::move_l_mr + cost::move_w_md);
+  const auto shake = [&] {
+    const i8 dx = static_cast<i8>(random_byte_3daa().value & 0xFF);
+    wr(body_x, entry, static_cast<u16>(rd(body_x, entry) + 16 * dx));
+    const i8 dy = static_cast<i8>(random_byte_3daa().value & 0xFF);
+    wr(body_y, entry, static_cast<u16>(rd(body_y, entry) + 16 * dy));
+    // jsr, ext.w, asl.w #4, add.w to the word, twice
+    charge((cost::jsr_a + cost::shift_w * 2 + cost::alu_w_ra) * 2);
+  };
+  const u16 frame = rd(frame_count);
+  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  if ((frame & 7) == 0) {
+    shake();
+    charge(cost::jsr_a);
+    spawn_debris_burst_k4<V>(entry);
+  }
+  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  if ((frame & 3) == 0) {
+    wr(body_position, entry, kept_position);
+    charge(cost::move_l_rd);
+    shake();
+    charge(cost::jsr_a);
+    spawn_debris_burst<V>(entry);
+  }
+  wr(body_attributes, entry, kept_attributes);
+  wr(body_position, entry, kept_position);
+  charge(cost::move_w_rd + cost::move_l_rd);
+}
+KV_US(shake_dying_entry);
+
+bool start_boss_blast_sequence(u32 position) {
+  // moveq #7; moveq #0; move.l #0x800; move.l #0x6A000001; jsr
+  charge(cost::moveq * 2 + cost::move_l_ir * 2 + cost::jsr_a);
+  const StartedTask started = start_task(spawn_first_slot, 0, 0x00000800, 0x6A000001);
+  charge(cost::bcc_taken);
+  if (started.flags.c) return false;
+  // The work area starts at the slot's byte +16: its long +16 is the slot's +32.
+  ram_write32(started.work_area + 16, position);
+  charge(cost::move_l_md);
+  return true;
+}
+
+template <int V>
+void attach_effects(u32 source, const EffectCall* calls, u32 count) {
+  for (u32 i = 0; i < count; i++) {
+    // moveq kind; move.l #offset; jsr
+    charge(cost::moveq + cost::move_l_ir + cost::jsr_a);
+    alloc_pool40<V>(calls[i].kind, source, calls[i].offset);
+  }
+}
+KV_US(attach_effects);
+
+void spawn_blast_children(u32 parent, const BlastChild* children, u32 count) {
+  for (u32 i = 0; i < count; i++) {
+    // move.l #type; move.w #heading; move.l #offset; jsr
+    charge(cost::move_l_ir * 2 + cost::move_w_ri + cost::jsr_a);
+    spawn_with_template(children[i].start_long, parent, children[i].heading, children[i].offset);
+  }
+}

@@ -169,3 +169,60 @@ u8 step_anim_counters(u32 slot);
 // A five-step effect word (0 off): on frames with frame_count bit 0 clear it
 // goes up by 1, and at 6 back to 0. Gives the step to show, 0 for none.
 u16 step_five_step_effect(u32 address);
+
+// ---- Boss steps ---------------------------------------------------------------------------
+//
+// The steps that several bosses and the large enemies that register as a boss
+// body share: the placement of the parts, the time limit, the shaking of a
+// dying entry, the start of the boss-following blast sequence, and the effect
+// and blast-child lists of a destroyed part.
+
+// Entries 1 to count at entry 0's x and y plus the {dx, dy} word pairs of the
+// ROM table (the running version's address), one pair an entry.
+void place_entries_by_table(u32 body, u32 count, u32 table);
+
+// The boss time limit, one unfrozen frame of it: the timer less one; when it
+// was 0 the ran-out bit is set, and on the first expiry the sound is requested
+// and the timer reloaded; on every later one the timer stays at 0 and the
+// ships in play take the handed entry (their hit bits into its flags byte, its
+// health 0xFFFF), so that the hand-over repeats every frame.
+struct BossTimeLimit {
+  Field<u16> timer;   // slot word
+  Field<u8> state;    // slot byte holding the ran-out bit
+  u8 ran_out;         // the bit
+  u16 sound;          // requested at the first expiry
+  u16 reload;         // the timer after the first expiry
+  u8 handed_entry;    // the entry taken by the ships in play
+};
+template <int V>
+void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
+
+// The shaking debris of a dying boss's entry: its attribute word and position
+// long kept, its colour byte set; every 8th frame (frame_count & 7 = 0) it is
+// moved by 16 x two signed random bytes and throws a burst of kinds 4 and 5;
+// every 4th frame it is moved the same way from the kept position and throws a
+// burst of any kind; then both are put back, so only the debris moves.
+template <int V>
+void shake_dying_entry(u32 entry, u8 colour);
+
+// The boss-following blast sequence: an object of type 0x6A started from slot
+// 7 (word +10 = 0x800, placement 1), and on success the position long into
+// its slot's long +32. True when a slot was found.
+bool start_boss_blast_sequence(u32 position);
+
+// Effects of a destroyed part, each on the source at its offset, in order.
+struct EffectCall {
+  u16 kind;
+  u32 offset;  // x in the high word
+};
+template <int V>
+void attach_effects(u32 source, const EffectCall* calls, u32 count);
+
+// Blast children (type 0x18) of a destroyed part through spawn_with_template,
+// in order, each with the parent.
+struct BlastChild {
+  u32 start_long;  // type, flags, blast class and start delay
+  u16 heading;     // speed in the high byte, direction in the low
+  u32 offset;      // from the parent, x in the high word
+};
+void spawn_blast_children(u32 parent, const BlastChild* children, u32 count);

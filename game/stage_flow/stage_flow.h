@@ -28,6 +28,12 @@ inline constexpr Field<u16> side_scroll_clamped{62};   // 1 in a frame the posit
 // Line scroll effect: 0 none; its progress.
 inline constexpr RamWord line_effect_state{0x100F7A};  // inside saved_registers
 inline constexpr RamWord line_effect_step{0x100F7C};   // inside saved_registers
+// The stage task's layer speeds (words +28 and +32 of task slot 1), added every
+// frame to its layer positions and scroll steps; 0x20 from a stage's start, 0
+// stops the scrolling and the stage's progress. Also read as pickup_drop_block
+// and stage_scroll_speed.
+inline constexpr RamWord ground_scroll_speed{0x10005E};
+inline constexpr RamWord second_scroll_speed{0x100062};
 inline constexpr RamWord stage_music_code{0x101612};
 // Screens of 512 pixels that layer 0 has passed in the stage; the restart point
 // of the next set-up (restart_point, and restart_point_copy beside it).

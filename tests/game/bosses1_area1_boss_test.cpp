@@ -1,0 +1,738 @@
+// The area-1 boss (type 49) through the object runner, frame by frame: its
+// init and arrival, the escape timer and its hand-over, the wander bursts and
+// the sway, the core's protection, reserve and defeat with the dying sequence,
+// the side pods and front guns, the warning and the smoke, the attacks; then
+// its part objects and the flash effect.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/bosses1/bosses1.h"
+#include "game/enemies1/enemies1.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/startup.h"
+#include "support/draw_fixture.h"
+#include "support/enemy_rom.h"
+#include "support/object_scene.h"
+#include "support/on_fiber.h"
+
+namespace {
+
+namespace scene = object_scene;
+
+constexpr u8 type = 49;
+constexpr u16 x0 = 0x3000, y0 = 0x1000;
+constexpr u16 reserve = 0x0123;
+// Entries 1 to 6's health words in the part table.
+constexpr u16 health[7] = {0, 0x5FFF, reserve, 0x80, 0x81, 0x100, 0x101};
+
+u32 slot() { return scene::slot(); }
+u32 body() { return scene::body(); }
+u32 entry(u32 k) { return scene::entry(k); }
+u8 slot_byte(u32 o) { return ram_read8(slot() + o); }
+u16 slot_word(u32 o) { return ram_read16(slot() + o); }
+void set_slot_byte(u32 o, u8 v) { ram_write8(slot() + o, v); }
+void set_slot_word(u32 o, u16 v) { ram_write16(slot() + o, v); }
+u8 cell(u32 o) { return ram_read8(body() + o); }
+void set_cell(u32 o, u8 v) { ram_write8(body() + o, v); }
+u16 flags(u32 k) { return rd(body_flags, entry(k)); }
+void set_flags(u32 k, u16 bits) { wr(body_flags, entry(k), static_cast<u16>(flags(k) | bits)); }
+u16 hp(u32 k) { return rd(body_health, entry(k)); }
+void set_hp(u32 k, u16 v) { wr(body_health, entry(k), v); }
+u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
+i16 offset_dx(u32 k) { return static_cast<i16>(0x10 * k); }
+i16 offset_dy(u32 k) { return static_cast<i16>(0x08 * k); }
+
+// Codes 0x100 + k, so that the drawn entries can be told apart.
+std::vector<u16> drawn_codes() {
+  std::vector<u16> out;
+  for (const draw_fixture::Sprite& s : draw_fixture::emitted()) out.push_back(s.code);
+  return out;
+}
+std::vector<u16> codes_of(const std::vector<u32>& entries) {
+  std::vector<u16> out;
+  for (const u32 k : entries) out.push_back(static_cast<u16>(0x100 + k));
+  return out;
+}
+
+void put_boss(TestRom& rom) {
+  std::vector<enemy_rom::TemplateRecord> parts;
+  for (u32 k = 0; k < 19; k++) {
+    enemy_rom::TemplateRecord r;
+    r.flags = 0x8081;  // in use, rests hidden at a blast's end, class 1
+    r.attribute = (k == 3 || k == 4) ? 0x2B00 : 0x2E00;
+    r.code = static_cast<u16>(0x100 + k);
+    if (k >= 1 && k <= 6) r.health = health[k];
+    parts.push_back(r);
+  }
+  scene::put_type(rom, type, 0x211FA, 0x213B8, 0x20FE4, parts);
+  for (u32 k = 1; k <= 18; k++) {
+    rom.put16(0x21370 + 4 * (k - 1), static_cast<u16>(offset_dx(k)));
+    rom.put16(0x21370 + 4 * (k - 1) + 2, static_cast<u16>(offset_dy(k)));
+  }
+  for (u32 k = 0; k < 17; k++) rom.put8(0x2135E + k, static_cast<u8>(0x40 + k));
+  for (u32 i = 0; i <= 18; i += 2) {
+    rom.put16(0x22350 + i, static_cast<u16>(i));  // core step i lasts i + 1 frames
+    rom.put16(0x22364 + i, static_cast<u16>(0x0C00 + i));
+  }
+}
+
+class Area1Boss : public testing::Test {
+ protected:
+  void SetUp() override { start(); }
+  void start(u16 stage_loop = 0, std::vector<u8> script = {0x10, 0x00}) {
+    TestRom rom;
+    put_boss(rom);
+    scene::start(rom, {.x = x0, .y = y0, .script = script});
+    wr(loop, stage_loop);
+    scene::begin(type);
+  }
+  // The arrival over, the motion script's mode set and both pods' timers far off.
+  static void arrived() {
+    ram_write16(body() + 0x210, 0);
+    set_slot_word(38, 0x7000);
+    set_slot_word(40, 0x7000);
+  }
+  static void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
+  static void hit_core(u16 damage) {
+    set_flags(1, body_hit_by_p1);
+    set_hp(1, static_cast<u16>(hp(1) - damage));
+  }
+  static u32 slot_of_type(u8 t) {
+    for (u32 i = 7; i < 61; i++) {
+      const u32 s = task_slots.address + 64 * i;
+      if ((ram_read16(s) & 0x8000) != 0 && ram_read8(s + 12) == t) return s;
+    }
+    return 0;
+  }
+};
+
+// ---- Init and arrival ------------------------------------------------------------------
+
+TEST_F(Area1Boss, TheInit) {
+  EXPECT_EQ(rd(boss_flags) & 1, 1);
+  EXPECT_EQ(rd(tracked_boss), body());
+  EXPECT_EQ(rd(area1_boss_core), body() + 32);
+  EXPECT_EQ(slot_word(26), 3892);
+  EXPECT_EQ(ram_read16(body() + 0x210), 792);
+  EXPECT_EQ(slot_word(38), 2240);
+  EXPECT_EQ(slot_word(40), 2240);
+  EXPECT_EQ(rd(body_y, body()), y0 - 120);
+  for (u32 k = 1; k <= 18; k++) {
+    EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x0 + offset_dx(k))) << k;
+    EXPECT_EQ(rd(body_y, entry(k)), static_cast<u16>(y0 - 120 + offset_dy(k))) << k;
+  }
+  // The tracker's health words: entries 1 to 6 at body + 32k + 24.
+  for (u32 k = 1; k <= 6; k++) EXPECT_EQ(ram_read16(body() + 32 * k + 24), health[k]) << k;
+}
+
+TEST_F(Area1Boss, TheReserveByLoop) {
+  const std::pair<u16, u16> cases[] = {{0, reserve}, {1, 0x7FFF}};
+  for (const auto& [stage_loop, expected] : cases) {
+    start(stage_loop);
+    EXPECT_EQ(hp(2), expected) << stage_loop;
+  }
+}
+
+TEST_F(Area1Boss, OnlyTheArrivalsEntriesAreDrawnUntilItEnds) {
+  const std::vector<u16> arrival = codes_of({13, 12, 11, 10, 9, 8, 2, 1, 0});
+  const std::vector<u16> all = codes_of({13, 12, 11, 10, 9, 8, 7, 4, 3, 6, 5, 18, 17, 14, 15, 2, 1, 0});
+  for (u32 f = 1; f < 792; f++) {
+    scene::frame();
+    ASSERT_EQ(drawn_codes(), arrival) << f;
+  }
+  EXPECT_EQ(rd(body_y, body()), y0 - 120);
+  scene::frame();
+  EXPECT_EQ(drawn_codes(), all);
+  EXPECT_EQ(rd(body_y, body()), y0);
+  EXPECT_EQ(rd(body_y, entry(7)), static_cast<u16>(y0 + offset_dy(7)));
+  EXPECT_EQ(colour(12), 0x2D);
+}
+
+// ---- The escape timer ------------------------------------------------------------------
+
+TEST_F(Area1Boss, TheEscapeTimerWarnsThenHandsTheCoreOver) {
+  set_slot_word(38, 0x7FFF);
+  set_slot_word(40, 0x7FFF);
+  for (u32 f = 1; f < 3893; f++) {
+    scene::frame();
+    ASSERT_FALSE(scene::sounded(0x7A)) << f;
+  }
+  scene::frame();
+  EXPECT_TRUE(scene::sounded(0x7A));
+  EXPECT_EQ(slot_word(26), 3360);
+  EXPECT_EQ(slot_byte(25) & 1, 1);
+  for (u32 f = 3894; f < 7254; f++) scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  // From frame 7254 on, every frame: a hit for the ship in play, and in phase 0
+  // the health back at 0x5FFF.
+  for (u32 f = 7254; f < 7257; f++) {
+    scene::frame();
+    EXPECT_EQ(enemy_rom::points(0), 0x10u * (f - 7253)) << f;
+    EXPECT_EQ(hp(1), 0x5FFF) << f;
+  }
+}
+
+TEST_F(Area1Boss, TheEscapeTimerHandsNothingWithoutAShipAndStopsWhileFrozen) {
+  arrived();
+  set_slot_word(26, 0);
+  set_slot_byte(25, 1);
+  no_ship();
+  scene::frame();
+  EXPECT_EQ(flags(1) & 0x1800, 0);
+  EXPECT_EQ(hp(1), 0x5FFF);
+  set_slot_word(26, 5);
+  wr(objects_frozen, u16{1});
+  scene::frames(3);
+  EXPECT_EQ(slot_word(26), 5);
+}
+
+// ---- Wander and sway -------------------------------------------------------------------
+
+TEST_F(Area1Boss, ABurstByWhereTheHullStands) {
+  struct Case {
+    u16 x;
+    u8 direction;
+    u8 burst;
+  };
+  // The random table of the scene is 0s: a burst of 64 + bursts / 4.
+  const Case cases[] = {{0x3BFF, 0, 64 + 16 - 1}, {0x3C00, 32, 64 - 1}};
+  for (const Case& c : cases) {
+    start();
+    arrived();
+    set_slot_byte(36, 1);
+    wr(body_x, body(), c.x);
+    scene::frame();
+    EXPECT_EQ(rd(body_direction, body()) & 0x3F, c.direction) << c.x;
+    EXPECT_EQ(slot_byte(22), c.burst) << c.x;
+  }
+}
+
+TEST_F(Area1Boss, TheSpeedRampsAndAPauseFollows) {
+  arrived();
+  set_slot_byte(36, 1);
+  set_slot_byte(22, 20);
+  set_cell(0x197, 0);
+  std::vector<u8> speeds;
+  for (u32 f = 0; f < 20; f++) {
+    scene::frame();
+    speeds.push_back(rd(body_speed, body()));
+  }
+  // Up by the frames into the burst, down by the frames left (the later test holds).
+  const std::vector<u8> expected = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0};
+  EXPECT_EQ(speeds, expected);
+  EXPECT_EQ(slot_byte(23), 32);
+  EXPECT_EQ(cell(0x196), 1);
+  scene::frames(32);
+  EXPECT_EQ(slot_byte(22), 0);
+  EXPECT_EQ(slot_byte(23), 0);
+}
+
+TEST_F(Area1Boss, TheBurstCountStopsAt56) {
+  arrived();
+  set_slot_byte(36, 1);
+  set_slot_byte(22, 1);
+  set_cell(0x196, 56);
+  scene::frame();
+  EXPECT_EQ(cell(0x196), 56);
+  EXPECT_EQ(slot_byte(23), 32);
+}
+
+TEST_F(Area1Boss, TheSwayAfterAStop) {
+  arrived();
+  set_slot_word(46, 16);
+  std::vector<i16> o1;
+  for (u32 f = 0; f < 18; f++) {
+    scene::frame();
+    o1.push_back(static_cast<i16>(slot_word(50)));  // o2 = m + the o1 applied
+  }
+  // Direction byte 0xD0 after the hold: s = -1. Out for 8 frames, back for 8,
+  // then still; standing, the chain brings o1 back to m = 0 every frame.
+  const std::vector<i16> expected = {-6, -6, -6, -6, -6, -6, -6, -6, 6, 6, 6, 6, 6, 6, 6, 6, 0, 0};
+  EXPECT_EQ(o1, expected);
+  EXPECT_EQ(slot_word(46), 0);
+}
+
+TEST_F(Area1Boss, MovingSteadilyTheOffsetsTrailTheHull) {
+  start(0, {0xC0, 0x04, 0x00, 0x00});  // speed 4 along +x for ever: 32 units a frame
+  arrived();
+  u32 moved_sounds = 0;
+  for (u32 f = 0; f < 6; f++) {
+    scene::frame();
+    moved_sounds += scene::sounded(0x52);
+  }
+  EXPECT_EQ(moved_sounds, 1u);  // the first movement's sound, once
+  EXPECT_EQ(static_cast<i16>(slot_word(56)), -32);
+  for (u32 i = 0; i < 4; i++) EXPECT_EQ(static_cast<i16>(slot_word(48 + 2 * i)), -32 * static_cast<i16>(i + 1)) << i;
+  EXPECT_EQ(slot_word(46), 16);
+}
+
+TEST_F(Area1Boss, NoSwayStartsWhileO4IsSetAt16) {
+  arrived();
+  set_slot_word(46, 16);
+  set_slot_word(54, 0x0010);
+  scene::frame();
+  EXPECT_EQ(slot_word(46), 16);
+}
+
+TEST_F(Area1Boss, TheOffsetsByFrameCountBit2AndADestroyedPod) {
+  arrived();
+  struct Case {
+    u16 frame;
+    bool pod_down;
+    u32 k;
+    i16 offset;
+  };
+  // o1..o4 = 1, 2, 3, 4 before the frame; m = 0.
+  const Case cases[] = {{0, false, 3, 1}, {4, false, 3, 2}, {0, false, 5, 4}, {4, false, 5, 3},
+                        {0, true, 5, 3},  {4, true, 6, 3},  {0, false, 11, 1}, {4, false, 16, 3}};
+  for (const Case& c : cases) {
+    for (u32 i = 0; i < 4; i++) set_slot_word(48 + 2 * i, static_cast<u16>(i + 1));
+    set_slot_word(46, 0);
+    wr(frame_count, c.frame);
+    ram_write8(entry(5) + 29, c.pod_down ? 0xFF : 0);
+    ram_write8(entry(6) + 29, c.pod_down ? 0xFF : 0);
+    scene::frame();
+    EXPECT_EQ(rd(body_x, entry(c.k)), static_cast<u16>(x0 - 120 * 0 + offset_dx(c.k) + c.offset))
+        << c.frame << " " << c.k;
+  }
+  // The chain after it: o1 = m, o2 = m + o1 ... (m = 0: the old o1..o3).
+  EXPECT_EQ(slot_word(48), 0);
+  EXPECT_EQ(slot_word(50), 1);
+  EXPECT_EQ(slot_word(52), 2);
+  EXPECT_EQ(slot_word(54), 3);
+}
+
+TEST_F(Area1Boss, LeavingTheViewAfterBeingInsideClearsTheStage) {
+  arrived();
+  scene::frame();
+  EXPECT_EQ(cell(0x110), 0xFF);
+  wr(body_x, body(), u16{0x7000});
+  scene::frame();
+  EXPECT_EQ(rd(stage_clear_flag), 1);
+}
+
+// ---- Hits and defeat -------------------------------------------------------------------
+
+TEST_F(Area1Boss, PhaseZeroResetsTheCoreOnEveryHit) {
+  arrived();
+  hit_core(0x7000);
+  scene::frame();
+  EXPECT_EQ(hp(1), 0x5FFF);
+  EXPECT_EQ(colour(1), 0x2E ^ 0x31);
+  EXPECT_EQ(colour(16), 0x2E ^ 0x31);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+}
+
+TEST_F(Area1Boss, TheReserveTakesOverThenNoShipKeepsTheCoreAtOne) {
+  start(1);
+  arrived();
+  set_slot_byte(24, 1);
+  set_hp(1, 0x0010);
+  hit_core(0x20);
+  scene::frame();
+  EXPECT_EQ(hp(1), 0x7FFF);
+  EXPECT_EQ(hp(2), 0);
+  no_ship();
+  set_hp(1, 0x0010);
+  hit_core(0x20);
+  scene::frame();
+  EXPECT_EQ(hp(1), 1);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+}
+
+TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
+  arrived();
+  set_slot_word(38, 1);
+  scene::frame();
+  EXPECT_EQ(ram_read8(entry(5) + 29), 0xFF);
+  EXPECT_EQ(ram_read8(entry(17) + 28), 0xFF);
+  EXPECT_EQ(slot_byte(24), 1);
+  EXPECT_EQ(slot_byte(25) & 0x08, 0x08);
+  EXPECT_EQ(enemy_rom::points(0), 0x1500u);
+  EXPECT_TRUE(scene::sounded(0x37));
+  EXPECT_EQ(rd(body_attributes, entry(5)), 0x2E14);
+  EXPECT_EQ(rd(body_sprite_code, entry(5)), 0x0A5C);
+  EXPECT_EQ(flags(5) & body_hittable, 0);
+  const std::vector<scene::Effect> effects = {{0x8002, entry(5), 0x05000200}, {0x8003, entry(5), 0x054001C0}};
+  EXPECT_EQ(scene::effects(), effects);
+  // The pod's child, then its five blast children.
+  std::vector<enemy_rom::Spawned> spawned;
+  for (const enemy_rom::Spawned& o : enemy_rom::spawned())
+    if (o.start_long >> 24 == 0x18) spawned.push_back(o);  // not the boss's own slot
+  ASSERT_EQ(spawned.size(), 6u);
+  EXPECT_EQ(spawned[0].start_long, 0x18010300u);
+  EXPECT_EQ(spawned[0].parent, entry(5));
+  EXPECT_EQ(spawned[0].mode, 0xFFFE);
+  EXPECT_EQ(spawned[0].offset, 0xFFFFFC00u);
+  const u16 headings[] = {0x183F, 0x153A, 0x1932, 0x103D, 0x0E36};
+  for (u32 i = 0; i < 5; i++) {
+    EXPECT_EQ(spawned[1 + i].start_long, i < 3 ? 0x18012500u : 0x18012507u) << i;
+    EXPECT_EQ(spawned[1 + i].heading, headings[i]) << i;
+    EXPECT_EQ(spawned[1 + i].parent, entry(5)) << i;
+  }
+}
+
+TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
+  arrived();
+  set_slot_byte(24, 1);
+  set_hp(2, 0);
+  set_slot_byte(25, 0x04);  // gun 4 active and still standing
+  set_hp(1, 0x0010);
+  hit_core(0x20);
+  scene::frame();
+  EXPECT_EQ(rd(boss_flags) & 2, 2);
+  EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
+  EXPECT_EQ(slot_word(36), 284);
+  EXPECT_EQ(enemy_rom::points(0), 0x00100010u);  // the hit, then the kill
+  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_EQ(rd(ground_scroll_speed), 0);
+  // Both front guns destroyed in the same frame, credited to the ship in play
+  // (no points once the boss is beaten).
+  EXPECT_EQ(ram_read8(entry(3) + 29), 0xFF);
+  EXPECT_EQ(ram_read8(entry(4) + 29), 0xFF);
+  EXPECT_EQ(slot_byte(25) & 0x04, 0);
+  EXPECT_EQ(rd(body_sprite_code, entry(4)), 0x0A75);
+  const u32 sequence = slot_of_type(0x6A);
+  ASSERT_NE(sequence, 0u);
+  EXPECT_EQ(ram_read32(sequence + 12), 0x6A000001u);
+  EXPECT_EQ(ram_read16(sequence + 10), 0x0800);
+  EXPECT_EQ(ram_read32(sequence + 32), rd(body_position, entry(2)));
+  // The dying frames.
+  for (u32 f = 1; f < 284; f++) {
+    wr(ground_scroll_speed, u16{0x20});
+    if (f == 100) wr(area1_boss_core, u32{0});
+    scene::frame();
+    ASSERT_EQ(rd(ground_scroll_speed), 0) << f;
+    ASSERT_EQ((flags(0) & body_script_running) != 0, f >= 100) << f;
+    ASSERT_EQ(rd(stage_clear_flag), 0) << f;
+  }
+  scene::frame();
+  EXPECT_EQ(rd(stage_clear_flag), 1);
+}
+
+TEST_F(Area1Boss, TheDyingSequenceClearsTheScreen) {
+  arrived();
+  set_slot_byte(24, 1);
+  set_hp(2, 0);
+  set_hp(1, 0x0010);
+  hit_core(0x20);
+  scene::frame();
+  // An enemy entry of another object in pool A.
+  const u32 other = body_pool_a + 32 * 40;
+  ram_write16(other, 0xA000);
+  ram_write16(other + 24, 0x2000);
+  scene::frame();
+  EXPECT_EQ(ram_read16(other + 24), 0x1000);
+  EXPECT_EQ(ram_read16(other) & 0x1800, 0x1800);
+}
+
+TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
+  arrived();
+  set_hp(2, 0);
+  set_hp(1, 0x2000);
+  wr(frame_count, u16{0x10});
+  set_slot_byte(24, 1);
+  struct Case {
+    bool hit;
+    u8 expected;
+  };
+  // A hit this frame leaves the core at 0x2E ^ 0x31; without one it rests at 0x2E.
+  const Case cases[] = {{false, 0x35}, {true, 0x1F}};
+  for (const Case& c : cases) {
+    wr(body_attributes_high, entry(1), u8{0x2E});
+    if (c.hit) hit_core(0);
+    wr(frame_count, u16{0x10});
+    scene::frame();
+    EXPECT_EQ(colour(1), c.expected);
+    EXPECT_EQ(colour(0), 0x35);
+    EXPECT_EQ(colour(7), 0x35);
+  }
+  EXPECT_TRUE((slot_byte(62) & 2) != 0);
+}
+
+TEST_F(Area1Boss, TheSmokeThresholdsSeveralInOneFrame) {
+  arrived();
+  set_hp(2, 0);
+  set_hp(1, 0x4000);  // below 0x5661, 0x4CC8 and 0x432F
+  scene::frame();
+  const std::vector<scene::Effect> first = {{0x8002, entry(1), 0xFAFFFB00},
+                                            {0x8002, entry(1), 0x00000180},
+                                            {0x8002, entry(1), 0x01FFF300},
+                                            {0x8002, entry(1), 0x004001C0}};
+  EXPECT_EQ(scene::effects(), first);
+  EXPECT_EQ(cell(0x115) & 1, 1);
+  EXPECT_EQ(cell(0x114), 0xC0);
+  scene::frame();
+  EXPECT_EQ(scene::effects().size(), 4u);
+  set_hp(1, 0x0100);
+  scene::frame();
+  EXPECT_EQ(cell(0x114), 0xFF);
+  EXPECT_EQ(scene::effects().size(), 12u);
+}
+
+// ---- Attacks ---------------------------------------------------------------------------
+
+class Area1BossAttacks : public Area1Boss {
+ protected:
+  void SetUp() override {
+    Area1Boss::SetUp();
+    arrived();
+    enemy_rom::clear_bullets();
+  }
+};
+
+TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
+  set_flags(1, body_hittable);
+  set_slot_byte(24, 2);
+  set_slot_word(34, 0);
+  set_slot_word(32, 0);
+  set_cell(0x3A, 0);
+  std::vector<u16> steps;
+  std::vector<u32> lengths;
+  u32 last = 0;
+  for (u32 f = 1; f <= 200 && steps.size() < 5; f++) {
+    const u16 before = slot_word(34);
+    scene::frame();
+    if (slot_word(34) != before || f == 1) {
+      if (!steps.empty()) lengths.push_back(f - last);
+      steps.push_back(slot_word(34));
+      last = f;
+      set_cell(0x3A, 0);  // no volleys: the cycle alone
+    }
+  }
+  EXPECT_EQ(steps, (std::vector<u16>{18, 16, 14, 12, 10}));
+  EXPECT_EQ(lengths, (std::vector<u32>{19, 17, 15, 13}));
+  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x0C00 + 10);
+}
+
+TEST_F(Area1BossAttacks, SixClosingPairsAndASingleBulletAtZero) {
+  set_flags(1, body_hittable);
+  set_cell(0x190, 0x80);
+  set_slot_byte(24, 1);
+  ram_write16(body() + 0x3A, 0x0600);
+  std::vector<std::vector<u8>> volleys;
+  for (u32 v = 0; v < 6; v++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    std::vector<u8> d;
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) d.push_back(b.direction);
+    volleys.push_back(d);
+    set_cell(0x3B, 0);
+  }
+  for (u32 v = 0; v < 6; v++) {
+    const u32 m = 5 - v;
+    ASSERT_EQ(volleys[v].size(), m == 0 ? 1u : 2u) << v;
+    if (m != 0) {
+      EXPECT_EQ(static_cast<u8>(volleys[v][0] - volleys[v][1]), static_cast<u8>(4 * m)) << v;
+    }
+  }
+}
+
+TEST_F(Area1BossAttacks, TheFinalAttackAlternatesTheBanksAndSkipsNine) {
+  set_flags(1, body_hittable);
+  set_slot_byte(24, 2);
+  ram_write16(body() + 0x3A, 0x1200);
+  ram_write16(body() + 0x112, 0x10);
+  set_slot_byte(25, 0x02);
+  u32 bank1 = 0, bank2 = 0;
+  std::vector<u32> pairs;
+  for (u32 v = 0; v < 18; v++) {
+    enemy_rom::clear_bullets();
+    for (u32 i = 55; i < 75; i++) ram_write16(enemy_bullets.at(i), 0);
+    scene::frame();
+    for (u32 i = 55; i < 65; i++) bank1 += ram_read16(enemy_bullets.at(i)) != 0;
+    for (u32 i = 65; i < 75; i++) bank2 += ram_read16(enemy_bullets.at(i)) != 0;
+    pairs.push_back(static_cast<u32>(enemy_rom::bullets().size()));
+    set_cell(0x3B, 0);
+  }
+  EXPECT_EQ(bank1, 9u);  // m = 16, 14, ..., 0
+  EXPECT_EQ(bank2, 0u);
+  for (u32 v = 0; v < 18; v++) EXPECT_EQ(pairs[v], (17 - v) == 9 ? 0u : 2u) << v;
+}
+
+TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
+  set_flags(5, body_hittable);
+  wr(body_scroll_step_offset, entry(17), u16{22});
+  set_cell(0xBA, 0);
+  set_cell(0xBB, 8);
+  set_cell(0xBE, 0);
+  set_cell(0x54, 0x10);
+  wr(bullet_rank, u16{0x1200});
+  std::vector<u32> fans;
+  std::vector<u8> speeds;
+  for (u32 f = 0; f < 13 * 4; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    const std::vector<enemy_rom::Bullet> b = enemy_rom::bullets();
+    if (b.empty()) continue;
+    fans.push_back(static_cast<u32>(b.size()));
+    speeds.push_back(ram_read8(common_bullets.at(0) + 26));
+    EXPECT_EQ(b.front().direction, static_cast<u8>(0x10 - 2 * (b.size() - 1)));
+    EXPECT_EQ(b.back().direction, static_cast<u8>(0x10 + 2 * (b.size() - 1)));
+  }
+  EXPECT_EQ(fans, (std::vector<u32>{7, 5, 3, 1}));
+  ASSERT_EQ(speeds.size(), 4u);
+  for (u32 i = 1; i < 4; i++) EXPECT_EQ(speeds[i], speeds[i - 1] + 1) << i;
+  EXPECT_EQ(rd(bullet_rank), 0x1200);
+  // The next stop: a width below 2 gives no volley and the animation goes on.
+  enemy_rom::clear_bullets();
+  scene::frame();
+  EXPECT_TRUE(enemy_rom::bullets().empty());
+  EXPECT_EQ(cell(0xBB), 8);
+  EXPECT_EQ(rd(body_scroll_step_offset, entry(17)), 23);
+}
+
+TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
+  set_slot_byte(25, 0x08);
+  std::vector<u32> shots;
+  u32 out_frame = 0;
+  for (u32 f = 1; f <= 0x60 + 64; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    if (out_frame == 0 && (flags(3) & body_hittable) != 0) out_frame = f;
+    if (!enemy_rom::bullets().empty()) shots.push_back(f);
+  }
+  EXPECT_EQ(out_frame, 0x60u);
+  EXPECT_EQ(slot_word(42), 0x600);
+  ASSERT_EQ(shots.size(), 20u);
+  for (u32 i = 1; i < 20; i++) EXPECT_EQ(shots[i] - shots[i - 1], 3u) << i;
+  EXPECT_EQ(cell(0x7B), 20);
+  EXPECT_EQ(cell(0x190) & 0x80, 0x80);
+}
+
+TEST_F(Area1BossAttacks, TheGunOutSecondWaitsForTheFirstBurst) {
+  set_slot_byte(25, 0x0C);
+  set_flags(3, body_hittable);
+  set_slot_word(44, 0x5F0);
+  scene::frame();
+  EXPECT_EQ(cell(0x50) & 0x40, 0x40);  // gun 4 waits
+  // Gun 4's shots start 0x200 lower than its muzzles.
+  const u16 gun4_y = static_cast<u16>(rd(body_y, entry(4)) + 0x200);
+  u32 released = 0, first_gun4_shot = 0, gun3_shots = 0;
+  for (u32 f = 2; f <= 80; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    if (released == 0 && (cell(0x50) & 0x40) == 0) released = f;
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) {
+      if ((b.position & 0xFFFF) == gun4_y) {
+        if (first_gun4_shot == 0) first_gun4_shot = f;
+      } else if (released == 0) {
+        gun3_shots++;
+      }
+    }
+  }
+  EXPECT_EQ(gun3_shots, 20u);
+  EXPECT_NE(released, 0u);
+  EXPECT_GT(first_gun4_shot, released);
+}
+
+TEST_F(Area1BossAttacks, ThePursuitShotEveryThirdMovingFrame) {
+  set_slot_byte(25, 0x01);
+  set_slot_byte(36, 1);
+  std::vector<u32> shots;
+  for (u32 f = 1; f <= 12; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets())
+      if (b.kind == 7) shots.push_back(f);
+  }
+  ASSERT_GE(shots.size(), 2u);
+  for (u32 i = 1; i < shots.size(); i++) EXPECT_EQ(shots[i] - shots[i - 1], 3u);
+}
+
+// ---- Part objects and the flash effect -------------------------------------------------
+
+// The slot as scene::begin leaves it, with some of its words set before the first run.
+void begin_with(u8 t, u8 flags_byte, const std::vector<std::pair<u32, u16>>& words) {
+  const u32 s = scene::slot();
+  for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, 0);
+  wr(task_status, s, static_cast<u16>(0x8000 | 12));
+  wr(object_type, s, t);
+  wr(object_flags, s, flags_byte);
+  for (const auto& [offset, value] : words) ram_write16(s + offset, value);
+  draw_fixture::new_frame();
+  on_fiber::run([s] { run_object<version_us>(s); });
+}
+
+class Area1BossParts : public testing::Test {
+ protected:
+  static constexpr u32 boss = 0x104000;
+  void start(u8 t, u32 init, u8 object_flags = 0) {
+    TestRom rom;
+    scene::put_type(rom, t, init, 0x13A66, 0x13A2E,
+                    {{.flags = 0x8000, .attribute = 0x2E00}, {.flags = 0x8000, .x_offset = 0x10, .health = 0x0080}});
+    scene::start(rom, {});
+    wr(tracked_boss, boss);
+    wr(body_x, boss + 4 * 32, u16{0x3000});
+    wr(body_y, boss + 4 * 32, u16{0x1000});
+    wr(scroll_base, u16{0x0100});
+    wr(rank_effective, u8{3});
+    begin_with(t, object_flags, {{48, 0x0EFE}});
+  }
+};
+
+TEST_F(Area1BossParts, TheInits) {
+  struct Case {
+    u32 init;
+    u16 variant;
+    u16 x;
+    u16 y;
+    u32 script;
+  };
+  const Case cases[] = {{0x20E52, 2, 0x2E00, 0x1500, 0x20EB4},
+                        {0x20E5C, 2, 0x2E00, 0x1500, 0x20EB4},
+                        {0x20EB8, 3, 0x1600, 0x3100, 0x20F0C},
+                        {0x20F12, 3, 0x0C00, 0x3100, 0x20F0C}};
+  for (const Case& c : cases) {
+    start(0x60, c.init);
+    const u32 s = scene::slot();
+    EXPECT_EQ(ram_read16(s + 42), c.variant) << std::hex << c.init;
+    EXPECT_EQ(rd(body_x, scene::body()), c.x) << std::hex << c.init;
+    EXPECT_EQ(rd(body_y, scene::body()), c.y) << std::hex << c.init;
+    EXPECT_EQ(ram_read32(s + 18), c.script) << std::hex << c.init;
+    EXPECT_EQ(ram_read8(s + 63), 1);
+    EXPECT_EQ(rd(body_x_offset, scene::entry(1)), 0x210);
+    EXPECT_EQ(ram_read8(scene::entry(1) + 25), 0x80 - 3);
+    if (c.init == 0x20E52) {
+      EXPECT_EQ(ram_read16(s + 48), 0x0FFE);
+    }
+    if (c.init == 0x20E5C) {
+      EXPECT_EQ(ram_read16(s + 48), 0);
+    }
+  }
+}
+
+TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
+  TestRom rom;
+  scene::put_type(rom, 0x61, 0x230DE, 0x23146, 0x07F000, {{}, {}, {}, {}});
+  for (u32 k = 0; k < 16; k++) {
+    const u32 r = 0x231FE + 20 * k;
+    rom.put16(r, static_cast<u16>(0x0500 + k));
+    rom.put16(r + 2, 0x0202);
+    for (u32 e = 0; e < 4; e++) rom.put32(r + 4 + 4 * e, (e << 24) | k);
+  }
+  scene::start(rom, {});
+  wr(area1_boss_core, u32{0x103834});
+  begin_with(0x61, 0, {{46, 0x0820}, {50, 0x2000}, {52, 0x1800}});
+  EXPECT_EQ(ram_read16(scene::entry(0) + 26), 0x0820);
+  EXPECT_EQ(rd(body_attributes, scene::entry(2)), 0x3C3C);
+  EXPECT_EQ(rd(body_x, scene::entry(3)), 0x2000);
+  for (u32 k = 0; k < 15; k++) {
+    scene::frame();
+    const std::vector<draw_fixture::Sprite> b = draw_fixture::list_b();
+    ASSERT_EQ(b.size(), 4u) << k;
+    EXPECT_EQ(b[0].code, 0x0500 + k);
+    EXPECT_EQ(ram_read16(scene::entry(2) + 14), k);
+    EXPECT_EQ(rd(area1_boss_core) == 0, k == 14) << k;
+  }
+  scene::frame();
+  EXPECT_TRUE(draw_fixture::list_b().empty());
+  EXPECT_TRUE(scene::ended());
+}
+
+}  // namespace
