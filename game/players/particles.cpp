@@ -39,6 +39,19 @@ bool count_down(u32 entry, Field<u16> counter) {
   return c == 1;
 }
 
+// The picture run of kinds 1 and 2 toward its end code, a step each `frames`
+// runs; gives whether the particle was freed there.
+bool last_picture_step(u32 entry, u16 frames) {
+  if (!count_down(entry, pe_frames)) return false;
+  wr(pe_frames, entry, frames);
+  const u16 code = static_cast<u16>(rd(pe_code, entry) + 2);
+  wr(pe_code, entry, code);
+  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ar + cost::bcc_not_taken);
+  if (code != 0x285C) return false;
+  free_particle(entry);
+  return true;
+}
+
 // x and y as one long plus the velocity long (the carry of y goes into x),
 // then freed out of view or drawn.
 void velocity_step(u32 entry) {
@@ -83,16 +96,7 @@ void particle_kind1_update(u32 entry) {
   }
   charge(cost::tst_w_d + cost::bcc_not_taken);
   if (rd(pe_speed_byte, entry) == 0) wr(pe_speed_byte, entry, u8{1});
-  if (count_down(entry, pe_frames)) {
-    wr(pe_frames, entry, u16{2});
-    const u16 code = static_cast<u16>(rd(pe_code, entry) + 2);
-    wr(pe_code, entry, code);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ar + cost::bcc_not_taken);
-    if (code == 0x285C) {
-      free_particle(entry);
-      return;
-    }
-  }
+  if (last_picture_step(entry, 2)) return;
   particle_move_straight(entry);
 }
 KV_US(particle_kind1_update);
@@ -127,15 +131,8 @@ void particle_kind2_update(u32 entry) {
         charge(cost::bset_a + cost::move_w_md * 4 + cost::addq_w_a);
       }
     }
-  } else if (count_down(entry, pe_frames)) {
-    wr(pe_frames, entry, u16{4});
-    const u16 code = static_cast<u16>(rd(pe_code, entry) + 2);
-    wr(pe_code, entry, code);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ar + cost::bcc_not_taken);
-    if (code == 0x285C) {
-      free_particle(entry);
-      return;
-    }
+  } else if (last_picture_step(entry, 4)) {
+    return;
   }
   particle_move_straight(entry);
 }
