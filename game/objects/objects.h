@@ -393,7 +393,7 @@ inline constexpr Field<u16> debris_life{18};  // frames left
 inline constexpr RamRecords pair_queue{0x108798, 16, 8};
 // 50 words, bit 15 set while claimed; claim_free_entry hands out the low 15 bits
 // as they stand, and take_map_cell_flag frees word k for the identifier 2800 + 16k.
-inline constexpr RamArray<u16, 50> map_cell_flags{0x107314};
+inline constexpr RamArray<u16, 50> map_cell_flags{0x107314};  // also called token_table
 
 // A pool entry found, or with the carry the address just past the pool.
 struct PoolEntry {

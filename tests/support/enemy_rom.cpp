@@ -161,6 +161,17 @@ void clear_bullets() {
 }
 u32 points(u32 player) { return player == 0 ? rd(p1_point_counter) : rd(p2_point_counter); }
 
+u32 bcd_add(u32 a, u32 b) {
+  u32 sum = 0, carry = 0;
+  for (u32 shift = 0; shift < 32; shift += 4) {
+    u32 d = ((a >> shift) & 0xF) + ((b >> shift) & 0xF) + carry;
+    carry = d > 9 ? 1 : 0;
+    if (carry) d -= 10;
+    sum |= d << shift;
+  }
+  return sum;
+}
+
 std::ostream& operator<<(std::ostream& os, const Spawned& s) {
   return os << std::hex << "{" << s.start_long << " parent " << s.parent << " heading " << s.heading << " mode "
             << s.mode << " offset " << s.offset << " pickup " << s.pickup << " debris " << s.debris << " kind "

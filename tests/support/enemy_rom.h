@@ -89,6 +89,8 @@ std::vector<Bullet> bullets();
 void clear_bullets();
 // Both players' point counters (BCD).
 u32 points(u32 player);
+// The BCD sum of two point values, as the counters add them.
+u32 bcd_add(u32 a, u32 b);
 
 // An object started through the spawn template: its start long and the
 // template fields as its slot holds them.
