@@ -243,6 +243,11 @@ void fill_player_shot(u32 entry, u32 codes, u32 ship, u32 shot_template, u16 cyc
 // the selector picks the down variant; the record's byte +7 the player.
 void draw_ship_overlay(u32 selector, u32 record, u32 ship);
 
+// The ship's own sprite and the overlays of its state (push-back, shield,
+// blast, its type's), all emitted at once; nothing while the ships' entry is
+// pending.
+void ship_overlay_update(u32 controls, u32 slot, u32 ship);
+
 // ---- Ship select demonstration ----------------------------------------------------
 
 // Generated controls: right held with a shot press every fourth frame, then
@@ -299,6 +304,9 @@ inline constexpr u16 item_life = 3;
 
 template <int V>
 void items_and_bullets_task(u32 slot);
+// The third body pool's 24 entries while its first has bits 15 and 9, and its
+// 25th unless its own bit 10 is set, that one's attribute low byte cleared.
+void draw_body_pool_c();
 // Every item in use moves with the ground (but a marker in flight), then runs
 // its kind's routine; kinds 4 to 15 run nothing.
 template <int V>
@@ -458,3 +466,56 @@ void run_laser_impacts();
 // half of the particle pool; the carry reports a half found full.
 template <int V>
 Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind);
+
+// ---- Particles ---------------------------------------------------------------------
+
+// ParticleEntry (particle_pool): +0 flags (bit 15 in use, bits 0-3 the kind,
+// bit 4 first run done, bit 5 second phase, bits 6 / 7 kind 3's variant, bit 8
+// the flash toggle), +2 to +14 the sprite, +0x10 a step count, +0x12 the
+// velocity long (dx high, dy low), +0x1A speed, +0x1B direction, +0x1C frame
+// count (kinds 4 and 5: the attribute byte to flash with), +0x1E / +0x1F kind
+// 3's variant counters.
+inline constexpr Field<u16> pe_flags{0};
+inline constexpr Field<u8> pe_flags_low{1};
+inline constexpr Field<u8> pe_colour{2};
+inline constexpr Field<u8> pe_attribute_low{3};
+inline constexpr Field<u16> pe_code{4};
+inline constexpr Field<u16> pe_x{6};
+inline constexpr Field<u16> pe_y{8};
+inline constexpr Field<u16> pe_size{0x0A};
+inline constexpr Field<u16> pe_offset_x{0x0C};
+inline constexpr Field<u16> pe_offset_y{0x0E};
+inline constexpr Field<u16> pe_steps{0x10};
+inline constexpr Field<u32> pe_velocity{0x12};
+inline constexpr Field<u8> pe_speed_byte{0x1A};
+inline constexpr Field<u8> pe_heading{0x1B};
+inline constexpr Field<u16> pe_frames{0x1C};
+inline constexpr Field<u8> pe_flash_colour{0x1C};
+inline constexpr Field<u8> pe_variant_frames{0x1E};
+inline constexpr Field<u8> pe_variant_steps{0x1F};
+
+// Every particle in use moves with the ground and runs its kind; nothing in
+// the ship select.
+template <int V>
+void run_particles();
+// Past x 0x53FF or y 0x3BFF, unsigned: so below 0 too.
+bool is_off_screen_particle(u32 entry);
+void particle_move_straight(u32 entry);
+template <int V>
+void particle_kind1_update(u32 entry);
+template <int V>
+void particle_kind2_update(u32 entry);
+void particle_kind3_update(u32 entry);
+void particle_kind4_update(u32 entry);
+void particle_kind5_update(u32 entry);
+
+// ---- Debris ------------------------------------------------------------------------
+
+// Every debris piece in use flies, rides the ground and flickers out.
+template <int V>
+void run_debris();
+// The kinds' animations; the first call only marks the piece started.
+void debris_kind0_update(u32 entry);
+void debris_kind1_update(u32 entry);
+void debris_kind2_update(u32 entry);
+void debris_kind3_update(u32 entry);

@@ -67,6 +67,7 @@ TEST_F(Items, EveryEntryInUseMovesWithTheGroundButAMarkerInFlight) {
 TEST_F(Items, KindsWithoutARoutineDriftForever) {
   fill(9, 0x800C, 0x3000);
   wr(scroll_base_step, u16{0x0100});
+  wr(stage_start_hold, u16{1});  // the task's HUD sprites held: only the items could draw
   const u32 sprites = rd(sprite_write_pointer);
   for (int frame = 0; frame < 3; frame++) on_fiber::run([] { items_and_bullets_task<version_us>(task57); });
   EXPECT_EQ(ram_read16(item_pool.at(9) + 8), 0x2D00);

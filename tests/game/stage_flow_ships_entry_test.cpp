@@ -159,8 +159,19 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(rd(ship_y, p1_ship), rd(body_y, entry(11)));
   EXPECT_EQ(rd(ship_y, p2_ship), 0x2000 + 0x1240);
   EXPECT_EQ(ram_read16(object + 6), body >> 16);  // the player byte put back
-  // The selector waits at the list's end for the overlay's request.
-  EXPECT_EQ(bus_read16(rd(draw_list_a_pointer), lane_word), 2);
+  // Each ship's overlay request takes the place that the selector held, right
+  // behind the ship's own (type 0, bank 0, its tables' words 0 here).
+  {
+    const std::vector<Sprite> queued = draw_fixture::list_a();
+    const Sprite p1_overlay{0x0004, 0, 0x2580 - 0x200, 0x0DC0 - 0x400, 0x0102};
+    const Sprite p2_overlay{0x0004, 0, 0x2580 - 0x200, 0x3240 - 0x400, 0x0102};
+    const auto p1_at = std::find(queued.begin(), queued.end(), p1_overlay);
+    const auto p2_at = std::find(queued.begin(), queued.end(), p2_overlay);
+    ASSERT_NE(p1_at, queued.end());
+    ASSERT_NE(p2_at, queued.end());
+    EXPECT_EQ(p1_at[-1].y, 0x0DC0);
+    EXPECT_EQ(p2_at[-1].y, 0x3240);
+  }
   run_to(37);  // the extra sprite's record
   std::vector<Sprite> a = draw_fixture::list_a();
   EXPECT_NE(std::find(a.begin(), a.end(), Sprite{0x0A30, 0x1234, 0x3000 + 0x100, 0x2000 + 0x200, 0x0101}),
