@@ -5,12 +5,6 @@
 
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1148c)
 KV_LEAST_OBJECT_ROUTINE(boss_turret_update_11b48)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_146fe)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_147b6)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_14a94)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_14bf4)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_15272)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_153aa)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_16756)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_16920)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_16a38)

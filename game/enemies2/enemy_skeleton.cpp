@@ -462,3 +462,43 @@ void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern
   spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
 }
 KV_US(fire_craft16);
+
+// ---- Trails behind the heading -----------------------------------------------------------
+
+template <int V>
+void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
+  const u16 phase = rd(trail_phase, slot);
+  const u16 next = phase == 0 ? u16{2} : static_cast<u16>(phase - 1);
+  wr(trail_phase, slot, next);
+  // subq.w #1; bpl; move.w #2
+  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md);
+  const u32 first = body + 7 * body_entry_size, second = body + 8 * body_entry_size;
+  const u16 x = static_cast<u16>(rd(body_x, body) - dx), y = rd(body_y, body);
+  wr(body_x, first, x);
+  wr(body_y, first, static_cast<u16>(y - dy));
+  wr(body_x, second, x);
+  wr(body_y, second, static_cast<u16>(y + dy));
+  charge(cost::move_w_dr * 2 + cost::alu_w_ri * 3 + cost::move_w_rd * 4);
+  const u32 row = rom_address<V>(0x15244) + 8u * next;
+  u32 direction = static_cast<u8>(rd(body_direction, body) + 0x20) & 0x3F;
+  charge(cost::lea_a + cost::shift_w + cost::move_w_dr + cost::alu_w_ri * 2 + cost::move_w_ir + cost::jsr_a);
+  const Velocity v = velocity_from_direction(rom_read16(row), direction);
+  for (const u32 e : {first, second}) {
+    wr(body_x, e, static_cast<u16>(rd(body_x, e) + v.x));
+    wr(body_y, e, static_cast<u16>(rd(body_y, e) + v.y));
+    wr(body_sprite_code, e, rom_read16(row + 2));
+    wr(body_sprite_size, e, rom_read16(row + 4));
+    wr(body_x_offset, e, rom_read16(row + 6));
+    wr(body_y_offset, e, rom_read16(row + 6));
+    charge(cost::alu_w_ra * 2 + cost::move_w_md * 4);
+  }
+  for (const u32 e : {first, second}) {
+    charge(cost::lea_d + cost::jsr_a);
+    if (list_b) {
+      queue_draw_entry_b(e);
+    } else {
+      queue_draw_entry_a(e);
+    }
+  }
+}
+KV_US(draw_trail);
