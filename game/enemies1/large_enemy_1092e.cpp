@@ -159,7 +159,7 @@ void run_launcher(u32 slot, u32 body, const Launcher& l) {
     return;
   }
   const u16 step = rd(door_step, state);
-  u16 t = rom_read16(rom_address<V>(0x11060) + static_cast<u32>(static_cast<s16>(step)));
+  u16 t = rom_read16(rom_address<V>(0x11060) + static_cast<u32>(static_cast<i16>(step)));
   if (l.negated) t = static_cast<u16>(-t);
   add_to_y(state, static_cast<u16>(-t));
   add_to_y(e(body, l.second_door), t);
@@ -245,7 +245,7 @@ void turret_shot(u32 slot, u32 turret, u8 s) {
   const u32 at = rd(body_position, turret) + rom_read32(rom_address<V>(0xEBC8) + s);
   charge(cost::move_l_dr + cost::lea_a + cost::move_l_ir + cost::alu_l_rr + cost::jsr_a);
   const RandomByte r = random_byte_3c98();
-  const u8 direction = static_cast<u8>(s + (static_cast<s8>(r.value & 0xFF) >> 1));
+  const u8 direction = static_cast<u8>(s + (static_cast<i8>(r.value & 0xFF) >> 1));
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, u16{0});
   charge(cost::shift_w + cost::alu_w_rr + cost::move_w_ar + cost::clr_w_a + cost::moveq + cost::jsr_a);
@@ -362,7 +362,8 @@ void destroyed(u32 slot, u32 body, u8 hits) {
   award_kill_points(hits, 0x2500);
   wr(sequence_start, slot, u16{0x3001});
   charge(cost::move_w_md);
-  for (u8 k : {0, 1, 2, 3, 9, 10}) wr(body_flags_high, e(body, k), u8{0x80});
+  const u8 list_365[] = {0, 1, 2, 3, 9, 10};
+  for (u8 k : list_365) wr(body_flags_high, e(body, k), u8{0x80});
   charge(cost::move_w_md * 6);
   const u32 e3 = e(body, 3), e4 = e(body, 4);
   wr(body_x_offset, e3, u16{0xFE00});
@@ -385,7 +386,8 @@ void destroyed(u32 slot, u32 body, u8 hits) {
   wr(body_flags_high, e(body, 15), u8{0x81});
   set_colour(body, colour_a);
   set_colour(e(body, 9), colour_b);
-  for (u8 k : {1, 2, 3, 4}) set_colour(e(body, k), colour_a);
+  const u8 list_388[] = {1, 2, 3, 4};
+  for (u8 k : list_388) set_colour(e(body, k), colour_a);
   set_colour(e(body, 10), colour_b);
   charge(cost::move_w_md * 2);
   draw_list(body, wreck_drawn, sizeof(wreck_drawn));
@@ -397,8 +399,10 @@ void blast_sequence(u32 slot, u32 body) {
   const bool flash = (rd(frame_count) & 0x0E) == 0;
   const u8 c0 = flash ? blink_colour : colour_a;
   const u8 c1 = flash ? blink_colour : colour_b;
-  for (u8 k : {0, 1, 2, 3, 4}) set_colour(e(body, k), c0);
-  for (u8 k : {9, 10}) set_colour(e(body, k), c1);
+  const u8 list_400[] = {0, 1, 2, 3, 4};
+  for (u8 k : list_400) set_colour(e(body, k), c0);
+  const u8 list_401[] = {9, 10};
+  for (u8 k : list_401) set_colour(e(body, k), c1);
   charge(cost::jsr_a);
   if (!run_blast_sequence_1092e(slot, body).c) return draw_list(body, wreck_drawn, sizeof(wreck_drawn));
   sound_request<V>(0xA25C);
@@ -411,8 +415,8 @@ void blast_sequence(u32 slot, u32 body) {
   start_blast_script<V>(0, body, slot);
   for (u32 k = 1; k < entries; k++) {
     const u32 part = e(body, k);
-    wr(body_x, part, static_cast<u16>(rd(body_x, part) + (static_cast<s16>(rd(body_x_offset, part)) >> 1)));
-    wr(body_y, part, static_cast<u16>(rd(body_y, part) + (static_cast<s16>(rd(body_y_offset, part)) >> 1)));
+    wr(body_x, part, static_cast<u16>(rd(body_x, part) + (static_cast<i16>(rd(body_x_offset, part)) >> 1)));
+    wr(body_y, part, static_cast<u16>(rd(body_y, part) + (static_cast<i16>(rd(body_y_offset, part)) >> 1)));
     wr(body_scroll_step_offset, part, u16{0});
     charge((cost::move_w_dr + cost::shift_w + cost::alu_w_ra) * 2 + cost::clr_w_d + cost::moveq + cost::jsr_a);
     start_blast_script<V>(0, part, slot);

@@ -483,7 +483,8 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
   u32 direction = static_cast<u8>(rd(body_direction, body) + 0x20) & 0x3F;
   charge(cost::lea_a + cost::shift_w + cost::move_w_dr + cost::alu_w_ri * 2 + cost::move_w_ir + cost::jsr_a);
   const Velocity v = velocity_from_direction(rom_read16(row), direction);
-  for (const u32 e : {first, second}) {
+  const u32 list_486[] = {first, second};
+  for (const u32 e : list_486) {
     wr(body_x, e, static_cast<u16>(rd(body_x, e) + v.x));
     wr(body_y, e, static_cast<u16>(rd(body_y, e) + v.y));
     wr(body_sprite_code, e, rom_read16(row + 2));
@@ -492,7 +493,8 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
     wr(body_y_offset, e, rom_read16(row + 6));
     charge(cost::alu_w_ra * 2 + cost::move_w_md * 4);
   }
-  for (const u32 e : {first, second}) {
+  const u32 list_495[] = {first, second};
+  for (const u32 e : list_495) {
     charge(cost::lea_d + cost::jsr_a);
     if (list_b) {
       queue_draw_entry_b(e);

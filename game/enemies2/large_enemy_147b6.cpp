@@ -47,7 +47,8 @@ void destroyed(u32 slot, u32 body, u8 hits) {
   wr(body_scroll_step_offset, body, u16{0});
   charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
   start_blast_script<V>(0, body, slot);
-  for (u32 k : {1u, 2u}) {
+  const u32 list_50[] = {1u, 2u};
+  for (u32 k : list_50) {
     const u32 part = e(body, k);
     spawn_debris_burst<V>(part);
     wr(body_scroll_step_offset, part, u16{0});
@@ -55,7 +56,8 @@ void destroyed(u32 slot, u32 body, u8 hits) {
     charge(cost::clr_w_d + cost::move_l_ri + cost::jsr_a);
     start_blast_script<V>(0x0007FFFB, part, slot);
   }
-  for (u32 offset : {0xF4000300u, 0xF3FFFD00u}) {
+  const u32 list_58[] = {0xF4000300u, 0xF3FFFD00u};
+  for (u32 offset : list_58) {
     charge(cost::move_l_ri * 2 + cost::moveq + cost::jsr_a);
     spawn_with_template(0x18000300, body, 0, offset);
   }
@@ -119,8 +121,8 @@ void volley(u32 slot, u32 body) {
   const u32 muzzles = rom_address<V>(0x14A82);
   for (u32 n = 0; n < 4; n++) {
     const u32 offset = rom_read32(muzzles + 4 * n);
-    const u16 x = static_cast<u16>(rd(body_x, body) + high_word(offset));
-    const u16 y = static_cast<u16>(rd(body_y, body) + low_word(offset));
+    const u16 x = static_cast<u16>(rd(body_x, body) + (offset >> 16));
+    const u16 y = static_cast<u16>(rd(body_y, body) + (offset & 0xFFFF));
     charge(cost::move_l_ir + cost::move_w_dr * 2 + cost::alu_w_rr * 2 + cost::jsr_a * 2);
     const u32 ship = get_target_ship(slot).target;
     const u8 direction = static_cast<u8>(direction_between_points<V>(x, y, rd(body_x, ship), rd(body_y, ship)).y1);

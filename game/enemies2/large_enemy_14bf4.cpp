@@ -79,7 +79,7 @@ void fan(u32 slot, u32 body) {
   const u32 ship = get_target_ship(slot).target;
   const u16 d = static_cast<u16>(direction_to_entry<V>(body, ship).y1);
   constexpr struct {
-    s8 turn;
+    i8 turn;
     u16 rank;
   } shots[] = {{0, 20}, {0, 6}, {2, 15}, {2, 11}, {-2, 15}, {-2, 11}, {-3, 13}, {3, 13}};
   for (const auto& s : shots) {
@@ -130,7 +130,8 @@ void launch_pair(u32 slot, u32 body) {
     default: charge(cost::alu_w_mr * 3 + cost::bcc_taken * 3); return;
   }
   charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
-  for (const u16 side : {u16{0x0280}, u16{0xFD80}}) {
+  const u16 list_133[] = {u16{0x0280}, u16{0xFD80}};
+  for (const u16 side : list_133) {
     const StartedTask child = spawn_type55_child(body);
     charge(cost::bcc_taken);
     if (child.flags.c) return;
@@ -208,12 +209,14 @@ void large_enemy_init_14a94(u32 slot, u32 body) {
     wr(body_y_offset, entry, l.y_offset);
     charge(cost::move_w_md * 5);
   }
-  for (u32 k : {7u, 8u}) {
+  const u32 list_211[] = {7u, 8u};
+  for (u32 k : list_211) {
     wr(body_flags, e(body, k), u16{0x8000});
     wr(body_attributes, e(body, k), u16{0x3730});
     charge(cost::move_w_md * 2);
   }
-  for (u32 k : {9u, 10u}) {
+  const u32 list_216[] = {9u, 10u};
+  for (u32 k : list_216) {
     const u32 t = e(body, k);
     constexpr u16 words[] = {0x8093, 0x2430, 0x3775};
     for (u32 w = 0; w < 3; w++) wr(Field<u16>{2 * w}, t, words[w]);
@@ -313,7 +316,8 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
     wr(body_attributes_high, part, colour);
     charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 3);
   }
-  for (u32 k : {3u, 4u, 1u, 2u, 0u, 5u, 6u}) {
+  const u32 list_316[] = {3u, 4u, 1u, 2u, 0u, 5u, 6u};
+  for (u32 k : list_316) {
     charge(cost::lea_d + cost::jsr_a);
     queue_draw_entry_a(e(body, k));
   }

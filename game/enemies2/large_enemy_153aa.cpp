@@ -109,7 +109,7 @@ void main_gun(u32 slot, u32 body) {
 // A turret aims every sixth frame from the main body's place and fires a fan
 // of three, spread by the side.
 template <int V>
-void turret(u32 slot, u32 body, u32 k, s8 spread) {
+void turret(u32 slot, u32 body, u32 k, i8 spread) {
   const u32 t = e(body, k);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(volley_timer, t) != 0) {
@@ -142,7 +142,7 @@ void turret(u32 slot, u32 body, u32 k, s8 spread) {
     }
     const u32 at = rd(body_position, t) + rom_read32(rom_address<V>(0x15988) + s);
     charge(cost::lea_a + cost::move_l_ir + cost::alu_l_rr);
-    for (s8 n = 0; n < 3; n++) {
+    for (i8 n = 0; n < 3; n++) {
       charge(cost::moveq + cost::jsr_a);
       spawn_enemy_bullet<V>(0, static_cast<u8>(s + spread * n), at, 0, 0, slot);
     }
@@ -163,7 +163,8 @@ void first_kill(u32 slot, u32 body, u8 hits) {
   charge(cost::move_w_md * 2);
   award_kill_points(hits, 0x200);
   sound_request<V>(0x6233);
-  for (u32 k : {5u, 6u}) {
+  const u32 list_166[] = {5u, 6u};
+  for (u32 k : list_166) {
     wr(body_scroll_step_offset, e(body, k), u16{0});
     charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
     start_blast_script<V>(0, e(body, k), slot);
@@ -261,7 +262,8 @@ void large_enemy_init_15272(u32 slot, u32 body) {
   load_part_sprites(count, source, destination);
   init_sprite(e(body, 3), 0x8000, 0x2E34, 0x046F, 0x0402, 0xF000, 0xF600);
   init_sprite(e(body, 4), 0x8000, 0x2E30, 0x046F, 0x0402, 0xF001, 0x0200);
-  for (u32 k : {5u, 6u}) {
+  const u32 list_264[] = {5u, 6u};
+  for (u32 k : list_264) {
     const u32 t = e(body, k);
     init_sprite(t, 0x8083, 0x2E30, 0x3775, 0x0202, 0xFC00, 0xFC00);
     wr(body_script_pointer, t, u32{0});
@@ -269,12 +271,14 @@ void large_enemy_init_15272(u32 slot, u32 body) {
     wr(body_long_28, t, u32{0x00802003});
     charge(cost::clr_l_a + cost::move_w_md + cost::move_l_md);
   }
-  for (u32 k : {7u, 8u}) {
+  const u32 list_272[] = {7u, 8u};
+  for (u32 k : list_272) {
     wr(body_flags, e(body, k), u16{0x8000});
     wr(body_attributes, e(body, k), u16{0x3730});
     charge(cost::move_w_md * 2);
   }
-  for (u32 at : {24u, 26u, 32u, 40u, 48u}) wr(Field<u32>{at}, slot, u32{0});
+  const u32 list_277[] = {24u, 26u, 32u, 40u, 48u};
+  for (u32 at : list_277) wr(Field<u32>{at}, slot, u32{0});
   ram_write8(slot + 48, 1);
   charge(cost::clr_l_a * 5 + cost::move_w_md);
   place_object(slot, body);
@@ -330,18 +334,21 @@ void large_enemy_update_153aa(u32 slot, u32 body) {
     pick_target_p2_first(slot);
     turret<V>(slot, body, 6, -4);
   }
-  for (u32 k : {1u, 2u, 3u, 4u, 0u}) {
+  const u32 list_333[] = {1u, 2u, 3u, 4u, 0u};
+  for (u32 k : list_333) {
     charge(cost::lea_d + cost::jsr_a);
     queue_draw_entry_b(e(body, k));
   }
   if (first_form) {
-    for (u32 k : {5u, 6u}) {
+    const u32 list_338[] = {5u, 6u};
+    for (u32 k : list_338) {
       charge(cost::lea_d + cost::jsr_a);
       queue_draw_entry_b(e(body, k));
     }
   }
   const u16 lock = object_lock_word(slot);
-  for (u32 k : {5u, 6u}) {
+  const u32 list_344[] = {5u, 6u};
+  for (u32 k : list_344) {
     const u32 t = e(body, k);
     charge(cost::btst_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
     if ((rd(body_flags, t) & body_script_running) != 0 && rd(body_attributes, t) != 0) {

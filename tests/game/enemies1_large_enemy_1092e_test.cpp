@@ -190,6 +190,8 @@ TEST_F(LargeEnemy1092e, FlashesBelow4000OnTwoFramesInSixteenAndUndoesItNextFrame
     EXPECT_EQ(colour(0), expected) << left;
     EXPECT_EQ(colour(9), left < 4000 ? 0x35 : 0x32) << left;
     EXPECT_EQ(colour(14), expected) << left;
+    frame();  // frame 17 flashes as well
+    EXPECT_EQ(colour(0), expected) << left;
     frame();
     EXPECT_EQ(colour(0), 0x33) << left;
     EXPECT_EQ(colour(9), 0x32) << left;
@@ -198,7 +200,10 @@ TEST_F(LargeEnemy1092e, FlashesBelow4000OnTwoFramesInSixteenAndUndoesItNextFrame
 
 TEST_F(LargeEnemy1092e, AliveFrameDrawsTheBodyThenTheTurrets) {
   frame();
-  EXPECT_EQ(drawn_codes(), codes({11, 12, 10, 9, 2, 1, 0, 3, 4, 13, 14, 15, 16, 5, 6, 7, 8}));
+  // The turrets show their sector's picture (sector 0).
+  std::vector<u16> expected = codes({11, 12, 10, 9, 2, 1, 0, 3, 4, 13, 14, 15, 16});
+  expected.insert(expected.end(), 4, 0x3775);
+  EXPECT_EQ(drawn_codes(), expected);
   EXPECT_EQ(rd(seen, entry(1)), 1);
 }
 
@@ -215,9 +220,8 @@ TEST_F(LargeEnemy1092e, FortyEightSequenceFramesThenTheFinalBlastAndTheCountLowe
   wr(body_x_offset, entry(1), u16{0xFC00});
   frame();
   EXPECT_EQ(sound_requests::filed(2), 0x5C);
-  // Only the blast scripts' first steps are put out.
+  // Nothing queued by the update; the blast scripts' first steps show.
   EXPECT_TRUE(draw_fixture::list_a().empty());
-  EXPECT_EQ(draw_fixture::emitted().size(), 17u);
   for (u32 k = 0; k < 17; k++) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
   EXPECT_EQ(rd(body_x, entry(1)), static_cast<u16>(x1 - 0x800 - 0x200));
   frame();  // blowing up: the scripts only

@@ -448,7 +448,9 @@ TEST_P(Margin14bf4, StaysInPlayUpTo0x800BeyondTheTallViewsLimit) {
   frame();
   EXPECT_EQ(!ended(), GetParam().kept);
   EXPECT_EQ(rd(large_enemy_count), GetParam().kept ? 1 : 0);
-  if (GetParam().kept) EXPECT_EQ(rd(body_x, body), GetParam().x);
+  if (GetParam().kept) {
+    EXPECT_EQ(rd(body_x, body), GetParam().x);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Margin14bf4,
