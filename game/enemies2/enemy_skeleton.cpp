@@ -7,6 +7,7 @@
 #include "game/startup/object_helpers.h"
 #include "game/enemies1/enemies1.h"
 #include "game/draw/draw.h"
+#include "game/startup/score.h"
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
@@ -504,3 +505,41 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
   }
 }
 KV_US(draw_trail);
+
+// ---- Large craft of several parts ------------------------------------------------------------
+
+void load_parts(u16 count, u32 records, u32 body) {
+  u16 n = count;
+  u32 source = records;
+  u32 destination = body;
+  // moveq #n,d0; lea records,a1; movea.l a0,a2; bsr load_part_sprites
+  charge(cost::moveq + cost::lea_a + cost::move_rr + cost::bsr);
+  load_part_sprites(n, source, destination);
+}
+
+template <int V>
+bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) == 0) return false;
+  const u16 lock = object_lock_word(slot);
+  for (u32 k = 0; k < count; k++) {
+    charge(cost::lea_d + cost::jsr_a);
+    run_body_script<V>(slot, body + parts[k] * body_entry_size, lock);
+  }
+  u16 attributes = 0;
+  for (u32 k = 0; k < count; k++) attributes |= rd(body_attributes, body + parts[k] * body_entry_size);
+  // move.w 2(a0),d0; or.w of each further part; bne
+  charge(cost::move_w_dr + cost::alu_w_dr * (count - 1) + cost::bcc_taken);
+  if (attributes == 0) end_object(slot);
+  return true;
+}
+KV_US(parts_blast_playing);
+
+bool moved_out_of_tall_view(u32 slot, u32 body) {
+  charge(cost::jsr_a * 2 + cost::bcc_taken);
+  run_motion_script(slot, body);
+  if (!is_off_screen_scrolled_tall(body).c) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}

@@ -138,11 +138,7 @@ void volley(u32 slot, u32 body) {
 
 template <int V>
 void large_enemy_init_146fe(u32 slot, u32 body) {
-  u16 count = 2;
-  u32 source = rom_address<V>(0x14762);
-  u32 destination = body;
-  charge(cost::moveq + cost::lea_a + cost::move_rr + cost::bsr);
-  load_part_sprites(count, source, destination);
+  load_parts(2, rom_address<V>(0x14762), body);
   constexpr struct {
     u8 k;
     u16 attribute;
@@ -167,24 +163,10 @@ KV_US(large_enemy_init_146fe);
 
 template <int V>
 void large_enemy_update_147b6(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) {
-    const u16 lock = object_lock_word(slot);
-    for (u32 k = 0; k < 3; k++) {
-      charge(cost::lea_d + cost::jsr_a);
-      run_body_script<V>(slot, e(body, k), lock);
-    }
-    charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::bcc_taken);
-    if ((rd(body_attributes, body) | rd(body_attributes, e(body, 1)) | rd(body_attributes, e(body, 2))) == 0)
-      end_object(slot);
-    return;
-  }
-  charge(cost::jsr_a * 2 + cost::bcc_taken);
-  run_motion_script(slot, body);
-  if (is_off_screen_scrolled_tall(body).c) {
-    end_object(slot);
-    return;
-  }
+  // Entries 3 and 4 are no longer drawn while the parts blow up.
+  constexpr u8 parts[] = {0, 1, 2};
+  if (parts_blast_playing<V>(slot, body, parts, 3)) return;
+  if (moved_out_of_tall_view(slot, body)) return;
   if (hits_and_damage<V>(slot, body)) return;
   // A loss of the side parts on a frame without hit bits is dropped here.
   reset_sensor(e(body, 1));

@@ -189,11 +189,7 @@ void turret(u32 slot, u32 t, bool first) {
 
 template <int V>
 void large_enemy_init_14a94(u32 slot, u32 body) {
-  u16 count = 4;
-  u32 source = rom_address<V>(0x14B68);
-  u32 destination = body;
-  charge(cost::moveq + cost::lea_a + cost::move_rr + cost::bsr);
-  load_part_sprites(count, source, destination);
+  load_parts(4, rom_address<V>(0x14B68), body);
   constexpr struct {
     u8 k;
     u16 attribute;
@@ -240,19 +236,8 @@ KV_US(large_enemy_init_14a94);
 
 template <int V>
 void large_enemy_update_14bf4(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) {
-    const u16 lock = object_lock_word(slot);
-    u16 attributes = 0;
-    for (u8 k : blast_parts) {
-      charge(cost::lea_d + cost::jsr_a);
-      run_body_script<V>(slot, e(body, k), lock);
-    }
-    for (u8 k : blast_parts) attributes |= rd(body_attributes, e(body, k));
-    charge(cost::move_w_dr + (cost::alu_w_rr) * 6 + cost::bcc_taken);
-    if (attributes == 0) end_object(slot);
-    return;
-  }
+  // The count is not lowered again when the blasts end.
+  if (parts_blast_playing<V>(slot, body, blast_parts, sizeof(blast_parts))) return;
   charge(cost::jsr_a * 2 + cost::bcc_taken);
   run_motion_script(slot, body);
   if (is_off_screen_scrolled_tall(body).c) {

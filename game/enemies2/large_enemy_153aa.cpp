@@ -255,11 +255,7 @@ StartedTask large_enemy_153aa_spawn_blast(u32 start_long, u16 word, u32 offset, 
 
 template <int V>
 void large_enemy_init_15272(u32 slot, u32 body) {
-  u16 count = 2;
-  u32 source = rom_address<V>(0x15356);
-  u32 destination = body;
-  charge(cost::moveq + cost::lea_a + cost::move_rr + cost::bsr);
-  load_part_sprites(count, source, destination);
+  load_parts(2, rom_address<V>(0x15356), body);
   init_sprite(e(body, 3), 0x8000, 0x2E34, 0x046F, 0x0402, 0xF000, 0xF600);
   init_sprite(e(body, 4), 0x8000, 0x2E30, 0x046F, 0x0402, 0xF001, 0x0200);
   const u32 list_264[] = {5u, 6u};
@@ -287,24 +283,9 @@ KV_US(large_enemy_init_15272);
 
 template <int V>
 void large_enemy_update_153aa(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags, body) & body_script_running) != 0) {
-    const u16 lock = object_lock_word(slot);
-    for (u32 k = 0; k < 3; k++) {
-      charge(cost::lea_d + cost::jsr_a);
-      run_body_script<V>(slot, e(body, k), lock);
-    }
-    charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::bcc_taken);
-    if ((rd(body_attributes, body) | rd(body_attributes, e(body, 1)) | rd(body_attributes, e(body, 2))) == 0)
-      end_object(slot);
-    return;
-  }
-  charge(cost::jsr_a * 2 + cost::bcc_taken);
-  run_motion_script(slot, body);
-  if (is_off_screen_scrolled_tall(body).c) {
-    end_object(slot);
-    return;
-  }
+  constexpr u8 parts[] = {0, 1, 2};
+  if (parts_blast_playing<V>(slot, body, parts, 3)) return;
+  if (moved_out_of_tall_view(slot, body)) return;
   if (hits_and_damage<V>(slot, body)) return;
   main_gun<V>(slot, body);
   charge(cost::btst_a + cost::bcc_taken);
