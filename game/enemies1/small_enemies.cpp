@@ -5,6 +5,7 @@
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemy_skeleton.h"
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
@@ -34,13 +35,6 @@ void emit(u32 entry) {
   charge(cost::jsr_a);
   emit_sprite(entry);
   charge(cost::rts);
-}
-
-// A pickup of the kind at the entry; a full pool loses it.
-void drop_pickup(u8 kind, u32 body) {
-  u32 k = kind;
-  charge(cost::moveq + cost::jsr_a);
-  spawn_pickup(k, body);
 }
 
 // The blast of a kill with the type's extras done: the sound, word +18 = 0

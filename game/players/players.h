@@ -351,3 +351,110 @@ void laser_parts_hit_test(u32 ship);
 void laser_beam_hit_test(u32 ship);
 template <int V>
 void bomb_hit_test(u32 ship);
+
+// ---- Laser parts -------------------------------------------------------------------
+
+// LaserPart (laser_part_pool): the laser's small sprites, a draw request in
+// words +2 to +14. Word +0: 0 free; bit 15 in use; bits 0-2 the kind; bit 12
+// cleared by the collision pass; byte +1 bit 6 the scripted (kinds 0, 2) or
+// timed-frame (kind 1) mode, bit 7 kind 1's frame not yet shown or the spark
+// head's no sparks; bit 8 kind 1 attached, the spark head's spark phase over.
+inline constexpr Field<u16> laser_part_flags{0};
+inline constexpr Field<u8> laser_part_flags_high{0};
+inline constexpr Field<u8> laser_part_flags_low{1};
+inline constexpr u16 laser_part_kind_bits = 0x0007;
+// Entries 20 and 23: the hit box at +16 to +22 (free fliers: the beam's y
+// extents at +20 and +22) and the damage at +24.
+inline constexpr Field<u16> laser_part_extent_py{20};
+inline constexpr Field<u16> laser_part_extent_ny{22};
+inline constexpr Field<u16> laser_part_damage{24};
+// Which byte names the player (non-zero: player 1) follows the mode: +26 for
+// the scripted, attached and flash parts, +28 the glow's, +29 the free fliers'
+// and the spark head's.
+inline constexpr Field<u8> laser_script_player{26};
+inline constexpr Field<u16> laser_script_player_word{26};
+inline constexpr Field<u8> laser_script_table{27};   // a byte offset into the kind's pointer tables
+inline constexpr Field<u8> laser_script_byte{28};    // the record's first byte; kind 1's frame timer
+inline constexpr Field<u8> laser_script_index{29};   // the next record
+inline constexpr Field<u8> laser_flier_player{29};
+inline constexpr Field<u8> glow_player{28};
+// The glow's code cycle (end, restart, step) and the power it was set for.
+inline constexpr Field<u16> glow_end_code{16};
+inline constexpr Field<u16> glow_restart_code{18};
+inline constexpr Field<u16> glow_code_step{20};
+inline constexpr Field<u16> glow_power{30};
+// The spark head: its damage after the countdown, the sparks' direction, the
+// countdown, and the sparks' colour byte (every spark source's +30).
+inline constexpr Field<u16> head_second_damage{26};
+inline constexpr Field<u8> laser_spark_direction{27};
+inline constexpr Field<u8> head_countdown{28};
+inline constexpr Field<u8> spark_colour{30};
+// The fixed places among a player's 25 parts: the spark head, the emitter
+// flash and the emitter glow.
+inline constexpr u32 spark_head_entry = 20;
+inline constexpr u32 emitter_flash_entry = 23;
+inline constexpr u32 emitter_glow_entry = 24;
+// Parts end past this x (1/64 pixel).
+inline constexpr u16 laser_far_edge = 0x57FF;
+// Task 57's counter n: 25 and above for player 1's parts (49-25), below for
+// player 2's (24-0); the impacts are handed 25 and 24.
+inline constexpr u16 laser_first_p1_counter = 25;
+
+// LaserImpact (p1_laser_impact, p2_laser_impact): the flare where the beam
+// stops, word +0 bit 15 active; the spark toggle, the flare's frame list and
+// the word kept over a spark call.
+inline constexpr Field<u8> impact_spark_toggle{16};
+inline constexpr Field<u32> impact_frames{18};
+inline constexpr Field<u16> impact_saved_word{26};
+
+// A player's cells of the laser parts, by the part's player byte.
+struct LaserSide {
+  u32 laser;       // LaserRecord; its word +6 long is the emitter point
+  u32 state;       // LaserState
+  u32 impact;      // LaserImpact
+  u32 ship;
+  RamWord reach;   // where the beam is cut this frame
+  RamWord step_x;  // the ship's x move of the frame
+  RamWord ship_type_word;
+  u32 parts;       // the player's first entry of laser_part_pool
+  u32 step_word;   // offsets in task 57's slot: kinds 0 and 2 and kind 1's frames
+  u32 attached_step_word;  // kind 1's records
+};
+LaserSide laser_side(bool player1);
+
+// True past the far edge (x above 0x57FF, unsigned).
+bool is_beyond_far_edge(u32 part);
+// A free flier past the far edge: the beam state marked, the part freed.
+void end_laser_part(u32 part);
+// The record's sprite, but for the bomber's own during its laser bomb.
+void draw_laser_part(u16 n, u32 record);
+// A beam piece's frame: 16 pixels ahead plus the ship's x step on the ship's
+// line, ended at the far edge, else placed against the beam's reach.
+template <int V>
+void laser_part_free_flight(u32 part, u16 n);
+// The impact moved to the beam's front; false when the part was absorbed.
+template <int V>
+bool check_laser_part_reach(u32 part);
+// The kinds, given the part, task 57's counter n and task 57's slot.
+template <int V>
+void laser_part_kind0_update(u32 part, u16 n, u32 slot);
+template <int V>
+void laser_part_kind1_update(u32 part, u16 n, u32 slot);
+template <int V>
+void laser_part_kind2_update(u32 part, u16 n, u32 slot);
+void laser_part_kind3_update(u32 part, u16 n, u32 slot);
+template <int V>
+void laser_part_kind4_update(u32 part, u16 n, u32 slot);
+template <int V>
+void laser_part_kind5_update(u32 part, u16 n, u32 slot);
+// A scripted record's event: the kind's sound (the table's word by player),
+// the beam state 32 pixels ahead of the ship, and the emitter flash and glow.
+template <int V>
+void start_laser_beam(u32 sound_table, u32 laser, u32 part);
+// Both players' impact flares animated and drawn, a spark every other frame.
+template <int V>
+void run_laser_impacts();
+// At most c + 1 sparks of the particle kind from the source into the player's
+// half of the particle pool; the carry reports a half found full.
+template <int V>
+Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind);

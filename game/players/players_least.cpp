@@ -1,7 +1,6 @@
 // Least forms of the players' routines still to be built: the ship overlay,
-// the laser steps of the collision pass, the items' kind routines and their
-// popups, and task 57, which so far only turns on
-// direct drawing and runs the items.
+// the items' kind routines and their popups, and task 57, which so far only
+// turns on direct drawing and runs the items.
 #include "game/draw/draw.h"
 #include "game/players/players.h"
 #include "game/startup/least_forms.h"
@@ -18,14 +17,6 @@ void items_and_bullets_task(u32 slot) {
   charge(cost::rts);
 }
 KV_US(items_and_bullets_task);
-
-void laser_parts_hit_test(u32) {
-  charge(cost::rts);
-}
-
-void laser_beam_hit_test(u32) {
-  charge(cost::rts);
-}
 
 // The kind routines take the item entry's address in the task argument's place.
 KV_LEAST_TASK(power_up_item_update)

@@ -371,3 +371,65 @@ Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 
 template <int V>
 void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser);
 
+
+// ---- Laser side shots and laser bombs ---------------------------------------------
+
+// Kind 1's side shot descriptions, a long by power: the address of a table of
+// 12-byte pictures by folded angle (code, offset long, size, sprite offsets),
+// then 12 bytes of shot motion.
+inline constexpr u32 kind1_shot_descriptions = 0x0314B2;
+// Kind 2's two bursts in the ship record: unit 1's timer (its count is
+// ship_unit1_volley), unit 2's timer and count.
+inline constexpr Field<u8> ship_unit1_timer{0x34};
+inline constexpr Field<u8> ship_unit2_timer{0x35};
+inline constexpr Field<u8> ship_unit2_volley{0x37};
+// The laser bombs' ROM data. Type 0: the opening pictures, the growing
+// column's picture and piece list, the stream's flare looks and piece look
+// rows, the full column's flare looks and column rows.
+inline constexpr u32 laser_bomb0_pictures = 0x009BDE;
+inline constexpr u32 laser_bomb0_column_picture = 0x009C6C;
+inline constexpr u32 laser_bomb0_piece_list = 0x009C80;
+inline constexpr u32 laser_bomb0_stream_flares = 0x009CAC;
+inline constexpr u32 laser_bomb0_stream_rows = 0x009CC4;
+inline constexpr u32 laser_bomb0_column_flares = 0x009CF4;
+inline constexpr u32 laser_bomb0_column_rows = 0x009D64;
+// Type 1: the opening pictures, the column stage's pictures A and B, the
+// muzzle's look, the column piece's look, the head, the stream's code rows,
+// the full column's looks of record 0 and the muzzle, and its column rows.
+inline constexpr u32 laser_bomb1_pictures = 0x00A2DC;
+inline constexpr u32 laser_bomb1_picture_a = 0x00A32E;
+inline constexpr u32 laser_bomb1_picture_b = 0x00A342;
+inline constexpr u32 laser_bomb1_muzzle = 0x00A354;
+inline constexpr u32 laser_bomb1_piece = 0x00A368;
+inline constexpr u32 laser_bomb1_head = 0x00A378;
+inline constexpr u32 laser_bomb1_stream_codes = 0x00A392;
+inline constexpr u32 laser_bomb1_column_flares = 0x00A39E;
+inline constexpr u32 laser_bomb1_column_rows = 0x00A59E;
+// Type 2: the opening pictures, the column stage's descriptions, the
+// stream's flare looks and spawn looks, the full column's flare looks (the
+// last group of two from 0xB0BA) and rows, and where the row pairs slow down.
+inline constexpr u32 laser_bomb2_pictures = 0x00AD16;
+inline constexpr u32 laser_bomb2_descriptions = 0x00AD60;
+inline constexpr u32 laser_bomb2_stream_flares = 0x00AEBE;
+inline constexpr u32 laser_bomb2_spawn_looks = 0x00AF20;
+inline constexpr u32 laser_bomb2_column_flares = 0x00AF9A;
+inline constexpr u32 laser_bomb2_last_flares = 0x00B0BA;
+inline constexpr u32 laser_bomb2_column_rows = 0x00B0FC;
+inline constexpr u32 laser_bomb2_late_rows = 0x00B57C;
+
+// ---- Beam state: what the collision pass and the laser parts use -----------------
+
+// Bits of beam_flags: the beam is on, armed (tested from the player's next
+// test on), blocked by a body at beam_hit_x, and a body destroyed by it.
+inline constexpr u16 beam_on_flag = 0x8000;
+inline constexpr u16 beam_armed_flag = 0x0200;
+inline constexpr u16 beam_blocked_flag = 0x1000;
+inline constexpr u16 beam_destroyed_flag = 0x2000;
+inline constexpr u16 beam_no_stop_x = 0x5400;  // beam_hit_x when nothing blocks it
+inline constexpr Field<u16> beam_extent_py{8};   // toward larger y from beam_origin_y
+inline constexpr Field<u16> beam_extent_ny{10};  // toward smaller y
+inline constexpr Field<u16> beam_damage{14};      // a test's damage to each body it hurts
+inline constexpr Field<u16> beam_blocker_extent{22};  // the blocking body's extent toward -x
+// The ship type: 0 passes through the bodies it may pierce (body flags bit 9),
+// hurting them; any other value stops at every body it touches.
+inline constexpr Field<u16> beam_pierce_mode{24};

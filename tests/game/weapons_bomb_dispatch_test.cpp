@@ -61,7 +61,7 @@ TEST_F(BombDispatch, TheFrameAfterTheEndClearsTheFlags) {
 
 // A plain bomb of ship type 0 runs its routine (its set-up mark); one of an
 // unknown type and every laser bomb take the bomber's laser point instead, by
-// bit 8 for the bomber.
+// bit 8 for the bomber; a laser bomb of a known type marks its start in bit 1.
 TEST_F(BombDispatch, PlainBombsByTypeAndTheLaserPath) {
   struct Case {
     const char* name;
@@ -77,8 +77,8 @@ TEST_F(BombDispatch, PlainBombsByTypeAndTheLaserPath) {
       {"plain type 0 of player 2", 0x8080, 0, 0x8180, set_up},
       {"plain, unknown type", 0x8000, 12, 0x8000, p1_point},
       {"plain, unknown type, set-up mark", 0x8100, 2, 0x8100, p2_point},
-      {"laser bomb of player 1", 0x8001, 0, 0x8001, p1_point},
-      {"laser bomb of player 2", 0x8101, 8, 0x8101, p2_point},
+      {"laser bomb of player 1", 0x8001, 0, 0x8003, p1_point},
+      {"laser bomb of player 2", 0x8101, 8, 0x8103, p2_point},
       {"laser bomb, unknown type", 0x8101, 6, 0x8101, p2_point},
   };
   for (const Case& c : cases) {
@@ -93,17 +93,22 @@ TEST_F(BombDispatch, PlainBombsByTypeAndTheLaserPath) {
   }
 }
 
-// A laser bomb ends on its first frame, by the stop of the bomber's laser: the
-// countdown is armed, and the next frame only clears the flags, so the stock
-// and the next bomb go on.
-TEST_F(BombDispatch, ALaserBombEndsOnItsFirstFrame) {
-  for (u16 flags : {u16{0x8001}, u16{0x8101}}) {
+// A laser bomb ends at the terminator of its full column, by the stop of the
+// bomber's laser: the countdown is armed, and the next frame only clears the
+// flags, so the stock and the next bomb go on.
+TEST_F(BombDispatch, ALaserBombEndsAtItsTerminator) {
+  rom.put16(laser_bomb0_column_rows, 0x8000);
+  rom.put16(laser_bomb1_column_rows, 0x8000);
+  rom.put16(laser_bomb2_column_flares, 0xFFFF);
+  for (u16 flags : {u16{0x801F}, u16{0x811F}}) {
     for (u16 type4 : {u16{0}, u16{4}, u16{8}}) {
       SCOPED_TRACE(testing::Message() << "flags " << flags << " type " << type4);
       SetUp();
       start_plain_bomb(flags, type4, place);
+      for (u32 k = 1; k < bomb_pool.count; k++) ram_write16(bomb_pool.at(k), 0x8001);
       dispatch();
       EXPECT_EQ(rd(bomb_countdown, slot), 40);
+      for (u32 k = 1; k < bomb_pool.count; k++) EXPECT_EQ(ram_read16(bomb_pool.at(k)), 0) << k;
       dispatch();
       EXPECT_EQ(rd(bomb_flags), 0);
     }

@@ -104,6 +104,13 @@ Rom::Rom() {
     }
     for (u32 w = 0; w < 12; w++) put16(shot + 2 * w, kind2_shot_word(p, w));
   }
+  for (u32 p = 0; p < 5; p++) {
+    put32(kind1_shot_descriptions + 4 * p, kind1_description(p));
+    put32(kind1_description(p), kind1_pictures);
+    for (u32 k = 0; k < 6; k++) put16(kind1_description(p) + 4 + 2 * k, kind1_shot_motion(p, k));
+  }
+  for (u32 a = 0; a <= 32; a += 2)
+    for (u32 w = 0; w < 6; w++) put16(kind1_pictures + 6 * a + 2 * w, kind1_picture_word(a, w));
   for (u32 k = 0; k < 3; k++) {
     put32(beam_head_templates + 4 * k, 0x48400 + 0x20 * k);
     put32(beam_part_templates + 4 * k, 0x48C00 + 0x20 * k);

@@ -107,6 +107,18 @@ constexpr u16 kind2_shot_word(u32 p, u32 w) {
   return words[w];
 }
 
+// Kind 1's side shot description of power p: its 12 bytes of motion (word k,
+// 0-5), and the pictures it points to, shared by every power: word w (0-5:
+// code, x and y offset, size, sprite offsets) of the folded angle a (even).
+inline constexpr u32 kind1_pictures = 0x4E000;
+constexpr u32 kind1_description(u32 p) { return 0x4D000 + 0x20 * p; }
+constexpr u16 kind1_shot_motion(u32 p, u32 k) { return static_cast<u16>(0x6C00 + 0x10 * p + k); }
+constexpr u16 kind1_picture_word(u32 a, u32 w) {
+  const u16 words[6] = {static_cast<u16>(0x5C00 + a), static_cast<u16>(0x0010 + a), static_cast<u16>(0x0020 + a),
+                        0x0102, static_cast<u16>(0xF800 + a), static_cast<u16>(0xF700 + a)};
+  return words[w];
+}
+
 struct Rom : GameRom {
   Rom();
 };

@@ -1,0 +1,268 @@
+// Game program (US): the steps that enemy and boss update handlers repeat.
+#include "game/objects/enemy_steps.h"
+
+#include "game/draw/draw.h"
+#include "game/enemies1/enemies1.h"
+#include "game/enemies1/enemy_steps.h"
+#include "game/enemies2/enemy_skeleton.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/startup.h"
+
+void clear_type_words(u32 slot, const TypeWords& words) {
+  constexpr u32 cleared[] = {24, 26, 28, 30};
+  for (const u32 w : cleared) ram_write16(slot + w, 0);
+  ram_write16(slot + 32, words.word_32);
+  ram_write16(slot + 34, 0);
+  charge(cost::clr_w_d * 5 + cost::move_w_md);
+  if (words.clear_36_38) {
+    ram_write16(slot + 36, 0);
+    ram_write16(slot + 38, 0);
+    charge(cost::clr_w_d * 2);
+  }
+  ram_write16(slot + 46, 0);
+  charge(cost::clr_w_d);
+  if (words.own_word != 0) {
+    ram_write16(slot + words.own_word, 0);
+    charge(cost::clr_w_d);
+  }
+  ram_write16(slot + 56, 0);
+  charge(cost::clr_w_d);
+}
+
+void set_up_placed_enemy(u32 slot, u32 body, u32 records, const TypeWords& words) {
+  load_type_template(slot, body, records);
+  clear_type_words(slot, words);
+  place_object(slot, body);
+}
+
+void move_keeping_step(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  const MotionPass pass = run_motion_script(slot, body);
+  wr(motion_step_x, slot, pass.velocity.x);
+  wr(motion_step_y, slot, pass.velocity.y);
+  charge(cost::move_w_rd * 2);
+}
+
+bool moved_this_frame(u32 slot) {
+  charge(cost::tst_w_d * 2 + cost::bcc_taken * 2);
+  return rd(motion_step_x, slot) != 0 || rd(motion_step_y, slot) != 0;
+}
+
+bool left_view_tall(u32 slot, u32 body, bool large) {
+  charge(cost::jsr_a);
+  const Flags out = is_off_screen_scrolled_tall(body);
+  charge(cost::bcc_taken);
+  if (!out.c) return false;
+  if (large) {
+    end_large_enemy(slot);
+    return true;
+  }
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+void emit_entries(u32 body, u32 count) {
+  for (u32 k = 0; k < count; k++) {
+    charge(cost::lea_d + cost::jsr_a);
+    emit_sprite(entry_at(body, k));
+  }
+}
+
+bool inside_fire_zone(u32 entry) {
+  charge(cost::jsr_a);
+  const bool outside = is_outside_fire_zone(entry).flags.c;
+  charge(cost::bcc_taken);
+  return !outside;
+}
+
+template <typename T>
+bool count_was_zero(u32 record, Field<T> count) {
+  const T c = rd(count, record);
+  wr(count, record, static_cast<T>(c - 1));
+  // subq; bcc (the borrow shows the count was 0)
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  return c == 0;
+}
+template bool count_was_zero<u8>(u32, Field<u8>);
+template bool count_was_zero<u16>(u32, Field<u16>);
+
+template <typename T>
+bool raise_reaches(u32 record, Field<T> field, T step, T value) {
+  const T now = static_cast<T>(rd(field, record) + step);
+  wr(field, record, now);
+  // addi or addq to the field; cmpi; bne
+  charge(cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken);
+  return now == value;
+}
+template bool raise_reaches<u8>(u32, Field<u8>, u8, u8);
+template bool raise_reaches<u16>(u32, Field<u16>, u16, u16);
+
+void rest_colours(u32 body, FlashParts parts) {
+  for (u8 i = 0; i < parts.count; i++) {
+    const FlashPart& p = parts.parts[i];
+    wr(body_attributes_high, entry_at(body, p.entry), p.colour);
+    charge(cost::move_w_md);
+  }
+}
+
+namespace {
+void all_colours(u32 body, FlashParts parts, u8 colour) {
+  for (u8 i = 0; i < parts.count; i++) {
+    wr(body_attributes_high, entry_at(body, parts.parts[i].entry), colour);
+    charge(cost::move_w_md);
+  }
+}
+}  // namespace
+
+template <int V>
+u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
+  const u8 hits = rd(body_flags_high, body) & 0x18;
+  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
+  if (hits == 0) {
+    rest_colours(body, parts);
+    charge(cost::alu_w_dr + cost::bcc_taken);
+    if (rd(body_health, body) >= blink_below) return 0;
+    charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken);
+    if ((rd(frame_count) & 0x0E) == 0) all_colours(body, parts, 0x35);
+    return 0;
+  }
+  charge(cost::jsr_a);
+  award_hit<V>(hits, body);
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  charge(cost::alu_w_ri);
+  if (blink_below != 0) {
+    charge(cost::alu_w_dr + cost::bcc_taken);
+    if (rd(body_attributes_high, body) == 0x35) rest_colours(body, parts);
+  }
+  for (u8 i = 0; i < parts.count; i++) {
+    const FlashPart& p = parts.parts[i];
+    const u32 e = entry_at(body, p.entry);
+    wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ p.mask));
+    charge(cost::alu_w_ri);
+  }
+  return hits;
+}
+KV_US(flash_parts);
+
+template <int V>
+void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
+  const u16 limits[3] = {thresholds.first, thresholds.second, thresholds.third};
+  constexpr u32 offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
+  for (u32 i = 0; i < 3; i++) {
+    charge(cost::alu_w_dr + cost::bcc_taken);
+    if (rd(body_health, body) >= limits[i]) continue;
+    const u8 shown = rd(damage_shown, slot);
+    wr(damage_shown, slot, static_cast<u8>(shown | (1u << i)));
+    charge(cost::bset_d + cost::bcc_taken);
+    if ((shown & (1u << i)) != 0) continue;
+    // the kind, the entry and the offset long into their registers
+    charge(cost::moveq + cost::move_rr + cost::move_l_ri + cost::jsr_a);
+    alloc_pool40<V>(2, body, offsets[i]);
+  }
+}
+KV_US(show_damage);
+
+void end_large_enemy(u32 slot) {
+  wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) - 1));
+  charge(cost::addq_w_a + cost::jmp_a);
+  end_object(slot);
+}
+
+template <int V>
+void blast_parts_frame(u32 slot, u32 body, u8 count, bool large) {
+  for (u8 k = 0; k < count; k++) {
+    charge(cost::lea_d + cost::jsr_a);
+    run_body_script<V>(slot, entry_at(body, k), object_lock_word(slot));
+  }
+  for (u8 k = 0; k < count; k++) {
+    charge(cost::tst_w_d + cost::bcc_taken);
+    if (rd(body_attributes, entry_at(body, k)) != 0) return;
+  }
+  if (large) return end_large_enemy(slot);
+  charge(cost::jmp_a);
+  end_object(slot);
+}
+KV_US(blast_parts_frame);
+
+template <int V>
+void burst_and_blast(u32 slot, u32 entry) {
+  charge(cost::jsr_a);
+  spawn_debris_burst<V>(entry);
+  wr(body_scroll_step_offset, entry, u16{0});
+  charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
+  start_blast_script<V>(0, entry, slot);
+}
+KV_US(burst_and_blast);
+
+template <int V>
+void blast_three_parts(u32 slot, u32 body, u16 sound) {
+  charge(cost::jsr_a);
+  spawn_debris_burst<V>(body);
+  blast_sound<V>(sound);
+  wr(body_scroll_step_offset, body, u16{0});
+  charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
+  start_blast_script<V>(0, body, slot);
+  burst_and_blast<V>(slot, entry_at(body, 1));
+  const u32 last = entry_at(body, 2);
+  charge(cost::lea_d + cost::jsr_a);
+  spawn_debris_burst<V>(last);
+  charge(cost::jsr_a);
+  stop_and_blast<V>(last, slot);
+}
+KV_US(blast_three_parts);
+
+bool start_delay_runs(u32 slot) {
+  const u16 delay = rd(gun_delay, slot);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (delay == 0) return false;
+  wr(gun_delay, slot, static_cast<u16>(delay - 1));
+  charge(cost::addq_w_a);
+  return true;
+}
+
+bool slide_gun_fires(u32 slot) {
+  if (start_delay_runs(slot)) return false;
+  const u16 phase = rd(gun_phase, slot);
+  charge(cost::move_w_dr + cost::bcc_taken * 2);
+  if (phase == 0) {
+    if (raise_reaches<u16>(slot, gun_offset, 0x40, 0x440)) {
+      wr(gun_phase, slot, u16{1});
+      charge(cost::move_w_md);
+    }
+    return false;
+  }
+  if (phase == 1) {
+    wr(gun_offset, slot, static_cast<u16>(rd(gun_offset, slot) - 0x40));
+    wr(gun_phase, slot, u16{2});
+    charge(cost::alu_w_ra + cost::move_w_md);
+    return false;
+  }
+  return true;
+}
+
+u16 change_bullet_rank(i16 change) {
+  const u16 kept = rd(bullet_rank);
+  wr(bullet_rank, static_cast<u16>(kept + change));
+  // move.w to a register; add.w #imm to the word
+  charge(cost::move_w_ar + cost::alu_w_ra);
+  return kept;
+}
+
+void restore_bullet_rank(u16 kept) {
+  wr(bullet_rank, kept);
+  charge(cost::move_w_ra);
+}
+
+void drop_pickup(u8 kind, u32 body) {
+  u32 k = kind;
+  charge(cost::moveq + cost::jsr_a);
+  spawn_pickup(k, body);
+}
+
+void place_entry_at(u32 body, u32 k, u32 offset) {
+  wr(body_position, entry_at(body, k), rd(body_position, body) + offset);
+  // move.l; addi.l; move.l
+  charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd);
+}

@@ -1,0 +1,133 @@
+// Game program (US): steps that many enemy and boss update handlers repeat,
+// written once beside the object services they stand on. They are not routines
+// of their own: each charges, in its caller, the instructions it stands for.
+// The single-entry hit test, the blink of one entry, the kill through
+// destroy_object, the wreck picture and the aim at the target ship are in
+// game/enemies2/enemy_skeleton.h; the body template copy, the 8-bit lowering
+// of a count and the placement as a set-up's last step in
+// game/enemies1/enemy_steps.h.
+#pragma once
+#include "board/m68k_prelude.h"
+#include "game/objects/objects.h"
+
+// ---- The set-up of a placed enemy ----------------------------------------------------
+//
+// The type's words of its slot: +24 to +30 = 0, +32 = its start value, +34
+// (with +36 and +38 for the plainer types) and +46 = 0, the type's own word
+// (when it has one) = 0, then +56 = 0.
+struct TypeWords {
+  u16 word_32;       // slot word +32's start value
+  bool clear_36_38;  // words +36 and +38 cleared as well
+  u8 own_word;       // a further slot word cleared before +56; 0 for none
+};
+void clear_type_words(u32 slot, const TypeWords& words);
+// The whole set-up of the plainer types: the body template (ROM address of the
+// running version) by the slot's entry count, the words, then place_enemy.
+void set_up_placed_enemy(u32 slot, u32 body, u32 records, const TypeWords& words);
+
+// ---- Motion, view and drawing ---------------------------------------------------------
+
+// run_motion_script for entry 0, its velocity into slot words +36 (x) and +38 (y).
+inline constexpr Field<u16> motion_step_x{36};
+inline constexpr Field<u16> motion_step_y{38};
+void move_keeping_step(u32 slot, u32 body);
+// Either of the two words not 0: the body moved this frame.
+bool moved_this_frame(u32 slot);
+// The leave test of is_off_screen_scrolled_tall: out of view the object ends
+// (a large enemy leaves large_enemy_count first); true then.
+bool left_view_tall(u32 slot, u32 body, bool large = false);
+// Entries 0 to count - 1 straight into sprite RAM, in order.
+void emit_entries(u32 body, u32 count);
+// The fire zone's answer for the entry: true inside.
+bool inside_fire_zone(u32 entry);
+
+// ---- Countdowns ----------------------------------------------------------------------
+
+// Count less one; true when it was 0 before (a reload of r: every r + 1 frames).
+template <typename T>
+bool count_was_zero(u32 record, Field<T> count);
+
+// The field raised by the step; true when it is now the value.
+template <typename T>
+bool raise_reaches(u32 record, Field<T> field, T step, T value);
+
+// ---- The hit flash over several entries ------------------------------------------------
+//
+// One hit read (entry 0's byte +0 & 0x18) colours every listed entry: its
+// resting colour on a frame without hits, XORed with its mask on a hit frame.
+struct FlashPart {
+  u8 entry;   // index from the first entry
+  u8 colour;  // the resting colour byte +2
+  u8 mask;    // the hit frame's XOR (most give 0x1F)
+};
+struct FlashParts {
+  const FlashPart* parts;
+  u8 count;
+};
+// Every listed entry at its resting colour.
+void rest_colours(u32 body, FlashParts parts);
+// The hit step: without hits the resting colours, then the low-health blink
+// (0x35 on every listed entry while entry 0's health is below the threshold,
+// unsigned, and frame_count & 0x0E is 0; a threshold of 0 never blinks); with
+// hits award_hit on entry 0, the hits cleared, the resting colours back when
+// entry 0 showed the blink, then every mask. Gives the hits.
+template <int V>
+u8 flash_parts(u32 body, FlashParts parts, u16 blink_below);
+
+// ---- Damage shown at three health thresholds -------------------------------------------
+//
+// Slot byte +56 bits 0-2 mark the effects attached; each threshold passed
+// (entry 0's health below it, unsigned) attaches once an effect of kind 2 on
+// entry 0 at its offset long (0x00000400, 0xFFBFFA80, 0xFB3FFEC0), in order.
+// A destroyed entry (bit 15 set) passes none. A full pool keeps the bit.
+inline constexpr Field<u8> damage_shown{56};
+struct DamageThresholds {
+  u16 first;
+  u16 second;
+  u16 third;
+};
+template <int V>
+void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds);
+
+// ---- Blasts of several entries ------------------------------------------------------------
+
+// The blast frame of an object whose first `count` entries blast: each one's
+// body script in order, then the object ends once all their attribute words
+// are 0 (which needs flags bit 7 in their records: without it the first blast
+// to end ends the object itself). A large enemy also leaves large_enemy_count.
+template <int V>
+void blast_parts_frame(u32 slot, u32 body, u8 count, bool large);
+// A large enemy's end: large_enemy_count less one, then end_object.
+void end_large_enemy(u32 slot);
+// The entry's debris burst, word +18 = 0 and start_blast_script in mode 0.
+template <int V>
+void burst_and_blast(u32 slot, u32 entry);
+// The three-entry kill's blasts: entry 0's debris, the sound, entry 0's blast;
+// entry 1's debris and blast; entry 2's debris and stop_and_blast.
+template <int V>
+void blast_three_parts(u32 slot, u32 body, u16 sound);
+
+// ---- The slide-out gun ------------------------------------------------------------------
+//
+// Slot word +32 the start delay, +24 the phase, +28 the offset: after the delay
+// the offset grows 0x40 a frame up to 0x440 (phase 0), steps back to 0x400
+// (phase 1) and the gun fires from phase 2 on.
+inline constexpr Field<u16> gun_phase{24};
+inline constexpr Field<u16> gun_offset{28};
+inline constexpr Field<u16> gun_delay{32};
+// Slot word +32 lowered while it is not 0; true then (the delay still runs).
+bool start_delay_runs(u32 slot);
+// One frame of it; true in the firing phase.
+bool slide_gun_fires(u32 slot);
+
+// ---- Shots ---------------------------------------------------------------------------
+
+// bullet_rank moved by the change for the shots that follow; gives the value to
+// put back with restore_bullet_rank in the same frame.
+u16 change_bullet_rank(i16 change);
+void restore_bullet_rank(u16 kept);
+// A pickup of the kind at the entry (a full pool loses it).
+void drop_pickup(u8 kind, u32 body);
+// Entry k's position copied from entry 0's and moved by the long (x in the high
+// word; one 32-bit sum, so a borrow out of y passes into x).
+void place_entry_at(u32 body, u32 k, u32 offset);

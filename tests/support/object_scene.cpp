@@ -1,0 +1,123 @@
+#include "support/object_scene.h"
+
+#include "game/draw/draw.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/shared_routines.h"
+#include "game/startup/startup.h"
+#include "support/draw_fixture.h"
+#include "support/on_fiber.h"
+#include "support/sound_requests.h"
+
+namespace object_scene {
+
+u32 slot() { return task_slot_address(12); }
+
+u32 put_type(TestRom& rom, u8 type, u32 init, u32 update, u32 records,
+             const std::vector<enemy_rom::TemplateRecord>& parts) {
+  enemy_rom::put_type(rom, type, init, static_cast<u8>(parts.size() - 1), update);
+  return enemy_rom::put_template(rom, records, parts);
+}
+
+void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
+  enemy_rom::put_placement(rom, placement.x, placement.y, placement.script);
+  enemy_rom::put_range_limits(rom, 0x0100);
+  enemy_rom::put_tables(rom);
+  for (const LongBlast& b : placement.long_blasts) {
+    const u32 script = enemy_rom::blast_script + 0x100 + 0x10 * b.blast_class;
+    rom.put32(0x012DC0 + 4 * b.blast_class, script);
+    rom.put16(script, b.frames);
+    rom.put16(script + 2, enemy_rom::blast_code);
+    rom.put16(script + 4, 0x8000);
+  }
+  draw_fixture::start(rom);
+  enemy_rom::clear_play();
+  for (u32 a = item_pool.address; a < item_pool.end(); a += 2) ram_write16(a, 0);
+  wr(bullet_rank, u16{0});
+  enemy_rom::place_ship(p1_ship, ship_x, ship_y);
+  wr(frame_count, u16{0});
+  sound_requests::clear();
+}
+
+void begin(u8 type, u8 flags) {
+  const u32 s = slot();
+  for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, 0);
+  wr(task_status, s, static_cast<u16>(0x8000 | 12));
+  wr(object_type, s, type);
+  wr(object_flags, s, flags);
+  draw_fixture::new_frame();
+  on_fiber::run([s] { run_object<version_us>(s); });
+}
+
+u32 body() { return rd(object_body, slot()); }
+u32 entry(u32 k) { return body() + k * body_entry_size; }
+bool ended() { return (rd(task_status, slot()) & task_in_use) == 0; }
+bool blasting(u32 k) { return (rd(body_flags, entry(k)) & body_script_running) != 0; }
+
+void frame() {
+  draw_fixture::new_frame();
+  sound_requests::clear();
+  const u32 s = slot();
+  on_fiber::run([s] { run_object<version_us>(s); });
+  wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+}
+
+void frames(u32 n) {
+  for (u32 i = 0; i < n; i++) frame();
+}
+
+void hit(u8 bits, u16 damage) {
+  const u32 b = body();
+  wr(body_flags_high, b, static_cast<u8>(rd(body_flags_high, b) | bits));
+  wr(body_health, b, static_cast<u16>(rd(body_health, b) - damage));
+}
+
+std::vector<int> sounds() {
+  std::vector<int> out;
+  for (u32 c = 0; c < 5; c++)
+    if (sound_requests::filed(c) >= 0) out.push_back(sound_requests::filed(c) & 0xFF);
+  return out;
+}
+
+bool sounded(u8 low_byte) {
+  for (const int s : sounds())
+    if (s == low_byte) return true;
+  return false;
+}
+
+std::ostream& operator<<(std::ostream& os, const Effect& e) {
+  return os << std::hex << "{kind " << e.kind << " on " << e.source << " at " << e.offset << "}";
+}
+
+std::vector<Effect> effects() {
+  std::vector<Effect> out;
+  for (u32 k = 0; k < effect_pool.count; k++) {
+    const u32 e = effect_pool.at(k);
+    if (ram_read16(e) != 0) out.push_back({ram_read16(e), ram_read32(e + 16), ram_read32(e + 20)});
+  }
+  return out;
+}
+
+namespace {
+std::vector<std::vector<u16>> words_in_use(RamRecords pool) {
+  std::vector<std::vector<u16>> out;
+  for (u32 k = 0; k < pool.count; k++) {
+    const u32 e = pool.at(k);
+    if (ram_read16(e) == 0) continue;
+    std::vector<u16> w;
+    for (u32 i = 0; i < 8; i++) w.push_back(ram_read16(e + 2 * i));
+    out.push_back(w);
+  }
+  return out;
+}
+}  // namespace
+
+std::vector<std::vector<u16>> events() { return words_in_use(event_object_pool); }
+std::vector<std::vector<u16>> pickups() { return words_in_use(pickup_pool); }
+std::vector<std::vector<u16>> items() { return words_in_use(item_pool); }
+u32 debris_pieces() { return static_cast<u32>(words_in_use(debris_pool).size()); }
+
+}  // namespace object_scene

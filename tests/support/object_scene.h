@@ -1,0 +1,82 @@
+// One object type played as the game plays it: a synthetic ROM with the type's
+// entry in the object type table (0x12756), its part records and whatever
+// tables the test adds, the enemy tables of enemy_rom (blast scripts, aim and
+// bullet tables, the placement); a task slot run through run_object, so that
+// the runner's first run (the body entries taken, the init) and its scroll
+// step before every update are the real ones; and readers for what the frames
+// left: bullets, effect, event, pickup, item and debris pools, the sound
+// requests, the draw lists, sprite RAM and the point counters. Every value is
+// made here.
+#pragma once
+#include <ostream>
+#include <vector>
+
+#include "support/enemy_rom.h"
+#include "support/game_rom.h"
+
+namespace object_scene {
+
+// The slot the scene's object runs in (task slot 12) and the first body entry
+// that pool A gives it when the pool is empty.
+u32 slot();
+inline constexpr u32 first_body = 0x103814;
+
+// The type's ROM pieces: its type-table entry (an init routine at init, whose
+// header word is the part count less one, the update at update) and its part
+// records at records; gives the address past the records.
+u32 put_type(TestRom& rom, u8 type, u32 init, u32 update, u32 records,
+             const std::vector<enemy_rom::TemplateRecord>& parts);
+
+// The scene started on the ROM: enemy_rom's tables and play, the sounds and
+// draw output fresh, player 1's ship at (ship_x, ship_y), the placement of
+// index 0 at (x, y) with the motion script bytes.
+struct LongBlast {
+  u8 blast_class;
+  u16 frames;  // one step of that many frames, then the end
+};
+struct Placement {
+  u16 x = 0x3000;
+  u16 y = 0x1000;
+  std::vector<u8> script = {0x10, 0x00};  // downwards for ever, speed 0
+  // Blast classes whose script lasts otherwise than enemy_rom's.
+  std::vector<LongBlast> long_blasts = {};
+};
+void start(TestRom& rom, const Placement& placement, u16 ship_x = 0x3000, u16 ship_y = 0x3800);
+
+// The object of the type put into the slot as a stage start leaves it (in use,
+// not yet run, the flags byte) and its first run: the body taken and the init.
+void begin(u8 type, u8 flags = 0);
+// The body pointer of the slot.
+u32 body();
+u32 entry(u32 k);
+bool ended();
+bool blasting(u32 k = 0);
+// One later run of the slot: the draw output and sounds fresh, run_object,
+// then frame_count + 1 as the main loop adds it.
+void frame();
+void frames(u32 n);
+
+// The hit bits of player 1 (0x10) and/or player 2 (0x08) on entry 0 with the
+// damage taken off its health.
+void hit(u8 bits, u16 damage);
+
+// ---- Readers ----------------------------------------------------------------------------
+
+// Sound codes' low bytes filed on the five channels since the last frame's start.
+std::vector<int> sounds();
+bool sounded(u8 low_byte);
+// Pool entries in use: their kind word and the two longs +16 and +20 (effects),
+// or their words +0 to +14 (events, pickups, items).
+struct Effect {
+  u16 kind;
+  u32 source;
+  u32 offset;
+  bool operator==(const Effect&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Effect& e);
+std::vector<Effect> effects();
+std::vector<std::vector<u16>> events();
+std::vector<std::vector<u16>> pickups();
+std::vector<std::vector<u16>> items();
+u32 debris_pieces();
+}  // namespace object_scene
