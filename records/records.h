@@ -100,10 +100,13 @@ const char* replay_save_now();
 int replay_file_version(const char* name);
 ErrorText replay_start_playback(const char* name);
 
+// The program's own cheats, registered once at start-up before the cheat list
+// is built (records/cheats.h has the rest of the list).
 void cheat_register_own();
-// Adds a cheat to the list the menus show: own (the program's own, with a
-// description) or from a cheat file; needs_value when it cannot be switched.
-void cheat_register(const char* name, const char* description, bool own, bool needs_value);
+// Appends an own cheat (name and description kept by reference) to the
+// registry that the next cheat list build copies; at most 32, none without a
+// per-frame function.
+void cheat_register(const char* name, const char* description, void (*function)());
 i32 cheat_count();
 bool cheat_can_toggle(i32 index);
 bool cheat_is_own(i32 index);
@@ -119,10 +122,15 @@ bool cheat_any_on();
 bool cheat_ai_player_2_on();
 void cheat_apply_debug_switches();
 
+// Player 2's input word (active high) while the computer flies it; 0 out of a
+// game. The reset starts every bullet's velocity again and the join anew.
 u16 aiplayer_input();
 void aiplayer_reset();
 
-void autobomb_frame(bool both_players);
+// Before a live frame: may press bomb (or release shot now and bomb on the next
+// frame) in the port words when that saves a covered ship; true when it
+// pressed bomb on this frame. Player 2 is covered when both_players is true.
+bool autobomb_frame(bool both_players);
 void autobomb_clear_pending();
 bool autobomb_looking_ahead();
 

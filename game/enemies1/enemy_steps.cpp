@@ -69,10 +69,7 @@ void claim_into_slot(u32 slot) {
 }
 
 template <typename T>
-bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_body) {
-  u32 scratch1 = 0, scratch2 = 0;
-  charge(cost::bsr);
-  const Flags out = is_off_screen_scrolled(view_body, scratch1, scratch2);
+bool out_once_seen(Flags out, Field<T> seen, u32 seen_body) {
   charge(cost::bcc_taken);
   if (!out.c) {
     wr(seen, seen_body, T{1});
@@ -80,7 +77,15 @@ bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_
     return false;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(seen, seen_body) == 0) return false;
+  return rd(seen, seen_body) != 0;
+}
+template bool out_once_seen<u16>(Flags, Field<u16>, u32);
+
+template <typename T>
+bool end_once_seen_out_of_view(u32 slot, u32 view_body, Field<T> seen, u32 seen_body) {
+  u32 scratch1 = 0, scratch2 = 0;
+  charge(cost::bsr);
+  if (!out_once_seen(is_off_screen_scrolled(view_body, scratch1, scratch2), seen, seen_body)) return false;
   charge(cost::jmp_a);
   end_object(slot);
   return true;

@@ -1,6 +1,8 @@
 // Game program (US): enemies, first block: the steps that the block's set-up
 // routines and update handlers share.
 #pragma once
+#include <initializer_list>
+
 #include "board/m68k_prelude.h"
 #include "game/enemies1/enemies1.h"
 #include "game/objects/objects.h"
@@ -75,3 +77,62 @@ bool delay_ran_out(u32 gun);
 // Draws the entry by its object's drawing route: draw list A when the route
 // word is not 0, else straight into sprite RAM.
 void draw_by_route(u16 route, u32 body);
+
+// ---- The gun-hatch cycle ------------------------------------------------------------
+//
+// A gun or hatch entry that animates and fires halfway through: its index word
+// +30 runs 18, 16 ... 0 through a table of ten sprite codes, a step every 3
+// frames (timer word +28). At 8 the firing phase starts from the start word
+// +20 (byte +16 the countdown to the first volley, byte +17 its reload); then
+// a volley every interval frames, a set number of them; 16 frames after the
+// last one the index runs on to 0, and below 0 a long wait comes before 18
+// again. A volley goes to the target ship, and a second time to the other
+// ship when both are in play and the volley's mark was clear.
+struct GunHatch {
+  u32 codes;             // the ten sprite codes, in ROM
+  u16 wait;              // frames after the index passes 0
+  u8 due_reload;         // the countdown set as a due volley is looked at
+  u8 interval;           // the countdown after a volley inside the zone
+  bool zone_x;           // the fire zone's x range only (is_outside_fire_zone_x)
+  bool counts_outside;   // a volley due outside the zone counts all the same
+  bool frozen_stops;     // while objects are frozen no index step and no firing
+  bool count_byte;       // volleys left in byte +18, else word +18
+  Field<u8> mark;        // set by a volley's first pass
+  u8 mark_test;          // the bits of the mark that show a pass before
+  bool mark_each_volley; // the mark's word cleared after every volley
+  bool end_toggles;      // the target player toggled as the phase ends
+  void (*start)(u32 slot, u32 gun);  // the type's part of the phase's start
+  void (*fire)(u32 slot, u32 gun);   // one pass of a volley at the target ship
+  void (*after)(u32 slot, u32 gun);  // after a volley, before it is counted; may be null
+};
+// One frame of the cycle for the entry (not drawn here).
+void gun_hatch_step(u32 slot, u32 gun, const GunHatch& hatch);
+// The volleys-left word of the cycle, and the target player toggled (XOR 1).
+inline constexpr Field<u16> gun_hatch_volleys{18};
+void toggle_target(u32 slot);
+// The blast scripts of the entries k, in the order given (run_body_script with
+// the object's lock word; the end of one may end the object).
+template <int V>
+void run_blast_scripts(u32 slot, u32 body, std::initializer_list<u8> order);
+// start_blast_script in mode 0 for the entries k, in the order given.
+template <int V>
+void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order);
+// An entry's place: another's position long plus an offset long (one 32-bit
+// sum), then its y plus a y step (a word sum).
+void place_from(u32 entry, u32 from, u32 offset, u16 y_step = 0);
+// The map sprite of a type that holds its token in slot word +22: with no
+// token (bit 15 set) a claim every frame, and nothing more while none is
+// had; with one, on odd frames probe_stage_map at the entry's place.
+template <int V>
+void token_gated_map_sprite(u32 slot, u32 body, u16 attribute, u16 code, u16 size);
+// The hull's blast scripts while it blasts (flags bit 8; true then), else its
+// motion script's pass.
+template <int V>
+bool blasting_else_moved(u32 slot, u32 body, std::initializer_list<u8> order);
+// A part's sprite code one up, first again at end; the pair's next entry takes
+// the same code. Gives it.
+u16 step_pair_code(u32 part, u16 first, u16 end);
+// The view answer with a seen mark: in view the mark becomes 1; out of view
+// true once the mark is set (the object is to end).
+template <typename T>
+bool out_once_seen(Flags out, Field<T> seen, u32 seen_body);

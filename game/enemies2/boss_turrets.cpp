@@ -12,6 +12,7 @@
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 
@@ -231,3 +232,25 @@ void boss_turret_blow_up(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_turret_blow_up);
+
+template <int V>
+void boss_turret_update_11b48(u32 slot, u32 body) {
+  if (blast_script_plays<V>(slot, body)) return;
+  if (boss_beaten()) return boss_turret_blow_up<V>(slot, body);
+  // The parent's y every frame; the slide moves x while it lasts.
+  const u32 parent = rd(turret_parent, slot);
+  wr(body_y, body, mem_read16(parent + body_y.offset));
+  charge(cost::move_l_dr + cost::move_w_dr + cost::tst_w_d + cost::bcc_taken);
+  const u16 slide = rd(turret_move_in, body);
+  if (slide != 0) {
+    charge(cost::tst_w_a + cost::bcc_taken);
+    if (rd(objects_frozen) == 0) {
+      wr(turret_move_in, body, static_cast<u16>(slide - 1));
+      charge(cost::addq_w_a + cost::jsr_a);
+      move_record_by_heading(body);
+    }
+  }
+  charge(cost::jmp_a);
+  boss_turret_step<V>(slot, body);
+}
+KV_US(boss_turret_update_11b48);

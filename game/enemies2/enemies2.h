@@ -166,6 +166,11 @@ void enemy_update_19164(u32 slot, u32 body);        // update 0x19164
 
 // ---- Gun enemies: the bodies that other types run too ----------------------------------
 
+// The set-up of the two-sprite gun enemies: the template records, a token, the
+// turn words +22 and +24 cleared, the reload +31 less half the bullet rank, the
+// placement. A homing type (0x1B17A) also gets its homing frames in slot word
+// +36 and its turn countdown word +38 cleared; 0 frames: neither word written.
+void set_up_turning_gun(u32 slot, u32 body, u32 records, u16 homing_frames);
 // The frame of the two-sprite gun enemy 0x18216 after its movement (also run by
 // the update 0x1B17A): the turn picture, the view test with its token, hits and
 // kill (330 points), the aimed shot, both sprites and the map sprite. The
@@ -174,22 +179,23 @@ template <int V>
 void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction);
 
 // The gun enemy 0x18590's phases, run by its update from the ROM table at
-// 0x185B0 by slot word +24 (also run by the types 0x1B47A and 0x1B6EE): each
-// moves the enemy and ends with its frame.
+// 0x185B0 by slot word +24: each moves the enemy and ends with its frame.
 template <int V>
 void gun_enemy_18590_enter(u32 slot, u32 body);     // phase 0 (also called _approach)
 template <int V>
-void gun_enemy_18590_brake(u32 slot, u32 body);     // phase 1 (also called _close_in)
+void gun_enemy_18590_brake(u32 slot, u32 body);     // phase 1
 template <int V>
 void gun_enemy_18590_back_off(u32 slot, u32 body);  // phase 2
 template <int V>
-void gun_enemy_18590_charge(u32 slot, u32 body);    // phase 3 (also called _cruise)
-// The move along the heading (body byte +59) at the body's speed, then the frame.
+void gun_enemy_18590_charge(u32 slot, u32 body);    // phase 3 (also called _close_in)
+// The move along the heading (body byte +59) at the body's speed, then the
+// frame. (Also called _cruise.)
 template <int V>
 void gun_enemy_18590_move(u32 slot, u32 body);
-// The frame after the move: the view test with its token, hits and kill (130
-// points; none while slot word +54 is set), the shot from the muzzle of the
-// gun's sector and the drawing (enemy_part_animate_187f0).
+// The frame after the move (also run by the types 0x1B47A and 0x1B6EE): the
+// view test with its token, hits and kill (130 points; none while slot word +54
+// is set), the shot from the muzzle of the gun's sector and the drawing
+// (enemy_part_animate_187f0).
 template <int V>
 void gun_enemy_step_18590(u32 slot, u32 body);
 

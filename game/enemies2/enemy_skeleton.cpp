@@ -1,6 +1,7 @@
 // Game program (US): the enemy frame's shared steps.
 #include "game/enemies2/enemy_skeleton.h"
 
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 #include "game/startup/objects_runner.h"
@@ -239,13 +240,25 @@ bool left_view_with_token(u32 slot, u32 body) {
   return true;
 }
 
+namespace {
+// The blast test by either entry of the body-script interpreter.
 template <int V>
-bool blast_script_plays(u32 slot, u32 body) {
+bool blast_test(u32 slot, u32 body, bool second_entry) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) == 0) return false;
   charge(cost::jmp_a);
-  run_body_script<V>(slot, body, object_lock_word(slot));
+  if (second_entry) {
+    continue_body_script<V>(slot, body, object_lock_word(slot));
+  } else {
+    run_body_script<V>(slot, body, object_lock_word(slot));
+  }
   return true;
+}
+}  // namespace
+
+template <int V>
+bool blast_script_plays(u32 slot, u32 body) {
+  return blast_test<V>(slot, body, false);
 }
 KV_US(blast_script_plays);
 
@@ -543,3 +556,115 @@ bool moved_out_of_tall_view(u32 slot, u32 body) {
   end_object(slot);
   return true;
 }
+// ==== The plain frame over a type's values ==============================================
+
+template <int V>
+bool blast_script_continues(u32 slot, u32 body) {
+  return blast_test<V>(slot, body, true);
+}
+KV_US(blast_script_continues);
+
+void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count) {
+  for (u32 k = 0; k < count; k++) {
+    // the type long, the heading, the offset long, the parent; jsr
+    charge(cost::move_l_ri + cost::move_w_ri + cost::move_l_ri + cost::move_rr + cost::jsr_a);
+    spawn_with_template(objects[k].type_long, parent, objects[k].heading, objects[k].offset);
+  }
+}
+
+namespace {
+
+constexpr Field<u16> speed_and_direction{26};  // the speed byte +26 and the direction +27
+
+void move_by(u32 slot, u32 body, EnemyMove move) {
+  if (move == EnemyMove::motion_keeping_step) return move_keeping_step(slot, body);
+  charge(cost::jsr_a);
+  if (move == EnemyMove::motion_script) {
+    run_motion_script(slot, body);
+    return;
+  }
+  u32 step = 0;
+  follow_second_scroll(body, step);
+}
+
+bool out_of_view(u32 body, EnemyView view) {
+  charge(cost::jsr_a + cost::bcc_taken);
+  if (view == EnemyView::scrolled_tall) return is_off_screen_scrolled_tall(body).c;
+  u32 scratch1 = 0, scratch2 = 0;
+  return is_off_screen_scrolled(body, scratch1, scratch2).c;
+}
+
+template <int V>
+void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits, u8 normal) {
+  switch (step) {
+    case KillStep::points:
+      return award_kill_points(hits, type.points);
+    case KillStep::wreck:
+      return leave_wreck<V>(body, type.wreck);
+    case KillStep::pickup:
+      return drop_pickup(type.pickup, body);
+    case KillStep::normal_colour:
+      wr(body_attributes_high, body, normal);
+      charge(cost::move_w_md);
+      return;
+    case KillStep::debris:
+      charge(cost::jsr_a);
+      return spawn_debris_burst<V>(body);
+    case KillStep::sound:
+      return blast_sound<V>(type.sound);
+    case KillStep::blasts:
+      return spawn_blast_objects(body, type.blasts, type.blast_count);
+    case KillStep::drift:
+      wr(speed_and_direction, body, type.drift);
+      charge(cost::move_w_md);
+      return;
+    case KillStep::destroy:
+      return blast_object<V>(slot, body, 0);
+    case KillStep::stop:
+      charge(cost::jsr_a);
+      stop_and_blast<V>(body, slot);
+      return;
+  }
+}
+
+void draw_entry(u32 body, EnemyDraw draw) {
+  charge(cost::jsr_a);
+  if (draw == EnemyDraw::emit_sprite) return emit_sprite(body);
+  if (draw == EnemyDraw::list_a) {
+    queue_draw_entry_a(body);
+    return;
+  }
+  queue_draw_entry_b(body);
+}
+
+}  // namespace
+
+template <int V>
+void enemy_frame(u32 slot, u32 body, const EnemyType& type) {
+  if (blast_script_plays<V>(slot, body)) return;
+  enemy_frame_alive<V>(slot, body, type);
+}
+KV_US(enemy_frame);
+
+template <int V>
+void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
+  move_by(slot, body, type.move);
+  if (out_of_view(body, type.view)) {
+    // Hits of this frame go with the object.
+    charge(cost::jmp_a);
+    end_object(slot);
+    return;
+  }
+  const u8 flash = type.colours_in_entry ? entry_colour(body, entry_flash) : type.flash;
+  const u8 normal = type.colours_in_entry ? entry_colour(body, entry_normal) : type.normal;
+  const u8 hits = hit_test<V>(body, type.award, flash, normal);
+  if (hits != 0 && shot_down(body)) {
+    for (u32 k = 0; k < type.kill_count; k++) kill_step<V>(slot, body, type, type.kill[k], hits, normal);
+    charge(cost::rts);
+    return;
+  }
+  if (type.before_draw != nullptr) type.before_draw(slot, body);
+  draw_entry(body, type.draw);
+  charge(cost::rts);
+}
+KV_US(enemy_frame_alive);

@@ -293,3 +293,77 @@ bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count);
 // The motion script's pass, then the tall view test on entry 0: out of view
 // the object ends at once; true then.
 bool moved_out_of_tall_view(u32 slot, u32 body);
+// ==== The plain frame over a type's values ==============================================
+//
+// Blast test, movement, view test, hit test with flash, kill, normal colour and
+// draw, in that order, each step chosen by the type's values; a type's own
+// addition before the draw runs through its hook.
+
+// The blast test with the interpreter's second entry (continue_body_script) in
+// place of run_body_script; true while the blast plays.
+template <int V>
+bool blast_script_continues(u32 slot, u32 body);
+
+// A blast object of a kill: a type-0x18 object started from task slot 7 on
+// (spawn_with_template) with the destroyed object's first entry as its parent.
+struct BlastObject {
+  u32 type_long;  // 0x18, object flags, the blast entry's flags low byte, start delay
+  u16 heading;    // the blast entry's speed (high byte) and direction (low byte)
+  u32 offset;     // added to the parent's x:y long as one 32-bit sum
+};
+// One blast object a record, in order; a start that finds no slot is dropped.
+void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count);
+// The nine blasts of the enemy 0x16756, also the opening cannon's.
+inline constexpr BlastObject blasts_16756[9] = {
+    {0x18016708, 0x0C0A, 0xF8000600}, {0x1801680C, 0x0E05, 0xFBFFF800}, {0x1801680D, 0x0B09, 0x02000800},
+    {0x18016710, 0x0C06, 0xFDFFFC00}, {0x18016715, 0x0709, 0x02000200}, {0x18016818, 0x0A04, 0xFFFFFA00},
+    {0x1801671D, 0x0E06, 0x02FFFE00}, {0x18016821, 0x0609, 0x06000400}, {0x18016724, 0x0A03, 0x04FFFB00}};
+
+// motion_keeping_step: the motion script, its step of this frame kept in slot
+// words +36 and +38 (move_keeping_step).
+enum class EnemyMove : u8 { second_scroll, motion_script, motion_keeping_step };
+enum class EnemyView : u8 { scrolled, scrolled_tall };
+enum class EnemyDraw : u8 { emit_sprite, list_a, list_b };
+// The steps of a kill, run in the type's order; the last is one of the two
+// starts of the blast.
+enum class KillStep : u8 {
+  points,         // award_kill with the type's points and this frame's hits
+  wreck,          // the type's remains picture (alloc_pool30 kind 2)
+  pickup,         // spawn_pickup of the type's kind
+  normal_colour,  // the colour byte back to the normal one
+  debris,         // spawn_debris_burst
+  sound,          // the type's blast sound
+  blasts,         // the type's blast objects
+  drift,          // the type's speed and direction word into +26 for the blast's drift
+  destroy,        // word +18 = 0, destroy_object in mode 0
+  stop,           // stop_and_blast
+};
+// The bytes +28 and +29 of the entry as the flash mask and the normal colour.
+inline constexpr Field<u8> entry_flash{28};
+inline constexpr Field<u8> entry_normal{29};
+struct EnemyType {
+  EnemyMove move;
+  EnemyView view;
+  HitAward award;
+  bool colours_in_entry;  // flash and normal from bytes +28 and +29
+  u8 flash;
+  u8 normal;
+  EnemyDraw draw;
+  u32 points;  // BCD
+  u16 sound;
+  GroundWreck wreck;
+  u8 pickup;
+  u16 drift;
+  const BlastObject* blasts;
+  u8 blast_count;
+  u8 kill_count;
+  KillStep kill[12];
+  // The type's own step before the draw, or nullptr.
+  void (*before_draw)(u32 slot, u32 body);
+};
+// One frame of a plain type, from its blast test to its draw.
+template <int V>
+void enemy_frame(u32 slot, u32 body, const EnemyType& type);
+// The frame after its blast test.
+template <int V>
+void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type);

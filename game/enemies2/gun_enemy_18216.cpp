@@ -19,6 +19,8 @@ constexpr u32 template_181b0 = 0x181DE;
 constexpr Field<u8> turn_flags{22};
 constexpr Field<u8> turn_timer{23};
 constexpr Field<u16> spare_word{24};
+constexpr Field<u16> homing_word{36};
+constexpr Field<u16> turn_countdown_word{38};
 constexpr u8 heading_state = 0x01;
 constexpr u8 turn_a = 0x80;
 constexpr u8 turn_b = 0x40;
@@ -119,15 +121,23 @@ void draw_gun_and_cover(u32 body) {
 
 }  // namespace
 
-template <int V>
-void gun_enemy_init_181b0(u32 slot, u32 body) {
-  load_type_template(slot, body, rom_address<V>(template_181b0));
+void set_up_turning_gun(u32 slot, u32 body, u32 records, u16 homing_frames) {
+  load_type_template(slot, body, records);
   claim_token(body);
   set_word(object_word_22, slot, 0);
   set_word(spare_word, slot, 0);
+  if (homing_frames != 0) {
+    set_word(homing_word, slot, homing_frames);
+    set_word(turn_countdown_word, slot, 0);
+  }
   charge(cost::move_w_ar + cost::shift_w);
   lower_by(body, 0, 31, static_cast<u8>(rd(bullet_rank) >> 1));
   place_object(slot, body);
+}
+
+template <int V>
+void gun_enemy_init_181b0(u32 slot, u32 body) {
+  set_up_turning_gun(slot, body, rom_address<V>(template_181b0), 0);
 }
 KV_US(gun_enemy_init_181b0);
 
@@ -156,3 +166,15 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
                       static_cast<u16>(0x71EB + ((code - first_code) >> 2)));
 }
 KV_US(gun_enemy_step_18216);
+
+template <int V>
+void gun_enemy_update_18216(u32 slot, u32 body) {
+  if (blast_script_plays<V>(slot, body)) return;
+  // The direction before the motion step, for the turn pictures.
+  const u8 previous_direction = rd(body_direction, body);
+  charge(cost::move_w_mr + cost::jsr_a);
+  run_motion_script(slot, body);
+  gun_enemy_step_18216<V>(slot, body, previous_direction);
+  charge(cost::rts);
+}
+KV_US(gun_enemy_update_18216);

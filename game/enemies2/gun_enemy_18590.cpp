@@ -20,6 +20,7 @@ namespace {
 constexpr u32 template_184a4 = 0x18558;
 constexpr u32 stage_colours = 0x18546;  // a word a stage: the colour, the hit mask
 constexpr u32 muzzles = 0x1880A;        // 16 longs by the gun's sector
+constexpr u32 phase_table = 0x185B0;    // the phase routines' addresses by slot word +24
 
 constexpr Field<u16> countdown{22};
 constexpr Field<u16> phase{24};
@@ -206,3 +207,21 @@ void gun_enemy_step_18590(u32 slot, u32 body) {
   enemy_part_animate_187f0<V>(body);
 }
 KV_US(gun_enemy_step_18590);
+
+template <int V>
+void gun_enemy_update_18590(u32 slot, u32 body) {
+  if (blast_script_plays<V>(slot, body)) return;
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if (rd(objects_frozen) != 0) return gun_enemy_step_18590<V>(slot, body);
+  static constexpr PhaseRoutine phases[] = {
+      {0x185C0, &gun_enemy_18590_enter<V>},
+      {0x185F0, &gun_enemy_18590_brake<V>},
+      {0x18648, &gun_enemy_18590_back_off<V>},
+      {0x18676, &gun_enemy_18590_charge<V>},
+  };
+  // move.w +24; add.w twice: the phase x 4
+  const u16 d0 = static_cast<u16>(rd(phase, slot) * 4);
+  charge(cost::alu_w_rr * 2);
+  run_phase_routine<V>(slot, body, rom_address<V>(phase_table), d0, phases);
+}
+KV_US(gun_enemy_update_18590);

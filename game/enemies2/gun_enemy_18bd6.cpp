@@ -138,3 +138,14 @@ void gun_enemy_step_18bd6(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(gun_enemy_step_18bd6);
+
+template <int V>
+void gun_enemy_update_18bd6(u32 slot, u32 body) {
+  if (blast_script_plays<V>(slot, body)) return;
+  // move.b +27 into d6, which the frame after does not read
+  charge(cost::move_w_mr + cost::jsr_a);
+  run_motion_script(slot, body);
+  gun_enemy_step_18bd6<V>(slot, body);
+  charge(cost::rts);
+}
+KV_US(gun_enemy_update_18bd6);

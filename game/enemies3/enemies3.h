@@ -5,10 +5,31 @@
 // The common init of the types at init addresses 0x1C860, 0x1C876 and 0x1C88C.
 void enemy_init_1c91e_common(u32 slot, u32 body);
 
-// The drawing of a two-entry enemy (the gun enemy 0x18590's frame): the gun
-// picture by its direction, the second entry's animation, the map sprite.
+// ---- The turning two-sprite body ----------------------------------------------------
+//
+// Entry 0 turns through nine pictures over the half turn, the other half
+// mirrored; entry 1 is a four-picture overlay shown on odd frames, its counter
+// (word +18: 0, 2, 4, 6) stepped on even frames; on odd frames a direction
+// sprite of sixteen goes through the stage map while the object holds a token
+// (entry 0's word +28, claimed here while negative).
+
+// The drawing of such an object (the gun enemy 0x18590's frame and others).
 template <int V>
 void enemy_part_animate_187f0(u32 body);
+// The entry's picture from a table of nine codes: d1's low byte the direction,
+// rounded to sixteen sectors; above sector 32 mirrored (flip bit 2 of byte +3).
+// Gives d1 with its high word kept and its low word the table offset used
+// (0-16, even).
+u32 enemy_part_flip_187f0(u32 d1, u32 table, u32 body);
+
+// ---- Homing -------------------------------------------------------------------------------
+//
+// While slot word +36 (homing frames left) is not 0 it counts down, and so does
+// a turn countdown byte; when that was 0 it is reloaded and the body turns one
+// step toward the target ship (aim_body_at_target). True when it turned.
+inline constexpr Field<u16> homing_time{36};
+template <int V>
+bool homing_turn(u32 slot, u32 body, u32 countdown_record, Field<u8> countdown, u8 reload);
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first

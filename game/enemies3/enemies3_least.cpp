@@ -1,20 +1,10 @@
 // Game program (US): enemies, third block, in its least form: the object routines
 // return at once, so that the object runner reaches every type; the full
 // routines replace them.
-#include "game/draw/draw.h"
 #include "game/enemies3/enemies3.h"
 #include "game/startup/least_forms.h"
 
 void enemy_init_1c91e_common(u32, u32) { charge(cost::rts); }
-
-// Least working form: the first entry on draw list B.
-template <int V>
-void enemy_part_animate_187f0(u32 body) {
-  charge(cost::jsr_a);
-  queue_draw_entry_b(body);
-  charge(cost::rts);
-}
-KV_US(enemy_part_animate_187f0);
 
 KV_LEAST_OBJECT_ROUTINE(enemy_init_19434)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_194a8)
@@ -22,14 +12,9 @@ KV_LEAST_OBJECT_ROUTINE(enemy_init_19988)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_19a64)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1a1b8)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1a668)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1b10a)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1b17a)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1b1ec)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1b2be)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1b47a)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1b4e6)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1b6ee)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1ba3a)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1babc)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1bbb6)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1bc62)

@@ -1,6 +1,7 @@
 // Game program (US): enemies, fourth block.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/objects/objects.h"
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
@@ -78,3 +79,26 @@ template <int V>
 void enemy_init_20514(u32 slot, u32 body);                 // init 0x20514
 template <int V>
 void enemy_update_205b0(u32 slot, u32 body);               // update 0x205B0
+
+// ---- Part routines of the large enemies 0x1EE20 and 0x1F620 -------------------------------
+//
+// 0x1EE20's phase routines (0: wait and line up with the target ship, 1: part
+// B closes in, 3: part B leaves along x), each ending in the common firing and
+// drawing step; 0x1F620's body script step of one entry, the step of one
+// detachable part and the map point of a sprite size at the core's place.
+template <int V>
+void large_enemy_1ee20_wait_and_align(u32 slot, u32 body);  // 0x1F0D6
+template <int V>
+void large_enemy_1ee20_approach(u32 slot, u32 body);        // 0x1F108
+template <int V>
+void large_enemy_1ee20_depart(u32 slot, u32 body);          // 0x1F13E
+template <int V>
+void large_enemy_1ee20_fire_and_draw(u32 slot, u32 body);
+template <int V>
+void large_enemy_1f620_run_part_script(u32 slot, u32 entry);
+// The part's step by its state word (at the address state, its speed two bytes
+// on) and its release effect's word; the part's hits in d0's low word, or d0
+// as it came when the part is gone.
+u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0);
+// probe_stage_map's map point for the size at (x, y), without the map test.
+MapPoint compute_part_offsets_1f620(u16 size, u16 x, u16 y);

@@ -6,12 +6,6 @@
 
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1da94)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1db16)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_1e584)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1e6a2)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_1ed50)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1ee20)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_1f4b8)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1f620)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1fdbe)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1fdce)
 KV_LEAST_OBJECT_ROUTINE(boss_offset_tool_init)

@@ -266,3 +266,56 @@ void place_entry_at(u32 body, u32 k, u32 offset) {
   // move.l; addi.l; move.l
   charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd);
 }
+
+namespace {
+constexpr BlastStart large_part_starts[] = {
+    {0x18000305, 0, 0xFE000400},
+    {0x18000305, 0, 0xFDFFFC00},
+    {0x18000905, 0, 0xFA000800},
+    {0x18000905, 0, 0xF9FFF800},
+};
+}  // namespace
+const BlastTable large_part_blasts{large_part_starts, 4};
+
+void start_blast_table(u32 parent, BlastTable table) {
+  charge(cost::lea_a + cost::moveq);
+  for (u8 i = 0; i < table.count; i++) {
+    const BlastStart& b = table.starts[i];
+    // the type long, the parent, the heading and the offset into registers
+    charge(cost::move_l_mr * 2 + cost::move_w_mr + cost::move_rr + cost::jsr_a + cost::dbra_loop);
+    spawn_with_template(b.type_long, parent, b.heading, b.offset);
+  }
+}
+
+u16 collect_sensor_loss(u32 collector, u32 sensor) {
+  const u16 health = static_cast<u16>(rd(body_health, collector) + rd(body_health, sensor) - sensor_rest);
+  wr(body_health, collector, health);
+  wr(body_health, sensor, sensor_rest);
+  // move.w the sensor; subi.w #$7FFF; add.w to the collector; move.w #$7FFF back
+  charge(cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ra + cost::move_w_md);
+  return health;
+}
+
+u8 step_anim_counters(u32 slot) {
+  const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
+  wr(anim_tick, slot, tick);
+  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  if (tick == 0) {
+    wr(anim_turn, slot, static_cast<u8>((rd(anim_turn, slot) + 1) & 3));
+    charge(cost::addq_w_a + cost::alu_w_ri);
+  }
+  return tick;
+}
+
+u16 step_five_step_effect(u32 address) {
+  u16 step = ram_read16(address);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (step == 0) return 0;
+  charge(cost::btst_a + cost::bcc_taken);
+  if ((rd(frame_count) & 1) != 0) return step;
+  step = static_cast<u16>(step + 1);
+  if (step == 6) step = 0;
+  ram_write16(address, step);
+  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  return step;
+}

@@ -5,7 +5,8 @@
 // destroy_object, the wreck picture and the aim at the target ship are in
 // game/enemies2/enemy_skeleton.h; the body template copy, the 8-bit lowering
 // of a count and the placement as a set-up's last step in
-// game/enemies1/enemy_steps.h.
+// game/enemies1/enemy_steps.h; the phase dispatch by the routine a ROM long
+// names (run_phase_routine) in game/enemies2/enemy_skeleton.h.
 #pragma once
 #include "board/m68k_prelude.h"
 #include "game/objects/objects.h"
@@ -131,3 +132,40 @@ void drop_pickup(u8 kind, u32 body);
 // Entry k's position copied from entry 0's and moved by the long (x in the high
 // word; one 32-bit sum, so a borrow out of y passes into x).
 void place_entry_at(u32 body, u32 k, u32 offset);
+
+// ---- Blast objects from a table ------------------------------------------------------------
+//
+// Many types start their blast objects from a table of {type long, heading
+// word, offset long}: each through spawn_with_template with the entry as the
+// parent, in order; one that finds no free slot is missing, the rest go on.
+struct BlastStart {
+  u32 type_long;  // object type 0x18, flags, blast class, start delay
+  u16 heading;    // template word +6
+  u32 offset;     // x:y offset long from the parent
+};
+struct BlastTable {
+  const BlastStart* starts;
+  u8 count;
+};
+void start_blast_table(u32 parent, BlastTable table);
+// The four blasts of a large enemy's destroyed part: class 3 at (-0x200,
+// +-0x400), then class 9 at (-0x600, +-0x800), each five frames late.
+extern const BlastTable large_part_blasts;
+
+// ---- Health collectors -----------------------------------------------------------------------
+//
+// A collector entry takes the loss of its sensor entries: health += the
+// sensor's health - 0x7FFF, and the sensor back at 0x7FFF. Gives the
+// collector's new health.
+u16 collect_sensor_loss(u32 collector, u32 sensor);
+
+// ---- Animation counters and short effects -------------------------------------------------
+//
+// Slot byte +24 counts 0-3 every frame and byte +25 0-3 each time +24 comes
+// back to 0; gives the new +24.
+inline constexpr Field<u8> anim_tick{24};
+inline constexpr Field<u8> anim_turn{25};
+u8 step_anim_counters(u32 slot);
+// A five-step effect word (0 off): on frames with frame_count bit 0 clear it
+// goes up by 1, and at 6 back to 0. Gives the step to show, 0 for none.
+u16 step_five_step_effect(u32 address);

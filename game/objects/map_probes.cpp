@@ -45,8 +45,7 @@ bool rule_passes(u32 address, u8 group) {
 
 }  // namespace
 
-template <int V>
-MapPoint probe_stage_map(u16 x, u16 y, u16 attribute, u16 code, u16 size) {
+MapPoint stage_map_point(u16 x, u16 y, u16 size) {
   const u16 column = static_cast<u16>((x & 0xFFC0) - ((size & 0xFF00) << 3) - 0x1000);
   const u16 lowered = static_cast<u16>((y & 0xFFC0) - ((size & 0x00FF) << 9));
   const u16 offset = rd(stage_map_offset);
@@ -58,10 +57,16 @@ MapPoint probe_stage_map(u16 x, u16 y, u16 attribute, u16 code, u16 size) {
   charge_variable(cost::shift_w, 18, 2);
   charge_variable(cost::shift_w, 2, 2);
   charge_variable(cost::shift_w, 2, 2);
-  charge(cost::bsr);
-  check_map_cell_and_draw<V>(column, row, attribute, code, size);
-  charge(cost::rts);
   return MapPoint{.column = column, .row = row};
+}
+
+template <int V>
+MapPoint probe_stage_map(u16 x, u16 y, u16 attribute, u16 code, u16 size) {
+  const MapPoint point = stage_map_point(x, y, size);
+  charge(cost::bsr);
+  check_map_cell_and_draw<V>(point.column, point.row, attribute, code, size);
+  charge(cost::rts);
+  return point;
 }
 KV_US(probe_stage_map);
 

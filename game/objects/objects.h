@@ -393,7 +393,7 @@ inline constexpr Field<u16> debris_life{18};  // frames left
 inline constexpr RamRecords pair_queue{0x108798, 16, 8};
 // 50 words, bit 15 set while claimed; claim_free_entry hands out the low 15 bits
 // as they stand, and take_map_cell_flag frees word k for the identifier 2800 + 16k.
-inline constexpr RamArray<u16, 50> map_cell_flags{0x107314};
+inline constexpr RamArray<u16, 50> map_cell_flags{0x107314};  // also called token_table
 
 // A pool entry found, or with the carry the address just past the pool.
 struct PoolEntry {
@@ -422,13 +422,20 @@ Flags spawn_pickup(u32& kind, u32 source);
 // Words +0 to +22 of the entry: the kind, the place and the kind's nine record words.
 void fill_pickup(u32 entry, u16 kind, u32 source);
 // A debris piece of the kind at the source's place, in the source's palette,
-// with a random life, speed and direction; gives the entry.
+// with a random life, speed and direction; gives the entry, and the value the
+// fill leaves in its data register: the piece's direction, or for kinds 4 and
+// 5 the byte offset (0, 2 ... 14) of the sprite code picked. A full pool
+// gives no value (the caller's register stays as it was).
+struct DebrisPiece : PoolEntry {
+  u16 value;
+};
 template <int V>
-PoolEntry spawn_debris(u16 kind, u32 source);
+DebrisPiece spawn_debris(u16 kind, u32 source);
 // Kinds 8 to 15 are the pieces of kinds 0 to 7 thrown to the other side
-// (direction + 32) with records of their own; kinds 4 and 5 get a random sprite.
+// (direction + 32) with records of their own; kinds 4 and 5 get a random
+// sprite. Gives the value that spawn_debris hands on.
 template <int V>
-void fill_debris(u32 entry, u16 kind, u32 source);
+u16 fill_debris(u32 entry, u16 kind, u32 source);
 // A request of the address and the offset in the first free pair entry; dropped
 // when all are in use.
 void push_pair(u32 address, u32 offset);
@@ -493,6 +500,9 @@ struct MapPoint {
 };
 template <int V>
 MapPoint probe_stage_map(u16 x, u16 y, u16 attribute, u16 code, u16 size);
+// The map point alone, without the map test and the drawing (the arithmetic
+// that probe_stage_map charges).
+MapPoint stage_map_point(u16 x, u16 y, u16 size);
 template <int V>
 void check_map_cell_and_draw(u16 column, u16 row, u16 attribute, u16 code, u16 size);
 // Frees the claim of an identifier 2800 + 16k (k 0-49): bit 7 of the byte at

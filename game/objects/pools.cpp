@@ -119,21 +119,21 @@ void fill_pickup(u32 entry, u16 kind, u32 source) {
 }
 
 template <int V>
-PoolEntry spawn_debris(u16 kind, u32 source) {
+DebrisPiece spawn_debris(u16 kind, u32 source) {
   const PoolEntry free = first_free_entry(debris_pool);
   if (free.flags.c) {
     charge(cost::rts);
-    return free;
+    return DebrisPiece{free, 0};
   }
   charge(cost::bsr);
-  fill_debris<V>(free.entry, kind, source);
+  const u16 value = fill_debris<V>(free.entry, kind, source);
   charge(cost::rts);
-  return free;
+  return DebrisPiece{free, value};
 }
 KV_US(spawn_debris);
 
 template <int V>
-void fill_debris(u32 entry, u16 kind, u32 source) {
+u16 fill_debris(u32 entry, u16 kind, u32 source) {
   const u32 record = rom_read32(rom_address<V>(debris_records) + signed_word(static_cast<u16>(kind << 2)));
   wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | 0x80));
   wr(debris_kind, entry, kind);
@@ -178,12 +178,15 @@ void fill_debris(u32 entry, u16 kind, u32 source) {
   const u16 stored = rd(debris_kind, entry);
   charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (stored == 4 || stored == 5) {
-    const u32 index = (random_byte_3ebe<V>() & 0x0E) >> 1;
+    const u16 offset = static_cast<u16>(random_byte_3ebe<V>() & 0x0E);
     const RomTable& codes = stored == 5 ? program_tables<V>().rom_02E5FC : program_tables<V>().rom_02E5EC;
-    wr(body_sprite_code, entry, codes.word(index));
+    wr(body_sprite_code, entry, codes.word(offset >> 1));
     charge(cost::bsr + cost::alu_w_mr + cost::lea_a + cost::move_w_dr + cost::move_w_rd);
+    charge(cost::rts);
+    return offset;
   }
   charge(cost::rts);
+  return static_cast<u8>(direction);
 }
 KV_US(fill_debris);
 

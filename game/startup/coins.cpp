@@ -268,6 +268,7 @@ void count_coins() {
   charge(cost::rts);
 }
 KV_US(count_coins);
+KV_JP(count_coins);
 
 template <int V>
 Flags check_coin_jam() {
@@ -298,6 +299,7 @@ Flags check_coin_jam() {
   return Flags{.c = true};
 }
 KV_US(check_coin_jam);
+KV_JP(check_coin_jam);
 
 template <int V>
 void run_credits_and_start() {
@@ -376,6 +378,7 @@ void run_credits_and_start() {
   charge(cost::rts);
 }
 KV_US(run_credits_and_start);
+KV_JP(run_credits_and_start);
 
 template <int V>
 void mark_task_group(u16 index, bool skip) {
@@ -389,12 +392,14 @@ void mark_task_group(u16 index, bool skip) {
   charge(cost::rts);
 }
 KV_US(mark_task_group);
+KV_JP(mark_task_group);
 
 template <int V>
 void suspend_task_group(u16 index) {
   mark_task_group<V>(index, true);
 }
 KV_US(suspend_task_group);
+KV_JP(suspend_task_group);
 
 ButtonRegisters track_button_presses() {
   u8 now = 0;

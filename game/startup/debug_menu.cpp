@@ -7,6 +7,7 @@
 #include "game/players/players.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"  // the Japanese callees not built yet
 
 namespace {
 
@@ -75,6 +76,7 @@ void debug_pause() {
   charge(cost::rts);
 }
 KV_US(debug_pause);
+KV_JP(debug_pause);
 
 template <int V>
 void jump_to_restart_point(u8 keys) {
@@ -158,6 +160,7 @@ void jump_to_restart_point(u8 keys) {
   charge(cost::rts);
 }
 KV_US(jump_to_restart_point);
+KV_JP(jump_to_restart_point);
 
 template <int V>
 void test_menu() {
@@ -232,3 +235,4 @@ void test_menu() {
   }
 }
 KV_US(test_menu);
+KV_JP(test_menu);

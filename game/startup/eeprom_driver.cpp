@@ -258,3 +258,4 @@ u32 eeprom_driver(u32 d0, u32 d1, u32 a0) {
   return d1;
 }
 KV_US(eeprom_driver);
+KV_JP(eeprom_driver);

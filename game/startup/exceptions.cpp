@@ -3,6 +3,7 @@
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"  // the Japanese callees not built yet
 
 namespace {
 
@@ -35,10 +36,15 @@ void exception_handler_364fc() { handle_exception<V>(166); }
 template <int V>
 void exception_handler_36516() { handle_exception<V>(167); }
 KV_US(exception_handler_364ae);
+KV_JP(exception_handler_364ae);
 KV_US(exception_handler_364c8);
+KV_JP(exception_handler_364c8);
 KV_US(exception_handler_364e2);
+KV_JP(exception_handler_364e2);
 KV_US(exception_handler_364fc);
+KV_JP(exception_handler_364fc);
 KV_US(exception_handler_36516);
+KV_JP(exception_handler_36516);
 
 template <int V>
 void error_screen() {
@@ -84,6 +90,7 @@ void error_screen() {
   m68k_jump(&reset_handler<V>);
 }
 KV_US(error_screen);
+KV_JP(error_screen);
 
 void print_hex_word(u16 word, u32 address) {
   print_hex_byte(static_cast<u8>(word >> 8), address);

@@ -31,6 +31,7 @@ void init_item_entry(u32 entry, u32 record, ItemRegisters& regs) {
   charge(cost::rts);
 }
 KV_US(init_item_entry);
+KV_JP(init_item_entry);
 
 template <int V>
 Flags spawn_item(ItemRegisters& regs, u32 record) {
@@ -58,6 +59,7 @@ Flags spawn_item(ItemRegisters& regs, u32 record) {
   return Flags{.c = true};
 }
 KV_US(spawn_item);
+KV_JP(spawn_item);
 
 u32 ships_in_play(Flags& flags) {
   u32 d0 = 0;

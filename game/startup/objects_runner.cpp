@@ -226,6 +226,9 @@ KV_US(object_init_11748);
   }                                                                                 \
   KV_US(routine);
 
+// Among them the set-ups of the second block's small types, also called
+// enemy_init_16728, enemy_init_168f2, enemy_init_16a0a, enemy_init_17366,
+// enemy_init_17418 and enemy_init_17b10.
 KV_PARTS_INIT(object_init_16728, 0x1673A)
 KV_PARTS_INIT(object_init_174e6, 0x174F8)
 KV_PARTS_INIT(object_init_17ac6, 0x17AD8)

@@ -240,3 +240,4 @@ void clear_all_palettes() {
   charge(cost::rts);
 }
 KV_US(clear_all_palettes);
+KV_JP(clear_all_palettes);

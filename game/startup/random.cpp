@@ -54,6 +54,7 @@ u32 random_byte_3ebe() {
   return byte;
 }
 KV_US(random_byte_3ebe);
+KV_JP(random_byte_3ebe);
 
 Flags negate_one_velocity(u16& word) {
   word = static_cast<u16>(-word);

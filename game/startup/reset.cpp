@@ -12,6 +12,9 @@ constexpr u32 layer_offsets_normal = 0x03464A;
 constexpr u32 layer_offsets_flipped = 0x03465A;
 constexpr u32 coin_a_table = 0x00CD44;
 constexpr u32 coin_b_table = 0x00CD64;
+// The boot screen's last fixed line: a message of the message table, one a program.
+template <int V>
+constexpr u32 boot_last_line = V == version_us ? 16 : 17;
 
 // One tall character: code 2c + 0x1DA at the address, 2c + 0x1DB in the cell
 // before it in the same row.
@@ -135,7 +138,7 @@ void reset_handler() {
   init_coin_slots<V>();
 
   for (u32 id = 0; id <= 10; id++) print_message_tall_boot(id);
-  print_message_tall_boot(16);
+  print_message_tall_boot(boot_last_line<V>);
   print_boot_notice();
 
   for (u32 pass = 0; pass < 601; pass++) {
@@ -151,6 +154,7 @@ void reset_handler() {
   m68k_jump(&main_loop<V>);
 }
 KV_US(reset_handler);
+KV_JP(reset_handler);
 
 void init_video_registers() {
   const bool not_flipped = rd(screen_not_flipped) != 0;
@@ -186,6 +190,7 @@ void init_layer_control() {
   charge(cost::rts);
 }
 KV_US(init_layer_control);
+KV_JP(init_layer_control);
 
 void clear_sprite_bank(u32 a0) {
   static constexpr u16 blank[8] = {0x0000, 0x0000, 0x02A0, 0x02A0, 0x0101, 0x0000, 0x0000, 0x0000};
@@ -227,6 +232,7 @@ void load_settings() {
   charge(cost::rts);
 }
 KV_US(load_settings);
+KV_JP(load_settings);
 
 template <int V>
 void init_coin_slots() {
@@ -252,6 +258,7 @@ void init_coin_slots() {
   charge(cost::clr_w_a + cost::shift_w + cost::move_w_ra * 2 + cost::rts);
 }
 KV_US(init_coin_slots);
+KV_JP(init_coin_slots);
 
 void start_game_tasks() {
   start_task(0, 0, 0, 0);
@@ -300,6 +307,7 @@ void print_hex_long(u32 address, u32 value) {
   charge(cost::rts);
 }
 KV_US(print_hex_long);
+KV_JP(print_hex_long);
 
 void print_message_tall_boot(u32 id) {
   const u32 entry = message_table + 8 * (id & 0xFF);

@@ -7,6 +7,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "game_jp/least_forms.h"  // the Japanese callees not built yet
 
 namespace {
 
@@ -65,6 +66,7 @@ const TaskRoutine* task_table() {
   return table;
 }
 KV_US(task_table);
+KV_JP(task_table);
 
 void task_pass(u16 end, const TaskRoutine* table) {
   u16 i = rd(running_task);
@@ -91,6 +93,7 @@ void program_entry() {
   m68k_jump(&reset_handler<V>);
 }
 KV_US(program_entry);
+KV_JP(program_entry);
 
 template <int V>
 void main_loop() {
@@ -147,6 +150,7 @@ void main_loop() {
   }
 }
 KV_US(main_loop);
+KV_JP(main_loop);
 
 template <int V>
 void run_tasks_once() {
@@ -160,6 +164,7 @@ void run_tasks_once() {
   charge(cost::rts);
 }
 KV_US(run_tasks_once);
+KV_JP(run_tasks_once);
 
 StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3) {
   // The group's size comes straight from the program ROM, which holds it at the
@@ -204,10 +209,10 @@ void end_task(u16 index) {
 }
 
 template <int V>
-void wait_for_vblank() {
+u32 wait_for_vblank() {
   wr(wait_sr, u16{0x2000});
   charge(cost::move_w_ma);
-  close_sprite_list();
+  const u32 next_sprite = close_sprite_list();
   wr(frame_ready, u16{1});
   wr(vblank_flag, u16{0});
   charge(cost::move_w_ma + cost::clr_w_a);
@@ -232,7 +237,7 @@ void wait_for_vblank() {
   charge(cost::btst_a);
   if ((flags & 0x20) != 0) {
     charge(cost::rts);
-    return;
+    return next_sprite;
   }
   charge(cost::btst_a);
   if ((flags & 0x40) != 0) {
@@ -252,8 +257,10 @@ void wait_for_vblank() {
     reset_sequence<V>();
   }
   charge(cost::rts);
+  return next_sprite;
 }
 KV_US(wait_for_vblank);
+KV_JP(wait_for_vblank);
 
 template <int V>
 void wait_frames(u16 count) {
@@ -265,6 +272,7 @@ void wait_frames(u16 count) {
   charge(cost::rts);
 }
 KV_US(wait_frames);
+KV_JP(wait_frames);
 
 u32 close_sprite_list() {
   u32 p = rd(sprite_write_pointer);

@@ -84,6 +84,7 @@ void sound_request(u16 code) {
   charge(cost::movem_base + cost::rts);
 }
 KV_US(sound_request);
+KV_JP(sound_request);
 
 template <int V>
 void queue_sound_code(u16 code) {
@@ -131,6 +132,7 @@ void queue_sound_code(u16 code) {
   charge(cost::rts);
 }
 KV_US(queue_sound_code);
+KV_JP(queue_sound_code);
 
 template <int V>
 void sound_driver_tick() {
@@ -145,6 +147,7 @@ void sound_driver_tick() {
   charge(cost::rts);
 }
 KV_US(sound_driver_tick);
+KV_JP(sound_driver_tick);
 
 template <int V>
 void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
@@ -249,6 +252,7 @@ void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
 }
 
 KV_US(run_sound_channel);
+KV_JP(run_sound_channel);
 
 template <int V>
 void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
@@ -301,6 +305,7 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
 }
 
 KV_US(start_channel_phrase);
+KV_JP(start_channel_phrase);
 
 u32 set_sound_banks(u32 banks, u32 script) {
   u16 v = 0;
@@ -327,6 +332,7 @@ void stop_sound_channel(u32 port, u32 record) {
   charge(cost::clr_w_a + cost::rts);
 }
 KV_US(stop_sound_channel);
+KV_JP(stop_sound_channel);
 
 void init_sound_hardware() {
   for (u32 i = 0; i < 4; i++) {

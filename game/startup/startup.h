@@ -96,11 +96,15 @@ void run_tasks_once();
 StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3);
 StartedTask start_task_without_params(u16 index);
 void end_task(u16 index);
+// Gives the sprite list's next-entry address from close_sprite_list, which the
+// Japanese program's callers hold on to.
 template <int V>
-void wait_for_vblank();
+u32 wait_for_vblank();
 template <int V>
 void wait_frames(u16 count);
-// Gives the address after the last entry it hid.
+// Gives the address after the last entry it hid, which the wait for the
+// vblank hands back (the one more register of close_sprite_list_jp). It
+// serves both programs.
 u32 close_sprite_list();
 void no_action();
 
@@ -155,13 +159,13 @@ template <int V>
 [[noreturn]] void reset_handler();
 void init_video_registers();
 template <int V>
-void init_layer_control();
+void init_layer_control();  // init_layer_controls, init_layer_controls_jp
 void clear_sprite_bank(u32 a0);
 void clear_layer_maps();
 template <int V>
-void load_settings();
+void load_settings();  // load_eeprom_settings, load_eeprom_settings_jp
 template <int V>
-void init_coin_slots();
+void init_coin_slots();  // init_coin_settings, init_coin_settings_jp
 void start_game_tasks();
 void reset_draw_lists();
 void clear_screen();
@@ -187,12 +191,12 @@ inline constexpr RamArea palette_image{0x1088F0, 4096};
 
 template <int V>
 void vblank_interrupt();
-[[noreturn]] void unused_interrupt_loop();
+[[noreturn]] void unused_interrupt_loop();  // idle_loop; serves both programs
 void cycle_mode5_colours();
 template <int V>
-void title_wave_effect();
+void title_wave_effect();  // title_wave_tick, title_wave_tick_jp
 template <int V>
-void fill_title_wave_line_scroll(u16 d0);
+void fill_title_wave_line_scroll(u16 d0);  // title_wave_lines, title_wave_lines_jp
 
 // ---- EEPROM driver -------------------------------------------------------------
 
@@ -218,6 +222,7 @@ void eeprom_driver_delay();
 
 inline constexpr RamArray<u32, 16> saved_registers{0x100F4C};  // d0-d7, a0-a7
 
+// exception_handler_163 to _167 (and their _jp), in vector order.
 template <int V>
 [[noreturn]] void exception_handler_364ae();
 template <int V>
@@ -258,7 +263,7 @@ template <int V>
 void debug_pause();
 // Bit 0 of the keys: forward, else backward. Returns once the stage task is ready.
 template <int V>
-void jump_to_restart_point(u8 keys);
+void jump_to_restart_point(u8 keys);  // debug_move_through_stage, debug_move_through_stage_jp
 
 // ---- Coins, credits and game start -----------------------------------------------
 
@@ -304,19 +309,19 @@ inline constexpr u32 demo_end_colour_run = 0x028C04;
 inline constexpr u16 coin_sound = 0xB310;
 
 template <int V>
-void count_coins();
+void count_coins();  // coin_handler, coin_handler_jp
 // The carry set when a coin input has been held for more than 31 frames.
 template <int V>
 Flags check_coin_jam();
 template <int V>
-void run_credits_and_start();
+void run_credits_and_start();  // handle_credits_and_starts, handle_credits_and_starts_jp
 // The skip bit (bit 14) of the status words of the slot group that begins at
 // the index, set or cleared: the loop that suspend_task_group and
 // resume_task_range share.
 template <int V>
 void mark_task_group(u16 index, bool skip);
 template <int V>
-void suspend_task_group(u16 index);
+void suspend_task_group(u16 index);  // skip_task_group, skip_task_group_jp
 // Leaves player 2's button byte in d0 and 0x10127F in a0.
 struct ButtonRegisters {
   u32 d0;

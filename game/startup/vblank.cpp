@@ -166,6 +166,7 @@ void vblank_interrupt() {
   charge(cost::rte);
 }
 KV_US(vblank_interrupt);
+KV_JP(vblank_interrupt);
 
 void unused_interrupt_loop() {
   for (;;) charge(cost::bra);
@@ -197,6 +198,7 @@ void title_wave_effect() {
   charge(cost::rts);
 }
 KV_US(title_wave_effect);
+KV_JP(title_wave_effect);
 
 template <int V>
 void fill_title_wave_line_scroll(u16 d0) {
@@ -221,3 +223,4 @@ void fill_title_wave_line_scroll(u16 d0) {
   charge(cost::rts);
 }
 KV_US(fill_title_wave_line_scroll);
+KV_JP(fill_title_wave_line_scroll);

@@ -39,6 +39,7 @@ u32 play_voice(u16 voice, u16 attenuation, u16 phrase) {
   return u32{first} << 16 | second;
 }
 KV_US(play_voice);
+KV_JP(play_voice);
 
 template <int V>
 void play_voice_now(u32 argument) {
@@ -48,3 +49,4 @@ void play_voice_now(u32 argument) {
   charge(cost::rts);
 }
 KV_US(play_voice_now);
+KV_JP(play_voice_now);

@@ -7,10 +7,12 @@
 
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
+#include "records/cheats.h"
 #include "records/records.h"
 #include "shell/options.h"
 #include "shell/settings.h"
 #include "support/menu_font.h"
+#include "support/cheat_list.h"
 #include "updater/updater.h"
 
 namespace {
@@ -131,11 +133,9 @@ TEST_F(MenuDraw, SettingsRowsAndTheirValuesOnTheGraphicsPage) {
 }
 
 TEST_F(MenuDraw, CheatsPageShowsTenRowsAroundTheCursor) {
-  static char names[25][16];
-  for (i32 i = 0; i < 25; i++) {
-    std::snprintf(names[i], sizeof names[i], "C%d", i);
-    cheat_register(names[i], "", false, false);
-  }
+  std::vector<std::string> names;
+  for (i32 i = 0; i < 25; i++) names.push_back("C" + std::to_string(i));
+  ASSERT_EQ(build_cheat_list_from(cheat_file_of(names)), nullptr);
   menu_open();
   menu_choose(item_game_options);
   menu_choose(item_cheats);

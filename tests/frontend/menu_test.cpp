@@ -11,8 +11,10 @@
 
 #include "board/board.h"
 #include "frontend/frontend.h"
+#include "records/cheats.h"
 #include "records/records.h"
 #include "shell/settings.h"
+#include "support/cheat_list.h"
 #include "updater/updater.h"
 
 namespace {
@@ -176,13 +178,10 @@ TEST_F(Menu, EachPageListsItsItemsByGameKind) {
 }
 
 TEST_F(Menu, CheatsPageListsFortySwitchableCheatsAndBack) {
-  static char names[45][24];
-  cheat_register("DEBUG MODE", "THE DEBUG MODE", true, false);
-  cheat_register("Set Level", "", false, true);  // needs a value
-  for (int i = 0; i < 41; i++) {
-    std::snprintf(names[i], sizeof names[i], "Cheat %d", i);
-    cheat_register(names[i], "", false, false);
-  }
+  cheat_register("DEBUG MODE", "THE DEBUG MODE", cheat_no_frame_effect);
+  std::vector<std::string> names = {"Set Level="};  // needs a value
+  for (int i = 0; i < 41; i++) names.push_back("Cheat " + std::to_string(i));
+  ASSERT_EQ(build_cheat_list_from(cheat_file_of(names)), nullptr);
   const i32 first = cheat_count() - 41;
   menu_open();
   menu_state.page = page_cheats;
@@ -203,7 +202,8 @@ TEST_F(Menu, CheatsPageListsFortySwitchableCheatsAndBack) {
   EXPECT_FALSE(file_exists(settings_path));
   cheat_set_on(first, false);
 
-  cheat_register("Maximum Power Forever Now", "", false, false);
+  names.push_back("Maximum Power Forever Now");
+  ASSERT_EQ(build_cheat_list_from(cheat_file_of(names)), nullptr);
   EXPECT_STREQ(menu_item_label(200 + cheat_count() - 1), "Max Power Forever N");
   EXPECT_STREQ(menu_item_help(200 + first - 2),
                "THE DEBUG MODE ON FOR THIS RUN ONLY. WHILE ANY CHEAT IS ON: NO HIGH SCORES, "

@@ -24,6 +24,7 @@
 
 namespace {
 
+using enemy_rom::bcd_add;
 using enemy_rom::Spawned;
 using enemy_rom::TemplateRecord;
 using Routine = void (*)(u32, u32);
@@ -106,17 +107,6 @@ class SmallEnemy : public testing::Test {
   Routine update = nullptr;
   std::function<void()> before_init;
 };
-
-u32 bcd_add(u32 a, u32 b) {
-  u32 sum = 0, carry = 0;
-  for (u32 shift = 0; shift < 32; shift += 4) {
-    u32 d = ((a >> shift) & 0xF) + ((b >> shift) & 0xF) + carry;
-    carry = d > 9 ? 1 : 0;
-    if (carry) d -= 10;
-    sum |= d << shift;
-  }
-  return sum;
-}
 
 struct KillCase {
   const SmallType* type;

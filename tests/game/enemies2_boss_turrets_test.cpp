@@ -318,4 +318,62 @@ TEST_F(BossTurrets, HitsAlternateTheFlashAndTheBlinkShowsOnlyOnFramesWithoutAHit
   for (u32 channel = 0; channel < 5; channel++) EXPECT_EQ(sound_requests::filed(channel), -1) << channel;
 }
 
+// ---- The attached turret's update -------------------------------------------------------
+
+class AttachedTurret : public BossTurrets {
+ protected:
+  // The attached turret started, sliding at speed 4 along direction 0.
+  u32 start_sliding() {
+    const u32 slot = start_turret(attached_type);
+    wr(body_speed, base(slot), u8{4});
+    wr(body_direction, base(slot), u8{0});
+    return slot;
+  }
+};
+
+TEST_F(AttachedTurret, SlidesFor320UnfrozenFramesOnItsParentsY) {
+  const u32 slot = start_sliding();
+  const u32 b = base(slot);
+  frame(slot);
+  const u16 step = static_cast<u16>(rd(body_x, b) - 0xEC00);
+  ASSERT_NE(step, 0);
+  EXPECT_EQ(rd(turret_move_in, b), 319);
+  // Frozen frames count nothing and move nothing.
+  wr(objects_frozen, u16{1});
+  for (u32 f = 0; f < 10; f++) frame(slot);
+  EXPECT_EQ(rd(turret_move_in, b), 319);
+  EXPECT_EQ(rd(body_x, b), static_cast<u16>(0xEC00 + step));
+  wr(objects_frozen, u16{0});
+  for (u32 f = 1; f < 320; f++) {
+    wr(body_y, parent, static_cast<u16>(0x0C40 + f));
+    frame(slot);
+    ASSERT_EQ(rd(body_y, b), static_cast<u16>(0x0C40 + f)) << f;
+  }
+  EXPECT_EQ(rd(turret_move_in, b), 0);
+  const u16 rest = static_cast<u16>(0xEC00 + 320 * step);
+  EXPECT_EQ(rd(body_x, b), rest);
+  frame(slot);
+  EXPECT_EQ(rd(body_x, b), rest);
+  EXPECT_EQ(rd(body_y, b), rd(body_y, parent));
+  EXPECT_EQ(rd(boss_turret_count), 1);
+}
+
+TEST_F(AttachedTurret, BlowsUpWithoutPointsWhenTheBossIsBeatenWhileItSlides) {
+  const u32 slot = start_sliding();
+  const u32 b = base(slot);
+  frame(slot);
+  const u16 x = rd(body_x, b);
+  wr(boss_flags, u8{0x02});
+  frame(slot);
+  EXPECT_NE(rd(body_flags, b) & body_script_running, 0);
+  EXPECT_EQ(rd(body_x, b), x);  // no slide step in that frame
+  EXPECT_EQ(rd(turret_move_in, b), 319);
+  EXPECT_EQ(rd(boss_turret_count), 0);
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  EXPECT_EQ(sound_requests::filed(2), 0x5C);
+  // From then on only its blast runs: the count stays.
+  frame(slot);
+  EXPECT_EQ(rd(boss_turret_count), 0);
+}
+
 }  // namespace

@@ -55,6 +55,24 @@ class GunEnemy : public testing::Test {
     wr(map_cell_flags[2], u16{0x8000});
   }
   static bool token_returned() { return (rd(map_cell_flags[2]) & 0x8000) == 0; }
+  // A blowing-up object's update frame: its blast script and nothing else.
+  static void expect_blast_only(void (*update)(u32, u32)) {
+    ASSERT_TRUE(blasting());
+    const u32 position = rd(body_position, body);
+    const u32 motion = rd(object_motion_script, slot);
+    const u16 slot_word_22 = ram_read16(slot + 22);
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x10));
+    wr(fire_timer, body, u8{0});
+    enemy_rom::clear_bullets();
+    draw_fixture::new_frame();
+    on_fiber::run([&] { update(slot, body); });
+    EXPECT_EQ(rd(body_position, body), position);
+    EXPECT_EQ(rd(object_motion_script, slot), motion);
+    EXPECT_EQ(ram_read16(slot + 22), slot_word_22);
+    EXPECT_NE(rd(body_flags_high, body) & 0x10, 0);
+    EXPECT_TRUE(draw_fixture::list_b().empty());
+    EXPECT_TRUE(enemy_rom::bullets().empty());
+  }
   static void fill_token_table() {
     for (u32 k = 0; k < 50; k++) wr(map_cell_flags[k], u16{0x8000});
   }
@@ -239,6 +257,9 @@ TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
 // ---- 0x18590 ---------------------------------------------------------------------
 
 constexpr u16 colours_stage0 = 0x2C13, colours_stage2 = 0x2413;
+// The phase table and the phase routines' addresses, in the order of the phases.
+constexpr u32 phase_table = 0x185B0;
+constexpr u32 phase_enter = 0x185C0, phase_brake = 0x185F0, phase_back_off = 0x18648, phase_charge = 0x18676;
 
 class Gun18590 : public GunEnemy {
  protected:
@@ -248,25 +269,19 @@ class Gun18590 : public GunEnemy {
     rom.put16(0x18546 + 4, colours_stage2);
     for (u32 s = 0; s < 16; s++) rom.put32(0x1880A + 4 * s, 0x00400000 + 4 * s);  // 1 pixel along x, the sector in y
     enemy_rom::put_bytes(rom, 0x3C98, std::vector<u8>(256, 0x80));
+    for (u32 k = 0; k < 4; k++) rom.put32(phase_table + 4 * k, phase_words[k]);
     start(0x18558,
           {{.flags = 0xA000, .attribute = 0x3000, .code = 0x7100, .health = 100, .speed = speed, .bytes = {0, 0, 3, 5}},
            {.flags = 0x8000, .attribute = 0x3000, .code = 0x7110}},
           [](u32 s, u32 b) { gun_enemy_init_184a4<version_us>(s, b); });
   }
-  // The update's dispatch: the blast script, the frame alone while frozen, else the phase.
+  // The update: the blast script, the frame alone while frozen, else the phase.
   static void frame() {
     draw_fixture::new_frame();
-    on_fiber::run([] {
-      if ((rd(body_flags, body) & body_script_running) != 0) return (void)run_body_script<version_us>(slot, body, 0);
-      if (rd(objects_frozen) != 0) return gun_enemy_step_18590<version_us>(slot, body);
-      switch (phase()) {
-        case 0: return gun_enemy_18590_enter<version_us>(slot, body);
-        case 1: return gun_enemy_18590_brake<version_us>(slot, body);
-        case 2: return gun_enemy_18590_back_off<version_us>(slot, body);
-        default: return gun_enemy_18590_charge<version_us>(slot, body);
-      }
-    });
+    on_fiber::run([] { gun_enemy_update_18590<version_us>(slot, body); });
   }
+  // The phase table's longs as start_18590 puts them.
+  std::vector<u32> phase_words{phase_enter, phase_brake, phase_back_off, phase_charge};
   static u16 phase() { return ram_read16(slot + 24); }
   static u16 countdown() { return ram_read16(slot + 22); }
   static void set_phase(u16 p, u16 count, u8 speed) {
@@ -499,6 +514,129 @@ TEST_F(Gun18bd6, OutOfViewEndsOnlyAfterItWasInView) {
   frame();
   EXPECT_TRUE(ended());
   EXPECT_TRUE(token_returned());
+}
+
+}  // namespace
+
+// ---- The updates -------------------------------------------------------------------
+
+namespace {
+
+TEST_F(Gun18216, UpdateTakesTheDirectionBeforeTheMove) {
+  wr(object_motion_script, slot, script);  // direction 0 for ever
+  wr(object_motion_counter, slot, u8{0});
+  wr(object_motion_flags, slot, u8{1});
+  ram_write8(slot + 22, 0x01);
+  ram_write8(slot + 23, 0);
+  wr(body_direction, body, u8{40});
+  draw_fixture::new_frame();
+  on_fiber::run([] { gun_enemy_update_18216<version_us>(slot, body); });
+  EXPECT_EQ(rd(body_direction, body), 0);
+  EXPECT_EQ(turn_flags(), 0x40);  // by direction 40, not by 0
+  EXPECT_EQ(turn_timer(), 14);
+  EXPECT_EQ(draw_fixture::list_b().size(), 2u);
+}
+
+TEST_F(Gun18216, UpdateOfABlowingUpObjectRunsOnlyItsBlast) {
+  hit(200);
+  frame(0);
+  expect_blast_only(&gun_enemy_update_18216<version_us>);
+}
+
+TEST_F(Gun18590, UpdateOfABlowingUpObjectRunsOnlyItsBlast) {
+  hit(200);
+  frame();
+  expect_blast_only(&gun_enemy_update_18590<version_us>);
+}
+
+TEST_F(Gun18590, FrozenUpdateStillEndsOutOfView) {
+  hold_token(token_word);
+  wr(objects_frozen, u16{1});
+  wr(body_x, body, u16{0x5C00});
+  frame();
+  EXPECT_TRUE(ended());
+  EXPECT_TRUE(token_returned());
+}
+
+// What one frame leaves: the slot, both entries, the draw lists and the bullets.
+struct FrameResult {
+  std::vector<u16> slot_words, body_words;
+  std::vector<Sprite> a, b;
+  std::vector<Bullet> bullets;
+  bool operator==(const FrameResult&) const = default;
+};
+FrameResult frame_result() {
+  return {draw_fixture::words(slot, 32), draw_fixture::words(body, 32), draw_fixture::list_a(),
+          draw_fixture::list_b(), enemy_rom::bullets()};
+}
+
+struct TableCase {
+  std::vector<u32> table;
+  u16 phase;
+  u32 runs;  // the phase routine's address, 0 for none
+};
+class Gun18590Table : public Gun18590, public testing::WithParamInterface<TableCase> {
+ protected:
+  // The enemy on its way, phase p with 3 frames left, its gun off the ship.
+  void prepare(const std::vector<u32>& table, u16 p) {
+    phase_words = table;
+    start_18590(3);
+    set_phase(p, 3, 3);
+    wr(course, body, u8{8});
+    wr(body_direction, body, u8{40});
+    wr(fire_timer, body, u8{4});
+    set_frame(3);
+    draw_fixture::new_frame();
+  }
+  static constexpr Field<u8> course{59};
+};
+
+TEST_P(Gun18590Table, ThePhaseRunsTheRoutineItsTableNames) {
+  const TableCase& c = GetParam();
+  prepare(c.table, c.phase);
+  const FrameResult before = frame_result();
+  on_fiber::run([] { gun_enemy_update_18590<version_us>(slot, body); });
+  const FrameResult got = frame_result();
+  if (c.runs == 0) {
+    EXPECT_EQ(got, before);
+    return;
+  }
+  prepare(c.table, c.phase);
+  on_fiber::run([&] {
+    switch (c.runs) {
+      case phase_enter: return gun_enemy_18590_enter<version_us>(slot, body);
+      case phase_brake: return gun_enemy_18590_brake<version_us>(slot, body);
+      case phase_back_off: return gun_enemy_18590_back_off<version_us>(slot, body);
+      default: return gun_enemy_18590_charge<version_us>(slot, body);
+    }
+  });
+  EXPECT_EQ(got, frame_result());
+  EXPECT_NE(got, before);
+}
+
+const std::vector<u32> shuffled = {phase_back_off, phase_charge, 0x012346, phase_enter};
+INSTANTIATE_TEST_SUITE_P(Tables, Gun18590Table,
+                         testing::Values(TableCase{shuffled, 0, phase_back_off}, TableCase{shuffled, 1, phase_charge},
+                                         TableCase{shuffled, 2, 0}, TableCase{shuffled, 3, phase_enter},
+                                         TableCase{{phase_brake, phase_brake, phase_brake, phase_brake}, 2,
+                                                   phase_brake}));
+
+TEST_F(Gun18bd6, UpdateRunsTheMotionScriptThenTheFrame) {
+  wr(object_motion_script, slot, script);  // direction 0 for ever
+  wr(object_motion_counter, slot, u8{0});
+  wr(object_motion_flags, slot, u8{1});
+  wr(body_direction, body, u8{8});
+  draw_fixture::new_frame();
+  on_fiber::run([] { gun_enemy_update_18bd6<version_us>(slot, body); });
+  EXPECT_EQ(rd(body_direction, body), 0);
+  EXPECT_EQ(rd(body_sprite_code, body), small_code(0));
+  EXPECT_EQ(draw_fixture::list_b().size(), 1u);
+}
+
+TEST_F(Gun18bd6, UpdateOfABlowingUpObjectRunsOnlyItsBlast) {
+  hit(200);
+  frame();
+  expect_blast_only(&gun_enemy_update_18bd6<version_us>);
 }
 
 }  // namespace

@@ -337,8 +337,9 @@ TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
 TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   write_data(TestRom());
   EXPECT_EXIT(std::exit(run({"--cheat", "NOTHING"}, false)), testing::ExitedWithCode(1),
-              "The game does not start: no cheat is called NOTHING\n");
-  EXPECT_NE(log().find("The game does not start: no cheat is called NOTHING\n"), std::string::npos)
+              "The game does not start: no own cheat named like \"NOTHING\" \\(and no cheat file .*\\)\n");
+  EXPECT_NE(log().find("The game does not start: no own cheat named like \"NOTHING\" (and no cheat file "),
+            std::string::npos)
       << log();
   EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1),
               "--playtest D: all, or a ship \\(A, B or C\\)\n");

@@ -8,6 +8,8 @@ namespace {
 std::function<void()> pending;
 std::function<void()> current;
 
+// In the version's program: the queued action, then the version's wait.
+template <int V>
 void body() {
   for (;;) {
     if (pending) {
@@ -16,7 +18,7 @@ void body() {
       current();
       current = nullptr;
     }
-    wait_for_vblank<version_us>();
+    wait_for_vblank<V>();
   }
 }
 
@@ -42,7 +44,14 @@ void start_script(GameRom& rom, std::function<void(u32 frame)> each_frame) {
 void start(GameRom& rom) {
   pending = nullptr;
   rom.install_game();
-  game_rom::start_body(&body);
+  game_rom::start_body(&body<version_us>);
+  m68k_run_frame();
+}
+
+void start_jp(GameRom& rom) {
+  pending = nullptr;
+  rom.install_game();
+  game_rom::start_jp_body(&body<version_jp>);
   m68k_run_frame();
 }
 

@@ -9,6 +9,9 @@
 namespace action_program {
 // Installs the ROM and starts the body; runs its first frame.
 void start(GameRom& rom);
+// The same in the Japanese program (a GameRom of version 1): the body waits
+// through the Japanese wait for the vblank.
+void start_jp(GameRom& rom);
 // Queues the action and runs one board frame: the action runs inside the
 // program, then the body waits for the next vblank.
 void run(std::function<void()> action);

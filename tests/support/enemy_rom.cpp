@@ -10,6 +10,7 @@
 #include "game/startup/startup.h"
 #include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
+#include "support/game_rom.h"
 #include "support/on_fiber.h"
 
 namespace enemy_rom {
@@ -135,6 +136,37 @@ void start_placed(TestRom& rom, u32 records, const std::vector<TemplateRecord>& 
   make_init_slot(slot, body, 0);
 }
 
+void start_still(TestRom& rom, u32 slot, u32 body, u8 n, u16 x, u16 y) {
+  game_rom::put_aim_tables(rom);
+  rom.put8(still_script, 0x10);
+  rom.put16(empty_damage_list, 0xFFFF);
+  start(rom);
+  make_object(slot, body, n, 3);
+  wr(object_motion_script, slot, still_script);
+  wr(object_rom_data, slot, empty_damage_list);
+  for (u32 k = 0; k <= n; k++) wr(as<u32>(body_x.of(body + k * body_entry_size)), u32{x} << 16 | y);
+  wr(body_flags, body, static_cast<u16>(body_in_use | body_hittable));
+  wr(body_health, body, u16{3000});
+  wr(body_direction, body, u8{16});
+}
+
+std::vector<u8> bullet_directions() {
+  std::vector<u8> out;
+  for (const Bullet& b : bullets()) out.push_back(b.direction);
+  return out;
+}
+
+void place_ships_from(u32 point, bool both) {
+  const u16 x = static_cast<u16>(point >> 16), y = static_cast<u16>(point);
+  place_ship(p1_ship, x, static_cast<u16>(y + 0x1000));
+  place_ship(p2_ship, static_cast<u16>(x + 0x1000), y, both ? 0x8000 : 0);
+}
+
+void hit_by_p1(u32 entry, u16 health) {
+  wr(body_flags, entry, static_cast<u16>(rd(body_flags, entry) | body_hit_by_p1));
+  wr(body_health, entry, health);
+}
+
 void place_ship(u32 ship, u16 x, u16 y, u16 flags) {
   wr(ship_flags, ship, flags);
   wr(ship_x, ship, x);
@@ -160,6 +192,17 @@ void clear_bullets() {
   for (u32 k = 0; k < enemy_bullets.count; k++) wr(bullet_control, enemy_bullets.at(k), u16{0});
 }
 u32 points(u32 player) { return player == 0 ? rd(p1_point_counter) : rd(p2_point_counter); }
+
+u32 bcd_add(u32 a, u32 b) {
+  u32 sum = 0, carry = 0;
+  for (u32 shift = 0; shift < 32; shift += 4) {
+    u32 d = ((a >> shift) & 0xF) + ((b >> shift) & 0xF) + carry;
+    carry = d > 9 ? 1 : 0;
+    if (carry) d -= 10;
+    sum |= d << shift;
+  }
+  return sum;
+}
 
 std::ostream& operator<<(std::ostream& os, const Spawned& s) {
   return os << std::hex << "{" << s.start_long << " parent " << s.parent << " heading " << s.heading << " mode "

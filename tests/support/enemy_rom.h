@@ -71,6 +71,16 @@ void put_bytes(TestRom& rom, u32 at, const std::vector<u8>& bytes);
 void start_placed(TestRom& rom, u32 records, const std::vector<TemplateRecord>& entries, u32 slot, u32 body,
                   u16 x, u16 y, const std::vector<u8>& motion, u16 ship_y, u16 limit = 0x0100);
 
+// ---- A large enemy standing still --------------------------------------------------------
+
+// Its motion script (direction 16 for ever, at speed 0) and an empty damage-effect list.
+inline constexpr u32 still_script = 0x031000;
+inline constexpr u32 empty_damage_list = 0x031100;
+// The aim tables, the script and the list into the ROM, the program started;
+// an object of n + 1 entries at body in the slot, every entry at (x, y) on
+// the still script, entry 0 hittable with health 3000 and direction 16.
+void start_still(TestRom& rom, u32 slot, u32 body, u8 n, u16 x, u16 y);
+
 // ---- Ships and what a frame produced ---------------------------------------------------
 
 // A ship record's flags (0x8000 in play and targetable) and position.
@@ -85,10 +95,19 @@ struct Bullet {
 std::ostream& operator<<(std::ostream& os, const Bullet& b);
 // The common bullet slots in use, in slot order.
 std::vector<Bullet> bullets();
+// Their directions.
+std::vector<u8> bullet_directions();
+// Player 1's ship 64 pixels below the point (direction 16 from it), player 2's
+// 64 pixels right of it (direction 0), in play only with both.
+void place_ships_from(u32 point, bool both);
+// Player 1's hit on the entry, its health set.
+void hit_by_p1(u32 entry, u16 health);
 // Every bullet slot free again.
 void clear_bullets();
 // Both players' point counters (BCD).
 u32 points(u32 player);
+// The BCD sum of two point values, as the counters add them.
+u32 bcd_add(u32 a, u32 b);
 
 // An object started through the spawn template: its start long and the
 // template fields as its slot holds them.

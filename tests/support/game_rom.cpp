@@ -4,9 +4,10 @@
 #include <cstdlib>
 
 #include "game/startup/startup.h"
+#include "game_jp/startup/startup_jp.h"
 #include "support/rom_forge.h"
 
-GameRom::GameRom() {
+GameRom::GameRom(int version) : version_(version) {
   // Every message has at least an empty text.
   const u32 empty = next_text_;
   put8(next_text_++, 0x5C);
@@ -32,8 +33,8 @@ GameRom::GameRom() {
     put16(0x00CD66 + 4 * k, 1);
   }
   for (u16 k = 0; k < 6; k++) {
-    put16(0x03464A + 2 * k, static_cast<u16>(0x10 + k));
-    put16(0x03465A + 2 * k, static_cast<u16>(0x20 + k));
+    put16(at(0x03464A) + 2 * k, static_cast<u16>(0x10 + k));
+    put16(at(0x03465A) + 2 * k, static_cast<u16>(0x20 + k));
   }
 }
 
@@ -45,10 +46,15 @@ void GameRom::message(u32 id, u16 attribute, i16 offset, const std::string& text
   put8(next_text_++, 0x5C);
 }
 
+u32 GameRom::at(u32 us_address) const {
+  return version_ == version_us ? us_address : rom_address<version_jp>(us_address);
+}
+
 u16 GameRom::sum() const {
+  const u32 stored = at(0x034256);
   u16 s = 0;
   for (u32 a = 0; a < bytes.size(); a++) {
-    if (a == 0x034256 || a == 0x034257) continue;
+    if (a == stored || a == stored + 1) continue;
     s = static_cast<u16>(s + bytes[a]);
   }
   return s;
@@ -59,7 +65,9 @@ void GameRom::install_game() {
   install_as_is();
 }
 
-void GameRom::install_as_is() const { forge::install_rom_set(forge::Bytes(bytes.begin(), bytes.end())); }
+void GameRom::install_as_is() const {
+  forge::install_rom_set(forge::Bytes(bytes.begin(), bytes.end()), version_);
+}
 
 namespace game_rom {
 
@@ -76,9 +84,15 @@ const VectorEntry body_vectors[] = {
 };
 const ProgramDescriptor body_program = {program_table_list_us, program_table_count, body_vectors, 2,
                                         &body_entry};
+const VectorEntry jp_body_vectors[] = {
+    {0x000434, &unused_interrupt_loop},
+    {0x000622, &vblank_interrupt<version_jp>},
+};
+const ProgramDescriptor jp_body_program = {program_table_list_jp, program_table_count, jp_body_vectors, 2,
+                                           &body_entry};
 
-void start(const ProgramDescriptor* d) {
-  m68k_program_descriptors[0] = d;
+void start(const ProgramDescriptor* d, int version = version_us) {
+  m68k_program_descriptors[version] = d;
   m68k_set_slowdown(0);
   m68k_set_frame_phase(0);
   m68k_set_frame_hook(nullptr);
@@ -92,6 +106,13 @@ void start_us_program() { start(game_program_descriptor(0)); }
 void start_body(void (*body)()) {
   test_body = body;
   start(&body_program);
+}
+
+void start_jp_program() { start(&japanese_program_descriptor(), version_jp); }
+
+void start_jp_body(void (*body)()) {
+  test_body = body;
+  start(&jp_body_program, version_jp);
 }
 
 u32 text_cell(u32 address) {

@@ -9,26 +9,36 @@
 #include "support/test_program.h"
 
 struct GameRom : TestRom {
-  GameRom();
+  // A program ROM of a version: the Japanese one holds the same fixed places
+  // at the Japanese program's addresses (at()).
+  explicit GameRom(int version = 0);
+  // Where the version's ROM has what the US ROM has at the US address.
+  u32 at(u32 us_address) const;
   // Message id's entry and its text (without the closing backslash).
   void message(u32 id, u16 attribute, i16 offset, const std::string& text);
   // The number of further slots in the task group that begins at index.
   void task_group(u32 index, u8 further) { put8(0x000441 + 8 * index, further); }
   // The sum of every byte but the stored sum word; store_sum writes it there.
   u16 sum() const;
-  void store_sum() { put16(0x034256, sum()); }
-  // Fixes the sum and puts the image into the loaded game data (version 0).
+  void store_sum() { put16(at(0x034256), sum()); }
+  // Fixes the sum and puts the image into the loaded game data (its version).
   void install_game();
   // Puts the image in as it stands, with whatever sum word it holds.
   void install_as_is() const;
 
  private:
+  int version_;
   u32 next_text_ = 0x060000;
 };
 
 namespace game_rom {
 // Starts the US program as the host does, from the installed game data.
 void start_us_program();
+// Starts the Japanese program from the installed game data (a GameRom of
+// version 1): the Japanese descriptor stands in for the version's program.
+void start_jp_program();
+// As start_body, with the Japanese tables and vblank interrupt.
+void start_jp_body(void (*body)());
 // Starts the US tables and vblank interrupt with body as the entry routine (it
 // must never return), for tests of single routines inside the program fiber.
 void start_body(void (*body)());

@@ -1,0 +1,397 @@
+// The cheat list and its file. The file is outside input: it is read whole (up
+// to a size limit) and searched for strings, not parsed as XML, and only plain
+// writes of the main processor's program space are taken. A cheat with
+// anything else (a condition, an expression, another processor) is listed but
+// cannot be switched on, so that no cheat ever does less or other than its
+// file says.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "board/board.h"
+#include "records/cheats.h"
+#include "records/records.h"
+
+namespace {
+
+using Text = std::string_view;
+constexpr size_t none = Text::npos;
+
+CheatEntry entries[cheat_max_entries];
+i32 entry_count;
+CheatAction actions[cheat_max_actions];
+i32 action_count;
+
+bool built;
+char built_path[512];
+ErrorText built_result;
+char build_error[256];
+char enable_error[256];
+
+constexpr const char* over_limit = ": over the 16 MiB limit";
+
+bool in_range(i32 i) { return i >= 0 && i < entry_count; }
+
+char at(Text t, size_t i) { return i < t.size() ? t[i] : '\0'; }
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+u32 hex_digit(char c) {
+  if (c >= '0' && c <= '9') return static_cast<u32>(c - '0');
+  return static_cast<u32>(std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+}
+
+// A hexadecimal number as strtoul reads one: leading white space, a sign, an
+// optional 0x. Gives false with no digit; p then stays where it was.
+bool read_hex(Text t, size_t& p, u32& out) {
+  size_t q = p;
+  while (std::isspace(static_cast<unsigned char>(at(t, q)))) q++;
+  bool negative = false;
+  if (at(t, q) == '+' || at(t, q) == '-') negative = at(t, q++) == '-';
+  if (at(t, q) == '0' && (at(t, q + 1) == 'x' || at(t, q + 1) == 'X') && is_hex(at(t, q + 2))) q += 2;
+  if (!is_hex(at(t, q))) return false;
+  u64 v = 0;
+  for (; is_hex(at(t, q)); q++) v = v > 0xFFFFFFFFu ? v : v * 16 + hex_digit(at(t, q));
+  u32 r = v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(v);
+  out = negative ? 0u - r : r;
+  p = q;
+  return true;
+}
+
+// Where a cheat's start tag and element end.
+struct Element {
+  size_t start, tag_end, end;
+};
+
+Element element_at(Text t, size_t start) {
+  Element e{start, t.find('>', start), t.size()};
+  if (e.tag_end == none) {
+    e.tag_end = t.size();
+  } else if (t[e.tag_end - 1] == '/') {
+    e.end = e.tag_end + 1;
+  } else {
+    const size_t close = t.find("</cheat>", start);
+    if (close != none) e.end = close;
+  }
+  return e;
+}
+
+// The value of key="..." whose key begins inside [from, tag_end). Its closing
+// quote must come before the line's end and before limit: a quote that is
+// missing does not take the rest of the file for a name.
+bool attribute(Text t, size_t from, size_t tag_end, Text key_quote, size_t limit, Text& out) {
+  const size_t k = t.find(key_quote, from);
+  if (k == none || k >= tag_end) return false;
+  const size_t v = k + key_quote.size();
+  for (size_t q = v; q < limit && q < t.size(); q++) {
+    if (t[q] == '"') {
+      out = t.substr(v, q - v);
+      return true;
+    }
+    if (t[q] == '\n' || t[q] == '\r') return false;
+  }
+  return false;
+}
+
+// A cheat's name cut to max characters, or empty for none or a separator.
+Text cheat_name_of(Text t, const Element& e, size_t max) {
+  Text name;
+  if (!attribute(t, e.start, e.tag_end, "desc=\"", e.end, name)) return {};
+  if (name.size() > max) name = name.substr(0, max);
+  if (name.find_first_not_of(' ') == none) return {};
+  return name;
+}
+
+// One "<action>" at p (just past it); the text must be a plain write whose
+// value is a number or the parameter and nothing more.
+void read_action(Text t, size_t p, size_t bound, CheatEntry& c, bool once) {
+  while (at(t, p) == ' ') p++;
+  if (t.compare(p, 9, "maincpu.p") != 0) {
+    c.usable = false;
+    return;
+  }
+  const char w = at(t, p + 9);
+  if ((w != 'b' && w != 'w' && w != 'd') || at(t, p + 10) != '@') {
+    c.usable = false;
+    return;
+  }
+  p += 11;
+  u32 address = 0;
+  read_hex(t, p, address);
+  while (at(t, p) == ' ') p++;
+  if (at(t, p) != '=') return;  // not a write: nothing to take
+  p++;
+  while (at(t, p) == ' ') p++;
+  if (action_count >= cheat_max_actions) {
+    c.usable = false;
+    return;
+  }
+  CheatAction a{address & 0xFFFFFF, 0, static_cast<u8>(w == 'b' ? 1 : w == 'w' ? 2 : 4), !once, false, false};
+  if (t.compare(p, 5, "param") == 0) {
+    a.from_parameter = true;
+    p += 5;
+  } else if (!read_hex(t, p, a.value)) {
+    c.usable = false;
+    return;
+  }
+  while (is_blank(at(t, p))) p++;
+  if (p >= bound || t.compare(p, 9, "</action>") != 0) {
+    c.usable = false;  // an expression, or an action without its end
+    return;
+  }
+  actions[action_count++] = a;
+  c.action_count++;
+}
+
+// The actions of one script, from its start up to its "</script>".
+void read_script(Text t, size_t start, size_t element_end, CheatEntry& c) {
+  const size_t tag_end = std::min(t.find('>', start), t.size());
+  Text state = "run";
+  attribute(t, start, tag_end, "state=\"", element_end, state);
+  if (state.size() > 15) state = state.substr(0, 15);
+  if (state == "off") return;
+  const size_t close = t.find("</script>", start);
+  const size_t bound = std::min(close == none ? t.size() : close, element_end);
+  for (size_t a = t.find("<action", start); a != none && a < bound; a = t.find("<action", a + 7)) {
+    if (at(t, a + 7) != '>') {
+      c.usable = false;  // an action with attributes: a condition this list does not have
+      continue;
+    }
+    read_action(t, a + 8, bound, c, state == "on");
+  }
+}
+
+void read_cheats(Text t) {
+  for (size_t s = t.find("<cheat "); s != none && entry_count < cheat_max_entries; s = t.find("<cheat ", s + 7)) {
+    const Element e = element_at(t, s);
+    const Text name = cheat_name_of(t, e, 63);
+    if (name.empty()) continue;
+    CheatEntry& c = entries[entry_count++];
+    c = CheatEntry{};
+    std::memcpy(c.name, name.data(), name.size());
+    c.name[name.size()] = 0;
+    c.first_action = action_count;
+    c.usable = true;
+    const size_t parameter = t.find("<parameter", s);
+    c.needs_value = parameter != none && parameter < e.end;
+    for (size_t k = t.find("<script", s); k != none && k < e.end; k = t.find("<script", k + 7))
+      read_script(t, k, e.end, c);
+  }
+}
+
+bool contains_case_free(const char* haystack, const char* needle) {
+  const size_t n = std::strlen(needle);
+  for (const char* h = haystack;; h++) {
+    size_t k = 0;
+    while (k < n && h[k] != 0 &&
+           std::tolower(static_cast<unsigned char>(h[k])) == std::tolower(static_cast<unsigned char>(needle[k])))
+      k++;
+    if (k == n) return true;
+    if (*h == 0) return false;
+  }
+}
+
+void clear_done(const CheatEntry& c) {
+  for (i32 k = 0; k < c.action_count; k++) actions[c.first_action + k].done = false;
+}
+
+// A write of width bytes through the bus's byte lanes; a word or long at an odd
+// address goes byte by byte, high byte first, since the bus takes words only at
+// even addresses.
+void write_byte(u32 address, u8 value) {
+  bus_write16(address & ~1u, static_cast<u16>(value * 257u), (address & 1) != 0 ? lane_odd : lane_even);
+}
+
+void write_value(u32 address, u32 value, u8 width) {
+  if (width == 1) {
+    write_byte(address, static_cast<u8>(value));
+  } else if ((address & 1) != 0) {
+    for (u32 k = 0; k < width; k++)
+      write_byte((address + k) & 0xFFFFFF, static_cast<u8>(value >> (8 * (width - 1 - k))));
+  } else if (width == 2) {
+    bus_write16(address, static_cast<u16>(value), lane_word);
+  } else {
+    bus_write16(address, static_cast<u16>(value >> 16), lane_word);
+    bus_write16((address + 2) & 0xFFFFFF, static_cast<u16>(value), lane_word);
+  }
+}
+
+}  // namespace
+
+char* cheat_read_file(const char* path, ErrorText* why) {
+  if (why != nullptr) *why = nullptr;
+  std::FILE* f = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (f == nullptr) return nullptr;
+  char* text = nullptr;
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  if (size >= 0 && static_cast<u64>(size) > cheat_file_limit) {
+    if (why != nullptr) *why = over_limit;
+  } else if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+    text = static_cast<char*>(std::malloc(static_cast<size_t>(size) + 1));
+    if (text != nullptr && std::fread(text, 1, static_cast<size_t>(size), f) != static_cast<size_t>(size)) {
+      std::free(text);
+      text = nullptr;
+    }
+    if (text != nullptr) text[size] = 0;
+  }
+  std::fclose(f);
+  return text;
+}
+
+ErrorText cheat_build_list(const char* path) {
+  if (path == nullptr) path = "";
+  char cut[sizeof built_path];
+  std::snprintf(cut, sizeof cut, "%s", path);
+  if (built && std::strcmp(cut, built_path) == 0) return built_result;
+  built = true;
+  std::memcpy(built_path, cut, sizeof built_path);
+  entry_count = 0;
+  action_count = 0;
+  for (i32 i = 0; i < cheat_own_count() && entry_count < cheat_max_entries; i++) {
+    const OwnCheat* own = cheat_own(i);
+    CheatEntry& c = entries[entry_count++];
+    c = CheatEntry{};
+    std::snprintf(c.name, sizeof c.name, "%s", own->name);
+    c.usable = true;
+    c.function = own->function;
+    c.description = own->description;
+  }
+  ErrorText why = nullptr;
+  char* text = cheat_read_file(path, &why);
+  if (text == nullptr) {
+    std::snprintf(build_error, sizeof build_error, "no cheat file %s%s", path, why != nullptr ? why : "");
+    built_result = build_error;
+    return built_result;
+  }
+  read_cheats(Text(text, std::strlen(text)));
+  std::free(text);
+  built_result = nullptr;
+  return built_result;
+}
+
+ErrorText cheat_load_file(const char* path) { return cheat_build_list(path); }
+
+const CheatEntry* cheat_entry(i32 index) { return in_range(index) ? &entries[index] : nullptr; }
+const CheatAction* cheat_action(i32 index) {
+  return index >= 0 && index < action_count ? &actions[index] : nullptr;
+}
+
+ErrorText cheat_enable_by_name(const char* path, const char* text) {
+  const ErrorText build = cheat_build_list(path);
+  char copy[128];
+  std::snprintf(copy, sizeof copy, "%s", text != nullptr ? text : "");
+  char* value = std::strchr(copy, '=');
+  if (value != nullptr) *value++ = 0;
+  i32 found = -1;
+  for (i32 i = 0; i < entry_count && found < 0; i++)
+    if (contains_case_free(entries[i].name, copy)) found = i;
+  if (found < 0) {
+    if (build != nullptr)
+      std::snprintf(enable_error, sizeof enable_error, "no own cheat named like \"%s\" (and %s)", copy, build);
+    else
+      std::snprintf(enable_error, sizeof enable_error, "no cheat named like \"%s\" (own, or in %s)", copy,
+                    path != nullptr ? path : "");
+    return enable_error;
+  }
+  CheatEntry& c = entries[found];
+  if (!c.usable) {
+    std::snprintf(enable_error, sizeof enable_error,
+                  "the cheat \"%s\" patches the program or uses MAME's expressions, which this program does "
+                  "not have",
+                  c.name);
+    return enable_error;
+  }
+  if (c.needs_value) {
+    if (value == nullptr) {
+      std::snprintf(enable_error, sizeof enable_error, "the cheat \"%s\" needs a value: --cheat \"%s=VALUE\"",
+                    c.name, c.name);
+      return enable_error;
+    }
+    // Decimal, 0x hexadecimal or 0 octal, and nothing after the number.
+    char* end = value;
+    errno = 0;
+    const unsigned long v = std::strtoul(value, &end, 0);
+    if (end == value || *end != 0 || errno != 0 || v > 0xFFFFFFFFul) {
+      std::snprintf(enable_error, sizeof enable_error,
+                    "the value \"%s\" of the cheat \"%s\" is no number (decimal, 0x for hexadecimal, 0 for octal)",
+                    value, c.name);
+      return enable_error;
+    }
+    c.value = static_cast<u32>(v);
+    c.needs_value = false;
+  }
+  if (!c.on) clear_done(c);
+  c.on = true;
+  return nullptr;
+}
+
+void cheat_print_list(const char* path) {
+  if (cheat_own_count() == 0) cheat_register_own();
+  std::printf("  the port's own:\n");
+  for (i32 i = 0; i < cheat_own_count(); i++) std::printf("  %s\n", cheat_own(i)->name);
+  ErrorText why = nullptr;
+  char* text = cheat_read_file(path, &why);
+  if (text == nullptr) {
+    std::printf("(no cheat file %s%s)\n", path != nullptr ? path : "", why != nullptr ? why : "");
+    return;
+  }
+  std::printf("  %s:\n", path);
+  const Text t(text, std::strlen(text));
+  for (size_t s = t.find("<cheat "); s != none; s = t.find("<cheat ", s + 7)) {
+    const Element e = element_at(t, s);
+    const Text name = cheat_name_of(t, e, 127);
+    if (name.empty()) continue;
+    const size_t parameter = t.find("<parameter", s);
+    std::printf("  %.*s%s\n", static_cast<int>(name.size()), name.data(),
+                parameter != none && parameter < e.end ? "  (=VALUE)" : "");
+  }
+  std::free(text);
+}
+
+void cheat_apply_frame() {
+  for (i32 i = 0; i < entry_count; i++) {
+    const CheatEntry& c = entries[i];
+    if (!c.on) continue;
+    if (c.function != nullptr) {
+      c.function();
+      continue;
+    }
+    for (i32 k = 0; k < c.action_count; k++) {
+      CheatAction& a = actions[c.first_action + k];
+      if (!a.every_frame && a.done) continue;
+      a.done = true;
+      write_value(a.address, a.from_parameter ? c.value : a.value, a.width);
+    }
+  }
+}
+
+bool cheat_any_on() {
+  for (i32 i = 0; i < entry_count; i++)
+    if (entries[i].on) return true;
+  return false;
+}
+
+i32 cheat_count() { return entry_count; }
+const char* cheat_name(i32 index) { return in_range(index) ? entries[index].name : ""; }
+const char* cheat_description(i32 index) {
+  return in_range(index) && entries[index].description != nullptr ? entries[index].description : "";
+}
+bool cheat_is_on(i32 index) { return in_range(index) && entries[index].on; }
+bool cheat_is_own(i32 index) { return in_range(index) && entries[index].function != nullptr; }
+bool cheat_can_toggle(i32 index) {
+  return in_range(index) && entries[index].usable && !entries[index].needs_value;
+}
+
+void cheat_set_on(i32 index, bool on) {
+  if (!in_range(index) || !entries[index].usable) return;
+  CheatEntry& c = entries[index];
+  if (on && !c.on) clear_done(c);
+  c.on = on;
+}
