@@ -1,6 +1,7 @@
 // Game program (US): enemies, first block.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/startup.h"
 
 // Body pools. An entry is free while the high byte of its flags word is 0;
 // claiming writes 0x8000 into the flags word and leaves the other 30 bytes as
@@ -117,8 +118,9 @@ Flags run_blast_sequence_1092e(u32 slot, u32 body);
 // scroll_base + y in 0x6A00-0xD1FF); gives the last difference.
 WindowTest test_view_window_1092e(u32 body);
 // A type-0x55 child bound to the entry (its slot word +10 = the entry's offset
-// in body_pool_a) from slot 7 on. Carry: outside the fire zone, or no free slot.
-Flags spawn_type55_child(u32 body);
+// in body_pool_a) from slot 7 on. Gives the new slot's work area (+16); carry:
+// outside the fire zone, or no free slot.
+StartedTask spawn_type55_child(u32 body);
 // The second entry's animation on every other call, a claim of map_cell_flags
 // kept in slot word +22, and on odd frames the overlay at the object's place
 // handed to the stage-map test. Gives the entry last used.

@@ -3,4 +3,3 @@
 #include "game/enemies1/enemies1.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_1092e)

@@ -89,18 +89,18 @@ WindowTest test_view_window_1092e(u32 body) {
   return WindowTest{d, Flags{.c = d < 0x6800}};
 }
 
-Flags spawn_type55_child(u32 body) {
+StartedTask spawn_type55_child(u32 body) {
   charge(cost::jsr_a);
   if (is_outside_fire_zone(body).flags.c) {
     charge(cost::bcc_taken + cost::rts);
-    return Flags{.c = true};
+    return StartedTask{0, 0, Flags{.c = true}};
   }
   // The child finds its entry by slot word +10: the entry's offset in body_pool_a.
   const u32 offset = static_cast<u16>(body - body_pool_a);
   charge(cost::move_l_ma + cost::moveq + cost::move_l_rd + cost::alu_l_rr + cost::alu_l_rr + cost::jsr_a);
   const StartedTask started = start_task(spawn_first_slot, 0, offset, 0x55000000);
   charge(cost::rts);
-  return started.flags;
+  return started;
 }
 
 template <int V>

@@ -1,6 +1,7 @@
 // Game program (US): enemies, second block.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/startup.h"
 
 // ---- Body templates -----------------------------------------------------------------
 
@@ -53,6 +54,14 @@ void boss_turret_step(u32 slot, u32 body);
 // object one blast in mode 0xFFFE.
 template <int V>
 void boss_turret_blow_up(u32 slot, u32 body);
+
+// ---- Large enemies of the second block ---------------------------------------------------
+
+// A blast object of the large enemy 0x153AA's last kill: the spawn template as
+// spawn_with_template fills it (the parent, the word at +6, the offset), but
+// with the long +8 = 0xFFFE0030 (the blast's mode word 0xFFFE), then from
+// slot 7 on.
+StartedTask large_enemy_153aa_spawn_blast(u32 start_long, u16 word, u32 offset, u32 parent);
 
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first

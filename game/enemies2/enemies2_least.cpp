@@ -4,12 +4,6 @@
 #include "game/startup/least_forms.h"
 
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1148c)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_146fe)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_147b6)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_14a94)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_14bf4)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_15272)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_153aa)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_16b90)
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_170ba)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_176e4)

@@ -8,6 +8,7 @@
 #include "game/startup/object_helpers.h"
 #include "game/enemies1/enemies1.h"
 #include "game/draw/draw.h"
+#include "game/startup/score.h"
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
@@ -476,6 +477,85 @@ void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern
 }
 KV_US(fire_craft16);
 
+// ---- Trails behind the heading -----------------------------------------------------------
+
+template <int V>
+void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
+  const u16 phase = rd(trail_phase, slot);
+  const u16 next = phase == 0 ? u16{2} : static_cast<u16>(phase - 1);
+  wr(trail_phase, slot, next);
+  // subq.w #1; bpl; move.w #2
+  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md);
+  const u32 first = body + 7 * body_entry_size, second = body + 8 * body_entry_size;
+  const u16 x = static_cast<u16>(rd(body_x, body) - dx), y = rd(body_y, body);
+  wr(body_x, first, x);
+  wr(body_y, first, static_cast<u16>(y - dy));
+  wr(body_x, second, x);
+  wr(body_y, second, static_cast<u16>(y + dy));
+  charge(cost::move_w_dr * 2 + cost::alu_w_ri * 3 + cost::move_w_rd * 4);
+  const u32 row = rom_address<V>(0x15244) + 8u * next;
+  u32 direction = static_cast<u8>(rd(body_direction, body) + 0x20) & 0x3F;
+  charge(cost::lea_a + cost::shift_w + cost::move_w_dr + cost::alu_w_ri * 2 + cost::move_w_ir + cost::jsr_a);
+  const Velocity v = velocity_from_direction(rom_read16(row), direction);
+  const u32 list_486[] = {first, second};
+  for (const u32 e : list_486) {
+    wr(body_x, e, static_cast<u16>(rd(body_x, e) + v.x));
+    wr(body_y, e, static_cast<u16>(rd(body_y, e) + v.y));
+    wr(body_sprite_code, e, rom_read16(row + 2));
+    wr(body_sprite_size, e, rom_read16(row + 4));
+    wr(body_x_offset, e, rom_read16(row + 6));
+    wr(body_y_offset, e, rom_read16(row + 6));
+    charge(cost::alu_w_ra * 2 + cost::move_w_md * 4);
+  }
+  const u32 list_495[] = {first, second};
+  for (const u32 e : list_495) {
+    charge(cost::lea_d + cost::jsr_a);
+    if (list_b) {
+      queue_draw_entry_b(e);
+    } else {
+      queue_draw_entry_a(e);
+    }
+  }
+}
+KV_US(draw_trail);
+
+// ---- Large craft of several parts ------------------------------------------------------------
+
+void load_parts(u16 count, u32 records, u32 body) {
+  u16 n = count;
+  u32 source = records;
+  u32 destination = body;
+  // moveq #n,d0; lea records,a1; movea.l a0,a2; bsr load_part_sprites
+  charge(cost::moveq + cost::lea_a + cost::move_rr + cost::bsr);
+  load_part_sprites(n, source, destination);
+}
+
+template <int V>
+bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) == 0) return false;
+  const u16 lock = object_lock_word(slot);
+  for (u32 k = 0; k < count; k++) {
+    charge(cost::lea_d + cost::jsr_a);
+    run_body_script<V>(slot, body + parts[k] * body_entry_size, lock);
+  }
+  u16 attributes = 0;
+  for (u32 k = 0; k < count; k++) attributes |= rd(body_attributes, body + parts[k] * body_entry_size);
+  // move.w 2(a0),d0; or.w of each further part; bne
+  charge(cost::move_w_dr + cost::alu_w_dr * (count - 1) + cost::bcc_taken);
+  if (attributes == 0) end_object(slot);
+  return true;
+}
+KV_US(parts_blast_playing);
+
+bool moved_out_of_tall_view(u32 slot, u32 body) {
+  charge(cost::jsr_a * 2 + cost::bcc_taken);
+  run_motion_script(slot, body);
+  if (!is_off_screen_scrolled_tall(body).c) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
 // ==== The plain frame over a type's values ==============================================
 
 template <int V>

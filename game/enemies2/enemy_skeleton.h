@@ -267,6 +267,32 @@ void draw_craft16(u32 body, const Craft16& craft);
 template <int V>
 void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
 
+// ---- Trails behind the heading -----------------------------------------------------------
+//
+// Two sprites (entries 7 and 8) drawn behind a large craft from the rows of
+// 8 bytes at ROM 0x15244: the distance (a speed for velocity_from_direction),
+// the code, the size and one offset word for both +12 and +14. The row is
+// the phase in slot word +24: 2, 1, 0, 2 ... stepped at each call.
+inline constexpr Field<u16> trail_phase{24};
+// The phase stepped; entry 7 at entry 0's place less (dx, dy), entry 8 less
+// dx and plus dy; both moved by the row's distance against the heading
+// (direction + 0x20), given the row's sprite and queued on draw list A or B.
+template <int V>
+void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b);
+
+// ---- Large craft of several parts ------------------------------------------------------------
+
+// count + 1 part records from the ROM address into the entries from body,
+// every field but the position (load_part_sprites with a count of its own).
+void load_parts(u16 count, u32 records, u32 body);
+// While entry 0's blast script runs: the scripts of the parts (entry numbers)
+// in order, and the object's end once all their attribute words are 0 (each
+// part's script has ended and the part rests). True then: the frame is over.
+template <int V>
+bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count);
+// The motion script's pass, then the tall view test on entry 0: out of view
+// the object ends at once; true then.
+bool moved_out_of_tall_view(u32 slot, u32 body);
 // ==== The plain frame over a type's values ==============================================
 //
 // Blast test, movement, view test, hit test with flash, kill, normal colour and

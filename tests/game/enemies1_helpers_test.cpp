@@ -113,7 +113,7 @@ TEST_F(Helpers, TheViewWindowTestsXFirstThenTheScreenY) {
 TEST_F(Helpers, TheType55ChildKnowsItsEntryBySlotWord10) {
   wr(body_x, entry(3), u16{0x3000});
   Flags f{};
-  on_fiber::run([&] { f = spawn_type55_child(entry(3)); });
+  on_fiber::run([&] { f = spawn_type55_child(entry(3)).flags; });
   EXPECT_FALSE(f.c);
   const u32 child = task_slot_address(7);
   EXPECT_EQ(rd(task_param3, child), 0x55000000u);
@@ -121,7 +121,7 @@ TEST_F(Helpers, TheType55ChildKnowsItsEntryBySlotWord10) {
   EXPECT_EQ(ram_read16(child + 10), entry(3) - body_pool_a);
   // Outside the fire zone: nothing.
   wr(body_x, entry(4), u16{0x5000});
-  on_fiber::run([&] { f = spawn_type55_child(entry(4)); });
+  on_fiber::run([&] { f = spawn_type55_child(entry(4)).flags; });
   EXPECT_TRUE(f.c);
   EXPECT_EQ(rd(task_status, task_slot_address(8)), 0);
 }
