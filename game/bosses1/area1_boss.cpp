@@ -168,7 +168,7 @@ struct Pod {
   u32 child_offset;
   u16 wreck_attributes;
   EffectCall effects[2];
-  BlastChild children[5];
+  BlastObject children[5];
   u32 cells;      // volley delay, width at +1, aim delay at +4
   u32 aim_cell;   // the aimed direction
   bool p2_first;
@@ -197,7 +197,7 @@ struct Gun {
   u8 other_wait;
   u16 wreck_code;
   EffectCall effects[3];
-  BlastChild children[4];
+  BlastObject children[4];
   u32 cells;        // shot delay, shots left at +1, pause at +4, pause length at +5
   u32 muzzle_dirs;  // five bytes
   u32 muzzles;      // ROM: five {dx, dy}

@@ -5,6 +5,7 @@
 // instructions it stands for and keeps its caller's order of steps.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/objects/objects.h"
 
 // ---- The hit test ------------------------------------------------------------------
 //
@@ -304,14 +305,8 @@ bool moved_out_of_tall_view(u32 slot, u32 body);
 template <int V>
 bool blast_script_continues(u32 slot, u32 body);
 
-// A blast object of a kill: a type-0x18 object started from task slot 7 on
-// (spawn_with_template) with the destroyed object's first entry as its parent.
-struct BlastObject {
-  u32 type_long;  // 0x18, object flags, the blast entry's flags low byte, start delay
-  u16 heading;    // the blast entry's speed (high byte) and direction (low byte)
-  u32 offset;     // added to the parent's x:y long as one 32-bit sum
-};
-// One blast object a record, in order; a start that finds no slot is dropped.
+// The blast objects of a kill (BlastObject, objects.h), started from task
+// slot 7 on with the destroyed object's first entry as their parent: one a record, in order; a start that finds no slot is dropped.
 void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count);
 // The nine blasts of the enemy 0x16756, also the opening cannon's.
 inline constexpr BlastObject blasts_16756[9] = {

@@ -268,7 +268,7 @@ void place_entry_at(u32 body, u32 k, u32 offset) {
 }
 
 namespace {
-constexpr BlastStart large_part_starts[] = {
+constexpr BlastObject large_part_starts[] = {
     {0x18000305, 0, 0xFE000400},
     {0x18000305, 0, 0xFDFFFC00},
     {0x18000905, 0, 0xFA000800},
@@ -280,7 +280,7 @@ const BlastTable large_part_blasts{large_part_starts, 4};
 void start_blast_table(u32 parent, BlastTable table) {
   charge(cost::lea_a + cost::moveq);
   for (u8 i = 0; i < table.count; i++) {
-    const BlastStart& b = table.starts[i];
+    const BlastObject& b = table.starts[i];
     // the type long, the parent, the heading and the offset into registers
     charge(cost::move_l_mr * 2 + cost::move_w_mr + cost::move_rr + cost::jsr_a + cost::dbra_loop);
     spawn_with_template(b.type_long, parent, b.heading, b.offset);
@@ -425,10 +425,10 @@ void attach_effects(u32 source, const EffectCall* calls, u32 count) {
 }
 KV_US(attach_effects);
 
-void spawn_blast_children(u32 parent, const BlastChild* children, u32 count) {
+void spawn_blast_children(u32 parent, const BlastObject* children, u32 count) {
   for (u32 i = 0; i < count; i++) {
     // move.l #type; move.w #heading; move.l #offset; jsr
     charge(cost::move_l_ir * 2 + cost::move_w_ri + cost::jsr_a);
-    spawn_with_template(children[i].start_long, parent, children[i].heading, children[i].offset);
+    spawn_with_template(children[i].type_long, parent, children[i].heading, children[i].offset);
   }
 }

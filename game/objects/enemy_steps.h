@@ -138,13 +138,8 @@ void place_entry_at(u32 body, u32 k, u32 offset);
 // Many types start their blast objects from a table of {type long, heading
 // word, offset long}: each through spawn_with_template with the entry as the
 // parent, in order; one that finds no free slot is missing, the rest go on.
-struct BlastStart {
-  u32 type_long;  // object type 0x18, flags, blast class, start delay
-  u16 heading;    // template word +6
-  u32 offset;     // x:y offset long from the parent
-};
 struct BlastTable {
-  const BlastStart* starts;
+  const BlastObject* starts;
   u8 count;
 };
 void start_blast_table(u32 parent, BlastTable table);
@@ -219,10 +214,6 @@ template <int V>
 void attach_effects(u32 source, const EffectCall* calls, u32 count);
 
 // Blast children (type 0x18) of a destroyed part through spawn_with_template,
-// in order, each with the parent.
-struct BlastChild {
-  u32 start_long;  // type, flags, blast class and start delay
-  u16 heading;     // speed in the high byte, direction in the low
-  u32 offset;      // from the parent, x in the high word
-};
-void spawn_blast_children(u32 parent, const BlastChild* children, u32 count);
+// in order, each with the parent (the table's values as immediates, where
+// start_blast_table loads them from a table).
+void spawn_blast_children(u32 parent, const BlastObject* children, u32 count);

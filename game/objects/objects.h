@@ -365,6 +365,14 @@ StartedTask spawn_from_template(u16 index, u32 param1, u32 param2, u32 start_lon
 // offset, every other word but +22 zero; both slot longs 0. d0 ends 7, and the
 // caller's registers of the two longs 0.
 StartedTask spawn_with_template(u32 start_long, u32 parent, u16 heading, u32 offset);
+// A blast object: a type-0x18 object started through spawn_with_template with
+// a destroyed object's entry as its parent. Kills, destroyed parts and blast
+// tables all give their blasts in this form.
+struct BlastObject {
+  u32 type_long;  // 0x18, object flags, the blast entry's flags low byte, start delay
+  u16 heading;    // the blast entry's speed (high byte) and direction (low byte)
+  u32 offset;     // added to the parent's x:y long as one 32-bit sum
+};
 // Blast effects (type 0x18) around the parent, each from slot 7 on with the
 // two longs, at the offsets of the group's ROM list and start delays 0, 3, 6 ...
 // frames; a failed start goes on with the next. The first one's heading is the
