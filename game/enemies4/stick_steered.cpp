@@ -23,7 +23,7 @@ namespace {
 // left, right), the entry faces the table's direction for that value and
 // moves by its speed. The table is a program table of 16 bytes.
 void steer_by_p2_stick(u32 body, const RomTable& directions) {
-  const u8 s = static_cast<u8>(rd(p2_inputs) & 0x0F);
+  const u8 s = static_cast<u8>(rd(low_byte(p2_inputs)) & 0x0F);
   // move.w; andi.w #0x0F; beq
   charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
   if (s == 0) return;
