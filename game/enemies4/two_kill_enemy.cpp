@@ -144,6 +144,13 @@ u16 scattered_heading(u8 heading) {
   return static_cast<u16>(static_cast<u8>(heading + (r >> 1)) << 8);
 }
 
+// The last kill's end: sound 0x6233, word +18 = 0 and destroy_object in mode 0.
+template <int V>
+void final_blast(u32 slot, u32 body) {
+  blast_sound<V>(0x6233);
+  blast_object<V>(slot, body, 0);
+}
+
 // ---- The children's set-up -----------------------------------------------------------------
 
 // The body template, the position on the parent's first entry plus the
@@ -220,8 +227,7 @@ void enemy_update_1ffce(u32 slot, u32 body) {
     start_child(body, child_9d, direction);
     charge(cost::dbra_loop);
   }
-  blast_sound<V>(0x6233);
-  blast_object<V>(slot, body, 0);
+  final_blast<V>(slot, body);
 }
 KV_US(enemy_update_1ffce);
 
@@ -249,8 +255,7 @@ void enemy_update_20276(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   if (turning_flyer_frame<V>(slot, body, flyer_9d, true) == 0) return;
   blast_sound<V>(0x6257);
-  blast_sound<V>(0x6233);
-  blast_object<V>(slot, body, 0);
+  final_blast<V>(slot, body);
 }
 KV_US(enemy_update_20276);
 
@@ -300,8 +305,7 @@ void enemy_update_203a8(u32 slot, u32 body) {
     at += 2;
     charge(cost::bra);
   }
-  blast_sound<V>(0x6233);
-  blast_object<V>(slot, body, 0);
+  final_blast<V>(slot, body);
 }
 KV_US(enemy_update_203a8);
 
@@ -324,7 +328,6 @@ template <int V>
 void enemy_update_205b0(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   if (turning_flyer_frame<V>(slot, body, flyer_9f, true) == 0) return;
-  blast_sound<V>(0x6233);
-  blast_object<V>(slot, body, 0);
+  final_blast<V>(slot, body);
 }
 KV_US(enemy_update_205b0);

@@ -152,7 +152,10 @@ TEST_F(TwoKillEnemy, StillUntilTheFirstKillThenTurningTowardThirtyTwo) {
   EXPECT_EQ(rd(body_position, body()), at - 3 * 0x00400000u);
   EXPECT_EQ(rd(body_direction, body()), 40);
   wr(second_scroll_step, u16{0});
-  first_kill();  // turns and moves from this frame on, one step every nine frames
+  first_kill();  // it turns and moves from the next frame on, one step every nine frames
+  EXPECT_EQ(rd(body_direction, body()), 40);
+  EXPECT_EQ(rd(body_position, body()), at - 3 * 0x00400000u);
+  scene::frame();
   EXPECT_EQ(rd(body_direction, body()), 39);
   EXPECT_NE(rd(body_position, body()), at - 3 * 0x00400000u);
   scene::frames(8);
@@ -172,6 +175,7 @@ TEST_F(TwoKillEnemy, FiftySixFramesHeldAtEightyThenOneFramesDamageKills) {
   EXPECT_FALSE(scene::blasting());
   EXPECT_EQ(ram_read16(body() + 28), 0);
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
+  wr(chain_timer, p1_chain, u16{0});  // the chain has run out: the kill pays its own 10
   scene::hit(0x10, 0x81);
   scene::frame();
   EXPECT_TRUE(scene::blasting());
@@ -235,12 +239,13 @@ struct ChildType {
   u16 held;
   bool shielded;
   bool two_kills;
-  std::vector<int> last_sounds;
+  std::vector<int> last_sounds;  // filed in the last kill's frame
 };
 void PrintTo(const ChildType& t, std::ostream* os) { *os << t.name; }
 
 const ChildType child_types[] = {
-    {"9D", 0x9D, 0x201CA, 0x20276, 0x2025A, 1, 0x0D22, 20 - 6, 0x20, 5, 7, 0x60, false, false, {0x57, 0x33}},
+    // 0x6257 and then 0x6233 both go to channel 2, where the later one stands.
+    {"9D", 0x9D, 0x201CA, 0x20276, 0x2025A, 1, 0x0D22, 20 - 6, 0x20, 5, 7, 0x60, false, false, {0x33}},
     {"9E", 0x9E, 0x2030A, 0x203A8, 0x2038C, 0, 0x0E03, 20, 0x20, 36, 5, 0x60, false, true, {0x33}},
     {"9F", 0x9F, 0x20514, 0x205B0, 0x20594, 2, 0x0F02, 20, 0x20 - 3, 5, 4, 0x40, true, false, {0x33}},
 };
@@ -328,13 +333,15 @@ TEST_P(Child, HeldWhileTheCountdownRunsThenKilledWithTenPoints) {
     EXPECT_EQ(rd(body_direction, body()), 20 + 0x06);  // the parent's direction and the next random byte
     EXPECT_EQ(scene::sounds(), std::vector<int>{0x33});
     EXPECT_EQ(draw_fixture::list_b().size(), 1u);
+    wr(body_speed, body(), u8{0});  // kept in view
     for (u32 f = 0; f < 46; f++) frame();
+    wr(chain_timer, p1_chain, u16{0});
     hit(0x61);
     frame();
     EXPECT_EQ(enemy_rom::points(0), 0x20u);
     EXPECT_TRUE(blasting());
   }
-  for (const int s : t.last_sounds) EXPECT_TRUE(scene::sounded(static_cast<u8>(s))) << s;
+  EXPECT_EQ(scene::sounds(), t.last_sounds);
 }
 
 TEST_P(Child, TurnsTowardThirtyTwoEveryFewFrames) {
@@ -360,9 +367,10 @@ INSTANTIATE_TEST_SUITE_P(Types, Child, testing::ValuesIn(child_types),
 
 class ReleasingChild : public Child {
  protected:
-  // Past its first kill, shot down again this frame.
+  // Past its first kill and its countdown, shot down again this frame.
   void second_kill() {
     ram_write16(child + 32, 0x0100);
+    ram_write16(body() + 28, 0);
     wr(body_health, body(), u16{0});
     hit(1);
     frame();
