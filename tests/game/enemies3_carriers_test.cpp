@@ -212,7 +212,9 @@ TEST_P(EachCarrier, AHitFlashesHullAndTurretsTogether) {
   make(c);
   enemy_rom::hit_by_p1(body, 50);
   frame(c);
-  for (u32 k = 0; k <= std::min<u32>(c.parts, 3); k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), c.normal ^ c.flash) << k;
+  for (u32 k = 0; k <= std::min<u32>(c.parts, 3); k++) {
+    EXPECT_EQ(rd(body_attributes_high, entry(k)), c.normal ^ c.flash) << k;
+  }
   if (c.parts == 4) {
     EXPECT_EQ(rd(body_attributes_high, entry(4)), 0x30);  // the opening part keeps its own
   }
