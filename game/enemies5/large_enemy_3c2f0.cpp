@@ -10,6 +10,7 @@
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/enemies5/enemies5.h"
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/startup/object_helpers.h"
@@ -96,7 +97,7 @@ void turret_volley(u32 slot, u32 turret) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
     charge(cost::move_w_mr * 4 + cost::jsr_a);
-    const Aim aim = direction_between_points(rd(body_x, turret), rd(body_y, turret), mem_read16(ships.target + 6),
+    const Aim aim = direction_between_points<V>(rd(body_x, turret), rd(body_y, turret), mem_read16(ships.target + 6),
                                              mem_read16(ships.target + 8));
     wr(base_direction, turret, static_cast<u16>((aim.y1 - 8) & 0x3F));
     charge(cost::alu_w_ri + cost::alu_w_ri + cost::move_w_rd);

@@ -38,12 +38,12 @@ u16 code() { return rd(body_sprite_code, scene::body()); }
 
 // The frames from the next on, for as many as asked: the frames in which the
 // sprite code changed, and those that made bullets with the bullets made.
-struct Run {
+struct HatchRun {
   std::vector<u32> steps;
   std::vector<std::pair<u32, std::vector<Bullet>>> shots;
 };
-Run run_frames(u32 first, u32 last) {
-  Run run;
+HatchRun run_frames(u32 first, u32 last) {
+  HatchRun run;
   for (u32 f = first; f <= last; f++) {
     const u16 before = code();
     enemy_rom::clear_bullets();
@@ -53,7 +53,7 @@ Run run_frames(u32 first, u32 last) {
   }
   return run;
 }
-std::vector<u32> frames_of(const Run& run) {
+std::vector<u32> frames_of(const HatchRun& run) {
   std::vector<u32> out;
   for (const auto& s : run.shots) out.push_back(s.first);
   return out;
@@ -192,7 +192,7 @@ TEST(VolleyEnemy, TheInit) {
 
 TEST(VolleyEnemy, OneCycleFrameByFrame) {
   start_volley_enemy();
-  const Run run = run_frames(1, 170);
+  const HatchRun run = run_frames(1, 170);
   // Seven opening steps 5 frames apart, seven closing ones, a rest of 20
   // frames, and the next opening.
   std::vector<u32> steps = every(5, 5, 7);
@@ -219,7 +219,7 @@ TEST(VolleyEnemy, LeavingTheXBandWhenAVolleyIsDueClosesAndStartsAgainFromTheTop)
   start_volley_enemy();
   run_frames(1, 42);  // two volleys
   wr(body_x, scene::body(), u16{0x5200});
-  Run run = run_frames(43, 46);
+  HatchRun run = run_frames(43, 46);
   EXPECT_TRUE(run.shots.empty());
   EXPECT_EQ(slot_byte(24), 1);
   EXPECT_EQ(slot_word(26), 78);
@@ -275,7 +275,7 @@ TEST(VolleyEnemy, TheKillMakesNoDamageEffect) {
 
 TEST(AimedEnemy, TwoAimedShots12FramesApartAndTheNextFiringsFirst13FramesAfterItsOpening) {
   start_aimed_enemy();
-  const Run run = run_frames(1, 110);
+  const HatchRun run = run_frames(1, 110);
   std::vector<u32> steps = every(4, 5, 4);
   for (const u32 f : every(38, 5, 4)) steps.push_back(f);
   for (const u32 f : every(78, 5, 4)) steps.push_back(f);
@@ -289,7 +289,7 @@ TEST(AimedEnemy, AShipWithinTheStagesLimitHoldsTheShot) {
   start_aimed_enemy();
   run_frames(1, 20);
   enemy_rom::place_ship(p1_ship, x0 + 0x80, y0);  // 0x80 away, the limit 0x100
-  Run run = run_frames(21, 30);
+  HatchRun run = run_frames(21, 30);
   EXPECT_TRUE(run.shots.empty());
   EXPECT_EQ(ram_read8(scene::body() + 30), 1);
   enemy_rom::place_ship(p1_ship, x0 - 0x40, 0x3800);
@@ -341,7 +341,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, AimedEnemyFlip,
 TEST(AimedEnemy, TheMirroredMuzzle) {
   start_aimed_enemy(3000, x0, {0x84, 0x01, 0x10, 0x00});
   enemy_rom::place_ship(p1_ship, x0 - 0x40, 0x0200);
-  const Run run = run_frames(1, 21);
+  const HatchRun run = run_frames(1, 21);
   ASSERT_EQ(frames_of(run), (std::vector<u32>{21}));
   EXPECT_EQ(run.shots[0].second[0].position, u32{x0 - 0x40} << 16 | (y0 - 0x140));
   EXPECT_EQ(run.shots[0].second[0].direction, 48);
