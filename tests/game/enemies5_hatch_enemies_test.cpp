@@ -192,7 +192,7 @@ TEST(VolleyEnemy, TheInit) {
 
 TEST(VolleyEnemy, OneCycleFrameByFrame) {
   start_volley_enemy();
-  const HatchRun run = run_frames(1, 170);
+  const HatchRun run = run_frames(1, 162);
   // Seven opening steps 5 frames apart, seven closing ones, a rest of 20
   // frames, and the next opening.
   std::vector<u32> steps = every(5, 5, 7);
