@@ -37,16 +37,6 @@ constexpr u8 step_frames = 5;
 constexpr u8 hatch_colour = 0x30;
 constexpr u8 hatch_flash = 0x2F;
 
-struct HatchCycle {
-  u16 step;    // the sprite code's step
-  u16 closed;  // the closed picture, where a closing ends
-  u16 open;    // the open picture, where an opening ends
-  // The firing step once the countdown has run out.
-  void (*shot)(u32 slot, u32 body);
-  // With each opening (+2) or closing (-2) step; nullptr for none.
-  void (*extent_step)(u32 slot, u16 change);
-};
-
 // The end of a firing period: closing next, the period word back at its
 // start, and body word +30 = 0x1000 (the countdown 16, firing 0).
 void end_firing_period(u32 slot, u32 body, u16 period_start) {
@@ -57,40 +47,11 @@ void end_firing_period(u32 slot, u32 body, u16 period_start) {
   charge(cost::move_w_md * 3);
 }
 
-// The rest, the sprite steps and the firing of one frame.
-void hatch_cycle(u32 slot, u32 body, const HatchCycle& c) {
-  const u8 rest = rd(rest_count, body);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (rest != 0) {
-    wr(rest_count, body, static_cast<u8>(rest - 1));
-    charge(cost::alu_w_ri);
-    return;
-  }
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(firing, body) == 0) {
-    if (!countdown_ends(slot, step_count)) return;
-    wr(step_count, slot, step_frames);
-    charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
-    if (rd(hatch_closing, slot) == 0) {
-      if (c.extent_step != nullptr) c.extent_step(slot, 2);
-      if (raise_reaches<u16>(body, body_sprite_code, c.step, c.open)) {
-        wr(firing, body, u8{1});
-        charge(cost::move_w_md);
-      }
-      return;
-    }
-    if (c.extent_step != nullptr) c.extent_step(slot, static_cast<u16>(-2));
-    if (raise_reaches<u16>(body, body_sprite_code, static_cast<u16>(-c.step), c.closed)) {
-      wr(hatch_closing, slot, u8{0});
-      wr(rest_count, body, rd(rest_reload, body));
-      charge(cost::clr_w_d + cost::move_w_dp);
-      return;
-    }
-  }
-  charge(cost::tst_w_a * 2 + cost::bcc_not_taken * 2);
-  if (rd(objects_frozen) != 0 || rd(fire_off_timer) != 0) return;
-  if (!countdown_ends(body, fire_count)) return;
-  c.shot(slot, body);
+// The cycle of both over the type's steps, codes, shot and extent step.
+constexpr HatchSteps hatch_steps(u16 step, u16 closed, u16 open, void (*shot)(u32, u32),
+                                 void (*on_step)(u32, u16)) {
+  return {rest_count, rest_reload, firing, fire_count, step_count, hatch_closing, true, step_frames,
+          step, closed, open, shot, on_step};
 }
 
 // The frame's head for both: the blast, the motion, the leave test once seen,
@@ -154,7 +115,7 @@ void volley_shot(u32 slot, u32 body) {
 }
 
 template <int V>
-constexpr HatchCycle volley_cycle{10, 0x736B, 0x73B1, &volley_shot<V>, nullptr};
+constexpr HatchSteps volley_cycle = hatch_steps(10, 0x736B, 0x73B1, &volley_shot<V>, nullptr);
 
 // ---- 0x3CA5A ----------------------------------------------------------------------------
 
@@ -206,7 +167,7 @@ void aimed_shot(u32 slot, u32 body) {
 }
 
 template <int V>
-constexpr HatchCycle aimed_cycle{4, 0x73BB, 0x73CB, &aimed_shot<V>, &step_extent};
+constexpr HatchSteps aimed_cycle = hatch_steps(4, 0x73BB, 0x73CB, &aimed_shot<V>, &step_extent);
 
 // The collision extent of this opening step, on the side the mode byte picks.
 template <int V>
@@ -247,7 +208,7 @@ void large_enemy_update_3c804(u32 slot, u32 body) {
   }
   charge(cost::jsr_a);
   spawn_damage_effect<V>(slot, body);
-  hatch_cycle(slot, body, volley_cycle<V>);
+  run_hatch_steps(slot, body, volley_cycle<V>);
   charge(cost::jsr_a);
   emit_sprite(body);
 }
@@ -278,7 +239,7 @@ void enemy_update_3ca5a(u32 slot, u32 body) {
   const HatchHead head = hatch_head<V>(slot, body, 100);
   if (head.over) return;
   if (head.kill_hits != 0) return kill<V>(slot, body, head.kill_hits, 0x320, 0x6234, 0);
-  hatch_cycle(slot, body, aimed_cycle<V>);
+  run_hatch_steps(slot, body, aimed_cycle<V>);
   update_extent<V>(slot, body);
   charge(cost::jsr_a);
   emit_sprite(body);

@@ -42,21 +42,15 @@ constexpr u8 shot_frames = 3;
 template <int V>
 void gun_step(u32 slot, u32 gun) {
   if (!countdown_ends(gun, next_shot)) return;
-  wr(next_shot, gun, u8{1});
-  charge(cost::move_w_md + cost::jsr_a);
-  if (is_outside_fire_zone_x(gun).flags.c) {
-    charge(cost::bcc_taken);
-    return;
-  }
-  wr(next_shot, gun, shot_frames);
+  if (!due_inside_x_band(gun, next_shot, shot_frames)) return;
   const u16 index = rd(muzzle_index, gun);
   const u32 record = rom_address<V>(0x3C596) + index;
   const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(record));
   const u16 y = static_cast<u16>(rd(body_y, gun) + rom_read16(record + 2));
   wr(muzzle_x, gun, x);
   wr(muzzle_y, gun, y);
-  // move.b #3; lea; the index; x and y plus the record's words; both stored
-  charge(cost::bcc_not_taken + cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_dr * 2 +
+  // lea; the index; x and y plus the record's words; both stored
+  charge(cost::lea_a + cost::move_w_dr + cost::move_w_dr * 2 +
          cost::alu_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
   const u16 direction = direction_to_target_ship<V>(x, y, slot).direction;
   charge(cost::moveq * 2 + cost::jsr_a);
@@ -131,50 +125,18 @@ void turret_volley(u32 slot, u32 turret) {
   charge(cost::move_w_md * 3 + cost::clr_w_d);
 }
 
-// One frame of the turret: the pause, the hatch steps every 4 frames, and
-// while open (or closing, not yet shut) a volley every 8 frames inside the
-// x band, stopped while objects are frozen or fire is off.
+// The turret's volley due: tried again in the next frame outside the x band.
 template <int V>
-void turret_step(u32 slot, u32 turret) {
-  const u8 pause = rd(pause_count, turret);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (pause != 0) {
-    wr(pause_count, turret, static_cast<u8>(pause - 1));
-    charge(cost::alu_w_ri);
-    return;
-  }
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(hatch_open, turret) == 0) {
-    if (!countdown_ends(turret, hatch_count)) return;
-    wr(hatch_count, turret, hatch_frames);
-    charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
-    if (rd(hatch_closing, turret) == 0) {
-      if (raise_reaches<u16>(turret, body_sprite_code, 1, hatch_wide)) {
-        wr(hatch_open, turret, u8{1});
-        charge(cost::move_w_md);
-      }
-      return;
-    }
-    if (raise_reaches<u16>(turret, body_sprite_code, 0xFFFF, hatch_shut)) {
-      wr(hatch_closing, turret, u8{0});
-      wr(pause_count, turret, rd(pause_reload, turret));
-      charge(cost::clr_w_d + cost::move_w_dp);
-      return;
-    }
-  }
-  charge(cost::tst_w_a * 2 + cost::bcc_not_taken * 2);
-  if (rd(objects_frozen) != 0 || rd(fire_off_timer) != 0) return;
-  if (!countdown_ends(turret, volley_count)) return;
-  wr(volley_count, turret, u8{1});
-  charge(cost::move_w_md + cost::jsr_a);
-  if (is_outside_fire_zone_x(turret).flags.c) {
-    charge(cost::bcc_taken);
-    return;
-  }
-  wr(volley_count, turret, volley_frames);
-  charge(cost::bcc_not_taken + cost::move_w_md);
-  turret_volley<V>(slot, turret);
+void turret_shot(u32 slot, u32 turret) {
+  if (due_inside_x_band(turret, volley_count, volley_frames)) turret_volley<V>(slot, turret);
 }
+
+// The turret's hatch: a step every 4 frames after its pause, and while open
+// (or closing, not yet shut) a volley every 8 frames.
+template <int V>
+constexpr HatchSteps turret_hatch{pause_count, pause_reload, hatch_open, volley_count, hatch_count,
+                                  hatch_closing, false, hatch_frames, 1, hatch_shut, hatch_wide,
+                                  &turret_shot<V>, nullptr};
 
 // ---- Shot down --------------------------------------------------------------------------
 
@@ -250,7 +212,7 @@ void large_enemy_update_3c2f0(u32 slot, u32 body) {
   gun_step<V>(slot, gun);
   charge(cost::jsr_a);
   emit_sprite(gun);
-  turret_step<V>(slot, turret);
+  run_hatch_steps(slot, turret, turret_hatch<V>);
   charge(cost::jsr_a);
   emit_sprite(turret);
 }
