@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,20 +37,28 @@ u8 slot_byte(u32 offset) { return ram_read8(scene::slot() + offset); }
 u8 colour() { return rd(body_attributes_high, scene::body()); }
 u16 code() { return rd(body_sprite_code, scene::body()); }
 
-// The frames from the next on, for as many as asked: the frames in which the
-// sprite code changed, and those that made bullets with the bullets made.
+// The frames from first to last: those in which entry watched's sprite code
+// changed; those that made bullets, with the bullets made, the gun's of the
+// large enemy (pattern 7) apart; and those that requested sound 0x2238.
+using Shots = std::vector<std::pair<u32, std::vector<Bullet>>>;
 struct HatchRun {
   std::vector<u32> steps;
-  std::vector<std::pair<u32, std::vector<Bullet>>> shots;
+  Shots shots;
+  Shots gun;
+  std::vector<u32> volley_sounds;
 };
-HatchRun run_frames(u32 first, u32 last) {
+HatchRun run_frames(u32 first, u32 last, u32 watched = 0) {
   HatchRun run;
   for (u32 f = first; f <= last; f++) {
-    const u16 before = code();
+    const u16 before = rd(body_sprite_code, scene::entry(watched));
     enemy_rom::clear_bullets();
     scene::frame();
-    if (code() != before) run.steps.push_back(f);
-    if (!enemy_rom::bullets().empty()) run.shots.emplace_back(f, enemy_rom::bullets());
+    if (rd(body_sprite_code, scene::entry(watched)) != before) run.steps.push_back(f);
+    std::vector<Bullet> gun, others;
+    for (const Bullet& b : enemy_rom::bullets()) (b.kind == 7 ? gun : others).push_back(b);
+    if (!others.empty()) run.shots.emplace_back(f, others);
+    if (!gun.empty()) run.gun.emplace_back(f, gun);
+    if (scene::sounded(0x38)) run.volley_sounds.push_back(f);
   }
   return run;
 }
@@ -61,6 +70,14 @@ std::vector<u32> frames_of(const HatchRun& run) {
 std::vector<u32> every(u32 first, u32 gap, u32 count) {
   std::vector<u32> out;
   for (u32 i = 0; i < count; i++) out.push_back(first + gap * i);
+  return out;
+}
+
+// Runs of count sprite steps 5 frames apart from each start.
+std::vector<u32> step_runs(std::initializer_list<u32> starts, u32 count) {
+  std::vector<u32> out;
+  for (const u32 start : starts)
+    for (const u32 f : every(start, 5, count)) out.push_back(f);
   return out;
 }
 
@@ -195,10 +212,7 @@ TEST(VolleyEnemy, OneCycleFrameByFrame) {
   const HatchRun run = run_frames(1, 162);
   // Seven opening steps 5 frames apart, seven closing ones, a rest of 20
   // frames, and the next opening.
-  std::vector<u32> steps = every(5, 5, 7);
-  for (const u32 f : every(67, 5, 7)) steps.push_back(f);
-  for (const u32 f : every(122, 5, 7)) steps.push_back(f);
-  EXPECT_EQ(run.steps, steps);
+  EXPECT_EQ(run.steps, step_runs({5, 67, 122}, 7));
   // Seven volleys 4 frames apart from the countdown left at the opening, and
   // the next firing's first volley 10 frames after its opening.
   std::vector<u32> volleys = every(38, 4, 7);
@@ -276,10 +290,7 @@ TEST(VolleyEnemy, TheKillMakesNoDamageEffect) {
 TEST(AimedEnemy, TwoAimedShots12FramesApartAndTheNextFiringsFirst13FramesAfterItsOpening) {
   start_aimed_enemy();
   const HatchRun run = run_frames(1, 110);
-  std::vector<u32> steps = every(4, 5, 4);
-  for (const u32 f : every(38, 5, 4)) steps.push_back(f);
-  for (const u32 f : every(78, 5, 4)) steps.push_back(f);
-  EXPECT_EQ(run.steps, steps);
+  EXPECT_EQ(run.steps, step_runs({4, 38, 78}, 4));
   EXPECT_EQ(frames_of(run), (std::vector<u32>{21, 33, 106}));
   const u32 muzzle = u32{x0 - 0x40} << 16 | (y0 + 0x140);
   for (const auto& s : run.shots) EXPECT_EQ(s.second, (std::vector<Bullet>{{0, 16, muzzle}})) << s.first;
@@ -359,34 +370,6 @@ TEST(AimedEnemy, TheKill) {
 // ---- 0x3C2F0 ----------------------------------------------------------------------------
 
 u16 turret_code() { return rd(body_sprite_code, scene::entry(2)); }
-// The bullets of the gun (pattern 7) and of the turret (the others).
-std::vector<Bullet> of_gun(const std::vector<Bullet>& all, bool gun) {
-  std::vector<Bullet> out;
-  for (const Bullet& b : all)
-    if ((b.kind == 7) == gun) out.push_back(b);
-  return out;
-}
-struct LargeRun {
-  std::vector<u32> hatch_steps;
-  std::vector<std::pair<u32, std::vector<Bullet>>> gun;
-  std::vector<std::pair<u32, std::vector<Bullet>>> turret;
-  std::vector<u32> volley_sounds;
-};
-LargeRun run_large(u32 first, u32 last) {
-  LargeRun run;
-  for (u32 f = first; f <= last; f++) {
-    const u16 before = turret_code();
-    enemy_rom::clear_bullets();
-    scene::frame();
-    if (turret_code() != before) run.hatch_steps.push_back(f);
-    const std::vector<Bullet> all = enemy_rom::bullets();
-    if (!of_gun(all, true).empty()) run.gun.emplace_back(f, of_gun(all, true));
-    if (!of_gun(all, false).empty()) run.turret.emplace_back(f, of_gun(all, false));
-    if (scene::sounded(0x38)) run.volley_sounds.push_back(f);
-  }
-  return run;
-}
-
 TEST(LargeEnemy, TheInitLowersTheHullsByte30ByRank) {
   TestRom rom;
   scene::put_type(rom, type, 0x3C268, 0x3C2F0, 0x3C28A,
@@ -400,18 +383,16 @@ TEST(LargeEnemy, TheInitLowersTheHullsByte30ByRank) {
 
 TEST(LargeEnemy, TheHatchStepsEvery4FramesAndTheVolleySeries) {
   start_large_enemy();
-  const LargeRun run = run_large(1, 160);
+  const HatchRun run = run_frames(1, 160, 2);
   // Open at 12; after the eleventh volley a pause of 16 frames, closing shut
   // at 122, a rest of 20, and the next opening.
-  EXPECT_EQ(run.hatch_steps, (std::vector<u32>{4, 8, 12, 114, 118, 122, 146, 150, 154}));
+  EXPECT_EQ(run.steps, (std::vector<u32>{4, 8, 12, 114, 118, 122, 146, 150, 154}));
   const std::vector<u32> volleys = every(14, 8, 11);
-  std::vector<u32> frames;
-  for (const auto& v : run.turret) frames.push_back(v.first);
-  EXPECT_EQ(frames, volleys);
+  EXPECT_EQ(frames_of(run), volleys);
   EXPECT_EQ(run.volley_sounds, volleys);
   const u32 at = u32{x0} << 16 | y0;
   u16 base = 0;
-  for (u32 v = 0; v < run.turret.size(); v++) {
+  for (u32 v = 0; v < run.shots.size(); v++) {
     const u32 index = 40 - 4 * v;
     if (index == 16) base = 16 - 8;  // re-aimed at the ship below
     const u32 list = index / 4;
@@ -421,14 +402,14 @@ TEST(LargeEnemy, TheHatchStepsEvery4FramesAndTheVolleySeries) {
       d = static_cast<u16>((d + list_steps(list, k)) & 0x3F);
       expected.push_back({static_cast<u16>(k % 2 == 0 ? 1 : 0), static_cast<u8>(d), at});
     }
-    EXPECT_EQ(run.turret[v].second, expected) << v;
+    EXPECT_EQ(run.shots[v].second, expected) << v;
     base = static_cast<u16>(base + 4);
   }
 }
 
 TEST(LargeEnemy, TheGunsMuzzleCycleInBursts) {
   start_large_enemy();
-  const LargeRun run = run_large(1, 70);
+  const HatchRun run = run_frames(1, 70, 2);
   std::vector<u32> frames;
   std::vector<u32> positions;
   for (const auto& s : run.gun) {
@@ -446,34 +427,32 @@ TEST(LargeEnemy, TheGunsMuzzleCycleInBursts) {
 
 TEST(LargeEnemy, OutsideTheXBandBothRetryEveryFrame) {
   start_large_enemy(3000, 0x5400);
-  LargeRun run = run_large(1, 29);
+  HatchRun run = run_frames(1, 29, 2);
   EXPECT_TRUE(run.gun.empty());
-  EXPECT_TRUE(run.turret.empty());
+  EXPECT_TRUE(run.shots.empty());
   EXPECT_EQ(ram_read8(scene::entry(1) + 18), 1);
   EXPECT_EQ(ram_read16(scene::entry(1) + 16), 32);
   EXPECT_EQ(ram_read8(scene::entry(2) + 30), 1);
   wr(body_x, scene::body(), x0);
-  run = run_large(30, 30);
+  run = run_frames(30, 30, 2);
   ASSERT_EQ(run.gun.size(), 1u);
   EXPECT_EQ(run.gun[0].second[0].position, (u32{x0} << 16 | y0) + muzzle_offset(32));
-  ASSERT_EQ(run.turret.size(), 1u);
-  EXPECT_EQ(run.turret[0].second[0].direction, 10);
+  ASSERT_EQ(run.shots.size(), 1u);
+  EXPECT_EQ(run.shots[0].second[0].direction, 10);
 }
 
 TEST(LargeEnemy, FrozenFramesStopTheTurretOnly) {
   start_large_enemy();
   wr(objects_frozen, u16{1});
-  LargeRun run = run_large(1, 30);
-  EXPECT_TRUE(run.gun.empty() && run.turret.empty());
+  HatchRun run = run_frames(1, 30, 2);
+  EXPECT_TRUE(run.gun.empty() && run.shots.empty());
   EXPECT_EQ(ram_read16(scene::entry(1) + 16), 8);  // six shots' turns of the muzzle
   EXPECT_EQ(turret_code(), 0x73EE);                // the hatch opened all the same
   EXPECT_EQ(ram_read8(scene::entry(2) + 30), 2);   // its volley countdown stopped
   EXPECT_TRUE(run.volley_sounds.empty());
   wr(objects_frozen, u16{0});
-  run = run_large(31, 32);
-  std::vector<u32> frames;
-  for (const auto& v : run.turret) frames.push_back(v.first);
-  EXPECT_EQ(frames, (std::vector<u32>{32}));
+  run = run_frames(31, 32, 2);
+  EXPECT_EQ(frames_of(run), (std::vector<u32>{32}));
 }
 
 TEST(LargeEnemy, ShotDown) {
