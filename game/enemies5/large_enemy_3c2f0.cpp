@@ -50,8 +50,7 @@ void gun_step(u32 slot, u32 gun) {
   wr(muzzle_x, gun, x);
   wr(muzzle_y, gun, y);
   // lea; the index; x and y plus the record's words; both stored
-  charge(cost::lea_a + cost::move_w_dr + cost::move_w_dr * 2 +
-         cost::alu_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
+  charge(cost::lea_a + cost::move_w_dr * 3 + cost::alu_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
   const u16 direction = direction_to_target_ship<V>(x, y, slot).direction;
   charge(cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(7, static_cast<u8>(direction), u32{x} << 16 | y, 0, 0, slot);
