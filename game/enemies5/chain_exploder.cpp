@@ -199,19 +199,10 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
     pass_chain_on(slot);
     return explode<V>(slot, body);
   }
-  const u8 hits = rd(body_flags_high, body) & 0x18;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
-  if (hits != 0) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
-    wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x36));
-    charge(cost::alu_w_ri * 2);
-    if (shot_down(body)) {
-      pass_chain_on(slot);
-      return explode<V>(slot, body);
-    }
-  } else {
-    wr(body_attributes_high, body, u8{0x29});
-    charge(cost::move_w_md);
+  // Hits flash it, silently and for nothing.
+  if (hit_test<V>(body, HitAward::none, 0x36, 0x29) != 0 && shot_down(body)) {
+    pass_chain_on(slot);
+    return explode<V>(slot, body);
   }
 
   charge(cost::jsr_a);

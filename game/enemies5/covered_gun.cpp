@@ -225,20 +225,8 @@ void enemy_update_3a39e(u32 slot, u32 body) {
 
   // The cover still up.
   emit_entries(body, 2);
-  const u8 cover_hits = rd(body_flags_high, cover) & 0x18;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
-  if (cover_hits == 0) {
-    wr(body_attributes_high, cover, u8{0x29});
-    charge(cost::move_w_md);
-    emit_entries(cover, 1);
-    return charge(cost::rts);
-  }
-  wr(body_flags_high, cover, static_cast<u8>(rd(body_flags_high, cover) & 0xE7));
-  charge(cost::alu_w_ri + cost::jsr_a);
-  award_hit<V>(cover_hits, cover);
-  wr(body_attributes_high, cover, static_cast<u8>(rd(body_attributes_high, cover) ^ 0x36));
-  charge(cost::alu_w_ri);
-  if (!shot_down(cover)) {
+  const u8 cover_hits = hit_test<V>(cover, HitAward::paid, 0x36, 0x29);
+  if (cover_hits == 0 || !shot_down(cover)) {
     emit_entries(cover, 1);
     return charge(cost::rts);
   }

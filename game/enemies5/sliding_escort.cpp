@@ -249,22 +249,12 @@ void large_enemy_update_3bf68(u32 slot, u32 body) {
   charge(cost::tst_w_a * 2 + cost::bcc_taken * 2);
   if (rd(late_boss_last_phase) != 0 || rd(escort_blowup_signal) != 0) return blow_up<V>(slot, body);
 
-  const u8 hits = rd(body_flags_high, body) & 0x18;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
+  const u8 hits = hit_test<V>(body, HitAward::paid, 0x0F, normal);
   if (hits == 0) {
-    wr(body_attributes_high, body, normal);
-    charge(cost::move_w_md);
     blink_low_health(body, 0x0A00);
-  } else {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
-    charge(cost::alu_w_ri + cost::jsr_a);
-    award_hit<V>(hits, body);
-    wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x0F));
-    charge(cost::alu_w_ri);
-    if (shot_down(body)) {
-      award_kill_points(hits, 0x15000);
-      return blow_up<V>(slot, body);
-    }
+  } else if (shot_down(body)) {
+    award_kill_points(hits, 0x15000);
+    return blow_up<V>(slot, body);
   }
   const u8 colour = rd(body_attributes_high, body);
   wr(body_attributes_high, gun, colour);

@@ -318,16 +318,9 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
     wr(body_attributes_high, body, normal);
     charge(cost::move_w_rd);
   }
-  const u8 hits = rd(body_flags_high, body) & 0x18;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
-  if (hits != 0) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
-    wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ rd(flash_mask, slot)));
-    charge(cost::alu_w_ri + cost::move_w_mr + cost::alu_w_ra);
+  if (hit_test<V>(body, HitAward::none, entry_colour(slot, flash_mask), normal) != 0) {
     if (shot_down(body)) return blow_up<V>(slot, body);
   } else {
-    wr(body_attributes_high, body, normal);
-    charge(cost::move_w_rd);
     blink_low_health(body, blink_below);
   }
   const u8 colour = rd(body_attributes_high, body);

@@ -208,6 +208,22 @@ TEST_F(SlidingEscort, OutToTheFarEndAWaitAndHome) {
   EXPECT_EQ(ram_read32(pair_queue.at(0)), 0u);  // only the first time
 }
 
+TEST_F(SlidingEscort, HomeWithThePairQueueFull) {
+  // One step from home, sliding home.
+  ram_write16(slider() + 18, 2);
+  ram_write16(slider() + 20, 0);
+  wr(body_flags_high, scene::body(), u8{0x80});
+  wr(late_boss_phase, u16{1});
+  for (u32 k = 0; k < pair_queue.count; k++) ram_write32(pair_queue.at(k), 0x00100000 + k);
+  for (u32 a = pair_queue.end(); a < spawn_template.address; a++) ram_write8(a, 0xA5);
+  scene::frames(2);
+  EXPECT_EQ(index(), 0);
+  for (u32 k = 0; k < pair_queue.count; k++) EXPECT_EQ(ram_read32(pair_queue.at(k)), 0x00100000 + k) << k;
+  for (u32 a = pair_queue.end(); a < spawn_template.address; a++) EXPECT_EQ(ram_read8(a), 0xA5) << std::hex << a;
+  EXPECT_EQ(rd(body_flags_high, scene::body()), 0xA0);
+  EXPECT_EQ(ram_read16(scene::slot() + 22), 1);  // the one pair effect is spent all the same
+}
+
 TEST_F(SlidingEscort, TheSlideStandsWhileLateBossPhaseIs0) {
   slide_out();
   scene::frames(10);
