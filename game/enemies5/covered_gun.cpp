@@ -87,8 +87,8 @@ void fire_shot(u32 slot, u32 gun) {
   charge(cost::move_w_mr * 2 + cost::alu_w_ri + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 2 + cost::jsr_a);
-  const Aim aim =
-      direction_between_points<V>(x0, y0, mem_read16(ships.target + body_x.offset), mem_read16(ships.target + body_y.offset));
+  const Aim aim = direction_between_points<V>(x0, y0, mem_read16(ships.target + body_x.offset),
+                                              mem_read16(ships.target + body_y.offset));
   u32 target = aim.y1 & 0xFFFF;
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(shots_left, gun) == shots_per_burst) {
