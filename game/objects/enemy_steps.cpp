@@ -497,3 +497,22 @@ bool start_child(u32 parent, u32 start_long, u16 direction_word) {
   charge(cost::clr_w_d * 2 + cost::move_w_md);
   return true;
 }
+
+// ==== Template starts and pair effects of the late boss fights ==========================
+
+StartedTask spawn_template_object(u32 start_long) {
+  // moveq #7,d0; move.l #imm,d3; jsr
+  charge(cost::moveq + cost::move_l_ri + cost::jsr_a);
+  return spawn_from_template(spawn_first_slot, 0, 0, start_long);
+}
+
+void queue_pair(u32 address, u32 offset) {
+  charge(cost::jsr_a);
+  const PoolEntry free = find_free_pair_entry();
+  charge(cost::bcc_taken);
+  if (free.flags.c) return;
+  ram_write32(free.entry, address);
+  ram_write32(free.entry + 4, offset);
+  // move.l a0,(a1)+; move.l #imm,(a1)
+  charge(cost::move_l_ri * 2);
+}
