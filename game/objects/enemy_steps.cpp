@@ -149,7 +149,8 @@ KV_US(flash_parts);
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
   const u16 limits[3] = {thresholds.first, thresholds.second, thresholds.third};
-  constexpr u32 offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
+  constexpr u32 plain_offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
+  const u32* offsets = thresholds.offsets != nullptr ? thresholds.offsets : plain_offsets;
   for (u32 i = 0; i < 3; i++) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (rd(body_health, body) >= limits[i]) continue;

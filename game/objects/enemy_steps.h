@@ -86,6 +86,9 @@ struct DamageThresholds {
   u16 first;
   u16 second;
   u16 third;
+  // The three offset longs when the type has its own (the large two-pod gun
+  // enemy 0x16B90); nullptr for the offsets above.
+  const u32* offsets = nullptr;
 };
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds);
