@@ -45,10 +45,10 @@ void shift_position(u32 body, u32 by) {
   charge(cost::move_l_md);
 }
 
-// A bomb going off: bomb_flags bit 15, the first bomb record's flags word.
+// A bomb going off: bomb_flags bit 15.
 bool bomb_going_off() {
   charge(cost::tst_w_a + cost::bcc_taken);
-  return (rd(body_flags, bomb_pool.address) & 0x8000) != 0;
+  return (rd(bomb_flags) & 0x8000) != 0;
 }
 
 template <int V>

@@ -518,6 +518,19 @@ TEST_F(Enemy1148c, AShotGoesAlongTheGunsSectorFromItsMuzzleWithPattern4) {
   EXPECT_EQ(rd(body_sprite_code, entry(2)), 0x3180 + 16);
 }
 
+TEST_F(Enemy1148c, TheMapSpriteIsProbedAtTheHullsPlaceOnOddFrames) {
+  wr(object_word_22, slot, u16{2800});
+  frames = 3;
+  frame();
+  MapPoint point{};
+  on_fiber::run([&] { point = stage_map_point(x0, y0, 0x0204); });
+  const auto probed = draw_fixture::list_a();
+  ASSERT_EQ(probed.size(), 1u);
+  EXPECT_EQ(probed[0], (draw_fixture::Sprite{0x3F30, 0x01BC, point.column, point.row, 0x0204}));
+  frame();
+  EXPECT_TRUE(draw_fixture::list_a().empty());
+}
+
 TEST_F(Enemy1148c, ARankWrappedTimerGivesALongWait) {
   for (u32 k = 1; k <= 2; k++) wr(next_shot, entry(k), u8{0xFE});  // 2 less a rank of 4
   int first = -1;
@@ -688,7 +701,7 @@ class Refill17dd0 : public Enemy17dd0, public testing::WithParamInterface<Refill
 TEST_P(Refill17dd0, ALethalHitFarRightRefillsUnlessABombGoesOff) {
   const RefillCase& c = GetParam();
   wr(body_x, body, c.x);
-  wr(body_flags, bomb_pool.address, u16{c.bomb ? u16{0x8000} : u16{0}});
+  wr(bomb_flags, c.bomb ? u16{0x8000} : u16{0});
   hit(0, 101);
   frame();
   EXPECT_EQ(blasting(0), c.destroyed);
