@@ -23,6 +23,7 @@
 #include "game/weapons/weapons.h"
 #include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-using Routine = void (*)(u32, u32);
 using enemy_rom::Bullet;
 
 constexpr u32 slot = task_slot_address(5);
@@ -42,7 +42,7 @@ u32 entry(u32 k) { return body + k * body_entry_size; }
 u16 code_of(u32 k) { return static_cast<u16>(0x0100 + k); }
 u32 at(u16 x, u16 y) { return u32{x} << 16 | y; }
 
-class OpeningEnemy : public testing::Test {
+class OpeningEnemy : public EnemyObject<slot, body> {
  protected:
   void SetUp() override {
     game_rom::put_aim_tables(rom);
@@ -66,39 +66,8 @@ class OpeningEnemy : public testing::Test {
       wr(body_position, entry(k), at(x0, y0));
     }
   }
-  void frame() {
-    wr(frame_count, frames);
-    frames++;
-    draw_fixture::new_frame();
-    sound_requests::clear();
-    enemy_rom::clear_bullets();
-    on_fiber::run([&] { update(slot, body); });
-  }
-  void frames_for(int n) {
-    for (int i = 0; i < n; i++) frame();
-  }
-  static void hit(u32 k, u16 damage, u8 bits = 0x10) {
-    const u32 e = entry(k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | bits));
-    wr(body_health, e, static_cast<u16>(rd(body_health, e) - damage));
-  }
-  static bool sounded(u8 low) {
-    for (u32 c = 0; c < 5; c++)
-      if (sound_requests::filed(c) == low) return true;
-    return false;
-  }
-  static bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
-  static bool blasting(u32 k) { return (rd(body_flags, entry(k)) & body_script_running) != 0; }
   static u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
-  static std::vector<u16> codes(const std::vector<draw_fixture::Sprite>& list) {
-    std::vector<u16> out;
-    for (const auto& s : list) out.push_back(s.code);
-    return out;
-  }
   static size_t effects() { return enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size).size(); }
-  TestRom rom;
-  Routine update = nullptr;
-  u16 frames = 2;  // even frames first
 };
 
 // ---- 0x16B90 ----------------------------------------------------------------------------
