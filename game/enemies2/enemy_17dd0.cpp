@@ -210,12 +210,7 @@ void enemy_update_17dd0(u32 slot, u32 body) {
   charge(cost::jsr_a);
   const bool out = is_off_screen_scrolled_wide(body).c;
   shift_position(body, 0u - view_margin);
-  charge(cost::bcc_taken);
-  if (out) {
-    charge(cost::jmp_a);
-    end_object(slot);
-    return;
-  }
+  if (end_when_out(slot, out)) return;
   const u8 hits = flash_parts<V>(body, colours, 0);
   if (hits != 0 && shot_down(body)) {
     charge(cost::alu_w_dr + cost::bcc_taken);

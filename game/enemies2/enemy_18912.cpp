@@ -179,15 +179,7 @@ void enemy_update_18912(u32 slot, u32 body) {
   wr(body_y, e(body, 2), static_cast<u16>(rd(body_y, e(body, 2)) - outer_offset));
   wr(body_y, e(body, 3), static_cast<u16>(rd(body_y, e(body, 3)) + outer_offset));
   charge(cost::move_l_mr + cost::move_l_rd * 3 + cost::alu_w_ra * 2);
-  u32 scratch1 = 0, scratch2 = 0;
-  charge(cost::jsr_a);
-  const bool out = is_off_screen_scrolled(body, scratch1, scratch2).c;
-  charge(cost::bcc_taken);
-  if (out) {
-    charge(cost::jmp_a);
-    end_object(slot);
-    return;
-  }
+  if (left_view_scrolled(slot, body)) return;
   const u8 hits = flash_parts<V>(body, colours, 0);
   if (hits != 0 && shot_down(body)) return destroyed<V>(slot, body, hits);
   if (!start_delay_runs(slot)) cycle<V>(slot, body);

@@ -159,15 +159,7 @@ void enemy_update_19164(u32 slot, u32 body) {
     charge(cost::jsr_a);
     run_body_script<V>(slot, body, object_lock_word(slot));
   }
-  u32 scratch1 = 0, scratch2 = 0;
-  charge(cost::jsr_a);
-  const bool out = is_off_screen_scrolled(body, scratch1, scratch2).c;
-  charge(cost::bcc_taken);
-  if (out) {
-    charge(cost::jmp_a);
-    end_object(slot);
-    return;
-  }
+  if (left_view_scrolled(slot, body)) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(destroyed_mark, body) & 0x8000) != 0) return;
   charge(cost::btst_a + cost::bcc_taken);
