@@ -177,13 +177,10 @@ void phase_step(u32 slot, u32 body) {
   if (ext == open) return guns<V>(slot, body);
   if (ext == 1) {
     for (u32 part : {e4, e5}) wr(body_x_offset, part, static_cast<u16>(rd(body_x_offset, part) - 0x40));
-    ext = 0;
+    wr(extension, slot, u16{0});
     charge(cost::clr_w_d + cost::alu_w_ra * 2);
   }
-  ext = static_cast<u16>(ext + 0x20);
-  wr(extension, slot, ext);
-  charge(cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken);
-  if (ext != 0x400) return;
+  if (!raise_reaches(slot, extension, u16{0x20}, u16{0x400})) return;
   constexpr struct {
     u16 code, x_offset, y_offset;
   } opened[2] = {{0x07D5, 0xFC01, 0x0000}, {0x07D7, 0xFC00, 0xFC00}};

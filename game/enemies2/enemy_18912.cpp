@@ -114,15 +114,10 @@ void cycle(u32 slot, u32 body) {
       wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x20));
       charge(cost::clr_w_d + cost::bset_d);
     }
-  } else {
-    const u16 s = static_cast<u16>(rd(spread, slot) - 0x20);
-    wr(spread, slot, s);
-    charge(cost::alu_w_ra + cost::bcc_taken);
-    if (s == 0) {
-      wr(closing, slot, u8{0});
-      wr(gun_delay, slot, u16{16});
-      charge(cost::clr_w_d + cost::move_w_md);
-    }
+  } else if (raise_reaches(slot, spread, u16{0xFFE0}, u16{0})) {
+    wr(closing, slot, u8{0});
+    wr(gun_delay, slot, u16{16});
+    charge(cost::clr_w_d + cost::move_w_md);
   }
   const u16 sl = rd(slide, slot);
   charge(cost::tst_w_a + cost::bcc_taken);

@@ -89,26 +89,19 @@ void animate(u32 slot, u32 body) {
   if (!count_was_zero(slot, step_countdown)) return;
   wr(step_countdown, slot, u8{3});
   charge(cost::move_w_md + cost::btst_d + cost::bcc_taken);
-  u16 frame = rd(picture_frame, slot);
   if ((rd(closing, slot) & 1) == 0) {
-    frame = static_cast<u16>(frame + 1);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
-    if (frame == open_frame) {
+    if (raise_reaches(slot, picture_frame, u16{1}, open_frame)) {
       wr(open_timer, slot, open_frames);
       set_hittable(body, true);
       wr(closing, slot, static_cast<u8>(rd(closing, slot) | 1));
       charge(cost::move_w_md + cost::bset_d);
     }
-  } else {
-    frame = static_cast<u16>(frame - 1);
-    charge(cost::addq_w_a + cost::bcc_taken);
-    if (frame == 0) {
-      wr(gun_delay, slot, u16{16});
-      wr(closing, slot, static_cast<u8>(rd(closing, slot) & ~1));
-      charge(cost::move_w_md + cost::bset_d);
-    }
+  } else if (raise_reaches(slot, picture_frame, u16{0xFFFF}, u16{0})) {
+    wr(gun_delay, slot, u16{16});
+    wr(closing, slot, static_cast<u8>(rd(closing, slot) & ~1));
+    charge(cost::move_w_md + cost::bset_d);
   }
-  wr(picture_frame, slot, frame);
+  const u16 frame = rd(picture_frame, slot);
   const u32 record = rom_address<V>(0x1933E) + 8 * frame;
   wr(body_sprite_code, body, rom_read16(record));
   wr(body_sprite_size, body, rom_read16(record + 2));
