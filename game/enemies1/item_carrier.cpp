@@ -17,13 +17,6 @@ namespace {
 // Items dropped at x 0x5000 or more start from 0x4E00.
 constexpr u16 item_x_limit = 0x5000, item_x = 0x4E00;
 
-template <int V>
-void drop_item(u32 body) {
-  ItemRegisters regs{};
-  charge(cost::moveq + cost::jsr_a);
-  spawn_item<V>(regs, body);
-}
-
 // The power-up, and a second one with both ships in play.
 template <int V>
 void items(u32, u32 body) {
@@ -32,12 +25,12 @@ void items(u32, u32 body) {
     wr(body_x, body, item_x);
     charge(cost::move_w_md);
   }
-  drop_item<V>(body);
+  drop_item_of_kind<V>(0, body);
   Flags flags{};
   charge(cost::jsr_a);
   const u32 ships = ships_in_play(flags);
   charge(cost::alu_w_ri + cost::bcc_taken);
-  if (ships == 3) drop_item<V>(body);
+  if (ships == 3) drop_item_of_kind<V>(0, body);
 }
 
 // Its turrets: bursts of three shots 10 frames apart from x 0x2800 on; gun 1

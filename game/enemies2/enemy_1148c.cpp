@@ -6,7 +6,6 @@
 // 1,200 points, an item of kind 2, four blast scripts and the blast group.
 #include "game/enemies2/enemies2.h"
 #include "game/enemies2/enemy_skeleton.h"
-#include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 
 namespace {
@@ -14,10 +13,7 @@ namespace {
 // The bomb item.
 template <int V>
 void items(u32, u32 body) {
-  ItemRegisters regs{};
-  regs.d0 = 2;
-  charge(cost::moveq + cost::jsr_a);
-  spawn_item<V>(regs, body);
+  drop_item_of_kind<V>(2, body);
 }
 
 // Bursts of six shots of pattern 4 four frames apart anywhere in the fire zone.

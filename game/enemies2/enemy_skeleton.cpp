@@ -831,3 +831,12 @@ void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& c) {
   animate_and_probe_map<V>(slot, entry_at(body, 2));
 }
 KV_US(twin_gun_carrier_frame);
+
+template <int V>
+void drop_item_of_kind(u16 kind, u32 body) {
+  ItemRegisters regs{};
+  regs.d0 = kind;
+  charge(cost::moveq + cost::jsr_a);
+  spawn_item<V>(regs, body);
+}
+KV_US(drop_item_of_kind);

@@ -385,3 +385,6 @@ struct TwinGunCarrier {
 };
 template <int V>
 void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& carrier);
+// An item of the kind at the entry (spawn_item; a full pool loses it).
+template <int V>
+void drop_item_of_kind(u16 kind, u32 body);
