@@ -6,6 +6,7 @@
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 
@@ -47,6 +48,20 @@ void move_keeping_step(u32 slot, u32 body) {
 bool moved_this_frame(u32 slot) {
   charge(cost::tst_w_d * 2 + cost::bcc_taken * 2);
   return rd(motion_step_x, slot) != 0 || rd(motion_step_y, slot) != 0;
+}
+
+bool end_when_out(u32 slot, bool out) {
+  charge(cost::bcc_taken);
+  if (!out) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+bool left_view_scrolled(u32 slot, u32 body) {
+  u32 scratch1 = 0, scratch2 = 0;
+  charge(cost::jsr_a);
+  return end_when_out(slot, is_off_screen_scrolled(body, scratch1, scratch2).c);
 }
 
 bool left_view_tall(u32 slot, u32 body, bool large) {
@@ -149,7 +164,8 @@ KV_US(flash_parts);
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
   const u16 limits[3] = {thresholds.first, thresholds.second, thresholds.third};
-  constexpr u32 offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
+  constexpr u32 plain_offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
+  const u32* offsets = thresholds.offsets != nullptr ? thresholds.offsets : plain_offsets;
   for (u32 i = 0; i < 3; i++) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (rd(body_health, body) >= limits[i]) continue;

@@ -37,6 +37,10 @@ bool moved_this_frame(u32 slot);
 // The leave test of is_off_screen_scrolled_tall: out of view the object ends
 // (a large enemy leaves large_enemy_count first); true then.
 bool left_view_tall(u32 slot, u32 body, bool large = false);
+// The leave test of is_off_screen_scrolled: out of view the object ends; true then.
+bool left_view_scrolled(u32 slot, u32 body);
+// The object ended when a view test answered out; true then.
+bool end_when_out(u32 slot, bool out);
 // Entries 0 to count - 1 straight into sprite RAM, in order.
 void emit_entries(u32 body, u32 count);
 // The fire zone's answer for the entry: true inside.
@@ -86,6 +90,9 @@ struct DamageThresholds {
   u16 first;
   u16 second;
   u16 third;
+  // The three offset longs when the type has its own (the large two-pod gun
+  // enemy 0x16B90); nullptr for the offsets above.
+  const u32* offsets = nullptr;
 };
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds);
