@@ -50,19 +50,7 @@ void aim_turret(u32 slot, u32 body, u32& d1) {
   // move.w frame_count; addq; tst stage; andi; bne
   charge(cost::move_w_ar + cost::addq_w_r + cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
   if (((rd(frame_count) + 1) & mask) != 0) return;
-  const u32 turret = turret_of(body);
-  charge(cost::jsr_a);
-  const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
-  const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
-                                              rd(ship_y, ships.target));
-  u32 target = aim.y1 & 0xFFFF;
-  u32 direction = rd(body_direction, turret);
-  charge(cost::move_w_mr + cost::jsr_a);
-  turn_toward_direction(direction, target);
-  wr(body_direction, turret, static_cast<u8>(direction));
-  charge(cost::move_w_md);
-  d1 = direction;
+  d1 = turn_turret_from_body<V>(slot, body, turret_of(body)).direction;
 }
 
 // The position test before a shot, skipped while the hull's direction is 0;
@@ -142,15 +130,6 @@ void draw(u32 slot, u32 body) {
   emit_sprite(turret);
 }
 
-// The normal colour from the hull's byte +29, on the standing turret too.
-void normal_colours(u32 body, u32 turret) {
-  wr(body_attributes_high, body, rd(entry_normal, body));
-  charge(cost::move_w_md);
-  if (!turret_stands(turret)) return;
-  wr(body_attributes_high, turret, rd(entry_normal, body));
-  charge(cost::move_w_md);
-}
-
 // The hull shot down: 270 points, the remains by type, priority 2, the blast.
 template <int V>
 void hull_falls(u32 slot, u32 body, u8 hits) {
@@ -186,13 +165,7 @@ template <int V>
 void enemy_update_194a8(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   const u32 turret = turret_of(body);
-  if (blasting(turret)) {
-    charge(cost::tst_w_a + cost::bcc_taken);
-    if (rd(body_attributes, turret) != 0) {
-      charge(cost::jsr_a);
-      run_body_script<V>(slot, turret, object_lock_word(slot));
-    }
-  }
+  run_turret_blast<V>(slot, turret);
   move_keeping_step(slot, body);
   if (!blasting(turret)) {
     wr(body_position, turret, rd(body_position, body) + turret_offset);
@@ -200,25 +173,15 @@ void enemy_update_194a8(u32 slot, u32 body) {
   }
   if (end_once_seen_out_of_view(slot, body, seen_flag, slot)) return;
 
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = turreted_hit_test<V>(body, turret);
+  // Off the aim beat the fire check compares d1, which still holds the hits.
   u32 d1 = hits;
-  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
-  if (hits == 0) {
-    normal_colours(body, turret);
-  } else {
-    charge(cost::jsr_a);
-    award_hit<V>(hits, body);
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
-    const u32 flashing = turret_stands(turret) ? turret : body;
-    wr(body_attributes_high, flashing, static_cast<u8>(rd(body_attributes_high, flashing) ^ rd(entry_flash, body)));
-    charge(cost::alu_w_ri + cost::move_w_mr + cost::alu_w_rr);
-    if (shot_down(body)) {
-      if (!turret_stands(turret)) return hull_falls<V>(slot, body, hits);
-      wr(body_attributes_low, turret, static_cast<u8>((rd(body_attributes_low, turret) & 0x0F) + 0x20));
-      charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::move_w_rd);
-      turret_falls<V>(slot, body, turret, hits, 0x01800000);
-      normal_colours(body, turret);
-    }
+  if (hits != 0 && shot_down(body)) {
+    if (!turret_stands(turret)) return hull_falls<V>(slot, body, hits);
+    wr(body_attributes_low, turret, static_cast<u8>((rd(body_attributes_low, turret) & 0x0F) + 0x20));
+    charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::move_w_rd);
+    turret_falls<V>(slot, body, turret, hits, 0x01800000);
+    turreted_normal_colours(body, turret);
   }
 
   if (turret_stands(turret)) {

@@ -32,14 +32,6 @@ constexpr u16 part_x(u32 k) { return static_cast<u16>(0x2000 + 0x100 * k); }
 constexpr u16 part_y = 0x1000;
 constexpr u16 turret_base = 0x3000;
 
-// The bullets of one pattern (the launchers fire pattern 1), every slot freed.
-std::vector<Bullet> take_bullets(u16 kind) {
-  std::vector<Bullet> out;
-  for (const Bullet& b : enemy_rom::bullets())
-    if (b.kind == kind) out.push_back(b);
-  enemy_rom::clear_bullets();
-  return out;
-}
 bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
 void dormant(u32 k, u16 x) {
   wr(body_flags, entry(k), u16{0x8200});
@@ -138,10 +130,10 @@ TEST_F(Composite, ActivationWindowAndADormantTurretKeepsItsClearedPermission) {
   dormant(4, 0x6000);
   for (int u = 0; u < 25; u++) update();
   EXPECT_EQ(ram_read8(entry(4) + 30), 0);
-  EXPECT_TRUE(take_bullets(0).empty());
+  EXPECT_TRUE(enemy_rom::take_bullets(0).empty());
   wr(body_x, entry(4), u16{0x3000});
   update();  // active and run in the same update: it fires at once
-  EXPECT_EQ(take_bullets(0), (std::vector<Bullet>{{0, 16, (u32{0x3000} << 16 | part_y) + 0x00100000u * 5}}));
+  EXPECT_EQ(enemy_rom::take_bullets(0), (std::vector<Bullet>{{0, 16, (u32{0x3000} << 16 | part_y) + 0x00100000u * 5}}));
 }
 
 TEST_F(Composite, FireGroupsClearByUpdateCount) {

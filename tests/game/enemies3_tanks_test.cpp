@@ -38,13 +38,6 @@ bool sound_filed(int low) {
     if (sound_requests::filed(c) == low) return true;
   return false;
 }
-std::vector<Bullet> take_bullets(u16 kind) {
-  std::vector<Bullet> out;
-  for (const Bullet& b : enemy_rom::bullets())
-    if (b.kind == kind) out.push_back(b);
-  enemy_rom::clear_bullets();
-  return out;
-}
 
 // ---- The turreted tank 0x194A8 ---------------------------------------------------------
 
@@ -392,7 +385,7 @@ TEST_F(LargeTank, LauncherSilent276FramesThenTurningCrosses) {
   start();
   for (int f = 0; f < 276; f++) {
     frame();
-    ASSERT_TRUE(take_bullets(0).empty()) << f;
+    ASSERT_TRUE(enemy_rom::take_bullets(0).empty()) << f;
   }
   EXPECT_EQ(ram_read8(slot + 44), 5);
   EXPECT_EQ(ram_read32(slot + 40), 0x014003C0u);
@@ -400,7 +393,7 @@ TEST_F(LargeTank, LauncherSilent276FramesThenTurningCrosses) {
   for (int cross = 0; cross < 5; cross++) {
     const u8 c = static_cast<u8>(rd(frame_count) & 3);
     frame();
-    const std::vector<Bullet> b = take_bullets(0);
+    const std::vector<Bullet> b = enemy_rom::take_bullets(0);
     if (cross == 4) {  // the pause after a volley of four
       EXPECT_TRUE(b.empty());
       EXPECT_EQ(ram_read8(entry(2) + 30), 31);
