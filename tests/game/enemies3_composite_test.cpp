@@ -203,6 +203,17 @@ TEST_P(CompositeArmour, KillByCode) {
   EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, 40, 32).size(), c.effects);
   EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, 26, 32).size(), c.pickups);
   EXPECT_EQ(rd(fade_source) == 0x1AC7A, c.fade);
+  if (c.code == 0x0B06) {  // the core's blasts and effects in their order
+    const std::vector<enemy_rom::Spawned> blasts = enemy_rom::spawned();
+    EXPECT_EQ(blasts[0].start_long, 0x18010600u);
+    EXPECT_EQ(blasts[1].offset, 0x06000000u);
+    EXPECT_EQ(blasts[16].start_long, 0x1801080Cu);
+    EXPECT_EQ(blasts[16].offset, 0x07BFF980u);
+    for (const enemy_rom::Spawned& b : blasts) EXPECT_EQ(b.parent, entry(16));
+    EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, 40, 32),
+              (std::vector<u16>{0x8001, 0x8000, 0x8001, 0x8000, 0x8001, 0x8000, 0x8000, 0x8001, 0x8001, 0x8001,
+                                0x8000, 0x8001, 0x8000, 0x8001}));
+  }
   if (c.code == 0x0B54) {
     EXPECT_EQ(rd(body_attributes_low, entry(16)) & 0x04, 0);
   }
