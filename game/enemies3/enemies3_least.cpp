@@ -6,18 +6,8 @@
 
 void enemy_init_1c91e_common(u32, u32) { charge(cost::rts); }
 
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1b1ec)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1b2be)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1b4e6)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1babc)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1bbb6)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1bc62)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1be96)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1bf3c)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1c268)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1c31c)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1c5ae)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1c604)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1c91e)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1cb14)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1cb68)
