@@ -392,6 +392,7 @@ void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& carrier);
 // An item of the kind at the entry (spawn_item; a full pool loses it).
 template <int V>
 void drop_item_of_kind(u16 kind, u32 body);
+
 // ==== A turret on a body, falling before it ================================================
 //
 // The body's bytes +28 and +29 are the flash value and the normal colour of
