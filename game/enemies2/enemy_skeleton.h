@@ -267,6 +267,10 @@ void draw_craft16(u32 body, const Craft16& craft);
 // flip bits the entry holds.
 template <int V>
 void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
+// The same shot in a direction of the caller's (aimed at the ship), from the
+// muzzle of the craft's own direction. The sector's index word is signed.
+template <int V>
+void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
 
 // ---- Trails behind the heading -----------------------------------------------------------
 //

@@ -4,8 +4,6 @@
 #include "game/enemies3/enemies3.h"
 #include "game/startup/least_forms.h"
 
-void enemy_init_1c91e_common(u32, u32) { charge(cost::rts); }
-
 KV_LEAST_OBJECT_ROUTINE(enemy_init_19434)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_194a8)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_19988)
@@ -20,13 +18,5 @@ KV_LEAST_OBJECT_ROUTINE(enemy_init_1bbb6)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1bc62)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1be96)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1bf3c)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1c268)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1c31c)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1c5ae)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1c604)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1c91e)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1cb14)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1cb68)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1ccde)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1cd44)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1cdac)
