@@ -240,6 +240,14 @@ bool left_view_with_token(u32 slot, u32 body) {
   return true;
 }
 
+bool left_view_near(u32 slot, u32 body) {
+  charge(cost::jsr_a + cost::bcc_taken);
+  if (!is_off_screen_near(body).c) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
 namespace {
 // The blast test by either entry of the body-script interpreter.
 template <int V>

@@ -161,6 +161,8 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
 // The view test that ends a token holder: out of view (is_off_screen_near) its
 // token goes back and the object ends; true then.
 bool left_view_with_token(u32 slot, u32 body);
+// The same view test for an object without a token: out of view it ends; true then.
+bool left_view_near(u32 slot, u32 body);
 
 // ---- Guns that turn every fourth frame ----------------------------------------------------
 

@@ -132,6 +132,10 @@ struct ShipHeading {
 };
 template <int V>
 ShipHeading heading_to_ship(u32 slot, u32 body, u16 dx);
+// The direction byte +27 turned by the step toward that direction, when a
+// ship can be targeted (the type's aim and turn parts).
+template <int V>
+void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body));
 // 0x1C91E's turn: 2 either way.
 u32 step_direction_1c91e(u32 d1, u32 body);
 // 0x1C31C's turn: 4 one way, 2 the other.

@@ -88,12 +88,7 @@ template <int V>
 void enemy_update_1cdac(u32 slot, u32 body) {
   if (blast_script_continues<V>(slot, body)) return;
   fly<V>(slot, body);
-  charge(cost::jsr_a + cost::bcc_taken);
-  if (is_off_screen_near(body).c) {
-    charge(cost::jmp_a);
-    end_object(slot);
-    return;
-  }
+  if (left_view_near(slot, body)) return;
   const u8 hits = hit_test<V>(body, HitAward::paid, hit_flash, normal_colour);
   if (hits != 0 && shot_down(body)) return kill<V>(slot, body, hits, 0x70, 0x6233, 0);
   // The reload is taken whether or not the shot follows.

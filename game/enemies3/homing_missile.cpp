@@ -134,13 +134,7 @@ void draw_flame(u32 slot) {
 
 template <int V>
 void aim_part_1c31c(u32 slot, u32 body) {
-  const ShipHeading aim = heading_to_ship<V>(slot, body, 0);
-  if (aim.found) {
-    charge(cost::bsr);
-    wr(body_direction, body, static_cast<u8>(step_direction_1c31c(aim.d1, body)));
-    charge(cost::move_w_rd);
-  }
-  charge(cost::rts);
+  step_toward_ship<V>(slot, body, 0, &step_direction_1c31c);
 }
 KV_US(aim_part_1c31c);
 

@@ -92,7 +92,6 @@ void steer(u32 slot, u32 body) {
     pick_target_p2_first(slot);
   }
   const u8 speed = rd(body_speed, body);
-  charge(cost::jsr_a);
   if (in_loop2()) return turn_part_1c91e<V>(slot, body);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (speed < 16) return turn_part_1c91e<V>(slot, body);
@@ -195,26 +194,27 @@ void aim_part_1c91e(u32 slot, u32 body) {
 KV_US(aim_part_1c91e);
 
 template <int V>
-void turn_part_1c91e(u32 slot, u32 body) {
-  const ShipHeading aim = heading_to_ship<V>(slot, body, 0x400);  // 16 pixels right of the ship
+void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body)) {
+  const ShipHeading aim = heading_to_ship<V>(slot, body, dx);
   if (aim.found) {
     charge(cost::bsr);
-    wr(body_direction, body, static_cast<u8>(step_direction_1c91e(aim.d1, body)));
+    wr(body_direction, body, static_cast<u8>(step(aim.d1, body)));
     charge(cost::move_w_rd);
   }
   charge(cost::rts);
+}
+KV_US(step_toward_ship);
+
+template <int V>
+void turn_part_1c91e(u32 slot, u32 body) {
+  step_toward_ship<V>(slot, body, 0x400, &step_direction_1c91e);  // 16 pixels right of the ship
 }
 KV_US(turn_part_1c91e);
 
 template <int V>
 void enemy_update_1c91e(u32 slot, u32 body) {
   if (blast_script_continues<V>(slot, body)) return;
-  charge(cost::jsr_a + cost::bcc_taken);
-  if (is_off_screen_near(body).c) {
-    charge(cost::jmp_a);
-    end_object(slot);
-    return;
-  }
+  if (left_view_near(slot, body)) return;
   const u16 held = rd(hold, body);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (held != 0) {
@@ -226,7 +226,6 @@ void enemy_update_1c91e(u32 slot, u32 body) {
   } else {
     const u8 hits = hit_test<V>(body, HitAward::none, hit_flash, normal_colour);
     if (hits != 0 && shot_down(body)) {
-      charge(cost::jsr_a);
       if (in_loop2()) kill_bullets<V>(slot, body);
       blast_sound<V>(0x6233);
       blast_object<V>(slot, body, 0);
