@@ -248,6 +248,20 @@ bool left_view_near(u32 slot, u32 body) {
   return true;
 }
 
+bool left_view_once_seen(u32 slot, u32 body, Field<u8> seen, u8 bit) {
+  charge(cost::jsr_a + cost::bcc_taken);
+  if (!is_off_screen_near(body).c) {
+    wr(seen, slot, static_cast<u8>(rd(seen, slot) | bit));
+    charge(cost::bset_a);
+    return false;
+  }
+  charge(cost::btst_a + cost::bcc_taken);
+  if ((rd(seen, slot) & bit) == 0) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
 namespace {
 // The blast test by either entry of the body-script interpreter.
 template <int V>

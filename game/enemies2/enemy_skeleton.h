@@ -163,6 +163,9 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
 bool left_view_with_token(u32 slot, u32 body);
 // The same view test for an object without a token: out of view it ends; true then.
 bool left_view_near(u32 slot, u32 body);
+// The same with a seen mark, a bit of a slot byte set in every frame in view:
+// out of view the object ends only once the bit is set; true then.
+bool left_view_once_seen(u32 slot, u32 body, Field<u8> seen, u8 bit);
 
 // ---- Guns that turn every fourth frame ----------------------------------------------------
 

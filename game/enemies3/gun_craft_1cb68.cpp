@@ -39,8 +39,9 @@ void fly(u32 slot, u32 body) {
   charge(cost::move_w_md * 2);
 }
 
-// Out of view after having been seen: true, the object is to end.
-bool left_view_once_seen(u32 slot, u32 body) {
+// Out of view after having been seen (slot word +48 not 0): true, the object
+// is to end.
+bool left_view_seen_word(u32 slot, u32 body) {
   charge(cost::jsr_a + cost::bcc_taken);
   if (!is_off_screen_near(body).c) {
     wr(seen_byte, slot, u8{0xFF});
@@ -71,7 +72,7 @@ void enemy_update_1cb68(u32 slot, u32 body) {
   }
   if (blast_script_continues<V>(slot, body)) return;
   fly(slot, body);
-  if (left_view_once_seen(slot, body)) {
+  if (left_view_seen_word(slot, body)) {
     charge(cost::jmp_a);
     end_object(slot);
     return;

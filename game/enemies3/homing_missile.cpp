@@ -43,18 +43,6 @@ constexpr u16 nowhere_x = 0xFBFF, nowhere_y = 0xFC00;
 constexpr u8 normal_colour = 0x33;
 constexpr u8 hit_flash = 0x2C;
 
-// Out of view after having been seen: true, the object is to end.
-bool left_view_once_seen(u32 slot, u32 body) {
-  charge(cost::jsr_a + cost::bcc_taken);
-  if (!is_off_screen_near(body).c) {
-    wr(seen, slot, static_cast<u8>(rd(seen, slot) | 0x02));
-    charge(cost::bset_a);
-    return false;
-  }
-  charge(cost::btst_a + cost::bcc_taken);
-  return (rd(seen, slot) & 0x02) != 0;
-}
-
 // The launch frames; true while they last (the frame is over).
 template <int V>
 bool launching(u32 slot, u32 body) {
@@ -164,11 +152,7 @@ KV_US(enemy_init_1c268);
 template <int V>
 void enemy_update_1c31c(u32 slot, u32 body) {
   if (blast_script_continues<V>(slot, body)) return;
-  if (left_view_once_seen(slot, body)) {
-    charge(cost::jmp_a);
-    end_object(slot);
-    return;
-  }
+  if (left_view_once_seen(slot, body, seen, 0x02)) return;
   const u8 hits = hit_test<V>(body, HitAward::paid, hit_flash, normal_colour);
   if (hits != 0 && shot_down(body)) return kill<V>(slot, body, hits, 0x150, 0x6233, 0);
   if (launching<V>(slot, body)) return;
