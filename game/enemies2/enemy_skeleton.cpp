@@ -242,6 +242,28 @@ bool left_view_with_token(u32 slot, u32 body) {
   return true;
 }
 
+bool left_view_near(u32 slot, u32 body) {
+  charge(cost::jsr_a + cost::bcc_taken);
+  if (!is_off_screen_near(body).c) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+bool left_view_once_seen(u32 slot, u32 body, Field<u8> seen, u8 bit) {
+  charge(cost::jsr_a + cost::bcc_taken);
+  if (!is_off_screen_near(body).c) {
+    wr(seen, slot, static_cast<u8>(rd(seen, slot) | bit));
+    charge(cost::bset_a);
+    return false;
+  }
+  charge(cost::btst_a + cost::bcc_taken);
+  if ((rd(seen, slot) & bit) == 0) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
 namespace {
 // The blast test by either entry of the body-script interpreter.
 template <int V>
@@ -468,14 +490,19 @@ void draw_craft16(u32 body, const Craft16& craft) {
 KV_US(draw_craft16);
 
 template <int V>
-void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
-  const u8 direction = rd(body_direction, body);
-  const u32 index = (static_cast<u8>(direction + 2) >> 1) & 0x1E;
-  u32 offset = rom_read32(muzzles + rom_read16(muzzle_index + index));
+void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern) {
+  const u32 index = (static_cast<u8>(rd(body_direction, body) + 2) >> 1) & 0x1E;
+  u32 offset = rom_read32(muzzles + signed_word(rom_read16(muzzle_index + index)));
   // the direction, addq, lsr, andi; the index word; the muzzle long; the position
   charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::move_w_ir + cost::move_l_mr +
          cost::move_l_mr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
+}
+KV_US(fire_craft16_at);
+
+template <int V>
+void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
+  fire_craft16_at<V>(slot, body, rd(body_direction, body), muzzle_index, muzzles, pattern);
 }
 KV_US(fire_craft16);
 

@@ -161,6 +161,11 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
 // The view test that ends a token holder: out of view (is_off_screen_near) its
 // token goes back and the object ends; true then.
 bool left_view_with_token(u32 slot, u32 body);
+// The same view test for an object without a token: out of view it ends; true then.
+bool left_view_near(u32 slot, u32 body);
+// The same with a seen mark, a bit of a slot byte set in every frame in view:
+// out of view the object ends only once the bit is set; true then.
+bool left_view_once_seen(u32 slot, u32 body, Field<u8> seen, u8 bit);
 
 // ---- Guns that turn every fourth frame ----------------------------------------------------
 
@@ -267,6 +272,10 @@ void draw_craft16(u32 body, const Craft16& craft);
 // flip bits the entry holds.
 template <int V>
 void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
+// The same shot in a direction of the caller's (aimed at the ship), from the
+// muzzle of the craft's own direction. The sector's index word is signed.
+template <int V>
+void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
 
 // ---- Trails behind the heading -----------------------------------------------------------
 //

@@ -40,7 +40,7 @@ constexpr Field<u8> crosses{29};
 constexpr Field<u8> volley_shots{29};
 
 constexpr u8 turret_entry = 1;
-constexpr u8 launcher_entry = 2;
+constexpr u8 launcher_index = 2;
 
 bool blasting(u32 entry) {
   charge(cost::btst_d + cost::bcc_taken);
@@ -52,7 +52,7 @@ bool drawn(u32 entry) {
 }
 
 // Entries 1 and 2 only while they do not blast, 0, 3 and 4 always.
-bool coloured(u32 body, u8 k) { return (k != turret_entry && k != launcher_entry) || !blasting(entry_at(body, k)); }
+bool coloured(u32 body, u8 k) { return (k != turret_entry && k != launcher_index) || !blasting(entry_at(body, k)); }
 
 void colour_parts(u32 body, u8 flash) {
   for (u8 k = 0; k < 5; k++) {
@@ -109,7 +109,7 @@ void step_tracks(u32 slot, u32 body) {
 // four bullets 16 directions apart, four a volley, 32 frames between volleys.
 template <int V>
 void run_launcher(u32 slot, u32 body) {
-  const u32 launcher = entry_at(body, launcher_entry);
+  const u32 launcher = entry_at(body, launcher_index);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(launcher_wait, slot) != 0) {
     wr(launcher_wait, slot, static_cast<u16>(rd(launcher_wait, slot) - 1));
@@ -183,7 +183,7 @@ void tank_falls(u32 slot, u32 body, u8 hits) {
   }
   wr(body_attributes_high, body, normal_colour);
   charge(cost::move_w_md);
-  const u32 launcher = entry_at(body, launcher_entry);
+  const u32 launcher = entry_at(body, launcher_index);
   if (!blasting(launcher)) {
     wr(body_attributes_high, launcher, normal_colour);
     charge(cost::move_w_md);
@@ -258,7 +258,7 @@ KV_US(enemy_init_19988);
 template <int V>
 void enemy_update_19a64(u32 slot, u32 body) {
   const u16 lock = object_lock_word(slot);
-  for (const u8 k : {turret_entry, launcher_entry}) {
+  for (const u8 k : {turret_entry, launcher_index}) {
     const u32 e = entry_at(body, k);
     if (blasting(e) && drawn(e)) {
       charge(cost::jsr_a);
@@ -276,7 +276,7 @@ void enemy_update_19a64(u32 slot, u32 body) {
     if (blasting(entry_at(body, k))) continue;
     place_entry_at(body, k, rom_read32(offsets + 4u * (k - 1)));
   }
-  const u32 launcher = entry_at(body, launcher_entry);
+  const u32 launcher = entry_at(body, launcher_index);
   wr(body_position, launcher, rd(body_position, launcher) + rd(slide_offset, slot));
   charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
 
@@ -317,7 +317,7 @@ void enemy_update_19a64(u32 slot, u32 body) {
     charge(cost::lea_d + cost::jsr_a);
     emit_sprite(entry_at(body, k));
   }
-  for (const u8 k : {turret_entry, launcher_entry}) {
+  for (const u8 k : {turret_entry, launcher_index}) {
     const u32 e = entry_at(body, k);
     if (blasting(e)) continue;
     charge(cost::jsr_a);
