@@ -20,7 +20,7 @@ struct CaptionFrame {
 };
 constexpr CaptionFrame caption_frame(u32 r) {
   return CaptionFrame{static_cast<u16>(0x3A00 + r), static_cast<u16>(0x0200 + r), static_cast<u16>(0xF000 + r),
-                      static_cast<u16>(0xE000 + r), static_cast<u16>(1 + r % 3)};
+                      static_cast<u16>(0xE000 + r), static_cast<u16>(2 + r % 3)};
 }
 // Ship type 1's shot level words: level 2's plus the type is 9, so the level
 // pointers stop there.
