@@ -23,13 +23,6 @@ constexpr u16 spiral_started = item_moving;
 // The life item's set-up bytes, written once and read by nobody.
 constexpr Field<u8> life_random_byte{0x1B};
 
-bool first_run(u32 item) {
-  const u16 flags = rd(item_flags, item);
-  wr(item_flags, item, static_cast<u16>(flags | item_first_run_done));
-  charge(cost::bset_d + cost::bcc_taken);
-  return (flags & item_first_run_done) == 0;
-}
-
 template <int V>
 void aim_at_bomb_point(u32 item) {
   charge(cost::move_w_mr * 2 + cost::bsr);
@@ -120,7 +113,7 @@ void bomb_item_update(u32 item) {
     draw_item<V>(item);
     return;
   }
-  if (first_run(item)) {
+  if (mark_item_run(item)) {
     wr(spiral_timer, item, u16{0x0700});
     wr(item_heading, item, u16{0x0C20});
     wr(item_picture_word, item, u16{0x0200});
@@ -139,13 +132,7 @@ void bomb_item_update(u32 item) {
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(boss_flags) & 0x02) == 0) steer_bomb_item<V>(item);
   move_record_by_heading(item);
-  u32 scratch1 = 0, scratch2 = 0;
-  charge(cost::bsr);
-  if (is_off_screen_scrolled(item, scratch1, scratch2).c) {
-    wr(item_flags, item, u16{0});
-    charge(cost::bcc_taken + cost::clr_w_i + cost::rts);
-    return;
-  }
+  if (item_left_view(item)) return;
   step_item_picture(item, 0x0385, 0x0379);
   charge(cost::move_w_mr + cost::jmp_a);
   draw_item_with_flicker<V>(item, 0x0408);
@@ -154,7 +141,7 @@ KV_US(bomb_item_update);
 
 template <int V>
 void life_item_update(u32 item) {
-  if (first_run(item)) {
+  if (mark_item_run(item)) {
     wr(item_heading, item, u16{0x0420});
     wr(item_picture_word, item, u16{0x0200});
     charge(cost::move_w_md * 2);
@@ -184,13 +171,7 @@ void life_item_update(u32 item) {
   u32 step = 0;
   charge(cost::bsr);
   follow_second_scroll(item, step);
-  u32 scratch1 = 0, scratch2 = 0;
-  charge(cost::bsr);
-  if (is_off_screen_scrolled(item, scratch1, scratch2).c) {
-    wr(item_flags, item, u16{0});
-    charge(cost::bcc_taken + cost::clr_w_i + cost::rts);
-    return;
-  }
+  if (item_left_view(item)) return;
   step_item_picture(item, 0x039D, 0x0391);
   charge(cost::jmp_a);
   emit_sprite(item);

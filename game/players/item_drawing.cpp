@@ -83,9 +83,7 @@ void draw_and_read_on(u32 record, u32 p) {
 template <int V>
 void draw_item(u32 record) {
   const u16 flags = rd(item_flags, record);
-  wr(item_flags, record, static_cast<u16>(flags | item_first_run_done));
-  charge(cost::bset_d + cost::bcc_taken);
-  if ((flags & item_first_run_done) == 0) {
+  if (mark_item_run(record)) {
     // The script by the popup word's highest bit.
     u32 k = 0;
     u16 w = rd(item_popup_word, record);
@@ -205,16 +203,35 @@ void draw_item_with_flicker(u32 item, u16 code) {
 }
 KV_US(draw_item_with_flicker);
 
-void step_item_colour_picture(u32 item, u16 end, u16 first) {
+namespace {
+
+// The picture code by 4, from end back to first.
+void next_item_code(u32 item, u16 end, u16 first) {
+  u16 code = static_cast<u16>(rd(draw_code, item) + 4);
+  if (code == end) code = first;
+  wr(draw_code, item, code);
+  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken + cost::move_w_md);
+}
+
+// The picture countdown byte: true on every second frame, reloaded with 2.
+bool item_picture_due(u32 item) {
   const u8 countdown = static_cast<u8>(rd(item_picture_countdown, item) - 1);
   wr(item_picture_countdown, item, countdown);
   charge(cost::addq_w_a + cost::bcc_taken);
-  if (countdown != 0) return;
+  if (countdown != 0) return false;
   wr(item_picture_countdown, item, u8{2});
+  charge(cost::move_w_md);
+  return true;
+}
+
+}  // namespace
+
+void step_item_colour_picture(u32 item, u16 end, u16 first) {
+  if (!item_picture_due(item)) return;
   wr(draw_colour, item, u8{0x3B});
   const u8 phase = static_cast<u8>(rd(item_colour_phase, item) - 1);
   wr(item_colour_phase, item, phase);
-  charge(cost::move_w_md * 2 + cost::addq_w_a + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
   if (phase == 0) {
     wr(draw_colour, item, u8{0x38});
     charge(cost::move_w_md + cost::bra);
@@ -222,22 +239,11 @@ void step_item_colour_picture(u32 item, u16 end, u16 first) {
     wr(item_colour_phase, item, u8{2});
     charge(cost::bcc_not_taken + cost::move_w_md);
   }
-  u16 code = static_cast<u16>(rd(draw_code, item) + 4);
-  if (code == end) code = first;
-  wr(draw_code, item, code);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken + cost::move_w_md);
+  next_item_code(item, end, first);
 }
 
 void step_item_picture(u32 item, u16 end, u16 first) {
-  const u8 countdown = static_cast<u8>(rd(item_picture_countdown, item) - 1);
-  wr(item_picture_countdown, item, countdown);
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (countdown != 0) return;
-  wr(item_picture_countdown, item, u8{2});
-  u16 code = static_cast<u16>(rd(draw_code, item) + 4);
-  if (code == end) code = first;
-  wr(draw_code, item, code);
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken + cost::move_w_md);
+  if (item_picture_due(item)) next_item_code(item, end, first);
 }
 
 template <int V>

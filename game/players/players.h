@@ -371,6 +371,10 @@ void animate_full_power_item(u32 item);
 void step_item_colour_picture(u32 item, u16 end, u16 first);
 // The picture every second frame without the colour (countdown byte +28).
 void step_item_picture(u32 item, u16 end, u16 first);
+// Sets the first-run bit; true when it was clear (the set-up is due).
+bool mark_item_run(u32 item);
+// Out of the scrolling ground's view the item is freed: true then.
+bool item_left_view(u32 item);
 // The points to every player whose touch bit is set in the item's byte +0.
 void award_item_points(u32 item, u32 points);
 // The item a bonus popup from the next frame on: only draw_item runs it then,

@@ -132,10 +132,7 @@ void wander(u32 item) {
 // The first run of either item: wander time, speed 12 and a random direction
 // with bit 3 set, the picture countdown 2 and the colour phase 1.
 void set_up_power_item(u32 item) {
-  const u16 flags = rd(item_flags, item);
-  wr(item_flags, item, static_cast<u16>(flags | item_first_run_done));
-  charge(cost::bset_d + cost::bcc_taken);
-  if ((flags & item_first_run_done) != 0) return;
+  if (!mark_item_run(item)) return;
   wr(item_wander_time, item, wander_frames);
   wr(item_heading, item, u16{0x0C00});
   charge(cost::move_w_md * 2 + cost::bsr);
@@ -277,13 +274,7 @@ void power_up_item_update(u32 item) {
     if (rd(item_wander_time, item) != 0) wander(item);
   }
   move_record_by_heading(item);
-  u32 scratch1 = 0, scratch2 = 0;
-  charge(cost::bsr);
-  if (is_off_screen_scrolled(item, scratch1, scratch2).c) {
-    wr(item_flags, item, u16{0});
-    charge(cost::bcc_taken + cost::clr_w_i + cost::rts);
-    return;
-  }
+  if (item_left_view(item)) return;
   step_item_colour_picture(item, 0x036D, 0x0361);
   charge(cost::move_w_mr + cost::jmp_a);
   draw_item_with_flicker<V>(item, 0x0406);
