@@ -16,6 +16,7 @@
 #include "support/game_rom.h"
 #include "support/items_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace {
 
@@ -255,8 +256,11 @@ TEST_F(PowerItems, TheFullPowerItemBelowAndAtTheTop) {
     wr(p2_point_counter, 0u);
     wr(beam_part_step, p2_laser_work, u16{0x55});
     put_item(0, 0x8811, 0x2000, 0x2000);
+    sound_requests::clear();
     run_kind(0);
     EXPECT_EQ(rd(ship_power, p2_ship), 4);
+    // 0x332E, and below the top 0x7C13 after it on the same channel.
+    EXPECT_EQ(sound_requests::filed(3), c.popup ? 0x2E : 0x13);
     if (c.popup) {
       // Nothing of the ship changes.
       EXPECT_EQ(rd(item_flags, item), 0x8901);
