@@ -624,6 +624,14 @@ void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits
       charge(cost::jsr_a);
       stop_and_blast<V>(body, slot);
       return;
+    case KillStep::lift:
+      wr(body_y, body, static_cast<u16>(rd(body_y, body) - 0x200));
+      charge(cost::alu_w_ra);
+      return;
+    case KillStep::remains:
+      charge(cost::moveq + cost::jsr_a);
+      alloc_pool30<V>(type.remains, body, 0, 0, 0);
+      return;
   }
 }
 

@@ -332,6 +332,9 @@ enum class KillStep : u8 {
   drift,          // the type's speed and direction word into +26 for the blast's drift
   destroy,        // word +18 = 0, destroy_object in mode 0
   stop,           // stop_and_blast
+  // ---- the third block's targets
+  lift,           // entry 0's y less 0x200 (8 pixels), for the pieces after it
+  remains,        // an event-pool entry of the type's remains kind (its picture from the kind's template)
 };
 // The bytes +28 and +29 of the entry as the flash mask and the normal colour.
 inline constexpr Field<u8> entry_flash{28};
@@ -355,6 +358,7 @@ struct EnemyType {
   KillStep kill[12];
   // The type's own step before the draw, or nullptr.
   void (*before_draw)(u32 slot, u32 body);
+  u8 remains = 0;  // the kind of KillStep::remains
 };
 // One frame of a plain type, from its blast test to its draw.
 template <int V>

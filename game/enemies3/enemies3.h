@@ -93,3 +93,25 @@ template <int V>
 void enemy_init_1cd44(u32 slot, u32 body);    // init 0x1CD44
 template <int V>
 void enemy_update_1cdac(u32 slot, u32 body);  // update 0x1CDAC
+
+// ---- Carriers, gunships and targets ----------------------------------------------------
+
+// One turret of the carriers 0x1B2BE and 0x1BF3C for a frame: its fire delay
+// counted down; on every sixth call one turn step toward the target ship, a
+// bullet of pattern 0 along its sector from the sector's muzzle (ROM 0xE23A)
+// when it may fire, and its picture 0x3427 + sector. The caller draws it.
+template <int V>
+void turret_1b2be_aim_fire(u32 slot, u32 turret);
+
+// The gunship 0x1B4E6's phase routines (the ROM table at 0x1B5C4 names them)
+// and its draw step (enemy_part_animate_187f0).
+template <int V>
+void enemy_1b4e6_phase_arrive(u32 slot, u32 body);  // 0x1B5D4
+template <int V>
+void enemy_1b4e6_phase_fire(u32 slot, u32 body);    // 0x1B60C
+template <int V>
+void enemy_1b4e6_phase_turn(u32 slot, u32 body);    // 0x1B6A4
+template <int V>
+void enemy_1b4e6_phase_leave(u32 slot, u32 body);   // 0x1B6D6
+template <int V>
+void enemy_1b4e6_draw(u32 slot, u32 body);

@@ -432,3 +432,68 @@ void spawn_blast_children(u32 parent, const BlastObject* children, u32 count) {
     spawn_with_template(children[i].type_long, parent, children[i].heading, children[i].offset);
   }
 }
+
+// ---- Hatches that open by sprite-code steps ---------------------------------------------
+
+void run_hatch_steps(u32 slot, u32 entry, const HatchSteps& h) {
+  const u8 rest = rd(h.rest, entry);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rest != 0) {
+    wr(h.rest, entry, static_cast<u8>(rest - 1));
+    charge(cost::alu_w_ri);
+    return;
+  }
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rd(h.open, entry) == 0) {
+    const u32 steps = h.steps_in_slot ? slot : entry;
+    if (!countdown_ends(steps, h.step_count)) return;
+    wr(h.step_count, steps, h.step_frames);
+    charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
+    if (rd(h.closing, steps) == 0) {
+      if (h.on_step != nullptr) h.on_step(slot, 2);
+      if (raise_reaches<u16>(entry, body_sprite_code, h.step, h.open_code)) {
+        wr(h.open, entry, u8{1});
+        charge(cost::move_w_md);
+      }
+      return;
+    }
+    if (h.on_step != nullptr) h.on_step(slot, static_cast<u16>(-2));
+    if (raise_reaches<u16>(entry, body_sprite_code, static_cast<u16>(-h.step), h.closed)) {
+      wr(h.closing, steps, u8{0});
+      wr(h.rest, entry, rd(h.rest_reload, entry));
+      charge(cost::clr_w_d + cost::move_w_dp);
+      return;
+    }
+  }
+  charge(cost::tst_w_a * 2 + cost::bcc_not_taken * 2);
+  if (rd(objects_frozen) != 0 || rd(fire_off_timer) != 0) return;
+  if (!countdown_ends(entry, h.fire_count)) return;
+  h.shot(slot, entry);
+}
+
+bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload) {
+  wr(count, entry, u8{1});
+  charge(cost::move_w_md + cost::jsr_a);
+  if (is_outside_fire_zone_x(entry).flags.c) {
+    charge(cost::bcc_taken);
+    return false;
+  }
+  wr(count, entry, reload);
+  charge(cost::bcc_not_taken + cost::move_w_md);
+  return true;
+}
+
+bool start_child(u32 parent, u32 start_long, u16 direction_word) {
+  const u32 offset = static_cast<u16>(parent - body_pool_a);
+  // moveq #7; moveq #0; move.l a1,d2; subi.l #pool,d2; andi.l #0xFFFF,d2; move.l #type,d3; jsr
+  charge(cost::moveq * 2 + cost::move_l_rd + cost::alu_l_rr * 2 + cost::move_l_ir + cost::jsr_a);
+  const StartedTask started = start_task(spawn_first_slot, 0, offset, start_long);
+  charge(cost::bcc_taken);
+  if (started.flags.c) return false;
+  // The work area is the slot's byte +16: its words +34, +36 and +38 are the slot's +50, +52 and +54.
+  ram_write16(started.work_area + 34, 0);
+  ram_write16(started.work_area + 36, 0);
+  ram_write16(started.work_area + 38, direction_word);
+  charge(cost::clr_w_d * 2 + cost::move_w_md);
+  return true;
+}

@@ -217,3 +217,51 @@ void attach_effects(u32 source, const EffectCall* calls, u32 count);
 // in order, each with the parent (the table's values as immediates, where
 // start_blast_table loads them from a table).
 void spawn_blast_children(u32 parent, const BlastObject* children, u32 count);
+
+// ---- Hatches that open by sprite-code steps ---------------------------------------------
+//
+// A hatch that rests, opens by steps of its sprite code, fires until its
+// firing step ends the period, and closes by the same steps: while the rest
+// byte counts down nothing else runs; a step every step_frames frames (the
+// countdown reloaded at each); an opening ends when the code equals the open
+// code, a closing when it equals the closed code, which starts the rest from
+// its reload. The firing part runs while the open byte is set and on every
+// closing step that does not finish the closing: nothing while objects are
+// frozen or fire is off, else the fire countdown, and the type's shot each
+// time it runs out. The rest, its reload, the open byte and the fire countdown
+// are bytes of the entry; the step countdown and the direction (0 opening)
+// bytes of the slot or of the entry.
+struct HatchSteps {
+  Field<u8> rest;
+  Field<u8> rest_reload;
+  Field<u8> open;        // not 0 while firing
+  Field<u8> fire_count;
+  Field<u8> step_count;
+  Field<u8> closing;     // 0 opening, else closing
+  bool steps_in_slot;    // the step countdown and the direction in the slot
+  u8 step_frames;
+  u16 step;              // the sprite code's step
+  u16 closed;
+  u16 open_code;
+  // The shot once the fire countdown has run out.
+  void (*shot)(u32 slot, u32 entry);
+  // With each opening (+2) or closing (-2) step; nullptr for none.
+  void (*on_step)(u32 slot, u16 change);
+};
+void run_hatch_steps(u32 slot, u32 entry, const HatchSteps& hatch);
+// A shot due on the entry's countdown byte: the byte at 1, so that the shot
+// is tried again in the next frame, unless the entry is inside the x band
+// 0x1C00-0x4FFF (is_outside_fire_zone_x), where it takes the reload. True
+// inside.
+bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload);
+
+// ---- Children that start on their parent's entry ------------------------------------------
+//
+// A child object started from task slot 7 on (start_task) with the longs 0, the
+// parent's first entry less body_pool_a as a 16-bit word (the child's slot word
+// +10, by which it finds the entry) and the child's start long; then, through
+// the work area start_task gives, the child's slot words +50 = 0 and +52 = 0
+// (its offsets from the parent) and +54 = the direction word (high byte the
+// direction, low byte a variant). False when no slot was free: nothing written.
+// The parent's body must lie in body_pool_a.
+bool start_child(u32 parent, u32 start_long, u16 direction_word);
