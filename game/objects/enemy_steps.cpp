@@ -296,6 +296,33 @@ u16 collect_sensor_loss(u32 collector, u32 sensor) {
   return health;
 }
 
+bool transfer_collector_damage(u32 body, const u8* collectors, u32 count) {
+  for (u32 i = 0; i < count; i++) {
+    const u32 part = entry_at(body, collectors[i]);
+    const u16 health = rd(body_health, part);
+    // move.w the part's health; bmi
+    charge(cost::move_w_mr + cost::bcc_taken);
+    if (static_cast<i16>(health) < 0) return true;
+    const u16 d = static_cast<u16>(health - sensor_rest);
+    // subi.w #$7FFF; bne
+    charge(cost::alu_w_ri + cost::bcc_taken);
+    if (d != 0 || i + 1 == count) {
+      const u16 hull = static_cast<u16>(rd(body_health, body) + d);
+      wr(body_health, body, hull);
+      // add.w to the hull; bmi
+      charge(cost::alu_w_ra + cost::bcc_taken);
+      if (static_cast<i16>(hull) < 0) return true;
+      for (u32 k = 0; k < count; k++) wr(body_health, entry_at(body, collectors[k]), sensor_rest);
+      charge(cost::move_w_md * count);
+      return false;
+    }
+    // tst.w the hull; bmi
+    charge(cost::tst_w_a + cost::bcc_taken);
+    if (static_cast<i16>(rd(body_health, body)) < 0) return true;
+  }
+  return false;
+}
+
 u8 step_anim_counters(u32 slot) {
   const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
   wr(anim_tick, slot, tick);
@@ -338,12 +365,12 @@ void place_entries_by_table(u32 body, u32 count, u32 table) {
 }
 
 template <int V>
-void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
+bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   const u16 old = rd(limit.timer, slot);
   wr(limit.timer, slot, static_cast<u16>(old - 1));
   // subq.w; bcc
   charge(cost::addq_w_a + cost::bcc_taken);
-  if (old != 0) return;
+  if (old != 0) return false;
   const u8 state = rd(limit.state, slot);
   wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
   charge(cost::bset_d + cost::bcc_taken);
@@ -352,18 +379,19 @@ void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
     sound_request<V>(limit.sound);
     wr(limit.timer, slot, limit.reload);
     charge(cost::move_w_md + cost::rts);
-    return;
+    return false;
   }
   wr(limit.timer, slot, u16{0});
   charge(cost::clr_w_d + cost::jsr_a);
   const u8 bits = live_ship_hit_bits();
   charge(cost::tst_w_r + cost::bcc_taken);
-  if (bits == 0) return;
+  if (bits == 0) return false;
   const u32 entry = entry_at(body, limit.handed_entry);
   wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | bits));
   wr(body_health, entry, u16{0xFFFF});
   // or.b to the flags byte; move.w #-1 to the health
   charge(cost::alu_w_ra + cost::move_w_md);
+  return true;
 }
 KV_US(run_boss_time_limit);
 

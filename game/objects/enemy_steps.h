@@ -180,7 +180,8 @@ void place_entries_by_table(u32 body, u32 count, u32 table);
 // was 0 the ran-out bit is set, and on the first expiry the sound is requested
 // and the timer reloaded; on every later one the timer stays at 0 and the
 // ships in play take the handed entry (their hit bits into its flags byte, its
-// health 0xFFFF), so that the hand-over repeats every frame.
+// health 0xFFFF), so that the hand-over repeats every frame. True on a frame
+// of that hand-over.
 struct BossTimeLimit {
   Field<u16> timer;   // slot word
   Field<u8> state;    // slot byte holding the ran-out bit
@@ -190,7 +191,7 @@ struct BossTimeLimit {
   u8 handed_entry;    // the entry taken by the ships in play
 };
 template <int V>
-void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
+bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
 
 // The shaking debris of a dying boss's entry: its attribute word and position
 // long kept, its colour byte set; every 8th frame (frame_count & 7 = 0) it is
@@ -217,6 +218,13 @@ void attach_effects(u32 source, const EffectCall* calls, u32 count);
 // in order, each with the parent (the table's values as immediates, where
 // start_blast_table loads them from a table).
 void spawn_blast_children(u32 parent, const BlastObject* children, u32 count);
+
+// A boss's armour passes its damage to the hull (entry 0): the collectors in
+// order; the first whose health is off 0x7FFF (or the last) adds its loss to
+// the hull, and while the hull stays positive every collector goes back to
+// 0x7FFF. A negative collector, or a negative hull, ends the bar: true then
+// (the collectors are left as they are).
+bool transfer_collector_damage(u32 body, const u8* collectors, u32 count);
 
 // ---- Hatches that open by sprite-code steps ---------------------------------------------
 //
