@@ -584,11 +584,11 @@ void shift_side_parts(u32 body, const u32 (&offsets)[4]) {
   }
 }
 
-// The mixed poses: the parts whose bit is set shown, the rest hidden, all on
-// the 3-step counter.
+// The step counter (reload 2: three steps, 3: four), then the parts whose bit
+// is set in the mask shown and the rest hidden, then the drawing.
 template <int V>
-void pose_mixed(u32 slot, u32 body, u8 shown_mask) {
-  const u16 k = side_part_step(slot, 2);
+void pose_side_parts(u32 slot, u32 body, u16 reload, u8 shown_mask) {
+  const u16 k = side_part_step(slot, reload);
   for (u32 i = 0; i < 4; i++) {
     if ((shown_mask >> i) & 1)
       pose_shown<V>(entry(body, 18 + i), k);
@@ -603,17 +603,38 @@ constexpr u32 plus_up = 0x0BFFF700, plus_down = 0x0C000900, plus_up_far = 0x0EFF
 constexpr u32 minus_up = 0xF5FFF400, minus_down = 0xF6000C00, minus_up_far = 0xF3FFF600,
               minus_down_far = 0xF4000A00;
 
+// The offsets of parts 18-21 and the pose that follows: all hidden, all
+// shown, or the mixed pose with the parts of the mask shown.
+enum class Pose : u8 { hidden, shown, mixed };
+struct FacingPose {
+  u32 offsets[4];
+  Pose pose;
+  u8 shown_mask;
+};
+constexpr FacingPose facing_poses[8] = {
+    {{plus_up, plus_down, plus_up_far, plus_down_far}, Pose::hidden, 0},
+    {{0, plus_down, 0, plus_down_far}, Pose::hidden, 0},
+    {{plus_up, 0, plus_up_far, 0}, Pose::hidden, 0},
+    {{minus_up, minus_down, minus_up_far, minus_down_far}, Pose::shown, 0},
+    {{0, minus_down, 0, minus_down_far}, Pose::shown, 0},
+    {{minus_up, 0, minus_up_far, 0}, Pose::shown, 0},
+    {{minus_up, plus_up, minus_up_far, plus_up_far}, Pose::mixed, 0x05},      // 18 and 20 shown
+    {{plus_down, minus_down, plus_down_far, minus_down_far}, Pose::mixed, 0x0A},  // 19 and 21 shown
+};
+
 template <int V>
-void hide_after(u32 slot, u32 body, const u32 (&offsets)[4]) {
-  shift_side_parts(body, offsets);
-  charge(cost::bra);
-  area2_boss_26fa2_hide_side_parts<V>(slot, body);
-}
-template <int V>
-void show_after(u32 slot, u32 body, const u32 (&offsets)[4]) {
-  shift_side_parts(body, offsets);
-  charge(cost::bra);
-  area2_boss_26fa2_show_side_parts<V>(slot, body);
+void run_facing(u32 slot, u32 body, const FacingPose& p) {
+  shift_side_parts(body, p.offsets);
+  switch (p.pose) {
+    case Pose::hidden:
+      charge(cost::bra);
+      return area2_boss_26fa2_hide_side_parts<V>(slot, body);
+    case Pose::shown:
+      charge(cost::bra);
+      return area2_boss_26fa2_show_side_parts<V>(slot, body);
+    case Pose::mixed:
+      return pose_side_parts<V>(slot, body, 2, p.shown_mask);
+  }
 }
 
 void draw_if_shown(u32 e) {
@@ -650,30 +671,35 @@ void launcher_flash_draw(u32 slot, u32 body, u32 k) {
 
 // ---- The damage-mark, movement, colour and drawing routines -----------------------------
 
+namespace {
+
+// A mark on entry 1 at the offset long: kind 1 when the random byte's low two
+// bits are 0, else kind 0.
 template <int V>
-void area2_boss_26fa2_add_damage_mark(u32 slot, u32 body, u8 index) {
-  (void)slot;
+void add_mark(u32 body, u32 offset) {
   charge(cost::jsr_a);
   const u16 r = random_byte_3c98().value;
   const u16 kind = (r & 3) == 0 ? 1 : 0;
-  const u32 offset = program_tables<V>().rom_027448.lng(index);
-  charge(cost::moveq + cost::alu_w_ri + cost::bcc_taken + cost::shift_w + cost::move_l_mr + cost::lea_d +
-         cost::jsr_a + cost::rts);
+  charge(cost::moveq + cost::alu_w_ri + cost::bcc_taken + cost::lea_d + cost::jsr_a + cost::rts);
   alloc_pool40<V>(kind, entry(body, 1), offset);
+}
+
+}  // namespace
+
+template <int V>
+void area2_boss_26fa2_add_damage_mark(u32, u32 body, u8 index) {
+  // add.w d0,d0 twice; move.l (table,d0.w)
+  charge(cost::shift_w + cost::move_l_mr);
+  add_mark<V>(body, program_tables<V>().rom_027448.lng(index));
 }
 KV_US(area2_boss_26fa2_add_damage_mark);
 
 template <int V>
-void area2_boss_26fa2_add_mirrored_damage_mark(u32 slot, u32 body, u8 index) {
-  (void)slot;
-  charge(cost::jsr_a);
-  const u16 r = random_byte_3c98().value;
-  const u16 kind = (r & 3) == 0 ? 1 : 0;
-  const u32 long_offset = program_tables<V>().rom_027448.lng(index);
-  const u32 offset = (long_offset & 0xFFFF0000u) | static_cast<u16>(-static_cast<u16>(long_offset));
-  charge(cost::moveq + cost::alu_w_ri + cost::bcc_taken + cost::shift_w + cost::move_l_mr + cost::alu_w_rr +
-         cost::lea_d + cost::jsr_a + cost::rts);
-  alloc_pool40<V>(kind, entry(body, 1), offset);
+void area2_boss_26fa2_add_mirrored_damage_mark(u32, u32 body, u8 index) {
+  const u32 offset = program_tables<V>().rom_027448.lng(index);
+  // add.w d0,d0 twice; move.l (table,d0.w); neg.w
+  charge(cost::shift_w + cost::move_l_mr + cost::alu_w_rr);
+  add_mark<V>(body, (offset & 0xFFFF0000u) | static_cast<u16>(-static_cast<u16>(offset)));
 }
 KV_US(area2_boss_26fa2_add_mirrored_damage_mark);
 
@@ -777,64 +803,33 @@ KV_US(area2_boss_26fa2_draw_side_parts);
 
 template <int V>
 void area2_boss_26fa2_hide_side_parts(u32 slot, u32 body) {
-  const u16 k = side_part_step(slot, 2);
-  for (u32 i = 18; i <= 21; i++) pose_hidden<V>(entry(body, i), k);
-  charge(cost::bra);
-  area2_boss_26fa2_draw_side_parts<V>(slot, body);
+  pose_side_parts<V>(slot, body, 2, 0x0);
 }
 KV_US(area2_boss_26fa2_hide_side_parts);
 
 template <int V>
 void area2_boss_26fa2_show_side_parts(u32 slot, u32 body) {
-  const u16 k = side_part_step(slot, 3);
-  for (u32 i = 18; i <= 21; i++) pose_shown<V>(entry(body, i), k);
-  charge(cost::bra);
-  area2_boss_26fa2_draw_side_parts<V>(slot, body);
+  pose_side_parts<V>(slot, body, 3, 0xF);
 }
 KV_US(area2_boss_26fa2_show_side_parts);
 
-template <int V>
-void area2_boss_facing_27e50(u32 slot, u32 body) {
-  hide_after<V>(slot, body, {plus_up, plus_down, plus_up_far, plus_down_far});
-}
-KV_US(area2_boss_facing_27e50);
-template <int V>
-void area2_boss_facing_27e72(u32 slot, u32 body) {
-  hide_after<V>(slot, body, {0, plus_down, 0, plus_down_far});
-}
-KV_US(area2_boss_facing_27e72);
-template <int V>
-void area2_boss_facing_27e94(u32 slot, u32 body) {
-  hide_after<V>(slot, body, {plus_up, 0, plus_up_far, 0});
-}
-KV_US(area2_boss_facing_27e94);
-template <int V>
-void area2_boss_facing_27f16(u32 slot, u32 body) {
-  show_after<V>(slot, body, {minus_up, minus_down, minus_up_far, minus_down_far});
-}
-KV_US(area2_boss_facing_27f16);
-template <int V>
-void area2_boss_facing_27f38(u32 slot, u32 body) {
-  show_after<V>(slot, body, {0, minus_down, 0, minus_down_far});
-}
-KV_US(area2_boss_facing_27f38);
-template <int V>
-void area2_boss_facing_27f5a(u32 slot, u32 body) {
-  show_after<V>(slot, body, {minus_up, 0, minus_up_far, 0});
-}
-KV_US(area2_boss_facing_27f5a);
-template <int V>
-void area2_boss_facing_27fe0(u32 slot, u32 body) {
-  shift_side_parts(body, {minus_up, plus_up, minus_up_far, plus_up_far});
-  pose_mixed<V>(slot, body, 0x05);  // 18 and 20 shown
-}
-KV_US(area2_boss_facing_27fe0);
-template <int V>
-void area2_boss_facing_28078(u32 slot, u32 body) {
-  shift_side_parts(body, {plus_down, minus_down, plus_down_far, minus_down_far});
-  pose_mixed<V>(slot, body, 0x0A);  // 19 and 21 shown
-}
-KV_US(area2_boss_facing_28078);
+// Each facing routine: its offsets, then its pose.
+#define KV_AREA2_FACING(routine, index)     \
+  template <int V>                          \
+  void routine(u32 slot, u32 body) {        \
+    run_facing<V>(slot, body, facing_poses[index]); \
+  }                                         \
+  KV_US(routine);
+
+KV_AREA2_FACING(area2_boss_facing_27e50, 0)
+KV_AREA2_FACING(area2_boss_facing_27e72, 1)
+KV_AREA2_FACING(area2_boss_facing_27e94, 2)
+KV_AREA2_FACING(area2_boss_facing_27f16, 3)
+KV_AREA2_FACING(area2_boss_facing_27f38, 4)
+KV_AREA2_FACING(area2_boss_facing_27f5a, 5)
+KV_AREA2_FACING(area2_boss_facing_27fe0, 6)
+KV_AREA2_FACING(area2_boss_facing_28078, 7)
+#undef KV_AREA2_FACING
 
 // ---- The object routines ---------------------------------------------------------------
 

@@ -36,10 +36,10 @@ constexpr u32 facing_routines[8] = {0x27E50, 0x27E72, 0x27E94, 0x27F16, 0x27F38,
 u32 slot() { return scene::slot(); }
 u32 body() { return scene::body(); }
 u32 entry(u32 k) { return scene::entry(k); }
-u8 slot_byte(u32 o) { return ram_read8(slot() + o); }
-u16 slot_word(u32 o) { return ram_read16(slot() + o); }
-void set_slot_byte(u32 o, u8 v) { ram_write8(slot() + o, v); }
-void set_slot_word(u32 o, u16 v) { ram_write16(slot() + o, v); }
+using scene::set_slot_byte;
+using scene::set_slot_word;
+using scene::slot_byte;
+using scene::slot_word;
 u8 byte_of(u32 k, u32 o) { return ram_read8(entry(k) + o); }
 u16 word_of(u32 k, u32 o) { return ram_read16(entry(k) + o); }
 void set_byte(u32 k, u32 o, u8 v) { ram_write8(entry(k) + o, v); }

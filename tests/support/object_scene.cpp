@@ -120,4 +120,9 @@ std::vector<std::vector<u16>> pickups() { return words_in_use(pickup_pool); }
 std::vector<std::vector<u16>> items() { return words_in_use(item_pool); }
 u32 debris_pieces() { return static_cast<u32>(words_in_use(debris_pool).size()); }
 
+u8 slot_byte(u32 offset) { return ram_read8(slot() + offset); }
+u16 slot_word(u32 offset) { return ram_read16(slot() + offset); }
+void set_slot_byte(u32 offset, u8 value) { ram_write8(slot() + offset, value); }
+void set_slot_word(u32 offset, u16 value) { ram_write16(slot() + offset, value); }
+
 }  // namespace object_scene
