@@ -123,26 +123,22 @@ void defeat(u32 slot, u32 body, u8 hits) {
   start_palette_fade_0c(rom_address<V>(defeat_fade));
 }
 
+// A bar word not 0 becomes the hull's health and is cleared; true then.
+bool take_bar(u32 body, u32 e, Field<u16> bar) {
+  const u16 h = rd(bar, e);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (h == 0) return false;
+  wr(body_health, body, h);
+  wr(bar, e, u16{0});
+  charge(cost::move_w_mr + cost::clr_w_d);
+  return true;
+}
+
 // The bar ran out: the next one, else the defeat inside the window with a ship
 // in play, else health 1.
 template <int V>
 void change_bar(u32 slot, u32 body, u8 hits) {
-  const u32 second = entry(body, 2);
-  const u32 third = entry(body, 22);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (const u16 h = rd(body_health, second); h != 0) {
-    wr(body_health, body, h);
-    wr(body_health, second, u16{0});
-    charge(cost::move_w_mr + cost::clr_w_d);
-    return;
-  }
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (const u16 h = rd(third_bar, third); h != 0) {
-    wr(body_health, body, h);
-    wr(third_bar, third, u16{0});
-    charge(cost::move_w_mr + cost::clr_w_d);
-    return;
-  }
+  if (take_bar(body, entry(body, 2), body_health) || take_bar(body, entry(body, 22), third_bar)) return;
   const u16 v = static_cast<u16>(rd(body_y, body) + rd(scroll_base) - 0x0A00);
   Flags f{};
   // move.w y; add.w scroll_base; subi.w; cmpi.w twice; jsr ships_in_play
@@ -644,6 +640,24 @@ void draw_if_shown(u32 e) {
   queue_draw_entry_a(e);
 }
 
+// A weapon queued where its offsets put it while the boss lives (the
+// launchers' y as well); the next frame's layout sets it back.
+void draw_weapon(u32 e, bool alive, bool with_y) {
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (hidden(e)) return;
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (alive) {
+    wr(body_x, e, static_cast<u16>(rd(body_x, e) + rd(weapon_dx, e)));
+    charge(cost::alu_w_ra);
+    if (with_y) {
+      wr(body_y, e, static_cast<u16>(rd(body_y, e) + rd(weapon_dy, e)));
+      charge(cost::alu_w_ra);
+    }
+  }
+  charge(cost::lea_d + cost::jsr_a);
+  queue_draw_entry_a(e);
+}
+
 template <int V>
 void launcher_flash_draw(u32 slot, u32 body, u32 k) {
   constexpr u16 attributes[2] = {0x3734, 0x3730};
@@ -742,31 +756,8 @@ void area2_boss_26fa2_draw(u32 slot, u32 body) {
   draw_if_shown(entry(body, 6));
   draw_if_shown(entry(body, 7));
   const bool alive = !hidden(body);
-  constexpr u8 launcher_entries[] = {14, 15};
-  for (const u8 k : launcher_entries) {
-    const u32 e = entry(body, k);
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (hidden(e)) continue;
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (alive) {
-      wr(body_x, e, static_cast<u16>(rd(body_x, e) + rd(weapon_dx, e)));
-      wr(body_y, e, static_cast<u16>(rd(body_y, e) + rd(weapon_dy, e)));
-      charge(cost::alu_w_ra * 2);
-    }
-    draw_if_shown(e);
-  }
-  constexpr u8 sliding[] = {8, 9, 16, 17};
-  for (const u8 k : sliding) {
-    const u32 e = entry(body, k);
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (hidden(e)) continue;
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (alive) {
-      wr(body_x, e, static_cast<u16>(rd(body_x, e) + rd(weapon_dx, e)));
-      charge(cost::alu_w_ra);
-    }
-    draw_if_shown(e);
-  }
+  for (const u8 k : {14, 15}) draw_weapon(entry(body, k), alive, true);
+  for (const u8 k : {8, 9, 16, 17}) draw_weapon(entry(body, k), alive, false);
   draw_if_shown(entry(body, 3));
   charge(cost::tst_w_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
   if (alive && rd(fire_off_timer) == 0) {
