@@ -376,20 +376,6 @@ constexpr Launcher launchers[2] = {
     {15, 0x10, 0x0060, {0x57000038, 0x6D000034, 0x6E000030}, {0x57000038, 0x6D000038, 0x6E000038}, 0x1300},
 };
 
-// A launched task of the boss: its parent is found through slot word +10 (the
-// body's offset in body_pool_a); words +50 and +52 its offset from it.
-bool start_launched(u32 body, u32 type, u16 child_dy) {
-  charge(cost::moveq + cost::move_l_ir + cost::jsr_a);
-  const StartedTask t = start_task(7, 0, static_cast<u16>(body - body_pool_a), type);
-  charge(cost::bcc_taken);
-  if (t.flags.c) return false;
-  const u32 child = t.work_area - 16;
-  ram_write16(child + 50, 0x0100);
-  ram_write16(child + 52, child_dy);
-  charge(cost::move_w_md * 2);
-  return true;
-}
-
 template <int V>
 void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
   const u32 e = entry(body, l.entry);
@@ -399,9 +385,9 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
   if (kind == 0) {
     wr(launches_left, e, static_cast<u8>(rd(launches_left, e) - 1));
     charge(cost::addq_w_a);
-    for (const u32 type : l.burst) last = start_launched(body, type, l.child_dy);
+    for (const u32 type : l.burst) last = start_child_at(body, type, 0x0100, l.child_dy);
   } else {
-    last = start_launched(body, l.single[(kind - 1) & 3], l.child_dy);
+    last = start_child_at(body, l.single[(kind - 1) & 3], 0x0100, l.child_dy);
   }
   if (!last) return;
   wr(launcher_flash[k], slot, u16{1});

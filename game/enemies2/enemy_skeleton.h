@@ -366,3 +366,29 @@ void enemy_frame(u32 slot, u32 body, const EnemyType& type);
 // The frame after its blast test.
 template <int V>
 void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type);
+
+// ==== Carriers of two sixteen-sector guns (0x0ECEA, 0x1148C) =============================
+//
+// A hull on its motion script that takes the hits, two guns one above the other
+// behind it that fire bursts at the two players in turn, re-aiming every fourth
+// frame between bursts, and an animated fourth entry ahead of it with a map
+// sprite. The hull blinks below 200 health, shows its damage effects and holds
+// a token (slot word +22) from its set-up to either end; the fourth entry's
+// word +30 marks that the object has been in view.
+struct TwinGunCarrier {
+  u8 colour, flash;        // the hull's normal colour and flash mask
+  u8 gun_1_flash;          // also XORed into gun 1's colour on a hit frame; 0 for none
+  u8 shots_per_burst;
+  u8 shot_spacing;
+  u16 pattern;             // the bullets' pattern
+  u16 first_fire_x;        // 0: the whole fire zone; else x from it and the zone's x test alone
+  bool blasts_from_last;   // the blast frame runs entries 3 to 0 rather than 0 to 3
+  bool colour_before_group;  // the hull's normal colour back before the blast group
+  // The type's items of the kill, after its points (1,200 for both).
+  void (*items)(u32 slot, u32 body);
+};
+template <int V>
+void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& carrier);
+// An item of the kind at the entry (spawn_item; a full pool loses it).
+template <int V>
+void drop_item_of_kind(u16 kind, u32 body);
