@@ -10,6 +10,7 @@
 #include "game/enemies1/enemy_steps.h"
 #include "game/draw/draw.h"
 #include "game/startup/score.h"
+#include "game/players/players.h"
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
@@ -848,3 +849,56 @@ void drop_item_of_kind(u16 kind, u32 body) {
   spawn_item<V>(regs, body);
 }
 KV_US(drop_item_of_kind);
+
+template <int V>
+void run_turret_blast(u32 slot, u32 turret) {
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  if ((rd(body_flags, turret) & body_script_running) == 0 || rd(body_attributes, turret) == 0) return;
+  charge(cost::jsr_a);
+  run_body_script<V>(slot, turret, object_lock_word(slot));
+}
+KV_US(run_turret_blast);
+
+void turreted_normal_colours(u32 body, u32 turret) {
+  wr(body_attributes_high, body, rd(entry_normal, body));
+  charge(cost::move_w_md);
+  if (!turret_stands(turret)) return;
+  wr(body_attributes_high, turret, rd(entry_normal, body));
+  charge(cost::move_w_md);
+}
+
+template <int V>
+u8 turreted_hit_test(u32 body, u32 turret) {
+  const u8 hits = rd(body_flags_high, body) & 0x18;
+  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
+  if (hits == 0) {
+    turreted_normal_colours(body, turret);
+    return 0;
+  }
+  charge(cost::jsr_a);
+  award_hit<V>(hits, body);
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  const u32 flashing = turret_stands(turret) ? turret : body;
+  wr(body_attributes_high, flashing, static_cast<u8>(rd(body_attributes_high, flashing) ^ rd(entry_flash, body)));
+  charge(cost::alu_w_ri + cost::move_w_mr + cost::alu_w_rr);
+  return hits;
+}
+KV_US(turreted_hit_test);
+
+template <int V>
+TurretTurn turn_turret_from_body(u32 slot, u32 body, u32 turret) {
+  charge(cost::jsr_a);
+  const TargetShips ships = get_target_ship(slot);
+  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
+                                              rd(ship_y, ships.target));
+  u32 target = aim.y1 & 0xFFFF;
+  const u8 target_direction = static_cast<u8>(target);
+  u32 direction = rd(body_direction, turret);
+  charge(cost::move_w_mr + cost::jsr_a);
+  turn_toward_direction(direction, target);
+  wr(body_direction, turret, static_cast<u8>(direction));
+  charge(cost::move_w_md);
+  return TurretTurn{.target = target_direction, .direction = static_cast<u8>(direction)};
+}
+KV_US(turn_turret_from_body);

@@ -392,3 +392,27 @@ void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& carrier);
 // An item of the kind at the entry (spawn_item; a full pool loses it).
 template <int V>
 void drop_item_of_kind(u16 kind, u32 body);
+
+// ==== A turret on a body, falling before it ================================================
+//
+// The body's bytes +28 and +29 are the flash value and the normal colour of
+// both while the turret stands (its reserve word +30 not 0).
+
+// The turret's blast script while it plays (blast bit and attribute word set).
+template <int V>
+void run_turret_blast(u32 slot, u32 turret);
+// The body's normal colour on it and on its standing turret.
+void turreted_normal_colours(u32 body, u32 turret);
+// The hit test of the body: without hits the normal colours; with hits
+// award_hit, the hits cleared and the flash value XORed into the standing
+// turret, or into the body once the turret is down. Gives the hits.
+template <int V>
+u8 turreted_hit_test(u32 body, u32 turret);
+// The turret turned one step toward the target ship as seen from the body
+// (turn_toward_direction): the target direction and the turret's new one.
+struct TurretTurn {
+  u8 target;
+  u8 direction;
+};
+template <int V>
+TurretTurn turn_turret_from_body(u32 slot, u32 body, u32 turret);

@@ -94,6 +94,29 @@ void enemy_init_1cd44(u32 slot, u32 body);    // init 0x1CD44
 template <int V>
 void enemy_update_1cdac(u32 slot, u32 body);  // update 0x1CDAC
 
+// ---- Third-block ground armour: the tanks and the composite ground enemy ------------------
+
+// One call of the large tank's turret (its body entry 1): every sixth call,
+// outside a volley, the target player alternated and one turn step toward the
+// ship; when the timer has run out and it points at the ship (by sixteen
+// sectors) a double shot of pattern 7 from the row of two muzzles at byte
+// offset 2 x sector of the table, ten to a volley with no turn between, then
+// an 80-frame pause. The sprite code = the base + sector on those calls.
+template <int V>
+void turret_19a64_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles);
+
+// The composite ground enemy's part routines, one call for one entry each,
+// with the slot and the object's first entry.
+// A turret (entries 0-15) with its descriptor (a ROM record address).
+template <int V>
+void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor);
+// An armoured part (entries 16, 17, 20, 21).
+template <int V>
+void enemy_1a668_armour(u32 slot, u32 body, u32 part);
+// A launcher (entries 28, 29) with the address of its four state bytes in the slot.
+template <int V>
+void enemy_1a668_launcher(u32 slot, u32 body, u32 launcher, u32 state);
+
 // ---- Carriers, gunships and targets ----------------------------------------------------
 
 // One turret of the carriers 0x1B2BE and 0x1BF3C for a frame: its fire delay

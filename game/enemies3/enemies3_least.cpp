@@ -6,12 +6,6 @@
 
 void enemy_init_1c91e_common(u32, u32) { charge(cost::rts); }
 
-KV_LEAST_OBJECT_ROUTINE(enemy_init_19434)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_194a8)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_19988)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_19a64)
-KV_LEAST_OBJECT_ROUTINE(enemy_init_1a1b8)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_1a668)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_1c268)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1c31c)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_1c91e)
