@@ -58,3 +58,44 @@ template <int V>
 void area2_boss_init(u32 slot, u32 body);             // init 0x26E98
 template <int V>
 void area2_boss_update(u32 slot, u32 body);           // update 0x26FA2
+
+// ---- The area-2 boss ----------------------------------------------------------------
+// Its movement (motion script, facing 0-8 in slot byte +36, the standing count
+// in entry 19's word +30) and the rest colours of entries 0-17; the Japanese
+// copy of the update calls both.
+void area2_boss_move(u32 slot, u32 body);
+void area2_boss_restore_colours(u32 slot, u32 body);
+// A damage mark (an effect of kind 0 or 1 on entry 1) at the index's offset
+// long of rom_027448; the mirrored one with its y negated.
+template <int V>
+void area2_boss_26fa2_add_damage_mark(u32 slot, u32 body, u8 index);
+template <int V>
+void area2_boss_26fa2_add_mirrored_damage_mark(u32 slot, u32 body, u8 index);
+// The side parts 18-21 posed hidden (3 steps) or shown (4 steps), then drawn;
+// the side parts queued, then the whole boss; the boss on draw list A.
+template <int V>
+void area2_boss_26fa2_hide_side_parts(u32 slot, u32 body);
+template <int V>
+void area2_boss_26fa2_show_side_parts(u32 slot, u32 body);
+template <int V>
+void area2_boss_26fa2_draw_side_parts(u32 slot, u32 body);
+template <int V>
+void area2_boss_26fa2_draw(u32 slot, u32 body);
+// The facing routines that jump_table_027E2C names: each moves some side parts
+// by its offsets and poses them.
+template <int V>
+void area2_boss_facing_27e50(u32 slot, u32 body);
+template <int V>
+void area2_boss_facing_27e72(u32 slot, u32 body);
+template <int V>
+void area2_boss_facing_27e94(u32 slot, u32 body);
+template <int V>
+void area2_boss_facing_27f16(u32 slot, u32 body);
+template <int V>
+void area2_boss_facing_27f38(u32 slot, u32 body);
+template <int V>
+void area2_boss_facing_27f5a(u32 slot, u32 body);
+template <int V>
+void area2_boss_facing_27fe0(u32 slot, u32 body);
+template <int V>
+void area2_boss_facing_28078(u32 slot, u32 body);

@@ -312,6 +312,33 @@ u16 collect_sensor_loss(u32 collector, u32 sensor) {
   return health;
 }
 
+bool transfer_collector_damage(u32 body, const u8* collectors, u32 count) {
+  for (u32 i = 0; i < count; i++) {
+    const u32 part = entry_at(body, collectors[i]);
+    const u16 health = rd(body_health, part);
+    // move.w the part's health; bmi
+    charge(cost::move_w_mr + cost::bcc_taken);
+    if (static_cast<i16>(health) < 0) return true;
+    const u16 d = static_cast<u16>(health - sensor_rest);
+    // subi.w #$7FFF; bne
+    charge(cost::alu_w_ri + cost::bcc_taken);
+    if (d != 0 || i + 1 == count) {
+      const u16 hull = static_cast<u16>(rd(body_health, body) + d);
+      wr(body_health, body, hull);
+      // add.w to the hull; bmi
+      charge(cost::alu_w_ra + cost::bcc_taken);
+      if (static_cast<i16>(hull) < 0) return true;
+      for (u32 k = 0; k < count; k++) wr(body_health, entry_at(body, collectors[k]), sensor_rest);
+      charge(cost::move_w_md * count);
+      return false;
+    }
+    // tst.w the hull; bmi
+    charge(cost::tst_w_a + cost::bcc_taken);
+    if (static_cast<i16>(rd(body_health, body)) < 0) return true;
+  }
+  return false;
+}
+
 u8 step_anim_counters(u32 slot) {
   const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
   wr(anim_tick, slot, tick);
@@ -354,12 +381,12 @@ void place_entries_by_table(u32 body, u32 count, u32 table) {
 }
 
 template <int V>
-void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
+bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   const u16 old = rd(limit.timer, slot);
   wr(limit.timer, slot, static_cast<u16>(old - 1));
   // subq.w; bcc
   charge(cost::addq_w_a + cost::bcc_taken);
-  if (old != 0) return;
+  if (old != 0) return false;
   const u8 state = rd(limit.state, slot);
   wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
   charge(cost::bset_d + cost::bcc_taken);
@@ -368,18 +395,19 @@ void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
     sound_request<V>(limit.sound);
     wr(limit.timer, slot, limit.reload);
     charge(cost::move_w_md + cost::rts);
-    return;
+    return false;
   }
   wr(limit.timer, slot, u16{0});
   charge(cost::clr_w_d + cost::jsr_a);
   const u8 bits = live_ship_hit_bits();
   charge(cost::tst_w_r + cost::bcc_taken);
-  if (bits == 0) return;
+  if (bits == 0) return false;
   const u32 entry = entry_at(body, limit.handed_entry);
   wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | bits));
   wr(body_health, entry, u16{0xFFFF});
   // or.b to the flags byte; move.w #-1 to the health
   charge(cost::alu_w_ra + cost::move_w_md);
+  return true;
 }
 KV_US(run_boss_time_limit);
 
@@ -499,18 +527,32 @@ bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload) {
   return true;
 }
 
-bool start_child(u32 parent, u32 start_long, u16 direction_word) {
+StartedTask start_child_task(u32 parent, u32 start_long) {
   const u32 offset = static_cast<u16>(parent - body_pool_a);
   // moveq #7; moveq #0; move.l a1,d2; subi.l #pool,d2; andi.l #0xFFFF,d2; move.l #type,d3; jsr
   charge(cost::moveq * 2 + cost::move_l_rd + cost::alu_l_rr * 2 + cost::move_l_ir + cost::jsr_a);
   const StartedTask started = start_task(spawn_first_slot, 0, offset, start_long);
   charge(cost::bcc_taken);
+  return started;
+}
+
+bool start_child(u32 parent, u32 start_long, u16 direction_word) {
+  const StartedTask started = start_child_task(parent, start_long);
   if (started.flags.c) return false;
   // The work area is the slot's byte +16: its words +34, +36 and +38 are the slot's +50, +52 and +54.
   ram_write16(started.work_area + 34, 0);
   ram_write16(started.work_area + 36, 0);
   ram_write16(started.work_area + 38, direction_word);
   charge(cost::clr_w_d * 2 + cost::move_w_md);
+  return true;
+}
+
+bool start_child_at(u32 parent, u32 start_long, u16 dx, u16 dy) {
+  const StartedTask started = start_child_task(parent, start_long);
+  if (started.flags.c) return false;
+  ram_write16(started.work_area + 34, dx);
+  ram_write16(started.work_area + 36, dy);
+  charge(cost::move_w_md * 2);
   return true;
 }
 

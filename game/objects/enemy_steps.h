@@ -187,7 +187,8 @@ void place_entries_by_table(u32 body, u32 count, u32 table);
 // was 0 the ran-out bit is set, and on the first expiry the sound is requested
 // and the timer reloaded; on every later one the timer stays at 0 and the
 // ships in play take the handed entry (their hit bits into its flags byte, its
-// health 0xFFFF), so that the hand-over repeats every frame.
+// health 0xFFFF), so that the hand-over repeats every frame. True on a frame
+// of that hand-over.
 struct BossTimeLimit {
   Field<u16> timer;   // slot word
   Field<u8> state;    // slot byte holding the ran-out bit
@@ -197,7 +198,7 @@ struct BossTimeLimit {
   u8 handed_entry;    // the entry taken by the ships in play
 };
 template <int V>
-void run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
+bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
 
 // The shaking debris of a dying boss's entry: its attribute word and position
 // long kept, its colour byte set; every 8th frame (frame_count & 7 = 0) it is
@@ -224,6 +225,13 @@ void attach_effects(u32 source, const EffectCall* calls, u32 count);
 // in order, each with the parent (the table's values as immediates, where
 // start_blast_table loads them from a table).
 void spawn_blast_children(u32 parent, const BlastObject* children, u32 count);
+
+// A boss's armour passes its damage to the hull (entry 0): the collectors in
+// order; the first whose health is off 0x7FFF (or the last) adds its loss to
+// the hull, and while the hull stays positive every collector goes back to
+// 0x7FFF. A negative collector, or a negative hull, ends the bar: true then
+// (the collectors are left as they are).
+bool transfer_collector_damage(u32 body, const u8* collectors, u32 count);
 
 // ---- Hatches that open by sprite-code steps ---------------------------------------------
 //
@@ -272,6 +280,12 @@ bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload);
 // direction, low byte a variant). False when no slot was free: nothing written.
 // The parent's body must lie in body_pool_a.
 bool start_child(u32 parent, u32 start_long, u16 direction_word);
+// The start of both: the task started with the parent's offset; its failure
+// flag says whether a slot was free.
+StartedTask start_child_task(u32 parent, u32 start_long);
+// A child started the same way with its slot words +50 and +52 = the offsets
+// given and +54 left as it is.
+bool start_child_at(u32 parent, u32 start_long, u16 dx, u16 dy);
 
 // ==== Template starts and pair effects of the late boss fights ==========================
 //

@@ -142,4 +142,9 @@ std::vector<enemy_rom::Spawned> started() {
   return out;
 }
 
+u8 slot_byte(u32 offset) { return ram_read8(slot() + offset); }
+u16 slot_word(u32 offset) { return ram_read16(slot() + offset); }
+void set_slot_byte(u32 offset, u8 value) { ram_write8(slot() + offset, value); }
+void set_slot_word(u32 offset, u16 value) { ram_write16(slot() + offset, value); }
+
 }  // namespace object_scene

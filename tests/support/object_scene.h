@@ -55,6 +55,11 @@ u32 body();
 u32 entry(u32 k);
 bool ended();
 bool blasting(u32 k = 0);
+// The slot's bytes and words by offset.
+u8 slot_byte(u32 offset);
+u16 slot_word(u32 offset);
+void set_slot_byte(u32 offset, u8 value);
+void set_slot_word(u32 offset, u16 value);
 // One later run of the slot: the draw output and sounds fresh, run_object,
 // then frame_count + 1 as the main loop adds it.
 void frame();
