@@ -42,9 +42,14 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
   sound_requests::clear();
 }
 
-void begin(u8 type, u8 flags) {
+void begin(u8 type, u8 flags) { begin_spawned(type, {}, flags); }
+
+// ---- Objects a parent starts ------------------------------------------------------------
+
+void begin_spawned(u8 type, const std::vector<SlotWord>& words, u8 flags) {
   const u32 s = slot();
   for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, 0);
+  for (const SlotWord& w : words) ram_write16(s + w.offset, w.value);
   wr(task_status, s, static_cast<u16>(0x8000 | 12));
   wr(object_type, s, type);
   wr(object_flags, s, flags);

@@ -46,6 +46,13 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x = 0x3000, u16 sh
 // The object of the type put into the slot as a stage start leaves it (in use,
 // not yet run, the flags byte) and its first run: the body taken and the init.
 void begin(u8 type, u8 flags = 0);
+// The same for an object that a parent starts: the slot words its spawn
+// template fills (+16 to +23) written before the first run.
+struct SlotWord {
+  u32 offset;
+  u16 value;
+};
+void begin_spawned(u8 type, const std::vector<SlotWord>& words, u8 flags = 0);
 // The body pointer of the slot.
 u32 body();
 u32 entry(u32 k);
