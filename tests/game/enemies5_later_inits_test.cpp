@@ -92,7 +92,7 @@ void start_type(u32 init, u32 records, u8 entries, u8 random = 0, bool table_ful
   scene::start(rom, {.x = place_x, .y = place_y, .script = script});
   wr(rank, rank_value);
   wr(rank_effective, rank_value);
-  for (u32 i = 0; i < map_cell_flags.count; i++) wr(map_cell_flags[i], u16{table_full ? 0x8000 : 0});
+  for (u32 i = 0; i < map_cell_flags.count; i++) wr(map_cell_flags[i], static_cast<u16>(table_full ? 0x8000 : 0));
   wr(body_x, parent, u16{0x2000});
   wr(body_y, parent, u16{0x1800});
 }
@@ -165,7 +165,8 @@ TEST(LaterInits, Enemy3f906RecordByHeading) {
     EXPECT_EQ(ram_read32(s + 28), 0xABCD0000u + heading) << int{heading};
     EXPECT_EQ(ram_read8(s + 35), heading);
     EXPECT_EQ(rd(body_attributes_low, scene::body()), heading == 0x30 ? 0x04 : 0x00) << int{heading};
-    for (const u32 o : {24u, 32u, 34u, 40u}) EXPECT_EQ(ram_read16(s + o), 0) << o;
+    for (const u32 o : {24u, 32u, 40u}) EXPECT_EQ(ram_read16(s + o), 0) << o;
+    EXPECT_EQ(ram_read8(s + 34), 0);  // word +34 cleared, its low byte then the heading
   }
 }
 

@@ -110,7 +110,7 @@ TEST(Orbiter, PhaseZeroChangesForm) {
 }
 
 // Before its last picture phase 0 steps the picture down by 4 every byte +29
-// frames and stays in phase 0.
+// frames and stays in phase 0; at the change the picture faces its direction.
 TEST(Orbiter, PhaseZeroStepsThePicture) {
   start_orbiter();
   wr(body_sprite_code, e0(), u16{0x5A7A});
@@ -119,7 +119,7 @@ TEST(Orbiter, PhaseZeroStepsThePicture) {
     run(enter);
     codes.push_back(rd(body_sprite_code, e0()));
   }
-  EXPECT_EQ(codes, (std::vector<u16>{0x5A76, 0x5A76, 0x5A76, 0x5A72, 0x5A72, 0x5A72, 0x5A5E}));
+  EXPECT_EQ(codes, (std::vector<u16>{0x5A76, 0x5A76, 0x5A76, 0x5A72, 0x5A72, 0x5A72, code_for(0)}));
   EXPECT_EQ(slot_word(22), 4u);
 }
 
@@ -205,7 +205,7 @@ TEST(Orbiter, PhaseEightFanUnderLateBossPhase) {
   for (u8 d = 24; d <= 40; d += 2) fan.push_back({14, d, at});
   EXPECT_EQ(enemy_rom::bullets(), fan);
   EXPECT_EQ(rd(body_direction, e0()), 0);  // not turned under late_boss_phase
-  EXPECT_EQ(slot_word(28), 0xFFFFu);
+  EXPECT_EQ(slot_word(28), 0u);
   enemy_rom::clear_bullets();
   on_fiber::run([] {
     for (u32 i = 0; i < 0xFFFF; i++) enemy_40568_phase_orbit<version_us>(scene::slot(), scene::body());
