@@ -115,21 +115,23 @@ inline u32 rom_read32(u32 a) { return m68k_read_mem_long(a); }
 // the ROM). A named variable or a record known to lie in work RAM uses rd/wr
 // and the ram_ accessors instead.
 inline bool in_work_ram(u32 a) { return (a & 0xFF0000u) == 0x100000u; }
+// A word or long lies in work RAM only when its last byte does too: an odd
+// address among the last bytes would otherwise index past the RAM image. Such
+// an access goes through the bus, which drops address bit 0 as the chip does.
+inline bool fits_work_ram(u32 a, u32 width) { return in_work_ram(a) && in_work_ram(a + width - 1); }
 inline u8 mem_read8(u32 a) { return in_work_ram(a) ? ram_read8(a) : bus_read8(a); }
-inline u16 mem_read16(u32 a) { return in_work_ram(a) ? ram_read16(a) : bus_read16(a, lane_word); }
-inline u32 mem_read32(u32 a) {
-  return in_work_ram(a) && in_work_ram(a + 2) ? ram_read32(a) : bus_read32(a);
-}
+inline u16 mem_read16(u32 a) { return fits_work_ram(a, 2) ? ram_read16(a) : bus_read16(a, lane_word); }
+inline u32 mem_read32(u32 a) { return fits_work_ram(a, 4) ? ram_read32(a) : bus_read32(a); }
 inline void mem_write8(u32 a, u8 v) {
   if (in_work_ram(a)) ram_write8(a, v);
   else bus_write8(a, v);
 }
 inline void mem_write16(u32 a, u16 v) {
-  if (in_work_ram(a)) ram_write16(a, v);
+  if (fits_work_ram(a, 2)) ram_write16(a, v);
   else bus_write16(a, v, lane_word);
 }
 inline void mem_write32(u32 a, u32 v) {
-  if (in_work_ram(a) && in_work_ram(a + 2)) ram_write32(a, v);
+  if (fits_work_ram(a, 4)) ram_write32(a, v);
   else bus_write32(a, v);
 }
 

@@ -110,6 +110,13 @@ void run_effect(u32 entry, const EffectForm& form) {
   follow_source(entry, form.timed_frames);
 }
 
+// A word of a kind's template. The template's address is whatever long the
+// pointer table holds for the kind, and a kind beyond the table (the marker
+// hands any value) finds any long there, odd ones too. The word is read as the
+// board's bus reads it: address bit 0 dropped, work RAM, ROM and devices by
+// the memory map, unmapped addresses as 0.
+u16 template_word(u32 t, u32 offset) { return mem_read16((t + offset) & ~1u); }
+
 }  // namespace
 
 template <int V>
@@ -117,20 +124,20 @@ void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind) {
   const u32 t = rom_read32(rom_address<V>(effect_templates) + signed_word(static_cast<u16>(kind << 2)));
   charge(cost::move_rr + cost::shift_w + cost::move_l_dr);
   wr(effect_status, entry, static_cast<u16>(kind | 0x8000));
-  wr(draw_attribute, entry, mem_read16(t));
-  wr(draw_code, entry, mem_read16(t + 2));
+  wr(draw_attribute, entry, template_word(t, 0));
+  wr(draw_code, entry, template_word(t, 2));
   // The effect starts at the source's own place; the offset counts from its first run.
   wr(draw_x, entry, mem_read16(source + draw_x.offset));
   wr(draw_y, entry, mem_read16(source + draw_y.offset));
-  wr(draw_size, entry, mem_read16(t + 4));
-  wr(draw_offset_x, entry, mem_read16(t + 6));
-  wr(draw_offset_y, entry, mem_read16(t + 8));
+  wr(draw_size, entry, template_word(t, 4));
+  wr(draw_offset_x, entry, template_word(t, 6));
+  wr(draw_offset_y, entry, template_word(t, 8));
   wr(effect_source, entry, source);
   wr(effect_offset, entry, offset);
-  wr(effect_timer, entry, mem_read16(t + 10));
-  wr(effect_index, entry, mem_read16(t + 12));
-  wr(effect_life, entry, mem_read16(t + 14));
-  wr(effect_stagger_step, entry, mem_read16(t + 16));
+  wr(effect_timer, entry, template_word(t, 10));
+  wr(effect_index, entry, template_word(t, 12));
+  wr(effect_life, entry, template_word(t, 14));
+  wr(effect_stagger_step, entry, template_word(t, 16));
   charge(cost::alu_w_rr + cost::move_w_ri + cost::move_l_ir + cost::move_l_dr + cost::move_l_rd +
          cost::move_w_dp * 3 + cost::move_l_rd * 2 + cost::move_w_dp * 4);
   // Effects made together start at different frames of their tables.

@@ -482,3 +482,18 @@ bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload) {
   charge(cost::bcc_not_taken + cost::move_w_md);
   return true;
 }
+
+bool start_child(u32 parent, u32 start_long, u16 direction_word) {
+  const u32 offset = static_cast<u16>(parent - body_pool_a);
+  // moveq #7; moveq #0; move.l a1,d2; subi.l #pool,d2; andi.l #0xFFFF,d2; move.l #type,d3; jsr
+  charge(cost::moveq * 2 + cost::move_l_rd + cost::alu_l_rr * 2 + cost::move_l_ir + cost::jsr_a);
+  const StartedTask started = start_task(spawn_first_slot, 0, offset, start_long);
+  charge(cost::bcc_taken);
+  if (started.flags.c) return false;
+  // The work area is the slot's byte +16: its words +34, +36 and +38 are the slot's +50, +52 and +54.
+  ram_write16(started.work_area + 34, 0);
+  ram_write16(started.work_area + 36, 0);
+  ram_write16(started.work_area + 38, direction_word);
+  charge(cost::clr_w_d * 2 + cost::move_w_md);
+  return true;
+}

@@ -254,3 +254,14 @@ void run_hatch_steps(u32 slot, u32 entry, const HatchSteps& hatch);
 // 0x1C00-0x4FFF (is_outside_fire_zone_x), where it takes the reload. True
 // inside.
 bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload);
+
+// ---- Children that start on their parent's entry ------------------------------------------
+//
+// A child object started from task slot 7 on (start_task) with the longs 0, the
+// parent's first entry less body_pool_a as a 16-bit word (the child's slot word
+// +10, by which it finds the entry) and the child's start long; then, through
+// the work area start_task gives, the child's slot words +50 = 0 and +52 = 0
+// (its offsets from the parent) and +54 = the direction word (high byte the
+// direction, low byte a variant). False when no slot was free: nothing written.
+// The parent's body must lie in body_pool_a.
+bool start_child(u32 parent, u32 start_long, u16 direction_word);

@@ -7,6 +7,7 @@
 
 #include "board/board.h"
 #include "board/m68k.h"
+#include "board/m68k_prelude.h"
 
 namespace {
 
@@ -129,6 +130,21 @@ TEST_F(Bus, UnmappedAccessesCountAndGiveZero) {
   EXPECT_EQ(board_memory.last_unmapped_write, 0x000100u);
   EXPECT_EQ(bus_read16(0xD00000, lane_word), 0);  // the EEPROM port is write-only
   EXPECT_EQ(board_memory.unmapped_reads, 2u);
+}
+
+// Addresses that come from game data may be odd and sit at the very end of work
+// RAM; such words and longs go through the bus instead of past the RAM image.
+TEST_F(Bus, DataAccessesAtTheEndOfWorkRamStayInsideIt) {
+  ram_write16(0x10FFFE, 0x1234);
+  EXPECT_EQ(mem_read16(0x10FFFF), bus_read16(0x10FFFF, lane_word));
+  EXPECT_EQ(mem_read16(0x10FFFF), 0x1234);
+  EXPECT_EQ(mem_read32(0x10FFFD), bus_read32(0x10FFFD));
+  EXPECT_EQ(mem_read32(0x10FFFE), 0x12340000u);  // the second word is unmapped
+  mem_write16(0x10FFFF, 0xBEEF);
+  EXPECT_EQ(ram_read16(0x10FFFE), 0xBEEF);
+  mem_write32(0x10FFFD, 0x0102CAFE);
+  EXPECT_EQ(ram_read16(0x10FFFE), 0xCAFE);
+  EXPECT_EQ(ram_read16(0x10FFFC), 0x0102);
 }
 
 TEST_F(Bus, RomReadsAreBigEndianAndZeroWithoutRom) {
