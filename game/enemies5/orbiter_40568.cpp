@@ -52,14 +52,20 @@ void onto_circle(u32 record, u32 ship) {
   move_record_by_heading(record);
 }
 
+// The phase's last step: entry 0 on draw list B.
+void queue_and_return(u32 body) {
+  charge(cost::jsr_a);
+  queue_draw_entry_b(body);
+  charge(cost::rts);
+}
+
 // Frozen: entry 0 queued on list B and nothing else. A target out of play:
 // the unscored blow-up. True when the frame is done.
 template <int V>
 bool frozen_or_lost(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) {
-    charge(cost::jsr_a);
-    queue_draw_entry_b(body);
+    queue_and_return(body);
     return true;
   }
   const u32 ship = rd(target_ship, slot);
@@ -166,9 +172,7 @@ void enemy_40568_phase_chase(u32 slot, u32 body) {
     wr(orbiter_phase, slot, u16{8});
     charge(cost::move_l_mr + cost::move_l_rd + cost::move_w_mr + cost::move_w_rd + cost::move_w_md);
   }
-  charge(cost::jsr_a);
-  queue_draw_entry_b(body);
-  charge(cost::rts);
+  queue_and_return(body);
 }
 KV_US(enemy_40568_phase_chase);
 
@@ -190,9 +194,7 @@ void enemy_40568_phase_orbit(u32 slot, u32 body) {
         fire<V>(slot, body, 14, static_cast<u8>(centre + 2 * k));
       }
     }
-    charge(cost::jsr_a);
-    queue_draw_entry_b(body);
-    charge(cost::rts);
+    queue_and_return(body);
     return;
   }
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
@@ -204,9 +206,7 @@ void enemy_40568_phase_orbit(u32 slot, u32 body) {
   wr(body_direction, body, static_cast<u8>((rd(body_direction, body) + 1) & 63));
   charge(cost::addq_w_a + cost::alu_w_ri);
   face<V>(body, aim<V>(slot, body));
-  charge(cost::jsr_a);
-  queue_draw_entry_b(body);
-  charge(cost::rts);
+  queue_and_return(body);
 }
 KV_US(enemy_40568_phase_orbit);
 
