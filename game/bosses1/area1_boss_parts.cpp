@@ -7,6 +7,7 @@
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemies2.h"
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
@@ -56,8 +57,8 @@ void spawn_boss_child(u32 parent, u32 long_8, u32 offset) {
   ram_write32(spawn_template.at(18), 0);
   // lea; move.l x 4; clr.w; clr.l
   charge(cost::lea_a + cost::move_l_rd * 4 + cost::clr_w_d + cost::clr_l_a);
-  charge(cost::moveq * 3 + cost::move_l_ir + cost::jsr_a);
-  spawn_from_template(spawn_first_slot, 0, 0, 0x18010300);
+  charge(cost::moveq * 2);
+  spawn_template_object(0x18010300);
   charge(cost::rts);
 }
 

@@ -79,6 +79,7 @@ bool out_once_seen(Flags out, Field<T> seen, u32 seen_body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   return rd(seen, seen_body) != 0;
 }
+template bool out_once_seen<u8>(Flags, Field<u8>, u32);
 template bool out_once_seen<u16>(Flags, Field<u16>, u32);
 
 template <typename T>

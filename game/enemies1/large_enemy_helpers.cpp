@@ -7,6 +7,7 @@
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
+#include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 
 namespace {
@@ -126,8 +127,10 @@ u32 animate_and_probe_map(u32 slot, u32 body) {
   }
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) return second;
+  // At the object's own place (its first entry), whichever base the caller gave.
+  const u32 first = rd(object_body, slot);
   charge(cost::move_w_dr * 2 + cost::move_w_mr * 3 + cost::jsr_a);
-  probe_stage_map<V>(rd(body_x, body), rd(body_y, body), 0x3F30, 0x01BC, 0x0204);
+  probe_stage_map<V>(rd(body_x, first), rd(body_y, first), 0x3F30, 0x01BC, 0x0204);
   charge(cost::rts);
   return body;
 }

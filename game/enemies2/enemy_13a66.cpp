@@ -27,8 +27,6 @@ constexpr Field<u16> motion_y{38};
 constexpr Field<u16> variant{42};
 constexpr Field<u16> seen_word{48};
 constexpr Field<u8> seen_flags{48};  // bit 3: has been in view; bit 0: type 0x29 for variant 2
-constexpr Field<u8> flash_mask{28};    // the body's
-constexpr Field<u8> normal_colour{29}; // the body's, and the standing turret's
 constexpr Field<u16> colour_word{28};
 // The turret's fields.
 constexpr Field<u16> base_code{16};
@@ -71,21 +69,10 @@ bool ended_out_of_view(u32 slot, u32 body) {
 // The turret's turn toward the ship on every fourth frame; gives whether it aimed.
 template <int V>
 bool aim_turret(u32 slot, u32 body) {
-  const u32 turret = turret_of(body);
   charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken);
   if (((rd(frame_count) + 1) & 3) != 0) return false;
-  charge(cost::jsr_a);
-  const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
-  const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
-                                              rd(ship_y, ships.target));
-  u32 target = aim.y1 & 0xFFFF;
-  wr(compare_byte, turret, static_cast<u8>(target));
-  u32 direction = rd(body_direction, turret);
-  charge(cost::move_w_md + cost::move_w_mr + cost::jsr_a);
-  turn_toward_direction(direction, target);
-  wr(body_direction, turret, static_cast<u8>(direction));
-  charge(cost::move_w_md);
+  const u32 turret = turret_of(body);
+  wr(compare_byte, turret, turn_turret_from_body<V>(slot, body, turret).target);
   return true;
 }
 
@@ -188,11 +175,7 @@ template <int V>
 void enemy_update_13a66(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   const u32 turret = turret_of(body);
-  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
-  if ((rd(body_flags, turret) & body_script_running) != 0 && rd(body_attributes, turret) != 0) {
-    charge(cost::jsr_a);
-    run_body_script<V>(slot, turret, object_lock_word(slot));
-  }
+  run_turret_blast<V>(slot, turret);
   charge(cost::jsr_a);
   const MotionPass pass = run_motion_script(slot, body);
   wr(motion_x, slot, pass.velocity.x);
@@ -200,34 +183,17 @@ void enemy_update_13a66(u32 slot, u32 body) {
   charge(cost::move_w_md * 2);
   if (ended_out_of_view(slot, body)) return;
 
-  const u8 hits = rd(body_flags_high, body) & 0x18;
-  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
-  if (hits == 0) {
-    wr(body_attributes_high, body, rd(normal_colour, body));
-    charge(cost::move_w_md);
-    if (turret_stands(turret)) {
-      wr(body_attributes_high, turret, rd(normal_colour, body));
-      charge(cost::move_w_md);
+  const u8 hits = turreted_hit_test<V>(body, turret);
+  if (hits != 0 && shot_down(body)) {
+    if (!turret_stands(turret)) {
+      award_kill_points(hits, 0x210);
+      charge(cost::alu_w_mr + cost::bcc_taken);
+      if (rd(variant, slot) < 2) leave_wreck<V>(body, GroundWreck{}, 0);
+      blast_sound<V>(0x6234);
+      return blast_object<V>(slot, body, 0);
     }
-  } else {
-    charge(cost::jsr_a);
-    award_hit<V>(hits, body);
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
-    const u32 flashing = turret_stands(turret) ? turret : body;
-    wr(body_attributes_high, flashing, static_cast<u8>(rd(body_attributes_high, flashing) ^ rd(flash_mask, body)));
-    charge(cost::alu_w_ri + cost::move_w_mr + cost::alu_w_rr);
-    if (shot_down(body)) {
-      if (!turret_stands(turret)) {
-        award_kill_points(hits, 0x210);
-        charge(cost::alu_w_mr + cost::bcc_taken);
-        if (rd(variant, slot) < 2) leave_wreck<V>(body, GroundWreck{}, 0);
-        blast_sound<V>(0x6234);
-        return blast_object<V>(slot, body, 0);
-      }
-      turret_falls<V>(slot, body, turret, hits, 0);
-      wr(body_attributes_high, body, rd(normal_colour, body));
-      charge(cost::move_w_md);
-    }
+    turret_falls<V>(slot, body, turret, hits, 0);
+    turreted_normal_colours(body, turret);
   }
 
   if (turret_stands(turret)) {

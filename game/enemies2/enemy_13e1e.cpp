@@ -62,12 +62,7 @@ KV_US(enemy_init_13dbe);
 template <int V>
 void enemy_update_13e1e(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
-  charge(cost::jsr_a + cost::bcc_taken);
-  if (is_off_screen_near(body).c) {
-    charge(cost::jmp_a);
-    end_object(slot);
-    return;
-  }
+  if (left_view_near(slot, body)) return;
   const u8 hits = hit_test<V>(body, HitAward::paid, hit_flash, normal_colour);
   if (hits != 0 && shot_down(body)) return kill<V>(slot, body, hits, 0x70, 0x6233, 0);
   charge(cost::jsr_a);

@@ -7,8 +7,10 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/object_helpers.h"
 #include "game/enemies1/enemies1.h"
+#include "game/enemies1/enemy_steps.h"
 #include "game/draw/draw.h"
 #include "game/startup/score.h"
+#include "game/players/players.h"
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
@@ -240,6 +242,28 @@ bool left_view_with_token(u32 slot, u32 body) {
   return true;
 }
 
+bool left_view_near(u32 slot, u32 body) {
+  charge(cost::jsr_a + cost::bcc_taken);
+  if (!is_off_screen_near(body).c) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+bool left_view_once_seen(u32 slot, u32 body, Field<u8> seen, u8 bit) {
+  charge(cost::jsr_a + cost::bcc_taken);
+  if (!is_off_screen_near(body).c) {
+    wr(seen, slot, static_cast<u8>(rd(seen, slot) | bit));
+    charge(cost::bset_a);
+    return false;
+  }
+  charge(cost::btst_a + cost::bcc_taken);
+  if ((rd(seen, slot) & bit) == 0) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
 namespace {
 // The blast test by either entry of the body-script interpreter.
 template <int V>
@@ -466,14 +490,19 @@ void draw_craft16(u32 body, const Craft16& craft) {
 KV_US(draw_craft16);
 
 template <int V>
-void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
-  const u8 direction = rd(body_direction, body);
-  const u32 index = (static_cast<u8>(direction + 2) >> 1) & 0x1E;
-  u32 offset = rom_read32(muzzles + rom_read16(muzzle_index + index));
+void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern) {
+  const u32 index = (static_cast<u8>(rd(body_direction, body) + 2) >> 1) & 0x1E;
+  u32 offset = rom_read32(muzzles + signed_word(rom_read16(muzzle_index + index)));
   // the direction, addq, lsr, andi; the index word; the muzzle long; the position
   charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::move_w_ir + cost::move_l_mr +
          cost::move_l_mr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
+}
+KV_US(fire_craft16_at);
+
+template <int V>
+void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
+  fire_craft16_at<V>(slot, body, rd(body_direction, body), muzzle_index, muzzles, pattern);
 }
 KV_US(fire_craft16);
 
@@ -676,3 +705,227 @@ void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
   charge(cost::rts);
 }
 KV_US(enemy_frame_alive);
+
+// ---- Carriers of two sixteen-sector guns ----------------------------------------------
+
+namespace {
+
+constexpr Field<u16> carrier_token{22};
+constexpr Field<u16> carrier_seen{30};
+// A gun's bytes: its facing sector, the shots left in the burst, the frames to
+// the next shot and the pause after a burst.
+constexpr Field<u8> gun_facing{28};
+constexpr Field<u8> gun_shots_left{29};
+constexpr Field<u8> gun_next_shot{30};
+constexpr Field<u8> gun_pause{31};
+constexpr u16 carrier_gun_code = 0x3180;
+constexpr u8 carrier_extra_colour = 0x2F, carrier_extra_flash = 0x30;
+constexpr u16 carrier_blink_below = 200;
+// The speed and direction words of the drifting blasts, entries 0 to 2.
+constexpr u16 carrier_blast_heading[3] = {0x0C20, 0x0C30, 0x0C10};
+
+void set_colour(u32 entry, u8 colour) {
+  wr(body_attributes_high, entry, colour);
+  charge(cost::move_w_md);
+}
+
+void xor_colour(u32 entry, u8 mask) {
+  wr(body_attributes_high, entry, static_cast<u8>(rd(body_attributes_high, entry) ^ mask));
+  charge(cost::alu_w_ri);
+}
+
+// The view test: out of view once seen, the token back and the object ended
+// (true then); in view the mark set.
+bool carrier_left_view(u32 slot, u32 body) {
+  const u32 extra = entry_at(body, 3);
+  charge(cost::jsr_a);
+  const Flags out = is_off_screen_scrolled_tall(body);
+  charge(cost::bcc_taken);
+  if (!out.c) {
+    wr(carrier_seen, extra, u16{1});
+    charge(cost::move_w_md);
+    return false;
+  }
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rd(carrier_seen, extra) == 0) return false;
+  return_token(slot, carrier_token);
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+// The guns one above the other behind the body, the extra entry ahead of it.
+void carrier_place_parts(u32 body) {
+  const u32 first = entry_at(body, 1), second = entry_at(body, 2), extra = entry_at(body, 3);
+  const u32 at = rd(body_position, body);
+  wr(body_position, first, at - 0x010006C0);
+  wr(body_x, second, rd(body_x, first));
+  wr(body_y, second, static_cast<u16>(rd(body_y, first) + 0x0D80));
+  wr(body_x, extra, static_cast<u16>((at >> 16) + 0x0200));
+  wr(body_y, extra, static_cast<u16>(at));
+  charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd + cost::move_l_dr + cost::alu_w_ri +
+         cost::move_l_rd + cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
+}
+
+// Shot down: the points, the type's items, the sound, the drift of the blasts,
+// the token back, the blast group and the four entries' blasts.
+template <int V>
+void carrier_killed(u32 slot, u32 body, u8 hits, const TwinGunCarrier& c) {
+  award_kill_points(hits, 0x1200);
+  c.items(slot, body);
+  blast_sound<V>(0x6263);
+  for (u32 k = 0; k < 3; k++) wr(body_word_26, entry_at(body, k), carrier_blast_heading[k]);
+  charge(cost::move_w_md * 3);
+  return_token(slot, carrier_token);
+  if (c.colour_before_group) set_colour(body, c.colour);
+  // The group's first blast takes the high word of d0 as its heading: 0 here.
+  u32 d0 = 0;
+  charge(cost::jsr_a);
+  spawn_object_group<V>(body, 0, 0, d0);
+  for (u32 k = 0; k < 4; k++) {
+    charge(cost::lea_d + cost::moveq + cost::jsr_a);
+    start_blast_script<V>(0, entry_at(body, k), slot);
+  }
+}
+
+// A gun's frame: while its burst is full it turns toward its target every
+// fourth frame and shows its sector; its shot timer runs, and a shot goes only
+// inside the fire zone (from the type's first x on, by the zone's x test), so
+// that a skipped one leaves the burst's count. Then the other player is the target.
+template <int V>
+void carrier_gun_frame(u32 slot, u32 gun, const TwinGunCarrier& c) {
+  charge(cost::alu_w_dr + cost::bcc_taken);
+  if (rd(gun_shots_left, gun) == c.shots_per_burst) {
+    aim_every_fourth_frame<V>(slot, gun);
+    wr(gun_facing, gun, show_sector(gun, carrier_gun_code));
+    charge(cost::move_w_rd);
+  }
+  if (countdown_ends(gun, gun_next_shot)) {
+    wr(gun_next_shot, gun, c.shot_spacing);
+    charge(cost::move_w_md);
+    bool inside = false;
+    if (c.first_fire_x != 0) {
+      charge(cost::alu_w_dr + cost::bcc_taken);
+      if (rd(body_x, gun) >= c.first_fire_x) {
+        charge(cost::jsr_a);
+        inside = !is_outside_fire_zone_x(gun).flags.c;
+      }
+    } else {
+      charge(cost::jsr_a);
+      inside = !is_outside_fire_zone(gun).flags.c;
+    }
+    if (inside) {
+      fire_from_muzzle<V>(slot, gun, c.pattern, rd(gun_facing, gun), rom_address<V>(0xEF6C));
+      count_burst_shot<u8>(gun, gun_shots_left, c.shots_per_burst, gun_next_shot, gun_pause);
+    }
+  }
+  charge(cost::jsr_a);
+  queue_draw_entry_b(gun);
+  wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
+  charge(cost::bset_d);
+}
+
+}  // namespace
+
+template <int V>
+void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& c) {
+  const u32 first = entry_at(body, 1), extra = entry_at(body, 3);
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) != 0) {
+    const u16 lock = object_lock_word(slot);
+    for (u32 n = 0; n < 4; n++) {
+      charge(cost::lea_d + cost::jsr_a);
+      run_body_script<V>(slot, entry_at(body, c.blasts_from_last ? 3 - n : n), lock);
+    }
+    return;
+  }
+  charge(cost::jsr_a);
+  run_motion_script(slot, body);
+  if (carrier_left_view(slot, body)) return;
+  carrier_place_parts(body);
+  charge(cost::alu_w_dr + cost::bcc_taken);
+  if (rd(body_attributes_high, body) == blink_colour) {
+    set_colour(body, c.colour);
+    set_colour(extra, carrier_extra_colour);
+  }
+  const u8 hits = hit_test<V>(body, HitAward::paid, c.flash, c.colour);
+  if (hits != 0) {
+    if (c.gun_1_flash != 0) xor_colour(first, c.gun_1_flash);
+    xor_colour(extra, carrier_extra_flash);
+    if (shot_down(body)) return carrier_killed<V>(slot, body, hits, c);
+  } else {
+    set_colour(extra, carrier_extra_colour);
+    if (blink_low_health(body, carrier_blink_below)) set_colour(extra, rd(body_attributes_high, body));
+  }
+  charge(cost::jsr_a);
+  spawn_damage_effect<V>(slot, body);
+  for (u32 k = 1; k <= 2; k++) wr(body_attributes_high, entry_at(body, k), rd(body_attributes_high, body));
+  charge(cost::move_w_dp * 2 + cost::jsr_a);
+  queue_draw_entry_b(body);
+  for (u32 k = 1; k <= 2; k++) carrier_gun_frame<V>(slot, entry_at(body, k), c);
+  charge(cost::jsr_a);
+  animate_and_probe_map<V>(slot, entry_at(body, 2));
+}
+KV_US(twin_gun_carrier_frame);
+
+template <int V>
+void drop_item_of_kind(u16 kind, u32 body) {
+  ItemRegisters regs{};
+  regs.d0 = kind;
+  charge(cost::moveq + cost::jsr_a);
+  spawn_item<V>(regs, body);
+}
+KV_US(drop_item_of_kind);
+
+template <int V>
+void run_turret_blast(u32 slot, u32 turret) {
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  if ((rd(body_flags, turret) & body_script_running) == 0 || rd(body_attributes, turret) == 0) return;
+  charge(cost::jsr_a);
+  run_body_script<V>(slot, turret, object_lock_word(slot));
+}
+KV_US(run_turret_blast);
+
+void turreted_normal_colours(u32 body, u32 turret) {
+  wr(body_attributes_high, body, rd(entry_normal, body));
+  charge(cost::move_w_md);
+  if (!turret_stands(turret)) return;
+  wr(body_attributes_high, turret, rd(entry_normal, body));
+  charge(cost::move_w_md);
+}
+
+template <int V>
+u8 turreted_hit_test(u32 body, u32 turret) {
+  const u8 hits = rd(body_flags_high, body) & 0x18;
+  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
+  if (hits == 0) {
+    turreted_normal_colours(body, turret);
+    return 0;
+  }
+  charge(cost::jsr_a);
+  award_hit<V>(hits, body);
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  const u32 flashing = turret_stands(turret) ? turret : body;
+  wr(body_attributes_high, flashing, static_cast<u8>(rd(body_attributes_high, flashing) ^ rd(entry_flash, body)));
+  charge(cost::alu_w_ri + cost::move_w_mr + cost::alu_w_rr);
+  return hits;
+}
+KV_US(turreted_hit_test);
+
+template <int V>
+TurretTurn turn_turret_from_body(u32 slot, u32 body, u32 turret) {
+  charge(cost::jsr_a);
+  const TargetShips ships = get_target_ship(slot);
+  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
+                                              rd(ship_y, ships.target));
+  u32 target = aim.y1 & 0xFFFF;
+  const u8 target_direction = static_cast<u8>(target);
+  u32 direction = rd(body_direction, turret);
+  charge(cost::move_w_mr + cost::jsr_a);
+  turn_toward_direction(direction, target);
+  wr(body_direction, turret, static_cast<u8>(direction));
+  charge(cost::move_w_md);
+  return TurretTurn{.target = target_direction, .direction = static_cast<u8>(direction)};
+}
+KV_US(turn_turret_from_body);

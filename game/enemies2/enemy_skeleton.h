@@ -161,6 +161,11 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
 // The view test that ends a token holder: out of view (is_off_screen_near) its
 // token goes back and the object ends; true then.
 bool left_view_with_token(u32 slot, u32 body);
+// The same view test for an object without a token: out of view it ends; true then.
+bool left_view_near(u32 slot, u32 body);
+// The same with a seen mark, a bit of a slot byte set in every frame in view:
+// out of view the object ends only once the bit is set; true then.
+bool left_view_once_seen(u32 slot, u32 body, Field<u8> seen, u8 bit);
 
 // ---- Guns that turn every fourth frame ----------------------------------------------------
 
@@ -267,6 +272,10 @@ void draw_craft16(u32 body, const Craft16& craft);
 // flip bits the entry holds.
 template <int V>
 void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
+// The same shot in a direction of the caller's (aimed at the ship), from the
+// muzzle of the craft's own direction. The sector's index word is signed.
+template <int V>
+void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
 
 // ---- Trails behind the heading -----------------------------------------------------------
 //
@@ -366,3 +375,53 @@ void enemy_frame(u32 slot, u32 body, const EnemyType& type);
 // The frame after its blast test.
 template <int V>
 void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type);
+
+// ==== Carriers of two sixteen-sector guns (0x0ECEA, 0x1148C) =============================
+//
+// A hull on its motion script that takes the hits, two guns one above the other
+// behind it that fire bursts at the two players in turn, re-aiming every fourth
+// frame between bursts, and an animated fourth entry ahead of it with a map
+// sprite. The hull blinks below 200 health, shows its damage effects and holds
+// a token (slot word +22) from its set-up to either end; the fourth entry's
+// word +30 marks that the object has been in view.
+struct TwinGunCarrier {
+  u8 colour, flash;        // the hull's normal colour and flash mask
+  u8 gun_1_flash;          // also XORed into gun 1's colour on a hit frame; 0 for none
+  u8 shots_per_burst;
+  u8 shot_spacing;
+  u16 pattern;             // the bullets' pattern
+  u16 first_fire_x;        // 0: the whole fire zone; else x from it and the zone's x test alone
+  bool blasts_from_last;   // the blast frame runs entries 3 to 0 rather than 0 to 3
+  bool colour_before_group;  // the hull's normal colour back before the blast group
+  // The type's items of the kill, after its points (1,200 for both).
+  void (*items)(u32 slot, u32 body);
+};
+template <int V>
+void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& carrier);
+// An item of the kind at the entry (spawn_item; a full pool loses it).
+template <int V>
+void drop_item_of_kind(u16 kind, u32 body);
+
+// ==== A turret on a body, falling before it ================================================
+//
+// The body's bytes +28 and +29 are the flash value and the normal colour of
+// both while the turret stands (its reserve word +30 not 0).
+
+// The turret's blast script while it plays (blast bit and attribute word set).
+template <int V>
+void run_turret_blast(u32 slot, u32 turret);
+// The body's normal colour on it and on its standing turret.
+void turreted_normal_colours(u32 body, u32 turret);
+// The hit test of the body: without hits the normal colours; with hits
+// award_hit, the hits cleared and the flash value XORed into the standing
+// turret, or into the body once the turret is down. Gives the hits.
+template <int V>
+u8 turreted_hit_test(u32 body, u32 turret);
+// The turret turned one step toward the target ship as seen from the body
+// (turn_toward_direction): the target direction and the turret's new one.
+struct TurretTurn {
+  u8 target;
+  u8 direction;
+};
+template <int V>
+TurretTurn turn_turret_from_body(u32 slot, u32 body, u32 turret);

@@ -72,18 +72,24 @@ void copy_course(u32 body) {
 
 }  // namespace
 
-template <int V>
-bool homing_turn(u32 slot, u32 body, u32 countdown_record, Field<u8> countdown, u8 reload) {
-  const u16 left = rd(homing_time, slot);
+bool homing_turn_due(u32 slot, Field<u16> time, u32 countdown_record, Field<u8> countdown, u8 reload) {
+  const u16 left = rd(time, slot);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (left == 0) return false;
-  wr(homing_time, slot, static_cast<u16>(left - 1));
+  wr(time, slot, static_cast<u16>(left - 1));
   const u8 c = rd(countdown, countdown_record);
   wr(countdown, countdown_record, static_cast<u8>(c - 1));
   charge(cost::addq_w_a * 2 + cost::bcc_taken);
   if (c != 0) return false;
   wr(countdown, countdown_record, reload);
-  charge(cost::move_w_md + cost::jsr_a);
+  charge(cost::move_w_md);
+  return true;
+}
+
+template <int V>
+bool homing_turn(u32 slot, u32 body, u32 countdown_record, Field<u8> countdown, u8 reload) {
+  if (!homing_turn_due(slot, homing_time, countdown_record, countdown, reload)) return false;
+  charge(cost::jsr_a);
   aim_body_at_target<V>(slot, body);
   return true;
 }

@@ -87,21 +87,6 @@ void developers_mode(u32 slot, u32 body) {
   print_hex_long<V>(cell_text, cell.cell);
 }
 
-// Out of view once seen: the end. True then.
-bool left_view_once_seen(u32 slot, u32 body) {
-  charge(cost::jsr_a + cost::bcc_taken);
-  if (!is_off_screen_near(body).c) {
-    wr(seen, slot, static_cast<u8>(rd(seen, slot) | 0x01));
-    charge(cost::bset_a);
-    return false;
-  }
-  charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(seen, slot) & 0x01) == 0) return false;
-  charge(cost::jmp_a);
-  end_object(slot);
-  return true;
-}
-
 template <int V>
 void bomb_pose(u32 slot, u32 body) {
   const u8 quarter = static_cast<u8>(((rd(body_direction, body) + 8) >> 4) & 3);
@@ -186,7 +171,7 @@ void enemy_update_1c604(u32 slot, u32 body) {
   if (blast_script_continues<V>(slot, body)) return;
   move<V>(slot, body);
   developers_mode<V>(slot, body);
-  if (left_view_once_seen(slot, body)) return;
+  if (left_view_once_seen(slot, body, seen, 0x01)) return;
   charge(cost::tst_w_a + cost::bcc_taken);
   if ((rd(bomb_flags) & bomb_flag_going_off) != 0) {
     bomb_pose<V>(slot, body);

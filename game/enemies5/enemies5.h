@@ -101,6 +101,21 @@ void large_enemy_init_435be(u32 slot, u32 body);       // init 0x435BE
 template <int V>
 void large_enemy_update_43676(u32 slot, u32 body);     // update 0x43676
 
+// ---- The turret 0x4000C's fire programmes -------------------------------------------
+//
+// Called by the turret's hatch cycle with the slot and the hatch (entry 2)
+// while its firing flag is set: a volley each time the shot timer runs out,
+// and after the last one the hatch waits 16 frames and closes.
+// 12 single bullets of pattern 16, 4 frames apart, down or up toward the target ship.
+template <int V>
+void boss_turret_4000c_fire_side_stream(u32 slot, u32 hatch);
+// 4 fans of pattern 14, 64 frames apart, aimed, of 3 bullets (5 in the second loop).
+template <int V>
+void boss_turret_4000c_fire_aimed_spread(u32 slot, u32 hatch);
+// 2 rings of pattern 1 at bullet_rank 0, 16 frames apart, of 8 directions (12 in the second loop).
+template <int V>
+void boss_turret_4000c_fire_ring(u32 slot, u32 hatch);
+
 // ---- Part routines of the later types' update handlers -------------------------------
 
 // Half the horizontal distance from the ship record to the entry,

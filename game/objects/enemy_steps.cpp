@@ -6,6 +6,7 @@
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 
@@ -47,6 +48,20 @@ void move_keeping_step(u32 slot, u32 body) {
 bool moved_this_frame(u32 slot) {
   charge(cost::tst_w_d * 2 + cost::bcc_taken * 2);
   return rd(motion_step_x, slot) != 0 || rd(motion_step_y, slot) != 0;
+}
+
+bool end_when_out(u32 slot, bool out) {
+  charge(cost::bcc_taken);
+  if (!out) return false;
+  charge(cost::jmp_a);
+  end_object(slot);
+  return true;
+}
+
+bool left_view_scrolled(u32 slot, u32 body) {
+  u32 scratch1 = 0, scratch2 = 0;
+  charge(cost::jsr_a);
+  return end_when_out(slot, is_off_screen_scrolled(body, scratch1, scratch2).c);
 }
 
 bool left_view_tall(u32 slot, u32 body, bool large) {
@@ -149,7 +164,8 @@ KV_US(flash_parts);
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
   const u16 limits[3] = {thresholds.first, thresholds.second, thresholds.third};
-  constexpr u32 offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
+  constexpr u32 plain_offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
+  const u32* offsets = thresholds.offsets != nullptr ? thresholds.offsets : plain_offsets;
   for (u32 i = 0; i < 3; i++) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (rd(body_health, body) >= limits[i]) continue;
@@ -496,4 +512,23 @@ bool start_child(u32 parent, u32 start_long, u16 direction_word) {
   ram_write16(started.work_area + 38, direction_word);
   charge(cost::clr_w_d * 2 + cost::move_w_md);
   return true;
+}
+
+// ==== Template starts and pair effects of the late boss fights ==========================
+
+StartedTask spawn_template_object(u32 start_long) {
+  // moveq #7,d0; move.l #imm,d3; jsr
+  charge(cost::moveq + cost::move_l_ri + cost::jsr_a);
+  return spawn_from_template(spawn_first_slot, 0, 0, start_long);
+}
+
+void queue_pair(u32 address, u32 offset) {
+  charge(cost::jsr_a);
+  const PoolEntry free = find_free_pair_entry();
+  charge(cost::bcc_taken);
+  if (free.flags.c) return;
+  ram_write32(free.entry, address);
+  ram_write32(free.entry + 4, offset);
+  // move.l a0,(a1)+; move.l #imm,(a1)
+  charge(cost::move_l_ri * 2);
 }

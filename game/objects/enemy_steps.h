@@ -37,6 +37,10 @@ bool moved_this_frame(u32 slot);
 // The leave test of is_off_screen_scrolled_tall: out of view the object ends
 // (a large enemy leaves large_enemy_count first); true then.
 bool left_view_tall(u32 slot, u32 body, bool large = false);
+// The leave test of is_off_screen_scrolled: out of view the object ends; true then.
+bool left_view_scrolled(u32 slot, u32 body);
+// The object ended when a view test answered out; true then.
+bool end_when_out(u32 slot, bool out);
 // Entries 0 to count - 1 straight into sprite RAM, in order.
 void emit_entries(u32 body, u32 count);
 // The fire zone's answer for the entry: true inside.
@@ -86,6 +90,9 @@ struct DamageThresholds {
   u16 first;
   u16 second;
   u16 third;
+  // The three offset longs when the type has its own (the large two-pod gun
+  // enemy 0x16B90); nullptr for the offsets above.
+  const u32* offsets = nullptr;
 };
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds);
@@ -265,3 +272,16 @@ bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload);
 // direction, low byte a variant). False when no slot was free: nothing written.
 // The parent's body must lie in body_pool_a.
 bool start_child(u32 parent, u32 start_long, u16 direction_word);
+
+// ==== Template starts and pair effects of the late boss fights ==========================
+//
+// An object from the spawn template as the caller filled it, from task slot 7
+// on, with only its start long given (type, flags, placement word). The new
+// slot's longs +4 and +8 come in the 68000 code from two registers that these
+// callers do not set; here they are 0. The object runner overwrites all of
+// them but slot word +10, which a blast object does not read, so 0 keeps
+// game memory, and with it the state hash, the same from run to run.
+StartedTask spawn_template_object(u32 start_long);
+// A pair effect {address, offset} in the first free pair_queue entry. With all
+// 16 entries taken nothing is written and the caller goes on.
+void queue_pair(u32 address, u32 offset);

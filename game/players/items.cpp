@@ -44,3 +44,19 @@ void run_items(u32) {
   charge(cost::rts);
 }
 KV_US(run_items);
+
+bool mark_item_run(u32 item) {
+  const u16 flags = rd(item_flags, item);
+  wr(item_flags, item, static_cast<u16>(flags | item_first_run_done));
+  charge(cost::bset_d + cost::bcc_taken);
+  return (flags & item_first_run_done) == 0;
+}
+
+bool item_left_view(u32 item) {
+  u32 scratch1 = 0, scratch2 = 0;
+  charge(cost::bsr);
+  if (!is_off_screen_scrolled(item, scratch1, scratch2).c) return false;
+  wr(item_flags, item, u16{0});
+  charge(cost::bcc_taken + cost::clr_w_i + cost::rts);
+  return true;
+}

@@ -15,8 +15,9 @@ inline constexpr RamWord p2_lost_since_start{0x101A10};
 // 0x101A12/0x101A14: p1_was_out, p2_was_out (game/modes/modes.h).
 inline constexpr RamWord p1_loss_drop_count{0x101A16};
 inline constexpr RamWord p2_loss_drop_count{0x101A18};
-// The bomb stock maxima, 3 to 7, raised by the bomb item; the starts write the
-// word 0x0300 (3 slots, the byte after cleared).
+// The bomb stock maxima, 3 to 7, raised at the bomb start (every third bomb)
+// and only read by the bomb item; the starts write the word 0x0300 (3 slots,
+// the byte after cleared).
 inline constexpr RamByte p1_bomb_slots{0x101A8A};
 inline constexpr RamByte p2_bomb_slots{0x101A8C};
 // Each player's shot and laser level pointers (p1_ship_params, p2_ship_params):
@@ -123,6 +124,10 @@ inline constexpr RamWord fire_off_timer{0x101906};
 // 1 once the ship has reached full power (power word 4).
 inline constexpr RamWord p1_max_power_flag{0x101A86};
 inline constexpr RamWord p2_max_power_flag{0x101A88};
+// 0 at a player's first half power step, 1 at a power step: a power step ends
+// that player's half-power marker still in flight.
+inline constexpr RamWord p1_half_marker_cancel{0x101278};
+inline constexpr RamWord p2_half_marker_cancel{0x10127A};
 
 // ---- Distance and direction ----------------------------------------------------
 
@@ -322,6 +327,74 @@ void life_item_update(u32 item);
 // Runs and draws an item's or a taken bee's popup.
 template <int V>
 void draw_item(u32 record);
+
+// ROM: the popups' script pointers (a long by 4 x the popup word's highest
+// bit), and the power-up caption's 19 frames of 10 bytes (code, size, x and y
+// offsets, frames), read from the last one down.
+inline constexpr u32 popup_script_pointers = 0x0084C8;
+inline constexpr u32 power_up_caption_frames = 0x02A1B2;
+
+// The kind routines' fields and flag bits of an ItemEntry. Bit 8 a bonus
+// popup (only draw_item runs it), bit 4 the first run done (the set-up is made
+// on a run that finds it clear; a popup's by draw_item), bit 7 the bomb item's
+// spiral or a popup's movement, bit 6 a popup's drift.
+inline constexpr Field<u8> item_marks{0};  // the touch bits' byte: the points' hit bits
+inline constexpr Field<u8> item_state{1};  // the flags' low byte
+inline constexpr u16 item_popup = 0x0100;
+inline constexpr u16 item_first_run_done = 0x0010;
+inline constexpr u16 item_moving = 0x0080;
+inline constexpr u16 item_drifting = 0x0040;
+inline constexpr u16 item_touched_p1 = 0x1000;
+inline constexpr u16 item_touched_p2 = 0x0800;
+// The popup word that picks a popup's script (by its highest bit), then the
+// script's pointer in the long +16.
+inline constexpr Field<u16> item_popup_word{16};
+inline constexpr Field<u32> item_popup_script{16};
+inline constexpr Field<u16> item_wander_time{24};  // the bomb item's spiral timer
+inline constexpr Field<u16> item_heading{26};      // speed and direction as one word
+inline constexpr Field<u8> item_speed{26};
+inline constexpr Field<u8> item_direction{27};
+inline constexpr Field<u16> item_picture_word{28};  // the countdown and the colour phase as one word
+inline constexpr Field<u8> item_picture_countdown{28};
+inline constexpr Field<u8> item_colour_phase{29};
+
+// The item's sprite, and on odd frames a shadow of the code under it through
+// the ground-priority path.
+template <int V>
+void draw_item_with_flicker(u32 item, u16 code);
+// The full-power item's picture and colour step, then its sprite and shadow.
+template <int V>
+void animate_full_power_item(u32 item);
+// Steps of the kind routines (not routines: each charges in its caller what it
+// stands for). The picture every second frame (the code by 4 from first up to
+// end, exclusive), with colour 0x38 on one step in three, else 0x3B.
+void step_item_colour_picture(u32 item, u16 end, u16 first);
+// The picture every second frame without the colour (countdown byte +28).
+void step_item_picture(u32 item, u16 end, u16 first);
+// Sets the first-run bit; true when it was clear (the set-up is due).
+bool mark_item_run(u32 item);
+// Out of the scrolling ground's view the item is freed: true then.
+bool item_left_view(u32 item);
+// The points to every player whose touch bit is set in the item's byte +0.
+void award_item_points(u32 item, u32 points);
+// The item a bonus popup from the next frame on: only draw_item runs it then,
+// and sets it up.
+void turn_into_popup(u32 item, u16 popup_word);
+
+// The half-power marker's start and frame, the power-up caption's start and
+// frame (the power-up item's after-pickup states).
+template <int V>
+void start_half_power_marker(u32 item, u8 player, u16 target_y);
+template <int V>
+void half_power_marker_step(u32 item);
+template <int V>
+void start_power_up_caption(u32 item);
+template <int V>
+void power_up_caption_step(u32 item);
+
+// One bomb icon into the stock's slot at base + row x 0x200 (a signed word
+// product: player 2's rows are negative).
+void print_bomb_stock_tile(u32 base, u16 row);
 
 // ---- Collision pass ---------------------------------------------------------------
 

@@ -137,7 +137,7 @@ void jump_to_restart_point(u8 keys) {
   for (u16 slot : first_ended) end_task(slot);
   for (u16 slot = 4; slot <= 54; slot++) end_task(slot);
   static constexpr RamWord boss_words[6] = {large_enemy_count, late_boss_phase,  escort_blowup_signal,
-                                            boss_turret_count, boss_word_1088c0, boss_word_1088be};
+                                            boss_turret_count, escort_down_a,     escort_down_b};
   for (RamWord w : boss_words) wr(w, u16{0});
   charge(cost::clr_w_a * 6);
   for (u32 a = jump_cleared_ram.address; a < jump_cleared_ram.end(); a += 2) {

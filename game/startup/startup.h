@@ -248,8 +248,19 @@ inline constexpr RamWord large_enemy_count{0x102154};
 inline constexpr RamWord late_boss_phase{0x1088B8};
 inline constexpr RamWord boss_turret_count{0x1088BA};
 inline constexpr RamWord escort_blowup_signal{0x1088BC};
-inline constexpr RamWord boss_word_1088be{0x1088BE};
-inline constexpr RamWord boss_word_1088c0{0x1088C0};
+// Set to 1 when a sliding escort of variant 6 / 4 is destroyed; read by the
+// escort pods. Also escort_release_group6 / escort_release_group4,
+// escort_mode6_down / escort_mode4_down, late_large_enemy_down_6 /
+// late_large_enemy_down_4.
+inline constexpr RamWord escort_down_b{0x1088BE};
+inline constexpr RamWord escort_down_a{0x1088C0};
+// Set and cleared by the area-5 boss's gun step: while it is not 0 the
+// turrets and escorts hold their fire and their moving parts. Also
+// late_boss_fire_hold, late_boss_hold_fire, late_boss_part_flag,
+// late_boss_hatch_open.
+inline constexpr RamWord boss_gun_open{0x1088C4};
+// Not 0 in the late boss's last phase: its escorts and turrets blow up.
+inline constexpr RamWord late_boss_last_phase{0x1088C6};
 // The play words from the ship records to the end of the object pools, cleared
 // by a restart-point jump.
 inline constexpr RamArea jump_cleared_ram{p1_ship, 0x108868 - p1_ship};

@@ -184,7 +184,7 @@ TEST_F(Pickups, ABeatenBossTakesTheBeesAwayUnpaidButNotTheSmallPickups) {
   EXPECT_EQ(ram_read16(pickup_pool.at(0)), 0);
   EXPECT_EQ(ram_read16(pickup_pool.at(1)), 0);
   EXPECT_EQ(ram_read16(pickup_pool.at(2)), 0x8009);
-  EXPECT_EQ(ram_read16(pickup_pool.at(3)), 0x8020);
+  EXPECT_EQ(ram_read16(pickup_pool.at(3)), 0x8030);  // draw_item has set its popup up
   EXPECT_EQ(rd(p1_point_counter), 0u);
 }
 

@@ -19,13 +19,13 @@
 #include "game/startup/startup.h"
 #include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
 namespace {
 
-using Routine = void (*)(u32, u32);
 
 constexpr u32 slot = task_slot_address(5);
 constexpr u32 body = body_pool_a + 20 * body_entry_size;
@@ -35,7 +35,7 @@ constexpr u16 x0 = 0x3000, y0 = 0x1800;
 u32 entry(u32 k) { return body + k * body_entry_size; }
 u16 code_of(u32 k) { return static_cast<u16>(0x0100 + k); }
 
-class LargeEnemy : public testing::Test {
+class LargeEnemy : public EnemyObject<slot, body> {
  protected:
   void SetUp() override {
     rom.put8(still_script, 0x10);
@@ -68,40 +68,12 @@ class LargeEnemy : public testing::Test {
     wr(body_x, body, x0);
     wr(body_y, body, y0);
   }
-  void frame() {
-    wr(frame_count, frames);
-    frames++;
-    draw_fixture::new_frame();
-    sound_requests::clear();
-    enemy_rom::clear_bullets();
-    on_fiber::run([&] { update(slot, body); });
-  }
-  static void hit(u32 k, u16 damage, u8 bits = 0x10) {
-    const u32 e = entry(k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | bits));
-    wr(body_health, e, static_cast<u16>(rd(body_health, e) - damage));
-  }
-  static bool sounded(u8 low) {
-    for (u32 c = 0; c < 5; c++)
-      if (sound_requests::filed(c) == low) return true;
-    return false;
-  }
-  static bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
-  static bool blasting(u32 k) { return (rd(body_flags, entry(k)) & body_script_running) != 0; }
-  static std::vector<u16> codes(const std::vector<draw_fixture::Sprite>& list) {
-    std::vector<u16> out;
-    for (const auto& s : list) out.push_back(s.code);
-    return out;
-  }
   static std::vector<u8> bullet_speeds() {
     std::vector<u8> out;
     for (u32 k = 0; k < common_bullets.count; k++)
       if (rd(bullet_control, common_bullets.at(k)) != 0) out.push_back(rd(bullet_speed, common_bullets.at(k)));
     return out;
   }
-  TestRom rom;
-  Routine update = nullptr;
-  u16 frames = 2;  // even frames first
 };
 
 // ---- 0x153AA -----------------------------------------------------------------------------

@@ -42,13 +42,27 @@ u32 read(const Word& w) {
   return w.width == 1 ? ram_read8(at) : w.width == 2 ? ram_read16(at) : ram_read32(at);
 }
 
+// A slot word from +16 on as a parent's spawn template fills it.
+struct SpawnWord {
+  u32 offset;
+  u16 value;
+};
+std::vector<u8> spawn_bytes(const std::vector<SpawnWord>& words) {
+  std::vector<u8> bytes(8, 0);
+  for (const SpawnWord& w : words) {
+    bytes.at(w.offset - 16) = static_cast<u8>(w.value >> 8);
+    bytes.at(w.offset - 15) = static_cast<u8>(w.value);
+  }
+  return bytes;
+}
+
 struct InitCase {
   const char* name;
   u32 init;
   u32 records;
   u8 entries;
   bool placed;                            // place_enemy: every entry at the placement
-  std::vector<scene::SlotWord> spawn;     // from a parent's spawn template
+  std::vector<SpawnWord> spawn;           // from a parent's spawn template
   std::vector<Word> words;
 };
 
@@ -57,7 +71,7 @@ const InitCase init_cases[] = {
     {"escort_pod_3cc0a", 0x3CC0A, 0x3CC34, 1, true, {},
      {{-1, 22, 2, 300}, {-1, 24, 2, 5}, {-1, 26, 2, 4}, {-1, 28, 2, 0}}},
     {"homing_turret_3ce40", 0x3CE40, 0x3CE78, 2, false,
-     {{16, parent >> 16}, {18, parent & 0xFFFF}, {20, 0x0140}},
+     {{16, static_cast<u16>(parent >> 16)}, {18, static_cast<u16>(parent)}, {20, 0x0140}},
      {{0, 6, 2, 0x2140}, {0, 8, 2, 0x1800}, {-1, 22, 2, 240}, {-1, 24, 2, 0}, {-1, 26, 2, 16}, {-1, 28, 2, 128}}},
     {"ground_turret_43446", 0x43446, 0x4345E, 1, true, {{22, 0x5555}}, {{-1, 22, 2, 0}}},
     {"static_object_3f812", 0x3F812, 0x3F84A, 5, false, {},
@@ -102,7 +116,7 @@ class LaterInits : public testing::TestWithParam<InitCase> {};
 TEST_P(LaterInits, TemplateSlotWordsAndPlace) {
   const InitCase& c = GetParam();
   start_type(c.init, c.records, c.entries);
-  scene::begin_spawned(type, c.spawn);
+  scene::begin_spawned(type, spawn_bytes(c.spawn));
   ASSERT_FALSE(scene::ended());
   for (u32 k = 0; k < c.entries; k++) {
     EXPECT_EQ(rd(body_sprite_code, scene::entry(k)), template_code + k) << k;
@@ -179,7 +193,7 @@ TEST(LaterInits, Enemy407d6TurnAndLaunchPicture) {
   };
   for (const Turn t : {Turn{0x7F, 0x5F}, Turn{0x80, 0xE0}}) {
     start_type(0x407D6, 0x40830, 1, t.random);
-    scene::begin_spawned(type, {{16, 0x2000}, {18, 0x1000}, {20, 0x0170}, {22, 0x00B0}});
+    scene::begin_spawned(type, spawn_bytes({{16, 0x2000}, {18, 0x1000}, {20, 0x0170}, {22, 0x00B0}}));
     EXPECT_EQ(rd(body_direction, scene::body()), t.direction) << int{t.random};
     EXPECT_EQ(draw_fixture::list_b(),
               (std::vector<Sprite>{{0x3630, 0x5B22, (0x2170 & 0xFFC0) - 0x400, (0x10B0 & 0xFFC0) - 0x400, 0x0202}}));

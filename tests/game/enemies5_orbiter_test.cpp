@@ -58,7 +58,7 @@ void start_orbiter(u8 speed = 0, u8 direction = 0, bool ship = true) {
   }
   scene::start(rom, {}, ship_x0, ship_y0);
   if (!ship) wr(ship_flags, p1_ship, u16{0});
-  scene::begin_spawned(type, {{16, start_x}, {18, start_y}});
+  scene::begin_spawned(type, {start_x >> 8, start_x & 0xFF, start_y >> 8, start_y & 0xFF});
 }
 
 u32 slot_word(u32 offset) { return ram_read16(scene::slot() + offset); }

@@ -16,7 +16,10 @@ constexpr u32 task57 = 0x100E42;
 
 class Items : public testing::Test {
  protected:
-  void SetUp() override { on_fiber::start(rom); }
+  void SetUp() override {
+    rom.put8(0x3C98 + 1, 0x11);  // the life item's first random byte, not 0
+    on_fiber::start(rom);
+  }
   // An entry with every byte numbered, its flags word and y given.
   static void fill(u32 i, u16 flags, u16 y) {
     const u32 e = item_pool.at(i);
@@ -49,12 +52,17 @@ TEST_F(Items, EveryEntryInUseMovesWithTheGroundButAMarkerInFlight) {
   };
   for (u32 i = 0; i < 7; i++) fill(i, entries[i].flags, entries[i].y);
   wr(scroll_base_step, u16{0x0040});
+  wr(random_state, u16{0});
+  wr(objects_frozen, u16{1});  // the kind routines then move nothing themselves
   on_fiber::run([] { run_items<version_us>(task57); });
   for (u32 i = 0; i < 7; i++) {
     SCOPED_TRACE(i);
     const u32 e = item_pool.at(i);
-    EXPECT_EQ(ram_read16(e), entries[i].flags);
     EXPECT_EQ(ram_read16(e + 8), entries[i].y_after);
+    // The rest of an entry with a kind routine is that routine's.
+    const u16 kind = entries[i].flags & item_kind_bits;
+    if (entries[i].flags != 0 && kind <= item_life) continue;
+    EXPECT_EQ(ram_read16(e), entries[i].flags);
     for (u32 o = 2; o < 32; o += 2) {
       if (o == 8) continue;
       EXPECT_EQ(ram_read16(e + o), 0x4400 + o) << o;

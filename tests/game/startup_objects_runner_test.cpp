@@ -294,11 +294,11 @@ TEST_F(ObjectRunnerTest, RunnerInitsFromTemplates) {
   EXPECT_EQ(ram_read16(body + 6), 0x0123);
   EXPECT_EQ(ram_read16(body + 8), 0x0456);
   EXPECT_EQ(ram_read16(body), 0x1000);
-  slot = start_object(14, 9, 0x40);
+  slot = start_object(14, 9, 0x40, 0x0021);
   run(slot);
   body = body_of(slot);
   EXPECT_EQ(ram_read8(body + 26), 0x38);
-  EXPECT_EQ(ram_read8(body + 27), 0x0B);  // from the record word at +22
+  EXPECT_EQ(ram_read8(body + 27), 0x21);  // the launch direction, slot byte +15, over the record's
   slot = start_object(15, 10, 0x40);
   run(slot);
   body = body_of(slot);

@@ -6,10 +6,13 @@
 
 #include <vector>
 
+#include "game/objects/objects.h"
+#include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 template <u32 Slot, u32 Body>
 class EnemyFrames : public testing::Test {
@@ -22,4 +25,45 @@ class EnemyFrames : public testing::Test {
   }
   static void hit(u32 e, u16 health) { enemy_rom::hit_by_p1(e, health); }
   TestRom rom;
+};
+
+// One enemy object at a fixed slot and first entry, run a frame at a time by
+// its update routine: each frame the frame counter takes the fixture's count
+// (even frames first by default), the sprite output, the sounds and the bullet
+// slots start fresh. Hits set a player's hit bit and lower the health.
+template <u32 Slot, u32 Body>
+class EnemyObject : public testing::Test {
+ protected:
+  static u32 part(u32 k) { return Body + k * body_entry_size; }
+  void frame() {
+    wr(frame_count, frames);
+    frames++;
+    draw_fixture::new_frame();
+    sound_requests::clear();
+    enemy_rom::clear_bullets();
+    on_fiber::run([&] { update(Slot, Body); });
+  }
+  void frames_for(int n) {
+    for (int i = 0; i < n; i++) frame();
+  }
+  static void hit(u32 k, u16 damage, u8 bits = 0x10) {
+    const u32 e = part(k);
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | bits));
+    wr(body_health, e, static_cast<u16>(rd(body_health, e) - damage));
+  }
+  static bool sounded(u8 low) {
+    for (u32 c = 0; c < 5; c++)
+      if (sound_requests::filed(c) == low) return true;
+    return false;
+  }
+  static bool ended() { return (rd(task_status, Slot) & task_in_use) == 0; }
+  static bool blasting(u32 k) { return (rd(body_flags, part(k)) & body_script_running) != 0; }
+  static std::vector<u16> codes(const std::vector<draw_fixture::Sprite>& list) {
+    std::vector<u16> out;
+    for (const auto& s : list) out.push_back(s.code);
+    return out;
+  }
+  TestRom rom;
+  void (*update)(u32, u32) = nullptr;
+  u16 frames = 2;
 };

@@ -150,6 +150,14 @@ void start_still(TestRom& rom, u32 slot, u32 body, u8 n, u16 x, u16 y) {
   wr(body_direction, body, u8{16});
 }
 
+std::vector<Bullet> take_bullets(u16 kind) {
+  std::vector<Bullet> out;
+  for (const Bullet& b : bullets())
+    if (b.kind == kind) out.push_back(b);
+  clear_bullets();
+  return out;
+}
+
 std::vector<u8> bullet_directions() {
   std::vector<u8> out;
   for (const Bullet& b : bullets()) out.push_back(b.direction);

@@ -104,6 +104,8 @@ void place_ships_from(u32 point, bool both);
 void hit_by_p1(u32 entry, u16 health);
 // Every bullet slot free again.
 void clear_bullets();
+// The bullets in use of one kind, in slot order, and then every slot free again.
+std::vector<Bullet> take_bullets(u16 kind);
 // Both players' point counters (BCD).
 u32 points(u32 player);
 // The BCD sum of two point values, as the counters add them.

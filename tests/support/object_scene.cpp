@@ -42,19 +42,23 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
   sound_requests::clear();
 }
 
-void begin(u8 type, u8 flags) { begin_spawned(type, {}, flags); }
-
-// ---- Objects a parent starts ------------------------------------------------------------
-
-void begin_spawned(u8 type, const std::vector<SlotWord>& words, u8 flags) {
+namespace {
+void begin_with(u8 type, u8 flags, const std::vector<u8>& template_bytes) {
   const u32 s = slot();
   for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, 0);
-  for (const SlotWord& w : words) ram_write16(s + w.offset, w.value);
   wr(task_status, s, static_cast<u16>(0x8000 | 12));
   wr(object_type, s, type);
   wr(object_flags, s, flags);
+  for (u32 k = 0; k < template_bytes.size(); k++) ram_write8(s + 16 + k, template_bytes[k]);
   draw_fixture::new_frame();
   on_fiber::run([s] { run_object<version_us>(s); });
+}
+}  // namespace
+
+void begin(u8 type, u8 flags) { begin_with(type, flags, {}); }
+
+void begin_spawned(u8 type, const std::vector<u8>& template_bytes, u8 flags) {
+  begin_with(type, flags, template_bytes);
 }
 
 u32 body() { return rd(object_body, slot()); }
@@ -124,5 +128,18 @@ std::vector<std::vector<u16>> events() { return words_in_use(event_object_pool);
 std::vector<std::vector<u16>> pickups() { return words_in_use(pickup_pool); }
 std::vector<std::vector<u16>> items() { return words_in_use(item_pool); }
 u32 debris_pieces() { return static_cast<u32>(words_in_use(debris_pool).size()); }
+
+std::vector<enemy_rom::Spawned> started() {
+  const std::vector<enemy_rom::Spawned> all = enemy_rom::spawned();
+  std::vector<enemy_rom::Spawned> out;
+  u32 k = 0;
+  for (u32 i = spawn_first_slot; i < task_slots.count; i++) {
+    const u32 s = task_slot_address(i);
+    if ((rd(task_status, s) & task_in_use) == 0) continue;
+    if (s != slot()) out.push_back(all[k]);
+    k++;
+  }
+  return out;
+}
 
 }  // namespace object_scene

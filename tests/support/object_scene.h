@@ -46,13 +46,10 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x = 0x3000, u16 sh
 // The object of the type put into the slot as a stage start leaves it (in use,
 // not yet run, the flags byte) and its first run: the body taken and the init.
 void begin(u8 type, u8 flags = 0);
-// The same for an object that a parent starts: the slot words its spawn
-// template fills (+16 to +23) written before the first run.
-struct SlotWord {
-  u32 offset;
-  u16 value;
-};
-void begin_spawned(u8 type, const std::vector<SlotWord>& words, u8 flags = 0);
+// As begin, for a type that a parent starts through the spawn template: the
+// slot's bytes +16 on hold the bytes given (template byte k at slot byte
+// 16 + k) before the first run.
+void begin_spawned(u8 type, const std::vector<u8>& template_bytes, u8 flags = 0);
 // The body pointer of the slot.
 u32 body();
 u32 entry(u32 k);
@@ -86,4 +83,7 @@ std::vector<std::vector<u16>> events();
 std::vector<std::vector<u16>> pickups();
 std::vector<std::vector<u16>> items();
 u32 debris_pieces();
+// The objects in task slots 7 on, as enemy_rom::spawned reads them, without
+// the scene's own slot.
+std::vector<enemy_rom::Spawned> started();
 }  // namespace object_scene
