@@ -115,3 +115,58 @@ void boss_turret_4000c_fire_aimed_spread(u32 slot, u32 hatch);
 // 2 rings of pattern 1 at bullet_rank 0, 16 frames apart, of 8 directions (12 in the second loop).
 template <int V>
 void boss_turret_4000c_fire_ring(u32 slot, u32 hatch);
+
+// ---- Part routines of the later types' update handlers -------------------------------
+
+// Half the horizontal distance from the ship record to the entry,
+// |ship x - entry x| >> 1 (16-bit, logical), in d0; the ship's x in d2.
+struct ShipXDistance {
+  u16 d0;
+  u16 d2;
+};
+ShipXDistance enemy_3f9b6_ship_x_distance(u32 ship, u32 body);
+// The nearer ship by half the x distance over the ships in play (flags bit
+// 15): d0 the best (0x7FFF with none; player 2's on a tie), d1 the distance
+// kept aside (player 1's when both play, else 0x7FFF), d2 the last ship's x
+// (as given when none plays), a0 the player 2 record when player 2 plays
+// (as given otherwise). It does not name the nearer ship.
+struct NearestShipX {
+  u16 d0;
+  u16 d1;
+  u16 d2;
+  u32 a0;
+};
+NearestShipX enemy_3f9b6_nearest_ship(u32 body, u16 d2, u32 a0);
+// The entry's sprite code from nine words of the table by the direction's
+// sixteenth k = ((d + 2) >> 2) & 15: word k for k 0-8, else word 16 - k with
+// the mirror bit (byte +3 bit 2) set; the bit is cleared first. Gives the
+// byte offset of the word used.
+u16 enemy_3fdc8_pattern_from_direction(u8 direction, u32 table, u32 body);
+
+// ---- Enemy 0x40568: the ship orbiter's phases ----------------------------------------
+//
+// Slot word +22 the phase (0, 4, 8), long +24 the target ship's record, word
+// +28 the fan's fuse. Entry 1 is the point that circles the ship in phase 4.
+
+// Phase 0: drifts in while its sprite steps down; at the last picture it
+// becomes hittable and starts phase 4. Always drawn with emit_sprite.
+template <int V>
+void enemy_40568_phase_enter(u32 slot, u32 body);  // also enemy_40568_approach_phase, enemy_40568_arrive_phase
+// Phase 4: homes on the point circling the target ship; within 2048 it takes
+// the point's place, speed and heading (phase 8).
+template <int V>
+void enemy_40568_phase_chase(u32 slot, u32 body);  // also enemy_40568_close_in_phase, enemy_40568_chase_phase
+// Phase 8: rides the circle round the target ship, firing pairs every fourth
+// frame, or one fan of nine once late_boss_phase is set and its fuse runs out.
+template <int V>
+void enemy_40568_phase_orbit(u32 slot, u32 body);  // also enemy_40568_orbit_phase
+// The entry's flip bits (byte +3 = attribute & 0xF3 plus the sector's bits)
+// and its sprite code from the table at the sector's offset word; gives d1 =
+// that offset word and d2 = sector x 2.
+struct OrbiterSprite {
+  u16 d1;
+  u16 d2;
+};
+template <int V>
+OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body, u8 direction);
+// also set_sprite_for_direction16, enemy_40568_face_direction
