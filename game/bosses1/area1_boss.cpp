@@ -351,7 +351,7 @@ void destroy_pod(u32 slot, u32 body, const Pod& p, u8 hits) {
   wr(body_attributes, pod, p.wreck_attributes);
   wr(body_sprite_code, pod, u16{0x0A5C});
   charge(cost::move_w_md * 2);
-  spawn_blast_children(pod, p.children, 5);
+  spawn_blast_objects(pod, p.children, 5, true);
   wr(body_scroll_step_offset, turret, u16{0});
   charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
   start_blast_script<V>(0, turret, slot);
@@ -406,7 +406,7 @@ void destroy_gun(u32 slot, u32 body, const Gun& g, u8 hits) {
   start_blast_script<V>(0, hatch, slot);
   charge(cost::move_w_mr + cost::jsr_a);
   area1_boss_spawn_child(gun, static_cast<u32>(rd(g.out, slot)) << 16);
-  spawn_blast_children(gun, g.children, 4);
+  spawn_blast_objects(gun, g.children, 4, true);
   wr(body_attributes, gun, u16{0x2E10});
   wr(body_sprite_code, gun, g.wreck_code);
   wr(body_sprite_size, gun, u16{0x0403});

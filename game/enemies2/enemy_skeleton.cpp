@@ -593,14 +593,6 @@ bool blast_script_continues(u32 slot, u32 body) {
 }
 KV_US(blast_script_continues);
 
-void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count) {
-  for (u32 k = 0; k < count; k++) {
-    // the type long, the heading, the offset long, the parent; jsr
-    charge(cost::move_l_ri + cost::move_w_ri + cost::move_l_ri + cost::move_rr + cost::jsr_a);
-    spawn_with_template(objects[k].type_long, parent, objects[k].heading, objects[k].offset);
-  }
-}
-
 namespace {
 
 constexpr Field<u16> speed_and_direction{26};  // the speed byte +26 and the direction +27

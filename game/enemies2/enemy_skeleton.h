@@ -314,9 +314,6 @@ bool moved_out_of_tall_view(u32 slot, u32 body);
 template <int V>
 bool blast_script_continues(u32 slot, u32 body);
 
-// The blast objects of a kill (BlastObject, objects.h), started from task
-// slot 7 on with the destroyed object's first entry as their parent: one a record, in order; a start that finds no slot is dropped.
-void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count);
 // The nine blasts of the enemy 0x16756, also the opening cannon's.
 inline constexpr BlastObject blasts_16756[9] = {
     {0x18016708, 0x0C0A, 0xF8000600}, {0x1801680C, 0x0E05, 0xFBFFF800}, {0x1801680D, 0x0B09, 0x02000800},

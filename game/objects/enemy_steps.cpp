@@ -469,11 +469,12 @@ void attach_effects(u32 source, const EffectCall* calls, u32 count) {
 }
 KV_US(attach_effects);
 
-void spawn_blast_children(u32 parent, const BlastObject* children, u32 count) {
-  for (u32 i = 0; i < count; i++) {
-    // move.l #type; move.w #heading; move.l #offset; jsr
-    charge(cost::move_l_ir * 2 + cost::move_w_ri + cost::jsr_a);
-    spawn_with_template(children[i].type_long, parent, children[i].heading, children[i].offset);
+void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count, bool parent_in_place) {
+  for (u32 k = 0; k < count; k++) {
+    // move.l #type; move.w #heading; move.l #offset; (move.l parent,a1;) jsr
+    const Cost parent_move = parent_in_place ? Cost{} : cost::move_rr;
+    charge(cost::move_l_ri + cost::move_w_ri + cost::move_l_ri + parent_move + cost::jsr_a);
+    spawn_with_template(objects[k].type_long, parent, objects[k].heading, objects[k].offset);
   }
 }
 

@@ -221,10 +221,12 @@ struct EffectCall {
 template <int V>
 void attach_effects(u32 source, const EffectCall* calls, u32 count);
 
-// Blast children (type 0x18) of a destroyed part through spawn_with_template,
-// in order, each with the parent (the table's values as immediates, where
-// start_blast_table loads them from a table).
-void spawn_blast_children(u32 parent, const BlastObject* children, u32 count);
+// The blast objects (type 0x18) of a destroyed object or part, started in
+// order through spawn_with_template from task slot 7 on with the parent (the
+// records' values as immediates, where start_blast_table loads them from a
+// table); a start that finds no slot is dropped. parent_in_place: the caller
+// already holds the parent where the start takes it, so no move a record.
+void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count, bool parent_in_place = false);
 
 // A boss's armour passes its damage to the hull (entry 0): the collectors in
 // order; the first whose health is off 0x7FFF (or the last) adds its loss to
