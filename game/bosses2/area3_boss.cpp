@@ -450,10 +450,13 @@ void fill_blast_template(u32 body, u16 heading, u32 offset) {
   wr(template_parent, t, body);
   wr(template_word_4, t, u16{0});
   wr(template_heading, t, heading);
-  ram_write32(t + 8, 0);
+  wr(template_blast_mode, t, u16{0});
+  wr(template_word_10, t, u16{0});
   wr(template_offset, t, offset);
   wr(template_pickup, t, u16{0});
-  ram_write32(t + 18, 0x01250000);
+  // Debris on, in palette 0x25.
+  wr(template_debris, t, u16{0x0125});
+  wr(template_debris_kind, t, u16{0});
   charge(cost::lea_a + cost::move_l_ra + cost::clr_w_i + cost::move_w_ra + cost::clr_l_a + cost::move_l_ra +
          cost::clr_w_i + cost::move_l_ri);
 }
@@ -544,7 +547,17 @@ void collapse(u32 slot, u32 body) {
   if (left != 1) {
     charge(cost::jsr_a);
     damage_all_bodies();
-    return blast_sequence_frame<V>(slot, body);
+    blast_sequence_frame<V>(slot, body);
+    // The blast group's offset long +38 covers the stage word +40 with its y.
+    // A y of 0 would send the collapse back to its first stage with its
+    // countdown run out, that is 65536 more frames of screen clears before the
+    // stage clear; the collapse keeps its second stage instead.
+    charge(cost::tst_w_d + cost::bcc_taken);
+    if (rd(collapse_stage, slot) == 0) {
+      wr(collapse_stage, slot, u16{1});
+      charge(cost::move_w_md);
+    }
+    return;
   }
   charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
   const StartedTask t = start_task(7, 0, 0x800, 0x50000001);

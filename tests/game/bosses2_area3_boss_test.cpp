@@ -90,7 +90,7 @@ void put_boss(TestRom& rom, const BossSetup& s) {
   for (u32 i = 0; i < 4; i++) rom.put16(0x3A21C + 2 * i, escort_word(i));
   for (u32 i = 0; i < 3; i++) rom.put16(0x3A08C + 2 * i, static_cast<u16>(0x2301 + 0x101 * i));
   for (u32 i = 0; i < 3; i++) rom.put32(0x3984C + 4 * i, flash_place(i));
-  for (u32 w1 = 0; w1 <= 68; w1 += 2) rom.put16(0x3A094 + w1, swing(w1));
+  for (u32 w1 = 0; w1 <= 66; w1 += 2) rom.put16(0x3A094 + w1, swing(w1));
   for (u32 w2 = 0; w2 <= 24; w2 += 2) {
     rom.put16(0x39E9A + w2, shot_direction(w2));
     rom.put32(0x3A224 + 2 * w2, shot_long(0x01000000, w2));
@@ -268,9 +268,12 @@ TEST_F(Area3Boss, KillWithoutAShipKeepsTheHealthNegativeUntilTheNextHit) {
   hit(0, body_hit_by_p1, 1);
   scene::frame();
   EXPECT_EQ(rd(boss_flags) & 2, 2);
-  EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x300000));
+  EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x20, 0x300000));  // two hits and the kill
 }
 
+// The test ROM's random words are 0, so the blast groups of the last 20
+// frames put a y offset of 0 over the collapse's stage word: the stage clear
+// still comes on frame 191.
 TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
   start();
   arrive();
@@ -355,8 +358,10 @@ TEST_F(Area3Boss, GunPhaseSendsEscortPairsRespawnsTheTurretAndCountsTheTimer) {
 
 TEST_F(Area3Boss, ArmCycleFrameByFrame) {
   BossSetup s;
-  s.arm1_rest = 11;  // ten frames behind the second arm
-  s.arm2_rest = 1;
+  // The arrival's last frame counts the rests once: the second arm re-arms on
+  // frame 1, the first ten frames later.
+  s.arm1_rest = 12;
+  s.arm2_rest = 2;
   start(s);
   arrive();
   std::vector<u32> arm1_shots, arm2_shots;

@@ -42,10 +42,11 @@ std::vector<u8> spawn_point() {
   return bytes;
 }
 
-// Every blast class of these groups lasts the frames given.
+// Every blast class lasts the frames given; its script's first pass sets the
+// palette byte 0x25 and byte +3 = 0x10.
 std::vector<scene::LongBlast> blasts_of(u16 frames) {
   std::vector<scene::LongBlast> out;
-  for (u8 c = 0; c < 16; c++) out.push_back({c, frames});
+  for (u8 c = 0; c < 16; c++) out.push_back({c, frames, true});
   return out;
 }
 
@@ -173,7 +174,10 @@ TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint)
   EXPECT_TRUE(animating(4));
   EXPECT_EQ(x_of(4), static_cast<u16>(x0 + group_dx(4)));
   const u16 placed_y = static_cast<u16>(y0 - 41 * 0x10 + group_dy(4));
-  EXPECT_EQ(y_of(4), static_cast<u16>(placed_y - 0x10));  // then its own flags bit 4
+  // Then its flags bit 4 in the blast's first pass and in the script pass.
+  EXPECT_EQ(y_of(4), static_cast<u16>(placed_y - 2 * 0x10));
+  EXPECT_EQ(rd(body_attributes_low, entry(4)), 0x24);  // kept: its bit 2 blasts it with -2
+  EXPECT_EQ(rd(body_attributes_low, entry(13)), 0x10);  // as its script sets it
 }
 
 }  // namespace

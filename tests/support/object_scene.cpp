@@ -29,9 +29,16 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
   for (const LongBlast& b : placement.long_blasts) {
     const u32 script = enemy_rom::blast_script + 0x100 + 0x10 * b.blast_class;
     rom.put32(0x012DC0 + 4 * b.blast_class, script);
-    rom.put16(script, b.frames);
-    rom.put16(script + 2, enemy_rom::blast_code);
-    rom.put16(script + 4, 0x8000);
+    u32 at = script;
+    if (b.sets_attributes) {
+      for (const u16 w : {u16{0x8004}, u16{0x2500}, u16{0x8006}, u16{0x0010}}) {
+        rom.put16(at, w);
+        at += 2;
+      }
+    }
+    rom.put16(at, b.frames);
+    rom.put16(at + 2, enemy_rom::blast_code);
+    rom.put16(at + 4, 0x8000);
   }
   draw_fixture::start(rom);
   enemy_rom::clear_play();
