@@ -18,7 +18,7 @@ namespace {
 // An entry's countdown to its blast: a word for the cluster, the low byte for
 // the fan and the placed group (the fan keeps its path step in the high byte).
 constexpr Field<u16> cluster_wait{30};
-constexpr Field<u16> group_word_30{30};
+constexpr Field<u16> group_word_30{30};  // the countdown's word as the inits write it
 constexpr Field<u8> fan_path_step{30};
 constexpr Field<u8> group_wait{31};
 
@@ -35,7 +35,7 @@ constexpr u32 group_offsets = 0x23CE4;    // 17 pairs of words {dx, dy}
 constexpr u16 cluster_flags[20] = {0x80C6, 0x80D6, 0x80D6, 0x80DC, 0x80DC, 0x80DC, 0x80DC,
                                    0x80DC, 0x80DA, 0x80DA, 0x80DA, 0x80DB, 0x80DB, 0x80DB,
                                    0x80DA, 0x80DA, 0x80DA, 0x80DB, 0x80DB, 0x80DA};
-constexpr u16 cluster_waits[20] = {1, 3, 5, 2, 8, 44, 55, 48, 47, 42, 44, 41, 51, 56, 10, 15, 21, 4, 8, 13};
+constexpr u8 cluster_waits[20] = {1, 3, 5, 2, 8, 44, 55, 48, 47, 42, 44, 41, 51, 56, 10, 15, 21, 4, 8, 13};
 
 // The ground-following fan's flags; the fixed fan's lack bit 6.
 constexpr u16 fan_flags[10] = {0x80CB, 0x80D7, 0x80D8, 0x80D8, 0x80DA, 0x80DB, 0x80D7, 0x80D7, 0x80D7, 0x80D7};
@@ -59,6 +59,30 @@ void clear_entries(u32 body, u32 count) {
     ram_write32(body + a, 0);
     charge(cost::move_l_ri + cost::dbra_loop);
   }
+}
+
+// The init's entries: cleared, then byte +3 (when the kind sets it), the flags
+// word and the countdown as word +30.
+void init_entries(u32 body, u32 count, const u16* flags, u16 flag_mask, const u8* waits, const u8* byte3) {
+  clear_entries(body, count);
+  for (u32 k = 0; k < count; k++) {
+    const u32 e = entry(body, k);
+    if (byte3 != nullptr) {
+      wr(body_attributes_low, e, byte3[k]);
+      charge(cost::move_w_md);
+    }
+    wr(body_flags, e, static_cast<u16>(flags[k] & flag_mask));
+    wr(group_word_30, e, u16{waits[k]});
+    charge(cost::move_w_md * 2);
+  }
+}
+
+// Slot byte +63 = 1 and entry 0 at the spawn point.
+void place_first_entry(u32 slot, u32 body) {
+  wr(object_motion_flags, slot, u8{1});
+  wr(body_x, body, rd(attachment_x, slot));
+  wr(body_y, body, rd(attachment_y, slot));
+  charge(cost::move_w_md + cost::move_w_dp * 2);
 }
 
 // A waiting entry's countdown less one; true when it has just reached 0.
@@ -120,14 +144,7 @@ void add_to_y(u32 e, u16 step) {
 
 // The fans' init, by their flags.
 void init_fan(u32 slot, u32 body, u16 flag_mask) {
-  clear_entries(body, 10);
-  for (u32 k = 0; k < 10; k++) {
-    const u32 e = entry(body, k);
-    wr(body_attributes_low, e, fan_byte3[k]);
-    wr(body_flags, e, static_cast<u16>(fan_flags[k] & flag_mask));
-    wr(group_word_30, e, u16{fan_waits[k]});
-    charge(cost::move_w_md * 3);
-  }
+  init_entries(body, 10, fan_flags, flag_mask, fan_waits, fan_byte3);
   charge(cost::jsr_a);
   sync_body_positions(slot, body);
   charge(cost::rts);
@@ -139,17 +156,8 @@ void init_fan(u32 slot, u32 body, u16 flag_mask) {
 
 template <int V>
 void boss_part_init_22ed2(u32 slot, u32 body) {
-  clear_entries(body, 20);
-  for (u32 k = 0; k < 20; k++) {
-    const u32 e = entry(body, k);
-    wr(body_flags, e, cluster_flags[k]);
-    wr(cluster_wait, e, cluster_waits[k]);
-    charge(cost::move_w_md * 2);
-  }
-  wr(object_motion_flags, slot, u8{1});
-  wr(body_x, body, rd(attachment_x, slot));
-  wr(body_y, body, rd(attachment_y, slot));
-  charge(cost::move_w_md + cost::move_w_dp * 2);
+  init_entries(body, 20, cluster_flags, 0xFFFF, cluster_waits, nullptr);
+  place_first_entry(slot, body);
   const u32 origin = rd(body_position, body);
   const u32 offsets = rom_address<V>(cluster_offsets);
   charge(cost::move_l_dr + cost::lea_a + cost::moveq);
@@ -250,19 +258,10 @@ KV_US(boss_part_update_23556);
 // ---- The placed blast group -----------------------------------------------------------
 
 void boss_part_init_23ad0(u32 slot, u32 body) {
-  clear_entries(body, 17);
-  for (u32 k = 0; k < 17; k++) {
-    const u32 e = entry(body, k);
-    wr(body_attributes_low, e, group_byte3[k]);
-    wr(body_flags, e, group_flags[k]);
-    wr(group_word_30, e, u16{group_waits[k]});
-    charge(cost::move_w_md * 3);
-  }
-  wr(object_motion_flags, slot, u8{1});
-  wr(body_x, body, rd(attachment_x, slot));
-  wr(body_y, body, rd(attachment_y, slot));
+  init_entries(body, 17, group_flags, 0xFFFF, group_waits, group_byte3);
+  place_first_entry(slot, body);
   wr(attachment_word_30, slot, u16{0});
-  charge(cost::move_w_md + cost::move_w_dp * 2 + cost::clr_w_d);
+  charge(cost::clr_w_d);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k < 17; k++) {
     wr(body_position, entry(body, k), position);

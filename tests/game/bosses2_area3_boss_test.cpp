@@ -35,7 +35,9 @@ constexpr u32 volley_list_b = 0x031A40;  // through 0x3A0D8
 u32 slot() { return scene::slot(); }
 u32 body() { return scene::body(); }
 u32 entry(u32 k) { return scene::entry(k); }
+using scene::pairs_in_queue;
 using scene::set_slot_byte;
+using scene::slots_of_type;
 using scene::set_slot_word;
 using scene::slot_byte;
 using scene::slot_word;
@@ -107,14 +109,6 @@ void put_boss(TestRom& rom, const BossSetup& s) {
   rom.put16(volley_list_b + 6, 4);
 }
 
-std::vector<u32> slots_of_type(u8 t) {
-  std::vector<u32> out;
-  for (u32 i = 7; i < 61; i++) {
-    const u32 s = task_slots.address + 64 * i;
-    if (s != slot() && (ram_read16(s) & 0x8000) != 0 && ram_read8(s + 12) == t) out.push_back(s);
-  }
-  return out;
-}
 
 // Every started object's slot freed again (so that later starts find room).
 void free_started() {
@@ -130,11 +124,6 @@ u32 sprites_with_code(u16 code) {
   return n;
 }
 
-u32 pairs_in_queue() {
-  u32 n = 0;
-  for (u32 i = 0; i < 16; i++) n += ram_read32(pair_queue.address + 8 * i) != 0;
-  return n;
-}
 
 class Area3Boss : public testing::Test {
  protected:

@@ -154,4 +154,18 @@ u16 slot_word(u32 offset) { return ram_read16(slot() + offset); }
 void set_slot_byte(u32 offset, u8 value) { ram_write8(slot() + offset, value); }
 void set_slot_word(u32 offset, u16 value) { ram_write16(slot() + offset, value); }
 
+std::vector<u32> slots_of_type(u8 type) {
+  std::vector<u32> out;
+  for (u32 i = 7; i < task_slots.count; i++) {
+    const u32 s = task_slots.address + task_slots.size * i;
+    if (s != slot() && (rd(task_status, s) & task_in_use) != 0 && rd(object_type, s) == type) out.push_back(s);
+  }
+  return out;
+}
+
+u32 pairs_in_queue() {
+  u32 n = 0;
+  for (u32 i = 0; i < pair_queue.count; i++) n += ram_read32(pair_queue.address + pair_queue.size * i) != 0;
+  return n;
+}
 }  // namespace object_scene

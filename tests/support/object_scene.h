@@ -95,4 +95,8 @@ u32 debris_pieces();
 // The objects in task slots 7 on, as enemy_rom::spawned reads them, without
 // the scene's own slot.
 std::vector<enemy_rom::Spawned> started();
+// The task slots from 7 on, in use and of the type, without the scene's own.
+std::vector<u32> slots_of_type(u8 type);
+// The pair_queue entries in use.
+u32 pairs_in_queue();
 }  // namespace object_scene
