@@ -444,8 +444,10 @@ TEST_F(Companion, TheDefeatFan) {
   struct Case {
     u16 ship_dx;
     u16 ship_dy;
+    u16 a;  // the in-octant step there
   };
-  const Case cases[] = {{0, 0}, {0x0800, 0x0800}};
+  // The ship on the core, and on its diagonal.
+  const Case cases[] = {{0, 0, 0}, {0x0800, 0x0800, 8}};
   for (const Case& c : cases) {
     start();
     travel_ready();
@@ -461,6 +463,7 @@ TEST_F(Companion, TheDefeatFan) {
     u16 a = 0;
     on_fiber::run([&] { a = static_cast<u16>(direction_between_points<version_us>(x_now, y, sx, sy).x1); });
     const std::vector<enemy_rom::Bullet> bullets = enemy_rom::bullets();
+    ASSERT_EQ(a, c.a);
     ASSERT_EQ(bullets.size(), 16u) << c.ship_dx;
     for (u32 i = 0; i < 16; i++) {
       const u32 n = 15 - i;
@@ -468,9 +471,6 @@ TEST_F(Companion, TheDefeatFan) {
       EXPECT_EQ(bullets[i].kind, nine ? 9 : 20) << n;
       EXPECT_EQ(bullets[i].direction, (a + 16 + 2 * n) & 63) << n;
       EXPECT_EQ(bullets[i].position, (u32{x_now} << 16) | static_cast<u16>(y - 0x800 + 0x100 * i)) << n;
-    }
-    if (c.ship_dx == 0) {
-      EXPECT_EQ(a, 0);
     }
   }
 }
