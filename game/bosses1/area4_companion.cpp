@@ -552,6 +552,23 @@ void end_extension(u32 slot, u32 arm, const Side& s) {
   charge(cost::move_w_mr + cost::move_w_rd + cost::bset_a + cost::clr_w_d + cost::move_l_ri + cost::bset_a);
 }
 
+// The entry's countdown byte less one; when it was 0, the record of its step
+// byte in the table (size bytes a record) is due: the countdown takes the
+// record's frames (the low byte of its first word). Gives the record's
+// address, 0 while the countdown runs.
+template <int V>
+u32 record_due(u32 e, Field<u8> timer, Field<u8> step, u32 table, u32 size) {
+  const u8 t = rd(timer, e);
+  wr(timer, e, static_cast<u8>(t - 1));
+  charge(cost::addq_w_a + cost::bcc_taken);
+  if (t != 0) return 0;
+  const u32 r = rom_address<V>(table) + size * rd(step, e);
+  wr(timer, e, static_cast<u8>(rom_read16(r)));
+  // move.b the step; mulu the size; lea the table; move.w the frames
+  charge(cost::move_w_mr + cost::mulu + cost::lea_a + cost::move_w_ma);
+  return r;
+}
+
 // One frame of an extended arm; at its 89th record the extension ends.
 template <int V>
 void extended(u32 slot, u32 body, const Side& s) {
@@ -559,13 +576,8 @@ void extended(u32 slot, u32 body, const Side& s) {
   const u32 work = entry(body, s.work);
   set_flag(arm, body_touch_box);
   charge(cost::bset_a);
-  const u8 t = rd(reach_timer, work);
-  wr(reach_timer, work, static_cast<u8>(t - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (t == 0) {
+  if (const u32 r = record_due<V>(work, reach_timer, reach_step, reach_records, 12); r != 0) {
     const u8 step = rd(reach_step, work);
-    const u32 r = rom_address<V>(reach_records) + 12u * step;
-    wr(reach_timer, work, static_cast<u8>(rom_read16(r)));
     wr(body_sprite_code, arm, rom_read16(r + 2));
     wr(body_sprite_code, work, rom_read16(r + 4));
     wr(body_x_offset, arm, rom_read16(r + 6));
@@ -575,9 +587,8 @@ void extended(u32 slot, u32 body, const Side& s) {
     wr(arm_contact_word, arm, rom_read16(r + 10));
     const u8 count = static_cast<u8>(rd(reach_count, work) + 1);
     wr(reach_count, work, count);
-    // mulu; lea; nine moves from the record; addq.b; cmpi.b #89
-    charge(cost::move_w_mr + cost::mulu + cost::lea_a + cost::move_w_ma * 9 + cost::addq_w_a + cost::alu_w_ri +
-           cost::bcc_taken);
+    // eight moves from the record; addq.b; cmpi.b #89
+    charge(cost::move_w_ma * 8 + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
     if (count == 89) return end_extension(slot, arm, s);
     u8 next = static_cast<u8>(step + 1);
     charge(cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken);
@@ -592,14 +603,9 @@ void extended(u32 slot, u32 body, const Side& s) {
   queue_if_drawn(work);
   const u32 x1 = entry(body, s.extra1);
   const u32 x2 = entry(body, s.extra2);
-  const u8 e = rd(extra_timer, arm);
-  wr(extra_timer, arm, static_cast<u8>(e - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (e == 0) {
+  if (const u32 r = record_due<V>(arm, extra_timer, extra_step, extra_records, 16); r != 0) {
     const u8 step = rd(extra_step, arm);
-    const u32 r = rom_address<V>(extra_records) + 16u * step;
     const u32 y = rom_address<V>(s.y_offsets) + 4u * step;
-    wr(extra_timer, arm, static_cast<u8>(rom_read16(r)));
     wr(body_sprite_code, x1, rom_read16(r + 2));
     wr(body_x_offset, x1, rom_read16(r + 4));
     wr(body_sprite_size, x1, rom_read16(r + 6));
@@ -609,8 +615,8 @@ void extended(u32 slot, u32 body, const Side& s) {
     wr(body_y_offset, x1, rom_read16(y));
     wr(body_y_offset, x2, rom_read16(y + 2));
     wr(extra_step, arm, static_cast<u8>(step + 1));
-    // two index shifts; two lea; nine moves from the records; addq.b
-    charge(cost::move_w_mr + cost::shift_w * 2 + cost::lea_a * 2 + cost::move_w_ma * 9 + cost::addq_w_a);
+    // the index shifted; lea the y offsets; eight moves from the records; addq.b
+    charge(cost::shift_w + cost::lea_a + cost::move_w_ma * 8 + cost::addq_w_a);
   }
   queue_if_drawn(x1);
   queue_if_drawn(x2);
@@ -624,22 +630,16 @@ void winding_up(u32 slot, u32 body, const Side& s) {
     charge(cost::move_w_ri + cost::jsr_a);
     sound_request<V>(0xA758);
   }
-  const u8 t = rd(windup_timer, arm);
-  wr(windup_timer, arm, static_cast<u8>(t - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  if (t == 0) {
+  if (const u32 r = record_due<V>(arm, windup_timer, windup_step, windup_records, 8); r != 0) {
     const u8 step = rd(windup_step, arm);
-    const u32 r = rom_address<V>(windup_records) + 8u * step;
-    wr(windup_timer, arm, static_cast<u8>(rom_read16(r)));
     wr(body_sprite_code, arm, rom_read16(r + 2));
     wr(body_x_offset, arm, rom_read16(r + 4));
     wr(body_y_offset, arm, rom_read16(r + 4));
     wr(body_sprite_size, arm, rom_read16(r + 6));
     const u8 next = static_cast<u8>(step + 1);
     wr(windup_step, arm, next);
-    // shift; lea; five moves from the record; addq.b; cmpi.b #32
-    charge(cost::move_w_mr + cost::shift_w + cost::lea_a + cost::move_w_ma * 5 + cost::addq_w_a + cost::alu_w_ri +
-           cost::bcc_taken);
+    // four moves from the record; addq.b; cmpi.b #32
+    charge(cost::move_w_ma * 4 + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
     if (next == 32) {
       const u32 work = entry(body, s.work);
       wr(arm_flags, slot, static_cast<u8>(rd(arm_flags, slot) | s.arm_bit));

@@ -387,29 +387,17 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   // subq.w; bcc
   charge(cost::addq_w_a + cost::bcc_taken);
   if (old != 0) return false;
-  if (limit.hand_over_reload != 0) {
-    wr(limit.timer, slot, u16{0});
-    charge(cost::clr_w_d + cost::jsr_a);
-    const u8 bits = live_ship_hit_bits();
-    charge(cost::tst_w_r + cost::bcc_taken);
-    if (bits == 0) return false;
-    const u32 entry = entry_at(body, limit.handed_entry);
-    wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | bits));
-    wr(body_health, entry, u16{0xFFFF});
-    wr(limit.timer, slot, limit.hand_over_reload);
-    // or.b to the flags byte; move.w #-1 to the health; move.w #reload to the timer
-    charge(cost::alu_w_ra + cost::move_w_md * 2);
-    return true;
-  }
-  const u8 state = rd(limit.state, slot);
-  wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
-  charge(cost::bset_d + cost::bcc_taken);
-  if ((state & limit.ran_out) == 0) {
-    charge(cost::move_w_ri + cost::jsr_a);
-    sound_request<V>(limit.sound);
-    wr(limit.timer, slot, limit.reload);
-    charge(cost::move_w_md + cost::rts);
-    return false;
+  if (limit.hand_over_reload == 0) {
+    const u8 state = rd(limit.state, slot);
+    wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
+    charge(cost::bset_d + cost::bcc_taken);
+    if ((state & limit.ran_out) == 0) {
+      charge(cost::move_w_ri + cost::jsr_a);
+      sound_request<V>(limit.sound);
+      wr(limit.timer, slot, limit.reload);
+      charge(cost::move_w_md + cost::rts);
+      return false;
+    }
   }
   wr(limit.timer, slot, u16{0});
   charge(cost::clr_w_d + cost::jsr_a);
@@ -421,6 +409,10 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   wr(body_health, entry, u16{0xFFFF});
   // or.b to the flags byte; move.w #-1 to the health
   charge(cost::alu_w_ra + cost::move_w_md);
+  if (limit.hand_over_reload != 0) {
+    wr(limit.timer, slot, limit.hand_over_reload);
+    charge(cost::move_w_md);
+  }
   return true;
 }
 KV_US(run_boss_time_limit);
