@@ -327,23 +327,6 @@ void place_parts(u32 body) {
   }
 }
 
-// INTERIM: the guns' shared aim step comes from game/objects/enemy_steps.h.
-struct SectorTurn {
-  u8 sector;
-  bool matches;
-};
-template <int V>
-SectorTurn turn_to_sector(u32 gun, u16 target, u16 base) {
-  charge(cost::jsr_a);
-  const u8 direction = turn_toward_target(gun, target);
-  const u8 own = static_cast<u8>((direction + 2) & 0x3C);
-  const u8 wanted = static_cast<u8>((target + 2) & 0x3C);
-  charge(cost::addq_w_r * 2 + cost::alu_w_ri * 2 + cost::alu_w_rr + cost::bcc_taken);
-  wr(body_sprite_code, gun, static_cast<u16>(base + own));
-  charge(cost::alu_w_ri + cost::move_w_rd);
-  return SectorTurn{own, own == wanted};
-}
-
 // One turret's frame of the first stage: the cooldown, then on every sixth
 // frame one turn toward its target and, with the rounded directions equal and
 // the cooldown out, a shot of the burst.
@@ -371,8 +354,8 @@ void turret(u32 slot, u32 body, u32 k) {
     target = static_cast<u16>(large_enemy_15ba2_aim_from_offset<V>(0x800, 0, slot, t).registers.y1);
   }
   const TurretStart& start = turret_starts[k - 5];
-  const SectorTurn turn = turn_to_sector<V>(t, target, start.code);
-  if (!turn.matches) return;
+  const GunAim aim = gun_aim_step(t, static_cast<u8>(target), start.code, GunShows::heading);
+  if (!aim.aligned) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(turret_cooldown, t) != 0) return;
   wr(turret_cooldown, t, rd(turret_cooldown_reload, t));
@@ -384,10 +367,10 @@ void turret(u32 slot, u32 body, u32 k) {
   }
   if (k == 7) {
     charge(cost::move_l_mr + cost::moveq * 2 + cost::jsr_a);
-    spawn_enemy_bullet<V>(5, turn.sector, rd(body_position, t), 0, 0, slot);
+    spawn_enemy_bullet<V>(5, aim.heading, rd(body_position, t), 0, 0, slot);
   } else {
     charge(cost::move_l_mr + cost::lea_a + cost::jsr_a);
-    spawn_enemy_bullet_from_part<V>(0x13, turn.sector, rd(body_position, t), rom_address<V>(0x15988), 0, 0, slot);
+    spawn_enemy_bullet_from_part<V>(0x13, aim.heading, rd(body_position, t), rom_address<V>(0x15988), 0, 0, slot);
   }
 }
 
