@@ -73,10 +73,7 @@ struct TurretStart {
 constexpr TurretStart turret_starts[] = {{5, 0x3775, 5, 5}, {6, 0x3775, 5, 5}, {7, 0x3080, 8, 2}};
 
 // Entries 1-9 from entry 0's x and y (word sums).
-struct Offset {
-  u16 dx, dy;
-};
-constexpr Offset part_offsets[9] = {
+constexpr PartOffset part_offsets[9] = {
     {0xFA00, 0xF800}, {0xFA00, 0x0800}, {0xFA00, 0xF000}, {0xFA00, 0x1000}, {0xFE00, 0xF800},
     {0xFE00, 0x0800}, {0x0400, 0x0000}, {0x0000, 0x0000}, {0x0000, 0x0000},
 };
@@ -220,10 +217,7 @@ bool hit_step(u32 slot, u32 body) {
 // sweeping back along the hull, then a pause of 23 frames.
 template <int V>
 void aimed_bursts(u32 slot, u32 body) {
-  const u8 count = rd(fire_count, slot);
-  wr(fire_count, slot, static_cast<u8>(count - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
-  if (count != 0) return;
+  if (!count_was_zero<u8>(slot, fire_count)) return;
   wr(fire_count, slot, rd(fire_reload, slot));
   charge(cost::move_w_mr + cost::move_w_rd);
   const u16 left = rd(burst_left, slot);
@@ -312,19 +306,6 @@ void hatches(u32 slot, u32 body) {
   charge(cost::lea_a + cost::move_w_mr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd * 2);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (index == 5) launch_pod<V>(slot);
-}
-
-void place_parts(u32 body) {
-  const u16 x0 = rd(body_x, body), y0 = rd(body_y, body);
-  charge(cost::move_w_mr * 2);
-  for (u32 k = 1; k < 10; k++) {
-    const Offset o = part_offsets[k - 1];
-    const u32 e = entry_at(body, k);
-    wr(body_x, e, static_cast<u16>(x0 + o.dx));
-    wr(body_y, e, static_cast<u16>(y0 + o.dy));
-    // move.w x0 and y0; add.w #imm twice; two stores
-    charge(cost::move_rr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
-  }
 }
 
 // One turret's frame of the first stage: the cooldown, then on every sixth
@@ -496,7 +477,7 @@ void large_enemy_update_15ba2(u32 slot, u32 body) {
   if (!first_stage(body)) aimed_bursts<V>(slot, body);
   overlay<V>(body, slot);
   hatches<V>(slot, body);
-  place_parts(body);
+  place_entries_by_offsets(body, part_offsets, 9);
   turrets<V>(slot, body);
   const bool turrets_stand = first_stage(body);
   copy_colours(body, turrets_stand);

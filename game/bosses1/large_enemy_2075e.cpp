@@ -45,10 +45,7 @@ constexpr u32 entry3_codes = 0x20BC2;
 constexpr u8 part_colour = 0x32;
 constexpr u16 part_sound = 0xA25C;
 
-struct Offset {
-  u16 dx, dy;
-};
-constexpr Offset part_offsets[4] = {{0x0500, 0xF000}, {0x0C00, 0xFE00}, {0x1200, 0xFE00}, {0x0600, 0x1200}};
+constexpr PartOffset part_offsets[4] = {{0x0500, 0xF000}, {0x0C00, 0xFE00}, {0x1200, 0xFE00}, {0x0600, 0x1200}};
 
 constexpr BlastObject core_blasts[4] = {
     {0x18014503, 0, 0xFE000400}, {0x18014505, 0, 0x01400100}, {0x18014507, 0, 0x007FFE00}, {0x18014500, 0, 0}};
@@ -194,19 +191,37 @@ void animate_entry3(u32 slot, u32 body) {
   charge(cost::lea_a + cost::move_w_ir + cost::move_w_rd);
 }
 
-template <int V>
-void animate_gun(u32 slot, u32 body) {
-  if (!count_was_zero<u16>(slot, gun_timer)) return;
-  wr(gun_timer, slot, u16{3});
-  const u16 frame = rd(gun_frame, slot);
+// One animation counter: the timer read and lowered; on the frame it reads 0
+// the timer = 3 (or the given step frames) and the frame offset 2 lower, from
+// below 2 back to the top with the top's timer. Gives the new offset, or -1
+// on a frame without a step.
+struct AnimationCounter {
+  Field<u16> timer;
+  Field<u16> frame;
+  u16 step_timer;
+  u16 top;
+  u16 top_timer;
+};
+int step_animation(u32 slot, const AnimationCounter& a) {
+  if (!count_was_zero<u16>(slot, a.timer)) return -1;
+  wr(a.timer, slot, a.step_timer);
+  const u16 frame = rd(a.frame, slot);
   charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
   u16 next = static_cast<u16>(frame - 2);
   if (frame < 2) {
-    next = 12;
-    wr(gun_timer, slot, u16{32});
+    next = a.top;
+    wr(a.timer, slot, a.top_timer);
     charge(cost::move_w_md * 2);
   }
-  wr(gun_frame, slot, next);
+  wr(a.frame, slot, next);
+  return next;
+}
+
+template <int V>
+void animate_gun(u32 slot, u32 body) {
+  const int stepped = step_animation(slot, AnimationCounter{gun_timer, gun_frame, 3, 12, 32});
+  if (stepped < 0) return;
+  const u16 next = static_cast<u16>(stepped);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (next == 6) {
     wr(gun_timer, slot, u16{16});
@@ -277,17 +292,9 @@ void fire_fan(u32 slot, u32 body) {
 
 template <int V>
 void animate_fan(u32 slot, u32 body) {
-  if (!count_was_zero<u16>(slot, fan_timer)) return;
-  wr(fan_timer, slot, u16{2});
-  const u16 frame = rd(fan_frame, slot);
-  charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
-  u16 next = static_cast<u16>(frame - 2);
-  if (frame < 2) {
-    next = 20;
-    wr(fan_timer, slot, u16{40});
-    charge(cost::move_w_md * 2);
-  }
-  wr(fan_frame, slot, next);
+  const int stepped = step_animation(slot, AnimationCounter{fan_timer, fan_frame, 2, 20, 40});
+  if (stepped < 0) return;
+  const u16 next = static_cast<u16>(stepped);
   charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2);
   if (next == 18 || next == 0) {
     wr(fan_timer, slot, u16{3});
@@ -316,15 +323,7 @@ void large_enemy_init_206d2(u32 slot, u32 body) {
   charge(cost::lea_d + cost::moveq + cost::clr_l_a * 9);
   wr(tracked_boss, body);
   charge(cost::move_l_ra);
-  const u16 x0 = rd(body_x, body), y0 = rd(body_y, body);
-  charge(cost::move_w_mr * 2);
-  for (u32 k = 1; k < 5; k++) {
-    const Offset o = part_offsets[k - 1];
-    const u32 e = entry_at(body, k);
-    wr(body_x, e, static_cast<u16>(x0 + o.dx));
-    wr(body_y, e, static_cast<u16>(y0 + o.dy));
-    charge(cost::move_rr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
-  }
+  place_entries_by_offsets(body, part_offsets, 4);
   const u16 base = rd(scroll_base);
   charge(cost::move_w_ar);
   for (u32 k = 1; k < 5; k++) {

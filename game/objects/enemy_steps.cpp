@@ -589,3 +589,17 @@ GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows)
   charge(cost::alu_w_rr + cost::move_w_rd);
   return GunAim{.target = target_rounded, .heading = heading_rounded, .aligned = target_rounded == heading_rounded};
 }
+
+// ---- Parts placed by immediate offsets ----------------------------------------------------
+
+void place_entries_by_offsets(u32 body, const PartOffset* offsets, u32 count) {
+  const u16 x = rd(body_x, body), y = rd(body_y, body);
+  charge(cost::move_w_mr * 2);
+  for (u32 k = 1; k <= count; k++) {
+    const u32 e = entry_at(body, k);
+    wr(body_x, e, static_cast<u16>(x + offsets[k - 1].dx));
+    wr(body_y, e, static_cast<u16>(y + offsets[k - 1].dy));
+    // move.w x and y; add.w #imm twice; two stores
+    charge(cost::move_rr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
+  }
+}

@@ -318,3 +318,12 @@ struct GunAim {
   bool aligned;
 };
 GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows);
+
+// ---- Parts placed by immediate offsets ----------------------------------------------------
+//
+// Entries 1 to count at entry 0's x and y plus the {dx, dy} word pairs that the
+// code holds as immediates (word sums, one pair an entry).
+struct PartOffset {
+  u16 dx, dy;
+};
+void place_entries_by_offsets(u32 body, const PartOffset* offsets, u32 count);
