@@ -88,7 +88,8 @@ void set_colour(u32 entry, u8 colour) {
   charge(cost::move_w_md);
 }
 
-// Every live pod let go without a blast: its marker cleared and both entries freed.
+// A pod side: its marker word (bit 15 while its pod lives), the pod's first
+// entry, the marker's value and the side's init.
 struct PodSide {
   Field<u16> marker;
   Field<u32> pod;
@@ -100,11 +101,13 @@ PodSide pod_side(bool side_a) {
   if (side_a) return PodSide{pod_a_marker, pod_a, 0x8000, &large_enemy_15ba2_pod_init_16346<V>};
   return PodSide{pod_b_marker, pod_b, 0x8001, &large_enemy_15ba2_pod_init_162e2<V>};
 }
+// Both entries of a pod freed.
 void free_pod_entries(u32 pod) {
   wr(body_flags, pod, u16{0});
   wr(body_flags, entry_at(pod, 1), u16{0});
   charge(cost::move_l_mr + cost::clr_w_i + cost::clr_w_d);
 }
+// Every live pod let go without a blast: its marker cleared and both entries freed.
 template <int V>
 void release_pods(u32 slot) {
   for (const bool side_a : {true, false}) {
