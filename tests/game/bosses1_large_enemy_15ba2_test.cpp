@@ -200,6 +200,8 @@ TEST_F(LargeEnemy15ba2, TheHatchStepsEveryThirdFrameAndLaunchesAtIndexFive) {
     index.push_back(scene::slot_word(28));
     EXPECT_EQ(rd(body_sprite_code, e(8)), 0x0F00 + index.back()) << f;
     EXPECT_EQ(rd(body_sprite_code, e(9)), 0x0F00 + index.back()) << f;
+    // The pod leaves on the step to index 5 (frame 10), not before.
+    EXPECT_EQ((scene::slot_word(32) | scene::slot_word(38)) != 0, f >= 9) << f;
   }
   std::vector<u16> expected;
   // Steps on frames 1, 4 ... 28 (8 down to 0, then 9), six frames of delay,
@@ -430,7 +432,7 @@ TEST_F(Pod15ba2, TheTimelineByTheRandomStart) {
   }
 }
 
-TEST_F(Pod15ba2, TheRandomByteSetsTheCounterAndTheLaunchSoundWaitsForFire) {
+TEST_F(Pod15ba2, EachSidesPlaceAndTheLaunchSoundThatWaitsForFire) {
   struct Case {
     bool side_b;
     u16 fire_off;
