@@ -153,7 +153,9 @@ TEST_F(EscortPod, TheCycle) {
       flags = rd(body_flags_high, e0());
       changes.push_back({f, code, flags});
     }
-    if (f == 110) EXPECT_EQ(launch_timer(), 0x0E);
+    if (f == 110) {
+      EXPECT_EQ(launch_timer(), 0x0E);
+    }
     if (f == 15) {
       EXPECT_EQ(ram_read32(pair_queue.at(0)), e0());
       EXPECT_EQ(scene::slot_word(28), 1);

@@ -47,6 +47,15 @@ std::vector<u16> codes_b() {
   return out;
 }
 
+// The turret's x:y long as its bullets started from it: the blast's first
+// step may have toggled bit 0 of x since (the second loop's extra bullet).
+u32 firing_position() { return ram_read32(e0() + 6) & ~u32{0x10000}; }
+std::vector<Bullet> take_bullets(u16 kind) {
+  std::vector<Bullet> out = enemy_rom::take_bullets(kind);
+  for (Bullet& b : out) b.position &= ~u32{0x10000};
+  return out;
+}
+
 u8 aim_from_turret() {
   u8 d = 0;
   on_fiber::run([&] {
@@ -208,8 +217,8 @@ TEST_F(HomingTurret, TheTimedBurstAfter240Frames) {
     const u8 aim = aim_from_turret();
     EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x12));
     std::vector<Bullet> want;
-    for (const u8 s : c.spreads) want.push_back({2, static_cast<u8>((aim + s) & 63), ram_read32(e0() + 6)});
-    EXPECT_EQ(enemy_rom::take_bullets(2), want) << c.loop_value;
+    for (const u8 s : c.spreads) want.push_back({2, static_cast<u8>((aim + s) & 63), firing_position()});
+    EXPECT_EQ(take_bullets(2), want) << c.loop_value;
     EXPECT_EQ(rd(bullet_rank), 4);
   }
 }
@@ -235,8 +244,8 @@ TEST_F(HomingTurret, TheDeathBurst) {
     const u8 aim = aim_from_turret();
     EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x20));
     std::vector<Bullet> want;
-    for (const int s : c.spreads) want.push_back({1, static_cast<u8>((aim + s) & 63), ram_read32(e0() + 6)});
-    EXPECT_EQ(enemy_rom::take_bullets(1), want) << c.loop_value << c.gun_open;
+    for (const int s : c.spreads) want.push_back({1, static_cast<u8>((aim + s) & 63), firing_position()});
+    EXPECT_EQ(take_bullets(1), want) << c.loop_value << c.gun_open;
     EXPECT_EQ(rd(bullet_rank), 4);
     EXPECT_EQ(enemy_rom::points(1), 0u);
   }

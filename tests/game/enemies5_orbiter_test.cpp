@@ -303,6 +303,8 @@ TEST(OrbiterUpdate, HitsTheSignalAndThePoints) {
     start_update();
     riding(32);
     wr(body_health, e0(), u16{0x1000});
+    scene::frame();  // the normal colour
+    enemy_rom::clear_bullets();
     wr(escort_blowup_signal, c.signal);
     if (c.hit) scene::hit(0x10, c.damage);
     scene::frame();
@@ -323,6 +325,7 @@ TEST(OrbiterUpdate, HitsTheSignalAndThePoints) {
 TEST(OrbiterUpdate, AnUnknownPhaseLeavesItUndrawn) {
   start_update(0x10, 0);
   scene::set_slot_word(22, 12);
+  wr(body_health, e0(), u16{0x1000});
   const u32 position = ram_read32(e0() + 6);
   scene::frame();
   EXPECT_TRUE(draw_fixture::emitted().empty());
