@@ -132,17 +132,22 @@ bool unfolding(u32 slot, u32 body) {
   return false;
 }
 
+// The entry's next picture: its code one up, the first again at the end.
+void next_picture(u32 entry, u16 first, u16 end) {
+  u16 code = static_cast<u16>(rd(body_sprite_code, entry) + 1);
+  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  if (code == end) {
+    code = first;
+    charge(cost::move_w_md);
+  }
+  wr(body_sprite_code, entry, code);
+}
+
 // The animation picture stepped every 2 frames, 0x73FF to 0x7402.
 void animate(u32 body) {
   if (countdown_ends(body, anim_timer)) {
     wr(anim_timer, body, u8{2});
-    u16 code = static_cast<u16>(rd(body_sprite_code, body) + 1);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-    if (code == anim_end) {
-      code = first_anim_code;
-      charge(cost::move_w_md);
-    }
-    wr(body_sprite_code, body, code);
+    next_picture(body, first_anim_code, anim_end);
   }
   wr(anim_code, body, rd(body_sprite_code, body));
   charge(cost::move_w_mr + cost::move_w_rd);
@@ -180,13 +185,7 @@ void draw(u32 body) {
   charge(cost::addq_w_a + cost::bcc_taken);
   if (t == 0) {
     wr(overlay_timer, overlay, u16{2});
-    u16 code = static_cast<u16>(rd(body_sprite_code, overlay) + 1);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
-    if (code == overlay_end) {
-      code = first_overlay_code;
-      charge(cost::move_w_md);
-    }
-    wr(body_sprite_code, overlay, code);
+    next_picture(overlay, first_overlay_code, overlay_end);
   }
   charge(cost::jsr_a);
   queue_draw_entry_b(overlay);
