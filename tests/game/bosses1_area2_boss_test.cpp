@@ -33,10 +33,11 @@ constexpr u8 rest[18] = {0x30, 0x32, 0x30, 0x29, 0x30, 0x30, 0x25, 0x25, 0x32,
                          0x32, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30};
 constexpr u32 facing_routines[8] = {0x27E50, 0x27E72, 0x27E94, 0x27F16, 0x27F38, 0x27F5A, 0x27FE0, 0x28078};
 
-u32 slot() { return scene::slot(); }
 u32 body() { return scene::body(); }
 u32 entry(u32 k) { return scene::entry(k); }
+using scene::pairs_in_queue;
 using scene::set_slot_byte;
+using scene::slots_of_type;
 using scene::set_slot_word;
 using scene::slot_byte;
 using scene::slot_word;
@@ -104,20 +105,7 @@ std::vector<u16> list_a_codes() {
   return out;
 }
 
-std::vector<u32> slots_of_type(u8 t) {
-  std::vector<u32> out;
-  for (u32 i = 7; i < 61; i++) {
-    const u32 s = task_slots.address + 64 * i;
-    if (s != slot() && (ram_read16(s) & 0x8000) != 0 && ram_read8(s + 12) == t) out.push_back(s);
-  }
-  return out;
-}
 
-u32 pairs_in_queue() {
-  u32 n = 0;
-  for (u32 i = 0; i < 16; i++) n += ram_read32(pair_queue.address + 8 * i) != 0;
-  return n;
-}
 
 class Area2Boss : public testing::Test {
  protected:

@@ -29,9 +29,16 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
   for (const LongBlast& b : placement.long_blasts) {
     const u32 script = enemy_rom::blast_script + 0x100 + 0x10 * b.blast_class;
     rom.put32(0x012DC0 + 4 * b.blast_class, script);
-    rom.put16(script, b.frames);
-    rom.put16(script + 2, enemy_rom::blast_code);
-    rom.put16(script + 4, 0x8000);
+    u32 at = script;
+    if (b.sets_attributes) {
+      for (const u16 w : {u16{0x8004}, u16{0x2500}, u16{0x8006}, u16{0x0010}}) {
+        rom.put16(at, w);
+        at += 2;
+      }
+    }
+    rom.put16(at, b.frames);
+    rom.put16(at + 2, enemy_rom::blast_code);
+    rom.put16(at + 4, 0x8000);
   }
   draw_fixture::start(rom);
   enemy_rom::clear_play();
@@ -147,4 +154,18 @@ u16 slot_word(u32 offset) { return ram_read16(slot() + offset); }
 void set_slot_byte(u32 offset, u8 value) { ram_write8(slot() + offset, value); }
 void set_slot_word(u32 offset, u16 value) { ram_write16(slot() + offset, value); }
 
+std::vector<u32> slots_of_type(u8 type) {
+  std::vector<u32> out;
+  for (u32 i = 7; i < task_slots.count; i++) {
+    const u32 s = task_slots.address + task_slots.size * i;
+    if (s != slot() && (rd(task_status, s) & task_in_use) != 0 && rd(object_type, s) == type) out.push_back(s);
+  }
+  return out;
+}
+
+u32 pairs_in_queue() {
+  u32 n = 0;
+  for (u32 i = 0; i < pair_queue.count; i++) n += ram_read32(pair_queue.address + pair_queue.size * i) != 0;
+  return n;
+}
 }  // namespace object_scene

@@ -33,6 +33,10 @@ u32 put_type(TestRom& rom, u8 type, u32 init, u32 update, u32 records,
 struct LongBlast {
   u8 blast_class;
   u16 frames;  // one step of that many frames, then the end
+  // The script's first pass sets the attribute word's high byte to 0x25 and
+  // byte +3 to 0x10 (a path through sprite RAM), as the blast scripts of
+  // objects that start with a clear attribute word do.
+  bool sets_attributes = false;
 };
 struct Placement {
   u16 x = 0x3000;
@@ -91,4 +95,8 @@ u32 debris_pieces();
 // The objects in task slots 7 on, as enemy_rom::spawned reads them, without
 // the scene's own slot.
 std::vector<enemy_rom::Spawned> started();
+// The task slots from 7 on, in use and of the type, without the scene's own.
+std::vector<u32> slots_of_type(u8 type);
+// The pair_queue entries in use.
+u32 pairs_in_queue();
 }  // namespace object_scene
