@@ -663,8 +663,9 @@ inline constexpr u16 bullet_kind_mask = 0x007F;
 
 // Counts the bullets made with a direction-dependent start; bits 0-1 the sprite phase.
 inline constexpr RamWord bullet_counter{0x1088A6};
-// Kind 9 flies at this + 20 after its turn (48 in the second loop); also homing_bullet_speed_bonus,
-inline constexpr RamWord homing_bullet_speed{0x102258};  // kind9_speed_bonus, homing_speed_offset
+// Kind 9 flies at this + 20 after its turn (48 in the second loop); the area-3 boss
+// raises it. Other names: homing_bullet_speed_bonus, kind9_speed_bonus, homing_speed_offset.
+inline constexpr RamWord homing_bullet_speed{0x102258};
 
 // The bullet patterns: a long a kind at ROM 0xBEE8 to a 14-byte record (control
 // word, attribute, code, size, x and y offsets, base speed in the low byte).
