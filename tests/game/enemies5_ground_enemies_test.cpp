@@ -597,6 +597,44 @@ TEST(Enemy43240, TheTwoSetUps) {
   EXPECT_EQ(rd(body_y, scene::entry(1)), rd(body_y, e0()) - 0x200);
 }
 
+// ---- Frozen, the other two phase types ------------------------------------------------------
+
+struct FrozenCase {
+  std::string name;
+  const GroundType* type;
+  u32 updates;  // into the cycle before the freeze
+  u32 entries;
+};
+class GroundFrozen : public testing::TestWithParam<FrozenCase> {};
+
+TEST_P(GroundFrozen, ThePhasesStandWhileHitsAndDrawingGoOn) {
+  const FrozenCase& c = GetParam();
+  start(*c.type);
+  set_wait(1, 30);
+  scene::frames(c.updates);
+  // The slot's phase words and the entries' codes and health.
+  const auto state = [&c] {
+    std::vector<u16> out;
+    for (u32 w = 22; w <= 40; w += 2) out.push_back(scene::slot_word(w));
+    for (u32 k = 0; k < c.entries; k++) out.push_back(rd(body_sprite_code, scene::entry(k)));
+    out.push_back(rd(body_health, e0()));
+    return out;
+  };
+  const std::vector<u16> before = state();
+  ASSERT_NE(before[0], 0);
+  wr(objects_frozen, u16{1});
+  scene::frames(12);
+  EXPECT_EQ(state(), before);
+  hit_entry0(1);
+  scene::frame();
+  EXPECT_EQ(colour(0), 0x1F);
+  EXPECT_EQ(draw_fixture::emitted().size(), c.entries);
+}
+INSTANTIATE_TEST_SUITE_P(PartsAndQuarteredHealth, GroundFrozen,
+                         testing::Values(FrozenCase{"PartsOpening42CC0", &type_42cc0, 12, 7},
+                                         FrozenCase{"Firing43240", &type_43240, 22, 2}),
+                         [](const testing::TestParamInfo<FrozenCase>& i) { return i.param.name; });
+
 // ---- 0x425A6 -------------------------------------------------------------------------------
 
 TEST(Enemy425a6, AHitFlashesBothSpritesTo1F) {
