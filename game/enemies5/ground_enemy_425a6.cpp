@@ -19,20 +19,13 @@ constexpr GroundWreck remains{0x3210, 0x10BB, 0x0404, 0xF900, 0xF800};
 constexpr BlastObject blast[1] = {{0x18016504, 0x0A29, 0x01000600}};
 
 template <int V>
-void blast_entry(u32 slot, u32 entry) {
-  wr(body_scroll_step_offset, entry, u16{0});
-  charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
-  start_blast_script<V>(0, entry, slot);
-}
-
-template <int V>
 void shot_down_425a6(u32 slot, u32 body, u8 hits) {
   award_kill_points(hits, 0x800);
   leave_wreck<V>(body, remains);
   blast_sound<V>(0x6234);
   start_blast_table(body, {blast, 1});
-  blast_entry<V>(slot, body);
-  blast_entry<V>(slot, entry_at(body, 1));
+  blast_in_place<V>(slot, body);
+  blast_in_place<V>(slot, entry_at(body, 1));
 }
 
 }  // namespace

@@ -57,6 +57,14 @@ bool wait_then_advance(u32 slot, u32 body, WaitTests tests) {
 }
 KV_US(wait_then_advance);
 
+template <int V>
+void blast_in_place(u32 slot, u32 entry) {
+  wr(body_scroll_step_offset, entry, u16{0});
+  charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
+  start_blast_script<V>(0, entry, slot);
+}
+KV_US(blast_in_place);
+
 void flip_entries(u32 body, u32 count) {
   for (u32 k = 0; k < count; k++) {
     const u32 e = entry_at(body, k);

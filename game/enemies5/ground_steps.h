@@ -28,6 +28,10 @@ enum class WaitTests : u8 { fire_zone, stage_limit, stage_range };
 template <int V>
 bool wait_then_advance(u32 slot, u32 body, WaitTests tests);
 
+// The entry's blast where it stands: word +18 = 0, then start_blast_script in mode 0.
+template <int V>
+void blast_in_place(u32 slot, u32 entry);
+
 // The upside-down set-ups: bit 2 (flip y) of the attribute word of the first
 // count entries, and entry 0's words +20 and +22 traded.
 void flip_entries(u32 body, u32 count);

@@ -67,13 +67,6 @@ void life_item_beside(u32 body, u32 ship, u16 dx) {
 }
 
 template <int V>
-void blast_entry(u32 slot, u32 entry) {
-  wr(body_scroll_step_offset, entry, u16{0});
-  charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
-  start_blast_script<V>(0, entry, slot);
-}
-
-template <int V>
 void shot_down_42734(u32 slot, u32 body, u8 hits) {
   award_kill_points(hits, 0x1000);
   charge(cost::tst_w_a * 2 + cost::bcc_taken * 2);
@@ -91,10 +84,10 @@ void shot_down_42734(u32 slot, u32 body, u8 hits) {
   charge(cost::clr_w_a);
   leave_wreck<V>(body, wreck);
   blast_sound<V>(0x6234);
-  blast_entry<V>(slot, body);
+  blast_in_place<V>(slot, body);
   start_blast_table(body, {blasts, 11});
-  blast_entry<V>(slot, entry_at(body, 1));
-  blast_entry<V>(slot, hatch(body));
+  blast_in_place<V>(slot, entry_at(body, 1));
+  blast_in_place<V>(slot, hatch(body));
 }
 
 }  // namespace

@@ -58,12 +58,16 @@ bool every_nth_frame(u16 mask) {
   return (rd(frame_count) & mask) == 0;
 }
 
-// The set-up both inits share: the seven records, then the offsets' table.
+// The set-up both inits start with: the seven records, the offsets' table,
+// the placement and the wait phase.
 template <int V>
-void load_hull(u32 slot, u32 body, u32 offsets) {
+void set_up_hull(u32 slot, u32 body, u32 offsets) {
   load_type_template(slot, body, rom_address<V>(0x42BFC));
   wr(part_offsets, slot, rom_address<V>(offsets));
   charge(cost::move_l_md);
+  place_object(slot, body);
+  charge(cost::jsr_a);
+  clear_slot_word_22(slot);
 }
 
 void parts_at_hull(u32 body) {
@@ -73,13 +77,6 @@ void parts_at_hull(u32 body) {
     wr(body_position, entry_at(body, k), position);
     charge(cost::move_l_rd + cost::lea_d + cost::dbra_loop);
   }
-}
-
-template <int V>
-void blast_entry(u32 slot, u32 entry) {
-  wr(body_scroll_step_offset, entry, u16{0});
-  charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
-  start_blast_script<V>(0, entry, slot);
 }
 
 template <int V>
@@ -94,17 +91,14 @@ void shot_down_42cc0(u32 slot, u32 body, u8 hits) {
   }
   blast_sound<V>(0x6234);
   start_blast_table(body, {blasts, 5});
-  for (u32 k = 0; k <= parts; k++) blast_entry<V>(slot, entry_at(body, k));
+  for (u32 k = 0; k <= parts; k++) blast_in_place<V>(slot, entry_at(body, k));
 }
 
 }  // namespace
 
 template <int V>
 void large_enemy_init_42baa(u32 slot, u32 body) {
-  load_hull<V>(slot, body, 0x4313E);
-  place_object(slot, body);
-  charge(cost::jsr_a);
-  clear_slot_word_22(slot);
+  set_up_hull<V>(slot, body, 0x4313E);
   const ProgramTables& t = program_tables<V>();
   wr(kept_long_42, slot, t.rom_043078.lng(0));
   wr(kept_long_46, slot, t.rom_04307C.lng(0));
@@ -116,10 +110,7 @@ KV_US(large_enemy_init_42baa);
 
 template <int V>
 void large_enemy_init_42b24(u32 slot, u32 body) {
-  load_hull<V>(slot, body, 0x43156);
-  place_object(slot, body);
-  charge(cost::jsr_a);
-  clear_slot_word_22(slot);
+  set_up_hull<V>(slot, body, 0x43156);
   trade_words_20_22(body);
   // The low bytes of the three longs' words, negated to 0-63.
   const ProgramTables& t = program_tables<V>();

@@ -79,10 +79,7 @@ void final_blast(u32 slot, u32 body) {
   rest_colours(body, {colours, parts});
   for (u32 k = 0; k < parts; k++) {
     if (k != 0) place_part(body, k, blasting[k - 1]);
-    const u32 e = entry_at(body, k);
-    wr(body_scroll_step_offset, e, u16{0});
-    charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
-    start_blast_script<V>(0, e, slot);
+    blast_in_place<V>(slot, entry_at(body, k));
   }
 }
 
