@@ -178,22 +178,18 @@ OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body
 
 // 0x42734: slot word +24 the slide of entry 1 (0 to 512), +26 the fire
 // countdown (15 down to 0), +28 the aim of both fans.
-template <int V>
 void large_enemy_42734_wait_phase(u32 slot, u32 body);
 // Every fourth frame the slide 64 further and entry 2's code 6 up (961 to 1003).
-template <int V>
 void large_enemy_42734_open_phase(u32 slot, u32 body);
 // The aimed fan of six at the 13th call, the fan of five on the same aim at the 15th.
 template <int V>
 void large_enemy_42734_fire_phase(u32 slot, u32 body);
 // The opening backwards; at its end the other player is preferred.
-template <int V>
 void large_enemy_42734_close_phase(u32 slot, u32 body);
 
 // 0x42CC0: slot long +26 the part offsets' table, words +30 to +40 the six
 // part words (high byte the state 0, 4, 8, 12, or from 0x80 done; low byte
 // its counter).
-template <int V>
 void large_enemy_42cc0_wait_phase(u32 slot, u32 body);
 // Every part not yet done runs its state; back to the wait once all six are done.
 template <int V>
@@ -204,28 +200,22 @@ template <int V>
 void large_enemy_42cc0_run_part(u32 slot, u32 delay, u32 part, u32 part_word);
 // Japanese twin: large_enemy_42cc0_run_part_jp (large_enemy_42cc0_step_part_jp)
 // State 0: the counter up (8-bit) until it equals the part's delay word.
-template <int V>
 void large_enemy_42cc0_step_a(u32 slot, u32 delay, u32 part, u32 part_word);
 // State 4: every fourth frame the code 1 up; above 218 firing with 8 shots.
-template <int V>
 void large_enemy_42cc0_step_b(u32 slot, u32 delay, u32 part, u32 part_word);
 // State 8: every eighth frame one shot at the target ship, which then changes.
 template <int V>
 void large_enemy_42cc0_part_fire(u32 slot, u32 delay, u32 part, u32 part_word);
 // State 12: every fourth frame the code 1 down to 214, then done (0xFF).
-template <int V>
 void large_enemy_42cc0_step_c(u32 slot, u32 delay, u32 part, u32 part_word);
 
 // 0x43240: slot word +26 the fire counter (9 down), +28 the slide of entry 1
 // (0 to 1024).
-template <int V>
 void enemy_43240_wait_phase(u32 slot, u32 body);
 // The slide 64 further a call; fully open the health is quartered.
-template <int V>
 void enemy_43240_open_phase(u32 slot, u32 body);  // Japanese twin: enemy_43240_open_phase_jp (enemy_43240_speed_up_phase)
 // On every fourth frame: shots at the counts 9, 8, 2 and 1, the target changed at 7.
 template <int V>
 void enemy_43240_fire_phase(u32 slot, u32 body);
 // The slide back; closed, the health is multiplied by four again.
-template <int V>
 void enemy_43240_close_phase(u32 slot, u32 body);  // Japanese twin: enemy_43240_close_phase_jp (enemy_43240_slow_down_phase)

@@ -80,13 +80,10 @@ void enemy_init_43170(u32 slot, u32 body) {
 }
 KV_US(enemy_init_43170);
 
-template <int V>
 void enemy_43240_wait_phase(u32 slot, u32 body) {
-  wait_then_advance<V>(slot, body, WaitTests::stage_range);
+  wait_then_advance(slot, body, WaitTests::stage_range);
 }
-KV_US(enemy_43240_wait_phase);
 
-template <int V>
 void enemy_43240_open_phase(u32 slot, u32 body) {
   const u16 s = rd(slide, slot);
   charge(cost::alu_w_dr + cost::bcc_taken);
@@ -103,7 +100,6 @@ void enemy_43240_open_phase(u32 slot, u32 body) {
   // addq; move.w #9; lsr.w #2 of the health; the word by the flip
   charge(cost::addq_w_a + cost::move_w_md + cost::move_w_dr + cost::shift_w + cost::move_w_rd + cost::move_w_md);
 }
-KV_US(enemy_43240_open_phase);
 
 template <int V>
 void enemy_43240_fire_phase(u32 slot, u32 body) {
@@ -130,7 +126,6 @@ void enemy_43240_fire_phase(u32 slot, u32 body) {
 }
 KV_US(enemy_43240_fire_phase);
 
-template <int V>
 void enemy_43240_close_phase(u32 slot, u32 body) {
   const u16 s = rd(slide, slot);
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -144,7 +139,6 @@ void enemy_43240_close_phase(u32 slot, u32 body) {
   // add.w d0,d0 twice on the health; clr.w the phase
   charge(cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd + cost::clr_w_d);
 }
-KV_US(enemy_43240_close_phase);
 
 template <int V>
 void enemy_update_43240(u32 slot, u32 body) {
@@ -154,8 +148,8 @@ void enemy_update_43240(u32 slot, u32 body) {
   if (hits != 0 && shot_down(body)) return shot_down_43240<V>(slot, body, hits);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) == 0) {
-    static constexpr void (*const phases[4])(u32, u32) = {&enemy_43240_wait_phase<V>, &enemy_43240_open_phase<V>,
-                                                          &enemy_43240_fire_phase<V>, &enemy_43240_close_phase<V>};
+    static constexpr void (*const phases[4])(u32, u32) = {&enemy_43240_wait_phase, &enemy_43240_open_phase,
+                                                          &enemy_43240_fire_phase<V>, &enemy_43240_close_phase};
     run_by_phase_word(rd(ground_phase, slot), phases, slot, body);
   }
   charge(cost::jsr_a);

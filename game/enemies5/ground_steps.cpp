@@ -4,13 +4,8 @@
 
 #include "game/enemies1/enemy_steps.h"
 #include "game/objects/enemy_steps.h"
-#include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
-
-namespace {
-constexpr u32 range_limits = 0x007A4C;  // a word a stage
-}
 
 bool follow_and_leave(u32 slot, u32 body, bool large) {
   u32 step = 0;
@@ -28,7 +23,6 @@ bool follow_and_leave(u32 slot, u32 body, bool large) {
   return true;
 }
 
-template <int V>
 bool wait_then_advance(u32 slot, u32 body, WaitTests tests) {
   const u8 count = rd(wait_count, body);
   wr(wait_count, body, static_cast<u8>(count - 1));
@@ -41,12 +35,7 @@ bool wait_then_advance(u32 slot, u32 body, WaitTests tests) {
   charge(cost::bcc_taken);
   if (zone.flags.c) return false;
   u16 distance = zone.word;
-  if (tests == WaitTests::stage_limit) {
-    const u16 limit = rom_read16(rom_address<V>(range_limits) + 2 * rd(stage));
-    // the stage's word of the table; jsr; bcs
-    charge(cost::move_w_ar + cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::jsr_a + cost::bcc_taken);
-    if (is_target_in_range(limit, slot, body, distance).c) return false;
-  } else if (tests == WaitTests::stage_range) {
+  if (tests == WaitTests::stage_range) {
     charge(cost::jsr_a + cost::bcc_taken);
     if (is_target_in_stage_range(slot, body, distance).flags.c) return false;
   }
@@ -55,7 +44,6 @@ bool wait_then_advance(u32 slot, u32 body, WaitTests tests) {
   charge(cost::move_w_dp + cost::addq_w_a);
   return true;
 }
-KV_US(wait_then_advance);
 
 template <int V>
 void blast_in_place(u32 slot, u32 entry) {

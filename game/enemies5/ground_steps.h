@@ -17,15 +17,14 @@ inline constexpr Field<u8> wait_reload{31};
 // itself in large_enemy_count sets it to 0 first. True when it ended.
 bool follow_and_leave(u32 slot, u32 body, bool large);
 
-// What ends a wait beside the fire zone: nothing; no ship within the stage's
-// limit read from the range table and tested with is_target_in_range; or the
-// same through is_target_in_stage_range. With no ship to target the distance
+// What ends a wait beside the fire zone: nothing, or no ship within the
+// stage's range limit (is_target_in_stage_range: is_target_in_range with the
+// stage's word of the range table). With no ship to target the distance
 // compared is the word the fire-zone test left (entry 0's x - 0x5000).
-enum class WaitTests : u8 { fire_zone, stage_limit, stage_range };
+enum class WaitTests : u8 { fire_zone, stage_range };
 // The wait phase: entry 0's counter lowered (8-bit); when it read 1 it stays
 // at 1 until the tests pass, then it takes its reload and the phase word moves
 // on by 4. A reload of 0 waits 256 calls. True when the phase moved on.
-template <int V>
 bool wait_then_advance(u32 slot, u32 body, WaitTests tests);
 
 // The entry's blast where it stands: word +18 = 0, then start_blast_script in mode 0.

@@ -109,13 +109,10 @@ void large_enemy_init_426aa(u32 slot, u32 body) {
 }
 KV_US(large_enemy_init_426aa);
 
-template <int V>
 void large_enemy_42734_wait_phase(u32 slot, u32 body) {
-  wait_then_advance<V>(slot, body, WaitTests::fire_zone);
+  wait_then_advance(slot, body, WaitTests::fire_zone);
 }
-KV_US(large_enemy_42734_wait_phase);
 
-template <int V>
 void large_enemy_42734_open_phase(u32 slot, u32 body) {
   charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
   if ((rd(frame_count) & 3) != 0) return;
@@ -135,7 +132,6 @@ void large_enemy_42734_open_phase(u32 slot, u32 body) {
   wr(fire_count, slot, fire_frames);
   charge(cost::addq_w_a + cost::move_w_md);
 }
-KV_US(large_enemy_42734_open_phase);
 
 template <int V>
 void large_enemy_42734_fire_phase(u32 slot, u32 body) {
@@ -168,7 +164,6 @@ void large_enemy_42734_fire_phase(u32 slot, u32 body) {
 }
 KV_US(large_enemy_42734_fire_phase);
 
-template <int V>
 void large_enemy_42734_close_phase(u32 slot, u32 body) {
   charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
   if ((rd(frame_count) & 3) != 0) return;
@@ -188,7 +183,6 @@ void large_enemy_42734_close_phase(u32 slot, u32 body) {
   wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
   charge(cost::clr_w_d + cost::bset_d);
 }
-KV_US(large_enemy_42734_close_phase);
 
 template <int V>
 void large_enemy_update_42734(u32 slot, u32 body) {
@@ -199,8 +193,8 @@ void large_enemy_update_42734(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) == 0) {
     static constexpr void (*const phases[4])(u32, u32) = {
-        &large_enemy_42734_wait_phase<V>, &large_enemy_42734_open_phase<V>, &large_enemy_42734_fire_phase<V>,
-        &large_enemy_42734_close_phase<V>};
+        &large_enemy_42734_wait_phase, &large_enemy_42734_open_phase, &large_enemy_42734_fire_phase<V>,
+        &large_enemy_42734_close_phase};
     run_by_phase_word(rd(ground_phase, slot), phases, slot, body);
   }
   const u32 slide_entry = entry_at(body, 1);

@@ -128,15 +128,13 @@ void large_enemy_init_42b24(u32 slot, u32 body) {
 }
 KV_US(large_enemy_init_42b24);
 
-template <int V>
 void large_enemy_42cc0_wait_phase(u32 slot, u32 body) {
-  if (!wait_then_advance<V>(slot, body, WaitTests::stage_limit)) return;
+  if (!wait_then_advance(slot, body, WaitTests::stage_range)) return;
   for (u32 k = 0; k < parts; k++) {
     ram_write16(part_word_address(slot, k), 0);
     charge(cost::clr_w_i);
   }
 }
-KV_US(large_enemy_42cc0_wait_phase);
 
 template <int V>
 void large_enemy_42cc0_parts_phase(u32 slot, u32 body) {
@@ -164,14 +162,13 @@ KV_US(large_enemy_42cc0_parts_phase);
 template <int V>
 void large_enemy_42cc0_run_part(u32 slot, u32 delay, u32 part, u32 part_word) {
   static constexpr void (*const states[4])(u32, u32, u32, u32) = {
-      &large_enemy_42cc0_step_a<V>, &large_enemy_42cc0_step_b<V>, &large_enemy_42cc0_part_fire<V>,
-      &large_enemy_42cc0_step_c<V>};
+      &large_enemy_42cc0_step_a, &large_enemy_42cc0_step_b, &large_enemy_42cc0_part_fire<V>,
+      &large_enemy_42cc0_step_c};
   run_by_phase_word(part_state(part_word), states, slot, delay, part, part_word);
   charge(cost::rts);
 }
 KV_US(large_enemy_42cc0_run_part);
 
-template <int V>
 void large_enemy_42cc0_step_a(u32, u32 delay, u32, u32 part_word) {
   const u8 counter = static_cast<u8>(part_counter(part_word) + 1);
   set_part(part_word, part_state(part_word), counter);
@@ -180,9 +177,7 @@ void large_enemy_42cc0_step_a(u32, u32 delay, u32, u32 part_word) {
   if (counter != rom_read16(delay)) return;
   set_state(part_word, state_opening);
 }
-KV_US(large_enemy_42cc0_step_a);
 
-template <int V>
 void large_enemy_42cc0_step_b(u32, u32, u32 part, u32 part_word) {
   if (!every_nth_frame(3)) return;
   const u16 code = static_cast<u16>(rd(body_sprite_code, part) + 1);
@@ -192,7 +187,6 @@ void large_enemy_42cc0_step_b(u32, u32, u32 part, u32 part_word) {
   set_part(part_word, state_firing, shots);
   charge(cost::move_w_ri);
 }
-KV_US(large_enemy_42cc0_step_b);
 
 template <int V>
 void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
@@ -229,7 +223,6 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
 }
 KV_US(large_enemy_42cc0_part_fire);
 
-template <int V>
 void large_enemy_42cc0_step_c(u32, u32, u32 part, u32 part_word) {
   if (!every_nth_frame(3)) return;
   const u16 code = rd(body_sprite_code, part);
@@ -241,7 +234,6 @@ void large_enemy_42cc0_step_c(u32, u32, u32 part, u32 part_word) {
   }
   set_state(part_word, state_done);
 }
-KV_US(large_enemy_42cc0_step_c);
 
 template <int V>
 void large_enemy_update_42cc0(u32 slot, u32 body) {
@@ -251,7 +243,7 @@ void large_enemy_update_42cc0(u32 slot, u32 body) {
   if (hits != 0 && shot_down(body)) return shot_down_42cc0<V>(slot, body, hits);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) == 0) {
-    static constexpr void (*const phases[2])(u32, u32) = {&large_enemy_42cc0_wait_phase<V>,
+    static constexpr void (*const phases[2])(u32, u32) = {&large_enemy_42cc0_wait_phase,
                                                           &large_enemy_42cc0_parts_phase<V>};
     run_by_phase_word(rd(ground_phase, slot), phases, slot, body);
   }
