@@ -196,6 +196,10 @@ struct BossTimeLimit {
   u16 sound;          // requested at the first expiry
   u16 reload;         // the timer after the first expiry
   u8 handed_entry;    // the entry taken by the ships in play
+  // The types whose every expiry hands the entry over (no sound, no ran-out
+  // bit): the timer after each hand-over; 0 for the form above. With no ship
+  // in play the timer stays at 0 and the test repeats every frame.
+  u16 hand_over_reload = 0;
 };
 template <int V>
 bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
@@ -323,3 +327,11 @@ bool run_by_phase_word(u16 phase, void (*const (&routines)[N])(A...), P... args)
   routines[phase / 4](args...);
   return true;
 }
+
+// ==== The sway of a boss body ===============================================================
+//
+// The phase word (a slot field) stepped modulo the period (a power of two: 64
+// or 128 frames); entry 0's x moved by the new phase's step: down to
+// -period / 4 and back to 0 over the first half, then up to +period / 4 and
+// back over the second. Gives the step.
+u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period);
