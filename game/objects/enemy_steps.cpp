@@ -630,3 +630,31 @@ u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period) {
   charge(cost::alu_w_ra);
   return s;
 }
+
+GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows) {
+  charge(cost::jsr_a);
+  const u8 heading = turn_toward_target(gun, target_direction);
+  // addq #2 and andi #$3C for each direction, cmp
+  charge(cost::addq_w_r * 2 + cost::alu_w_rr * 3);
+  const u8 target_rounded = static_cast<u8>((target_direction + 2) & 0x3C);
+  const u8 heading_rounded = static_cast<u8>((heading + 2) & 0x3C);
+  const u8 shown = shows == GunShows::target ? target_rounded : heading_rounded;
+  wr(body_sprite_code, gun, static_cast<u16>(code_base + shown));
+  // addi #base and move.w to +4
+  charge(cost::alu_w_rr + cost::move_w_rd);
+  return GunAim{.target = target_rounded, .heading = heading_rounded, .aligned = target_rounded == heading_rounded};
+}
+
+// ---- Parts placed by immediate offsets ----------------------------------------------------
+
+void place_entries_by_offsets(u32 body, const PartOffset* offsets, u32 count) {
+  const u16 x = rd(body_x, body), y = rd(body_y, body);
+  charge(cost::move_w_mr * 2);
+  for (u32 k = 1; k <= count; k++) {
+    const u32 e = entry_at(body, k);
+    wr(body_x, e, static_cast<u16>(x + offsets[k - 1].dx));
+    wr(body_y, e, static_cast<u16>(y + offsets[k - 1].dy));
+    // move.w x and y; add.w #imm twice; two stores
+    charge(cost::move_rr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
+  }
+}
