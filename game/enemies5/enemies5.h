@@ -170,3 +170,52 @@ struct OrbiterSprite {
 template <int V>
 OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body, u8 direction);
 // also set_sprite_for_direction16, enemy_40568_face_direction
+
+// ---- Ground enemies on the second scroll: their phases and parts ---------------------
+//
+// Each phase routine takes the task slot and body entry 0; slot word +22 is
+// the phase (0, 4, 8, 12), entry 0's bytes +30 and +31 the wait and its reload.
+
+// 0x42734: slot word +24 the slide of entry 1 (0 to 512), +26 the fire
+// countdown (15 down to 0), +28 the aim of both fans.
+void large_enemy_42734_wait_phase(u32 slot, u32 body);
+// Every fourth frame the slide 64 further and entry 2's code 6 up (961 to 1003).
+void large_enemy_42734_open_phase(u32 slot, u32 body);
+// The aimed fan of six at the 13th call, the fan of five on the same aim at the 15th.
+template <int V>
+void large_enemy_42734_fire_phase(u32 slot, u32 body);
+// The opening backwards; at its end the other player is preferred.
+void large_enemy_42734_close_phase(u32 slot, u32 body);
+
+// 0x42CC0: slot long +26 the part offsets' table, words +30 to +40 the six
+// part words (high byte the state 0, 4, 8, 12, or from 0x80 done; low byte
+// its counter).
+void large_enemy_42cc0_wait_phase(u32 slot, u32 body);
+// Every part not yet done runs its state; back to the wait once all six are done.
+template <int V>
+void large_enemy_42cc0_parts_phase(u32 slot, u32 body);
+// A part's state routine by its state byte: the part's delay word's ROM
+// address, its body entry and the address of its part word.
+template <int V>
+void large_enemy_42cc0_run_part(u32 slot, u32 delay, u32 part, u32 part_word);
+// Japanese twin: large_enemy_42cc0_run_part_jp (large_enemy_42cc0_step_part_jp)
+// State 0: the counter up (8-bit) until it equals the part's delay word.
+void large_enemy_42cc0_step_a(u32 slot, u32 delay, u32 part, u32 part_word);
+// State 4: every fourth frame the code 1 up; above 218 firing with 8 shots.
+void large_enemy_42cc0_step_b(u32 slot, u32 delay, u32 part, u32 part_word);
+// State 8: every eighth frame one shot at the target ship, which then changes.
+template <int V>
+void large_enemy_42cc0_part_fire(u32 slot, u32 delay, u32 part, u32 part_word);
+// State 12: every fourth frame the code 1 down to 214, then done (0xFF).
+void large_enemy_42cc0_step_c(u32 slot, u32 delay, u32 part, u32 part_word);
+
+// 0x43240: slot word +26 the fire counter (9 down), +28 the slide of entry 1
+// (0 to 1024).
+void enemy_43240_wait_phase(u32 slot, u32 body);
+// The slide 64 further a call; fully open the health is quartered.
+void enemy_43240_open_phase(u32 slot, u32 body);  // Japanese twin: enemy_43240_open_phase_jp (enemy_43240_speed_up_phase)
+// On every fourth frame: shots at the counts 9, 8, 2 and 1, the target changed at 7.
+template <int V>
+void enemy_43240_fire_phase(u32 slot, u32 body);
+// The slide back; closed, the health is multiplied by four again.
+void enemy_43240_close_phase(u32 slot, u32 body);  // Japanese twin: enemy_43240_close_phase_jp (enemy_43240_slow_down_phase)

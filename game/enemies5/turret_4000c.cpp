@@ -174,11 +174,11 @@ void run_hatch(u32 slot, u32 hatch) {
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(firing, hatch) != 0) {
-    const u16 p = rd(programme, slot);
-    charge(cost::move_w_mr + cost::alu_w_ri * 3 + cost::bcc_taken * 3 + cost::jsr_a);
-    if (p == 0) boss_turret_4000c_fire_side_stream<V>(slot, hatch);
-    if (p == 4) boss_turret_4000c_fire_aimed_spread<V>(slot, hatch);
-    if (p == 8) boss_turret_4000c_fire_ring<V>(slot, hatch);
+    static constexpr void (*const programmes[3])(u32, u32) = {&boss_turret_4000c_fire_side_stream<V>,
+                                                              &boss_turret_4000c_fire_aimed_spread<V>,
+                                                              &boss_turret_4000c_fire_ring<V>};
+    charge(cost::move_w_mr);
+    run_by_phase_word(rd(programme, slot), programmes, slot, hatch);
     return;
   }
   const u16 t = static_cast<u16>(rd(step_timer, hatch) - 1);

@@ -582,6 +582,31 @@ void queue_pair(u32 address, u32 offset) {
   charge(cost::move_l_ri * 2);
 }
 
+// ==== Ground enemies on the second scroll and their phase words ==========================
+
+template <int V>
+bool live_blasts_play(u32 slot, u32 body, u8 count) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) == 0) return false;
+  const u16 lock = object_lock_word(slot);
+  bool ran = false;
+  for (u8 k = 0; k < count; k++) {
+    const u32 e = entry_at(body, k);
+    charge(cost::tst_w_d + cost::bcc_taken);
+    if (rd(body_attributes, e) == 0) continue;
+    ran = true;
+    charge(cost::moveq + cost::lea_d + cost::jsr_a);
+    run_body_script<V>(slot, e, lock);
+  }
+  charge(cost::tst_w_r + cost::bcc_taken);
+  if (!ran) {
+    charge(cost::jmp_a);
+    end_object(slot);
+  }
+  return true;
+}
+KV_US(live_blasts_play);
+
 // ==== The sway of a boss body ===============================================================
 
 u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period) {

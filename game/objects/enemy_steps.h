@@ -306,6 +306,28 @@ StartedTask spawn_template_object(u32 start_long);
 // 16 entries taken nothing is written and the caller goes on.
 void queue_pair(u32 address, u32 offset);
 
+// ==== Ground enemies on the second scroll and their phase words ==========================
+//
+// While entry 0's blast script runs (flags bit 8): the body script of each of
+// the first count entries whose attribute word is not 0, in order, and the
+// object's end when none of them ran. True then: the frame is over.
+template <int V>
+bool live_blasts_play(u32 slot, u32 body, u8 count);
+
+// The routine that a phase word (or a part's state byte) 0, 4, 8 or 12
+// selects, one of the type's list; any other value, a state of 0x80 or more
+// among them, runs none. True when one ran.
+template <u32 N, typename... A, typename... P>
+bool run_by_phase_word(u16 phase, void (*const (&routines)[N])(A...), P... args) {
+  static_assert(N >= 1 && N <= 4);
+  // move.w the phase; cmpi.w #4N; bcc; move.w table(pc,d0.w); jsr
+  charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken);
+  if ((phase & 3) != 0 || phase >= 4 * N) return false;
+  charge(cost::move_w_ir + cost::jsr_a);
+  routines[phase / 4](args...);
+  return true;
+}
+
 // ==== The sway of a boss body ===============================================================
 //
 // The phase word (a slot field) stepped modulo the period (a power of two: 64
