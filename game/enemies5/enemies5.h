@@ -63,6 +63,7 @@ template <int V>
 void boss_turret_init_3ff44(u32 slot, u32 body);       // init 0x3FF44
 template <int V>
 void boss_turret_update_4000c(u32 slot, u32 body);     // update 0x4000C
+template <int V>
 void homing_missile_update_40452(u32 slot, u32 body);  // update 0x40452
 template <int V>
 void enemy_init_404f8(u32 slot, u32 body);             // init 0x404F8
@@ -170,3 +171,22 @@ struct OrbiterSprite {
 template <int V>
 OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body, u8 direction);
 // also set_sprite_for_direction16, enemy_40568_face_direction
+
+// ---- The later flyers' ground shadow (0x3F9B6, 0x3FC74, 0x3FDC8) ---------------------
+//
+// On odd frames (frame_count bit 0) a shadow picture of size 0x101 at the
+// entry's place, on draw list A where the stage map allows it (probe_stage_map).
+// True on a shadow frame.
+bool shadow_frame();
+// The shadow with the caller's attribute and code.
+template <int V>
+void drop_shadow(u32 body, u16 attribute, u16 code);
+// The whole step by the heading: the attribute word through
+// sprite_for_direction32 plus 0x3F30, the code from the table at 0x3FC12 at
+// the word that it gives.
+template <int V>
+void heading_shadow(u32 body);
+// Their kill: the points to the hitters, sound 0x6233 and destroy_object with
+// 0x6233 (the attribute word cleared); the layer word +18 stays.
+template <int V>
+void flyer_kill(u32 slot, u32 body, u8 hits, u32 points);
