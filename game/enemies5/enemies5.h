@@ -190,3 +190,31 @@ void heading_shadow(u32 body);
 // 0x6233 (the attribute word cleared); the layer word +18 stays.
 template <int V>
 void flyer_kill(u32 slot, u32 body, u8 hits, u32 points);
+
+// ---- Large enemies that fire from nine gun points (0x3C2F0, 0x3C68E) -----------------
+//
+// The gun's bytes and words lie in one record (the gun entry, or the slot);
+// the fire band and the gun points go by the body entry.
+struct NinePointGun {
+  Field<u16> index;       // byte offset of the next gun point, 32 down to 0 and round
+  Field<u16> burst_word;  // the two bytes below as one word
+  Field<u8> countdown;    // frames to the next shot
+  Field<u8> shots_left;   // shots left in the burst
+  Field<u16> point_x;     // the gun point that fired last
+  Field<u16> point_y;
+  Field<u16> reload;      // the pause (high byte) and shots (low byte) after a burst
+  u8 spacing;             // frames between the shots of a burst
+};
+// One frame of it: the countdown less one, and when it runs out a shot of
+// pattern 7 at the target ship from the next gun point (the body's position
+// plus the {x, y} word pair of the table at the index); outside the x band
+// 0x1C00-0x4FFF the countdown stays at 1 and the shot is tried again in the
+// next frame. After a burst's last shot the reload word becomes the burst word.
+template <int V>
+void nine_point_gun_step(u32 slot, u32 record, u32 body, u32 points, const NinePointGun& gun);
+// The kill of a large enemy that goes up in the four blast objects of
+// spawn_object_group: the points, the normal colour, the group (its first
+// heading the high word of the points' long, as the register holds it), sound
+// 0xA25C, word +18 = 0 and destroy_object in mode 0.
+template <int V>
+void group_kill(u32 slot, u32 body, u8 hits, u32 points, u8 colour);

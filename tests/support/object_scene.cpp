@@ -1,5 +1,7 @@
 #include "support/object_scene.h"
 
+#include <gtest/gtest.h>
+
 #include "game/draw/draw.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -146,5 +148,21 @@ u8 slot_byte(u32 offset) { return ram_read8(slot() + offset); }
 u16 slot_word(u32 offset) { return ram_read16(slot() + offset); }
 void set_slot_byte(u32 offset, u8 value) { ram_write8(slot() + offset, value); }
 void set_slot_word(u32 offset, u16 value) { ram_write16(slot() + offset, value); }
+
+void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out_x) {
+  start(out_x);
+  frames(5);
+  EXPECT_FALSE(ended());
+  wr(body_x, body(), in_x);
+  frame();
+  EXPECT_FALSE(ended());
+  wr(body_x, body(), out_x);
+  hit(0x10, 0x8000);
+  frame();
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(enemy_rom::spawned().empty());
+}
 
 }  // namespace object_scene

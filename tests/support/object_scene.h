@@ -8,6 +8,7 @@
 // requests, the draw lists, sprite RAM and the point counters. Every value is
 // made here.
 #pragma once
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -91,4 +92,13 @@ u32 debris_pieces();
 // The objects in task slots 7 on, as enemy_rom::spawned reads them, without
 // the scene's own slot.
 std::vector<enemy_rom::Spawned> started();
+
+// ---- The seen rule ----------------------------------------------------------------------
+//
+// The rule of the types that leave by the view only once they have been in
+// it, on a scene that start begins with its body at x: started at out_x, five
+// frames leave it in play; at in_x one frame marks it seen; back at out_x the
+// next frame ends it, without points, sound or objects started, though a hit
+// that would destroy it came in that frame.
+void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out_x);
 }  // namespace object_scene
