@@ -63,6 +63,7 @@ template <int V>
 void boss_turret_init_3ff44(u32 slot, u32 body);       // init 0x3FF44
 template <int V>
 void boss_turret_update_4000c(u32 slot, u32 body);     // update 0x4000C
+template <int V>
 void homing_missile_update_40452(u32 slot, u32 body);  // update 0x40452
 template <int V>
 void enemy_init_404f8(u32 slot, u32 body);             // init 0x404F8
@@ -219,3 +220,50 @@ template <int V>
 void enemy_43240_fire_phase(u32 slot, u32 body);
 // The slide back; closed, the health is multiplied by four again.
 void enemy_43240_close_phase(u32 slot, u32 body);  // Japanese twin: enemy_43240_close_phase_jp (enemy_43240_slow_down_phase)
+
+// ---- The later flyers' ground shadow (0x3F9B6, 0x3FC74, 0x3FDC8) ---------------------
+//
+// On odd frames (frame_count bit 0) a shadow picture of size 0x101 at the
+// entry's place, on draw list A where the stage map allows it (probe_stage_map).
+// True on a shadow frame.
+bool shadow_frame();
+// The shadow with the caller's attribute and code.
+template <int V>
+void drop_shadow(u32 body, u16 attribute, u16 code);
+// The whole step by the heading: the attribute word through
+// sprite_for_direction32 plus 0x3F30, the code from the table at 0x3FC12 at
+// the word that it gives.
+template <int V>
+void heading_shadow(u32 body);
+// Their kill: the points to the hitters, sound 0x6233 and destroy_object with
+// 0x6233 (the attribute word cleared); the layer word +18 stays.
+template <int V>
+void flyer_kill(u32 slot, u32 body, u8 hits, u32 points);
+
+// ---- Large enemies that fire from nine gun points (0x3C2F0, 0x3C68E) -----------------
+//
+// The gun's bytes and words lie in one record (the gun entry, or the slot);
+// the fire band and the gun points go by the body entry.
+struct NinePointGun {
+  Field<u16> index;       // byte offset of the next gun point, 32 down to 0 and round
+  Field<u16> burst_word;  // the two bytes below as one word
+  Field<u8> countdown;    // frames to the next shot
+  Field<u8> shots_left;   // shots left in the burst
+  Field<u16> point_x;     // the gun point that fired last
+  Field<u16> point_y;
+  Field<u16> reload;      // the pause (high byte) and shots (low byte) after a burst
+  u8 spacing;             // frames between the shots of a burst
+};
+// One frame of it: the countdown less one, and when it runs out a shot of
+// pattern 7 at the target ship from the next gun point (the body's position
+// plus the {x, y} word pair of the table at the index); outside the x band
+// 0x1C00-0x4FFF the countdown stays at 1 and the shot is tried again in the
+// next frame. After a burst's last shot the reload word becomes the burst word.
+template <int V>
+void nine_point_gun_step(u32 slot, u32 record, u32 body, u32 points, const NinePointGun& gun);
+// The kill of a large enemy that goes up in the four blast objects of
+// spawn_object_group: the points, the normal colour, the group (its first
+// heading the high word of the points' long, as the register holds it), sound
+// 0xA25C, word +18 = 0 and destroy_object in mode 0.
+template <int V>
+void group_kill(u32 slot, u32 body, u8 hits, u32 points, u8 colour);

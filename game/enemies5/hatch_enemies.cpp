@@ -194,18 +194,7 @@ template <int V>
 void large_enemy_update_3c804(u32 slot, u32 body) {
   const HatchHead head = hatch_head<V>(slot, body, 750);
   if (head.over) return;
-  if (head.kill_hits != 0) {
-    award_kill_points(head.kill_hits, 0x6200);
-    wr(body_attributes_high, body, hatch_colour);
-    // The blast group takes its first heading from d0's high word: the
-    // points' long, 0 there.
-    u32 d0 = 0x6200;
-    charge(cost::move_w_md + cost::jsr_a);
-    spawn_object_group<V>(body, 0, 0, d0);
-    blast_sound<V>(0xA25C);
-    blast_object<V>(slot, body, 0);
-    return;
-  }
+  if (head.kill_hits != 0) return group_kill<V>(slot, body, head.kill_hits, 0x6200, hatch_colour);
   charge(cost::jsr_a);
   spawn_damage_effect<V>(slot, body);
   run_hatch_steps(slot, body, volley_cycle<V>);

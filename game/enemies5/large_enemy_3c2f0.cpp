@@ -33,34 +33,10 @@ constexpr Field<u16> muzzle_x{20};      // the last shot's muzzle point
 constexpr Field<u16> muzzle_y{22};
 constexpr Field<u16> burst_reload{24};  // the pause (high byte) and shots (low byte) of the next burst
 constexpr Field<u16> gun_seen{30};      // 1 once the object has been in view
-constexpr u16 last_muzzle = 32;
 constexpr u8 shot_frames = 3;
 
-// One frame of the gun: when its countdown runs out, a shot of pattern 7 at
-// the target ship from the next muzzle point, or outside the x band a retry
-// in the next frame.
-template <int V>
-void gun_step(u32 slot, u32 gun) {
-  if (!countdown_ends(gun, next_shot)) return;
-  if (!due_inside_x_band(gun, next_shot, shot_frames)) return;
-  const u16 index = rd(muzzle_index, gun);
-  const u32 record = rom_address<V>(0x3C596) + index;
-  const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(record));
-  const u16 y = static_cast<u16>(rd(body_y, gun) + rom_read16(record + 2));
-  wr(muzzle_x, gun, x);
-  wr(muzzle_y, gun, y);
-  // lea; the index; x and y plus the record's words; both stored
-  charge(cost::lea_a + cost::move_w_dr * 3 + cost::alu_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
-  const u16 direction = direction_to_target_ship<V>(x, y, slot).direction;
-  charge(cost::moveq * 2 + cost::jsr_a);
-  spawn_enemy_bullet<V>(7, static_cast<u8>(direction), u32{x} << 16 | y, 0, 0, slot);
-  const u16 next = static_cast<u16>(index - 4);
-  wr(muzzle_index, gun, (next & 0x8000) != 0 ? last_muzzle : next);
-  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md);
-  if (!countdown_ends(gun, shots_left)) return;
-  wr(burst_word, gun, rd(burst_reload, gun));
-  charge(cost::move_w_dp);
-}
+constexpr NinePointGun gun_fields{muzzle_index, burst_word, next_shot, shots_left,
+                                  muzzle_x, muzzle_y, burst_reload, shot_frames};
 
 // ---- The turret (entry 2) ---------------------------------------------------------------
 
@@ -208,7 +184,7 @@ void large_enemy_update_3c2f0(u32 slot, u32 body) {
   wr(body_position, turret, position);
   charge(cost::move_l_mr + cost::move_l_rd * 2 + cost::jsr_a);
   emit_sprite(body);
-  gun_step<V>(slot, gun);
+  nine_point_gun_step<V>(slot, gun, gun, rom_address<V>(0x3C596), gun_fields);
   charge(cost::jsr_a);
   emit_sprite(gun);
   run_hatch_steps(slot, turret, turret_hatch<V>);

@@ -27,12 +27,13 @@ void scatter_bullet(u32 bullet, u16 scale) {
 
 }  // namespace
 
-void set_bullet_velocity_words(u32 bullet, u16 speed, u8 direction) {
+u16 set_bullet_velocity_words(u32 bullet, u16 speed, u8 direction) {
   u32 d = direction;
   const Velocity v = velocity_from_direction(speed, d);
   wr(bullet_velocity_x, bullet, v.x);
   wr(bullet_velocity_y, bullet, v.y);
   charge(cost::jsr_a + cost::move_w_rd * 2);
+  return static_cast<u16>(d);
 }
 
 void stop_bullet(u32 bullet) {

@@ -17,8 +17,9 @@ void take_owner(u32 bullet, u32 slot) {
   charge(cost::move_w_dr + cost::move_w_rd);
 }
 
-// The set-up of the kind, by the spawner's index.
-void run_setup(u32 index, u32 bullet, u32 slot) {
+// The set-up of the kind, by the spawner's index. Gives the direction
+// register as the set-up leaves it: only pattern 26's changes it.
+u16 run_setup(u32 index, u8 direction, u32 bullet, u32 slot) {
   charge(cost::alu_w_rr + cost::move_l_dr + cost::jsr_a);
   switch (index) {
     case 9: setup_bullet_kind9(bullet, slot); break;
@@ -31,11 +32,12 @@ void run_setup(u32 index, u32 bullet, u32 slot) {
     case 25: setup_bullet_kind21(bullet); break;
     case 23: setup_bullet_kind23(bullet, slot); break;
     case 24: setup_bullet_kind24(bullet, slot); break;
-    case 26: set_bullet_velocity(bullet); break;
+    case 26: return set_bullet_velocity(bullet);
     default:
       if (index < 27) bullet_setup_none();
       break;
   }
+  return direction;
 }
 
 // The offset and picture of the direction-dependent start, and the sprite
@@ -73,11 +75,12 @@ void apply_direction_start(u32 bullet, u8 direction) {
 
 // The common body of the three spawners, from the slot search on.
 template <int V>
-Flags fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, u32 parent, u32 offset, u32 slot) {
+BulletShot fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, u32 parent, u32 offset,
+                       u32 slot) {
   const PoolEntry free = first_free_entry(range);
   if (free.flags.c) {
     charge(cost::rts);
-    return free.flags;
+    return {free.flags, direction};
   }
   const u32 bullet = free.entry;
   const u32 pattern = program_tables<V>().rom_00BEE8.lng(index);
@@ -105,9 +108,9 @@ Flags fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, u32 p
     charge(cost::move_l_rd);
     place_bullet_on_parent(bullet);
   }
-  run_setup(index, bullet, slot);
+  const u16 d1 = run_setup(index, direction, bullet, slot);
   charge(cost::rts);
-  return Flags{};
+  return {Flags{}, d1};
 }
 
 bool fire_off() { return rd(fire_off_timer) != 0 || rd(objects_frozen) != 0; }
@@ -115,11 +118,11 @@ bool fire_off() { return rd(fire_off_timer) != 0 || rd(objects_frozen) != 0; }
 }  // namespace
 
 template <int V>
-Flags spawn_enemy_bullet(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot) {
+BulletShot spawn_enemy_bullet(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot) {
   charge(cost::tst_w_a * 3 + cost::bcc_not_taken * 3);
   if (fire_off() || rd(bullets_off) != 0) {
     charge(cost::rts);
-    return Flags{};
+    return {Flags{}, direction};
   }
   return fill_bullet<V>(common_bullets, kind & bullet_kind_mask, direction, position, parent, offset, slot);
 }
@@ -278,7 +281,8 @@ void prepare_bullet_kind24(u32 bullet, u32 slot) {
   charge(cost::rts);
 }
 
-void set_bullet_velocity(u32 bullet) {
-  set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), rd(bullet_direction, bullet));
+u16 set_bullet_velocity(u32 bullet) {
+  const u16 d1 = set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), rd(bullet_direction, bullet));
   charge(cost::rts);
+  return d1;
 }

@@ -2,8 +2,9 @@
 #pragma once
 #include "game/objects/objects.h"
 
-// The velocity words +44/+46 from a speed and a direction.
-void set_bullet_velocity_words(u32 bullet, u16 speed, u8 direction);
+// The velocity words +44/+46 from a speed and a direction; gives the direction
+// register as velocity_from_direction leaves it.
+u16 set_bullet_velocity_words(u32 bullet, u16 speed, u8 direction);
 // Both velocity words 0: the bullet stops (to turn).
 void stop_bullet(u32 bullet);
 // Subtracts 1 from the byte; true when it was 1 (the count has run out).

@@ -678,8 +678,14 @@ inline constexpr u32 bullet_start_table = 0x00C0A8;
 // common slot. Nothing while fire_off_timer, objects_frozen or bullets_off is
 // set; the carry when no slot was free. The speed is the pattern's base speed
 // plus bullet_rank / 2 (low byte).
+// What it hands back: the carry when no slot was free, and the direction
+// register as it leaves it, the direction given but for pattern 26, whose
+// set-up works the velocity out in that register.
+struct BulletShot : Flags {
+  u16 d1 = 0;
+};
 template <int V>
-Flags spawn_enemy_bullet(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot);
+BulletShot spawn_enemy_bullet(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot);
 // The area-1 boss's copies: their own ten slots, the whole kind word as the
 // index; bank 1 stops for fire_off_timer and objects_frozen, bank 2 only for
 // objects_frozen.
@@ -719,7 +725,8 @@ void setup_bullet_kind21(u32 bullet);
 void setup_bullet_kind23(u32 bullet, u32 slot);
 void setup_bullet_kind24(u32 bullet, u32 slot);
 void prepare_bullet_kind24(u32 bullet, u32 slot);
-void set_bullet_velocity(u32 bullet);
+// Gives the direction register as velocity_from_direction leaves it.
+u16 set_bullet_velocity(u32 bullet);
 
 // Once a frame, every slot in order: all cleared while the boss is beaten; a
 // bullet removed while a first-stage bomb goes off (bomb_flags not 0, bit 0

@@ -134,7 +134,7 @@
   KV_VERSIONED(0x3FC74, enemy_update_3fc74) \
   KV_VERSIONED(0x3FDC8, enemy_update_3fdc8) \
   KV_VERSIONED(0x4000C, boss_turret_update_4000c) \
-  KV_SHARED(0x40452, homing_missile_update_40452) \
+  KV_VERSIONED(0x40452, homing_missile_update_40452) \
   KV_VERSIONED(0x40568, enemy_update_40568) \
   KV_VERSIONED(0x4084C, enemy_update_4084c) \
   KV_VERSIONED(0x425A6, enemy_update_425a6) \

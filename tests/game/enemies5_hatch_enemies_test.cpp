@@ -175,19 +175,7 @@ struct SeenCase {
 class SeenRule : public testing::TestWithParam<SeenCase> {};
 
 TEST_P(SeenRule, OutOfViewItStaysUntilSeenThenLeavingEndsItWithoutPoints) {
-  GetParam().start(out_x);
-  scene::frames(5);
-  EXPECT_FALSE(scene::ended());
-  wr(body_x, scene::body(), x0);
-  scene::frame();
-  EXPECT_FALSE(scene::ended());
-  wr(body_x, scene::body(), out_x);
-  scene::hit(0x10, 0x8000);  // a frame's hit that would destroy it
-  scene::frame();
-  EXPECT_TRUE(scene::ended());
-  EXPECT_EQ(enemy_rom::points(0), 0u);
-  EXPECT_TRUE(scene::sounds().empty());
-  EXPECT_TRUE(enemy_rom::spawned().size() == 0);
+  scene::expect_seen_rule(GetParam().start, x0, out_x);
 }
 
 INSTANTIATE_TEST_SUITE_P(

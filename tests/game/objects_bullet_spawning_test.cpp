@@ -271,4 +271,35 @@ TEST_F(BulletSpawning, FromAPartAndOnlyInsideTheFireZone) {
   }
 }
 
+// ---- The direction register handed back ---------------------------------------------------
+
+struct DirectionBackCase {
+  u16 kind;
+  u8 direction;
+  bool fire_on;
+  u16 d1;
+};
+class BulletDirectionBack : public testing::TestWithParam<DirectionBackCase> {};
+
+TEST_P(BulletDirectionBack, TheDirectionAsGivenButForPattern26sVelocitySetUp) {
+  TestRom rom;
+  bullet_rom::put_tables(rom);
+  on_fiber::start(rom);
+  bullet_rom::clear_play();
+  const DirectionBackCase& c = GetParam();
+  wr(fire_off_timer, static_cast<u16>(c.fire_on ? 0 : 1));
+  BulletShot shot{};
+  on_fiber::run([&] { shot = spawn_enemy_bullet<version_us>(c.kind, c.direction, 0x20001000, 0, 0, slot); });
+  EXPECT_EQ(shot.d1, c.d1);
+  EXPECT_FALSE(shot.c);
+}
+
+// Pattern 26 works the velocity out in the register: (direction >> 2) & 0x0E;
+// with fire off no set-up runs.
+INSTANTIATE_TEST_SUITE_P(Patterns, BulletDirectionBack,
+                         testing::Values(DirectionBackCase{1, 20, true, 20}, DirectionBackCase{0x14, 45, true, 45},
+                                         DirectionBackCase{26, 20, true, (20 >> 2) & 0x0E},
+                                         DirectionBackCase{26, 45, true, (45 >> 2) & 0x0E},
+                                         DirectionBackCase{26, 20, false, 20}));
+
 }  // namespace

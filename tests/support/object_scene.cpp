@@ -1,5 +1,7 @@
 #include "support/object_scene.h"
 
+#include <gtest/gtest.h>
+
 #include "game/draw/draw.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -168,4 +170,21 @@ u32 pairs_in_queue() {
   for (u32 i = 0; i < pair_queue.count; i++) n += ram_read32(pair_queue.address + pair_queue.size * i) != 0;
   return n;
 }
+
+void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out_x) {
+  start(out_x);
+  frames(5);
+  EXPECT_FALSE(ended());
+  wr(body_x, body(), in_x);
+  frame();
+  EXPECT_FALSE(ended());
+  wr(body_x, body(), out_x);
+  hit(0x10, 0x8000);
+  frame();
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  EXPECT_TRUE(sounds().empty());
+  EXPECT_TRUE(enemy_rom::spawned().empty());
+}
+
 }  // namespace object_scene

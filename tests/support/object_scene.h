@@ -8,6 +8,7 @@
 // requests, the draw lists, sprite RAM and the point counters. Every value is
 // made here.
 #pragma once
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -99,4 +100,14 @@ std::vector<enemy_rom::Spawned> started();
 std::vector<u32> slots_of_type(u8 type);
 // The pair_queue entries in use.
 u32 pairs_in_queue();
+
+
+// ---- The seen rule ----------------------------------------------------------------------
+//
+// The rule of the types that leave by the view only once they have been in
+// it, on a scene that start begins with its body at x: started at out_x, five
+// frames leave it in play; at in_x one frame marks it seen; back at out_x the
+// next frame ends it, without points, sound or objects started, though a hit
+// that would destroy it came in that frame.
+void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out_x);
 }  // namespace object_scene
