@@ -58,10 +58,10 @@ ObjectRoutine object_init_routine(u32 address);
 
 // Entries that the runner carries out itself.
 void object_update_117a0(u32 slot, u32 body);
-void object_update_17af4(u32 slot, u32 body);
+void object_update_17af4(u32 slot, u32 body);  // other name: follow_second_scroll, the routine it runs
 template <int V>
 void object_update_23146(u32 slot, u32 body);
-void object_update_3f8d6(u32 slot, u32 body);
+void object_update_3f8d6(u32 slot, u32 body);  // other name: static_object_update_3f8d6
 template <int V>
 void object_init_11748(u32 slot, u32 body);
 template <int V>
