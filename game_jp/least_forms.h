@@ -22,8 +22,7 @@
     charge(cost::rts);            \
   }
 
-// The task table's routines (slots 0 to 4 and 55 to 60, and the object
-// runner of slots 5 to 54).
+// The task table's routines (slots 0 to 4 and 56 to 60).
 template <>
 void score_task<version_jp>(u32 slot);
 template <>
@@ -34,10 +33,6 @@ template <>
 void p2_ship_task<version_jp>(u32 slot);
 template <>
 void stage_event_task<version_jp>(u32 slot);
-template <>
-void run_object<version_jp>(u32 slot);  // object_runner_jp
-template <>
-void draw_task<version_jp>(u32 slot);
 template <>
 void laser_and_bomb_task<version_jp>(u32 slot);
 template <>
@@ -67,3 +62,37 @@ template <>
 void debug_memory_viewer<version_jp>();
 template <>
 void end_game_to_attract<version_jp>();
+
+// ---- The draw task's and the object runner's Japanese callees ----
+// The draw task's steps whose Japanese versions come with their subsystems:
+// the effect pool, the ships' shadows, the player shots by kind and the
+// particles (drawing), the stage curtain (stage flow) and the item popups
+// (players). Until then the Japanese frame draws none of them.
+template <>
+void run_effect_pool<version_jp>();
+template <>
+void draw_player_shadows<version_jp>();  // draw_ship_shadows_jp
+template <>
+void player_shot_kind0_update<version_jp>(u32 shot, u16 walk);
+template <>
+void player_shot_kind1_update<version_jp>(u32 shot, u16 walk);
+template <>
+void player_shot_kind2_update<version_jp>(u32 shot, u16 walk);
+template <>
+void player_shot_kind3_update<version_jp>(u32 shot, u16 walk);
+template <>
+void player_shot_kind4_update<version_jp>(u32 shot, u16 walk);
+template <>
+void player_shot_kind5_update<version_jp>(u32 shot, u16 walk);
+template <>
+void spawn_particles<version_jp>(u16 kind, u16 count_less_one, u32 source);
+template <>
+void run_stage_curtain<version_jp>();
+template <>
+void draw_item<version_jp>(u32 record);
+
+// The one least form of every object init routine and update handler whose
+// Japanese version belongs to a later subsystem (the stage display objects,
+// the enemies and the bosses): the Japanese dispatch lists name it at those
+// routines' labels until each is built. It returns at once.
+void object_routine_least_jp(u32 slot, u32 body);

@@ -5,6 +5,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/weapons/weapons.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -167,3 +168,4 @@ void draw_bomb_sprites() {
   emit_sprite_words(form.attribute, code, x, y, rom_read16(frame + 6));
 }
 KV_US(draw_bomb_sprites);
+KV_JP(draw_bomb_sprites);

@@ -243,9 +243,9 @@ void effect_kind9(u32 entry);
 inline constexpr RamRecords target_marker_pool{0x1083D8, 10, 32};
 
 template <int V>
-void run_target_markers();
+void run_target_markers();  // run_pair_queue_pieces
 template <int V>
-void target_marker_step(u32 part);
+void target_marker_step(u32 part);  // update_pair_piece
 
 // ---- Bomb sprites -------------------------------------------------------------------------
 
@@ -284,7 +284,7 @@ void start_palette_fade_in(u32 colour_table);
 
 // 0 as the draw task starts, 1 once the items task is about to run its items:
 // list B's walk is over then, so ground sprites and items are emitted at once
-// (draw_direct_flag).
+// (draw_direct_flag, draw_lists_closed).
 inline constexpr RamWord draw_lists_done{0x1018B0};
 
 template <int V>

@@ -2,6 +2,7 @@
 // machine, which runs the fade from the next frame end on.
 #include "game/draw/draw.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ void start_palette_fade_1c_fixed() {
   start_palette_fade_out(rom_address<V>(stage_range_table));
 }
 KV_US(start_palette_fade_1c_fixed);
+KV_JP(start_palette_fade_1c_fixed);
 
 // Each component c becomes c + 1 at each pass, up to 31.
 void start_palette_fade_1c(u32 range_table) { start_range_fade(0x001C0106, 2, range_table); }

@@ -9,6 +9,7 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ void run_bee_pickup(u32 bee) {
   draw_bee(bee, on_list_a);
 }
 KV_US(run_bee_pickup);
+KV_JP(run_bee_pickup);
 
 template <int V>
 void run_point_pickup(u32 pickup) {
@@ -202,6 +204,7 @@ void run_point_pickup(u32 pickup) {
     emit_sprite(pickup);
 }
 KV_US(run_point_pickup);
+KV_JP(run_point_pickup);
 
 template <int V>
 void run_pickup_pool() {
@@ -235,3 +238,4 @@ void run_pickup_pool() {
   charge(cost::rts);
 }
 KV_US(run_pickup_pool);
+KV_JP(run_pickup_pool);

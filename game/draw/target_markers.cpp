@@ -7,6 +7,7 @@
 #include "game/objects/objects.h"
 #include "game/startup/random.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -255,6 +256,7 @@ void target_marker_step(u32 part) {
   charge(cost::rts);
 }
 KV_US(target_marker_step);
+KV_JP(target_marker_step);
 
 template <int V>
 void run_target_markers() {
@@ -313,3 +315,4 @@ void run_target_markers() {
   charge(cost::rts);
 }
 KV_US(run_target_markers);
+KV_JP(run_target_markers);

@@ -7,6 +7,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -80,3 +81,4 @@ void draw_task(u32) {
   charge(cost::rts);
 }
 KV_US(draw_task);
+KV_JP(draw_task);

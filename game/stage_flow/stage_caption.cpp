@@ -203,6 +203,7 @@ void stage_caption_init(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(stage_caption_init);
+KV_JP(stage_caption_init);
 
 template <int V>
 void stage_caption_update(u32 slot, u32 body) {

@@ -13,6 +13,7 @@
 #include "game/startup/object_routines.def.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -58,7 +59,45 @@ void init_1c91e_type(u32 slot, u32 body) {
 
 }  // namespace
 
-#define KV_ENTRY_VERSIONED(address, routine) {rom_address<V>(address), &routine<V>, #routine},
+// ---- The Japanese lists ----
+// Both programs' lists come from the one US list, each label moved by the
+// address relation. A label whose US routine serves both programs runs that
+// routine in both. A label whose US routine is written over the version runs,
+// in the Japanese program, the routine named here for it: its Japanese
+// instantiation once that is built, until then the one least form.
+template <ObjectRoutine us>
+inline constexpr ObjectRoutine japanese_object_routine = &object_routine_least_jp;
+#define KV_JP_OBJECT_ROUTINE(routine) \
+  template <>                         \
+  inline constexpr ObjectRoutine japanese_object_routine<&routine<version_us>> = &routine<version_jp>;
+
+// The runner's own code, and the stage caption's set-up, which both runners call.
+KV_JP_OBJECT_ROUTINE(object_init_11748)
+KV_JP_OBJECT_ROUTINE(object_init_16728)
+KV_JP_OBJECT_ROUTINE(object_init_168f2)
+KV_JP_OBJECT_ROUTINE(object_init_16a0a)
+KV_JP_OBJECT_ROUTINE(object_init_17366)
+KV_JP_OBJECT_ROUTINE(object_init_17418)
+KV_JP_OBJECT_ROUTINE(object_init_174e6)
+KV_JP_OBJECT_ROUTINE(object_init_17ac6)
+KV_JP_OBJECT_ROUTINE(object_init_17b10)
+KV_JP_OBJECT_ROUTINE(object_init_1b1be)
+KV_JP_OBJECT_ROUTINE(object_init_1b258)
+KV_JP_OBJECT_ROUTINE(object_init_1ba8e)
+KV_JP_OBJECT_ROUTINE(object_init_1c860)
+KV_JP_OBJECT_ROUTINE(object_init_1c876)
+KV_JP_OBJECT_ROUTINE(object_init_1c88c)
+KV_JP_OBJECT_ROUTINE(object_init_4041c)
+KV_JP_OBJECT_ROUTINE(stage_caption_init)
+
+template <int V, ObjectRoutine us>
+constexpr ObjectRoutine versioned_routine() {
+  if constexpr (V == version_us) return us;
+  else return japanese_object_routine<us>;
+}
+
+#define KV_ENTRY_VERSIONED(address, routine) \
+  {rom_address<V>(address), versioned_routine<V, &routine<version_us>>(), V == version_us ? #routine : #routine "_jp"},
 #define KV_ENTRY_SHARED(address, routine) {rom_address<V>(address), &routine, #routine},
 
 template <int V>
@@ -68,6 +107,7 @@ const ObjectRoutineEntry* object_update_list() {
   return list;
 }
 KV_US(object_update_list);
+KV_JP(object_update_list);
 
 template <int V>
 const ObjectRoutineEntry* object_init_list() {
@@ -76,18 +116,21 @@ const ObjectRoutineEntry* object_init_list() {
   return list;
 }
 KV_US(object_init_list);
+KV_JP(object_init_list);
 
 template <int V>
 ObjectRoutine object_update_routine(u32 address) {
   return find_routine(object_update_list<V>(), object_update_count, address);
 }
 KV_US(object_update_routine);
+KV_JP(object_update_routine);
 
 template <int V>
 ObjectRoutine object_init_routine(u32 address) {
   return find_routine(object_init_list<V>(), object_init_count, address);
 }
 KV_US(object_init_routine);
+KV_JP(object_init_routine);
 
 template <int V>
 void run_object(u32 slot) {
@@ -156,6 +199,7 @@ void run_object(u32 slot) {
   charge(cost::rts);
 }
 KV_US(run_object);
+KV_JP(run_object);
 
 void object_update_117a0(u32, u32 body) {
   wr(body_health, body, u16{0x7FFF});
@@ -211,6 +255,7 @@ void object_init_11748(u32 slot, u32 body) {
   charge(cost::move_w_mr * 4 + cost::rts);
 }
 KV_US(object_init_11748);
+KV_JP(object_init_11748);
 
 // The part-sprite and template inits: the ROM records and templates they load.
 #define KV_PARTS_INIT(routine, records)                                             \
@@ -218,13 +263,15 @@ KV_US(object_init_11748);
   void routine(u32 slot, u32 body) {                                                \
     init_parts_and_place(slot, body, rom_address<V>(records));                      \
   }                                                                                 \
-  KV_US(routine);
+  KV_US(routine);                                                                   \
+  KV_JP(routine);
 #define KV_TEMPLATE_INIT(routine, body_template)                                    \
   template <int V>                                                                  \
   void routine(u32 slot, u32 body) {                                                \
     init_template_and_place(slot, body, rom_address<V>(body_template));             \
   }                                                                                 \
-  KV_US(routine);
+  KV_US(routine);                                                                   \
+  KV_JP(routine);
 
 // Among them the set-ups of the second block's small types, also called
 // enemy_init_16728, enemy_init_168f2, enemy_init_16a0a, enemy_init_17366,
@@ -255,6 +302,7 @@ void object_init_1c860(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(object_init_1c860);
+KV_JP(object_init_1c860);
 
 template <int V>
 void object_init_1c876(u32 slot, u32 body) {
@@ -265,6 +313,7 @@ void object_init_1c876(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(object_init_1c876);
+KV_JP(object_init_1c876);
 
 template <int V>
 void object_init_1c88c(u32 slot, u32 body) {
@@ -273,6 +322,7 @@ void object_init_1c88c(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(object_init_1c88c);
+KV_JP(object_init_1c88c);
 
 template <int V>
 void object_init_20e52(u32 slot, u32 body) {
@@ -303,4 +353,5 @@ void object_init_4041c(u32 slot, u32 body) {
   charge(cost::jsr_a + cost::rts);
 }
 KV_US(object_init_4041c);
+KV_JP(object_init_4041c);
 

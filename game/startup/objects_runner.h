@@ -27,6 +27,15 @@ inline constexpr u8 object_small_pool = 0x04;  // no scroll; with bit 7, pool C
 inline constexpr u8 object_no_scroll = 0x40;
 inline constexpr u8 object_not_large_pool = 0x80;
 
+// The type table's place, which the runner leaves in a register for the update
+// handler of 0x14BF4: in the Japanese program 0x12750, for that handler's
+// Japanese version (Japanese 0x14BEE).
+inline constexpr u32 object_type_table = 0x012756;
+template <int V>
+constexpr u32 object_type_table_register() {
+  return rom_address<V>(object_type_table);
+}
+
 // An init routine or update handler of an object type: slot and first body entry.
 using ObjectRoutine = void (*)(u32 slot, u32 body);
 struct ObjectRoutineEntry {
@@ -49,10 +58,10 @@ ObjectRoutine object_init_routine(u32 address);
 
 // Entries that the runner carries out itself.
 void object_update_117a0(u32 slot, u32 body);
-void object_update_17af4(u32 slot, u32 body);
+void object_update_17af4(u32 slot, u32 body);  // other name: follow_second_scroll, the routine it runs
 template <int V>
 void object_update_23146(u32 slot, u32 body);
-void object_update_3f8d6(u32 slot, u32 body);
+void object_update_3f8d6(u32 slot, u32 body);  // other name: static_object_update_3f8d6
 template <int V>
 void object_init_11748(u32 slot, u32 body);
 template <int V>

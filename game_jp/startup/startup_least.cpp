@@ -1,10 +1,11 @@
-// Least forms of the Japanese object runner (object_runner_jp, the routine of
-// task slots 5 to 54) and palette fade machine (run_palette_fade_jp).
+// Least forms of the Japanese palette fade machine (run_palette_fade_jp) and
+// of the object routines that the Japanese runner's dispatch lists name until
+// their subsystems build them.
 #include "game_jp/least_forms.h"
-
-KV_LEAST_TASK_JP(run_object)
 
 template <>
 void run_palette_fade<version_jp>() {
   charge(cost::rts);
 }
+
+void object_routine_least_jp(u32, u32) { charge(cost::rts); }
