@@ -575,3 +575,17 @@ void queue_pair(u32 address, u32 offset) {
   // move.l a0,(a1)+; move.l #imm,(a1)
   charge(cost::move_l_ri * 2);
 }
+
+GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows) {
+  charge(cost::jsr_a);
+  const u8 heading = turn_toward_target(gun, target_direction);
+  // addq #2 and andi #$3C for each direction, cmp
+  charge(cost::addq_w_r * 2 + cost::alu_w_rr * 3);
+  const u8 target_rounded = static_cast<u8>((target_direction + 2) & 0x3C);
+  const u8 heading_rounded = static_cast<u8>((heading + 2) & 0x3C);
+  const u8 shown = shows == GunShows::target ? target_rounded : heading_rounded;
+  wr(body_sprite_code, gun, static_cast<u16>(code_base + shown));
+  // addi #base and move.w to +4
+  charge(cost::alu_w_rr + cost::move_w_rd);
+  return GunAim{.target = target_rounded, .heading = heading_rounded, .aligned = target_rounded == heading_rounded};
+}

@@ -301,3 +301,20 @@ StartedTask spawn_template_object(u32 start_long);
 // A pair effect {address, offset} in the first free pair_queue entry. With all
 // 16 entries taken nothing is written and the caller goes on.
 void queue_pair(u32 address, u32 offset);
+
+// ==== The aim step of a turning gun ==================================================
+//
+// On its step frames a gun turns its direction byte +27 one step toward the
+// target direction (turn_toward_target), both directions are rounded to the
+// sixteen headings, (d + 2) & 0x3C, and its sprite code +4 becomes the base
+// plus one of them: the rounded target (the area-4 boss's guns) or the rounded
+// new direction (the turrets of the large enemy 0x15BA2, the ground turret
+// 0x4347A). The gun fires only when the two rounded directions match, so the
+// caller tests `aligned` (and its own cooldowns) after the step.
+enum class GunShows : u8 { target, heading };
+struct GunAim {
+  u8 target;   // the rounded target direction
+  u8 heading;  // the rounded new direction
+  bool aligned;
+};
+GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows);
