@@ -391,14 +391,19 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
   charge(cost::bset_d + cost::bcc_taken);
   if ((state & limit.ran_out) == 0) {
-    charge(cost::move_w_ri + cost::jsr_a);
-    sound_request<V>(limit.sound);
+    if (!limit.first_hands_over) {
+      charge(cost::move_w_ri + cost::jsr_a);
+      sound_request<V>(limit.sound);
+      wr(limit.timer, slot, limit.reload);
+      charge(cost::move_w_md + cost::rts);
+      return false;
+    }
     wr(limit.timer, slot, limit.reload);
-    charge(cost::move_w_md + cost::rts);
-    return false;
+    charge(cost::move_w_md + cost::jsr_a);
+  } else {
+    wr(limit.timer, slot, u16{0});
+    charge(cost::clr_w_d + cost::jsr_a);
   }
-  wr(limit.timer, slot, u16{0});
-  charge(cost::clr_w_d + cost::jsr_a);
   const u8 bits = live_ship_hit_bits();
   charge(cost::tst_w_r + cost::bcc_taken);
   if (bits == 0) return false;

@@ -196,6 +196,8 @@ struct BossTimeLimit {
   u16 sound;          // requested at the first expiry
   u16 reload;         // the timer after the first expiry
   u8 handed_entry;    // the entry taken by the ships in play
+  // The first expiry hands over as well, with no sound (the area-4 boss).
+  bool first_hands_over = false;
 };
 template <int V>
 bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
