@@ -77,10 +77,6 @@ bool frozen() { return rd(objects_frozen) != 0; }
 bool defeated(u32 body) { return destroyed(body); }
 bool clearing_screen(u32 body) { return (rd(body_flags, body) & body_script_running) != 0; }
 
-void set_colours(u32 body, u8 c) {
-  for (u32 k = 0; k < 27; k++) wr(body_attributes_high, entry(body, k), c);
-  charge(cost::move_w_md * 27);
-}
 
 // ---- Timer ---------------------------------------------------------------------------
 
@@ -256,22 +252,11 @@ void kill(u32 slot, u32 body, u8 hits) {
   (void)slot;
 }
 
-// A reserve word not 0 becomes entry 0's health and is cleared; true then.
-bool take_reserve(u32 body, u32 record, Field<u16> reserve) {
-  const u16 h = rd(reserve, record);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (h == 0) return false;
-  wr(body_health, body, h);
-  wr(reserve, record, u16{0});
-  charge(cost::move_w_mr + cost::clr_w_d);
-  return true;
-}
-
 constexpr BlastObject gun_blast{0x18000500, 0, 0};
 
 template <int V>
 void change_pool(u32 slot, u32 body, u8 hits) {
-  if (take_reserve(body, slot, second_pool)) {
+  if (take_health_reserve(body, slot, second_pool)) {
     wr(launcher_wait, entry(body, 26), u8{0x6C});
     const u32 g20 = entry(body, 20), g21 = entry(body, 21);
     wr(part_off, g20, u8{0xFF});
@@ -289,7 +274,7 @@ void change_pool(u32 slot, u32 body, u8 hits) {
     sound_request<V>(0x6256);
     return;
   }
-  if (take_reserve(body, slot, third_pool) || take_reserve(body, entry(body, 1), fourth_pool)) return;
+  if (take_health_reserve(body, slot, third_pool) || take_health_reserve(body, entry(body, 1), fourth_pool)) return;
   Flags f{};
   charge(cost::jsr_a + cost::tst_w_r + cost::bcc_taken);
   if (ships_in_play(f) == 0) {
@@ -305,17 +290,12 @@ void warning(u32 slot, u32 body) {
   if (reserves_left(slot, body)) return;
   charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
   if (defeated(body) || rd(body_health, body) >= warning_below) return;
-  const u8 marks = rd(boss_marks, slot);
-  wr(boss_marks, slot, static_cast<u8>(marks | warning_sounded));
-  charge(cost::bset_d + cost::bcc_taken);
-  if ((marks & warning_sounded) == 0) {
-    charge(cost::move_w_ri + cost::jsr_a);
-    sound_request<V>(0xBB7B);
+  if (warn_once<V>(slot, boss_marks, warning_sounded, 0xBB7B)) {
     wr(body_sprite_code, body, u16{0x0831});
     charge(cost::move_w_md);
   }
   charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
-  if ((rd(frame_count) & 0x0E) == 0) set_colours(body, warning_colour);
+  if ((rd(frame_count) & 0x0E) == 0) set_part_colours(body, colour_parts, warning_colour);
 }
 
 template <int V>
@@ -332,27 +312,17 @@ void hit_step(u32 slot, u32 body) {
     for (const u8 k : collectors) wr(body_health, entry(body, k), u16{0x7FFF});
     charge(cost::move_w_md * 5);
   } else {
-    u8 hits = 0;
-    for (const u8 k : hit_entries) hits = static_cast<u8>(hits | rd(body_flags_high, entry(body, k)));
-    hits &= 0x18;
-    charge(cost::move_w_mr * 5 + cost::alu_w_rr * 4 + cost::alu_w_ri + cost::bcc_taken);
+    const u8 hits = collect_part_hits(body, hit_entries, 5);
     if (hits != 0) {
       charge(cost::jsr_a);
       award_hit<V>(hits, body);
-      for (const u8 k : hit_entries) {
-        const u32 e = entry(body, k);
-        wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
-      }
-      charge(cost::alu_w_ra * 5 + cost::alu_w_ri + cost::bcc_taken);
+      clear_part_hits(body, hit_entries, 5);
+      charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
       if (rd(body_attributes_high, body) == warning_colour) {
         charge(cost::jsr_a);
         area4_boss_restore_colours(body);
       }
-      for (const FlashPart& p : colour_table) {
-        const u32 e = entry(body, p.entry);
-        wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ p.mask));
-      }
-      charge(cost::alu_w_ra * 27);
+      flash_part_colours(body, colour_parts);
       if (transfer_collector_damage(body, collectors, 4)) change_pool<V>(slot, body, hits);
       return;
     }

@@ -331,8 +331,8 @@ TEST_F(Area4Boss, ActiveOnlyOnceTheCompanionWasSeenAndGone) {
 
 TEST_F(Area4Boss, TheTimeLimitEmptiesAPoolAtEachExpiry) {
   activate();
-  set_slot_word(26, 2);
-  scene::frames(2);
+  EXPECT_EQ(slot_word(26), 10080);
+  scene::frames(10080);
   EXPECT_EQ(slot_word(26), 0);
   EXPECT_EQ(hp(0), pool);
   // Frozen frames are not counted.
@@ -340,7 +340,7 @@ TEST_F(Area4Boss, TheTimeLimitEmptiesAPoolAtEachExpiry) {
   scene::frames(3);
   EXPECT_EQ(slot_word(26), 0);
   wr(objects_frozen, u16{0});
-  scene::frame();  // the third counted frame: the first expiry, no sound
+  scene::frame();  // the 10081st counted frame: the first expiry
   EXPECT_EQ(slot_word(26), 3360);
   EXPECT_EQ(slot_word(50), 0);  // the second pool taken
   EXPECT_EQ(byte_of(20, 28), 0xFF);
