@@ -71,7 +71,7 @@ constexpr FlashParts colour_parts{colour_table, 27};
 constexpr u8 collectors[4] = {4, 5, 20, 21};
 constexpr u8 hit_entries[5] = {0, 4, 5, 20, 21};
 
-constexpr BossTimeLimit time_limit{boss_timer, boss_state, 0x01, 0, 3360, 0, true};
+constexpr BossTimeLimit time_limit{boss_timer, boss_state, 0x01, 0, 3360, 0, 0, true};
 
 bool frozen() { return rd(objects_frozen) != 0; }
 bool defeated(u32 body) { return destroyed(body); }
@@ -169,15 +169,7 @@ constexpr Trail trails[] = {
 
 template <int V>
 void sway_and_trail(u32 slot, u32 body, Velocity moved) {
-  const u16 w = static_cast<u16>((rd(sway_phase, slot) + 1) & 0x7F);
-  wr(sway_phase, slot, w);
-  i16 s = static_cast<i16>(w & ~0x40);
-  if (s >= 32) s = static_cast<i16>(64 - s);
-  if ((w & 0x40) == 0) s = static_cast<i16>(-s);
-  wr(body_x, body, static_cast<u16>(rd(body_x, body) + s));
-  // addq; andi; move; bclr #6; cmpi #32; neg twice; btst #6; add.w to x
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::move_w_rd + cost::btst_r + (cost::alu_w_ri + cost::bcc_taken) * 2 +
-         cost::alu_w_rr * 2 + cost::alu_w_ra);
+  const i16 s = static_cast<i16>(sway_body(slot, body, sway_phase, 128));
   u32 h[7];
   h[0] = (static_cast<u32>(static_cast<u16>(moved.x + s)) << 16) | moved.y;
   for (u32 j = 0; j < 3; j++) {

@@ -1,6 +1,7 @@
 // Game program (US): bosses of areas 1, 2 and 4.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/random.h"
 
 // Bit 0: a boss is present; bit 1: the boss is beaten (no points are awarded then).
 inline constexpr RamByte boss_flags{0x108848};
@@ -114,3 +115,23 @@ void area4_boss_24582_gun(u32 slot, u32 gun, u32 state);
 // of the type-0x40 object that each shot starts.
 template <int V>
 void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 side);
+
+// ---- The large enemy 0x15BA2: pods and the offset aim ---------------------------------
+// A pod: two consecutive body_pool_a entries (pod, launch flash) that the owner
+// (a5 = its slot) takes, starts by side (A 0x16346, B 0x162E2) and runs every
+// frame; finished when the pod entry's attribute word reads 0 after the run.
+template <int V>
+void large_enemy_15ba2_pod_init_16346(u32 slot, u32 pod);
+template <int V>
+void large_enemy_15ba2_pod_init_162e2(u32 slot, u32 pod);
+template <int V>
+void large_enemy_15ba2_pod_update(u32 slot, u32 pod);
+// The direction from the entry to the target ship's position plus (dx, dy):
+// the registers as direction_between_points leaves them (d1 the direction),
+// and the target ship record (a0; the preferred one when none can be targeted).
+struct OffsetAim {
+  Aim registers;
+  u32 ship;
+};
+template <int V>
+OffsetAim large_enemy_15ba2_aim_from_offset(u16 dx, u16 dy, u32 slot, u32 body);

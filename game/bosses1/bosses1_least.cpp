@@ -4,9 +4,3 @@
 #include "game/bosses1/bosses1.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_159ca)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_15ba2)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_206d2)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_2075e)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_init_25862)
-KV_LEAST_OBJECT_ROUTINE(large_enemy_update_258d4)

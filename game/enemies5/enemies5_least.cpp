@@ -7,13 +7,10 @@
 void static_object_update_3f8d6(u32) { charge(cost::rts); }
 
 KV_LEAST_OBJECT_ROUTINE(large_enemy_update_3c68e)
-KV_LEAST_OBJECT_ROUTINE(enemy_update_3cc62)
-KV_LEAST_OBJECT_ROUTINE(boss_turret_update_3ceb0)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_3f9b6)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_3fc74)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_3fdc8)
 void homing_missile_update_40452(u32, u32) { charge(cost::rts); }
-KV_LEAST_OBJECT_ROUTINE(enemy_update_40568)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_4084c)
 KV_LEAST_OBJECT_ROUTINE(enemy_init_4254a)
 KV_LEAST_OBJECT_ROUTINE(enemy_update_425a6)

@@ -59,6 +59,14 @@ void queue_and_return(u32 body) {
   charge(cost::rts);
 }
 
+// The blast without points; every destroy_object of the type takes d0 = 0.
+template <int V>
+void blow_up_unscored(u32 slot, u32 body) {
+  blast_sound<V>(blowup_sound);
+  charge(cost::moveq + cost::jsr_a);
+  destroy_object<V>(0, body, slot);
+}
+
 // Frozen: entry 0 queued on list B and nothing else. A target out of play:
 // the unscored blow-up. True when the frame is done.
 template <int V>
@@ -71,9 +79,7 @@ bool frozen_or_lost(u32 slot, u32 body) {
   const u32 ship = rd(target_ship, slot);
   charge(cost::move_l_mr + cost::tst_w_i + cost::bcc_taken);
   if ((rd(ship_flags, ship) & 0x8000) != 0) return false;
-  blast_sound<V>(blowup_sound);
-  charge(cost::moveq + cost::jsr_a);
-  destroy_object<V>(0, body, slot);
+  blow_up_unscored<V>(slot, body);
   return true;
 }
 
@@ -219,3 +225,46 @@ OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body
   return {sprite.code, sprite.sector2};
 }
 KV_US(enemy_40568_sprite_for_direction);
+
+namespace {
+
+constexpr u8 orbiter_normal = 0x22;
+constexpr u8 orbiter_flash = 0x3D;
+
+template <int V>
+void orbiter_blow_up(u32 slot, u32 body) {
+  blow_up_unscored<V>(slot, body);
+  charge(cost::rts);
+}
+
+}  // namespace
+
+template <int V>
+void enemy_update_40568(u32 slot, u32 body) {
+  if (blast_script_plays<V>(slot, body)) return;
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rd(orbiter_fuse, slot) == 0) return orbiter_blow_up<V>(slot, body);
+  end_blink(body, orbiter_normal);
+  const u8 hits = hit_test<V>(body, HitAward::paid, orbiter_flash, orbiter_normal);
+  if (hits == 0) {
+    blink_low_health(body, 0x400);
+  } else {
+    // A hit while the escorts blow up ends the craft without points, whatever its health.
+    charge(cost::tst_w_a + cost::bcc_taken);
+    if (rd(escort_blowup_signal) != 0) return orbiter_blow_up<V>(slot, body);
+    if (shot_down(body)) {
+      award_kill_points(hits, 0x10000);
+      return orbiter_blow_up<V>(slot, body);
+    }
+  }
+  const u16 phase = rd(orbiter_phase, slot);
+  // move.w the phase; a jump through the table of the three phase routines
+  charge(cost::move_w_mr + cost::lea_d + cost::move_l_ir + cost::jmp_a);
+  switch (phase) {
+    case 0: return enemy_40568_phase_enter<V>(slot, body);
+    case 4: return enemy_40568_phase_chase<V>(slot, body);
+    case 8: return enemy_40568_phase_orbit<V>(slot, body);
+    default: charge(cost::rts); return;
+  }
+}
+KV_US(enemy_update_40568);

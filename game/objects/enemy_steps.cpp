@@ -433,17 +433,23 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   // subq.w; bcc
   charge(cost::addq_w_a + cost::bcc_taken);
   if (old != 0) return false;
-  const u8 state = rd(limit.state, slot);
-  wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
-  charge(cost::bset_d + cost::bcc_taken);
-  if ((state & limit.ran_out) == 0) {
-    if (!limit.first_hands_over) {
-      charge(cost::move_w_ri + cost::jsr_a);
-      sound_request<V>(limit.sound);
-      wr(limit.timer, slot, limit.reload);
-      charge(cost::move_w_md + cost::rts);
-      return false;
+  bool first = false;
+  if (limit.hand_over_reload == 0) {
+    const u8 state = rd(limit.state, slot);
+    wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
+    charge(cost::bset_d + cost::bcc_taken);
+    if ((state & limit.ran_out) == 0) {
+      if (!limit.first_hands_over) {
+        charge(cost::move_w_ri + cost::jsr_a);
+        sound_request<V>(limit.sound);
+        wr(limit.timer, slot, limit.reload);
+        charge(cost::move_w_md + cost::rts);
+        return false;
+      }
+      first = true;
     }
+  }
+  if (first) {
     wr(limit.timer, slot, limit.reload);
     charge(cost::move_w_md + cost::jsr_a);
   } else {
@@ -458,6 +464,10 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   wr(body_health, entry, u16{0xFFFF});
   // or.b to the flags byte; move.w #-1 to the health
   charge(cost::alu_w_ra + cost::move_w_md);
+  if (limit.hand_over_reload != 0) {
+    wr(limit.timer, slot, limit.hand_over_reload);
+    charge(cost::move_w_md);
+  }
   return true;
 }
 KV_US(run_boss_time_limit);
@@ -627,6 +637,30 @@ void queue_pair(u32 address, u32 offset) {
   charge(cost::move_l_ri * 2);
 }
 
+// ==== The sway of a boss body ===============================================================
+
+u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period) {
+  const u16 w = static_cast<u16>((rd(phase, slot) + 1) & (period - 1));
+  wr(phase, slot, w);
+  const u16 half = static_cast<u16>(period >> 1);
+  u16 s = static_cast<u16>(w & (half - 1));
+  // move.w; addq.w #1; andi.w; move.w back; move.w; bclr; cmpi.w; bcs
+  charge(cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri + cost::move_w_rd + cost::move_rr + cost::bset_d +
+         cost::alu_w_ri + cost::bcc_taken);
+  if (s >= (half >> 1)) {
+    s = static_cast<u16>(half - s);
+    charge(cost::alu_w_rr * 2);
+  }
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((w & half) == 0) {
+    s = static_cast<u16>(-s);
+    charge(cost::alu_w_rr);
+  }
+  wr(body_x, body, static_cast<u16>(rd(body_x, body) + s));
+  charge(cost::alu_w_ra);
+  return s;
+}
+
 GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows) {
   charge(cost::jsr_a);
   const u8 heading = turn_toward_target(gun, target_direction);
@@ -639,4 +673,18 @@ GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows)
   // addi #base and move.w to +4
   charge(cost::alu_w_rr + cost::move_w_rd);
   return GunAim{.target = target_rounded, .heading = heading_rounded, .aligned = target_rounded == heading_rounded};
+}
+
+// ---- Parts placed by immediate offsets ----------------------------------------------------
+
+void place_entries_by_offsets(u32 body, const PartOffset* offsets, u32 count) {
+  const u16 x = rd(body_x, body), y = rd(body_y, body);
+  charge(cost::move_w_mr * 2);
+  for (u32 k = 1; k <= count; k++) {
+    const u32 e = entry_at(body, k);
+    wr(body_x, e, static_cast<u16>(x + offsets[k - 1].dx));
+    wr(body_y, e, static_cast<u16>(y + offsets[k - 1].dy));
+    // move.w x and y; add.w #imm twice; two stores
+    charge(cost::move_rr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
+  }
 }

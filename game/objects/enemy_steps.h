@@ -211,6 +211,10 @@ struct BossTimeLimit {
   u16 sound;          // requested at the first expiry
   u16 reload;         // the timer after the first expiry
   u8 handed_entry;    // the entry taken by the ships in play
+  // The types whose every expiry hands the entry over (no sound, no ran-out
+  // bit): the timer after each hand-over; 0 for the form above. With no ship
+  // in play the timer stays at 0 and the test repeats every frame.
+  u16 hand_over_reload = 0;
   // The first expiry hands over as well, with no sound (the area-4 boss).
   bool first_hands_over = false;
 };
@@ -319,6 +323,14 @@ StartedTask spawn_template_object(u32 start_long);
 // 16 entries taken nothing is written and the caller goes on.
 void queue_pair(u32 address, u32 offset);
 
+// ==== The sway of a boss body ===============================================================
+//
+// The phase word (a slot field) stepped modulo the period (a power of two: 64
+// or 128 frames); entry 0's x moved by the new phase's step: down to
+// -period / 4 and back to 0 over the first half, then up to +period / 4 and
+// back over the second. Gives the step.
+u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period);
+
 // ==== The aim step of a turning gun ==================================================
 //
 // On its step frames a gun turns its direction byte +27 one step toward the
@@ -335,3 +347,12 @@ struct GunAim {
   bool aligned;
 };
 GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows);
+
+// ---- Parts placed by immediate offsets ----------------------------------------------------
+//
+// Entries 1 to count at entry 0's x and y plus the {dx, dy} word pairs that the
+// code holds as immediates (word sums, one pair an entry).
+struct PartOffset {
+  u16 dx, dy;
+};
+void place_entries_by_offsets(u32 body, const PartOffset* offsets, u32 count);

@@ -253,4 +253,145 @@ TEST(Orbiter, FrozenDrawing) {
   }
 }
 
+// ---- The update handler through the object runner ------------------------------------
+
+// The orbiter started, the late-boss words and the freeze cleared, at frame 1.
+void start_update(u8 speed = 0, u8 direction = 0) {
+  start_orbiter(speed, direction);
+  for (const RamWord w : {late_boss_phase, escort_blowup_signal, objects_frozen}) wr(w, u16{0});
+  wr(frame_count, u16{1});
+}
+// Riding in phase 8 at direction 0 with the fuse at the value.
+void riding(u16 fuse) {
+  scene::set_slot_word(22, 8);
+  scene::set_slot_word(28, fuse);
+  ride_at_direction_0();
+}
+
+// The fan comes in the frame the fuse reaches 0; the next frame blows the
+// craft up without points (sound 0x6233, no bullet).
+TEST(OrbiterUpdate, TheFuseEndsItTheFrameAfterTheFan) {
+  start_update();
+  riding(1);
+  wr(late_boss_phase, u16{1});
+  scene::frame();
+  EXPECT_EQ(enemy_rom::take_bullets(14).size(), 9u);
+  EXPECT_FALSE(scene::blasting());
+  EXPECT_EQ(slot_word(28), 0u);
+  scene::frame();
+  EXPECT_TRUE(scene::blasting());
+  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(enemy_rom::bullets().empty());
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+}
+
+// Hits: with escort_blowup_signal set any hit ends it with the hit's 10
+// points only; otherwise shot down it pays 10,000 and a live hit flashes. The
+// signal without a hit does nothing.
+TEST(OrbiterUpdate, HitsTheSignalAndThePoints) {
+  struct Case {
+    u16 signal;
+    u16 damage;  // from health 0x1000
+    bool hit;
+    bool blasts;
+    u32 points;
+  };
+  const Case cases[] = {{1, 0x0010, true, true, 0x10},   {1, 0x1100, true, true, 0x10},
+                        {0, 0x1100, true, true, 0x10010}, {0, 0x0010, true, false, 0x10},
+                        {1, 0, false, false, 0}};
+  for (const Case& c : cases) {
+    start_update();
+    riding(32);
+    wr(body_health, e0(), u16{0x1000});
+    scene::frame();  // the normal colour
+    enemy_rom::clear_bullets();
+    wr(escort_blowup_signal, c.signal);
+    if (c.hit) scene::hit(0x10, c.damage);
+    scene::frame();
+    EXPECT_EQ(scene::blasting(), c.blasts) << c.signal << " " << c.damage;
+    EXPECT_EQ(enemy_rom::points(0), c.points) << c.signal << " " << c.damage;
+    EXPECT_EQ(rd(body_flags_high, e0()) & 0x18, 0) << c.signal;
+    if (c.blasts) {
+      EXPECT_TRUE(scene::sounded(0x33));
+      EXPECT_TRUE(enemy_rom::bullets().empty());
+    } else {
+      EXPECT_EQ(rd(body_attributes_high, e0()), c.hit ? (0x22 ^ 0x3D) : 0x22);
+    }
+  }
+}
+
+// A phase word of 12 runs no phase: nothing drawn or moved, but hits are
+// taken and the fuse still ends it.
+TEST(OrbiterUpdate, AnUnknownPhaseLeavesItUndrawn) {
+  start_update(0x10, 0);
+  scene::set_slot_word(22, 12);
+  wr(body_health, e0(), u16{0x1000});
+  const u32 position = ram_read32(e0() + 6);
+  scene::frame();
+  EXPECT_TRUE(draw_fixture::emitted().empty());
+  EXPECT_TRUE(draw_fixture::list_b().empty());
+  EXPECT_EQ(ram_read32(e0() + 6), position);
+  scene::hit(0x10, 0x10);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, e0()), 0x22 ^ 0x3D);
+  EXPECT_EQ(enemy_rom::points(0), 0x10u);
+  scene::set_slot_word(28, 0);
+  scene::frame();
+  EXPECT_TRUE(scene::blasting());
+}
+
+// Below health 0x400 the colour is 0x35 on the frames whose frame_count &
+// 0x0E is 0, and 0x22 again on the next.
+TEST(OrbiterUpdate, TheBlinkBelow0x400) {
+  struct Case {
+    u16 health;
+    u16 frame;
+    u8 colour;
+  };
+  for (const Case c : {Case{0x3FF, 0x10, 0x35}, Case{0x3FF, 0x11, 0x35}, Case{0x3FF, 0x12, 0x22},
+                       Case{0x400, 0x10, 0x22}}) {
+    start_update();
+    riding(32);
+    wr(body_health, e0(), c.health);
+    wr(frame_count, c.frame);
+    scene::frame();
+    EXPECT_EQ(rd(body_attributes_high, e0()), c.colour) << std::hex << c.health << " " << c.frame;
+    wr(frame_count, u16{0x12});
+    scene::frame();
+    EXPECT_EQ(rd(body_attributes_high, e0()), 0x22);
+  }
+}
+
+// One life from the spawner's point: the approach, the close-in, the ride
+// with its pairs, late_boss_phase, the fan 32 frames later and the blast.
+TEST(OrbiterUpdate, FromApproachToBlast) {
+  start_update(0x10, 16);
+  std::vector<u16> phases = {0};
+  u32 pairs = 0;
+  for (int f = 0; f < 3000 && slot_word(22) != 8; f++) {
+    scene::frame();
+    if (slot_word(22) != phases.back()) phases.push_back(static_cast<u16>(slot_word(22)));
+    ASSERT_FALSE(scene::blasting()) << f;
+  }
+  EXPECT_EQ(phases, (std::vector<u16>{0, 4, 8}));
+  for (int f = 0; f < 16; f++) {
+    scene::frame();
+    pairs += static_cast<u32>(enemy_rom::take_bullets(1).size());
+    const u16 d = ship_distance(p1_ship, e0());
+    EXPECT_GE(d, 0x380) << f;
+    EXPECT_LE(d, 0x500) << f;
+  }
+  EXPECT_EQ(pairs, 8u);
+  wr(late_boss_phase, u16{1});
+  for (int f = 0; f < 31; f++) {
+    scene::frame();
+    ASSERT_TRUE(enemy_rom::bullets().empty()) << f;
+  }
+  scene::frame();
+  EXPECT_EQ(enemy_rom::take_bullets(14).size(), 9u);
+  scene::frame();
+  EXPECT_TRUE(scene::blasting());
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+}
+
 }  // namespace

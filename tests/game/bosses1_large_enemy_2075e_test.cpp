@@ -1,0 +1,192 @@
+// The ground installation 0x2075E through the object runner: the set-up of
+// its five entries, the twin gun's window and the fans' cycle, bullet_rank
+// during a fan, the core's damage effects, the core's death taking every
+// standing part, the pickup of entry 4 and the end by entry 0's wide view.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "game/bosses1/bosses1.h"
+#include "game/enemies1/enemies1.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/enemy_rom.h"
+#include "support/object_scene.h"
+#include "support/on_fiber.h"
+
+namespace {
+
+namespace scene = object_scene;
+
+constexpr u8 type = 0x51;
+constexpr u16 x0 = 0x3000, y0 = 0x1000;
+constexpr u16 fan_x = x0 + 0x1C0;
+
+class LargeEnemy2075e : public testing::Test {
+ protected:
+  void SetUp() override {
+    TestRom rom;
+    scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644,
+                    {{.flags = 0xA080, .attribute = 0x3230, .health = 0x100},
+                     {.flags = 0xA080, .attribute = 0x3230, .health = 0x100, .bytes = {0, 0, 0, 3}},
+                     {.flags = 0xA080, .attribute = 0x3230, .health = 0x1000},
+                     {.flags = 0x8080, .attribute = 0x3430},
+                     {.flags = 0xA080, .attribute = 0x3230, .health = 0x100}});
+    for (u32 i = 0; i < 11; i++) rom.put16(0x20B9E + 2 * i, static_cast<u16>(0x0A00 + i));
+    for (u32 i = 0; i < 7; i++) rom.put16(0x20BB4 + 2 * i, static_cast<u16>(0x0B00 + i));
+    for (u32 i = 0; i < 8; i++) rom.put16(0x20BC2 + 2 * i, static_cast<u16>(0x0C00 + i));
+    scene::start(rom, {.x = x0, .y = y0}, fan_x, y0 - 0x240 + 0x2000);
+    scene::begin(type, 0x01);
+  }
+  static u32 e(u32 k) { return scene::entry(k); }
+  static void hit(u32 k, u16 health, u8 bits = 0x10) {
+    wr(body_flags_high, e(k), static_cast<u8>(rd(body_flags_high, e(k)) | bits));
+    wr(body_health, e(k), health);
+  }
+  static bool down(u32 k) { return ram_read8(e(k) + 28) == 0xFF; }
+  static std::vector<enemy_rom::Spawned> blasts() {
+    std::vector<enemy_rom::Spawned> out;
+    for (const auto& s : scene::started())
+      if (s.start_long >> 24 == 0x18) out.push_back(s);
+    return out;
+  }
+};
+
+TEST_F(LargeEnemy2075e, TheInitPlacesTheFiveEntriesAndRegistersTheBody) {
+  EXPECT_EQ(rd(tracked_boss), scene::body());
+  EXPECT_EQ(scene::slot_word(26), 6720);
+  const u32 places[5] = {u32{x0} << 16 | y0, u32{x0 + 0x500} << 16 | (y0 - 0x1000),
+                         u32{x0 + 0xC00} << 16 | (y0 - 0x200), u32{x0 + 0x1200} << 16 | (y0 - 0x200),
+                         u32{x0 + 0x600} << 16 | (y0 + 0x1200)};
+  for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_position, e(k)), places[k]) << k;
+}
+
+TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
+  std::vector<u32> window, pairs;
+  std::vector<std::pair<u32, u16>> fans;  // frame, origin y
+  for (u32 f = 0; f < 205; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    if (scene::slot_word(32) == 6) window.push_back(f);
+    u32 fan_bullets = 0, pair_bullets = 0;
+    u16 fan_y = 0;
+    for (const auto& b : enemy_rom::bullets()) {
+      if (b.position >> 16 == fan_x) {
+        fan_bullets++;
+        fan_y = static_cast<u16>(b.position);
+      } else if (b.position >> 16 == x0 + 0x500 - 0x40) {
+        pair_bullets++;
+      }
+    }
+    if (fan_bullets != 0) {
+      EXPECT_EQ(fan_bullets, 5u) << f;
+      fans.push_back({f, fan_y});
+    }
+    if (pair_bullets != 0) {
+      EXPECT_EQ(pair_bullets, 2u) << f;
+      pairs.push_back(f);
+    }
+  }
+  std::vector<u32> expected_window;
+  for (const u32 from : {41u, 111u, 181u})
+    for (u32 f = from; f <= from + 16; f++) expected_window.push_back(f);
+  EXPECT_EQ(window, expected_window);
+  // A pair when the count reads 0 (reload 3); the count carries over to the next window.
+  EXPECT_EQ(std::vector<u32>(pairs.begin(), pairs.begin() + 5), (std::vector<u32>{41, 45, 49, 53, 57}));
+  EXPECT_EQ(pairs[5], 114u);
+  EXPECT_EQ(fans, (std::vector<std::pair<u32, u16>>{{54, y0 - 0x240}, {127, y0 + 0x240}, {200, y0 - 0x240}}));
+}
+
+TEST_F(LargeEnemy2075e, AFanSlowsItsLaterBulletsAndPutsBulletRankBack) {
+  wr(bullet_rank, u16{8});
+  scene::frames(54);
+  enemy_rom::clear_bullets();
+  scene::frame();
+  EXPECT_EQ(rd(bullet_rank), 8);
+  std::vector<u8> directions, speeds;
+  for (u32 i = 0; i < enemy_bullets.count; i++) {
+    const u32 b = enemy_bullets.address + i * enemy_bullets.size;
+    if (rd(bullet_control, b) == 0) continue;
+    directions.push_back(rd(bullet_direction, b));
+    speeds.push_back(rd(bullet_speed, b));
+  }
+  EXPECT_EQ(directions, (std::vector<u8>{16, 19, 22, 25, 28}));
+  ASSERT_EQ(speeds.size(), 5u);
+  const std::vector<int> slower = {0, speeds[1] - speeds[0], speeds[2] - speeds[0], speeds[3] - speeds[0],
+                                   speeds[4] - speeds[0]};
+  EXPECT_EQ(slower, (std::vector<int>{0, -1, -1, -2, -2}));
+}
+
+TEST_F(LargeEnemy2075e, TheCoresDamageEffectsStartOnTheHitThatPassesTheirThreshold) {
+  struct Case {
+    u16 to;
+    std::vector<u32> offsets;
+  };
+  for (const Case& c : {Case{0x8000, {}}, Case{0x100, {0x00000400, 0xFFBFFA80, 0xFB3FFEC0}}}) {
+    SetUp();
+    wr(body_health, e(2), u16{0xC00});
+    hit(2, c.to);
+    scene::frame();
+    std::vector<scene::Effect> expected;
+    for (const u32 o : c.offsets) expected.push_back({0x8002, e(2), o});
+    EXPECT_EQ(scene::effects(), expected) << std::hex << c.to;
+  }
+}
+
+TEST_F(LargeEnemy2075e, TheCoresDeathTakesEveryStandingPartInTheSameFrame) {
+  hit(2, 0x8000);
+  scene::frame();
+  EXPECT_EQ(scene::slot_word(22), 1);
+  for (const u32 k : {0u, 1u, 2u, 4u}) EXPECT_TRUE(down(k)) << k;
+  // The core's kill and four hits; the parts pay no kill and drop nothing.
+  EXPECT_EQ(enemy_rom::points(0), 0x1540u);
+  EXPECT_TRUE(scene::pickups().empty());
+  EXPECT_EQ(blasts().size(), 16u);
+  EXPECT_EQ(rd(body_sprite_code, e(0)), 0x0C19);
+  EXPECT_EQ(rd(body_sprite_code, e(1)), 0x0C09);
+  EXPECT_EQ(rd(body_y, e(1)), static_cast<u16>(y0 - 0x1000 - 0x200));
+  EXPECT_EQ(rd(body_sprite_code, e(2)), 0x0BE0);
+  EXPECT_EQ(rd(body_sprite_code, e(4)), 0x0BF0);
+  EXPECT_EQ(rd(body_flags_high, e(2)) & 0x21, 0x01);
+}
+
+TEST_F(LargeEnemy2075e, APartDestroyedAfterTheCorePaysNoKill) {
+  wr(ship_flags, p1_ship, u16{0});  // no ship to hand the parts to
+  hit(2, 0x8000);
+  scene::frame();
+  EXPECT_FALSE(down(4));
+  EXPECT_EQ(rd(body_health, e(4)), 0xFFFF);
+  const u32 points = enemy_rom::points(0);
+  hit(4, 0xFFFF);
+  scene::frame();
+  EXPECT_TRUE(down(4));
+  EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(points, 0x10));
+  EXPECT_TRUE(scene::pickups().empty());
+}
+
+TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
+  hit(4, 0x8000);
+  scene::frame();
+  EXPECT_TRUE(down(4));
+  EXPECT_EQ(enemy_rom::points(0), 0x510u);
+  const auto pickups = scene::pickups();
+  ASSERT_EQ(pickups.size(), 1u);
+  EXPECT_EQ(pickups[0][4], y0 + 0x1200 + 0x200);
+  EXPECT_EQ(rd(body_y, e(4)), y0 + 0x1200);
+  EXPECT_EQ(scene::slot_word(22), 0);
+}
+
+TEST_F(LargeEnemy2075e, ItEndsOnlyByEntryZerosWideView) {
+  for (u32 k = 1; k < 5; k++) wr(body_x, e(k), u16{0x7000});
+  scene::frame();
+  EXPECT_FALSE(scene::ended());
+  wr(body_x, e(0), u16{0x7000});
+  scene::frame();
+  EXPECT_TRUE(scene::ended());
+  EXPECT_EQ(rd(tracked_boss), scene::body());
+}
+
+}  // namespace
