@@ -84,10 +84,6 @@ void hide(u32 e) { wr(part_hidden, e, u8{0xFF}); }
 bool frozen() { return rd(objects_frozen) != 0; }
 bool standing(u32 slot) { return (rd(object_run_flags, slot) & object_motion_holding) != 0; }
 bool wrecked_flag(u32 body) { return (rd(body_flags, body) & body_script_running) != 0; }
-void set_colours(u32 body, u8 c) {
-  for (u32 k = 0; k < 18; k++) wr(body_attributes_high, entry(body, k), c);
-  charge(cost::move_w_md * 18);
-}
 
 constexpr BossTimeLimit time_limit{boss_timer, boss_state, time_ran_out, 0xB37A, 1680, 0};
 
@@ -123,22 +119,12 @@ void defeat(u32 slot, u32 body, u8 hits) {
   start_palette_fade_0c(rom_address<V>(defeat_fade));
 }
 
-// A bar word not 0 becomes the hull's health and is cleared; true then.
-bool take_bar(u32 body, u32 e, Field<u16> bar) {
-  const u16 h = rd(bar, e);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (h == 0) return false;
-  wr(body_health, body, h);
-  wr(bar, e, u16{0});
-  charge(cost::move_w_mr + cost::clr_w_d);
-  return true;
-}
-
 // The bar ran out: the next one, else the defeat inside the window with a ship
 // in play, else health 1.
 template <int V>
 void change_bar(u32 slot, u32 body, u8 hits) {
-  if (take_bar(body, entry(body, 2), body_health) || take_bar(body, entry(body, 22), third_bar)) return;
+  if (take_health_reserve(body, entry(body, 2), body_health) || take_health_reserve(body, entry(body, 22), third_bar))
+    return;
   const u16 v = static_cast<u16>(rd(body_y, body) + rd(scroll_base) - 0x0A00);
   Flags f{};
   // move.w y; add.w scroll_base; subi.w; cmpi.w twice; jsr ships_in_play
@@ -155,43 +141,27 @@ void change_bar(u32 slot, u32 body, u8 hits) {
 
 template <int V>
 void take_hits(u32 slot, u32 body) {
-  u8 hits = 0;
-  for (const u8 k : hit_parts) hits = static_cast<u8>(hits | rd(body_flags_high, entry(body, k)));
-  hits &= 0x18;
-  charge(cost::move_w_mr * 6 + cost::alu_w_rr * 5 + cost::alu_w_ri + cost::bcc_taken);
+  const u8 hits = collect_part_hits(body, hit_parts, 6);
   if (hits == 0) {
     charge(cost::jsr_a);
     area2_boss_restore_colours(slot, body);
     // tst.b +28; tst.w the third bar; cmpi.w #$3FFF
     charge(cost::tst_w_d * 2 + cost::alu_w_ri + cost::bcc_taken * 3);
     if (hidden(body) || rd(third_bar, entry(body, 22)) != 0 || rd(body_health, body) >= 0x3FFF) return;
-    const u8 marks = rd(boss_marks, slot);
-    wr(boss_marks, slot, static_cast<u8>(marks | low_health_sounded));
-    charge(cost::bset_d + cost::bcc_taken);
-    if ((marks & low_health_sounded) == 0) {
-      charge(cost::move_w_ri + cost::jsr_a);
-      sound_request<V>(0xBB7B);
-    }
+    warn_once<V>(slot, boss_marks, low_health_sounded, 0xBB7B);
     charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
-    if ((rd(frame_count) & 0x0E) == 0) set_colours(body, colour_low_health);
+    if ((rd(frame_count) & 0x0E) == 0) set_part_colours(body, rest_parts, colour_low_health);
     return;
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
-  for (const u8 k : hit_parts) {
-    const u32 e = entry(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
-  }
-  charge(cost::alu_w_ra * 6 + cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  clear_part_hits(body, hit_parts, 6);
+  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (rd(body_attributes_high, body) == colour_low_health) {
     charge(cost::jsr_a);
     area2_boss_restore_colours(slot, body);
   }
-  for (const FlashPart& p : rest_table) {
-    const u32 e = entry(body, p.entry);
-    wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ p.mask));
-  }
-  charge(cost::alu_w_ra * 18);
+  flash_part_colours(body, rest_parts);
   if (transfer_collector_damage(body, armour_order, 5)) change_bar<V>(slot, body, hits);
 }
 

@@ -101,6 +101,21 @@ void area2_boss_facing_27fe0(u32 slot, u32 body);
 template <int V>
 void area2_boss_facing_28078(u32 slot, u32 body);
 
+// ---- The area-4 boss ------------------------------------------------------------------
+// The normal colour bytes of entries 0-26 (the body's entry 0 given); the
+// Japanese copy of the update calls it too.
+void area4_boss_restore_colours(u32 body);
+// A gun (entry 20 or 21) with its two state bytes at the address (step timer,
+// volley state), its target player already chosen: a step every sixth frame,
+// a pause, then aiming until the rounded directions match, one 16-bullet fan.
+template <int V>
+void area4_boss_24582_gun(u32 slot, u32 gun, u32 state);
+// A cannon (entry 4 or 5) with its two state bytes at the address (step timer,
+// shots left), the muzzle offset long (x in the high word) and the side word
+// of the type-0x40 object that each shot starts.
+template <int V>
+void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 side);
+
 // ---- The large enemy 0x15BA2: pods and the offset aim ---------------------------------
 // A pod: two consecutive body_pool_a entries (pod, launch flash) that the owner
 // (a5 = its slot) takes, starts by side (A 0x16346, B 0x162E2) and runs every

@@ -4,5 +4,3 @@
 #include "game/bosses1/bosses1.h"
 #include "game/startup/least_forms.h"
 
-KV_LEAST_OBJECT_ROUTINE(area4_boss_init)
-KV_LEAST_OBJECT_ROUTINE(area4_boss_update)

@@ -122,14 +122,60 @@ void rest_colours(u32 body, FlashParts parts) {
   }
 }
 
-namespace {
-void all_colours(u32 body, FlashParts parts, u8 colour) {
+void set_part_colours(u32 body, FlashParts parts, u8 colour) {
   for (u8 i = 0; i < parts.count; i++) {
     wr(body_attributes_high, entry_at(body, parts.parts[i].entry), colour);
     charge(cost::move_w_md);
   }
 }
-}  // namespace
+
+void flash_part_colours(u32 body, FlashParts parts) {
+  for (u8 i = 0; i < parts.count; i++) {
+    const FlashPart& p = parts.parts[i];
+    const u32 e = entry_at(body, p.entry);
+    wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ p.mask));
+  }
+  // eor.b to each colour byte
+  charge(cost::alu_w_ra * parts.count);
+}
+
+u8 collect_part_hits(u32 body, const u8* entries, u32 count) {
+  u8 hits = 0;
+  for (u32 i = 0; i < count; i++) hits = static_cast<u8>(hits | rd(body_flags_high, entry_at(body, entries[i])));
+  // move.b and or.b an entry; andi.b #$18; beq
+  charge(cost::move_w_mr * count + cost::alu_w_rr * (count - 1) + cost::alu_w_ri + cost::bcc_taken);
+  return static_cast<u8>(hits & 0x18);
+}
+
+void clear_part_hits(u32 body, const u8* entries, u32 count) {
+  for (u32 i = 0; i < count; i++) {
+    const u32 e = entry_at(body, entries[i]);
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+    charge(cost::alu_w_ra);
+  }
+}
+
+bool take_health_reserve(u32 body, u32 record, Field<u16> reserve) {
+  const u16 h = rd(reserve, record);
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (h == 0) return false;
+  wr(body_health, body, h);
+  wr(reserve, record, u16{0});
+  charge(cost::move_w_mr + cost::clr_w_d);
+  return true;
+}
+
+template <int V>
+bool warn_once(u32 slot, Field<u8> marks, u8 bit, u16 sound) {
+  const u8 m = rd(marks, slot);
+  wr(marks, slot, static_cast<u8>(m | bit));
+  charge(cost::bset_d + cost::bcc_taken);
+  if ((m & bit) != 0) return false;
+  charge(cost::move_w_ri + cost::jsr_a);
+  sound_request<V>(sound);
+  return true;
+}
+KV_US(warn_once);
 
 template <int V>
 u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
@@ -140,7 +186,7 @@ u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (rd(body_health, body) >= blink_below) return 0;
     charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken);
-    if ((rd(frame_count) & 0x0E) == 0) all_colours(body, parts, 0x35);
+    if ((rd(frame_count) & 0x0E) == 0) set_part_colours(body, parts, 0x35);
     return 0;
   }
   charge(cost::jsr_a);
@@ -387,20 +433,29 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   // subq.w; bcc
   charge(cost::addq_w_a + cost::bcc_taken);
   if (old != 0) return false;
+  bool first = false;
   if (limit.hand_over_reload == 0) {
     const u8 state = rd(limit.state, slot);
     wr(limit.state, slot, static_cast<u8>(state | limit.ran_out));
     charge(cost::bset_d + cost::bcc_taken);
     if ((state & limit.ran_out) == 0) {
-      charge(cost::move_w_ri + cost::jsr_a);
-      sound_request<V>(limit.sound);
-      wr(limit.timer, slot, limit.reload);
-      charge(cost::move_w_md + cost::rts);
-      return false;
+      if (!limit.first_hands_over) {
+        charge(cost::move_w_ri + cost::jsr_a);
+        sound_request<V>(limit.sound);
+        wr(limit.timer, slot, limit.reload);
+        charge(cost::move_w_md + cost::rts);
+        return false;
+      }
+      first = true;
     }
   }
-  wr(limit.timer, slot, u16{0});
-  charge(cost::clr_w_d + cost::jsr_a);
+  if (first) {
+    wr(limit.timer, slot, limit.reload);
+    charge(cost::move_w_md + cost::jsr_a);
+  } else {
+    wr(limit.timer, slot, u16{0});
+    charge(cost::clr_w_d + cost::jsr_a);
+  }
   const u8 bits = live_ship_hit_bits();
   charge(cost::tst_w_r + cost::bcc_taken);
   if (bits == 0) return false;

@@ -78,6 +78,21 @@ void rest_colours(u32 body, FlashParts parts);
 // entry 0 showed the blink, then every mask. Gives the hits.
 template <int V>
 u8 flash_parts(u32 body, FlashParts parts, u16 blink_below);
+// Every listed entry's colour byte = the colour; XORed with its mask (the hit
+// frame).
+void set_part_colours(u32 body, FlashParts parts, u8 colour);
+void flash_part_colours(u32 body, FlashParts parts);
+// The hits of a boss's hittable entries: the OR of their flags bytes & 0x18;
+// and those bits cleared on each.
+u8 collect_part_hits(u32 body, const u8* entries, u32 count);
+void clear_part_hits(u32 body, const u8* entries, u32 count);
+// A reserve health word of the record, not 0, becomes entry 0's health and is
+// cleared; true then.
+bool take_health_reserve(u32 body, u32 record, Field<u16> reserve);
+// A warning sounded once: the bit set in the slot byte, and the sound
+// requested when it was clear; true then.
+template <int V>
+bool warn_once(u32 slot, Field<u8> marks, u8 bit, u16 sound);
 
 // ---- Damage shown at three health thresholds -------------------------------------------
 //
@@ -200,6 +215,8 @@ struct BossTimeLimit {
   // bit): the timer after each hand-over; 0 for the form above. With no ship
   // in play the timer stays at 0 and the test repeats every frame.
   u16 hand_over_reload = 0;
+  // The first expiry hands over as well, with no sound (the area-4 boss).
+  bool first_hands_over = false;
 };
 template <int V>
 bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit);
