@@ -41,9 +41,9 @@ u8 cell(u32 o) { return ram_read8(body() + o); }
 void set_cell(u32 o, u8 v) { ram_write8(body() + o, v); }
 u16 flags(u32 k) { return rd(body_flags, entry(k)); }
 void set_flags(u32 k, u16 bits) { wr(body_flags, entry(k), static_cast<u16>(flags(k) | bits)); }
-u16 hp(u32 k) { return rd(body_health, entry(k)); }
-void set_hp(u32 k, u16 v) { wr(body_health, entry(k), v); }
-u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
+using scene::hp;
+using scene::set_hp;
+using scene::colour;
 i16 offset_dx(u32 k) { return static_cast<i16>(0x10 * k); }
 i16 offset_dy(u32 k) { return static_cast<i16>(0x08 * k); }
 

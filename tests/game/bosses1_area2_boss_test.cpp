@@ -41,13 +41,13 @@ using scene::slots_of_type;
 using scene::set_slot_word;
 using scene::slot_byte;
 using scene::slot_word;
-u8 byte_of(u32 k, u32 o) { return ram_read8(entry(k) + o); }
-u16 word_of(u32 k, u32 o) { return ram_read16(entry(k) + o); }
-void set_byte(u32 k, u32 o, u8 v) { ram_write8(entry(k) + o, v); }
-void set_word(u32 k, u32 o, u16 v) { ram_write16(entry(k) + o, v); }
-u16 hp(u32 k) { return rd(body_health, entry(k)); }
-void set_hp(u32 k, u16 v) { wr(body_health, entry(k), v); }
-u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
+using scene::byte_of;
+using scene::word_of;
+using scene::set_byte;
+using scene::set_word;
+using scene::hp;
+using scene::set_hp;
+using scene::colour;
 i16 offset_dx(u32 k) { return static_cast<i16>(0x10 * k); }
 i16 offset_dy(u32 k) { return static_cast<i16>(0x08 * k); }
 u32 mark_offset(u32 i) { return 0x01000000u * (i + 1) + 0x10u * (i + 1); }

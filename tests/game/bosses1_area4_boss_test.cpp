@@ -42,16 +42,16 @@ constexpr u8 normal[27] = {0x30, 0x29, 0x32, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29,
 
 u32 body() { return scene::body(); }
 u32 entry(u32 k) { return scene::entry(k); }
-u8 byte_of(u32 k, u32 o) { return ram_read8(entry(k) + o); }
-u16 word_of(u32 k, u32 o) { return ram_read16(entry(k) + o); }
+using scene::byte_of;
+using scene::word_of;
 u32 long_of(u32 k, u32 o) { return ram_read32(entry(k) + o); }
-void set_byte(u32 k, u32 o, u8 v) { ram_write8(entry(k) + o, v); }
-void set_word(u32 k, u32 o, u16 v) { ram_write16(entry(k) + o, v); }
+using scene::set_byte;
+using scene::set_word;
 void set_long(u32 k, u32 o, u32 v) { ram_write32(entry(k) + o, v); }
-u16 hp(u32 k) { return rd(body_health, entry(k)); }
-void set_hp(u32 k, u16 v) { wr(body_health, entry(k), v); }
-u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
-u16 code(u32 k) { return rd(body_sprite_code, entry(k)); }
+using scene::hp;
+using scene::set_hp;
+using scene::colour;
+using scene::code;
 u16 offset_dx(u32 k) { return static_cast<u16>(0x10 * k); }
 u16 offset_dy(u32 k) { return static_cast<u16>(0x08 * k); }
 u32 muzzle(u32 rounded) { return 0x00400000u * (rounded / 4) + 0x40u; }

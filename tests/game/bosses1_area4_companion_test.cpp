@@ -40,16 +40,16 @@ using scene::set_slot_byte;
 using scene::set_slot_word;
 using scene::slot_byte;
 using scene::slot_word;
-u8 byte_of(u32 k, u32 o) { return ram_read8(entry(k) + o); }
-u16 word_of(u32 k, u32 o) { return ram_read16(entry(k) + o); }
-void set_byte(u32 k, u32 o, u8 v) { ram_write8(entry(k) + o, v); }
-void set_word(u32 k, u32 o, u16 v) { ram_write16(entry(k) + o, v); }
+using scene::byte_of;
+using scene::word_of;
+using scene::set_byte;
+using scene::set_word;
 u16 flags(u32 k) { return rd(body_flags, entry(k)); }
 void set_flags(u32 k, u16 f) { wr(body_flags, entry(k), f); }
-u16 hp(u32 k) { return rd(body_health, entry(k)); }
-void set_hp(u32 k, u16 v) { wr(body_health, entry(k), v); }
-u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
-u16 code(u32 k) { return rd(body_sprite_code, entry(k)); }
+using scene::hp;
+using scene::set_hp;
+using scene::colour;
+using scene::code;
 bool holding() { return (byte_of(0, 31) & 0x80) != 0; }
 void hold(bool on) { set_byte(0, 31, on ? 0x80 : 0x00); }
 void travel_ready() { set_byte(0, 30, 0xFF); }

@@ -41,9 +41,9 @@ using scene::slots_of_type;
 using scene::set_slot_word;
 using scene::slot_byte;
 using scene::slot_word;
-u8 byte_of(u32 k, u32 o) { return ram_read8(entry(k) + o); }
-void set_byte(u32 k, u32 o, u8 v) { ram_write8(entry(k) + o, v); }
-u16 hp(u32 k) { return rd(body_health, entry(k)); }
+using scene::byte_of;
+using scene::set_byte;
+using scene::hp;
 u32 health() { return ram_read32(entry(1) + 16); }
 void set_health(u32 v) { ram_write32(entry(1) + 16, v); }
 u16 swing(u32 w1) { return static_cast<u16>(0x0100 + 8 * w1); }

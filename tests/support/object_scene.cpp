@@ -155,6 +155,14 @@ u8 slot_byte(u32 offset) { return ram_read8(slot() + offset); }
 u16 slot_word(u32 offset) { return ram_read16(slot() + offset); }
 void set_slot_byte(u32 offset, u8 value) { ram_write8(slot() + offset, value); }
 void set_slot_word(u32 offset, u16 value) { ram_write16(slot() + offset, value); }
+u8 byte_of(u32 k, u32 offset) { return ram_read8(entry(k) + offset); }
+u16 word_of(u32 k, u32 offset) { return ram_read16(entry(k) + offset); }
+void set_byte(u32 k, u32 offset, u8 value) { ram_write8(entry(k) + offset, value); }
+void set_word(u32 k, u32 offset, u16 value) { ram_write16(entry(k) + offset, value); }
+u16 hp(u32 k) { return rd(body_health, entry(k)); }
+void set_hp(u32 k, u16 value) { wr(body_health, entry(k), value); }
+u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
+u16 code(u32 k) { return rd(body_sprite_code, entry(k)); }
 
 std::vector<u32> slots_of_type(u8 type) {
   std::vector<u32> out;

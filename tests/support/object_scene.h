@@ -65,6 +65,15 @@ u8 slot_byte(u32 offset);
 u16 slot_word(u32 offset);
 void set_slot_byte(u32 offset, u8 value);
 void set_slot_word(u32 offset, u16 value);
+// Entry k's bytes and words by offset, and its health, colour byte and sprite code.
+u8 byte_of(u32 k, u32 offset);
+u16 word_of(u32 k, u32 offset);
+void set_byte(u32 k, u32 offset, u8 value);
+void set_word(u32 k, u32 offset, u16 value);
+u16 hp(u32 k);
+void set_hp(u32 k, u16 value);
+u8 colour(u32 k);
+u16 code(u32 k);
 // One later run of the slot: the draw output and sounds fresh, run_object,
 // then frame_count + 1 as the main loop adds it.
 void frame();
