@@ -217,12 +217,12 @@ template <int V>
 void defeat(u32 slot, u32 body, u8 hits) {
   // Every ship in play, player 1 first: no further extra ship.
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((ram_read16(p1_ship) & 0x8000) != 0) {
+  if ((rd(ship_flags, p1_ship) & ship_in_play) != 0) {
     wr(p1_next_extend, u32{0x0000FFFF});
     charge(cost::move_l_ma);
   }
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((ram_read16(p2_ship) & 0x8000) != 0) {
+  if ((rd(ship_flags, p2_ship) & ship_in_play) != 0) {
     wr(p2_next_extend, u32{0x0000FFFF});
     charge(cost::move_l_ma);
   }
@@ -451,7 +451,7 @@ void true_boss_init(u32 slot, u32 body) {
   wr(sweep_word, slot, u16{0x0404});
   charge(cost::move_w_md * 3 + cost::clr_w_d * 5);
   // Eight sweeps while a ship in play belongs to a player who has lost none.
-  auto keeps_all = [](u32 ship, RamWord lost) { return (ram_read16(ship) & 0x8000) != 0 && rd(lost) == 0; };
+  auto keeps_all = [](u32 ship, RamWord lost) { return (rd(ship_flags, ship) & ship_in_play) != 0 && rd(lost) == 0; };
   charge(cost::tst_w_a * 2 + cost::bcc_taken * 2);
   if (keeps_all(p1_ship, p1_ship_lost) || keeps_all(p2_ship, p2_ship_lost)) {
     wr(sweep_word, slot, u16{0x0808});
