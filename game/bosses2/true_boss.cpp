@@ -8,6 +8,7 @@
 // the kill, it drifts and blasts for 240 frames, clears the stage and leaves
 // its remains for 16 frames more.
 #include "game/bosses1/bosses1.h"
+#include "game/bosses2/boss_steps.h"
 #include "game/bosses2/bosses2.h"
 #include "game/bosses2/true_boss.h"
 #include "game/draw/draw.h"
@@ -28,7 +29,6 @@ namespace {
 // ---- ROM data ---------------------------------------------------------------------------
 constexpr u32 part_records = 0x3E40E;
 constexpr u32 defeat_fade = 0x28B84;
-constexpr u32 blast_words = 0x3A08C;
 
 constexpr u8 hit_mask = 0x18;
 constexpr u8 blink_colour = 0x35;
@@ -309,22 +309,6 @@ void fight_frame(u32 slot, u32 body) {
 
 // ---- The dying sequence ----------------------------------------------------------------------
 
-void fill_blast_template(u32 body, u16 heading, u32 offset) {
-  const u32 t = spawn_template.address;
-  wr(template_parent, t, body);
-  wr(template_word_4, t, u16{0});
-  wr(template_heading, t, heading);
-  wr(template_blast_mode, t, u16{0});
-  wr(template_word_10, t, u16{0});
-  wr(template_offset, t, offset);
-  wr(template_pickup, t, u16{0});
-  // Debris on, in palette 0x19.
-  wr(template_debris, t, u16{0x0119});
-  wr(template_debris_kind, t, u16{0});
-  charge(cost::lea_a + cost::move_l_ra + cost::clr_w_i + cost::move_w_ra + cost::clr_l_a + cost::move_l_ra +
-         cost::clr_w_i + cost::move_l_ri);
-}
-
 // A pair of random words, each shifted right (signed) by the count: x high, y low.
 template <int V>
 u32 random_pair(u32 shift) {
@@ -334,33 +318,16 @@ u32 random_pair(u32 shift) {
   return u32{x} << 16 | y;
 }
 
-// A debris piece of the kind at the core moved by a random pair; the core put back.
-template <int V>
-void debris_near_core(u32 body, u16 kind) {
-  const u32 kept = rd(body_position, body);
-  const u32 moved = random_pair<V>(1);
-  wr(body_x, body, static_cast<u16>(rd(body_x, body) + (moved >> 16)));
-  wr(body_y, body, static_cast<u16>(rd(body_y, body) + moved));
-  charge(cost::move_l_dr + cost::alu_w_ra * 2 + cost::moveq + cost::jsr_a);
-  spawn_debris<V>(kind, body);
-  wr(body_position, body, kept);
-  charge(cost::move_l_rd);
-}
+// Debris on, in palette 0x19.
+constexpr u32 blast_debris = 0x01190000;
 
 template <int V>
 void blast_burst(u32 slot, u32 body) {
   charge(cost::jsr_a);
-  u16 heading = static_cast<u16>(0x4000 + random_byte_3ebe<V>());
+  const u16 heading = static_cast<u16>(0x4000 + random_byte_3ebe<V>());
   wr(burst_offset, slot, random_pair<V>(2));
   charge(cost::alu_w_ri + cost::move_l_rd);
-  const u32 tails = rom_address<V>(blast_words);
-  for (u32 i = 0; i < 4; i++) {
-    fill_blast_template(body, heading, rd(burst_offset, slot));
-    const u32 type = i == 0 ? 0x18012200 : 0x18010000 | rom_read16(tails + 2 * (i - 1));
-    spawn_template_object(type);
-    heading = static_cast<u16>(heading - 0x1000);
-    charge(cost::alu_w_ri + cost::dbra_loop);
-  }
+  shower_blast_group<V>(body, heading, rd(burst_offset, slot), blast_debris);
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA25C);
 }
@@ -412,13 +379,12 @@ void dying_frame(u32 slot, u32 body) {
     charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
     if ((rd(frame_count) & 0x0F) == 0) blast_burst<V>(slot, body);
     set_colour(body, 0, 0x19);
-    debris_near_core<V>(body, 5);
+    debris_near<V>(body, 5, 1);
     charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
     if ((rd(frame_count) & 3) == 0) {
-      const u32 offset = random_pair<V>(1);
-      fill_blast_template(body, 0, offset);
+      fill_shower_template(body, 0, random_pair<V>(1), blast_debris);
       spawn_template_object(0x18014500);
-      for (const u16 kind : {u16{0}, u16{1}, u16{2}}) debris_near_core<V>(body, kind);
+      for (const u16 kind : {u16{0}, u16{1}, u16{2}}) debris_near<V>(body, kind, 1);
     }
     charge(cost::bsr);
     true_boss_motion_step(slot, body);
@@ -437,13 +403,13 @@ void true_boss_init(u32 slot, u32 body) {
   charge(cost::moveq + cost::move_w_dr + cost::lea_a + cost::move_rr + cost::jsr_a);
   load_part_sprites(count, source, destination);
   wr(tracked_boss, body);
-  // The whole flags word cleared at the byte's address, then bit 0 (present).
-  wr(as<u16>(boss_flags), u16{0});
+  // The whole flags word cleared, then bit 0 (present).
+  clear_boss_flags_word();
   wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
   wr(object_rom_data, slot, source);
   wr(late_boss_phase, u16{0});
   wr(escort_blowup_signal, u16{0});
-  charge(cost::move_l_ra + cost::clr_w_a + cost::bset_a + cost::move_l_rd + cost::clr_w_a * 2);
+  charge(cost::move_l_ra + cost::bset_a + cost::move_l_rd + cost::clr_w_a * 2);
   wr(entrance, slot, u16{180});
   wr(escape_timer, slot, u16{36000});
   for (const Field<u16> f : {damage_list_done, dying, slot_word_30, attack_step, Field<u16>{34}})
