@@ -92,13 +92,16 @@ inline void switch_target(u32 slot) {
   charge(cost::bset_d);
 }
 
-// A pair-queue entry's first long = the entry's address, the add made on the
-// body address's low word; a full queue drops it.
+// Entry k's address for the pair queue: the add is made on the body address's
+// low word.
+inline u32 queued_address(u32 body, u32 k) { return (body & 0xFFFF0000u) | static_cast<u16>(body + 32 * k); }
+
+// A pair-queue entry's first long = entry k's address; a full queue drops it.
 inline void queue_entry(u32 body, u32 k) {
   charge(cost::jsr_a + cost::bcc_taken);
   const PoolEntry pair = find_free_pair_entry();
   if (pair.flags.c) return;
-  ram_write32(pair.entry, (body & 0xFFFF0000u) | static_cast<u16>(body + 32 * k));
+  ram_write32(pair.entry, queued_address(body, k));
   // move.l a0,d0; addi.w #n,d0; move.l d0,(a1)
   charge(cost::move_rr + cost::alu_w_rr + cost::move_l_ri);
 }

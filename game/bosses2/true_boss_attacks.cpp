@@ -190,8 +190,8 @@ void true_boss_cross_attack(u32 slot, u32 body) {
         charge(cost::move_w_md * 5 + cost::clr_w_d + cost::clr_w_a);
         hand_over(slot, 8, 0xC0);
         if (mark_once(e4)) {
-          charge(cost::move_l_ri);
-          queue_pair(e4, 0x09000000);
+          charge(cost::move_rr + cost::alu_w_rr + cost::move_l_ri);
+          queue_pair(queued_address(body, 4), 0x09000000);
         }
       }
     }
