@@ -57,3 +57,27 @@ template <int V>
 void true_boss_init(u32 slot, u32 body);             // init 0x3E358
 template <int V>
 void true_boss_update(u32 slot, u32 body);           // update 0x3E5C8
+
+// ---- The true last boss (type 0x7C) ---------------------------------------------------
+//
+// The attack steps that true_boss_update runs by its slot word +32 (0, 4, 8,
+// 12, 16, 20), each with the task slot and the body, each drawing the boss
+// itself; the motion step that places entries 1 to 14 from the trail; the two
+// drawing routes, which give the body address advanced to entry 14.
+template <int V>
+void true_boss_stream_attack(u32 slot, u32 body);  // step 0
+template <int V>
+void true_boss_cross_attack(u32 slot, u32 body);   // step 4
+template <int V>
+void true_boss_spawn_attack(u32 slot, u32 body);   // step 8
+template <int V>
+void true_boss_sweep_attack(u32 slot, u32 body);   // step 12
+template <int V>
+void true_boss_side_attack(u32 slot, u32 body);    // step 16
+template <int V>
+void true_boss_final_attack(u32 slot, u32 body);   // step 20
+void true_boss_motion_step(u32 slot, u32 body);
+// Sprites out at once, entry 14 through draw list B.
+u32 true_boss_draw_body(u32 body);
+// Everything through draw list A.
+u32 true_boss_draw_parts(u32 body);

@@ -6,5 +6,3 @@
 
 KV_LEAST_OBJECT_ROUTINE(area5_boss_init)
 KV_LEAST_OBJECT_ROUTINE(area5_boss_update)
-KV_LEAST_OBJECT_ROUTINE(true_boss_init)
-KV_LEAST_OBJECT_ROUTINE(true_boss_update)
