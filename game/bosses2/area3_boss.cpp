@@ -9,6 +9,7 @@
 // the stage; its task lives on until the stage change ends it.
 #include "game/bosses1/bosses1.h"
 #include "game/bosses2/bosses2.h"
+#include "game/bosses2/boss_steps.h"
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
@@ -69,7 +70,6 @@ constexpr u16 gun_open = 0x579;
 // ---- ROM tables -----------------------------------------------------------------------
 constexpr u32 part_records = 0x396B8;
 constexpr u32 escort_words = 0x3A21C;
-constexpr u32 blast_words = 0x3A08C;
 constexpr u32 flash_places = 0x3984C;
 constexpr u32 defeat_fade = 0x28B64;
 constexpr u32 swing_table = 0x3A094;
@@ -82,6 +82,8 @@ constexpr u8 hit_mask = 0x18;
 constexpr u8 core_colour = 0x25;
 constexpr u8 arm_colour = 0x29;
 constexpr u8 blink_colour = 0x35;
+// The shower blasts' debris: on, in palette 0x25.
+constexpr u32 shower_debris = 0x01250000;
 
 u32 entry(u32 body, u32 k) { return entry_at(body, k); }
 u32 health_record(u32 body) { return entry(body, 1); }
@@ -432,35 +434,6 @@ void gun_step(u32 slot, u32 body) {
 
 // ---- The blast sequence and the collapse ------------------------------------------------
 
-// Entry 0 moved by two random words (x, then y), a debris piece of the kind
-// there, and its position back.
-template <int V>
-void debris_near_core(u32 body, u16 kind) {
-  const u32 kept = rd(body_position, body);
-  wr(body_x, body, static_cast<u16>(rd(body_x, body) + random_word<V>()));
-  wr(body_y, body, static_cast<u16>(rd(body_y, body) + random_word<V>()));
-  charge(cost::move_l_dr + cost::jsr_a * 2 + cost::alu_w_ra * 2 + cost::moveq + cost::jsr_a);
-  spawn_debris<V>(kind, body);
-  wr(body_position, body, kept);
-  charge(cost::move_l_rd);
-}
-
-void fill_blast_template(u32 body, u16 heading, u32 offset) {
-  const u32 t = spawn_template.address;
-  wr(template_parent, t, body);
-  wr(template_word_4, t, u16{0});
-  wr(template_heading, t, heading);
-  wr(template_blast_mode, t, u16{0});
-  wr(template_word_10, t, u16{0});
-  wr(template_offset, t, offset);
-  wr(template_pickup, t, u16{0});
-  // Debris on, in palette 0x25.
-  wr(template_debris, t, u16{0x0125});
-  wr(template_debris_kind, t, u16{0});
-  charge(cost::lea_a + cost::move_l_ra + cost::clr_w_i + cost::move_w_ra + cost::clr_l_a + cost::move_l_ra +
-         cost::clr_w_i + cost::move_l_ri);
-}
-
 template <int V>
 void blast_sequence_frame(u32 slot, u32 body) {
   charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
@@ -472,27 +445,20 @@ void blast_sequence_frame(u32 slot, u32 body) {
     const u16 y = random_word<V>();
     wr(group_offset, slot, u32{x} << 16 | y);
     charge(cost::shift_w + cost::alu_w_ri + cost::move_l_rd);
-    const u32 blast_table = rom_address<V>(blast_words);
-    for (u32 i = 0; i < 4; i++) {
-      fill_blast_template(body, heading, rd(group_offset, slot));
-      const u32 type = i == 0 ? 0x18012200 : 0x18010000 | rom_read16(blast_table + 2 * (i - 1));
-      spawn_template_object(type);
-      heading = static_cast<u16>(heading - 0x1000);
-      charge(cost::alu_w_ri + cost::dbra_loop);
-    }
+    shower_blast_group<V>(body, heading, rd(group_offset, slot), shower_debris);
     charge(cost::move_w_ri + cost::jsr_a);
     sound_request<V>(0xA25C);
-    debris_near_core<V>(body, 4);
-    debris_near_core<V>(body, 5);
+    debris_near<V>(body, 4);
+    debris_near<V>(body, 5);
   }
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) {
     charge(cost::jsr_a * 2 + cost::shift_w);
     const u16 high = random_word<V>();
     const u16 low = random_word<V>();
-    fill_blast_template(body, 0, u32{high} << 16 | low);
+    fill_shower_template(body, 0, u32{high} << 16 | low, shower_debris);
     spawn_template_object(0x18014500);
-    for (const u16 kind : {u16{0}, u16{1}, u16{2}}) debris_near_core<V>(body, kind);
+    for (const u16 kind : {u16{0}, u16{1}, u16{2}}) debris_near<V>(body, kind);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(final_count, slot) == 0) {
