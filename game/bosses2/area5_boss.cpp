@@ -92,39 +92,9 @@ void start_destruction(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::clr_w_d);
 }
 
-// Shower steps 1 and 2: every 16th frame a group of four blasts, its sound and
-// two debris pieces; every 2nd frame one blast and three debris pieces.
-template <int V>
-void shower_blasts(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
-  if ((rd(frame_count) & 0xF) == 0) {
-    charge(cost::jsr_a);
-    const u16 heading = static_cast<u16>(0x4000 | random_byte_3ebe<V>());
-    charge(cost::alu_w_ri + cost::jsr_a * 2);
-    const u16 x = static_cast<u16>((static_cast<i16>(random_word<V>()) >> 1) - 0x1000);
-    const u16 y = random_word<V>();
-    wr(group_offset, slot, u32{x} << 16 | y);
-    charge(cost::shift_w + cost::alu_w_ri + cost::move_l_rd);
-    shower_blast_group<V>(body, heading, rd(group_offset, slot), shower_debris);
-    charge(cost::move_w_ri + cost::jsr_a);
-    sound_request<V>(0xA25C);
-    debris_near<V>(body, 4);
-    debris_near<V>(body, 5);
-  }
-  charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(frame_count) & 1) == 0) {
-    charge(cost::jsr_a * 2 + cost::shift_w);
-    const u16 high = random_word<V>();
-    const u16 low = random_word<V>();
-    fill_shower_template(body, 0, u32{high} << 16 | low, shower_debris);
-    spawn_template_object(0x18014500);
-    for (const u16 kind : {u16{0}, u16{1}, u16{2}}) debris_near<V>(body, kind);
-  }
-}
-
 template <int V>
 void shower_frame(u32 slot, u32 body) {
-  shower_blasts<V>(slot, body);
+  shower_blasts<V>(slot, body, group_offset, shower_debris);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(final_count, slot) != 0) return;
   const u16 left = rd(shower, slot);
@@ -213,7 +183,7 @@ void dying_steps(u32 slot, u32 body) {
     if (left == 1) start_final_flashes<V>(slot);
     return;
   }
-  shower_blasts<V>(slot, body);
+  shower_blasts<V>(slot, body, group_offset, shower_debris);
 }
 
 // ---- The fight ------------------------------------------------------------------------

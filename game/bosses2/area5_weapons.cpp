@@ -8,6 +8,7 @@
 // stop where they are, the launcher launches no more, and the arm's gun fires
 // rapidly at the players.
 #include "game/bosses2/area5_boss.h"
+#include "game/bosses2/boss_steps.h"
 #include "game/bosses2/bosses2.h"
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
@@ -84,14 +85,6 @@ void emit(u32 record) {
 void queue(u32 gun) {
   charge(cost::jsr_a);
   queue_draw_entry_a(gun);
-}
-
-// A countdown byte less one; true when it reached 0.
-bool count_reaches_zero(u32 record, Field<u8> count) {
-  const u8 left = static_cast<u8>(rd(count, record) - 1);
-  wr(count, record, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
-  return left == 0;
 }
 
 // The firing frames of an open gun: every 2 frames the next picture, from
