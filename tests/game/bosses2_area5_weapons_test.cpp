@@ -208,10 +208,15 @@ TEST(Area5Launcher, WaitsWhileATurretIsCountedThenPlaysAndSendsFour) {
   EXPECT_EQ(word_of(5, 16), 128);
 }
 
-TEST(Area5Arm, SwingsOnceTheHealthIsDownAndTurnsAFrameAfterItsPoint) {
+class Area5Arm : public testing::TestWithParam<u16> {};
+
+// Around y 0x7F00 the turning point lies past 0x8000: the compare is unsigned.
+TEST_P(Area5Arm, SwingsOnceTheHealthIsDownAndTurnsAFrameAfterItsPoint) {
   start();
   arrive();
   set_health(phase_health);
+  wr(body_y, entry(6), GetParam());
+  wr(body_y, entry(7), GetParam());
   const u16 base = rd(body_y, entry(6));
   const u16 start_y = rd(body_y, entry(7));
   u32 turn = 0;
@@ -243,7 +248,9 @@ TEST(Area5Arm, SwingsOnceTheHealthIsDownAndTurnsAFrameAfterItsPoint) {
   EXPECT_EQ(rd(body_y, entry(7)), static_cast<u16>(held - 64));
 }
 
-TEST(Area5Arm, StandsWhileTheHealthIsAbovePhaseHealth) {
+INSTANTIATE_TEST_SUITE_P(Heights, Area5Arm, testing::Values(u16{y0}, u16{0x7F00}));
+
+TEST(Area5ArmHeld, StandsWhileTheHealthIsAbovePhaseHealth) {
   start();
   arrive();
   set_health(phase_health + 1);
