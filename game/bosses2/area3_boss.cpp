@@ -95,14 +95,6 @@ void emit(u32 body, u32 k) {
   emit_sprite(entry(body, k));
 }
 
-// A byte countdown less one; true when it was 1.
-bool count_down(u32 record, Field<u8> count) {
-  const u8 before = rd(count, record);
-  wr(count, record, static_cast<u8>(before - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  return before == 1;
-}
-
 void set_colour(u32 body, u32 k, u8 c) {
   wr(body_attributes_high, entry(body, k), c);
   charge(cost::move_w_md);
@@ -220,7 +212,7 @@ bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
 
 template <int V>
 void send_escorts(u32 slot) {
-  if (!count_down(slot, escort_count)) return;
+  if (!count_reaches_zero(slot, escort_count)) return;
   wr(escort_count, slot, u8{48});
   charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_ri + cost::jsr_a);
   const StartedTask t = start_task(7, 0, 0, 0x64000020);
@@ -247,7 +239,7 @@ void respawn_turret(u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(boss_turret_count) != 0) return;
   const u32 e1 = health_record(body);
-  if (!count_down(e1, turret_count)) return;
+  if (!count_reaches_zero(e1, turret_count)) return;
   wr(turret_count, e1, rd(turret_period, e1));
   wr(template_parent, spawn_template.address, body);
   charge(cost::move_w_dp + cost::move_l_ra);
@@ -296,7 +288,7 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(arm_rest, e) != 0) {
-    if (count_down(e, arm_rest)) {
+    if (count_reaches_zero(e, arm_rest)) {
       wr(arm_shot_word, e, u16{0x1005});
       wr(arm.swing, slot, u16{0x42});
       wr(arm.shot, slot, u16{0x18});
@@ -337,7 +329,7 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
     charge(cost::addq_w_a);
   } else {
     charge(cost::tst_w_a * 2 + cost::bcc_taken * 2);
-    if (!no_fire() && count_down(e, arm_shot_count)) {
+    if (!no_fire() && count_reaches_zero(e, arm_shot_count)) {
       wr(arm_shot_count, e, u8{2});
       charge(cost::move_w_md);
       fire_arm_shot<V>(slot, arm);
@@ -402,7 +394,7 @@ void gun_step(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   bool volley = rd(gun_step_count, gun) == 0;
   if (!volley) {
-    if (!count_down(gun, gun_step_count)) return emit(body, 8);
+    if (!count_reaches_zero(gun, gun_step_count)) return emit(body, 8);
     wr(gun_step_count, gun, u8{2});
     charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
     const u16 code = rd(body_sprite_code, gun);
@@ -428,7 +420,7 @@ void gun_step(u32 slot, u32 body) {
       return emit(body, 8);
     }
   }
-  if (count_down(gun, volley_wait)) fire_volley<V>(slot, gun);
+  if (count_reaches_zero(gun, volley_wait)) fire_volley<V>(slot, gun);
   emit(body, 8);
 }
 
@@ -436,30 +428,7 @@ void gun_step(u32 slot, u32 body) {
 
 template <int V>
 void blast_sequence_frame(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
-  if ((rd(frame_count) & 0xF) == 0) {
-    charge(cost::jsr_a);
-    u16 heading = static_cast<u16>(0x4000 | random_byte_3ebe<V>());
-    charge(cost::alu_w_ri + cost::jsr_a * 2);
-    const u16 x = static_cast<u16>((static_cast<i16>(random_word<V>()) >> 1) - 0x1000);
-    const u16 y = random_word<V>();
-    wr(group_offset, slot, u32{x} << 16 | y);
-    charge(cost::shift_w + cost::alu_w_ri + cost::move_l_rd);
-    shower_blast_group<V>(body, heading, rd(group_offset, slot), shower_debris);
-    charge(cost::move_w_ri + cost::jsr_a);
-    sound_request<V>(0xA25C);
-    debris_near<V>(body, 4);
-    debris_near<V>(body, 5);
-  }
-  charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(frame_count) & 1) == 0) {
-    charge(cost::jsr_a * 2 + cost::shift_w);
-    const u16 high = random_word<V>();
-    const u16 low = random_word<V>();
-    fill_shower_template(body, 0, u32{high} << 16 | low, shower_debris);
-    spawn_template_object(0x18014500);
-    for (const u16 kind : {u16{0}, u16{1}, u16{2}}) debris_near<V>(body, kind);
-  }
+  shower_blasts<V>(slot, body, group_offset, shower_debris);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(final_count, slot) == 0) {
     const u16 left = rd(blast_frames, slot);

@@ -5,6 +5,8 @@
 #include "game/enemies1/enemies1.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/startup/random.h"
+#include "game/startup/startup.h"
 
 namespace {
 constexpr u32 blast_words = 0x3A08C;  // three words: attribute and start delay of blasts 2 to 4
@@ -14,6 +16,13 @@ void clear_boss_flags_word() {
   // clr.w: the flags byte and the byte after it in one write.
   wr(as<u16>(boss_flags), u16{0});
   charge(cost::clr_w_a);
+}
+
+bool count_reaches_zero(u32 record, Field<u8> count) {
+  const u8 left = static_cast<u8>(rd(count, record) - 1);
+  wr(count, record, left);
+  charge(cost::addq_w_a + cost::bcc_taken);
+  return left == 0;
 }
 
 u8 award_kill_to_live_ships(u32 points) {
@@ -67,3 +76,32 @@ void debris_near(u32 entry, u16 kind, u8 shift) {
   charge(cost::move_l_rd);
 }
 KV_US(debris_near);
+
+template <int V>
+void shower_blasts(u32 slot, u32 body, Field<u32> group_offset, u32 debris) {
+  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  if ((rd(frame_count) & 0xF) == 0) {
+    charge(cost::jsr_a);
+    const u16 heading = static_cast<u16>(0x4000 | random_byte_3ebe<V>());
+    charge(cost::alu_w_ri + cost::jsr_a * 2);
+    const u16 x = static_cast<u16>((static_cast<i16>(random_word<V>()) >> 1) - 0x1000);
+    const u16 y = random_word<V>();
+    wr(group_offset, slot, u32{x} << 16 | y);
+    charge(cost::shift_w + cost::alu_w_ri + cost::move_l_rd);
+    shower_blast_group<V>(body, heading, rd(group_offset, slot), debris);
+    charge(cost::move_w_ri + cost::jsr_a);
+    sound_request<V>(0xA25C);
+    debris_near<V>(body, 4);
+    debris_near<V>(body, 5);
+  }
+  charge(cost::btst_a + cost::bcc_taken);
+  if ((rd(frame_count) & 1) == 0) {
+    charge(cost::jsr_a * 2 + cost::shift_w);
+    const u16 high = random_word<V>();
+    const u16 low = random_word<V>();
+    fill_shower_template(body, 0, u32{high} << 16 | low, debris);
+    spawn_template_object(0x18014500);
+    for (u16 kind = 0; kind < 3; kind++) debris_near<V>(body, kind);
+  }
+}
+KV_US(shower_blasts);

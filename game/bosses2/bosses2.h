@@ -81,3 +81,15 @@ void true_boss_motion_step(u32 slot, u32 body);
 u32 true_boss_draw_body(u32 body);
 // Everything through draw list A.
 u32 true_boss_draw_parts(u32 body);
+
+// ---- The area-5 boss's weapon routines, called by its update ---------------------------
+//
+// One frame of a hatch (entry 3, 4 or 8) with the address of its turn word in
+// the boss's slot and the ROM address of its release parameter word; the
+// carry when the step took the series end (the last release of an opening).
+template <int V>
+Flags area5_boss_hatch_step(u32 hatch, u32 turn, u32 parameter);
+// One frame of a gun (entry 9, 10 or 11) with the address of its turn word and
+// the boss's slot.
+template <int V>
+void area5_boss_gun_step(u32 gun, u32 turn, u32 slot);
