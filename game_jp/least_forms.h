@@ -87,8 +87,6 @@ void player_shot_kind5_update<version_jp>(u32 shot, u16 walk);
 template <>
 void spawn_particles<version_jp>(u16 kind, u16 count_less_one, u32 source);
 template <>
-void run_stage_curtain<version_jp>();
-template <>
 void draw_item<version_jp>(u32 record);
 
 // The one least form of every object init routine and update handler whose
