@@ -477,10 +477,12 @@ template <int V>
 void init_p1_extend();             // set_p1_extend_score
 template <int V>
 void init_p2_extend();             // set_p2_extend_score
-// The address is only walked through a block of 7 x 2 cells.
+// The cell value is only stepped twice by walk_tile_block (7 empty passes each).
 void print_title_messages(u32 address);
-// Steps the address through a block (counts less one) without writing; gives
-// the address after the last cell.
+// A busy loop of runs + 1 passes, each of cells + 1 empty passes, that steps a
+// cell value once a pass: one 4-byte cell back within the first 64 bytes of
+// its 128-byte row (the first cell wraps to the sixteenth), the row base added
+// again. Touches no memory; gives the stepped value.
 u32 walk_tile_block(u16 cells, u16 runs, u32 start);
 // Zero from player_flags up to the first palette buffer.
 void clear_game_variables();
@@ -531,7 +533,11 @@ inline constexpr RamWord second_loop_command_count{0x10190A};
 // at which its leave ends.
 template <int V>
 bool ship_select_screen(u32 slot);
+// The open panel's preview sprites of a side (entries +6 to +11), by the
+// ship's laser and frame_count.
+template <int V>
 void update_p1_select_panel();
+template <int V>
 void update_p2_select_panel();
 template <int V>
 void check_second_loop_command();
