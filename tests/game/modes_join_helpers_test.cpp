@@ -1,8 +1,7 @@
 // The join and continue helpers: the hold test of a waiting side, play resumed
 // in a mode, the first extend thresholds, the title's messages and the busy
-// loop before them, the clears of
-// the game variables and the picture layers at the ends of their ranges, the
-// group resumption and the division's cycle count.
+// loop before them, the clears of the game variables and the picture layers at
+// the ends of their ranges, the group resumption and the division's cycle count.
 #include <gtest/gtest.h>
 
 #include <vector>
