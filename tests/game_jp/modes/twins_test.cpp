@@ -182,6 +182,9 @@ const Twin twins[] = {
     KV_TWIN2(start_of_play, 0x00C0, 2),
     KV_TWIN(reselect, 622),
     KV_TWIN(table_values, 1),
+    KV_TWIN(both_sides, 1420),
+    KV_TWIN(game_over_sequence, 20),
+    KV_TWIN(to_attract, 20),
 };
 
 // ---- The data, at the version's places --------------------------------------------
@@ -252,8 +255,8 @@ void put_data(GameRom& rom) {
     rom.put16(rom.at(0x033978) + 2 * k, static_cast<u16>(0x3000 + k));
     rom.put16(rom.at(0x033980) + 2 * k, static_cast<u16>(0x3100 + k));
   }
-  // The game-over sequence: short step tables, the fade-out at A's second step.
-  const u16 a_durations[] = {4, 0x00C0, 0xFFFF};
+  // The game-over sequence: short step tables.
+  const u16 a_durations[] = {4, 6, 0xFFFF};
   const u16 b_durations[] = {3, 2, 5, 0xFFFF};
   for (u32 k = 0; k < 3; k++) rom.put16(rom.at(0x034D4E) + 2 * k, a_durations[k]);
   for (u32 k = 0; k < 4; k++) rom.put16(rom.at(0x034E0C) + 2 * k, b_durations[k]);
