@@ -15,7 +15,8 @@ inline constexpr RamWord memory_viewer_last_buttons{0x1018DC};  // at the call b
 inline constexpr RamWord memory_viewer_hold{0x1018DE};     // calls the buttons stayed the same
 inline constexpr RamWord memory_viewer_region{0x1018E0};   // the region record shown
 // 0: the title glow's set-up is due; bit 15 set once it is done, which lets the
-// vblank run the title's line-scroll wave in modes 1 and 4 (title_wave_flags).
+// vblank run the title's line-scroll wave in modes 1 and 4 (title_wave_flags,
+// title_ripple_on).
 inline constexpr RamWord title_glow_pending{0x1083DA};
 // Bit 0 toggled by the debug tools; the word over it and the next byte non-zero
 // runs the memory viewer.
@@ -308,7 +309,8 @@ void intro_flicker_sprite_step(u32 sprite);
 
 // ---- Title and press-start screens -------------------------------------------
 
-// The glow's words (the intro's intro_state and intro_step_counter, reused):
+// The glow's words (the intro's intro_state and intro_step_counter, reused;
+// intro_step and intro_step_timer):
 // the state word is written 80 at the glow's set-up; the toggle (0 or 4) picks
 // the ROM range of the next glow fade.
 inline constexpr RamWord intro_state{0x1083DC};
@@ -317,7 +319,7 @@ inline constexpr RamWord title_glow_toggle{0x1083DE};
 inline constexpr RamWord intro_step_counter = title_glow_toggle;
 // A brightened copy of the title's 16 ROM colours.
 inline constexpr RamArray<u16, 16> title_colours{0x1083F8};
-inline constexpr RamWord press_start_line_phase{0x1018BA};  // 0-31
+inline constexpr RamWord press_start_line_phase{0x1018BA};  // 0-31 (bobbing_column_counter)
 
 template <int V>
 void draw_title_backdrop();
@@ -516,7 +518,7 @@ inline constexpr RamWord p1_select_timer{0x1062C6};     // frames left, 1320 at 
 inline constexpr RamWord p2_select_cursor{0x1062C8};
 inline constexpr RamWord p2_select_timer{0x1062CA};
 inline constexpr RamWord select_word_1062e8{0x1062E8};  // cleared with players_choosing
-inline constexpr RamWord players_choosing{0x1062EA};    // sides set up and not yet done
+inline constexpr RamWord players_choosing{0x1062EA};    // sides set up and not yet done (select_open_panels)
 inline constexpr RamWord p2_join_prompt{0x1062EC};      // sprite codes; 0 none
 inline constexpr RamWord p2_credit_digit{0x1062EE};
 inline constexpr RamWord p1_join_prompt{0x1062F0};

@@ -438,6 +438,7 @@ void after_choice_step(const Side& s) {
   }
 }
 
+// One player's side a frame (select_player_step).
 template <int V>
 void run_side(const Side& s) {
   const RamByte flags = side_flags(s);
