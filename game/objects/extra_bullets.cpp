@@ -132,3 +132,4 @@ void fire_loop2_extra_bullet(u32 body, u32 slot) {
   charge(cost::rts);
 }
 KV_US(fire_loop2_extra_bullet);
+KV_JP(fire_loop2_extra_bullet);
