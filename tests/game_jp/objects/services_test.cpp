@@ -88,8 +88,7 @@ CopyReads reads_of(int version) {
   rom.put16(0x00C286, static_cast<u16>(0x0D00 + d));
   rom.put16(0x007D24, static_cast<u16>(0x0E00 + d));
   rom.put8(0x003F52, static_cast<u8>(0x21 + d));
-  if (version == version_us) action_program::start(rom);
-  else action_program::start_jp(rom);
+  action_program::start_version(rom, version);
   run(version == version_us ? &copy_reads<version_us> : &copy_reads<version_jp>);
   return reads;
 }

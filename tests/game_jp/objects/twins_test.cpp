@@ -22,6 +22,7 @@
 #include "support/game_rom.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
+#include "support/twin_outcome.h"
 
 namespace {
 
@@ -301,18 +302,10 @@ std::vector<u32> script_pointers(u32 count) {
 
 #define KV_TWIN(f, n, pointers) Twin{#f, &f<version_us>, &f<version_jp>, n, pointers}
 
-struct Outcome {
-  std::vector<u16> ram;
-  std::vector<u16> sprites;
-  std::vector<RegisterWrite> writes;
-  u64 clock;
-};
-
-Outcome run_twin(const Twin& t, int version) {
+TwinOutcome run_twin(const Twin& t, int version) {
   GameRom rom(version);
   put_data(rom);
-  if (version == version_us) action_program::start(rom);
-  else action_program::start_jp(rom);
+  action_program::start_version(rom, version);
   RegisterLog log;
   run(version == version_us ? t.us : t.jp);
   frames(t.frames);
@@ -322,32 +315,14 @@ Outcome run_twin(const Twin& t, int version) {
       if (value != 0) ram_write32(cell, rom_address<version_jp>(value));
     }
   }
-  Outcome o;
-  for (u32 a = 0x100000; a < 0x110000; a += 2) o.ram.push_back(ram_read16(a));
-  o.sprites.assign(std::begin(board_memory.sprite_ram), std::end(board_memory.sprite_ram));
-  o.writes = log.all();
-  o.clock = m68k_clock();
-  return o;
+  return capture_twin_outcome(log);
 }
 
 void expect_twins(const Twin& t) {
   SCOPED_TRACE(t.name);
-  const Outcome us = run_twin(t, version_us);
-  const Outcome jp = run_twin(t, version_jp);
-  EXPECT_EQ(us.clock, jp.clock);
-  ASSERT_EQ(us.writes.size(), jp.writes.size());
-  for (u32 k = 0; k < us.writes.size(); k++) {
-    ASSERT_EQ(us.writes[k], jp.writes[k]) << k;
-    ASSERT_EQ(us.writes[k].time, jp.writes[k].time) << k;
-  }
-  u32 differing = 0;
-  for (u32 k = 0; k < us.ram.size(); k++)
-    if (us.ram[k] != jp.ram[k] && differing++ < 4)
-      ADD_FAILURE() << std::hex << "work RAM " << 0x100000 + 2 * k << ": " << us.ram[k] << " / " << jp.ram[k];
-  differing = 0;
-  for (u32 k = 0; k < us.sprites.size(); k++)
-    if (us.sprites[k] != jp.sprites[k] && differing++ < 4)
-      ADD_FAILURE() << std::hex << "sprite RAM word " << k << ": " << us.sprites[k] << " / " << jp.sprites[k];
+  const TwinOutcome us = run_twin(t, version_us);
+  const TwinOutcome jp = run_twin(t, version_jp);
+  expect_same_outcome(us, jp);
 }
 
 TEST(ObjectServiceTwins, Spawners) { expect_twins(KV_TWIN(spawners, 1, script_pointers(1))); }
