@@ -256,6 +256,7 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
   return body;
 }
 KV_US(run_body_script);
+KV_JP(run_body_script);
 
 template <int V>
 u32 continue_body_script(u32 slot, u32 body, u16 lock) {
@@ -263,6 +264,7 @@ u32 continue_body_script(u32 slot, u32 body, u16 lock) {
   return run_body_script<V>(slot, body, lock);
 }
 KV_US(continue_body_script);
+KV_JP(continue_body_script);
 
 u32 end_object(u32 slot) {
   const u8 n = rd(object_count, slot);

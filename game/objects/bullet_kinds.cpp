@@ -93,6 +93,7 @@ void bullet_start_plain(u32 bullet) {
          cost::rts);
 }
 KV_US(bullet_start_plain);
+KV_JP(bullet_start_plain);
 
 template <int V>
 void bullet_start_animated(u32 table, u32 bullet) {
@@ -105,6 +106,7 @@ void bullet_start_animated(u32 table, u32 bullet) {
   charge(cost::bsr + cost::rts);
 }
 KV_US(bullet_start_animated);
+KV_JP(bullet_start_animated);
 
 template <int V>
 void set_bullet_sprite_by_direction(u16 attribute, u32 table, u32 bullet, u8 direction) {
@@ -118,6 +120,7 @@ void set_bullet_sprite_by_direction(u16 attribute, u32 table, u32 bullet, u8 dir
   charge(cost::move_w_rd + cost::move_w_dr + cost::move_w_rd + cost::alu_w_mr + cost::move_w_rd + cost::rts);
 }
 KV_US(set_bullet_sprite_by_direction);
+KV_JP(set_bullet_sprite_by_direction);
 
 void bullet_kind0_step(u32 bullet) {
   cycle_bullet_code(bullet, 1, 0x403, 0x400);
@@ -147,6 +150,7 @@ void bullet_kind10_step(u32 bullet) {
   charge(cost::rts);
 }
 KV_US(bullet_kind10_step);
+KV_JP(bullet_kind10_step);
 
 void bullet_kind12_step(u32 bullet) {
   wr(bullet_sprite_code, bullet, toggle_bullet_alternate(bullet) ? u16{0x4C9} : u16{0x4C7});
@@ -178,6 +182,7 @@ void bullet_kind19_start(u32 bullet) {
   charge(cost::rts);
 }
 KV_US(bullet_kind19_start);
+KV_JP(bullet_kind19_start);
 
 template <int V>
 void bullet_kind22_start(u32 bullet) {
@@ -187,3 +192,4 @@ void bullet_kind22_start(u32 bullet) {
   charge(cost::rts);
 }
 KV_US(bullet_kind22_start);
+KV_JP(bullet_kind22_start);

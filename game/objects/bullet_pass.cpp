@@ -143,3 +143,4 @@ void run_enemy_bullets() {
   charge(cost::rts);
 }
 KV_US(run_enemy_bullets);
+KV_JP(run_enemy_bullets);

@@ -127,6 +127,7 @@ BulletShot spawn_enemy_bullet(u16 kind, u8 direction, u32 position, u32 parent, 
   return fill_bullet<V>(common_bullets, kind & bullet_kind_mask, direction, position, parent, offset, slot);
 }
 KV_US(spawn_enemy_bullet);
+KV_JP(spawn_enemy_bullet);
 
 template <int V>
 Flags spawn_boss_bullet_bank1(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot) {
@@ -138,6 +139,7 @@ Flags spawn_boss_bullet_bank1(u16 kind, u8 direction, u32 position, u32 parent, 
   return fill_bullet<V>(boss_bullets_1, kind, direction, position, parent, offset, slot);
 }
 KV_US(spawn_boss_bullet_bank1);
+KV_JP(spawn_boss_bullet_bank1);
 
 template <int V>
 Flags spawn_boss_bullet_bank2(u16 kind, u8 direction, u32 position, u32 parent, u32 offset, u32 slot) {
@@ -149,6 +151,7 @@ Flags spawn_boss_bullet_bank2(u16 kind, u8 direction, u32 position, u32 parent, 
   return fill_bullet<V>(boss_bullets_2, kind, direction, position, parent, offset, slot);
 }
 KV_US(spawn_boss_bullet_bank2);
+KV_JP(spawn_boss_bullet_bank2);
 
 template <int V>
 void spawn_enemy_bullet_offset(u16 kind, u8 direction, u32 position, u32& offset, u32 flip_body, u32 parent,
@@ -176,6 +179,7 @@ void spawn_enemy_bullet_offset(u16 kind, u8 direction, u32 position, u32& offset
   charge(cost::rts);
 }
 KV_US(spawn_enemy_bullet_offset);
+KV_JP(spawn_enemy_bullet_offset);
 
 template <int V>
 u32 spawn_enemy_bullet_from_part(u16 kind, u16 direction, u32 position, u32 table, u32 parent, u32 offset,
@@ -187,6 +191,7 @@ u32 spawn_enemy_bullet_from_part(u16 kind, u16 direction, u32 position, u32 tabl
   return shift;
 }
 KV_US(spawn_enemy_bullet_from_part);
+KV_JP(spawn_enemy_bullet_from_part);
 
 template <int V>
 void spawn_enemy_bullet_in_zone(u16 kind, u8 direction, u32 position, u32 zone_body, u32 parent, u32 offset,
@@ -200,6 +205,7 @@ void spawn_enemy_bullet_in_zone(u16 kind, u8 direction, u32 position, u32 zone_b
   charge(cost::rts);
 }
 KV_US(spawn_enemy_bullet_in_zone);
+KV_JP(spawn_enemy_bullet_in_zone);
 
 void bullet_setup_none() { charge(cost::rts); }
 

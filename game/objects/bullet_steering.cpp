@@ -87,6 +87,7 @@ void bullet_kind9_step(u32 bullet) {
   bullet_kind3_step(bullet);
 }
 KV_US(bullet_kind9_step);
+KV_JP(bullet_kind9_step);
 
 void bullet_kind13_step(u32 bullet) {
   u16 speed = rd(bullet_word_50, bullet);
@@ -127,6 +128,7 @@ void bullet_kind16_start(u32 bullet) {
   charge(cost::rts);
 }
 KV_US(bullet_kind16_start);
+KV_JP(bullet_kind16_start);
 
 template <int V>
 void bullet_kind16_step(u32 bullet) {
@@ -163,6 +165,7 @@ void bullet_kind16_step(u32 bullet) {
   bullet_kind3_step(bullet);
 }
 KV_US(bullet_kind16_step);
+KV_JP(bullet_kind16_step);
 
 template <int V>
 void bullet_kind17_start(u32 bullet) {
@@ -192,6 +195,7 @@ void bullet_kind17_start(u32 bullet) {
   charge(cost::rts);
 }
 KV_US(bullet_kind17_start);
+KV_JP(bullet_kind17_start);
 
 template <int V>
 void bullet_kind17_step(u32 bullet) {
@@ -223,6 +227,7 @@ void bullet_kind17_step(u32 bullet) {
   bullet_kind3_step(bullet);
 }
 KV_US(bullet_kind17_step);
+KV_JP(bullet_kind17_step);
 
 void bullet_kind20_step(u32 bullet) {
   if (count_down_bullet_byte(bullet, bullet_byte_48)) {
@@ -332,6 +337,7 @@ void bullet_kind23_step(u32 bullet) {
   step_bullet_turn_timer(bullet);
 }
 KV_US(bullet_kind23_step);
+KV_JP(bullet_kind23_step);
 
 template <int V>
 void bullet_kind24_step(u32 bullet) {
@@ -354,6 +360,7 @@ void bullet_kind24_step(u32 bullet) {
   step_bullet_turn_timer(bullet);
 }
 KV_US(bullet_kind24_step);
+KV_JP(bullet_kind24_step);
 
 void step_bullet_turn_timer(u32 bullet) {
   if (count_down_bullet_byte(bullet, bullet_byte_49)) {

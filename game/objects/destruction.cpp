@@ -107,6 +107,7 @@ u32 start_blast_script(u32 mode, u32 body, u32 slot) {
   return run_body_script<V>(slot, body, static_cast<u16>(m));
 }
 KV_US(start_blast_script);
+KV_JP(start_blast_script);
 
 template <int V>
 u32 destroy_object(u32 mode, u32 body, u32 slot) {
@@ -134,6 +135,7 @@ u32 destroy_object(u32 mode, u32 body, u32 slot) {
   return result;
 }
 KV_US(destroy_object);
+KV_JP(destroy_object);
 
 template <int V>
 u32 stop_and_blast(u32 body, u32 slot) {
@@ -142,36 +144,42 @@ u32 stop_and_blast(u32 body, u32 slot) {
   return start_blast_script<V>(0, body, slot);
 }
 KV_US(stop_and_blast);
+KV_JP(stop_and_blast);
 
 template <int V>
 u32 stop_and_blast_small(u32 body, u32 slot) {
   return stop_and_blast_with_sound<V>(blast_sound_small, body, slot);
 }
 KV_US(stop_and_blast_small);
+KV_JP(stop_and_blast_small);
 
 template <int V>
 u32 stop_and_blast_quiet(u32 body, u32 slot) {
   return stop_and_blast_with_sound<V>(blast_sound_quiet, body, slot);
 }
 KV_US(stop_and_blast_quiet);
+KV_JP(stop_and_blast_quiet);
 
 template <int V>
 void spawn_debris_burst_k12(u32 body) {
   debris_burst<V>(body, 12, 1);
 }
 KV_US(spawn_debris_burst_k12);
+KV_JP(spawn_debris_burst_k12);
 
 template <int V>
 void spawn_debris_burst_k4(u32 body) {
   debris_burst<V>(body, 4, 1);
 }
 KV_US(spawn_debris_burst_k4);
+KV_JP(spawn_debris_burst_k4);
 
 template <int V>
 void spawn_debris_burst(u32 body) {
   debris_burst<V>(body, 0, 0xFFFF);
 }
 KV_US(spawn_debris_burst);
+KV_JP(spawn_debris_burst);
 
 DamageRegisters damage_all_bodies() {
   charge(cost::lea_a + cost::moveq + cost::move_w_mr);
@@ -224,6 +232,7 @@ void spawn_damage_effect(u32 slot, u32 body) {
   fire_when_due<V>(slot, list, mem_read16(list), 0x8000, rd(body_health, body), 8);
 }
 KV_US(spawn_damage_effect);
+KV_JP(spawn_damage_effect);
 
 template <int V>
 void spawn_damage_effect_long(u32 slot, u32 value) {
@@ -232,6 +241,7 @@ void spawn_damage_effect_long(u32 slot, u32 value) {
   fire_when_due<V>(slot, list, mem_read32(list), 0x80000000u, value, 10);
 }
 KV_US(spawn_damage_effect_long);
+KV_JP(spawn_damage_effect_long);
 
 void start_boss_fade(u32 data) {
   // State 0x24 with the fade step at 6.

@@ -28,6 +28,7 @@ DirectionSprite sprite_for_direction16(u8 attribute, u8 direction) {
   return sector_sprite(attribute, sector, program_tables<V>().rom_007CB8, program_tables<V>().rom_007CC8);
 }
 KV_US(sprite_for_direction16);
+KV_JP(sprite_for_direction16);
 
 template <int V>
 DirectionSprite sprite_for_direction32(u8 attribute, u8 direction) {
@@ -36,6 +37,7 @@ DirectionSprite sprite_for_direction32(u8 attribute, u8 direction) {
   return sector_sprite(attribute, sector, program_tables<V>().rom_007D04, program_tables<V>().rom_007D24);
 }
 KV_US(sprite_for_direction32);
+KV_JP(sprite_for_direction32);
 
 u16 set_sprite_by_direction(u8 direction, u32 table, u32 body) {
   wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~vertical_flip));

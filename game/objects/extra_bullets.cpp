@@ -106,7 +106,9 @@ void fire_loop2_extra_bullet(u32 body, u32 slot) {
     const u16 s = rd(stage);
     charge(cost::tst_w_a + cost::bcc_taken + cost::move_w_ar + cost::alu_w_rr * 2 + cost::bcc_taken * 2);
     if (hidden_command) {
-      step = static_cast<u16>(rd(ship_x, target) + 0x1800);
+      // Not set here: the register that carried the ship's x, as the aim left
+      // it (the division's remainder; x + 0x1800 only when the points coincide).
+      step = static_cast<u16>(aim.x2);
     } else if (s == 2) {
       step = 1;
     } else if (s < 2) {
@@ -132,3 +134,4 @@ void fire_loop2_extra_bullet(u32 body, u32 slot) {
   charge(cost::rts);
 }
 KV_US(fire_loop2_extra_bullet);
+KV_JP(fire_loop2_extra_bullet);

@@ -69,6 +69,7 @@ MapPoint probe_stage_map(u16 x, u16 y, u16 attribute, u16 code, u16 size) {
   return point;
 }
 KV_US(probe_stage_map);
+KV_JP(probe_stage_map);
 
 template <int V>
 void check_map_cell_and_draw(u16 column, u16 row, u16 attribute, u16 code, u16 size) {
@@ -90,6 +91,7 @@ void check_map_cell_and_draw(u16 column, u16 row, u16 attribute, u16 code, u16 s
   queue_draw_words_a(attribute, code, column, row, size);
 }
 KV_US(check_map_cell_and_draw);
+KV_JP(check_map_cell_and_draw);
 
 Flags take_map_cell_flag(u16 identifier) {
   charge(cost::alu_w_mr * 3 + cost::bcc_taken * 3);

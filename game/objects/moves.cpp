@@ -46,6 +46,7 @@ RandomByte random_byte() {
   return RandomByte{.value = value, .flags = Flags{.x = wrapped}};
 }
 KV_US(random_byte);
+KV_JP(random_byte);
 
 template <int V>
 u16 random_word() {
@@ -56,3 +57,4 @@ u16 random_word() {
   return value;
 }
 KV_US(random_word);
+KV_JP(random_word);

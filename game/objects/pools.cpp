@@ -55,6 +55,7 @@ Flags alloc_pool40(u16 kind, u32 source, u32 offset) {
   return Flags{};
 }
 KV_US(alloc_pool40);
+KV_JP(alloc_pool40);
 
 template <int V>
 Flags alloc_pool30(u16 kind, u32 source, u32 picture, u16 size, u32 offsets) {
@@ -69,6 +70,7 @@ Flags alloc_pool30(u16 kind, u32 source, u32 picture, u16 size, u32 offsets) {
   return Flags{};
 }
 KV_US(alloc_pool30);
+KV_JP(alloc_pool30);
 
 template <int V>
 void fill_event_object(u32 entry, u16 kind, u32 source, u32 picture, u16 size, u32 offsets) {
@@ -94,6 +96,7 @@ void fill_event_object(u32 entry, u16 kind, u32 source, u32 picture, u16 size, u
   charge(cost::rts);
 }
 KV_US(fill_event_object);
+KV_JP(fill_event_object);
 
 Flags spawn_pickup(u32& kind, u32 source) {
   const PoolEntry free = first_free_entry(pickup_pool);
@@ -131,6 +134,7 @@ DebrisPiece spawn_debris(u16 kind, u32 source) {
   return DebrisPiece{free, value};
 }
 KV_US(spawn_debris);
+KV_JP(spawn_debris);
 
 template <int V>
 u16 fill_debris(u32 entry, u16 kind, u32 source) {
@@ -189,6 +193,7 @@ u16 fill_debris(u32 entry, u16 kind, u32 source) {
   return static_cast<u8>(direction);
 }
 KV_US(fill_debris);
+KV_JP(fill_debris);
 
 void push_pair(u32 address, u32 offset) {
   const PoolEntry free = walk_pool(pair_queue, true);

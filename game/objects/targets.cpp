@@ -124,6 +124,7 @@ BulletAim aim_bullet_at_target(u32 bullet) {
   return BulletAim{.direction = static_cast<u16>(aim.y1), .flags = {}};
 }
 KV_US(aim_bullet_at_target);
+KV_JP(aim_bullet_at_target);
 
 template <int V>
 SectorComparison compare_target_sector(u32 slot, u32 body) {

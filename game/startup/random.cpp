@@ -212,6 +212,7 @@ Aim direction_between_points(u32 x1, u32 y1, u32 x2, u32 y2) {
   return aim;
 }
 KV_US(direction_between_points);
+KV_JP(direction_between_points);
 
 template <int V>
 Aim direction_to_entry(u32 from_record, u32 to_record) {
@@ -223,6 +224,7 @@ Aim direction_to_entry(u32 from_record, u32 to_record) {
   return direction_between_points<V>(x1, y1, x2, y2);
 }
 KV_US(direction_to_entry);
+KV_JP(direction_to_entry);
 
 void turn_toward_direction(u32& direction, u32& target) {
   u32 cur = direction & 63;

@@ -133,31 +133,35 @@ struct PhaseCase {
   const char* name;
   u16 stage;
   u16 hidden;  // started_in_loop_2
-  u16 ship_x;
+  u16 ship_x, ship_y;
   std::vector<u16> phases;
 };
 
 TEST_F(ExtraBullets, PhaseSequencesByStage) {
+  // In a game begun by the hidden command phase 2 adds the word that the aim
+  // leaves in the ship x's register: the remainder of its division. The body
+  // aims from x 0x3001 (after its toggle): 8 x 1 by 0x3400 leaves 8; 8 x 0x6FF
+  // by 0x3403 and 0x3402 leaves 0x3F5 and 0x3F6, the aim still rounding to 16.
   const PhaseCase cases[] = {
-      {"stage_0", 0, 0, 0x3000, {0, 0, 0, 0}},
-      {"stage_1", 1, 0, 0x3000, {1, 0, 1, 0}},
-      {"stage_2", 2, 0, 0x3000, {1, 2, 0, 1, 2, 0}},
-      {"stage_3", 3, 0, 0x3000, {1, 2, 3, 0, 1}},
-      {"stage_4", 4, 0, 0x3000, {1, 2, 3, 0, 1}},
-      {"hidden_x_0", 0, 1, 0x3000, {1, 2, 3, 0, 1}},
-      {"hidden_x_1", 0, 1, 0x3001, {1, 2, 0, 1, 2, 0}},
-      {"hidden_x_2", 0, 1, 0x3002, {1, 2, 1, 2}},
+      {"stage_0", 0, 0, 0x3000, 0x3800, {0, 0, 0, 0}},
+      {"stage_1", 1, 0, 0x3000, 0x3800, {1, 0, 1, 0}},
+      {"stage_2", 2, 0, 0x3000, 0x3800, {1, 2, 0, 1, 2, 0}},
+      {"stage_3", 3, 0, 0x3000, 0x3800, {1, 2, 3, 0, 1}},
+      {"stage_4", 4, 0, 0x3000, 0x3800, {1, 2, 3, 0, 1}},
+      {"hidden_remainder_0", 0, 1, 0x3000, 0x3800, {1, 2, 3, 0, 1}},
+      {"hidden_remainder_1", 0, 1, 0x3700, 0x3803, {1, 2, 0, 1, 2, 0}},
+      {"hidden_remainder_2", 0, 1, 0x3700, 0x3802, {1, 2, 1, 2}},
   };
   for (const PhaseCase& c : cases) {
     SetUp();
     wr(stage, c.stage);
     wr(started_in_loop_2, c.hidden);
     wr(ship_x, p1_ship, c.ship_x);
-    wr(body_x, body, c.ship_x);  // straight above the ship
+    wr(ship_y, p1_ship, c.ship_y);
     std::vector<u16> phases;
     for (size_t i = 0; i < c.phases.size(); i++) {
       // Phase 2 fires kind 1 and then adds its step to the counter; every
-      // other phase fires kind 26. All aimed straight down.
+      // other phase fires kind 26. All fired straight down.
       const Fired f = fire();
       const u16 counted = rd(extra_bullet_counter) & 3;
       if (f.kind == 26) {
@@ -197,7 +201,8 @@ TEST_F(ExtraBullets, APlayerWhoLostAShipGetsPlainAimedBulletsWithoutRank) {
     EXPECT_EQ(f.direction, 16) << c.name;
     // Rank 0: the base speed; else rank + (0 + 4), halved.
     EXPECT_EQ(f.speed, c.plain ? bullet_rom::base_speed : bullet_rom::base_speed + (rank + 4) / 2) << c.name;
-    EXPECT_EQ(rd(extra_bullet_counter), c.plain ? 1 : c.hidden ? 2 + 0x3000 + 0x1800 : 3) << c.name;
+    // The hidden command's step: the aim's remainder, 8 x 1 by 0x3400.
+    EXPECT_EQ(rd(extra_bullet_counter), c.plain ? 1 : c.hidden ? 2 + 8 : 3) << c.name;
   }
 }
 

@@ -55,6 +55,11 @@ void start_jp(GameRom& rom) {
   m68k_run_frame();
 }
 
+void start_version(GameRom& rom, int version) {
+  if (version == version_us) start(rom);
+  else start_jp(rom);
+}
+
 void run(std::function<void()> action) {
   pending = std::move(action);
   m68k_run_frame();

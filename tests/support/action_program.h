@@ -25,4 +25,7 @@ void frames(u32 n);
 // One main-loop frame end of the palette fade machine: its step, then the
 // frame counter, as an action.
 void palette_fade_frame();
+
+// start or start_jp by the ROM's version (version_us or version_jp).
+void start_version(GameRom& rom, int version);
 }  // namespace action_program

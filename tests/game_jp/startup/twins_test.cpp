@@ -13,6 +13,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/register_log.h"
+#include "support/twin_outcome.h"
 
 namespace {
 
@@ -150,17 +151,10 @@ void put_data(GameRom& rom) {
   }
 }
 
-struct Outcome {
-  std::vector<u16> ram;
-  std::vector<RegisterWrite> writes;
-  u64 clock;
-};
-
-Outcome run_twin(const Twin& t, int version) {
+TwinOutcome run_twin(const Twin& t, int version) {
   GameRom rom(version);
   put_data(rom);
-  if (version == version_us) action_program::start(rom);
-  else action_program::start_jp(rom);
+  action_program::start_version(rom, version);
   RegisterLog log;
   board_memory.ports[0] = t.port0;
   run(version == version_us ? t.us : t.jp);
@@ -169,28 +163,15 @@ Outcome run_twin(const Twin& t, int version) {
   // The work-RAM cells that hold a ROM address hold the version's.
   if (version == version_us && rd(scroll_offset_table_ptr) != 0)
     wr(scroll_offset_table_ptr, rom_address<version_jp>(rd(scroll_offset_table_ptr)));
-  Outcome o;
-  for (u32 a = 0x100000; a < 0x110000; a += 2) o.ram.push_back(ram_read16(a));
-  o.writes = log.all();
-  o.clock = m68k_clock();
-  return o;
+  return capture_twin_outcome(log);
 }
 
 TEST(Twins, TheJapaneseVersionDoesWhatTheUsRoutineDoesAtTheJapanesePlaces) {
   for (const Twin& t : twins) {
     SCOPED_TRACE(t.name);
-    const Outcome us = run_twin(t, version_us);
-    const Outcome jp = run_twin(t, version_jp);
-    EXPECT_EQ(us.clock, jp.clock);
-    ASSERT_EQ(us.writes.size(), jp.writes.size());
-    for (u32 k = 0; k < us.writes.size(); k++) {
-      ASSERT_EQ(us.writes[k], jp.writes[k]) << k;
-      ASSERT_EQ(us.writes[k].time, jp.writes[k].time) << k;
-    }
-    u32 differing = 0;
-    for (u32 k = 0; k < us.ram.size(); k++)
-      if (us.ram[k] != jp.ram[k] && differing++ < 4)
-        ADD_FAILURE() << std::hex << "work RAM " << 0x100000 + 2 * k << ": " << us.ram[k] << " / " << jp.ram[k];
+    const TwinOutcome us = run_twin(t, version_us);
+    const TwinOutcome jp = run_twin(t, version_jp);
+    expect_same_outcome(us, jp);
   }
 }
 
