@@ -98,6 +98,13 @@ void put_kind(GameRom& rom, const Kind& k) {
     const u32 past = enemy_rom::put_template(rom, rom.at(k.records), records);
     for (u32 w = 0; w < 16; w++) rom.put16(past + 2 * w, static_cast<u16>(0x0104 * w + 0x0202));
   }
+  // 0x0F156's kill effects: two, then the end.
+  const u32 effects = rom.at(0x0F0CA);
+  rom.put16(effects, 1);
+  rom.put32(effects + 2, 0x00100010);
+  rom.put16(effects + 6, 2);
+  rom.put32(effects + 8, 0xFFF00008);
+  rom.put16(effects + 12, 0x8000);
   for (u32 s = 0; s < 5; s++) {
     rom.put32(placement_offset_table + 4 * s, placement_record - 0x100);
     rom.put32(placement_base_table + 4 * s, placement_record);
@@ -168,7 +175,7 @@ void play(const Kind& kind, const Scene& sc) {
       if (static_cast<i32>(f) == sc.hit_frame)
         for (u32 e = 0; e < body_pool_a_entries; e++) {
           const u32 entry = body_pool_a + e * body_entry_size;
-          if ((rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0);
+          if ((rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
         }
       services_rom::new_output();
       run_slots<V>();
@@ -228,6 +235,10 @@ TEST(FirstBlockTwins, GroupsOfFourAndEightGoOffThreeFramesApart) {
   for (u8 group : {4, 8}) {
     SCOPED_TRACE(int{group});
     expect_twins(none, Scene{.group = group, .frames = 30});
+    u32 blasts = 0;
+    for (u32 s = spawn_first_slot; s < 55; s++)
+      if (rd(task_status, task_slot_address(s)) != 0 && rd(object_type, task_slot_address(s)) == blast_type) blasts++;
+    EXPECT_EQ(blasts, group - 1u);  // the first, without a delay, went off in its set-up
   }
 }
 
@@ -237,7 +248,10 @@ TEST(FirstBlockTwins, EachHandlerKilledAndLeavingTheView) {
   for (u32 init : {0x0D24E, 0x0D53C, 0x0D5BC, 0x0D85C, 0x0DCB4, 0x0DF0C, 0x0E27C, 0x0E5D6, 0x0EC0A, 0x0EFAE}) {
     const Kind& k = kind_of(init);
     expect_twins(k, Scene{.hit_frame = 4, .frames = 40});
-    expect_twins(k, Scene{.scroll = 0x0400, .frames = 40});
+    // (The board is left as the Japanese program left it.)
+    EXPECT_NE(rd(p1_point_counter), 0u) << std::hex << init;
+    expect_twins(k, Scene{.scroll = 0x0200, .frames = 40});
+    EXPECT_EQ(rd(task_status, first_slot), 0) << std::hex << init;
   }
 }
 
