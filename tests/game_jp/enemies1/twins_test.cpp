@@ -125,6 +125,7 @@ struct Scene {
   i32 hit_frame = -1;  // every entry in use hit by player 1, its health gone
   u16 scroll = 0;
   u8 group = 0;  // blast effects of a group of four or eight on a parent, at the start
+  bool claims_spent = false;  // fifty claims since the last play clear
   u32 frames = 1;
 };
 
@@ -162,6 +163,8 @@ void play(const Kind& kind, const Scene& sc) {
     enemy_rom::place_ship(p1_ship, place_x, 0x4800, flags);
     enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x1000), 0x4000, sc.ships == 2 ? 0x8000 : 0);
     if (sc.group != 0) blast_group<V>(sc.group == 8);
+    if (sc.claims_spent)
+      for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
     if (kind.init != 0) {
       wr(task_status, first_slot, u16{0x8005});
       wr(object_run_flags, first_slot, u8{0});
@@ -259,6 +262,19 @@ TEST(FirstBlockTwins, TurretsWithNoTargetableShipAndTheCarrierWithBothShips) {
   for (u32 init : {0x0D85C, 0x0DCB4}) expect_twins(kind_of(init), Scene{.ships = 0, .frames = 60});
   expect_twins(kind_of(0x0EC0A), Scene{.ships = 2, .hit_frame = 3, .frames = 12});
   expect_twins(kind_of(0x0EC0A), Scene{.ships = 1, .hit_frame = 3, .frames = 12});
+}
+
+// After fifty claims since a play clear the carrier and 0x0F156 keep 0xFFFF,
+// claim again every frame and show no map sprite; before, they hold 0.
+TEST(FirstBlockTwins, ClaimersAfterFiftyClaimsRetryEveryFrame) {
+  for (u32 init : {0x0EC0A, 0x0EFAE}) {
+    SCOPED_TRACE(testing::Message() << std::hex << init);
+    expect_twins(kind_of(init), Scene{.claims_spent = true, .frames = 6});
+    EXPECT_EQ(rd(object_word_22, first_slot), 0xFFFF);
+    for (u32 k = 0; k < map_cell_flags.count; k++) EXPECT_EQ(rd(map_cell_flags[k]), 0x8000) << k;
+    expect_twins(kind_of(init), Scene{.frames = 6});
+    EXPECT_EQ(rd(object_word_22, first_slot), 0);
+  }
 }
 
 // ---- Dispatch and the relation -------------------------------------------------------------
