@@ -11,6 +11,7 @@
 #include "game/enemies1/enemies1.h"
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
@@ -53,7 +54,6 @@ constexpr Kind kinds[] = {
 
 constexpr u8 scene_type = 1;
 constexpr u8 blast_type = 0x18;  // the blast effects that handlers and groups start
-constexpr u32 placement_record = 0x046000;
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u16 place_x = 0x3000, place_y = 0x1800;
 
@@ -105,15 +105,9 @@ void put_kind(GameRom& rom, const Kind& k) {
   rom.put16(effects + 6, 2);
   rom.put32(effects + 8, 0xFFF00008);
   rom.put16(effects + 12, 0x8000);
-  for (u32 s = 0; s < 5; s++) {
-    rom.put32(placement_offset_table + 4 * s, placement_record - 0x100);
-    rom.put32(placement_base_table + 4 * s, placement_record);
-  }
-  rom.put16(placement_record - 0x100, 0);
-  rom.put16(placement_record, static_cast<u16>(place_x << 1));
-  rom.put16(placement_record + 2, static_cast<u16>((place_y + 0x0A00) << 1));
-  rom.put8(placement_record + 4, 0x10);  // direction 16 for ever
-  for (u32 s = 0; s < 5; s++) rom.put16(0x007A4C + 2 * s, 0x0100);
+  // Placement tables and range limits lie where both programs have them.
+  enemy_rom::put_placement(rom, place_x, place_y, {0x10});  // direction 16 for ever
+  enemy_rom::put_range_limits(rom, 0x0100);
 }
 
 // What a scene sets: rank and stage, the ships, a hit on every entry at a
@@ -126,20 +120,23 @@ struct Scene {
   u16 scroll = 0;
   u8 group = 0;  // blast effects of a group of four or eight on a parent, at the start
   bool claims_spent = false;  // fifty claims since the last play clear
+  bool loop2_item = false;    // the second loop's bomb item at a parent, at the start
   u32 frames = 1;
 };
 
-// A parent at (0x2400, 0x1400), and a group of blast effects on it.
+// A parent at (0x2400, 0x1400), and a group of four or eight blast effects
+// on it, or (0) the second loop's item.
 template <int V>
-void blast_group(bool eight) {
+void blast_group(u8 group) {
   const u32 parent = body_pool_a + 60 * body_entry_size;
   wr(body_flags, parent, static_cast<u16>(body_in_use | 0x0003));
   wr(body_x, parent, u16{0x2400});
   wr(body_y, parent, u16{0x1400});
   wr(body_attributes, parent, u16{0x2512});
   u32 d0 = 0x00050000;
-  if (eight) spawn_object_group_fixed<V>(parent, 0x00100008, 0x00030002, d0);
-  else spawn_object_group<V>(parent, 0x00100008, 0x00030002, d0);
+  if (group == 8) spawn_object_group_fixed<V>(parent, 0x00100008, 0x00030002, d0);
+  else if (group == 4) spawn_object_group<V>(parent, 0x00100008, 0x00030002, d0);
+  else spawn_loop2_item<V>(parent);
 }
 
 template <int V>
@@ -162,7 +159,11 @@ void play(const Kind& kind, const Scene& sc) {
     const u16 flags = sc.ships == 0 ? u16{0} : u16{0x8000};
     enemy_rom::place_ship(p1_ship, place_x, 0x4800, flags);
     enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x1000), 0x4000, sc.ships == 2 ? 0x8000 : 0);
-    if (sc.group != 0) blast_group<V>(sc.group == 8);
+    if (sc.group != 0) blast_group<V>(sc.group);
+    if (sc.loop2_item) {
+      wr(loop, u16{1});
+      blast_group<V>(0);
+    }
     if (sc.claims_spent)
       for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
     if (kind.init != 0) {
@@ -233,7 +234,7 @@ TEST(FirstBlockTwins, EverySetUpAtBothRanksAndInEveryStage) {
 
 // ---- The blast effect and the groups ---------------------------------------------------
 
-TEST(FirstBlockTwins, GroupsOfFourAndEightGoOffThreeFramesApart) {
+TEST(FirstBlockTwins, GroupsOfFourAndEightGoOffThreeFramesApartAndTheSecondLoopsItem) {
   const Kind none{0, 0, still, 0};
   for (u8 group : {4, 8}) {
     SCOPED_TRACE(int{group});
@@ -243,6 +244,8 @@ TEST(FirstBlockTwins, GroupsOfFourAndEightGoOffThreeFramesApart) {
       if (rd(task_status, task_slot_address(s)) != 0 && rd(object_type, task_slot_address(s)) == blast_type) blasts++;
     EXPECT_EQ(blasts, group - 1u);  // the first, without a delay, went off in its set-up
   }
+  expect_twins(none, Scene{.loop2_item = true, .frames = 4});
+  EXPECT_EQ(ram_read16(item_pool.at(0)), 0x8002);  // the bomb item
 }
 
 // ---- The handlers -------------------------------------------------------------------------
