@@ -149,6 +149,7 @@ void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind) {
          cost::move_w_ra + cost::rts);
 }
 KV_US(fill_effect_entry);
+KV_JP(fill_effect_entry);
 
 // Each kind's routine: the entry's frame in that kind's form (kind 10 runs kind 5's).
 #define KV_EFFECT_KIND(n)                 \

@@ -68,6 +68,7 @@ BackgroundCell read_background_cell(u16 layer, u16 x, u16 y) {
   return BackgroundCell{(u32{attribute} << 16 | tile) & ~3u, offset};
 }
 KV_US(read_background_cell);
+KV_JP(read_background_cell);
 
 template <int V>
 void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size) {

@@ -62,8 +62,10 @@ void start_palette_fade_14(u32 table) {
   charge(cost::clr_w_a + cost::rts);
 }
 
-template <int V>
-void start_palette_fade_18() {
+namespace {
+
+// The fade 0x18 block over a palette source.
+void write_fade_18(u32 source) {
   // Counter 6, rising by 2 a frame: 125 frames.
   wr(as<u32>(fade_state), u32{0x00180006});
   charge(cost::move_l_ra + cost::lea_a);
@@ -71,11 +73,29 @@ void start_palette_fade_18() {
     wr(fade_ramp[c], u16{0x00C0});
     charge(cost::move_w_ri + cost::dbra_loop);
   }
-  const u32 table = rom_address<V>(stage_range_table);
-  wr(high_word(fade_source), static_cast<u16>(table >> 16));
-  wr(low_word(fade_source), static_cast<u16>(table));
+  wr(high_word(fade_source), static_cast<u16>(source >> 16));
+  wr(low_word(fade_source), static_cast<u16>(source));
   charge(cost::move_w_ma * 2);
   wr(colour_cycle, u32{0});
   charge(cost::clr_l_a + cost::rts);
 }
+
+}  // namespace
+
+// The US routine stores the stage range table itself. The Japanese routine
+// takes the source from its caller, and its callers of the stage range table
+// load that address first: this instance is that load and that call, so a
+// routine of both versions starts the fade the same way.
+template <int V>
+void start_palette_fade_18() {
+  if constexpr (V == version_jp) {
+    charge(cost::move_l_mr);
+    start_palette_fade_18_jp(rom_address<V>(stage_range_table));
+  } else {
+    write_fade_18(rom_address<V>(stage_range_table));
+  }
+}
 KV_US(start_palette_fade_18);
+KV_JP(start_palette_fade_18);
+
+void start_palette_fade_18_jp(u32 source) { write_fade_18(source); }

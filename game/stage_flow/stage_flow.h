@@ -117,6 +117,8 @@ void write_fade_step_ramp(u32 table, u32 block);
 void start_palette_fade_14(u32 table);
 template <int V>
 void start_palette_fade_18();
+// The Japanese program's fade 0x18 over the palette source its caller passes.
+void start_palette_fade_18_jp(u32 source);
 
 // ---- Stage curtain ------------------------------------------------------------------
 
