@@ -7,10 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "game/bosses1/bosses1.h"
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/score.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 #include "support/action_program.h"
@@ -170,7 +172,7 @@ void effects_frame() {
 template <int V>
 void particles_setup() {
   for (u32 k = 0; k < particle_pool.count; k++) ram_write16(particle_pool.at(k), 0);
-  wr(shot_particle_toggle, u16{0});
+  wr(hit_particle_toggle, u8{0});
   put_words(source, {0x8000, 0, 0, 0x1000, 0x2000});
   ram_write8(source + 27, 9);
   spawn_particles<V>(2, 4, source);
@@ -186,7 +188,7 @@ constexpr u32 shot_entries[6] = {0, 1, 2, 40, 41, 42};
 template <int V>
 void shots_setup() {
   wr(game_mode, u16{0});
-  wr(shot_particle_toggle, u16{0});
+  wr(hit_particle_toggle, u8{0});
   for (u32 k = 0; k < particle_pool.count; k++) ram_write16(particle_pool.at(k), 0);
   for (u32 k = 0; k < player_shot_pool.count; k++) ram_write16(player_shot_pool.at(k), 0);
   for (u16 kind = 0; kind < 6; kind++) {
@@ -222,13 +224,13 @@ template <int V>
 void shadows_setup() {
   for (u32 a = 0; a < 0x1000; a += 4) {
     bus_write16(layer1_map + a, static_cast<u16>(a & 0x100 ? 0x2600 : 0x0600), lane_word);
-    bus_write16(layer1_map + a + 2, static_cast<u16>((a >> 2) & 0x1C), lane_word);
+    bus_write16(layer1_map + a + 2, static_cast<u16>(0x0010 + ((a >> 2) & 0x1C)), lane_word);
   }
   wr(game_mode, u16{0});
   wr(stage, u16{1});
   wr(ships_entry_pending, u16{0});
   wr(game_mode_flags, u8{0});
-  wr(draw_lists_closed, u16{0});
+  wr(draw_lists_done, u16{0});
   for (u32 s : {p1_ship, p2_ship}) put_words(s, std::vector<u16>(32, 0));
   for (u32 l : {p1_laser, p1_laser + 0x40}) put_words(l, std::vector<u16>(32, 0));
   put_words(p1_ship, {0x8000, 0, 0, 0x1400, 0x1E00});
@@ -392,6 +394,21 @@ Outcome run_twin(void (*setup)(), void (*frame)(), u32 n, int version) {
   return o;
 }
 
+// Whether the US long holds a ROM address that the relation takes to the
+// Japanese long: what a cell that names ROM data holds in each version.
+bool moved_by_relation(u32 us, u32 jp) {
+  for (const auto& st : rom_address_detail::stretches)
+    if (us >= st.first && us <= st.last) return static_cast<u32>(static_cast<i32>(us) + st.shift) == jp;
+  return false;
+}
+
+// Word k differs as part of such a long (the sound channels' phrase places).
+bool holds_moved_address(const std::vector<u16>& us, const std::vector<u16>& jp, u32 k) {
+  auto long_at = [](const std::vector<u16>& r, u32 i) { return u32{r[i]} << 16 | r[i + 1]; };
+  if (k > 0 && moved_by_relation(long_at(us, k - 1), long_at(jp, k - 1))) return true;
+  return k + 1 < us.size() && moved_by_relation(long_at(us, k), long_at(jp, k));
+}
+
 TEST(JapaneseDrawFamilies, DoWhatTheUsRoutinesDoAtTheJapanesePlaces) {
   for (const Twin& t : twins) {
     SCOPED_TRACE(t.name);
@@ -400,7 +417,7 @@ TEST(JapaneseDrawFamilies, DoWhatTheUsRoutinesDoAtTheJapanesePlaces) {
     EXPECT_EQ(us.cycles + t.jp_extra_cycles, jp.cycles);
     u32 differing = 0;
     for (u32 k = 0; k < us.ram.size(); k++)
-      if (us.ram[k] != jp.ram[k] && differing++ < 4)
+      if (us.ram[k] != jp.ram[k] && !holds_moved_address(us.ram, jp.ram, k) && differing++ < 4)
         ADD_FAILURE() << std::hex << "work RAM " << 0x100000 + 2 * k << ": " << us.ram[k] << " / " << jp.ram[k];
     differing = 0;
     for (u32 k = 0; k < us.sprites.size(); k++)
@@ -408,6 +425,195 @@ TEST(JapaneseDrawFamilies, DoWhatTheUsRoutinesDoAtTheJapanesePlaces) {
         ADD_FAILURE() << std::hex << "sprite RAM " << 0x500000 + 2 * k << ": " << us.sprites[k] << " / "
                       << jp.sprites[k];
   }
+}
+
+// ---- The differences ------------------------------------------------------------
+
+// Runs the actions in the Japanese program on a ROM with the tables put.
+void start_jp(GameRom& rom) { action_program::start_jp(rom); }
+
+struct RefillCase {
+  const char* name;
+  u16 stage, loop;
+  Player player;
+  u16 held_after;
+};
+
+u16 bombs_after_clear(int version, const RefillCase& c) {
+  GameRom rom(version);
+  put_all(rom);
+  if (version == version_us) action_program::start(rom);
+  else start_jp(rom);
+  run([&] {
+    clear_setup(c.stage, c.loop, c.player, {0, 3, 0});
+    wr(ship_flags, p2_ship, u16{0x0004});  // player 2 is not in play
+  });
+  for (u32 f = 0; f < 3000 && (rd(task_status, clear_slot) & task_in_use) != 0; f++) {
+    if (version == version_us) run([] { clear_frame<version_us>(); });
+    else run([] { clear_frame<version_jp>(); });
+  }
+  EXPECT_EQ(rd(task_status, clear_slot) & task_in_use, 0) << "the task ended";
+  return rd(ship_bombs, p1_ship);
+}
+
+TEST(JapaneseStageClear, RefillsUpToTheBombsHeldPlusTheStagePlusOne) {
+  const RefillCase cases[] = {
+      {"no bomb in stage 0, maximum 3", 0, 0, {0, 3, 3}, 1},
+      {"1 bomb in stage 2, maximum 7", 2, 0, {1, 7, 0}, 4},
+      {"a full stock stays full", 1, 0, {5, 5, 0}, 5},
+      {"the maximum bounds it", 4, 0, {4, 6, 0}, 6},
+      {"no refill in the second loop's last stage", 4, 1, {3, 7, 7}, 0},
+  };
+  for (const RefillCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(bombs_after_clear(version_jp, c), c.held_after);
+  }
+  // The US task hands out the ship record's slots.
+  EXPECT_EQ(bombs_after_clear(version_us, cases[0]), 3);
+}
+
+TEST(JapaneseStageClear, TheSecondLoopsFadeTakesTheJapaneseSwap) {
+  GameRom rom(version_jp);
+  put_all(rom);
+  start_jp(rom);
+  run([] { clear_setup(2, 1, {0, 3, 3}, {0, 3, 3}); });
+  run([] { clear_frame<version_jp>(); });
+  EXPECT_EQ(rd(fade_source), 0x028BC6u);
+}
+
+TEST(JapaneseNameEntry, TheScreensFadeTakesTheJapaneseRangeTable) {
+  GameRom rom(version_jp);
+  put_all(rom);
+  start_jp(rom);
+  run([] { entry_setup<version_jp>(); });
+  run([] { entry_frame<version_jp>(); });
+  EXPECT_EQ(rd(name_entry_screen_drawn), 1);
+  EXPECT_EQ(rd(fade_state), 0x18);
+  EXPECT_EQ(rd(fade_source), 0x028A86u);
+  // Player 2 joins the open screen: no second opening, the fade runs on.
+  for (u32 f = 0; f < 30; f++) run([] { entry_frame<version_jp>(); });
+  EXPECT_NE(rd(player_flags) & 4, 0);
+  EXPECT_NE(rd(fade_source), 0x028AA4u);
+}
+
+TEST(JapaneseEffects, KindNineBecomesTenThenSixThroughTheJapanesePointers) {
+  GameRom rom(version_jp);
+  put_effect_tables(rom);
+  // Kinds 10 and 6 from their own templates, named only at 0x365CC + 40 and + 24.
+  const u32 ten = 0x056000, six = 0x056100;
+  rom.put32(0x0365CC + 40, ten);
+  rom.put32(0x0365CC + 24, six);
+  for (u32 t : {ten, six}) {
+    const u16 w[9] = {static_cast<u16>(t == ten ? 0x7A0A : 0x7A06), 0x0A00, 0x0101, 0, 0, 1, 16, 4, 8};
+    for (u32 i = 0; i < 9; i++) rom.put16(t + 2 * i, w[i]);
+  }
+  start_jp(rom);
+  run([] {
+    for (u32 k = 0; k < effect_pool.count; k++) ram_write16(effect_pool.at(k), 0);
+    wr(boss_flags, u8{0});
+    put_words(source, {0x8000, 0, 0, 0x1000, 0x2000});
+    fill_effect_entry<version_jp>(source, 0, effect_pool.at(0), 9);
+  });
+  std::vector<u16> kinds{9};
+  std::vector<u16> attributes;
+  for (u32 f = 0; f < 200 && ram_read16(effect_pool.at(0)) != 0; f++) {
+    run([] { effects_frame<version_jp>(); });
+    const u16 kind = ram_read16(effect_pool.at(0)) & 0xF;
+    if (ram_read16(effect_pool.at(0)) != 0 && kind != kinds.back()) {
+      kinds.push_back(kind);
+      attributes.push_back(rd(draw_attribute, effect_pool.at(0)));
+    }
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{9, 10, 6}));
+  EXPECT_EQ(attributes, (std::vector<u16>{0x7A0A, 0x7A06}));
+  EXPECT_EQ(ram_read16(effect_pool.at(0)), 0) << "kind 6 frees itself";
+}
+
+std::vector<u8> particle_directions(bool changed_us_copy) {
+  GameRom rom(version_jp);
+  put_particle_tables(rom);
+  if (changed_us_copy)
+    for (u32 k = 0; k < 64; k++) rom.put8(0x03727E + k, static_cast<u8>(63 - k));
+  start_jp(rom);
+  run([] { particles_setup<version_jp>(); });
+  std::vector<u8> d;
+  for (u32 k = 0; k < particle_pool.count; k++) d.push_back(ram_read8(particle_pool.at(k) + 27));
+  return d;
+}
+
+TEST(JapaneseParticles, TheSpreadComesFromTheJapaneseCopyOnly) {
+  const std::vector<u8> plain = particle_directions(false);
+  EXPECT_EQ(particle_directions(true), plain);
+  EXPECT_NE(plain, std::vector<u8>(particle_pool.count, 0));
+}
+
+TEST(JapaneseParticles, PlayerTwosShotParticlesGoIntoTheSecondHalf) {
+  GameRom rom(version_jp);
+  put_particle_tables(rom);
+  start_jp(rom);
+  run([] {
+    for (u32 k = 0; k < particle_pool.count; k++) ram_write16(particle_pool.at(k), 0);
+    wr(hit_particle_toggle, u8{0});
+    put_words(source, {0x8000, 0, 0, 0x1000, 0x2000});
+    for (u32 k = 0; k < 4; k++) spawn_shot_particles<version_jp>(4, 0, source, 20);
+  });
+  u32 first = 0, second = 0;
+  for (u32 k = 0; k < particle_pool.count; k++)
+    if (ram_read16(particle_pool.at(k)) != 0) (k < 40 ? first : second)++;
+  EXPECT_EQ(first, 0u);
+  EXPECT_EQ(second, 2u);  // every second hit places one
+}
+
+TEST(JapaneseShots, KindsTwoAndFiveBurstThroughTheJapaneseRecords) {
+  for (u16 kind : {u16{2}, u16{5}}) {
+    SCOPED_TRACE(kind);
+    GameRom rom(version_jp);
+    put_shot_tables(rom);
+    start_jp(rom);
+    const u32 shot = player_shot_pool.at(0);
+    run([=] {
+      wr(game_mode, u16{0});
+      wr(frame_count, u16{0});
+      put_words(shot, {static_cast<u16>(0x9000 | kind), 0x2231, 0x0500, 0x1000, 0x2000, 0x0101});
+      ram_write8(shot + 1, 0x50);
+    });
+    std::vector<u16> codes;
+    for (u32 f = 0; f < 12 && ram_read16(shot) != 0; f++) {
+      run([=] {
+        wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+        if (kind == 2) player_shot_kind2_update<version_jp>(shot, 65);
+        else player_shot_kind5_update<version_jp>(shot, 65);
+      });
+      if (ram_read16(shot) != 0 && (rd(frame_count) & 1) != 0) codes.push_back(rd(draw_code, shot));
+    }
+    // The records at 0x2B5D2 + 24, + 16 and + 8, then + 0 as the count passes below 0.
+    EXPECT_EQ(codes, (std::vector<u16>{0x3003, 0x3002, 0x3001}));
+    EXPECT_EQ(ram_read16(shot), 0);
+  }
+}
+
+u32 shadows_drawn(u32 map) {
+  GameRom rom(version_jp);
+  put_shadow_tables(rom);
+  rom.put32(0x008096 + 4, map);
+  start_jp(rom);
+  run([] { shadows_setup<version_jp>(); });
+  u32 n = 0;
+  for (u32 f = 0; f < 4; f++)
+    run([&] {
+      new_frame();
+      draw_player_shadows<version_jp>();
+      for (u32 e = 0x504000; e < rd(sprite_write_pointer); e += sprite_entry_size)
+        n += game_rom::sprite_word(e) == 0x0030 ? 1 : 0;
+    });
+  return n;
+}
+
+TEST(JapaneseShadows, TheBackgroundTestReadsTheJapaneseMapTable) {
+  // The layer-1 map from the set-up has a tile under every point; from
+  // 0x201000 on lies only tile 0, over which stage 1 hides the shadows.
+  EXPECT_GT(shadows_drawn(layer1_map), 0u);
+  EXPECT_EQ(shadows_drawn(0x201000), 0u);
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ TEST(JapaneseFades, EachCaseTakesItsPaletteFromItsJapanesePlace) {
     const Outcome all_p = fade_run<version_jp>(c, 0, true);
     const Outcome only_there = fade_run<version_jp>(c, c.jp_read, false);
     EXPECT_EQ(block_1(only_there), block_1(all_p));
+    EXPECT_NE(block_1(only_there), std::vector<u16>(16, 0));
   }
 }
 
