@@ -20,10 +20,12 @@ void boss_part_init_2341e(u32 slot, u32 body);       // init 0x2341E
 template <int V>
 void boss_part_update_23556(u32 slot, u32 body);     // update 0x23556
 void boss_blast_init(u32 slot, u32 body);            // init 0x237E0, init 0x23D2A, init 0x28664
+template <int V>
 void boss_blast_sequence_23806(u32 slot, u32 body);  // update 0x23806
 void boss_part_init_23ad0(u32 slot, u32 body);       // init 0x23AD0
 template <int V>
 void boss_part_update_23c32(u32 slot, u32 body);     // update 0x23C32
+template <int V>
 void boss_blast_sequence_23d50(u32 slot, u32 body);  // update 0x23D50
 template <int V>
 void effect_init_267ca(u32 slot, u32 body);          // init 0x267CA

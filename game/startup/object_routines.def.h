@@ -102,9 +102,9 @@
   KV_VERSIONED(0x23146, object_update_23146) \
   KV_VERSIONED(0x2333E, boss_part_update_2333e) \
   KV_VERSIONED(0x23556, boss_part_update_23556) \
-  KV_SHARED(0x23806, boss_blast_sequence_23806) \
+  KV_VERSIONED(0x23806, boss_blast_sequence_23806) \
   KV_VERSIONED(0x23C32, boss_part_update_23c32) \
-  KV_SHARED(0x23D50, boss_blast_sequence_23d50) \
+  KV_VERSIONED(0x23D50, boss_blast_sequence_23d50) \
   KV_VERSIONED(0x24582, area4_boss_update) \
   KV_VERSIONED(0x258D4, large_enemy_update_258d4) \
   KV_VERSIONED(0x26886, effect_update_26886) \

@@ -52,13 +52,15 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
 }
 
 namespace {
-void begin_with(u8 type, u8 flags, const std::vector<u8>& template_bytes) {
+void begin_with(u8 type, u8 flags, const std::vector<u8>& template_bytes, u16 word_10 = 0, u16 placement = 0) {
   const u32 s = slot();
   for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, 0);
   wr(task_status, s, static_cast<u16>(0x8000 | 12));
   wr(object_type, s, type);
   wr(object_flags, s, flags);
   for (u32 k = 0; k < template_bytes.size(); k++) ram_write8(s + 16 + k, template_bytes[k]);
+  ram_write16(s + 10, word_10);
+  wr(object_placement, s, placement);
   draw_fixture::new_frame();
   on_fiber::run([s] { run_object<version_us>(s); });
 }
@@ -68,6 +70,10 @@ void begin(u8 type, u8 flags) { begin_with(type, flags, {}); }
 
 void begin_spawned(u8 type, const std::vector<u8>& template_bytes, u8 flags) {
   begin_with(type, flags, template_bytes);
+}
+
+void begin_started(u8 type, const std::vector<u8>& template_bytes, u16 word_10, u16 placement, u8 flags) {
+  begin_with(type, flags, template_bytes, word_10, placement);
 }
 
 u32 body() { return rd(object_body, slot()); }

@@ -55,6 +55,9 @@ void begin(u8 type, u8 flags = 0);
 // slot's bytes +16 on hold the bytes given (template byte k at slot byte
 // 16 + k) before the first run.
 void begin_spawned(u8 type, const std::vector<u8>& template_bytes, u8 flags = 0);
+// As begin_spawned, with the slot's word +10 (for a child of start_child, its
+// parent entry's offset from body_pool_a) and its placement word +14 given.
+void begin_started(u8 type, const std::vector<u8>& template_bytes, u16 word_10, u16 placement, u8 flags = 0);
 // The body pointer of the slot.
 u32 body();
 u32 entry(u32 k);

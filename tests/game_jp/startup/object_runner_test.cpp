@@ -37,7 +37,7 @@ std::vector<Dispatch> dispatches() {
 
 // The Japanese labels whose routine is the US one, or the runner's own code.
 const std::set<std::pair<int, u32>> shared_labels = {
-    {0, 0x0D240}, {0, 0x1179A}, {0, 0x12332}, {0, 0x17AEE}, {0, 0x22D30}, {0, 0x237E8}, {0, 0x23D32},
+    {0, 0x0D240}, {0, 0x1179A}, {0, 0x12332}, {0, 0x17AEE}, {0, 0x22D30},
     {0, 0x3F94E}, {1, 0x0D240}, {1, 0x11742}, {1, 0x168EC}, {1, 0x16A04}, {1, 0x17360},
     {1, 0x17412}, {1, 0x1C85A}, {1, 0x1C870}, {1, 0x1C886}, {1, 0x40494}, {1, 0x16722}, {1, 0x174E0},
     {1, 0x17AC0}, {1, 0x17B0A}, {1, 0x1B1B8}, {1, 0x1B252}, {1, 0x1BA88}, {1, 0x17510}, {1, 0x230C0},
@@ -73,8 +73,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 35u);
-  EXPECT_EQ(later, 256u);
+  EXPECT_EQ(shared, 33u);
+  EXPECT_EQ(later, 258u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
