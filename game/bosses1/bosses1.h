@@ -4,6 +4,8 @@
 #include "game/startup/random.h"
 
 // Bit 0: a boss is present; bit 1: the boss is beaten (no points are awarded then).
+// The late bosses also clear it as a word with the byte after it
+// (as<u16>(boss_flags), clear_boss_flags_word).
 inline constexpr RamByte boss_flags{0x108848};
 
 // ---- The area-1 boss ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 // the stage; its task lives on until the stage change ends it.
 #include "game/bosses1/bosses1.h"
 #include "game/bosses2/bosses2.h"
+#include "game/bosses2/boss_steps.h"
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
@@ -69,7 +70,6 @@ constexpr u16 gun_open = 0x579;
 // ---- ROM tables -----------------------------------------------------------------------
 constexpr u32 part_records = 0x396B8;
 constexpr u32 escort_words = 0x3A21C;
-constexpr u32 blast_words = 0x3A08C;
 constexpr u32 flash_places = 0x3984C;
 constexpr u32 defeat_fade = 0x28B64;
 constexpr u32 swing_table = 0x3A094;
@@ -82,6 +82,8 @@ constexpr u8 hit_mask = 0x18;
 constexpr u8 core_colour = 0x25;
 constexpr u8 arm_colour = 0x29;
 constexpr u8 blink_colour = 0x35;
+// The shower blasts' debris: on, in palette 0x25.
+constexpr u32 shower_debris = 0x01250000;
 
 u32 entry(u32 body, u32 k) { return entry_at(body, k); }
 u32 health_record(u32 body) { return entry(body, 1); }
@@ -91,14 +93,6 @@ bool no_fire() { return rd(fire_off_timer) != 0 || frozen(); }
 void emit(u32 body, u32 k) {
   charge(cost::lea_d + cost::jsr_a);
   emit_sprite(entry(body, k));
-}
-
-// A byte countdown less one; true when it was 1.
-bool count_down(u32 record, Field<u8> count) {
-  const u8 before = rd(count, record);
-  wr(count, record, static_cast<u8>(before - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
-  return before == 1;
 }
 
 void set_colour(u32 body, u32 k, u8 c) {
@@ -218,7 +212,7 @@ bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
 
 template <int V>
 void send_escorts(u32 slot) {
-  if (!count_down(slot, escort_count)) return;
+  if (!count_reaches_zero(slot, escort_count)) return;
   wr(escort_count, slot, u8{48});
   charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_ri + cost::jsr_a);
   const StartedTask t = start_task(7, 0, 0, 0x64000020);
@@ -245,7 +239,7 @@ void respawn_turret(u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(boss_turret_count) != 0) return;
   const u32 e1 = health_record(body);
-  if (!count_down(e1, turret_count)) return;
+  if (!count_reaches_zero(e1, turret_count)) return;
   wr(turret_count, e1, rd(turret_period, e1));
   wr(template_parent, spawn_template.address, body);
   charge(cost::move_w_dp + cost::move_l_ra);
@@ -294,7 +288,7 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(arm_rest, e) != 0) {
-    if (count_down(e, arm_rest)) {
+    if (count_reaches_zero(e, arm_rest)) {
       wr(arm_shot_word, e, u16{0x1005});
       wr(arm.swing, slot, u16{0x42});
       wr(arm.shot, slot, u16{0x18});
@@ -335,7 +329,7 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
     charge(cost::addq_w_a);
   } else {
     charge(cost::tst_w_a * 2 + cost::bcc_taken * 2);
-    if (!no_fire() && count_down(e, arm_shot_count)) {
+    if (!no_fire() && count_reaches_zero(e, arm_shot_count)) {
       wr(arm_shot_count, e, u8{2});
       charge(cost::move_w_md);
       fire_arm_shot<V>(slot, arm);
@@ -400,7 +394,7 @@ void gun_step(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   bool volley = rd(gun_step_count, gun) == 0;
   if (!volley) {
-    if (!count_down(gun, gun_step_count)) return emit(body, 8);
+    if (!count_reaches_zero(gun, gun_step_count)) return emit(body, 8);
     wr(gun_step_count, gun, u8{2});
     charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
     const u16 code = rd(body_sprite_code, gun);
@@ -426,74 +420,15 @@ void gun_step(u32 slot, u32 body) {
       return emit(body, 8);
     }
   }
-  if (count_down(gun, volley_wait)) fire_volley<V>(slot, gun);
+  if (count_reaches_zero(gun, volley_wait)) fire_volley<V>(slot, gun);
   emit(body, 8);
 }
 
 // ---- The blast sequence and the collapse ------------------------------------------------
 
-// Entry 0 moved by two random words (x, then y), a debris piece of the kind
-// there, and its position back.
-template <int V>
-void debris_near_core(u32 body, u16 kind) {
-  const u32 kept = rd(body_position, body);
-  wr(body_x, body, static_cast<u16>(rd(body_x, body) + random_word<V>()));
-  wr(body_y, body, static_cast<u16>(rd(body_y, body) + random_word<V>()));
-  charge(cost::move_l_dr + cost::jsr_a * 2 + cost::alu_w_ra * 2 + cost::moveq + cost::jsr_a);
-  spawn_debris<V>(kind, body);
-  wr(body_position, body, kept);
-  charge(cost::move_l_rd);
-}
-
-void fill_blast_template(u32 body, u16 heading, u32 offset) {
-  const u32 t = spawn_template.address;
-  wr(template_parent, t, body);
-  wr(template_word_4, t, u16{0});
-  wr(template_heading, t, heading);
-  wr(template_blast_mode, t, u16{0});
-  wr(template_word_10, t, u16{0});
-  wr(template_offset, t, offset);
-  wr(template_pickup, t, u16{0});
-  // Debris on, in palette 0x25.
-  wr(template_debris, t, u16{0x0125});
-  wr(template_debris_kind, t, u16{0});
-  charge(cost::lea_a + cost::move_l_ra + cost::clr_w_i + cost::move_w_ra + cost::clr_l_a + cost::move_l_ra +
-         cost::clr_w_i + cost::move_l_ri);
-}
-
 template <int V>
 void blast_sequence_frame(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
-  if ((rd(frame_count) & 0xF) == 0) {
-    charge(cost::jsr_a);
-    u16 heading = static_cast<u16>(0x4000 | random_byte_3ebe<V>());
-    charge(cost::alu_w_ri + cost::jsr_a * 2);
-    const u16 x = static_cast<u16>((static_cast<i16>(random_word<V>()) >> 1) - 0x1000);
-    const u16 y = random_word<V>();
-    wr(group_offset, slot, u32{x} << 16 | y);
-    charge(cost::shift_w + cost::alu_w_ri + cost::move_l_rd);
-    const u32 blast_table = rom_address<V>(blast_words);
-    for (u32 i = 0; i < 4; i++) {
-      fill_blast_template(body, heading, rd(group_offset, slot));
-      const u32 type = i == 0 ? 0x18012200 : 0x18010000 | rom_read16(blast_table + 2 * (i - 1));
-      spawn_template_object(type);
-      heading = static_cast<u16>(heading - 0x1000);
-      charge(cost::alu_w_ri + cost::dbra_loop);
-    }
-    charge(cost::move_w_ri + cost::jsr_a);
-    sound_request<V>(0xA25C);
-    debris_near_core<V>(body, 4);
-    debris_near_core<V>(body, 5);
-  }
-  charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(frame_count) & 1) == 0) {
-    charge(cost::jsr_a * 2 + cost::shift_w);
-    const u16 high = random_word<V>();
-    const u16 low = random_word<V>();
-    fill_blast_template(body, 0, u32{high} << 16 | low);
-    spawn_template_object(0x18014500);
-    for (const u16 kind : {u16{0}, u16{1}, u16{2}}) debris_near_core<V>(body, kind);
-  }
+  shower_blasts<V>(slot, body, group_offset, shower_debris);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(final_count, slot) == 0) {
     const u16 left = rd(blast_frames, slot);

@@ -57,3 +57,39 @@ template <int V>
 void true_boss_init(u32 slot, u32 body);             // init 0x3E358
 template <int V>
 void true_boss_update(u32 slot, u32 body);           // update 0x3E5C8
+
+// ---- The true last boss (type 0x7C) ---------------------------------------------------
+//
+// The attack steps that true_boss_update runs by its slot word +32 (0, 4, 8,
+// 12, 16, 20), each with the task slot and the body, each drawing the boss
+// itself; the motion step that places entries 1 to 14 from the trail; the two
+// drawing routes, which give the body address advanced to entry 14.
+template <int V>
+void true_boss_stream_attack(u32 slot, u32 body);  // step 0
+template <int V>
+void true_boss_cross_attack(u32 slot, u32 body);   // step 4
+template <int V>
+void true_boss_spawn_attack(u32 slot, u32 body);   // step 8
+template <int V>
+void true_boss_sweep_attack(u32 slot, u32 body);   // step 12
+template <int V>
+void true_boss_side_attack(u32 slot, u32 body);    // step 16
+template <int V>
+void true_boss_final_attack(u32 slot, u32 body);   // step 20
+void true_boss_motion_step(u32 slot, u32 body);
+// Sprites out at once, entry 14 through draw list B.
+u32 true_boss_draw_body(u32 body);
+// Everything through draw list A.
+u32 true_boss_draw_parts(u32 body);
+
+// ---- The area-5 boss's weapon routines, called by its update ---------------------------
+//
+// One frame of a hatch (entry 3, 4 or 8) with the address of its turn word in
+// the boss's slot and the ROM address of its release parameter word; the
+// carry when the step took the series end (the last release of an opening).
+template <int V>
+Flags area5_boss_hatch_step(u32 hatch, u32 turn, u32 parameter);
+// One frame of a gun (entry 9, 10 or 11) with the address of its turn word and
+// the boss's slot.
+template <int V>
+void area5_boss_gun_step(u32 gun, u32 turn, u32 slot);
