@@ -37,8 +37,7 @@ template <>
 void items_and_bullets_task<version_jp>(u32 slot);
 template <>
 void stage_change_task<version_jp>(u32 slot);
-template <>
-void game_mode_task<version_jp>(u32 slot);
+
 
 // The main loop's other Japanese callees.
 template <>
@@ -51,18 +50,13 @@ template <>
 [[noreturn]] void select_settings_screen<version_jp>();
 template <>
 [[noreturn]] void select_sound_test<version_jp>();
-// The error screen's and the name entry's.
+// The error screen's.
 template <>
 void debug_memory_viewer<version_jp>();
-template <>
-void end_game_to_attract<version_jp>();
 
 // ---- The draw task's and the object runner's Japanese callees ----
-// The draw task's steps whose Japanese versions come with their subsystems:
-// the stage curtain (stage flow) and the item popups (players). Until then
-// the Japanese frame draws neither.
-template <>
-void run_stage_curtain<version_jp>();
+// The draw task's step whose Japanese version comes with its subsystem: the
+// item popups (players). Until then the Japanese frame draws none.
 template <>
 void draw_item<version_jp>(u32 record);
 
@@ -71,3 +65,25 @@ void draw_item<version_jp>(u32 record);
 // the enemies and the bosses): the Japanese dispatch lists name it at those
 // routines' labels until each is built. It returns at once.
 void object_routine_least_jp(u32 slot, u32 body);
+
+// ---- The Japanese game-mode task's modes of the attract cycle and the endings ----
+// The ranking (2), the demonstration game (5), the notice (9), the attract
+// animation (12), the caption (13), the intro (14) and the two endings (15,
+// 16): until their screens are built for the Japanese program each returns
+// at once.
+template <>
+void ranking_screen<version_jp>(u32 slot);
+template <>
+void demo_play<version_jp>(u32 slot);
+template <>
+void notice_screen<version_jp>(u32 slot);
+template <>
+void attract_animation_screen<version_jp>(u32 slot);
+template <>
+void attract_caption_screen<version_jp>(u32 slot);
+template <>
+void intro_screen<version_jp>(u32 slot);
+template <>
+void ending_sequence<version_jp>(u32 slot);
+template <>
+void ending_roll<version_jp>(u32 slot);

@@ -594,19 +594,7 @@ void fight_frame(u32 slot, u32 body) {
     set_colour(body, 5, rd(body_attributes_high, entry(body, 3)));
     // 12. Damage effects until the list's end.
     const u32 e1 = health_record(body);
-    charge(cost::tst_w_d + cost::bcc_taken);
-    if (rd(damage_list_done, e1) == 0) {
-      charge(cost::move_l_dr + cost::jsr_a);
-      spawn_damage_effect_long<V>(slot, rd(boss_health, e1));
-      // The list lies in ROM after the part records: read by address.
-      charge(cost::move_l_dr + cost::tst_w_i + cost::bcc_taken);
-      if ((rom_read16(rd(object_rom_data, slot)) & 0x8000) != 0) {
-        charge(cost::move_w_ri + cost::jsr_a);
-        sound_request<V>(0xBB7B);
-        wr(damage_list_done, e1, u16{1});
-        charge(cost::move_w_md);
-      }
-    }
+    damage_effects_until_list_end<V>(slot, rd(boss_health, e1), e1, damage_list_done);
     // 13. Overlays, arms, core.
     emit(body, 1);
     emit(body, 2);

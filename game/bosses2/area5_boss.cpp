@@ -377,19 +377,7 @@ void fight_frame(u32 slot, u32 body) {
   centre_volley<V>(slot, body);
   if (hits_and_colour<V>(slot, body)) return;
   // 9. Damage effects until the list's end.
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(damage_list_done, e1) == 0) {
-    charge(cost::move_l_dr + cost::jsr_a);
-    spawn_damage_effect_long<V>(slot, rd(health, body));
-    // The list lies in ROM after the part records: read by address.
-    charge(cost::move_l_dr + cost::tst_w_i + cost::bcc_taken);
-    if ((rom_read16(rd(object_rom_data, slot)) & 0x8000) != 0) {
-      charge(cost::move_w_ri + cost::jsr_a);
-      sound_request<V>(0xBB7B);
-      wr(damage_list_done, e1, u16{1});
-      charge(cost::move_w_md);
-    }
-  }
+  damage_effects_until_list_end<V>(slot, rd(health, body), e1, damage_list_done);
   // 10. The health copy and the last phase by the health (unsigned).
   const u32 h = rd(health, body);
   wr(health_copy, slot, h);

@@ -105,3 +105,19 @@ void shower_blasts(u32 slot, u32 body, Field<u32> group_offset, u32 debris) {
   }
 }
 KV_US(shower_blasts);
+
+template <int V>
+void damage_effects_until_list_end(u32 slot, u32 health, u32 done_record, Field<u16> done) {
+  charge(cost::tst_w_d + cost::bcc_taken);
+  if (rd(done, done_record) != 0) return;
+  charge(cost::move_l_dr + cost::jsr_a);
+  spawn_damage_effect_long<V>(slot, health);
+  // The list lies in ROM after the part records.
+  charge(cost::move_l_dr + cost::tst_w_i + cost::bcc_taken);
+  if ((mem_read16(rd(object_rom_data, slot)) & 0x8000) == 0) return;
+  charge(cost::move_w_ri + cost::jsr_a);
+  sound_request<V>(0xBB7B);
+  wr(done, done_record, u16{1});
+  charge(cost::move_w_md);
+}
+KV_US(damage_effects_until_list_end);

@@ -43,3 +43,10 @@ void shower_blasts(u32 slot, u32 body, Field<u32> group_offset, u32 debris);
 // is put back after.
 template <int V>
 void debris_near(u32 entry, u16 kind, u8 shift = 0);
+
+// The damage effects of a late boss's frame: while the done word is 0, a
+// damage effect by the health, and when the slot's ROM data pointer has come
+// to the list's end marker (bit 15 of its word) sound 0xBB7B and the done
+// word = 1.
+template <int V>
+void damage_effects_until_list_end(u32 slot, u32 health, u32 done_record, Field<u16> done);

@@ -268,19 +268,7 @@ bool try_defeat(u32 slot, u32 body) {
 template <int V>
 void fight_continuation(u32 slot, u32 body) {
   copy_colours(body);
-  charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(damage_list_done, slot) == 0) {
-    charge(cost::move_l_dr + cost::jsr_a);
-    spawn_damage_effect_long<V>(slot, rd(health, body));
-    // The list lies in ROM after the part records.
-    charge(cost::move_l_dr + cost::tst_w_i + cost::bcc_taken);
-    if ((mem_read16(rd(object_rom_data, slot)) & 0x8000) != 0) {
-      charge(cost::move_w_ri + cost::jsr_a);
-      sound_request<V>(0xBB7B);
-      wr(damage_list_done, slot, u16{1});
-      charge(cost::move_w_md);
-    }
-  }
+  damage_effects_until_list_end<V>(slot, rd(health, body), slot, damage_list_done);
   check_phases<V>(slot, body);
   charge(cost::bsr);
   true_boss_motion_step(slot, body);

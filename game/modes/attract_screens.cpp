@@ -77,6 +77,7 @@ void begin_attract(u32) {
   charge(cost::rts);
 }
 KV_US(begin_attract);
+KV_JP(begin_attract);  // mode_begin_attract_jp
 
 template <int V>
 void ranking_screen(u32 slot) {

@@ -3,6 +3,7 @@
 // play in a frame loop of their own.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
+#include "game_jp/least_forms.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
@@ -160,6 +161,7 @@ void run_continue_countdown(u32 slot) {
   game_over<V>(slot);
 }
 KV_US(run_continue_countdown);
+KV_JP(run_continue_countdown);
 
 template <int V>
 void end_game_to_attract() {
@@ -176,6 +178,7 @@ void end_game_to_attract() {
   charge(cost::rts);
 }
 KV_US(end_game_to_attract);
+KV_JP(end_game_to_attract);
 
 template <int V>
 void run_game_over_sequence() {
@@ -235,6 +238,7 @@ void run_game_over_sequence() {
   charge(cost::rts);
 }
 KV_US(run_game_over_sequence);
+KV_JP(run_game_over_sequence);  // game_over_sequence_jp
 
 void delay_400() {
   for (u32 k = 0; k < 400; k++) charge(cost::dbra_loop);

@@ -2,6 +2,7 @@
 // mode in game_mode; the demonstration's one-frame preparation is its own.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
+#include "game_jp/least_forms.h"
 #include "game/startup/startup.h"
 
 namespace {
@@ -34,6 +35,7 @@ const ModeRoutine* game_mode_routines() {
   return table;
 }
 KV_US(game_mode_routines);
+KV_JP(game_mode_routines);
 
 void run_game_mode(u32 slot, const ModeRoutine* routines) {
   const u16 offset = static_cast<u16>(rd(game_mode) << 2);
@@ -54,3 +56,4 @@ void game_mode_task(u32 slot) {
   run_game_mode(slot, game_mode_routines<V>());
 }
 KV_US(game_mode_task);
+KV_JP(game_mode_task);

@@ -33,6 +33,7 @@ void resume_play() {
   charge(cost::rts);
 }
 KV_US(resume_play);
+KV_JP(resume_play);
 
 template <int V>
 void resume_play_in_mode(u32 slot, u16 mode, u16 flags) {
@@ -50,6 +51,7 @@ void resume_play_in_mode(u32 slot, u16 mode, u16 flags) {
   charge(cost::rts);
 }
 KV_US(resume_play_in_mode);
+KV_JP(resume_play_in_mode);
 
 bool player_entry_on_hold() {
   charge(cost::tst_w_a);
@@ -89,26 +91,33 @@ void init_p1_extend() {
   init_extend<V>(p1_next_extend, p1_extend_index);
 }
 KV_US(init_p1_extend);
+KV_JP(init_p1_extend);  // reset_p1_extend_jp
 
 template <int V>
 void init_p2_extend() {
   init_extend<V>(p2_next_extend, p2_extend_index);
 }
 KV_US(init_p2_extend);
+KV_JP(init_p2_extend);  // reset_p2_extend_jp
 
 u32 walk_tile_block(u16 cells, u16 runs, u32 start) {
-  u32 a = start;
-  for (u32 r = 0; r <= runs; r++) {
-    a = start - 4 * r;
-    charge(cost::move_l_mr);
-    for (u32 c = 0; c <= cells; c++) {
-      a += 0x100;
-      charge(cost::lea_d + cost::dbra_loop);
-    }
-    charge(cost::dbra_loop);
+  u32 r = start;
+  // The two counts loaded and the copy of the value.
+  charge(cost::moveq * 2);
+  for (u32 pass = 0; pass <= runs; pass++) {
+    // moveq of the inner count, then the empty loop: two long register moves
+    // and dbra a pass.
+    charge(cost::moveq);
+    for (u32 k = 0; k <= cells; k++) charge(cost::alu_l_rr * 2 + cost::dbra_loop);
+    const u32 row = r & 0xFFFFFF80u;
+    const u32 low = (static_cast<u16>(r) - 4u) & 0x003Cu;
+    r = ((r & 0xFFFF0000u) | low) + row;
+    // move.l; andi.l #-128; subq.w #4; andi.w #$3C; add.l; move.l; dbra
+    charge(cost::move_rr + cost::alu_w_mr * 2 + cost::addq_w_r + cost::alu_w_mr + cost::alu_l_rr + cost::move_rr +
+           cost::dbra_loop);
   }
   charge(cost::rts);
-  return a;
+  return r;
 }
 
 void print_title_messages(u32 address) {

@@ -15,7 +15,8 @@ inline constexpr RamWord memory_viewer_last_buttons{0x1018DC};  // at the call b
 inline constexpr RamWord memory_viewer_hold{0x1018DE};     // calls the buttons stayed the same
 inline constexpr RamWord memory_viewer_region{0x1018E0};   // the region record shown
 // 0: the title glow's set-up is due; bit 15 set once it is done, which lets the
-// vblank run the title's line-scroll wave in modes 1 and 4 (title_wave_flags).
+// vblank run the title's line-scroll wave in modes 1 and 4 (title_wave_flags,
+// title_ripple_on).
 inline constexpr RamWord title_glow_pending{0x1083DA};
 // Bit 0 toggled by the debug tools; the word over it and the next byte non-zero
 // runs the memory viewer.
@@ -308,7 +309,8 @@ void intro_flicker_sprite_step(u32 sprite);
 
 // ---- Title and press-start screens -------------------------------------------
 
-// The glow's words (the intro's intro_state and intro_step_counter, reused):
+// The glow's words (the intro's intro_state and intro_step_counter, reused;
+// intro_step and intro_step_timer):
 // the state word is written 80 at the glow's set-up; the toggle (0 or 4) picks
 // the ROM range of the next glow fade.
 inline constexpr RamWord intro_state{0x1083DC};
@@ -317,7 +319,7 @@ inline constexpr RamWord title_glow_toggle{0x1083DE};
 inline constexpr RamWord intro_step_counter = title_glow_toggle;
 // A brightened copy of the title's 16 ROM colours.
 inline constexpr RamArray<u16, 16> title_colours{0x1083F8};
-inline constexpr RamWord press_start_line_phase{0x1018BA};  // 0-31
+inline constexpr RamWord press_start_line_phase{0x1018BA};  // 0-31 (bobbing_column_counter)
 
 template <int V>
 void draw_title_backdrop();
@@ -477,10 +479,12 @@ template <int V>
 void init_p1_extend();             // set_p1_extend_score
 template <int V>
 void init_p2_extend();             // set_p2_extend_score
-// The address is only walked through a block of 7 x 2 cells.
+// The cell value is only stepped twice by walk_tile_block (7 empty passes each).
 void print_title_messages(u32 address);
-// Steps the address through a block (counts less one) without writing; gives
-// the address after the last cell.
+// A busy loop of runs + 1 passes, each of cells + 1 empty passes, that steps a
+// cell value once a pass: one 4-byte cell back within the first 64 bytes of
+// its 128-byte row (the first cell wraps to the sixteenth), the row base added
+// again. Touches no memory; gives the stepped value.
 u32 walk_tile_block(u16 cells, u16 runs, u32 start);
 // Zero from player_flags up to the first palette buffer.
 void clear_game_variables();
@@ -514,7 +518,7 @@ inline constexpr RamWord p1_select_timer{0x1062C6};     // frames left, 1320 at 
 inline constexpr RamWord p2_select_cursor{0x1062C8};
 inline constexpr RamWord p2_select_timer{0x1062CA};
 inline constexpr RamWord select_word_1062e8{0x1062E8};  // cleared with players_choosing
-inline constexpr RamWord players_choosing{0x1062EA};    // sides set up and not yet done
+inline constexpr RamWord players_choosing{0x1062EA};    // sides set up and not yet done (select_open_panels)
 inline constexpr RamWord p2_join_prompt{0x1062EC};      // sprite codes; 0 none
 inline constexpr RamWord p2_credit_digit{0x1062EE};
 inline constexpr RamWord p1_join_prompt{0x1062F0};
@@ -531,7 +535,11 @@ inline constexpr RamWord second_loop_command_count{0x10190A};
 // at which its leave ends.
 template <int V>
 bool ship_select_screen(u32 slot);
+// The open panel's preview sprites of a side (entries +6 to +11), by the
+// ship's laser and frame_count.
+template <int V>
 void update_p1_select_panel();
+template <int V>
 void update_p2_select_panel();
 template <int V>
 void check_second_loop_command();

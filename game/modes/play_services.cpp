@@ -10,3 +10,4 @@ u16 starting_lives() {
   return program_tables<V>().rom_033F54.word(offset / 2u);
 }
 KV_US(starting_lives);
+KV_JP(starting_lives);

@@ -207,12 +207,14 @@ void run_p1_side(u32 slot) {
   run_side<V>(p1_side, slot);
 }
 KV_US(run_p1_side);
+KV_JP(run_p1_side);  // mode_p1_waiting_jp
 
 template <int V>
 void run_p2_side(u32 slot) {
   run_side<V>(p2_side, slot);
 }
 KV_US(run_p2_side);
+KV_JP(run_p2_side);  // mode_p2_waiting_jp
 
 template <int V>
 void run_both_sides(u32 slot) {
@@ -235,3 +237,4 @@ void run_both_sides(u32 slot) {
   charge(cost::rts);
 }
 KV_US(run_both_sides);
+KV_JP(run_both_sides);  // mode_both_waiting_jp

@@ -120,9 +120,11 @@ bool reselect_p1_ship(u32 slot) {
   return reselect<V>(p1_reselect, slot);
 }
 KV_US(reselect_p1_ship);
+KV_JP(reselect_p1_ship);  // p1_ship_reselect_jp
 
 template <int V>
 bool reselect_p2_ship(u32 slot) {
   return reselect<V>(p2_reselect, slot);
 }
 KV_US(reselect_p2_ship);
+KV_JP(reselect_p2_ship);  // p2_ship_reselect_jp

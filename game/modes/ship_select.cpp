@@ -142,8 +142,34 @@ constexpr Side p2_side{14,
                        {0x400C2C, 0x400C10, 0x400F2C, 0x400F10, 0x40162C, 0x401610},
                        {0x0840, 0x2C00, 0x1100, 0x2400, 0x1600, 0x2C00, 0x0500, 0x2400}};
 
-// The ship pictures' cells, shared by both sides.
-constexpr u32 picture_cells[6] = {0xBD0007F8, 0xBD00080D, 0xBE0002AC, 0xBE0002DD, 0xBF0002F9, 0xBF00032A};
+// The sprite codes and tile longs that differ between the programs (values,
+// not addresses): the panel's eight codes, the Japanese ones the US codes +
+// 0x1412, and the first cells of the four larger ship pictures.
+struct SelectArt {
+  u16 codes[8];
+  u32 picture_cells[4];
+};
+constexpr SelectArt select_art[2] = {
+    {{0x2766, 0x276C, 0x2772, 0x2778, 0x277E, 0x2788, 0x2792, 0x279A},
+     {0xBE0002AC, 0xBE0002DD, 0xBF0002F9, 0xBF00032A}},
+    {{0x3B78, 0x3B7E, 0x3B84, 0x3B8A, 0x3B90, 0x3B9A, 0x3BA4, 0x3BAC},
+     {0xBE000819, 0xBE00084A, 0xBF000866, 0xBF000897}},
+};
+// The codes by their use (US values): the light of form A lit (0x2766) and
+// dim (0x276C), of form B dim (0x2772) and lit (0x2778), the blinks of forms
+// A (0x277E, 0x2788) and B (0x2792, 0x279A).
+enum PanelCode : u32 { light_a_lit, light_a_dim, light_b_dim, light_b_lit, blink_a_on, blink_a_off, blink_b_on, blink_b_off };
+template <int V>
+u16 panel_code(PanelCode k) {
+  return select_art[V].codes[k];
+}
+
+// The ship pictures' cells, the two small ones the same in both programs.
+template <int V>
+u32 picture_cell(u32 k) {
+  constexpr u32 small[2] = {0xBD0007F8, 0xBD00080D};
+  return k < 2 ? small[k] : select_art[V].picture_cells[k - 2];
+}
 constexpr u16 picture_runs[6] = {6, 3, 6, 3, 6, 3};
 constexpr u16 picture_cells_per_run[6] = {2, 2, 6, 6, 6, 6};
 
@@ -199,6 +225,7 @@ void panel_code_size(u32 k, u16 code_word, u16 size, u16 dx, u16 dy) {
 }
 
 // The panel of entries +6 to +11: form A while the ship's laser is off, B while on.
+template <int V>
 void update_select_panel(u32 base, u32 ship, const Panel& p) {
   const u32 e = base + 6;
   const u16 frames = rd(frame_count);
@@ -207,10 +234,10 @@ void update_select_panel(u32 base, u32 ship, const Panel& p) {
   const bool bit5 = (frames & 0x20) != 0;
   charge(cost::tst_w_a + cost::move_w_ar + cost::bcc_taken);
   if (rd(ship_laser_on, ship) == 0) {
-    set_code(e + 4, 0x277E);
+    set_code(e + 4, panel_code<V>(blink_a_on));
     set_code(e + 5, 0);
     panel_words(e + 1, 0x3230, 0x381F, p.a_frame_x, p.a_frame_y, 0x0107, 0xFE00, 0xF200);
-    panel_words(e, 0x1B30, bit2 ? 0x2766 : 0x276C, p.a_light_x, p.a_light_y, 0x0203, 0xFC00, 0xFA00);
+    panel_words(e, 0x1B30, bit2 ? panel_code<V>(light_a_lit) : panel_code<V>(light_a_dim), p.a_light_x, p.a_light_y, 0x0203, 0xFC00, 0xFA00);
     if (bit2) {
       panel_code_size(e + 2, 0x3812, 0x0202, 0xFC00, 0xFC00);
     } else {
@@ -219,9 +246,9 @@ void update_select_panel(u32 base, u32 ship, const Panel& p) {
     charge(cost::btst_r * 2 + cost::bcc_taken * 2);
   } else {
     set_code(e + 4, 0);
-    set_code(e + 5, 0x2792);
+    set_code(e + 5, panel_code<V>(blink_b_on));
     panel_words(e, 0x3230, 0x3818, p.b_frame_x, p.b_frame_y, 0x0107, 0xFE00, 0xF200);
-    panel_words(e + 1, 0x1B30, bit0 ? 0x2778 : 0x2772, p.b_light_x, p.b_light_y, 0x0203, 0xFC00, 0xFA00);
+    panel_words(e + 1, 0x1B30, bit0 ? panel_code<V>(light_b_lit) : panel_code<V>(light_b_dim), p.b_light_x, p.b_light_y, 0x0203, 0xFC00, 0xFA00);
     panel_code_size(e + 2, 0x3816, 0x0102, 0xFC80, 0xFC00);
     charge(cost::btst_r + cost::bcc_taken);
   }
@@ -233,9 +260,9 @@ void update_select_panel(u32 base, u32 ship, const Panel& p) {
     // The blink.
     charge(cost::btst_r + cost::bcc_taken);
     if (rd(ship_laser_on, ship) == 0) {
-      set_code(e + 4, bit0 ? 0x277E : 0x2788);
+      set_code(e + 4, bit0 ? panel_code<V>(blink_a_on) : panel_code<V>(blink_a_off));
     } else {
-      set_code(e + 5, bit0 ? 0x2792 : 0x279A);
+      set_code(e + 5, bit0 ? panel_code<V>(blink_b_on) : panel_code<V>(blink_b_off));
     }
   }
   charge(cost::rts);
@@ -292,7 +319,7 @@ bool setup_step(const Side& s) {
   charge(cost::bset_a + cost::clr_w_a);
   for (u32 k = 0; k < 6; k++) {
     charge(cost::move_l_ir + cost::move_w_ir * 2 + cost::lea_a + cost::bsr);
-    put_tile_block(picture_cells[k], picture_runs[k], picture_cells_per_run[k], s.pictures[k]);
+    put_tile_block(picture_cell<V>(k), picture_runs[k], picture_cells_per_run[k], s.pictures[k]);
   }
   wr(draw_colour, entry(s.base), s.first_colour);
   charge(cost::move_w_rd);
@@ -320,9 +347,9 @@ void choosing_step(const Side& s) {
   set_code(s.base + 5, static_cast<u16>(0x3311 + left / 132));
   charge(cost::bsr);
   if (s.base == 0) {
-    update_p1_select_panel();
+    update_p1_select_panel<V>();
   } else {
-    update_p2_select_panel();
+    update_p2_select_panel<V>();
   }
   const u8 request = rd(s.moves);
   const u16 x = rd(draw_x, frame);
@@ -411,6 +438,7 @@ void after_choice_step(const Side& s) {
   }
 }
 
+// One player's side a frame (select_player_step).
 template <int V>
 void run_side(const Side& s) {
   const RamByte flags = side_flags(s);
@@ -557,8 +585,19 @@ void draw_screen() {
 
 }  // namespace
 
-void update_p1_select_panel() { update_select_panel(p1_side.base, p1_side.ship, p1_side.panel); }
-void update_p2_select_panel() { update_select_panel(p2_side.base, p2_side.ship, p2_side.panel); }
+template <int V>
+void update_p1_select_panel() {
+  update_select_panel<V>(p1_side.base, p1_side.ship, p1_side.panel);
+}
+KV_US(update_p1_select_panel);
+KV_JP(update_p1_select_panel);  // animate_p1_select_sprites_jp
+
+template <int V>
+void update_p2_select_panel() {
+  update_select_panel<V>(p2_side.base, p2_side.ship, p2_side.panel);
+}
+KV_US(update_p2_select_panel);
+KV_JP(update_p2_select_panel);  // animate_p2_select_sprites_jp
 
 template <int V>
 void check_second_loop_command() {
@@ -587,6 +626,7 @@ void check_second_loop_command() {
   charge(cost::rts);
 }
 KV_US(check_second_loop_command);
+KV_JP(check_second_loop_command);
 
 template <int V>
 bool ship_select_screen(u32 slot) {
@@ -628,3 +668,4 @@ bool ship_select_screen(u32 slot) {
   return false;
 }
 KV_US(ship_select_screen);
+KV_JP(ship_select_screen);

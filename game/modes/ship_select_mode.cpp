@@ -3,6 +3,7 @@
 #include "game/draw/draw.h"
 #include "game/modes/mode_steps.h"
 #include "game/modes/modes.h"
+#include "game_jp/least_forms.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
@@ -118,3 +119,4 @@ void ship_select_mode(u32 slot) {
   charge(cost::rts);
 }
 KV_US(ship_select_mode);
+KV_JP(ship_select_mode);  // mode_ship_select_jp

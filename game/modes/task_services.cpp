@@ -8,6 +8,7 @@ void resume_task_range(u16 index) {
   mark_task_group<V>(index, false);
 }
 KV_US(resume_task_range);
+KV_JP(resume_task_range);  // resume_tasks_jp
 
 u32 divu_cycles(u32 dividend, u32 divisor) {
   const u32 d16 = divisor & 0xFFFF;

@@ -121,6 +121,7 @@ void title_screen(u32 slot) {
   charge(cost::rts);
 }
 KV_US(title_screen);
+KV_JP(title_screen);  // mode_title_jp
 
 template <int V>
 void press_start_screen(u32 slot) {
@@ -162,6 +163,7 @@ void press_start_screen(u32 slot) {
   charge(cost::rts);
 }
 KV_US(press_start_screen);
+KV_JP(press_start_screen);  // mode_press_start_jp
 
 template <int V>
 void draw_title_backdrop() {
@@ -178,6 +180,7 @@ void draw_title_backdrop() {
   charge(cost::rts);
 }
 KV_US(draw_title_backdrop);
+KV_JP(draw_title_backdrop);
 
 template <int V>
 void run_title_glow() {
@@ -186,6 +189,7 @@ void run_title_glow() {
   charge(cost::rts);
 }
 KV_US(run_title_glow);
+KV_JP(run_title_glow);  // title_backdrop_effects_jp
 
 template <int V>
 void title_glow_step() {
@@ -214,6 +218,7 @@ void title_glow_step() {
   charge(cost::rts);
 }
 KV_US(title_glow_step);
+KV_JP(title_glow_step);  // step_title_backdrop_jp
 
 template <int V>
 void brighten_title_colours() {
@@ -235,6 +240,7 @@ void brighten_title_colours() {
   charge(cost::rts);
 }
 KV_US(brighten_title_colours);
+KV_JP(brighten_title_colours);  // build_bright_palette_jp
 
 template <int V>
 void draw_press_start_line() {
@@ -257,3 +263,4 @@ void draw_press_start_line() {
   charge(cost::rts);
 }
 KV_US(draw_press_start_line);
+KV_JP(draw_press_start_line);  // draw_bobbing_sprite_column_jp

@@ -198,3 +198,4 @@ void run_stage_curtain() {
   charge(cost::rts);
 }
 KV_US(run_stage_curtain);
+KV_JP(run_stage_curtain);

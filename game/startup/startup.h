@@ -45,6 +45,7 @@ inline constexpr RamWord random_state{0x101262};
 inline constexpr RamWord service_hold_count{0x10128C};  // frames the service input is held
 // The system inputs' levels (bit 1 player 1's coin, bit 4 player 2's coin, bit 5
 // player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
+// The word over both is system_buttons.
 inline constexpr RamByte debug_flags{0x101398};
 inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30 (absent_players, player_out_mask)
@@ -325,7 +326,7 @@ void count_coins();  // coin_handler, coin_handler_jp
 template <int V>
 Flags check_coin_jam();
 template <int V>
-void run_credits_and_start();  // handle_credits_and_starts, handle_credits_and_starts_jp
+void run_credits_and_start();  // handle_credits_and_starts, handle_credits_and_starts_jp, credit_and_start_check_jp
 // The skip bit (bit 14) of the status words of the slot group that begins at
 // the index, set or cleared: the loop that suspend_task_group and
 // resume_task_range share.

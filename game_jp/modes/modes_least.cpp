@@ -1,9 +1,7 @@
-// Least forms of the Japanese game modes' routines: the game-mode task
-// (game_mode_task_jp), the developers' tools, the test menu's three items,
-// the memory viewer and the end of a game.
+// Least forms of the Japanese game modes' routines: the developers' tools,
+// the test menu's three items, the memory viewer and the modes of the attract
+// cycle and the endings.
 #include "game_jp/least_forms.h"
-
-KV_LEAST_TASK_JP(game_mode_task)
 
 template <>
 void run_debug_features<version_jp>() {
@@ -31,7 +29,12 @@ void debug_memory_viewer<version_jp>() {
   charge(cost::rts);
 }
 
-template <>
-void end_game_to_attract<version_jp>() {
-  charge(cost::rts);
-}
+// ---- The modes of the attract cycle and the endings ----
+KV_LEAST_TASK_JP(ranking_screen)            // mode_ranking_jp
+KV_LEAST_TASK_JP(demo_play)                 // mode_demo_play_jp
+KV_LEAST_TASK_JP(notice_screen)             // mode_notice_jp
+KV_LEAST_TASK_JP(attract_animation_screen)  // mode_attract_animation_jp
+KV_LEAST_TASK_JP(attract_caption_screen)    // mode_attract_caption_jp
+KV_LEAST_TASK_JP(intro_screen)              // mode_intro_jp
+KV_LEAST_TASK_JP(ending_sequence)           // mode_ending_jp
+KV_LEAST_TASK_JP(ending_roll)               // mode_ending_roll_jp

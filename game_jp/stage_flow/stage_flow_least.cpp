@@ -5,9 +5,3 @@
 KV_LEAST_TASK_JP(stage_task)
 KV_LEAST_TASK_JP(stage_event_task)
 KV_LEAST_TASK_JP(stage_change_task)
-
-// Least form of the Japanese stage curtain (run_stage_curtain_jp).
-template <>
-void run_stage_curtain<version_jp>() {
-  charge(cost::rts);
-}

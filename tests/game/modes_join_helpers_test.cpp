@@ -1,7 +1,7 @@
 // The join and continue helpers: the hold test of a waiting side, play resumed
-// in a mode, the first extend thresholds, the title's messages, the clears of
-// the game variables and the picture layers at the ends of their ranges, the
-// group resumption and the division's cycle count.
+// in a mode, the first extend thresholds, the title's messages and the busy
+// loop before them, the clears of the game variables and the picture layers at
+// the ends of their ranges, the group resumption and the division's cycle count.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -122,6 +122,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleMessages,
                                          TitleIds{{0x30, 0x31, 0}, {true, true, false}},
                                          TitleIds{{0x30, 0x31, 0x32}, {true, true, true}},
                                          TitleIds{{0x31, 0x32, 0}, {false, true, true}}));
+
+// The busy loop: 24 + (N + 1) x (58 + 26 x (P + 1)) cycles, and the cell value
+// stepped N + 1 times, one cell back within its row's first 64 bytes.
+struct Walk {
+  u16 inner;  // P
+  u16 outer;  // N
+  u32 value;
+  u64 cycles;
+  u32 stepped;
+};
+
+class WalkTileBlock : public JoinHelpers, public testing::WithParamInterface<Walk> {};
+
+TEST_P(WalkTileBlock, TakesItsFixedTimeAndStepsTheCellValue) {
+  const Walk w = GetParam();
+  u64 cycles = 0;
+  u32 stepped = 0;
+  on_fiber::run([&] {
+    const u64 start = m68k_clock();
+    stepped = walk_tile_block(w.inner, w.outer, w.value);
+    cycles = m68k_clock() - start;
+  });
+  EXPECT_EQ(cycles, w.cycles);
+  EXPECT_EQ(stepped, w.stepped);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkTileBlock,
+                         testing::Values(Walk{6, 1, 0x00000008, 504, 0x00000000},   // the title's call
+                                         Walk{0, 0, 0x00000008, 108, 0x00000004},
+                                         Walk{14, 0, 0x00000000, 472, 0x0000003C},  // wraps to the sixteenth cell
+                                         Walk{0, 0, 0x00004148, 108, 0x00004104},   // bit 6 lost
+                                         Walk{0, 0, 0x00010008, 108, 0x00020004})); // the high word doubled
 
 TEST_F(JoinHelpers, ClearGameVariablesKeepsTheModeAndThePaletteBuffers) {
   on_fiber::run([] {

@@ -2,6 +2,7 @@
 // a synthetic Japanese program ROM.
 #include <gtest/gtest.h>
 
+#include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "game_jp/startup/startup_jp.h"
 #include "support/game_rom.h"
@@ -52,11 +53,18 @@ TEST_F(JapaneseBoot, ShowsMessageSeventeenAndEntersItsMainLoopAfter601Frames) {
   EXPECT_EQ(rd(vblank_count), 601);
   EXPECT_EQ(rd(frame_count), 0);
   EXPECT_GT(frames, 601u);
-  // The main loop goes on a frame at a time through the Japanese task table.
+  // Task 60 begins the attract cycle: mode 0's one run ends five frames (its
+  // own wait and the four of clearing the palettes) before the pass ends.
+  for (u16 k = 1; k <= 5; k++) {
+    m68k_run_frame();
+    EXPECT_EQ(rd(frame_count), 0);
+  }
+  // Then the main loop goes on a frame at a time through the Japanese task table.
   for (u16 k = 1; k <= 5; k++) {
     m68k_run_frame();
     EXPECT_EQ(rd(frame_count), k);
   }
+  EXPECT_EQ(rd(game_mode), mode_ranking);
 }
 
 TEST_F(JapaneseBoot, AWrongSumRestartsEvery113Frames) {

@@ -1,0 +1,260 @@
+// The Japanese game modes on their own: the mode table and task 60, the ship
+// select's panel codes and picture tiles (the one real difference from the US
+// program), the rank base table's own copy, and a run from the attract start
+// to play beside the same run of the US program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/draw/draw.h"
+#include "game/modes/modes.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/action_program.h"
+#include "support/game_rom.h"
+
+namespace {
+
+using action_program::frames;
+using action_program::run;
+
+constexpr u32 slot60 = 0x100F02;
+
+TEST(JapaneseModeTable, EachModeReachesItsJapaneseRoutine) {
+  const ModeRoutine* table = game_mode_routines<version_jp>();
+  const ModeRoutine expected[game_mode_count] = {
+      &begin_attract<version_jp>,       &title_screen<version_jp>,     &ranking_screen<version_jp>,
+      nullptr,                          &press_start_screen<version_jp>, &demo_play<version_jp>,
+      &run_p1_side<version_jp>,         &run_p2_side<version_jp>,      &run_both_sides<version_jp>,
+      &notice_screen<version_jp>,       &run_continue_countdown<version_jp>, &ship_select_mode<version_jp>,
+      &attract_animation_screen<version_jp>, &attract_caption_screen<version_jp>, &intro_screen<version_jp>,
+      &ending_sequence<version_jp>,     &ending_roll<version_jp>,
+  };
+  for (u32 m = 0; m < game_mode_count; m++) {
+    SCOPED_TRACE(m);
+    if (m == mode_demo_setup) {
+      EXPECT_NE(table[m], nullptr);
+      EXPECT_NE(table[m], game_mode_routines<version_us>()[m]);
+    } else {
+      EXPECT_EQ(table[m], expected[m]);
+    }
+  }
+  EXPECT_EQ(task_table<version_jp>()[60], &game_mode_task<version_jp>);
+}
+
+class JapaneseTask60 : public testing::Test {
+ protected:
+  void SetUp() override {
+    rom.message(33, 0xC000, 0x0200, "C");
+    action_program::start_jp(rom);
+    run([] {
+      start_task(60, 0, 0, 0);
+      wr(credits, u16{0});
+    });
+  }
+  GameRom rom{version_jp};
+};
+
+// Values whose low 14 bits are above 16 run nothing; the top two bits drop.
+TEST_F(JapaneseTask60, RunsNothingForSeventeenTo3FFFAndModeZeroFor4000) {
+  for (u16 mode : {u16{17}, u16{0x3FFF}}) {
+    SCOPED_TRACE(mode);
+    run([=] {
+      wr(game_mode, mode);
+      wr(screen_frames, slot60, u16{5});
+      wr(score_display_enabled, u16{1});
+      game_mode_task<version_jp>(slot60);
+      game_mode_task<version_jp>(slot60);
+    });
+    EXPECT_EQ(rd(game_mode), mode);
+    EXPECT_EQ(rd(screen_frames, slot60), 5);
+    EXPECT_EQ(rd(score_display_enabled), 1);
+  }
+  // Mode 0 through 0x4000: the begin-attract run, five frames, then the ranking.
+  run([] {
+    wr(game_mode, u16{0x4000});
+    game_mode_task<version_jp>(slot60);
+  });
+  frames(6);
+  EXPECT_EQ(rd(score_display_enabled), 0);
+  EXPECT_EQ(rd(game_mode), mode_ranking);
+}
+
+TEST_F(JapaneseTask60, ModeThreeIsInlineAndLeavesForTheDemonstration) {
+  run([] {
+    wr(game_mode, u16{mode_demo_setup});
+    wr(screen_frames, slot60, u16{7});
+    wr(demo_frames, slot60, u16{9});
+    ram_write16(slot60 + 14, 20);
+    game_mode_task<version_jp>(slot60);
+  });
+  EXPECT_EQ(rd(game_mode), mode_demo_play);
+  EXPECT_EQ(rd(screen_frames, slot60), 0);
+  EXPECT_EQ(rd(demo_frames, slot60), 0);
+  EXPECT_EQ(ram_read16(slot60 + 14), 20);
+}
+
+// The game's end (the countdown's or the name entry's): the game-over
+// sequence, then the attract cycle in mode 0 with task 60 started again.
+TEST_F(JapaneseTask60, TheGamesEndReturnsToTheAttractCycle) {
+  rom.put16(rom.at(0x034D4E), 0xFFFF);
+  action_program::start_jp(rom);
+  run([] {
+    start_task(60, 0, 0, 0);
+    wr(game_mode, u16{8});
+    wr(player_flags, u16{0x00C0});
+    end_game_to_attract<version_jp>();
+  });
+  frames(6);
+  EXPECT_EQ(rd(player_flags), 0x0008);
+  EXPECT_EQ(rd(game_mode), mode_begin_attract);
+  EXPECT_EQ(rd(game_mode_flags_2), 0x80);
+  EXPECT_NE(rd(task_status, slot60) & 0x8000, 0);
+}
+
+// ---- The ship select's panel -------------------------------------------------------
+
+template <int V>
+std::vector<u16> panel_codes(bool laser, u16 frame) {
+  GameRom rom(V);
+  if (V == version_us) action_program::start(rom);
+  else action_program::start_jp(rom);
+  std::vector<u16> codes;
+  run([&] {
+    wr(ship_laser_on, p1_ship, u8{laser ? u8{1} : u8{0}});
+    wr(frame_count, frame);
+    update_p1_select_panel<V>();
+    for (u32 k = 6; k <= 11; k++) codes.push_back(rd(draw_code, select_entries.at(k)));
+  });
+  return codes;
+}
+
+bool is_panel_code(u16 code) {
+  for (u16 us : {0x2766, 0x276C, 0x2772, 0x2778, 0x277E, 0x2788, 0x2792, 0x279A})
+    if (code == us) return true;
+  return false;
+}
+
+TEST(JapaneseShipSelect, ThePanelsCodesAre1412OnAndTheOthersTheSame) {
+  std::vector<u16> seen;
+  for (bool laser : {false, true}) {
+    for (u16 frame : {u16{0x0000}, u16{0x0001}, u16{0x0004}, u16{0x0005}, u16{0x0020}, u16{0x0021}, u16{0x0024},
+                      u16{0x0025}}) {
+      SCOPED_TRACE(testing::Message() << laser << " " << frame);
+      const std::vector<u16> us = panel_codes<version_us>(laser, frame);
+      const std::vector<u16> jp = panel_codes<version_jp>(laser, frame);
+      ASSERT_EQ(us.size(), jp.size());
+      for (u32 k = 0; k < us.size(); k++) {
+        if (is_panel_code(us[k])) {
+          EXPECT_EQ(jp[k], us[k] + 0x1412) << k;
+          seen.push_back(us[k]);
+        } else {
+          EXPECT_EQ(jp[k], us[k]) << k;
+        }
+      }
+    }
+  }
+  for (u16 us : {0x2766, 0x276C, 0x2772, 0x2778, 0x277E, 0x2788, 0x2792, 0x279A})
+    EXPECT_NE(std::find(seen.begin(), seen.end(), us), seen.end()) << std::hex << us;
+}
+
+// Player 1's side opened: the four larger pictures' first cells on the text layer.
+template <int V>
+std::vector<u32> picture_cells() {
+  GameRom rom(V);
+  if (V == version_us) action_program::start(rom);
+  else action_program::start_jp(rom);
+  run([] {
+    wr(player_flags, u16{0x00E0});
+    ram_write16(slot60 + 8, 0);
+    for (u32 k = 0; k <= 60; k++) {
+      ship_select_screen<V>(slot60);
+      wait_for_vblank<V>();
+    }
+  });
+  frames(62);
+  std::vector<u32> cells;
+  for (u32 a : {0x400498u, 0x40047Cu, 0x400B98u, 0x400B7Cu}) cells.push_back(game_rom::text_cell(a));
+  return cells;
+}
+
+TEST(JapaneseShipSelect, TheLargerPicturesUseTheirVersionsTiles) {
+  EXPECT_EQ(picture_cells<version_us>(), (std::vector<u32>{0xBE0002AC, 0xBE0002DD, 0xBF0002F9, 0xBF00032A}));
+  EXPECT_EQ(picture_cells<version_jp>(), (std::vector<u32>{0xBE000819, 0xBE00084A, 0xBF000866, 0xBF000897}));
+}
+
+// ---- The start of play's rank base ------------------------------------------------
+
+TEST(JapaneseStartOfPlay, TheRankBaseComesFromTheJapaneseCopy) {
+  GameRom rom(version_jp);
+  rom.put32(rom.at(0x033EDA), 0x058100);
+  rom.put32(0x058100 + 4 * 2, 0x058240);
+  // What lies at the US place in the Japanese ROM is not read.
+  rom.put32(0x033EDA, 0x058300);
+  rom.put32(0x058300 + 4 * 2, 0x058340);
+  action_program::start_jp(rom);
+  run([] {
+    start_task(60, 0, 0, 0);
+    wr(game_mode, u16{mode_ship_select});
+    wr(player_flags, u16{0x00E0});
+    wr(difficulty, u16{0x0002});
+    wr(select_setup_flags, slot60, u8{0x01});
+    wr(select_leave_count, u16{1});
+    game_mode_task<version_jp>(slot60);
+  });
+  EXPECT_EQ(rd(rank_base_table), 0x058240u);
+  EXPECT_EQ(rd(game_mode), mode_p2_waiting);
+}
+
+// ---- A run from the attract start to play -----------------------------------------
+
+// Task 60 each frame from mode 0 with two credits: player 1 starts on the
+// press-start screen's third frame, player 2 joins in the ship select, both
+// choose; the modes frame by frame until task 60 ends.
+template <int V>
+std::vector<u16> attract_to_play() {
+  GameRom rom(V);
+  if (V == version_us) action_program::start(rom);
+  else action_program::start_jp(rom);
+  std::vector<u16> modes;
+  run([&] {
+    start_task(60, 0, 0, 0);
+    wr(as<u32>(game_mode_flags), u32{0x00800000});
+    wr(credits, u16{2});
+    wr(credits_seen, u16{2});
+    u32 in_select = 0;
+    for (u32 f = 0; f < 2000 && (rd(task_status, slot60) & 0x8000) != 0; f++) {
+      const u16 mode = rd(game_mode);
+      if (mode == mode_ship_select) in_select++;
+      wr(switch_edges, u8{mode == mode_press_start && rd(screen_frames, slot60) == 2 ? u8{0x01}
+                          : in_select == 30                                          ? u8{0x08}
+                                                                                     : u8{0}});
+      wr(low_byte(p1_inputs), u8{in_select == 100 ? u8{0x10} : u8{0}});
+      wr(low_byte(p2_inputs), u8{in_select == 110 ? u8{0x10} : u8{0}});
+      modes.push_back(mode);
+      game_mode_task<V>(slot60);
+      wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+      wait_for_vblank<V>();
+    }
+    modes.push_back(rd(game_mode));
+  });
+  frames(2100);
+  return modes;
+}
+
+TEST(JapaneseRun, FromTheAttractStartToPlayAsTheUsProgram) {
+  const std::vector<u16> jp = attract_to_play<version_jp>();
+  EXPECT_EQ(jp, attract_to_play<version_us>());
+  ASSERT_FALSE(jp.empty());
+  EXPECT_EQ(jp.front(), mode_begin_attract);
+  EXPECT_EQ(jp.back(), mode_begin_attract);
+  EXPECT_NE(std::find(jp.begin(), jp.end(), mode_press_start), jp.end());
+  EXPECT_NE(std::find(jp.begin(), jp.end(), mode_ship_select), jp.end());
+  EXPECT_LT(jp.size(), 2000u);
+  EXPECT_EQ(rd(task_status, slot60) & 0x8000, 0);
+  EXPECT_EQ(rd(player_flags) & 0x0030, 0);  // both in the game
+}
+
+}  // namespace

@@ -1,0 +1,367 @@
+// The game modes from the title to the game over in both programs: each case
+// runs one small state under the US version on a US ROM and under the Japanese
+// version on a Japanese ROM that holds the same tables at the Japanese places,
+// and both give the same work RAM, sprite RAM, layers, register writes and
+// clock. The ship select's panel codes and picture tiles are the one real
+// difference; the Japanese mode table, task 60 and the rank base table's copy
+// are checked on their own.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/draw/draw.h"
+#include "game/modes/modes.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/action_program.h"
+#include "support/register_log.h"
+
+namespace {
+
+using action_program::frames;
+using action_program::run;
+
+constexpr u32 slot60 = 0x100F02;
+constexpr u32 scratch = 0x100800;  // where a case keeps the values a routine gave
+constexpr u32 rank_tables = 0x058100;
+
+// ---- The cases -------------------------------------------------------------------
+
+template <int V>
+void begin_screen(u16 mode, u16 credit_count) {
+  start_task(60, 0, 0, 0);
+  wr(game_mode, mode);
+  wr(credits, credit_count);
+  wr(credits_seen, credit_count);
+  wr(frame_count, u16{0});
+}
+
+// A screen run for n frames, a frame's end after each call; at frame
+// start_at (1 = the first) the start buttons in starts.
+template <int V>
+void screen_frames(ModeRoutine screen, u32 n, u32 start_at = 0, u8 starts = 0) {
+  for (u32 f = 1; f <= n; f++) {
+    if (f == start_at) wr(switch_edges, starts);
+    screen(slot60);
+    wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+    wait_for_vblank<V>();
+  }
+}
+
+template <int V>
+void title() {
+  begin_screen<V>(mode_title, 1);
+  screen_frames<V>(&title_screen<V>, 728);
+}
+
+template <int V>
+void press_start() {
+  begin_screen<V>(mode_press_start, 1);
+  screen_frames<V>(&press_start_screen<V>, 728);
+}
+
+template <int V, u8 Starts>
+void press_start_and_start() {
+  begin_screen<V>(mode_press_start, 2);
+  screen_frames<V>(&press_start_screen<V>, 4, 3, Starts);
+}
+
+// The ship select from the press-start screen's start by player 1, with
+// cursor moves, player 2's join, both choices, the leave and the start of
+// play (mode 0 with task 60 ended).
+template <int V>
+void ship_select() {
+  begin_screen<V>(mode_press_start, 2);
+  wr(difficulty, u16{0x0016});
+  screen_frames<V>(&press_start_screen<V>, 1, 1, 0x01);
+  for (u32 f = 1; f <= 600 && rd(game_mode) == mode_ship_select; f++) {
+    wr(p1_select_moves, u8{f == 80 || f == 90 ? u8{0x02} : f == 100 ? u8{0x01} : u8{0}});
+    wr(p2_select_moves, u8{f == 120 ? u8{0x02} : u8{0}});
+    wr(switch_edges, u8{f == 20 ? u8{0x08} : u8{0}});
+    wr(low_byte(p1_inputs), u8{f == 110 ? u8{0x10} : u8{0}});
+    wr(low_byte(p2_inputs), u8{f == 130 ? u8{0x20} : u8{0}});
+    ship_select_mode<V>(slot60);
+    wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+    wait_for_vblank<V>();
+  }
+  ram_write16(scratch, rd(game_mode));
+}
+
+// The frame at which the screen ends: play for the players in player_flags.
+template <int V, u16 Flags>
+void start_of_play() {
+  start_task(60, 0, 0, 0);
+  wr(game_mode, u16{mode_ship_select});
+  wr(player_flags, Flags);
+  wr(difficulty, u16{0x0025});
+  wr(select_setup_flags, slot60, u8{0x01});
+  wr(select_leave_count, u16{1});
+  ship_select_mode<V>(slot60);
+}
+
+// Player 1's re-select: right twice, then left, then the time runs out.
+template <int V>
+void reselect() {
+  start_task(60, 0, 0, 0);
+  for (u32 f = 1; f <= 620; f++) {
+    const u16 held = f == 5 || f == 9 ? 0x0008 : f == 14 ? 0x0004 : 0;
+    board_memory.ports[0] = static_cast<u16>(~held);
+    if (!reselect_p1_ship<V>(slot60)) break;
+    wait_for_vblank<V>();
+  }
+  board_memory.ports[0] = 0xFFFF;
+}
+
+// Both players out with player 1's continue open: the countdown's digits, a
+// coin, shot skips and the run-out into the game-over sequence.
+template <int V>
+void both_sides() {
+  begin_screen<V>(8, 0);
+  wr(player_flags, u16{0x01E0});
+  wr(difficulty, u16{0x0024});
+  for (u32 f = 1; f <= 1400 && rd(task_status, slot60) != 0; f++) {
+    if (f == 300) wr(credits, u16{1});
+    const u8 shot = f >= 700 && f % 40 == 0 ? 0x10 : 0;
+    board_memory.ports[0] = static_cast<u16>(~shot);
+    run_both_sides<V>(slot60);
+    wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+    wait_for_vblank<V>();
+  }
+  board_memory.ports[0] = 0xFFFF;
+}
+
+template <int V>
+void game_over_sequence() {
+  wr(game_mode_flags, u8{0x04});
+  run_game_over_sequence<V>();
+}
+
+template <int V>
+void to_attract() {
+  start_task(60, 0, 0, 0);
+  end_game_to_attract<V>();
+}
+
+// The table values: extends and lives by every setting, the task groups.
+template <int V>
+void table_values() {
+  for (u32 d = 0; d < 64; d++) {
+    wr(difficulty, static_cast<u16>(d));
+    init_p1_extend<V>();
+    init_p2_extend<V>();
+    ram_write32(scratch + 8 * d, rd(p1_next_extend));
+    ram_write16(scratch + 8 * d + 4, starting_lives<V>());
+    ram_write16(scratch + 8 * d + 6, rd(p2_extend_index));
+  }
+  for (u32 i = 0; i < 61; i++) wr(task_status, task_slot_address(i), static_cast<u16>(0xC000 | i));
+  resume_task_range<V>(5);
+  resume_task_range<V>(0);
+}
+
+struct Twin {
+  const char* name;
+  void (*us)();
+  void (*jp)();
+  u32 frames;
+};
+
+#define KV_TWIN(f, n) Twin{#f, &f<version_us>, &f<version_jp>, n}
+#define KV_TWIN2(f, a, n) Twin{#f " " #a, &f<version_us, a>, &f<version_jp, a>, n}
+
+// Frames: enough for the case's own frame ends and the waits inside it.
+const Twin twins[] = {
+    KV_TWIN(title, 730),
+    KV_TWIN(press_start, 730),
+    KV_TWIN2(press_start_and_start, 0x01, 10),
+    KV_TWIN2(press_start_and_start, 0x08, 10),
+    KV_TWIN2(press_start_and_start, 0x09, 10),
+    KV_TWIN(ship_select, 610),
+    KV_TWIN2(start_of_play, 0x00E0, 2),
+    KV_TWIN2(start_of_play, 0x00D0, 2),
+    KV_TWIN2(start_of_play, 0x00C0, 2),
+    KV_TWIN(reselect, 622),
+    KV_TWIN(table_values, 1),
+    KV_TWIN(both_sides, 1420),
+    KV_TWIN(game_over_sequence, 20),
+    KV_TWIN(to_attract, 20),
+};
+
+// ---- The data, at the version's places --------------------------------------------
+
+void put_data(GameRom& rom) {
+  // Every sound's script: a stop, so that no script runs on through the ROM.
+  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
+  rom.put16(0x05F000, 0x0009);
+  rom.message(33, 0xC000, 0x0200, "C");
+  rom.message(35, 0xC000, 0x0300, "S");
+  for (u32 k = 0; k < 64; k++) rom.put8(rom.at(0x04239E) + k, static_cast<u8>(k & 7));  // the vblank's wave
+  // The title: the glow's two range records, the backdrop rows, the colours,
+  // the press-start line, the fade-out table.
+  for (u32 k = 0; k < 2; k++) {
+    rom.put32(rom.at(0x0422DE) + 4 * k, 0x050000 + 0x10 * k);
+    rom.put16(0x050000 + 0x10 * k, 1);
+    rom.put16(0x050002 + 0x10 * k, static_cast<u16>(0x20 * k));
+    rom.put32(0x050004 + 0x10 * k, 0x050100);
+  }
+  rom.put16(rom.at(0x04241E), 1);
+  rom.put16(rom.at(0x04241E) + 2, 0x0040);
+  rom.put32(rom.at(0x04241E) + 4, 0x050100);
+  for (u32 k = 0; k < 16; k++) {
+    rom.put16(0x050100 + 2 * k, static_cast<u16>(0x0421 * k));
+    rom.put16(rom.at(0x042446) + 2 * k, static_cast<u16>(0x1234 + 0x0842 * k));
+    rom.put16(rom.at(0x028AA4) + 2 * k, static_cast<u16>(0x0100 * k));
+  }
+  for (u32 i = 0; i < 27; i++) rom.put16(rom.at(0x032FD8) + 2 * i, i % 3 == 2 ? 0 : static_cast<u16>(0x100 + i));
+  for (u32 k = 0; k < 8; k++) rom.put16(rom.at(0x03300E) + 2 * k, static_cast<u16>(0x40 * k));
+  // The ship select's records, colours, codes, palettes and fade range.
+  for (u32 k = 0; k < 32; k++) {
+    const u32 r = rom.at(0x03292E) + 14 * k;
+    rom.put16(r, static_cast<u16>(k << 8 | 0x30));
+    rom.put16(r + 2, static_cast<u16>(0x1000 + k));
+    rom.put16(r + 4, (k == 3 || k == 17) ? 0x3000 : 0x1000);
+    rom.put16(r + 6, static_cast<u16>(0x100 * k));
+    rom.put16(r + 8, 0x0101);
+  }
+  for (u32 c = 0; c < 3; c++) {
+    for (u32 k = 0; k < 3; k++) {
+      rom.put8(rom.at(0x032216) + 3 * c + k, static_cast<u8>(0x40 + 3 * c + k));
+      rom.put8(rom.at(0x032220) + 3 * c + k, static_cast<u8>(0x60 + 3 * c + k));
+    }
+    rom.put16(rom.at(0x03222A) + 2 * c, static_cast<u16>(0x2A00 + c));
+    rom.put16(rom.at(0x032230) + 2 * c, static_cast<u16>(0x0500 + c));
+  }
+  for (u32 us : {0x03287Eu, 0x0328C6u, 0x031700u}) {
+    rom.put16(rom.at(us), 1);
+    rom.put16(rom.at(us) + 2, 0x0080);
+    rom.put32(rom.at(us) + 4, 0x050100);
+  }
+  // The start of play: lives, extends, the rank base tables.
+  for (u32 k = 0; k < 4; k++) {
+    rom.put16(rom.at(0x033F54) + 2 * k, static_cast<u16>(2 + k));
+    rom.put32(0x006C68 + 4 * k, 0x00100000u * (k + 1));
+    rom.put32(rank_tables + 4 * k, 0x058200 + 0x10 * k);
+  }
+  rom.put32(rom.at(0x033EDA), rank_tables);
+  // The re-select's positions and attributes.
+  for (u32 us : {0x032548u, 0x0326AEu}) {
+    for (u32 k = 0; k < 4; k++) rom.put32(rom.at(us) + 4 * k, 0x08001000u + 0x01000100u * k);
+  }
+  for (u32 us : {0x032558u, 0x0326BEu}) {
+    for (u32 k = 0; k < 4; k++) rom.put16(rom.at(us) + 2 * k, static_cast<u16>(0x0230 + k));
+  }
+  // The waiting sides' prompts.
+  for (u32 k = 0; k < 4; k++) {
+    rom.put16(rom.at(0x033978) + 2 * k, static_cast<u16>(0x3000 + k));
+    rom.put16(rom.at(0x033980) + 2 * k, static_cast<u16>(0x3100 + k));
+  }
+  // The game-over sequence: short step tables.
+  const u16 a_durations[] = {4, 6, 0xFFFF};
+  const u16 b_durations[] = {3, 2, 5, 0xFFFF};
+  for (u32 k = 0; k < 3; k++) rom.put16(rom.at(0x034D4E) + 2 * k, a_durations[k]);
+  for (u32 k = 0; k < 4; k++) rom.put16(rom.at(0x034E0C) + 2 * k, b_durations[k]);
+  for (u32 k = 0; k < 4; k++) {
+    rom.put16(rom.at(0x034B08) + 2 * k, k < 2 ? 0 : 1);
+    rom.put16(rom.at(0x034B4C) + 2 * k, k < 1 ? 0 : 1);
+  }
+  for (u32 k = 0; k < 8; k++) {
+    rom.put16(rom.at(0x034EC6) + 2 * k, static_cast<u16>(0x1000 + 0x100 * k));
+    rom.put16(rom.at(0x035042) + 2 * k, static_cast<u16>(0x2000 + 0x100 * k));
+  }
+  for (u32 k = 0; k < 0x120; k++) rom.put16(0x070000 + 2 * k, static_cast<u16>(k));
+  // Task groups for the resumption: 3 slots on from 5, 2 on from 0.
+  rom.task_group(5, 3);
+  rom.task_group(0, 2);
+}
+
+// ---- The comparison ----------------------------------------------------------------
+
+struct Outcome {
+  std::vector<u16> ram;
+  std::vector<u16> sprites;
+  std::vector<u16> layers;
+  std::vector<RegisterWrite> writes;
+  u64 clock;
+};
+
+// A value that names a ROM place in the US program, as the Japanese program holds it.
+u32 as_japanese(u32 value) {
+  for (u32 us : {0x028AA4u, 0x031700u})
+    if (value == us) return rom_address<version_jp>(us);
+  return value;
+}
+
+// The US panel code of a Japanese one.
+u16 as_us_code(u16 code) {
+  for (u16 us : {0x2766, 0x276C, 0x2772, 0x2778, 0x277E, 0x2788, 0x2792, 0x279A})
+    if (code == us + 0x1412) return us;
+  return code;
+}
+
+Outcome run_twin(const Twin& t, int version) {
+  GameRom rom(version);
+  put_data(rom);
+  if (version == version_us) action_program::start(rom);
+  else action_program::start_jp(rom);
+  RegisterLog log;
+  run(version == version_us ? t.us : t.jp);
+  frames(t.frames);
+  if (version == version_us) {
+    wr(fade_source, as_japanese(rd(fade_source)));
+    // The curtain sprites' paths through the ROM.
+    for (u32 k = 0; k < 108; k++) {
+      const u32 path = ram_read32(curtain_records.at(k) + 10);
+      if (path >= 0x035D5A && path <= 0x03D64E) ram_write32(curtain_records.at(k) + 10, rom_address<version_jp>(path));
+    }
+  }
+  Outcome o;
+  for (u32 a = 0x100000; a < 0x110000; a += 2) {
+    const u16 w = ram_read16(a);
+    const bool entries = a >= select_entries.address && a < select_entries.address + 32 * 32;
+    o.ram.push_back(version == version_jp && entries ? as_us_code(w) : w);
+  }
+  for (u16 w : board_memory.sprite_ram) o.sprites.push_back(version == version_jp ? as_us_code(w) : w);
+  for (u32 k = 0; k < 3; k++) {
+    for (u32 i = 0; i < 0x4000; i += 2) {
+      const u16 attribute = board_memory.vram[k][i];
+      u16 tile = board_memory.vram[k][i + 1];
+      // The larger ship pictures' cells: the Japanese tiles lie 0x56D on.
+      if (version == version_jp && (attribute == 0xBE00 || attribute == 0xBF00) && tile >= 0x0819 && tile < 0x08D0)
+        tile = static_cast<u16>(tile - 0x56D);
+      o.layers.push_back(attribute);
+      o.layers.push_back(tile);
+    }
+  }
+  o.writes = log.all();
+  o.clock = m68k_clock();
+  return o;
+}
+
+void expect_same(const char* what, const std::vector<u16>& us, const std::vector<u16>& jp, u32 base) {
+  ASSERT_EQ(us.size(), jp.size());
+  u32 differing = 0;
+  for (u32 k = 0; k < us.size(); k++)
+    if (us[k] != jp[k] && differing++ < 4)
+      ADD_FAILURE() << what << std::hex << " " << base + 2 * k << ": " << us[k] << " / " << jp[k];
+}
+
+void expect_twins(const Twin& t) {
+  SCOPED_TRACE(t.name);
+  const Outcome us = run_twin(t, version_us);
+  const Outcome jp = run_twin(t, version_jp);
+  EXPECT_EQ(us.clock, jp.clock);
+  ASSERT_EQ(us.writes.size(), jp.writes.size());
+  for (u32 k = 0; k < us.writes.size(); k++) {
+    ASSERT_EQ(us.writes[k], jp.writes[k]) << k;
+    ASSERT_EQ(us.writes[k].time, jp.writes[k].time) << k;
+  }
+  expect_same("work RAM", us.ram, jp.ram, 0x100000);
+  expect_same("sprite word", us.sprites, jp.sprites, 0);
+  expect_same("layer word", us.layers, jp.layers, 0);
+}
+
+TEST(ModeTwins, TheJapaneseModesDoWhatTheUsModesDoAtTheJapanesePlaces) {
+  for (const Twin& t : twins) expect_twins(t);
+}
+
+}  // namespace
