@@ -38,7 +38,6 @@ void items_and_bullets_task<version_jp>(u32 slot);
 template <>
 void stage_change_task<version_jp>(u32 slot);
 
-
 // The main loop's other Japanese callees.
 template <>
 void ship_hit_test<version_jp>(u32 ship);
