@@ -76,6 +76,7 @@ void blast_effect_init_0d128(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(blast_effect_init_0d128);
+KV_JP(blast_effect_init_0d128);
 
 template <int V>
 void blast_effect_update_0d1ce(u32 slot, u32 body) {
@@ -130,3 +131,4 @@ void late_boss_object_init_11e74(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(late_boss_object_init_11e74);
+KV_JP(late_boss_object_init_11e74);

@@ -94,12 +94,13 @@ inline constexpr Field<u32> attached_offset{20};
 // The turret on a carrier (the entry given; the turret and its wreck animation
 // are the two entries after it): drawn, aimed by sectors, firing bursts from
 // two alternating muzzles, and a wreck with its animation once destroyed.
-// Also called turret_enemy_body and enemy_0d902_turret_body.
+// Also called turret_enemy_body and enemy_0d902_turret_body; its Japanese
+// version also turret_enemy_body_jp and enemy_0d902_body_jp.
 template <int V>
 void enemy_0d902_turret(u32 slot, u32 carrier);
 // One frame of the eight-frame wreck animation of the entry: at the end of a
 // frame's time the next code and the next time, not drawn in that frame.
-// Also called animate_turret_wreck.
+// Also called animate_turret_wreck (the Japanese one animate_turret_wreck_jp).
 template <int V>
 void enemy_0d902_wreck_anim(u32 body);
 

@@ -99,6 +99,7 @@ void enemy_init_0d24e(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0d24e);
+KV_JP(enemy_init_0d24e);
 
 template <int V>
 void enemy_init_0d504(u32 slot, u32 body) {
@@ -112,6 +113,7 @@ void enemy_init_0d504(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0d504);
+KV_JP(enemy_init_0d504);
 
 template <int V>
 void enemy_init_0d53c(u32 slot, u32 body) {
@@ -120,6 +122,7 @@ void enemy_init_0d53c(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0d53c);
+KV_JP(enemy_init_0d53c);
 
 template <int V>
 void enemy_init_0d57c(u32 slot, u32 body) {
@@ -128,6 +131,7 @@ void enemy_init_0d57c(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0d57c);
+KV_JP(enemy_init_0d57c);
 
 template <int V>
 void enemy_update_0d2b4(u32 slot, u32 body) {
@@ -188,3 +192,4 @@ void enemy_update_0d2b4(u32 slot, u32 body) {
   blow_up<V>(slot, body, 0);
 }
 KV_US(enemy_update_0d2b4);
+KV_JP(enemy_update_0d2b4);

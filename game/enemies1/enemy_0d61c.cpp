@@ -68,12 +68,14 @@ void enemy_init_0d5bc(u32 slot, u32 body) {
   set_up<V>(slot, body, rom_address<V>(0xD5E4), true);
 }
 KV_US(enemy_init_0d5bc);
+KV_JP(enemy_init_0d5bc);
 
 template <int V>
 void enemy_init_0d7fe(u32 slot, u32 body) {
   set_up<V>(slot, body, rom_address<V>(0xD822), false);
 }
 KV_US(enemy_init_0d7fe);
+KV_JP(enemy_init_0d7fe);
 
 template <int V>
 void enemy_update_0d61c(u32 slot, u32 body) {
@@ -132,3 +134,4 @@ void enemy_update_0d61c(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_update_0d61c);
+KV_JP(enemy_update_0d61c);

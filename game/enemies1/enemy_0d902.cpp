@@ -81,6 +81,7 @@ void enemy_init_0d85c(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0d85c);
+KV_JP(enemy_init_0d85c);
 
 template <int V>
 void enemy_update_0d902(u32 slot, u32 body) {
@@ -90,6 +91,7 @@ void enemy_update_0d902(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_update_0d902);
+KV_JP(enemy_update_0d902);
 
 template <int V>
 void enemy_0d902_turret(u32 slot, u32 carrier) {
@@ -158,6 +160,7 @@ void enemy_0d902_turret(u32 slot, u32 carrier) {
   emit(turret);
 }
 KV_US(enemy_0d902_turret);
+KV_JP(enemy_0d902_turret);
 
 template <int V>
 void enemy_0d902_wreck_anim(u32 body) {
@@ -183,6 +186,7 @@ void enemy_0d902_wreck_anim(u32 body) {
   charge(cost::move_w_rd + cost::rts);
 }
 KV_US(enemy_0d902_wreck_anim);
+KV_JP(enemy_0d902_wreck_anim);
 
 template <int V>
 void enemy_init_0dcb4(u32 slot, u32 body) {
@@ -192,6 +196,7 @@ void enemy_init_0dcb4(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0dcb4);
+KV_JP(enemy_init_0dcb4);
 
 template <int V>
 void enemy_update_0dd0c(u32 slot, u32 body) {
@@ -248,3 +253,4 @@ void enemy_update_0dd0c(u32 slot, u32 body) {
   emit(gun);
 }
 KV_US(enemy_update_0dd0c);
+KV_JP(enemy_update_0dd0c);

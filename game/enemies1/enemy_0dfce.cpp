@@ -198,3 +198,4 @@ void enemy_update_0dfce(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_update_0dfce);
+KV_JP(enemy_update_0dfce);

@@ -213,3 +213,4 @@ void enemy_update_0f156(u32 slot, u32 body) {
   token_gated_map_sprite<V>(slot, body, 0x3F30, 0x01E8, 0x0304);
 }
 KV_US(enemy_update_0f156);
+KV_JP(enemy_update_0f156);

@@ -103,6 +103,8 @@ bool blast_playing_or_ended(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
 }
 template bool blast_playing_or_ended<version_us, u8>(u32, u32, Field<u8>, u32);
 template bool blast_playing_or_ended<version_us, u16>(u32, u32, Field<u16>, u32);
+template bool blast_playing_or_ended<version_jp, u8>(u32, u32, Field<u8>, u32);
+template bool blast_playing_or_ended<version_jp, u16>(u32, u32, Field<u16>, u32);
 
 template <int V, typename T>
 bool blast_playing_or_ended_second(u32 slot, u32 body, Field<T> seen, u32 seen_body) {
@@ -119,6 +121,7 @@ u8 flash_on_hit(u32 body, u8 normal, u8 mask) {
   return hit_test<V>(body, HitAward::paid, mask, normal);
 }
 KV_US(flash_on_hit);
+KV_JP(flash_on_hit);
 
 template <int V>
 void award_kill_with_sound(u8 hits, u32 points) {
@@ -126,6 +129,7 @@ void award_kill_with_sound(u8 hits, u32 points) {
   blast_sound<V>(0x6234);
 }
 KV_US(award_kill_with_sound);
+KV_JP(award_kill_with_sound);
 
 StartedTask spawn_blast_effect(u32 start_long, u32 parent, const BlastFields& fields) {
   const u32 t = spawn_template.address;
@@ -149,6 +153,7 @@ u16 aim_gun_sprite(u32 slot, u32 gun, u16 base_code) {
   return aim_sector_gun<V>(slot, gun, base_code, 9);
 }
 KV_US(aim_gun_sprite);
+KV_JP(aim_gun_sprite);
 
 bool delay_ran_out(u32 gun) { return countdown_ends(gun, body_byte_28); }
 

@@ -134,6 +134,7 @@ void run_blast_scripts(u32 slot, u32 body, std::initializer_list<u8> order) {
   }
 }
 KV_US(run_blast_scripts);
+KV_JP(run_blast_scripts);
 
 template <int V>
 void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order) {
@@ -143,6 +144,7 @@ void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order) {
   }
 }
 KV_US(start_blasts);
+KV_JP(start_blasts);
 
 void place_from(u32 entry, u32 from, u32 offset, u16 y_step) {
   wr(body_position, entry, rd(body_position, from) + offset);
@@ -168,6 +170,7 @@ void token_gated_map_sprite(u32 slot, u32 body, u16 attribute, u16 code, u16 siz
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, size);
 }
 KV_US(token_gated_map_sprite);
+KV_JP(token_gated_map_sprite);
 
 template <int V>
 bool blasting_else_moved(u32 slot, u32 body, std::initializer_list<u8> order) {
@@ -181,6 +184,7 @@ bool blasting_else_moved(u32 slot, u32 body, std::initializer_list<u8> order) {
   return false;
 }
 KV_US(blasting_else_moved);
+KV_JP(blasting_else_moved);
 
 u16 step_pair_code(u32 part, u16 first, u16 end) {
   u16 code = static_cast<u16>(rd(body_sprite_code, part) + 1);

@@ -45,3 +45,4 @@ void item_carrier_update_0ecea(u32 slot, u32 body) {
   twin_gun_carrier_frame<V>(slot, body, carrier<V>);
 }
 KV_US(item_carrier_update_0ecea);
+KV_JP(item_carrier_update_0ecea);

@@ -116,3 +116,4 @@ void large_enemy_update_0e322(u32 slot, u32 body) {
   emit_sprite(hatch);
 }
 KV_US(large_enemy_update_0e322);
+KV_JP(large_enemy_update_0e322);

@@ -286,3 +286,4 @@ void large_enemy_update_0e6e0(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_update_0e6e0);
+KV_JP(large_enemy_update_0e6e0);

@@ -135,6 +135,7 @@ u32 animate_and_probe_map(u32 slot, u32 body) {
   return body;
 }
 KV_US(animate_and_probe_map);
+KV_JP(animate_and_probe_map);
 
 WindowTest test_near_y(u16 y, u32 body) {
   const u16 d = absolute_difference(rd(body_y, body), y);

@@ -34,6 +34,7 @@ void enemy_init_0df0c(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0df0c);
+KV_JP(enemy_init_0df0c);
 
 template <int V>
 void large_enemy_init_0e27c(u32 slot, u32 body) {
@@ -43,6 +44,7 @@ void large_enemy_init_0e27c(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_0e27c);
+KV_JP(large_enemy_init_0e27c);
 
 template <int V>
 void large_enemy_init_0e5d6(u32 slot, u32 body) {
@@ -60,6 +62,7 @@ void large_enemy_init_0e5d6(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_0e5d6);
+KV_JP(large_enemy_init_0e5d6);
 
 template <int V>
 void item_carrier_init_0ec0a(u32 slot, u32 body) {
@@ -72,6 +75,7 @@ void item_carrier_init_0ec0a(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(item_carrier_init_0ec0a);
+KV_JP(item_carrier_init_0ec0a);
 
 template <int V>
 void enemy_init_0efae(u32 slot, u32 body) {
@@ -85,6 +89,7 @@ void enemy_init_0efae(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0efae);
+KV_JP(enemy_init_0efae);
 
 template <int V>
 void large_enemy_init_0f47a(u32 slot, u32 body) {
@@ -123,6 +128,7 @@ void large_enemy_init_0f47a(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_0f47a);
+KV_JP(large_enemy_init_0f47a);
 
 template <int V>
 void large_enemy_init_0fa72(u32 slot, u32 body) {
@@ -133,6 +139,7 @@ void large_enemy_init_0fa72(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_0fa72);
+KV_JP(large_enemy_init_0fa72);
 
 template <int V>
 void enemy_init_101c8(u32 slot, u32 body) {
@@ -140,6 +147,7 @@ void enemy_init_101c8(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_101c8);
+KV_JP(enemy_init_101c8);
 
 template <int V>
 void enemy_init_10526(u32 slot, u32 body) {
@@ -164,6 +172,7 @@ void enemy_init_10526(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_10526);
+KV_JP(enemy_init_10526);
 
 template <int V>
 void large_enemy_init_1068e(u32 slot, u32 body) {
@@ -175,6 +184,7 @@ void large_enemy_init_1068e(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_1068e);
+KV_JP(large_enemy_init_1068e);
 
 template <int V>
 void enemy_init_0db34(u32 slot, u32 body) {
@@ -196,6 +206,7 @@ void enemy_init_0db34(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_0db34);
+KV_JP(enemy_init_0db34);
 
 template <int V>
 void enemy_init_11682(u32 slot, u32 body) {
@@ -204,6 +215,7 @@ void enemy_init_11682(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_11682);
+KV_JP(enemy_init_11682);
 
 template <int V>
 void enemy_init_117b0(u32 slot, u32 body) {
@@ -213,6 +225,7 @@ void enemy_init_117b0(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_117b0);
+KV_JP(enemy_init_117b0);
 
 template <int V>
 void enemy_init_11920(u32 slot, u32 body) {
@@ -227,6 +240,7 @@ void enemy_init_11920(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_11920);
+KV_JP(enemy_init_11920);
 
 template <int V>
 void enemy_init_11d54(u32 slot, u32 body) {
@@ -235,6 +249,7 @@ void enemy_init_11d54(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_11d54);
+KV_JP(enemy_init_11d54);
 
 template <int V>
 void enemy_init_12000(u32 slot, u32 body) {
@@ -250,6 +265,7 @@ void enemy_init_12000(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_12000);
+KV_JP(enemy_init_12000);
 
 template <int V>
 void enemy_init_1219c(u32 slot, u32 body) {
@@ -260,6 +276,7 @@ void enemy_init_1219c(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1219c);
+KV_JP(enemy_init_1219c);
 
 template <int V>
 void object_init_12308(u32 slot, u32 body) {
@@ -267,6 +284,7 @@ void object_init_12308(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(object_init_12308);
+KV_JP(object_init_12308);
 
 template <int V>
 void enemy_init_1237e(u32 slot, u32 body) {
@@ -277,3 +295,4 @@ void enemy_init_1237e(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1237e);
+KV_JP(enemy_init_1237e);

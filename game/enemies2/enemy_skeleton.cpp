@@ -32,6 +32,7 @@ u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
   return hits;
 }
 KV_US(hit_test);
+KV_JP(hit_test);
 
 u8 entry_colour(u32 body, Field<u8> byte) {
   charge(cost::move_w_dr);
@@ -72,6 +73,7 @@ void blast_sound(u16 code) {
   sound_request<V>(code);
 }
 KV_US(blast_sound);
+KV_JP(blast_sound);
 
 template <int V>
 void blast_object(u32 slot, u32 body, u16 mode) {
@@ -140,6 +142,7 @@ u8 direction_to_ship(u32 slot, u32 body) {
   return static_cast<u8>(direction_to_target_ship<V>(rd(body_x, body), rd(body_y, body), slot).direction);
 }
 KV_US(direction_to_ship);
+KV_JP(direction_to_ship);
 
 bool shot_due(u32 body, Field<u8> timer) {
   charge(cost::tst_w_a + cost::bcc_taken);
@@ -198,6 +201,7 @@ u8 aim_sector_gun(u32 slot, u32 gun, u16 base, u8 scale) {
   return s;
 }
 KV_US(aim_sector_gun);
+KV_JP(aim_sector_gun);
 
 template <int V>
 void fire_from_muzzle(u32 slot, u32 gun, u16 pattern, u8 sector, u32 muzzles) {
@@ -206,6 +210,7 @@ void fire_from_muzzle(u32 slot, u32 gun, u16 pattern, u8 sector, u32 muzzles) {
   spawn_enemy_bullet_from_part<V>(pattern, sector, rd(body_position, gun), muzzles, 0, 0, slot);
 }
 KV_US(fire_from_muzzle);
+KV_JP(fire_from_muzzle);
 
 void claim_token(u32 record, Field<u16> token) {
   charge(cost::jsr_a);
@@ -285,6 +290,7 @@ bool blast_script_plays(u32 slot, u32 body) {
   return blast_test<V>(slot, body, false);
 }
 KV_US(blast_script_plays);
+KV_JP(blast_script_plays);
 
 void move_keeping_gun(u32 slot, u32 body, Field<u8> gun_store) {
   wr(gun_store, slot, rd(body_direction, body));
@@ -302,6 +308,7 @@ void leave_wreck(u32 body, const GroundWreck& wreck, u16 kind) {
                   (u32{wreck.x_offset} << 16) | wreck.y_offset);
 }
 KV_US(leave_wreck);
+KV_JP(leave_wreck);
 
 u32 muzzle_start(u32 body, u32 muzzles, u8 sector) {
   charge(cost::lea_a + cost::move_l_mr + cost::alu_l_rr);
@@ -326,6 +333,7 @@ void aim_every_fourth_frame(u32 slot, u32 gun) {
   aim_body_at_target<V>(slot, gun);
 }
 KV_US(aim_every_fourth_frame);
+KV_JP(aim_every_fourth_frame);
 
 u8 show_sector(u32 gun, u16 base) {
   const u8 s = sector_of(gun);
@@ -456,6 +464,7 @@ void turret_falls(u32 slot, u32 body, u32 turret, u8 hits, u32 effect_offset) {
   start_blast_script<V>(0, turret, slot);
 }
 KV_US(turret_falls);
+KV_JP(turret_falls);
 
 template <int V>
 void draw_craft16(u32 body, const Craft16& craft) {
@@ -859,6 +868,7 @@ void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& c) {
   animate_and_probe_map<V>(slot, entry_at(body, 2));
 }
 KV_US(twin_gun_carrier_frame);
+KV_JP(twin_gun_carrier_frame);
 
 template <int V>
 void drop_item_of_kind(u16 kind, u32 body) {
@@ -868,6 +878,7 @@ void drop_item_of_kind(u16 kind, u32 body) {
   spawn_item<V>(regs, body);
 }
 KV_US(drop_item_of_kind);
+KV_JP(drop_item_of_kind);
 
 template <int V>
 void run_turret_blast(u32 slot, u32 turret) {

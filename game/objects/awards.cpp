@@ -124,6 +124,7 @@ void award_hit(u8 hit_bits, u32 body) {
   award_points_to_hitters(d0, hit_bits);
 }
 KV_US(award_hit);
+KV_JP(award_hit);
 
 void award_kill(u8 hit_bits, u32 points) {
   if (boss_beaten()) {

@@ -245,3 +245,4 @@ void spawn_loop2_item(u32 source) {
   charge(cost::rts);
 }
 KV_US(spawn_loop2_item);
+KV_JP(spawn_loop2_item);

@@ -98,9 +98,11 @@ void spawn_object_group(u32 parent, u32 param1, u32 param2, u32& d0) {
   spawn_group<V>(group_offsets, 4, false, parent, param1, param2, d0);
 }
 KV_US(spawn_object_group);
+KV_JP(spawn_object_group);
 
 template <int V>
 void spawn_object_group_fixed(u32 parent, u32 param1, u32 param2, u32& d0) {
   spawn_group<V>(group_fixed_offsets, 8, true, parent, param1, param2, d0);
 }
 KV_US(spawn_object_group_fixed);
+KV_JP(spawn_object_group_fixed);

@@ -87,6 +87,7 @@ void aim_body_at_target(u32 slot, u32 body) {
   turn_toward_target(body, direction);
 }
 KV_US(aim_body_at_target);
+KV_JP(aim_body_at_target);
 
 u8 turn_toward_target(u32 body, u32 target_direction) {
   u32 direction = rd(body_direction, body);
@@ -108,6 +109,7 @@ ShipAim direction_to_target_ship(u16 x, u16 y, u32 slot) {
   return ShipAim{.direction = static_cast<u16>(aim.y1), .ship_x = ship_x_word, .ship_y = ship_y_word};
 }
 KV_US(direction_to_target_ship);
+KV_JP(direction_to_target_ship);
 
 template <int V>
 BulletAim aim_bullet_at_target(u32 bullet) {
@@ -143,6 +145,7 @@ SectorComparison compare_target_sector(u32 slot, u32 body) {
   return result;
 }
 KV_US(compare_target_sector);
+KV_JP(compare_target_sector);
 
 void pick_target_p1_first(u32 slot) { set_target(slot, in_play(p1_ship) ? 0 : 1); }
 

@@ -43,6 +43,13 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x17AC0}, {1, 0x17B0A}, {1, 0x1B1B8}, {1, 0x1B252}, {1, 0x1BA88}, {1, 0x17510}, {1, 0x230C0},
     {1, 0x2333A}, {1, 0x23400}, {1, 0x237C2}, {1, 0x23D0C}, {1, 0x28646}, {1, 0x23AB2}, {1, 0x38402},
     {1, 0x3DF26},
+    // The first block's blast effect, set-ups and handlers.
+    {1, 0x0D122}, {1, 0x0D248}, {1, 0x0D4FE}, {1, 0x0D536}, {1, 0x0D576}, {1, 0x0D5B6}, {1, 0x0D7F8},
+    {1, 0x0D856}, {1, 0x0DB2E}, {1, 0x0DCAE}, {1, 0x0DF06}, {1, 0x0E276}, {1, 0x0E5D0}, {1, 0x0EC04},
+    {1, 0x0EFA8}, {1, 0x0F474}, {1, 0x0FA6C}, {1, 0x101C2}, {1, 0x10520}, {1, 0x10688}, {1, 0x1167C},
+    {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
+    {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
+    {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -73,8 +80,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 33u);
-  EXPECT_EQ(later, 258u);
+  EXPECT_EQ(shared, 71u);
+  EXPECT_EQ(later, 220u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -96,6 +103,11 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x0D1C8, "blast_effect_update_0d1ce_jp", least},
       {true, 0x0D1CE, nullptr, nullptr},
       {false, 0x0D128, nullptr, nullptr},
+      {false, 0x0D122, "blast_effect_init_0d128_jp", &blast_effect_init_0d128<version_jp>},
+      {true, 0x0D2AE, "enemy_update_0d2b4_jp", &enemy_update_0d2b4<version_jp>},
+      {true, 0x0D2B4, nullptr, nullptr},
+      {true, 0x0ECE4, "item_carrier_update_0ecea_jp", &item_carrier_update_0ecea<version_jp>},
+      {true, 0x12332, "object_update_12338", &object_update_12338},
       {true, 0x213B2, "area1_boss_update_jp", least},
       {false, 0x3DF26, "tile_text_init", &tile_text_init},
       {true, 0x3DF2C, "tile_text_update_jp", least},
