@@ -165,6 +165,7 @@ struct Twin {
   void (*us)();
   void (*jp)();
   u32 frames;
+  u64 jp_extra = 0;  // the Japanese run's cycles more: its one load of a table address
 };
 
 #define KV_TWIN(f, n) Twin{#f, &f<version_us>, &f<version_jp>, n}
@@ -355,11 +356,12 @@ void expect_twins(const Twin& t) {
   SCOPED_TRACE(t.name);
   const Outcome us = run_twin(t, version_us);
   const Outcome jp = run_twin(t, version_jp);
-  EXPECT_EQ(us.clock, jp.clock);
+  EXPECT_EQ(us.clock + t.jp_extra, jp.clock);
   ASSERT_EQ(us.writes.size(), jp.writes.size());
   for (u32 k = 0; k < us.writes.size(); k++) {
     ASSERT_EQ(us.writes[k], jp.writes[k]) << k;
-    ASSERT_EQ(us.writes[k].time, jp.writes[k].time) << k;
+    const u64 late = jp.writes[k].time - us.writes[k].time;
+    ASSERT_TRUE(late == 0 || late == t.jp_extra) << k;
   }
   expect_same("work RAM", us.ram, jp.ram, 0x100000);
   expect_same("sprite word", us.sprites, jp.sprites, 0);
@@ -439,7 +441,8 @@ void demo() {
 }
 
 const Twin attract_twins[] = {
-    KV_TWIN(ranking, 520),
+    // The Japanese fade start takes the table that the US one holds itself.
+    Twin{"ranking", &ranking<version_us>, &ranking<version_jp>, 520, cost::move_l_mr.cycles},
     KV_TWIN(caption, 156),
     KV_TWIN(attract_animation, 338),
     KV_TWIN2(intro, 0, 480),
