@@ -165,3 +165,41 @@ TEST_F(JapaneseScreens, TheEndingsRunTheirLengthsAndGoOnToTheCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+void main_loop_body() { main_loop<version_jp>(); }
+
+// The whole cycle from mode 0 without credits under the Japanese main loop:
+// the modes in the order of the passes that held them.
+TEST(JapaneseAttractCycle, RunsRankingCaptionAnimationIntroTitleAndDemonstrationWithoutTheNotice) {
+  GameRom rom(version_jp);
+  game_rom::put_aim_tables(rom);
+  rom.install_game();
+  game_rom::start_jp_body(&main_loop_body);
+  m68k_run_frame();
+  std::vector<std::pair<u16, u32>> runs = {{mode_begin_attract, 1}};
+  u16 count = rd(frame_count);
+  u16 mode = rd(game_mode);
+  u32 passes = 1;
+  while (passes < 5200) {
+    m68k_run_frame();
+    if (rd(frame_count) != count) {
+      passes++;
+      if (runs.back().first == mode) runs.back().second++;
+      else runs.push_back({mode, 1});
+    }
+    count = rd(frame_count);
+    mode = rd(game_mode);
+  }
+  const std::vector<std::pair<u16, u32>> screens = {
+      {mode_begin_attract, 1},     {mode_ranking, 512}, {mode_attract_caption, 154}, {mode_attract_animation, 336},
+      {mode_intro, 477},           {mode_title, 728},   {mode_demo_setup, 1},
+  };
+  ASSERT_GE(runs.size(), screens.size() + 2);
+  for (u32 s = 0; s < screens.size(); s++) EXPECT_EQ(runs[s], screens[s]) << s;
+  EXPECT_EQ(runs[screens.size()].first, mode_demo_play);
+  EXPECT_EQ(runs[screens.size() + 1].first, mode_ranking);
+}
+
+}  // namespace
