@@ -182,8 +182,17 @@ TEST(JapaneseAttractCycle, RunsRankingCaptionAnimationIntroTitleAndDemonstration
   u16 count = rd(frame_count);
   u16 mode = rd(game_mode);
   u32 passes = 1;
+  // ROM addresses that the screens store, each as first seen.
+  u32 figure_script = 0, flicker_frames = 0, backdrop_script = 0, rank_base = 0;
   while (passes < 5200) {
     m68k_run_frame();
+    if (figure_script == 0 && rd(game_mode) == mode_attract_animation)
+      figure_script = rd(figure_script_pointer, slot60);
+    if (flicker_frames == 0 && (rd(intro_setup_done) & 0x8000) != 0)
+      flicker_frames = rd(flicker_frame_pointer, intro_flicker_sprites.at(0));
+    if (backdrop_script == 0 && rd(game_mode) == mode_intro && rd(intro_state) == 4)
+      backdrop_script = rd(intro_backdrop_script);
+    if (rank_base == 0 && rd(game_mode) == mode_demo_play) rank_base = rd(rank_base_table);
     if (rd(frame_count) != count) {
       passes++;
       if (runs.back().first == mode) runs.back().second++;
@@ -200,6 +209,10 @@ TEST(JapaneseAttractCycle, RunsRankingCaptionAnimationIntroTitleAndDemonstration
   for (u32 s = 0; s < screens.size(); s++) EXPECT_EQ(runs[s], screens[s]) << s;
   EXPECT_EQ(runs[screens.size()].first, mode_demo_play);
   EXPECT_EQ(runs[screens.size() + 1].first, mode_ranking);
+  EXPECT_EQ(figure_script, 0x03D574u + 1);  // set up, then one frame's step
+  EXPECT_EQ(flicker_frames, 0x000421FAu);
+  EXPECT_EQ(backdrop_script, 0x00041616u);
+  EXPECT_EQ(rank_base, 0x00033E7Au);
 }
 
 }  // namespace
