@@ -65,24 +65,12 @@ void draw_item<version_jp>(u32 record);
 // routines' labels until each is built. It returns at once.
 void object_routine_least_jp(u32 slot, u32 body);
 
-// ---- The Japanese game-mode task's modes of the attract cycle and the endings ----
-// The ranking (2), the demonstration game (5), the notice (9), the attract
-// animation (12), the caption (13), the intro (14) and the two endings (15,
-// 16): until their screens are built for the Japanese program each returns
-// at once.
+// ---- The Japanese endings' stage-change callees ----
+// The stage-change screen's frame and the two picture sequences return at
+// once until the Japanese stage change is built.
 template <>
-void ranking_screen<version_jp>(u32 slot);
+void draw_stage_change_frame<version_jp>(u32 slot);
 template <>
-void demo_play<version_jp>(u32 slot);
+void run_loop_end_sequence<version_jp>(u32 slot);
 template <>
-void notice_screen<version_jp>(u32 slot);
-template <>
-void attract_animation_screen<version_jp>(u32 slot);
-template <>
-void attract_caption_screen<version_jp>(u32 slot);
-template <>
-void intro_screen<version_jp>(u32 slot);
-template <>
-void ending_sequence<version_jp>(u32 slot);
-template <>
-void ending_roll<version_jp>(u32 slot);
+Flags run_stage_change_sequence<version_jp>(u32 slot);

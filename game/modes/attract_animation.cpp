@@ -33,10 +33,11 @@ constexpr Phase phases[16] = {
 
 }  // namespace
 
+template <int V>
 void attract_animation_setup(u32 slot, u16 start_y) {
   wr(figure_cleared, slot, u16{0});
   wr(figure_frame, slot, u16{0});
-  wr(figure_script_pointer, slot, figure_script);
+  wr(figure_script_pointer, slot, rom_address<V>(figure_script));
   wr(figure_a_attribute, slot, u16{0x1D30});
   wr(figure_a_code, slot, u16{0x15C2});
   wr(figure_x, slot, figure_start_x);
@@ -60,6 +61,8 @@ void attract_animation_setup(u32 slot, u16 start_y) {
   // twenty moves of immediates and registers into d16(a0)
   charge(cost::move_w_md * 17 + cost::move_l_md + cost::move_w_rd * 3 + cost::clr_w_d * 2 + cost::rts);
 }
+KV_US(attract_animation_setup);
+KV_JP(attract_animation_setup);  // setup_attract_sprites_jp
 
 template <int V>
 void attract_animation_step(u32 slot) {
@@ -133,6 +136,7 @@ void attract_animation_step(u32 slot) {
   charge(cost::rts);
 }
 KV_US(attract_animation_step);
+KV_JP(attract_animation_step);  // step_attract_sprites_jp
 
 template <int V>
 void attract_animation_screen(u32 slot) {
@@ -142,7 +146,7 @@ void attract_animation_screen(u32 slot) {
     show_credits_left();
     load_base_palettes();
     charge(cost::move_w_mr + cost::bsr);
-    attract_animation_setup(slot, figure_start_y);
+    attract_animation_setup<V>(slot, figure_start_y);
   }
   charge(cost::bsr);
   attract_animation_step<V>(slot);
@@ -168,3 +172,4 @@ void attract_animation_screen(u32 slot) {
   charge(cost::rts);
 }
 KV_US(attract_animation_screen);
+KV_JP(attract_animation_screen);  // mode_attract_animation_jp

@@ -40,21 +40,6 @@ void tile_whole_map(u32 cell, u32 base) {
   }
 }
 
-// The screen counter after this frame's step.
-u16 count_screen_frame(u32 slot) {
-  const u16 n = static_cast<u16>(rd(screen_frames, slot) + 1);
-  wr(screen_frames, slot, n);
-  charge(cost::addq_w_a + cost::move_w_dr);
-  return n;
-}
-
-// Leaves the screen: its counter 0 for the next screen's set-up, then the mode.
-void leave_screen(u32 slot, u16 mode) {
-  wr(screen_frames, slot, u16{0});
-  wr(game_mode, mode);
-  charge(cost::clr_w_d + cost::move_w_ma);
-}
-
 }  // namespace
 
 template <int V>
@@ -103,10 +88,21 @@ void ranking_screen(u32 slot) {
     start_palette_fade_out(rom_address<V>(ranking_fade_table));
   }
   charge(cost::alu_w_mr + cost::bcc_taken);
-  if (n == 512) leave_screen(slot, mode_notice);
+  if (n == 512) {
+    if constexpr (V == version_jp) {
+      // The Japanese program shows the notice only with option set 5, which
+      // nothing writes; else it goes straight on to the caption.
+      const bool notice = rd(option_set_index) == 5;
+      charge(cost::alu_w_mr + cost::bcc_taken);
+      leave_screen(slot, notice ? mode_notice : mode_attract_caption);
+    } else {
+      leave_screen(slot, mode_notice);
+    }
+  }
   charge(cost::rts);
 }
 KV_US(ranking_screen);
+KV_JP(ranking_screen);  // mode_ranking_jp
 
 template <int V>
 void notice_screen(u32 slot) {
@@ -172,3 +168,4 @@ void attract_caption_screen(u32 slot) {
   charge(cost::rts);
 }
 KV_US(attract_caption_screen);
+KV_JP(attract_caption_screen);  // mode_attract_caption_jp

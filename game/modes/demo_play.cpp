@@ -139,3 +139,4 @@ void demo_play(u32 slot) {
   charge(cost::rts);
 }
 KV_US(demo_play);
+KV_JP(demo_play);  // mode_demo_play_jp

@@ -6,6 +6,7 @@
 #include "game/modes/modes.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ void ending_sequence(u32 slot) {
   charge(cost::rts);
 }
 KV_US(ending_sequence);
+KV_JP(ending_sequence);  // mode_ending_jp
 
 template <int V>
 void ending_roll(u32 slot) {
@@ -74,3 +76,4 @@ void ending_roll(u32 slot) {
   charge(cost::rts);
 }
 KV_US(ending_roll);
+KV_JP(ending_roll);  // mode_ending_roll_jp

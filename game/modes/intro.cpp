@@ -373,6 +373,7 @@ void place_intro_object(u32 record, u32 body) {
   charge(cost::move_w_md + cost::rts);
 }
 KV_US(place_intro_object);
+KV_JP(place_intro_object);  // place_intro_sprite_jp
 
 template <int V>
 void run_intro() {
@@ -402,6 +403,7 @@ void run_intro() {
   charge(cost::rts);
 }
 KV_US(run_intro);
+KV_JP(run_intro);  // run_intro_sequence_jp
 
 template <int V>
 void intro_screen(u32 slot) {
@@ -426,3 +428,4 @@ void intro_screen(u32 slot) {
   charge(cost::rts);
 }
 KV_US(intro_screen);
+KV_JP(intro_screen);  // mode_intro_jp

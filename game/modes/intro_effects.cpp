@@ -156,6 +156,7 @@ void setup_intro_particles() {
   charge(cost::rts);
 }
 KV_US(setup_intro_particles);
+KV_JP(setup_intro_particles);  // init_intro_stars_jp
 
 template <int V>
 void intro_particle_step(u32 p) {
@@ -217,6 +218,7 @@ void intro_particle_step(u32 p) {
   charge(cost::rts);
 }
 KV_US(intro_particle_step);
+KV_JP(intro_particle_step);  // update_intro_star_jp
 
 template <int V>
 void run_intro_particles() {
@@ -228,6 +230,7 @@ void run_intro_particles() {
   charge(cost::rts);
 }
 KV_US(run_intro_particles);
+KV_JP(run_intro_particles);  // run_intro_stars_jp
 
 template <int V>
 void setup_intro_flicker_sprites() {
@@ -253,6 +256,7 @@ void setup_intro_flicker_sprites() {
   charge(cost::rts);
 }
 KV_US(setup_intro_flicker_sprites);
+KV_JP(setup_intro_flicker_sprites);  // init_intro_anim_sprites_jp
 
 void intro_flicker_sprite_step(u32 s) {
   const u16 delay = rd(flicker_delay, s);

@@ -190,6 +190,7 @@ Velocity intro_velocity_from_direction(u16 speed, u16 direction) {
   return v;
 }
 KV_US(intro_velocity_from_direction);
+KV_JP(intro_velocity_from_direction);
 
 template <int V>
 Velocity intro_move_by_heading(u32 body) {
@@ -207,6 +208,7 @@ Velocity intro_move_by_heading(u32 body) {
   return v;
 }
 KV_US(intro_move_by_heading);
+KV_JP(intro_move_by_heading);  // intro_move_by_speed_jp
 
 template <int V>
 void run_intro_motion_script(u32 record, u32 body) {
@@ -279,6 +281,7 @@ void run_intro_motion_script(u32 record, u32 body) {
   charge(cost::rts);
 }
 KV_US(run_intro_motion_script);
+KV_JP(run_intro_motion_script);
 
 template <int V>
 void intro_object_wait_signal(u32 record, u32 body) {
@@ -289,6 +292,7 @@ void intro_object_wait_signal(u32 record, u32 body) {
   charge(cost::rts);
 }
 KV_US(intro_object_wait_signal);
+KV_JP(intro_object_wait_signal);  // intro_sprite_wait_signal_jp
 
 template <int V>
 void intro_object_speed_up(u32 record, u32 body) {
@@ -309,6 +313,7 @@ void intro_object_speed_up(u32 record, u32 body) {
   charge(cost::rts);
 }
 KV_US(intro_object_speed_up);
+KV_JP(intro_object_speed_up);  // intro_sprite_fast_anim_jp
 
 template <int V>
 void intro_object_final_pose(u32 record, u32 body) {
@@ -320,6 +325,7 @@ void intro_object_final_pose(u32 record, u32 body) {
   charge(cost::rts);
 }
 KV_US(intro_object_final_pose);
+KV_JP(intro_object_final_pose);  // intro_sprite_place_voice_jp
 
 template <int V>
 void intro_object_hold(u32 record, u32 body) {
@@ -329,6 +335,7 @@ void intro_object_hold(u32 record, u32 body) {
   charge(cost::rts);
 }
 KV_US(intro_object_hold);
+KV_JP(intro_object_hold);  // intro_sprite_script_only_jp
 
 template <int V>
 void intro_object_step(u32 record, u32 body) {
@@ -355,3 +362,4 @@ void intro_object_step(u32 record, u32 body) {
   }
 }
 KV_US(intro_object_step);
+KV_JP(intro_object_step);  // intro_sprite_step_jp

@@ -1,5 +1,6 @@
 // Steps that several game-mode routines write alike.
 #pragma once
+#include "game/modes/modes.h"
 #include "game/startup/startup.h"
 
 // A start, a join or a continue costs 2 credits with the discount setting
@@ -25,3 +26,20 @@ struct TileBlock {
   u16 cells;
   u32 start;
 };
+
+// ---- The timed screens' frame counter (task 60's screen counter) ----
+
+// The screen counter after this frame's step.
+inline u16 count_screen_frame(u32 slot) {
+  const u16 n = static_cast<u16>(rd(screen_frames, slot) + 1);
+  wr(screen_frames, slot, n);
+  charge(cost::addq_w_a + cost::move_w_dr);
+  return n;
+}
+
+// Leaves the screen: its counter 0 for the next screen's set-up, then the mode.
+inline void leave_screen(u32 slot, u16 mode) {
+  wr(screen_frames, slot, u16{0});
+  wr(game_mode, mode);
+  charge(cost::clr_w_d + cost::move_w_ma);
+}

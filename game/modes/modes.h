@@ -113,6 +113,10 @@ template <int V>
 void run_both_sides(u32 slot);
 template <int V>
 void notice_screen(u32 slot);
+// The Japanese notice is a routine of its own: it draws no notice, fades
+// through the ranking's fade-out table and waits its busy loops.
+template <>
+void notice_screen<version_jp>(u32 slot);  // mode_notice_jp
 template <int V>
 void run_continue_countdown(u32 slot);
 template <int V>
@@ -182,6 +186,7 @@ inline constexpr Field<u16> figure_vy{56};
 inline constexpr Field<u32> figure_start_xy{58};
 inline constexpr Field<u16> figure_spare{62};
 
+template <int V>
 void attract_animation_setup(u32 slot, u16 start_y);
 template <int V>
 void attract_animation_step(u32 slot);

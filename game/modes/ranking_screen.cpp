@@ -83,6 +83,7 @@ void draw_ranking_screen() {
   charge(cost::rts);
 }
 KV_US(draw_ranking_screen);
+KV_JP(draw_ranking_screen);
 
 u32 print_ranking_names(u16 count, u32 place, u32 names) {
   u32 entry = place;
@@ -144,6 +145,7 @@ void print_ranking_stages(u16 count, u32 right, u32 left, u32& loop_marks, u32& 
   charge(cost::rts);
 }
 KV_US(print_ranking_stages);
+KV_JP(print_ranking_stages);
 
 template <int V>
 u32 print_ranking_scores(u16 count, u32 place, u32 scores) {
@@ -158,6 +160,7 @@ u32 print_ranking_scores(u16 count, u32 place, u32 scores) {
   return scores;
 }
 KV_US(print_ranking_scores);
+KV_JP(print_ranking_scores);
 
 template <int V>
 void print_ranking_chains(u16 count, u32 place, u32& chains) {
@@ -173,6 +176,7 @@ void print_ranking_chains(u16 count, u32 place, u32& chains) {
   charge(cost::rts);
 }
 KV_US(print_ranking_chains);
+KV_JP(print_ranking_chains);  // print_ranking_counts_jp
 
 template <int V>
 void print_bcd_large(u32 attribute, u32 value, u32 place) {
@@ -191,6 +195,7 @@ void print_bcd_large(u32 attribute, u32 value, u32 place) {
   charge(cost::rts);
 }
 KV_US(print_bcd_large);
+KV_JP(print_bcd_large);  // print_tall_number_jp
 
 void print_message_large(u8 id) { print_message_two_cells(id, large_font); }
 

@@ -1,6 +1,5 @@
 // Least forms of the Japanese game modes' routines: the developers' tools,
-// the test menu's three items, the memory viewer and the modes of the attract
-// cycle and the endings.
+// the test menu's three items and the memory viewer.
 #include "game_jp/least_forms.h"
 
 template <>
@@ -28,13 +27,3 @@ template <>
 void debug_memory_viewer<version_jp>() {
   charge(cost::rts);
 }
-
-// ---- The modes of the attract cycle and the endings ----
-KV_LEAST_TASK_JP(ranking_screen)            // mode_ranking_jp
-KV_LEAST_TASK_JP(demo_play)                 // mode_demo_play_jp
-KV_LEAST_TASK_JP(notice_screen)             // mode_notice_jp
-KV_LEAST_TASK_JP(attract_animation_screen)  // mode_attract_animation_jp
-KV_LEAST_TASK_JP(attract_caption_screen)    // mode_attract_caption_jp
-KV_LEAST_TASK_JP(intro_screen)              // mode_intro_jp
-KV_LEAST_TASK_JP(ending_sequence)           // mode_ending_jp
-KV_LEAST_TASK_JP(ending_roll)               // mode_ending_roll_jp

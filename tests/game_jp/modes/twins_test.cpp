@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/draw/draw.h"
+#include "game/enemies1/enemies1.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
@@ -164,6 +165,7 @@ struct Twin {
   void (*us)();
   void (*jp)();
   u32 frames;
+  u64 jp_extra = 0;  // the Japanese run's cycles more: its one load of a table address
 };
 
 #define KV_TWIN(f, n) Twin{#f, &f<version_us>, &f<version_jp>, n}
@@ -188,6 +190,9 @@ const Twin twins[] = {
 };
 
 // ---- The data, at the version's places --------------------------------------------
+
+void put_attract_data(GameRom& rom);
+void map_attract_pointers();
 
 void put_data(GameRom& rom) {
   // Every sound's script: a stop, so that no script runs on through the ROM.
@@ -272,6 +277,7 @@ void put_data(GameRom& rom) {
   // Task groups for the resumption: 3 slots on from 5, 2 on from 0.
   rom.task_group(5, 3);
   rom.task_group(0, 2);
+  put_attract_data(rom);
 }
 
 // ---- The comparison ----------------------------------------------------------------
@@ -307,6 +313,7 @@ Outcome run_twin(const Twin& t, int version) {
   run(version == version_us ? t.us : t.jp);
   frames(t.frames);
   if (version == version_us) {
+    map_attract_pointers();
     wr(fade_source, as_japanese(rd(fade_source)));
     // The curtain sprites' paths through the ROM.
     for (u32 k = 0; k < 108; k++) {
@@ -349,11 +356,12 @@ void expect_twins(const Twin& t) {
   SCOPED_TRACE(t.name);
   const Outcome us = run_twin(t, version_us);
   const Outcome jp = run_twin(t, version_jp);
-  EXPECT_EQ(us.clock, jp.clock);
+  EXPECT_EQ(us.clock + t.jp_extra, jp.clock);
   ASSERT_EQ(us.writes.size(), jp.writes.size());
   for (u32 k = 0; k < us.writes.size(); k++) {
     ASSERT_EQ(us.writes[k], jp.writes[k]) << k;
-    ASSERT_EQ(us.writes[k].time, jp.writes[k].time) << k;
+    const u64 late = jp.writes[k].time - us.writes[k].time;
+    ASSERT_TRUE(late == 0 || late == t.jp_extra) << k;
   }
   expect_same("work RAM", us.ram, jp.ram, 0x100000);
   expect_same("sprite word", us.sprites, jp.sprites, 0);
@@ -362,6 +370,198 @@ void expect_twins(const Twin& t) {
 
 TEST(ModeTwins, TheJapaneseModesDoWhatTheUsModesDoAtTheJapanesePlaces) {
   for (const Twin& t : twins) expect_twins(t);
+}
+
+// ---- The attract cycle's screens -----------------------------------------------------
+
+constexpr u32 intro_sets = 0x060000;      // the one appearance record
+constexpr u32 intro_offsets = 0x060100;   // the placement offsets
+constexpr u32 intro_entries = 0x060200;   // the placement records
+constexpr u32 intro_colours = 0x060800;
+constexpr u32 demo_streams = 0x061000;
+
+// A ranking of five entries: stage codes for every rule, scores from 0 to
+// eight digits.
+void put_ranking() {
+  const u32 scores[5] = {0x12345678, 0x00990000, 0x00001234, 0x00000007, 0};
+  const u16 marks[5] = {0, 3, 254, 255, 2};
+  for (u32 k = 0; k < 5; k++) {
+    wr(ranking_scores[k], scores[k]);
+    wr(ranking_names[3 * k], static_cast<u16>(k == 4 ? 0 : 0x21 + k));
+    wr(ranking_names[3 * k + 1], u16{0x22});
+    wr(ranking_names[3 * k + 2], u16{0x23});
+    wr(ranking_loop_marks[k], marks[k]);
+    wr(ranking_stages[k], static_cast<u16>(k == 4 ? 0 : k + 2));
+    wr(ranking_ship_types[k], static_cast<u16>(k % 3));
+    wr(ranking_best_chains[k], static_cast<u16>(123 * k));
+  }
+}
+
+// The whole ranking; option set 5, so that both programs go on to the notice.
+template <int V>
+void ranking() {
+  begin_screen<V>(mode_ranking, 0);
+  put_ranking();
+  wr(option_set_index, u16{5});
+  screen_frames<V>(&ranking_screen<V>, 512);
+  ram_write16(scratch, rd(game_mode));
+}
+
+template <int V>
+void caption() {
+  begin_screen<V>(mode_attract_caption, 0);
+  screen_frames<V>(&attract_caption_screen<V>, 154);
+  ram_write16(scratch, rd(game_mode));
+}
+
+template <int V>
+void attract_animation() {
+  begin_screen<V>(mode_attract_animation, 0);
+  screen_frames<V>(&attract_animation_screen<V>, 336);
+  ram_write16(scratch, rd(game_mode));
+}
+
+// The intro's 477 frames; Flags: bit 0 the placement override word set, bit 1
+// the placements marked 0x83 and 0x82.
+template <int V, u32 Flags>
+void intro() {
+  begin_screen<V>(mode_intro, 0);
+  wr(scroll_base, u16{0x0120});
+  if ((Flags & 1) != 0) wr(placement_override, u16{1});
+  screen_frames<V>(&intro_screen<V>, 477);
+  ram_write16(scratch, rd(game_mode));
+}
+
+// The demonstration's set-up and its frames up to the fade, by recording.
+template <int V, u16 Recording>
+void demo() {
+  begin_screen<V>(mode_demo_play, 0);
+  wr(demo_record_offset, slot60, Recording);
+  screen_frames<V>(&demo_play<V>, 3);
+}
+
+const Twin attract_twins[] = {
+    // The Japanese fade start takes the table that the US one holds itself.
+    Twin{"ranking", &ranking<version_us>, &ranking<version_jp>, 520, cost::move_l_mr.cycles},
+    KV_TWIN(caption, 156),
+    KV_TWIN(attract_animation, 338),
+    KV_TWIN2(intro, 0, 480),
+    KV_TWIN2(intro, 1, 480),
+    KV_TWIN2(intro, 2, 480),
+    KV_TWIN2(demo, 0, 6),
+    KV_TWIN2(demo, 20, 6),
+    KV_TWIN2(demo, 40, 6),
+};
+
+void put_attract_data(GameRom& rom) {
+  // The ranking: its messages, digit tiles and ship icons.
+  for (u32 id = 139; id <= 148; id++) rom.message(id, 0xC000, static_cast<i16>(0x40 * (id - 139)), "RK");
+  for (u32 k = 0; k < 16; k++) rom.put8(0x003B26 + k, static_cast<u8>(15 - k));
+  for (u32 k = 0; k < 3; k++) rom.put32(0x004332 + 4 * k, 0x0A000700u + 4 * k);
+  // The attract animation: frame offsets 0, 2, ... 62 over and over, and its
+  // seven frame tables.
+  for (u32 f = 0; f < 400; f++) rom.put8(rom.at(0x03D64E) + f, static_cast<u8>((2 * f) & 62));
+  for (u32 k = 0; k < 7; k++)
+    for (u32 o = 0; o < 64; o += 2) rom.put16(rom.at(0x03D48E) + 64 * k + o, static_cast<u16>(0x1000 * (k + 1) + o));
+  game_rom::put_aim_tables(rom);
+  // The intro: one appearance, 30 placements by stage 5 and by the override.
+  const u16 set[10] = {0x0500, 0x0600, 0x0101, 0, 0, 2, 0x0604, 0x1000, 0x1000, 0};
+  for (u32 w = 0; w < 10; w++) rom.put16(intro_sets + 2 * w, set[w]);
+  rom.put32(rom.at(0x0410D8) + 4 * 3, intro_sets);
+  rom.put32(rom.at(0x041BBE) + 4 * 5, intro_offsets);
+  rom.put32(rom.at(0x041BD6) + 4 * 5, intro_entries);
+  for (u32 k = 0; k < 30; k++) {
+    rom.put16(intro_offsets + 2 * k, static_cast<u16>(16 * k));
+    rom.put16(0x000800 + 2 * k, static_cast<u16>(16 * k));
+    for (u32 base : {intro_entries, 0x001000u}) {
+      const u32 e = base + 16 * k;
+      rom.put16(e, static_cast<u16>(0x2000 + 0x100 * k));
+      rom.put16(e + 2, static_cast<u16>(0x1000 + 0x40 * k));
+      // Markers 0x83, 0x82 with f 1, 0x82 with f 0, none; then the script.
+      const u8 marker = k % 4 == 0 ? 0x83 : k % 4 == 3 ? 0x00 : 0x82;
+      const u32 script = marker == 0 ? e + 4 : e + 6;
+      rom.put8(e + 4, marker);
+      rom.put8(e + 5, k % 4 == 1 ? 1 : 0);
+      rom.put16(script, 3);
+      // A speed, a timed move by the placement's heading, a tag, the hittable
+      // flag, a second move and a stand held for ever.
+      const u8 commands[] = {0xC0, 0x30, static_cast<u8>(7 * k % 64), 40, 0x81, 5, 0x82, 1, 16, 30, 70, 0};
+      for (u32 i = 0; i < sizeof commands; i++) rom.put8(script + 2 + i, commands[i]);
+    }
+  }
+  rom.put16(rom.at(0x04159E), 0x00FF);  // the backdrop script: its end at once
+  for (u32 us : {0x0410D4u, 0x041926u, 0x041934u, 0x041942u, 0x041918u, 0x041A02u, 0x041A0Au}) {
+    rom.put16(rom.at(us), 1);
+    rom.put16(rom.at(us) + 2, 0x0040);
+    rom.put32(rom.at(us) + 4, intro_colours);
+  }
+  for (u32 us : {0x0410CEu, 0x041912u, 0x041920u, 0x04192Eu, 0x04193Cu, 0x04197Au}) {
+    rom.put16(rom.at(us), 1);
+    rom.put16(rom.at(us) + 2, 0x0060);
+    rom.put16(rom.at(us) + 4, 0x0777);
+  }
+  for (u32 c = 0; c < 16; c++) rom.put16(intro_colours + 2 * c, static_cast<u16>(0x0111 * c));
+  for (u32 k = 0; k < 10; k++) rom.put16(rom.at(0x04170E) + 2 * k, static_cast<u16>(0x0900 + 8 * k));
+  for (u32 k = 0; k < 16; k++) {
+    rom.put16(rom.at(0x041F7A) + 2 * k, static_cast<u16>(0x7080 + k));
+    rom.put16(rom.at(0x041F6E) + (2 * k & 0xB), static_cast<u16>(0x00F0 >> (k & 3)));
+  }
+  // The flicker sprites' frames: two, then the end.
+  for (u32 i = 0; i < 2; i++) {
+    const u32 e = rom.at(0x042182) + 10 * i;
+    rom.put16(e, static_cast<u16>(3 + i));
+    rom.put16(e + 2, static_cast<u16>(0x0700 + i));
+    rom.put16(e + 4, 0x0101);
+  }
+  rom.put16(rom.at(0x042182) + 20, 0x00FF);
+  // The demonstration: three recordings of short streams, the level tables.
+  for (u32 k = 0; k < 3; k++) {
+    const u32 r = rom.at(0x0332CA) + 20 * k;
+    rom.put16(r, static_cast<u16>(k));
+    rom.put16(r + 2, static_cast<u16>(2 - k));
+    rom.put32(r + 4, demo_streams + 0x100 * k);
+    rom.put32(r + 8, demo_streams + 0x100 * k + 0x80);
+    rom.put16(r + 12, static_cast<u16>(k));
+  }
+  for (u32 t = 0; t < 3; t++) {
+    rom.put32(rom.at(0x02BBBC) + 4 * t, 0x062000 + 0x10 * t);
+    rom.put32(rom.at(0x02BBC8) + 4 * t, 0x062100 + 0x10 * t);
+  }
+}
+
+// Values that name a ROM place and move with it, as the Japanese program holds
+// them: a first US address, the bytes on from it that a pointer may have
+// advanced, and the Japanese address of the first.
+struct MovedPointer {
+  u32 ram;
+  u32 us;
+  u32 span;
+};
+
+void map_attract_pointers() {
+  const MovedPointer moved[] = {
+      {fade_source.address, 0x028BF4, 0},
+      {fade_source.address, 0x034058, 0},
+      {fade_source.address, 0x041704, 0},
+      {fade_source.address, 0x0417EC, 0},
+      {fade_source.address, 0x041972, 0},
+      {slot60 + figure_script_pointer.offset, 0x03D64E, 400},
+      {intro_backdrop_script.address, 0x04159E, 0x100},
+      {rank_base_table.address, 0x033F22, 0},
+  };
+  for (const MovedPointer& m : moved) {
+    const u32 v = ram_read32(m.ram);
+    if (v >= m.us && v <= m.us + m.span) ram_write32(m.ram, rom_address<version_jp>(m.us) + (v - m.us));
+  }
+  for (u32 k = 0; k < intro_flicker_sprites.count; k++) {
+    const u32 at = intro_flicker_sprites.at(k) + flicker_frame_pointer.offset;
+    const u32 v = ram_read32(at);
+    if (v >= 0x042182 && v < 0x042182 + 30) ram_write32(at, v + 120);
+  }
+}
+
+TEST(ModeTwins, TheJapaneseAttractScreensDoWhatTheUsScreensDoAtTheJapanesePlaces) {
+  for (const Twin& t : attract_twins) expect_twins(t);
 }
 
 }  // namespace

@@ -59,10 +59,15 @@ TEST_F(JapaneseBoot, ShowsMessageSeventeenAndEntersItsMainLoopAfter601Frames) {
     m68k_run_frame();
     EXPECT_EQ(rd(frame_count), 0);
   }
+  // The ranking's first run clears the palettes too: its pass spans five frames.
+  for (u16 k = 1; k <= 5; k++) {
+    m68k_run_frame();
+    EXPECT_EQ(rd(frame_count), 1);
+  }
   // Then the main loop goes on a frame at a time through the Japanese task table.
   for (u16 k = 1; k <= 5; k++) {
     m68k_run_frame();
-    EXPECT_EQ(rd(frame_count), k);
+    EXPECT_EQ(rd(frame_count), k + 1);
   }
   EXPECT_EQ(rd(game_mode), mode_ranking);
 }
