@@ -184,6 +184,52 @@ TEST(LaserAndBombTwins, TheSixBombsToTheirCountdowns) {
   }
 }
 
+// The relation of the two programs' laser and bomb tables, and the addresses
+// that the laser pass names.
+TEST(LaserAndBombAddresses, LieThirtyHexLowerInTheJapaneseProgram) {
+  const u32 us[] = {bomb_end_laser_sounds, 0x02F6AA, 0x02F6EC, kind0_flash_records, kind1_flash_records,
+                    kind2_flash_records, laser_unit_templates, 0x0300F2, 0x030188, 0x03018C, 0x030190,
+                    0x03001A, 0x03001C, 0x03060C, laser_down_template, kind0_unit_codes, 0x0308D4,
+                    laser_released_sizes, laser_head_part_counts, beam_head_templates, beam_part_templates,
+                    beam_part_steps, laser_head_part_lists, kind1_first_head_part, laser_join_lists,
+                    kind0_shot_templates, kind1_shot_descriptions, kind2_shot_templates, 0x032C74, 0x032C82};
+  for (u32 a : us) EXPECT_EQ(rom_address<version_jp>(a), a - 0x30) << std::hex << a;
+  EXPECT_EQ(rom_address<version_jp>(0x02F346), 0x02F316u);
+  EXPECT_EQ(rom_address<version_jp>(0x032C82), 0x032C52u);
+  // The bombs' blocks lie at the same addresses.
+  for (u32 a : {0x008E5Cu, 0x008E86u, 0x009030u, 0x009314u, 0x0096DAu, 0x009762u, 0x009BDEu, 0x009D64u,
+                0x00A2DCu, 0x00A59Eu})
+    EXPECT_EQ(rom_address<version_jp>(a), a);
+}
+
+// With a player out the side shots' count word is not capped: a count of 12
+// finds player 2's block full and stops at its entry 0; player 1's last
+// entries below it stay as they were.
+TEST(LaserAndBombTask, TheSideShotSearchesStayInTheBlock) {
+  for (int version : {version_us, version_jp}) {
+    for (u16 type : {u16{1}, u16{2}}) {
+      SCOPED_TRACE(testing::Message() << version << " " << type);
+      laser_rom::Rom rom(version);
+      put_sound_stops(rom);
+      action_program::start_version(rom, version);
+      run([version, type] {
+        version == version_us ? lasers_in_play<version_us>(type) : lasers_in_play<version_jp>(type);
+        wr(players_out, u16{0x10});
+        wr(p2_laser_level_pointer, laser_rom::count_word(12));
+        for (u32 k = 0; k < 33; k++) ram_write16(laser_rom::shot(laser_rom::p2_block, k), 0x8000);
+        for (u32 a = laser_rom::shot(laser_rom::p1_block, 29); a < laser_rom::p2_block; a += 2) ram_write16(a, 0x1234);
+      });
+      for (u32 f = 0; f < 80; f++)
+        run([version, f] {
+          wr(p2_controls, f >= 30 && f % 4 < 2 ? u16{0x1000} : u16{0});
+          version == version_us ? task<version_us>() : task<version_jp>();
+        });
+      for (u32 a = laser_rom::shot(laser_rom::p1_block, 29); a < laser_rom::p2_block; a += 2)
+        EXPECT_EQ(ram_read16(a), 0x1234) << std::hex << a;
+    }
+  }
+}
+
 // While the mode flags' bit 2 is set the Japanese task moves nothing.
 TEST(LaserAndBombTask, NothingMovesWhileTheModeFlagsBit2IsSet) {
   laser_rom::Rom rom(version_jp);
