@@ -229,6 +229,7 @@ inline constexpr Cost alu_w_dr{12, 8};
 inline constexpr Cost alu_w_ar{16, 12};
 inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
 inline constexpr Cost alu_w_ra{20, 16};
+inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
 inline constexpr Cost addq_w_r{4, 0};
 inline constexpr Cost addq_l_r{8, 4};
 inline constexpr Cost addq_w_a{20, 16};

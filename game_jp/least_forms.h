@@ -24,8 +24,6 @@
 
 // The task table's routines (slots 0 to 4 and 56 to 60).
 template <>
-void score_task<version_jp>(u32 slot);
-template <>
 void stage_task<version_jp>(u32 slot);
 template <>
 void p1_ship_task<version_jp>(u32 slot);
@@ -37,16 +35,12 @@ template <>
 void items_and_bullets_task<version_jp>(u32 slot);
 template <>
 void stage_change_task<version_jp>(u32 slot);
-template <>
-void stage_clear_task<version_jp>(u32 slot);
 
 // The main loop's other Japanese callees.
 template <>
 void ship_hit_test<version_jp>(u32 ship);
 template <>
 void run_debug_features<version_jp>();
-template <>
-void run_palette_fade<version_jp>();
 template <>
 [[noreturn]] void select_input_test<version_jp>();
 template <>
@@ -58,28 +52,8 @@ template <>
 void debug_memory_viewer<version_jp>();
 
 // ---- The draw task's and the object runner's Japanese callees ----
-// The draw task's steps whose Japanese versions come with their subsystems:
-// the effect pool, the ships' shadows, the player shots by kind and the
-// particles (drawing), the stage curtain (stage flow) and the item popups
-// (players). Until then the Japanese frame draws none of them.
-template <>
-void run_effect_pool<version_jp>();
-template <>
-void draw_player_shadows<version_jp>();  // draw_ship_shadows_jp
-template <>
-void player_shot_kind0_update<version_jp>(u32 shot, u16 walk);
-template <>
-void player_shot_kind1_update<version_jp>(u32 shot, u16 walk);
-template <>
-void player_shot_kind2_update<version_jp>(u32 shot, u16 walk);
-template <>
-void player_shot_kind3_update<version_jp>(u32 shot, u16 walk);
-template <>
-void player_shot_kind4_update<version_jp>(u32 shot, u16 walk);
-template <>
-void player_shot_kind5_update<version_jp>(u32 shot, u16 walk);
-template <>
-void spawn_particles<version_jp>(u16 kind, u16 count_less_one, u32 source);
+// The draw task's step whose Japanese version comes with its subsystem: the
+// item popups (players). Until then the Japanese frame draws none.
 template <>
 void draw_item<version_jp>(u32 record);
 

@@ -157,7 +157,8 @@ KV_JP(fill_effect_entry);
   void effect_kind##n(u32 entry) {        \
     run_effect<V>(entry, kind##n##_form); \
   }                                       \
-  KV_US(effect_kind##n);
+  KV_US(effect_kind##n);                  \
+  KV_JP(effect_kind##n);
 
 KV_EFFECT_KIND(0)
 KV_EFFECT_KIND(1)
@@ -206,3 +207,4 @@ void run_effect_pool() {
   charge(cost::rts);
 }
 KV_US(run_effect_pool);
+KV_JP(run_effect_pool);

@@ -110,6 +110,7 @@ void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size
   draw_ground_sprite(attribute, code, px, py, size);
 }
 KV_US(draw_sprite_ground_priority);
+KV_JP(draw_sprite_ground_priority);
 
 template <int V>
 void draw_flicker_sprite(u32 record) {
@@ -126,3 +127,4 @@ void draw_flicker_sprite(u32 record) {
   charge(cost::rts);
 }
 KV_US(draw_flicker_sprite);
+KV_JP(draw_flicker_sprite);

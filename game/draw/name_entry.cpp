@@ -266,12 +266,14 @@ void p1_name_entry() {
   player_name_entry<V>(entry_sides[0]);
 }
 KV_US(p1_name_entry);
+KV_JP(p1_name_entry);
 
 template <int V>
 void p2_name_entry() {
   player_name_entry<V>(entry_sides[1]);
 }
 KV_US(p2_name_entry);
+KV_JP(p2_name_entry);
 
 template <int V>
 void begin_name_entry_screen(u32 record, u32 controls) {
@@ -315,6 +317,7 @@ void begin_name_entry_screen(u32 record, u32 controls) {
   run_name_entry<V>(record, controls);
 }
 KV_US(begin_name_entry_screen);
+KV_JP(begin_name_entry_screen);
 
 template <int V>
 void run_name_entry(u32 record, u32 controls) {
@@ -442,6 +445,7 @@ void run_name_entry(u32 record, u32 controls) {
   charge(cost::rts);
 }
 KV_US(run_name_entry);
+KV_JP(run_name_entry);
 
 template <int V>
 void end_name_entry(u32 record) {
@@ -479,6 +483,7 @@ void end_name_entry(u32 record) {
   charge(cost::rts);
 }
 KV_US(end_name_entry);
+KV_JP(end_name_entry);
 
 void snap_to_grid_32(u32 record) {
   wr(cursor_x, record, snap_x(rd(cursor_x, record)));

@@ -69,6 +69,7 @@ u32 random_byte_3727e() {
   return byte;
 }
 KV_US(random_byte_3727e);
+KV_JP(random_byte_3727e);
 
 template <int V>
 void fill_particle(u32 entry, u32 source, u16 kind) {
@@ -112,12 +113,14 @@ void fill_particle(u32 entry, u32 source, u16 kind) {
   charge(cost::move_w_rd * 2 + cost::rts);
 }
 KV_US(fill_particle);
+KV_JP(fill_particle);
 
 template <int V>
 void spawn_particles(u16 kind, u16 count_less_one, u32 source) {
   fill_half<V>(kind, count_less_one, source, particle_pool.address);
 }
 KV_US(spawn_particles);
+KV_JP(spawn_particles);
 
 template <int V>
 void spawn_shot_particles(u16 kind, u16 count_less_one, u32 source, u16 walk) {
@@ -134,3 +137,4 @@ void spawn_shot_particles(u16 kind, u16 count_less_one, u32 source, u16 walk) {
   fill_half<V>(kind, count_less_one, source, half);
 }
 KV_US(spawn_shot_particles);
+KV_JP(spawn_shot_particles);

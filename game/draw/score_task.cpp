@@ -195,6 +195,7 @@ void score_task(u32 slot) {
   charge(cost::rts);
 }
 KV_US(score_task);
+KV_JP(score_task);
 
 template <int V>
 u32 add_score_with_extend(u32 score_end, u32 counter, u32 threshold, u32 lives, u32 index, u16 bit) {
@@ -246,6 +247,7 @@ u32 add_score_with_extend(u32 score_end, u32 counter, u32 threshold, u32 lives, 
   return counter + 4;
 }
 KV_US(add_score_with_extend);
+KV_JP(add_score_with_extend);
 
 void advance_extend_threshold(u32 threshold, u32 index) {
   const u32 entry = rom_read32(extend_increment_table + ram_read16(index));

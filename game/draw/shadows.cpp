@@ -101,6 +101,7 @@ void draw_ship_shadow(u32 ship) {
   emit_sprite_words(0x0030, code, p.x, p.y, shadow_size);
 }
 KV_US(draw_ship_shadow);
+KV_JP(draw_ship_shadow);
 
 template <int V>
 void draw_laser_shadows(u32 laser) {
@@ -149,6 +150,7 @@ void draw_laser_shadows(u32 laser) {
   charge(cost::rts);
 }
 KV_US(draw_laser_shadows);
+KV_JP(draw_laser_shadows);
 
 template <int V>
 void draw_player_shadows() {
@@ -173,6 +175,7 @@ void draw_player_shadows() {
   charge(cost::rts);
 }
 KV_US(draw_player_shadows);
+KV_JP(draw_player_shadows);
 
 void draw_ship_trail(u32 slot, u32 ship) {
   charge(cost::tst_w_a);

@@ -314,8 +314,17 @@ template <int V>
 void set_up_bonus(const Side& s, u32 slot) {
   wr(s.tally_done, slot, static_cast<u8>(rd(s.tally_done, slot) | 1));
   wr(s.tally_pause, slot, u8{60});
-  wr(s.refill_left, slot, rd(ship_bomb_limit, s.ship));
-  charge(cost::bset_d + cost::move_w_mr + cost::move_w_dp);
+  if constexpr (V == version_jp) {
+    // The Japanese refill hands out up to the bombs held now + the stage + 1
+    // (the bomb maximum still bounds it).
+    wr(s.refill_left, slot, rd(ship_bombs, s.ship));
+    charge(cost::bset_d + cost::move_w_mr + cost::move_w_dp);
+    wr(s.refill_left, slot, static_cast<u16>(rd(s.refill_left, slot) + rd(stage) + 1));
+    charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_rd);  // move.w stage, addq #1, add.w into the slot
+  } else {
+    wr(s.refill_left, slot, rd(ship_bomb_limit, s.ship));
+    charge(cost::bset_d + cost::move_w_mr + cost::move_w_dp);
+  }
   const u16 base = base_bonus<V>(s);
   if (base != 0) {
     wr(s.total, slot, base);
@@ -607,6 +616,7 @@ void stage_clear_task(u32 slot) {
   charge(cost::rts);
 }
 KV_US(stage_clear_task);
+KV_JP(stage_clear_task);
 
 template <int V>
 void print_bcd_tall(u32 place, u32 bcd) {
@@ -631,6 +641,7 @@ void print_bcd_tall(u32 place, u32 bcd) {
   charge(cost::rts);
 }
 KV_US(print_bcd_tall);
+KV_JP(print_bcd_tall);
 
 ShiftResult shift_rotate_with_flags(u16 kind, u32 operand, u16 count, bool x, u16 width) {
   const u32 top = u32{1} << (width - 1);

@@ -8,6 +8,12 @@
 namespace {
 
 constexpr u32 stage_palettes = 0x029296;  // longs indexed by a byte index S
+// Longs by quarter: the attract play's (table 1), and the ones of the two
+// flagged stage screens (tables 2 and 3). Read at their ROM addresses, as the
+// board reads them, whatever the quarter.
+constexpr u32 special_palettes_1 = 0x029336;
+constexpr u32 special_palettes_3 = 0x029346;
+constexpr u32 special_palettes_2 = 0x029356;
 
 u16 read_word(u32 address) {
   const u16 v = mem_read16(address);
@@ -64,6 +70,11 @@ u32 stage_palette_entry(u16 index) {
   const u32 v = rom_read32(rom_address<V>(stage_palettes) + signed_word(index));
   charge(cost::move_l_dr);
   return v;
+}
+
+template <int V>
+u32 special_palette_entry(u32 table, u32 q) {
+  return rom_read32(rom_address<V>(table) + 4 * q);
 }
 
 void draw_range(u32 ramp, u32 mark, u32 source_base, bool in_place) {
@@ -171,6 +182,7 @@ void run_palette_fade() {
   charge(cost::rts);
 }
 KV_US(run_palette_fade);
+KV_JP(run_palette_fade);
 
 void start_palette_fade(u32 record) {
   charge(cost::tst_w_a);
@@ -261,22 +273,22 @@ void palette_fade_step_18(u32 ramp) {
     s = static_cast<u16>(s + rd(demo_palette_index));
     charge(cost::alu_w_ar);
   }
-  const ProgramTables& T = program_tables<V>();
   const u8 flags = rd(game_mode_flags);
   const u8 choice = rd(stage_palette_choice);
   charge(cost::btst_a * 3);
   u32 base;
-  if ((flags & 0x80) != 0) base = T.rom_029336.lng(q);
+  if ((flags & 0x80) != 0) base = special_palette_entry<V>(special_palettes_1, q);
   else if ((flags & 0x04) == 0) base = stage_palette_entry<V>(s);
-  else if ((choice & 0x01) != 0) base = T.rom_029356.lng(q);
+  else if ((choice & 0x01) != 0) base = special_palette_entry<V>(special_palettes_2, q);
   else if ((choice & 0x02) != 0) base = stage_palette_entry<V>(s);
-  else base = T.rom_029346.lng(q);
+  else base = special_palette_entry<V>(special_palettes_3, q);
   charge(cost::move_l_dr);
   draw_range(ramp, mark, base, false);
   mark_fade_range_dirty();
   charge(cost::rts);
 }
 KV_US(palette_fade_step_18);
+KV_JP(palette_fade_step_18);
 
 void palette_fade_step_1c(u32 ramp) {
   if (advance_step(2)) {
@@ -313,13 +325,14 @@ void palette_fade_step_20(u32 ramp) {
     charge(cost::alu_w_ar);
   }
   charge(cost::btst_a);
-  const u32 base = (rd(game_mode_flags) & 0x02) != 0 ? program_tables<V>().rom_029336.lng(q)
+  const u32 base = (rd(game_mode_flags) & 0x02) != 0 ? special_palette_entry<V>(special_palettes_1, q)
                                                       : stage_palette_entry<V>(s);
   draw_range(ramp, mark, base, false);
   mark_fade_range_dirty();
   charge(cost::rts);
 }
 KV_US(palette_fade_step_20);
+KV_JP(palette_fade_step_20);
 
 void palette_fade_step_24(u32 ramp) {
   charge(cost::btst_a);
