@@ -32,8 +32,6 @@ void p2_ship_task<version_jp>(u32 slot);
 template <>
 void stage_event_task<version_jp>(u32 slot);
 template <>
-void laser_and_bomb_task<version_jp>(u32 slot);
-template <>
 void items_and_bullets_task<version_jp>(u32 slot);
 template <>
 void stage_change_task<version_jp>(u32 slot);

@@ -41,6 +41,7 @@ void stop_p1_laser() {
                            laser_part_pool_b.at(0)});
 }
 KV_US(stop_p1_laser);
+KV_JP(stop_p1_laser);
 
 template <int V>
 void stop_p2_laser() {
@@ -48,3 +49,4 @@ void stop_p2_laser() {
                            laser_part_pool.at(laser_parts_per_player), laser_part_pool_b.at(laser_parts_per_player)});
 }
 KV_US(stop_p2_laser);
+KV_JP(stop_p2_laser);

@@ -73,6 +73,7 @@ void bomb_dispatch(u32 slot) {
   charge(cost::rts);
 }
 KV_US(bomb_dispatch);
+KV_JP(bomb_dispatch);
 
 template <int V>
 void end_bomb(u32 slot, u32 pool) {
@@ -91,6 +92,7 @@ void end_bomb(u32 slot, u32 pool) {
   charge(cost::rts);
 }
 KV_US(end_bomb);
+KV_JP(end_bomb);
 
 void fill_bomb_block(u32 slot, u32 pool) {
   wr(draw_code, bomb_pool.address, u16{0});

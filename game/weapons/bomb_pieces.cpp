@@ -26,6 +26,7 @@ u32 bomb_piece_update(u32 piece_x, u32 slot) {
   return piece;
 }
 KV_US(bomb_piece_update);
+KV_JP(bomb_piece_update);
 
 template <int V>
 void stop_bomber_laser(u32 slot, u32 block) {
@@ -47,3 +48,4 @@ void stop_bomber_laser(u32 slot, u32 block) {
   charge(cost::rts);
 }
 KV_US(stop_bomber_laser);
+KV_JP(stop_bomber_laser);

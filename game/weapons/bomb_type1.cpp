@@ -147,6 +147,7 @@ void copy_bomb_block(const BombBlockTables& b) {
   charge((cost::move_l_ar + cost::move_l_rd) * 6 + (cost::move_w_ar + cost::move_w_rd) * 2);
 }
 KV_US(copy_bomb_block);
+KV_JP(copy_bomb_block);
 
 template <int V>
 void bomb_type1_update(u32 slot) {
@@ -207,3 +208,4 @@ void bomb_type1_update(u32 slot) {
   charge(cost::rts);
 }
 KV_US(bomb_type1_update);
+KV_JP(bomb_type1_update);

@@ -167,3 +167,4 @@ void bomb_type2_update(u32 slot) {
   charge(cost::rts);
 }
 KV_US(bomb_type2_update);
+KV_JP(bomb_type2_update);

@@ -92,6 +92,7 @@ void place_kind0_unit(u32 ship, u32 unit) {
          cost::alu_l_rr + cost::move_l_rd + cost::rts);
 }
 KV_US(place_kind0_unit);
+KV_JP(place_kind0_unit);
 
 template <int V>
 void laser_type0_sweep(u32 ship, u32 work, u32 laser) {
@@ -121,6 +122,7 @@ void laser_type0_sweep(u32 ship, u32 work, u32 laser) {
   charge(cost::rts);
 }
 KV_US(laser_type0_sweep);
+KV_JP(laser_type0_sweep);
 
 ShotPair find_free_shot_entries(u16 player, u32 count_word, u32 pool) {
   // The second group lies in the block of the player that the counter names.
@@ -176,6 +178,7 @@ UnitEntries kind0_unit_flashes(u32 ship, u32 work, u32 second, u32 first, u32 la
   return e;
 }
 KV_US(kind0_unit_flashes);
+KV_JP(kind0_unit_flashes);
 
 template <int V>
 void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2) {
@@ -231,3 +234,4 @@ void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2) {
   charge(cost::rts);
 }
 KV_US(kind0_unit_shots);
+KV_JP(kind0_unit_shots);

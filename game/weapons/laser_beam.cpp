@@ -170,3 +170,4 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
   charge(cost::rts);
 }
 KV_US(update_laser_beam);
+KV_JP(update_laser_beam);

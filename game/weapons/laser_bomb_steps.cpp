@@ -98,6 +98,7 @@ bool run_opening(u32 slot, u32 laser_position, u32 list, u16 type4) {
   return false;
 }
 KV_US(run_opening);
+KV_JP(run_opening);
 
 template <int V>
 void run_laser_bomb(u32 slot, u32 laser_position, u32 ship_step, const LaserBombStages& stages) {
@@ -114,6 +115,7 @@ void run_laser_bomb(u32 slot, u32 laser_position, u32 ship_step, const LaserBomb
   charge(cost::rts);
 }
 KV_US(run_laser_bomb);
+KV_JP(run_laser_bomb);
 
 void load_look(u32 target, u32 at) {
   wr(draw_code, target, mem_read16(at));

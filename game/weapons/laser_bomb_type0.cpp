@@ -218,3 +218,4 @@ void laser_bomb_type0_update(u32 slot, u32 laser_position, u32 ship_step, u32) {
   run_laser_bomb<V>(slot, laser_position, ship_step, stages);
 }
 KV_US(laser_bomb_type0_update);
+KV_JP(laser_bomb_type0_update);

@@ -342,3 +342,4 @@ void laser_bomb_type2_update(u32 slot, u32 laser_position, u32 ship_step, u32) {
   run_laser_bomb<V>(slot, laser_position, ship_step, stages);
 }
 KV_US(laser_bomb_type2_update);
+KV_JP(laser_bomb_type2_update);

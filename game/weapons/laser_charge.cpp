@@ -216,3 +216,4 @@ void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) 
   charge(cost::rts);
 }
 KV_US(laser_charge_step);
+KV_JP(laser_charge_step);

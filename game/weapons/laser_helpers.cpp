@@ -107,6 +107,7 @@ void restore_laser_unit_sprites(u32 laser) {
   charge(cost::bcc_not_taken + cost::move_w_rd * 2 + cost::rts);
 }
 KV_US(restore_laser_unit_sprites);
+KV_JP(restore_laser_unit_sprites);
 
 template <int V>
 void spawn_laser_head_parts(u16 player, u32 ship, u32 work, u32 laser) {
@@ -135,6 +136,7 @@ void spawn_laser_head_parts(u16 player, u32 ship, u32 work, u32 laser) {
   charge(cost::rts);
 }
 KV_US(spawn_laser_head_parts);
+KV_JP(spawn_laser_head_parts);
 
 template <int V>
 void kind0_units_step(u32 ship, u32 work, u32 laser) {
@@ -143,6 +145,7 @@ void kind0_units_step(u32 ship, u32 work, u32 laser) {
   charge(cost::movem_base + cost::rts);
 }
 KV_US(kind0_units_step);
+KV_JP(kind0_units_step);
 
 template <int V>
 void kind2_units_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) {
@@ -151,6 +154,7 @@ void kind2_units_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) {
   charge(cost::movem_base + cost::rts);
 }
 KV_US(kind2_units_step);
+KV_JP(kind2_units_step);
 
 template <int V>
 void place_second_kind0_unit(u32 ship, u32 unit2) {
@@ -162,3 +166,4 @@ void place_second_kind0_unit(u32 ship, u32 unit2) {
   charge(cost::rts);
 }
 KV_US(place_second_kind0_unit);
+KV_JP(place_second_kind0_unit);

@@ -333,3 +333,4 @@ void run_player_lasers(u32 slot) {
   charge(cost::rts);
 }
 KV_US(run_player_lasers);
+KV_JP(run_player_lasers);

@@ -5,6 +5,7 @@
 #include "game/draw/draw.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ void request_bomb_end_sound() {
   sound_request<V>(code);
 }
 KV_US(request_bomb_end_sound);
+KV_JP(request_bomb_end_sound);
 
 template <int V>
 bool run_bomb_frame_countdown(u32 slot) {
@@ -135,6 +137,7 @@ bool run_bomb_frame_countdown(u32 slot) {
   return true;
 }
 KV_US(run_bomb_frame_countdown);
+KV_JP(run_bomb_frame_countdown);
 
 template <int V>
 void bomb_type0_update(u32 slot) {
@@ -176,3 +179,4 @@ void bomb_type0_update(u32 slot) {
   charge(cost::rts);
 }
 KV_US(bomb_type0_update);
+KV_JP(bomb_type0_update);

@@ -115,6 +115,7 @@ void laser_type1_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 la
   charge(cost::rts);
 }
 KV_US(laser_type1_side_shots);
+KV_JP(laser_type1_side_shots);
 
 template <int V>
 void laser_type2_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 laser) {
@@ -148,3 +149,4 @@ void laser_type2_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 la
   charge(cost::rts);
 }
 KV_US(laser_type2_side_shots);
+KV_JP(laser_type2_side_shots);

@@ -112,6 +112,7 @@ Kind1Flash kind1_unit_flash(u16 first, u32 entry, u32 ship, u32 work, u32 unit) 
   return Kind1Flash{offset, dy};
 }
 KV_US(kind1_unit_flash);
+KV_JP(kind1_unit_flash);
 
 template <int V>
 void kind2_unit1_flash(u32 entry, u32 ship, u32 work, u32 laser, u16& flash_flag) {
@@ -129,6 +130,7 @@ void kind2_unit1_flash(u32 entry, u32 ship, u32 work, u32 laser, u16& flash_flag
   charge(cost::rts);
 }
 KV_US(kind2_unit1_flash);
+KV_JP(kind2_unit1_flash);
 
 template <int V>
 void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser) {
@@ -150,6 +152,7 @@ void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser)
   charge(cost::rts);
 }
 KV_US(kind2_unit2_flash);
+KV_JP(kind2_unit2_flash);
 
 template <int V>
 Flags spawn_kind2_unit1_shot(u32 start, u32 ship, u32 work, u32 laser, u16 count, u32 shot_template,
@@ -166,6 +169,7 @@ Flags spawn_kind2_unit1_shot(u32 start, u32 ship, u32 work, u32 laser, u16 count
   return Flags{};
 }
 KV_US(spawn_kind2_unit1_shot);
+KV_JP(spawn_kind2_unit1_shot);
 
 template <int V>
 Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 laser, u16 count,
@@ -181,6 +185,7 @@ Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 
   return Flags{};
 }
 KV_US(spawn_kind2_unit2_shot);
+KV_JP(spawn_kind2_unit2_shot);
 
 template <int V>
 void kind2_unit1_shot(u16 player, u32 ship, u32 work, u32 laser, u16& flash_flag) {
@@ -202,3 +207,4 @@ void kind2_unit1_shot(u16 player, u32 ship, u32 work, u32 laser, u16& flash_flag
   charge(cost::rts);
 }
 KV_US(kind2_unit1_shot);
+KV_JP(kind2_unit1_shot);

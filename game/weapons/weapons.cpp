@@ -102,3 +102,4 @@ void laser_and_bomb_task(u32 slot) {
   charge(cost::rts);
 }
 KV_US(laser_and_bomb_task);
+KV_JP(laser_and_bomb_task);

@@ -45,9 +45,9 @@ std::vector<PieceEntry> piece_entries(u32 k) {
           {0x8000, 0, 0, 0, 0}};
 }
 
-Rom::Rom() {
+Rom::Rom(int version) : GameRom(version) {
   for (u32 table = 0; table < 2; table++) {
-    const u32 at = table == 0 ? plain_start_sounds : laser_start_sounds;
+    const u32 at = GameRom::at(table == 0 ? plain_start_sounds : laser_start_sounds);
     for (u32 player = 0; player < 2; player++) {
       for (u32 type = 0; type < 3; type++) {
         put16(at + 2 * type + 6 * player, first_start_sound(table, player, type));
@@ -55,7 +55,7 @@ Rom::Rom() {
       }
     }
   }
-  for (u32 o = 0; o < 12; o += 2) put16(bomb_end_laser_sounds + o, end_laser_sound(o));
+  for (u32 o = 0; o < 12; o += 2) put16(GameRom::at(bomb_end_laser_sounds) + o, end_laser_sound(o));
   for (u32 i = 0; i < 256; i++) put8(random_table + i, random_byte(i));
 
   for (u32 o = 0; o < 16; o += 2) put16(type0_codes + o, flash_code(o));

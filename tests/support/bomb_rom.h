@@ -116,7 +116,9 @@ constexpr u16 frame_size(u32 offset) { return static_cast<u16>(0x0300 + offset);
 constexpr u32 frame_offsets(u32 offset) { return offset == 8 ? 0 : 0xF000F100u + offset; }
 
 struct Rom : GameRom {
-  Rom();
+  // The tables at the version's addresses (the US ROM by default); the
+  // blocks below 0xCD66 lie at the same addresses in both.
+  explicit Rom(int version = 0);
   void put_type0(const Type0Block& b);
   void put_type1(const Type1Block& b);
   void put_type1_script(const std::vector<ScriptStep>& steps);

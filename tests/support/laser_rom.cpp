@@ -22,51 +22,54 @@ u16 unit_template_word(u32 u, u32 o) {
   }
 }
 
-Rom::Rom() {
+Rom::Rom(int version) : GameRom(version) {
+  // The join lists lie where the version's ROM has them, so that a record's
+  // list pointer follows the relation of the two programs.
+  const auto join_list = [this](u32 kind) { return at(join_list_address(kind)); };
   for (u32 u = 0; u < 2; u++)
-    for (u32 o = 2; o < 30; o += 2) put16(laser_unit_templates + 28 * u + o - 2, unit_template_word(u, o));
+    for (u32 o = 2; o < 30; o += 2) put16(at(laser_unit_templates) + 28 * u + o - 2, unit_template_word(u, o));
   for (u32 k = 0; k < 3; k++) {
-    put8(laser_unit1_angles + k, unit1_angle(k));
-    put8(laser_unit2_angles + k, unit2_angle(k));
-    put16(laser_unit_codes + 2 * k, unit_code(k));
-    put16(laser_rest_directions + 2 * k, u16{unit1_rest << 8 | unit2_rest});
-    put16(0x0300F2 + 2 * k, effect_attribute(k));
-    put32(laser_join_lists + 4 * k, join_list_address(k));
+    put8(at(laser_unit1_angles) + k, unit1_angle(k));
+    put8(at(laser_unit2_angles) + k, unit2_angle(k));
+    put16(at(laser_unit_codes) + 2 * k, unit_code(k));
+    put16(at(laser_rest_directions) + 2 * k, u16{unit1_rest << 8 | unit2_rest});
+    put16(at(0x0300F2) + 2 * k, effect_attribute(k));
+    put32(at(laser_join_lists) + 4 * k, join_list(k));
     for (u32 step = 0; step < join_steps; step++)
-      for (u32 w = 0; w < 3; w++) put16(join_list_address(k) + 6 * step + 2 * w, join_word(k, step, w));
-    put16(laser_released_sizes + 2 * k, released_size(k));
-    put16(laser_released_offsets + 4 * k, released_dx(k));
-    put16(laser_released_offsets + 4 * k + 2, released_dy(k));
-    put16(laser_head_part_counts + 2 * k, head_parts_less_one(k));
+      for (u32 w = 0; w < 3; w++) put16(join_list(k) + 6 * step + 2 * w, join_word(k, step, w));
+    put16(at(laser_released_sizes) + 2 * k, released_size(k));
+    put16(at(laser_released_offsets) + 4 * k, released_dx(k));
+    put16(at(laser_released_offsets) + 4 * k + 2, released_dy(k));
+    put16(at(laser_head_part_counts) + 2 * k, head_parts_less_one(k));
   }
-  for (u32 k = 0; k < 13; k++) put16(laser_down_template + 2 * k, down_word(k));
+  for (u32 k = 0; k < 13; k++) put16(at(laser_down_template) + 2 * k, down_word(k));
   for (u32 u = 0; u < 4; u++) {
-    put8(0x030188 + u, steer_steps[u]);
-    put8(0x03018C + u, unit1_top[u]);
-    put8(0x030190 + u, unit2_bottom[u]);
+    put8(at(0x030188) + u, steer_steps[u]);
+    put8(at(0x03018C) + u, unit1_top[u]);
+    put8(at(0x030190) + u, unit2_bottom[u]);
   }
-  for (u32 k = 0; k < 32; k++) put16(0x0308D4 + 2 * k, steer_code(k));
+  for (u32 k = 0; k < 32; k++) put16(at(0x0308D4) + 2 * k, steer_code(k));
   for (u32 a = 0; a <= 32; a++) {
-    put16(kind0_unit_codes + 2 * a, orbit_code(a));
-    put8(kind0_unit_wide + a, orbit_wide(a) ? 1 : 0);
-    put16(kind0_unit_offsets + 4 * a, orbit_dx(a));
-    put16(kind0_unit_offsets + 4 * a + 2, orbit_dy(a));
+    put16(at(kind0_unit_codes) + 2 * a, orbit_code(a));
+    put8(at(kind0_unit_wide) + a, orbit_wide(a) ? 1 : 0);
+    put16(at(kind0_unit_offsets) + 4 * a, orbit_dx(a));
+    put16(at(kind0_unit_offsets) + 4 * a + 2, orbit_dy(a));
     // The shots' pictures by angle, shared by every power's template.
     put32(0x42000 + 4 * a, 0x43000 + 8 * a);
     put16(0x43000 + 8 * a, shot_code(a));
     put16(0x43000 + 8 * a + 2, shot_size(a));
     put16(0x43000 + 8 * a + 4, static_cast<u16>(0xFA00 + a));
     put16(0x43000 + 8 * a + 6, static_cast<u16>(0xFB00 + a));
-    put16(0x02F6AA + 2 * a, static_cast<u16>(30 * a));
+    put16(at(0x02F6AA) + 2 * a, static_cast<u16>(30 * a));
   }
   for (u32 p = 0; p < 5; p++) {
     const u32 t = 0x41000 + 0x100 * p;
-    put32(kind0_shot_templates + 4 * p, t);
+    put32(at(kind0_shot_templates) + 4 * p, t);
     put32(t, 0x42000);
     put16(t + 4, shot_dx(p));
     for (u32 k = 0; k < 6; k++) put16(t + 6 + 2 * k, shot_motion(p, k));
     const u32 flashes = 0x44000 + 0x400 * p;
-    put32(kind0_flash_records + 4 * p, flashes);
+    put32(at(kind0_flash_records) + 4 * p, flashes);
     for (u32 a = 0; a <= 32; a++) {
       for (u32 s = 0; s < 3; s++) {
         const u32 r = flashes + 30 * a + 10 * s;
@@ -80,22 +83,22 @@ Rom::Rom() {
   }
   for (u32 i = 0; i < 60; i += 4) {
     const u32 list = 0x47000 + 0x100 * (i / 4);
-    put32(laser_head_part_lists + i, list);
+    put32(at(laser_head_part_lists) + i, list);
     for (u32 r = 0; r < 4; r++)
       for (u32 j = 0; j < 14; j++) put16(list + 28 * r + 2 * j, head_word(i, r, j));
   }
-  for (u32 j = 0; j < 14; j++) put16(kind1_first_head_part + 2 * j, first_head_word(j));
-  for (u32 s = 0; s < 13; s++) put8(0x032C74 + s, duration_a(s));
-  for (u32 s = 0; s < 12; s++) put8(0x032C82 + s, duration_b(s));
+  for (u32 j = 0; j < 14; j++) put16(at(kind1_first_head_part) + 2 * j, first_head_word(j));
+  for (u32 s = 0; s < 13; s++) put8(at(0x032C74) + s, duration_a(s));
+  for (u32 s = 0; s < 12; s++) put8(at(0x032C82) + s, duration_b(s));
   for (u32 n = 0; n < 64; n++) put16(count_word(n), static_cast<u16>(n));
-  for (u32 i = 0; i <= 16; i++) put16(0x02F6EC + 2 * i, static_cast<u16>(36 * i));
+  for (u32 i = 0; i <= 16; i++) put16(at(0x02F6EC) + 2 * i, static_cast<u16>(36 * i));
   for (u32 p = 0; p < 5; p++) {
     const u32 kind1 = 0x49000 + 0x400 * p;
     const u32 kind2 = 0x4B000 + 0x40 * p;
     const u32 shot = 0x4C000 + 0x20 * p;
-    put32(kind1_flash_records + 4 * p, kind1);
-    put32(kind2_flash_records + 4 * p, kind2);
-    put32(kind2_shot_templates + 4 * p, shot);
+    put32(at(kind1_flash_records) + 4 * p, kind1);
+    put32(at(kind2_flash_records) + 4 * p, kind2);
+    put32(at(kind2_shot_templates) + 4 * p, shot);
     for (u32 w = 0; w < 6; w++) {
       for (u32 s = 0; s < 3; s++) {
         for (u32 i = 0; i <= 16; i++) put16(kind1 + 36 * i + 12 * s + 2 * w, kind1_flash_word(p, i, s, w));
@@ -105,16 +108,16 @@ Rom::Rom() {
     for (u32 w = 0; w < 12; w++) put16(shot + 2 * w, kind2_shot_word(p, w));
   }
   for (u32 p = 0; p < 5; p++) {
-    put32(kind1_shot_descriptions + 4 * p, kind1_description(p));
+    put32(at(kind1_shot_descriptions) + 4 * p, kind1_description(p));
     put32(kind1_description(p), kind1_pictures);
     for (u32 k = 0; k < 6; k++) put16(kind1_description(p) + 4 + 2 * k, kind1_shot_motion(p, k));
   }
   for (u32 a = 0; a <= 32; a += 2)
     for (u32 w = 0; w < 6; w++) put16(kind1_pictures + 6 * a + 2 * w, kind1_picture_word(a, w));
   for (u32 k = 0; k < 3; k++) {
-    put32(beam_head_templates + 4 * k, 0x48400 + 0x20 * k);
-    put32(beam_part_templates + 4 * k, 0x48C00 + 0x20 * k);
-    put32(beam_part_steps + 4 * k, 0x48D00 + 0x20 * k);
+    put32(at(beam_head_templates) + 4 * k, 0x48400 + 0x20 * k);
+    put32(at(beam_part_templates) + 4 * k, 0x48C00 + 0x20 * k);
+    put32(at(beam_part_steps) + 4 * k, 0x48D00 + 0x20 * k);
     for (u32 p = 0; p < 5; p++) {
       const u32 head = 0x48000 + 0x100 * k + 0x20 * p;
       const u32 part = 0x48800 + 0x100 * k + 0x20 * p;

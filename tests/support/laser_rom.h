@@ -120,7 +120,8 @@ constexpr u16 kind1_picture_word(u32 a, u32 w) {
 }
 
 struct Rom : GameRom {
-  Rom();
+  // The tables at the version's addresses (the US ROM by default).
+  explicit Rom(int version = 0);
 };
 
 // Starts the routines with the ROM (sprites captured from the frame's start),
