@@ -494,14 +494,7 @@ void collapse(u32 slot, u32 body) {
     }
     return;
   }
-  charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
-  const StartedTask t = start_task(7, 0, 0x800, 0x50000001);
-  if (!t.flags.c) {
-    ram_write32(t.work_area + 16, rd(body_position, body) + 0xF4000000);  // its slot long +32
-    charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
-  }
-  charge(cost::move_w_ri + cost::jsr_a);
-  sound_request<V>(0xA736);
+  start_final_cluster<V>(body, 0xF4000000);
   charge(cost::jsr_a);
   set_stage_clear();
   follow_core_and_draw(body);

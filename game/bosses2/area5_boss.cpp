@@ -134,14 +134,7 @@ void start_final_flashes(u32 slot) {
 
 template <int V>
 void the_end(u32 slot, u32 body) {
-  charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
-  const StartedTask t = start_task(7, 0, 0x800, 0x50000001);
-  if (!t.flags.c) {
-    ram_write32(t.work_area + 16, rd(body_position, body));  // its slot long +32
-    charge(cost::move_l_dr + cost::move_l_rd);
-  }
-  charge(cost::move_w_ri + cost::jsr_a);
-  sound_request<V>(0xA736);
+  start_final_cluster<V>(body);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(loop) == 0) {
     // The task stays, idle, until the stage change ends it.

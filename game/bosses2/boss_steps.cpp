@@ -121,3 +121,16 @@ void damage_effects_until_list_end(u32 slot, u32 health, u32 done_record, Field<
   charge(cost::move_w_md);
 }
 KV_US(damage_effects_until_list_end);
+
+template <int V>
+void start_final_cluster(u32 body, u32 offset) {
+  charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
+  const StartedTask t = start_task(7, 0, 0x800, 0x50000001);
+  if (!t.flags.c) {
+    ram_write32(t.work_area + 16, rd(body_position, body) + offset);  // its slot long +32
+    charge(offset != 0 ? cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd : cost::move_l_dr + cost::move_l_rd);
+  }
+  charge(cost::move_w_ri + cost::jsr_a);
+  sound_request<V>(0xA736);
+}
+KV_US(start_final_cluster);

@@ -50,3 +50,9 @@ void debris_near(u32 entry, u16 kind, u8 shift = 0);
 // word = 1.
 template <int V>
 void damage_effects_until_list_end(u32 slot, u32 health, u32 done_record, Field<u16> done);
+
+// The end of a late boss: task 7 with the cluster 0x50000001, given the
+// body's position (+ offset) in its slot long +32, then sound 0xA736. A start
+// that finds no free slot only plays the sound.
+template <int V>
+void start_final_cluster(u32 body, u32 offset = 0);

@@ -349,14 +349,7 @@ void dying_frame(u32 slot, u32 body) {
   } else {
     move_trail_x(slot, body, 16);
     if (count_down(slot, dying)) {
-      charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
-      const StartedTask t = start_task(7, 0, 0x800, 0x50000001);
-      if (!t.flags.c) {
-        ram_write32(t.work_area + 16, rd(body_position, body));  // its slot long +32
-        charge(cost::move_l_dr + cost::move_l_rd);
-      }
-      charge(cost::move_w_ri + cost::jsr_a);
-      sound_request<V>(0xA736);
+      start_final_cluster<V>(body);
       charge(cost::jsr_a);
       set_stage_clear();
       wr(final_count, slot, u16{16});
