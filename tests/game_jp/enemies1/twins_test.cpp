@@ -18,14 +18,16 @@
 #include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
-#include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
 using action_program::run;
+using enemy_twins::put_type;
+using enemy_twins::run_slots;
 
 // One type: its init label, its template (0 for none), the update label it
 // runs (the shared 0x117A0 where its handler belongs to a later issue) and
@@ -56,13 +58,6 @@ constexpr u8 scene_type = 1;
 constexpr u8 blast_type = 0x18;  // the blast effects that handlers and groups start
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u16 place_x = 0x3000, place_y = 0x1800;
-
-void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
-  const u32 table = rom.at(0x012756);
-  rom.put32(table + 8 * type, rom.at(init) - 2);
-  rom.put32(table + 8 * type + 4, rom.at(update));
-  rom.put16(rom.at(init) - 2, count);
-}
 
 // The kind's type, its template records and a list behind them, the blast
 // type, a placement that stands still, the stage range limits and the spawn group.
@@ -140,14 +135,6 @@ void blast_group(u8 group) {
 }
 
 template <int V>
-void run_slots() {
-  for (u32 s = 5; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
-  }
-}
-
-template <int V>
 void play(const Kind& kind, const Scene& sc) {
   run([&] {
     enemy_rom::clear_play();
@@ -186,28 +173,10 @@ void play(const Kind& kind, const Scene& sc) {
     });
 }
 
-// The ROM addresses that work RAM keeps, moved to the Japanese program's.
-void relate_pointers() {
-  const auto relate = [](u32 cell) {
-    const u32 v = ram_read32(cell);
-    if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
-  };
-  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
-  for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
-}
-
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  GameRom rom(version);
-  put_kind(rom, kind);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  if (version == version_us) {
-    play<version_us>(kind, sc);
-    relate_pointers();
-  } else {
-    play<version_jp>(kind, sc);
-  }
-  return capture_twin_outcome(log);
+  return enemy_twins::run(
+      version, [&](GameRom& rom) { put_kind(rom, kind); },
+      [&](int v) { v == version_us ? play<version_us>(kind, sc) : play<version_jp>(kind, sc); });
 }
 
 void expect_twins(const Kind& kind, const Scene& sc) {

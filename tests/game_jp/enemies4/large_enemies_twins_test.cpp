@@ -23,14 +23,16 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
-#include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
 using action_program::run;
+using enemy_twins::put_type;
+using enemy_twins::run_slots;
 using enemy_rom::TemplateRecord;
 
 constexpr u8 scene_type = 1;
@@ -148,13 +150,6 @@ const Kind joining_pair{0x1ED50,
                          {.attribute = 0x0330, .bytes = {0, 2, 0, 3}}},
                         &joining_pair_tables};
 
-void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
-  const u32 table = rom.at(0x012756);
-  rom.put32(table + 8 * type, rom.at(init) - 2);
-  rom.put32(table + 8 * type + 4, rom.at(update));
-  rom.put16(rom.at(init) - 2, count);  // the entry count less one in the header word's low byte
-}
-
 void put_kind(GameRom& rom, const Kind& k) {
   services_rom::put_data(rom);
   game_rom::put_aim_tables(rom);
@@ -190,14 +185,6 @@ void hit(u32 k, u16 health, u8 bits = 0x10) {
 }
 
 template <int V>
-void run_slots() {
-  for (u32 s = 5; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
-  }
-}
-
-template <int V>
 void play(const Scene& sc) {
   run([&] {
     enemy_rom::clear_play();
@@ -222,28 +209,10 @@ void play(const Scene& sc) {
     });
 }
 
-// The ROM addresses that work RAM keeps, moved to the Japanese program's.
-void relate_pointers() {
-  const auto relate = [](u32 cell) {
-    const u32 v = ram_read32(cell);
-    if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
-  };
-  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
-  for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
-}
-
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  GameRom rom(version);
-  put_kind(rom, kind);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  if (version == version_us) {
-    play<version_us>(sc);
-    relate_pointers();
-  } else {
-    play<version_jp>(sc);
-  }
-  return capture_twin_outcome(log);
+  return enemy_twins::run(
+      version, [&](GameRom& rom) { put_kind(rom, kind); },
+      [&](int v) { v == version_us ? play<version_us>(sc) : play<version_jp>(sc); });
 }
 
 // The scene in both programs; the board is left as the Japanese one left it.
