@@ -5,6 +5,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/register_log.h"
+#include "support/services_rom.h"
 
 namespace enemy_twins {
 
@@ -24,6 +25,25 @@ void run_slots() {
 }
 template void run_slots<version_us>();
 template void run_slots<version_jp>();
+
+void begin_object(u32 slot, u8 type) {
+  wr(task_status, slot, static_cast<u16>(0x8000 | (slot - task_slot_address(0)) / 64));
+  wr(object_run_flags, slot, u8{0});
+  wr(object_type, slot, type);
+}
+
+template <int V>
+void later_frames(u32 n, const std::function<void(u32 frame)>& act) {
+  for (u32 f = 1; f < n; f++)
+    action_program::run([&] {
+      wr(frame_count, static_cast<u16>(f));
+      act(f);
+      services_rom::new_output();
+      run_slots<V>();
+    });
+}
+template void later_frames<version_us>(u32, const std::function<void(u32)>&);
+template void later_frames<version_jp>(u32, const std::function<void(u32)>&);
 
 void relate_pointers() {
   const auto relate = [](u32 cell) {

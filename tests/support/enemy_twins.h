@@ -19,6 +19,15 @@ void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update);
 template <int V>
 void run_slots();
 
+// The object of the type put into the slot as a stage start leaves it: in
+// use, not run yet.
+void begin_object(u32 slot, u8 type);
+
+// The frames 1 to n - 1 after a scene's first, each on the program fiber:
+// frame_count = the frame, act, the draw output fresh, run_slots.
+template <int V>
+void later_frames(u32 n, const std::function<void(u32 frame)>& act);
+
 // The ROM addresses that work RAM keeps (the body entries' script pointers, the
 // slots' ROM data), moved to the Japanese program's.
 void relate_pointers();

@@ -153,24 +153,16 @@ void play(const Kind& kind, const Scene& sc) {
     }
     if (sc.claims_spent)
       for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
-    if (kind.init != 0) {
-      wr(task_status, first_slot, u16{0x8005});
-      wr(object_run_flags, first_slot, u8{0});
-      wr(object_type, first_slot, scene_type);
-    }
+    if (kind.init != 0) enemy_twins::begin_object(first_slot, scene_type);
     run_slots<V>();
   });
-  for (u32 f = 1; f < sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      if (static_cast<i32>(f) == sc.hit_frame)
-        for (u32 e = 0; e < body_pool_a_entries; e++) {
-          const u32 entry = body_pool_a + e * body_entry_size;
-          if ((rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
-        }
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::later_frames<V>(sc.frames, [&](u32 f) {
+    if (static_cast<i32>(f) == sc.hit_frame)
+      for (u32 e = 0; e < body_pool_a_entries; e++) {
+        const u32 entry = body_pool_a + e * body_entry_size;
+        if ((rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
+      }
+  });
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {

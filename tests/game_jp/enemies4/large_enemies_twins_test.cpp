@@ -195,18 +195,12 @@ void play(const Scene& sc) {
     wr(scroll_base_step, sc.scroll);
     enemy_rom::place_ship(p1_ship, place_x, sc.ship_y);
     enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x800), 0x3000, sc.both_ships ? 0x8000 : 0);
-    wr(task_status, first_slot, u16{0x8005});
-    wr(object_run_flags, first_slot, u8{0});
-    wr(object_type, first_slot, scene_type);
+    enemy_twins::begin_object(first_slot, scene_type);
     run_slots<V>();
   });
-  for (u32 f = 1; f < sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      if ((rd(task_status, first_slot) & 0x8000) != 0 && rd(object_type, first_slot) == scene_type) sc.act(f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::later_frames<V>(sc.frames, [&](u32 f) {
+    if ((rd(task_status, first_slot) & 0x8000) != 0 && rd(object_type, first_slot) == scene_type) sc.act(f);
+  });
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
