@@ -372,10 +372,13 @@ TEST(FourthBlockLargeTwins, JoiningPairThroughItsStates) {
 
 TEST(FourthBlockLargeTwins, JoiningPairFrontDestroyedAndTheRearLeaving) {
   // The front destroyed in state 0 and in state 1: straight to state 3.
-  for (u32 at : {5u, 150u})
+  for (u32 at : {5u, 150u}) {
     expect_twins(joining_pair, "front destroyed", {.frames = at + 20, .act = [at](u32 f) {
                    if (f == at) hit(0, 0x8000);
                  }, .ship_y = place_y});
+    EXPECT_NE(enemy_rom::points(0), 0u) << at;
+    EXPECT_TRUE(ended()) << at;  // the rear section off screen as state 3 moves it
+  }
   // State 3 with both sections standing: the rear guns fire while the rear
   // section leaves along x, and the object ends once it is off screen.
   expect_twins(joining_pair, "rear guns and leaving", {.frames = 90, .act = [](u32 f) {
