@@ -255,7 +255,13 @@ void relate(u32 cell) {
   if (v != 0 && v < 0x050000) ram_write32(cell, rom_address<version_jp>(v));
 }
 void relate_pointers(const Kind& kind) {
-  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
+  // Of the entries' longs +20 only the blast scripts' pointers: the types keep
+  // counters there too.
+  for (u32 e = 0; e < body_pool_a_entries; e++) {
+    const u32 cell = body_pool_a + e * body_entry_size + body_script_pointer.offset;
+    const u32 v = ram_read32(cell);
+    if (v >= services_rom::script_base && v < services_rom::script(16)) relate(cell);
+  }
   for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
   for (u32 offset : kind.rom_longs) relate(first_slot + offset);
 }
@@ -277,7 +283,8 @@ TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
 }
 
 // (The board is left as the Japanese program left it.)
-void expect_twins(const Kind& kind, const Scene& sc) {
+void expect_twins(const Kind& kind, const Scene& sc, int line = __builtin_LINE()) {
+  SCOPED_TRACE(line);
   SCOPED_TRACE(testing::Message() << std::hex << "init " << kind.init << " rank " << u32{sc.rank} << " frames "
                                   << std::dec << sc.frames);
   const TwinOutcome us = run_twin(kind, sc, version_us);
@@ -466,6 +473,9 @@ TEST(FifthBlockTwins, TheLargeEscortsShutterCycleAndItsBlowUps) {
     expect_twins(sliding_escort(), Scene{.frames = 330, .each = both(mode(m), set_at(0, late_boss_phase, 1))});
     EXPECT_GT(bullets(), 0u);
   }
+  // Halfway home: the shutter stands off by the offset table's word.
+  expect_twins(sliding_escort(), Scene{.frames = 40, .each = set_at(0, late_boss_phase, 1)});
+  EXPECT_NE(rd(body_x, body_entry(2)), rd(body_x, body_entry(0)));
   // Shot down in mode 4 (scored); the signal words in modes 6 and 2 (unscored).
   expect_twins(sliding_escort(), Scene{.frames = 40, .each = both(mode(4), hit_at(20, 0, 0xFFF0))});
   EXPECT_EQ(rd(escort_down_a), 1);
