@@ -24,6 +24,7 @@
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
+#include "support/object_twins.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
@@ -32,6 +33,8 @@ namespace {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
+using object_twins::put_type;
+using object_twins::run_slots;
 
 constexpr u8 scene_type = 0x42;
 constexpr u8 blast_type = 0x18;  // the blast effects that the handlers start
@@ -43,13 +46,6 @@ constexpr u16 place_x = 0x3000;
 constexpr u32 fuse_table = 0x03AA00;  // the launched enemy's, where its spawner points
 
 // ---- The ROM ------------------------------------------------------------------------------
-
-void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
-  const u32 table = rom.at(0x012756);
-  rom.put32(table + 8 * type, rom.at(init) - 2);
-  rom.put32(table + 8 * type + 4, rom.at(update));
-  rom.put16(rom.at(init) - 2, count);
-}
 
 // What every case has: the object services' tables, the aims, the spawn
 // group, the blast type, both random tables, every sound a stop (so that no
@@ -67,26 +63,13 @@ void put_common(GameRom& rom) {
   enemy_rom::put_range_limits(rom, 0x0100);
 }
 
-// Records that tell every field apart; none holds a ROM address.
+// Records that tell every field apart; none holds a ROM address, and bytes
+// +30 and +31 lie below the rank that wraps them.
 std::vector<TemplateRecord> plain_parts() {
-  std::vector<TemplateRecord> out;
-  for (u32 e = 0; e < 8; e++) {
-    TemplateRecord r;
-    r.flags = body_in_use | body_hittable;
-    r.attribute = static_cast<u16>(0x2510 + e);
-    r.code = static_cast<u16>(0x0500 + 0x10 * e);
-    r.x_offset = static_cast<u16>(0x0100 * e);
-    r.y_offset = static_cast<u16>(0x0080 * e);
-    r.timer = 2;
-    r.script = 0x00800000 + 0x10 * e;
-    r.health = static_cast<u16>(3 + e);
-    r.speed = 2;
-    r.direction = static_cast<u8>(4 * e + 2);
-    r.bytes[0] = static_cast<u8>(0x21 + e);
-    r.bytes[1] = 0x0F;
-    r.bytes[2] = static_cast<u8>(0x10 + e);  // +30 and +31 below the rank: they wrap
-    r.bytes[3] = 0x10;
-    out.push_back(r);
+  std::vector<TemplateRecord> out = object_twins::distinct_records([](u32 e) { return 0x00800000 + 0x10 * e; });
+  for (u32 e = 0; e < out.size(); e++) {
+    out[e].bytes[2] = static_cast<u8>(0x10 + e);
+    out[e].bytes[3] = 0x10;
   }
   return out;
 }
@@ -201,14 +184,6 @@ struct Scene {
   // Before the slots run in each frame (0: the first run), with the version.
   std::function<void(int version, u32 frame)> each = {};
 };
-
-template <int V>
-void run_slots() {
-  for (u32 s = 5; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
-  }
-}
 
 void clear_late_boss_words() {
   for (const RamWord w : {late_boss_phase, boss_turret_count, escort_blowup_signal, escort_down_a, escort_down_b,
@@ -434,6 +409,13 @@ TEST(FifthBlockTwins, TheCoveredGunsCoverBurstsAndBlowUps) {
   expect_twins(covered_gun, Scene{.frames = 30, .each = both(both(hit_at(8, 2, 0xFFF0), hit_at(12, 1, 0)),
                                                              set_at(12, bomb_flags, 0x8000))});
   EXPECT_EQ(rd(escort_blowup_signal), 1);
+  // A full pair queue drops the cover's and the core's effects and writes nothing past it.
+  expect_twins(covered_gun, Scene{.frames = 14, .each = both(hit_at(10, 2, 0xFFF0), [](int, u32 f) {
+                                    if (f == 0)
+                                      for (u32 k = 0; k < pair_queue.count; k++) ram_write32(pair_queue.at(k), parent);
+                                  })});
+  EXPECT_EQ(ram_read32(pair_queue.end()), 0u);
+  EXPECT_NE(rd(body_flags, body_entry(1)) & body_hittable, 0);  // the core opened all the same
 }
 
 // ---- The large escort 0x3BF68 ---------------------------------------------------------------
@@ -723,11 +705,7 @@ TEST(FifthBlockTwins, The43240sFourShotsMirroredAndNot) {
 // ---- Dispatch --------------------------------------------------------------------------------
 
 TEST(FifthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
+  object_twins::expect_japanese_labels({
       {false, 0x43636, &large_enemy_init_435be<version_jp>}, {false, 0x42722, &large_enemy_init_426aa<version_jp>},
       {false, 0x42C22, &large_enemy_init_42baa<version_jp>}, {false, 0x42B9C, &large_enemy_init_42b24<version_jp>},
       {false, 0x43240, &enemy_init_431c8<version_jp>},       {false, 0x431E8, &enemy_init_43170<version_jp>},
@@ -743,12 +721,7 @@ TEST(FifthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {false, 0x3BE02, &large_enemy_init_3bedc<version_jp>}, {true, 0x3BE8E, &large_enemy_update_3bf68<version_jp>},
       {false, 0x3A66A, &enemy_init_3a744<version_jp>},       {true, 0x3A6E6, &enemy_update_3a7c0<version_jp>},
       {true, 0x3F94E, &object_update_3f8d6},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-  }
+  });
   // The handlers of the other share keep the one least form.
   for (u32 label : {0x3C216u, 0x3C72Au, 0x405E0u, 0x427ACu, 0x42D38u, 0x432B8u, 0x436EEu})
     EXPECT_EQ(object_update_routine<version_jp>(label), &object_routine_least_jp) << std::hex << label;
