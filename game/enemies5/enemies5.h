@@ -149,20 +149,21 @@ u16 enemy_3fdc8_pattern_from_direction(u8 direction, u32 table, u32 body);
 // Slot word +22 the phase (0, 4, 8), long +24 the target ship's record, word
 // +28 the fan's fuse. Entry 1 is the point that circles the ship in phase 4.
 
-// Phase 0: drifts in while its sprite steps down; at the last picture it
-// becomes hittable and starts phase 4. Always drawn with emit_sprite.
+// Phase 0 (Japanese name enemy_40568_appear_phase_jp): drifts in while its
+// sprite steps down; at the last picture it becomes hittable and starts phase
+// 4. Always drawn with emit_sprite.
 template <int V>
 void enemy_40568_phase_enter(u32 slot, u32 body);  // also enemy_40568_approach_phase, enemy_40568_arrive_phase
-// Japanese: enemy_40568_appear_phase_jp
-// Phase 4: homes on the point circling the target ship; within 2048 it takes
-// the point's place, speed and heading (phase 8).
+// Phase 4 (Japanese name enemy_40568_close_in_phase_jp): homes on the point
+// circling the target ship; within 2048 it takes the point's place, speed and
+// heading (phase 8).
 template <int V>
 void enemy_40568_phase_chase(u32 slot, u32 body);  // also enemy_40568_close_in_phase, enemy_40568_chase_phase
-// Japanese: enemy_40568_close_in_phase_jp
-// Phase 8: rides the circle round the target ship, firing pairs every fourth
-// frame, or one fan of nine once late_boss_phase is set and its fuse runs out.
+// Phase 8 (Japanese name enemy_40568_orbit_phase_jp): rides the circle round
+// the target ship, firing pairs every fourth frame, or one fan of nine once
+// late_boss_phase is set and its fuse runs out.
 template <int V>
-void enemy_40568_phase_orbit(u32 slot, u32 body);  // also enemy_40568_orbit_phase (Japanese: _jp)
+void enemy_40568_phase_orbit(u32 slot, u32 body);  // also enemy_40568_orbit_phase
 // The entry's flip bits (byte +3 = attribute & 0xF3 plus the sector's bits)
 // and its sprite code from the table at the sector's offset word; gives d1 =
 // that offset word and d2 = sector x 2.
