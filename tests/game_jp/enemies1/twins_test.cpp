@@ -18,16 +18,16 @@
 #include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
-#include "support/enemy_twins.h"
 #include "support/game_rom.h"
+#include "support/object_twins.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
 using action_program::run;
-using enemy_twins::put_type;
-using enemy_twins::run_slots;
+using object_twins::put_type;
+using object_twins::run_slots;
 
 // One type: its init label, its template (0 for none), the update label it
 // runs (the shared 0x117A0 where its handler belongs to a later issue) and
@@ -70,26 +70,9 @@ void put_kind(GameRom& rom, const Kind& k) {
   // The groups' offset lists: x and y bytes of four, then of eight.
   for (u32 b = 0; b < 0x18; b++) rom.put8(rom.at(0x012654) + b, static_cast<u8>(b % 2 == 0 ? 0x08 * b : 0xF0 + b));
   if (k.records != 0) {
-    std::vector<enemy_rom::TemplateRecord> records;
-    for (u32 e = 0; e <= 7u; e++) {
-      enemy_rom::TemplateRecord r;
-      r.flags = body_in_use | body_hittable;
-      r.attribute = static_cast<u16>(0x2510 + e);
-      r.code = static_cast<u16>(0x0500 + 0x10 * e);
-      r.x_offset = static_cast<u16>(0x0100 * e);
-      r.y_offset = static_cast<u16>(0x0080 * e);
-      r.timer = 2;
-      // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
-      r.script = k.init == 0x0FA72 ? 0x00800000 : rom.at(services_rom::script(e));
-      r.health = static_cast<u16>(3 + e);
-      r.speed = 2;
-      r.direction = static_cast<u8>(4 * e + 2);
-      r.bytes[0] = static_cast<u8>(0x21 + e);
-      r.bytes[1] = 0x0F;
-      r.bytes[2] = static_cast<u8>(0x40 + e);
-      r.bytes[3] = static_cast<u8>(0x30 + e);
-      records.push_back(r);
-    }
+    // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
+    const std::vector<enemy_rom::TemplateRecord> records = object_twins::distinct_records(
+        [&](u32 e) { return k.init == 0x0FA72 ? 0x00800000 : rom.at(services_rom::script(e)); });
     const u32 past = enemy_rom::put_template(rom, rom.at(k.records), records);
     for (u32 w = 0; w < 16; w++) rom.put16(past + 2 * w, static_cast<u16>(0x0104 * w + 0x0202));
   }
@@ -153,10 +136,10 @@ void play(const Kind& kind, const Scene& sc) {
     }
     if (sc.claims_spent)
       for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
-    if (kind.init != 0) enemy_twins::begin_object(first_slot, scene_type);
+    if (kind.init != 0) object_twins::begin_object(first_slot, scene_type);
     run_slots<V>();
   });
-  enemy_twins::later_frames<V>(sc.frames, [&](u32 f) {
+  object_twins::later_frames<V>(sc.frames, [&](u32 f) {
     if (static_cast<i32>(f) == sc.hit_frame)
       for (u32 e = 0; e < body_pool_a_entries; e++) {
         const u32 entry = body_pool_a + e * body_entry_size;
@@ -166,7 +149,7 @@ void play(const Kind& kind, const Scene& sc) {
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  return enemy_twins::run(
+  return object_twins::run(
       version, [&](GameRom& rom) { put_kind(rom, kind); },
       [&](int v) { v == version_us ? play<version_us>(kind, sc) : play<version_jp>(kind, sc); });
 }
@@ -244,11 +227,7 @@ TEST(FirstBlockTwins, ClaimersAfterFiftyClaimsRetryEveryFrame) {
 // ---- Dispatch and the relation -------------------------------------------------------------
 
 TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
+  const std::vector<object_twins::Label> cases = {
       {false, 0x0D122, &blast_effect_init_0d128<version_jp>}, {false, 0x0D248, &enemy_init_0d24e<version_jp>},
       {false, 0x0D4FE, &enemy_init_0d504<version_jp>},        {false, 0x0D536, &enemy_init_0d53c<version_jp>},
       {false, 0x0D576, &enemy_init_0d57c<version_jp>},        {false, 0x0D5B6, &enemy_init_0d5bc<version_jp>},
@@ -270,13 +249,11 @@ TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x0E6DA, &large_enemy_update_0e6e0<version_jp>}, {true, 0x0F150, &enemy_update_0f156<version_jp>},
       {true, 0x0ECE4, &item_carrier_update_0ecea<version_jp>}, {true, 0x12332, &object_update_12338},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    // The US label is no Japanese label: the Japanese runner's default way.
-    EXPECT_EQ(find(c.label + 6), nullptr);
-  }
+  object_twins::expect_japanese_labels(cases);
+  // The US label is no Japanese label: the Japanese runner's default way.
+  for (const object_twins::Label& c : cases)
+    EXPECT_EQ((c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>)(c.label + 6), nullptr)
+        << std::hex << c.label;
 }
 
 TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapaneseProgram) {

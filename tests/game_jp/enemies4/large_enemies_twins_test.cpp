@@ -23,16 +23,16 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
-#include "support/enemy_twins.h"
 #include "support/game_rom.h"
+#include "support/object_twins.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
 using action_program::run;
-using enemy_twins::put_type;
-using enemy_twins::run_slots;
+using object_twins::put_type;
+using object_twins::run_slots;
 using enemy_rom::TemplateRecord;
 
 constexpr u8 scene_type = 1;
@@ -195,16 +195,16 @@ void play(const Scene& sc) {
     wr(scroll_base_step, sc.scroll);
     enemy_rom::place_ship(p1_ship, place_x, sc.ship_y);
     enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x800), 0x3000, sc.both_ships ? 0x8000 : 0);
-    enemy_twins::begin_object(first_slot, scene_type);
+    object_twins::begin_object(first_slot, scene_type);
     run_slots<V>();
   });
-  enemy_twins::later_frames<V>(sc.frames, [&](u32 f) {
+  object_twins::later_frames<V>(sc.frames, [&](u32 f) {
     if ((rd(task_status, first_slot) & 0x8000) != 0 && rd(object_type, first_slot) == scene_type) sc.act(f);
   });
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  return enemy_twins::run(
+  return object_twins::run(
       version, [&](GameRom& rom) { put_kind(rom, kind); },
       [&](int v) { v == version_us ? play<version_us>(sc) : play<version_jp>(sc); });
 }

@@ -53,6 +53,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The fourth block's large enemies and their item carrier.
     {1, 0x1D1EA}, {0, 0x1D2DC}, {1, 0x1E57E}, {0, 0x1E69C}, {1, 0x1ED4A}, {0, 0x1EE1A}, {1, 0x1F4B2},
     {0, 0x1F61A},
+    // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
+    {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
+    {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
+    {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
+    {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -83,8 +88,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 79u);
-  EXPECT_EQ(later, 212u);
+  EXPECT_EQ(shared, 107u);
+  EXPECT_EQ(later, 184u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {

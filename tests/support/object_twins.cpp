@@ -1,13 +1,13 @@
-#include "support/enemy_twins.h"
+#include "support/object_twins.h"
+
+#include <gtest/gtest.h>
 
 #include "game/objects/objects.h"
-#include "game/startup/objects_runner.h"
-#include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
 
-namespace enemy_twins {
+namespace object_twins {
 
 void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
   const u32 table = rom.at(0x012756);
@@ -16,15 +16,28 @@ void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
   rom.put16(rom.at(init) - 2, count);
 }
 
-template <int V>
-void run_slots() {
-  for (u32 s = 5; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
+std::vector<enemy_rom::TemplateRecord> distinct_records(const std::function<u32(u32 e)>& script) {
+  std::vector<enemy_rom::TemplateRecord> records;
+  for (u32 e = 0; e < 8; e++) {
+    enemy_rom::TemplateRecord r;
+    r.flags = body_in_use | body_hittable;
+    r.attribute = static_cast<u16>(0x2510 + e);
+    r.code = static_cast<u16>(0x0500 + 0x10 * e);
+    r.x_offset = static_cast<u16>(0x0100 * e);
+    r.y_offset = static_cast<u16>(0x0080 * e);
+    r.timer = 2;
+    r.script = script(e);
+    r.health = static_cast<u16>(3 + e);
+    r.speed = 2;
+    r.direction = static_cast<u8>(4 * e + 2);
+    r.bytes[0] = static_cast<u8>(0x21 + e);
+    r.bytes[1] = 0x0F;
+    r.bytes[2] = static_cast<u8>(0x40 + e);
+    r.bytes[3] = static_cast<u8>(0x30 + e);
+    records.push_back(r);
   }
+  return records;
 }
-template void run_slots<version_us>();
-template void run_slots<version_jp>();
 
 void begin_object(u32 slot, u8 type) {
   wr(task_status, slot, static_cast<u16>(0x8000 | (slot - task_slot_address(0)) / 64));
@@ -64,4 +77,11 @@ TwinOutcome run(int version, const std::function<void(GameRom&)>& put, const std
   return capture_twin_outcome(log);
 }
 
-}  // namespace enemy_twins
+void expect_japanese_labels(const std::vector<Label>& labels) {
+  for (const Label& l : labels) {
+    const auto find = l.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
+    EXPECT_EQ(find(l.label), l.routine) << std::hex << l.label;
+  }
+}
+
+}  // namespace object_twins
