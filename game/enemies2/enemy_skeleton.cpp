@@ -394,6 +394,7 @@ void run_phase_routine(u32 slot, u32 body, u32 table, u16 offset, const PhaseRou
   }
 }
 template void run_phase_routine<version_us>(u32, u32, u32, u16, const PhaseRoutine*, u32);
+template void run_phase_routine<version_jp>(u32, u32, u32, u16, const PhaseRoutine*, u32);
 
 bool turret_acts(u32 turret) {
   charge(cost::tst_w_a + cost::bcc_taken);
