@@ -100,6 +100,7 @@ void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound) {
   blast_object<V>(slot, body, 0);
 }
 KV_US(kill_with_token);
+KV_JP(kill_with_token);
 
 bool target_too_near(u32 slot, u32 body, u16 zone_word) {
   u16 distance = zone_word;
