@@ -237,6 +237,7 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }
 KV_US(token_map_sprite);
+KV_JP(token_map_sprite);
 
 bool left_view_with_token(u32 slot, u32 body) {
   charge(cost::jsr_a);
