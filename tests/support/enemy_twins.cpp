@@ -1,0 +1,61 @@
+#include "support/enemy_twins.h"
+
+#include <vector>
+
+#include "support/action_program.h"
+#include "support/register_log.h"
+#include "support/services_rom.h"
+
+namespace enemy_twins {
+
+void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
+  const u32 table = rom.at(0x012756);
+  rom.put32(table + 8 * type, rom.at(init) - 2);
+  rom.put32(table + 8 * type + 4, rom.at(update));
+  rom.put16(rom.at(init) - 2, count);
+}
+
+u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust) {
+  std::vector<enemy_rom::TemplateRecord> list;
+  for (u32 e = 0; e <= 7u; e++) {
+    enemy_rom::TemplateRecord r;
+    r.flags = body_in_use | body_hittable;
+    r.attribute = static_cast<u16>(0x2510 + e);
+    r.code = static_cast<u16>(0x0500 + 0x10 * e);
+    r.x_offset = static_cast<u16>(0x0100 * e);
+    r.y_offset = static_cast<u16>(0x0080 * e);
+    r.timer = 2;
+    r.script = rom.at(services_rom::script(e));
+    r.health = static_cast<u16>(3 + e);
+    r.speed = 2;
+    r.direction = static_cast<u8>(4 * e + 2);
+    r.bytes[0] = static_cast<u8>(0x21 + e);
+    r.bytes[1] = 0x0F;
+    r.bytes[2] = static_cast<u8>(0x40 + e);
+    r.bytes[3] = static_cast<u8>(0x30 + e);
+    if (adjust) adjust(e, r);
+    list.push_back(r);
+  }
+  return enemy_rom::put_template(rom, rom.at(records), list);
+}
+
+void relate_pointers() {
+  const auto relate = [](u32 cell) {
+    const u32 v = ram_read32(cell);
+    if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
+  };
+  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
+  for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
+}
+
+TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play) {
+  GameRom rom(version);
+  put(rom);
+  action_program::start_version(rom, version);
+  RegisterLog log;
+  play(version);
+  if (version == version_us) relate_pointers();
+  return capture_twin_outcome(log);
+}
+
+}  // namespace enemy_twins

@@ -1,0 +1,46 @@
+// The enemy scenes run in both programs: one scene at the US places of a US
+// ROM and at their Japanese images in a Japanese ROM, each run through its own
+// program's object runner, give the same outcome (twin_outcome) once the ROM
+// addresses that the US side left in work RAM are moved by the relation.
+#pragma once
+#include <functional>
+
+#include "game/objects/objects.h"
+#include "game/startup/object_helpers.h"
+#include "game/startup/objects_runner.h"
+#include "game/startup/startup.h"
+#include "support/enemy_rom.h"
+#include "support/game_rom.h"
+#include "support/twin_outcome.h"
+
+namespace enemy_twins {
+
+// The type-table entry of a type at the ROM's version's places: its init
+// pointer (the count word before the init label) and its update label.
+void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update);
+
+// Template records of the scenes' shape from the ROM's version's image of the
+// US address: entries 0 to 7, each hittable with a health of 3 + e, speed 2,
+// direction 4e + 2 and the blast script of its class; adjust changes a record
+// before it goes in. Gives the address past them.
+u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust = {});
+
+// Every object task (slots 5 to 54) in use run once through program V's runner.
+template <int V>
+void run_slots() {
+  for (u32 s = 5; s < 55; s++) {
+    const u32 slot = task_slot_address(s);
+    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
+  }
+}
+
+// The ROM addresses that work RAM keeps (body script pointers of body pool A,
+// slot longs +54), moved to the Japanese program's.
+void relate_pointers();
+
+// The scene in one program: a ROM of the version, put fills it, the program
+// starts on it, play runs (with the version), and the US side's ROM addresses
+// are related; the outcome as it stands then.
+TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play);
+
+}  // namespace enemy_twins
