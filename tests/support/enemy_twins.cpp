@@ -15,9 +15,10 @@ void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
   rom.put16(rom.at(init) - 2, count);
 }
 
-u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust) {
+u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust,
+                u32 entries) {
   std::vector<enemy_rom::TemplateRecord> list;
-  for (u32 e = 0; e <= 7u; e++) {
+  for (u32 e = 0; e < entries; e++) {
     enemy_rom::TemplateRecord r;
     r.flags = body_in_use | body_hittable;
     r.attribute = static_cast<u16>(0x2510 + e);

@@ -20,10 +20,11 @@ namespace enemy_twins {
 void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update);
 
 // Template records of the scenes' shape from the ROM's version's image of the
-// US address: entries 0 to 7, each hittable with a health of 3 + e, speed 2,
+// US address: entries 0 to entries - 1, each hittable with a health of 3 + e, speed 2,
 // direction 4e + 2 and the blast script of its class; adjust changes a record
 // before it goes in. Gives the address past them.
-u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust = {});
+u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust = {},
+                u32 entries = 8);
 
 // Every object task (slots 5 to 54) in use run once through program V's runner.
 template <int V>
