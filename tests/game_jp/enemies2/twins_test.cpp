@@ -123,7 +123,11 @@ void put_kind(GameRom& rom, const Kind& k, u16 place_y) {
   put_type(rom, blast_type, 0x0D128, 0, 0x0D1CE);
   put_tables(rom);
   const u32 past = put_records(rom, k.records, [](u32 e, enemy_rom::TemplateRecord& r) {
-    if (e == 1) r.health = 0x0400;  // a turret hatch: 4 frames shut, then opening
+    if (e == 1) {
+      // A turret hatch: shut, 4 frames, then opening.
+      r.code = 0x72BA;
+      r.health = 0x0400;
+    }
     r.bytes[0] = 0x00;
     r.bytes[1] = static_cast<u8>(e == 0 ? 0x21 : 0x01);  // a hatch's last volley but one
     r.bytes[2] = static_cast<u8>(e == 0 ? 3 : 0x10);     // a gun's first shot; a hatch's volley steps
@@ -335,6 +339,9 @@ TEST(SecondBlockTwins, TurretAndGunsFireWithNoTargetableShip) {
 // ---- The gun steps -------------------------------------------------------------------------
 
 TEST(SecondBlockTwins, Gun18216TurnsStrikesItsPoseFiresAndIsKilled) {
+  // Sector 32 reached: the turning pose.
+  expect_twins(gun_18216, Scene{.frames = 36});
+  EXPECT_EQ(rd(body_sprite_code, first_body()) & 0xFFFB, 0x7058);
   expect_twins(gun_18216, Scene{.frames = 64});
   expect_twins(gun_18216, Scene{.ships = 2, .hit_frames = {20}, .frames = 26});
   EXPECT_EQ(rd(p1_point_counter), 0x340u);  // 10 + 330
@@ -348,7 +355,11 @@ TEST(SecondBlockTwins, Gun18590RunsItsFourPhasesAndIsKilled) {
 }
 
 TEST(SecondBlockTwins, Gun18bd6DrawsBothPictureSetsFiresPairsAndIsKilled) {
+  // Set B from sector 32 on, set A again from sector 0 on.
+  expect_twins(gun_18bd6, Scene{.frames = 8});
+  EXPECT_EQ(rd(body_sprite_size, first_body()), 0x0303);
   expect_twins(gun_18bd6, Scene{.frames = 48});
+  EXPECT_EQ(rd(body_sprite_size, first_body()), 0x0202);
   expect_twins(gun_18bd6, Scene{.hit_frames = {25}, .frames = 30});
   EXPECT_EQ(rd(p1_point_counter), 0x150u);  // 10 + 140
 }
@@ -374,9 +385,12 @@ TEST(SecondBlockTwins, ClaimersAfterFiftyClaims) {
 TEST(SecondBlockTwins, BossTurretsCycleInBothLoopsAndBlowUp) {
   for (const Kind* k : {&placed_turret, &attached_turret}) {
     SCOPED_TRACE(testing::Message() << std::hex << k->init);
-    expect_twins(*k, Scene{.frames = 110});
+    // Opened, two volleys, shut again, and the other player is the target.
+    expect_twins(*k, Scene{.frames = 130});
     EXPECT_EQ(rd(boss_turret_count), 1);
-    expect_twins(*k, Scene{.second_loop = true, .frames = 110});
+    EXPECT_EQ(rd(body_sprite_code, entry_at(first_body(), 1)), 0x72BA);
+    EXPECT_EQ(rd(object_target, first_slot), 1);
+    expect_twins(*k, Scene{.second_loop = true, .frames = 130});
     expect_twins(*k, Scene{.hit_frames = {40}, .frames = 46});
     EXPECT_EQ(rd(boss_turret_count), 0);
     expect_twins(*k, Scene{.beaten_frame = 50, .frames = 56});
