@@ -1,5 +1,7 @@
 #include "support/enemy_twins.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "support/action_program.h"
@@ -57,6 +59,15 @@ TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, cons
   play(version);
   if (version == version_us) relate_pointers();
   return capture_twin_outcome(log);
+}
+
+void expect_japanese_labels(std::initializer_list<JapaneseLabel> labels) {
+  for (const JapaneseLabel& c : labels) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.label);
+    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
+    EXPECT_EQ(find(c.label), c.routine);
+    EXPECT_EQ(find(c.label + 6), nullptr);
+  }
 }
 
 }  // namespace enemy_twins

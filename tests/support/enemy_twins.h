@@ -4,6 +4,7 @@
 // addresses that the US side left in work RAM are moved by the relation.
 #pragma once
 #include <functional>
+#include <initializer_list>
 
 #include "game/objects/objects.h"
 #include "game/startup/object_helpers.h"
@@ -43,5 +44,14 @@ void relate_pointers();
 // starts on it, play runs (with the version), and the US side's ROM addresses
 // are related; the outcome as it stands then.
 TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play);
+
+// A label of the Japanese lists and the routine it runs; the US label beside
+// it (6 higher) is none of the Japanese program's.
+struct JapaneseLabel {
+  bool update;
+  u32 label;
+  ObjectRoutine routine;
+};
+void expect_japanese_labels(std::initializer_list<JapaneseLabel> labels);
 
 }  // namespace enemy_twins

@@ -237,11 +237,7 @@ TEST(FirstBlockTwins, ClaimersAfterFiftyClaimsRetryEveryFrame) {
 // ---- Dispatch and the relation -------------------------------------------------------------
 
 TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
+  enemy_twins::expect_japanese_labels({
       {false, 0x0D122, &blast_effect_init_0d128<version_jp>}, {false, 0x0D248, &enemy_init_0d24e<version_jp>},
       {false, 0x0D4FE, &enemy_init_0d504<version_jp>},        {false, 0x0D536, &enemy_init_0d53c<version_jp>},
       {false, 0x0D576, &enemy_init_0d57c<version_jp>},        {false, 0x0D5B6, &enemy_init_0d5bc<version_jp>},
@@ -262,14 +258,7 @@ TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x0DFC8, &enemy_update_0dfce<version_jp>},       {true, 0x0E31C, &large_enemy_update_0e322<version_jp>},
       {true, 0x0E6DA, &large_enemy_update_0e6e0<version_jp>}, {true, 0x0F150, &enemy_update_0f156<version_jp>},
       {true, 0x0ECE4, &item_carrier_update_0ecea<version_jp>}, {true, 0x12332, &object_update_12338},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    // The US label is no Japanese label: the Japanese runner's default way.
-    EXPECT_EQ(find(c.label + 6), nullptr);
-  }
+  });
 }
 
 TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapaneseProgram) {

@@ -416,11 +416,7 @@ TEST(SecondBlockTwins, EverySetUpAtBothRanksAndEitherSideOfTheFlipLine) {
 // ---- Dispatch and the relation -------------------------------------------------------------
 
 TEST(SecondBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
+  enemy_twins::expect_japanese_labels({
       {true, 0x116AE, &enemy_update_116b4<version_jp>},      {true, 0x0D1C8, &blast_effect_update_0d1ce<version_jp>},
       {true, 0x13A60, &enemy_update_13a66<version_jp>},      {true, 0x11B7C, &boss_turret_update_11b82<version_jp>},
       {false, 0x1399C, &enemy_init_139a2<version_jp>},       {false, 0x139D8, &enemy_init_139de<version_jp>},
@@ -431,13 +427,7 @@ TEST(SecondBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {false, 0x17446, &enemy_init_1744c<version_jp>},       {false, 0x113CE, &enemy_init_113d4<version_jp>},
       {false, 0x17C4A, &enemy_init_17c50<version_jp>},       {false, 0x18872, &enemy_init_18878<version_jp>},
       {false, 0x190D2, &enemy_init_190d8<version_jp>},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    EXPECT_EQ(find(c.label + 6), nullptr);  // the US label is none of the Japanese program's
-  }
+  });
 }
 
 // Each phase address of the Japanese table runs its phase, as a direct call
