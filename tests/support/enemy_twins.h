@@ -36,6 +36,16 @@ void run_slots() {
   }
 }
 
+// Play as a scene starts it: cleared, with fresh output, rank (both bytes),
+// stage and scroll step; player 1's ship at (ship_x, 0x4800) in play unless
+// ships is 0, player 2's at (ship_x + 0x1000, 0x4000) in play with ships 2;
+// all fifty claims held when claims_spent.
+void start_scene(u8 rank, u16 stage, u16 scroll, u16 ships, u16 ship_x, bool claims_spent);
+// The object task of slot 5 in use with the type, not yet run.
+void start_object(u8 type);
+// Every body pool A entry in use but the one left out hit by player 1, its health gone.
+void hit_every_entry(u32 left_out = 0);
+
 // The ROM addresses that work RAM keeps (body script pointers of body pool A,
 // slot longs +54), moved to the Japanese program's.
 void relate_pointers();

@@ -122,37 +122,19 @@ void blast_group(u8 group) {
 template <int V>
 void play(const Kind& kind, const Scene& sc) {
   run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
-    wr(rank, sc.rank);
-    wr(rank_effective, sc.rank);
-    wr(stage, sc.stage);
-    wr(scroll_base_step, sc.scroll);
-    const u16 flags = sc.ships == 0 ? u16{0} : u16{0x8000};
-    enemy_rom::place_ship(p1_ship, place_x, 0x4800, flags);
-    enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x1000), 0x4000, sc.ships == 2 ? 0x8000 : 0);
+    enemy_twins::start_scene(sc.rank, sc.stage, sc.scroll, sc.ships, place_x, sc.claims_spent);
     if (sc.group != 0) blast_group<V>(sc.group);
     if (sc.loop2_item) {
       wr(loop, u16{1});
       blast_group<V>(0);
     }
-    if (sc.claims_spent)
-      for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
-    if (kind.init != 0) {
-      wr(task_status, first_slot, u16{0x8005});
-      wr(object_run_flags, first_slot, u8{0});
-      wr(object_type, first_slot, scene_type);
-    }
+    if (kind.init != 0) enemy_twins::start_object(scene_type);
     run_slots<V>();
   });
   for (u32 f = 1; f < sc.frames; f++)
     run([&] {
       wr(frame_count, static_cast<u16>(f));
-      if (static_cast<i32>(f) == sc.hit_frame)
-        for (u32 e = 0; e < body_pool_a_entries; e++) {
-          const u32 entry = body_pool_a + e * body_entry_size;
-          if ((rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
-        }
+      if (static_cast<i32>(f) == sc.hit_frame) enemy_twins::hit_every_entry();
       services_rom::new_output();
       run_slots<V>();
     });

@@ -199,25 +199,14 @@ struct Scene {
 template <int V>
 void play(const Kind& kind, const Scene& sc) {
   run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
-    wr(rank, sc.rank);
-    wr(rank_effective, sc.rank);
-    wr(stage, sc.stage);
-    wr(scroll_base_step, sc.scroll);
+    enemy_twins::start_scene(sc.rank, sc.stage, sc.scroll, sc.ships, place_x, sc.claims_spent);
     wr(loop, static_cast<u16>(sc.second_loop ? 1 : 0));
     wr(boss_flags, u8{0});
     wr(boss_turret_count, u16{0});
-    enemy_rom::place_ship(p1_ship, place_x, 0x4800, sc.ships == 0 ? 0 : 0x8000);
-    enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x1000), 0x4000, sc.ships == 2 ? 0x8000 : 0);
     wr(body_flags, parent, body_in_use);
     wr(body_x, parent, u16{0x2400});
     wr(body_y, parent, u16{0x1400});
-    if (sc.claims_spent)
-      for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
-    wr(task_status, first_slot, u16{0x8005});
-    wr(object_run_flags, first_slot, u8{0});
-    wr(object_type, first_slot, scene_type);
+    enemy_twins::start_object(scene_type);
     wr(turret_parent, first_slot, parent);
     run_slots<V>();
     // The attached turret's 320 frames of moving in, shortened.
@@ -228,11 +217,7 @@ void play(const Kind& kind, const Scene& sc) {
       wr(frame_count, static_cast<u16>(f));
       if (static_cast<i32>(f) == sc.beaten_frame) wr(boss_flags, u8{0x02});
       for (const u32 h : sc.hit_frames)
-        if (h == f)
-          for (u32 e = 0; e < body_pool_a_entries; e++) {
-            const u32 entry = body_pool_a + e * body_entry_size;
-            if (entry != parent && (rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
-          }
+        if (h == f) enemy_twins::hit_every_entry(parent);
       services_rom::new_output();
       run_slots<V>();
       if ((rd(task_status, first_slot) & 0x8000) != 0) run_frame<V>(kind.frame, first_slot, rd(object_body, first_slot));
