@@ -63,8 +63,21 @@ void put_data(laser_parts_rom::Rom& rom) {
   for (u32 n = 0; n < 16; n++) {
     const u32 s = popup_scripts + 0x80 * n;
     rom.put32(popup_script_pointers + 4 * n, s);
-    const u16 words[] = {0x0100, static_cast<u16>(0x2100 + n), 0x0003, static_cast<u16>(0x4000 + n), 2,
-                         0x8000, static_cast<u16>(0x4200 + n), 0x4100, 0, 3, 0x4110, 2, 0x4120, 2, 0};
+    const u16 words[] = {0x0100,
+                         static_cast<u16>(0x2100 + n),
+                         0x0003,
+                         static_cast<u16>(0x4000 + n),
+                         2,
+                         0x8000,
+                         static_cast<u16>(0x4200 + n),
+                         0x4100,
+                         0,
+                         3,
+                         0x4110,
+                         2,
+                         0x4120,
+                         2,
+                         0};
     for (u32 k = 0; k < std::size(words); k++) rom.put16(s + 2 * k, words[k]);
   }
   for (u32 r = 0; r < 19; r++) {
@@ -112,8 +125,7 @@ void put_base(u16 mode) {
   laser_parts_rom::put_state();
   for (u32 a = item_pool.address; a < item_pool.address + 32 * item_pool.count; a += 2) ram_write16(a, 0);
   for (u32 a = debris_pool.address; a < debris_pool.address + 32 * debris_pool.count; a += 2) ram_write16(a, 0);
-  for (u32 a = particle_pool.address; a < particle_pool.address + 32 * particle_pool.count; a += 2)
-    ram_write16(a, 0);
+  for (u32 a = particle_pool.address; a < particle_pool.address + 32 * particle_pool.count; a += 2) ram_write16(a, 0);
   wr(game_mode, mode);
   wr(ships_entry_pending, u16{0});
   wr(objects_frozen, u16{0});
@@ -165,11 +177,11 @@ void put_lasers() {
   wr(p2_beam_end_x, u16{0x4800});
   put_impact(p1_laser_impact, 0x3000, 0x2000, 5);
   put_impact(p2_laser_impact, 0x2400, 0x2800, 3);
-  put_part(p1_part(0), 0x8040, 1, 0);           // kind 0's flash
-  put_part(p1_part(1), 0x8101, 1, 0, 4);        // kind 1's flash, first phase
-  put_part(p1_part(2), 0x8141, 1, 0, 0, 2);     // kind 1's flash, timed frames
-  put_part(p1_part(3), 0x8042, 1, 0, 4);        // kind 2's flash
-  put_part(p1_part(4), 0x8000, 1, 0x2000);      // segments
+  put_part(p1_part(0), 0x8040, 1, 0);        // kind 0's flash
+  put_part(p1_part(1), 0x8101, 1, 0, 4);     // kind 1's flash, first phase
+  put_part(p1_part(2), 0x8141, 1, 0, 0, 2);  // kind 1's flash, timed frames
+  put_part(p1_part(3), 0x8042, 1, 0, 4);     // kind 2's flash
+  put_part(p1_part(4), 0x8000, 1, 0x2000);   // segments
   put_part(p1_part(5), 0x8001, 1, 0x2C00);
   put_part(p1_part(6), 0x8002, 1, 0x5400);
   put_part(p1_part(7), 0x8000, 1, 0x3400);
@@ -190,8 +202,8 @@ void put_lasers() {
 
 void put_debris(u32 i, u16 flags, u16 kind, u16 life, u8 speed, u8 heading) {
   const u32 e = debris_pool.at(i);
-  draw_fixture::put_words(e, {flags, 0x0B30, static_cast<u16>(0x1400 + 0x10 * kind), static_cast<u16>(0x1000 + 0x600 * i),
-                              0x1800, 0x0101, 0xFF00, 0xFF00});
+  draw_fixture::put_words(e, {flags, 0x0B30, static_cast<u16>(0x1400 + 0x10 * kind),
+                              static_cast<u16>(0x1000 + 0x600 * i), 0x1800, 0x0101, 0xFF00, 0xFF00});
   wr(debris_kind, e, kind);
   wr(debris_life, e, life);
   ram_write8(e + 26, speed);
@@ -202,14 +214,18 @@ void put_debris(u32 i, u16 flags, u16 kind, u16 life, u8 speed, u8 heading) {
 void put_all_debris() {
   const u16 kinds[] = {0, 1, 2, 3, 8, 11, 5, 12};
   for (u32 i = 0; i < 8; i++)
-    put_debris(i, i < 4 ? 0x8000 : i == 6 ? 0x8500 : 0x8100, kinds[i], static_cast<u16>(i == 7 ? 1 : 40 - 4 * i),
-               static_cast<u8>(0x28 - 2 * i), static_cast<u8>(0x08 * i));
+    put_debris(i,
+               i < 4    ? 0x8000
+               : i == 6 ? 0x8500
+                        : 0x8100,
+               kinds[i], static_cast<u16>(i == 7 ? 1 : 40 - 4 * i), static_cast<u8>(0x28 - 2 * i),
+               static_cast<u8>(0x08 * i));
 }
 
 void put_particle(u32 i, u16 flags, u16 code, u8 speed, u8 heading) {
   const u32 e = particle_pool.at(i);
-  draw_fixture::put_words(e, {flags, 0x0C30, code, static_cast<u16>(0x1000 + 0x300 * (i % 16)), 0x2000, 0x0101,
-                              0xFF00, 0xFF00});
+  draw_fixture::put_words(
+      e, {flags, 0x0C30, code, static_cast<u16>(0x1000 + 0x300 * (i % 16)), 0x2000, 0x0101, 0xFF00, 0xFF00});
   ram_write8(e + 26, speed);
   ram_write8(e + 27, heading);
 }
@@ -298,8 +314,10 @@ Played play(const Twin& t, int version) {
   for (u32 f = 0; f < t.frames; f++) {
     run([&, f] {
       if (t.before) t.before(f);
-      if (version == version_us) task_frame<version_us>(f, p.frames);
-      else task_frame<version_jp>(f, p.frames);
+      if (version == version_us)
+        task_frame<version_us>(f, p.frames);
+      else
+        task_frame<version_jp>(f, p.frames);
     });
   }
   p.outcome = capture_twin_outcome(log);
@@ -315,6 +333,9 @@ Played expect_twins(const Twin& t) {
   EXPECT_TRUE(us.frames == jp.frames);
   return us;
 }
+
+// A work RAM word as the case left it.
+u16 word_at(const Played& p, u32 address) { return p.outcome.ram[(address - 0x100000) / 2]; }
 
 size_t sprites_of(const Frames& f) {
   size_t n = 0;
@@ -332,27 +353,33 @@ TEST(Task57Twins, EverythingAtOnceInPlayAndInTheShipSelect) {
 // A flash whose second record (marker 0x81) starts the beam, and the segments
 // against a reach of 0x3000 with the flare at 0x3000 or 0x2C00.
 TEST(Task57Twins, TheBeamStartAndTheClipping) {
-  expect_twins(Twin{"beam start", [] {
+  const Played start = expect_twins(Twin{"beam start",
+                    [] {
                       put_base(0);
                       put_part(p1_part(0), 0x8040, 1, 0);
                       put_part(p2_part(1), 0x8040, 0, 0);
                     },
                     4});
+  EXPECT_EQ(word_at(start, p1_laser_state), beam_on_flag);
+  EXPECT_EQ(word_at(start, p1_part(emitter_flash_entry)), 0x8003);
+  EXPECT_EQ(word_at(start, p2_part(emitter_glow_entry)), 0x8004);
   struct Case {
     u16 x, impact_x;
   };
   for (const Case c : {Case{0x2B00, 0x3000}, Case{0x2D00, 0x3000}, Case{0x2A00, 0x2C00}}) {
     SCOPED_TRACE(testing::Message() << std::hex << c.x << " " << c.impact_x);
-    const Played p = expect_twins(Twin{"clipping", [c] {
-                                         put_base(0);
-                                         wr(beam_flags, p1_laser_state, static_cast<u16>(beam_on_flag | beam_blocked_flag));
-                                         wr(p1_beam_end_x, u16{0x3000});
-                                         put_impact(p1_laser_impact, c.impact_x, 0x2000, 0);
-                                         put_part(p1_part(4), 0x8000, 1, c.x);
-                                         put_part(p1_part(5), 0x8002, 1, c.x);
-                                       },
-                                       1});
-    EXPECT_EQ(p.outcome.ram[(p1_laser_impact + 6 - 0x100000) / 2], c.x == 0x2D00 ? 0x3000 : c.impact_x == 0x2C00 ? 0x2E00 : c.impact_x);
+    const Played p =
+        expect_twins(Twin{"clipping",
+                          [c] {
+                            put_base(0);
+                            wr(beam_flags, p1_laser_state, static_cast<u16>(beam_on_flag | beam_blocked_flag));
+                            wr(p1_beam_end_x, u16{0x3000});
+                            put_impact(p1_laser_impact, c.impact_x, 0x2000, 0);
+                            put_part(p1_part(4), 0x8000, 1, c.x);
+                            put_part(p1_part(5), 0x8002, 1, c.x);
+                          },
+                          1});
+    EXPECT_EQ(word_at(p, p1_laser_impact + 6), c.x == 0x2D00 ? 0x3000 : c.impact_x == 0x2C00 ? 0x2E00 : c.impact_x);
   }
 }
 
@@ -361,7 +388,8 @@ TEST(Task57Twins, TheBeamStartAndTheClipping) {
 TEST(Task57Twins, TheFlaresAlternateAndAFullHalfTakesTheStatusRegisterExit) {
   for (bool full : {false, true}) {
     SCOPED_TRACE(full);
-    expect_twins(Twin{"flares", [full] {
+    expect_twins(Twin{"flares",
+                      [full] {
                         put_base(0);
                         put_impact(p1_laser_impact, 0x3000, 0x2000, 5);
                         put_impact(p2_laser_impact, 0x2400, 0x2800, 5);
@@ -374,7 +402,8 @@ TEST(Task57Twins, TheFlaresAlternateAndAFullHalfTakesTheStatusRegisterExit) {
 
 // Debris steering by the random table over its frames.
 TEST(Task57Twins, DebrisSteersByTheRandomTable) {
-  expect_twins(Twin{"debris", [] {
+  expect_twins(Twin{"debris",
+                    [] {
                       put_base(0);
                       for (u32 i = 0; i < 12; i++)
                         put_debris(i, 0x8100, static_cast<u16>(i % 4), 60, static_cast<u8>(0x10 + 4 * i),
@@ -386,20 +415,23 @@ TEST(Task57Twins, DebrisSteersByTheRandomTable) {
 // Player 1 takes two power-up items: the first flies to the gauge and prints
 // the half step, the second bursts; then full-power items below and at power 4.
 TEST(Task57Twins, APowerUpPairAndTheFullPowerItem) {
-  const Played pair = expect_twins(Twin{"power-up pair", [] {
+  const Played pair = expect_twins(Twin{"power-up pair",
+                                        [] {
                                           put_base(0);
                                           items_rom::put_item(0, 0x8010, 0x2000, 0x2600, 0x08);
                                         },
-                                        200, [](u32 f) {
+                                        200,
+                                        [](u32 f) {
                                           if (f == 2) wr(item_flags, item_pool.at(0), u16{0x9010});
                                           if (f == 120) {
                                             items_rom::put_item(1, 0x9010, 0x2800, 0x2000, 0x18);
                                           }
                                         }});
-  EXPECT_EQ(pair.outcome.ram[(p1_ship + 0x20 - 0x100000) / 2], 1);
+  EXPECT_EQ(word_at(pair, p1_ship + 0x20), 1);
   for (u16 power : {u16{2}, u16{4}}) {
     SCOPED_TRACE(power);
-    expect_twins(Twin{"full power", [power] {
+    expect_twins(Twin{"full power",
+                      [power] {
                         put_base(0);
                         wr(ship_power, p1_ship, power);
                         wr(ship_half_power, p1_ship, u16{1});
@@ -411,21 +443,24 @@ TEST(Task57Twins, APowerUpPairAndTheFullPowerItem) {
 
 // A bomb item homes on the point, is caught and spirals; another is taken.
 TEST(Task57Twins, TheBombItemHomesIsCaughtAndSpirals) {
-  expect_twins(Twin{"bomb item", [] {
-                      put_base(0);
-                      items_rom::put_item(0, 0x8002, 0x0800, 0x0800, 0x00);
-                      wr(draw_code, item_pool.at(0), u16{0x0379});
-                      items_rom::put_item(1, 0x8812, 0x2000, 0x1000);
-                      wr(ship_bombs, p2_ship, u16{2});
-                      wr(p2_bomb_slots, u8{3});
-                    },
-                    240});
+  const Played p = expect_twins(Twin{"bomb item",
+                                     [] {
+                                       put_base(0);
+                                       items_rom::put_item(0, 0x8002, 0x0800, 0x0800, 0x00);
+                                       wr(draw_code, item_pool.at(0), u16{0x0379});
+                                       items_rom::put_item(1, 0x8812, 0x2000, 0x1000);
+                                       wr(ship_bombs, p2_ship, u16{2});
+                                       wr(p2_bomb_slots, u8{3});
+                                     },
+                                     240});
+  EXPECT_EQ(word_at(p, item_pool.at(0)) & 0x8080, 0x8080);  // in the spiral
+  EXPECT_EQ(word_at(p, p2_ship + 0x22), 3);
 }
 
-// The popups of award steps 1, 0x100 and 0x1000 to their ends, drawn on list
-// B and at once.
+// The popups of award steps 1, 0x100 and 0x1000 to their ends.
 TEST(Task57Twins, PopupsOfEachAwardStep) {
-  expect_twins(Twin{"popups", [] {
+  expect_twins(Twin{"popups",
+                    [] {
                       put_base(0);
                       const u16 steps[] = {0x0001, 0x0100, 0x1000};
                       for (u32 k = 0; k < 3; k++) {
@@ -476,11 +511,11 @@ TEST_F(JapaneseTask57, TheLaserKindsReadTheJapaneseTables) {
     u16 expected;
   };
   const Case cases[] = {
-      {0x8040, 0, draw_code, 0x2100},                           // kind 0: its record list
-      {0x8141, 2, draw_code, 0x2500},                           // kind 1: the timed frames
-      {0x8042, 0, draw_code, 0x2200},                           // kind 2: its record list
-      {0x8003, 0, draw_code, 0x263A},                           // kind 3, the shared routine
-      {0x8004, 1, draw_code, static_cast<u16>(glow_code(0) + glow_step(0))},  // kind 4: the glow looks
+      {0x8040, 0, draw_code, 0x2100},                                          // kind 0: its record list
+      {0x8141, 2, draw_code, 0x2500},                                          // kind 1: the timed frames
+      {0x8042, 0, draw_code, 0x2200},                                          // kind 2: its record list
+      {0x8003, 0, draw_code, 0x263A},                                          // kind 3, the shared routine
+      {0x8004, 1, draw_code, static_cast<u16>(glow_code(0) + glow_step(0))},   // kind 4: the glow looks
       {0x8005, 3, Field<u16>{30}, static_cast<u16>(spark_colour_of(1) << 8)},  // kind 5: the sparks' colour
       {0x8006, 0, draw_code, 0x262E},
       {0x8007, 0, draw_code, 0x262E},
@@ -530,10 +565,12 @@ TEST_F(JapaneseTask57, TheItemKindsReadTheJapanesePlaces) {
 // Debris and particle kinds 1 and 2 read the Japanese copy of the random
 // table: a US copy with other bytes changes nothing in the Japanese run.
 TEST(JapaneseTask57Random, TheUsCopyOfTheRandomTableChangesNothing) {
-  const Twin t{"random", [] {
+  const Twin t{"random",
+               [] {
                  put_base(0);
                  for (u32 i = 0; i < 8; i++)
-                   put_debris(i, 0x8100, static_cast<u16>(i % 4), 60, static_cast<u8>(0x10 + 4 * i), static_cast<u8>(5 * i));
+                   put_debris(i, 0x8100, static_cast<u16>(i % 4), 60, static_cast<u8>(0x10 + 4 * i),
+                              static_cast<u8>(5 * i));
                  put_particle(50, 0x8001, 0x2850, 0, 0);
                  put_particle(51, 0x8002, 0x25C0, 0, 0);
                },
@@ -547,7 +584,8 @@ TEST(JapaneseTask57Random, TheUsCopyOfTheRandomTableChangesNothing) {
   expect_same_outcome(plain.outcome, with_us_copy.outcome);
   EXPECT_TRUE(plain.frames == with_us_copy.frames);
   // And the Japanese table did steer: another Japanese table steers otherwise.
-  const Played other = play(Twin{t.name, t.start, t.frames, nullptr, [](laser_parts_rom::Rom& rom) {
+  const Played other = play(Twin{t.name, t.start, t.frames, nullptr,
+                                 [](laser_parts_rom::Rom& rom) {
                                    for (u32 i = 0; i < 128; i++) rom.put8(0x003EBE + i, 0x02);
                                  }},
                             version_jp);
