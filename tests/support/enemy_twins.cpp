@@ -12,35 +12,12 @@
 
 namespace enemy_twins {
 
-void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
-  const u32 table = rom.at(0x012756);
-  rom.put32(table + 8 * type, rom.at(init) - 2);
-  rom.put32(table + 8 * type + 4, rom.at(update));
-  rom.put16(rom.at(init) - 2, count);
-}
-
 u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust,
                 u32 entries) {
-  std::vector<enemy_rom::TemplateRecord> list;
-  for (u32 e = 0; e < entries; e++) {
-    enemy_rom::TemplateRecord r;
-    r.flags = body_in_use | body_hittable;
-    r.attribute = static_cast<u16>(0x2510 + e);
-    r.code = static_cast<u16>(0x0500 + 0x10 * e);
-    r.x_offset = static_cast<u16>(0x0100 * e);
-    r.y_offset = static_cast<u16>(0x0080 * e);
-    r.timer = 2;
-    r.script = rom.at(services_rom::script(e));
-    r.health = static_cast<u16>(3 + e);
-    r.speed = 2;
-    r.direction = static_cast<u8>(4 * e + 2);
-    r.bytes[0] = static_cast<u8>(0x21 + e);
-    r.bytes[1] = 0x0F;
-    r.bytes[2] = static_cast<u8>(0x40 + e);
-    r.bytes[3] = static_cast<u8>(0x30 + e);
-    if (adjust) adjust(e, r);
-    list.push_back(r);
-  }
+  std::vector<enemy_rom::TemplateRecord> list =
+      object_twins::distinct_records([&](u32 e) { return rom.at(services_rom::script(e)); });
+  list.resize(entries);
+  for (u32 e = 0; e < entries; e++) adjust(e, list[e]);
   return enemy_rom::put_template(rom, rom.at(records), list);
 }
 
@@ -90,13 +67,11 @@ TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, cons
   return capture_twin_outcome(log);
 }
 
-void expect_japanese_labels(std::initializer_list<JapaneseLabel> labels) {
-  for (const JapaneseLabel& c : labels) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    EXPECT_EQ(find(c.label + 6), nullptr);
-  }
+void expect_japanese_labels(const std::vector<object_twins::Label>& labels) {
+  object_twins::expect_japanese_labels(labels);
+  for (const object_twins::Label& l : labels)
+    EXPECT_EQ((l.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>)(l.label + 6), nullptr)
+        << std::hex << l.label;
 }
 
 }  // namespace enemy_twins

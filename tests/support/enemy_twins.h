@@ -4,7 +4,7 @@
 // addresses that the US side left in work RAM are moved by the relation.
 #pragma once
 #include <functional>
-#include <initializer_list>
+#include <vector>
 
 #include "game/objects/objects.h"
 #include "game/startup/object_helpers.h"
@@ -12,29 +12,17 @@
 #include "game/startup/startup.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
+#include "support/object_twins.h"
 #include "support/twin_outcome.h"
 
 namespace enemy_twins {
 
-// The type-table entry of a type at the ROM's version's places: its init
-// pointer (the count word before the init label) and its update label.
-void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update);
-
-// Template records of the scenes' shape from the ROM's version's image of the
-// US address: entries 0 to entries - 1, each hittable with a health of 3 + e, speed 2,
-// direction 4e + 2 and the blast script of its class; adjust changes a record
-// before it goes in. Gives the address past them.
-u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust = {},
-                u32 entries = 8);
-
-// Every object task (slots 5 to 54) in use run once through program V's runner.
-template <int V>
-void run_slots() {
-  for (u32 s = 5; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
-  }
-}
+// Template records of the scenes' shape (object_twins' distinct records, the
+// blast script of each entry's class) from the ROM's version's image of the US
+// address: entries 0 to entries - 1, adjust changing each before it goes in.
+// Gives the address past them.
+u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust,
+                u32 entries);
 
 // Play as a scene starts it: cleared, with fresh output, rank (both bytes),
 // stage and scroll step; player 1's ship at (ship_x, 0x4800) in play unless
@@ -55,13 +43,8 @@ void relate_pointers();
 // are related; the outcome as it stands then.
 TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play);
 
-// A label of the Japanese lists and the routine it runs; the US label beside
-// it (6 higher) is none of the Japanese program's.
-struct JapaneseLabel {
-  bool update;
-  u32 label;
-  ObjectRoutine routine;
-};
-void expect_japanese_labels(std::initializer_list<JapaneseLabel> labels);
+// The Japanese labels run their routines, and the US label beside each
+// (6 higher) is none of the Japanese program's.
+void expect_japanese_labels(const std::vector<object_twins::Label>& labels);
 
 }  // namespace enemy_twins

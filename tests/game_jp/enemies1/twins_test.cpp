@@ -20,16 +20,15 @@
 #include "support/enemy_rom.h"
 #include "support/enemy_twins.h"
 #include "support/game_rom.h"
+#include "support/object_twins.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
 using action_program::run;
-using enemy_twins::put_records;
-using enemy_twins::put_type;
-using enemy_twins::run_slots;
-using enemy_twins::run_twin;
+using object_twins::put_type;
+using object_twins::run_slots;
 
 // One type: its init label, its template (0 for none), the update label it
 // runs (the shared 0x117A0 where its handler belongs to a later issue) and
@@ -72,10 +71,10 @@ void put_kind(GameRom& rom, const Kind& k) {
   // The groups' offset lists: x and y bytes of four, then of eight.
   for (u32 b = 0; b < 0x18; b++) rom.put8(rom.at(0x012654) + b, static_cast<u8>(b % 2 == 0 ? 0x08 * b : 0xF0 + b));
   if (k.records != 0) {
-    const u32 past = put_records(rom, k.records, [&](u32, enemy_rom::TemplateRecord& r) {
-      // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
-      if (k.init == 0x0FA72) r.script = 0x00800000;
-    });
+    // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
+    const std::vector<enemy_rom::TemplateRecord> records = object_twins::distinct_records(
+        [&](u32 e) { return k.init == 0x0FA72 ? 0x00800000 : rom.at(services_rom::script(e)); });
+    const u32 past = enemy_rom::put_template(rom, rom.at(k.records), records);
     for (u32 w = 0; w < 16; w++) rom.put16(past + 2 * w, static_cast<u16>(0x0104 * w + 0x0202));
   }
   // 0x0F156's kill effects: two, then the end.
@@ -141,7 +140,7 @@ void play(const Kind& kind, const Scene& sc) {
 }
 
 TwinOutcome twin(const Kind& kind, const Scene& sc, int version) {
-  return run_twin(
+  return enemy_twins::run_twin(
       version, [&](GameRom& rom) { put_kind(rom, kind); },
       [&](int v) { v == version_us ? play<version_us>(kind, sc) : play<version_jp>(kind, sc); });
 }
@@ -219,7 +218,7 @@ TEST(FirstBlockTwins, ClaimersAfterFiftyClaimsRetryEveryFrame) {
 // ---- Dispatch and the relation -------------------------------------------------------------
 
 TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  enemy_twins::expect_japanese_labels({
+  const std::vector<object_twins::Label> cases = {
       {false, 0x0D122, &blast_effect_init_0d128<version_jp>}, {false, 0x0D248, &enemy_init_0d24e<version_jp>},
       {false, 0x0D4FE, &enemy_init_0d504<version_jp>},        {false, 0x0D536, &enemy_init_0d53c<version_jp>},
       {false, 0x0D576, &enemy_init_0d57c<version_jp>},        {false, 0x0D5B6, &enemy_init_0d5bc<version_jp>},
@@ -240,7 +239,9 @@ TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x0DFC8, &enemy_update_0dfce<version_jp>},       {true, 0x0E31C, &large_enemy_update_0e322<version_jp>},
       {true, 0x0E6DA, &large_enemy_update_0e6e0<version_jp>}, {true, 0x0F150, &enemy_update_0f156<version_jp>},
       {true, 0x0ECE4, &item_carrier_update_0ecea<version_jp>}, {true, 0x12332, &object_update_12338},
-  });
+  };
+  // The US label beside each is no Japanese label: the Japanese runner's default way.
+  enemy_twins::expect_japanese_labels(cases);
 }
 
 TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapaneseProgram) {

@@ -24,6 +24,7 @@
 #include "support/enemy_rom.h"
 #include "support/enemy_twins.h"
 #include "support/game_rom.h"
+#include "support/object_twins.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
@@ -31,8 +32,8 @@ namespace {
 
 using action_program::run;
 using enemy_twins::put_records;
-using enemy_twins::put_type;
-using enemy_twins::run_slots;
+using object_twins::put_type;
+using object_twins::run_slots;
 
 // How the scene's object is run after its set-up: by its own update label
 // through the runner, or (a handler of a later issue) by the contract of the

@@ -55,6 +55,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x116AE}, {0, 0x0D1C8}, {0, 0x13A60}, {0, 0x11B7C}, {1, 0x1399C}, {1, 0x139D8}, {1, 0x181AA},
     {1, 0x1849E}, {1, 0x18B86}, {1, 0x11AB2}, {1, 0x11A84}, {1, 0x16AA8}, {1, 0x17026}, {1, 0x17426},
     {1, 0x17446}, {1, 0x113CE}, {1, 0x17C4A}, {1, 0x18872}, {1, 0x190D2},
+    // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
+    {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
+    {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
+    {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
+    {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -85,8 +90,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 90u);
-  EXPECT_EQ(later, 201u);
+  EXPECT_EQ(shared, 118u);
+  EXPECT_EQ(later, 173u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
