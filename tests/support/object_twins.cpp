@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/objects/objects.h"
-#include "support/action_program.h"
-#include "support/register_log.h"
-#include "support/services_rom.h"
 
 namespace object_twins {
 
@@ -37,44 +34,6 @@ std::vector<enemy_rom::TemplateRecord> distinct_records(const std::function<u32(
     records.push_back(r);
   }
   return records;
-}
-
-void begin_object(u32 slot, u8 type) {
-  wr(task_status, slot, static_cast<u16>(0x8000 | (slot - task_slot_address(0)) / 64));
-  wr(object_run_flags, slot, u8{0});
-  wr(object_type, slot, type);
-}
-
-template <int V>
-void later_frames(u32 n, const std::function<void(u32 frame)>& act) {
-  for (u32 f = 1; f < n; f++)
-    action_program::run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      act(f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
-}
-template void later_frames<version_us>(u32, const std::function<void(u32)>&);
-template void later_frames<version_jp>(u32, const std::function<void(u32)>&);
-
-void relate_pointers() {
-  const auto relate = [](u32 cell) {
-    const u32 v = ram_read32(cell);
-    if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
-  };
-  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
-  for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
-}
-
-TwinOutcome run(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play) {
-  GameRom rom(version);
-  put(rom);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  play(version);
-  if (version == version_us) relate_pointers();
-  return capture_twin_outcome(log);
 }
 
 void expect_japanese_labels(const std::vector<Label>& labels) {

@@ -10,7 +10,6 @@
 #include "game/startup/startup.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
-#include "support/twin_outcome.h"
 
 namespace object_twins {
 
@@ -31,24 +30,6 @@ void run_slots() {
     if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
   }
 }
-
-// The object of the type put into the slot as a stage start leaves it: in
-// use, not run yet.
-void begin_object(u32 slot, u8 type);
-
-// The frames 1 to n - 1 after a scene's first, each on the program fiber:
-// frame_count = the frame, act, the draw output fresh, run_slots.
-template <int V>
-void later_frames(u32 n, const std::function<void(u32 frame)>& act);
-
-// The ROM addresses that work RAM keeps (the body entries' script pointers, the
-// slots' ROM data), moved to the Japanese program's.
-void relate_pointers();
-
-// The scene in one program: a ROM of the version made by put, the program
-// started on it, play run with the version, and what it left behind, the US
-// program's ROM addresses in work RAM moved by relate_pointers.
-TwinOutcome run(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play);
 
 // A Japanese label of an init routine (update false) or of an update routine,
 // and the routine that the Japanese lists must give for it.

@@ -23,6 +23,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
 #include "support/services_rom.h"
@@ -31,9 +32,9 @@
 namespace {
 
 using action_program::run;
+using enemy_rom::TemplateRecord;
 using object_twins::put_type;
 using object_twins::run_slots;
-using enemy_rom::TemplateRecord;
 
 constexpr u8 scene_type = 1;
 constexpr u8 blast_type = 0x18;
@@ -184,6 +185,8 @@ void hit(u32 k, u16 health, u8 bits = 0x10) {
   wr(body_health, entry(k), health);
 }
 
+bool ended() { return (rd(task_status, first_slot) & 0x8000) == 0 || rd(object_type, first_slot) != scene_type; }
+
 template <int V>
 void play(const Scene& sc) {
   run([&] {
@@ -195,16 +198,20 @@ void play(const Scene& sc) {
     wr(scroll_base_step, sc.scroll);
     enemy_rom::place_ship(p1_ship, place_x, sc.ship_y);
     enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x800), 0x3000, sc.both_ships ? 0x8000 : 0);
-    object_twins::begin_object(first_slot, scene_type);
+    enemy_twins::start_object(scene_type);
     run_slots<V>();
   });
-  object_twins::later_frames<V>(sc.frames, [&](u32 f) {
-    if ((rd(task_status, first_slot) & 0x8000) != 0 && rd(object_type, first_slot) == scene_type) sc.act(f);
-  });
+  for (u32 f = 1; f < sc.frames; f++)
+    run([&] {
+      wr(frame_count, static_cast<u16>(f));
+      if (!ended()) sc.act(f);
+      services_rom::new_output();
+      run_slots<V>();
+    });
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  return object_twins::run(
+  return enemy_twins::run_twin(
       version, [&](GameRom& rom) { put_kind(rom, kind); },
       [&](int v) { v == version_us ? play<version_us>(sc) : play<version_jp>(sc); });
 }
@@ -215,7 +222,6 @@ void expect_twins(const Kind& kind, const std::string& what, const Scene& sc) {
   expect_same_outcome(run_twin(kind, sc, version_us), run_twin(kind, sc, version_jp));
 }
 
-bool ended() { return (rd(task_status, first_slot) & 0x8000) == 0 || rd(object_type, first_slot) != scene_type; }
 u8 slot_byte(u32 offset) { return ram_read8(first_slot + offset); }
 u16 slot_word(u32 offset) { return ram_read16(first_slot + offset); }
 
@@ -394,23 +400,16 @@ TEST(FourthBlockLargeTwins, JoiningPairFrontDestroyedAndTheRearLeaving) {
 // ---- Dispatch --------------------------------------------------------------------------------
 
 TEST(FourthBlockLargeDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
-      {false, 0x1E57E, &large_enemy_init_1e584<version_jp>},  {true, 0x1E69C, &large_enemy_update_1e6a2<version_jp>},
-      {false, 0x1F4B2, &large_enemy_init_1f4b8<version_jp>},  {true, 0x1F61A, &large_enemy_update_1f620<version_jp>},
+  enemy_twins::expect_japanese_labels({
+      {false, 0x1E57E, &large_enemy_init_1e584<version_jp>},
+      {true, 0x1E69C, &large_enemy_update_1e6a2<version_jp>},
+      {false, 0x1F4B2, &large_enemy_init_1f4b8<version_jp>},
+      {true, 0x1F61A, &large_enemy_update_1f620<version_jp>},
       {false, 0x1D1EA, &large_item_carrier_init_1d1f0<version_jp>},
       {true, 0x1D2DC, &large_item_carrier_update_1d2e2<version_jp>},
-      {false, 0x1ED4A, &large_enemy_init_1ed50<version_jp>},  {true, 0x1EE1A, &large_enemy_update_1ee20<version_jp>},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    EXPECT_EQ(find(c.label + 6), nullptr);  // the US label is no Japanese label
-  }
+      {false, 0x1ED4A, &large_enemy_init_1ed50<version_jp>},
+      {true, 0x1EE1A, &large_enemy_update_1ee20<version_jp>},
+  });
 }
 
 // The joining pair's state table in the Japanese program: its four labels run
