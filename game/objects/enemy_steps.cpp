@@ -475,6 +475,7 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   return true;
 }
 KV_US(run_boss_time_limit);
+KV_JP(run_boss_time_limit);
 
 template <int V>
 void shake_dying_entry(u32 entry, u8 colour) {
