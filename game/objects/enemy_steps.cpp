@@ -512,6 +512,7 @@ void shake_dying_entry(u32 entry, u8 colour) {
   charge(cost::move_w_rd + cost::move_l_rd);
 }
 KV_US(shake_dying_entry);
+KV_JP(shake_dying_entry);
 
 bool start_boss_blast_sequence(u32 position) {
   // moveq #7; moveq #0; move.l #0x800; move.l #0x6A000001; jsr
