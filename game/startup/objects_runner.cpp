@@ -194,6 +194,13 @@ KV_JP_OBJECT_ROUTINE(enemy_update_3a7c0)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_3bf68)
 KV_JP_OBJECT_ROUTINE(boss_turret_update_4000c)
 
+// The area-1 boss, its attachment after the start count, and the two entries
+// of its part set-up.
+KV_JP_OBJECT_ROUTINE(area1_boss_update)
+KV_JP_OBJECT_ROUTINE(object_update_23146)
+KV_JP_OBJECT_ROUTINE(object_init_20e52)
+KV_JP_OBJECT_ROUTINE(object_init_20e5c)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;
@@ -341,6 +348,7 @@ void object_update_23146(u32 slot, u32 body) {
   area1_boss_attachment_update<V>(slot, body);
 }
 KV_US(object_update_23146);
+KV_JP(object_update_23146);
 
 void object_update_3f8d6(u32, u32 body) {
   charge(cost::jmp_a);
@@ -435,6 +443,7 @@ void object_init_20e52(u32 slot, u32 body) {
   area1_boss_part_init_20e52<V>(slot, body);
 }
 KV_US(object_init_20e52);
+KV_JP(object_init_20e52);
 
 template <int V>
 void object_init_20e5c(u32 slot, u32 body) {
@@ -443,6 +452,7 @@ void object_init_20e5c(u32 slot, u32 body) {
   area1_boss_part_init_20e52<V>(slot, body);
 }
 KV_US(object_init_20e5c);
+KV_JP(object_init_20e5c);
 
 template <int V>
 void object_init_4041c(u32 slot, u32 body) {
