@@ -516,10 +516,10 @@ bool dying_frame(u32 slot, u32 body) {
     wr(second_scroll_speed, u16{0});
     wr(ground_scroll_step, u16{0});
     wr(second_scroll_step, u16{0});
-    charge(cost::clr_w_a * 4);
   }
   wr(minus_dx, slot, u16{0});
-  charge(cost::clr_w_d + cost::jsr_a);
+  if constexpr (V == version_us) charge(cost::clr_w_a * 4 + cost::clr_w_d + cost::jsr_a);
+  else charge(cost::clr_w_d + cost::jsr_a);
   u32 step = 0;
   follow_second_scroll(body, step);
   place_entries_by_table(body, 18, rom_address<V>(part_offsets));
