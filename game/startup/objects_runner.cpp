@@ -130,6 +130,15 @@ KV_JP_OBJECT_ROUTINE(large_enemy_update_0e6e0)
 KV_JP_OBJECT_ROUTINE(enemy_update_0f156)
 KV_JP_OBJECT_ROUTINE(item_carrier_update_0ecea)
 
+// The stage display objects: the debug display, the stage caption's handler,
+// the ships' entry sequence and the tile text's handler.
+KV_JP_OBJECT_ROUTINE(debug_display_init)
+KV_JP_OBJECT_ROUTINE(debug_display_update)
+KV_JP_OBJECT_ROUTINE(stage_caption_update)
+KV_JP_OBJECT_ROUTINE(ships_sequence_init)
+KV_JP_OBJECT_ROUTINE(ships_sequence_update)
+KV_JP_OBJECT_ROUTINE(tile_text_update)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;
