@@ -50,6 +50,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
     {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
     {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
+    // The stage display objects.
+    {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -80,8 +82,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 71u);
-  EXPECT_EQ(later, 220u);
+  EXPECT_EQ(shared, 77u);
+  EXPECT_EQ(later, 214u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -110,7 +112,12 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x12332, "object_update_12338", &object_update_12338},
       {true, 0x213B2, "area1_boss_update_jp", least},
       {false, 0x3DF26, "tile_text_init", &tile_text_init},
-      {true, 0x3DF2C, "tile_text_update_jp", least},
+      {true, 0x3DF2C, "tile_text_update_jp", &tile_text_update<version_jp>},
+      {false, 0x371E6, "debug_display_init_jp", &debug_display_init<version_jp>},
+      {true, 0x3723E, "debug_display_update_jp", &debug_display_update<version_jp>},
+      {true, 0x384D8, "stage_caption_update_jp", &stage_caption_update<version_jp>},
+      {false, 0x38A62, "ships_sequence_init_jp", &ships_sequence_init<version_jp>},
+      {true, 0x38C5C, "ships_sequence_update_jp", &ships_sequence_update<version_jp>},
       {true, 0x3E640, "true_boss_update_jp", least},
       {true, 0x3E5C8, nullptr, nullptr},
       {true, 0x0D240, "end_object_now", &end_object_now},
