@@ -37,6 +37,12 @@ constexpr u32 background_stream = 0x06C2E8;
 
 u32 output_hash;  // every frame's sprite output folded
 
+// A case's start: sprite output from bank 0, nothing folded yet.
+void begin_output() {
+  services_rom::new_output();
+  output_hash = 0;
+}
+
 template <int V>
 void frame_end() {
   output_hash = output_hash * 31 + services_rom::output_sum();
@@ -58,6 +64,7 @@ void put_object(u32 slot, u16 count, u32 body) {
 // tile list, and the end.
 template <int V, bool Both>
 void ships_entry() {
+  begin_output();
   wr(ship_flags, p1_ship, ship_in_play);
   ram_write32(p1_ship + 2, 0x0B305A00);
   wr(ship_flags, p2_ship, Both ? ship_in_play : u16{0});
@@ -82,6 +89,7 @@ void ships_entry() {
 // launch, the end mark, the fade-out and the finished frame.
 template <int V>
 void ending_scene() {
+  begin_output();
   wr(ending_scene_state, u8{0});
   for (u32 n = 1; n <= 120; n++) {
     wr(frame_count, static_cast<u16>(n));
@@ -99,6 +107,7 @@ void ending_scene() {
 // the second loop's start with its tasks.
 template <int V, bool Both>
 void loop1_end() {
+  begin_output();
   wr(task_status, slot58, u16{0x803A});
   wr(loop, u16{1});
   wr(stage, u16{4});
@@ -119,6 +128,7 @@ void loop1_end() {
 // their tasks gone, the play objects cleared.
 template <int V>
 void loop2_end() {
+  begin_output();
   wr(task_status, slot58, u16{0x803A});
   wr(loop, u16{2});
   wr(game_mode_flags, u8{0x04});
@@ -139,6 +149,7 @@ void loop2_end() {
 // The stage caption from its init to its end.
 template <int V>
 void caption() {
+  begin_output();
   wr(stage, u16{3});
   put_object(object, 24, body_pool_c);
   stage_caption_init<V>(object, body_pool_c);
@@ -152,6 +163,7 @@ void caption() {
 // refills and drops an item; player 1 steps the code and the colour; a hit.
 template <int V>
 void debug_display() {
+  begin_output();
   const u32 marker = body_pool_a + 32 * 20;
   put_object(object, 0, marker);
   wr(ending_scene_state, u8{0});
@@ -257,22 +269,9 @@ void put_data(GameRom& rom) {
 // ---- The comparison ----------------------------------------------------------------
 
 TwinOutcome run_twin(const Twin& t, int version, u32& hash) {
-  GameRom rom(version);
-  put_data(rom);
-  action_program::start_version(rom, version);
-  services_rom::new_output();
-  output_hash = 0;
-  RegisterLog log;
-  run(version == version_us ? t.us : t.jp);
-  frames(t.frames);
+  const TwinOutcome o = run_twin_case(version, &put_data, version == version_us ? t.us : t.jp, t.frames, t.rom_pointers);
   hash = output_hash;
-  if (version == version_us) {
-    for (u32 cell : t.rom_pointers) {
-      const u32 value = ram_read32(cell);
-      if (value != 0) ram_write32(cell, rom_address<version_jp>(value));
-    }
-  }
-  return capture_twin_outcome(log);
+  return o;
 }
 
 void expect_twins(const Twin& t) {
