@@ -269,7 +269,8 @@ void put_data(GameRom& rom) {
 // ---- The comparison ----------------------------------------------------------------
 
 TwinOutcome run_twin(const Twin& t, int version, u32& hash) {
-  const TwinOutcome o = run_twin_case(version, &put_data, version == version_us ? t.us : t.jp, t.frames, t.rom_pointers);
+  const TwinOutcome o =
+      run_twin_case(version, &put_data, version == version_us ? t.us : t.jp, t.frames, t.rom_pointers);
   hash = output_hash;
   return o;
 }
@@ -288,7 +289,8 @@ const std::vector<u32> fade = {fade_source.address};
 // Each case's end, as the Japanese run (the second) left it.
 TEST(StageFlowTwins, TheShipsEntryFromItsHaltsToItsEnd) {
   for (bool both : {false, true}) {
-    expect_twins(both ? KV_TWIN2(ships_entry, true, 210, {object + 38}) : KV_TWIN2(ships_entry, false, 210, {object + 38}));
+    expect_twins(both ? KV_TWIN2(ships_entry, true, 210, {object + 38})
+                      : KV_TWIN2(ships_entry, false, 210, {object + 38}));
     EXPECT_EQ(rd(task_status, object), 0);
     EXPECT_EQ(rd(ships_entry_pending), 0);
     EXPECT_EQ(rd(stage_start_hold), 0);
