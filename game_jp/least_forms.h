@@ -39,17 +39,6 @@ void stage_change_task<version_jp>(u32 slot);
 // The main loop's other Japanese callees.
 template <>
 void ship_hit_test<version_jp>(u32 ship);
-template <>
-void run_debug_features<version_jp>();
-template <>
-[[noreturn]] void select_input_test<version_jp>();
-template <>
-[[noreturn]] void select_settings_screen<version_jp>();
-template <>
-[[noreturn]] void select_sound_test<version_jp>();
-// The error screen's.
-template <>
-void debug_memory_viewer<version_jp>();
 
 // ---- The draw task's and the object runner's Japanese callees ----
 // The draw task's step whose Japanese version comes with its subsystem: the
