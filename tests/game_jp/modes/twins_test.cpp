@@ -773,7 +773,11 @@ const Twin service_twins[] = {
 
 void put_region(GameRom& rom, u32 table, u32 index, const char* name, u32 end) {
   const u32 at = table + 14 * index;
-  for (u32 k = 0; k < 10; k++) rom.put8(at + k, static_cast<u8>(name[k] != 0 ? name[k] : ' '));
+  bool ended = false;
+  for (u32 k = 0; k < 10; k++) {
+    ended = ended || name[k] == 0;
+    rom.put8(at + k, static_cast<u8>(ended ? ' ' : name[k]));
+  }
   rom.put32(at + 10, end);
 }
 
