@@ -2,12 +2,14 @@
 // main loop's menu reaches each Japanese screen, which reads its table at the
 // Japanese place and leaves through the Japanese reset (the settings read back
 // from the EEPROM); the coin lines' option word read from the running
-// program's ROM; the error screen's one call of the memory viewer.
+// program's ROM; the error screen's one call of the memory viewer; a spawned
+// type without routines in the Japanese runner.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/modes/modes.h"
+#include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/game_rom.h"
@@ -165,6 +167,29 @@ TEST(JapaneseErrorScreen, RunsTheMemoryViewerOnceOnTheSavedAddress) {
       EXPECT_EQ(text_cell(cell + 0x100 * d), 0xC3000000u + (digit < 10 ? 0x10 + digit : 0x17 + digit)) << b;
     }
   }
+}
+
+// The spawner hands the Japanese runner a type that the type tables do not
+// define: its count is read through the bus and the program goes on.
+TEST(JapaneseSpawner, ATypeWithoutRoutinesStopsNothing) {
+  GameRom rom(version_jp);
+  rom.put32(rom.at(0x012756) + 8 * 0xC8, 0x00F00000);
+  rom.put32(rom.at(0x01275A) + 8 * 0xC8, 0x00F00010);
+  ports(0);
+  action_program::start_jp(rom);
+  const u32 slot = task_slot_address(7);
+  for (u16 p2 : {u16{0}, u16{0x60}}) {  // set up, then bomb and C
+    board_memory.ports[1] = static_cast<u16>(~p2);
+    run([] {
+      wr(debug_object_type, u16{0xC8});
+      wr(debug_flags, static_cast<u8>(rd(debug_flags) | 0x04));
+      run_debug_features<version_jp>();
+    });
+  }
+  ASSERT_EQ(ram_read32(slot + 12), 0xC8010001u);
+  run([slot] { run_object<version_jp>(slot); });
+  EXPECT_EQ(board_memory.last_unmapped_read, 0x00F00000u);
+  run([slot] { run_object<version_jp>(slot); });  // its update, if it lives, runs nothing
 }
 
 }  // namespace
