@@ -2,8 +2,8 @@
 // main loop's menu reaches each Japanese screen, which reads its table at the
 // Japanese place and leaves through the Japanese reset (the settings read back
 // from the EEPROM); the coin lines' option word read from the running
-// program's ROM; the error screen's one call of the memory viewer; a spawned
-// type without routines in the Japanese runner.
+// program's ROM; the error screen's one call of the memory viewer and the
+// region walk's end; a spawned type without routines in the Japanese runner.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -167,6 +167,23 @@ TEST(JapaneseErrorScreen, RunsTheMemoryViewerOnceOnTheSavedAddress) {
       EXPECT_EQ(text_cell(cell + 0x100 * d), 0xC3000000u + (digit < 10 ? 0x10 + digit : 0x17 + digit)) << b;
     }
   }
+}
+
+// The table has no end mark: above every limit the walk stops at the last
+// record that lies wholly in the program ROM, counted from the Japanese table.
+TEST(JapaneseMemoryViewer, AnAddressAboveEveryLimitShowsTheLastRecordWhollyInRom) {
+  GameRom rom(version_jp);
+  const u32 last = (0x80000 - 0x040ED8) / 14 - 1;  // the test ROM's 512 KB
+  const char name[] = "LAST      ";
+  for (u32 c = 0; c < 10; c++) rom.put8(0x040ED8 + 14 * last + c, static_cast<u8>(name[c]));
+  ports(0);
+  action_program::start_jp(rom);
+  run([] {
+    wr(memory_viewer_address, u32{0xFFFFFF00});
+    debug_memory_viewer<version_jp>();
+  });
+  EXPECT_EQ(rd(memory_viewer_region), last);
+  for (u32 c = 0; c < 10; c++) EXPECT_EQ(text_cell(0x404120 + 0x100 * c), 0xC31FFFE0u + name[c]) << c;
 }
 
 // The spawner hands the Japanese runner a type that the type tables do not
