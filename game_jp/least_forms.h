@@ -2,8 +2,7 @@
 // subsystems are not built for it yet. Each is the Japanese instantiation of
 // its US routine's template (`score_task<version_jp>` is `score_task_jp`),
 // given a least body of its own in game_jp/ under the subsystem that will
-// build it: it returns at once, and a screen that never returns restarts the
-// program through `reset_handler_jp`. Building one replaces its body with
+// build it: it returns at once. Building one replaces its body with
 // `KV_JP(...)` in its US file and removes its lines here and in its least
 // file; the callers stay as they are.
 #pragma once
