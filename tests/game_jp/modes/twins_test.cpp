@@ -1,8 +1,9 @@
-// The game modes from the title to the game over in both programs: each case
-// runs one small state under the US version on a US ROM and under the Japanese
-// version on a Japanese ROM that holds the same tables at the Japanese places,
-// and both give the same work RAM, sprite RAM, layers, register writes and
-// clock. The ship select's panel codes and picture tiles are the one real
+// The game modes from the title to the game over, the service screens and the
+// developers' tools in both programs: each case runs one small state (the
+// service cases under ports scripted frame by frame) under the US version on a
+// US ROM and under the Japanese version on a Japanese ROM that holds the same
+// tables at the Japanese places, and both give the same work RAM, sprite RAM,
+// layers, palette, register writes and clock. The ship select's panel codes and picture tiles are the one real
 // difference; the Japanese mode table, task 60 and the rank base table's copy
 // are checked on their own.
 #include <gtest/gtest.h>
