@@ -2,8 +2,7 @@
 // subsystems are not built for it yet. Each is the Japanese instantiation of
 // its US routine's template (`score_task<version_jp>` is `score_task_jp`),
 // given a least body of its own in game_jp/ under the subsystem that will
-// build it: it returns at once, and a screen that never returns restarts the
-// program through `reset_handler_jp`. Building one replaces its body with
+// build it: it returns at once. Building one replaces its body with
 // `KV_JP(...)` in its US file and removes its lines here and in its least
 // file; the callers stay as they are.
 #pragma once
@@ -35,17 +34,6 @@ void stage_event_task<version_jp>(u32 slot);
 // The main loop's other Japanese callees.
 template <>
 void ship_hit_test<version_jp>(u32 ship);
-template <>
-void run_debug_features<version_jp>();
-template <>
-[[noreturn]] void select_input_test<version_jp>();
-template <>
-[[noreturn]] void select_settings_screen<version_jp>();
-template <>
-[[noreturn]] void select_sound_test<version_jp>();
-// The error screen's.
-template <>
-void debug_memory_viewer<version_jp>();
 
 // ---- The draw task's and the object runner's Japanese callees ----
 // The one least form of every object init routine and update handler whose
