@@ -22,23 +22,13 @@
     charge(cost::rts);            \
   }
 
-// The task table's routines (slots 0 to 4 and 56 to 60).
-template <>
-void stage_task<version_jp>(u32 slot);
-template <>
-void p1_ship_task<version_jp>(u32 slot);
-template <>
-void p2_ship_task<version_jp>(u32 slot);
-template <>
-void stage_event_task<version_jp>(u32 slot);
+// The task table's routines (slots 56 to 60).
 template <>
 void items_and_bullets_task<version_jp>(u32 slot);
 template <>
 void stage_change_task<version_jp>(u32 slot);
 
 // The main loop's other Japanese callees.
-template <>
-void ship_hit_test<version_jp>(u32 ship);
 template <>
 void run_debug_features<version_jp>();
 template <>

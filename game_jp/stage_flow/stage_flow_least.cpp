@@ -1,10 +1,8 @@
-// Least forms of the Japanese stage flow's task routines (stage_task_jp,
-// stage_event_task_jp, stage_change_task_jp) and of the stage change's
+// Least forms of the Japanese stage flow's stage change task
+// (stage_change_task_jp) and of the stage change's
 // picture routines that the endings call.
 #include "game_jp/least_forms.h"
 
-KV_LEAST_TASK_JP(stage_task)
-KV_LEAST_TASK_JP(stage_event_task)
 KV_LEAST_TASK_JP(stage_change_task)
 
 // ---- The endings' callees ----

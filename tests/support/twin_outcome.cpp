@@ -32,3 +32,8 @@ void expect_same_outcome(const TwinOutcome& us, const TwinOutcome& jp) {
     if (us.sprites[k] != jp.sprites[k] && differing++ < 4)
       ADD_FAILURE() << std::hex << "sprite RAM word " << k << ": " << us.sprites[k] << " / " << jp.sprites[k];
 }
+
+void put_sound_stops(GameRom& rom) {
+  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
+  rom.put16(0x05F000, 0x0009);
+}

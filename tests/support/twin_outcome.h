@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "support/game_rom.h"
 #include "support/register_log.h"
 
 struct TwinOutcome {
@@ -18,3 +19,6 @@ TwinOutcome capture_twin_outcome(const RegisterLog& log);
 // The same clock, the same writes at the same cycles, and the same work RAM and
 // sprite RAM (the first few differing words are named).
 void expect_same_outcome(const TwinOutcome& us, const TwinOutcome& jp);
+// Points every sound's script at a stop command, so that no script runs on
+// through a synthetic ROM in a long twin.
+void put_sound_stops(GameRom& rom);
