@@ -165,14 +165,15 @@ TEST(ShipTwins, ASelectScreenTypeChange) {
 // single shots, bursts and a held shot that fills the player's block.
 TEST(ShipTwins, MovementBoundsBankAndEachTypesShots) {
   const auto stick = [](u32 f) {
+    wr(players_out, u16{0x20});  // no two-player cap on the shot counts
     const u8 dir = f < 20 ? down : f < 50 ? right : f < 70 ? static_cast<u8>(up | 4) : f < 90 ? up : 0;
-    const u8 fire = f % 6 < 2 || (f >= 100 && f < 200) ? shot : 0;
+    const u8 fire = (f < 100 ? f % 6 < 2 : f % 2 == 0) ? shot : 0;
     hold(static_cast<u8>(dir | fire), static_cast<u8>((f < 60 ? 4 : right) | (f % 4 == 0 ? shot : 0)));
   };
   for (u16 type = 0; type < 3; type++) {
     Start s;
     s.type = type;
-    expect_twins(Scene{"movement", s, 220, stick, {}});
+    expect_twins(Scene{"movement", s, 170, stick, {}});
   }
 }
 
@@ -316,6 +317,37 @@ TEST(DirectionJp, TheStageClearFlightHeadsAsInTheUsProgram) {
   EXPECT_GT(jp, 0x20);
   EXPECT_LT(jp, 0x30);
   EXPECT_EQ(jp, stage_clear_heading(version_us));
+}
+
+// ---- The Japanese main loop's hit test ----
+
+void jp_main_loop() { main_loop<version_jp>(); }
+
+// Player 1's ship with an enemy bullet on it: the Japanese main loop's hit
+// test marks both on player 1's frames (the even ones) only.
+TEST(ShipHitTestJp, TheMainLoopTestsPlayerOneOnEvenFrames) {
+  GameRom rom(version_jp);
+  game_rom::put_aim_tables(rom);
+  rom.install_game();
+  game_rom::start_jp_body(&jp_main_loop);
+  game_rom::run_until([] { return rd(frame_count) == 4; }, 40);
+  const u32 bullet = enemy_bullets.at(0);
+  for (u32 k = 0; k < 4; k++) {
+    SCOPED_TRACE(k);
+    wr(ship_flags, p1_ship, ship_in_play);
+    wr(ship_x, p1_ship, u16{0x2000});
+    wr(ship_y, p1_ship, u16{0x2000});
+    for (u32 o = 0x10; o < 0x18; o += 2) ram_write16(p1_ship + o, 0x100);
+    wr(bullet_control, bullet, u16{0x8100});
+    wr(body_x, bullet, u16{0x2000});
+    wr(body_y, bullet, u16{0x2000});
+    const u16 tested = rd(frame_count);
+    m68k_run_frame();
+    const bool player1 = (tested & 1) == 0;
+    EXPECT_EQ(rd(hit_test_ship_bits), player1 ? 0x1000 : 0x0800);
+    EXPECT_EQ((rd(ship_flags, p1_ship) & ship_hit) != 0, player1);
+    EXPECT_EQ((rd(bullet_control, bullet) & 0x1000) != 0, player1);
+  }
 }
 
 }  // namespace
