@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-#include "board/rom_address.h"
 #include "game/modes/modes.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -91,12 +90,7 @@ struct Scene {
   std::vector<u32> rom_pointers;    // work-RAM longs that hold a ROM address
 };
 
-struct Outcome {
-  TwinOutcome board;
-  std::vector<u32> text;
-};
-
-Outcome play(const Scene& s, int version) {
+TwinOutcome play(const Scene& s, int version) {
   ships_rom::Rom rom(version);
   prepare(rom);
   action_program::start_version(rom, version);
@@ -108,21 +102,12 @@ Outcome play(const Scene& s, int version) {
       if (s.inputs) s.inputs(f);
       ship_tasks(version);
     });
-  if (version == version_us)
-    for (u32 cell : s.rom_pointers)
-      if (const u32 value = ram_read32(cell); value != 0 && value < 0x100000)
-        ram_write32(cell, rom_address<version_jp>(value));
-  Outcome o{capture_twin_outcome(log), {}};
-  for (u32 a = 0x400000; a < 0x404000; a += 4) o.text.push_back(bus_read32(a));
-  return o;
+  return finish_twin_run(log, version, s.rom_pointers);
 }
 
 void expect_twins(const Scene& s) {
   SCOPED_TRACE(s.name);
-  const Outcome us = play(s, version_us);
-  const Outcome jp = play(s, version_jp);
-  expect_same_outcome(us.board, jp.board);
-  EXPECT_EQ(us.text, jp.text);
+  expect_same_outcome(play(s, version_us), play(s, version_jp));
 }
 
 void hold(u8 p1, u8 p2) {

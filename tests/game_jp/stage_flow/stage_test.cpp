@@ -9,7 +9,6 @@
 #include <functional>
 #include <vector>
 
-#include "board/rom_address.h"
 #include "game/bosses1/bosses1.h"
 #include "game/draw/draw.h"
 #include "game/players/players.h"
@@ -17,6 +16,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/register_log.h"
+#include "support/stage_rom.h"
 #include "support/twin_outcome.h"
 
 namespace {
@@ -24,48 +24,28 @@ namespace {
 using action_program::run;
 
 constexpr u32 slot = stage_task_slot;
-constexpr u32 stream0 = 0x060000;
-constexpr u32 stream1 = 0x064000;
-constexpr u32 restart_table = 0x059000;
-constexpr u32 script_list = 0x059100;
-constexpr u32 script0 = 0x059200;
-constexpr u32 script1 = 0x059300;
+using stage_rom::script0;
+using stage_rom::script1;
 constexpr u32 rank_bases = 0x059400;
 constexpr u32 event_script = 0x05A000;
 constexpr u16 start_progress = 0x1E0;  // stage 4's pause lies ahead
 constexpr u32 stage_range = 0x028AA4;
 
-// A stage of every number: its tables at the version's places, the streams,
-// scripts and restart table they point at where they are in both.
+// The synthetic stage with its scripts, the curtain's delays and paths,
+// stage 4's colour sets, the stage range table and an event script.
 void put_stage(GameRom& rom) {
   put_sound_stops(rom);
+  stage_rom::put_stage(rom, start_progress);
   for (u32 s = 0; s < 5; s++) {
-    rom.put16(rom.at(0x02CC30) + 2 * s, 0x8003);
-    rom.put16(rom.at(0x02CC40) + 2 * s, 0x2042);
-    rom.put16(rom.at(0x02CC56) + 2 * s, start_progress);
-    rom.put32(rom.at(0x02CC60) + 4 * s, stream0);
-    rom.put32(rom.at(0x02CC74) + 4 * s, stream1);
-    rom.put32(rom.at(restart_point_lists) + 4 * s, restart_table);
-    rom.put32(rom.at(0x02D3F6) + 4 * s, script_list);
     rom.put8(rank_bases + s, static_cast<u8>(9 + 10 * s));
     rom.put32(rom.at(0x01269E) + 4 * s, event_script);
   }
-  const u16 table[] = {0, 0, 0, 8, 0x0100, 0, 0x00FF, 0, 0};
-  for (u32 k = 0; k < 9; k++) rom.put16(restart_table + 2 * k, table[k]);
-  rom.put32(script_list, script0);
-  rom.put32(script_list + 4, script1);
   // Layer words, a speed change and a never-reached end.
   const u16 p = start_progress;
   const u16 s0[] = {static_cast<u16>(p + 41), 32, 0x1111, 0, static_cast<u16>(p + 60), 0, 48, 0, 0xFFFF};
   const u16 s1[] = {static_cast<u16>(p + 41), 32, 0x2222, 0, 0xFFFF};
   for (u32 k = 0; k < 9; k++) rom.put16(script0 + 2 * k, s0[k]);
   for (u32 k = 0; k < 5; k++) rom.put16(script1 + 2 * k, s1[k]);
-  for (u32 j = 0; j < 64; j++)
-    for (u32 g = 0; g < 10; g++) {
-      const u32 group = (0x0100u + j) << 16 | (4 * (0x40 * j + 4 * g));
-      rom.put32(stream0 + 40 * j + 4 * g, group);
-      rom.put32(stream1 + 40 * j + 4 * g, group | 0x10000000);
-    }
   // The curtain: every record waits by its number, the paths a few steps long.
   for (u32 r = 0; r < 108; r++) rom.put8(rom.at(0x03ABC2) + r, static_cast<u8>(r % 5));
   const u16 even[] = {0x1000, 0xAE00, 0x1001, 0x0200, 0x8000};
@@ -93,12 +73,7 @@ struct Scene {
   std::vector<u32> rom_pointers;  // work-RAM longs that hold a ROM address
 };
 
-struct Outcome {
-  TwinOutcome board;
-  std::vector<u32> layers;
-};
-
-Outcome play(const Scene& s, int version) {
+TwinOutcome play(const Scene& s, int version) {
   GameRom rom(version);
   put_stage(rom);
   action_program::start_version(rom, version);
@@ -108,23 +83,12 @@ Outcome play(const Scene& s, int version) {
     s.start();
   });
   for (u32 f = 0; f < s.frames; f++) run([&, f] { s.frame(f, version); });
-  if (version == version_us)
-    for (u32 cell : s.rom_pointers)
-      if (const u32 value = ram_read32(cell); value != 0 && value < 0x100000)
-        ram_write32(cell, rom_address<version_jp>(value));
-  Outcome o{capture_twin_outcome(log), {}};
-  for (u32 base : {0x200000u, 0x300000u})
-    for (u32 a = base; a < base + 0x2000; a += 4) o.layers.push_back(bus_read32(a));
-  for (u32 a = 0x400000; a < 0x404000; a += 4) o.layers.push_back(bus_read32(a));
-  return o;
+  return finish_twin_run(log, version, s.rom_pointers);
 }
 
 void expect_twins(const Scene& s) {
   SCOPED_TRACE(s.name);
-  const Outcome us = play(s, version_us);
-  const Outcome jp = play(s, version_jp);
-  expect_same_outcome(us.board, jp.board);
-  EXPECT_EQ(us.layers, jp.layers);
+  expect_same_outcome(play(s, version_us), play(s, version_jp));
 }
 
 std::vector<u32> curtain_paths() {
