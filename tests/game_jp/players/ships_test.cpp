@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -204,6 +205,81 @@ TEST(ShipLossJp, ThePointersAreTheJapaneseScripts) {
   EXPECT_EQ(rd(ship_flags, p1_ship), ship_down);
   EXPECT_EQ(rd(ship_dying_script, p1_ship), 0x02C5D6u);
   EXPECT_EQ(rd(ship_blast_script, p1_ship), 0x02C734u);
+}
+
+// ---- The collision pass ----
+
+// A crowd of records around both ships: bullets, items, pickups, bodies that
+// hurt and bodies that only take hits, both players' shots, the laser parts
+// and beams; the pass of each ship in turn, frame after frame, shots moving
+// through the bodies.
+template <int V>
+void collision_frame(u32 f) {
+  if (f == 0) {
+    const auto box = [](u32 record, u16 x, u16 y, u16 flags, u32 extents_at) {
+      ram_write16(record, flags);
+      ram_write16(record + 6, x);
+      ram_write16(record + 8, y);
+      for (u32 o = 0; o < 8; o += 2) ram_write16(record + extents_at + o, static_cast<u16>(0x180 + 0x40 * o));
+    };
+    for (u32 p = 0; p < 2; p++) {
+      const u32 ship = p == 0 ? p1_ship : p2_ship;
+      box(ship, static_cast<u16>(0x1000 + 0x800 * p), static_cast<u16>(0x1000 + 0x1400 * p), ship_in_play, 0x10);
+      for (u32 k = 0; k < 12; k++) {
+        const u32 shot = player_shot_pool.at(33 * p + k);
+        box(shot, static_cast<u16>(0x1400 + 0x300 * k), static_cast<u16>(0x1000 + 0x400 * k), 0x8000, 16);
+        ram_write16(shot + 24, static_cast<u16>(40 + 30 * k));
+      }
+      for (u32 k : {20u, 23u}) {
+        const u32 part = laser_part_pool.at(25 * (1 - p) + k);
+        box(part, static_cast<u16>(0x2000 + 0x100 * k), static_cast<u16>(0x1800 + 0x800 * p), 0x9000, 16);
+        ram_write16(part + 24, 25);
+      }
+      const u32 beam = p == 0 ? p1_laser_state : p1_laser_state + 0x20;
+      const u16 beam_words[] = {0x8000, 0x1800, static_cast<u16>(0x1C00 + 0x1000 * p), 0x2000, 0x200, 0x200, 0, 9};
+      for (u32 o = 0; o < 8; o++) ram_write16(beam + 2 * o, beam_words[o]);
+    }
+    for (u32 k = 0; k < 6; k++) {
+      box(enemy_bullets.at(k), static_cast<u16>(0x0F00 + 0x100 * k), static_cast<u16>(0x1000 + 0x600 * k), 0x8100, 16);
+      box(item_pool.at(k), static_cast<u16>(0x1000 + 0x200 * k), static_cast<u16>(0x1100 + 0x500 * k),
+          static_cast<u16>(0x8000 | (k == 2 ? 0x20 : 0)), 16);
+      box(pickup_pool.at(k), static_cast<u16>(0x1800 + 0x100 * k), static_cast<u16>(0x2400 + 0x80 * k), 0x8000, 16);
+    }
+    for (u32 k = 0; k < 20; k++) {
+      const u32 body = k < 12 ? body_pool_a + 32 * k : body_pool_b + 32 * (k - 12);
+      const u16 flags = static_cast<u16>(0xA000 | (k % 5 == 0 ? 0x4000 : 0) | (k % 7 == 3 ? 0x0400 : 0) |
+                                         (k % 4 == 1 ? 0x0200 : 0));
+      box(body, static_cast<u16>(0x1200 + 0x280 * k), static_cast<u16>(0x0C00 + 0x300 * k), flags, 16);
+      wr(body_health, body, static_cast<u16>(60 + 25 * k));
+    }
+    wr(players_out, u16{0});
+  }
+  for (u32 k = 0; k < 12; k++)
+    for (u32 p = 0; p < 2; p++) {
+      const u32 shot = player_shot_pool.at(33 * p + k);
+      ram_write16(shot + 6, static_cast<u16>(ram_read16(shot + 6) + 0x180));
+    }
+  wr(hit_test_ship_bits, static_cast<u16>((f & 1) != 0 ? 0x0800 : 0x1000));
+  ship_hit_test<V>((f & 1) != 0 ? p2_ship : p1_ship);
+}
+
+TEST(HitTestTwins, TheShipsShotsAndLasersAgainstACrowd) {
+  const auto play_pass = [](int version) {
+    GameRom rom(version);
+    action_program::start_version(rom, version);
+    RegisterLog log;
+    for (u32 f = 0; f < 24; f++)
+      run([version, f] { version == version_us ? collision_frame<version_us>(f) : collision_frame<version_jp>(f); });
+    return finish_twin_run(log, version, {});
+  };
+  const TwinOutcome us = play_pass(version_us);
+  expect_same_outcome(us, play_pass(version_jp));
+  // The passes marked: player 1's ship was hit, and both players hit bodies.
+  const auto word = [&us](u32 a) { return us.ram[(a - 0x100000) / 2]; };
+  EXPECT_NE(word(p1_ship) & ship_hit, 0);
+  u16 marks = 0;
+  for (u32 k = 0; k < 20; k++) marks |= word(k < 12 ? body_pool_a + 32 * k : body_pool_b + 32 * (k - 12));
+  EXPECT_EQ(marks & 0x1800, 0x1800);
 }
 
 // ---- The collision pass's bomb ----
