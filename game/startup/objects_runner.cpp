@@ -130,6 +130,37 @@ KV_JP_OBJECT_ROUTINE(large_enemy_update_0e6e0)
 KV_JP_OBJECT_ROUTINE(enemy_update_0f156)
 KV_JP_OBJECT_ROUTINE(item_carrier_update_0ecea)
 
+// The fifth block's set-ups, the late-boss turret 0x4000C, the escorts
+// 0x3A39E and 0x3BF68 and the launched enemy 0x3A7C0.
+KV_JP_OBJECT_ROUTINE(enemy_init_3a2f4)
+KV_JP_OBJECT_ROUTINE(enemy_init_3a744)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_3bedc)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_3c268)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_3c63e)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_3c7b0)
+KV_JP_OBJECT_ROUTINE(enemy_init_3ca02)
+KV_JP_OBJECT_ROUTINE(enemy_init_3cc0a)
+KV_JP_OBJECT_ROUTINE(boss_turret_init_3ce40)
+KV_JP_OBJECT_ROUTINE(static_object_init_3f812)
+KV_JP_OBJECT_ROUTINE(enemy_init_3f906)
+KV_JP_OBJECT_ROUTINE(enemy_init_3fc26)
+KV_JP_OBJECT_ROUTINE(enemy_init_3fd72)
+KV_JP_OBJECT_ROUTINE(boss_turret_init_3ff44)
+KV_JP_OBJECT_ROUTINE(enemy_init_404f8)
+KV_JP_OBJECT_ROUTINE(enemy_init_407d6)
+KV_JP_OBJECT_ROUTINE(enemy_init_4254a)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_426aa)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_42b24)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_42baa)
+KV_JP_OBJECT_ROUTINE(enemy_init_43170)
+KV_JP_OBJECT_ROUTINE(enemy_init_431c8)
+KV_JP_OBJECT_ROUTINE(enemy_init_43446)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_435be)
+KV_JP_OBJECT_ROUTINE(enemy_update_3a39e)
+KV_JP_OBJECT_ROUTINE(enemy_update_3a7c0)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3bf68)
+KV_JP_OBJECT_ROUTINE(boss_turret_update_4000c)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

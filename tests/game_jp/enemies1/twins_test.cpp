@@ -19,6 +19,7 @@
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
+#include "support/object_twins.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
@@ -26,6 +27,8 @@
 namespace {
 
 using action_program::run;
+using object_twins::put_type;
+using object_twins::run_slots;
 
 // One type: its init label, its template (0 for none), the update label it
 // runs (the shared 0x117A0 where its handler belongs to a later issue) and
@@ -57,13 +60,6 @@ constexpr u8 blast_type = 0x18;  // the blast effects that handlers and groups s
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u16 place_x = 0x3000, place_y = 0x1800;
 
-void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
-  const u32 table = rom.at(0x012756);
-  rom.put32(table + 8 * type, rom.at(init) - 2);
-  rom.put32(table + 8 * type + 4, rom.at(update));
-  rom.put16(rom.at(init) - 2, count);
-}
-
 // The kind's type, its template records and a list behind them, the blast
 // type, a placement that stands still, the stage range limits and the spawn group.
 void put_kind(GameRom& rom, const Kind& k) {
@@ -75,26 +71,9 @@ void put_kind(GameRom& rom, const Kind& k) {
   // The groups' offset lists: x and y bytes of four, then of eight.
   for (u32 b = 0; b < 0x18; b++) rom.put8(rom.at(0x012654) + b, static_cast<u8>(b % 2 == 0 ? 0x08 * b : 0xF0 + b));
   if (k.records != 0) {
-    std::vector<enemy_rom::TemplateRecord> records;
-    for (u32 e = 0; e <= 7u; e++) {
-      enemy_rom::TemplateRecord r;
-      r.flags = body_in_use | body_hittable;
-      r.attribute = static_cast<u16>(0x2510 + e);
-      r.code = static_cast<u16>(0x0500 + 0x10 * e);
-      r.x_offset = static_cast<u16>(0x0100 * e);
-      r.y_offset = static_cast<u16>(0x0080 * e);
-      r.timer = 2;
-      // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
-      r.script = k.init == 0x0FA72 ? 0x00800000 : rom.at(services_rom::script(e));
-      r.health = static_cast<u16>(3 + e);
-      r.speed = 2;
-      r.direction = static_cast<u8>(4 * e + 2);
-      r.bytes[0] = static_cast<u8>(0x21 + e);
-      r.bytes[1] = 0x0F;
-      r.bytes[2] = static_cast<u8>(0x40 + e);
-      r.bytes[3] = static_cast<u8>(0x30 + e);
-      records.push_back(r);
-    }
+    // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
+    const std::vector<enemy_rom::TemplateRecord> records = object_twins::distinct_records(
+        [&](u32 e) { return k.init == 0x0FA72 ? 0x00800000 : rom.at(services_rom::script(e)); });
     const u32 past = enemy_rom::put_template(rom, rom.at(k.records), records);
     for (u32 w = 0; w < 16; w++) rom.put16(past + 2 * w, static_cast<u16>(0x0104 * w + 0x0202));
   }
@@ -137,14 +116,6 @@ void blast_group(u8 group) {
   if (group == 8) spawn_object_group_fixed<V>(parent, 0x00100008, 0x00030002, d0);
   else if (group == 4) spawn_object_group<V>(parent, 0x00100008, 0x00030002, d0);
   else spawn_loop2_item<V>(parent);
-}
-
-template <int V>
-void run_slots() {
-  for (u32 s = 5; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
-  }
 }
 
 template <int V>
@@ -283,11 +254,7 @@ TEST(FirstBlockTwins, ClaimersAfterFiftyClaimsRetryEveryFrame) {
 // ---- Dispatch and the relation -------------------------------------------------------------
 
 TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
+  const std::vector<object_twins::Label> cases = {
       {false, 0x0D122, &blast_effect_init_0d128<version_jp>}, {false, 0x0D248, &enemy_init_0d24e<version_jp>},
       {false, 0x0D4FE, &enemy_init_0d504<version_jp>},        {false, 0x0D536, &enemy_init_0d53c<version_jp>},
       {false, 0x0D576, &enemy_init_0d57c<version_jp>},        {false, 0x0D5B6, &enemy_init_0d5bc<version_jp>},
@@ -309,13 +276,11 @@ TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x0E6DA, &large_enemy_update_0e6e0<version_jp>}, {true, 0x0F150, &enemy_update_0f156<version_jp>},
       {true, 0x0ECE4, &item_carrier_update_0ecea<version_jp>}, {true, 0x12332, &object_update_12338},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    // The US label is no Japanese label: the Japanese runner's default way.
-    EXPECT_EQ(find(c.label + 6), nullptr);
-  }
+  object_twins::expect_japanese_labels(cases);
+  // The US label is no Japanese label: the Japanese runner's default way.
+  for (const object_twins::Label& c : cases)
+    EXPECT_EQ((c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>)(c.label + 6), nullptr)
+        << std::hex << c.label;
 }
 
 TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapaneseProgram) {

@@ -50,6 +50,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
     {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
     {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
+    // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
+    {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
+    {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
+    {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
+    {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -80,8 +85,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 71u);
-  EXPECT_EQ(later, 220u);
+  EXPECT_EQ(shared, 99u);
+  EXPECT_EQ(later, 192u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
