@@ -14,28 +14,7 @@
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 
-// A task routine's least Japanese body (its slot's address).
-#define KV_LEAST_TASK_JP(routine) \
-  template <>                     \
-  void routine<version_jp>(u32) { \
-    charge(cost::rts);            \
-  }
-
-// The task table's routines (slots 0 to 4 and 56 to 60).
-template <>
-void stage_task<version_jp>(u32 slot);
-template <>
-void p1_ship_task<version_jp>(u32 slot);
-template <>
-void p2_ship_task<version_jp>(u32 slot);
-template <>
-void stage_event_task<version_jp>(u32 slot);
-
-// The main loop's other Japanese callees.
-template <>
-void ship_hit_test<version_jp>(u32 ship);
-
-// ---- The draw task's and the object runner's Japanese callees ----
+// ---- The object runner's Japanese callees ----
 // The one least form of every object init routine and update handler whose
 // Japanese version belongs to a later subsystem (the stage display objects,
 // the enemies and the bosses): the Japanese dispatch lists name it at those
