@@ -161,6 +161,15 @@ KV_JP_OBJECT_ROUTINE(enemy_update_3a7c0)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_3bf68)
 KV_JP_OBJECT_ROUTINE(boss_turret_update_4000c)
 
+// The fourth block's developers' types: the enemy 0x1DB16 that player 2's
+// stick steers, the two-entry set-ups 0x1FDCE and 0x1FDBE and the marker.
+KV_JP_OBJECT_ROUTINE(enemy_init_1da94)
+KV_JP_OBJECT_ROUTINE(enemy_update_1db16)
+KV_JP_OBJECT_ROUTINE(enemy_init_1fdce)
+KV_JP_OBJECT_ROUTINE(enemy_init_1fdbe)
+KV_JP_OBJECT_ROUTINE(boss_offset_tool_init)
+KV_JP_OBJECT_ROUTINE(boss_offset_tool_update)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

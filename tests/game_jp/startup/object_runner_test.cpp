@@ -55,6 +55,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
     {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
     {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
+    // The fourth block's developers' types: 0x1DB10, the two-entry set-ups and the marker.
+    {1, 0x1DA8E}, {0, 0x1DB10}, {1, 0x1FDC8}, {1, 0x1FDB8}, {1, 0x1FE68}, {0, 0x1FEA6},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -85,8 +87,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 99u);
-  EXPECT_EQ(later, 192u);
+  EXPECT_EQ(shared, 105u);
+  EXPECT_EQ(later, 186u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
