@@ -4,8 +4,8 @@
 // table, part records, the types' tables, blast scripts, stick, buttons, hits
 // and frames) stands at the US places of a US ROM and at their Japanese
 // images in a Japanese ROM and runs through its own program's object runner.
-// Both give the same work RAM (the blast scripts' ROM pointers compared
-// through the relation), sprite RAM and draw lists, register writes and clock.
+// Both give the same work RAM (the ROM pointers it keeps compared through the
+// relation), sprite RAM and draw lists, register writes and clock.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,9 +21,9 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
-#include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
@@ -102,17 +102,12 @@ void play(const Scene& sc) {
   for (u32 f = 0; f < sc.frames; f++)
     run([&] {
       if (f == 0) {
-        enemy_rom::clear_play();
+        enemy_twins::start_scene(sc.rank, sc.stage, 0, 1, 0x3000, false);
         wr(random_state, u16{0});
-        wr(scroll_base_step, u16{0});
-        wr(stage, sc.stage);
-        wr(rank_effective, sc.rank);
         wr(tracked_boss, reference);
         wr(body_x, reference, u16{0x1800});
         wr(body_y, reference, u16{0x1A00});
-        wr(task_status, first_slot, u16{0x8005});
-        wr(object_run_flags, first_slot, u8{0});
-        wr(object_type, first_slot, sc.type);
+        enemy_twins::start_object(sc.type);
         ram_write16(first_slot + 48, 0xFFFF);
       }
       wr(frame_count, static_cast<u16>(f));
@@ -124,35 +119,17 @@ void play(const Scene& sc) {
     });
 }
 
-// The blast scripts' pointers that pool A keeps, moved to the Japanese program's.
-void relate_blast_pointers() {
-  for (u32 e = 0; e < body_pool_a_entries; e++) {
-    const u32 cell = body_pool_a + e * body_entry_size + body_script_pointer.offset;
-    const u32 v = ram_read32(cell);
-    if (v >= blasts && v < blasts + 0x40) ram_write32(cell, rom_address<version_jp>(v));
-  }
-}
-
-TwinOutcome run_twin(const Scene& sc, int version) {
-  GameRom rom(version);
-  put_rom(rom, sc.countdown_byte);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  if (version == version_us) {
-    play<version_us>(sc);
-    relate_blast_pointers();
-  } else {
-    play<version_jp>(sc);
-  }
-  return capture_twin_outcome(log);
-}
-
 // (The board is left as the Japanese program left it.)
 void expect_twins(const Scene& sc, int line = __builtin_LINE()) {
   SCOPED_TRACE(line);
   SCOPED_TRACE(testing::Message() << std::hex << "type " << u32{sc.type} << std::dec << " frames " << sc.frames);
-  const TwinOutcome us = run_twin(sc, version_us);
-  expect_same_outcome(us, run_twin(sc, version_jp));
+  const auto put = [&sc](GameRom& rom) { put_rom(rom, sc.countdown_byte); };
+  const auto plays = [&sc](int version) {
+    if (version == version_us) play<version_us>(sc);
+    else play<version_jp>(sc);
+  };
+  const TwinOutcome us = enemy_twins::run_twin(version_us, put, plays);
+  expect_same_outcome(us, enemy_twins::run_twin(version_jp, put, plays));
 }
 
 u32 entry(u32 k) { return rd(object_body, first_slot) + k * body_entry_size; }
@@ -337,7 +314,7 @@ TEST(FourthBlockDevelopersTwins, TheMarkersKindsBeyondTheTemplatesReadAsTheBusDo
 // ---- Dispatch -----------------------------------------------------------------------------
 
 TEST(FourthBlockDevelopersTwins, TheJapaneseLabelsReachTheJapaneseInstances) {
-  object_twins::expect_japanese_labels({
+  enemy_twins::expect_japanese_labels({
       {false, 0x1DA8E, &enemy_init_1da94<version_jp>},
       {true, 0x1DB10, &enemy_update_1db16<version_jp>},
       {false, 0x1FDC8, &enemy_init_1fdce<version_jp>},
