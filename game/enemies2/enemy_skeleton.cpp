@@ -82,6 +82,7 @@ void blast_object(u32 slot, u32 body, u16 mode) {
   destroy_object<V>(mode, body, slot);
 }
 KV_US(blast_object);
+KV_JP(blast_object);
 
 template <int V>
 void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode) {
