@@ -50,6 +50,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
     {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
     {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
+    // The fourth block's ordinary enemies.
+    {1, 0x1CF38}, {1, 0x1DCA6}, {1, 0x1DD8E}, {1, 0x1DE7C}, {1, 0x1E032}, {1, 0x1D76E}, {1, 0x1E1B8},
+    {1, 0x201C4}, {1, 0x20304}, {1, 0x2050E}, {1, 0x1FF5A}, {0, 0x1CF98}, {0, 0x1DCFA}, {0, 0x1DDE2},
+    {0, 0x1DEF0}, {0, 0x1E08A}, {0, 0x1D80A}, {0, 0x1E252}, {0, 0x20270}, {0, 0x203A2}, {0, 0x205AA},
+    {0, 0x1FFC8},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -80,8 +85,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 71u);
-  EXPECT_EQ(later, 220u);
+  EXPECT_EQ(shared, 93u);
+  EXPECT_EQ(later, 198u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
