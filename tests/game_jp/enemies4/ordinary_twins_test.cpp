@@ -328,8 +328,8 @@ TEST(FourthBlockTwins, ThePairWithRemains) {
   }
 }
 
-// Tagged bodies of pool A: group 3 at places 0 to 10, one of them with
-// another word +20 and one already blasting; group 4 at place 1.
+// Tagged bodies of pool A: group 3 at places 0 to 10, place 5 with another
+// word +20, a second place 2 already blasting; group 4 at place 1.
 void tagged_bodies() {
   for (u32 p = 0; p <= 12; p++) {
     const u32 e = body_pool_a + (40 + p) * body_entry_size;
@@ -389,6 +389,7 @@ void expect_early_end_touches_nothing() {
   }
   ASSERT_TRUE(scene_ended());
   EXPECT_EQ(ram_read16(tail + 30), 9);  // not 10
+  EXPECT_EQ(ram_read16(tail + 30), pool.back());
   u32 k = 0;
   for (u32 a = body_pool_a + 2 * body_entry_size; a < body_pool_a + body_pool_a_entries * body_entry_size; a += 2)
     EXPECT_EQ(ram_read16(a), pool[k++]) << std::hex << a;
