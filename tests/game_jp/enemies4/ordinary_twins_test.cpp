@@ -221,16 +221,6 @@ void play(const Scene& sc) {
     });
 }
 
-// The ROM addresses that work RAM keeps, moved to the Japanese program's.
-void relate_pointers() {
-  const auto relate = [](u32 cell) {
-    const u32 v = ram_read32(cell);
-    if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
-  };
-  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
-  for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
-}
-
 TwinOutcome run_twin(const Scene& sc, int version) {
   GameRom rom(version);
   put_data(rom, sc);
@@ -238,7 +228,7 @@ TwinOutcome run_twin(const Scene& sc, int version) {
   RegisterLog log;
   if (version == version_us) {
     play<version_us>(sc);
-    relate_pointers();
+    relate_object_rom_pointers();
   } else {
     play<version_jp>(sc);
   }
