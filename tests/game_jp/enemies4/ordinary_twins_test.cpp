@@ -435,7 +435,8 @@ TEST(FourthBlockTwins, TheCrossGunByXBandWithItsDamage) {
                       }});
     EXPECT_EQ(rd(bullet_rank), 5);
     if (damage) {
-      EXPECT_TRUE(scene_ended());
+      EXPECT_TRUE(scene_ended());  // after all three blasts
+      EXPECT_EQ(in_use(effect_pool), 3u);
     } else {
       EXPECT_EQ(bullets(), 12u);  // three volleys
     }
