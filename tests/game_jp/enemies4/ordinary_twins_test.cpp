@@ -346,6 +346,7 @@ TEST(FourthBlockTwins, TheChainToCountEighty) {
     const u32 e = body_pool_a + (40 + p) * body_entry_size;
     EXPECT_EQ(rd(body_health, e), p == 5 ? 50 : 0xFFFF) << p;
   }
+  EXPECT_EQ(rd(body_health, body_pool_a + 51 * body_entry_size), 50);  // blasting already
   EXPECT_EQ(rd(body_health, body_pool_a + 52 * body_entry_size), 50);  // another group
 }
 
