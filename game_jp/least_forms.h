@@ -32,8 +32,6 @@ void p2_ship_task<version_jp>(u32 slot);
 template <>
 void stage_event_task<version_jp>(u32 slot);
 template <>
-void items_and_bullets_task<version_jp>(u32 slot);
-template <>
 void stage_change_task<version_jp>(u32 slot);
 
 // The main loop's other Japanese callees.
@@ -52,11 +50,6 @@ template <>
 void debug_memory_viewer<version_jp>();
 
 // ---- The draw task's and the object runner's Japanese callees ----
-// The draw task's step whose Japanese version comes with its subsystem: the
-// item popups (players). Until then the Japanese frame draws none.
-template <>
-void draw_item<version_jp>(u32 record);
-
 // The one least form of every object init routine and update handler whose
 // Japanese version belongs to a later subsystem (the stage display objects,
 // the enemies and the bosses): the Japanese dispatch lists name it at those

@@ -164,6 +164,7 @@ void enemy_init_3a744(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_3a744);
+KV_JP(enemy_init_3a744);
 
 template <int V>
 void enemy_update_3a7c0(u32 slot, u32 body) {
@@ -236,3 +237,4 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_update_3a7c0);
+KV_JP(enemy_update_3a7c0);

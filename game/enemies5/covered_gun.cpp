@@ -164,6 +164,7 @@ void enemy_init_3a2f4(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::addq_w_a * 2 + cost::rts);
 }
 KV_US(enemy_init_3a2f4);
+KV_JP(enemy_init_3a2f4);
 
 template <int V>
 void enemy_update_3a39e(u32 slot, u32 body) {
@@ -251,3 +252,4 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_update_3a39e);
+KV_JP(enemy_update_3a39e);

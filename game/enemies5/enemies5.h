@@ -109,10 +109,10 @@ void large_enemy_update_43676(u32 slot, u32 body);     // update 0x43676
 // and after the last one the hatch waits 16 frames and closes.
 // 12 single bullets of pattern 16, 4 frames apart, down or up toward the target ship.
 template <int V>
-void boss_turret_4000c_fire_side_stream(u32 slot, u32 hatch);
+void boss_turret_4000c_fire_side_stream(u32 slot, u32 hatch);  // Japanese: boss_turret_4000c_fire_burst_jp
 // 4 fans of pattern 14, 64 frames apart, aimed, of 3 bullets (5 in the second loop).
 template <int V>
-void boss_turret_4000c_fire_aimed_spread(u32 slot, u32 hatch);
+void boss_turret_4000c_fire_aimed_spread(u32 slot, u32 hatch);  // Japanese: boss_turret_4000c_fire_spread_jp
 // 2 rings of pattern 1 at bullet_rank 0, 16 frames apart, of 8 directions (12 in the second loop).
 template <int V>
 void boss_turret_4000c_fire_ring(u32 slot, u32 hatch);
@@ -149,16 +149,19 @@ u16 enemy_3fdc8_pattern_from_direction(u8 direction, u32 table, u32 body);
 // Slot word +22 the phase (0, 4, 8), long +24 the target ship's record, word
 // +28 the fan's fuse. Entry 1 is the point that circles the ship in phase 4.
 
-// Phase 0: drifts in while its sprite steps down; at the last picture it
-// becomes hittable and starts phase 4. Always drawn with emit_sprite.
+// Phase 0 (Japanese name enemy_40568_appear_phase_jp): drifts in while its
+// sprite steps down; at the last picture it becomes hittable and starts phase
+// 4. Always drawn with emit_sprite.
 template <int V>
 void enemy_40568_phase_enter(u32 slot, u32 body);  // also enemy_40568_approach_phase, enemy_40568_arrive_phase
-// Phase 4: homes on the point circling the target ship; within 2048 it takes
-// the point's place, speed and heading (phase 8).
+// Phase 4 (Japanese name enemy_40568_close_in_phase_jp): homes on the point
+// circling the target ship; within 2048 it takes the point's place, speed and
+// heading (phase 8).
 template <int V>
 void enemy_40568_phase_chase(u32 slot, u32 body);  // also enemy_40568_close_in_phase, enemy_40568_chase_phase
-// Phase 8: rides the circle round the target ship, firing pairs every fourth
-// frame, or one fan of nine once late_boss_phase is set and its fuse runs out.
+// Phase 8 (Japanese name enemy_40568_orbit_phase_jp): rides the circle round
+// the target ship, firing pairs every fourth frame, or one fan of nine once
+// late_boss_phase is set and its fuse runs out.
 template <int V>
 void enemy_40568_phase_orbit(u32 slot, u32 body);  // also enemy_40568_orbit_phase
 // The entry's flip bits (byte +3 = attribute & 0xF3 plus the sector's bits)
@@ -170,7 +173,8 @@ struct OrbiterSprite {
 };
 template <int V>
 OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body, u8 direction);
-// also set_sprite_for_direction16, enemy_40568_face_direction
+// also set_sprite_for_direction16, enemy_40568_face_direction; Japanese:
+// enemy_40568_sprite_from_direction_jp
 
 // ---- Ground enemies on the second scroll: their phases and parts ---------------------
 //

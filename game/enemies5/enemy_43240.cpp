@@ -68,6 +68,7 @@ void enemy_init_431c8(u32 slot, u32 body) {
   set_up(slot, body, 64);
 }
 KV_US(enemy_init_431c8);
+KV_JP(enemy_init_431c8);
 
 template <int V>
 void enemy_init_43170(u32 slot, u32 body) {
@@ -79,6 +80,7 @@ void enemy_init_43170(u32 slot, u32 body) {
   set_up(slot, body, 16);
 }
 KV_US(enemy_init_43170);
+KV_JP(enemy_init_43170);
 
 void enemy_43240_wait_phase(u32 slot, u32 body) {
   wait_then_advance(slot, body, WaitTests::stage_range);
@@ -125,6 +127,7 @@ void enemy_43240_fire_phase(u32 slot, u32 body) {
   charge(cost::addq_w_a);
 }
 KV_US(enemy_43240_fire_phase);
+KV_JP(enemy_43240_fire_phase);
 
 void enemy_43240_close_phase(u32 slot, u32 body) {
   const u16 s = rd(slide, slot);

@@ -38,6 +38,7 @@ void enemy_init_4254a(u32 slot, u32 body) {
   lower_by(body, 0, 31, rd(rank_effective));
 }
 KV_US(enemy_init_4254a);
+KV_JP(enemy_init_4254a);
 
 template <int V>
 void enemy_update_425a6(u32 slot, u32 body) {

@@ -189,6 +189,7 @@ void large_enemy_init_3c7b0(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_3c7b0);
+KV_JP(large_enemy_init_3c7b0);
 
 template <int V>
 void large_enemy_update_3c804(u32 slot, u32 body) {
@@ -222,6 +223,7 @@ void enemy_init_3ca02(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_init_3ca02);
+KV_JP(enemy_init_3ca02);
 
 template <int V>
 void enemy_update_3ca5a(u32 slot, u32 body) {

@@ -160,6 +160,7 @@ void large_enemy_init_3c268(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_3c268);
+KV_JP(large_enemy_init_3c268);
 
 template <int V>
 void large_enemy_update_3c2f0(u32 slot, u32 body) {

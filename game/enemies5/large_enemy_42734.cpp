@@ -108,6 +108,7 @@ void large_enemy_init_426aa(u32 slot, u32 body) {
   charge(cost::move_w_ma);
 }
 KV_US(large_enemy_init_426aa);
+KV_JP(large_enemy_init_426aa);
 
 void large_enemy_42734_wait_phase(u32 slot, u32 body) {
   wait_then_advance(slot, body, WaitTests::fire_zone);
@@ -163,6 +164,7 @@ void large_enemy_42734_fire_phase(u32 slot, u32 body) {
   charge(cost::addq_w_a);
 }
 KV_US(large_enemy_42734_fire_phase);
+KV_JP(large_enemy_42734_fire_phase);
 
 void large_enemy_42734_close_phase(u32 slot, u32 body) {
   charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);

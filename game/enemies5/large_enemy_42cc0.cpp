@@ -107,6 +107,7 @@ void large_enemy_init_42baa(u32 slot, u32 body) {
   parts_at_hull(body);
 }
 KV_US(large_enemy_init_42baa);
+KV_JP(large_enemy_init_42baa);
 
 template <int V>
 void large_enemy_init_42b24(u32 slot, u32 body) {
@@ -127,6 +128,7 @@ void large_enemy_init_42b24(u32 slot, u32 body) {
   parts_at_hull(body);
 }
 KV_US(large_enemy_init_42b24);
+KV_JP(large_enemy_init_42b24);
 
 void large_enemy_42cc0_wait_phase(u32 slot, u32 body) {
   if (!wait_then_advance(slot, body, WaitTests::stage_range)) return;
@@ -158,6 +160,7 @@ void large_enemy_42cc0_parts_phase(u32 slot, u32 body) {
   charge(cost::clr_w_d);
 }
 KV_US(large_enemy_42cc0_parts_phase);
+KV_JP(large_enemy_42cc0_parts_phase);
 
 template <int V>
 void large_enemy_42cc0_run_part(u32 slot, u32 delay, u32 part, u32 part_word) {
@@ -168,6 +171,7 @@ void large_enemy_42cc0_run_part(u32 slot, u32 delay, u32 part, u32 part_word) {
   charge(cost::rts);
 }
 KV_US(large_enemy_42cc0_run_part);
+KV_JP(large_enemy_42cc0_run_part);
 
 void large_enemy_42cc0_step_a(u32, u32 delay, u32, u32 part_word) {
   const u8 counter = static_cast<u8>(part_counter(part_word) + 1);
@@ -222,6 +226,7 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   set_state(part_word, state_closing);
 }
 KV_US(large_enemy_42cc0_part_fire);
+KV_JP(large_enemy_42cc0_part_fire);
 
 void large_enemy_42cc0_step_c(u32, u32, u32 part, u32 part_word) {
   if (!every_nth_frame(3)) return;

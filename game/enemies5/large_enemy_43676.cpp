@@ -95,6 +95,7 @@ void large_enemy_init_435be(u32 slot, u32 body) {
   charge(cost::move_w_ma + cost::move_l_mr + cost::move_l_rd + cost::clr_w_d);
 }
 KV_US(large_enemy_init_435be);
+KV_JP(large_enemy_init_435be);
 
 template <int V>
 void large_enemy_update_43676(u32 slot, u32 body) {

@@ -46,6 +46,7 @@ void enemy_init_3cc0a(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_3cc0a);
+KV_JP(enemy_init_3cc0a);
 
 template <int V>
 void boss_turret_init_3ce40(u32 slot, u32 body) {
@@ -60,6 +61,7 @@ void boss_turret_init_3ce40(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_turret_init_3ce40);
+KV_JP(boss_turret_init_3ce40);
 
 template <int V>
 void enemy_init_43446(u32 slot, u32 body) {
@@ -70,6 +72,7 @@ void enemy_init_43446(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_43446);
+KV_JP(enemy_init_43446);
 
 template <int V>
 void static_object_init_3f812(u32 slot, u32 body) {
@@ -83,6 +86,7 @@ void static_object_init_3f812(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(static_object_init_3f812);
+KV_JP(static_object_init_3f812);
 
 template <int V>
 void enemy_init_3f906(u32 slot, u32 body) {
@@ -122,6 +126,7 @@ void enemy_init_3f906(u32 slot, u32 body) {
          cost::move_w_ir + cost::move_w_rd + cost::move_l_ir + cost::move_l_rd + cost::rts);
 }
 KV_US(enemy_init_3f906);
+KV_JP(enemy_init_3f906);
 
 template <int V>
 void enemy_init_3fd72(u32 slot, u32 body) {
@@ -130,6 +135,7 @@ void enemy_init_3fd72(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_3fd72);
+KV_JP(enemy_init_3fd72);
 
 template <int V>
 void enemy_init_3fc26(u32 slot, u32 body) {
@@ -141,6 +147,7 @@ void enemy_init_3fc26(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_3fc26);
+KV_JP(enemy_init_3fc26);
 
 template <int V>
 void large_enemy_init_3c63e(u32 slot, u32 body) {
@@ -150,6 +157,7 @@ void large_enemy_init_3c63e(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_3c63e);
+KV_JP(large_enemy_init_3c63e);
 
 template <int V>
 void enemy_init_407d6(u32 slot, u32 body) {
@@ -173,6 +181,7 @@ void enemy_init_407d6(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_407d6);
+KV_JP(enemy_init_407d6);
 
 // ---- Part routines ---------------------------------------------------------------------
 

@@ -119,6 +119,7 @@ void enemy_init_404f8(u32 slot, u32 body) {
   charge(cost::move_l_rd + cost::rts);
 }
 KV_US(enemy_init_404f8);
+KV_JP(enemy_init_404f8);
 
 template <int V>
 void enemy_40568_phase_enter(u32 slot, u32 body) {
@@ -152,6 +153,7 @@ void enemy_40568_phase_enter(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_40568_phase_enter);
+KV_JP(enemy_40568_phase_enter);
 
 template <int V>
 void enemy_40568_phase_chase(u32 slot, u32 body) {
@@ -181,6 +183,7 @@ void enemy_40568_phase_chase(u32 slot, u32 body) {
   queue_and_return(body);
 }
 KV_US(enemy_40568_phase_chase);
+KV_JP(enemy_40568_phase_chase);
 
 template <int V>
 void enemy_40568_phase_orbit(u32 slot, u32 body) {
@@ -215,6 +218,7 @@ void enemy_40568_phase_orbit(u32 slot, u32 body) {
   queue_and_return(body);
 }
 KV_US(enemy_40568_phase_orbit);
+KV_JP(enemy_40568_phase_orbit);
 
 template <int V>
 OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body, u8 direction) {
@@ -225,6 +229,7 @@ OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body
   return {sprite.code, sprite.sector2};
 }
 KV_US(enemy_40568_sprite_for_direction);
+KV_JP(enemy_40568_sprite_for_direction);
 
 namespace {
 

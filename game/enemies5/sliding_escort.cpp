@@ -235,6 +235,7 @@ void large_enemy_init_3bedc(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_3bedc);
+KV_JP(large_enemy_init_3bedc);
 
 template <int V>
 void large_enemy_update_3bf68(u32 slot, u32 body) {
@@ -270,3 +271,4 @@ void large_enemy_update_3bf68(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_update_3bf68);
+KV_JP(large_enemy_update_3bf68);

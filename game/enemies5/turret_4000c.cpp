@@ -222,6 +222,7 @@ void boss_turret_4000c_fire_side_stream(u32 slot, u32 hatch) {
   charge(cost::rts);
 }
 KV_US(boss_turret_4000c_fire_side_stream);
+KV_JP(boss_turret_4000c_fire_side_stream);
 
 template <int V>
 void boss_turret_4000c_fire_aimed_spread(u32 slot, u32 hatch) {
@@ -238,6 +239,7 @@ void boss_turret_4000c_fire_aimed_spread(u32 slot, u32 hatch) {
   charge(cost::rts);
 }
 KV_US(boss_turret_4000c_fire_aimed_spread);
+KV_JP(boss_turret_4000c_fire_aimed_spread);
 
 template <int V>
 void boss_turret_4000c_fire_ring(u32 slot, u32 hatch) {
@@ -256,6 +258,7 @@ void boss_turret_4000c_fire_ring(u32 slot, u32 hatch) {
   charge(cost::rts);
 }
 KV_US(boss_turret_4000c_fire_ring);
+KV_JP(boss_turret_4000c_fire_ring);
 
 template <int V>
 void boss_turret_init_3ff44(u32 slot, u32 body) {
@@ -284,6 +287,7 @@ void boss_turret_init_3ff44(u32 slot, u32 body) {
   charge(cost::move_w_rd + cost::move_w_md + cost::addq_w_a + cost::rts);
 }
 KV_US(boss_turret_init_3ff44);
+KV_JP(boss_turret_init_3ff44);
 
 template <int V>
 void boss_turret_update_4000c(u32 slot, u32 body) {
@@ -381,3 +385,4 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_turret_update_4000c);
+KV_JP(boss_turret_update_4000c);

@@ -79,6 +79,7 @@ void aim_direction_at_target(u32 slot, u32 body) {
   charge(cost::bsr + cost::move_w_rd + cost::rts);
 }
 KV_US(aim_direction_at_target);
+KV_JP(aim_direction_at_target);
 
 template <int V>
 void aim_body_at_target(u32 slot, u32 body) {

@@ -138,6 +138,7 @@ void bomb_item_update(u32 item) {
   draw_item_with_flicker<V>(item, 0x0408);
 }
 KV_US(bomb_item_update);
+KV_JP(bomb_item_update);
 
 template <int V>
 void life_item_update(u32 item) {
@@ -177,3 +178,4 @@ void life_item_update(u32 item) {
   emit_sprite(item);
 }
 KV_US(life_item_update);
+KV_JP(life_item_update);

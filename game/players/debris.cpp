@@ -176,3 +176,4 @@ void run_debris() {
   charge(cost::rts);
 }
 KV_US(run_debris);
+KV_JP(run_debris);

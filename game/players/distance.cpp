@@ -20,3 +20,4 @@ Aim direction_to_point(u32 record, u16 x, u16 y) {
   return direction_between_points<V>(rd(ship_x, record), rd(ship_y, record), x, y);
 }
 KV_US(direction_to_point);
+KV_JP(direction_to_point);

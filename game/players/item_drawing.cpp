@@ -190,6 +190,7 @@ void draw_item(u32 record) {
   draw_and_read_on<V>(record, p);
 }
 KV_US(draw_item);
+KV_JP(draw_item);
 
 template <int V>
 void draw_item_with_flicker(u32 item, u16 code) {
@@ -202,6 +203,7 @@ void draw_item_with_flicker(u32 item, u16 code) {
   charge(cost::rts);
 }
 KV_US(draw_item_with_flicker);
+KV_JP(draw_item_with_flicker);
 
 namespace {
 
@@ -252,6 +254,7 @@ void animate_full_power_item(u32 item) {
   draw_item_with_flicker<V>(item, 0x0407);
 }
 KV_US(animate_full_power_item);
+KV_JP(animate_full_power_item);
 
 void award_item_points(u32 item, u32 points) {
   charge(cost::move_l_mr + cost::move_w_dr + cost::bsr);

@@ -44,6 +44,7 @@ void run_items(u32) {
   charge(cost::rts);
 }
 KV_US(run_items);
+KV_JP(run_items);
 
 bool mark_item_run(u32 item) {
   const u16 flags = rd(item_flags, item);

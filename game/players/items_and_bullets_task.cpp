@@ -97,6 +97,7 @@ void items_and_bullets_task(u32 slot) {
   charge(cost::rts);
 }
 KV_US(items_and_bullets_task);
+KV_JP(items_and_bullets_task);
 
 void draw_body_pool_c() {
   const u16 flags = ram_read16(body_pool_c);

@@ -74,6 +74,7 @@ void laser_part_kind4_update(u32 part, u16 n, u32) {
   charge(cost::rts);
 }
 KV_US(laser_part_kind4_update);
+KV_JP(laser_part_kind4_update);
 
 template <int V>
 void laser_part_kind5_update(u32 part, u16 n, u32) {
@@ -129,3 +130,4 @@ void laser_part_kind5_update(u32 part, u16 n, u32) {
   charge(cost::rts);
 }
 KV_US(laser_part_kind5_update);
+KV_JP(laser_part_kind5_update);

@@ -74,6 +74,7 @@ void run_laser_impacts() {
   charge(cost::rts);
 }
 KV_US(run_laser_impacts);
+KV_JP(run_laser_impacts);
 
 template <int V>
 Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind) {
@@ -109,3 +110,4 @@ Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind) {
   return Flags{};
 }
 KV_US(spawn_laser_sparks);
+KV_JP(spawn_laser_sparks);

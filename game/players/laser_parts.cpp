@@ -176,6 +176,7 @@ void laser_part_free_flight(u32 part, u16 n) {
   fly_free<V>(part, n);
 }
 KV_US(laser_part_free_flight);
+KV_JP(laser_part_free_flight);
 
 template <int V>
 bool check_laser_part_reach(u32 part) {
@@ -223,6 +224,7 @@ bool check_laser_part_reach(u32 part) {
   return (rd(laser_part_flags, part) & in_use) != 0;
 }
 KV_US(check_laser_part_reach);
+KV_JP(check_laser_part_reach);
 
 template <int V>
 void laser_part_kind0_update(u32 part, u16 n, u32 slot) {
@@ -235,6 +237,7 @@ void laser_part_kind0_update(u32 part, u16 n, u32 slot) {
                    rom_address<V>(bomb_end_laser_sounds));
 }
 KV_US(laser_part_kind0_update);
+KV_JP(laser_part_kind0_update);
 
 template <int V>
 void laser_part_kind2_update(u32 part, u16 n, u32 slot) {
@@ -249,6 +252,7 @@ void laser_part_kind2_update(u32 part, u16 n, u32 slot) {
                    rom_address<V>(kind2_beam_sounds));
 }
 KV_US(laser_part_kind2_update);
+KV_JP(laser_part_kind2_update);
 
 template <int V>
 void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
@@ -324,6 +328,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   charge(cost::rts);
 }
 KV_US(laser_part_kind1_update);
+KV_JP(laser_part_kind1_update);
 
 template <int V>
 void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
@@ -364,3 +369,4 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
   charge(cost::move_w_md * 2 + cost::move_w_dp + cost::move_w_md + cost::bset_d + cost::rts);
 }
 KV_US(start_laser_beam);
+KV_JP(start_laser_beam);

@@ -100,6 +100,7 @@ void particle_kind1_update(u32 entry) {
   particle_move_straight(entry);
 }
 KV_US(particle_kind1_update);
+KV_JP(particle_kind1_update);
 
 template <int V>
 void particle_kind2_update(u32 entry) {
@@ -137,6 +138,7 @@ void particle_kind2_update(u32 entry) {
   particle_move_straight(entry);
 }
 KV_US(particle_kind2_update);
+KV_JP(particle_kind2_update);
 
 void particle_kind3_update(u32 entry) {
   if (first_run(entry)) {
@@ -292,3 +294,4 @@ void run_particles() {
   charge(cost::rts);
 }
 KV_US(run_particles);
+KV_JP(run_particles);

@@ -280,6 +280,7 @@ void power_up_item_update(u32 item) {
   draw_item_with_flicker<V>(item, 0x0406);
 }
 KV_US(power_up_item_update);
+KV_JP(power_up_item_update);
 
 template <int V>
 void full_power_item_update(u32 item) {
@@ -309,3 +310,4 @@ void full_power_item_update(u32 item) {
   animate_full_power_item<V>(item);
 }
 KV_US(full_power_item_update);
+KV_JP(full_power_item_update);

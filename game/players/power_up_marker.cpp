@@ -66,6 +66,7 @@ void start_half_power_marker(u32 item, u8 player, u16 target_y) {
   charge(cost::rts);
 }
 KV_US(start_half_power_marker);
+KV_JP(start_half_power_marker);
 
 template <int V>
 void half_power_marker_step(u32 item) {
@@ -161,6 +162,7 @@ void half_power_marker_step(u32 item) {
   charge(cost::rts);
 }
 KV_US(half_power_marker_step);
+KV_JP(half_power_marker_step);
 
 template <int V>
 void start_power_up_caption(u32 item) {
@@ -189,6 +191,7 @@ void start_power_up_caption(u32 item) {
   charge(cost::rts);
 }
 KV_US(start_power_up_caption);
+KV_JP(start_power_up_caption);
 
 template <int V>
 void power_up_caption_step(u32 item) {
@@ -219,3 +222,4 @@ void power_up_caption_step(u32 item) {
   charge(cost::rts);
 }
 KV_US(power_up_caption_step);
+KV_JP(power_up_caption_step);

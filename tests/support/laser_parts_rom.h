@@ -2,7 +2,9 @@
 // kinds' colour bytes and record lists, kind 1's timed frames, the beam-start
 // sounds, the emitter's attributes, the glow's looks, the sparks' colours and
 // particle templates. Each word names where it lies, so a test sees which
-// entry a routine read; the record lists are filled by the tests.
+// entry a routine read; the record lists are filled by the tests. A Japanese
+// ROM holds the tables at their Japanese places; the lists they point to lie
+// at the same addresses in both.
 #pragma once
 #include <vector>
 
@@ -54,7 +56,8 @@ struct Record {
 };
 
 struct Rom : GameRom {
-  Rom();
+  // The tables at the version's addresses (the US ROM by default).
+  explicit Rom(int version = 0);
   // Record r of kind k's list behind table offset t.
   void record(u32 kind, u32 t, u32 r, const Record& rec);
   // Kind 1's timed frame i: its duration byte and code.
@@ -65,6 +68,8 @@ struct Rom : GameRom {
 // players in the game; ships in play at (0x1000, 0x2000) and (0x1000, 0x2800),
 // of type 1 and 2, power 0; their laser points 0x100 ahead; ship steps 0.
 void start(const Rom& rom);
+// That state alone (for a program of either version already running).
+void put_state();
 // A part's words from +0.
 void put_part(u32 part, const std::vector<u16>& words);
 

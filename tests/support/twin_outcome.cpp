@@ -6,9 +6,6 @@
 
 #include "board/m68k.h"
 #include "board/m68k_prelude.h"
-#include "board/rom_address.h"
-#include "game/objects/objects.h"
-#include "game/startup/startup.h"
 
 TwinOutcome capture_twin_outcome(const RegisterLog& log) {
   TwinOutcome o;
@@ -34,13 +31,4 @@ void expect_same_outcome(const TwinOutcome& us, const TwinOutcome& jp) {
   for (u32 k = 0; k < us.sprites.size(); k++)
     if (us.sprites[k] != jp.sprites[k] && differing++ < 4)
       ADD_FAILURE() << std::hex << "sprite RAM word " << k << ": " << us.sprites[k] << " / " << jp.sprites[k];
-}
-
-void relate_object_rom_pointers() {
-  const auto relate = [](u32 cell) {
-    const u32 v = ram_read32(cell);
-    if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
-  };
-  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
-  for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
 }

@@ -18,7 +18,3 @@ TwinOutcome capture_twin_outcome(const RegisterLog& log);
 // The same clock, the same writes at the same cycles, and the same work RAM and
 // sprite RAM (the first few differing words are named).
 void expect_same_outcome(const TwinOutcome& us, const TwinOutcome& jp);
-// The ROM addresses that objects keep in work RAM (the body scripts of pool A,
-// the slots' long +54) moved to the Japanese program's: for the US case of
-// object twins, before its outcome is taken.
-void relate_object_rom_pointers();

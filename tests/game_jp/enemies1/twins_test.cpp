@@ -18,14 +18,17 @@
 #include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
-#include "support/register_log.h"
+#include "support/object_twins.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
 using action_program::run;
+using object_twins::put_type;
+using object_twins::run_slots;
 
 // One type: its init label, its template (0 for none), the update label it
 // runs (the shared 0x117A0 where its handler belongs to a later issue) and
@@ -57,13 +60,6 @@ constexpr u8 blast_type = 0x18;  // the blast effects that handlers and groups s
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u16 place_x = 0x3000, place_y = 0x1800;
 
-void put_type(GameRom& rom, u8 type, u32 init, u8 count, u32 update) {
-  const u32 table = rom.at(0x012756);
-  rom.put32(table + 8 * type, rom.at(init) - 2);
-  rom.put32(table + 8 * type + 4, rom.at(update));
-  rom.put16(rom.at(init) - 2, count);
-}
-
 // The kind's type, its template records and a list behind them, the blast
 // type, a placement that stands still, the stage range limits and the spawn group.
 void put_kind(GameRom& rom, const Kind& k) {
@@ -75,26 +71,9 @@ void put_kind(GameRom& rom, const Kind& k) {
   // The groups' offset lists: x and y bytes of four, then of eight.
   for (u32 b = 0; b < 0x18; b++) rom.put8(rom.at(0x012654) + b, static_cast<u8>(b % 2 == 0 ? 0x08 * b : 0xF0 + b));
   if (k.records != 0) {
-    std::vector<enemy_rom::TemplateRecord> records;
-    for (u32 e = 0; e <= 7u; e++) {
-      enemy_rom::TemplateRecord r;
-      r.flags = body_in_use | body_hittable;
-      r.attribute = static_cast<u16>(0x2510 + e);
-      r.code = static_cast<u16>(0x0500 + 0x10 * e);
-      r.x_offset = static_cast<u16>(0x0100 * e);
-      r.y_offset = static_cast<u16>(0x0080 * e);
-      r.timer = 2;
-      // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
-      r.script = k.init == 0x0FA72 ? 0x00800000 : rom.at(services_rom::script(e));
-      r.health = static_cast<u16>(3 + e);
-      r.speed = 2;
-      r.direction = static_cast<u8>(4 * e + 2);
-      r.bytes[0] = static_cast<u8>(0x21 + e);
-      r.bytes[1] = 0x0F;
-      r.bytes[2] = static_cast<u8>(0x40 + e);
-      r.bytes[3] = static_cast<u8>(0x30 + e);
-      records.push_back(r);
-    }
+    // 0x0FA72's entries hold at +20 no script but a byte +21 that rank lowers.
+    const std::vector<enemy_rom::TemplateRecord> records = object_twins::distinct_records(
+        [&](u32 e) { return k.init == 0x0FA72 ? 0x00800000 : rom.at(services_rom::script(e)); });
     const u32 past = enemy_rom::put_template(rom, rom.at(k.records), records);
     for (u32 w = 0; w < 16; w++) rom.put16(past + 2 * w, static_cast<u16>(0x0104 * w + 0x0202));
   }
@@ -140,70 +119,36 @@ void blast_group(u8 group) {
 }
 
 template <int V>
-void run_slots() {
-  for (u32 s = 5; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if ((rd(task_status, slot) & 0x8000) != 0) run_object<V>(slot);
-  }
-}
-
-template <int V>
 void play(const Kind& kind, const Scene& sc) {
   run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
-    wr(rank, sc.rank);
-    wr(rank_effective, sc.rank);
-    wr(stage, sc.stage);
-    wr(scroll_base_step, sc.scroll);
-    const u16 flags = sc.ships == 0 ? u16{0} : u16{0x8000};
-    enemy_rom::place_ship(p1_ship, place_x, 0x4800, flags);
-    enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x1000), 0x4000, sc.ships == 2 ? 0x8000 : 0);
+    enemy_twins::start_scene(sc.rank, sc.stage, sc.scroll, sc.ships, place_x, sc.claims_spent);
     if (sc.group != 0) blast_group<V>(sc.group);
     if (sc.loop2_item) {
       wr(loop, u16{1});
       blast_group<V>(0);
     }
-    if (sc.claims_spent)
-      for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
-    if (kind.init != 0) {
-      wr(task_status, first_slot, u16{0x8005});
-      wr(object_run_flags, first_slot, u8{0});
-      wr(object_type, first_slot, scene_type);
-    }
+    if (kind.init != 0) enemy_twins::start_object(scene_type);
     run_slots<V>();
   });
   for (u32 f = 1; f < sc.frames; f++)
     run([&] {
       wr(frame_count, static_cast<u16>(f));
-      if (static_cast<i32>(f) == sc.hit_frame)
-        for (u32 e = 0; e < body_pool_a_entries; e++) {
-          const u32 entry = body_pool_a + e * body_entry_size;
-          if ((rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
-        }
+      if (static_cast<i32>(f) == sc.hit_frame) enemy_twins::hit_every_entry();
       services_rom::new_output();
       run_slots<V>();
     });
 }
 
-TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  GameRom rom(version);
-  put_kind(rom, kind);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  if (version == version_us) {
-    play<version_us>(kind, sc);
-    relate_object_rom_pointers();
-  } else {
-    play<version_jp>(kind, sc);
-  }
-  return capture_twin_outcome(log);
+TwinOutcome twin(const Kind& kind, const Scene& sc, int version) {
+  return enemy_twins::run_twin(
+      version, [&](GameRom& rom) { put_kind(rom, kind); },
+      [&](int v) { v == version_us ? play<version_us>(kind, sc) : play<version_jp>(kind, sc); });
 }
 
 void expect_twins(const Kind& kind, const Scene& sc) {
   SCOPED_TRACE(testing::Message() << std::hex << "init " << kind.init << " rank " << u32{sc.rank} << " stage "
                                   << sc.stage << " hit " << sc.hit_frame);
-  expect_same_outcome(run_twin(kind, sc, version_us), run_twin(kind, sc, version_jp));
+  expect_same_outcome(twin(kind, sc, version_us), twin(kind, sc, version_jp));
 }
 
 const Kind& kind_of(u32 init) {
@@ -273,11 +218,7 @@ TEST(FirstBlockTwins, ClaimersAfterFiftyClaimsRetryEveryFrame) {
 // ---- Dispatch and the relation -------------------------------------------------------------
 
 TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
+  const std::vector<object_twins::Label> cases = {
       {false, 0x0D122, &blast_effect_init_0d128<version_jp>}, {false, 0x0D248, &enemy_init_0d24e<version_jp>},
       {false, 0x0D4FE, &enemy_init_0d504<version_jp>},        {false, 0x0D536, &enemy_init_0d53c<version_jp>},
       {false, 0x0D576, &enemy_init_0d57c<version_jp>},        {false, 0x0D5B6, &enemy_init_0d5bc<version_jp>},
@@ -299,13 +240,8 @@ TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x0E6DA, &large_enemy_update_0e6e0<version_jp>}, {true, 0x0F150, &enemy_update_0f156<version_jp>},
       {true, 0x0ECE4, &item_carrier_update_0ecea<version_jp>}, {true, 0x12332, &object_update_12338},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    // The US label is no Japanese label: the Japanese runner's default way.
-    EXPECT_EQ(find(c.label + 6), nullptr);
-  }
+  // The US label beside each is no Japanese label: the Japanese runner's default way.
+  enemy_twins::expect_japanese_labels(cases);
 }
 
 TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapaneseProgram) {

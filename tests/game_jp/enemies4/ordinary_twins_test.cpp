@@ -19,6 +19,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
@@ -222,17 +223,9 @@ void play(const Scene& sc) {
 }
 
 TwinOutcome run_twin(const Scene& sc, int version) {
-  GameRom rom(version);
-  put_data(rom, sc);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  if (version == version_us) {
-    play<version_us>(sc);
-    relate_object_rom_pointers();
-  } else {
-    play<version_jp>(sc);
-  }
-  return capture_twin_outcome(log);
+  return enemy_twins::run_twin(
+      version, [&](GameRom& rom) { put_data(rom, sc); },
+      [&](int v) { v == version_us ? play<version_us>(sc) : play<version_jp>(sc); });
 }
 
 // The scene in both programs; the board is then left as the Japanese one left it.
@@ -525,11 +518,7 @@ TEST(FourthBlockTwins, TheEnemyDestroyedTwiceMirroredAndNot) {
 // ---- Dispatch -------------------------------------------------------------------------------
 
 TEST(FourthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  const struct {
-    bool update;
-    u32 label;
-    ObjectRoutine routine;
-  } cases[] = {
+  enemy_twins::expect_japanese_labels({
       {false, 0x1CF38, &enemy_init_1cf3e<version_jp>}, {true, 0x1CF98, &enemy_update_1cf9e<version_jp>},
       {false, 0x1DCA6, &enemy_init_1dcac<version_jp>}, {true, 0x1DCFA, &enemy_update_1dd00<version_jp>},
       {false, 0x1DD8E, &enemy_init_1dd94<version_jp>}, {true, 0x1DDE2, &enemy_update_1dde8<version_jp>},
@@ -541,14 +530,7 @@ TEST(FourthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {false, 0x20304, &enemy_init_2030a<version_jp>}, {true, 0x203A2, &enemy_update_203a8<version_jp>},
       {false, 0x2050E, &enemy_init_20514<version_jp>}, {true, 0x205AA, &enemy_update_205b0<version_jp>},
       {false, 0x1FF5A, &enemy_init_1ff60<version_jp>}, {true, 0x1FFC8, &enemy_update_1ffce<version_jp>},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << std::hex << c.label);
-    const auto find = c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>;
-    EXPECT_EQ(find(c.label), c.routine);
-    // The US label is no Japanese label: the Japanese runner's default way.
-    EXPECT_EQ(find(c.label + 6), nullptr);
-  }
+  });
 }
 
 }  // namespace
