@@ -194,6 +194,15 @@ KV_JP_OBJECT_ROUTINE(enemy_update_3a7c0)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_3bf68)
 KV_JP_OBJECT_ROUTINE(boss_turret_update_4000c)
 
+// The stage display objects: the debug display, the stage caption's handler,
+// the ships' entry sequence and the tile text's handler.
+KV_JP_OBJECT_ROUTINE(debug_display_init)
+KV_JP_OBJECT_ROUTINE(debug_display_update)
+KV_JP_OBJECT_ROUTINE(stage_caption_update)
+KV_JP_OBJECT_ROUTINE(ships_sequence_init)
+KV_JP_OBJECT_ROUTINE(ships_sequence_update)
+KV_JP_OBJECT_ROUTINE(tile_text_update)
+
 // The fourth block's ordinary enemies: their set-up routines and update handlers.
 KV_JP_OBJECT_ROUTINE(enemy_init_1cf3e)
 KV_JP_OBJECT_ROUTINE(enemy_update_1cf9e)
