@@ -70,6 +70,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x201C4}, {1, 0x20304}, {1, 0x2050E}, {1, 0x1FF5A}, {0, 0x1CF98}, {0, 0x1DCFA}, {0, 0x1DDE2},
     {0, 0x1DEF0}, {0, 0x1E08A}, {0, 0x1D80A}, {0, 0x1E252}, {0, 0x20270}, {0, 0x203A2}, {0, 0x205AA},
     {0, 0x1FFC8},
+    // The fourth block's developers' types: 0x1DB10, the two-entry set-ups and the marker.
+    {1, 0x1DA8E}, {0, 0x1DB10}, {1, 0x1FDC8}, {1, 0x1FDB8}, {1, 0x1FE68}, {0, 0x1FEA6},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -100,8 +102,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 154u);
-  EXPECT_EQ(later, 137u);
+  EXPECT_EQ(shared, 160u);
+  EXPECT_EQ(later, 131u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
