@@ -934,3 +934,4 @@ TurretTurn turn_turret_from_body(u32 slot, u32 body, u32 turret) {
   return TurretTurn{.target = target_direction, .direction = static_cast<u8>(direction)};
 }
 KV_US(turn_turret_from_body);
+KV_JP(turn_turret_from_body);
