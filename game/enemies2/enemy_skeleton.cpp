@@ -890,6 +890,7 @@ void run_turret_blast(u32 slot, u32 turret) {
   run_body_script<V>(slot, turret, object_lock_word(slot));
 }
 KV_US(run_turret_blast);
+KV_JP(run_turret_blast);
 
 void turreted_normal_colours(u32 body, u32 turret) {
   wr(body_attributes_high, body, rd(entry_normal, body));
