@@ -917,6 +917,7 @@ u8 turreted_hit_test(u32 body, u32 turret) {
   return hits;
 }
 KV_US(turreted_hit_test);
+KV_JP(turreted_hit_test);
 
 template <int V>
 TurretTurn turn_turret_from_body(u32 slot, u32 body, u32 turret) {
