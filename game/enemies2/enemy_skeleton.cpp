@@ -603,6 +603,7 @@ bool blast_script_continues(u32 slot, u32 body) {
   return blast_test<V>(slot, body, true);
 }
 KV_US(blast_script_continues);
+KV_JP(blast_script_continues);
 
 namespace {
 
