@@ -421,6 +421,7 @@ TurretAim turn_turret_to_ship(u32 slot, u32 turret) {
   return TurretAim{.sector = gun_sector(heading), .target_sector = gun_sector(target)};
 }
 KV_US(turn_turret_to_ship);
+KV_JP(turn_turret_to_ship);
 
 bool turret_may_fire(u32 slot, u32 turret, const TurretAim& aim) {
   charge(cost::tst_w_a + cost::bcc_taken);
