@@ -512,6 +512,7 @@ void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muz
   spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
 }
 KV_US(fire_craft16_at);
+KV_JP(fire_craft16_at);
 
 template <int V>
 void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
