@@ -55,6 +55,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
     {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
     {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
+    // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
+    {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
+    {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -85,8 +88,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 99u);
-  EXPECT_EQ(later, 192u);
+  EXPECT_EQ(shared, 111u);
+  EXPECT_EQ(later, 180u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
