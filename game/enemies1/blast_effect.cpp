@@ -111,6 +111,7 @@ void blast_effect_update_0d1ce(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(blast_effect_update_0d1ce);
+KV_JP(blast_effect_update_0d1ce);
 
 template <int V>
 void late_boss_object_init_11e74(u32 slot, u32 body) {

@@ -122,6 +122,7 @@ void enemy_update_116b4(u32 slot, u32 body) {
   emit(body);
 }
 KV_US(enemy_update_116b4);
+KV_JP(enemy_update_116b4);
 
 template <int V>
 void enemy_update_11d8c(u32 slot, u32 body) {

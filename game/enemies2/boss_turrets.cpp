@@ -151,6 +151,7 @@ void boss_turret_init_11ab8(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::move_l_dr + cost::move_w_dr + cost::move_w_md * 2 + cost::rts);
 }
 KV_US(boss_turret_init_11ab8);
+KV_JP(boss_turret_init_11ab8);
 
 template <int V>
 void boss_turret_init_11a8a(u32 slot, u32 body) {
@@ -161,6 +162,7 @@ void boss_turret_init_11a8a(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(boss_turret_init_11a8a);
+KV_JP(boss_turret_init_11a8a);
 
 template <int V>
 void boss_turret_update_11b82(u32 slot, u32 body) {
@@ -177,6 +179,7 @@ void boss_turret_update_11b82(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_turret_update_11b82);
+KV_JP(boss_turret_update_11b82);
 
 template <int V>
 void boss_turret_step(u32 slot, u32 body) {
@@ -215,6 +218,7 @@ void boss_turret_step(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_turret_step);
+KV_JP(boss_turret_step);
 
 template <int V>
 void boss_turret_blow_up(u32 slot, u32 body) {
@@ -232,6 +236,7 @@ void boss_turret_blow_up(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_turret_blow_up);
+KV_JP(boss_turret_blow_up);
 
 template <int V>
 void boss_turret_update_11b48(u32 slot, u32 body) {

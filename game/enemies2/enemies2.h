@@ -181,17 +181,24 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction);
 // The gun enemy 0x18590's phases, run by its update from the ROM table at
 // 0x185B0 by slot word +24: each moves the enemy and ends with its frame.
 template <int V>
-void gun_enemy_18590_enter(u32 slot, u32 body);     // phase 0 (also called _approach)
+void gun_enemy_18590_enter(u32 slot, u32 body);     // phase 0 (also called _approach, _advance)
 template <int V>
 void gun_enemy_18590_brake(u32 slot, u32 body);     // phase 1
 template <int V>
 void gun_enemy_18590_back_off(u32 slot, u32 body);  // phase 2
 template <int V>
-void gun_enemy_18590_charge(u32 slot, u32 body);    // phase 3 (also called _close_in)
+void gun_enemy_18590_charge(u32 slot, u32 body);    // phase 3 (also called _close_in, _speed_up, _depart)
 // The move along the heading (body byte +59) at the body's speed, then the
-// frame. (Also called _cruise.)
+// frame. (Also called _cruise, _travel.)
 template <int V>
 void gun_enemy_18590_move(u32 slot, u32 body);
+// The four phase routines by the addresses that the phase table's longs hold
+// (the US program's; the phase step moves them to program V's): an address
+// that none of them has runs nothing.
+struct PhaseRoutine;
+inline constexpr u32 gun_enemy_18590_phase_count = 4;
+template <int V>
+const PhaseRoutine* gun_enemy_18590_phases();
 // The frame after the move (also run by the types 0x1B47A and 0x1B6EE): the
 // view test with its token, hits and kill (130 points; none while slot word +54
 // is set), the shot from the muzzle of the gun's sector and the drawing
@@ -206,7 +213,8 @@ void gun_enemy_step_18590(u32 slot, u32 body);
 template <int V>
 void gun_enemy_step_18bd6(u32 slot, u32 body);
 // On odd frames the map sprite of the body's sector, or a new claim while the
-// object holds no token. (Also called gun_enemy_18bd6_direction_sprite.)
+// object holds no token. (Also called gun_enemy_18bd6_direction_sprite and
+// gun_enemy_18bd6_probe_sprite.)
 template <int V>
 void gun_enemy_18bd6_map_sprite(u32 body);
 

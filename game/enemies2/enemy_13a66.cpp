@@ -152,6 +152,7 @@ void enemy_init_139a2(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_139a2);
+KV_JP(enemy_init_139a2);
 
 template <int V>
 void enemy_init_139de(u32 slot, u32 body) {
@@ -170,6 +171,7 @@ void enemy_init_139de(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_139de);
+KV_JP(enemy_init_139de);
 
 template <int V>
 void enemy_update_13a66(u32 slot, u32 body) {
@@ -203,3 +205,4 @@ void enemy_update_13a66(u32 slot, u32 body) {
   draw<V>(slot, body);
 }
 KV_US(enemy_update_13a66);
+KV_JP(enemy_update_13a66);

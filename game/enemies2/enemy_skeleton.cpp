@@ -101,6 +101,7 @@ void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound) {
   blast_object<V>(slot, body, 0);
 }
 KV_US(kill_with_token);
+KV_JP(kill_with_token);
 
 bool target_too_near(u32 slot, u32 body, u16 zone_word) {
   u16 distance = zone_word;
@@ -237,6 +238,7 @@ void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }
 KV_US(token_map_sprite);
+KV_JP(token_map_sprite);
 
 bool left_view_with_token(u32 slot, u32 body) {
   charge(cost::jsr_a);
@@ -395,6 +397,7 @@ void run_phase_routine(u32 slot, u32 body, u32 table, u16 offset, const PhaseRou
   }
 }
 template void run_phase_routine<version_us>(u32, u32, u32, u16, const PhaseRoutine*, u32);
+template void run_phase_routine<version_jp>(u32, u32, u32, u16, const PhaseRoutine*, u32);
 
 bool turret_acts(u32 turret) {
   charge(cost::tst_w_a + cost::bcc_taken);

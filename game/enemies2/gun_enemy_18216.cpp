@@ -140,6 +140,7 @@ void gun_enemy_init_181b0(u32 slot, u32 body) {
   set_up_turning_gun(slot, body, rom_address<V>(template_181b0), 0);
 }
 KV_US(gun_enemy_init_181b0);
+KV_JP(gun_enemy_init_181b0);
 
 template <int V>
 void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
@@ -166,6 +167,7 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
                       static_cast<u16>(0x71EB + ((code - first_code) >> 2)));
 }
 KV_US(gun_enemy_step_18216);
+KV_JP(gun_enemy_step_18216);
 
 template <int V>
 void gun_enemy_update_18216(u32 slot, u32 body) {

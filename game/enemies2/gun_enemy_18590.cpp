@@ -98,6 +98,7 @@ void gun_enemy_init_184a4(u32 slot, u32 body) {
   }
 }
 KV_US(gun_enemy_init_184a4);
+KV_JP(gun_enemy_init_184a4);
 
 template <int V>
 void gun_enemy_18590_enter(u32 slot, u32 body) {
@@ -112,6 +113,7 @@ void gun_enemy_18590_enter(u32 slot, u32 body) {
   gun_enemy_step_18590<V>(slot, body);
 }
 KV_US(gun_enemy_18590_enter);
+KV_JP(gun_enemy_18590_enter);
 
 template <int V>
 void gun_enemy_18590_brake(u32 slot, u32 body) {
@@ -142,6 +144,7 @@ void gun_enemy_18590_brake(u32 slot, u32 body) {
   gun_enemy_step_18590<V>(slot, body);
 }
 KV_US(gun_enemy_18590_brake);
+KV_JP(gun_enemy_18590_brake);
 
 template <int V>
 void gun_enemy_18590_back_off(u32 slot, u32 body) {
@@ -157,6 +160,7 @@ void gun_enemy_18590_back_off(u32 slot, u32 body) {
   gun_enemy_step_18590<V>(slot, body);
 }
 KV_US(gun_enemy_18590_back_off);
+KV_JP(gun_enemy_18590_back_off);
 
 template <int V>
 void gun_enemy_18590_charge(u32 slot, u32 body) {
@@ -170,6 +174,7 @@ void gun_enemy_18590_charge(u32 slot, u32 body) {
   gun_enemy_18590_move<V>(slot, body);
 }
 KV_US(gun_enemy_18590_charge);
+KV_JP(gun_enemy_18590_charge);
 
 template <int V>
 void gun_enemy_18590_move(u32 slot, u32 body) {
@@ -177,6 +182,7 @@ void gun_enemy_18590_move(u32 slot, u32 body) {
   gun_enemy_step_18590<V>(slot, body);
 }
 KV_US(gun_enemy_18590_move);
+KV_JP(gun_enemy_18590_move);
 
 template <int V>
 void gun_enemy_step_18590(u32 slot, u32 body) {
@@ -207,21 +213,30 @@ void gun_enemy_step_18590(u32 slot, u32 body) {
   enemy_part_animate_187f0<V>(body);
 }
 KV_US(gun_enemy_step_18590);
+KV_JP(gun_enemy_step_18590);
+
+template <int V>
+const PhaseRoutine* gun_enemy_18590_phases() {
+  static constexpr PhaseRoutine phases[gun_enemy_18590_phase_count] = {
+      {0x185C0, &gun_enemy_18590_enter<V>},
+      {0x185F0, &gun_enemy_18590_brake<V>},
+      {0x18648, &gun_enemy_18590_back_off<V>},
+      {0x18676, &gun_enemy_18590_charge<V>},
+  };
+  return phases;
+}
+KV_US(gun_enemy_18590_phases);
+KV_JP(gun_enemy_18590_phases);
 
 template <int V>
 void gun_enemy_update_18590(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return gun_enemy_step_18590<V>(slot, body);
-  static constexpr PhaseRoutine phases[] = {
-      {0x185C0, &gun_enemy_18590_enter<V>},
-      {0x185F0, &gun_enemy_18590_brake<V>},
-      {0x18648, &gun_enemy_18590_back_off<V>},
-      {0x18676, &gun_enemy_18590_charge<V>},
-  };
   // move.w +24; add.w twice: the phase x 4
   const u16 d0 = static_cast<u16>(rd(phase, slot) * 4);
   charge(cost::alu_w_rr * 2);
-  run_phase_routine<V>(slot, body, rom_address<V>(phase_table), d0, phases);
+  run_phase_routine<V>(slot, body, rom_address<V>(phase_table), d0, gun_enemy_18590_phases<V>(),
+                       gun_enemy_18590_phase_count);
 }
 KV_US(gun_enemy_update_18590);

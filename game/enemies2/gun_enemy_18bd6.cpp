@@ -111,6 +111,7 @@ void gun_enemy_init_18b8c(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(gun_enemy_init_18b8c);
+KV_JP(gun_enemy_init_18b8c);
 
 template <int V>
 void gun_enemy_18bd6_map_sprite(u32 body) {
@@ -120,6 +121,7 @@ void gun_enemy_18bd6_map_sprite(u32 body) {
                       static_cast<u16>(0x71FC + rom_read16(record)));
 }
 KV_US(gun_enemy_18bd6_map_sprite);
+KV_JP(gun_enemy_18bd6_map_sprite);
 
 template <int V>
 void gun_enemy_step_18bd6(u32 slot, u32 body) {
@@ -138,6 +140,7 @@ void gun_enemy_step_18bd6(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(gun_enemy_step_18bd6);
+KV_JP(gun_enemy_step_18bd6);
 
 template <int V>
 void gun_enemy_update_18bd6(u32 slot, u32 body) {

@@ -94,6 +94,7 @@ void large_enemy_init_16aae(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_init_16aae);
+KV_JP(large_enemy_init_16aae);
 
 template <int V>
 void large_enemy_init_1702c(u32 slot, u32 body) {
@@ -110,18 +111,21 @@ void large_enemy_init_1702c(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_init_1702c);
+KV_JP(large_enemy_init_1702c);
 
 template <int V>
 void enemy_init_1742c(u32 slot, u32 body) {
   init_17486_type<V>(slot, body, 0x2B, 0x342B);  // 0x2B ^ 0x34 flashes 0x1F
 }
 KV_US(enemy_init_1742c);
+KV_JP(enemy_init_1742c);
 
 template <int V>
 void enemy_init_1744c(u32 slot, u32 body) {
   init_17486_type<V>(slot, body, 0x30, 0x2F30);  // 0x30 ^ 0x2F flashes 0x1F
 }
 KV_US(enemy_init_1744c);
+KV_JP(enemy_init_1744c);
 
 template <int V>
 void enemy_init_113d4(u32 slot, u32 body) {
@@ -135,6 +139,7 @@ void enemy_init_113d4(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_113d4);
+KV_JP(enemy_init_113d4);
 
 template <int V>
 void enemy_init_17c50(u32 slot, u32 body) {
@@ -145,6 +150,7 @@ void enemy_init_17c50(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_17c50);
+KV_JP(enemy_init_17c50);
 
 template <int V>
 void enemy_init_18878(u32 slot, u32 body) {
@@ -157,6 +163,7 @@ void enemy_init_18878(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_18878);
+KV_JP(enemy_init_18878);
 
 template <int V>
 void enemy_init_190d8(u32 slot, u32 body) {
@@ -180,3 +187,4 @@ void enemy_init_190d8(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(enemy_init_190d8);
+KV_JP(enemy_init_190d8);

@@ -69,3 +69,4 @@ void enemy_part_animate_187f0(u32 body) {
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }
 KV_US(enemy_part_animate_187f0);
+KV_JP(enemy_part_animate_187f0);

@@ -130,6 +130,29 @@ KV_JP_OBJECT_ROUTINE(large_enemy_update_0e6e0)
 KV_JP_OBJECT_ROUTINE(enemy_update_0f156)
 KV_JP_OBJECT_ROUTINE(item_carrier_update_0ecea)
 
+// The first block's ground enemy, blast effect and placed boss turret; the
+// second block's enemy 0x13A66, the gun enemies' and boss turrets' set-ups and
+// the set-ups of further second-block types.
+KV_JP_OBJECT_ROUTINE(enemy_update_116b4)
+KV_JP_OBJECT_ROUTINE(blast_effect_update_0d1ce)
+KV_JP_OBJECT_ROUTINE(enemy_update_13a66)
+KV_JP_OBJECT_ROUTINE(boss_turret_update_11b82)
+KV_JP_OBJECT_ROUTINE(enemy_init_139a2)
+KV_JP_OBJECT_ROUTINE(enemy_init_139de)
+KV_JP_OBJECT_ROUTINE(gun_enemy_init_181b0)
+KV_JP_OBJECT_ROUTINE(gun_enemy_init_184a4)
+KV_JP_OBJECT_ROUTINE(gun_enemy_init_18b8c)
+KV_JP_OBJECT_ROUTINE(boss_turret_init_11ab8)
+KV_JP_OBJECT_ROUTINE(boss_turret_init_11a8a)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_16aae)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_1702c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1742c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1744c)
+KV_JP_OBJECT_ROUTINE(enemy_init_113d4)
+KV_JP_OBJECT_ROUTINE(enemy_init_17c50)
+KV_JP_OBJECT_ROUTINE(enemy_init_18878)
+KV_JP_OBJECT_ROUTINE(enemy_init_190d8)
+
 // The fifth block's set-ups, the late-boss turret 0x4000C, the escorts
 // 0x3A39E and 0x3BF68 and the launched enemy 0x3A7C0.
 KV_JP_OBJECT_ROUTINE(enemy_init_3a2f4)

@@ -18,9 +18,9 @@
 #include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
-#include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
@@ -121,70 +121,34 @@ void blast_group(u8 group) {
 template <int V>
 void play(const Kind& kind, const Scene& sc) {
   run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
-    wr(rank, sc.rank);
-    wr(rank_effective, sc.rank);
-    wr(stage, sc.stage);
-    wr(scroll_base_step, sc.scroll);
-    const u16 flags = sc.ships == 0 ? u16{0} : u16{0x8000};
-    enemy_rom::place_ship(p1_ship, place_x, 0x4800, flags);
-    enemy_rom::place_ship(p2_ship, static_cast<u16>(place_x + 0x1000), 0x4000, sc.ships == 2 ? 0x8000 : 0);
+    enemy_twins::start_scene(sc.rank, sc.stage, sc.scroll, sc.ships, place_x, sc.claims_spent);
     if (sc.group != 0) blast_group<V>(sc.group);
     if (sc.loop2_item) {
       wr(loop, u16{1});
       blast_group<V>(0);
     }
-    if (sc.claims_spent)
-      for (u32 k = 0; k < map_cell_flags.count; k++) wr(map_cell_flags[k], u16{0x8000});
-    if (kind.init != 0) {
-      wr(task_status, first_slot, u16{0x8005});
-      wr(object_run_flags, first_slot, u8{0});
-      wr(object_type, first_slot, scene_type);
-    }
+    if (kind.init != 0) enemy_twins::start_object(scene_type);
     run_slots<V>();
   });
   for (u32 f = 1; f < sc.frames; f++)
     run([&] {
       wr(frame_count, static_cast<u16>(f));
-      if (static_cast<i32>(f) == sc.hit_frame)
-        for (u32 e = 0; e < body_pool_a_entries; e++) {
-          const u32 entry = body_pool_a + e * body_entry_size;
-          if ((rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
-        }
+      if (static_cast<i32>(f) == sc.hit_frame) enemy_twins::hit_every_entry();
       services_rom::new_output();
       run_slots<V>();
     });
 }
 
-// The ROM addresses that work RAM keeps, moved to the Japanese program's.
-void relate_pointers() {
-  const auto relate = [](u32 cell) {
-    const u32 v = ram_read32(cell);
-    if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
-  };
-  for (u32 e = 0; e < body_pool_a_entries; e++) relate(body_pool_a + e * body_entry_size + body_script_pointer.offset);
-  for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
-}
-
-TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  GameRom rom(version);
-  put_kind(rom, kind);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  if (version == version_us) {
-    play<version_us>(kind, sc);
-    relate_pointers();
-  } else {
-    play<version_jp>(kind, sc);
-  }
-  return capture_twin_outcome(log);
+TwinOutcome twin(const Kind& kind, const Scene& sc, int version) {
+  return enemy_twins::run_twin(
+      version, [&](GameRom& rom) { put_kind(rom, kind); },
+      [&](int v) { v == version_us ? play<version_us>(kind, sc) : play<version_jp>(kind, sc); });
 }
 
 void expect_twins(const Kind& kind, const Scene& sc) {
   SCOPED_TRACE(testing::Message() << std::hex << "init " << kind.init << " rank " << u32{sc.rank} << " stage "
                                   << sc.stage << " hit " << sc.hit_frame);
-  expect_same_outcome(run_twin(kind, sc, version_us), run_twin(kind, sc, version_jp));
+  expect_same_outcome(twin(kind, sc, version_us), twin(kind, sc, version_jp));
 }
 
 const Kind& kind_of(u32 init) {
@@ -276,11 +240,8 @@ TEST(FirstBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x0E6DA, &large_enemy_update_0e6e0<version_jp>}, {true, 0x0F150, &enemy_update_0f156<version_jp>},
       {true, 0x0ECE4, &item_carrier_update_0ecea<version_jp>}, {true, 0x12332, &object_update_12338},
   };
-  object_twins::expect_japanese_labels(cases);
-  // The US label is no Japanese label: the Japanese runner's default way.
-  for (const object_twins::Label& c : cases)
-    EXPECT_EQ((c.update ? &object_update_routine<version_jp> : &object_init_routine<version_jp>)(c.label + 6), nullptr)
-        << std::hex << c.label;
+  // The US label beside each is no Japanese label: the Japanese runner's default way.
+  enemy_twins::expect_japanese_labels(cases);
 }
 
 TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapaneseProgram) {

@@ -50,6 +50,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
     {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
     {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
+    // The ground enemy 0x116B4, the blast effect, 0x13A66, the placed boss
+    // turret; the gun enemies', boss turrets' and further second-block set-ups.
+    {0, 0x116AE}, {0, 0x0D1C8}, {0, 0x13A60}, {0, 0x11B7C}, {1, 0x1399C}, {1, 0x139D8}, {1, 0x181AA},
+    {1, 0x1849E}, {1, 0x18B86}, {1, 0x11AB2}, {1, 0x11A84}, {1, 0x16AA8}, {1, 0x17026}, {1, 0x17426},
+    {1, 0x17446}, {1, 0x113CE}, {1, 0x17C4A}, {1, 0x18872}, {1, 0x190D2},
     // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
     {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
@@ -88,8 +93,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 111u);
-  EXPECT_EQ(later, 180u);
+  EXPECT_EQ(shared, 130u);
+  EXPECT_EQ(later, 161u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -108,7 +113,7 @@ TEST(JapaneseDispatch, NamedLabels) {
     const char* name;  // nullptr: no label there, the default way
     ObjectRoutine routine;
   } cases[] = {
-      {true, 0x0D1C8, "blast_effect_update_0d1ce_jp", least},
+      {true, 0x0D1C8, "blast_effect_update_0d1ce_jp", &blast_effect_update_0d1ce<version_jp>},
       {true, 0x0D1CE, nullptr, nullptr},
       {false, 0x0D128, nullptr, nullptr},
       {false, 0x0D122, "blast_effect_init_0d128_jp", &blast_effect_init_0d128<version_jp>},
