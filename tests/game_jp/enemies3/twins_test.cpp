@@ -22,9 +22,9 @@
 #include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
-#include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
@@ -232,23 +232,15 @@ struct Scene {
 template <int V>
 void play(const Scene& sc) {
   run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
+    enemy_twins::start_scene(sc.rank, sc.stage, 0, sc.ships, sc.ship_x, false);
     for (const RamWord w : {objects_frozen, bullet_rank, fade_state}) wr(w, u16{0});
-    wr(rank, sc.rank);
-    wr(rank_effective, sc.rank);
-    wr(stage, sc.stage);
     wr(loop, sc.loop);
     wr(large_enemy_count, sc.large_count);
-    const u16 p1 = sc.ships == 0 ? u16{0x8100} : u16{0x8000};  // in play, and targetable or not
-    enemy_rom::place_ship(p1_ship, sc.ship_x, sc.ship_y, p1);
-    enemy_rom::place_ship(p2_ship, static_cast<u16>(sc.ship_x + 0x1000), 0x3000, sc.ships == 2 ? 0x8000 : 0);
+    wr(ship_y, p1_ship, sc.ship_y);
     wr(body_flags, parent, body_in_use);
     wr(body_x, parent, u16{0x2800});
     wr(body_y, parent, u16{0x2000});
-    wr(task_status, first_slot, u16{0x8005});
-    wr(object_run_flags, first_slot, u8{0});
-    wr(object_type, first_slot, sc.type);
+    enemy_twins::start_object(sc.type);
     if (sc.each) sc.each(V, 0);
     run_slots<V>();
   });
@@ -261,32 +253,21 @@ void play(const Scene& sc) {
     });
 }
 
-// The ROM addresses that work RAM keeps, moved to the Japanese program's: the
-// blast scripts' pointers and the core's fade source.
-void relate_pointers() {
-  for (u32 e = 0; e < body_pool_a_entries; e++) {
-    const u32 cell = body_pool_a + e * body_entry_size + body_script_pointer.offset;
-    const u32 v = ram_read32(cell);
-    if (v >= services_rom::script_base && v < services_rom::script(16)) ram_write32(cell, rom_address<version_jp>(v));
-  }
-  if (rd(fade_source) == 0x1AC7A) wr(fade_source, rom_address<version_jp>(0x1AC7A));
-}
-
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  GameRom rom(version);
-  put_common(rom);
-  enemy_rom::put_placement(rom, place_x, sc.place_y, sc.script);
-  enemy_rom::put_bytes(rom, own_script, {0xC0, 0x10, 0x10, 0x08, 0x50, 0x00});
-  put_kind(rom, kind, sc.type);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  if (version == version_us) {
-    play<version_us>(sc);
-    relate_pointers();
-  } else {
-    play<version_jp>(sc);
-  }
-  return capture_twin_outcome(log);
+  return enemy_twins::run_twin(
+      version,
+      [&](GameRom& rom) {
+        put_common(rom);
+        enemy_rom::put_placement(rom, place_x, sc.place_y, sc.script);
+        enemy_rom::put_bytes(rom, own_script, {0xC0, 0x10, 0x10, 0x08, 0x50, 0x00});
+        put_kind(rom, kind, sc.type);
+      },
+      [&](int version) {
+        if (version == version_jp) return play<version_jp>(sc);
+        play<version_us>(sc);
+        // The core's fade source, a ROM address kept in work RAM.
+        if (rd(fade_source) == 0x1AC7A) wr(fade_source, rom_address<version_jp>(0x1AC7A));
+      });
 }
 
 // (The board is left as the Japanese program left it.)
@@ -475,7 +456,7 @@ TEST(ThirdBlockTwins, TheTurningGunCraftLivesItsUpdatesAndFiresAlongItsFacing) {
 // ---- Dispatch -----------------------------------------------------------------------------
 
 TEST(ThirdBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
-  object_twins::expect_japanese_labels({
+  enemy_twins::expect_japanese_labels({
       {false, 0x1CCD8, &enemy_init_1ccde<version_jp>}, {false, 0x1CD3E, &enemy_init_1cd44<version_jp>},
       {true, 0x1CDA6, &enemy_update_1cdac<version_jp>}, {false, 0x19982, &enemy_init_19988<version_jp>},
       {true, 0x19A5E, &enemy_update_19a64<version_jp>}, {false, 0x1A1B2, &enemy_init_1a1b8<version_jp>},
