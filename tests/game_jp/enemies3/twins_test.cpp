@@ -36,8 +36,6 @@ using object_twins::put_type;
 using object_twins::run_slots;
 
 constexpr u8 scene_type = 0x42;
-constexpr u8 blast_type = 0x18;  // the blast effects that the handlers start
-constexpr u32 still = 0x117A0;   // shared: the update of the blast effects
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u32 parent = body_pool_a + 60 * body_entry_size;  // the launched craft's launcher
 constexpr u16 place_x = 0x3000;
@@ -47,19 +45,10 @@ constexpr u32 composite_muzzles = 0x04B000;
 
 // ---- The ROM ------------------------------------------------------------------------------
 
-// The object services' tables, the aims, the spawn group, the blast type, the
-// random tables, every sound a stop (the long cases would otherwise run sound
-// scripts on through the ROM) and the stage range limits.
+// The scenes' common ROM, and the sixteen direction pictures: nine over the
+// half turn, the rest mirrored.
 void put_common(GameRom& rom) {
-  services_rom::put_data(rom);
-  game_rom::put_aim_tables(rom);
-  rom.put8(task_group_table + 1 + 8 * spawn_first_slot, 47);
-  put_type(rom, blast_type, 0x0D128, 0, still);
-  for (u32 i = 0; i < 0x100; i++) rom.put8(0x003DAA + i, static_cast<u8>(53 * i + 7));
-  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
-  rom.put16(0x05F000, 0x0009);
-  enemy_rom::put_range_limits(rom, 0x0100);
-  // The sixteen direction pictures: nine over the half turn, the rest mirrored.
+  enemy_twins::put_common(rom);
   for (u32 s = 0; s < 16; s++) {
     rom.put8(0x007CB8 + s, s > 8 ? 0x04 : 0x00);
     rom.put16(0x007CC8 + 2 * s, static_cast<u16>(s > 8 ? 16 - s : s));
@@ -244,13 +233,9 @@ void play(const Scene& sc) {
     if (sc.each) sc.each(V, 0);
     run_slots<V>();
   });
-  for (u32 f = 1; f < sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      if (sc.each) sc.each(V, f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::run_frames<V>(sc.frames, [&](u32 f) {
+    if (sc.each) sc.each(V, f);
+  });
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
