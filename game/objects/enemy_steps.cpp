@@ -206,6 +206,7 @@ u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
   return hits;
 }
 KV_US(flash_parts);
+KV_JP(flash_parts);
 
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
@@ -225,6 +226,7 @@ void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
   }
 }
 KV_US(show_damage);
+KV_JP(show_damage);
 
 void end_large_enemy(u32 slot) {
   wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) - 1));
@@ -247,6 +249,7 @@ void blast_parts_frame(u32 slot, u32 body, u8 count, bool large) {
   end_object(slot);
 }
 KV_US(blast_parts_frame);
+KV_JP(blast_parts_frame);
 
 template <int V>
 void burst_and_blast(u32 slot, u32 entry) {
@@ -257,6 +260,7 @@ void burst_and_blast(u32 slot, u32 entry) {
   start_blast_script<V>(0, entry, slot);
 }
 KV_US(burst_and_blast);
+KV_JP(burst_and_blast);
 
 template <int V>
 void blast_three_parts(u32 slot, u32 body, u16 sound) {

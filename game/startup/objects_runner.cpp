@@ -130,6 +130,16 @@ KV_JP_OBJECT_ROUTINE(large_enemy_update_0e6e0)
 KV_JP_OBJECT_ROUTINE(enemy_update_0f156)
 KV_JP_OBJECT_ROUTINE(item_carrier_update_0ecea)
 
+// The fourth block's large enemies and their item carrier.
+KV_JP_OBJECT_ROUTINE(large_item_carrier_init_1d1f0)
+KV_JP_OBJECT_ROUTINE(large_item_carrier_update_1d2e2)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_1e584)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1e6a2)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_1ed50)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1ee20)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_1f4b8)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1f620)
+
 // The first block's ground enemy, blast effect and placed boss turret; the
 // second block's enemy 0x13A66, the gun enemies' and boss turrets' set-ups and
 // the set-ups of further second-block types.

@@ -50,6 +50,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
     {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
     {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
+    // The fourth block's large enemies and their item carrier.
+    {1, 0x1D1EA}, {0, 0x1D2DC}, {1, 0x1E57E}, {0, 0x1E69C}, {1, 0x1ED4A}, {0, 0x1EE1A}, {1, 0x1F4B2},
+    {0, 0x1F61A},
     // The ground enemy 0x116B4, the blast effect, 0x13A66, the placed boss
     // turret; the gun enemies', boss turrets' and further second-block set-ups.
     {0, 0x116AE}, {0, 0x0D1C8}, {0, 0x13A60}, {0, 0x11B7C}, {1, 0x1399C}, {1, 0x139D8}, {1, 0x181AA},
@@ -93,8 +96,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 130u);
-  EXPECT_EQ(later, 161u);
+  EXPECT_EQ(shared, 138u);
+  EXPECT_EQ(later, 153u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
