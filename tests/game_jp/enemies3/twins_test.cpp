@@ -208,7 +208,7 @@ struct Scene {
   u8 rank = 0;
   u16 stage = 0;
   u16 loop = 0;
-  u16 ships = 1;  // 0: none targetable, 1: player 1, 2: both
+  u16 ships = 1;  // 0: none in play, 1: player 1, 2: both
   u16 ship_x = 0x3000, ship_y = 0x4000;
   u16 place_y = 0x1800;
   std::vector<u8> script = {0x10, 0x00};  // the placement's motion script
