@@ -63,6 +63,13 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
     {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
     {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
+    // The stage display objects.
+    {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
+    // The fourth block's ordinary enemies.
+    {1, 0x1CF38}, {1, 0x1DCA6}, {1, 0x1DD8E}, {1, 0x1DE7C}, {1, 0x1E032}, {1, 0x1D76E}, {1, 0x1E1B8},
+    {1, 0x201C4}, {1, 0x20304}, {1, 0x2050E}, {1, 0x1FF5A}, {0, 0x1CF98}, {0, 0x1DCFA}, {0, 0x1DDE2},
+    {0, 0x1DEF0}, {0, 0x1E08A}, {0, 0x1D80A}, {0, 0x1E252}, {0, 0x20270}, {0, 0x203A2}, {0, 0x205AA},
+    {0, 0x1FFC8},
     // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
     {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
@@ -96,8 +103,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 138u);
-  EXPECT_EQ(later, 153u);
+  EXPECT_EQ(shared, 166u);
+  EXPECT_EQ(later, 125u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -126,7 +133,12 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x12332, "object_update_12338", &object_update_12338},
       {true, 0x213B2, "area1_boss_update_jp", least},
       {false, 0x3DF26, "tile_text_init", &tile_text_init},
-      {true, 0x3DF2C, "tile_text_update_jp", least},
+      {true, 0x3DF2C, "tile_text_update_jp", &tile_text_update<version_jp>},
+      {false, 0x371E6, "debug_display_init_jp", &debug_display_init<version_jp>},
+      {true, 0x3723E, "debug_display_update_jp", &debug_display_update<version_jp>},
+      {true, 0x384D8, "stage_caption_update_jp", &stage_caption_update<version_jp>},
+      {false, 0x38A62, "ships_sequence_init_jp", &ships_sequence_init<version_jp>},
+      {true, 0x38C5C, "ships_sequence_update_jp", &ships_sequence_update<version_jp>},
       {true, 0x3E640, "true_boss_update_jp", least},
       {true, 0x3E5C8, nullptr, nullptr},
       {true, 0x0D240, "end_object_now", &end_object_now},
