@@ -534,6 +534,7 @@ void attach_effects(u32 source, const EffectCall* calls, u32 count) {
   }
 }
 KV_US(attach_effects);
+KV_JP(attach_effects);
 
 void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count, bool parent_in_place) {
   for (u32 k = 0; k < count; k++) {

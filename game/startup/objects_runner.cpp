@@ -236,6 +236,22 @@ KV_JP_OBJECT_ROUTINE(enemy_init_1fdbe)
 KV_JP_OBJECT_ROUTINE(boss_offset_tool_init)
 KV_JP_OBJECT_ROUTINE(boss_offset_tool_update)
 
+// The third block's homing enemy 0x1CDAC, large tank 0x19A64, composite
+// enemy 0x1A668, turreted tank 0x194A8, launched craft 0x1C91E and turning
+// gun craft 0x1CB68.
+KV_JP_OBJECT_ROUTINE(enemy_init_1ccde)
+KV_JP_OBJECT_ROUTINE(enemy_init_1cd44)
+KV_JP_OBJECT_ROUTINE(enemy_update_1cdac)
+KV_JP_OBJECT_ROUTINE(enemy_init_19988)
+KV_JP_OBJECT_ROUTINE(enemy_update_19a64)
+KV_JP_OBJECT_ROUTINE(enemy_init_1a1b8)
+KV_JP_OBJECT_ROUTINE(enemy_update_1a668)
+KV_JP_OBJECT_ROUTINE(enemy_init_19434)
+KV_JP_OBJECT_ROUTINE(enemy_update_194a8)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c91e)
+KV_JP_OBJECT_ROUTINE(enemy_init_1cb14)
+KV_JP_OBJECT_ROUTINE(enemy_update_1cb68)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

@@ -72,6 +72,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x1FFC8},
     // The fourth block's developers' types: 0x1DB10, the two-entry set-ups and the marker.
     {1, 0x1DA8E}, {0, 0x1DB10}, {1, 0x1FDC8}, {1, 0x1FDB8}, {1, 0x1FE68}, {0, 0x1FEA6},
+    // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
+    {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
+    {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -102,8 +105,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 160u);
-  EXPECT_EQ(later, 131u);
+  EXPECT_EQ(shared, 172u);
+  EXPECT_EQ(later, 119u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
