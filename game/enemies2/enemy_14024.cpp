@@ -98,6 +98,7 @@ void gunship_decelerate(u32 slot, u32 body, EnemyStep draw) {
   draw(slot, body);
 }
 KV_US(gunship_decelerate);
+KV_JP(gunship_decelerate);
 
 void gunship_hover_ends(u32 slot, u32 body) {
   wr(shots_left, slot, u16{0});
@@ -123,6 +124,7 @@ void gunship_turn(u32 slot, u32 body, EnemyStep draw) {
   draw(slot, body);
 }
 KV_US(gunship_turn);
+KV_JP(gunship_turn);
 
 template <int V>
 void gunship_leave(u32 slot, u32 body, EnemyStep draw) {
@@ -138,6 +140,7 @@ void gunship_leave(u32 slot, u32 body, EnemyStep draw) {
   draw(slot, body);
 }
 KV_US(gunship_leave);
+KV_JP(gunship_leave);
 
 template <int V>
 void enemy_14024_decelerate(u32 slot, u32 body) {
