@@ -501,6 +501,7 @@ void draw_craft16(u32 body, const Craft16& craft) {
   queue_draw_entry_b(second);
 }
 KV_US(draw_craft16);
+KV_JP(draw_craft16);
 
 template <int V>
 void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern) {
