@@ -519,6 +519,7 @@ void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern
   fire_craft16_at<V>(slot, body, rd(body_direction, body), muzzle_index, muzzles, pattern);
 }
 KV_US(fire_craft16);
+KV_JP(fire_craft16);
 
 // ---- Trails behind the heading -----------------------------------------------------------
 
