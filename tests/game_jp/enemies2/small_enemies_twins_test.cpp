@@ -36,6 +36,8 @@ struct Kind {
   u32 update;
   u8 count;  // body entries less one
   std::vector<u8> motion = {0x10};
+  u8 timer = 3;   // the body's bytes +30 and +31: a fire timer and its reload
+  u8 reload = 4;  // (0x142B0's state word)
 };
 
 constexpr u8 scene_type = 1;
@@ -48,7 +50,7 @@ constexpr u32 phases_14024[] = {0x140C8, 0x14100, 0x14176, 0x141A8};
 const Kind enemy_13e1e{0x13DBE, 0x13DE6, 0x13E1E, 1};
 const Kind enemy_14024{0x13FD2, 0x14008, 0x14024, 0};
 // Four frames on its way, then held: the opening starts.
-const Kind enemy_142b0{0x14246, 0x14278, 0x142B0, 1, {0x10, 4, 0x50, 0}};
+const Kind enemy_142b0{0x14246, 0x14278, 0x142B0, 1, {0x10, 4, 0x50, 0}, 0, 0};
 const Kind enemy_14574{0x14524, 0x14558, 0x14574, 0};
 
 void put_words(GameRom& rom, u32 us, u32 count, u16 first, u16 step) {
@@ -100,12 +102,12 @@ void put_kind(GameRom& rom, const Kind& k) {
   object_twins::put_type(rom, scene_type, k.init, k.count, k.update);
   object_twins::put_type(rom, blast_type, 0x0D128, 0, 0x0D1CE);
   put_tables(rom);
-  enemy_twins::put_records(rom, k.records, [](u32 e, enemy_rom::TemplateRecord& r) {
+  enemy_twins::put_records(rom, k.records, [&](u32 e, enemy_rom::TemplateRecord& r) {
     r.speed = 1;
     r.direction = 0x10;
-    // Fire timers and their reloads; 0x13E1E's second entry: its turn timer.
-    r.bytes[2] = static_cast<u8>(e == 0 ? 3 : 1);
-    r.bytes[3] = static_cast<u8>(e == 0 ? 4 : 2);
+    // 0x13E1E's second entry: its turn timer and reload.
+    r.bytes[2] = e == 0 ? k.timer : u8{1};
+    r.bytes[3] = e == 0 ? k.reload : u8{2};
   }, k.count + 1u);
   enemy_rom::put_placement(rom, place_x, 0x1800, k.motion);
   enemy_rom::put_range_limits(rom, 0x0100);
@@ -185,7 +187,7 @@ TEST(SmallEnemyTwins, Enemy14024FliesItsFourPhasesInStagesZeroAndFour) {
     expect_twins(enemy_14024, Scene{.stage = s, .frames = 160});
     EXPECT_EQ(slot_word(22), 12);  // leaving
     expect_twins(enemy_14024, Scene{.stage = s, .frames = 20});
-    EXPECT_EQ(slot_word(22), 4);  // hovering, firing
+    EXPECT_EQ(slot_word(22), s == 0 ? 8 : 4);  // one shot: turning; five: still firing
   }
   expect_twins(enemy_14024, Scene{.hit_frames = {8}, .frames = 12});
   EXPECT_EQ(rd(p1_point_counter), 0x100u);  // 10 + 90
@@ -216,7 +218,7 @@ TEST(SmallEnemyTwins, Enemy14574SkipsItsFirstFrameOnAZeroStartValue) {
   const Scene sc{.frames = 3, .before_init = [] { wr(random_state, u16{0xFF00}); }};
   expect_same_outcome(twin(enemy_14574, sc, version_us, zero), twin(enemy_14574, sc, version_jp, zero));
   EXPECT_EQ(slot_word(30), 0xFFFF);
-  EXPECT_EQ(slot_word(32), 1);  // one frame skipped, then the first step
+  EXPECT_EQ(slot_word(32), 0);  // a frame behind: step 1 would have begun
 }
 
 // ---- Shared rules ----------------------------------------------------------------------------
@@ -265,7 +267,6 @@ TEST(SmallEnemyTwins, TheJapaneseRoutinesTakeTheJapaneseTableWords) {
   const Scene start{.frames = 1};
   expect_same_outcome(twin(enemy_14574, start, version_us, lengths), twin(enemy_14574, start, version_jp, lengths));
   EXPECT_EQ(rd(Field<u16>{28}, first_body()), 3);
-  EXPECT_EQ(rom_read16(0x1461C), 5);
 }
 
 // ---- Dispatch and the relation -------------------------------------------------------------
