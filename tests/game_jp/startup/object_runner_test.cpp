@@ -68,6 +68,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
     // The stage display objects.
     {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
+    // The fourth block's ordinary enemies.
+    {1, 0x1CF38}, {1, 0x1DCA6}, {1, 0x1DD8E}, {1, 0x1DE7C}, {1, 0x1E032}, {1, 0x1D76E}, {1, 0x1E1B8},
+    {1, 0x201C4}, {1, 0x20304}, {1, 0x2050E}, {1, 0x1FF5A}, {0, 0x1CF98}, {0, 0x1DCFA}, {0, 0x1DDE2},
+    {0, 0x1DEF0}, {0, 0x1E08A}, {0, 0x1D80A}, {0, 0x1E252}, {0, 0x20270}, {0, 0x203A2}, {0, 0x205AA},
+    {0, 0x1FFC8},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -98,8 +103,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 140u);
-  EXPECT_EQ(later, 151u);
+  EXPECT_EQ(shared, 162u);
+  EXPECT_EQ(later, 129u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
