@@ -59,6 +59,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x116AE}, {0, 0x0D1C8}, {0, 0x13A60}, {0, 0x11B7C}, {1, 0x1399C}, {1, 0x139D8}, {1, 0x181AA},
     {1, 0x1849E}, {1, 0x18B86}, {1, 0x11AB2}, {1, 0x11A84}, {1, 0x16AA8}, {1, 0x17026}, {1, 0x17426},
     {1, 0x17446}, {1, 0x113CE}, {1, 0x17C4A}, {1, 0x18872}, {1, 0x190D2},
+    // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
+    {1, 0x13DB8}, {0, 0x13E18}, {1, 0x13FCC}, {0, 0x1401E}, {1, 0x14240}, {0, 0x142AA}, {1, 0x1451E},
+    {0, 0x1456E},
     // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
     {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
@@ -66,6 +69,16 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
     // The stage display objects.
     {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
+    // The fourth block's ordinary enemies.
+    {1, 0x1CF38}, {1, 0x1DCA6}, {1, 0x1DD8E}, {1, 0x1DE7C}, {1, 0x1E032}, {1, 0x1D76E}, {1, 0x1E1B8},
+    {1, 0x201C4}, {1, 0x20304}, {1, 0x2050E}, {1, 0x1FF5A}, {0, 0x1CF98}, {0, 0x1DCFA}, {0, 0x1DDE2},
+    {0, 0x1DEF0}, {0, 0x1E08A}, {0, 0x1D80A}, {0, 0x1E252}, {0, 0x20270}, {0, 0x203A2}, {0, 0x205AA},
+    {0, 0x1FFC8},
+    // The fourth block's developers' types: 0x1DB10, the two-entry set-ups and the marker.
+    {1, 0x1DA8E}, {0, 0x1DB10}, {1, 0x1FDC8}, {1, 0x1FDB8}, {1, 0x1FE68}, {0, 0x1FEA6},
+    // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
+    {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
+    {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
 };
@@ -98,8 +111,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 136u);
-  EXPECT_EQ(later, 155u);
+  EXPECT_EQ(shared, 184u);
+  EXPECT_EQ(later, 107u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
