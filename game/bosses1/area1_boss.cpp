@@ -509,12 +509,17 @@ void core_hits(u32 slot, u32 body) {
 template <int V>
 bool dying_frame(u32 slot, u32 body) {
   const u32 core = entry(body, 1);
-  wr(ground_scroll_speed, u16{0});
-  wr(second_scroll_speed, u16{0});
-  wr(ground_scroll_step, u16{0});
-  wr(second_scroll_step, u16{0});
+  // The US program stops the scrolling again on every frame of the phase; the
+  // Japanese one stopped it once, in the destruction frame, and leaves it.
+  if constexpr (V == version_us) {
+    wr(ground_scroll_speed, u16{0});
+    wr(second_scroll_speed, u16{0});
+    wr(ground_scroll_step, u16{0});
+    wr(second_scroll_step, u16{0});
+  }
   wr(minus_dx, slot, u16{0});
-  charge(cost::clr_w_a * 4 + cost::clr_w_d + cost::jsr_a);
+  if constexpr (V == version_us) charge(cost::clr_w_a * 4 + cost::clr_w_d + cost::jsr_a);
+  else charge(cost::clr_w_d + cost::jsr_a);
   u32 step = 0;
   follow_second_scroll(body, step);
   place_entries_by_table(body, 18, rom_address<V>(part_offsets));
@@ -1057,3 +1062,4 @@ void area1_boss_update(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area1_boss_update);
+KV_JP(area1_boss_update);

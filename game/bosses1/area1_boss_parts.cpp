@@ -77,6 +77,7 @@ void area1_boss_part_init_20e52(u32 slot, u32 body) {
   place_boss_part<V>(slot, body, {2, 0xFE00, 0x0400, 0x20EB4});
 }
 KV_US(area1_boss_part_init_20e52);
+KV_JP(area1_boss_part_init_20e52);
 
 template <int V>
 void area1_boss_part_init_20eb8(u32 slot, u32 body) {
@@ -156,3 +157,4 @@ void area1_boss_attachment_update(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area1_boss_attachment_update);
+KV_JP(area1_boss_attachment_update);

@@ -476,6 +476,7 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   return true;
 }
 KV_US(run_boss_time_limit);
+KV_JP(run_boss_time_limit);
 
 template <int V>
 void shake_dying_entry(u32 entry, u8 colour) {
@@ -512,6 +513,7 @@ void shake_dying_entry(u32 entry, u8 colour) {
   charge(cost::move_w_rd + cost::move_l_rd);
 }
 KV_US(shake_dying_entry);
+KV_JP(shake_dying_entry);
 
 bool start_boss_blast_sequence(u32 position) {
   // moveq #7; moveq #0; move.l #0x800; move.l #0x6A000001; jsr

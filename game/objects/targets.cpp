@@ -71,6 +71,7 @@ u16 direction_to_target_entry(u32 slot, u32 body) {
   return static_cast<u16>(aim.y1);
 }
 KV_US(direction_to_target_entry);
+KV_JP(direction_to_target_entry);
 
 template <int V>
 void aim_direction_at_target(u32 slot, u32 body) {

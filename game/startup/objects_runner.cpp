@@ -262,6 +262,13 @@ KV_JP_OBJECT_ROUTINE(enemy_update_1c91e)
 KV_JP_OBJECT_ROUTINE(enemy_init_1cb14)
 KV_JP_OBJECT_ROUTINE(enemy_update_1cb68)
 
+// The area-1 boss, its attachment after the start count, and the two entries
+// of its part set-up.
+KV_JP_OBJECT_ROUTINE(area1_boss_update)
+KV_JP_OBJECT_ROUTINE(object_update_23146)
+KV_JP_OBJECT_ROUTINE(object_init_20e52)
+KV_JP_OBJECT_ROUTINE(object_init_20e5c)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;
@@ -409,6 +416,7 @@ void object_update_23146(u32 slot, u32 body) {
   area1_boss_attachment_update<V>(slot, body);
 }
 KV_US(object_update_23146);
+KV_JP(object_update_23146);
 
 void object_update_3f8d6(u32, u32 body) {
   charge(cost::jmp_a);
@@ -503,6 +511,7 @@ void object_init_20e52(u32 slot, u32 body) {
   area1_boss_part_init_20e52<V>(slot, body);
 }
 KV_US(object_init_20e52);
+KV_JP(object_init_20e52);
 
 template <int V>
 void object_init_20e5c(u32 slot, u32 body) {
@@ -511,6 +520,7 @@ void object_init_20e5c(u32 slot, u32 body) {
   area1_boss_part_init_20e52<V>(slot, body);
 }
 KV_US(object_init_20e5c);
+KV_JP(object_init_20e5c);
 
 template <int V>
 void object_init_4041c(u32 slot, u32 body) {

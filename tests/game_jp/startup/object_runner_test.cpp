@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/bosses1/bosses1.h"
 #include "game/enemies1/enemies1.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
@@ -78,6 +79,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
     {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
+    // The area-1 boss, its attachment and its part set-up's two entries.
+    {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -108,8 +111,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 180u);
-  EXPECT_EQ(later, 111u);
+  EXPECT_EQ(shared, 184u);
+  EXPECT_EQ(later, 107u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -136,7 +139,8 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x0D2B4, nullptr, nullptr},
       {true, 0x0ECE4, "item_carrier_update_0ecea_jp", &item_carrier_update_0ecea<version_jp>},
       {true, 0x12332, "object_update_12338", &object_update_12338},
-      {true, 0x213B2, "area1_boss_update_jp", least},
+      {true, 0x213B2, "area1_boss_update_jp", &area1_boss_update<version_jp>},
+      {true, 0x213B8, nullptr, nullptr},
       {false, 0x3DF26, "tile_text_init", &tile_text_init},
       {true, 0x3DF2C, "tile_text_update_jp", &tile_text_update<version_jp>},
       {false, 0x371E6, "debug_display_init_jp", &debug_display_init<version_jp>},
@@ -149,9 +153,10 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x0D240, "end_object_now", &end_object_now},
       {false, 0x0D240, "end_object_now", &end_object_now},
       {true, 0x1179A, "object_update_117a0", &object_update_117a0},
-      {true, 0x23128, "object_update_23146_jp", least},  // area1_boss_attachment_update_jp
+      {true, 0x23128, "object_update_23146_jp", &object_update_23146<version_jp>},  // area1_boss_attachment_update_jp
       {false, 0x11742, "object_init_11748_jp", &object_init_11748<version_jp>},
-      {false, 0x20E4C, "object_init_20e52_jp", least},  // area1_boss_part_init_20e52_jp
+      {false, 0x20E4C, "object_init_20e52_jp", &object_init_20e52<version_jp>},  // area1_boss_part_init_20e52_jp
+      {false, 0x20E56, "object_init_20e5c_jp", &object_init_20e5c<version_jp>},  // area1_boss_part_init_20e52_jp
       {false, 0x38402, "stage_caption_init_jp", &stage_caption_init<version_jp>},
       {false, 0x40494, "object_init_4041c_jp", &object_init_4041c<version_jp>},
   };
