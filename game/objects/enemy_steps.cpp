@@ -206,6 +206,7 @@ u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
   return hits;
 }
 KV_US(flash_parts);
+KV_JP(flash_parts);
 
 template <int V>
 void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
