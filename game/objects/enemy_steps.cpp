@@ -226,6 +226,7 @@ void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
   }
 }
 KV_US(show_damage);
+KV_JP(show_damage);
 
 void end_large_enemy(u32 slot) {
   wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) - 1));
