@@ -249,6 +249,7 @@ void blast_parts_frame(u32 slot, u32 body, u8 count, bool large) {
   end_object(slot);
 }
 KV_US(blast_parts_frame);
+KV_JP(blast_parts_frame);
 
 template <int V>
 void burst_and_blast(u32 slot, u32 entry) {
