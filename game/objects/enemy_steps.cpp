@@ -260,6 +260,7 @@ void burst_and_blast(u32 slot, u32 entry) {
   start_blast_script<V>(0, entry, slot);
 }
 KV_US(burst_and_blast);
+KV_JP(burst_and_blast);
 
 template <int V>
 void blast_three_parts(u32 slot, u32 body, u16 sound) {
