@@ -711,6 +711,7 @@ void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
   charge(cost::rts);
 }
 KV_US(enemy_frame_alive);
+KV_JP(enemy_frame_alive);
 
 // ---- Carriers of two sixteen-sector guns ----------------------------------------------
 
