@@ -31,8 +31,6 @@ template <>
 void p2_ship_task<version_jp>(u32 slot);
 template <>
 void stage_event_task<version_jp>(u32 slot);
-template <>
-void stage_change_task<version_jp>(u32 slot);
 
 // The main loop's other Japanese callees.
 template <>
@@ -55,13 +53,3 @@ void debug_memory_viewer<version_jp>();
 // the enemies and the bosses): the Japanese dispatch lists name it at those
 // routines' labels until each is built. It returns at once.
 void object_routine_least_jp(u32 slot, u32 body);
-
-// ---- The Japanese endings' stage-change callees ----
-// The stage-change screen's frame and the two picture sequences return at
-// once until the Japanese stage change is built.
-template <>
-void draw_stage_change_frame<version_jp>(u32 slot);
-template <>
-void run_loop_end_sequence<version_jp>(u32 slot);
-template <>
-Flags run_stage_change_sequence<version_jp>(u32 slot);

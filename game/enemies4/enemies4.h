@@ -87,15 +87,15 @@ void enemy_update_205b0(u32 slot, u32 body);               // update 0x205B0
 // drawing step; 0x1F620's body script step of one entry, the step of one
 // detachable part and the map point of a sprite size at the core's place.
 template <int V>
-void large_enemy_1ee20_wait_and_align(u32 slot, u32 body);  // 0x1F0D6
+void large_enemy_1ee20_wait_and_align(u32 slot, u32 body);  // 0x1F0D6 (JP 0x1F0D0: large_enemy_1ee20_wait_phase_jp)
 template <int V>
-void large_enemy_1ee20_approach(u32 slot, u32 body);        // 0x1F108
+void large_enemy_1ee20_approach(u32 slot, u32 body);        // 0x1F108 (JP 0x1F102: large_enemy_1ee20_dock_phase_jp)
 template <int V>
-void large_enemy_1ee20_depart(u32 slot, u32 body);          // 0x1F13E
+void large_enemy_1ee20_depart(u32 slot, u32 body);          // 0x1F13E (JP 0x1F138: large_enemy_1ee20_leave_phase_jp)
 template <int V>
 void large_enemy_1ee20_fire_and_draw(u32 slot, u32 body);
 template <int V>
-void large_enemy_1f620_run_part_script(u32 slot, u32 entry);
+void large_enemy_1f620_run_part_script(u32 slot, u32 entry);  // JP: large_enemy_1f620_step_entry_script_jp
 // The part's step by its state word (at the address state, its speed two bytes
 // on) and its release effect's word; the part's hits in d0's low word, or d0
 // as it came when the part is gone.

@@ -162,6 +162,7 @@ void large_item_carrier_init_1d1f0(u32 slot, u32 body) {
   lower_by(body, 0, 31, rd(low_byte(bullet_rank)));
 }
 KV_US(large_item_carrier_init_1d1f0);
+KV_JP(large_item_carrier_init_1d1f0);
 
 template <int V>
 void large_item_carrier_update_1d2e2(u32 slot, u32 body) {
@@ -183,3 +184,4 @@ void large_item_carrier_update_1d2e2(u32 slot, u32 body) {
   draw_carrier(slot, body);
 }
 KV_US(large_item_carrier_update_1d2e2);
+KV_JP(large_item_carrier_update_1d2e2);

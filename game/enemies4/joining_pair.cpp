@@ -241,6 +241,7 @@ void large_enemy_init_1ed50(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_1ed50);
+KV_JP(large_enemy_init_1ed50);
 
 template <int V>
 void large_enemy_update_1ee20(u32 slot, u32 body) {
@@ -296,6 +297,7 @@ void large_enemy_update_1ee20(u32 slot, u32 body) {
   run_phase_routine<V>(slot, body, rom_address<V>(phase_table), static_cast<u16>(rd(phase, slot) * 4), phases);
 }
 KV_US(large_enemy_update_1ee20);
+KV_JP(large_enemy_update_1ee20);
 
 template <int V>
 void large_enemy_1ee20_wait_and_align(u32 slot, u32 body) {
@@ -317,6 +319,7 @@ void large_enemy_1ee20_wait_and_align(u32 slot, u32 body) {
   large_enemy_1ee20_fire_and_draw<V>(slot, body);
 }
 KV_US(large_enemy_1ee20_wait_and_align);
+KV_JP(large_enemy_1ee20_wait_and_align);
 
 template <int V>
 void large_enemy_1ee20_approach(u32 slot, u32 body) {
@@ -337,6 +340,7 @@ void large_enemy_1ee20_approach(u32 slot, u32 body) {
   large_enemy_1ee20_fire_and_draw<V>(slot, body);
 }
 KV_US(large_enemy_1ee20_approach);
+KV_JP(large_enemy_1ee20_approach);
 
 template <int V>
 void large_enemy_1ee20_depart(u32 slot, u32 body) {
@@ -354,6 +358,7 @@ void large_enemy_1ee20_depart(u32 slot, u32 body) {
   large_enemy_1ee20_fire_and_draw<V>(slot, body);
 }
 KV_US(large_enemy_1ee20_depart);
+KV_JP(large_enemy_1ee20_depart);
 
 template <int V>
 void large_enemy_1ee20_fire_and_draw(u32 slot, u32 body) {
@@ -400,3 +405,4 @@ void large_enemy_1ee20_fire_and_draw(u32 slot, u32 body) {
   draw_flash<V>(slot, body);
 }
 KV_US(large_enemy_1ee20_fire_and_draw);
+KV_JP(large_enemy_1ee20_fire_and_draw);

@@ -81,6 +81,13 @@ void move_with_body(u32 body, u16 dx, u16 dy) {
 }
 
 // The pod's own velocity for the frame: (0, 0) while objects are frozen.
+// A frozen frame thus skips only the chase's count and aim: a released pod
+// still takes its (null) move, its view test and its ring countdown, whose
+// ring the bullet service refuses while objects are frozen. The other account
+// of this routine has a frozen frame skip the whole chase, ring countdown
+// included; the two part only on frozen frames (the countdown, the ring
+// toggle of entry 6, a pod leaving the view then). This one body keeps the
+// order above for both programs.
 template <int V>
 Velocity pod_velocity(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
@@ -277,6 +284,7 @@ void large_enemy_init_1e584(u32 slot, u32 body) {
   place_entry_at(body, pod_sprite, offset_long(-0x480, 0));
 }
 KV_US(large_enemy_init_1e584);
+KV_JP(large_enemy_init_1e584);
 
 template <int V>
 void large_enemy_update_1e6a2(u32 slot, u32 body) {
@@ -372,3 +380,4 @@ void large_enemy_update_1e6a2(u32 slot, u32 body) {
   }
 }
 KV_US(large_enemy_update_1e6a2);
+KV_JP(large_enemy_update_1e6a2);

@@ -217,6 +217,7 @@ void large_enemy_1f620_run_part_script(u32 slot, u32 entry) {
   charge(cost::addq_w_a);
 }
 KV_US(large_enemy_1f620_run_part_script);
+KV_JP(large_enemy_1f620_run_part_script);
 
 u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
   const u16 s = ram_read16(state);
@@ -266,6 +267,7 @@ void large_enemy_init_1f4b8(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_1f4b8);
+KV_JP(large_enemy_init_1f4b8);
 
 template <int V>
 void large_enemy_update_1f620(u32 slot, u32 body) {
@@ -330,3 +332,4 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
   draw_all<V>(slot, body);
 }
 KV_US(large_enemy_update_1f620);
+KV_JP(large_enemy_update_1f620);

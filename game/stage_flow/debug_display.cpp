@@ -140,6 +140,7 @@ void debug_display_init(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(debug_display_init);
+KV_JP(debug_display_init);
 
 template <int V>
 void debug_display_update(u32, u32 body) {
@@ -218,6 +219,7 @@ void debug_display_update(u32, u32 body) {
   charge(cost::rts);
 }
 KV_US(debug_display_update);
+KV_JP(debug_display_update);
 
 template <int V>
 void print_hex_number_tall(u32 attribute, u32 a1, u32 value) {
@@ -238,3 +240,4 @@ void print_hex_number_tall(u32 attribute, u32 a1, u32 value) {
   charge(cost::rts);
 }
 KV_US(print_hex_number_tall);
+KV_JP(print_hex_number_tall);

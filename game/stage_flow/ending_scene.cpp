@@ -302,3 +302,4 @@ EndingScene run_ending_scene() {
   return {ending_entry(6), {}};
 }
 KV_US(run_ending_scene);
+KV_JP(run_ending_scene);

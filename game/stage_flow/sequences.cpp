@@ -3,23 +3,13 @@
 // text lines and, in the final sequence, the scrolling text pages and the
 // closing scene. Every bit of their state lies in the caller's slot.
 #include "game/draw/draw.h"
+#include "game/stage_flow/sequence_steps.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
 
-namespace {
 
-struct SequenceTables {
-  u32 steps;
-  u32 page_sizes;
-  u32 line_lengths;
-  u32 line_pauses;
-  u16 first_code;
-  u16 last_line;
-  u16 length_mask;
-};
-constexpr SequenceTables loop_end_tables{0x3E00E, 0x3E030, 0x3E0A2, 0x3E10E, 0x14CA, 27, 0xFF7F};
-constexpr SequenceTables final_tables{0x3E020, 0x3E068, 0x3E0D8, 0x3E144, 0x1ACA, 22, 0xFFFF};
+namespace {
 
 constexpr u32 picture_fade_ranges = 0x3E184;
 constexpr u32 fade_0c_table = 0x3E1B2;
@@ -52,54 +42,9 @@ int due_step(u32 slot, u32 steps) {
   return s;
 }
 
-// The typewriter: a character a frame after the slot's wait, pages wiped by
-// the text band.
+// The first tile of the loop-end's step-5 block.
 template <int V>
-void run_typewriter(u32 slot, const SequenceTables& t) {
-  const u16 wait = static_cast<u16>(rd(sequence_wait, slot) - 1);
-  wr(sequence_wait, slot, wait);
-  charge(cost::alu_w_ri + cost::bcc_taken);
-  if ((wait & 0x8000) == 0) return;
-  const u16 i = rd(sequence_line, slot);
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
-  if (i == t.last_line) return;
-  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
-  if (rd(sequence_page_lines, slot) == rd(sequence_lines_done, slot)) {
-    charge(cost::bsr);
-    draw_stripe_band();
-    wr(sequence_page_lines, slot, table_word(rom_address<V>(t.page_sizes), i));
-    wr(sequence_lines_done, slot, u16{0});
-    charge(cost::move_w_rd + cost::clr_w_d);
-  }
-  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
-  if (rd(sequence_line_length, slot) == rd(sequence_chars, slot)) {
-    wr(sequence_code, slot, static_cast<u16>(t.first_code + 0x30 * i));
-    wr(sequence_line_pause, slot, table_word(rom_address<V>(t.line_pauses), i));
-    wr(sequence_line_length, slot,
-       static_cast<u16>(table_word(rom_address<V>(t.line_lengths), i) & t.length_mask));
-    wr(sequence_chars, slot, u16{0});
-    charge(cost::mulu + cost::move_w_rd * 3 + cost::clr_w_d);
-  }
-  const u16 c = rd(sequence_code, slot);
-  wr(sequence_code, slot, static_cast<u16>(c + 2));
-  const u16 k = static_cast<u16>(rd(sequence_chars, slot) + 1);
-  wr(sequence_chars, slot, k);
-  const u16 d = rd(sequence_lines_done, slot);
-  const u32 column = static_cast<u8>(0x11 - 3 * d);
-  const u32 address = vram_layer2 + 256 * (k + 2u) + 4 * column;
-  charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::mulu + cost::alu_w_rr * 4 + cost::bsr);
-  put_tile_block(u32{text_attribute} << 16 | c, 1, 0, address);
-  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
-  if (rd(sequence_line_length, slot) == rd(sequence_chars, slot)) {
-    wr(sequence_wait, slot, rd(sequence_line_pause, slot));
-    wr(sequence_lines_done, slot, static_cast<u16>(d + 1));
-    wr(sequence_line, slot, static_cast<u16>(i + 1));
-    charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
-  } else {
-    wr(sequence_wait, slot, u16{0});
-    charge(cost::clr_w_d + cost::rts);
-  }
-}
+constexpr u16 step5_block_code = V == version_us ? 0x0076 : 0x1E8A;
 
 // The gold block of the loop-end's steps 5 and 7 with its fade in.
 template <int V>
@@ -141,6 +86,100 @@ void print_text(u16 attribute, u8 row, u16 column, u32 text) {
     charge(cost::lea_d + cost::bra);
   }
   charge(cost::rts);
+}
+
+}  // namespace
+
+template <int V>
+void draw_sequence_picture(u16 first_code) {
+  charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_a + cost::bsr * 2);
+  put_tile_block(u32{0xF100} << 16 | first_code, 13, 21, 0x400484);
+  start_palette_fade_04(rom_address<V>(picture_fade_ranges));
+}
+KV_US(draw_sequence_picture);
+KV_JP(draw_sequence_picture);
+
+void print_stage_change_text(u8 row, u16 column, u32 text) { print_text(0x4000, row, column, text); }
+void print_stage_change_text_alt(u8 row, u16 column, u32 text) {
+  print_text(0x4100, row, column, text);
+}
+
+template <int V>
+void run_loop_end_steps(u32 slot) {
+  switch (due_step<V>(slot, loop_end_tables<V>.steps) & 15) {
+    case 0:
+      draw_sequence_picture<V>(0x0EAC);
+      break;
+    case 1:
+      charge(cost::move_w_mr + cost::bsr);
+      sound_request<V>(0x800D);
+      break;
+    case 2:
+      fade_0c_step<V>();
+      break;
+    case 3:
+      draw_sequence_picture<V>(0x0FE0);
+      break;
+    case 4:
+      fade_out_step<V>();
+      break;
+    case 5:
+      loop_end_block<V>(step5_block_code<V>);
+      break;
+    case 6:
+    case 8:
+      charge(cost::lea_a + cost::bsr);
+      start_palette_fade(rom_address<V>(loop_end_fade_table));
+      break;
+    case 7:
+      loop_end_block<V>(0x1EEA);
+      break;
+    default:  // steps 9 to 15 and no step
+      break;
+  }
+}
+KV_US(run_loop_end_steps);
+KV_JP(run_loop_end_steps);
+
+template <int V>
+void run_closing_steps(u32 slot) {
+  const int s = due_step<V>(slot, closing_tables<V>.steps);
+  if (s < 0) return;
+  switch (s & 7) {
+    case 0:
+      draw_sequence_picture<V>(0x1114);
+      charge(cost::move_w_mr + cost::bsr);
+      sound_request<V>(0x800B);
+      break;
+    case 1:
+    case 3:
+      fade_0c_step<V>();
+      break;
+    case 2:
+      draw_sequence_picture<V>(0x1248);
+      break;
+    case 4:
+      draw_sequence_picture<V>(0x137C);
+      break;
+    case 6:
+      charge(cost::bsr * 3 + cost::move_w_md + cost::move_l_md);
+      clear_text_layer();
+      clear_scroll_values();
+      add_to_scroll_step(0x780, text_layer_step);
+      wr(sequence_pages_on, slot, text_pages_on);
+      wr(sequence_text, slot, rom_address<V>(ending_text_list));
+      break;
+    default:  // 5 and 7
+      fade_out_step<V>();
+      break;
+  }
+}
+KV_US(run_closing_steps);
+KV_JP(run_closing_steps);
+
+bool closing_pages_on(u32 slot) {
+  charge(cost::alu_w_dr + cost::bcc_taken);
+  return rd(sequence_pages_on, slot) == text_pages_on;
 }
 
 // The text pages: each 143 frames in three phases, eight of them, then the
@@ -215,94 +254,87 @@ Flags run_text_pages(u32 slot) {
   return {};
 }
 
+KV_US(run_text_pages);
+KV_JP(run_text_pages);
+
+template <int V>
+TextTurn typewriter_turn(u32 slot, const SequenceTables& t) {
+  TextTurn turn{};
+  const u16 wait = static_cast<u16>(rd(sequence_wait, slot) - 1);
+  wr(sequence_wait, slot, wait);
+  charge(cost::alu_w_ri + cost::bcc_taken);
+  if ((wait & 0x8000) == 0) return turn;
+  const u16 i = rd(sequence_line, slot);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
+  if (i == t.last_line) return turn;
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+  if (rd(sequence_page_lines, slot) == rd(sequence_lines_done, slot)) {
+    charge(cost::bsr);
+    draw_stripe_band();
+    wr(sequence_page_lines, slot, table_word(rom_address<V>(t.page_sizes), i));
+    wr(sequence_lines_done, slot, u16{0});
+    charge(cost::move_w_rd + cost::clr_w_d);
+  }
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+  if (rd(sequence_line_length, slot) == rd(sequence_chars, slot)) {
+    turn.new_line = true;
+    turn.count_word = table_word(rom_address<V>(t.line_lengths), i);
+    wr(sequence_code, slot, static_cast<u16>(t.first_code + 0x30 * i));
+    wr(sequence_line_pause, slot, table_word(rom_address<V>(t.line_pauses), i));
+    wr(sequence_line_length, slot, static_cast<u16>(turn.count_word & t.length_mask));
+    wr(sequence_chars, slot, u16{0});
+    charge(cost::mulu + cost::move_w_rd * 3 + cost::clr_w_d);
+  }
+  turn.due = true;
+  return turn;
+}
+KV_US(typewriter_turn);
+KV_JP(typewriter_turn);
+
+void typewriter_character_done(u32 slot, u16 wait) {
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+  if (rd(sequence_line_length, slot) == rd(sequence_chars, slot)) {
+    wr(sequence_wait, slot, rd(sequence_line_pause, slot));
+    wr(sequence_lines_done, slot, static_cast<u16>(rd(sequence_lines_done, slot) + 1));
+    wr(sequence_line, slot, static_cast<u16>(rd(sequence_line, slot) + 1));
+    charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
+  } else {
+    wr(sequence_wait, slot, wait);
+    charge((wait == 0 ? cost::clr_w_d : cost::move_w_md) + cost::rts);
+  }
+}
+
+namespace {
+
+// The US typewriter: a character of two tiles side by side a frame.
+void type_us(u32 slot, const SequenceTables& t) {
+  if (!typewriter_turn<version_us>(slot, t).due) return;
+  const u16 c = rd(sequence_code, slot);
+  wr(sequence_code, slot, static_cast<u16>(c + 2));
+  const u16 k = static_cast<u16>(rd(sequence_chars, slot) + 1);
+  wr(sequence_chars, slot, k);
+  const u16 d = rd(sequence_lines_done, slot);
+  const u32 column = static_cast<u8>(0x11 - 3 * d);
+  const u32 address = vram_layer2 + 256 * (k + 2u) + 4 * column;
+  charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::mulu + cost::alu_w_rr * 4 + cost::bsr);
+  put_tile_block(u32{text_attribute} << 16 | c, 1, 0, address);
+  typewriter_character_done(slot, 0);
+}
+
 }  // namespace
 
 template <int V>
-void draw_sequence_picture(u16 first_code) {
-  charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_a + cost::bsr * 2);
-  put_tile_block(u32{0xF100} << 16 | first_code, 13, 21, 0x400484);
-  start_palette_fade_04(rom_address<V>(picture_fade_ranges));
-}
-KV_US(draw_sequence_picture);
-
-void print_stage_change_text(u8 row, u16 column, u32 text) { print_text(0x4000, row, column, text); }
-void print_stage_change_text_alt(u8 row, u16 column, u32 text) {
-  print_text(0x4100, row, column, text);
-}
-
-template <int V>
 void run_loop_end_sequence(u32 slot) {
-  switch (due_step<V>(slot, loop_end_tables.steps) & 15) {
-    case 0:
-      draw_sequence_picture<V>(0x0EAC);
-      break;
-    case 1:
-      charge(cost::move_w_mr + cost::bsr);
-      sound_request<V>(0x800D);
-      break;
-    case 2:
-      fade_0c_step<V>();
-      break;
-    case 3:
-      draw_sequence_picture<V>(0x0FE0);
-      break;
-    case 4:
-      fade_out_step<V>();
-      break;
-    case 5:
-      loop_end_block<V>(0x0076);
-      break;
-    case 6:
-    case 8:
-      charge(cost::lea_a + cost::bsr);
-      start_palette_fade(rom_address<V>(loop_end_fade_table));
-      break;
-    case 7:
-      loop_end_block<V>(0x1EEA);
-      break;
-    default:  // steps 9 to 15 and no step
-      break;
-  }
-  run_typewriter<V>(slot, loop_end_tables);
+  run_loop_end_steps<V>(slot);
+  type_us(slot, loop_end_tables<V>);
 }
 KV_US(run_loop_end_sequence);
 
 template <int V>
 Flags run_stage_change_sequence(u32 slot) {
-  const int s = due_step<V>(slot, final_tables.steps);
-  if (s >= 0) {
-    switch (s & 7) {
-      case 0:
-        draw_sequence_picture<V>(0x1114);
-        charge(cost::move_w_mr + cost::bsr);
-        sound_request<V>(0x800B);
-        break;
-      case 1:
-      case 3:
-        fade_0c_step<V>();
-        break;
-      case 2:
-        draw_sequence_picture<V>(0x1248);
-        break;
-      case 4:
-        draw_sequence_picture<V>(0x137C);
-        break;
-      case 6:
-        charge(cost::bsr * 3 + cost::move_w_md + cost::move_l_md);
-        clear_text_layer();
-        clear_scroll_values();
-        add_to_scroll_step(0x780, text_layer_step);
-        wr(sequence_pages_on, slot, text_pages_on);
-        wr(sequence_text, slot, rom_address<V>(ending_text_list));
-        break;
-      default:  // 5 and 7
-        fade_out_step<V>();
-        break;
-    }
-  }
-  charge(cost::alu_w_dr + cost::bcc_taken);
-  if (rd(sequence_pages_on, slot) == text_pages_on) return run_text_pages<V>(slot);
-  run_typewriter<V>(slot, final_tables);
+  run_closing_steps<V>(slot);
+  if (closing_pages_on(slot)) return run_text_pages<V>(slot);
+  type_us(slot, closing_tables<V>);
   return {};
 }
 KV_US(run_stage_change_sequence);

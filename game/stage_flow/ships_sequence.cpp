@@ -509,6 +509,7 @@ void ships_sequence_init(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(ships_sequence_init);
+KV_JP(ships_sequence_init);
 
 template <int V>
 void ships_sequence_update(u32 slot, u32 body) {
@@ -526,3 +527,4 @@ void ships_sequence_update(u32 slot, u32 body) {
   main_phase<V>(slot, body);
 }
 KV_US(ships_sequence_update);
+KV_JP(ships_sequence_update);

@@ -254,3 +254,4 @@ void stage_caption_update(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(stage_caption_update);
+KV_JP(stage_caption_update);

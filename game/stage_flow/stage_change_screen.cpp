@@ -54,9 +54,16 @@ void draw_stage_change_frame(u32 slot) {
   draw_stripe_band();
   draw_stage_change_border();
   wr(sequence_wait, slot, u16{80});
-  charge(cost::move_w_md + cost::rts);
+  // The Japanese routine also gives every caller a first page of two lines.
+  if constexpr (V == version_jp) {
+    wr(sequence_page_lines, slot, u16{2});
+    charge(cost::move_w_md * 2 + cost::rts);
+  } else {
+    charge(cost::move_w_md + cost::rts);
+  }
 }
 KV_US(draw_stage_change_frame);
+KV_JP(draw_stage_change_frame);
 
 // Columns 17 down to 13, rows 2-27.
 void draw_stripe_band() { draw_stripe_columns(0x400234, 5, 25); }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr u8 stage_change_running = 0x04;  // game_mode_flags bit 2
 constexpr u16 loop_end_frames = 1680;
+// Above the stretches that moved: the same address in both programs.
 constexpr u32 final_background_stream = 0x6C2E8;
 constexpr u32 stage_change_fade_in = 0x3E17A;
 constexpr Field<u32> background_stream{4};  // the StripRecord at slot +2 has its stream here
@@ -31,7 +32,7 @@ void set_up(u32 slot) {
       wr(curtain_flags, curtain_records.at(k), u16{0});
       charge(cost::clr_w_i + cost::lea_d + cost::dbra_loop);
     }
-    wr(background_stream, slot, rom_address<V>(final_background_stream));
+    wr(background_stream, slot, final_background_stream);
     charge(cost::move_l_md);
     for (u32 k = 0; k < 64; k++) {
       charge(cost::lea_a + cost::lea_d + cost::bsr + cost::dbra_loop);
@@ -42,8 +43,14 @@ void set_up(u32 slot) {
   clear_all_palettes<V>();
   start_palette_fade_in(rom_address<V>(stage_change_fade_in));
   reset_sequence_state(slot);
-  wr(sequence_page_lines, slot, static_cast<u16>(rd(loop) == 1 ? 1 : 2));
-  charge(cost::move_w_md + cost::alu_w_ar + cost::bcc_taken + cost::bsr);
+  // The US task sizes the first text page itself; the Japanese frame routine
+  // does it for every caller.
+  if constexpr (V == version_us) {
+    wr(sequence_page_lines, slot, static_cast<u16>(rd(loop) == 1 ? 1 : 2));
+    charge(cost::move_w_md + cost::alu_w_ar + cost::bcc_taken + cost::bsr);
+  } else {
+    charge(cost::bsr);
+  }
   draw_stage_change_frame<V>(slot);
 }
 
@@ -166,3 +173,4 @@ void stage_change_task(u32 slot) {
   charge(cost::rts);
 }
 KV_US(stage_change_task);
+KV_JP(stage_change_task);

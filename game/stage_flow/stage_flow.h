@@ -221,6 +221,12 @@ void run_loop_end_sequence(u32 slot);
 // Carry: the closing scene has run out (on that one frame).
 template <int V>
 Flags run_stage_change_sequence(u32 slot);
+// The Japanese sequences are routines of their own: they type each character
+// as a 2 x 2 block with a sound, more slowly and with pauses.
+template <>
+void run_loop_end_sequence<version_jp>(u32 slot);
+template <>
+Flags run_stage_change_sequence<version_jp>(u32 slot);
 template <int V>
 void draw_sequence_picture(u16 first_code);
 void print_stage_change_text(u8 row, u16 column, u32 text);
@@ -276,6 +282,10 @@ void ships_sequence_update(u32 slot, u32 body);  // update 0x38D36
 void tile_text_init(u32 slot, u32 body);  // init 0x3DEE2
 template <int V>
 void tile_text_update(u32 slot, u32 body);  // update 0x3DEE8
+// The Japanese text is a routine of its own: eight blocks of 2 x 2-tile rows
+// with a sound a row and two pauses.
+template <>
+void tile_text_update<version_jp>(u32 slot, u32 body);  // update 0x3DF2C
 
 // True when a caption piece lies wholly off the screen.
 bool caption_piece_off_screen(u32 entry);

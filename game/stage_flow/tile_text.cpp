@@ -1,7 +1,9 @@
-// The tile text display: five lines of pre-drawn character tiles typed onto the
-// text layer, a character every five frames, in pages cleared between them.
+// The tile text display: lines of pre-drawn character tiles typed onto the
+// text layer in blocks, a row every five frames, in pages cleared between
+// them.
 #include "game/draw/draw.h"
 #include "game/objects/objects.h"
+#include "game/stage_flow/sequence_steps.h"
 #include "game/stage_flow/stage_flow.h"
 
 namespace {
@@ -9,26 +11,23 @@ namespace {
 constexpr u32 page_size_table = 0x3E096;
 constexpr u32 line_length_table = 0x3E104;
 constexpr u32 line_wait_table = 0x3E170;
-constexpr u16 line_count = 5;
 
-// Entry 0's words and the slot's.
-constexpr Field<u16> text_line{18};
-constexpr Field<u16> text_page_lines{20};
-constexpr Field<u16> text_line_length{22};
-constexpr Field<u16> text_wait{24};
-constexpr Field<u16> text_code{28};
-constexpr Field<u16> text_chars{30};
-constexpr Field<u16> text_lines_done{32};  // slot
-constexpr Field<u16> text_line_wait{34};   // slot
+constexpr Field<u16> text_line = tile_text_block;
+constexpr Field<u16> text_page_lines = tile_text_page_blocks;
+constexpr Field<u16> text_line_length = tile_text_rows;
+constexpr Field<u16> text_wait = tile_text_wait;
+constexpr Field<u16> text_code = tile_text_code;
+constexpr Field<u16> text_chars = tile_text_rows_done;
+constexpr Field<u16> text_lines_done = tile_text_blocks_done;
+constexpr Field<u16> text_line_wait = tile_text_block_wait;
 
-// Rows 3-26 of columns 24 down to 19.
+}  // namespace
+
 void clear_tile_text_block() {
   charge(cost::moveq * 3 + cost::lea_a + cost::bsr);
   fill_tile_block(0, 5, 23, 0x400360);
   charge(cost::rts);
 }
-
-}  // namespace
 
 void tile_text_init(u32 slot, u32 body) {
   for (u32 a = body + 16; a < body + 32; a += 2) {
@@ -44,18 +43,19 @@ void tile_text_init(u32 slot, u32 body) {
 }
 
 template <int V>
-void tile_text_update(u32 slot, u32 body) {
+TextTurn tile_text_turn(u32 slot, u32 body) {
+  TextTurn turn{};
   const u16 wait = static_cast<u16>(rd(text_wait, body) - 1);
   wr(text_wait, body, wait);
   charge(cost::alu_w_ri + cost::bcc_taken);
-  if ((wait & 0x8000) == 0) return;
+  if ((wait & 0x8000) == 0) return turn;
   const u16 n = rd(text_line, body);
   charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
-  if (n == line_count) {
+  if (n == tile_text_blocks<V>) {
     clear_tile_text_block();
     charge(cost::bsr);
     end_object(slot);
-    return;
+    return turn;
   }
   charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   if (rd(text_lines_done, slot) == rd(text_page_lines, body)) {
@@ -66,13 +66,37 @@ void tile_text_update(u32 slot, u32 body) {
   }
   charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   if (rd(text_chars, body) == rd(text_line_length, body)) {
-    wr(text_code, body, static_cast<u16>(0x19DA + 0x30 * n));
+    turn.new_line = true;
+    turn.count_word = rom_read16(rom_address<V>(line_length_table) + 2 * n);
+    wr(text_code, body, static_cast<u16>(tile_text_first_code<V> + 0x30 * n));
     wr(text_line_wait, slot, rom_read16(rom_address<V>(line_wait_table) + 2 * n));
-    wr(text_line_length, body,
-       static_cast<u16>(rom_read16(rom_address<V>(line_length_table) + 2 * n) & 0xFF7F));
+    wr(text_line_length, body, static_cast<u16>(turn.count_word & 0xFF7F));
     wr(text_chars, body, u16{0});
     charge(cost::mulu + cost::move_w_rd * 3 + cost::clr_w_d);
   }
+  turn.due = true;
+  return turn;
+}
+KV_US(tile_text_turn);
+KV_JP(tile_text_turn);
+
+void tile_text_row_done(u32 slot, u32 body, u16 wait) {
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+  if (rd(text_chars, body) == rd(text_line_length, body)) {
+    wr(text_wait, body, rd(text_line_wait, slot));
+    wr(text_lines_done, slot, static_cast<u16>(rd(text_lines_done, slot) + 1));
+    wr(text_line, body, static_cast<u16>(rd(text_line, body) + 1));
+    charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
+  } else {
+    wr(text_wait, body, wait);
+    charge(cost::move_w_md + cost::rts);
+  }
+}
+
+// A row of two tiles side by side on one map row.
+template <int V>
+void tile_text_update(u32 slot, u32 body) {
+  if (!tile_text_turn<V>(slot, body).due) return;
   const u16 c = rd(text_code, body);
   wr(text_code, body, static_cast<u16>(c + 2));
   const u16 k = static_cast<u16>(rd(text_chars, body) + 1);
@@ -81,15 +105,6 @@ void tile_text_update(u32 slot, u32 body) {
   const u32 address = vram_layer2 + 256 * (k + 1u) + 4 * static_cast<u16>(24 - 4 * s);
   charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::shift_w * 2 + cost::alu_w_rr * 3 + cost::bsr);
   put_tile_block(u32{0xC400} << 16 | c, 1, 0, address);
-  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
-  if (k == rd(text_line_length, body)) {
-    wr(text_wait, body, rd(text_line_wait, slot));
-    wr(text_lines_done, slot, static_cast<u16>(s + 1));
-    wr(text_line, body, static_cast<u16>(n + 1));
-    charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
-  } else {
-    wr(text_wait, body, u16{4});
-    charge(cost::move_w_md + cost::rts);
-  }
+  tile_text_row_done(slot, body, 4);
 }
 KV_US(tile_text_update);

@@ -130,6 +130,16 @@ KV_JP_OBJECT_ROUTINE(large_enemy_update_0e6e0)
 KV_JP_OBJECT_ROUTINE(enemy_update_0f156)
 KV_JP_OBJECT_ROUTINE(item_carrier_update_0ecea)
 
+// The fourth block's large enemies and their item carrier.
+KV_JP_OBJECT_ROUTINE(large_item_carrier_init_1d1f0)
+KV_JP_OBJECT_ROUTINE(large_item_carrier_update_1d2e2)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_1e584)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1e6a2)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_1ed50)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1ee20)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_1f4b8)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1f620)
+
 // The first block's ground enemy, blast effect and placed boss turret; the
 // second block's enemy 0x13A66, the gun enemies' and boss turrets' set-ups and
 // the set-ups of further second-block types.
@@ -197,6 +207,15 @@ KV_JP_OBJECT_ROUTINE(enemy_update_3a39e)
 KV_JP_OBJECT_ROUTINE(enemy_update_3a7c0)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_3bf68)
 KV_JP_OBJECT_ROUTINE(boss_turret_update_4000c)
+
+// The stage display objects: the debug display, the stage caption's handler,
+// the ships' entry sequence and the tile text's handler.
+KV_JP_OBJECT_ROUTINE(debug_display_init)
+KV_JP_OBJECT_ROUTINE(debug_display_update)
+KV_JP_OBJECT_ROUTINE(stage_caption_update)
+KV_JP_OBJECT_ROUTINE(ships_sequence_init)
+KV_JP_OBJECT_ROUTINE(ships_sequence_update)
+KV_JP_OBJECT_ROUTINE(tile_text_update)
 
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {

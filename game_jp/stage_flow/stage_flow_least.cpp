@@ -1,25 +1,6 @@
 // Least forms of the Japanese stage flow's task routines (stage_task_jp,
-// stage_event_task_jp, stage_change_task_jp) and of the stage change's
-// picture routines that the endings call.
+// stage_event_task_jp).
 #include "game_jp/least_forms.h"
 
 KV_LEAST_TASK_JP(stage_task)
 KV_LEAST_TASK_JP(stage_event_task)
-KV_LEAST_TASK_JP(stage_change_task)
-
-// ---- The endings' callees ----
-template <>
-void draw_stage_change_frame<version_jp>(u32) {
-  charge(cost::rts);
-}
-
-template <>
-void run_loop_end_sequence<version_jp>(u32) {
-  charge(cost::rts);
-}
-
-template <>
-Flags run_stage_change_sequence<version_jp>(u32) {
-  charge(cost::rts);
-  return {};
-}

@@ -6,6 +6,9 @@
 
 #include "board/m68k.h"
 #include "board/m68k_prelude.h"
+#include "board/rom_address.h"
+#include "support/action_program.h"
+#include "support/game_rom.h"
 
 TwinOutcome capture_twin_outcome(const RegisterLog& log) {
   TwinOutcome o;
@@ -31,4 +34,21 @@ void expect_same_outcome(const TwinOutcome& us, const TwinOutcome& jp) {
   for (u32 k = 0; k < us.sprites.size(); k++)
     if (us.sprites[k] != jp.sprites[k] && differing++ < 4)
       ADD_FAILURE() << std::hex << "sprite RAM word " << k << ": " << us.sprites[k] << " / " << jp.sprites[k];
+}
+
+TwinOutcome run_twin_case(int version, void (*put_data)(GameRom&), void (*action)(), u32 frames,
+                          const std::vector<u32>& rom_pointers) {
+  GameRom rom(version);
+  put_data(rom);
+  action_program::start_version(rom, version);
+  RegisterLog log;
+  action_program::run(action);
+  action_program::frames(frames);
+  if (version == version_us) {
+    for (u32 cell : rom_pointers) {
+      const u32 value = ram_read32(cell);
+      if (value != 0) ram_write32(cell, rom_address<version_jp>(value));
+    }
+  }
+  return capture_twin_outcome(log);
 }

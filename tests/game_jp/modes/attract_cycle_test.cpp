@@ -1,5 +1,5 @@
 // The Japanese attract cycle where it differs from the US one: the ranking's
-// fade start and next mode, the notice of its own, the endings on the least
+// fade start and next mode, the notice of its own, the endings on the Japanese
 // stage change, and the whole cycle without credits under the Japanese main
 // loop, which skips the notice.
 #include <gtest/gtest.h>
@@ -139,7 +139,7 @@ TEST_F(JapaneseScreens, TheNoticeFadesWaitsAndHandsOverToTheCaptionAfter320Runs)
   EXPECT_EQ(layer(1), layer1_expected);
 }
 
-// The endings on the stage change's least forms: their lengths, the fade-in
+// The endings on the Japanese stage change: their lengths, the fade-in
 // through the Japanese table, and the modes that follow.
 TEST_F(JapaneseScreens, TheEndingsRunTheirLengthsAndGoOnToTheCaption) {
   static u32 ending_runs;

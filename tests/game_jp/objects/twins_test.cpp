@@ -303,19 +303,7 @@ std::vector<u32> script_pointers(u32 count) {
 #define KV_TWIN(f, n, pointers) Twin{#f, &f<version_us>, &f<version_jp>, n, pointers}
 
 TwinOutcome run_twin(const Twin& t, int version) {
-  GameRom rom(version);
-  put_data(rom);
-  action_program::start_version(rom, version);
-  RegisterLog log;
-  run(version == version_us ? t.us : t.jp);
-  frames(t.frames);
-  if (version == version_us) {
-    for (u32 cell : t.rom_pointers) {
-      const u32 value = ram_read32(cell);
-      if (value != 0) ram_write32(cell, rom_address<version_jp>(value));
-    }
-  }
-  return capture_twin_outcome(log);
+  return run_twin_case(version, &put_data, version == version_us ? t.us : t.jp, t.frames, t.rom_pointers);
 }
 
 void expect_twins(const Twin& t) {

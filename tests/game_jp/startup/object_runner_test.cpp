@@ -50,6 +50,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
     {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
     {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
+    // The fourth block's large enemies and their item carrier.
+    {1, 0x1D1EA}, {0, 0x1D2DC}, {1, 0x1E57E}, {0, 0x1E69C}, {1, 0x1ED4A}, {0, 0x1EE1A}, {1, 0x1F4B2},
+    {0, 0x1F61A},
     // The ground enemy 0x116B4, the blast effect, 0x13A66, the placed boss
     // turret; the gun enemies', boss turrets' and further second-block set-ups.
     {0, 0x116AE}, {0, 0x0D1C8}, {0, 0x13A60}, {0, 0x11B7C}, {1, 0x1399C}, {1, 0x139D8}, {1, 0x181AA},
@@ -64,6 +67,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
     {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
     {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
+    // The stage display objects.
+    {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -94,8 +99,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 129u);
-  EXPECT_EQ(later, 162u);
+  EXPECT_EQ(shared, 143u);
+  EXPECT_EQ(later, 148u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -124,7 +129,12 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x12332, "object_update_12338", &object_update_12338},
       {true, 0x213B2, "area1_boss_update_jp", least},
       {false, 0x3DF26, "tile_text_init", &tile_text_init},
-      {true, 0x3DF2C, "tile_text_update_jp", least},
+      {true, 0x3DF2C, "tile_text_update_jp", &tile_text_update<version_jp>},
+      {false, 0x371E6, "debug_display_init_jp", &debug_display_init<version_jp>},
+      {true, 0x3723E, "debug_display_update_jp", &debug_display_update<version_jp>},
+      {true, 0x384D8, "stage_caption_update_jp", &stage_caption_update<version_jp>},
+      {false, 0x38A62, "ships_sequence_init_jp", &ships_sequence_init<version_jp>},
+      {true, 0x38C5C, "ships_sequence_update_jp", &ships_sequence_update<version_jp>},
       {true, 0x3E640, "true_boss_update_jp", least},
       {true, 0x3E5C8, nullptr, nullptr},
       {true, 0x0D240, "end_object_now", &end_object_now},
