@@ -583,6 +583,13 @@ TEST(SecondBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {false, 0x17446, &enemy_init_1744c<version_jp>},       {false, 0x113CE, &enemy_init_113d4<version_jp>},
       {false, 0x17C4A, &enemy_init_17c50<version_jp>},       {false, 0x18872, &enemy_init_18878<version_jp>},
       {false, 0x190D2, &enemy_init_190d8<version_jp>},
+      // The small types', gun enemies', boss turret's and large enemies' handlers.
+      {true, 0x16750, &enemy_update_16756<version_jp>},       {true, 0x1691A, &enemy_update_16920<version_jp>},
+      {true, 0x16A32, &enemy_update_16a38<version_jp>},       {true, 0x1738E, &enemy_update_17394<version_jp>},
+      {true, 0x17480, &enemy_update_17486<version_jp>},       {true, 0x18210, &gun_enemy_update_18216<version_jp>},
+      {true, 0x1858A, &gun_enemy_update_18590<version_jp>},   {true, 0x18BD0, &gun_enemy_update_18bd6<version_jp>},
+      {true, 0x11B42, &boss_turret_update_11b48<version_jp>}, {true, 0x16B8A, &large_enemy_update_16b90<version_jp>},
+      {true, 0x170B4, &large_enemy_update_170ba<version_jp>},
   });
 }
 
@@ -647,17 +654,6 @@ TEST(SecondBlockDispatch, TablesAndLabelsLieSixBytesLowerAndTheBlastHeaderWordHa
   // The blast effect's header word lies before the first moved stretch: the
   // runner reads it through the type table, and no routine names it.
   EXPECT_EXIT(rom_address<version_jp>(0x0D126), testing::ExitedWithCode(3), "68000 stopped: .*");
-}
-
-TEST(SecondBlockDispatch, TheHandlersJapaneseLabelsRunTheirJapaneseInstances) {
-  enemy_twins::expect_japanese_labels({
-      {true, 0x16750, &enemy_update_16756<version_jp>},       {true, 0x1691A, &enemy_update_16920<version_jp>},
-      {true, 0x16A32, &enemy_update_16a38<version_jp>},       {true, 0x1738E, &enemy_update_17394<version_jp>},
-      {true, 0x17480, &enemy_update_17486<version_jp>},       {true, 0x18210, &gun_enemy_update_18216<version_jp>},
-      {true, 0x1858A, &gun_enemy_update_18590<version_jp>},   {true, 0x18BD0, &gun_enemy_update_18bd6<version_jp>},
-      {true, 0x11B42, &boss_turret_update_11b48<version_jp>}, {true, 0x16B8A, &large_enemy_update_16b90<version_jp>},
-      {true, 0x170B4, &large_enemy_update_170ba<version_jp>},
-  });
 }
 
 // The Japanese handler of 0x18590 takes each phase from the Japanese table, a
