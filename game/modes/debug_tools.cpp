@@ -145,6 +145,7 @@ void memory_viewer_show_region() {
   charge(cost::rts);
 }
 KV_US(memory_viewer_show_region);
+KV_JP(memory_viewer_show_region);
 
 template <int V>
 void debug_memory_viewer() {
@@ -229,3 +230,4 @@ void debug_memory_viewer() {
   charge(cost::rts);
 }
 KV_US(debug_memory_viewer);
+KV_JP(debug_memory_viewer);

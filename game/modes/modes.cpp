@@ -245,3 +245,4 @@ void run_debug_features() {
   charge(cost::rts);
 }
 KV_US(run_debug_features);
+KV_JP(run_debug_features);

@@ -47,16 +47,19 @@ void select_input_test() {
   m68k_jump(&input_test_screen<V>);
 }
 KV_US(select_input_test);
+KV_JP(select_input_test);
 template <int V>
 void select_settings_screen() {
   m68k_jump(&settings_screen<V>);
 }
 KV_US(select_settings_screen);
+KV_JP(select_settings_screen);
 template <int V>
 void select_sound_test() {
   m68k_jump(&sound_test_screen<V>);
 }
 KV_US(select_sound_test);
+KV_JP(select_sound_test);
 
 u32 print_setting_choice2(u32 id, u32 value) {
   charge(cost::alu_w_rr * 2 + cost::bsr);

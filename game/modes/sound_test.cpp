@@ -82,6 +82,7 @@ u32 sound_test_show_status() {
   return sound_test_record.address;
 }
 KV_US(sound_test_show_status);
+KV_JP(sound_test_show_status);
 
 template <int V>
 void sound_test_auto_play(u32 record) {
@@ -137,6 +138,7 @@ void sound_test_auto_play(u32 record) {
   charge(cost::move_w_dp + cost::bset_d + cost::rts);
 }
 KV_US(sound_test_auto_play);
+KV_JP(sound_test_auto_play);
 
 void sound_test_step(u32 record) {
   const u16 b = rd(p1_button_edges);
@@ -205,3 +207,4 @@ void sound_test_show_labels(u32 record) {
   charge(cost::rts);
 }
 KV_US(sound_test_show_labels);
+KV_JP(sound_test_show_labels);

@@ -193,6 +193,7 @@ void input_test_screen() {
   }
 }
 KV_US(input_test_screen);
+KV_JP(input_test_screen);
 
 template <int V>
 void settings_screen() {
@@ -223,6 +224,7 @@ void settings_screen() {
   }
 }
 KV_US(settings_screen);
+KV_JP(settings_screen);
 
 template <int V>
 void sound_test_screen() {
@@ -264,3 +266,4 @@ void sound_test_screen() {
   }
 }
 KV_US(sound_test_screen);
+KV_JP(sound_test_screen);

@@ -22,6 +22,7 @@ void update_ship_bank_sprite(u32 ship) {
   charge(cost::lea_a + cost::alu_w_rr + cost::move_l_dr + cost::move_l_rd + cost::rts);
 }
 KV_US(update_ship_bank_sprite);
+KV_JP(update_ship_bank_sprite);
 
 void request_side_scroll(u32 ship) {
   charge(cost::tst_w_a + cost::move_w_ar + cost::alu_w_ar + cost::bcc_not_taken);

@@ -12,9 +12,16 @@ namespace {
 constexpr u16 no_stop = 0x5800;
 constexpr u16 reach_limit = 0x4FFF;  // bodies beyond are not reached
 constexpr u16 light_blow = 1;
-constexpr u16 full_blow = 200;
-constexpr u16 record_blow = 680;
-constexpr u16 heavy_blow = 720;
+
+// The bomb's blows, the one thing the two programs' collision passes differ in.
+struct BombBlows {
+  u16 full;    // a plain bomb at full power, each pass
+  u16 record;  // a laser bomb's stopping body, and a first-pool body for each record on it
+  u16 heavy;   // the stopping body while the ship heads forward or to the side
+};
+
+template <int V>
+constexpr BombBlows bomb_blows = V == version_jp ? BombBlows{80, 480, 520} : BombBlows{200, 680, 720};
 constexpr u16 body_stops_bomb = 0x0400;  // set on the stopping body; such bodies in body_pool_a are passed over
 constexpr u16 record_hit_body = 0x1000;
 constexpr Field<u16> stop_line_shift{12};  // a body's signed word added to the stop line
@@ -84,21 +91,21 @@ void find_stop(u16 ship_x) {
 }
 
 // The stopping body's one blow a test: heavier by the ship's heading.
-void stop_blow(u32 body, u32 ship, u16 mark) {
+void stop_blow(u32 body, u32 ship, u16 mark, const BombBlows& blows) {
   wr(bomb_stop_x, static_cast<u16>(rd(bomb_stop_x) + rd(stop_line_shift, body)));
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark | body_stops_bomb));
   const u8 direction = rd(ship_direction, ship);
-  u16 blow = record_blow;
+  u16 blow = blows.record;
   charge(cost::move_w_dr + cost::alu_w_ra + cost::alu_w_ri + cost::bset_d + cost::move_w_mr + cost::move_w_dr +
          cost::bcc_taken);
   if ((direction & 0x80) == 0) {
     charge(cost::alu_w_rr + cost::bcc_taken);
     if (direction < 16) {
-      blow = heavy_blow;
+      blow = blows.heavy;
     } else {
       const u16 heading = static_cast<u16>(rd(stop_line_shift_high, body) << 8 | direction);
       charge(cost::move_w_dr + cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
-      if (heading >= 56) blow = heavy_blow;
+      if (heading >= 56) blow = blows.heavy;
     }
   }
   wr(body_health, body, static_cast<u16>(rd(body_health, body) - blow));
@@ -107,7 +114,7 @@ void stop_blow(u32 body, u32 ship, u16 mark) {
 
 // body_pool_a's bodies in front of the stop line take a blow for each record
 // that touches them, until their health goes negative.
-void records_against_first_pool(bool stopped, u16 mark) {
+void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
   for (u32 i = 0; i < first_pool.count; i++) {
     const u32 body = first_pool.at(i);
     if (!reachable(body)) continue;
@@ -125,7 +132,7 @@ void records_against_first_pool(bool stopped, u16 mark) {
       if (!record_touches(record, box)) continue;
       ram_write16(record, static_cast<u16>(ram_read16(record) | record_hit_body));
       wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark));
-      const u16 health = static_cast<u16>(rd(body_health, body) - record_blow);
+      const u16 health = static_cast<u16>(rd(body_health, body) - blow);
       wr(body_health, body, health);
       charge(cost::bset_d + cost::alu_w_ri * 2 + cost::bcc_taken);
       if ((health & 0x8000) != 0) break;
@@ -175,7 +182,7 @@ void bomb_hit_test(u32 ship) {
   wr(bomb_stop_body, u32{0});
   charge(cost::move_w_ma + cost::clr_l_a + cost::move_w_ar + cost::btst_a + cost::bcc_taken);
   if ((rd(bomb_flags) & bomb_flag_laser) == 0) {
-    const u16 blow = rd(bomb_damage_switch) != 0 ? full_blow : light_blow;
+    const u16 blow = rd(bomb_damage_switch) != 0 ? bomb_blows<V>.full : light_blow;
     charge(cost::tst_w_a + cost::bcc_taken + cost::moveq);
     plain_blow(second_pool, blow, mark);
     plain_blow(first_pool, blow, mark);
@@ -185,9 +192,10 @@ void bomb_hit_test(u32 ship) {
   find_stop(rd(ship_x, ship));
   const u32 stop_body = rd(bomb_stop_body);
   charge(cost::move_l_ar + cost::bcc_taken);
-  if (stop_body != 0) stop_blow(stop_body, ship, mark);
-  records_against_first_pool(stop_body != 0, mark);
+  if (stop_body != 0) stop_blow(stop_body, ship, mark, bomb_blows<V>);
+  records_against_first_pool(stop_body != 0, mark, bomb_blows<V>.record);
   records_against_bullets(stop_body != 0);
   charge(cost::rts);
 }
 KV_US(bomb_hit_test);
+KV_JP(bomb_hit_test);

@@ -167,3 +167,4 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   charge(cost::rts);
 }
 KV_US(ship_bomb_start);
+KV_JP(ship_bomb_start);

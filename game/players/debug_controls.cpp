@@ -67,3 +67,4 @@ bool ship_debug_controls(u32 slot, u32 ship) {
   return false;
 }
 KV_US(ship_debug_controls);
+KV_JP(ship_debug_controls);

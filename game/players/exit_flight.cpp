@@ -92,6 +92,7 @@ void ship_exit_flight(u32 slot, u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_exit_flight);
+KV_JP(ship_exit_flight);
 
 template <int V>
 void ship_stage_clear_return(u32 slot, u32 ship) {
@@ -107,3 +108,4 @@ void ship_stage_clear_return(u32 slot, u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_stage_clear_return);
+KV_JP(ship_stage_clear_return);

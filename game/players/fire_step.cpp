@@ -49,3 +49,4 @@ void ship_fire_step(u32 slot, u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_fire_step);
+KV_JP(ship_fire_step);

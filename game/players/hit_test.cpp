@@ -187,6 +187,7 @@ void ship_hit_test(u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_hit_test);
+KV_JP(ship_hit_test);
 
 void player_shots_hit_test() {
   const u16 mark = rd(hit_test_ship_bits);

@@ -130,6 +130,7 @@ bool ship_shield_and_hit_test(u32 slot, u32 ship) {
   return true;
 }
 KV_US(ship_shield_and_hit_test);
+KV_JP(ship_shield_and_hit_test);
 
 template <int V>
 void ship_death_start(u32 slot, u32 ship) {
@@ -181,6 +182,7 @@ void ship_death_start(u32 slot, u32 ship) {
   ship_dying_step<V>(slot, ship);
 }
 KV_US(ship_death_start);
+KV_JP(ship_death_start);
 
 template <int V>
 void ship_dying_step(u32 slot, u32 ship) {
@@ -237,3 +239,4 @@ void ship_dying_step(u32 slot, u32 ship) {
   charge(cost::move_w_ir + cost::move_l_ir + cost::alu_w_ri + cost::rts);
 }
 KV_US(ship_dying_step);
+KV_JP(ship_dying_step);

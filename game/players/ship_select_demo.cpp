@@ -101,3 +101,4 @@ void ship_select_demo_step(u32 slot, u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_select_demo_step);
+KV_JP(ship_select_demo_step);

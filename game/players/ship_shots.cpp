@@ -123,6 +123,7 @@ void ship_type0_shot(u32 controls, u32 slot, u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_type0_shot);
+KV_JP(ship_type0_shot);
 
 template <int V>
 void ship_type1_shot(u32 controls, u32 slot, u32 ship) {
@@ -130,6 +131,7 @@ void ship_type1_shot(u32 controls, u32 slot, u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_type1_shot);
+KV_JP(ship_type1_shot);
 
 template <int V>
 void ship_type2_shot(u32 controls, u32 slot, u32 ship) {
@@ -137,6 +139,7 @@ void ship_type2_shot(u32 controls, u32 slot, u32 ship) {
   charge(cost::rts);
 }
 KV_US(ship_type2_shot);
+KV_JP(ship_type2_shot);
 
 template <int V>
 void fill_player_shot(u32 entry, u32 codes, u32 ship, u32 shot_template, u16 limit) {
@@ -167,3 +170,4 @@ void fill_player_shot(u32 entry, u32 codes, u32 ship, u32 shot_template, u16 lim
   charge(cost::rts);
 }
 KV_US(fill_player_shot);
+KV_JP(fill_player_shot);

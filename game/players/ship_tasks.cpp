@@ -85,6 +85,7 @@ void p1_ship_task(u32 slot) {
                                        rom_address<V>(p1_ship_start_template)});
 }
 KV_US(p1_ship_task);
+KV_JP(p1_ship_task);
 
 template <int V>
 void p2_ship_task(u32 slot) {
@@ -92,6 +93,7 @@ void p2_ship_task(u32 slot) {
                                        rom_address<V>(p2_ship_start_template)});
 }
 KV_US(p2_ship_task);
+KV_JP(p2_ship_task);
 
 template <int V>
 void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u32 laser) {
@@ -188,3 +190,4 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
   charge(cost::rts);
 }
 KV_US(init_ship_record);
+KV_JP(init_ship_record);

@@ -113,6 +113,7 @@ void ship_update(u32 slot, u32 ship, u32, u32 bomb_slots) {
   charge(cost::rts);
 }
 KV_US(ship_update);
+KV_JP(ship_update);
 
 template <int V>
 void ship_movement_step(u32 slot, u32 ship) {
@@ -207,3 +208,4 @@ void ship_movement_step(u32 slot, u32 ship) {
   charge(cost::move_w_rd + cost::rts);
 }
 KV_US(ship_movement_step);
+KV_JP(ship_movement_step);

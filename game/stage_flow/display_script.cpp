@@ -159,6 +159,7 @@ void run_display_command(u32 record, u32 slot, u16 layer) {
   charge(cost::rts);
 }
 KV_US(run_display_command);
+KV_JP(run_display_command);
 
 void next_display_command(u32 record) {
   const u32 n = rd(script_next, record);
@@ -194,3 +195,4 @@ void run_layer_display_script(u32 record, u32 slot, u16 layer) {
   charge(cost::bcc_taken + cost::rts);
 }
 KV_US(run_layer_display_script);
+KV_JP(run_layer_display_script);

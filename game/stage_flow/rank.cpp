@@ -32,6 +32,7 @@ u8 low(RamWord w) {
 
 }  // namespace
 
+template <int V>
 void update_rank() {
   Flags flags;
   charge(cost::bsr);
@@ -66,10 +67,23 @@ void update_rank() {
     charge(cost::moveq);
   }
   wr(rank, r);
-  charge(cost::move_w_ra + cost::btst_a);
-  const u8 effective = (rd(difficulty) & 0x0002) != 0 ? static_cast<u8>(r >> 1) : static_cast<u8>(r >> 3);
-  charge_variable(cost::shift_w, 6, 2);
-  wr(rank_effective, effective);
-  wr(low_byte(bullet_rank), static_cast<u8>(effective >> 1));
-  charge(cost::move_w_ra * 2 + cost::shift_w + cost::rts);
+  if constexpr (V == version_jp) {
+    // The Japanese program takes both bytes from the rank alone, whatever the
+    // difficulty.
+    charge(cost::move_w_ra);
+    wr(rank_effective, static_cast<u8>(r >> 1));
+    charge_variable(cost::shift_w, 2, 2);
+    wr(low_byte(bullet_rank), static_cast<u8>(r >> 2));
+    charge(cost::move_w_ra * 2 + cost::shift_w + cost::rts);
+  } else {
+    // At the two lower difficulties a quarter of the rank's share.
+    charge(cost::move_w_ra + cost::btst_a);
+    const u8 effective = (rd(difficulty) & 0x0002) != 0 ? static_cast<u8>(r >> 1) : static_cast<u8>(r >> 3);
+    charge_variable(cost::shift_w, 6, 2);
+    wr(rank_effective, effective);
+    wr(low_byte(bullet_rank), static_cast<u8>(effective >> 1));
+    charge(cost::move_w_ra * 2 + cost::shift_w + cost::rts);
+  }
 }
+KV_US(update_rank);
+KV_JP(update_rank);

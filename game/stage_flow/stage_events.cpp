@@ -137,3 +137,4 @@ void stage_event_task(u32 slot) {
   charge(cost::move_l_rd + cost::rts);
 }
 KV_US(stage_event_task);
+KV_JP(stage_event_task);

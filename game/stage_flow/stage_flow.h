@@ -84,6 +84,7 @@ inline constexpr RamLong rank_time_counter{0x101A38};  // running frames of the 
 
 // Works the rank out again from the stage's base, the play time, the loop and
 // what the players hold.
+template <int V>
 void update_rank();
 
 // ---- Background strips and line scroll -------------------------------------------

@@ -412,7 +412,7 @@ void running_frame(u32 slot) {
       wr(stage_screen_count_copy, rd(stage_screen_count));
       charge(cost::move_w_ma);
     }
-    update_rank();
+    update_rank<V>();
     loop_layer(slot, 0, 0x40);
   }
   charge(cost::tst_w_a);
@@ -451,3 +451,4 @@ void stage_task(u32 slot) {
   }
 }
 KV_US(stage_task);
+KV_JP(stage_task);

@@ -61,7 +61,7 @@ TEST_P(Rank, IsWorkedOutFromItsInputs) {
     wr(rank_base_table, bases);
     ram_write8(rank.address - 1, 0xAA);
     wr(bullet_rank, u16{0xBB00});
-    update_rank();
+    update_rank<version_us>();
   });
   EXPECT_EQ(rd(rank), c.rank);
   EXPECT_EQ(rd(rank_effective), c.effective);

@@ -14,16 +14,16 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/stage_rom.h"
 
 namespace {
 
 constexpr u32 slot = stage_task_slot;
-constexpr u32 stream0 = 0x060000;
-constexpr u32 stream1 = 0x064000;
-constexpr u32 restart_table = 0x059000;
-constexpr u32 script_list = 0x059100;
-constexpr u32 script0 = 0x059200;
-constexpr u32 script1 = 0x059300;
+using stage_rom::restart_table;
+using stage_rom::script0;
+using stage_rom::script1;
+using stage_rom::stream0;
+using stage_rom::stream1;
 constexpr u32 rank_bases = 0x059400;
 constexpr u16 start_progress = 100;
 
@@ -33,34 +33,14 @@ u32 layer_cell(u32 base, u32 row, u32 column) { return bus_read32(base + 128 * r
 class StageTask : public testing::Test {
  protected:
   void SetUp() override {
-    for (u32 s = 0; s < 5; s++) {
-      rom.put16(0x02CC30 + 2 * s, 0x8003);
-      rom.put16(0x02CC40 + 2 * s, 0x2042);
-      rom.put16(0x02CC56 + 2 * s, start_progress);
-      rom.put32(0x02CC60 + 4 * s, stream0);
-      rom.put32(0x02CC74 + 4 * s, stream1);
-      rom.put32(restart_point_lists + 4 * s, restart_table);
-      rom.put32(0x02D3F6 + 4 * s, script_list);
-      rom.put8(rank_bases + s, 9);
-    }
-    // Restart points at screens 0 and 8; layer 1 starts 0x100 further at 8.
-    const u16 table[] = {0, 0, 0, 8, 0x0100, 0, 0x00FF, 0, 0};
-    for (u32 k = 0; k < 9; k++) rom.put16(restart_table + 2 * k, table[k]);
-    rom.put32(script_list, script0);
-    rom.put32(script_list + 4, script1);
+    stage_rom::put_stage(rom, start_progress);
+    for (u32 s = 0; s < 5; s++) rom.put8(rank_bases + s, 9);
     // Scripts: one entry the fill scroll passes, one at its end, one never reached.
     const u16 p = start_progress;
     const u16 s0[] = {static_cast<u16>(p + 40), 32, 0x7777, 0, static_cast<u16>(p + 41), 32, 0x1111, 0, 0xFFFF};
     const u16 s1[] = {static_cast<u16>(p + 41), 32, 0x2222, 0, 0xFFFF};
     for (u32 k = 0; k < 9; k++) rom.put16(script0 + 2 * k, s0[k]);
     for (u32 k = 0; k < 5; k++) rom.put16(script1 + 2 * k, s1[k]);
-    // Strip j of each stream: attribute 0x0100 + j, group g the codes from 0x40 j + 4 g.
-    for (u32 j = 0; j < 64; j++)
-      for (u32 g = 0; g < 10; g++) {
-        const u32 group = (0x0100u + j) << 16 | (4 * (0x40 * j + 4 * g));
-        rom.put32(stream0 + 40 * j + 4 * g, group);
-        rom.put32(stream1 + 40 * j + 4 * g, group | 0x10000000);
-      }
     on_fiber::start(rom, true);
     on_fiber::run([] { wr(rank_base_table, rank_bases); });
   }

@@ -54,8 +54,10 @@ struct BlastStep {
 };
 inline constexpr BlastStep blast_steps[] = {{0x0720, 0x0303, 0xFF00FE00}, {0x0721, 0x0304, 0xFD00FC00}, {0x8000, 0, 0}};
 
+// The version's ROM (version_jp: every named table at its Japanese place; the
+// lists that the tables point at stay where they are).
 struct Rom : GameRom {
-  Rom();
+  explicit Rom(int version = 0);
 };
 
 // The ship tasks' slots (tasks 2 and 3).

@@ -19,6 +19,25 @@ TwinOutcome capture_twin_outcome(const RegisterLog& log) {
   return o;
 }
 
+void add_layers(TwinOutcome& o) {
+  for (u32 base : {0x200000u, 0x300000u})
+    for (u32 a = base; a < base + 0x2000; a += 4) o.layers.push_back(bus_read32(a));
+  for (u32 a = 0x400000; a < 0x404000; a += 4) o.layers.push_back(bus_read32(a));
+}
+
+void map_rom_pointers(const std::vector<u32>& cells) {
+  for (u32 cell : cells)
+    if (const u32 value = ram_read32(cell); value != 0 && value < 0x100000)
+      ram_write32(cell, rom_address<version_jp>(value));
+}
+
+TwinOutcome finish_twin_run(const RegisterLog& log, int version, const std::vector<u32>& rom_pointers) {
+  if (version == version_us) map_rom_pointers(rom_pointers);
+  TwinOutcome o = capture_twin_outcome(log);
+  add_layers(o);
+  return o;
+}
+
 void expect_same_outcome(const TwinOutcome& us, const TwinOutcome& jp) {
   EXPECT_EQ(us.clock, jp.clock);
   ASSERT_EQ(us.writes.size(), jp.writes.size());
@@ -34,6 +53,16 @@ void expect_same_outcome(const TwinOutcome& us, const TwinOutcome& jp) {
   for (u32 k = 0; k < us.sprites.size(); k++)
     if (us.sprites[k] != jp.sprites[k] && differing++ < 4)
       ADD_FAILURE() << std::hex << "sprite RAM word " << k << ": " << us.sprites[k] << " / " << jp.sprites[k];
+  ASSERT_EQ(us.layers.size(), jp.layers.size());
+  differing = 0;
+  for (u32 k = 0; k < us.layers.size(); k++)
+    if (us.layers[k] != jp.layers[k] && differing++ < 4)
+      ADD_FAILURE() << std::hex << "layer cell " << k << ": " << us.layers[k] << " / " << jp.layers[k];
+}
+
+void put_sound_stops(GameRom& rom) {
+  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
+  rom.put16(0x05F000, 0x0009);
 }
 
 TwinOutcome run_twin_case(int version, void (*put_data)(GameRom&), void (*action)(), u32 frames,

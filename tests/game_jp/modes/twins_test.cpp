@@ -1,12 +1,14 @@
-// The game modes from the title to the game over in both programs: each case
-// runs one small state under the US version on a US ROM and under the Japanese
-// version on a Japanese ROM that holds the same tables at the Japanese places,
-// and both give the same work RAM, sprite RAM, layers, register writes and
-// clock. The ship select's panel codes and picture tiles are the one real
+// The game modes from the title to the game over, the service screens and the
+// developers' tools in both programs: each case runs one small state (the
+// service cases under ports scripted frame by frame) under the US version on a
+// US ROM and under the Japanese version on a Japanese ROM that holds the same
+// tables at the Japanese places, and both give the same work RAM, sprite RAM,
+// layers, palette, register writes and clock. The ship select's panel codes and picture tiles are the one real
 // difference; the Japanese mode table, task 60 and the rank base table's copy
 // are checked on their own.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -160,13 +162,45 @@ void table_values() {
   resume_task_range<V>(0);
 }
 
+// Buttons held over a stretch of frames, active high: player 1's and player
+// 2's port words, and the sound chips' voices that play (bits 0-3 the first
+// chip's, 4-7 the second's). Stretches that overlap add up.
+struct Hold {
+  u32 from, to;
+  u16 p1 = 0, p2 = 0;
+  u8 voices = 0;
+};
+using Script = std::vector<Hold>;
+
 struct Twin {
   const char* name;
   void (*us)();
   void (*jp)();
   u32 frames;
   u64 jp_extra = 0;  // the Japanese run's cycles more: its one load of a table address
+  const Script* script = nullptr;  // the ports of each frame, 0 the action's
 };
+
+// The ports and voices of frame f of a script.
+void play_script(const Script& script, u32 f) {
+  u16 p1 = 0, p2 = 0;
+  u8 voices = 0;
+  for (const Hold& h : script) {
+    if (f < h.from || f > h.to) continue;
+    p1 |= h.p1;
+    p2 |= h.p2;
+    voices |= h.voices;
+  }
+  board_memory.ports[0] = static_cast<u16>(~p1);
+  board_memory.ports[1] = static_cast<u16>(~p2);
+  for (u32 v = 0; v < 8; v++) {
+    if ((voices >> v & 1) == 0) continue;
+    AdpcmVoice& voice = board_memory.adpcm[v / 4].voices[v % 4];
+    voice.playing = 1;
+    voice.nibble_pos = 0;
+    voice.nibble_count = 0x100000;
+  }
+}
 
 #define KV_TWIN(f, n) Twin{#f, &f<version_us>, &f<version_jp>, n}
 #define KV_TWIN2(f, a, n) Twin{#f " " #a, &f<version_us, a>, &f<version_jp, a>, n}
@@ -192,6 +226,7 @@ const Twin twins[] = {
 // ---- The data, at the version's places --------------------------------------------
 
 void put_attract_data(GameRom& rom);
+void put_service_data(GameRom& rom);
 void map_attract_pointers();
 
 void put_data(GameRom& rom) {
@@ -278,6 +313,7 @@ void put_data(GameRom& rom) {
   rom.task_group(5, 3);
   rom.task_group(0, 2);
   put_attract_data(rom);
+  put_service_data(rom);
 }
 
 // ---- The comparison ----------------------------------------------------------------
@@ -286,6 +322,7 @@ struct Outcome {
   std::vector<u16> ram;
   std::vector<u16> sprites;
   std::vector<u16> layers;
+  std::vector<u16> palette;
   std::vector<RegisterWrite> writes;
   u64 clock;
 };
@@ -310,8 +347,13 @@ Outcome run_twin(const Twin& t, int version) {
   if (version == version_us) action_program::start(rom);
   else action_program::start_jp(rom);
   RegisterLog log;
+  if (t.script) play_script(*t.script, 0);
   run(version == version_us ? t.us : t.jp);
-  frames(t.frames);
+  for (u32 f = 1; f <= t.frames; f++) {
+    if (t.script) play_script(*t.script, f);
+    m68k_run_frame();
+  }
+  board_memory.ports[0] = board_memory.ports[1] = 0xFFFF;
   if (version == version_us) {
     map_attract_pointers();
     wr(fade_source, as_japanese(rd(fade_source)));
@@ -339,6 +381,7 @@ Outcome run_twin(const Twin& t, int version) {
       o.layers.push_back(tile);
     }
   }
+  o.palette.assign(std::begin(board_memory.palette_ram), std::end(board_memory.palette_ram));
   o.writes = log.all();
   o.clock = m68k_clock();
   return o;
@@ -366,6 +409,7 @@ void expect_twins(const Twin& t) {
   expect_same("work RAM", us.ram, jp.ram, 0x100000);
   expect_same("sprite word", us.sprites, jp.sprites, 0);
   expect_same("layer word", us.layers, jp.layers, 0);
+  expect_same("palette word", us.palette, jp.palette, 0);
 }
 
 TEST(ModeTwins, TheJapaneseModesDoWhatTheUsModesDoAtTheJapanesePlaces) {
@@ -562,6 +606,243 @@ void map_attract_pointers() {
 
 TEST(ModeTwins, TheJapaneseAttractScreensDoWhatTheUsScreensDoAtTheJapanesePlaces) {
   for (const Twin& t : attract_twins) expect_twins(t);
+}
+
+// ---- The service screens and the developers' tools -------------------------------
+
+// Port bits (active high): the stick, the buttons, player 1's service input.
+enum : u16 {
+  pad_up = 0x01, pad_down = 0x02, pad_left = 0x04, pad_right = 0x08, pad_shot = 0x10, pad_bomb = 0x20,
+  pad_c = 0x40, pad_start = 0x80, pad_service = 0x0200,
+};
+
+// US places of the tables that the service screens and tools read.
+constexpr u32 setting_items = 0x037828;
+constexpr u32 setting_marks = 0x03783C;
+constexpr u32 input_marks = 0x037A78;
+constexpr u32 sound_durations = 0x038050;
+constexpr u32 region_table = 0x040E60;
+constexpr u32 component_shifts = 0x035F3C;
+
+// The screens are entered with the service input held from the menu; each is
+// left by holding it again, and the twins end in the 61 frames before the reset.
+template <int V>
+void settings() {
+  wr(settings_word, u16{0x4A21});
+  settings_screen<V>();
+}
+
+template <int V>
+void sound_test() {
+  sound_test_screen<V>();
+}
+
+template <int V>
+void input_test() {
+  input_test_screen<V>();
+}
+
+// The tools as the frame end runs them: once a frame, after the frame counter.
+template <int V>
+void viewer() {
+  for (;;) {
+    debug_memory_viewer<V>();
+    wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+    wait_for_vblank<V>();
+  }
+}
+
+// Debug mode is the host's bit, set after each vblank.
+template <int V>
+void tools() {
+  for (;;) {
+    wr(debug_flags, static_cast<u8>(rd(debug_flags) | 0x04));
+    run_debug_features<V>();
+    wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+    wait_for_vblank<V>();
+  }
+}
+
+// Cursor moves (at once, then every 16 frames held), a bit toggled, a two-bit
+// field stepped up twice and down by bomb, the wraps from 0 to 9, the save.
+const Script settings_script = {
+    {1, 4, pad_service},   {10, 11, pad_down},   {14, 16, pad_shot},   {20, 60, pad_down},
+    {64, 65, pad_shot},    {68, 69, pad_shot},   {72, 72, pad_bomb},   {76, 77, pad_up},
+    {80, 81, pad_shot},    {84, 85, pad_up},     {88, 89, pad_up},     {92, 93, pad_up},
+    {96, 97, pad_up},      {100, 101, pad_shot}, {110, 190, pad_service},
+};
+
+// Player 1's choice (a held up with its hold-off, a play, a stop, steps of 8),
+// the voices shown, the two-player run through the numbers and its cancel, a
+// wrap, and the 120 frames held to leave.
+const Script sound_test_script = {
+    {1, 4, pad_service},
+    {10, 50, pad_up},
+    {54, 55, pad_shot},
+    {58, 59, pad_bomb},
+    {62, 63, pad_right},
+    {66, 67, pad_right},
+    {70, 71, pad_left},
+    {74, 76, 0, 0, 0x29},
+    {78, 84, 0, pad_right},
+    {80, 80, pad_bomb, pad_bomb},
+    {100, 101, 0, pad_shot},
+    {104, 105, pad_down},
+    {110, 250, pad_service},
+};
+
+// The 19 marks under changing inputs of both players and their start buttons.
+const Script input_test_script = {
+    {1, 4, pad_service},
+    {10, 12, pad_up | pad_shot | pad_start, pad_down | pad_bomb},
+    {14, 16, pad_left | pad_c, pad_start | pad_right | pad_c},
+    {20, 22, pad_right | pad_bomb, pad_up | pad_left | pad_shot},
+    {30, 100, pad_service},
+};
+
+// From frame_count's place: the cursor to address digit 5, three steps up, the
+// last digit's step of 2, digit 2 down into the program and up twice into the
+// devices and back, then a data nibble stepped up and down, and a held right
+// that repeats through the wrap.
+const Script viewer_script = [] {
+  Script s;
+  u32 f = 2;
+  auto tap = [&](u16 p2) {
+    s.push_back({f, f, 0, p2});
+    f += 2;
+  };
+  for (u32 k = 0; k < 5; k++) tap(pad_right);
+  const u32 c1 = f;
+  for (u32 k = 0; k < 3; k++) tap(pad_up);
+  s.push_back({c1 - 1, f, 0, pad_c});
+  f += 2;
+  for (u32 k = 0; k < 2; k++) tap(pad_right);
+  s.push_back({f - 1, f + 1, 0, pad_c});
+  tap(pad_up | pad_c);
+  f += 2;
+  for (u32 k = 0; k < 5; k++) tap(pad_left);
+  const u32 c2 = f;
+  for (u16 b : {pad_down, pad_up, pad_up, pad_down}) tap(b);
+  s.push_back({c2 - 1, f, 0, pad_c});
+  f += 2;
+  for (u32 k = 0; k < 7; k++) tap(pad_right);
+  tap(pad_down);
+  tap(pad_down);
+  const u32 c3 = f;
+  for (u16 b : {pad_up, pad_down, pad_down}) tap(b);
+  s.push_back({c3 - 1, f, 0, pad_c});
+  f += 2;
+  s.push_back({f, f + 46, 0, pad_right});
+  return s;
+}();
+
+// The viewer's gesture, the colour editor's component steps, cursor, palette
+// change, restores, the object type, the spawner, the stage select, the
+// screen drawn and blanked, a held direction's repeat, the gesture again.
+const Script tools_script = {
+    {5, 5, 0, pad_up | pad_down},
+    {6, 6, 0, pad_left},
+    {7, 7, 0, pad_right},
+    {12, 12, 0, pad_bomb | pad_up},
+    {14, 14, 0, pad_bomb | pad_up},
+    {16, 16, 0, pad_bomb | pad_down},
+    {18, 18, 0, pad_right},
+    {20, 20, 0, pad_bomb | pad_up},
+    {22, 22, 0, pad_down},
+    {24, 24, 0, pad_c | pad_right},
+    {26, 26, 0, pad_c | pad_start},
+    {28, 28, pad_start, pad_c},
+    {30, 30, pad_start, pad_up},
+    {32, 32, pad_start, pad_up},
+    {34, 34, pad_start, pad_up},
+    {40, 40, 0, pad_bomb | pad_c},
+    {44, 44, 0, pad_bomb | pad_shot},
+    {48, 48, 0, pad_up},
+    {49, 49, 0, pad_down},
+    {52, 52, 0, pad_left},
+    {53, 53, 0, pad_right},
+    {56, 110, 0, pad_down},
+    {112, 112, 0, pad_up | pad_down | pad_left | pad_right},
+};
+
+#define KV_SERVICE_TWIN(f, n) Twin{#f, &f<version_us>, &f<version_jp>, n, 0, &f##_script}
+
+const Twin service_twins[] = {
+    KV_SERVICE_TWIN(settings, 220), KV_SERVICE_TWIN(sound_test, 270), KV_SERVICE_TWIN(input_test, 130),
+    KV_SERVICE_TWIN(viewer, 130),   KV_SERVICE_TWIN(tools, 120),
+};
+
+void put_region(GameRom& rom, u32 table, u32 index, const char* name, u32 end) {
+  const u32 at = table + 14 * index;
+  bool ended = false;
+  for (u32 k = 0; k < 10; k++) {
+    ended = ended || name[k] == 0;
+    rom.put8(at + k, static_cast<u8>(ended ? ' ' : name[k]));
+  }
+  rom.put32(at + 10, end);
+}
+
+// The tables at the version's places. A Japanese ROM also holds other values
+// at the US places of the item, mark, region and component tables, which its
+// program must not read.
+void put_service_data(GameRom& rom) {
+  // The screens' messages (60-70, 71-126, 175-176), each at a place of its own, all one text.
+  constexpr u32 text = 0x063000;
+  rom.put16(text, 0x345C);
+  for (u32 id = 60; id <= 176; id++) {
+    if (id > 126 && id < 175) continue;
+    rom.put16(0x0028BC + 8 * id, 0xC000);
+    rom.put16(0x0028BC + 8 * id + 2, static_cast<u16>(0x0800 + 4 * (id - 60)));
+    rom.put32(0x0028BC + 8 * id + 4, text);
+  }
+  const bool japanese = rom.at(setting_items) != setting_items;
+  const u16 items[10] = {0, 1, 2, 3, 4, 6, 8, 10, 12, 15};
+  for (u32 k = 0; k < 10; k++) {
+    rom.put16(rom.at(setting_items) + 2 * k, items[k]);
+    rom.put16(rom.at(setting_marks) + 2 * k, static_cast<u16>(4 * k));
+    if (japanese) {
+      rom.put16(setting_items + 2 * k, 9);
+      rom.put16(setting_marks + 2 * k, 0x40);
+    }
+  }
+  const u16 bits[19] = {0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6};
+  for (u32 k = 0; k < 19; k++) {
+    rom.put16(rom.at(input_marks) + 4 * k, static_cast<u16>(0x0C00 + 8 * k));
+    rom.put16(rom.at(input_marks) + 4 * k + 2, bits[k]);
+    if (japanese) {
+      rom.put16(input_marks + 4 * k, 0x0C04);
+      rom.put16(input_marks + 4 * k + 2, 7);
+    }
+  }
+  for (u32 n = 0; n <= 112; n++) rom.put16(0x0017B4 + 2 * n, static_cast<u16>(0x1000 + n));
+  for (u32 k = 0; k < 98; k++) rom.put16(rom.at(sound_durations) + 2 * k, static_cast<u16>(2 + k % 3));
+  const struct {
+    u32 us;
+    const char* text;
+  } captions[] = {{0x038114, "V0"},  {0x03811C, "V1"},         {0x038124, "NO"}, {0x038132, "FR"},
+                  {0x03813A, "AUTO"}, {0x038150, "SOUND TEST"}, {0x038170, "H1"}, {0x038186, "H2"},
+                  {0x03819A, "H3"}};
+  for (const auto& c : captions) {
+    u32 at = rom.at(c.us);
+    for (const char* p = c.text; *p != 0; p++) rom.put8(at++, static_cast<u8>(*p));
+    rom.put8(at, 0);
+  }
+  const char* names[4] = {"PROGRAM", "NOTHING", "WORK RAM", "DEVICES"};
+  const u32 ends[4] = {0x080000, 0x100000, 0x110000, 0xE00000};
+  for (u32 k = 0; k < 4; k++) {
+    put_region(rom, rom.at(region_table), k, names[k], ends[k]);
+    if (japanese) put_region(rom, region_table, k, "WRONG", 0x101000 + k);
+  }
+  const u16 shifts[3] = {5, 10, 0};
+  for (u32 k = 0; k < 3; k++) {
+    rom.put16(rom.at(component_shifts) + 2 * k, shifts[k]);
+    if (japanese) rom.put16(component_shifts + 2 * k, 1);
+  }
+  rom.task_group(7, 20);
+}
+
+TEST(ServiceTwins, TheJapaneseServiceScreensAndToolsDoWhatTheUsOnesDoAtTheJapanesePlaces) {
+  for (const Twin& t : service_twins) expect_twins(t);
 }
 
 }  // namespace

@@ -50,6 +50,9 @@ u16 one_pass_frame(const std::vector<u32>& in_use) {
   frames(2);
   run([&] {
     for (u32 i : in_use) wr(task_status, task_slot_address(i), static_cast<u16>(0x8000 | i));
+    // The stage task past its set-up, which would start tasks 4 and 56 by
+    // their slots' status words.
+    wr(stage_task_flags, u8{0x0F});
     wr(random_state, u16{0});
     run_tasks_once<version_jp>();
   });

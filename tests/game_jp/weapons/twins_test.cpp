@@ -27,12 +27,6 @@ namespace {
 using action_program::run;
 constexpr u32 slot = laser_and_bomb_slot;
 
-// Every sound's script: a stop, so that no script runs on through the ROM.
-void put_sound_stops(GameRom& rom) {
-  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
-  rom.put16(0x05F000, 0x0009);
-}
-
 // The task once as the frame runs it.
 template <int V>
 void task() {
