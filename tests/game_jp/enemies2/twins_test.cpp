@@ -617,7 +617,9 @@ std::vector<u16> phase_outcome(const std::function<void(u32, u32)>& step, u16 ph
 }
 
 // Each phase address of the Japanese table runs its phase, as a direct call
-// does; the US program's first phase address runs nothing.
+// does; the US program's first phase address runs nothing. The Japanese
+// handler of 0x18590 runs the phase its table names the same way, and frozen
+// only the step.
 TEST(SecondBlockDispatch, TheJapanesePhaseAddressesRunTheirPhases) {
   GameRom rom(version_jp);
   put_kind(rom, gun_18590, 0x1800);
@@ -641,30 +643,7 @@ TEST(SecondBlockDispatch, TheJapanesePhaseAddressesRunTheirPhases) {
                                             gun_enemy_18590_phase_count);
             }),
             none);
-}
-
-TEST(SecondBlockDispatch, TablesAndLabelsLieSixBytesLowerAndTheBlastHeaderWordHasNoImage) {
-  const u32 places[] = {0x11698, 0x13A2E, 0x181DE, 0x18558, 0x18BBA, 0x11AFE, 0x16B3C, 0x1709E, 0x1746A,
-                        0x1140A, 0x17C70, 0x188A2, 0x1912C, 0x13CDC, 0x13CFC, 0x13D3C, 0x13D40, 0x18546,
-                        0x1880A, 0x185B0, 0x185C0, 0x185F0, 0x18648, 0x18676, 0x18C72, 0x18D12, 0x1900A,
-                        0x18EC6, 0x19082, 0x187F8, 0x187F0, 0x0D128, 0x0D1CE, 0x116B4, 0x13A66, 0x11B82,
-                        0x11B48, 0x139A2, 0x139DE, 0x181B0, 0x184A4, 0x18B8C, 0x11AB8, 0x11A8A, 0x16AAE,
-                        0x1702C, 0x1742C, 0x1744C, 0x113D4, 0x17C50, 0x18878, 0x190D8};
-  for (const u32 a : places) EXPECT_EQ(rom_address<version_jp>(a), a - 6) << std::hex << a;
-  // The blast effect's header word lies before the first moved stretch: the
-  // runner reads it through the type table, and no routine names it.
-  EXPECT_EXIT(rom_address<version_jp>(0x0D126), testing::ExitedWithCode(3), "68000 stopped: .*");
-}
-
-// The Japanese handler of 0x18590 takes each phase from the Japanese table, a
-// US program's phase address in it running nothing; frozen, only the step runs.
-TEST(SecondBlockDispatch, The18590HandlerRunsThePhaseItsJapaneseTableNames) {
-  GameRom rom(version_jp);
-  put_kind(rom, gun_18590, 0x1800);
-  rom.put32(rom.at(phase_table) + 16, 0x000185C0);
-  action_program::start_version(rom, version_jp);
-  void (*const direct[])(u32, u32) = {&gun_enemy_18590_enter<version_jp>, &gun_enemy_18590_brake<version_jp>,
-                                      &gun_enemy_18590_back_off<version_jp>, &gun_enemy_18590_charge<version_jp>};
+  // Through the handler.
   for (u16 k = 0; k < 4; k++) {
     SCOPED_TRACE(k);
     EXPECT_EQ(phase_outcome(&gun_enemy_update_18590<version_jp>, k), phase_outcome(direct[k], k));
@@ -678,6 +657,19 @@ TEST(SecondBlockDispatch, The18590HandlerRunsThePhaseItsJapaneseTableNames) {
     });
   };
   EXPECT_EQ(frozen(&gun_enemy_update_18590<version_jp>), frozen(&gun_enemy_step_18590<version_jp>));
+}
+
+TEST(SecondBlockDispatch, TablesAndLabelsLieSixBytesLowerAndTheBlastHeaderWordHasNoImage) {
+  const u32 places[] = {0x11698, 0x13A2E, 0x181DE, 0x18558, 0x18BBA, 0x11AFE, 0x16B3C, 0x1709E, 0x1746A,
+                        0x1140A, 0x17C70, 0x188A2, 0x1912C, 0x13CDC, 0x13CFC, 0x13D3C, 0x13D40, 0x18546,
+                        0x1880A, 0x185B0, 0x185C0, 0x185F0, 0x18648, 0x18676, 0x18C72, 0x18D12, 0x1900A,
+                        0x18EC6, 0x19082, 0x187F8, 0x187F0, 0x0D128, 0x0D1CE, 0x116B4, 0x13A66, 0x11B82,
+                        0x11B48, 0x139A2, 0x139DE, 0x181B0, 0x184A4, 0x18B8C, 0x11AB8, 0x11A8A, 0x16AAE,
+                        0x1702C, 0x1742C, 0x1744C, 0x113D4, 0x17C50, 0x18878, 0x190D8};
+  for (const u32 a : places) EXPECT_EQ(rom_address<version_jp>(a), a - 6) << std::hex << a;
+  // The blast effect's header word lies before the first moved stretch: the
+  // runner reads it through the type table, and no routine names it.
+  EXPECT_EXIT(rom_address<version_jp>(0x0D126), testing::ExitedWithCode(3), "68000 stopped: .*");
 }
 
 // The places the handlers read, as the Japanese program has them.
