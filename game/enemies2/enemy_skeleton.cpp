@@ -91,6 +91,7 @@ void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode) {
   blast_object<V>(slot, body, mode);
 }
 KV_US(kill);
+KV_JP(kill);
 
 template <int V>
 void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound) {
@@ -423,6 +424,7 @@ TurretAim turn_turret_to_ship(u32 slot, u32 turret) {
   return TurretAim{.sector = gun_sector(heading), .target_sector = gun_sector(target)};
 }
 KV_US(turn_turret_to_ship);
+KV_JP(turn_turret_to_ship);
 
 bool turret_may_fire(u32 slot, u32 turret, const TurretAim& aim) {
   charge(cost::tst_w_a + cost::bcc_taken);
@@ -501,6 +503,7 @@ void draw_craft16(u32 body, const Craft16& craft) {
   queue_draw_entry_b(second);
 }
 KV_US(draw_craft16);
+KV_JP(draw_craft16);
 
 template <int V>
 void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern) {
@@ -512,12 +515,14 @@ void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muz
   spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
 }
 KV_US(fire_craft16_at);
+KV_JP(fire_craft16_at);
 
 template <int V>
 void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
   fire_craft16_at<V>(slot, body, rd(body_direction, body), muzzle_index, muzzles, pattern);
 }
 KV_US(fire_craft16);
+KV_JP(fire_craft16);
 
 // ---- Trails behind the heading -----------------------------------------------------------
 
@@ -605,6 +610,7 @@ bool blast_script_continues(u32 slot, u32 body) {
   return blast_test<V>(slot, body, true);
 }
 KV_US(blast_script_continues);
+KV_JP(blast_script_continues);
 
 namespace {
 

@@ -260,6 +260,7 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
   charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd);
 }
 KV_US(enemy_1a668_turret);
+KV_JP(enemy_1a668_turret);
 
 template <int V>
 void enemy_1a668_armour(u32 slot, u32 body, u32 part) {
@@ -299,6 +300,7 @@ void enemy_1a668_armour(u32 slot, u32 body, u32 part) {
   charge(cost::clr_w_d);
 }
 KV_US(enemy_1a668_armour);
+KV_JP(enemy_1a668_armour);
 
 template <int V>
 void enemy_1a668_launcher(u32 slot, u32 body, u32 launcher, u32 state) {
@@ -359,6 +361,7 @@ void enemy_1a668_launcher(u32 slot, u32 body, u32 launcher, u32 state) {
   charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd);
 }
 KV_US(enemy_1a668_launcher);
+KV_JP(enemy_1a668_launcher);
 
 template <int V>
 void enemy_init_1a1b8(u32 slot, u32 body) {
@@ -394,6 +397,7 @@ void enemy_init_1a1b8(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_init_1a1b8);
+KV_JP(enemy_init_1a1b8);
 
 template <int V>
 void enemy_update_1a668(u32 slot, u32 body) {
@@ -445,3 +449,4 @@ void enemy_update_1a668(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_update_1a668);
+KV_JP(enemy_update_1a668);

@@ -62,6 +62,7 @@ void enemy_init_1cb14(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1cb14);
+KV_JP(enemy_init_1cb14);
 
 template <int V>
 void enemy_update_1cb68(u32 slot, u32 body) {
@@ -103,3 +104,4 @@ void enemy_update_1cb68(u32 slot, u32 body) {
                                 .second_offsets = rom_address<V>(second_offsets)});
 }
 KV_US(enemy_update_1cb68);
+KV_JP(enemy_update_1cb68);

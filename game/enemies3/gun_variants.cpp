@@ -94,6 +94,7 @@ bool homing_turn(u32 slot, u32 body, u32 countdown_record, Field<u8> countdown, 
   return true;
 }
 KV_US(homing_turn);
+KV_JP(homing_turn);
 
 template <int V>
 void enemy_init_1b10a(u32 slot, u32 body) {

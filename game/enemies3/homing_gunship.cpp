@@ -67,6 +67,7 @@ void enemy_init_1ccde(u32 slot, u32 body) {
   charge(cost::clr_w_d + cost::rts);
 }
 KV_US(enemy_init_1ccde);
+KV_JP(enemy_init_1ccde);
 
 template <int V>
 void enemy_init_1cd44(u32 slot, u32 body) {
@@ -83,6 +84,7 @@ void enemy_init_1cd44(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1cd44);
+KV_JP(enemy_init_1cd44);
 
 template <int V>
 void enemy_update_1cdac(u32 slot, u32 body) {
@@ -106,3 +108,4 @@ void enemy_update_1cdac(u32 slot, u32 body) {
                                 .second_offsets = rom_address<V>(second_offsets)});
 }
 KV_US(enemy_update_1cdac);
+KV_JP(enemy_update_1cdac);

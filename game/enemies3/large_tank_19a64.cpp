@@ -240,6 +240,7 @@ void turret_19a64_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles) {
   charge(cost::move_rr + cost::alu_w_rr + cost::move_w_rd);
 }
 KV_US(turret_19a64_aim_fire);
+KV_JP(turret_19a64_aim_fire);
 
 template <int V>
 void enemy_init_19988(u32 slot, u32 body) {
@@ -254,6 +255,7 @@ void enemy_init_19988(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_19988);
+KV_JP(enemy_init_19988);
 
 template <int V>
 void enemy_update_19a64(u32 slot, u32 body) {
@@ -325,3 +327,4 @@ void enemy_update_19a64(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_update_19a64);
+KV_JP(enemy_update_19a64);

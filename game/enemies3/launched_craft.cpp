@@ -61,6 +61,7 @@ ShipHeading heading_to_ship(u32 slot, u32 body, u16 dx) {
   return ShipHeading{.d1 = aim.y1, .found = !ships.flags.c};
 }
 KV_US(heading_to_ship);
+KV_JP(heading_to_ship);
 
 namespace {
 
@@ -192,6 +193,7 @@ void aim_part_1c91e(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(aim_part_1c91e);
+KV_JP(aim_part_1c91e);
 
 template <int V>
 void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body)) {
@@ -204,12 +206,14 @@ void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body))
   charge(cost::rts);
 }
 KV_US(step_toward_ship);
+KV_JP(step_toward_ship);
 
 template <int V>
 void turn_part_1c91e(u32 slot, u32 body) {
   step_toward_ship<V>(slot, body, 0x400, &step_direction_1c91e);  // 16 pixels right of the ship
 }
 KV_US(turn_part_1c91e);
+KV_JP(turn_part_1c91e);
 
 template <int V>
 void enemy_update_1c91e(u32 slot, u32 body) {
@@ -248,3 +252,4 @@ void enemy_update_1c91e(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(enemy_update_1c91e);
+KV_JP(enemy_update_1c91e);

@@ -160,6 +160,7 @@ void enemy_init_19434(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_19434);
+KV_JP(enemy_init_19434);
 
 template <int V>
 void enemy_update_194a8(u32 slot, u32 body) {
@@ -191,3 +192,4 @@ void enemy_update_194a8(u32 slot, u32 body) {
   draw(slot, body);
 }
 KV_US(enemy_update_194a8);
+KV_JP(enemy_update_194a8);

@@ -278,6 +278,7 @@ void blast_three_parts(u32 slot, u32 body, u16 sound) {
   stop_and_blast<V>(last, slot);
 }
 KV_US(blast_three_parts);
+KV_JP(blast_three_parts);
 
 bool start_delay_runs(u32 slot) {
   const u16 delay = rd(gun_delay, slot);
@@ -533,6 +534,7 @@ void attach_effects(u32 source, const EffectCall* calls, u32 count) {
   }
 }
 KV_US(attach_effects);
+KV_JP(attach_effects);
 
 void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count, bool parent_in_place) {
   for (u32 k = 0; k < count; k++) {

@@ -217,6 +217,55 @@ KV_JP_OBJECT_ROUTINE(ships_sequence_init)
 KV_JP_OBJECT_ROUTINE(ships_sequence_update)
 KV_JP_OBJECT_ROUTINE(tile_text_update)
 
+// The fourth block's ordinary enemies: their set-up routines and update handlers.
+KV_JP_OBJECT_ROUTINE(enemy_init_1cf3e)
+KV_JP_OBJECT_ROUTINE(enemy_update_1cf9e)
+KV_JP_OBJECT_ROUTINE(enemy_init_1dcac)
+KV_JP_OBJECT_ROUTINE(enemy_update_1dd00)
+KV_JP_OBJECT_ROUTINE(enemy_init_1dd94)
+KV_JP_OBJECT_ROUTINE(enemy_update_1dde8)
+KV_JP_OBJECT_ROUTINE(enemy_init_1de82)
+KV_JP_OBJECT_ROUTINE(enemy_update_1def6)
+KV_JP_OBJECT_ROUTINE(enemy_init_1e038)
+KV_JP_OBJECT_ROUTINE(enemy_update_1e090)
+KV_JP_OBJECT_ROUTINE(enemy_init_1d774)
+KV_JP_OBJECT_ROUTINE(enemy_update_1d810)
+KV_JP_OBJECT_ROUTINE(enemy_init_1e1be)
+KV_JP_OBJECT_ROUTINE(enemy_update_1e258)
+KV_JP_OBJECT_ROUTINE(enemy_init_201ca)
+KV_JP_OBJECT_ROUTINE(enemy_update_20276)
+KV_JP_OBJECT_ROUTINE(enemy_init_2030a)
+KV_JP_OBJECT_ROUTINE(enemy_update_203a8)
+KV_JP_OBJECT_ROUTINE(enemy_init_20514)
+KV_JP_OBJECT_ROUTINE(enemy_update_205b0)
+KV_JP_OBJECT_ROUTINE(enemy_init_1ff60)
+KV_JP_OBJECT_ROUTINE(enemy_update_1ffce)
+
+// The fourth block's developers' types: the enemy 0x1DB16 that player 2's
+// stick steers, the two-entry set-ups 0x1FDCE and 0x1FDBE and the marker.
+KV_JP_OBJECT_ROUTINE(enemy_init_1da94)
+KV_JP_OBJECT_ROUTINE(enemy_update_1db16)
+KV_JP_OBJECT_ROUTINE(enemy_init_1fdce)
+KV_JP_OBJECT_ROUTINE(enemy_init_1fdbe)
+KV_JP_OBJECT_ROUTINE(boss_offset_tool_init)
+KV_JP_OBJECT_ROUTINE(boss_offset_tool_update)
+
+// The third block's homing enemy 0x1CDAC, large tank 0x19A64, composite
+// enemy 0x1A668, turreted tank 0x194A8, launched craft 0x1C91E and turning
+// gun craft 0x1CB68.
+KV_JP_OBJECT_ROUTINE(enemy_init_1ccde)
+KV_JP_OBJECT_ROUTINE(enemy_init_1cd44)
+KV_JP_OBJECT_ROUTINE(enemy_update_1cdac)
+KV_JP_OBJECT_ROUTINE(enemy_init_19988)
+KV_JP_OBJECT_ROUTINE(enemy_update_19a64)
+KV_JP_OBJECT_ROUTINE(enemy_init_1a1b8)
+KV_JP_OBJECT_ROUTINE(enemy_update_1a668)
+KV_JP_OBJECT_ROUTINE(enemy_init_19434)
+KV_JP_OBJECT_ROUTINE(enemy_update_194a8)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c91e)
+KV_JP_OBJECT_ROUTINE(enemy_init_1cb14)
+KV_JP_OBJECT_ROUTINE(enemy_update_1cb68)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

@@ -21,6 +21,17 @@ u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy
   return enemy_rom::put_template(rom, rom.at(records), list);
 }
 
+void put_common(GameRom& rom) {
+  services_rom::put_data(rom);
+  game_rom::put_aim_tables(rom);
+  rom.put8(task_group_table + 1 + 8 * spawn_first_slot, 47);
+  object_twins::put_type(rom, 0x18, 0x0D128, 0, 0x117A0);
+  for (u32 i = 0; i < 0x100; i++) rom.put8(0x003DAA + i, static_cast<u8>(53 * i + 7));
+  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
+  rom.put16(0x05F000, 0x0009);
+  enemy_rom::put_range_limits(rom, 0x0100);
+}
+
 void start_scene(u8 rank_value, u16 stage_value, u16 scroll, u16 ships, u16 ship_x, bool claims_spent) {
   enemy_rom::clear_play();
   services_rom::new_output();

@@ -10,9 +10,11 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/action_program.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
+#include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
 namespace enemy_twins {
@@ -23,6 +25,27 @@ namespace enemy_twins {
 // Gives the address past them.
 u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy_rom::TemplateRecord&)>& adjust,
                 u32 entries);
+
+// What the scenes' ROMs share: the object services' tables, the aims, the
+// spawn group from slot 7, the blast effect type 0x18 (updated by the shared
+// 0x117A0), the random table at 0x3DAA, every sound a stop (so that no sound
+// script runs on through the ROM in the long cases) and the stage range
+// limits 0x0100.
+void put_common(GameRom& rom);
+
+// The scene's frames after its first run, each as a board frame: frame_count
+// = the frame, each(frame), fresh output, the object slots through the
+// version's runner.
+template <int V>
+void run_frames(u32 frames, const std::function<void(u32 frame)>& each) {
+  for (u32 f = 1; f < frames; f++)
+    action_program::run([&] {
+      wr(frame_count, static_cast<u16>(f));
+      if (each) each(f);
+      services_rom::new_output();
+      object_twins::run_slots<V>();
+    });
+}
 
 // Play as a scene starts it: cleared, with fresh output, rank (both bytes),
 // stage and scroll step; player 1's ship at (ship_x, 0x4800) in play unless

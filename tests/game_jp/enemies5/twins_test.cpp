@@ -23,6 +23,7 @@
 #include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
+#include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
 #include "support/register_log.h"
@@ -37,7 +38,6 @@ using object_twins::put_type;
 using object_twins::run_slots;
 
 constexpr u8 scene_type = 0x42;
-constexpr u8 blast_type = 0x18;  // the blast effects that the handlers start
 constexpr u32 still = 0x117A0;   // shared: the update of a set-up whose handler belongs elsewhere
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u32 parent = body_pool_a + 60 * body_entry_size;
@@ -46,22 +46,6 @@ constexpr u16 place_x = 0x3000;
 constexpr u32 fuse_table = 0x03AA00;  // the launched enemy's, where its spawner points
 
 // ---- The ROM ------------------------------------------------------------------------------
-
-// What every case has: the object services' tables, the aims, the spawn
-// group, the blast type, both random tables, every sound a stop (so that no
-// sound script runs on through the ROM in the long cases) and the stage
-// range limits.
-void put_common(GameRom& rom) {
-  services_rom::put_data(rom);
-  game_rom::put_aim_tables(rom);
-  rom.put8(task_group_table + 1 + 8 * spawn_first_slot, 47);
-  put_type(rom, blast_type, 0x0D128, 0, still);
-  for (u32 b = 0; b < 0x18; b++) rom.put8(rom.at(0x012654) + b, static_cast<u8>(b % 2 == 0 ? 0x08 * b : 0xF0 + b));
-  for (u32 i = 0; i < 0x100; i++) rom.put8(0x003DAA + i, static_cast<u8>(53 * i + 7));
-  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
-  rom.put16(0x05F000, 0x0009);
-  enemy_rom::put_range_limits(rom, 0x0100);
-}
 
 // Records that tell every field apart; none holds a ROM address, and bytes
 // +30 and +31 lie below the rank that wraps them.
@@ -215,13 +199,9 @@ void play(const Kind& kind, const Scene& sc) {
     if (sc.each) sc.each(V, 0);
     run_slots<V>();
   });
-  for (u32 f = 1; f < sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      if (sc.each) sc.each(V, f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::run_frames<V>(sc.frames, [&](u32 f) {
+    if (sc.each) sc.each(V, f);
+  });
 }
 
 // The ROM addresses that work RAM keeps, moved to the Japanese program's.
@@ -243,7 +223,7 @@ void relate_pointers(const Kind& kind) {
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
   GameRom rom(version);
-  put_common(rom);
+  enemy_twins::put_common(rom);
   enemy_rom::put_placement(rom, place_x, sc.place_y, sc.script);
   put_kind(rom, kind);
   action_program::start_version(rom, version);
@@ -550,7 +530,7 @@ struct Direct {
 
 TwinOutcome run_direct(const Direct& d, int version) {
   GameRom rom(version);
-  put_common(rom);
+  enemy_twins::put_common(rom);
   if (d.tables) d.tables(rom);
   action_program::start_version(rom, version);
   RegisterLog log;
