@@ -58,6 +58,7 @@ void enemy_init_13dbe(u32 slot, u32 body) {
   run_motion_script(slot, body);
 }
 KV_US(enemy_init_13dbe);
+KV_JP(enemy_init_13dbe);
 
 template <int V>
 void enemy_update_13e1e(u32 slot, u32 body) {
@@ -85,3 +86,4 @@ void enemy_update_13e1e(u32 slot, u32 body) {
                                 .second_offsets = rom_address<V>(second_offsets)});
 }
 KV_US(enemy_update_13e1e);
+KV_JP(enemy_update_13e1e);

@@ -54,6 +54,7 @@ void enemy_init_13fd2(u32 slot, u32 body) {
   set_word(first_shot, slot, 24);
 }
 KV_US(enemy_init_13fd2);
+KV_JP(enemy_init_13fd2);
 
 template <int V>
 void enemy_update_14024(u32 slot, u32 body) {
@@ -79,6 +80,7 @@ void enemy_update_14024(u32 slot, u32 body) {
   run_phase_routine<V>(slot, body, rom_address<V>(phase_table), rd(phase_offset, slot), phases);
 }
 KV_US(enemy_update_14024);
+KV_JP(enemy_update_14024);
 
 template <int V>
 void gunship_decelerate(u32 slot, u32 body, EnemyStep draw) {
@@ -98,6 +100,7 @@ void gunship_decelerate(u32 slot, u32 body, EnemyStep draw) {
   draw(slot, body);
 }
 KV_US(gunship_decelerate);
+KV_JP(gunship_decelerate);
 
 void gunship_hover_ends(u32 slot, u32 body) {
   wr(shots_left, slot, u16{0});
@@ -123,6 +126,7 @@ void gunship_turn(u32 slot, u32 body, EnemyStep draw) {
   draw(slot, body);
 }
 KV_US(gunship_turn);
+KV_JP(gunship_turn);
 
 template <int V>
 void gunship_leave(u32 slot, u32 body, EnemyStep draw) {
@@ -138,12 +142,14 @@ void gunship_leave(u32 slot, u32 body, EnemyStep draw) {
   draw(slot, body);
 }
 KV_US(gunship_leave);
+KV_JP(gunship_leave);
 
 template <int V>
 void enemy_14024_decelerate(u32 slot, u32 body) {
   gunship_decelerate<V>(slot, body, &enemy_14024_draw<V>);
 }
 KV_US(enemy_14024_decelerate);
+KV_JP(enemy_14024_decelerate);
 
 template <int V>
 void enemy_14024_fire(u32 slot, u32 body) {
@@ -163,18 +169,21 @@ void enemy_14024_fire(u32 slot, u32 body) {
   enemy_14024_draw<V>(slot, body);
 }
 KV_US(enemy_14024_fire);
+KV_JP(enemy_14024_fire);
 
 template <int V>
 void enemy_14024_turn(u32 slot, u32 body) {
   gunship_turn<V>(slot, body, &enemy_14024_draw<V>);
 }
 KV_US(enemy_14024_turn);
+KV_JP(enemy_14024_turn);
 
 template <int V>
 void enemy_14024_leave(u32 slot, u32 body) {
   gunship_leave<V>(slot, body, &enemy_14024_draw<V>);
 }
 KV_US(enemy_14024_leave);
+KV_JP(enemy_14024_leave);
 
 template <int V>
 void enemy_14024_draw(u32, u32 body) {
@@ -199,3 +208,4 @@ void enemy_14024_draw(u32, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(enemy_14024_draw);
+KV_JP(enemy_14024_draw);

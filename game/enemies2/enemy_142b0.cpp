@@ -129,6 +129,7 @@ void enemy_init_14246(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_14246);
+KV_JP(enemy_init_14246);
 
 template <int V>
 void enemy_update_142b0(u32 slot, u32 body) {
@@ -163,6 +164,7 @@ void enemy_update_142b0(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(enemy_update_142b0);
+KV_JP(enemy_update_142b0);
 
 template <int V>
 void enemy_142b0_ground_sprite(u32 body) {
@@ -177,3 +179,4 @@ void enemy_142b0_ground_sprite(u32 body) {
                      rd(body_sprite_size, body));
 }
 KV_US(enemy_142b0_ground_sprite);
+KV_JP(enemy_142b0_ground_sprite);

@@ -78,6 +78,7 @@ void enemy_init_14524(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_14524);
+KV_JP(enemy_init_14524);
 
 template <int V>
 void enemy_update_14574(u32 slot, u32 body) {
@@ -109,3 +110,4 @@ void enemy_update_14574(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(enemy_update_14574);
+KV_JP(enemy_update_14574);

@@ -177,6 +177,16 @@ KV_JP_OBJECT_ROUTINE(boss_turret_update_11b48)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_16b90)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_170ba)
 
+// The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
+KV_JP_OBJECT_ROUTINE(enemy_init_13dbe)
+KV_JP_OBJECT_ROUTINE(enemy_update_13e1e)
+KV_JP_OBJECT_ROUTINE(enemy_init_13fd2)
+KV_JP_OBJECT_ROUTINE(enemy_update_14024)
+KV_JP_OBJECT_ROUTINE(enemy_init_14246)
+KV_JP_OBJECT_ROUTINE(enemy_update_142b0)
+KV_JP_OBJECT_ROUTINE(enemy_init_14524)
+KV_JP_OBJECT_ROUTINE(enemy_update_14574)
+
 // The fifth block's set-ups, the late-boss turret 0x4000C, the escorts
 // 0x3A39E and 0x3BF68 and the launched enemy 0x3A7C0.
 KV_JP_OBJECT_ROUTINE(enemy_init_3a2f4)

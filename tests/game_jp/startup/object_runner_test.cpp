@@ -62,6 +62,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // the large enemies 0x16B8A and 0x170B4.
     {0, 0x16750}, {0, 0x1691A}, {0, 0x16A32}, {0, 0x1738E}, {0, 0x17480}, {0, 0x18210}, {0, 0x1858A},
     {0, 0x18BD0}, {0, 0x11B42}, {0, 0x16B8A}, {0, 0x170B4},
+    // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
+    {1, 0x13DB8}, {0, 0x13E18}, {1, 0x13FCC}, {0, 0x1401E}, {1, 0x14240}, {0, 0x142AA}, {1, 0x1451E},
+    {0, 0x1456E},
     // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
     {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
@@ -109,8 +112,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 183u);
-  EXPECT_EQ(later, 108u);
+  EXPECT_EQ(shared, 191u);
+  EXPECT_EQ(later, 100u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
