@@ -259,3 +259,4 @@ void boss_turret_update_11b48(u32 slot, u32 body) {
   boss_turret_step<V>(slot, body);
 }
 KV_US(boss_turret_update_11b48);
+KV_JP(boss_turret_update_11b48);

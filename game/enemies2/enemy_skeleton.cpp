@@ -693,6 +693,7 @@ void enemy_frame(u32 slot, u32 body, const EnemyType& type) {
   enemy_frame_alive<V>(slot, body, type);
 }
 KV_US(enemy_frame);
+KV_JP(enemy_frame);
 
 template <int V>
 void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
@@ -716,6 +717,7 @@ void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
   charge(cost::rts);
 }
 KV_US(enemy_frame_alive);
+KV_JP(enemy_frame_alive);
 
 // ---- Carriers of two sixteen-sector guns ----------------------------------------------
 

@@ -180,3 +180,4 @@ void gun_enemy_update_18216(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(gun_enemy_update_18216);
+KV_JP(gun_enemy_update_18216);

@@ -240,3 +240,4 @@ void gun_enemy_update_18590(u32 slot, u32 body) {
                        gun_enemy_18590_phase_count);
 }
 KV_US(gun_enemy_update_18590);
+KV_JP(gun_enemy_update_18590);

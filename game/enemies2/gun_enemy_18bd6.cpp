@@ -152,3 +152,4 @@ void gun_enemy_update_18bd6(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(gun_enemy_update_18bd6);
+KV_JP(gun_enemy_update_18bd6);

@@ -264,3 +264,4 @@ void large_enemy_update_16b90(u32 slot, u32 body) {
   draw(slot, body);
 }
 KV_US(large_enemy_update_16b90);
+KV_JP(large_enemy_update_16b90);

@@ -146,3 +146,4 @@ void large_enemy_update_170ba(u32 slot, u32 body) {
   }
 }
 KV_US(large_enemy_update_170ba);
+KV_JP(large_enemy_update_170ba);

@@ -85,7 +85,8 @@ constexpr EnemyType type_17b3e{
   void routine(u32 slot, u32 body) {          \
     enemy_frame<V>(slot, body, values);       \
   }                                           \
-  KV_US(routine);
+  KV_US(routine);                             \
+  KV_JP(routine);
 
 KV_PLAIN_ENEMY(enemy_update_16756, type_16756)
 KV_PLAIN_ENEMY(enemy_update_16920, type_16920)

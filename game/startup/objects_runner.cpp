@@ -163,6 +163,20 @@ KV_JP_OBJECT_ROUTINE(enemy_init_17c50)
 KV_JP_OBJECT_ROUTINE(enemy_init_18878)
 KV_JP_OBJECT_ROUTINE(enemy_init_190d8)
 
+// The second block's small types, the gun enemies' handlers, the boss turret
+// 0x11B48 and the large enemies 0x16B90 and 0x170BA.
+KV_JP_OBJECT_ROUTINE(enemy_update_16756)
+KV_JP_OBJECT_ROUTINE(enemy_update_16920)
+KV_JP_OBJECT_ROUTINE(enemy_update_16a38)
+KV_JP_OBJECT_ROUTINE(enemy_update_17394)
+KV_JP_OBJECT_ROUTINE(enemy_update_17486)
+KV_JP_OBJECT_ROUTINE(gun_enemy_update_18216)
+KV_JP_OBJECT_ROUTINE(gun_enemy_update_18590)
+KV_JP_OBJECT_ROUTINE(gun_enemy_update_18bd6)
+KV_JP_OBJECT_ROUTINE(boss_turret_update_11b48)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_16b90)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_170ba)
+
 // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
 KV_JP_OBJECT_ROUTINE(enemy_init_13dbe)
 KV_JP_OBJECT_ROUTINE(enemy_update_13e1e)

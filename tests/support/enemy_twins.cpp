@@ -52,10 +52,10 @@ void start_object(u8 type) {
   wr(object_type, slot, type);
 }
 
-void hit_every_entry(u32 left_out) {
+void hit_every_entry(u32 left_out, u16 health) {
   for (u32 e = 0; e < body_pool_a_entries; e++) {
     const u32 entry = body_pool_a + e * body_entry_size;
-    if (entry != left_out && (rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, 0xFFF0);
+    if (entry != left_out && (rd(body_flags, entry) & body_in_use) != 0) enemy_rom::hit_by_p1(entry, health);
   }
 }
 

@@ -54,8 +54,9 @@ void run_frames(u32 frames, const std::function<void(u32 frame)>& each) {
 void start_scene(u8 rank, u16 stage, u16 scroll, u16 ships, u16 ship_x, bool claims_spent);
 // The object task of slot 5 in use with the type, not yet run.
 void start_object(u8 type);
-// Every body pool A entry in use but the one left out hit by player 1, its health gone.
-void hit_every_entry(u32 left_out = 0);
+// Every body pool A entry in use but the one left out hit by player 1, its
+// health then the given word (gone by default).
+void hit_every_entry(u32 left_out = 0, u16 health = 0xFFF0);
 
 // The ROM addresses that work RAM keeps (body script pointers of body pool A,
 // slot longs +54), moved to the Japanese program's.

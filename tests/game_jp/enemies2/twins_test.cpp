@@ -1,5 +1,6 @@
 // The ground enemy 0x116B4, the blast effect, the enemy 0x13A66, the three gun
-// steps, the boss turrets and the second block's further set-ups over the
+// steps and handlers, the boss turrets, the second block's small types, the
+// large enemies 0x16B90 and 0x170BA and the block's further set-ups over the
 // version: the same scene at the US places of a US ROM and at their Japanese
 // images in a Japanese ROM, each run through its own program's object runner,
 // gives the same work RAM (ROM addresses compared through the relation),
@@ -7,6 +8,7 @@
 // attached turret run under the contract of the handlers that end in them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -47,6 +49,8 @@ struct Kind {
   u8 count;
   Frame frame = Frame::runner;
   std::vector<u8> motion = {0x10};  // direction 16 for ever
+  // Run once after the set-up: a long wait or course shortened, a ship moved.
+  std::function<void(u32 slot, u32 body)> after_setup = nullptr;
 };
 
 constexpr u32 no_handler = 0x000400;  // a label of neither program's lists
@@ -111,6 +115,14 @@ void put_tables(GameRom& rom) {
   put_words(rom, 0x1900A, 64, 0xFF00, 0x0044);
   put_words(rom, 0x18EC6, 64, 0x0300, 0xFFB8);
   put_words(rom, 0x19082, 32, 0x0002, 0x0001);
+  // 0x16B90: the gun's frames and pictures by state, both barrels' muzzles,
+  // the spread; 0x170BA: the cover's pictures by opening step.
+  put_words(rom, 0x16DF6, 10, 0x0003, 0x0001);
+  put_words(rom, 0x16E0A, 10, 0x0500, 0x0004);
+  put_words(rom, 0x16FFA, 12, 0x0010, 0x0101);
+  put_words(rom, 0x17012, 12, 0xFF00, 0x0042);
+  enemy_rom::put_bytes(rom, rom.at(0x16F64), {1, 3, 0xFE, 2, 0xFD, 5});
+  put_words(rom, 0x172F6, 8, 0x03C1, 0x0002);
 }
 
 // The kind's type and its records with a damage list behind them, the blast
@@ -195,6 +207,8 @@ struct Scene {
   i32 beaten_frame = -1;  // boss_flags' beaten bit set from this frame on
   u16 place_y = 0x1800;
   u32 frames = 1;
+  u16 hit_health = 0xFFF0;  // what the hits leave in each entry's health
+  std::vector<u32> frozen_frames;  // objects_frozen set on these frames
 };
 
 template <int V>
@@ -212,13 +226,17 @@ void play(const Kind& kind, const Scene& sc) {
     run_slots<V>();
     // The attached turret's 320 frames of moving in, shortened.
     if (kind.frame == Frame::attached_turret) wr(turret_move_in, rd(object_body, first_slot), u16{6});
+    if (kind.after_setup) kind.after_setup(first_slot, rd(object_body, first_slot));
   });
   for (u32 f = 1; f < sc.frames; f++)
     run([&] {
       wr(frame_count, static_cast<u16>(f));
       if (static_cast<i32>(f) == sc.beaten_frame) wr(boss_flags, u8{0x02});
+      wr(objects_frozen, u16{0});
+      for (const u32 z : sc.frozen_frames)
+        if (z == f) wr(objects_frozen, u16{1});
       for (const u32 h : sc.hit_frames)
-        if (h == f) enemy_twins::hit_every_entry(parent);
+        if (h == f) enemy_twins::hit_every_entry(parent, sc.hit_health);
       services_rom::new_output();
       run_slots<V>();
       if ((rd(task_status, first_slot) & 0x8000) != 0) run_frame<V>(kind.frame, first_slot, rd(object_body, first_slot));
@@ -399,6 +417,158 @@ TEST(SecondBlockTwins, EverySetUpAtBothRanksAndEitherSideOfTheFlipLine) {
   EXPECT_NE(rd(body_attributes_low, first_body()) & 0x04, 0);
 }
 
+// ---- The small types, the gun handlers, the boss turret 0x11B48 -------------------------
+
+// The small types with their set-ups, the runner's own cases among them.
+const Kind small_types[] = {
+    {0x16728, 0x1673A, 0x16756, 0}, {0x168F2, 0x16904, 0x16920, 0}, {0x16A0A, 0x16A1C, 0x16A38, 0},
+    {0x17366, 0x17378, 0x17394, 0}, {0x17418, 0x1746A, 0x17486, 0}, {0x1742C, 0x1746A, 0x17486, 0},
+    {0x1744C, 0x1746A, 0x17486, 0},
+};
+
+// The kill's points with the hit's 10 (the walkers pay no hits).
+u32 kill_points(u32 update) {
+  switch (update) {
+    case 0x16756: return 0x160;
+    case 0x16920: return 0x200;
+    case 0x16A38: return 0x290;
+    case 0x17394: return 0x110;
+    default: return 0x130;
+  }
+}
+
+TEST(SecondBlockTwins, SmallTypesLiveHitKilledAndBlasting) {
+  for (const Kind& k : small_types) {
+    SCOPED_TRACE(testing::Message() << std::hex << "update " << k.update);
+    expect_twins(k, Scene{.frames = 6});
+    expect_twins(k, Scene{.hit_frames = {3}, .frames = 6, .hit_health = 2});
+    // The kill's frame: remains, debris, blast objects, pickups.
+    expect_twins(k, Scene{.hit_frames = {3}, .frames = 4});
+    EXPECT_EQ(rd(p1_point_counter), kill_points(k.update));
+    // The blast playing and the blast objects going off.
+    expect_twins(k, Scene{.hit_frames = {3}, .frames = 40});
+  }
+}
+
+const Kind gun_handlers[] = {
+    {0x181B0, 0x181DE, 0x18216, 1, Frame::runner, turning},
+    {0x184A4, 0x18558, 0x18590, 1},
+    {0x18B8C, 0x18BBA, 0x18BD6, 0, Frame::runner, two_sets},
+};
+
+TEST(SecondBlockTwins, GunHandlersMoveHandOnAndAreKilled) {
+  for (const Kind& k : gun_handlers) {
+    SCOPED_TRACE(testing::Message() << std::hex << "update " << k.update);
+    expect_twins(k, Scene{.stage = 2, .frames = 110});
+    // 0x18590 went through its phases by the table: the last one reached.
+    if (k.update == 0x18590) {
+      EXPECT_EQ(rd(object_word_24, first_slot), 3);
+    }
+    expect_twins(k, Scene{.frames = 40, .frozen_frames = {10, 11, 12, 13, 14, 15}});
+    expect_twins(k, Scene{.hit_frames = {25}, .frames = 30});
+  }
+}
+
+const Kind turret_11b48{0x11AB8, 0x11AFE, 0x11B48, 1};
+const Kind turret_11b48_in_place{0x11AB8, 0x11AFE, 0x11B48, 1, Frame::runner, {0x10},
+                                 [](u32, u32 body) { wr(turret_move_in, body, u16{6}); }};
+
+TEST(SecondBlockTwins, BossTurret11b48SlidesFiresIsShotDownAndBlowsUpWithTheBoss) {
+  // Sliding, frozen on some frames; then in place, firing.
+  expect_twins(turret_11b48, Scene{.frames = 12, .frozen_frames = {3, 4, 5}});
+  EXPECT_EQ(rd(turret_move_in, first_body()), 0x140 - 8);
+  expect_twins(turret_11b48_in_place, Scene{.frames = 130});
+  expect_twins(turret_11b48_in_place, Scene{.hit_frames = {40}, .frames = 46});
+  EXPECT_EQ(rd(boss_turret_count), 0);
+  // The boss beaten while it still slides.
+  expect_twins(turret_11b48, Scene{.beaten_frame = 4, .frames = 10});
+  EXPECT_EQ(rd(boss_turret_count), 0);
+}
+
+// ---- The large enemies 0x16B90 and 0x170BA -----------------------------------------------
+
+constexpr Field<u16> wait_in{32};  // slot: the start delay
+constexpr Field<u8> pods_16b90{47};
+
+// 0x16B90 with its start delay and slide cut short; next barrel upper or lower.
+Kind large_16b90(u16 delay, bool lower_next) {
+  return Kind{0x16AAE, 0x16B3C, 0x16B90, 5, Frame::runner, {0x10}, [=](u32 slot, u32 body) {
+                wr(wait_in, slot, delay);
+                wr(object_word_28, slot, u16{0x3F0});
+                wr(pods_16b90, slot, static_cast<u8>(lower_next ? 2 : 0));
+                wr(Field<u8>{30}, body, u8{0});
+                wr(Field<u8>{31}, body, u8{20});
+              }};
+}
+
+TEST(SecondBlockTwins, LargeEnemy16b90WaitsPoolsSmokesFiresBothBarrelsAndIsKilled) {
+  // The whole start delay, the gun's cycle, the slide and both barrels.
+  expect_twins(large_16b90(0x90, false), Scene{.frames = 0x90 + 12});
+  expect_twins(large_16b90(2, false), Scene{.frames = 70});
+  // Three hit frames pooled; the health left under each smoke threshold.
+  for (const u16 h : {0x1300, 0x0C00, 0x0500}) {
+    SCOPED_TRACE(h);
+    expect_twins(large_16b90(2, false), Scene{.hit_frames = {3, 4, 5}, .frames = 8, .hit_health = h});
+  }
+  EXPECT_EQ(rd(Field<u8>{56}, first_slot), 7);
+  // The kill, and its blasts playing.
+  expect_twins(large_16b90(2, false), Scene{.hit_frames = {3}, .frames = 4});
+  EXPECT_EQ(rd(p1_point_counter), 0x4510u);
+  expect_twins(large_16b90(2, false), Scene{.hit_frames = {3}, .frames = 30});
+}
+
+// The lower barrel aims from the main body's y + 0x9C0, in both programs.
+template <int V>
+void expect_lower_barrel_aim() {
+  run([] {
+    const u32 body = first_body();
+    EXPECT_EQ(rd(pods_16b90, first_slot), 1);  // the lower barrel's burst
+    const u16 x = static_cast<u16>(rd(body_x, body) + 0x580), y = static_cast<u16>(rd(body_y, body) + 0x9C0);
+    EXPECT_EQ(rd(body_direction, entry_at(body, 2)),
+              static_cast<u8>(direction_to_target_ship<V>(x, y, first_slot).direction));
+  });
+}
+
+TEST(SecondBlockTwins, LargeEnemy16b90LowerBarrelAimsFromTheBodysY) {
+  const Kind kind = large_16b90(0, true);
+  const Scene sc{.frames = 4};
+  const auto outcome = [&](int version) {
+    return enemy_twins::run_twin(
+        version, [&](GameRom& rom) { put_kind(rom, kind, sc.place_y); },
+        [&](int v) {
+          if (v == version_us) {
+            play<version_us>(kind, sc);
+            expect_lower_barrel_aim<version_us>();
+          } else {
+            play<version_jp>(kind, sc);
+            expect_lower_barrel_aim<version_jp>();
+          }
+        });
+  };
+  expect_same_outcome(outcome(version_us), outcome(version_jp));
+}
+
+// 0x170BA with its start delay and opening steps cut short, the ship far or near.
+Kind large_170ba(bool ship_near) {
+  return Kind{0x1702C, 0x1709E, 0x170BA, 2, Frame::runner, {0x10}, [=](u32 slot, u32 body) {
+                wr(wait_in, slot, u16{2});
+                wr(Field<u16>{28}, body, u16{3});
+                if (ship_near) enemy_rom::place_ship(p1_ship, place_x, 0x1C00, 0x8000);
+              }};
+}
+
+TEST(SecondBlockTwins, LargeEnemy170baOpensFiresItsFansHoldsItsReloadAndIsKilled) {
+  expect_twins(large_170ba(false), Scene{.frames = 45});
+  EXPECT_EQ(rd(object_word_24, first_slot), 7);
+  expect_twins(large_170ba(false), Scene{.frames = 100});
+  expect_twins(large_170ba(true), Scene{.frames = 60});
+  EXPECT_EQ(rd(object_word_34, first_slot), 0);  // no fan while the ship is near
+  // The kill with its nine blast objects, and them going off.
+  expect_twins(large_170ba(false), Scene{.hit_frames = {3}, .frames = 4});
+  EXPECT_EQ(rd(p1_point_counter), 0x3310u);
+  expect_twins(large_170ba(false), Scene{.hit_frames = {3}, .frames = 45});
+}
+
 // ---- Dispatch and the relation -------------------------------------------------------------
 
 TEST(SecondBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
@@ -413,11 +583,43 @@ TEST(SecondBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {false, 0x17446, &enemy_init_1744c<version_jp>},       {false, 0x113CE, &enemy_init_113d4<version_jp>},
       {false, 0x17C4A, &enemy_init_17c50<version_jp>},       {false, 0x18872, &enemy_init_18878<version_jp>},
       {false, 0x190D2, &enemy_init_190d8<version_jp>},
+      // The small types', gun enemies', boss turret's and large enemies' handlers.
+      {true, 0x16750, &enemy_update_16756<version_jp>},       {true, 0x1691A, &enemy_update_16920<version_jp>},
+      {true, 0x16A32, &enemy_update_16a38<version_jp>},       {true, 0x1738E, &enemy_update_17394<version_jp>},
+      {true, 0x17480, &enemy_update_17486<version_jp>},       {true, 0x18210, &gun_enemy_update_18216<version_jp>},
+      {true, 0x1858A, &gun_enemy_update_18590<version_jp>},   {true, 0x18BD0, &gun_enemy_update_18bd6<version_jp>},
+      {true, 0x11B42, &boss_turret_update_11b48<version_jp>}, {true, 0x16B8A, &large_enemy_update_16b90<version_jp>},
+      {true, 0x170B4, &large_enemy_update_170ba<version_jp>},
   });
 }
 
+// The object's slot and its two entries after one step of the scene's gun
+// 0x18590 in the given phase, in the program started last.
+std::vector<u16> phase_outcome(const std::function<void(u32, u32)>& step, u16 phase = 0) {
+  std::vector<u16> ram;
+  run([&] {
+    enemy_rom::clear_play();
+    services_rom::new_output();
+    enemy_rom::place_ship(p1_ship, place_x, 0x4800);
+    const u32 body = body_pool_a;
+    enemy_rom::make_object(first_slot, body, 1, scene_type);
+    wr(body_x, body, place_x);
+    wr(body_y, body, u16{0x1800});
+    wr(body_speed, body, u8{2});
+    wr(body_direction, body, u8{20});
+    wr(object_word_22, first_slot, u16{0});
+    wr(object_word_24, first_slot, phase);
+    step(first_slot, body);
+    for (u32 a = first_slot; a < first_slot + task_slots.size; a += 2) ram.push_back(ram_read16(a));
+    for (u32 a = body; a < body + 2 * body_entry_size; a += 2) ram.push_back(ram_read16(a));
+  });
+  return ram;
+}
+
 // Each phase address of the Japanese table runs its phase, as a direct call
-// does; the US program's first phase address runs nothing.
+// does; the US program's first phase address runs nothing. The Japanese
+// handler of 0x18590 runs the phase its table names the same way, and frozen
+// only the step.
 TEST(SecondBlockDispatch, TheJapanesePhaseAddressesRunTheirPhases) {
   GameRom rom(version_jp);
   put_kind(rom, gun_18590, 0x1800);
@@ -425,42 +627,36 @@ TEST(SecondBlockDispatch, TheJapanesePhaseAddressesRunTheirPhases) {
   action_program::start_version(rom, version_jp);
   void (*const direct[])(u32, u32) = {&gun_enemy_18590_enter<version_jp>, &gun_enemy_18590_brake<version_jp>,
                                       &gun_enemy_18590_back_off<version_jp>, &gun_enemy_18590_charge<version_jp>};
-  const auto after = [&](const std::function<void(u32, u32)>& step) {
-    std::vector<u16> ram;
-    run([&] {
-      enemy_rom::clear_play();
-      services_rom::new_output();
-      enemy_rom::place_ship(p1_ship, place_x, 0x4800);
-      const u32 body = body_pool_a;
-      enemy_rom::make_object(first_slot, body, 1, scene_type);
-      wr(body_x, body, place_x);
-      wr(body_y, body, u16{0x1800});
-      wr(body_speed, body, u8{2});
-      wr(body_direction, body, u8{20});
-      wr(object_word_22, first_slot, u16{0});
-      step(first_slot, body);
-      // The object's slot and its two entries.
-      for (u32 a = first_slot; a < first_slot + task_slots.size; a += 2) ram.push_back(ram_read16(a));
-      for (u32 a = body; a < body + 2 * body_entry_size; a += 2) ram.push_back(ram_read16(a));
-    });
-    return ram;
-  };
-  const std::vector<u16> none = after([](u32, u32) {});
+  const std::vector<u16> none = phase_outcome([](u32, u32) {});
   for (u16 k = 0; k < 4; k++) {
     SCOPED_TRACE(k);
-    const std::vector<u16> by_table = after([&](u32 slot, u32 body) {
+    const std::vector<u16> by_table = phase_outcome([&](u32 slot, u32 body) {
       run_phase_routine<version_jp>(slot, body, rom.at(phase_table), static_cast<u16>(4 * k),
                                     gun_enemy_18590_phases<version_jp>(), gun_enemy_18590_phase_count);
     });
-    const std::vector<u16> d = after(direct[k]);
+    const std::vector<u16> d = phase_outcome(direct[k]);
     EXPECT_EQ(by_table, d);
     EXPECT_NE(by_table, none);
   }
-  EXPECT_EQ(after([&](u32 slot, u32 body) {
+  EXPECT_EQ(phase_outcome([&](u32 slot, u32 body) {
               run_phase_routine<version_jp>(slot, body, rom.at(phase_table), 16, gun_enemy_18590_phases<version_jp>(),
                                             gun_enemy_18590_phase_count);
             }),
             none);
+  // Through the handler.
+  for (u16 k = 0; k < 4; k++) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(phase_outcome(&gun_enemy_update_18590<version_jp>, k), phase_outcome(direct[k], k));
+  }
+  EXPECT_EQ(phase_outcome(&gun_enemy_update_18590<version_jp>, 4), phase_outcome([](u32, u32) {}, 4));
+  const auto frozen = [](void (*step)(u32, u32)) {
+    return phase_outcome([=](u32 slot, u32 body) {
+      wr(objects_frozen, u16{1});
+      step(slot, body);
+      wr(objects_frozen, u16{0});
+    });
+  };
+  EXPECT_EQ(frozen(&gun_enemy_update_18590<version_jp>), frozen(&gun_enemy_step_18590<version_jp>));
 }
 
 TEST(SecondBlockDispatch, TablesAndLabelsLieSixBytesLowerAndTheBlastHeaderWordHasNoImage) {
@@ -474,6 +670,20 @@ TEST(SecondBlockDispatch, TablesAndLabelsLieSixBytesLowerAndTheBlastHeaderWordHa
   // The blast effect's header word lies before the first moved stretch: the
   // runner reads it through the type table, and no routine names it.
   EXPECT_EXIT(rom_address<version_jp>(0x0D126), testing::ExitedWithCode(3), "68000 stopped: .*");
+}
+
+// The places the handlers read, as the Japanese program has them.
+TEST(SecondBlockDispatch, TheHandlersTablesLieAtTheirJapanesePlaces) {
+  const std::pair<u32, u32> places[] = {
+      {0x16756, 0x16750}, {0x16920, 0x1691A}, {0x16A38, 0x16A32}, {0x17394, 0x1738E}, {0x17486, 0x17480},
+      {0x1673A, 0x16734}, {0x16904, 0x168FE}, {0x16A1C, 0x16A16}, {0x17378, 0x17372}, {0x1746A, 0x17464},
+      {0x18216, 0x18210}, {0x18590, 0x1858A}, {0x18BD6, 0x18BD0}, {0x185B0, 0x185AA}, {0x185C0, 0x185BA},
+      {0x185F0, 0x185EA}, {0x18648, 0x18642}, {0x18676, 0x18670}, {0x11B48, 0x11B42}, {0x11AB8, 0x11AB2},
+      {0x11AFE, 0x11AF8}, {0x16B90, 0x16B8A}, {0x16B3C, 0x16B36}, {0x16DF6, 0x16DF0}, {0x16E0A, 0x16E04},
+      {0x16FFA, 0x16FF4}, {0x17012, 0x1700C}, {0x16F64, 0x16F5E}, {0x170BA, 0x170B4}, {0x1709E, 0x17098},
+      {0x172F6, 0x172F0}, {0x1742C, 0x17426}, {0x1744C, 0x17446},
+  };
+  for (const auto& [us, jp] : places) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x116AE}, {0, 0x0D1C8}, {0, 0x13A60}, {0, 0x11B7C}, {1, 0x1399C}, {1, 0x139D8}, {1, 0x181AA},
     {1, 0x1849E}, {1, 0x18B86}, {1, 0x11AB2}, {1, 0x11A84}, {1, 0x16AA8}, {1, 0x17026}, {1, 0x17426},
     {1, 0x17446}, {1, 0x113CE}, {1, 0x17C4A}, {1, 0x18872}, {1, 0x190D2},
+    // The second block's small types, gun enemies, boss turret 0x11B42 and
+    // the large enemies 0x16B8A and 0x170B4.
+    {0, 0x16750}, {0, 0x1691A}, {0, 0x16A32}, {0, 0x1738E}, {0, 0x17480}, {0, 0x18210}, {0, 0x1858A},
+    {0, 0x18BD0}, {0, 0x11B42}, {0, 0x16B8A}, {0, 0x170B4},
     // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
     {1, 0x13DB8}, {0, 0x13E18}, {1, 0x13FCC}, {0, 0x1401E}, {1, 0x14240}, {0, 0x142AA}, {1, 0x1451E},
     {0, 0x1456E},
@@ -111,8 +115,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 184u);
-  EXPECT_EQ(later, 107u);
+  EXPECT_EQ(shared, 195u);
+  EXPECT_EQ(later, 96u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
