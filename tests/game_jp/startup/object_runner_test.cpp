@@ -98,8 +98,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 132u);
-  EXPECT_EQ(later, 159u);
+  EXPECT_EQ(shared, 142u);
+  EXPECT_EQ(later, 149u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
