@@ -47,6 +47,12 @@ void put_muzzles(GameRom& rom) {
   }
 }
 
+u32 bullets_in_use() {
+  u32 n = 0;
+  for (u32 b = 0; b < enemy_bullets.count; b++) n += ram_read16(enemy_bullets.at(b)) != 0;
+  return n;
+}
+
 u32 body_of_first() { return rd(object_body, task_slot_address(5)); }
 
 // ---- The scenes ------------------------------------------------------------------------
@@ -135,6 +141,7 @@ TEST(SmallEnemyTwins, AimingGunsFireBySectorsAndTheGroundGunRetries) {
     for (u16 ships : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << std::hex << k->update << " ships " << ships);
       expect_twins(*k, Scene{.ships = ships, .frames = 90, .put_more = put_muzzles});
+      EXPECT_GT(bullets_in_use(), 0u);
     }
     expect_twins(*k, Scene{.stage = 3, .hit_frame = 5, .frames = 10, .put_more = put_muzzles});
   }
@@ -143,12 +150,38 @@ TEST(SmallEnemyTwins, AimingGunsFireBySectorsAndTheGroundGunRetries) {
 // The late-boss object plays its list on its parent, falls once hit, and
 // blows up on the escorts' signal.
 TEST(SmallEnemyTwins, LateBossObjectListFallAndSignal) {
-  expect_twins(late_boss_object, Scene{.frames = 24});
-  expect_twins(late_boss_object, Scene{.hit_frame = 4, .frames = 24});
-  const auto signal = [](u32 f) {
+  // From frame 1 on: a parent at body pool A entry 60 and a list of three
+  // pictures in work RAM (the same address in both programs), then its end.
+  const auto attach = [](u32 f) {
+    if (f != 1) return;
+    const u32 parent = body_pool_a + 60 * body_entry_size;
+    wr(body_flags, parent, static_cast<u16>(body_in_use | 0x0003));
+    wr(body_x, parent, u16{0x3000});
+    wr(body_y, parent, u16{0x1400});
+    const u32 list = body_pool_a + 95 * body_entry_size;
+    for (u32 k = 0; k < 3; k++) {
+      ram_write16(list + 12 * k, static_cast<u16>(0x0120 + 4 * k));
+      ram_write16(list + 12 * k + 2, 0x0202);
+      ram_write32(list + 12 * k + 4, 0xFC00FC00u + k);
+      ram_write32(list + 12 * k + 8, 0x00100000u * k);
+    }
+    ram_write16(list + 36, 0x8000);
+    ram_write32(task_slot_address(5) + 16, parent);
+    ram_write32(body_of_first() + 28, list);
+    wr(body_x, body_of_first(), u16{0x3000});
+  };
+  // It follows the parent through the list, then falls off the view and ends.
+  expect_twins(late_boss_object, Scene{.frames = 4, .before_frame = attach});
+  EXPECT_EQ(rd(body_sprite_code, body_of_first()), 0x0128);
+  expect_twins(late_boss_object, Scene{.frames = 40, .before_frame = attach});
+  EXPECT_EQ(rd(task_status, task_slot_address(5)), 0);
+  expect_twins(late_boss_object, Scene{.hit_frame = 2, .frames = 24, .before_frame = attach});
+  EXPECT_EQ(rd(p1_point_counter), 0u);  // hits never score
+  const auto signal = [&](u32 f) {
+    attach(f);
     if (f == 6) wr(escort_blowup_signal, u16{1});
   };
-  // Its blast script runs from the signal's frame, then ends it.
+  // Its blast script runs from the signal's frame while it falls, then ends it.
   expect_twins(late_boss_object, Scene{.frames = 7, .before_frame = signal});
   EXPECT_EQ(rd(body_flags_high, body_of_first()) & 1, 1);
   expect_twins(late_boss_object, Scene{.frames = 24, .before_frame = signal});
