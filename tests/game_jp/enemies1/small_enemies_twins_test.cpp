@@ -4,6 +4,7 @@
 // RAM, sprites, draw lists, register writes and clock.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "first_block_scene.h"
@@ -110,6 +111,21 @@ TEST(SmallEnemyTwins, GroundEnemyPoolsDamageAndDiesOverTwentyEightFrames) {
   // The kill, the 17 blasts and the 28 dying frames before the remains.
   expect_twins(ground_1025c, Scene{.hit_frame = 3, .frames = 3 + 28 + 40, .put_more = tables, .before_frame = alive});
   EXPECT_NE(rd(p1_point_counter), 0u);
+  // Shot down in frame 3: 28 frames to count, 16 blasts waiting (the first,
+  // without a delay, went off in its set-up); the blast scripts in frame 31.
+  const auto blasts_waiting = [] {
+    u32 n = 0;
+    for (u32 q = 7; q < 55; q++)
+      n += rd(task_status, task_slot_address(q)) != 0 && rd(object_type, task_slot_address(q)) == blast_type;
+    return n;
+  };
+  expect_twins(ground_1025c, Scene{.hit_frame = 3, .frames = 4, .put_more = tables, .before_frame = alive});
+  EXPECT_EQ(ram_read16(body_of_first() + 30), 28);
+  EXPECT_EQ(blasts_waiting(), 16u);
+  expect_twins(ground_1025c, Scene{.hit_frame = 3, .frames = 4 + 27, .put_more = tables, .before_frame = alive});
+  EXPECT_EQ(rd(body_flags_high, body_of_first()), 0x80);
+  expect_twins(ground_1025c, Scene{.hit_frame = 3, .frames = 4 + 28, .put_more = tables, .before_frame = alive});
+  EXPECT_EQ(rd(body_flags_high, body_of_first()), 0x81);
   // Hits that leave it standing on two frames in a row: on entry 0, counted
   // twice and again the next frame, and on entry 2, which gives no damage.
   for (u32 e : {0u, 1u, 2u}) {
@@ -130,6 +146,11 @@ TEST(SmallEnemyTwins, HiddenTargetRevealRunAndItsKill) {
   for (u16 s : {1, 2}) {
     SCOPED_TRACE(s);
     expect_twins(hidden_10580, Scene{.stage = s, .frames = 30, .before_frame = in_line});
+    // In line in frames 3 to 7: 15, stepped to 14 in each; 14 frames after the last, hidden again.
+    for (const auto& [n, left] : {std::pair{9u, 13}, {21u, 1}, {22u, 0}}) {
+      expect_twins(hidden_10580, Scene{.stage = s, .frames = n, .before_frame = in_line});
+      EXPECT_EQ(ram_read8(task_slot_address(5) + 25), left) << n;
+    }
   }
   expect_twins(hidden_10580, Scene{.hit_frame = 4, .frames = 12});
 }
