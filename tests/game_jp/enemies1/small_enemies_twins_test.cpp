@@ -126,14 +126,17 @@ TEST(SmallEnemyTwins, GroundEnemyPoolsDamageAndDiesOverTwentyEightFrames) {
   EXPECT_EQ(rd(body_flags_high, body_of_first()), 0x80);
   expect_twins(ground_1025c, Scene{.hit_frame = 3, .frames = 4 + 28, .put_more = tables, .before_frame = alive});
   EXPECT_EQ(rd(body_flags_high, body_of_first()), 0x81);
-  // Hits that leave it standing on two frames in a row: on entry 0, counted
-  // twice and again the next frame, and on entry 2, which gives no damage.
-  for (u32 e : {0u, 1u, 2u}) {
+  // Hits that leave it standing on two frames in a row (a loss of 0xFF each):
+  // on entry 0 counted twice, on entry 1 once, on entry 2 not at all; the
+  // second frame takes the first frame's loss again.
+  constexpr u16 hit_points = 0x210F;  // the test records' word +28
+  for (const auto& [e, lost] : {std::pair{0u, 4 * 0xFF}, {1u, 2 * 0xFF}, {2u, 0}}) {
     SCOPED_TRACE(e);
     expect_twins(ground_1025c, Scene{.frames = 8, .put_more = tables, .before_frame = [&](u32 f) {
                                        alive(f);
                                        if (f == 3 || f == 4) enemy_rom::hit_by_p1(entry_at(body_of_first(), e), 0x7F00);
                                      }});
+    EXPECT_EQ(ram_read16(body_of_first() + 28), hit_points - lost);
   }
 }
 
