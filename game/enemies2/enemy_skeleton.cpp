@@ -91,6 +91,7 @@ void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode) {
   blast_object<V>(slot, body, mode);
 }
 KV_US(kill);
+KV_JP(kill);
 
 template <int V>
 void kill_with_token(u32 slot, u32 body, u8 hits, u32 points, u16 sound) {

@@ -202,6 +202,7 @@ void enemy_init_1d774(u32 slot, u32 body) {
   charge(cost::move_w_mr + cost::move_w_rd * 2);
 }
 KV_US(enemy_init_1d774);
+KV_JP(enemy_init_1d774);
 
 template <int V>
 void enemy_update_1d810(u32 slot, u32 body) {
@@ -221,6 +222,7 @@ void enemy_update_1d810(u32 slot, u32 body) {
   emit_entries(body, 3);
 }
 KV_US(enemy_update_1d810);
+KV_JP(enemy_update_1d810);
 
 template <int V>
 void enemy_init_1e1be(u32 slot, u32 body) {
@@ -233,6 +235,7 @@ void enemy_init_1e1be(u32 slot, u32 body) {
   lower_by(body, 0, 31, rd(rank_effective));
 }
 KV_US(enemy_init_1e1be);
+KV_JP(enemy_init_1e1be);
 
 template <int V>
 void enemy_update_1e258(u32 slot, u32 body) {
@@ -252,3 +255,4 @@ void enemy_update_1e258(u32 slot, u32 body) {
   emit_entries(body, 3);
 }
 KV_US(enemy_update_1e258);
+KV_JP(enemy_update_1e258);

@@ -113,6 +113,11 @@ template <int V>
 void chain_blast_frame(u32 slot, u32 body) {
   charge(cost::jsr_a);
   run_body_script<V>(slot, body, object_lock_word(slot));
+  // A blast script that ends the object has freed its entries: no count goes
+  // into the freed entry 1 and no chain step runs from an ended object. The
+  // test stands for no instruction, so the frames in which the object lives
+  // keep their cycles.
+  if (rd(object_status, slot) == 0) return;
   const u32 tail = entry_at(body, 1);
   const u16 count = rd(blast_count, tail);
   charge(cost::alu_w_dr + cost::bcc_taken);
@@ -184,30 +189,35 @@ void enemy_init_1dcac(u32 slot, u32 body) {
   set_up_placed_enemy(slot, body, rom_address<V>(pair_1dd00.records), plain_words);
 }
 KV_US(enemy_init_1dcac);
+KV_JP(enemy_init_1dcac);
 
 template <int V>
 void enemy_update_1dd00(u32 slot, u32 body) {
   plain_pair_update<V, pair_1dd00>(slot, body);
 }
 KV_US(enemy_update_1dd00);
+KV_JP(enemy_update_1dd00);
 
 template <int V>
 void enemy_init_1dd94(u32 slot, u32 body) {
   set_up_placed_enemy(slot, body, rom_address<V>(pair_1dde8.records), plain_words);
 }
 KV_US(enemy_init_1dd94);
+KV_JP(enemy_init_1dd94);
 
 template <int V>
 void enemy_update_1dde8(u32 slot, u32 body) {
   plain_pair_update<V, pair_1dde8>(slot, body);
 }
 KV_US(enemy_update_1dde8);
+KV_JP(enemy_update_1dde8);
 
 template <int V>
 void enemy_init_1de82(u32 slot, u32 body) {
   set_up_placed_enemy(slot, body, rom_address<V>(0x1DEBE), {.word_32 = 0x0100, .clear_36_38 = true, .own_word = 48});
 }
 KV_US(enemy_init_1de82);
+KV_JP(enemy_init_1de82);
 
 template <int V>
 void enemy_update_1def6(u32 slot, u32 body) {
@@ -242,12 +252,14 @@ void enemy_update_1def6(u32 slot, u32 body) {
   emit(tail);
 }
 KV_US(enemy_update_1def6);
+KV_JP(enemy_update_1def6);
 
 template <int V>
 void enemy_init_1e038(u32 slot, u32 body) {
   set_up_placed_enemy(slot, body, rom_address<V>(0x1E074), {.word_32 = 0x0100, .clear_36_38 = true, .own_word = 50});
 }
 KV_US(enemy_init_1e038);
+KV_JP(enemy_init_1e038);
 
 template <int V>
 void enemy_update_1e090(u32 slot, u32 body) {
@@ -285,3 +297,4 @@ void enemy_update_1e090(u32 slot, u32 body) {
   emit(body);
 }
 KV_US(enemy_update_1e090);
+KV_JP(enemy_update_1e090);

@@ -125,6 +125,7 @@ void enemy_init_1da94(u32 slot, u32 body) {
   charge(cost::move_w_md * 2);
 }
 KV_US(enemy_init_1da94);
+KV_JP(enemy_init_1da94);
 
 template <int V>
 void enemy_update_1db16(u32 slot, u32 body) {
@@ -167,6 +168,7 @@ void enemy_update_1db16(u32 slot, u32 body) {
   emit_entries(body, 2);
 }
 KV_US(enemy_update_1db16);
+KV_JP(enemy_update_1db16);
 
 // ---- The developers' marker ------------------------------------------------------------------
 
@@ -197,6 +199,7 @@ void boss_offset_tool_init(u32 slot, u32 body) {
   charge(cost::move_w_md * 2 + cost::clr_w_d * 2);
 }
 KV_US(boss_offset_tool_init);
+KV_JP(boss_offset_tool_init);
 
 template <int V>
 void boss_offset_tool_update(u32 slot, u32 body) {
@@ -238,6 +241,7 @@ void boss_offset_tool_update(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(boss_offset_tool_update);
+KV_JP(boss_offset_tool_update);
 
 // ---- The two-entry inits ---------------------------------------------------------------------
 
@@ -266,6 +270,7 @@ void enemy_init_1fdce(u32 slot, u32 body) {
   two_entry_init<V>(slot, body, 0x1FDFC);
 }
 KV_US(enemy_init_1fdce);
+KV_JP(enemy_init_1fdce);
 
 template <int V>
 void enemy_init_1fdbe(u32 slot, u32 body) {
@@ -273,3 +278,4 @@ void enemy_init_1fdbe(u32 slot, u32 body) {
   two_entry_init<V>(slot, body, 0x1FE34);
 }
 KV_US(enemy_init_1fdbe);
+KV_JP(enemy_init_1fdbe);

@@ -110,6 +110,7 @@ void enemy_init_1cf3e(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1cf3e);
+KV_JP(enemy_init_1cf3e);
 
 template <int V>
 void enemy_update_1cf9e(u32 slot, u32 body) {
@@ -137,3 +138,4 @@ void enemy_update_1cf9e(u32 slot, u32 body) {
   draw_shooter<V>(body);
 }
 KV_US(enemy_update_1cf9e);
+KV_JP(enemy_update_1cf9e);

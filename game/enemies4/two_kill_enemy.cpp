@@ -187,6 +187,7 @@ void enemy_init_1ff60(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_init_1ff60);
+KV_JP(enemy_init_1ff60);
 
 template <int V>
 void enemy_update_1ffce(u32 slot, u32 body) {
@@ -230,6 +231,7 @@ void enemy_update_1ffce(u32 slot, u32 body) {
   final_blast<V>(slot, body);
 }
 KV_US(enemy_update_1ffce);
+KV_JP(enemy_update_1ffce);
 
 // ---- 0x9D -------------------------------------------------------------------------------------
 
@@ -249,6 +251,7 @@ void enemy_init_201ca(u32 slot, u32 body) {
   clear_flyer_words(slot);
 }
 KV_US(enemy_init_201ca);
+KV_JP(enemy_init_201ca);
 
 template <int V>
 void enemy_update_20276(u32 slot, u32 body) {
@@ -258,6 +261,7 @@ void enemy_update_20276(u32 slot, u32 body) {
   final_blast<V>(slot, body);
 }
 KV_US(enemy_update_20276);
+KV_JP(enemy_update_20276);
 
 // ---- 0x9E -------------------------------------------------------------------------------------
 
@@ -275,6 +279,7 @@ void enemy_init_2030a(u32 slot, u32 body) {
   charge(cost::move_w_md);
 }
 KV_US(enemy_init_2030a);
+KV_JP(enemy_init_2030a);
 
 template <int V>
 void enemy_update_203a8(u32 slot, u32 body) {
@@ -308,6 +313,7 @@ void enemy_update_203a8(u32 slot, u32 body) {
   final_blast<V>(slot, body);
 }
 KV_US(enemy_update_203a8);
+KV_JP(enemy_update_203a8);
 
 // ---- 0x9F -------------------------------------------------------------------------------------
 
@@ -323,6 +329,7 @@ void enemy_init_20514(u32 slot, u32 body) {
   charge(cost::shift_w + cost::alu_w_rr + cost::move_w_rd);
 }
 KV_US(enemy_init_20514);
+KV_JP(enemy_init_20514);
 
 template <int V>
 void enemy_update_205b0(u32 slot, u32 body) {
@@ -331,3 +338,4 @@ void enemy_update_205b0(u32 slot, u32 body) {
   final_blast<V>(slot, body);
 }
 KV_US(enemy_update_205b0);
+KV_JP(enemy_update_205b0);

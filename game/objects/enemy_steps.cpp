@@ -278,6 +278,7 @@ void blast_three_parts(u32 slot, u32 body, u16 sound) {
   stop_and_blast<V>(last, slot);
 }
 KV_US(blast_three_parts);
+KV_JP(blast_three_parts);
 
 bool start_delay_runs(u32 slot) {
   const u16 delay = rd(gun_delay, slot);

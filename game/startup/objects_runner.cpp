@@ -216,6 +216,39 @@ KV_JP_OBJECT_ROUTINE(ships_sequence_init)
 KV_JP_OBJECT_ROUTINE(ships_sequence_update)
 KV_JP_OBJECT_ROUTINE(tile_text_update)
 
+// The fourth block's ordinary enemies: their set-up routines and update handlers.
+KV_JP_OBJECT_ROUTINE(enemy_init_1cf3e)
+KV_JP_OBJECT_ROUTINE(enemy_update_1cf9e)
+KV_JP_OBJECT_ROUTINE(enemy_init_1dcac)
+KV_JP_OBJECT_ROUTINE(enemy_update_1dd00)
+KV_JP_OBJECT_ROUTINE(enemy_init_1dd94)
+KV_JP_OBJECT_ROUTINE(enemy_update_1dde8)
+KV_JP_OBJECT_ROUTINE(enemy_init_1de82)
+KV_JP_OBJECT_ROUTINE(enemy_update_1def6)
+KV_JP_OBJECT_ROUTINE(enemy_init_1e038)
+KV_JP_OBJECT_ROUTINE(enemy_update_1e090)
+KV_JP_OBJECT_ROUTINE(enemy_init_1d774)
+KV_JP_OBJECT_ROUTINE(enemy_update_1d810)
+KV_JP_OBJECT_ROUTINE(enemy_init_1e1be)
+KV_JP_OBJECT_ROUTINE(enemy_update_1e258)
+KV_JP_OBJECT_ROUTINE(enemy_init_201ca)
+KV_JP_OBJECT_ROUTINE(enemy_update_20276)
+KV_JP_OBJECT_ROUTINE(enemy_init_2030a)
+KV_JP_OBJECT_ROUTINE(enemy_update_203a8)
+KV_JP_OBJECT_ROUTINE(enemy_init_20514)
+KV_JP_OBJECT_ROUTINE(enemy_update_205b0)
+KV_JP_OBJECT_ROUTINE(enemy_init_1ff60)
+KV_JP_OBJECT_ROUTINE(enemy_update_1ffce)
+
+// The fourth block's developers' types: the enemy 0x1DB16 that player 2's
+// stick steers, the two-entry set-ups 0x1FDCE and 0x1FDBE and the marker.
+KV_JP_OBJECT_ROUTINE(enemy_init_1da94)
+KV_JP_OBJECT_ROUTINE(enemy_update_1db16)
+KV_JP_OBJECT_ROUTINE(enemy_init_1fdce)
+KV_JP_OBJECT_ROUTINE(enemy_init_1fdbe)
+KV_JP_OBJECT_ROUTINE(boss_offset_tool_init)
+KV_JP_OBJECT_ROUTINE(boss_offset_tool_update)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

@@ -68,6 +68,13 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x121D6}, {0, 0x123B8}, {0, 0x11EC6},
     // The stage display objects.
     {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
+    // The fourth block's ordinary enemies.
+    {1, 0x1CF38}, {1, 0x1DCA6}, {1, 0x1DD8E}, {1, 0x1DE7C}, {1, 0x1E032}, {1, 0x1D76E}, {1, 0x1E1B8},
+    {1, 0x201C4}, {1, 0x20304}, {1, 0x2050E}, {1, 0x1FF5A}, {0, 0x1CF98}, {0, 0x1DCFA}, {0, 0x1DDE2},
+    {0, 0x1DEF0}, {0, 0x1E08A}, {0, 0x1D80A}, {0, 0x1E252}, {0, 0x20270}, {0, 0x203A2}, {0, 0x205AA},
+    {0, 0x1FFC8},
+    // The fourth block's developers' types: 0x1DB10, the two-entry set-ups and the marker.
+    {1, 0x1DA8E}, {0, 0x1DB10}, {1, 0x1FDC8}, {1, 0x1FDB8}, {1, 0x1FE68}, {0, 0x1FEA6},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -98,8 +105,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 142u);
-  EXPECT_EQ(later, 149u);
+  EXPECT_EQ(shared, 170u);
+  EXPECT_EQ(later, 121u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
