@@ -91,9 +91,11 @@ void enemy_update_12056(u32 slot, u32 body) {
   aiming_enemy_frame<V>(slot, body, type_12056);
 }
 KV_US(enemy_update_12056);
+KV_JP(enemy_update_12056);
 
 template <int V>
 void enemy_update_121dc(u32 slot, u32 body) {
   aiming_enemy_frame<V>(slot, body, type_121dc);
 }
 KV_US(enemy_update_121dc);
+KV_JP(enemy_update_121dc);

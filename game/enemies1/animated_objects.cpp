@@ -106,6 +106,7 @@ void late_boss_object_update_11ecc(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(late_boss_object_update_11ecc);
+KV_JP(late_boss_object_update_11ecc);
 
 void object_update_12338(u32 slot, u32 body) {
   charge(cost::jsr_a);

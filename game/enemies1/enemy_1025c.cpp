@@ -176,3 +176,4 @@ void enemy_update_1025c(u32 slot, u32 body) {
   effects_and_draw<V>(slot, body);
 }
 KV_US(enemy_update_1025c);
+KV_JP(enemy_update_1025c);

@@ -115,6 +115,7 @@ bool blast_playing_or_ended_second(u32 slot, u32 body, Field<T> seen, u32 seen_b
   return end_once_seen_out_of_view(slot, body, seen, seen_body);
 }
 template bool blast_playing_or_ended_second<version_us, u16>(u32, u32, Field<u16>, u32);
+template bool blast_playing_or_ended_second<version_jp, u16>(u32, u32, Field<u16>, u32);
 
 template <int V>
 u8 flash_on_hit(u32 body, u8 normal, u8 mask) {

@@ -45,3 +45,4 @@ void enemy_update_123be(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(enemy_update_123be);
+KV_JP(enemy_update_123be);

@@ -105,3 +105,4 @@ void enemy_update_10580(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(enemy_update_10580);
+KV_JP(enemy_update_10580);

@@ -72,6 +72,7 @@ void enemy_update_11974(u32 slot, u32 body) {
   emit(body);
 }
 KV_US(enemy_update_11974);
+KV_JP(enemy_update_11974);
 
 template <int V>
 void enemy_update_117ee(u32 slot, u32 body) {
@@ -104,6 +105,7 @@ void enemy_update_117ee(u32 slot, u32 body) {
   emit(body);
 }
 KV_US(enemy_update_117ee);
+KV_JP(enemy_update_117ee);
 
 template <int V>
 void enemy_update_116b4(u32 slot, u32 body) {
@@ -154,6 +156,7 @@ void enemy_update_11d8c(u32 slot, u32 body) {
   emit(body);
 }
 KV_US(enemy_update_11d8c);
+KV_JP(enemy_update_11d8c);
 
 template <int V>
 void enemy_update_0dbf6(u32 slot, u32 body) {
@@ -190,3 +193,4 @@ void enemy_update_0dbf6(u32 slot, u32 body) {
   enemy_0d902_turret<V>(slot, base);
 }
 KV_US(enemy_update_0dbf6);
+KV_JP(enemy_update_0dbf6);

@@ -130,6 +130,19 @@ KV_JP_OBJECT_ROUTINE(large_enemy_update_0e6e0)
 KV_JP_OBJECT_ROUTINE(enemy_update_0f156)
 KV_JP_OBJECT_ROUTINE(item_carrier_update_0ecea)
 
+// The first block's small and aiming enemies, 0x1025C, 0x10580 and the
+// late-boss object.
+KV_JP_OBJECT_ROUTINE(enemy_update_0dbf6)
+KV_JP_OBJECT_ROUTINE(enemy_update_117ee)
+KV_JP_OBJECT_ROUTINE(enemy_update_11974)
+KV_JP_OBJECT_ROUTINE(enemy_update_11d8c)
+KV_JP_OBJECT_ROUTINE(enemy_update_1025c)
+KV_JP_OBJECT_ROUTINE(enemy_update_10580)
+KV_JP_OBJECT_ROUTINE(enemy_update_12056)
+KV_JP_OBJECT_ROUTINE(enemy_update_121dc)
+KV_JP_OBJECT_ROUTINE(enemy_update_123be)
+KV_JP_OBJECT_ROUTINE(late_boss_object_update_11ecc)
+
 // The fourth block's large enemies and their item carrier.
 KV_JP_OBJECT_ROUTINE(large_item_carrier_init_1d1f0)
 KV_JP_OBJECT_ROUTINE(large_item_carrier_update_1d2e2)

@@ -71,6 +71,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
     {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
     {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
+    // The first block's small and aiming enemies, 0x1025C, 0x10580 and the late-boss object.
+    {0, 0x0DBF0}, {0, 0x117E8}, {0, 0x1196E}, {0, 0x11D86}, {0, 0x10256}, {0, 0x1057A}, {0, 0x12050},
+    {0, 0x121D6}, {0, 0x123B8}, {0, 0x11EC6},
     // The stage display objects.
     {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
     // The fourth block's ordinary enemies.
@@ -115,8 +118,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 195u);
-  EXPECT_EQ(later, 96u);
+  EXPECT_EQ(shared, 205u);
+  EXPECT_EQ(later, 86u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
