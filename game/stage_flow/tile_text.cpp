@@ -12,15 +12,6 @@ constexpr u32 page_size_table = 0x3E096;
 constexpr u32 line_length_table = 0x3E104;
 constexpr u32 line_wait_table = 0x3E170;
 
-constexpr Field<u16> text_line = tile_text_block;
-constexpr Field<u16> text_page_lines = tile_text_page_blocks;
-constexpr Field<u16> text_line_length = tile_text_rows;
-constexpr Field<u16> text_wait = tile_text_wait;
-constexpr Field<u16> text_code = tile_text_code;
-constexpr Field<u16> text_chars = tile_text_rows_done;
-constexpr Field<u16> text_lines_done = tile_text_blocks_done;
-constexpr Field<u16> text_line_wait = tile_text_block_wait;
-
 }  // namespace
 
 void clear_tile_text_block() {
@@ -34,8 +25,8 @@ void tile_text_init(u32 slot, u32 body) {
     ram_write16(a, 0);
     charge(cost::clr_w_i + cost::dbra_loop);
   }
-  wr(text_lines_done, slot, u16{0});
-  wr(text_line_wait, slot, u16{0});
+  wr(tile_text_blocks_done, slot, u16{0});
+  wr(tile_text_block_wait, slot, u16{0});
   charge(cost::clr_l_a + cost::bsr);
   clear_tile_text_block();
   wr(Field<u16>{20}, slot, u16{2});
@@ -45,11 +36,11 @@ void tile_text_init(u32 slot, u32 body) {
 template <int V>
 TextTurn tile_text_turn(u32 slot, u32 body) {
   TextTurn turn{};
-  const u16 wait = static_cast<u16>(rd(text_wait, body) - 1);
-  wr(text_wait, body, wait);
+  const u16 wait = static_cast<u16>(rd(tile_text_wait, body) - 1);
+  wr(tile_text_wait, body, wait);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if ((wait & 0x8000) == 0) return turn;
-  const u16 n = rd(text_line, body);
+  const u16 n = rd(tile_text_block, body);
   charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
   if (n == tile_text_blocks<V>) {
     clear_tile_text_block();
@@ -58,20 +49,20 @@ TextTurn tile_text_turn(u32 slot, u32 body) {
     return turn;
   }
   charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
-  if (rd(text_lines_done, slot) == rd(text_page_lines, body)) {
+  if (rd(tile_text_blocks_done, slot) == rd(tile_text_page_blocks, body)) {
     clear_tile_text_block();
-    wr(text_page_lines, body, rom_read16(rom_address<V>(page_size_table) + 2 * n));
-    wr(text_lines_done, slot, u16{0});
+    wr(tile_text_page_blocks, body, rom_read16(rom_address<V>(page_size_table) + 2 * n));
+    wr(tile_text_blocks_done, slot, u16{0});
     charge(cost::move_w_rd + cost::clr_w_d);
   }
   charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
-  if (rd(text_chars, body) == rd(text_line_length, body)) {
+  if (rd(tile_text_rows_done, body) == rd(tile_text_rows, body)) {
     turn.new_line = true;
     turn.count_word = rom_read16(rom_address<V>(line_length_table) + 2 * n);
-    wr(text_code, body, static_cast<u16>(tile_text_first_code<V> + 0x30 * n));
-    wr(text_line_wait, slot, rom_read16(rom_address<V>(line_wait_table) + 2 * n));
-    wr(text_line_length, body, static_cast<u16>(turn.count_word & 0xFF7F));
-    wr(text_chars, body, u16{0});
+    wr(tile_text_code, body, static_cast<u16>(tile_text_first_code<V> + 0x30 * n));
+    wr(tile_text_block_wait, slot, rom_read16(rom_address<V>(line_wait_table) + 2 * n));
+    wr(tile_text_rows, body, static_cast<u16>(turn.count_word & 0xFF7F));
+    wr(tile_text_rows_done, body, u16{0});
     charge(cost::mulu + cost::move_w_rd * 3 + cost::clr_w_d);
   }
   turn.due = true;
@@ -82,13 +73,13 @@ KV_JP(tile_text_turn);
 
 void tile_text_row_done(u32 slot, u32 body, u16 wait) {
   charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
-  if (rd(text_chars, body) == rd(text_line_length, body)) {
-    wr(text_wait, body, rd(text_line_wait, slot));
-    wr(text_lines_done, slot, static_cast<u16>(rd(text_lines_done, slot) + 1));
-    wr(text_line, body, static_cast<u16>(rd(text_line, body) + 1));
+  if (rd(tile_text_rows_done, body) == rd(tile_text_rows, body)) {
+    wr(tile_text_wait, body, rd(tile_text_block_wait, slot));
+    wr(tile_text_blocks_done, slot, static_cast<u16>(rd(tile_text_blocks_done, slot) + 1));
+    wr(tile_text_block, body, static_cast<u16>(rd(tile_text_block, body) + 1));
     charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
   } else {
-    wr(text_wait, body, wait);
+    wr(tile_text_wait, body, wait);
     charge(cost::move_w_md + cost::rts);
   }
 }
@@ -97,11 +88,11 @@ void tile_text_row_done(u32 slot, u32 body, u16 wait) {
 template <int V>
 void tile_text_update(u32 slot, u32 body) {
   if (!tile_text_turn<V>(slot, body).due) return;
-  const u16 c = rd(text_code, body);
-  wr(text_code, body, static_cast<u16>(c + 2));
-  const u16 k = static_cast<u16>(rd(text_chars, body) + 1);
-  wr(text_chars, body, k);
-  const u16 s = rd(text_lines_done, slot);
+  const u16 c = rd(tile_text_code, body);
+  wr(tile_text_code, body, static_cast<u16>(c + 2));
+  const u16 k = static_cast<u16>(rd(tile_text_rows_done, body) + 1);
+  wr(tile_text_rows_done, body, k);
+  const u16 s = rd(tile_text_blocks_done, slot);
   const u32 address = vram_layer2 + 256 * (k + 1u) + 4 * static_cast<u16>(24 - 4 * s);
   charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::shift_w * 2 + cost::alu_w_rr * 3 + cost::bsr);
   put_tile_block(u32{0xC400} << 16 | c, 1, 0, address);

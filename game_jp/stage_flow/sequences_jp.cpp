@@ -84,13 +84,13 @@ void type_character(u32 slot, const Typing& t) {
 template <>
 void run_loop_end_sequence<version_jp>(u32 slot) {
   run_loop_end_steps<version_jp>(slot);
-  type_character(slot, Typing{loop_end_tables<version_jp>, true, 2, loop_end_pauses, 4});
+  type_character(slot, Typing{loop_end_tables<version_jp>, true, 2, loop_end_pauses, sizeof loop_end_pauses / sizeof(Pause)});
 }
 
 template <>
 Flags run_stage_change_sequence<version_jp>(u32 slot) {
   run_closing_steps<version_jp>(slot);
   if (closing_pages_on(slot)) return run_text_pages<version_jp>(slot);
-  type_character(slot, Typing{closing_tables<version_jp>, false, 1, closing_pauses, 1});
+  type_character(slot, Typing{closing_tables<version_jp>, false, 1, closing_pauses, sizeof closing_pauses / sizeof(Pause)});
   return {};
 }

@@ -133,14 +133,10 @@ void play(const Scene& sc) {
     run_slots<V>();
     sc.after_init();
   });
-  for (u32 f = 1; f < sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      for (const u32 h : sc.hit_frames)
-        if (h == f) enemy_twins::hit_every_entry();
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::run_frames<V>(sc.frames, [&](u32 f) {
+    for (const u32 h : sc.hit_frames)
+      if (h == f) enemy_twins::hit_every_entry();
+  });
 }
 
 TwinOutcome twin(const Kind& kind, const Scene& sc, int version,

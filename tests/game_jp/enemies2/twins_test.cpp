@@ -283,13 +283,7 @@ void play_blasts(u8 delay, bool ground, u32 frames) {
                                                   .pickup = 0x0100, .debris = 0x0125, .debris_kind = 2});
     run_slots<V>();
   });
-  for (u32 f = 1; f < frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      wr(body_x, parent, static_cast<u16>(rd(body_x, parent) + 0x0100));
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::run_frames<V>(frames, [&](u32) { wr(body_x, parent, static_cast<u16>(rd(body_x, parent) + 0x0100)); });
 }
 
 TEST(SecondBlockTwins, BlastEffectAtDelaysNoneOneAndFivePlainAndGround) {

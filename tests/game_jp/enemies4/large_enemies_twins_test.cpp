@@ -201,13 +201,9 @@ void play(const Scene& sc) {
     enemy_twins::start_object(scene_type);
     run_slots<V>();
   });
-  for (u32 f = 1; f < sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      if (!ended()) sc.act(f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::run_frames<V>(sc.frames, [&](u32 f) {
+    if (!ended()) sc.act(f);
+  });
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {

@@ -213,13 +213,9 @@ void play(const Scene& sc) {
     sc.setup();
     run_slots<V>();
   });
-  for (u32 f = 1; f < sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      sc.before(f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
+  enemy_twins::run_frames<V>(sc.frames, [&](u32 f) {
+    sc.before(f);
+  });
 }
 
 TwinOutcome run_twin(const Scene& sc, int version) {
