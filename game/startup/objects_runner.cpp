@@ -296,6 +296,19 @@ KV_JP_OBJECT_ROUTINE(object_update_23146)
 KV_JP_OBJECT_ROUTINE(object_init_20e52)
 KV_JP_OBJECT_ROUTINE(object_init_20e5c)
 
+// The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights'
+// animated effects.
+KV_JP_OBJECT_ROUTINE(large_enemy_init_159ca)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_206d2)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_2075e)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_25862)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_258d4)
+KV_JP_OBJECT_ROUTINE(effect_init_267ca)
+KV_JP_OBJECT_ROUTINE(effect_init_28420)
+KV_JP_OBJECT_ROUTINE(effect_update_26886)
+KV_JP_OBJECT_ROUTINE(effect_update_2697e)
+KV_JP_OBJECT_ROUTINE(effect_update_284e8)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

@@ -88,6 +88,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights' effects.
+    {1, 0x159C4}, {1, 0x206CC}, {0, 0x20758}, {1, 0x25844}, {0, 0x258B6}, {1, 0x267AC},
+    {1, 0x28402}, {0, 0x26868}, {0, 0x26960}, {0, 0x284CA},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -118,8 +121,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 205u);
-  EXPECT_EQ(later, 86u);
+  EXPECT_EQ(shared, 215u);
+  EXPECT_EQ(later, 76u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
