@@ -309,6 +309,10 @@ KV_JP_OBJECT_ROUTINE(effect_update_26886)
 KV_JP_OBJECT_ROUTINE(effect_update_2697e)
 KV_JP_OBJECT_ROUTINE(effect_update_284e8)
 
+// The area-2 and area-4 bosses.
+KV_JP_OBJECT_ROUTINE(area2_boss_update)
+KV_JP_OBJECT_ROUTINE(area4_boss_update)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

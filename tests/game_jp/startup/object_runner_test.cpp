@@ -91,6 +91,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights' effects.
     {1, 0x159C4}, {1, 0x206CC}, {0, 0x20758}, {1, 0x25844}, {0, 0x258B6}, {1, 0x267AC},
     {1, 0x28402}, {0, 0x26868}, {0, 0x26960}, {0, 0x284CA},
+    // The area-2 and area-4 bosses.
+    {0, 0x26F84}, {0, 0x24564},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -121,8 +123,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 215u);
-  EXPECT_EQ(later, 76u);
+  EXPECT_EQ(shared, 217u);
+  EXPECT_EQ(later, 74u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -169,6 +171,11 @@ TEST(JapaneseDispatch, NamedLabels) {
       {false, 0x20E56, "object_init_20e5c_jp", &object_init_20e5c<version_jp>},  // area1_boss_part_init_20e52_jp
       {false, 0x38402, "stage_caption_init_jp", &stage_caption_init<version_jp>},
       {false, 0x40494, "object_init_4041c_jp", &object_init_4041c<version_jp>},
+      // The area-2 and area-4 bosses.
+      {true, 0x26F84, "area2_boss_update_jp", &area2_boss_update<version_jp>},
+      {true, 0x26FA2, nullptr, nullptr},
+      {true, 0x24564, "area4_boss_update_jp", &area4_boss_update<version_jp>},
+      {true, 0x24582, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
