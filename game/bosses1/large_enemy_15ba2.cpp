@@ -491,3 +491,4 @@ void large_enemy_update_15ba2(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_update_15ba2);
+KV_JP(large_enemy_update_15ba2);

@@ -299,6 +299,7 @@ KV_JP_OBJECT_ROUTINE(object_init_20e5c)
 // The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights'
 // animated effects.
 KV_JP_OBJECT_ROUTINE(large_enemy_init_159ca)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_15ba2)
 KV_JP_OBJECT_ROUTINE(large_enemy_init_206d2)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_2075e)
 KV_JP_OBJECT_ROUTINE(large_enemy_init_25862)

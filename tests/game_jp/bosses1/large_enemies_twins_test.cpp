@@ -1,4 +1,4 @@
-// The large enemies 0x2075E and 0x258D4 over the version: each scene (type
+// The large enemies 0x15BA2 (with its pods), 0x2075E and 0x258D4 over the version: each scene (type
 // table, part records, tables, ships and what the frames do to the object) at
 // the US places of a US ROM and at their Japanese images in a Japanese ROM,
 // each run through its own program's object runner, gives the same work RAM
@@ -354,11 +354,194 @@ TEST(LargeEnemy258d4Twins, TheTimeLimitInTheEntranceAndInBothHealths) {
   EXPECT_EQ(rd(tracked_companion), 0u);
 }
 
+// ---- The large enemy 0x15BA2 (Japanese 0x15B9C) and its pods ---------------------------
+
+void hull_tables(GameRom& rom) {
+  for (u32 i = 0; i < 16; i++) rom.put32(rom.at(0x15988) + 4 * i, (0x40u * i) << 16 | 0x100);
+  put_words(rom, 0x15EEA, 3, 0x0E00, 1);  // the flicker pair's codes
+  put_words(rom, 0x15EF0, 10, 0x0F00, 1);  // the pod clock's
+  enemy_rom::put_template(rom, rom.at(0x163A4),
+                          {{.flags = 0xA081, .attribute = 0x3B30, .script = rom.at(services_rom::script(1)),
+                            .health = 0x100},
+                           {.flags = 0x8080, .attribute = 0x3B30}});
+  for (u32 i = 0; i < 15; i++) {  // the pod's first stage
+    const u32 at = rom.at(0x165D0) + 8 * i;
+    rom.put16(at, static_cast<u16>(0x100 + i));
+    rom.put16(at + 2, 0x40);
+    rom.put16(at + 4, 0x0202);
+    rom.put16(at + 6, 0xF000);
+  }
+  for (u32 i = 0; i < 27; i++) {  // the launch flash, its first record blank
+    const u32 at = rom.at(0x16648) + 8 * i;
+    rom.put16(at, i == 26 ? u16{0} : static_cast<u16>(0x500 + i));
+    rom.put16(at + 2, 0x20);
+    rom.put16(at + 4, 0x0101);
+    rom.put16(at + 6, 0xF800);
+  }
+  put_words(rom, 0x16524, 8, 0x200, 1);
+  put_words(rom, 0x16534, 4, 0x300, 1);
+  put_words(rom, 0x164CC, 8, 0x400, 1);
+}
+
+Kind large_enemy_15ba2(u16 reserve_health, u8 pod_pause) {
+  std::vector<TemplateRecord> hull = {
+      {.flags = 0xA081,
+       .attribute = 0x3030,
+       .code = 0x1234,
+       .script = services_rom::script(1),
+       .health = 0x1000,
+       .bytes = {static_cast<u8>(reserve_health >> 8), static_cast<u8>(reserve_health), pod_pause, 0}}};
+  for (u32 k = 1; k < 5; k++)
+    hull.push_back({.flags = 0xA081, .attribute = 0x3030, .script = services_rom::script(1), .health = 0x7FFF});
+  // The turrets keep their aim timer in word +20.
+  return Kind{0x159CA, 0x15BA2, 0x15B16, hull, &hull_tables, {0x10, 0x00}, {5, 6, 7}};
+}
+
+const Kind hull_15ba2 = large_enemy_15ba2(0x0800, 250);  // no launch for 250 frames
+const Kind launcher_15ba2 = large_enemy_15ba2(0x0800, 0);
+
+constexpr Field<u16> pod_a_link{32};
+constexpr Field<u32> pod_a_entry{34};
+constexpr Field<u16> pod_b_link{38};
+constexpr Field<u32> pod_b_entry{40};
+
+TEST(LargeEnemy15ba2Twins, TheHullsDamageThePhaseChangeAndTheFan) {
+  // Damage on entries 1-4 summed into entry 0 (several in one frame), the
+  // phase change with its three effects, then the fan's sweep from its first
+  // shot on the phase's 61st frame.
+  std::vector<u32> fan_frames;
+  expect_twins(hull_15ba2, "phase change and fan", {.frames = 90, .act = [&](u32 f) {
+                 if (f == 2) {
+                   wr(body_health, entry(1), u16{0x7FEF});
+                   hit(2, 0x7FFB);
+                   hit(3, 0x7FDF, 0x08);
+                 }
+                 if (f == 4) hit(0, 0x8000);
+                 if (f == 64 || f == 65) fan_frames.push_back(static_cast<u32>(enemy_rom::take_bullets(7).size()));
+               }, .both_ships = true});
+  EXPECT_EQ(ram_read16(entry(0) + 28), 0);
+  EXPECT_EQ(rd(body_health, entry(0)), 0x0800);
+  // Each program: no fan shot up to the phase's 60th frame, the first on its 61st.
+  EXPECT_EQ(fan_frames, (std::vector<u32>{0, 1, 0, 1}));
+  EXPECT_NE(ram_read16(first_slot + 46), 0);
+}
+
+TEST(LargeEnemy15ba2Twins, TheTurretsBursts) {
+  expect_twins(hull_15ba2, "turrets", {.frames = 150, .ship_x = 0x0400, .ship_y = 0x1800, .both_ships = true});
+  EXPECT_FALSE(enemy_rom::bullets().empty());
+}
+
+TEST(LargeEnemy15ba2Twins, TheLaunchesAndThePodsRun) {
+  // Both toggle values (side A first, side B first), the pods run to their
+  // end and one shot down; then a failed allocation, which flips the toggle
+  // all the same.
+  for (const u8 toggle : {u8{0x02}, u8{0x00}}) {
+    u16 first_link = 0;
+    expect_twins(launcher_15ba2, "toggle " + std::to_string(toggle), {.frames = 200, .act = [&](u32 f) {
+                   if (f == 1) ram_write8(first_slot + 52, toggle);
+                   if (first_link == 0) first_link = rd(pod_a_link, first_slot) | rd(pod_b_link, first_slot);
+                   if (f == 60 && (rd(pod_a_link, first_slot) & 0x8000) != 0) hit(0, 0x7FFF);
+                   if (f == 80 && (rd(pod_b_link, first_slot) & 0x8000) != 0) {
+                     const u32 pod = rd(pod_b_entry, first_slot);
+                     wr(body_flags_high, pod, static_cast<u8>(rd(body_flags_high, pod) | 0x10));
+                     wr(body_health, pod, u16{0x8000});
+                   }
+                 }, .scroll = 0x40});
+    EXPECT_EQ(first_link, toggle != 0 ? 0x8000 : 0x8001);
+    EXPECT_NE(enemy_rom::points(0), 0u);
+  }
+  expect_twins(launcher_15ba2, "no room", {.frames = 50, .act = [](u32 f) {
+                 if (f == 1)
+                   for (u32 k = 12; k < body_pool_a_entries; k += 2)
+                     wr(body_flags, body_pool_a + k * body_entry_size, u16{0x8000});
+                 if (f == 20)
+                   for (u32 k = 12; k < body_pool_a_entries; k += 2)
+                     wr(body_flags, body_pool_a + k * body_entry_size, u16{0});
+               }});
+  // Side B's attempt found no room; side A's, a cycle later, launched.
+  EXPECT_EQ(rd(pod_a_link, first_slot) | rd(pod_b_link, first_slot), 0x8000);
+}
+
+TEST(LargeEnemy15ba2Twins, TheTimeLimitsBlowUpInEveryState) {
+  struct Case {
+    const char* what;
+    u16 reserve_health;
+    bool blasting;
+  };
+  for (const Case c : {Case{"phase 1", 0x0800, false}, Case{"phase 2", 0, false}, Case{"blasting", 0, true}}) {
+    expect_twins(large_enemy_15ba2(c.reserve_health, 0), c.what, {.frames = 40, .act = [c](u32 f) {
+                   if (f == 2 && c.blasting) hit(0, 0x8000);
+                   if (f == 14) ram_write16(first_slot + 54, 1);  // a pod flies by now
+                 }});
+    EXPECT_EQ(rd(pod_a_link, first_slot) | rd(pod_b_link, first_slot), 0) << c.what;
+  }
+}
+
+// When the enemy ends (out of view, destroyed or by its time limit) every
+// live pod is let go whole: both its entries free in body_pool_a and its link
+// word 0, in both programs.
+TEST(LargeEnemy15ba2Twins, ThePodsOfAnEndingEnemyAreFreedWhole) {
+  enum class End { out_of_view, destroyed, time_limit };
+  constexpr u32 pod_a = body_pool_a + 40 * body_entry_size, pod_b = body_pool_a + 50 * body_entry_size;
+  for (const End end : {End::out_of_view, End::destroyed, End::time_limit})
+    for (const u32 pods : {1u, 2u, 3u}) {
+      expect_twins(large_enemy_15ba2(end == End::destroyed ? 0 : 0x0800, 250),
+                   "end " + std::to_string(int(end)) + " pods " + std::to_string(pods), {.frames = 3, .act = [=](u32 f) {
+                     if (f != 2) return;
+                     if ((pods & 1) != 0) {
+                       for (const u32 e : {pod_a, pod_a + body_entry_size}) wr(body_flags, e, u16{0x8000});
+                       wr(pod_a_link, first_slot, u16{0x8000});
+                       wr(pod_a_entry, first_slot, pod_a);
+                     }
+                     if ((pods & 2) != 0) {
+                       for (const u32 e : {pod_b, pod_b + body_entry_size}) wr(body_flags, e, u16{0x8000});
+                       wr(pod_b_link, first_slot, u16{0x8001});
+                       wr(pod_b_entry, first_slot, pod_b);
+                     }
+                     if (end == End::out_of_view) wr(body_x, entry(0), u16{0x8000});
+                     if (end == End::destroyed) hit(0, 0x8000);
+                     if (end == End::time_limit) ram_write16(first_slot + 54, 1);
+                   }});
+      const std::string what = std::to_string(int(end)) + " " + std::to_string(pods);
+      for (const u32 e : {pod_a, pod_a + body_entry_size, pod_b, pod_b + body_entry_size})
+        EXPECT_EQ(rd(body_flags, e), 0) << what;
+      EXPECT_EQ(rd(pod_a_link, first_slot), 0) << what;
+      EXPECT_EQ(rd(pod_b_link, first_slot), 0) << what;
+      EXPECT_EQ(ended(), end == End::out_of_view) << what;
+    }
+}
+
+// The launch holds the set-up it calls by its address: in the Japanese
+// program side A's at 0x16340 and side B's at 0x162DC.
+TEST(LargeEnemy15ba2Pods, TheLaunchReachesEachSidesSetUpByItsJapaneseLabel) {
+  struct Case {
+    u32 label;
+    u16 dy;
+    u8 flip;
+  };
+  for (const Case c : {Case{0x16340, 0x0200, 0}, Case{0x162DC, 0xFE00, 4}}) {
+    GameRom rom(version_jp);
+    put_kind(rom, hull_15ba2);
+    action_program::start_version(rom, version_jp);
+    constexpr u32 pod = body_pool_a + 40 * body_entry_size;
+    run([&] {
+      enemy_rom::clear_play();
+      enemy_twins::start_object(scene_type);
+      run_slots<version_jp>();
+      large_enemy_15ba2_pod_init_at<version_jp>(c.label, first_slot, pod);
+    });
+    EXPECT_EQ(rd(body_y, pod), static_cast<u16>(rd(body_y, entry(0)) + c.dy)) << std::hex << c.label;
+    EXPECT_EQ(rd(body_attributes, pod) & 4, c.flip) << std::hex << c.label;
+    EXPECT_EQ(ram_read16(pod + body_entry_size + 24), 15) << std::hex << c.label;
+  }
+}
+
 // ---- Labels and addresses ----------------------------------------------------------------
 
 TEST(LargeEnemiesDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
   enemy_twins::expect_japanese_labels({
       {false, 0x159C4, &large_enemy_init_159ca<version_jp>},
+      {true, 0x15B9C, &large_enemy_update_15ba2<version_jp>},
       {false, 0x206CC, &large_enemy_init_206d2<version_jp>},
       {true, 0x20758, &large_enemy_update_2075e<version_jp>},
       {false, 0x25844, &large_enemy_init_25862<version_jp>},

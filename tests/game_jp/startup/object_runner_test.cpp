@@ -89,7 +89,7 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
     // The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights' effects.
-    {1, 0x159C4}, {1, 0x206CC}, {0, 0x20758}, {1, 0x25844}, {0, 0x258B6}, {1, 0x267AC},
+    {1, 0x159C4}, {0, 0x15B9C}, {1, 0x206CC}, {0, 0x20758}, {1, 0x25844}, {0, 0x258B6}, {1, 0x267AC},
     {1, 0x28402}, {0, 0x26868}, {0, 0x26960}, {0, 0x284CA},
     // The area-2 and area-4 bosses.
     {0, 0x26F84}, {0, 0x24564},
@@ -123,8 +123,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 217u);
-  EXPECT_EQ(later, 74u);
+  EXPECT_EQ(shared, 218u);
+  EXPECT_EQ(later, 73u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
