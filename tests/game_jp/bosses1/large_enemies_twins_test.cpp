@@ -1,9 +1,10 @@
-// The large enemies 0x15BA2 (with its pods), 0x2075E and 0x258D4 over the version: each scene (type
-// table, part records, tables, ships and what the frames do to the object) at
-// the US places of a US ROM and at their Japanese images in a Japanese ROM,
-// each run through its own program's object runner, gives the same work RAM
-// (the ROM addresses that it keeps compared through the relation), sprite RAM
-// and draw lists, register writes and clock. Then their labels and addresses.
+// The large enemies 0x15BA2 (with its pods), 0x2075E and 0x258D4 over the
+// version: each scene (type table, part records, tables, ships and what the
+// frames do to the object) at the US places of a US ROM and at their Japanese
+// images in a Japanese ROM, each run through its own program's object runner,
+// gives the same work RAM (the ROM addresses that it keeps compared through
+// the relation), sprite RAM and draw lists, register writes and clock. Then
+// the area-4 boss waiting on 0x258D4, their labels and addresses.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "game/bosses1/bosses1.h"
 #include "game/enemies1/enemies1.h"
+#include "game/enemies1/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
@@ -533,6 +535,93 @@ TEST(LargeEnemy15ba2Pods, TheLaunchReachesEachSidesSetUpByItsJapaneseLabel) {
     EXPECT_EQ(rd(body_y, pod), static_cast<u16>(rd(body_y, entry(0)) + c.dy)) << std::hex << c.label;
     EXPECT_EQ(rd(body_attributes, pod) & 4, c.flip) << std::hex << c.label;
     EXPECT_EQ(ram_read16(pod + body_entry_size + 24), 15) << std::hex << c.label;
+  }
+}
+
+// The area-4 boss and 0x258D4 together in the Japanese program: the boss
+// holds at waypoint 4 while 0x258B6's object lives, and its fight begins once
+// that object has ended, by leaving the view or by its blast.
+constexpr u8 boss_type = 2;
+constexpr u32 boss_slot = task_slot_address(6);
+
+void put_area4_boss(GameRom& rom) {
+  std::vector<TemplateRecord> parts;
+  for (u32 k = 0; k < 27; k++) {
+    const bool hittable = k == 0 || k == 4 || k == 5 || k == 20 || k == 21;
+    TemplateRecord r{.flags = static_cast<u16>(hittable ? 0xA000 : 0x8000), .attribute = 0x2900,
+                     .code = static_cast<u16>(0x300 + k)};
+    if (k == 0) r.health = 30288;
+    if (hittable && k != 0) r.health = 0x7FFF;
+    if (k == 1) r.speed = 0x10;  // the fourth pool
+    parts.push_back(r);
+  }
+  put_type(rom, boss_type, 0x2440E, 38, 0x24582);
+  enemy_rom::put_template(rom, rom.at(0x24118), parts);
+  for (u32 i = 0; i < 5; i++) {  // every waypoint reached at once
+    rom.put16(rom.at(0x2473E) + 4 * i, place_x);
+    rom.put16(rom.at(0x2473E) + 4 * i + 2, static_cast<u16>(place_y + 0x0A00));
+  }
+}
+
+// The boss's slot and body as its set-up leaves them, at waypoint 3.
+void start_area4_boss() {
+  wr(task_status, boss_slot, u16{0x8006});
+  wr(object_run_flags, boss_slot, u8{1});
+  wr(object_type, boss_slot, boss_type);
+  wr(object_count, boss_slot, u8{38});
+  u32 b = 0;
+  alloc_body(38, boss_slot, b);
+  wr(object_body, boss_slot, b);
+  load_type_template(boss_slot, b, rom_address<version_jp>(0x24118));
+  for (u32 k = 0; k <= 26; k++) wr(body_position, b + k * body_entry_size, u32{place_x} << 16 | place_y);
+  for (u32 a = 22; a < 58; a += 2) ram_write16(boss_slot + a, 0);
+  wr(boss_flags, u8{1});
+  wr(tracked_boss, b);
+  ram_write16(boss_slot + 26, 10080);
+  ram_write8(boss_slot + 39, 12);
+  ram_write8(boss_slot + 45, 12);
+  ram_write8(boss_slot + 22, 3);
+  ram_write16(boss_slot + 50, 30288);
+  ram_write16(boss_slot + 54, 30288);
+}
+
+TEST(Area4BossWithLargeEnemy258d4, TheBossHoldsAtWaypoint4UntilTheCompanionHasEnded) {
+  for (const bool shot_down : {false, true}) {
+    GameRom rom(version_jp);
+    put_kind(rom, companion(true, 0, {0x50, 0}));
+    put_area4_boss(rom);
+    action_program::start_version(rom, version_jp);
+    run([] {
+      enemy_rom::clear_play();
+      services_rom::new_output();
+      enemy_rom::place_ship(p1_ship, place_x, 0x3800);
+      enemy_twins::start_object(scene_type);
+      run_slots<version_jp>();
+      start_area4_boss();
+    });
+    bool held = true;
+    u32 gone = 0, active = 0;
+    for (u32 f = 1; f < 120; f++)
+      run([&] {
+        wr(frame_count, static_cast<u16>(f));
+        if (f == 20) {
+          if (shot_down) {
+            hit(0, 0x8000);
+          } else {
+            wr(body_x, entry(0), u16{0x7000});
+          }
+        }
+        services_rom::new_output();
+        run_slots<version_jp>();
+        const bool boss_active = (ram_read8(boss_slot + 25) & 0x04) != 0;
+        if (gone == 0 && rd(tracked_companion) == 0) gone = f;
+        if (active == 0 && boss_active) active = f;
+        if (f > 4 && gone == 0) held = held && ram_read8(boss_slot + 22) == 4 && !boss_active;
+      });
+    EXPECT_TRUE(held) << shot_down;
+    EXPECT_EQ(gone, shot_down ? 21u : 20u) << shot_down;  // the blast ends a frame later
+    EXPECT_EQ(active, gone) << shot_down;  // the boss runs after it in the frame
+    EXPECT_TRUE(ended()) << shot_down;
   }
 }
 
