@@ -400,6 +400,9 @@ TEST(OpeningEnemyTwins, Enemy1148cIsKilledWithItsBombItemAndFourBlastObjects) {
   EXPECT_EQ(rd(p1_point_counter), 0x1210u);  // 10 + 1200
   EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(), 1u);
   EXPECT_EQ(blast_objects(), 4u);
+  // The set-up's claim gave 0 (the cell's low bits), which frees no cell.
+  EXPECT_EQ(rd(object_word_22, first_slot), 0);
+  for (u32 c = 0; c < map_cell_flags.count; c++) EXPECT_EQ(rd(map_cell_flags[c]), c == 0 ? 0x8000 : 0) << c;
   expect_twins(enemy_1148c, Scene{.hit_frames = {4}, .frames = 40});
 }
 
