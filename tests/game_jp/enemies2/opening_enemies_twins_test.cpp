@@ -64,7 +64,7 @@ void put_longs(GameRom& rom, u32 us, u32 count, u32 first, u32 step) {
 
 // 0x17DD0: both layouts and turret 2's four muzzles; turret 1 fires 2 frames
 // after the opening and every 6, turret 2 after 3 and every 10; parts 4 to 8
-// blow up 1, 3, 5, 7 and 9 frames after the kill, parts 0 to 3 at once.
+// blow up on their countdowns 1, 3, 5, 7 and 9 after the kill, parts 0 to 3 at once.
 const Kind enemy_17dd0{0x17C50, 0x17C70, 0x17DD0, 9,
                        [](GameRom& rom) {
                          put_longs(rom, 0x17D88, 9, 0x01000040, 0x01000040);
@@ -122,8 +122,8 @@ void records_176e4(u32 e, TemplateRecord& r) {
 }
 const Kind enemy_176e4{0x17B10, 0x17B22, 0x176E4, 13, tables_176e4, records_176e4};
 
-// 0x1148C: the guns' muzzles by sector. Bursts 2 frames apart... as the
-// records give: the first shot after 3 frames, a pause of 20.
+// 0x1148C: the guns' muzzles by sector; the guns' first shots after 4 and 5
+// frames, a pause of 20 after each burst; entry 3 not yet in view.
 const Kind enemy_1148c{0x113D4, 0x1140A, 0x1148C, 3,
                        [](GameRom& rom) { put_longs(rom, 0x0EF6C, 16, 0xFF00FF00, 0x00100020); },
                        [](u32 e, TemplateRecord& r) {
