@@ -200,6 +200,15 @@ KV_JP_OBJECT_ROUTINE(enemy_update_142b0)
 KV_JP_OBJECT_ROUTINE(enemy_init_14524)
 KV_JP_OBJECT_ROUTINE(enemy_update_14574)
 
+// The second block's opening and multi-part enemies 0x17DD0, 0x19164,
+// 0x176E4, 0x1148C, 0x18912 and the six-blast enemy 0x17B3E.
+KV_JP_OBJECT_ROUTINE(enemy_update_17dd0)
+KV_JP_OBJECT_ROUTINE(enemy_update_19164)
+KV_JP_OBJECT_ROUTINE(enemy_update_176e4)
+KV_JP_OBJECT_ROUTINE(enemy_update_1148c)
+KV_JP_OBJECT_ROUTINE(enemy_update_18912)
+KV_JP_OBJECT_ROUTINE(enemy_update_17b3e)
+
 // The fifth block's set-ups, the late-boss turret 0x4000C, the escorts
 // 0x3A39E and 0x3BF68 and the launched enemy 0x3A7C0.
 KV_JP_OBJECT_ROUTINE(enemy_init_3a2f4)

@@ -66,6 +66,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
     {1, 0x13DB8}, {0, 0x13E18}, {1, 0x13FCC}, {0, 0x1401E}, {1, 0x14240}, {0, 0x142AA}, {1, 0x1451E},
     {0, 0x1456E},
+    // The second block's opening and multi-part enemies and the six-blast enemy.
+    {0, 0x17DCA}, {0, 0x1915E}, {0, 0x176DE}, {0, 0x11486}, {0, 0x1890C}, {0, 0x17B38},
     // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
     {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
@@ -118,8 +120,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 205u);
-  EXPECT_EQ(later, 86u);
+  EXPECT_EQ(shared, 211u);
+  EXPECT_EQ(later, 80u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
