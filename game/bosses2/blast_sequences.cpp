@@ -304,3 +304,4 @@ void boss_blast_sequence_2868a(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_blast_sequence_2868a);
+KV_JP(boss_blast_sequence_2868a);

@@ -88,6 +88,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The beaten boss's blast sequence, the scrolling and aimed attachments,
+    // and the set-ups of the bosses of areas 1, 2 and 4 and the area-1 parts.
+    {0, 0x2866C}, {0, 0x23028}, {0, 0x23538}, {0, 0x23C14}, {0, 0x23320},
+    {0, 0x26ABA}, {1, 0x22C68}, {1, 0x22EB4}, {1, 0x269C0}, {1, 0x26A34}, {1, 0x211F4}, {1, 0x26E7A},
+    {1, 0x243F0}, {1, 0x20EB2}, {1, 0x20F0C},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -118,8 +123,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 205u);
-  EXPECT_EQ(later, 86u);
+  EXPECT_EQ(shared, 220u);
+  EXPECT_EQ(later, 71u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
