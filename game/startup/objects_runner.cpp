@@ -315,6 +315,10 @@ KV_JP_OBJECT_ROUTINE(area4_boss_init)
 KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20eb8)
 KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20f12)
 
+// The stand-alone and the boss-following blast sequences.
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23806)
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

@@ -93,6 +93,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x2866C}, {0, 0x23028}, {0, 0x23538}, {0, 0x23C14}, {0, 0x23320},
     {0, 0x26ABA}, {1, 0x22C68}, {1, 0x22EB4}, {1, 0x269C0}, {1, 0x26A34}, {1, 0x211F4}, {1, 0x26E7A},
     {1, 0x243F0}, {1, 0x20EB2}, {1, 0x20F0C},
+    // The stand-alone and the boss-following blast sequences.
+    {0, 0x237E8}, {0, 0x23D32},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -123,8 +125,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 220u);
-  EXPECT_EQ(later, 71u);
+  EXPECT_EQ(shared, 222u);
+  EXPECT_EQ(later, 69u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
