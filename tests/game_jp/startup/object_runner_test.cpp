@@ -95,6 +95,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x243F0}, {1, 0x20EB2}, {1, 0x20F0C},
     // The stand-alone and the boss-following blast sequences.
     {0, 0x237E8}, {0, 0x23D32},
+    // The area-2 and area-4 bosses.
+    {0, 0x26F84}, {0, 0x24564},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -125,8 +127,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 222u);
-  EXPECT_EQ(later, 69u);
+  EXPECT_EQ(shared, 224u);
+  EXPECT_EQ(later, 67u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -173,6 +175,11 @@ TEST(JapaneseDispatch, NamedLabels) {
       {false, 0x20E56, "object_init_20e5c_jp", &object_init_20e5c<version_jp>},  // area1_boss_part_init_20e52_jp
       {false, 0x38402, "stage_caption_init_jp", &stage_caption_init<version_jp>},
       {false, 0x40494, "object_init_4041c_jp", &object_init_4041c<version_jp>},
+      // The area-2 and area-4 bosses.
+      {true, 0x26F84, "area2_boss_update_jp", &area2_boss_update<version_jp>},
+      {true, 0x26FA2, nullptr, nullptr},
+      {true, 0x24564, "area4_boss_update_jp", &area4_boss_update<version_jp>},
+      {true, 0x24582, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
