@@ -225,21 +225,30 @@ TEST(BossArrivalTwins, Area1PartsBesideTheTrackedBossEntry4) {
   }
 }
 
+// Where the frame's sprites and draw lists have got to.
+std::vector<u32> output_pointers() {
+  return {rd(sprite_write_pointer), rd(draw_list_a_pointer), rd(draw_list_b_pointer)};
+}
+
 // The boss started by type in the Japanese program: its set-up in the first
-// run, its handler from the next frame on.
+// run (which draws nothing), its handler from the next frame on, which draws.
 TEST(BossArrivalTwins, BossesStartByTypeAndTheirHandlersTakeOver) {
   const struct {
     const Boss& boss;
-    u32 field;  // the handler counts it down from the set-up's value
-    u32 start;
-  } cases[] = {
-      {area1, 0x210, 792},  // entry 16's arrival count, a body word
-  };
+    u16 timer;  // the set-up's boss timer, slot word +26
+  } cases[] = {{area1, 3892}, {area2, 6720}, {area4, 10080}};
   for (const auto& c : cases) {
+    std::vector<u32> set_up;
     for (const u32 frames : {1u, 2u, 30u}) {
       expect_twins(std::string(c.boss.name) + ", " + std::to_string(frames) + " frames", c.boss,
                    {.type = c.boss.type, .frames = frames}, true);
-      EXPECT_EQ(ram_read16(body() + c.field), c.start - (frames - 1)) << frames;
+      EXPECT_EQ(rd(object_type, first_slot), c.boss.type);
+      if (frames == 1) {
+        EXPECT_EQ(ram_read16(first_slot + 26), c.timer) << c.boss.name;
+        set_up = output_pointers();
+      } else {
+        EXPECT_NE(output_pointers(), set_up) << c.boss.name << " " << frames;
+      }
     }
   }
 }
