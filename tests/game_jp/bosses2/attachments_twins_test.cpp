@@ -57,19 +57,21 @@ constexpr u16 owner_offset = 60 * body_entry_size;
 // The ROM that the scene's put adds to: what every scene shares.
 void put_rom(GameRom& rom) {
   enemy_twins::put_common(rom);
-  put_type(rom, sequence_type, 0x28664, 0, 0x2868A);
-  put_type(rom, stand_alone_type, 0x237E0, 0, 0x23806);
-  put_type(rom, following_type, 0x23D2A, 0, 0x23D50);
-  put_type(rom, wreck_type, 0x22ED2, 19, 0x23046);
-  put_type(rom, breaking_type, 0x23358, 9, 0x23556);
-  put_type(rom, ground_breaking_type, 0x2341E, 9, 0x23556);
-  put_type(rom, cluster_type, 0x23AD0, 16, 0x23C32);
-  put_type(rom, still_flash_type, 0x230DE, 3, 0x23146);
-  put_type(rom, flash_type, 0x230DE, 3, 0x2333E);
-  put_type(rom, chain_type, 0x22C86, 7, 0x22D4E);
-  put_type(rom, aimed_at_boss_type, 0x269DE, 0, 0x26AD8);
-  put_type(rom, aimed_at_owner_type, 0x26A52, 0, 0x26AD8);
-  put_type(rom, filler_type, 0x0D128, 0, still);
+  const struct {
+    u8 type;
+    u32 init;  // US labels
+    u8 count;
+    u32 update;
+  } types[] = {
+      {sequence_type, 0x28664, 0, 0x2868A},        {stand_alone_type, 0x237E0, 0, 0x23806},
+      {following_type, 0x23D2A, 0, 0x23D50},       {wreck_type, 0x22ED2, 19, 0x23046},
+      {breaking_type, 0x23358, 9, 0x23556},        {ground_breaking_type, 0x2341E, 9, 0x23556},
+      {cluster_type, 0x23AD0, 16, 0x23C32},        {still_flash_type, 0x230DE, 3, 0x23146},
+      {flash_type, 0x230DE, 3, 0x2333E},           {chain_type, 0x22C86, 7, 0x22D4E},
+      {aimed_at_boss_type, 0x269DE, 0, 0x26AD8},   {aimed_at_owner_type, 0x26A52, 0, 0x26AD8},
+      {filler_type, 0x0D128, 0, still},
+  };
+  for (const auto& t : types) put_type(rom, t.type, t.init, t.count, t.update);
   // The wrecks' offsets, velocities and paths, the cluster's offsets.
   for (u32 k = 0; k < 19; k++) rom.put32(rom.at(0x22FFA) + 4 * k, (0x0180u * (k + 1)) << 16 | (0x0FC0u - 0x90u * k));
   for (u32 k = 0; k < 10; k++) {
