@@ -305,6 +305,32 @@ KV_JP_OBJECT_ROUTINE(object_update_23146)
 KV_JP_OBJECT_ROUTINE(object_init_20e52)
 KV_JP_OBJECT_ROUTINE(object_init_20e5c)
 
+// The blast sequence of a beaten boss, the scrolling attachments, the aimed
+// attachment, and the set-ups of the bosses of areas 1, 2 and 4 and of the
+// area-1 boss's two placed parts.
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_2868a)
+KV_JP_OBJECT_ROUTINE(boss_part_init_22c86)
+KV_JP_OBJECT_ROUTINE(boss_part_init_22ed2)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23046)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23556)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23c32)
+KV_JP_OBJECT_ROUTINE(boss_part_update_2333e)
+KV_JP_OBJECT_ROUTINE(boss_part_init_269de)
+KV_JP_OBJECT_ROUTINE(boss_part_init_26a52)
+KV_JP_OBJECT_ROUTINE(boss_part_update_26ad8)
+KV_JP_OBJECT_ROUTINE(area1_boss_init)
+KV_JP_OBJECT_ROUTINE(area2_boss_init)
+KV_JP_OBJECT_ROUTINE(area4_boss_init)
+KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20eb8)
+KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20f12)
+
+// The stand-alone and the boss-following blast sequences.
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23806)
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
+// The area-2 and area-4 bosses.
+KV_JP_OBJECT_ROUTINE(area2_boss_update)
+KV_JP_OBJECT_ROUTINE(area4_boss_update)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;
