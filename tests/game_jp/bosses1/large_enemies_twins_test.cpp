@@ -14,7 +14,6 @@
 
 #include "game/bosses1/bosses1.h"
 #include "game/enemies1/enemies1.h"
-#include "game/enemies1/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
@@ -563,28 +562,6 @@ void put_area4_boss(GameRom& rom) {
   }
 }
 
-// The boss's slot and body as its set-up leaves them, at waypoint 3.
-void start_area4_boss() {
-  wr(task_status, boss_slot, u16{0x8006});
-  wr(object_run_flags, boss_slot, u8{1});
-  wr(object_type, boss_slot, boss_type);
-  wr(object_count, boss_slot, u8{38});
-  u32 b = 0;
-  alloc_body(38, boss_slot, b);
-  wr(object_body, boss_slot, b);
-  load_type_template(boss_slot, b, rom_address<version_jp>(0x24118));
-  for (u32 k = 0; k <= 26; k++) wr(body_position, b + k * body_entry_size, u32{place_x} << 16 | place_y);
-  for (u32 a = 22; a < 58; a += 2) ram_write16(boss_slot + a, 0);
-  wr(boss_flags, u8{1});
-  wr(tracked_boss, b);
-  ram_write16(boss_slot + 26, 10080);
-  ram_write8(boss_slot + 39, 12);
-  ram_write8(boss_slot + 45, 12);
-  ram_write8(boss_slot + 22, 3);
-  ram_write16(boss_slot + 50, 30288);
-  ram_write16(boss_slot + 54, 30288);
-}
-
 TEST(Area4BossWithLargeEnemy258d4, TheBossHoldsAtWaypoint4UntilTheCompanionHasEnded) {
   for (const bool shot_down : {false, true}) {
     GameRom rom(version_jp);
@@ -596,8 +573,10 @@ TEST(Area4BossWithLargeEnemy258d4, TheBossHoldsAtWaypoint4UntilTheCompanionHasEn
       services_rom::new_output();
       enemy_rom::place_ship(p1_ship, place_x, 0x3800);
       enemy_twins::start_object(scene_type);
+      wr(task_status, boss_slot, u16{0x8006});
+      wr(object_run_flags, boss_slot, u8{0});
+      wr(object_type, boss_slot, boss_type);
       run_slots<version_jp>();
-      start_area4_boss();
     });
     bool held = true;
     u32 gone = 0, active = 0;
