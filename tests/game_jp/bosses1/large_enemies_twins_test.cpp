@@ -91,14 +91,10 @@ struct Scene {
 template <int V>
 void play(const Scene& sc) {
   run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
+    enemy_twins::start_scene(0, 1, sc.scroll, sc.both_ships ? 2 : 1, sc.ship_x, false);
     services_rom::colour_map();
-    wr(stage, u16{1});
     wr(bullet_rank, u16{3});
-    wr(scroll_base_step, sc.scroll);
     enemy_rom::place_ship(p1_ship, sc.ship_x, sc.ship_y);
-    enemy_rom::place_ship(p2_ship, static_cast<u16>(sc.ship_x + 0x800), 0x3000, sc.both_ships ? 0x8000 : 0);
     enemy_twins::start_object(scene_type);
     run_slots<V>();
   });
