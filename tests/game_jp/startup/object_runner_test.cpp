@@ -88,6 +88,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The fifth block's large and ground enemies and its two hatch enemies.
+    {0, 0x436EE}, {0, 0x427AC}, {0, 0x434F2}, {0, 0x4261E}, {0, 0x42D38}, {0, 0x432B8}, {0, 0x3C216},
+    {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -118,8 +121,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 205u);
-  EXPECT_EQ(later, 86u);
+  EXPECT_EQ(shared, 215u);
+  EXPECT_EQ(later, 76u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
