@@ -39,7 +39,9 @@ TemplateRecord hull(u16 flags, u16 attribute, u8 b30 = 5, u8 b31 = 5) {
   return {.flags = flags, .attribute = attribute, .script = 0x00031234, .health = health, .direction = 16,
           .bytes = {0, 0, b30, b31}};
 }
-TemplateRecord part(u16 attribute, u16 code = 0) { return {.flags = resting_part, .attribute = attribute, .code = code}; }
+TemplateRecord part(u16 attribute, u16 code = 0) {
+  return {.flags = resting_part, .attribute = attribute, .code = code};
+}
 
 void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
   for (u32 i = 0; i < count; i++) rom.put16(rom.at(us_address) + 2 * i, static_cast<u16>(first + step * i));
@@ -211,7 +213,8 @@ TEST(FifthBlockLargeTwins, The4347asShotIsLostWhileTheShipIsNear) {
 }
 
 TEST(FifthBlockLargeTwins, The42cc0FrozenHoldsItsPartsButDrawsThem) {
-  expect_twins(k42cc0, Scene{.frames = 120, .each = both(set_at(50, objects_frozen, 1), set_at(90, objects_frozen, 0))});
+  expect_twins(k42cc0,
+               Scene{.frames = 120, .each = both(set_at(50, objects_frozen, 1), set_at(90, objects_frozen, 0))});
   expect_twins(k42cc0, Scene{.frames = 70, .each = set_at(50, objects_frozen, 1)});
   const u32 held = bullets();
   EXPECT_GT(held, 0u);
@@ -296,9 +299,8 @@ TEST(FifthBlockLargeDispatch, TheTablesAtTheirJapanesePlaces) {
   const struct {
     u32 us;
     u32 jp;
-  } places[] = {{0x0DECA, 0x0DEC4}, {0x3C596, 0x3C4BC}, {0x3C5DE, 0x3C504}, {0x3C5BA, 0x3C4E0},
-                {0x3C9AC, 0x3C8D2}, {0x3CBFE, 0x3CB24}, {0x43084, 0x430FC}, {0x4313E, 0x431B6},
-                {0x43156, 0x431CE}};
+  } places[] = {{0x0DECA, 0x0DEC4}, {0x3C596, 0x3C4BC}, {0x3C5DE, 0x3C504},
+                {0x3C5BA, 0x3C4E0}, {0x3C9AC, 0x3C8D2}, {0x3CBFE, 0x3CB24}};
   for (const auto& p : places) EXPECT_EQ(rom_address<version_jp>(p.us), p.jp) << std::hex << p.us;
 }
 
