@@ -240,10 +240,13 @@ TEST(FifthBlockLargeTwins, The43240sRestoredHealthIsAMultipleOfFour) {
 
 TEST(FifthBlockLargeTwins, The3c2f0sReaimedVolleyAndItsTwentyFourBlastObjects) {
   // Player 1's ship moved before the series: the volley at index 16 turns to it.
-  for (u16 ship_x : {0x2000, 0x4000}) {
-    expect_twins(k3c2f0, Scene{.ship_x = ship_x, .frames = 150});
+  u16 base[2] = {0, 0};
+  for (u32 i = 0; i < 2; i++) {
+    expect_twins(k3c2f0, Scene{.ship_x = static_cast<u16>(0x2000 + 0x2000 * i), .frames = 150});
     EXPECT_EQ(ram_read16(body_entry(2) + 20), 40);  // the series done, its index back at 40
+    base[i] = ram_read16(body_entry(2) + 22);
   }
+  EXPECT_NE(base[0], base[1]);
   expect_twins(k3c2f0, Scene{.frames = hit_frame + 1, .each = hit_at(hit_frame, 0, 0xFFF0)});
   // 24 started; the first of each group (no start delay) blasts at once, and
   // its one-step script ends it in the same frame.
