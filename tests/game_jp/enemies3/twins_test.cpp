@@ -454,7 +454,8 @@ void put_figure_tables(GameRom& rom) {
   for (u32 q = 0; q < 4; q++) rom.put16(rom.at(0x1C6F6) + 2 * q, static_cast<u16>(0x5000 + 0x10 * q));
   // The walking, looping and one-shot codes: a word of its own from the
   // walking codes up to the delay lists.
-  for (u32 i = 0; i < (0x1C826 - 0x1C774) / 2; i++) rom.put16(rom.at(0x1C774) + 2 * i, static_cast<u16>(0x1000 + 0x20 * i));
+  for (u32 i = 0; i < (0x1C826 - 0x1C774) / 2; i++)
+    rom.put16(rom.at(0x1C774) + 2 * i, static_cast<u16>(0x1000 + 0x20 * i));
   for (u32 n = 0; n < 15; n++) {
     rom.put32(rom.at(0x1C826) + 4 * n, delay_lists + 8 * n);
     for (u32 s = 0; s < 8; s++) rom.put8(delay_lists + 8 * n + s, static_cast<u8>((n + s) % 3));
@@ -750,7 +751,8 @@ const Kind large_1bc62{0x1BBB6,
                        {{.flags = 0xA000, .attribute = 0x2910, .code = 0x4000, .health = 0x0100, .bytes = {0, 0, 4, 3}},
                         {.flags = 0xA000, .attribute = 0x2910, .code = 0x4010, .health = 0x7FFF}},
                        [](GameRom& rom) {
-                         for (u32 i = 0; i < 3; i++) rom.put16(rom.at(0x1BE16) + 2 * i, static_cast<u16>(0x4100 + 3 * i));
+                         for (u32 i = 0; i < 3; i++)
+                           rom.put16(rom.at(0x1BE16) + 2 * i, static_cast<u16>(0x4100 + 3 * i));
                          for (u32 r = 0; r < 4; r++) {
                            const u32 at = rom.at(0x1BE7C) + 6 * r;
                            rom.put32(at, 0x01000000u * (r + 1) + 0x0040 * r);
