@@ -792,11 +792,6 @@ TEST(ThirdBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x1A662, &enemy_update_1a668<version_jp>}, {false, 0x1942E, &enemy_init_19434<version_jp>},
       {true, 0x194A2, &enemy_update_194a8<version_jp>}, {true, 0x1C918, &enemy_update_1c91e<version_jp>},
       {false, 0x1CB0E, &enemy_init_1cb14<version_jp>},  {true, 0x1CB62, &enemy_update_1cb68<version_jp>},
-  });
-}
-
-TEST(ThirdBlockDispatch, TheSecondPartsJapaneseLabelsRunTheirInstances) {
-  enemy_twins::expect_japanese_labels({
       {false, 0x1C5A8, &enemy_init_1c5ae<version_jp>},  {true, 0x1C5FE, &enemy_update_1c604<version_jp>},
       {true, 0x1B2B8, &enemy_update_1b2be<version_jp>}, {false, 0x1BE90, &enemy_init_1be96<version_jp>},
       {true, 0x1BF36, &enemy_update_1bf3c<version_jp>}, {false, 0x1B104, &enemy_init_1b10a<version_jp>},
