@@ -104,6 +104,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x237E8}, {0, 0x23D32},
     // The area-2 and area-4 bosses.
     {0, 0x26F84}, {0, 0x24564},
+    // The fifth block's large and ground enemies and its two hatch enemies.
+    {0, 0x436EE}, {0, 0x427AC}, {0, 0x434F2}, {0, 0x4261E}, {0, 0x42D38}, {0, 0x432B8}, {0, 0x3C216},
+    {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -134,8 +137,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 247u);
-  EXPECT_EQ(later, 44u);
+  EXPECT_EQ(shared, 257u);
+  EXPECT_EQ(later, 34u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
