@@ -31,38 +31,15 @@ using enemy_rom::TemplateRecord;
 constexpr Kind large_0f592{0x0F47A, 0x0F510, 0x0F592, 3};
 constexpr Kind large_0fb78{0x0FA72, 0x0FAA6, 0x0FB78, 5};
 constexpr Kind large_1092e{0x1068E, 0, 0x1092E, 16};  // its seventeen records put by its scene
-constexpr u8 launched_type = 0x55;
 
 u32 body_of_first() { return rd(object_body, first_slot); }
 u32 entry(u32 k) { return entry_at(body_of_first(), k); }
 
-// Words first, first + step ... at the ROM's version's image of the US address.
-void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
-  for (u32 k = 0; k < count; k++) rom.put16(rom.at(us_address) + 2 * k, static_cast<u16>(first + step * k));
-}
-
-u32 bullets_in_use() {
-  u32 n = 0;
-  for (u32 b = 0; b < enemy_bullets.count; b++) n += ram_read16(enemy_bullets.at(b)) != 0;
-  return n;
-}
-
 u32 items_in_use() { return enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(); }
-
-// The slots of the launched type-0x55 objects: their words +50 and +52.
-std::set<std::pair<u16, u16>> launched() {
-  std::set<std::pair<u16, u16>> words;
-  for (u32 s = spawn_first_slot; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if (rd(task_status, slot) != 0 && rd(object_type, slot) == launched_type)
-      words.insert({ram_read16(slot + 50), ram_read16(slot + 52)});
-  }
-  return words;
-}
 
 // ---- 0x0F592 -------------------------------------------------------------------------------
 
-void put_0f592_tables(GameRom& rom) { put_words(rom, 0x0E23A, 32, 0x0100, 0x0108); }
+void put_0f592_tables(GameRom& rom) { put_table_words(rom, 0x0E23A, 32, 0x0100, 0x0108); }
 
 // Shot down twice, in stage 3 and elsewhere, in either loop: the turret for
 // 420, then the hull for 6400 (3400 in stage 3) with the second loop's bomb
@@ -92,13 +69,13 @@ TEST(LargeEnemyTwins, Enemy0f592FansFiveOrSevenBullets) {
                                       if (f == 1) wr(loop, in_loop);
                                       if (f != 5) return;
                                       wr(fire_timer, body_of_first(), u8{1});
-                                      before = bullets_in_use();
+                                      before = enemy_bullets_in_use();
                                     }});
-    EXPECT_EQ(bullets_in_use() - before, in_loop != 0 ? 7u : 5u);
+    EXPECT_EQ(enemy_bullets_in_use() - before, in_loop != 0 ? 7u : 5u);
   }
   // The turret's shots with their random spread in the first phase.
   expect_twins(large_0f592, Scene{.frames = 100, .put_more = put_0f592_tables});
-  EXPECT_GT(bullets_in_use(), 0u);
+  EXPECT_GT(enemy_bullets_in_use(), 0u);
 }
 
 // After fifty claims it keeps 0xFFFF and draws no map sprite.
@@ -111,8 +88,8 @@ TEST(LargeEnemyTwins, Enemy0f592AfterFiftyClaims) {
 // ---- 0x0FB78 -------------------------------------------------------------------------------
 
 void put_0fb78_tables(GameRom& rom) {
-  put_words(rom, 0x101B2, 10, 0x6000, 0x0011);  // the guns' pictures
-  put_words(rom, 0x0FC66, 9, 4, 0);             // the hatch's steps, 4 frames each
+  put_table_words(rom, 0x101B2, 10, 0x6000, 0x0011);  // the guns' pictures
+  put_table_words(rom, 0x0FC66, 9, 4, 0);             // the hatch's steps, 4 frames each
 }
 
 // The guns a frame from their first picture step, the plates at the start of
@@ -148,7 +125,7 @@ TEST(LargeEnemyTwins, Enemy0fb78GunBurstsWithOneAndTwoShips) {
                                     .before_frame = [](u32 f) {
                                       if (f == 1) ready_0fb78();
                                     }});
-    EXPECT_GT(bullets_in_use(), 0u);
+    EXPECT_GT(enemy_bullets_in_use(), 0u);
   }
 }
 
@@ -233,10 +210,10 @@ void put_1092e(GameRom& rom) {
   rom.put32(past, 0xFFFFFFFF);  // an empty damage list
   object_twins::put_type(rom, launched_type, 0x11748, 1, still);
   for (u32 k = 0; k < 3; k++) rom.put16(rom.at(0x1105A) + 2 * k, pair_codes[k]);
-  put_words(rom, 0x11060, 12, 0x0040, 0x0020);  // the arm offsets
-  put_words(rom, 0x11078, 24, 0x0A00, 1);        // arm A's launch rows
-  put_words(rom, 0x110A8, 24, 0x0B00, 1);        // arm B's
-  put_words(rom, 0x0EBC8, 32, 0x0100, 0x0108);   // the turret muzzles
+  put_table_words(rom, 0x11060, 12, 0x0040, 0x0020);  // the arm offsets
+  put_table_words(rom, 0x11078, 24, 0x0A00, 1);        // arm A's launch rows
+  put_table_words(rom, 0x110A8, 24, 0x0B00, 1);        // arm B's
+  put_table_words(rom, 0x0EBC8, 32, 0x0100, 0x0108);   // the turret muzzles
 }
 
 // The arm trigger raised: each arm opens, launches twelve type-0x55 objects
@@ -256,9 +233,9 @@ TEST(LargeEnemyTwins, Enemy1092eArmsLaunchTwelveEachAndTheTablesAreReadApart) {
     rows.insert({static_cast<u16>(0x0A00 + 2 * k), static_cast<u16>(0x0A01 + 2 * k)});
     rows.insert({static_cast<u16>(0x0B00 + 2 * k), static_cast<u16>(0x0B01 + 2 * k)});
   }
-  EXPECT_EQ(launched(), rows);
+  EXPECT_EQ(launched_words(), rows);
   EXPECT_EQ(rd(object_word_26, first_slot), 0);
-  EXPECT_GT(bullets_in_use(), 0u);
+  EXPECT_GT(enemy_bullets_in_use(), 0u);
   // Both programs' runs: the pair's codes come from the pair table, the arm
   // tip's moves from the arm table (0 where the arm stands).
   for (const u16 c : {pair_codes[0], pair_codes[1], pair_codes[2]}) EXPECT_EQ(codes.count(c), 1u) << std::hex << c;

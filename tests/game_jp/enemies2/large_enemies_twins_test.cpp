@@ -34,33 +34,21 @@ using namespace first_block_scene;
 constexpr Kind large_147b6{0x146FE, 0x14762, 0x147B6, 4};
 constexpr Kind large_14bf4{0x14A94, 0x14B68, 0x14BF4, 10};
 constexpr Kind large_153aa{0x15272, 0x15356, 0x153AA, 8};
-constexpr u8 launched_type = 0x55;
 
 u32 body_of_first() { return rd(object_body, first_slot); }
 u32 entry(u32 k) { return entry_at(body_of_first(), k); }
 bool ended() { return (rd(task_status, first_slot) & 0x8000) == 0; }
 
-// Words first, first + step ... at the ROM's version's image of the US address.
-void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
-  for (u32 k = 0; k < count; k++) rom.put16(rom.at(us_address) + 2 * k, static_cast<u16>(first + step * k));
-}
-
-u32 bullets_in_use() {
-  u32 n = 0;
-  for (u32 b = 0; b < enemy_bullets.count; b++) n += ram_read16(enemy_bullets.at(b)) != 0;
-  return n;
-}
-
 // The tables of the three types, the launched type and the sounds' stops.
 void put_tables(GameRom& rom) {
   put_sound_stops(rom);
   object_twins::put_type(rom, launched_type, 0x11748, 1, still);
-  put_words(rom, 0x149F6, 3, 0x3740, 0x0004);    // 0x147B6's extra sprites
-  put_words(rom, 0x14A82, 8, 0x0100, 0xFE80);    // its muzzles
-  put_words(rom, 0x15244, 12, 0x0203, 0x0101);   // the trail rows of 0x14BF4 and 0x153AA
-  put_words(rom, 0x1525C, 10, 0x3780, 0x0003);   // 0x14BF4's launcher pictures
-  put_words(rom, 0x159A8, 2, 0x0200, 0x0100);    // its turrets' muzzle
-  put_words(rom, 0x15988, 32, 0x0100, 0x0108);   // 0x153AA's turret muzzles
+  put_table_words(rom, 0x149F6, 3, 0x3740, 0x0004);    // 0x147B6's extra sprites
+  put_table_words(rom, 0x14A82, 8, 0x0100, 0xFE80);    // its muzzles
+  put_table_words(rom, 0x15244, 12, 0x0203, 0x0101);   // the trail rows of 0x14BF4 and 0x153AA
+  put_table_words(rom, 0x1525C, 10, 0x3780, 0x0003);   // 0x14BF4's launcher pictures
+  put_table_words(rom, 0x159A8, 2, 0x0200, 0x0100);    // its turrets' muzzle
+  put_table_words(rom, 0x15988, 32, 0x0100, 0x0108);   // 0x153AA's turret muzzles
 }
 
 // The main body's health high and its countdown due.
@@ -84,7 +72,7 @@ TEST(LargeEnemyTwins, Enemy147b6VolleysInGrowingGroupsWithTheirPauses) {
     EXPECT_EQ(ram_read16(first_slot + 48), counter);
     EXPECT_EQ(rd(bullet_rank), 0);
   }
-  EXPECT_GT(bullets_in_use(), 0u);
+  EXPECT_GT(enemy_bullets_in_use(), 0u);
   expect_twins(large_147b6, Scene{.frames = 180, .put_more = put_tables, .before_frame = [](u32 f) { ready(f, 1); }});
 }
 
@@ -99,16 +87,6 @@ TEST(LargeEnemyTwins, Enemy147b6IsKilledAndEndsWithItsBlasts) {
 
 // ---- 0x14BF4 -------------------------------------------------------------------------------
 
-std::set<std::pair<u16, u16>> launched() {
-  std::set<std::pair<u16, u16>> words;
-  for (u32 s = spawn_first_slot; s < 55; s++) {
-    const u32 slot = task_slot_address(s);
-    if (rd(task_status, slot) != 0 && rd(object_type, slot) == launched_type)
-      words.insert({ram_read16(slot + 50), ram_read16(slot + 52)});
-  }
-  return words;
-}
-
 // The launcher from one step before its launch step: three pairs of type-0x55
 // objects at 40, 32 and 24; the fan of eight leaves bullet_rank at 13.
 TEST(LargeEnemyTwins, Enemy14bf4LauncherTimelineAndItsFan) {
@@ -119,7 +97,7 @@ TEST(LargeEnemyTwins, Enemy14bf4LauncherTimelineAndItsFan) {
                                       wr(object_word_28, first_slot, u16{5});
                                     }
                                   }});
-  EXPECT_EQ(launched(), (std::set<std::pair<u16, u16>>{{0x0740, 0x0280}, {0x0740, 0xFD80}, {0x08C0, 0x0280},
+  EXPECT_EQ(launched_words(), (std::set<std::pair<u16, u16>>{{0x0740, 0x0280}, {0x0740, 0xFD80}, {0x08C0, 0x0280},
                                                        {0x08C0, 0xFD80}, {0x0A40, 0x0280}, {0x0A40, 0xFD80}}));
   EXPECT_EQ(rd(bullet_rank), 13);
   EXPECT_EQ(rd(large_enemy_count), 1);
@@ -164,7 +142,7 @@ TEST(LargeEnemyTwins, Enemy153aaTwoLivesItsGunsAndTrail) {
   // (To a frame whose turret countdowns hold 5, as in 0x14BF4's scene.)
   expect_twins(large_153aa, Scene{.ships = 2, .frames = 122, .put_more = put_tables,
                                   .before_frame = [](u32 f) { ready(f, 0x60); }});
-  EXPECT_GT(bullets_in_use(), 0u);
+  EXPECT_GT(enemy_bullets_in_use(), 0u);
 }
 
 // ---- The guns of 0x176E4 -------------------------------------------------------------------
@@ -224,7 +202,7 @@ void expect_gun_twins(u16 ships, u32 frames, GunAct act) {
         version,
         [](GameRom& rom) {
           enemy_twins::put_common(rom);
-          put_words(rom, 0x0E23A, 32, 0x0100, 0x0108);
+          put_table_words(rom, 0x0E23A, 32, 0x0100, 0x0108);
         },
         [&](int v) {
           v == version_us ? play_guns<version_us>(ships, frames, act) : play_guns<version_jp>(ships, frames, act);
@@ -249,7 +227,7 @@ void hit_as_the_body_goes(u32 f) {
 
 TEST(LargeEnemyTwins, Enemy176e4GunsTurnFireAndBlowUp) {
   for (const u16 ships : {0, 1, 2}) expect_gun_twins(ships, 90, nullptr);
-  EXPECT_GT(bullets_in_use(), 0u);
+  EXPECT_GT(enemy_bullets_in_use(), 0u);
   // Shot down: 10 and 110 each (and the chain's bonus); their blasts play on.
   expect_gun_twins(1, 6, &hit_guns);
   for (u32 k = 1; k <= 7; k++) EXPECT_EQ(rd(body_byte_29, entry_at(gun_body, k)), 0xFF) << k;
