@@ -906,3 +906,4 @@ void area2_boss_update(u32 slot, u32 body) {
   area2_boss_26fa2_draw<V>(slot, body);
 }
 KV_US(area2_boss_update);
+KV_JP(area2_boss_update);

@@ -482,3 +482,4 @@ void area4_boss_update(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area4_boss_update);
+KV_JP(area4_boss_update);

@@ -296,6 +296,10 @@ KV_JP_OBJECT_ROUTINE(object_update_23146)
 KV_JP_OBJECT_ROUTINE(object_init_20e52)
 KV_JP_OBJECT_ROUTINE(object_init_20e5c)
 
+// The area-2 and area-4 bosses.
+KV_JP_OBJECT_ROUTINE(area2_boss_update)
+KV_JP_OBJECT_ROUTINE(area4_boss_update)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

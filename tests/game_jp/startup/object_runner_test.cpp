@@ -88,6 +88,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The area-2 and area-4 bosses.
+    {0, 0x26F84}, {0, 0x24564},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -118,8 +120,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 205u);
-  EXPECT_EQ(later, 86u);
+  EXPECT_EQ(shared, 207u);
+  EXPECT_EQ(later, 84u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -166,6 +168,11 @@ TEST(JapaneseDispatch, NamedLabels) {
       {false, 0x20E56, "object_init_20e5c_jp", &object_init_20e5c<version_jp>},  // area1_boss_part_init_20e52_jp
       {false, 0x38402, "stage_caption_init_jp", &stage_caption_init<version_jp>},
       {false, 0x40494, "object_init_4041c_jp", &object_init_4041c<version_jp>},
+      // The area-2 and area-4 bosses.
+      {true, 0x26F84, "area2_boss_update_jp", &area2_boss_update<version_jp>},
+      {true, 0x26FA2, nullptr, nullptr},
+      {true, 0x24564, "area4_boss_update_jp", &area4_boss_update<version_jp>},
+      {true, 0x24582, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
