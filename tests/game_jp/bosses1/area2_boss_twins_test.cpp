@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,21 @@ void expect_twins(const std::string& what, const Scene& sc) {
 }
 
 void arrived() { slot_word(40, 0); }
+// The scene's bullets of the kind.
+// The objects that the boss started, their types noted and their slots freed.
+void take_objects(std::set<u8>& types) {
+  for (u32 i = 7; i < 55; i++) {
+    const u32 s = task_slot_address(i);
+    if ((rd(task_status, s) & 0x8000) == 0) continue;
+    types.insert(rd(object_type, s));
+    wr(task_status, s, u16{0});
+  }
+}
+size_t bullets_of(u16 kind) {
+  size_t n = 0;
+  for (const enemy_rom::Bullet& b : enemy_rom::bullets()) n += b.kind == kind;
+  return n;
+}
 void weapon(u32 k, u8 reload) {
   entry_byte(k, 30, 0);
   entry_byte(k, 31, reload);
@@ -284,16 +300,26 @@ TEST(Area2BossTwins, TheThresholdsOfBothBarsAndTheWreck) {
 TEST(Area2BossTwins, WeaponsAndFlashes) {
   // Standing: the cannons wait for three held frames, recoil, shoot and flash;
   // the launchers slide out and launch kinds 1, 2, 3 and 0 with their flashes.
+  std::set<u16> kinds;
+  std::set<u8> types;
   expect_twins("cannons and launchers", {.frames = 300, .direction = 0x40, .prepare = [] {
                  arrived();
                  for (const u32 k : {8u, 9u, 14u, 15u}) weapon(k, static_cast<u8>(k & 3));
-               }, .act = [](u32 f) { wr(fire_off_timer, static_cast<u16>(f >= 200 && f < 230)); }});
+               }, .act = [&](u32 f) {
+                 wr(fire_off_timer, static_cast<u16>(f >= 285));
+                 kinds.insert(ram_read16(entry(14) + 26));
+                 take_objects(types);
+               }});
+  EXPECT_EQ(kinds.size(), 4u);
+  EXPECT_GT(bullets_of(0x0D), 0u);
+  EXPECT_EQ(types, (std::set<u8>{0x5C, 0x57, 0x6D, 0x6E}));
   // Moving: the guns' bursts with their rank, a stretch with the fire off.
   expect_twins("guns", {.frames = 160, .prepare = [] {
                  arrived();
                  weapon(16, 3);
                  weapon(17, 6);
                }, .act = [](u32 f) { wr(fire_off_timer, static_cast<u16>(f >= 90 && f < 110)); }});
+  EXPECT_GT(bullets_of(0x0C), 0u);
 }
 
 // The Japanese facing table's long names a US handler, or the facing is past

@@ -166,6 +166,19 @@ void expect_twins(const std::string& what, const Scene& sc) {
   expect_same_outcome(run_twin(sc, version_us), run_twin(sc, version_jp));
 }
 
+// The objects of the type that the scene started, and its bullets of the kind.
+size_t objects_of(u8 type) {
+  size_t n = 0;
+  for (u32 i = 7; i < 55; i++)
+    n += (rd(task_status, task_slot_address(i)) & 0x8000) != 0 && rd(object_type, task_slot_address(i)) == type;
+  return n;
+}
+size_t bullets_of(u16 kind) {
+  size_t n = 0;
+  for (const enemy_rom::Bullet& b : enemy_rom::bullets()) n += b.kind == kind;
+  return n;
+}
+
 // The companion seen and gone before the first frame's gate: the fight.
 void fight() { ram_write8(first_slot + 25, 0x16); }
 void first_pool_gone() {
@@ -215,6 +228,8 @@ TEST(Area4BossTwins, TurretsGunsAndTheCannon) {
   // The first bar: the turret fans and the cannon's slow cycle with its
   // charge and blast pictures.
   expect_twins("the first bar", {.frames = 240, .prepare = fight});
+  EXPECT_GT(bullets_of(10), 0u);
+  EXPECT_GT(objects_of(0x62), 0u);
   // From the second bar: the guns' bursts of 13 and 9 shots, the quick cannon,
   // its mode flips, a stretch with the fire off.
   expect_twins("the later bars", {.frames = 300, .prepare = [] {
@@ -222,6 +237,8 @@ TEST(Area4BossTwins, TurretsGunsAndTheCannon) {
                  for (const u32 k : {20u, 21u}) ram_write8(entry(k) + 28, 0xFF);
                  ram_write16(entry(6) + 16, 40);
                }, .act = [](u32 f) { wr(fire_off_timer, static_cast<u16>(f >= 150 && f < 170)); }});
+  EXPECT_GT(bullets_of(5), 0u);
+  EXPECT_GT(objects_of(0x40), 0u);
 }
 
 TEST(Area4BossTwins, LabelsAndAddresses) {
