@@ -27,21 +27,18 @@
 #include "support/game_rom.h"
 #include "support/object_twins.h"
 #include "support/services_rom.h"
+#include "support/boss_twins.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
-using action_program::run;
 using object_twins::put_type;
-using object_twins::run_slots;
 
 constexpr u8 boss_type = 60;
 constexpr u32 still = 0x117A0;  // shared: the started objects' update here
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u32 motion = 0x046100;  // the motion script: above the moved stretches, the same in both
 constexpr u32 facing_routines[8] = {0x27E50, 0x27E72, 0x27E94, 0x27F16, 0x27F38, 0x27F5A, 0x27FE0, 0x28078};
-constexpr u8 rest[18] = {0x30, 0x32, 0x30, 0x29, 0x30, 0x30, 0x25, 0x25, 0x32,
-                         0x32, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30, 0x30};
 
 u32 body() { return rd(object_body, first_slot); }
 u32 entry(u32 k) { return body() + body_entry_size * k; }
@@ -67,23 +64,8 @@ void put_boss(GameRom& rom, u8 direction) {
   put_decoys(rom);
   for (u32 i = 0; i < 0x212; i++) rom.put8(0x003C98 + i, static_cast<u8>(i * 37 + 11));
   for (const u8 t : {0x5C, 0x57, 0x6D, 0x6E}) put_type(rom, t, 0x0D128, 0, still);
-  std::vector<enemy_rom::TemplateRecord> parts;
-  for (u32 k = 0; k < 24; k++) {
-    enemy_rom::TemplateRecord r;
-    const bool hittable = k == 0 || k == 3 || k == 6 || k == 7 || k == 12 || k == 13;
-    r.flags = hittable ? 0xA000 : 0x8000;
-    r.attribute = static_cast<u16>(rest[k < 18 ? k : 0] << 8);
-    r.code = static_cast<u16>(0x200 + k);
-    if (k == 0) r.health = 0x1000;
-    if (k == 2) r.health = 0x2000;
-    if (k == 3 || k == 6 || k == 7 || k == 12 || k == 13) r.health = 0x7FFF;
-    if (k == 22) r.script = 0x3000;  // the third bar, word +22
-    r.bytes[2] = (k >= 8 && k <= 17) ? 0xFF : 0;  // every weapon idle unless a scene starts it
-    r.bytes[3] = (k >= 8 && k <= 17) ? 0x05 : 0;
-    parts.push_back(r);
-  }
   put_type(rom, boss_type, 0x26E98, 23, 0x26FA2);
-  enemy_rom::put_template(rom, rom.at(0x26BF6), parts);
+  enemy_rom::put_template(rom, rom.at(0x26BF6), boss_twins::area2_parts());
   for (u32 k = 1; k <= 23; k++) {
     rom.put16(rom.at(0x26F46) + 4 * (k - 1), static_cast<u16>(0x10 * k));
     rom.put16(rom.at(0x26F46) + 4 * (k - 1) + 2, static_cast<u16>(0x08 * k));
@@ -124,69 +106,27 @@ struct Scene {
   bool ship = true;
 };
 
-// The slot and body as the boss's set-up leaves them (its init comes with the arrivals).
+// The boss as its set-up leaves it (its init comes with the arrivals).
 template <int V>
 void start_boss(const Scene& sc) {
-  const u32 slot = first_slot;
-  wr(task_status, slot, u16{0x8005});
-  wr(object_run_flags, slot, u8{1});
-  wr(object_type, slot, boss_type);
-  wr(object_count, slot, u8{23});
-  u32 b = 0;
-  alloc_body(23, slot, b);
-  wr(object_body, slot, b);
-  load_type_template(slot, b, rom_address<V>(0x26BF6));
-  wr(body_x, b, u16{0x3000});
-  wr(body_y, b, sc.y);
-  for (u32 k = 1; k < 24; k++) wr(body_position, entry(k), rd(body_position, b));
-  for (u32 a = 22; a < 58; a += 2) ram_write16(slot + a, 0);
-  wr(boss_flags, u8{1});
-  wr(tracked_boss, b);
-  wr(object_motion_script, slot, motion);
+  wr(bullet_rank, u16{3});
+  wr(scroll_base, u16{0});
+  enemy_rom::place_ship(p1_ship, 0x3400, 0x4800, sc.ship ? 0x8000 : 0);
+  boss_twins::start_boss<V>(boss_type, 23, 0x26BF6, 0x3000, sc.y, 23);
+  wr(object_motion_script, first_slot, motion);
   slot_word(40, 560);
   slot_word(26, 6720);
   slot_word(54, 224);
-  ram_write8(slot + 32, 6);
+  ram_write8(first_slot + 32, 6);
+  sc.prepare();
 }
 
-template <int V>
-void play(const Scene& sc) {
-  run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
-    wr(bullet_rank, u16{3});
-    wr(scroll_base, u16{0});
-    enemy_rom::place_ship(p1_ship, 0x3400, 0x4800, sc.ship ? 0x8000 : 0);
-    start_boss<V>(sc);
-    sc.prepare();
-  });
-  for (u32 f = 1; f <= sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      sc.act(f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
-}
-
-// The slot's long +54 holds the boss's counters, not a ROM address: the US
-// side's value as it stood, before the pointers were related.
+// The slot's long +54 holds the boss's counters, not a ROM address.
 TwinOutcome run_twin(const Scene& sc, int version) {
-  u32 kept = 0;
-  TwinOutcome o = enemy_twins::run_twin(
+  return boss_twins::run_scene(
       version, [&](GameRom& rom) { put_boss(rom, sc.direction); },
-      [&](int v) {
-        if (v == version_jp) return play<version_jp>(sc);
-        play<version_us>(sc);
-        kept = ram_read32(first_slot + 54);
-        if (rd(fade_source) != 0) wr(fade_source, rom_address<version_jp>(rd(fade_source)));
-      });
-  if (version == version_us) {
-    const u32 word = (first_slot + 54 - 0x100000) / 2;
-    o.ram[word] = static_cast<u16>(kept >> 16);
-    o.ram[word + 1] = static_cast<u16>(kept);
-  }
-  return o;
+      [&](int v) { v == version_us ? start_boss<version_us>(sc) : start_boss<version_jp>(sc); }, sc.frames, sc.act,
+      {first_slot + 54});
 }
 
 void expect_twins(const std::string& what, const Scene& sc) {
@@ -195,21 +135,6 @@ void expect_twins(const std::string& what, const Scene& sc) {
 }
 
 void arrived() { slot_word(40, 0); }
-// The scene's bullets of the kind.
-// The objects that the boss started, their types noted and their slots freed.
-void take_objects(std::set<u8>& types) {
-  for (u32 i = 7; i < 55; i++) {
-    const u32 s = task_slot_address(i);
-    if ((rd(task_status, s) & 0x8000) == 0) continue;
-    types.insert(rd(object_type, s));
-    wr(task_status, s, u16{0});
-  }
-}
-size_t bullets_of(u16 kind) {
-  size_t n = 0;
-  for (const enemy_rom::Bullet& b : enemy_rom::bullets()) n += b.kind == kind;
-  return n;
-}
 void weapon(u32 k, u8 reload) {
   entry_byte(k, 30, 0);
   entry_byte(k, 31, reload);
@@ -301,25 +226,25 @@ TEST(Area2BossTwins, WeaponsAndFlashes) {
   // Standing: the cannons wait for three held frames, recoil, shoot and flash;
   // the launchers slide out and launch kinds 1, 2, 3 and 0 with their flashes.
   std::set<u16> kinds;
-  std::set<u8> types;
+  std::vector<u8> types;
   expect_twins("cannons and launchers", {.frames = 300, .direction = 0x40, .prepare = [] {
                  arrived();
                  for (const u32 k : {8u, 9u, 14u, 15u}) weapon(k, static_cast<u8>(k & 3));
                }, .act = [&](u32 f) {
                  wr(fire_off_timer, static_cast<u16>(f >= 285));
                  kinds.insert(ram_read16(entry(14) + 26));
-                 take_objects(types);
+                 boss_twins::take_objects(types);
                }});
   EXPECT_EQ(kinds.size(), 4u);
-  EXPECT_GT(bullets_of(0x0D), 0u);
-  EXPECT_EQ(types, (std::set<u8>{0x5C, 0x57, 0x6D, 0x6E}));
+  EXPECT_GT(boss_twins::bullets_of(0x0D), 0u);
+  EXPECT_EQ(std::set<u8>(types.begin(), types.end()), (std::set<u8>{0x5C, 0x57, 0x6D, 0x6E}));
   // Moving: the guns' bursts with their rank, a stretch with the fire off.
   expect_twins("guns", {.frames = 160, .prepare = [] {
                  arrived();
                  weapon(16, 3);
                  weapon(17, 6);
                }, .act = [](u32 f) { wr(fire_off_timer, static_cast<u16>(f >= 90 && f < 110)); }});
-  EXPECT_GT(bullets_of(0x0C), 0u);
+  EXPECT_GT(boss_twins::bullets_of(0x0C), 0u);
 }
 
 // The Japanese facing table's long names a US handler, or the facing is past
@@ -331,28 +256,22 @@ TEST(Area2BossTwins, AFacingLongNamingNoHandlerDrawsNothing) {
   };
   for (const Case c : {Case{"the US handler's address", 1}, Case{"facing 9", 9}}) {
     SCOPED_TRACE(c.name);
-    std::vector<size_t> drawn;
-    enemy_twins::run_twin(
-        version_jp,
-        [&](GameRom& rom) {
-          put_boss(rom, 0x10);
-          rom.put32(rom.at(0x27E2C) + 4, 0x00027E50);
-        },
-        [&](int) {
-          // Frozen, so that the motion script leaves the facing as it is set.
-          Scene sc{.frames = 0, .prepare = [&] {
+    std::vector<size_t> drawn;  // what frames 2 and 3 drew, read before frames 3 and 4
+    // Frozen, so that the motion script leaves the facing as it is set.
+    const Scene sc{.frames = 4, .prepare = [&] {
                      arrived();
                      wr(objects_frozen, u16{1});
                      ram_write8(first_slot + 36, static_cast<u8>(c.facing));
                    }};
-          play<version_jp>(sc);
-          for (u16 f = 2; f <= 3; f++)
-            run([&] {
-              wr(frame_count, f);
-              services_rom::new_output();
-              run_slots<version_jp>();
-              drawn.push_back(draw_fixture::list_a().size());
-            });
+    boss_twins::run_scene(
+        version_jp,
+        [](GameRom& rom) {
+          put_boss(rom, 0x10);
+          rom.put32(rom.at(0x27E2C) + 4, 0x00027E50);
+        },
+        [&](int) { start_boss<version_jp>(sc); }, sc.frames,
+        [&](u32 f) {
+          if (f >= 3) drawn.push_back(draw_fixture::list_a().size());
         });
     EXPECT_EQ(drawn[0], 0u);  // the even frame takes the table
     EXPECT_GT(drawn[1], 0u);  // the odd frame draws the boss

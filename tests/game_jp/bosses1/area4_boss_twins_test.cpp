@@ -5,6 +5,7 @@
 // waypoints, which its boss must not read. Then the labels and addresses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,21 +24,18 @@
 #include "support/game_rom.h"
 #include "support/object_twins.h"
 #include "support/services_rom.h"
+#include "support/boss_twins.h"
 #include "support/twin_outcome.h"
 
 namespace {
 
-using action_program::run;
 using object_twins::put_type;
-using object_twins::run_slots;
 
 constexpr u8 boss_type = 62;
 constexpr u32 still = 0x117A0;
 constexpr u32 first_slot = task_slot_address(5);
 constexpr u16 x0 = 0x3000, y0 = 0x1000;
 constexpr u16 pool = 30288;
-constexpr u8 normal[27] = {0x30, 0x29, 0x32, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29,
-                           0x34, 0x34, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29};
 
 u32 body() { return rd(object_body, first_slot); }
 u32 entry(u32 k) { return body() + body_entry_size * k; }
@@ -54,25 +52,8 @@ void put_boss(GameRom& rom) {
     for (u32 i = 0; i < 10; i++) rom.put32(0x2473E + 4 * i, 0x70007000u);
   for (u32 i = 0; i < 0x212; i++) rom.put8(0x003C98 + i, static_cast<u8>(i * 37 + 11));
   for (const u8 t : {0x62, 0x40}) put_type(rom, t, 0x0D128, 0, still);
-  std::vector<enemy_rom::TemplateRecord> parts;
-  for (u32 k = 0; k < 27; k++) {
-    enemy_rom::TemplateRecord r;
-    const bool hittable = k == 0 || k == 4 || k == 5 || k == 20 || k == 21;
-    r.flags = hittable ? 0xA000 : 0x8000;
-    r.attribute = static_cast<u16>(normal[k] << 8);
-    r.code = static_cast<u16>(0x300 + k);
-    if (k == 0) {
-      r.health = pool;
-      r.speed = 0x20;
-    }
-    if (k == 4 || k == 5 || k == 20 || k == 21) r.health = 0x7FFF;
-    if (k == 1) r.speed = 0x10;  // word +26: the fourth pool 0x1000
-    if (k == 20 || k == 21) r.bytes[3] = 10;
-    if (k == 4 || k == 5) r.bytes[3] = 20;
-    parts.push_back(r);
-  }
   put_type(rom, boss_type, 0x2440E, 38, 0x24582);
-  enemy_rom::put_template(rom, rom.at(0x24118), parts);
+  enemy_rom::put_template(rom, rom.at(0x24118), boss_twins::area4_parts(0x20));
   for (u32 k = 1; k <= 38; k++) {
     rom.put16(rom.at(0x24476) + 4 * (k - 1), static_cast<u16>(0x10 * k));
     rom.put16(rom.at(0x24476) + 4 * (k - 1) + 2, static_cast<u16>(0x08 * k));
@@ -97,68 +78,34 @@ void put_boss(GameRom& rom) {
   rom.put16(rom.at(0x24D1C) + 2, 0x0020);
 }
 
-// The slot and body as the boss's set-up leaves them (its init comes with the arrivals).
-template <int V>
-void start_boss() {
-  const u32 slot = first_slot;
-  wr(task_status, slot, u16{0x8005});
-  wr(object_run_flags, slot, u8{1});
-  wr(object_type, slot, boss_type);
-  wr(object_count, slot, u8{38});
-  u32 b = 0;
-  alloc_body(38, slot, b);
-  wr(object_body, slot, b);
-  load_type_template(slot, b, rom_address<V>(0x24118));
-  wr(body_x, b, x0);
-  wr(body_y, b, y0);
-  for (u32 k = 1; k <= 26; k++) wr(body_position, entry(k), rd(body_position, b));
-  for (u32 a = 22; a < 58; a += 2) ram_write16(slot + a, 0);
-  wr(boss_flags, u8{1});
-  wr(tracked_boss, b);
-  slot_word(26, 10080);
-  ram_write8(slot + 39, 12);
-  ram_write8(slot + 45, 12);
-  ram_write8(slot + 22, 3);
-  slot_word(50, pool);
-  slot_word(54, pool);
-}
-
 struct Scene {
   u32 frames;
   std::function<void()> prepare = [] {};
   std::function<void(u32 f)> act = [](u32) {};
 };
 
+// The boss as its set-up leaves it (its init comes with the arrivals).
 template <int V>
-void play(const Scene& sc) {
-  run([&] {
-    enemy_rom::clear_play();
-    services_rom::new_output();
-    wr(bullet_rank, u16{3});
-    wr(scroll_base, u16{0});
-    wr(tracked_companion, u32{0});
-    enemy_rom::place_ship(p1_ship, 0x3400, 0x4800);
-    enemy_rom::place_ship(p2_ship, 0x2400, 0x4000);
-    start_boss<V>();
-    sc.prepare();
-  });
-  for (u32 f = 1; f <= sc.frames; f++)
-    run([&] {
-      wr(frame_count, static_cast<u16>(f));
-      sc.act(f);
-      services_rom::new_output();
-      run_slots<V>();
-    });
+void start_boss(const Scene& sc) {
+  wr(bullet_rank, u16{3});
+  wr(scroll_base, u16{0});
+  wr(tracked_companion, u32{0});
+  enemy_rom::place_ship(p1_ship, 0x3400, 0x4800);
+  enemy_rom::place_ship(p2_ship, 0x2400, 0x4000);
+  boss_twins::start_boss<V>(boss_type, 38, 0x24118, x0, y0, 26);
+  slot_word(26, 10080);
+  ram_write8(first_slot + 39, 12);
+  ram_write8(first_slot + 45, 12);
+  ram_write8(first_slot + 22, 3);
+  slot_word(50, pool);
+  slot_word(54, pool);
+  sc.prepare();
 }
 
 TwinOutcome run_twin(const Scene& sc, int version) {
-  return enemy_twins::run_twin(
+  return boss_twins::run_scene(
       version, [](GameRom& rom) { put_boss(rom); },
-      [&](int v) {
-        if (v == version_jp) return play<version_jp>(sc);
-        play<version_us>(sc);
-        if (rd(fade_source) != 0) wr(fade_source, rom_address<version_jp>(rd(fade_source)));
-      });
+      [&](int v) { v == version_us ? start_boss<version_us>(sc) : start_boss<version_jp>(sc); }, sc.frames, sc.act);
 }
 
 void expect_twins(const std::string& what, const Scene& sc) {
@@ -166,18 +113,13 @@ void expect_twins(const std::string& what, const Scene& sc) {
   expect_same_outcome(run_twin(sc, version_us), run_twin(sc, version_jp));
 }
 
-// The objects of the type that the scene started, and its bullets of the kind.
-size_t objects_of(u8 type) {
-  size_t n = 0;
-  for (u32 i = 7; i < 55; i++)
-    n += (rd(task_status, task_slot_address(i)) & 0x8000) != 0 && rd(object_type, task_slot_address(i)) == type;
-  return n;
+// The types of the objects that the scene started.
+std::vector<u8> started() {
+  std::vector<u8> types;
+  boss_twins::take_objects(types);
+  return types;
 }
-size_t bullets_of(u16 kind) {
-  size_t n = 0;
-  for (const enemy_rom::Bullet& b : enemy_rom::bullets()) n += b.kind == kind;
-  return n;
-}
+bool has(const std::vector<u8>& v, u8 t) { return std::find(v.begin(), v.end(), t) != v.end(); }
 
 // The companion seen and gone before the first frame's gate: the fight.
 void fight() { ram_write8(first_slot + 25, 0x16); }
@@ -228,8 +170,8 @@ TEST(Area4BossTwins, TurretsGunsAndTheCannon) {
   // The first bar: the turret fans and the cannon's slow cycle with its
   // charge and blast pictures.
   expect_twins("the first bar", {.frames = 240, .prepare = fight});
-  EXPECT_GT(bullets_of(10), 0u);
-  EXPECT_GT(objects_of(0x62), 0u);
+  EXPECT_GT(boss_twins::bullets_of(10), 0u);
+  EXPECT_TRUE(has(started(), 0x62));
   // From the second bar: the guns' bursts of 13 and 9 shots, the quick cannon,
   // its mode flips, a stretch with the fire off.
   expect_twins("the later bars", {.frames = 300, .prepare = [] {
@@ -237,8 +179,8 @@ TEST(Area4BossTwins, TurretsGunsAndTheCannon) {
                  for (const u32 k : {20u, 21u}) ram_write8(entry(k) + 28, 0xFF);
                  ram_write16(entry(6) + 16, 40);
                }, .act = [](u32 f) { wr(fire_off_timer, static_cast<u16>(f >= 150 && f < 170)); }});
-  EXPECT_GT(bullets_of(5), 0u);
-  EXPECT_GT(objects_of(0x40), 0u);
+  EXPECT_GT(boss_twins::bullets_of(5), 0u);
+  EXPECT_TRUE(has(started(), 0x40));
 }
 
 TEST(Area4BossTwins, LabelsAndAddresses) {
