@@ -450,6 +450,7 @@ void turret_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles, u16 patte
   charge(cost::move_rr + cost::alu_w_rr + cost::move_w_rd);
 }
 KV_US(turret_aim_fire);
+KV_JP(turret_aim_fire);
 
 bool turret_stands(u32 turret) {
   charge(cost::tst_w_a + cost::bcc_taken);
@@ -594,6 +595,7 @@ bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count) {
   return true;
 }
 KV_US(parts_blast_playing);
+KV_JP(parts_blast_playing);
 
 bool moved_out_of_tall_view(u32 slot, u32 body) {
   charge(cost::jsr_a * 2 + cost::bcc_taken);
