@@ -349,7 +349,6 @@ KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20f12)
 // The stand-alone and the boss-following blast sequences.
 KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23806)
 KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
-
 // The area-2 and area-4 bosses.
 KV_JP_OBJECT_ROUTINE(area2_boss_update)
 KV_JP_OBJECT_ROUTINE(area4_boss_update)

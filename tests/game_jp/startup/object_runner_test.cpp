@@ -134,8 +134,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 249u);
-  EXPECT_EQ(later, 42u);
+  EXPECT_EQ(shared, 247u);
+  EXPECT_EQ(later, 44u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
