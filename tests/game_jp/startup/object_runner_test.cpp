@@ -110,6 +110,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The fifth block's large and ground enemies and its two hatch enemies.
     {0, 0x436EE}, {0, 0x427AC}, {0, 0x434F2}, {0, 0x4261E}, {0, 0x42D38}, {0, 0x432B8}, {0, 0x3C216},
     {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
+    // The homing missile.
+    {0, 0x404CA},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -140,8 +142,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 266u);
-  EXPECT_EQ(later, 25u);
+  EXPECT_EQ(shared, 267u);
+  EXPECT_EQ(later, 24u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
