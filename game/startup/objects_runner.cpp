@@ -296,6 +296,14 @@ KV_JP_OBJECT_ROUTINE(object_update_23146)
 KV_JP_OBJECT_ROUTINE(object_init_20e52)
 KV_JP_OBJECT_ROUTINE(object_init_20e5c)
 
+// The late bosses: the area-3 boss, the area-5 boss and the true last boss.
+KV_JP_OBJECT_ROUTINE(area3_boss_init)
+KV_JP_OBJECT_ROUTINE(area3_boss_update)
+KV_JP_OBJECT_ROUTINE(area5_boss_init)
+KV_JP_OBJECT_ROUTINE(area5_boss_update)
+KV_JP_OBJECT_ROUTINE(true_boss_init)
+KV_JP_OBJECT_ROUTINE(true_boss_update)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;
