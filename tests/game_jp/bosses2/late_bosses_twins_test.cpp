@@ -27,6 +27,7 @@
 #include "support/enemy_rom.h"
 #include "support/enemy_twins.h"
 #include "support/game_rom.h"
+#include "support/late_boss_parts.h"
 #include "support/object_twins.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
@@ -71,6 +72,16 @@ u32 body() { return rd(object_body, first_slot); }
 u32 entry(u32 k) { return body() + body_entry_size * k; }
 u16 slot_word(u32 o) { return ram_read16(first_slot + o); }
 void set_slot_word(u32 o, u16 v) { ram_write16(first_slot + o, v); }
+bool boss_lives() { return rd(task_status, first_slot) != 0; }
+// The objects of the type that the boss started (task slots from 7 on).
+u32 objects_of_type(u8 type) {
+  u32 n = 0;
+  for (u32 i = spawn_first_slot; i < task_slots.count; i++) {
+    const u32 s = task_slot_address(i);
+    n += (rd(task_status, s) & 0x8000) != 0 && rd(object_type, s) == type;
+  }
+  return n;
+}
 void hit(u32 k, u16 bits, u16 damage) {
   wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | bits));
   wr(body_health, entry(k), static_cast<u16>(rd(body_health, entry(k)) - damage));
@@ -138,6 +149,8 @@ TwinOutcome run_twin(const Boss& boss, const Scene& sc, int version) {
       rom.put16(us + 2, 0x5A7E);
     }
   enemy_twins::put_common(rom);
+  // The turrets and launches stay where the tests can count them.
+  for (const u8 t : {0x1F, 0x6C}) put_type(rom, t, 0x0D128, 0, 0x117A0);
   enemy_rom::put_placement(rom, sc.x, sc.y, sc.script);
   put_type(rom, boss.type, boss.init, boss.count, boss.update);
   enemy_rom::put_template(rom, rom.at(boss.records), boss.parts());
@@ -282,6 +295,7 @@ TEST(Area3BossTwins, GunEscortsAndTurret) {
                                                                 }},
                                                                 {40, [] { wr(boss_turret_count, u16{1}); }},
                                                                 {90, [] { wr(boss_turret_count, u16{0}); }}})});
+  EXPECT_GE(objects_of_type(0x1F), 2u);
 }
 
 TEST(Area3BossTwins, KillTimeoutAndTheWholeEnd) {
@@ -290,6 +304,7 @@ TEST(Area3BossTwins, KillTimeoutAndTheWholeEnd) {
                                                                area3_set_health(0x40);
                                                                hit(0, body_hit_by_p1, 0x0100);
                                                              }}})});
+  EXPECT_NE(rd(boss_flags) & 0x02, 0);
   for (const u16 ships : {u16{1}, u16{0}})
     expect_twins(area3_boss(), "a time-out with ships " + std::to_string(ships),
                  {.ships = ships, .frames = 240, .each = at_frames({{1, [] {
@@ -341,6 +356,7 @@ TEST(Area5BossTwins, WeaponsInTurnsAndWaves) {
                  {.ships = ships, .frames = 600, .each = at_frames({{1, area5_arrived}, {300, [] {
                                                                       wr(p1_ship_lost, u16{1});
                                                                     }}})});
+  EXPECT_GT(objects_of_type(0x6C) + objects_of_type(0x0D), 0u);
 }
 
 TEST(Area5BossTwins, KillAndTimeoutToTheirEndInBothLoops) {
@@ -350,6 +366,7 @@ TEST(Area5BossTwins, KillAndTimeoutToTheirEndInBothLoops) {
                                                                                 area5_set_health(0x40);
                                                                                 hit(0, body_hit_by_p1, 0x0100);
                                                                               }}})});
+    EXPECT_EQ(boss_lives(), loop_value == 0);  // the second loop's boss ends itself
     expect_twins(area5_boss(), "a time-out in loop " + std::to_string(loop_value + 1),
                  {.loop_value = loop_value, .frames = 420, .each = at_frames({{1, [] {
                                                                                 area5_arrived();
@@ -363,20 +380,6 @@ TEST(Area5BossTwins, KillAndTimeoutToTheirEndInBothLoops) {
 constexpr u32 true_start_health = 0x00030000;
 
 Boss true_boss() {
-  const auto parts = [] {
-    std::vector<TemplateRecord> parts(15);
-    constexpr u8 normal[15] = {0x19, 0x36, 0x36, 0x19, 0x19, 0x19, 0x19, 0x19,
-                               0x19, 0x19, 0x19, 0x19, 0x19, 0x34, 0x1B};
-    for (u32 k = 0; k < 15; k++) {
-      parts[k].attribute = static_cast<u16>(normal[k] << 8);
-      parts[k].code = static_cast<u16>(0x5000 + 0x10 * k);
-    }
-    parts[1].code = parts[2].code = 0x5959;
-    parts[14].code = 0x5A06;
-    for (const u32 k : {0u, 1u, 2u, 5u, 9u}) parts[k].health = 0x7FFF;
-    for (u32 i = 0; i < 4; i++) parts[0].bytes[i] = static_cast<u8>(true_start_health >> (24 - 8 * i));
-    return parts;
-  };
   const auto tables = [](GameRom& rom) {
     put_damage_list(rom, rom.at(0x3E40E) + 15 * 28, 0x20000);
     for (u32 i = 0; i < 8; i++) rom.put16(rom.at(0x28B84) + 2 * i, static_cast<u16>(0x0100 * i));
@@ -398,7 +401,7 @@ Boss true_boss() {
     for (u32 i = 0; i <= 78; i += 2) rom.put16(rom.at(0x3F4C4) + i, static_cast<u16>(i / 2));
     for (u32 k = 0; k <= 28; k += 4) rom.put32(rom.at(0x3F514) + k, 0x00200000u * (k / 4 + 1));
   };
-  return {0x7C, 0x3E358, 0x3E5C8, 0x3E40E, 14, parts, tables,
+  return {0x7C, 0x3E358, 0x3E5C8, 0x3E40E, 14, [] { return true_boss_part_records(true_start_health); }, tables,
           {0x3E40E + 15 * 28, 0x28B84, 0x3A08C, 0x3F424, 0x3F470, 0x3F47C, 0x3F488, 0x3F4A8, 0x3F4C4, 0x3F514}};
 }
 
@@ -445,10 +448,14 @@ TEST(TrueBossTwins, PhaseStartsByHealthAndByTimer) {
 
 TEST(TrueBossTwins, EachAttackPassWithItsHandOver) {
   // Selector 8 runs the shared spawn attack inside the Japanese program.
-  for (const u16 step : {u16{0}, u16{4}, u16{8}, u16{12}, u16{16}, u16{20}})
+  for (const u16 step : {u16{0}, u16{4}, u16{8}, u16{12}, u16{16}, u16{20}}) {
     expect_twins(true_boss(), "the attack of selector " + std::to_string(step), true_scene(700, [step](u32 f) {
                    if (f == 1) true_fight(step);
                  }, 2));
+    if (step >= 8 && step <= 16) {
+      EXPECT_NE(slot_word(32), step);  // the pass handed over
+    }
+  }
 }
 
 TEST(TrueBossTwins, DestructionWithOneShipAndWithNone) {
@@ -459,12 +466,15 @@ TEST(TrueBossTwins, DestructionWithOneShipAndWithNone) {
                    hit(0, body_hit_by_p1, 0x0100);
                  }
                }));
+  EXPECT_FALSE(boss_lives());  // 240 frames of blasts and 16 of wreck
   for (const u16 ships : {u16{1}, u16{0}})
     expect_twins(true_boss(), "a time-out with ships " + std::to_string(ships), true_scene(280, [](u32 f) {
                    if (f != 1) return;
                    true_fight(0);
                    set_slot_word(26, 2);
                  }, ships));
+  // No ship to take the time-out: the timer wraps and the fight goes on.
+  EXPECT_TRUE(boss_lives());
 }
 
 // ---- Labels and addresses -----------------------------------------------------------------
