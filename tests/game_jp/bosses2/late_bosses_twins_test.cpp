@@ -450,9 +450,24 @@ TEST(TrueBossTwins, EachAttackPassWithItsHandOver) {
   // Selector 8 runs the shared spawn attack inside the Japanese program.
   for (const u16 step : {u16{0}, u16{4}, u16{8}, u16{12}, u16{16}, u16{20}}) {
     expect_twins(true_boss(), "the attack of selector " + std::to_string(step), true_scene(700, [step](u32 f) {
-                   if (f == 1) true_fight(step);
+                   if (f != 1) return;
+                   true_fight(step);
+                   if (step == 0) {
+                     // Two sweeps left, the stream two records from its end.
+                     ram_write16(entry(3) + 16, 12);
+                     ram_write16(entry(3) + 18, 2);
+                     ram_write16(entry(3) + 20, 4);
+                   }
+                   if (step == 4) {
+                     // Firing: six frames, then the spin table from its second record.
+                     ram_write16(entry(4) + 24, 1);
+                     ram_write16(entry(4) + 18, 0);
+                     ram_write16(entry(4) + 20, 4);
+                     ram_write16(entry(4) + 16, 0x0101);
+                     ram_write16(entry(4) + 26, 0x6406);
+                   }
                  }, 2));
-    if (step >= 8 && step <= 16) {
+    if (step != 20) {
       EXPECT_NE(slot_word(32), step);  // the pass handed over
     }
   }
