@@ -263,11 +263,14 @@ TEST(Area3BossTwins, ArrivalAndDamage) {
   EXPECT_EQ(slot_word(34), 0);
   EXPECT_NE(rd(body_flags, entry(4)) & body_hittable, 0);
   // The damage long with the core moving left, standing and moving right.
-  const std::vector<u8> scripts[] = {{0xC0, 2, 0x20, 0x00}, {0x10, 0x00}, {0xC0, 2, 0x00, 0x00}};
-  for (const std::vector<u8>& script : scripts)
+  const struct {
+    const char* way;
+    std::vector<u8> script;
+  } moves[] = {{"left", {0xC0, 2, 0x20, 0x00}}, {"nowhere", {0x10, 0x00}}, {"right", {0xC0, 2, 0x00, 0x00}}};
+  for (const auto& move : moves)
     for (const u32 k : {0u, 4u}) {
-      expect_twins(area3_boss(), "a hit on entry " + std::to_string(k) + " moving " + std::to_string(script[2]),
-                   {.script = script, .frames = 8, .each = at_frames({{1, area3_arrived}, {4, [k] {
+      expect_twins(area3_boss(), "a hit on entry " + std::to_string(k) + " moving " + move.way,
+                   {.script = move.script, .frames = 8, .each = at_frames({{1, area3_arrived}, {4, [k] {
                                                                    hit(k, body_hit_by_p1, 0x0123);
                                                                  }}})});
     }
