@@ -61,6 +61,7 @@ struct Scene {
   u16 x = 0x3000, y = 0x1000;
   std::vector<u8> script = {0x10, 0x00};  // still
   u16 ships = 1;                          // 0: none in play, 1: player 1, 2: both
+  u16 ship_x = 0x3400;                    // player 1's (player 2's 0x1000 further)
   u16 loop_value = 0;
   u16 stage_value = 0;
   u32 frames = 1;
@@ -108,8 +109,8 @@ void play(const Boss& boss, const Scene& sc) {
     clear_late_boss_words();
     wr(loop, sc.loop_value);
     wr(stage, sc.stage_value);
-    enemy_rom::place_ship(p1_ship, 0x3400, 0x4800, sc.ships == 0 ? 0 : 0x8000);
-    enemy_rom::place_ship(p2_ship, 0x4400, 0x4000, sc.ships == 2 ? 0x8000 : 0);
+    enemy_rom::place_ship(p1_ship, sc.ship_x, 0x4800, sc.ships == 0 ? 0 : 0x8000);
+    enemy_rom::place_ship(p2_ship, static_cast<u16>(sc.ship_x + 0x1000), 0x4000, sc.ships == 2 ? 0x8000 : 0);
     wr(task_status, first_slot, u16{0x8005});
     wr(object_run_flags, first_slot, u8{0});
     wr(object_type, first_slot, boss.type);
@@ -338,18 +339,26 @@ TEST(Area5BossTwins, ArrivalPhasesAndTheProximityVolley) {
     u32 health;
     u16 timer;
   };
+  // One frame on each side of every edge (the timer counts before it is read).
   const Phase phases[] = {{149092, 25000}, {149093, 25000}, {85196, 25000}, {85197, 25000}, {42596, 25000},
-                          {42595, 25000},  {0x30000, 20160}, {0x30000, 20161}, {0x30000, 5040}, {0x30000, 5041}};
+                          {42595, 25000},  {0x30000, 20160}, {0x30000, 20161}, {0x30000, 15120},
+                          {0x30000, 15121}, {0x30000, 10080}, {0x30000, 10081}, {0x19000, 5040}, {0x19000, 5041}};
   for (const Phase& p : phases)
     expect_twins(area5_boss(), "health " + std::to_string(p.health) + " timer " + std::to_string(p.timer),
-                 {.frames = 4, .each = at_frames({{1, [p] {
+                 {.frames = 2, .each = at_frames({{1, [p] {
                                                    area5_arrived();
                                                    area5_set_health(p.health);
                                                    set_slot_word(22, p.timer);
                                                  }}})});
-  for (const u16 x : {u16{0x29BF}, u16{0x29C0}})
-    expect_twins(area5_boss({.ship_x = 0x2000}), "the proximity volley from x " + std::to_string(x),
-                 {.x = x, .frames = 40, .each = at_frames({{1, area5_arrived}})});
+  EXPECT_EQ(rd(late_boss_last_phase), 0);  // 5041 counted to 5040
+  std::vector<size_t> fired;
+  for (const u16 x : {u16{0x29BF}, u16{0x29C0}}) {
+    expect_twins(area5_boss(), "the proximity volley for a ship at x " + std::to_string(x),
+                 {.ship_x = x, .frames = 40, .each = at_frames({{1, area5_arrived}})});
+    fired.push_back(enemy_rom::bullets().size());
+  }
+  EXPECT_EQ(fired[0], 0u);
+  EXPECT_GT(fired[1], 0u);
 }
 
 TEST(Area5BossTwins, WeaponsInTurnsAndWaves) {
