@@ -27,3 +27,4 @@ void enemy_update_1148c(u32 slot, u32 body) {
   twin_gun_carrier_frame<V>(slot, body, carrier<V>);
 }
 KV_US(enemy_update_1148c);
+KV_JP(enemy_update_1148c);

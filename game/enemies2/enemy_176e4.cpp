@@ -139,6 +139,8 @@ void enemy_update_176e4(u32 slot, u32 body) {
       burst_fire<V>(slot, body);
     }
   }
+  // Every turret starts its shots from the one muzzle table of the program,
+  // whatever an earlier turret's blast did in this frame.
   const u32 muzzles = rom_address<V>(0x0E23A);
   for (u32 k = 1; k <= turret_count; k++) {
     charge(cost::tst_w_d + cost::bcc_taken);
@@ -155,3 +157,4 @@ void enemy_update_176e4(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_update_176e4);
+KV_JP(enemy_update_176e4);

@@ -44,3 +44,4 @@ void enemy_176e4_turret_step(u32 turret, u32 slot, u32 body, u16 code_base, u32 
   turret_aim_fire<V>(slot, turret, code_base, muzzles);
 }
 KV_US(enemy_176e4_turret_step);
+KV_JP(enemy_176e4_turret_step);

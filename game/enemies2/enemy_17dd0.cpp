@@ -229,3 +229,4 @@ void enemy_update_17dd0(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_update_17dd0);
+KV_JP(enemy_update_17dd0);

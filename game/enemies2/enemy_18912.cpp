@@ -188,3 +188,4 @@ void enemy_update_18912(u32 slot, u32 body) {
   emit_entries(body, 4);
 }
 KV_US(enemy_update_18912);
+KV_JP(enemy_update_18912);

@@ -190,3 +190,4 @@ void enemy_update_19164(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(enemy_update_19164);
+KV_JP(enemy_update_19164);

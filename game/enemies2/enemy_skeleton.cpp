@@ -450,6 +450,7 @@ void turret_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles, u16 patte
   charge(cost::move_rr + cost::alu_w_rr + cost::move_w_rd);
 }
 KV_US(turret_aim_fire);
+KV_JP(turret_aim_fire);
 
 bool turret_stands(u32 turret) {
   charge(cost::tst_w_a + cost::bcc_taken);

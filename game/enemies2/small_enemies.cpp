@@ -109,3 +109,4 @@ void enemy_update_17b3e(u32 slot, u32 body) {
   enemy_frame_alive<V>(slot, body, type_17b3e);
 }
 KV_US(enemy_update_17b3e);
+KV_JP(enemy_update_17b3e);

@@ -200,6 +200,15 @@ KV_JP_OBJECT_ROUTINE(enemy_update_142b0)
 KV_JP_OBJECT_ROUTINE(enemy_init_14524)
 KV_JP_OBJECT_ROUTINE(enemy_update_14574)
 
+// The second block's opening and multi-part enemies 0x17DD0, 0x19164,
+// 0x176E4, 0x1148C, 0x18912 and the six-blast enemy 0x17B3E.
+KV_JP_OBJECT_ROUTINE(enemy_update_17dd0)
+KV_JP_OBJECT_ROUTINE(enemy_update_19164)
+KV_JP_OBJECT_ROUTINE(enemy_update_176e4)
+KV_JP_OBJECT_ROUTINE(enemy_update_1148c)
+KV_JP_OBJECT_ROUTINE(enemy_update_18912)
+KV_JP_OBJECT_ROUTINE(enemy_update_17b3e)
+
 // The fifth block's set-ups, the late-boss turret 0x4000C, the escorts
 // 0x3A39E and 0x3BF68 and the launched enemy 0x3A7C0.
 KV_JP_OBJECT_ROUTINE(enemy_init_3a2f4)
@@ -295,6 +304,32 @@ KV_JP_OBJECT_ROUTINE(area1_boss_update)
 KV_JP_OBJECT_ROUTINE(object_update_23146)
 KV_JP_OBJECT_ROUTINE(object_init_20e52)
 KV_JP_OBJECT_ROUTINE(object_init_20e5c)
+
+// The blast sequence of a beaten boss, the scrolling attachments, the aimed
+// attachment, and the set-ups of the bosses of areas 1, 2 and 4 and of the
+// area-1 boss's two placed parts.
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_2868a)
+KV_JP_OBJECT_ROUTINE(boss_part_init_22c86)
+KV_JP_OBJECT_ROUTINE(boss_part_init_22ed2)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23046)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23556)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23c32)
+KV_JP_OBJECT_ROUTINE(boss_part_update_2333e)
+KV_JP_OBJECT_ROUTINE(boss_part_init_269de)
+KV_JP_OBJECT_ROUTINE(boss_part_init_26a52)
+KV_JP_OBJECT_ROUTINE(boss_part_update_26ad8)
+KV_JP_OBJECT_ROUTINE(area1_boss_init)
+KV_JP_OBJECT_ROUTINE(area2_boss_init)
+KV_JP_OBJECT_ROUTINE(area4_boss_init)
+KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20eb8)
+KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20f12)
+
+// The stand-alone and the boss-following blast sequences.
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23806)
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
+// The area-2 and area-4 bosses.
+KV_JP_OBJECT_ROUTINE(area2_boss_update)
+KV_JP_OBJECT_ROUTINE(area4_boss_update)
 
 // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
 KV_JP_OBJECT_ROUTINE(area3_boss_init)

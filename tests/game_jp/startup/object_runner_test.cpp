@@ -67,6 +67,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
     {1, 0x13DB8}, {0, 0x13E18}, {1, 0x13FCC}, {0, 0x1401E}, {1, 0x14240}, {0, 0x142AA}, {1, 0x1451E},
     {0, 0x1456E},
+    // The second block's opening and multi-part enemies and the six-blast enemy.
+    {0, 0x17DCA}, {0, 0x1915E}, {0, 0x176DE}, {0, 0x11486}, {0, 0x1890C}, {0, 0x17B38},
     // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
     {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
     {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
@@ -89,6 +91,15 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The beaten boss's blast sequence, the scrolling and aimed attachments,
+    // and the set-ups of the bosses of areas 1, 2 and 4 and the area-1 parts.
+    {0, 0x2866C}, {0, 0x23028}, {0, 0x23538}, {0, 0x23C14}, {0, 0x23320},
+    {0, 0x26ABA}, {1, 0x22C68}, {1, 0x22EB4}, {1, 0x269C0}, {1, 0x26A34}, {1, 0x211F4}, {1, 0x26E7A},
+    {1, 0x243F0}, {1, 0x20EB2}, {1, 0x20F0C},
+    // The stand-alone and the boss-following blast sequences.
+    {0, 0x237E8}, {0, 0x23D32},
+    // The area-2 and area-4 bosses.
+    {0, 0x26F84}, {0, 0x24564},
     // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
     {1, 0x39578}, {0, 0x39782}, {1, 0x3ADCE}, {0, 0x3B01A}, {1, 0x3E3D0}, {0, 0x3E640},
 };
@@ -121,8 +132,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 211u);
-  EXPECT_EQ(later, 80u);
+  EXPECT_EQ(shared, 236u);
+  EXPECT_EQ(later, 55u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -168,6 +179,11 @@ TEST(JapaneseDispatch, NamedLabels) {
       {false, 0x20E56, "object_init_20e5c_jp", &object_init_20e5c<version_jp>},  // area1_boss_part_init_20e52_jp
       {false, 0x38402, "stage_caption_init_jp", &stage_caption_init<version_jp>},
       {false, 0x40494, "object_init_4041c_jp", &object_init_4041c<version_jp>},
+      // The area-2 and area-4 bosses.
+      {true, 0x26F84, "area2_boss_update_jp", &area2_boss_update<version_jp>},
+      {true, 0x26FA2, nullptr, nullptr},
+      {true, 0x24564, "area4_boss_update_jp", &area4_boss_update<version_jp>},
+      {true, 0x24582, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
