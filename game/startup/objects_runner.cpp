@@ -298,6 +298,28 @@ KV_JP_OBJECT_ROUTINE(enemy_update_1c91e)
 KV_JP_OBJECT_ROUTINE(enemy_init_1cb14)
 KV_JP_OBJECT_ROUTINE(enemy_update_1cb68)
 
+// The third block's walking figure 0x1C604, the turret carriers 0x1B2BE and
+// 0x1BF3C, the gun objects 0x1B17A, 0x1B47A, 0x1B6EE and 0x1BA3A, the fixed
+// targets 0x1B1EC and 0x1BABC, the gunship 0x1B4E6, the launched missile
+// 0x1C31C and the large four-gun enemy 0x1BC62.
+KV_JP_OBJECT_ROUTINE(enemy_init_1c5ae)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c604)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b2be)
+KV_JP_OBJECT_ROUTINE(enemy_init_1be96)
+KV_JP_OBJECT_ROUTINE(enemy_update_1bf3c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1b10a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b17a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b47a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b6ee)
+KV_JP_OBJECT_ROUTINE(enemy_update_1ba3a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b1ec)
+KV_JP_OBJECT_ROUTINE(enemy_update_1babc)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b4e6)
+KV_JP_OBJECT_ROUTINE(enemy_init_1c268)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c31c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1bbb6)
+KV_JP_OBJECT_ROUTINE(enemy_update_1bc62)
+
 // The area-1 boss, its attachment after the start count, and the two entries
 // of its part set-up.
 KV_JP_OBJECT_ROUTINE(area1_boss_update)

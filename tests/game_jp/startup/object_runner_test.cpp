@@ -91,6 +91,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The third block's walking figure, turret carriers, gun objects, fixed
+    // targets, gunship, launched missile and large four-gun enemy.
+    {1, 0x1C5A8}, {1, 0x1BE90}, {1, 0x1B104}, {1, 0x1C262}, {1, 0x1BBB0}, {0, 0x1C5FE}, {0, 0x1B2B8},
+    {0, 0x1BF36}, {0, 0x1B174}, {0, 0x1B474}, {0, 0x1B6E8}, {0, 0x1BA34}, {0, 0x1B1E6}, {0, 0x1BAB6},
+    {0, 0x1B4E0}, {0, 0x1C316}, {0, 0x1BC5C},
     // The beaten boss's blast sequence, the scrolling and aimed attachments,
     // and the set-ups of the bosses of areas 1, 2 and 4 and the area-1 parts.
     {0, 0x2866C}, {0, 0x23028}, {0, 0x23538}, {0, 0x23C14}, {0, 0x23320},
@@ -132,8 +137,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 236u);
-  EXPECT_EQ(later, 55u);
+  EXPECT_EQ(shared, 253u);
+  EXPECT_EQ(later, 38u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
