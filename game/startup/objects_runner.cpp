@@ -353,6 +353,20 @@ KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
 KV_JP_OBJECT_ROUTINE(area2_boss_update)
 KV_JP_OBJECT_ROUTINE(area4_boss_update)
 
+// The fifth block's large and ground enemies 0x43676, 0x42734, 0x4347A,
+// 0x425A6, 0x42CC0, 0x43240, 0x3C2F0, 0x3C68E and the hatch enemies 0x3C804
+// and 0x3CA5A.
+KV_JP_OBJECT_ROUTINE(large_enemy_update_43676)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_42734)
+KV_JP_OBJECT_ROUTINE(enemy_update_4347a)
+KV_JP_OBJECT_ROUTINE(enemy_update_425a6)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_42cc0)
+KV_JP_OBJECT_ROUTINE(enemy_update_43240)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c2f0)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c68e)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c804)
+KV_JP_OBJECT_ROUTINE(enemy_update_3ca5a)
+
 // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
 KV_JP_OBJECT_ROUTINE(area3_boss_init)
 KV_JP_OBJECT_ROUTINE(area3_boss_update)

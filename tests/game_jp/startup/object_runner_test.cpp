@@ -105,6 +105,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x237E8}, {0, 0x23D32},
     // The area-2 and area-4 bosses.
     {0, 0x26F84}, {0, 0x24564},
+    // The fifth block's large and ground enemies and its two hatch enemies.
+    {0, 0x436EE}, {0, 0x427AC}, {0, 0x434F2}, {0, 0x4261E}, {0, 0x42D38}, {0, 0x432B8}, {0, 0x3C216},
+    {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
     // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
     {1, 0x39578}, {0, 0x39782}, {1, 0x3ADCE}, {0, 0x3B01A}, {1, 0x3E3D0}, {0, 0x3E640},
 };
@@ -137,8 +140,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 253u);
-  EXPECT_EQ(later, 38u);
+  EXPECT_EQ(shared, 263u);
+  EXPECT_EQ(later, 28u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
