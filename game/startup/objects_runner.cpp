@@ -190,6 +190,18 @@ KV_JP_OBJECT_ROUTINE(boss_turret_update_11b48)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_16b90)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_170ba)
 
+// The large enemies 0x0F592, 0x0FB78 and 0x1092E of the first block and
+// 0x147B6, 0x14BF4 and 0x153AA of the second.
+KV_JP_OBJECT_ROUTINE(large_enemy_update_0f592)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_0fb78)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1092e)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_146fe)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_147b6)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_14a94)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_14bf4)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_15272)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_153aa)
+
 // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
 KV_JP_OBJECT_ROUTINE(enemy_init_13dbe)
 KV_JP_OBJECT_ROUTINE(enemy_update_13e1e)

@@ -89,6 +89,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
     {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
+    // The large enemies 0x0F592, 0x0FB78, 0x1092E, 0x147B6, 0x14BF4 and 0x153AA.
+    {0, 0x0F58C}, {0, 0x0FB72}, {0, 0x10928}, {1, 0x146F8}, {0, 0x147B0}, {1, 0x14A8E}, {0, 0x14BEE},
+    {1, 0x1526C}, {0, 0x153A4},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
     // The third block's walking figure, turret carriers, gun objects, fixed
@@ -140,8 +143,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 263u);
-  EXPECT_EQ(later, 28u);
+  EXPECT_EQ(shared, 272u);
+  EXPECT_EQ(later, 19u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
