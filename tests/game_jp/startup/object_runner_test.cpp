@@ -94,6 +94,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x1526C}, {0, 0x153A4},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights' effects.
+    {1, 0x159C4}, {0, 0x15B9C}, {1, 0x206CC}, {0, 0x20758}, {1, 0x25844}, {0, 0x258B6}, {1, 0x267AC},
+    {1, 0x28402}, {0, 0x26868}, {0, 0x26960}, {0, 0x284CA},
     // The third block's walking figure, turret carriers, gun objects, fixed
     // targets, gunship, launched missile and large four-gun enemy.
     {1, 0x1C5A8}, {1, 0x1BE90}, {1, 0x1B104}, {1, 0x1C262}, {1, 0x1BBB0}, {0, 0x1C5FE}, {0, 0x1B2B8},
@@ -145,8 +148,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 273u);
-  EXPECT_EQ(later, 18u);
+  EXPECT_EQ(shared, 284u);
+  EXPECT_EQ(later, 7u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
