@@ -942,6 +942,7 @@ void area1_boss_init(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area1_boss_init);
+KV_JP(area1_boss_init);
 
 template <int V>
 void area1_boss_update(u32 slot, u32 body) {

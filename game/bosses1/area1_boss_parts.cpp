@@ -84,12 +84,14 @@ void area1_boss_part_init_20eb8(u32 slot, u32 body) {
   place_boss_part<V>(slot, body, {3, 0xE600, 0x2000, 0x20F0C});
 }
 KV_US(area1_boss_part_init_20eb8);
+KV_JP(area1_boss_part_init_20eb8);
 
 template <int V>
 void area1_boss_part_init_20f12(u32 slot, u32 body) {
   place_boss_part<V>(slot, body, {3, 0xDC00, 0x2000, 0x20F0C});
 }
 KV_US(area1_boss_part_init_20f12);
+KV_JP(area1_boss_part_init_20f12);
 
 void area1_boss_spawn_child(u32 parent, u32 offset) { spawn_boss_child(parent, 0, offset); }
 

@@ -817,6 +817,7 @@ void area2_boss_init(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area2_boss_init);
+KV_JP(area2_boss_init);
 
 template <int V>
 void area2_boss_update(u32 slot, u32 body) {
@@ -906,3 +907,4 @@ void area2_boss_update(u32 slot, u32 body) {
   area2_boss_26fa2_draw<V>(slot, body);
 }
 KV_US(area2_boss_update);
+KV_JP(area2_boss_update);

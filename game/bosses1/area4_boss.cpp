@@ -452,6 +452,7 @@ void area4_boss_init(u32 slot, u32 body) {
   charge(cost::move_w_md * 6 + cost::rts);
 }
 KV_US(area4_boss_init);
+KV_JP(area4_boss_init);
 
 template <int V>
 void area4_boss_update(u32 slot, u32 body) {
@@ -482,3 +483,4 @@ void area4_boss_update(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area4_boss_update);
+KV_JP(area4_boss_update);

@@ -312,6 +312,7 @@ void area4_boss_parts(u32 slot, u32 body) {
   }
 }
 KV_US(area4_boss_parts);
+KV_JP(area4_boss_parts);
 
 template <int V>
 void area4_boss_launcher(u32 slot, u32 body) {
@@ -347,6 +348,7 @@ void area4_boss_launcher(u32 slot, u32 body) {
   launcher_step<V>(slot, body);
 }
 KV_US(area4_boss_launcher);
+KV_JP(area4_boss_launcher);
 
 template <int V>
 void area4_boss_overlays(u32 slot, u32 body) {
@@ -374,5 +376,6 @@ void area4_boss_overlays(u32 slot, u32 body) {
   }
 }
 KV_US(area4_boss_overlays);
+KV_JP(area4_boss_overlays);
 
 }  // namespace area4

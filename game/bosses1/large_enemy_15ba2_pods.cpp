@@ -270,6 +270,7 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
   flash_tail<V>(pod);
 }
 KV_US(large_enemy_15ba2_pod_update);
+KV_JP(large_enemy_15ba2_pod_update);
 
 template <int V>
 OffsetAim large_enemy_15ba2_aim_from_offset(u16 dx, u16 dy, u32 slot, u32 body) {

@@ -168,6 +168,7 @@ void boss_part_init_22ed2(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_part_init_22ed2);
+KV_JP(boss_part_init_22ed2);
 
 template <int V>
 void boss_part_update_23046(u32 slot, u32 body) {
@@ -199,6 +200,7 @@ void boss_part_update_23046(u32 slot, u32 body) {
   run_blasts_or_end<V>(slot, body, 20);
 }
 KV_US(boss_part_update_23046);
+KV_JP(boss_part_update_23046);
 
 // ---- The blast fans -----------------------------------------------------------------
 
@@ -254,6 +256,7 @@ void boss_part_update_23556(u32 slot, u32 body) {
   end_object(slot);
 }
 KV_US(boss_part_update_23556);
+KV_JP(boss_part_update_23556);
 
 // ---- The placed blast group -----------------------------------------------------------
 
@@ -293,3 +296,4 @@ void boss_part_update_23c32(u32 slot, u32 body) {
   run_blasts_or_end<V>(slot, body, 17);
 }
 KV_US(boss_part_update_23c32);
+KV_JP(boss_part_update_23c32);

@@ -244,6 +244,7 @@ void boss_blast_sequence_23806(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_blast_sequence_23806);
+KV_JP(boss_blast_sequence_23806);
 
 template <int V>
 void boss_blast_sequence_23d50(u32 slot, u32 body) {
@@ -274,6 +275,7 @@ void boss_blast_sequence_23d50(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_blast_sequence_23d50);
+KV_JP(boss_blast_sequence_23d50);
 
 template <int V>
 void boss_blast_sequence_2868a(u32 slot, u32 body) {
@@ -304,3 +306,4 @@ void boss_blast_sequence_2868a(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_blast_sequence_2868a);
+KV_JP(boss_blast_sequence_2868a);

@@ -104,6 +104,7 @@ void boss_part_init_22c86(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::rts);
 }
 KV_US(boss_part_init_22c86);
+KV_JP(boss_part_init_22c86);
 
 void boss_part_update_22d4e(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -201,6 +202,7 @@ void boss_part_init_26a52(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_part_init_26a52);
+KV_JP(boss_part_init_26a52);
 
 template <int V>
 void boss_part_update_26ad8(u32 slot, u32 body) {
@@ -293,6 +295,7 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(boss_part_update_26ad8);
+KV_JP(boss_part_update_26ad8);
 
 // ---- The moving flash -------------------------------------------------------------------
 
@@ -311,3 +314,4 @@ void boss_part_update_2333e(u32 slot, u32 body) {
   area1_boss_attachment_update<V>(slot, body);
 }
 KV_US(boss_part_update_2333e);
+KV_JP(boss_part_update_2333e);

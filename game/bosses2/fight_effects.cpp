@@ -233,6 +233,7 @@ void boss_part_init_269de(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::rts);
 }
 KV_US(boss_part_init_269de);
+KV_JP(boss_part_init_269de);
 
 template <int V>
 void effect_update_2697e(u32 slot, u32 body) {

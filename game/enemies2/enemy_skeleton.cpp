@@ -595,6 +595,7 @@ bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count) {
   return true;
 }
 KV_US(parts_blast_playing);
+KV_JP(parts_blast_playing);
 
 bool moved_out_of_tall_view(u32 slot, u32 body) {
   charge(cost::jsr_a * 2 + cost::bcc_taken);

@@ -176,6 +176,7 @@ bool warn_once(u32 slot, Field<u8> marks, u8 bit, u16 sound) {
   return true;
 }
 KV_US(warn_once);
+KV_JP(warn_once);
 
 template <int V>
 u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {

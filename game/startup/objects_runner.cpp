@@ -298,12 +298,60 @@ KV_JP_OBJECT_ROUTINE(enemy_update_1c91e)
 KV_JP_OBJECT_ROUTINE(enemy_init_1cb14)
 KV_JP_OBJECT_ROUTINE(enemy_update_1cb68)
 
+// The third block's walking figure 0x1C604, the turret carriers 0x1B2BE and
+// 0x1BF3C, the gun objects 0x1B17A, 0x1B47A, 0x1B6EE and 0x1BA3A, the fixed
+// targets 0x1B1EC and 0x1BABC, the gunship 0x1B4E6, the launched missile
+// 0x1C31C and the large four-gun enemy 0x1BC62.
+KV_JP_OBJECT_ROUTINE(enemy_init_1c5ae)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c604)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b2be)
+KV_JP_OBJECT_ROUTINE(enemy_init_1be96)
+KV_JP_OBJECT_ROUTINE(enemy_update_1bf3c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1b10a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b17a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b47a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b6ee)
+KV_JP_OBJECT_ROUTINE(enemy_update_1ba3a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b1ec)
+KV_JP_OBJECT_ROUTINE(enemy_update_1babc)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b4e6)
+KV_JP_OBJECT_ROUTINE(enemy_init_1c268)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c31c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1bbb6)
+KV_JP_OBJECT_ROUTINE(enemy_update_1bc62)
+
 // The area-1 boss, its attachment after the start count, and the two entries
 // of its part set-up.
 KV_JP_OBJECT_ROUTINE(area1_boss_update)
 KV_JP_OBJECT_ROUTINE(object_update_23146)
 KV_JP_OBJECT_ROUTINE(object_init_20e52)
 KV_JP_OBJECT_ROUTINE(object_init_20e5c)
+
+// The blast sequence of a beaten boss, the scrolling attachments, the aimed
+// attachment, and the set-ups of the bosses of areas 1, 2 and 4 and of the
+// area-1 boss's two placed parts.
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_2868a)
+KV_JP_OBJECT_ROUTINE(boss_part_init_22c86)
+KV_JP_OBJECT_ROUTINE(boss_part_init_22ed2)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23046)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23556)
+KV_JP_OBJECT_ROUTINE(boss_part_update_23c32)
+KV_JP_OBJECT_ROUTINE(boss_part_update_2333e)
+KV_JP_OBJECT_ROUTINE(boss_part_init_269de)
+KV_JP_OBJECT_ROUTINE(boss_part_init_26a52)
+KV_JP_OBJECT_ROUTINE(boss_part_update_26ad8)
+KV_JP_OBJECT_ROUTINE(area1_boss_init)
+KV_JP_OBJECT_ROUTINE(area2_boss_init)
+KV_JP_OBJECT_ROUTINE(area4_boss_init)
+KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20eb8)
+KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20f12)
+
+// The stand-alone and the boss-following blast sequences.
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23806)
+KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
+// The area-2 and area-4 bosses.
+KV_JP_OBJECT_ROUTINE(area2_boss_update)
+KV_JP_OBJECT_ROUTINE(area4_boss_update)
 
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {

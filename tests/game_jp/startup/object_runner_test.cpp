@@ -90,6 +90,20 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The third block's walking figure, turret carriers, gun objects, fixed
+    // targets, gunship, launched missile and large four-gun enemy.
+    {1, 0x1C5A8}, {1, 0x1BE90}, {1, 0x1B104}, {1, 0x1C262}, {1, 0x1BBB0}, {0, 0x1C5FE}, {0, 0x1B2B8},
+    {0, 0x1BF36}, {0, 0x1B174}, {0, 0x1B474}, {0, 0x1B6E8}, {0, 0x1BA34}, {0, 0x1B1E6}, {0, 0x1BAB6},
+    {0, 0x1B4E0}, {0, 0x1C316}, {0, 0x1BC5C},
+    // The beaten boss's blast sequence, the scrolling and aimed attachments,
+    // and the set-ups of the bosses of areas 1, 2 and 4 and the area-1 parts.
+    {0, 0x2866C}, {0, 0x23028}, {0, 0x23538}, {0, 0x23C14}, {0, 0x23320},
+    {0, 0x26ABA}, {1, 0x22C68}, {1, 0x22EB4}, {1, 0x269C0}, {1, 0x26A34}, {1, 0x211F4}, {1, 0x26E7A},
+    {1, 0x243F0}, {1, 0x20EB2}, {1, 0x20F0C},
+    // The stand-alone and the boss-following blast sequences.
+    {0, 0x237E8}, {0, 0x23D32},
+    // The area-2 and area-4 bosses.
+    {0, 0x26F84}, {0, 0x24564},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -120,8 +134,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 211u);
-  EXPECT_EQ(later, 80u);
+  EXPECT_EQ(shared, 247u);
+  EXPECT_EQ(later, 44u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -168,6 +182,11 @@ TEST(JapaneseDispatch, NamedLabels) {
       {false, 0x20E56, "object_init_20e5c_jp", &object_init_20e5c<version_jp>},  // area1_boss_part_init_20e52_jp
       {false, 0x38402, "stage_caption_init_jp", &stage_caption_init<version_jp>},
       {false, 0x40494, "object_init_4041c_jp", &object_init_4041c<version_jp>},
+      // The area-2 and area-4 bosses.
+      {true, 0x26F84, "area2_boss_update_jp", &area2_boss_update<version_jp>},
+      {true, 0x26FA2, nullptr, nullptr},
+      {true, 0x24564, "area4_boss_update_jp", &area4_boss_update<version_jp>},
+      {true, 0x24582, nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.address);
