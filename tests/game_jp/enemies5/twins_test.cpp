@@ -524,7 +524,7 @@ TEST(FifthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x3F94E, &object_update_3f8d6},
   });
   // The handlers of the other share keep the one least form.
-  for (u32 label : {0x3C216u, 0x3C72Au, 0x405E0u, 0x427ACu, 0x42D38u, 0x432B8u, 0x436EEu})
+  for (u32 label : {0x3C216u, 0x3C72Au, 0x427ACu, 0x42D38u, 0x432B8u, 0x436EEu})
     EXPECT_EQ(object_update_routine<version_jp>(label), &object_routine_least_jp) << std::hex << label;
 }
 

@@ -104,6 +104,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x237E8}, {0, 0x23D32},
     // The area-2 and area-4 bosses.
     {0, 0x26F84}, {0, 0x24564},
+    // The fifth block's late-boss escorts and small flyers.
+    {0, 0x3CDD6}, {0, 0x3CB88}, {0, 0x405E0}, {0, 0x408C4}, {0, 0x3FA2E}, {0, 0x3FE40}, {0, 0x3FCEC},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -134,8 +136,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 247u);
-  EXPECT_EQ(later, 44u);
+  EXPECT_EQ(shared, 254u);
+  EXPECT_EQ(later, 37u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
