@@ -244,8 +244,8 @@ TEST(EscortTwins, ThePodsReleaseTable) {
     const auto set_word = [c](int, u32 f) {
       if (f == 1 && c.word.address != 0) wr(c.word, u16{1});
     };
-    const Trace t =
-        expect_traced_twins(pod(c.group), Scene{.frames = 2, .each = all({set_word, set_at(1, late_boss_phase, c.phase)})});
+    const Trace t = expect_traced_twins(
+        pod(c.group), Scene{.frames = 2, .each = all({set_word, set_at(1, late_boss_phase, c.phase)})});
     EXPECT_EQ(t.back()[phase22] == 0, c.released);
     EXPECT_EQ(t.back()[bytes28] >> 16, c.wait_after);
   }
