@@ -566,6 +566,7 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
   }
 }
 KV_US(draw_trail);
+KV_JP(draw_trail);
 
 // ---- Large craft of several parts ------------------------------------------------------------
 

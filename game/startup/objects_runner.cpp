@@ -190,6 +190,18 @@ KV_JP_OBJECT_ROUTINE(boss_turret_update_11b48)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_16b90)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_170ba)
 
+// The large enemies 0x0F592, 0x0FB78 and 0x1092E of the first block and
+// 0x147B6, 0x14BF4 and 0x153AA of the second.
+KV_JP_OBJECT_ROUTINE(large_enemy_update_0f592)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_0fb78)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1092e)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_146fe)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_147b6)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_14a94)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_14bf4)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_15272)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_153aa)
+
 // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
 KV_JP_OBJECT_ROUTINE(enemy_init_13dbe)
 KV_JP_OBJECT_ROUTINE(enemy_update_13e1e)
@@ -352,6 +364,20 @@ KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
 // The area-2 and area-4 bosses.
 KV_JP_OBJECT_ROUTINE(area2_boss_update)
 KV_JP_OBJECT_ROUTINE(area4_boss_update)
+
+// The fifth block's large and ground enemies 0x43676, 0x42734, 0x4347A,
+// 0x425A6, 0x42CC0, 0x43240, 0x3C2F0, 0x3C68E and the hatch enemies 0x3C804
+// and 0x3CA5A.
+KV_JP_OBJECT_ROUTINE(large_enemy_update_43676)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_42734)
+KV_JP_OBJECT_ROUTINE(enemy_update_4347a)
+KV_JP_OBJECT_ROUTINE(enemy_update_425a6)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_42cc0)
+KV_JP_OBJECT_ROUTINE(enemy_update_43240)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c2f0)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c68e)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c804)
+KV_JP_OBJECT_ROUTINE(enemy_update_3ca5a)
 
 // The fifth block's late-boss escorts and small flyers: the turret 0x3CEB0,
 // the pod 0x3CC62 that launches it, the orbiter 0x40568, the homing enemy

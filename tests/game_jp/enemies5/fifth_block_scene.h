@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/bosses1/bosses1.h"
 #include "game/enemies5/enemies5.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
