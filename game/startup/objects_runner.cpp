@@ -379,6 +379,18 @@ KV_JP_OBJECT_ROUTINE(large_enemy_update_3c68e)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_3c804)
 KV_JP_OBJECT_ROUTINE(enemy_update_3ca5a)
 
+// The homing missile 0x40452, launched by other objects: its hit sound and
+// its aim come from the running program.
+KV_JP_OBJECT_ROUTINE(homing_missile_update_40452)
+
+// The late bosses: the area-3 boss, the area-5 boss and the true last boss.
+KV_JP_OBJECT_ROUTINE(area3_boss_init)
+KV_JP_OBJECT_ROUTINE(area3_boss_update)
+KV_JP_OBJECT_ROUTINE(area5_boss_init)
+KV_JP_OBJECT_ROUTINE(area5_boss_update)
+KV_JP_OBJECT_ROUTINE(true_boss_init)
+KV_JP_OBJECT_ROUTINE(true_boss_update)
+
 // The fifth block's late-boss escorts and small flyers: the turret 0x3CEB0,
 // the pod 0x3CC62 that launches it, the orbiter 0x40568, the homing enemy
 // 0x4084C and the flyers 0x3F9B6, 0x3FDC8 and 0x3FC74.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
+#include "game/bosses2/bosses2.h"
 #include "game/enemies1/enemies1.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
@@ -110,6 +111,10 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The fifth block's large and ground enemies and its two hatch enemies.
     {0, 0x436EE}, {0, 0x427AC}, {0, 0x434F2}, {0, 0x4261E}, {0, 0x42D38}, {0, 0x432B8}, {0, 0x3C216},
     {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
+    // The homing missile.
+    {0, 0x404CA},
+    // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
+    {1, 0x39578}, {0, 0x39782}, {1, 0x3ADCE}, {0, 0x3B01A}, {1, 0x3E3D0}, {0, 0x3E640},
     // The fifth block's late-boss escorts and small flyers.
     {0, 0x3CDD6}, {0, 0x3CB88}, {0, 0x405E0}, {0, 0x408C4}, {0, 0x3FA2E}, {0, 0x3FE40}, {0, 0x3FCEC},
 };
@@ -142,8 +147,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 273u);
-  EXPECT_EQ(later, 18u);
+  EXPECT_EQ(shared, 280u);
+  EXPECT_EQ(later, 11u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -155,7 +160,6 @@ const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
 }
 
 TEST(JapaneseDispatch, NamedLabels) {
-  const ObjectRoutine least = &object_routine_least_jp;
   const struct {
     bool update;
     u32 address;
@@ -179,7 +183,7 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x384D8, "stage_caption_update_jp", &stage_caption_update<version_jp>},
       {false, 0x38A62, "ships_sequence_init_jp", &ships_sequence_init<version_jp>},
       {true, 0x38C5C, "ships_sequence_update_jp", &ships_sequence_update<version_jp>},
-      {true, 0x3E640, "true_boss_update_jp", least},
+      {true, 0x3E640, "true_boss_update_jp", &true_boss_update<version_jp>},
       {true, 0x3E5C8, nullptr, nullptr},
       {true, 0x0D240, "end_object_now", &end_object_now},
       {false, 0x0D240, "end_object_now", &end_object_now},
