@@ -200,3 +200,4 @@ void enemy_update_3cc62(u32 slot, u32 body) {
   cycle<V>(slot, body);
 }
 KV_US(enemy_update_3cc62);
+KV_JP(enemy_update_3cc62);

@@ -86,6 +86,7 @@ void enemy_update_3fc74(u32 slot, u32 body) {
   heading_shadow<V>(body);
 }
 KV_US(enemy_update_3fc74);
+KV_JP(enemy_update_3fc74);
 
 template <int V>
 void enemy_update_3fdc8(u32 slot, u32 body) {
@@ -117,3 +118,4 @@ void enemy_update_3fdc8(u32 slot, u32 body) {
   draw_trail<V>(body);
 }
 KV_US(enemy_update_3fdc8);
+KV_JP(enemy_update_3fdc8);

@@ -157,3 +157,4 @@ void enemy_update_4084c(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(enemy_update_4084c);
+KV_JP(enemy_update_4084c);

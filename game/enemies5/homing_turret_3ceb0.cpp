@@ -252,3 +252,4 @@ void boss_turret_update_3ceb0(u32 slot, u32 body) {
   draw(body);
 }
 KV_US(boss_turret_update_3ceb0);
+KV_JP(boss_turret_update_3ceb0);

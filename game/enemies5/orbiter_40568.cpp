@@ -273,3 +273,4 @@ void enemy_update_40568(u32 slot, u32 body) {
   }
 }
 KV_US(enemy_update_40568);
+KV_JP(enemy_update_40568);

@@ -179,6 +179,7 @@ void drop_shadow(u32 body, u16 attribute, u16 code) {
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }
 KV_US(drop_shadow);
+KV_JP(drop_shadow);
 
 template <int V>
 void heading_shadow(u32 body) {
@@ -192,6 +193,7 @@ void heading_shadow(u32 body) {
   drop_shadow<V>(body, attribute, code);
 }
 KV_US(heading_shadow);
+KV_JP(heading_shadow);
 
 template <int V>
 void flyer_kill(u32 slot, u32 body, u8 hits, u32 points) {
@@ -201,6 +203,7 @@ void flyer_kill(u32 slot, u32 body, u8 hits, u32 points) {
   destroy_object<V>(0x6233, body, slot);
 }
 KV_US(flyer_kill);
+KV_JP(flyer_kill);
 
 // ---- The update --------------------------------------------------------------------------
 
@@ -227,3 +230,4 @@ void enemy_update_3f9b6(u32 slot, u32 body) {
   heading_shadow<V>(body);
 }
 KV_US(enemy_update_3f9b6);
+KV_JP(enemy_update_3f9b6);

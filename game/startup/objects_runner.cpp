@@ -406,6 +406,17 @@ KV_JP_OBJECT_ROUTINE(area5_boss_update)
 KV_JP_OBJECT_ROUTINE(true_boss_init)
 KV_JP_OBJECT_ROUTINE(true_boss_update)
 
+// The fifth block's late-boss escorts and small flyers: the turret 0x3CEB0,
+// the pod 0x3CC62 that launches it, the orbiter 0x40568, the homing enemy
+// 0x4084C and the flyers 0x3F9B6, 0x3FDC8 and 0x3FC74.
+KV_JP_OBJECT_ROUTINE(boss_turret_update_3ceb0)
+KV_JP_OBJECT_ROUTINE(enemy_update_3cc62)
+KV_JP_OBJECT_ROUTINE(enemy_update_40568)
+KV_JP_OBJECT_ROUTINE(enemy_update_4084c)
+KV_JP_OBJECT_ROUTINE(enemy_update_3f9b6)
+KV_JP_OBJECT_ROUTINE(enemy_update_3fdc8)
+KV_JP_OBJECT_ROUTINE(enemy_update_3fc74)
+
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) return us;

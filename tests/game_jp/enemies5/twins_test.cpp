@@ -523,9 +523,6 @@ TEST(FifthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {false, 0x3A66A, &enemy_init_3a744<version_jp>},       {true, 0x3A6E6, &enemy_update_3a7c0<version_jp>},
       {true, 0x3F94E, &object_update_3f8d6},
   });
-  // The handlers of the other share keep the one least form.
-  for (u32 label : {0x405E0u})
-    EXPECT_EQ(object_update_routine<version_jp>(label), &object_routine_least_jp) << std::hex << label;
 }
 
 TEST(FifthBlockDispatch, TemplatesAndTablesMoveByTheirStretch) {

@@ -118,6 +118,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x404CA},
     // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
     {1, 0x39578}, {0, 0x39782}, {1, 0x3ADCE}, {0, 0x3B01A}, {1, 0x3E3D0}, {0, 0x3E640},
+    // The fifth block's late-boss escorts and small flyers.
+    {0, 0x3CDD6}, {0, 0x3CB88}, {0, 0x405E0}, {0, 0x408C4}, {0, 0x3FA2E}, {0, 0x3FE40}, {0, 0x3FCEC},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -148,8 +150,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 284u);
-  EXPECT_EQ(later, 7u);
+  EXPECT_EQ(shared, 291u);
+  EXPECT_EQ(later, 0u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
