@@ -21,6 +21,10 @@ u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy
   return enemy_rom::put_template(rom, rom.at(records), list);
 }
 
+void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
+  for (u32 i = 0; i < count; i++) rom.put16(rom.at(us_address) + 2 * i, static_cast<u16>(first + step * i));
+}
+
 void put_common(GameRom& rom) {
   services_rom::put_data(rom);
   game_rom::put_aim_tables(rom);

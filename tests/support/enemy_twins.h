@@ -33,6 +33,9 @@ u32 put_records(GameRom& rom, u32 records, const std::function<void(u32 e, enemy
 // limits 0x0100.
 void put_common(GameRom& rom);
 
+// Count words first, first + step, ... at the version's image of a US address.
+void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step = 1);
+
 // The scene's frames after its first run, each as a board frame: frame_count
 // = the frame, each(frame), fresh output, the object slots through the
 // version's runner.

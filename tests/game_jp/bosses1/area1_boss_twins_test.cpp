@@ -52,9 +52,7 @@ void hit(u32 k, u16 health_value) {
   wr(body_health, entry(k), health_value);
 }
 
-void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
-  for (u32 i = 0; i < count; i++) rom.put16(rom.at(us_address) + 2 * i, static_cast<u16>(first + step * i));
-}
+using enemy_twins::put_words;
 
 // The object services' tables, the aims, the blast type (and the type 0x6A,
 // whose own handler is the ROM's), the random tables where both programs share

@@ -51,9 +51,7 @@ struct Kind {
   std::vector<u32> counter_longs;
 };
 
-void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
-  for (u32 i = 0; i < count; i++) rom.put16(rom.at(us_address) + 2 * i, static_cast<u16>(first + step * i));
-}
+using enemy_twins::put_words;
 
 void put_kind(GameRom& rom, const Kind& k) {
   enemy_twins::put_common(rom);

@@ -53,9 +53,7 @@ struct Kind {
   void (*adjust)(u32 e, TemplateRecord& r) = nullptr;
 };
 
-void put_words(GameRom& rom, u32 us, u32 count, u16 first, u16 step) {
-  for (u32 k = 0; k < count; k++) rom.put16(rom.at(us) + 2 * k, static_cast<u16>(first + step * k));
-}
+using enemy_twins::put_words;
 void put_longs(GameRom& rom, u32 us, u32 count, u32 first, u32 step) {
   for (u32 k = 0; k < count; k++) rom.put32(rom.at(us) + 4 * k, first + step * k);
 }

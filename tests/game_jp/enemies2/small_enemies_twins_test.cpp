@@ -53,9 +53,7 @@ const Kind enemy_14024{0x13FD2, 0x14008, 0x14024, 0};
 const Kind enemy_142b0{0x14246, 0x14278, 0x142B0, 1, {0x10, 4, 0x50, 0}, 0, 0};
 const Kind enemy_14574{0x14524, 0x14558, 0x14574, 0};
 
-void put_words(GameRom& rom, u32 us, u32 count, u16 first, u16 step) {
-  for (u32 k = 0; k < count; k++) rom.put16(rom.at(us) + 2 * k, static_cast<u16>(first + step * k));
-}
+using enemy_twins::put_words;
 
 // The tables that the four types read, at the version's places, and the
 // sixteen-sector sprite tables (below the moved stretch, one for both).

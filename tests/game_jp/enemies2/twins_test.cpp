@@ -80,9 +80,7 @@ const Kind set_ups[] = {
     {0x18878, 0x188A2, no_handler, 1}, {0x190D8, 0x1912C, no_handler, 1},
 };
 
-void put_words(GameRom& rom, u32 us, u32 count, u16 first, u16 step) {
-  for (u32 k = 0; k < count; k++) rom.put16(rom.at(us) + 2 * k, static_cast<u16>(first + step * k));
-}
+using enemy_twins::put_words;
 
 // The tables that the scene's routines read, at the version's places.
 void put_tables(GameRom& rom) {

@@ -52,9 +52,7 @@ struct Kind {
   void (*tables)(GameRom& rom);
 };
 
-void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
-  for (u32 i = 0; i < count; i++) rom.put16(rom.at(us_address) + 2 * i, static_cast<u16>(first + step * i));
-}
+using enemy_twins::put_words;
 
 void pod_carrier_tables(GameRom& rom) {
   put_words(rom, 0x1E9DA, 16, 6, 2);  // the rings' ranks

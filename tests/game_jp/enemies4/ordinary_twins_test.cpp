@@ -119,9 +119,7 @@ void put_type(GameRom& rom, const Type& t) {
 }
 
 // n words from the value on, one a step, at the version's place of the US address.
-void put_words(GameRom& rom, u32 us, u32 n, u16 first, u16 step = 1) {
-  for (u32 k = 0; k < n; k++) rom.put16(rom.at(us) + 2 * k, static_cast<u16>(first + step * k));
-}
+using enemy_twins::put_words;
 
 // The types' own tables.
 void put_tables(GameRom& rom) {

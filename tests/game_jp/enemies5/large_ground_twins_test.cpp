@@ -43,9 +43,7 @@ TemplateRecord part(u16 attribute, u16 code = 0) {
   return {.flags = resting_part, .attribute = attribute, .code = code};
 }
 
-void put_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
-  for (u32 i = 0; i < count; i++) rom.put16(rom.at(us_address) + 2 * i, static_cast<u16>(first + step * i));
-}
+using enemy_twins::put_words;
 // Nine muzzle points {x, y} around the entry.
 void put_muzzles(GameRom& rom, u32 us_address) {
   for (u32 i = 0; i < 9; i++) {
