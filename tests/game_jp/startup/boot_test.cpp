@@ -190,7 +190,7 @@ TEST(UsBoot, TheBoardStateAfter700FramesIsUnchanged) {
 // The Japanese program as the host starts it: its data read from a forged
 // set, the US copies never made (a read of one would stop it), through its boot
 // and the thousands of frames of its attract cycle, the demonstration game
-// among them.
+// among them, and of a game played.
 TEST(JapaneseProgram, RunsFromItsSetWithoutTheUsCopies) {
   forge::TempDir dir;
   GameRom rom(version_jp);
@@ -220,6 +220,27 @@ TEST(JapaneseProgram, RunsFromItsSetWithoutTheUsCopies) {
     round = demo && rd(game_mode) == mode_ranking;
   }
   EXPECT_TRUE(round);
+
+  // Then a game: coins (at most five make a credit), player 1's start, a shot
+  // to choose the ship, and thousands of frames of play with the shot held
+  // and let go.
+  auto press = [](u16 bits, u32 frames) {
+    for (u32 k = 0; k < 2 * frames; k++) {
+      board_memory.ports[0] = static_cast<u16>(k < frames ? ~bits : 0xFFFF);
+      m68k_run_frame();
+    }
+  };
+  for (int k = 0; k < 6; k++) press(0x0100, 1);
+  press(0x0080, 10);
+  run_until([] { return rd(game_mode) == mode_ship_select; }, 100);
+  ASSERT_EQ(rd(game_mode), mode_ship_select);
+  u32 play_frames = 0;
+  for (u32 k = 0; k < 1000; k++) {
+    press(0x0010, 4);
+    const u16 mode = rd(game_mode);
+    play_frames += mode == mode_p1_waiting || mode == mode_p2_waiting ? 8 : 0;
+  }
+  EXPECT_GT(play_frames, 6000u);
   EXPECT_TRUE(us_copies_empty());
 }
 
