@@ -663,6 +663,7 @@ void area2_boss_26fa2_add_damage_mark(u32, u32 body, u8 index) {
   add_mark<V>(body, program_tables<V>().rom_027448.lng(index));
 }
 KV_US(area2_boss_26fa2_add_damage_mark);
+KV_JP(area2_boss_26fa2_add_damage_mark);
 
 template <int V>
 void area2_boss_26fa2_add_mirrored_damage_mark(u32, u32 body, u8 index) {
@@ -672,6 +673,7 @@ void area2_boss_26fa2_add_mirrored_damage_mark(u32, u32 body, u8 index) {
   add_mark<V>(body, (offset & 0xFFFF0000u) | static_cast<u16>(-static_cast<u16>(offset)));
 }
 KV_US(area2_boss_26fa2_add_mirrored_damage_mark);
+KV_JP(area2_boss_26fa2_add_mirrored_damage_mark);
 
 void area2_boss_restore_colours(u32 slot, u32 body) {
   (void)slot;
@@ -735,6 +737,7 @@ void area2_boss_26fa2_draw(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area2_boss_26fa2_draw);
+KV_JP(area2_boss_26fa2_draw);
 
 template <int V>
 void area2_boss_26fa2_draw_side_parts(u32 slot, u32 body) {
@@ -747,18 +750,21 @@ void area2_boss_26fa2_draw_side_parts(u32 slot, u32 body) {
   area2_boss_26fa2_draw<V>(slot, body);
 }
 KV_US(area2_boss_26fa2_draw_side_parts);
+KV_JP(area2_boss_26fa2_draw_side_parts);
 
 template <int V>
 void area2_boss_26fa2_hide_side_parts(u32 slot, u32 body) {
   pose_side_parts<V>(slot, body, 2, 0x0);
 }
 KV_US(area2_boss_26fa2_hide_side_parts);
+KV_JP(area2_boss_26fa2_hide_side_parts);
 
 template <int V>
 void area2_boss_26fa2_show_side_parts(u32 slot, u32 body) {
   pose_side_parts<V>(slot, body, 3, 0xF);
 }
 KV_US(area2_boss_26fa2_show_side_parts);
+KV_JP(area2_boss_26fa2_show_side_parts);
 
 // Each facing routine: its offsets, then its pose.
 #define KV_AREA2_FACING(routine, index)     \
@@ -766,7 +772,8 @@ KV_US(area2_boss_26fa2_show_side_parts);
   void routine(u32 slot, u32 body) {        \
     run_facing<V>(slot, body, facing_poses[index]); \
   }                                         \
-  KV_US(routine);
+  KV_US(routine);                           \
+  KV_JP(routine);
 
 KV_AREA2_FACING(area2_boss_facing_27e50, 0)
 KV_AREA2_FACING(area2_boss_facing_27e72, 1)

@@ -231,6 +231,7 @@ void area4_boss_24582_gun(u32 slot, u32 gun, u32 state) {
   fire_fan<V>(slot, gun, aim.heading, exact);
 }
 KV_US(area4_boss_24582_gun);
+KV_JP(area4_boss_24582_gun);
 
 template <int V>
 void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 side) {
@@ -274,6 +275,7 @@ void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 si
   charge(cost::rts);
 }
 KV_US(area4_boss_24582_cannon);
+KV_JP(area4_boss_24582_cannon);
 
 namespace area4 {
 

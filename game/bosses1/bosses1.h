@@ -69,13 +69,16 @@ void area2_boss_update(u32 slot, u32 body);           // update 0x26FA2
 void area2_boss_move(u32 slot, u32 body);
 void area2_boss_restore_colours(u32 slot, u32 body);
 // A damage mark (an effect of kind 0 or 1 on entry 1) at the index's offset
-// long of rom_027448; the mirrored one with its y negated.
+// long of rom_027448; the mirrored one with its y negated. (Also called
+// area2_boss_part_effect and area2_boss_part_effect_mirrored.)
 template <int V>
 void area2_boss_26fa2_add_damage_mark(u32 slot, u32 body, u8 index);
 template <int V>
 void area2_boss_26fa2_add_mirrored_damage_mark(u32 slot, u32 body, u8 index);
 // The side parts 18-21 posed hidden (3 steps) or shown (4 steps), then drawn;
-// the side parts queued, then the whole boss; the boss on draw list A.
+// the side parts queued, then the whole boss; the boss on draw list A. (Also
+// called area2_boss_hide_flicker_sprites, area2_boss_animate_flicker_sprites,
+// area2_boss_draw_with_flicker and area2_boss_draw.)
 template <int V>
 void area2_boss_26fa2_hide_side_parts(u32 slot, u32 body);
 template <int V>
@@ -110,11 +113,13 @@ void area4_boss_restore_colours(u32 body);
 // A gun (entry 20 or 21) with its two state bytes at the address (step timer,
 // volley state), its target player already chosen: a step every sixth frame,
 // a pause, then aiming until the rounded directions match, one 16-bullet fan.
+// (Also called area4_boss_fan_turret.)
 template <int V>
 void area4_boss_24582_gun(u32 slot, u32 gun, u32 state);
 // A cannon (entry 4 or 5) with its two state bytes at the address (step timer,
 // shots left), the muzzle offset long (x in the high word) and the side word
-// of the type-0x40 object that each shot starts.
+// of the type-0x40 object that each shot starts. (Also called
+// area4_boss_burst_gun.)
 template <int V>
 void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 side);
 
@@ -122,6 +127,8 @@ void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 si
 // A pod: two consecutive body_pool_a entries (pod, launch flash) that the owner
 // (a5 = its slot) takes, starts by side (A 0x16346, B 0x162E2) and runs every
 // frame; finished when the pod entry's attribute word reads 0 after the run.
+// (The update is also called large_enemy_15ba2_part_update and
+// large_enemy_15ba2_run_pod.)
 template <int V>
 void large_enemy_15ba2_pod_init_16346(u32 slot, u32 pod);
 template <int V>

@@ -215,3 +215,4 @@ void large_enemy_update_0f592(u32 slot, u32 body) {
   token_gated_map_sprite<V>(slot, body, 0x2A30, 0x0459, 0x0203);
 }
 KV_US(large_enemy_update_0f592);
+KV_JP(large_enemy_update_0f592);

@@ -376,3 +376,4 @@ void large_enemy_update_0fb78(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_update_0fb78);
+KV_JP(large_enemy_update_0fb78);

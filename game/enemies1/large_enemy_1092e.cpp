@@ -499,3 +499,4 @@ void large_enemy_update_1092e(u32 slot, u32 body) {
   alive<V>(slot, body);
 }
 KV_US(large_enemy_update_1092e);
+KV_JP(large_enemy_update_1092e);

@@ -256,8 +256,9 @@ template <int V>
 void enemy_142b0_ground_sprite(u32 body);
 
 // One turret entry of the enemy 0x176E4 for a frame (also called
-// enemy_176e4_turret): its blast, its blow-up once the main body's byte +29
-// has bit 7 set (no points), its hits (110 points), the aim and fire of every
-// sixth call and its sprite code base + sector. The caller draws it.
+// enemy_176e4_turret and enemy_176e4_gun_step): its blast, its blow-up once
+// the main body's byte +29 has bit 7 set (no points), its hits (110 points),
+// the aim and fire of every sixth call and its sprite code base + sector. The
+// caller draws it.
 template <int V>
 void enemy_176e4_turret_step(u32 turret, u32 slot, u32 body, u16 code_base, u32 muzzles);

@@ -14,7 +14,8 @@ constexpr Field<u8> destroyed{29};  // the turret's: 0xFF once shot down; the ma
 constexpr u8 normal_colour = 0x19;
 constexpr u8 hit_flash = 0x06;
 
-// The turret's blow-up: health -1 on a body-kill, the mark, its colour, debris and the quiet blast.
+// The turret's blow-up: health -1 on a body-kill, the mark, its colour, debris and the quiet
+// blast (stop_and_blast_quiet, also called stop_and_blast_6233).
 template <int V>
 void blow_up(u32 slot, u32 turret) {
   wr(destroyed, turret, u8{0xFF});

@@ -566,6 +566,7 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
   }
 }
 KV_US(draw_trail);
+KV_JP(draw_trail);
 
 // ---- Large craft of several parts ------------------------------------------------------------
 
@@ -595,6 +596,7 @@ bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count) {
   return true;
 }
 KV_US(parts_blast_playing);
+KV_JP(parts_blast_playing);
 
 bool moved_out_of_tall_view(u32 slot, u32 body) {
   charge(cost::jsr_a * 2 + cost::bcc_taken);

@@ -160,6 +160,7 @@ void large_enemy_init_146fe(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_146fe);
+KV_JP(large_enemy_init_146fe);
 
 template <int V>
 void large_enemy_update_147b6(u32 slot, u32 body) {
@@ -213,3 +214,4 @@ void large_enemy_update_147b6(u32 slot, u32 body) {
   }
 }
 KV_US(large_enemy_update_147b6);
+KV_JP(large_enemy_update_147b6);

@@ -233,6 +233,7 @@ void large_enemy_init_14a94(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_14a94);
+KV_JP(large_enemy_init_14a94);
 
 template <int V>
 void large_enemy_update_14bf4(u32 slot, u32 body) {
@@ -310,3 +311,4 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
   turret<V>(slot, e(body, 10), false);
 }
 KV_US(large_enemy_update_14bf4);
+KV_JP(large_enemy_update_14bf4);

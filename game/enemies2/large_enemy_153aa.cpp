@@ -280,6 +280,7 @@ void large_enemy_init_15272(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(large_enemy_init_15272);
+KV_JP(large_enemy_init_15272);
 
 template <int V>
 void large_enemy_update_153aa(u32 slot, u32 body) {
@@ -339,3 +340,4 @@ void large_enemy_update_153aa(u32 slot, u32 body) {
   }
 }
 KV_US(large_enemy_update_153aa);
+KV_JP(large_enemy_update_153aa);

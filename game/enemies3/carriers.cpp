@@ -176,6 +176,7 @@ void turret_1b2be_aim_fire(u32 slot, u32 turret) {
   turret_aim_fire<V>(slot, turret, turret_code_base, rom_address<V>(turret_muzzles));
 }
 KV_US(turret_1b2be_aim_fire);
+KV_JP(turret_1b2be_aim_fire);
 
 template <int V>
 void enemy_update_1b2be(u32 slot, u32 body) {
@@ -199,6 +200,7 @@ void enemy_update_1b2be(u32 slot, u32 body) {
   emit_showing(body, {1, 2});
 }
 KV_US(enemy_update_1b2be);
+KV_JP(enemy_update_1b2be);
 
 template <int V>
 void enemy_init_1be96(u32 slot, u32 body) {
@@ -207,6 +209,7 @@ void enemy_init_1be96(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1be96);
+KV_JP(enemy_init_1be96);
 
 template <int V>
 void enemy_update_1bf3c(u32 slot, u32 body) {
@@ -235,3 +238,4 @@ void enemy_update_1bf3c(u32 slot, u32 body) {
   emit_showing(body, {4, 3, 2, 1});
 }
 KV_US(enemy_update_1bf3c);
+KV_JP(enemy_update_1bf3c);

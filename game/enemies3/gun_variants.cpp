@@ -101,6 +101,7 @@ void enemy_init_1b10a(u32 slot, u32 body) {
   set_up_turning_gun(slot, body, rom_address<V>(template_1b10a), 0x0658);  // 1,624 frames of homing
 }
 KV_US(enemy_init_1b10a);
+KV_JP(enemy_init_1b10a);
 
 template <int V>
 void enemy_update_1b17a(u32 slot, u32 body) {
@@ -119,6 +120,7 @@ void enemy_update_1b17a(u32 slot, u32 body) {
   gun_enemy_step_18216<V>(slot, body, previous_direction);
 }
 KV_US(enemy_update_1b17a);
+KV_JP(enemy_update_1b17a);
 
 template <int V>
 void enemy_update_1b47a(u32 slot, u32 body) {
@@ -140,6 +142,7 @@ void enemy_update_1b47a(u32 slot, u32 body) {
   gun_enemy_step_18590<V>(slot, body);
 }
 KV_US(enemy_update_1b47a);
+KV_JP(enemy_update_1b47a);
 
 template <int V>
 void enemy_update_1b6ee(u32 slot, u32 body) {
@@ -155,6 +158,7 @@ void enemy_update_1b6ee(u32 slot, u32 body) {
   gun_enemy_step_18590<V>(slot, body);
 }
 KV_US(enemy_update_1b6ee);
+KV_JP(enemy_update_1b6ee);
 
 template <int V>
 void enemy_update_1ba3a(u32 slot, u32 body) {
@@ -175,3 +179,4 @@ void enemy_update_1ba3a(u32 slot, u32 body) {
   gun_enemy_step_18bd6<V>(slot, body);
 }
 KV_US(enemy_update_1ba3a);
+KV_JP(enemy_update_1ba3a);

@@ -81,12 +81,14 @@ void enemy_update_1b4e6(u32 slot, u32 body) {
   run_phase_routine<V>(slot, body, rom_address<V>(phase_table), rd(phase_offset, slot), phases);
 }
 KV_US(enemy_update_1b4e6);
+KV_JP(enemy_update_1b4e6);
 
 template <int V>
 void enemy_1b4e6_phase_arrive(u32 slot, u32 body) {
   gunship_decelerate<V>(slot, body, &enemy_1b4e6_draw<V>);
 }
 KV_US(enemy_1b4e6_phase_arrive);
+KV_JP(enemy_1b4e6_phase_arrive);
 
 template <int V>
 void enemy_1b4e6_phase_fire(u32 slot, u32 body) {
@@ -110,12 +112,14 @@ void enemy_1b4e6_phase_fire(u32 slot, u32 body) {
   enemy_1b4e6_draw<V>(slot, body);
 }
 KV_US(enemy_1b4e6_phase_fire);
+KV_JP(enemy_1b4e6_phase_fire);
 
 template <int V>
 void enemy_1b4e6_phase_turn(u32 slot, u32 body) {
   gunship_turn<V>(slot, body, &enemy_1b4e6_draw<V>);
 }
 KV_US(enemy_1b4e6_phase_turn);
+KV_JP(enemy_1b4e6_phase_turn);
 
 template <int V>
 void enemy_1b4e6_phase_leave(u32 slot, u32 body) {
@@ -128,6 +132,7 @@ void enemy_1b4e6_phase_leave(u32 slot, u32 body) {
   enemy_1b4e6_draw<V>(slot, body);
 }
 KV_US(enemy_1b4e6_phase_leave);
+KV_JP(enemy_1b4e6_phase_leave);
 
 template <int V>
 void enemy_1b4e6_draw(u32, u32 body) {
@@ -135,3 +140,4 @@ void enemy_1b4e6_draw(u32, u32 body) {
   enemy_part_animate_187f0<V>(body);
 }
 KV_US(enemy_1b4e6_draw);
+KV_JP(enemy_1b4e6_draw);

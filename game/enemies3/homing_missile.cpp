@@ -125,6 +125,7 @@ void aim_part_1c31c(u32 slot, u32 body) {
   step_toward_ship<V>(slot, body, 0, &step_direction_1c31c);
 }
 KV_US(aim_part_1c31c);
+KV_JP(aim_part_1c31c);
 
 template <int V>
 void enemy_init_1c268(u32 slot, u32 body) {
@@ -148,6 +149,7 @@ void enemy_init_1c268(u32 slot, u32 body) {
   charge(cost::alu_w_ra + cost::rts);
 }
 KV_US(enemy_init_1c268);
+KV_JP(enemy_init_1c268);
 
 template <int V>
 void enemy_update_1c31c(u32 slot, u32 body) {
@@ -178,3 +180,4 @@ void enemy_update_1c31c(u32 slot, u32 body) {
   queue_draw_entry_b(body);
 }
 KV_US(enemy_update_1c31c);
+KV_JP(enemy_update_1c31c);

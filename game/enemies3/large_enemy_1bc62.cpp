@@ -186,6 +186,7 @@ void enemy_init_1bbb6(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1bbb6);
+KV_JP(enemy_init_1bbb6);
 
 template <int V>
 void enemy_update_1bc62(u32 slot, u32 body) {
@@ -213,3 +214,4 @@ void enemy_update_1bc62(u32 slot, u32 body) {
   queue_draw_entry_b(rear);
 }
 KV_US(enemy_update_1bc62);
+KV_JP(enemy_update_1bc62);

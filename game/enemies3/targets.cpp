@@ -38,9 +38,11 @@ void enemy_update_1b1ec(u32 slot, u32 body) {
   enemy_frame<V>(slot, body, type_1b1ec);
 }
 KV_US(enemy_update_1b1ec);
+KV_JP(enemy_update_1b1ec);
 
 template <int V>
 void enemy_update_1babc(u32 slot, u32 body) {
   enemy_frame<V>(slot, body, type_1babc);
 }
 KV_US(enemy_update_1babc);
+KV_JP(enemy_update_1babc);

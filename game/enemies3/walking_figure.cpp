@@ -165,6 +165,7 @@ void enemy_init_1c5ae(u32 slot, u32 body) {
   place_object(slot, body);
 }
 KV_US(enemy_init_1c5ae);
+KV_JP(enemy_init_1c5ae);
 
 template <int V>
 void enemy_update_1c604(u32 slot, u32 body) {
@@ -182,3 +183,4 @@ void enemy_update_1c604(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(enemy_update_1c604);
+KV_JP(enemy_update_1c604);

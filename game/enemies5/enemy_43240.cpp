@@ -167,3 +167,4 @@ void enemy_update_43240(u32 slot, u32 body) {
   emit_sprite(second);
 }
 KV_US(enemy_update_43240);
+KV_JP(enemy_update_43240);

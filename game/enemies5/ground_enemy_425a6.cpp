@@ -53,3 +53,4 @@ void enemy_update_425a6(u32 slot, u32 body) {
   emit_sprite(entry_at(body, 1));
 }
 KV_US(enemy_update_425a6);
+KV_JP(enemy_update_425a6);

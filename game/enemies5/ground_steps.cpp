@@ -52,6 +52,7 @@ void blast_in_place(u32 slot, u32 entry) {
   start_blast_script<V>(0, entry, slot);
 }
 KV_US(blast_in_place);
+KV_JP(blast_in_place);
 
 void flip_entries(u32 body, u32 count) {
   for (u32 k = 0; k < count; k++) {

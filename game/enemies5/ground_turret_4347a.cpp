@@ -53,3 +53,4 @@ void enemy_update_4347a(u32 slot, u32 body) {
   enemy_frame<V>(slot, body, type_4347a<V>);
 }
 KV_US(enemy_update_4347a);
+KV_JP(enemy_update_4347a);

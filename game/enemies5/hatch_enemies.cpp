@@ -203,6 +203,7 @@ void large_enemy_update_3c804(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(large_enemy_update_3c804);
+KV_JP(large_enemy_update_3c804);
 
 template <int V>
 void enemy_init_3ca02(u32 slot, u32 body) {
@@ -236,3 +237,4 @@ void enemy_update_3ca5a(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(enemy_update_3ca5a);
+KV_JP(enemy_update_3ca5a);

@@ -89,3 +89,4 @@ void homing_missile_update_40452(u32 slot, u32 body) {
   queue_draw_entry_a(body);
 }
 KV_US(homing_missile_update_40452);
+KV_JP(homing_missile_update_40452);

@@ -193,3 +193,4 @@ void large_enemy_update_3c2f0(u32 slot, u32 body) {
   emit_sprite(turret);
 }
 KV_US(large_enemy_update_3c2f0);
+KV_JP(large_enemy_update_3c2f0);

@@ -64,6 +64,7 @@ void nine_point_gun_step(u32 slot, u32 record, u32 body, u32 points, const NineP
   charge(cost::move_w_mr + cost::move_w_rd);
 }
 KV_US(nine_point_gun_step);
+KV_JP(nine_point_gun_step);
 
 template <int V>
 void group_kill(u32 slot, u32 body, u8 hits, u32 points, u8 colour) {
@@ -76,6 +77,7 @@ void group_kill(u32 slot, u32 body, u8 hits, u32 points, u8 colour) {
   blast_object<V>(slot, body, 0);
 }
 KV_US(group_kill);
+KV_JP(group_kill);
 
 // ---- 0x3C68E ------------------------------------------------------------------------------
 
@@ -101,3 +103,4 @@ void large_enemy_update_3c68e(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(large_enemy_update_3c68e);
+KV_JP(large_enemy_update_3c68e);

@@ -213,3 +213,4 @@ void large_enemy_update_42734(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(large_enemy_update_42734);
+KV_JP(large_enemy_update_42734);

@@ -259,3 +259,4 @@ void large_enemy_update_42cc0(u32 slot, u32 body) {
   emit_sprite(body);
 }
 KV_US(large_enemy_update_42cc0);
+KV_JP(large_enemy_update_42cc0);

@@ -123,3 +123,4 @@ void large_enemy_update_43676(u32 slot, u32 body) {
   emit_entries(entry_at(body, 1), parts - 1);
 }
 KV_US(large_enemy_update_43676);
+KV_JP(large_enemy_update_43676);

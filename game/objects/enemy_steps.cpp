@@ -670,6 +670,7 @@ bool live_blasts_play(u32 slot, u32 body, u8 count) {
   return true;
 }
 KV_US(live_blasts_play);
+KV_JP(live_blasts_play);
 
 // ==== The sway of a boss body ===============================================================
 

@@ -190,6 +190,18 @@ KV_JP_OBJECT_ROUTINE(boss_turret_update_11b48)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_16b90)
 KV_JP_OBJECT_ROUTINE(large_enemy_update_170ba)
 
+// The large enemies 0x0F592, 0x0FB78 and 0x1092E of the first block and
+// 0x147B6, 0x14BF4 and 0x153AA of the second.
+KV_JP_OBJECT_ROUTINE(large_enemy_update_0f592)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_0fb78)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_1092e)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_146fe)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_147b6)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_14a94)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_14bf4)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_15272)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_153aa)
+
 // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
 KV_JP_OBJECT_ROUTINE(enemy_init_13dbe)
 KV_JP_OBJECT_ROUTINE(enemy_update_13e1e)
@@ -298,6 +310,28 @@ KV_JP_OBJECT_ROUTINE(enemy_update_1c91e)
 KV_JP_OBJECT_ROUTINE(enemy_init_1cb14)
 KV_JP_OBJECT_ROUTINE(enemy_update_1cb68)
 
+// The third block's walking figure 0x1C604, the turret carriers 0x1B2BE and
+// 0x1BF3C, the gun objects 0x1B17A, 0x1B47A, 0x1B6EE and 0x1BA3A, the fixed
+// targets 0x1B1EC and 0x1BABC, the gunship 0x1B4E6, the launched missile
+// 0x1C31C and the large four-gun enemy 0x1BC62.
+KV_JP_OBJECT_ROUTINE(enemy_init_1c5ae)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c604)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b2be)
+KV_JP_OBJECT_ROUTINE(enemy_init_1be96)
+KV_JP_OBJECT_ROUTINE(enemy_update_1bf3c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1b10a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b17a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b47a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b6ee)
+KV_JP_OBJECT_ROUTINE(enemy_update_1ba3a)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b1ec)
+KV_JP_OBJECT_ROUTINE(enemy_update_1babc)
+KV_JP_OBJECT_ROUTINE(enemy_update_1b4e6)
+KV_JP_OBJECT_ROUTINE(enemy_init_1c268)
+KV_JP_OBJECT_ROUTINE(enemy_update_1c31c)
+KV_JP_OBJECT_ROUTINE(enemy_init_1bbb6)
+KV_JP_OBJECT_ROUTINE(enemy_update_1bc62)
+
 // The area-1 boss, its attachment after the start count, and the two entries
 // of its part set-up.
 KV_JP_OBJECT_ROUTINE(area1_boss_update)
@@ -330,6 +364,24 @@ KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
 // The area-2 and area-4 bosses.
 KV_JP_OBJECT_ROUTINE(area2_boss_update)
 KV_JP_OBJECT_ROUTINE(area4_boss_update)
+
+// The fifth block's large and ground enemies 0x43676, 0x42734, 0x4347A,
+// 0x425A6, 0x42CC0, 0x43240, 0x3C2F0, 0x3C68E and the hatch enemies 0x3C804
+// and 0x3CA5A.
+KV_JP_OBJECT_ROUTINE(large_enemy_update_43676)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_42734)
+KV_JP_OBJECT_ROUTINE(enemy_update_4347a)
+KV_JP_OBJECT_ROUTINE(enemy_update_425a6)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_42cc0)
+KV_JP_OBJECT_ROUTINE(enemy_update_43240)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c2f0)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c68e)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_3c804)
+KV_JP_OBJECT_ROUTINE(enemy_update_3ca5a)
+
+// The homing missile 0x40452, launched by other objects: its hit sound and
+// its aim come from the running program.
+KV_JP_OBJECT_ROUTINE(homing_missile_update_40452)
 
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {

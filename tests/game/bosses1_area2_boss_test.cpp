@@ -14,6 +14,7 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/boss_twins.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
@@ -53,22 +54,8 @@ i16 offset_dy(u32 k) { return static_cast<i16>(0x08 * k); }
 u32 mark_offset(u32 i) { return 0x01000000u * (i + 1) + 0x10u * (i + 1); }
 
 void put_boss(TestRom& rom) {
-  std::vector<enemy_rom::TemplateRecord> parts;
-  for (u32 k = 0; k < 24; k++) {
-    enemy_rom::TemplateRecord r;
-    const bool hittable = k == 0 || k == 3 || k == 6 || k == 7 || k == 12 || k == 13;
-    r.flags = hittable ? 0xA000 : 0x8000;
-    r.attribute = static_cast<u16>(rest[k < 18 ? k : 0] << 8);
-    r.code = static_cast<u16>(0x200 + k);
-    if (k == 0) r.health = hull_health;
-    if (k == 2) r.health = second_bar;
-    if (k == 3 || k == 6 || k == 7 || k == 12 || k == 13) r.health = 0x7FFF;
-    if (k == 22) r.script = third_bar;  // word +22
-    // Every weapon idle unless a test starts it.
-    r.bytes[2] = (k >= 8 && k <= 17) ? 0xFF : 0;
-    r.bytes[3] = (k >= 8 && k <= 17) ? 0x55 : 0;
-    parts.push_back(r);
-  }
+  // The hull at hull_health, the second bar second_bar, the third third_bar.
+  const std::vector<enemy_rom::TemplateRecord> parts = boss_twins::area2_parts();
   scene::put_type(rom, type, 0x26E98, 0x26FA2, 0x26BF6, parts);
   for (u32 k = 1; k <= 23; k++) {
     rom.put16(0x26F46 + 4 * (k - 1), static_cast<u16>(offset_dx(k)));

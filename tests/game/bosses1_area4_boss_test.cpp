@@ -18,6 +18,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "support/boss_twins.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
@@ -59,20 +60,7 @@ u32 muzzle(u32 rounded) { return 0x00400000u * (rounded / 4) + 0x40u; }
 void put_boss(TestRom& rom) {
   // The part records of entries 0-26 end at the init's header word; the last
   // twelve entries take what follows (the header, the offsets), as in the game.
-  std::vector<enemy_rom::TemplateRecord> parts;
-  for (u32 k = 0; k < 27; k++) {
-    enemy_rom::TemplateRecord r;
-    const bool hittable = k == 0 || k == 4 || k == 5 || k == 20 || k == 21;
-    r.flags = hittable ? 0xA000 : 0x8000;
-    r.attribute = static_cast<u16>(normal[k] << 8);
-    r.code = static_cast<u16>(0x300 + k);
-    if (k == 0) r.health = pool;
-    if (k == 4 || k == 5 || k == 20 || k == 21) r.health = 0x7FFF;
-    if (k == 1) r.speed = fourth >> 8;  // word +26: the fourth pool
-    if (k == 20 || k == 21) r.bytes[3] = gun_pause;
-    if (k == 4 || k == 5) r.bytes[3] = cannon_pause;
-    parts.push_back(r);
-  }
+  const std::vector<enemy_rom::TemplateRecord> parts = boss_twins::area4_parts();
   scene::put_type(rom, type, 0x2440E, 0x24582, 0x24118, parts);
   rom.put16(0x2440C, 38);  // 39 entries
   for (u32 k = 1; k <= 38; k++) {

@@ -1,10 +1,13 @@
 // The first block's enemy scene over the version: the type table, the
 // templates, the ships, hits and frames, run at the US places of a US ROM and
 // at their Japanese images in a Japanese ROM through each program's runner.
+// The second block's large enemies run in it too.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "game/enemies1/enemies1.h"
 #include "game/objects/objects.h"
@@ -155,6 +158,30 @@ inline void expect_twins(const Kind& kind, const Scene& sc) {
   SCOPED_TRACE(testing::Message() << std::hex << "init " << kind.init << " rank " << u32{sc.rank} << " stage "
                                   << sc.stage << " hit " << sc.hit_frame);
   expect_same_outcome(twin(kind, sc, version_us), twin(kind, sc, version_jp));
+}
+
+// Words first, first + step ... at the ROM's version's image of the US address.
+inline void put_table_words(GameRom& rom, u32 us_address, u32 count, u16 first, u16 step) {
+  for (u32 k = 0; k < count; k++) rom.put16(rom.at(us_address) + 2 * k, static_cast<u16>(first + step * k));
+}
+
+inline u32 enemy_bullets_in_use() {
+  u32 n = 0;
+  for (u32 b = 0; b < enemy_bullets.count; b++) n += ram_read16(enemy_bullets.at(b)) != 0;
+  return n;
+}
+
+// The type of the objects that large enemies launch, and the words +50 and
+// +52 of those in the slots.
+constexpr u8 launched_type = 0x55;
+inline std::set<std::pair<u16, u16>> launched_words() {
+  std::set<std::pair<u16, u16>> words;
+  for (u32 s = spawn_first_slot; s < 55; s++) {
+    const u32 slot = task_slot_address(s);
+    if (rd(task_status, slot) != 0 && rd(object_type, slot) == launched_type)
+      words.insert({ram_read16(slot + 50), ram_read16(slot + 52)});
+  }
+  return words;
 }
 
 inline const Kind& kind_of(u32 init) {

@@ -1,5 +1,7 @@
 // The third block's homing enemy, large tank, composite enemy, turreted tank,
-// launched craft and turning gun craft over the version: the same scene (type
+// launched craft, turning gun craft, walking figure, turret carriers, gun
+// objects, fixed targets, gunship, launched missile and large four-gun enemy
+// over the version: the same scene (type
 // table, records, tables, ships, hits and frames) at the US places of a US ROM
 // and at their Japanese images in a Japanese ROM, each run through its own
 // program's object runner. Both give the same work RAM (the ROM addresses that
@@ -11,7 +13,9 @@
 #include <functional>
 #include <vector>
 
+#include "game/enemies2/enemy_skeleton.h"
 #include "game/enemies3/enemies3.h"
+#include "game/modes/modes.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
@@ -19,6 +23,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
+#include "game/weapons/weapons.h"
 #include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
@@ -211,6 +216,7 @@ struct Scene {
   u16 ships = 1;  // 0: none in play, 1: player 1, 2: both
   u16 ship_x = 0x3000, ship_y = 0x4000;
   u16 place_y = 0x1800;
+  u16 start_x = place_x;
   std::vector<u8> script = {0x10, 0x00};  // the placement's motion script
   u16 large_count = 0;
   u32 frames = 1;
@@ -243,7 +249,7 @@ TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
       version,
       [&](GameRom& rom) {
         put_common(rom);
-        enemy_rom::put_placement(rom, place_x, sc.place_y, sc.script);
+        enemy_rom::put_placement(rom, sc.start_x, sc.place_y, sc.script);
         enemy_rom::put_bytes(rom, own_script, {0xC0, 0x10, 0x10, 0x08, 0x50, 0x00});
         put_kind(rom, kind, sc.type);
       },
@@ -438,6 +444,344 @@ TEST(ThirdBlockTwins, TheTurningGunCraftLivesItsUpdatesAndFiresAlongItsFacing) {
   EXPECT_EQ(rd(p1_point_counter), enemy_rom::bcd_add(0x10, 0x70));
 }
 
+// ---- The walking figure 0x1C604 ----------------------------------------------------------
+
+constexpr u32 delay_lists = 0x04C000;  // each animation's delay bytes, where both programs have them
+constexpr u32 layer0_map = 0x10E000;   // in work RAM for the scenes
+
+void put_figure_tables(GameRom& rom) {
+  for (u32 k = 0; k < 16; k++) rom.put8(rom.at(0x1C65A) + k, static_cast<u8>((4 * k + 1) & 0x3F));
+  for (u32 q = 0; q < 4; q++) rom.put16(rom.at(0x1C6F6) + 2 * q, static_cast<u16>(0x5000 + 0x10 * q));
+  // The walking, looping and one-shot codes: a word of its own from the
+  // walking codes up to the delay lists.
+  for (u32 i = 0; i < (0x1C826 - 0x1C774) / 2; i++)
+    rom.put16(rom.at(0x1C774) + 2 * i, static_cast<u16>(0x1000 + 0x20 * i));
+  for (u32 n = 0; n < 15; n++) {
+    rom.put32(rom.at(0x1C826) + 4 * n, delay_lists + 8 * n);
+    for (u32 s = 0; s < 8; s++) rom.put8(delay_lists + 8 * n + s, static_cast<u8>((n + s) % 3));
+  }
+  rom.put32(0x008096, layer0_map);
+  for (u32 c = 0; c < 16; c++) rom.put8(0x003B26 + c, static_cast<u8>("0123456789ABCDEF"[c]));
+}
+const Kind figure{0x1C5AE,
+                  0x1C604,
+                  0x1C5E8,
+                  0,
+                  {{.flags = 0x8000, .attribute = 0x2010, .code = 0x1000, .speed = 0x08, .direction = 16}},
+                  put_figure_tables};
+
+// The cell long that layer 0 shows at a board point (its scroll words 0).
+u32 layer0_cell(u16 x, u16 y) { return ram_read32(layer0_map + ((x >> 8) & 0x7C) + ((y >> 3) & 0xF80)); }
+
+TEST(ThirdBlockTwins, TheWalkingFigureAnimatesByItsRequests) {
+  // Each animation its script requests, walking and then held; 0xFF walks.
+  for (u8 m : {0, 1, 3, 5, 6, 9, 14, 0xFF}) {
+    expect_twins(figure, Scene{.script = {0xC0, 0x08, 0x84, m, 0x10, 30, 0x50, 0x00}, .frames = 60});
+    EXPECT_EQ(ram_read8(first_slot + 28), m >= 6 ? 0 : m);  // the one-shots played out
+  }
+  // A request made during a one-shot is lost with it.
+  expect_twins(figure, Scene{.script = {0xC0, 0x08, 0x84, 7, 0x10, 4, 0x84, 2, 0x10, 0x00}, .frames = 60});
+  EXPECT_EQ(ram_read8(first_slot + 28), 0);
+  // The bomb's pose in each quarter, carried by the second scroll.
+  for (u8 d : {0x00, 0x10, 0x20, 0x30})
+    expect_twins(figure, Scene{.script = {0xC0, 0x04, d, 0x00}, .frames = 30,
+                               .each = all({set_at(0, second_scroll_step, 0x0080), set_at(10, bomb_flags, 0x8000),
+                                            set_at(20, bomb_flags, 0)})});
+}
+
+TEST(ThirdBlockTwins, TheWalkingFiguresDevelopersMode) {
+  // Player 2's stick steers it on its script, the shot steps its request and
+  // the layer-0 cell under it is printed.
+  const Each editor = [](int, u32 f) {
+    if (f == 0) {
+      wr(as<u16>(ram_editor_on), u16{0x0100});
+      for (u32 c = 0; c < 32 * 32; c++) ram_write32(layer0_map + 4 * c, 0x10000000u + 0x00012347u * c);
+    }
+    wr(p2_inputs, static_cast<u16>(f % 5 == 0 ? 0 : f % 16));
+    wr(p2_button_edges, static_cast<u16>(f % 7 == 3 ? 0x0010 : 0));
+  };
+  expect_twins(figure, Scene{.script = {0xC0, 0x10, 0x50, 0x00}, .frames = 40, .each = editor});
+  const u32 e = body_entry(0);
+  const u32 cell = layer0_cell(rd(body_x, e), rd(body_y, e)) & 0xFFFFFFFCu;
+  EXPECT_EQ(game_rom::text_cell(0x404730), 0xFA000000u | (2u * "0123456789ABCDEF"[cell & 0xF] + 0x1DA));
+  EXPECT_EQ(game_rom::text_cell(0x400030), 0xFA000000u | (2u * "0123456789ABCDEF"[cell >> 28] + 0x1DA));
+  EXPECT_NE(rd(body_x, e), place_x);  // steered
+}
+
+// ---- The turret carriers 0x1B2BE (the runner's set-up 0x1B258) and 0x1BF3C -----------
+
+// The hull, two turrets (aim divider, countdown and interval bytes) and, for
+// 0x1BF3C, the looping part and the opener (frame +16, timer +18, state +20).
+std::vector<TemplateRecord> carrier_parts(u32 entries) {
+  std::vector<TemplateRecord> parts = {{.flags = 0xA000, .attribute = 0x2410, .code = 0x3400, .health = 0x0030}};
+  for (u8 k = 1; k <= 2; k++)
+    parts.push_back({.flags = 0x8000, .attribute = 0x2410, .code = 0x3427, .direction = static_cast<u8>(20 * k),
+                     .bytes = {k, 0, 0, static_cast<u8>(8 + k)}});
+  if (entries == 5) {
+    parts.push_back({.flags = 0x8000, .attribute = 0x2210, .code = 0x6E69, .timer = 3, .scroll_step = 1});
+    parts.push_back({.flags = 0x8000, .attribute = 0x2210, .code = 0x6C55, .timer = 0, .scroll_step = 2});
+  }
+  return parts;
+}
+void put_carrier_tables(GameRom& rom) {
+  for (u32 s = 0; s < 16; s++) rom.put32(rom.at(0xE23A) + 4 * s, 0x00300000u * (s + 1) + 0x0018 * s);
+  for (u32 f = 0; f < 8; f++) rom.put16(rom.at(0x1C154) + 2 * f, static_cast<u16>(f % 3 + 1));
+}
+const Kind carrier_1b2be{0x1B258, 0x1B2BE, 0x1B26A, 2, carrier_parts(3), put_carrier_tables};
+const Kind carrier_1bf3c{0x1BE96, 0x1BF3C, 0x1BEB0, 4, carrier_parts(5), put_carrier_tables};
+
+TEST(ThirdBlockTwins, TheTurretCarriersBeatFireOpenAndDie) {
+  // The turrets' six-frame beat and shots; 0x1B2BE on the second scroll,
+  // 0x1BF3C's opener waiting for its script's mode word.
+  expect_twins(carrier_1b2be, Scene{.ship_y = 0x5000, .frames = 90, .each = set_at(0, second_scroll_step, 0x0040)});
+  EXPECT_GT(bullets(), 0u);
+  expect_twins(carrier_1bf3c,
+               Scene{.ship_y = 0x5000, .script = {0xC0, 0x02, 0x10, 40, 0x84, 0x01, 0x50, 0x00}, .frames = 160});
+  EXPECT_GT(bullets(), 0u);
+  EXPECT_EQ(rd(body_sprite_code, body_entry(4)), 0x5CC5);  // open
+  // Both kills, their blasts played out.
+  for (const Kind* k : {&carrier_1b2be, &carrier_1bf3c}) {
+    expect_twins(*k, Scene{.frames = 60, .each = hit_at(20, 0, 0xFFF0)});
+    EXPECT_TRUE(ended());
+    EXPECT_GT(rd(p1_point_counter), 0x210u);
+  }
+}
+
+// ---- The gun objects 0x1B17A, 0x1B47A, 0x1B6EE and 0x1BA3A ---------------------------
+
+// The heading animation's codes: nine heading frames, four overlay frames.
+void put_animation_tables(GameRom& rom) {
+  for (u32 i = 0; i < 9; i++) rom.put16(rom.at(0x187F8) + 2 * i, static_cast<u16>(0x7100 + 4 * i));
+  for (u32 i = 0; i < 4; i++) rom.put16(rom.at(0x187F0) + 2 * i, static_cast<u16>(0x7180 + 2 * i));
+}
+// The step routines' tables: 0x18590's muzzles and drawing; 0x18BD6's two
+// picture sets, its muzzles by picture and its map sprites.
+void put_gun_tables(GameRom& rom) {
+  for (u32 s = 0; s < 16; s++) rom.put32(rom.at(0x1880A) + 4 * s, 0x00200000u * (s + 1) + 0x0110 * s);
+  put_animation_tables(rom);
+  for (u32 k = 0; k < 16; k++)
+    for (u32 set = 0; set < 2; set++) {
+      const u32 r = rom.at(set == 0 ? 0x18C72 : 0x18D12) + 10 * k;
+      rom.put16(r, static_cast<u16>(0x70A9 + 0x10 * set + 4 * k));
+      rom.put8(r + 3, static_cast<u8>(k >= 8 ? 0x0C : 0x04 * set));
+      rom.put16(r + 4, static_cast<u16>(0xFC00 + 0x10 * k));
+      rom.put16(r + 6, static_cast<u16>(0xF800 + 0x20 * k + set));
+      rom.put16(r + 8, set == 0 ? 0x0202 : 0x0303);
+    }
+  for (u32 i = 0; i < 64; i++) {
+    rom.put16(rom.at(0x1900A) + 2 * i, static_cast<u16>(0xFF00 + 0x44 * i));
+    rom.put16(rom.at(0x18EC6) + 2 * i, static_cast<u16>(0x0300 - 0x48 * i));
+  }
+  for (u32 i = 0; i < 32; i++) rom.put16(rom.at(0x19082) + 2 * i, static_cast<u16>(0x0002 + i));
+}
+// Entry 0 with its claim word +28 negative, countdown 3 and interval 0x14;
+// the overlay entry with its counter +18.
+std::vector<TemplateRecord> gun_parts() {
+  return {{.flags = 0xA000, .attribute = 0x3010, .code = 0x7018, .health = 0x0020, .speed = 0x10, .direction = 40,
+           .bytes = {0x80, 0, 3, 0x14}},
+          {.flags = 0x8000, .attribute = 0x3010, .code = 0x7038, .scroll_step = 2}};
+}
+const Kind gun_1b17a{0x1B10A, 0x1B17A, 0x1B142, 1, gun_parts(), put_gun_tables};
+// The other three on the runner's set-up 0x1B1BE, as the type table may name it.
+const Kind gun_1b47a{0x1B1BE, 0x1B47A, 0x1B1D0, 1, gun_parts(), put_gun_tables};
+const Kind gun_1b6ee{0x1B1BE, 0x1B6EE, 0x1B1D0, 1, gun_parts(), put_gun_tables};
+const Kind gun_1ba3a{0x1B1BE, 0x1BA3A, 0x1B1D0, 1, gun_parts(), put_gun_tables};
+// What those set-ups leave for the step routines: 256 frames of homing, the
+// colours 0x2A with the flash 0x35.
+const Each gun_fields = starter({{36, 0x0100}, {40, 0x2A35}});
+
+TEST(ThirdBlockTwins, TheGunObjectsHomeAtTheirRatesAndDie) {
+  const std::vector<u8> to_hold = {0xC0, 0x10, 0x10, 0x08, 0x50, 0x00};
+  for (const Kind* k : {&gun_1b17a, &gun_1b47a, &gun_1b6ee, &gun_1ba3a}) {
+    // Homing at its rate (the last two from their hold step), frozen for
+    // frames 30 to 39.
+    const Each frozen = all({set_at(30, objects_frozen, 1), set_at(40, objects_frozen, 0)});
+    expect_twins(*k, Scene{.ships = 2, .script = to_hold, .frames = 90,
+                           .each = k == &gun_1b17a ? frozen : all({gun_fields, frozen})});
+    if (k == &gun_1b47a) {
+      EXPECT_EQ(bullets(), 0u);
+    }
+    // The homing frames left: 0x1B17A's count on while frozen, the others'
+    // not, and the last two count only from their hold step.
+    const u16 counted = k == &gun_1b17a ? 89 : k == &gun_1b47a ? 89 - 10 : 89 - 10 - 9;
+    EXPECT_EQ(slot_word(36), (k == &gun_1b17a ? 0x658 : 0x100) - counted);
+    // Shot down, its blast played out.
+    expect_twins(*k, Scene{.script = to_hold, .frames = 40, .each = all({gun_fields, hit_at(20, 0, 0xFFF0)})});
+    EXPECT_GT(rd(p1_point_counter), 0u);
+  }
+}
+
+// ---- The fixed targets 0x1B1EC and 0x1BABC (the runner's set-ups) --------------------
+
+const Kind target_1b1ec{0x1B1BE, 0x1B1EC, 0x1B1D0, 0,
+                        {{.flags = 0xA000, .attribute = 0x3410, .code = 0x0D00, .health = 0x0020}}};
+const Kind target_1babc{0x1BA8E, 0x1BABC, 0x1BAA0, 0,
+                        {{.flags = 0xA000, .attribute = 0x2910, .code = 0x0D67, .size = 0x0605, .health = 0x0020}}};
+
+TEST(ThirdBlockTwins, TheFixedTargetsFlashAndDieByTheirKillLists) {
+  for (const Kind* k : {&target_1b1ec, &target_1babc}) {
+    // On the second scroll: a hit that leaves the health at 0 flashes and
+    // pays the hit alone; the next kills.
+    expect_twins(*k, Scene{.frames = 12, .each = all({set_at(0, second_scroll_step, 0x0040), hit_at(5, 0, 0)})});
+    EXPECT_FALSE(ended());
+    expect_twins(*k, Scene{.frames = 40, .each = all({set_at(0, second_scroll_step, 0x0040), hit_at(5, 0, 0),
+                                                      hit_at(12, 0, 0xFFF0)})});
+    EXPECT_TRUE(ended());
+    EXPECT_GT(rd(p1_point_counter), k == &target_1babc ? 0x1400u : 0x110u);
+  }
+}
+
+// ---- The gunship 0x1B4E6, on the runner's set-up 0x1B1BE -----------------------------
+
+constexpr u32 gunship_states = 0x1B5C4;
+void put_gunship_tables(GameRom& rom) {
+  put_animation_tables(rom);
+  const u32 states[] = {0x1B5D4, 0x1B60C, 0x1B6A4, 0x1B6D6};
+  for (u32 k = 0; k < 4; k++) rom.put32(rom.at(gunship_states) + 4 * k, rom.at(states[k]));
+}
+// The claim word +28 negative until a claim on an odd frame.
+const Kind gunship{0x1B1BE,
+                   0x1B4E6,
+                   0x1B1D0,
+                   1,
+                   {{.flags = 0xA000, .attribute = 0x3010, .code = 0x7100, .health = 0x0020, .bytes = {0x80, 0, 0, 0}},
+                    {.flags = 0x8000, .attribute = 0x3010, .code = 0x7180}},
+                   put_gunship_tables};
+// What the type's set-up leaves: the colour 0x30 and the flash 0x2F.
+const Each gunship_colours = starter({{40, 0x302F}});
+
+// The heading frame and the overlay frame that the drawing shows for the
+// first entry's direction and the overlay's counter.
+u16 heading_frame(u8 direction) {
+  u32 v = (direction + 2u) & 0x3C;
+  if (v > 0x20) v = 0x40 - v;
+  return static_cast<u16>(0x7100 + 4 * (v >> 2));
+}
+
+TEST(ThirdBlockTwins, TheGunshipRunsEveryStateThroughItsTable) {
+  // Arrive, fire stage + 1 ready frames, turn and leave; the opening shot.
+  // It stops inside the fire zone.
+  for (u16 stage : {0, 1, 4}) {
+    expect_twins(gunship,
+                 Scene{.stage = stage, .ship_y = 0x5000, .start_x = 0x5800, .frames = 300, .each = gunship_colours});
+    EXPECT_EQ(bullets(), stage + 2u);  // the opening shot and one a ready frame
+    EXPECT_TRUE(ended());              // off the view in its last state
+    EXPECT_GT(bullets(), 0u);
+  }
+  // Frozen for frames 20 to 29 (drawn only), the claim made on an odd frame;
+  // the last frame odd, drawn with the heading and overlay frames of the version's tables.
+  expect_twins(gunship, Scene{.frames = 42, .each = all({gunship_colours, set_at(20, objects_frozen, 1),
+                                                         set_at(30, objects_frozen, 0)})});
+  const u32 e = body_entry(0), overlay = body_entry(1);
+  EXPECT_EQ(rd(body_token, e) & 0x8000, 0);
+  EXPECT_EQ(rd(body_sprite_code, e), heading_frame(rd(body_direction, e)));
+  EXPECT_EQ(rd(body_sprite_code, overlay), 0x7180 + ram_read16(overlay + 18));
+  // Shot down at frame 50: its claim goes back.
+  expect_twins(gunship, Scene{.frames = 60, .each = all({gunship_colours, hit_at(50, 0, 0xFFF0)})});
+  EXPECT_TRUE(ended());
+}
+
+TEST(ThirdBlockDispatch, TheGunshipsStateTableRunsTheJapaneseLabelsAlone) {
+  // The US arrive label in the Japanese table runs no state: the gunship
+  // stands at its first speed and place.
+  Kind us_label = gunship;
+  us_label.tables = [](GameRom& rom) {
+    put_gunship_tables(rom);
+    rom.put32(rom.at(gunship_states), 0x1B5D4);
+  };
+  run_twin(us_label, Scene{.frames = 8, .each = gunship_colours}, version_jp);
+  const u32 e = body_entry(0);
+  EXPECT_EQ(rd(body_speed, e), 0x22);
+  EXPECT_EQ(rd(body_x, e), place_x);
+  EXPECT_EQ(slot_word(22), 0);
+}
+
+// ---- The launched missile 0x1C31C ---------------------------------------------------------
+
+// E0 with its homing divider byte +28; E1 the three puffs' frame and delay
+// words from +16. Body pool A's longs at +20 are compared as script pointers:
+// the second puff's words stay above every ROM address for 48 frames, and the
+// long flights take their entries from body pool B.
+const Kind missile{0x1C268,
+                   0x1C31C,
+                   0x1C2E4,
+                   1,
+                   {{.flags = 0xA000, .attribute = 0x3310, .code = 0x6E49, .health = 0x0020, .speed = 0x10,
+                     .bytes = {2, 0, 0, 0}},
+                    {.flags = 0x8000, .attribute = 0x3C30, .code = 0x6E83, .timer = 0, .scroll_step = 3,
+                     .script = 0x00040030, .health = 0x0002, .speed = 0, .direction = 9}},
+                   [](GameRom& rom) {
+                     for (u32 i = 0; i < 4; i++) rom.put16(rom.at(0x1C3F0) + 2 * i, static_cast<u16>(0x6E00 + 3 * i));
+                     for (u32 i = 0; i < 32; i++) {
+                       rom.put16(rom.at(0x1C4F2) + 4 * i, static_cast<u16>(0x0100 - 0x0008 * i));
+                       rom.put16(rom.at(0x1C4F2) + 4 * i + 2, static_cast<u16>(0xFF40 + 0x000A * i));
+                     }
+                   }};
+
+TEST(ThirdBlockTwins, TheLaunchedMissileLaunchesHomesAndTrails) {
+  // Launched from its launcher, then homing for 224 frames and straight on,
+  // with its trail and flicker.
+  const Each pool_b = [](int, u32 f) {
+    if (f == 0) wr(object_flags, first_slot, object_not_large_pool);
+  };
+  for (u8 d : {8, 40}) {
+    expect_twins(missile, Scene{.ships = 2, .frames = 260, .each = all({pool_b, launcher_start(d)})});
+    EXPECT_EQ(slot_word(46), 0);  // the homing over
+    EXPECT_EQ(rd(object_body, first_slot), body_pool_b);
+  }
+  // The launcher's blast ends it while it is attached.
+  const Each launcher_blasts = [](int, u32 f) {
+    if (f == 6) wr(body_flags, parent, static_cast<u16>(body_in_use | body_script_running));
+  };
+  expect_twins(missile, Scene{.frames = 20, .each = all({launcher_start(8), launcher_blasts})});
+  EXPECT_TRUE(ended());
+  EXPECT_EQ(rd(p1_point_counter), 0u);
+  // Shot down in flight.
+  expect_twins(missile, Scene{.frames = 40, .each = all({launcher_start(8), hit_at(25, 0, 0xFFF0)})});
+  EXPECT_GT(rd(p1_point_counter), 0x150u);
+}
+
+// ---- The large four-gun enemy 0x1BC62 -----------------------------------------------------
+
+// The front hull with its countdown 4 and reload 3, the rear sensor.
+const Kind large_1bc62{0x1BBB6,
+                       0x1BC62,
+                       0x1BC2A,
+                       3,
+                       {{.flags = 0xA000, .attribute = 0x2910, .code = 0x4000, .health = 0x0100, .bytes = {0, 0, 4, 3}},
+                        {.flags = 0xA000, .attribute = 0x2910, .code = 0x4010, .health = 0x7FFF}},
+                       [](GameRom& rom) {
+                         for (u32 i = 0; i < 3; i++)
+                           rom.put16(rom.at(0x1BE16) + 2 * i, static_cast<u16>(0x4100 + 3 * i));
+                         for (u32 r = 0; r < 4; r++) {
+                           const u32 at = rom.at(0x1BE7C) + 6 * r;
+                           rom.put32(at, 0x01000000u * (r + 1) + 0x0040 * r);
+                           rom.put16(at + 4, static_cast<u16>(20 * r));
+                         }
+                       }};
+
+TEST(ThirdBlockTwins, TheLargeFourGunEnemyBurstsSharesItsHealthAndEnds) {
+  const std::vector<u8> standing = {0xC0, 0x00, 0x10, 0x00};
+  // The growing bursts with their short and long pauses.
+  expect_twins(large_1bc62, Scene{.script = standing, .frames = 200});
+  EXPECT_GT(slot_word(40), 10);
+  EXPECT_GT(bullets(), 8u);
+  // Damage through the rear entry alone comes off the front's health.
+  expect_twins(large_1bc62, Scene{.script = standing, .frames = 15, .each = hit_at(10, 1, 0x7FF0)});
+  EXPECT_EQ(rd(body_health, body_entry(0)), 0x0100 - 0x000F);
+  EXPECT_EQ(rd(body_health, body_entry(1)), 0x7FFF);
+  // Killed through the rear and through the front: the object ends once both
+  // blasts have cleared their attribute words.
+  for (u32 k : {1u, 0u}) {
+    expect_twins(large_1bc62, Scene{.script = standing, .frames = 60, .each = hit_at(10, k, 0xFFF0)});
+    EXPECT_TRUE(ended());
+    EXPECT_GT(rd(p1_point_counter), 0x1400u);
+  }
+  // Off the top by the view test 40 pixels above it.
+  expect_twins(large_1bc62, Scene{.script = {0xC0, 0x20, 0x00, 0x00}, .frames = 200});
+  EXPECT_TRUE(ended());
+}
+
 // ---- Dispatch -----------------------------------------------------------------------------
 
 TEST(ThirdBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
@@ -448,6 +792,15 @@ TEST(ThirdBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {true, 0x1A662, &enemy_update_1a668<version_jp>}, {false, 0x1942E, &enemy_init_19434<version_jp>},
       {true, 0x194A2, &enemy_update_194a8<version_jp>}, {true, 0x1C918, &enemy_update_1c91e<version_jp>},
       {false, 0x1CB0E, &enemy_init_1cb14<version_jp>},  {true, 0x1CB62, &enemy_update_1cb68<version_jp>},
+      {false, 0x1C5A8, &enemy_init_1c5ae<version_jp>},  {true, 0x1C5FE, &enemy_update_1c604<version_jp>},
+      {true, 0x1B2B8, &enemy_update_1b2be<version_jp>}, {false, 0x1BE90, &enemy_init_1be96<version_jp>},
+      {true, 0x1BF36, &enemy_update_1bf3c<version_jp>}, {false, 0x1B104, &enemy_init_1b10a<version_jp>},
+      {true, 0x1B174, &enemy_update_1b17a<version_jp>}, {true, 0x1B474, &enemy_update_1b47a<version_jp>},
+      {true, 0x1B6E8, &enemy_update_1b6ee<version_jp>}, {true, 0x1BA34, &enemy_update_1ba3a<version_jp>},
+      {true, 0x1B1E6, &enemy_update_1b1ec<version_jp>}, {true, 0x1B4E0, &enemy_update_1b4e6<version_jp>},
+      {true, 0x1BAB6, &enemy_update_1babc<version_jp>}, {false, 0x1C262, &enemy_init_1c268<version_jp>},
+      {true, 0x1C316, &enemy_update_1c31c<version_jp>}, {false, 0x1BBB0, &enemy_init_1bbb6<version_jp>},
+      {true, 0x1BC5C, &enemy_update_1bc62<version_jp>},
   });
 }
 

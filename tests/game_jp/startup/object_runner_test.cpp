@@ -88,8 +88,16 @@ const std::set<std::pair<int, u32>> shared_labels = {
     // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
     {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
     {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
+    // The large enemies 0x0F592, 0x0FB78, 0x1092E, 0x147B6, 0x14BF4 and 0x153AA.
+    {0, 0x0F58C}, {0, 0x0FB72}, {0, 0x10928}, {1, 0x146F8}, {0, 0x147B0}, {1, 0x14A8E}, {0, 0x14BEE},
+    {1, 0x1526C}, {0, 0x153A4},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The third block's walking figure, turret carriers, gun objects, fixed
+    // targets, gunship, launched missile and large four-gun enemy.
+    {1, 0x1C5A8}, {1, 0x1BE90}, {1, 0x1B104}, {1, 0x1C262}, {1, 0x1BBB0}, {0, 0x1C5FE}, {0, 0x1B2B8},
+    {0, 0x1BF36}, {0, 0x1B174}, {0, 0x1B474}, {0, 0x1B6E8}, {0, 0x1BA34}, {0, 0x1B1E6}, {0, 0x1BAB6},
+    {0, 0x1B4E0}, {0, 0x1C316}, {0, 0x1BC5C},
     // The beaten boss's blast sequence, the scrolling and aimed attachments,
     // and the set-ups of the bosses of areas 1, 2 and 4 and the area-1 parts.
     {0, 0x2866C}, {0, 0x23028}, {0, 0x23538}, {0, 0x23C14}, {0, 0x23320},
@@ -99,6 +107,11 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x237E8}, {0, 0x23D32},
     // The area-2 and area-4 bosses.
     {0, 0x26F84}, {0, 0x24564},
+    // The fifth block's large and ground enemies and its two hatch enemies.
+    {0, 0x436EE}, {0, 0x427AC}, {0, 0x434F2}, {0, 0x4261E}, {0, 0x42D38}, {0, 0x432B8}, {0, 0x3C216},
+    {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
+    // The homing missile.
+    {0, 0x404CA},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -129,8 +142,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 230u);
-  EXPECT_EQ(later, 61u);
+  EXPECT_EQ(shared, 267u);
+  EXPECT_EQ(later, 24u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
