@@ -204,6 +204,29 @@ TEST_F(MainProgram, TheJapaneseVersionStartsFromItsSet) {
   }
 }
 
+// A build without the Japanese program: --japan with a Japanese set at hand
+// starts the US version with the fallback's line and toast, every time, and
+// leaves the Japanese set unread.
+TEST_F(MainProgram, JapanWithoutItsProgramFallsBackToTheUsVersion) {
+  write_data(TestRom());
+  ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+  write_jp_set(data_folder + "rom");
+  for (int run_number = 0; run_number < 2; run_number++) {
+    EXPECT_EXIT(
+        {
+          m68k_program_descriptors[1] = nullptr;
+          std::exit(run({"--no-sound", "--japan"}, true));
+        },
+        testing::ExitedWithCode(0), "");
+    const std::string l = log();
+    EXPECT_NE(l.find("the Japanese version: this build has no program for it: the US version\n"),
+              std::string::npos)
+        << l;
+    EXPECT_NE(l.find("toast: NO JAPANESE ROM SET: THE US VERSION\n"), std::string::npos) << l;
+    EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.dat"));
+  }
+}
+
 // Without the Japanese set the first-run window asks for it; closed, the US
 // version starts with the fallback's line and toast.
 TEST_F(MainProgram, JapanWithoutItsSetFallsBackToTheUsVersion) {
