@@ -701,6 +701,7 @@ void large_enemy_init_25862(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::rts);
 }
 KV_US(large_enemy_init_25862);
+KV_JP(large_enemy_init_25862);
 
 template <int V>
 void large_enemy_update_258d4(u32 slot, u32 body) {
@@ -752,3 +753,4 @@ void large_enemy_update_258d4(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_update_258d4);
+KV_JP(large_enemy_update_258d4);

@@ -135,6 +135,11 @@ template <int V>
 void large_enemy_15ba2_pod_init_162e2(u32 slot, u32 pod);
 template <int V>
 void large_enemy_15ba2_pod_update(u32 slot, u32 pod);
+// The launch holds its side's set-up by address and calls the routine there:
+// one of the two set-ups above at their labels in program V; any other
+// address is no code.
+template <int V>
+void large_enemy_15ba2_pod_init_at(u32 label, u32 slot, u32 pod);
 // The direction from the entry to the target ship's position plus (dx, dy):
 // the registers as direction_between_points leaves them (d1 the direction),
 // and the target ship record (a0; the preferred one when none can be targeted).

@@ -89,17 +89,17 @@ void set_colour(u32 entry, u8 colour) {
 }
 
 // A pod side: its marker word (bit 15 while its pod lives), the pod's first
-// entry, the marker's value and the side's init.
+// entry, the marker's value and the address of the side's init.
 struct PodSide {
   Field<u16> marker;
   Field<u32> pod;
   u16 marker_value;
-  void (*init)(u32 slot, u32 pod);
+  u32 init;
 };
 template <int V>
 PodSide pod_side(bool side_a) {
-  if (side_a) return PodSide{pod_a_marker, pod_a, 0x8000, &large_enemy_15ba2_pod_init_16346<V>};
-  return PodSide{pod_b_marker, pod_b, 0x8001, &large_enemy_15ba2_pod_init_162e2<V>};
+  if (side_a) return PodSide{pod_a_marker, pod_a, 0x8000, rom_address<V>(0x16346)};
+  return PodSide{pod_b_marker, pod_b, 0x8001, rom_address<V>(0x162E2)};
 }
 // Both entries of a pod freed.
 void free_pod_entries(u32 pod) {
@@ -280,7 +280,7 @@ void launch_pod(u32 slot) {
   wr(side.pod, slot, pod);
   wr(side.marker, slot, side.marker_value);
   charge(cost::move_l_rd + cost::move_w_md + cost::move_rr + cost::jsr_a);
-  side.init(slot, pod);
+  large_enemy_15ba2_pod_init_at<V>(side.init, slot, pod);
 }
 
 template <int V>
@@ -460,6 +460,7 @@ void large_enemy_init_159ca(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_init_159ca);
+KV_JP(large_enemy_init_159ca);
 
 template <int V>
 void large_enemy_update_15ba2(u32 slot, u32 body) {
@@ -490,3 +491,4 @@ void large_enemy_update_15ba2(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_update_15ba2);
+KV_JP(large_enemy_update_15ba2);

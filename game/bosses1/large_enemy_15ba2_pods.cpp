@@ -197,6 +197,7 @@ void large_enemy_15ba2_pod_init_16346(u32 slot, u32 pod) {
   charge(cost::rts);
 }
 KV_US(large_enemy_15ba2_pod_init_16346);
+KV_JP(large_enemy_15ba2_pod_init_16346);
 
 template <int V>
 void large_enemy_15ba2_pod_init_162e2(u32 slot, u32 pod) {
@@ -204,6 +205,16 @@ void large_enemy_15ba2_pod_init_162e2(u32 slot, u32 pod) {
   charge(cost::rts);
 }
 KV_US(large_enemy_15ba2_pod_init_162e2);
+KV_JP(large_enemy_15ba2_pod_init_162e2);
+
+template <int V>
+void large_enemy_15ba2_pod_init_at(u32 label, u32 slot, u32 pod) {
+  if (label == rom_address<V>(0x16346)) return large_enemy_15ba2_pod_init_16346<V>(slot, pod);
+  if (label == rom_address<V>(0x162E2)) return large_enemy_15ba2_pod_init_162e2<V>(slot, pod);
+  m68k_no_code(label);
+}
+KV_US(large_enemy_15ba2_pod_init_at);
+KV_JP(large_enemy_15ba2_pod_init_at);
 
 template <int V>
 void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
@@ -285,3 +296,4 @@ OffsetAim large_enemy_15ba2_aim_from_offset(u16 dx, u16 dy, u32 slot, u32 body) 
   return OffsetAim{.registers = aim, .ship = ships.target};
 }
 KV_US(large_enemy_15ba2_aim_from_offset);
+KV_JP(large_enemy_15ba2_aim_from_offset);

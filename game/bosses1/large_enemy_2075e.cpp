@@ -335,6 +335,7 @@ void large_enemy_init_206d2(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::rts);
 }
 KV_US(large_enemy_init_206d2);
+KV_JP(large_enemy_init_206d2);
 
 template <int V>
 void large_enemy_update_2075e(u32 slot, u32 body) {
@@ -377,3 +378,4 @@ void large_enemy_update_2075e(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(large_enemy_update_2075e);
+KV_JP(large_enemy_update_2075e);

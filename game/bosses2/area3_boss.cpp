@@ -633,6 +633,7 @@ void area3_boss_init(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area3_boss_init);
+KV_JP(area3_boss_init);
 
 template <int V>
 void area3_boss_update(u32 slot, u32 body) {
@@ -643,3 +644,4 @@ void area3_boss_update(u32 slot, u32 body) {
   fight_frame<V>(slot, body);
 }
 KV_US(area3_boss_update);
+KV_JP(area3_boss_update);

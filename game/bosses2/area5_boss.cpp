@@ -79,6 +79,8 @@ void start_destruction(u32 slot, u32 body) {
   const u32 p = rd(body_position, body);
   for (const u32 offset : {0u, 0xF7FFF800u, 0xF8000800u}) {
     wr(body_position, body, p + offset);
+    // d0's upper half (the first blast's word +6) is set by nothing before
+    // the call; both programs give 0.
     u32 d0 = 0;
     charge(cost::alu_l_rr + cost::move_l_rd + cost::jsr_a);
     spawn_object_group_fixed<V>(body, 0, 0, d0);
@@ -444,6 +446,7 @@ void area5_boss_init(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(area5_boss_init);
+KV_JP(area5_boss_init);
 
 template <int V>
 void area5_boss_update(u32 slot, u32 body) {
@@ -454,3 +457,4 @@ void area5_boss_update(u32 slot, u32 body) {
   fight_frame<V>(slot, body);
 }
 KV_US(area5_boss_update);
+KV_JP(area5_boss_update);

@@ -181,6 +181,7 @@ void release(u32 hatch, u32 parameter) {
   // move.b; lea; move.l; move.w (a2); tst.b; beq; move.w #imm
   charge(cost::move_w_md + cost::lea_a + cost::move_l_ra + cost::move_w_ir + cost::move_w_ra + cost::tst_w_d +
          cost::bcc_taken + cost::move_w_ra);
+  // The launch leaves the slot longs +4 and +8 unset; both programs start it with 0 in both.
   spawn_template_object(0x6C000000);
 }
 
@@ -211,6 +212,7 @@ void launch_turrets(u32 body) {
     // lea; move.w; move.w #imm; move.w, addi.w, move.w; move.w, add.w, move.w
     charge(cost::lea_a + cost::move_w_dp + cost::move_w_ri + cost::move_w_dr + cost::alu_w_ri + cost::move_w_ri +
            cost::move_w_dr + cost::alu_w_rr + cost::move_w_ri);
+    // The wave leaves the slot longs +4 and +8 unset; both programs give 0.
     spawn_template_object(0x0D000000);
   }
 }
@@ -442,6 +444,7 @@ Flags area5_boss_hatch_step(u32 hatch, u32 turn, u32 parameter) {
   return done();
 }
 KV_US(area5_boss_hatch_step);
+KV_JP(area5_boss_hatch_step);
 
 template <int V>
 void area5_boss_gun_step(u32 gun, u32 turn, u32 slot) {
@@ -495,6 +498,7 @@ void area5_boss_gun_step(u32 gun, u32 turn, u32 slot) {
   done();
 }
 KV_US(area5_boss_gun_step);
+KV_JP(area5_boss_gun_step);
 
 template <int V>
 void area5::run_weapons(u32 slot, u32 body) {
@@ -528,3 +532,4 @@ void area5::run_weapons(u32 slot, u32 body) {
   run_arm_gun<V>(slot, body);
 }
 KV_US(area5::run_weapons);
+KV_JP(area5::run_weapons);

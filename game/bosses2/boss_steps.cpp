@@ -61,6 +61,7 @@ void shower_blast_group(u32 parent, u16 heading, u32 offset, u32 debris) {
   }
 }
 KV_US(shower_blast_group);
+KV_JP(shower_blast_group);
 
 template <int V>
 void debris_near(u32 entry, u16 kind, u8 shift) {
@@ -76,6 +77,7 @@ void debris_near(u32 entry, u16 kind, u8 shift) {
   charge(cost::move_l_rd);
 }
 KV_US(debris_near);
+KV_JP(debris_near);
 
 template <int V>
 void shower_blasts(u32 slot, u32 body, Field<u32> group_offset, u32 debris) {
@@ -105,6 +107,7 @@ void shower_blasts(u32 slot, u32 body, Field<u32> group_offset, u32 debris) {
   }
 }
 KV_US(shower_blasts);
+KV_JP(shower_blasts);
 
 template <int V>
 void damage_effects_until_list_end(u32 slot, u32 health, u32 done_record, Field<u16> done) {
@@ -121,6 +124,7 @@ void damage_effects_until_list_end(u32 slot, u32 health, u32 done_record, Field<
   charge(cost::move_w_md);
 }
 KV_US(damage_effects_until_list_end);
+KV_JP(damage_effects_until_list_end);
 
 template <int V>
 void start_final_cluster(u32 body, u32 offset) {
@@ -134,3 +138,4 @@ void start_final_cluster(u32 body, u32 offset) {
   sound_request<V>(0xA736);
 }
 KV_US(start_final_cluster);
+KV_JP(start_final_cluster);

@@ -196,24 +196,28 @@ void effect_init_267ca(u32 slot, u32 body) {
   init_with_flash<V>(slot, body, entry56_effect);
 }
 KV_US(effect_init_267ca);
+KV_JP(effect_init_267ca);
 
 template <int V>
 void effect_update_26886(u32 slot, u32 body) {
   update_with_flash<V>(slot, body, entry56_effect);
 }
 KV_US(effect_update_26886);
+KV_JP(effect_update_26886);
 
 template <int V>
 void effect_init_28420(u32 slot, u32 body) {
   init_with_flash<V>(slot, body, entry89_effect);
 }
 KV_US(effect_init_28420);
+KV_JP(effect_init_28420);
 
 template <int V>
 void effect_update_284e8(u32 slot, u32 body) {
   update_with_flash<V>(slot, body, entry89_effect);
 }
 KV_US(effect_update_284e8);
+KV_JP(effect_update_284e8);
 
 template <int V>
 void boss_part_init_269de(u32 slot, u32 body) {
@@ -243,3 +247,4 @@ void effect_update_2697e(u32 slot, u32 body) {
   charge(cost::rts);
 }
 KV_US(effect_update_2697e);
+KV_JP(effect_update_2697e);

@@ -419,6 +419,7 @@ void true_boss_init(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::move_l_dr + cost::move_l_rd * 4 + cost::rts);
 }
 KV_US(true_boss_init);
+KV_JP(true_boss_init);
 
 template <int V>
 void true_boss_update(u32 slot, u32 body) {
@@ -427,3 +428,4 @@ void true_boss_update(u32 slot, u32 body) {
   fight_frame<V>(slot, body);
 }
 KV_US(true_boss_update);
+KV_JP(true_boss_update);

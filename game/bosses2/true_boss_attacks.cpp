@@ -123,6 +123,7 @@ void true_boss_stream_attack(u32 slot, u32 body) {
   true_boss_draw_body(body);
 }
 KV_US(true_boss_stream_attack);
+KV_JP(true_boss_stream_attack);
 
 // ---- Step 4: the cross ---------------------------------------------------------------------
 
@@ -230,6 +231,7 @@ void true_boss_cross_attack(u32 slot, u32 body) {
   true_boss_draw_body(body);
 }
 KV_US(true_boss_cross_attack);
+KV_JP(true_boss_cross_attack);
 
 // ---- Step 8: the spawns --------------------------------------------------------------------
 
@@ -266,6 +268,7 @@ void true_boss_spawn_attack(u32 slot, u32 body) {
   true_boss_draw_parts(body);
 }
 KV_US(true_boss_spawn_attack);
+KV_JP(true_boss_spawn_attack);
 
 // ---- Step 12: the sweeps of the sliding gun --------------------------------------------------
 
@@ -364,6 +367,7 @@ void true_boss_sweep_attack(u32 slot, u32 body) {
   true_boss_draw_body(body);
 }
 KV_US(true_boss_sweep_attack);
+KV_JP(true_boss_sweep_attack);
 
 // ---- Step 16: the side volleys ----------------------------------------------------------------
 
@@ -423,6 +427,7 @@ void true_boss_side_attack(u32 slot, u32 body) {
   true_boss_draw_parts(body);
 }
 KV_US(true_boss_side_attack);
+KV_JP(true_boss_side_attack);
 
 // ---- Step 20: the final bursts -------------------------------------------------------------------
 
@@ -462,6 +467,7 @@ void true_boss_final_attack(u32 slot, u32 body) {
   true_boss_draw_body(body);
 }
 KV_US(true_boss_final_attack);
+KV_JP(true_boss_final_attack);
 
 // ---- The motion step ------------------------------------------------------------------------------
 

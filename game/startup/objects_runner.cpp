@@ -339,6 +339,20 @@ KV_JP_OBJECT_ROUTINE(object_update_23146)
 KV_JP_OBJECT_ROUTINE(object_init_20e52)
 KV_JP_OBJECT_ROUTINE(object_init_20e5c)
 
+// The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights'
+// animated effects.
+KV_JP_OBJECT_ROUTINE(large_enemy_init_159ca)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_15ba2)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_206d2)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_2075e)
+KV_JP_OBJECT_ROUTINE(large_enemy_init_25862)
+KV_JP_OBJECT_ROUTINE(large_enemy_update_258d4)
+KV_JP_OBJECT_ROUTINE(effect_init_267ca)
+KV_JP_OBJECT_ROUTINE(effect_init_28420)
+KV_JP_OBJECT_ROUTINE(effect_update_26886)
+KV_JP_OBJECT_ROUTINE(effect_update_2697e)
+KV_JP_OBJECT_ROUTINE(effect_update_284e8)
+
 // The blast sequence of a beaten boss, the scrolling attachments, the aimed
 // attachment, and the set-ups of the bosses of areas 1, 2 and 4 and of the
 // area-1 boss's two placed parts.
@@ -361,6 +375,7 @@ KV_JP_OBJECT_ROUTINE(area1_boss_part_init_20f12)
 // The stand-alone and the boss-following blast sequences.
 KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23806)
 KV_JP_OBJECT_ROUTINE(boss_blast_sequence_23d50)
+
 // The area-2 and area-4 bosses.
 KV_JP_OBJECT_ROUTINE(area2_boss_update)
 KV_JP_OBJECT_ROUTINE(area4_boss_update)
@@ -382,6 +397,14 @@ KV_JP_OBJECT_ROUTINE(enemy_update_3ca5a)
 // The homing missile 0x40452, launched by other objects: its hit sound and
 // its aim come from the running program.
 KV_JP_OBJECT_ROUTINE(homing_missile_update_40452)
+
+// The late bosses: the area-3 boss, the area-5 boss and the true last boss.
+KV_JP_OBJECT_ROUTINE(area3_boss_init)
+KV_JP_OBJECT_ROUTINE(area3_boss_update)
+KV_JP_OBJECT_ROUTINE(area5_boss_init)
+KV_JP_OBJECT_ROUTINE(area5_boss_update)
+KV_JP_OBJECT_ROUTINE(true_boss_init)
+KV_JP_OBJECT_ROUTINE(true_boss_update)
 
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {

@@ -20,6 +20,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
+#include "support/late_boss_parts.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
@@ -59,18 +60,7 @@ u16 sweep_step(u32 i) { return static_cast<u16>(i / 2); }
 u32 final_offset(u32 k) { return 0x00200000u * (k / 4 + 1); }
 
 void put_boss(TestRom& rom) {
-  std::vector<enemy_rom::TemplateRecord> parts(15);
-  constexpr u8 normal[15] = {0x19, 0x36, 0x36, 0x19, 0x19, 0x19, 0x19, 0x19,
-                             0x19, 0x19, 0x19, 0x19, 0x19, 0x34, 0x1B};
-  for (u32 k = 0; k < 15; k++) {
-    parts[k].attribute = static_cast<u16>(normal[k] << 8);
-    parts[k].code = static_cast<u16>(0x5000 + 0x10 * k);
-  }
-  parts[1].code = parts[2].code = 0x5959;
-  parts[14].code = 0x5A06;
-  for (const u32 k : {0u, 1u, 2u, 5u, 9u}) parts[k].health = 0x7FFF;
-  for (u32 i = 0; i < 4; i++) parts[0].bytes[i] = static_cast<u8>(start_health >> (24 - 8 * i));
-  const u32 list = scene::put_type(rom, type, 0x3E358, 0x3E5C8, records, parts);
+  const u32 list = scene::put_type(rom, type, 0x3E358, 0x3E5C8, records, true_boss_part_records(start_health));
   // The damage list: one effect at a health of 0x20000 and below, then its end.
   rom.put32(list, 0x00020000);
   rom.put16(list + 4, 2);

@@ -9,8 +9,9 @@ namespace area5_scene {
 
 namespace {
 namespace scene = object_scene;
+}  // namespace
 
-void put_boss(TestRom& rom, const BossSetup& s) {
+std::vector<enemy_rom::TemplateRecord> part_records(const BossSetup& s) {
   std::vector<enemy_rom::TemplateRecord> parts(12);
   for (u32 k = 0; k < 12; k++) {
     parts[k].attribute = 0x1000;
@@ -42,27 +43,37 @@ void put_boss(TestRom& rom, const BossSetup& s) {
   parts[6].attribute = 0;  // hidden
   parts[6].scroll_step = 30;
   parts[6].script = u32{s.launcher_loops} << 16 | 1;
-  scene::put_type(rom, type, 0x3AEA8, 0x3B0F4, 0x3AF34, parts);
+  return parts;
+}
+
+void put_tables(TestRom& rom, const std::function<u32(u32)>& at) {
   // The damage list: one effect at health 0x8000 and below, then its end.
-  rom.put32(damage_list, 0x00008000);
-  rom.put16(damage_list + 4, 2);
-  rom.put32(damage_list + 6, 0);
-  rom.put16(damage_list + 10, 0x8000);
-  for (u32 i = 0; i < 3; i++) rom.put16(0x3A08C + 2 * i, static_cast<u16>(0x2301 + 0x101 * i));
-  for (u32 i = 0; i < 30; i++) rom.put32(0x3BE42 + 4 * i, flash_place(i));
-  for (u32 h = 0; h < 3; h++) rom.put16(0x3BDA2 + 4 * h, release_parameter(h));
+  const u32 list = at(damage_list);
+  rom.put32(list, 0x00008000);
+  rom.put16(list + 4, 2);
+  rom.put32(list + 6, 0);
+  rom.put16(list + 10, 0x8000);
+  for (u32 i = 0; i < 3; i++) rom.put16(at(0x3A08C) + 2 * i, static_cast<u16>(0x2301 + 0x101 * i));
+  for (u32 i = 0; i < 30; i++) rom.put32(at(0x3BE42) + 4 * i, flash_place(i));
+  for (u32 h = 0; h < 3; h++) rom.put16(at(0x3BDA2) + 4 * h, release_parameter(h));
   for (u32 kind = 0; kind <= 4; kind += 2) {
-    rom.put16(0x3BDAE + kind, launcher_attribute(kind));
-    rom.put16(0x3BDB4 + kind, launch_parameter(kind));
+    rom.put16(at(0x3BDAE) + kind, launcher_attribute(kind));
+    rom.put16(at(0x3BDB4) + kind, launch_parameter(kind));
   }
   for (u32 i = 0; i <= 30; i += 2) {
-    rom.put16(0x3BDBA + i, launcher_code(i));
-    rom.put16(0x3BDDA + i, hatch_code(i));
+    rom.put16(at(0x3BDBA) + i, launcher_code(i));
+    rom.put16(at(0x3BDDA) + i, hatch_code(i));
   }
   for (u32 i = 0; i <= 44; i += 4) {
-    rom.put16(0x3BDFA + i, spread_offset(i));
-    rom.put16(0x3BDFC + i, spread_count(i));
+    rom.put16(at(0x3BDFA) + i, spread_offset(i));
+    rom.put16(at(0x3BDFC) + i, spread_count(i));
   }
+}
+
+namespace {
+void put_boss(TestRom& rom, const BossSetup& s) {
+  scene::put_type(rom, type, 0x3AEA8, 0x3B0F4, 0x3AF34, part_records(s));
+  put_tables(rom, [](u32 us) { return us; });
 }
 }  // namespace
 

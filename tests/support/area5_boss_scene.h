@@ -7,9 +7,11 @@
 // their turn words, the guns by a long delay, the launcher by a countdown of
 // 0, and player 1's ship stands left of the centre volley's line.
 #pragma once
+#include <functional>
 #include <ostream>
 #include <vector>
 
+#include "support/enemy_rom.h"
 #include "support/game_rom.h"
 
 namespace area5_scene {
@@ -43,6 +45,12 @@ struct BossSetup {
   // late_boss_last_phase 1 before the init.
   bool stale_words = false;
 };
+// The twelve part records, and the boss's ROM tables at the places that at()
+// gives for their US addresses (the damage list, the shower's blast words,
+// the flash places and the weapon tables).
+std::vector<enemy_rom::TemplateRecord> part_records(const BossSetup& setup);
+void put_tables(TestRom& rom, const std::function<u32(u32 us_address)>& at);
+
 // The scene started with the boss placed at (x, y0) and its init run.
 void start(const BossSetup& setup = {}, u16 x = x0);
 // The arrival's last frame run: the boss hittable, its weapons working.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
+#include "game/bosses2/bosses2.h"
 #include "game/enemies1/enemies1.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
@@ -93,6 +94,9 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {1, 0x1526C}, {0, 0x153A4},
     // The area-1 boss, its attachment and its part set-up's two entries.
     {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
+    // The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights' effects.
+    {1, 0x159C4}, {0, 0x15B9C}, {1, 0x206CC}, {0, 0x20758}, {1, 0x25844}, {0, 0x258B6}, {1, 0x267AC},
+    {1, 0x28402}, {0, 0x26868}, {0, 0x26960}, {0, 0x284CA},
     // The third block's walking figure, turret carriers, gun objects, fixed
     // targets, gunship, launched missile and large four-gun enemy.
     {1, 0x1C5A8}, {1, 0x1BE90}, {1, 0x1B104}, {1, 0x1C262}, {1, 0x1BBB0}, {0, 0x1C5FE}, {0, 0x1B2B8},
@@ -112,6 +116,8 @@ const std::set<std::pair<int, u32>> shared_labels = {
     {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
     // The homing missile.
     {0, 0x404CA},
+    // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
+    {1, 0x39578}, {0, 0x39782}, {1, 0x3ADCE}, {0, 0x3B01A}, {1, 0x3E3D0}, {0, 0x3E640},
 };
 
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
@@ -142,8 +148,8 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
       }
     }
   }
-  EXPECT_EQ(shared, 267u);
-  EXPECT_EQ(later, 24u);
+  EXPECT_EQ(shared, 284u);
+  EXPECT_EQ(later, 7u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
@@ -155,7 +161,6 @@ const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
 }
 
 TEST(JapaneseDispatch, NamedLabels) {
-  const ObjectRoutine least = &object_routine_least_jp;
   const struct {
     bool update;
     u32 address;
@@ -179,7 +184,7 @@ TEST(JapaneseDispatch, NamedLabels) {
       {true, 0x384D8, "stage_caption_update_jp", &stage_caption_update<version_jp>},
       {false, 0x38A62, "ships_sequence_init_jp", &ships_sequence_init<version_jp>},
       {true, 0x38C5C, "ships_sequence_update_jp", &ships_sequence_update<version_jp>},
-      {true, 0x3E640, "true_boss_update_jp", least},
+      {true, 0x3E640, "true_boss_update_jp", &true_boss_update<version_jp>},
       {true, 0x3E5C8, nullptr, nullptr},
       {true, 0x0D240, "end_object_now", &end_object_now},
       {false, 0x0D240, "end_object_now", &end_object_now},
