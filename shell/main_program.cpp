@@ -473,8 +473,8 @@ int shell_main(int argc, char** argv) {
   setup.window = romset_first_run_window();
   romset_configure_game_data(setup);
   if (settings_current.version == 1) {
-    // Until this build holds the Japanese program, its set is not even read: the
-    // US version runs, and a Japanese set beside it is left for a later build.
+    // A build without the Japanese program does not even read its set: the US
+    // version runs.
     ErrorText e = m68k_version_built(1) ? romset_load_version_data(1, cl.rom_given)
                                         : "this build has no program for it";
     if (e != nullptr) {

@@ -1,5 +1,7 @@
-// The US program: its tables, its interrupt vectors (sorted) and its entry.
+// The US program: its tables, its interrupt vectors (sorted) and its entry;
+// and the descriptor of each version, as the host starts it.
 #include "game/startup/startup.h"
+#include "game_jp/startup/startup_jp.h"
 
 namespace {
 
@@ -21,7 +23,8 @@ const ProgramDescriptor us_program = {
 
 }  // namespace
 
-// The Japanese program is not part of this build yet.
 const ProgramDescriptor* game_program_descriptor(int version) {
-  return version == version_us ? &us_program : nullptr;
+  if (version == version_us) return &us_program;
+  if (version == version_jp) return &japanese_program_descriptor();
+  return nullptr;
 }

@@ -406,10 +406,10 @@ TEST(Runtime, TableBeyondTheRomFailsTheStart) {
 
 TEST(Runtime, VersionsWithoutAProgramAreRefused) {
   EXPECT_TRUE(m68k_version_built(0));
-  EXPECT_FALSE(m68k_version_built(1));
+  EXPECT_TRUE(m68k_version_built(1));
   EXPECT_FALSE(m68k_version_built(2));
   test_program::start(&returns_at_once);
-  loaded_rom_set.set_index = 1;
+  loaded_rom_set.set_index = 2;
   EXPECT_NE(m68k_start_program(), nullptr);
   EXPECT_NE(m68k_switch_version(), nullptr);
   loaded_rom_set.set_index = 0;

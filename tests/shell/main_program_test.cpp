@@ -37,6 +37,7 @@
 #include "shell/message_box.h"
 #include "shell/settings.h"
 #include "shell/state_slots.h"
+#include "support/game_rom.h"
 #include "support/rom_forge.h"
 
 using namespace forge;
@@ -81,7 +82,9 @@ class MainProgram : public testing::Test {
     install_rom_set(Bytes(rom.bytes.begin(), rom.bytes.end()), 0);
     ASSERT_EQ(romset_write_data_file((data_folder + "korvalis_usa.dat").c_str()), nullptr);
   }
-  static int run(std::vector<std::string> args, bool quit_later) {
+  // quit_later: SDL's quit comes after 1.5 s, then every 0.8 s until quits
+  // have come (a first-run window takes one of its own).
+  static int run(std::vector<std::string> args, bool quit_later, int quits = 1) {
     paths_set_source(&source);
     paths_forget();
     args.insert(args.begin(), "korvalis");
@@ -91,16 +94,18 @@ class MainProgram : public testing::Test {
     for (std::string& a : kept) argv.push_back(a.data());
     argv.push_back(nullptr);
     if (quit_later) {
-      std::thread([] {
+      std::thread([quits] {
         while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
         SDL_Delay(700);
         SDL_Event lost{};
         lost.type = SDL_RENDER_DEVICE_RESET;  // every texture is made again
         SDL_PushEvent(&lost);
-        SDL_Delay(800);
-        SDL_Event e{};
-        e.type = SDL_QUIT;
-        SDL_PushEvent(&e);
+        for (int k = 0; k < quits; k++) {
+          SDL_Delay(800);
+          SDL_Event e{};
+          e.type = SDL_QUIT;
+          SDL_PushEvent(&e);
+        }
       }).detach();
     }
     return shell_main(static_cast<int>(argv.size()) - 1, argv.data());
@@ -167,7 +172,39 @@ TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
   rmdir((data_folder + ".korvalis_write_test").c_str());
 }
 
-// While the build has no Japanese program, --japan with a Japanese set at hand
+// The Japanese version chosen by the option or by the settings file, on a
+// fresh data folder whose ROM folder holds a forged korvalisj.zip with
+// korvalis.zip beside it: its data extracted, its program run (the main menu
+// off, so that board frames run) and its EEPROM file written at the end.
+TEST_F(MainProgram, TheJapaneseVersionStartsFromItsSet) {
+  ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+  GameRom image(version_jp);
+  write_jp_program_set(data_folder + "rom", image.bytes, image.at(0x034256));
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string settings;
+  } cases[] = {
+      {"--japan", {"--no-sound", "--japan"}, "[game]\nmain_menu = 0\n"},
+      {"version = japan", {"--no-sound"}, "[game]\nversion = japan\nmain_menu = 0\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"korvalis_jpn.dat", "korvalis_usa.dat", "korvalis_jpn.eeprom", "korvalis.eeprom"})
+      std::remove((data_folder + name).c_str());
+    ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(c.settings.begin(), c.settings.end())));
+    m68k_program_descriptors[0] = game_program_descriptor(0);
+    EXPECT_EXIT(std::exit(run(c.args, true)), testing::ExitedWithCode(0), "") << c.what;
+    const std::string l = log();
+    EXPECT_TRUE(file_exists(data_folder + "korvalis_jpn.dat")) << c.what;
+    EXPECT_NE(l.find("toast: ROM DATA EXTRACTED\n"), std::string::npos) << c.what << l;
+    EXPECT_EQ(l.find("the Japanese version: "), std::string::npos) << c.what << l;
+    EXPECT_EQ(l.find("68000 stopped"), std::string::npos) << c.what << l;
+    EXPECT_EQ(read_file(data_folder + "korvalis_jpn.eeprom").size(), 128u) << c.what;
+    EXPECT_FALSE(file_exists(data_folder + "korvalis.eeprom")) << c.what;
+  }
+}
+
+// A build without the Japanese program: --japan with a Japanese set at hand
 // starts the US version with the fallback's line and toast, every time, and
 // leaves the Japanese set unread.
 TEST_F(MainProgram, JapanWithoutItsProgramFallsBackToTheUsVersion) {
@@ -175,7 +212,12 @@ TEST_F(MainProgram, JapanWithoutItsProgramFallsBackToTheUsVersion) {
   ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
   write_jp_set(data_folder + "rom");
   for (int run_number = 0; run_number < 2; run_number++) {
-    EXPECT_EXIT(std::exit(run({"--no-sound", "--japan"}, true)), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+          m68k_program_descriptors[1] = nullptr;
+          std::exit(run({"--no-sound", "--japan"}, true));
+        },
+        testing::ExitedWithCode(0), "");
     const std::string l = log();
     EXPECT_NE(l.find("the Japanese version: this build has no program for it: the US version\n"),
               std::string::npos)
@@ -183,6 +225,19 @@ TEST_F(MainProgram, JapanWithoutItsProgramFallsBackToTheUsVersion) {
     EXPECT_NE(l.find("toast: NO JAPANESE ROM SET: THE US VERSION\n"), std::string::npos) << l;
     EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.dat"));
   }
+}
+
+// Without the Japanese set the first-run window asks for it; closed, the US
+// version starts with the fallback's line and toast.
+TEST_F(MainProgram, JapanWithoutItsSetFallsBackToTheUsVersion) {
+  write_data(TestRom());
+  EXPECT_EXIT(std::exit(run({"--no-sound", "--japan"}, true, 2)), testing::ExitedWithCode(0), "");
+  const std::string l = log();
+  EXPECT_NE(l.find("the Japanese version: no ROM set: the US version\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("toast: NO JAPANESE ROM SET: THE US VERSION\n"), std::string::npos) << l;
+  EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.dat"));
+  EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
+  EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.eeprom"));
 }
 
 // No display and no driver asked for: SDL would fall back to a window nobody

@@ -5,17 +5,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "board/board.h"
+#include "board/data_file.h"
 #include "board/game_data.h"
 #include "board/m68k.h"
 #include "board/romset.h"
+#include "game/startup/startup.h"
+#include "game_jp/startup/startup_jp.h"
+#include "records/replay_file.h"
 #include "shell/data_folder.h"
+#include "shell/host_actions.h"
 #include "shell/log.h"
 #include "shell/settings.h"
+#include "support/game_rom.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
 
@@ -69,7 +76,7 @@ class StateSlots : public testing::Test {
   }
   void TearDown() override {
     shell_free_slots();
-    m68k_program_descriptors[1] = nullptr;
+    m68k_program_descriptors[1] = game_program_descriptor(1);
     paths_set_source(nullptr);
     paths_forget();
   }
@@ -327,6 +334,7 @@ TEST_F(StateSlots, TheVersionInUseNeedsNoSwitch) {
 }
 
 TEST_F(StateSlots, AVersionTheBuildLacksIsRefusedAndTheGameRestarts) {
+  m68k_program_descriptors[1] = nullptr;
   set_default_image();
   shell_load_eeprom_file(nullptr);
   run(5);
@@ -436,6 +444,150 @@ TEST_F(StateSlots, ASwitchThatCannotSaveTheSettingsSaysSo) {
       << log;
   EXPECT_EQ(forge::read_file(ini), (forge::Bytes{'o', 'l', 'd'}));
   rmdir((ini + ".tmp").c_str());
+}
+
+// ---- The switch between the two programs ----
+
+bool in_main_loop() {
+  return ram_read16(task_slot_address(0)) == 0x8000 && ram_read16(task_slot_address(60)) == 0x803C;
+}
+
+// The boot screen's message 17 as the Japanese boot shows it: a tall
+// character's lower cell, code 2c + 0x1DA under the message's attribute.
+constexpr u32 last_line_cell = 0xC3000000u | (2 * 'Q' + 0x1DA);
+
+// The real programs of both versions: the US one from its data file (a
+// synthetic US program ROM), the Japanese one from a forged korvalisj.zip with
+// korvalis.zip beside it in the ROM folder.
+class VersionSwitch : public StateSlots {
+ protected:
+  void SetUp() override {
+    StateSlots::SetUp();
+    rom_folder = dir.file("rom");
+    ASSERT_EQ(mkdir(rom_folder.c_str(), 0700), 0);
+    GameDataSetup setup;
+    setup.data_folder = folder_with_slash;
+    setup.rom_path = rom_folder;
+    romset_configure_game_data(setup);
+    snprintf(shell_settings_path, sizeof shell_settings_path, "%s", dir.file("korvalis.ini").c_str());
+
+    GameRom jp(version_jp);
+    jp.message(17, 0xC300, 0x0030, "Q");
+    jp_image = forge::write_jp_program_set(rom_folder, jp.bytes, jp.at(0x034256));
+    GameRom us;
+    us.install_game();
+    ASSERT_EQ(romset_write_data_file(romset_data_file_path(0).c_str()), nullptr);
+
+    m68k_program_descriptors[0] = game_program_descriptor(0);
+    m68k_program_descriptors[1] = game_program_descriptor(1);
+    m68k_set_frame_hook(nullptr);
+    ASSERT_EQ(m68k_start_program(), nullptr);
+    shell_load_eeprom_file(nullptr);
+    run(30);
+  }
+  u32 image_long(u32 a) const {
+    return u32{jp_image[a]} << 24 | u32{jp_image[a + 1]} << 16 | u32{jp_image[a + 2]} << 8 | jp_image[a + 3];
+  }
+  // Whether every table copy of a version is there (or every one empty).
+  static bool copies_held(const ProgramTable* list, bool held) {
+    for (u32 k = 0; k < program_table_count; k++)
+      if ((list[k].table->data != nullptr) != held) return false;
+    return true;
+  }
+  std::string rom_folder;
+  forge::Bytes jp_image;
+};
+
+TEST_F(VersionSwitch, TheJapaneseProgramTakesOverAndGivesBack) {
+  shell_action_save_or_load_state(1);
+  ASSERT_TRUE(shell_action_slot_filled(0));
+
+  ASSERT_TRUE(shell_action_switch_version(1));
+  EXPECT_EQ(last_toast(), "ROM DATA EXTRACTED");
+  EXPECT_TRUE(forge::file_exists(romset_data_file_path(1)));
+  EXPECT_EQ(m68k_state.descriptor, &japanese_program_descriptor());
+  EXPECT_EQ(program_tables_jp.rom_012756.lng(0), image_long(0x012750));
+  EXPECT_EQ(program_tables_jp.rom_034256.word(0), image_long(0x034164) >> 16);
+  EXPECT_TRUE(copies_held(program_table_list_us, false));
+  EXPECT_TRUE(copies_held(program_table_list_jp, true));
+  EXPECT_FALSE(shell_action_slot_filled(0));
+  EXPECT_EQ(std::string(shell_eeprom_path()), dir.file("korvalis_jpn.eeprom"));
+  EXPECT_TRUE(forge::file_exists(dir.file("korvalis_jpn.eeprom")));
+  SettingsRecord written;
+  settings_set_defaults(written);
+  ASSERT_EQ(settings_read_file(written, shell_settings_path), nullptr);
+  EXPECT_EQ(written.version, 1);
+  EXPECT_NE(forge::read_text_file(shell_settings_path).find("version = japan"), std::string::npos);
+
+  // The Japanese boot from its reset: its sum right, message 17 on the boot
+  // screen, main_loop_jp after 601 frames.
+  bool last_line_shown = false;
+  game_rom::run_until(
+      [&] {
+        last_line_shown = last_line_shown || game_rom::text_cell(0x403FF8 + 0x30) == last_line_cell;
+        return in_main_loop();
+      },
+      2000);
+  ASSERT_TRUE(in_main_loop());
+  EXPECT_EQ(rd(vblank_count), 601);
+  EXPECT_TRUE(last_line_shown);
+
+  ASSERT_TRUE(shell_action_switch_version(0));
+  EXPECT_EQ(last_toast(), "US VERSION");
+  EXPECT_EQ(m68k_state.descriptor, game_program_descriptor(0));
+  EXPECT_TRUE(copies_held(program_table_list_us, true));
+  EXPECT_TRUE(copies_held(program_table_list_jp, false));
+  EXPECT_EQ(std::string(shell_eeprom_path()), dir.file("korvalis.eeprom"));
+  run(1);
+  EXPECT_EQ(m68k_frames_since_reset(), 1u);
+  game_rom::run_until(in_main_loop, 2000);
+  EXPECT_TRUE(in_main_loop());
+
+  // Japan again: from its data file now, the set no longer needed.
+  const forge::Bytes data = forge::read_file(romset_data_file_path(1));
+  ASSERT_EQ(std::remove((rom_folder + "/korvalisj.zip").c_str()), 0);
+  ASSERT_TRUE(shell_action_switch_version(1));
+  EXPECT_EQ(last_toast(), "JAPANESE VERSION");
+  EXPECT_EQ(forge::read_file(romset_data_file_path(1)), data);
+  game_rom::run_until(in_main_loop, 2000);
+  EXPECT_TRUE(in_main_loop());
+}
+
+TEST_F(VersionSwitch, WithoutTheJapaneseSetTheUsGameRestarts) {
+  ASSERT_EQ(std::remove((rom_folder + "/korvalisj.zip").c_str()), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(shell_action_switch_version(1));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(last_toast(), "NO JAPANESE ROM SET");
+  EXPECT_EQ(shell_action_version(), 0);
+  EXPECT_EQ(m68k_state.descriptor, game_program_descriptor(0));
+  EXPECT_FALSE(forge::file_exists(romset_data_file_path(1)));
+  EXPECT_FALSE(forge::file_exists(shell_settings_path));
+  run(1);
+  EXPECT_EQ(m68k_frames_since_reset(), 1u);
+  game_rom::run_until(in_main_loop, 2000);
+  EXPECT_TRUE(in_main_loop());
+}
+
+TEST_F(VersionSwitch, AReplayOfTheJapaneseVersionSwitchesFirst) {
+  const std::string replays = folder_with_slash + "replays/";
+  ASSERT_EQ(mkdir(replays.c_str(), 0700), 0);
+  replay_set_folder(replays.c_str());
+  ReplayRecording recording{};
+  recording.header[replay_header_game_version] = 1;
+  std::memcpy(recording.eeprom, board_memory.eeprom, sizeof recording.eeprom);
+  for (u32 k = 0; k < 120; k++) ASSERT_TRUE(replay_append(recording.frames, ReplayFrame{0xFFFF, 0xFFFF, 0}));
+  const char* written = replay_write_file(recording, ReplayGameSummary{}, 120, true);
+  ASSERT_NE(written, nullptr);
+  const std::string name = written;
+  replay_drop(recording);
+
+  ASSERT_TRUE(shell_action_play_replay(name.c_str()));
+  EXPECT_EQ(shell_action_version(), 1);
+  EXPECT_NE(std::find(toasts.begin(), toasts.end(), "ROM DATA EXTRACTED"), toasts.end());
+  EXPECT_TRUE(replay_is_playing());
+  EXPECT_EQ(m68k_state.descriptor, &japanese_program_descriptor());
+  replay_stop_playback();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "board/m68k.h"
 
@@ -267,6 +268,62 @@ void write_set_loose(const std::string& folder, i32 set) {
 
 std::string write_us_set(const std::string& folder) { return write_set_zip(folder, 0); }
 std::string write_jp_set(const std::string& folder) { return write_set_zip(folder, 1); }
+
+Bytes write_jp_program_set(const std::string& folder, Bytes image, u32 sum_at) {
+  const RomFile& prg = korvalis_romset_description.sets[1].files[0];
+  if (image.size() != prg.size || sum_at + 2 > 0x7FFF4) std::abort();
+  const u32 n = prg.size;
+  // The set stores each word's bytes the other way round; a sum and a chip
+  // position's pair do not care which way.
+  auto swap_pairs = [](Bytes& b) {
+    for (size_t k = 0; k + 1 < b.size(); k += 2) std::swap(b[k], b[k + 1]);
+  };
+  // Six bytes change last (a spare word and the CRC-32's four); the sum is set
+  // so that they need to come to 765, the likeliest total of six bytes.
+  for (u32 k = 0x7FFF4; k < n; k++) image[k] = 0;
+  u16 others = 0;
+  for (u32 k = 0; k < n; k++)
+    if (k != sum_at && k != sum_at + 1) others = static_cast<u16>(others + image[k]);
+  const u32 wanted_six = 765;
+  const u16 sum = static_cast<u16>(others + wanted_six);
+  image[sum_at] = static_cast<u8>(sum >> 8);
+  image[sum_at + 1] = static_cast<u8>(sum);
+
+  Bytes chip = image;
+  swap_pairs(chip);
+  set_crc(chip, prg.crc32);
+  u32 fix0 = 0;  // the last four bytes with the spare word 0
+  for (int i = 0; i < 4; i++) fix0 |= u32{chip[n - 4 + i]} << (8 * i);
+  const u8 zero_pair[2] = {0, 0};
+  const u32 crc_of_zeros = zcrc(zero_pair, 2);
+  // The CRC-32 is affine in the bytes: a spare word v at p changes the register
+  // before the last four bytes by the CRC of v's two bytes (less that of two
+  // zeros) moved on through the bytes up to them, and set_crc's four bytes by
+  // just that. Each try costs a two-byte CRC and a shift.
+  for (const u32 spare : {0x7FFF8u, 0x7FFF4u}) {
+    const auto after = static_cast<z_off_t>(n - 4 - (spare + 2));
+    for (u32 v = 0; v < 0x10000; v++) {
+      const u8 pair[2] = {static_cast<u8>(v), static_cast<u8>(v >> 8)};
+      const u32 change = static_cast<u32>(crc32_combine(zcrc(pair, 2) ^ crc_of_zeros, 0, after));
+      const u32 fix = fix0 ^ change;
+      const u32 six = pair[0] + pair[1] + (fix & 0xFF) + (fix >> 8 & 0xFF) + (fix >> 16 & 0xFF) + (fix >> 24);
+      if (six != wanted_six) continue;
+      chip[spare] = pair[0];
+      chip[spare + 1] = pair[1];
+      for (int i = 0; i < 4; i++) chip[n - 4 + i] = static_cast<u8>(fix >> (8 * i));
+      if (zcrc(chip.data(), n) != prg.crc32) std::abort();
+      std::vector<ZipEntry> entries = set_entries(1);
+      for (ZipEntry& e : entries)
+        if (e.name == prg.name) e.data = chip;
+      write_us_set(folder);
+      if (!write_file(folder + "/" + korvalis_romset_description.sets[1].name + ".zip", build_zip(entries)))
+        std::abort();
+      swap_pairs(chip);
+      return chip;
+    }
+  }
+  std::abort();  // no spare value gave both: never met in practice
+}
 
 Bytes expected_region(i32 set, u32 region) {
   auto chip = [set](u32 f) -> const Bytes& { return synthetic_chip(set, f); };

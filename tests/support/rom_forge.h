@@ -90,6 +90,15 @@ std::string write_us_set(const std::string& folder);
 // The Japanese set (korvalisj.zip, the differing chips) in folder; its path.
 std::string write_jp_set(const std::string& folder);
 
+// Writes folder/korvalisj.zip, with the synthetic folder/korvalis.zip beside
+// it, whose program chip prg.u29 holds image: the 68000's view of the program
+// ROM (big-endian, the chip's size), byte-swapped as the set stores it. The
+// word at sum_at becomes the 16-bit sum of every other byte, and the chip gets
+// its real CRC-32 through its last four bytes and one spare word before them
+// (image bytes 0x7FFF4 to 0x7FFFF are the forge's: they must be free).
+// Returns the image as it now stands.
+Bytes write_jp_program_set(const std::string& folder, Bytes image, u32 sum_at);
+
 // The bytes of a region of the loaded data of set s as the real description
 // places the synthetic chips (regions 0-7), worked out here independently.
 Bytes expected_region(i32 set, u32 region);

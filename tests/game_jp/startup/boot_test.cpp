@@ -5,7 +5,9 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "game_jp/startup/startup_jp.h"
+#include "board/romset.h"
 #include "support/game_rom.h"
+#include "support/rom_forge.h"
 
 namespace {
 
@@ -183,6 +185,63 @@ TEST(UsBoot, TheBoardStateAfter700FramesIsUnchanged) {
   game_rom::start_us_program();
   for (u32 k = 0; k < 700; k++) m68k_run_frame();
   EXPECT_EQ(board_hash_state(), 0x366080ea7e502df0ull);
+}
+
+// The Japanese program as the host starts it: its data read from a forged
+// set, the US copies never made (a read of one would stop it), through its boot
+// and the thousands of frames of its attract cycle, the demonstration game
+// among them, and of a game played.
+TEST(JapaneseProgram, RunsFromItsSetWithoutTheUsCopies) {
+  forge::TempDir dir;
+  GameRom rom(version_jp);
+  game_rom::put_aim_tables(rom);
+  rom.message(17, 0xC300, 0x0030, "Q");
+  forge::write_jp_program_set(dir.path(), rom.bytes, rom.at(0x034256));
+  ASSERT_EQ(romset_load_set(dir.path().c_str(), version_jp), nullptr);
+  m68k_program_descriptors[version_jp] = game_program_descriptor(version_jp);
+  m68k_set_slowdown(0);
+  m68k_set_frame_phase(0);
+  m68k_set_frame_hook(nullptr);
+  ASSERT_EQ(m68k_start_program(), nullptr);
+  auto us_copies_empty = [] {
+    for (u32 k = 0; k < program_table_count; k++)
+      if (program_table_list_us[k].table->data != nullptr) return false;
+    return true;
+  };
+  ASSERT_TRUE(us_copies_empty());
+  run_until(in_main_loop, 2000);
+  ASSERT_TRUE(in_main_loop());
+  EXPECT_EQ(rd(vblank_count), 601);
+  // Round the cycle: the demonstration game, then the ranking again.
+  bool demo = false, round = false;
+  for (u32 k = 0; k < 8000 && !round; k++) {
+    m68k_run_frame();
+    demo = demo || rd(game_mode) == mode_demo_play;
+    round = demo && rd(game_mode) == mode_ranking;
+  }
+  EXPECT_TRUE(round);
+
+  // Then a game: coins (at most five make a credit), player 1's start, a shot
+  // to choose the ship, and thousands of frames of play with the shot held
+  // and let go.
+  auto press = [](u16 bits, u32 frames) {
+    for (u32 k = 0; k < 2 * frames; k++) {
+      board_memory.ports[0] = static_cast<u16>(k < frames ? ~bits : 0xFFFF);
+      m68k_run_frame();
+    }
+  };
+  for (int k = 0; k < 6; k++) press(0x0100, 1);
+  press(0x0080, 10);
+  run_until([] { return rd(game_mode) == mode_ship_select; }, 100);
+  ASSERT_EQ(rd(game_mode), mode_ship_select);
+  u32 play_frames = 0;
+  for (u32 k = 0; k < 1000; k++) {
+    press(0x0010, 4);
+    const u16 mode = rd(game_mode);
+    play_frames += mode == mode_p1_waiting || mode == mode_p2_waiting ? 8 : 0;
+  }
+  EXPECT_GT(play_frames, 6000u);
+  EXPECT_TRUE(us_copies_empty());
 }
 
 }  // namespace

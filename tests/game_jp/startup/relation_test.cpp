@@ -89,8 +89,8 @@ TEST(JapaneseDescriptor, HasItsEntryAndEightSortedVectors) {
     EXPECT_EQ(d.vectors[k].address, expected[k].address);
     EXPECT_EQ(d.vectors[k].routine, expected[k].routine) << k;
   }
-  // Players still get the US program alone until the Japanese game is carried.
-  EXPECT_EQ(game_program_descriptor(version_jp), nullptr);
+  // It is the one the host starts for the Japanese version.
+  EXPECT_EQ(game_program_descriptor(version_jp), &d);
 }
 
 }  // namespace
