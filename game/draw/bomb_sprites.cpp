@@ -5,7 +5,6 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/weapons/weapons.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 // machine, which runs the fade from the next frame end on.
 #include "game/draw/draw.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "game/objects/objects.h"
 #include "game/startup/random.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 

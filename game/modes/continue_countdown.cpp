@@ -3,7 +3,6 @@
 // play in a frame loop of their own.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
-#include "game_jp/least_forms.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"

@@ -6,7 +6,6 @@
 #include "game/modes/modes.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 

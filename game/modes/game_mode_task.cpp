@@ -2,7 +2,6 @@
 // mode in game_mode; the demonstration's one-frame preparation is its own.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
-#include "game_jp/least_forms.h"
 #include "game/startup/startup.h"
 
 namespace {

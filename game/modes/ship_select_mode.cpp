@@ -3,7 +3,6 @@
 #include "game/draw/draw.h"
 #include "game/modes/mode_steps.h"
 #include "game/modes/modes.h"
-#include "game_jp/least_forms.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"

@@ -7,7 +7,6 @@
 #include "game/players/players.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"  // the Japanese callees not built yet
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"  // the Japanese callees not built yet
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "game/startup/object_routines.def.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 
@@ -64,9 +63,9 @@ void init_1c91e_type(u32 slot, u32 body) {
 // address relation. A label whose US routine serves both programs runs that
 // routine in both. A label whose US routine is written over the version runs,
 // in the Japanese program, the routine named here for it: its Japanese
-// instantiation once that is built, until then the one least form.
+// instantiation. A label with none named fails to compile.
 template <ObjectRoutine us>
-inline constexpr ObjectRoutine japanese_object_routine = &object_routine_least_jp;
+inline constexpr ObjectRoutine japanese_object_routine = nullptr;
 #define KV_JP_OBJECT_ROUTINE(routine) \
   template <>                         \
   inline constexpr ObjectRoutine japanese_object_routine<&routine<version_us>> = &routine<version_jp>;
@@ -419,8 +418,12 @@ KV_JP_OBJECT_ROUTINE(enemy_update_3fc74)
 
 template <int V, ObjectRoutine us>
 constexpr ObjectRoutine versioned_routine() {
-  if constexpr (V == version_us) return us;
-  else return japanese_object_routine<us>;
+  if constexpr (V == version_us) {
+    return us;
+  } else {
+    static_assert(japanese_object_routine<us> != nullptr, "a routine over the version has no Japanese instance here");
+    return japanese_object_routine<us>;
+  }
 }
 
 #define KV_ENTRY_VERSIONED(address, routine) \

@@ -7,7 +7,6 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
-#include "game_jp/least_forms.h"  // the Japanese callees not built yet
 
 namespace {
 

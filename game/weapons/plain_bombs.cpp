@@ -5,7 +5,6 @@
 #include "game/draw/draw.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
-#include "game_jp/least_forms.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The Japanese program: its tables, its interrupt vectors (sorted) and its entry.
-#include "game_jp/least_forms.h"
 #include "game_jp/startup/startup_jp.h"
+
+#include "game/startup/startup.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
 #include "support/enemy_twins.h"

@@ -20,7 +20,6 @@
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
-#include "game_jp/least_forms.h"
 #include "support/action_program.h"
 #include "support/enemy_rom.h"
 #include "support/enemy_twins.h"

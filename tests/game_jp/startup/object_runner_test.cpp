@@ -2,9 +2,7 @@
 // the type table it reads, and the runner's own code at the Japanese places.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -13,7 +11,6 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
-#include "game_jp/least_forms.h"
 #include "support/action_program.h"
 
 namespace {
@@ -37,93 +34,7 @@ std::vector<Dispatch> dispatches() {
   };
 }
 
-// The Japanese labels whose routine is the US one, or the runner's own code.
-const std::set<std::pair<int, u32>> shared_labels = {
-    {0, 0x0D240}, {0, 0x1179A}, {0, 0x12332}, {0, 0x17AEE}, {0, 0x22D30},
-    {0, 0x3F94E}, {1, 0x0D240}, {1, 0x11742}, {1, 0x168EC}, {1, 0x16A04}, {1, 0x17360},
-    {1, 0x17412}, {1, 0x1C85A}, {1, 0x1C870}, {1, 0x1C886}, {1, 0x40494}, {1, 0x16722}, {1, 0x174E0},
-    {1, 0x17AC0}, {1, 0x17B0A}, {1, 0x1B1B8}, {1, 0x1B252}, {1, 0x1BA88}, {1, 0x17510}, {1, 0x230C0},
-    {1, 0x2333A}, {1, 0x23400}, {1, 0x237C2}, {1, 0x23D0C}, {1, 0x28646}, {1, 0x23AB2}, {1, 0x38402},
-    {1, 0x3DF26},
-    // The first block's blast effect, set-ups and handlers.
-    {1, 0x0D122}, {1, 0x0D248}, {1, 0x0D4FE}, {1, 0x0D536}, {1, 0x0D576}, {1, 0x0D5B6}, {1, 0x0D7F8},
-    {1, 0x0D856}, {1, 0x0DB2E}, {1, 0x0DCAE}, {1, 0x0DF06}, {1, 0x0E276}, {1, 0x0E5D0}, {1, 0x0EC04},
-    {1, 0x0EFA8}, {1, 0x0F474}, {1, 0x0FA6C}, {1, 0x101C2}, {1, 0x10520}, {1, 0x10688}, {1, 0x1167C},
-    {1, 0x117AA}, {1, 0x1191A}, {1, 0x11D4E}, {1, 0x11E6E}, {1, 0x11FFA}, {1, 0x12196}, {1, 0x12302},
-    {1, 0x12378}, {0, 0x0D2AE}, {0, 0x0D616}, {0, 0x0D8FC}, {0, 0x0DD06}, {0, 0x0DFC8}, {0, 0x0E31C},
-    {0, 0x0E6DA}, {0, 0x0F150}, {0, 0x0ECE4},
-    // The fourth block's large enemies and their item carrier.
-    {1, 0x1D1EA}, {0, 0x1D2DC}, {1, 0x1E57E}, {0, 0x1E69C}, {1, 0x1ED4A}, {0, 0x1EE1A}, {1, 0x1F4B2},
-    {0, 0x1F61A},
-    // The ground enemy 0x116B4, the blast effect, 0x13A66, the placed boss
-    // turret; the gun enemies', boss turrets' and further second-block set-ups.
-    {0, 0x116AE}, {0, 0x0D1C8}, {0, 0x13A60}, {0, 0x11B7C}, {1, 0x1399C}, {1, 0x139D8}, {1, 0x181AA},
-    {1, 0x1849E}, {1, 0x18B86}, {1, 0x11AB2}, {1, 0x11A84}, {1, 0x16AA8}, {1, 0x17026}, {1, 0x17426},
-    {1, 0x17446}, {1, 0x113CE}, {1, 0x17C4A}, {1, 0x18872}, {1, 0x190D2},
-    // The second block's small types, gun enemies, boss turret 0x11B42 and
-    // the large enemies 0x16B8A and 0x170B4.
-    {0, 0x16750}, {0, 0x1691A}, {0, 0x16A32}, {0, 0x1738E}, {0, 0x17480}, {0, 0x18210}, {0, 0x1858A},
-    {0, 0x18BD0}, {0, 0x11B42}, {0, 0x16B8A}, {0, 0x170B4},
-    // The second block's small enemies 0x13E1E, 0x14024, 0x142B0 and 0x14574.
-    {1, 0x13DB8}, {0, 0x13E18}, {1, 0x13FCC}, {0, 0x1401E}, {1, 0x14240}, {0, 0x142AA}, {1, 0x1451E},
-    {0, 0x1456E},
-    // The second block's opening and multi-part enemies and the six-blast enemy.
-    {0, 0x17DCA}, {0, 0x1915E}, {0, 0x176DE}, {0, 0x11486}, {0, 0x1890C}, {0, 0x17B38},
-    // The fifth block's set-ups, the late-boss turret, the escorts and the launched enemy.
-    {1, 0x3A21A}, {1, 0x3A66A}, {1, 0x3BE02}, {1, 0x3C18E}, {1, 0x3C564}, {1, 0x3C6D6}, {1, 0x3C928},
-    {1, 0x3CB30}, {1, 0x3CD66}, {1, 0x3F88A}, {1, 0x3F97E}, {1, 0x3FC9E}, {1, 0x3FDEA}, {1, 0x3FFBC},
-    {1, 0x40570}, {1, 0x4084E}, {1, 0x425C2}, {1, 0x42722}, {1, 0x42B9C}, {1, 0x42C22}, {1, 0x431E8},
-    {1, 0x43240}, {1, 0x434BE}, {1, 0x43636}, {0, 0x3A2C4}, {0, 0x3A6E6}, {0, 0x3BE8E}, {0, 0x40084},
-    // The first block's small and aiming enemies, 0x1025C, 0x10580 and the late-boss object.
-    {0, 0x0DBF0}, {0, 0x117E8}, {0, 0x1196E}, {0, 0x11D86}, {0, 0x10256}, {0, 0x1057A}, {0, 0x12050},
-    {0, 0x121D6}, {0, 0x123B8}, {0, 0x11EC6},
-    // The stage display objects.
-    {1, 0x371E6}, {0, 0x3723E}, {0, 0x384D8}, {1, 0x38A62}, {0, 0x38C5C}, {0, 0x3DF2C},
-    // The fourth block's ordinary enemies.
-    {1, 0x1CF38}, {1, 0x1DCA6}, {1, 0x1DD8E}, {1, 0x1DE7C}, {1, 0x1E032}, {1, 0x1D76E}, {1, 0x1E1B8},
-    {1, 0x201C4}, {1, 0x20304}, {1, 0x2050E}, {1, 0x1FF5A}, {0, 0x1CF98}, {0, 0x1DCFA}, {0, 0x1DDE2},
-    {0, 0x1DEF0}, {0, 0x1E08A}, {0, 0x1D80A}, {0, 0x1E252}, {0, 0x20270}, {0, 0x203A2}, {0, 0x205AA},
-    {0, 0x1FFC8},
-    // The fourth block's developers' types: 0x1DB10, the two-entry set-ups and the marker.
-    {1, 0x1DA8E}, {0, 0x1DB10}, {1, 0x1FDC8}, {1, 0x1FDB8}, {1, 0x1FE68}, {0, 0x1FEA6},
-    // The third block's homing enemy, large tank, composite enemy, turreted tank, launched craft and gun craft.
-    {1, 0x1CCD8}, {1, 0x1CD3E}, {1, 0x19982}, {1, 0x1A1B2}, {1, 0x1942E}, {1, 0x1CB0E}, {0, 0x1CDA6},
-    {0, 0x19A5E}, {0, 0x1A662}, {0, 0x194A2}, {0, 0x1C918}, {0, 0x1CB62},
-    // The large enemies 0x0F592, 0x0FB78, 0x1092E, 0x147B6, 0x14BF4 and 0x153AA.
-    {0, 0x0F58C}, {0, 0x0FB72}, {0, 0x10928}, {1, 0x146F8}, {0, 0x147B0}, {1, 0x14A8E}, {0, 0x14BEE},
-    {1, 0x1526C}, {0, 0x153A4},
-    // The area-1 boss, its attachment and its part set-up's two entries.
-    {0, 0x213B2}, {0, 0x23128}, {1, 0x20E4C}, {1, 0x20E56},
-    // The large enemies 0x15BA2, 0x2075E and 0x258D4, and the boss fights' effects.
-    {1, 0x159C4}, {0, 0x15B9C}, {1, 0x206CC}, {0, 0x20758}, {1, 0x25844}, {0, 0x258B6}, {1, 0x267AC},
-    {1, 0x28402}, {0, 0x26868}, {0, 0x26960}, {0, 0x284CA},
-    // The third block's walking figure, turret carriers, gun objects, fixed
-    // targets, gunship, launched missile and large four-gun enemy.
-    {1, 0x1C5A8}, {1, 0x1BE90}, {1, 0x1B104}, {1, 0x1C262}, {1, 0x1BBB0}, {0, 0x1C5FE}, {0, 0x1B2B8},
-    {0, 0x1BF36}, {0, 0x1B174}, {0, 0x1B474}, {0, 0x1B6E8}, {0, 0x1BA34}, {0, 0x1B1E6}, {0, 0x1BAB6},
-    {0, 0x1B4E0}, {0, 0x1C316}, {0, 0x1BC5C},
-    // The beaten boss's blast sequence, the scrolling and aimed attachments,
-    // and the set-ups of the bosses of areas 1, 2 and 4 and the area-1 parts.
-    {0, 0x2866C}, {0, 0x23028}, {0, 0x23538}, {0, 0x23C14}, {0, 0x23320},
-    {0, 0x26ABA}, {1, 0x22C68}, {1, 0x22EB4}, {1, 0x269C0}, {1, 0x26A34}, {1, 0x211F4}, {1, 0x26E7A},
-    {1, 0x243F0}, {1, 0x20EB2}, {1, 0x20F0C},
-    // The stand-alone and the boss-following blast sequences.
-    {0, 0x237E8}, {0, 0x23D32},
-    // The area-2 and area-4 bosses.
-    {0, 0x26F84}, {0, 0x24564},
-    // The fifth block's large and ground enemies and its two hatch enemies.
-    {0, 0x436EE}, {0, 0x427AC}, {0, 0x434F2}, {0, 0x4261E}, {0, 0x42D38}, {0, 0x432B8}, {0, 0x3C216},
-    {0, 0x3C5B4}, {0, 0x3C72A}, {0, 0x3C980},
-    // The homing missile.
-    {0, 0x404CA},
-    // The late bosses: the area-3 boss, the area-5 boss and the true last boss.
-    {1, 0x39578}, {0, 0x39782}, {1, 0x3ADCE}, {0, 0x3B01A}, {1, 0x3E3D0}, {0, 0x3E640},
-    // The fifth block's late-boss escorts and small flyers.
-    {0, 0x3CDD6}, {0, 0x3CB88}, {0, 0x405E0}, {0, 0x408C4}, {0, 0x3FA2E}, {0, 0x3FE40}, {0, 0x3FCEC},
-};
-
 TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
-  u32 shared = 0, later = 0;
   const std::vector<Dispatch> ds = dispatches();
   for (int d = 0; d < 2; d++) {
     const Dispatch& D = ds[d];
@@ -136,22 +47,13 @@ TEST(JapaneseDispatch, EveryLabelIsItsUsLabelMovedByTheRelation) {
         ASSERT_LT(D.jp[i - 1].address, jp.address);  // sorted, one to one
       }
       EXPECT_EQ(D.find_jp(jp.address), jp.routine);
+      ASSERT_NE(jp.routine, nullptr);
+      // A US routine of both programs, or its Japanese instance.
       const std::string us_name = us.name;
-      if (shared_labels.count({d, jp.address}) != 0) {
-        shared++;
-        EXPECT_NE(jp.routine, &object_routine_least_jp);
-        // A US routine of both programs, or the runner's own code over the version.
-        const std::string expected = jp.routine == us.routine ? us_name : us_name + "_jp";
-        EXPECT_EQ(std::string(jp.name), expected);
-      } else {
-        later++;
-        EXPECT_EQ(jp.routine, &object_routine_least_jp);
-        EXPECT_EQ(std::string(jp.name), us_name + "_jp");
-      }
+      const std::string expected = jp.routine == us.routine ? us_name : us_name + "_jp";
+      EXPECT_EQ(std::string(jp.name), expected);
     }
   }
-  EXPECT_EQ(shared, 291u);
-  EXPECT_EQ(later, 0u);
 }
 
 const ObjectRoutineEntry* jp_entry(bool update, u32 address) {
