@@ -66,9 +66,13 @@ void init_1c91e_type(u32 slot, u32 body) {
 // instantiation. A label with none named fails to compile.
 template <ObjectRoutine us>
 inline constexpr ObjectRoutine japanese_object_routine = nullptr;
-#define KV_JP_OBJECT_ROUTINE(routine) \
-  template <>                         \
-  inline constexpr ObjectRoutine japanese_object_routine<&routine<version_us>> = &routine<version_jp>;
+template <ObjectRoutine us>
+inline constexpr bool japanese_object_routine_named = false;
+#define KV_JP_OBJECT_ROUTINE(routine)                                                                  \
+  template <>                                                                                          \
+  inline constexpr ObjectRoutine japanese_object_routine<&routine<version_us>> = &routine<version_jp>; \
+  template <>                                                                                          \
+  inline constexpr bool japanese_object_routine_named<&routine<version_us>> = true;
 
 // The runner's own code, and the stage caption's set-up, which both runners call.
 KV_JP_OBJECT_ROUTINE(object_init_11748)
@@ -421,7 +425,7 @@ constexpr ObjectRoutine versioned_routine() {
   if constexpr (V == version_us) {
     return us;
   } else {
-    static_assert(japanese_object_routine<us> != nullptr, "a routine over the version has no Japanese instance here");
+    static_assert(japanese_object_routine_named<us>, "a routine over the version has no Japanese instance here");
     return japanese_object_routine<us>;
   }
 }
