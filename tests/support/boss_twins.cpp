@@ -58,26 +58,21 @@ std::vector<enemy_rom::TemplateRecord> area4_parts(u8 speed) {
 
 TwinOutcome run_scene(int version, const std::function<void(GameRom&)>& put, const std::function<void(int v)>& start,
                       u32 frames, const std::function<void(u32 f)>& act, const std::vector<u32>& plain) {
-  std::vector<u32> kept;
-  TwinOutcome o = enemy_twins::run_twin(version, put, [&](int v) {
-    action_program::run([&] {
-      enemy_rom::clear_play();
-      services_rom::new_output();
-      start(v);
-    });
-    if (v == version_us)
-      enemy_twins::run_frames<version_us>(frames + 1, act);
-    else
-      enemy_twins::run_frames<version_jp>(frames + 1, act);
-    for (const u32 cell : plain) kept.push_back(ram_read32(cell));
-    if (v == version_us && rd(fade_source) != 0) wr(fade_source, rom_address<version_jp>(rd(fade_source)));
-  });
-  for (u32 i = 0; i < plain.size(); i++) {
-    const u32 word = (plain[i] - work_ram_area.address) / 2;
-    o.ram[word] = static_cast<u16>(kept[i] >> 16);
-    o.ram[word + 1] = static_cast<u16>(kept[i]);
-  }
-  return o;
+  return enemy_twins::run_twin(
+      version, put,
+      [&](int v) {
+        action_program::run([&] {
+          enemy_rom::clear_play();
+          services_rom::new_output();
+          start(v);
+        });
+        if (v == version_us)
+          enemy_twins::run_frames<version_us>(frames + 1, act);
+        else
+          enemy_twins::run_frames<version_jp>(frames + 1, act);
+        if (v == version_us && rd(fade_source) != 0) wr(fade_source, rom_address<version_jp>(rd(fade_source)));
+      },
+      plain);
 }
 
 void take_objects(std::vector<u8>& types) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "support/action_program.h"
@@ -63,8 +64,9 @@ void hit_every_entry(u32 left_out, u16 health) {
   }
 }
 
-void relate_pointers() {
-  const auto relate = [](u32 cell) {
+void relate_pointers(const std::vector<u32>& plain) {
+  const auto relate = [&](u32 cell) {
+    if (std::find(plain.begin(), plain.end(), cell) != plain.end()) return;
     const u32 v = ram_read32(cell);
     if (v != 0 && v < 0x040000) ram_write32(cell, rom_address<version_jp>(v));
   };
@@ -72,13 +74,14 @@ void relate_pointers() {
   for (u32 s = 0; s < task_slots.count; s++) relate(task_slot_address(s) + object_rom_data.offset);
 }
 
-TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play) {
+TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play,
+                     const std::vector<u32>& plain) {
   GameRom rom(version);
   put(rom);
   action_program::start_version(rom, version);
   RegisterLog log;
   play(version);
-  if (version == version_us) relate_pointers();
+  if (version == version_us) relate_pointers(plain);
   return capture_twin_outcome(log);
 }
 

@@ -62,13 +62,16 @@ void start_object(u8 type);
 void hit_every_entry(u32 left_out = 0, u16 health = 0xFFF0);
 
 // The ROM addresses that work RAM keeps (body script pointers of body pool A,
-// slot longs +54), moved to the Japanese program's.
-void relate_pointers();
+// slot longs +54), moved to the Japanese program's; the cells listed as plain
+// (values that only look like ROM addresses) keep theirs.
+void relate_pointers(const std::vector<u32>& plain = {});
 
 // The scene in one program: a ROM of the version, put fills it, the program
 // starts on it, play runs (with the version), and the US side's ROM addresses
-// are related; the outcome as it stands then.
-TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play);
+// are related but for the plain cells (read once play has run, so play may
+// list them); the outcome as it stands then.
+TwinOutcome run_twin(int version, const std::function<void(GameRom&)>& put, const std::function<void(int)>& play,
+                     const std::vector<u32>& plain = {});
 
 // The Japanese labels run their routines, and the US label beside each
 // (6 higher) is none of the Japanese program's.

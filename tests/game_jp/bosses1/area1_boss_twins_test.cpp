@@ -183,12 +183,12 @@ void play(const Scene& sc) {
 }
 
 // Entries 8, 12 and 13 keep variables, not script pointers, in their long +20:
-// the US side's values as they stood, before the pointers were related.
+// the relation leaves them as they stand.
 constexpr u32 variable_longs[] = {8, 12, 13};
 
 TwinOutcome run_twin(const Scene& sc, int version) {
-  u32 kept[3] = {};
-  TwinOutcome o = enemy_twins::run_twin(
+  std::vector<u32> plain;
+  return enemy_twins::run_twin(
       version, [&](GameRom& rom) { put_boss(rom); },
       [&](int v) {
         if (v == version_jp) {
@@ -198,16 +198,10 @@ TwinOutcome run_twin(const Scene& sc, int version) {
           return play<version_jp>(sc);
         }
         play<version_us>(sc);
-        for (u32 i = 0; i < 3; i++) kept[i] = ram_read32(entry(variable_longs[i]) + 20);
+        for (const u32 k : variable_longs) plain.push_back(entry(k) + 20);
         if (rd(fade_source) != 0) wr(fade_source, rom_address<version_jp>(rd(fade_source)));
-      });
-  if (version == version_us)
-    for (u32 i = 0; i < 3; i++) {
-      const u32 word = (entry(variable_longs[i]) + 20 - 0x100000) / 2;
-      o.ram[word] = static_cast<u16>(kept[i] >> 16);
-      o.ram[word + 1] = static_cast<u16>(kept[i]);
-    }
-  return o;
+      },
+      plain);
 }
 
 void expect_twins(const std::string& what, const Scene& sc) {

@@ -102,24 +102,18 @@ void play(const Scene& sc) {
 }
 
 TwinOutcome run_twin(const Kind& kind, const Scene& sc, int version) {
-  // The US side's counter longs as they stood, before the relation moved
-  // whatever looked like a ROM address.
-  std::vector<std::pair<u32, u32>> kept;
-  TwinOutcome o = enemy_twins::run_twin(
+  // The counter longs, while no blast script runs there, only look like ROM
+  // addresses: the relation leaves them.
+  std::vector<u32> plain;
+  return enemy_twins::run_twin(
       version, [&](GameRom& rom) { put_kind(rom, kind); },
       [&](int v) {
         if (v == version_jp) return play<version_jp>(sc);
         play<version_us>(sc);
         for (const u32 k : kind.counter_longs)
-          if ((rd(body_flags, entry(k)) & body_script_running) == 0)
-            kept.push_back({entry(k) + 20, ram_read32(entry(k) + 20)});
-      });
-  for (const auto& [at, value] : kept) {
-    const u32 word = (at - 0x100000) / 2;
-    o.ram[word] = static_cast<u16>(value >> 16);
-    o.ram[word + 1] = static_cast<u16>(value);
-  }
-  return o;
+          if ((rd(body_flags, entry(k)) & body_script_running) == 0) plain.push_back(entry(k) + 20);
+      },
+      plain);
 }
 
 // The scene in both programs; the board is left as the Japanese one left it.
