@@ -65,6 +65,29 @@ void free_tables(const ProgramDescriptor* d) {
 
 char table_error[160];
 
+// Copies len bytes with the bytes of each whole element of es bytes (1, 2 or 4)
+// reversed; a part element at the end is copied as it is. In one pass of whole
+// elements: every start copies all the tables, some 11 MB.
+void copy_elements_reversed(u8* to, const u8* from, u32 len, u32 es) {
+  u32 off = 0;
+  if (es == 2) {
+    for (; off + 2 <= len; off += 2) {
+      u16 w;
+      std::memcpy(&w, from + off, 2);
+      w = __builtin_bswap16(w);
+      std::memcpy(to + off, &w, 2);
+    }
+  } else if (es == 4) {
+    for (; off + 4 <= len; off += 4) {
+      u32 l;
+      std::memcpy(&l, from + off, 4);
+      l = __builtin_bswap32(l);
+      std::memcpy(to + off, &l, 4);
+    }
+  }
+  std::memcpy(to + off, from + off, len - off);
+}
+
 ErrorText copy_program_tables(const ProgramDescriptor* d) {
   const u8* rom = loaded_rom_set.regions[0];
   u32 rom_size = rom != nullptr ? loaded_rom_set.region_sizes[0] : 0;
@@ -78,16 +101,13 @@ ErrorText copy_program_tables(const ProgramDescriptor* d) {
       return table_error;
     }
     u32 len = std::min<u32>(rom_size - a, 65536);
-    auto* buf = static_cast<u8*>(std::calloc(len + 4, 1));
+    auto* buf = static_cast<u8*>(std::malloc(len + 4));
     if (buf == nullptr) {
       free_tables(d);
       return "no memory for the program's tables";
     }
-    std::memcpy(buf, rom + a, len);
-    u32 es = pt.element_size;
-    if (es == 2 || es == 4) {
-      for (u32 off = 0; off + es <= len; off += es) std::reverse(buf + off, buf + off + es);
-    }
+    copy_elements_reversed(buf, rom + a, len, pt.element_size);
+    std::memset(buf + len, 0, 4);
     pt.table->data = buf;
     pt.table->bytes = len + 4;
     pt.table->address = a;
