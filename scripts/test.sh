@@ -1,17 +1,13 @@
 #!/bin/bash
-# Installs what is missing, builds and runs every test twice (a normal build and
-# an AddressSanitizer + UndefinedBehaviorSanitizer build) and builds the benchmarks.
+# Installs what is missing, builds and runs every test twice: with our code as
+# users run it (Release) and with our code built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (the <program>_sanitized twins); the benchmarks are
+# built too. One build folder: the test files are compiled once for both.
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
 jobs="$(nproc)"
 
-cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=ON
 cmake --build "$root/build/test" -j "$jobs"
 ctest --test-dir "$root/build/test" -j "$jobs" --output-on-failure
-
-cmake -S "$root" -B "$root/build/sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_BENCH=OFF
-cmake --build "$root/build/sanitize" -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:abort_on_error=0 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-ctest --test-dir "$root/build/sanitize" -j "$jobs" --output-on-failure

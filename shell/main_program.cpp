@@ -45,6 +45,7 @@
 #include "updater/updater.h"
 
 void (*shell_restart_training_recording)() = &replay_restart_training_recording;
+void (*shell_before_sdl_quit)() = nullptr;
 u64 shell_board_frames_run;
 u64 shell_board_frames_not_lagged;
 bool shell_fast_forward_held;
@@ -61,13 +62,18 @@ char** program_argv;
 
 u64 counter() { return SDL_GetPerformanceCounter(); }
 
+void quit_sdl() {
+  if (shell_before_sdl_quit != nullptr) shell_before_sdl_quit();
+  SDL_Quit();
+}
+
 [[noreturn]] void fail_start(const char* why) {
   log_tell("The game does not start: %s\n", why);
   char text[600];
   std::snprintf(text, sizeof text, "The game does not start: %s", why);
   shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
   crash_set_clean_exit();
-  SDL_Quit();
+  quit_sdl();
   std::exit(1);
 }
 
@@ -364,7 +370,7 @@ void shell_shut_down(bool user_files) {
   scaler_shutdown();
   scaler_free_layer_buffers();
   display_shutdown();
-  SDL_Quit();
+  quit_sdl();
 }
 
 int shell_main(int argc, char** argv) {
@@ -458,7 +464,7 @@ int shell_main(int argc, char** argv) {
              "game on a desktop, or set SDL_VIDEODRIVER to have that driver)\n",
              driver);
     crash_set_clean_exit();
-    SDL_Quit();
+    quit_sdl();
     return 1;
   }
   input_load_pad_layouts(folder);
@@ -488,7 +494,7 @@ int shell_main(int argc, char** argv) {
     if (e != nullptr && e[0] != 0) fail_start(e);
     if (e != nullptr) {
       crash_set_clean_exit();
-      SDL_Quit();
+      quit_sdl();
       return 1;
     }
   }
@@ -503,7 +509,7 @@ int shell_main(int argc, char** argv) {
     std::printf("the cheats of %s:\n", settings_current.cheats);
     cheat_print_list(settings_current.cheats);
     crash_set_clean_exit();
-    SDL_Quit();
+    quit_sdl();
     return 0;
   }
 

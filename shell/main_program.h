@@ -3,6 +3,10 @@
 #include "board/types.h"
 
 int shell_main(int argc, char** argv);
+// Run right before every SDL_Quit of shell_main, where set: the program's own
+// entry sets the sanitized build's leak check here, which must see the
+// libraries that SDL loaded before SDL unloads them.
+extern void (*shell_before_sdl_quit)();
 
 // Main-loop figures read by the FPS meter and the tests.
 extern u64 shell_board_frames_run;

@@ -8,7 +8,7 @@
 
 #include "board/board.h"
 
-namespace {
+namespace auto_coin_test {
 
 constexpr u16 start_bit = 1u << 7, coin_bit = 1u << 8;
 
@@ -151,4 +151,4 @@ TEST_F(AutoCoinTest, BoardWithoutConfigurationLeavesThePorts) {
   EXPECT_EQ(run(0, game, "S", 10), std::string("S").append(repeat(".", 9)));
 }
 
-}  // namespace
+}  // namespace auto_coin_test

@@ -9,7 +9,7 @@
 #include "board/m68k.h"
 #include "board/m68k_prelude.h"
 
-namespace {
+namespace bus_test {
 
 u64 fake_time;
 u64 fake_clock() { return fake_time; }
@@ -212,10 +212,6 @@ TEST_F(Bus, ResetKeepsEepromAndRomBase) {
   EXPECT_EQ(board_memory.eeprom_serial.data_out, 1);
 }
 
-}  // namespace
-
-namespace {
-
 class BusFastPath : public Bus {
  protected:
   void SetUp() override {
@@ -242,8 +238,6 @@ std::vector<u32> edge_addresses() {
     }
   return out;
 }
-
-}  // namespace
 
 // The inline path gives what the checked path gives, for words and longs,
 // reads and writes, at every kind of address.
@@ -278,3 +272,5 @@ TEST_F(BusFastPath, AgreesWithTheCheckedPath) {
     ASSERT_EQ(fast_long, u32{bus_read16_devices(a)} << 16 | bus_read16_devices(next)) << std::hex << a;
   }
 }
+
+}  // namespace bus_test

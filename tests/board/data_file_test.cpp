@@ -12,7 +12,7 @@
 #include "board/romset.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace data_file_test {
 
 using forge::Bytes;
 
@@ -32,8 +32,6 @@ class DataFileTest : public ::testing::Test {
   }
   forge::TempDir dir;
 };
-
-}  // namespace
 
 // A forged set run through the reader gives a byte-exact data file, and
 // reading it back gives the same regions and EEPROM image.
@@ -147,3 +145,5 @@ TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
   ASSERT_EQ(romset_write_data_file(path.c_str()), nullptr);
   EXPECT_EQ(forge::read_file(path).size(), data_file_bytes);
 }
+
+}  // namespace data_file_test

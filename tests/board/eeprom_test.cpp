@@ -14,7 +14,7 @@
 
 #include "board/board.h"
 
-namespace {
+namespace eeprom_test {
 
 constexpr u8 cs = 2, clk = 4, di = 8;
 
@@ -313,4 +313,4 @@ TEST_F(EepromFileTest, FailedWriteKeepsTheOldFile) {
   EXPECT_STREQ(eeprom_write_file((dir_ + "/missing/korvalis.eeprom").c_str()), "cannot write the EEPROM's file");
 }
 
-}  // namespace
+}  // namespace eeprom_test

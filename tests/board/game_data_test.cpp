@@ -18,7 +18,7 @@
 #include "support/rom_forge.h"
 #include "support/test_program.h"
 
-namespace {
+namespace game_data_test {
 
 using forge::Bytes;
 
@@ -78,8 +78,6 @@ class GameDataTest : public ::testing::Test {
   std::string rom;
   const ProgramDescriptor* saved_jp_descriptor = nullptr;
 };
-
-}  // namespace
 
 TEST_F(GameDataTest, ADataFileIsUsedEvenWithoutARomSet) {
   ASSERT_TRUE(forge::write_file(usa(), forge::expected_data_file(0)));
@@ -245,8 +243,6 @@ TEST(FirstRunWindow, FontCoversItsOwnTexts) {
     }
 }
 
-namespace {
-
 // Renders into a software surface and returns its pixels.
 std::vector<u32> render(void (*draw)(SDL_Renderer*)) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 640, 400, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -259,8 +255,6 @@ std::vector<u32> render(void (*draw)(SDL_Renderer*)) {
   SDL_FreeSurface(s);
   return px;
 }
-
-}  // namespace
 
 TEST(FirstRunWindow, TextIsCentredAndCutToFit) {
   // "I" at scale 2 is 10 pixels wide: centred in 640 it starts at x 315, column c at 315 + 2c.
@@ -405,3 +399,5 @@ TEST_F(FirstRunWindowRun, TheJapaneseSetDroppedOnTheOffer) {
   EXPECT_TRUE(forge::read_file(jpn()) == forge::expected_data_file(1));
   EXPECT_TRUE(romset_loaded_is(0));
 }
+
+}  // namespace game_data_test

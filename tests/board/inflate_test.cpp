@@ -9,7 +9,7 @@
 
 #include "support/rom_forge.h"
 
-namespace {
+namespace inflate_test {
 
 using forge::Bytes;
 
@@ -64,8 +64,6 @@ Bytes random_bytes(u32 n, u32 seed) {
   for (u8& x : b) x = static_cast<u8>(rng());
   return b;
 }
-
-}  // namespace
 
 TEST(Inflate, DecodesZlibStreamsOfEveryLevelAndStrategy) {
   struct Data {
@@ -321,8 +319,6 @@ TEST(Inflate, MutatedStreamsNeverCrash) {
   EXPECT_LT(successes, 4000u);
 }
 
-namespace {
-
 // The canonical codewords of a set of code lengths.
 std::vector<u32> canonical_codes(const std::vector<u8>& lengths) {
   u32 count[16] = {}, next[16] = {};
@@ -441,8 +437,6 @@ RandomBlock random_dynamic_block(u32 seed, bool missing, bool meet_missing = fal
   return b;
 }
 
-}  // namespace
-
 // Codes of every shape, with codewords of up to 15 bits in both codes, decode
 // as zlib decodes them.
 TEST(Inflate, RandomDynamicCodesDecodeLikeZlib) {
@@ -504,3 +498,5 @@ TEST(Inflate, FaultsInTheMiddleOfALongBlock) {
     EXPECT_EQ(inflate_exact(w.out, 2000 + 3 + 2000), c.ok) << c.name;
   }
 }
+
+}  // namespace inflate_test

@@ -4,7 +4,7 @@
 #include "board/program_tables.def.h"
 #include "board/rom_address.h"
 
-namespace {
+namespace rom_address_test {
 
 struct Moved {
   u32 us;
@@ -47,9 +47,9 @@ TEST(RomAddressDeath, AnAddressInAGapStopsTheProgram) {
   EXPECT_EXIT(rom_address<1>(0x03E050), testing::ExitedWithCode(3), "68000 stopped");
 }
 
-}  // namespace
+}  // namespace rom_address_test
 
-namespace {
+namespace rom_address_test {
 
 // Each table of the Japanese list lies where the relation puts its US table.
 TEST(RomAddress, TheJapaneseTablesLieWhereTheRelationPutsThem) {
@@ -59,4 +59,4 @@ TEST(RomAddress, TheJapaneseTablesLieWhereTheRelationPutsThem) {
 #undef KV_CHECK_TABLE
 }
 
-}  // namespace
+}  // namespace rom_address_test

@@ -16,7 +16,7 @@
 #include "board/zip_reader.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace romset_test {
 
 using forge::Bytes;
 using forge::ZipEntry;
@@ -122,8 +122,6 @@ std::string missing_text(const char* path, const char* file, u32 crc) {
   std::snprintf(buf, sizeof buf, "the ROM set in %s has no %s (CRC32 %08x), or a different one", path, file, crc);
   return buf;
 }
-
-}  // namespace
 
 // ---- the tiny description: placements and error paths ----
 
@@ -587,3 +585,5 @@ TEST_F(RomSetTest, MutatedZipsNeverCrash) {
     romset_free_files(&files);
   }
 }
+
+}  // namespace romset_test

@@ -7,7 +7,7 @@
 #include "board/romset.h"
 #include "support/test_program.h"
 
-namespace {
+namespace runtime_test {
 
 u32 frames_seen;
 
@@ -441,4 +441,4 @@ TEST(Runtime, ResetBeforeTheFirstRunIsIgnoredLaterOneRestarts) {
   EXPECT_EQ(board_memory.frame_start_time, m68k_frame_cycles);
 }
 
-}  // namespace
+}  // namespace runtime_test

@@ -4,7 +4,7 @@
 #include "board/m68k.h"
 #include "support/test_program.h"
 
-namespace {
+namespace save_state_test {
 
 constexpr u32 counter_address = 0x100200;
 
@@ -129,4 +129,4 @@ TEST(SaveState, ResetAfterALoadStartsAfresh) {
   m68k_free_state(s);
 }
 
-}  // namespace
+}  // namespace save_state_test

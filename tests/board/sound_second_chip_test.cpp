@@ -10,7 +10,7 @@
 #include "board/romset.h"
 #include "board/sound.h"
 
-namespace {
+namespace sound_second_chip_test {
 
 u64 fake_now;
 u64 fake_clock() { return fake_now; }
@@ -329,4 +329,4 @@ TEST_F(SecondChipTest, ResetSilencesEverything) {
   }
 }
 
-}  // namespace
+}  // namespace sound_second_chip_test

@@ -13,7 +13,7 @@
 #include "board/romset.h"
 #include "board/sound.h"
 
-namespace {
+namespace sound_test {
 
 u64 fake_now;
 u64 fake_clock() { return fake_now; }
@@ -487,4 +487,4 @@ TEST_F(SoundTest, ClearingTheRingDropsWaitingSamples) {
   EXPECT_EQ(sound_pull_audio(buf, 10), 0u);
 }
 
-}  // namespace
+}  // namespace sound_test

@@ -15,7 +15,7 @@
 #include "board/romset.h"
 #include "support/video_fixture.h"
 
-namespace {
+namespace video_test {
 
 // ---------------------------------------------------------------- reference
 
@@ -667,4 +667,4 @@ TEST(VideoPalette, Conversion) {
   for (const Case& c : cases) EXPECT_EQ(video_palette_colour(c.word), c.want) << c.word;
 }
 
-}  // namespace
+}  // namespace video_test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace canvas_test {
 
 constexpr u32 fill = 0x123456;
 
@@ -174,4 +174,4 @@ TEST(Canvas, HashOfOneOperationFollowsItsOrder) {
   EXPECT_EQ(h, want);
 }
 
-}  // namespace
+}  // namespace canvas_test

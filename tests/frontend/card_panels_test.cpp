@@ -7,7 +7,7 @@
 
 #include "frontend/cards.h"
 
-namespace {
+namespace card_panels_test {
 
 PanelSnapshot fake;
 void fake_source(PanelSnapshot& s) { s = fake; }
@@ -237,4 +237,4 @@ TEST(HelpWrap, WithoutBlanksAndWithOneWideCharacter) {
   EXPECT_EQ(cards_wrap_line(0, 1.0f, long_text.c_str(), 1000, &next), 95);
 }
 
-}  // namespace
+}  // namespace card_panels_test

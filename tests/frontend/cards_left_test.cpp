@@ -8,7 +8,7 @@
 #include "frontend/cards.h"
 #include "support/card_texts.h"
 
-namespace {
+namespace cards_left_test {
 
 PanelSnapshot game() {
   PanelSnapshot s = card_snapshot_idle();
@@ -206,4 +206,4 @@ TEST_F(BeeGraphics, MissedBeesAreCrossedOut) {
   EXPECT_TRUE(run_card(cards_bees_card, s, 110, 40).has("BEES \x80 AREA 1"));
 }
 
-}  // namespace
+}  // namespace cards_left_test

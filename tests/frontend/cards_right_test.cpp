@@ -6,7 +6,7 @@
 #include "frontend/cards.h"
 #include "support/card_texts.h"
 
-namespace {
+namespace cards_right_test {
 
 TEST(CardsFormat, Numbers) {
   struct Case {
@@ -215,4 +215,4 @@ TEST_F(Goals, BeesShownFailedWhenTheAreaIsLeft) {
   EXPECT_EQ(run_card(cards_goals_card, s, 110, 47.86f).find("GOAL")->colour, 0x7F98C2u);
 }
 
-}  // namespace
+}  // namespace cards_right_test

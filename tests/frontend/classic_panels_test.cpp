@@ -15,7 +15,7 @@
 #include "support/menu_font.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace classic_panels_test {
 
 using namespace trackfix;
 
@@ -372,4 +372,4 @@ TEST_F(ClassicPanels, BeesAreSampledFromTheSpritesInTheGamesPalette) {
   loaded_rom_set.region_sizes[1] = 0;
 }
 
-}  // namespace
+}  // namespace classic_panels_test

@@ -11,7 +11,7 @@
 #include "game/players/players.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace hitbox_overlay_test {
 
 using namespace trackfix;
 
@@ -236,4 +236,4 @@ TEST_F(OverlayBox, BoxesAndCrossesAreClippedAtTheEdges) {
   EXPECT_EQ(at(8, 315), grey);
 }
 
-}  // namespace
+}  // namespace hitbox_overlay_test

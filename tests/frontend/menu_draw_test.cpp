@@ -15,7 +15,7 @@
 #include "support/cheat_list.h"
 #include "updater/updater.h"
 
-namespace {
+namespace menu_draw_test {
 
 SettingsRecord live;
 u32 picture[menu_frame_pixels], out[menu_frame_pixels];
@@ -133,9 +133,7 @@ TEST_F(MenuDraw, SettingsRowsAndTheirValuesOnTheGraphicsPage) {
 }
 
 TEST_F(MenuDraw, CheatsPageShowsTenRowsAroundTheCursor) {
-  std::vector<std::string> names;
-  for (i32 i = 0; i < 25; i++) names.push_back("C" + std::to_string(i));
-  ASSERT_EQ(build_cheat_list_from(cheat_file_of(names)), nullptr);
+  ASSERT_EQ(build_cheat_list_from(cheat_file_of(numbered_cheat_names(25))), nullptr);
   menu_open();
   menu_choose(item_game_options);
   menu_choose(item_cheats);
@@ -423,4 +421,4 @@ TEST_F(MenuDraw, ProgressBar) {
   }
 }
 
-}  // namespace
+}  // namespace menu_draw_test

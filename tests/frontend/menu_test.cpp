@@ -17,7 +17,7 @@
 #include "support/cheat_list.h"
 #include "updater/updater.h"
 
-namespace {
+namespace menu_test {
 
 // The host operations the menu called, by name.
 std::vector<std::string> calls;
@@ -636,4 +636,4 @@ TEST_F(Menu, LabelsValuesAndHelp) {
   EXPECT_STREQ(help, "BACK TO THE GAME.");
 }
 
-}  // namespace
+}  // namespace menu_test

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace outline_fonts_test {
 
 struct Range {
   i32 from, to;
@@ -281,4 +281,4 @@ TEST(GlyphCache, DilatedGlyphCoversMore) {
   EXPECT_GT(b, a);
 }
 
-}  // namespace
+}  // namespace outline_fonts_test

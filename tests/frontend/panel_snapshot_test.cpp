@@ -11,7 +11,7 @@
 #include "game/startup/startup.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace panel_snapshot_test {
 
 using namespace trackfix;
 
@@ -273,4 +273,4 @@ TEST_F(Snapshot, TheLastPointsScored) {
   EXPECT_EQ(snap.last_gain_chain, 5u);
 }
 
-}  // namespace
+}  // namespace panel_snapshot_test

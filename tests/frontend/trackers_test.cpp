@@ -21,7 +21,7 @@
 #include "support/rom_forge.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace trackers_test {
 
 using namespace trackfix;
 
@@ -695,4 +695,4 @@ TEST_F(Trackers, EnemyBulletsCountInMode7Only) {
   EXPECT_EQ(tracker_count_enemy_bullets(), 0u);
 }
 
-}  // namespace
+}  // namespace trackers_test

@@ -11,7 +11,7 @@
 #include "board/sound.h"
 #include "frontend/frontend.h"
 
-namespace {
+namespace uisound_test {
 
 constexpr u32 region6_size = 0x240000, region7_size = 0x340000;
 
@@ -171,4 +171,4 @@ TEST_F(MenuSounds, OneShotsSaturateAndReplaceEachOther) {
   EXPECT_EQ(next[0], choose[50]);
 }
 
-}  // namespace
+}  // namespace uisound_test

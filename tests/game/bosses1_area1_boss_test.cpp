@@ -20,7 +20,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace bosses1_area1_boss_test {
 
 namespace scene = object_scene;
 
@@ -735,4 +735,4 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
   EXPECT_TRUE(scene::ended());
 }
 
-}  // namespace
+}  // namespace bosses1_area1_boss_test

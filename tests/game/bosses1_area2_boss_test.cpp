@@ -20,7 +20,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace bosses1_area2_boss_test {
 
 namespace scene = object_scene;
 
@@ -717,4 +717,4 @@ TEST_F(Area2BossWeapons, WithFireOffNoShotsAndBurstsWithoutTasks) {
   EXPECT_NE(word_of(8, 18), 0);  // the cannon cycled
 }
 
-}  // namespace
+}  // namespace bosses1_area2_boss_test

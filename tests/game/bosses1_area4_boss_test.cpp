@@ -24,7 +24,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace bosses1_area4_boss_test {
 
 namespace scene = object_scene;
 using scene::set_slot_byte;
@@ -817,4 +817,4 @@ TEST_F(Area4Boss, EntriesTwentyTwoAndThreeAnimateAndShowOnOddFrames) {
   EXPECT_EQ(codes, (std::vector<u16>{0x316, 0x0B07, 0x0B07, 0x0B06}));
 }
 
-}  // namespace
+}  // namespace bosses1_area4_boss_test

@@ -22,7 +22,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace bosses1_area4_companion_test {
 
 namespace scene = object_scene;
 
@@ -790,4 +790,4 @@ TEST_F(Arms, AnArmFrozenUndrawnWhenTheHoldEnds) {
   EXPECT_TRUE(drawn(code(4)));
 }
 
-}  // namespace
+}  // namespace bosses1_area4_companion_test

@@ -21,7 +21,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace bosses1_large_enemy_15ba2_test {
 
 namespace scene = object_scene;
 
@@ -521,4 +521,4 @@ TEST_F(Pod15ba2, TheOffsetAimWithNoShipToTarget) {
   EXPECT_EQ(aim.registers.y2 & 0xFFFF, static_cast<u32>(y0 + 0x2000 + 0x1800) & 0xFFFF);
 }
 
-}  // namespace
+}  // namespace bosses1_large_enemy_15ba2_test

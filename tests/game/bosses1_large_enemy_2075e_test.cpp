@@ -17,7 +17,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace bosses1_large_enemy_2075e_test {
 
 namespace scene = object_scene;
 
@@ -189,4 +189,4 @@ TEST_F(LargeEnemy2075e, ItEndsOnlyByEntryZerosWideView) {
   EXPECT_EQ(rd(tracked_boss), scene::body());
 }
 
-}  // namespace
+}  // namespace bosses1_large_enemy_2075e_test

@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace bosses2_area3_boss_test {
 
 namespace scene = object_scene;
 
@@ -455,4 +455,4 @@ INSTANTIATE_TEST_SUITE_P(Lists, Area3Gun,
                          testing::Values(VolleyCase{4, {2}},  // one bullet; 16 + 50 wraps
                                          VolleyCase{28, {16, 20, 24}}));
 
-}  // namespace
+}  // namespace bosses2_area3_boss_test

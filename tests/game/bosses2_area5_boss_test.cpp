@@ -22,7 +22,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace bosses2_area5_boss_test {
 
 namespace scene = object_scene;
 using namespace area5_scene;
@@ -410,4 +410,4 @@ TEST_F(Area5Boss, LeavesOnlyOnceItHasBeenOnScreen) {
   scene::expect_seen_rule([](u16 x) { start({}, x); }, x0, 0x6800);
 }
 
-}  // namespace
+}  // namespace bosses2_area5_boss_test

@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace bosses2_area5_weapons_test {
 
 namespace scene = object_scene;
 using namespace area5_scene;
@@ -340,4 +340,4 @@ TEST(Area5Weapons, FrozenPartsOnlyDrawAndTheLastPhaseStopsThemWhereTheyAre) {
   EXPECT_TRUE(take_shots().empty());
 }
 
-}  // namespace
+}  // namespace bosses2_area5_weapons_test

@@ -15,7 +15,7 @@
 #include "game/startup/startup.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace bosses2_blast_groups_test {
 
 namespace scene = object_scene;
 
@@ -180,4 +180,4 @@ TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint)
   EXPECT_EQ(rd(body_attributes_low, entry(13)), 0x10);  // as its script sets it
 }
 
-}  // namespace
+}  // namespace bosses2_blast_groups_test

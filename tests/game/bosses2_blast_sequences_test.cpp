@@ -21,7 +21,7 @@
 #include "support/object_scene.h"
 #include "support/register_log.h"
 
-namespace {
+namespace bosses2_blast_sequences_test {
 
 namespace scene = object_scene;
 
@@ -352,4 +352,4 @@ TEST(BlastSequences, FailedStartsWriteNothingAndSoundNothingAndTheCounterGoesOn)
   }
 }
 
-}  // namespace
+}  // namespace bosses2_blast_sequences_test

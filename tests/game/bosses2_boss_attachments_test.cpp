@@ -20,7 +20,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace bosses2_boss_attachments_test {
 
 namespace scene = object_scene;
 using scene::entry;
@@ -306,4 +306,4 @@ TEST_P(MovingFlash, WaitsThenDriftsAndEndsOnUpdateNPlus16) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, MovingFlash, testing::Values(u16{0}, u16{5}));
 
-}  // namespace
+}  // namespace bosses2_boss_attachments_test

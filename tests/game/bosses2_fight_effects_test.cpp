@@ -15,7 +15,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace bosses2_fight_effects_test {
 
 namespace scene = object_scene;
 using scene::entry;
@@ -192,4 +192,4 @@ TEST(FightEffects, LeavingTheViewDuringTheFlashEndsItAtOnce) {
   EXPECT_EQ(rd(body_flags, entry(1)), 0);
 }
 
-}  // namespace
+}  // namespace bosses2_fight_effects_test

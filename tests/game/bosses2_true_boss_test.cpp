@@ -24,7 +24,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace bosses2_true_boss_test {
 
 namespace scene = object_scene;
 using enemy_rom::Bullet;
@@ -778,4 +778,4 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(GunDrawCase{false, false, itself}, GunDrawCase{true, true, itself},
                     GunDrawCase{false, true, {0x0C30, 0x5A48, 0x5A40 - 0x0600, 0x3C40 - 0x0600, 0x0303}}));
 
-}  // namespace
+}  // namespace bosses2_true_boss_test

@@ -13,7 +13,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_bomb_sprites_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -242,4 +242,4 @@ TEST_F(Bomb, ABlockerThatGoesDuringTheWalkStopsTheProgram) {
   EXPECT_EXIT(walk_across_a_frame_end(), testing::ExitedWithCode(3), "68000 stopped: .* 00BC80");
 }
 
-}  // namespace
+}  // namespace draw_bomb_sprites_test

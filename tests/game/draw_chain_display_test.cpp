@@ -16,7 +16,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_chain_display_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -420,4 +420,4 @@ TEST_F(FrameEnd, TheDigitsKeepToTheBanksBound) {
   EXPECT_EQ(entry(last), std::vector<u16>(8, 0x5555));
 }
 
-}  // namespace
+}  // namespace draw_chain_display_test

@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_credits_test {
 
 using game_rom::text_cell;
 
@@ -89,4 +89,4 @@ TEST_F(CreditDisplay, BothCaptionsStayAfterTheLeftThenTheRightSetUp) {
   EXPECT_EQ(pair(0x401308 + raised), tall(0x23E));
 }
 
-}  // namespace
+}  // namespace draw_credits_test

@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_effects_test {
 
 using draw_fixture::emitted;
 using draw_fixture::list_b;
@@ -208,4 +208,4 @@ TEST_F(Effects, ABeatenBossFreesEveryUsedEntry) {
   EXPECT_TRUE(list_b().empty());
 }
 
-}  // namespace
+}  // namespace draw_effects_test

@@ -8,7 +8,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 
-namespace {
+namespace draw_fade_starts_test {
 
 using action_program::run;
 
@@ -148,4 +148,4 @@ INSTANTIATE_TEST_SUITE_P(Fades, WholeFades,
                                          WholeFade{true, colour(0, 0, 0), colour(31, 31, 31)},
                                          WholeFade{true, colour(31, 0, 5), colour(31, 31, 31)}));
 
-}  // namespace
+}  // namespace draw_fade_starts_test

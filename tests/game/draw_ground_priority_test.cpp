@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_ground_priority_test {
 
 using draw_fixture::emitted;
 using draw_fixture::list_a;
@@ -140,4 +140,4 @@ TEST_F(Ground, TheFlickerShadowShowsOnOddFramesInColourGroup0x3F) {
             (std::vector<u16>{0x8000, 0x1234, 0x0555, 0x1400, 0x1E00, 0x0101, 0x0400, 0x0400}));
 }
 
-}  // namespace
+}  // namespace draw_ground_priority_test

@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_hud_sprites_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -165,4 +165,4 @@ TEST_F(HudSprites, TheCountdownDigitAndTheLogo) {
                                             middle(0x1234)}));
 }
 
-}  // namespace
+}  // namespace draw_hud_sprites_test

@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_lives_bombs_test {
 
 using game_rom::text_cell;
 
@@ -180,4 +180,4 @@ INSTANTIATE_TEST_SUITE_P(Forms, BombLabel,
                                          LabelCase{true, 0x8400, 0, cell_of(0xC000, 0x737)},
                                          LabelCase{true, 0x8000, 0x100, cell_of(0xC000, 0x737)}));
 
-}  // namespace
+}  // namespace draw_lives_bombs_test

@@ -17,7 +17,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace draw_name_entry_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -475,4 +475,4 @@ TEST_F(NameEntry, SnapToGridMovesAWholePixelPlaceToTheNearestPointHalfWayUp) {
   }
 }
 
-}  // namespace
+}  // namespace draw_name_entry_test

@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_particles_test {
 
 using draw_fixture::words;
 
@@ -138,4 +138,4 @@ INSTANTIATE_TEST_SUITE_P(Speeds, ParticleSpeeds,
                                          SpeedCase{4, 250, 36}, SpeedCase{3, 251, 255}, SpeedCase{3, 252, 0},
                                          SpeedCase{0, 255, 3}));
 
-}  // namespace
+}  // namespace draw_particles_test

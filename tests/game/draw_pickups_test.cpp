@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_pickups_test {
 
 using draw_fixture::emitted;
 using draw_fixture::list_a;
@@ -188,4 +188,4 @@ TEST_F(Pickups, ABeatenBossTakesTheBeesAwayUnpaidButNotTheSmallPickups) {
   EXPECT_EQ(rd(p1_point_counter), 0u);
 }
 
-}  // namespace
+}  // namespace draw_pickups_test

@@ -9,7 +9,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_play_clear_test {
 
 constexpr u32 runs = 0x10F000;  // a run count a slot, outside the cleared block
 
@@ -87,4 +87,4 @@ TEST(PlayClearBlock, ClearsEveryWordOfTheBlockAndNothingAroundIt) {
   EXPECT_EQ(play_object_ram.bytes, 13131u * 2);
 }
 
-}  // namespace
+}  // namespace draw_play_clear_test

@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_player_shots_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -277,4 +277,4 @@ TEST_F(Shots, OffScreenAtItsEdges) {
   }
 }
 
-}  // namespace
+}  // namespace draw_player_shots_test

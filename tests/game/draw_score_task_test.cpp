@@ -17,7 +17,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace draw_score_task_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -336,4 +336,4 @@ INSTANTIATE_TEST_SUITE_P(Scores, ScoreDigits,
                                                      0x133031C3, 0x133031C0, 0x133031C0}},
                                          DigitsCase{0x99999999, std::vector<u32>(8, 0x133031C9)}));
 
-}  // namespace
+}  // namespace draw_score_task_test

@@ -15,7 +15,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_shadows_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -317,4 +317,4 @@ TEST_F(Trails, WithoutTheLaserTheHistoriesStayAndNothingIsDrawn) {
   EXPECT_EQ(words(p1_trail_positions.address, 38), before);
 }
 
-}  // namespace
+}  // namespace draw_shadows_test

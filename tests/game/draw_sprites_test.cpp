@@ -10,7 +10,7 @@
 #include "support/on_fiber.h"
 #include "support/register_log.h"
 
-namespace {
+namespace draw_sprites_test {
 
 using game_rom::sprite_word;
 
@@ -235,4 +235,4 @@ TEST(SpriteBanks, AfterTheResetTheFirstFlipSelectsBankOne) {
   EXPECT_EQ(rd(sprite_bank_start), bank0);
 }
 
-}  // namespace
+}  // namespace draw_sprites_test

@@ -20,7 +20,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace draw_stage_clear_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -628,4 +628,4 @@ INSTANTIATE_TEST_SUITE_P(
         ShiftCase{"kind_above_7_shifts_right", 9, 0x80, 1, true, 8, 0x40, false, false}),
     [](const testing::TestParamInfo<ShiftCase>& i) { return i.param.name; });
 
-}  // namespace
+}  // namespace draw_stage_clear_test

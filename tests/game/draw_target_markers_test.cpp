@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_target_markers_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -157,4 +157,4 @@ TEST_F(Markers, ABeatenBossDropsTheMarkersAndTheFirstTenRequests) {
   }
 }
 
-}  // namespace
+}  // namespace draw_target_markers_test

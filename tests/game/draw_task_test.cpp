@@ -16,7 +16,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_task_test {
 
 using draw_fixture::emitted;
 using draw_fixture::put_words;
@@ -152,4 +152,4 @@ TEST_F(DrawTask, TheCurtainRunsOnlyOutsideTheShipSelectAndWithoutAPendingEntry) 
   EXPECT_EQ(ship_select, pending);
 }
 
-}  // namespace
+}  // namespace draw_task_test

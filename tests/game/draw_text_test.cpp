@@ -9,7 +9,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace draw_text_test {
 
 using game_rom::text_cell;
 
@@ -196,4 +196,4 @@ TEST_F(Tiles, AMessageTextInWorkRamPrintsToo) {
   EXPECT_EQ(text_cell(0x404000), cell_of(0xC000, 'Z' - 0x20));
 }
 
-}  // namespace
+}  // namespace draw_text_test

@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_blast_effect_test {
 
 constexpr u32 parent = body_pool_a + 2 * body_entry_size;
 constexpr u32 blast_init_block = 0x0D126;  // the count word, then the set-up
@@ -243,4 +243,4 @@ TEST_F(BlastEffect, TheAttachedObjectIsTougherWithTwoPlayers) {
   }
 }
 
-}  // namespace
+}  // namespace enemies1_blast_effect_test

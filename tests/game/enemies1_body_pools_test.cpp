@@ -13,7 +13,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_body_pools_test {
 
 // The words of n entries and the one after them.
 std::vector<u16> snapshot(u32 first, u32 entries) {
@@ -123,4 +123,4 @@ TEST(BodyPoolsEndNow, AnObjectThatEndsAsItStartsLeavesNothing) {
   }
 }
 
-}  // namespace
+}  // namespace enemies1_body_pools_test

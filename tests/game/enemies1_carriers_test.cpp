@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_carriers_test {
 
 using enemy_rom::Spawned;
 constexpr u32 slot = task_slot_address(5);
@@ -238,4 +238,4 @@ TEST_F(Carrier, TheDestroyedGunIsTheWreckAnimationOnTheCarrier) {
   EXPECT_EQ(next[1].y, carrier_y >> 6);
 }
 
-}  // namespace
+}  // namespace enemies1_carriers_test

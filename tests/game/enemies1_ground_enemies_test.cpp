@@ -18,7 +18,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_ground_enemies_test {
 
 using enemy_rom::Spawned;
 constexpr u32 slot = task_slot_address(5);
@@ -265,4 +265,4 @@ TEST_F(TwoParts, ANotHittableSecondPartWithCount1DisappearsInTheFirstFrame) {
   EXPECT_NE(rd(body_flags, second) & body_script_running, 0);
 }
 
-}  // namespace
+}  // namespace enemies1_ground_enemies_test

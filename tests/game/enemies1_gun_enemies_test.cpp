@@ -19,7 +19,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_gun_enemies_test {
 
 using enemy_rom::Bullet;
 constexpr u32 slot = task_slot_address(5);
@@ -308,4 +308,4 @@ TEST_F(FourGuns0fb78, WhileFrozenItNeitherMovesNorLeavesButIsHitAndDestroyed) {
   EXPECT_NE(rd(body_flags, hull) & body_script_running, 0);
 }
 
-}  // namespace
+}  // namespace enemies1_gun_enemies_test

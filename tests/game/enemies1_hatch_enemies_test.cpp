@@ -20,7 +20,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_hatch_enemies_test {
 
 using enemy_rom::Bullet;
 constexpr u32 slot = task_slot_address(6);
@@ -376,4 +376,4 @@ TEST_F(Twice0f592, TurretShotsWaitBelowX0x2800AndSkipZerosOfTheRandomTable) {
   EXPECT_EQ(rd(Field<u8>{30}, turret), 8);
 }
 
-}  // namespace
+}  // namespace enemies1_hatch_enemies_test

@@ -17,7 +17,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_helpers_test {
 
 using enemy_rom::Spawned;
 constexpr u32 slot = task_slot_address(5);
@@ -183,4 +183,4 @@ TEST_F(Helpers, TheTwoSpriteCycleStepsEveryThirdFrameButNotWhileFrozen) {
   EXPECT_EQ(codes, (std::vector<u16>{35, 35, 35, 34, 34, 34, 34}));
 }
 
-}  // namespace
+}  // namespace enemies1_helpers_test

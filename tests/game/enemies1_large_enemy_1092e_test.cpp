@@ -21,7 +21,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies1_large_enemy_1092e_test {
 
 constexpr u32 slot = task_slot_address(5);
 constexpr u32 body = body_pool_a + 20 * body_entry_size;
@@ -381,4 +381,4 @@ TEST_F(LargeEnemy1092e, TurretShotsGoWithoutTheRankBonusAndTheRankIsPutBack) {
   EXPECT_EQ(rd(shots_left, entry(5)), 2);
 }
 
-}  // namespace
+}  // namespace enemies1_large_enemy_1092e_test

@@ -21,7 +21,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies1_multipart_enemies_test {
 
 using enemy_rom::Spawned;
 using Routine = void (*)(u32, u32);
@@ -481,4 +481,4 @@ TEST_F(ItemCarrier, WithTheTableFullTheMarkOfNoTokenStays) {
   for (u32 k = 0; k < map_cell_flags.count; k++) EXPECT_NE(rd(map_cell_flags[k]) & 0x8000, 0) << k;
 }
 
-}  // namespace
+}  // namespace enemies1_multipart_enemies_test

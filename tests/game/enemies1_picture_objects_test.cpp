@@ -22,7 +22,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies1_picture_objects_test {
 
 using Routine = void (*)(u32, u32);
 
@@ -392,4 +392,4 @@ TEST_F(HiddenTarget, Stage1RidesTheGroundScrollTheOthersTheSecond) {
   }
 }
 
-}  // namespace
+}  // namespace enemies1_picture_objects_test

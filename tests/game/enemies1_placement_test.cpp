@@ -15,7 +15,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_placement_test {
 
 constexpr u32 body = body_pool_a + 4 * body_entry_size;
 // Stage 1's tables; the record of placement index 5 lies 0x100 below the base.
@@ -174,4 +174,4 @@ TEST_F(Placement, TheDebugStageValueReadsTheProgramBytesBeforeTheTables) {
   EXPECT_EQ(rd(object_motion_script, slot()), skip_record + 4);
 }
 
-}  // namespace
+}  // namespace enemies1_placement_test

@@ -17,7 +17,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies1_setups_test {
 
 constexpr u32 body = body_pool_a + 10 * body_entry_size;
 constexpr u16 pattern = 0x5A5A;
@@ -254,4 +254,4 @@ TEST_F(Setups, Init10526TakesItsFirstMotionStepInTheSetUpFrame) {
   EXPECT_EQ(rd(object_motion_counter, object()), 1);
 }
 
-}  // namespace
+}  // namespace enemies1_setups_test

@@ -22,7 +22,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies1_small_enemies_test {
 
 using enemy_rom::bcd_add;
 using enemy_rom::Spawned;
@@ -360,4 +360,4 @@ TEST_F(SmallEnemy, GroundGunLeavesAWreckInEveryStage) {
   EXPECT_EQ(ram_read16(event_object_pool.at(0) + 4), 0x0E13);
 }
 
-}  // namespace
+}  // namespace enemies1_small_enemies_test

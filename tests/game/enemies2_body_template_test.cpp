@@ -9,7 +9,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies2_body_template_test {
 
 constexpr u32 records = 0x041000;
 const u32 slot = task_slot_address(12);
@@ -98,4 +98,4 @@ TEST_P(BodyTemplate, TheCountFormTakesTheCountAndKeepsItsHighWord) {
 INSTANTIATE_TEST_SUITE_P(Entries, BodyTemplate, testing::Values(u8{0}, u8{3}),
                          [](const auto& info) { return std::to_string(info.param + 1) + "_entries"; });
 
-}  // namespace
+}  // namespace enemies2_body_template_test

@@ -25,7 +25,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies2_boss_turrets_test {
 
 constexpr u8 placed_type = 0x30;
 constexpr u8 attached_type = 0x31;
@@ -376,4 +376,4 @@ TEST_F(AttachedTurret, BlowsUpWithoutPointsWhenTheBossIsBeatenWhileItSlides) {
   EXPECT_EQ(rd(boss_turret_count), 0);
 }
 
-}  // namespace
+}  // namespace enemies2_boss_turrets_test

@@ -20,7 +20,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies2_gun_enemies_test {
 
 using draw_fixture::Sprite;
 using enemy_rom::Bullet;
@@ -516,11 +516,11 @@ TEST_F(Gun18bd6, OutOfViewEndsOnlyAfterItWasInView) {
   EXPECT_TRUE(token_returned());
 }
 
-}  // namespace
+}  // namespace enemies2_gun_enemies_test
 
 // ---- The updates -------------------------------------------------------------------
 
-namespace {
+namespace enemies2_gun_enemies_test {
 
 TEST_F(Gun18216, UpdateTakesTheDirectionBeforeTheMove) {
   wr(object_motion_script, slot, script);  // direction 0 for ever
@@ -639,4 +639,4 @@ TEST_F(Gun18bd6, UpdateOfABlowingUpObjectRunsOnlyItsBlast) {
   expect_blast_only(&gun_enemy_update_18bd6<version_us>);
 }
 
-}  // namespace
+}  // namespace enemies2_gun_enemies_test

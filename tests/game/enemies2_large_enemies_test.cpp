@@ -24,7 +24,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies2_large_enemies_test {
 
 
 constexpr u32 slot = task_slot_address(5);
@@ -447,4 +447,4 @@ TEST_F(Enemy14bf4, FourArmourLossesAreSummedAndTestedOnce) {
   EXPECT_EQ(rd(large_enemy_count), 0);
 }
 
-}  // namespace
+}  // namespace enemies2_large_enemies_test

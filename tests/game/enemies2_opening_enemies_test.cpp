@@ -29,7 +29,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies2_opening_enemies_test {
 
 using enemy_rom::Bullet;
 
@@ -984,4 +984,4 @@ TEST_F(Hatch19164, TheRemainsKeepScrollingUntilTheyLeaveTheScreen) {
   EXPECT_TRUE(ended());
 }
 
-}  // namespace
+}  // namespace enemies2_opening_enemies_test

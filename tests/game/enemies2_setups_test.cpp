@@ -19,7 +19,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies2_setups_test {
 
 constexpr u32 body = body_pool_a + 10 * body_entry_size;
 constexpr u16 pattern = 0x5A5A;
@@ -182,4 +182,4 @@ TEST_F(Setups, Init113d4WithEveryClaimTakenKeeps0xFFFF) {
   EXPECT_EQ(rd(object_rom_data, object()), 0x1140Au + 3 * 28);
 }
 
-}  // namespace
+}  // namespace enemies2_setups_test

@@ -19,7 +19,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies2_small_enemies_test {
 
 using draw_fixture::Sprite;
 using enemy_rom::Bullet;
@@ -469,4 +469,4 @@ TEST_F(Enemy13e1e, SecondSpriteOnEvenFramesGroundSpriteOnOdd) {
   EXPECT_EQ(a[0].code, 1 + 0x31DE);
 }
 
-}  // namespace
+}  // namespace enemies2_small_enemies_test

@@ -21,7 +21,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies2_small_types_test {
 
 using enemy_rom::bcd_add;
 using enemy_rom::Spawned;
@@ -407,4 +407,4 @@ TEST_F(Enemy17b3e, ASharedTagExposesItsBodiesAndEnds) {
   EXPECT_FALSE(hittable(untagged));
 }
 
-}  // namespace
+}  // namespace enemies2_small_types_test

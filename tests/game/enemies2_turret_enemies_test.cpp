@@ -19,7 +19,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies2_turret_enemies_test {
 
 using enemy_rom::Bullet;
 
@@ -294,4 +294,4 @@ TEST_F(Enemy13a66, VariantTwoStartsItsFollowerOnLeaving) {
   }
 }
 
-}  // namespace
+}  // namespace enemies2_turret_enemies_test

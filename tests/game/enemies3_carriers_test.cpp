@@ -22,7 +22,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_carriers_test {
 
 using enemy_rom::Bullet;
 using enemy_rom::Spawned;
@@ -341,4 +341,4 @@ TEST_F(AnimatedParts, AHullWhoseAttributeWordTurnsZeroDrawsNothing) {
   EXPECT_EQ(emitted_codes().size(), 5u);
 }
 
-}  // namespace
+}  // namespace enemies3_carriers_test

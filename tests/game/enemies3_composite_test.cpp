@@ -19,7 +19,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies3_composite_test {
 
 using enemy_rom::Bullet;
 
@@ -287,4 +287,4 @@ TEST_F(Composite, TurretWithAFixedDirectionTurnsOntoIt) {
   EXPECT_EQ(rd(body_sprite_code, entry(5)), turret_base + 8);
 }
 
-}  // namespace
+}  // namespace enemies3_composite_test

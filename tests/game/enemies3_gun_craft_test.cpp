@@ -19,7 +19,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_gun_craft_test {
 
 using enemy_rom::Bullet;
 
@@ -144,4 +144,4 @@ TEST_F(GunCraft, TheBlastDriftsAlongTheFlightDirection) {
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 
-}  // namespace
+}  // namespace enemies3_gun_craft_test

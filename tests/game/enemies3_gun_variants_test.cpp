@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies3_gun_variants_test {
 
 using Routine = void (*)(u32, u32);
 
@@ -252,4 +252,4 @@ TEST_F(GunVariants, The1b17aSetUp) {
   EXPECT_EQ(rd(body_sprite_code, second), 0x715B);
 }
 
-}  // namespace
+}  // namespace enemies3_gun_variants_test

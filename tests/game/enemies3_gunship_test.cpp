@@ -21,7 +21,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_gunship_test {
 
 using enemy_rom::Bullet;
 
@@ -221,4 +221,4 @@ TEST_F(Gunship, TheTokenGoesBackAtBothEnds) {
   EXPECT_EQ(sound_requests::filed(2), 0x33);
 }
 
-}  // namespace
+}  // namespace enemies3_gunship_test

@@ -20,7 +20,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_homing_gunship_test {
 
 using draw_fixture::Sprite;
 using enemy_rom::Bullet;
@@ -219,4 +219,4 @@ TEST_F(HomingGunship, TheStartedSetUpTakesItsStartersFields) {
   EXPECT_EQ(rd(object_motion_script, slot), spawner_script);
 }
 
-}  // namespace
+}  // namespace enemies3_homing_gunship_test

@@ -20,7 +20,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_homing_missile_test {
 
 using draw_fixture::Sprite;
 
@@ -235,4 +235,4 @@ TEST_F(HomingMissile, OutOfViewItEndsOnlyOnceSeen) {
   EXPECT_TRUE(ended());
 }
 
-}  // namespace
+}  // namespace enemies3_homing_missile_test

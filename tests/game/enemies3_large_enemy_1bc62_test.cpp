@@ -18,7 +18,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_large_enemy_1bc62_test {
 
 using enemy_rom::Bullet;
 using enemy_rom::Spawned;
@@ -196,4 +196,4 @@ TEST_F(LargeEnemy, TheBlastEndsOnceBothAttributeWordsAreZero) {
   EXPECT_TRUE(ended());
 }
 
-}  // namespace
+}  // namespace enemies3_large_enemy_1bc62_test

@@ -21,7 +21,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_launched_craft_test {
 
 using Routine = void (*)(u32, u32);
 
@@ -300,4 +300,4 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"c31c_one", &step_direction_1c31c, 16, 17, 20}),
     [](const testing::TestParamInfo<StepCase>& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace enemies3_launched_craft_test

@@ -16,7 +16,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies3_setups_test {
 
 constexpr u32 body = body_pool_a + 10 * body_entry_size;
 constexpr u16 pattern = 0x5A5A;
@@ -82,4 +82,4 @@ TEST_P(Setups, TemplateEntriesSlotWordsAndPlacement) {
 INSTANTIATE_TEST_SUITE_P(Types, Setups, testing::ValuesIn(cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace enemies3_setups_test

@@ -22,7 +22,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_tanks_test {
 
 using enemy_rom::Bullet;
 
@@ -465,4 +465,4 @@ TEST_F(LargeTank, EndsOnTheHullAndTracksOnly) {
   EXPECT_NE(rd(body_attributes, turret), 0);  // its script had not ended
 }
 
-}  // namespace
+}  // namespace enemies3_tanks_test

@@ -17,7 +17,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies3_targets_test {
 
 using enemy_rom::Spawned;
 using Routine = void (*)(u32, u32);
@@ -131,4 +131,4 @@ TEST_P(Targets, FullPoolsLeaveTheRestOfTheKill) {
 INSTANTIATE_TEST_SUITE_P(Types, Targets, testing::ValuesIn(targets),
                          [](const testing::TestParamInfo<Target>& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace enemies3_targets_test

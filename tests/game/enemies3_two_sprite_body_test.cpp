@@ -15,7 +15,7 @@
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies3_two_sprite_body_test {
 
 using draw_fixture::Sprite;
 
@@ -148,4 +148,4 @@ TEST_F(TwoSpriteBody, AFullTokenTableNeverDrawsTheDirectionSprite) {
   }
 }
 
-}  // namespace
+}  // namespace enemies3_two_sprite_body_test

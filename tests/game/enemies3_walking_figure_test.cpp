@@ -20,7 +20,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies3_walking_figure_test {
 
 constexpr u32 slot = 0x100002 + 64 * 12;
 constexpr u32 body = body_pool_a + 10 * body_entry_size;
@@ -204,4 +204,4 @@ TEST_F(WalkingFigure, TheDevelopersModeSteersStepsAndPrints) {
   EXPECT_EQ(rd(body_position, body), at);
 }
 
-}  // namespace
+}  // namespace enemies3_walking_figure_test

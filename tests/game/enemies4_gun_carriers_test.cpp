@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies4_gun_carriers_test {
 
 namespace scene = object_scene;
 
@@ -297,4 +297,4 @@ TEST_P(RowGunWreck, TheWreckByTheRandomBytesBit0) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, RowGunWreck, testing::Values(WreckCase{0x01, 0x741B}, WreckCase{0x02, 0x742B}));
 
-}  // namespace
+}  // namespace enemies4_gun_carriers_test

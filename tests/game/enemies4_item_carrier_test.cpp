@@ -17,7 +17,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies4_item_carrier_test {
 
 namespace scene = object_scene;
 
@@ -199,4 +199,4 @@ TEST_F(ItemCarrier, ARecordWithoutTheRestBitLeavesTheCountRaised) {
   EXPECT_EQ(rd(large_enemy_count), 1);
 }
 
-}  // namespace
+}  // namespace enemies4_item_carrier_test

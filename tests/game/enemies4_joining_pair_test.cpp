@@ -17,7 +17,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies4_joining_pair_test {
 
 namespace scene = object_scene;
 
@@ -314,4 +314,4 @@ TEST_F(JoiningPair, TheJoiningFlashFromAnOddAndFromAnEvenFrame) {
   }
 }
 
-}  // namespace
+}  // namespace enemies4_joining_pair_test

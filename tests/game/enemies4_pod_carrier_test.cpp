@@ -15,7 +15,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies4_pod_carrier_test {
 
 namespace scene = object_scene;
 
@@ -281,4 +281,4 @@ TEST_F(PodCarrier, FrozenFramesMoveAReleasedPodOnlyWithTheBodyAndTheGround) {
   EXPECT_EQ(rd(body_position, e(5)), before - 0x40);
 }
 
-}  // namespace
+}  // namespace enemies4_pod_carrier_test

@@ -15,7 +15,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies4_shedding_enemy_test {
 
 namespace scene = object_scene;
 
@@ -213,4 +213,4 @@ TEST_F(SheddingEnemy, FourFinishedPiecesEndTheObject) {
   EXPECT_EQ(slot_word(28), 4);
 }
 
-}  // namespace
+}  // namespace enemies4_shedding_enemy_test

@@ -18,7 +18,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies4_small_enemies_test {
 
 namespace scene = object_scene;
 using enemy_rom::TemplateRecord;
@@ -354,4 +354,4 @@ TEST_F(Hatch, AnAttackDueOutsideTheFireZoneIsCalledOff) {
   EXPECT_EQ(ram_read8(scene::slot() + 50), 0xFF);
 }
 
-}  // namespace
+}  // namespace enemies4_small_enemies_test

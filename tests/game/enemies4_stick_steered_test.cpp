@@ -22,7 +22,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies4_stick_steered_test {
 
 namespace scene = object_scene;
 using enemy_rom::TemplateRecord;
@@ -328,4 +328,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, TwoEntryInits,
                                          TwoEntryInit{0x1FDBE, 0x1FE34, 2, 0x77F0},
                                          TwoEntryInit{0x1FDBE, 0x1FE34, 4, 0x00F0}));
 
-}  // namespace
+}  // namespace enemies4_stick_steered_test

@@ -16,7 +16,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies4_turning_shooter_test {
 
 namespace scene = object_scene;
 
@@ -157,4 +157,4 @@ INSTANTIATE_TEST_SUITE_P(Directions, ShooterPictures,
                                          PictureCase{33, 8, false, 8}, PictureCase{34, 7, true, 9},
                                          PictureCase{61, 1, true, 15}));
 
-}  // namespace
+}  // namespace enemies4_turning_shooter_test

@@ -22,7 +22,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies4_two_kill_enemy_test {
 
 namespace scene = object_scene;
 using enemy_rom::TemplateRecord;
@@ -401,4 +401,4 @@ TEST_P(ReleasingChild, StopsAtTheFirstChildThatCannotStart) {
 INSTANTIATE_TEST_SUITE_P(Type9E, ReleasingChild, testing::Values(child_types[1]),
                          [](const testing::TestParamInfo<ChildType>&) { return std::string("9E"); });
 
-}  // namespace
+}  // namespace enemies4_two_kill_enemy_test

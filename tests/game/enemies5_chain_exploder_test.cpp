@@ -20,7 +20,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_chain_exploder_test {
 
 namespace scene = object_scene;
 
@@ -327,4 +327,4 @@ TEST_F(ChainExploder, TheSecondFormsIndexRunsBackTo40) {
   EXPECT_EQ(rd(body_sprite_code, second()), 0x0A00);
 }
 
-}  // namespace
+}  // namespace enemies5_chain_exploder_test

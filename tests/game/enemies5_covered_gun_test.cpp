@@ -22,7 +22,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_covered_gun_test {
 
 namespace scene = object_scene;
 
@@ -333,4 +333,4 @@ TEST_F(CoveredGun, ItNeverLeavesTheView) {
   EXPECT_FALSE(scene::ended());
 }
 
-}  // namespace
+}  // namespace enemies5_covered_gun_test

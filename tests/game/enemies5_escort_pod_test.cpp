@@ -18,7 +18,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_escort_pod_test {
 
 namespace scene = object_scene;
 
@@ -273,4 +273,4 @@ TEST_F(EscortPod, EveryEndLeavesAnItem) {
   }
 }
 
-}  // namespace
+}  // namespace enemies5_escort_pod_test

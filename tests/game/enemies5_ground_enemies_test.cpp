@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_ground_enemies_test {
 
 namespace scene = object_scene;
 using enemy_rom::Spawned;
@@ -756,4 +756,4 @@ TEST_F(LargeEnemy43676, TheInitAndTheExit) {
   EXPECT_EQ(rd(large_enemy_count), 0);
 }
 
-}  // namespace
+}  // namespace enemies5_ground_enemies_test

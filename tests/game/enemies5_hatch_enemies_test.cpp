@@ -23,7 +23,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies5_hatch_enemies_test {
 
 namespace scene = object_scene;
 using enemy_rom::Bullet;
@@ -496,4 +496,4 @@ INSTANTIATE_TEST_SUITE_P(
                     BlinkCase{"aimed_100", [](u16 h) { start_aimed_enemy(h); }, 100, 0x30}),
     [](const testing::TestParamInfo<BlinkCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace enemies5_hatch_enemies_test

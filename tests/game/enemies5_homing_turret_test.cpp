@@ -20,7 +20,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies5_homing_turret_test {
 
 namespace scene = object_scene;
 using enemy_rom::Bullet;
@@ -343,4 +343,4 @@ TEST_F(HomingTurret, TheSecondLook) {
   }
 }
 
-}  // namespace
+}  // namespace enemies5_homing_turret_test

@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_later_flyers_test {
 
 namespace scene = object_scene;
 using enemy_rom::Bullet;
@@ -547,4 +547,4 @@ INSTANTIATE_TEST_SUITE_P(Types, FlyerKill,
                                          KillCase{"trailer_3fdc8", [] { start_trailer(); }, 0x1F}),
                          [](const testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace enemies5_later_flyers_test

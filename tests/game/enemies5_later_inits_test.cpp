@@ -20,7 +20,7 @@
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace enemies5_later_inits_test {
 
 namespace scene = object_scene;
 using Sprite = draw_fixture::Sprite;
@@ -272,4 +272,4 @@ TEST(PatternFromDirection, SectorEdges) {
   }
 }
 
-}  // namespace
+}  // namespace enemies5_later_inits_test

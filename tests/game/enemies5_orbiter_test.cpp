@@ -20,7 +20,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace enemies5_orbiter_test {
 
 namespace scene = object_scene;
 using enemy_rom::Bullet;
@@ -394,4 +394,4 @@ TEST(OrbiterUpdate, FromApproachToBlast) {
   EXPECT_EQ(enemy_rom::points(0), 0u);
 }
 
-}  // namespace
+}  // namespace enemies5_orbiter_test

@@ -19,7 +19,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_sliding_escort_test {
 
 namespace scene = object_scene;
 
@@ -304,4 +304,4 @@ INSTANTIATE_TEST_SUITE_P(Causes, SlidingEscortDown,
                                          DownCase{"Variant6ShotDown", 6, Cause::shot_down, 0, 1, 0x15010}),
                          [](const testing::TestParamInfo<DownCase>& i) { return i.param.name; });
 
-}  // namespace
+}  // namespace enemies5_sliding_escort_test

@@ -21,7 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_turret_4000c_test {
 
 namespace scene = object_scene;
 
@@ -336,4 +336,4 @@ TEST_F(Turret, TheTravelMovesFlickersAndAnimates) {
   EXPECT_EQ(hatch_code(), 0x735B);  // shut while it travels
 }
 
-}  // namespace
+}  // namespace enemies5_turret_4000c_test

@@ -19,7 +19,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
-namespace {
+namespace enemies5_turret_homing_test {
 
 namespace scene = object_scene;
 using enemy_rom::Bullet;
@@ -448,4 +448,4 @@ TEST_P(StaticObject, FiveRequestsInOrderEveryFrameAndEntry0DriftsUnlessItsFlagsS
 
 INSTANTIATE_TEST_SUITE_P(Flags, StaticObject, testing::Values(u8{0x00}, u8{0x04}, u8{0x40}));
 
-}  // namespace
+}  // namespace enemies5_turret_homing_test

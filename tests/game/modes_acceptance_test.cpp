@@ -17,7 +17,7 @@
 #include "support/on_fiber.h"
 #include "support/register_log.h"
 
-namespace {
+namespace modes_acceptance_test {
 
 using draw_fixture::Sprite;
 using game_rom::text_cell;
@@ -318,4 +318,4 @@ INSTANTIATE_TEST_SUITE_P(Scores, BestResult,
                                          BestCase{0x90000000, 0x10000000, true}, BestCase{0, 0, true},
                                          BestCase{0x10000000, 0x90000000, false}));
 
-}  // namespace
+}  // namespace modes_acceptance_test

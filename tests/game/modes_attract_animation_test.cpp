@@ -13,7 +13,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace modes_attract_animation_test {
 
 constexpr u32 slot60 = 0x100F02;
 constexpr u32 script = 0x03D64E;
@@ -127,4 +127,4 @@ TEST_F(AttractAnimation, AScriptByteOf0x80OrMoreKeepsTheTableFedFieldsFromThenOn
   EXPECT_EQ(rd(screen_frames, slot60), 5);
 }
 
-}  // namespace
+}  // namespace modes_attract_animation_test

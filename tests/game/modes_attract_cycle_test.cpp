@@ -11,7 +11,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace modes_attract_cycle_test {
 
 constexpr u32 demo_records = 0x0332CA;
 constexpr u32 streams[3] = {0x050000, 0x050100, 0x050200};
@@ -139,4 +139,4 @@ TEST_F(AttractCycle, BeginAttractWithOneCreditUnderTheTwoCreditSettingGoesToTheR
   EXPECT_EQ(runs(), (Runs{{mode_begin_attract, 1}, {mode_ranking, 2}}));
 }
 
-}  // namespace
+}  // namespace modes_attract_cycle_test

@@ -11,7 +11,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace modes_attract_screens_test {
 
 constexpr u32 slot60 = 0x100F02;
 
@@ -141,4 +141,4 @@ TEST_F(AttractScreens, TheCaptionLaysItsBlockSoundsOn56FadesOn122AndEndsOn154) {
   EXPECT_EQ(rd(screen_frames, slot60), 0);
 }
 
-}  // namespace
+}  // namespace modes_attract_screens_test

@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_colour_editor_test {
 
 using game_rom::text_cell;
 
@@ -138,4 +138,4 @@ TEST(ColourEditorDefaults, APickReadsTheRomImageEvenPastPaletteRam) {
   expect_colour_at(0x405644 - 4 * 3, 0x1F, 0x10, 0x01);
 }
 
-}  // namespace
+}  // namespace modes_colour_editor_test

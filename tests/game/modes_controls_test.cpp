@@ -11,7 +11,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_controls_test {
 
 constexpr u32 p1_recording = 0x050000;
 constexpr u32 p2_recording = 0x051000;
@@ -156,4 +156,4 @@ TEST_F(Controls, EveryReadCopiesTheRealButtonEdgesEvenInAttractPlay) {
   }
 }
 
-}  // namespace
+}  // namespace modes_controls_test

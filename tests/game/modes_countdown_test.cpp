@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_countdown_test {
 
 using draw_fixture::Sprite;
 using game_rom::text_cell;
@@ -422,4 +422,4 @@ TEST_F(GameOverSequence, TheEndOfAGameToTheAttractCycleFromTaskSixtyOrFromTaskZe
   }
 }
 
-}  // namespace
+}  // namespace modes_countdown_test

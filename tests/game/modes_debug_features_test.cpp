@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_debug_features_test {
 
 using game_rom::text_cell;
 
@@ -257,4 +257,4 @@ TEST_P(StageSkipEndToEnd, ContinuesAtTheChosenArea) {
 
 INSTANTIATE_TEST_SUITE_P(Types, StageSkipEndToEnd, testing::Values(u16{1}, u16{3}, u16{5}));
 
-}  // namespace
+}  // namespace modes_debug_features_test

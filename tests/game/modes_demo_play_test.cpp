@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_demo_play_test {
 
 constexpr u32 slot60 = 0x100F02;
 constexpr u32 records = 0x0332CA;
@@ -154,4 +154,4 @@ TEST_F(DemoPlay, FadesOnFrame2401AndRaisesTheEndRequestOnFrame2529) {
   EXPECT_EQ(rd(game_mode), mode_demo_play);
 }
 
-}  // namespace
+}  // namespace modes_demo_play_test

@@ -10,7 +10,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace modes_ending_test {
 
 constexpr u32 slot60 = 0x100F02;
 
@@ -84,4 +84,4 @@ TEST_F(EndingModes, PlayerOnesShotOnTheSetUpFrameEndsTheModeAfterOneStep) {
   }
 }
 
-}  // namespace
+}  // namespace modes_ending_test

@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_game_mode_test {
 
 constexpr u32 slot60 = 0x100F02;
 
@@ -114,4 +114,4 @@ TEST_F(GameModeTask, ModeThreePreparesTheDemonstrationInOneFrame) {
   EXPECT_EQ(rd(game_mode), mode_demo_play);
 }
 
-}  // namespace
+}  // namespace modes_game_mode_test

@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_intro_effects_test {
 
 constexpr u32 script = 0x050000;
 constexpr u32 frame_list = 0x042182;
@@ -368,4 +368,4 @@ TEST_F(FlickerSprites, TheDelayCountsEveryFrameAndTheListOnlyTheOddOnes) {
   EXPECT_GT(rd(flicker_hold, sprite()), 0);  // it keeps counting at the end mark
 }
 
-}  // namespace
+}  // namespace modes_intro_effects_test

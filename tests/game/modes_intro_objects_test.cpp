@@ -13,7 +13,7 @@
 #include "support/on_fiber.h"
 #include "support/register_log.h"
 
-namespace {
+namespace modes_intro_objects_test {
 
 constexpr u32 record = 0x1001C2;  // task slot 7
 constexpr u32 body = 0x103814;    // body_pool_a's first entry
@@ -366,4 +366,4 @@ TEST_F(IntroScene, AnInvalidStateNeitherMovesNorDraws) {
   }
 }
 
-}  // namespace
+}  // namespace modes_intro_objects_test

@@ -19,7 +19,7 @@
 #include "support/register_log.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace modes_intro_test {
 
 constexpr u32 slot60 = 0x100F02;
 constexpr u32 offsets = 0x058000;   // stage 5's placement offsets
@@ -268,4 +268,4 @@ INSTANTIATE_TEST_SUITE_P(Flags, IntroPlacement,
                                          PlacementCase{{0x82, 0x02}, false, 0x1000, 0x2000, 6},
                                          PlacementCase{{0x83, 0x00}, true, 0x0C00, 0, 6}));
 
-}  // namespace
+}  // namespace modes_intro_test

@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_join_helpers_test {
 
 using game_rom::text_cell;
 
@@ -223,4 +223,4 @@ TEST(DivuCycles, CountsTheDivisionsSteps) {
   for (const Division& d : cases) EXPECT_EQ(divu_cycles(d.dividend, d.divisor), d.cycles) << d.dividend;
 }
 
-}  // namespace
+}  // namespace modes_join_helpers_test

@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_memory_viewer_test {
 
 using game_rom::text_cell;
 
@@ -261,4 +261,4 @@ TEST_F(MemoryViewer, TheCursorBlinksOverItsDigit) {
   EXPECT_EQ(game_rom::sprite_word(0x504006), ((17 + 2) * 0x200 + 0x100) >> 6);
 }
 
-}  // namespace
+}  // namespace modes_memory_viewer_test

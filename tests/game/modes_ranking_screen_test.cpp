@@ -13,7 +13,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_ranking_screen_test {
 
 using game_rom::text_cell;
 
@@ -219,4 +219,4 @@ TEST_F(RankingScreen, TheJitterMovesOnlyTheLowBytesOfTheFirst241LinesAndShowsFor
   EXPECT_EQ(board_memory.layer_ctrl[0][0] & 0x4000, 0);
 }
 
-}  // namespace
+}  // namespace modes_ranking_screen_test

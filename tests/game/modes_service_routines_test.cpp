@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_service_routines_test {
 
 using game_rom::text_cell;
 
@@ -141,4 +141,4 @@ TEST(PrintAsciiText, SpacesKeepTheirCellsAndAnEmptyStringWritesNothing) {
   EXPECT_EQ(text_cell(0x404040), 0u);
 }
 
-}  // namespace
+}  // namespace modes_service_routines_test

@@ -12,7 +12,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_ship_reselect_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -123,4 +123,4 @@ TEST_F(Reselect, ShotHeldFromBeforeEndsAtOnceBombDoesNot) {
   EXPECT_FALSE(call(0x10));  // held into the next continue
 }
 
-}  // namespace
+}  // namespace modes_ship_reselect_test

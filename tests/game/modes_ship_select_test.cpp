@@ -21,7 +21,7 @@
 #include "support/register_log.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace modes_ship_select_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -349,9 +349,9 @@ TEST_F(ShipSelect, TheSecondLoopCommandFiresDuringTheLeave) {
   EXPECT_EQ(rd(loop), 1);
 }
 
-}  // namespace
+}  // namespace modes_ship_select_test
 
-namespace {
+namespace modes_ship_select_test {
 
 using game_rom::text_cell;
 
@@ -530,4 +530,4 @@ TEST(DivuCycles, CountsTheCyclesOfTheDivisionByItsQuotientBits) {
   for (const auto& c : cases) EXPECT_EQ(divu_cycles(c.dividend, c.divisor), c.cycles) << c.dividend << "/" << c.divisor;
 }
 
-}  // namespace
+}  // namespace modes_ship_select_test

@@ -16,7 +16,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_sides_test {
 
 using draw_fixture::Sprite;
 using game_rom::text_cell;
@@ -404,9 +404,9 @@ TEST_F(SidesFixture, InModeEightWithNobodyChoosingTheSharedCountdownRunsOrTheGam
   EXPECT_EQ(rd(as<u32>(game_mode_flags)), 0x00800000u);
 }
 
-}  // namespace
+}  // namespace modes_sides_test
 
-namespace {
+namespace modes_sides_test {
 
 // Slot 1's group of four: the skip bit goes from it and the three after it,
 // whatever else their status words hold, and nowhere else.
@@ -423,4 +423,4 @@ TEST(ResumeTaskRange, ClearsTheSkipBitOfTheWholeGroupOnly) {
   for (u16 t = 0; t < 7; t++) EXPECT_EQ(rd(task_status, task_slot_address(t)), after[t]) << t;
 }
 
-}  // namespace
+}  // namespace modes_sides_test

@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace modes_sound_test_test {
 
 using game_rom::text_cell;
 
@@ -184,4 +184,4 @@ TEST_F(SoundTest, TheStatusShowsEachChipsPlayingVoicesAsDigits) {
   EXPECT_EQ(word_at(0x404B18), 0x2B7Cu);
 }
 
-}  // namespace
+}  // namespace modes_sound_test_test

@@ -12,7 +12,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace modes_test_screens_test {
 
 using action_program::frames;
 using game_rom::run_until;
@@ -256,4 +256,4 @@ TEST(SettingPrinters, TheOptionSetIsPickedByTheTableEntry) {
   }
 }
 
-}  // namespace
+}  // namespace modes_test_screens_test

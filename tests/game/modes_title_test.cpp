@@ -15,7 +15,7 @@
 #include "support/on_fiber.h"
 #include "support/register_log.h"
 
-namespace {
+namespace modes_title_test {
 
 using draw_fixture::Sprite;
 using game_rom::text_cell;
@@ -293,4 +293,4 @@ TEST_F(TitleScreens, TheBackdropCoversLayerOneTwiceOneRowApart) {
   EXPECT_EQ(cell(0x200000 + 14 * 0x80), 0x4C00057Au + 19 * 15 + 14);  // column 0, row 14
 }
 
-}  // namespace
+}  // namespace modes_title_test

@@ -11,7 +11,7 @@
 #include "game/weapons/weapons.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_awards_test {
 
 constexpr u32 body = body_pool_a + 4 * body_entry_size;
 constexpr u32 hit_channel = sound_channel_table.at(2);  // the channel of sound 0x225D
@@ -252,4 +252,4 @@ TEST_F(Awards, TheBestChainIsKeptAcrossChains) {
   EXPECT_EQ(rd(best_chain, p1_chain), 9);
 }
 
-}  // namespace
+}  // namespace objects_awards_test

@@ -15,7 +15,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_body_script_test {
 
 constexpr u32 rom_script = 0x030000;
 constexpr u32 ram_script = 0x10F000;
@@ -374,4 +374,4 @@ TEST_F(BodyScript, TheLockWordThatTheRunnerHandsOnLocksNothing) {
   EXPECT_EQ(rd(body_attributes, body), 0x1224);
 }
 
-}  // namespace
+}  // namespace objects_body_script_test

@@ -18,7 +18,7 @@
 #include "support/bullet_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_bullet_kinds_test {
 
 constexpr u32 slot = task_slot_address(12);
 constexpr u32 parent = body_pool_a + 3 * body_entry_size;
@@ -431,4 +431,4 @@ TEST_F(BulletKinds, Kind10ChangesItsCodeAndClearsItsFlipsEverySecondPass) {
   }
 }
 
-}  // namespace
+}  // namespace objects_bullet_kinds_test

@@ -16,7 +16,7 @@
 #include "support/draw_fixture.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_bullet_pass_test {
 
 constexpr u32 slot = task_slot_address(12);
 constexpr u32 parent = body_pool_a + 3 * body_entry_size;
@@ -213,4 +213,4 @@ TEST_F(BulletPass, KindsFrom27RunNothing) {
   }
 }
 
-}  // namespace
+}  // namespace objects_bullet_pass_test

@@ -14,7 +14,7 @@
 #include "support/bullet_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_bullet_spawning_test {
 
 constexpr u32 slot = task_slot_address(12);
 constexpr u32 parent = body_pool_a + 3 * body_entry_size;
@@ -302,4 +302,4 @@ INSTANTIATE_TEST_SUITE_P(Patterns, BulletDirectionBack,
                                          DirectionBackCase{26, 45, true, (45 >> 2) & 0x0E},
                                          DirectionBackCase{26, 20, false, 20}));
 
-}  // namespace
+}  // namespace objects_bullet_spawning_test

@@ -13,7 +13,7 @@
 #include "support/draw_fixture.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_destruction_test {
 
 constexpr u32 slot = task_slot_address(12);
 constexpr u32 body = body_pool_a + 10 * body_entry_size;
@@ -299,4 +299,4 @@ TEST_F(Destruction, TheBossFadeSetsStateTwentyFourAndItsRamp) {
   EXPECT_EQ(rd(colour_cycle), 0u);
 }
 
-}  // namespace
+}  // namespace objects_destruction_test

@@ -10,7 +10,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_directions_test {
 
 constexpr u32 slot = task_slot_address(9);
 constexpr u32 body = body_pool_a + 2 * body_entry_size;
@@ -121,4 +121,4 @@ TEST_F(Directions, AnAttachmentsTenEntriesTakeOnePosition) {
   EXPECT_EQ(rd(attachment_word_30, slot), 0);
 }
 
-}  // namespace
+}  // namespace objects_directions_test

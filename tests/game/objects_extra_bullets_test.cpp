@@ -19,7 +19,7 @@
 #include "support/bullet_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_extra_bullets_test {
 
 constexpr u32 slot = task_slot_address(12);
 constexpr u32 body = body_pool_a + 2 * body_entry_size;
@@ -272,4 +272,4 @@ TEST_F(ExtraBullets, PointsArePaidWithoutAFreeSlotButNotDuringABomb) {
   }
 }
 
-}  // namespace
+}  // namespace objects_extra_bullets_test

@@ -7,7 +7,7 @@
 #include "game/objects/objects.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_gun_aim_step_test {
 
 constexpr u32 gun = body_pool_a;
 constexpr u16 base = 0x3080;
@@ -44,4 +44,4 @@ TEST(GunAimStep, TurnsOnceRoundsBothAndShowsTheChosenDirection) {
   }
 }
 
-}  // namespace
+}  // namespace objects_gun_aim_step_test

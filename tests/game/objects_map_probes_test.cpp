@@ -12,7 +12,7 @@
 #include "support/draw_fixture.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_map_probes_test {
 
 using draw_fixture::list_a;
 using draw_fixture::Sprite;
@@ -156,4 +156,4 @@ TEST_F(MapProbes, ClaimsAreFreedOnlyByTheirOwnIdentifiers) {
   EXPECT_TRUE(again.z);
 }
 
-}  // namespace
+}  // namespace objects_map_probes_test

@@ -10,7 +10,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_motion_script_test {
 
 constexpr u32 script = 0x10F000;  // scripts in work RAM; the motion script reads any address
 constexpr u32 rom_script = 0x030000;
@@ -264,4 +264,4 @@ INSTANTIATE_TEST_SUITE_P(Loops, MotionEndless,
                          testing::Values(std::vector<u8>{0x80, 0x01}, std::vector<u8>{0xC0, 0x10, 0x80, 0x02},
                                          std::vector<u8>{0x83, 0x81, 0x01, 0x90, 0x02}));
 
-}  // namespace
+}  // namespace objects_motion_script_test

@@ -6,7 +6,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_moves_test {
 
 constexpr u32 record = body_pool_a;
 
@@ -111,4 +111,4 @@ TEST_F(Moves, RandomTablesWalkByTheSharedState) {
   }
 }
 
-}  // namespace
+}  // namespace objects_moves_test

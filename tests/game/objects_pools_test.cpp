@@ -14,7 +14,7 @@
 #include "game/weapons/weapons.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_pools_test {
 
 constexpr u32 source = body_pool_a + 5 * body_entry_size;
 constexpr u32 records = 0x040000;  // every kind's ROM record here, words 0x1100 + n
@@ -303,4 +303,4 @@ TEST_P(Loop2Item, ABombItemDropsInTheSecondLoopOutsideABomb) {
 INSTANTIATE_TEST_SUITE_P(Pools, Loop2Item, testing::ValuesIn(loop2_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace objects_pools_test

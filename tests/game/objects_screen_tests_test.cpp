@@ -10,7 +10,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_screen_tests_test {
 
 constexpr u32 body = body_pool_a;
 
@@ -115,4 +115,4 @@ TEST(ScreenTests, TheFireZoneTestsLeaveXLess0x5000) {
   }
 }
 
-}  // namespace
+}  // namespace objects_screen_tests_test

@@ -9,7 +9,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_spawning_test {
 
 constexpr u32 parent = body_pool_a + 3 * body_entry_size;
 constexpr u32 group_list = 0x012654;
@@ -149,4 +149,4 @@ TEST_F(Spawning, AFailedStartChangesNoSlotAndTheGroupGoesOn) {
   EXPECT_EQ(rd(template_heading, spawn_template.address), 0);
 }
 
-}  // namespace
+}  // namespace objects_spawning_test

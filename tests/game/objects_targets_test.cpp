@@ -13,7 +13,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace objects_targets_test {
 
 constexpr u32 slot = task_slot_address(5);
 constexpr u32 body = body_pool_a;
@@ -234,4 +234,4 @@ TEST_F(Targets, TheShipAcrossIsTheOneWhoseDistanceIsNotGiven) {
   EXPECT_EQ(on_program([] { return half_y_distance(p1_ship, body); }).ship_y, 0x2000);
 }
 
-}  // namespace
+}  // namespace objects_targets_test

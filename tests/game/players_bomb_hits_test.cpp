@@ -11,7 +11,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_bomb_hits_test {
 
 constexpr u16 live = body_in_use | body_hittable;
 
@@ -243,4 +243,4 @@ TEST_F(BombHits, RecordZeroTakesPartWithACode) {
   }
 }
 
-}  // namespace
+}  // namespace players_bomb_hits_test

@@ -19,7 +19,7 @@
 #include "support/items_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_bomb_life_items_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -277,4 +277,4 @@ TEST_F(BombAndLifeItems, TheLifeItemRidesTheSecondScroll) {
   EXPECT_EQ(rd(item_flags, item), 0);
 }
 
-}  // namespace
+}  // namespace players_bomb_life_items_test

@@ -15,7 +15,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace players_bomb_start_test {
 
 using namespace bomb_rom;
 using game_rom::text_cell;
@@ -228,4 +228,4 @@ TEST_F(BombStart, ShipsInPlayBecomeUnhurtable) {
   }
 }
 
-}  // namespace
+}  // namespace players_bomb_start_test

@@ -11,7 +11,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_collision_test {
 
 struct Box {
   u16 x, y, px, nx, py, ny;
@@ -297,4 +297,4 @@ TEST_F(Collision, ZeroHealthKeepsTakingShotsNegativeEndsTheTurn) {
   }
 }
 
-}  // namespace
+}  // namespace players_collision_test

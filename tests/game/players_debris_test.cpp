@@ -15,7 +15,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_debris_test {
 
 using draw_fixture::emitted;
 
@@ -150,4 +150,4 @@ TEST_F(Debris, KindThreeTurnsItsShapeWithItsCode) {
   EXPECT_EQ(draw_fixture::words(piece + 4, 6), (std::vector<u16>{0x05CB, 0x2000, 0x2000, 0x0102, 0xFE00, 0xFC00}));
 }
 
-}  // namespace
+}  // namespace players_debris_test

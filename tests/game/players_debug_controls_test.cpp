@@ -9,7 +9,7 @@
 #include "support/on_fiber.h"
 #include "support/ships_rom.h"
 
-namespace {
+namespace players_debug_controls_test {
 
 using namespace ships_rom;
 
@@ -116,4 +116,4 @@ TEST_F(DebugControls, PlayerOnesThreeButtonsDestroyBothShips) {
   EXPECT_EQ(rd(p2_ship_lost), 1);
 }
 
-}  // namespace
+}  // namespace players_debug_controls_test

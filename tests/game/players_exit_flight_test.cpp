@@ -12,7 +12,7 @@
 #include "support/on_fiber.h"
 #include "support/ships_rom.h"
 
-namespace {
+namespace players_exit_flight_test {
 
 using namespace ships_rom;
 
@@ -219,4 +219,4 @@ TEST(Distance, OctagonalEstimate) {
   }
 }
 
-}  // namespace
+}  // namespace players_exit_flight_test

@@ -14,7 +14,7 @@
 #include "support/items_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_item_drawing_test {
 
 using draw_fixture::emitted;
 using draw_fixture::list_b;
@@ -180,4 +180,4 @@ TEST_F(ItemDrawing, TheFullPowerItemsPicturesAndColours) {
             (std::vector<u16>{0x30, 0x38, 0x38, 0x3B, 0x3B, 0x3B, 0x3B, 0x38, 0x38, 0x3B, 0x3B, 0x3B}));
 }
 
-}  // namespace
+}  // namespace players_item_drawing_test

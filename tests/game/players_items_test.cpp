@@ -10,7 +10,7 @@
 #include "support/on_fiber.h"
 #include "support/ships_rom.h"
 
-namespace {
+namespace players_items_test {
 
 constexpr u32 task57 = 0x100E42;
 
@@ -106,4 +106,4 @@ TEST_F(Items, ANewItemTakesTheLowestFreeEntryAndAFullPoolLosesIt) {
   EXPECT_EQ(ram_read16(item_pool.at(6)), 0);
 }
 
-}  // namespace
+}  // namespace players_items_test

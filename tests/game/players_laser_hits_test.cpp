@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_laser_hits_test {
 
 // Body k of the 150: body_pool_a's 100, then body_pool_b's 50.
 constexpr u32 body(u32 k) { return body_pool_a + body_entry_size * k; }
@@ -309,4 +309,4 @@ TEST_F(LaserHits, NotWhileTheShipIsPushedBackByItsBomb) {
   EXPECT_EQ(rd(laser_part_flags, laser_part_pool.at(spark_head_entry)), 0x9005);
 }
 
-}  // namespace
+}  // namespace players_laser_hits_test

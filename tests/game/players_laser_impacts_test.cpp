@@ -15,7 +15,7 @@
 #include "support/laser_parts_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_laser_impacts_test {
 
 using namespace laser_parts_rom;
 using draw_fixture::emitted;
@@ -158,4 +158,4 @@ TEST_F(LaserImpacts, AFullHalfTakesAPendingInterruptAtItsStatusWrite) {
   }
 }
 
-}  // namespace
+}  // namespace players_laser_impacts_test

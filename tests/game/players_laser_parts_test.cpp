@@ -15,7 +15,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace players_laser_parts_test {
 
 using namespace laser_parts_rom;
 using draw_fixture::emitted;
@@ -562,4 +562,4 @@ TEST_F(LaserParts, NoFreeParticleLeavesTheHeadFlyingOn) {
   EXPECT_EQ(emitted().size(), 1u);
 }
 
-}  // namespace
+}  // namespace players_laser_parts_test

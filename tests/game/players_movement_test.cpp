@@ -13,7 +13,7 @@
 #include "support/on_fiber.h"
 #include "support/ships_rom.h"
 
-namespace {
+namespace players_movement_test {
 
 using namespace ships_rom;
 
@@ -302,4 +302,4 @@ TEST_F(SideScroll, SmallMovesEdgesAndTheStageClear) {
   EXPECT_EQ(rd(side_scroll_request), 0x0120);
 }
 
-}  // namespace
+}  // namespace players_movement_test

@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_overlays_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -192,4 +192,4 @@ TEST_F(Overlays, TheEntrySequencesOverlayGoesOnListA) {
   EXPECT_EQ(a[0].code, p.code);
 }
 
-}  // namespace
+}  // namespace players_overlays_test

@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_particles_test {
 
 using draw_fixture::emitted;
 
@@ -193,4 +193,4 @@ TEST_F(Particles, KindsSixToFifteenRideTheGroundUndrawn) {
   }
 }
 
-}  // namespace
+}  // namespace players_particles_test

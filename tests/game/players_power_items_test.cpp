@@ -18,7 +18,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace players_power_items_test {
 
 using items_rom::put_item;
 using items_rom::run_kind;
@@ -283,4 +283,4 @@ TEST_F(PowerItems, TheFullPowerItemBelowAndAtTheTop) {
   }
 }
 
-}  // namespace
+}  // namespace players_power_items_test

@@ -17,7 +17,7 @@
 #include "support/items_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_power_marker_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -234,4 +234,4 @@ TEST_F(Marker, TheCaptionDriftsUntilACodeOf0x3AABOrMore) {
   }
 }
 
-}  // namespace
+}  // namespace players_power_marker_test

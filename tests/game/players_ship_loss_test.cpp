@@ -16,7 +16,7 @@
 #include "support/ships_rom.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace players_ship_loss_test {
 
 using namespace ships_rom;
 
@@ -292,4 +292,4 @@ TEST_F(ShipLoss, DyingSequenceToTheEndOfTheTask) {
   for (u32 a = 0x400000; a < 0x404000; a += 4) ASSERT_EQ(bus_read32(a), 0x0BADCAFEu) << std::hex << a;
 }
 
-}  // namespace
+}  // namespace players_ship_loss_test

@@ -12,7 +12,7 @@
 #include "support/ships_rom.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace players_ship_select_test {
 
 using namespace ships_rom;
 
@@ -173,4 +173,4 @@ TEST_F(ShipSelect, EachLaserStopClearsItsOwnWords) {
   }
 }
 
-}  // namespace
+}  // namespace players_ship_select_test

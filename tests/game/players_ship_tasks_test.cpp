@@ -17,7 +17,7 @@
 #include "support/on_fiber.h"
 #include "support/ships_rom.h"
 
-namespace {
+namespace players_ship_tasks_test {
 
 using namespace ships_rom;
 using game_rom::text_cell;
@@ -214,9 +214,9 @@ TEST_F(ShipTasks, PlayerFlagsBit6HoldsTheSideScrollAtTheSetUp) {
   }
 }
 
-}  // namespace
+}  // namespace players_ship_tasks_test
 
-namespace {
+namespace players_ship_tasks_test {
 
 // Both ship tasks started as the game modes start them and run by the
 // scheduler: player 1 holds down and taps the shot once, player 2 holds right.
@@ -280,4 +280,4 @@ TEST_F(ShipTasks, BothShipsThroughTheScheduler) {
   EXPECT_EQ(rd(ship_code, p1_ship), static_cast<u16>(bank_code(0) + 20));
 }
 
-}  // namespace
+}  // namespace players_ship_tasks_test

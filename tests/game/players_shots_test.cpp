@@ -15,7 +15,7 @@
 #include "support/ships_rom.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace players_shots_test {
 
 using namespace ships_rom;
 
@@ -297,4 +297,4 @@ TEST_F(FireStep, TypeThreeFiresNothingAndKeepsThePicture) {
   EXPECT_EQ(rd(ship_code, p1_ship), 0x4321);
 }
 
-}  // namespace
+}  // namespace players_shots_test

@@ -16,7 +16,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace players_task57_test {
 
 using draw_fixture::emitted;
 using draw_fixture::Sprite;
@@ -131,4 +131,4 @@ TEST_F(Task57, TheCurtainRunsHereOnlyWhileTheShipsAreEntering) {
   }
 }
 
-}  // namespace
+}  // namespace players_task57_test

@@ -8,7 +8,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace stage_flow_background_test {
 
 constexpr u32 stream = 0x050000;
 constexpr u32 record = 0x10E000;  // a StripRecord of the test's own
@@ -152,4 +152,4 @@ TEST_F(Background, SevenBombSlotFramesOfThreeByTwoCellsDownTheTextLayer) {
   EXPECT_EQ(game_rom::text_cell(0x401008 + 512 * 7), 0u);
 }
 
-}  // namespace
+}  // namespace stage_flow_background_test

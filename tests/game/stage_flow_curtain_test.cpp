@@ -11,7 +11,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace stage_flow_curtain_test {
 
 constexpr u32 delays = 0x03ABC2;
 constexpr u32 even_path = 0x03AC46;
@@ -162,4 +162,4 @@ TEST_F(Curtain, AStartWrittenWhileItClosesLaysItOutAgain) {
   EXPECT_EQ(call().size(), 107u);
 }
 
-}  // namespace
+}  // namespace stage_flow_curtain_test

@@ -14,7 +14,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace stage_flow_debug_display_test {
 
 using game_rom::text_cell;
 
@@ -222,4 +222,4 @@ TEST_F(DebugDisplay, TheUpdateShowsTheProgressAndTheClosingScenesEntry) {
   EXPECT_EQ(byte_at(0x401858), digits(0x10 + 0x10 + 7, 0x10));  // 0x100: a first digit past F
 }
 
-}  // namespace
+}  // namespace stage_flow_debug_display_test

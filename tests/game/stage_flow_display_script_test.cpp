@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace stage_flow_display_script_test {
 
 constexpr u32 script = 0x057000;
 constexpr u32 slot = stage_task_slot;
@@ -249,4 +249,4 @@ TEST_F(DisplayScript, ACommandBeyondSeventyTwoStopsTheProgramAtItsEntry) {
   EXPECT_EXIT(frame(5), testing::ExitedWithCode(3), "no code of the program starts at 057000");
 }
 
-}  // namespace
+}  // namespace stage_flow_display_script_test

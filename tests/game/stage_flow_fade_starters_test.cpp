@@ -8,7 +8,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 
-namespace {
+namespace stage_flow_fade_starters_test {
 
 using action_program::run;
 
@@ -130,4 +130,4 @@ TEST_F(FadeStarters, AGuardedStartDuringAFadeChangesNothingAndEighteenReplacesIt
   for (u32 k = 0; k < 32; k++) ASSERT_EQ(rd(approach_ramp[k]), 0x5A5A) << k;
 }
 
-}  // namespace
+}  // namespace stage_flow_fade_starters_test

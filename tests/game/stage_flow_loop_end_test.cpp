@@ -21,7 +21,7 @@
 #include "support/register_log.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace stage_flow_loop_end_test {
 
 using game_rom::text_cell;
 
@@ -606,4 +606,4 @@ TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
   EXPECT_EQ(cell(3, 24), 0u);
 }
 
-}  // namespace
+}  // namespace stage_flow_loop_end_test

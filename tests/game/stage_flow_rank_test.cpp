@@ -10,7 +10,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace stage_flow_rank_test {
 
 constexpr u32 bases = 0x056000;
 
@@ -90,4 +90,4 @@ INSTANTIATE_TEST_SUITE_P(
         RankCase{"TheTimeTermCountsEvery2048Frames", out, out, 0, 0, 0x1FFFF, 3, 63, 31, 15}),
     [](const testing::TestParamInfo<RankCase>& i) { return std::string(i.param.name); });
 
-}  // namespace
+}  // namespace stage_flow_rank_test

@@ -13,7 +13,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace stage_flow_ships_entry_test {
 
 using draw_fixture::Sprite;
 
@@ -247,4 +247,4 @@ TEST_F(ShipsEntry, WithPlayerOneAloneTheSecondSideIsLeftOut) {
   EXPECT_FALSE(has(draw_fixture::list_a(), 0x0230, 0x1000 + 16 * 12));
 }
 
-}  // namespace
+}  // namespace stage_flow_ships_entry_test

@@ -13,7 +13,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace stage_flow_stage_events_test {
 
 constexpr u32 script = 0x05A000;
 constexpr u32 slot4 = 0x100102;
@@ -249,4 +249,4 @@ TEST_F(EventPool, AnEntryIsFreedWhenItsXEntersTheStripBehindTheScreen) {
   EXPECT_EQ(sprites(), 3u);
 }
 
-}  // namespace
+}  // namespace stage_flow_stage_events_test

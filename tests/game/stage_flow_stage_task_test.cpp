@@ -16,7 +16,7 @@
 #include "support/on_fiber.h"
 #include "support/stage_rom.h"
 
-namespace {
+namespace stage_flow_stage_task_test {
 
 constexpr u32 slot = stage_task_slot;
 using stage_rom::restart_table;
@@ -429,4 +429,4 @@ TEST_F(StageTask, BitSevenCutsTheFrameShortAndWithAJumpAddressStops) {
   EXPECT_EXIT(frame(), testing::ExitedWithCode(3), "^68000 stopped: .*stack.* 02D9A2 \\(frame [0-9]+\\)\n$");
 }
 
-}  // namespace
+}  // namespace stage_flow_stage_task_test

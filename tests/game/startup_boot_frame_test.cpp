@@ -5,7 +5,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace startup_boot_frame_test {
 
 TEST(BootFrame, TheBootUpToItsFirstWaitIsOneFrameWithoutSlowdown) {
   GameRom rom;
@@ -24,4 +24,4 @@ TEST(BootFrame, TheBootUpToItsFirstWaitIsOneFrameWithoutSlowdown) {
   EXPECT_EQ(m68k_board_frame_count(), 2u);
 }
 
-}  // namespace
+}  // namespace startup_boot_frame_test

@@ -9,7 +9,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace startup_boot_test {
 
 using game_rom::run_until;
 
@@ -183,4 +183,4 @@ TEST_F(Boot, TwoRunsGiveTheSameBoardState) {
   EXPECT_EQ(hashes[0], hashes[1]);
 }
 
-}  // namespace
+}  // namespace startup_boot_test

@@ -7,7 +7,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 
-namespace {
+namespace startup_coins_test {
 
 using action_program::frames;
 using action_program::run;
@@ -325,4 +325,4 @@ TEST_F(CreditsAndStart, TheEndOfAGameGoesBackToTheAttractCycle) {
   EXPECT_EQ(rd(objects_frozen), 0);
 }
 
-}  // namespace
+}  // namespace startup_coins_test

@@ -6,7 +6,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 
-namespace {
+namespace startup_debug_menu_test {
 
 using action_program::frames;
 using action_program::run;
@@ -204,4 +204,4 @@ TEST_F(DebugPause, ButtonCWithADirectionJumpsOnEveryPassItIsHeld) {
   board_memory.ports[0] = 0xFFFF;
 }
 
-}  // namespace
+}  // namespace startup_debug_menu_test

@@ -5,7 +5,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace startup_eeprom_test {
 
 constexpr u32 buffer = 0x100800;
 
@@ -152,9 +152,9 @@ TEST_F(EepromDriver, AnUnknownOperationOnlySetsTheStatus) {
   for (u32 w = 0; w < 64; w++) ASSERT_EQ(board_memory.eeprom[w], 0xE000 + w);
 }
 
-}  // namespace
+}  // namespace startup_eeprom_test
 
-namespace {
+namespace startup_eeprom_test {
 
 // Each line change waits 801 passes of the delay loop, then kicks the watchdog;
 // the device's timing and the boot's length depend on it.
@@ -171,4 +171,4 @@ TEST(EepromDriverTiming, TheLineDelayIs801PassesAndAWatchdogWrite) {
   EXPECT_EQ(spent, 801 * cost::dbra_loop.cycles + cost::move_w_ma.cycles + cost::rts.cycles);
 }
 
-}  // namespace
+}  // namespace startup_eeprom_test

@@ -5,7 +5,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace startup_exceptions_test {
 
 using game_rom::text_cell;
 
@@ -61,4 +61,4 @@ TEST(ErrorScreen, PrintHexWordPutsFourDigitsDownFourRows) {
   EXPECT_EQ(text_cell(0x405090), digit(0xF));
 }
 
-}  // namespace
+}  // namespace startup_exceptions_test

@@ -6,7 +6,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 
-namespace {
+namespace startup_fade_test {
 
 using action_program::run;
 
@@ -304,4 +304,4 @@ TEST_F(Fade, TheBulletPauseCountsDownToZero) {
   EXPECT_EQ(rd(bullets_off), 0);
 }
 
-}  // namespace
+}  // namespace startup_fade_test

@@ -5,7 +5,7 @@
 #include "game/startup/startup.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace startup_object_helpers_test {
 
 constexpr u32 descriptor_of_kind_2 = 0x30000;
 constexpr u32 record = 0x103814;
@@ -193,4 +193,4 @@ TEST_F(ObjectHelpersTest, ScrolledOnScreenEdges) {
   });
 }
 
-}  // namespace
+}  // namespace startup_object_helpers_test

@@ -16,7 +16,7 @@
 
 #include "support/on_fiber.h"
 
-namespace {
+namespace startup_objects_runner_test {
 
 
 // Synthetic object types: init block address (count word, then the init
@@ -310,9 +310,9 @@ TEST_F(ObjectRunnerTest, RunnerInitsFromTemplates) {
   EXPECT_EQ(ram_read16(slot + 48), 0x1330);  // bit 0 of the byte at +48, the high byte
 }
 
-}  // namespace
+}  // namespace startup_objects_runner_test
 
-namespace {
+namespace startup_objects_runner_test {
 
 // A type the table does not define may hand the runner a pointer outside the
 // program ROM and work RAM (the debug spawner passes any type): its count word
@@ -333,4 +333,4 @@ TEST(ObjectRunnerUndefinedType, AnUnmappedInitPointerStopsNothing) {
   SUCCEED();
 }
 
-}  // namespace
+}  // namespace startup_objects_runner_test

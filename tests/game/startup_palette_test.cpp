@@ -5,7 +5,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 
-namespace {
+namespace startup_palette_test {
 
 using action_program::run;
 
@@ -162,4 +162,4 @@ TEST_F(Palette, CopyingRowsNowStopsTheFadeAndClearingRowsLeavesIt) {
   EXPECT_EQ(ram_read32(mask), 0x0Cu);
 }
 
-}  // namespace
+}  // namespace startup_palette_test

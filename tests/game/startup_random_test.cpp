@@ -7,7 +7,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace startup_random_test {
 
 constexpr double pi = 3.14159265358979323846;
 
@@ -192,4 +192,4 @@ TEST_F(RandomTest, TurnsOneStepTowardsTheTarget) {
   });
 }
 
-}  // namespace
+}  // namespace startup_random_test

@@ -7,7 +7,7 @@
 #include "support/on_fiber.h"
 #include "support/register_log.h"
 
-namespace {
+namespace startup_reset_test {
 
 using game_rom::text_cell;
 
@@ -122,4 +122,4 @@ TEST_F(Printing, TheBootNoticeSkipsAThirdIdOfZero) {
   EXPECT_EQ(text_cell(0x404018), 0xC3000000u + 2 * 'Z' + 0x1DA);
 }
 
-}  // namespace
+}  // namespace startup_reset_test

@@ -18,7 +18,7 @@
 #include "support/on_fiber.h"
 #include "support/register_log.h"
 
-namespace {
+namespace startup_scheduler_test {
 
 u16 status(u32 index) { return rd(task_status, task_slot_address(index)); }
 
@@ -419,4 +419,4 @@ INSTANTIATE_TEST_SUITE_P(Pointers, CloseSpriteList,
                          testing::Values(Closing{0x3FC0, 0x3FC0, 0x3FE0}, Closing{0x3FF0, 0x3FF0, 0x3FF0},
                                          Closing{0x3FE0, 0x3FE0, 0x3FE0}));
 
-}  // namespace
+}  // namespace startup_scheduler_test

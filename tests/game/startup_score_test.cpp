@@ -4,7 +4,7 @@
 #include "game/startup/score.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace startup_score_test {
 
 class ScoreTest : public ::testing::Test {
  protected:
@@ -139,4 +139,4 @@ TEST_F(ScoreTest, ColourRampsFillThreePaletteRows) {
   });
 }
 
-}  // namespace
+}  // namespace startup_score_test

@@ -7,7 +7,7 @@
 #include "support/action_program.h"
 #include "support/register_log.h"
 
-namespace {
+namespace startup_sound_driver_test {
 
 using action_program::run;
 
@@ -228,4 +228,4 @@ TEST_F(SoundDriver, VoicePhrasesGoStraightToTheSecondChip) {
   EXPECT_EQ(board_memory.adpcm[1].voices[1].playing, 0);  // attract play, demo sounds off
 }
 
-}  // namespace
+}  // namespace startup_sound_driver_test

@@ -8,7 +8,7 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace startup_vblank_test {
 
 void waiting_body() {
   for (;;) wait_for_vblank<version_us>();
@@ -159,4 +159,4 @@ TEST_F(Vblank, ModeFiveCyclesItsColoursFromTheRom) {
   for (u32 k = 0; k < 14; k++) ASSERT_EQ(board_memory.palette_ram[0x422 + k], 0x100 + 18 + k);
 }
 
-}  // namespace
+}  // namespace startup_vblank_test

@@ -11,7 +11,7 @@
 #include "support/laser_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_beam_test {
 
 using namespace laser_rom;
 using draw_fixture::words;
@@ -195,4 +195,4 @@ TEST_F(Beam, NoFreeEntry) {
   EXPECT_EQ(ram_read16(part(p1_parts, 23)), 0);  // the entries after 22 are not beam parts
 }
 
-}  // namespace
+}  // namespace weapons_beam_test

@@ -13,7 +13,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace weapons_bomb_dispatch_test {
 
 using namespace bomb_rom;
 
@@ -200,4 +200,4 @@ TEST_F(BombDispatch, SharedCountdownOfFrames) {
   }
 }
 
-}  // namespace
+}  // namespace weapons_bomb_dispatch_test

@@ -13,7 +13,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace weapons_bomb_test {
 
 using namespace laser_rom;
 using draw_fixture::emitted;
@@ -93,4 +93,4 @@ TEST_F(Bomb, StopBomberLaser) {
   }
 }
 
-}  // namespace
+}  // namespace weapons_bomb_test

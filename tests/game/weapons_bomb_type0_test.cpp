@@ -11,7 +11,7 @@
 #include "support/bomb_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_bomb_type0_test {
 
 using namespace bomb_rom;
 
@@ -166,4 +166,4 @@ TEST_F(BombType0, LatePhaseIncludesEquality) {
   }
 }
 
-}  // namespace
+}  // namespace weapons_bomb_type0_test

@@ -12,7 +12,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace weapons_bomb_type1_test {
 
 using namespace bomb_rom;
 
@@ -211,4 +211,4 @@ TEST_F(BombType1, EndAfterTheLastPiece) {
   EXPECT_EQ(rd(draw_code, bomb), 0);
 }
 
-}  // namespace
+}  // namespace weapons_bomb_type1_test

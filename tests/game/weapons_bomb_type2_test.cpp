@@ -11,7 +11,7 @@
 #include "support/bomb_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_bomb_type2_test {
 
 using namespace bomb_rom;
 
@@ -176,4 +176,4 @@ TEST_F(BombType2, TurnsAndTheirRandomDraws) {
   EXPECT_EQ(ram_read16(spark(5) + 18), 3);
 }
 
-}  // namespace
+}  // namespace weapons_bomb_type2_test

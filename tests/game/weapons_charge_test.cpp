@@ -12,7 +12,7 @@
 #include "support/laser_rom.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace weapons_charge_test {
 
 using namespace laser_rom;
 
@@ -294,4 +294,4 @@ TEST_F(Charge, BeamStoppedFromOutsideStartsAgain) {
   EXPECT_EQ(rd(laser_flags, p1_laser), 0xD0);
 }
 
-}  // namespace
+}  // namespace weapons_charge_test

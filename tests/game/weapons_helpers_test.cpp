@@ -13,7 +13,7 @@
 #include "support/laser_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_helpers_test {
 
 using namespace laser_rom;
 using draw_fixture::emitted;
@@ -186,4 +186,4 @@ TEST_F(Helpers, SecondKind0UnitUnlessAligned) {
   }
 }
 
-}  // namespace
+}  // namespace weapons_helpers_test

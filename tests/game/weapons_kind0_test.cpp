@@ -15,7 +15,7 @@
 #include "support/laser_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_kind0_test {
 
 using namespace laser_rom;
 using draw_fixture::emitted;
@@ -248,4 +248,4 @@ TEST_F(Kind0, FlashStepsAndAFailedClaim) {
   EXPECT_EQ(rd(ship_side_counts, p1_ship), 3);
 }
 
-}  // namespace
+}  // namespace weapons_kind0_test

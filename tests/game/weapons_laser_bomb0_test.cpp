@@ -13,7 +13,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace weapons_laser_bomb0_test {
 
 using namespace laser_bomb_rom;
 
@@ -250,4 +250,4 @@ TEST_F(LaserBomb0, FullColumnAndTheEnd) {
   EXPECT_EQ(rd(bomb_flags), 0);
 }
 
-}  // namespace
+}  // namespace weapons_laser_bomb0_test

@@ -14,7 +14,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace weapons_laser_bomb1_test {
 
 using namespace laser_bomb_rom;
 
@@ -180,4 +180,4 @@ TEST_F(LaserBomb1, FullColumn) {
   EXPECT_EQ(sound_requests::filed(0), 0x9A);
 }
 
-}  // namespace
+}  // namespace weapons_laser_bomb1_test

@@ -14,7 +14,7 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace weapons_laser_bomb2_test {
 
 using namespace laser_bomb_rom;
 
@@ -280,4 +280,4 @@ TEST_F(LaserBomb2, LastRowEndsThePieces) {
   EXPECT_EQ(held_look(bomb), look(column_flare(1)));
 }
 
-}  // namespace
+}  // namespace weapons_laser_bomb2_test

@@ -15,7 +15,7 @@
 #include "support/draw_fixture.h"
 #include "support/laser_rom.h"
 
-namespace {
+namespace weapons_lasers_test {
 
 using namespace laser_rom;
 using draw_fixture::emitted;
@@ -267,4 +267,4 @@ TEST_F(Lasers, Kind0UnitsCircleTheShip) {
   }
 }
 
-}  // namespace
+}  // namespace weapons_lasers_test

@@ -15,7 +15,7 @@
 #include "support/laser_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_side_shots_test {
 
 using namespace laser_rom;
 using draw_fixture::emitted;
@@ -250,4 +250,4 @@ TEST_F(SideShots, Kind2FlashFlagAndCap) {
   }
 }
 
-}  // namespace
+}  // namespace weapons_side_shots_test

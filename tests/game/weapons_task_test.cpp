@@ -11,7 +11,7 @@
 #include "support/laser_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_task_test {
 
 using namespace laser_rom;
 
@@ -119,4 +119,4 @@ TEST_F(Task, WaitingAnimations) {
   EXPECT_EQ(b[11].second, 0x38A5);
 }
 
-}  // namespace
+}  // namespace weapons_task_test

@@ -13,7 +13,7 @@
 #include "support/laser_rom.h"
 #include "support/on_fiber.h"
 
-namespace {
+namespace weapons_unit_shots_test {
 
 using namespace laser_rom;
 using draw_fixture::emitted;
@@ -217,4 +217,4 @@ TEST_F(UnitShots, SearchesStayInThePlayersBlock) {
   EXPECT_TRUE(emitted().empty());
 }
 
-}  // namespace
+}  // namespace weapons_unit_shots_test

@@ -21,7 +21,7 @@
 #include "support/https_server.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace https_test {
 
 std::string answer(const std::string& status, const std::string& headers, const std::string& body) {
   return "HTTP/1.0 " + status + "\r\n" + headers + "\r\n" + body;
@@ -217,4 +217,4 @@ TEST_F(Https, TheCancelFlagEndsASlowedTransferWithinASecondOrTwo) {
   close(pipe_end);
 }
 
-}  // namespace
+}  // namespace https_test

@@ -14,7 +14,7 @@
 
 #include "support/rom_forge.h"
 
-namespace {
+namespace stop_signals_test {
 
 int answer(void* arg) { return *static_cast<int*>(arg); }
 
@@ -109,4 +109,4 @@ TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDown) {
   EXPECT_FALSE(runs(child));
 }
 
-}  // namespace
+}  // namespace stop_signals_test

@@ -16,7 +16,7 @@
 #include "records/records.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace achievement_checks_test {
 
 void frame(bool eligible = true, bool lag = false) {
   m68k_state.lagged = lag ? 1 : 0;
@@ -316,4 +316,4 @@ TEST_F(AchievementChecks, ProgressRows) {
   EXPECT_FLOAT_EQ(p.fraction, 1.0f);
 }
 
-}  // namespace
+}  // namespace achievement_checks_test

@@ -12,7 +12,7 @@
 #include "support/rom_forge.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace achievements_test {
 
 using forge::TempDir;
 
@@ -174,4 +174,4 @@ TEST_F(AchievementFile, TheToastKeepsThirtyOneCharacters) {
   EXPECT_TRUE(achv_toast_showing());
 }
 
-}  // namespace
+}  // namespace achievements_test

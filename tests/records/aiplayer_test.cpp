@@ -14,7 +14,7 @@
 #include "records/aiplayer.h"
 #include "records/records.h"
 
-namespace {
+namespace aiplayer_test {
 
 constexpr u16 coin = 0x100, start = 0x80, shot = 0x10, bomb = 0x20;
 
@@ -231,4 +231,4 @@ TEST_F(AiPlayer, NothingBetweenLivesButTheBulletsAreFollowed) {
   EXPECT_EQ(b[0].vy, 0);
 }
 
-}  // namespace
+}  // namespace aiplayer_test

@@ -10,7 +10,7 @@
 #include "support/rom_forge.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace area_scores_test {
 
 using forge::Bytes;
 using forge::TempDir;
@@ -95,4 +95,4 @@ TEST_F(AreaScoresFile, TheFirstNewBestCreatesTheFile) {
   EXPECT_EQ(got, stages_file(best));
 }
 
-}  // namespace
+}  // namespace area_scores_test

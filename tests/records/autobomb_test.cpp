@@ -15,7 +15,7 @@
 #include "support/bomb_scene.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace autobomb_test {
 
 using namespace bomb_scene;
 
@@ -144,4 +144,4 @@ TEST_F(Autobomb, NothingWhileAStateOrAResetIsWaiting) {
   EXPECT_EQ(trial_frames, 0u);
 }
 
-}  // namespace
+}  // namespace autobomb_test

@@ -13,7 +13,7 @@
 #include "records/records.h"
 #include "support/cheat_list.h"
 
-namespace {
+namespace cheat_file_test {
 
 constexpr i32 own = 13;
 
@@ -63,10 +63,9 @@ class CheatFile : public testing::Test {
 
 TEST_F(CheatFile, WhatTheListTakesOfAFile) {
   std::string many_cheats, many_actions;
-  for (int i = 0; i < 90; i++) many_cheats += cheat("C" + std::to_string(i), "");
+  for (const std::string& name : numbered_cheat_names(90)) many_cheats += cheat(name, "");
   for (int i = 0; i < 129; i++) many_actions += action("maincpu.pb@100000=1");
-  std::vector<std::string> first_83;
-  for (int i = 0; i < 96 - own; i++) first_83.push_back("C" + std::to_string(i));
+  const std::vector<std::string> first_83 = numbered_cheat_names(96 - own);
   struct Case {
     const char* what;
     std::string text;
@@ -216,4 +215,4 @@ TEST_F(CheatFile, WritesGoThroughTheBusByteLanes) {
   EXPECT_TRUE(cheat_any_on());
 }
 
-}  // namespace
+}  // namespace cheat_file_test

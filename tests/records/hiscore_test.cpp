@@ -17,7 +17,7 @@
 #include "shell/file_writer.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace hiscore_test {
 
 using forge::Bytes;
 using forge::TempDir;
@@ -209,4 +209,4 @@ const HiscoreCase hiscore_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, HiscoreCases, testing::ValuesIn(hiscore_cases),
                          [](const testing::TestParamInfo<HiscoreCase>& info) { return info.param.name; });
 
-}  // namespace
+}  // namespace hiscore_test

@@ -12,7 +12,7 @@
 #include "records/cheats.h"
 #include "records/records.h"
 
-namespace {
+namespace own_cheats_test {
 
 enum : i32 { ai = 0, p1_lives_cheat, p1_bombs, p1_invincible, p1_power, p1_chain_cheat, p2_lives_cheat,
              p2_bombs, p2_invincible, p2_power, p2_chain_cheat, debug_mode, ram_editor };
@@ -137,4 +137,4 @@ TEST_F(OwnCheats, TheRegistryHoldsThirtyTwo) {
   EXPECT_EQ(cheat_own(32), nullptr);
 }
 
-}  // namespace
+}  // namespace own_cheats_test

@@ -16,7 +16,7 @@
 #include "support/rom_forge.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace playtest_test {
 
 using forge::TempDir;
 
@@ -391,4 +391,4 @@ TEST(PlaytestTexts, AreasAndTimes) {
   EXPECT_STREQ(b, "0:01:00");
 }
 
-}  // namespace
+}  // namespace playtest_test

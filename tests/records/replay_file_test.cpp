@@ -11,7 +11,7 @@
 #include "records/replay_file.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace replay_file_test {
 
 using forge::Bytes;
 using forge::TempDir;
@@ -395,4 +395,4 @@ TEST_F(ReplayFile, TwoSavesInOneSecondGiveTwoFilesAndNoTemporaryStays) {
   EXPECT_EQ(replay_write_file(recording, summary(), 10, true), nullptr);
 }
 
-}  // namespace
+}  // namespace replay_file_test

@@ -11,7 +11,7 @@
 #include "records/replay_file.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace replay_list_test {
 
 using forge::TempDir;
 
@@ -111,4 +111,4 @@ TEST_F(ReplayList, Delete) {
   EXPECT_EQ(replay_list(rows, 100), 0);
 }
 
-}  // namespace
+}  // namespace replay_list_test

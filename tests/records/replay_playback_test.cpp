@@ -15,7 +15,7 @@
 #include "support/rom_forge.h"
 #include "support/scripted_game.h"
 
-namespace {
+namespace replay_playback_test {
 
 using forge::TempDir;
 
@@ -204,4 +204,4 @@ TEST_F(Playback, StoppingPutsBackTheEepromSlowdownAndFramePhase) {
   EXPECT_EQ(m68k_frame_phase(), 0);
 }
 
-}  // namespace
+}  // namespace replay_playback_test

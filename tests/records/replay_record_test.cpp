@@ -16,7 +16,7 @@
 #include "records/replay_file.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace replay_record_test {
 
 using forge::Bytes;
 using forge::TempDir;
@@ -253,4 +253,4 @@ TEST_F(TrainingRecord, EndOfTheGameKeepsIt) {
   EXPECT_STREQ(e.place, "AREA 2 60%");
 }
 
-}  // namespace
+}  // namespace replay_record_test

@@ -20,7 +20,7 @@
 #include "support/rom_forge.h"
 #include "support/tracker_fixture.h"
 
-namespace {
+namespace stats_test {
 
 using forge::TempDir;
 
@@ -296,4 +296,4 @@ TEST_F(Statistics, Rows) {
   }
 }
 
-}  // namespace
+}  // namespace stats_test

@@ -5,7 +5,7 @@
 #include "records/records.h"
 #include "records/replay_file.h"
 
-namespace {
+namespace training_request_test {
 
 enum Place : u8 { start, midboss, boss, true_boss, part_way };
 enum Power : u8 { level1, level2, level3, level4, on_pace, max_power };
@@ -105,4 +105,4 @@ TEST(TrainingRequest, DescriptorBothWays) {
   EXPECT_EQ(w.difficulty, 2);
 }
 
-}  // namespace
+}  // namespace training_request_test

@@ -17,7 +17,7 @@
 #include "records/training.h"
 #include "support/scripted_game.h"
 
-namespace {
+namespace training_test {
 
 enum : u8 { start = 0, midboss = 1, boss = 2, true_boss = 3, part_way = 4 };
 
@@ -330,4 +330,4 @@ TEST(TrainingScoreDigits, LeadingZerosBlankLastDigitShown) {
   }
 }
 
-}  // namespace
+}  // namespace training_test

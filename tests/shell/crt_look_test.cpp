@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-namespace {
+namespace crt_look_test {
 
 constexpr int pw = 240, ph = 320;
 constexpr int light = 1, full = 2;
@@ -320,4 +320,4 @@ TEST_F(CrtLookDraw, DeclinesWithoutARenderer) {
   EXPECT_FALSE(crtlook_draw(nullptr, picture_.data(), SDL_FRect{0, 0, 240, 320}, 0, light));
 }
 
-}  // namespace
+}  // namespace crt_look_test

@@ -14,7 +14,7 @@
 
 using namespace forge;
 
-namespace {
+namespace data_folder_test {
 
 std::string base_folder;
 std::string pref_folder;
@@ -161,4 +161,4 @@ TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
   rmdir((base_folder + "korvalis_jpn.dat.part").c_str());
 }
 
-}  // namespace
+}  // namespace data_folder_test

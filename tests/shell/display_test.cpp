@@ -17,7 +17,7 @@
 #include "shell/settings.h"
 #include "support/video_fixture.h"
 
-namespace {
+namespace display_test {
 
 constexpr int fit = 0, integer = 1, stretch = 2;
 constexpr int none = 0, right = 1, left = 2;
@@ -441,4 +441,4 @@ TEST(DisplayBoardPicture, RendersTheComposedFrameTurned) {
   settings_current = saved;
 }
 
-}  // namespace
+}  // namespace display_test

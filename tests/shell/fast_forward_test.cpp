@@ -20,7 +20,7 @@
 #include "support/test_program.h"
 #include "support/video_fixture.h"
 
-namespace {
+namespace fast_forward_test {
 
 constexpr u32 banked = 0x40000;
 constexpr u32 sample_region_size = banked + 4 * 0x10000;
@@ -171,4 +171,4 @@ TEST_P(FastForward, ChangesNothingButWhatNoOneSeesOrHears) {
 
 INSTANTIATE_TEST_SUITE_P(ArcadeTiming, FastForward, testing::Bool());
 
-}  // namespace
+}  // namespace fast_forward_test

@@ -14,7 +14,7 @@
 
 #include "support/rom_forge.h"
 
-namespace {
+namespace file_writer_test {
 
 // A write that records what it was given and can hold the writer thread inside a
 // write until the test lets it go.
@@ -238,4 +238,4 @@ TEST(FileWriterWholeTest, QueuedFilesReachTheDiskByShutDown) {
   EXPECT_EQ(folder_entries(dir.path()).size(), 4u);
 }
 
-}  // namespace
+}  // namespace file_writer_test

@@ -15,7 +15,7 @@
 #include "shell/display.h"
 #include "shell/settings.h"
 
-namespace {
+namespace fps_meter_test {
 
 u64 fake_now = 0;
 u64 fake_clock() { return fake_now; }
@@ -222,4 +222,4 @@ TEST_F(FpsMeter, LogHeadingDescribesTheRendererAndWindow) {
   EXPECT_NE(text.find("\nwindow 240x320 (drawn 240x320) full screen\n"), std::string::npos) << text;
 }
 
-}  // namespace
+}  // namespace fps_meter_test

@@ -12,7 +12,7 @@
 #include "shell/settings.h"
 #include "support/video_fixture.h"
 
-namespace {
+namespace frame_hooks_test {
 
 // SDL's queue as the tests see it: every call recorded, the queued size chosen.
 struct FakeQueue {
@@ -269,4 +269,4 @@ TEST_F(FrameHooks, TheVblankHookComposesThePictureOnlyWithArcadeTiming) {
   EXPECT_EQ(std::memcmp(turned.data(), video_buffers.picture, sizeof video_buffers.picture), 0);
 }
 
-}  // namespace
+}  // namespace frame_hooks_test

@@ -13,7 +13,7 @@
 #include "shell/state_slots.h"
 #include "support/test_program.h"
 
-namespace {
+namespace hotkeys_test {
 
 Uint8 keys[SDL_NUM_SCANCODES];
 const Uint8* fake_keys(int* count) {
@@ -29,7 +29,7 @@ class Hotkeys : public testing::Test {
     input_set_keyboard_source(&fake_keys);
     test_program::start([] {
       m68k_write_sr(0x2000);
-      for (;;) test_program::wait_vblank();
+      for (;;) test_program::wait_vblank_idle();
     });
     for (int k = 0; k < 3; k++) m68k_run_frame();
     hotkeys_poll();  // nothing held: the held states start clear
@@ -133,4 +133,4 @@ TEST_F(Hotkeys, CAutoFireChangesTheGameByteOnlyWhenItDiffers) {
   EXPECT_STREQ(crash_record.not_replayable, "C AUTO FIRE changed part way");
 }
 
-}  // namespace
+}  // namespace hotkeys_test

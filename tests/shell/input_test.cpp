@@ -11,7 +11,7 @@
 #include <string>
 #include <deque>
 
-namespace {
+namespace input_test {
 
 namespace fs = std::filesystem;
 
@@ -629,4 +629,4 @@ TEST(InputText, JoystickBindingText) {
   }
 }
 
-}  // namespace
+}  // namespace input_test

@@ -13,7 +13,7 @@
 #include "shell/scalers.h"
 #include "support/video_fixture.h"
 
-namespace {
+namespace layer_filter_test {
 
 constexpr int w = 240, h = 320;
 constexpr int scale2x = 1, scale3x = 2, xbr2x = 3, mmpx = 6;
@@ -27,9 +27,13 @@ class LayerFilter : public ::testing::Test {
     video_setup();
     video_draw_sprites();
   }
+  // The scalers' worker threads end with the test: a later test of the same
+  // program that forks (a death test) must not inherit a pool whose threads
+  // its child does not have.
   void TearDown() override {
     display_forget_layers();
     scaler_free_layer_buffers();
+    scaler_shutdown();
   }
 
   // Only layer 0 shows, all its tiles at one priority, and no sprite: no two
@@ -162,4 +166,4 @@ TEST_F(LayerFilter, BuffersGrowWithTheFactor) {
   EXPECT_TRUE(taken);
 }
 
-}  // namespace
+}  // namespace layer_filter_test

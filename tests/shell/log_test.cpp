@@ -21,7 +21,7 @@
 
 using namespace forge;
 
-namespace {
+namespace log_test {
 
 std::string text_of(const std::string& path) {
   Bytes b = read_file(path);
@@ -268,4 +268,4 @@ TEST(LogDeathTest, UncleanExitAfterAFrameReportsOnceBeforeNoFrame) {
   EXPECT_EQ(log.find("  board frame "), log.rfind("  board frame "));
 }
 
-}  // namespace
+}  // namespace log_test

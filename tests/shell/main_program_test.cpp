@@ -43,7 +43,7 @@
 using namespace forge;
 #include "support/test_program.h"
 
-namespace {
+namespace main_program_test {
 
 std::string data_folder;
 std::string base_folder;
@@ -73,7 +73,7 @@ class MainProgram : public testing::Test {
     m68k_program_descriptors[0] = &test_program::descriptor;
     test_program::body = [] {
       m68k_write_sr(0x2000);
-      for (;;) test_program::wait_vblank();
+      for (;;) test_program::wait_vblank_idle();
     };
   }
   void TearDown() override { m68k_program_descriptors[0] = game_program_descriptor(0); }
@@ -359,8 +359,9 @@ TEST_F(MainProgram, SigtermInTheFrameLoopShutsDownNormally) {
   ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
   EXPECT_EXIT(
       {
+        // Board frames run only in the frame loop; none of an earlier test counts.
+        board_memory.frame_counter = 0;
         std::thread([] {
-          // Board frames run only in the frame loop.
           while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
           kill(getpid(), SIGTERM);
         }).detach();
@@ -435,7 +436,7 @@ TEST_F(MainProgram, TheOptionsHelpVersionAndFaults) {
 TEST(FastBoot, EndsAt400FramesOrAtTheFirstVblank) {
   test_program::start([] {
     m68k_write_sr(0x2000);
-    for (;;) test_program::wait_vblank();
+    for (;;) test_program::wait_vblank_idle();
   });
   EXPECT_TRUE(shell_in_fast_boot());
   for (int k = 0; k < 399; k++) m68k_run_frame();
@@ -500,7 +501,7 @@ class LiveFrame : public testing::Test {
     shell_note_menu_closed();  // nothing held: no masks
     test_program::start([] {
       m68k_write_sr(0x2000);
-      for (;;) test_program::wait_vblank();
+      for (;;) test_program::wait_vblank_idle();
     });
     m68k_run_frame();
     wr(vblank_count, u16{1});  // the boot is over
@@ -712,7 +713,7 @@ TEST(ShutDown, TheEepromFileFirstThenTheWriterDrainedThenTheCleanExitAndSdl) {
   const std::string held = dir.file("held.rec");
   const std::string after = dir.file("after.rec");
   test_program::start([] {
-    for (;;) test_program::wait_vblank();
+    for (;;) test_program::wait_vblank_idle();
   });
   shell_load_eeprom_file(eeprom.c_str());
   ASSERT_TRUE(file_exists(eeprom));
@@ -764,7 +765,7 @@ TEST(ShutDown, APlaytestWritesNoEepromFile) {
   TempDir dir;
   const std::string eeprom = dir.file("k.eeprom");
   test_program::start([] {
-    for (;;) test_program::wait_vblank();
+    for (;;) test_program::wait_vblank_idle();
   });
   shell_load_eeprom_file(eeprom.c_str());
   std::remove(eeprom.c_str());
@@ -774,4 +775,4 @@ TEST(ShutDown, APlaytestWritesNoEepromFile) {
   EXPECT_EQ(crash_record.clean_exit, 1);
 }
 
-}  // namespace
+}  // namespace main_program_test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace message_box_test {
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -38,4 +38,4 @@ TEST(BoxText, AShortTextStaysAsItIs) {
   EXPECT_EQ(shell_box_text("one two three", 7, 16), "one two\nthree");
 }
 
-}  // namespace
+}  // namespace message_box_test

@@ -7,7 +7,7 @@
 #include "shell/options.h"
 #include "shell/pacing.h"
 
-namespace {
+namespace options_test {
 
 struct Parsed {
   SettingsRecord s;
@@ -151,4 +151,4 @@ TEST(Pacing, BoardFramesPerHostFrame) {
   EXPECT_EQ(shell_board_frames_wanted(true, false, 16), 400u);
 }
 
-}  // namespace
+}  // namespace options_test

@@ -11,7 +11,7 @@
 #include "shell/playtest_runner.h"
 #include "support/test_program.h"
 
-namespace {
+namespace playtest_runner_test {
 
 int frames_judged;
 int verdict_after;  // frames until the verdict; 0: never
@@ -46,7 +46,7 @@ class Playtest : public testing::Test {
     sound_ever_left = false;
     test_program::start([] {
       m68k_write_sr(0x2000);
-      for (;;) test_program::wait_vblank();
+      for (;;) test_program::wait_vblank_idle();
     });
   }
   void TearDown() override {
@@ -85,4 +85,4 @@ TEST_F(Playtest, EscapeStopsAfterThePass) {
   EXPECT_EQ(frames_judged, 64);  // the pass that saw the key ran out
 }
 
-}  // namespace
+}  // namespace playtest_runner_test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace scalers_test {
 
 constexpr int kind_off = 0, kind_scale2x = 1, kind_scale3x = 2, kind_xbr2x = 3, kind_xbr3x = 4, kind_xbr4x = 5,
               kind_mmpx = 6;
@@ -454,4 +454,4 @@ TEST_F(ScalerTest, PoolFollowsTheProcessorCountAndRestartsAfterShutdown) {
   EXPECT_EQ(scaler_worker_count(), std::clamp(SDL_GetCPUCount() - 1, 0, 7));
 }
 
-}  // namespace
+}  // namespace scalers_test

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-namespace {
+namespace settings_test {
 
 namespace fs = std::filesystem;
 
@@ -701,4 +701,4 @@ TEST(SettingsMonitor, DisplayIndex) {
   settings_set_monitor(0);
 }
 
-}  // namespace
+}  // namespace settings_test

@@ -26,7 +26,7 @@
 #include "support/rom_forge.h"
 #include "support/test_program.h"
 
-namespace {
+namespace state_slots_test {
 
 constexpr u32 counter_address = 0x100200;
 
@@ -590,4 +590,4 @@ TEST_F(VersionSwitch, AReplayOfTheJapaneseVersionSwitchesFirst) {
   replay_stop_playback();
 }
 
-}  // namespace
+}  // namespace state_slots_test

@@ -24,4 +24,16 @@ std::string cheat_file_of(const std::vector<std::string>& names) {
   return text + "</mamecheat>\n";
 }
 
+std::vector<std::string> numbered_cheat_names(int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; i++) {
+    // Appended, not "C" + to_string: at -O3 GCC 12 warns falsely of an overlapping
+    // copy in the string's front insertion (-Wrestrict).
+    std::string name = "C";
+    name += std::to_string(i);
+    names.push_back(name);
+  }
+  return names;
+}
+
 const char* build_cheat_list_from(const std::string& text) { return cheat_build_list(write_cheat_file(text).c_str()); }

@@ -100,6 +100,17 @@ void wait_vblank() {
   m68k_take_interrupts();
 }
 
+void wait_vblank_idle() {
+  charge(cost::tst_w_a);
+  charge(cost::bcc_taken);
+  // A pass from the idle skip on: the skip, the interrupts, then the test and
+  // the branch of the next call, which tests the deadline last.
+  constexpr Cost pass = cost::tst_w_a + cost::bcc_taken;
+  m68k_idle_passes_at_once(pass.cycles, pass.bus);
+  m68k_idle_skip();
+  m68k_take_interrupts();
+}
+
 u64 state_hash() {
   const u64 fields[] = {m68k_cycles,
                         m68k_variable_cycles,

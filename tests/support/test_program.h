@@ -33,6 +33,11 @@ extern const ProgramDescriptor descriptor_bad_table;
 void start(void (*body)(), u32 rom_size = 0x80000);
 // One pass of a wait-for-vblank loop.
 void wait_vblank();
+// The same pass, with the passes that would change nothing but the clock and
+// the idle mark taken at once, as the game's own wait takes them: for programs
+// that only idle through long runs of slowdown frames, where the passes one by
+// one would cost the test more than all else.
+void wait_vblank_idle();
 // The board's hash with the run time's own state: the clock, the frame end and
 // deadline, the status register and its nesting, the frame marks, the last
 // vblank time and the frame counter, so that two runs that differ in when

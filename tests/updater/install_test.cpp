@@ -18,7 +18,7 @@
 #include "updater/release_check.h"
 #include "updater/unpack.h"
 
-namespace {
+namespace install_test {
 
 using forge::Bytes;
 
@@ -280,4 +280,4 @@ TEST(PlatformStartProgram, TheNewProgramGetsItsArgumentsUnchanged) {
   EXPECT_EQ(read_text(out), "a b|\"q\"|");
 }
 
-}  // namespace
+}  // namespace install_test

@@ -12,7 +12,7 @@
 
 #include "support/updater_wait.h"
 
-namespace {
+namespace release_check_test {
 
 using namespace std::chrono_literals;
 
@@ -235,4 +235,4 @@ TEST_F(UpdaterCheck, TheShutDownWaitsNoLongerThanItsBound) {
   stub.ignore_cancel_until_released = false;
 }
 
-}  // namespace
+}  // namespace release_check_test

@@ -9,7 +9,7 @@
 
 #include "support/rom_forge.h"
 
-namespace {
+namespace sha256_test {
 
 std::string hex(const std::string& message) {
   char text[65];
@@ -41,4 +41,4 @@ TEST(UpdaterSha256, AroundTheBlockEdgesAsSha256sumSaysIt) {
   }
 }
 
-}  // namespace
+}  // namespace sha256_test

@@ -19,7 +19,7 @@
 #include "updater/release_check.h"
 #include "updater/sha256.h"
 
-namespace {
+namespace unpack_test {
 
 using forge::Bytes;
 using forge::TarEntry;
@@ -412,4 +412,4 @@ TEST_F(UpdaterDownload, OverHttpsOnLoopbackWithItsProgress) {
   EXPECT_EQ(forge::read_file(in_new("k/korvalis")), big);
 }
 
-}  // namespace
+}  // namespace unpack_test

@@ -27,7 +27,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace area1_boss_twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -404,4 +404,4 @@ TEST(Area1BossTwins, LabelsAndAddresses) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace area1_boss_twins_test

@@ -30,7 +30,7 @@
 #include "support/boss_twins.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace area2_boss_twins_test {
 
 using object_twins::put_type;
 
@@ -292,4 +292,4 @@ TEST(Area2BossTwins, LabelsAndAddresses) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace area2_boss_twins_test

@@ -27,7 +27,7 @@
 #include "support/boss_twins.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace area4_boss_twins_test {
 
 using object_twins::put_type;
 
@@ -194,4 +194,4 @@ TEST(Area4BossTwins, LabelsAndAddresses) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace area4_boss_twins_test

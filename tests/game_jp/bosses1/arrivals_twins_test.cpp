@@ -27,7 +27,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace arrivals_twins_test {
 
 using object_twins::put_type;
 
@@ -271,4 +271,4 @@ TEST(BossArrivalTwins, LabelsAndAddresses) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace arrivals_twins_test

@@ -28,7 +28,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace large_enemies_twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -616,4 +616,4 @@ TEST(LargeEnemiesAddresses, TheTablesAndLabelsOfTheJapaneseProgram) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace large_enemies_twins_test

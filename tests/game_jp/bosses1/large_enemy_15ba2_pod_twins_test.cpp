@@ -20,7 +20,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace large_enemy_15ba2_pod_twins_test {
 
 using action_program::run;
 
@@ -118,4 +118,4 @@ TEST(Pod15ba2Twins, Addresses) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace large_enemy_15ba2_pod_twins_test

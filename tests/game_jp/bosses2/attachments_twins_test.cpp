@@ -26,7 +26,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace attachments_twins_test {
 
 using object_twins::put_type;
 
@@ -369,4 +369,4 @@ TEST(BossSupportTwins, LabelsAndAddresses) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace attachments_twins_test

@@ -23,7 +23,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace fight_effects_twins_test {
 
 using action_program::run;
 
@@ -137,4 +137,4 @@ TEST(FightEffectsAddresses, TheTablesOfTheJapaneseProgram) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace fight_effects_twins_test

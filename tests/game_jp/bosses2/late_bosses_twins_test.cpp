@@ -33,7 +33,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace late_bosses_twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -535,4 +535,4 @@ TEST(LateBossesTwins, LabelsAndAddresses) {
   for (const auto& [us, jp] : pairs) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace late_bosses_twins_test

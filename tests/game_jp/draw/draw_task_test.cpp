@@ -16,7 +16,7 @@
 #include "support/action_program.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace draw_task_test {
 
 using action_program::run;
 
@@ -169,4 +169,4 @@ TEST(JapaneseFadeStarts, TheFixedFadeHandsOnTheMovedRangeTable) {
   EXPECT_EQ(fixed_fade_source<version_jp>(), 0x28A86u);
 }
 
-}  // namespace
+}  // namespace draw_task_test

@@ -18,7 +18,7 @@
 #include "support/action_program.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace families_test {
 
 using action_program::run;
 
@@ -616,4 +616,4 @@ TEST(JapaneseShadows, TheBackgroundTestReadsTheJapaneseMapTable) {
   EXPECT_EQ(shadows_drawn(0x201000), 0u);
 }
 
-}  // namespace
+}  // namespace families_test

@@ -23,7 +23,7 @@
 #include "support/object_twins.h"
 #include "support/services_rom.h"
 
-namespace {
+namespace large_enemies_twins_test {
 
 using namespace first_block_scene;
 using enemy_rom::TemplateRecord;
@@ -292,4 +292,4 @@ TEST(LargeEnemyDispatch, TablesLieSixBytesLowerAndThePairAndArmTablesApart) {
   EXPECT_EQ(rom_address<version_jp>(0x1105A), 0x11054u);
 }
 
-}  // namespace
+}  // namespace large_enemies_twins_test

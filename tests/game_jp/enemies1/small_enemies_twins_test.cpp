@@ -19,7 +19,7 @@
 #include "support/game_rom.h"
 #include "support/object_twins.h"
 
-namespace {
+namespace small_enemies_twins_test {
 
 using namespace first_block_scene;
 
@@ -236,4 +236,4 @@ TEST(SmallEnemyDispatch, TablesAndHandlersLieSixBytesLowerInTheJapaneseProgram) 
     EXPECT_EQ(rom_address<version_jp>(a), a - 6) << std::hex << a;
 }
 
-}  // namespace
+}  // namespace small_enemies_twins_test

@@ -24,7 +24,7 @@
 #include "support/twin_outcome.h"
 #include "first_block_scene.h"
 
-namespace {
+namespace twins_test {
 
 using namespace first_block_scene;
 
@@ -125,4 +125,4 @@ TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapanesePro
   for (u32 a : {0x0CD24u, 0x0CD66u}) EXPECT_EQ(rom_address<version_jp>(a), a) << std::hex << a;
 }
 
-}  // namespace
+}  // namespace twins_test

@@ -27,7 +27,7 @@
 #include "support/object_twins.h"
 #include "support/services_rom.h"
 
-namespace {
+namespace large_enemies_twins_test {
 
 using namespace first_block_scene;
 
@@ -257,4 +257,4 @@ TEST(LargeEnemyDispatch, TablesLieSixBytesLowerInTheJapaneseProgram) {
     EXPECT_EQ(rom_address<version_jp>(a), a - 6) << std::hex << a;
 }
 
-}  // namespace
+}  // namespace large_enemies_twins_test

@@ -29,7 +29,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace opening_enemies_twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -473,4 +473,4 @@ TEST(OpeningEnemyDispatch, TheHandlersTablesLieAtTheirJapanesePlaces) {
   for (const auto& [us, jp] : places) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace opening_enemies_twins_test

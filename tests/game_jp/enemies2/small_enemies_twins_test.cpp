@@ -25,7 +25,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace small_enemies_twins_test {
 
 using action_program::run;
 using object_twins::run_slots;
@@ -310,4 +310,4 @@ TEST(SmallEnemyDispatch, TablesAndLabelsLieSixBytesLower) {
   for (const u32 a : places) EXPECT_EQ(rom_address<version_jp>(a), a - 6) << std::hex << a;
 }
 
-}  // namespace
+}  // namespace small_enemies_twins_test

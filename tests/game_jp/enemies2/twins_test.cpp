@@ -30,7 +30,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace twins_test {
 
 using action_program::run;
 using enemy_twins::put_records;
@@ -678,4 +678,4 @@ TEST(SecondBlockDispatch, TheHandlersTablesLieAtTheirJapanesePlaces) {
   for (const auto& [us, jp] : places) EXPECT_EQ(rom_address<version_jp>(us), jp) << std::hex << us;
 }
 
-}  // namespace
+}  // namespace twins_test

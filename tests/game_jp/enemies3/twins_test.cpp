@@ -32,7 +32,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -803,4 +803,4 @@ TEST(ThirdBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
   });
 }
 
-}  // namespace
+}  // namespace twins_test

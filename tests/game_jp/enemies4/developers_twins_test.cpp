@@ -27,7 +27,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace developers_twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -324,4 +324,4 @@ TEST(FourthBlockDevelopersTwins, TheJapaneseLabelsReachTheJapaneseInstances) {
   });
 }
 
-}  // namespace
+}  // namespace developers_twins_test

@@ -29,7 +29,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace large_enemies_twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -433,4 +433,4 @@ TEST(FourthBlockLargeDispatch, TheStateTableOfTheJapaneseProgram) {
   }
 }
 
-}  // namespace
+}  // namespace large_enemies_twins_test

@@ -25,7 +25,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace ordinary_twins_test {
 
 using action_program::run;
 using enemy_rom::TemplateRecord;
@@ -527,4 +527,4 @@ TEST(FourthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
   });
 }
 
-}  // namespace
+}  // namespace ordinary_twins_test

@@ -23,7 +23,7 @@
 
 #include "fifth_block_scene.h"
 
-namespace {
+namespace escorts_flyers_twins_test {
 
 using namespace fifth_block_scene;
 using enemy_rom::TemplateRecord;
@@ -575,4 +575,4 @@ TEST(EscortFlyerDispatch, TheSevenLabelsRunTheirInstancesAndTheUsLabelsTheDefaul
   for (const auto& p : places) EXPECT_EQ(rom_address<version_jp>(p.us), p.jp) << std::hex << p.us;
 }
 
-}  // namespace
+}  // namespace escorts_flyers_twins_test

@@ -3,7 +3,7 @@
 // running program's sound tables.
 #include "game_jp/enemies5/fifth_block_scene.h"
 
-namespace {
+namespace homing_missile_twins_test {
 
 using namespace fifth_block_scene;
 
@@ -52,4 +52,4 @@ TEST(HomingMissileTwins, TheJapaneseLabelRunsTheJapaneseInstance) {
   EXPECT_EQ(object_update_routine<version_jp>(0x40452), nullptr);
 }
 
-}  // namespace
+}  // namespace homing_missile_twins_test

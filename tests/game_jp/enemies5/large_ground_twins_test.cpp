@@ -22,7 +22,7 @@
 
 #include "fifth_block_scene.h"
 
-namespace {
+namespace large_ground_twins_test {
 
 using namespace fifth_block_scene;
 using enemy_rom::TemplateRecord;
@@ -314,4 +314,4 @@ TEST(FifthBlockLargeDispatch, StartedByTypeTheSetUpRunsOnceAndTheHandlerFromTheN
   EXPECT_EQ(slot_word(32), 1);
 }
 
-}  // namespace
+}  // namespace large_ground_twins_test

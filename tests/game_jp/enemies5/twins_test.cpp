@@ -31,7 +31,7 @@
 
 #include "fifth_block_scene.h"
 
-namespace {
+namespace twins_test {
 
 using namespace fifth_block_scene;
 using action_program::run;
@@ -535,4 +535,4 @@ TEST(FifthBlockDispatch, TemplatesAndTablesMoveByTheirStretch) {
   for (const auto& p : places) EXPECT_EQ(rom_address<version_jp>(p.us), p.jp) << std::hex << p.us;
 }
 
-}  // namespace
+}  // namespace twins_test

@@ -14,7 +14,7 @@
 #include "support/action_program.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace attract_cycle_test {
 
 using action_program::frames;
 using action_program::run;
@@ -164,9 +164,9 @@ TEST_F(JapaneseScreens, TheEndingsRunTheirLengthsAndGoOnToTheCaption) {
   EXPECT_EQ(rd(game_mode), mode_attract_caption);
 }
 
-}  // namespace
+}  // namespace attract_cycle_test
 
-namespace {
+namespace attract_cycle_test {
 
 void main_loop_body() { main_loop<version_jp>(); }
 
@@ -215,4 +215,4 @@ TEST(JapaneseAttractCycle, RunsRankingCaptionAnimationIntroTitleAndDemonstration
   EXPECT_EQ(rank_base, 0x00033E7Au);
 }
 
-}  // namespace
+}  // namespace attract_cycle_test

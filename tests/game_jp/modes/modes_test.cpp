@@ -15,7 +15,7 @@
 #include "support/action_program.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace modes_test {
 
 using action_program::frames;
 using action_program::run;
@@ -257,4 +257,4 @@ TEST(JapaneseRun, FromTheAttractStartToPlayAsTheUsProgram) {
   EXPECT_EQ(rd(player_flags) & 0x0030, 0);  // both in the game
 }
 
-}  // namespace
+}  // namespace modes_test

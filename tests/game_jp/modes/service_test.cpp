@@ -14,7 +14,7 @@
 #include "support/action_program.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace service_test {
 
 using action_program::frames;
 using action_program::run;
@@ -209,4 +209,4 @@ TEST(JapaneseSpawner, ATypeWithoutRoutinesStopsNothing) {
   run([slot] { run_object<version_jp>(slot); });  // its update, if it lives, runs nothing
 }
 
-}  // namespace
+}  // namespace service_test

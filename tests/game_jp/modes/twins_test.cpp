@@ -20,7 +20,7 @@
 #include "support/action_program.h"
 #include "support/register_log.h"
 
-namespace {
+namespace twins_test {
 
 using action_program::frames;
 using action_program::run;
@@ -845,4 +845,4 @@ TEST(ServiceTwins, TheJapaneseServiceScreensAndToolsDoWhatTheUsOnesDoAtTheJapane
   for (const Twin& t : service_twins) expect_twins(t);
 }
 
-}  // namespace
+}  // namespace twins_test

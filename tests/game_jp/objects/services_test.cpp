@@ -19,7 +19,7 @@
 #include "support/services_rom.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace services_test {
 
 using action_program::frames;
 using action_program::run;
@@ -236,4 +236,4 @@ TEST(JapaneseMends, TheDebugStageValueReadsBeforeTheMapTables) {
   }
 }
 
-}  // namespace
+}  // namespace services_test

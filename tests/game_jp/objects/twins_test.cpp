@@ -24,7 +24,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace twins_test {
 
 using action_program::frames;
 using action_program::run;
@@ -333,4 +333,4 @@ TEST(ObjectServiceTwins, MapProbeAndDirectionSprites) { expect_twins(KV_TWIN(map
 
 TEST(ObjectServiceTwins, TheBulletPassOverEveryKind) { expect_twins(KV_TWIN(bullet_pass, 1, script_pointers(6))); }
 
-}  // namespace
+}  // namespace twins_test

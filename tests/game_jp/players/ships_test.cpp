@@ -21,7 +21,7 @@
 #include "support/ships_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace ships_test {
 
 using action_program::run;
 using ships_rom::p1_slot;
@@ -411,4 +411,4 @@ TEST(ShipHitTestJp, TheMainLoopTestsPlayerOneOnEvenFrames) {
   }
 }
 
-}  // namespace
+}  // namespace ships_test

@@ -31,7 +31,7 @@
 #include "support/register_log.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace task57_test {
 
 using action_program::run;
 using draw_fixture::Sprite;
@@ -613,4 +613,4 @@ TEST_F(JapaneseTask57, ThePickupPoolsPopupIsDrawn) {
   EXPECT_EQ(out[0].attribute, 0x2108);
 }
 
-}  // namespace
+}  // namespace task57_test

@@ -7,7 +7,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace loop_end_test {
 
 constexpr u32 slot58 = 0x100E82;
 
@@ -63,4 +63,4 @@ TEST(JapaneseLoopEnd, TheLoopEndSequenceRunsItsFramesThenTheSecondLoopStarts) {
   }
 }
 
-}  // namespace
+}  // namespace loop_end_test

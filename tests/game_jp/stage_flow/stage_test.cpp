@@ -19,7 +19,7 @@
 #include "support/stage_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace stage_test {
 
 using action_program::run;
 
@@ -250,4 +250,4 @@ TEST(StageStopJp, NamesTheJapaneseAddress) {
               "^68000 stopped: .*stack.* 02D984 \\(frame [0-9]+\\)\n$");
 }
 
-}  // namespace
+}  // namespace stage_test

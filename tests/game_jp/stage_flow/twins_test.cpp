@@ -23,7 +23,7 @@
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace twins_test {
 
 using action_program::frames;
 using action_program::run;
@@ -381,4 +381,4 @@ TEST(StageFlowTwins, TheEntryInitStoresTheJapaneseMoveList) {
   EXPECT_EQ(ram_read32(object + 38), 0x03917Cu);
 }
 
-}  // namespace
+}  // namespace twins_test

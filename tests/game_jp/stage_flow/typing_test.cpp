@@ -15,7 +15,7 @@
 #include "support/game_rom.h"
 #include "support/sound_requests.h"
 
-namespace {
+namespace typing_test {
 
 using action_program::frames;
 using action_program::run;
@@ -353,4 +353,4 @@ TEST(JapaneseTileText, EightBlocksOfTallRowsWithTheirPausesAndSounds) {
   for (u32 row = 3; row <= 26; row++) EXPECT_EQ(cell(row, 24), 0u) << row;
 }
 
-}  // namespace
+}  // namespace typing_test

@@ -9,7 +9,7 @@
 #include "support/game_rom.h"
 #include "support/rom_forge.h"
 
-namespace {
+namespace boot_test {
 
 using game_rom::run_until;
 
@@ -244,4 +244,4 @@ TEST(JapaneseProgram, RunsFromItsSetWithoutTheUsCopies) {
   EXPECT_TRUE(us_copies_empty());
 }
 
-}  // namespace
+}  // namespace boot_test

@@ -8,7 +8,7 @@
 #include "game_jp/startup/startup_jp.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace exceptions_test {
 
 using game_rom::text_cell;
 
@@ -49,4 +49,4 @@ TEST(JapaneseErrorScreen, VectorThreeSixFourOhEightShowsMessage165ThenRestartsTh
   EXPECT_FALSE(us_line_shown);
 }
 
-}  // namespace
+}  // namespace exceptions_test

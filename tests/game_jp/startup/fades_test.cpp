@@ -11,7 +11,7 @@
 #include "support/action_program.h"
 #include "support/game_rom.h"
 
-namespace {
+namespace fades_test {
 
 using action_program::run;
 
@@ -168,4 +168,4 @@ TEST(JapaneseFades, StepsFourteenAndTwentyFourAreTheUsOnes) {
   }
 }
 
-}  // namespace
+}  // namespace fades_test

@@ -13,7 +13,7 @@
 #include "game/weapons/weapons.h"
 #include "support/action_program.h"
 
-namespace {
+namespace frame_test {
 
 using action_program::frames;
 using action_program::run;
@@ -177,4 +177,4 @@ TEST(JapaneseCloseSpriteList, ParksFromTheEntryAfterTheQueuedOnesUpToTheBanksLas
   EXPECT_EQ(next_sprite, 0x504000u + 0x3FF0);
 }
 
-}  // namespace
+}  // namespace frame_test

@@ -13,7 +13,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 
-namespace {
+namespace object_runner_test {
 
 using action_program::run;
 
@@ -265,4 +265,4 @@ TEST(JapaneseRunner, ReadsTheTypeTableThroughTheJapaneseCopies) {
   EXPECT_EQ(ram_read16(body + 32 + 24), 0x7FFF);
 }
 
-}  // namespace
+}  // namespace object_runner_test

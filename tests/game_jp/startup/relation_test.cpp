@@ -8,7 +8,7 @@
 #include "game/startup/startup.h"
 #include "game_jp/startup/startup_jp.h"
 
-namespace {
+namespace relation_test {
 
 struct Image {
   u32 us;
@@ -93,4 +93,4 @@ TEST(JapaneseDescriptor, HasItsEntryAndEightSortedVectors) {
   EXPECT_EQ(game_program_descriptor(version_jp), &d);
 }
 
-}  // namespace
+}  // namespace relation_test

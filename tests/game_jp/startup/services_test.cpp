@@ -8,7 +8,7 @@
 #include "support/action_program.h"
 #include "support/register_log.h"
 
-namespace {
+namespace services_test {
 
 using action_program::run;
 
@@ -114,4 +114,4 @@ TEST(JapaneseEeprom, AWordThatDoesNotReadBackStopsTheProgramNamingItsJapaneseAdd
   EXPECT_EXIT(write_that_does_not_read_back(), testing::ExitedWithCode(3), "68000 stopped: .* 0382C0");
 }
 
-}  // namespace
+}  // namespace services_test

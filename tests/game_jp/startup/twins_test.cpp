@@ -15,7 +15,7 @@
 #include "support/register_log.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace twins_test {
 
 using action_program::frames;
 using action_program::run;
@@ -201,4 +201,4 @@ TEST(JapanesePlaces, TheWaveTheItemsAndTheDemosEndColourRun) {
   }
 }
 
-}  // namespace
+}  // namespace twins_test

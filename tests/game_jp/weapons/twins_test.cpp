@@ -22,7 +22,7 @@
 #include "support/register_log.h"
 #include "support/twin_outcome.h"
 
-namespace {
+namespace twins_test {
 
 using action_program::run;
 constexpr u32 slot = laser_and_bomb_slot;
@@ -268,4 +268,4 @@ TEST(LaserAndBombTask, TheWaitingCodesFollowTheJapaneseStepTables) {
   EXPECT_EQ(waiting_changes(version_jp), us);
 }
 
-}  // namespace
+}  // namespace twins_test
