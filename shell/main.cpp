@@ -3,8 +3,12 @@
 #include <SDL.h>
 
 #include "shell/main_program.h"
+#include "shell/message_box.h"
 
 int main(int argc, char** argv) {
   SDL_SetMainReady();
+  // A message box of the program, shown by a fresh copy of it.
+  if (shell_is_box_call(argc, argv)) return shell_box_call(argc, argv);
+  shell_box_program = "/proc/self/exe";
   return shell_main(argc, argv);
 }
