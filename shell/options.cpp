@@ -1,9 +1,14 @@
 #include "shell/options.h"
 
+#include <SDL.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "shell/settings.h"
 
 namespace {
 
@@ -115,8 +120,40 @@ ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& s, Com
   return nullptr;
 }
 
+namespace {
+
+// The keys as the settings' defaults give them, by SDL's names.
+std::string default_keys_text() {
+  SettingsRecord d;
+  settings_set_defaults(d);
+  auto key = [](const KeyBinding& b) { return std::string(SDL_GetScancodeName(static_cast<SDL_Scancode>(b.scancodes[0]))); };
+  auto player = [&](int p, int from, int to) {
+    std::string t;
+    for (int a = from; a <= to; a++) t += (a > from ? "/" : "") + key(d.keyboard_bindings[p][a]);
+    return t;
+  };
+  const KeyBinding* k = d.keyboard_bindings[0];
+  const KeyBinding* h = d.hotkey_keys;
+  return "Keys as they come (the menu's CONTROLS page, and korvalis.ini's\n"
+         "[player1.keyboard] and [hotkeys], change them):\n"
+         "  move " + player(0, action_up, action_right) + ", shot " + key(k[action_shot]) + ", bomb " +
+         key(k[action_bomb]) + ", button C " + key(k[action_button_c]) + ", start " + key(k[action_start]) +
+         ", coin " + key(k[action_coin]) + ", service " + key(k[action_service]) + "\n"
+         "  player 2: move " + player(1, action_up, action_right) + ", shot, bomb, C, start, coin " +
+         player(1, action_shot, action_coin) + "\n"
+         "  Escape the menu (the game pauses); " + key(h[hotkey_save_state]) + "/" + key(h[hotkey_load_state]) +
+         " save/load state, " + key(h[hotkey_state_slot_previous]) + "/" + key(h[hotkey_state_slot_next]) +
+         " the slot\n"
+         "  " + key(h[hotkey_fast_forward]) + " fast forward; " + key(h[hotkey_reset]) + " reset, " +
+         key(h[hotkey_service_menu]) + " the test mode; F9 the FPS meter;\n"
+         "  F11 or Alt+Enter full screen\n";
+}
+
+}  // namespace
+
 const char* shell_options_help() {
-  return "Usage: korvalis [option ...]\n"
+  static const std::string text = std::string(
+      "Usage: korvalis [option ...]\n"
          "  --rom PATH            the ROM set: MAME's korvalis.zip, or the folder that holds it\n"
          "                        (default: the folder rom); its data is then extracted again\n"
          "  --settings PATH       the settings file, instead of korvalis.ini in the data folder\n"
@@ -131,5 +168,6 @@ const char* shell_options_help() {
          "  --arcade-timing       each picture shown when the board shows it\n"
          "  --scale N             the window's size, N times the game's 240 x 320 (1 to 16)\n"
          "  --monitor N           the monitor: 0 the main one, 1 to 8\n"
-         "  --help, --version     this text, the program's version\n";
+         "  --help, --version     this text, the program's version\n") + default_keys_text();
+  return text.c_str();
 }
