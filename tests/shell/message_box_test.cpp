@@ -78,12 +78,12 @@ TEST(BoxProgram, TheChildStartsTheProgramAnewWithTheBox) {
   else setenv("DISPLAY", kept_display.c_str(), 1);
 }
 
-Uint32 box_call_flags;
-std::string box_call_title, box_call_text;
-bool box_call_recorded(Uint32 flags, const char* title, const char* text) {
-  box_call_flags = flags;
-  box_call_title = title;
-  box_call_text = text;
+Uint32 message_box_call_flags;
+std::string message_box_call_title, message_box_call_text;
+bool message_box_call_recorded(Uint32 flags, const char* title, const char* text) {
+  message_box_call_flags = flags;
+  message_box_call_title = title;
+  message_box_call_text = text;
   return true;
 }
 
@@ -94,12 +94,12 @@ TEST(BoxProgram, TheFreshCopyShowsTheBoxItIsGiven) {
   EXPECT_TRUE(shell_is_box_call(5, argv));
   EXPECT_FALSE(shell_is_box_call(4, argv));
   const ShellBoxShower kept = shell_box_shower;
-  shell_box_shower = &box_call_recorded;
+  shell_box_shower = &message_box_call_recorded;
   EXPECT_EQ(shell_box_call(5, argv), 0);
   shell_box_shower = kept;
-  EXPECT_EQ(box_call_flags, static_cast<Uint32>(SDL_MESSAGEBOX_ERROR));
-  EXPECT_EQ(box_call_title, "Korvalis");
-  EXPECT_EQ(box_call_text, "Korvalis stopped.\n\nWhy.");
+  EXPECT_EQ(message_box_call_flags, static_cast<Uint32>(SDL_MESSAGEBOX_ERROR));
+  EXPECT_EQ(message_box_call_title, "Korvalis");
+  EXPECT_EQ(message_box_call_text, "Korvalis stopped.\n\nWhy.");
   std::string plain[] = {"korvalis", "--no-sound"};
   char* other[] = {plain[0].data(), plain[1].data(), nullptr};
   EXPECT_FALSE(shell_is_box_call(2, other));
