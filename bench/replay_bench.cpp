@@ -59,6 +59,32 @@ void BM_ReplayReadHour(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayReadHour)->Unit(benchmark::kMillisecond);
 
+// A crafted file of 229 bytes whose one run declares the most frames a
+// recording holds: its load costs what its bytes cost.
+void BM_ReplayReadCraftedRun(benchmark::State& state) {
+  Hour hour;
+  ReplayRecording one{};
+  replay_append(one.frames, ReplayFrame{0xFFFE, 0xFFFF, 0});
+  const char* written = replay_write_file(one, ReplayGameSummary{}, 1, true);
+  replay_drop(one);
+  if (written == nullptr) {
+    state.SkipWithError("not written");
+    return;
+  }
+  const std::string name = written;
+  // The end frame (offset 62) and the run's frame count (the last 9 bytes' first 4).
+  forge::Bytes bytes = forge::read_file(hour.folder + name);
+  for (u32 at : {62u, static_cast<u32>(bytes.size() - 9)})
+    for (u32 i = 0; i < 4; i++) bytes[at + i] = static_cast<u8>(replay_max_frames >> (8 * i));
+  forge::write_file(hour.folder + name, bytes);
+  for (auto _ : state) {
+    u32 start = 0;
+    if (replay_read_file(name.c_str(), &start) != nullptr) state.SkipWithError("not read");
+  }
+  replay_drop(replay_playback);
+}
+BENCHMARK(BM_ReplayReadCraftedRun)->Unit(benchmark::kMicrosecond);
+
 // Recording itself: one appended frame a board frame.
 void BM_ReplayRecordHour(benchmark::State& state) {
   for (auto _ : state) {

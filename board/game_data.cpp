@@ -1,6 +1,8 @@
 // Game data of a version: the cheapest way that works, data file first.
 #include "board/game_data.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -25,6 +27,35 @@ bool can_open(const std::string& path) {
 }
 
 std::string text_of(ErrorText e) { return e != nullptr ? e : ""; }
+
+bool is_folder(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder the Japanese set is looked for in beside a ROM path: the folder
+// itself, or a zip's folder.
+std::string japanese_folder_of(const std::string& path) {
+  return is_folder(path) ? path : romset_folder_of(path.c_str());
+}
+
+// How much a failed read of the Japanese set says: 2 when it met a damaged zip
+// or something of the set, 1 when it read the folder the set belongs in, else 0.
+int japanese_read_tells(const std::string& candidate, const std::string& folder) {
+  if (romset_damaged_zip()[0] != 0 || romset_last_read_saw_any()) return 2;
+  return candidate == folder ? 1 : 0;
+}
+
+// The message for a Japanese set not found in folder: the reader's own error
+// when it tells of something there, else that the set's zip is not there, by
+// the path it would have.
+std::string japanese_set_missing(const std::string& folder, const std::string& error, int tells) {
+  const std::string zip = std::string(romset_set_name(1)) + ".zip";
+  char found[4200];
+  if (tells == 2 || !is_folder(folder) || romset_find_file(folder.c_str(), zip.c_str(), found, sizeof found))
+    return error;
+  return "there is no " + folder + "/" + zip;
+}
 
 }  // namespace
 
@@ -55,6 +86,8 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
     if (us_ready) {
       error = text_of(romset_load_japanese_set(rom_path.c_str()));
       loaded = error.empty();
+      const std::string folder = japanese_folder_of(rom_path);
+      if (!loaded) error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
     }
   }
 
@@ -98,7 +131,10 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
       folder,
       folder + "/" + us_name + ".zip",
   };
+  // Of the candidates' errors, the one that tells most of what is there.
   std::string last_error = "no Japanese set";
+  int told = -1;
+  const std::string japanese_folder = japanese_folder_of(path);
   bool found = false;
   for (int i = 0; i < 4 && !found; i++) {
     if (i > 0 && romset_read_data_file(us_data_path, 0) != nullptr) break;
@@ -112,9 +148,14 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
         candidate = any_case;
     }
     ErrorText e = romset_load_japanese_set(candidate.c_str());
-    if (e == nullptr) found = true;
-    else last_error = e;
+    if (e == nullptr) {
+      found = true;
+    } else if (const int tells = japanese_read_tells(candidate, japanese_folder); tells > told) {
+      told = tells;
+      last_error = e;
+    }
   }
+  if (told >= 0) last_error = japanese_set_missing(japanese_folder, last_error, told);
   bool written = false;
   if (found) {
     if (ErrorText w = romset_write_data_file(jp_data_path)) {

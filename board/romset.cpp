@@ -69,6 +69,10 @@ char error_text[1100];
 
 u32 last_read_count;
 i32 last_read_set;
+// The last read: a zip of the set met damaged or cut short (its path), and
+// whether anything of the files it wanted was there (found, or seen by name).
+std::string damaged_zip;
+bool saw_any;
 
 const RomSetDescription* description() {
   return board_description != nullptr ? board_description->romset : nullptr;
@@ -135,6 +139,27 @@ void start_read(RomSetFiles* files, const RomSetDescription* d, i32 set_index) {
   std::memset(romset_file_state, 0, sizeof romset_file_state);
   last_read_count = files->count;
   last_read_set = set_index;
+  damaged_zip.clear();
+  saw_any = false;
+}
+
+// Notes what the read found of the files it wanted.
+void note_seen(const RomSetFiles& files) {
+  for (u32 f = 0; f < files.count; f++)
+    if (files.wanted[f] && (files.buffers[f] != nullptr || files.name_seen[f])) saw_any = true;
+}
+
+// The path as it was looked at: from the folder the program runs in when relative.
+std::string looked_at(const char* path) {
+  if (path[0] == '/') return path;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
+  return std::string(cwd) + "/" + path;
+}
+
+bool exists(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0;
 }
 
 bool all_filled(const RomSetFiles* files) {
@@ -143,22 +168,29 @@ bool all_filled(const RomSetFiles* files) {
   return true;
 }
 
-// "folder/name.zip" of the set's name, found whatever its case.
+// "folder/name.zip" of the set's name, found whatever its case; a damaged one
+// is noted for the message.
 void read_set_zip_in(const char* folder, const char* set_name, RomSetFiles* files) {
   std::string name = std::string(set_name) + ".zip";
   char path[4200];
-  if (romset_find_file(folder, name.c_str(), path, sizeof path)) zip_read_set_files(path, files);
+  if (romset_find_file(folder, name.c_str(), path, sizeof path) &&
+      zip_read_set_files(path, files) == ZipFile::damaged && damaged_zip.empty())
+    damaged_zip = path;
 }
 
-// Reads the path as a zip when it reads as a file.
-enum class ZipRead { not_a_file, read, not_zip };
-ZipRead read_path_as_zip(const char* path, RomSetFiles* files) {
-  u64 size = 0;
-  u8* data = romset_read_whole_file(path, &size);
-  if (data == nullptr) return ZipRead::not_a_file;
-  bool ok = zip_fill_set_files(data, size, files);
-  std::free(data);
-  return ok ? ZipRead::read : ZipRead::not_zip;
+// The path, read as a file, is no whole zip.
+ErrorText refused_file(ZipFile zip, const char* path, RomSetFiles* files) {
+  romset_free_files(files);
+  if (zip == ZipFile::not_zip) return fail("%s is no .zip", path);
+  damaged_zip = path;
+  return fail("the zip %s is damaged or cut short", path);
+}
+
+// The message for a set with files still missing: a damaged zip of the set
+// met on the way explains them, else the first file missing.
+ErrorText missing_message(const char* format, const char* path, const RomFile& missing) {
+  if (!damaged_zip.empty()) return fail("the zip %s is damaged or cut short", damaged_zip.c_str());
+  return fail(format, path, missing.name, missing.crc32);
 }
 
 }  // namespace
@@ -282,13 +314,11 @@ ErrorText romset_load_set(const char* path, i32 set_index) {
   if (!placements_fit(d, set)) return fail("the game's description puts a file outside its region");
   RomSetFiles files;
   start_read(&files, d, set_index);
+  if (!exists(path)) return fail("there is no zip or folder %s", looked_at(path).c_str());
 
-  ZipRead zip = read_path_as_zip(path, &files);
-  if (zip == ZipRead::not_zip) {
-    romset_free_files(&files);
-    return fail("%s is no .zip", path);
-  }
-  if (zip == ZipRead::read) {
+  const ZipFile zip = zip_read_set_files(path, &files);
+  if (zip == ZipFile::not_zip || zip == ZipFile::damaged) return refused_file(zip, path, &files);
+  if (zip == ZipFile::read) {
     if (set.parent >= 0 && !all_filled(&files)) {
       // The parent's zip beside this one.
       std::string folder = romset_folder_of(path);
@@ -299,6 +329,7 @@ ErrorText romset_load_set(const char* path, i32 set_index) {
     if (!all_filled(&files)) read_set_zip_in(path, set.name, &files);
     if (set.parent >= 0 && !all_filled(&files)) read_set_zip_in(path, d->sets[set.parent].name, &files);
   }
+  note_seen(files);
 
   const RomFile* missing = nullptr;
   for (u32 f = 0; f < files.count; f++) {
@@ -309,8 +340,7 @@ ErrorText romset_load_set(const char* path, i32 set_index) {
   }
   if (missing != nullptr) {
     romset_free_files(&files);
-    return fail("the ROM set in %s has no %s (CRC32 %08x), or a different one", path, missing->name,
-                missing->crc32);
+    return missing_message("the ROM set in %s has no %s (CRC32 %08x), or a different one", path, *missing);
   }
 
   LoadedRomSet fresh{};
@@ -355,15 +385,14 @@ ErrorText romset_load_clone_set(const char* path, i32 set_index) {
   for (u32 f = 0; f < files.count; f++)
     files.wanted[f] = set.files[f].crc32 != parent.files[f].crc32 || set.files[f].size != parent.files[f].size;
 
-  ZipRead zip = read_path_as_zip(path, &files);
-  if (zip == ZipRead::not_zip) {
-    romset_free_files(&files);
-    return fail("%s is no .zip", path);
-  }
-  if (zip == ZipRead::not_a_file) {
+  if (!exists(path)) return fail("there is no zip or folder %s", looked_at(path).c_str());
+  const ZipFile zip = zip_read_set_files(path, &files);
+  if (zip == ZipFile::not_zip || zip == ZipFile::damaged) return refused_file(zip, path, &files);
+  if (zip == ZipFile::missing) {
     romset_read_loose_files(path, &files);
     if (!all_filled(&files)) read_set_zip_in(path, set.name, &files);
   }
+  note_seen(files);
 
   const RomFile* missing = nullptr;
   for (u32 f = 0; f < files.count; f++) {
@@ -378,7 +407,7 @@ ErrorText romset_load_clone_set(const char* path, i32 set_index) {
   }
   if (missing != nullptr) {
     romset_free_files(&files);
-    return fail("%s has no %s (CRC32 %08x), or a different one", path, missing->name, missing->crc32);
+    return missing_message("%s has no %s (CRC32 %08x), or a different one", path, *missing);
   }
   for (u32 i = 0; i < d->placement_count; i++) {
     const FilePlacement& p = d->placements[i];
@@ -391,6 +420,9 @@ ErrorText romset_load_clone_set(const char* path, i32 set_index) {
   romset_free_files(&files);
   return nullptr;
 }
+
+const char* romset_damaged_zip() { return damaged_zip.c_str(); }
+bool romset_last_read_saw_any() { return saw_any; }
 
 u32 romset_count_found_files() {
   u32 n = 0;

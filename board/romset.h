@@ -82,6 +82,11 @@ ErrorText romset_load_set(const char* path, i32 set_index);
 ErrorText romset_load_japanese_set(const char* path);
 ErrorText romset_load_clone_set(const char* path, i32 set_index);
 u32 romset_count_found_files();
+// The last read: the path of a zip of the set it met damaged or cut short (the
+// path read, or a set's zip in the folder read), or the empty text.
+const char* romset_damaged_zip();
+// The last read: whether any file it wanted was there, found or by its name.
+bool romset_last_read_saw_any();
 // The files of the last read not found: up to capacity names stored, with
 // wrong[i] telling a file present by name with other contents. Returns the
 // number of files not found.

@@ -117,10 +117,16 @@ bool zip_fill_set_files(const u8* data, u64 size, RomSetFiles* files) {
   return true;
 }
 
-void zip_read_set_files(const char* zip_path, RomSetFiles* files) {
+bool zip_is_damaged(const u8* data, u64 size) {
+  return (size >= 4 && le32(data) == local_signature) || zip_find_end_record(data, size) >= 0;
+}
+
+ZipFile zip_read_set_files(const char* zip_path, RomSetFiles* files) {
   u64 size = 0;
   u8* data = romset_read_whole_file(zip_path, &size);
-  if (data == nullptr) return;
-  zip_fill_set_files(data, size, files);
+  if (data == nullptr) return ZipFile::missing;
+  ZipFile result = ZipFile::read;
+  if (!zip_fill_set_files(data, size, files)) result = zip_is_damaged(data, size) ? ZipFile::damaged : ZipFile::not_zip;
   std::free(data);
+  return result;
 }

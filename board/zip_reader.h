@@ -13,5 +13,16 @@ i64 zip_find_end_record(const u8* data, u64 size);
 // is broken; what was filled before stays filled.
 bool zip_fill_set_files(const u8* data, u64 size, RomSetFiles* files);
 
-// The same for a zip on disk; an unreadable file or a broken zip ends quietly.
-void zip_read_set_files(const char* zip_path, RomSetFiles* files);
+// A file that zip_fill_set_files cannot walk but that begins as a zip (its
+// first local header) or has an end record: a zip damaged or cut short, not
+// some other file.
+bool zip_is_damaged(const u8* data, u64 size);
+
+// What a zip on disk gave.
+enum class ZipFile {
+  missing,  // no readable regular file of at least one byte
+  read,     // walked whole; what it has is filled
+  damaged,  // a zip damaged or cut short; what was filled before the fault stays
+  not_zip,  // some other file
+};
+ZipFile zip_read_set_files(const char* zip_path, RomSetFiles* files);

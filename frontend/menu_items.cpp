@@ -90,7 +90,7 @@ const char* const fixed_help[85] = {
     "THE ARCADE'S HIDDEN LARGE HIT COUNTER, ALWAYS ON (NORMALLY A SECRET STICK COMMAND).",
     "USA OR JAPAN. THE JAPANESE VERSION NEEDS MAME'S KORVALISJ.ZIP ONCE. EACH KEEPS ITS OWN HIGH "
     "SCORES.",
-    "23 GOALS, AND WHEN YOU MET THEM. EARNED IN ARCADE GAMES ONLY.",
+    "GOALS, AND WHEN YOU MET THEM. EARNED IN ARCADE GAMES ONLY.",  // after the count (menu_item_help)
     "BACK TO THE START POINT OF THIS TRAINING, AS IT BEGAN.",
     "YOUR TOTALS AND RECORDS FROM EVERY ARCADE GAME: PLAY TIME, CLEARS, DEATHS, BEST SCORES AND "
     "MORE.",
@@ -505,6 +505,11 @@ void menu_item_value(i32 id, char* out, u32 size) {
 
 const char* menu_item_help(i32 id) {
   static char buffer[512];
+  if (id == item_achievements) {
+    // The count from the achievements' table, as their page and the GOALS card show it.
+    std::snprintf(buffer, sizeof buffer, "%d %s", achv_count(), fixed_help[id]);
+    return buffer;
+  }
   if (id >= 0 && id <= item_monitor) return fixed_help[id];
   if (id >= item_hotkey_first && id < item_hotkey_first + 5) return hotkey_help[id - 90];
   if (id >= item_action_first && id < item_action_first + 10)

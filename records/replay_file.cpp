@@ -18,6 +18,7 @@
 
 ReplayRecording replay_playback;
 u64 replay_allocation_peak;
+const char* const replay_too_long = "it is longer than any game: more than 8 hours from its reset";
 
 namespace {
 
@@ -36,12 +37,14 @@ char folder[1024];
 char written_name[64];
 u32 temp_counter;
 
-// Grows an array to hold at least `needed` elements, doubling from 1024.
+// Grows an array to hold at least `needed` elements: doubling from 1024 for a
+// recording that grows frame by frame, exactly `needed` for a file's list,
+// whose length is known.
 template <typename T>
-bool reserve(ReplayArray<T>& array, u64 needed) {
+bool reserve(ReplayArray<T>& array, u64 needed, bool exact = false) {
   if (needed <= array.capacity) return true;
   if (needed > replay_max_frames) return false;
-  u64 capacity = array.capacity == 0 ? 1024 : array.capacity;
+  u64 capacity = exact ? needed : array.capacity == 0 ? 1024 : array.capacity;
   while (capacity < needed) capacity *= 2;
   const u64 bytes = capacity * sizeof(T);
   if (bytes > replay_allocation_peak) replay_allocation_peak = bytes;
@@ -270,7 +273,25 @@ void replay_drop(ReplayRecording& r) {
   free_array(r.frames);
   free_array(r.ram_writes);
   free_array(r.hashes);
+  free_array(r.runs);
   r = ReplayRecording{};
+}
+
+bool replay_next_run_frame(const ReplayRecording& r, ReplayRunCursor& c, ReplayFrame& frame) {
+  while (c.run < r.runs.count && c.used >= r.runs.items[c.run].frames) {
+    c.run++;
+    c.used = 0;
+  }
+  if (c.run >= r.runs.count) return false;
+  const ReplayInputRun& run = r.runs.items[c.run];
+  frame = ReplayFrame{run.port1, run.port2, run.flags};
+  c.used++;
+  return true;
+}
+
+u64 replay_memory_bytes(const ReplayRecording& r) {
+  return u64{r.frames.capacity} * sizeof(ReplayFrame) + u64{r.ram_writes.capacity} * sizeof(ReplayRamWrite) +
+         u64{r.hashes.capacity} * sizeof(ReplayHashCheck) + u64{r.runs.capacity} * sizeof(ReplayInputRun);
 }
 
 bool replay_append(ReplayArray<ReplayFrame>& a, const ReplayFrame& item) { return append(a, item); }
@@ -344,13 +365,13 @@ bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_fram
 namespace {
 
 // The body after the header: the EEPROM image and the three lists, bounded by
-// the header's end frame and the bytes the file has.
+// the header's end frame and the bytes the file has. The input stays as its
+// runs: what is kept grows with the file, whatever number of frames it declares.
 bool read_body(Reader& in, ReplayRecording& r, u32 end_frame) {
-  if (end_frame > replay_max_frames) return false;
   for (u16& word : r.eeprom) word = in.u16v();
 
   u32 n = 0;
-  if (!in.count(n, ram_write_least_bytes) || !reserve(r.ram_writes, n)) return false;
+  if (!in.count(n, ram_write_least_bytes) || !reserve(r.ram_writes, n, true)) return false;
   for (u32 i = 0; i < n; i++) {
     ReplayRamWrite m{};
     m.frame = in.u32v();
@@ -359,19 +380,23 @@ bool read_body(Reader& in, ReplayRecording& r, u32 end_frame) {
     if (m.length > replay_ram_write_max || !in.bytes(m.bytes, m.length)) return false;
     r.ram_writes.items[r.ram_writes.count++] = m;
   }
-  if (!in.count(n, hash_check_bytes) || !reserve(r.hashes, n)) return false;
+  if (!in.count(n, hash_check_bytes) || !reserve(r.hashes, n, true)) return false;
   for (u32 i = 0; i < n; i++) {
     const u32 frame = in.u32v();
     r.hashes.items[r.hashes.count++] = ReplayHashCheck{frame, in.u64v()};
   }
-  if (!in.count(n, input_run_bytes)) return false;
+  if (!in.count(n, input_run_bytes) || !reserve(r.runs, n, true)) return false;
   for (u32 i = 0; i < n; i++) {
     const u32 frames = in.u32v();
-    const ReplayFrame f{in.u16v(), in.u16v(), in.u8v()};
+    const u16 port1 = in.u16v();
+    const u16 port2 = in.u16v();
+    const u8 flags = in.u8v();
     if (!in.ok) return false;
-    const u64 total = u64{r.frames.count} + frames;
-    if (total > end_frame || !reserve(r.frames, total)) return false;
-    for (u32 k = 0; k < frames; k++) r.frames.items[r.frames.count++] = f;
+    const u64 total = u64{r.run_frames} + frames;
+    if (total > end_frame) return false;
+    if (frames == 0) continue;
+    r.runs.items[r.runs.count++] = ReplayInputRun{frames, port1, port2, flags};
+    r.run_frames = static_cast<u32>(total);
   }
   return in.ok;
 }
@@ -400,6 +425,11 @@ ErrorText replay_read_file(const char* name, u32* start_frame) {
     std::fclose(f);
     replay_drop(replay_playback);
     return "it is not a Korvalis replay of this version";
+  }
+  if (end_frame > replay_max_frames) {
+    std::fclose(f);
+    replay_drop(replay_playback);
+    return replay_too_long;
   }
   const long body = std::ftell(f);
   const u64 size = file_size(f);

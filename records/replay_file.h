@@ -26,11 +26,21 @@ struct ReplayHashCheck {
   u64 hash;  // board_hash_state after that many frames
 };
 
+// n consecutive frames with the same input, as the file keeps them.
+struct ReplayInputRun {
+  u32 frames;
+  u16 port1;
+  u16 port2;
+  u8 flags;
+};
+
 constexpr u32 replay_ram_write_max = 128;
 constexpr u32 replay_hash_interval = 600;
-// The most frames a recording holds (about 13 days of play): the recorder stops
-// there, and a file that claims more is damaged.
-constexpr u32 replay_max_frames = 1u << 26;
+// The most frames a recording holds: 8 hours from its reset at 58 frames a
+// second, far more than any game and the wait before it. The recorder stops
+// there, and a file that claims more is refused: playing it would run that
+// many board frames before the game's start without a picture.
+constexpr u32 replay_max_frames = 1670400;
 
 // A growable array, doubling from 1024 elements.
 template <typename T>
@@ -67,10 +77,25 @@ struct ReplayRecording {
   u16 eeprom[64];
   u8 header[replay_header_bytes];
   ReplayGameSummary summary;
-  ReplayArray<ReplayFrame> frames;
+  ReplayArray<ReplayFrame> frames;  // a recording's input, frame by frame
   ReplayArray<ReplayRamWrite> ram_writes;
   ReplayArray<ReplayHashCheck> hashes;
+  // A loaded file's input as its runs (none of 0 frames), each expanded as it is
+  // played, so that the memory grows with the file and not with the frames it
+  // declares; run_frames is their sum.
+  ReplayArray<ReplayInputRun> runs;
+  u32 run_frames;
 };
+
+// Where a playback stands in a loaded recording's runs.
+struct ReplayRunCursor {
+  u32 run = 0;
+  u32 used = 0;  // frames of that run played
+};
+// The next frame of a loaded recording's runs; false after the last.
+bool replay_next_run_frame(const ReplayRecording& recording, ReplayRunCursor& cursor, ReplayFrame& frame);
+// The bytes a recording's arrays hold.
+u64 replay_memory_bytes(const ReplayRecording& recording);
 
 // The recording a replay file was loaded into, for playback.
 extern ReplayRecording replay_playback;
@@ -98,7 +123,11 @@ const char* replay_write_file(const ReplayRecording& recording, const ReplayGame
 bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame,
                         u8 header[replay_header_bytes]);
 // Loads the named file of the replays folder into the playback recording.
+// The errors: "it could not be opened", "it is not a Korvalis replay of this
+// version", "it is damaged", and replay_too_long for a file of more than
+// replay_max_frames.
 ErrorText replay_read_file(const char* name, u32* start_frame);
+extern const char* const replay_too_long;
 // During playback: every RAM write of the playback recording whose frame has
 // come, each byte at its address taken within work RAM.
 void replay_apply_ram_writes();

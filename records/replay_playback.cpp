@@ -24,6 +24,7 @@ struct Playback {
   bool playing;
   bool training;
   u32 position;
+  ReplayRunCursor cursor;
   u32 next_write;
   u32 next_hash;
   u8 flags;
@@ -37,8 +38,8 @@ struct Playback {
 Playback state;
 
 bool take_frame(u8* flags) {
-  if (!state.playing || state.position >= replay_playback.frames.count) return false;
-  const ReplayFrame& f = replay_playback.frames.items[state.position];
+  ReplayFrame f{};
+  if (!state.playing || !replay_next_run_frame(replay_playback, state.cursor, f)) return false;
   board_memory.ports[0] = f.port1;
   board_memory.ports[1] = f.port2;
   state.flags = f.flags;

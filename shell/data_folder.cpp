@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -86,6 +89,46 @@ const char* paths_data_folder() {
   }
   SDL_free(base);
   return data_folder;
+}
+
+namespace {
+
+int lock_fd = -1;
+char lock_error[1200];
+
+}  // namespace
+
+FolderLock paths_lock_data_folder() {
+  if (lock_fd >= 0) return FolderLock::taken;
+  char path[1100];
+  std::snprintf(path, sizeof path, "%skorvalis.lock", paths_data_folder());
+  // Close-on-exec: a restart after an update, or a message box's own program,
+  // must not take the open lock along.
+  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (fd < 0) {
+    std::snprintf(lock_error, sizeof lock_error, "%s: %s", path, std::strerror(errno));
+    return FolderLock::not_taken;
+  }
+  int r;
+  do {
+    r = flock(fd, LOCK_EX | LOCK_NB);
+  } while (r != 0 && errno == EINTR);
+  if (r != 0) {
+    const int why = errno;
+    close(fd);
+    if (why == EWOULDBLOCK) return FolderLock::held_by_another;
+    std::snprintf(lock_error, sizeof lock_error, "%s: %s", path, std::strerror(why));
+    return FolderLock::not_taken;
+  }
+  lock_fd = fd;
+  return FolderLock::taken;
+}
+
+const char* paths_lock_error() { return lock_error; }
+
+void paths_unlock_data_folder() {
+  if (lock_fd >= 0) close(lock_fd);
+  lock_fd = -1;
 }
 
 namespace {

@@ -14,6 +14,20 @@ const char* paths_data_folder_notice();
 // True when neither the program's folder nor the per-user folder can be written
 // (the notice then says so).
 bool paths_no_folder_writable();
+// The data folder's lock: "korvalis.lock" in the folder, held open with an
+// advisory flock for the whole run, so that a second copy of the program on the
+// same folder sees that one runs before it touches any file there. The lock
+// ends with the process: a copy that crashed blocks nothing.
+enum class FolderLock {
+  taken,            // this process holds it (also when it already did)
+  held_by_another,  // another process holds it
+  not_taken,        // the lock file cannot be had (paths_lock_error says why)
+};
+FolderLock paths_lock_data_folder();
+const char* paths_lock_error();
+// Lets the lock go (for tests; the program holds it until it ends).
+void paths_unlock_data_folder();
+
 // The path to use for a file setting (the ROM set, the cheat file).
 void paths_resolve(const char* setting, char* out, std::size_t out_size);
 

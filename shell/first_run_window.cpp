@@ -1,10 +1,6 @@
 // The first-run ROM set window.
 #include "shell/first_run_window.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -133,58 +129,27 @@ std::string take_drop(SDL_Event& e) {
   return path;
 }
 
-// The zip a path names for a version: the file itself, or the set's zip in the
-// folder (its name in any case); empty when there is none.
-std::string zip_of(const std::string& path, i32 version) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return "";
-  if (S_ISREG(st.st_mode)) return path;
-  if (!S_ISDIR(st.st_mode)) return "";
-  char found[4200];
-  const std::string name = std::string(romset_set_name(version == 1 ? 1 : 0)) + ".zip";
-  return romset_find_file(path.c_str(), name.c_str(), found, sizeof found) ? found : "";
-}
-
 }  // namespace
 
-bool romset_zip_cut_short(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st;
-  bool cut = false;
-  u8 head[4];
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 4 && pread(fd, head, 4, 0) == 4 &&
-      std::memcmp(head, "PK\x03\x04", 4) == 0) {
-    // A zip's end record lies within its last 65,557 bytes; a zip cut short has lost it.
-    const off_t tail_size = st.st_size < 65557 ? st.st_size : 65557;
-    std::string tail(static_cast<size_t>(tail_size), '\0');
-    if (pread(fd, tail.data(), tail.size(), st.st_size - tail_size) == tail_size)
-      cut = tail.find("PK\x05\x06") == std::string::npos;
-  }
-  close(fd);
-  return cut;
-}
-
-bool romset_window_read_failure_text(const char* path, ErrorText error, char* out, u64 size, i32 version) {
-  const bool chips_missing = error != nullptr && std::strstr(error, " has no ") != nullptr;
-  if (chips_missing && romset_count_found_files() >= 1) {
-    romset_window_missing_text(out, size, version);
-    return true;
-  }
-  const std::string zip = zip_of(path, version);
-  if (!zip.empty() && romset_zip_cut_short(zip.c_str())) {
-    std::fprintf(stderr, "%s: the zip is damaged or incomplete (its end is missing)\n", zip.c_str());
-    const size_t slash = zip.find_last_of("/\\");
-    std::snprintf(out, size,
-                  "THE ZIP IS DAMAGED OR INCOMPLETE (CUT SHORT?):\n%s\nA COMPLETE %s FROM MAME HAS ALL ITS "
-                  "FILES.",
-                  zip.c_str() + (slash == std::string::npos ? 0 : slash + 1),
+bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 version) {
+  const std::string damaged = romset_damaged_zip();
+  if (!damaged.empty()) {
+    const size_t slash = damaged.find_last_of("/\\");
+    std::string name = damaged.substr(slash == std::string::npos ? 0 : slash + 1);
+    // A name longer than a line keeps its end, where ".zip" is.
+    if (name.size() > romset_window_line_characters)
+      name = "..." + name.substr(name.size() - (romset_window_line_characters - 3));
+    std::snprintf(out, size, "THE ZIP IS DAMAGED OR CUT SHORT:\n%s\nA COMPLETE %s FROM MAME WILL DO.", name.c_str(),
                   version == 1 ? "KORVALISJ.ZIP" : "KORVALIS.ZIP");
     return true;
   }
+  const bool chips_missing = error != nullptr && std::strstr(error, " has no ") != nullptr;
+  if ((error == nullptr && romset_count_found_files() >= 1) || chips_missing) {
+    romset_window_missing_text(out, size, version);
+    return true;
+  }
   if (error == nullptr) return false;
-  if (chips_missing) romset_window_missing_text(out, size, version);
-  else std::snprintf(out, size, "%s", "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.");
+  std::snprintf(out, size, "%s", "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.");
   return true;
 }
 
@@ -223,6 +188,39 @@ void romset_window_draw_text_fitted(SDL_Renderer* renderer, int y, const char* t
   romset_window_draw_text(renderer, y, text, scale, colour);
 }
 
+std::vector<RomSetWindowLine> romset_window_message_lines(const char* message, u32 colour) {
+  std::vector<std::string> texts;  // the message's own lines
+  for (const char* p = message;;) {
+    const char* nl = std::strchr(p, '\n');
+    texts.push_back(nl != nullptr ? std::string(p, static_cast<size_t>(nl - p)) : std::string(p));
+    if (nl == nullptr) break;
+    p = nl + 1;
+  }
+  // Each wrapped at blanks to the window's width (a word longer than a line is
+  // broken), keeping its colour: one line in the message's colour; of several,
+  // the first in it, the last grey, the others white.
+  std::vector<RomSetWindowLine> lines;
+  const size_t width = romset_window_line_characters;
+  for (size_t i = 0; i < texts.size(); i++) {
+    const u32 c = texts.size() == 1 || i == 0 ? colour : i + 1 == texts.size() ? romset_window_grey : romset_window_white;
+    std::string rest = texts[i];
+    do {
+      size_t cut = rest.size();
+      if (cut > width) {
+        const size_t blank = rest.rfind(' ', width);
+        cut = blank != std::string::npos && blank > 0 ? blank : width;
+      }
+      lines.push_back({rest.substr(0, cut), 0, c});
+      rest.erase(0, cut);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    } while (!rest.empty());
+  }
+  // As many as the window holds below its texts, at the message's place.
+  if (lines.size() > romset_window_message_rows) lines.resize(romset_window_message_rows);
+  for (size_t i = 0; i < lines.size(); i++) lines[i].y = lines.size() == 1 ? 290 : 270 + 24 * static_cast<int>(i);
+  return lines;
+}
+
 void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour, const char* reason) {
   set_colour(renderer, background);
   SDL_RenderClear(renderer);
@@ -244,23 +242,8 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
                             romset_window_grey);
   }
   if (message != nullptr) {
-    std::string lines[32];
-    int count = 0;
-    const char* p = message;
-    for (;;) {
-      const char* nl = std::strchr(p, '\n');
-      if (count < 32) lines[count++] = nl != nullptr ? std::string(p, static_cast<size_t>(nl - p)) : std::string(p);
-      if (nl == nullptr) break;
-      p = nl + 1;
-    }
-    if (count == 1) {
-      romset_window_draw_text_fitted(renderer, 290, lines[0].c_str(), 2, colour);
-    } else {
-      for (int i = 0; i < count; i++) {
-        u32 c = i == 0 ? colour : i == count - 1 ? romset_window_grey : romset_window_white;
-        romset_window_draw_text_fitted(renderer, 270 + 24 * i, lines[i].c_str(), 2, c);
-      }
-    }
+    for (const RomSetWindowLine& line : romset_window_message_lines(message, colour))
+      romset_window_draw_text_fitted(renderer, line.y, line.text.c_str(), 2, line.colour);
   } else if (reason != nullptr) {
     romset_window_draw_text_fitted(renderer, 360, reason, 1, reason_colour);
   }
@@ -301,13 +284,8 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
   char message[400] = "";
   u32 colour = romset_window_white;
   bool has_message = false;
-  if (romset_count_found_files() >= 1) {
-    romset_window_missing_text(message, sizeof message, version);
-    colour = romset_window_red;
-    has_message = true;
-  } else if (romset_window_read_failure_text(romset_game_data_setup().rom_path.c_str(), nullptr, message,
-                                             sizeof message, version)) {
-    // The set named by the settings is there but cut short.
+  // What the read before the window met: a zip damaged or cut short, or chips missing.
+  if (romset_window_read_failure_text(nullptr, message, sizeof message, version)) {
     colour = romset_window_red;
     has_message = true;
   }
@@ -323,7 +301,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     if (err != nullptr && version == 1 && romset_loaded_is(0)) err = romset_load_japanese_set(path.c_str());
     if (err != nullptr) {
       std::fprintf(stderr, "%s: %s\n", path.c_str(), err);
-      romset_window_read_failure_text(path.c_str(), err, message, sizeof message, version);
+      romset_window_read_failure_text(err, message, sizeof message, version);
       colour = romset_window_red;
       has_message = true;
       continue;

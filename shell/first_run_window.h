@@ -4,6 +4,9 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "board/game_data.h"
 #include "board/types.h"
 
@@ -19,14 +22,24 @@ bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_dat
 bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, char* dropped,
                        u64 dropped_size);
 
-// True for a file that begins as a zip but has lost its end (a download or copy
-// cut short).
-bool romset_zip_cut_short(const char* path);
-// The window's message after a read of path failed with error (null: at the
-// window's start, only a cut zip there is worth a message): the missing-chips
-// text, a damaged or incomplete zip (logged), or that it is no set. False
-// when there is nothing to say.
-bool romset_window_read_failure_text(const char* path, ErrorText error, char* out, u64 size, i32 version);
+// The window's message after the last read failed with error (null: the read
+// before the window, worth a message only when it met a damaged zip or found
+// some chips): a zip damaged or cut short, the missing-chips text, or that it is
+// no set. False when there is nothing to say.
+bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 version);
+
+// A message line holds 50 characters at scale 2 (608 pixels), and the window
+// has room for 5 of them below its own texts.
+inline constexpr u32 romset_window_line_characters = 50;
+inline constexpr u32 romset_window_message_rows = 5;
+struct RomSetWindowLine {
+  std::string text;
+  int y;
+  u32 colour;
+};
+// A message as the window lays it out: its lines wrapped to the window's width,
+// each with its place and colour, so that every message shows whole.
+std::vector<RomSetWindowLine> romset_window_message_lines(const char* message, u32 colour);
 
 // Colours of the window, 0xRRGGBB.
 inline constexpr u32 romset_window_white = 0xF0F0F0;

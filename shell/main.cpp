@@ -4,9 +4,13 @@
 
 #include "platform/leak_check.h"
 #include "shell/main_program.h"
+#include "shell/message_box.h"
 
 int main(int argc, char** argv) {
   SDL_SetMainReady();
+  // A message box of the program, shown by a fresh copy of it.
+  if (shell_is_box_call(argc, argv)) return shell_box_call(argc, argv);
+  shell_box_program = "/proc/self/exe";
   shell_before_sdl_quit = &platform_check_leaks;
   return shell_main(argc, argv);
 }

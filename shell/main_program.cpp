@@ -392,8 +392,20 @@ int shell_main(int argc, char** argv) {
     return 0;
   }
 
-  // 1. The data folder and the log.
+  // 1. The data folder, its lock and the log.
   const char* folder = paths_data_folder();
+  // One copy of the program a data folder: a second would move the running
+  // copy's log aside and write the same EEPROM, settings and record files. It
+  // ends before it touches any of them.
+  const FolderLock lock = paths_lock_data_folder();
+  if (lock == FolderLock::held_by_another) {
+    char text[1200];
+    std::snprintf(text, sizeof text, "Korvalis is already running with the data folder %s",
+                  folder[0] != 0 ? folder : "./");
+    std::fprintf(stderr, "%s\n", text);
+    shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
+    return 1;
+  }
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
   log_open(log_path, folder);
@@ -403,6 +415,10 @@ int shell_main(int argc, char** argv) {
     shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis", paths_data_folder_notice());
   } else {
     std::fputs(paths_data_folder_notice(), stderr);
+    if (lock == FolderLock::not_taken)
+      std::fprintf(stderr, "the data folder cannot be locked (%s): a second copy started on it would not be "
+                           "noticed\n",
+                   paths_lock_error());
   }
 
   if (option_fault != nullptr) {

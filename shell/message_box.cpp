@@ -34,14 +34,47 @@ struct Box {
   const char* text;
 };
 
+constexpr const char* box_call = "--korvalis-message-box";
+
+const char* kind_of(Uint32 flags) {
+  if ((flags & SDL_MESSAGEBOX_ERROR) != 0) return "error";
+  if ((flags & SDL_MESSAGEBOX_WARNING) != 0) return "warning";
+  return "information";
+}
+
+// In the child: SDL's box in a fresh image of the program, which opens a
+// display connection of its own. The fork's copy of this process's connection
+// is never used: a copy that sent or read anything on it (SDL raises the window
+// that had the focus once the box closes) would leave the program's own
+// connection broken. Only calls that a signal handler may make, up to the exec.
 int show_box(void* arg) {
   const Box* b = static_cast<const Box*>(arg);
+  if (shell_box_shower == &sdl_box && shell_box_program != nullptr) {
+    char* argv[] = {const_cast<char*>("korvalis"), const_cast<char*>(box_call), const_cast<char*>(kind_of(b->flags)),
+                    const_cast<char*>(b->title), const_cast<char*>(b->text), nullptr};
+    close_range(3, ~0u, CLOSE_RANGE_CLOEXEC);  // nothing of ours goes along
+    execv(shell_box_program, argv);
+    return 1;
+  }
   return shell_box_shower(b->flags, b->title, b->text) ? 0 : 1;
 }
 
 }  // namespace
 
 ShellBoxShower shell_box_shower = &sdl_box;
+const char* shell_box_program = nullptr;
+
+bool shell_is_box_call(int argc, char** argv) {
+  return argc == 5 && std::strcmp(argv[1], box_call) == 0;
+}
+
+int shell_box_call(int argc, char** argv) {
+  if (!shell_is_box_call(argc, argv)) return 1;
+  const Uint32 flags = std::strcmp(argv[2], "error") == 0     ? SDL_MESSAGEBOX_ERROR
+                       : std::strcmp(argv[2], "warning") == 0 ? SDL_MESSAGEBOX_WARNING
+                                                              : SDL_MESSAGEBOX_INFORMATION;
+  return shell_box_shower(flags, argv[3], argv[4]) ? 0 : 1;
+}
 
 std::string shell_box_text(const std::string& text, size_t width, size_t max_lines) {
   std::vector<std::string> lines;

@@ -16,6 +16,14 @@ bool shell_show_message_box(Uint32 flags, const char* title, const char* text);
 // their own in (which is then run even without a display).
 using ShellBoxShower = bool (*)(Uint32 flags, const char* title, const char* text);
 extern ShellBoxShower shell_box_shower;
+// The program whose fresh copy shows SDL's box in the child, so that the child
+// never uses the display connection it inherits (set by the program's entry to
+// its own file); null: SDL's box runs in the child itself.
+extern const char* shell_box_program;
+// The arguments the fresh copy is started with; the entry hands them to
+// shell_box_call, which shows the box and gives the exit code (0: shown).
+bool shell_is_box_call(int argc, char** argv);
+int shell_box_call(int argc, char** argv);
 
 // A long text made fit for a box on any screen: lines of at most width
 // characters (an item a line for a list of "a; b; c"), at most max_lines of them,

@@ -1,9 +1,14 @@
 #include "shell/options.h"
 
+#include <SDL.h>
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "shell/settings.h"
 
 namespace {
 
@@ -115,21 +120,86 @@ ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& s, Com
   return nullptr;
 }
 
+namespace {
+
+// The keys as the settings' defaults give them, by SDL's names. Appended piece
+// by piece: "text" + std::string is what GCC 12 at -O3 takes for an
+// overlapping copy (-Wrestrict).
+std::string default_keys_text() {
+  SettingsRecord d;
+  settings_set_defaults(d);
+  std::string t;
+  auto key = [&](const KeyBinding& b) { t += SDL_GetScancodeName(static_cast<SDL_Scancode>(b.scancodes[0])); };
+  auto keys = [&](int p, int from, int to) {
+    for (int a = from; a <= to; a++) {
+      if (a > from) t += "/";
+      key(d.keyboard_bindings[p][a]);
+    }
+  };
+  const KeyBinding* k = d.keyboard_bindings[0];
+  const KeyBinding* h = d.hotkey_keys;
+  t += "Keys as they come (the menu's CONTROLS page, and korvalis.ini's\n"
+       "[player1.keyboard] and [hotkeys], change them):\n"
+       "  move ";
+  keys(0, action_up, action_right);
+  t += ", shot ";
+  key(k[action_shot]);
+  t += ", bomb ";
+  key(k[action_bomb]);
+  t += ", button C ";
+  key(k[action_button_c]);
+  t += ", start ";
+  key(k[action_start]);
+  t += ", coin ";
+  key(k[action_coin]);
+  t += ", service ";
+  key(k[action_service]);
+  t += "\n  player 2: move ";
+  keys(1, action_up, action_right);
+  t += ", shot, bomb, C, start, coin ";
+  keys(1, action_shot, action_coin);
+  t += "\n  Escape the menu (the game pauses); ";
+  key(h[hotkey_save_state]);
+  t += "/";
+  key(h[hotkey_load_state]);
+  t += " save/load state, ";
+  key(h[hotkey_state_slot_previous]);
+  t += "/";
+  key(h[hotkey_state_slot_next]);
+  t += " the slot\n  ";
+  key(h[hotkey_fast_forward]);
+  t += " fast forward; ";
+  key(h[hotkey_reset]);
+  t += " reset, ";
+  key(h[hotkey_service_menu]);
+  t += " the test mode; F9 the FPS meter;\n"
+       "  F11 or Alt+Enter full screen\n";
+  return t;
+}
+
+}  // namespace
+
 const char* shell_options_help() {
-  return "Usage: korvalis [option ...]\n"
-         "  --rom PATH            the ROM set: MAME's korvalis.zip, or the folder that holds it\n"
-         "                        (default: the folder rom); its data is then extracted again\n"
-         "  --settings PATH       the settings file, instead of korvalis.ini in the data folder\n"
-         "  --eeprom PATH         the US version's EEPROM file (the test mode's settings)\n"
-         "  --cheats PATH         the cheat file\n"
-         "  --cheat NAME[=VALUE]  a cheat switched on (up to 16)\n"
-         "  --list-cheats         list the cheats of the cheat file, then end\n"
-         "  --playtest [all|A|B|C]  the automatic playtest instead of the game\n"
-         "  --japan, --usa        the game's version\n"
-         "  --no-sound            no sound\n"
-         "  --no-free-play        Start drops in no coin\n"
-         "  --arcade-timing       each picture shown when the board shows it\n"
-         "  --scale N             the window's size, N times the game's 240 x 320 (1 to 16)\n"
-         "  --monitor N           the monitor: 0 the main one, 1 to 8\n"
-         "  --help, --version     this text, the program's version\n";
+  static const std::string text = [] {
+    std::string t(
+        "Usage: korvalis [option ...]\n"
+        "  --rom PATH            the ROM set: MAME's korvalis.zip, or the folder that holds it\n"
+        "                        (default: the folder rom); its data is then extracted again\n"
+        "  --settings PATH       the settings file, instead of korvalis.ini in the data folder\n"
+        "  --eeprom PATH         the US version's EEPROM file (the test mode's settings)\n"
+        "  --cheats PATH         the cheat file\n"
+        "  --cheat NAME[=VALUE]  a cheat switched on (up to 16)\n"
+        "  --list-cheats         list the cheats of the cheat file, then end\n"
+        "  --playtest [all|A|B|C]  the automatic playtest instead of the game\n"
+        "  --japan, --usa        the game's version\n"
+        "  --no-sound            no sound\n"
+        "  --no-free-play        Start drops in no coin\n"
+        "  --arcade-timing       each picture shown when the board shows it\n"
+        "  --scale N             the window's size, N times the game's 240 x 320 (1 to 16)\n"
+        "  --monitor N           the monitor: 0 the main one, 1 to 8\n"
+        "  --help, --version     this text, the program's version\n");
+    t += default_keys_text();
+    return t;
+  }();
+  return text.c_str();
 }

@@ -232,8 +232,8 @@ TEST(FirstRunWindow, FontCoversItsOwnTexts) {
       "PRESS ENTER OR CLICK TO SKIP: YOU CAN ADD IT LATER.", "READING...", "FOUND IT! STARTING...",
       "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.", "THAT ISN'T KORVALISJ.ZIP (JAPAN). TRY ANOTHER,",
       "OR PRESS ENTER TO SKIP.", "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
-      "eeprom-korvalis.u10, +3 MORE", "0123456789?/", "THE ZIP IS DAMAGED OR INCOMPLETE (CUT SHORT?):",
-      "A COMPLETE KORVALISJ.ZIP FROM MAME HAS ALL ITS FILES.",
+      "eeprom-korvalis.u10, +3 MORE", "0123456789?/", "THE ZIP IS DAMAGED OR CUT SHORT:",
+      "A COMPLETE KORVALISJ.ZIP FROM MAME WILL DO.",
   };
   for (const char* t : texts)
     for (const char* p = t; *p != '\0'; p++) {
@@ -284,6 +284,94 @@ TEST(FirstRunWindow, TextIsCentredAndCutToFit) {
   EXPECT_TRUE(fits == whole);
 }
 
+std::vector<std::string> game_data_words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + " ") {
+    if (c == ' ' || c == '\n') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+const char* game_data_message;
+
+// Every message the window shows fits it whole (it has one size, 640 x 400):
+// the longest of each kind, read from the texts the window makes, wrapped into
+// lines of the window's width, none cut, all above its bottom; drawn, the
+// window shows exactly those lines.
+TEST_F(GameDataTest, EveryMessageOfTheWindowFitsItWhole) {
+  std::vector<std::string> messages = {"READING...", "FOUND IT! STARTING...",
+                                       "THAT ISN'T KORVALISJ.ZIP (JAPAN). TRY ANOTHER,\nOR PRESS ENTER TO SKIP."};
+  char out[400];
+  // A zip with a long name, cut short.
+  Bytes cut = forge::read_file(forge::write_us_set(rom));
+  cut.resize(9000);
+  const std::string long_name = dir.file("korvalis-" + std::string(60, 'x') + ".zip");
+  ASSERT_TRUE(forge::write_file(long_name, cut));
+  for (i32 version : {0, 1}) {
+    EXPECT_TRUE(romset_window_read_failure_text(romset_load_set(long_name.c_str(), 0), out, sizeof out, version));
+    messages.push_back(out);
+  }
+  // Chips missing: all but one present by name with other contents (the
+  // longest list), and a zip without any of them.
+  for (i32 version : {0, 1}) {
+    std::vector<forge::ZipEntry> entries;
+    for (u32 f = 0; f < 9; f++) {
+      forge::ZipEntry e;
+      e.name = korvalis_romset_description.sets[version].files[f].name;
+      e.data = f == 8 ? forge::synthetic_chip(version, f) : Bytes(16, 7);
+      entries.push_back(e);
+    }
+    const std::string zip = dir.file("wrong.zip");
+    ASSERT_TRUE(forge::write_file(zip, forge::build_zip(entries)));
+    ErrorText e = romset_load_set(zip.c_str(), version);
+    EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, version));
+    messages.push_back(out);
+    ASSERT_TRUE(forge::write_file(zip, forge::build_zip({{"readme.txt", Bytes(10, 'x')}})));
+    e = romset_load_set(zip.c_str(), version);
+    EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, version));
+    messages.push_back(out);
+  }
+  ErrorText e = romset_load_set(dir.file("notes").c_str(), 0);
+  ASSERT_TRUE(forge::write_file(dir.file("notes"), Bytes(40, 'a')));
+  e = romset_load_set(dir.file("notes").c_str(), 0);
+  EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, 0));
+  messages.push_back(out);
+
+  size_t longest = 0;
+  for (const std::string& m : messages) {
+    longest = std::max(longest, m.size());
+    const std::vector<RomSetWindowLine> lines = romset_window_message_lines(m.c_str(), romset_window_red);
+    ASSERT_FALSE(lines.empty()) << m;
+    std::string shown;
+    for (const RomSetWindowLine& l : lines) {
+      EXPECT_LE((6 * l.text.size() - 1) * 2, 608u) << l.text;  // no "..." for this line
+      EXPECT_GE(l.y, 246) << l.text;                           // below the window's own texts
+      EXPECT_LE(l.y + 14, 400) << l.text;                      // above its bottom
+      shown += l.text + "\n";
+    }
+    EXPECT_EQ(game_data_words_of(shown), game_data_words_of(m)) << m;  // nothing left out
+    // Drawn: the window's texts and exactly these lines.
+    game_data_message = m.c_str();
+    romset_window_set_stage(0, false);
+    const std::vector<u32> drawn = render([](SDL_Renderer* r) {
+      romset_window_draw(r, game_data_message, romset_window_red, "REASON");
+    });
+    const std::vector<u32> expected = render([](SDL_Renderer* r) {
+      romset_window_draw(r, nullptr, romset_window_red, nullptr);
+      for (const RomSetWindowLine& l : romset_window_message_lines(game_data_message, romset_window_red))
+        romset_window_draw_text(r, l.y, l.text.c_str(), 2, l.colour);
+    });
+    EXPECT_TRUE(drawn == expected) << m;
+  }
+  EXPECT_GT(longest, 120u);  // the long lists are among them
+}
+
 // The real window on SDL's dummy video driver, fed with events.
 class FirstRunWindowRun : public GameDataTest {
  protected:
@@ -328,44 +416,92 @@ TEST_F(FirstRunWindowRun, ADroppedSetIsReadAndSaved) {
   EXPECT_TRUE(forge::read_file(usa()) == forge::expected_data_file(0));
 }
 
-// A zip cut short (its end lost) is said to be damaged or incomplete, dropped or
-// named by the settings (as a file, or in the rom folder); a file that is no
-// zip, and a whole zip without the chips, keep their own messages.
-TEST_F(GameDataTest, AZipCutShortIsSaidToBeDamagedOrIncomplete) {
+// A zip cut short (its end lost) is said to be damaged or cut short, once,
+// whether named by the settings as a file or found in the rom folder, and the
+// window says the same; a file that is no zip, and a whole zip without the
+// chips, keep their own messages.
+TEST_F(GameDataTest, AZipCutShortIsSaidToBeDamagedOrCutShort) {
   const std::string whole = forge::write_us_set(rom);
   Bytes bytes = forge::read_file(whole);
-  bytes.resize(bytes.size() / 2);
+  bytes.resize(9000);  // head -c 9000 korvalis.zip
   const std::string cut = dir.file("half/KORVALIS.ZIP");
   mkdir(dir.file("half").c_str(), 0755);
   ASSERT_TRUE(forge::write_file(cut, bytes));
-  ASSERT_TRUE(romset_zip_cut_short(cut.c_str()));
-  EXPECT_FALSE(romset_zip_cut_short(whole.c_str()));
-  const std::string text = dir.file("notes.txt");
-  ASSERT_TRUE(forge::write_file(text, Bytes(40, 'a')));
-  EXPECT_FALSE(romset_zip_cut_short(text.c_str()));
-
   const char* damaged =
-      "THE ZIP IS DAMAGED OR INCOMPLETE (CUT SHORT?):\nKORVALIS.ZIP\nA COMPLETE KORVALIS.ZIP FROM MAME HAS "
-      "ALL ITS FILES.";
+      "THE ZIP IS DAMAGED OR CUT SHORT:\nKORVALIS.ZIP\nA COMPLETE KORVALIS.ZIP FROM MAME WILL DO.";
   char out[400];
   for (const std::string& named : {cut, dir.file("half")}) {
-    ErrorText e = romset_load_set(named.c_str(), 0);
-    ASSERT_NE(e, nullptr);
+    configure(false, named);
     testing::internal::CaptureStderr();
-    EXPECT_TRUE(romset_window_read_failure_text(named.c_str(), e, out, sizeof out, 0));
+    EXPECT_STREQ(romset_load_version_data(0, true), "");  // the window is asked, and closed
     const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "the zip " + cut + " is damaged or cut short (--rom given): the ROM set is asked for\n");
+    // At the window's start, and after a drop of it.
+    EXPECT_TRUE(romset_window_read_failure_text(nullptr, out, sizeof out, 0));
     EXPECT_STREQ(out, damaged) << named;
-    EXPECT_EQ(log, cut + ": the zip is damaged or incomplete (its end is missing)\n");
-    // At the window's start, with nothing read yet.
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(romset_window_read_failure_text(named.c_str(), nullptr, out, sizeof out, 0));
-    testing::internal::GetCapturedStderr();
-    EXPECT_STREQ(out, damaged);
+    ErrorText e = romset_load_set(named.c_str(), 0);
+    EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, 0));
+    EXPECT_STREQ(out, damaged) << named;
   }
-  EXPECT_FALSE(romset_window_read_failure_text(whole.c_str(), nullptr, out, sizeof out, 0));
+  ASSERT_NE(romset_load_set(dir.file("nothing-here").c_str(), 0), nullptr);
+  EXPECT_FALSE(romset_window_read_failure_text(nullptr, out, sizeof out, 0));
+  const std::string text = dir.file("notes.txt");
+  ASSERT_TRUE(forge::write_file(text, Bytes(40, 'a')));
   ErrorText e = romset_load_set(text.c_str(), 0);
-  EXPECT_TRUE(romset_window_read_failure_text(text.c_str(), e, out, sizeof out, 0));
+  EXPECT_STREQ(e, (text + " is no .zip").c_str());
+  EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, 0));
   EXPECT_STREQ(out, "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.");
+}
+
+// Without a rom folder at all, the log names the path looked at and says it is
+// not there.
+TEST_F(GameDataTest, NoRomFolderIsSaidToBeMissing) {
+  const std::string none = dir.file("no-rom");
+  configure(false, none);
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(0, false), "");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "there is no zip or folder " + none + " (no " + usa() + "): the ROM set is asked for\n");
+  EXPECT_EQ(fake.calls, 1);
+}
+
+// The Japanese set missing from the rom folder is named as the file that is
+// not there, at the Japanese start and when it is looked for beside the US set;
+// one that is there but damaged, or lacks a chip, keeps the reader's message.
+TEST_F(GameDataTest, AMissingJapaneseSetIsNamedAsItsZip) {
+  configure(true);
+  forge::write_us_set(rom);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(romset_load_version_data(0, false), nullptr);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("no Japanese set with it (there is no " + rom +
+                     "/korvalisj.zip): the Japanese version is asked for when chosen\n"),
+            std::string::npos)
+      << log;
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(1, false), "");
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "there is no " + rom + "/korvalisj.zip (no " + jpn() + "): the ROM set is asked for\n");
+  EXPECT_EQ(fake.version, 1);
+
+  // There, but cut short: the reader's own message.
+  Bytes cut = forge::read_file(forge::write_jp_set(rom));
+  cut.resize(cut.size() / 2);
+  ASSERT_TRUE(forge::write_file(rom + "/korvalisj.zip", cut));
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(1, false), "");
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, "the zip " + rom + "/korvalisj.zip is damaged or cut short (no " + jpn() +
+                     "): the ROM set is asked for\n");
+  // There, without its program chip: the chip is named.
+  std::vector<forge::ZipEntry> entries = forge::set_entries(1);
+  entries.erase(entries.begin());
+  ASSERT_TRUE(forge::write_file(rom + "/korvalisj.zip", forge::build_zip(entries)));
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(1, false), "");
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, rom + " has no prg.u29 (CRC32 6be14af6), or a different one (no " + jpn() +
+                     "): the ROM set is asked for\n");
 }
 
 TEST_F(FirstRunWindowRun, EscapeClosesWithoutASet) {

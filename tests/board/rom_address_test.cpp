@@ -47,10 +47,6 @@ TEST(RomAddressDeath, AnAddressInAGapStopsTheProgram) {
   EXPECT_EXIT(rom_address<1>(0x03E050), testing::ExitedWithCode(3), "68000 stopped");
 }
 
-}  // namespace rom_address_test
-
-namespace rom_address_test {
-
 // Each table of the Japanese list lies where the relation puts its US table.
 TEST(RomAddress, TheJapaneseTablesLieWhereTheRelationPutsThem) {
 #define KV_CHECK_TABLE(name, us_address, jp_name, jp_address, size) \

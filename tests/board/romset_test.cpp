@@ -325,10 +325,13 @@ TEST_F(RomSetTest, EntriesThatMustNotBeTaken) {
   }
 }
 
+// A file that is no zip is said to be one; a zip damaged or cut short (it
+// begins as a zip, or has its end record) is said to be that, once.
 TEST_F(RomSetTest, BrokenZips) {
   use(&tiny_description);
   std::string path = dir.file("x.zip");
   std::string no_zip = path + " is no .zip";
+  std::string damaged = "the zip " + path + " is damaged or cut short";
   Bytes good = forge::build_zip(tiny_entries());
   i64 end = zip_find_end_record(good.data(), good.size());
   ASSERT_GT(end, 0);
@@ -336,6 +339,7 @@ TEST_F(RomSetTest, BrokenZips) {
   struct Case {
     const char* name;
     Bytes bytes;
+    const std::string& message;
   };
   Bytes bad_signature = good;
   bad_signature[cd] = 'X';
@@ -346,19 +350,43 @@ TEST_F(RomSetTest, BrokenZips) {
   long_comment[cd + 33] = 0xFF;
   Bytes no_end = good;
   no_end[end] = 'X';
+  Bytes cut_short(good.begin(), good.begin() + end / 2);
   std::vector<Case> cases = {
-      {"21 bytes", Bytes(21, 'P')},
+      {"21 bytes", Bytes(21, 'P'), no_zip},
       {"text", Bytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ' ', 'h', 'e', 'l', 'l',
-                     'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}},
-      {"no end record", no_end},
-      {"central entry without its signature", bad_signature},
-      {"central directory beyond the file", cd_outside},
-      {"entry past the end", long_comment},
+                     'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'}, no_zip},
+      {"no end record", no_end, damaged},
+      {"cut short", cut_short, damaged},
+      {"central entry without its signature", bad_signature, damaged},
+      {"central directory beyond the file", cd_outside, damaged},
+      {"entry past the end", long_comment, damaged},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(forge::write_file(path, c.bytes));
-    EXPECT_EQ(S(romset_load_set(path.c_str(), 0)), no_zip) << c.name;
+    EXPECT_EQ(S(romset_load_set(path.c_str(), 0)), c.message) << c.name;
+    EXPECT_EQ(std::string(romset_damaged_zip()), &c.message == &damaged ? path : "") << c.name;
   }
+}
+
+// A folder whose set zip is cut short: the zip is named as damaged, not a chip
+// as missing; a path that is not there is said to be missing, as it was looked for.
+TEST_F(RomSetTest, ACutZipInAFolderAndAPathThatIsNotThere) {
+  use(&tiny_description);
+  const std::string folder = dir.file("set");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  Bytes zip = forge::build_zip(tiny_entries());
+  zip.resize(zip.size() * 2 / 3);
+  ASSERT_TRUE(forge::write_file(folder + "/TPARENT.ZIP", zip));
+  EXPECT_EQ(S(romset_load_set(folder.c_str(), 0)), "the zip " + folder + "/TPARENT.ZIP is damaged or cut short");
+  EXPECT_EQ(std::string(romset_damaged_zip()), folder + "/TPARENT.ZIP");
+  EXPECT_EQ(S(romset_load_set(dir.file("none").c_str(), 0)), "there is no zip or folder " + dir.file("none"));
+  EXPECT_EQ(std::string(romset_damaged_zip()), "");
+  EXPECT_FALSE(romset_last_read_saw_any());
+  // Relative: from the folder the program runs in.
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  EXPECT_EQ(S(romset_load_set("no-such-rom-folder", 0)),
+            std::string("there is no zip or folder ") + cwd + "/no-such-rom-folder");
 }
 
 // Offsets and sizes near 4 GB must be refused by checks that cannot wrap.
@@ -502,7 +530,8 @@ TEST_F(RomSetTest, ZipsAsToolsWriteThem) {
   EXPECT_EQ(romset_load_set(dir.file("k2.zip").c_str(), 0), nullptr);
   z.push_back('!');
   ASSERT_TRUE(forge::write_file(dir.file("k2.zip"), z));
-  EXPECT_EQ(S(romset_load_set(dir.file("k2.zip").c_str(), 0)), dir.file("k2.zip") + " is no .zip");
+  EXPECT_EQ(S(romset_load_set(dir.file("k2.zip").c_str(), 0)),
+            "the zip " + dir.file("k2.zip") + " is damaged or cut short");
 }
 
 TEST_F(RomSetTest, WrongVersionChipByNameInCapitals) {

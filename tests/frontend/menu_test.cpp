@@ -628,6 +628,9 @@ TEST_F(Menu, LabelsValuesAndHelp) {
   EXPECT_STREQ(menu_item_label(item_version), "VERSION: USA");
   EXPECT_EQ(menu_item_help(item_service_menu), nullptr);
   EXPECT_STREQ(menu_item_help(item_back), "BACK TO THE PAGE BEFORE.");
+  // The achievements' count is the table's, the one their page and the GOALS card show.
+  ASSERT_EQ(achv_count(), 26);
+  EXPECT_STREQ(menu_item_help(item_achievements), "26 GOALS, AND WHEN YOU MET THEM. EARNED IN ARCADE GAMES ONLY.");
   menu_open();
   const char* title = nullptr;
   const char* help = nullptr;

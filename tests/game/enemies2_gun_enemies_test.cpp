@@ -516,11 +516,7 @@ TEST_F(Gun18bd6, OutOfViewEndsOnlyAfterItWasInView) {
   EXPECT_TRUE(token_returned());
 }
 
-}  // namespace enemies2_gun_enemies_test
-
 // ---- The updates -------------------------------------------------------------------
-
-namespace enemies2_gun_enemies_test {
 
 TEST_F(Gun18216, UpdateTakesTheDirectionBeforeTheMove) {
   wr(object_motion_script, slot, script);  // direction 0 for ever

@@ -349,10 +349,6 @@ TEST_F(ShipSelect, TheSecondLoopCommandFiresDuringTheLeave) {
   EXPECT_EQ(rd(loop), 1);
 }
 
-}  // namespace modes_ship_select_test
-
-namespace modes_ship_select_test {
-
 using game_rom::text_cell;
 
 constexpr u32 slot60 = 0x100F02;

@@ -404,10 +404,6 @@ TEST_F(SidesFixture, InModeEightWithNobodyChoosingTheSharedCountdownRunsOrTheGam
   EXPECT_EQ(rd(as<u32>(game_mode_flags)), 0x00800000u);
 }
 
-}  // namespace modes_sides_test
-
-namespace modes_sides_test {
-
 // Slot 1's group of four: the skip bit goes from it and the three after it,
 // whatever else their status words hold, and nowhere else.
 TEST(ResumeTaskRange, ClearsTheSkipBitOfTheWholeGroupOnly) {

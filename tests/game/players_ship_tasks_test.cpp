@@ -214,10 +214,6 @@ TEST_F(ShipTasks, PlayerFlagsBit6HoldsTheSideScrollAtTheSetUp) {
   }
 }
 
-}  // namespace players_ship_tasks_test
-
-namespace players_ship_tasks_test {
-
 // Both ship tasks started as the game modes start them and run by the
 // scheduler: player 1 holds down and taps the shot once, player 2 holds right.
 TEST_F(ShipTasks, BothShipsThroughTheScheduler) {

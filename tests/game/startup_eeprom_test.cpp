@@ -152,10 +152,6 @@ TEST_F(EepromDriver, AnUnknownOperationOnlySetsTheStatus) {
   for (u32 w = 0; w < 64; w++) ASSERT_EQ(board_memory.eeprom[w], 0xE000 + w);
 }
 
-}  // namespace startup_eeprom_test
-
-namespace startup_eeprom_test {
-
 // Each line change waits 801 passes of the delay loop, then kicks the watchdog;
 // the device's timing and the boot's length depend on it.
 TEST(EepromDriverTiming, TheLineDelayIs801PassesAndAWatchdogWrite) {

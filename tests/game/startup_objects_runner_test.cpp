@@ -18,7 +18,6 @@
 
 namespace startup_objects_runner_test {
 
-
 // Synthetic object types: init block address (count word, then the init
 // routine's address) and update handler.
 struct TypeDef {
@@ -309,10 +308,6 @@ TEST_F(ObjectRunnerTest, RunnerInitsFromTemplates) {
   run(slot);
   EXPECT_EQ(ram_read16(slot + 48), 0x1330);  // bit 0 of the byte at +48, the high byte
 }
-
-}  // namespace startup_objects_runner_test
-
-namespace startup_objects_runner_test {
 
 // A type the table does not define may hand the runner a pointer outside the
 // program ROM and work RAM (the debug spawner passes any type): its count word

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include "board/board.h"
@@ -143,11 +144,21 @@ class ReplayFile : public testing::Test {
   ReplayRecording recording{};
 };
 
+// The loaded replay's frames, as playing its runs gives them.
+std::vector<ReplayFrame> replay_file_played_frames() {
+  std::vector<ReplayFrame> frames;
+  ReplayRunCursor cursor;
+  for (ReplayFrame f{}; replay_next_run_frame(replay_playback, cursor, f);) frames.push_back(f);
+  return frames;
+}
+
 void expect_same_frames(const ReplayRecording& r, u32 frames) {
-  ASSERT_EQ(replay_playback.frames.count, frames);
+  ASSERT_EQ(replay_playback.run_frames, frames);
+  const std::vector<ReplayFrame> played = replay_file_played_frames();
+  ASSERT_EQ(played.size(), frames);
   for (u32 i = 0; i < frames; i++) {
     const ReplayFrame& a = r.frames.items[i];
-    const ReplayFrame& b = replay_playback.frames.items[i];
+    const ReplayFrame& b = played[i];
     ASSERT_TRUE(a.port1 == b.port1 && a.port2 == b.port2 && a.flags == b.flags) << i;
   }
 }
@@ -251,14 +262,17 @@ TEST_F(ReplayFile, EmptyRecordingAndSplitOrEmptyRuns) {
   ASSERT_NE(name, nullptr);
   u32 start = 0;
   ASSERT_EQ(replay_read_file(name, &start), nullptr);
-  EXPECT_EQ(replay_playback.frames.count, 0u);
+  EXPECT_EQ(replay_playback.run_frames, 0u);
 
   FileBuilder f;
   f.end_frame = 9;
   f.write(0, 0x101000, 0).run(4, 1, 2, 0).run(0, 9, 9, 1).run(5, 1, 2, 0).finish();
   ASSERT_EQ(load(f.bytes()), nullptr);
-  EXPECT_EQ(replay_playback.frames.count, 9u);
-  EXPECT_EQ(replay_playback.frames.items[8].port2, 2);
+  EXPECT_EQ(replay_playback.run_frames, 9u);
+  const std::vector<ReplayFrame> played = replay_file_played_frames();
+  ASSERT_EQ(played.size(), 9u);
+  EXPECT_EQ(played[3].port2, 2);
+  EXPECT_EQ(played[8].port2, 2);
   EXPECT_EQ(replay_playback.ram_writes.count, 1u);
 }
 
@@ -274,7 +288,8 @@ TEST_F(ReplayFile, OlderVersionsRead) {
     ASSERT_EQ(load(f.bytes(), &start), nullptr) << version;
     EXPECT_EQ(start, 1u);
     EXPECT_EQ(replay_playback.eeprom[0], 0x100) << version;
-    EXPECT_EQ(replay_playback.frames.count, 3u);
+    EXPECT_EQ(replay_playback.run_frames, 3u);
+    EXPECT_EQ(replay_file_played_frames().size(), 3u);
     EXPECT_EQ(replay_playback.hashes.count, 1u);
     EXPECT_EQ(replay_playback.header[replay_header_training], version >= 2 ? 1 : 0);
     EXPECT_EQ(replay_playback.header[replay_header_slowdown], version >= 3 ? 1 : 0);
@@ -330,7 +345,7 @@ const DamagedCase damaged_cases[] = {
        f.end_frame = replay_max_frames + 1;
        return f.bytes();
      },
-     damaged},
+     replay_too_long},
     {"write_of_129_bytes", [] { return FileBuilder{}.write(0, 0x101000, 129).finish().bytes(); }, damaged},
     {"cut_in_the_eeprom_image", [] { return cut(150); }, damaged},
     {"cut_in_the_writes", [] { return cut(w_at + 50); }, damaged},
@@ -348,11 +363,12 @@ class DamagedFiles : public ReplayFile, public testing::WithParamInterface<Damag
 
 TEST_P(DamagedFiles, GiveTheirMessageAndAnEmptyRecording) {
   ASSERT_EQ(load(good().bytes()), nullptr);  // something to be dropped
-  ASSERT_EQ(replay_playback.frames.count, 20u);
+  ASSERT_EQ(replay_playback.run_frames, 20u);
   replay_allocation_peak = 0;
   EXPECT_STREQ(load(GetParam().file()), GetParam().message);
-  EXPECT_EQ(replay_playback.frames.count, 0u);
+  EXPECT_EQ(replay_playback.run_frames, 0u);
   EXPECT_EQ(replay_playback.frames.items, nullptr);
+  EXPECT_EQ(replay_playback.runs.items, nullptr);
   EXPECT_EQ(replay_playback.ram_writes.items, nullptr);
   EXPECT_EQ(replay_playback.hashes.items, nullptr);
   EXPECT_LE(replay_allocation_peak, 1u << 20);
@@ -360,6 +376,57 @@ TEST_P(DamagedFiles, GiveTheirMessageAndAnEmptyRecording) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DamagedFiles, testing::ValuesIn(damaged_cases),
                          [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.name; });
+
+// A crafted file of a few hundred bytes whose runs declare millions of frames:
+// what is loaded grows with the file, not with the frames; beyond the most a
+// recording holds, it is refused as too long before anything is allocated.
+TEST_F(ReplayFile, ACraftedFileLoadsInMemoryOfItsOwnSize) {
+  struct Case {
+    const char* name;
+    u16 version;
+    std::vector<u32> runs;  // frames of each run
+    const char* message;
+  } const cases[] = {
+      {"one run of the most frames", 2, {replay_max_frames}, nullptr},
+      {"300 runs up to the most frames", 5, std::vector<u32>(300, replay_max_frames / 300), nullptr},
+      {"one run of 2^26 frames", 2, {1u << 26}, replay_too_long},
+      {"one run a frame over the most", 5, {replay_max_frames + 1}, replay_too_long},
+  };
+  for (const Case& c : cases) {
+    FileBuilder f;
+    f.version = c.version;
+    u64 declared = 0;
+    for (u32 i = 0; i < c.runs.size(); i++) {
+      f.run(c.runs[i], static_cast<u16>(0xFFFF ^ (i % 7)), 0xFFFF, 0);
+      declared += c.runs[i];
+    }
+    f.end_frame = static_cast<u32>(declared);
+    const Bytes file = f.finish().bytes();
+    replay_allocation_peak = 0;
+    EXPECT_STREQ(load(file), c.message) << c.name;
+    if (c.message != nullptr) {
+      EXPECT_EQ(replay_memory_bytes(replay_playback), 0u) << c.name;
+      EXPECT_EQ(replay_allocation_peak, 0u) << c.name;
+      continue;
+    }
+    EXPECT_EQ(replay_playback.run_frames, declared) << c.name;
+    EXPECT_LE(replay_memory_bytes(replay_playback), 2 * file.size()) << c.name << ", " << file.size() << " bytes";
+    EXPECT_LE(replay_allocation_peak, 2 * file.size()) << c.name;
+    // Played, every frame comes in its turn from its run.
+    ReplayRunCursor cursor;
+    ReplayFrame frame{};
+    u64 played = 0;
+    u32 changes = 0;
+    u16 last = 0;
+    while (replay_next_run_frame(replay_playback, cursor, frame)) {
+      if (played == 0 || frame.port1 != last) changes++;
+      last = frame.port1;
+      played++;
+    }
+    EXPECT_EQ(played, declared) << c.name;
+    EXPECT_EQ(changes, c.runs.size()) << c.name;
+  }
+}
 
 TEST_F(ReplayFile, MissingFileAndALongDateText) {
   u32 start = 0;

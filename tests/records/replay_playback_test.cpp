@@ -76,6 +76,10 @@ class Playback : public testing::Test {
     EXPECT_EQ(replay_read_file(name.c_str(), &start), nullptr);
     ReplayGameSummary summary{};
     summary.start_frame = start;
+    // The loaded runs, frame by frame, for the change and the writer.
+    ReplayRunCursor cursor;
+    for (ReplayFrame f{}; replay_next_run_frame(replay_playback, cursor, f);)
+      EXPECT_TRUE(replay_append(replay_playback.frames, f));
     change(replay_playback, summary);
     const char* written = replay_write_file(replay_playback, summary, replay_playback.frames.count, false);
     replay_drop(replay_playback);

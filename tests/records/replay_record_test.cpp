@@ -146,7 +146,7 @@ TEST_F(ReplayRecord, HashesEvery600FramesAndRamWrites) {
   save_kept();
   u32 start = 0;
   ASSERT_EQ(replay_read_file(last_name.c_str(), &start), nullptr);
-  EXPECT_EQ(replay_playback.frames.count, 1315u);
+  EXPECT_EQ(replay_playback.run_frames, 1315u);
   ASSERT_EQ(replay_playback.hashes.count, 2u);
   EXPECT_EQ(replay_playback.hashes.items[0].frame, 600u);
   EXPECT_EQ(replay_playback.hashes.items[1].frame, 1200u);
@@ -184,7 +184,7 @@ class TrainingRecord : public ReplayRecord {
     if (name == nullptr) return 0;
     u32 start = 0;
     EXPECT_EQ(replay_read_file(name, &start), nullptr);
-    return replay_playback.frames.count;
+    return replay_playback.run_frames;
   }
 };
 

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -159,6 +163,72 @@ TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
   for (const std::string& n : kept) EXPECT_TRUE(file_exists(base_folder + n)) << n;
   EXPECT_TRUE(file_exists(base_folder + "korvalis_jpn.dat.part"));
   rmdir((base_folder + "korvalis_jpn.dat.part").c_str());
+}
+
+// A descriptor of its own on the lock file, locked as another copy would.
+int data_folder_lock_as_another(const std::string& folder) {
+  const int fd = open((folder + "korvalis.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The lock as two descriptors see it: whoever holds it first keeps it, the
+// other is told; let go, it can be taken again.
+TEST_F(DataFolder, TheLockIsHeldByOneDescriptorAtATime) {
+  base_folder = dir.path() + "/";
+  ASSERT_EQ(std::string(paths_data_folder()), base_folder);
+  const int other = data_folder_lock_as_another(base_folder);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(paths_lock_data_folder(), FolderLock::held_by_another);
+  close(other);
+  EXPECT_EQ(paths_lock_data_folder(), FolderLock::taken);
+  EXPECT_EQ(paths_lock_data_folder(), FolderLock::taken);  // held already
+  EXPECT_EQ(data_folder_lock_as_another(base_folder), -1);
+  paths_unlock_data_folder();
+  const int again = data_folder_lock_as_another(base_folder);
+  EXPECT_GE(again, 0);
+  close(again);
+  EXPECT_TRUE(file_exists(base_folder + "korvalis.lock"));
+}
+
+// Another process holds the lock until it ends, however it ends: a copy that
+// was killed leaves nothing that blocks the next start.
+TEST_F(DataFolder, TheLockEndsWithTheProcessThatHeldIt) {
+  base_folder = dir.path() + "/";
+  ASSERT_EQ(std::string(paths_data_folder()), base_folder);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const char taken = paths_lock_data_folder() == FolderLock::taken ? 1 : 0;
+    if (write(ready[1], &taken, 1) != 1) _exit(2);
+    for (;;) pause();
+  }
+  char taken = 0;
+  ASSERT_EQ(read(ready[0], &taken, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(paths_lock_data_folder(), FolderLock::held_by_another);
+  kill(holder, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  EXPECT_EQ(paths_lock_data_folder(), FolderLock::taken);
+  paths_unlock_data_folder();
+}
+
+// Where the lock file cannot be had, the start goes on without it, and says why.
+TEST_F(DataFolder, ALockFileThatCannotBeHadIsNotTaken) {
+  base_folder = dir.path() + "/";
+  ASSERT_EQ(std::string(paths_data_folder()), base_folder);
+  ASSERT_EQ(mkdir((base_folder + "korvalis.lock").c_str(), 0755), 0);
+  EXPECT_EQ(paths_lock_data_folder(), FolderLock::not_taken);
+  EXPECT_EQ(std::string(paths_lock_error()).rfind(base_folder + "korvalis.lock: ", 0), 0u) << paths_lock_error();
+  rmdir((base_folder + "korvalis.lock").c_str());
 }
 
 }  // namespace data_folder_test

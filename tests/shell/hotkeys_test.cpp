@@ -7,10 +7,14 @@
 #include <string>
 
 #include "board/m68k.h"
+#include "frontend/frontend.h"
+#include "records/records.h"
+#include "records/replay_file.h"
 #include "shell/host_actions.h"
 #include "shell/log.h"
 #include "shell/settings.h"
 #include "shell/state_slots.h"
+#include "support/rom_forge.h"
 #include "support/test_program.h"
 
 namespace hotkeys_test {
@@ -131,6 +135,34 @@ TEST_F(Hotkeys, CAutoFireChangesTheGameByteOnlyWhenItDiffers) {
   EXPECT_EQ(board_memory.eeprom[4], 0x0000);
   EXPECT_EQ(ram_read8(0x101287), 0x00);
   EXPECT_STREQ(crash_record.not_replayable, "C AUTO FIRE changed part way");
+}
+
+// A replay whose runs declare more frames than any game has: refused by the
+// WATCH action, with the file named in the log, and no playback starts.
+TEST_F(Hotkeys, AReplayLongerThanAnyGameIsRefusedByName) {
+  forge::TempDir dir;
+  const std::string folder = dir.path() + "/";
+  replay_set_folder(folder.c_str());
+  ReplayRecording one{};
+  ASSERT_TRUE(replay_append(one.frames, ReplayFrame{0xFFFE, 0xFFFF, 0}));
+  const char* written = replay_write_file(one, ReplayGameSummary{}, 1, true);
+  replay_drop(one);
+  ASSERT_NE(written, nullptr);
+  const std::string name = written;
+  // The end frame (offset 62) and the one run's frame count (its first 4 of 9 bytes): 2^26.
+  forge::Bytes bytes = forge::read_file(folder + name);
+  ASSERT_EQ(bytes.size(), 229u);
+  for (u32 at : {62u, 220u}) bytes[at + 3] = 0x04;
+  ASSERT_TRUE(forge::write_file(folder + name, bytes));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(shell_action_play_replay(name.c_str()));
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("replay " + name + ": it is longer than any game: more than 8 hours from its reset\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("toast: REPLAY NOT PLAYABLE\n"), std::string::npos) << log;
+  EXPECT_FALSE(replay_is_playing());
+  EXPECT_EQ(replay_memory_bytes(replay_playback), 0u);
 }
 
 }  // namespace hotkeys_test

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -431,6 +432,35 @@ TEST_F(MainProgram, TheOptionsHelpVersionAndFaults) {
   EXPECT_NE(log().find("korvalis: --scael is not an option of this program"), std::string::npos) << log();
   EXPECT_EXIT(std::exit(run({"--monitor", "two"}, false)), testing::ExitedWithCode(2),
               "korvalis: --monitor two: not a whole number");
+}
+
+// A second copy on a data folder whose lock another copy holds: the message on
+// the terminal and in a box, exit code 1, and no file of the folder touched
+// (the running copy's log stays where it is). Once the other copy has ended,
+// the next start runs.
+TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
+  write_data(TestRom());
+  ASSERT_TRUE(write_file(data_folder + "korvalis.log", Bytes{'r', 'u', 'n', 's'}));
+  const int running = open((data_folder + "korvalis.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+  TempDir elsewhere;
+  box_text_file = elsewhere.file("box.txt");
+  const std::string message = "Korvalis is already running with the data folder " + data_folder;
+  EXPECT_EXIT(
+      {
+        shell_box_shower = &box_keeping_its_text;
+        std::exit(run({"--no-sound"}, false));
+      },
+      testing::ExitedWithCode(1), "^" + message + "\n$");
+  EXPECT_EQ(text_of(box_text_file), message);
+  EXPECT_EQ(log(), "runs");
+  for (const char* name : {"korvalis_previous.log", "korvalis.ini", "korvalis.eeprom"})
+    EXPECT_FALSE(file_exists(data_folder + name)) << name;
+  close(running);
+  EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "");
+  EXPECT_EQ(log().find("Korvalis log, "), 0u) << log();
+  EXPECT_EQ(text_of(data_folder + "korvalis_previous.log"), "runs");
 }
 
 TEST(FastBoot, EndsAt400FramesOrAtTheFirstVblank) {

@@ -1,11 +1,16 @@
-// The text of a message box made fit for any screen.
+// The text of a message box made fit for any screen; the box shown by a fresh
+// copy of the program.
 #include "shell/message_box.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/rom_forge.h"
 
 namespace message_box_test {
 
@@ -36,6 +41,68 @@ TEST(BoxText, AShortTextStaysAsItIs) {
             "Korvalis stopped.\n\nWhat happened is in korvalis.log.");
   EXPECT_EQ(shell_box_text("a; b", 80, 16), "a;\nb");
   EXPECT_EQ(shell_box_text("one two three", 7, 16), "one two\nthree");
+}
+
+// The box's child starts the program anew with the box's arguments (here a
+// script stands in for the program), and the child's exit code is the answer:
+// nothing of this process's display connection is used in the child.
+TEST(BoxProgram, TheChildStartsTheProgramAnewWithTheBox) {
+  forge::TempDir dir;
+  const std::string args = dir.file("args.txt");
+  struct Case {
+    Uint32 flags;
+    int exit_code;
+    const char* kind;
+  } const cases[] = {{SDL_MESSAGEBOX_WARNING, 0, "warning"}, {SDL_MESSAGEBOX_ERROR, 1, "error"},
+                     {SDL_MESSAGEBOX_INFORMATION, 0, "information"}};
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string kept_driver = driver != nullptr ? driver : "";
+  const char* display = std::getenv("DISPLAY");
+  const std::string kept_display = display != nullptr ? display : "";
+  unsetenv("SDL_VIDEODRIVER");
+  setenv("DISPLAY", ":box-test", 1);  // a display is said to be there
+  for (const Case& c : cases) {
+    const std::string script = dir.file("box.sh");
+    const std::string body =
+        "#!/bin/sh\nprintf '%s|' \"$0\" \"$@\" > " + args + "\nexit " + std::to_string(c.exit_code) + "\n";
+    ASSERT_TRUE(forge::write_file(script, forge::Bytes(body.begin(), body.end())));
+    ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+    shell_box_program = script.c_str();
+    EXPECT_EQ(shell_show_message_box(c.flags, "Korvalis playtest", "passed\n\nthe report"), c.exit_code == 0);
+    EXPECT_EQ(forge::read_text_file(args),
+              script + "|--korvalis-message-box|" + c.kind + "|Korvalis playtest|passed\n\nthe report|");
+  }
+  shell_box_program = nullptr;
+  if (!kept_driver.empty()) setenv("SDL_VIDEODRIVER", kept_driver.c_str(), 1);
+  if (kept_display.empty()) unsetenv("DISPLAY");
+  else setenv("DISPLAY", kept_display.c_str(), 1);
+}
+
+Uint32 message_box_call_flags;
+std::string message_box_call_title, message_box_call_text;
+bool message_box_call_recorded(Uint32 flags, const char* title, const char* text) {
+  message_box_call_flags = flags;
+  message_box_call_title = title;
+  message_box_call_text = text;
+  return true;
+}
+
+// The fresh copy's side: its arguments give the box back whole.
+TEST(BoxProgram, TheFreshCopyShowsTheBoxItIsGiven) {
+  std::string a[] = {"korvalis", "--korvalis-message-box", "error", "Korvalis", "Korvalis stopped.\n\nWhy."};
+  char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), nullptr};
+  EXPECT_TRUE(shell_is_box_call(5, argv));
+  EXPECT_FALSE(shell_is_box_call(4, argv));
+  const ShellBoxShower kept = shell_box_shower;
+  shell_box_shower = &message_box_call_recorded;
+  EXPECT_EQ(shell_box_call(5, argv), 0);
+  shell_box_shower = kept;
+  EXPECT_EQ(message_box_call_flags, static_cast<Uint32>(SDL_MESSAGEBOX_ERROR));
+  EXPECT_EQ(message_box_call_title, "Korvalis");
+  EXPECT_EQ(message_box_call_text, "Korvalis stopped.\n\nWhy.");
+  std::string plain[] = {"korvalis", "--no-sound"};
+  char* other[] = {plain[0].data(), plain[1].data(), nullptr};
+  EXPECT_FALSE(shell_is_box_call(2, other));
 }
 
 }  // namespace message_box_test

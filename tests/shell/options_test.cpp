@@ -83,6 +83,14 @@ TEST(CommandLine, TheHelpListsEveryOption) {
                         "--playtest", "--japan", "--usa", "--no-sound", "--no-free-play",
                         "--arcade-timing", "--scale", "--monitor", "--help", "--version"})
     EXPECT_NE(help.find(o), std::string::npos) << o;
+  // And the keys as they come, by their names.
+  for (const char* k : {"move Up/Down/Left/Right, shot Z, bomb X, button C C, start 1, coin 5, service F2\n",
+                        "player 2: move R/F/D/G, shot, bomb, C, start, coin A/S/Q/2/6\n",
+                        "Escape the menu (the game pauses); F5/F8 save/load state, F6/F7 the slot\n",
+                        "Tab fast forward; F3 reset, F4 the test mode; F9 the FPS meter;\n",
+                        "F11 or Alt+Enter full screen\n",
+                        "the menu's CONTROLS page"})
+    EXPECT_NE(help.find(k), std::string::npos) << k << help;
 }
 
 TEST(CommandLine, PlaytestAndCheats) {

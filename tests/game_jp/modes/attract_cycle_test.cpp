@@ -164,10 +164,6 @@ TEST_F(JapaneseScreens, TheEndingsRunTheirLengthsAndGoOnToTheCaption) {
   EXPECT_EQ(rd(game_mode), mode_attract_caption);
 }
 
-}  // namespace attract_cycle_test
-
-namespace attract_cycle_test {
-
 void main_loop_body() { main_loop<version_jp>(); }
 
 // The whole cycle from mode 0 without credits under the Japanese main loop:
