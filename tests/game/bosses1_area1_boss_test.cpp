@@ -281,24 +281,25 @@ TEST_F(Area1Boss, NoSwayStartsWhileO4IsSetAt16) {
 
 TEST_F(Area1Boss, TheOffsetsByFrameCountBit2AndADestroyedPod) {
   arrived();
-  struct Case {
-    u16 frame;
-    bool pod_down;
-    u32 k;
-    i16 offset;
-  };
-  // o1..o4 = 1, 2, 3, 4 before the frame; m = 0.
-  const Case cases[] = {{0, false, 3, 1}, {4, false, 3, 2}, {0, false, 5, 4}, {4, false, 5, 3},
-                        {0, true, 5, 3},  {4, true, 6, 3},  {0, false, 11, 1}, {4, false, 16, 3}};
-  for (const Case& c : cases) {
-    for (u32 i = 0; i < 4; i++) set_slot_word(48 + 2 * i, static_cast<u16>(i + 1));
-    set_slot_word(46, 0);
-    wr(frame_count, c.frame);
-    ram_write8(entry(5) + 29, c.pod_down ? 0xFF : 0);
-    ram_write8(entry(6) + 29, c.pod_down ? 0xFF : 0);
-    scene::frame();
-    EXPECT_EQ(rd(body_x, entry(c.k)), static_cast<u16>(x0 - 120 * 0 + offset_dx(c.k) + c.offset))
-        << c.frame << " " << c.k;
+  // The offset each entry takes, by frame_count bit 2 clear and set (0: none);
+  // o1..o4 = 1, 2, 3, 4 before the frame, m = 0.
+  constexpr i16 taken[19][2] = {{0, 0}, {2, 2}, {2, 2}, {1, 2}, {2, 1}, {4, 3}, {3, 4}, {1, 2}, {2, 1}, {2, 1},
+                                {1, 2}, {1, 1}, {0, 0}, {0, 0}, {3, 4}, {4, 3}, {3, 3}, {4, 3}, {3, 4}};
+  for (const bool pod_down : {false, true}) {
+    for (const u16 frame : {u16{0}, u16{4}}) {
+      for (u32 i = 0; i < 4; i++) set_slot_word(48 + 2 * i, static_cast<u16>(i + 1));
+      set_slot_word(46, 0);
+      wr(frame_count, frame);
+      ram_write8(entry(5) + 29, pod_down ? 0xFF : 0);
+      ram_write8(entry(6) + 29, pod_down ? 0xFF : 0);
+      scene::frame();
+      for (u32 k = 1; k < 19; k++) {
+        // A destroyed side pod takes o3 in both columns.
+        const i16 offset = pod_down && (k == 5 || k == 6) ? 3 : taken[k][frame == 4 ? 1 : 0];
+        EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x0 + offset_dx(k) + offset))
+            << frame << " " << pod_down << " " << k;
+      }
+    }
   }
   // The chain after it: o1 = m, o2 = m + o1 ... (m = 0: the old o1..o3).
   EXPECT_EQ(slot_word(48), 0);

@@ -17,6 +17,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
@@ -161,11 +162,10 @@ TEST_F(TurretedTank, SpreadOfSixInPairsWithBulletRankPutBack) {
   for (u32 i = 0; i < 6; i++) {
     EXPECT_EQ(shots[i], (Bullet{0, static_cast<u8>(i % 2 == 0 ? 17 : 15), turret_at + spread_muzzle(4, i)})) << i;
   }
+  // The pairs leave at the pattern's speed plus 4, plus 2 and plus 0, whatever the rank.
   const u32 first = enemy_bullets.address;
-  const auto speed = [&](u32 i) { return ram_read8(first + 64 * i + 26); };
-  EXPECT_EQ(speed(0), speed(1));
-  EXPECT_EQ(speed(0) - speed(4), 4);
-  EXPECT_EQ(speed(2) - speed(4), 2);
+  constexpr u8 plus[6] = {4, 4, 2, 2, 0, 0};
+  for (u32 i = 0; i < 6; i++) EXPECT_EQ(ram_read8(first + 64 * i + 26), bullet_rom::base_speed + plus[i]) << i;
   EXPECT_EQ(rd(bullet_rank), 0x20);
 }
 

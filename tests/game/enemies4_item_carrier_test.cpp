@@ -143,16 +143,27 @@ TEST_F(ItemCarrier, TheSmallSpriteDrawnThreeTimesAndAnimatedByTheXMotion) {
     EXPECT_EQ(out[i].x, static_cast<u16>(x0 - places[i][0]) >> 6) << i;
     EXPECT_EQ(out[i].y, static_cast<u16>(y0 + places[i][1]) >> 6) << i;
   }
-  start({0xC0, 0x40, 0x00, 0x00});
-  std::vector<u16> codes;
-  for (int f = 0; f < 11; f++) {
-    scene::frame();
-    codes.push_back(rd(body_sprite_code, scene::entry(4)));
+  // Moving, a step every five frames: up for a negative x step, down for a
+  // positive one and for a zero x step with a non-zero y step.
+  const std::vector<u16> up = {35, 35, 35, 35, 35, 33, 33, 33, 33, 33, 34};
+  const std::vector<u16> down = {33, 33, 33, 33, 33, 35, 35, 35, 35, 35, 34};
+  const struct {
+    u8 direction;
+    const std::vector<u16>& codes;
+  } cases[] = {{32, up}, {0, down}, {16, down}};
+  for (const auto& c : cases) {
+    start({0xC0, 0x40, c.direction, 0x00});
+    std::vector<u16> codes;
+    for (int f = 0; f < 11; f++) {
+      scene::frame();
+      codes.push_back(rd(body_sprite_code, scene::entry(4)));
+    }
+    EXPECT_EQ(codes, c.codes) << int{c.direction};
+    if (c.direction == 16) {
+      EXPECT_EQ(x(0), x0) << int{c.direction};  // an x step of 0
+      EXPECT_NE(rd(body_y, scene::body()), y0) << int{c.direction};
+    }
   }
-  const bool left = static_cast<i16>(slot_word(36)) < 0;
-  const std::vector<u16> expected = left ? std::vector<u16>{35, 35, 35, 35, 35, 33, 33, 33, 33, 33, 34}
-                                         : std::vector<u16>{33, 33, 33, 33, 33, 35, 35, 35, 35, 35, 34};
-  EXPECT_EQ(codes, expected);
 }
 
 TEST_F(ItemCarrier, TheKill) {
