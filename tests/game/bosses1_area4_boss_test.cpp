@@ -287,8 +287,12 @@ TEST_F(Area4Boss, TheHistoryShiftsAndEachEntryTakesItsLong) {
     if (frame == 0) {
       EXPECT_EQ(rd(body_x, entry(8)), static_cast<u16>(rd(body_x, body()) + offset_dx(8) + 1));
     }
-    // Entries outside the table keep their offsets alone.
-    EXPECT_EQ(rd(body_position, entry(30)), base + (static_cast<u32>(offset_dx(30)) << 16) + offset_dy(30));
+    // Entries outside the table (22, 23, 27-38) keep their offsets alone.
+    for (u32 k = 22; k < 39; k++) {
+      if (k == 24) k = 27;
+      EXPECT_EQ(rd(body_position, entry(k)), base + (static_cast<u32>(offset_dx(k)) << 16) + offset_dy(k))
+          << frame << " " << k;
+    }
     start();
   }
 }
@@ -536,7 +540,7 @@ TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
   for (u32 n = 0; n < 40; n++) {
     scene::frame();
     ASSERT_EQ(rd(stage_clear_flag), 0);
-    for (const u32 k : {1u, 20u, 38u}) {
+    for (u32 k = 1; k < 39; k++) {
       ASSERT_EQ(rd(body_x, entry(k)), static_cast<u16>(rd(body_x, body()) + offset_dx(k))) << k;
       ASSERT_EQ(rd(body_y, entry(k)), static_cast<u16>(rd(body_y, body()) + offset_dy(k))) << k;
     }
