@@ -183,6 +183,37 @@ TEST_F(ItemCarrier, TheKill) {
   EXPECT_TRUE(enemy_rom::bullets().empty());
 }
 
+TEST_F(ItemCarrier, HitFramesAlternateTheFiveColoursAndAHitEndsTheBlink) {
+  const auto colours = [] {
+    std::vector<u8> out;
+    for (u32 k = 0; k < 5; k++) out.push_back(scene::colour(k));
+    return out;
+  };
+  const std::vector<u8> normal = {0x2A, 0x2A, 0x2A, 0x2A, 0x26}, flashed(5, 0x1F), blink(5, 0x35);
+  wr(frame_count, u16{1});  // not a blink frame
+  scene::frame();
+  EXPECT_EQ(colours(), normal);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), flashed);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), normal);
+  // Below 0x0C00 the five blink on frames whose low byte AND 0x0E is 0; a hit
+  // on the blink starts from the normal colours.
+  wr(body_health, scene::body(), u16{0x0C00});
+  wr(frame_count, u16{0x10});
+  scene::frame();
+  EXPECT_EQ(colours(), normal);
+  wr(body_health, scene::body(), u16{0x0BFF});
+  wr(frame_count, u16{0x10});
+  scene::frame();
+  EXPECT_EQ(colours(), blink);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), flashed);
+}
+
 TEST_F(ItemCarrier, LargeEnemyCountOnLeaving) {
   wr(body_x, scene::body(), u16{0x7400});
   scene::hit(0x10, 0x3001);
