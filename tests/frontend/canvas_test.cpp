@@ -26,6 +26,9 @@ TEST(Canvas, BlendTable) {
       {0x000000, 0xFFFFFF, 128, 0x808080},        // (255 x 128 + 127) / 255 = 128
       {0xFF00FF, 0x00FF00, 1, 0xFE01FE},          // (255 x 254 + 127) / 255 = 254
       {0xFF102030, 0x000000, 254, 0x000000},      // blends write a zero top byte
+      // The rounding is +127 exactly: 254 / 255 stays 0, 255 / 255 makes 1.
+      {0x010101, 0x000000, 128, 0x000000},  // 1 x 127 + 127 = 254
+      {0x808080, 0x000000, 254, 0x010101},  // 128 x 1 + 127 = 255
   };
   for (const Case& k : cases) {
     u32 p = k.dst;

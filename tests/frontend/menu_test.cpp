@@ -458,7 +458,7 @@ TEST_F(Menu, CaptureTakesKeysAndPadInputsIntoTheirFamilies) {
   EXPECT_EQ(saved.hotkey_keys[hotkey_fast_forward].scancodes[0], before.scancodes[0]);
 
   start(shot);
-  for (int k = 0; k < menu_capture_frames - 1; k++) menu_tick();
+  for (int k = 0; k < 344; k++) menu_tick();  // a capture gives up after 345 frames
   EXPECT_EQ(menu_state.capture_row, shot);
   menu_tick();
   EXPECT_EQ(menu_state.capture_row, -1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <string>
 
@@ -142,10 +144,17 @@ TEST_F(Snapshot, StageProgressFromTheStageTable) {
     i32 percent;
     const char* text;
   };
-  const Case cases[] = {
-      {0, 0, 256, 0, "0%"},  {0, 0, 100, 0, "0%"},   {0, 0, 257, 0, "0%"},  {0, 0, 555 - 1, 99, "99%"},
-      {0, 0, 555, 100, "BOSS"}, {1, 1, 288, 50, "50%"}, {4, 1, -4, 0, "0%"}, {3, 0, 2000, 100, "BOSS"},
+  std::vector<Case> cases = {
+      {0, 0, 100, 0, "0%"}, {0, 0, 257, 0, "0%"}, {1, 1, 288, 50, "50%"}, {4, 1, -4, 0, "0%"}, {3, 0, 2000, 100, "BOSS"},
   };
+  // Every stage's row: start and boss progress, the last percent before the boss and the boss.
+  const i16 start_progress[5] = {256, 0, 0, 0, 0};
+  const i16 boss_progress[5] = {555, 576, 629, 888, 539};
+  for (u16 st = 0; st < 5; st++) {
+    cases.push_back({st, 0, start_progress[st], 0, "0%"});
+    cases.push_back({st, 0, static_cast<i16>(boss_progress[st] - 1), 99, "99%"});
+    cases.push_back({st, 1, boss_progress[st], 100, "BOSS"});
+  }
   for (const Case& c : cases) {
     set_area(c.stage, c.loop);
     wr(stage_progress, static_cast<u16>(c.progress));

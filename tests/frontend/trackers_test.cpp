@@ -411,17 +411,31 @@ TEST_F(Bosses, ShotDownToNothingIsADefeat) {
 }
 
 TEST_F(Bosses, TheScoreJumpIsADefeat) {
-  in_area(2, 0);
-  set_score(0, 1000);
-  boss(0, 0x4B, 800);
-  frame();
-  set_score(0, 1000 + 299999);
-  frame();
-  EXPECT_EQ(bt.state, boss_fighting);  // below area 3's jump
-  set_score(0, 1000 + 299999 + 300000);
-  frame();
-  EXPECT_EQ(bt.state, boss_defeated);
-  EXPECT_EQ(tracker_take_boss_events(), 1u);
+  // Each stage's boss type and score jump; another stage's boss is not followed.
+  const struct {
+    u8 type;
+    u32 jump;
+  } stages[5] = {{0x31, 100000}, {0x58, 210000}, {0x4B, 300000}, {0x3B, 440000}, {0x6B, 500000}};
+  for (u16 st = 0; st < 5; st++) {
+    SCOPED_TRACE(st);
+    SetUp();
+    in_area(st, 0);
+    boss(1, stages[(st + 1) % 5].type, 800);
+    frame();
+    EXPECT_EQ(bt.state, boss_none);
+    set_score(0, 1000);
+    boss(0, stages[st].type, 800);
+    frame();
+    EXPECT_EQ(bt.state, boss_fighting);
+    EXPECT_EQ(bt.kind, stages[st].type);
+    set_score(0, 1000 + stages[st].jump - 1);
+    frame();
+    EXPECT_EQ(bt.state, boss_fighting);  // below the stage's jump
+    set_score(0, 1000 + 2 * stages[st].jump - 1);
+    frame();
+    EXPECT_EQ(bt.state, boss_defeated);
+    EXPECT_EQ(tracker_take_boss_events(), 1u);
+  }
 }
 
 TEST_F(Bosses, ASuddenDropThenLeavingIsTimeUp) {
@@ -566,15 +580,28 @@ TEST_F(Bosses, AMidbossShotDownAndNoneLookedForPastTheBossProgress) {
   EXPECT_EQ(mt.result_frames, 180);
   EXPECT_EQ(tracker_take_boss_events(), 4u);
 
-  in_area(0, 0);
-  wr(stage_progress, u16{555});
-  put_record(0, 0x42, body);
-  put_word(body + 24, 10);
-  frame();
-  EXPECT_EQ(mt.state, midboss_none);
-  wr(stage_progress, u16{554});
-  frame();
-  EXPECT_EQ(mt.state, midboss_fighting);
+  // Each stage's midboss type, looked for only below the stage's boss progress;
+  // another stage's midboss is not.
+  const u8 midboss[5] = {0x42, 0x13, 0x21, 0x1E, 0x8B};
+  const u16 boss_progress[5] = {555, 576, 629, 888, 539};
+  for (u16 st = 0; st < 5; st++) {
+    SCOPED_TRACE(st);
+    SetUp();
+    in_area(st, 0);
+    put_record(0, midboss[(st + 1) % 5], body);
+    put_word(body + 24, 10);
+    wr(stage_progress, static_cast<u16>(boss_progress[st] - 1));
+    frame();
+    EXPECT_EQ(mt.state, midboss_none);
+    put_record(0, midboss[st], body);
+    wr(stage_progress, boss_progress[st]);
+    frame();
+    EXPECT_EQ(mt.state, midboss_none);
+    wr(stage_progress, static_cast<u16>(boss_progress[st] - 1));
+    frame();
+    EXPECT_EQ(mt.state, midboss_fighting);
+    EXPECT_EQ(mt.health, 10);
+  }
 }
 
 // ---- History ----

@@ -83,7 +83,7 @@ TEST_F(MenuSounds, ResampledLengthsAndTheTwoSecondCap) {
   EXPECT_EQ(n, 39006u);
   i16* samples = nullptr;
   ASSERT_TRUE(uisound_render_effect(0, 40000, 6, &samples, &n));
-  EXPECT_EQ(n, uisound_max_sound_samples);
+  EXPECT_EQ(n, 96000u);  // 2 seconds
   std::free(samples);
   // A sound running past the chip's samples is cut there.
   ASSERT_TRUE(uisound_render_effect(0x300000 - 100, 1000, 6, &samples, &n));

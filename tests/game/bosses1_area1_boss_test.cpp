@@ -281,24 +281,25 @@ TEST_F(Area1Boss, NoSwayStartsWhileO4IsSetAt16) {
 
 TEST_F(Area1Boss, TheOffsetsByFrameCountBit2AndADestroyedPod) {
   arrived();
-  struct Case {
-    u16 frame;
-    bool pod_down;
-    u32 k;
-    i16 offset;
-  };
-  // o1..o4 = 1, 2, 3, 4 before the frame; m = 0.
-  const Case cases[] = {{0, false, 3, 1}, {4, false, 3, 2}, {0, false, 5, 4}, {4, false, 5, 3},
-                        {0, true, 5, 3},  {4, true, 6, 3},  {0, false, 11, 1}, {4, false, 16, 3}};
-  for (const Case& c : cases) {
-    for (u32 i = 0; i < 4; i++) set_slot_word(48 + 2 * i, static_cast<u16>(i + 1));
-    set_slot_word(46, 0);
-    wr(frame_count, c.frame);
-    ram_write8(entry(5) + 29, c.pod_down ? 0xFF : 0);
-    ram_write8(entry(6) + 29, c.pod_down ? 0xFF : 0);
-    scene::frame();
-    EXPECT_EQ(rd(body_x, entry(c.k)), static_cast<u16>(x0 - 120 * 0 + offset_dx(c.k) + c.offset))
-        << c.frame << " " << c.k;
+  // The offset each entry takes, by frame_count bit 2 clear and set (0: none);
+  // o1..o4 = 1, 2, 3, 4 before the frame, m = 0.
+  constexpr i16 taken[19][2] = {{0, 0}, {2, 2}, {2, 2}, {1, 2}, {2, 1}, {4, 3}, {3, 4}, {1, 2}, {2, 1}, {2, 1},
+                                {1, 2}, {1, 1}, {0, 0}, {0, 0}, {3, 4}, {4, 3}, {3, 3}, {4, 3}, {3, 4}};
+  for (const bool pod_down : {false, true}) {
+    for (const u16 frame : {u16{0}, u16{4}}) {
+      for (u32 i = 0; i < 4; i++) set_slot_word(48 + 2 * i, static_cast<u16>(i + 1));
+      set_slot_word(46, 0);
+      wr(frame_count, frame);
+      ram_write8(entry(5) + 29, pod_down ? 0xFF : 0);
+      ram_write8(entry(6) + 29, pod_down ? 0xFF : 0);
+      scene::frame();
+      for (u32 k = 1; k < 19; k++) {
+        // A destroyed side pod takes o3 in both columns.
+        const i16 offset = pod_down && (k == 5 || k == 6) ? 3 : taken[k][frame == 4 ? 1 : 0];
+        EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x0 + offset_dx(k) + offset))
+            << frame << " " << pod_down << " " << k;
+      }
+    }
   }
   // The chain after it: o1 = m, o2 = m + o1 ... (m = 0: the old o1..o3).
   EXPECT_EQ(slot_word(48), 0);
@@ -346,34 +347,111 @@ TEST_F(Area1Boss, TheReserveTakesOverThenNoShipKeepsTheCoreAtOne) {
 }
 
 TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
-  arrived();
-  set_slot_word(38, 1);
-  scene::frame();
-  EXPECT_EQ(ram_read8(entry(5) + 29), 0xFF);
-  EXPECT_EQ(ram_read8(entry(17) + 28), 0xFF);
-  EXPECT_EQ(slot_byte(24), 1);
-  EXPECT_EQ(slot_byte(25) & 0x08, 0x08);
-  EXPECT_EQ(enemy_rom::points(0), 0x1500u);
-  EXPECT_TRUE(scene::sounded(0x37));
-  EXPECT_EQ(rd(body_attributes, entry(5)), 0x2E14);
-  EXPECT_EQ(rd(body_sprite_code, entry(5)), 0x0A5C);
-  EXPECT_EQ(flags(5) & body_hittable, 0);
-  const std::vector<scene::Effect> effects = {{0x8002, entry(5), 0x05000200}, {0x8003, entry(5), 0x054001C0}};
-  EXPECT_EQ(scene::effects(), effects);
-  // The pod's child, then its five blast children.
-  std::vector<enemy_rom::Spawned> spawned;
-  for (const enemy_rom::Spawned& o : enemy_rom::spawned())
-    if (o.start_long >> 24 == 0x18) spawned.push_back(o);  // not the boss's own slot
-  ASSERT_EQ(spawned.size(), 6u);
-  EXPECT_EQ(spawned[0].start_long, 0x18010300u);
-  EXPECT_EQ(spawned[0].parent, entry(5));
-  EXPECT_EQ(spawned[0].mode, 0xFFFE);
-  EXPECT_EQ(spawned[0].offset, 0xFFFFFC00u);
-  const u16 headings[] = {0x183F, 0x153A, 0x1932, 0x103D, 0x0E36};
-  for (u32 i = 0; i < 5; i++) {
-    EXPECT_EQ(spawned[1 + i].start_long, i < 3 ? 0x18012500u : 0x18012507u) << i;
-    EXPECT_EQ(spawned[1 + i].heading, headings[i]) << i;
-    EXPECT_EQ(spawned[1 + i].parent, entry(5)) << i;
+  struct Pod {
+    u32 pod, turret, timer;
+    u8 gun_bit;
+    u32 effects[2];  // kinds 2 and 3
+    u16 headings[5];  // three of 0x18012500, two of 0x18012507
+    u32 child_offset;
+    u16 wreck_attribute;
+  };
+  const Pod pods[] = {
+      {5, 17, 38, 0x08, {0x05000200, 0x054001C0}, {0x183F, 0x153A, 0x1932, 0x103D, 0x0E36}, 0xFFFFFC00, 0x2E14},
+      {6, 18, 40, 0x04, {0x05400400, 0x05000440}, {0x1802, 0x1308, 0x190E, 0x1005, 0x0E0B}, 0x00000400, 0x2E10},
+  };
+  for (const Pod& p : pods) {
+    SCOPED_TRACE(p.pod);
+    start();
+    arrived();
+    set_slot_word(p.timer, 1);
+    scene::frame();
+    EXPECT_EQ(ram_read8(entry(p.pod) + 29), 0xFF);
+    EXPECT_EQ(ram_read8(entry(p.turret) + 28), 0xFF);
+    EXPECT_EQ(slot_byte(24), 1);
+    EXPECT_EQ(slot_byte(25) & 0x0C, p.gun_bit);
+    EXPECT_EQ(enemy_rom::points(0), 0x1500u);
+    EXPECT_TRUE(scene::sounded(0x37));
+    EXPECT_EQ(rd(body_attributes, entry(p.pod)), p.wreck_attribute);
+    EXPECT_EQ(rd(body_sprite_code, entry(p.pod)), 0x0A5C);
+    EXPECT_EQ(flags(p.pod) & body_hittable, 0);
+    const std::vector<scene::Effect> effects = {{0x8002, entry(p.pod), p.effects[0]},
+                                                {0x8003, entry(p.pod), p.effects[1]}};
+    EXPECT_EQ(scene::effects(), effects);
+    // The pod's child, then its five blast children.
+    std::vector<enemy_rom::Spawned> spawned;
+    for (const enemy_rom::Spawned& o : enemy_rom::spawned())
+      if (o.start_long >> 24 == 0x18) spawned.push_back(o);  // not the boss's own slot
+    ASSERT_EQ(spawned.size(), 6u);
+    EXPECT_EQ(spawned[0].start_long, 0x18010300u);
+    EXPECT_EQ(spawned[0].parent, entry(p.pod));
+    EXPECT_EQ(spawned[0].mode, 0xFFFE);
+    EXPECT_EQ(spawned[0].offset, p.child_offset);
+    for (u32 i = 0; i < 5; i++) {
+      EXPECT_EQ(spawned[1 + i].start_long, i < 3 ? 0x18012500u : 0x18012507u) << i;
+      EXPECT_EQ(spawned[1 + i].heading, p.headings[i]) << i;
+      EXPECT_EQ(spawned[1 + i].parent, entry(p.pod)) << i;
+    }
+  }
+}
+
+TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
+  struct Gun {
+    u32 gun, hatch, out;
+    u8 active_bit, turn_bit;  // slot byte +25, body byte +0x050
+    u16 wreck_code;
+    u32 effects[3];  // kinds 2, 3 and 2
+    u16 headings[4];
+  };
+  const Gun guns[] = {
+      {3, 14, 42, 0x08, 0x40, 0x0A69, {0x02000280, 0x03000440, 0x028004C0}, {0x0A38, 0x0A28, 0x0A18, 0x0A08}},
+      {4, 15, 44, 0x04, 0x80, 0x0A75, {0x02000200, 0x03000280, 0x02800300}, {0x0A08, 0x0A18, 0x0A28, 0x0A38}},
+  };
+  // Both guns' blast children: two of 0x18012500 and two of 0x18012507 at these offsets.
+  const u32 offsets[4] = {0x02000200, 0x01FFFE00, 0xFE000200, 0xFDFFFE00};
+  for (const Gun& g : guns) {
+    SCOPED_TRACE(g.gun);
+    start();
+    arrived();
+    set_slot_byte(25, 0x0C);
+    set_slot_word(g.out, 0x0300);
+    set_cell(0x050, 0xC0);
+    set_flags(g.gun, body_hit_by_p1);
+    set_hp(g.gun, 0x8000);
+    scene::frame();
+    const u16 hatch_x = static_cast<u16>(x0 + offset_dx(g.hatch) + 0x600);
+    EXPECT_EQ(ram_read8(entry(g.gun) + 29), 0xFF);
+    EXPECT_EQ(ram_read8(entry(g.hatch) + 28), 0xFF);
+    EXPECT_EQ(rd(body_x, entry(g.hatch)), hatch_x);
+    EXPECT_EQ(flags(g.gun) & body_hittable, 0);
+    EXPECT_EQ(slot_byte(25), 0x0C & ~g.active_bit);
+    EXPECT_EQ(cell(0x050), 0xC0 & ~g.turn_bit);
+    EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x1500));
+    EXPECT_TRUE(scene::sounded(0x37));
+    const std::vector<scene::Effect> effects = {{0x8002, entry(g.gun), g.effects[0]},
+                                                {0x8003, entry(g.gun), g.effects[1]},
+                                                {0x8002, entry(g.gun), g.effects[2]}};
+    EXPECT_EQ(scene::effects(), effects);
+    // The wrecked gun.
+    EXPECT_EQ(rd(body_attributes, entry(g.gun)), 0x2E10);
+    EXPECT_EQ(rd(body_sprite_code, entry(g.gun)), g.wreck_code);
+    EXPECT_EQ(ram_read16(entry(g.gun) + 10), 0x0403);
+    EXPECT_EQ(ram_read16(entry(g.gun) + 12), 0xF800);
+    EXPECT_EQ(ram_read16(entry(g.gun) + 14), 0xFA00);
+    // The gun's child at its way out, then its four blast children.
+    std::vector<enemy_rom::Spawned> spawned;
+    for (const enemy_rom::Spawned& o : enemy_rom::spawned())
+      if (o.start_long >> 24 == 0x18) spawned.push_back(o);
+    ASSERT_EQ(spawned.size(), 5u);
+    EXPECT_EQ(spawned[0].start_long, 0x18010300u);
+    EXPECT_EQ(spawned[0].parent, entry(g.gun));
+    EXPECT_EQ(spawned[0].mode, 0);
+    EXPECT_EQ(spawned[0].offset, 0x03000000u);
+    for (u32 i = 0; i < 4; i++) {
+      EXPECT_EQ(spawned[1 + i].start_long, i < 2 ? 0x18012500u : 0x18012507u) << i;
+      EXPECT_EQ(spawned[1 + i].heading, g.headings[i]) << i;
+      EXPECT_EQ(spawned[1 + i].offset, offsets[i]) << i;
+      EXPECT_EQ(spawned[1 + i].parent, entry(g.gun)) << i;
+    }
   }
 }
 

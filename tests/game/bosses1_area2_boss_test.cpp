@@ -493,11 +493,11 @@ TEST_F(Area2Boss, EachFacingRoutinesOffsetsAndPoses) {
         EXPECT_EQ(word_of(k, 14), 0xF000 + step);
       }
     }
-    // The side parts with a code first, then the boss from entry 4.
-    std::vector<u16> codes = list_a_codes();
-    codes.resize(drawn_side.size() + 1);
-    drawn_side.push_back(0x204);
-    EXPECT_EQ(codes, drawn_side) << int{c.direction};
+    // The side parts with a code first, then the boss in its order, the cannon
+    // flashes last.
+    for (const u16 k : {4, 5, 10, 11, 1, 2, 12, 13, 0, 6, 7, 14, 15, 8, 9, 16, 17, 3, 22, 23})
+      drawn_side.push_back(static_cast<u16>(0x200 + k));
+    EXPECT_EQ(list_a_codes(), drawn_side) << int{c.direction};
   }
 }
 
@@ -583,33 +583,45 @@ TEST_F(Area2BossWeapons, TheCannonsWaitForThreeStandingFrames) {
 }
 
 TEST_F(Area2BossWeapons, CannonCyclesShotsFlashesAndTheCycleCount) {
-  set_word(19, 30, 3);
-  start_weapon(8);
-  std::vector<u16> dx;
-  for (u32 f = 0; f < 4; f++) {
-    scene::frame();
-    dx.push_back(word_of(8, 16));
+  const struct {
+    u32 cannon, flash;
+    u32 muzzle;
+    u16 task_word;  // slot word +14 of the 0x5C task
+  } cannons[] = {{8, 22, 0xE8FFF880, 1}, {9, 23, 0xE9000780, 0}};
+  for (const auto& c : cannons) {
+    SCOPED_TRACE(c.cannon);
+    SetUp();
+    set_word(19, 30, 3);
+    start_weapon(c.cannon);
+    std::vector<u16> dx;
+    for (u32 f = 0; f < 4; f++) {
+      scene::frame();
+      dx.push_back(word_of(c.cannon, 16));
+      if (f == 1) {
+        EXPECT_EQ(word_of(c.flash, 16), 7);  // started at 8, one animation step the same frame
+      }
+    }
+    EXPECT_EQ(dx, (std::vector<u16>{0x100, 0x200, 0x100, 0}));
+    ASSERT_EQ(enemy_rom::bullets().size(), 1u);
+    EXPECT_EQ(enemy_rom::bullets()[0].kind, 0x0D);
+    EXPECT_EQ(enemy_rom::bullets()[0].direction, 0x20);
+    EXPECT_EQ(enemy_rom::bullets()[0].position, rd(body_position, body()) + c.muzzle);
+    EXPECT_EQ(word_of(c.cannon, 18), 1);
+    // Shots 1, 3, 5 start the flash and a 0x5C task.
+    std::vector<size_t> tasks = {slots_of_type(0x5C).size()};
+    for (u32 shot = 2; shot <= 5; shot++) {
+      scene::frames(4);
+      tasks.push_back(slots_of_type(0x5C).size());
+    }
+    EXPECT_EQ(tasks, (std::vector<size_t>{1, 1, 2, 2, 3}));
+    EXPECT_EQ(ram_read16(slots_of_type(0x5C)[0] + 14), c.task_word);
+    // The eleventh cycle counts back to 0 and the cannon goes on.
+    scene::frames(6 * 4);
+    EXPECT_EQ(word_of(c.cannon, 18), 0);
+    EXPECT_EQ(byte_of(c.cannon, 30), 0);
+    scene::frames(2);
+    EXPECT_EQ(word_of(c.cannon, 16), 0x200);
   }
-  EXPECT_EQ(dx, (std::vector<u16>{0x100, 0x200, 0x100, 0}));
-  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
-  EXPECT_EQ(enemy_rom::bullets()[0].kind, 0x0D);
-  EXPECT_EQ(enemy_rom::bullets()[0].direction, 0x20);
-  EXPECT_EQ(enemy_rom::bullets()[0].position, rd(body_position, body()) + 0xE8FFF880);
-  EXPECT_EQ(word_of(8, 18), 1);
-  // Shots 1, 3, 5 start the flash and a 0x5C task.
-  std::vector<size_t> tasks = {slots_of_type(0x5C).size()};
-  for (u32 shot = 2; shot <= 5; shot++) {
-    scene::frames(4);
-    tasks.push_back(slots_of_type(0x5C).size());
-  }
-  EXPECT_EQ(tasks, (std::vector<size_t>{1, 1, 2, 2, 3}));
-  EXPECT_EQ(ram_read16(slots_of_type(0x5C)[0] + 14), 1);
-  // The eleventh cycle counts back to 0 and the cannon goes on.
-  scene::frames(6 * 4);
-  EXPECT_EQ(word_of(8, 18), 0);
-  EXPECT_EQ(byte_of(8, 30), 0);
-  scene::frames(2);
-  EXPECT_EQ(word_of(8, 16), 0x200);
 }
 
 TEST_F(Area2BossWeapons, TheCannonFlashAnimation) {

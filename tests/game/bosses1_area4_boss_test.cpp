@@ -287,8 +287,12 @@ TEST_F(Area4Boss, TheHistoryShiftsAndEachEntryTakesItsLong) {
     if (frame == 0) {
       EXPECT_EQ(rd(body_x, entry(8)), static_cast<u16>(rd(body_x, body()) + offset_dx(8) + 1));
     }
-    // Entries outside the table keep their offsets alone.
-    EXPECT_EQ(rd(body_position, entry(30)), base + (static_cast<u32>(offset_dx(30)) << 16) + offset_dy(30));
+    // Entries outside the table (22, 23, 27-38) keep their offsets alone.
+    for (u32 k = 22; k < 39; k++) {
+      if (k == 24) k = 27;
+      EXPECT_EQ(rd(body_position, entry(k)), base + (static_cast<u32>(offset_dx(k)) << 16) + offset_dy(k))
+          << frame << " " << k;
+    }
     start();
   }
 }
@@ -536,7 +540,7 @@ TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
   for (u32 n = 0; n < 40; n++) {
     scene::frame();
     ASSERT_EQ(rd(stage_clear_flag), 0);
-    for (const u32 k : {1u, 20u, 38u}) {
+    for (u32 k = 1; k < 39; k++) {
       ASSERT_EQ(rd(body_x, entry(k)), static_cast<u16>(rd(body_x, body()) + offset_dx(k))) << k;
       ASSERT_EQ(rd(body_y, entry(k)), static_cast<u16>(rd(body_y, body()) + offset_dy(k))) << k;
     }
@@ -635,44 +639,53 @@ TEST_F(Area4BossGuns, AnInactiveGunOnlyShowsItsDirection) {
 // ---- Cannons ---------------------------------------------------------------------------------
 
 TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
-  activate();
-  set_byte(5, 28, 0xFF);  // cannon 5 off: only cannon 4 counts
-  set_byte(20, 29, 0xFF);  // and the guns out of it
-  set_byte(21, 29, 0xFF);
-  wr(tracked_companion, u32{0x103000});  // the launcher still
-  // Before the second pool is in use the cannon stays closed.
-  scene::frame();
-  EXPECT_EQ(code(4), 0x085E);
-  EXPECT_TRUE(enemy_rom::take_bullets(5).empty());
-  set_slot_word(50, 0);
-  std::vector<u32> shots;
-  for (u32 f = 0; f < 100; f++) {
-    free_slots_of_type(0x40);
+  const struct {
+    u32 cannon, other;
+    u32 muzzle;
+    u16 side;  // the type-0x40 object's placement word
+  } cannons[] = {{4, 5, 0xFBBFFF80, 1}, {5, 4, 0xFBC00080, 0}};
+  for (const auto& c : cannons) {
+    SCOPED_TRACE(c.cannon);
+    start();
+    activate();
+    set_byte(c.other, 28, 0xFF);  // the other cannon off: only this one counts
+    set_byte(20, 29, 0xFF);       // and the guns out of it
+    set_byte(21, 29, 0xFF);
+    wr(tracked_companion, u32{0x103000});  // the launcher still
+    // Before the second pool is in use the cannon stays closed.
     scene::frame();
-    const std::vector<enemy_rom::Bullet> b = enemy_rom::take_bullets(5);
-    if (b.empty()) {
-      EXPECT_EQ(code(4), 0x085E) << f;
-      continue;
+    EXPECT_EQ(code(c.cannon), 0x085E);
+    EXPECT_TRUE(enemy_rom::take_bullets(5).empty());
+    set_slot_word(50, 0);
+    std::vector<u32> shots;
+    for (u32 f = 0; f < 100; f++) {
+      free_slots_of_type(0x40);
+      scene::frame();
+      const std::vector<enemy_rom::Bullet> b = enemy_rom::take_bullets(5);
+      if (b.empty()) {
+        EXPECT_EQ(code(c.cannon), 0x085E) << f;
+        continue;
+      }
+      ASSERT_EQ(b.size(), 1u) << f;
+      EXPECT_EQ(b[0].direction, 0x20);
+      EXPECT_EQ(b[0].position, rd(body_position, entry(c.cannon)) + c.muzzle);
+      EXPECT_EQ(code(c.cannon), 0x0AF3);
+      EXPECT_TRUE(scene::sounded(0x62)) << f;
+      const std::vector<u32> tasks = slots_of_type(0x40);
+      ASSERT_EQ(tasks.size(), 1u);
+      EXPECT_EQ(ram_read16(tasks[0] + 14), c.side);
+      shots.push_back(f);
     }
-    ASSERT_EQ(b.size(), 1u) << f;
-    EXPECT_EQ(b[0].direction, 0x20);
-    EXPECT_EQ(b[0].position, rd(body_position, entry(4)) + 0xFBBFFF80u);
-    EXPECT_EQ(code(4), 0x0AF3);
-    EXPECT_TRUE(scene::sounded(0x62)) << f;
-    const std::vector<u32> tasks = slots_of_type(0x40);
-    ASSERT_EQ(tasks.size(), 1u);
-    EXPECT_EQ(ram_read16(tasks[0] + 14), 1);  // entry 4's side word
-    shots.push_back(f);
+    ASSERT_GE(shots.size(), 22u);
+    for (u32 i = 1; i < 22; i++) {
+      const u32 gap = i == 13 ? cannon_pause + 3 : 3;
+      EXPECT_EQ(shots[i] - shots[i - 1], gap) << i;
+    }
+    // Entry 24's byte +18 bit 1 switches them off.
+    set_byte(24, 18, 0x02);
+    scene::frames(10);
+    EXPECT_TRUE(enemy_rom::take_bullets(5).empty());
   }
-  ASSERT_GE(shots.size(), 22u);
-  for (u32 i = 1; i < 22; i++) {
-    const u32 gap = i == 13 ? cannon_pause + 3 : 3;
-    EXPECT_EQ(shots[i] - shots[i - 1], gap) << i;
-  }
-  // Entry 24's byte +18 bit 1 switches them off.
-  set_byte(24, 18, 0x02);
-  scene::frames(10);
-  EXPECT_TRUE(enemy_rom::take_bullets(5).empty());
 }
 
 // ---- Launcher ---------------------------------------------------------------------------------
@@ -810,9 +823,16 @@ TEST_F(Area4Boss, EntriesTwentyTwoAndThreeAnimateAndShowOnOddFrames) {
     if (f > 0) {
       EXPECT_EQ(code(23), code(22));
     }
-    bool drawn = false;
-    for (const draw_fixture::Sprite& s : draw_fixture::emitted()) drawn = drawn || s.code == code(22);
-    EXPECT_EQ(drawn, (f & 1) != 0) << f;
+    // The whole drawing order, 22 and 23 on odd frames only.
+    std::vector<u16> order;
+    for (const u32 k : {16, 17, 1, 6, 7, 22, 23, 8, 9, 14, 15, 2, 4, 5, 10, 11, 3, 18, 19, 24, 25, 26, 0, 12, 13, 20,
+                        21}) {
+      if ((k == 22 || k == 23) && (f & 1) == 0) continue;
+      order.push_back(code(k));
+    }
+    std::vector<u16> drawn;
+    for (const draw_fixture::Sprite& s : draw_fixture::emitted()) drawn.push_back(s.code);
+    EXPECT_EQ(drawn, order) << f;
   }
   EXPECT_EQ(codes, (std::vector<u16>{0x316, 0x0B07, 0x0B07, 0x0B06}));
 }

@@ -478,34 +478,41 @@ TEST_F(Companion, TheDefeatFan) {
 // ---- The side parts ----------------------------------------------------------------------------
 
 TEST_F(Companion, ASidePartDestroyed) {
-  travel_ready();
-  hold(true);
-  for (const u32 k : {4u, 6u, 7u, 8u}) set_flags(k, 0xE081);
-  hit(2, hit_bits_p1, 0x0101);
-  scene::frame();
-  EXPECT_FALSE(holding());
-  for (const u32 k : {4u, 6u, 7u, 8u}) EXPECT_EQ(flags(k) & 0x6000, 0) << k;
-  EXPECT_EQ(code(2), 0x08B8);
-  EXPECT_EQ(flags(2) & 0x6000, 0);
-  EXPECT_EQ(colour(2), 0x29);
-  EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x0650));
-  const std::vector<enemy_rom::Spawned> expected = {
-      {0x18002400, entry(2), 0x1433, 0, 0, 0, 0, 0},
-      {0x18002400, entry(2), 0x163C, 0, 0, 0, 0, 0},
-      {0x18002400, entry(2), 0x1204, 0, 0, 0, 0, 0},
-      {0x18002400, entry(2), 0x053C, 0, 0x00400000, 0, 0, 0},
-  };
-  EXPECT_EQ(blasts_of(entry(2)), expected);
-  EXPECT_GT(scene::debris_pieces(), 0u);
-  // The wreck stays drawn and flashes with the core.
-  hit(0, hit_bits_p1, 1);
-  scene::frame();
-  EXPECT_TRUE(drawn(0x08B8));
-  EXPECT_EQ(colour(2), 0x1F);
-  // Entry 3 scores its own.
-  hit(3, hit_bits_p2, 0x0101);
-  scene::frame();
-  EXPECT_EQ(enemy_rom::points(1), enemy_rom::bcd_add(0x10, 0x0660));
+  const struct {
+    u32 part;
+    u32 others[4];  // its arm, the arm's two extra sprites and its work entry
+    u32 score;
+    u16 headings[4];
+  } sides[] = {{2, {4, 6, 7, 8}, 0x0650, {0x1433, 0x163C, 0x1204, 0x053C}},
+               {3, {5, 9, 10, 11}, 0x0660, {0x140D, 0x1604, 0x123C, 0x0505}}};
+  for (const auto& c : sides) {
+    SCOPED_TRACE(c.part);
+    SetUp();
+    travel_ready();
+    hold(true);
+    for (const u32 k : c.others) set_flags(k, 0xE081);
+    hit(c.part, hit_bits_p1, 0x0101);
+    scene::frame();
+    EXPECT_FALSE(holding());
+    for (const u32 k : c.others) EXPECT_EQ(flags(k) & 0x6000, 0) << k;
+    EXPECT_EQ(code(c.part), 0x08B8);
+    EXPECT_EQ(flags(c.part) & 0x6000, 0);
+    EXPECT_EQ(colour(c.part), 0x29);
+    EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, c.score));
+    const std::vector<enemy_rom::Spawned> expected = {
+        {0x18002400, entry(c.part), c.headings[0], 0, 0, 0, 0, 0},
+        {0x18002400, entry(c.part), c.headings[1], 0, 0, 0, 0, 0},
+        {0x18002400, entry(c.part), c.headings[2], 0, 0, 0, 0, 0},
+        {0x18002400, entry(c.part), c.headings[3], 0, 0x00400000, 0, 0, 0},
+    };
+    EXPECT_EQ(blasts_of(entry(c.part)), expected);
+    EXPECT_GT(scene::debris_pieces(), 0u);
+    // The wreck stays drawn and flashes with the core.
+    hit(0, hit_bits_p1, 1);
+    scene::frame();
+    EXPECT_TRUE(drawn(0x08B8));
+    EXPECT_EQ(colour(c.part), 0x1F);
+  }
 }
 
 TEST_F(Companion, DuringTheEntrySidePartsCannotBeDestroyed) {

@@ -107,19 +107,50 @@ class LargeEnemy15ba2 : public testing::Test {
   }
 };
 
-TEST_F(LargeEnemy15ba2, TheInitRegistersTheHullAndSetsItsCounters) {
+TEST_F(LargeEnemy15ba2, TheInitSetsUpTheHullAndItsPartsAndEachFramePlacesThem) {
   EXPECT_EQ(rd(large_enemy_count), 1);
   EXPECT_EQ(rd(tracked_boss), scene::body());
   EXPECT_EQ(scene::slot_word(28), 9);
   EXPECT_EQ(scene::slot_word(48), 0x3C04);
   EXPECT_EQ(scene::slot_word(50), 32);
   EXPECT_EQ(scene::slot_word(54), 6720);
-  EXPECT_EQ(rd(body_flags, e(7)), 0x8084);
-  EXPECT_EQ(rd(body_sprite_code, e(7)), 0x3080);
-  EXPECT_EQ(ram_read16(e(7) + 16), 8);
-  EXPECT_EQ(ram_read8(e(7) + 31), 2);
-  EXPECT_EQ(ram_read16(e(5) + 16), 5);
-  EXPECT_EQ(rd(body_direction, e(5)), 32);
+  // Entries 5-11 as the init sets them up (the overlays' codes are not written).
+  const struct {
+    u32 k;
+    u16 flags, attributes, code, size, x_offset, y_offset;
+  } starts[] = {
+      {5, 0x8084, 0x3030, 0x3775, 0x0202, 0xFC00, 0xFC00}, {6, 0x8084, 0x3030, 0x3775, 0x0202, 0xFC00, 0xFC00},
+      {7, 0x8084, 0x3030, 0x3080, 0x0202, 0xFC00, 0xFC00}, {8, 0x8000, 0x3034, 0x7302, 0x0101, 0xF400, 0xFC00},
+      {9, 0x8000, 0x3030, 0x7302, 0x0101, 0xF401, 0x0000}, {10, 0x8000, 0x3734, 0, 0x0201, 0xFE00, 0xF400},
+      {11, 0x8000, 0x3730, 0, 0x0201, 0xFE01, 0x0800},
+  };
+  for (const auto& c : starts) {
+    EXPECT_EQ(rd(body_flags, e(c.k)), c.flags) << c.k;
+    EXPECT_EQ(rd(body_attributes, e(c.k)), c.attributes) << c.k;
+    if (c.code != 0) {
+      EXPECT_EQ(rd(body_sprite_code, e(c.k)), c.code) << c.k;
+    }
+    EXPECT_EQ(rd(body_sprite_size, e(c.k)), c.size) << c.k;
+    EXPECT_EQ(rd(body_x_offset, e(c.k)), c.x_offset) << c.k;
+    EXPECT_EQ(rd(body_y_offset, e(c.k)), c.y_offset) << c.k;
+  }
+  // The turrets' words: shots +16, +20, speed, direction, bytes +30 and +31.
+  for (const u32 k : {5u, 6u, 7u}) {
+    EXPECT_EQ(ram_read16(e(k) + 16), k == 7 ? 8 : 5) << k;
+    EXPECT_EQ(ram_read16(e(k) + 20), 0) << k;
+    EXPECT_EQ(rd(body_speed, e(k)), 0) << k;
+    EXPECT_EQ(rd(body_direction, e(k)), 32) << k;
+    EXPECT_EQ(ram_read8(e(k) + 30), 0x20) << k;
+    EXPECT_EQ(ram_read8(e(k) + 31), k == 7 ? 2 : 5) << k;
+  }
+  // Every frame entries 1-9 are placed from entry 0.
+  scene::frame();
+  const i16 places[10][2] = {{0, 0},          {-0x600, -0x800}, {-0x600, 0x800}, {-0x600, -0x1000}, {-0x600, 0x1000},
+                             {-0x200, -0x800}, {-0x200, 0x800},  {0x400, 0},      {0, 0},            {0, 0}};
+  for (u32 k = 1; k < 10; k++) {
+    EXPECT_EQ(rd(body_x, e(k)), static_cast<u16>(rd(body_x, e(0)) + places[k][0])) << k;
+    EXPECT_EQ(rd(body_y, e(k)), static_cast<u16>(rd(body_y, e(0)) + places[k][1])) << k;
+  }
 }
 
 TEST_F(LargeEnemy15ba2, DamageOnTheHullPartsIsSummedIntoEntryZero) {

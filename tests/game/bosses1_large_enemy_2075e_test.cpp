@@ -4,6 +4,7 @@
 // standing part, the pickup of entry 4 and the end by entry 0's wide view.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -144,7 +145,21 @@ TEST_F(LargeEnemy2075e, TheCoresDeathTakesEveryStandingPartInTheSameFrame) {
   // The core's kill and four hits; the parts pay no kill and drop nothing.
   EXPECT_EQ(enemy_rom::points(0), 0x1540u);
   EXPECT_TRUE(scene::pickups().empty());
-  EXPECT_EQ(blasts().size(), 16u);
+  // Each entry's four blasts, the core's first: type long, the entry, offset long.
+  const struct {
+    u32 k;
+    u32 blasts[4][2];
+  } parts[] = {
+      {2, {{0x18014503, 0xFE000400}, {0x18014505, 0x01400100}, {0x18014507, 0x007FFE00}, {0x18014500, 0}}},
+      {0, {{0x18014702, 0xFFC00400}, {0x18014803, 0x03FFFA00}, {0x18014704, 0xFC000100}, {0x18014500, 0}}},
+      {1, {{0x18014502, 0xFBC00140}, {0x18014805, 0xFE7FFA00}, {0x18014706, 0x04000500}, {0x18014500, 0}}},
+      {4, {{0x18014702, 0xFBC00000}, {0x18014803, 0x00400600}, {0x18014704, 0x03FFFB00}, {0x18014500, 0}}},
+  };
+  std::vector<std::array<u32, 3>> want, got;
+  for (const auto& p : parts)
+    for (const auto& b : p.blasts) want.push_back({b[0], e(p.k), b[1]});
+  for (const enemy_rom::Spawned& b : blasts()) got.push_back({b.start_long, b.parent, b.offset});
+  EXPECT_EQ(got, want);
   EXPECT_EQ(rd(body_sprite_code, e(0)), 0x0C19);
   EXPECT_EQ(rd(body_sprite_code, e(1)), 0x0C09);
   EXPECT_EQ(rd(body_y, e(1)), static_cast<u16>(y0 - 0x1000 - 0x200));

@@ -2,7 +2,8 @@
 // frame without an animating blast, its waiting entries on the second scroll
 // in stage 4, the runner's scroll_base on entry 0 alone for flags bit 0; the
 // fan's nine path steps and then its velocity; the placed group's sound every
-// 16 frames and its placement from the drifting spawn point.
+// 16 frames and its placement from the drifting spawn point; each init's flags,
+// countdown and byte +3 of every entry.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -148,13 +149,48 @@ TEST_F(BlastGroups, FanEntriesWalkTheirNineStepsThenFlyAtTheirVelocity) {
   EXPECT_FALSE(scene::ended());
 }
 
-TEST_F(BlastGroups, GroundFanDiffersOnlyInFlagsBitSix) {
-  start(0x65, 0x2341E, 0x23556, 10, blasts_of(200));
-  scene::begin_spawned(0x65, spawn_point());
-  EXPECT_EQ(rd(body_flags, entry(0)), 0x80CB);
-  EXPECT_EQ(rd(body_flags, entry(5)), 0x80DB);
-  EXPECT_EQ(rd(body_attributes_low, entry(1)), 0x30);
-  EXPECT_EQ(rd(body_position, entry(9)), u32{x0} << 16 | y0);
+TEST_F(BlastGroups, EachInitWritesItsEntriesFlagsCountdownsAndByte3) {
+  struct Kind {
+    u8 type;
+    u32 init, update;
+    std::vector<u16> flags;
+    std::vector<u8> countdowns;  // word +30 of the cluster, byte +31 of the others
+    std::vector<u8> byte3;
+  };
+  const std::vector<u16> ground_fan = {0x80CB, 0x80D7, 0x80D8, 0x80D8, 0x80DA,
+                                       0x80DB, 0x80D7, 0x80D7, 0x80D7, 0x80D7};
+  std::vector<u16> fixed_fan;  // the ground-following fan's flags without bit 6
+  for (const u16 f : ground_fan) fixed_fan.push_back(static_cast<u16>(f & ~0x0040));
+  const std::vector<u8> fan_countdowns = {1, 5, 9, 9, 5, 5, 5, 5, 5, 5};
+  const std::vector<u8> fan_byte3 = {0x20, 0x30, 0x30, 0x30, 0x30, 0x30, 0x20, 0x20, 0x20, 0x20};
+  const Kind kinds[] = {
+      {0x50, 0x22ED2, 0x23046,
+       {0x80C6, 0x80D6, 0x80D6, 0x80DC, 0x80DC, 0x80DC, 0x80DC, 0x80DC, 0x80DA, 0x80DA,
+        0x80DA, 0x80DB, 0x80DB, 0x80DB, 0x80DA, 0x80DA, 0x80DA, 0x80DB, 0x80DB, 0x80DA},
+       {1, 3, 5, 2, 8, 44, 55, 48, 47, 42, 44, 41, 51, 56, 10, 15, 21, 4, 8, 13},
+       std::vector<u8>(20, 0)},
+      {0x65, 0x2341E, 0x23556, ground_fan, fan_countdowns, fan_byte3},
+      {0x73, 0x23358, 0x23556, fixed_fan, fan_countdowns, fan_byte3},
+      {0x67, 0x23AD0, 0x23C32,
+       {0x80CC, 0x80DC, 0x80DC, 0x80DC, 0x80DC, 0x80DC, 0x80D3, 0x80D3, 0x80D3, 0x80D3, 0x80D3, 0x80D3,
+        0x80D3, 0x80D3, 0x80DD, 0x80DD, 0x80DD},
+       {1, 9, 13, 13, 41, 49, 9, 13, 17, 21, 25, 29, 33, 37, 9, 17, 25},
+       {0x20, 0x20, 0x24, 0x20, 0x24, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20, 0x20}},
+  };
+  for (const Kind& c : kinds) {
+    SCOPED_TRACE(int{c.type});
+    start(c.type, c.init, c.update, static_cast<u8>(c.flags.size()), blasts_of(200));
+    scene::begin_spawned(c.type, spawn_point());
+    for (u32 k = 0; k < c.flags.size(); k++) {
+      EXPECT_EQ(rd(body_flags, entry(k)), c.flags[k]) << k;
+      const u16 countdown = c.type == 0x50 ? rd(Field<u16>{30}, entry(k)) : u16{rd(Field<u8>{31}, entry(k))};
+      EXPECT_EQ(countdown, c.countdowns[k]) << k;
+      EXPECT_EQ(rd(body_attributes_low, entry(k)), c.byte3[k]) << k;
+    }
+    if (c.type == 0x65) {
+      EXPECT_EQ(rd(body_position, entry(9)), u32{x0} << 16 | y0);  // the fan starts at the spawn point
+    }
+  }
 }
 
 TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint) {

@@ -268,14 +268,17 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
   EXPECT_EQ(updates.at(225).starts, (std::vector<Start>{{0x50, bx, by}}));
   EXPECT_TRUE(updates.at(225).sounds.empty());
   expect_list(updates.at(225).blasts, list_3);
-  // The random phase: one blast on each even count 48 to 214, the small
-  // blast sound on every other one.
+  // The random phase: one blast on each even count from 48 while below 216,
+  // the small blast sound on every other one; none on any other count but the
+  // list of 224.
   u32 blasts = 0, sounds = 0;
-  for (const auto& [u, d] : updates) {
-    const u32 n = u - 1;
-    if (n < 48 || n >= 216) continue;
-    ASSERT_EQ(n % 2, 0u) << n;
-    ASSERT_EQ(d.blasts.size(), 1u) << n;
+  for (u32 n = 0; n < 260; n++) {
+    if (n == 224) continue;
+    const auto found = updates.find(n + 1);
+    const Update d = found == updates.end() ? Update{} : found->second;
+    const bool random_count = n >= 48 && n < 216 && n % 2 == 0;
+    ASSERT_EQ(d.blasts.size(), random_count ? 1u : 0u) << n;
+    if (!random_count) continue;
     const enemy_rom::Spawned& b = d.blasts[0];
     EXPECT_TRUE(b.start_long == 0x18016500 || b.start_long == 0x18016700 || b.start_long == 0x18016B00 ||
                 b.start_long == 0x18016300)

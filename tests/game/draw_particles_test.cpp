@@ -16,6 +16,7 @@ using draw_fixture::words;
 
 constexpr u32 source = 0x10E000;
 constexpr u16 start_state = 0x0540;  // random_state before a fill
+constexpr u32 particles_half = 40;   // entries 0-39 player 1's, 40-79 player 2's
 
 struct ParticleRom : GameRom {
   ParticleRom() {
@@ -59,7 +60,7 @@ class Particles : public testing::Test {
 
 TEST_F(Particles, AFullHalfWritesNothing) {
   start();
-  use_half(0, particles_per_half);
+  use_half(0, particles_half);
   const std::vector<u16> before = pool_words();
   on_fiber::run([] { spawn_particles<version_us>(3, 5, source); });
   EXPECT_EQ(pool_words(), before);
@@ -69,13 +70,13 @@ TEST_F(Particles, AFullHalfWritesNothing) {
 TEST_F(Particles, APartialHalfFillsFromItsLowestFreeEntryAndNeverSpills) {
   rom.speed_byte(20);
   start();
-  use_half(0, particles_per_half);
+  use_half(0, particles_half);
   for (u32 k : {3u, 7u, 39u}) ram_write16(particle_pool.at(k), 0);
-  const std::vector<u16> second_half = words(particle_pool.at(40), 40 * 16);
+  const std::vector<u16> second_half = words(particle_pool.at(particles_half), particles_half * 16);
   on_fiber::run([] { spawn_particles<version_us>(3, 8, source); });
-  for (u32 k = 0; k < particles_per_half; k++)
+  for (u32 k = 0; k < particles_half; k++)
     EXPECT_EQ(ram_read16(particle_pool.at(k)), k == 3 || k == 7 || k == 39 ? 0x8003 : 0x8005) << k;
-  EXPECT_EQ(words(particle_pool.at(40), 40 * 16), second_half);
+  EXPECT_EQ(words(particle_pool.at(particles_half), particles_half * 16), second_half);
   // The first: the template with the source's colour group, the source's
   // place, the direction spread by 0 and the speed r + 4.
   const u32 e = particle_pool.at(3);
@@ -110,7 +111,7 @@ TEST_F(Particles, ShotParticlesSpawnOnEverySecondCallInTheFiringPlayersHalf) {
   for (const Call& c : calls) {
     on_fiber::run([&] { spawn_shot_particles<version_us>(4, 0, source, c.walk); });
     u32 n = 0;
-    for (u32 k = c.first; k < c.first + particles_per_half; k++) n += ram_read16(particle_pool.at(k)) != 0;
+    for (u32 k = c.first; k < c.first + particles_half; k++) n += ram_read16(particle_pool.at(k)) != 0;
     EXPECT_EQ(n, c.filled) << c.walk;
   }
   EXPECT_EQ(rd(hit_particle_toggle), 1);

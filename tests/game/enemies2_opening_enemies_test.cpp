@@ -5,6 +5,7 @@
 // hatch 0x19164.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -67,6 +68,15 @@ class OpeningEnemy : public EnemyObject<slot, body> {
     }
   }
   static u8 colour(u32 k) { return rd(body_attributes_high, entry(k)); }
+  // Each entry's colour byte by its row {normal, flash}: the normal one on a
+  // frame without a hit, XOR the flash value on a hit frame.
+  void expect_colour_table(const std::vector<std::array<u8, 2>>& rows) {
+    frame();
+    for (u32 k = 0; k < rows.size(); k++) EXPECT_EQ(colour(k), rows[k][0]) << k;
+    hit(0, 1);
+    frame();
+    for (u32 k = 0; k < rows.size(); k++) EXPECT_EQ(colour(k), rows[k][0] ^ rows[k][1]) << k;
+  }
   static size_t effects() { return enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size).size(); }
 };
 
@@ -684,6 +694,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refill17dd0,
                                          RefillCase{"BombAt3C00", 0x3C00, true, true}),
                          [](const auto& i) { return i.param.name; });
 
+TEST_F(Enemy17dd0, TheColoursOfItsTenEntries) {
+  std::vector<std::array<u8, 2>> rows(10, {0x22, 0x3D});
+  rows[6] = {0x32, 0x2D};
+  expect_colour_table(rows);
+}
+
 TEST_F(Enemy17dd0, TheWaitTheJoltAndTheOpeningTo32Pixels) {
   std::vector<u16> seen;
   for (int f = 0; f < 168 + 2 + 63; f++) {
@@ -788,6 +804,10 @@ class Turret18912 : public OpeningEnemy {
   }
 };
 
+TEST_F(Turret18912, TheColoursOfItsFourEntries) {
+  expect_colour_table({{0x34, 0x2B}, {0x34, 0x2B}, {0x2A, 0x35}, {0x2A, 0x35}});
+}
+
 TEST_F(Turret18912, TheFirstCycleTimeline) {
   std::vector<std::pair<std::string, int>> events;
   bool hittable = false;
@@ -890,6 +910,8 @@ class Hatch19164 : public OpeningEnemy {
     wr(boss_flags, u8{0});
   }
 };
+
+TEST_F(Hatch19164, TheColoursOfItsTwoEntries) { expect_colour_table({{0x26, 0x39}, {0x34, 0x2B}}); }
 
 TEST_F(Hatch19164, TheOpenCycleIsHittableOnlyWhenOpenAndFiresAt32And16) {
   std::vector<int> hittable, shots;

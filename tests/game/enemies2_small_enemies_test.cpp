@@ -110,9 +110,10 @@ TEST_F(Enemy14024, InitState) {
 
 struct StageCase {
   u16 stage;
-  u16 ship_y;
+  u16 ship_x, ship_y;
   size_t hover_shots;
   int hover_frames;
+  u8 direction;  // toward the ship as the hover ends
   u8 turn_step;
 };
 class Enemy14024Phases : public Enemy14024, public testing::WithParamInterface<StageCase> {};
@@ -121,7 +122,7 @@ TEST_P(Enemy14024Phases, ComesInHoversTurnsAndLeaves) {
   const StageCase& c = GetParam();
   before_init = [&] {
     wr(stage, c.stage);
-    enemy_rom::place_ship(p1_ship, start_x, c.ship_y);
+    enemy_rom::place_ship(p1_ship, c.ship_x, c.ship_y);
   };
   start_14024(3);
   wr(Field<u16>{38}, slot, u16{0});  // no first shot
@@ -134,30 +135,36 @@ TEST_P(Enemy14024Phases, ComesInHoversTurnsAndLeaves) {
   // The hover: a shot when the timer wraps, then every reload + 1 frames.
   EXPECT_EQ(frames_in_phase(shots), c.hover_frames);
   EXPECT_EQ(shots, c.hover_shots);
+  EXPECT_EQ(rd(body_direction, body), c.direction);
   EXPECT_EQ(ram_read8(slot + 24), 0);
   EXPECT_EQ(ram_read8(slot + 25), c.turn_step);
-  // The turn: one step and one speed step each even frame, 16 steps to 0.
+  // The turn: one step and one speed step each even frame, the short way to 0
+  // (up through 63 from above 31, down otherwise).
   std::vector<u8> directions;
   const int turn = frames_in_phase(shots, &directions);
-  EXPECT_TRUE(turn == 31 || turn == 32) << turn;
-  ASSERT_EQ(directions.size(), 16u);
-  EXPECT_EQ(directions[0], c.turn_step == 1 ? 49 : 15);
+  const int steps = c.turn_step == 1 ? 64 - c.direction : c.direction;
+  EXPECT_TRUE(turn == 2 * steps - 1 || turn == 2 * steps) << turn;
+  ASSERT_EQ(directions.size(), static_cast<size_t>(steps));
+  EXPECT_EQ(directions[0], static_cast<u8>((c.direction + c.turn_step) & 0x3F));
   if (c.turn_step == 1) {
-    EXPECT_EQ(directions[14], 63);
+    EXPECT_EQ(directions[steps - 2], 63);
   }
   EXPECT_EQ(rd(body_direction, body), 0);
-  EXPECT_EQ(rd(body_speed, body), 16);
+  EXPECT_EQ(rd(body_speed, body), steps);
   EXPECT_EQ(phase(), 12);
   // The leave never ends its phase.
   for (int f = 0; f < 10; f++) frame();
   EXPECT_EQ(phase(), 12);
-  EXPECT_EQ(rd(body_speed, body), 26);
+  EXPECT_EQ(rd(body_speed, body), steps + 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, Enemy14024Phases,
-                         testing::Values(StageCase{0, 0x3000, 1, 1, 0xFF},  // ship below: direction 16, down
-                                         StageCase{4, 0x3000, 5, 1 + 4 * 5, 0xFF},
-                                         StageCase{0, 0x0200, 1, 1, 0x01}));  // ship above: 48, up through 63
+                         testing::Values(StageCase{0, start_x, 0x3000, 1, 1, 16, 0xFF},  // ship below: down
+                                         StageCase{4, start_x, 0x3000, 5, 1 + 4 * 5, 16, 0xFF},
+                                         // The edge: 31 turns down, 32 up.
+                                         StageCase{0, 0x1000, start_y + 0x0300, 1, 1, 31, 0xFF},
+                                         StageCase{0, 0x1000, start_y, 1, 1, 32, 0x01},
+                                         StageCase{0, start_x, 0x0200, 1, 1, 48, 0x01}));  // ship above: up
 
 TEST_F(Enemy14024, StartSpeedZeroWrapsTo255) {
   start_14024(0);

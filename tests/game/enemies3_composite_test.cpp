@@ -100,7 +100,7 @@ TEST_F(Composite, InitLaysThePartsOnLayerOnesGrid) {
     init(2);
     EXPECT_EQ(rd(body_x, entry(0)), part_x(0));
     EXPECT_EQ(rd(body_y, entry(0)), part_y + 0x400);
-    for (const u32 k : {1u, 17u, 29u}) {
+    for (u32 k = 1; k < 30; k++) {
       EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(part_x(k) - (scroll << 6))) << k;
       EXPECT_EQ(rd(body_y, entry(k)), part_y + 0x400 - 0x100) << k;
     }

@@ -267,6 +267,24 @@ TEST_F(LaunchedCraft, FrozenItIsOnlyHitTestedAnimatedAndDrawn) {
   EXPECT_EQ(rd(body_attributes_high, body), 0x22 ^ 0x3D);
 }
 
+TEST_F(LaunchedCraft, ThePictureAndTheXFlipBySector) {
+  // Sector (direction + 1) / 2 of 32: the flip for sectors 1 to 15.
+  const struct {
+    u8 direction, sector;
+    bool flipped;
+  } cases[] = {{0, 0, false}, {1, 1, true}, {30, 15, true}, {31, 16, false}, {62, 31, false}, {63, 0, false}};
+  for (const auto& c : cases) {
+    make(20, false);
+    wr(body_direction, body, c.direction);
+    wr(Field<u8>{22}, slot, u8{0});  // the picture's divider due, its phase the first
+    wr(Field<u8>{23}, slot, u8{0});
+    wr(objects_frozen, u16{1});
+    frame(1);
+    EXPECT_EQ(rd(body_sprite_code, body), sprite_code(c.sector)) << int{c.direction};
+    EXPECT_EQ((rd(body_attributes_low, body) & 0x08) != 0, c.flipped) << int{c.direction};
+  }
+}
+
 struct StepCase {
   const char* name;
   u32 (*step)(u32, u32);

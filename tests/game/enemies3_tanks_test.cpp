@@ -6,6 +6,7 @@
 // the shifted view test and its end).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -17,6 +18,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
@@ -161,11 +163,10 @@ TEST_F(TurretedTank, SpreadOfSixInPairsWithBulletRankPutBack) {
   for (u32 i = 0; i < 6; i++) {
     EXPECT_EQ(shots[i], (Bullet{0, static_cast<u8>(i % 2 == 0 ? 17 : 15), turret_at + spread_muzzle(4, i)})) << i;
   }
+  // The pairs leave at the pattern's speed plus 4, plus 2 and plus 0, whatever the rank.
   const u32 first = enemy_bullets.address;
-  const auto speed = [&](u32 i) { return ram_read8(first + 64 * i + 26); };
-  EXPECT_EQ(speed(0), speed(1));
-  EXPECT_EQ(speed(0) - speed(4), 4);
-  EXPECT_EQ(speed(2) - speed(4), 2);
+  constexpr u8 plus[6] = {4, 4, 2, 2, 0, 0};
+  for (u32 i = 0; i < 6; i++) EXPECT_EQ(ram_read8(first + 64 * i + 26), bullet_rom::base_speed + plus[i]) << i;
   EXPECT_EQ(rd(bullet_rank), 0x20);
 }
 
@@ -365,6 +366,12 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
   EXPECT_FALSE(blasting(body));
   EXPECT_EQ(rd(body_health, body), 0x200);
   EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, 40, 32), (std::vector<u16>{0x8002, 0x8002, 0x8002}));
+  // Tied to the hull (+16) at their offsets (+20), in order.
+  const u32 turret_effects[3] = {0x027FFB40, 0x02FFFC40, 0x03BFFB80};
+  for (u32 i = 0; i < 3; i++) {
+    EXPECT_EQ(ram_read32(effect_pool.at(i) + 16), body) << i;
+    EXPECT_EQ(ram_read32(effect_pool.at(i) + 20), turret_effects[i]) << i;
+  }
   EXPECT_EQ(enemy_rom::points(0), 0x20u + 0x60u);
 
   enemy_rom::hit_by_p1(body, 0xFFFF);
@@ -372,10 +379,23 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
   for (const u32 k : {0u, 2u, 3u, 4u}) EXPECT_TRUE(blasting(entry(k))) << k;
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, 30, 32),
             (std::vector<u16>{0x8004, 0x8001, 0x8001, 0x8001, 0x8001}));
-  const std::vector<enemy_rom::Spawned> blasts = enemy_rom::spawned();
-  ASSERT_EQ(blasts.size(), 9u);
-  EXPECT_EQ(blasts[0].start_long, 0x18016502u);
-  EXPECT_EQ(blasts[8].offset, 0x027FF9C0u);
+  // The wreck at the hull, the four remains around it.
+  const u16 hx = rd(body_x, body), hy = rd(body_y, body);
+  const i16 remains[5][2] = {{0, 0}, {-0x580, -0x340}, {0x6C0, -0x700}, {0x880, 0x500}, {-0x300, 0x8C0}};
+  for (u32 i = 0; i < 5; i++) {
+    EXPECT_EQ(rd(body_x, event_object_pool.at(i)), static_cast<u16>(hx + remains[i][0])) << i;
+    EXPECT_EQ(rd(body_y, event_object_pool.at(i)), static_cast<u16>(hy + remains[i][1])) << i;
+  }
+  const std::vector<std::array<u32, 3>> table = {
+      {0x18016502, 0x0C0A, 0xF6000780}, {0x18016504, 0x0E05, 0xFAFFF600}, {0x18016805, 0x0B09, 0x02800A00},
+      {0x18016708, 0x0C06, 0xFD7FFB00}, {0x1801670C, 0x0709, 0x02800280}, {0x18016810, 0x0A04, 0xFFFFF880},
+      {0x18016712, 0x0E06, 0x03BFFD80}, {0x1801681D, 0x0609, 0x00000500}, {0x18016720, 0x0A03, 0x027FF9C0}};
+  std::vector<std::array<u32, 3>> blasts;
+  for (const enemy_rom::Spawned& b : enemy_rom::spawned()) {
+    EXPECT_EQ(b.parent, body);
+    blasts.push_back({b.start_long, b.heading, b.offset});
+  }
+  EXPECT_EQ(blasts, table);
   EXPECT_TRUE(sound_filed(0x5C));
   // Three hits, the turret's 60 and the tank's 1,500 with the chain bonus of the kill before it.
   EXPECT_EQ(enemy_rom::points(0), 0x1650u);

@@ -219,6 +219,15 @@ TEST_F(RowGun, TheInit) {
   EXPECT_EQ(ram_read8(scene::body() + 31), 7 - 3);
 }
 
+TEST_F(RowGun, TheColoursOfItsThreeEntries) {
+  wr(frame_count, u16{1});
+  scene::frame();
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(colour(k), 0x30) << k;
+  scene::hit(0x10, 1);
+  scene::frame();
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(colour(k), 0x30 ^ 0x2F) << k;
+}
+
 TEST_F(RowGun, TheCycleFromTheStartDelayToTheNextWait) {
   std::vector<std::pair<u32, u16>> changes;
   std::vector<std::pair<u32, size_t>> volleys;

@@ -143,16 +143,27 @@ TEST_F(ItemCarrier, TheSmallSpriteDrawnThreeTimesAndAnimatedByTheXMotion) {
     EXPECT_EQ(out[i].x, static_cast<u16>(x0 - places[i][0]) >> 6) << i;
     EXPECT_EQ(out[i].y, static_cast<u16>(y0 + places[i][1]) >> 6) << i;
   }
-  start({0xC0, 0x40, 0x00, 0x00});
-  std::vector<u16> codes;
-  for (int f = 0; f < 11; f++) {
-    scene::frame();
-    codes.push_back(rd(body_sprite_code, scene::entry(4)));
+  // Moving, a step every five frames: up for a negative x step, down for a
+  // positive one and for a zero x step with a non-zero y step.
+  const std::vector<u16> up = {35, 35, 35, 35, 35, 33, 33, 33, 33, 33, 34};
+  const std::vector<u16> down = {33, 33, 33, 33, 33, 35, 35, 35, 35, 35, 34};
+  const struct {
+    u8 direction;
+    const std::vector<u16>& codes;
+  } cases[] = {{32, up}, {0, down}, {16, down}};
+  for (const auto& c : cases) {
+    start({0xC0, 0x40, c.direction, 0x00});
+    std::vector<u16> codes;
+    for (int f = 0; f < 11; f++) {
+      scene::frame();
+      codes.push_back(rd(body_sprite_code, scene::entry(4)));
+    }
+    EXPECT_EQ(codes, c.codes) << int{c.direction};
+    if (c.direction == 16) {
+      EXPECT_EQ(x(0), x0) << int{c.direction};  // an x step of 0
+      EXPECT_NE(rd(body_y, scene::body()), y0) << int{c.direction};
+    }
   }
-  const bool left = static_cast<i16>(slot_word(36)) < 0;
-  const std::vector<u16> expected = left ? std::vector<u16>{35, 35, 35, 35, 35, 33, 33, 33, 33, 33, 34}
-                                         : std::vector<u16>{33, 33, 33, 33, 33, 35, 35, 35, 35, 35, 34};
-  EXPECT_EQ(codes, expected);
 }
 
 TEST_F(ItemCarrier, TheKill) {
@@ -170,6 +181,37 @@ TEST_F(ItemCarrier, TheKill) {
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(scene::blasting(k)) << k;
   EXPECT_TRUE(scene::effects().empty());
   EXPECT_TRUE(enemy_rom::bullets().empty());
+}
+
+TEST_F(ItemCarrier, HitFramesAlternateTheFiveColoursAndAHitEndsTheBlink) {
+  const auto colours = [] {
+    std::vector<u8> out;
+    for (u32 k = 0; k < 5; k++) out.push_back(scene::colour(k));
+    return out;
+  };
+  const std::vector<u8> normal = {0x2A, 0x2A, 0x2A, 0x2A, 0x26}, flashed(5, 0x1F), blink(5, 0x35);
+  wr(frame_count, u16{1});  // not a blink frame
+  scene::frame();
+  EXPECT_EQ(colours(), normal);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), flashed);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), normal);
+  // Below 0x0C00 the five blink on frames whose low byte AND 0x0E is 0; a hit
+  // on the blink starts from the normal colours.
+  wr(body_health, scene::body(), u16{0x0C00});
+  wr(frame_count, u16{0x10});
+  scene::frame();
+  EXPECT_EQ(colours(), normal);
+  wr(body_health, scene::body(), u16{0x0BFF});
+  wr(frame_count, u16{0x10});
+  scene::frame();
+  EXPECT_EQ(colours(), blink);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), flashed);
 }
 
 TEST_F(ItemCarrier, LargeEnemyCountOnLeaving) {

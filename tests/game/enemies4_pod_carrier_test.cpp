@@ -111,6 +111,30 @@ TEST_F(PodCarrier, TheInitPlacesThePodBesideTheBody) {
   EXPECT_EQ(rd(body_position, e(6)), u32{x0 - 0x480} << 16 | y0);
 }
 
+TEST_F(PodCarrier, HitsFlashTheBodyAndEntriesThreeAndFourAndTheWarningBelow0C00) {
+  const auto colours = [] {
+    return std::vector<u8>{rd(body_attributes_high, e(0)), rd(body_attributes_high, e(3)),
+                           rd(body_attributes_high, e(4))};
+  };
+  wr(frame_count, u16{1});
+  scene::frame();
+  EXPECT_EQ(colours(), (std::vector<u8>{0x00, 0x21, 0x21}));
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), (std::vector<u8>{0x1F, 0x21 ^ 0x3E, 0x21 ^ 0x3E}));
+  for (const u16 health : {u16{0x0C00}, u16{0x0BFF}}) {
+    set_health(0, health);
+    wr(frame_count, u16{0x10});
+    scene::frame();
+    const u8 shown = health < 0x0C00 ? 0x35 : 0x21;
+    EXPECT_EQ(colours(), (std::vector<u8>{health < 0x0C00 ? u8{0x35} : u8{0x00}, shown, shown})) << health;
+  }
+  // A hit on the warning starts from the normal colours.
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(colours(), (std::vector<u8>{0x1F, 0x21 ^ 0x3E, 0x21 ^ 0x3E}));
+}
+
 TEST_F(PodCarrier, TheReleaseByTheBodysHealthReadUnsigned) {
   struct Case {
     u16 health;

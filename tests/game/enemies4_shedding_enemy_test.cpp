@@ -160,17 +160,23 @@ TEST_F(SheddingEnemy, WithoutPartsNoFireLeftOf0x1A00AndTheAimSweepsAndWraps) {
   // the third: -14 - 2 wraps to +16.
   EXPECT_EQ(aims, (std::vector<u8>{static_cast<u8>(-14), static_cast<u8>(-14), static_cast<u8>(-14), 16}));
   EXPECT_EQ(static_cast<i8>(rd(body_byte_29, e(4))), 16);
-  start();
-  all_parts_gone();
-  wr(body_x, scene::body(), u16{0x19FF});
-  wr(body_byte_30, e(4), u8{0});
-  wr(body_byte_29, e(4), u8{static_cast<u8>(-14)});
-  enemy_rom::clear_bullets();
-  scene::frames(10);
-  // Left of 0x1A00 the volleys are counted but none leaves and the aim stays.
-  EXPECT_TRUE(pairs_fired().empty());
-  EXPECT_EQ(rd(body_byte_28, e(4)), 4);
-  EXPECT_EQ(static_cast<i8>(rd(body_byte_29, e(4))), -14);
+  // Left of 0x1A00 the volleys are counted but none leaves and the aim stays;
+  // from 0x1A00 the count of three resets it and the aim sweeps (whether the
+  // fire zone lets the pair leave there or not).
+  for (const u16 x : {u16{0x19FF}, u16{0x1A00}}) {
+    start();
+    all_parts_gone();
+    wr(body_x, scene::body(), x);
+    wr(body_byte_30, e(4), u8{0});
+    wr(body_byte_29, e(4), u8{static_cast<u8>(-14)});
+    enemy_rom::clear_bullets();
+    scene::frames(10);
+    if (x < 0x1A00) {
+      EXPECT_TRUE(pairs_fired().empty());
+    }
+    EXPECT_EQ(rd(body_byte_28, e(4)), x < 0x1A00 ? 4 : 0) << x;
+    EXPECT_EQ(static_cast<i8>(rd(body_byte_29, e(4))), x < 0x1A00 ? -14 : 16) << x;
+  }
 }
 
 TEST_F(SheddingEnemy, TheMapSpritesAtTheirOffsetsWhereTheMapAllows) {

@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Directions, ShooterPictures,
                          testing::Values(PictureCase{0, 0, false, 0}, PictureCase{1, 0, false, 0},
                                          PictureCase{62, 0, false, 0}, PictureCase{63, 0, false, 0},
                                          PictureCase{2, 1, false, 1}, PictureCase{30, 8, false, 8},
+                                         // The tail's second flip from above 16: pictures 4 and 5.
+                                         PictureCase{16, 4, false, 4}, PictureCase{18, 5, false, 5},
                                          PictureCase{33, 8, false, 8}, PictureCase{34, 7, true, 9},
                                          PictureCase{61, 1, true, 15}));
 

@@ -390,6 +390,30 @@ TEST_P(LargeEnemy42cc0Delay, APartWaitsItsDelay) {
 INSTANTIATE_TEST_SUITE_P(Delays, LargeEnemy42cc0Delay,
                          testing::Values(DelayCase{1, 1}, DelayCase{9, 9}, DelayCase{255, 255}, DelayCase{0, 256}));
 
+TEST(LargeEnemy42cc0, TheKillsItemDebrisAndFiveBlasts) {
+  start(type_42cc0);
+  kill();
+  scene::frame();
+  const u32 b = e0();
+  const std::vector<Spawned> blasts = {
+      {0x18016502, b, 0x0C0A, 0, 0xF6000780}, {0x18016805, b, 0x0B09, 0, 0x02800A00},
+      {0x1801670C, b, 0x0709, 0, 0x02800280}, {0x18016712, b, 0x0E06, 0, 0x03BFFD80},
+      {0x18016720, b, 0x0A03, 0, 0x027FF9C0}};
+  EXPECT_EQ(scene::started(), blasts);
+  // Eight debris pieces of the kinds in order (debris entries of 32 bytes from
+  // 0x106694, the kind word at +16).
+  std::vector<u16> kinds;
+  for (u32 i = 0; i < 8; i++) kinds.push_back(ram_read16(0x106694 + 32 * i + 16));
+  EXPECT_EQ(kinds, (std::vector<u16>{2, 1, 2, 2, 0, 1, 2, 2}));
+  EXPECT_EQ(scene::debris_pieces(), 8u);
+  EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x1000));
+  ASSERT_EQ(scene::items().size(), 1u);
+  EXPECT_EQ(scene::items()[0][0], 0x8000);  // kind 0
+  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_EQ(colour(0), 0x32);
+  for (u32 k = 0; k < 7; k++) EXPECT_TRUE(scene::blasting(k)) << k;
+}
+
 struct SpreadCase {
   u8 random_byte;
   i8 spread;
@@ -603,20 +627,21 @@ struct FrozenCase {
   std::string name;
   const GroundType* type;
   u32 updates;  // into the cycle before the freeze
-  u32 entries;
+  std::vector<u8> rest;  // each entry's colour byte at rest; a hit makes every one 0x1F
 };
 class GroundFrozen : public testing::TestWithParam<FrozenCase> {};
 
 TEST_P(GroundFrozen, ThePhasesStandWhileHitsAndDrawingGoOn) {
   const FrozenCase& c = GetParam();
+  const u32 entries = static_cast<u32>(c.rest.size());
   start(*c.type);
   set_wait(1, 30);
   scene::frames(c.updates);
   // The slot's phase words and the entries' codes and health.
-  const auto state = [&c] {
+  const auto state = [entries] {
     std::vector<u16> out;
     for (u32 w = 22; w <= 40; w += 2) out.push_back(scene::slot_word(w));
-    for (u32 k = 0; k < c.entries; k++) out.push_back(rd(body_sprite_code, scene::entry(k)));
+    for (u32 k = 0; k < entries; k++) out.push_back(rd(body_sprite_code, scene::entry(k)));
     out.push_back(rd(body_health, e0()));
     return out;
   };
@@ -625,14 +650,20 @@ TEST_P(GroundFrozen, ThePhasesStandWhileHitsAndDrawingGoOn) {
   wr(objects_frozen, u16{1});
   scene::frames(12);
   EXPECT_EQ(state(), before);
+  std::vector<u8> colours;
+  for (u32 k = 0; k < entries; k++) colours.push_back(colour(k));
+  EXPECT_EQ(colours, c.rest);
   hit_entry0(1);
   scene::frame();
-  EXPECT_EQ(colour(0), 0x1F);
-  EXPECT_EQ(draw_fixture::emitted().size(), c.entries);
+  colours.clear();
+  for (u32 k = 0; k < entries; k++) colours.push_back(colour(k));
+  EXPECT_EQ(colours, std::vector<u8>(entries, 0x1F));
+  EXPECT_EQ(draw_fixture::emitted().size(), entries);
 }
 INSTANTIATE_TEST_SUITE_P(PartsAndQuarteredHealth, GroundFrozen,
-                         testing::Values(FrozenCase{"PartsOpening42CC0", &type_42cc0, 12, 7},
-                                         FrozenCase{"Firing43240", &type_43240, 22, 2}),
+                         testing::Values(FrozenCase{"PartsOpening42CC0", &type_42cc0, 12,
+                                                    {0x32, 0x26, 0x26, 0x26, 0x26, 0x26, 0x26}},
+                                         FrozenCase{"Firing43240", &type_43240, 22, {0x34, 0x32}}),
                          [](const testing::TestParamInfo<FrozenCase>& i) { return i.param.name; });
 
 // ---- 0x425A6 -------------------------------------------------------------------------------

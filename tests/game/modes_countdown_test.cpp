@@ -154,21 +154,24 @@ TEST_F(Countdown, ShotSkipsCountOnlyFromFrameTwoHundredFortyAndTheTicksCatchUpOn
   for (u32 f = 1; f < 100; f++) frame();
   press_shot(false);
   EXPECT_EQ(rd(shared_count, slot60), 100);
+  // The frame that brings the count to 239 ignores the shot; the next, which
+  // brings it to 240, is the first that skips.
   while (rd(shared_count, slot60) < 238) frame();
   press_shot(true);
   EXPECT_EQ(rd(shared_count, slot60), 239);
-  frame();
-  EXPECT_EQ(rd(shared_count, slot60), 240);
-  // The count before frame 360's step is 359: the skip takes it to 480.
-  while (rd(shared_count, slot60) < 359) frame();
-  press_shot(true);
-  EXPECT_EQ(rd(shared_count, slot60), 480);
-  EXPECT_EQ(requested(), 0x3A);
-  EXPECT_EQ(digit(frame()), 0x33A1 - 6 * 4);
-  EXPECT_EQ(requested(), 0x3A);  // the tick of 480, a frame late
+  press_shot(false);
+  EXPECT_EQ(rd(shared_count, slot60), 360);
+  EXPECT_EQ(requested(), 0x3A);  // the tick of 240
+  EXPECT_EQ(rd(next_tick, slot60), 360);
+  EXPECT_EQ(digit(frame()), 0x33A1 - 6 * 3);
+  EXPECT_EQ(requested(), 0x3A);  // the tick of 360, a frame late
+  EXPECT_EQ(rd(shared_count, slot60), 361);
   frame();
   EXPECT_EQ(requested(), -1);
-  EXPECT_EQ(rd(next_tick, slot60), 600);
+  EXPECT_EQ(rd(next_tick, slot60), 480);
+  // And on the frames after it: 363 and the skip.
+  press_shot(true);
+  EXPECT_EQ(rd(shared_count, slot60), 483);
 }
 
 TEST_F(Countdown, ASkipAcrossTwelveHundredEndsTheCountdownOnThatFrame) {

@@ -129,11 +129,14 @@ class IntroParticles : public IntroEffects {
 
 TEST_F(IntroParticles, TheSetUpFillsEveryRecordFromFourRandomBytes) {
   start();
+  // The word after the last of the 200 records (0x103C34 + 32 k) is no record's.
+  ram_write16(0x105534, 0x5A5A);
   on_fiber::run([] {
     wr(random_state, u16{0});
     setup_intro_particles<version_us>();
   });
-  for (u32 k : {0u, 1u, 63u, 199u}) {
+  EXPECT_EQ(ram_read16(0x105534), 0x5A5A);
+  for (u32 k = 0; k < 200; k++) {
     const u32 p = particle(k);
     // The bytes 4k + 1 to 4k + 4 (of the identity table).
     const u8 r[4] = {static_cast<u8>(4 * k + 1), static_cast<u8>(4 * k + 2), static_cast<u8>(4 * k + 3),

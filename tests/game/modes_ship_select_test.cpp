@@ -55,6 +55,19 @@ struct SelectRom : GameRom {
 u32 entry(u32 k) { return select_entries.at(k); }
 u16 code(u32 k) { return rd(draw_code, entry(k)); }
 
+// A text-layer block: runs of cells 0x100 apart, each run a column (4 bytes)
+// back, the tile code counting on across runs.
+struct ShipSelectBlock {
+  u32 tile, runs, cells, address;
+};
+void ship_select_expect_blocks(const std::vector<ShipSelectBlock>& blocks) {
+  for (const ShipSelectBlock& b : blocks)
+    for (u32 r = 0; r < b.runs; r++)
+      for (u32 k = 0; k < b.cells; k++)
+        ASSERT_EQ(game_rom::text_cell(b.address - 4 * r + 0x100 * k), b.tile + b.cells * r + k)
+            << std::hex << b.address << " " << r << " " << k;
+}
+
 void set_ports(u16 p1, u16 p2) {
   board_memory.ports[0] = static_cast<u16>(~p1);
   board_memory.ports[1] = static_cast<u16>(~p2);
@@ -122,8 +135,13 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
   EXPECT_EQ(rd(score_display_enabled), 0);
   EXPECT_EQ(rd(colour_cycle), 0x000F0622u);
   EXPECT_EQ(ram_read8(slot + 8) & 1, 1);
-  EXPECT_EQ(game_rom::text_cell(0x400198), 0x8C0008EFu);
-  EXPECT_EQ(game_rom::text_cell(0x400B34), 0xCC0007D8u);
+  // The two pictures' frames.
+  ship_select_expect_blocks({{0xCC0008C6, 11, 1, 0x400098}, {0xCC0008D1, 11, 1, 0x401298},
+                             {0xCC0008B3, 1, 19, 0x40009C}, {0xCC0008DC, 1, 19, 0x40006C},
+                             {0x8C0008EF, 11, 17, 0x400198}, {0xCC0008C6, 11, 1, 0x400B2C},
+                             {0xCC0008D1, 11, 1, 0x401D2C}, {0xCC0008B3, 1, 19, 0x400B30},
+                             {0xCC0008DC, 1, 19, 0x400B00}, {0x8C0008EF, 11, 17, 0x400C2C},
+                             {0xCC0007D0, 1, 8, 0x400B68},  {0xCC0007D8, 1, 8, 0x400B34}});
   EXPECT_EQ(bus_read32(0x20001C + 0x20 * 3 + 0x400 * 3), 0x1B00040Eu);
   EXPECT_TRUE(emitted().empty());
 }
@@ -277,7 +295,13 @@ TEST_F(ShipSelect, TheLeaveStopsTheSidesAndEndsAfter184Calls) {
   call();  // no side chooses: the leave starts
   EXPECT_EQ(rd(select_leave_count), 184);
   EXPECT_EQ(rd(curtain_control), 0x8000);
-  EXPECT_EQ(game_rom::text_cell(0x400068), 0x91000BFFu);
+  // The frames at priority 2 and the two large blocks.
+  ship_select_expect_blocks({{0x8C0008C6, 11, 1, 0x400098}, {0x8C0008D1, 11, 1, 0x401298},
+                             {0x8C0008B3, 1, 19, 0x40009C}, {0x8C0008DC, 1, 19, 0x40006C},
+                             {0x8C0008C6, 11, 1, 0x400B2C}, {0x8C0008D1, 11, 1, 0x401D2C},
+                             {0x8C0008B3, 1, 19, 0x400B30}, {0x8C0008DC, 1, 19, 0x400B00},
+                             {0x8C0007D0, 1, 8, 0x400B68},  {0x8C0007D8, 1, 8, 0x400B34},
+                             {0x91000BFF, 27, 11, 0x400068}, {0x91000BFF, 27, 11, 0x40139C}});
   set(player_flags, 0x0000);  // a player added during the leave gets no choice
   calls(183);
   EXPECT_EQ(rd(players_choosing), 0);

@@ -26,6 +26,12 @@ constexpr u32 debris_records = 0x02E60C;
 constexpr u32 kind5_codes = 0x02E5FC;
 constexpr u32 kind4_codes = 0x02E5EC;
 constexpr u32 random_table = 0x003EBE;
+// The pools as laid out in work RAM: address, entries, entry size.
+constexpr RamRecords pools_effects{0x106914, 40, 32};
+constexpr RamRecords pools_event_objects{0x104AD4, 30, 32};
+constexpr RamRecords pools_pickups{0x107378, 26, 32};
+constexpr RamRecords pools_debris{0x106694, 20, 32};
+constexpr RamRecords pools_pair_queue{0x108798, 16, 8};
 
 class Pools : public testing::Test {
  protected:
@@ -77,17 +83,17 @@ struct AllocCase {
 };
 
 const AllocCase alloc_cases[] = {
-    {"effect", effect_pool, [] { return alloc_pool40<version_us>(3, source, 0x00100020); }, 0x8003, {}},
-    {"event_object", event_object_pool,
+    {"effect", pools_effects, [] { return alloc_pool40<version_us>(3, source, 0x00100020); }, 0x8003, {}},
+    {"event_object", pools_event_objects,
      [] { return alloc_pool30<version_us>(6, source, 0, 0, 0); }, 0x8006,
      {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31}},
-    {"pickup", pickup_pool,
+    {"pickup", pools_pickups,
      [] {
        u32 kind = 1;
        return spawn_pickup(kind, source);
      },
      0x8001, {24, 25, 26, 27, 28, 29, 30, 31}},
-    {"debris", debris_pool, [] { return spawn_debris<version_us>(2, source).flags; }, 0x8000,
+    {"debris", pools_debris, [] { return spawn_debris<version_us>(2, source).flags; }, 0x8000,
      {20, 21, 22, 23, 24, 25, 28, 29, 30, 31}},
 };
 
@@ -133,14 +139,14 @@ TEST_F(Pools, AnEventObjectsOwnPictureMovesOnOddFramesAndACallersDoesNot) {
     alloc_pool30<version_us>(0, source, 0, 0, 0);
     alloc_pool30<version_us>(4, source, 0x3D0E4321, 0x0102, 0xFF000100);
   });
-  const u32 own = event_object_pool.at(0);
+  const u32 own = pools_event_objects.at(0);
   EXPECT_EQ(ram_read16(own), 0x8000);
   EXPECT_EQ(rd(draw_attribute, own), 0x1100 + 4);
   EXPECT_EQ(rd(draw_code, own), 0x1101);
   EXPECT_EQ(rd(draw_size, own), 0x1102);
   EXPECT_EQ(rd(draw_offset_x, own), 0x1103);
   EXPECT_EQ(rd(draw_offset_y, own), 0x1104);
-  const u32 callers = event_object_pool.at(1);
+  const u32 callers = pools_event_objects.at(1);
   EXPECT_EQ(ram_read16(callers), 0x8004);
   EXPECT_EQ(rd(draw_attribute, callers), 0x3D0E);
   EXPECT_EQ(rd(draw_code, callers), 0x4321);
@@ -153,7 +159,7 @@ TEST_F(Pools, AnEventObjectsFlipBitsCarryIntoBitFour) {
   start();
   wr(frame_count, u16{3});
   on_fiber::run([] { alloc_pool30<version_us>(7, source, 0, 0, 0); });
-  EXPECT_EQ(rd(draw_attribute, event_object_pool.at(0)), 0x1110);
+  EXPECT_EQ(rd(draw_attribute, pools_event_objects.at(0)), 0x1110);
 }
 
 struct DebrisCase {
@@ -171,7 +177,8 @@ const DebrisCase debris_cases[] = {
     {"24_turned", 1, 24, 1, 56, false, 0x0001},
     {"39_turned", 1, 39, 1, 7, true, 0x0001},
     {"23_stays", 3, 23, 3, 23, true, 0x0001},
-    {"40_and_above_stay", 3, 200, 3, 200, false, 0x0001},
+    {"40_stays", 3, 40, 3, 40, false, 0x0001},
+    {"200_stays_unmasked", 3, 200, 3, 200, false, 0x0001},
     {"a_final_31_flips", 8, 63, 0, 31, true, 0x0001},
     {"a_final_32_does_not", 10, 0, 2, 32, false, 0x0001},
     {"both_turns", 9, 24, 1, 24, true, 0x0001},
@@ -189,7 +196,7 @@ TEST_P(Debris, DirectionsKindsAndSprites) {
   PoolEntry e{};
   on_fiber::run([&] { e = spawn_debris<version_us>(c.kind, source); });
   ASSERT_FALSE(e.flags.c);
-  EXPECT_EQ(e.entry, debris_pool.at(0));
+  EXPECT_EQ(e.entry, pools_debris.at(0));
   EXPECT_EQ(rd(debris_kind, e.entry), c.stored_kind);
   EXPECT_EQ(rd(debris_life, e.entry), 20 + 7);
   EXPECT_EQ(rd(body_speed, e.entry), 20 + 12);
@@ -207,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Pools, Debris, testing::ValuesIn(debris_cases),
 
 TEST_F(Pools, AFullPairQueueHandsOutNothingAndNothingPastItIsWritten) {
   start();
-  for (u32 k = 0; k < pair_queue.count; k++) ram_write32(pair_queue.at(k), 0x100000 + k);
-  const std::vector<u8> after = bytes(pair_queue.end(), pair_queue.end() + 16);
+  for (u32 k = 0; k < pools_pair_queue.count; k++) ram_write32(pools_pair_queue.at(k), 0x100000 + k);
+  const std::vector<u8> after = bytes(pools_pair_queue.end(), pools_pair_queue.end() + 16);
   PoolEntry e{};
   on_fiber::run([&] {
     e = find_free_pair_entry();
@@ -217,16 +224,16 @@ TEST_F(Pools, AFullPairQueueHandsOutNothingAndNothingPastItIsWritten) {
     push_pair(0x103814, 0x00010002);
   });
   EXPECT_TRUE(e.flags.c);
-  EXPECT_EQ(e.entry, pair_queue.end());
-  EXPECT_EQ(bytes(pair_queue.end(), pair_queue.end() + 16), after);
-  for (u32 k = 0; k < pair_queue.count; k++) EXPECT_EQ(ram_read32(pair_queue.at(k)), 0x100000 + k);
+  EXPECT_EQ(e.entry, pools_pair_queue.end());
+  EXPECT_EQ(bytes(pools_pair_queue.end(), pools_pair_queue.end() + 16), after);
+  for (u32 k = 0; k < pools_pair_queue.count; k++) EXPECT_EQ(ram_read32(pools_pair_queue.at(k)), 0x100000 + k);
 }
 
 TEST_F(Pools, PairsTakeTheFirstEntryWhoseAddressIsZero) {
   start();
-  for (u32 k = 0; k < pair_queue.count; k++) {
-    ram_write32(pair_queue.at(k), k == 9 || k == 12 ? 0 : 0x100000);
-    ram_write32(pair_queue.at(k) + 4, 0x77777777);
+  for (u32 k = 0; k < pools_pair_queue.count; k++) {
+    ram_write32(pools_pair_queue.at(k), k == 9 || k == 12 ? 0 : 0x100000);
+    ram_write32(pools_pair_queue.at(k) + 4, 0x77777777);
   }
   PoolEntry e{};
   on_fiber::run([&] {
@@ -234,10 +241,10 @@ TEST_F(Pools, PairsTakeTheFirstEntryWhoseAddressIsZero) {
     push_pair(0x103814, 0x00010002);
   });
   EXPECT_FALSE(e.flags.c);
-  EXPECT_EQ(e.entry, pair_queue.at(9));
-  EXPECT_EQ(ram_read32(pair_queue.at(9)), 0x103814u);
-  EXPECT_EQ(ram_read32(pair_queue.at(9) + 4), 0x00010002u);
-  EXPECT_EQ(ram_read32(pair_queue.at(12) + 4), 0x77777777u);
+  EXPECT_EQ(e.entry, pools_pair_queue.at(9));
+  EXPECT_EQ(ram_read32(pools_pair_queue.at(9)), 0x103814u);
+  EXPECT_EQ(ram_read32(pools_pair_queue.at(9) + 4), 0x00010002u);
+  EXPECT_EQ(ram_read32(pools_pair_queue.at(12) + 4), 0x77777777u);
 }
 
 TEST_F(Pools, TheClaimTableHandsOutItsLastFreeWordThenNone) {

@@ -38,9 +38,11 @@ class LaserImpacts : public testing::Test {
   Rom rom;
 };
 
+constexpr u32 impacts_half = 40;  // particle entries 0-39 player 1's, 40-79 player 2's
+
 u32 particles_in(u32 first) {
   u32 n = 0;
-  for (u32 k = first; k < first + particles_per_half; k++) n += ram_read16(particle_pool.at(k)) != 0;
+  for (u32 k = first; k < first + impacts_half; k++) n += ram_read16(particle_pool.at(k)) != 0;
   return n;
 }
 
@@ -69,13 +71,13 @@ TEST_F(LaserImpacts, SparksAlternateDirectionsOnThePlayersFrames) {
   for (u32 k = 0; k < 3; k++) {
     frame();
     EXPECT_EQ(particles_in(0), k + 1);
-    EXPECT_EQ(particles_in(particles_per_half), k);
+    EXPECT_EQ(particles_in(impacts_half), k);
     EXPECT_EQ(ram_read8(particle_pool.at(k) + 27), p1_directions[k]);
     EXPECT_EQ(rd(draw_colour, particle_pool.at(k)), spark_colour_of(1));
     frame();
-    EXPECT_EQ(particles_in(particles_per_half), k + 1);
-    EXPECT_EQ(ram_read8(particle_pool.at(particles_per_half + k) + 27), p2_directions[k]);
-    EXPECT_EQ(rd(draw_colour, particle_pool.at(particles_per_half + k)), spark_colour_of(2));
+    EXPECT_EQ(particles_in(impacts_half), k + 1);
+    EXPECT_EQ(ram_read8(particle_pool.at(impacts_half + k) + 27), p2_directions[k]);
+    EXPECT_EQ(rd(draw_colour, particle_pool.at(impacts_half + k)), spark_colour_of(2));
     // The words the spark call borrowed are back.
     EXPECT_EQ(rd(impact_saved_word, p1_laser_impact), 0x0506);
     EXPECT_EQ(rd(impact_saved_word, p2_laser_impact), 0x0506);
@@ -91,7 +93,7 @@ TEST_F(LaserImpacts, NothingInTheShipSelect) {
   for (u32 f = 0; f < 2; f++) frame();
   EXPECT_TRUE(emitted().empty());
   EXPECT_EQ(draw_fixture::words(p1_laser_impact, 32), before);
-  EXPECT_EQ(particles_in(0) + particles_in(particles_per_half), 0u);
+  EXPECT_EQ(particles_in(0) + particles_in(impacts_half), 0u);
 }
 
 TEST_F(LaserImpacts, AnInactiveImpactIsLeftAlone) {
@@ -125,8 +127,8 @@ TEST_F(LaserImpacts, SparksGoIntoThePlayersHalf) {
     for (const SparkCase& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << (player1 ? ", player 1" : ", player 2"));
       start(rom);
-      const u32 half = player1 ? 0 : particles_per_half;
-      const u32 other = player1 ? particles_per_half : 0;
+      const u32 half = player1 ? 0 : impacts_half;
+      const u32 other = player1 ? impacts_half : 0;
       for (u32 k = 0; k < c.occupied; k++) ram_write16(particle_pool.at(half + k), 0x8005);
       put_part(source, {0, 0, 0, 0x1234, 0x2345});
       Flags flags;
@@ -145,7 +147,7 @@ TEST_F(LaserImpacts, AFullHalfTakesAPendingInterruptAtItsStatusWrite) {
   for (bool full : {true, false}) {
     SCOPED_TRACE(full ? "full" : "one free");
     start(rom);
-    for (u32 k = 0; k < particles_per_half - (full ? 0 : 1); k++) ram_write16(particle_pool.at(k), 0x8005);
+    for (u32 k = 0; k < impacts_half - (full ? 0 : 1); k++) ram_write16(particle_pool.at(k), 0x8005);
     put_part(source, {0, 0, 0, 0x1234, 0x2345});
     bool pending_after = false;
     on_fiber::run([&] {

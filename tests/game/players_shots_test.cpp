@@ -21,8 +21,9 @@ using namespace ships_rom;
 
 constexpr u8 shot_bit = 0x10;
 constexpr u8 c_bit = 0x40;
+constexpr u32 shots_block = 33;  // shot entries a player: player 2's from entry 33
 
-u32 block_of(u32 player) { return player_shot_pool.at(player == 0 ? 0 : shots_per_player); }
+u32 block_of(u32 player) { return player_shot_pool.at(player == 0 ? 0 : shots_block); }
 u32 shot_entry(u32 player, i32 k) { return static_cast<u32>(static_cast<i32>(block_of(player)) + 32 * k); }
 
 class ShipShots : public testing::Test {
@@ -114,7 +115,7 @@ TEST_F(ShipShots, SearchOrderAndLimitsStayInsideThePlayersBlock) {
   for (const SearchCase& c : cases) {
     SCOPED_TRACE(c.name);
     // Each entry alone free: a shot there exactly when the search looks at it.
-    for (i32 k = 0; k < static_cast<i32>(shots_per_player); k++) {
+    for (i32 k = 0; k < static_cast<i32>(shots_block); k++) {
       arm(c.player, c.type, 0, c.count, c.alone);
       fill_shots(0x8000);
       wr(shot_status, shot_entry(c.player, k), u16{0});
@@ -133,7 +134,7 @@ TEST_F(ShipShots, SearchOrderAndLimitsStayInsideThePlayersBlock) {
     arm(c.player, c.type, 0, c.count, c.alone);
     fill_shots(0x8000);
     const u32 before = shot_entry(c.player, -1);
-    const u32 after = shot_entry(c.player, static_cast<i32>(shots_per_player));
+    const u32 after = shot_entry(c.player, static_cast<i32>(shots_block));
     ram_write16(before, 0);
     ram_write16(after, 0);
     sound_requests::clear();
@@ -214,7 +215,7 @@ std::vector<int> shot_frames(const std::vector<int>& presses, int frames) {
     wr(p1_controls, press ? u16{shot_bit} : u16{0});
     on_fiber::run([] { ship_type1_shot<version_us>(p1_controls.address, p1_slot, p1_ship); });
     u32 n = 0;
-    for (u32 k = 0; k < shots_per_player; k++) n += rd(shot_status, shot_entry(0, static_cast<i32>(k))) != 0;
+    for (u32 k = 0; k < shots_block; k++) n += rd(shot_status, shot_entry(0, static_cast<i32>(k))) != 0;
     if (n != before) fired.push_back(f);
     before = n;
   }

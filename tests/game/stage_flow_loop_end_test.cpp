@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "game/draw/draw.h"
 #include "game/objects/objects.h"
@@ -170,8 +171,14 @@ TEST_F(LoopEnd, TheClosingSceneSetsUpSilentlyAndEndsWithOneCarry) {
     EXPECT_FALSE(s.flags.c);
   });
   EXPECT_TRUE(draw_fixture::emitted().empty());
-  EXPECT_EQ(rd(body_x, ending_entry(7)), 0x5E00);
-  EXPECT_EQ(rd(body_y, ending_entry(3)), 0x2400);
+  // Every entry's start position.
+  const u16 places[11][2] = {{0xFA00, 0x1800}, {0xD000, 0x1000}, {0xE200, 0x0800}, {0xCC00, 0x2400},
+                             {0xEA00, 0x2C00}, {0xFA00, 0x3400}, {0xFA00, 0x3400}, {0x5E00, 0x1E00},
+                             {0x7600, 0x1E00}, {0x5E00, 0x1E00}, {0x5E00, 0x1E00}};
+  for (u32 k = 0; k < 11; k++) {
+    EXPECT_EQ(rd(body_x, ending_entry(k)), places[k][0]) << k;
+    EXPECT_EQ(rd(body_y, ending_entry(k)), places[k][1]) << k;
+  }
   // Straight to phase 3 with its counts run out: one carry, then none.
   wr(ending_caption_flag, u8{1});
   wr(Field<u16>{28}, ending_entry(2), u16{1});
@@ -305,7 +312,7 @@ TEST_F(LoopEnd, TheSecondLoopEndsTheGameForThePlayersInPlay) {
     for (u32 t : {2u, 3u}) ram_write16(task_slot_address(t), 0x8000);
     on_fiber::run([] { stage_change_task<version_us>(slot); });
     EXPECT_EQ(rd(task_status, slot), 0);
-    EXPECT_EQ(rd(player_flags) & 6, c.flags);
+    EXPECT_EQ(rd(player_flags), c.flags);  // from 0: the ranking bits alone
     EXPECT_EQ(rd(game_over_sound), c.sound);
     EXPECT_EQ(rd(result_loop_mark, p1_ship), c.p1_in && c.p1_above ? 0xFE : 0);
     EXPECT_EQ(rd(result_loop_mark, p2_ship), c.p2_in && c.p2_above ? 0xFE : 0);
@@ -429,8 +436,13 @@ TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
   EXPECT_EQ(s.entry, ending_entry(0));
   EXPECT_TRUE(draw_fixture::emitted().empty());
   EXPECT_FALSE(s.flags.c);
-  EXPECT_EQ(text_cell(0x40085C), 0xC00001E2u);
-  EXPECT_EQ(text_cell(0x40145C - 4), 0xC00001A4u);  // the last letter's second run
+  // The six letters, two runs of two cells each with consecutive codes.
+  const std::pair<u32, u32> letters[6] = {{0x40085C, 0x1E2}, {0x400A5C, 0x1B2}, {0x400C5C, 0x1A6},
+                                          {0x40105C, 0x1A6}, {0x40125C, 0x1CA}, {0x40145C, 0x1A2}};
+  for (const auto& [at, code] : letters)
+    for (u32 r = 0; r < 2; r++)
+      for (u32 k = 0; k < 2; k++)
+        EXPECT_EQ(text_cell(at - 4 * r + 0x100 * k), 0xC0000000u + code + 2 * r + k) << std::hex << at << " " << r << k;
 }
 
 TEST(StageCaptionMargins, APieceIsOffScreenPastItsMargins) {

@@ -124,6 +124,7 @@ TEST_F(AiPlayer, TheTargetIsTheHealthiestBodyAboveBoardX5632) {
 }
 
 TEST_F(AiPlayer, MoveCosts) {
+  constexpr i32 no_hit = 13;  // no close hit in frames 1 to 12
   struct Case {
     const char* what;
     std::vector<AiBullet> bullets;
@@ -133,10 +134,10 @@ TEST_F(AiPlayer, MoveCosts) {
     i32 first_hit;
   } cases[] = {
       {"a bullet on the ship", {{5000, 5000, 0, 0}}, {}, 5000, 5000, 7800000, 1},
-      {"a near miss", {{5000, 5500, 0, 0}}, {}, 5000, 5000, 78 * 338, ai_no_hit},
+      {"a near miss", {{5000, 5500, 0, 0}}, {}, 5000, 5000, 78 * 338, no_hit},
       {"a body on the ship", {}, {{5000, 5000, 0, 0}}, 5000, 5000, 3900000, 1},
-      {"a body beside it", {}, {{5000, 5400, 0, 0}}, 5000, 5000, 0, ai_no_hit},
-      {"offsets whose squares pass 32 bits", {{-28000, 28000, 0, 0}}, {}, 14848, 512, 0, ai_no_hit},
+      {"a body beside it", {}, {{5000, 5400, 0, 0}}, 5000, 5000, 0, no_hit},
+      {"offsets whose squares pass 32 bits", {{-28000, 28000, 0, 0}}, {}, 14848, 512, 0, no_hit},
   };
   for (const Case& c : cases) {
     i32 hit = 0;
@@ -157,7 +158,7 @@ TEST_F(AiPlayer, ABulletTwoFramesAheadOnEveryMoveBombs) {
     aiplayer_input();
     put_bullet(0, 512 + 976, 512 + 976);
     AiBullet b{512 + 976, 512 + 976, -400, -400};
-    for (i32 m = 0; m < ai_move_count; m++) {
+    for (i32 m = 0; m < 9; m++) {  // every move
       i32 hit = 0;
       aiplayer_move_cost(m, &b, 1, nullptr, 0, 512, 512, 176, &hit);
       EXPECT_EQ(hit, 2) << m;

@@ -119,11 +119,12 @@ TEST_F(CheatFile, WhatTheListTakesOfAFile) {
 }
 
 TEST_F(CheatFile, AFileOverTheLimitIsRefusedUnread) {
+  constexpr off_t sixteen_mib = off_t{16} << 20;
   const std::string path = write_cheat_file(cheat("Small", ""));
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cheat_file_limit + 1)), 0);
+  ASSERT_EQ(truncate(path.c_str(), sixteen_mib + 1), 0);
   EXPECT_EQ(std::string(cheat_build_list(path.c_str())), "no cheat file " + path + ": over the 16 MiB limit");
   EXPECT_EQ(cheat_count(), own);
-  ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(cheat_file_limit)), 0);
+  ASSERT_EQ(truncate(path.c_str(), sixteen_mib), 0);
   EXPECT_EQ(cheat_build_list((path + "").c_str()), cheat_build_list(path.c_str()));  // the same build
   char* text = cheat_read_file(path.c_str());
   EXPECT_NE(text, nullptr);  // at the limit it is read

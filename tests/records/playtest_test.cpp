@@ -343,7 +343,7 @@ TEST_F(Playtest, TheReportKeepsItsFirstSixteenThousandCharacters) {
   const std::string line(99, 'x');
   for (i32 i = 0; i < 200; i++) playtest_print("%s\n", line.c_str());
   const std::string report = playtest_report();
-  EXPECT_EQ(report.size(), playtest_report_size - 1);
+  EXPECT_EQ(report.size(), 16383u);  // a buffer of 16,384 bytes with its zero
   EXPECT_EQ(report.rfind("Korvalis Narvex playtest", 0), 0u);
   playtest_print("more");
   EXPECT_EQ(std::string(playtest_report()), report);

@@ -76,11 +76,33 @@ std::vector<TarEntry> tar_pax_path(const std::string& path, const Bytes& data) {
   return {TarEntry{"PaxHeaders/x", bytes_of(record), 'x'}, TarEntry{"not-this-name", data}};
 }
 
-Bytes gzip(const Bytes& data, int level) {
+Bytes gzip(const Bytes& data, int level, const GzipHeader* header) {
   z_stream z{};
   // 16 + 15: a gzip wrapper around a 32 KiB window.
   if (deflateInit2(&z, level, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-  Bytes out(deflateBound(&z, data.size()) + 32);
+  // zlib keeps the header's pointers until the header is written.
+  Bytes extra, name, comment;
+  gz_header h{};
+  if (header != nullptr) {
+    extra = header->extra;
+    name = bytes_of(header->name);
+    name.push_back(0);
+    comment = bytes_of(header->comment);
+    comment.push_back(0);
+    h.os = 3;  // Unix
+    if (!header->extra.empty()) {
+      h.extra = extra.data();
+      h.extra_len = static_cast<uInt>(extra.size());
+    }
+    if (!header->name.empty()) h.name = name.data();
+    if (!header->comment.empty()) h.comment = comment.data();
+    h.hcrc = header->header_crc ? 1 : 0;
+    if (deflateSetHeader(&z, &h) != Z_OK) {
+      deflateEnd(&z);
+      return {};
+    }
+  }
+  Bytes out(deflateBound(&z, data.size()) + 32 + extra.size() + name.size() + comment.size());
   z.next_in = const_cast<u8*>(data.data());
   z.avail_in = static_cast<uInt>(data.size());
   z.next_out = out.data();

@@ -27,8 +27,17 @@ Bytes build_tar(const std::vector<TarEntry>& entries);
 std::vector<TarEntry> tar_long_name(const std::string& name, const Bytes& data);
 // A pax header giving the path, and the file whose own name field says other.
 std::vector<TarEntry> tar_pax_path(const std::string& path, const Bytes& data);
+// The optional fields of a gzip header, as zlib writes them: the extra field
+// (FEXTRA, its bytes after the length word), the name (FNAME), the comment
+// (FCOMMENT) and the header's CRC-16 (FHCRC).
+struct GzipHeader {
+  Bytes extra;
+  std::string name;
+  std::string comment;
+  bool header_crc = false;
+};
 // One gzip member (header, raw DEFLATE, CRC-32 and size) by zlib.
-Bytes gzip(const Bytes& data, int level = 6);
+Bytes gzip(const Bytes& data, int level = 6, const GzipHeader* header = nullptr);
 Bytes bytes_of(const std::string& text);
 
 }  // namespace forge

@@ -114,6 +114,17 @@ TEST_F(UpdaterUnpack, PackagesAndWhatTheyGive) {
   two_members.insert(two_members.end(), second.begin(), second.end());
   Bytes wrong_size = tgz_of({"k/a"});
   wrong_size[wrong_size.size() - 4] ^= 1;
+  // Headers with their optional fields: an extra field of one subfield ("KV",
+  // 296 bytes: a length word of 300 with both bytes used), and the name, the
+  // comment and the header CRC together.
+  forge::GzipHeader extra_field;
+  extra_field.extra = {'K', 'V', 0x28, 0x01};
+  extra_field.extra.resize(300, 0xA5);
+  forge::GzipHeader named;
+  named.name = "korvalis-linux-x86_64.tar";
+  named.comment = "release build";
+  named.header_crc = true;
+  const Bytes tar_ab = forge::build_tar(tar_files({"k/a", "k/b"}));
 
   // Claims of 5 x 256 MiB: over 1 GiB before anything is inflated.
   std::vector<ZipEntry> huge = zip_files({"1", "2", "3", "4", "5"});
@@ -152,6 +163,8 @@ TEST_F(UpdaterUnpack, PackagesAndWhatTheyGive) {
       {"257 files in a tar", tgz_of(numbered(257)), none, 0},
       {"sizes above 1 GiB", forge::build_zip(huge), none, 0},
       {"one file above 256 MiB", forge::build_zip(too_big), none, 0},
+      {"gzip extra field", forge::gzip(tar_ab, 6, &extra_field), {"k/a", "k/b"}, 2},
+      {"gzip name, comment and header CRC", forge::gzip(tar_ab, 6, &named), {"k/a", "k/b"}, 2},
       {"gzip trailer size", wrong_size, none, 0},
       {"two gzip members", two_members, none, 0},
       {"no file", forge::build_zip({}), none, 0},
