@@ -58,8 +58,8 @@ template <int V>
 void enemy_init_0d85c(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0xD8AE));
   const u32 turret = entry_at(body, 1);
-  lower_by_rank(body, 1, 28);
-  lower_by_rank(body, 1, 29);
+  lower_by_rank(body, 1, body_byte_28);
+  lower_by_rank(body, 1, body_byte_29);
   // A start phase for the wreck animation, not bounded: the low byte's
   // magnitude as a signed byte (0x80 stays 0x80), the high byte kept.
   charge(cost::jsr_a);
@@ -191,8 +191,8 @@ KV_JP(enemy_0d902_wreck_anim);
 template <int V>
 void enemy_init_0dcb4(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0xDCD4));
-  lower_by_rank(body, 1, 28);
-  lower_by_rank(body, 1, 29);
+  lower_by_rank(body, 1, body_byte_28);
+  lower_by_rank(body, 1, body_byte_29);
   place_object(slot, body);
 }
 KV_US(enemy_init_0dcb4);
