@@ -23,7 +23,8 @@ constexpr Field<u8> shots_per_burst{31};
 constexpr Field<u16> volleys_left{30};
 // The turret's sector x 4 in the slot, also the byte offset into the muzzle tables.
 constexpr Field<u16> turret_sector{24};
-constexpr u16 muzzle_toggle = 0x0200;  // turret flags bit 9: the second muzzle next
+// Turret flags bit 9 (the hit's silent bit): the second muzzle next.
+constexpr u16 muzzle_toggle = body_silent_hit;
 constexpr u16 gun_colour = 0x32;
 constexpr u8 hit_flash = 0x2D;
 // The turret 5 pixels right of and 2 pixels above the carrier, as one long addition.

@@ -25,7 +25,7 @@ constexpr u8 gun_colour = 0x26;
 constexpr u8 gun_flash = 0x39;
 constexpr u16 low_health = 2500;
 constexpr u16 side_guns_hold = 3333;
-constexpr u16 blown_off = 0x0200;  // a side gun's flags bit 9
+constexpr u16 blown_off = body_silent_hit;  // a side gun's flags bit 9
 
 // The side guns' words.
 constexpr Field<u8> side_countdown{16};  // 0: the gun slides

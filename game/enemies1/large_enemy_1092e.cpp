@@ -193,7 +193,7 @@ void run_launcher(u32 slot, u32 body, const Launcher& l) {
 
 // ---- The turrets ------------------------------------------------------------------------
 
-constexpr u8 turret_blown = 0x02;  // byte +0 bit 1
+constexpr u8 turret_blown = body_silent_hit >> 8;  // byte +0 bit 1, flags bit 9
 constexpr Field<u8> shots_left{28};
 constexpr Field<u8> bursts_left{29};
 constexpr Field<u8> next_shot{30};

@@ -41,10 +41,10 @@ constexpr Field<u8> group_3_timer{52};
 constexpr Field<u8> group_3_reload{53};
 constexpr Field<u8> activity_63{63};
 
-// Flag byte +0 bits of a part.
-constexpr u8 part_destroyed = 0x01;
-constexpr u8 part_dormant = 0x02;
-constexpr u8 part_hittable = 0x20;
+// Flag byte +0 bits of a part: flags bits 8, 9 and 13.
+constexpr u8 part_destroyed = body_script_running >> 8;
+constexpr u8 part_dormant = body_silent_hit >> 8;
+constexpr u8 part_hittable = body_hittable >> 8;
 constexpr Field<u8> hide_marker{29};  // bit 7: not drawn
 constexpr Field<u8> permission{30};   // a turret's fire timer, cleared by its group
 constexpr Field<u8> piece_frame{26};
