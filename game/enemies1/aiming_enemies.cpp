@@ -20,7 +20,9 @@ constexpr Field<u8> countdown{28};
 constexpr Field<u8> pause{29};
 constexpr Field<u8> shots_left{30};
 constexpr Field<u8> shots_per_burst{31};
-constexpr u8 barrel_bit = 0x02;  // flags bit 9: the second barrel next (0x12056)
+// Flags bit 9 (the hit's silent bit) in the flags' high byte: the second
+// barrel next (0x12056).
+constexpr u8 barrel_bit = body_silent_hit >> 8;
 
 struct AimingType {
   u16 code_base;

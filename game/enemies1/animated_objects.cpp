@@ -19,8 +19,13 @@ constexpr Field<u8> fall_set_up{23};
 constexpr Field<u8> falling{24};
 // Its body: the next frame-list entry.
 constexpr Field<u32> frame_list{28};
-// A frame-list entry: the code, the size, the sprite offsets long and the long
-// for words +16 and +18; a code word with bit 15 set ends the list.
+// A frame-list entry (in ROM or work RAM): the code, the size, the sprite
+// offsets long and the long for words +16 and +18; a code word with bit 15 set
+// ends the list.
+constexpr Field<u16> frame_code{0};
+constexpr Field<u16> frame_size{2};
+constexpr Field<u32> frame_offsets{4};
+constexpr Field<u32> frame_times{8};
 constexpr u32 frame_entry_size = 12;
 constexpr u8 attached_colour = 0x39;
 constexpr u8 attached_flash = 0x26;
@@ -31,19 +36,20 @@ constexpr u16 fall_end_code = 0x7FC0;  // one past the sixth picture
 // next frame on, the pointer left on the last entry.
 void play_frame_list(u32 slot, u32 body) {
   const u32 entry = rd(frame_list, body);
-  wr(body_sprite_code, body, mem_read16(entry));
-  wr(body_sprite_size, body, mem_read16(entry + 2));
-  wr(as<u32>(body_x_offset.of(body)), mem_read32(entry + 4));
-  wr(as<u32>(body_script_timer.of(body)), mem_read32(entry + 8));
+  wr(body_sprite_code, body, mem_read16(entry + frame_code.offset));
+  wr(body_sprite_size, body, mem_read16(entry + frame_size.offset));
+  wr(as<u32>(body_x_offset.of(body)), mem_read32(entry + frame_offsets.offset));
+  wr(as<u32>(body_script_timer.of(body)), mem_read32(entry + frame_times.offset));
   // movea.l 28(a0),a1; move.w (a1)+,4(a0); move.w (a1)+,10(a0); move.l (a1)+ twice
   charge(cost::move_l_dr + cost::move_w_dp * 2 + cost::move_l_ir * 2);
   charge(cost::tst_w_i + cost::bcc_taken);
-  if ((mem_read16(entry + frame_entry_size) & 0x8000) != 0) {
+  const u32 next = entry + frame_entry_size;
+  if ((mem_read16(next + frame_code.offset) & 0x8000) != 0) {
     wr(falling, slot, u8{1});
     charge(cost::move_w_md);
     return;
   }
-  wr(frame_list, body, entry + frame_entry_size);
+  wr(frame_list, body, next);
   charge(cost::move_l_rd);
 }
 

@@ -20,7 +20,7 @@ constexpr Field<u16> seen_mark{30};
 template <int V>
 void set_up(u32 slot, u32 body, u32 records, bool clear_word_22) {
   load_type_template(slot, body, records);
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   if (clear_word_22) {
     wr(object_word_22, slot, u16{0});
     charge(cost::clr_w_d);

@@ -23,7 +23,8 @@ constexpr Field<u8> shots_per_burst{31};
 constexpr Field<u16> volleys_left{30};
 // The turret's sector x 4 in the slot, also the byte offset into the muzzle tables.
 constexpr Field<u16> turret_sector{24};
-constexpr u16 muzzle_toggle = 0x0200;  // turret flags bit 9: the second muzzle next
+// Turret flags bit 9 (the hit's silent bit): the second muzzle next.
+constexpr u16 muzzle_toggle = body_silent_hit;
 constexpr u16 gun_colour = 0x32;
 constexpr u8 hit_flash = 0x2D;
 // The turret 5 pixels right of and 2 pixels above the carrier, as one long addition.
@@ -58,8 +59,8 @@ template <int V>
 void enemy_init_0d85c(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0xD8AE));
   const u32 turret = entry_at(body, 1);
-  lower_by_rank(body, 1, 28);
-  lower_by_rank(body, 1, 29);
+  lower_by_rank(body, 1, body_byte_28);
+  lower_by_rank(body, 1, body_byte_29);
   // A start phase for the wreck animation, not bounded: the low byte's
   // magnitude as a signed byte (0x80 stays 0x80), the high byte kept.
   charge(cost::jsr_a);
@@ -191,8 +192,8 @@ KV_JP(enemy_0d902_wreck_anim);
 template <int V>
 void enemy_init_0dcb4(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0xDCD4));
-  lower_by_rank(body, 1, 28);
-  lower_by_rank(body, 1, 29);
+  lower_by_rank(body, 1, body_byte_28);
+  lower_by_rank(body, 1, body_byte_29);
   place_object(slot, body);
 }
 KV_US(enemy_init_0dcb4);

@@ -161,7 +161,7 @@ void gun_frame(u32 slot, u32 body, u32 k) {
     }
     charge(cost::jsr_a);
     if (!is_outside_fire_zone(gun).flags.c) {
-      const u32 position = muzzle_start(gun, rom_address<V>(0xE23A), s);
+      const u32 position = muzzle_start(gun, program_tables<V>().rom_00E23A, s);
       charge(cost::jsr_a);
       const u8 spread = static_cast<u8>(static_cast<i8>(random_byte_3c98().value) >> 1);
       // asr.b #1,d0; add.b d1,d0; moveq #0 (the pattern); jsr

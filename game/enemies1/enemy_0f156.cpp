@@ -20,7 +20,7 @@ constexpr Field<u16> aim{24};          // the slot's aim direction; negative: ai
 constexpr Field<u16> spread{26};       // the slot's spread of the pair
 constexpr Field<u16> shots_at_spread{28};
 constexpr Field<u16> part_index{30};   // entry 3's byte offset into part_codes
-constexpr u16 sinking = 0x0200;        // the hull's flags bit 9
+constexpr u16 sinking = body_silent_hit;  // the hull's flags bit 9
 constexpr u8 hull_colour = 0x2B;
 constexpr u8 hull_flash = 0x34;
 constexpr u8 part_colour = 0x24;

@@ -30,15 +30,15 @@ void set_word(Field<u16> field, u32 record, u16 value) {
   charge(cost::move_w_md);
 }
 
-void lower_by(u32 body, u32 k, u32 offset, u8 amount) {
-  const u32 at = entry_at(body, k) + offset;
-  ram_write8(at, static_cast<u8>(ram_read8(at) - amount));
+void lower_by(u32 body, u32 k, Field<u8> byte, u8 amount) {
+  const u32 e = entry_at(body, k);
+  wr(byte, e, static_cast<u8>(rd(byte, e) - amount));
   charge(cost::alu_w_ri);
 }
 
-void lower_by_rank(u32 body, u32 k, u32 offset) {
+void lower_by_rank(u32 body, u32 k, Field<u8> byte) {
   charge(cost::move_w_ar);
-  lower_by(body, k, offset, rd(rank));
+  lower_by(body, k, byte, rd(rank));
 }
 
 void apply_start_phase(u32 entry, u16 phase) {

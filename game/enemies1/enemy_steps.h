@@ -20,10 +20,10 @@ u32 load_type_template(u32 slot, u32 body, u32 records);
 u32 template_with_data(u32 slot, u32 body, u32 records);
 // A word of a slot or an entry set to a value (move.w #imm).
 void set_word(Field<u16> field, u32 record, u16 value);
-// Byte +offset of entry k less the amount (rank by default), 8-bit and wrapping:
+// The byte of entry k less the amount (rank by default), 8-bit and wrapping:
 // a higher rank shortens the count.
-void lower_by_rank(u32 body, u32 k, u32 offset);
-void lower_by(u32 body, u32 k, u32 offset, u8 amount);
+void lower_by_rank(u32 body, u32 k, Field<u8> byte);
+void lower_by(u32 body, u32 k, Field<u8> byte, u8 amount);
 // The start phase of a wreck animation entry: its code + 9 x phase, its
 // frame-time offset - 2 x phase (16-bit).
 void apply_start_phase(u32 entry, u16 phase);

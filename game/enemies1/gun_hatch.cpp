@@ -70,7 +70,7 @@ void volley(u32 slot, u32 gun, const GunHatch& h) {
     toggle_target(slot);
   }
   if (h.mark_each_volley) {
-    wr(Field<u16>{h.mark.offset}, gun, u16{0});
+    wr(as<u16>(h.mark.of(gun)), u16{0});
     charge(cost::clr_w_d);
   }
   if (h.after != nullptr) h.after(slot, gun);

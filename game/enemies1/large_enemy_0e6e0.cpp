@@ -3,6 +3,7 @@
 // its sector and, once shot off, lets the hull be hit, two gun hatches that
 // fire aimed fans halfway through their animation, and a two-sprite unit.
 #include "game/draw/draw.h"
+#include "game/draw/table_reads.h"
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemy_skeleton.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr u32 sway_steps = 0x0E6DC;    // signed words by the sway index
 constexpr u32 hatch_a_codes = 0x0EBA0;
 constexpr u32 hatch_b_codes = 0x0EBB4;
 constexpr u32 turret_muzzles = 0x0EBC8;
@@ -36,7 +36,7 @@ constexpr u16 early_stretch = 532;
 
 void start_firing(u32 slot, u32 hatch) {
   wr(hatch_volleys_byte, hatch, rd(hatch_volleys_reload, hatch));
-  wr(Field<u16>{phase_mark.offset}, hatch, u16{0});
+  wr(as<u16>(phase_mark.of(hatch)), u16{0});
   charge(cost::move_w_dp + cost::clr_w_d);
   toggle_target(slot);
 }
@@ -93,7 +93,8 @@ void sway(u32 slot, u32 hull) {
   const u8 index = rd(sway_index, hull);
   charge(cost::move_w_mr + cost::bcc_taken);
   if ((index & 0x80) != 0) return;
-  u16 step = rom_read16(rom_address<V>(sway_steps) + index);
+  // rom_00E6DC: signed words by the sway index, a byte offset
+  u16 step = table_word_at(program_tables<V>().rom_00E6DC, 2, index);
   charge(cost::lea_a + cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
   if (direction >= 96) {
     step = static_cast<u16>(-step);

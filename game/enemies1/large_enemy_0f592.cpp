@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr u32 turret_muzzles = 0x0E23A;
 constexpr Field<u16> seen_mark{30};         // entry 1's
 constexpr Field<u8> normal_colour{24};      // the slot's colour byte of the hull
 constexpr Field<u8> flash_mask{25};
@@ -146,7 +145,7 @@ void turret(u32 slot, u32 hull) {
     wr(fire_timer, gun, u8{1});
     charge(cost::move_w_md);
     if (due_in_range(gun, 0x2800)) {
-      const u32 start = muzzle_start(gun, rom_address<V>(turret_muzzles), sector);
+      const u32 start = muzzle_start(gun, program_tables<V>().rom_00E23A, sector);
       const i8 r = random_spread();
       const u8 direction = static_cast<u8>(sector + (r >> 1));
       charge(cost::shift_w + cost::alu_w_rr + cost::move_w_mr + cost::jsr_a);

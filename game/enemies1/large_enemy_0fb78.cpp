@@ -18,13 +18,14 @@ constexpr u32 front_gun_codes = 0x101B2;
 constexpr u32 opening_delays = 0x0FC66;  // a word by the hatch's step index
 constexpr Field<u16> seen_mark{24};      // entry 1's
 constexpr Field<u16> trigger{36};        // the slot's hatch trigger: written by no routine of this type
+constexpr Field<u8> front_gun_mark{22};  // the front gun's: a volley's first pass went
 constexpr u8 hull_colour = 0x25;
 constexpr u8 hull_flash = 0x3A;
 constexpr u8 gun_colour = 0x26;
 constexpr u8 gun_flash = 0x39;
 constexpr u16 low_health = 2500;
 constexpr u16 side_guns_hold = 3333;
-constexpr u16 blown_off = 0x0200;  // a side gun's flags bit 9
+constexpr u16 blown_off = body_silent_hit;  // a side gun's flags bit 9
 
 // The side guns' words.
 constexpr Field<u8> side_countdown{16};  // 0: the gun slides
@@ -183,7 +184,7 @@ GunHatch front_gun() {
                   .counts_outside = true,
                   .frozen_stops = true,
                   .count_byte = false,
-                  .mark = Field<u8>{22},
+                  .mark = front_gun_mark,
                   .mark_test = 0xFF,
                   .mark_each_volley = true,
                   .end_toggles = true,
@@ -252,7 +253,7 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
           } else if (moved == 0) {
             wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
             wr(slide_timer, gun, u16{96});
-            wr(Field<u16>{side_mark.offset}, gun, u16{0x0040});
+            wr(as<u16>(side_mark.of(gun)), u16{0x0040});
             charge(cost::alu_w_ra + cost::move_w_md * 2);
           }
         }
@@ -278,7 +279,7 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
       if (left == 1) {
         wr(side_phase, gun, u16{0});
         wr(slide_timer, gun, u16{16});
-        wr(Field<u16>{side_mark.offset}, gun, u16{0});
+        wr(as<u16>(side_mark.of(gun)), u16{0});
         charge(cost::clr_w_d * 2 + cost::move_w_md);
       }
     }

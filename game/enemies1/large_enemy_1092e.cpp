@@ -193,7 +193,7 @@ void run_launcher(u32 slot, u32 body, const Launcher& l) {
 
 // ---- The turrets ------------------------------------------------------------------------
 
-constexpr u8 turret_blown = 0x02;  // byte +0 bit 1
+constexpr u8 turret_blown = body_silent_hit >> 8;  // byte +0 bit 1, flags bit 9
 constexpr Field<u8> shots_left{28};
 constexpr Field<u8> bursts_left{29};
 constexpr Field<u8> next_shot{30};
@@ -242,7 +242,7 @@ void start_smoke(u32 body) {
 // rank's speed bonus (bullet_rank 0 for the shot and put back).
 template <int V>
 void turret_shot(u32 slot, u32 turret, u8 s) {
-  const u32 at = rd(body_position, turret) + rom_read32(rom_address<V>(0xEBC8) + s);
+  const u32 at = rd(body_position, turret) + program_tables<V>().rom_00EBC8.lng(s >> 2);
   charge(cost::move_l_dr + cost::lea_a + cost::move_l_ir + cost::alu_l_rr + cost::jsr_a);
   const RandomByte r = random_byte_3c98();
   const u8 direction = static_cast<u8>(s + (static_cast<i8>(r.value & 0xFF) >> 1));

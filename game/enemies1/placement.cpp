@@ -34,9 +34,9 @@ u8 assign_target_player(u32 slot) {
   const u8 index = static_cast<u8>(rd(object_status, slot));
   u8 target = index & 1;
   const u32 ship = target != 0 ? p2_ship : p1_ship;
-  const u16 flags = ram_read16(ship);
+  const u16 flags = rd(ship_flags, ship);
   charge(cost::move_w_ir + cost::btst_r + cost::bcc_taken + cost::lea_a + cost::move_w_ir);
-  if ((flags & 0x8000) == 0 && (flags & 0x0100) == 0) {
+  if ((flags & ship_in_play) == 0 && (flags & ship_down) == 0) {
     target ^= 1;
     charge(cost::alu_w_rr);
   }
@@ -84,7 +84,7 @@ u32 place_enemy(u32 slot, u32 body) {
   const u8 n = rd(object_count, slot);
   charge(cost::move_w_dr + cost::tst_w_r + cost::bcc_taken);
   for (u32 k = 1; k <= n; k++) {
-    ram_write32(body + k * body_entry_size + body_x.offset, position);
+    wr(body_position, body + k * body_entry_size, position);
     charge(cost::lea_d + cost::move_l_rd + cost::dbra_loop);
   }
   wr(object_motion_flags, slot, u8{1});

@@ -27,8 +27,8 @@ void count_large_enemy() {
 template <int V>
 void enemy_init_0df0c(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0DF38));
-  lower_by_rank(body, 1, 31);
-  lower_by_rank(body, 2, 31);
+  lower_by_rank(body, 1, body_byte_31);
+  lower_by_rank(body, 2, body_byte_31);
   set_word(object_word_24, slot, 2);
   set_word(object_word_26, slot, 3);
   place_object(slot, body);
@@ -39,8 +39,8 @@ KV_JP(enemy_init_0df0c);
 template <int V>
 void large_enemy_init_0e27c(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0E2A0));
-  lower_by_rank(body, 0, 30);
-  lower_by_rank(body, 0, 31);
+  lower_by_rank(body, 0, body_byte_30);
+  lower_by_rank(body, 0, body_byte_31);
   place_object(slot, body);
 }
 KV_US(large_enemy_init_0e27c);
@@ -49,8 +49,8 @@ KV_JP(large_enemy_init_0e27c);
 template <int V>
 void large_enemy_init_0e5d6(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0E622));
-  lower_by_rank(body, 1, 30);
-  lower_by_rank(body, 1, 31);
+  lower_by_rank(body, 1, body_byte_30);
+  lower_by_rank(body, 1, body_byte_31);
   set_word(object_word_32, slot, rd(stage));
   if (stage_not_0()) {
     add_health(body, 0, 800);
@@ -68,8 +68,8 @@ template <int V>
 void item_carrier_init_0ec0a(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0EC40));
   for (u32 k = 1; k <= 2; k++) {
-    lower_by_rank(body, k, 30);
-    lower_by_rank(body, k, 31);
+    lower_by_rank(body, k, body_byte_30);
+    lower_by_rank(body, k, body_byte_31);
   }
   claim_into_slot(slot);
   place_object(slot, body);
@@ -82,7 +82,7 @@ void enemy_init_0efae(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0EFF4));
   charge(cost::alu_w_ar + cost::bcc_taken);
   if (rd(stage_progress) >= 0x180) set_word(body_word_30, body, 0x4080);
-  lower_by_rank(body, 0, 31);
+  lower_by_rank(body, 0, body_byte_31);
   claim_into_slot(slot);
   set_word(object_word_24, slot, 0xFFFF);
   set_word(object_word_26, slot, 6);
@@ -95,9 +95,9 @@ template <int V>
 void large_enemy_init_0f47a(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0F510));
   const u32 third = entry_at(body, 3);
-  lower_by_rank(body, 0, 31);
+  lower_by_rank(body, 0, body_byte_31);
   charge(cost::move_w_ar);
-  lower_by(body, 3, 31, rd(rank_effective));
+  lower_by(body, 3, body_byte_31, rd(rank_effective));
   count_large_enemy();
   claim_into_slot(slot);
   set_word(object_word_24, slot, 0x2A35);
@@ -133,7 +133,7 @@ KV_JP(large_enemy_init_0f47a);
 template <int V>
 void large_enemy_init_0fa72(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0FAA6));
-  for (u32 k = 1; k <= 4; k++) lower_by_rank(body, k, 21);
+  for (u32 k = 1; k <= 4; k++) lower_by_rank(body, k, body_byte_21);
   set_word(object_word_22, slot, 0);
   set_word(object_word_36, slot, 0);
   place_object(slot, body);
@@ -177,7 +177,7 @@ KV_JP(enemy_init_10526);
 template <int V>
 void large_enemy_init_1068e(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x106BA));
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   set_word(object_word_24, slot, 0);
   set_word(object_word_26, slot, 0);
   count_large_enemy();
@@ -189,8 +189,8 @@ KV_JP(large_enemy_init_1068e);
 template <int V>
 void enemy_init_0db34(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x0DB86));
-  lower_by_rank(body, 2, 28);
-  lower_by_rank(body, 2, 29);
+  lower_by_rank(body, 2, body_byte_28);
+  lower_by_rank(body, 2, body_byte_29);
   // A random start phase for the fourth entry's wreck animation: the byte's
   // magnitude as a signed byte (0x80 stays 128).
   charge(cost::jsr_a);
@@ -220,7 +220,7 @@ KV_JP(enemy_init_11682);
 template <int V>
 void enemy_init_117b0(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x117D2));
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   set_word(object_word_24, slot, 0);
   place_object(slot, body);
 }
@@ -236,7 +236,7 @@ void enemy_init_11920(u32 slot, u32 body) {
     set_word(body_health, body, 400);
     set_word(body_word_28, body, 3);
   }
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   place_object(slot, body);
 }
 KV_US(enemy_init_11920);
@@ -254,8 +254,8 @@ KV_JP(enemy_init_11d54);
 template <int V>
 void enemy_init_12000(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1203A));
-  lower_by_rank(body, 0, 28);
-  lower_by_rank(body, 0, 29);
+  lower_by_rank(body, 0, body_byte_28);
+  lower_by_rank(body, 0, body_byte_29);
   set_word(object_word_28, slot, 0);
   set_word(object_word_26, slot, rd(stage));
   if (stage_not_0()) {
@@ -270,8 +270,8 @@ KV_JP(enemy_init_12000);
 template <int V>
 void enemy_init_1219c(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x121C0));
-  lower_by_rank(body, 0, 28);
-  lower_by_rank(body, 0, 29);
+  lower_by_rank(body, 0, body_byte_28);
+  lower_by_rank(body, 0, body_byte_29);
   set_word(object_word_28, slot, 0);
   place_object(slot, body);
 }
@@ -289,8 +289,8 @@ KV_JP(object_init_12308);
 template <int V>
 void enemy_init_1237e(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x123A2));
-  lower_by_rank(body, 0, 28);
-  lower_by_rank(body, 0, 29);
+  lower_by_rank(body, 0, body_byte_28);
+  lower_by_rank(body, 0, body_byte_29);
   set_word(object_word_22, slot, 0);
   place_object(slot, body);
 }

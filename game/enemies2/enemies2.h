@@ -261,4 +261,4 @@ void enemy_142b0_ground_sprite(u32 body);
 // the aim and fire of every sixth call and its sprite code base + sector. The
 // caller draws it.
 template <int V>
-void enemy_176e4_turret_step(u32 turret, u32 slot, u32 body, u16 code_base, u32 muzzles);
+void enemy_176e4_turret_step(u32 turret, u32 slot, u32 body, u16 code_base, const RomTable& muzzles);

@@ -17,9 +17,6 @@
 namespace {
 
 constexpr u32 template_139a2 = 0x13A2E;
-constexpr u32 body_x_offsets = 0x13CDC;   // a word a sector: added to 0xFC00
-constexpr u32 single_muzzles = 0x13CFC;   // a long a sector
-constexpr u32 double_muzzles = 0x13D3C;   // two longs a sector
 
 constexpr Field<u16> motion_x{36};
 constexpr Field<u32> motion_step{36};  // non-zero while the body moves
@@ -37,8 +34,8 @@ constexpr Field<u8> compare_byte{28};
 constexpr u32 turret_of(u32 body) { return body + body_entry_size; }
 
 void lower_timers(u32 body) {
-  lower_by(body, 1, 25, rd(rank_effective));
-  lower_by(body, 1, 24, rd(rank_effective));
+  lower_by(body, 1, turret_interval, rd(rank_effective));
+  lower_by(body, 1, turret_timer, rd(rank_effective));
   charge(cost::move_w_ar * 2);
 }
 
@@ -102,15 +99,16 @@ void fire_turret(u32 slot, u32 body, bool aimed, u8 hits) {
   const u32 position = rd(body_position, turret);
   charge(cost::alu_w_mr + cost::bcc_taken);
   if (rd(variant, slot) == 1) {
-    const u32 row = rom_address<V>(double_muzzles) + 2u * s;
-    for (u32 k = 0; k < 2; k++) {
+    // Two longs a sector: the first of rom_013D3C's pair, then rom_013D40's.
+    const RomTable* const pair[] = {&program_tables<V>().rom_013D3C, &program_tables<V>().rom_013D40};
+    for (const RomTable* muzzles : pair) {
       charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
-      spawn_enemy_bullet<V>(0, s, position + rom_read32(row + 4 * k), 0, 0, slot);
+      spawn_enemy_bullet<V>(0, s, position + muzzles->lng(s >> 1), 0, 0, slot);
     }
     return;
   }
   charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
-  spawn_enemy_bullet<V>(0, s, position + rom_read32(rom_address<V>(single_muzzles) + s), 0, 0, slot);
+  spawn_enemy_bullet<V>(0, s, position + program_tables<V>().rom_013CFC.lng(s >> 2), 0, 0, slot);
 }
 
 template <int V>
@@ -124,7 +122,8 @@ void draw(u32 slot, u32 body) {
   }
   wr(body_sprite_code, body, static_cast<u16>(0x3291 + c));
   wr(body_y_offset, body, u16{0xFC00});
-  wr(body_x_offset, body, static_cast<u16>(0xFC00 + rom_read16(rom_address<V>(body_x_offsets) + s / 2)));
+  // rom_013CDC: a word a sector, added to 0xFC00
+  wr(body_x_offset, body, static_cast<u16>(0xFC00 + program_tables<V>().rom_013CDC.word(s >> 2)));
   charge(cost::alu_w_ri + cost::move_w_rd + cost::move_w_md + cost::shift_w + cost::move_w_ir + cost::alu_w_ri +
          cost::move_w_rd + cost::jsr_a);
   emit_sprite(body);

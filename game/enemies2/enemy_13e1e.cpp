@@ -18,7 +18,6 @@ namespace {
 constexpr u32 template_13dbe = 0x13DE6;
 constexpr u32 second_offsets = 0x13F6E;  // word pairs by 2c
 constexpr u32 muzzles = 0x13F82;         // longs
-constexpr u32 muzzle_index = 0x13F96;    // a word a sector: the byte offset into the muzzles
 constexpr Field<u16> homing_frames{36};
 constexpr u8 normal_colour = 0x2B;
 constexpr u8 hit_flash = 0x34;
@@ -52,7 +51,7 @@ template <int V>
 void enemy_init_13dbe(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(template_13dbe));
   set_word(homing_frames, slot, 0x0658);
-  lower_by(body, 0, 31, rd(low_byte(bullet_rank)));
+  lower_by(body, 0, body_byte_31, rd(low_byte(bullet_rank)));
   place_object(slot, body);
   charge(cost::jsr_a);
   run_motion_script(slot, body);
@@ -77,7 +76,7 @@ void enemy_update_13e1e(u32 slot, u32 body) {
     charge(cost::jsr_a + cost::bcc_taken);
     if (!is_outside_fire_zone(body).flags.c) {
       direction_to_ship<V>(slot, body);  // worked out and not used
-      fire_craft16<V>(slot, body, rom_address<V>(muzzle_index), rom_address<V>(muzzles));
+      fire_craft16<V>(slot, body, program_tables<V>().rom_013F96, rom_address<V>(muzzles));
     }
   }
   draw_craft16<V>(body, Craft16{.body_code = 0x31CA,

@@ -49,7 +49,7 @@ void enemy_init_13fd2(u32 slot, u32 body) {
   claim_token(body);
   set_word(phase_offset, slot, 0);
   set_word(shots_left, slot, 0);
-  lower_by(body, 0, 31, static_cast<u8>(rd(bullet_rank) >> 1));
+  lower_by(body, 0, body_byte_31, static_cast<u8>(rd(bullet_rank) >> 1));
   place_object(slot, body);
   set_word(first_shot, slot, 24);
 }

@@ -16,7 +16,6 @@ namespace {
 
 constexpr u32 template_14246 = 0x14278;
 constexpr u32 spin_rates = 0x14386;     // a word a phase: frames per spin step
-constexpr u32 first_length = 0x1438E;   // opening step 0's length
 constexpr u32 step_lengths = 0x14492;   // a word a step
 constexpr u32 step_x_offsets = 0x144AA; // a word a step: the second entry's x from the body's
 constexpr u32 step_frames = 0x144C2;    // 8 bytes a step: code, x offset, y offset, size
@@ -149,7 +148,7 @@ void enemy_update_142b0(u32 slot, u32 body) {
   if (rd(opening, body) == 0 && (rd(object_mode, slot) & 0x80) != 0) {
     wr(opening, body, u16{1});
     wr(open_step, second, u16{0});
-    wr(step_timer, second, rom_read16(rom_address<V>(first_length)));
+    wr(step_timer, second, program_tables<V>().rom_01438E.word(0));  // opening step 0's length
     charge(cost::move_w_md + cost::clr_w_d + cost::move_w_md);
   }
   spin<V>(slot, body);

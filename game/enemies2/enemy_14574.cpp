@@ -14,7 +14,6 @@ namespace {
 
 constexpr u32 template_14524 = 0x14558;
 constexpr u32 frame_rows = 0x145C4;  // 8 bytes a step: code, size, offsets long
-constexpr u32 durations = 0x1461C;   // a word a step
 constexpr u16 steps = 11;
 
 constexpr Field<u16> shot_word{22};
@@ -36,7 +35,7 @@ void next_step(u32 slot, u32 body) {
     charge(cost::clr_w_d);
   }
   wr(step, slot, k);
-  wr(step_frames, body, rom_read16(rom_address<V>(durations) + 2u * k));
+  wr(step_frames, body, program_tables<V>().rom_01461C.word(k));  // a duration word a step
   charge(cost::move_w_md + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::alu_w_ri * 2 +
          cost::bcc_taken * 2);
   if (k == 6) wr(shot_requests, slot, static_cast<u8>(rd(shot_requests, slot) | 0x01));
@@ -67,7 +66,7 @@ void enemy_init_14524(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(template_14524));
   set_word(shot_word, slot, 0);
   set_word(word_24, slot, 0);
-  wr(step_frames, body, rom_read16(rom_address<V>(durations)));
+  wr(step_frames, body, program_tables<V>().rom_01461C.word(0));
   charge(cost::move_w_md);
   set_word(skip_word, slot, 20);
   charge(cost::jsr_a);

@@ -141,7 +141,7 @@ void enemy_update_176e4(u32 slot, u32 body) {
   }
   // Every turret starts its shots from the one muzzle table of the program,
   // whatever an earlier turret's blast did in this frame.
-  const u32 muzzles = rom_address<V>(0x0E23A);
+  const RomTable& muzzles = program_tables<V>().rom_00E23A;
   for (u32 k = 1; k <= turret_count; k++) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, e(body, k)) == 0) continue;

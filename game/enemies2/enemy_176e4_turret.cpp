@@ -29,7 +29,7 @@ void blow_up(u32 slot, u32 turret) {
 }  // namespace
 
 template <int V>
-void enemy_176e4_turret_step(u32 turret, u32 slot, u32 body, u16 code_base, u32 muzzles) {
+void enemy_176e4_turret_step(u32 turret, u32 slot, u32 body, u16 code_base, const RomTable& muzzles) {
   if (blast_script_plays<V>(slot, turret)) return;
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(destroyed, body) & 0x80) != 0) {

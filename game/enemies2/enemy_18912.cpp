@@ -111,7 +111,7 @@ void cycle(u32 slot, u32 body) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (rd(spread, slot) != spread_open && raise_reaches(slot, spread, u16{0x20}, spread_hittable)) {
       wr(slide, slot, u16{0});
-      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x20));
+      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | (body_hittable >> 8)));
       charge(cost::clr_w_d + cost::bset_d);
     }
   } else if (raise_reaches(slot, spread, u16{0xFFE0}, u16{0})) {

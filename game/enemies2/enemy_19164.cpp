@@ -38,7 +38,8 @@ u32 e(u32 body, u32 k) { return entry_at(body, k); }
 
 void set_hittable(u32 body, bool on) {
   const u8 flags = rd(body_flags_high, body);
-  wr(body_flags_high, body, static_cast<u8>(on ? flags | 0x20 : flags & ~0x20));
+  constexpr u8 hittable = body_hittable >> 8;
+  wr(body_flags_high, body, static_cast<u8>(on ? flags | hittable : flags & ~hittable));
   charge(cost::bset_d);
 }
 

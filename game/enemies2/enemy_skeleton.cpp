@@ -314,9 +314,10 @@ void leave_wreck(u32 body, const GroundWreck& wreck, u16 kind) {
 KV_US(leave_wreck);
 KV_JP(leave_wreck);
 
-u32 muzzle_start(u32 body, u32 muzzles, u8 sector) {
+u32 muzzle_start(u32 body, const RomTable& muzzles, u8 sector) {
   charge(cost::lea_a + cost::move_l_mr + cost::alu_l_rr);
-  return rd(body_position, body) + rom_read32(muzzles + sector);
+  // The sector is a byte offset into the longs: 0, 4 ... 60.
+  return rd(body_position, body) + muzzles.lng(sector >> 2);
 }
 
 void move_entry(u32 body, u8 speed, u8 direction) {
@@ -437,7 +438,7 @@ bool turret_may_fire(u32 slot, u32 turret, const TurretAim& aim) {
 }
 
 template <int V>
-void turret_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles, u16 pattern) {
+void turret_aim_fire(u32 slot, u32 turret, u16 code_base, const RomTable& muzzles, u16 pattern) {
   if (!turret_acts(turret)) return;
   const TurretAim aim = turn_turret_to_ship<V>(slot, turret);
   if (turret_may_fire(slot, turret, aim)) {
@@ -507,9 +508,10 @@ KV_US(draw_craft16);
 KV_JP(draw_craft16);
 
 template <int V>
-void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern) {
+void fire_craft16_at(u32 slot, u32 body, u8 direction, const RomTable& muzzle_index, u32 muzzles, u16 pattern) {
+  // The sector's byte offset into the index words (0, 2 ... 30).
   const u32 index = (static_cast<u8>(rd(body_direction, body) + 2) >> 1) & 0x1E;
-  u32 offset = rom_read32(muzzles + signed_word(rom_read16(muzzle_index + index)));
+  u32 offset = rom_read32(muzzles + signed_word(muzzle_index.word(index >> 1)));
   // the direction, addq, lsr, andi; the index word; the muzzle long; the position
   charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::move_w_ir + cost::move_l_mr +
          cost::move_l_mr + cost::moveq + cost::jsr_a);
@@ -519,7 +521,7 @@ KV_US(fire_craft16_at);
 KV_JP(fire_craft16_at);
 
 template <int V>
-void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern) {
+void fire_craft16(u32 slot, u32 body, const RomTable& muzzle_index, u32 muzzles, u16 pattern) {
   fire_craft16_at<V>(slot, body, rd(body_direction, body), muzzle_index, muzzles, pattern);
 }
 KV_US(fire_craft16);

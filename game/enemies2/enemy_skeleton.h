@@ -117,7 +117,7 @@ inline constexpr Field<u8> fire_timer{30};
 inline constexpr Field<u8> fire_interval{31};
 // The start of a sixteen-sector gun's shot: the entry's position long plus the
 // muzzle table's long at the sector (one 32-bit sum).
-u32 muzzle_start(u32 body, u32 muzzles, u8 sector);
+u32 muzzle_start(u32 body, const RomTable& muzzles, u8 sector);
 bool shot_due(u32 body, Field<u8> timer = fire_timer);
 // The timer reloaded from the interval as the shot goes.
 void reload_fire_timer(u32 body, Field<u8> timer = fire_timer, Field<u8> interval = fire_interval);
@@ -240,7 +240,7 @@ bool turret_may_fire(u32 slot, u32 turret, const TurretAim& aim);
 // table's long at the sector) when it may fire, the timer reloaded, and the
 // sprite code base + sector. Between aims nothing changes but the timer.
 template <int V>
-void turret_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles, u16 pattern = 0);
+void turret_aim_fire(u32 slot, u32 turret, u16 code_base, const RomTable& muzzles, u16 pattern = 0);
 
 // The turret of a turreted body falls before the body: its reserve (turret
 // word +30) becomes the body's health and is then 0.
@@ -271,11 +271,11 @@ void draw_craft16(u32 body, const Craft16& craft);
 // table's long at the byte offset of the sector's index word, mirrored by the
 // flip bits the entry holds.
 template <int V>
-void fire_craft16(u32 slot, u32 body, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
+void fire_craft16(u32 slot, u32 body, const RomTable& muzzle_index, u32 muzzles, u16 pattern = 0);
 // The same shot in a direction of the caller's (aimed at the ship), from the
 // muzzle of the craft's own direction. The sector's index word is signed.
 template <int V>
-void fire_craft16_at(u32 slot, u32 body, u8 direction, u32 muzzle_index, u32 muzzles, u16 pattern = 0);
+void fire_craft16_at(u32 slot, u32 body, u8 direction, const RomTable& muzzle_index, u32 muzzles, u16 pattern = 0);
 
 // ---- Trails behind the heading -----------------------------------------------------------
 //

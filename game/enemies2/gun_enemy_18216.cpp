@@ -131,7 +131,7 @@ void set_up_turning_gun(u32 slot, u32 body, u32 records, u16 homing_frames) {
     set_word(turn_countdown_word, slot, 0);
   }
   charge(cost::move_w_ar + cost::shift_w);
-  lower_by(body, 0, 31, static_cast<u8>(rd(bullet_rank) >> 1));
+  lower_by(body, 0, body_byte_31, static_cast<u8>(rd(bullet_rank) >> 1));
   place_object(slot, body);
 }
 

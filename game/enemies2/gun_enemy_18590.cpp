@@ -19,7 +19,6 @@ namespace {
 
 constexpr u32 template_184a4 = 0x18558;
 constexpr u32 stage_colours = 0x18546;  // a word a stage: the colour, the hit mask
-constexpr u32 muzzles = 0x1880A;        // 16 longs by the gun's sector
 constexpr u32 phase_table = 0x185B0;    // the phase routines' addresses by slot word +24
 
 constexpr Field<u16> countdown{22};
@@ -204,7 +203,7 @@ void gun_enemy_step_18590(u32 slot, u32 body) {
     if (!is_outside_fire_zone(body).flags.c) {
       reload_fire_timer(body);
       const u8 direction = direction_to_ship<V>(slot, body);
-      const u32 start = muzzle_start(body, rom_address<V>(muzzles), sector_of(body));
+      const u32 start = muzzle_start(body, program_tables<V>().rom_01880A, sector_of(body));
       charge(cost::moveq + cost::tst_w_a + cost::bcc_taken + cost::jsr_a);
       spawn_enemy_bullet<V>(paid ? 0 : 11, direction, start, 0, 0, slot);
     }

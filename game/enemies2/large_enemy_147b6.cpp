@@ -146,7 +146,7 @@ void large_enemy_init_146fe(u32 slot, u32 body) {
   } extras[] = {{3, 0x3730, 0xFA00}, {4, 0x3734, 0x0200}};
   for (const auto& x : extras) {
     const u32 entry = e(body, x.k);
-    wr(body_flags, entry, u16{0x8000});
+    wr(body_flags, entry, body_in_use);
     wr(body_attributes, entry, x.attribute);
     wr(body_sprite_size, entry, u16{0x0201});
     wr(body_x_offset, entry, u16{0x0400});

@@ -198,7 +198,7 @@ void large_enemy_init_14a94(u32 slot, u32 body) {
   } launchers[] = {{5, 0x2434, 0x0200, 0xF800}, {6, 0x2430, 0x0201, 0x0000}};
   for (const auto& l : launchers) {
     const u32 entry = e(body, l.k);
-    wr(body_flags, entry, u16{0x8000});
+    wr(body_flags, entry, body_in_use);
     wr(body_attributes, entry, l.attribute);
     wr(body_sprite_size, entry, u16{0x0302});
     wr(body_x_offset, entry, l.x_offset);
@@ -207,22 +207,27 @@ void large_enemy_init_14a94(u32 slot, u32 body) {
   }
   const u32 list_211[] = {7u, 8u};
   for (u32 k : list_211) {
-    wr(body_flags, e(body, k), u16{0x8000});
+    wr(body_flags, e(body, k), body_in_use);
     wr(body_attributes, e(body, k), u16{0x3730});
     charge(cost::move_w_md * 2);
   }
   const u32 list_216[] = {9u, 10u};
   for (u32 k : list_216) {
     const u32 t = e(body, k);
-    constexpr u16 words[] = {0x8093, 0x2430, 0x3775};
-    for (u32 w = 0; w < 3; w++) wr(Field<u16>{2 * w}, t, words[w]);
+    wr(body_flags, t, u16{0x8093});
+    wr(body_attributes, t, u16{0x2430});
+    wr(body_sprite_code, t, u16{0x3775});
     wr(body_sprite_size, t, u16{0x0202});
     wr(body_x_offset, t, u16{0xFC00});
     wr(body_y_offset, t, u16{0xFC00});
-    for (u32 at = 16; at <= 24; at += 2) wr(Field<u16>{at}, t, u16{0});
-    wr(Field<u16>{26}, t, u16{0x0020});
-    wr(Field<u16>{28}, t, u16{0x0080});
-    wr(Field<u16>{30}, t, u16{0x2002});
+    // words +16 to +24 cleared: the script timer and step, the script pointer, the health
+    wr(body_script_timer, t, u16{0});
+    wr(body_scroll_step_offset, t, u16{0});
+    wr(body_script_pointer, t, u32{0});
+    wr(body_health, t, u16{0});
+    wr(body_word_26, t, u16{0x0020});
+    wr(body_word_28, t, u16{0x0080});
+    wr(body_word_30, t, u16{0x2002});
     charge(cost::move_w_md * 9 + cost::clr_w_d * 5);
   }
   set_word(trail_phase, slot, 0);

@@ -26,6 +26,7 @@ constexpr Field<u8> volley_timer{30};
 constexpr Field<u8> volley_reload{31};
 constexpr Field<u8> gun_timer{30};  // entry 0's
 constexpr Field<u8> gun_reload{31};
+constexpr Field<u8> init_mark{48};  // the slot's: 1 from the init, read by no routine of this type
 
 constexpr u8 normal_colour = 0x2E;
 constexpr u8 hit_flash = 0x31;
@@ -140,7 +141,7 @@ void turret(u32 slot, u32 body, u32 k, i8 spread) {
       wr(volley_timer, t, rd(volley_pause, t));
       charge(cost::clr_w_d + cost::move_w_md);
     }
-    const u32 at = rd(body_position, t) + rom_read32(rom_address<V>(0x15988) + s);
+    const u32 at = rd(body_position, t) + program_tables<V>().rom_015988.lng(s >> 2);
     charge(cost::lea_a + cost::move_l_ir + cost::alu_l_rr);
     for (i8 n = 0; n < 3; n++) {
       charge(cost::moveq + cost::jsr_a);
@@ -269,13 +270,15 @@ void large_enemy_init_15272(u32 slot, u32 body) {
   }
   const u32 list_272[] = {7u, 8u};
   for (u32 k : list_272) {
-    wr(body_flags, e(body, k), u16{0x8000});
+    wr(body_flags, e(body, k), body_in_use);
     wr(body_attributes, e(body, k), u16{0x3730});
     charge(cost::move_w_md * 2);
   }
-  const u32 list_277[] = {24u, 26u, 32u, 40u, 48u};
-  for (u32 at : list_277) wr(Field<u32>{at}, slot, u32{0});
-  ram_write8(slot + 48, 1);
+  // Zero longs over the slot's words +24, +26, +32, +40 and +48, in that order.
+  const RamLong cleared[] = {as<u32>(trail_phase.of(slot)), as<u32>(object_word_26.of(slot)), as<u32>(form.of(slot)),
+                             as<u32>(gun_direction.of(slot)), as<u32>(init_mark.of(slot))};
+  for (const RamLong at : cleared) wr(at, u32{0});
+  wr(init_mark, slot, u8{1});
   charge(cost::clr_l_a * 5 + cost::move_w_md);
   place_object(slot, body);
 }

@@ -46,9 +46,9 @@ void load_fixed_template(u32 body, u32 records, u32 count) {
   load_body_template_count(count, body, records);
 }
 
-void lower_by_rank_effective(u32 body, u32 k, u32 offset) {
+void lower_by_rank_effective(u32 body, u32 k, Field<u8> byte) {
   charge(cost::move_w_ar);
-  lower_by(body, k, offset, rd(rank_effective));
+  lower_by(body, k, byte, rd(rank_effective));
 }
 
 void place(u32 slot, u32 body) {
@@ -89,7 +89,7 @@ void large_enemy_init_16aae(u32 slot, u32 body) {
   set_word(object_word_32, slot, 144);
   static constexpr Field<u16> cleared_after[] = {object_word_34, object_word_46, object_word_56};
   for (const Field<u16> w : cleared_after) set_word(w, slot, 0);
-  lower_by_rank_effective(body, 0, 31);
+  lower_by_rank_effective(body, 0, body_byte_31);
   place(slot, body);
   charge(cost::rts);
 }
@@ -106,7 +106,7 @@ void large_enemy_init_1702c(u32 slot, u32 body) {
   for (const Field<u16> w : cleared) set_word(w, slot, 0);
   set_word(body_word_28, body, 41);
   set_word(object_word_32, slot, 112);
-  lower_by_rank_effective(body, 0, 31);
+  lower_by_rank_effective(body, 0, body_byte_31);
   place(slot, body);
   charge(cost::rts);
 }
@@ -131,8 +131,8 @@ template <int V>
 void enemy_init_113d4(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(template_113d4));
   for (u32 k = 1; k <= 2; k++) {
-    lower_by_rank(body, k, 30);
-    lower_by_rank(body, k, 31);
+    lower_by_rank(body, k, body_byte_30);
+    lower_by_rank(body, k, body_byte_31);
   }
   claim_into_slot(slot);
   place(slot, body);

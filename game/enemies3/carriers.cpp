@@ -19,7 +19,6 @@
 namespace {
 
 constexpr u16 turret_code_base = 0x3427;
-constexpr u32 turret_muzzles = 0xE23A;  // rom_00E23A: sixteen x:y longs by the turret's sector
 
 // The frame of a carrier's blast: entries 0 to 2 still showing (attribute
 // word not 0) run their blast scripts; with none of them left the object
@@ -173,7 +172,7 @@ void step_opening_part(u32 slot, u32 body) {
 
 template <int V>
 void turret_1b2be_aim_fire(u32 slot, u32 turret) {
-  turret_aim_fire<V>(slot, turret, turret_code_base, rom_address<V>(turret_muzzles));
+  turret_aim_fire<V>(slot, turret, turret_code_base, program_tables<V>().rom_00E23A);
 }
 KV_US(turret_1b2be_aim_fire);
 KV_JP(turret_1b2be_aim_fire);

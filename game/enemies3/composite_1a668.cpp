@@ -17,28 +17,34 @@
 
 namespace {
 
+// The program's tables: rom_01A592 one x:y long an entry, rom_01A60A a turret
+// descriptor's address a turret, rom_01A8B0 the launcher's code a phase 0-9,
+// rom_01A92A and rom_01A97E the animated pieces' six codes, rom_01AE9A a
+// turret's fixed direction (0: at the ship).
 constexpr u32 part_records = 0x1A24A;
-constexpr u32 part_positions = 0x1A592;  // one x:y long an entry
-constexpr u32 turret_descriptors = 0x1A60A;
-constexpr u32 launcher_codes = 0x1A8B0;  // a word a phase 0-9
-constexpr u32 piece_codes_22 = 0x1A92A;
-constexpr u32 piece_codes_24 = 0x1A97E;
 constexpr u32 remains_codes = 0x1AD90;   // a word a turret
-constexpr u32 fixed_directions = 0x1AE9A;  // a word a turret, 0 = the ship
 constexpr u32 core_fade = 0x1AC7A;
 constexpr u32 entries = 30;
 
-// The slot's fields.
+// The slot's fields (words +24 and +26 are object_word_24 and _26).
 constexpr Field<u16> placement_word{10};
 constexpr Field<u8> seen_flag{25};
-constexpr u32 launcher_state_28 = 32;
-constexpr u32 launcher_state_29 = 36;
+// The launchers' four state bytes: entry 28's from +32, entry 29's from +36.
+constexpr Field<u32> launcher_28_state{32};
+constexpr Field<u32> launcher_29_state{36};
+// The fire groups' timer bytes, each with its reload after it.
+constexpr Field<u8> group_1_timer{48};
+constexpr Field<u8> group_1_reload{49};
+constexpr Field<u8> group_2_timer{50};
+constexpr Field<u8> group_2_reload{51};
+constexpr Field<u8> group_3_timer{52};
+constexpr Field<u8> group_3_reload{53};
 constexpr Field<u8> activity_63{63};
 
-// Flag byte +0 bits of a part.
-constexpr u8 part_destroyed = 0x01;
-constexpr u8 part_dormant = 0x02;
-constexpr u8 part_hittable = 0x20;
+// Flag byte +0 bits of a part: flags bits 8, 9 and 13.
+constexpr u8 part_destroyed = body_script_running >> 8;
+constexpr u8 part_dormant = body_silent_hit >> 8;
+constexpr u8 part_hittable = body_hittable >> 8;
 constexpr Field<u8> hide_marker{29};  // bit 7: not drawn
 constexpr Field<u8> permission{30};   // a turret's fire timer, cleared by its group
 constexpr Field<u8> piece_frame{26};
@@ -48,15 +54,25 @@ constexpr Field<u8> start_delay{28};
 constexpr Field<u8> volleys{26};
 constexpr u16 twin_code = 0x360C;
 
-// The fire groups: slot timer byte (its reload follows), first entry, count,
-// and a fourth entry of group 2.
+// A turret descriptor, in ROM: the flash mask, the normal colour, the code base
+// (twin_code for a twin gun) and the address of its muzzle table.
+constexpr Field<u8> descriptor_flash{1};
+constexpr Field<u8> descriptor_normal{3};
+constexpr Field<u16> descriptor_code{4};
+constexpr Field<u32> descriptor_muzzles{6};
+
+// The fire groups: slot timer byte and its reload, first entry, count, and a
+// fourth entry of group 2.
 struct FireGroup {
-  u8 timer;
+  Field<u8> timer;
+  Field<u8> reload;
   u8 first;
   u8 count;
   u8 extra;  // 0: none
 };
-constexpr FireGroup fire_groups[3] = {{48, 0, 4, 0}, {50, 4, 3, 15}, {52, 7, 8, 0}};
+constexpr FireGroup fire_groups[3] = {{group_1_timer, group_1_reload, 0, 4, 0},
+                                      {group_2_timer, group_2_reload, 4, 3, 15},
+                                      {group_3_timer, group_3_reload, 7, 8, 0}};
 
 u8 index_of(u32 body, u32 entry) { return static_cast<u8>((entry - body) / body_entry_size); }
 
@@ -88,7 +104,7 @@ void show_remains(u32 entry, u16 code, u16 size, u32 offsets) {
   charge(cost::move_w_md);
   if (size == 0) return;
   wr(body_sprite_size, entry, size);
-  wr(Field<u32>{12}, entry, offsets);
+  wr(as<u32>(body_x_offset.of(entry)), offsets);
   charge(cost::move_w_md + cost::move_l_md);
 }
 
@@ -123,9 +139,8 @@ void clear_permission(u32 body, u32 k) {
 
 void run_fire_groups(u32 slot, u32 body) {
   for (const FireGroup& g : fire_groups) {
-    const Field<u8> timer{g.timer};
-    if (!count_was_zero(slot, timer)) continue;
-    wr(timer, slot, rd(Field<u8>{static_cast<u32>(g.timer + 1)}, slot));
+    if (!count_was_zero(slot, g.timer)) continue;
+    wr(g.timer, slot, rd(g.reload, slot));
     charge(cost::move_w_dr);
     for (u32 k = g.first; k < u32{g.first} + g.count; k++) clear_permission(body, k);
     if (g.extra != 0) clear_permission(body, g.extra);
@@ -139,14 +154,14 @@ void run_armour_if_active(u32 slot, u32 body, u32 k) {
 }
 
 template <int V>
-void animate_pieces(u32 body, u32 first, u32 table) {
+void animate_pieces(u32 body, u32 first, const RomTable& codes) {
   for (u32 k = first; k < first + 2; k++) {
     const u32 e = entry_at(body, k);
     u8 frame = static_cast<u8>(rd(piece_frame, e) + 1);
     charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
     if (frame == 6) frame = 0;
     wr(piece_frame, e, frame);
-    wr(body_sprite_code, e, rom_read16(rom_address<V>(table) + 2u * frame));
+    wr(body_sprite_code, e, codes.word(frame));
     charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd);
   }
 }
@@ -191,8 +206,8 @@ template <int V>
 void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
   if (flag_set(turret, part_destroyed)) return;
   const u8 k = index_of(body, turret);
-  const u8 normal = mem_read8(descriptor + 3);
-  const u8 hits = hit_test<V>(turret, HitAward::paid, mem_read8(descriptor + 1), normal);
+  const u8 normal = mem_read8(descriptor + descriptor_normal.offset);
+  const u8 hits = hit_test<V>(turret, HitAward::paid, mem_read8(descriptor + descriptor_flash.offset), normal);
   if (hits != 0 && shot_down(turret)) {
     award_kill_points(hits, 0x800);
     mark_destroyed(turret);
@@ -222,7 +237,7 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
   wr(start_delay, turret, u8{0});
   charge(cost::clr_w_d);
 
-  u8 target = static_cast<u8>(rom_read16(rom_address<V>(fixed_directions) + 2u * k));
+  u8 target = static_cast<u8>(program_tables<V>().rom_01AE9A.word(k));
   charge(cost::move_w_dr + cost::bcc_taken);
   if (target == 0) target = direction_to_ship<V>(slot, turret);
   charge(cost::jsr_a);
@@ -230,7 +245,7 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
   charge(cost::addq_w_r * 2 + cost::alu_w_ri * 2);
   const TurretAim aim{.sector = gun_sector(heading), .target_sector = gun_sector(target)};
 
-  const bool twin = mem_read16(descriptor + 4) == twin_code;
+  const bool twin = mem_read16(descriptor + descriptor_code.offset) == twin_code;
   charge(cost::alu_w_ar + cost::bcc_taken);
   if (turret_may_fire(slot, turret, aim)) {
     reload_fire_timer(turret);
@@ -245,7 +260,7 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
       }
       x = 2u * aim.sector;
     }
-    const u32 muzzles = mem_read32(descriptor + 6);
+    const u32 muzzles = mem_read32(descriptor + descriptor_muzzles.offset);
     charge(cost::move_l_dr);
     for (u32 n = 0; n < (twin ? 2u : 1u); n++) {
       // the pattern, the sector, the position long plus the muzzle; jsr
@@ -254,7 +269,7 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
                             slot);
     }
   }
-  const u16 base = mem_read16(descriptor + 4);
+  const u16 base = mem_read16(descriptor + descriptor_code.offset);
   const u16 code = twin ? static_cast<u16>(base + (aim.sector >> 2) * 9) : static_cast<u16>(base + aim.sector);
   wr(body_sprite_code, turret, code);
   charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd);
@@ -357,7 +372,7 @@ void enemy_1a668_launcher(u32 slot, u32 body, u32 launcher, u32 state) {
       charge(cost::clr_w_d + cost::move_w_md * 2);
     }
   }
-  wr(body_sprite_code, launcher, rom_read16(rom_address<V>(launcher_codes) + 2u * rd(state_phase, state)));
+  wr(body_sprite_code, launcher, program_tables<V>().rom_01A8B0.word(rd(state_phase, state)));
   charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd);
 }
 KV_US(enemy_1a668_launcher);
@@ -366,21 +381,33 @@ KV_JP(enemy_1a668_launcher);
 template <int V>
 void enemy_init_1a1b8(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(part_records));
-  for (const u32 offset : {24u, 26u, 32u, 34u, 36u, 38u}) set_word(Field<u16>{offset}, slot, 0);
-  wr(Field<u8>{34}, slot, u8{3});
-  wr(Field<u8>{36}, slot, u8{0x10});
-  wr(Field<u8>{38}, slot, u8{3});
+  const u32 state_28 = launcher_28_state.of(slot).address, state_29 = launcher_29_state.of(slot).address;
+  const RamWord cleared[] = {object_word_24.of(slot),   object_word_26.of(slot),   high_word(launcher_28_state.of(slot)),
+                             low_word(launcher_28_state.of(slot)), high_word(launcher_29_state.of(slot)),
+                             low_word(launcher_29_state.of(slot))};
+  for (const RamWord word : cleared) {
+    wr(word, u16{0});
+    charge(cost::move_w_md);
+  }
+  wr(state_shots, state_28, u8{3});
+  wr(state_timer, state_29, u8{0x10});
+  wr(state_shots, state_29, u8{3});
   charge(cost::move_w_md * 3);
-  set_word(Field<u16>{48}, slot, 0x2030);
-  set_word(Field<u16>{50}, slot, 0x1860);
-  set_word(Field<u16>{52}, slot, 0x1030);
+  // each group's timer and reload as one word
+  const RamWord group_timers[] = {as<u16>(group_1_timer.of(slot)), as<u16>(group_2_timer.of(slot)),
+                                  as<u16>(group_3_timer.of(slot))};
+  const u16 group_values[] = {0x2030, 0x1860, 0x1030};
+  for (u32 g = 0; g < 3; g++) {
+    wr(group_timers[g], group_values[g]);
+    charge(cost::move_w_md);
+  }
   wr(activity_63, slot, u8{1});
   charge(cost::move_w_md);
 
   const u16 p = static_cast<u16>(rd(placement_word, slot) * 0x200);
-  const u32 positions = rom_address<V>(part_positions);
+  const RomTable& positions = program_tables<V>().rom_01A592;
   charge(cost::move_w_dr + cost::shift_w + cost::lea_a);
-  const u32 first = rom_read32(positions);
+  const u32 first = positions.lng(0);
   wr(body_x, body, static_cast<u16>(first >> 16));
   wr(body_y, body, static_cast<u16>(first + p));
   charge(cost::move_w_ir * 2 + cost::alu_w_rr + cost::move_w_rd * 2);
@@ -389,7 +416,7 @@ void enemy_init_1a1b8(u32 slot, u32 body) {
   charge(cost::move_w_ar + cost::alu_w_ri + cost::shift_w);
   for (u32 k = 1; k < entries; k++) {
     const u32 e = entry_at(body, k);
-    const u32 at = rom_read32(positions + 4 * k);
+    const u32 at = positions.lng(k);
     wr(body_x, e, static_cast<u16>((at >> 16) - grid));
     wr(body_y, e, static_cast<u16>(at + p - rd(scroll_base)));
     // two words, the grid off x, the placement on y, scroll_base off y; the loop
@@ -412,13 +439,12 @@ void enemy_update_1a668(u32 slot, u32 body) {
     return;
   }
 
-  const u32 descriptors = rom_address<V>(turret_descriptors);
   for (u32 k = 0; k < 16; k++) {
     const u32 e = entry_at(body, k);
     charge(cost::dbra_loop);
     if (!part_runs(e)) continue;
     charge(cost::move_l_dr + cost::jsr_a);
-    enemy_1a668_turret<V>(slot, body, e, rom_read32(descriptors + 4 * k));
+    enemy_1a668_turret<V>(slot, body, e, program_tables<V>().rom_01A60A.lng(k));
   }
   run_armour_if_active<V>(slot, body, 16);
   charge(cost::jsr_a);
@@ -429,16 +455,16 @@ void enemy_update_1a668(u32 slot, u32 body) {
     hide(entry_at(body, 29));
   } else {
     charge(cost::lea_d * 2 + cost::jsr_a);
-    enemy_1a668_launcher<V>(slot, body, entry_at(body, 28), slot + launcher_state_28);
+    enemy_1a668_launcher<V>(slot, body, entry_at(body, 28), launcher_28_state.of(slot).address);
     charge(cost::lea_d * 2 + cost::jsr_a);
-    enemy_1a668_launcher<V>(slot, body, entry_at(body, 29), slot + launcher_state_29);
+    enemy_1a668_launcher<V>(slot, body, entry_at(body, 29), launcher_29_state.of(slot).address);
   }
   hide(entry_at(body, 18));
   hide(entry_at(body, 19));
   run_armour_if_active<V>(slot, body, 20);
   run_armour_if_active<V>(slot, body, 21);
-  animate_pieces<V>(body, 22, piece_codes_22);
-  animate_pieces<V>(body, 24, piece_codes_24);
+  animate_pieces<V>(body, 22, program_tables<V>().rom_01A92A);
+  animate_pieces<V>(body, 24, program_tables<V>().rom_01A97E);
 
   for (u32 k = entries; k-- > 0;) {
     const u32 e = entry_at(body, k);

@@ -17,7 +17,6 @@ namespace {
 constexpr u32 records = 0x1CB30;
 constexpr u32 second_offsets = 0x13F6E;  // word pairs by 2c
 constexpr u32 muzzles = 0x13F82;         // longs
-constexpr u32 muzzle_index = 0x13F96;    // a word a sector: the byte offset into the muzzles
 constexpr Field<u16> seen{48};           // byte +48 = 0xFF once in view
 constexpr Field<u8> seen_byte{48};
 constexpr Field<u16> life{50};
@@ -95,7 +94,7 @@ void enemy_update_1cb68(u32 slot, u32 body) {
     charge(cost::jsr_a + cost::bcc_taken);
     if (!is_outside_fire_zone(body).flags.c) {
       reload_fire_timer(body);
-      fire_craft16<V>(slot, body, rom_address<V>(muzzle_index), rom_address<V>(muzzles), 3);
+      fire_craft16<V>(slot, body, program_tables<V>().rom_013F96, rom_address<V>(muzzles), 3);
     }
   }
   draw_craft16<V>(body, Craft16{.body_code = 0x31CA,

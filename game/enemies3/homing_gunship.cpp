@@ -23,7 +23,6 @@ constexpr u32 records_1ccde = 0x18558;  // the gun enemy 0x18590's records
 constexpr u32 records_1cd44 = 0x1CD74;
 constexpr u32 second_offsets = 0x1CF14;  // word pairs by 2c
 constexpr u32 muzzles = 0x1CF28;         // longs
-constexpr u32 muzzle_index = 0x13F96;    // a word a sector: the byte offset into the muzzles
 constexpr Field<u16> flight_mode{48};    // 0 on the script, 0x00FF flying free
 // The spawner's position for init 0x1CCDE.
 constexpr Field<u16> start_x{52};
@@ -80,7 +79,7 @@ void enemy_init_1cd44(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(records_1cd44));
   start_scripted(slot, 0x0230);  // 560 frames of homing
   charge(cost::move_w_ar);
-  lower_by(body, 0, fire_interval.offset, rd(rank_effective));
+  lower_by(body, 0, fire_interval, rd(rank_effective));
   place_object(slot, body);
 }
 KV_US(enemy_init_1cd44);
@@ -99,7 +98,7 @@ void enemy_update_1cdac(u32 slot, u32 body) {
     charge(cost::jsr_a + cost::bcc_taken);
     if (!is_outside_fire_zone(body).flags.c) {
       const u8 aim = direction_to_ship<V>(slot, body);
-      fire_craft16_at<V>(slot, body, aim, rom_address<V>(muzzle_index), rom_address<V>(muzzles));
+      fire_craft16_at<V>(slot, body, aim, program_tables<V>().rom_013F96, rom_address<V>(muzzles));
     }
   }
   draw_craft16<V>(body, Craft16{.body_code = 0x31CA,

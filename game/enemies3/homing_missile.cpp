@@ -22,15 +22,15 @@ u32 step_direction_1c31c(u32 d1, u32 body) { return step_direction(d1, body, 4, 
 namespace {
 
 constexpr u32 body_records = 0x1C2E4;
-constexpr u32 launch_sprites = 0x1C3F0;  // 4 code words by the launch steps left
-constexpr u32 trail_offsets = 0x1C4F2;   // 32 (x, y) word pairs by direction / 2
 // The trail point (this frame's, then the last frame's) and the three puffs'
 // places, x and y words.
 constexpr Field<u32> trail_point{22};
 constexpr Field<u16> trail_x{22};
 constexpr Field<u16> trail_y{24};
 constexpr Field<u32> last_trail_point{26};
-constexpr u32 puff_places = 30;
+constexpr Field<u32> puff_place{30};   // puff k's at +30 + 4k
+constexpr Field<u16> init_word_42{42};  // cleared by the init, read by none
+constexpr Field<u16> init_word_44{44};  // the same
 constexpr Field<u16> homing_left{46};
 constexpr Field<u8> flame_divider{48};
 constexpr Field<u8> flame_frame{49};
@@ -39,6 +39,8 @@ constexpr Field<u8> launch_divider{54};
 constexpr Field<u8> launch_steps{55};
 constexpr Field<u8> seen{56};          // bit 1: in view once
 constexpr Field<u8> turn_divider{28};  // entry 0's
+constexpr Field<u16> puff_frame{16};   // entry 1's: puff k's frame at +16 + 4k
+constexpr Field<u16> puff_delay{18};   // and its delay at +18 + 4k
 constexpr u16 nowhere_x = 0xFBFF, nowhere_y = 0xFC00;
 constexpr u8 normal_colour = 0x33;
 constexpr u8 hit_flash = 0x2C;
@@ -62,7 +64,7 @@ bool launching(u32 slot, u32 body) {
     charge(cost::move_w_md + cost::addq_w_a);
   }
   const u8 steps = rd(launch_steps, slot);
-  const u16 code = rom_read16(rom_address<V>(launch_sprites) + 2u * steps);
+  const u16 code = program_tables<V>().rom_01C3F0.word(steps);  // a code word by the launch steps left
   // the attribute, the code by the steps left, x and y less 16 pixels, the size
   charge(cost::move_w_ri + cost::lea_a + cost::move_w_mr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_mr * 2 +
          cost::alu_w_ri * 2 + cost::move_w_ri + cost::jsr_a);
@@ -81,8 +83,8 @@ bool launching(u32 slot, u32 body) {
 // sixth it starts again at the last frame's trail point.
 void draw_puffs(u32 slot, u32 puff) {
   for (u32 k = 0; k < 3; k++) {
-    const Field<u16> frame{16 + 4 * k}, delay{18 + 4 * k};
-    const Field<u32> place{puff_places + 4 * k};
+    const Field<u16> frame{puff_frame.offset + 4 * k}, delay{puff_delay.offset + 4 * k};
+    const Field<u32> place{puff_place.offset + 4 * k};
     if (count_was_zero(puff, delay)) {
       wr(delay, puff, u16{0});
       const u16 f = static_cast<u16>(rd(frame, puff) + 1);
@@ -136,13 +138,18 @@ void enemy_init_1c268(u32 slot, u32 body) {
   wr(homing_left, slot, u16{224});
   wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + rd(rank_effective)));
   charge(cost::move_w_md * 2 + cost::move_w_ar + cost::alu_w_ra);
-  for (u32 k = 0; k < 5; k++) wr(Field<u32>{22 + 4 * k}, slot, u32{nowhere_x} << 16 | nowhere_y);
+  // The trail points and the puffs' places, five longs from the trail point on.
+  for (u32 k = 0; k < 5; k++) {
+    const Field<u32> point{trail_point.offset + 4 * k};
+    wr(point, slot, u32{nowhere_x} << 16 | nowhere_y);
+  }
   const u32 puff = entry_at(body, 1);
   wr(body_x, puff, nowhere_x);
   wr(body_y, puff, nowhere_y);
   charge(cost::move_w_md * 12);
-  const u32 cleared[] = {42, 44, 48, 56};
-  for (const u32 offset : cleared) wr(Field<u16>{offset}, slot, u16{0});
+  const RamWord cleared[] = {init_word_42.of(slot), init_word_44.of(slot), as<u16>(flame_divider.of(slot)),
+                             as<u16>(seen.of(slot))};
+  for (const RamWord word : cleared) wr(word, u16{0});
   wr(launch_word, slot, u16{0x0403});
   charge(cost::moveq + cost::move_w_rd * 4 + cost::move_w_md);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x200));
@@ -169,9 +176,9 @@ void enemy_update_1c31c(u32 slot, u32 body) {
   charge(cost::move_l_md);
   draw_puffs(slot, entry_at(body, 1));
   const u8 half = rd(body_direction, body) >> 1;
-  const u32 pair = rom_address<V>(trail_offsets) + 4u * half;
-  wr(trail_x, slot, static_cast<u16>(rd(trail_x, slot) + rom_read16(pair)));
-  wr(trail_y, slot, static_cast<u16>(rd(trail_y, slot) + rom_read16(pair + 2)));
+  // 32 (x, y) word pairs by the halved direction: x from rom_01C4F2, y from rom_01C4F4
+  wr(trail_x, slot, static_cast<u16>(rd(trail_x, slot) + program_tables<V>().rom_01C4F2.word(2u * half)));
+  wr(trail_y, slot, static_cast<u16>(rd(trail_y, slot) + program_tables<V>().rom_01C4F4.word(2u * half)));
   // the direction halved into a long index; the two words added
   charge(cost::move_w_mr + cost::shift_w * 2 + cost::lea_a + cost::move_w_ir * 2 + cost::alu_w_ra * 2);
   draw_flame(slot);

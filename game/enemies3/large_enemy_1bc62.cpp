@@ -30,7 +30,7 @@ constexpr u8 hulls[] = {0, 1};
 constexpr Sensor rear_sensor[] = {{1, 1}};
 
 void set_up_exhaust(u32 entry, u16 y_offset) {
-  wr(body_flags, entry, u16{0x8000});
+  wr(body_flags, entry, body_in_use);
   wr(body_attributes, entry, u16{0x3730});
   wr(body_sprite_size, entry, u16{0x0201});
   wr(body_x_offset, entry, u16{0});

@@ -34,6 +34,9 @@ constexpr Field<u16> slide_y{42};
 constexpr Field<u8> slide_steps{44};
 constexpr Field<u16> second_health{50};
 constexpr Field<u16> launcher_wait{54};
+constexpr Field<u16> kept_word{38};     // the one word from +22 to +46 that the init leaves
+constexpr Field<u16> init_word_48{48};  // set by the init, read by none of the type's routines
+constexpr Field<u16> init_word_52{52};  // the same
 // The launcher's volley count.
 constexpr Field<u8> crosses{29};
 // The turret's shots of its volley.
@@ -197,7 +200,7 @@ void tank_falls(u32 slot, u32 body, u8 hits) {
   }
   spawn_blast_objects(body, tank_blasts, 9);
   blast_sound<V>(0xA25C);
-  set_word(Field<u16>{26}, body, 0x0808);
+  set_word(body_word_26, body, 0x0808);
   for (const u8 k : {0, 2, 3, 4}) {
     const u32 e = entry_at(body, k);
     set_word(body_scroll_step_offset, e, 0);
@@ -245,12 +248,14 @@ KV_JP(turret_19a64_aim_fire);
 template <int V>
 void enemy_init_19988(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(template_19988));
-  for (u32 offset = 22; offset <= 46; offset += 2) {
-    if (offset != 38) set_word(Field<u16>{offset}, slot, 0);
+  // The thirteen words from the y step on (+22 to +46) cleared, but for one.
+  for (u32 k = 0; k < 13; k++) {
+    const Field<u16> word{y_step.offset + 2 * k};
+    if (word.offset != kept_word.offset) set_word(word, slot, 0);
   }
-  set_word(Field<u16>{48}, slot, 30);
+  set_word(init_word_48, slot, 30);
   set_word(second_health, slot, 0x200);
-  set_word(Field<u16>{52}, slot, 0x300);
+  set_word(init_word_52, slot, 0x300);
   set_word(launcher_wait, slot, 0x100);
   place_object(slot, body);
 }

@@ -172,7 +172,9 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
     wr(prefers_p2_byte, slot, u8{0xFF});
     charge(cost::move_w_md);
   }
-  for (u32 offset = 22; offset <= 46; offset += 2) wr(Field<u16>{offset}, slot, u16{0});
+  // Thirteen words cleared from the sprite divider's on (+22 to +46).
+  const u32 first = sprite_divider.of(slot).address;
+  for (u32 k = 0; k < 13; k++) wr(RamWord{first + 2 * k}, u16{0});
   // moveq #0,d0; lea; 13 passes of move.w d0,(a0)+ and dbra
   charge(cost::moveq + cost::lea_a + cost::move_w_ra * 13 + cost::dbra_loop * 12 + cost::dbra_exit);
   if (in_loop2()) {

@@ -149,7 +149,7 @@ void enemy_init_19434(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(template_19434));
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(stage) == 0) set_word(colour_word, body, 0x3728);
-  lower_by(body, 1, 25, rd(rank_effective));
+  lower_by(body, 1, turret_interval, rd(rank_effective));
   charge(cost::move_w_ar);
   set_word(seen_word, slot, 0);
   charge(cost::alu_w_ar + cost::bcc_taken);

@@ -19,13 +19,9 @@
 namespace {
 
 constexpr u32 template_1c5ae = 0x1C5E8;
-constexpr u32 stick_directions = 0x1C65A;  // bytes by the stick bits
-constexpr u32 bomb_poses = 0x1C6F6;        // codes by the direction's quarter
-constexpr u32 walking_codes = 0x1C774;     // codes by the direction's eighth
 constexpr u32 looping_codes = 0x1C7AE;     // + 2n: animation n of 1-5
 constexpr u32 one_shot_codes = 0x1C7EA;    // + 2n: animation n of 6 and above, steps 0-3
 constexpr u32 one_shot_late_codes = 0x1C7F2;  // + 2n: steps 4-7
-constexpr u32 step_delays = 0x1C826;       // longs: each animation's delay bytes by step
 constexpr u32 cell_text = 0x404730;        // where the developers' mode prints the cell
 
 constexpr Field<u8> seen{25};         // bit 0: in view once
@@ -70,7 +66,7 @@ void developers_mode(u32 slot, u32 body) {
   const u8 stick = rd(low_byte(p2_inputs)) & 0x0F;
   charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
   if (stick != 0) {
-    wr(body_direction, body, rom_read8(rom_address<V>(stick_directions) + stick));
+    wr(body_direction, body, program_tables<V>().rom_01C65A.byte(stick));  // a direction by the stick bits
     charge(cost::lea_a + cost::move_w_md + cost::jsr_a);
     move_record_by_heading(body);
   }
@@ -91,7 +87,7 @@ template <int V>
 void bomb_pose(u32 slot, u32 body) {
   const u8 quarter = static_cast<u8>(((rd(body_direction, body) + 8) >> 4) & 3);
   set_flip(body, quarter == 1);
-  wr(body_sprite_code, body, rom_read16(rom_address<V>(bomb_poses) + 2u * quarter));
+  wr(body_sprite_code, body, program_tables<V>().rom_01C6F6.word(quarter));  // a code by the quarter
   wr(delay_left, slot, u8{0});
   wr(anim_step, slot, u8{3});
   // the direction, addq, lsr, andi; the table's word; the two bytes
@@ -119,7 +115,8 @@ void animate(u32 slot, u32 body) {
   if (n == 0) {
     const u8 eighth = static_cast<u8>(((rd(body_direction, body) + 4) >> 2) & 14);
     set_flip(body, eighth == 2 || eighth == 4 || eighth == 6);
-    u16 code = rom_read16(rom_address<V>(walking_codes) + eighth);
+    // a code by the direction's eighth; eighth is its byte offset (0, 2 ... 14)
+    u16 code = program_tables<V>().rom_01C774.word(eighth >> 1);
     charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::alu_w_ri * 3 +
            cost::lea_a + cost::move_w_ir + cost::btst_a + cost::bcc_taken);
     if ((rd(object_run_flags, slot) & object_motion_holding) != 0) s = 0;
@@ -147,7 +144,8 @@ void animate(u32 slot, u32 body) {
     }
   }
   wr(anim_step, slot, s);
-  const u32 delays = rom_read32(rom_address<V>(step_delays) + 4u * rd(animation, slot));
+  // rom_01C826: each animation's list of delay bytes by step
+  const u32 delays = program_tables<V>().rom_01C826.lng(rd(animation, slot));
   wr(delay_left, slot, mem_read8(delays + s));
   // the step back; the animation's delay list and its byte
   charge(cost::move_w_rd + cost::lea_a + cost::move_w_mr + cost::shift_w + cost::move_l_mr + cost::move_w_ir +

@@ -232,7 +232,7 @@ void enemy_init_1e1be(u32 slot, u32 body) {
   place_entry_at(body, 1, 0);
   place_entry_at(body, 2, 0);
   charge(cost::move_w_ar);
-  lower_by(body, 0, 31, rd(rank_effective));
+  lower_by(body, 0, body_byte_31, rd(rank_effective));
 }
 KV_US(enemy_init_1e1be);
 KV_JP(enemy_init_1e1be);

@@ -159,7 +159,7 @@ void large_item_carrier_init_1d1f0(u32 slot, u32 body) {
   for (const Field<u16> h : history) wr(h, slot, x);
   charge(cost::move_w_mr + cost::move_w_rd * 3);
   charge(cost::move_w_ar);
-  lower_by(body, 0, 31, rd(low_byte(bullet_rank)));
+  lower_by(body, 0, body_byte_31, rd(low_byte(bullet_rank)));
 }
 KV_US(large_item_carrier_init_1d1f0);
 KV_JP(large_item_carrier_init_1d1f0);

@@ -248,12 +248,13 @@ KV_JP(boss_offset_tool_update);
 namespace {
 constexpr Field<u16> init_word_48{48};
 constexpr Field<u8> entry_health_high{24};
+constexpr Field<u8> entry_health_low{25};
 
 template <int V>
 void two_entry_init(u32 slot, u32 body, u32 records) {
   load_type_template(slot, body, rom_address<V>(records));
   charge(cost::move_w_ar);
-  lower_by(body, 1, 25, rd(rank_effective));
+  lower_by(body, 1, entry_health_low, rd(rank_effective));
   set_word(init_word_48, slot, 0);
   charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
   if (rd(stage) > 2) {

@@ -106,7 +106,7 @@ void enemy_init_1cf3e(u32 slot, u32 body) {
   set_word(turning_left, slot, turning_frames);
   set_word(flight_phase, slot, 0);
   charge(cost::move_w_ar);
-  lower_by(body, 0, 31, rd(rank_effective));
+  lower_by(body, 0, body_byte_31, rd(rank_effective));
   place_object(slot, body);
 }
 KV_US(enemy_init_1cf3e);

@@ -148,7 +148,7 @@ void gun_steps(u32 slot, u32 gun) {
 template <int V>
 void enemy_init_3a2f4(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(part_records));
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   wr(upper_placement, slot, u16{0});
   wr(slot_word_26, slot, u16{40});
   charge(cost::clr_w_d + cost::move_w_md);

@@ -35,7 +35,7 @@ void enemy_init_4254a(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x4256E));
   place_object(slot, body);
   charge(cost::move_w_ar);
-  lower_by(body, 0, 31, rd(rank_effective));
+  lower_by(body, 0, body_byte_31, rd(rank_effective));
 }
 KV_US(enemy_init_4254a);
 KV_JP(enemy_init_4254a);

@@ -156,7 +156,7 @@ void shot_down_3c2f0(u32 slot, u32 body, u8 hits) {
 template <int V>
 void large_enemy_init_3c268(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x3C28A));
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   place_object(slot, body);
 }
 KV_US(large_enemy_init_3c268);

@@ -103,7 +103,7 @@ void large_enemy_init_426aa(u32 slot, u32 body) {
   wr(ground_phase, slot, u16{0});
   // the position long into entries 1 and 2; clr.w twice
   charge(cost::move_l_mr + cost::move_l_rd * 2 + cost::clr_w_d * 2 + cost::move_w_ar);
-  lower_by(body, 0, 31, rd(rank_effective));
+  lower_by(body, 0, body_byte_31, rd(rank_effective));
   wr(large_enemy_count, u16{1});
   charge(cost::move_w_ma);
 }

@@ -131,7 +131,7 @@ KV_JP(enemy_init_3f906);
 template <int V>
 void enemy_init_3fd72(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x3FD90));
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   place_object(slot, body);
 }
 KV_US(enemy_init_3fd72);
@@ -141,7 +141,7 @@ template <int V>
 void enemy_init_3fc26(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x3FC58));
   charge(cost::move_w_ar);
-  lower_by(body, 0, 31, rd(rank_effective));
+  lower_by(body, 0, body_byte_31, rd(rank_effective));
   claim_into_slot(slot);
   set_words(slot, {{24, 0}, {26, 960}});
   place_object(slot, body);
@@ -152,7 +152,7 @@ KV_JP(enemy_init_3fc26);
 template <int V>
 void large_enemy_init_3c63e(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x3C672));
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   set_words(slot, {{22, 32}, {24, 0x7012}, {30, 0x7012}, {32, 0}});
   place_object(slot, body);
 }

@@ -229,7 +229,7 @@ void slide_frame(u32 slot, u32 body, u32 slider) {
 template <int V>
 void large_enemy_init_3bedc(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(part_records));
-  lower_by_rank(body, 0, 30);
+  lower_by_rank(body, 0, body_byte_30);
   wr(hull_shown, slot, u16{0});
   charge(cost::clr_w_d);
   place_object(slot, body);

@@ -27,7 +27,7 @@ constexpr u32 slot = 0x100002 + 64 * 12;
 constexpr u32 body = body_pool_a + 10 * body_entry_size;
 constexpr u32 turret = body + body_entry_size;
 constexpr u16 start_x = 0x3000, start_y = 0x1000;
-constexpr u32 muzzles = 0x048000;
+constexpr u32 muzzles = 0x00E23A;  // the program's turret muzzle table
 
 u32 muzzle(u8 sector) { return 0x00400000u + sector; }
 
@@ -53,7 +53,7 @@ class TurretStep : public testing::Test {
     wr(fire_interval, t, u8{7});
   }
   static void step(u32 t = turret) {
-    on_fiber::run([&] { enemy_176e4_turret_step<version_us>(t, slot, body, 0x3427, muzzles); });
+    on_fiber::run([&] { enemy_176e4_turret_step<version_us>(t, slot, body, 0x3427, program_tables<version_us>().rom_00E23A); });
   }
   TestRom rom;
 };

@@ -177,7 +177,7 @@ void step_guns() {
   for (u32 k = 1; k <= 7; k++) {
     const u32 gun = entry_at(gun_body, k);
     if (rd(body_attributes, gun) != 0)
-      enemy_176e4_turret_step<V>(gun, first_slot, gun_body, gun_base[k - 1], rom_address<V>(0x0E23A));
+      enemy_176e4_turret_step<V>(gun, first_slot, gun_body, gun_base[k - 1], program_tables<V>().rom_00E23A);
   }
 }
 
