@@ -18,8 +18,8 @@ u64 pacing_wait(PacingWait& wait, u64 deadline, bool vsync) {
       continue;
     }
     // The counter and the monotonic clock may differ in rate by a few parts in
-    // 10,000 (the counter can be the raw clock): a wake-up short of the
-    // deadline sleeps again.
+    // 10,000 (the counter can be the raw clock): a wake-up short of its time
+    // goes round again.
     platform_sleep_until_ns(platform_monotonic_ns() + pacing_ticks_to_ns(ticks, wait.frequency));
     const u64 woke = SDL_GetPerformanceCounter();
     const u64 target = now + ticks;

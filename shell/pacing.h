@@ -30,7 +30,7 @@ inline u64 pacing_sleep_ticks(u64 now, u64 deadline, u64 spin) {
 
 // The sleep's overshoot as the wait keeps it: the latest one, or the kept one
 // less an eighth when that is larger, so that one long wake-up is forgotten
-// within a few frames. A wake-up past the spin's most counts as that most.
+// within 20 frames. A wake-up past the spin's most counts as that most.
 inline u64 pacing_next_overshoot(u64 kept, u64 observed, u64 frequency) {
   const u64 most = pacing_spin_most(frequency);
   if (observed > most) observed = most;
