@@ -8,6 +8,7 @@
 
 #include "shell/data_folder.h"
 #include "shell/display.h"
+#include "shell/pacing.h"
 #include "shell/scalers.h"
 #include "shell/settings.h"
 
@@ -107,7 +108,11 @@ void fps_meter_add(FpsPart part, u64 ticks) {
   meter.parts[part].sum += ticks;
 }
 
-void fps_meter_frame(u64 frame_start, u64 deadline) {
+void fps_meter_frame_started(u64 start, u64 deadline) {
+  if (pacing_started_late(start, deadline, pacing_period(ticks_a_second()))) ++meter.late_frames;
+}
+
+void fps_meter_frame(u64 frame_start) {
   const u64 now = now_ticks();
   for (PartTimer& p : meter.parts) {
     if (p.frame > p.max) p.max = p.frame;
@@ -117,7 +122,6 @@ void fps_meter_frame(u64 frame_start, u64 deadline) {
   const u64 work = now > frame_start ? now - frame_start : 0;
   meter.work_sum += work;
   if (work > meter.work_max) meter.work_max = work;
-  if (now > deadline) ++meter.late_frames;
 
   if (!meter.started) {
     meter.started = true;

@@ -29,7 +29,7 @@ struct FpsFigures {
   double game_fps;      // the game's own frames a second
   double board_fps;     // board frames a second
   double window_fps;    // host frames (pictures shown) a second
-  u32 late_frames;      // host frames that missed their deadline
+  u32 late_frames;      // host frames that started late
   double work_average_ms;
   double work_max_ms;
 };
@@ -51,9 +51,13 @@ void fps_meter_count_board_frame(bool lagged);
 // Adds elapsed ticks to a part's per-frame accumulator and its sum.
 void fps_meter_add(FpsPart part, u64 ticks);
 
-// Once per host frame, at its end: frame_start is when the host frame began,
-// deadline the time by which it should have been done. Reports once a second.
-void fps_meter_frame(u64 frame_start, u64 deadline);
+// Once per host frame, when its work is done and before the wait for the next
+// deadline: frame_start is when the host frame began. Reports once a second.
+void fps_meter_frame(u64 frame_start);
+
+// Once per host frame, when the wait has ended: a frame that starts more than
+// a tenth of a period after its deadline counts as late (pacing_started_late).
+void fps_meter_frame_started(u64 start, u64 deadline);
 
 // Opens korvalis_fps.log in the data folder (replacing an older one) and writes
 // its heading; gives up silently when the file cannot be opened.

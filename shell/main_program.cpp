@@ -62,6 +62,14 @@ char** program_argv;
 
 u64 counter() { return SDL_GetPerformanceCounter(); }
 
+// The present waits for the monitor: vsync is asked for and the renderer
+// presents with it (or SDL stands in for it).
+bool vsync_paces_the_loop() {
+  SDL_RendererInfo info;
+  return settings_current.vsync && display_renderer != nullptr &&
+         SDL_GetRendererInfo(display_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 void quit_sdl() {
   if (shell_before_sdl_quit != nullptr) shell_before_sdl_quit();
   SDL_Quit();
@@ -641,6 +649,7 @@ int shell_main(int argc, char** argv) {
     u64 frequency = SDL_GetPerformanceFrequency();
     u64 period = pacing_period(frequency);
     u64 deadline = counter() + period;
+    PacingWait wait{frequency, 0, false};
     u64 last_autosave_count = m68k_board_frame_count();
     shell_running = true;
     platform_allow_graceful_stop();
@@ -718,12 +727,10 @@ int shell_main(int argc, char** argv) {
         display_present(shown);
       }
       input_clear_presses();  // what no board frame or hotkey took this host frame
-      fps_meter_frame(frame_start, deadline);
-      // 5. Pacing: sleep to 2 ms before the deadline, then spin.
-      u32 ms = pacing_sleep_ms(counter(), deadline, frequency);
-      if (ms > 0) SDL_Delay(ms);
-      u64 now = counter();
-      while (now < deadline) now = counter();
+      fps_meter_frame(frame_start);
+      // 5. Pacing: the wait, then the next frame's start against its deadline.
+      u64 now = pacing_wait(wait, deadline, vsync_paces_the_loop());
+      fps_meter_frame_started(now, deadline);
       deadline = pacing_next_deadline(now, deadline, period);
     }
   }

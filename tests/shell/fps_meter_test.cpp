@@ -43,19 +43,22 @@ class FpsMeter : public ::testing::Test {
     settings_current = saved_;
   }
 
-  // One host frame ending at `now` that began `work` ticks earlier, with two
-  // board frames (one of them lagged) and 3 ticks of board work.
-  void frame(u64 now, u64 work = 4, i64 deadline_offset = 0) {
+  // One host frame whose work ends at `now`, `work` ticks after it began, with
+  // two board frames (one of them lagged) and 3 ticks of board work; then its
+  // wait ends at once, `late` ticks (ms) after the next deadline.
+  void frame(u64 now, u64 work = 4, u64 late = 0) {
     fps_meter_count_board_frame(false);
     fps_meter_count_board_frame(true);
     fps_meter_add(fps_part_run, 3);
     fake_now = now;
-    fps_meter_frame(now - work, static_cast<u64>(static_cast<i64>(now) + deadline_offset));
+    fps_meter_frame(now - work);
+    fps_meter_frame_started(now, now - late);
   }
 
   // The first call at 1000, then ten frames 100 ticks apart, the last one at
-  // 2000: one second, eleven host frames. One frame is late, one works 9
-  // ticks and spends 10 ticks in the run part, one ends just at its deadline.
+  // 2000: one second, eleven host frames. One frame starts late, one works 9
+  // ticks and spends 10 ticks in the run part, one starts 1 ms after its
+  // deadline, which the schedule makes up whole (up to 1.7376 ms).
   void one_second() {
     frame(1000);
     for (u64 t = 1100; t <= 2000; t += 100) {
@@ -64,11 +67,11 @@ class FpsMeter : public ::testing::Test {
         fps_meter_add(fps_part_run, 2);
         frame(t, 9);
       } else if (t == 1500) {
-        frame(t, 4, -1);  // the deadline passed a tick ago
+        frame(t, 4, 2);  // 2 ms after the deadline: late
       } else if (t == 1700) {
-        frame(t, 4, 0);   // done just at the deadline: not late
+        frame(t, 4, 1);  // 1 ms after: not late
       } else {
-        frame(t);
+        frame(t);        // at the deadline: not late
       }
     }
   }
@@ -137,8 +140,8 @@ TEST_F(FpsMeter, LogHeadingThenOneLineASecond) {
   fps_meter_set_sound_open(true);
   frame(1000);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "korvalis_fps.log"));  // opened at the first report
-  for (u64 t = 1100; t <= 1900; t += 100) frame(t);
-  frame(2000, 9, -1);
+  for (u64 t = 1100; t <= 1900; t += 100) frame(t, 4, t == 1500 ? 2 : 0);
+  frame(2000, 9);
   const std::string text = log_text();
   std::istringstream lines(text);
   std::string line;
@@ -168,6 +171,39 @@ TEST_F(FpsMeter, LogHeadingThenOneLineASecond) {
   settings_current.show_fps = true;
   for (u64 t = 3100; t <= 4000; t += 100) frame(t);
   EXPECT_EQ(log_text().size() > text.size(), true);
+}
+
+// A frame is late by when it starts, once the wait has ended, not by when its
+// work is done: with a nanosecond counter, a tenth of the 17.376 ms period
+// after the deadline is still on time.
+TEST_F(FpsMeter, AFrameIsLateByItsStartAfterTheWait) {
+  constexpr u64 ms = 1000000;
+  struct Case {
+    const char* what;
+    u64 work_end;  // after the frame's first report call, at 1 s
+    u64 start;     // when the wait ended
+    u64 deadline;
+    u32 late;
+  } cases[] = {
+      {"work done early, starts at the deadline", 5 * ms, 17 * ms, 17 * ms, 0},
+      {"work done early, an overshoot the schedule makes up", 5 * ms, 17 * ms + 1737600, 17 * ms, 0},
+      {"work done early, just past that", 5 * ms, 17 * ms + 1737601, 17 * ms, 1},
+      {"work done early, then a 5 ms oversleep", 5 * ms, 22 * ms, 17 * ms, 1},
+      {"work past the deadline by 100 ms, no wait", 117 * ms, 117 * ms, 17 * ms, 1},
+  };
+  for (const Case& c : cases) {
+    fps_meter_reset();
+    fps_meter_set_clock(fake_clock, 1000 * ms);
+    fake_now = 1000 * ms;
+    fps_meter_frame(fake_now - ms);
+    fake_now += c.work_end;
+    fps_meter_frame(fake_now - c.work_end);
+    fps_meter_frame_started(1000 * ms + c.start, 1000 * ms + c.deadline);
+    fake_now = 2100 * ms;
+    fps_meter_frame(fake_now - ms);  // the report
+    EXPECT_EQ(fps_figures.late_frames, c.late) << c.what;
+    EXPECT_EQ(std::string(fps_meter_text(2)).rfind("LATE " + std::to_string(c.late) + " ", 0), 0u) << c.what;
+  }
 }
 
 TEST_F(FpsMeter, LogPartFigures) {

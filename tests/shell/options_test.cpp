@@ -1,4 +1,4 @@
-// The command line over the settings, and the pacing rules.
+// The command line over the settings, and the board frames a host frame runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -122,33 +122,6 @@ TEST(CommandLine, SettingsOptionIsScannedFirst) {
   EXPECT_EQ(shell_settings_option(2, argv), nullptr);  // needs two arguments
   // Its value is not taken as an option.
   EXPECT_EQ(parse({"--settings", "--japan"}).s.version, 0);
-}
-
-constexpr u64 freq = 1000000000;  // a nanosecond counter
-constexpr u64 period = 17376000;
-
-TEST(Pacing, PeriodSleepAndCatchUp) {
-  EXPECT_EQ(pacing_period(freq), period);
-  EXPECT_EQ(pacing_period(10000000), 173760u);
-  // Sleep to 2 ms before the deadline, in whole milliseconds.
-  EXPECT_EQ(pacing_sleep_ms(0, period, freq), 15u);
-  EXPECT_EQ(pacing_sleep_ms(0, 2000000, freq), 0u);
-  EXPECT_EQ(pacing_sleep_ms(5, 2, freq), 0u);
-  u64 deadline = 100 * period;
-  // On time: the next deadline one period on.
-  EXPECT_EQ(pacing_next_deadline(deadline, deadline, period), deadline + period);
-  // 5 ms late: made up by at most a tenth of a period (1.7376 ms).
-  u64 now = deadline + 5000000;
-  EXPECT_EQ(pacing_next_deadline(now, deadline, period), now - 1737600 + period);
-  // 1 ms late: made up whole.
-  now = deadline + 1000000;
-  EXPECT_EQ(pacing_next_deadline(now, deadline, period), deadline + period);
-  // 100 ms late (past four periods): the schedule restarts from now.
-  now = deadline + 100000000;
-  EXPECT_EQ(pacing_next_deadline(now, deadline, period), now + period);
-  // Exactly four periods late still catches up.
-  now = deadline + 4 * period;
-  EXPECT_EQ(pacing_next_deadline(now, deadline, period), now - 1737600 + period);
 }
 
 TEST(Pacing, BoardFramesPerHostFrame) {
