@@ -31,10 +31,14 @@ constexpr Field<u16> pod_moved_y{46};
 constexpr Field<u8> started_mark{48};
 constexpr Field<u8> table_bursts{50};
 constexpr Field<u8> pair_bursts{51};
+constexpr Field<u16> pod_extra_words{40};  // the first of the words +40 to +50 that the set-up clears
 // An entry's word +28: bit 15 once destroyed or gone.
 constexpr Field<u16> gone_mark{28};
 constexpr Field<u16> chase_counter{26};  // on the pod's second sprite
-constexpr u16 ring_toggle = 0x0100;      // its flags bit 8
+// The pod's hit extents, words +16 to +22: toward +x, -x, +y and -y, as the
+// shot hit test reads them.
+constexpr Field<u16> pod_extent_px{16};
+constexpr u16 ring_toggle = body_script_running;  // its flags bit 8, toggled at every ring
 constexpr u32 ring_ranks = 0x1E9DA;
 constexpr u16 chase_frames = 0x770;
 
@@ -274,8 +278,9 @@ void large_enemy_init_1e584(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1E5DE));
   wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) + 1));
   charge(cost::addq_w_a);
-  constexpr u32 cleared[] = {22, 24, 26, 28, 30, 32, 34, 40, 42, 44, 46, 48, 50};
-  for (const u32 w : cleared) ram_write16(slot + w, 0);
+  // slot words +22 to +34 and +40 to +50
+  for (u32 i = 0; i < 7; i++) wr(RamWord{object_word_22.of(slot).address + 2 * i}, u16{0});
+  for (u32 i = 0; i < 6; i++) wr(RamWord{pod_extra_words.of(slot).address + 2 * i}, u16{0});
   charge(cost::clr_w_d * 13);
   wr(started_mark, slot, u8{1});
   charge(cost::move_w_md);
@@ -340,7 +345,7 @@ void large_enemy_update_1e6a2(u32 slot, u32 body) {
     charge(cost::move_w_md);
     if (alive(e5)) {
       constexpr u16 extents[] = {0x340, 0x240, 0x2C0, 0x2C0};
-      for (u32 i = 0; i < 4; i++) ram_write16(e5 + 16 + 2 * i, extents[i]);
+      for (u32 i = 0; i < 4; i++) wr(RamWord{pod_extent_px.of(e5).address + 2 * i}, extents[i]);
       charge(cost::move_w_md * 4);
     }
   }
