@@ -16,6 +16,7 @@
 #include "game/enemies5/enemies5.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -65,8 +66,8 @@ void explode(u32 slot, u32 body) {
     const TargetShips ships = get_target_ship(slot);
     charge(cost::move_w_mr * 4 + cost::jsr_a);
     const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body),
-                                                mem_read16(ships.target + body_x.offset),
-                                                mem_read16(ships.target + body_y.offset));
+                                                rd(ship_x, ships.target),
+                                                rd(ship_y, ships.target));
     const u8 a = static_cast<u8>(aim.y1);
     const u32 position = rd(body_position, body);
     charge(cost::move_l_mr + cost::moveq * 2 + cost::alu_w_ri + cost::jsr_a);
@@ -184,7 +185,7 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
     charge(cost::move_w_ar + cost::bcc_taken);
     if (count != 0) {
       // The parent's table address and the byte offset, read where they point.
-      wr(explosion_timer, slot, rom_read16(rd(delay_table, slot) + count - 1));
+      wr(explosion_timer, slot, mem_read16(rd(delay_table, slot) + count - 1));
       charge(cost::move_l_mr + cost::alu_l_rr + cost::addq_l_r + cost::move_w_ir + cost::move_w_rd);
     }
   } else {

@@ -13,6 +13,7 @@
 #include "game/enemies5/enemies5.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/random.h"
@@ -87,8 +88,8 @@ void fire_shot(u32 slot, u32 gun) {
   charge(cost::move_w_mr * 2 + cost::alu_w_ri + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 2 + cost::jsr_a);
-  const Aim aim = direction_between_points<V>(x0, y0, mem_read16(ships.target + body_x.offset),
-                                              mem_read16(ships.target + body_y.offset));
+  const Aim aim = direction_between_points<V>(x0, y0, rd(ship_x, ships.target),
+                                              rd(ship_y, ships.target));
   u32 target = aim.y1 & 0xFFFF;
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(shots_left, gun) == shots_per_burst) {
@@ -195,14 +196,14 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   if (upper(slot)) lift_parts(body);
 
   // The gun's hits flash base and gun; a bomb going off wears the gun down.
-  const u8 hits = rd(body_flags_high, gun) & 0x18;
+  const u8 hits = rd(body_flags_high, gun) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, u8{0x25});
     wr(body_attributes_high, gun, u8{0x34});
     charge(cost::move_w_md * 2);
   } else {
-    wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & 0xE7));
+    wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & ~(hit_bits_p1 | hit_bits_p2)));
     charge(cost::alu_w_ri + cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x3A));

@@ -13,6 +13,7 @@
 #include "game/enemies5/enemies5.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -103,8 +104,8 @@ u16 aim_from_muzzle(u32 slot, u32 hatch, u32 from) {
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(muzzle_x, hatch), rd(muzzle_y, hatch),
-                                              mem_read16(ships.target + body_x.offset),
-                                              mem_read16(ships.target + body_y.offset));
+                                              rd(ship_x, ships.target),
+                                              rd(ship_y, ships.target));
   return static_cast<u16>(aim.y1);
 }
 
