@@ -10,6 +10,7 @@
 #include "game/enemies4/enemies4.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -76,7 +77,8 @@ void share_health(u32 body) {
   wr(body_health, body, shared);
   wr(body_health, b, shared);
   charge(cost::move_w_rd * 2);
-  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, side) | rd(body_flags_high, b)) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits =
+      (rd(body_flags_high, body) | rd(body_flags_high, side) | rd(body_flags_high, b)) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_ir * 3 + cost::alu_w_rr * 3 + cost::bcc_taken);
   if (hits == 0) return;
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | hits));
@@ -98,7 +100,8 @@ void part_a_hits(u32 slot, u32 body) {
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   const u32 hit_entries[] = {body, side};
-  for (const u32 e : hit_entries) wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+  for (const u32 e : hit_entries)
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
   const u32 flashed[] = {body, e1};
   for (const u32 e : flashed) wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ 0x1C));
   charge(cost::alu_w_ri * 4);
@@ -320,7 +323,7 @@ void large_enemy_1ee20_wait_and_align(u32 slot, u32 body) {
   } else {
     charge(cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
-    const u16 dy = static_cast<u16>(rd(body_y, body) - rd(body_y, ship) + 0x200);
+    const u16 dy = static_cast<u16>(rd(body_y, body) - rd(ship_y, ship) + 0x200);
     charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken);
     if (dy < 0x400) {
       wr(phase, slot, u16{1});

@@ -11,6 +11,7 @@
 #include "game/enemies4/enemies4.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -105,14 +106,14 @@ Velocity pod_velocity(u32 slot, u32 body) {
     wr(chase_counter, e6, static_cast<u16>(counter + 1));
     charge(cost::addq_w_a + cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
-    const u16 ship_y = rd(body_y, ship);
-    const i16 d = static_cast<i16>(rd(body_y, e5) - ship_y);
+    const u16 to_y = rd(ship_y, ship);
+    const i16 d = static_cast<i16>(rd(body_y, e5) - to_y);
     charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
     const bool far = d < -0x600 || d > 0x5FF;
-    const u16 to_x = far ? u16{0x3C00} : rd(body_x, ship);
+    const u16 to_x = far ? u16{0x3C00} : rd(ship_x, ship);
     speed = far ? 16 : 8;
     charge(cost::move_w_dr * 2 + cost::jsr_a);
-    direction = direction_between_points<V>(rd(body_x, e5), rd(body_y, e5), to_x, ship_y).y1 & 0xFFFF;
+    direction = direction_between_points<V>(rd(body_x, e5), rd(body_y, e5), to_x, to_y).y1 & 0xFFFF;
   }
   charge(cost::moveq + cost::jsr_a);
   return velocity_from_direction(speed, direction);
@@ -171,7 +172,7 @@ void gun_pair(u32 slot, u32 body) {
   if (rd(pair_shots, slot) == 0) {
     charge(cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
-    const u16 sx = rd(body_x, ship), sy = rd(body_y, ship);
+    const u16 sx = rd(ship_x, ship), sy = rd(ship_y, ship);
     charge(cost::move_w_dr * 4 + cost::alu_w_ri * 2 + cost::jsr_a * 2 + cost::move_w_rd * 2);
     wr(body_byte_30, aim,
        static_cast<u8>(direction_between_points<V>(x, static_cast<u16>(rd(body_y, body) - 0x4C0), sx, sy).y1));
