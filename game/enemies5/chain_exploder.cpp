@@ -41,7 +41,6 @@ constexpr Field<u16> explosion_timer{34};
 // Entry 0's bytes and entry 1's animation.
 constexpr Field<u8> form_speed{28};
 constexpr Field<u8> first_form_frames{29};
-constexpr Field<u32> body_offsets{12};
 constexpr Field<u16> anim_index{16};
 
 // The chain step: this object's index + 1 for the idle ones to read.

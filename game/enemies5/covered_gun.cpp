@@ -211,7 +211,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
     charge(cost::alu_w_ri * 2);
     if (shot_down(gun)) return blow_up<V>(slot, body, hits);
     charge(cost::btst_a + cost::bcc_taken);
-    if ((rd(bomb_flags) & 0x8000) != 0) {
+    if ((rd(bomb_flags) & bomb_flag_going_off) != 0) {
       wr(body_health, gun, static_cast<u16>(rd(body_health, gun) - bomb_damage));
       charge(cost::alu_w_ri + cost::bcc_taken);
       if (shot_down(gun)) return blow_up<V>(slot, body, hits);
@@ -242,11 +242,11 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   charge(cost::bset_a + cost::move_w_md);
   const u32 t = spawn_template.address;
   wr(template_parent, t, cover);
-  ram_write32(spawn_template.at(4), 0);
-  ram_write32(spawn_template.at(8), 0);
+  wr(as<u32>(template_word_4.of(t)), u32{0});
+  wr(as<u32>(template_blast_mode.of(t)), u32{0});
   wr(template_offset, t, u32{0});
   wr(template_pickup, t, u16{0});
-  ram_write32(spawn_template.at(18), 0x01290000);
+  wr(as<u32>(template_debris.of(t)), u32{0x01290000});
   // lea; move.l a?,(a0)+; clr.l x 3; clr.w; move.l #imm
   charge(cost::lea_a + cost::move_l_ri + cost::clr_l_a * 3 + cost::clr_w_i + cost::move_l_ri);
   spawn_template_object(0x18010500);

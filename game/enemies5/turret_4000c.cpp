@@ -79,11 +79,11 @@ void blow_up(u32 slot, u32 body) {
 void spawn_hatch_blast(u32 hatch) {
   const u32 t = spawn_template.address;
   wr(template_parent, t, hatch);
-  ram_write32(spawn_template.at(4), 0);
-  ram_write32(spawn_template.at(8), 0);
+  wr(as<u32>(template_word_4.of(t)), u32{0});
+  wr(as<u32>(template_blast_mode.of(t)), u32{0});
   wr(template_offset, t, u32{0x04000000});
   wr(template_pickup, t, u16{0});
-  ram_write32(spawn_template.at(18), 0);
+  wr(as<u32>(template_debris.of(t)), u32{0});
   // lea; move.l a2,(a0)+; clr.l x 2; move.l #imm; clr.w; clr.l
   charge(cost::lea_a + cost::move_l_ri + cost::clr_l_a * 2 + cost::move_l_ri + cost::clr_w_i + cost::clr_l_a);
   spawn_template_object(0x18014D00);
