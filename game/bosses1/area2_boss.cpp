@@ -97,7 +97,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   constexpr u8 untouchable[] = {0, 1, 3, 6, 7, 12, 13};
   for (const u8 k : untouchable) {
     const u32 e = entry(body, k);
-    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & 0x9FFF));
+    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & ~(body_touch_box | body_hittable)));
   }
   constexpr u8 hidden_parts[] = {8, 9, 6, 7, 2, 3};
   for (const u8 k : hidden_parts) hide(entry(body, k));

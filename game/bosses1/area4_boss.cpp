@@ -219,7 +219,7 @@ void kill(u32 slot, u32 body, u8 hits) {
   for (const u8 k : {0, 4, 5}) wr(part_off, entry(body, k), u8{0xFF});
   for (const u8 k : hit_entries) {
     const u32 e = entry(body, k);
-    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & 0x9FFF));
+    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & ~(body_touch_box | body_hittable)));
   }
   charge(cost::move_w_md * 3 + cost::alu_w_ri * 5 + cost::move_l_ir + cost::jsr_a);
   award_kill(hits, 0x00440000);

@@ -76,7 +76,8 @@ void debris_bursts(u32 entry, u32 count) {
 
 // The wreck's flags: no longer hittable, the blast bit's place set.
 void mark_wreck_flags(u32 entry) {
-  wr(body_flags_high, entry, static_cast<u8>((rd(body_flags_high, entry) & 0xDF) | 0x01));
+  wr(body_flags_high, entry,
+     static_cast<u8>((rd(body_flags_high, entry) & ~(body_hittable >> 8)) | (body_script_running >> 8)));
   charge(cost::alu_w_ri * 2);
 }
 
@@ -139,7 +140,7 @@ template <int V>
 void core_frame(u32 slot, u32 body) {
   const u32 core = entry_at(body, 2), e3 = entry_at(body, 3);
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags_high, core) & 0x20) == 0) return;
+  if ((rd(body_flags_high, core) & (body_hittable >> 8)) == 0) return;
   const u8 hits = rd(body_flags_high, core) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {

@@ -133,7 +133,7 @@ void animate_second_entry(u32 body) {
     queue_draw_entry_b(e);
     return;
   }
-  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | 0x01));
+  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | (body_script_running >> 8)));
   wr(body_attributes, e, u16{0x3530});
   wr(body_sprite_code, e, u16{0x06A2});
   wr(body_x_offset, e, u16{0xFC00});

@@ -184,7 +184,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
     charge(cost::addq_w_a + cost::bcc_taken);
     if (delay == 1) {
       queue_pair(body, upper(slot) ? 0x0600FE00 : 0x06000200);
-      wr(body_flags_high, cover, static_cast<u8>(rd(body_flags_high, cover) | 0x20));
+      wr(body_flags_high, cover, static_cast<u8>(rd(body_flags_high, cover) | (body_hittable >> 8)));
       charge(cost::bset_a);
     }
   }
@@ -237,7 +237,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   award_kill_points(cover_hits, 0x800);
   blast_sound<V>(blast_sound_code);
   queue_pair(gun, 0x02000000);
-  wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) | 0x20));
+  wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) | (body_hittable >> 8)));
   wr(body_flags_high, cover, u8{0x81});
   charge(cost::bset_a + cost::move_w_md);
   const u32 t = spawn_template.address;
