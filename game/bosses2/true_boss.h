@@ -96,7 +96,9 @@ inline void switch_target(u32 slot) {
 
 // Entry k's address for the pair queue: the add is made on the body address's
 // low word.
-inline u32 queued_address(u32 body, u32 k) { return (body & 0xFFFF0000u) | static_cast<u16>(body + 32 * k); }
+inline u32 queued_address(u32 body, u32 k) {
+  return (body & 0xFFFF0000u) | static_cast<u16>(body + body_entry_size * k);
+}
 
 // A pair-queue entry's first long = entry k's address; a full queue drops it.
 inline void queue_entry(u32 body, u32 k) {
