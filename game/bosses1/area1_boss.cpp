@@ -31,7 +31,15 @@ constexpr Field<u16> core_delay{32};
 constexpr Field<u16> core_step{34};
 constexpr Field<u16> dying_counter{36};  // after the defeat; before it byte +36 is the mode
 constexpr Field<u16> sway_counter{46};
-constexpr Field<u16> sway_offset[4] = {Field<u16>{48}, Field<u16>{50}, Field<u16>{52}, Field<u16>{54}};
+constexpr Field<u16> sway_offset_1{48};
+constexpr Field<u16> sway_offset_2{50};
+constexpr Field<u16> sway_offset_3{52};
+constexpr Field<u16> sway_offset_4{54};
+constexpr Field<u16> sway_offset[4] = {sway_offset_1, sway_offset_2, sway_offset_3, sway_offset_4};
+constexpr Field<u16> pod5_timer{38};
+constexpr Field<u16> pod6_timer{40};
+constexpr Field<u16> gun3_out{42};
+constexpr Field<u16> gun4_out{44};
 constexpr Field<u16> minus_dx{56};
 constexpr Field<u8> boss_marks{62};  // bit 3 first movement sounded, bit 1 warning given
 
@@ -55,6 +63,27 @@ constexpr Field<u8> core_may_attack{0x190};  // bit 7
 constexpr Field<u8> bursts_made{0x196};
 constexpr Field<u8> burst_frames{0x197};
 constexpr Field<u16> arrival_counter{0x210};
+// The pods' volley delay, fan width and aim delay, and their aimed directions.
+constexpr Field<u8> pod5_volley_delay{0xBA};
+constexpr Field<u8> pod5_fan_width{0xBB};
+constexpr Field<u8> pod5_aim_delay{0xBE};
+constexpr Field<u8> pod6_volley_delay{0xDA};
+constexpr Field<u8> pod6_fan_width{0xDB};
+constexpr Field<u8> pod6_aim_delay{0xDE};
+constexpr Field<u8> pod5_aim{0x54};
+constexpr Field<u8> pod6_aim{0x55};
+// The front guns' shot delay, shots left, pause left and pause length, and the
+// first of their five muzzles' aimed directions.
+constexpr Field<u8> gun3_shot_delay{0x7A};
+constexpr Field<u8> gun3_shots_left{0x7B};
+constexpr Field<u8> gun3_pause{0x7E};
+constexpr Field<u8> gun3_pause_length{0x7F};
+constexpr Field<u8> gun4_shot_delay{0x9A};
+constexpr Field<u8> gun4_shots_left{0x9B};
+constexpr Field<u8> gun4_pause{0x9E};
+constexpr Field<u8> gun4_pause_length{0x9F};
+constexpr Field<u8> gun3_muzzle_directions{0x1B0};
+constexpr Field<u8> gun4_muzzle_directions{0x1B6};
 
 // Entry bytes beside the sprite words.
 constexpr Field<u8> entry_hidden{28};     // bit 7: not drawn
@@ -85,8 +114,10 @@ bool destroyed(u32 e) { return (rd(entry_destroyed, e) & 0x80) != 0; }
 bool keeps_colour(u32 e) { return static_cast<i16>(rd(entry_word_28, e)) < 0; }
 bool frozen() { return rd(objects_frozen) != 0; }
 void colour(u32 e, u8 c) { wr(body_attributes_high, e, c); }
-u8 hits_of(u32 e) { return rd(body_flags_high, e) & 0x18; }
-void clear_hits(u32 e) { wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7)); }
+u8 hits_of(u32 e) { return rd(body_flags_high, e) & (hit_bits_p1 | hit_bits_p2); }
+void clear_hits(u32 e) {
+  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+}
 
 // An aim or pause count: 0 idle; else less one, and ended when it reaches 0.
 enum class Count { idle, running, ended };
@@ -169,22 +200,24 @@ struct Pod {
   u16 wreck_attributes;
   EffectCall effects[2];
   BlastObject children[5];
-  u32 cells;      // volley delay, width at +1, aim delay at +4
-  u32 aim_cell;   // the aimed direction
+  Field<u8> volley_delay;  // body-record cells
+  Field<u8> fan_width;
+  Field<u8> aim_delay;
+  Field<u8> aim;           // the aimed direction
   bool p2_first;
   bool dy_down;   // the turret's y offset goes the other way
 };
 constexpr Pod pods[2] = {
-    {5, 17, 6, Field<u16>{38}, 0x08, 0xFFFFFC00, 0x2E14,
+    {5, 17, 6, pod5_timer, 0x08, 0xFFFFFC00, 0x2E14,
      {{2, 0x05000200}, {3, 0x054001C0}},
      {{0x18012500, 0x183F, 0}, {0x18012500, 0x153A, 0}, {0x18012500, 0x1932, 0}, {0x18012507, 0x103D, 0},
       {0x18012507, 0x0E36, 0}},
-     0xBA, 0x54, false, false},
-    {6, 18, 5, Field<u16>{40}, 0x04, 0x00000400, 0x2E10,
+     pod5_volley_delay, pod5_fan_width, pod5_aim_delay, pod5_aim, false, false},
+    {6, 18, 5, pod6_timer, 0x04, 0x00000400, 0x2E10,
      {{2, 0x05400400}, {3, 0x05000440}},
      {{0x18012500, 0x1802, 0}, {0x18012500, 0x1308, 0}, {0x18012500, 0x190E, 0}, {0x18012507, 0x1005, 0},
       {0x18012507, 0x0E0B, 0}},
-     0xDA, 0x55, true, true},
+     pod6_volley_delay, pod6_fan_width, pod6_aim_delay, pod6_aim, true, true},
 };
 
 struct Gun {
@@ -198,23 +231,27 @@ struct Gun {
   u16 wreck_code;
   EffectCall effects[3];
   BlastObject children[4];
-  u32 cells;        // shot delay, shots left at +1, pause at +4, pause length at +5
-  u32 muzzle_dirs;  // five bytes
+  Field<u8> shot_delay;  // body-record cells
+  Field<u8> shots_left;
+  Field<u8> pause;
+  Field<u8> pause_length;
+  Field<u8> muzzle_directions;  // the first of five bytes
   u32 muzzles;      // ROM: five {dx, dy}
   u16 y_extra;
   bool p2_first;
 };
 constexpr Gun guns[2] = {
-    {3, 14, 4, Field<u16>{42}, 0x08, 0x80, 0x40, 0x0A69,
+    {3, 14, 4, gun3_out, 0x08, 0x80, 0x40, 0x0A69,
      {{2, 0x02000280}, {3, 0x03000440}, {2, 0x028004C0}},
      {{0x18012500, 0x0A38, 0x02000200}, {0x18012500, 0x0A28, 0x01FFFE00}, {0x18012507, 0x0A18, 0xFE000200},
       {0x18012507, 0x0A08, 0xFDFFFE00}},
-     0x7A, 0x1B0, 0x22818, 0, false},
-    {4, 15, 3, Field<u16>{44}, 0x04, 0x40, 0x80, 0x0A75,
+     gun3_shot_delay, gun3_shots_left, gun3_pause, gun3_pause_length, gun3_muzzle_directions, 0x22818, 0, false},
+    {4, 15, 3, gun4_out, 0x04, 0x40, 0x80, 0x0A75,
      {{2, 0x02000200}, {3, 0x03000280}, {2, 0x02800300}},
      {{0x18012500, 0x0A08, 0x02000200}, {0x18012500, 0x0A18, 0x01FFFE00}, {0x18012507, 0x0A28, 0xFE000200},
       {0x18012507, 0x0A38, 0xFDFFFE00}},
-     0x9A, 0x1B6, 0x22972, 0x200, true},
+     gun4_shot_delay, gun4_shots_left, gun4_pause, gun4_pause_length, gun4_muzzle_directions, 0x22972, 0x200,
+     true},
 };
 
 // ---- Movement, placement and sway ----------------------------------------------------
@@ -772,10 +809,7 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
            cost::move_w_ir * 4 + cost::move_w_rd * 2 + cost::alu_w_ra * 2);
     return;
   }
-  const Field<u8> delay{p.cells};
-  const Field<u8> width{p.cells + 1};
-  const Field<u8> aim_delay{p.cells + 4};
-  const Field<u8> aim{p.aim_cell};
+  const Field<u8> delay = p.volley_delay, width = p.fan_width, aim_delay = p.aim_delay, aim = p.aim;
   const Count aiming = count_to_zero(body, aim_delay);
   if (aiming != Count::idle) {
     if (aiming == Count::running) return;
@@ -837,10 +871,7 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
   }
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(gun_turns, body) & g.own_wait) != 0) return;
-  const Field<u8> shot_delay{g.cells};
-  const Field<u8> shots{g.cells + 1};
-  const Field<u8> pause{g.cells + 4};
-  const Field<u8> pause_length{g.cells + 5};
+  const Field<u8> shot_delay = g.shot_delay, shots = g.shots_left, pause = g.pause, pause_length = g.pause_length;
   const Count pausing = count_to_zero(body, pause);
   if (pausing != Count::idle) {
     if (pausing == Count::running) return;
@@ -850,8 +881,8 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
       const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(muzzle));
       const u16 y = static_cast<u16>(rd(body_y, gun) + rom_read16(muzzle + 2));
       charge(cost::move_w_mr * 2 + cost::alu_w_ir * 2 + cost::jsr_a + cost::move_w_rd + cost::dbra_loop);
-      ram_write8(body + g.muzzle_dirs + j,
-                 static_cast<u8>(direction_to_target_ship<V>(x, y, slot).direction));
+      wr(RamByte{g.muzzle_directions.of(body).address + j},
+         static_cast<u8>(direction_to_target_ship<V>(x, y, slot).direction));
     }
     return;
   }
@@ -869,7 +900,7 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
   const u32 muzzle = rom_address<V>(g.muzzles) + 4 * j;
   const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(muzzle));
   const u16 y = static_cast<u16>(rd(body_y, gun) + g.y_extra + rom_read16(muzzle + 2));
-  const u8 direction = ram_read8(body + g.muzzle_dirs + j);
+  const u8 direction = rd(RamByte{g.muzzle_directions.of(body).address + j});
   charge(cost::divu + cost::move_w_mr * 2 + cost::alu_w_ir * 2 + cost::move_w_mr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet_in_zone<V>(0, direction, static_cast<u32>(x) << 16 | y, gun, 0, 0, slot);
   fire_sound<V>(0x2860);
@@ -922,7 +953,7 @@ void area1_boss_init(u32 slot, u32 body) {
     wr(body_health, entry(body, 2), u16{0x7FFF});
     charge(cost::move_w_md);
   }
-  for (u32 a = 22; a < 58; a += 4) ram_write32(slot + a, 0);
+  for (u32 i = 0; i < 9; i++) wr(RamLong{burst_left.of(slot).address + 4 * i}, u32{0});  // +22 to +57
   charge(cost::lea_d + cost::clr_l_a * 9);
   wr(tracked_boss, body);
   wr(area1_boss_core, body + body_entry_size);

@@ -50,11 +50,11 @@ void place_boss_part(u32 slot, u32 body, const PartPlace& p) {
 // and a type-0x18 object from slot 7 on.
 void spawn_boss_child(u32 parent, u32 long_8, u32 offset) {
   wr(template_parent, spawn_template.address, parent);
-  ram_write32(spawn_template.at(4), 0);
-  ram_write32(spawn_template.at(8), long_8);
+  wr(as<u32>(template_word_4.of(spawn_template.address)), u32{0});
+  wr(as<u32>(template_blast_mode.of(spawn_template.address)), long_8);
   wr(template_offset, spawn_template.address, offset);
   wr(template_pickup, spawn_template.address, u16{0});
-  ram_write32(spawn_template.at(18), 0);
+  wr(as<u32>(template_debris.of(spawn_template.address)), u32{0});
   // lea; move.l x 4; clr.w; clr.l
   charge(cost::lea_a + cost::move_l_rd * 4 + cost::clr_w_d + cost::clr_l_a);
   charge(cost::moveq * 2);
@@ -64,9 +64,6 @@ void spawn_boss_child(u32 parent, u32 long_8, u32 offset) {
 
 // The flash effect.
 constexpr Field<u16> flash_frame{22};
-constexpr Field<u16> flash_heading{46};
-constexpr Field<u16> flash_x{50};
-constexpr Field<u16> flash_y{52};
 constexpr u32 flash_records = 0x231FE;  // 16 records of 20 bytes
 constexpr u16 flash_attributes[4] = {0x3C30, 0x3C34, 0x3C3C, 0x3C38};
 
@@ -101,7 +98,7 @@ void area1_boss_attachment_init(u32 slot, u32 body) {
   for (u32 i = 0; i < 4 * body_entry_size; i += 4) ram_write32(body + i, 0);
   // clr.l (a0)+ in a dbra loop of 32
   charge((cost::clr_l_a + cost::dbra_loop) * 32);
-  ram_write16(body + 26, rd(flash_heading, slot));
+  wr(body_word_26, body, rd(flash_heading, slot));
   charge(cost::move_w_mr + cost::move_w_rd);
   for (u32 e = 0; e < 4; e++) {
     const u32 entry = entry_at(body, e);
@@ -136,7 +133,7 @@ void area1_boss_attachment_update(u32 slot, u32 body) {
     const u32 entry = entry_at(body, e);
     wr(body_sprite_code, entry, code);
     wr(body_sprite_size, entry, size);
-    ram_write32(entry + 12, rom_read32(record + 4 + 4 * e));
+    wr(body_offsets, entry, rom_read32(record + 4 + 4 * e));
     charge(cost::move_w_rd * 2 + cost::move_l_ir + cost::move_l_rd);
   }
   const u16 next = static_cast<u16>(k + 1);

@@ -29,7 +29,9 @@ constexpr Field<u8> boss_mark_6{32};
 constexpr Field<u8> facing{36};
 constexpr Field<u8> last_facing{37};
 constexpr Field<u16> arrival{40};
-constexpr Field<u16> launcher_flash[2] = {Field<u16>{50}, Field<u16>{52}};
+constexpr Field<u16> launcher_flash_1{50};
+constexpr Field<u16> launcher_flash_2{52};
+constexpr Field<u16> launcher_flash[2] = {launcher_flash_1, launcher_flash_2};
 constexpr Field<u16> wreck_display{54};
 constexpr Field<u8> bar_events_a{56};
 constexpr Field<u8> bar_events_b{57};
@@ -95,7 +97,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   constexpr u8 untouchable[] = {0, 1, 3, 6, 7, 12, 13};
   for (const u8 k : untouchable) {
     const u32 e = entry(body, k);
-    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & 0x9FFF));
+    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & ~(body_touch_box | body_hittable)));
   }
   constexpr u8 hidden_parts[] = {8, 9, 6, 7, 2, 3};
   for (const u8 k : hidden_parts) hide(entry(body, k));
@@ -293,7 +295,7 @@ void cannon_fires(u32 slot, u32 body, const Cannon& c) {
   if ((t & c.toggle) != 0) return;
   wr(flash_count, entry(body, c.flash_entry), u16{8});
   charge(cost::move_w_md + cost::jsr_a);
-  start_task(7, 0, 0, c.task);
+  start_task(spawn_first_slot, 0, 0, c.task);
 }
 
 template <int V>
@@ -795,7 +797,7 @@ void area2_boss_init(u32 slot, u32 body) {
   place_object(slot, body);
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - rd(scroll_base)));
   charge(cost::alu_w_ar);
-  for (u32 a = 22; a < 58; a += 4) ram_write32(slot + a, 0);
+  for (u32 i = 0; i < 9; i++) wr(RamLong{wreck_frames.of(slot).address + 4 * i}, u32{0});  // +22 to +57
   charge(cost::lea_d + cost::clr_l_a * 9);
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
@@ -808,9 +810,9 @@ void area2_boss_init(u32 slot, u32 body) {
   wr(wreck_display, slot, u16{224});
   wr(boss_mark_6, slot, u8{6});
   charge(cost::move_w_md * 4 + cost::moveq + cost::move_l_ir * 2 + cost::jsr_a + cost::bcc_taken);
-  const StartedTask t = start_task(7, 0, 0x00000800, 0x68400001);
+  const StartedTask t = start_task(spawn_first_slot, 0, 0x00000800, 0x68400001);
   if (!t.flags.c) {
-    const u32 task = t.work_area - 16;
+    const u32 task = t.work_area - task_work_area;
     wr(attachment_x, task, rd(body_x, body));
     wr(attachment_y, task, rd(body_y, body));
     charge(cost::move_w_ma * 2);

@@ -44,7 +44,7 @@ constexpr u16 pool_health = 30288;
 constexpr u16 warning_below = 7572;
 constexpr u8 warning_colour = 0x35;
 constexpr u8 companion_seen = 0x02;
-constexpr u8 active_marks = 0x14;  // active, and bit 4 beside it
+constexpr u8 active_marks = boss_active | 0x10;  // active, and bit 4 beside it
 constexpr u8 reached = 0x20;
 constexpr u8 leg_started = 0x80;
 constexpr u8 warning_sounded = 0x02;
@@ -56,7 +56,6 @@ constexpr Field<u16> wreck_frames{52};
 constexpr Field<u8> boss_marks{62};
 constexpr Field<u32> history_a{16};
 constexpr Field<u32> history_b{20};
-constexpr Field<u32> sprite_offsets{12};
 
 // The normal colours of entries 0-26, each with its hit flash XOR.
 constexpr FlashPart colour_table[27] = {
@@ -188,7 +187,7 @@ void sway_and_trail(u32 slot, u32 body, Velocity moved) {
   for (const Trail& t : trails) {
     const u32 d = h[set ? t.k_set : t.k_clear];
     if (t.entry == 0) {
-      wr(sprite_offsets, body, 0xFE00FE00u + d);
+      wr(body_offsets, body, 0xFE00FE00u + d);
       charge(cost::move_l_ir + cost::alu_l_rr + cost::move_l_rd);
     } else {
       const u32 e = entry(body, t.entry);
@@ -220,7 +219,7 @@ void kill(u32 slot, u32 body, u8 hits) {
   for (const u8 k : {0, 4, 5}) wr(part_off, entry(body, k), u8{0xFF});
   for (const u8 k : hit_entries) {
     const u32 e = entry(body, k);
-    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & 0x9FFF));
+    wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & ~(body_touch_box | body_hittable)));
   }
   charge(cost::move_w_md * 3 + cost::alu_w_ri * 5 + cost::move_l_ir + cost::jsr_a);
   award_kill(hits, 0x00440000);
@@ -437,15 +436,15 @@ void area4_boss_init(u32 slot, u32 body) {
   charge(cost::bset_a + cost::lea_a + cost::jsr_a);
   load_type_template(slot, body, rom_address<V>(part_records));
   place_object(slot, body);
-  for (u32 a = 22; a < 58; a += 2) ram_write16(slot + a, 0);
+  for (u32 i = 0; i < 18; i++) wr(RamWord{waypoint.of(slot).address + 2 * i}, u16{0});  // +22 to +57
   charge(cost::lea_d + cost::clr_w_i * 18);
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 26; k++) wr(body_position, entry(body, k), position);
   charge(cost::move_l_ra + cost::move_l_mr + (cost::move_l_rd + cost::dbra_loop) * 26);
   wr(boss_timer, slot, u16{10080});
-  wr(cannon_shots(4), slot, u8{12});
-  wr(cannon_shots(5), slot, u8{12});
+  wr(state_count, cannon_state(4).of(slot).address, u8{12});
+  wr(state_count, cannon_state(5).of(slot).address, u8{12});
   wr(waypoint, slot, u8{3});
   wr(second_pool, slot, pool_health);
   wr(third_pool, slot, pool_health);

@@ -20,10 +20,16 @@ inline constexpr Field<u16> second_pool{50};
 inline constexpr Field<u16> third_pool{54};
 inline constexpr u8 boss_active = 0x04;
 // The state bytes of a gun (step timer, volley state) and a cannon (step
-// timer, shots left).
-constexpr u32 gun_state(u32 k) { return k == 20 ? 32 : 34; }
-constexpr u32 cannon_state(u32 k) { return k == 4 ? 44 : 38; }
-constexpr Field<u8> cannon_shots(u32 k) { return Field<u8>{cannon_state(k) + 1}; }
+// timer, shots left): two slot bytes, which the weapon's step reaches by the
+// first one's address (state_timer, state_count).
+inline constexpr Field<u8> gun20_state{32};
+inline constexpr Field<u8> gun21_state{34};
+inline constexpr Field<u8> cannon4_state{44};
+inline constexpr Field<u8> cannon5_state{38};
+inline constexpr Field<u8> state_timer{0};
+inline constexpr Field<u8> state_count{1};  // a gun's volley state, a cannon's shots left
+constexpr Field<u8> gun_state(u32 k) { return k == 20 ? gun20_state : gun21_state; }
+constexpr Field<u8> cannon_state(u32 k) { return k == 4 ? cannon4_state : cannon5_state; }
 
 // Entry fields.
 inline constexpr Field<u8> part_off{28};     // bit 7: destroyed, or entry 0 defeated

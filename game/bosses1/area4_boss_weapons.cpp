@@ -19,7 +19,6 @@ using namespace area4;
 
 namespace {
 
-constexpr u32 gun_muzzles = 0xDECA;
 constexpr u32 launcher_codes = 0x25014;
 constexpr u32 part_codes = 0x25020;
 constexpr u16 gun_base = 0x3080;
@@ -28,6 +27,11 @@ constexpr u16 cannon_firing = 0x0AF3;
 constexpr u16 shot_words_spread[5] = {0x2001, 0x1801, 0x1001, 0x2801, 0x3001};
 constexpr u16 shot_word_single = 0x2000;
 constexpr Field<u16> status_word{28};  // entry 0's: 0 while the boss lives
+// The slot words of a cannon's shot (object type 0x62) that the boss writes: its
+// offset from the boss and its shot word.
+constexpr Field<u16> shot_dx{50};
+constexpr Field<u16> shot_dy{52};
+constexpr Field<u16> shot_word{54};
 
 bool frozen() { return rd(objects_frozen) != 0; }
 bool outside_zone(u32 e) {
@@ -35,16 +39,17 @@ bool outside_zone(u32 e) {
   return is_outside_fire_zone(e).flags.c;
 }
 // A countdown byte less one; true when it was 0 before.
-bool count_down(u32 address) {
-  const u8 v = ram_read8(address);
-  ram_write8(address, static_cast<u8>(v - 1));
+bool count_down(RamByte count) {
+  const u8 v = rd(count);
+  wr(count, static_cast<u8>(v - 1));
   charge(cost::addq_w_a + cost::bcc_taken);
   return v == 0;
 }
 
 template <int V>
 void fire_fan(u32 slot, u32 gun, u8 rounded, u8 aim) {
-  const u32 start = rd(body_position, gun) + rom_read32(rom_address<V>(gun_muzzles) + rounded);
+  // the muzzle table's long at the byte offset rounded (a multiple of 4)
+  const u32 start = rd(body_position, gun) + program_tables<V>().rom_00DECA.lng(rounded >> 2);
   // move.l the position; add.l the table's long
   charge(cost::move_l_dr + cost::lea_a + cost::alu_l_rr + cost::move_l_mr);
   const u16 kept = rd(bullet_rank);
@@ -78,7 +83,7 @@ void launch(u32 slot, u32 body) {
   charge(cost::clr_w_d);
   if (outside_zone(body)) return;
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((rd(bomb_flags) & 0x8000) != 0) return;
+  if ((rd(bomb_flags) & bomb_flag_going_off) != 0) return;
   const bool single = (rd(launcher_mode, entry(body, 6)) & 0x02) != 0;
   charge(cost::btst_d + cost::bcc_taken);
   const u16* words = single ? &shot_word_single : shot_words_spread;
@@ -86,9 +91,10 @@ void launch(u32 slot, u32 body) {
   for (u32 i = 0; i < n; i++) {
     const StartedTask t = start_child_task(body, 0x62000020);
     if (t.flags.c) return;
-    ram_write16(t.work_area + 34, 0xF400);
-    ram_write16(t.work_area + 36, 0);
-    ram_write16(t.work_area + 38, words[i]);
+    const u32 shot = t.work_area - task_work_area;
+    wr(shot_dx, shot, u16{0xF400});
+    wr(shot_dy, shot, u16{0});
+    wr(shot_word, shot, words[i]);
     charge(cost::move_w_md * 3);
   }
   charge(cost::tst_w_a + cost::bcc_taken);
@@ -194,10 +200,10 @@ void area4_boss_24582_gun(u32 slot, u32 gun, u32 state) {
     wr(cooldown, gun, static_cast<u8>(rd(cooldown, gun) - 1));
     charge(cost::addq_w_a);
   }
-  if (!count_down(state)) return;
-  ram_write8(state, 5);
+  if (!count_down(state_timer.of(state))) return;
+  wr(state_timer, state, u8{5});
   charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
-  const u8 volley = ram_read8(state + 1);
+  const u8 volley = rd(state_count, state);
   GunAim aim{};
   u8 exact = 0;
   if (volley == 1) {
@@ -219,10 +225,10 @@ void area4_boss_24582_gun(u32 slot, u32 gun, u32 state) {
   charge(cost::alu_w_rr + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if (!aim.aligned || rd(cooldown, gun) != 0 || !state_has(slot, boss_active)) return;
   wr(cooldown, gun, u8{3});
-  ram_write8(state + 1, static_cast<u8>(volley - 1));
+  wr(state_count, state, static_cast<u8>(volley - 1));
   charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
   if (volley == 0) {
-    ram_write8(state + 1, 1);
+    wr(state_count, state, u8{1});
     wr(cooldown, gun, rd(pause, gun));
     charge(cost::move_w_md + cost::move_w_dp);
     return;
@@ -248,11 +254,11 @@ void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 si
     charge(cost::addq_w_a);
     return closed();
   }
-  if (!count_down(state)) return closed();
-  ram_write8(state, 2);
+  if (!count_down(state_timer.of(state))) return closed();
+  wr(state_timer, state, u8{2});
   charge(cost::move_w_md);
-  if (count_down(state + 1)) {
-    ram_write8(state + 1, 8);
+  if (count_down(state_count.of(state))) {
+    wr(state_count, state, u8{8});
     wr(cooldown, cannon, rd(pause, cannon));
     charge(cost::move_w_md + cost::move_w_dp);
   }
@@ -271,7 +277,7 @@ void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 si
   wr(body_sprite_code, cannon, cannon_firing);
   // move.w #$0AF3; moveq #7; moveq #0; moveq #0; move.l; or.w; jsr
   charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_ir + cost::alu_w_rr + cost::jsr_a);
-  start_task(7, 0, 0, 0x40000000u | side);
+  start_task(spawn_first_slot, 0, 0, 0x40000000u | side);
   charge(cost::rts);
 }
 KV_US(area4_boss_24582_cannon);
@@ -301,7 +307,7 @@ void area4_boss_parts(u32 slot, u32 body) {
       charge(cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
       if (destroyed(e) || (rd(cannons_off, entry(body, 24)) & 0x02) != 0) continue;
       charge(cost::lea_d + cost::move_l_ir + cost::moveq + cost::jsr_a);
-      area4_boss_24582_cannon<V>(slot, e, slot + cannon_state(k), c.muzzle, c.side);
+      area4_boss_24582_cannon<V>(slot, e, cannon_state(k).of(slot).address, c.muzzle, c.side);
     } else {
       charge(cost::jsr_a);
       if (k == 20)
@@ -309,7 +315,7 @@ void area4_boss_parts(u32 slot, u32 body) {
       else
         pick_target_p2_first(slot);
       charge(cost::lea_d * 2 + cost::jsr_a);
-      area4_boss_24582_gun<V>(slot, e, slot + gun_state(k));
+      area4_boss_24582_gun<V>(slot, e, gun_state(k).of(slot).address);
     }
   }
 }

@@ -54,7 +54,6 @@ constexpr Field<u8> extra_step{28};
 constexpr Field<u8> extra_timer{29};
 constexpr Field<u8> rest_count{30};
 constexpr Field<u8> rest_length{31};
-constexpr Field<u32> sprite_offsets{12};  // x offset in the high word
 // The work entries'.
 constexpr Field<u16> reach_word{26};
 constexpr Field<u8> reach_count{26};
@@ -290,7 +289,7 @@ template <int V>
 void core_hits(u32 slot, u32 body) {
   const u32 cap = entry(body, cap_entry);
   const u32 gun = entry(body, gun_entry);
-  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & 0x18);
+  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2));
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_x_offset, cap, u16{0xFA00});
@@ -303,7 +302,7 @@ void core_hits(u32 slot, u32 body) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
   charge(cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
   if (colour_of(cap) == colour_warning) {
     colour(cap, colour_cap);
@@ -384,7 +383,7 @@ void side_part(u32 slot, u32 body, const Side& s) {
   }
   charge(cost::btst_a + cost::bcc_taken);
   if (!hittable(part)) return;
-  const u8 hits = static_cast<u8>(rd(body_flags_high, part) & 0x18);
+  const u8 hits = static_cast<u8>(rd(body_flags_high, part) & (hit_bits_p1 | hit_bits_p2));
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     colour(part, colour_normal);
@@ -393,7 +392,7 @@ void side_part(u32 slot, u32 body, const Side& s) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, part);
-  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & 0xE7));
+  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~(hit_bits_p1 | hit_bits_p2)));
   charge(cost::alu_w_ri * 2 + cost::bcc_taken);
   if (colour_of(part) == colour_warning) {
     colour(part, colour_normal);
@@ -546,7 +545,7 @@ void end_extension(u32 slot, u32 arm, const Side& s) {
   wr(rest_count, arm, rd(rest_length, arm));
   wr(arm_flags, slot, static_cast<u8>(rd(arm_flags, slot) & ~s.arm_bit));
   wr(windup_word, arm, u16{0});
-  wr(sprite_offsets, arm, u32{0xFB00FE00});
+  wr(body_offsets, arm, u32{0xFB00FE00});
   clear_flag(arm, body_touch_box);
   // move.b; bclr; clr.w; move.l #imm; bclr
   charge(cost::move_w_mr + cost::move_w_rd + cost::bset_a + cost::clr_w_d + cost::move_l_ri + cost::bset_a);
@@ -691,7 +690,7 @@ void large_enemy_init_25862(u32 slot, u32 body) {
   charge(cost::lea_a + cost::jsr_a);
   load_type_template(slot, body, rom_address<V>(part_records));
   place_object(slot, body);
-  for (u32 a = 22; a < 58; a += 4) ram_write32(slot + a, 0);
+  for (u32 i = 0; i < 9; i++) wr(RamLong{waypoint_index.of(slot).address + 4 * i}, u32{0});  // +22 to +57
   charge(cost::lea_d + cost::clr_l_a * 9);
   wr(tracked_companion, body);
   const u32 position = rd(body_position, body);

@@ -24,6 +24,13 @@ void area1_boss_spawn_pod_child(u32 parent, u32 offset);
 // The attachment of the area 1 boss, once its start count at slot +48 has run out.
 template <int V>
 void area1_boss_attachment_update(u32 slot, u32 body);
+// The flash of that attachment (object type 0x5B; the moving flash, type 0x69,
+// shares its init): the speed and direction of its entry 0 and the place of its
+// four entries, which its starter writes into the new slot (the start count is
+// object_count_down).
+inline constexpr Field<u16> flash_heading{46};
+inline constexpr Field<u16> flash_x{50};
+inline constexpr Field<u16> flash_y{52};
 // The init of the two part types at init addresses 0x20E52 and 0x20E5C.
 template <int V>
 void area1_boss_part_init_20e52(u32 slot, u32 body);

@@ -76,7 +76,8 @@ void debris_bursts(u32 entry, u32 count) {
 
 // The wreck's flags: no longer hittable, the blast bit's place set.
 void mark_wreck_flags(u32 entry) {
-  wr(body_flags_high, entry, static_cast<u8>((rd(body_flags_high, entry) & 0xDF) | 0x01));
+  wr(body_flags_high, entry,
+     static_cast<u8>((rd(body_flags_high, entry) & ~(body_hittable >> 8)) | (body_script_running >> 8)));
   charge(cost::alu_w_ri * 2);
 }
 
@@ -92,12 +93,12 @@ struct Wreck {
 template <int V>
 void part_frame(u32 slot, u32 body, u32 k) {
   const u32 e = entry_at(body, k);
-  const u8 hits = rd(body_flags_high, e) & 0x18;
+  const u8 hits = rd(body_flags_high, e) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) return set_colour(e, part_colour);
   charge(cost::jsr_a);
   award_hit<V>(hits, e);
-  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
   wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ 0x2D));
   charge(cost::alu_w_ri * 2);
   if (!shot_down(e)) return;
@@ -139,8 +140,8 @@ template <int V>
 void core_frame(u32 slot, u32 body) {
   const u32 core = entry_at(body, 2), e3 = entry_at(body, 3);
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(body_flags_high, core) & 0x20) == 0) return;
-  const u8 hits = rd(body_flags_high, core) & 0x18;
+  if ((rd(body_flags_high, core) & (body_hittable >> 8)) == 0) return;
+  const u8 hits = rd(body_flags_high, core) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     set_colour(core, part_colour);
@@ -150,7 +151,7 @@ void core_frame(u32 slot, u32 body) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, core);
-  wr(body_flags_high, core, static_cast<u8>(rd(body_flags_high, core) & 0xE7));
+  wr(body_flags_high, core, static_cast<u8>(rd(body_flags_high, core) & ~(hit_bits_p1 | hit_bits_p2)));
   wr(body_attributes_high, core, static_cast<u8>(rd(body_attributes_high, core) ^ 0x2D));
   wr(body_attributes_high, e3, static_cast<u8>(rd(body_attributes_high, e3) ^ 0x2B));
   charge(cost::alu_w_ri * 3);
@@ -319,7 +320,7 @@ void large_enemy_init_206d2(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(part_records));
   charge(cost::jsr_a);
   place_enemy(slot, body);
-  for (u32 at = 22; at < 58; at += 4) ram_write32(slot + at, 0);
+  for (u32 i = 0; i < 9; i++) wr(RamLong{core_destroyed.of(slot).address + 4 * i}, u32{0});  // +22 to +57
   charge(cost::lea_d + cost::moveq + cost::clr_l_a * 9);
   wr(tracked_boss, body);
   charge(cost::move_l_ra);

@@ -39,6 +39,9 @@ constexpr Field<u8> escort_half_byte{44};
 constexpr Field<u16> final_count{46};
 constexpr Field<u16> beaten{48};
 constexpr Field<u16> slot_word_50{50};
+// The slot words of an escort (object type 0x64) that the boss writes.
+constexpr Field<u16> escort_word_52{52};
+constexpr Field<u16> escort_parameter{54};  // from the table at escort_words
 
 // ---- Fields of the body record -------------------------------------------------------
 // Entry 1 holds the boss-wide words: the health long, the turret respawn
@@ -78,7 +81,6 @@ constexpr u32 shot_longs[2] = {0x3A224, 0x3A258};
 constexpr u32 volley_lists = 0x3A0D8;
 constexpr u32 volley_lists_period4 = 0x3A108;
 
-constexpr u8 hit_mask = 0x18;
 constexpr u8 core_colour = 0x25;
 constexpr u8 arm_colour = 0x29;
 constexpr u8 blink_colour = 0x35;
@@ -176,7 +178,7 @@ template <int V>
 bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
   for (const u32 k : {0u, 4u, 6u}) {
     const u32 e = entry(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
   }
   charge(cost::alu_w_ri * 3 + cost::jsr_a);
   award_hit<V>(hits, body);
@@ -215,13 +217,14 @@ void send_escorts(u32 slot) {
   if (!count_reaches_zero(slot, escort_count)) return;
   wr(escort_count, slot, u8{48});
   charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_ri + cost::jsr_a);
-  const StartedTask t = start_task(7, 0, 0, 0x64000020);
+  const StartedTask t = start_task(spawn_first_slot, 0, 0, 0x64000020);
   charge(cost::bcc_taken);
   if (!t.flags.c) {
     const u32 half = rd(escort_half, slot) == 0 ? 4 : 0;
     const u16 word = rom_read16(rom_address<V>(escort_words) + half + rd(escort_index, slot));
-    ram_write16(t.work_area + 36, 0x5800);  // its slot word +52
-    ram_write16(t.work_area + 38, word);    // +54
+    const u32 escort = t.work_area - task_work_area;
+    wr(escort_word_52, escort, u16{0x5800});
+    wr(escort_parameter, escort, word);
     charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr +
            cost::move_w_dr + cost::move_w_rd);
   }
@@ -254,7 +257,11 @@ struct Arm {
   Field<u16> shot;   // W2
   bool mirrored;
 };
-constexpr Arm arms[2] = {{3, Field<u16>{26}, Field<u16>{28}, false}, {5, Field<u16>{30}, Field<u16>{32}, true}};
+constexpr Field<u16> arm3_swing{26};
+constexpr Field<u16> arm3_shot{28};
+constexpr Field<u16> arm5_swing{30};
+constexpr Field<u16> arm5_shot{32};
+constexpr Arm arms[2] = {{3, arm3_swing, arm3_shot, false}, {5, arm5_swing, arm5_shot, true}};
 
 template <int V>
 void fire_arm_shot(u32 slot, const Arm& arm) {
@@ -359,10 +366,10 @@ void fire_volley(u32 slot, u32 gun) {
   u8 direction = static_cast<u8>(direction_to_target_ship<V>(rd(body_x, gun), rd(body_y, gun), slot).direction);
   const u32 table = rd(volley_period, gun) == 4 ? volley_lists_period4 : volley_lists;
   const u32 list = rom_read32(rom_address<V>(table) + rd(volley_index, gun));
-  const u16 n = rom_read16(list);
+  const u16 n = mem_read16(list);
   charge(cost::alu_w_ri + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::move_l_dr + cost::move_w_ir);
   for (u32 i = 0; i <= n; i++) {
-    direction = static_cast<u8>((direction + rom_read16(list + 2 + 2 * i)) & 0x3F);
+    direction = static_cast<u8>((direction + mem_read16(list + 2 + 2 * i)) & 0x3F);
     // add.w (a2)+,d1; andi.w #$3F,d1; moveq #9,d0; jsr; dbra
     charge(cost::alu_w_ir + cost::alu_w_ri + cost::moveq + cost::jsr_a + cost::dbra_loop);
     spawn_enemy_bullet<V>(9, direction, position, 0, 0, slot);
@@ -459,10 +466,11 @@ void collapse(u32 slot, u32 body) {
       charge(cost::lea_a + cost::moveq);
       for (u16 k = 0; k < 3; k++) {
         charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
-        const StartedTask t = start_task(7, 0, 0x800, 0x5B010001);
+        const StartedTask t = start_task(spawn_first_slot, 0, 0x800, 0x5B010001);
         if (!t.flags.c) {
-          ram_write16(t.work_area + 32, static_cast<u16>(7 * k));  // its slot word +48
-          ram_write32(t.work_area + 34, rom_read32(place));        // +50
+          const u32 flash = t.work_area - task_work_area;
+          wr(object_count_down, flash, static_cast<u16>(7 * k));
+          wr(as<u32>(flash_x.of(flash)), rom_read32(place));
           place += 4;
           charge(cost::move_w_rd + cost::move_l_ir + cost::move_l_rd);
         }
@@ -566,7 +574,7 @@ void fight_frame(u32 slot, u32 body) {
     }
     u8 hits = 0;
     for (const u32 k : {0u, 4u, 6u}) {
-      hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_mask);
+      hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & (hit_bits_p1 | hit_bits_p2));
       charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
       if (hits != 0) break;
     }

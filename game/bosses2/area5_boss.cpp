@@ -34,7 +34,6 @@ constexpr u32 part_records = 0x3AF34;  // twelve records, the damage list right 
 constexpr u32 defeat_fade = 0x28B74;
 constexpr u32 flash_places = 0x3BE42;  // 30 longs, x high word
 
-constexpr u8 hit_mask = 0x18;
 constexpr u8 core_colour = 0x10;
 constexpr u8 blink_colour = 0x35;
 // The shower blasts' debris: on, in palette 0x10.
@@ -119,10 +118,11 @@ void start_final_flashes(u32 slot) {
   charge(cost::lea_a + cost::moveq * 2);
   for (u32 k = 0; k < 30; k++) {
     charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
-    const StartedTask t = start_task(7, 0, 0x800, 0x5B010001);
+    const StartedTask t = start_task(spawn_first_slot, 0, 0x800, 0x5B010001);
     if (!t.flags.c) {
-      ram_write16(t.work_area + 32, delay);                 // its slot word +48
-      ram_write32(t.work_area + 34, rom_read32(place));     // +50
+      const u32 flash = t.work_area - task_work_area;
+      wr(object_count_down, flash, delay);
+      wr(as<u32>(flash_x.of(flash)), rom_read32(place));
       place += 4;
       charge(cost::move_w_rd + cost::move_l_ir + cost::move_l_rd);
     }
@@ -250,7 +250,7 @@ bool hits_and_colour(u32 slot, u32 body) {
     wr(body_attributes_high, body, core_colour);
     charge(cost::move_w_md);
   }
-  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_mask);
+  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2));
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, core_colour);
@@ -261,7 +261,7 @@ bool hits_and_colour(u32 slot, u32 body) {
       charge(cost::move_w_md);
     }
   } else {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
     charge(cost::alu_w_ri + cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x0F));
@@ -384,7 +384,7 @@ void fight_frame(u32 slot, u32 body) {
       charge(cost::move_w_ma + cost::move_w_ri + cost::jsr_a);
       sound_request<V>(0xB37A);
       // The arm's gun starts 96 frames later.
-      ram_write8(entry(body, 11) + 28, 0x60);
+      wr(gun_wait, entry(body, 11), u8{0x60});
       charge(cost::move_w_md);
     }
   }
@@ -431,7 +431,7 @@ void area5_boss_init(u32 slot, u32 body) {
   wr(swing_reach, slot, u16{2432});
   wr(hold_count, slot, u16{32});
   wr(next_threshold, slot, u32{0x0001F332});
-  for (const u32 t : turn_words) wr(Field<u16>{t}, slot, u16{1});
+  for (const Field<u16> t : turn_words) wr(t, slot, u16{1});
   wr(final_count, slot, u16{0});
   wr(group_offset, slot, u32{0});
   charge(cost::move_w_md * 2 + cost::clr_w_d * 2 + cost::move_w_md * 3 + cost::move_l_ri + cost::move_w_md * 3 +

@@ -23,7 +23,10 @@ inline constexpr Field<u16> muzzle_x{44};     // the last gun volley's muzzle
 inline constexpr Field<u16> muzzle_y{46};
 // Turn words of the hatch and gun pairs (3 with 9, 4 with 10, 8 with 11):
 // high byte the gun's wait mark, low byte the hatch's.
-inline constexpr u32 turn_words[3] = {48, 50, 52};
+inline constexpr Field<u16> turn_word_3_9{48};
+inline constexpr Field<u16> turn_word_4_10{50};
+inline constexpr Field<u16> turn_word_8_11{52};
+inline constexpr Field<u16> turn_words[3] = {turn_word_3_9, turn_word_4_10, turn_word_8_11};
 inline constexpr Field<u16> final_count{58};  // 128 from the final flashes to the end
 inline constexpr Field<u32> group_offset{60}; // the offset of the current group of shower blasts
 
@@ -33,6 +36,7 @@ inline constexpr Field<u16> final_wait{16};      // entry 0's: frames from the s
 inline constexpr Field<u16> damage_list_done{16};  // entry 1's: 1 once the damage list has ended
 inline constexpr Field<u16> no_kill_mark{18};    // entry 1's: 30 after a kill that no ship could take
 inline constexpr Field<u16> seen{30};            // entry 1's: 1 once the boss has been on screen
+inline constexpr Field<u8> gun_wait{28};          // a gun's (entries 9-11): frames before it may step
 
 // The health at and below which the health phases, the arm and hatch 8 work.
 inline constexpr u32 phase_health = 149092;

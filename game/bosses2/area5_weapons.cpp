@@ -53,7 +53,6 @@ constexpr Field<u16> muzzle_dy{22};
 constexpr Field<u8> gun_closing{24};
 constexpr Field<u8> gun_step_count{25};
 constexpr Field<u16> firing_count{26};
-constexpr Field<u8> gun_wait{28};
 constexpr Field<u8> gun_wait_reload{29};
 constexpr Field<u8> volley_count{30};
 constexpr Field<u16> volley_word{30};
@@ -67,9 +66,6 @@ constexpr Field<u16> launcher_frame{18};
 constexpr Field<u16> launcher_loops{20};
 constexpr Field<u16> launcher_step{22};
 constexpr Field<u16> launch_parameter{24};
-// The turrets' template words.
-constexpr Field<u16> template_word_0{0};
-constexpr Field<u16> template_word_2{2};
 
 constexpr Field<u16> arm_word_20{20};  // entry 7's: 64 after hatch 8's series end; read by nothing here
 
@@ -205,8 +201,9 @@ void launch_turrets(u32 body) {
   constexpr Place places[4] = {{0x1078, 0xD200}, {0x1070, 0xC600}, {0x3078, 0x2E00}, {0x3070, 0x3A00}};
   for (const Place& p : places) {
     const u32 t = spawn_template.address;
-    wr(template_word_0, t, rd(launch_parameter, e6));
-    wr(template_word_2, t, p.word_2);
+    // The turret takes the parent long's two words as words of its own.
+    wr(high_word(template_parent.of(t)), rd(launch_parameter, e6));
+    wr(low_word(template_parent.of(t)), p.word_2);
     wr(template_word_4, t, static_cast<u16>(y + p.dy));
     wr(template_heading, t, static_cast<u16>(2 * rd(kind_in_use, e6)));
     // lea; move.w; move.w #imm; move.w, addi.w, move.w; move.w, add.w, move.w
@@ -360,9 +357,9 @@ void run_arm_gun(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (!last_phase()) {
     charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
-    if (ram_read8(slot + turn_words[1]) != 0 && rd(body_sprite_code, gun) == gun_closed) return queue(gun);
+    if (rd(high_byte(turn_words[1].of(slot))) != 0 && rd(body_sprite_code, gun) == gun_closed) return queue(gun);
     charge(cost::lea_d * 2 + cost::jsr_a);
-    return area5_boss_gun_step<V>(gun, slot + turn_words[2], slot);
+    return area5_boss_gun_step<V>(gun, turn_words[2].of(slot).address, slot);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(gun_wait, gun) != 0) {
@@ -505,7 +502,7 @@ void area5::run_weapons(u32 slot, u32 body) {
   const u32 e7 = entry(body, 7), e8 = entry(body, 8), e11 = entry(body, 11);
   for (const u32 k : {0u, 1u}) {
     charge(cost::lea_d * 2 + cost::lea_a + cost::jsr_a);
-    area5_boss_hatch_step<V>(entry(body, 3 + k), slot + turn_words[k], rom_address<V>(release_parameters[k]));
+    area5_boss_hatch_step<V>(entry(body, 3 + k), turn_words[k].of(slot).address, rom_address<V>(release_parameters[k]));
   }
   run_launcher<V>(body);
   if (health_phases(slot)) swing_arm<V>(slot, body);
@@ -515,11 +512,11 @@ void area5::run_weapons(u32 slot, u32 body) {
   if (rd(health_copy, slot) > phase_health) {
     // Hatch 8 waits, opening from 128, until the health is down.
     wr(hatch_count_word, e8, u16{0x8000});
-    wr(Field<u16>{turn_words[2]}, slot, u16{1});
+    wr(turn_words[2], slot, u16{1});
     charge(cost::move_w_md * 2);
   }
   charge(cost::lea_d * 2 + cost::lea_a + cost::jsr_a + cost::bcc_taken);
-  if (area5_boss_hatch_step<V>(e8, slot + turn_words[2], rom_address<V>(release_parameters[2])).c) {
+  if (area5_boss_hatch_step<V>(e8, turn_words[2].of(slot).address, rom_address<V>(release_parameters[2])).c) {
     wr(arm_word_20, e7, u16{64});
     charge(cost::move_w_md);
   }
@@ -527,7 +524,7 @@ void area5::run_weapons(u32 slot, u32 body) {
   charge(cost::move_l_dr + cost::move_l_rd);
   for (const u32 k : {0u, 1u}) {
     charge(cost::lea_d * 2 + cost::jsr_a);
-    area5_boss_gun_step<V>(entry(body, 9 + k), slot + turn_words[k], slot);
+    area5_boss_gun_step<V>(entry(body, 9 + k), turn_words[k].of(slot).address, slot);
   }
   run_arm_gun<V>(slot, body);
 }

@@ -82,7 +82,7 @@ StartedTask start_object(u32 type_long) {
   charge(cost::moveq * 2 + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
   return start_task(spawn_first_slot, 0, 0x800, type_long);
 }
-void write_slot_word(const StartedTask& t, u32 offset, u16 value) { ram_write16(t.work_area + offset - 16, value); }
+u32 started_slot(const StartedTask& t) { return t.work_area - task_work_area; }
 
 template <int V>
 void sound(u16 code) {
@@ -97,12 +97,13 @@ template <int V>
 void start_group(u32 body, u32 type_long, u16 dx, u16 code, bool lowered = false) {
   const StartedTask t = start_object(type_long);
   if (t.flags.c) return;
-  write_slot_word(t, 32, static_cast<u16>(rd(body_x, body) + dx));
-  write_slot_word(t, 34, rd(body_y, body));
+  const u32 group = started_slot(t);
+  wr(attachment_x, group, static_cast<u16>(rd(body_x, body) + dx));
+  wr(attachment_y, group, rd(body_y, body));
   charge(cost::move_w_ma * 2 + (dx != 0 ? cost::alu_w_ra : Cost{}));
   if (lowered) {
-    const u32 at = t.work_area + 34 - 16;
-    ram_write32(at, ram_read32(at) + lowered_by);
+    const RamLong at = as<u32>(attachment_y.of(group));
+    wr(at, rd(at) + lowered_by);
     charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd);
   }
   sound<V>(code);
@@ -114,12 +115,13 @@ template <int V>
 void start_flash(u32 body, u32 type_long, u16 heading, u16 code) {
   const StartedTask t = start_object(type_long);
   if (t.flags.c) return;
-  write_slot_word(t, 48, 0);
-  write_slot_word(t, 50, rd(body_x, body));
-  write_slot_word(t, 52, rd(body_y, body));
+  const u32 flash = started_slot(t);
+  wr(object_count_down, flash, u16{0});
+  wr(flash_x, flash, rd(body_x, body));
+  wr(flash_y, flash, rd(body_y, body));
   charge(cost::clr_w_d + cost::move_w_ma * 2);
   if (type_long == moving_flash) {
-    write_slot_word(t, 46, heading);
+    wr(flash_heading, flash, heading);
     charge(cost::move_w_md);
   }
   sound<V>(code);
@@ -287,8 +289,7 @@ void boss_blast_sequence_2868a(u32 slot, u32 body) {
   if (at_count(n, 0)) {
     const StartedTask t = start_object(fixed_fan);
     if (!t.flags.c) {
-      const u32 at = t.work_area + 32 - 16;
-      ram_write32(at, rd(body_position, body) - area2_start_shift);
+      wr(as<u32>(attachment_x.of(started_slot(t))), rd(body_position, body) - area2_start_shift);
       charge(cost::move_l_ma + cost::alu_l_rr + cost::move_l_rd);
       sound<V>(large_blast_a);
     }

@@ -67,10 +67,6 @@ constexpr u16 sparkle_attribute = 0x0630;
 constexpr u16 sparkle_size = 0x0101;
 constexpr u16 sparkle_centre = 0x200;
 
-// ---- The moving flash -------------------------------------------------------------------
-
-constexpr Field<u16> flash_wait{48};
-
 }  // namespace
 
 // ---- The boss line ----------------------------------------------------------------------
@@ -88,8 +84,8 @@ void boss_part_init_22c86(u32 slot, u32 body) {
     load_part_sprites(count, source, destination);
     charge(cost::dbra_loop);
   }
-  for (u32 offset = 22; offset < 38; offset += 2) {
-    ram_write16(slot + offset, 0);
+  for (u32 i = 0; i < 8; i++) {  // +22 to +37
+    wr(RamWord{line_step_timer.of(slot).address + 2 * i}, u16{0});
     charge(cost::clr_w_d);
   }
   const u32 anchor = mem_read32(tracked_entry(1) + body_position.offset);
@@ -207,7 +203,7 @@ KV_JP(boss_part_init_26a52);
 template <int V>
 void boss_part_update_26ad8(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((rd(high_byte(bomb_flags)) & 0x80) != 0) {
+  if ((rd(high_byte(bomb_flags)) & (bomb_flag_going_off >> 8)) != 0) {
     charge(cost::jmp_a);
     end_object_now(slot, body);
     return;
@@ -301,10 +297,10 @@ KV_JP(boss_part_update_26ad8);
 
 template <int V>
 void boss_part_update_2333e(u32 slot, u32 body) {
-  const u16 wait = rd(flash_wait, slot);
+  const u16 wait = rd(object_count_down, slot);  // the moving flash's wait
   charge(cost::tst_w_d + cost::bcc_taken);
   if (wait != 0) {
-    wr(flash_wait, slot, static_cast<u16>(wait - 1));
+    wr(object_count_down, slot, static_cast<u16>(wait - 1));
     charge(cost::addq_w_a + cost::rts);
     return;
   }

@@ -129,9 +129,9 @@ KV_JP(damage_effects_until_list_end);
 template <int V>
 void start_final_cluster(u32 body, u32 offset) {
   charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
-  const StartedTask t = start_task(7, 0, 0x800, 0x50000001);
+  const StartedTask t = start_task(spawn_first_slot, 0, 0x800, 0x50000001);
   if (!t.flags.c) {
-    ram_write32(t.work_area + 16, rd(body_position, body) + offset);  // its slot long +32
+    wr(as<u32>(attachment_x.of(t.work_area - task_work_area)), rd(body_position, body) + offset);  // its place
     charge(offset != 0 ? cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd : cost::move_l_dr + cost::move_l_rd);
   }
   charge(cost::move_w_ri + cost::jsr_a);

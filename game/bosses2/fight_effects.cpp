@@ -22,7 +22,8 @@ constexpr Field<u16> frame_offset{24};
 constexpr Field<u16> turning_time{32};
 constexpr Field<u16> turn_timer{22};     // entry 0's
 constexpr Field<u16> flash_step{16};     // entry 1's, 0 to 5
-constexpr Field<u8> flash_flags{3};      // entry 1's byte +35; bit 2: the flash's y adjustment the other way
+// Entry 1's attribute byte +3 (the slot's byte +35) bit 2: the flash's y
+// adjustment the other way.
 constexpr u8 flash_y_reversed = 0x04;
 constexpr u16 turn_every = 3;            // reloaded at each expiry: a step every 4 updates
 constexpr u16 turning_frames = 40;
@@ -76,7 +77,7 @@ void init_with_flash(u32 slot, u32 body, const EffectKind& kind) {
   charge(cost::move_w_md);
   const u32 flash = entry_at(body, 1);
   if (place_at_start(slot, body, kind)) {
-    wr(flash_flags, flash, static_cast<u8>(rd(flash_flags, flash) | flash_y_reversed));
+    wr(body_attributes_low, flash, static_cast<u8>(rd(body_attributes_low, flash) | flash_y_reversed));
     charge(cost::bset_a);
   }
   wr(body_position, flash, rd(body_position, body));
@@ -89,8 +90,8 @@ void init_with_flash(u32 slot, u32 body, const EffectKind& kind) {
   charge(cost::alu_w_rr + cost::alu_w_ra + cost::jsr_a);
   wr(body_direction, body, static_cast<u8>(rd(body_direction, body) + random_byte_3c98().value));
   charge(cost::alu_w_ra);
-  for (u32 offset = 22; offset <= 32; offset += 2) {
-    ram_write16(slot + offset, 0);
+  for (u32 i = 0; i < 6; i++) {  // +22 to +32
+    wr(RamWord{frame_timer.of(slot).address + 2 * i}, u16{0});
     charge(cost::clr_w_d);
   }
   wr(turning_time, slot, turning_frames);
@@ -164,7 +165,7 @@ void step_flash(u32 body, const EffectKind& kind) {
          cost::bcc_taken);
   if (s != 0) {
     wr(body_x_offset, flash, static_cast<u16>(rd(body_x_offset, flash) + flash_shift));
-    const bool reversed = (rd(flash_flags, flash) & flash_y_reversed) != 0;
+    const bool reversed = (rd(body_attributes_low, flash) & flash_y_reversed) != 0;
     const u16 dy = reversed ? static_cast<u16>(-flash_shift) : flash_shift;
     wr(body_y_offset, flash, static_cast<u16>(rd(body_y_offset, flash) + dy));
     charge(cost::alu_w_ra * 2 + cost::btst_a + cost::bcc_taken);
@@ -229,8 +230,8 @@ void boss_part_init_269de(u32 slot, u32 body) {
   charge(cost::jsr_a);
   wr(body_direction, body, static_cast<u8>(rd(body_direction, body) + random_byte_3c98().value));
   charge(cost::alu_w_ra);
-  for (u32 offset = 22; offset <= 36; offset += 2) {
-    ram_write16(slot + offset, 0);
+  for (u32 i = 0; i < 8; i++) {  // +22 to +36
+    wr(RamWord{frame_timer.of(slot).address + 2 * i}, u16{0});
     charge(cost::clr_w_d);
   }
   wr(body_speed, body, turning_effect_speed);

@@ -30,7 +30,6 @@ namespace {
 constexpr u32 part_records = 0x3E40E;
 constexpr u32 defeat_fade = 0x28B84;
 
-constexpr u8 hit_mask = 0x18;
 constexpr u8 blink_colour = 0x35;
 constexpr u32 health_for_second_phase = 0x26664;  // 157284
 constexpr u32 health_for_third_phase = 0xCCCC;    // 52428: at most 52427 enters it
@@ -75,7 +74,7 @@ bool colours_and_hits(u32 body) {
   if (colour_of(body, 1) == blink_colour) normal_colours(body);
   u8 hits = 0;
   for (const u8 k : hittable_entries) {
-    hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_mask);
+    hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & (hit_bits_p1 | hit_bits_p2));
     charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
     if (hits != 0) break;
   }
@@ -89,7 +88,7 @@ bool colours_and_hits(u32 body) {
   }
   for (const u8 k : hittable_entries) {
     const u32 e = entry(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
     charge(cost::alu_w_ri);
   }
   charge(cost::jsr_a);
@@ -393,7 +392,7 @@ void true_boss_init(u32 slot, u32 body) {
   charge(cost::move_l_ra + cost::bset_a + cost::move_l_rd + cost::clr_w_a * 2);
   wr(entrance, slot, u16{180});
   wr(escape_timer, slot, u16{36000});
-  for (const Field<u16> f : {damage_list_done, dying, slot_word_30, attack_step, Field<u16>{34}})
+  for (const Field<u16> f : {damage_list_done, dying, slot_word_30, attack_step, trail_1_x})
     wr(f, slot, u16{0});
   wr(sweep_word, slot, u16{0x0404});
   charge(cost::move_w_md * 3 + cost::clr_w_d * 5);

@@ -5,6 +5,7 @@
 #include "board/m68k_prelude.h"
 #include "game/enemies1/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/startup/objects_runner.h"
 
 namespace true_boss {
 
@@ -16,6 +17,7 @@ inline constexpr Field<u16> dying{28};
 inline constexpr Field<u16> slot_word_30{30};
 inline constexpr Field<u16> attack_step{32};
 inline constexpr Field<u32> trail_1{34};
+inline constexpr Field<u16> trail_1_x{34};
 inline constexpr Field<u32> trail_2{38};
 inline constexpr Field<u16> trail_2_x{38};
 inline constexpr Field<u16> trail_2_y{40};
@@ -88,13 +90,15 @@ inline bool toggle(u32 record) {
 }
 // Slot byte +5's bit 0 toggled: the other ship is aimed at next.
 inline void switch_target(u32 slot) {
-  wr(Field<u8>{5}, slot, static_cast<u8>(rd(Field<u8>{5}, slot) ^ 1));
+  wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
   charge(cost::bset_d);
 }
 
 // Entry k's address for the pair queue: the add is made on the body address's
 // low word.
-inline u32 queued_address(u32 body, u32 k) { return (body & 0xFFFF0000u) | static_cast<u16>(body + 32 * k); }
+inline u32 queued_address(u32 body, u32 k) {
+  return (body & 0xFFFF0000u) | static_cast<u16>(body + body_entry_size * k);
+}
 
 // A pair-queue entry's first long = entry k's address; a full queue drops it.
 inline void queue_entry(u32 body, u32 k) {

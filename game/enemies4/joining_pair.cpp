@@ -10,6 +10,7 @@
 #include "game/enemies4/enemies4.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -30,6 +31,12 @@ constexpr Field<u16> b_distance{56};  // how far part B lies behind its joined p
 // A core's byte +28: bit 7 once destroyed.
 constexpr Field<u8> destroyed_mark{28};
 constexpr Field<u16> volley_count{26};  // on entry 1
+// Entry 4's side guns: the first by fire_timer/fire_interval (+30/+31), the
+// second by the countdown and reload bytes before them.
+constexpr Field<u8> second_side_timer{28};
+constexpr Field<u8> second_side_reload{29};
+// The slot words that the set-up clears, in runs: +22 to +28, +32 and +34, +40 to +54.
+constexpr Field<u16> side_shots{40};  // side_shots_1 and side_shots_2 as one word
 constexpr u32 phase_table = 0x1F0C6;
 constexpr u32 volleys_apart = 0x1F208;
 constexpr u32 volleys_joined = 0x1F22E;
@@ -70,7 +77,8 @@ void share_health(u32 body) {
   wr(body_health, body, shared);
   wr(body_health, b, shared);
   charge(cost::move_w_rd * 2);
-  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, side) | rd(body_flags_high, b)) & 0x18;
+  const u8 hits =
+      (rd(body_flags_high, body) | rd(body_flags_high, side) | rd(body_flags_high, b)) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_ir * 3 + cost::alu_w_rr * 3 + cost::bcc_taken);
   if (hits == 0) return;
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | hits));
@@ -81,7 +89,7 @@ void share_health(u32 body) {
 template <int V>
 void part_a_hits(u32 slot, u32 body) {
   const u32 e1 = entry_at(body, 1), side = entry_at(body, 2);
-  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, side)) & 0x18;
+  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, side)) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, u8{3});
@@ -92,7 +100,8 @@ void part_a_hits(u32 slot, u32 body) {
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   const u32 hit_entries[] = {body, side};
-  for (const u32 e : hit_entries) wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+  for (const u32 e : hit_entries)
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
   const u32 flashed[] = {body, e1};
   for (const u32 e : flashed) wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ 0x1C));
   charge(cost::alu_w_ri * 4);
@@ -165,8 +174,8 @@ struct SideGun {
   u32 offset;
 };
 constexpr SideGun side_guns[] = {
-    {Field<u8>{30}, Field<u8>{31}, side_shots_1, 0xEEFFFE00},
-    {Field<u8>{28}, Field<u8>{29}, side_shots_2, 0xEF000200},
+    {fire_timer, fire_interval, side_shots_1, 0xEEFFFE00},
+    {second_side_timer, second_side_reload, side_shots_2, 0xEF000200},
 };
 
 template <int V>
@@ -216,7 +225,7 @@ void animate(u32 slot, u32 body) {
 
 template <int V>
 void draw_flash(u32 slot, u32 body) {
-  const u16 step = step_five_step_effect(slot + join_flash.offset);
+  const u16 step = step_five_step_effect(join_flash.of(slot).address);
   if (step == 0) return;
   const u32 e1 = entry_at(body, 1);
   charge(cost::move_w_mr + cost::move_w_ir + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
@@ -232,8 +241,13 @@ void large_enemy_init_1ed50(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1ED94));
   wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) + 1));
   charge(cost::addq_w_a);
-  constexpr u32 cleared[] = {22, 24, 26, 28, 32, 34, 40, 42, 44, 46, 48, 50, 52, 54};
-  for (const u32 w : cleared) ram_write16(slot + w, 0);
+  struct Run {
+    Field<u16> first;
+    u32 words;
+  };
+  constexpr Run cleared[] = {{phase, 4}, {b_offset, 2}, {side_shots, 8}};
+  for (const Run& run : cleared)
+    for (u32 i = 0; i < run.words; i++) wr(RamWord{run.first.of(slot).address + 2 * i}, u16{0});
   charge(cost::clr_w_d * 14);
   wr(b_distance, slot, u16{0x5000});
   wr(start_delay, slot, u16{0x70});
@@ -309,7 +323,7 @@ void large_enemy_1ee20_wait_and_align(u32 slot, u32 body) {
   } else {
     charge(cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
-    const u16 dy = static_cast<u16>(rd(body_y, body) - rd(body_y, ship) + 0x200);
+    const u16 dy = static_cast<u16>(rd(body_y, body) - rd(ship_y, ship) + 0x200);
     charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken);
     if (dy < 0x400) {
       wr(phase, slot, u16{1});

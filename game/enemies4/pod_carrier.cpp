@@ -11,6 +11,7 @@
 #include "game/enemies4/enemies4.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -31,10 +32,14 @@ constexpr Field<u16> pod_moved_y{46};
 constexpr Field<u8> started_mark{48};
 constexpr Field<u8> table_bursts{50};
 constexpr Field<u8> pair_bursts{51};
+constexpr Field<u16> pod_extra_words{40};  // the first of the words +40 to +50 that the set-up clears
 // An entry's word +28: bit 15 once destroyed or gone.
 constexpr Field<u16> gone_mark{28};
 constexpr Field<u16> chase_counter{26};  // on the pod's second sprite
-constexpr u16 ring_toggle = 0x0100;      // its flags bit 8
+// The pod's hit extents, words +16 to +22: toward +x, -x, +y and -y, as the
+// shot hit test reads them.
+constexpr Field<u16> pod_extent_px{16};
+constexpr u16 ring_toggle = body_script_running;  // its flags bit 8, toggled at every ring
 constexpr u32 ring_ranks = 0x1E9DA;
 constexpr u16 chase_frames = 0x770;
 
@@ -101,14 +106,14 @@ Velocity pod_velocity(u32 slot, u32 body) {
     wr(chase_counter, e6, static_cast<u16>(counter + 1));
     charge(cost::addq_w_a + cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
-    const u16 ship_y = rd(body_y, ship);
-    const i16 d = static_cast<i16>(rd(body_y, e5) - ship_y);
+    const u16 to_y = rd(ship_y, ship);
+    const i16 d = static_cast<i16>(rd(body_y, e5) - to_y);
     charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
     const bool far = d < -0x600 || d > 0x5FF;
-    const u16 to_x = far ? u16{0x3C00} : rd(body_x, ship);
+    const u16 to_x = far ? u16{0x3C00} : rd(ship_x, ship);
     speed = far ? 16 : 8;
     charge(cost::move_w_dr * 2 + cost::jsr_a);
-    direction = direction_between_points<V>(rd(body_x, e5), rd(body_y, e5), to_x, ship_y).y1 & 0xFFFF;
+    direction = direction_between_points<V>(rd(body_x, e5), rd(body_y, e5), to_x, to_y).y1 & 0xFFFF;
   }
   charge(cost::moveq + cost::jsr_a);
   return velocity_from_direction(speed, direction);
@@ -167,7 +172,7 @@ void gun_pair(u32 slot, u32 body) {
   if (rd(pair_shots, slot) == 0) {
     charge(cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
-    const u16 sx = rd(body_x, ship), sy = rd(body_y, ship);
+    const u16 sx = rd(ship_x, ship), sy = rd(ship_y, ship);
     charge(cost::move_w_dr * 4 + cost::alu_w_ri * 2 + cost::jsr_a * 2 + cost::move_w_rd * 2);
     wr(body_byte_30, aim,
        static_cast<u8>(direction_between_points<V>(x, static_cast<u16>(rd(body_y, body) - 0x4C0), sx, sy).y1));
@@ -274,8 +279,9 @@ void large_enemy_init_1e584(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1E5DE));
   wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) + 1));
   charge(cost::addq_w_a);
-  constexpr u32 cleared[] = {22, 24, 26, 28, 30, 32, 34, 40, 42, 44, 46, 48, 50};
-  for (const u32 w : cleared) ram_write16(slot + w, 0);
+  // slot words +22 to +34 and +40 to +50
+  for (u32 i = 0; i < 7; i++) wr(RamWord{object_word_22.of(slot).address + 2 * i}, u16{0});
+  for (u32 i = 0; i < 6; i++) wr(RamWord{pod_extra_words.of(slot).address + 2 * i}, u16{0});
   charge(cost::clr_w_d * 13);
   wr(started_mark, slot, u8{1});
   charge(cost::move_w_md);
@@ -340,7 +346,7 @@ void large_enemy_update_1e6a2(u32 slot, u32 body) {
     charge(cost::move_w_md);
     if (alive(e5)) {
       constexpr u16 extents[] = {0x340, 0x240, 0x2C0, 0x2C0};
-      for (u32 i = 0; i < 4; i++) ram_write16(e5 + 16 + 2 * i, extents[i]);
+      for (u32 i = 0; i < 4; i++) wr(RamWord{pod_extent_px.of(e5).address + 2 * i}, extents[i]);
       charge(cost::move_w_md * 4);
     }
   }

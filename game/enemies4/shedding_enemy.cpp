@@ -21,11 +21,19 @@ namespace {
 constexpr Field<u16> part_phase{26};
 constexpr Field<u16> finished{28};
 // A part's slot words: its state (0 hanging, 1 released, negative gone), its
-// speed two bytes on; its release effect's step.
+// speed the word after it (part_speed, from the state word's address, as
+// step_parts_1f620 is handed it); its release effect's step.
+constexpr Field<u16> part6_state{32};
+constexpr Field<u16> part7_state{36};
+constexpr Field<u16> part8_state{40};
+constexpr Field<u16> part_speed{2};
+constexpr Field<u16> part6_effect{44};
+constexpr Field<u16> part7_effect{46};
+constexpr Field<u16> part8_effect{48};
 struct Part {
   u32 entry;
-  u32 state;
-  u32 effect;
+  Field<u16> state;
+  Field<u16> effect;
   u32 hang;           // the part's place on the core, subtracted from its long
   u16 map_dx;         // its map sprite from the base point
   u16 map_dy;
@@ -33,9 +41,9 @@ struct Part {
   u16 effect_dy;
 };
 constexpr Part parts[] = {
-    {6, 32, 44, 0x07400340, 0x4C0, 0x3C0, 0x800, 0x740},
-    {7, 36, 46, 0x073FFCC0, 0x4C0, 0x040, 0x800, 0x0C0},
-    {8, 40, 48, 0x0A000000, 0x600, 0x200, 0xB00, 0x400},
+    {6, part6_state, part6_effect, 0x07400340, 0x4C0, 0x3C0, 0x800, 0x740},
+    {7, part7_state, part7_effect, 0x073FFCC0, 0x4C0, 0x040, 0x800, 0x0C0},
+    {8, part8_state, part8_effect, 0x0A000000, 0x600, 0x200, 0xB00, 0x400},
 };
 constexpr u32 decorations[] = {0x08000000, 0x06BFF980, 0x06C00680, static_cast<u32>(-0x06C00780), 0xF9400780};
 // Entry 4's bytes: the core's fire state.
@@ -51,7 +59,7 @@ bool blasting(u32 entry) {
   charge(cost::btst_d + cost::bcc_taken);
   return (rd(body_flags, entry) & body_script_running) != 0;
 }
-u16 state_of(u32 slot, const Part& p) { return ram_read16(slot + p.state); }
+u16 state_of(u32 slot, const Part& p) { return rd(p.state, slot); }
 bool gone(u32 slot, const Part& p) {
   charge(cost::tst_w_d + cost::bcc_taken);
   return (state_of(slot, p) & 0x8000) != 0;
@@ -59,8 +67,8 @@ bool gone(u32 slot, const Part& p) {
 bool object_over(u32 slot) { return (rd(task_status, slot) & task_in_use) == 0; }
 
 void release(u32 slot, const Part& p) {
-  ram_write16(slot + p.state, 1);
-  ram_write16(slot + p.effect, 1);
+  wr(p.state, slot, u16{1});
+  wr(p.effect, slot, u16{1});
   charge(cost::move_w_md * 2);
 }
 
@@ -152,7 +160,7 @@ void map_sprites(u32 slot, u32 body) {
   for (const Part& p : parts) {
     const u32 e = entry_at(body, p.entry);
     if (blasting(e) || gone(slot, p)) continue;
-    const u16 speed = ram_read16(slot + p.state + 2);
+    const u16 speed = rd(part_speed, p.state.of(slot).address);
     charge(cost::move_rr + cost::alu_w_dr + cost::alu_w_ri * 2 + cost::move_w_ri * 3 + cost::jsr_a);
     check_map_cell_and_draw<V>(static_cast<u16>(bx - speed - p.map_dx), static_cast<u16>(by - p.map_dy), 0x3F20,
                                0x5B7F, 0x0101);
@@ -194,7 +202,7 @@ void draw_all(u32 slot, u32 body) {
   if (!core_stands) return;
   for (int i = 2; i >= 0; i--) {
     const Part& p = parts[i];
-    const u16 step = step_five_step_effect(slot + p.effect);
+    const u16 step = step_five_step_effect(p.effect.of(slot).address);
     if (step == 0) continue;
     charge(cost::move_w_ir + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
     const u16 code = rom_read16(rom_address<V>(effect_codes) + 2 * step);
@@ -224,8 +232,8 @@ u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
   charge(cost::tst_w_i + cost::bcc_taken);
   if ((s & 0x8000) != 0) return d0;
   wr(body_health, part, sensor_rest);
-  const u8 hits = rd(body_flags_high, part) & 0x18;
-  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & 0xE7));
+  const u8 hits = rd(body_flags_high, part) & (hit_bits_p1 | hit_bits_p2);
+  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~(hit_bits_p1 | hit_bits_p2)));
   d0 = (d0 & 0xFFFF0000) | hits;
   charge(cost::move_w_md + cost::move_w_ir + cost::alu_w_rr + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken);
   if (s != 1) {
@@ -237,9 +245,9 @@ u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
     }
     return d0;
   }
-  u16 speed = static_cast<u16>(ram_read16(state + 2) + 6);
+  u16 speed = static_cast<u16>(rd(part_speed, state) + 6);
   if (hits != 0) speed = static_cast<u16>(speed - 3);
-  ram_write16(state + 2, speed);
+  wr(part_speed, state, speed);
   wr(body_x, part, static_cast<u16>(rd(body_x, part) - speed));
   charge(cost::addq_w_a + cost::tst_w_r + cost::bcc_taken + cost::move_w_dr + cost::alu_w_ra + cost::jsr_a +
          cost::bcc_taken);
@@ -262,7 +270,7 @@ MapPoint compute_part_offsets_1f620(u16 size, u16 x, u16 y) { return stage_map_p
 template <int V>
 void large_enemy_init_1f4b8(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1F4EA));
-  for (u32 w = 22; w <= 48; w += 2) ram_write16(slot + w, 0);
+  for (u32 i = 0; i < 14; i++) wr(RamWord{object_word_22.of(slot).address + 2 * i}, u16{0});  // +22 to +48
   charge(cost::clr_w_d * 14);
   place_object(slot, body);
 }
@@ -279,7 +287,7 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
     if (object_over(slot)) return;
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, e) == 0) {
-      ram_write16(slot + p.state, 0xFFFF);
+      wr(p.state, slot, u16{0xFFFF});
       charge(cost::move_w_md);
     }
   }
@@ -306,7 +314,8 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
     if (hits != 0 && shot_down(body)) core_down<V>(slot, body, hits);
   }
   release_by_health(slot, body);
-  for (const Part& p : parts) step_parts_1f620(slot, entry_at(body, p.entry), slot + p.state, slot + p.effect, 0);
+  for (const Part& p : parts)
+    step_parts_1f620(slot, entry_at(body, p.entry), p.state.of(slot).address, p.effect.of(slot).address, 0);
   charge(cost::btst_a + cost::bcc_taken + cost::move_w_md);
   wr(body_sprite_code, entry_at(body, 1), (rd(frame_count) & 2) == 0 ? u16{0x5B20} : u16{0});
   const u16 ph = static_cast<u16>((rd(part_phase, slot) + 1) & 3);

@@ -144,7 +144,7 @@ void enemy_update_1db16(u32 slot, u32 body) {
   steer_by_p2_stick(body, program_tables<V>().rom_01DB88);
   if (left_view_tall(slot, body)) return;
   place_entry_at(body, 1, top_offset);
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits == 0) {
     both_colours(body);
@@ -157,7 +157,7 @@ void enemy_update_1db16(u32 slot, u32 body) {
       // Every eighth frame the hit is paid as a kill: it counts in the chain.
       award_kill_points(hits, 0x10);
     }
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ hull_flash));
     const u32 top = entry_at(body, 1);
     wr(body_attributes_high, top, static_cast<u8>(rd(body_attributes_high, top) ^ top_flash));
@@ -184,7 +184,7 @@ constexpr u8 edge_third = 0x40;
 // work RAM, so it is read by address.
 u32 offset_from(u32 body, u32 reference, Field<u16> axis) {
   charge(cost::moveq + cost::move_w_dr + cost::alu_w_dr);
-  return static_cast<u16>(rd(axis, body) - rom_read16(reference + axis.offset));
+  return static_cast<u16>(rd(axis, body) - mem_read16(reference + axis.offset));
 }
 }  // namespace
 
@@ -194,8 +194,8 @@ void boss_offset_tool_init(u32 slot, u32 body) {
   load_body_template(slot, body, rom_address<V>(0x1FE90));
   wr(body_x, body, u16{0x1900});
   wr(body_y, body, u16{0x1900});
-  ram_write16(slot + 32, 0);
-  ram_write16(slot + 34, 0);
+  wr(high_word(marker_drift.of(slot)), u16{0});
+  wr(low_word(marker_drift.of(slot)), u16{0});
   charge(cost::move_w_md * 2 + cost::clr_w_d * 2);
 }
 KV_US(boss_offset_tool_init);

@@ -72,9 +72,11 @@ void draw_shooter(u32 body) {
   }
   wr(body_attributes_low, body, head_low);
   wr(body_attributes_low, tail, tail_low);
-  const u32 k = h >> 1;
-  wr(body_sprite_code, body, rom_read16(rom_address<V>(0x1D178) + k));
-  wr(body_sprite_code, tail, rom_read16(rom_address<V>(0x1D19C) + k));
+  // the word at byte offset h / 2 of each table (h is a multiple of 4)
+  const u32 k = h >> 2;
+  const auto& tables = program_tables<V>();
+  wr(body_sprite_code, body, tables.rom_01D178.word(k));
+  wr(body_sprite_code, tail, tables.rom_01D19C.word(k));
   charge(cost::shift_w + cost::lea_a * 2 + cost::move_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
   queue_draw_entry_b(body);
   charge(cost::btst_d + cost::bcc_taken);
@@ -82,8 +84,7 @@ void draw_shooter(u32 body) {
     const u16 attribute = static_cast<u16>(0x3F20 + (rd(body_attributes_low, body) & mirror));
     // the attribute, the code, x, y and the size into their registers
     charge(cost::move_w_ri * 2 + cost::alu_w_mr + cost::move_w_ir + cost::move_w_mr * 2 + cost::jsr_a);
-    probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, rom_read16(rom_address<V>(0x1D18A) + k),
-                       0x0101);
+    probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, tables.rom_01D18A.word(k), 0x0101);
     return;
   }
   charge(cost::alu_w_ri + cost::bcc_taken);

@@ -104,7 +104,7 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
     wr(body_health, body, t.held_health);
     charge(cost::addq_w_a + cost::move_w_md);
     if (t.shielded) {
-      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
       wr(body_attributes_high, body, flyer_colour);
       charge(cost::alu_w_ri + cost::move_w_md);
       draw_flyer(body, t);
@@ -122,7 +122,7 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
 
 // Slot words +22 to +46 cleared.
 void clear_flyer_words(u32 slot) {
-  for (u32 w = 22; w <= 46; w += 2) ram_write16(slot + w, 0);
+  for (u32 i = 0; i < 13; i++) wr(RamWord{object_word_22.of(slot).address + 2 * i}, u16{0});
   charge(cost::lea_a + cost::moveq + cost::dbra_loop * 12 + cost::dbra_exit + cost::clr_w_i * 13);
 }
 

@@ -16,6 +16,7 @@
 #include "game/enemies5/enemies5.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -40,7 +41,6 @@ constexpr Field<u16> explosion_timer{34};
 // Entry 0's bytes and entry 1's animation.
 constexpr Field<u8> form_speed{28};
 constexpr Field<u8> first_form_frames{29};
-constexpr Field<u32> body_offsets{12};
 constexpr Field<u16> anim_index{16};
 
 // The chain step: this object's index + 1 for the idle ones to read.
@@ -65,8 +65,8 @@ void explode(u32 slot, u32 body) {
     const TargetShips ships = get_target_ship(slot);
     charge(cost::move_w_mr * 4 + cost::jsr_a);
     const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body),
-                                                mem_read16(ships.target + body_x.offset),
-                                                mem_read16(ships.target + body_y.offset));
+                                                rd(ship_x, ships.target),
+                                                rd(ship_y, ships.target));
     const u8 a = static_cast<u8>(aim.y1);
     const u32 position = rd(body_position, body);
     charge(cost::move_l_mr + cost::moveq * 2 + cost::alu_w_ri + cost::jsr_a);
@@ -133,7 +133,7 @@ void animate_second_entry(u32 body) {
     queue_draw_entry_b(e);
     return;
   }
-  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | 0x01));
+  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | (body_script_running >> 8)));
   wr(body_attributes, e, u16{0x3530});
   wr(body_sprite_code, e, u16{0x06A2});
   wr(body_x_offset, e, u16{0xFC00});
@@ -184,7 +184,7 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
     charge(cost::move_w_ar + cost::bcc_taken);
     if (count != 0) {
       // The parent's table address and the byte offset, read where they point.
-      wr(explosion_timer, slot, rom_read16(rd(delay_table, slot) + count - 1));
+      wr(explosion_timer, slot, mem_read16(rd(delay_table, slot) + count - 1));
       charge(cost::move_l_mr + cost::alu_l_rr + cost::addq_l_r + cost::move_w_ir + cost::move_w_rd);
     }
   } else {

@@ -13,6 +13,7 @@
 #include "game/enemies5/enemies5.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/random.h"
@@ -87,8 +88,8 @@ void fire_shot(u32 slot, u32 gun) {
   charge(cost::move_w_mr * 2 + cost::alu_w_ri + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 2 + cost::jsr_a);
-  const Aim aim = direction_between_points<V>(x0, y0, mem_read16(ships.target + body_x.offset),
-                                              mem_read16(ships.target + body_y.offset));
+  const Aim aim = direction_between_points<V>(x0, y0, rd(ship_x, ships.target),
+                                              rd(ship_y, ships.target));
   u32 target = aim.y1 & 0xFFFF;
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(shots_left, gun) == shots_per_burst) {
@@ -183,7 +184,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
     charge(cost::addq_w_a + cost::bcc_taken);
     if (delay == 1) {
       queue_pair(body, upper(slot) ? 0x0600FE00 : 0x06000200);
-      wr(body_flags_high, cover, static_cast<u8>(rd(body_flags_high, cover) | 0x20));
+      wr(body_flags_high, cover, static_cast<u8>(rd(body_flags_high, cover) | (body_hittable >> 8)));
       charge(cost::bset_a);
     }
   }
@@ -195,14 +196,14 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   if (upper(slot)) lift_parts(body);
 
   // The gun's hits flash base and gun; a bomb going off wears the gun down.
-  const u8 hits = rd(body_flags_high, gun) & 0x18;
+  const u8 hits = rd(body_flags_high, gun) & (hit_bits_p1 | hit_bits_p2);
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, u8{0x25});
     wr(body_attributes_high, gun, u8{0x34});
     charge(cost::move_w_md * 2);
   } else {
-    wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & 0xE7));
+    wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & ~(hit_bits_p1 | hit_bits_p2)));
     charge(cost::alu_w_ri + cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x3A));
@@ -210,7 +211,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
     charge(cost::alu_w_ri * 2);
     if (shot_down(gun)) return blow_up<V>(slot, body, hits);
     charge(cost::btst_a + cost::bcc_taken);
-    if ((rd(bomb_flags) & 0x8000) != 0) {
+    if ((rd(bomb_flags) & bomb_flag_going_off) != 0) {
       wr(body_health, gun, static_cast<u16>(rd(body_health, gun) - bomb_damage));
       charge(cost::alu_w_ri + cost::bcc_taken);
       if (shot_down(gun)) return blow_up<V>(slot, body, hits);
@@ -236,16 +237,16 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   award_kill_points(cover_hits, 0x800);
   blast_sound<V>(blast_sound_code);
   queue_pair(gun, 0x02000000);
-  wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) | 0x20));
+  wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) | (body_hittable >> 8)));
   wr(body_flags_high, cover, u8{0x81});
   charge(cost::bset_a + cost::move_w_md);
   const u32 t = spawn_template.address;
   wr(template_parent, t, cover);
-  ram_write32(spawn_template.at(4), 0);
-  ram_write32(spawn_template.at(8), 0);
+  wr(as<u32>(template_word_4.of(t)), u32{0});
+  wr(as<u32>(template_blast_mode.of(t)), u32{0});
   wr(template_offset, t, u32{0});
   wr(template_pickup, t, u16{0});
-  ram_write32(spawn_template.at(18), 0x01290000);
+  wr(as<u32>(template_debris.of(t)), u32{0x01290000});
   // lea; move.l a?,(a0)+; clr.l x 3; clr.w; move.l #imm
   charge(cost::lea_a + cost::move_l_ri + cost::clr_l_a * 3 + cost::clr_w_i + cost::move_l_ri);
   spawn_template_object(0x18010500);

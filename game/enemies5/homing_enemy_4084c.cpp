@@ -10,6 +10,7 @@
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/enemies5/enemies5.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/random.h"
 #include "game/startup/startup.h"
@@ -61,8 +62,8 @@ u16 direction_to_target(u32 slot, u32 body) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 4 + cost::jsr_a);
-  return static_cast<u16>(direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(body_x, ships.target),
-                                                      rd(body_y, ships.target))
+  return static_cast<u16>(direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
+                                                      rd(ship_y, ships.target))
                               .y1);
 }
 

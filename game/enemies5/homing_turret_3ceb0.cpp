@@ -23,7 +23,6 @@ constexpr Field<u16> turret_delay{28};    // slot: frames away, 128 from the ini
 constexpr Field<u8> unfold_timer{28};     // entry 0: not 0 while unfolding
 constexpr Field<u8> anim_timer{29};       // entry 0: frames to the next animation picture
 constexpr Field<u16> anim_code{30};       // entry 0: the animation's current picture
-constexpr Field<u32> sprite_offsets{12};  // entry 0: the x and y offset words as one long
 constexpr Field<u16> heading_word{26};    // entry 0: speed and direction as one word
 constexpr Field<u16> overlay_timer{16};   // entry 1: frames to its next picture
 
@@ -125,7 +124,7 @@ bool unfolding(u32 slot, u32 body) {
   wr(body_sprite_code, body, first_anim_code);
   wr(anim_code, body, first_anim_code);
   wr(body_sprite_size, body, u16{0x0101});
-  wr(sprite_offsets, body, u32{0xFE00FE00});
+  wr(body_offsets, body, u32{0xFE00FE00});
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x800));
   wr(unfold_timer, body, u8{0});
   charge(cost::move_w_md * 3 + cost::move_l_md + cost::alu_w_ra + cost::clr_w_d);

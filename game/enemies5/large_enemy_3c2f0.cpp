@@ -66,8 +66,8 @@ void turret_volley(u32 slot, u32 turret) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
     charge(cost::move_w_mr * 4 + cost::jsr_a);
-    const Aim aim = direction_between_points<V>(rd(body_x, turret), rd(body_y, turret), mem_read16(ships.target + 6),
-                                             mem_read16(ships.target + 8));
+    const Aim aim = direction_between_points<V>(rd(body_x, turret), rd(body_y, turret), rd(ship_x, ships.target),
+                                             rd(ship_y, ships.target));
     wr(base_direction, turret, static_cast<u16>((aim.y1 - 8) & 0x3F));
     charge(cost::alu_w_ri + cost::alu_w_ri + cost::move_w_rd);
   }

@@ -148,8 +148,8 @@ void large_enemy_42734_fire_phase(u32 slot, u32 body) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
     charge(cost::move_w_mr * 4 + cost::jsr_a);
-    const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), mem_read16(ships.target + 6),
-                                             mem_read16(ships.target + 8));
+    const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
+                                             rd(ship_y, ships.target));
     const u16 d = static_cast<u16>(aim.y1 & 0x3F);
     wr(body_direction, body, static_cast<u8>(d));
     wr(fan_aim, slot, d);

@@ -11,6 +11,7 @@
 #include "game/enemies5/ground_steps.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/random.h"
@@ -22,7 +23,7 @@ constexpr Field<u32> part_offsets{26};  // the table of the six parts' offset pa
 constexpr Field<u32> kept_long_42{42};  // longs +42 to +50 and words +42 to +52: nothing reads them
 constexpr Field<u32> kept_long_46{46};
 constexpr Field<u32> kept_long_50{50};
-constexpr u32 first_part_word = 30;     // slot words +30 to +40, one a part
+constexpr Field<u16> first_part_word{30};  // slot words +30 to +40, one a part
 constexpr u32 parts = 6;
 constexpr u8 state_delay = 0;
 constexpr u8 state_opening = 4;
@@ -43,7 +44,7 @@ constexpr BlastObject blasts[5] = {{0x18016502, 0x0C0A, 0xF6000780},
                                    {0x18016712, 0x0E06, 0x03BFFD80},
                                    {0x18016720, 0x0A03, 0x027FF9C0}};
 
-u32 part_word_address(u32 slot, u32 k) { return slot + first_part_word + 2 * k; }
+u32 part_word_address(u32 slot, u32 k) { return first_part_word.of(slot).address + 2 * k; }
 u8 part_state(u32 part_word) { return static_cast<u8>(ram_read16(part_word) >> 8); }
 u8 part_counter(u32 part_word) { return static_cast<u8>(ram_read16(part_word)); }
 void set_part(u32 part_word, u8 state, u8 counter) {
@@ -120,7 +121,7 @@ void large_enemy_init_42b24(u32 slot, u32 body) {
   for (u32 i = 0; i < 6; i++) {
     const u32 l = longs[i / 2];
     const u8 b = static_cast<u8>((i & 1) == 0 ? l >> 16 : l);
-    ram_write16(slot + 42 + 2 * i, static_cast<u16>((0 - b) & 0x3F));
+    wr(RamWord{kept_long_42.of(slot).address + 2 * i}, static_cast<u16>((0 - b) & 0x3F));
     // moveq #0; sub.b (a1); andi.w #$3F; move.w to the slot
     charge(cost::moveq + cost::alu_w_ir + cost::alu_w_ir + cost::move_w_ir + cost::dbra_loop);
   }
@@ -198,8 +199,8 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 4 + cost::jsr_a);
-  const Aim aim = direction_between_points<V>(rd(body_x, part), rd(body_y, part), mem_read16(ships.target + 6),
-                                           mem_read16(ships.target + 8));
+  const Aim aim = direction_between_points<V>(rd(body_x, part), rd(body_y, part), rd(ship_x, ships.target),
+                                           rd(ship_y, ships.target));
   wr(body_direction, part, static_cast<u8>(aim.y1));
   charge(cost::move_w_rd + cost::jsr_a);
   const u8 first = static_cast<u8>(random_byte_3daa().value);

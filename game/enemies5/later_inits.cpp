@@ -33,8 +33,21 @@ constexpr u8 mirrored_heading = 48;
 constexpr u16 static_places[5][2] = {
     {0x3200, 0x0800}, {0x2E00, 0x2800}, {0x2A00, 0x2800}, {0x1200, 0x2800}, {0x1200, 0x0C00}};
 
-void set_words(u32 slot, std::initializer_list<std::pair<u32, u16>> words) {
-  for (const auto& [offset, value] : words) set_word(Field<u16>{offset}, slot, value);
+// The big-endian word of a word table and the long of a long table that start
+// at byte offset o, composed from the elements where o falls inside one.
+u16 word_at_byte(const RomTable& words, u32 o) {
+  const u32 i = o >> 1, shift = 8 * (o & 1);
+  if (shift == 0) return words.word(i);
+  return static_cast<u16>(words.word(i) << shift | words.word(i + 1) >> (16 - shift));
+}
+u32 long_at_byte(const RomTable& longs, u32 o) {
+  const u32 i = o >> 2, shift = 8 * (o & 3);
+  if (shift == 0) return longs.lng(i);
+  return longs.lng(i) << shift | longs.lng(i + 1) >> (32 - shift);
+}
+
+void set_words(u32 slot, std::initializer_list<std::pair<Field<u16>, u16>> words) {
+  for (const auto& [field, value] : words) set_word(field, slot, value);
 }
 
 }  // namespace
@@ -42,7 +55,7 @@ void set_words(u32 slot, std::initializer_list<std::pair<u32, u16>> words) {
 template <int V>
 void enemy_init_3cc0a(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x3CC34));
-  set_words(slot, {{22, 300}, {24, 5}, {26, 4}, {28, 0}});
+  set_words(slot, {{object_word_22, 300}, {object_word_24, 5}, {object_word_26, 4}, {object_word_28, 0}});
   place_object(slot, body);
 }
 KV_US(enemy_init_3cc0a);
@@ -57,7 +70,7 @@ void boss_turret_init_3ce40(u32 slot, u32 body) {
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + rd(launch_dx, slot)));
   // movea.l the parent; move.l its position; move.w the offset; add.w to x
   charge(cost::move_l_mr + cost::move_l_ma + cost::move_w_mr + cost::alu_w_ra);
-  set_words(slot, {{22, 240}, {24, 0}, {26, 16}, {28, 128}});
+  set_words(slot, {{object_word_22, 240}, {object_word_24, 0}, {object_word_26, 16}, {object_word_28, 128}});
   charge(cost::rts);
 }
 KV_US(boss_turret_init_3ce40);
@@ -68,7 +81,7 @@ void enemy_init_43446(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x4345E));
   charge(cost::jsr_a);
   place_enemy(slot, body);
-  set_words(slot, {{22, 0}});
+  set_words(slot, {{object_word_22, 0}});
   charge(cost::rts);
 }
 KV_US(enemy_init_43446);
@@ -100,7 +113,7 @@ void enemy_init_3f906(u32 slot, u32 body) {
   charge(cost::lea_a + cost::bsr);
   load_body_template(slot, body, rom_address<V>(0x3F99A));
   claim_into_slot(slot);
-  set_words(slot, {{24, 0}, {32, 0}, {34, 0}, {40, 0}});
+  set_words(slot, {{object_word_24, 0}, {object_word_32, 0}, {object_word_34, 0}, {object_word_40, 0}});
   charge(cost::jsr_a);
   place_enemy(slot, body);
   charge(cost::jsr_a);
@@ -112,14 +125,16 @@ void enemy_init_3f906(u32 slot, u32 body) {
     charge(cost::addq_w_a);
   }
   wr(heading_byte, slot, heading);
-  // One 8-byte record for each sixteenth of the turn: the sprite code, the
-  // handler's word +26 and its long +28.
-  const u32 record = rom_address<V>(0x3F97A) + (heading >> 1);
-  const u16 code = rom_read16(record);
+  // One 8-byte record for each sixteenth of the turn, at the byte offset
+  // heading / 2 of three tables: the sprite code, the handler's word +26 and
+  // its long +28.
+  const u32 o = heading >> 1;
+  const auto& tables = program_tables<V>();
+  const u16 code = word_at_byte(tables.rom_03F97A, o);
   wr(body_sprite_code, body, code);
   wr(object_word_36, slot, code);
-  wr(object_word_26, slot, rom_read16(record + 2));
-  wr(heading_long, slot, rom_read32(record + 4));
+  wr(object_word_26, slot, word_at_byte(tables.rom_03F97C, o));
+  wr(heading_long, slot, long_at_byte(tables.rom_03F97E, o));
   // move.b to the slot; lsr.b; lea the records; the code into the entry and the
   // slot; the word; the long
   charge(cost::move_w_rd + cost::shift_w + cost::lea_a + cost::move_w_ir + cost::move_w_rd * 2 +
@@ -143,7 +158,7 @@ void enemy_init_3fc26(u32 slot, u32 body) {
   charge(cost::move_w_ar);
   lower_by(body, 0, body_byte_31, rd(rank_effective));
   claim_into_slot(slot);
-  set_words(slot, {{24, 0}, {26, 960}});
+  set_words(slot, {{object_word_24, 0}, {object_word_26, 960}});
   place_object(slot, body);
 }
 KV_US(enemy_init_3fc26);
@@ -153,7 +168,8 @@ template <int V>
 void large_enemy_init_3c63e(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x3C672));
   lower_by_rank(body, 0, body_byte_30);
-  set_words(slot, {{22, 32}, {24, 0x7012}, {30, 0x7012}, {32, 0}});
+  set_words(slot,
+            {{object_word_22, 32}, {object_word_24, 0x7012}, {object_word_30, 0x7012}, {object_word_32, 0}});
   place_object(slot, body);
 }
 KV_US(large_enemy_init_3c63e);
@@ -163,7 +179,7 @@ template <int V>
 void enemy_init_407d6(u32 slot, u32 body) {
   charge(cost::lea_a + cost::bsr);
   load_body_template(slot, body, rom_address<V>(0x40830));
-  set_words(slot, {{26, 600}, {24, 0}});
+  set_words(slot, {{object_word_26, 600}, {object_word_24, 0}});
   const u16 x = static_cast<u16>(rd(spawn_x, slot) + rd(launch_dx, slot));
   const u16 y = static_cast<u16>(rd(spawn_y, slot) + rd(launch_dy, slot));
   wr(body_x, body, x);

@@ -46,7 +46,7 @@ void face(u32 body, u8 direction) {
 // The record put on the ship's place and moved twice by its own heading: a
 // point on the circle round the ship.
 void onto_circle(u32 record, u32 ship) {
-  wr(body_position, record, rd(body_position, ship));
+  wr(body_position, record, rd(as<u32>(ship_x.of(ship))));  // the ship's x and y as one long
   charge(cost::move_l_mr + cost::move_l_rd);
   move_record_by_heading(record);
   move_record_by_heading(record);

@@ -220,7 +220,7 @@ void slide_frame(u32 slot, u32 body, u32 slider) {
     charge(cost::move_w_md);
     queue_pair(body, 0x02800000);
   }
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | 0x20));
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | (body_hittable >> 8)));
   charge(cost::bset_a);
 }
 

@@ -13,6 +13,7 @@
 #include "game/enemies5/enemies5.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
@@ -78,11 +79,11 @@ void blow_up(u32 slot, u32 body) {
 void spawn_hatch_blast(u32 hatch) {
   const u32 t = spawn_template.address;
   wr(template_parent, t, hatch);
-  ram_write32(spawn_template.at(4), 0);
-  ram_write32(spawn_template.at(8), 0);
+  wr(as<u32>(template_word_4.of(t)), u32{0});
+  wr(as<u32>(template_blast_mode.of(t)), u32{0});
   wr(template_offset, t, u32{0x04000000});
   wr(template_pickup, t, u16{0});
-  ram_write32(spawn_template.at(18), 0);
+  wr(as<u32>(template_debris.of(t)), u32{0});
   // lea; move.l a2,(a0)+; clr.l x 2; move.l #imm; clr.w; clr.l
   charge(cost::lea_a + cost::move_l_ri + cost::clr_l_a * 2 + cost::move_l_ri + cost::clr_w_i + cost::clr_l_a);
   spawn_template_object(0x18014D00);
@@ -103,8 +104,8 @@ u16 aim_from_muzzle(u32 slot, u32 hatch, u32 from) {
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(muzzle_x, hatch), rd(muzzle_y, hatch),
-                                              mem_read16(ships.target + body_x.offset),
-                                              mem_read16(ships.target + body_y.offset));
+                                              rd(ship_x, ships.target),
+                                              rd(ship_y, ships.target));
   return static_cast<u16>(aim.y1);
 }
 

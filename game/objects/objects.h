@@ -31,6 +31,7 @@ inline constexpr Field<u16> body_y{8};      // board y, 1/64 pixel
 inline constexpr Field<u16> body_sprite_size{10};  // high byte width, low byte height, 16 pixels a unit
 inline constexpr Field<u16> body_x_offset{12};     // signed, added to x for the sprite
 inline constexpr Field<u16> body_y_offset{14};
+inline constexpr Field<u32> body_offsets{12};      // both offsets as one long, x in the high word
 inline constexpr Field<u16> body_script_timer{16};  // frames left in the body-script step
 // Signed byte offset from the ground scroll step word of the step word that x
 // follows (0 the ground's, 4 the second layer's).
