@@ -67,7 +67,7 @@ void set_up_demo(u32 slot) {
   wr(p1_score, u32{0});
   wr(best_chain, p1_chain, u16{0});
   charge(cost::clr_l_a + cost::clr_w_a + cost::btst_a + cost::bcc_taken);
-  if ((rd(low_byte(game_options)) & 0x04) != 0) {
+  if ((rd(low_byte(game_options)) & c_auto_fire) != 0) {
     wr(best_chain, p1_chain, u16{1});
     charge(cost::move_w_ma);
   }

@@ -70,7 +70,7 @@ void start_game(u32 slot, u8 buttons) {
   charge(cost::move_w_ra);
   wr(credits, static_cast<u16>(rd(credits) - 1));
   charge(cost::addq_w_a + cost::btst_a);
-  if ((rd(low_byte(game_options)) & 0x01) != 0) {
+  if ((rd(low_byte(game_options)) & continue_cost) != 0) {
     wr(credits, static_cast<u16>(rd(credits) - 1));
     charge(cost::addq_w_a);
   }

@@ -153,8 +153,11 @@ inline constexpr RamLong scroll_offset_table_ptr{0x1013CC};
 inline constexpr RamWord objects_frozen{0x1018AC};
 inline constexpr u32 settings_block_bytes = 12;
 
-// Settings word bits.
+// Settings word bits, also the bits of game_options' low byte.
+inline constexpr u16 continue_cost = 0x0001;  // a start takes two credits, a coin gives one
 inline constexpr u16 flip_screen = 0x0002;
+inline constexpr u16 c_auto_fire = 0x0004;    // held button C fires
+inline constexpr u16 demo_sound = 0x0008;     // set: no sounds or voices in attract play
 
 template <int V>
 [[noreturn]] void reset_handler();
