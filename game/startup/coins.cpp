@@ -227,11 +227,11 @@ bool take_flag_2(u8 mask) {
 }  // namespace
 
 void clear_chain_words(u32 chain) {
-  ram_write16(chain + 8, 0);
-  ram_write16(chain + 10, 0);
-  ram_write32(chain + 16, 0);
-  ram_write16(chain + 24, 0);
-  ram_write16(chain + 28, 0);
+  wr(chain_timer, chain, u16{0});
+  wr(display_timer, chain, u16{0});
+  wr(chain_points, chain, u32{0});
+  wr(count_display_timer, chain, u16{0});
+  wr(count_animation, chain, u16{0});
   charge(cost::clr_w_a * 5);
 }
 
@@ -244,7 +244,7 @@ void count_coins() {
   if (check_coin_jam<V>().c) {
     clear_coin_counter_enables();
   } else {
-    if (bit_set(options_low, 0x01)) {
+    if (bit_set(options_low, continue_cost)) {
       if (bit_set(switch_edges, 0x02)) count_discount_coin<V>(coin_a_held, 1);
       if (bit_set(switch_edges, 0x10)) count_discount_coin<V>(coin_b_held, 2);
     } else {
@@ -312,7 +312,7 @@ void run_credits_and_start() {
   }
 
   if (bit_set(game_mode_flags_2, 0x80)) {
-    const u16 need = bit_set(options_low, 0x01) ? 2 : 1;
+    const u16 need = bit_set(options_low, continue_cost) ? 2 : 1;
     charge(cost::alu_w_mr);
     const bool enough = rd(credits) >= need;
     const bool news = rd(credits_seen) != rd(credits) || (rd(switch_edges) & 0x09) != 0;

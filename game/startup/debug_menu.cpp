@@ -24,7 +24,7 @@ u32 restart_list(u16 s) {
 }
 
 u16 list_word(u32 address) {
-  const u16 v = rom_read16(address);
+  const u16 v = mem_read16(address);
   charge(cost::move_w_ir);
   return v;
 }

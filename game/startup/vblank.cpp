@@ -30,7 +30,7 @@ void write_scroll_registers() {
   const u32 table = rd(scroll_offset_table_ptr);
   charge(cost::move_l_ar);
   for (u32 k = 0; k < 6; k++) {
-    const u16 value = static_cast<u16>(rd(next_scroll[k]) + rom_read16(table + 2 * k));
+    const u16 value = static_cast<u16>(rd(next_scroll[k]) + mem_read16(table + 2 * k));
     bus_write16(registers[k], value, lane_word);
     charge(cost::move_w_ar + cost::alu_w_ir + cost::move_w_ra);
   }
