@@ -175,7 +175,7 @@ void player_name_entry(const EntrySide& s) {
     charge(cost::bcc_not_taken + cost::bsr);
     clear_screen();
   }
-  const u32 label = place_labels + placed.place_x8;
+  const u32 label = rom_address<V>(place_labels) + placed.place_x8;
   charge(cost::lea_a + cost::alu_l_rr);
   for (u32 k = 0; k < 3; k++) {
     charge(cost::move_w_ir + cost::alu_l_rr);
@@ -290,7 +290,7 @@ void begin_name_entry_screen(u32 record, RamWord controls) {
   }
   // The title: a word with its top bit set is a gap of one cell.
   u32 place = 0x400188;
-  u32 word = title_words;
+  u32 word = rom_address<V>(title_words);
   charge(cost::lea_a * 2 + cost::moveq);
   for (u32 drawn = 0; drawn < 13;) {
     const u16 w = rom_read16(word);

@@ -12,7 +12,6 @@ namespace {
 
 // The message numbers of the title's messages (0: none); below the moved
 // stretches of the ROM, so the same in both programs.
-constexpr u32 title_message_ids = 0x0033DA;
 
 template <int V>
 void init_extend(RamLong next, RamWord index) {
@@ -124,7 +123,7 @@ void print_title_messages(u32 address) {
   charge(cost::moveq * 2 + cost::bsr);
   walk_tile_block(6, 1, address);
   for (u32 k = 0; k < 3; k++) {
-    const u8 id = rom_read8(title_message_ids + k);
+    const u8 id = rom_read8(boot_notice_ids + k);
     charge(cost::move_w_ar);
     if (k > 0 && id == 0) {
       charge(cost::bcc_taken);

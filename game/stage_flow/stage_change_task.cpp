@@ -16,7 +16,6 @@ constexpr u8 stage_change_running = 0x04;  // game_mode_flags bit 2
 constexpr u16 loop_end_frames = 1680;
 // Above the stretches that moved: the same address in both programs.
 constexpr u32 final_background_stream = 0x6C2E8;
-constexpr u32 stage_change_fade_in = 0x3E17A;
 constexpr Field<u32> background_stream{4};  // the StripRecord at slot +2 has its stream here
 
 template <int V>

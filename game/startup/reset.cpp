@@ -7,7 +7,6 @@
 namespace {
 
 constexpr u32 rom_sum_address = 0x034256;
-constexpr u32 boot_notice_ids = 0x0033DA;
 constexpr u32 layer_offsets_normal = 0x03464A;
 constexpr u32 layer_offsets_flipped = 0x03465A;
 constexpr u32 coin_a_table = 0x00CD44;

@@ -182,6 +182,8 @@ ClearedScroll clear_scroll_values();
 template <int V>
 void print_hex_long(u32 address, u32 value);
 void print_message_tall_boot(u32 id);
+// The notice's message ids (title_message_ids): three bytes, a third of 0 for none.
+inline constexpr u32 boot_notice_ids = 0x0033DA;
 void print_boot_notice();
 
 // ---- Vblank interrupt --------------------------------------------------------
