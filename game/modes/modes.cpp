@@ -4,6 +4,7 @@
 // debug mode on.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
+#include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
@@ -70,7 +71,7 @@ bool debug_action(u8 b) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (type != 0) {
       charge(cost::moveq * 2 + cost::move_l_mr + cost::move_w_ar + cost::shift_w + cost::alu_l_rr + cost::bsr);
-      start_task(7, 0, 0x00000800, (u32{type} << 24) + 0x00010001);
+      start_task(spawn_first_slot, 0, 0x00000800, (u32{type} << 24) + 0x00010001);
     }
     return false;
   }

@@ -35,7 +35,7 @@ template <int V>
 bool reselect(const Reselect& r, u32 slot) {
   const u32 frame = frame_entry(r);
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((ram_read16(r.first) & 0x8000) == 0) {
+  if ((rd(select_mark, r.first) & 0x8000) == 0) {
     charge(cost::move_l_mr + cost::lea_a * 3 + cost::move_w_mr + cost::bsr);
     set_ship_choice_entry(0x80000030, rom_address<V>(r.positions), rom_address<V>(r.attributes), r.first, 0x200C);
     wr(draw_code, frame, u16{0x2F65});
@@ -91,7 +91,7 @@ bool reselect(const Reselect& r, u32 slot) {
   charge(cost::move_w_mr + cost::bsr);
   sound_request<V>(r.end_sound);
   wr(r.ship_type, rd(r.cursor));
-  for (u32 k = 0; k < 4; k++) ram_write16(r.first + k * entry_size, 0);
+  for (u32 k = 0; k < 4; k++) wr(select_mark, r.first + k * entry_size, u16{0});
   wr(select_setup, slot, u16{0});
   charge(cost::move_w_ar + cost::move_w_ra + cost::clr_w_d * 5 + cost::moveq + cost::rts);
   return false;

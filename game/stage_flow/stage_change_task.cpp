@@ -138,7 +138,7 @@ void clear_ship_record(u32 record) {
 
 void reset_sequence_state(u32 slot) {
   for (u32 k = 0; k < 12; k++) {
-    ram_write32(slot + 16 + 4 * k, 0);
+    ram_write32(sequence_step.of(slot).address + 4 * k, 0);
     charge(cost::clr_l_a + cost::dbra_loop);
   }
   charge(cost::rts);

@@ -41,7 +41,7 @@ Flags spawn_item(ItemRegisters& regs, u32 record) {
   for (u32 i = 0; i < item_pool.count; i++) {
     u32 entry = item_pool.at(i);
     charge(cost::tst_w_a);
-    if (ram_read16(entry) == 0) {
+    if (rd(body_flags, entry) == 0) {
       charge(cost::bcc_taken);
       regs.loop = set_low_word(regs.loop, loop);
       init_item_entry<V>(entry, record, regs);
