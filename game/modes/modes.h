@@ -101,6 +101,8 @@ template <int V>
 void title_screen(u32 slot);
 template <int V>
 void ranking_screen(u32 slot);
+// The ranking's fade-out table, also the Japanese notice's fades.
+inline constexpr u32 ranking_fade_table = 0x028BF4;
 template <int V>
 void press_start_screen(u32 slot);
 template <int V>
