@@ -155,7 +155,7 @@ KV_JP(draw_laser_shadows);
 template <int V>
 void draw_player_shadows() {
   charge(cost::btst_a * 2);
-  if ((rd(game_mode_flags) & 0x05) != 0) {
+  if ((rd(game_mode_flags) & (stage_clear_request | stage_change_running)) != 0) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
@@ -163,7 +163,7 @@ void draw_player_shadows() {
   const u32 lasers[2] = {p1_laser, p2_laser};
   for (u32 k = 0; k < 2; k++) {
     charge(cost::tst_w_a);
-    if ((rd(ship_flags, ships[k]) & 0x8000) == 0) {
+    if ((rd(ship_flags, ships[k]) & ship_in_play) == 0) {
       charge(cost::bcc_taken);
       continue;
     }

@@ -465,7 +465,7 @@ bool cash_in(const Side& s, u32 slot) {
 
 // The player's counters of the stage start afresh.
 void reset_stage_counters(const Side& s) {
-  wr(ship_flags, s.ship, static_cast<u16>(rd(ship_flags, s.ship) & ~0x0004));
+  wr(ship_flags, s.ship, static_cast<u16>(rd(ship_flags, s.ship) & ~ship_exit_begun));
   wr(s.bees, u16{0});
   wr(s.bee_value, u16{1});
   wr(s.pickup_count, u16{0});
@@ -499,7 +499,7 @@ bool refill(const Side& s, u32 slot, u32 player) {
 }
 
 void clear_stage_clear_flags() {
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~(stage_clear_active | 0x01)));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~(stage_clear_active | stage_clear_request)));
   charge(cost::bset_a * 2);
 }
 

@@ -68,7 +68,7 @@ bool player_entry_on_hold() {
   }
   // btst #0 and btst #1 of the flag byte
   charge(cost::bcc_taken + cost::btst_a * 2);
-  const bool stage_clear = (rd(game_mode_flags) & 0x03) != 0;
+  const bool stage_clear = (rd(game_mode_flags) & (stage_clear_request | stage_clear_active)) != 0;
   charge(cost::moveq + cost::rts);
   return stage_clear;
 }

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr u8 debug_mode = 0x04;  // of debug_flags
 constexpr u32 component_shifts = 0x035F3C;  // ROM: a shift count a component
 
 enum : u8 { up = 0x01, down = 0x02, left = 0x04, right = 0x08, shot = 0x10, bomb = 0x20, button_c = 0x40, start = 0x80 };
@@ -184,7 +183,7 @@ void run_debug_features() {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(debug_tools_off) != 0) return;
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(debug_flags) & debug_mode) == 0) {
+  if ((rd(debug_flags) & debug_mode_on) == 0) {
     const u8 ready = rd(editor_ready);
     wr(editor_ready, static_cast<u8>(ready & 0x7F));
     charge(cost::bset_a + cost::bcc_taken);

@@ -100,8 +100,8 @@ void prepare_display_script(u32 record, u32 script) {
 
 // The bomb panels of the text layer, for each player whose ship is not in play.
 void redraw_bomb_panels() {
-  const bool p1 = (rd(ship_flags, p1_ship) & 0x8000) == 0;
-  const bool p2 = (rd(ship_flags, p2_ship) & 0x8000) == 0;
+  const bool p1 = (rd(ship_flags, p1_ship) & ship_in_play) == 0;
+  const bool p2 = (rd(ship_flags, p2_ship) & ship_in_play) == 0;
   charge(cost::tst_w_a * 2);
   if (p1) put_tile_block(0xFD00071Eu, 2, 0, 0x400E08);
   if (p2) put_tile_block(0xFD000721u, 2, 0, 0x400F08);

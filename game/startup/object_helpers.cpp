@@ -81,10 +81,10 @@ u32 ships_in_play(Flags& flags) {
 }
 
 void set_stage_clear() {
-  wr(ship_flags, p1_ship, static_cast<u16>(rd(ship_flags, p1_ship) | 0x2000));
-  wr(ship_flags, p2_ship, static_cast<u16>(rd(ship_flags, p2_ship) | 0x2000));
+  wr(ship_flags, p1_ship, static_cast<u16>(rd(ship_flags, p1_ship) | ship_stage_cleared));
+  wr(ship_flags, p2_ship, static_cast<u16>(rd(ship_flags, p2_ship) | ship_stage_cleared));
   charge(cost::bset_a * 2);
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | 0x01));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | stage_clear_request));
   charge(cost::bset_a);
   wr(stage_clear_flag, u16{1});
   charge(cost::move_w_ma);

@@ -270,7 +270,7 @@ void palette_fade_step_18(u32 ramp) {
   charge(cost::btst_a * 3);
   u32 base;
   if ((flags & 0x80) != 0) base = program_tables<V>().rom_029336.lng(q);
-  else if ((flags & 0x04) == 0) base = stage_palette_entry<V>(s);
+  else if ((flags & stage_change_running) == 0) base = stage_palette_entry<V>(s);
   else if ((choice & 0x01) != 0) base = program_tables<V>().rom_029356.lng(q);
   else if ((choice & 0x02) != 0) base = stage_palette_entry<V>(s);
   else base = program_tables<V>().rom_029346.lng(q);
@@ -317,7 +317,7 @@ void palette_fade_step_20(u32 ramp) {
     charge(cost::alu_w_ar);
   }
   charge(cost::btst_a);
-  const u32 base = (rd(game_mode_flags) & 0x02) != 0 ? program_tables<V>().rom_029336.lng(q)
+  const u32 base = (rd(game_mode_flags) & stage_clear_active) != 0 ? program_tables<V>().rom_029336.lng(q)
                                                       : stage_palette_entry<V>(s);
   draw_range(ramp, mark, base, false);
   mark_fade_range_dirty();

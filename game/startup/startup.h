@@ -47,17 +47,29 @@ inline constexpr RamWord service_hold_count{0x10128C};  // frames the service in
 // player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
 // The word over both is system_buttons.
 inline constexpr RamByte debug_flags{0x101398};
+inline constexpr u8 p1_coin_input = 0x02;
+inline constexpr u8 debug_mode_on = 0x04;
+inline constexpr u8 p2_coin_input = 0x10;
 inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30 (absent_players, player_out_mask)
 // Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
-// to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
-// coin handling, no frame-end requests; bit 6: reset request.
+// to slot 60); bit 2: a stage change runs; bits 3-4: coin 1 / coin 2 jammed;
+// bit 5: no coin handling, no frame-end requests; bit 6: reset request.
 inline constexpr RamByte game_mode_flags{0x1018EA};
+inline constexpr u8 stage_clear_request = 0x01;
 inline constexpr u8 stage_clear_active = 0x02;
+inline constexpr u8 stage_change_running = 0x04;
+inline constexpr u8 coin_a_jammed = 0x08;
+inline constexpr u8 coin_b_jammed = 0x10;
+inline constexpr u8 frame_end_requests_off = 0x20;
+inline constexpr u8 reset_requested = 0x40;
 // Bit 7: the attract cycle (attract_flags); bits 5 and 6: player 1's / player 2's
-// ship lost (in the attract cycle: the demo is over); bit 3: no restart-point jump.
+// ship lost (in the attract cycle: the demo is over); bit 3: no restart-point
+// jump; bit 1: no continue after this game over.
 inline constexpr RamByte game_mode_flags_2{0x1018EB};
 inline constexpr u8 attract_play = 0x80;
+inline constexpr u8 no_continue_this_time = 0x02;
+inline constexpr u8 no_restart_jump = 0x08;
 inline constexpr u8 p1_ship_lost_mark = 0x20;
 inline constexpr u8 p2_ship_lost_mark = 0x40;
 inline constexpr RamWord player_flags{0x1018EE};       // bits 4, 5: player 1 / 2 not in the game
