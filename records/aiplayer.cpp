@@ -65,7 +65,7 @@ bool timer_out() { return --state.timer <= 0; }
 
 // A coin, then a start, each held for 6 frames; 90 frames before the next try.
 u16 join_frame() {
-  const u16 need = (rd(options_low) & 1) != 0 ? 2 : 1;
+  const u16 need = (rd(options_low) & continue_cost) != 0 ? 2 : 1;
   const AiJoinStep next_try = rd(credits) < need ? ai_join_coin : ai_join_start;
   switch (state.join) {
     case ai_join_decide:

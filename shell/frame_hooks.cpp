@@ -7,6 +7,7 @@
 #include "board/sound.h"
 #include "board/video.h"
 #include "frontend/frontend.h"
+#include "game/startup/startup.h"
 #include "records/records.h"
 #include "shell/display.h"
 #include "shell/settings.h"
@@ -17,13 +18,6 @@ u64 shell_idle_audio_remainder = 0;
 namespace {
 
 void sdl_clear_queue(SDL_AudioDeviceID device) { SDL_ClearQueuedAudio(device); }
-
-// Game RAM the early upload reads (68000 addresses).
-constexpr u32 frame_ready_address = 0x1011FC;
-constexpr u32 next_scroll_address = 0x1013A8;
-constexpr u32 scroll_offset_table_ptr_address = 0x1013CC;
-constexpr u32 palette_dirty_mask_address = 0x101724;
-constexpr u32 palette_image_address = 0x1088F0;
 
 struct UploadBackup {
   u16 layer_ctrl[3][3];
@@ -125,27 +119,27 @@ void shell_queue_idle_audio() {
 }
 
 void shell_apply_upload_early() {
-  if ((read_word(frame_ready_address) & 1) == 0) return;
+  if ((read_word(frame_ready.address) & 1) == 0) return;
   std::memcpy(upload_backup.layer_ctrl, board_memory.layer_ctrl, sizeof upload_backup.layer_ctrl);
   std::memcpy(upload_backup.palette_ram, board_memory.palette_ram,
               sizeof upload_backup.palette_ram);
   upload_backup.applied = true;
 
-  const u32 table = bus_read32(scroll_offset_table_ptr_address);
+  const u32 table = bus_read32(scroll_offset_table_ptr.address);
   for (u32 k = 0; k < 3; k++) {
-    const u16 x = read_word(next_scroll_address + 4 * k);
-    const u16 y = read_word(next_scroll_address + 4 * k + 2);
+    const u16 x = read_word(next_scroll[2 * k].address);
+    const u16 y = read_word(next_scroll[2 * k + 1].address);
     board_memory.layer_ctrl[k][0] = static_cast<u16>(x + read_word(table + 4 * k));
     board_memory.layer_ctrl[k][1] = static_cast<u16>(y + read_word(table + 4 * k + 2));
   }
   for (u32 i = 0; i < 4; i++) {
-    const u32 mask = bus_read32(palette_dirty_mask_address + 4 * i);
+    const u32 mask = bus_read32(palette_dirty_mask[i].address);
     if (mask == 0) continue;
     for (u32 j = 0; j < 32; j++) {
       if ((mask >> j & 1) == 0) continue;
       for (u32 k = 0; k < 16; k++)
         board_memory.palette_ram[512 * i + 16 * j + k] =
-            read_word(palette_image_address + 1024 * i + 32 * j + 2 * k);
+            read_word(palette_image.at(1024 * i + 32 * j + 2 * k));
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "board/video.h"
 #include "frontend/frontend.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
 #include "records/records.h"
 #include "shell/display.h"
 #include "shell/frame_hooks.h"
@@ -33,9 +34,6 @@ namespace {
 
 bool held_before[settings_hotkey_count];
 i32 last_applied_monitor = -1;
-
-constexpr u32 options_byte = 0x101287;  // the low byte of game_options
-constexpr u8 c_auto_fire_bit = 0x04;
 
 void step_slot_with_toast(i32 step) {
   i32 slot = shell_action_step_slot(step);
@@ -138,12 +136,12 @@ void shell_action_redraw() {
 void shell_action_set_c_auto_fire(bool on) {
   if (replay_is_playing()) return;
   u16& word = board_memory.eeprom[4];
-  word = static_cast<u16>(on ? word | c_auto_fire_bit : word & ~c_auto_fire_bit);
-  u8* cell = m68k_ram_pointer(options_byte, 1);
-  bool set = (*cell & c_auto_fire_bit) != 0;
+  word = static_cast<u16>(on ? word | c_auto_fire : word & ~c_auto_fire);
+  u8* cell = m68k_ram_pointer(options_low.address, 1);
+  bool set = (*cell & c_auto_fire) != 0;
   if (set != on) {
-    *cell = static_cast<u8>(on ? *cell | c_auto_fire_bit : *cell & ~c_auto_fire_bit);
-    replay_record_ram_write(options_byte, 1);
+    *cell = static_cast<u8>(on ? *cell | c_auto_fire : *cell & ~c_auto_fire);
+    replay_record_ram_write(options_low.address, 1);
     crash_mark_not_replayable("C AUTO FIRE changed part way");
   }
 }

@@ -335,8 +335,8 @@ bool shell_live_board_frame(bool fast_forward) {
   if (cheat || settings_current.autobomb) shell_tainted = true;
   hiscore_update(settings_current.save_high_scores, !shell_tainted && !shell_training);
   if (hiscore_take_applied()) {
-    replay_record_ram_write(0x101846, 90);
-    replay_record_ram_write(0x101782, 4);
+    replay_record_ram_write(ranking_table.address, ranking_table.bytes);
+    replay_record_ram_write(top_score.address, sizeof(u32));
     crash_note_high_scores(hiscore_saved_table());
   }
   bool more = true;

@@ -148,7 +148,7 @@ void draw_bomb_sprites() {
   u16 x0 = reach;
   charge(cost::move_w_ar + cost::lea_a + cost::move_w_ar);
   if (form.placed_from_ship) {
-    const u32 bomber = (rd(bomb_flags) & 0x0100) != 0 ? p2_ship : p1_ship;
+    const u32 bomber = (rd(bomb_flags) & bomb_flag_laser_p2) != 0 ? p2_ship : p1_ship;
     const u16 near = static_cast<u16>(rd(ship_x, bomber) + form.near);
     const u16 e = static_cast<u16>(reach - near);
     if ((e & 0x8000) != 0)

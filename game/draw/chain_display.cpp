@@ -210,7 +210,7 @@ void step_timers(u32 r) {
 
 void run_side(const ChainSide& side) {
   charge(cost::tst_w_a);
-  if ((rd(ship_flags, side.ship) & 0x8000) == 0) {
+  if ((rd(ship_flags, side.ship) & ship_in_play) == 0) {
     charge(cost::bcc_taken);
     return;
   }

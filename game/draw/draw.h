@@ -461,9 +461,9 @@ void p1_name_entry();
 template <int V>
 void p2_name_entry();
 template <int V>
-void begin_name_entry_screen(u32 record, u32 controls);
+void begin_name_entry_screen(u32 record, RamWord controls);
 template <int V>
-void run_name_entry(u32 record, u32 controls);
+void run_name_entry(u32 record, RamWord controls);
 template <int V>
 void end_name_entry(u32 record);
 // The record's cursor to the nearest grid point (half way: the larger value).

@@ -97,7 +97,7 @@ void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size
   const u32 rule = rom_read32(rom_address<V>(stage_ground_rules) + 2 * index);
   charge_variable(cost::shift_w, 16, 2);
   charge(cost::alu_w_rr + cost::alu_w_rr + cost::move_l_dr);
-  if (rule == rule_list_a) {
+  if (rule == rom_address<V>(rule_list_a)) {
     // On list A even after its walk, when it is not drawn this frame.
     charge(cost::bcc_taken + cost::jmp_a);
     queue_draw_words_a(attribute, code, px, py, size);

@@ -77,7 +77,7 @@ void draw_bomb_stock(u32 slot, u32 ship) {
   charge(cost::lea_a + cost::bsr);
   draw_bomb_slot_frames(player2 ? 0x401008 : 0x400008);
   // The label's second form at maximum power or on an odd power level.
-  const bool powered = (rd(ship_flags, ship) & 0x0400) != 0 || rd(ship_half_power, ship) != 0;
+  const bool powered = (rd(ship_flags, ship) & ship_full_power) != 0 || rd(ship_half_power, ship) != 0;
   charge(cost::btst_d + cost::tst_w_i + cost::bcc_taken);
   const u32 label = powered ? 0xC0000734u : bomb_cell_attribute | 0x71E;
   charge(cost::moveq * 2 + cost::bsr);

@@ -154,7 +154,7 @@ void player_name_entry(const EntrySide& s) {
   charge(cost::lea_a * 2 + cost::tst_w_d);
   if (rd(entry_frames, r) != 0) {
     charge(cost::bcc_taken + cost::bra);
-    run_name_entry<V>(r, s.controls.address);
+    run_name_entry<V>(r, s.controls);
     return;
   }
   const u32 score = rd(s.score) > rd(s.best_score) ? rd(s.score) : rd(s.best_score);
@@ -175,7 +175,7 @@ void player_name_entry(const EntrySide& s) {
     charge(cost::bcc_not_taken + cost::bsr);
     clear_screen();
   }
-  const u32 label = place_labels + placed.place_x8;
+  const u32 label = rom_address<V>(place_labels) + placed.place_x8;
   charge(cost::lea_a + cost::alu_l_rr);
   for (u32 k = 0; k < 3; k++) {
     charge(cost::move_w_ir + cost::alu_l_rr);
@@ -190,9 +190,9 @@ void player_name_entry(const EntrySide& s) {
   wr(entry_word_1e, r, u16{0});
   charge(cost::move_w_rd * 2 + cost::clr_w_i * 5 + cost::tst_w_a + cost::bcc_taken + cost::bra);
   if (rd(name_entry_screen_drawn) == 0) {
-    begin_name_entry_screen<V>(r, s.controls.address);
+    begin_name_entry_screen<V>(r, s.controls);
   } else {
-    run_name_entry<V>(r, s.controls.address);
+    run_name_entry<V>(r, s.controls);
   }
 }
 
@@ -276,7 +276,7 @@ KV_US(p2_name_entry);
 KV_JP(p2_name_entry);
 
 template <int V>
-void begin_name_entry_screen(u32 record, u32 controls) {
+void begin_name_entry_screen(u32 record, RamWord controls) {
   wr(name_entry_screen_drawn, u16{1});
   charge(cost::move_w_ma);
   for (u32 row = 0; row < 4; row++) {
@@ -290,7 +290,7 @@ void begin_name_entry_screen(u32 record, u32 controls) {
   }
   // The title: a word with its top bit set is a gap of one cell.
   u32 place = 0x400188;
-  u32 word = title_words;
+  u32 word = rom_address<V>(title_words);
   charge(cost::lea_a * 2 + cost::moveq);
   for (u32 drawn = 0; drawn < 13;) {
     const u16 w = rom_read16(word);
@@ -320,7 +320,7 @@ KV_US(begin_name_entry_screen);
 KV_JP(begin_name_entry_screen);
 
 template <int V>
-void run_name_entry(u32 record, u32 controls) {
+void run_name_entry(u32 record, RamWord controls) {
   const u16 countdown = rd(end_countdown, record);
   charge(cost::tst_w_d);
   if (countdown != 0) {
@@ -367,8 +367,8 @@ void run_name_entry(u32 record, u32 controls) {
     charge(cost::rts);
     return;
   }
-  const u8 held = ram_read8(controls);
-  const u8 pressed = ram_read8(controls + 1);
+  const u8 held = rd(high_byte(controls));
+  const u8 pressed = rd(low_byte(controls));
   charge(cost::move_w_ir * 2 + cost::bsr);
   move_cursor(record, held);
   if (sprite_frame(record)) {
@@ -401,9 +401,8 @@ void run_name_entry(u32 record, u32 controls) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (n == 0) {
       const u32 name = rd(name_address, record);
-      mem_write16(name, 0x394);
-      mem_write16(name + 2, 0x396);
-      mem_write16(name + 4, 0x3BC);
+      static constexpr u16 developer_letters[3] = {0x394, 0x396, 0x3BC};
+      for (u32 k = 0; k < 3; k++) mem_write16(name + 2 * k, developer_letters[k]);
       charge(cost::move_l_dr + cost::move_w_mr * 3 + cost::move_w_ri * 3);
     } else {
       store_letter_under_cursor(record);

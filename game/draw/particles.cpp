@@ -13,6 +13,7 @@ constexpr Field<u16> particle_vx{18};
 constexpr Field<u16> particle_vy{20};
 constexpr Field<u8> particle_speed{26};
 constexpr Field<u8> particle_direction{27};
+constexpr Field<u8> source_colour{30};  // of the particle's source: its colour group
 
 // One of the half's 40 visits used (dbra); gives whether none is left.
 bool last_visit(u16& visits) {
@@ -84,7 +85,7 @@ void fill_particle(u32 entry, u32 source, u16 kind) {
   charge(cost::move_w_dp + cost::alu_w_rr);
   if (kind != 4) {
     // The particle takes the source's colour group.
-    wr(draw_colour, entry, mem_read8(source + 30));
+    wr(draw_colour, entry, mem_read8(source + source_colour.offset));
     charge(cost::bcc_not_taken + cost::move_w_dp);
   } else {
     charge(cost::bcc_taken);

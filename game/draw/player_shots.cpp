@@ -5,6 +5,7 @@
 // and a shot that the hit test has marked bursts into its spark pictures with
 // one particle (every second hit makes one) and is then freed.
 #include "game/draw/draw.h"
+#include "game/draw/table_reads.h"
 #include "game/modes/modes.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
@@ -34,8 +35,8 @@ enum class Burst { spark0, spark3, flash, records };
 struct ShotForm {
   Flight flight;
   Burst burst;
-  u32 flicker;  // kinds 0-2: the flicker words by level (ROM address)
-  u32 launch;   // kinds 0-2: the launch records by level (ROM address)
+  RomTable ProgramTables::*flicker;  // kinds 0-2: the flicker words by level
+  RomTable ProgramTables::*launch;   // kinds 0-2: the launch records' addresses by level
   u8 launch_v0_alternate;            // colours of the launch and the flight
   u8 launch_v;
   u8 launch_v_alternate;
@@ -44,14 +45,17 @@ struct ShotForm {
   bool flash_moves;  // kind 4's burst steps 4 pixels a picture
 };
 
-// The tables are read at their ROM addresses, as the board reads them,
-// whatever the level.
-constexpr ShotForm kind0_form{Flight::flicker, Burst::spark0, 0x02B35C, 0x02B366, 0x09, 0x06, 0x15, 0x1C, 0x0E, false};
-constexpr ShotForm kind1_form{Flight::flicker, Burst::flash, 0x02B4C4, 0x02B4CE, 0x0D, 0x0C, 0x17, 0x1A, 0x0B, false};
-constexpr ShotForm kind2_form{Flight::flicker, Burst::records, 0x02B64E, 0x02B658, 0x15, 0x0C, 0x17, 0x1B, 0x0A, false};
-constexpr ShotForm kind3_form{Flight::straight, Burst::spark3, 0, 0, 0, 0, 0, 0, 0, false};
-constexpr ShotForm kind4_form{Flight::heading, Burst::flash, 0, 0, 0, 0, 0, 0, 0, true};
-constexpr ShotForm kind5_form{Flight::heading, Burst::records, 0, 0, 0, 0, 0, 0, 0, false};
+// The tables are read at byte offsets by the level, whatever the level: past
+// a table's end lie the next ones, as in ROM.
+constexpr ShotForm kind0_form{Flight::flicker, Burst::spark0, &ProgramTables::rom_02B35C, &ProgramTables::rom_02B366,
+                              0x09, 0x06, 0x15, 0x1C, 0x0E, false};
+constexpr ShotForm kind1_form{Flight::flicker, Burst::flash, &ProgramTables::rom_02B4C4, &ProgramTables::rom_02B4CE,
+                              0x0D, 0x0C, 0x17, 0x1A, 0x0B, false};
+constexpr ShotForm kind2_form{Flight::flicker, Burst::records, &ProgramTables::rom_02B64E, &ProgramTables::rom_02B658,
+                              0x15, 0x0C, 0x17, 0x1B, 0x0A, false};
+constexpr ShotForm kind3_form{Flight::straight, Burst::spark3, nullptr, nullptr, 0, 0, 0, 0, 0, false};
+constexpr ShotForm kind4_form{Flight::heading, Burst::flash, nullptr, nullptr, 0, 0, 0, 0, 0, true};
+constexpr ShotForm kind5_form{Flight::heading, Burst::records, nullptr, nullptr, 0, 0, 0, 0, 0, false};
 
 void free_shot(u32 shot) {
   wr(shot_status, shot, u16{0});
@@ -83,7 +87,7 @@ void launch(u32 shot, const ShotForm& form) {
   }
   set_state(shot, state_flying);
   const u8 level = rd(shot_level, shot);
-  const u32 record = rom_read32(rom_address<V>(form.launch) + 2u * level);
+  const u32 record = table_long_at(program_tables<V>().*form.launch, 4, 2u * level);
   const u8 variant = rd(shot_variant, shot);
   const bool alternate = (rd(shot_state, shot) & state_alternate) != 0;
   charge(cost::move_w_rd + cost::alu_w_rr + cost::move_l_dr + cost::move_w_rd + cost::btst_d);
@@ -126,7 +130,7 @@ void fly(u32 shot, const ShotForm& form) {
   }
   if (form.flight == Flight::flicker) {
     const u8 level = rd(shot_level, shot);
-    const u16 flicker = rom_read16(rom_address<V>(form.flicker) + level);
+    const u16 flicker = table_word_at(program_tables<V>().*form.flicker, 2, level);
     wr(draw_code, shot, static_cast<u16>(rd(draw_code, shot) ^ flicker));
     const bool alternate = (rd(shot_state, shot) & state_alternate) != 0;
     wr(draw_colour, shot,

@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr u16 demo_play_flag = 0x0080;  // player_flags
-constexpr u16 name_entries = 0x0006;    // player_flags: player 1's bit 1, player 2's bit 2
-constexpr u16 players_out_bits = 0x0030;
+constexpr u16 name_entries = p1_result_due | p2_result_due;  // of player_flags
+constexpr u16 players_out_bits = p1_out | p2_out;
 constexpr u16 shown_digit = 0x1330;
 constexpr u16 digit_font = 0x31C0;
 constexpr u16 extend_sound = 0x7E30;
@@ -104,12 +103,12 @@ void run_name_entries(u16 flags) {
     return;
   }
   charge(cost::btst_r);
-  if ((flags & 0x0002) != 0) {
+  if ((flags & p1_result_due) != 0) {
     charge(cost::bsr);
     p1_name_entry<V>();
   }
   charge(cost::btst_a);
-  if ((rd(player_flags) & 0x0004) != 0) {
+  if ((rd(player_flags) & p2_result_due) != 0) {
     charge(cost::bsr);
     p2_name_entry<V>();
   }
@@ -178,7 +177,7 @@ void score_task(u32 slot) {
   charge(cost::bcc_not_taken + cost::btst_a);
   if ((rd(game_mode_flags_2) & attract_play) != 0) {
     charge(cost::bcc_not_taken + cost::alu_w_mr + cost::btst_a);
-    if (mode != mode_demo_play || (flags & demo_play_flag) == 0) {
+    if (mode != mode_demo_play || (flags & game_played) == 0) {
       charge(cost::bcc_taken + cost::rts);
       return;
     }

@@ -58,8 +58,8 @@ u16 laser_code(u16 code, u16 base, u16 first) {
 
 // The trail's histories of one player: 19 places and 19 codes.
 struct Trail {
-  u32 positions;
-  u32 codes;
+  RamArray<u32, 19> positions;
+  RamArray<u16, 19> codes;
 };
 
 }  // namespace
@@ -155,7 +155,7 @@ KV_JP(draw_laser_shadows);
 template <int V>
 void draw_player_shadows() {
   charge(cost::btst_a * 2);
-  if ((rd(game_mode_flags) & 0x05) != 0) {
+  if ((rd(game_mode_flags) & (stage_clear_request | stage_change_running)) != 0) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
@@ -163,7 +163,7 @@ void draw_player_shadows() {
   const u32 lasers[2] = {p1_laser, p2_laser};
   for (u32 k = 0; k < 2; k++) {
     charge(cost::tst_w_a);
-    if ((rd(ship_flags, ships[k]) & 0x8000) == 0) {
+    if ((rd(ship_flags, ships[k]) & ship_in_play) == 0) {
       charge(cost::bcc_taken);
       continue;
     }
@@ -184,8 +184,7 @@ void draw_ship_trail(u32 slot, u32 ship) {
     return;
   }
   const bool p1 = rd(ship_task_player, slot) == 0;
-  const Trail trail = p1 ? Trail{p1_trail_positions.address, p1_trail_codes.address}
-                         : Trail{p2_trail_positions.address, p2_trail_codes.address};
+  const Trail trail = p1 ? Trail{p1_trail_positions, p1_trail_codes} : Trail{p2_trail_positions, p2_trail_codes};
   const u32 last = p1_trail_positions.count - 1;
   charge(cost::bcc_not_taken + cost::tst_w_a + cost::lea_a * 2);
   // Working down from entry 18: entry k takes entry k - 1, one step in the first
@@ -196,22 +195,23 @@ void draw_ship_trail(u32 slot, u32 ship) {
     const u32 steps = pass == 0 ? 1 : 3;
     for (u32 s = 0; s < steps; s++, to--) {
       const u32 k = static_cast<u32>(to);
-      ram_write32(trail.positions + 4 * k, ram_read32(trail.positions + 4 * k - 4));
-      ram_write16(trail.codes + 2 * k, ram_read16(trail.codes + 2 * k - 2));
+      // Element k - 1 of 0: the one just before the array (the index wraps).
+      wr(trail.positions[k], rd(trail.positions[k - 1]));
+      wr(trail.codes[k], rd(trail.codes[k - 1]));
       charge(cost::move_l_ir + cost::move_w_ir + cost::dbra_loop);
     }
     if (pass == 6) {
-      ram_write16(trail.positions, rd(ship_x, ship));
-      ram_write16(trail.positions + 2, rd(ship_y, ship));
-      ram_write16(trail.codes, rd(ship_code, ship));
+      wr(high_word(trail.positions[0]), rd(ship_x, ship));
+      wr(low_word(trail.positions[0]), rd(ship_y, ship));
+      wr(trail.codes[0], rd(ship_code, ship));
       charge(cost::move_l_dr + cost::move_w_dr);
     }
     const u32 shown = last - 3 * pass;
     charge(cost::btst_a);
     if ((rd(frame_count) & 1) != 0) {
-      const u32 place = ram_read32(trail.positions + 4 * shown);
+      const u32 place = rd(trail.positions[shown]);
       charge(cost::bcc_not_taken + cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::bsr);
-      emit_sprite_words(0x0E30, ram_read16(trail.codes + 2 * shown), static_cast<u16>((place >> 16) - 0x400),
+      emit_sprite_words(0x0E30, rd(trail.codes[shown]), static_cast<u16>((place >> 16) - 0x400),
                         static_cast<u16>(place - 0x400), 0x0202);
     } else {
       charge(cost::bcc_taken);

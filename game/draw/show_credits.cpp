@@ -23,7 +23,7 @@ void draw_credits_at(u32 first) {
   charge(cost::move_w_ar + cost::alu_w_rr * 2);
   credit_pair(static_cast<u16>(0x23A + 2u * rd(credits)), first);
   charge(cost::btst_a);
-  if ((rd(game_options) & 0x0001) != 0) {
+  if ((rd(game_options) & continue_cost) != 0) {
     charge(cost::bcc_not_taken);
     credit_pair(0x238, first + 0x100);
     charge(cost::alu_w_mr);

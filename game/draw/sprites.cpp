@@ -35,7 +35,7 @@ void step_write_pointer(u32 entry) {
   charge(cost::lea_d + cost::move_l_ra + cost::rts);
 }
 
-u16 record_word(u32 record, u32 offset) { return mem_read16(record + offset); }
+u16 record_word(u32 record, Field<u16> field) { return mem_read16(record + field.offset); }
 
 // A request at the list's end with the 7 words after its mark, and the list
 // closed behind it. Gives the list's new end, or its end as it was when full.
@@ -59,7 +59,7 @@ u32 queue_request(RamLong list_pointer, u32 list_base, const u16 (&words)[7]) {
 
 u32 queue_record(RamLong list_pointer, u32 list_base, u32 record) {
   u16 words[7];
-  for (u32 k = 0; k < 7; k++) words[k] = record_word(record, 2 + 2 * k);
+  for (u32 k = 0; k < 7; k++) words[k] = mem_read16(record + draw_attribute.offset + 2 * k);
   return queue_request(list_pointer, list_base, words);
 }
 
@@ -100,11 +100,11 @@ void emit_sprite(u32 record) {
     charge(cost::rts);
     return;
   }
-  const u16 attribute = record_word(record, 2);
-  const u16 code = record_word(record, 4);
-  const u16 x = pixel(record_word(record, 6), record_word(record, 12));
-  const u16 y = pixel(record_word(record, 8), record_word(record, 14));
-  put_entry(entry, attribute, code, x, y, record_word(record, 10));
+  const u16 attribute = record_word(record, draw_attribute);
+  const u16 code = record_word(record, draw_code);
+  const u16 x = pixel(record_word(record, draw_x), record_word(record, draw_offset_x));
+  const u16 y = pixel(record_word(record, draw_y), record_word(record, draw_offset_y));
+  put_entry(entry, attribute, code, x, y, record_word(record, draw_size));
   step_write_pointer(entry);
 }
 

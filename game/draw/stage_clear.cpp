@@ -22,12 +22,28 @@ constexpr Field<u16> group_b_x{10};
 constexpr Field<u16> group_a_x{12};
 constexpr Field<u32> group_x{10};          // both x words, group B's high
 constexpr Field<u32> slide_steps{14};      // four counters: 0 once the slide-in is over
+constexpr Field<u8> group_b_fast_run{14};
+constexpr Field<u8> group_b_back_run{15};
+constexpr Field<u8> group_a_fast_run{16};
+constexpr Field<u8> group_a_back_run{17};
 constexpr Field<u32> bonus_totals{18};     // both totals: 0 once both are paid
+constexpr Field<u16> p1_bonus_total{18};   // in units of 100 points
+constexpr Field<u16> p2_bonus_total{20};
+constexpr Field<u8> p1_tally_done{22};     // p1_tally_state's first byte
+constexpr Field<u8> p1_tally_pause{23};    // and its second
+constexpr Field<u8> p2_tally_done{24};     // p2_tally_state
+constexpr Field<u8> p2_tally_pause{25};
 constexpr Field<u16> slide_out_timer{26};
 constexpr Field<u16> refill_wait{28};
 constexpr Field<u16> loop_end_timer{32};   // 0x80 until the fifth stage is cleared
 constexpr Field<u16> tally_sound_made{34};
 constexpr Field<u16> caption_clear_timer{36};
+constexpr Field<u8> p1_cash_timer{38};     // cash_timers
+constexpr Field<u8> p2_cash_timer{39};
+constexpr Field<u8> p1_refill_timer{40};   // refill_timers
+constexpr Field<u8> p2_refill_timer{41};
+constexpr Field<u16> p1_refill_left{42};
+constexpr Field<u16> p2_refill_left{44};
 constexpr u16 loop_end_idle = 0x80;
 
 // The slide-in's counters in the order they run: byte, step, sound on its last frame.
@@ -38,10 +54,10 @@ struct SlideRun {
   u16 sound;
 };
 constexpr SlideRun slide_runs[4] = {
-    {{16}, group_a_x, -0x300, 0},
-    {{17}, group_a_x, 0x20, 0x1583},
-    {{14}, group_b_x, -0x300, 0x444C},
-    {{15}, group_b_x, 0x20, 0},
+    {group_a_fast_run, group_a_x, -0x300, 0},
+    {group_a_back_run, group_a_x, 0x20, 0x1583},
+    {group_b_fast_run, group_b_x, -0x300, 0x444C},
+    {group_b_back_run, group_b_x, 0x20, 0},
 };
 
 // Each player's words, places and sounds.
@@ -69,12 +85,14 @@ struct Side {
   u16 first_sprite_y;        // the first caption sprite; the second 0x1700 on, the third 0x100 on
 };
 constexpr Side sides[2] = {
-    {p1_ship, 0x100082, p1_bomb_slots, p1_ship_lost, p1_next_extend, p1_pickup_count,
+    {p1_ship, task_slots.at(2), p1_bomb_slots, p1_ship_lost, p1_next_extend, p1_pickup_count,
      low_byte(p1_inputs), p1_point_counter, p1_was_out, p1_lives_word,
-     p1_bees, p1_bee_value, {18}, {22}, {23}, {38}, {40}, {42}, 0, 0x3D, 0x0300},
-    {p2_ship, 0x1000C2, p2_bomb_slots, p2_ship_lost, p2_next_extend, p2_pickup_count,
+     p1_bees, p1_bee_value, p1_bonus_total, p1_tally_done, p1_tally_pause, p1_cash_timer, p1_refill_timer,
+     p1_refill_left, 0, 0x3D, 0x0300},
+    {p2_ship, task_slots.at(3), p2_bomb_slots, p2_ship_lost, p2_next_extend, p2_pickup_count,
      low_byte(p2_inputs), p2_point_counter, p2_was_out, p2_lives_word,
-     p2_bees, p2_bee_value, {20}, {24}, {25}, {39}, {41}, {44}, 0xE00, 0x103E, 0x1F00},
+     p2_bees, p2_bee_value, p2_bonus_total, p2_tally_done, p2_tally_pause, p2_cash_timer, p2_refill_timer,
+     p2_refill_left, 0xE00, 0x103E, 0x1F00},
 };
 
 // Player 1's result lines (player 2's lie sides[1].places further): the units
@@ -447,7 +465,7 @@ bool cash_in(const Side& s, u32 slot) {
 
 // The player's counters of the stage start afresh.
 void reset_stage_counters(const Side& s) {
-  wr(ship_flags, s.ship, static_cast<u16>(rd(ship_flags, s.ship) & ~0x0004));
+  wr(ship_flags, s.ship, static_cast<u16>(rd(ship_flags, s.ship) & ~ship_exit_begun));
   wr(s.bees, u16{0});
   wr(s.bee_value, u16{1});
   wr(s.pickup_count, u16{0});
@@ -481,7 +499,7 @@ bool refill(const Side& s, u32 slot, u32 player) {
 }
 
 void clear_stage_clear_flags() {
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~(stage_clear_active | 0x01)));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~(stage_clear_active | stage_clear_request)));
   charge(cost::bset_a * 2);
 }
 

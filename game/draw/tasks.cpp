@@ -32,7 +32,7 @@ void draw_task(u32) {
   const u32 ships[2] = {p1_ship, p2_ship};
   for (u32 k = 0; k < 2; k++) {
     charge(cost::tst_w_a);
-    if ((rd(ship_flags, ships[k]) & 0x8000) != 0) {
+    if ((rd(ship_flags, ships[k]) & ship_in_play) != 0) {
       charge(cost::bcc_not_taken + cost::lea_a * 2 + cost::bsr);
       draw_ship_trail(task_slot_address(2 + k), ships[k]);
     } else {

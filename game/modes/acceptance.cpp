@@ -79,7 +79,7 @@ void accept_continue_or_join(u16 sprite, u16 x, u16 y, u16 start_mask, u16 flags
   // while nobody flies cost 1.
   u16 price = 1;
   charge(cost::moveq + cost::btst_a + cost::bcc_taken);
-  if ((rd(low_byte(game_options)) & 0x01) != 0) {
+  if ((rd(low_byte(game_options)) & continue_cost) != 0) {
     charge(cost::alu_w_mr + cost::bcc_taken);
     if (rd(game_mode) != mode_both_waiting) {
       charge(cost::alu_w_ar + cost::bcc_taken);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr u32 ranking_ground_cell = 0x0E0014BC;
 constexpr u32 notice_ground_cell = 0x2D0003CE;
-constexpr u32 ranking_fade_table = 0x028BF4;
 constexpr u32 notice_colours = 0x034062;
 constexpr u32 caption_colours = 0x034058;
 constexpr u32 caption_cell = 0xFE0005B8;

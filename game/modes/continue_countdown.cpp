@@ -24,12 +24,10 @@ constexpr u16 fade_out_duration = 0x00C0;
 // draw_banner_letters finds its words at +14 and +16 of the record.
 constexpr u32 game_over_banner = game_over_banner_index.address - 14;
 
-constexpr u8 no_continue_this_time = 0x02;  // game_mode_flags_2
-constexpr u8 stage_change_runs = 0x04;      // game_mode_flags
 
 bool showing_countdown_pictures() {
   charge(cost::btst_a * 2 + cost::alu_w_mr + cost::bcc_taken * 3);
-  return (rd(game_mode_flags_2) & no_continue_this_time) == 0 && (rd(game_mode_flags) & stage_change_runs) == 0 &&
+  return (rd(game_mode_flags_2) & no_continue_this_time) == 0 && (rd(game_mode_flags) & stage_change_running) == 0 &&
          rd(stage) != 4;
 }
 
@@ -84,7 +82,7 @@ void game_over(u32 slot) {
   wr(name_entry_screen_drawn, u16{0});
   // The sequence clears the stage change's bit at its end: whether a stage
   // change runs, and so keeps its tasks and objects, is taken before it.
-  const bool stage_change = (rd(game_mode_flags) & stage_change_runs) != 0;
+  const bool stage_change = (rd(game_mode_flags) & stage_change_running) != 0;
   charge(cost::clr_w_a + cost::btst_a + cost::moveq);
   run_game_over_sequence<V>();
   wr(credits_shown, u16{0});
@@ -231,7 +229,7 @@ void run_game_over_sequence() {
   delay_400();
   wait_for_vblank<V>();
   clear_screen();
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~stage_change_runs));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~stage_change_running));
   charge(cost::bset_a);
   clear_credits_right();
   charge(cost::rts);

@@ -14,8 +14,6 @@ namespace {
 constexpr u32 demo_records = 0x0332CA;   // three DemoRecords of 20 bytes
 constexpr u16 demo_record_bytes = 20;
 constexpr u16 demo_record_end = 60;      // the offset after the third
-constexpr u32 shot_level_tables = 0x02BBBC;   // a long a ship type
-constexpr u32 laser_level_tables = 0x02BBC8;  // a long a ship type
 constexpr u32 demo_rank_table = 0x033F22;
 constexpr u32 demo_picture = 0xC2000D78;       // 4 columns of 24 cells
 constexpr u16 demo_fade_frame = 2400;
@@ -41,8 +39,8 @@ void copy_demo_record(u16 offset) {
 template <int V>
 void set_level_tables(RamWord ship_type, RamLong shot, RamLong laser) {
   const u32 t = 4u * rd(ship_type);
-  wr(shot, rom_read32(rom_address<V>(shot_level_tables) + t));
-  wr(laser, rom_read32(rom_address<V>(laser_level_tables) + t));
+  wr(shot, rom_read32(rom_address<V>(ship_shot_level_tables) + t));
+  wr(laser, rom_read32(rom_address<V>(ship_laser_level_tables) + t));
   // move.w; add.w; add.w; lea; move.l d(a0,d0); lea; move.l d(a0,d0)
   charge(cost::move_w_ar + cost::alu_w_rr * 2 + (cost::lea_a + cost::move_l_ar + cost::move_l_ra) * 2);
 }
@@ -67,7 +65,7 @@ void set_up_demo(u32 slot) {
   wr(p1_score, u32{0});
   wr(best_chain, p1_chain, u16{0});
   charge(cost::clr_l_a + cost::clr_w_a + cost::btst_a + cost::bcc_taken);
-  if ((rd(low_byte(game_options)) & 0x04) != 0) {
+  if ((rd(low_byte(game_options)) & c_auto_fire) != 0) {
     wr(best_chain, p1_chain, u16{1});
     charge(cost::move_w_ma);
   }

@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr u32 ending_colours = 0x03E17A;  // the fade-in of both modes
 constexpr u16 ending_frames = 1620;
 constexpr u16 ending_roll_frames = 3360;
 constexpr u8 shot_button = 0x10;
@@ -22,7 +21,7 @@ void set_up_ending(u32 slot) {
   clear_all_palettes<V>();
   reset_sound_requests();
   charge(cost::bsr + cost::lea_a + cost::bsr);
-  start_palette_fade_in(rom_address<V>(ending_colours));
+  start_palette_fade_in(rom_address<V>(stage_change_fade_in));
   charge(cost::bsr);
   reset_sequence_state(slot);
   charge(cost::bsr);

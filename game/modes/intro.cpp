@@ -24,8 +24,6 @@ constexpr u32 setup_copy_block = 0x0410D4;
 constexpr u32 sprite_sets = 0x0410D8;       // a long an IntroSpriteSet
 constexpr u32 placement_offsets = 0x041BBE;  // a long a stage: the signed word offsets
 constexpr u32 placement_entries = 0x041BD6;  // a long a stage: the entries' base
-constexpr u32 override_offsets = 0x000800;   // the placements while placement_override is set
-constexpr u32 override_entries = 0x001000;
 constexpr u32 backdrop_script_start = 0x04159E;
 constexpr u32 scene_fade_in = 0x041704;
 constexpr u32 strip_codes = 0x04170E;        // 10 first tile codes
@@ -40,6 +38,7 @@ constexpr u16 picture_sounds[4] = {0x5415, 0x4442, 0xA759, 0x3B86};
 
 constexpr u8 placement_scroll_relative = 0x83;
 constexpr u8 placement_hittable = 0x82;
+constexpr u8 hittable_high = body_hittable >> 8;  // in body_flags_high
 
 u32 intro_record(u32 k) { return task_slot_address(first_intro_slot + k); }
 u32 intro_body(u32 k) { return body_pool_a + 32 * k; }
@@ -334,8 +333,8 @@ void place_intro_object(u32 record, u32 body) {
   u32 entries = rom_read32(rom_address<V>(placement_entries) + 4u * s);
   charge(cost::move_w_ar + cost::shift_w + cost::lea_a * 2 + cost::move_l_ar * 2 + cost::tst_w_a + cost::bcc_taken);
   if (rd(placement_override) != 0) {
-    offsets = override_offsets;
-    entries = override_entries;
+    offsets = rom_address<V>(override_offset_table);
+    entries = rom_address<V>(override_base);
     charge(cost::move_l_mr * 2);
   }
   const u32 e = entries + signed_word(mem_read16(offsets + 2u * (rd(intro_index, record) & 0x3FF)));
@@ -352,7 +351,7 @@ void place_intro_object(u32 record, u32 body) {
   } else if (f == placement_hittable) {
     p = e + 6;
     const u8 flags = rd(body_flags_high, body);
-    wr(body_flags_high, body, mem_read8(e + 5) == 1 ? static_cast<u8>(flags & ~0x20) : static_cast<u8>(flags | 0x20));
+    wr(body_flags_high, body, mem_read8(e + 5) == 1 ? static_cast<u8>(flags & ~hittable_high) : static_cast<u8>(flags | hittable_high));
     charge(cost::lea_d + cost::alu_w_dr + cost::bcc_taken + cost::bset_d);
   }
   wr(intro_script, record, p);

@@ -13,7 +13,6 @@ namespace {
 
 constexpr u32 intro_velocity_table = 0x041E6A;  // nine pairs of signed words
 constexpr u8 hold_bit = 0x40;                    // record byte +2
-constexpr u16 hittable = 0x2000;                 // body word +0
 constexpr u8 intro_motion_commands = 7;
 constexpr u16 intro_phrase = 39;
 
@@ -55,7 +54,7 @@ u32 run_intro_motion_command(u32 record, u32 body, u32 p) {
       return p + 2;
     case 2: {  // intro_motion_cmd_set_hittable
       const u16 flags = rd(body_flags, body);
-      wr(body_flags, body, mem_read8(p + 1) == 1 ? static_cast<u16>(flags & ~hittable) : static_cast<u16>(flags | hittable));
+      wr(body_flags, body, mem_read8(p + 1) == 1 ? static_cast<u16>(flags & ~body_hittable) : static_cast<u16>(flags | body_hittable));
       charge(cost::alu_w_mr + cost::bcc_taken + cost::bset_d);
       return p + 2;
     }

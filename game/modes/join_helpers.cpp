@@ -12,7 +12,6 @@ namespace {
 
 // The message numbers of the title's messages (0: none); below the moved
 // stretches of the ROM, so the same in both programs.
-constexpr u32 title_message_ids = 0x0033DA;
 
 template <int V>
 void init_extend(RamLong next, RamWord index) {
@@ -69,7 +68,7 @@ bool player_entry_on_hold() {
   }
   // btst #0 and btst #1 of the flag byte
   charge(cost::bcc_taken + cost::btst_a * 2);
-  const bool stage_clear = (rd(game_mode_flags) & 0x03) != 0;
+  const bool stage_clear = (rd(game_mode_flags) & (stage_clear_request | stage_clear_active)) != 0;
   charge(cost::moveq + cost::rts);
   return stage_clear;
 }
@@ -124,7 +123,7 @@ void print_title_messages(u32 address) {
   charge(cost::moveq * 2 + cost::bsr);
   walk_tile_block(6, 1, address);
   for (u32 k = 0; k < 3; k++) {
-    const u8 id = rom_read8(title_message_ids + k);
+    const u8 id = rom_read8(boot_notice_ids + k);
     charge(cost::move_w_ar);
     if (k > 0 && id == 0) {
       charge(cost::bcc_taken);

@@ -7,7 +7,7 @@
 // (bit 0 of game_options' low byte), else 1.
 inline u16 start_cost() {
   charge(cost::btst_a + cost::moveq + cost::bcc_taken);
-  return (rd(low_byte(game_options)) & 0x01) != 0 ? 2 : 1;
+  return (rd(low_byte(game_options)) & continue_cost) != 0 ? 2 : 1;
 }
 
 // Bits 14-15 of the control port: a pulse on the coin counters, which the

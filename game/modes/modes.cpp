@@ -4,13 +4,13 @@
 // debug mode on.
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
+#include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 
 namespace {
 
-constexpr u8 debug_mode = 0x04;  // of debug_flags
 constexpr u32 component_shifts = 0x035F3C;  // ROM: a shift count a component
 
 enum : u8 { up = 0x01, down = 0x02, left = 0x04, right = 0x08, shot = 0x10, bomb = 0x20, button_c = 0x40, start = 0x80 };
@@ -70,7 +70,7 @@ bool debug_action(u8 b) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (type != 0) {
       charge(cost::moveq * 2 + cost::move_l_mr + cost::move_w_ar + cost::shift_w + cost::alu_l_rr + cost::bsr);
-      start_task(7, 0, 0x00000800, (u32{type} << 24) + 0x00010001);
+      start_task(spawn_first_slot, 0, 0x00000800, (u32{type} << 24) + 0x00010001);
     }
     return false;
   }
@@ -183,7 +183,7 @@ void run_debug_features() {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(debug_tools_off) != 0) return;
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(debug_flags) & debug_mode) == 0) {
+  if ((rd(debug_flags) & debug_mode_on) == 0) {
     const u8 ready = rd(editor_ready);
     wr(editor_ready, static_cast<u8>(ready & 0x7F));
     charge(cost::bset_a + cost::bcc_taken);

@@ -101,6 +101,8 @@ template <int V>
 void title_screen(u32 slot);
 template <int V>
 void ranking_screen(u32 slot);
+// The ranking's fade-out table, also the Japanese notice's fades.
+inline constexpr u32 ranking_fade_table = 0x028BF4;
 template <int V>
 void press_start_screen(u32 slot);
 template <int V>
@@ -346,7 +348,7 @@ inline constexpr u16 return_to_attract = 0x0008;
 inline constexpr u16 p1_out = 0x0010;  // has no ship in play
 inline constexpr u16 p2_out = 0x0020;
 inline constexpr u16 one_player_only = 0x0040;  // since the game's start
-inline constexpr u16 game_played = 0x0080;
+inline constexpr u16 game_played = 0x0080;  // the score task's demo_play_flag
 inline constexpr u16 p1_offered = 0x0100;  // a continue is offered
 inline constexpr u16 p2_offered = 0x0200;
 inline constexpr u16 p1_choosing = 0x0400;  // accepted, choosing a ship

@@ -73,7 +73,8 @@ void return_into_play(const Side& s, u32 slot) {
   charge(cost::bcc_taken);
   if (!t.flags.c) {
     // The ship task finds its type in word +4, the player in word +6.
-    ram_write16(t.work_area - task_work_area + task_param1.offset, rd(s.ship_type));
+    const u32 ship_slot = t.work_area - task_work_area;
+    wr(high_word(task_param1.of(ship_slot)), rd(s.ship_type));
     charge(cost::move_w_ar + cost::move_w_rd);
   }
   u32 count = rd(s.score) & 0xF;

@@ -75,7 +75,7 @@ void draw_ranking_screen() {
 
   static constexpr u32 icon_places[5] = {0x400A7C, 0x400A5C, 0x400A44, 0x400A2C, 0x400A14};
   for (u32 k = 0; k < ranking_ship_types.count; k++) {
-    const u32 cell = rom_read32(ship_icons + 4u * rd(ranking_ship_types[k]));
+    const u32 cell = rom_read32(rom_address<V>(ship_icons) + 4u * rd(ranking_ship_types[k]));
     charge(cost::move_w_ir + cost::shift_w + cost::move_l_dr + cost::moveq * 2 + cost::bsr);
     put_tile_block(cell, 1, 1, icon_places[k]);
     charge(cost::lea_d + cost::dbra_loop);

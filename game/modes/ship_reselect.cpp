@@ -35,7 +35,7 @@ template <int V>
 bool reselect(const Reselect& r, u32 slot) {
   const u32 frame = frame_entry(r);
   charge(cost::tst_w_a + cost::bcc_taken);
-  if ((ram_read16(r.first) & 0x8000) == 0) {
+  if ((rd(select_mark, r.first) & 0x8000) == 0) {
     charge(cost::move_l_mr + cost::lea_a * 3 + cost::move_w_mr + cost::bsr);
     set_ship_choice_entry(0x80000030, rom_address<V>(r.positions), rom_address<V>(r.attributes), r.first, 0x200C);
     wr(draw_code, frame, u16{0x2F65});
@@ -91,7 +91,7 @@ bool reselect(const Reselect& r, u32 slot) {
   charge(cost::move_w_mr + cost::bsr);
   sound_request<V>(r.end_sound);
   wr(r.ship_type, rd(r.cursor));
-  for (u32 k = 0; k < 4; k++) ram_write16(r.first + k * entry_size, 0);
+  for (u32 k = 0; k < 4; k++) wr(select_mark, r.first + k * entry_size, u16{0});
   wr(select_setup, slot, u16{0});
   charge(cost::move_w_ar + cost::move_w_ra + cost::clr_w_d * 5 + cost::moveq + cost::rts);
   return false;
@@ -102,12 +102,12 @@ bool reselect(const Reselect& r, u32 slot) {
 void set_ship_choice_entry(u32 flags, u32 positions, u32 attributes, u32 first, u16 first_code) {
   for (u32 i = 0; i < 4; i++) {
     const u32 e = first + i * entry_size;
-    bus_write16(e, static_cast<u16>(flags >> 16), lane_word);
-    bus_write16(e + 2, rom_read16(attributes + 2 * i), lane_word);
-    bus_write16(e + 4, static_cast<u16>(first_code + 0x14 * i), lane_word);
-    bus_write32(e + 6, rom_read32(positions + 4 * i));
-    bus_write16(e + 10, 0x0202, lane_word);
-    bus_write32(e + 12, 0xFC00FC00);
+    bus_write16(select_mark.of(e).address, static_cast<u16>(flags >> 16), lane_word);
+    bus_write16(draw_attribute.of(e).address, rom_read16(attributes + 2 * i), lane_word);
+    bus_write16(draw_code.of(e).address, static_cast<u16>(first_code + 0x14 * i), lane_word);
+    bus_write32(draw_position.of(e).address, rom_read32(positions + 4 * i));
+    bus_write16(draw_size.of(e).address, 0x0202, lane_word);
+    bus_write32(draw_offsets.of(e).address, 0xFC00FC00);
     // swap, move.w, move.w (a2)+, move.w, add.w, move.l (a1)+, move.w #, move.l #, lea, dbra
     charge(cost::move_w_ri * 4 + cost::move_l_ir + cost::move_l_ri * 2 + cost::alu_w_rr + cost::lea_d +
            cost::dbra_loop);

@@ -481,7 +481,7 @@ void set_up_screen() {
   for (u32 k = 0; k < select_entries.count; k++) {
     const u32 e = entry(k);
     wr(select_mark, e, u16{0x8000});
-    for (u32 w = 0; w < 7; w++) ram_write16(e + 2 + 2 * w, rom_read16(records + 14 * k + 2 * w));
+    for (u32 w = 0; w < 7; w++) ram_write16(draw_attribute.of(e).address + 2 * w, rom_read16(records + 14 * k + 2 * w));
     wr(select_saved_code, e, rd(draw_code, e));
     // move.w #; seven move.w (a0)+; move.w; lea; dbra
     charge(cost::move_w_mr + cost::move_w_dp * 8 + cost::lea_d + cost::dbra_loop);

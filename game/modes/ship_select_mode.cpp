@@ -60,7 +60,7 @@ void start_play(u32 slot) {
   wr(ships_entry_pending, u16{1});
   charge(cost::move_w_ma);
   animate_hud_sprites();
-  wr(game_mode_flags_2, static_cast<u8>(rd(game_mode_flags_2) & ~0x08));
+  wr(game_mode_flags_2, static_cast<u8>(rd(game_mode_flags_2) & ~no_restart_jump));
   charge(cost::bset_a);
   start_task(55, 0, 0, 0);
   start_task(57, 0, 0, 0);

@@ -16,11 +16,15 @@ constexpr u32 setting_marks = 0x03783C;     // ten mark offsets from 0x404200
 
 // The settings screen's words, in player 2's ship record, which nothing else
 // uses while the test mode runs.
-constexpr RamWord settings_cursor = ship_flags.of(p2_ship);               // the item 0-9 edited
-constexpr RamWord settings_repeat = Field<u16>{0x02}.of(p2_ship);         // 0xFFFF: no direction held
-constexpr RamByte settings_latches = Field<u8>{0x05}.of(p2_ship);         // bit 0 shot, bit 1 bomb
-constexpr RamWord settings_edited = Field<u16>{0x08}.of(p2_ship);         // the SettingsWord edited
-constexpr RamWord settings_marked = Field<u16>{0x0A}.of(p2_ship);         // the item marked
+constexpr Field<u16> ship_settings_repeat{0x02};  // 0xFFFF: no direction held
+constexpr Field<u8> ship_settings_latches{0x05};  // bit 0 shot, bit 1 bomb
+constexpr Field<u16> ship_settings_edited{0x08};  // the SettingsWord edited
+constexpr Field<u16> ship_settings_marked{0x0A};  // the item marked
+constexpr RamWord settings_cursor = ship_flags.of(p2_ship);  // the item 0-9 edited
+constexpr RamWord settings_repeat = ship_settings_repeat.of(p2_ship);
+constexpr RamByte settings_latches = ship_settings_latches.of(p2_ship);
+constexpr RamWord settings_edited = ship_settings_edited.of(p2_ship);
+constexpr RamWord settings_marked = ship_settings_marked.of(p2_ship);
 constexpr u32 mark_area = 0x404200;
 
 constexpr RamByte p1_input_byte = low_byte(p1_inputs);

@@ -4,6 +4,7 @@
 #include "game/draw/draw.h"
 #include "game/modes/mode_steps.h"
 #include "game/modes/modes.h"
+#include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
@@ -64,13 +65,13 @@ void start_game(u32 slot, u8 buttons) {
   start_task(57, 0, 0, 0);
   start_task(56, 0, 0, 0);
   start_task(4, 0, 0, 0);
-  start_task(7, 0, 0, 0x5D000000);  // an object of type 0x5D
+  start_task(spawn_first_slot, 0, 0, 0x5D000000);  // an object of type 0x5D
   charge(cost::moveq * 4 * 6 + cost::bsr * 6);
   wr(player_flags, flags);
   charge(cost::move_w_ra);
   wr(credits, static_cast<u16>(rd(credits) - 1));
   charge(cost::addq_w_a + cost::btst_a);
-  if ((rd(low_byte(game_options)) & 0x01) != 0) {
+  if ((rd(low_byte(game_options)) & continue_cost) != 0) {
     wr(credits, static_cast<u16>(rd(credits) - 1));
     charge(cost::addq_w_a);
   }

@@ -7,7 +7,6 @@
 namespace {
 constexpr u8 held_c = 0x40;
 constexpr u8 shot_press = 0x10;
-constexpr u8 c_auto_fire = 0x04;  // in game_options' low byte
 }  // namespace
 
 template <int V>

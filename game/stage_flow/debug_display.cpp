@@ -15,7 +15,7 @@ namespace {
 enum : u8 { up = 0x01, down = 0x02, left = 0x04, right = 0x08, shot = 0x10, bomb = 0x20, button_c = 0x40 };
 
 // The body entry's own words besides the BodyEntry's.
-constexpr u8 hit_flag = 0x10;    // of body_flags_high: hit by a shot this frame
+constexpr u8 hit_flag = body_hit_by_p1 >> 8;  // of body_flags_high: hit by a shot this frame
 constexpr u8 c_latch = 0x01;     // of body_flags_low
 constexpr u8 size_latch = 0x02;  // of body_flags_low
 constexpr Field<u8> size_wide{10};   // body_sprite_size's high byte
@@ -128,7 +128,7 @@ void debug_display_init(u32 slot, u32 body) {
                                     0x0200, 0x0200, 0x0200, 0x0200, 0,      0x0800, 0x0001, 0x0A30};
   for (u32 k = 0; k < 16; k++) {
     if (k == 12) continue;  // the health is not written
-    ram_write16(body + 2 * k, words[k]);
+    ram_write16(body_flags.of(body).address + 2 * k, words[k]);
     charge(cost::move_w_md);
   }
   wr(shown_attributes, body, rd(body_attributes, body));
@@ -189,7 +189,7 @@ void debug_display_update(u32, u32 body) {
     const u8 stick = p2 & 0x0F;
     charge(cost::alu_w_rr + cost::bcc_taken);
     if (stick != 0) {
-      wr(body_direction, body, rom_read8(rom_address<V>(ship_direction_table) + stick));
+      wr(body_direction, body, program_tables<V>().rom_02BD2C.byte(stick));  // ship_direction_table
       charge(cost::lea_a + cost::move_w_dr + cost::move_w_rd + cost::bsr);
       u32 d0 = 0;
       u32 d1 = 0;
@@ -207,9 +207,10 @@ void debug_display_update(u32, u32 body) {
   charge(cost::move_l_md + cost::lea_a + cost::move_w_ar + cost::bsr);
   print_hex_number_tall<V>(0xC0000000, 0x400B10, rd(stage_progress));
 
-  const u16 b2 = rd(Field<u8>{2}, entry);
-  const u16 b4 = rd(Field<u8>{4}, entry);
-  const u16 b5 = rd(Field<u8>{5}, entry);
+  // The entry the ending scene addressed last: its colour group and its sprite code's bytes.
+  const u16 b2 = rd(body_attributes_high, entry);
+  const u16 b4 = rd(high_byte(body_sprite_code.of(entry)));
+  const u16 b5 = rd(low_byte(body_sprite_code.of(entry)));
   charge((cost::moveq + cost::move_w_dr + cost::lea_a + cost::bsr) * 5 + cost::shift_w * 2);
   print_hex_byte(b2, 0x401A68);
   print_hex_byte(b5, 0x401A60);

@@ -111,7 +111,7 @@ void display_cmd_layer_word(u32 op, u32 record, u32, u16 layer) {
 void display_cmd_start_object(u32 op, u32 record, u32, u16) {
   // Type and flags from the high word, the parameter from the low; placement 1.
   charge(cost::moveq * 2 + cost::move_rr + cost::alu_l_rr * 2);
-  start_task(7, 0, op & 0xFFFF, (op & 0xFFFF0000u) | 1);
+  start_task(spawn_first_slot, 0, op & 0xFFFF, (op & 0xFFFF0000u) | 1);
   next_display_command(record);
 }
 

@@ -13,7 +13,6 @@ namespace {
 
 constexpr u32 ending_scene_templates = 0x40A4A;
 constexpr u32 ending_bank_codes = 0x40E4E;
-constexpr u32 ending_fade_table = 0x28AA4;
 
 // The scene's own words in its entries.
 constexpr Field<u16> second_attribute{16};
@@ -227,7 +226,7 @@ EndingScene phase3() {
     charge(cost::alu_w_ri + cost::bcc_taken);
     if (fade_wait == 1) {
       charge(cost::lea_a + cost::bsr);
-      start_palette_fade_out(rom_address<V>(ending_fade_table));
+      start_palette_fade_out(rom_address<V>(stage_range_table));
     }
     charge(cost::rts);
     return result;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr u32 picture_fade_ranges = 0x3E184;
 constexpr u32 fade_0c_table = 0x3E1B2;
-constexpr u32 fade_out_table = 0x28AA4;
 constexpr u32 loop_end_fade_table = 0x3E198;
 constexpr u32 page_fade_table = 0x3E1C2;
 constexpr u32 ending_text_list = 0x3E1CC;
@@ -57,7 +56,7 @@ void loop_end_block(u16 first_code) {
 template <int V>
 void fade_out_step() {
   charge(cost::lea_a + cost::bsr);
-  start_palette_fade_out(rom_address<V>(fade_out_table));
+  start_palette_fade_out(rom_address<V>(stage_range_table));
 }
 
 template <int V>

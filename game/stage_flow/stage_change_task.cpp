@@ -12,11 +12,9 @@
 
 namespace {
 
-constexpr u8 stage_change_running = 0x04;  // game_mode_flags bit 2
 constexpr u16 loop_end_frames = 1680;
 // Above the stretches that moved: the same address in both programs.
 constexpr u32 final_background_stream = 0x6C2E8;
-constexpr u32 stage_change_fade_in = 0x3E17A;
 constexpr Field<u32> background_stream{4};  // the StripRecord at slot +2 has its stream here
 
 template <int V>
@@ -106,7 +104,7 @@ void end_game(u32 slot) {
   charge(cost::clr_w_a);
   for (const EndingPlayer& p : ending_players) {
     charge(cost::btst_a + cost::bcc_taken);
-    if ((rd(ship_flags, p.ship) & 0x8000) == 0) continue;
+    if ((rd(ship_flags, p.ship) & ship_in_play) == 0) continue;
     clear_ship_record(p.ship);
     wr(player_flags, static_cast<u16>(rd(player_flags) | p.ranking_bit));
     charge(cost::lea_a + cost::bsr * 2 + cost::bset_a + cost::alu_l_rr + cost::bcc_taken);
@@ -139,7 +137,7 @@ void clear_ship_record(u32 record) {
 
 void reset_sequence_state(u32 slot) {
   for (u32 k = 0; k < 12; k++) {
-    ram_write32(slot + 16 + 4 * k, 0);
+    ram_write32(sequence_step.of(slot).address + 4 * k, 0);
     charge(cost::clr_l_a + cost::dbra_loop);
   }
   charge(cost::rts);

@@ -5,6 +5,7 @@
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
+#include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 
 namespace {
@@ -25,8 +26,7 @@ void event_object_step(u32 entry, const RamWord* counter, u16 step, Drawn drawn)
     const u16 n = rd(*counter);
     const u16 next = static_cast<u16>(n + 1);
     wr(*counter, next == 3 ? u16{0} : next);
-    const u32 code = entry + 4;
-    ram_write16(code, static_cast<u16>(ram_read16(code) + step * n));
+    wr(body_sprite_code, entry, static_cast<u16>(rd(body_sprite_code, entry) + step * n));
     charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ra + cost::mulu + cost::alu_w_ri);
   }
   u32 scratch = 0;
@@ -113,7 +113,7 @@ void stage_event_task(u32 slot) {
     p += 8;
     charge(cost::move_l_ir * 2 + cost::alu_w_ir);
     const u8 event_flags = static_cast<u8>(second >> 16);
-    const u16 index = (event_flags & 0x80) != 0 ? 5 : 7;
+    const u16 index = (event_flags & 0x80) != 0 ? object_first_slot : spawn_first_slot;
     charge(cost::btst_r + cost::moveq);
     bool refused = false;
     charge(cost::btst_r);

@@ -188,6 +188,8 @@ Flags event_object_off_screen(u32 entry);
 
 // The text layer's map of 64 x 64 cells: 256 bytes a row, 4 a column.
 inline constexpr u32 vram_layer2 = 0x400000;
+// The screen's fade-in, also the ending modes' (ending_colours).
+inline constexpr u32 stage_change_fade_in = 0x03E17A;
 // The sequence's slot fields (task 58 or task 60).
 inline constexpr Field<u16> sequence_counter{2};
 inline constexpr Field<u16> sequence_step{16};
@@ -237,8 +239,8 @@ void print_stage_change_text_alt(u8 row, u16 column, u32 text);
 
 // The scene owns entries 0-10 of body_pool_a; its state bytes lie in them.
 constexpr u32 ending_entry(u32 k) { return body_pool_a + 32 * k; }
-inline constexpr RamByte ending_scene_state{body_pool_a};           // bit 7 set up, bit 0 phase 2
-inline constexpr RamByte ending_caption_flag{body_pool_a + 8 * 32 + 1};  // bit 0 phase 3
+inline constexpr RamByte ending_scene_state = body_flags_high.of(ending_entry(0));  // bit 7 set up, bit 0 phase 2
+inline constexpr RamByte ending_caption_flag = body_flags_low.of(ending_entry(8));  // bit 0 phase 3
 
 struct EndingScene {
   u32 entry;  // the entry the scene addressed last

@@ -41,6 +41,13 @@ u16 rom_word(u32 address) {
   return v;
 }
 
+// A word at an address that the game's data gives (a restart table's entry).
+u16 data_word(u32 address) {
+  const u16 v = mem_read16(address);
+  charge(cost::move_w_dr);
+  return v;
+}
+
 u32 rom_long(u32 address) {
   const u32 v = rom_read32(address);
   charge(cost::move_l_dr);
@@ -63,14 +70,14 @@ u32 restart_entry(u32 table, u16 count) {
   u32 e = table;
   charge(cost::move_w_ar);
   for (;;) {
-    const u16 next = rom_word(e + 6);
+    const u16 next = data_word(e + 6);
     charge(cost::alu_w_mr);
     if (next == restart_table_end || next > count) break;
     e += 6;
     charge(cost::addq_l_r + cost::bra);
   }
-  const u16 next = rom_word(e + 6);
-  const u16 screen = rom_word(e);
+  const u16 next = data_word(e + 6);
+  const u16 screen = data_word(e);
   charge(cost::alu_w_mr + cost::alu_w_rr * 2);
   if (next != restart_table_end && count >= screen && static_cast<u16>(count - screen) >= 4) e += 6;
   return e;
@@ -93,8 +100,8 @@ void prepare_display_script(u32 record, u32 script) {
 
 // The bomb panels of the text layer, for each player whose ship is not in play.
 void redraw_bomb_panels() {
-  const bool p1 = (rd(ship_flags, p1_ship) & 0x8000) == 0;
-  const bool p2 = (rd(ship_flags, p2_ship) & 0x8000) == 0;
+  const bool p1 = (rd(ship_flags, p1_ship) & ship_in_play) == 0;
+  const bool p2 = (rd(ship_flags, p2_ship) & ship_in_play) == 0;
   charge(cost::tst_w_a * 2);
   if (p1) put_tile_block(0xFD00071Eu, 2, 0, 0x400E08);
   if (p2) put_tile_block(0xFD000721u, 2, 0, 0x400F08);
@@ -105,7 +112,7 @@ void redraw_bomb_panels() {
 
 template <int V>
 void stage_setup(u32 slot) {
-  for (u32 offset = 4; offset < 64; offset += 2) ram_write16(slot + offset, 0);
+  for (u32 k = 0; k < 30; k++) ram_write16(task_param1.of(slot).address + 2 * k, 0);
   charge(cost::lea_d + (cost::clr_w_i + cost::dbra_loop) * 30);
   wr(line_effect_state, u16{0});
   wr(line_effect_step, u16{0});
@@ -139,7 +146,7 @@ void stage_setup(u32 slot) {
   wr(stage_music_code, rom_word(rom_address<V>(stage_music_codes) + 2 * s));
   charge(cost::move_w_ra);
   const u32 entry = restart_entry(rom_long(rom_address<V>(restart_point_lists) + 4 * s), rd(stage_screen_count));
-  const u16 k = rom_word(entry);
+  const u16 k = data_word(entry);
   wr(stage_screen_count, k);
   wr(stage_screen_count_copy, k);
   charge(cost::move_w_ra * 2);
@@ -150,7 +157,7 @@ void stage_setup(u32 slot) {
   charge(cost::mulu * 2 + cost::alu_l_rr * 2);
   wr(strip_step, layer0_strip_record, u16{0});
   wr(strip_stream, layer0_strip_record, stream0);
-  const u32 stream1 = rom_long(rom_address<V>(layer1_streams) + 4 * s) + signed_word(rom_word(entry + 2));
+  const u32 stream1 = rom_long(rom_address<V>(layer1_streams) + 4 * s) + signed_word(data_word(entry + 2));
   wr(strip_step, layer1_strip_record, u16{0});
   wr(strip_stream, layer1_strip_record, stream1);
   charge(cost::alu_l_rr + cost::clr_w_a * 2 + cost::move_l_ra * 2);

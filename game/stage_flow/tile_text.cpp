@@ -11,6 +11,7 @@ namespace {
 constexpr u32 page_size_table = 0x3E096;
 constexpr u32 line_length_table = 0x3E104;
 constexpr u32 line_wait_table = 0x3E170;
+constexpr Field<u16> tile_text_slot_word_20{20};  // 2 from the set-up on, read by nothing here
 
 }  // namespace
 
@@ -21,7 +22,9 @@ void clear_tile_text_block() {
 }
 
 void tile_text_init(u32 slot, u32 body) {
-  for (u32 a = body + 16; a < body + 32; a += 2) {
+  // The entry's words +16 to +30, the text's state.
+  const u32 state = body_script_timer.of(body).address;
+  for (u32 a = state; a < state + 16; a += 2) {
     ram_write16(a, 0);
     charge(cost::clr_w_i + cost::dbra_loop);
   }
@@ -29,7 +32,7 @@ void tile_text_init(u32 slot, u32 body) {
   wr(tile_text_block_wait, slot, u16{0});
   charge(cost::clr_l_a + cost::bsr);
   clear_tile_text_block();
-  wr(Field<u16>{20}, slot, u16{2});
+  wr(tile_text_slot_word_20, slot, u16{2});
   charge(cost::move_w_md + cost::rts);
 }
 

@@ -151,8 +151,9 @@ bool last_ship_rule(const Side& side, bool player1) {
   charge(cost::alu_w_ar);
   if ((rd(player_flags) & side.other_out_bits) != 0) {
     or_player_flags(static_cast<u16>(0xB0 | side.offer_bit));
-    if (!bit_set(game_mode_flags, 0x04)) {
-      wr(as<u16>(game_mode_flags), bit_set(no_continue, 0x80) ? u16{2} : u16{0});
+    if (!bit_set(game_mode_flags, stage_change_running)) {
+      // Both flag bytes: the first cleared, the second no_continue_this_time or 0.
+      wr(as<u16>(game_mode_flags), bit_set(no_continue, 0x80) ? u16{no_continue_this_time} : u16{0});
       charge(cost::move_w_ma);
       fill_tile_block(0, 1, 29, 0x400088);
       freeze_for_continue<V>();
@@ -202,7 +203,7 @@ bool lost_ship(bool player1) {
     start_task(player1 ? 2 : 3, player1 ? 0 : 1, 0, 0);
     if (!player1) return true;
     charge(cost::btst_a);
-    return (rd(player_flags) & 0x0020) != 0;
+    return (rd(player_flags) & p2_out) != 0;
   }
   fill_tile_block(0, 1, 8, player1 ? 0x400094 : 0x401594);
   wr(player1 ? p1_lost_since_start : p2_lost_since_start, u16{0});
@@ -227,11 +228,11 @@ bool take_flag_2(u8 mask) {
 }  // namespace
 
 void clear_chain_words(u32 chain) {
-  ram_write16(chain + 8, 0);
-  ram_write16(chain + 10, 0);
-  ram_write32(chain + 16, 0);
-  ram_write16(chain + 24, 0);
-  ram_write16(chain + 28, 0);
+  wr(chain_timer, chain, u16{0});
+  wr(display_timer, chain, u16{0});
+  wr(chain_points, chain, u32{0});
+  wr(count_display_timer, chain, u16{0});
+  wr(count_animation, chain, u16{0});
   charge(cost::clr_w_a * 5);
 }
 
@@ -244,7 +245,7 @@ void count_coins() {
   if (check_coin_jam<V>().c) {
     clear_coin_counter_enables();
   } else {
-    if (bit_set(options_low, 0x01)) {
+    if (bit_set(options_low, continue_cost)) {
       if (bit_set(switch_edges, 0x02)) count_discount_coin<V>(coin_a_held, 1);
       if (bit_set(switch_edges, 0x10)) count_discount_coin<V>(coin_b_held, 2);
     } else {
@@ -273,28 +274,28 @@ KV_JP(count_coins);
 template <int V>
 Flags check_coin_jam() {
   u8 jam_bit = 0;
-  if (bit_set(debug_flags, 0x02)) {
+  if (bit_set(debug_flags, p1_coin_input)) {
     increment(coin_a_held);
     charge(cost::alu_w_mr);
-    if (rd(coin_a_held) > 31) jam_bit = 0x08;
+    if (rd(coin_a_held) > 31) jam_bit = coin_a_jammed;
   }
-  if (jam_bit == 0 && bit_set(debug_flags, 0x10)) {
+  if (jam_bit == 0 && bit_set(debug_flags, p2_coin_input)) {
     increment(coin_b_held);
     charge(cost::alu_w_mr);
-    if (rd(coin_b_held) > 31) jam_bit = 0x10;
+    if (rd(coin_b_held) > 31) jam_bit = coin_b_jammed;
   }
   if (jam_bit == 0) {
     charge(cost::rts);
     return Flags{};
   }
   // Bit 5 keeps the nested vblank of the wait below out of the coin routine.
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | 0x20));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | frame_end_requests_off));
   charge(cost::bset_a);
   load_base_palettes();
   clear_screen();
   wait_for_vblank<V>();
   print_message(137);
-  wr(game_mode_flags, static_cast<u8>((rd(game_mode_flags) & ~0x20) | jam_bit));
+  wr(game_mode_flags, static_cast<u8>((rd(game_mode_flags) & ~frame_end_requests_off) | jam_bit));
   charge(cost::bset_a * 2 + cost::rts);
   return Flags{.c = true};
 }
@@ -311,8 +312,8 @@ void run_credits_and_start() {
     else draw_credits_p1();
   }
 
-  if (bit_set(game_mode_flags_2, 0x80)) {
-    const u16 need = bit_set(options_low, 0x01) ? 2 : 1;
+  if (bit_set(game_mode_flags_2, attract_play)) {
+    const u16 need = bit_set(options_low, continue_cost) ? 2 : 1;
     charge(cost::alu_w_mr);
     const bool enough = rd(credits) >= need;
     const bool news = rd(credits_seen) != rd(credits) || (rd(switch_edges) & 0x09) != 0;
@@ -350,13 +351,13 @@ void run_credits_and_start() {
     return;
   }
 
-  if (!bit_set(game_mode_flags_2, 0x60)) {
-    if (bit_set(game_mode_flags, 0x01)) start_task(59, 0, 0, 0);
+  if (!bit_set(game_mode_flags_2, p1_ship_lost_mark | p2_ship_lost_mark)) {
+    if (bit_set(game_mode_flags, stage_clear_request)) start_task(59, 0, 0, 0);
     charge(cost::rts);
     return;
   }
 
-  if (bit_set(game_mode_flags_2, 0x80)) {
+  if (bit_set(game_mode_flags_2, attract_play)) {
     load_colour_run(rom_address<V>(demo_end_colour_run));
     clear_all_palettes<V>();
     wr(score_display_enabled, u16{0});

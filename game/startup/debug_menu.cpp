@@ -24,7 +24,7 @@ u32 restart_list(u16 s) {
 }
 
 u16 list_word(u32 address) {
-  const u16 v = rom_read16(address);
+  const u16 v = mem_read16(address);
   charge(cost::move_w_ir);
   return v;
 }
@@ -60,7 +60,7 @@ void debug_pause() {
     pause_frame();
     if ((port_low(in0_port) & 0x80) == 0) break;  // player 1's start: play goes on
     charge(cost::btst_a);
-    if ((rd(game_mode_flags_2) & 0x08) != 0) continue;
+    if ((rd(game_mode_flags_2) & no_restart_jump) != 0) continue;
     if ((port_low(in1_port) & 0x80) == 0) continue;  // player 2's start still held
     u8 keys = static_cast<u8>((port_low(in0_port) & 0x43) ^ 0x43);
     charge(cost::alu_w_rr * 2);

@@ -13,19 +13,19 @@ void init_item_entry(u32 entry, u32 record, ItemRegisters& regs) {
   regs.d1 = set_low_word(regs.d1, offset);
   charge(cost::move_rr);
   charge_variable(cost::shift_w, 4, 2);
-  u32 descriptor = mem_read32(rom_address<V>(item_descriptors) + signed_word(offset));
+  u32 descriptor = rom_read32(rom_address<V>(item_descriptors) + signed_word(offset));
   charge(cost::move_l_dr);
   u16 status = static_cast<u16>(0x8000 + kind);
   regs.d0 = set_low_word(regs.d0, status);
-  ram_write16(entry, status);
+  wr(body_flags, entry, status);
   charge(cost::move_w_ri);
-  ram_write16(entry + 2, mem_read16(descriptor));
-  ram_write16(entry + 4, mem_read16(descriptor + 2));
+  wr(body_attributes, entry, mem_read16(descriptor));
+  wr(body_sprite_code, entry, mem_read16(descriptor + 2));
   charge(cost::move_l_ir);
   wr(body_x, entry, rd(body_x, record));
   wr(body_y, entry, rd(body_y, record));
   charge(cost::move_l_dr);
-  for (u32 w = 2; w < 9; w++) ram_write16(entry + 10 + 2 * (w - 2), mem_read16(descriptor + 2 * w));
+  for (u32 w = 2; w < 9; w++) ram_write16(body_sprite_size.of(entry).address + 2 * (w - 2), mem_read16(descriptor + 2 * w));
   charge(cost::move_w_ir * 7);
   regs.descriptor = descriptor + 18;
   charge(cost::rts);
@@ -41,7 +41,7 @@ Flags spawn_item(ItemRegisters& regs, u32 record) {
   for (u32 i = 0; i < item_pool.count; i++) {
     u32 entry = item_pool.at(i);
     charge(cost::tst_w_a);
-    if (ram_read16(entry) == 0) {
+    if (rd(body_flags, entry) == 0) {
       charge(cost::bcc_taken);
       regs.loop = set_low_word(regs.loop, loop);
       init_item_entry<V>(entry, record, regs);
@@ -81,10 +81,10 @@ u32 ships_in_play(Flags& flags) {
 }
 
 void set_stage_clear() {
-  wr(ship_flags, p1_ship, static_cast<u16>(rd(ship_flags, p1_ship) | 0x2000));
-  wr(ship_flags, p2_ship, static_cast<u16>(rd(ship_flags, p2_ship) | 0x2000));
+  wr(ship_flags, p1_ship, static_cast<u16>(rd(ship_flags, p1_ship) | ship_stage_cleared));
+  wr(ship_flags, p2_ship, static_cast<u16>(rd(ship_flags, p2_ship) | ship_stage_cleared));
   charge(cost::bset_a * 2);
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | 0x01));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | stage_clear_request));
   charge(cost::bset_a);
   wr(stage_clear_flag, u16{1});
   charge(cost::move_w_ma);

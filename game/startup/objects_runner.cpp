@@ -683,8 +683,10 @@ void object_init_4041c(u32 slot, u32 body) {
   load_body_template(slot, body, rom_address<V>(0x40436));
   charge(cost::jsr_a);
   // The position that the spawner left in the slot's working area.
-  wr(body_x, body, ram_read16(slot + task_work_area));
-  wr(body_y, body, ram_read16(slot + task_work_area + 2));
+  constexpr Field<u16> spawn_x{task_work_area};
+  constexpr Field<u16> spawn_y{task_work_area + 2};
+  wr(body_x, body, rd(spawn_x, slot));
+  wr(body_y, body, rd(spawn_y, slot));
   charge(cost::move_w_dr * 2);
   queue_draw_entry_a(body);
   charge(cost::jsr_a + cost::rts);

@@ -8,6 +8,9 @@
 #include "game/draw/draw.h"
 #include "game/startup/shared_routines.h"
 
+// The runner's slots are 5 to 54.
+inline constexpr u16 object_first_slot = 5;
+
 // A task slot as an object slot.
 inline constexpr Field<u16> object_status{0};     // 0 frees the slot
 inline constexpr Field<u8> object_run_flags{2};   // bit 0: the first run has happened

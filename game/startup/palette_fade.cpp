@@ -8,12 +8,9 @@
 namespace {
 
 constexpr u32 stage_palettes = 0x029296;  // longs indexed by a byte index S
-// Longs by quarter: the attract play's (table 1), and the ones of the two
-// flagged stage screens (tables 2 and 3). Read at their ROM addresses, as the
-// board reads them, whatever the quarter.
-constexpr u32 special_palettes_1 = 0x029336;
-constexpr u32 special_palettes_3 = 0x029346;
-constexpr u32 special_palettes_2 = 0x029356;
+// Longs by quarter: the attract play's (table 1, rom_029336), and the ones of
+// the two flagged stage screens (table 2 rom_029356, table 3 rom_029346). Read
+// whatever the quarter: past a table's four longs lie the next ones, as in ROM.
 
 u16 read_word(u32 address) {
   const u16 v = mem_read16(address);
@@ -70,11 +67,6 @@ u32 stage_palette_entry(u16 index) {
   const u32 v = rom_read32(rom_address<V>(stage_palettes) + signed_word(index));
   charge(cost::move_l_dr);
   return v;
-}
-
-template <int V>
-u32 special_palette_entry(u32 table, u32 q) {
-  return rom_read32(rom_address<V>(table) + 4 * q);
 }
 
 void draw_range(u32 ramp, u32 mark, u32 source_base, bool in_place) {
@@ -277,11 +269,11 @@ void palette_fade_step_18(u32 ramp) {
   const u8 choice = rd(stage_palette_choice);
   charge(cost::btst_a * 3);
   u32 base;
-  if ((flags & 0x80) != 0) base = special_palette_entry<V>(special_palettes_1, q);
-  else if ((flags & 0x04) == 0) base = stage_palette_entry<V>(s);
-  else if ((choice & 0x01) != 0) base = special_palette_entry<V>(special_palettes_2, q);
+  if ((flags & 0x80) != 0) base = program_tables<V>().rom_029336.lng(q);
+  else if ((flags & stage_change_running) == 0) base = stage_palette_entry<V>(s);
+  else if ((choice & 0x01) != 0) base = program_tables<V>().rom_029356.lng(q);
   else if ((choice & 0x02) != 0) base = stage_palette_entry<V>(s);
-  else base = special_palette_entry<V>(special_palettes_3, q);
+  else base = program_tables<V>().rom_029346.lng(q);
   charge(cost::move_l_dr);
   draw_range(ramp, mark, base, false);
   mark_fade_range_dirty();
@@ -325,7 +317,7 @@ void palette_fade_step_20(u32 ramp) {
     charge(cost::alu_w_ar);
   }
   charge(cost::btst_a);
-  const u32 base = (rd(game_mode_flags) & 0x02) != 0 ? special_palette_entry<V>(special_palettes_1, q)
+  const u32 base = (rd(game_mode_flags) & stage_clear_active) != 0 ? program_tables<V>().rom_029336.lng(q)
                                                       : stage_palette_entry<V>(s);
   draw_range(ramp, mark, base, false);
   mark_fade_range_dirty();

@@ -7,7 +7,6 @@
 namespace {
 
 constexpr u32 rom_sum_address = 0x034256;
-constexpr u32 boot_notice_ids = 0x0033DA;
 constexpr u32 layer_offsets_normal = 0x03464A;
 constexpr u32 layer_offsets_flipped = 0x03465A;
 constexpr u32 coin_a_table = 0x00CD44;
@@ -248,13 +247,13 @@ void init_coin_slots() {
   const auto offset = [&](u32 index) { return signed_word(static_cast<u16>(s + index)); };
   wr(coin_a_count, u16{0});
   u32 i = (options >> 2) & 0x0C;
-  wr(coin_a_coins, rom_read16(coin_a_table + offset(i)));
-  wr(coin_a_credits, rom_read16(coin_a_table + 2 + offset(i)));
+  wr(coin_a_coins, rom_read16(rom_address<V>(coin_a_table) + offset(i)));
+  wr(coin_a_credits, rom_read16(rom_address<V>(coin_a_table) + 2 + offset(i)));
   charge(cost::clr_w_a + cost::shift_w + cost::move_w_ra * 2);
   wr(coin_b_count, u16{0});
   i = (options >> 4) & 0x0C;
-  wr(coin_b_coins, rom_read16(coin_b_table + offset(i)));
-  wr(coin_b_credits, rom_read16(coin_b_table + 2 + offset(i)));
+  wr(coin_b_coins, rom_read16(rom_address<V>(coin_b_table) + offset(i)));
+  wr(coin_b_credits, rom_read16(rom_address<V>(coin_b_table) + 2 + offset(i)));
   charge(cost::clr_w_a + cost::shift_w + cost::move_w_ra * 2 + cost::rts);
 }
 KV_US(init_coin_slots);
@@ -319,7 +318,7 @@ void print_message_tall_boot(u32 id) {
   u32 text = rom_read32(entry + 4);
   charge(cost::move_l_dr);
   for (;;) {
-    const u8 c = rom_read8(text++);
+    const u8 c = mem_read8(text++);
     charge(cost::move_w_ir);
     if (c == 0x5C) {
       charge(cost::bcc_taken);

@@ -15,13 +15,13 @@ template <int V>
 [[noreturn]] void reset_sequence() {
   wr(as<u16>(debug_flags), u16{0});  // debug_flags and switch_edges
   charge(cost::clr_w_a);
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | 0x20));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) | frame_end_requests_off));
   charge(cost::bset_a);
   for (u32 k = 0; k < 201; k++) {
     set_sr(0x2700);
     charge(cost::dbra_loop);
   }
-  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~0x20));
+  wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~frame_end_requests_off));
   charge(cost::bset_a);
   m68k_jump(&reset_handler<V>);
 }
@@ -119,7 +119,7 @@ void main_loop() {
     charge(cost::clr_w_a);
 
     charge(cost::btst_a);
-    if ((rd(debug_flags) & 0x04) != 0) {
+    if ((rd(debug_flags) & debug_mode_on) != 0) {
       wr(debug_invulnerable, u16{1});
       charge(cost::move_w_ma);
       const u16 in1 = bus_read16(in1_port, lane_odd);
@@ -131,7 +131,7 @@ void main_loop() {
     }
 
     track_button_presses();
-    wr(players_out, static_cast<u16>(rd(player_flags) & 0x0030));
+    wr(players_out, static_cast<u16>(rd(player_flags) & (p1_out | p2_out)));
     charge(cost::move_w_ar + cost::alu_w_mr + cost::move_w_ra);
 
     charge(cost::btst_a);
@@ -234,23 +234,23 @@ u32 wait_for_vblank() {
 
   const u8 flags = rd(game_mode_flags);
   charge(cost::btst_a);
-  if ((flags & 0x20) != 0) {
+  if ((flags & frame_end_requests_off) != 0) {
     charge(cost::rts);
     return next_sprite;
   }
   charge(cost::btst_a);
-  if ((flags & 0x40) != 0) {
+  if ((flags & reset_requested) != 0) {
     wait_while_input(in1_port, 0x0200);  // player 2's service bit (debug_flags bit 5)
-    wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~0x40));
+    wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~reset_requested));
     charge(cost::bset_a);
     coin_counters_off(2);
     reset_sequence<V>();
   }
   charge(cost::btst_a * 2);
-  if ((flags & 0x18) != 0) {
+  if ((flags & (coin_a_jammed | coin_b_jammed)) != 0) {
     // The jammed coin is the one whose flag is set (bit 3 coin 1, bit 4 coin 2).
-    wait_while_input((flags & 0x08) != 0 ? in0_port : in1_port, 0x0100);
-    wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~0x18));
+    wait_while_input((flags & coin_a_jammed) != 0 ? in0_port : in1_port, 0x0100);
+    wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~(coin_a_jammed | coin_b_jammed)));
     charge(cost::alu_w_ra);
     coin_counters_off(1);
     reset_sequence<V>();

@@ -60,12 +60,12 @@ BcdNumber binary_to_bcd(u32 value) {
 }
 
 void load_part_sprites(u16& count, u32& source, u32& destination) {
-  // Record word offset -> entry word offset; the entry's +6 and +8 are skipped.
-  static constexpr u8 entry_offset[14] = {0, 2, 4, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+  // The record's words go to the entry's words but its x and y: three from
+  // body_flags, eleven from body_sprite_size.
   for (;;) {
-    for (u32 w = 0; w < 14; w++) {
-      ram_write16(destination + entry_offset[w], mem_read16(source + 2 * w));
-    }
+    for (u32 w = 0; w < 3; w++) ram_write16(body_flags.of(destination).address + 2 * w, mem_read16(source + 2 * w));
+    for (u32 w = 0; w < 11; w++)
+      ram_write16(body_sprite_size.of(destination).address + 2 * w, mem_read16(source + 6 + 2 * w));
     charge(cost::move_l_ir * 7);  // seven long moves
     source += 28;
     destination += 32;

@@ -91,7 +91,7 @@ void queue_sound_code(u16 code) {
   charge(cost::btst_a);
   if ((rd(game_mode_flags_2) & attract_play) != 0 && code != coin_sound) {
     charge(cost::alu_w_mr + cost::btst_a);
-    if ((rd(options_low) & 0x08) != 0 || is_music(code)) {
+    if ((rd(options_low) & demo_sound) != 0 || is_music(code)) {
       charge(cost::rts);
       return;
     }
@@ -100,7 +100,7 @@ void queue_sound_code(u16 code) {
   if (is_music(code)) {
     wr(f_voice, music_record, u16{0});
     wr(f_status, music_record, u16{0x9000});
-    for (u32 k = 0; k < 4; k++) ram_write32(music_record + 4 + 4 * k, 0);
+    for (u32 k = 0; k < 4; k++) ram_write32(f_sound.of(music_record).address + 4 * k, 0);
     const u16 n = code & 0xF;
     wr(f_sound, music_record, n);
     wr(f_script, music_record, program_tables<V>().rom_001304.lng(n));
@@ -360,11 +360,11 @@ void reset_sound_requests() {
 void clear_sound_channels() {
   chip_write(chip0_port, 0x78);
   for (u32 k = 0; k < 4; k++) {
-    for (u32 f = 0; f <= 18; f += 2) ram_write16(sound_channel_table.at(k) + f, 0);
+    for (u32 f = 0; f <= 18; f += 2) ram_write16(f_status.of(sound_channel_table.at(k)).address + f, 0);
     charge(cost::clr_w_r * 10);
   }
   chip_write(chip1_port, 0x78);
-  for (u32 k = 0; k < 5; k++) ram_write32(music_record + 4 * k, 0);
+  for (u32 k = 0; k < 5; k++) ram_write32(f_status.of(music_record).address + 4 * k, 0);
   charge(cost::clr_l_a * 5);
   charge(cost::rts);
 }

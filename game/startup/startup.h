@@ -47,17 +47,29 @@ inline constexpr RamWord service_hold_count{0x10128C};  // frames the service in
 // player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
 // The word over both is system_buttons.
 inline constexpr RamByte debug_flags{0x101398};
+inline constexpr u8 p1_coin_input = 0x02;
+inline constexpr u8 debug_mode_on = 0x04;
+inline constexpr u8 p2_coin_input = 0x10;
 inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30 (absent_players, player_out_mask)
 // Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
-// to slot 60); bit 2: game start; bits 3-4: coin 1 / coin 2 jammed; bit 5: no
-// coin handling, no frame-end requests; bit 6: reset request.
+// to slot 60); bit 2: a stage change runs; bits 3-4: coin 1 / coin 2 jammed;
+// bit 5: no coin handling, no frame-end requests; bit 6: reset request.
 inline constexpr RamByte game_mode_flags{0x1018EA};
+inline constexpr u8 stage_clear_request = 0x01;
 inline constexpr u8 stage_clear_active = 0x02;
+inline constexpr u8 stage_change_running = 0x04;
+inline constexpr u8 coin_a_jammed = 0x08;
+inline constexpr u8 coin_b_jammed = 0x10;
+inline constexpr u8 frame_end_requests_off = 0x20;
+inline constexpr u8 reset_requested = 0x40;
 // Bit 7: the attract cycle (attract_flags); bits 5 and 6: player 1's / player 2's
-// ship lost (in the attract cycle: the demo is over); bit 3: no restart-point jump.
+// ship lost (in the attract cycle: the demo is over); bit 3: no restart-point
+// jump; bit 1: no continue after this game over.
 inline constexpr RamByte game_mode_flags_2{0x1018EB};
 inline constexpr u8 attract_play = 0x80;
+inline constexpr u8 no_continue_this_time = 0x02;
+inline constexpr u8 no_restart_jump = 0x08;
 inline constexpr u8 p1_ship_lost_mark = 0x20;
 inline constexpr u8 p2_ship_lost_mark = 0x40;
 inline constexpr RamWord player_flags{0x1018EE};       // bits 4, 5: player 1 / 2 not in the game
@@ -153,8 +165,11 @@ inline constexpr RamLong scroll_offset_table_ptr{0x1013CC};
 inline constexpr RamWord objects_frozen{0x1018AC};
 inline constexpr u32 settings_block_bytes = 12;
 
-// Settings word bits.
+// Settings word bits, also the bits of game_options' low byte.
+inline constexpr u16 continue_cost = 0x0001;  // a start takes two credits, a coin gives one
 inline constexpr u16 flip_screen = 0x0002;
+inline constexpr u16 c_auto_fire = 0x0004;    // held button C fires
+inline constexpr u16 demo_sound = 0x0008;     // set: no sounds or voices in attract play
 
 template <int V>
 [[noreturn]] void reset_handler();
@@ -179,6 +194,8 @@ ClearedScroll clear_scroll_values();
 template <int V>
 void print_hex_long(u32 address, u32 value);
 void print_message_tall_boot(u32 id);
+// The notice's message ids (title_message_ids): three bytes, a third of 0 for none.
+inline constexpr u32 boot_notice_ids = 0x0033DA;
 void print_boot_notice();
 
 // ---- Vblank interrupt --------------------------------------------------------

@@ -30,7 +30,7 @@ void write_scroll_registers() {
   const u32 table = rd(scroll_offset_table_ptr);
   charge(cost::move_l_ar);
   for (u32 k = 0; k < 6; k++) {
-    const u16 value = static_cast<u16>(rd(next_scroll[k]) + rom_read16(table + 2 * k));
+    const u16 value = static_cast<u16>(rd(next_scroll[k]) + mem_read16(table + 2 * k));
     bus_write16(registers[k], value, lane_word);
     charge(cost::move_w_ar + cost::alu_w_ir + cost::move_w_ra);
   }
@@ -90,7 +90,7 @@ void read_inputs() {
   charge(cost::move_w_ra);
   wr(difficulty, rd(difficulty_setting));
   charge(cost::move_w_ma);
-  wr(debug_flags, static_cast<u8>(rd(debug_flags) & 0xFB));
+  wr(debug_flags, static_cast<u8>(rd(debug_flags) & ~debug_mode_on));
   charge(cost::alu_w_ra);
 
   // The service input, active low: bit 9 of in0, or else bit 11 of a full read.
@@ -134,7 +134,7 @@ void vblank_interrupt() {
     write_scroll_registers();
     upload_palette_rows();
     read_inputs();
-    if (rd(coin_handling_off) == 0 && (rd(game_mode_flags) & 0x20) == 0) {
+    if (rd(coin_handling_off) == 0 && (rd(game_mode_flags) & frame_end_requests_off) == 0) {
       charge(cost::tst_w_a + cost::btst_a);
       count_coins<V>();
     } else {

@@ -29,7 +29,7 @@ u32 play_voice(u16 voice, u16 attenuation, u16 phrase) {
   const u16 first = static_cast<u16>(phrase | 0x80);
   const u16 second = static_cast<u16>(voice_word<V>(voice) + attenuation);
   // Attract play with demo sounds off stays silent.
-  const bool silent = (rd(game_mode_flags_2) & 0x80) != 0 && (rd(low_byte(game_options)) & 0x08) != 0;
+  const bool silent = (rd(game_mode_flags_2) & attract_play) != 0 && (rd(low_byte(game_options)) & demo_sound) != 0;
   charge(cost::alu_w_rr * 2 + cost::btst_a * 2);
   if (!silent) {
     write_register(chip1_port, first);

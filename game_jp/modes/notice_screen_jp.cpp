@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr u32 notice_fade_table = rom_address<version_jp>(0x028BF4);  // the ranking's fade-out table
+constexpr u32 notice_fade_table = rom_address<version_jp>(ranking_fade_table);
 
 // The busy loops' (inner, outer) counts, in their order.
 constexpr u16 busy_loops[6][2] = {{3, 3}, {4, 4}, {3, 3}, {4, 3}, {14, 0}, {10, 0}};
