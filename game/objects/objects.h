@@ -399,6 +399,8 @@ inline constexpr Field<u16> debris_kind{16};  // the kind with bit 3 cleared
 inline constexpr Field<u16> debris_life{18};  // frames left
 // 16 requests of {long target address, long offset}, free while the first long is 0.
 inline constexpr RamRecords pair_queue{0x108798, 16, 8};
+inline constexpr Field<u32> pair_target{0};
+inline constexpr Field<u32> pair_offset{4};
 // 50 words, bit 15 set while claimed; claim_free_entry hands out the low 15 bits
 // as they stand, and take_map_cell_flag frees word k for the identifier 2800 + 16k.
 inline constexpr RamArray<u16, 50> map_cell_flags{0x107314};  // also called token_table
