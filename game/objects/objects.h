@@ -51,6 +51,12 @@ inline constexpr u16 body_touch_box = 0x4000;   // the ships hit a solid box (ex
 inline constexpr u16 body_hittable = 0x2000;
 inline constexpr u16 body_hit_by_p1 = 0x1000;
 inline constexpr u16 body_hit_by_p2 = 0x0800;
+// In body_pool_a the shots, the laser's flash and beam and the plain bomb pass
+// it by; the laser bomb sets it on the body that stops it (body_stops_bomb).
+// On body_pool_c's last entry: that entry is not drawn.
+inline constexpr u16 body_shielded = 0x0400;
+// The laser beam goes through it in pierce mode (body_pierced). On
+// body_pool_c's entry 0: the pool is drawn.
 inline constexpr u16 body_silent_hit = 0x0200;
 inline constexpr u16 body_script_running = 0x0100;
 inline constexpr u16 body_rest_at_end = 0x0080;  // at the script's end, rest hidden
