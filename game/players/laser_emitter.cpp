@@ -14,8 +14,6 @@ constexpr u32 glow_looks = 0x02F1A2;
 
 constexpr u16 first_flash_code = 0x262E;
 constexpr u16 past_last_flash_code = 0x2676;
-constexpr u16 spark_phase_over = 0x0100;  // the head's word +0
-constexpr u8 no_sparks = 0x80;            // the head's byte +1
 constexpr u16 spark_kind = 3;
 
 void to_emitter_point(u32 part, bool player1) {

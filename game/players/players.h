@@ -445,8 +445,12 @@ inline constexpr Field<u16> laser_part_flags{0};
 inline constexpr Field<u8> laser_part_flags_high{0};
 inline constexpr Field<u8> laser_part_flags_low{1};
 inline constexpr u16 laser_part_kind_bits = 0x0007;
+inline constexpr u16 spark_phase_over = 0x0100;  // the spark head's word +0
+inline constexpr u8 no_sparks = 0x80;            // the spark head's byte +1
 // Entries 20 and 23: the hit box at +16 to +22 (free fliers: the beam's y
 // extents at +20 and +22) and the damage at +24.
+inline constexpr Field<u16> laser_part_extent_px{16};
+inline constexpr Field<u16> laser_part_extent_nx{18};
 inline constexpr Field<u16> laser_part_extent_py{20};
 inline constexpr Field<u16> laser_part_extent_ny{22};
 inline constexpr Field<u16> laser_part_damage{24};
@@ -458,7 +462,10 @@ inline constexpr Field<u16> laser_script_player_word{26};
 inline constexpr Field<u8> laser_script_table{27};   // a byte offset into the kind's pointer tables
 inline constexpr Field<u8> laser_script_byte{28};    // the record's first byte; kind 1's frame timer
 inline constexpr Field<u8> laser_script_index{29};   // the next record
+inline constexpr Field<u16> laser_script_bytes{28};  // +28 and +29 as one word
 inline constexpr Field<u8> laser_flier_player{29};
+inline constexpr Field<u8> flier_power_offset{28};  // a beam part's: 4 x the ship's power
+inline constexpr Field<u16> flier_code_step{30};    // a beam part's: the step its code was put out with
 inline constexpr Field<u8> glow_player{28};
 inline constexpr Field<u16> glow_player_word{28};
 inline constexpr Field<u16> flash_word_28{28};  // the emitter flash: 2 from its start on
@@ -473,6 +480,7 @@ inline constexpr Field<u16> head_second_damage{26};
 inline constexpr Field<u8> laser_spark_direction{27};
 inline constexpr Field<u8> head_countdown{28};
 inline constexpr Field<u8> spark_colour{30};
+inline constexpr Field<u16> spark_attribute{30};  // the spark head's: the ship's attribute word
 // The fixed places among a player's 25 parts: the spark head, the emitter
 // flash and the emitter glow.
 inline constexpr u32 spark_head_entry = 20;
