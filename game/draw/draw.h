@@ -115,14 +115,12 @@ inline constexpr u8 state_flying = 0x10;
 inline constexpr u8 state_burst = 0x20;
 inline constexpr u8 state_shown = 0x40;
 inline constexpr u8 state_alternate = 0x80;
-// The picture's size and offsets at +10 to +14 (the draw request's), then the
-// template's words to +25.
 // +16: kinds 2 and 5 after a hit; the first of the laser shots' motion words
 // (+16 to +27, their heading byte +27).
 inline constexpr Field<u16> shot_burst_index{16};
-inline constexpr Field<u8> shot_direction{27};
 inline constexpr Field<u16> shot_power{24};        // the damage left; negative once spent
 inline constexpr Field<u16> shot_speed_x{26};      // kinds 0-3
+inline constexpr Field<u8> shot_direction{27};
 inline constexpr Field<u8> shot_level{28};         // 2 x the ship's shot power
 inline constexpr Field<u16> shot_level_word{28};   // kind 3 tests the whole word; kinds 3-5 the ship's power
 inline constexpr Field<u8> shot_variant{29};       // 0 or 2

@@ -71,8 +71,8 @@ void fly_free(u32 part, u16 n) {
 // One 12-byte record's first byte into byte +28: false when it ends the part
 // (0x80, the part freed); any other byte with bit 7 is the beam's start.
 template <int V>
-bool take_record_byte(u32 part, u32 record, u32 sounds, const LaserSide& s) {
-  u8 b = mem_read8(record);
+bool take_record_byte(u32 part, u32 script, u32 sounds, const LaserSide& s) {
+  u8 b = mem_read8(script);
   wr(laser_script_byte, part, b);
   charge(cost::move_w_dp + cost::bcc_taken);
   if ((b & 0x80) == 0) return true;
@@ -90,10 +90,10 @@ bool take_record_byte(u32 part, u32 record, u32 sounds, const LaserSide& s) {
 }
 
 // The record's size and offsets into +10 to +14.
-void take_record_shape(u32 part, u32 record) {
-  wr(draw_size, part, mem_read16(record + 6));
-  wr(draw_offset_x, part, mem_read16(record + 8));
-  wr(draw_offset_y, part, mem_read16(record + 10));
+void take_record_shape(u32 part, u32 script) {
+  wr(draw_size, part, mem_read16(script + 6));
+  wr(draw_offset_x, part, mem_read16(script + 8));
+  wr(draw_offset_y, part, mem_read16(script + 10));
   charge(cost::move_w_dp * 3);
 }
 
@@ -105,13 +105,13 @@ void scripted_part(u32 part, u32 slot, const RomTable& colours, const RomTable& 
   const u8 t = rd(laser_script_table, part);
   const u8 r = rd(laser_script_index, part);
   wr(draw_colour, part, mem_read8(colours.lng(t >> 2) + r));
-  const u32 record = records.lng(t >> 2) + static_cast<u16>(12 * r);
+  const u32 script = records.lng(t >> 2) + static_cast<u16>(12 * r);
   charge(cost::move_w_dr * 2 + cost::move_l_ar * 2 + cost::move_w_dp + cost::mulu + cost::alu_l_rr);
-  if (!take_record_byte<V>(part, record, sounds, s)) return;
-  wr(draw_code, part, mem_read16(record + 2));
-  const u16 step = mem_read16(record + 4);
+  if (!take_record_byte<V>(part, script, sounds, s)) return;
+  wr(draw_code, part, mem_read16(script + 2));
+  const u16 step = mem_read16(script + 4);
   wr(s.step_word, slot, step);
-  take_record_shape(part, record);
+  take_record_shape(part, script);
   wr(laser_script_index, part, static_cast<u8>(r + 1));
   charge(cost::move_w_dp * 2 + cost::addq_w_a);
   step_and_emit(part, step);
@@ -122,11 +122,12 @@ void scripted_part(u32 part, u32 slot, const RomTable& colours, const RomTable& 
 
 LaserSide laser_side(bool player1) {
   if (player1)
-    return LaserSide{p1_laser, p1_laser_state, p1_laser_impact, p1_ship,           p1_beam_end_x,
-                     p1_ship_step_x, p1_ship_type,   laser_part_pool.at(0), p1_part_step, p1_attached_part_step};
-  return LaserSide{p2_laser, p2_laser_state, p2_laser_impact, p2_ship,
-                   p2_beam_end_x, p2_ship_step_x, p2_ship_type, laser_part_pool.at(laser_parts_per_player),
-                   p2_part_step, p2_attached_part_step};
+    return LaserSide{p1_laser,       p1_laser_state, p1_laser_impact,       p1_ship,
+                     p1_beam_end_x,  p1_ship_step_x, p1_ship_type,          laser_part_pool.at(0),
+                     p1_part_step,   p1_attached_part_step};
+  return LaserSide{p2_laser,         p2_laser_state, p2_laser_impact,       p2_ship,
+                   p2_beam_end_x,    p2_ship_step_x, p2_ship_type,          laser_part_pool.at(laser_parts_per_player),
+                   p2_part_step,     p2_attached_part_step};
 }
 
 bool is_beyond_far_edge(u32 part) {
@@ -268,11 +269,11 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   if ((rd(laser_part_flags_low, part) & scripted_mode) == 0) {
     // Records: the colour forced, two codes with colours of their own.
     wr(draw_colour, part, u8{7});
-    const u32 record = program_tables<V>().rom_02EFB0.lng(rd(laser_script_table, part) >> 2) +
+    const u32 script = program_tables<V>().rom_02EFB0.lng(rd(laser_script_table, part) >> 2) +
                        static_cast<u16>(12 * rd(laser_script_index, part));
     charge(cost::move_w_md + cost::move_w_dr * 2 + cost::move_l_ar + cost::mulu + cost::alu_l_rr);
-    if (!take_record_byte<V>(part, record, rom_address<V>(kind1_beam_sounds), s)) return;
-    const u16 code = mem_read16(record + 2);
+    if (!take_record_byte<V>(part, script, rom_address<V>(kind1_beam_sounds), s)) return;
+    const u16 code = mem_read16(script + 2);
     charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken);
     if (code == 0x1733) {
       wr(draw_colour, part, u8{2});
@@ -284,9 +285,9 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
       wr(draw_colour, part, u8{0x0B});
       charge(cost::move_w_md);
     }
-    const u16 step = mem_read16(record + 4);
+    const u16 step = mem_read16(script + 4);
     wr(s.attached_step_word, slot, step);
-    take_record_shape(part, record);
+    take_record_shape(part, script);
     wr(laser_script_index, part, static_cast<u8>(rd(laser_script_index, part) + 1));
     charge(cost::move_w_dp + cost::addq_w_a);
     step_and_emit(part, step);
