@@ -105,6 +105,26 @@ void copy_picture_words(u32 record, u32 words);
 inline constexpr RamRecords player_shot_pool{0x10225A, 66, 32};
 inline constexpr u32 shots_per_player = 33;
 inline constexpr Field<u16> shot_status{0};
+inline constexpr u16 shot_passed_over = 0x2000;
+inline constexpr u16 shot_hit = 0x1000;
+inline constexpr Field<u8> shot_hit_byte{0};  // bit 4: hit (bit 12 of the word)
+// Bit 4 in flight (the launch is over), bit 5 burst started, bit 6 shown once,
+// bit 7 alternate colours.
+inline constexpr Field<u8> shot_state{1};
+inline constexpr u8 state_flying = 0x10;
+inline constexpr u8 state_burst = 0x20;
+inline constexpr u8 state_shown = 0x40;
+inline constexpr u8 state_alternate = 0x80;
+// +16: kinds 2 and 5 after a hit; the first of the laser shots' motion words
+// (+16 to +27, their heading byte +27).
+inline constexpr Field<u16> shot_burst_index{16};
+inline constexpr Field<u16> shot_power{24};        // the damage left; negative once spent
+inline constexpr Field<u16> shot_speed_x{26};      // kinds 0-3
+inline constexpr Field<u8> shot_direction{27};
+inline constexpr Field<u8> shot_level{28};         // 2 x the ship's shot power
+inline constexpr Field<u16> shot_level_word{28};   // kind 3 tests the whole word; kinds 3-5 the ship's power
+inline constexpr Field<u8> shot_variant{29};       // 0 or 2
+inline constexpr Field<u8> shot_colour{30};        // the ship's colour byte
 
 // Each kind's frame of a used shot, given the shot and the walk counter of the
 // draw task (the entries it visits after this one: 33 and above are player 1's).
@@ -190,6 +210,7 @@ void draw_ship_trail(u32 slot, u32 ship);
 // bit 5 handed to draw_item.
 inline constexpr RamRecords pickup_pool{0x107378, 26, 32};
 inline constexpr Field<u16> pickup_status{0};
+inline constexpr u16 pickup_handed_on = 0x0020;
 inline constexpr Field<u16> pickup_worth{16};  // a bee's worth factor once taken
 inline constexpr RamWord p1_bees{0x10379A};
 inline constexpr RamWord p1_bee_value{0x10379C};  // the worth factor of the next bee

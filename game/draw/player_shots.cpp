@@ -12,20 +12,6 @@
 
 namespace {
 
-constexpr Field<u8> shot_hit_byte{0};  // bit 4: hit (bit 12 of the word)
-// Bit 4 in flight (the launch is over), bit 5 burst started, bit 6 shown once,
-// bit 7 alternate colours.
-constexpr Field<u8> shot_state{1};
-constexpr u8 state_flying = 0x10;
-constexpr u8 state_burst = 0x20;
-constexpr u8 state_shown = 0x40;
-constexpr u8 state_alternate = 0x80;
-constexpr Field<u16> shot_burst_index{16};  // kinds 2 and 5 after a hit
-constexpr Field<u16> shot_speed_x{26};      // kinds 0-3
-constexpr Field<u8> shot_level{28};         // 2 x the ship's shot power
-constexpr Field<u16> shot_level_word{28};   // kind 3 tests the whole word
-constexpr Field<u8> shot_variant{29};       // 0 or 2
-
 constexpr u16 right_edge = 0x5800;  // x 0x5800 and above, and below 0 by the wrap
 constexpr u32 burst_records = 0x02B5F0;
 

@@ -25,8 +25,6 @@ constexpr Field<u16> marker_heading{26};  // speed and direction as one word
 constexpr Field<u16> marker_flicker{26};  // in the box
 constexpr Field<u32> marker_offset{28};
 
-constexpr Field<u32> pair_target{0};
-constexpr Field<u32> pair_offset{4};
 constexpr u32 requests_read = 10;
 constexpr u32 groups = 3;
 constexpr u32 parts_per_group = 3;

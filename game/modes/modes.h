@@ -33,6 +33,9 @@ inline constexpr RamWord started_in_loop_2{0x10190C};
 // read, low byte those newly pressed at it.
 inline constexpr RamWord p1_controls{0x10380A};
 inline constexpr RamWord p2_controls{0x10380C};
+inline constexpr u8 controls_shot = 0x10;
+inline constexpr u8 controls_bomb = 0x20;
+inline constexpr u8 controls_c = 0x40;
 // Copies of the players' button edges, taken at each read.
 inline constexpr RamWord p1_button_edges_copy{0x103806};
 inline constexpr RamWord p2_button_edges_copy{0x103808};

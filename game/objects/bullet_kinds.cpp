@@ -68,7 +68,7 @@ bool toggle_bullet_alternate(u32 bullet) {
 
 void place_bullet_on_parent(u32 bullet) {
   const u32 parent = rd(bullet_parent, bullet);
-  wr(bullet_position, bullet, mem_read32(parent + 6) + rd(bullet_parent_offset, bullet));
+  wr(bullet_position, bullet, mem_read32(parent + body_x.offset) + rd(bullet_parent_offset, bullet));
   charge(cost::move_l_dr + cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
 }
 

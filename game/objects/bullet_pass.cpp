@@ -57,10 +57,10 @@ void run_first_pass(u32 bullet, u32 kind) {
       bullet_start_plain<V>(bullet);
       break;
     case 3: case 4: case 5: case 6: case 7: case 8:
-      bullet_start_animated<V>(frame_tables[kind - 3], bullet);
+      bullet_start_animated<V>(rom_address<V>(frame_tables[kind - 3]), bullet);
       break;
     case 9:
-      bullet_start_animated<V>(frame_table_c658, bullet);
+      bullet_start_animated<V>(rom_address<V>(frame_table_c658), bullet);
       wr(bullet_turn_word, bullet, u16{0x2800});  // a countdown of 40, no target taken
       charge(cost::move_w_rd);
       break;
@@ -73,7 +73,7 @@ void run_first_pass(u32 bullet, u32 kind) {
       charge(cost::clr_w_d * 2);
       break;
     case 19: bullet_kind19_start<V>(bullet); break;
-    case 20: bullet_start_animated<V>(frame_table_c658, bullet); break;
+    case 20: bullet_start_animated<V>(rom_address<V>(frame_table_c658), bullet); break;
     case 21: case 25: bullet_kind21_start(bullet); break;
     case 22: bullet_kind22_start<V>(bullet); break;
     default: break;

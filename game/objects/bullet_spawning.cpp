@@ -4,6 +4,7 @@
 #include "game/objects/bullet_steps.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
+#include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 
 namespace {
@@ -13,7 +14,7 @@ constexpr u8 both_flips = 0x0C;
 
 // The owner player of the firing object: its slot byte +5.
 void take_owner(u32 bullet, u32 slot) {
-  wr(bullet_owner, bullet, mem_read8(slot + 5));
+  wr(bullet_owner, bullet, mem_read8(slot + object_target.offset));
   charge(cost::move_w_dr + cost::move_w_rd);
 }
 
@@ -43,11 +44,11 @@ u16 run_setup(u32 index, u8 direction, u32 bullet, u32 slot) {
 // The offset and picture of the direction-dependent start, and the sprite
 // phase that bullet_counter gives: steps +4, +0, +4, +8 for its low two bits 0-3.
 void apply_direction_start(u32 bullet, u8 direction) {
-  const u32 record = bullet_start_table + (direction & 0x1E) * 4u;
-  wr(bullet_sprite_code, bullet, rom_read16(record));
-  const u16 dx = rom_read16(record + 2);
-  const u16 dy = rom_read16(record + 4);
-  const u16 bits = rom_read16(record + 6);
+  const u32 start = bullet_start_table + (direction & 0x1E) * 4u;
+  wr(bullet_sprite_code, bullet, rom_read16(start));
+  const u16 dx = rom_read16(start + 2);
+  const u16 dy = rom_read16(start + 4);
+  const u16 bits = rom_read16(start + 6);
   charge(cost::moveq + cost::alu_w_rr + cost::shift_w + cost::lea_d + cost::move_w_dp + cost::btst_r +
          cost::bcc_taken);
   if ((direction & mirrored_half) != 0) {
@@ -85,17 +86,17 @@ BulletShot fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, 
   const u32 bullet = free.entry;
   const u32 pattern = program_tables<V>().rom_00BEE8.lng(index);
   charge(cost::alu_w_rr + cost::shift_w + cost::move_l_dr);
-  wr(bullet_control, bullet, rom_read16(pattern));
-  wr(bullet_attributes, bullet, rom_read16(pattern + 2));
-  wr(bullet_sprite_code, bullet, rom_read16(pattern + 4));
-  wr(bullet_size, bullet, rom_read16(pattern + 6));
-  wr(bullet_x_offset, bullet, rom_read16(pattern + 8));
-  wr(bullet_y_offset, bullet, rom_read16(pattern + 10));
+  wr(bullet_control, bullet, mem_read16(pattern));
+  wr(bullet_attributes, bullet, mem_read16(pattern + 2));
+  wr(bullet_sprite_code, bullet, mem_read16(pattern + 4));
+  wr(bullet_size, bullet, mem_read16(pattern + 6));
+  wr(bullet_x_offset, bullet, mem_read16(pattern + 8));
+  wr(bullet_y_offset, bullet, mem_read16(pattern + 10));
   wr(bullet_position, bullet, position);
   wr(bullet_direction, bullet, direction);
   // move.w (a0)+ six times, the position long and the direction byte
   charge(cost::move_w_dp * 6 + cost::move_l_rd + cost::move_w_rd);
-  const u16 speed = static_cast<u16>(rom_read16(pattern + 12) + (rd(bullet_rank) >> 1));
+  const u16 speed = static_cast<u16>(mem_read16(pattern + 12) + (rd(bullet_rank) >> 1));
   wr(bullet_speed, bullet, static_cast<u8>(speed));
   charge(cost::move_w_ir + cost::move_w_ar + cost::shift_w + cost::alu_w_rr + cost::move_w_rd + cost::btst_d +
          cost::bcc_taken);
@@ -156,7 +157,7 @@ KV_JP(spawn_boss_bullet_bank2);
 template <int V>
 void spawn_enemy_bullet_offset(u16 kind, u8 direction, u32 position, u32& offset, u32 flip_body, u32 parent,
                                u32 slot) {
-  const u8 flips = mem_read8(flip_body + 3);
+  const u8 flips = mem_read8(flip_body + body_attributes_low.offset);
   u16 dy = static_cast<u16>(offset);
   u16 dx = static_cast<u16>(offset >> 16);
   charge(cost::btst_d + cost::bcc_taken);

@@ -74,7 +74,7 @@ void bullet_kind9_step(u32 bullet) {
     wr(bullet_turn_countdown, bullet, u8{1});
     const u8 target = rd(bullet_turn_target, bullet);
     const u8 direction = turn_bullet(bullet, target);
-    turn_bullet_picture<V>(bullet, kind9_frames, direction);
+    turn_bullet_picture<V>(bullet, rom_address<V>(kind9_frames), direction);
     charge(cost::move_w_rd + cost::alu_w_dr + cost::bcc_taken);
     if (direction == target) {
       wr(bullet_turn_countdown, bullet, u8{0});
@@ -116,7 +116,7 @@ void bullet_kind13_step(u32 bullet) {
 
 template <int V>
 void bullet_kind16_start(u32 bullet) {
-  bullet_start_animated<V>(kind16_frames, bullet);
+  bullet_start_animated<V>(rom_address<V>(kind16_frames), bullet);
   wr(bullet_word_48, bullet, u16{0});
   wr(bullet_word_50, bullet, u16{0});
   charge(cost::bsr + cost::clr_w_d * 2 + cost::alu_w_dr + cost::bcc_taken);
@@ -152,7 +152,7 @@ void bullet_kind16_step(u32 bullet) {
     const u8 direction = static_cast<u8>((rd(bullet_direction, bullet) + step) & 0x3F);
     wr(bullet_direction, bullet, direction);
     charge(cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::addq_w_r + cost::alu_w_ir + cost::move_w_rd);
-    turn_bullet_picture<V>(bullet, kind16_frames, direction);
+    turn_bullet_picture<V>(bullet, rom_address<V>(kind16_frames), direction);
     const u8 target = rd(bullet_byte_56, bullet);
     charge(cost::alu_w_dr + cost::bcc_taken);
     // An odd direction never meets 0 or 32: it keeps turning where it stopped.
@@ -186,7 +186,7 @@ void bullet_kind17_start(u32 bullet) {
     wr(bullet_control, bullet, static_cast<u16>(rd(bullet_control, bullet) | bullet_started));
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) - 0x100));
     charge(cost::bset_d + cost::alu_w_ri);
-    bullet_start_animated<V>(kind17_frames, bullet);
+    bullet_start_animated<V>(rom_address<V>(kind17_frames), bullet);
     // Byte +48 the target 0, +49 the passes to the first aim, +50 the aims left.
     wr(bullet_word_48, bullet, u16{aims_apart});
     wr(bullet_word_50, bullet, u16{0x0200});
@@ -215,7 +215,7 @@ void bullet_kind17_step(u32 bullet) {
   if (turning) {
     const u8 target = rd(bullet_byte_48, bullet);
     const u8 direction = turn_bullet(bullet, target);
-    turn_bullet_picture<V>(bullet, kind17_frames, direction);
+    turn_bullet_picture<V>(bullet, rom_address<V>(kind17_frames), direction);
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (direction == target) {
       wr(bullet_byte_49, bullet, aims_apart);

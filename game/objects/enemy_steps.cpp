@@ -11,23 +11,23 @@
 #include "game/startup/startup.h"
 
 void clear_type_words(u32 slot, const TypeWords& words) {
-  constexpr u32 cleared[] = {24, 26, 28, 30};
-  for (const u32 w : cleared) ram_write16(slot + w, 0);
-  ram_write16(slot + 32, words.word_32);
-  ram_write16(slot + 34, 0);
+  constexpr Field<u16> cleared[] = {type_word_24, type_word_26, type_word_28, type_word_30};
+  for (const Field<u16> w : cleared) wr(w, slot, u16{0});
+  wr(type_start_word, slot, words.word_32);
+  wr(type_word_34, slot, u16{0});
   charge(cost::clr_w_d * 5 + cost::move_w_md);
   if (words.clear_36_38) {
-    ram_write16(slot + 36, 0);
-    ram_write16(slot + 38, 0);
+    wr(motion_step_x, slot, u16{0});
+    wr(motion_step_y, slot, u16{0});
     charge(cost::clr_w_d * 2);
   }
-  ram_write16(slot + 46, 0);
+  wr(type_word_46, slot, u16{0});
   charge(cost::clr_w_d);
   if (words.own_word != 0) {
     ram_write16(slot + words.own_word, 0);
     charge(cost::clr_w_d);
   }
-  ram_write16(slot + 56, 0);
+  wr(type_word_56, slot, u16{0});
   charge(cost::clr_w_d);
 }
 
@@ -425,8 +425,8 @@ void place_entries_by_table(u32 body, u32 count, u32 table) {
   for (u32 k = 1; k <= count; k++) {
     const u32 entry = entry_at(body, k);
     const u32 pair = table + 4 * (k - 1);
-    wr(body_x, entry, static_cast<u16>(x + rom_read16(pair)));
-    wr(body_y, entry, static_cast<u16>(y + rom_read16(pair + 2)));
+    wr(body_x, entry, static_cast<u16>(x + mem_read16(pair)));
+    wr(body_y, entry, static_cast<u16>(y + mem_read16(pair + 2)));
     // move.w (a0)+ twice, add.w, move.w to the entry twice, lea to the next entry
     charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::move_w_rd * 2 + cost::lea_d + cost::dbra_loop);
   }
@@ -522,8 +522,7 @@ bool start_boss_blast_sequence(u32 position) {
   const StartedTask started = start_task(spawn_first_slot, 0, 0x00000800, 0x6A000001);
   charge(cost::bcc_taken);
   if (started.flags.c) return false;
-  // The work area starts at the slot's byte +16: its long +16 is the slot's +32.
-  ram_write32(started.work_area + 16, position);
+  wr(blast_sequence_position, started.work_area - task_work_area, position);
   charge(cost::move_l_md);
   return true;
 }
@@ -610,10 +609,10 @@ StartedTask start_child_task(u32 parent, u32 start_long) {
 bool start_child(u32 parent, u32 start_long, u16 direction_word) {
   const StartedTask started = start_child_task(parent, start_long);
   if (started.flags.c) return false;
-  // The work area is the slot's byte +16: its words +34, +36 and +38 are the slot's +50, +52 and +54.
-  ram_write16(started.work_area + 34, 0);
-  ram_write16(started.work_area + 36, 0);
-  ram_write16(started.work_area + 38, direction_word);
+  const u32 child = started.work_area - task_work_area;
+  wr(child_dx, child, u16{0});
+  wr(child_dy, child, u16{0});
+  wr(child_direction_word, child, direction_word);
   charge(cost::clr_w_d * 2 + cost::move_w_md);
   return true;
 }
@@ -621,8 +620,9 @@ bool start_child(u32 parent, u32 start_long, u16 direction_word) {
 bool start_child_at(u32 parent, u32 start_long, u16 dx, u16 dy) {
   const StartedTask started = start_child_task(parent, start_long);
   if (started.flags.c) return false;
-  ram_write16(started.work_area + 34, dx);
-  ram_write16(started.work_area + 36, dy);
+  const u32 child = started.work_area - task_work_area;
+  wr(child_dx, child, dx);
+  wr(child_dy, child, dy);
   charge(cost::move_w_md * 2);
   return true;
 }
@@ -640,8 +640,8 @@ void queue_pair(u32 address, u32 offset) {
   const PoolEntry free = find_free_pair_entry();
   charge(cost::bcc_taken);
   if (free.flags.c) return;
-  ram_write32(free.entry, address);
-  ram_write32(free.entry + 4, offset);
+  wr(pair_target, free.entry, address);
+  wr(pair_offset, free.entry, offset);
   // move.l a0,(a1)+; move.l #imm,(a1)
   charge(cost::move_l_ri * 2);
 }

@@ -15,7 +15,15 @@
 //
 // The type's words of its slot: +24 to +30 = 0, +32 = its start value, +34
 // (with +36 and +38 for the plainer types) and +46 = 0, the type's own word
-// (when it has one) = 0, then +56 = 0.
+// (when it has one) = 0, then +56 = 0. Each type gives them names of its own.
+inline constexpr Field<u16> type_word_24{24};
+inline constexpr Field<u16> type_word_26{26};
+inline constexpr Field<u16> type_word_28{28};
+inline constexpr Field<u16> type_word_30{30};
+inline constexpr Field<u16> type_start_word{32};
+inline constexpr Field<u16> type_word_34{34};
+inline constexpr Field<u16> type_word_46{46};
+inline constexpr Field<u16> type_word_56{56};
 struct TypeWords {
   u16 word_32;       // slot word +32's start value
   bool clear_36_38;  // words +36 and +38 cleared as well
@@ -195,7 +203,8 @@ u16 step_five_step_effect(u32 address);
 // and blast-child lists of a destroyed part.
 
 // Entries 1 to count at entry 0's x and y plus the {dx, dy} word pairs of the
-// ROM table (the running version's address), one pair an entry.
+// table, one pair an entry: the running version's ROM address, or one a slot
+// holds, read where it points.
 void place_entries_by_table(u32 body, u32 count, u32 table);
 
 // The boss time limit, one unfrozen frame of it: the timer less one; when it
@@ -232,6 +241,7 @@ void shake_dying_entry(u32 entry, u8 colour);
 // The boss-following blast sequence: an object of type 0x6A started from slot
 // 7 (word +10 = 0x800, placement 1), and on success the position long into
 // its slot's long +32. True when a slot was found.
+inline constexpr Field<u32> blast_sequence_position{32};
 bool start_boss_blast_sequence(u32 position);
 
 // Effects of a destroyed part, each on the source at its offset, in order.
@@ -302,6 +312,9 @@ bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload);
 // (its offsets from the parent) and +54 = the direction word (high byte the
 // direction, low byte a variant). False when no slot was free: nothing written.
 // The parent's body must lie in body_pool_a.
+inline constexpr Field<u16> child_dx{50};  // the child's own names: parent_dx, parent_dy,
+inline constexpr Field<u16> child_dy{52};  // start_direction (the two-kill enemy's children)
+inline constexpr Field<u16> child_direction_word{54};
 bool start_child(u32 parent, u32 start_long, u16 direction_word);
 // The start of both: the task started with the parent's offset; its failure
 // flag says whether a slot was free.

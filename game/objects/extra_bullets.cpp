@@ -122,7 +122,7 @@ void fire_loop2_extra_bullet(u32 body, u32 slot) {
   // Rounded to an even direction, odd ones upward (63 to 0).
   const u8 direction = static_cast<u8>((shot.direction + 1) & 0x3E);
   charge(cost::addq_w_r + cost::alu_w_ir + cost::move_l_dr + cost::bsr);
-  spawn_enemy_bullet<V>(shot.kind, direction, mem_read32(body + 6), 0, 0, slot);
+  spawn_enemy_bullet<V>(shot.kind, direction, mem_read32(body + body_x.offset), 0, 0, slot);
   wr(bullet_rank, kept_rank);
   charge(cost::move_w_ra + cost::tst_w_a + cost::bcc_taken);
   // Paid also when no bullet was made.

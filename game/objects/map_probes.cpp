@@ -77,11 +77,11 @@ void check_map_cell_and_draw(u16 column, u16 row, u16 attribute, u16 code, u16 s
   // the table, such as the debug stage skip's 0xFFFF, reads where it points.
   const u16 index = static_cast<u16>(rd(stage) * 2);
   charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_dr + cost::bcc_taken);
-  if (rom_read16(stage_map_tested + signed_word(index)) != 0) {
+  if (rom_read16(rom_address<V>(stage_map_tested) + signed_word(index)) != 0) {
     charge(cost::moveq + cost::bsr);
     const BackgroundCell cell = read_background_cell<V>(1, column, row);
     const u8 group = static_cast<u8>((cell.cell >> 24) & 0x3F);
-    const u32 rule = rom_read32(stage_map_rules + signed_word(static_cast<u16>(index * 2)));
+    const u32 rule = rom_read32(rom_address<V>(stage_map_rules) + signed_word(static_cast<u16>(index * 2)));
     // swap and lsr.w #8 of the cell; andi.w #$3F; the test's address by the index
     charge_variable(cost::shift_w, 16, 2);
     charge(cost::move_rr + cost::alu_w_mr + cost::alu_w_rr + cost::move_l_dr);

@@ -52,6 +52,12 @@ inline constexpr u16 body_touch_box = 0x4000;   // the ships hit a solid box (ex
 inline constexpr u16 body_hittable = 0x2000;
 inline constexpr u16 body_hit_by_p1 = 0x1000;
 inline constexpr u16 body_hit_by_p2 = 0x0800;
+// In body_pool_a the shots, the laser's flash and beam and the plain bomb pass
+// it by; the laser bomb sets it on the body that stops it (body_stops_bomb).
+// On body_pool_c's last entry: that entry is not drawn.
+inline constexpr u16 body_shielded = 0x0400;
+// The laser beam goes through it in pierce mode (body_pierced). On
+// body_pool_c's entry 0: the pool is drawn.
 inline constexpr u16 body_silent_hit = 0x0200;
 inline constexpr u16 body_script_running = 0x0100;
 inline constexpr u16 body_rest_at_end = 0x0080;  // at the script's end, rest hidden
@@ -400,6 +406,8 @@ inline constexpr Field<u16> debris_kind{16};  // the kind with bit 3 cleared
 inline constexpr Field<u16> debris_life{18};  // frames left
 // 16 requests of {long target address, long offset}, free while the first long is 0.
 inline constexpr RamRecords pair_queue{0x108798, 16, 8};
+inline constexpr Field<u32> pair_target{0};
+inline constexpr Field<u32> pair_offset{4};
 // 50 words, bit 15 set while claimed; claim_free_entry hands out the low 15 bits
 // as they stand, and take_map_cell_flag frees word k for the identifier 2800 + 16k.
 inline constexpr RamArray<u16, 50> map_cell_flags{0x107314};  // also called token_table

@@ -84,9 +84,9 @@ void fill_event_object(u32 entry, u16 kind, u32 source, u32 picture, u16 size, u
     charge(cost::move_l_rd + cost::move_w_rd + cost::move_l_rd + cost::rts);
     return;
   }
-  const u32 record = program_tables<V>().rom_008C9E.lng(kind);
+  const u32 kind_record = program_tables<V>().rom_008C9E.lng(kind);
   charge(cost::move_rr + cost::shift_w + cost::lea_a + cost::move_l_dr);
-  copy_picture_words(entry, record);
+  copy_picture_words(entry, kind_record);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
     // An 8-bit addition: a carry out of the flip bits reaches bit 4.
@@ -113,11 +113,12 @@ Flags spawn_pickup(u32& kind, u32 source) {
 
 void fill_pickup(u32 entry, u16 kind, u32 source) {
   mark_at_source(entry, kind, source);
-  const u32 record = rom_read32(pickup_records + signed_word(static_cast<u16>(kind << 2)));
+  const u32 kind_record = rom_read32(pickup_records + signed_word(static_cast<u16>(kind << 2)));
   charge(cost::shift_w + cost::lea_a + cost::move_l_dr);
-  copy_picture_words(entry, record);
+  copy_picture_words(entry, kind_record);
   // Record words 5 to 8 into +16 to +22.
-  for (u32 w = 0; w < 4; w++) ram_write16(entry + 16 + 2 * w, mem_read16(record + 10 + 2 * w));
+  const u32 words = pickup_worth.of(entry).address;
+  for (u32 w = 0; w < 4; w++) ram_write16(words + 2 * w, mem_read16(kind_record + 10 + 2 * w));
   charge(cost::move_w_dp * 4 + cost::rts);
 }
 
@@ -138,13 +139,13 @@ KV_JP(spawn_debris);
 
 template <int V>
 u16 fill_debris(u32 entry, u16 kind, u32 source) {
-  const u32 record = rom_read32(rom_address<V>(debris_records) + signed_word(static_cast<u16>(kind << 2)));
+  const u32 kind_record = rom_read32(rom_address<V>(debris_records) + signed_word(static_cast<u16>(kind << 2)));
   wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | 0x80));
   wr(debris_kind, entry, kind);
   wr(as<u32>(body_x.of(entry)), mem_read32(source + body_x.offset));
   charge(cost::move_rr + cost::shift_w + cost::lea_a + cost::move_l_dr + cost::bset_d + cost::move_w_rd +
          cost::move_l_dr + cost::move_l_rd);
-  copy_picture_words(entry, record);
+  copy_picture_words(entry, kind_record);
   // The piece takes the palette of its source.
   wr(body_attributes_high, entry, mem_read8(source + body_attributes_high.offset));
   charge(cost::move_w_dp);
@@ -201,8 +202,8 @@ void push_pair(u32 address, u32 offset) {
     charge(cost::rts);
     return;
   }
-  ram_write32(free.entry, address);
-  ram_write32(free.entry + 4, offset);
+  wr(pair_target, free.entry, address);
+  wr(pair_offset, free.entry, offset);
   charge(cost::move_l_ri * 2 + cost::rts);
 }
 

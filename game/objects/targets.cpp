@@ -51,11 +51,11 @@ u8 live_ship_hit_bits() {
   u8 bits = 0;
   charge(cost::moveq);
   if (targetable(p1_ship)) {
-    bits |= 0x10;
+    bits |= hit_bits_p1;
     charge(cost::alu_w_mr);
   }
   if (targetable(p2_ship)) {
-    bits |= 0x08;
+    bits |= hit_bits_p2;
     charge(cost::alu_w_mr);
   }
   charge(cost::rts);

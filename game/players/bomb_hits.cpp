@@ -22,11 +22,10 @@ struct BombBlows {
 
 template <int V>
 constexpr BombBlows bomb_blows = V == version_jp ? BombBlows{80, 480, 520} : BombBlows{200, 680, 720};
-constexpr u16 body_stops_bomb = 0x0400;  // set on the stopping body; such bodies in body_pool_a are passed over
 constexpr u16 record_hit_body = 0x1000;
 constexpr Field<u16> stop_line_shift{12};  // a body's signed word added to the stop line
 constexpr Field<u8> stop_line_shift_high{12};
-constexpr u32 bomb_record_extents = 18;
+constexpr Field<u16> bomb_record_extent_px{18};  // the first of the record's four
 
 constexpr RamRecords first_pool{body_pool_a, body_pool_a_entries, body_entry_size};
 constexpr RamRecords second_pool{body_pool_b, body_pool_b_entries, body_entry_size};
@@ -39,7 +38,7 @@ bool record_takes_part(u32 record) {
   return (ram_read16(record) & 0x8000) != 0 && rd(body_sprite_code, record) != 0;
 }
 
-HitBox record_box(u32 record) { return hit_box(record, weapon_hit_bias, bomb_record_extents); }
+HitBox record_box(u32 record) { return hit_box(record, weapon_hit_bias, bomb_record_extent_px); }
 
 // A body's box against a record that takes part.
 bool record_touches(u32 record, const HitBox& body) {
@@ -93,7 +92,7 @@ void find_stop(u16 ship_x) {
 // The stopping body's one blow a test: heavier by the ship's heading.
 void stop_blow(u32 body, u32 ship, u16 mark, const BombBlows& blows) {
   wr(bomb_stop_x, static_cast<u16>(rd(bomb_stop_x) + rd(stop_line_shift, body)));
-  wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark | body_stops_bomb));
+  wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark | body_shielded));
   const u8 direction = rd(ship_direction, ship);
   u16 blow = blows.record;
   charge(cost::move_w_dr + cost::alu_w_ra + cost::alu_w_ri + cost::bset_d + cost::move_w_mr + cost::move_w_dr +
@@ -119,7 +118,7 @@ void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
     const u32 body = first_pool.at(i);
     if (!reachable(body)) continue;
     charge(cost::btst_r + cost::bcc_taken);
-    if ((rd(body_flags, body) & body_stops_bomb) != 0) continue;
+    if ((rd(body_flags, body) & body_shielded) != 0) continue;
     charge(cost::tst_w_a + cost::bcc_taken);
     if (stopped) {
       charge(cost::alu_w_ar + cost::bcc_taken);

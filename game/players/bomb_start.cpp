@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr u8 bomb_press = 0x20;
 constexpr u8 most_slots = 7;
 constexpr u8 bombs_a_slot = 3;
 constexpr u8 debug_refill = 0x04;  // in debug_flags: every bomb refills the stock
@@ -66,7 +65,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   const u8 player = rd(ship_task_player, slot);
   const RamWord controls = player == 0 ? p1_controls : p2_controls;
   charge(cost::tst_w_d + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
-  if ((rd(low_byte(controls)) & bomb_press) == 0) return;
+  if ((rd(low_byte(controls)) & controls_bomb) == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(ship_bombs, ship) == 0) return;
   charge(cost::tst_w_a + cost::bcc_taken);

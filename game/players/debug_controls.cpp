@@ -8,7 +8,6 @@
 
 namespace {
 constexpr u16 self_destruct_buttons = 0x0070;  // shot, bomb and C
-constexpr u8 c_press = 0x40;
 }  // namespace
 
 template <int V>
@@ -28,7 +27,7 @@ bool ship_debug_controls(u32 slot, u32 ship) {
   const bool player2 = rd(ship_task_player, slot) != 0;
   const RamWord controls = player2 ? p2_controls : p1_controls;
   charge(cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::btst_a);
-  if ((rd(low_byte(controls)) & c_press) == 0) {
+  if ((rd(low_byte(controls)) & controls_c) == 0) {
     charge(cost::bcc_taken + cost::rts);
     return false;
   }

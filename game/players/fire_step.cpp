@@ -4,11 +4,6 @@
 #include "game/players/players.h"
 #include "game/startup/startup.h"
 
-namespace {
-constexpr u8 held_c = 0x40;
-constexpr u8 shot_press = 0x10;
-}  // namespace
-
 template <int V>
 void ship_fire_step(u32 slot, u32 ship) {
   const RamWord controls = rd(ship_task_player, slot) == 0 ? p1_controls : p2_controls;
@@ -21,12 +16,12 @@ void ship_fire_step(u32 slot, u32 ship) {
     return;
   }
   charge(cost::bcc_taken + cost::btst_a * 2 + cost::btst_d);
-  if ((rd(low_byte(game_options)) & c_auto_fire) != 0 && (rd(high_byte(controls)) & held_c) != 0 &&
+  if ((rd(low_byte(game_options)) & c_auto_fire) != 0 && (rd(high_byte(controls)) & controls_c) != 0 &&
       (rd(ship_flags, ship) & ship_shot_pressed) == 0) {
     // Held C presses the shot on odd frames only; a real press on an even
     // frame is dropped.
-    u8 presses = static_cast<u8>(rd(low_byte(controls)) & ~shot_press);
-    if ((rd(low_byte(frame_count)) & 1) != 0) presses |= shot_press;
+    u8 presses = static_cast<u8>(rd(low_byte(controls)) & ~controls_shot);
+    if ((rd(low_byte(frame_count)) & 1) != 0) presses |= controls_shot;
     wr(low_byte(controls), presses);
     charge(cost::bset_a + cost::btst_a + cost::bcc_not_taken + cost::bset_a);
   }

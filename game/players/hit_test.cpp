@@ -13,14 +13,6 @@ namespace {
 // The 150 bodies that the ship touches: body_pool_a's 100 and, right behind
 // them, body_pool_b's 50.
 constexpr RamRecords all_bodies{body_pool_a, body_pool_a_entries + body_pool_b_entries, body_entry_size};
-constexpr u16 bullet_in_use = 0x8000;
-constexpr u16 bullet_started = 0x0100;
-constexpr u16 bullet_spent = 0x1000;  // the bullet pass frees it
-constexpr u16 shot_no_hit = 0x2000;
-constexpr u16 shot_spent = 0x1000;
-constexpr u16 body_shielded = 0x0400;  // in body_pool_a: shots pass it
-constexpr u16 pickup_not_now = 0x0020;  // handed on to its popup
-constexpr Field<u16> shot_power{24};
 
 // One entry passed over in a pool walk: its flags tested, the branch, the next
 // address and the loop.
@@ -34,10 +26,10 @@ void bullets_against_ship(u32 ship, const HitBox& box) {
     const u32 bullet = enemy_bullets.at(i);
     const u16 flags = rd(bullet_control, bullet);
     charge(skip_pass);
-    if ((flags & (bullet_in_use | bullet_started | bullet_spent)) != (bullet_in_use | bullet_started)) continue;
+    if ((flags & (bullet_in_use | bullet_started | bullet_hit)) != (bullet_in_use | bullet_started)) continue;
     charge(cost::move_w_dr * 2);
     if (!point_in_box(box, rd(body_x, bullet), rd(body_y, bullet), ship_hit_bias)) continue;
-    wr(bullet_control, bullet, static_cast<u16>(flags | bullet_spent));
+    wr(bullet_control, bullet, static_cast<u16>(flags | bullet_hit));
     wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | ship_hit));
     charge(cost::bset_d * 2 + cost::bra);
     return;
@@ -95,8 +87,8 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
       const u32 shot = shots + k * player_shot_pool.size;
       const u16 status = rd(shot_status, shot);
       charge(skip_pass + cost::btst_r * 2 + cost::tst_w_d + cost::alu_w_dr + cost::bcc_taken * 3);
-      if ((status & 0x8000) == 0 || (status & shot_no_hit) != 0 || (rd(shot_power, shot) & 0x8000) != 0 ||
-          rd(body_x, shot) >= x_limit || (status & shot_spent) != 0)
+      if ((status & 0x8000) == 0 || (status & shot_passed_over) != 0 || (rd(shot_power, shot) & 0x8000) != 0 ||
+          rd(body_x, shot) >= x_limit || (status & shot_hit) != 0)
         continue;
       if (!boxes_touch(box, hit_box(shot, weapon_hit_bias))) continue;
       u16 damage = rd(shot_power, shot);
@@ -106,7 +98,7 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
         charge(cost::move_rr + cost::shift_w + cost::alu_w_rr);
       }
       wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark));
-      wr(shot_status, shot, static_cast<u16>(rd(shot_status, shot) | shot_spent));
+      wr(shot_status, shot, static_cast<u16>(rd(shot_status, shot) | shot_hit));
       const u16 health = rd(body_health, body);
       wr(shot_power, shot, static_cast<u16>(rd(shot_power, shot) - health));
       const u16 left = static_cast<u16>(health - damage);
@@ -119,15 +111,14 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
 
 }  // namespace
 
-HitBox hit_box(u32 record, u16 bias, u32 extents) {
+HitBox hit_box(u32 record, u16 bias, Field<u16> extents) {
   const u16 x = static_cast<u16>(rd(body_x, record) + bias);
   const u16 y = static_cast<u16>(rd(body_y, record) + bias);
   // Two positions read and biased, copied, and the four extents applied.
   charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::move_rr * 2 + cost::alu_w_dr * 4);
-  return HitBox{static_cast<u16>(x + ram_read16(record + extents)),
-                static_cast<u16>(x - ram_read16(record + extents + 2)),
-                static_cast<u16>(y + ram_read16(record + extents + 4)),
-                static_cast<u16>(y - ram_read16(record + extents + 6))};
+  const u32 e = extents.of(record).address;
+  return HitBox{static_cast<u16>(x + ram_read16(e)), static_cast<u16>(x - ram_read16(e + 2)),
+                static_cast<u16>(y + ram_read16(e + 4)), static_cast<u16>(y - ram_read16(e + 6))};
 }
 
 bool boxes_touch(const HitBox& fixed, const HitBox& tested) {
@@ -161,7 +152,7 @@ void ship_hit_test(u32 ship) {
     const HitBox box = hit_box(ship, ship_hit_bias);
     bullets_against_ship(ship, box);
     mark_touched(item_pool, item_taken_states, box, mark);
-    mark_touched(pickup_pool, pickup_not_now, box, mark);
+    mark_touched(pickup_pool, pickup_handed_on, box, mark);
     bodies_against_ship(ship, box, mark);
   } else {
     charge(cost::bcc_taken);

@@ -10,10 +10,8 @@
 
 namespace {
 
-constexpr u32 p1_ship_slot = 0x100082;  // task slot 2
-constexpr u32 p2_ship_slot = 0x1000C2;  // task slot 3
-constexpr u16 laser_part_kind_bits = 0x0007;
 constexpr u8 laser_part_attribute_bit5 = 0x20;
+constexpr RamRecords pool_c{body_pool_c, body_pool_c_entries, body_entry_size};
 
 // Both players' laser parts in index order; a kind routine may write the step
 // words of this task's slot that a later part of the same pass reads.
@@ -31,7 +29,7 @@ void run_laser_parts(u32 slot) {
     }
     charge(cost::alu_w_ar + cost::bcc_not_taken);
     if (rd(game_mode) == mode_ship_select) {
-      ram_write8(part + 3, static_cast<u8>(ram_read8(part + 3) & ~laser_part_attribute_bit5));
+      wr(draw_attribute_low, part, static_cast<u8>(rd(draw_attribute_low, part) & ~laser_part_attribute_bit5));
       charge(cost::bset_d);
     }
     charge(cost::alu_w_rr + cost::shift_w + cost::jsr_a);
@@ -82,8 +80,8 @@ void items_and_bullets_task(u32 slot) {
   wr(draw_lists_done, u16{1});
   charge(cost::move_w_ma + cost::jsr_a);
   run_items<V>(slot);
-  ship_pass(p1_controls.address, p1_ship_slot, p1_ship);
-  ship_pass(p2_controls.address, p2_ship_slot, p2_ship);
+  ship_pass(p1_controls.address, task_slots.at(2), p1_ship);  // the ships' tasks
+  ship_pass(p2_controls.address, task_slots.at(3), p2_ship);
   charge(cost::jsr_a * 4);
   run_particles<V>();
   run_enemy_bullets<V>();
@@ -100,25 +98,25 @@ KV_US(items_and_bullets_task);
 KV_JP(items_and_bullets_task);
 
 void draw_body_pool_c() {
-  const u16 flags = ram_read16(body_pool_c);
+  const u16 flags = rd(body_flags, pool_c.at(0));
   charge(cost::btst_a * 2 + cost::bcc_not_taken * 2);
-  if ((flags & 0x8000) == 0 || (flags & 0x0200) == 0) {
+  if ((flags & body_in_use) == 0 || (flags & body_silent_hit) == 0) {
     charge(cost::rts);
     return;
   }
   // The pool's first 24 entries go out whatever their own flags.
   charge(cost::lea_a + cost::moveq);
-  for (u32 i = 0; i < body_pool_c_entries - 1; i++) {
+  for (u32 i = 0; i < pool_c.count - 1; i++) {
     charge(cost::bsr + cost::lea_d + cost::dbra_loop);
-    emit_sprite(body_pool_c + 32 * i);
+    emit_sprite(pool_c.at(i));
   }
-  const u32 last = body_pool_c + 32 * (body_pool_c_entries - 1);
+  const u32 last = pool_c.at(pool_c.count - 1);
   charge(cost::btst_d + cost::bcc_not_taken);
-  if ((ram_read16(last) & 0x0400) != 0) {
+  if ((rd(body_flags, last) & body_shielded) != 0) {
     charge(cost::rts);
     return;
   }
-  ram_write8(last + 3, 0);
+  wr(body_attributes_low, last, u8{0});
   charge(cost::clr_w_d + cost::bsr + cost::rts);
   emit_sprite(last);
 }

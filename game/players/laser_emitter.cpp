@@ -14,8 +14,6 @@ constexpr u32 glow_looks = 0x02F1A2;
 
 constexpr u16 first_flash_code = 0x262E;
 constexpr u16 past_last_flash_code = 0x2676;
-constexpr u16 spark_phase_over = 0x0100;  // the head's word +0
-constexpr u8 no_sparks = 0x80;            // the head's byte +1
 constexpr u16 spark_kind = 3;
 
 void to_emitter_point(u32 part, bool player1) {
@@ -62,8 +60,9 @@ void laser_part_kind4_update(u32 part, u16 n, u32) {
     // The look of the new power: code, size, offsets and the code cycle.
     wr(glow_power, part, power);
     const u32 look = rom_address<V>(glow_looks) + signed_word(static_cast<u16>(14 * power));
-    const u32 offsets[] = {4, 10, 12, 14, 16, 18, 20};
-    for (u32 k = 0; k < 7; k++) ram_write16(part + offsets[k], rom_read16(look + 2 * k));
+    const Field<u16> fields[] = {draw_code,     draw_size,         draw_offset_x, draw_offset_y,
+                                 glow_end_code, glow_restart_code, glow_code_step};
+    for (u32 k = 0; k < 7; k++) wr(fields[k], part, rom_read16(look + 2 * k));
     charge(cost::move_w_rd + cost::mulu + cost::lea_a + cost::move_w_dp * 7);
   }
   u16 code = static_cast<u16>(rd(draw_code, part) + rd(glow_code_step, part));

@@ -10,8 +10,6 @@
 namespace {
 
 constexpr u16 part_tested = 0x1000;   // cleared at each test of a part in use
-constexpr u16 body_shielded = 0x0400;  // in body_pool_a: passed over by the flash and the beam
-constexpr u16 body_pierced = 0x0200;   // the beam goes through it in pierce mode
 constexpr u16 weapon_x_limit = 0x5000;
 constexpr Field<u16> body_extent_behind{18};  // toward -x
 
@@ -83,7 +81,7 @@ void beam_against_pool(BeamPass& b, const RamRecords& pool, bool shielded_pass) 
     if (!boxes_touch(b.box, hit_box(body, weapon_hit_bias))) continue;
     mark_body(body, b.mark);
     charge(cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken);
-    if (rd(beam_pierce_mode, b.state) == 0 && (rd(body_flags, body) & body_pierced) != 0) {
+    if (rd(beam_pierce_mode, b.state) == 0 && (rd(body_flags, body) & body_silent_hit) != 0) {
       if (hurt_body(body, b.damage)) {
         wr(beam_flags, b.state, static_cast<u16>(rd(beam_flags, b.state) | beam_destroyed_flag));
         charge(cost::bset_d);

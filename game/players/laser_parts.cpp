@@ -71,8 +71,8 @@ void fly_free(u32 part, u16 n) {
 // One 12-byte record's first byte into byte +28: false when it ends the part
 // (0x80, the part freed); any other byte with bit 7 is the beam's start.
 template <int V>
-bool take_record_byte(u32 part, u32 record, u32 sounds, const LaserSide& s) {
-  u8 b = mem_read8(record);
+bool take_record_byte(u32 part, u32 script, u32 sounds, const LaserSide& s) {
+  u8 b = mem_read8(script);
   wr(laser_script_byte, part, b);
   charge(cost::move_w_dp + cost::bcc_taken);
   if ((b & 0x80) == 0) return true;
@@ -90,10 +90,10 @@ bool take_record_byte(u32 part, u32 record, u32 sounds, const LaserSide& s) {
 }
 
 // The record's size and offsets into +10 to +14.
-void take_record_shape(u32 part, u32 record) {
-  wr(draw_size, part, mem_read16(record + 6));
-  wr(draw_offset_x, part, mem_read16(record + 8));
-  wr(draw_offset_y, part, mem_read16(record + 10));
+void take_record_shape(u32 part, u32 script) {
+  wr(draw_size, part, mem_read16(script + 6));
+  wr(draw_offset_x, part, mem_read16(script + 8));
+  wr(draw_offset_y, part, mem_read16(script + 10));
   charge(cost::move_w_dp * 3);
 }
 
@@ -101,18 +101,17 @@ void take_record_shape(u32 part, u32 record) {
 template <int V>
 void scripted_part(u32 part, u32 slot, const RomTable& colours, const RomTable& records, u32 sounds) {
   const LaserSide s = side_of(part, laser_script_player);
-  const u32 step_word = slot + s.step_word;
   to_emitter_point(part, s);
   const u8 t = rd(laser_script_table, part);
   const u8 r = rd(laser_script_index, part);
   wr(draw_colour, part, mem_read8(colours.lng(t >> 2) + r));
-  const u32 record = records.lng(t >> 2) + static_cast<u16>(12 * r);
+  const u32 script = records.lng(t >> 2) + static_cast<u16>(12 * r);
   charge(cost::move_w_dr * 2 + cost::move_l_ar * 2 + cost::move_w_dp + cost::mulu + cost::alu_l_rr);
-  if (!take_record_byte<V>(part, record, sounds, s)) return;
-  wr(draw_code, part, mem_read16(record + 2));
-  const u16 step = mem_read16(record + 4);
-  ram_write16(step_word, step);
-  take_record_shape(part, record);
+  if (!take_record_byte<V>(part, script, sounds, s)) return;
+  wr(draw_code, part, mem_read16(script + 2));
+  const u16 step = mem_read16(script + 4);
+  wr(s.step_word, slot, step);
+  take_record_shape(part, script);
   wr(laser_script_index, part, static_cast<u8>(r + 1));
   charge(cost::move_w_dp * 2 + cost::addq_w_a);
   step_and_emit(part, step);
@@ -123,11 +122,12 @@ void scripted_part(u32 part, u32 slot, const RomTable& colours, const RomTable& 
 
 LaserSide laser_side(bool player1) {
   if (player1)
-    return LaserSide{p1_laser, p1_laser_state, p1_laser_impact, p1_ship,           p1_beam_end_x,
-                     p1_ship_step_x, p1_ship_type,   laser_part_pool.at(0), 4, 6};
-  return LaserSide{p2_laser, p2_laser_state, p2_laser_impact, p2_ship,
-                   p2_beam_end_x, p2_ship_step_x, p2_ship_type, laser_part_pool.at(laser_parts_per_player),
-                   8, 10};
+    return LaserSide{p1_laser,       p1_laser_state, p1_laser_impact,       p1_ship,
+                     p1_beam_end_x,  p1_ship_step_x, p1_ship_type,          laser_part_pool.at(0),
+                     p1_part_step,   p1_attached_part_step};
+  return LaserSide{p2_laser,         p2_laser_state, p2_laser_impact,       p2_ship,
+                   p2_beam_end_x,    p2_ship_step_x, p2_ship_type,          laser_part_pool.at(laser_parts_per_player),
+                   p2_part_step,     p2_attached_part_step};
 }
 
 bool is_beyond_far_edge(u32 part) {
@@ -268,13 +268,12 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(laser_part_flags_low, part) & scripted_mode) == 0) {
     // Records: the colour forced, two codes with colours of their own.
-    const u32 step_word = slot + s.attached_step_word;
     wr(draw_colour, part, u8{7});
-    const u32 record = program_tables<V>().rom_02EFB0.lng(rd(laser_script_table, part) >> 2) +
+    const u32 script = program_tables<V>().rom_02EFB0.lng(rd(laser_script_table, part) >> 2) +
                        static_cast<u16>(12 * rd(laser_script_index, part));
     charge(cost::move_w_md + cost::move_w_dr * 2 + cost::move_l_ar + cost::mulu + cost::alu_l_rr);
-    if (!take_record_byte<V>(part, record, rom_address<V>(kind1_beam_sounds), s)) return;
-    const u16 code = mem_read16(record + 2);
+    if (!take_record_byte<V>(part, script, rom_address<V>(kind1_beam_sounds), s)) return;
+    const u16 code = mem_read16(script + 2);
     charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken);
     if (code == 0x1733) {
       wr(draw_colour, part, u8{2});
@@ -286,9 +285,9 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
       wr(draw_colour, part, u8{0x0B});
       charge(cost::move_w_md);
     }
-    const u16 step = mem_read16(record + 4);
-    ram_write16(step_word, step);
-    take_record_shape(part, record);
+    const u16 step = mem_read16(script + 4);
+    wr(s.attached_step_word, slot, step);
+    take_record_shape(part, script);
     wr(laser_script_index, part, static_cast<u8>(rd(laser_script_index, part) + 1));
     charge(cost::move_w_dp + cost::addq_w_a);
     step_and_emit(part, step);
@@ -296,7 +295,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
     return;
   }
   // Timed frames, moved by the step word of the player's scripted parts.
-  const u16 step = ram_read16(slot + s.step_word);
+  const u16 step = rd(s.step_word, slot);
   const u8 t = rd(laser_script_byte, part);
   wr(laser_script_byte, part, static_cast<u8>(t - 2));
   charge(cost::move_w_dr + cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ir + cost::bcc_taken);
@@ -351,19 +350,22 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
 
   const u16 attribute = rom_read16(rom_address<V>(emitter_attributes) + 2u * type);
   const u32 flash = s.parts + emitter_flash_entry * laser_part_pool.size;
-  const u16 flash_words[] = {0x8003, attribute, 0x262E};
-  for (u32 k = 0; k < 3; k++) ram_write16(flash + 2 * k, flash_words[k]);
+  wr(laser_part_flags, flash, u16{0x8003});
+  wr(draw_attribute, flash, attribute);
+  wr(draw_code, flash, u16{0x262E});
+  // Words +10 to +22: the size, the offsets and the hit box.
   const u16 box_words[] = {0x0304, 0xFA00, 0xF800, 0x0800, 0x0800, 0x0600, 0x0600};
-  for (u32 k = 0; k < 7; k++) ram_write16(flash + 10 + 2 * k, box_words[k]);
+  const u32 box = draw_size.of(flash).address;
+  for (u32 k = 0; k < 7; k++) ram_write16(box + 2 * k, box_words[k]);
   wr(laser_part_damage, flash, rd(laser_part_damage, part));
   wr(laser_script_player_word, flash, rd(laser_script_player_word, part));
-  ram_write16(flash + 28, 0x0002);
+  wr(flash_word_28, flash, u16{0x0002});
   charge(cost::move_w_dr + cost::shift_w + cost::move_w_ar + cost::move_w_md * 10 + cost::move_w_dp * 2);
 
   const u32 glow = s.parts + emitter_glow_entry * laser_part_pool.size;
   wr(laser_part_flags, glow, u16{0x8004});
   wr(draw_attribute, glow, attribute);
-  ram_write16(glow + 28, rd(laser_script_player_word, part));
+  wr(glow_player_word, glow, rd(laser_script_player_word, part));
   wr(glow_power, glow, u16{0xFFFF});  // the glow takes its look on its first run
   wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | 0x20));
   charge(cost::move_w_md * 2 + cost::move_w_dp + cost::move_w_md + cost::bset_d + cost::rts);

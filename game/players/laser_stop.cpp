@@ -11,8 +11,7 @@ struct LaserCells {
   u32 laser;
   u32 state;
   u32 impact;
-  u32 first_part;   // the player's 25 entries of laser_part_pool
-  u32 first_part_b; // and of laser_part_pool_b
+  u32 first_part;  // the index of the player's first of 25 entries in both part pools
 };
 
 template <int V>
@@ -21,13 +20,13 @@ void stop_laser(const LaserCells& c) {
   charge(cost::movem_base + cost::movem_l_reg * 2 + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(c.sound);
   wr(laser_state, c.laser, static_cast<u8>(rd(laser_state, c.laser) & 0x7F));
-  ram_write16(c.state, 0);
-  ram_write16(c.impact, 0);
+  wr(beam_flags, c.state, u16{0});
+  wr(laser_part_flags, c.impact, u16{0});
   wr(impact_linger, c.impact, u16{0});
   charge(cost::bset_a + cost::clr_w_a * 3 + cost::lea_a * 2 + cost::moveq);
   for (u32 i = 0; i < laser_parts_per_player; i++) {
-    ram_write16(c.first_part + 32 * i, 0);
-    ram_write16(c.first_part_b + 32 * i, 0);
+    wr(laser_part_flags, laser_part_pool.at(c.first_part + i), u16{0});
+    wr(laser_part_flags, laser_part_pool_b.at(c.first_part + i), u16{0});
     charge(cost::clr_w_i * 2 + cost::lea_d * 2 + cost::dbra_loop);
   }
   charge(cost::movem_base + cost::movem_l_reg * 2 + cost::rts);
@@ -37,16 +36,14 @@ void stop_laser(const LaserCells& c) {
 
 template <int V>
 void stop_p1_laser() {
-  stop_laser<V>(LaserCells{0x0098, p1_laser, p1_laser_state, p1_laser_impact, laser_part_pool.at(0),
-                           laser_part_pool_b.at(0)});
+  stop_laser<V>(LaserCells{0x0098, p1_laser, p1_laser_state, p1_laser_impact, 0});
 }
 KV_US(stop_p1_laser);
 KV_JP(stop_p1_laser);
 
 template <int V>
 void stop_p2_laser() {
-  stop_laser<V>(LaserCells{0x1099, p2_laser, p2_laser_state, p2_laser_impact,
-                           laser_part_pool.at(laser_parts_per_player), laser_part_pool_b.at(laser_parts_per_player)});
+  stop_laser<V>(LaserCells{0x1099, p2_laser, p2_laser_state, p2_laser_impact, laser_parts_per_player});
 }
 KV_US(stop_p2_laser);
 KV_JP(stop_p2_laser);

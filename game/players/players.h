@@ -409,9 +409,10 @@ inline constexpr u16 player1_mark = 0x1000;
 struct HitBox {
   u16 right, left, bottom, top;
 };
+inline constexpr Field<u16> box_extent_px{16};  // the first of the four
 inline constexpr u16 ship_hit_bias = 0x0800;    // the ship's own hits
 inline constexpr u16 weapon_hit_bias = 0x1000;  // the player's weapons
-HitBox hit_box(u32 record, u16 bias, u32 extents = 16);
+HitBox hit_box(u32 record, u16 bias, Field<u16> extents = box_extent_px);
 // Boxes that share an edge touch.
 bool boxes_touch(const HitBox& fixed, const HitBox& tested);
 // A point on an edge is inside.
@@ -444,8 +445,12 @@ inline constexpr Field<u16> laser_part_flags{0};
 inline constexpr Field<u8> laser_part_flags_high{0};
 inline constexpr Field<u8> laser_part_flags_low{1};
 inline constexpr u16 laser_part_kind_bits = 0x0007;
+inline constexpr u16 spark_phase_over = 0x0100;  // the spark head's word +0
+inline constexpr u8 no_sparks = 0x80;            // the spark head's byte +1
 // Entries 20 and 23: the hit box at +16 to +22 (free fliers: the beam's y
 // extents at +20 and +22) and the damage at +24.
+inline constexpr Field<u16> laser_part_extent_px{16};
+inline constexpr Field<u16> laser_part_extent_nx{18};
 inline constexpr Field<u16> laser_part_extent_py{20};
 inline constexpr Field<u16> laser_part_extent_ny{22};
 inline constexpr Field<u16> laser_part_damage{24};
@@ -457,8 +462,13 @@ inline constexpr Field<u16> laser_script_player_word{26};
 inline constexpr Field<u8> laser_script_table{27};   // a byte offset into the kind's pointer tables
 inline constexpr Field<u8> laser_script_byte{28};    // the record's first byte; kind 1's frame timer
 inline constexpr Field<u8> laser_script_index{29};   // the next record
+inline constexpr Field<u16> laser_script_bytes{28};  // +28 and +29 as one word
 inline constexpr Field<u8> laser_flier_player{29};
+inline constexpr Field<u8> flier_power_offset{28};  // a beam part's: 4 x the ship's power
+inline constexpr Field<u16> flier_code_step{30};    // a beam part's: the step its code was put out with
 inline constexpr Field<u8> glow_player{28};
+inline constexpr Field<u16> glow_player_word{28};
+inline constexpr Field<u16> flash_word_28{28};  // the emitter flash: 2 from its start on
 // The glow's code cycle (end, restart, step) and the power it was set for.
 inline constexpr Field<u16> glow_end_code{16};
 inline constexpr Field<u16> glow_restart_code{18};
@@ -470,6 +480,7 @@ inline constexpr Field<u16> head_second_damage{26};
 inline constexpr Field<u8> laser_spark_direction{27};
 inline constexpr Field<u8> head_countdown{28};
 inline constexpr Field<u8> spark_colour{30};
+inline constexpr Field<u16> spark_attribute{30};  // the spark head's: the ship's attribute word
 // The fixed places among a player's 25 parts: the spark head, the emitter
 // flash and the emitter glow.
 inline constexpr u32 spark_head_entry = 20;
@@ -498,9 +509,15 @@ struct LaserSide {
   RamWord step_x;  // the ship's x move of the frame
   RamWord ship_type_word;
   u32 parts;       // the player's first entry of laser_part_pool
-  u32 step_word;   // offsets in task 57's slot: kinds 0 and 2 and kind 1's frames
-  u32 attached_step_word;  // kind 1's records
+  Field<u16> step_word;           // in task 57's slot: kinds 0 and 2 and kind 1's frames
+  Field<u16> attached_step_word;  // kind 1's records
 };
+// Task 57's slot words that hand a part's script step on to the parts after
+// it in the same pass.
+inline constexpr Field<u16> p1_part_step{4};
+inline constexpr Field<u16> p1_attached_part_step{6};
+inline constexpr Field<u16> p2_part_step{8};
+inline constexpr Field<u16> p2_attached_part_step{10};
 LaserSide laser_side(bool player1);
 
 // True past the far edge (x above 0x57FF, unsigned).

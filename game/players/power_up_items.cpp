@@ -16,8 +16,6 @@ constexpr u16 wander_frames = 0x0700;
 constexpr u16 item_sound = 0x332E;
 constexpr u16 power_sound = 0x7C13;
 constexpr u16 top_power = 4;
-constexpr u8 laser_beam_on = 0x20;  // LaserRecord byte +0
-constexpr u8 laser_fires = 0x04;    // LaserRecord byte +1
 // The power-up item's after-pickup states: the half-power marker in flight,
 // and the caption (or the marker's second leg, with the first).
 constexpr u16 marker_flying = item_keeps_y;

@@ -17,9 +17,12 @@ constexpr Field<u16> marker_countdown_word{16};
 constexpr Field<u8> marker_countdown{16};
 constexpr Field<u8> marker_player{17};
 constexpr Field<u16> marker_target{18};
-constexpr u32 trail_offsets[5] = {30, 28, 24, 22, 20};  // oldest first
 constexpr Field<u16> trail_newest{20};
+constexpr Field<u16> trail_newer{22};
+constexpr Field<u16> trail_middle{24};
+constexpr Field<u16> trail_older{28};
 constexpr Field<u16> trail_oldest{30};
+constexpr Field<u16> trail[5] = {trail_oldest, trail_older, trail_middle, trail_newer, trail_newest};
 constexpr u16 marker_picture_done = 0x0010;  // the first leg's picture has reached 0x3849
 constexpr u16 second_leg = 0x0040;
 constexpr u16 marker_end_x = 0x0200;
@@ -29,7 +32,7 @@ constexpr Field<u16> caption_next{16};
 constexpr Field<u16> caption_frames{18};
 
 void set_trail(u32 item, u16 value) {
-  for (u32 o : trail_offsets) ram_write16(item + o, value);
+  for (const Field<u16> place : trail) wr(place, item, value);
   charge(cost::move_w_rd * 5);
 }
 
@@ -139,15 +142,15 @@ void half_power_marker_step(u32 item) {
   // The trail moves on odd frames only.
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
-    for (u32 k = 0; k + 1 < 5; k++) ram_write16(item + trail_offsets[k], ram_read16(item + trail_offsets[k + 1]));
+    for (u32 k = 0; k + 1 < 5; k++) wr(trail[k], item, rd(trail[k + 1], item));
     const bool along_x = (rd(item_flags, item) & second_leg) != 0;
     wr(trail_newest, item, along_x ? rd(draw_x, item) : rd(draw_y, item));
     charge(cost::move_w_dp * 4 + cost::btst_d + cost::bcc_taken + cost::move_w_dp);
     const u16 code = rd(draw_code, item);
     const u16 x = rd(draw_x, item);
     const u16 y = rd(draw_y, item);
-    for (u32 o : trail_offsets) {
-      const u16 v = ram_read16(item + o);
+    for (const Field<u16> place : trail) {
+      const u16 v = rd(place, item);
       charge(cost::move_w_mr * 2 + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::bsr);
       if (along_x)
         emit_sprite_words(0x3830, code, static_cast<u16>(v - 0x0400), static_cast<u16>(y - 0x0400), 0x0202);

@@ -199,11 +199,11 @@ void ship_dying_step(u32 slot, u32 ship) {
     // The next dying picture and how long it shows; a picture of code 0 shows
     // nothing, whatever the type.
     const u32 frame = rd(ship_dying_script, ship);
-    wr(ship_dying_countdown, ship, rom_read16(frame));
-    const u16 code = rom_read16(frame + 2);
+    wr(ship_dying_countdown, ship, mem_read16(frame));
+    const u16 code = mem_read16(frame + 2);
     wr(ship_code, ship, code);
-    wr(ship_size, ship, rom_read16(frame + 4));
-    wr(ship_offsets, ship, rom_read32(frame + 6));
+    wr(ship_size, ship, mem_read16(frame + 4));
+    wr(ship_offsets, ship, mem_read32(frame + 6));
     wr(ship_dying_script, ship, frame + 10);
     charge(cost::move_l_dr + cost::move_w_ir * 3 + cost::move_l_ir + cost::move_l_rd + cost::tst_w_r);
     if (code != 0) {
@@ -222,7 +222,7 @@ void ship_dying_step(u32 slot, u32 ship) {
   }
   wr(ship_blast_countdown, ship, u16{3});
   const u32 step = rd(ship_blast_script, ship);
-  const u16 code = rom_read16(step);
+  const u16 code = mem_read16(step);
   wr(ship_blast_code, ship, code);
   charge(cost::move_w_rd + cost::move_l_dr + cost::move_w_ir + cost::bcc_not_taken);
   if ((code & 0x8000) != 0) {
@@ -233,8 +233,8 @@ void ship_dying_step(u32 slot, u32 ship) {
     final_countdown(slot, ship);
     return;
   }
-  wr(ship_blast_size, ship, rom_read16(step + 2));
-  wr(ship_blast_offsets, ship, rom_read32(step + 4));
+  wr(ship_blast_size, ship, mem_read16(step + 2));
+  wr(ship_blast_offsets, ship, mem_read32(step + 4));
   wr(ship_blast_script, ship, step + 8);
   charge(cost::move_w_ir + cost::move_l_ir + cost::alu_w_ri + cost::rts);
 }

@@ -17,13 +17,13 @@ void auto_pilot_controls(u32 ship) {
   u8 presses = static_cast<u8>(~old & held & 0x0F);
   charge(cost::move_w_ir + cost::move_w_ir + cost::alu_w_rr * 2 + cost::move_w_ri + cost::alu_w_rr * 3);
   const u16 frame = rd(frame_count);
-  if ((frame & 3) == 0) presses |= 0x10;  // a shot press every fourth frame
+  if ((frame & 3) == 0) presses |= controls_shot;  // a shot press every fourth frame
   wr(low_byte(controls), presses);
   charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::btst_r);
   if ((frame & 0x0100) == 0) {
     // The first 256 frames of every 512: left and the shot held, no press.
     wr(high_byte(controls), static_cast<u8>((held & 0xF7) | 0x14));
-    wr(low_byte(controls), static_cast<u8>(presses & 0xEF));
+    wr(low_byte(controls), static_cast<u8>(presses & ~controls_shot));
     charge(cost::bcc_not_taken + cost::alu_w_ri * 3);
   }
   charge(cost::rts);

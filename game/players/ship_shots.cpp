@@ -1,6 +1,7 @@
 // The ships' shots: a press or a burst step puts at most one shot a frame into
 // the player's 33-entry block, from the template of the ship's type and power.
 #include "game/draw/draw.h"
+#include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/startup/startup.h"
 
@@ -22,7 +23,6 @@ constexpr ShotKind type0_shot{type0_shot_descriptors, 11, 1, 6, 0, 0x0020, 0x102
 constexpr ShotKind type1_shot{type1_shot_descriptors, 0, 1, 5, 1, 0x0021, 0x1028, false};
 constexpr ShotKind type2_shot{type2_shot_descriptors, 32, -3, 4, 2, 0x0022, 0x1029, true};
 
-constexpr u8 shot_press = 0x10;
 constexpr u16 cycle_limit = 4;
 constexpr u16 burst_shots = 3;
 constexpr u16 burst_frames = 4;
@@ -51,7 +51,7 @@ u32 find_free_shot(u32 block, const ShotKind& kind, u16 count) {
 template <int V>
 void fire_ship_shot(u32 controls, u32 slot, u32 ship, const ShotKind& kind) {
   charge(cost::btst_d);
-  if ((ram_read8(controls + 1) & shot_press) == 0) {
+  if ((rd(low_byte(RamWord{controls})) & controls_shot) == 0) {
     wr(ship_flags_low, ship, static_cast<u8>(rd(ship_flags_low, ship) & ~ship_shot_pressed));
     charge(cost::bcc_not_taken + cost::bset_d + cost::tst_w_d);
     if (rd(ship_burst_count, ship) == 0) {
@@ -150,17 +150,18 @@ void fill_player_shot(u32 entry, u32 codes, u32 ship, u32 shot_template, u16 lim
   wr(draw_x, entry, static_cast<u16>(mem_read16(shot_template) + rd(ship_x, ship)));
   wr(draw_y, entry, static_cast<u16>(mem_read16(shot_template + 2) + rd(ship_y, ship)));
   charge((cost::move_w_ir + cost::alu_w_dr + cost::move_w_rd) * 2);
-  for (u32 k = 0; k < 16; k += 4) ram_write32(entry + 10 + k, mem_read32(shot_template + 4 + k));
-  ram_write16(entry + 26, mem_read16(shot_template + 20));
+  const u32 words = draw_size.of(entry).address;  // +10 to +25
+  for (u32 k = 0; k < 16; k += 4) ram_write32(words + k, mem_read32(shot_template + 4 + k));
+  wr(shot_speed_x, entry, mem_read16(shot_template + 20));
   charge(cost::move_l_ar * 4 + cost::move_w_dp);
-  ram_write8(entry + 28, static_cast<u8>(2 * rd(ship_power, ship)));
+  wr(shot_level, entry, static_cast<u8>(2 * rd(ship_power, ship)));
   const u8 side = static_cast<u8>(rd(ship_shot_side, ship) ^ 2);
   wr(ship_shot_side, ship, side);
-  ram_write8(entry + 30, rd(ship_colour, ship));
-  ram_write8(entry + 29, side);
+  wr(shot_colour, entry, rd(ship_colour, ship));
+  wr(shot_variant, entry, side);
   charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::bset_d + cost::move_w_dp * 2 + cost::tst_w_d);
   if (rd(ship_half_power, ship) != 0) {
-    ram_write8(entry + 1, static_cast<u8>(ram_read8(entry + 1) | 0x80));
+    wr(shot_state, entry, static_cast<u8>(rd(shot_state, entry) | state_alternate));
     charge(cost::bcc_not_taken + cost::bset_d);
   } else {
     charge(cost::bcc_taken);

@@ -23,17 +23,17 @@ struct ShipTaskCells {
 // A new ship starts its chain afresh but keeps the count shown (+22) and the
 // best chain of the game (+26).
 void clear_ship_chain(u32 chain) {
-  ram_write32(chain + 0, 0);
-  ram_write32(chain + 4, 0);
+  wr(last_kill_points, chain, u32{0});
+  wr(shown_kill_points, chain, u32{0});
   charge(cost::clr_l_a * 2);
-  static constexpr u32 timer_words[4] = {8, 10, 24, 28};
-  for (u32 offset : timer_words) {
-    ram_write16(chain + offset, 0);
+  static constexpr Field<u16> timer_words[4] = {chain_timer, display_timer, count_display_timer, count_animation};
+  for (const Field<u16> timer : timer_words) {
+    wr(timer, chain, u16{0});
     charge(cost::clr_w_a);
   }
-  ram_write32(chain + 12, 0);
-  ram_write32(chain + 16, 0);
-  ram_write16(chain + 20, 0);
+  wr(chain_bonus, chain, u32{0});
+  wr(chain_points, chain, u32{0});
+  wr(chain_count, chain, u16{0});
   charge(cost::clr_l_a * 2 + cost::clr_w_a);
 }
 
@@ -100,7 +100,8 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
   const bool player2 = rd(ship_task_player, slot) != 0;
   const u16 kept_flags = rd(ship_flags, ship);
   charge(cost::move_w_ir);
-  for (u32 k = 0; k < 16; k += 4) ram_write32(ship + k, mem_read32(start_template + k));
+  const u32 head = ship_flags.of(ship).address;  // +0 to +15
+  for (u32 k = 0; k < 16; k += 4) ram_write32(head + k, mem_read32(start_template + k));
   wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | kept_flags));
   charge(cost::move_l_ar * 4 + cost::alu_w_ri);
   wr(laser_word, laser, u16{0x8000});
@@ -109,8 +110,9 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
   const u16 kept_half_power = rd(ship_half_power, ship);
   charge(cost::move_w_mr + cost::move_w_ri + cost::move_w_dr * 3);
   const u32 common = rom_address<V>(ship_common_template);
+  const u32 rest = ship_extent_px.of(ship).address;  // +16 to +63
   for (u32 k = 0; k < 48; k += 4) {
-    ram_write32(ship + 0x10 + k, mem_read32(common + k));
+    ram_write32(rest + k, mem_read32(common + k));
     charge(cost::move_l_ar + cost::dbra_loop);
   }
   wr(ship_type, ship, kept_type);

@@ -135,7 +135,7 @@ void ship_movement_step(u32 slot, u32 ship) {
     charge(cost::bcc_taken);
   }
   u8 held = rd(high_byte(controls));
-  const u8 direction = rom_read8(rom_address<V>(ship_direction_table) + (held & 0x0F));
+  const u8 direction = program_tables<V>().rom_02BD2C.byte(held & 0x0F);
   wr(ship_direction, ship, direction);
   charge(cost::move_w_ir + cost::alu_w_rr + cost::lea_a + cost::move_w_dr + cost::move_w_rd);
   const bool pushed = (rd(ship_flags, ship) & ship_pushed_back) != 0;

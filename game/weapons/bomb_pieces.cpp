@@ -16,7 +16,7 @@ u32 bomb_piece_update(u32 piece_x, u32 slot) {
   const u32 move = rom_address<V>(bomb_piece_steps) + signed_word(step);
   const u16 speed = rom_read16(move);
   u32 direction = rom_read16(move + 2);
-  const u32 piece = piece_x - 6;
+  const u32 piece = piece_x - draw_x.offset;
   Flags flags;
   charge(cost::lea_a + cost::move_w_dr * 2 + cost::lea_d + cost::jsr_a);
   move_in_direction(speed, direction, piece, flags);
@@ -31,14 +31,14 @@ KV_JP(bomb_piece_update);
 template <int V>
 void stop_bomber_laser(u32 slot, u32 block) {
   // Bit 8 tells a laser bomb of player 2.
-  const bool player2 = (rd(bomb_flags) & 0x0100) != 0;
+  const bool player2 = (rd(bomb_flags) & bomb_flag_laser_p2) != 0;
   const u32 laser = player2 ? p2_laser : p1_laser;
   const u32 ship = player2 ? p2_ship : p1_ship;
   charge(cost::btst_a + cost::bcc_taken + cost::jsr_a);
   if (player2) stop_p2_laser<V>();
   else stop_p1_laser<V>();
   // The beam off and no longer firing.
-  wr(laser_word, laser, static_cast<u16>(rd(laser_word, laser) & 0xDFFB));
+  wr(laser_word, laser, static_cast<u16>(rd(laser_word, laser) & ~laser_word_beam_bits));
   charge(cost::alu_w_ra + cost::move_w_ri + cost::jsr_a);
   sound_request<V>(player2 ? u16{0x509B} : u16{0x409A});
   wr(ship_flags_low, ship, static_cast<u8>(rd(ship_flags_low, ship) & ~ship_pushed_back));

@@ -31,10 +31,13 @@ constexpr u16 replay_delay = 2;
 
 constexpr u16 p1_second_phase_sound = 0x4140;
 constexpr u16 p2_second_phase_sound = 0x5146;
-// The pieces' flags and attribute (a long) and first code; their table of 12
-// bytes a piece: x, y, animation script, start delay, plays.
-constexpr u32 piece_set_up = 0x00904C;
-constexpr u32 piece_first_code = 0x009050;
+// A piece's word +0 (0 once it has played out) and, as one long, its flags
+// and attribute.
+constexpr Field<u16> piece_flags{0};
+constexpr Field<u32> piece_flags_and_attribute{0};
+// The pieces' table of 12 bytes a piece: x, y, animation script, start delay,
+// plays. Their flags and attribute (a long) and their first code are the
+// program tables rom_00904C and rom_009050.
 constexpr u32 piece_table = 0x009314;
 
 u32 piece(u32 k) { return bomb_pool.at(k); }
@@ -51,7 +54,7 @@ bool play_script_step() {
   at += 4;
   charge(cost::move_w_ir + cost::lea_d);
   for (u32 k = 0; k <= n; k++) {
-    const u32 record = bomb_pool.at(0) + bomb_pool.size * k;
+    const u32 record = bomb_pool.at(k);
     for (u32 o = 0; o < 12; o += 4) ram_write32(record + draw_code.offset + o, mem_read32(at + o));
     at += 12;
     charge(cost::lea_d + cost::move_l_ir * 3 + cost::lea_d + cost::dbra_loop);
@@ -98,8 +101,8 @@ void run_piece(u32 p) {
   wr(piece_countdown, p, static_cast<u8>(before - 1));
   charge(cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
   if (before != 1) return;
-  const u32 entry = rd(piece_entry, p);
-  const u16 duration = mem_read16(entry);
+  const u32 frame = rd(piece_entry, p);
+  const u16 duration = mem_read16(frame);
   wr(piece_duration, p, duration);
   charge(cost::move_l_dr + cost::move_w_ir + cost::move_w_rd + cost::bcc_taken);
   if ((duration & 0x8000) != 0) {
@@ -107,7 +110,7 @@ void run_piece(u32 p) {
     wr(piece_plays, p, static_cast<u16>(plays - 1));
     charge(cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
     if (plays == 1) {
-      ram_write16(p, 0);
+      wr(piece_flags, p, u16{0});
       wr(pieces_playing, bomb, static_cast<u16>(rd(pieces_playing, bomb) - 1));
       charge(cost::clr_w_i + cost::alu_w_ri);
     } else {
@@ -117,16 +120,16 @@ void run_piece(u32 p) {
     }
     return;
   }
-  const u16 code = mem_read16(entry + 2);
+  const u16 code = mem_read16(frame + 2);
   wr(draw_code, p, code);
   charge(cost::move_w_dp + cost::bcc_taken);
   if (code != 0) {
-    wr(draw_size, p, mem_read16(entry + 4));
-    wr(draw_offsets, p, mem_read32(entry + 6));
-    wr(piece_entry, p, entry + 10);
+    wr(draw_size, p, mem_read16(frame + 4));
+    wr(draw_offsets, p, mem_read32(frame + 6));
+    wr(piece_entry, p, frame + 10);
     charge(cost::move_w_dp + (cost::move_l_dr + cost::move_l_rd) + cost::lea_d + cost::move_l_rd);
   } else {
-    wr(piece_entry, p, entry + 4);
+    wr(piece_entry, p, frame + 4);
     charge(cost::lea_d + cost::move_l_rd);
   }
 }
@@ -140,9 +143,9 @@ void copy_bomb_block(const BombBlockTables& b) {
   wr(draw_position, bomb, (t.*b.position).lng(0));
   wr(draw_size, bomb, (t.*b.size).word(0));
   wr(draw_offsets, bomb, (t.*b.offsets).lng(0));
-  ram_write32(bomb + 18, (t.*b.words18).lng(0));
-  ram_write32(bomb + 22, (t.*b.words22).lng(0));
-  ram_write32(bomb + 26, (t.*b.words26).lng(0));
+  wr(bomb_block_long_18, bomb, (t.*b.words18).lng(0));
+  wr(bomb_block_long_22, bomb, (t.*b.words22).lng(0));
+  wr(bomb_block_long_26, bomb, (t.*b.words26).lng(0));
   wr(bomb_damage_switch, (t.*b.switch30).word(0));
   charge((cost::move_l_ar + cost::move_l_rd) * 6 + (cost::move_w_ar + cost::move_w_rd) * 2);
 }
@@ -156,11 +159,11 @@ void bomb_type1_update(u32 slot) {
                                        &ProgramTables::rom_00903A, &ProgramTables::rom_00903E,
                                        &ProgramTables::rom_009042, &ProgramTables::rom_009046,
                                        &ProgramTables::rom_00904A});
-    const u32 set_up = rom_read32(rom_address<V>(piece_set_up));
-    const u16 code = rom_read16(rom_address<V>(piece_first_code));
+    const u32 set_up = program_tables<V>().rom_00904C.lng(0);
+    const u16 code = program_tables<V>().rom_009050.word(0);
     charge(cost::lea_a + cost::move_l_ar + cost::move_w_ar + cost::moveq);
     for (u32 k = 1; k <= pieces; k++) {
-      ram_write32(piece(k), set_up);
+      wr(piece_flags_and_attribute, piece(k), set_up);
       wr(draw_code, piece(k), code);
       charge(cost::move_l_ri + cost::move_w_rd + cost::lea_d + cost::dbra_loop);
     }

@@ -30,6 +30,12 @@ constexpr Field<u8> spark_speed{26};
 constexpr Field<u8> spark_direction{27};
 constexpr Field<u16> spark_code{28};
 constexpr u16 first_spark_code = 0x4823;  // by direction d: + d + d / 8
+// Word +0 and the longs at +16 to +31 as the template gives them, each copied whole.
+constexpr Field<u16> spark_status{0};
+constexpr Field<u32> spark_long_16{16};  // word +16 and the turn countdown
+constexpr Field<u32> spark_long_20{20};  // the reversal countdown and the turn step
+constexpr Field<u32> spark_long_24{24};  // word +24, the speed and the direction
+constexpr Field<u32> spark_long_28{28};  // the code and word +30
 
 // The spark template's 14 words (+0, +2, +4, +10, +12, +14, +16, +18, +20,
 // +22, +24, +26, +28, +30), the start points (x, y) and directions by row,
@@ -48,18 +54,18 @@ void set_up_spark(u32 k) {
   const u32 t = rom_address<V>(spark_template);
   const u32 row = sparks - k;
   const u32 point = rom_address<V>(spark_points) + 4 * row;
-  ram_write16(s, rom_read16(t));
+  wr(spark_status, s, rom_read16(t));
   wr(draw_attribute, s, rom_read16(t + 2));
   wr(draw_code, s, rom_read16(t + 4));
   wr(draw_position, s, rom_read32(point));
   wr(draw_size, s, rom_read16(t + 6));
   wr(draw_offsets, s, rom_read32(t + 8));
-  ram_write32(s + 16, rom_read32(t + 12));
-  ram_write32(s + 20, rom_read32(t + 16));
+  wr(spark_long_16, s, rom_read32(t + 12));
+  wr(spark_long_20, s, rom_read32(t + 16));
   wr(reversal_countdown, s, static_cast<u16>(1 + 3 * (k - 1)));
-  ram_write32(s + 24, rom_read32(t + 20));
+  wr(spark_long_24, s, rom_read32(t + 20));
   wr(spark_direction, s, rom_read8(rom_address<V>(spark_directions) + row));
-  ram_write32(s + 28, rom_read32(t + 24));
+  wr(spark_long_28, s, rom_read32(t + 24));
   charge(cost::move_w_ir * 3 + cost::move_l_ir + cost::move_w_ir + cost::move_l_ir * 3 + cost::move_w_rd +
          cost::move_l_ir + cost::move_w_ir + cost::move_l_ir + cost::lea_d * 2 + cost::dbra_loop);
 }
@@ -138,10 +144,10 @@ void bomb_type2_update(u32 slot) {
   i16 index = static_cast<i16>(rd(frame_index, bomb) - 8);
   if (index < 0) index = 24;
   wr(frame_index, bomb, static_cast<u16>(index));
-  const u32 entry = rom_address<V>(bomb_frames) + static_cast<u32>(index);
-  wr(draw_code, bomb, rom_read16(entry));
-  wr(draw_size, bomb, rom_read16(entry + 2));
-  const u32 offsets = rom_read32(entry + 4);
+  const u32 frame = rom_address<V>(bomb_frames) + static_cast<u32>(index);
+  wr(draw_code, bomb, rom_read16(frame));
+  wr(draw_size, bomb, rom_read16(frame + 2));
+  const u32 offsets = rom_read32(frame + 4);
   wr(draw_offsets, bomb, offsets);
   charge(cost::move_w_dp + cost::alu_w_ri + cost::bcc_taken + cost::move_w_dr + cost::lea_a +
          cost::move_w_ir * 2 + cost::move_l_ir + cost::move_l_rd + cost::bcc_taken);

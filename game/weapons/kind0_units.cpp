@@ -2,6 +2,7 @@
 // angle (mirrored above 32), and their volleys of shot pairs with a muzzle
 // flash at each unit.
 #include "game/draw/draw.h"
+#include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
@@ -33,14 +34,14 @@ UnitEntries entries_by_angle(u8 angle, u32 second, u32 first) {
 
 // A flash record (code, x offset, size, sprite offsets) at the unit into the
 // entry, and out as a sprite.
-void put_flash(u32 entry, u32 unit, u32 record, u16 attribute) {
+void put_flash(u32 entry, u32 unit, u32 flash, u16 attribute) {
   wr(draw_attribute, entry, attribute);
-  wr(draw_code, entry, rom_read16(record));
-  wr(draw_x, entry, static_cast<u16>(rd(draw_x, unit) + rom_read16(record + 2)));
+  wr(draw_code, entry, mem_read16(flash));
+  wr(draw_x, entry, static_cast<u16>(rd(draw_x, unit) + mem_read16(flash + 2)));
   wr(draw_y, entry, rd(draw_y, unit));
-  wr(draw_size, entry, rom_read16(record + 4));
-  wr(draw_offset_x, entry, rom_read16(record + 6));
-  wr(draw_offset_y, entry, rom_read16(record + 8));
+  wr(draw_size, entry, mem_read16(flash + 4));
+  wr(draw_offset_x, entry, mem_read16(flash + 6));
+  wr(draw_offset_y, entry, mem_read16(flash + 8));
   charge(cost::move_w_rd + cost::move_w_dp + cost::move_w_dr + cost::alu_w_dr + cost::move_w_rd +
          cost::move_w_dp * 4 + cost::jsr_a);
   emit_sprite(entry);
@@ -49,21 +50,22 @@ void put_flash(u32 entry, u32 unit, u32 record, u16 attribute) {
 // A unit's shot in its entry: the template's offset and motion words, and
 // the picture of the unit's angle (mirrored by 4 off the attribute's low byte).
 void put_unit_shot(u32 entry, u32 unit, u32 shot_template, u16 power) {
-  wr(draw_x, entry, static_cast<u16>(rd(draw_x, unit) + rom_read16(shot_template + 4)));
+  wr(draw_x, entry, static_cast<u16>(rd(draw_x, unit) + mem_read16(shot_template + 4)));
   wr(draw_y, entry, rd(draw_y, unit));
-  for (u32 k = 0; k < 12; k += 2) ram_write16(entry + 16 + k, rom_read16(shot_template + 6 + k));
-  ram_write16(entry + 28, power);
+  const u32 motion = shot_burst_index.of(entry).address;  // +16 to +27
+  for (u32 k = 0; k < 12; k += 2) ram_write16(motion + k, mem_read16(shot_template + 6 + k));
+  wr(shot_level_word, entry, power);
   charge(cost::move_w_dr + cost::alu_w_dr + cost::move_w_rd * 2 + cost::move_w_dp * 6 + cost::move_w_rd);
   const FoldedAngle a = fold_angle(rd(unit_angle, unit));
   if (a.mirrored) {
     wr(draw_attribute_low, entry, static_cast<u8>(rd(draw_attribute_low, entry) - 4));
     charge(cost::alu_w_ri);
   }
-  const u32 picture = rom_read32(rom_read32(shot_template) + 4u * a.index);
-  wr(draw_code, entry, rom_read16(picture));
-  wr(draw_size, entry, rom_read16(picture + 2));
-  wr(draw_offset_x, entry, rom_read16(picture + 4));
-  wr(draw_offset_y, entry, rom_read16(picture + 6));
+  const u32 picture = mem_read32(mem_read32(shot_template) + 4u * a.index);
+  wr(draw_code, entry, mem_read16(picture));
+  wr(draw_size, entry, mem_read16(picture + 2));
+  wr(draw_offset_x, entry, mem_read16(picture + 4));
+  wr(draw_offset_y, entry, mem_read16(picture + 6));
   charge(cost::move_l_ir + cost::shift_w + cost::move_l_mr + cost::move_w_dp * 4);
 }
 
@@ -185,7 +187,7 @@ void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2) {
   const u32 laser = unit2 - laser_unit2;
   const u16 power = rd(ship_power, ship);
   charge(cost::btst_d + cost::bcc_taken);
-  if ((ram_read8(controls + 1) & 0x10) == 0) {
+  if ((rd(low_byte(RamWord{controls})) & controls_shot) == 0) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(ship_side_counts, ship) == 0) {
       charge(cost::rts);

@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr u8 beam_on = 0x20;        // laser_flags
-constexpr u8 head_out = 0x80;       // laser_state
-constexpr u16 hits_target = 0x1000;  // beam_flags
 constexpr u32 head_entry = 20;      // the head part's place among the player's parts
 constexpr u32 beam_part_entries = 23;  // entries 0-22 take the beam parts
 
@@ -17,7 +14,7 @@ constexpr u32 beam_part_entries = 23;  // entries 0-22 take the beam parts
 template <int V>
 u32 by_kind_and_power(u32 table, u16 kind, u16 power) {
   charge(cost::move_w_dr * 2 + cost::shift_w * 2 + cost::move_l_ar + cost::move_l_mr);
-  return rom_read32(rom_read32(rom_address<V>(table) + 4u * kind) + 4u * power);
+  return mem_read32(rom_read32(rom_address<V>(table) + 4u * kind) + 4u * power);
 }
 
 // The head part from its template into entry 20 at unit 1; true when a part
@@ -26,30 +23,30 @@ template <int V>
 bool put_head_part(u16 player, u32 ship, u32 laser, u32 state, u32 head) {
   const u32 h = by_kind_and_power<V>(beam_head_templates, rd(laser_kind, laser), rd(ship_power, ship));
   const u16 back_off = mem_read16(h + 4);
-  ram_write16(head, 0x8005);
-  ram_write32(head + 2, mem_read32(h));
+  wr(laser_part_flags, head, u16{0x8005});
+  wr(as<u32>(draw_attribute.of(head)), mem_read32(h));
   const u16 x = static_cast<u16>(rd(draw_x, laser) - back_off);
   wr(draw_x, head, x);
   wr(draw_y, head, rd(draw_y, laser));
-  ram_write32(head + 10, mem_read32(h + 6));
-  ram_write32(head + 14, mem_read32(h + 10));
-  ram_write16(head + 18, mem_read16(h + 14));
-  ram_write32(head + 20, mem_read32(h + 16));
-  ram_write32(head + 24, mem_read32(h + 20));
+  wr(as<u32>(draw_size.of(head)), mem_read32(h + 6));
+  wr(as<u32>(draw_offset_y.of(head)), mem_read32(h + 10));
+  wr(laser_part_extent_nx, head, mem_read16(h + 14));
+  wr(as<u32>(laser_part_extent_py.of(head)), mem_read32(h + 16));
+  wr(as<u32>(laser_part_damage.of(head)), mem_read32(h + 20));  // and head_second_damage
   charge(cost::move_w_md + cost::move_l_dr * 2 + cost::move_w_dr + cost::alu_w_dr + cost::move_w_rd +
          cost::move_l_dr * 4 + cost::move_w_dp);
   // Far enough out, the head starts in its second form.
   charge(cost::alu_w_ir + cost::bcc_taken);
   if (x >= 0x1400) {
-    ram_write8(head + 28, 0);
-    ram_write16(head + 24, ram_read16(head + 26));
+    wr(head_countdown, head, u8{0});
+    wr(laser_part_damage, head, rd(head_second_damage, head));
     charge(cost::clr_w_d + cost::move_w_dp);
   } else {
-    ram_write8(head + 28, 5);
+    wr(head_countdown, head, u8{5});
     charge(cost::move_w_md);
   }
-  ram_write8(head + 29, static_cast<u8>(player));
-  ram_write16(head + 30, rd(draw_attribute, ship));
+  wr(laser_flier_player, head, static_cast<u8>(player));
+  wr(spark_attribute, head, rd(draw_attribute, ship));
   charge(cost::move_w_rd + cost::move_w_dp);
 
   const u8 low = rd(beam_flags_low, state);
@@ -57,9 +54,9 @@ bool put_head_part(u16 player, u32 ship, u32 laser, u32 state, u32 head) {
   charge(cost::bset_d + cost::bcc_taken);
   if ((low & 0x01) == 0) return false;
   // A part had ended already: the head stands at the beam's end.
-  ram_write8(head + 1, static_cast<u8>(ram_read8(head + 1) | 0x80));
-  ram_write16(head + 24, ram_read16(head + 26));
-  ram_write8(head + 28, 0);
+  wr(laser_part_flags_low, head, static_cast<u8>(rd(laser_part_flags_low, head) | no_sparks));
+  wr(laser_part_damage, head, rd(head_second_damage, head));
+  wr(head_countdown, head, u8{0});
   wr(draw_x, head, static_cast<u16>(rd(beam_end_x, state) - back_off + 0x200));
   charge(cost::bset_d + cost::move_w_dp + cost::clr_w_d + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd);
   return true;
@@ -77,7 +74,7 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
   for (u32 k = 0; k < beam_part_entries; k++) {
     const u32 e = pool + k * laser_part_pool.size;
     charge(cost::tst_w_i + cost::bcc_taken);
-    if ((ram_read16(e) & 0x8000) == 0) {
+    if ((rd(laser_part_flags, e) & 0x8000) == 0) {
       part = e;
       break;
     }
@@ -88,16 +85,17 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
     return;
   }
   const u16 step = rd(beam_part_step, work);
-  ram_write16(part, mem_read16(t));
-  ram_write16(part + 2, mem_read16(t + 2));
+  wr(laser_part_flags, part, mem_read16(t));
+  wr(draw_attribute, part, mem_read16(t + 2));
   wr(draw_code, part, static_cast<u16>(mem_read16(t + 4) + step));
   const RamWord ship_dx = player != 0 ? p1_ship_step_x : p2_ship_step_x;
   wr(draw_x, part, static_cast<u16>(rd(draw_x, laser) - rd(ship_dx)));
   wr(draw_y, part, rd(draw_y, laser));
-  for (u32 o = 0; o < 20; o += 2) ram_write16(part + 10 + o, mem_read16(t + 6 + o));
-  ram_write8(part + 28, static_cast<u8>(power * 4));
-  ram_write8(part + 29, static_cast<u8>(player));
-  ram_write16(part + 30, step);
+  const u32 words = draw_size.of(part).address;  // +10 to +29
+  for (u32 o = 0; o < 20; o += 2) ram_write16(words + o, mem_read16(t + 6 + o));
+  wr(flier_power_offset, part, static_cast<u8>(power * 4));
+  wr(laser_flier_player, part, static_cast<u8>(player));
+  wr(flier_code_step, part, step);
   charge(cost::move_w_dp * 2 + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::move_w_dr +
          cost::alu_w_ar + cost::move_w_rd + cost::move_w_dp + cost::move_w_dp * 10 + cost::shift_w +
          cost::move_w_rd * 3);
@@ -112,7 +110,7 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
 template <int V>
 void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(laser_flags, laser) & beam_on) == 0) {
+  if ((rd(laser_flags, laser) & laser_beam_on) == 0) {
     charge(cost::rts);
     return;
   }
@@ -125,7 +123,7 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
   charge(cost::lea_a * 3 + cost::move_w_dr + cost::alu_w_ri + cost::move_w_rd + cost::move_w_dp);
 
   charge(cost::btst_d + cost::bcc_taken);
-  const bool hitting = (rd(beam_flags, state) & hits_target) != 0;
+  const bool hitting = (rd(beam_flags, state) & beam_blocked_flag) != 0;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (hitting || rd(beam_ended, state) != 0) {
     // The beam stands at its end; the head comes again once it runs free.
@@ -133,7 +131,7 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
       wr(beam_ended, state, u16{0});
       charge(cost::clr_w_d);
     }
-    wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) & ~head_out));
+    wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) & ~laser_head_out));
     const u16 end = rd(beam_hit_x, state);
     wr(player1 ? p1_beam_end_x : p2_beam_end_x, end);
     wr(beam_end_x, state, end);
@@ -158,9 +156,9 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
   }
   if (head_due) {
     const u8 s = rd(laser_state, laser);
-    wr(laser_state, laser, static_cast<u8>(s | head_out));
+    wr(laser_state, laser, static_cast<u8>(s | laser_head_out));
     charge(cost::bset_d + cost::bcc_taken);
-    if ((s & head_out) == 0 &&
+    if ((s & laser_head_out) == 0 &&
         !put_head_part<V>(player, ship, laser, state, pool + head_entry * laser_part_pool.size)) {
       charge(cost::rts);
       return;

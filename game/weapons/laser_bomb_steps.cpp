@@ -16,31 +16,8 @@ void clear_flag(u16 mask) {
 }
 
 void set_stage(u8 stage) {
-  ram_write8(bomb_flags.address + 1, stage);
+  wr(low_byte(bomb_flags), stage);
   charge(cost::move_w_ra);
-}
-
-namespace {
-// A picture's words after its attribute and code: size, offsets, the four
-// extents and, when taken, its frames.
-void load_picture_body(u32 body, bool frames) {
-  wr(draw_size, bomb, mem_read16(body));
-  wr(draw_offsets, bomb, mem_read32(body + 2));
-  wr(extents_x, bomb, mem_read32(body + 6));
-  wr(extents_y, bomb, mem_read32(body + 10));
-  charge(cost::move_w_ir + cost::move_l_ir * 3 + cost::move_w_ra + cost::move_l_ra * 3);
-  if (frames) {
-    wr(stage_counter, bomb, mem_read16(body + 14));
-    charge(cost::move_w_ma);
-  }
-}
-}  // namespace
-
-void load_picture(u32 picture, bool frames) {
-  wr(draw_attribute, bomb, mem_read16(picture));
-  wr(draw_code, bomb, mem_read16(picture + 2));
-  charge(cost::move_l_ma);
-  load_picture_body(picture + 4, frames);
 }
 
 template <int V>
@@ -74,25 +51,25 @@ bool run_opening(u32 slot, u32 laser_position, u32 list, u16 type4) {
   }
   // Bit 15 of the first word ends the list; it is written all the same.
   u16 first;
-  u32 body;
+  u32 words;
   if (type4 == 8) {
     first = mem_read16(picture);
     wr(draw_code, bomb, first);
-    body = picture + 2;
+    words = picture + 2;
     charge(cost::move_w_ma + cost::bcc_taken);
   } else {
     first = mem_read16(picture);
     wr(draw_attribute, bomb, first);
     wr(draw_code, bomb, mem_read16(picture + 2));
-    body = picture + 4;
+    words = picture + 4;
     charge(cost::move_l_ma + cost::bcc_taken);
   }
   if ((first & 0x8000) != 0) {
     set_stage(column_stage);
     return true;
   }
-  load_picture_body(body, true);
-  wr(stage_pointer, bomb, body + 16);
+  load_picture_body(DataRecord{words}, true);
+  wr(stage_pointer, bomb, words + 16);
   charge(cost::lea_d + cost::move_l_ra + cost::jsr_a);
   bomb_piece_update<V>(laser_position, slot);
   return false;
@@ -116,15 +93,6 @@ void run_laser_bomb(u32 slot, u32 laser_position, u32 ship_step, const LaserBomb
 }
 KV_US(run_laser_bomb);
 KV_JP(run_laser_bomb);
-
-void load_look(u32 target, u32 at) {
-  wr(draw_code, target, mem_read16(at));
-  wr(draw_size, target, mem_read16(at + 2));
-  wr(draw_offsets, target, mem_read32(at + 4));
-  wr(extents_x, target, mem_read32(at + 8));
-  wr(extents_y, target, mem_read32(at + 12));
-  charge(cost::move_w_dp * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
-}
 
 void set_up_full_column(u32 slot, u16 countdown, u32 looks, u32 rows) {
   wr(counter_and_row, bomb, u32{0});

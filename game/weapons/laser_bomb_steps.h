@@ -55,6 +55,25 @@ inline constexpr u16 pieces_edge = 0x5800;
 inline constexpr u16 head_edge = 0x5E00;
 inline constexpr u32 sixteen_pixels = 0x04000000;  // x + 16 pixels in a position long
 
+// A record the bombs read by offset: one that lies in a program table's copy
+// (a table of longs, `at` bytes from its start: its big-endian words and longs
+// composed from the copy's elements), or one where the game's data points.
+struct TableRecord {
+  const RomTable& table;
+  u32 at;  // even
+  u16 word(u32 offset) const {
+    const u32 o = at + offset;
+    const u32 l = table.lng(o >> 2);
+    return static_cast<u16>((o & 2) != 0 ? l : l >> 16);
+  }
+  u32 lng(u32 offset) const { return u32{word(offset)} << 16 | word(offset + 2); }
+};
+struct DataRecord {
+  u32 at;
+  u16 word(u32 offset) const { return mem_read16(at + offset); }
+  u32 lng(u32 offset) const { return mem_read32(at + offset); }
+};
+
 // Sets bits of a word at an address, the way bset tests them: true when all
 // were set before.
 bool set_bits(u32 address, u16 mask);
@@ -82,15 +101,44 @@ struct LaserBombStages {
 template <int V>
 void run_laser_bomb(u32 slot, u32 laser_position, u32 ship_step, const LaserBombStages& stages);
 // A 16-byte look into a record: code, size, offsets and four extents.
-void load_look(u32 target, u32 at);
+template <typename Record>
+void load_look(u32 target, const Record& look) {
+  wr(draw_code, target, look.word(0));
+  wr(draw_size, target, look.word(2));
+  wr(draw_offsets, target, look.lng(4));
+  wr(extents_x, target, look.lng(8));
+  wr(extents_y, target, look.lng(12));
+  charge(cost::move_w_dp * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
+}
+inline void load_look(u32 target, u32 at) { load_look(target, DataRecord{at}); }
 // The full column's set-up: record 0's look index and row index 0, the
 // slot's countdown, its look table and its rows.
 void set_up_full_column(u32 slot, u16 countdown, u32 looks, u32 rows);
 // The full column's row of the frame (types 0 and 1), 0 at a terminator row;
 // the row index steps 0, 1, 2, and each wrap counts the slot's countdown down.
 u32 take_column_row(u32 slot);
-// Record 0 from a 20-byte picture, with or without its frame word.
-void load_picture(u32 picture, bool frames);
+// A picture's words after its attribute and code into record 0: size,
+// offsets, the four extents and, when taken, its frames.
+template <typename Record>
+void load_picture_body(const Record& body, bool frames) {
+  wr(draw_size, bomb, body.word(0));
+  wr(draw_offsets, bomb, body.lng(2));
+  wr(extents_x, bomb, body.lng(6));
+  wr(extents_y, bomb, body.lng(10));
+  charge(cost::move_w_ir + cost::move_l_ir * 3 + cost::move_w_ra + cost::move_l_ra * 3);
+  if (frames) {
+    wr(stage_counter, bomb, body.word(14));
+    charge(cost::move_w_ma);
+  }
+}
+// Record 0 from a 20-byte picture of a program table, with or without its
+// frame word.
+inline void load_picture(const TableRecord& picture, bool frames) {
+  wr(draw_attribute, bomb, picture.word(0));
+  wr(draw_code, bomb, picture.word(2));
+  charge(cost::move_l_ma);
+  load_picture_body(TableRecord{picture.table, picture.at + 4}, frames);
+}
 // The full column's pieces from record `first` to 39, from P 16 pixels apart:
 // the three looks of the row repeating; past the edge a piece is freed.
 void full_column_pieces(u32 first, u32 row, u32 position);

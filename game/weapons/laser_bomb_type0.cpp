@@ -17,7 +17,7 @@ template <int V>
 void grow_column(u32 slot, u32 laser_position, u32) {
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(bomb_flags) & stage_set_up) == 0) {
-    load_picture(rom_address<V>(laser_bomb0_column_picture), true);
+    load_picture(TableRecord{program_tables<V>().rom_009C6C, 0}, true);
     wr(stage_pointer, bomb, rom_address<V>(laser_bomb0_piece_list));
     charge(cost::move_l_ma);
   }
@@ -155,7 +155,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   const u8 b = rd(spawn_countdown, bomb);
   const u32 row = rd(row_table, slot) + signed_word(static_cast<u16>(24 * static_cast<i16>(b - 2)));
   wr(spawn_countdown, bomb, static_cast<u8>(b - 1));
-  const u16 laser_y = ram_read16(laser_position + 2);
+  const u16 laser_y = rd(low_word(RamLong{laser_position}));
   const u16 step = ram_read16(ship_step);
   charge(cost::move_w_ar + cost::addq_w_r + cost::mulu + cost::move_l_ar + cost::lea_d + cost::alu_w_ri +
          cost::bcc_taken);

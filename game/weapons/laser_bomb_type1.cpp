@@ -25,23 +25,25 @@ void grow_column(u32 slot, u32 laser_position, u32) {
   charge(cost::bset_a + cost::bcc_taken);
   const bool b_next = (rd(bomb_flags) & picture_toggle) != 0;
   wr(bomb_flags, static_cast<u16>(rd(bomb_flags) ^ picture_toggle));
-  const u32 picture = rom_address<V>(b_next ? laser_bomb1_picture_b : laser_bomb1_picture_a);
+  // Picture B lies 20 bytes after picture A, inside A's table copy.
+  const RomTable& pictures = program_tables<V>().rom_00A32E;
+  const TableRecord picture{pictures, b_next ? rom_address<V>(laser_bomb1_picture_b) - pictures.address : 0};
   load_picture(picture, false);
   const u32 m = muzzle();
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_flag(column_set_up)) {
-    wr(stage_counter, bomb, mem_read16(picture + 18));
+    wr(stage_counter, bomb, picture.word(18));
     wr(shot_status, m, piece_alive);
     charge(cost::move_w_ma + cost::move_w_ri);
   }
-  const u32 look = rom_address<V>(laser_bomb1_muzzle);
-  wr(draw_attribute, m, rom_read16(look));
+  const TableRecord look{program_tables<V>().rom_00A354, 0};
+  wr(draw_attribute, m, look.word(0));
   wr(draw_position, m, rd(draw_position, bomb));
   charge(cost::move_l_ma + cost::move_l_ra);
-  load_look(m, look + 2);
+  load_look(m, TableRecord{look.table, 2});
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_bits(m, 0x0004)) {
-    wr(muzzle_countdown, m, rom_read16(look + 18));
+    wr(muzzle_countdown, m, look.word(18));
     charge(cost::move_w_ma);
   }
 
@@ -87,17 +89,17 @@ void grow_column(u32 slot, u32 laser_position, u32) {
     distance = 0x06800000;  // x + 26 pixels after the last piece
     charge(cost::move_l_dr);
   }
-  const u32 h = rom_address<V>(laser_bomb1_head);
+  const TableRecord h{program_tables<V>().rom_00A378, 0};
   const u32 head = r <= last_record ? record(r) : 0;
   if (head != 0) {
     wr(shot_status, head, piece_alive);
-    wr(draw_attribute, head, rom_read16(h));
-    wr(draw_code, head, rom_read16(h + 2));
+    wr(draw_attribute, head, h.word(0));
+    wr(draw_code, head, h.word(2));
     charge(cost::move_w_ri + cost::move_l_md);
   }
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_flag(head_offset_taken)) {
-    distance = rom_read32(h + 4);
+    distance = h.lng(4);
     charge(cost::move_l_ar);
   }
   position += distance;
@@ -111,11 +113,11 @@ void grow_column(u32 slot, u32 laser_position, u32) {
   }
   if (head != 0) {
     wr(draw_position, head, position);
-    wr(draw_size, head, rom_read16(h + 8));
-    wr(draw_offsets, head, rom_read32(h + 10));
-    wr(extents_x, head, rom_read32(h + 14));
-    wr(extents_y, head, rom_read32(h + 18));
-    ram_write32(head + own_code.offset, rom_read32(h + 22));
+    wr(draw_size, head, h.word(8));
+    wr(draw_offsets, head, h.lng(10));
+    wr(extents_x, head, h.lng(14));
+    wr(extents_y, head, h.lng(18));
+    wr(as<u32>(own_code.of(head)), h.lng(22));  // its own code and look offset
     charge(cost::move_l_rd + cost::move_w_dp + cost::move_l_ir * 4 + cost::move_l_rd * 4);
   }
   charge(cost::jsr_a);
@@ -166,7 +168,7 @@ template <int V>
 void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_flag(stage_set_up)) {
-    load_picture(rom_address<V>(laser_bomb1_picture_a), false);
+    load_picture(TableRecord{program_tables<V>().rom_00A32E, 0}, false);
     wr(stage_counter, bomb, u16{0});
     wr(spawn_countdown, bomb, u8{3});
     wr(spawn_look, bomb, u8{0});
@@ -196,7 +198,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   const u8 b = rd(spawn_countdown, bomb);
   const u32 row = rd(row_table, slot) + signed_word(static_cast<u16>(6 * static_cast<i16>(b - 2)));
   wr(spawn_countdown, bomb, static_cast<u8>(b - 1));
-  const u16 laser_y = ram_read16(laser_position + 2);
+  const u16 laser_y = rd(low_word(RamLong{laser_position}));
   const u16 step = ram_read16(ship_step);
   charge(cost::move_w_ar + cost::addq_w_r + cost::mulu + cost::move_l_ar + cost::lea_d + cost::alu_w_ri +
          cost::bcc_taken);

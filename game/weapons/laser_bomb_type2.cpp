@@ -21,7 +21,7 @@ u32 muzzle() { return record(1); }
 // Records 2 and 3's 18-byte pictures: attribute and code, size, offsets and
 // four extents.
 void load_picture_record(u32 target, u32 at) {
-  ram_write32(target + draw_attribute.offset, mem_read32(at));
+  wr(as<u32>(draw_attribute.of(target)), mem_read32(at));
   wr(draw_position, target, rd(draw_position, bomb));
   wr(draw_size, target, mem_read16(at + 4));
   wr(draw_offsets, target, mem_read32(at + 6));

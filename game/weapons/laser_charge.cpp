@@ -4,21 +4,12 @@
 // fires; the ship slows meanwhile. Releasing the shot stops it all and brings
 // the units back, unless this ship's own bomb is going off.
 #include "game/draw/draw.h"
+#include "game/modes/modes.h"
 #include "game/players/players.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 
 namespace {
-
-// laser_flags
-constexpr u8 charged = 0x40;
-constexpr u8 joined = 0x10;
-constexpr u8 aligning = 0x08;
-constexpr u8 aligned = 0x04;
-// laser_state
-constexpr u8 beam_fires = 0x04;
-// The record's word +0: the beam on (laser_flags bit 5) and firing (laser_state bit 2).
-constexpr u16 beam_bits = 0x2004;
 
 constexpr u8 charge_frames = 10;
 
@@ -52,10 +43,10 @@ void return_units(u32 laser) {
     charge(cost::addq_w_a * 2);
     return;
   }
-  wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) & ~charged));
+  wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) & ~laser_charged));
   wr(unit_direction, laser, rd(unit1_rest_direction, laser));
   wr(unit_direction, unit2, rd(unit2_rest_direction, laser));
-  wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) & ~(aligning | aligned)));
+  wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) & ~(laser_aligning | laser_aligned)));
   charge(cost::bset_d * 3 + cost::move_w_dp * 2);
 }
 
@@ -77,11 +68,11 @@ void release_laser(u16 player, u32 ship, u32 work, u32 laser) {
   if (player != 0) stop_p1_laser<V>();
   else stop_p2_laser<V>();
   restart_slow_steps(laser);
-  wr(laser_word, laser, static_cast<u16>(rd(laser_word, laser) & ~beam_bits));
+  wr(laser_word, laser, static_cast<u16>(rd(laser_word, laser) & ~laser_word_beam_bits));
   const u8 flags = rd(laser_flags, laser);
-  wr(laser_flags, laser, static_cast<u8>(flags & ~joined));
+  wr(laser_flags, laser, static_cast<u8>(flags & ~laser_joined));
   charge(cost::alu_w_ri + cost::bset_d + cost::bcc_taken);
-  if ((flags & joined) != 0) {
+  if ((flags & laser_joined) != 0) {
     charge(cost::jsr_a);
     restore_laser_unit_sprites<V>(laser);
   }
@@ -97,7 +88,7 @@ template <int V>
 void join_units(u16 player, u32 ship, u32 work, u32 laser) {
   wr(unit_direction, laser, u8{0});
   wr(unit_direction, laser + laser_unit2, u8{0});
-  wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | joined));
+  wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | laser_joined));
   charge(cost::clr_w_d * 2 + cost::bset_d);
   restart_slow_steps(laser);
   const u16 kind = rd(laser_kind, laser);
@@ -128,7 +119,7 @@ void join_units(u16 player, u32 ship, u32 work, u32 laser) {
 template <int V>
 void charged_step(u16 player, u32 ship, u32 work, u32 laser) {
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(laser_state, laser) & beam_fires) != 0) {
+  if ((rd(laser_state, laser) & laser_fires) != 0) {
     charge(cost::jsr_a);
     laser_level_down(ship, laser);
     return;
@@ -137,8 +128,8 @@ void charged_step(u16 player, u32 ship, u32 work, u32 laser) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(unit_direction, laser) != 0) {
     charge(cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
-    if (rd(laser_kind, laser) == 0 && (rd(laser_flags, laser) & aligned) == 0) {
-      wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | aligning));
+    if (rd(laser_kind, laser) == 0 && (rd(laser_flags, laser) & laser_aligned) == 0) {
+      wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | laser_aligning));
       const u8 angle = rd(unit_angle, laser);
       charge(cost::bset_d + cost::move_w_dr + cost::alu_w_rr * 2 + cost::bcc_taken * 2);
       if (angle != 16 && angle != 48) return;
@@ -148,7 +139,7 @@ void charged_step(u16 player, u32 ship, u32 work, u32 laser) {
         wr(draw_attribute_low, unit2, static_cast<u8>(rd(draw_attribute_low, unit2) ^ 0x04));
         charge(cost::bset_d * 2);
       }
-      wr(laser_flags, laser, static_cast<u8>((rd(laser_flags, laser) & ~aligning) | aligned));
+      wr(laser_flags, laser, static_cast<u8>((rd(laser_flags, laser) & ~laser_aligning) | laser_aligned));
       charge(cost::bset_d * 2);
     }
     wr(unit_direction, laser, static_cast<u8>(rd(unit_direction, laser) - 8));
@@ -162,7 +153,7 @@ void charged_step(u16 player, u32 ship, u32 work, u32 laser) {
   charge(cost::jsr_a * 2);
   laser_level_down(ship, laser);
   if (!laser_animation_step(work, laser).c) return;
-  wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) | beam_fires));
+  wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) | laser_fires));
   charge(cost::bset_d + cost::jsr_a * 2);
   sound_request<V>(sounds_of(player).beam);
   spawn_laser_head_parts<V>(player, ship, work, laser);
@@ -173,7 +164,7 @@ void charged_step(u16 player, u32 ship, u32 work, u32 laser) {
 template <int V>
 void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) {
   charge(cost::btst_d + cost::bcc_taken);
-  if ((ram_read8(controls) & 0x10) != 0) {
+  if ((rd(high_byte(RamWord{controls})) & controls_shot) != 0) {
     const u8 timer = rd(charge_timer, laser);
     charge(cost::tst_w_d + cost::bcc_taken);
     if (timer != 0) {
@@ -185,7 +176,7 @@ void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) 
         return;
       }
       // Held for the tenth frame: charged.
-      wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | charged));
+      wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | laser_charged));
       wr(laser_charge_word, laser, u16{0x0302});
       wr(laser_charge_byte, laser, u8{0});
       wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) & 0x8F));
@@ -206,7 +197,7 @@ void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) 
   charge(cost::jsr_a);
   laser_level_up(ship);
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(laser_flags, laser) & charged) == 0) {
+  if ((rd(laser_flags, laser) & laser_charged) == 0) {
     wr(charge_timer, laser, charge_frames);
     charge(cost::move_w_md + cost::rts);
     return;

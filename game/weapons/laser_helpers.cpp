@@ -121,12 +121,15 @@ void spawn_laser_head_parts(u16 player, u32 ship, u32 work, u32 laser) {
   const u8 power = static_cast<u8>(rd(ship_power, ship) * 4);
   charge(cost::lea_a * 2 + cost::move_w_dr * 3 + cost::move_l_ar + cost::alu_w_rr * 2 + cost::bcc_taken);
   for (u32 k = 0; k <= n; k++) {
-    for (u32 o = 0; o < 6; o += 2) ram_write16(part + o, rom_read16(t + o));
-    ram_write16(word, rom_read16(t + 6));
-    for (u32 o = 0; o < 16; o += 2) ram_write16(part + 10 + o, rom_read16(t + 8 + o));
-    ram_write16(part + 28, rom_read16(t + 26));
-    ram_write8(part + 26, static_cast<u8>(player));
-    ram_write8(part + 27, power);
+    // The template's words: +0 to +4, the head word, +10 to +24 and +28.
+    const u32 head = laser_part_flags.of(part).address;
+    for (u32 o = 0; o < 6; o += 2) ram_write16(head + o, mem_read16(t + o));
+    ram_write16(word, mem_read16(t + 6));
+    const u32 box = draw_size.of(part).address;
+    for (u32 o = 0; o < 16; o += 2) ram_write16(box + o, mem_read16(t + 8 + o));
+    wr(laser_script_bytes, part, mem_read16(t + 26));
+    wr(laser_script_player, part, static_cast<u8>(player));
+    wr(laser_script_table, part, power);
     charge(cost::move_w_dp * 13 + cost::move_w_rd * 2);
     t = kind == 1 ? rom_read32(list) : t + 28;
     part += laser_part_pool.size;

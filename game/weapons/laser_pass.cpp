@@ -26,12 +26,6 @@ constexpr LaserPlayer p1_cells{1, p1_laser, p1_ship, p1_controls.address, 0, p1_
 constexpr LaserPlayer p2_cells{0, p2_laser, p2_ship, p2_controls.address, p2_laser_work - p1_laser_work,
                                p2_laser_impact};
 
-constexpr u8 in_use = 0x80;
-constexpr u8 suspended = 0x02;
-constexpr u8 set_up = 0x01;
-constexpr u8 deployed = 0x02;
-constexpr u8 deploying = 0x08;
-
 u32 unit2_of(u32 laser) { return laser + laser_unit2; }
 
 void emit_unit(u32 unit) {
@@ -56,9 +50,11 @@ u32 by_kind(u32 table, u16 kind, u32 bytes) {
 template <int V>
 void set_up_laser(const LaserPlayer& p) {
   const u32 units = rom_address<V>(laser_unit_templates);
+  const u32 unit1_words = draw_attribute.of(p.laser).address;  // +2 to +29 of each unit
+  const u32 unit2_words = draw_attribute.of(unit2_of(p.laser)).address;
   for (u32 k = 0; k < 28; k += 4) {
-    ram_write32(p.laser + 2 + k, rom_read32(units + k));
-    ram_write32(p.laser + laser_unit2 + 2 + k, rom_read32(units + 28 + k));
+    ram_write32(unit1_words + k, rom_read32(units + k));
+    ram_write32(unit2_words + k, rom_read32(units + 28 + k));
     charge(cost::move_l_mr * 2 + cost::dbra_loop);
   }
   const u32 unit2 = unit2_of(p.laser);
@@ -104,8 +100,10 @@ void reset_units_while_down(const LaserPlayer& p) {
   const u32 down = rom_address<V>(laser_down_template);
   const u32 units[2] = {p.laser, unit2_of(p.laser)};
   for (u32 unit : units) {
-    for (u32 k = 0; k < 6; k += 2) ram_write16(unit + k, rom_read16(down + k));
-    for (u32 k = 0; k < 20; k += 2) ram_write16(unit + 10 + k, rom_read16(down + 6 + k));
+    const u32 head = unit_flags.of(unit).address;  // +0 to +4
+    for (u32 k = 0; k < 6; k += 2) ram_write16(head + k, rom_read16(down + k));
+    const u32 rest = draw_size.of(unit).address;  // +10 to +28
+    for (u32 k = 0; k < 20; k += 2) ram_write16(rest + k, rom_read16(down + 6 + k));
     charge(cost::move_w_dp * 13 + cost::lea_d);
   }
 }
@@ -124,9 +122,9 @@ void draw_point_at(const LaserPlayer& p, u32 unit) {
 void deploy_units(const LaserPlayer& p) {
   const u32 unit2 = unit2_of(p.laser);
   const u8 state = rd(laser_state, p.laser);
-  wr(laser_state, p.laser, static_cast<u8>(state | deploying));
+  wr(laser_state, p.laser, static_cast<u8>(state | laser_deploying));
   charge(cost::bset_d + cost::bcc_taken);
-  if ((state & deploying) == 0) {
+  if ((state & laser_deploying) == 0) {
     wr(unit_distance, p.laser, u8{0});
     wr(unit_distance, unit2, u8{0});
     charge(cost::clr_w_d * 2);
@@ -136,7 +134,7 @@ void deploy_units(const LaserPlayer& p) {
   wr(unit_distance, p.laser, distance);
   charge(cost::move_w_dr + cost::addq_w_a + cost::alu_w_rr);
   if (distance == deployed_distance(kind)) {
-    wr(laser_state, p.laser, u8{set_up | deployed});
+    wr(laser_state, p.laser, u8{laser_set_up | laser_deployed});
     charge(cost::move_w_rd);
   }
   wr(unit_distance, unit2, distance);
@@ -288,20 +286,20 @@ template <int V>
 void laser_pass(u32 slot, LaserPlayer p) {
   p.work += slot;
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(laser_flags, p.laser) & in_use) == 0) return;
+  if ((rd(laser_flags, p.laser) & laser_in_use) == 0) return;
   const u8 state = rd(laser_state, p.laser);
-  wr(laser_state, p.laser, static_cast<u8>(state | set_up));
+  wr(laser_state, p.laser, static_cast<u8>(state | laser_set_up));
   charge(cost::bset_d + cost::bcc_taken);
-  if ((state & set_up) == 0) set_up_laser<V>(p);
+  if ((state & laser_set_up) == 0) set_up_laser<V>(p);
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(laser_flags, p.laser) & suspended) != 0) return;
+  if ((rd(laser_flags, p.laser) & laser_suspended) != 0) return;
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(ship_flags, p.ship) & ship_down) != 0) {
     reset_units_while_down<V>(p);
     return;
   }
   charge(cost::btst_d + cost::bcc_taken);
-  if ((rd(laser_state, p.laser) & deployed) == 0) {
+  if ((rd(laser_state, p.laser) & laser_deployed) == 0) {
     deploy_units(p);
     return;
   }

@@ -49,9 +49,9 @@ void copy_type0_block() {
   wr(draw_x, bomb, t.rom_008E70.word(0));
   wr(draw_size, bomb, t.rom_008E72.word(0));
   wr(draw_offsets, bomb, t.rom_008E74.lng(0));
-  ram_write32(bomb + flash_index.offset, t.rom_008E78.lng(0));
-  ram_write32(bomb + late_threshold.offset, t.rom_008E7C.lng(0));
-  ram_write32(bomb + spawn_index.offset, t.rom_008E80.lng(0));
+  wr(as<u32>(flash_index.of(bomb)), t.rom_008E78.lng(0));
+  wr(as<u32>(late_threshold.of(bomb)), t.rom_008E7C.lng(0));
+  wr(as<u32>(spawn_index.of(bomb)), t.rom_008E80.lng(0));
   wr(as<u32>(bomb_damage_switch), t.rom_008E84.lng(0));
   charge((cost::move_l_ar + cost::move_l_rd) * 6 + (cost::move_w_ar + cost::move_w_rd) * 2);
 }
@@ -63,7 +63,7 @@ template <int V>
 void type0_particles(u16 index) {
   const u32 place = rd(draw_position, bomb);
   const u16 colour = rd(bomb_damage_switch);
-  const u32 point = mem_read32(rom_address<V>(type0_spawn_points) + signed_word(index));
+  const u32 point = rom_read32(rom_address<V>(type0_spawn_points) + signed_word(index));
   wr(particle_colour, bomb, type0_particle_colour);
   charge(cost::movem_base + cost::move_l_dr + cost::move_w_dr + cost::lea_a + cost::move_l_ir + cost::move_w_md);
   for (u32 group = 0; group < 2; group++) {

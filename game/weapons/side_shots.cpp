@@ -34,7 +34,7 @@ bool burst_fires(bool pressed, u32 ship, Field<T> count, Field<T> timer) {
   return true;
 }
 
-bool shot_pressed(u32 controls) { return (ram_read8(controls + 1) & 0x10) != 0; }
+bool shot_pressed(u32 controls) { return (rd(low_byte(RamWord{controls})) & controls_shot) != 0; }
 
 // The count word of the player's laser level (entries a search looks at, less
 // one), capped while both players are in the game.
@@ -59,9 +59,10 @@ void put_kind1_shot(u32 entry, u32 ship, u32 unit, u32 pictures, u32 motion, u16
   wr(draw_attribute, entry, rd(ship_half_power, ship) != 0 ? u16{0x0D30} : u16{0x0730});
   wr(draw_position, entry, rd(draw_position, unit));
   charge(cost::move_w_ri + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd + cost::move_l_dr + cost::move_l_rd);
-  for (u32 k = 0; k < 12; k += 2) ram_write16(entry + 16 + k, mem_read16(motion + k));
-  ram_write8(entry + 27, rd(unit_angle, unit));
-  ram_write16(entry + 28, rd(ship_power, ship));
+  const u32 words = shot_burst_index.of(entry).address;  // +16 to +27
+  for (u32 k = 0; k < 12; k += 2) ram_write16(words + k, mem_read16(motion + k));
+  wr(shot_direction, entry, rd(unit_angle, unit));
+  wr(shot_level_word, entry, rd(ship_power, ship));
   charge(cost::move_w_dp * 6 + cost::move_w_rd * 2);
   const u32 picture = pictures + 6u * angle_offset;
   wr(draw_code, entry, mem_read16(picture));

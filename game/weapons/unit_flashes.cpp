@@ -66,7 +66,7 @@ u32 free_kind2_entry(u32 start, u16 count) {
 // A kind-2 shot (kind 5) from the template at its flash's place; the second
 // attribute while the ship's word +60 is set.
 void put_kind2_shot(u32 entry, u32 ship, u32 shot_template, u16 dy) {
-  ram_write16(entry, 0x8005);
+  wr(shot_status, entry, u16{0x8005});
   wr(draw_attribute, entry, rd(ship_half_power, ship) != 0 ? u16{0x1534} : u16{0x0A34});
   wr(draw_code, entry, mem_read16(shot_template));
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd + cost::move_w_dp);
@@ -74,8 +74,9 @@ void put_kind2_shot(u32 entry, u32 ship, u32 shot_template, u16 dy) {
   wr(draw_size, entry, mem_read16(shot_template + 6));
   wr(draw_offset_x, entry, mem_read16(shot_template + 8));
   wr(draw_offset_y, entry, mem_read16(shot_template + 10));
-  for (u32 k = 0; k < 12; k += 2) ram_write16(entry + 16 + k, mem_read16(shot_template + 12 + k));
-  ram_write16(entry + 28, rd(ship_power, ship));
+  const u32 motion = shot_burst_index.of(entry).address;  // +16 to +27
+  for (u32 k = 0; k < 12; k += 2) ram_write16(motion + k, mem_read16(shot_template + 12 + k));
+  wr(shot_level_word, entry, rd(ship_power, ship));
   charge(cost::move_w_dp * 9 + cost::move_w_rd);
 }
 

@@ -1,6 +1,7 @@
 // Game program (US): laser and bomb.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/startup/startup.h"
 
 // ---- Laser records --------------------------------------------------------------
 
@@ -19,9 +20,23 @@ inline constexpr Field<u16> laser_word{0};
 // kind-0 alignment runs; 2 the kind-0 units are aligned (their orbit stopped);
 // 1 suspended (the record is left alone).
 inline constexpr Field<u8> laser_flags{0};
+inline constexpr u8 laser_in_use = 0x80;
+inline constexpr u8 laser_charged = 0x40;
+inline constexpr u8 laser_beam_on = 0x20;
+inline constexpr u8 laser_joined = 0x10;
+inline constexpr u8 laser_aligning = 0x08;
+inline constexpr u8 laser_aligned = 0x04;
+inline constexpr u8 laser_suspended = 0x02;
 // Bit 0 set up; 1 deployed; 2 the beam fires; 3 deploying; 4-6 cleared at the
 // charge; 7 the beam's head part is out.
 inline constexpr Field<u8> laser_state{1};
+inline constexpr u8 laser_set_up = 0x01;
+inline constexpr u8 laser_deployed = 0x02;
+inline constexpr u8 laser_fires = 0x04;
+inline constexpr u8 laser_deploying = 0x08;
+inline constexpr u8 laser_head_out = 0x80;
+// laser_word's bits of the beam: on (laser_flags bit 5) and firing (laser_state bit 2).
+inline constexpr u16 laser_word_beam_bits = 0x2004;
 inline constexpr Field<u16> laser_kind{16};  // the ship type 0-2 at set-up
 inline constexpr Field<u16> join_step{18};   // word 0 of the join step taken last
 // Byte +20 and slow_timer as one word; slow_timer counts the frames to the
@@ -47,7 +62,7 @@ inline constexpr Field<u8> unit_angle{29};      // kind 0: orbit angle; kind 1: 
 
 // Each player's laser work area in task 56's slot: player 1's at the slot,
 // player 2's 12 bytes on (the laser block).
-inline constexpr u32 laser_and_bomb_slot = 0x100E02;  // task slot 56
+inline constexpr u32 laser_and_bomb_slot = task_slots.at(56);
 inline constexpr u32 p1_laser_work = laser_and_bomb_slot;
 inline constexpr u32 p2_laser_work = laser_and_bomb_slot + 12;
 inline constexpr Field<u16> kind0_rotation_on{4};  // non-zero: the kind-0 orbit turns
@@ -79,9 +94,10 @@ inline constexpr Field<u8> waiting_timer_b{49};
 inline constexpr Field<u16> impact_animation{30};
 
 // Each player's words of task 57's slot that the head parts are handed
-// (2 bytes a part; player 2's start 4 bytes after player 1's).
-inline constexpr u32 p1_head_part_words = 0x100E46;
-inline constexpr u32 p2_head_part_words = 0x100E4A;
+// (2 bytes a part; player 2's start 4 bytes after player 1's): from the
+// part-step words on.
+inline constexpr u32 p1_head_part_words = p1_part_step.of(task_slots.at(57)).address;
+inline constexpr u32 p2_head_part_words = p2_part_step.of(task_slots.at(57)).address;
 
 // The laser's ROM tables.
 inline constexpr u32 laser_unit_templates = 0x02FF96;  // 2 x 28 bytes: unit 1's +2..+29, unit 2's +34..+61
@@ -318,6 +334,9 @@ void request_bomb_end_sound();
 // The parameter block of types 1 and 2 (its fields' tables), copied into
 // record 0 on the first frame: attribute and code, x and y, size, offsets,
 // the longs at +18, +22 and +26, and the damage switch.
+inline constexpr Field<u32> bomb_block_long_18{18};  // each type names the three its own way
+inline constexpr Field<u32> bomb_block_long_22{22};
+inline constexpr Field<u32> bomb_block_long_26{26};
 struct BombBlockTables {
   RomTable ProgramTables::*picture;
   RomTable ProgramTables::*position;
