@@ -392,10 +392,12 @@ template <bool bmi2>
             *out++ = literal;
             continue;
           }
+          // Two literals and a length (up to 42 bits) are gone: refilled.
+          refill_fast(in, buffer, count);
         }
-        // At most two literals (22 bits) and a length (15 + 5) are gone: 14
-        // bits are left for the distance's entry, and the refill before the
-        // distance comes when it is needed.
+        // After one literal and a length (at most 11 + 20 bits) the distance's
+        // entry still fits, and the refill before the distance comes when it
+        // is needed: most often it is not.
       }
       if (e & (entry_subtable | entry_end | entry_bad)) {
         if ((e & entry_subtable) == 0) {
