@@ -153,7 +153,7 @@ Bytes deflate_libdeflate(const Bytes& data, int level) {
   return out;
 }
 
-// The zopfli command's raw DEFLATE, one iteration: its parse, in seconds
+// Raw DEFLATE by the zopfli command, with one pass of its optimiser: seconds
 // rather than minutes for 8 MB.
 Bytes deflate_zopfli(const Bytes& data) {
   forge::TempDir dir;
