@@ -8,13 +8,14 @@
 // take, or the end of the block.
 //
 // The bit buffer stays in locals for a whole block. While 32 input bytes and
-// 274 output bytes remain, the fast loop refills 8 bytes at a time and tests
+// 290 output bytes remain, the fast loop refills 8 bytes at a time and tests
 // nothing but the distance; near either end the careful loop tests every step.
 // Past the input's end the careful refill counts zero bytes; a call that takes
 // any of their bits fails, exactly as a read beyond the end would.
 #include "board/inflate.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -48,9 +49,12 @@ constexpr u32 litlen_table_size = (1u << litlen_main_bits) + 288 * (1u << (15 - 
 constexpr u32 distance_table_size = (1u << distance_main_bits) + 32 * (1u << (15 - distance_main_bits));
 constexpr u32 precode_table_size = 1u << precode_main_bits;
 
+// How far a match's copy may write past the match: its pieces are whole, and
+// it writes at least 40 bytes.
+constexpr ptrdiff_t copy_slack = 31;
 // While this much room is left, a step writes without testing: three literals,
-// or a match of up to 258 bytes copied in pieces that may run 15 bytes past it.
-constexpr ptrdiff_t fast_output_room = 274;
+// or a match of up to 258 bytes and the copy's slack.
+constexpr ptrdiff_t fast_output_room = 258 + copy_slack + 1;
 constexpr ptrdiff_t fast_input_room = 32;  // up to three 8-byte refills a step
 
 enum class CodeKind { litlen, distance, precode };
@@ -259,12 +263,42 @@ inline u32 subtable_index(u32 e, u64 buffer) {
   return (e >> 16) + static_cast<u32>(buffer & ((u64{1} << ((e >> 8) & 15)) - 1));
 }
 
-// Copies a match whose room, and 15 bytes more (at least 40 in all), lie in the
-// output. Pieces of 8 bytes read only bytes that are already final; the first
-// five are copied whatever the length, as most matches are that short.
+// For a distance d below 8: the number whose product with d bytes repeats
+// them across a word, the shift (in bits) from a word of the pattern to the
+// next word's first byte, and the largest multiple of d in 16 bytes.
+struct PatternStep {
+  u64 multiplier;
+  u32 shift;
+  u32 step;
+};
+
+constexpr std::array<PatternStep, 8> make_pattern_steps() {
+  std::array<PatternStep, 8> steps{};
+  for (u32 d = 1; d < 8; d++) {
+    for (u32 at = 0; at < 64; at += 8 * d) steps[d].multiplier |= u64{1} << at;
+    steps[d].shift = 8 * (8 % d);
+    steps[d].step = 16 - 16 % d;
+  }
+  return steps;
+}
+
+constexpr std::array<PatternStep, 8> pattern_steps = make_pattern_steps();
+
+using u64x2 = u64 __attribute__((vector_size(16)));
+
+// Copies a match whose room, and copy_slack bytes more (at least 40 in all),
+// lie in the output. A load that a store still in flight only partly covers
+// waits until that store is done, and with short distances nearly every piece
+// would: so only from 16 bytes back are pieces copied, reading bytes that are
+// already final (the first five, of 8 bytes, whatever the length, as most
+// matches are that short; the rest 16 bytes at a time). From 8 to 15 bytes
+// back, the distance's bytes (and what follows them) are loaded once and
+// stored a distance apart, each store putting the first bytes of the next in
+// place. Below 8, a pattern of whole repeats, built once in two words, is
+// stored a whole number of repeats apart.
 inline void copy_match_fast(u8* d, u32 distance, u32 length) {
   const u8* from = d - distance;
-  if (distance >= 8) {
+  if (distance >= 16) {
     u8* const end = d + length;
     std::memcpy(d, from, 8);
     std::memcpy(d + 8, from + 8, 8);
@@ -274,16 +308,37 @@ inline void copy_match_fast(u8* d, u32 distance, u32 length) {
     d += 40;
     from += 40;
     while (d < end) {
-      std::memcpy(d, from, 8);
-      std::memcpy(d + 8, from + 8, 8);
-      d += 16;
-      from += 16;
+      std::memcpy(d, from, 16);
+      std::memcpy(d + 16, from + 16, 16);
+      d += 32;
+      from += 32;
+    }
+  } else if (distance >= 8) {
+    u64x2 v;
+    std::memcpy(&v, from, 16);
+    for (u32 i = 0; i < length; i += 2 * distance) {
+      std::memcpy(d + i, &v, 16);
+      std::memcpy(d + i + distance, &v, 16);
     }
   } else if (distance == 1) {
-    const u64 v = *from * 0x0101010101010101ull;
-    for (u32 i = 0; i < length; i += 8) std::memcpy(d + i, &v, 8);
+    // A byte load: the byte was often just written alone, and a wider load
+    // would wait until that store is done.
+    const u64 b = *from * 0x0101010101010101ull;
+    const u64x2 v = {b, b};
+    for (u32 i = 0; i < length; i += 32) {
+      std::memcpy(d + i, &v, 16);
+      std::memcpy(d + i + 16, &v, 16);
+    }
   } else {
-    for (u32 i = 0; i < length; i++) d[i] = from[i];
+    const PatternStep& p = pattern_steps[distance];
+    const u64 mask = (u64{1} << (8 * distance)) - 1;
+    // Only the first distance bytes read are final; the mask drops the rest.
+    const u64 first = (load64(from) & mask) * p.multiplier;
+    const u64x2 v = {first, ((first >> p.shift) & mask) * p.multiplier};
+    for (u32 i = 0; i < length; i += 2 * p.step) {
+      std::memcpy(d + i, &v, 16);
+      std::memcpy(d + i + p.step, &v, 16);
+    }
   }
 }
 
@@ -337,9 +392,12 @@ template <bool bmi2>
             *out++ = literal;
             continue;
           }
+          // Two literals and a length (up to 42 bits) are gone: refilled.
+          refill_fast(in, buffer, count);
         }
-        // Up to 42 bits are gone: refilled, a distance still fits.
-        refill_fast(in, buffer, count);
+        // After one literal and a length (at most 11 + 20 bits) the distance's
+        // entry still fits, and the refill before the distance comes when it
+        // is needed: most often it is not.
       }
       if (e & (entry_subtable | entry_end | entry_bad)) {
         if ((e & entry_subtable) == 0) {
@@ -423,8 +481,13 @@ template <bool bmi2>
     count -= e;
     const u32 dist = (e >> 16) + extra_bits<bmi2>(before, e);
     if (dist > static_cast<u64>(out - out_start) || length > static_cast<u64>(out_end - out)) goto done;
-    const u8* from = out - dist;
-    for (u32 i = 0; i < length; i++) out[i] = from[i];
+    // Near the input's end the room may still take the fast copy.
+    if (out_end - out >= fast_output_room) {
+      copy_match_fast(out, dist, length);
+    } else {
+      const u8* from = out - dist;
+      for (u32 i = 0; i < length; i++) out[i] = from[i];
+    }
     out += length;
   }
 

@@ -13,6 +13,12 @@ namespace inflate_test {
 
 using forge::Bytes;
 
+// The length and distance symbols' bases and extra bits (RFC 1951).
+const u16 lbase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const u8 lextra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const u16 dbase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const u8 dextra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
 // Writes DEFLATE bits: fields least significant bit first, Huffman codes most
 // significant bit first.
 struct BitWriter {
@@ -35,6 +41,18 @@ struct BitWriter {
     else if (sym < 256) code(0x190 + sym - 144, 9);
     else if (sym < 280) code(sym - 256, 7);
     else code(0xC0 + sym - 280, 8);
+  }
+  // A match in the fixed codes: its length symbol and extra bits, then its
+  // distance symbol and extra bits.
+  void fixed_match(u32 length, u32 distance) {
+    u32 l = 28;
+    while (lbase[l] > length) l--;
+    fixed(257 + l);
+    put(length - lbase[l], lextra[l]);
+    u32 d = 29;
+    while (dbase[d] > distance) d--;
+    code(d, 5);
+    put(distance - dbase[d], dextra[d]);
   }
 };
 
@@ -157,6 +175,47 @@ TEST(Inflate, DistanceOneRepeatsTheLastByte) {
   Bytes out;
   ASSERT_TRUE(inflate_exact(w.out, 259, &out));
   EXPECT_EQ(out, Bytes(259, 'A'));
+}
+
+// A match repeats the bytes from its distance back one at a time, so that a
+// distance shorter than the length repeats them: at every distance up to 16
+// and lengths around the pieces a copy may take, in the middle of a long
+// block, as the output's last bytes, and near the input's end with long
+// matches still to come.
+TEST(Inflate, MatchesOfShortDistancesRepeatTheirBytes) {
+  const u32 lengths[] = {3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 39, 40, 41, 47, 48, 49, 63, 64, 65, 100, 257, 258};
+  enum Place { middle, output_end, input_end };
+  const char* const place_names[] = {"in the middle of a long block", "at the output's end",
+                                     "near the input's end"};
+  for (Place place : {middle, output_end, input_end})
+    for (u32 distance = 1; distance <= 16; distance++)
+      for (u32 length : lengths) {
+        BitWriter w;
+        w.put(1, 1);
+        w.put(1, 2);
+        Bytes expected;
+        auto literal = [&](u8 b) {
+          w.fixed(b);
+          expected.push_back(b);
+        };
+        auto match = [&](u32 len, u32 dist) {
+          w.fixed_match(len, dist);
+          for (u32 i = 0; i < len; i++) expected.push_back(expected[expected.size() - dist]);
+        };
+        if (place == middle)
+          for (u32 i = 0; i < 600; i++) literal(static_cast<u8>(i * 7 % 128));
+        for (u32 i = 0; i < distance; i++) literal(static_cast<u8>(i * 37 % 128 + 1));
+        match(length, distance);
+        if (place == middle)
+          for (u32 i = 0; i < 600; i++) literal(static_cast<u8>(i * 11 % 128));
+        if (place == input_end)
+          for (int i = 0; i < 6; i++) match(258, 1);
+        w.fixed(256);
+        Bytes out;
+        ASSERT_TRUE(inflate_exact(w.out, expected.size(), &out))
+            << place_names[place] << " distance " << distance << " length " << length;
+        ASSERT_EQ(out, expected) << place_names[place] << " distance " << distance << " length " << length;
+      }
 }
 
 TEST(Inflate, FixedBlockFaults) {
@@ -403,10 +462,6 @@ RandomBlock random_dynamic_block(u32 seed, bool missing, bool meet_missing = fal
     if (lit[s] != 0 && s != 256) coded_lit.push_back(s);
   for (u32 s = 0; s < 30; s++)
     if (dist[s] != 0) coded_dist.push_back(s);
-  const u16 lbase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-  const u8 lextra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-  const u16 dbase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-  const u8 dextra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
   const u32 steps = 3000 + rng() % 3000;
   for (u32 k = 0; k < steps; k++) {
     const u32 s = coded_lit[rng() % coded_lit.size()];
