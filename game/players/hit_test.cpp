@@ -116,9 +116,11 @@ HitBox hit_box(u32 record, u16 bias, Field<u16> extents) {
   const u16 y = static_cast<u16>(rd(body_y, record) + bias);
   // Two positions read and biased, copied, and the four extents applied.
   charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::move_rr * 2 + cost::alu_w_dr * 4);
+  // The four extent words in a run from the named field: right, left, bottom, top.
   const u32 e = extents.of(record).address;
-  return HitBox{static_cast<u16>(x + ram_read16(e)), static_cast<u16>(x - ram_read16(e + 2)),
-                static_cast<u16>(y + ram_read16(e + 4)), static_cast<u16>(y - ram_read16(e + 6))};
+  const auto extent = [e](u32 k) { return ram_read16(e + 2 * k); };
+  return HitBox{static_cast<u16>(x + extent(0)), static_cast<u16>(x - extent(1)),
+                static_cast<u16>(y + extent(2)), static_cast<u16>(y - extent(3))};
 }
 
 bool boxes_touch(const HitBox& fixed, const HitBox& tested) {
