@@ -75,7 +75,7 @@ constexpr u32 windup_records = 0x26578;
 constexpr u32 extra_records = 0x26678;
 constexpr u32 reach_records = 0x26750;
 
-constexpr u32 core_entry = 0, cap_entry = 1, gun_entry = 12, cycle_entry = 11;
+constexpr u32 cap_entry = 1, gun_entry = 12, cycle_entry = 11;
 
 u32 entry(u32 body, u32 k) { return entry_at(body, k); }
 bool negative(u8 b) { return (b & 0x80) != 0; }

@@ -50,8 +50,6 @@ constexpr u32 hatch_codes = 0x15EF0;
 constexpr u16 limit_frames = 6720;
 constexpr u8 hull_colour = 0x30;
 
-constexpr u32 offset_long(i32 dx, i32 dy) { return (static_cast<u32>(dx) << 16) + static_cast<u32>(dy & 0xFFFF); }
-
 // The turrets' and hatches' words as the init writes them.
 struct PartStart {
   u8 entry;

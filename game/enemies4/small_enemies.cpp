@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr u16 small_blast_sound = 0x6234;
-
 void emit(u32 entry) {
   charge(cost::jsr_a);
   emit_sprite(entry);

@@ -25,7 +25,7 @@ constexpr Field<u32> kept_long_46{46};
 constexpr Field<u32> kept_long_50{50};
 constexpr Field<u16> first_part_word{30};  // slot words +30 to +40, one a part
 constexpr u32 parts = 6;
-constexpr u8 state_delay = 0;
+// A part's states after 0, its delay.
 constexpr u8 state_opening = 4;
 constexpr u8 state_firing = 8;
 constexpr u8 state_closing = 12;

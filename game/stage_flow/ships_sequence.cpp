@@ -25,7 +25,6 @@ constexpr u32 shadow_size_table = 0x3940A;
 
 constexpr u8 at_halt = 0x40;     // the motion script's step value while the group waits
 constexpr u8 final_step = 0x60;  // the step value of the final phase
-constexpr u16 end_of_moves = 0x8000;
 constexpr u16 mark_record = 0xFFFE;
 constexpr u16 release_played = 0x0200;  // in slot word +56
 

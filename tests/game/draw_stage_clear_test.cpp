@@ -482,12 +482,12 @@ TEST_P(StrayTotals, StageMinusOneAndARemainderEndTheSequence) {
   q.in_play = false;
   join(1, q);
   for (u32 a = palette_image.end(); a < 0x10F000; a += 2) ram_write16(a, 0xA55A);
-  const u32 item = 0x10F000;
+  constexpr u32 item = 0x10F000;
   draw_fixture::put_words(item, {0x8000, 0x0030, 0x1234, 0x2000, 0x2000, 0x0101, 0, 0});
   wr(frame_count, u16{1});
   for (u32 k = 0; k < 143; k++) {
     draw_fixture::new_frame();
-    on_fiber::run([item] {
+    on_fiber::run([] {
       draw_flicker_sprite<version_us>(item);
       stage_clear_task<version_us>(slot);
       run_palette_fade<version_us>();

@@ -312,14 +312,13 @@ TEST_P(Child, StartsOnItsParentWithItsTypesPictureDirectionAndCountdown) {
 
 TEST_P(Child, HeldWhileTheCountdownRunsThenKilledWithTenPoints) {
   const ChildType& t = GetParam();
-  for (u32 f = 0; f < t.countdown; f++) {
+  for (u32 f = 0; f < t.countdown; f += 2) {
     hit(0x100);
     frame();
     EXPECT_EQ(rd(body_health, body()), t.held) << f;
     EXPECT_EQ(rd(body_attributes_high, body()), t.shielded ? 0x10 : 0x1F) << f;
     EXPECT_EQ(rd(body_flags_high, body()) & 0x18, 0);
     frame();  // the flash back
-    f++;
   }
   ASSERT_EQ(ram_read16(body() + 28), 0);
   EXPECT_EQ(enemy_rom::points(0), 0u);

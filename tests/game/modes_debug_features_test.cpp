@@ -224,7 +224,7 @@ TEST_P(StageSkipEndToEnd, ContinuesAtTheChosenArea) {
   for (u32 k = 0; k < 5; k++) rom.put32(0x035236 + 4 * k, range_table);
   for (u32 k = 0; k < 4; k++) rom.put32(range_table + 4 * k, 0x00010000);
   on_fiber::start(rom);
-  on_fiber::run([type] {
+  on_fiber::run([] {
     wr(debug_flags, u8{0x04});
     wr(sprite_write_pointer, u32{0x504000});
     wr(player_flags, u16{0});
@@ -244,7 +244,7 @@ TEST_P(StageSkipEndToEnd, ContinuesAtTheChosenArea) {
   ASSERT_NE(ram_read16(task59) & task_in_use, 0);
   u32 n = 0;
   for (; (ram_read16(task59) & task_in_use) != 0 && n < 4000; n++) {
-    on_fiber::run([task59] {
+    on_fiber::run([=] {
       wr(sprite_write_pointer, u32{0x504000});
       stage_clear_task<version_us>(task59);
     });

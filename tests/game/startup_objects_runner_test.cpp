@@ -70,7 +70,7 @@ class ObjectRunnerTest : public ::testing::Test {
   static u32 body_of(u32 slot) { return ram_read32(slot + 6); }
   // One run of the object's slot, on the program fiber.
   static void run(u32 slot) {
-    on_fiber::run([slot] { run_object<version_us>(slot); });
+    on_fiber::run([=] { run_object<version_us>(slot); });
   }
 };
 
@@ -322,9 +322,9 @@ TEST(ObjectRunnerUndefinedType, AnUnmappedInitPointerStopsNothing) {
   ram_write16(slot + 2, 0);
   ram_write32(slot + 12, 0xC8000000);
   ram_write16(slot + 62, 0xFFFF);
-  on_fiber::run([slot] { run_object<version_us>(slot); });
+  on_fiber::run([=] { run_object<version_us>(slot); });
   EXPECT_EQ(board_memory.last_unmapped_read, 0x00F00000u);
-  on_fiber::run([slot] { run_object<version_us>(slot); });  // its update, if it lives, runs nothing
+  on_fiber::run([=] { run_object<version_us>(slot); });  // its update, if it lives, runs nothing
   SUCCEED();
 }
 

@@ -250,7 +250,7 @@ TEST(LargeEnemyTwins, Enemy1092eArmsLaunchTwelveEachAndTheTablesAreReadApart) {
 TEST(LargeEnemyTwins, Enemy1092eTurretsBlowUpBelow4800) {
   for (const auto& [health, blown] : {std::pair{u16{0x7FFE}, true}, {u16{0x7FFF}, false}}) {
     SCOPED_TRACE(blown);
-    expect_twins(large_1092e, Scene{.frames = 6, .put_more = put_1092e, .before_frame = [&](u32 f) {
+    expect_twins(large_1092e, Scene{.frames = 6, .put_more = put_1092e, .before_frame = [&, health = health](u32 f) {
                                       if (f != 4) return;
                                       wr(body_word_28, entry(0), u16{4800});
                                       enemy_rom::hit_by_p1(entry(0), health);

@@ -132,7 +132,7 @@ TEST(SmallEnemyTwins, GroundEnemyPoolsDamageAndDiesOverTwentyEightFrames) {
   constexpr u16 hit_points = 0x210F;  // the test records' word +28
   for (const auto& [e, lost] : {std::pair{0u, 4 * 0xFF}, {1u, 2 * 0xFF}, {2u, 0}}) {
     SCOPED_TRACE(e);
-    expect_twins(ground_1025c, Scene{.frames = 8, .put_more = tables, .before_frame = [&](u32 f) {
+    expect_twins(ground_1025c, Scene{.frames = 8, .put_more = tables, .before_frame = [&, e = e](u32 f) {
                                        alive(f);
                                        if (f == 3 || f == 4) enemy_rom::hit_by_p1(entry_at(body_of_first(), e), 0x7F00);
                                      }});

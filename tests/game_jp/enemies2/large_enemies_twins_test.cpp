@@ -110,7 +110,7 @@ TEST(LargeEnemyTwins, Enemy14bf4ViewRetest) {
     SCOPED_TRACE(x);
     // (Run to a frame whose turret countdowns, words +20, hold 5: with +22
     // as one long no ROM address.)
-    expect_twins(large_14bf4, Scene{.frames = 8, .put_more = put_tables, .before_frame = [&](u32 f) {
+    expect_twins(large_14bf4, Scene{.frames = 8, .put_more = put_tables, .before_frame = [&, x = x](u32 f) {
                                       if (f == 3) wr(body_x, entry(0), x);
                                     }});
     EXPECT_EQ(ended(), !stays);

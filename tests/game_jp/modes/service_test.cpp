@@ -204,9 +204,9 @@ TEST(JapaneseSpawner, ATypeWithoutRoutinesStopsNothing) {
     });
   }
   ASSERT_EQ(ram_read32(slot + 12), 0xC8010001u);
-  run([slot] { run_object<version_jp>(slot); });
+  run([=] { run_object<version_jp>(slot); });
   EXPECT_EQ(board_memory.last_unmapped_read, 0x00F00000u);
-  run([slot] { run_object<version_jp>(slot); });  // its update, if it lives, runs nothing
+  run([=] { run_object<version_jp>(slot); });  // its update, if it lives, runs nothing
 }
 
 }  // namespace service_test
