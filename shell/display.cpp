@@ -33,6 +33,7 @@ constexpr int rotate_left = 2;
 constexpr int side_panels_gadgets = 2;
 
 int panel_width = display_panel_width_min;
+u64 last_present_ticks = 0;
 
 // The classic panels' pixels, rows packed at the panel width.
 u32 panel_buffers[2][panel_pixels];
@@ -382,11 +383,13 @@ void display_present(const u32* picture) {
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
   }
-  {
-    PartTimer t(fps_part_present);
-    SDL_RenderPresent(r);
-  }
+  const u64 start = SDL_GetPerformanceCounter();
+  SDL_RenderPresent(r);
+  last_present_ticks = SDL_GetPerformanceCounter() - start;
+  fps_meter_add(fps_part_present, last_present_ticks);
 }
+
+u64 display_last_present_ticks() { return last_present_ticks; }
 
 void display_apply_fullscreen() {
   SDL_Window* window = display_window;

@@ -35,6 +35,9 @@ void display_render_board_picture();
 // scanlines around it, and presents it. The whole call goes to the FPS
 // meter's "show", its parts to "upload", "filter" and "present".
 void display_present(const u32* picture);
+// The performance-counter ticks that the last present's SDL_RenderPresent took:
+// the driver's share of a host frame.
+u64 display_last_present_ticks();
 
 // Puts the window into the full-screen kind that fullscreen_type names
 // (exclusive or borderless); nothing when it is already in that kind.

@@ -353,6 +353,33 @@ bool shell_live_board_frame(bool fast_forward) {
   return true;
 }
 
+void shell_show_picture() {
+  const u32* shown = video_buffers.picture;
+  // 8. Overlays.
+  static u32 overlay_picture[240 * 320];
+  bool hitbox = settings_current.hitbox || (shell_training && settings_current.training_hitbox);
+  if (hitbox || settings_current.bullets) {
+    std::memcpy(overlay_picture, shown, sizeof overlay_picture);
+    overlay_draw_hitboxes(overlay_picture, settings_current.arcade_timing ? 2 : 1, hitbox,
+                          settings_current.bullets);
+    shown = overlay_picture;
+  }
+  shown = menu_draw_toast(shown);
+  // 9. The FPS figures.
+  bool text = fps_meter_text(0) != nullptr && fps_meter_text(0)[0] != 0;
+  bool panels_show = settings_current.show_fps && text && display_panels_show(settings_current) &&
+                     settings_current.rotate == 0;
+  panel_set_fps_figures(fps_figures, panels_show);
+  if (settings_current.show_fps && text && !panels_show) {
+    static u32 corner_picture[240 * 320];
+    std::memcpy(corner_picture, shown, sizeof corner_picture);
+    const char* lines[3] = {fps_meter_text(0), fps_meter_text(1), fps_meter_text(2)};
+    menu_draw_corner_lines(corner_picture, lines, 3);
+    shown = corner_picture;
+  }
+  display_present(shown);
+}
+
 void shell_shut_down(bool user_files) {
   // A release look-up or download still running is ended before the rest goes.
   updater_shut_down();
@@ -655,7 +682,6 @@ int shell_main(int argc, char** argv) {
       handle_events();
       if (menu_take_closed()) shell_note_menu_closed();
       if (!shell_running) break;
-      const u32* shown = video_buffers.picture;
       if (menu_is_open()) {
         static u32 menu_picture[240 * 320];
         menu_tick();
@@ -693,29 +719,7 @@ int shell_main(int argc, char** argv) {
           display_render_board_picture();
           shell_undo_upload_early();
         }
-        // 8. Overlays.
-        static u32 overlay_picture[240 * 320];
-        bool hitbox = settings_current.hitbox || (shell_training && settings_current.training_hitbox);
-        if (hitbox || settings_current.bullets) {
-          std::memcpy(overlay_picture, shown, sizeof overlay_picture);
-          overlay_draw_hitboxes(overlay_picture, settings_current.arcade_timing ? 2 : 1, hitbox,
-                                settings_current.bullets);
-          shown = overlay_picture;
-        }
-        shown = menu_draw_toast(shown);
-        // 9. The FPS figures.
-        bool text = fps_meter_text(0) != nullptr && fps_meter_text(0)[0] != 0;
-        bool panels_show = settings_current.show_fps && text && display_panels_show(settings_current) &&
-                           settings_current.rotate == 0;
-        panel_set_fps_figures(fps_figures, panels_show);
-        if (settings_current.show_fps && text && !panels_show) {
-          static u32 corner_picture[240 * 320];
-          std::memcpy(corner_picture, shown, sizeof corner_picture);
-          const char* lines[3] = {fps_meter_text(0), fps_meter_text(1), fps_meter_text(2)};
-          menu_draw_corner_lines(corner_picture, lines, 3);
-          shown = corner_picture;
-        }
-        display_present(shown);
+        shell_show_picture();
       }
       input_clear_presses();  // what no board frame or hotkey took this host frame
       fps_meter_frame(frame_start, deadline);
