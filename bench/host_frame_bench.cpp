@@ -141,11 +141,8 @@ void BM_HostFrameDefaultWindow(benchmark::State& state) {
   display_window = SDL_CreateWindow("bench", 0, 0, 240, 320, 0);
   display_size_window(display_window, settings_current, 0);
   display_renderer = SDL_CreateRenderer(display_window, -1, SDL_RENDERER_SOFTWARE);
-  display_game_texture = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STREAMING, 240, 320);
-  for (SDL_Texture*& t : display_panel_textures)
-    t = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 256, 320);
-  SDL_SetTextureScaleMode(display_game_texture, SDL_ScaleModeNearest);
+  display_make_textures();
+  SDL_SetTextureScaleMode(display_game_texture, settings_current.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   // An FPS report, so that its text is there to show.
   fps_meter_set_clock(&fixed_clock, 1000);
   fixed_now = 0;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/video.h"
 #include "frontend/frontend.h"
@@ -262,6 +263,31 @@ void display_render_board_picture() {
 
 // ---- Textures ----
 
+Uint32 display_texture_format() {
+  SDL_RendererInfo info;
+  if (display_renderer != nullptr && SDL_GetRendererInfo(display_renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    SDL_Window* window = SDL_RenderGetWindow(display_renderer);
+    const SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool display_make_textures() {
+  const Uint32 format = display_texture_format();
+  if (display_game_texture != nullptr) SDL_DestroyTexture(display_game_texture);
+  display_game_texture = SDL_CreateTexture(display_renderer, format, SDL_TEXTUREACCESS_STREAMING,
+                                           display_picture_width, display_picture_height);
+  for (SDL_Texture*& t : display_panel_textures) {
+    if (t != nullptr) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(display_renderer, format, SDL_TEXTUREACCESS_STREAMING,
+                          display_panel_texture_width, panel_height);
+  }
+  return display_game_texture != nullptr && display_panel_textures[0] != nullptr &&
+         display_panel_textures[1] != nullptr;
+}
+
 SDL_Texture* display_filtered_texture(const u32* picture, float drawn_width) {
   SettingsRecord& s = settings_current;
   const int n = scaler_filter_factor(s.filter);
@@ -274,7 +300,7 @@ SDL_Texture* display_filtered_texture(const u32* picture, float drawn_width) {
     if (!filtered.buffer) {
       error = "no memory";
     } else {
-      filtered.texture = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
+      filtered.texture = SDL_CreateTexture(display_renderer, display_texture_format(),
                                            SDL_TEXTUREACCESS_STREAMING, fw, fh);
       if (!filtered.texture) error = SDL_GetError();
     }
@@ -311,7 +337,7 @@ bool display_draw_card_panels(const SDL_FRect& left, const SDL_FRect& right, flo
     drop_cards();
     for (int i = 0; i < 2; ++i) {
       cards.buffers[i] = static_cast<u32*>(std::calloc(static_cast<std::size_t>(full_w) * full_h, sizeof(u32)));
-      cards.textures[i] = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
+      cards.textures[i] = SDL_CreateTexture(display_renderer, display_texture_format(),
                                             SDL_TEXTUREACCESS_STREAMING, full_w, full_h);
       if (!cards.buffers[i] || !cards.textures[i]) {
         drop_cards();
@@ -345,16 +371,18 @@ bool display_draw_card_panels(const SDL_FRect& left, const SDL_FRect& right, flo
 
 // ---- Presentation ----
 
-void display_present(const u32* picture) {
+namespace {
+
+// Where the picture that display_open_picture gave out lives.
+enum class OpenPicture { none, in_texture, in_buffer };
+OpenPicture open_picture = OpenPicture::none;
+u32 open_buffer[display_picture_width * display_picture_height];
+
+// Everything of a present after the game texture holds the picture. picture is
+// what the filter and the CRT look read; null when the game texture alone is drawn.
+void present_uploaded(const u32* picture) {
   const SettingsRecord& s = settings_current;
   SDL_Renderer* r = display_renderer;
-  if (!r) return;
-  PartTimer whole(fps_part_show);
-  if (display_game_texture) {
-    PartTimer t(fps_part_upload);
-    SDL_UpdateTexture(display_game_texture, nullptr, picture,
-                      display_picture_width * static_cast<int>(sizeof(u32)));
-  }
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
   int w = 0, h = 0;
@@ -369,9 +397,10 @@ void display_present(const u32* picture) {
     if (!cards_drawn) draw_classic_panels(layout);
   }
 
-  const bool crt_drawn = s.crt != 0 && crtlook_draw(r, picture, layout.picture, layout.angle, s.crt);
+  const bool crt_drawn =
+      picture != nullptr && s.crt != 0 && crtlook_draw(r, picture, layout.picture, layout.angle, s.crt);
   if (!crt_drawn) {
-    SDL_Texture* texture = display_filtered_texture(picture, layout.picture.w);
+    SDL_Texture* texture = picture != nullptr ? display_filtered_texture(picture, layout.picture.w) : nullptr;
     if (!texture) texture = display_game_texture;
     if (texture) SDL_RenderCopyExF(r, texture, nullptr, &layout.picture, layout.angle, nullptr, SDL_FLIP_NONE);
     SDL_FRect bars[display_picture_width];
@@ -387,6 +416,57 @@ void display_present(const u32* picture) {
   SDL_RenderPresent(r);
   last_present_ticks = SDL_GetPerformanceCounter() - start;
   fps_meter_add(fps_part_present, last_present_ticks);
+}
+
+}  // namespace
+
+void display_present(const u32* picture) {
+  if (!display_renderer) return;
+  PartTimer whole(fps_part_show);
+  if (display_game_texture) {
+    PartTimer t(fps_part_upload);
+    SDL_UpdateTexture(display_game_texture, nullptr, picture,
+                      display_picture_width * static_cast<int>(sizeof(u32)));
+  }
+  present_uploaded(picture);
+}
+
+u32* display_open_picture(const u32* picture) {
+  PartTimer whole(fps_part_show);
+  PartTimer t(fps_part_upload);
+  const SettingsRecord& s = settings_current;
+  const int row_bytes = display_picture_width * static_cast<int>(sizeof(u32));
+  // The filter and the CRT look read the picture from memory: it is kept there for them.
+  const bool read_back = s.crt != 0 || scaler_filter_factor(s.filter) > 1;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!read_back && display_renderer && display_game_texture &&
+      SDL_LockTexture(display_game_texture, nullptr, &pixels, &pitch) == 0) {
+    if (pitch == row_bytes) {
+      std::memcpy(pixels, picture, sizeof open_buffer);
+      open_picture = OpenPicture::in_texture;
+      return static_cast<u32*>(pixels);
+    }
+    SDL_UnlockTexture(display_game_texture);  // rows of another length: the buffer serves
+  }
+  std::memcpy(open_buffer, picture, sizeof open_buffer);
+  open_picture = OpenPicture::in_buffer;
+  return open_buffer;
+}
+
+void display_present_open_picture() {
+  const OpenPicture open = open_picture;
+  open_picture = OpenPicture::none;
+  if (open == OpenPicture::in_buffer) {
+    display_present(open_buffer);
+  } else if (open == OpenPicture::in_texture && display_renderer) {
+    PartTimer whole(fps_part_show);
+    {
+      PartTimer t(fps_part_upload);
+      SDL_UnlockTexture(display_game_texture);
+    }
+    present_uploaded(nullptr);
+  }
 }
 
 u64 display_last_present_ticks() { return last_present_ticks; }

@@ -14,7 +14,12 @@
 #include <vector>
 
 #include "board/video.h"
+#include "frontend/frontend.h"
+#include "frontend/menu.h"
+#include "shell/fps_meter.h"
+#include "shell/main_program.h"
 #include "shell/settings.h"
+#include "support/menu_font.h"
 #include "support/video_fixture.h"
 
 namespace display_test {
@@ -417,6 +422,147 @@ TEST_F(DisplayRender, ExclusiveFullScreenAndBack) {
   EXPECT_EQ(SDL_GetWindowFlags(window) & kind_mask, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
   display_window = nullptr;
   SDL_DestroyWindow(window);
+}
+
+// The frame loop draws its overlays on the picture as it goes to the screen
+// (the game texture, or the picture path's buffer when a filter reads the
+// picture): the window shows what a present of a copy with the overlays shows.
+u64 report_now;
+u64 report_clock() { return report_now; }
+
+TEST_F(DisplayRender, OverlaysOnTheShownPictureShowAsOnACopy) {
+  menu_font_install();
+  // One FPS report, so that its three lines are there.
+  fps_meter_set_clock(&report_clock, 1000);
+  report_now = 0;
+  fps_meter_frame(0, 17);
+  report_now = 1000;
+  fps_meter_frame(983, 1000);
+  fps_meter_set_clock(nullptr, 0);
+  // Every capture: player 1's hitbox shown, and two bullets.
+  overlay_reset();
+  for (HitboxCapture& c : overlay_state.ring) {
+    c.ship[0] = ShipBox{1, 100, 110, 50, 62};
+    c.bullet_count = 2;
+    c.bullet_x[0] = 200, c.bullet_y[0] = 120;
+    c.bullet_x[1] = 30, c.bullet_y[1] = 230;
+  }
+  overlay_state.capture_count = overlay_ring_size;
+  for (int x = 0; x < 240; ++x)
+    for (int y = 0; y < 320; ++y) at(x, y) = u32(x * 3 + y * 5) * 0x010101u & 0xFFFFFF;
+  struct Case { int side_panels, filter, w, h; } cases[] = {
+      {panels_off, 0, 480, 640},  // the corner lines in the picture, drawn in the game texture
+      {classic, 0, 992, 640},     // the FPS figures in the panel
+      {panels_off, 1, 480, 640},  // scale2x reads the picture: drawn in the buffer
+  };
+  const int shown = 240 * 320;
+  for (const Case& c : cases) {
+    settings_current.side_panels = c.side_panels;
+    settings_current.filter = c.filter;
+    settings_current.hitbox = settings_current.bullets = settings_current.show_fps = true;
+    open(c.w, c.h);
+    auto window = [&] {
+      std::vector<u32> v(std::size_t(c.w) * c.h);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) v[std::size_t(y) * c.w + x] = pixel(x, y);
+      return v;
+    };
+    present();
+    const std::vector<u32> plain = window();
+
+    // As the frame loop drew them before: each overlay on a copy.
+    menu_show_toast("SAVED");
+    std::vector<u32> copy = picture_;
+    overlay_draw_hitboxes(copy.data(), 1, true, true);
+    const u32* toasted = menu_draw_toast(copy.data());
+    std::vector<u32> with_all(toasted, toasted + shown);
+    const bool corner = c.side_panels == panels_off;
+    if (corner) {
+      const char* lines[3] = {fps_meter_text(0), fps_meter_text(1), fps_meter_text(2)};
+      menu_draw_corner_lines(with_all.data(), lines, 3);
+    }
+    panel_set_fps_figures(fps_figures, !corner);
+    display_present(with_all.data());
+    const std::vector<u32> expected = window();
+
+    menu_show_toast("SAVED");
+    std::copy(picture_.begin(), picture_.end(), video_buffers.picture);
+    shell_show_picture();
+    EXPECT_TRUE(window() == expected) << c.side_panels << " " << c.filter;
+    EXPECT_FALSE(window() == plain) << "the overlays show";
+    EXPECT_EQ(menu_state.toast.frames_left, 99) << "one frame of the toast counted";
+  }
+  menu_state.toast.frames_left = 0;
+  overlay_reset();
+  fps_meter_reset();
+  menu_font_remove();
+}
+
+// SDL's software renderer on a window draws into the window's RGB888 surface;
+// the textures are made in that format, and the window shows what ARGB8888
+// textures show on a surface of that format.
+TEST(DisplayWindowRender, TexturesInTheWindowSurfacesFormatShowTheSamePixels) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const SettingsRecord saved = settings_current;
+  menu_font_install();
+  std::vector<u32> picture(240 * 320);
+  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = u32(i * 2654435761u) & 0xFFFFFF;
+  struct Case { int w, h, scaling, rotate, side_panels, smooth, scanlines, filter; } cases[] = {
+      {992, 640, fit, none, classic, 0, 0, 0},       // the default window
+      {992, 640, integer, none, classic, 1, 0, 0},   // smooth
+      {1000, 700, fit, none, classic, 0, 2, 0},      // a fractional scale, scanlines
+      {1280, 720, fit, none, gadgets, 0, 0, 0},      // card panels
+      {777, 555, stretch, none, classic, 1, 0, 0},
+      {640, 480, integer, right, classic, 0, 0, 0},  // turned
+      {500, 660, integer, none, panels_off, 0, 0, 1},  // scale2x
+  };
+  for (const Case& c : cases) {
+    settings_current = settings_with(c.scaling, c.rotate, c.side_panels);
+    settings_current.smooth = c.smooth != 0;
+    settings_current.scanlines = c.scanlines;
+    settings_current.filter = c.filter;
+    auto shown = [&](SDL_Renderer* r, Uint32 format) {
+      display_renderer = r;
+      EXPECT_TRUE(display_make_textures());
+      Uint32 made = 0;
+      SDL_QueryTexture(display_game_texture, &made, nullptr, nullptr, nullptr);
+      EXPECT_EQ(made, format) << c.w << "x" << c.h;
+      SDL_SetTextureScaleMode(display_game_texture, c.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+      display_present(picture.data());
+    };
+    auto read = [&](const SDL_Surface* s) {
+      std::vector<u32> v(std::size_t(c.w) * c.h);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          v[std::size_t(y) * c.w + x] =
+              reinterpret_cast<const u32*>(static_cast<const u8*>(s->pixels) + std::size_t(y) * s->pitch)[x] & 0xFFFFFF;
+      return v;
+    };
+    auto release = [&] {
+      display_shutdown();
+      SDL_DestroyRenderer(display_renderer);
+      display_renderer = nullptr;
+      display_game_texture = display_panel_textures[0] = display_panel_textures[1] = nullptr;
+    };
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, c.w, c.h, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    shown(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE), SDL_PIXELFORMAT_RGB888);
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->format, Uint32(SDL_PIXELFORMAT_RGB888));
+    const std::vector<u32> on_window = read(surface);
+    release();
+    SDL_DestroyWindow(window);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGB888);
+    shown(SDL_CreateSoftwareRenderer(target), SDL_PIXELFORMAT_ARGB8888);
+    EXPECT_TRUE(read(target) == on_window) << c.w << "x" << c.h << " panels " << c.side_panels;
+    release();
+    SDL_FreeSurface(target);
+  }
+  menu_font_remove();
+  settings_current = saved;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The board picture moment: the composed frame and its turn, whole or by layers.
