@@ -37,6 +37,11 @@ Uint32 display_texture_format();
 // (any former ones destroyed); false when one cannot be made.
 bool display_make_textures();
 
+// On SDL's software renderer, a side panel is scaled only when it changed and
+// only what no copy covers is cleared; the window's pixels are those of the
+// general way. False draws every present the general way (for tests).
+extern bool display_software_shortcuts;
+
 // Renders the board picture for this moment into video_buffers.frame (the
 // composed 320 x 240 frame) and video_buffers.picture (the plain 240 x 320
 // board picture), layer by layer when the per-layer filter can use it.

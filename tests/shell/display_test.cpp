@@ -498,38 +498,39 @@ TEST_F(DisplayRender, OverlaysOnTheShownPictureShowAsOnACopy) {
   menu_font_remove();
 }
 
-// SDL's software renderer on a window draws into the window's RGB888 surface;
-// the textures are made in that format, and the window shows what ARGB8888
-// textures show on a surface of that format.
-TEST(DisplayWindowRender, TexturesInTheWindowSurfacesFormatShowTheSamePixels) {
+// SDL's software renderer on a window: textures in the window surface's RGB888
+// format, side panels scaled only when they change, only the uncovered parts
+// cleared. Over a run of frames (one that leaves other pixels behind, then the
+// case's with a new picture, the same panels, a changed panel) the window shows
+// what ARGB8888 textures drawn the general way show on a surface of its format.
+TEST(DisplayWindowRender, TheSoftwareRenderersShortcutsShowTheSamePixels) {
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   const SettingsRecord saved = settings_current;
   menu_font_install();
-  std::vector<u32> picture(240 * 320);
-  for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = u32(i * 2654435761u) & 0xFFFFFF;
+  std::vector<u32> pictures[2] = {std::vector<u32>(240 * 320), std::vector<u32>(240 * 320)};
+  for (std::size_t i = 0; i < 240 * 320; ++i) {
+    pictures[0][i] = u32(i * 2654435761u) & 0xFFFFFF;
+    pictures[1][i] = u32(i * 40503u + 77) & 0xFFFFFF;
+  }
+  const std::vector<u32> blank(240 * 320, white);
   struct Case { int w, h, scaling, rotate, side_panels, smooth, scanlines, filter; } cases[] = {
       {992, 640, fit, none, classic, 0, 0, 0},       // the default window
       {992, 640, integer, none, classic, 1, 0, 0},   // smooth
-      {1000, 700, fit, none, classic, 0, 2, 0},      // a fractional scale, scanlines
+      {1001, 701, fit, none, classic, 0, 2, 0},      // a fractional scale, scanlines
       {1280, 720, fit, none, gadgets, 0, 0, 0},      // card panels
       {777, 555, stretch, none, classic, 1, 0, 0},
+      {450, 280, integer, none, classic, 0, 0, 0},   // smaller than the logical size
       {640, 480, integer, right, classic, 0, 0, 0},  // turned
       {500, 660, integer, none, panels_off, 0, 0, 1},  // scale2x
   };
   for (const Case& c : cases) {
-    settings_current = settings_with(c.scaling, c.rotate, c.side_panels);
-    settings_current.smooth = c.smooth != 0;
-    settings_current.scanlines = c.scanlines;
-    settings_current.filter = c.filter;
-    auto shown = [&](SDL_Renderer* r, Uint32 format) {
-      display_renderer = r;
-      EXPECT_TRUE(display_make_textures());
-      Uint32 made = 0;
-      SDL_QueryTexture(display_game_texture, &made, nullptr, nullptr, nullptr);
-      EXPECT_EQ(made, format) << c.w << "x" << c.h;
-      SDL_SetTextureScaleMode(display_game_texture, c.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-      display_present(picture.data());
-    };
+    const SettingsRecord settings = [&] {
+      SettingsRecord s = settings_with(c.scaling, c.rotate, c.side_panels);
+      s.smooth = c.smooth != 0;
+      s.scanlines = c.scanlines;
+      s.filter = c.filter;
+      return s;
+    }();
     auto read = [&](const SDL_Surface* s) {
       std::vector<u32> v(std::size_t(c.w) * c.h);
       for (int y = 0; y < c.h; ++y)
@@ -538,28 +539,49 @@ TEST(DisplayWindowRender, TexturesInTheWindowSurfacesFormatShowTheSamePixels) {
               reinterpret_cast<const u32*>(static_cast<const u8*>(s->pixels) + std::size_t(y) * s->pitch)[x] & 0xFFFFFF;
       return v;
     };
-    auto release = [&] {
+    // The frames on a renderer, each as the surface shows it after the present.
+    auto frames = [&](SDL_Renderer* r, Uint32 format, SDL_Surface* (*surface)(void*), void* owner) {
+      display_renderer = r;
+      EXPECT_TRUE(display_make_textures());
+      Uint32 made = 0;
+      SDL_QueryTexture(display_game_texture, &made, nullptr, nullptr, nullptr);
+      EXPECT_EQ(made, format) << c.w << "x" << c.h;
+      std::vector<std::vector<u32>> shown;
+      for (int f = 0; f < 4; ++f) {
+        settings_current = settings;
+        if (f == 0) {  // other pixels everywhere first
+          settings_current.scaling = stretch;
+          settings_current.side_panels = classic;
+          settings_current.scanlines = 3;
+        }
+        panel_set_fps_figures(fps_figures, f == 3);  // the right panel changes
+        SDL_SetTextureScaleMode(display_game_texture, settings_current.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        display_present(f == 0 ? blank.data() : pictures[f == 1 ? 0 : 1].data());
+        if (f > 0) shown.push_back(read(surface(owner)));
+      }
       display_shutdown();
-      SDL_DestroyRenderer(display_renderer);
+      SDL_DestroyRenderer(r);
       display_renderer = nullptr;
       display_game_texture = display_panel_textures[0] = display_panel_textures[1] = nullptr;
+      return shown;
     };
     SDL_Window* window = SDL_CreateWindow("t", 0, 0, c.w, c.h, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
-    shown(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE), SDL_PIXELFORMAT_RGB888);
-    const SDL_Surface* surface = SDL_GetWindowSurface(window);
-    ASSERT_NE(surface, nullptr);
-    ASSERT_EQ(surface->format->format, Uint32(SDL_PIXELFORMAT_RGB888));
-    const std::vector<u32> on_window = read(surface);
-    release();
+    const auto on_window = frames(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE), SDL_PIXELFORMAT_RGB888,
+                                  [](void* w) { return SDL_GetWindowSurface(static_cast<SDL_Window*>(w)); }, window);
+    ASSERT_EQ(SDL_GetWindowSurface(window)->format->format, Uint32(SDL_PIXELFORMAT_RGB888));
     SDL_DestroyWindow(window);
 
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGB888);
-    shown(SDL_CreateSoftwareRenderer(target), SDL_PIXELFORMAT_ARGB8888);
-    EXPECT_TRUE(read(target) == on_window) << c.w << "x" << c.h << " panels " << c.side_panels;
-    release();
+    display_software_shortcuts = false;
+    const auto general = frames(SDL_CreateSoftwareRenderer(target), SDL_PIXELFORMAT_ARGB8888,
+                                [](void* s) { return static_cast<SDL_Surface*>(s); }, target);
+    display_software_shortcuts = true;
     SDL_FreeSurface(target);
+    for (std::size_t f = 0; f < general.size(); ++f)
+      EXPECT_TRUE(on_window[f] == general[f]) << c.w << "x" << c.h << " panels " << c.side_panels << " frame " << f + 1;
   }
+  panel_set_fps_figures(fps_figures, false);
   menu_font_remove();
   settings_current = saved;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
