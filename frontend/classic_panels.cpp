@@ -189,6 +189,8 @@ void panel_draw_bee_icon(const Canvas& c, i32 x, i32 y, bool collected) {
   const u8* gfx = loaded_rom_set.regions[1];
   constexpr u32 base = 0x6173D;
   if (gfx == nullptr || loaded_rom_set.region_sizes[1] < base + 16 * 26 + 1) return;
+  u32 colours[16];
+  for (u32 v = 1; v < 16; v++) colours[v] = palette_colour(944 + v);
   for (i32 i = 0; i < 13; i++) {
     for (i32 j = 0; j < 13; j++) {
       u32 r = 0, g = 0, b = 0, n = 0;
@@ -197,7 +199,7 @@ void panel_draw_bee_icon(const Canvas& c, i32 x, i32 y, bool collected) {
         const u32 pens[2] = {gfx[at] & 0xFu, static_cast<u32>(gfx[at + 1] >> 4)};
         for (u32 v : pens) {
           if (v == 0) continue;
-          const u32 colour = palette_colour(944 + v);
+          const u32 colour = colours[v];
           r += colour >> 16;
           g += (colour >> 8) & 0xFF;
           b += colour & 0xFF;
