@@ -21,6 +21,7 @@
 #include "shell/frame_hooks.h"
 #include "shell/main_program.h"
 #include "shell/settings.h"
+#include "support/fps_report.h"
 #include "support/test_program.h"
 #include "support/video_fixture.h"
 
@@ -109,9 +110,6 @@ void BM_FastForwardHostFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FastForwardHostFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-u64 fixed_now;
-u64 fixed_clock() { return fixed_now; }
-
 // The value below which the given share of the samples lies.
 double percentile(std::vector<double> v, double share) {
   std::sort(v.begin(), v.end());
@@ -143,13 +141,7 @@ void BM_HostFrameDefaultWindow(benchmark::State& state) {
   display_renderer = SDL_CreateRenderer(display_window, -1, SDL_RENDERER_SOFTWARE);
   display_make_textures();
   SDL_SetTextureScaleMode(display_game_texture, settings_current.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  // An FPS report, so that its text is there to show.
-  fps_meter_set_clock(&fixed_clock, 1000);
-  fixed_now = 0;
-  fps_meter_frame(0, 17);
-  fixed_now = 1000;
-  fps_meter_frame(983, 1000);
-  fps_meter_set_clock(nullptr, 0);
+  fps_test_report();
 
   VideoTestRoms roms;
   BusySoundRoms sound_roms;

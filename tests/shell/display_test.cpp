@@ -19,6 +19,7 @@
 #include "shell/fps_meter.h"
 #include "shell/main_program.h"
 #include "shell/settings.h"
+#include "support/fps_report.h"
 #include "support/menu_font.h"
 #include "support/video_fixture.h"
 
@@ -427,18 +428,9 @@ TEST_F(DisplayRender, ExclusiveFullScreenAndBack) {
 // The frame loop draws its overlays on the picture as it goes to the screen
 // (the game texture, or the picture path's buffer when a filter reads the
 // picture): the window shows what a present of a copy with the overlays shows.
-u64 report_now;
-u64 report_clock() { return report_now; }
-
 TEST_F(DisplayRender, OverlaysOnTheShownPictureShowAsOnACopy) {
   menu_font_install();
-  // One FPS report, so that its three lines are there.
-  fps_meter_set_clock(&report_clock, 1000);
-  report_now = 0;
-  fps_meter_frame(0, 17);
-  report_now = 1000;
-  fps_meter_frame(983, 1000);
-  fps_meter_set_clock(nullptr, 0);
+  fps_test_report();
   // Every capture: player 1's hitbox shown, and two bullets.
   overlay_reset();
   for (HitboxCapture& c : overlay_state.ring) {
