@@ -490,6 +490,43 @@ TEST_F(DisplayRender, OverlaysOnTheShownPictureShowAsOnACopy) {
   menu_font_remove();
 }
 
+// The classic panels upload only the rows that changed: after every present
+// each panel texture holds the whole panel as drawn for that frame.
+TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
+  menu_font_install();
+  fps_test_report();
+  settings_current.side_panels = classic;
+  open(1300, 640);
+  struct Step { int scaling; bool fps; } steps[] = {
+      {fit, false}, {fit, true},  // the FPS widget's rows change
+      {fit, true},  {fit, false},
+      {stretch, false},  // panels 120 wide instead of 197
+      {fit, true},
+  };
+  for (const Step& step : steps) {
+    settings_current.scaling = step.scaling;
+    panel_set_fps_figures(fps_figures, step.fps);
+    present();
+    const int pw = display_panel_width();
+    std::vector<u32> drawn[2] = {std::vector<u32>(std::size_t(pw) * 320), std::vector<u32>(std::size_t(pw) * 320)};
+    panel_draw_classic(drawn[0].data(), drawn[1].data(), pw);
+    for (int side = 0; side < 2; ++side) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      ASSERT_EQ(SDL_LockTexture(display_panel_textures[side], nullptr, &pixels, &pitch), 0);
+      bool same = true;
+      for (int y = 0; y < 320; ++y)
+        same = same && std::memcmp(static_cast<const u8*>(pixels) + std::size_t(y) * pitch,
+                                   drawn[side].data() + std::size_t(y) * pw, std::size_t(pw) * 4) == 0;
+      SDL_UnlockTexture(display_panel_textures[side]);
+      EXPECT_TRUE(same) << "width " << pw << " fps " << step.fps << " side " << side;
+    }
+  }
+  panel_set_fps_figures(fps_figures, false);
+  fps_meter_reset();
+  menu_font_remove();
+}
+
 // SDL's software renderer on a window: textures in the window surface's RGB888
 // format, side panels scaled only when they change, only the uncovered parts
 // cleared. Over a run of frames (one that leaves other pixels behind, then the
