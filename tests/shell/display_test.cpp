@@ -533,6 +533,7 @@ TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
 // case's with a new picture, the same panels, a changed panel) the window shows
 // what ARGB8888 textures drawn the general way show on a surface of its format.
 TEST(DisplayWindowRender, TheSoftwareRenderersShortcutsShowTheSamePixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   const SettingsRecord saved = settings_current;
   menu_font_install();
