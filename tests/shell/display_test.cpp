@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/romset.h"
 #include "board/video.h"
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
@@ -425,11 +426,28 @@ TEST_F(DisplayRender, ExclusiveFullScreenAndBack) {
   SDL_DestroyWindow(window);
 }
 
+// The made-up font in region 4 for a test's lifetime; the region it stands in
+// for (a ROM set an earlier test left) is put back afterwards.
+class MenuFont {
+ public:
+  MenuFont() : region_(loaded_rom_set.regions[4]), size_(loaded_rom_set.region_sizes[4]) { menu_font_install(); }
+  ~MenuFont() {
+      loaded_rom_set.regions[4] = region_;
+    loaded_rom_set.region_sizes[4] = size_;
+  }
+  MenuFont(const MenuFont&) = delete;
+  MenuFont& operator=(const MenuFont&) = delete;
+
+ private:
+  u8* region_;
+  u32 size_;
+};
+
 // The frame loop draws its overlays on the picture as it goes to the screen
 // (the game texture, or the picture path's buffer when a filter reads the
 // picture): the window shows what a present of a copy with the overlays shows.
 TEST_F(DisplayRender, OverlaysOnTheShownPictureShowAsOnACopy) {
-  menu_font_install();
+  const MenuFont font;
   fps_test_report();
   // Every capture: player 1's hitbox shown, and two bullets.
   overlay_reset();
@@ -487,13 +505,12 @@ TEST_F(DisplayRender, OverlaysOnTheShownPictureShowAsOnACopy) {
   menu_state.toast.frames_left = 0;
   overlay_reset();
   fps_meter_reset();
-  menu_font_remove();
 }
 
 // The classic panels upload only the rows that changed: after every present
 // each panel texture holds the whole panel as drawn for that frame.
 TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
-  menu_font_install();
+  const MenuFont font;
   fps_test_report();
   settings_current.side_panels = classic;
   open(1300, 640);
@@ -510,6 +527,9 @@ TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
     const int pw = display_panel_width();
     std::vector<u32> drawn[2] = {std::vector<u32>(std::size_t(pw) * 320), std::vector<u32>(std::size_t(pw) * 320)};
     panel_draw_classic(drawn[0].data(), drawn[1].data(), pw);
+    const char* title = nullptr;
+    const char* help = nullptr;
+    if (menu_get_help(&title, &help) && title && help) panel_draw_classic_help(drawn[1].data(), pw, title, help);
     for (int side = 0; side < 2; ++side) {
       void* pixels = nullptr;
       int pitch = 0;
@@ -524,7 +544,6 @@ TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
   }
   panel_set_fps_figures(fps_figures, false);
   fps_meter_reset();
-  menu_font_remove();
 }
 
 // SDL's software renderer on a window: textures in the window surface's RGB888
@@ -536,7 +555,7 @@ TEST(DisplayWindowRender, TheSoftwareRenderersShortcutsShowTheSamePixels) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
   const SettingsRecord saved = settings_current;
-  menu_font_install();
+  const MenuFont font;
   std::vector<u32> pictures[2] = {std::vector<u32>(240 * 320), std::vector<u32>(240 * 320)};
   for (std::size_t i = 0; i < 240 * 320; ++i) {
     pictures[0][i] = u32(i * 2654435761u) & 0xFFFFFF;
@@ -612,7 +631,6 @@ TEST(DisplayWindowRender, TheSoftwareRenderersShortcutsShowTheSamePixels) {
       EXPECT_TRUE(on_window[f] == general[f]) << c.w << "x" << c.h << " panels " << c.side_panels << " frame " << f + 1;
   }
   panel_set_fps_figures(fps_figures, false);
-  menu_font_remove();
   settings_current = saved;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
