@@ -79,9 +79,12 @@ SDL_ScaleMode scale_mode(bool linear) { return linear ? SDL_ScaleModeLinear : SD
 // SDL's software renderer draws into the window's surface, every pixel by the
 // CPU. Two shortcuts there leave each pixel of the window as the general way
 // draws it: a side panel is scaled into a texture of its size on the screen
-// only when it changed, and copied from there unscaled, and only the parts of
-// the output that no copy covers are cleared. The renderer cuts a rectangle's
-// position and size to whole pixels, and so do the shortcuts.
+// only when it changed, and copied from there unscaled; and when the copies
+// leave little of the output uncovered (the gaps beside the panels), only that
+// is cleared, after them. SDL fills part-rows several times slower a pixel
+// than a whole output, so a larger uncovered share is cleared whole, first.
+// The renderer cuts a rectangle's position and size to whole pixels, and so
+// do the shortcuts.
 
 // A side panel as last scaled: from which texture and source rectangle, at
 // which size and scale mode; current until its texture is uploaded again.
@@ -94,10 +97,12 @@ struct ScaledPanel {
 };
 ScaledPanel scaled_panels[2];
 
-// The present being drawn: whether the shortcuts apply, the output's size and
-// the rectangles the copies covered.
+// The present being drawn: whether the shortcuts apply and the uncovered part
+// is cleared after the copies, the output's size and the rectangles the
+// copies covered.
 struct SoftwareFrame {
   bool on;
+  bool clear_after;
   int w, h;
   int covered_count;
   SDL_Rect covered[3];
@@ -206,6 +211,20 @@ void clear_uncovered() {
   }
   SDL_SetRenderDrawColor(display_renderer, 0, 0, 0, 255);
   if (nf > 0) SDL_RenderFillRects(display_renderer, fills, nf);
+}
+
+// Whether the layout's copies leave at most a sixteenth of the output uncovered.
+bool little_uncovered(const DisplayLayout& layout, int w, int h) {
+  const SDL_Rect output{0, 0, w, h};
+  const SDL_Rect places[3] = {whole_pixels(layout.picture), whole_pixels(layout.left_panel),
+                              whole_pixels(layout.right_panel)};
+  i64 covered = 0;
+  for (int i = 0; i < (layout.panels ? 3 : 1); ++i) {
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&places[i], &output, &inside)) covered += i64{inside.w} * inside.h;
+  }
+  const i64 all = i64{w} * h;
+  return 16 * (all - covered) <= all;
 }
 
 // Forgets what the panel textures hold and their scaled copies.
@@ -565,9 +584,10 @@ void present_uploaded(const u32* picture) {
   software = SoftwareFrame{};
   software.on = display_software_shortcuts && layout.angle == 0.0 && s.crt == 0 &&
                 SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software.clear_after = software.on && little_uncovered(layout, w, h);
   software.w = w;
   software.h = h;
-  if (!software.on) {
+  if (!software.clear_after) {
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
   }
@@ -585,7 +605,7 @@ void present_uploaded(const u32* picture) {
     if (!texture) texture = display_game_texture;
     if (texture && software.on) copy_covering(texture, nullptr, layout.picture);
     else if (texture) SDL_RenderCopyExF(r, texture, nullptr, &layout.picture, layout.angle, nullptr, SDL_FLIP_NONE);
-    if (software.on) clear_uncovered();
+    if (software.clear_after) clear_uncovered();
     SDL_FRect bars[display_picture_width];
     const u8 alpha = display_scanline_alpha(s.scanlines);
     if (alpha != 0 && display_scanline_bars(layout, bars) == display_picture_width) {

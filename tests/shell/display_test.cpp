@@ -598,9 +598,10 @@ TEST(DisplayWindowRender, TheSoftwareRenderersShortcutsShowTheSamePixels) {
       std::vector<std::vector<u32>> shown;
       for (int f = 0; f < 4; ++f) {
         settings_current = settings;
-        if (f == 0) {  // other pixels everywhere first
+        if (f == 0) {  // the picture alone over the whole output first
           settings_current.scaling = stretch;
-          settings_current.side_panels = classic;
+          settings_current.rotate = none;
+          settings_current.side_panels = panels_off;
           settings_current.scanlines = 3;
         }
         panel_set_fps_figures(fps_figures, f == 3);  // the right panel changes
