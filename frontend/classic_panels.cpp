@@ -109,8 +109,11 @@ void panel_fill_box(const Canvas& c, i32 x0, i32 y0, i32 x1, i32 y1, u32 colour)
   y0 = std::max(y0, 0);
   x1 = std::min(x1, c.width);
   y1 = std::min(y1, panel_rows);
-  for (i32 y = y0; y < y1; y++)
-    for (i32 x = x0; x < x1; x++) c.pixels[y * c.width + x] = colour;
+  if (x1 <= x0) return;
+  // The canvas read once: a pixel written could otherwise be its width.
+  u32* const pixels = c.pixels;
+  const i32 width = c.width;
+  for (i32 y = y0; y < y1; y++) std::fill(pixels + y * width + x0, pixels + y * width + x1, colour);
 }
 
 void panel_draw_box_outline(const Canvas& c, i32 x0, i32 y0, i32 x1, i32 y1, u32 colour) {
@@ -130,6 +133,9 @@ void panel_draw_char(const Canvas& c, i32 x, i32 y, char ch, u32 a, u32 b, i32 s
   const u32 offset = (code - 32) * 32;
   if (offset + 32 > loaded_rom_set.region_sizes[4]) return;
   const u8* glyph = font + offset;
+  // Each pen's shade of b worked out once a glyph, when the glyph uses it.
+  u32 shades[16];
+  u32 shaded = 0;  // bit n: shades[n] is known
   // Tile row i is panel column i; the row's pixel p is panel row 7 - p.
   for (i32 i = 0; i < 8; i++) {
     const i32 bx = x + scale * i;
@@ -137,9 +143,17 @@ void panel_draw_char(const Canvas& c, i32 x, i32 y, char ch, u32 a, u32 b, i32 s
       const u8 pair = glyph[4 * i + p / 2];
       const u32 pen = (p & 1) == 0 ? pair >> 4 : pair & 0xF;
       if (pen == 0) continue;
-      const u32 colour = split >= 0 && bx < split ? a : menu_pen_shade(b, pen);
+      u32 colour = a;
+      if (!(split >= 0 && bx < split)) {
+        if ((shaded & 1u << pen) == 0) {
+          shades[pen] = menu_pen_shade(b, pen);
+          shaded |= 1u << pen;
+        }
+        colour = shades[pen];
+      }
       const i32 by = y + scale * (7 - p);
-      panel_fill_box(c, bx, by, bx + scale, by + scale, colour);
+      if (scale == 1) put(c, bx, by, colour);
+      else panel_fill_box(c, bx, by, bx + scale, by + scale, colour);
     }
   }
 }
@@ -175,6 +189,8 @@ void panel_draw_bee_icon(const Canvas& c, i32 x, i32 y, bool collected) {
   const u8* gfx = loaded_rom_set.regions[1];
   constexpr u32 base = 0x6173D;
   if (gfx == nullptr || loaded_rom_set.region_sizes[1] < base + 16 * 26 + 1) return;
+  u32 colours[16];
+  for (u32 v = 1; v < 16; v++) colours[v] = palette_colour(944 + v);
   for (i32 i = 0; i < 13; i++) {
     for (i32 j = 0; j < 13; j++) {
       u32 r = 0, g = 0, b = 0, n = 0;
@@ -183,7 +199,7 @@ void panel_draw_bee_icon(const Canvas& c, i32 x, i32 y, bool collected) {
         const u32 pens[2] = {gfx[at] & 0xFu, static_cast<u32>(gfx[at + 1] >> 4)};
         for (u32 v : pens) {
           if (v == 0) continue;
-          const u32 colour = palette_colour(944 + v);
+          const u32 colour = colours[v];
           r += colour >> 16;
           g += (colour >> 8) & 0xFF;
           b += colour & 0xFF;

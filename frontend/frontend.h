@@ -25,6 +25,10 @@ void menu_tick();
 void menu_draw(const u32* picture, u32* out);
 // Gives the picture to show: the given one when no toast shows, else a copy with the toast.
 const u32* menu_draw_toast(const u32* picture);
+// Whether a toast shows this frame.
+bool menu_toast_shows();
+// Draws the toast, when one shows, on the picture itself, and counts its frame.
+void menu_draw_toast_over(u32* picture);
 void menu_draw_corner_lines(u32* picture, const char* const* lines, int count);
 void menu_ask_save_replay(int kind);
 void menu_open_replays();

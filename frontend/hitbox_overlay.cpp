@@ -1,5 +1,5 @@
 // The hitbox overlay: captured from work RAM and sprite RAM after every board
-// frame, drawn on a copy of the picture; nothing of it reaches the game.
+// frame, drawn on the picture about to be shown; nothing of it reaches the game.
 #include "frontend/hitbox_overlay.h"
 
 #include <algorithm>

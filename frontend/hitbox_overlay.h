@@ -1,6 +1,6 @@
 // The hitbox overlay: each ship's hitbox as a lit box with a soft glow and the
-// point of every enemy bullet as a white pixel in a green cross, drawn on a
-// copy of the picture about to be shown. The game's memory describes the frame
+// point of every enemy bullet as a white pixel in a green cross, drawn on the
+// picture about to be shown. The game's memory describes the frame
 // being built while the picture shows an earlier one, so every board frame is
 // captured into a ring of four and drawn from one or two frames back.
 #pragma once

@@ -345,13 +345,20 @@ void menu_show_toast(const char* text) {
   m.toast.frames_left = menu_toast_frames;
 }
 
-const u32* menu_draw_toast(const u32* picture) {
-  if (m.toast.frames_left <= 0) return picture;
+bool menu_toast_shows() { return m.toast.frames_left > 0; }
+
+void menu_draw_toast_over(u32* picture) {
+  if (m.toast.frames_left <= 0) return;
   m.toast.frames_left--;
-  std::memcpy(toast_frame, picture, sizeof toast_frame);
   const i32 length = text_length(m.toast.text), col = floor_half(menu_columns - length);
-  menu_fill(toast_frame, 8 * col - 6, 37, 8 * (col + length) + 5, 50, 0);
-  menu_draw_text(toast_frame, col, 40, m.toast.text, menu_yellow);
+  menu_fill(picture, 8 * col - 6, 37, 8 * (col + length) + 5, 50, 0);
+  menu_draw_text(picture, col, 40, m.toast.text, menu_yellow);
+}
+
+const u32* menu_draw_toast(const u32* picture) {
+  if (!menu_toast_shows()) return picture;
+  std::memcpy(toast_frame, picture, sizeof toast_frame);
+  menu_draw_toast_over(toast_frame);
   return toast_frame;
 }
 

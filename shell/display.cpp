@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "board/video.h"
 #include "frontend/frontend.h"
@@ -17,6 +18,7 @@ SDL_Window* display_window = nullptr;
 SDL_Renderer* display_renderer = nullptr;
 SDL_Texture* display_game_texture = nullptr;
 SDL_Texture* display_panel_textures[2] = {nullptr, nullptr};
+bool display_software_shortcuts = true;
 
 namespace {
 
@@ -33,9 +35,15 @@ constexpr int rotate_left = 2;
 constexpr int side_panels_gadgets = 2;
 
 int panel_width = display_panel_width_min;
+u64 last_present_ticks = 0;
 
-// The classic panels' pixels, rows packed at the panel width.
-u32 panel_buffers[2][panel_pixels];
+// The classic panels' pixels, rows packed at the panel width: drawn into one
+// generation while the other holds what the panel textures hold, so that only
+// the rows that changed are uploaded.
+u32 panel_buffers[2][2][panel_pixels];  // generation, side
+int panel_generation = 0;               // the one drawn last
+int panel_known_width[2] = {0, 0};      // the width the textures hold; 0 nothing known
+SDL_Texture* panel_known_texture[2] = {nullptr, nullptr};
 
 struct CardPanels {
   int scale;  // k, 0 until first use
@@ -66,7 +74,167 @@ class PartTimer {
 
 SDL_ScaleMode scale_mode(bool linear) { return linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest; }
 
+// ---- The software renderer's shortcuts ----
+//
+// SDL's software renderer draws into the window's surface, every pixel by the
+// CPU. Two shortcuts there leave each pixel of the window as the general way
+// draws it: a side panel is scaled into a texture of its size on the screen
+// only when it changed, and copied from there unscaled; and when the copies
+// leave little of the output uncovered (the gaps beside the panels), only that
+// is cleared, after them. SDL fills part-rows several times slower a pixel
+// than a whole output, so a larger uncovered share is cleared whole, first.
+// The renderer cuts a rectangle's position and size to whole pixels, and so
+// do the shortcuts.
+
+// A side panel as last scaled: from which texture and source rectangle, at
+// which size and scale mode; current until its texture is uploaded again.
+struct ScaledPanel {
+  SDL_Texture* target;
+  SDL_Texture* texture;
+  SDL_Rect source;
+  SDL_ScaleMode mode;
+  bool current;
+};
+ScaledPanel scaled_panels[2];
+
+// The present being drawn: whether the shortcuts apply and the uncovered part
+// is cleared after the copies, the output's size and the rectangles the
+// copies covered.
+struct SoftwareFrame {
+  bool on;
+  bool clear_after;
+  int w, h;
+  int covered_count;
+  SDL_Rect covered[3];
+};
+SoftwareFrame software;
+
+void drop_scaled_panels() {
+  for (ScaledPanel& p : scaled_panels) {
+    if (p.target) SDL_DestroyTexture(p.target);
+    p = ScaledPanel{};
+  }
+}
+
+SDL_Rect whole_pixels(const SDL_FRect& r) {
+  return SDL_Rect{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w), static_cast<int>(r.h)};
+}
+
+void note_covered(const SDL_Rect& r) {
+  const SDL_Rect output{0, 0, software.w, software.h};
+  SDL_Rect inside;
+  if (software.covered_count < 3 && SDL_IntersectRect(&r, &output, &inside))
+    software.covered[software.covered_count++] = inside;
+}
+
+// A copy of texture (whole when source is null) to place, noted as covered.
+void copy_covering(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& place) {
+  if (SDL_RenderCopyF(display_renderer, texture, source, &place) == 0 && software.on)
+    note_covered(whole_pixels(place));
+}
+
+// A side panel's copy: with the shortcuts, through its scaled texture.
+void copy_panel(int side, SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& place) {
+  const SDL_Rect at = whole_pixels(place);
+  const bool inside = at.x >= 0 && at.y >= 0 && at.w > 0 && at.h > 0 && at.x + at.w <= software.w &&
+                      at.y + at.h <= software.h;
+  if (!software.on || !inside) {
+    copy_covering(texture, &source, place);
+    return;
+  }
+  SDL_Renderer* r = display_renderer;
+  ScaledPanel& p = scaled_panels[side];
+  SDL_ScaleMode mode = SDL_ScaleModeNearest;
+  SDL_GetTextureScaleMode(texture, &mode);
+  int tw = 0, th = 0;
+  if (p.target) SDL_QueryTexture(p.target, nullptr, nullptr, &tw, &th);
+  if (!p.target || tw != at.w || th != at.h) {
+    if (p.target) SDL_DestroyTexture(p.target);
+    p = ScaledPanel{};
+    p.target = SDL_CreateTexture(r, display_texture_format(), SDL_TEXTUREACCESS_TARGET, at.w, at.h);
+    if (!p.target) {
+      copy_covering(texture, &source, place);
+      return;
+    }
+  }
+  if (!p.current || p.texture != texture || !SDL_RectEquals(&p.source, &source) || p.mode != mode) {
+    p.current = false;
+    if (SDL_SetRenderTarget(r, p.target) != 0) {
+      copy_covering(texture, &source, place);
+      return;
+    }
+    const bool scaled = SDL_RenderCopy(r, texture, &source, nullptr) == 0;
+    SDL_SetRenderTarget(r, nullptr);
+    if (!scaled) {
+      copy_covering(texture, &source, place);
+      return;
+    }
+    p.texture = texture;
+    p.source = source;
+    p.mode = mode;
+    p.current = true;
+  }
+  if (SDL_RenderCopy(r, p.target, nullptr, &at) == 0) note_covered(at);
+}
+
+// Fills black what no copy covered: each band of rows between the covered
+// rectangles' edges, between the covered spans.
+void clear_uncovered() {
+  const int n = software.covered_count;
+  int ys[2 + 2 * 3] = {0, software.h};
+  int ny = 2;
+  for (int i = 0; i < n; ++i) {
+    ys[ny++] = software.covered[i].y;
+    ys[ny++] = software.covered[i].y + software.covered[i].h;
+  }
+  std::sort(ys, ys + ny);
+  ny = static_cast<int>(std::unique(ys, ys + ny) - ys);
+  SDL_Rect fills[(2 + 2 * 3) * 4];
+  int nf = 0;
+  for (int b = 0; b + 1 < ny; ++b) {
+    const int y0 = ys[b], y1 = ys[b + 1];
+    SDL_Rect spans[3];
+    int ns = 0;
+    for (int i = 0; i < n; ++i) {
+      const SDL_Rect& c = software.covered[i];
+      if (c.y > y0 || c.y + c.h < y1) continue;
+      int k = ns++;  // kept in order of x
+      for (; k > 0 && spans[k - 1].x > c.x; --k) spans[k] = spans[k - 1];
+      spans[k] = c;
+    }
+    int x = 0;
+    for (int i = 0; i <= ns; ++i) {
+      const int end = i < ns ? spans[i].x : software.w;
+      if (end > x) fills[nf++] = SDL_Rect{x, y0, end - x, y1 - y0};
+      if (i < ns) x = std::max(x, spans[i].x + spans[i].w);
+    }
+  }
+  SDL_SetRenderDrawColor(display_renderer, 0, 0, 0, 255);
+  if (nf > 0) SDL_RenderFillRects(display_renderer, fills, nf);
+}
+
+// Whether the layout's copies leave at most a sixteenth of the output uncovered.
+bool little_uncovered(const DisplayLayout& layout, int w, int h) {
+  const SDL_Rect output{0, 0, w, h};
+  const SDL_Rect places[3] = {whole_pixels(layout.picture), whole_pixels(layout.left_panel),
+                              whole_pixels(layout.right_panel)};
+  i64 covered = 0;
+  for (int i = 0; i < (layout.panels ? 3 : 1); ++i) {
+    SDL_Rect inside;
+    if (SDL_IntersectRect(&places[i], &output, &inside)) covered += i64{inside.w} * inside.h;
+  }
+  const i64 all = i64{w} * h;
+  return 16 * (all - covered) <= all;
+}
+
+// Forgets what the panel textures hold and their scaled copies.
+void forget_panels() {
+  panel_known_width[0] = panel_known_width[1] = 0;
+  drop_scaled_panels();
+}
+
 void drop_cards() {
+  drop_scaled_panels();
   for (int i = 0; i < 2; ++i) {
     if (cards.textures[i]) SDL_DestroyTexture(cards.textures[i]);
     std::free(cards.buffers[i]);
@@ -99,25 +267,48 @@ void upload_card_rects(SDL_Texture* texture, const u32* buffer, int width, int h
   }
 }
 
+// The rows first..last (inclusive) in which two panels of width pw differ;
+// false when none does.
+bool changed_rows(const u32* now, const u32* before, int pw, int* first, int* last) {
+  const std::size_t row = static_cast<std::size_t>(pw) * sizeof(u32);
+  int a = 0, b = panel_height - 1;
+  while (a <= b && std::memcmp(now + a * pw, before + a * pw, row) == 0) ++a;
+  if (a > b) return false;
+  while (std::memcmp(now + b * pw, before + b * pw, row) == 0) --b;
+  *first = a;
+  *last = b;
+  return true;
+}
+
 void draw_classic_panels(const DisplayLayout& layout) {
   const int pw = layout.panel_width;
-  panel_draw_classic(panel_buffers[0], panel_buffers[1], pw);
+  const int g = panel_generation ^ 1;
+  u32* const drawn[2] = {panel_buffers[g][0], panel_buffers[g][1]};
+  panel_draw_classic(drawn[0], drawn[1], pw);
   const char* title = nullptr;
   const char* help = nullptr;
   if (menu_get_help(&title, &help) && title && help) {
-    panel_draw_classic_help(panel_buffers[1], pw, title, help);
+    panel_draw_classic_help(drawn[1], pw, title, help);
   }
+  panel_generation = g;
   const SDL_Rect source{0, 0, pw, panel_height};
   const SDL_FRect* places[2] = {&layout.left_panel, &layout.right_panel};
   for (int i = 0; i < 2; ++i) {
     SDL_Texture* texture = display_panel_textures[i];
     if (!texture) continue;
-    {
+    // Only the rows that differ from what the texture holds are uploaded.
+    int first = 0, last = panel_height - 1;
+    const bool known = panel_known_width[i] == pw && panel_known_texture[i] == texture;
+    if (!known || changed_rows(drawn[i], panel_buffers[g ^ 1][i], pw, &first, &last)) {
       PartTimer t(fps_part_upload);
-      SDL_UpdateTexture(texture, &source, panel_buffers[i], pw * static_cast<int>(sizeof(u32)));
+      const SDL_Rect rows{0, first, pw, last - first + 1};
+      SDL_UpdateTexture(texture, &rows, drawn[i] + first * pw, pw * static_cast<int>(sizeof(u32)));
+      scaled_panels[i].current = false;
     }
+    panel_known_width[i] = pw;
+    panel_known_texture[i] = texture;
     SDL_SetTextureScaleMode(texture, scale_mode(settings_current.smooth));
-    SDL_RenderCopyF(display_renderer, texture, &source, places[i]);
+    copy_panel(i, texture, source, *places[i]);
   }
 }
 
@@ -261,6 +452,32 @@ void display_render_board_picture() {
 
 // ---- Textures ----
 
+Uint32 display_texture_format() {
+  SDL_RendererInfo info;
+  if (display_renderer != nullptr && SDL_GetRendererInfo(display_renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
+    SDL_Window* window = SDL_RenderGetWindow(display_renderer);
+    const SDL_Surface* surface = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
+  }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool display_make_textures() {
+  forget_panels();
+  const Uint32 format = display_texture_format();
+  if (display_game_texture != nullptr) SDL_DestroyTexture(display_game_texture);
+  display_game_texture = SDL_CreateTexture(display_renderer, format, SDL_TEXTUREACCESS_STREAMING,
+                                           display_picture_width, display_picture_height);
+  for (SDL_Texture*& t : display_panel_textures) {
+    if (t != nullptr) SDL_DestroyTexture(t);
+    t = SDL_CreateTexture(display_renderer, format, SDL_TEXTUREACCESS_STREAMING,
+                          display_panel_texture_width, panel_height);
+  }
+  return display_game_texture != nullptr && display_panel_textures[0] != nullptr &&
+         display_panel_textures[1] != nullptr;
+}
+
 SDL_Texture* display_filtered_texture(const u32* picture, float drawn_width) {
   SettingsRecord& s = settings_current;
   const int n = scaler_filter_factor(s.filter);
@@ -273,7 +490,7 @@ SDL_Texture* display_filtered_texture(const u32* picture, float drawn_width) {
     if (!filtered.buffer) {
       error = "no memory";
     } else {
-      filtered.texture = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
+      filtered.texture = SDL_CreateTexture(display_renderer, display_texture_format(),
                                            SDL_TEXTUREACCESS_STREAMING, fw, fh);
       if (!filtered.texture) error = SDL_GetError();
     }
@@ -310,7 +527,7 @@ bool display_draw_card_panels(const SDL_FRect& left, const SDL_FRect& right, flo
     drop_cards();
     for (int i = 0; i < 2; ++i) {
       cards.buffers[i] = static_cast<u32*>(std::calloc(static_cast<std::size_t>(full_w) * full_h, sizeof(u32)));
-      cards.textures[i] = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
+      cards.textures[i] = SDL_CreateTexture(display_renderer, display_texture_format(),
                                             SDL_TEXTUREACCESS_STREAMING, full_w, full_h);
       if (!cards.buffers[i] || !cards.textures[i]) {
         drop_cards();
@@ -331,36 +548,49 @@ bool display_draw_card_panels(const SDL_FRect& left, const SDL_FRect& right, flo
     changed.count[1] = 1;
     changed.rects[1][0] = PanelDirtyRect{0, 0, w, h};
   }
-  upload_card_rects(cards.textures[0], cards.buffers[0], w, h, changed.rects[0], changed.count[0]);
-  upload_card_rects(cards.textures[1], cards.buffers[1], w, h, changed.rects[1], changed.count[1]);
   const SDL_Rect source{0, 0, w, h};
   const SDL_FRect* places[2] = {&left, &right};
   for (int i = 0; i < 2; ++i) {
+    upload_card_rects(cards.textures[i], cards.buffers[i], w, h, changed.rects[i], changed.count[i]);
+    if (changed.count[i] > 0) scaled_panels[i].current = false;
     SDL_SetTextureScaleMode(cards.textures[i], SDL_ScaleModeLinear);
-    SDL_RenderCopyF(display_renderer, cards.textures[i], &source, places[i]);
+    copy_panel(i, cards.textures[i], source, *places[i]);
   }
   return true;
 }
 
 // ---- Presentation ----
 
-void display_present(const u32* picture) {
+namespace {
+
+// Where the picture that display_open_picture gave out lives.
+enum class OpenPicture { none, in_texture, in_buffer };
+OpenPicture open_picture = OpenPicture::none;
+u32 open_buffer[display_picture_width * display_picture_height];
+
+// Everything of a present after the game texture holds the picture. picture is
+// what the filter and the CRT look read; null when the game texture alone is drawn.
+void present_uploaded(const u32* picture) {
   const SettingsRecord& s = settings_current;
   SDL_Renderer* r = display_renderer;
-  if (!r) return;
-  PartTimer whole(fps_part_show);
-  if (display_game_texture) {
-    PartTimer t(fps_part_upload);
-    SDL_UpdateTexture(display_game_texture, nullptr, picture,
-                      display_picture_width * static_cast<int>(sizeof(u32)));
-  }
-  SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(r, &w, &h) != 0) w = h = 0;
 
   panel_width = display_compute_panel_width(s, w, h, panel_width);
   const DisplayLayout layout = display_layout(s, w, h, panel_width);
+
+  // The shortcuts need copies that cover whole pixel rectangles: no turn, no CRT look.
+  SDL_RendererInfo info;
+  software = SoftwareFrame{};
+  software.on = display_software_shortcuts && layout.angle == 0.0 && s.crt == 0 &&
+                SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  software.clear_after = software.on && little_uncovered(layout, w, h);
+  software.w = w;
+  software.h = h;
+  if (!software.clear_after) {
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+  }
 
   if (layout.panels) {
     const bool cards_drawn = s.side_panels == side_panels_gadgets &&
@@ -368,11 +598,14 @@ void display_present(const u32* picture) {
     if (!cards_drawn) draw_classic_panels(layout);
   }
 
-  const bool crt_drawn = s.crt != 0 && crtlook_draw(r, picture, layout.picture, layout.angle, s.crt);
+  const bool crt_drawn =
+      picture != nullptr && s.crt != 0 && crtlook_draw(r, picture, layout.picture, layout.angle, s.crt);
   if (!crt_drawn) {
-    SDL_Texture* texture = display_filtered_texture(picture, layout.picture.w);
+    SDL_Texture* texture = picture != nullptr ? display_filtered_texture(picture, layout.picture.w) : nullptr;
     if (!texture) texture = display_game_texture;
-    if (texture) SDL_RenderCopyExF(r, texture, nullptr, &layout.picture, layout.angle, nullptr, SDL_FLIP_NONE);
+    if (texture && software.on) copy_covering(texture, nullptr, layout.picture);
+    else if (texture) SDL_RenderCopyExF(r, texture, nullptr, &layout.picture, layout.angle, nullptr, SDL_FLIP_NONE);
+    if (software.clear_after) clear_uncovered();
     SDL_FRect bars[display_picture_width];
     const u8 alpha = display_scanline_alpha(s.scanlines);
     if (alpha != 0 && display_scanline_bars(layout, bars) == display_picture_width) {
@@ -382,11 +615,64 @@ void display_present(const u32* picture) {
       SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     }
   }
-  {
-    PartTimer t(fps_part_present);
-    SDL_RenderPresent(r);
+  const u64 start = SDL_GetPerformanceCounter();
+  SDL_RenderPresent(r);
+  last_present_ticks = SDL_GetPerformanceCounter() - start;
+  fps_meter_add(fps_part_present, last_present_ticks);
+}
+
+}  // namespace
+
+void display_present(const u32* picture) {
+  if (!display_renderer) return;
+  PartTimer whole(fps_part_show);
+  if (display_game_texture) {
+    PartTimer t(fps_part_upload);
+    SDL_UpdateTexture(display_game_texture, nullptr, picture,
+                      display_picture_width * static_cast<int>(sizeof(u32)));
+  }
+  present_uploaded(picture);
+}
+
+u32* display_open_picture(const u32* picture) {
+  PartTimer whole(fps_part_show);
+  PartTimer t(fps_part_upload);
+  const SettingsRecord& s = settings_current;
+  const int row_bytes = display_picture_width * static_cast<int>(sizeof(u32));
+  // The filter and the CRT look read the picture from memory: it is kept there for them.
+  const bool read_back = s.crt != 0 || scaler_filter_factor(s.filter) > 1;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (!read_back && display_renderer && display_game_texture &&
+      SDL_LockTexture(display_game_texture, nullptr, &pixels, &pitch) == 0) {
+    if (pitch == row_bytes) {
+      std::memcpy(pixels, picture, sizeof open_buffer);
+      open_picture = OpenPicture::in_texture;
+      return static_cast<u32*>(pixels);
+    }
+    SDL_UnlockTexture(display_game_texture);  // rows of another length: the buffer serves
+  }
+  std::memcpy(open_buffer, picture, sizeof open_buffer);
+  open_picture = OpenPicture::in_buffer;
+  return open_buffer;
+}
+
+void display_present_open_picture() {
+  const OpenPicture open = open_picture;
+  open_picture = OpenPicture::none;
+  if (open == OpenPicture::in_buffer) {
+    display_present(open_buffer);
+  } else if (open == OpenPicture::in_texture && display_renderer) {
+    PartTimer whole(fps_part_show);
+    {
+      PartTimer t(fps_part_upload);
+      SDL_UnlockTexture(display_game_texture);
+    }
+    present_uploaded(nullptr);
   }
 }
+
+u64 display_last_present_ticks() { return last_present_ticks; }
 
 void display_apply_fullscreen() {
   SDL_Window* window = display_window;
@@ -407,10 +693,12 @@ void display_apply_fullscreen() {
 void display_forget_textures() {
   drop_filtered();
   drop_cards();
+  forget_panels();
 }
 
 void display_shutdown() {
   drop_filtered();
   drop_cards();
+  forget_panels();
   crtlook_release();  // its textures belong to the renderer that goes next
 }

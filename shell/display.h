@@ -18,12 +18,29 @@ inline constexpr int display_panel_width_max = 256;
 
 // The window, renderer and textures the picture path draws with; made by the
 // main program at start-up (game texture 240 x 320 and the two panel textures
-// 256 x 320, all ARGB8888 streaming) and set here. The picture path never
-// destroys them.
+// 256 x 320, all streaming, in display_texture_format()) and set here. The
+// picture path never destroys them.
 extern SDL_Window* display_window;
 extern SDL_Renderer* display_renderer;
 extern SDL_Texture* display_game_texture;
 extern SDL_Texture* display_panel_textures[2];  // left, right
+
+// The pixel format of the picture path's streaming textures for the renderer
+// in use. Our pixels are 0x00RRGGBB words, which read alike as ARGB8888 and as
+// RGB888 (the top byte unused). SDL's software renderer draws into the window's
+// surface and copies a texture of the surface's own format row by row, but one
+// of any other format pixel by pixel at several times the cost: when it draws
+// into an RGB888 surface the textures are RGB888, everywhere else ARGB8888.
+Uint32 display_texture_format();
+
+// Makes the game texture and the two panel textures anew for display_renderer
+// (any former ones destroyed); false when one cannot be made.
+bool display_make_textures();
+
+// On SDL's software renderer, a side panel is scaled only when it changed and
+// only what no copy covers is cleared; the window's pixels are those of the
+// general way. False draws every present the general way (for tests).
+extern bool display_software_shortcuts;
 
 // Renders the board picture for this moment into video_buffers.frame (the
 // composed 320 x 240 frame) and video_buffers.picture (the plain 240 x 320
@@ -35,6 +52,19 @@ void display_render_board_picture();
 // scanlines around it, and presents it. The whole call goes to the FPS
 // meter's "show", its parts to "upload", "filter" and "present".
 void display_present(const u32* picture);
+
+// A copy of the picture for the frame loop to draw its overlays on, presented
+// by display_present_open_picture: rows of 240 pixels, in the game texture
+// itself when the present draws the picture from that texture alone (no
+// filter, no CRT look) and the texture's rows are 240 pixels long, else in a
+// buffer of the picture path, which the filter and the CRT look read. Valid
+// until that present; one picture is open at a time.
+u32* display_open_picture(const u32* picture);
+// Presents the open picture as display_present presents a picture.
+void display_present_open_picture();
+// The performance-counter ticks that the last present's SDL_RenderPresent took:
+// the driver's share of a host frame.
+u64 display_last_present_ticks();
 
 // Puts the window into the full-screen kind that fullscreen_type names
 // (exclusive or borderless); nothing when it is already in that kind.

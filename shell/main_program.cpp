@@ -111,17 +111,7 @@ void set_window_icon(SDL_Window* window) {
 // The game texture and the two panel textures, made anew after the render device
 // was lost (every texture is gone then, not only some).
 bool make_textures() {
-  if (display_game_texture != nullptr) SDL_DestroyTexture(display_game_texture);
-  display_game_texture = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STREAMING, 240, 320);
-  for (SDL_Texture*& t : display_panel_textures) {
-    if (t != nullptr) SDL_DestroyTexture(t);
-    t = SDL_CreateTexture(display_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                          256, 320);
-  }
-  if (display_game_texture == nullptr || display_panel_textures[0] == nullptr ||
-      display_panel_textures[1] == nullptr)
-    return false;
+  if (!display_make_textures()) return false;
   shell_action_apply_smooth_vsync();
   return true;
 }
@@ -359,6 +349,32 @@ bool shell_live_board_frame(bool fast_forward) {
     return false;
   }
   return true;
+}
+
+void shell_show_picture() {
+  const u32* plain = video_buffers.picture;
+  const bool hitbox = settings_current.hitbox || (shell_training && settings_current.training_hitbox);
+  const bool boxes = hitbox || settings_current.bullets;
+  const bool text = fps_meter_text(0) != nullptr && fps_meter_text(0)[0] != 0;
+  const bool panels_show = settings_current.show_fps && text && display_panels_show(settings_current) &&
+                           settings_current.rotate == 0;
+  panel_set_fps_figures(fps_figures, panels_show);
+  const bool corner = settings_current.show_fps && text && !panels_show;
+  if (!boxes && !menu_toast_shows() && !corner) {
+    display_present(plain);
+    return;
+  }
+  // The overlays are drawn on the picture on its way to the screen, not on copies.
+  u32* shown = display_open_picture(plain);
+  // 8. Overlays.
+  if (boxes) overlay_draw_hitboxes(shown, settings_current.arcade_timing ? 2 : 1, hitbox, settings_current.bullets);
+  menu_draw_toast_over(shown);
+  // 9. The FPS figures: in the corner when no side panel shows them.
+  if (corner) {
+    const char* lines[3] = {fps_meter_text(0), fps_meter_text(1), fps_meter_text(2)};
+    menu_draw_corner_lines(shown, lines, 3);
+  }
+  display_present_open_picture();
 }
 
 void shell_shut_down(bool user_files) {
@@ -664,7 +680,6 @@ int shell_main(int argc, char** argv) {
       handle_events();
       if (menu_take_closed()) shell_note_menu_closed();
       if (!shell_running) break;
-      const u32* shown = video_buffers.picture;
       if (menu_is_open()) {
         static u32 menu_picture[240 * 320];
         menu_tick();
@@ -702,29 +717,7 @@ int shell_main(int argc, char** argv) {
           display_render_board_picture();
           shell_undo_upload_early();
         }
-        // 8. Overlays.
-        static u32 overlay_picture[240 * 320];
-        bool hitbox = settings_current.hitbox || (shell_training && settings_current.training_hitbox);
-        if (hitbox || settings_current.bullets) {
-          std::memcpy(overlay_picture, shown, sizeof overlay_picture);
-          overlay_draw_hitboxes(overlay_picture, settings_current.arcade_timing ? 2 : 1, hitbox,
-                                settings_current.bullets);
-          shown = overlay_picture;
-        }
-        shown = menu_draw_toast(shown);
-        // 9. The FPS figures.
-        bool text = fps_meter_text(0) != nullptr && fps_meter_text(0)[0] != 0;
-        bool panels_show = settings_current.show_fps && text && display_panels_show(settings_current) &&
-                           settings_current.rotate == 0;
-        panel_set_fps_figures(fps_figures, panels_show);
-        if (settings_current.show_fps && text && !panels_show) {
-          static u32 corner_picture[240 * 320];
-          std::memcpy(corner_picture, shown, sizeof corner_picture);
-          const char* lines[3] = {fps_meter_text(0), fps_meter_text(1), fps_meter_text(2)};
-          menu_draw_corner_lines(corner_picture, lines, 3);
-          shown = corner_picture;
-        }
-        display_present(shown);
+        shell_show_picture();
       }
       input_clear_presses();  // what no board frame or hotkey took this host frame
       fps_meter_frame(frame_start);

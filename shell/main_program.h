@@ -26,6 +26,9 @@ void shell_shut_down(bool user_files);
 // One live board frame (input, hooks, the frame, the records). Returns false when
 // no more board frames should run in this host frame.
 bool shell_live_board_frame(bool fast_forward);
+// The host frame's picture: the board picture with the hitbox overlay, the toast
+// and the FPS text as the settings ask, presented (steps after the board frames).
+void shell_show_picture();
 // The menu has just closed: the buttons held now reach the game only once released.
 void shell_note_menu_closed();
 // Whether the game is still in its fast boot after a reset.

@@ -13,8 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "board/romset.h"
 #include "board/video.h"
+#include "frontend/frontend.h"
+#include "frontend/menu.h"
+#include "shell/fps_meter.h"
+#include "shell/main_program.h"
 #include "shell/settings.h"
+#include "support/fps_report.h"
+#include "support/menu_font.h"
 #include "support/video_fixture.h"
 
 namespace display_test {
@@ -417,6 +424,216 @@ TEST_F(DisplayRender, ExclusiveFullScreenAndBack) {
   EXPECT_EQ(SDL_GetWindowFlags(window) & kind_mask, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
   display_window = nullptr;
   SDL_DestroyWindow(window);
+}
+
+// The made-up font in region 4 for a test's lifetime; the region it stands in
+// for (a ROM set an earlier test left) is put back afterwards.
+class MenuFont {
+ public:
+  MenuFont() : region_(loaded_rom_set.regions[4]), size_(loaded_rom_set.region_sizes[4]) { menu_font_install(); }
+  ~MenuFont() {
+      loaded_rom_set.regions[4] = region_;
+    loaded_rom_set.region_sizes[4] = size_;
+  }
+  MenuFont(const MenuFont&) = delete;
+  MenuFont& operator=(const MenuFont&) = delete;
+
+ private:
+  u8* region_;
+  u32 size_;
+};
+
+// The frame loop draws its overlays on the picture as it goes to the screen
+// (the game texture, or the picture path's buffer when a filter reads the
+// picture): the window shows what a present of a copy with the overlays shows.
+TEST_F(DisplayRender, OverlaysOnTheShownPictureShowAsOnACopy) {
+  const MenuFont font;
+  fps_test_report();
+  // Every capture: player 1's hitbox shown, and two bullets.
+  overlay_reset();
+  for (HitboxCapture& c : overlay_state.ring) {
+    c.ship[0] = ShipBox{1, 100, 110, 50, 62};
+    c.bullet_count = 2;
+    c.bullet_x[0] = 200, c.bullet_y[0] = 120;
+    c.bullet_x[1] = 30, c.bullet_y[1] = 230;
+  }
+  overlay_state.capture_count = overlay_ring_size;
+  for (int x = 0; x < 240; ++x)
+    for (int y = 0; y < 320; ++y) at(x, y) = u32(x * 3 + y * 5) * 0x010101u & 0xFFFFFF;
+  struct Case { int side_panels, filter, w, h; } cases[] = {
+      {panels_off, 0, 480, 640},  // the corner lines in the picture, drawn in the game texture
+      {classic, 0, 992, 640},     // the FPS figures in the panel
+      {panels_off, 1, 480, 640},  // scale2x reads the picture: drawn in the buffer
+  };
+  const int shown = 240 * 320;
+  for (const Case& c : cases) {
+    settings_current.side_panels = c.side_panels;
+    settings_current.filter = c.filter;
+    settings_current.hitbox = settings_current.bullets = settings_current.show_fps = true;
+    open(c.w, c.h);
+    auto window = [&] {
+      std::vector<u32> v(std::size_t(c.w) * c.h);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) v[std::size_t(y) * c.w + x] = pixel(x, y);
+      return v;
+    };
+    present();
+    const std::vector<u32> plain = window();
+
+    // As the frame loop drew them before: each overlay on a copy.
+    menu_show_toast("SAVED");
+    std::vector<u32> copy = picture_;
+    overlay_draw_hitboxes(copy.data(), 1, true, true);
+    const u32* toasted = menu_draw_toast(copy.data());
+    std::vector<u32> with_all(toasted, toasted + shown);
+    const bool corner = c.side_panels == panels_off;
+    if (corner) {
+      const char* lines[3] = {fps_meter_text(0), fps_meter_text(1), fps_meter_text(2)};
+      menu_draw_corner_lines(with_all.data(), lines, 3);
+    }
+    panel_set_fps_figures(fps_figures, !corner);
+    display_present(with_all.data());
+    const std::vector<u32> expected = window();
+
+    menu_show_toast("SAVED");
+    std::copy(picture_.begin(), picture_.end(), video_buffers.picture);
+    shell_show_picture();
+    EXPECT_TRUE(window() == expected) << c.side_panels << " " << c.filter;
+    EXPECT_FALSE(window() == plain) << "the overlays show";
+    EXPECT_EQ(menu_state.toast.frames_left, 99) << "one frame of the toast counted";
+  }
+  menu_state.toast.frames_left = 0;
+  overlay_reset();
+  fps_meter_reset();
+}
+
+// The classic panels upload only the rows that changed: after every present
+// each panel texture holds the whole panel as drawn for that frame.
+TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
+  const MenuFont font;
+  fps_test_report();
+  settings_current.side_panels = classic;
+  open(1300, 640);
+  struct Step { int scaling; bool fps; } steps[] = {
+      {fit, false}, {fit, true},  // the FPS widget's rows change
+      {fit, true},  {fit, false},
+      {stretch, false},  // panels 120 wide instead of 197
+      {fit, true},
+  };
+  for (const Step& step : steps) {
+    settings_current.scaling = step.scaling;
+    panel_set_fps_figures(fps_figures, step.fps);
+    present();
+    const int pw = display_panel_width();
+    std::vector<u32> drawn[2] = {std::vector<u32>(std::size_t(pw) * 320), std::vector<u32>(std::size_t(pw) * 320)};
+    panel_draw_classic(drawn[0].data(), drawn[1].data(), pw);
+    const char* title = nullptr;
+    const char* help = nullptr;
+    if (menu_get_help(&title, &help) && title && help) panel_draw_classic_help(drawn[1].data(), pw, title, help);
+    for (int side = 0; side < 2; ++side) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      ASSERT_EQ(SDL_LockTexture(display_panel_textures[side], nullptr, &pixels, &pitch), 0);
+      bool same = true;
+      for (int y = 0; y < 320; ++y)
+        same = same && std::memcmp(static_cast<const u8*>(pixels) + std::size_t(y) * pitch,
+                                   drawn[side].data() + std::size_t(y) * pw, std::size_t(pw) * 4) == 0;
+      SDL_UnlockTexture(display_panel_textures[side]);
+      EXPECT_TRUE(same) << "width " << pw << " fps " << step.fps << " side " << side;
+    }
+  }
+  panel_set_fps_figures(fps_figures, false);
+  fps_meter_reset();
+}
+
+// SDL's software renderer on a window: textures in the window surface's RGB888
+// format, side panels scaled only when they change, only the uncovered parts
+// cleared. Over a run of frames (one that leaves other pixels behind, then the
+// case's with a new picture, the same panels, a changed panel) the window shows
+// what ARGB8888 textures drawn the general way show on a surface of its format.
+TEST(DisplayWindowRender, TheSoftwareRenderersShortcutsShowTheSamePixels) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const SettingsRecord saved = settings_current;
+  const MenuFont font;
+  std::vector<u32> pictures[2] = {std::vector<u32>(240 * 320), std::vector<u32>(240 * 320)};
+  for (std::size_t i = 0; i < 240 * 320; ++i) {
+    pictures[0][i] = u32(i * 2654435761u) & 0xFFFFFF;
+    pictures[1][i] = u32(i * 40503u + 77) & 0xFFFFFF;
+  }
+  const std::vector<u32> blank(240 * 320, white);
+  struct Case { int w, h, scaling, rotate, side_panels, smooth, scanlines, filter; } cases[] = {
+      {992, 640, fit, none, classic, 0, 0, 0},       // the default window
+      {992, 640, integer, none, classic, 1, 0, 0},   // smooth
+      {1001, 701, fit, none, classic, 0, 2, 0},      // a fractional scale, scanlines
+      {1280, 720, fit, none, gadgets, 0, 0, 0},      // card panels
+      {777, 555, stretch, none, classic, 1, 0, 0},
+      {450, 280, integer, none, classic, 0, 0, 0},   // smaller than the logical size
+      {640, 480, integer, right, classic, 0, 0, 0},  // turned
+      {500, 660, integer, none, panels_off, 0, 0, 1},  // scale2x
+  };
+  for (const Case& c : cases) {
+    const SettingsRecord settings = [&] {
+      SettingsRecord s = settings_with(c.scaling, c.rotate, c.side_panels);
+      s.smooth = c.smooth != 0;
+      s.scanlines = c.scanlines;
+      s.filter = c.filter;
+      return s;
+    }();
+    auto read = [&](const SDL_Surface* s) {
+      std::vector<u32> v(std::size_t(c.w) * c.h);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x)
+          v[std::size_t(y) * c.w + x] =
+              reinterpret_cast<const u32*>(static_cast<const u8*>(s->pixels) + std::size_t(y) * s->pitch)[x] & 0xFFFFFF;
+      return v;
+    };
+    // The frames on a renderer, each as the surface shows it after the present.
+    auto frames = [&](SDL_Renderer* r, Uint32 format, SDL_Surface* (*surface)(void*), void* owner) {
+      display_renderer = r;
+      EXPECT_TRUE(display_make_textures());
+      Uint32 made = 0;
+      SDL_QueryTexture(display_game_texture, &made, nullptr, nullptr, nullptr);
+      EXPECT_EQ(made, format) << c.w << "x" << c.h;
+      std::vector<std::vector<u32>> shown;
+      for (int f = 0; f < 4; ++f) {
+        settings_current = settings;
+        if (f == 0) {  // the picture alone over the whole output first
+          settings_current.scaling = stretch;
+          settings_current.rotate = none;
+          settings_current.side_panels = panels_off;
+          settings_current.scanlines = 3;
+        }
+        panel_set_fps_figures(fps_figures, f == 3);  // the right panel changes
+        SDL_SetTextureScaleMode(display_game_texture, settings_current.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        display_present(f == 0 ? blank.data() : pictures[f == 1 ? 0 : 1].data());
+        if (f > 0) shown.push_back(read(surface(owner)));
+      }
+      display_shutdown();
+      SDL_DestroyRenderer(r);
+      display_renderer = nullptr;
+      display_game_texture = display_panel_textures[0] = display_panel_textures[1] = nullptr;
+      return shown;
+    };
+    SDL_Window* window = SDL_CreateWindow("t", 0, 0, c.w, c.h, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    const auto on_window = frames(SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE), SDL_PIXELFORMAT_RGB888,
+                                  [](void* w) { return SDL_GetWindowSurface(static_cast<SDL_Window*>(w)); }, window);
+    ASSERT_EQ(SDL_GetWindowSurface(window)->format->format, Uint32(SDL_PIXELFORMAT_RGB888));
+    SDL_DestroyWindow(window);
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGB888);
+    display_software_shortcuts = false;
+    const auto general = frames(SDL_CreateSoftwareRenderer(target), SDL_PIXELFORMAT_ARGB8888,
+                                [](void* s) { return static_cast<SDL_Surface*>(s); }, target);
+    display_software_shortcuts = true;
+    SDL_FreeSurface(target);
+    for (std::size_t f = 0; f < general.size(); ++f)
+      EXPECT_TRUE(on_window[f] == general[f]) << c.w << "x" << c.h << " panels " << c.side_panels << " frame " << f + 1;
+  }
+  panel_set_fps_figures(fps_figures, false);
+  settings_current = saved;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // The board picture moment: the composed frame and its turn, whole or by layers.
