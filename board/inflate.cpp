@@ -303,7 +303,6 @@ template <bool bmi2>
   u8* out = s.out;
   u8* const out_start = s.out_start;
   u8* const out_end = s.out_end;
-  const ptrdiff_t pause_room = s.pause_room;
   constexpr u64 lmask = (u64{1} << litlen_main_bits) - 1, dmask = (u64{1} << distance_main_bits) - 1;
   bool ok = false;
 
@@ -396,7 +395,7 @@ template <bool bmi2>
 
   // Near the end of the input or of the output: every step tested.
   for (;;) {
-    if (out_end - out < pause_room) {
+    if (out_end - out < s.pause_room) {
       s.paused = true;
       goto done;
     }
