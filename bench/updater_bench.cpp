@@ -1,7 +1,12 @@
 // The updater's SHA-256 and the unpacking of a 64 MiB package into update_new/.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <string>
 
 #include "support/package_forge.h"
@@ -35,7 +40,48 @@ void BM_UpdaterSha256(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdaterSha256)->Unit(benchmark::kMillisecond);
 
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"), or -1.
+long status_kib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  const std::string key = std::string(field) + ":";
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+  return -1;
+}
+
+// How far one unpack raises the process's resident size above what it held
+// before, in MiB, or -1. Measured in a child process whose freed heap went back
+// to the system first, so that every byte the unpack takes is counted, and the
+// timed loop's allocator is left as it was.
+double unpack_peak_mib(const forge::Bytes& package) {
+  int pipe_ends[2];
+  if (pipe(pipe_ends) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    malloc_trim(0);
+    long rise = -1;
+    // "5" starts the peak resident size again from the present one.
+    if (std::ofstream("/proc/self/clear_refs") << "5") {
+      const long before = status_kib("VmRSS");
+      const bool ok = updater_unpack(package.data(), package.size());
+      const long peak = status_kib("VmHWM");
+      if (ok && before >= 0 && peak >= 0) rise = peak - before;
+    }
+    updater_clear_unpacked();
+    const ssize_t written = write(pipe_ends[1], &rise, sizeof rise);
+    _exit(written == sizeof rise ? 0 : 1);
+  }
+  close(pipe_ends[1]);
+  long rise = -1;
+  if (child < 0 || read(pipe_ends[0], &rise, sizeof rise) != sizeof rise) rise = -1;
+  close(pipe_ends[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return rise < 0 ? -1 : static_cast<double>(rise) / 1024;
+}
+
 // 16 files of 4 MiB in a top folder; arg 0 a gzip-compressed tar, 1 a zip.
+// CPU time counts the kernel's part of the writes too; peak_mib is the
+// resident memory that one unpack adds at its height.
 void BM_UpdaterUnpack64MiB(benchmark::State& state) {
   forge::TempDir dir;
   std::snprintf(updater_context.program_folder, sizeof updater_context.program_folder, "%s/", dir.path().c_str());
@@ -51,6 +97,7 @@ void BM_UpdaterUnpack64MiB(benchmark::State& state) {
     tar.push_back(forge::TarEntry{name, std::move(data)});
   }
   const forge::Bytes package = state.range(0) == 0 ? forge::gzip(forge::build_tar(tar)) : forge::build_zip(zip);
+  state.counters["peak_mib"] = unpack_peak_mib(package);
   for (auto _ : state) {
     if (!updater_unpack(package.data(), package.size())) state.SkipWithError("the package did not unpack");
   }

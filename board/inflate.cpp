@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -198,6 +199,10 @@ struct Bits {
   u8* out_start;
   u8* out;
   u8* out_end;
+  // A stream decoded a window at a time: the codes stop between two steps,
+  // with paused set, once less room than this is left (0: never).
+  ptrdiff_t pause_room;
+  bool paused;
 };
 
 inline u64 load64(const u8* p) {
@@ -448,6 +453,10 @@ template <bool bmi2>
 
   // Near the end of the input or of the output: every step tested.
   for (;;) {
+    if (out_end - out < s.pause_room) {
+      s.paused = true;
+      goto done;
+    }
     count &= 0xFF;
     if (!refill_careful(in, in_end, buffer, count, overread)) goto done;
     u32 e = lt[buffer & lmask];
@@ -738,4 +747,99 @@ bool inflate_raw(const u8* input, u64 input_length, u8* output, u64 expected_siz
   }
   // No bit past the input's end was taken, and the output is exactly full.
   return s.overread * 8 <= s.count && s.out == s.out_end;
+}
+
+namespace {
+
+// The window: the 32 KiB that a match may reach back into, then the piece
+// being decoded.
+constexpr u64 window_history = 32768;
+constexpr u64 window_size = 256 * 1024;
+constexpr ptrdiff_t longest_match = 258;
+constexpr ptrdiff_t longest_stored = 65535;
+
+}  // namespace
+
+struct InflateStream::Window {
+  Bits bits;
+  u64 expected;
+  u64 base = 0;  // the stream's offset of buffer[0]
+  // The codes of the block being decoded; none between blocks.
+  const u32* litlen = nullptr;
+  const u32* distance = nullptr;
+  bool final_block = false;
+  enum { decoding, whole, faulty } end = decoding;
+  DynamicTables tables;
+  u8 buffer[window_size];
+};
+
+InflateStream::InflateStream(const u8* input, u64 input_length, u64 expected_size)
+    : w_(new (std::nothrow) Window) {
+  if (w_ == nullptr) return;
+  w_->bits = Bits{input, input + input_length, 0, 0, 0, w_->buffer, w_->buffer, w_->buffer};
+  w_->expected = expected_size;
+}
+
+InflateStream::~InflateStream() = default;
+
+bool InflateStream::whole() const { return w_ != nullptr && w_->end == Window::whole; }
+
+bool InflateStream::next(const u8*& data, u64& size) {
+  if (w_ == nullptr || w_->end != Window::decoding) return false;
+  Window& w = *w_;
+  Bits& s = w.bits;
+  auto fault = [&w] {
+    w.end = Window::faulty;
+    return false;
+  };
+  const u64 filled = static_cast<u64>(s.out - w.buffer);
+  const u64 keep = std::min(filled, window_history);
+  std::memmove(w.buffer, s.out - keep, keep);
+  w.base += filled - keep;
+  s.out = w.buffer + keep;
+  // Short of the stream's end, the window stops where a step could overrun it;
+  // at the end, every bound is the one inflate_raw keeps.
+  const u64 to_end = w.expected - w.base;
+  const bool last = to_end <= window_size;
+  s.out_end = w.buffer + (last ? to_end : window_size);
+  s.pause_room = last ? 0 : longest_match;
+  u8* const piece = s.out;
+  for (;;) {
+    if (w.litlen != nullptr) {
+      const bool ok = decode_codes(s, w.litlen, w.distance);
+      if (s.paused) {
+        s.paused = false;
+        break;
+      }
+      if (!ok) return fault();
+      w.litlen = nullptr;
+      continue;
+    }
+    if (w.final_block) {
+      // No bit past the input's end was taken, and the output is exactly full.
+      if (!last || s.overread * 8 > s.count || s.out != s.out_end) return fault();
+      w.end = Window::whole;
+      break;
+    }
+    // A stored block is copied whole: it starts only where the largest fits.
+    if (!last && s.out_end - s.out < longest_stored) break;
+    u32 header;
+    if (!get_bits(s, 3, header)) return fault();
+    w.final_block = (header & 1) != 0;
+    const u32 type = header >> 1;
+    if (type == 0) {
+      if (!stored_block(s)) return fault();
+    } else if (type == 1) {
+      w.litlen = fixed_tables.litlen;
+      w.distance = fixed_tables.distance;
+    } else if (type == 2 && read_dynamic_tables(s, w.tables)) {
+      w.litlen = w.tables.litlen;
+      w.distance = w.tables.distance;
+    } else {
+      return fault();
+    }
+  }
+  data = piece;
+  size = static_cast<u64>(s.out - piece);
+  return size != 0 || w.end == Window::decoding;
 }

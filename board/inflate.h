@@ -1,12 +1,34 @@
 // Raw DEFLATE decoder (RFC 1951, no zlib or gzip framing) for callers that know
 // the exact size of what they expect.
 #pragma once
+#include <memory>
+
 #include "board/types.h"
 
 // True only when every block up to the final one decoded without fault and
 // exactly expected_size bytes were written. On false the output is undefined.
 // Bytes after the final block are ignored. Safe to call from several threads.
 bool inflate_raw(const u8* input, u64 input_length, u8* output, u64 expected_size);
+
+// The same decoding a window at a time, for output too large to hold whole:
+// each piece follows the last, and the 32 KiB before it stay for the matches.
+// The faults and the size are judged exactly as inflate_raw judges them.
+class InflateStream {
+ public:
+  InflateStream(const u8* input, u64 input_length, u64 expected_size);
+  ~InflateStream();
+  InflateStream(const InflateStream&) = delete;
+  InflateStream& operator=(const InflateStream&) = delete;
+  // The next piece of the output, readable until the next call; false once the
+  // stream has ended, whole or not.
+  bool next(const u8*& data, u64& size);
+  // Every block up to the final one decoded to exactly the expected size.
+  bool whole() const;
+
+ private:
+  struct Window;
+  std::unique_ptr<Window> w_;
+};
 
 // A canonical Huffman code: the number of codes of each length and the symbols
 // in code order.

@@ -4,8 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "board/crc32.h"
@@ -16,6 +22,7 @@
 namespace {
 
 constexpr std::size_t longest_name = 511;
+constexpr std::size_t staging_buffer = 1 << 18;
 
 std::uint32_t le16(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
 std::uint32_t le32(const unsigned char* p) { return le16(p) | le16(p + 2) << 16; }
@@ -37,17 +44,25 @@ std::string update_new_path(const std::string& name) {
   return std::string(updater_context.program_folder) + "update_new/" + name;
 }
 
-// A file found by a walk, once its name is clean and it is within the limits.
-bool add_file(std::vector<UnpackEntry>& files, const std::string& raw, const unsigned char* data,
-              std::size_t packed_size, std::size_t size, int method, bool executable) {
-  std::string name;
-  const UpdaterName kind = updater_clean_name(raw.data(), raw.size(), name);
+// A file found by a walk (its name still to be set), once its name is clean
+// and it is within the limits.
+bool add_file(std::vector<UnpackEntry>& files, const std::string& raw, UnpackEntry file) {
+  const UpdaterName kind = updater_clean_name(raw.data(), raw.size(), file.name);
   if (kind == UpdaterName::folder) return true;
-  if (kind == UpdaterName::refused || files.size() >= updater_most_files || size > updater_file_limit) return false;
-  std::uint64_t total = size;
+  if (kind == UpdaterName::refused || files.size() >= updater_most_files || file.size > updater_file_limit) return false;
+  std::uint64_t total = file.size;
   for (const UnpackEntry& f : files) total += f.size;
   if (total > updater_unpacked_limit) return false;
-  files.push_back(UnpackEntry{name, data, packed_size, size, method, executable});
+  files.push_back(std::move(file));
+  return true;
+}
+
+bool write_all(int fd, const unsigned char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    const ssize_t n = write(fd, data + done, size - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
   return true;
 }
 
@@ -87,6 +102,295 @@ unsigned char* unpacked_bytes(const UnpackEntry& f, bool* own) {
     out = nullptr;
   }
   return out;
+}
+
+// The bytes of a tar's files while the package is judged, in the program's
+// folder: each in a file of its own that has no name (O_TMPFILE), given its
+// name once the package is judged; where the file system has no such files,
+// one after another in one file that loses its name at once, and copied out.
+// Whatever was not placed is gone with this.
+class UnpackStaging {
+ public:
+  UnpackStaging() = default;
+  ~UnpackStaging();
+  UnpackStaging(const UnpackStaging&) = delete;
+  UnpackStaging& operator=(const UnpackStaging&) = delete;
+  // Starts another file, the next number; false when no file can be made.
+  bool begin(std::size_t& number);
+  // More bytes of the file begun last, and the end of its bytes.
+  bool append(const unsigned char* data, std::size_t size);
+  bool end();
+  // Makes target (absent or a regular file) of file number's size bytes with mode.
+  bool place(std::size_t number, std::uint64_t size, const std::string& target, unsigned mode) const;
+
+ private:
+  struct Staged {
+    int fd;
+    std::uint64_t at;  // where its bytes begin
+    bool alone;        // the file is its own, and may take the name
+  };
+  std::vector<Staged> files_;
+  int shared_ = -1;
+  // The bytes go out a whole buffer at a time, at offsets that are multiples
+  // of its size, which the page cache takes in large pieces.
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t buffered_ = 0;
+};
+
+// A pax extended header's records, "<length> <key>=<value>\n", read in turn;
+// a path record names the next entry. False when set_pending refuses a name.
+bool pax_records(const unsigned char* body, std::uint64_t size, const std::function<bool(const std::string&)>& set_pending) {
+  for (std::uint64_t r = 0; r < size;) {
+    const unsigned char* record = body + r;
+    const std::uint64_t left = size - r;
+    std::uint64_t length = 0;
+    for (std::uint64_t k = 0; k < left && record[k] >= '0' && record[k] <= '9' && length <= left; k++)
+      length = length * 10 + (record[k] - '0');
+    if (length == 0 || length > left) break;
+    const void* blank = std::memchr(record, ' ', length);
+    if (blank != nullptr) {
+      const std::uint64_t key = static_cast<const unsigned char*>(blank) - record + 1;
+      if (length - key >= 5 && std::memcmp(record + key, "path=", 5) == 0) {
+        std::uint64_t value_end = length;
+        if (record[value_end - 1] == '\n') value_end--;
+        const std::uint64_t value = key + 5;
+        if (!set_pending(std::string(reinterpret_cast<const char*>(record + value),
+                                     value_end > value ? value_end - value : 0)))
+          return false;
+      }
+    }
+    r += length;
+  }
+  return true;
+}
+
+// A tar archive walked as its bytes arrive, a piece at a time. Its size is
+// known from the start, so each header is judged once its 512 bytes are in; a
+// file's bytes go to the staging, a long name's (its first 512 bytes: a
+// longer name is refused) and a pax header's are kept until their entry ends.
+class TarWalk {
+ public:
+  TarWalk(std::uint64_t size, std::vector<UnpackEntry>& files, UnpackStaging& staging)
+      : size_(size), files_(files), staging_(staging) {}
+  // The archive's next bytes; false once it is refused. Bytes after its end
+  // are passed over.
+  bool take(const unsigned char* p, std::size_t n) {
+    while (n != 0 && part_ != Part::end) {
+      if (part_ == Part::header) {
+        if (have_ == 0 && size_ - at_ < 512) {
+          part_ = Part::end;
+          break;
+        }
+        const std::size_t k = std::min(n, 512 - have_);
+        std::memcpy(header_ + have_, p, k);
+        have_ += k;
+        p += k;
+        n -= k;
+        if (have_ == 512 && !header_in()) return false;
+        continue;
+      }
+      const std::size_t k = static_cast<std::size_t>(std::min<std::uint64_t>(n, left_));
+      if (part_ == Part::body) {
+        if (staged_) {
+          if (!staging_.append(p, k)) return false;
+        } else if (type_ == 'L' || type_ == 'x') {
+          kept_.append(reinterpret_cast<const char*>(p), type_ == 'x' ? k : std::min(k, 512 - kept_.size()));
+        }
+      }
+      p += k;
+      n -= k;
+      left_ -= k;
+      if (left_ != 0) continue;
+      if (part_ == Part::padding) part_ = Part::header;
+      else if (!body_in()) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool header_in() {
+    const unsigned char* h = header_;
+    have_ = 0;
+    entry_size_ = octal(h + 124, 12);
+    if (h[0] == 0) {
+      part_ = Part::end;
+      return true;
+    }
+    if (entry_size_ > size_ - at_ - 512) return false;
+    std::string name;
+    if (has_pending_) {
+      name = pending_;
+      has_pending_ = false;
+    } else if (std::memcmp(h + 257, "ustar\0" "00", 8) == 0 && h[345] != 0) {
+      // Only POSIX ustar has a prefix there; old GNU headers keep times at +345.
+      name = field(h + 345, 155) + "/" + field(h, 100);
+    } else {
+      name = field(h, 100);
+    }
+    type_ = h[156];
+    staged_ = false;
+    if (type_ == '0' || type_ == 0) {
+      const std::size_t listed = files_.size();
+      if (!add_file(files_, name, UnpackEntry{{}, nullptr, entry_size_, entry_size_, 0, (octal(h + 100, 8) & 0111) != 0}))
+        return false;
+      // A file's name that is a folder's is passed over.
+      staged_ = files_.size() > listed;
+      if (staged_ && !staging_.begin(files_.back().staged)) return false;
+    }
+    kept_.clear();
+    left_ = entry_size_;
+    part_ = Part::body;
+    return left_ != 0 || body_in();
+  }
+
+  bool body_in() {
+    // A long name cut to its first 511 bytes would name another file.
+    auto set_pending = [this](const std::string& name) {
+      pending_ = name;
+      has_pending_ = true;
+      return name.size() <= longest_name;
+    };
+    if (type_ == 'L' && !set_pending(field(reinterpret_cast<const unsigned char*>(kept_.data()), kept_.size())))
+      return false;
+    if (type_ == 'x' && !pax_records(reinterpret_cast<const unsigned char*>(kept_.data()), kept_.size(), set_pending))
+      return false;
+    // Folders, links, global headers and devices are passed over.
+    const std::uint64_t rounded = (entry_size_ + 511) / 512 * 512;
+    if (rounded > size_ - at_ - 512) {
+      part_ = Part::end;
+      return true;
+    }
+    at_ += 512 + rounded;
+    left_ = rounded - entry_size_;
+    part_ = left_ != 0 ? Part::padding : Part::header;
+    return true;
+  }
+
+  enum class Part { header, body, padding, end };
+  const std::uint64_t size_;
+  std::vector<UnpackEntry>& files_;
+  UnpackStaging& staging_;
+  Part part_ = Part::header;
+  std::uint64_t at_ = 0;  // where the present entry's header starts
+  unsigned char header_[512];
+  std::size_t have_ = 0;  // of the header's bytes
+  std::uint64_t entry_size_ = 0;
+  std::uint64_t left_ = 0;  // of the body's or the padding's bytes
+  unsigned char type_ = 0;
+  bool staged_ = false;  // the body is a listed file's
+  std::string kept_;
+  std::string pending_;
+  bool has_pending_ = false;
+};
+
+// Creates target with mode, whatever the umask, and has fill write its bytes;
+// a file that fails is removed.
+bool create_file(const std::string& target, unsigned mode, const std::function<bool(int fd)>& fill) {
+  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  bool ok = fchmod(fd, mode) == 0 && fill(fd);
+  ok = close(fd) == 0 && ok;
+  if (!ok) unlink(target.c_str());
+  return ok;
+}
+
+// The file of a package's name under update_new/, made by make (with the
+// target path and the mode) and listed; false when the name is refused, 256
+// files were written or the file cannot be made.
+bool write_unpacked(const char* name, bool executable,
+                    const std::function<bool(const std::string& target, unsigned mode)>& make) {
+  UpdaterContext& c = updater_context;
+  std::string cleaned;
+  const UpdaterName kind = updater_clean_name(name, std::strlen(name), cleaned);
+  if (kind != UpdaterName::file) return kind == UpdaterName::folder;
+  if (c.unpacked_files.size() >= updater_most_files) return false;
+  const std::string target = update_new_path(cleaned);
+  if (target.size() > 1699) return false;
+  updater_make_folders(target.c_str());
+  if (!make(target, executable ? 0755 : 0644)) return false;
+  c.unpacked_files.push_back(cleaned);
+  return true;
+}
+
+UnpackStaging::~UnpackStaging() {
+  for (const Staged& f : files_)
+    if (f.alone) close(f.fd);
+  if (shared_ >= 0) close(shared_);
+}
+
+bool UnpackStaging::begin(std::size_t& number) {
+  if (!end()) return false;
+  if (buffer_ == nullptr) buffer_.reset(new (std::nothrow) unsigned char[staging_buffer]);
+  if (buffer_ == nullptr) return false;
+  const char* folder = updater_context.program_folder[0] != 0 ? updater_context.program_folder : ".";
+  int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    files_.push_back(Staged{fd, 0, true});
+  } else {
+    if (shared_ < 0) {
+      std::string path = std::string(updater_context.program_folder) + "korvalis_unpack_XXXXXX";
+      shared_ = mkostemp(path.data(), O_CLOEXEC);
+      if (shared_ < 0) return false;
+      unlink(path.c_str());
+    }
+    const off_t at = lseek(shared_, 0, SEEK_END);
+    if (at < 0) return false;
+    files_.push_back(Staged{shared_, static_cast<std::uint64_t>(at), false});
+  }
+  number = files_.size() - 1;
+  return true;
+}
+
+bool UnpackStaging::append(const unsigned char* data, std::size_t size) {
+  if (files_.empty()) return false;
+  while (size != 0) {
+    const std::size_t k = std::min(size, staging_buffer - buffered_);
+    std::memcpy(buffer_.get() + buffered_, data, k);
+    buffered_ += k;
+    data += k;
+    size -= k;
+    if (buffered_ == staging_buffer && !end()) return false;
+  }
+  return true;
+}
+
+bool UnpackStaging::end() {
+  const bool ok = buffered_ == 0 || write_all(files_.back().fd, buffer_.get(), buffered_);
+  buffered_ = 0;
+  return ok;
+}
+
+bool UnpackStaging::place(std::size_t number, std::uint64_t size, const std::string& target, unsigned mode) const {
+  const Staged& f = files_[number];
+  if (f.alone && fchmod(f.fd, mode) == 0) {
+    // Its bytes are written once: the file takes the name.
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", f.fd);
+    struct stat st;
+    const bool free_name = lstat(target.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && unlink(target.c_str()) == 0);
+    if (free_name && linkat(AT_FDCWD, path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+  }
+  return create_file(target, mode, [&](int to) {
+    off_t from = static_cast<off_t>(f.at);
+    std::uint64_t left = size;
+    while (left != 0) {
+      const ssize_t n = copy_file_range(f.fd, &from, to, nullptr, left, 0);
+      if (n > 0) {
+        left -= static_cast<std::uint64_t>(n);
+        continue;
+      }
+      if (n == 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)) return false;
+      // A kernel or file system that cannot copy in place: through a buffer.
+      unsigned char buffer[65536];
+      while (left != 0) {
+        const ssize_t got = pread(f.fd, buffer, std::min<std::uint64_t>(left, sizeof buffer), from);
+        if (got <= 0 || !write_all(to, buffer, static_cast<std::size_t>(got))) return false;
+        from += got;
+        left -= static_cast<std::uint64_t>(got);
+      }
+    }
+    return true;
+  });
 }
 
 }  // namespace
@@ -178,77 +482,20 @@ bool updater_unzip(const unsigned char* data, std::size_t size, std::vector<Unpa
     const std::uint64_t start = std::uint64_t{local} + 30 + le16(data + local + 26) + le16(data + local + 28);
     if (start > size || size - start < packed || unpacked > updater_file_limit) return false;
     if (method == 0 ? packed != unpacked : method != 8) return false;
-    if (!add_file(files, name, data + start, packed, unpacked, static_cast<int>(method), (mode & 0111) != 0))
+    if (!add_file(files, name, UnpackEntry{{}, data + start, packed, unpacked, static_cast<int>(method), (mode & 0111) != 0}))
       return false;
   }
   return true;
 }
 
-bool updater_untar(const unsigned char* data, std::size_t size, std::vector<UnpackEntry>& files) {
-  std::string pending;
-  bool has_pending = false;
-  // A long name cut to its first 511 bytes would name another file.
-  auto set_pending = [&](const std::string& name) {
-    pending = name;
-    has_pending = true;
-    return name.size() <= longest_name;
-  };
-  for (std::size_t at = 0; size - at >= 512;) {
-    const unsigned char* h = data + at;
-    const std::uint64_t entry_size = octal(h + 124, 12);
-    if (h[0] == 0) return true;
-    if (entry_size > size - at - 512) return false;
-    const unsigned char* body = h + 512;
-    std::string name;
-    if (has_pending) {
-      name = pending;
-      has_pending = false;
-    } else if (std::memcmp(h + 257, "ustar\0" "00", 8) == 0 && h[345] != 0) {
-      // Only POSIX ustar has a prefix there; old GNU headers keep times at +345.
-      name = field(h + 345, 155) + "/" + field(h, 100);
-    } else {
-      name = field(h, 100);
-    }
-    const unsigned char type = h[156];
-    if (type == '0' || type == 0) {
-      if (!add_file(files, name, body, entry_size, entry_size, 0, (octal(h + 100, 8) & 0111) != 0)) return false;
-    } else if (type == 'L') {
-      if (!set_pending(field(body, entry_size))) return false;
-    } else if (type == 'x') {
-      // Records "<length> <key>=<value>\n".
-      for (std::uint64_t r = 0; r < entry_size;) {
-        const unsigned char* record = body + r;
-        const std::uint64_t left = entry_size - r;
-        std::uint64_t length = 0;
-        for (std::uint64_t k = 0; k < left && record[k] >= '0' && record[k] <= '9' && length <= left; k++)
-          length = length * 10 + (record[k] - '0');
-        if (length == 0 || length > left) break;
-        const void* blank = std::memchr(record, ' ', length);
-        if (blank != nullptr) {
-          const std::uint64_t key = static_cast<const unsigned char*>(blank) - record + 1;
-          if (length - key >= 5 && std::memcmp(record + key, "path=", 5) == 0) {
-            std::uint64_t value_end = length;
-            if (record[value_end - 1] == '\n') value_end--;
-            const std::uint64_t value = key + 5;
-            if (!set_pending(std::string(reinterpret_cast<const char*>(record + value),
-                                         value_end > value ? value_end - value : 0)))
-              return false;
-          }
-        }
-        r += length;
-      }
-    }
-    // Folders, links, global headers and devices are passed over.
-    const std::uint64_t rounded = (entry_size + 511) / 512 * 512;
-    if (rounded > size - at - 512) return true;
-    at += 512 + rounded;
-  }
-  return true;
-}
+namespace {
 
-unsigned char* updater_gunzip(const unsigned char* data, std::size_t size, std::size_t* out_size) {
-  *out_size = 0;
-  if (size < 18 || data[0] != 0x1F || data[1] != 0x8B || data[2] != 8) return nullptr;
+// The files of the one member of a gzip file holding a tar, appended to files,
+// their bytes put in staging; false for a damaged archive or a refused name.
+// The member counts only when its trailer's size and CRC-32 are those of the
+// inflated bytes.
+bool untar_gz(const unsigned char* data, std::size_t size, UnpackStaging& staging, std::vector<UnpackEntry>& files) {
+  if (size < 18 || data[0] != 0x1F || data[1] != 0x8B || data[2] != 8) return false;
   const unsigned flags = data[3];
   std::uint64_t at = 10;
   if (flags & 0x04) at = 12 + std::uint64_t{le16(data + 10)};
@@ -258,20 +505,24 @@ unsigned char* updater_gunzip(const unsigned char* data, std::size_t size, std::
     at++;
   }
   if (flags & 0x02) at += 2;
-  if (at > size || size - at < 8) return nullptr;
+  if (at > size || size - at < 8) return false;
   const std::uint32_t crc = le32(data + size - 8), length = le32(data + size - 4);
-  if (length == 0 || length > updater_file_limit) return nullptr;
-  auto* out = static_cast<unsigned char*>(std::malloc(length));
-  if (out == nullptr) return nullptr;
+  if (length == 0 || length > updater_file_limit) return false;
+  InflateStream tar(data + at, size - 8 - at, length);
+  TarWalk walk(length, files, staging);
+  std::uint32_t tar_crc = 0;
+  const u8* piece;
+  u64 piece_size;
+  while (tar.next(piece, piece_size)) {
+    tar_crc = crc32_update(tar_crc, piece, piece_size);
+    if (!walk.take(piece, piece_size)) return false;
+  }
   // The trailer is the last member's: a file of more members than this one,
   // which the single inflate would read only in part, gives another CRC-32.
-  if (!inflate_raw(data + at, size - 8 - at, out, length) || crc32_update(0, out, length) != crc) {
-    std::free(out);
-    return nullptr;
-  }
-  *out_size = length;
-  return out;
+  return tar.whole() && tar_crc == crc && staging.end();
 }
+
+}  // namespace
 
 void updater_make_folders(const char* path) {
   const std::size_t from = std::strlen(updater_context.program_folder);
@@ -283,30 +534,9 @@ void updater_make_folders(const char* path) {
 }
 
 bool updater_write_unpacked_file(const char* name, const unsigned char* data, std::size_t size, bool executable) {
-  UpdaterContext& c = updater_context;
-  std::string cleaned;
-  const UpdaterName kind = updater_clean_name(name, std::strlen(name), cleaned);
-  if (kind != UpdaterName::file) return kind == UpdaterName::folder;
-  if (c.unpacked_files.size() >= updater_most_files) return false;
-  const std::string target = update_new_path(cleaned);
-  if (target.size() > 1699) return false;
-  updater_make_folders(target.c_str());
-  const mode_t mode = executable ? 0755 : 0644;
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  bool ok = fchmod(fd, mode) == 0;  // whatever the umask
-  for (std::size_t done = 0; ok && done < size;) {
-    const ssize_t n = write(fd, data + done, size - done);
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  ok = close(fd) == 0 && ok;
-  if (!ok) {
-    unlink(target.c_str());
-    return false;
-  }
-  c.unpacked_files.push_back(cleaned);
-  return true;
+  return write_unpacked(name, executable, [&](const std::string& target, unsigned mode) {
+    return create_file(target, mode, [&](int fd) { return write_all(fd, data, size); });
+  });
 }
 
 void updater_clear_unpacked() {
@@ -328,26 +558,33 @@ bool updater_unpack(const unsigned char* data, std::size_t size) {
   c.unpacked_files.clear();
   c.top_folder_length = 0;
   std::vector<UnpackEntry> files;
-  unsigned char* tar = nullptr;
+  UnpackStaging staging;
   bool ok = false;
   if (size >= 4 && le32(data) == 0x04034B50) {
     ok = updater_unzip(data, size, files);
   } else if (size >= 18 && data[0] == 0x1F && data[1] == 0x8B && data[2] == 8) {
-    std::size_t tar_size = 0;
-    tar = updater_gunzip(data, size, &tar_size);
-    ok = tar != nullptr && updater_untar(tar, tar_size, files);
+    ok = untar_gz(data, size, staging, files);
   }
   // Every name is judged before the first file is written.
   ok = ok && !files.empty() && names_installable(files);
   for (std::size_t k = 0; ok && k < files.size(); k++) {
     // The program is closing: the rest is not written.
-    if (updater_cancel.load(std::memory_order_acquire)) ok = false;
+    if (updater_cancel.load(std::memory_order_acquire)) {
+      ok = false;
+      break;
+    }
+    const UnpackEntry& f = files[k];
+    if (f.data == nullptr) {
+      ok = write_unpacked(f.name.c_str(), f.executable, [&](const std::string& target, unsigned mode) {
+        return staging.place(f.staged, f.size, target, mode);
+      });
+      continue;
+    }
     bool own = false;
-    unsigned char* bytes = ok ? unpacked_bytes(files[k], &own) : nullptr;
-    ok = bytes != nullptr && updater_write_unpacked_file(files[k].name.c_str(), bytes, files[k].size, files[k].executable);
+    unsigned char* bytes = unpacked_bytes(f, &own);
+    ok = bytes != nullptr && updater_write_unpacked_file(f.name.c_str(), bytes, f.size, f.executable);
     if (own) std::free(bytes);
   }
-  std::free(tar);
   c.top_folder_length = top_folder(c.unpacked_files);
   return ok && !c.unpacked_files.empty();
 }

@@ -1,7 +1,8 @@
 // The download of the release's package, its SHA-256 check and its unpacking
 // into update_new/ of the program's folder. A package is read whole and every
 // name judged before the first file is written; nothing is written unless the
-// digest matched.
+// digest matched. A gzip-compressed tar is inflated a window at a time, never
+// whole: its files' bytes wait in files without a name until the judgement.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,8 @@ inline constexpr std::uint64_t updater_file_limit = 268435456;
 inline constexpr std::uint64_t updater_unpacked_limit = 1073741824;
 
 // A file of an archive as the walk finds it: its cleaned name and its bytes,
-// stored (method 0) or deflated (method 8).
+// stored (method 0) or deflated (method 8) in the package, or, with no data,
+// a tar's, the file number staged among those its unpacking put aside.
 struct UnpackEntry {
   std::string name;
   const unsigned char* data;
@@ -22,6 +24,7 @@ struct UnpackEntry {
   std::size_t size;
   int method;
   bool executable;  // created 0755, else 0644
+  std::size_t staged = 0;
 };
 
 // Starts "updater download" when an update is offered, or after a failed
@@ -32,15 +35,9 @@ void updater_download_thread();
 // Unpacks a zip or a gzip-compressed tar into update_new/ (what the last unpack
 // wrote goes first); true when at least one file was written and none refused.
 bool updater_unpack(const unsigned char* data, std::size_t size);
-// The files of a zip (by its central directory) or of a tar (ustar, GNU long
-// names, pax path records), appended to files; false for a damaged archive or
-// a refused name.
+// The files of a zip (by its central directory), appended to files; false for
+// a damaged archive or a refused name.
 bool updater_unzip(const unsigned char* data, std::size_t size, std::vector<UnpackEntry>& files);
-bool updater_untar(const unsigned char* data, std::size_t size, std::vector<UnpackEntry>& files);
-// The one member of a gzip file, inflated (malloc's buffer, freed by the
-// caller), with its size; none unless it is whole and its trailer's size and
-// CRC-32 are those of the inflated bytes.
-unsigned char* updater_gunzip(const unsigned char* data, std::size_t size, std::size_t* out_size);
 
 // What a name of a package is.
 enum class UpdaterName { file, folder, refused };

@@ -554,4 +554,104 @@ TEST(Inflate, FaultsInTheMiddleOfALongBlock) {
   }
 }
 
+// The pieces of a stream decoded a window at a time, joined; whole() at the end.
+struct Pieces {
+  Bytes joined;
+  bool whole = false;
+  u64 span = 0;  // from the lowest byte of any piece to the highest
+};
+
+Pieces inflate_in_pieces(const Bytes& in, u64 size) {
+  Bytes input(in);
+  InflateStream stream(input.data(), input.size(), size);
+  Pieces p;
+  const u8* piece;
+  u64 n;
+  const u8* low = nullptr;
+  const u8* high = nullptr;
+  while (stream.next(piece, n)) {
+    p.joined.insert(p.joined.end(), piece, piece + n);
+    if (low == nullptr || piece < low) low = piece;
+    if (high == nullptr || piece + n > high) high = piece + n;
+  }
+  p.whole = stream.whole();
+  p.span = static_cast<u64>(high - low);
+  return p;
+}
+
+// 32 KiB of literals, then only matches that reach back the whole 32 KiB, of
+// lengths 258, 3 and 10 in turn, to about 1.2 MB.
+Bytes farthest_matches(Bytes* expected) {
+  BitWriter w;
+  w.put(1, 1);
+  w.put(1, 2);
+  *expected = random_bytes(32768, 7);
+  for (u8 b : *expected) w.fixed(b);
+  const u32 symbols[] = {285, 257, 264}, lengths[] = {258, 3, 10};
+  for (u32 k = 0; expected->size() < 1200000; k++) {
+    w.fixed(symbols[k % 3]);
+    w.code(29, 5);       // distance 24577 + 13 extra bits
+    w.put(32768 - 24577, 13);
+    for (u32 i = 0; i < lengths[k % 3]; i++) expected->push_back((*expected)[expected->size() - 32768]);
+  }
+  w.fixed(256);
+  return w.out;
+}
+
+// Streams far longer than a window, of every block kind, come out whole and
+// exactly, through a window of less than 1 MiB, and only at their exact size.
+TEST(InflateStream, LongStreamsComeOutWholeThroughOneWindow) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    Bytes packed;
+  };
+  std::vector<Case> cases;
+  const Bytes text = text_like(1100000), noise = random_bytes(1100000, 3), zeros(2000000, 0);
+  cases.push_back({"text, level 1", text, forge::deflate_raw(text, 1)});
+  cases.push_back({"text, level 9", text, forge::deflate_raw(text, 9)});
+  cases.push_back({"text, fixed codes", text, forge::deflate_raw(text, 6, Z_FIXED)});
+  cases.push_back({"text, stored blocks", text, forge::deflate_raw(text, 0)});
+  cases.push_back({"random bytes", noise, forge::deflate_raw(noise, 6)});
+  cases.push_back({"zeros", zeros, forge::deflate_raw(zeros, 9)});
+  Bytes far;
+  const Bytes far_packed = farthest_matches(&far);
+  cases.push_back({"matches 32768 back", far, far_packed});
+  cases.push_back({"one byte", {0x42}, forge::deflate_raw({0x42}, 6)});
+  cases.push_back({"empty", {}, forge::deflate_raw({}, 6)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Pieces p = inflate_in_pieces(c.packed, c.data.size());
+    EXPECT_TRUE(p.whole);
+    EXPECT_TRUE(p.joined == c.data);
+    EXPECT_LT(p.span, 1u << 20);
+    EXPECT_FALSE(inflate_in_pieces(c.packed, c.data.size() + 1).whole);
+    if (!c.data.empty()) {
+      EXPECT_FALSE(inflate_in_pieces(c.packed, c.data.size() - 1).whole);
+    }
+  }
+}
+
+// Cut or damaged, a long stream is judged as inflate_raw judges it, and what
+// both decode is the same.
+TEST(InflateStream, DamagedStreamsAreJudgedAsWholeOnes) {
+  const Bytes text = text_like(700000);
+  const Bytes packed[] = {forge::deflate_raw(text, 6), forge::deflate_raw(text, 0), forge::deflate_raw(text, 6, Z_FIXED)};
+  for (const Bytes& p : packed)
+    for (size_t cut : {size_t{0}, size_t{1}, p.size() / 3, p.size() / 2, p.size() - 9, p.size() - 1})
+      EXPECT_FALSE(inflate_in_pieces(Bytes(p.begin(), p.begin() + static_cast<long>(cut)), text.size()).whole) << cut;
+  std::mt19937 rng(99);
+  for (int round = 0; round < 60; round++) {
+    Bytes m = packed[round % 3];
+    for (int k = 0; k < 3; k++) m[rng() % m.size()] ^= static_cast<u8>(1u << (rng() % 8));
+    Bytes whole;
+    const bool raw_ok = inflate_exact(m, text.size(), &whole);
+    const Pieces p = inflate_in_pieces(m, text.size());
+    ASSERT_EQ(p.whole, raw_ok) << round;
+    if (raw_ok) {
+      ASSERT_TRUE(p.joined == whole) << round;
+    }
+  }
+}
+
 }  // namespace inflate_test

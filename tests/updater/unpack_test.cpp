@@ -3,6 +3,7 @@
 // download thread: digest first, then the unpack.
 #include "updater/unpack.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -273,6 +274,55 @@ TEST_F(UpdaterUnpack, NamesRefusedAndNamesKept) {
       }
       TearDown();
     }
+  }
+}
+
+// A gzip-compressed tar of some megabytes: every file comes out whole, those
+// whose headers lie deep in the inflated stream too, and a refusal met only at
+// the archive's end leaves nothing at all in the program's folder.
+TEST_F(UpdaterUnpack, LargeTarPackagesWholeOrNothing) {
+  auto noise = [](std::size_t n, u32 seed) {
+    Bytes b(n);
+    for (std::size_t k = 0; k < n; k++) b[k] = static_cast<u8>((k + seed) * 2654435761u >> 13);
+    return b;
+  };
+  const std::string long_path = "k/" + std::string(200, 'l');
+  const std::string pax_path = "k/by pax/" + std::string(130, 'p');
+  std::vector<TarEntry> tar = {TarEntry{"k/first", noise(1500007, 1)}, TarEntry{"k/empty", {}}};
+  for (const TarEntry& e : forge::tar_long_name(long_path, noise(300001, 2))) tar.push_back(e);
+  tar.push_back(TarEntry{"k/", {}, '5'});
+  for (const TarEntry& e : forge::tar_pax_path(pax_path, noise(700003, 3))) tar.push_back(e);
+  tar.push_back(TarEntry{"k/run", noise(1048576, 4), '0', 0755});
+  const Bytes package = tgz(tar);
+  const std::vector<std::string> names = {"k/first", "k/empty", long_path, pax_path, "k/run"};
+  const std::vector<const TarEntry*> files = {&tar[0], &tar[1], &tar[3], &tar[6], &tar[7]};
+  ASSERT_TRUE(updater_unpack(package.data(), package.size()));
+  EXPECT_EQ(updater_context.unpacked_files, names);
+  for (std::size_t k = 0; k < names.size(); k++) {
+    EXPECT_TRUE(forge::read_file(in_new(names[k])) == files[k]->data) << names[k];
+    EXPECT_EQ(mode_of(in_new(names[k])), names[k] == "k/run" ? 0755 : 0644) << names[k];
+  }
+
+  Bytes bad_crc = package;
+  bad_crc[bad_crc.size() - 8] ^= 1;
+  std::vector<TarEntry> twice = tar, kept = tar;
+  twice.push_back(TarEntry{"k/first", text("again")});
+  kept.push_back(TarEntry{"k/korvalis.ini", text("settings")});
+  const struct {
+    const char* what;
+    Bytes package;
+  } refused[] = {{"trailer CRC-32", bad_crc}, {"a name twice", tgz(twice)}, {"the user's settings", tgz(kept)}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    SetUp();
+    EXPECT_FALSE(updater_unpack(r.package.data(), r.package.size()));
+    std::vector<std::string> left;
+    if (DIR* folder = opendir(dir->path().c_str())) {
+      while (const dirent* e = readdir(folder))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) left.push_back(e->d_name);
+      closedir(folder);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{});
   }
 }
 
