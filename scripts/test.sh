@@ -3,6 +3,8 @@
 # users run it (Release) and with our code built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (the <program>_sanitized twins); the benchmarks are
 # built too. One build folder: the test files are compiled once for both.
+# Where Clang is installed, everything is also built by Clang (not run), so that
+# a warning only Clang gives fails here too.
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
@@ -10,4 +12,9 @@ jobs="$(nproc)"
 
 cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_SANITIZE=ON
 cmake --build "$root/build/test" -j "$jobs"
+if command -v clang++ > /dev/null; then
+  cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  cmake --build "$root/build/clang" -j "$jobs"
+fi
 ctest --test-dir "$root/build/test" -j "$jobs" --output-on-failure
