@@ -10,8 +10,8 @@ u64 report_clock() { return report_now; }
 void fps_test_report() {
   fps_meter_set_clock(&report_clock, 1000);
   report_now = 0;
-  fps_meter_frame(0, 17);
+  fps_meter_frame(0);
   report_now = 1000;
-  fps_meter_frame(983, 1000);
+  fps_meter_frame(983);
   fps_meter_set_clock(nullptr, 0);
 }
