@@ -114,9 +114,9 @@ bool destroyed(u32 e) { return (rd(entry_destroyed, e) & 0x80) != 0; }
 bool keeps_colour(u32 e) { return static_cast<i16>(rd(entry_word_28, e)) < 0; }
 bool frozen() { return rd(objects_frozen) != 0; }
 void colour(u32 e, u8 c) { wr(body_attributes_high, e, c); }
-u8 hits_of(u32 e) { return rd(body_flags_high, e) & (hit_bits_p1 | hit_bits_p2); }
+u8 hits_of(u32 e) { return rd(body_flags_high, e) & hit_bits_mask; }
 void clear_hits(u32 e) {
-  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
 }
 
 // An aim or pause count: 0 idle; else less one, and ended when it reaches 0.

@@ -178,7 +178,7 @@ template <int V>
 bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
   for (const u32 k : {0u, 4u, 6u}) {
     const u32 e = entry(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   }
   charge(cost::alu_w_ri * 3 + cost::jsr_a);
   award_hit<V>(hits, body);
@@ -574,7 +574,7 @@ void fight_frame(u32 slot, u32 body) {
     }
     u8 hits = 0;
     for (const u32 k : {0u, 4u, 6u}) {
-      hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & (hit_bits_p1 | hit_bits_p2));
+      hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_bits_mask);
       charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
       if (hits != 0) break;
     }

@@ -250,7 +250,7 @@ bool hits_and_colour(u32 slot, u32 body) {
     wr(body_attributes_high, body, core_colour);
     charge(cost::move_w_md);
   }
-  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2));
+  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_bits_mask);
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, core_colour);
@@ -261,7 +261,7 @@ bool hits_and_colour(u32 slot, u32 body) {
       charge(cost::move_w_md);
     }
   } else {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     charge(cost::alu_w_ri + cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x0F));

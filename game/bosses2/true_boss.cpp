@@ -74,7 +74,7 @@ bool colours_and_hits(u32 body) {
   if (colour_of(body, 1) == blink_colour) normal_colours(body);
   u8 hits = 0;
   for (const u8 k : hittable_entries) {
-    hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & (hit_bits_p1 | hit_bits_p2));
+    hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_bits_mask);
     charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
     if (hits != 0) break;
   }
@@ -88,7 +88,7 @@ bool colours_and_hits(u32 body) {
   }
   for (const u8 k : hittable_entries) {
     const u32 e = entry(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
   }
   charge(cost::jsr_a);

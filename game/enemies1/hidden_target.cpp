@@ -71,10 +71,10 @@ void enemy_update_10580(u32 slot, u32 body) {
   }
   if (end_once_seen_out_of_view(slot, body, seen_mark, slot)) return;
   // No hit sound, no points and no flash for a hit that leaves it standing.
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits != 0) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
     if (shot_down(body)) return killed<V>(slot, body, hits);
   }

@@ -104,7 +104,7 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
     wr(body_health, body, t.held_health);
     charge(cost::addq_w_a + cost::move_w_md);
     if (t.shielded) {
-      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
       wr(body_attributes_high, body, flyer_colour);
       charge(cost::alu_w_ri + cost::move_w_md);
       draw_flyer(body, t);

@@ -68,10 +68,10 @@ void homing_missile_update_40452(u32 slot, u32 body) {
   move_by_speed(body, d0, d1, flags);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (rd(body_x, body) >= edge_x) return end_missile(slot);
-  const u8 hits = rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
   if (hits != 0) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
     if (shot_down(body)) {
       charge(cost::move_w_ri + cost::jsr_a);

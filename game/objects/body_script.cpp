@@ -207,9 +207,9 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
     }
     // Rest: hidden, no longer hit, and the script goes on 32767 frames later.
     wr(body_attributes, body, u16{0});
-    wr(body_flags_high, body, static_cast<u8>(high & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(high & ~hit_bits_mask));
     wr(body_script_timer, body, u16{0x7FFF});
-    wr(body_flags_high, body, static_cast<u8>((high & 0xE7) | 0x01));
+    wr(body_flags_high, body, static_cast<u8>((high & ~hit_bits_mask) | 0x01));
     charge(cost::clr_w_i + cost::alu_w_ri + cost::move_w_rd + cost::bset_d + cost::rts);
     return body;
   }

@@ -606,6 +606,10 @@ BcdAddition add_bcd_score(u32 source_end, u32 destination_end, u32& count);
 // paid in full); the callers take them from the hit entry's byte +0 and clear them there.
 inline constexpr u8 hit_bits_p1 = 0x10;
 inline constexpr u8 hit_bits_p2 = 0x08;
+// Both hitters' bits of a body entry's byte +0 (body_hit_by_p1 | body_hit_by_p2
+// of its flags word; hit_by_p1, hit_by_p2): the hits an update reads with this
+// mask and clears with its complement.
+inline constexpr u8 hit_bits_mask = hit_bits_p1 | hit_bits_p2;
 inline constexpr u16 hit_sound = 0x225D;
 // A hit that does not destroy: its sound unless the entry's silent-hit bit is
 // set, then 10 points to each hitter (none while the boss is beaten).
