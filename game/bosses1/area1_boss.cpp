@@ -486,7 +486,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   reset_sound_requests();
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA736);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   charge(cost::bset_a);
   for (u32 k = 0; k <= 16; k++) {
     const u32 e = entry(body, k);
@@ -944,7 +944,7 @@ constexpr BossTimeLimit escape_limit{escape_timer, boss_state, escape_ran_out, 0
 
 template <int V>
 void area1_boss_init(u32 slot, u32 body) {
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   charge(cost::bset_a + cost::lea_a + cost::jsr_a);
   load_type_template(slot, body, rom_address<V>(part_records));
   place_object(slot, body);

@@ -132,7 +132,7 @@ void follow_core_and_draw(u32 body) {
 
 template <int V>
 void end_fight(u32 slot, u32 body) {
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   wr(large_enemy_count, u16{0});
   wr(beaten, slot, u16{1});
   charge(cost::bset_a + cost::clr_w_a + cost::move_w_md);
@@ -622,7 +622,7 @@ void area3_boss_init(u32 slot, u32 body) {
   wr(object_rom_data, slot, source);
   wr(body_tag, body, static_cast<u8>(rd(body_tag, body) - rd(rank)));
   wr(tracked_boss, body);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   charge(cost::move_l_rd + cost::move_w_ar + cost::alu_w_ra + cost::move_l_ra + cost::bset_a);
   wr(escape_timer, slot, u16{10800});
   wr(blast_frames, slot, u16{0});

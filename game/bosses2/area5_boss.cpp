@@ -65,7 +65,7 @@ void start_destruction(u32 slot, u32 body) {
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA736);
   wr(escort_blowup_signal, u16{1});
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   wr(body_attributes_high, body, core_colour);
   wr(body_health, body, u16{0xFFFF});
   wr(body_health, entry(body, 7), u16{0xFFFF});
@@ -437,7 +437,7 @@ void area5_boss_init(u32 slot, u32 body) {
   charge(cost::move_w_md * 2 + cost::clr_w_d * 2 + cost::move_w_md * 3 + cost::move_l_ri + cost::move_w_md * 3 +
          cost::clr_w_d + cost::clr_l_a);
   wr(tracked_boss, body);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   wr(escort_blowup_signal, u16{0});
   wr(boss_gun_open, u16{0});
   wr(late_boss_last_phase, u16{0});

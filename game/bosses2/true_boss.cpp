@@ -233,7 +233,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   wr(dying, slot, u16{240});
   charge(cost::move_w_md + cost::jsr_a);
   damage_all_bodies();
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   wr(body_sprite_code, entry(body, 3), u16{0x59D7});
   charge(cost::bset_a + cost::move_w_md + cost::move_l_ir + cost::jsr_a);
   start_boss_fade(rom_address<V>(defeat_fade));
@@ -385,7 +385,7 @@ void true_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   // The whole flags word cleared, then bit 0 (present).
   clear_boss_flags_word();
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   wr(object_rom_data, slot, source);
   wr(late_boss_phase, u16{0});
   wr(escort_blowup_signal, u16{0});

@@ -25,7 +25,6 @@ constexpr Field<u8> blink_left{25};
 // The body: the pickup kind and the mark that it may show itself.
 constexpr Field<u16> pickup_kind{28};
 constexpr Field<u16> marked{30};
-constexpr u8 boss_beaten = 0x02;
 constexpr u8 blink_frames = 0x0F;
 constexpr u8 blink_mask = 0x24;
 
@@ -57,7 +56,7 @@ template <int V>
 void enemy_update_10580(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & boss_beaten) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     charge(cost::jmp_a);
     end_object(slot);
     return;

@@ -174,7 +174,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) != 0) return run_blast_scripts<V>(slot, body, {1, 0});
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & 0x02) != 0) return blow_up<V>(slot, body, 0);
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) return blow_up<V>(slot, body, 0);
 
   // The start delay: the cover becomes hittable as it ends.
   const u16 delay = rd(start_delay, body);

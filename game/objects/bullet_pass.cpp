@@ -113,7 +113,7 @@ void run_enemy_bullets() {
   for (u32 i = 0; i < enemy_bullets.count; i++, bullet += enemy_bullets.size) {
     charge(i + 1 < enemy_bullets.count ? cost::lea_d + cost::dbra_loop : cost::lea_d + cost::dbra_exit);
     charge(cost::btst_a + cost::bcc_taken);
-    if ((rd(boss_flags) & 0x02) != 0) {
+    if ((rd(boss_flags) & boss_flag_beaten) != 0) {
       // The boss is beaten: every slot cleared, in use or not.
       wr(bullet_control, bullet, u16{0});
       charge(cost::clr_w_i);

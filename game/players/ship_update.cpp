@@ -126,7 +126,7 @@ void ship_movement_step(u32 slot, u32 ship) {
   else read_p1_controls(d0);
   wr(step_word, u16{0});
   charge(cost::lea_a * 2 + cost::clr_w_i + cost::btst_a);
-  if ((rd(boss_flags) & 0x02) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     // A beaten boss: the stick alone, and the ship cannot be destroyed.
     wr(controls, static_cast<u16>(rd(controls) & 0x0F0F));
     wr(ship_shield, ship, u8{255});
