@@ -523,7 +523,7 @@ void fight_frame(u32 slot, u32 body) {
       charge(cost::jsr_a + cost::bcc_taken);
       const PoolEntry pair = find_free_pair_entry();
       if (!pair.flags.c) {
-        ram_write32(pair.entry, body);
+        wr(pair_target, pair.entry, body);
         charge(cost::move_l_ri);
       }
       for (const u32 k : {0u, 4u, 6u}) {

@@ -162,7 +162,7 @@ void debug_display_update(u32, u32 body) {
       ItemRegisters regs{};
       charge(cost::moveq + cost::bsr);
       spawn_item<V>(regs, body);
-      ram_write32(pair_queue.at(0), body);  // the first long of pair_queue
+      wr(pair_target, pair_queue.at(0), body);
       charge(cost::move_l_ra);
     }
   } else {
