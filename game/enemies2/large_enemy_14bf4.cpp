@@ -176,7 +176,7 @@ void turret(u32 slot, u32 t, bool first) {
         charge(cost::move_w_md * 2);
       }
       charge(cost::move_l_dr + cost::move_l_ar + cost::alu_l_rr + cost::moveq + cost::jsr_a);
-      spawn_enemy_bullet<V>(0, direction, rd(body_position, t) + rom_read32(rom_address<V>(0x159A8)), 0, 0, slot);
+      spawn_enemy_bullet<V>(0, direction, rd(body_position, t) + program_tables<V>().rom_015988.lng(8), 0, 0, slot);
     }
     wr(body_sprite_code, t, u16{0x3795});
     charge(cost::move_w_md);
