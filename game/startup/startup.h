@@ -430,6 +430,7 @@ inline constexpr RamRecords sound_channel_table{0x101412, 8, 32};
 inline constexpr u32 music_record = sound_channel_table.at(4);
 inline constexpr u32 adpcm0 = 0xB00000;  // ADPCM chip 0's command port
 inline constexpr u32 adpcm1 = 0xB00010;  // ADPCM chip 1's
+inline constexpr u32 chip1_banks = 0xB00028;  // ADPCM chip 1's four bank registers
 inline constexpr u32 sound_script_table = 0x001304;
 inline constexpr u32 voice_word_table = 0x003946;
 
