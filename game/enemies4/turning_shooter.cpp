@@ -58,7 +58,7 @@ template <int V>
 void draw_shooter(u32 body) {
   const u32 tail = entry_at(body, 1);
   u8 head_low = static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip);
-  u8 tail_low = static_cast<u8>(rd(body_attributes_low, tail) & ~(attribute_vertical_flip | attribute_horizontal_flip));
+  u8 tail_low = static_cast<u8>(rd(body_attributes_low, tail) & ~attribute_flips);
   const u8 unfolded = sector_of(body);
   u8 h = unfolded;
   charge(cost::bset_d * 3 + cost::alu_w_ri + cost::bcc_taken);

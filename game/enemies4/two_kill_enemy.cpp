@@ -182,7 +182,7 @@ void enemy_init_1ff60(u32 slot, u32 body) {
   if (rd(body_y, body) >= 0x1E00) {
     wr(child_heading, slot, u8{60});
     wr(body_direction, body, u8{60});
-    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | 0x04));
+    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | attribute_vertical_flip));
     charge(cost::move_w_md * 2 + cost::bset_d);
   }
 }

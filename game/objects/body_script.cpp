@@ -157,7 +157,7 @@ void body_script_shift_y(u32 body, u32& script) {
   const u16 w = script_word(script);
   charge(cost::btst_d + cost::bcc_taken);
   // Vertically flipped entries move the other way.
-  const bool flipped = (rd(body_attributes_low, body) & 0x04) != 0;
+  const bool flipped = (rd(body_attributes_low, body) & attribute_vertical_flip) != 0;
   const u16 y = rd(body_y, body);
   wr(body_y, body, static_cast<u16>(flipped ? y - w : y + w));
   charge(cost::alu_w_ri + cost::bra);

@@ -304,7 +304,7 @@ void bullet_kind21_step(u32 bullet) {
   if (count_down_bullet_byte(bullet, bullet_byte_48)) {
     wr(bullet_byte_48, bullet, rd(bullet_byte_49, bullet));
     wr(bullet_sprite_code, bullet, static_cast<u16>(rd(bullet_sprite_code, bullet) ^ 0x000F));
-    wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ 0x0C));
+    wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ attribute_flips));
     charge(cost::move_w_dp + cost::alu_w_ri * 2);
   }
   charge(cost::rts);

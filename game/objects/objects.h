@@ -28,6 +28,7 @@ inline constexpr Field<u8> body_attributes_low{3};
 // The flip bits of the attribute's low byte (of a bullet's too).
 inline constexpr u8 attribute_vertical_flip = 0x04;  // also the mirror bit
 inline constexpr u8 attribute_horizontal_flip = 0x08;
+inline constexpr u8 attribute_flips = attribute_vertical_flip | attribute_horizontal_flip;
 inline constexpr Field<u16> body_sprite_code{4};
 inline constexpr Field<u16> body_x{6};      // board x, 1/64 pixel
 inline constexpr Field<u16> body_y{8};      // board y, 1/64 pixel
