@@ -114,9 +114,9 @@ bool destroyed(u32 e) { return (rd(entry_destroyed, e) & 0x80) != 0; }
 bool keeps_colour(u32 e) { return static_cast<i16>(rd(entry_word_28, e)) < 0; }
 bool frozen() { return rd(objects_frozen) != 0; }
 void colour(u32 e, u8 c) { wr(body_attributes_high, e, c); }
-u8 hits_of(u32 e) { return rd(body_flags_high, e) & (hit_bits_p1 | hit_bits_p2); }
+u8 hits_of(u32 e) { return rd(body_flags_high, e) & hit_bits_mask; }
 void clear_hits(u32 e) {
-  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
 }
 
 // An aim or pause count: 0 idle; else less one, and ended when it reaches 0.
@@ -486,7 +486,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   reset_sound_requests();
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA736);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   charge(cost::bset_a);
   for (u32 k = 0; k <= 16; k++) {
     const u32 e = entry(body, k);
@@ -944,7 +944,7 @@ constexpr BossTimeLimit escape_limit{escape_timer, boss_state, escape_ran_out, 0
 
 template <int V>
 void area1_boss_init(u32 slot, u32 body) {
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   charge(cost::bset_a + cost::lea_a + cost::jsr_a);
   load_type_template(slot, body, rom_address<V>(part_records));
   place_object(slot, body);

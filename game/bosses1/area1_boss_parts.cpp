@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr u32 part_records = 0x13A2E;  // the part table of the type 0x13A66
 constexpr Field<u16> part_variant{42};  // 2 or 3: no drop; 2 also leaves by the view
 constexpr Field<u8> motion_every_frame{63};
 
@@ -29,7 +28,7 @@ struct PartPlace {
 template <int V>
 void place_boss_part(u32 slot, u32 body, const PartPlace& p) {
   charge(cost::lea_a + cost::jsr_a);
-  load_body_template(slot, body, rom_address<V>(part_records));
+  load_body_template(slot, body, rom_address<V>(enemy_13a66_template));
   const u32 turret = entry_at(body, 1);
   wr(body_x_offset, turret, static_cast<u16>(rd(body_x_offset, turret) + 0x200));
   wr(part_variant, slot, p.variant);

@@ -104,7 +104,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   charge(cost::move_w_md * 7 + cost::alu_w_ri * 7 + cost::move_w_md * 6);
   charge(cost::move_l_ir + cost::jsr_a);
   award_kill(hits, 0x00210000);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   charge(cost::bset_a + cost::jsr_a);
   area2_boss_restore_colours(slot, body);
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | body_script_running));
@@ -791,7 +791,7 @@ KV_AREA2_FACING(area2_boss_facing_28078, 7)
 
 template <int V>
 void area2_boss_init(u32 slot, u32 body) {
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   charge(cost::bset_a + cost::lea_a + cost::jsr_a);
   load_type_template(slot, body, rom_address<V>(part_records));
   place_object(slot, body);

@@ -223,7 +223,7 @@ void kill(u32 slot, u32 body, u8 hits) {
   }
   charge(cost::move_w_md * 3 + cost::alu_w_ri * 5 + cost::move_l_ir + cost::jsr_a);
   award_kill(hits, 0x00440000);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   charge(cost::bset_a + cost::jsr_a);
   area4_boss_restore_colours(body);
   for (u32 n = 0; n < 8; n++) {
@@ -432,7 +432,7 @@ void area4_boss_restore_colours(u32 body) {
 
 template <int V>
 void area4_boss_init(u32 slot, u32 body) {
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   charge(cost::bset_a + cost::lea_a + cost::jsr_a);
   load_type_template(slot, body, rom_address<V>(part_records));
   place_object(slot, body);

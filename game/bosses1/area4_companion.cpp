@@ -289,7 +289,7 @@ template <int V>
 void core_hits(u32 slot, u32 body) {
   const u32 cap = entry(body, cap_entry);
   const u32 gun = entry(body, gun_entry);
-  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2));
+  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_bits_mask);
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_x_offset, cap, u16{0xFA00});
@@ -302,7 +302,7 @@ void core_hits(u32 slot, u32 body) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
   charge(cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
   if (colour_of(cap) == colour_warning) {
     colour(cap, colour_cap);
@@ -383,7 +383,7 @@ void side_part(u32 slot, u32 body, const Side& s) {
   }
   charge(cost::btst_a + cost::bcc_taken);
   if (!hittable(part)) return;
-  const u8 hits = static_cast<u8>(rd(body_flags_high, part) & (hit_bits_p1 | hit_bits_p2));
+  const u8 hits = static_cast<u8>(rd(body_flags_high, part) & hit_bits_mask);
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     colour(part, colour_normal);
@@ -392,7 +392,7 @@ void side_part(u32 slot, u32 body, const Side& s) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, part);
-  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~(hit_bits_p1 | hit_bits_p2)));
+  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~hit_bits_mask));
   charge(cost::alu_w_ri * 2 + cost::bcc_taken);
   if (colour_of(part) == colour_warning) {
     colour(part, colour_normal);

@@ -7,6 +7,8 @@
 // The late bosses also clear it as a word with the byte after it
 // (as<u16>(boss_flags), clear_boss_flags_word).
 inline constexpr RamByte boss_flags{0x108848};
+inline constexpr u8 boss_flag_present = 0x01;
+inline constexpr u8 boss_flag_beaten = 0x02;  // points are no longer awarded
 
 // ---- The area-1 boss ----------------------------------------------------------------
 // The body record of the boss in play, which the boss parts and the host's

@@ -186,7 +186,7 @@ bool hit_step(u32 slot, u32 body) {
     hits |= rd(body_flags_high, entry_at(body, k));
     charge(cost::alu_w_mr);
   }
-  hits &= hit_bits_p1 | hit_bits_p2;
+  hits &= hit_bits_mask;
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     set_colour(body, hull_colour);
@@ -196,7 +196,7 @@ bool hit_step(u32 slot, u32 body) {
   award_hit<V>(hits, body);
   for (u32 k = 0; k < 5; k++) {
     const u32 e = entry_at(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
   }
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x2F));

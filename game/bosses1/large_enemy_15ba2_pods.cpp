@@ -238,7 +238,7 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
   }
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (rd(body_attributes_high, pod) != burst_colour) {
-    const u8 hits = rd(body_flags_high, pod) & (hit_bits_p1 | hit_bits_p2);
+    const u8 hits = rd(body_flags_high, pod) & hit_bits_mask;
     charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
     if (hits == 0) {
       wr(body_attributes_high, pod, flying_colour);
@@ -246,7 +246,7 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
     } else {
       charge(cost::jsr_a);
       award_hit<V>(hits, pod);
-      wr(body_flags_high, pod, static_cast<u8>(rd(body_flags_high, pod) & ~(hit_bits_p1 | hit_bits_p2)));
+      wr(body_flags_high, pod, static_cast<u8>(rd(body_flags_high, pod) & ~hit_bits_mask));
       wr(body_attributes_high, pod, static_cast<u8>(rd(body_attributes_high, pod) ^ 0x24));
       charge(cost::alu_w_ri * 2 + cost::tst_w_d + cost::bcc_taken);
       if (shot_down(pod)) {

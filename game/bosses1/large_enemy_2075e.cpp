@@ -93,12 +93,12 @@ struct Wreck {
 template <int V>
 void part_frame(u32 slot, u32 body, u32 k) {
   const u32 e = entry_at(body, k);
-  const u8 hits = rd(body_flags_high, e) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits = rd(body_flags_high, e) & hit_bits_mask;
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) return set_colour(e, part_colour);
   charge(cost::jsr_a);
   award_hit<V>(hits, e);
-  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+  wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ 0x2D));
   charge(cost::alu_w_ri * 2);
   if (!shot_down(e)) return;
@@ -141,7 +141,7 @@ void core_frame(u32 slot, u32 body) {
   const u32 core = entry_at(body, 2), e3 = entry_at(body, 3);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags_high, core) & (body_hittable >> 8)) == 0) return;
-  const u8 hits = rd(body_flags_high, core) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits = rd(body_flags_high, core) & hit_bits_mask;
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     set_colour(core, part_colour);
@@ -151,7 +151,7 @@ void core_frame(u32 slot, u32 body) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, core);
-  wr(body_flags_high, core, static_cast<u8>(rd(body_flags_high, core) & ~(hit_bits_p1 | hit_bits_p2)));
+  wr(body_flags_high, core, static_cast<u8>(rd(body_flags_high, core) & ~hit_bits_mask));
   wr(body_attributes_high, core, static_cast<u8>(rd(body_attributes_high, core) ^ 0x2D));
   wr(body_attributes_high, e3, static_cast<u8>(rd(body_attributes_high, e3) ^ 0x2B));
   charge(cost::alu_w_ri * 3);

@@ -132,7 +132,7 @@ void follow_core_and_draw(u32 body) {
 
 template <int V>
 void end_fight(u32 slot, u32 body) {
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   wr(large_enemy_count, u16{0});
   wr(beaten, slot, u16{1});
   charge(cost::bset_a + cost::clr_w_a + cost::move_w_md);
@@ -178,7 +178,7 @@ template <int V>
 bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
   for (const u32 k : {0u, 4u, 6u}) {
     const u32 e = entry(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   }
   charge(cost::alu_w_ri * 3 + cost::jsr_a);
   award_hit<V>(hits, body);
@@ -523,7 +523,7 @@ void fight_frame(u32 slot, u32 body) {
       charge(cost::jsr_a + cost::bcc_taken);
       const PoolEntry pair = find_free_pair_entry();
       if (!pair.flags.c) {
-        ram_write32(pair.entry, body);
+        wr(pair_target, pair.entry, body);
         charge(cost::move_l_ri);
       }
       for (const u32 k : {0u, 4u, 6u}) {
@@ -574,7 +574,7 @@ void fight_frame(u32 slot, u32 body) {
     }
     u8 hits = 0;
     for (const u32 k : {0u, 4u, 6u}) {
-      hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & (hit_bits_p1 | hit_bits_p2));
+      hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_bits_mask);
       charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
       if (hits != 0) break;
     }
@@ -622,7 +622,7 @@ void area3_boss_init(u32 slot, u32 body) {
   wr(object_rom_data, slot, source);
   wr(body_tag, body, static_cast<u8>(rd(body_tag, body) - rd(rank)));
   wr(tracked_boss, body);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   charge(cost::move_l_rd + cost::move_w_ar + cost::alu_w_ra + cost::move_l_ra + cost::bset_a);
   wr(escape_timer, slot, u16{10800});
   wr(blast_frames, slot, u16{0});

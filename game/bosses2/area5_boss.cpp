@@ -65,7 +65,7 @@ void start_destruction(u32 slot, u32 body) {
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA736);
   wr(escort_blowup_signal, u16{1});
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   wr(body_attributes_high, body, core_colour);
   wr(body_health, body, u16{0xFFFF});
   wr(body_health, entry(body, 7), u16{0xFFFF});
@@ -250,7 +250,7 @@ bool hits_and_colour(u32 slot, u32 body) {
     wr(body_attributes_high, body, core_colour);
     charge(cost::move_w_md);
   }
-  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2));
+  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_bits_mask);
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, core_colour);
@@ -261,7 +261,7 @@ bool hits_and_colour(u32 slot, u32 body) {
       charge(cost::move_w_md);
     }
   } else {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     charge(cost::alu_w_ri + cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x0F));
@@ -359,7 +359,7 @@ void fight_frame(u32 slot, u32 body) {
     charge(cost::jsr_a + cost::bcc_taken);
     const PoolEntry pair = find_free_pair_entry();
     if (!pair.flags.c) {
-      ram_write32(pair.entry, body);
+      wr(pair_target, pair.entry, body);
       charge(cost::move_l_ri);
     }
     for (const u32 k : {0u, 7u}) {
@@ -437,7 +437,7 @@ void area5_boss_init(u32 slot, u32 body) {
   charge(cost::move_w_md * 2 + cost::clr_w_d * 2 + cost::move_w_md * 3 + cost::move_l_ri + cost::move_w_md * 3 +
          cost::clr_w_d + cost::clr_l_a);
   wr(tracked_boss, body);
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   wr(escort_blowup_signal, u16{0});
   wr(boss_gun_open, u16{0});
   wr(late_boss_last_phase, u16{0});

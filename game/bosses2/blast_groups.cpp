@@ -290,7 +290,7 @@ void boss_part_update_23c32(u32 slot, u32 body) {
     wr(body_x, e, static_cast<u16>(rd(attachment_x, slot) + rom_read16(offsets + 4 * k)));
     wr(body_y, e, static_cast<u16>(rd(attachment_y, slot) + rom_read16(offsets + 4 * k + 2)));
     charge((cost::move_w_dr + cost::alu_w_ir + cost::move_w_rd) * 2 + cost::btst_d + cost::bcc_taken);
-    const bool keep = (rd(body_attributes_low, e) & 0x04) != 0;
+    const bool keep = (rd(body_attributes_low, e) & attribute_vertical_flip) != 0;
     start_entry_blast<V>(slot, e, keep ? blast_keep_byte3 : blast_as_scripted);
   }
   run_blasts_or_end<V>(slot, body, 17);

@@ -282,7 +282,7 @@ KV_JP(boss_blast_sequence_23d50);
 template <int V>
 void boss_blast_sequence_2868a(u32 slot, u32 body) {
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & 0x02) == 0) return charge(cost::rts);
+  if ((rd(boss_flags) & boss_flag_beaten) == 0) return charge(cost::rts);
   follow_tracked(body, 1);
   const u16 n = rd(sequence_count, slot);
   charge(cost::move_w_dr);

@@ -220,12 +220,12 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
       return;
     }
   }
-  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2));
+  const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_bits_mask);
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (hits != 0) {
     charge(cost::jsr_a);
     award_hit<V>(hits, body);
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     wr(body_health, body, u16{0});
     charge(cost::alu_w_ra + cost::clr_w_d);
   }

@@ -74,7 +74,7 @@ bool colours_and_hits(u32 body) {
   if (colour_of(body, 1) == blink_colour) normal_colours(body);
   u8 hits = 0;
   for (const u8 k : hittable_entries) {
-    hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & (hit_bits_p1 | hit_bits_p2));
+    hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_bits_mask);
     charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
     if (hits != 0) break;
   }
@@ -88,7 +88,7 @@ bool colours_and_hits(u32 body) {
   }
   for (const u8 k : hittable_entries) {
     const u32 e = entry(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
   }
   charge(cost::jsr_a);
@@ -233,7 +233,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   wr(dying, slot, u16{240});
   charge(cost::move_w_md + cost::jsr_a);
   damage_all_bodies();
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x02));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   wr(body_sprite_code, entry(body, 3), u16{0x59D7});
   charge(cost::bset_a + cost::move_w_md + cost::move_l_ir + cost::jsr_a);
   start_boss_fade(rom_address<V>(defeat_fade));
@@ -385,7 +385,7 @@ void true_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   // The whole flags word cleared, then bit 0 (present).
   clear_boss_flags_word();
-  wr(boss_flags, static_cast<u8>(rd(boss_flags) | 0x01));
+  wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   wr(object_rom_data, slot, source);
   wr(late_boss_phase, u16{0});
   wr(escort_blowup_signal, u16{0});

@@ -105,7 +105,7 @@ inline void queue_entry(u32 body, u32 k) {
   charge(cost::jsr_a + cost::bcc_taken);
   const PoolEntry pair = find_free_pair_entry();
   if (pair.flags.c) return;
-  ram_write32(pair.entry, queued_address(body, k));
+  wr(pair_target, pair.entry, queued_address(body, k));
   // move.l a0,d0; addi.w #n,d0; move.l d0,(a1)
   charge(cost::move_rr + cost::alu_w_rr + cost::move_l_ri);
 }

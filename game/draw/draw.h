@@ -178,6 +178,9 @@ template <int V>
 BackgroundCell read_background_cell(u16 layer, u16 x, u16 y);
 // A sprite projected onto the ground and queued, drawn or hidden by the
 // stage's rule and the layer-1 cell under it.
+// The test at rule_list_a queues on draw list A (for the stage-map probe it
+// draws over any colour: rule_always).
+inline constexpr u32 rule_list_a = 0x007836;
 template <int V>
 void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size);
 // The record's shadow on odd frames, in colour group 0x3F.
@@ -186,6 +189,9 @@ void draw_flicker_sprite(u32 record);
 
 // ---- Ship shadows and trails --------------------------------------------------------
 
+// A word a stage: non-zero hides the shadows over tile 0, and has ground overlays
+// drawn only where the stage map passes the stage's rule (stage_map_tested).
+inline constexpr u32 stage_hides_shadows = 0x007846;
 // Each ship's last 19 places and pictures, entry 0 the newest.
 inline constexpr RamArray<u32, 19> p1_trail_positions{0x101916};  // x high word, y low word
 inline constexpr RamArray<u32, 19> p2_trail_positions{0x101962};

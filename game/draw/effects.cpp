@@ -190,7 +190,7 @@ void run_effect_pool() {
       continue;
     }
     charge(cost::bcc_not_taken + cost::btst_a);
-    if ((rd(boss_flags) & 0x02) != 0) {
+    if ((rd(boss_flags) & boss_flag_beaten) != 0) {
       // A beaten boss takes every effect away.
       wr(effect_status, entry, u16{0});
       charge(cost::bcc_taken + cost::clr_w_i + cost::lea_d + cost::dbra_loop);

@@ -9,7 +9,6 @@ namespace {
 
 constexpr u32 stage_has_ground_rule = 0x007952;  // a word a stage: 0 none
 constexpr u32 stage_ground_rules = 0x007962;     // a long a stage: the rule's code
-constexpr u32 rule_list_a = 0x7836;
 constexpr u32 rule_groups_a = 0x797A;  // colour groups 0x22, 0x06, 0x0B
 constexpr u32 rule_group_b = 0x7998;   // colour group 0x26
 constexpr u32 rule_groups_c = 0x79A6;  // colour groups 0x38-0x3B

@@ -34,7 +34,7 @@ constexpr u16 point_sound = 0x3D2F;
 
 bool boss_beaten() {
   charge(cost::btst_a);
-  return (rd(boss_flags) & 0x02) != 0;
+  return (rd(boss_flags) & boss_flag_beaten) != 0;
 }
 
 // A bee of kind 3 or any kind 4 goes on list A, kind 0 straight out.

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr u32 stage_hides_shadows = 0x007846;  // a word a stage: non-zero hides them over tile 0
 constexpr u32 ship_shadow_codes = 0x004C18;    // a word a bank step, signed
 constexpr u16 shadow_size = 0x0101;
 

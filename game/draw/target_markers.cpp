@@ -258,7 +258,7 @@ KV_JP(target_marker_step);
 template <int V>
 void run_target_markers() {
   charge(cost::btst_a);
-  if ((rd(boss_flags) & 0x02) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     for (u32 k = 0; k < requests_read; k++) {
       wr(pair_target, pair_queue.at(k), u32{0});
       wr(pair_offset, pair_queue.at(k), u32{0});

@@ -181,7 +181,7 @@ void enemy_update_0f156(u32 slot, u32 body) {
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (!sinks && rd(body_attributes_high, body) == blink_colour) colours(body, hull_colour, part_colour);
   charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
-  const bool hit = (rd(body_flags_high, body) & 0x18) != 0;
+  const bool hit = (rd(body_flags_high, body) & hit_bits_mask) != 0;
   bool fires = !sinks;
   if (hit) {
     const u8 hits = hit_test<V>(body, HitAward::paid, hull_flash, hull_colour);

@@ -62,7 +62,7 @@ void place_parts(u32 body) {
 // The hit bits of entry 0 if any, else entry 1's, else entry 2's.
 u8 first_hits(u32 body) {
   for (u32 k = 0; k < entries; k++) {
-    const u8 hits = rd(body_flags_high, entry_at(body, k)) & 0x18;
+    const u8 hits = rd(body_flags_high, entry_at(body, k)) & hit_bits_mask;
     charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
     if (hits != 0) return hits;
   }
@@ -163,7 +163,7 @@ void enemy_update_1025c(u32 slot, u32 body) {
   }
   for (u32 k = 0; k < entries; k++) {
     const u32 e = entry_at(body, k);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   }
   charge(cost::alu_w_ri * entries + cost::jsr_a);
   award_hit<V>(hits, body);

@@ -25,7 +25,6 @@ constexpr Field<u8> blink_left{25};
 // The body: the pickup kind and the mark that it may show itself.
 constexpr Field<u16> pickup_kind{28};
 constexpr Field<u16> marked{30};
-constexpr u8 boss_beaten = 0x02;
 constexpr u8 blink_frames = 0x0F;
 constexpr u8 blink_mask = 0x24;
 
@@ -57,7 +56,7 @@ template <int V>
 void enemy_update_10580(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & boss_beaten) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     charge(cost::jmp_a);
     end_object(slot);
     return;
@@ -71,10 +70,10 @@ void enemy_update_10580(u32 slot, u32 body) {
   }
   if (end_once_seen_out_of_view(slot, body, seen_mark, slot)) return;
   // No hit sound, no points and no flash for a hit that leaves it standing.
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits != 0) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
     if (shot_down(body)) return killed<V>(slot, body, hits);
   }

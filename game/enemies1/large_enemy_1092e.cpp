@@ -448,16 +448,16 @@ void alive(u32 slot, u32 body) {
     set_colour(e9, colour_b);
   }
   // The hit bits of one entry: entry 0's, or else entry 3's.
-  u8 hits = rd(body_flags_high, body) & 0x18;
+  u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
-    hits = rd(body_flags_high, e3) & 0x18;
+    hits = rd(body_flags_high, e3) & hit_bits_mask;
     charge(cost::move_w_dr + cost::alu_w_ri);
   }
   charge(cost::bcc_taken);
   if (hits != 0) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
-    wr(body_flags_high, e3, static_cast<u8>(rd(body_flags_high, e3) & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
+    wr(body_flags_high, e3, static_cast<u8>(rd(body_flags_high, e3) & ~hit_bits_mask));
     charge(cost::alu_w_ri * 2 + cost::jsr_a);
     award_hit<V>(hits, body);
     set_colour(body, static_cast<u8>(rd(body_attributes_high, body) ^ flash_a));

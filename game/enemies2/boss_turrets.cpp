@@ -33,7 +33,7 @@ constexpr u16 wreck_blast_mode = 0xFFFE;  // the attribute word kept
 
 bool boss_beaten() {
   charge(cost::btst_a + cost::bcc_taken);
-  return (rd(boss_flags) & 0x02) != 0;
+  return (rd(boss_flags) & boss_flag_beaten) != 0;
 }
 
 // One bullet of a volley from the position, no parent: the direction is the

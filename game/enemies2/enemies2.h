@@ -85,6 +85,8 @@ template <int V>
 void enemy_init_139de(u32 slot, u32 body);          // init 0x139DE
 template <int V>
 void enemy_update_13a66(u32 slot, u32 body);        // update 0x13A66
+// Its type template, also the part table of the area-1 boss's parts (template_139a2).
+inline constexpr u32 enemy_13a66_template = 0x013A2E;
 template <int V>
 void enemy_init_13dbe(u32 slot, u32 body);          // init 0x13DBE
 template <int V>
@@ -197,6 +199,8 @@ void gun_enemy_18590_move(u32 slot, u32 body);
 // that none of them has runs nothing.
 struct PhaseRoutine;
 inline constexpr u32 gun_enemy_18590_phase_count = 4;
+// Its type template, also the homing gunship's (template_184a4, records_1ccde).
+inline constexpr u32 gun_enemy_18590_template = 0x018558;
 template <int V>
 const PhaseRoutine* gun_enemy_18590_phases();
 // The frame after the move (also run by the types 0x1B47A and 0x1B6EE): the

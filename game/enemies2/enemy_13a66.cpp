@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr u32 template_139a2 = 0x13A2E;
 
 constexpr Field<u16> motion_x{36};
 constexpr Field<u32> motion_step{36};  // non-zero while the body moves
@@ -139,7 +138,7 @@ void draw(u32 slot, u32 body) {
 
 template <int V>
 void enemy_init_139a2(u32 slot, u32 body) {
-  load_type_template(slot, body, rom_address<V>(template_139a2));
+  load_type_template(slot, body, rom_address<V>(enemy_13a66_template));
   const u32 turret = turret_of(body);
   wr(body_x_offset, turret, static_cast<u16>(rd(body_x_offset, turret) + 0x200));
   charge(cost::alu_w_ri);
@@ -155,7 +154,7 @@ KV_JP(enemy_init_139a2);
 
 template <int V>
 void enemy_init_139de(u32 slot, u32 body) {
-  load_type_template(slot, body, rom_address<V>(template_139a2));
+  load_type_template(slot, body, rom_address<V>(enemy_13a66_template));
   const u32 turret = turret_of(body);
   set_word(base_code, turret, 0x3040);
   wr(body_x_offset, turret, static_cast<u16>(rd(body_x_offset, turret) + 0x140));

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr u32 template_13dbe = 0x13DE6;
-constexpr u32 second_offsets = 0x13F6E;  // word pairs by 2c
-constexpr u32 muzzles = 0x13F82;         // longs
 constexpr Field<u16> homing_frames{36};
 constexpr u8 normal_colour = 0x2B;
 constexpr u8 hit_flash = 0x34;
@@ -76,13 +74,13 @@ void enemy_update_13e1e(u32 slot, u32 body) {
     charge(cost::jsr_a + cost::bcc_taken);
     if (!is_outside_fire_zone(body).flags.c) {
       direction_to_ship<V>(slot, body);  // worked out and not used
-      fire_craft16<V>(slot, body, program_tables<V>().rom_013F96, rom_address<V>(muzzles));
+      fire_craft16<V>(slot, body, program_tables<V>().rom_013F96, rom_address<V>(craft16_muzzles));
     }
   }
   draw_craft16<V>(body, Craft16{.body_code = 0x31CA,
                                 .second_code = 0x3136,
                                 .ground_code = 0x31DE,
-                                .second_offsets = rom_address<V>(second_offsets)});
+                                .second_offsets = rom_address<V>(craft16_second_offsets)});
 }
 KV_US(enemy_update_13e1e);
 KV_JP(enemy_update_13e1e);

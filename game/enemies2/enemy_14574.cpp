@@ -21,8 +21,7 @@ constexpr Field<u8> shot_requests{22};  // bit 0 the first shot, bit 1 the secon
 constexpr Field<u16> word_24{24};
 constexpr Field<u16> skip_word{30};
 constexpr Field<u16> step{32};
-constexpr Field<u16> step_frames{28};
-constexpr Field<u32> sprite_offsets{12};  // x offset in the high word  // the body's frames left in the step
+constexpr Field<u16> step_frames{28};  // the body's frames left in the step
 constexpr u8 normal_colour = 0x2E;
 constexpr u8 hit_flash = 0x31;
 
@@ -43,7 +42,7 @@ void next_step(u32 slot, u32 body) {
   const u32 row = rom_address<V>(frame_rows) + 8u * k;
   wr(body_sprite_code, body, rom_read16(row));
   wr(body_sprite_size, body, rom_read16(row + 2));
-  wr(sprite_offsets, body, rom_read32(row + 4));
+  wr(body_offsets, body, rom_read32(row + 4));
   charge(cost::bset_d + cost::lea_a + cost::shift_w + cost::move_w_md * 2 + cost::move_l_md);
 }
 

@@ -157,7 +157,7 @@ void enemy_update_19164(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(destroyed_mark, body) & 0x8000) != 0) return;
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & 2) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     charge(cost::jsr_a);
     const u8 live = live_ship_hit_bits();
     charge(cost::tst_w_d + cost::bcc_taken);

@@ -14,14 +14,14 @@
 
 template <int V>
 u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal);
     charge(cost::move_w_rd);
     return 0;
   }
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
   charge(cost::alu_w_ri);
   if (award != HitAward::none) {
     charge(cost::jsr_a);
@@ -917,7 +917,7 @@ void turreted_normal_colours(u32 body, u32 turret) {
 
 template <int V>
 u8 turreted_hit_test(u32 body, u32 turret) {
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     turreted_normal_colours(body, turret);
@@ -925,7 +925,7 @@ u8 turreted_hit_test(u32 body, u32 turret) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
   const u32 flashing = turret_stands(turret) ? turret : body;
   wr(body_attributes_high, flashing, static_cast<u8>(rd(body_attributes_high, flashing) ^ rd(entry_flash, body)));
   charge(cost::alu_w_ri + cost::move_w_mr + cost::alu_w_rr);

@@ -256,6 +256,9 @@ void turret_falls(u32 slot, u32 body, u32 turret, u8 hits, u32 effect_offset);
 // gives entry 0's code 2c + body_code, the second entry's c / 2 + second_code
 // (moved back from entry 0 by the word pair at second_offsets + 2c) and the
 // ground sprite's c / 2 + ground_code (attribute 0x3F20 with the flips).
+// The word pairs by 2c of the crafts' second entries, and their muzzles (longs).
+inline constexpr u32 craft16_second_offsets = 0x013F6E;
+inline constexpr u32 craft16_muzzles = 0x013F82;
 struct Craft16 {
   u16 body_code;
   u16 second_code;

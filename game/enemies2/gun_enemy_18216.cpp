@@ -26,7 +26,6 @@ constexpr u8 turn_a = 0x80;
 constexpr u8 turn_b = 0x40;
 constexpr u8 turn_frames = 14;
 constexpr u8 look_ahead_frames = 17;
-constexpr u8 mirror = 0x04;  // attribute byte +3 bit 2
 constexpr u16 first_code = 0x7018;   // the pictures of the heading state set
 constexpr u16 second_code = 0x7038;  // and clear
 constexpr u8 normal_colour = 0x30;
@@ -157,7 +156,7 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
   const Picture picture = gun_picture(rd(turn_flags, slot), sector_of(body));
   wr(body_sprite_code, body, picture.code);
   const u8 low = rd(body_attributes_low, body);
-  wr(body_attributes_low, body, static_cast<u8>(picture.mirrored ? (low | mirror) : (low & ~mirror)));
+  wr(body_attributes_low, body, static_cast<u8>(picture.mirrored ? (low | attribute_vertical_flip) : (low & ~attribute_vertical_flip)));
   charge(cost::move_w_rd + cost::bset_d);
   draw_gun_and_cover(body);
   const u16 code = rd(body_sprite_code, body);

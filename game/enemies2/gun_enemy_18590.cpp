@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr u32 template_184a4 = 0x18558;
 constexpr u32 stage_colours = 0x18546;  // a word a stage: the colour, the hit mask
 constexpr u32 phase_table = 0x185B0;    // the phase routines' addresses by slot word +24
 
@@ -54,7 +53,7 @@ void next_phase(u32 slot, u16 frames) {
 
 template <int V>
 void gun_enemy_init_184a4(u32 slot, u32 body) {
-  load_type_template(slot, body, rom_address<V>(template_184a4));
+  load_type_template(slot, body, rom_address<V>(gun_enemy_18590_template));
   claim_token(body);
   place_object(slot, body);
   set_word(word_36, slot, 0x0658);

@@ -58,7 +58,7 @@ bool ended_once_seen(u32 slot, u32 body) {
 
 template <int V>
 void take_picture(u32 slot, u32 body) {
-  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~0x04));
+  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip));
   charge(cost::alu_w_ri + cost::move_w_mr + cost::tst_w_a + cost::bcc_taken);
   u8 d = rd(body_direction, body);
   if (rd(aim_at_ship, slot) != 0) d = direction_to_ship<V>(slot, body);

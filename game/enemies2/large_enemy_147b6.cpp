@@ -67,7 +67,7 @@ void destroyed(u32 slot, u32 body, u8 hits) {
 template <int V>
 bool hits_and_damage(u32 slot, u32 body) {
   const u32 e1 = e(body, 1), e2 = e(body, 2);
-  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, e1) | rd(body_flags_high, e2)) & 0x18;
+  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, e1) | rd(body_flags_high, e2)) & hit_bits_mask;
   charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     colour_parts(body, normal_colour);
@@ -77,7 +77,7 @@ bool hits_and_damage(u32 slot, u32 body) {
   award_hit<V>(hits, body);
   for (u32 k = 0; k < 3; k++) {
     const u32 part = e(body, k);
-    wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & 0xE7));
+    wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~hit_bits_mask));
     wr(body_attributes_high, part, static_cast<u8>(rd(body_attributes_high, part) ^ hit_flash));
   }
   charge((cost::alu_w_ri * 2) * 3);

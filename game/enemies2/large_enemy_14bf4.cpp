@@ -176,7 +176,7 @@ void turret(u32 slot, u32 t, bool first) {
         charge(cost::move_w_md * 2);
       }
       charge(cost::move_l_dr + cost::move_l_ar + cost::alu_l_rr + cost::moveq + cost::jsr_a);
-      spawn_enemy_bullet<V>(0, direction, rd(body_position, t) + rom_read32(rom_address<V>(0x159A8)), 0, 0, slot);
+      spawn_enemy_bullet<V>(0, direction, rd(body_position, t) + program_tables<V>().rom_015988.lng(8), 0, 0, slot);
     }
     wr(body_sprite_code, t, u16{0x3795});
     charge(cost::move_w_md);
@@ -260,7 +260,7 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
   }
   u8 hits = 0;
   for (u32 k = 0; k <= 4; k++) hits |= rd(body_flags_high, e(body, k));
-  hits &= 0x18;
+  hits &= hit_bits_mask;
   charge(cost::move_w_dr * 5 + cost::alu_w_rr * 4 + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal_colour);
@@ -269,7 +269,7 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
     charge(cost::jsr_a);
     award_hit<V>(hits, body);
     for (u32 k = 0; k <= 4; k++)
-      wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & 0xE7));
+      wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & ~hit_bits_mask));
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ hit_flash));
     charge(cost::alu_w_ri * 6);
     // Only the sum of the four losses is tested.

@@ -205,7 +205,7 @@ void final_kill(u32 slot, u32 body, u8 hits) {
 template <int V>
 bool hits_and_damage(u32 slot, u32 body) {
   const u32 e1 = e(body, 1), e2 = e(body, 2);
-  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, e1) | rd(body_flags_high, e2)) & 0x18;
+  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, e1) | rd(body_flags_high, e2)) & hit_bits_mask;
   charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     turn_colour(body, normal_colour);
@@ -215,7 +215,7 @@ bool hits_and_damage(u32 slot, u32 body) {
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   for (u32 k = 0; k < 3; k++)
-    wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & 0xE7));
+    wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & ~hit_bits_mask));
   charge(cost::alu_w_ri * 3);
   const u8 colour = static_cast<u8>(rd(body_attributes_high, body) ^ hit_flash);
   turn_colour(body, colour);

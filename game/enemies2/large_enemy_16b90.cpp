@@ -95,7 +95,7 @@ template <int V>
 bool hits_and_damage(u32 slot, u32 body) {
   u8 hits = 0;
   for (u32 k = 0; k < 3; k++) hits = static_cast<u8>(hits | rd(body_flags_high, e(body, k)));
-  hits &= 0x18;
+  hits &= hit_bits_mask;
   charge(cost::move_w_mr * 3 + cost::alu_w_rr * 2 + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal_colour);
@@ -105,7 +105,7 @@ bool hits_and_damage(u32 slot, u32 body) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
-  for (u32 k = 0; k < 3; k++) wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & 0xE7));
+  for (u32 k = 0; k < 3; k++) wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & ~hit_bits_mask));
   charge(cost::alu_w_ri * 3);
   end_blink(body, normal_colour);
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ hit_flash));

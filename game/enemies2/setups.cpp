@@ -178,7 +178,7 @@ void enemy_init_190d8(u32 slot, u32 body) {
     set_word(object_word_40, slot, 1);
     for (u32 k = 0; k <= 1; k++) {
       const u32 e = entry_at(body, k);
-      wr(body_attributes_low, e, static_cast<u8>(rd(body_attributes_low, e) | 0x04));
+      wr(body_attributes_low, e, static_cast<u8>(rd(body_attributes_low, e) | attribute_vertical_flip));
       charge(cost::bset_d);
     }
   }

@@ -301,8 +301,8 @@ void enemy_1a668_armour(u32 slot, u32 body, u32 part) {
   } else if (code == 0x0B54) {
     drop_pickup(4, part);
     charge(cost::btst_d + cost::bcc_taken);
-    if ((rd(body_attributes_low, part) & 0x04) != 0) {
-      wr(body_attributes_low, part, static_cast<u8>(rd(body_attributes_low, part) & ~0x04));
+    if ((rd(body_attributes_low, part) & attribute_vertical_flip) != 0) {
+      wr(body_attributes_low, part, static_cast<u8>(rd(body_attributes_low, part) & ~attribute_vertical_flip));
       charge(cost::bset_d);
       show_remains(part, 0x0E1F, 0, 0);
     } else {

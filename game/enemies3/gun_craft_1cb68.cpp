@@ -15,8 +15,6 @@
 namespace {
 
 constexpr u32 records = 0x1CB30;
-constexpr u32 second_offsets = 0x13F6E;  // word pairs by 2c
-constexpr u32 muzzles = 0x13F82;         // longs
 constexpr Field<u16> seen{48};           // byte +48 = 0xFF once in view
 constexpr Field<u8> seen_byte{48};
 constexpr Field<u16> life{50};
@@ -94,13 +92,13 @@ void enemy_update_1cb68(u32 slot, u32 body) {
     charge(cost::jsr_a + cost::bcc_taken);
     if (!is_outside_fire_zone(body).flags.c) {
       reload_fire_timer(body);
-      fire_craft16<V>(slot, body, program_tables<V>().rom_013F96, rom_address<V>(muzzles), 3);
+      fire_craft16<V>(slot, body, program_tables<V>().rom_013F96, rom_address<V>(craft16_muzzles), 3);
     }
   }
   draw_craft16<V>(body, Craft16{.body_code = 0x31CA,
                                 .second_code = 0x3136,
                                 .ground_code = 0x31DE,
-                                .second_offsets = rom_address<V>(second_offsets)});
+                                .second_offsets = rom_address<V>(craft16_second_offsets)});
 }
 KV_US(enemy_update_1cb68);
 KV_JP(enemy_update_1cb68);

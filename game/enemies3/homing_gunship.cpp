@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr u32 records_1ccde = 0x18558;  // the gun enemy 0x18590's records
 constexpr u32 records_1cd44 = 0x1CD74;
 constexpr u32 second_offsets = 0x1CF14;  // word pairs by 2c
 constexpr u32 muzzles = 0x1CF28;         // longs
@@ -55,7 +54,7 @@ void fly(u32 slot, u32 body) {
 
 template <int V>
 void enemy_init_1ccde(u32 slot, u32 body) {
-  load_type_template(slot, body, rom_address<V>(records_1ccde));
+  load_type_template(slot, body, rom_address<V>(gun_enemy_18590_template));
   claim_token(body);
   wr(body_x, body, rd(start_x, slot));
   wr(body_y, body, rd(start_y, slot));

@@ -52,7 +52,7 @@ bool out_of_view(u32 body) {
 template <int V>
 u8 hull_hits(u32 body) {
   const u32 rear = entry_at(body, 1);
-  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, rear)) & 0x18;
+  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, rear)) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal_colour);
@@ -63,7 +63,7 @@ u8 hull_hits(u32 body) {
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   for (const u32 e : {body, rear}) {
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
     wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ hit_flash));
     charge(cost::alu_w_ri * 2);
   }

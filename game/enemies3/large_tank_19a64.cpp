@@ -298,13 +298,13 @@ void enemy_update_19a64(u32 slot, u32 body) {
     return;
   }
 
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
   bool rest = hits == 0;
   if (hits != 0) {
     charge(cost::jsr_a);
     award_hit<V>(hits, body);
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
     colour_parts(body, hit_flash);
     if (shot_down(body)) {

@@ -13,19 +13,18 @@ namespace {
 constexpr u32 overlay_codes = 0x187F0;  // four codes by the counter
 constexpr u32 turn_codes = 0x187F8;     // nine codes over the half turn
 constexpr Field<u16> overlay_counter{18};
-constexpr u8 flip_bit = 0x04;  // byte +3 bit 2
 
 }  // namespace
 
 u32 enemy_part_flip_187f0(u32 d1, u32 table, u32 body) {
-  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~flip_bit));
+  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip));
   u16 v = static_cast<u16>((d1 & 0xFF00) | static_cast<u8>(d1 + 2));
   v &= 0x3C;
   // bclr; addq.b #2; andi.w #$3C; cmpi.b #$20
   charge(cost::alu_w_ri * 3 + cost::addq_w_r + cost::bcc_taken);
   if (v > 0x20) {
     v = static_cast<u16>(0x40 - v);
-    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | flip_bit));
+    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | attribute_vertical_flip));
     charge(cost::moveq + cost::alu_w_rr + cost::bset_d);
   }
   v >>= 1;

@@ -31,11 +31,10 @@ constexpr Field<u8> animation{28};    // 0 walking, 1-5 looping, 6 and above onc
 constexpr Field<u8> request{36};      // the motion script's command 0x84
 constexpr Field<u16> request_word{36};
 constexpr Field<u16> request_copy{48};
-constexpr u8 flip_y = 0x04;
 
 void set_flip(u32 body, bool on) {
-  const u8 low = static_cast<u8>(rd(body_attributes_low, body) & ~flip_y);
-  wr(body_attributes_low, body, on ? static_cast<u8>(low | flip_y) : low);
+  const u8 low = static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip);
+  wr(body_attributes_low, body, on ? static_cast<u8>(low | attribute_vertical_flip) : low);
   charge(cost::alu_w_ri);  // bclr
   if (on) charge(cost::alu_w_ri);  // bset
 }

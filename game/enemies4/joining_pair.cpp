@@ -78,7 +78,7 @@ void share_health(u32 body) {
   wr(body_health, b, shared);
   charge(cost::move_w_rd * 2);
   const u8 hits =
-      (rd(body_flags_high, body) | rd(body_flags_high, side) | rd(body_flags_high, b)) & (hit_bits_p1 | hit_bits_p2);
+      (rd(body_flags_high, body) | rd(body_flags_high, side) | rd(body_flags_high, b)) & hit_bits_mask;
   charge(cost::move_w_ir * 3 + cost::alu_w_rr * 3 + cost::bcc_taken);
   if (hits == 0) return;
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | hits));
@@ -89,7 +89,7 @@ void share_health(u32 body) {
 template <int V>
 void part_a_hits(u32 slot, u32 body) {
   const u32 e1 = entry_at(body, 1), side = entry_at(body, 2);
-  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, side)) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, side)) & hit_bits_mask;
   charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, u8{3});
@@ -101,7 +101,7 @@ void part_a_hits(u32 slot, u32 body) {
   award_hit<V>(hits, body);
   const u32 hit_entries[] = {body, side};
   for (const u32 e : hit_entries)
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   const u32 flashed[] = {body, e1};
   for (const u32 e : flashed) wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ 0x1C));
   charge(cost::alu_w_ri * 4);

@@ -232,8 +232,8 @@ u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
   charge(cost::tst_w_i + cost::bcc_taken);
   if ((s & 0x8000) != 0) return d0;
   wr(body_health, part, sensor_rest);
-  const u8 hits = rd(body_flags_high, part) & (hit_bits_p1 | hit_bits_p2);
-  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~(hit_bits_p1 | hit_bits_p2)));
+  const u8 hits = rd(body_flags_high, part) & hit_bits_mask;
+  wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~hit_bits_mask));
   d0 = (d0 & 0xFFFF0000) | hits;
   charge(cost::move_w_md + cost::move_w_ir + cost::alu_w_rr + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken);
   if (s != 1) {

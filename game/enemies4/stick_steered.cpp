@@ -144,7 +144,7 @@ void enemy_update_1db16(u32 slot, u32 body) {
   steer_by_p2_stick(body, program_tables<V>().rom_01DB88);
   if (left_view_tall(slot, body)) return;
   place_entry_at(body, 1, top_offset);
-  const u8 hits = rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits == 0) {
     both_colours(body);
@@ -157,7 +157,7 @@ void enemy_update_1db16(u32 slot, u32 body) {
       // Every eighth frame the hit is paid as a kill: it counts in the chain.
       award_kill_points(hits, 0x10);
     }
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ hull_flash));
     const u32 top = entry_at(body, 1);
     wr(body_attributes_high, top, static_cast<u8>(rd(body_attributes_high, top) ^ top_flash));

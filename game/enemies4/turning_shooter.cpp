@@ -20,8 +20,6 @@ namespace {
 constexpr Field<u16> turning_left{36};
 constexpr Field<u16> flight_phase{48};  // 0 on the script, 0x00FF on its own heading
 constexpr u16 turning_frames = 0x0658;
-constexpr u8 mirror = 0x04;       // attribute byte +3 bit 2
-constexpr u8 second_flip = 0x08;  // and bit 3
 constexpr u8 shooter_colour = 0x30;
 constexpr u8 shooter_flash = 0x2F;
 
@@ -59,14 +57,14 @@ void aimed_shot(u32 slot, u32 body) {
 template <int V>
 void draw_shooter(u32 body) {
   const u32 tail = entry_at(body, 1);
-  u8 head_low = static_cast<u8>(rd(body_attributes_low, body) & ~mirror);
-  u8 tail_low = static_cast<u8>(rd(body_attributes_low, tail) & ~(mirror | second_flip));
+  u8 head_low = static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip);
+  u8 tail_low = static_cast<u8>(rd(body_attributes_low, tail) & ~attribute_flips);
   const u8 unfolded = sector_of(body);
   u8 h = unfolded;
   charge(cost::bset_d * 3 + cost::alu_w_ri + cost::bcc_taken);
   if (h >= 33) {
-    head_low |= mirror;
-    tail_low |= mirror;
+    head_low |= attribute_vertical_flip;
+    tail_low |= attribute_vertical_flip;
     h = static_cast<u8>(64 - h);
     charge(cost::bset_d * 2 + cost::alu_w_rr * 2);
   }
@@ -81,7 +79,7 @@ void draw_shooter(u32 body) {
   queue_draw_entry_b(body);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
-    const u16 attribute = static_cast<u16>(0x3F20 + (rd(body_attributes_low, body) & mirror));
+    const u16 attribute = static_cast<u16>(0x3F20 + (rd(body_attributes_low, body) & attribute_vertical_flip));
     // the attribute, the code, x, y and the size into their registers
     charge(cost::move_w_ri * 2 + cost::alu_w_mr + cost::move_w_ir + cost::move_w_mr * 2 + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, tables.rom_01D18A.word(k), 0x0101);
@@ -89,7 +87,7 @@ void draw_shooter(u32 body) {
   }
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (h > 16) {
-    wr(body_attributes_low, tail, static_cast<u8>(rd(body_attributes_low, tail) | second_flip));
+    wr(body_attributes_low, tail, static_cast<u8>(rd(body_attributes_low, tail) | attribute_horizontal_flip));
     charge(cost::bset_d);
   }
   const u32 record = rom_address<V>(0x1D1AE) + unfolded;

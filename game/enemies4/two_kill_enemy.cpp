@@ -104,7 +104,7 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
     wr(body_health, body, t.held_health);
     charge(cost::addq_w_a + cost::move_w_md);
     if (t.shielded) {
-      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+      wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
       wr(body_attributes_high, body, flyer_colour);
       charge(cost::alu_w_ri + cost::move_w_md);
       draw_flyer(body, t);
@@ -182,7 +182,7 @@ void enemy_init_1ff60(u32 slot, u32 body) {
   if (rd(body_y, body) >= 0x1E00) {
     wr(child_heading, slot, u8{60});
     wr(body_direction, body, u8{60});
-    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | 0x04));
+    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | attribute_vertical_flip));
     charge(cost::move_w_md * 2 + cost::bset_d);
   }
 }

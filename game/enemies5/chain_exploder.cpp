@@ -194,7 +194,7 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
   }
 
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & 0x02) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     // award_kill pays nothing while the boss is beaten.
     award_kill_points(0, 0x100);
     pass_chain_on(slot);

@@ -174,7 +174,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) != 0) return run_blast_scripts<V>(slot, body, {1, 0});
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & 0x02) != 0) return blow_up<V>(slot, body, 0);
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) return blow_up<V>(slot, body, 0);
 
   // The start delay: the cover becomes hittable as it ends.
   const u16 delay = rd(start_delay, body);
@@ -196,14 +196,14 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   if (upper(slot)) lift_parts(body);
 
   // The gun's hits flash base and gun; a bomb going off wears the gun down.
-  const u8 hits = rd(body_flags_high, gun) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits = rd(body_flags_high, gun) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, u8{0x25});
     wr(body_attributes_high, gun, u8{0x34});
     charge(cost::move_w_md * 2);
   } else {
-    wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & ~hit_bits_mask));
     charge(cost::alu_w_ri + cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x3A));

@@ -127,7 +127,7 @@ void push_marker(u32 slot, u32 body) {
   charge(cost::jsr_a + cost::bcc_taken);
   const PoolEntry free = find_free_pair_entry();
   if (!free.flags.c) {
-    ram_write32(free.entry, body);
+    wr(pair_target, free.entry, body);
     charge(cost::move_l_ri);
   }
   wr(marker_pushed, slot, u16{1});

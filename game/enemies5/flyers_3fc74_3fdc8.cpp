@@ -20,7 +20,6 @@ constexpr Field<u16> seen_on_screen{24};  // 0x3FC74's slot: 1 once in view
 constexpr Field<u16> homing_frames{26};   // 0x3FC74's slot: frames of steering and fire left
 constexpr Field<u16> trail_seen{30};      // 0x3FDC8's entry 1: 1 once in view
 constexpr u16 fixed_bullet_rank = 0x30;
-constexpr u8 mirror_bit = 0x04;
 
 // 0x3FC74's steering and fire while its homing frames last: one turn step, the
 // heading's picture, and when the fire timer runs out a bullet of pattern 1
@@ -60,7 +59,7 @@ void draw_trail(u32 body) {
   const u32 record = rom_address<V>(0x3FEF6) + 2u * w;
   u16 dy = rom_read16(record + 2);
   charge(cost::lea_a + cost::alu_w_rr + cost::move_w_ir * 2 + cost::btst_d + cost::bcc_taken);
-  if ((rd(body_attributes_low, trail) & mirror_bit) != 0) {
+  if ((rd(body_attributes_low, trail) & attribute_vertical_flip) != 0) {
     dy = static_cast<u16>(-dy);
     charge(cost::alu_w_rr);
   }
@@ -104,7 +103,7 @@ void enemy_update_3fdc8(u32 slot, u32 body) {
   if (shadow_frame()) {
     u16 attribute = 0x3F30;
     charge(cost::move_w_ri + cost::btst_d + cost::bcc_taken);
-    if ((rd(body_attributes_low, body) & mirror_bit) != 0) {
+    if ((rd(body_attributes_low, body) & attribute_vertical_flip) != 0) {
       attribute += 4;
       charge(cost::addq_w_r);
     }

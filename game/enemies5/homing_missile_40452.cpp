@@ -20,7 +20,6 @@ constexpr Field<u8> locked{29};        // body: 1 once the target ship has come 
 constexpr Field<u16> dive_frames{30};  // body: dive frames left
 constexpr u16 edge_x = 0xE400;
 constexpr u16 lock_reach = 0xE00;
-constexpr u8 mirror_bit = 0x04;
 
 void end_missile(u32 slot) {
   charge(cost::jmp_a);
@@ -68,10 +67,10 @@ void homing_missile_update_40452(u32 slot, u32 body) {
   move_by_speed(body, d0, d1, flags);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (rd(body_x, body) >= edge_x) return end_missile(slot);
-  const u8 hits = rd(body_flags_high, body) & (hit_bits_p1 | hit_bits_p2);
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
   if (hits != 0) {
-    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~(hit_bits_p1 | hit_bits_p2)));
+    wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     charge(cost::alu_w_ri);
     if (shot_down(body)) {
       charge(cost::move_w_ri + cost::jsr_a);
@@ -82,7 +81,7 @@ void homing_missile_update_40452(u32 slot, u32 body) {
   dive<V>(slot, body);
   if (countdown_ends(body, blink_timer)) {
     wr(blink_timer, body, u8{2});
-    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) ^ mirror_bit));
+    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) ^ attribute_vertical_flip));
     charge(cost::move_w_md + cost::bset_d);
   }
   charge(cost::jsr_a);

@@ -26,7 +26,6 @@ constexpr Field<u16> launch_dx{20};        // slot: offset from the point / from
 constexpr Field<u16> launch_dy{22};
 constexpr Field<u8> heading_byte{35};      // slot: 0x3F906's first heading
 constexpr Field<u32> heading_long{28};     // slot: 0x3F906's record long
-constexpr u8 mirror_bit = 0x04;            // byte +3: vertical flip
 constexpr u8 mirrored_heading = 48;
 
 // The static object's five places, (x, y) in 1/64 pixel.
@@ -121,7 +120,7 @@ void enemy_init_3f906(u32 slot, u32 body) {
   const u8 heading = rd(body_direction, body);
   charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
   if (heading == mirrored_heading) {
-    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) + mirror_bit));
+    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) + attribute_vertical_flip));
     charge(cost::addq_w_a);
   }
   wr(heading_byte, slot, heading);
@@ -235,12 +234,12 @@ NearestShipX enemy_3f9b6_nearest_ship(u32 body, u16 d2, u32 a0) {
 }
 
 u16 enemy_3fdc8_pattern_from_direction(u8 direction, u32 table, u32 body) {
-  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~mirror_bit));
+  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip));
   u16 s = static_cast<u8>(direction + 2) & 0x3C;
   charge(cost::bset_d + cost::addq_w_r + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
   if (s > 0x20) {
     // The other half turn: the mirror image of 16 - k.
-    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | mirror_bit));
+    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | attribute_vertical_flip));
     s = static_cast<u16>((0 - s) & 0x3C);
     charge(cost::bset_d + cost::alu_w_rr * 2);
   }

@@ -61,7 +61,7 @@ bool player_entry_on_hold() {
   charge(cost::bcc_not_taken + cost::alu_w_mr);
   if (rd(stage) == 4) {
     charge(cost::bcc_not_taken + cost::btst_a);
-    if ((rd(boss_flags) & 0x02) != 0) {
+    if ((rd(boss_flags) & boss_flag_beaten) != 0) {
       charge(cost::bcc_taken + cost::moveq + cost::rts);
       return true;
     }

@@ -11,10 +11,6 @@
 
 namespace {
 
-// The address handed to print_title_messages: it is only stepped through a
-// block and never written, so the text layer's first cell serves.
-constexpr u32 title_text_address = 0x400000;
-
 constexpr u32 backdrop_palette_rows = 0x04241E;  // copy_palette_rows block
 constexpr u32 title_rom_colours = 0x042446;      // 16 colour words
 constexpr u32 glow_fade_ranges = 0x0422DE;       // two fade table longs
@@ -97,7 +93,7 @@ void title_screen(u32 slot) {
     charge(cost::bcc_not_taken + cost::move_w_rd);
     clear_screen();
     draw_title_logo();
-    print_title_messages(title_text_address);
+    print_title_messages(vram_layer2);  // only stepped through, never written
     draw_title_backdrop<V>();
     wr(title_glow_pending, u16{0});
     charge(cost::clr_w_a);
@@ -137,7 +133,7 @@ void press_start_screen(u32 slot) {
     charge(cost::bset_a);
     clear_game_variables();
     clear_screen();
-    print_title_messages(title_text_address);
+    print_title_messages(vram_layer2);  // only stepped through, never written
     show_credits_left();
     draw_title_backdrop<V>();
     sound_request<V>(0x0098);

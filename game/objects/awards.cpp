@@ -16,7 +16,7 @@ constexpr u32 hit_points = 0x10;  // 10 in BCD
 
 bool boss_beaten() {
   charge(cost::btst_a + cost::bcc_taken);
-  return (rd(boss_flags) & 0x02) != 0;
+  return (rd(boss_flags) & boss_flag_beaten) != 0;
 }
 
 // One BCD sum into a long of work RAM: score_addend = the number, then add_bcd_score.

@@ -157,7 +157,7 @@ void body_script_shift_y(u32 body, u32& script) {
   const u16 w = script_word(script);
   charge(cost::btst_d + cost::bcc_taken);
   // Vertically flipped entries move the other way.
-  const bool flipped = (rd(body_attributes_low, body) & 0x04) != 0;
+  const bool flipped = (rd(body_attributes_low, body) & attribute_vertical_flip) != 0;
   const u16 y = rd(body_y, body);
   wr(body_y, body, static_cast<u16>(flipped ? y - w : y + w));
   charge(cost::alu_w_ri + cost::bra);
@@ -207,9 +207,9 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
     }
     // Rest: hidden, no longer hit, and the script goes on 32767 frames later.
     wr(body_attributes, body, u16{0});
-    wr(body_flags_high, body, static_cast<u8>(high & 0xE7));
+    wr(body_flags_high, body, static_cast<u8>(high & ~hit_bits_mask));
     wr(body_script_timer, body, u16{0x7FFF});
-    wr(body_flags_high, body, static_cast<u8>((high & 0xE7) | 0x01));
+    wr(body_flags_high, body, static_cast<u8>((high & ~hit_bits_mask) | 0x01));
     charge(cost::clr_w_i + cost::alu_w_ri + cost::move_w_rd + cost::bset_d + cost::rts);
     return body;
   }

@@ -14,7 +14,6 @@ constexpr u16 window_x = 0x5000;  // 320 pixels; a negative x counts as large
 constexpr u16 window_y = 0x3C00;  // 240 pixels
 // The animated starts' frame tables of kinds 3 to 8; kinds 9 and 20 use 0xC658.
 constexpr u32 frame_tables[] = {0x00C60A, 0x00C624, 0x00C63E, 0x00C658, 0x00C672, 0x00C68C};
-constexpr u32 frame_table_c658 = 0x00C658;
 
 // Whether the bullet goes in this pass, before it moves.
 bool removed(u32 bullet) {
@@ -60,7 +59,7 @@ void run_first_pass(u32 bullet, u32 kind) {
       bullet_start_animated<V>(rom_address<V>(frame_tables[kind - 3]), bullet);
       break;
     case 9:
-      bullet_start_animated<V>(rom_address<V>(frame_table_c658), bullet);
+      bullet_start_animated<V>(rom_address<V>(bullet_frame_table), bullet);
       wr(bullet_turn_word, bullet, u16{0x2800});  // a countdown of 40, no target taken
       charge(cost::move_w_rd);
       break;
@@ -73,7 +72,7 @@ void run_first_pass(u32 bullet, u32 kind) {
       charge(cost::clr_w_d * 2);
       break;
     case 19: bullet_kind19_start<V>(bullet); break;
-    case 20: bullet_start_animated<V>(rom_address<V>(frame_table_c658), bullet); break;
+    case 20: bullet_start_animated<V>(rom_address<V>(bullet_frame_table), bullet); break;
     case 21: case 25: bullet_kind21_start(bullet); break;
     case 22: bullet_kind22_start<V>(bullet); break;
     default: break;
@@ -113,7 +112,7 @@ void run_enemy_bullets() {
   for (u32 i = 0; i < enemy_bullets.count; i++, bullet += enemy_bullets.size) {
     charge(i + 1 < enemy_bullets.count ? cost::lea_d + cost::dbra_loop : cost::lea_d + cost::dbra_exit);
     charge(cost::btst_a + cost::bcc_taken);
-    if ((rd(boss_flags) & 0x02) != 0) {
+    if ((rd(boss_flags) & boss_flag_beaten) != 0) {
       // The boss is beaten: every slot cleared, in use or not.
       wr(bullet_control, bullet, u16{0});
       charge(cost::clr_w_i);

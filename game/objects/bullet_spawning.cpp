@@ -10,7 +10,6 @@
 namespace {
 
 constexpr u16 mirrored_half = 0x20;  // direction bit 5: the other half turn
-constexpr u8 both_flips = 0x0C;
 
 // The owner player of the firing object: its slot byte +5.
 void take_owner(u32 bullet, u32 slot) {
@@ -55,7 +54,7 @@ void apply_direction_start(u32 bullet, u8 direction) {
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) - dx));
     wr(bullet_y, bullet, static_cast<u16>(rd(bullet_y, bullet) - dy));
     wr(bullet_attributes, bullet, static_cast<u16>(rd(bullet_attributes, bullet) | bits));
-    wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ both_flips));
+    wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ attribute_flips));
     charge(cost::alu_w_ri * 3 + cost::bset_d);
   } else {
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) + dx));
@@ -221,7 +220,7 @@ void setup_bullet_kind12(u32 bullet) {
 }
 
 void prepare_bullet_kind12(u32 bullet) {
-  wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) & ~both_flips));
+  wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) & ~attribute_flips));
   charge(cost::alu_w_ri);
   // Direction 32 whatever the bullet was given.
   set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), 32);

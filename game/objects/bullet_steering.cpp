@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr u32 kind9_frames = 0x00C658;
 constexpr u32 kind16_frames = 0x00C60A;
 constexpr u32 kind17_frames = 0x00C672;
 constexpr u16 kind17_launch_code = 0x7FF8;
@@ -74,7 +73,7 @@ void bullet_kind9_step(u32 bullet) {
     wr(bullet_turn_countdown, bullet, u8{1});
     const u8 target = rd(bullet_turn_target, bullet);
     const u8 direction = turn_bullet(bullet, target);
-    turn_bullet_picture<V>(bullet, rom_address<V>(kind9_frames), direction);
+    turn_bullet_picture<V>(bullet, rom_address<V>(bullet_frame_table), direction);
     charge(cost::move_w_rd + cost::alu_w_dr + cost::bcc_taken);
     if (direction == target) {
       wr(bullet_turn_countdown, bullet, u8{0});
@@ -305,7 +304,7 @@ void bullet_kind21_step(u32 bullet) {
   if (count_down_bullet_byte(bullet, bullet_byte_48)) {
     wr(bullet_byte_48, bullet, rd(bullet_byte_49, bullet));
     wr(bullet_sprite_code, bullet, static_cast<u16>(rd(bullet_sprite_code, bullet) ^ 0x000F));
-    wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ 0x0C));
+    wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ attribute_flips));
     charge(cost::move_w_dp + cost::alu_w_ri * 2);
   }
   charge(cost::rts);

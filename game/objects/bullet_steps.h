@@ -2,6 +2,9 @@
 #pragma once
 #include "game/objects/objects.h"
 
+// The frame table of the animated bullets, kind 9's turn frames among them.
+inline constexpr u32 bullet_frame_table = 0x00C658;
+
 // The velocity words +44/+46 from a speed and a direction; gives the direction
 // register as velocity_from_direction leaves it.
 u16 set_bullet_velocity_words(u32 bullet, u16 speed, u8 direction);

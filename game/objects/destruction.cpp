@@ -189,7 +189,7 @@ DamageRegisters damage_all_bodies() {
     charge(cost::btst_d + cost::bcc_taken);
     if ((high & (body_hittable >> 8)) != 0) {
       // Both players' hit marks: each scores the hit as for any other.
-      wr(body_flags_high, entry, static_cast<u8>(high | ((body_hit_by_p1 | body_hit_by_p2) >> 8)));
+      wr(body_flags_high, entry, static_cast<u8>(high | hit_bits_mask));
       wr(body_health, entry, static_cast<u16>(rd(body_health, entry) - screen_damage));
       charge(cost::alu_w_ri + cost::alu_w_ri);
     }

@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr u8 vertical_flip = 0x04;
-constexpr u8 horizontal_flip = 0x08;
 constexpr u32 attachment_entries = 10;
 
 // The sector's flip bits added to the attribute byte without its own (an
@@ -40,12 +38,12 @@ KV_US(sprite_for_direction32);
 KV_JP(sprite_for_direction32);
 
 u16 set_sprite_by_direction(u8 direction, u32 table, u32 body) {
-  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~vertical_flip));
+  wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip));
   u16 i = static_cast<u8>(direction + 2) & 0x3E;
   charge(cost::bset_d + cost::addq_w_r + cost::alu_w_mr + cost::alu_w_mr + cost::bcc_taken);
   if (i > 32) {
     // The other half turn: the mirror image of 64 - i.
-    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | vertical_flip));
+    wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | attribute_vertical_flip));
     i = static_cast<u16>((0 - i) & 0x3E);
     charge(cost::bset_d + cost::alu_w_rr * 2);
   }
@@ -57,13 +55,13 @@ u16 set_sprite_by_direction(u8 direction, u32 table, u32 body) {
 AppliedOffset move_back_by_offset(u32 body, u16 dx, u16 dy) {
   const u8 flips = rd(body_attributes_low, body);
   charge(cost::btst_d + cost::bcc_taken);
-  if ((flips & horizontal_flip) != 0) {
+  if ((flips & attribute_horizontal_flip) != 0) {
     dx = static_cast<u16>(-dx);
     charge(cost::alu_w_rr);
   }
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - dx));
   charge(cost::alu_w_ri + cost::btst_d + cost::bcc_taken);
-  if ((flips & vertical_flip) != 0) {
+  if ((flips & attribute_vertical_flip) != 0) {
     dy = static_cast<u16>(-dy);
     charge(cost::alu_w_rr);
   }

@@ -144,13 +144,13 @@ u8 collect_part_hits(u32 body, const u8* entries, u32 count) {
   for (u32 i = 0; i < count; i++) hits = static_cast<u8>(hits | rd(body_flags_high, entry_at(body, entries[i])));
   // move.b and or.b an entry; andi.b #$18; beq
   charge(cost::move_w_mr * count + cost::alu_w_rr * (count - 1) + cost::alu_w_ri + cost::bcc_taken);
-  return static_cast<u8>(hits & 0x18);
+  return static_cast<u8>(hits & hit_bits_mask);
 }
 
 void clear_part_hits(u32 body, const u8* entries, u32 count) {
   for (u32 i = 0; i < count; i++) {
     const u32 e = entry_at(body, entries[i]);
-    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & 0xE7));
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
     charge(cost::alu_w_ra);
   }
 }
@@ -180,7 +180,7 @@ KV_JP(warn_once);
 
 template <int V>
 u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
-  const u8 hits = rd(body_flags_high, body) & 0x18;
+  const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
   if (hits == 0) {
     rest_colours(body, parts);
@@ -192,7 +192,7 @@ u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
-  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xE7));
+  wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
   charge(cost::alu_w_ri);
   if (blink_below != 0) {
     charge(cost::alu_w_dr + cost::bcc_taken);

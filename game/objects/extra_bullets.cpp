@@ -54,7 +54,7 @@ PhaseShot phase_shot(u16 phase, u8 aim, u32 target, u16 step) {
 template <int V>
 void fire_loop2_extra_bullet(u32 body, u32 slot) {
   charge(cost::tst_w_a + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
-  if (rd(loop) == 0 || (rd(game_mode_flags) & 0x02) != 0) {
+  if (rd(loop) == 0 || (rd(game_mode_flags) & stage_clear_active) != 0) {
     charge(cost::rts);
     return;
   }

@@ -8,8 +8,7 @@
 
 namespace {
 
-constexpr u32 stage_map_tested = 0x007846;  // a word a stage: 0 draws without a test
-constexpr u32 stage_map_rules = 0x007850;   // a long a stage: the address of its test
+constexpr u32 stage_map_rules = 0x007850;  // a long a stage: the address of its test
 constexpr u16 first_claim_identifier = 2800;
 constexpr u16 last_claim_identifier = 3584;
 
@@ -24,13 +23,12 @@ constexpr MapRule map_rules[] = {
     {0x007886, 1, {0x26}},
     {0x007894, 4, {0x38, 0x39, 0x3A, 0x3B}},
 };
-constexpr u32 rule_always = 0x007836;
 
 // Whether the test at the address draws on the colour group; an address that
 // is no test draws nothing.
 bool rule_passes(u32 address, u8 group) {
   charge(cost::jmp_a);
-  if (address == rule_always) return true;
+  if (address == rule_list_a) return true;
   for (const MapRule& rule : map_rules) {
     if (rule.address != address) continue;
     for (u32 k = 0; k < rule.count; k++) {
@@ -77,7 +75,7 @@ void check_map_cell_and_draw(u16 column, u16 row, u16 attribute, u16 code, u16 s
   // the table, such as the debug stage skip's 0xFFFF, reads where it points.
   const u16 index = static_cast<u16>(rd(stage) * 2);
   charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_dr + cost::bcc_taken);
-  if (rom_read16(rom_address<V>(stage_map_tested) + signed_word(index)) != 0) {
+  if (rom_read16(rom_address<V>(stage_hides_shadows) + signed_word(index)) != 0) {
     charge(cost::moveq + cost::bsr);
     const BackgroundCell cell = read_background_cell<V>(1, column, row);
     const u8 group = static_cast<u8>((cell.cell >> 24) & 0x3F);

@@ -25,6 +25,10 @@ inline constexpr Field<u8> body_flags_low{1};
 inline constexpr Field<u16> body_attributes{2};
 inline constexpr Field<u8> body_attributes_high{2};
 inline constexpr Field<u8> body_attributes_low{3};
+// The flip bits of the attribute's low byte (of a bullet's too).
+inline constexpr u8 attribute_vertical_flip = 0x04;  // also the mirror bit
+inline constexpr u8 attribute_horizontal_flip = 0x08;
+inline constexpr u8 attribute_flips = attribute_vertical_flip | attribute_horizontal_flip;
 inline constexpr Field<u16> body_sprite_code{4};
 inline constexpr Field<u16> body_x{6};      // board x, 1/64 pixel
 inline constexpr Field<u16> body_y{8};      // board y, 1/64 pixel
@@ -606,6 +610,10 @@ BcdAddition add_bcd_score(u32 source_end, u32 destination_end, u32& count);
 // paid in full); the callers take them from the hit entry's byte +0 and clear them there.
 inline constexpr u8 hit_bits_p1 = 0x10;
 inline constexpr u8 hit_bits_p2 = 0x08;
+// Both hitters' bits of a body entry's byte +0 (body_hit_by_p1 | body_hit_by_p2
+// of its flags word; hit_by_p1, hit_by_p2): the hits an update reads with this
+// mask and clears with its complement.
+inline constexpr u8 hit_bits_mask = hit_bits_p1 | hit_bits_p2;
 inline constexpr u16 hit_sound = 0x225D;
 // A hit that does not destroy: its sound unless the entry's silent-hit bit is
 // set, then 10 points to each hitter (none while the boss is beaten).

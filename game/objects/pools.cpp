@@ -175,7 +175,7 @@ u16 fill_debris(u32 entry, u16 kind, u32 source) {
   wr(body_direction, entry, static_cast<u8>(direction));
   charge(cost::move_w_rd + cost::alu_w_mr + cost::bcc_taken);
   if (static_cast<u8>(direction) < 32) {
-    wr(body_attributes_low, entry, static_cast<u8>(rd(body_attributes_low, entry) | 0x04));
+    wr(body_attributes_low, entry, static_cast<u8>(rd(body_attributes_low, entry) | attribute_vertical_flip));
     charge(cost::bset_d);
   }
 

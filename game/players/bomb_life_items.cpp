@@ -130,7 +130,7 @@ void bomb_item_update(u32 item) {
   }
   // A beaten boss: no more aiming or turning.
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & 0x02) == 0) steer_bomb_item<V>(item);
+  if ((rd(boss_flags) & boss_flag_beaten) == 0) steer_bomb_item<V>(item);
   move_record_by_heading(item);
   if (item_left_view(item)) return;
   step_item_picture(item, 0x0385, 0x0379);

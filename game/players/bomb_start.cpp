@@ -14,7 +14,6 @@ namespace {
 
 constexpr u8 most_slots = 7;
 constexpr u8 bombs_a_slot = 3;
-constexpr u8 debug_refill = 0x04;  // in debug_flags: every bomb refills the stock
 // The first sound of each ship type and player (player 2's 3 words on), and
 // 12 bytes on the second; 0 is none.
 constexpr u32 plain_bomb_sounds = 0x02CB52;
@@ -98,7 +97,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   }
   if (!marked) {
     charge(cost::btst_a + cost::bcc_taken);
-    if ((rd(debug_flags) & debug_refill) != 0) {
+    if ((rd(debug_flags) & debug_mode_on) != 0) {  // every bomb refills the stock
       wr(ship_bombs, ship, rd(ship_bomb_limit, ship));
       charge(cost::move_w_dp + cost::jsr_a);
       draw_bomb_stock(slot, ship);

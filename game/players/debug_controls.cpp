@@ -13,7 +13,7 @@ constexpr u16 self_destruct_buttons = 0x0070;  // shot, bomb and C
 template <int V>
 bool ship_debug_controls(u32 slot, u32 ship) {
   charge(cost::btst_a);
-  if ((rd(debug_flags) & 0x04) == 0) {
+  if ((rd(debug_flags) & debug_mode_on) == 0) {
     charge(cost::bcc_taken + cost::rts);
     return false;
   }

@@ -267,7 +267,7 @@ void power_up_item_update(u32 item) {
   }
   // No more bouncing once the boss is beaten.
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & 0x02) == 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) == 0) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(item_wander_time, item) != 0) wander(item);
   }

@@ -120,7 +120,7 @@ bool ship_shield_and_hit_test(u32 slot, u32 ship) {
     return false;
   }
   charge(cost::bcc_taken + cost::btst_a + cost::btst_r);
-  if ((flags & ship_hit) == 0 || (rd(debug_flags) & 0x04) != 0 || (flags & ship_unhurtable) != 0) {
+  if ((flags & ship_hit) == 0 || (rd(debug_flags) & debug_mode_on) != 0 || (flags & ship_unhurtable) != 0) {
     charge(cost::bcc_taken + cost::rts);
     return false;
   }

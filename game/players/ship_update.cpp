@@ -53,7 +53,7 @@ void ship_select_demonstration(u32 slot, u32 ship) {
 template <int V>
 void ship_update(u32 slot, u32 ship, u32, u32 bomb_slots) {
   charge(cost::btst_a);
-  if ((rd(game_mode_flags) & 0x04) != 0) {
+  if ((rd(game_mode_flags) & stage_change_running) != 0) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
@@ -85,7 +85,7 @@ void ship_update(u32 slot, u32 ship, u32, u32 bomb_slots) {
     return;
   }
   charge(cost::bcc_taken + cost::btst_a);
-  if ((rd(game_mode_flags) & 0x01) != 0) {
+  if ((rd(game_mode_flags) & stage_clear_request) != 0) {
     charge(cost::bcc_not_taken);
     ship_exit_flight<V>(slot, ship);
     return;
@@ -126,7 +126,7 @@ void ship_movement_step(u32 slot, u32 ship) {
   else read_p1_controls(d0);
   wr(step_word, u16{0});
   charge(cost::lea_a * 2 + cost::clr_w_i + cost::btst_a);
-  if ((rd(boss_flags) & 0x02) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     // A beaten boss: the stick alone, and the ship cannot be destroyed.
     wr(controls, static_cast<u16>(rd(controls) & 0x0F0F));
     wr(ship_shield, ship, u8{255});

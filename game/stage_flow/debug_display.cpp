@@ -15,7 +15,6 @@ namespace {
 enum : u8 { up = 0x01, down = 0x02, left = 0x04, right = 0x08, shot = 0x10, bomb = 0x20, button_c = 0x40 };
 
 // The body entry's own words besides the BodyEntry's.
-constexpr u8 hit_flag = body_hit_by_p1 >> 8;  // of body_flags_high: hit by a shot this frame
 constexpr u8 c_latch = 0x01;     // of body_flags_low
 constexpr u8 size_latch = 0x02;  // of body_flags_low
 constexpr Field<u8> size_wide{10};   // body_sprite_size's high byte
@@ -163,7 +162,7 @@ void debug_display_update(u32, u32 body) {
       ItemRegisters regs{};
       charge(cost::moveq + cost::bsr);
       spawn_item<V>(regs, body);
-      ram_write32(pair_queue.at(0), body);  // the first long of pair_queue
+      wr(pair_target, pair_queue.at(0), body);
       charge(cost::move_l_ra);
     }
   } else {
@@ -171,9 +170,9 @@ void debug_display_update(u32, u32 body) {
   }
 
   const u8 flags = rd(body_flags_high, body);
-  wr(body_flags_high, body, static_cast<u8>(flags & ~hit_flag));
+  wr(body_flags_high, body, static_cast<u8>(flags & ~hit_bits_p1));
   charge(cost::bset_d + cost::bcc_taken);
-  if ((flags & hit_flag) != 0) {
+  if ((flags & hit_bits_p1) != 0) {
     wr(body_attributes_high, body, u8{0x1F});  // the flash colour
     charge(cost::move_w_md);
   } else {

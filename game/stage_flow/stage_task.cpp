@@ -354,7 +354,7 @@ void line_effect() {
 template <int V>
 void stage4_colours() {
   charge(cost::alu_w_mr + cost::btst_a);
-  if (rd(stage) != 4 || (rd(boss_flags) & 0x02) != 0) return;
+  if (rd(stage) != 4 || (rd(boss_flags) & boss_flag_beaten) != 0) return;
   const u16 p = rd(stage_progress);
   charge(cost::alu_w_mr * 2 + cost::tst_w_a);
   const bool early = p < 0x1EE;

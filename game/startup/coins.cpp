@@ -238,7 +238,7 @@ void clear_chain_words(u32 chain) {
 
 template <int V>
 void count_coins() {
-  if (bit_set(switch_edges, 0x20)) {
+  if (bit_set(switch_edges, p2_service_input)) {
     sound_request<V>(coin_sound);
     add_credits(1);
   }
@@ -246,12 +246,12 @@ void count_coins() {
     clear_coin_counter_enables();
   } else {
     if (bit_set(options_low, continue_cost)) {
-      if (bit_set(switch_edges, 0x02)) count_discount_coin<V>(coin_a_held, 1);
-      if (bit_set(switch_edges, 0x10)) count_discount_coin<V>(coin_b_held, 2);
+      if (bit_set(switch_edges, p1_coin_input)) count_discount_coin<V>(coin_a_held, 1);
+      if (bit_set(switch_edges, p2_coin_input)) count_discount_coin<V>(coin_b_held, 2);
     } else {
-      if (bit_set(switch_edges, 0x02))
+      if (bit_set(switch_edges, p1_coin_input))
         count_normal_coin<V>(coin_a_held, coin_a_pulses, coin_a_count, coin_a_coins, coin_a_credits);
-      if (bit_set(switch_edges, 0x10))
+      if (bit_set(switch_edges, p2_coin_input))
         count_normal_coin<V>(coin_b_held, coin_b_pulses, coin_b_count, coin_b_coins, coin_b_credits);
     }
     charge(cost::alu_w_mr);

@@ -269,7 +269,7 @@ void palette_fade_step_18(u32 ramp) {
   const u8 choice = rd(stage_palette_choice);
   charge(cost::btst_a * 3);
   u32 base;
-  if ((flags & 0x80) != 0) base = program_tables<V>().rom_029336.lng(q);
+  if ((flags & fixed_fade_palettes) != 0) base = program_tables<V>().rom_029336.lng(q);
   else if ((flags & stage_change_running) == 0) base = stage_palette_entry<V>(s);
   else if ((choice & 0x01) != 0) base = program_tables<V>().rom_029356.lng(q);
   else if ((choice & 0x02) != 0) base = stage_palette_entry<V>(s);

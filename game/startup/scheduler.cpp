@@ -240,7 +240,7 @@ u32 wait_for_vblank() {
   }
   charge(cost::btst_a);
   if ((flags & reset_requested) != 0) {
-    wait_while_input(in1_port, 0x0200);  // player 2's service bit (debug_flags bit 5)
+    wait_while_input(in1_port, 0x0200);  // player 2's service bit (p2_service_input of debug_flags)
     wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~reset_requested));
     charge(cost::bset_a);
     coin_counters_off(2);

@@ -14,7 +14,7 @@ BcdAddition add_bcd_points(u32& points, u32 destination_end) {
 
 void award_points_to_hitters(u32& points, u16 hit_bits) {
   charge(cost::btst_a);
-  if ((rd(boss_flags) & 0x02) != 0) {
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
     charge(cost::rts);
     return;
   }

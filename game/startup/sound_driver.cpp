@@ -8,7 +8,6 @@ namespace {
 constexpr u32 chip0_port = adpcm0;
 constexpr u32 chip1_port = adpcm1;
 constexpr u32 chip0_banks = 0xB00020;
-constexpr u32 chip1_banks = 0xB00028;
 // Commands worked for one record in one tick. Scripts wait within a few; a
 // script that never waits (a jump to itself) thus goes on at the next tick
 // instead of holding the vblank for ever.

@@ -44,17 +44,21 @@ inline constexpr RamWord vblank_count{0x101260};
 inline constexpr RamWord random_state{0x101262};
 inline constexpr RamWord service_hold_count{0x10128C};  // frames the service input is held
 // The system inputs' levels (bit 1 player 1's coin, bit 4 player 2's coin, bit 5
-// player 2's service bit); bit 2 the debug mode. The next byte holds their edges.
+// player 2's service bit); bit 2 the debug mode. The next byte holds their edges
+// at the same bits.
 // The word over both is system_buttons.
 inline constexpr RamByte debug_flags{0x101398};
 inline constexpr u8 p1_coin_input = 0x02;
 inline constexpr u8 debug_mode_on = 0x04;
 inline constexpr u8 p2_coin_input = 0x10;
+inline constexpr u8 p2_service_input = 0x20;
 inline constexpr RamByte switch_edges{0x101399};  // start_buttons: bit 0 player 1, bit 3 player 2
 inline constexpr RamWord players_out{0x1018B4};  // player_flags & 0x30 (absent_players, player_out_mask)
 // Bit 0: stage cleared; bit 1: the stage clear sequence runs (play objects up
 // to slot 60); bit 2: a stage change runs; bits 3-4: coin 1 / coin 2 jammed;
-// bit 5: no coin handling, no frame-end requests; bit 6: reset request.
+// bit 5: no coin handling, no frame-end requests; bit 6: reset request; bit 7:
+// a fade in states 0x18 and 0x20 takes the fixed palettes (as in the stage clear)
+// rather than the stage's.
 inline constexpr RamByte game_mode_flags{0x1018EA};
 inline constexpr u8 stage_clear_request = 0x01;
 inline constexpr u8 stage_clear_active = 0x02;
@@ -63,6 +67,7 @@ inline constexpr u8 coin_a_jammed = 0x08;
 inline constexpr u8 coin_b_jammed = 0x10;
 inline constexpr u8 frame_end_requests_off = 0x20;
 inline constexpr u8 reset_requested = 0x40;
+inline constexpr u8 fixed_fade_palettes = 0x80;
 // Bit 7: the attract cycle (attract_flags); bits 5 and 6: player 1's / player 2's
 // ship lost (in the attract cycle: the demo is over); bit 3: no restart-point
 // jump; bit 1: no continue after this game over.
@@ -425,6 +430,7 @@ inline constexpr RamRecords sound_channel_table{0x101412, 8, 32};
 inline constexpr u32 music_record = sound_channel_table.at(4);
 inline constexpr u32 adpcm0 = 0xB00000;  // ADPCM chip 0's command port
 inline constexpr u32 adpcm1 = 0xB00010;  // ADPCM chip 1's
+inline constexpr u32 chip1_banks = 0xB00028;  // ADPCM chip 1's four bank registers
 inline constexpr u32 sound_script_table = 0x001304;
 inline constexpr u32 voice_word_table = 0x003946;
 

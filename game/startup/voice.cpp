@@ -5,7 +5,6 @@
 namespace {
 
 constexpr u32 chip1_port = adpcm1;
-constexpr u32 chip1_banks = 0xB00028;
 
 template <int V>
 u16 voice_word(u16 voice) {

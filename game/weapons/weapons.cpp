@@ -65,7 +65,7 @@ void step_waiting_animation(u32 slot, const WaitingAnimation& a, const RomTable&
 template <int V>
 void laser_and_bomb_task(u32 slot) {
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(game_mode_flags) & 0x04) != 0) {
+  if ((rd(game_mode_flags) & stage_change_running) != 0) {
     charge(cost::rts);
     return;
   }
