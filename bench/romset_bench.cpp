@@ -158,9 +158,7 @@ Bytes deflate_libdeflate(const Bytes& data, int level) {
 Bytes deflate_zopfli(const Bytes& data) {
   forge::TempDir dir;
   const std::string file = dir.file("data");
-  FILE* f = std::fopen(file.c_str(), "wb");
-  if (f == nullptr || std::fwrite(data.data(), 1, data.size(), f) != data.size() || std::fclose(f) != 0)
-    std::abort();
+  if (!forge::write_file(file, data)) std::abort();
   FILE* p = popen(("zopfli --deflate --i1 -c '" + file + "'").c_str(), "r");
   if (p == nullptr) std::abort();
   Bytes out;

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "shell/settings.h"
 
@@ -136,42 +138,34 @@ std::string default_keys_text() {
       key(d.keyboard_bindings[p][a]);
     }
   };
-  const KeyBinding* k = d.keyboard_bindings[0];
-  const KeyBinding* h = d.hotkey_keys;
+  // Each text, then the key of its binding.
+  auto labelled = [&](const KeyBinding* bindings, std::initializer_list<std::pair<const char*, int>> items) {
+    for (const auto& [label, binding] : items) {
+      t += label;
+      key(bindings[binding]);
+    }
+  };
   t += "Keys as they come (the menu's CONTROLS page, and korvalis.ini's\n"
        "[player1.keyboard] and [hotkeys], change them):\n"
        "  move ";
   keys(0, action_up, action_right);
-  t += ", shot ";
-  key(k[action_shot]);
-  t += ", bomb ";
-  key(k[action_bomb]);
-  t += ", button C ";
-  key(k[action_button_c]);
-  t += ", start ";
-  key(k[action_start]);
-  t += ", coin ";
-  key(k[action_coin]);
-  t += ", service ";
-  key(k[action_service]);
+  labelled(d.keyboard_bindings[0], {{", shot ", action_shot},
+                                    {", bomb ", action_bomb},
+                                    {", button C ", action_button_c},
+                                    {", start ", action_start},
+                                    {", coin ", action_coin},
+                                    {", service ", action_service}});
   t += "\n  player 2: move ";
   keys(1, action_up, action_right);
   t += ", shot, bomb, C, start, coin ";
   keys(1, action_shot, action_coin);
-  t += "\n  Escape the menu (the game pauses); ";
-  key(h[hotkey_save_state]);
-  t += "/";
-  key(h[hotkey_load_state]);
-  t += " save/load state, ";
-  key(h[hotkey_state_slot_previous]);
-  t += "/";
-  key(h[hotkey_state_slot_next]);
-  t += " the slot\n  ";
-  key(h[hotkey_fast_forward]);
-  t += " fast forward; ";
-  key(h[hotkey_reset]);
-  t += " reset, ";
-  key(h[hotkey_service_menu]);
+  labelled(d.hotkey_keys, {{"\n  Escape the menu (the game pauses); ", hotkey_save_state},
+                           {"/", hotkey_load_state},
+                           {" save/load state, ", hotkey_state_slot_previous},
+                           {"/", hotkey_state_slot_next},
+                           {" the slot\n  ", hotkey_fast_forward},
+                           {" fast forward; ", hotkey_reset},
+                           {" reset, ", hotkey_service_menu}});
   t += " the test mode; F9 the FPS meter;\n"
        "  F11 or Alt+Enter full screen\n";
   return t;

@@ -424,7 +424,7 @@ void area5_boss_init(u32 slot, u32 body) {
   wr(object_rom_data, slot, source);
   charge(cost::move_l_rd);
   wr(fight_timer, slot, u16{25200});
-  wr(slot_word_24, slot, u16{0});
+  wr(object_word_24, slot, u16{0});
   wr(arrival, slot, u16{300});
   wr(shower, slot, u16{0});
   wr(swing_speed, slot, u16{64});

@@ -3,12 +3,12 @@
 // area5_boss.cpp, the weapons in area5_weapons.cpp).
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/objects/objects.h"
 
 namespace area5 {
 
 // ---- The boss's slot -----------------------------------------------------------------
 inline constexpr Field<u16> fight_timer{22};  // 25200 at the start; stands while objects are frozen
-inline constexpr Field<u16> slot_word_24{24};
 inline constexpr Field<u16> arrival{26};      // frames before the boss can be hit
 inline constexpr Field<u16> shower{28};       // blast-shower frames, 220 from the destruction start
 // In the fight: the arm's swing speed (signed); once dying: 1 when the final

@@ -392,7 +392,7 @@ void true_boss_init(u32 slot, u32 body) {
   charge(cost::move_l_ra + cost::bset_a + cost::move_l_rd + cost::clr_w_a * 2);
   wr(entrance, slot, u16{180});
   wr(escape_timer, slot, u16{36000});
-  for (const Field<u16> f : {damage_list_done, dying, slot_word_30, attack_step, trail_1_x})
+  for (const Field<u16> f : {damage_list_done, dying, object_word_30, attack_step, trail_1_x})
     wr(f, slot, u16{0});
   wr(sweep_word, slot, u16{0x0404});
   charge(cost::move_w_md * 3 + cost::clr_w_d * 5);

@@ -14,7 +14,6 @@ inline constexpr Field<u16> entrance{22};
 inline constexpr Field<u16> damage_list_done{24};
 inline constexpr Field<u16> escape_timer{26};  // boss_timer
 inline constexpr Field<u16> dying{28};
-inline constexpr Field<u16> slot_word_30{30};
 inline constexpr Field<u16> attack_step{32};
 inline constexpr Field<u32> trail_1{34};
 inline constexpr Field<u16> trail_1_x{34};

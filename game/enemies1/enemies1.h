@@ -1,6 +1,7 @@
 // Game program (US): enemies, first block.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/objects/objects.h"
 #include "game/startup/startup.h"
 
 // Body pools. An entry is free while the high byte of its flags word is 0;
@@ -47,14 +48,7 @@ inline constexpr RamWord next_wreck_picture{0x101A92};
 
 // ---- Task-slot and body words of the block's types ---------------------------------
 
-// Per-type state words of an object slot, as the types' update handlers read them.
-inline constexpr Field<u16> object_word_24{24};
-inline constexpr Field<u16> object_word_26{26};
-inline constexpr Field<u16> object_word_28{28};
-inline constexpr Field<u16> object_word_30{30};
-inline constexpr Field<u16> object_word_32{32};
-inline constexpr Field<u16> object_word_34{34};
-inline constexpr Field<u16> object_word_36{36};
+// Per-type state words of an object slot: object_word_24 to object_word_56 (objects.h).
 inline constexpr Field<u8> object_byte_24{24};   // large enemy 0x1092E: frames left of its destruction
 inline constexpr Field<u32> object_kill_points{24};  // BCD, the points of a kill
 inline constexpr Field<u8> object_byte_52{52};

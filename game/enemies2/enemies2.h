@@ -1,6 +1,7 @@
 // Game program (US): enemies, second block.
 #pragma once
 #include "board/m68k_prelude.h"
+#include "game/objects/objects.h"
 #include "game/startup/startup.h"
 
 // ---- Body templates -----------------------------------------------------------------
@@ -23,11 +24,7 @@ TemplateCopy load_body_template_count(u32 count, u32 body, u32 template_address)
 
 // ---- Task-slot words of the block's types ----------------------------------------------
 
-// Per-type state words of an object slot beyond those of the first block, as the
-// types' update handlers read them.
-inline constexpr Field<u16> object_word_40{40};  // enemy 0x19164: 1 when it faces the other way
-inline constexpr Field<u16> object_word_46{46};
-inline constexpr Field<u16> object_word_56{56};
+// Per-type state words of an object slot: object_word_24 to object_word_56 (objects.h).
 
 // ---- Boss turrets -------------------------------------------------------------------------
 //

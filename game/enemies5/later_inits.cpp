@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "game/draw/draw.h"
+#include "game/draw/table_reads.h"
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemies2.h"
@@ -31,19 +32,6 @@ constexpr u8 mirrored_heading = 48;
 // The static object's five places, (x, y) in 1/64 pixel.
 constexpr u16 static_places[5][2] = {
     {0x3200, 0x0800}, {0x2E00, 0x2800}, {0x2A00, 0x2800}, {0x1200, 0x2800}, {0x1200, 0x0C00}};
-
-// The big-endian word of a word table and the long of a long table that start
-// at byte offset o, composed from the elements where o falls inside one.
-u16 word_at_byte(const RomTable& words, u32 o) {
-  const u32 i = o >> 1, shift = 8 * (o & 1);
-  if (shift == 0) return words.word(i);
-  return static_cast<u16>(words.word(i) << shift | words.word(i + 1) >> (16 - shift));
-}
-u32 long_at_byte(const RomTable& longs, u32 o) {
-  const u32 i = o >> 2, shift = 8 * (o & 3);
-  if (shift == 0) return longs.lng(i);
-  return longs.lng(i) << shift | longs.lng(i + 1) >> (32 - shift);
-}
 
 void set_words(u32 slot, std::initializer_list<std::pair<Field<u16>, u16>> words) {
   for (const auto& [field, value] : words) set_word(field, slot, value);
@@ -129,11 +117,11 @@ void enemy_init_3f906(u32 slot, u32 body) {
   // its long +28.
   const u32 o = heading >> 1;
   const auto& tables = program_tables<V>();
-  const u16 code = word_at_byte(tables.rom_03F97A, o);
+  const u16 code = table_word_at(tables.rom_03F97A, 2, o);
   wr(body_sprite_code, body, code);
   wr(object_word_36, slot, code);
-  wr(object_word_26, slot, word_at_byte(tables.rom_03F97C, o));
-  wr(heading_long, slot, long_at_byte(tables.rom_03F97E, o));
+  wr(object_word_26, slot, table_word_at(tables.rom_03F97C, 2, o));
+  wr(heading_long, slot, table_long_at(tables.rom_03F97E, 4, o));
   // move.b to the slot; lsr.b; lea the records; the code into the entry and the
   // slot; the word; the long
   charge(cost::move_w_rd + cost::shift_w + cost::lea_a + cost::move_w_ir + cost::move_w_rd * 2 +

@@ -11,23 +11,23 @@
 #include "game/startup/startup.h"
 
 void clear_type_words(u32 slot, const TypeWords& words) {
-  constexpr Field<u16> cleared[] = {type_word_24, type_word_26, type_word_28, type_word_30};
+  constexpr Field<u16> cleared[] = {object_word_24, object_word_26, object_word_28, object_word_30};
   for (const Field<u16> w : cleared) wr(w, slot, u16{0});
-  wr(type_start_word, slot, words.word_32);
-  wr(type_word_34, slot, u16{0});
+  wr(object_word_32, slot, words.word_32);
+  wr(object_word_34, slot, u16{0});
   charge(cost::clr_w_d * 5 + cost::move_w_md);
   if (words.clear_36_38) {
     wr(motion_step_x, slot, u16{0});
     wr(motion_step_y, slot, u16{0});
     charge(cost::clr_w_d * 2);
   }
-  wr(type_word_46, slot, u16{0});
+  wr(object_word_46, slot, u16{0});
   charge(cost::clr_w_d);
   if (words.own_word != 0) {
     ram_write16(slot + words.own_word, 0);
     charge(cost::clr_w_d);
   }
-  wr(type_word_56, slot, u16{0});
+  wr(object_word_56, slot, u16{0});
   charge(cost::clr_w_d);
 }
 

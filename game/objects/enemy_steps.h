@@ -15,15 +15,8 @@
 //
 // The type's words of its slot: +24 to +30 = 0, +32 = its start value, +34
 // (with +36 and +38 for the plainer types) and +46 = 0, the type's own word
-// (when it has one) = 0, then +56 = 0. Each type gives them names of its own.
-inline constexpr Field<u16> type_word_24{24};
-inline constexpr Field<u16> type_word_26{26};
-inline constexpr Field<u16> type_word_28{28};
-inline constexpr Field<u16> type_word_30{30};
-inline constexpr Field<u16> type_start_word{32};
-inline constexpr Field<u16> type_word_34{34};
-inline constexpr Field<u16> type_word_46{46};
-inline constexpr Field<u16> type_word_56{56};
+// (when it has one) = 0, then +56 = 0 (object_word_24 to object_word_56 in
+// objects.h). Each type gives them names of its own.
 struct TypeWords {
   u16 word_32;       // slot word +32's start value
   bool clear_36_38;  // words +36 and +38 cleared as well

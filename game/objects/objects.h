@@ -337,6 +337,19 @@ ShipAcross nearest_ship_across(u32 body);
 
 // Per type: a claim of map_cell_flags (0xFFFF none), or a blast's speed and direction.
 inline constexpr Field<u16> object_word_22{22};
+// Per-type state words of an object slot, as the types' set-ups and update
+// handlers use them (clear_type_words clears them; +32 takes the type's start
+// value).
+inline constexpr Field<u16> object_word_24{24};
+inline constexpr Field<u16> object_word_26{26};
+inline constexpr Field<u16> object_word_28{28};
+inline constexpr Field<u16> object_word_30{30};
+inline constexpr Field<u16> object_word_32{32};
+inline constexpr Field<u16> object_word_34{34};
+inline constexpr Field<u16> object_word_36{36};
+inline constexpr Field<u16> object_word_40{40};  // enemy 0x19164: 1 when it faces the other way
+inline constexpr Field<u16> object_word_46{46};
+inline constexpr Field<u16> object_word_56{56};
 // A boss attachment: the position that sync_body_positions copies into its
 // entries, and a word it clears.
 inline constexpr Field<u16> attachment_word_30{30};

@@ -3,6 +3,7 @@
 // column's pieces. Only the laser bomb files include it.
 #pragma once
 #include "game/draw/draw.h"
+#include "game/draw/table_reads.h"
 #include "game/weapons/weapons.h"
 
 namespace laser_bomb {
@@ -61,12 +62,8 @@ inline constexpr u32 sixteen_pixels = 0x04000000;  // x + 16 pixels in a positio
 struct TableRecord {
   const RomTable& table;
   u32 at;  // even
-  u16 word(u32 offset) const {
-    const u32 o = at + offset;
-    const u32 l = table.lng(o >> 2);
-    return static_cast<u16>((o & 2) != 0 ? l : l >> 16);
-  }
-  u32 lng(u32 offset) const { return u32{word(offset)} << 16 | word(offset + 2); }
+  u16 word(u32 offset) const { return table_word_at(table, 4, at + offset); }
+  u32 lng(u32 offset) const { return table_long_at(table, 4, at + offset); }
 };
 struct DataRecord {
   u32 at;
