@@ -80,14 +80,18 @@ void game_over(u32 slot) {
     charge(cost::bset_a);
   }
   wr(name_entry_screen_drawn, u16{0});
-  // The sequence clears the stage change's bit at its end: whether a stage
-  // change runs, and so keeps its tasks and objects, is taken before it.
-  const bool stage_change = (rd(game_mode_flags) & stage_change_running) != 0;
+  // The sequence clears the stage change's bit at its end. The US program
+  // takes the bit before it, so that a game over during a stage change keeps
+  // its tasks and objects; the Japanese program tests it after the sequence
+  // and so always clears them. Both are charged at the US place: one timing.
+  bool stage_change = (rd(game_mode_flags) & stage_change_running) != 0;
   charge(cost::clr_w_a + cost::btst_a + cost::moveq);
   run_game_over_sequence<V>();
+  wr(game_over_word_1018a4, u16{0});
   wr(credits_shown, u16{0});
   wr(task_status, slot, u16{0});
-  charge(cost::clr_w_a + cost::clr_w_i + cost::bcc_taken);
+  charge(cost::clr_w_a * 2 + cost::clr_w_i + cost::bcc_taken);
+  if constexpr (V == version_jp) stage_change = (rd(game_mode_flags) & stage_change_running) != 0;
   if (!stage_change) clear_play_objects();
   charge(cost::rts);
 }
@@ -163,9 +167,10 @@ KV_JP(run_continue_countdown);
 template <int V>
 void end_game_to_attract() {
   run_game_over_sequence<V>();
+  wr(game_over_word_1018a4, u16{0});
   wr(credits_shown, u16{0});
   wr(player_flags, return_to_attract);
-  charge(cost::clr_w_a + cost::move_w_ma);
+  charge(cost::clr_w_a * 2 + cost::move_w_ma);
   clear_play_objects();
   wr(objects_frozen, u16{0});
   wr(as<u32>(game_mode_flags), u32{0x00800000});  // attract play, game mode 0

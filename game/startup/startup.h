@@ -310,6 +310,7 @@ inline constexpr RamWord coin_a_pulse_timer{0x101244};
 inline constexpr RamWord coin_b_pulse_timer{0x101246};
 inline constexpr RamWord credits_shown{0x10139E};
 inline constexpr RamWord game_over_sound{0x1018AE};
+inline constexpr RamWord game_over_word_1018a4{0x1018A4};  // cleared with credits_shown at a game's end
 inline constexpr RamWord p1_lives_word{0x101A2E};
 inline constexpr RamWord p2_lives_word{0x101A30};
 inline constexpr RamLong p1_score{0x10177A};

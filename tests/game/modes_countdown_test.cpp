@@ -249,6 +249,7 @@ TEST_P(CountdownOver, TheGameOverMarksTheResultsOfThePlayersWhoLostAShip) {
     wr(p1_ship_lost, c.p1_lost);
     wr(p2_ship_lost, c.p2_lost);
     wr(game_mode_flags, u8{c.stage_change ? u8{0x04} : u8{0x00}});
+    ram_write16(0x1018A4, 0x0101);
     start_task(5, 0, 0, 0);
     ram_write16(0x10225A, 0x1234);
     wr(p1_score, u32{0x500});
@@ -259,6 +260,7 @@ TEST_P(CountdownOver, TheGameOverMarksTheResultsOfThePlayersWhoLostAShip) {
   frame();
   EXPECT_EQ(rd(task_status, slot60), 0);
   EXPECT_EQ(rd(player_flags), c.flags);
+  EXPECT_EQ(ram_read16(0x1018A4), 0);
   // Player 1's result noted in the ship record, player 2's below the best not.
   EXPECT_EQ(rd(result_loop_mark, p1_ship), 1);
   EXPECT_EQ(rd(result_loop_mark, p2_ship), 0);
@@ -411,6 +413,7 @@ TEST_F(GameOverSequence, TheEndOfAGameToTheAttractCycleFromTaskSixtyOrFromTaskZe
       wr(player_flags, u16{0x01B6});
       wr(objects_frozen, u16{1});
       wr(credits_shown, u16{1});
+      ram_write16(0x1018A4, 0x0101);
       wr(as<u32>(game_mode_flags), u32{0x00020008});
       wr(running_task, u16{0});
       task_pass(61, table);
@@ -419,6 +422,7 @@ TEST_F(GameOverSequence, TheEndOfAGameToTheAttractCycleFromTaskSixtyOrFromTaskZe
     EXPECT_EQ(rd(as<u32>(game_mode_flags)), 0x00800000u) << from;
     EXPECT_EQ(rd(objects_frozen), 0) << from;
     EXPECT_EQ(rd(credits_shown), 0) << from;
+    EXPECT_EQ(ram_read16(0x1018A4), 0) << from;
     EXPECT_EQ(rd(task_status, task_slot_address(5)), 0) << from;
     // Task 60 runs game mode 0 from the next frame: still in use, or started.
     EXPECT_EQ(rd(task_status, slot60), 0x803C) << from;

@@ -105,13 +105,43 @@ TEST_F(JapaneseTask60, TheGamesEndReturnsToTheAttractCycle) {
     start_task(60, 0, 0, 0);
     wr(game_mode, u16{8});
     wr(player_flags, u16{0x00C0});
+    ram_write16(0x1018A4, 0x0101);
     end_game_to_attract<version_jp>();
   });
   frames(6);
+  EXPECT_EQ(ram_read16(0x1018A4), 0);
   EXPECT_EQ(rd(player_flags), 0x0008);
   EXPECT_EQ(rd(game_mode), mode_begin_attract);
   EXPECT_EQ(rd(game_mode_flags_2), 0x80);
   EXPECT_NE(rd(task_status, slot60) & 0x8000, 0);
+}
+
+// The countdown's last frame: the game-over sequence (its timer 1 table ends
+// it at once), then word 0x1018A4 and the credit word cleared and the stage
+// change's bit tested, which the sequence has just cleared: the play tasks
+// and the play RAM go even when a stage change ran.
+TEST_F(JapaneseTask60, TheCountdownsGameOverClearsThePlayObjectsAfterTheSequence) {
+  rom.put16(0x034C5C, 0xFFFF);
+  action_program::start_jp(rom);
+  run([] {
+    start_task(60, 0, 0, 0);
+    wr(game_mode, u16{8});
+    wr(shared_count, slot60, u16{1199});
+    wr(next_tick, slot60, u16{1320});
+    wr(game_mode_flags, u8{0x04});
+    wr(credits_shown, u16{1});
+    ram_write16(0x1018A4, 0x0101);
+    start_task(5, 0, 0, 0);
+    ram_write16(0x10225A, 0x1234);
+    run_continue_countdown<version_jp>(slot60);
+  });
+  frames(4);  // the sequence's own frames
+  EXPECT_EQ(rd(task_status, slot60), 0);
+  EXPECT_EQ(ram_read16(0x1018A4), 0);
+  EXPECT_EQ(rd(credits_shown), 0);
+  EXPECT_EQ(rd(game_mode_flags) & 0x04, 0);
+  EXPECT_EQ(rd(task_status, task_slot_address(5)), 0);
+  EXPECT_EQ(ram_read16(0x10225A), 0);
 }
 
 // ---- The ship select's panel -------------------------------------------------------
