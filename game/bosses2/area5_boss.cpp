@@ -51,7 +51,8 @@ void emit(u32 body, u32 k) {
 }
 
 // late_boss_phase to the value unless it is already as high: the phases only rise.
-void raise_phase(u16 value) {
+template <int V>
+void set_phase(u16 value) {
   charge(cost::alu_w_ar + cost::bcc_taken);
   if (rd(late_boss_phase) >= value) return;
   wr(late_boss_phase, value);
@@ -312,7 +313,10 @@ void fight_frame(u32 slot, u32 body) {
     wr(seen, e1, u16{1});
     charge(cost::move_w_md);
   }
-  // 3. The fight timer.
+  // 3. The fight timer. At 0 the US program starts the destruction at once;
+  // the Japanese program first works out the timer's phases and moves the
+  // parts with the ground, as in every fight frame.
+  [[maybe_unused]] bool timed_out = false;
   charge(cost::tst_w_a + cost::bcc_taken);
   if (!frozen()) {
     const u16 left = static_cast<u16>(rd(fight_timer, slot) - 1);
@@ -321,15 +325,16 @@ void fight_frame(u32 slot, u32 body) {
     if (left == 0) {
       wr(escort_blowup_signal, u16{1});
       charge(cost::move_w_ma);
-      return start_destruction<V>(slot, body);
+      if constexpr (V == version_us) return start_destruction<V>(slot, body);
+      timed_out = true;
     }
   }
   // 4. The timer's phases, frozen or not.
   const u16 timer = rd(fight_timer, slot);
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
-  if (timer < 20160) raise_phase(1);
+  if (timer < 20160) set_phase<V>(1);
   charge(cost::alu_w_ri + cost::bcc_taken);
-  if (timer < 15120) raise_phase(2);
+  if (timer < 15120) set_phase<V>(2);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (timer < 10080) {
     const u32 h = rd(health, body);
@@ -350,6 +355,10 @@ void fight_frame(u32 slot, u32 body) {
   }
   // 5-6. The ground, and the arrival.
   follow_ground(body);
+  if constexpr (V == version_jp) {
+    charge(cost::tst_w_d + cost::bcc_taken);
+    if (timed_out) return start_destruction<V>(slot, body);
+  }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(arrival, slot) != 0) {
     const u16 left = static_cast<u16>(rd(arrival, slot) - 1);
@@ -397,22 +406,25 @@ void fight_frame(u32 slot, u32 body) {
 
 }  // namespace
 
+template <int V>
 bool area5::health_phases(u32 slot) {
   const u32 h = rd(health_copy, slot);
   charge(cost::move_l_dr + cost::alu_l_rr + cost::bcc_taken);
   if (h > phase_health) return false;
-  raise_phase(1);
+  set_phase<V>(1);
   charge(cost::alu_l_rr + cost::bcc_taken);
   if (h >= rd(next_threshold, slot)) return true;
   // One threshold a frame.
   wr(next_threshold, slot, rd(next_threshold, slot) - 0x5333);
   charge(cost::alu_l_rr + cost::alu_l_rr + cost::bcc_taken);
-  if (h < 85196) raise_phase(2);
+  if (h < 85196) set_phase<V>(2);
   const i16 speed = static_cast<i16>(rd(swing_speed, slot));
   wr(swing_speed, slot, static_cast<u16>(speed >= 0 ? speed + 32 : speed - 32));
   charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_ar);
   return true;
 }
+KV_US(area5::health_phases);
+KV_JP(area5::health_phases);
 
 template <int V>
 void area5_boss_init(u32 slot, u32 body) {

@@ -50,6 +50,7 @@ inline constexpr u16 gun_firing = 0x743B;
 // phase_health, late_boss_phase at least 1, and when it is below the next
 // threshold, the threshold down by 21299, phase 2 below 85196 and the swing
 // speed 32 further from 0; true then (the arm and hatch 8's hold run).
+template <int V>
 bool health_phases(u32 slot);
 
 // ---- The weapon steps of the fight frame -------------------------------------------------

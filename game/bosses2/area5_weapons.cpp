@@ -505,7 +505,7 @@ void area5::run_weapons(u32 slot, u32 body) {
     area5_boss_hatch_step<V>(entry(body, 3 + k), turn_words[k].of(slot).address, rom_address<V>(release_parameters[k]));
   }
   run_launcher<V>(body);
-  if (health_phases(slot)) swing_arm<V>(slot, body);
+  if (health_phases<V>(slot)) swing_arm<V>(slot, body);
   emit(e7);
   wr(body_y, e8, rd(body_y, e7));
   charge(cost::move_w_dp + cost::move_l_dr + cost::alu_l_rr + cost::bcc_taken);

@@ -167,9 +167,12 @@ TwinOutcome run_twin(const Boss& boss, const Scene& sc, int version) {
   return capture_twin_outcome(log);
 }
 
-void expect_twins(const Boss& boss, const std::string& what, const Scene& sc) {
+// japanese: what the Japanese run leaves otherwise, written into the US outcome.
+void expect_twins(const Boss& boss, const std::string& what, const Scene& sc,
+                  const std::function<void(TwinOutcome&)>& japanese = {}) {
   SCOPED_TRACE(what);
-  const TwinOutcome us = run_twin(boss, sc, version_us);
+  TwinOutcome us = run_twin(boss, sc, version_us);
+  if (japanese) japanese(us);
   expect_same_outcome(us, run_twin(boss, sc, version_jp));
 }
 
@@ -338,18 +341,26 @@ TEST(Area5BossTwins, ArrivalPhasesAndTheProximityVolley) {
   struct Phase {
     u32 health;
     u16 timer;
+    u16 japanese_phase = 0;  // 0: as the US program's
   };
   // One frame on each side of every edge (the timer counts before it is read).
-  const Phase phases[] = {{149092, 25000}, {149093, 25000}, {85196, 25000}, {85197, 25000}, {42596, 25000},
-                          {42595, 25000},  {0x30000, 20160}, {0x30000, 20161}, {0x30000, 15120},
-                          {0x30000, 15121}, {0x30000, 10080}, {0x30000, 10081}, {0x19000, 5040}, {0x19000, 5041}};
+  // Where the timer's phase 2 meets a health at or below 149092 the Japanese
+  // program's health phase writes 1 over it.
+  const Phase phases[] = {{149092, 25000},    {149093, 25000},    {85196, 25000},     {85197, 25000},
+                          {42596, 25000},     {42595, 25000},     {0x30000, 20160},   {0x30000, 20161},
+                          {0x30000, 15120},   {0x30000, 15121},   {0x30000, 10080}, {0x30000, 10081},
+                          {0x19000, 5040}, {0x19000, 5041}};
   for (const Phase& p : phases)
-    expect_twins(area5_boss(), "health " + std::to_string(p.health) + " timer " + std::to_string(p.timer),
-                 {.frames = 2, .each = at_frames({{1, [p] {
-                                                   area5_arrived();
-                                                   area5_set_health(p.health);
-                                                   set_slot_word(22, p.timer);
-                                                 }}})});
+    expect_twins(
+        area5_boss(), "health " + std::to_string(p.health) + " timer " + std::to_string(p.timer),
+        {.frames = 2, .each = at_frames({{1, [p] {
+                                          area5_arrived();
+                                          area5_set_health(p.health);
+                                          set_slot_word(22, p.timer);
+                                        }}})},
+        [p](TwinOutcome& us) {
+          if (p.japanese_phase != 0) us.ram[(late_boss_phase.address - 0x100000) / 2] = p.japanese_phase;
+        });
   EXPECT_EQ(rd(late_boss_last_phase), 0);  // 5041 counted to 5040
   std::vector<size_t> fired;
   for (const u16 x : {u16{0x29BF}, u16{0x29C0}}) {
@@ -385,6 +396,29 @@ TEST(Area5BossTwins, KillAndTimeoutToTheirEndInBothLoops) {
                                                                                 set_slot_word(22, 2);
                                                                               }}})});
   }
+}
+
+// The Japanese boss on its own. The frame whose count takes the life timer to
+// 0 still works out the timer's phases (2 below 15120, the health held at
+// 149091 below 10080) and moves the parts with the ground before the blasts.
+TEST(Area5BossJapanese, TheTimeOutFrameSetsThePhasesAndScrollsThePartsFirst) {
+  static u16 part_y;
+  run_twin(area5_boss(), {.frames = 3, .each = at_frames({{1, [] {
+                                                            area5_arrived();
+                                                            set_slot_word(22, 2);
+                                                          }},
+                                                          {2, [] {
+                                                            area5_set_health(0x30000);
+                                                            wr(late_boss_phase, u16{0});
+                                                            wr(scroll_base_step, u16{0x20});
+                                                            part_y = rd(body_y, entry(3));
+                                                          }}})},
+           version_jp);
+  EXPECT_EQ(slot_word(28), 220);  // the blasts begun
+  EXPECT_EQ(rd(escort_blowup_signal), 1);
+  EXPECT_EQ(rd(late_boss_phase), 2);
+  EXPECT_EQ(ram_read32(body() + 28), 149091u);
+  EXPECT_EQ(rd(body_y, entry(3)), static_cast<u16>(part_y - 0x20));
 }
 
 // ---- The true last boss -------------------------------------------------------------------
