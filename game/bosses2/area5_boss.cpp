@@ -50,11 +50,15 @@ void emit(u32 body, u32 k) {
   emit_sprite(entry(body, k));
 }
 
-// late_boss_phase to the value unless it is already as high: the phases only rise.
+// late_boss_phase to the value. In the US program only unless it is already
+// as high, so that the phases only rise; the Japanese program writes it, so
+// that the health's phase 1 follows the timer's 2 within the frame.
 template <int V>
 void set_phase(u16 value) {
-  charge(cost::alu_w_ar + cost::bcc_taken);
-  if (rd(late_boss_phase) >= value) return;
+  if constexpr (V == version_us) {
+    charge(cost::alu_w_ar + cost::bcc_taken);
+    if (rd(late_boss_phase) >= value) return;
+  }
   wr(late_boss_phase, value);
   charge(cost::move_w_ma);
 }

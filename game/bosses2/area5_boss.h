@@ -47,9 +47,10 @@ inline constexpr u16 gun_half_open = 0x7457;
 inline constexpr u16 gun_firing = 0x743B;
 
 // The health phases, on the health copy of the frame: while it is at most
-// phase_health, late_boss_phase at least 1, and when it is below the next
-// threshold, the threshold down by 21299, phase 2 below 85196 and the swing
-// speed 32 further from 0; true then (the arm and hatch 8's hold run).
+// phase_health, late_boss_phase at least 1 (the Japanese program: 1), and
+// when it is below the next threshold, the threshold down by 21299, phase 2
+// below 85196 and the swing speed 32 further from 0; true then (the arm and
+// hatch 8's hold run).
 template <int V>
 bool health_phases(u32 slot);
 

@@ -348,8 +348,8 @@ TEST(Area5BossTwins, ArrivalPhasesAndTheProximityVolley) {
   // program's health phase writes 1 over it.
   const Phase phases[] = {{149092, 25000},    {149093, 25000},    {85196, 25000},     {85197, 25000},
                           {42596, 25000},     {42595, 25000},     {0x30000, 20160},   {0x30000, 20161},
-                          {0x30000, 15120},   {0x30000, 15121},   {0x30000, 10080}, {0x30000, 10081},
-                          {0x19000, 5040}, {0x19000, 5041}};
+                          {0x30000, 15120},   {0x30000, 15121},   {0x30000, 10080, 1}, {0x30000, 10081},
+                          {0x19000, 5040, 1}, {0x19000, 5041, 1}};
   for (const Phase& p : phases)
     expect_twins(
         area5_boss(), "health " + std::to_string(p.health) + " timer " + std::to_string(p.timer),
@@ -419,6 +419,31 @@ TEST(Area5BossJapanese, TheTimeOutFrameSetsThePhasesAndScrollsThePartsFirst) {
   EXPECT_EQ(rd(late_boss_phase), 2);
   EXPECT_EQ(ram_read32(body() + 28), 149091u);
   EXPECT_EQ(rd(body_y, entry(3)), static_cast<u16>(part_y - 0x20));
+}
+
+// The phase word is written, not raised: the health's phase 1 (at or below
+// 149092) follows the timer's 2, and only a frame that passes a threshold
+// below 85196 leaves 2. From 80000 the thresholds 127794, 106495 and 85196
+// are passed in three frames, 63897 is not.
+TEST(Area5BossJapanese, TheHealthsPhaseOneFollowsTheTimersTwo) {
+  static std::vector<u16> phases;
+  phases.clear();
+  const auto note = [] { phases.push_back(rd(late_boss_phase)); };
+  run_twin(area5_boss(), {.frames = 6, .each = at_frames({{1, [] {
+                                                            area5_arrived();
+                                                            set_slot_word(22, 15000);
+                                                            area5_set_health(0x20000);
+                                                          }},
+                                                          {2, [note] {
+                                                            note();
+                                                            area5_set_health(80000);
+                                                          }},
+                                                          {3, note},
+                                                          {4, note},
+                                                          {5, note}})},
+           version_jp);
+  phases.push_back(rd(late_boss_phase));
+  EXPECT_EQ(phases, (std::vector<u16>{1, 2, 2, 2, 1}));
 }
 
 // ---- The true last boss -------------------------------------------------------------------
