@@ -138,19 +138,25 @@ void cross_volley(u32 slot, u32 body) {
   charge(cost::bset_d + cost::bcc_taken);
   // Aimed on the first volley of the firing mode only, turned after.
   if (!bit_set(low, toggle_bit)) wr(b28, e4, aim_from<V>(slot, rd(body_position, e14)));
-  const u8 d = static_cast<u8>((rd(b28, e4) + 4) & 0x3E);
+  const u8 stored = rd(b28, e4);
+  const u8 d = static_cast<u8>((stored + 4) & 0x3E);
   wr(b28, e4, d);
+  // The US volley turns first and fires at the turned direction; the
+  // Japanese one fires at the stored direction and keeps the turned one for
+  // the next volley (its first bullet takes the stored value unmasked).
+  const u8 first = V == version_jp ? stored : d;
   const u32 position = rd(body_position, e14);
   charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr + cost::move_w_rd + cost::move_l_dr);
   u16 kept = set_bullet_rank(0x40);
   for (u32 k = 0; k < 4; k++) {
-    bullet<V>(slot, 1, static_cast<u8>((d + 16 * k) & 0x3E), position);
+    const u8 direction = k == 0 ? first : static_cast<u8>((first + 16 * k) & 0x3E);
+    bullet<V>(slot, 1, direction, position);
     charge(cost::alu_w_rr * 2 + cost::dbra_loop);
   }
   wr(bullet_rank, u16{10});
   charge(cost::move_w_ma);
   for (u32 k = 0; k < 4; k++) {
-    bullet<V>(slot, 0, static_cast<u8>((d + 50 + 16 * k) & 0x3E), position);
+    bullet<V>(slot, 0, static_cast<u8>((first + 50 + 16 * k) & 0x3E), position);
     charge(cost::alu_w_rr * 2 + cost::dbra_loop);
   }
   restore_bullet_rank(kept);

@@ -530,6 +530,9 @@ TEST(TrueBossTwins, EachAttackPassWithItsHandOver) {
                      ram_write16(entry(3) + 20, 4);
                    }
                    if (step == 4) {
+                     // The Japanese volley's directions differ (its own test
+                     // below): no bullets in either run, the rest compared.
+                     wr(bullets_off, u16{1});
                      // Firing: six frames, then the spin table from its second record.
                      ram_write16(entry(4) + 24, 1);
                      ram_write16(entry(4) + 18, 0);
@@ -542,6 +545,34 @@ TEST(TrueBossTwins, EachAttackPassWithItsHandOver) {
       EXPECT_NE(slot_word(32), step);  // the pass handed over
     }
   }
+}
+
+// The Japanese cross volley fires at the stored direction (unmasked for its
+// first bullet) and keeps it turned by 4 for the next: stored 0x0B gives
+// pattern 1 at 0x0B, 0x1A, 0x2A, 0x3A and pattern 0 at 0x3C, 0x0C, 0x1C, 0x2C,
+// and 0x0E is kept.
+TEST(TrueBossJapanese, TheCrossVolleyFiresAtTheStoredDirection) {
+  run_twin(true_boss(), true_scene(5, [](u32 f) {
+             if (f != 1) return;
+             true_fight(4);
+             ram_write16(entry(4) + 24, 1);                      // firing
+             ram_write16(entry(4) + 18, 0);                      // no wait
+             ram_write8(entry(4) + 27, 100);                     // firing frames left
+             ram_write8(entry(4) + 28, 0x0B);                    // the stored direction
+             ram_write8(entry(4) + 1, ram_read8(entry(4) + 1) | 1);  // aimed already
+           }),
+           version_jp);
+  // Frame 4 is the first with frame_count & 3 = 0.
+  const std::vector<enemy_rom::Bullet> shots = enemy_rom::bullets();
+  std::vector<u16> kinds;
+  std::vector<u8> directions;
+  for (const enemy_rom::Bullet& b : shots) {
+    kinds.push_back(b.kind);
+    directions.push_back(b.direction);
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{1, 1, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(directions, (std::vector<u8>{0x0B, 0x1A, 0x2A, 0x3A, 0x3C, 0x0C, 0x1C, 0x2C}));
+  EXPECT_EQ(ram_read8(entry(4) + 28), 0x0E);
 }
 
 TEST(TrueBossTwins, DestructionWithOneShipAndWithNone) {
