@@ -95,7 +95,8 @@ void take_join() {
   put_tile_block(join_picture, 10, 16, player1 ? 0x400198 : 0x400C2C);
   wr(as<u16>(player1 ? p1_bomb_slots : p2_bomb_slots), u16{0x0300});
   charge(cost::move_w_ma + cost::moveq * 4 + cost::bsr);
-  start_task(player1 ? 2 : 3, player1 ? 0 : 1, 0, 0);
+  // The two other start longs are the picture's counts, still in d2 and d3.
+  start_task(player1 ? 2 : 3, player1 ? 0 : 1, 10, 16);
   wr(credits, static_cast<u16>(rd(credits) - price));
   charge(cost::alu_w_ra);
   pulse_coin_counters();

@@ -519,6 +519,9 @@ TEST_P(ShipSelectModeJoin, TheOutPlayerJoinsAtTheCostBeforeTheLeaveCountdown) {
   const u16 task = c.joins == 0 ? 2 : 3;
   EXPECT_EQ(rd(task_status, task_slot_address(task)), 0x8000 | task) << c.what;
   EXPECT_EQ(rd(task_param1, task_slot_address(task)), static_cast<u32>(c.joins)) << c.what;
+  // The other two start longs: the picture's run counts, 10 and 16.
+  EXPECT_EQ(rd(task_param2, task_slot_address(task)), 10u) << c.what;
+  EXPECT_EQ(rd(task_param3, task_slot_address(task)), 16u) << c.what;
   EXPECT_EQ(rd(task_status, task_slot_address(5 - task)), 0) << c.what;
   EXPECT_EQ(rd(as<u16>(c.joins == 0 ? p1_bomb_slots : p2_bomb_slots)), 0x0300) << c.what;
   EXPECT_EQ(rd(as<u16>(c.joins == 0 ? p2_bomb_slots : p1_bomb_slots)), 0) << c.what;

@@ -238,6 +238,29 @@ TEST(JapaneseStartOfPlay, TheRankBaseComesFromTheJapaneseCopy) {
   EXPECT_EQ(rd(game_mode), mode_p2_waiting);
 }
 
+// A join during the Japanese ship select: player 2's ship task from slot 3
+// with the start longs 1, 10 and 16, one credit taken.
+TEST(JapaneseShipSelect, AJoinStartsTheShipTaskWithThePicturesCounts) {
+  GameRom rom(version_jp);
+  action_program::start_jp(rom);
+  run([] {
+    start_task(60, 0, 0, 0);
+    wr(game_mode, u16{mode_ship_select});
+    wr(select_setup, slot60, u16{0x0100});
+    wr(player_flags, u16{0x00E0});
+    wr(credits, u16{2});
+    wr(switch_edges, u8{0x08});
+    wr(ship_flags, p1_ship, ship_in_play);
+    game_mode_task<version_jp>(slot60);
+  });
+  const u32 slot3 = task_slot_address(3);
+  EXPECT_EQ(rd(task_status, slot3), 0x8003);
+  EXPECT_EQ(rd(task_param1, slot3), 1u);
+  EXPECT_EQ(rd(task_param2, slot3), 10u);
+  EXPECT_EQ(rd(task_param3, slot3), 16u);
+  EXPECT_EQ(rd(credits), 1);
+}
+
 // ---- A run from the attract start to play -----------------------------------------
 
 // Task 60 each frame from mode 0 with two credits: player 1 starts on the
