@@ -92,7 +92,10 @@ bool reselect(const Reselect& r, u32 slot) {
   sound_request<V>(r.end_sound);
   wr(r.ship_type, rd(r.cursor));
   for (u32 k = 0; k < 4; k++) wr(select_mark, r.first + k * entry_size, u16{0});
-  wr(select_setup, slot, u16{0});
+  // The US program clears the slot's word +8, the Japanese one its byte +8
+  // alone (the ship select's set-up mark).
+  if constexpr (V == version_us) wr(select_setup, slot, u16{0});
+  else wr(select_setup_flags, slot, u8{0});
   charge(cost::move_w_ar + cost::move_w_ra + cost::clr_w_d * 5 + cost::moveq + cost::rts);
   return false;
 }

@@ -101,6 +101,7 @@ TEST_F(Reselect, NoMovePastEitherEdgeAndRightAtTheEndLetsLeftMove) {
 }
 
 TEST_F(Reselect, The600thCallEndsWithTheCursorWhereItIsAndDrawsNothing) {
+  on_fiber::run([] { ram_write16(slot + 8, 0x0107); });
   call(0);
   call(0x04);
   for (u32 k = 3; k < 600; k++) ASSERT_TRUE(call(0)) << k;

@@ -261,6 +261,24 @@ TEST(JapaneseShipSelect, AJoinStartsTheShipTaskWithThePicturesCounts) {
   EXPECT_EQ(rd(credits), 1);
 }
 
+// The Japanese re-select's end clears byte +8 of the slot and leaves byte +9:
+// shot held from the start ends it in its first call.
+TEST(JapaneseReselect, TheEndClearsTheSlotsBytePlusEightAlone) {
+  GameRom rom(version_jp);
+  action_program::start_jp(rom);
+  bool on = true;
+  run([&] {
+    wr(p1_ship_type, u16{1});
+    ram_write16(slot60 + 8, 0x0107);
+    wr(low_byte(p1_inputs), u8{0x10});
+    on = reselect_p1_ship<version_jp>(slot60);
+  });
+  EXPECT_FALSE(on);
+  EXPECT_EQ(ram_read8(slot60 + 8), 0);
+  EXPECT_EQ(ram_read8(slot60 + 9), 0x07);
+  EXPECT_EQ(rd(p1_ship_type), 1);
+}
+
 // ---- A run from the attract start to play -----------------------------------------
 
 // Task 60 each frame from mode 0 with two credits: player 1 starts on the
