@@ -27,6 +27,7 @@ constexpr Field<u8> gun_count{30};  // entry 1
 constexpr Field<u8> gun_reload{31};
 // The slot's fields.
 constexpr Field<u16> core_destroyed{22};
+constexpr Field<u8> double_fan_flag{25};  // bit 0; cleared by the init and set by nothing here
 constexpr Field<u16> boss_timer{26};
 constexpr Field<u16> gun_timer{28};
 constexpr Field<u16> fan_frame{30};
@@ -270,25 +271,46 @@ void twin_gun(u32 slot, u32 body) {
   zone_shot<V>(slot, body, static_cast<u8>(second));
 }
 
+// One fan from muzzle A (y - 0x240, direction step +3) or B (y + 0x240,
+// step -3): five bullets, or eight from bullet_rank 15 for a double fan,
+// bullet_rank one less after each and put back at the end.
 template <int V>
-void fire_fan(u32 slot, u32 body) {
-  const u8 side = rd(fan_side, body);
-  wr(fan_side, body, static_cast<u8>(side ^ 1));
-  charge(cost::bset_d + cost::bcc_taken);
-  const bool fan_a = (side & 1) == 0;
+void fan_from(u32 slot, u32 body, bool fan_a, bool double_fan) {
   set_shot_origin(slot, body, 0x01C0, fan_a ? u16{0xFDC0} : u16{0x0240});
   charge(cost::move_w_mr * 2 + cost::jsr_a);
   u16 direction = direction_to_target_ship<V>(rd(shot_x, slot), rd(shot_y, slot), slot).direction;
   const u16 step = fan_a ? u16{3} : u16{0xFFFD};
   const u16 kept = rd(bullet_rank);
   charge(cost::move_w_ar + cost::moveq);
-  for (u32 i = 0; i < 5; i++) {
+  u32 count = 5;
+  if (double_fan) {
+    wr(bullet_rank, u16{15});
+    count = 8;
+    charge(cost::move_w_ma + cost::moveq);
+  }
+  for (u32 i = 0; i < count; i++) {
     zone_shot<V>(slot, body, static_cast<u8>(direction));
     direction = static_cast<u16>(direction + step);
     wr(bullet_rank, static_cast<u16>(rd(bullet_rank) - 1));
     charge(cost::alu_w_rr + cost::addq_w_a + cost::dbra_loop);
   }
   restore_bullet_rank(kept);
+}
+
+// Muzzles A and B by turns; with the double fan flag both, A first, and the
+// turn left as it was.
+template <int V>
+void fire_fan(u32 slot, u32 body) {
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(double_fan_flag, slot) & 1) != 0) {
+    fan_from<V>(slot, body, true, true);
+    fan_from<V>(slot, body, false, true);
+    return;
+  }
+  const u8 side = rd(fan_side, body);
+  wr(fan_side, body, static_cast<u8>(side ^ 1));
+  charge(cost::bset_d + cost::bcc_taken);
+  fan_from<V>(slot, body, (side & 1) == 0, false);
 }
 
 template <int V>

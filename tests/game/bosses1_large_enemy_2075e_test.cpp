@@ -121,6 +121,35 @@ TEST_F(LargeEnemy2075e, AFanSlowsItsLaterBulletsAndPutsBulletRankBack) {
   EXPECT_EQ(slower, (std::vector<int>{0, -1, -1, -2, -2}));
 }
 
+// With the double fan flag (slot byte +25 bit 0) the fan comes from both
+// muzzles, A then B, eight bullets each from bullet_rank 15, and the muzzle
+// turn stays.
+TEST_F(LargeEnemy2075e, ADoubleFanFiresEightFromEachMuzzle) {
+  wr(bullet_rank, u16{3});
+  ram_write8(scene::slot() + 25, 1);
+  const u8 side = ram_read8(e(0) + 30);
+  scene::frames(54);
+  enemy_rom::clear_bullets();
+  scene::frame();
+  EXPECT_EQ(rd(bullet_rank), 3);
+  EXPECT_EQ(ram_read8(e(0) + 30), side);
+  std::vector<u16> ys;
+  std::vector<u8> speeds;
+  for (u32 i = 0; i < enemy_bullets.count; i++) {
+    const u32 b = enemy_bullets.address + i * enemy_bullets.size;
+    if (rd(bullet_control, b) == 0 || rd(bullet_position, b) >> 16 != fan_x) continue;
+    ys.push_back(static_cast<u16>(rd(bullet_position, b)));
+    speeds.push_back(rd(bullet_speed, b));
+  }
+  std::vector<u16> expected(8, static_cast<u16>(y0 - 0x240));
+  expected.resize(16, static_cast<u16>(y0 + 0x240));
+  EXPECT_EQ(ys, expected);
+  // Ranks 15 to 8 in each fan (halves 7 to 4): both fans alike.
+  ASSERT_EQ(speeds.size(), 16u);
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(speeds[8 + i], speeds[i]) << i;
+  EXPECT_EQ(speeds[0] - speeds[7], 3);
+}
+
 TEST_F(LargeEnemy2075e, TheCoresDamageEffectsStartOnTheHitThatPassesTheirThreshold) {
   struct Case {
     u16 to;

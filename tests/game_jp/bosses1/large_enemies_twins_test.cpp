@@ -156,6 +156,26 @@ TEST(LargeEnemy2075eTwins, BothGunsCyclesWithOneShipAndWithTwo) {
   }
 }
 
+// The Japanese installation with the double fan flag (slot byte +25 bit 0):
+// its first fan (update 54) from both muzzles, eight bullets each.
+TEST(LargeEnemy2075eJapanese, ADoubleFanFiresEightFromEachMuzzle) {
+  static std::vector<u16> ys;
+  ys.clear();
+  run_twin(installation, {.frames = 56, .act = [](u32 f) {
+             if (f == 1) ram_write8(first_slot + 25, 1);
+             if (f == 55) enemy_rom::clear_bullets();
+           }},
+           version_jp);
+  // The fan's bullets start at the fan gun's x + 0x1C0 (the twin gun's pairs elsewhere).
+  const u16 fan_x = static_cast<u16>(rd(body_x, entry(0)) + 0x1C0);
+  for (const enemy_rom::Bullet& b : enemy_rom::bullets())
+    if (b.position >> 16 == fan_x) ys.push_back(static_cast<u16>(b.position));
+  std::vector<u16> expected(8, static_cast<u16>(place_y - 0x240));
+  expected.resize(16, static_cast<u16>(place_y + 0x240));
+  EXPECT_EQ(ys, expected);
+  EXPECT_EQ(rd(bullet_rank), 3);
+}
+
 TEST(LargeEnemy2075eTwins, TheCoresDamageEffectsAndItsDeathTakingEveryPart) {
   // One bound at a time, then all three bounds in one hit.
   expect_twins(installation, "bounds one by one", {.frames = 12, .act = [](u32 f) {
