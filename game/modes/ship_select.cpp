@@ -646,8 +646,12 @@ bool ship_select_screen(u32 slot) {
     wr(select_leave_count, static_cast<u16>(leave - 1));
     charge(cost::addq_w_a + cost::bcc_taken);
     if (leave == 1) {
-      for (u32 a = ship_select_state.address; a < ship_select_state.end(); a += 4) {
-        ram_write32(a, 0);
+      // The US program clears the screen's state, the 28 longs from the first
+      // entry; the Japanese program the flags words of entries 0 to 27 (its
+      // loop charged as the US one: the two programs keep one timing).
+      for (u32 k = 0; k < 28; k++) {
+        if constexpr (V == version_us) ram_write32(ship_select_state.address + 4 * k, 0);
+        else wr(select_mark, select_entries.at(k), u16{0});
         charge(cost::move_l_ri + cost::dbra_loop);
       }
       wr(select_setup, slot, u16{0});

@@ -215,6 +215,25 @@ TEST(JapaneseShipSelect, TheLargerPicturesUseTheirVersionsTiles) {
   EXPECT_EQ(picture_cells<version_jp>(), (std::vector<u32>{0xBE000819, 0xBE00084A, 0xBF000866, 0xBF000897}));
 }
 
+// The end of the Japanese ship select clears the flags words of entries 0 to
+// 27 (28 words 32 bytes apart) and leaves the rest of the entries.
+TEST(JapaneseShipSelect, TheEndClearsTheFlagsWordsOfEntriesZeroTo27) {
+  GameRom rom(version_jp);
+  action_program::start_jp(rom);
+  bool done = false;
+  run([&] {
+    for (u32 k = 0; k < 32; k++) ram_write16(select_entries.at(k), 0x8400);
+    ram_write16(0x1062C4, 5);  // entry 1's word +16
+    wr(select_setup_flags, slot60, u8{0x01});
+    wr(select_leave_count, u16{1});
+    done = ship_select_screen<version_jp>(slot60);
+  });
+  EXPECT_TRUE(done);
+  for (u32 k = 0; k < 32; k++) EXPECT_EQ(ram_read16(select_entries.at(k)), k < 28 ? 0 : 0x8400) << k;
+  EXPECT_EQ(ram_read16(0x1062C4), 5);
+  EXPECT_EQ(ram_read16(slot60 + 8), 0);
+}
+
 // ---- The start of play's rank base ------------------------------------------------
 
 TEST(JapaneseStartOfPlay, TheRankBaseComesFromTheJapaneseCopy) {
