@@ -117,6 +117,8 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
   on_fiber::run([] {
     wr(players_choosing, u16{5});
     wr(select_leave_count, u16{9});
+    ram_write32(0x1062CC, 0x01020304);
+    ram_write32(0x1062E4, 0x05060708);
   });
   EXPECT_FALSE(call());
   for (u32 k = 0; k < 32; k++) {
@@ -131,6 +133,8 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
   EXPECT_EQ(rd(p2_select_timer), 1320);
   EXPECT_EQ(rd(players_choosing), 0);
   EXPECT_EQ(rd(select_leave_count), 0);
+  EXPECT_EQ(ram_read32(0x1062CC), 0u);
+  EXPECT_EQ(ram_read32(0x1062E4), 0u);
   EXPECT_EQ(rd(stage_start_hold), 1);
   EXPECT_EQ(rd(score_display_enabled), 0);
   EXPECT_EQ(rd(colour_cycle), 0x000F0622u);

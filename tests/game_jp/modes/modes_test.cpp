@@ -234,6 +234,22 @@ TEST(JapaneseShipSelect, TheEndClearsTheFlagsWordsOfEntriesZeroTo27) {
   EXPECT_EQ(ram_read16(slot60 + 8), 0);
 }
 
+// The Japanese ship select's first frame clears the longs 0x1062CC and
+// 0x1062E4 with the screen's other state longs.
+TEST(JapaneseShipSelect, TheSetUpClearsTheLongs1062ccAnd1062e4) {
+  GameRom rom(version_jp);
+  action_program::start_jp(rom);
+  run([] {
+    ram_write32(0x1062CC, 0x01020304);
+    ram_write32(0x1062E4, 0x05060708);
+    wr(select_setup_flags, slot60, u8{0});
+    ship_select_screen<version_jp>(slot60);
+  });
+  EXPECT_EQ(ram_read32(0x1062CC), 0u);
+  EXPECT_EQ(ram_read32(0x1062E4), 0u);
+  EXPECT_EQ(ram_read32(0x1062C4), 0x00030528u);
+}
+
 // ---- The start of play's rank base ------------------------------------------------
 
 TEST(JapaneseStartOfPlay, TheRankBaseComesFromTheJapaneseCopy) {
