@@ -355,11 +355,14 @@ void choosing_step(const Side& s) {
   const u16 x = rd(draw_x, frame);
   charge(cost::move_w_ar + cost::move_w_dr + cost::btst_r + cost::bcc_taken);
   bool moved = false;
-  if ((request & 0x01) != 0 && x != frame_x_first) {
+  // An up request at the first place: the US program goes on to test down,
+  // the Japanese one stops there (so up and down together never move down).
+  const bool up = (request & 0x01) != 0;
+  if (up && x != frame_x_first) {
     wr(draw_x, frame, static_cast<u16>(x + 0x800));
     wr(s.cursor, static_cast<u16>(rd(s.cursor) - 1));
     moved = true;
-  } else if ((request & 0x02) != 0 && x != frame_x_last) {
+  } else if ((V == version_us || !up) && (request & 0x02) != 0 && x != frame_x_last) {
     wr(draw_x, frame, static_cast<u16>(x - 0x800));
     wr(s.cursor, static_cast<u16>(rd(s.cursor) + 1));
     moved = true;

@@ -250,6 +250,32 @@ TEST(JapaneseShipSelect, TheSetUpClearsTheLongs1062ccAnd1062e4) {
   EXPECT_EQ(ram_read32(0x1062C4), 0x00030528u);
 }
 
+// Player 1's side open, the cursor frame at its first place (x 0x3000) and
+// both up and down requested: the Japanese side moves nothing (the US one
+// would move down to the second ship).
+TEST(JapaneseShipSelect, UpAndDownAtTheFirstPlaceMoveNothing) {
+  GameRom rom(version_jp);
+  action_program::start_jp(rom);
+  run([] {
+    wr(player_flags, u16{0x00E0});
+    ram_write16(slot60 + 8, 0);
+    for (u32 k = 0; k <= 60; k++) {
+      ship_select_screen<version_jp>(slot60);
+      wait_for_vblank<version_jp>();
+    }
+  });
+  frames(62);
+  ASSERT_NE(rd(select_side_flags, select_entries.at(0)) & 0x01, 0);  // open
+  run([] {
+    wr(draw_x, select_entries.at(3), u16{0x3000});
+    wr(p1_select_cursor, u16{0});
+    wr(p1_select_moves, u8{0x03});
+    ship_select_screen<version_jp>(slot60);
+  });
+  EXPECT_EQ(rd(draw_x, select_entries.at(3)), 0x3000);
+  EXPECT_EQ(rd(p1_select_cursor), 0);
+}
+
 // ---- The start of play's rank base ------------------------------------------------
 
 TEST(JapaneseStartOfPlay, TheRankBaseComesFromTheJapaneseCopy) {
