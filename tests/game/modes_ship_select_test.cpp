@@ -171,6 +171,14 @@ TEST_F(ShipSelect, TheShuttersOpenBeforeTheTimeRuns) {
   EXPECT_EQ(game_rom::text_cell(0x401610), 0xBF00032Au);
 }
 
+// The US side tests down after an up that found the first place.
+TEST_F(ShipSelect, UpAndDownAtTheFirstPlaceMoveDown) {
+  open_sides();
+  call(0x03);
+  EXPECT_EQ(rd(p1_select_cursor), 1);
+  EXPECT_EQ(rd(draw_x, entry(3)), 0x2800);
+}
+
 TEST_F(ShipSelect, ARequestAtTheEndMovesNothingAndKeepsFromConfirming) {
   open_sides();
   on_fiber::run([] {
