@@ -190,12 +190,10 @@ TEST(JapaneseShipSelect, ThePanelsCodesAre1412OnAndTheOthersTheSame) {
     EXPECT_NE(std::find(seen.begin(), seen.end(), us), seen.end()) << std::hex << us;
 }
 
-// Player 1's side opened: the four larger pictures' first cells on the text layer.
+// Player 1 in the game and player 2 out: 61 frames of the ship select, which
+// open player 1's side.
 template <int V>
-std::vector<u32> picture_cells() {
-  GameRom rom(V);
-  if (V == version_us) action_program::start(rom);
-  else action_program::start_jp(rom);
+void open_p1_select_side() {
   run([] {
     wr(player_flags, u16{0x00E0});
     ram_write16(slot60 + 8, 0);
@@ -205,6 +203,15 @@ std::vector<u32> picture_cells() {
     }
   });
   frames(62);
+}
+
+// Player 1's side opened: the four larger pictures' first cells on the text layer.
+template <int V>
+std::vector<u32> picture_cells() {
+  GameRom rom(V);
+  if (V == version_us) action_program::start(rom);
+  else action_program::start_jp(rom);
+  open_p1_select_side<V>();
   std::vector<u32> cells;
   for (u32 a : {0x400498u, 0x40047Cu, 0x400B98u, 0x400B7Cu}) cells.push_back(game_rom::text_cell(a));
   return cells;
@@ -256,15 +263,7 @@ TEST(JapaneseShipSelect, TheSetUpClearsTheLongs1062ccAnd1062e4) {
 TEST(JapaneseShipSelect, UpAndDownAtTheFirstPlaceMoveNothing) {
   GameRom rom(version_jp);
   action_program::start_jp(rom);
-  run([] {
-    wr(player_flags, u16{0x00E0});
-    ram_write16(slot60 + 8, 0);
-    for (u32 k = 0; k <= 60; k++) {
-      ship_select_screen<version_jp>(slot60);
-      wait_for_vblank<version_jp>();
-    }
-  });
-  frames(62);
+  open_p1_select_side<version_jp>();
   ASSERT_NE(rd(select_side_flags, select_entries.at(0)) & 0x01, 0);  // open
   run([] {
     wr(draw_x, select_entries.at(3), u16{0x3000});
