@@ -419,6 +419,14 @@ void running_frame(u32 slot) {
       wr(stage_screen_count_copy, rd(stage_screen_count));
       charge(cost::move_w_ma);
     }
+    if constexpr (V == version_us) {
+      update_rank<V>();
+      loop_layer(slot, 0, 0x40);
+    }
+  }
+  // The Japanese program works the rank out and tests layer 0's loop every
+  // running frame, not only at its 8-pixel steps.
+  if constexpr (V == version_jp) {
     update_rank<V>();
     loop_layer(slot, 0, 0x40);
   }

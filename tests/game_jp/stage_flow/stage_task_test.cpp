@@ -1,0 +1,88 @@
+// The Japanese program's stage task on a Japanese ROM: what its running frame
+// does in every frame, not only at layer 0's 8-pixel steps.
+#include <gtest/gtest.h>
+
+#include "game/draw/draw.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/score.h"
+#include "game/startup/startup.h"
+#include "support/action_program.h"
+#include "support/stage_rom.h"
+
+namespace jp_stage_task_test {
+
+using action_program::run;
+
+constexpr u32 slot = stage_task_slot;
+constexpr u32 rank_bases = 0x059400;
+
+class JapaneseStageTask : public testing::Test {
+ protected:
+  void SetUp() override {
+    stage_rom::put_stage(rom, 100);
+    for (u32 s = 0; s < 5; s++) rom.put8(rank_bases + s, 40);
+    for (u32 k = 0; k < 2; k++) rom.put16((k == 0 ? stage_rom::script0 : stage_rom::script1), 0xFFFF);
+    action_program::start_jp(rom);
+    // The set-up, then straight to the running frames, layer 0 far from its
+    // next 8-pixel step.
+    run([] {
+      wr(rank_base_table, rank_bases);
+      wr(stage, u16{3});
+      stage_task<version_jp>(slot);
+      wr(stage_task_flags, u8{0x0F});
+      wr(layer_step_sum(0), slot, u16{0});
+    });
+  }
+  static void frame() {
+    run([] { stage_task<version_jp>(slot); });
+  }
+  GameRom rom{version_jp};
+};
+
+// Base 40, stage 3, loop 1, both players (power 4 and 2, bombs 3 and 1, best
+// chains 36 and 10: 9), lives 2 and 2, no bees, the play time 0x2800 (5):
+// 77, held at 63.
+TEST_F(JapaneseStageTask, TheRankIsWorkedOutInAFrameWithoutAnEightPixelStep) {
+  run([] {
+    wr(loop, u16{1});
+    const u16 power[2] = {4, 2}, bombs[2] = {3, 1}, best[2] = {36, 10};
+    const u32 ships[2] = {p1_ship, p2_ship}, chains[2] = {p1_chain, p2_chain};
+    for (u32 p = 0; p < 2; p++) {
+      wr(ship_flags, ships[p], u16{0x8000});
+      wr(ship_power, ships[p], power[p]);
+      wr(ship_bombs, ships[p], bombs[p]);
+      wr(best_chain, chains[p], best[p]);
+    }
+    wr(p1_lives, u8{2});
+    wr(p2_lives, u8{2});
+    wr(p1_bees, u16{0});
+    wr(p2_bees, u16{0});
+    wr(rank_time_counter, u32{0x2800});
+    wr(rank, u8{0});
+    wr(rank_effective, u8{0});
+    wr(bullet_rank, u16{0});
+  });
+  const u16 progress = rd(stage_progress);
+  frame();
+  EXPECT_EQ(rd(stage_progress), progress);  // no 8-pixel step
+  EXPECT_EQ(rd(rank), 63);
+  EXPECT_EQ(rd(rank_effective), 31);
+  EXPECT_EQ(rd(bullet_rank), 15);
+}
+
+// An armed loop of layer 0 whose step is the strip's step now sets the
+// stream back at once.
+TEST_F(JapaneseStageTask, LayerZerosLoopIsTestedInAFrameWithoutAnEightPixelStep) {
+  run([] {
+    wr(stage_flow_flags, u8{0x40});
+    wr(layer_loop_step(0), slot, rd(strip_step, layer0_strip_record));
+    wr(layer_loop_stream(0), slot, u32{0x061234});
+  });
+  const u16 progress = rd(stage_progress);
+  frame();
+  EXPECT_EQ(rd(stage_progress), progress);
+  EXPECT_EQ(rd(strip_stream, layer0_strip_record), 0x061234u);
+}
+
+}  // namespace jp_stage_task_test
