@@ -176,7 +176,11 @@ void stage_setup(u32 slot) {
   charge(cost::move_w_ma);
 
   charge(cost::tst_w_a + cost::alu_w_mr);
-  if (s != 0 || rd(stage_progress) > 0xFC) redraw_bomb_panels();
+  // The first stage's panels wait for progress 0xFD; the Japanese program
+  // compares it signed, so that a negative progress waits too.
+  const u16 progress = rd(stage_progress);
+  const bool panels_due = V == version_jp ? static_cast<i16>(progress) > 0xFC : progress > 0xFC;
+  if (s != 0 || panels_due) redraw_bomb_panels();
   charge(cost::rts);
 }
 

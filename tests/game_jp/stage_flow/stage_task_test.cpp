@@ -2,6 +2,8 @@
 // does in every frame, not only at layer 0's 8-pixel steps.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game/draw/draw.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
@@ -83,6 +85,27 @@ TEST_F(JapaneseStageTask, LayerZerosLoopIsTestedInAFrameWithoutAnEightPixelStep)
   frame();
   EXPECT_EQ(rd(stage_progress), progress);
   EXPECT_EQ(rd(strip_stream, layer0_strip_record), 0x061234u);
+}
+
+// The first stage's set-up draws the bomb panels of a player out of play from
+// progress 0xFD on, the progress a signed word: a negative one draws none.
+TEST(JapaneseStageTaskSetUp, TheFirstStagesPanelsWaitForAPositiveProgressOf0xFD) {
+  const std::pair<u16, bool> cases[] = {{0x00FC, false}, {0x00FD, true}, {0x7FFF, true}, {0x8000, false}, {0xFFFF, false}};
+  for (const auto& [progress, drawn] : cases) {
+    SCOPED_TRACE(progress);
+    GameRom rom{version_jp};
+    stage_rom::put_stage(rom, progress);
+    action_program::start_jp(rom);
+    bus_write32(0x400E08, 0);
+    run([] {
+      wr(stage, u16{0});
+      wr(stage_screen_count, u16{0});
+      wr(ship_flags, p1_ship, u16{0});
+      stage_task<version_jp>(slot);
+    });
+    EXPECT_EQ(rd(stage_progress), progress);
+    EXPECT_EQ(game_rom::text_cell(0x400E08) == 0xFD00071E, drawn);
+  }
 }
 
 }  // namespace jp_stage_task_test
