@@ -87,6 +87,51 @@ TEST_F(JapaneseStageTask, LayerZerosLoopIsTestedInAFrameWithoutAnEightPixelStep)
   EXPECT_EQ(rd(strip_stream, layer0_strip_record), 0x061234u);
 }
 
+// Restart keys 0, 2 and the end; start section 2 with a start progress of
+// 100: progress 228 from row 2 x 64, layer 0's stream 1,280 bytes on, the
+// third stream moved by the entry's third word, and each of the stage's three
+// scripts from its first entry at or past 228 + 41.
+TEST(JapaneseStageTaskSetUp, SectionTwoSetsTheStripsTheProgressAndThreeScriptRecords) {
+  constexpr u32 restarts = 0x05A000, scripts = 0x05A100, script = 0x05A200;
+  constexpr u32 l0 = 0x060000, l1 = 0x064000, l2 = 0x06C000;
+  GameRom rom{version_jp};
+  for (u32 s = 0; s < 5; s++) {
+    rom.put16(0x02CC38 + 2 * s, 100);
+    rom.put32(0x02CC42 + 4 * s, l0);
+    rom.put32(0x02CC56 + 4 * s, l1);
+    rom.put32(0x02CC6A + 4 * s, l2);
+    rom.put32(0x02CDAC + 4 * s, restarts);
+    rom.put32(0x02D3D8 + 4 * s, scripts);
+  }
+  const u16 keys[] = {0, 0, 0, 2, 0x0010, 0xFFE0, 0x00FF, 0, 0};
+  for (u32 k = 0; k < 9; k++) rom.put16(restarts + 2 * k, keys[k]);
+  // Three scripts of one list: entries at 268 (passed) and 269 from 0x40 apart.
+  for (u32 j = 0; j < 3; j++) {
+    rom.put32(scripts + 4 * j, script + 0x40 * j);
+    const u16 entries[] = {268, 0, 0, 0, 269, 0, 0, 0, 0xFFFF};
+    for (u32 k = 0; k < 9; k++) rom.put16(script + 0x40 * j + 2 * k, entries[k]);
+  }
+  action_program::start_jp(rom);
+  run([] {
+    wr(stage, u16{1});
+    wr(stage_screen_count, u16{2});
+    stage_task<version_jp>(slot);
+  });
+  EXPECT_EQ(rd(stage_screen_count), 2);
+  EXPECT_EQ(rd(stage_progress), 228);
+  EXPECT_EQ(rd(stage_progress_start), 228);
+  EXPECT_EQ(rd(strip_stream, layer0_strip_record), l0 + 1280);
+  EXPECT_EQ(rd(strip_stream, layer1_strip_record), l1 + 0x10);
+  EXPECT_EQ(rd(strip_step, layer2_strip_record), 0);
+  EXPECT_EQ(rd(strip_stream, layer2_strip_record), l2 - 0x20);
+  const u32 records[] = {display_script_record, display_script_record_layer1, display_script_record_3};
+  for (u32 j = 0; j < 3; j++) {
+    EXPECT_EQ(rd(script_position, records[j]), 269) << j;
+    EXPECT_EQ(rd(script_command, records[j]), script + 0x40 * j + 10) << j;
+    EXPECT_EQ(rd(script_next, records[j]), script + 0x40 * j + 18) << j;
+  }
+}
+
 // The first stage's set-up draws the bomb panels of a player out of play from
 // progress 0xFD on, the progress a signed word: a negative one draws none.
 TEST(JapaneseStageTaskSetUp, TheFirstStagesPanelsWaitForAPositiveProgressOf0xFD) {
