@@ -279,7 +279,8 @@ void carry_ships() {
         charge(cost::alu_w_ri + cost::addq_l_r + cost::dbra_loop);
       }
     }
-    const i16 y = static_cast<i16>(rd(ship_y, ships[p]));
+    // An unsigned test: a y with bit 15 set lies at the far edge.
+    const u16 y = rd(ship_y, ships[p]);
     charge(cost::alu_w_dr * 2);
     if (y <= 0x380) wr(side_edge_flags, static_cast<u8>(rd(side_edge_flags) | 0x80));
     else if (y >= 0x3880) wr(side_edge_flags, static_cast<u8>(rd(side_edge_flags) | 0x40));

@@ -264,6 +264,15 @@ TEST_F(StageTask, TheShipsAndTrailsMoveWithTheSideScrollAndAnIdlePlayerOneEndsTh
     stage_task<version_us>(slot);
   });
   EXPECT_EQ(rd(side_edge_flags), 0x3F | 0xC0);
+
+  // The edges are unsigned: a y with bit 15 set is at the far one.
+  on_fiber::run([] {
+    wr(ship_y, p1_ship, u16{0x8000});
+    wr(ship_flags, p2_ship, u16{0});
+    wr(side_edge_flags, u8{0});
+    stage_task<version_us>(slot);
+  });
+  EXPECT_EQ(rd(side_edge_flags), 0x40);
 }
 
 TEST_F(StageTask, StageFoursColoursAlternateOutsideTheirPause) {

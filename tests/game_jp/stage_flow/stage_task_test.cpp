@@ -87,6 +87,23 @@ TEST_F(JapaneseStageTask, LayerZerosLoopIsTestedInAFrameWithoutAnEightPixelStep)
   EXPECT_EQ(rd(strip_stream, layer0_strip_record), 0x061234u);
 }
 
+// A ship's y is taken as an unsigned word for the edge bits: 0x380 and below
+// bit 7, 0x3880 and above bit 6.
+TEST_F(JapaneseStageTask, TheEdgeBitsTakeTheShipsYUnsigned) {
+  const std::pair<u16, u8> cases[] = {{0x0380, 0x80}, {0x0381, 0}, {0x387F, 0}, {0x3880, 0x40}, {0x8000, 0x40}, {0xFFFF, 0x40}};
+  for (const auto& [y, bits] : cases) {
+    SCOPED_TRACE(y);
+    run([y] {
+      wr(ship_flags, p1_ship, u16{0x8020});  // in play, not carried by the side scroll
+      wr(ship_y, p1_ship, y);
+      wr(ship_flags, p2_ship, u16{0});
+      wr(side_edge_flags, u8{0});
+    });
+    frame();
+    EXPECT_EQ(rd(side_edge_flags), bits);
+  }
+}
+
 // Restart keys 0, 2 and the end; start section 2 with a start progress of
 // 100: progress 228 from row 2 x 64, layer 0's stream 1,280 bytes on, the
 // third stream moved by the entry's third word, and each of the stage's three
