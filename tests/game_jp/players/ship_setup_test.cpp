@@ -21,8 +21,9 @@ constexpr u32 first_stock_cell = 0x400008;  // player 1's first stock slot
 
 TEST(JapaneseShipSetUp, TheFirstStagesStockWaitsForAPositiveProgressOf253) {
   const std::pair<u16, bool> cases[] = {{252, false}, {253, true}, {0x7FFF, true}, {0x8000, false}, {0xFFFF, false}};
-  for (const auto& [progress, drawn] : cases) {
-    SCOPED_TRACE(progress);
+  for (const auto& [progress_word, drawn] : cases) {
+    SCOPED_TRACE(progress_word);
+    const u16 progress = progress_word;
     ships_rom::Rom rom(version_jp);
     action_program::start_jp(rom);
     bus_write32(first_stock_cell, 0);

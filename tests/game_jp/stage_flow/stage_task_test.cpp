@@ -91,8 +91,9 @@ TEST_F(JapaneseStageTask, LayerZerosLoopIsTestedInAFrameWithoutAnEightPixelStep)
 // bit 7, 0x3880 and above bit 6.
 TEST_F(JapaneseStageTask, TheEdgeBitsTakeTheShipsYUnsigned) {
   const std::pair<u16, u8> cases[] = {{0x0380, 0x80}, {0x0381, 0}, {0x387F, 0}, {0x3880, 0x40}, {0x8000, 0x40}, {0xFFFF, 0x40}};
-  for (const auto& [y, bits] : cases) {
-    SCOPED_TRACE(y);
+  for (const auto& [ship_y_word, bits] : cases) {
+    SCOPED_TRACE(ship_y_word);
+    const u16 y = ship_y_word;
     run([y] {
       wr(ship_flags, p1_ship, u16{0x8020});  // in play, not carried by the side scroll
       wr(ship_y, p1_ship, y);
