@@ -200,6 +200,9 @@ void enemy_update_0f156(u32 slot, u32 body) {
       charge(cost::move_w_md);
     }
   }
+  // The Japanese program goes on to the damage effects and the gun also on
+  // the frame of the kill and while the hull sinks.
+  if constexpr (V == version_jp) fires = true;
   if (fires) {
     charge(cost::jsr_a);
     spawn_damage_effect<V>(slot, body);

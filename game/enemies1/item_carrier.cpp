@@ -33,10 +33,14 @@ void items(u32, u32 body) {
   if (ships == 3) drop_item_of_kind<V>(0, body);
 }
 
-// Its turrets: bursts of three shots 10 frames apart from x 0x2800 on; gun 1
-// flashes with the body.
+// Its turrets: bursts of three shots 10 frames apart from x 0x2800 on. In the
+// US program a hit also flashes gun 1 (its colour is the body's again by the
+// frame's end, so only the kill's frame keeps it); the Japanese program leaves
+// gun 1 alone.
 template <int V>
-constexpr TwinGunCarrier carrier{0x28, 0x37, 0x1F, 3, 10, 3, 0x2800, false, true, &items<V>};
+constexpr u8 gun_1_flash = V == version_jp ? 0 : 0x1F;
+template <int V>
+constexpr TwinGunCarrier carrier{0x28, 0x37, gun_1_flash<V>, 3, 10, 3, 0x2800, false, true, &items<V>};
 
 }  // namespace
 

@@ -86,8 +86,10 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
       wr(ship_bomb_limit_low, ship, slots);
       grown = 1;
       charge(cost::addq_w_a + cost::clr_w_d + cost::move_w_dp + cost::moveq);
-    } else {
-      // Only a step toward the next slot: the bomb is marked used, never refilled.
+    } else if constexpr (V == version_us) {
+      // Only a step toward the next slot: the bomb is marked used, never
+      // refilled. The Japanese program goes on to the refill test, so that
+      // debug mode refills the stock at every bomb.
       if (stock_shown()) {
         charge(cost::bsr);
         mark_bomb_used_tiles(0, slot, ship);

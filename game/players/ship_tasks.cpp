@@ -143,8 +143,11 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
     wr(ship_half_power, ship, kept_half_power);
     charge(cost::move_w_rd + cost::tst_w_a + cost::alu_w_ar);
     // The stock shows from stage 2 on, or from progress 253 of the first stage
-    // (an unsigned test: a progress word with bit 15 set counts as reached).
-    if (rd(stage) != 0 || rd(stage_progress) >= 253) {
+    // (in the US program an unsigned test: a progress word with bit 15 set
+    // counts as reached; the Japanese program tests it signed).
+    const u16 progress = rd(stage_progress);
+    const bool reached = V == version_jp ? static_cast<i16>(progress) >= 253 : progress >= 253;
+    if (rd(stage) != 0 || reached) {
       charge(cost::bcc_taken + cost::jsr_a);
       draw_bomb_stock(slot, ship);
     } else {
@@ -165,8 +168,12 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
     } else {
       charge(cost::bcc_taken);
     }
-    wr(ship_setup_word, u16{0});
-    charge(cost::clr_w_a + cost::tst_w_a);
+    // The Japanese set-up leaves the word alone.
+    if constexpr (V == version_us) {
+      wr(ship_setup_word, u16{0});
+      charge(cost::clr_w_a);
+    }
+    charge(cost::tst_w_a);
     if (rd(ships_entry_pending) == 0) {
       wr(ship_shield, ship, u8{180});
       charge(cost::bcc_not_taken + cost::move_w_rd);

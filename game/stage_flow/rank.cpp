@@ -1,6 +1,7 @@
 // The rank: the game's running difficulty, 0-63, worked out afresh on each
-// 8-pixel step of the stage from the stage's base, the play time, the loop and
-// what the players hold; and the two bytes the enemies scale by.
+// 8-pixel step of the stage (in the Japanese program every running frame of
+// the stage task) from the stage's base, the play time, the loop and what the
+// players hold; and the two bytes the enemies scale by.
 #include "game/draw/draw.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"

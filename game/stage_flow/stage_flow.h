@@ -44,10 +44,16 @@ inline constexpr RamWord loop{0x101A42};   // 0 first loop, 1 second
 // StripRecords of the two layers (strip step word, map stream long).
 inline constexpr u32 layer0_strip_record = 0x101A44;
 inline constexpr u32 layer1_strip_record = 0x101A4A;
+// The third stream's StripRecord (layer2_strip): set up with the others, drawn by none.
+inline constexpr u32 layer2_strip_record = 0x101A50;
 inline constexpr RamWord stage_progress{0x101A56};  // +1 each 8 pixels of layer 0
-// DisplayScriptRecords of the two layers.
+inline constexpr RamWord stage_progress_start{0x101A58};  // stage_progress at the set-up
+// DisplayScriptRecords of the two layers (the second also
+// display_script_record_2), and a third that the set-up fills from the
+// stage's third script and nothing runs.
 inline constexpr u32 display_script_record = 0x101A5E;
 inline constexpr u32 display_script_record_layer1 = 0x101A68;
+inline constexpr u32 display_script_record_3 = 0x101A72;
 inline constexpr RamArray<u16, 2> display_layer_words{0x101A7A};
 // Bit 0 run layer 0's pending display command now, bit 1 layer 1's; bit 2
 // layer 1 loop armed; bit 5 layer 1 does not follow the side scroll; bit 6

@@ -21,7 +21,7 @@ constexpr u32 stage_start_sounds = 0x02CC40;    // words, stages 1-4
 constexpr u32 stage_start_progress = 0x02CC56;  // words
 constexpr u32 layer0_streams = 0x02CC60;        // longs
 constexpr u32 layer1_streams = 0x02CC74;        // longs
-constexpr u32 display_script_lists = 0x02D3F6;  // longs: {layer 0's script, layer 1's}
+constexpr u32 display_script_lists = 0x02D3F6;  // longs: {layer 0's script, layer 1's, a third}
 // Where the program would go on after a jump address set by a display command.
 constexpr u32 display_jump_return = 0x02D9A2;
 // Stage 4's two colour sets before and after the stretch 0x1EE-0x224.
@@ -161,14 +161,22 @@ void stage_setup(u32 slot) {
   wr(strip_step, layer1_strip_record, u16{0});
   wr(strip_stream, layer1_strip_record, stream1);
   charge(cost::alu_l_rr + cost::clr_w_a * 2 + cost::move_l_ra * 2);
-  wr(stage_progress, static_cast<u16>(rom_word(rom_address<V>(stage_start_progress) + 2 * s) + (k & 0x1FF) * 64));
-  charge(cost::alu_w_rr * 2 + cost::move_w_ra);
+  // The third stream, moved by the restart entry's third word.
+  const u32 stream2 = program_tables<V>().rom_02CC88.lng(s) + signed_word(data_word(entry + 4));
+  wr(strip_step, layer2_strip_record, u16{0});
+  wr(strip_stream, layer2_strip_record, stream2);
+  charge(cost::move_l_dr + cost::alu_l_rr + cost::clr_w_a + cost::move_l_ra);
+  const u16 progress = static_cast<u16>(rom_word(rom_address<V>(stage_start_progress) + 2 * s) + (k & 0x1FF) * 64);
+  wr(stage_progress, progress);
+  wr(stage_progress_start, progress);
+  charge(cost::alu_w_rr * 2 + cost::move_w_ra * 2);
   charge_variable(cost::shift_w, 12, 2);
 
   const u32 scripts = rom_long(rom_address<V>(display_script_lists) + 4 * s);
   prepare_display_script(display_script_record, mem_read32(scripts));
   prepare_display_script(display_script_record_layer1, mem_read32(scripts + 4));
-  charge(cost::move_l_ir * 2);
+  prepare_display_script(display_script_record_3, mem_read32(scripts + 8));
+  charge(cost::move_l_ir * 3);
 
   start_task_without_params(4);
   start_task_without_params(56);
@@ -176,7 +184,10 @@ void stage_setup(u32 slot) {
   charge(cost::move_w_ma);
 
   charge(cost::tst_w_a + cost::alu_w_mr);
-  if (s != 0 || rd(stage_progress) > 0xFC) redraw_bomb_panels();
+  // The first stage's panels wait for progress 0xFD; the Japanese program
+  // compares it signed, so that a negative progress waits too.
+  const bool panels_due = V == version_jp ? static_cast<i16>(progress) > 0xFC : progress > 0xFC;
+  if (s != 0 || panels_due) redraw_bomb_panels();
   charge(cost::rts);
 }
 
@@ -268,7 +279,8 @@ void carry_ships() {
         charge(cost::alu_w_ri + cost::addq_l_r + cost::dbra_loop);
       }
     }
-    const i16 y = static_cast<i16>(rd(ship_y, ships[p]));
+    // An unsigned test: a y with bit 15 set lies at the far edge.
+    const u16 y = rd(ship_y, ships[p]);
     charge(cost::alu_w_dr * 2);
     if (y <= 0x380) wr(side_edge_flags, static_cast<u8>(rd(side_edge_flags) | 0x80));
     else if (y >= 0x3880) wr(side_edge_flags, static_cast<u8>(rd(side_edge_flags) | 0x40));
@@ -419,6 +431,14 @@ void running_frame(u32 slot) {
       wr(stage_screen_count_copy, rd(stage_screen_count));
       charge(cost::move_w_ma);
     }
+    if constexpr (V == version_us) {
+      update_rank<V>();
+      loop_layer(slot, 0, 0x40);
+    }
+  }
+  // The Japanese program works the rank out and tests layer 0's loop every
+  // running frame, not only at its 8-pixel steps.
+  if constexpr (V == version_jp) {
     update_rank<V>();
     loop_layer(slot, 0, 0x40);
   }

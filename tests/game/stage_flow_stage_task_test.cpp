@@ -76,6 +76,10 @@ TEST_F(StageTask, SetUpSecondFrameFillScrollSwitchOnAndTheFirstRunningFrame) {
   EXPECT_EQ(rd(script_command, display_script_record), script0 + 10);
   EXPECT_EQ(rd(script_next, display_script_record), script0 + 18);
   EXPECT_EQ(rd(script_command, display_script_record_layer1), script1 + 2);
+  // The third script's record too, though nothing runs it.
+  EXPECT_EQ(rd(script_position, display_script_record_3), 0x7000);
+  EXPECT_EQ(rd(script_command, display_script_record_3), stage_rom::script2 + 2);
+  EXPECT_EQ(rd(script_next, display_script_record_3), stage_rom::script2 + 10);
 
   frame();
   EXPECT_EQ(rd(stage_task_flags), 0x03);
@@ -159,6 +163,10 @@ TEST_P(StageRestart, TheScreenCountChoosesTheRestartEntry) {
   EXPECT_EQ(rd(strip_stream, layer0_strip_record), stream0 + 640u * c.chosen);
   EXPECT_EQ(rd(strip_stream, layer1_strip_record), stream1 + (c.chosen == 8 ? 0x100u : 0));
   EXPECT_EQ(rd(stage_progress), start_progress + 64 * c.chosen);
+  EXPECT_EQ(rd(stage_progress_start), start_progress + 64 * c.chosen);
+  // The third stream, set up beside the layers' with the entry's third word.
+  EXPECT_EQ(rd(strip_step, layer2_strip_record), 0);
+  EXPECT_EQ(rd(strip_stream, layer2_strip_record), stage_rom::stream2 - (c.chosen == 8 ? 0x40u : 0));
   // From screen 8 every entry of layer 0's script lies behind: the last one is pending.
   EXPECT_EQ(rd(script_position, display_script_record), c.chosen == 8 ? 0xFFFF : start_progress + 41);
 }
@@ -256,6 +264,15 @@ TEST_F(StageTask, TheShipsAndTrailsMoveWithTheSideScrollAndAnIdlePlayerOneEndsTh
     stage_task<version_us>(slot);
   });
   EXPECT_EQ(rd(side_edge_flags), 0x3F | 0xC0);
+
+  // The edges are unsigned: a y with bit 15 set is at the far one.
+  on_fiber::run([] {
+    wr(ship_y, p1_ship, u16{0x8000});
+    wr(ship_flags, p2_ship, u16{0});
+    wr(side_edge_flags, u8{0});
+    stage_task<version_us>(slot);
+  });
+  EXPECT_EQ(rd(side_edge_flags), 0x40);
 }
 
 TEST_F(StageTask, StageFoursColoursAlternateOutsideTheirPause) {

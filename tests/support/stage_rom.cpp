@@ -11,13 +11,16 @@ void put_stage(GameRom& rom, u16 start_progress) {
     rom.put16(rom.at(0x02CC56) + 2 * s, start_progress);
     rom.put32(rom.at(0x02CC60) + 4 * s, stream0);
     rom.put32(rom.at(0x02CC74) + 4 * s, stream1);
+    rom.put32(rom.at(0x02CC88) + 4 * s, stream2);
     rom.put32(rom.at(restart_point_lists) + 4 * s, restart_table);
     rom.put32(rom.at(0x02D3F6) + 4 * s, script_list);
   }
-  const u16 table[] = {0, 0, 0, 8, 0x0100, 0, 0x00FF, 0, 0};
+  const u16 table[] = {0, 0, 0, 8, 0x0100, 0xFFC0, 0x00FF, 0, 0};
   for (u32 k = 0; k < 9; k++) rom.put16(restart_table + 2 * k, table[k]);
   rom.put32(script_list, script0);
   rom.put32(script_list + 4, script1);
+  rom.put32(script_list + 8, script2);
+  rom.put16(script2, 0x7000);
   for (u32 j = 0; j < 64; j++)
     for (u32 g = 0; g < 10; g++) {
       const u32 group = (0x0100u + j) << 16 | (4 * (0x40 * j + 4 * g));
