@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "game/enemies2/enemy_skeleton.h"
@@ -427,6 +428,18 @@ TEST(ThirdBlockTwins, TheLaunchedCraftFromEachRunnerCase) {
                                          .each = all({launcher_start(8), hit_at(40, 0, 0xFFF0)})});
       EXPECT_EQ(bullets(), second_loop == 0 ? 0u : 3u);
       EXPECT_EQ(rd(p1_point_counter), 0u);
+    }
+}
+
+// The Japanese program's own run: the second loop's set-up leaves health 0x300
+// and a hold of 30 (the first loop the template's health 0x20 and no hold).
+TEST(ThirdBlockJapanese, TheLaunchedCraftsSetUpInTheSecondLoop) {
+  for (u32 init : {0x1C860u, 0x1C876u, 0x1C88Cu})
+    for (const auto& [second_loop, health, hold] : {std::tuple<u16, u16, u16>{0, 0x0020, 0}, {1, 0x0300, 30}}) {
+      SCOPED_TRACE(testing::Message() << std::hex << init << " loop " << second_loop);
+      run_twin(launched(init), Scene{.loop = second_loop, .each = launcher_start(8)}, version_jp);
+      EXPECT_EQ(rd(body_health, body_entry(0)), health);
+      EXPECT_EQ(ram_read16(body_entry(0) + 28), hold);
     }
 }
 
