@@ -39,6 +39,7 @@ inline constexpr Field<u8> hatch_timer{24};        // frames to wait; while not 
 inline constexpr Field<u8> hatch_closing{25};      // 0 opening or open
 inline constexpr Field<u16> hatch_volleys{28};     // volleys left less one
 inline constexpr Field<u8> hatch_volley_timer{30};
+inline constexpr Field<u16> hatch_volley_word{30};  // the volley timer and the byte after it as one word
 
 // A turret's frame after its movement: the boss beaten or the base shot down
 // blows it up; else the hit flash or the blink below 1,000 health, the damage
