@@ -219,7 +219,8 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
   const u16 offset = rd(slide, gun);
   wr(body_y, gun, static_cast<u16>(lower ? rd(body_y, gun) + offset : rd(body_y, gun) - offset));
   charge(cost::move_w_mr + cost::alu_w_ra);
-  if (!frozen()) {
+  const bool stands = frozen();
+  if (!stands) {
     charge(cost::alu_w_mr + cost::bcc_taken);
     if (rd(body_health, hull) < side_guns_hold) {
       wr(body_flags, gun, static_cast<u16>(rd(body_flags, gun) | blown_off));
@@ -232,6 +233,10 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
       alloc_pool40<V>(2, hull, lower ? 0xF9FF0400 : 0xF9FFFA00);
       return;
     }
+  }
+  // While objects are frozen the US gun stands; the Japanese one slides on
+  // (and fires only unfrozen).
+  if (V == version_jp || !stands) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(side_countdown, gun) == 0) {
       charge(cost::jsr_a + cost::bcc_taken);
@@ -258,7 +263,7 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
           }
         }
       }
-    } else if (countdown_ends(gun, side_countdown)) {
+    } else if (!stands && countdown_ends(gun, side_countdown)) {
       wr(side_countdown, gun, rd(side_reload, gun));
       charge(cost::move_w_dp);
       for (;;) {
@@ -351,7 +356,9 @@ void large_enemy_update_0fb78(u32 slot, u32 body) {
     wr(body_attributes_high, gun1, gun_colour);
     charge(cost::move_w_md);
     if (frozen()) {
-      effects = false;
+      // A frozen frame without a hit: the US hull skips its colour copies and
+      // damage effects, the Japanese one does them.
+      effects = V == version_jp;
     } else if (blink_low_health(body, low_health)) {
       wr(body_attributes_high, gun1, blink_colour);
       charge(cost::move_w_md);

@@ -85,6 +85,20 @@ TEST(LargeEnemyTwins, Enemy0f592AfterFiftyClaims) {
   EXPECT_EQ(rd(draw_list_a_pointer), draw_list_a_base);
 }
 
+// The Japanese program's own run: with no ship to target the turret keeps
+// its direction (48 here); with player 1 in play it turns toward it.
+TEST(LargeEnemyJapanese, Enemy0f592TurretTurnsOnlyTowardATargetableShip) {
+  for (const auto& [ships, turns] : {std::pair<u16, bool>{0, false}, {1, true}}) {
+    SCOPED_TRACE(ships);
+    twin(large_0f592, Scene{.ships = ships, .frames = 6, .put_more = put_0f592_tables,
+                            .before_frame = [](u32 f) {
+                              if (f == 1) wr(body_direction, entry(3), u8{48});
+                            }},
+         version_jp);
+    EXPECT_EQ(rd(body_direction, entry(3)) != 48, turns);
+  }
+}
+
 // ---- 0x0FB78 -------------------------------------------------------------------------------
 
 void put_0fb78_tables(GameRom& rom) {
@@ -169,6 +183,25 @@ TEST(LargeEnemyTwins, Enemy0fb78HatchOpensAndTheKillDropsTheBombItem) {
                                     if (f == 1) ready_0fb78();
                                   }});
   EXPECT_EQ(items_in_use(), 0u);
+}
+
+// The Japanese program's own run while objects are frozen (from the first
+// frame, the hull's colours at 0x10 before it): each frame without a hit still
+// copies the colours (0x25 to the plates, 0x26 to entry 2), and the plates
+// slide on, 0x40 a frame for the nine frames.
+TEST(LargeEnemyJapanese, Enemy0fb78WhileFrozenCopiesItsColoursAndSlidesItsPlates) {
+  twin(large_0fb78, Scene{.frames = 10, .put_more = put_0fb78_tables, .before_frame = [](u32 f) {
+                            if (f != 1) return;
+                            ready_0fb78();
+                            for (const u32 k : {2u, 3u, 4u}) wr(body_attributes_high, entry(k), u8{0x10});
+                            wr(objects_frozen, u16{1});
+                          }},
+       version_jp);
+  EXPECT_EQ(rd(body_attributes_high, entry(2)), 0x26);
+  for (const u32 k : {3u, 4u}) {
+    EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25) << k;
+    EXPECT_EQ(rd(Field<u16>{22}, entry(k)), 9 * 0x40) << k;
+  }
 }
 
 // ---- 0x1092E -------------------------------------------------------------------------------
