@@ -278,6 +278,16 @@ TEST(LargeEnemyTwins, Enemy1092eArmsLaunchTwelveEachAndTheTablesAreReadApart) {
   EXPECT_GT(arm_moves.size(), 6u);
 }
 
+// The Japanese program's own run: with no ship to target the four turrets
+// keep their direction (16 from the records); with player 1 in play they turn.
+TEST(LargeEnemyJapanese, Enemy1092eTurretsTurnOnlyTowardATargetableShip) {
+  for (const auto& [ships, turns] : {std::pair<u16, bool>{0, false}, {1, true}}) {
+    SCOPED_TRACE(ships);
+    twin(large_1092e, Scene{.ships = ships, .frames = 10, .put_more = put_1092e}, version_jp);
+    for (u32 k = 5; k <= 8; k++) EXPECT_EQ(rd(body_direction, entry(k)) != 16, turns) << k;
+  }
+}
+
 // Taken to 4799 the pool sets off the twelve effects and blows all four
 // turrets apart in that frame; 4800 does neither.
 TEST(LargeEnemyTwins, Enemy1092eTurretsBlowUpBelow4800) {
