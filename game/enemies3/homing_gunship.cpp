@@ -61,8 +61,19 @@ void enemy_init_1ccde(u32 slot, u32 body) {
   wr(body_direction, body, rd(launch_direction, slot));
   charge(cost::move_w_md * 3);
   start_scripted(slot, 0x0658);  // 1,624 frames of homing
+  // The words of the gun enemy 0x18590's phases, which this type does not
+  // read: +22 1 plus the ship's height steps, +24 and +50 0, +54 (the
+  // starter's y, taken above) 0xFFFF, +40 0x1F.
+  set_word(object_word_22, slot, 0);
+  set_word(object_word_24, slot, 0);
+  set_word(gun_enemy_word_50, slot, 0);
+  set_word(start_y, slot, 0xFFFF);
+  set_word(object_word_22, slot, 1);
+  add_ship_height_steps(slot, body);
   wr(fire_timer, body, u8{0});
-  charge(cost::clr_w_d + cost::rts);
+  charge(cost::clr_w_d);
+  set_word(object_word_40, slot, 0x001F);
+  charge(cost::rts);
 }
 KV_US(enemy_init_1ccde);
 KV_JP(enemy_init_1ccde);

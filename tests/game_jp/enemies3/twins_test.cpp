@@ -344,6 +344,21 @@ TEST(ThirdBlockTwins, TheHomingEnemyFromBothInits) {
   }
 }
 
+// The Japanese program's own run of the started set-up: slot word +22 = 1 plus
+// the ship's height steps ((0x4000 - 0x1400) >> 9 = 22), +24 and +50 cleared,
+// +54 (the starter's y) 0xFFFF, +40 0x1F; the starter's place taken first.
+TEST(ThirdBlockJapanese, TheStartedHomingEnemysSetUpWords) {
+  run_twin(homing_started,
+           Scene{.each = all({homing_starter(), starter({{24, 0x1111}, {40, 0x2222}, {50, 0x3333}})})},
+           version_jp);
+  EXPECT_EQ(rd(body_x, body_entry(0)), 0x2800);
+  EXPECT_EQ(slot_word(22), 23);
+  EXPECT_EQ(slot_word(24), 0);
+  EXPECT_EQ(slot_word(40), 0x001F);
+  EXPECT_EQ(slot_word(50), 0);
+  EXPECT_EQ(slot_word(54), 0xFFFF);
+}
+
 // ---- The large tank 0x19A64 ---------------------------------------------------------------
 
 TEST(ThirdBlockTwins, TheLargeTanksGunLauncherAndBothKills) {
