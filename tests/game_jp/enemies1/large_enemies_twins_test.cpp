@@ -204,6 +204,52 @@ TEST(LargeEnemyJapanese, Enemy0fb78WhileFrozenCopiesItsColoursAndSlidesItsPlates
   }
 }
 
+// The Japanese program's own run: a pass mark that a part record gives as 2
+// has bit 0 clear, so it counts as no pass; the mark keeps its other bits.
+// The hatch opening from byte +22 = 2 takes its first step in the fourth
+// update (timer 4) and goes on in the same frame: the step timer reloaded to 4
+// is counted once more (3) and the byte is 3.
+TEST(LargeEnemyJapanese, Enemy0fb78HatchMarkOfTwoRunsTheOpeningOnce) {
+  twin(large_0fb78, Scene{.frames = 5, .put_more = put_0fb78_tables, .before_frame = [](u32 f) {
+                            if (f != 1) return;
+                            ready_0fb78();
+                            wr(Field<u8>{22}, entry(5), u8{2});
+                          }},
+       version_jp);
+  EXPECT_EQ(rd(Field<u8>{22}, entry(5)), 3);
+  EXPECT_EQ(rd(Field<u16>{16}, entry(5)), 2);
+  EXPECT_EQ(rd(Field<u16>{20}, entry(5)), 3);
+}
+
+// The first volley with both ships in play, the first frame that fires: with
+// the mark byte 2 each gun (or plate) still fires at the other ship as well:
+// two fans of three from each front gun, two pairs from each side gun.
+TEST(LargeEnemyJapanese, Enemy0fb78MarkOfTwoStillFiresAtTheOtherShip) {
+  for (const bool plates : {false, true}) {
+    SCOPED_TRACE(plates);
+    u32 first_volley = 0;
+    twin(large_0fb78, Scene{.ships = 2, .frames = 60, .put_more = put_0fb78_tables, .before_frame = [&](u32 f) {
+                              if (f == 1) {
+                                ready_0fb78();
+                                // The other weapons kept out: the plates off, or the guns' pictures held.
+                                for (const u32 k : {1u, 2u, 3u, 4u}) {
+                                  const bool plate = k >= 3;
+                                  if (plate == plates) {
+                                    wr(Field<u8>{plate ? 30u : 22u}, entry(k), u8{2});
+                                  } else if (plate) {
+                                    wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | 0x0200));
+                                  } else {
+                                    wr(body_word_28, entry(k), u16{0x7FFF});
+                                  }
+                                }
+                              }
+                              if (first_volley == 0) first_volley = enemy_bullets_in_use();
+                            }},
+         version_jp);
+    EXPECT_EQ(first_volley, plates ? 8u : 12u);
+  }
+}
+
 // ---- 0x1092E -------------------------------------------------------------------------------
 
 constexpr u16 pair_codes[] = {0x7A00, 0x7A10, 0x7A20};
