@@ -7,6 +7,7 @@
 #include "game/enemies1/enemies1.h"
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemy_skeleton.h"
+#include "game/enemies3/enemies3.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
@@ -139,7 +140,17 @@ i8 random_spread() {
 template <int V>
 void turret(u32 slot, u32 hull) {
   const u32 gun = entry_at(hull, 3);
-  turn_turret_to_ship<V>(slot, gun);
+  if constexpr (V == version_jp) {
+    // The Japanese turret turns only toward a ship that can be targeted; with
+    // none it keeps its direction.
+    const ShipHeading aim = heading_to_ship<V>(slot, gun, 0);
+    if (aim.found) {
+      charge(cost::jsr_a);
+      turn_toward_target(gun, static_cast<u8>(aim.d1));
+    }
+  } else {
+    turn_turret_to_ship<V>(slot, gun);
+  }
   const u8 sector = show_sector(gun, turret_code);
   if (!guns_stand() && countdown_ends(gun, fire_timer)) {
     wr(fire_timer, gun, u8{1});

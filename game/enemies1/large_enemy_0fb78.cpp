@@ -56,6 +56,23 @@ bool frozen() {
   return rd(objects_frozen) != 0;
 }
 
+// The mark of a pass that may run once more: true when it shows an earlier
+// pass. The US program sets the byte to 1 and looks at the whole byte; the
+// Japanese one sets bit 0 alone and looks at that bit, so that other bits a
+// part record gives the byte stay and do not count.
+template <int V>
+bool mark_pass(u32 entry, Field<u8> mark) {
+  const u8 was = rd(mark, entry);
+  charge(cost::tst_w_a + cost::move_w_md + cost::bcc_taken);
+  if constexpr (V == version_jp) {
+    wr(mark, entry, static_cast<u8>(was | 1));
+    return (was & 1) != 0;
+  } else {
+    wr(mark, entry, u8{1});
+    return was != 0;
+  }
+}
+
 void open_picture(u32 hatch, u16 code) {
   wr(body_sprite_code, hatch, code);
   wr(body_sprite_size, hatch, u16{0x0705});
@@ -97,10 +114,7 @@ bool opening_step(u32 hatch) {
       charge(cost::move_w_md);
       return true;
     }
-    const u8 was = rd(opening, hatch);
-    wr(opening, hatch, u8{1});
-    charge(cost::tst_w_a + cost::move_w_md + cost::bcc_taken);
-    if (was != 0) return false;
+    if (mark_pass<V>(hatch, opening)) return false;
   }
 }
 
@@ -185,7 +199,7 @@ GunHatch front_gun() {
                   .frozen_stops = true,
                   .count_byte = false,
                   .mark = front_gun_mark,
-                  .mark_test = 0xFF,
+                  .mark_test = V == version_jp ? u8{0x01} : u8{0xFF},  // see mark_pass
                   .mark_each_volley = true,
                   .end_toggles = true,
                   .start = &arm_burst,
@@ -219,7 +233,8 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
   const u16 offset = rd(slide, gun);
   wr(body_y, gun, static_cast<u16>(lower ? rd(body_y, gun) + offset : rd(body_y, gun) - offset));
   charge(cost::move_w_mr + cost::alu_w_ra);
-  if (!frozen()) {
+  const bool stands = frozen();
+  if (!stands) {
     charge(cost::alu_w_mr + cost::bcc_taken);
     if (rd(body_health, hull) < side_guns_hold) {
       wr(body_flags, gun, static_cast<u16>(rd(body_flags, gun) | blown_off));
@@ -232,6 +247,10 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
       alloc_pool40<V>(2, hull, lower ? 0xF9FF0400 : 0xF9FFFA00);
       return;
     }
+  }
+  // While objects are frozen the US gun stands; the Japanese one slides on
+  // (and fires only unfrozen).
+  if (V == version_jp || !stands) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(side_countdown, gun) == 0) {
       charge(cost::jsr_a + cost::bcc_taken);
@@ -258,15 +277,12 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
           }
         }
       }
-    } else if (countdown_ends(gun, side_countdown)) {
+    } else if (!stands && countdown_ends(gun, side_countdown)) {
       wr(side_countdown, gun, rd(side_reload, gun));
       charge(cost::move_w_dp);
       for (;;) {
         fire_pair<V>(slot, gun, lower);
-        const u8 was = rd(side_mark, gun);
-        wr(side_mark, gun, u8{1});
-        charge(cost::tst_w_a + cost::move_w_md + cost::bcc_taken);
-        if (was != 0) break;
+        if (mark_pass<V>(gun, side_mark)) break;
         Flags flags{};
         charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
         if (ships_in_play(flags) != 3) break;
@@ -351,7 +367,9 @@ void large_enemy_update_0fb78(u32 slot, u32 body) {
     wr(body_attributes_high, gun1, gun_colour);
     charge(cost::move_w_md);
     if (frozen()) {
-      effects = false;
+      // A frozen frame without a hit: the US hull skips its colour copies and
+      // damage effects, the Japanese one does them.
+      effects = V == version_jp;
     } else if (blink_low_health(body, low_health)) {
       wr(body_attributes_high, gun1, blink_colour);
       charge(cost::move_w_md);

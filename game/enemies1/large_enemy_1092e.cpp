@@ -270,13 +270,17 @@ void run_turret(u32 slot, u32 body, u32 turret) {
   } else {
     charge(cost::alu_w_dr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
     if ((rd(frame_count) & 3) == 0) {
-      // The turn goes toward the ship record handed back even when no ship
-      // can be targeted.
-      const u32 ship = get_target_ship(slot).target;
-      charge(cost::move_w_dr * 4 + cost::jsr_a * 2);
-      const Aim aim = direction_between_points<V>(rd(body_x, turret), rd(body_y, turret), rd(body_x, ship),
-                                                  rd(body_y, ship));
-      turn_toward_target(turret, aim.y1 & 0xFFFF);
+      // The US turn goes toward the ship record handed back even when no ship
+      // can be targeted; the Japanese turret turns only toward a ship.
+      const TargetShips ships = get_target_ship(slot);
+      if constexpr (V == version_jp) charge(cost::bcc_taken);
+      if (V == version_us || !ships.flags.c) {
+        const u32 ship = ships.target;
+        charge(cost::move_w_dr * 4 + cost::jsr_a * 2);
+        const Aim aim = direction_between_points<V>(rd(body_x, turret), rd(body_y, turret), rd(body_x, ship),
+                                                    rd(body_y, ship));
+        turn_toward_target(turret, aim.y1 & 0xFFFF);
+      }
     }
     const u8 s = show_sector(turret, 0x3775);
     charge(cost::alu_w_mr + cost::bcc_taken);

@@ -163,9 +163,17 @@ void enemy_update_0dbf6(u32 slot, u32 body) {
   const u32 base = entry_at(body, 1);
   charge(cost::jsr_a);
   run_motion_script(slot, body);
-  wr(body_position, base, rd(body_position, body));
-  charge(cost::move_l_md);
+  // The turret body's base follows the shell: in the US program before the
+  // view test, in the Japanese one after it (an ending frame leaves it).
+  if constexpr (V == version_us) {
+    wr(body_position, base, rd(body_position, body));
+    charge(cost::move_l_md);
+  }
   if (end_once_seen_out_of_view(slot, body, seen_in_shell, body)) return;
+  if constexpr (V == version_jp) {
+    wr(body_position, base, rd(body_position, body));
+    charge(cost::move_l_md);
+  }
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(body_attributes, body) != 0) {
     const u8 hits = hit_test<V>(body, HitAward::paid, 0x35, 0x2A);

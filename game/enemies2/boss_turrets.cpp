@@ -115,10 +115,11 @@ void run_hatch(u32 slot, u32 hatch) {
       wr(body_sprite_code, hatch, static_cast<u16>(code - 2));
       charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
       if (static_cast<u16>(code - 2) == hatch_shut) {
-        // Shut: 192 frames, then two volleys next time.
+        // Shut: 192 frames, then two volleys next time, the first after 16
+        // volley steps (the byte after the volley timer 0x20).
         wr(hatch_timer_word, hatch, u16{0xC000});
         wr(hatch_volleys, hatch, u16{1});
-        wr(hatch_volley_timer, hatch, volley_steps);
+        wr(hatch_volley_word, hatch, static_cast<u16>(volley_steps << 8 | 0x20));
         charge(cost::move_w_md * 3);
       }
       return;
@@ -139,6 +140,7 @@ template <int V>
 void boss_turret_init_11ab8(u32 slot, u32 body) {
   charge(cost::lea_a + cost::jsr_a);
   const TemplateCopy copy = load_body_template(slot, body, rom_address<V>(turret_template));
+  lower_by_rank(body, 0, body_byte_30);
   wr(object_rom_data, slot, copy.source);
   wr(boss_turret_count, static_cast<u16>(rd(boss_turret_count) + 1));
   wr(turret_attached, slot, u16{1});
@@ -156,6 +158,7 @@ KV_JP(boss_turret_init_11ab8);
 template <int V>
 void boss_turret_init_11a8a(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(turret_template));
+  lower_by_rank(body, 0, body_byte_30);
   wr(boss_turret_count, static_cast<u16>(rd(boss_turret_count) + 1));
   wr(turret_attached, slot, u16{0});
   charge(cost::addq_w_a + cost::clr_w_d);

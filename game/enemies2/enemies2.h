@@ -39,6 +39,7 @@ inline constexpr Field<u8> hatch_timer{24};        // frames to wait; while not 
 inline constexpr Field<u8> hatch_closing{25};      // 0 opening or open
 inline constexpr Field<u16> hatch_volleys{28};     // volleys left less one
 inline constexpr Field<u8> hatch_volley_timer{30};
+inline constexpr Field<u16> hatch_volley_word{30};  // the volley timer and the byte after it as one word
 
 // A turret's frame after its movement: the boss beaten or the base shot down
 // blows it up; else the hit flash or the blink below 1,000 health, the damage
@@ -198,6 +199,11 @@ struct PhaseRoutine;
 inline constexpr u32 gun_enemy_18590_phase_count = 4;
 // Its type template, also the homing gunship's (template_184a4, records_1ccde).
 inline constexpr u32 gun_enemy_18590_template = 0x018558;
+// Slot word +22 plus the target ship's height distance from the entry,
+// |ship y - entry y| >> 9 (an 8-pixel step each), with no test of a ship in play.
+void add_ship_height_steps(u32 slot, u32 body);
+// Slot word +50 of the gun enemy 0x18590, cleared by its set-up and the homing gunship's.
+inline constexpr Field<u16> gun_enemy_word_50{50};
 template <int V>
 const PhaseRoutine* gun_enemy_18590_phases();
 // The frame after the move (also run by the types 0x1B47A and 0x1B6EE): the

@@ -37,8 +37,12 @@ void home(u32 slot, u32 body) {
   charge(cost::move_w_mr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
-  charge(cost::bcc_taken);
-  if (ships.flags.c) return;
+  // The US enemy turns only toward a ship in play; the Japanese one turns
+  // toward the record handed back whether or not a ship could be targeted.
+  if constexpr (V == version_us) {
+    charge(cost::bcc_taken);
+    if (ships.flags.c) return;
+  }
   charge(cost::jsr_a);
   turn_toward_target(body, aim.y1 & 0x3F);
 }

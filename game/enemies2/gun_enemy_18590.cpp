@@ -30,7 +30,6 @@ constexpr Field<u16> colours{40};
 constexpr Field<u8> normal_colour{40};
 constexpr Field<u8> hit_flash{41};
 constexpr Field<u16> word_48{48};
-constexpr Field<u16> word_50{50};
 constexpr Field<u16> no_points{54};  // set only by the third block's variants
 // The course: the second entry's direction byte, 59 bytes past the first entry.
 constexpr Field<u8> course{59};
@@ -51,6 +50,17 @@ void next_phase(u32 slot, u16 frames) {
 
 }  // namespace
 
+void add_ship_height_steps(u32 slot, u32 body) {
+  charge(cost::jsr_a);
+  const TargetShips ships = get_target_ship(slot);
+  const u16 dy = static_cast<u16>(rd(ship_y, ships.target) - rd(body_y, body));
+  const u16 magnitude = (dy & 0x8000) != 0 ? static_cast<u16>(-dy) : dy;
+  wr(countdown, slot, static_cast<u16>(rd(countdown, slot) + (magnitude >> 9)));
+  // move; sub; bpl; neg; lsr #9; add
+  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr + cost::alu_w_ra);
+  charge_variable(cost::shift_w, 9, 2);
+}
+
 template <int V>
 void gun_enemy_init_184a4(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(gun_enemy_18590_template));
@@ -60,19 +70,12 @@ void gun_enemy_init_184a4(u32 slot, u32 body) {
   set_word(countdown, slot, 0);
   set_word(phase, slot, 0);
   set_word(word_48, slot, 0);
-  set_word(word_50, slot, 0);
+  set_word(gun_enemy_word_50, slot, 0);
   set_word(word_32, slot, 0);
   set_word(word_34, slot, 0);
   set_word(no_points, slot, 0);
   set_word(countdown, slot, 1);
-  charge(cost::jsr_a);
-  const TargetShips ships = get_target_ship(slot);
-  const u16 dy = static_cast<u16>(rd(ship_y, ships.target) - rd(body_y, body));
-  const u16 magnitude = (dy & 0x8000) != 0 ? static_cast<u16>(-dy) : dy;
-  wr(countdown, slot, static_cast<u16>(rd(countdown, slot) + (magnitude >> 9)));
-  // move; sub; bpl; neg; lsr #9; add
-  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr + cost::alu_w_ra);
-  charge_variable(cost::shift_w, 9, 2);
+  add_ship_height_steps(slot, body);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(stage) != 0) {
     charge(cost::jsr_a);

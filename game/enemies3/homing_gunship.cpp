@@ -6,6 +6,8 @@
 // directions with a second sprite and a ground sprite. Init 0x1CCDE takes the
 // position and direction that its starter gives; init 0x1CD44 is placed by
 // the stage and stays away while a large enemy lives.
+#include <initializer_list>
+
 #include "game/enemies1/enemy_steps.h"
 #include "game/enemies2/enemies2.h"
 #include "game/enemies2/enemy_skeleton.h"
@@ -61,8 +63,17 @@ void enemy_init_1ccde(u32 slot, u32 body) {
   wr(body_direction, body, rd(launch_direction, slot));
   charge(cost::move_w_md * 3);
   start_scripted(slot, 0x0658);  // 1,624 frames of homing
+  // The words of the gun enemy 0x18590's phases, which this type does not
+  // read: +22 1 plus the ship's height steps, +24 and +50 0, +54 (the
+  // starter's y, taken above) 0xFFFF, +40 0x1F.
+  for (const Field<u16> word : {object_word_22, object_word_24, gun_enemy_word_50}) set_word(word, slot, 0);
+  set_word(start_y, slot, 0xFFFF);
+  set_word(object_word_22, slot, 1);
+  add_ship_height_steps(slot, body);
   wr(fire_timer, body, u8{0});
-  charge(cost::clr_w_d + cost::rts);
+  charge(cost::clr_w_d);
+  set_word(object_word_40, slot, 0x001F);
+  charge(cost::rts);
 }
 KV_US(enemy_init_1ccde);
 KV_JP(enemy_init_1ccde);

@@ -100,6 +100,16 @@ TEST_F(BossTurrets, ThePlacedTurretsInitCountsItAndPlacesItsEntries) {
   EXPECT_EQ(rd(body_sprite_code, hatch(slot)), 0x72BA);
 }
 
+TEST_F(BossTurrets, BothInitsLowerTheBasesByte30ByTheRank) {
+  for (const u8 type : {placed_type, attached_type}) {
+    SetUp();
+    wr(rank, u8{5});
+    const u32 slot = start_turret(type);
+    EXPECT_EQ(rd(body_byte_30, base(slot)), 0xFB) << int{type};  // 0 in the template
+    EXPECT_EQ(rd(body_byte_30, hatch(slot)), 16);
+  }
+}
+
 TEST_F(BossTurrets, TheHatchCycle) {
   const u32 slot = start_turret(placed_type);
   const u8 first_target = rd(object_target, slot);
@@ -131,6 +141,8 @@ TEST_F(BossTurrets, TheHatchCycle) {
   EXPECT_EQ(volleys, (std::vector<std::pair<u32, u32>>{{72, 1}, {104, 2}}));
   EXPECT_EQ(rd(object_target, slot), first_target ^ 1);  // switched after the opening
   EXPECT_EQ(rd(hatch_volleys, hatch(slot)), 1);         // two volleys next time
+  EXPECT_EQ(rd(hatch_volley_timer, hatch(slot)), 16);
+  EXPECT_EQ(rd(body_byte_31, hatch(slot)), 0x20);  // the byte after the volley timer
 }
 
 struct VolleyCase {

@@ -217,6 +217,11 @@ TEST_F(HomingGunship, TheStartedSetUpTakesItsStartersFields) {
   EXPECT_EQ(rd(fire_timer, body), 0);
   EXPECT_EQ(rd(fire_interval, body), 5);  // not lowered by rank
   EXPECT_EQ(rd(object_motion_script, slot), spawner_script);
+  // The words of the gun enemy 0x18590's phases: +22 1 plus the ship's height
+  // steps ((0x3000 - 0x0C00) >> 9 = 18), +40 0x1F, +54 0xFFFF.
+  EXPECT_EQ(ram_read16(slot + 22), 19);
+  EXPECT_EQ(ram_read16(slot + 40), 0x001F);
+  EXPECT_EQ(ram_read16(slot + 54), 0xFFFF);
 }
 
 }  // namespace enemies3_homing_gunship_test

@@ -99,6 +99,7 @@ TEST_F(LaunchedCraft, StartsAtTheLauncherWithItsFields) {
   EXPECT_EQ(out.d0, 0u);
   EXPECT_EQ(out.d1, 0xFFFFFF80u);
   EXPECT_EQ(rd(hold, body), 30);
+  EXPECT_EQ(rd(body_health, body), 0x300);
 }
 
 struct SpeedCase {

@@ -85,6 +85,20 @@ TEST(LargeEnemyTwins, Enemy0f592AfterFiftyClaims) {
   EXPECT_EQ(rd(draw_list_a_pointer), draw_list_a_base);
 }
 
+// The Japanese program's own run: with no ship to target the turret keeps
+// its direction (48 here); with player 1 in play it turns toward it.
+TEST(LargeEnemyJapanese, Enemy0f592TurretTurnsOnlyTowardATargetableShip) {
+  for (const auto& [ships, turns] : {std::pair<u16, bool>{0, false}, {1, true}}) {
+    SCOPED_TRACE(ships);
+    twin(large_0f592, Scene{.ships = ships, .frames = 6, .put_more = put_0f592_tables,
+                            .before_frame = [](u32 f) {
+                              if (f == 1) wr(body_direction, entry(3), u8{48});
+                            }},
+         version_jp);
+    EXPECT_EQ(rd(body_direction, entry(3)) != 48, turns);
+  }
+}
+
 // ---- 0x0FB78 -------------------------------------------------------------------------------
 
 void put_0fb78_tables(GameRom& rom) {
@@ -171,6 +185,71 @@ TEST(LargeEnemyTwins, Enemy0fb78HatchOpensAndTheKillDropsTheBombItem) {
   EXPECT_EQ(items_in_use(), 0u);
 }
 
+// The Japanese program's own run while objects are frozen (from the first
+// frame, the hull's colours at 0x10 before it): each frame without a hit still
+// copies the colours (0x25 to the plates, 0x26 to entry 2), and the plates
+// slide on, 0x40 a frame for the nine frames.
+TEST(LargeEnemyJapanese, Enemy0fb78WhileFrozenCopiesItsColoursAndSlidesItsPlates) {
+  twin(large_0fb78, Scene{.frames = 10, .put_more = put_0fb78_tables, .before_frame = [](u32 f) {
+                            if (f != 1) return;
+                            ready_0fb78();
+                            for (const u32 k : {2u, 3u, 4u}) wr(body_attributes_high, entry(k), u8{0x10});
+                            wr(objects_frozen, u16{1});
+                          }},
+       version_jp);
+  EXPECT_EQ(rd(body_attributes_high, entry(2)), 0x26);
+  for (const u32 k : {3u, 4u}) {
+    EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25) << k;
+    EXPECT_EQ(rd(Field<u16>{22}, entry(k)), 9 * 0x40) << k;
+  }
+}
+
+// The Japanese program's own run: a pass mark that a part record gives as 2
+// has bit 0 clear, so it counts as no pass; the mark keeps its other bits.
+// The hatch opening from byte +22 = 2 takes its first step in the fourth
+// update (timer 4) and goes on in the same frame: the step timer reloaded to 4
+// is counted once more (3) and the byte is 3.
+TEST(LargeEnemyJapanese, Enemy0fb78HatchMarkOfTwoRunsTheOpeningOnce) {
+  twin(large_0fb78, Scene{.frames = 5, .put_more = put_0fb78_tables, .before_frame = [](u32 f) {
+                            if (f != 1) return;
+                            ready_0fb78();
+                            wr(Field<u8>{22}, entry(5), u8{2});
+                          }},
+       version_jp);
+  EXPECT_EQ(rd(Field<u8>{22}, entry(5)), 3);
+  EXPECT_EQ(rd(Field<u16>{16}, entry(5)), 2);
+  EXPECT_EQ(rd(Field<u16>{20}, entry(5)), 3);
+}
+
+// The first volley with both ships in play, the first frame that fires: with
+// the mark byte 2 each gun (or plate) still fires at the other ship as well:
+// two fans of three from each front gun, two pairs from each side gun.
+TEST(LargeEnemyJapanese, Enemy0fb78MarkOfTwoStillFiresAtTheOtherShip) {
+  for (const bool plates : {false, true}) {
+    SCOPED_TRACE(plates);
+    u32 first_volley = 0;
+    twin(large_0fb78, Scene{.ships = 2, .frames = 60, .put_more = put_0fb78_tables, .before_frame = [&](u32 f) {
+                              if (f == 1) {
+                                ready_0fb78();
+                                // The other weapons kept out: the plates off, or the guns' pictures held.
+                                for (const u32 k : {1u, 2u, 3u, 4u}) {
+                                  const bool plate = k >= 3;
+                                  if (plate == plates) {
+                                    wr(Field<u8>{plate ? 30u : 22u}, entry(k), u8{2});
+                                  } else if (plate) {
+                                    wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | 0x0200));
+                                  } else {
+                                    wr(body_word_28, entry(k), u16{0x7FFF});
+                                  }
+                                }
+                              }
+                              if (first_volley == 0) first_volley = enemy_bullets_in_use();
+                            }},
+         version_jp);
+    EXPECT_EQ(first_volley, plates ? 8u : 12u);
+  }
+}
+
 // ---- 0x1092E -------------------------------------------------------------------------------
 
 constexpr u16 pair_codes[] = {0x7A00, 0x7A10, 0x7A20};
@@ -243,6 +322,16 @@ TEST(LargeEnemyTwins, Enemy1092eArmsLaunchTwelveEachAndTheTablesAreReadApart) {
   for (u16 k = 0; k < 12; k++) arm_words.insert(static_cast<u16>(0x0040 + 0x20 * k));
   for (const u16 m : arm_moves) EXPECT_EQ(arm_words.count(m), 1u) << std::hex << m;
   EXPECT_GT(arm_moves.size(), 6u);
+}
+
+// The Japanese program's own run: with no ship to target the four turrets
+// keep their direction (16 from the records); with player 1 in play they turn.
+TEST(LargeEnemyJapanese, Enemy1092eTurretsTurnOnlyTowardATargetableShip) {
+  for (const auto& [ships, turns] : {std::pair<u16, bool>{0, false}, {1, true}}) {
+    SCOPED_TRACE(ships);
+    twin(large_1092e, Scene{.ships = ships, .frames = 10, .put_more = put_1092e}, version_jp);
+    for (u32 k = 5; k <= 8; k++) EXPECT_EQ(rd(body_direction, entry(k)) != 16, turns) << k;
+  }
 }
 
 // Taken to 4799 the pool sets off the twelve effects and blows all four

@@ -69,6 +69,21 @@ TEST(SmallEnemyTwins, ShellLeavesItsTurretHittableThirtyTwoFramesLater) {
   EXPECT_NE(rd(body_flags_high, entry_at(body_of_first(), 2)), 0xA0);
 }
 
+// The Japanese program's own run: the shell, seen, is put out of view (x
+// 0xE000) before its fourth update, which ends it before entry 1 takes its
+// place: entry 1 keeps the third update's x, in view.
+TEST(SmallEnemyJapanese, TheShellEndsOutOfViewBeforeItsTurretBaseFollows) {
+  u32 body = 0;
+  twin(shell, Scene{.frames = 5, .put_more = put_muzzles, .before_frame = [&](u32 f) {
+                      if (f != 4) return;
+                      body = body_of_first();
+                      wr(body_x, body, u16{0xE000});
+                    }},
+       version_jp);
+  EXPECT_EQ(rd(task_status, task_slot_address(5)), 0);
+  EXPECT_LT(rd(body_x, entry_at(body, 1)), 0x8000);
+}
+
 // In stage 3 each kill of 0x117EE leaves the next remains of a cycle of four;
 // 0x11974's remains depend on its height.
 TEST(SmallEnemyTwins, GunRemainsInStageThreeAndByHeight) {

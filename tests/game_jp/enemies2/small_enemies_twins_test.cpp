@@ -12,6 +12,7 @@
 #include "game/enemies2/enemies2.h"
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/random.h"
@@ -171,6 +172,20 @@ TEST(SmallEnemyTwins, Enemy13e1eHomesInItsWindowOnlyAndIsKilledFor70Points) {
   EXPECT_EQ(slot_word(36), 1624 - 39);
   expect_twins(enemy_13e1e, Scene{.hit_frames = {6}, .frames = 10});
   EXPECT_EQ(rd(p1_point_counter), 0x80u);  // 10 + 70
+}
+
+// The Japanese program's own run: with no ship in play it still turns from
+// its heading 16 toward the ship record handed back (both records level with
+// it, further along x: direction 0).
+TEST(SmallEnemyJapanese, Enemy13e1eTurnsTowardTheShipRecordWithNoShipInPlay) {
+  twin(enemy_13e1e, Scene{.ships = 0, .frames = 20, .after_init = [] {
+                            for (const u32 ship : {p1_ship, p2_ship}) {
+                              wr(ship_x, ship, u16{0x5000});
+                              wr(ship_y, ship, u16{0x1800});
+                            }
+                          }},
+       version_jp);
+  EXPECT_LT(rd(body_direction, first_body()), 0x10);
 }
 
 // ---- 0x14024 -------------------------------------------------------------------------------

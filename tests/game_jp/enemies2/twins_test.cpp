@@ -394,6 +394,22 @@ TEST(SecondBlockTwins, BossTurretsCycleInBothLoopsAndBlowUp) {
   }
 }
 
+// The Japanese program's own run: both set-ups lower the base's byte +30 (3 in
+// the records) by the rank, and the hatch's close leaves its volley timer 16
+// with 0x20 in the byte after it.
+TEST(SecondBlockJapanese, BossTurretsSetUpByRankAndClose) {
+  for (const Kind* k : {&placed_turret, &attached_turret}) {
+    SCOPED_TRACE(testing::Message() << std::hex << k->init);
+    twin(*k, Scene{.rank = 0x10}, version_jp);
+    EXPECT_EQ(rd(body_byte_30, first_body()), 0xF3);
+    twin(*k, Scene{.frames = 130}, version_jp);
+    const u32 hatch = entry_at(first_body(), 1);
+    ASSERT_EQ(rd(body_sprite_code, hatch), 0x72BA);  // shut again
+    EXPECT_EQ(rd(hatch_volley_timer, hatch), 0x10);
+    EXPECT_EQ(rd(body_byte_31, hatch), 0x20);
+  }
+}
+
 // ---- The set-ups ---------------------------------------------------------------------------
 
 TEST(SecondBlockTwins, EverySetUpAtBothRanksAndEitherSideOfTheFlipLine) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "game/enemies2/enemy_skeleton.h"
@@ -343,6 +344,21 @@ TEST(ThirdBlockTwins, TheHomingEnemyFromBothInits) {
   }
 }
 
+// The Japanese program's own run of the started set-up: slot word +22 = 1 plus
+// the ship's height steps ((0x4000 - 0x1400) >> 9 = 22), +24 and +50 cleared,
+// +54 (the starter's y) 0xFFFF, +40 0x1F; the starter's place taken first.
+TEST(ThirdBlockJapanese, TheStartedHomingEnemysSetUpWords) {
+  run_twin(homing_started,
+           Scene{.each = all({homing_starter(), starter({{24, 0x1111}, {40, 0x2222}, {50, 0x3333}})})},
+           version_jp);
+  EXPECT_EQ(rd(body_x, body_entry(0)), 0x2800);
+  EXPECT_EQ(slot_word(22), 23);
+  EXPECT_EQ(slot_word(24), 0);
+  EXPECT_EQ(slot_word(40), 0x001F);
+  EXPECT_EQ(slot_word(50), 0);
+  EXPECT_EQ(slot_word(54), 0xFFFF);
+}
+
 // ---- The large tank 0x19A64 ---------------------------------------------------------------
 
 TEST(ThirdBlockTwins, TheLargeTanksGunLauncherAndBothKills) {
@@ -427,6 +443,18 @@ TEST(ThirdBlockTwins, TheLaunchedCraftFromEachRunnerCase) {
                                          .each = all({launcher_start(8), hit_at(40, 0, 0xFFF0)})});
       EXPECT_EQ(bullets(), second_loop == 0 ? 0u : 3u);
       EXPECT_EQ(rd(p1_point_counter), 0u);
+    }
+}
+
+// The Japanese program's own run: the second loop's set-up leaves health 0x300
+// and a hold of 30 (the first loop the template's health 0x20 and no hold).
+TEST(ThirdBlockJapanese, TheLaunchedCraftsSetUpInTheSecondLoop) {
+  for (u32 init : {0x1C860u, 0x1C876u, 0x1C88Cu})
+    for (const auto& [second_loop, health, hold] : {std::tuple<u16, u16, u16>{0, 0x0020, 0}, {1, 0x0300, 30}}) {
+      SCOPED_TRACE(testing::Message() << std::hex << init << " loop " << second_loop);
+      run_twin(launched(init), Scene{.loop = second_loop, .each = launcher_start(8)}, version_jp);
+      EXPECT_EQ(rd(body_health, body_entry(0)), health);
+      EXPECT_EQ(ram_read16(body_entry(0) + 28), hold);
     }
 }
 
