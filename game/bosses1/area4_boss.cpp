@@ -334,16 +334,28 @@ constexpr DamageShown damage_steps[3] = {
     {7572, 0x04, {{2, 0xFB3FFEC0}, {2, 0xFB3FFEC0}}},
 };
 
+// The Japanese program starts the effects on entry 0 and holds them while slot
+// word +58 is set, where the US one starts them on entry 1 and holds them while
+// entry 1's fourth pool is left; both hold them while +50 or +54 is left.
+constexpr Field<u16> effects_hold{58};
+
 template <int V>
 void damage_effects(u32 slot, u32 body) {
-  if (reserves_left(slot, body)) return;
+  if constexpr (V == version_jp) {
+    // tst.w +50; tst.w +54; tst.w +58
+    charge((cost::tst_w_d + cost::bcc_taken) * 3);
+    if (rd(second_pool, slot) != 0 || rd(third_pool, slot) != 0 || rd(effects_hold, slot) != 0) return;
+  } else if (reserves_left(slot, body)) {
+    return;
+  }
+  const u32 source = V == version_jp ? body : entry(body, 1);
   const u16 h = rd(body_health, body);
   for (const DamageShown& d : damage_steps) {
     // cmpi.w; bcc; bset; bne
     charge(cost::alu_w_ri + cost::bcc_taken + cost::bset_d + cost::bcc_taken);
     if (h >= d.below || (rd(damage_shown, slot) & d.bit) != 0) continue;
     wr(damage_shown, slot, static_cast<u8>(rd(damage_shown, slot) | d.bit));
-    attach_effects<V>(entry(body, 1), d.effects, 2);
+    attach_effects<V>(source, d.effects, 2);
   }
 }
 
