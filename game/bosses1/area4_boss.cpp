@@ -302,6 +302,8 @@ void hit_step(u32 slot, u32 body) {
     wr(body_health, body, pool_health);
     for (const u8 k : collectors) wr(body_health, entry(body, k), u16{0x7FFF});
     charge(cost::move_w_md * 5);
+    // The Japanese boss neither restores its colours nor warns before its fight.
+    if constexpr (V == version_jp) return;
   } else {
     const u8 hits = collect_part_hits(body, hit_entries, 5);
     if (hits != 0) {

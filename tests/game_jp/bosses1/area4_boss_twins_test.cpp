@@ -103,9 +103,10 @@ void start_boss(const Scene& sc) {
 }
 
 TwinOutcome run_twin(const Scene& sc, int version) {
-  return boss_twins::run_scene(
+  TwinOutcome o = boss_twins::run_scene(
       version, [](GameRom& rom) { put_boss(rom); },
       [&](int v) { v == version_us ? start_boss<version_us>(sc) : start_boss<version_jp>(sc); }, sc.frames, sc.act);
+  return o;
 }
 
 void expect_twins(const std::string& what, const Scene& sc) {
@@ -218,6 +219,27 @@ TEST(Area4BossJapanese, TheDamageEffectsFollowEntryZeroAndWaitForWord58) {
     EXPECT_EQ(slot_byte(56) & 7, c.marks);
     EXPECT_TRUE(effects() == expected) << effects().size();
   }
+}
+
+// Before its fight the Japanese boss only refills its health: its colours stay
+// as they are (here the flash colour of a hit), where a frame without a hit
+// otherwise puts the normal ones back.
+TEST(Area4BossJapanese, NoColoursPutBackBeforeTheFight) {
+  run_twin({.frames = 1, .prepare = [] {
+              for (u32 k = 0; k < 27; k++) ram_write8(entry(k) + 2, 0x1F);
+            }},
+           version_jp);
+  EXPECT_EQ(slot_byte(25) & 0x04, 0);
+  for (u32 k = 0; k < 27; k++) EXPECT_EQ(ram_read8(entry(k) + 2), 0x1F) << k;
+  EXPECT_EQ(ram_read16(entry(0) + 24), 30288);
+  // In the fight a frame without a hit does put them back.
+  run_twin({.frames = 1, .prepare = [] {
+              fight();
+              for (u32 k = 0; k < 27; k++) ram_write8(entry(k) + 2, 0x1F);
+            }},
+           version_jp);
+  EXPECT_EQ(ram_read8(entry(0) + 2), 0x30);
+  EXPECT_EQ(ram_read8(entry(14) + 2), 0x34);
 }
 
 TEST(Area4BossTwins, TurretsGunsAndTheCannon) {

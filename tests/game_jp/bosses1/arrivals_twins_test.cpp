@@ -54,12 +54,18 @@ constexpr u8 part_type_b = 0x44;  // x offset -0x2400
 u32 body() { return rd(object_body, first_slot); }
 u32 entry(u32 k) { return body() + body_entry_size * k; }
 
+// The area-4 boss's normal colours: the Japanese boss leaves the records' own
+// before its fight, where the US one puts these back every frame.
+constexpr u8 area4_colours[27] = {0x30, 0x29, 0x32, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29,
+                                  0x34, 0x34, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29};
+
 // The parts' records: every field its own, the health of entry k 0x0100 + k,
-// byte +31 0x40 + k.
+// byte +31 0x40 + k; the colour 0x25, the area-4 boss's its normal ones.
 void put_boss_records(GameRom& rom, const Boss& b) {
   std::vector<enemy_rom::TemplateRecord> records;
   for (u32 k = 0; k <= b.count; k++)
-    records.push_back({.flags = 0x8000 | body_hittable, .attribute = static_cast<u16>(0x2500 + k),
+    records.push_back({.flags = 0x8000 | body_hittable,
+                       .attribute = static_cast<u16>((b.records == area4.records ? area4_colours[k] : 0x25) * 0x100 + k),
                        .code = static_cast<u16>(0x0100 + k), .health = static_cast<u16>(0x0100 + k),
                        .speed = 2, .direction = static_cast<u8>(k), .bytes = {1, 2, 3, static_cast<u8>(0x40 + k)}});
   enemy_rom::put_template(rom, rom.at(b.records), records);
