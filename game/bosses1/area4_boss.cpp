@@ -52,6 +52,7 @@ constexpr u8 warning_sounded = 0x02;
 constexpr Field<u8> waypoint{22};
 constexpr Field<u8> travel_phase{24};
 constexpr Field<u16> sway_phase{30};
+constexpr Field<u16> leg_spread{40};  // the Japanese program's
 constexpr Field<u16> wreck_frames{52};
 constexpr Field<u8> boss_marks{62};
 constexpr Field<u32> history_a{16};
@@ -119,7 +120,14 @@ Velocity travel(u32 slot, u32 body) {
   if ((state & leg_started) == 0) {
     wr(boss_state, slot, static_cast<u8>(state | leg_started));
     charge(cost::bset_d + cost::jsr_a);
-    random_byte_3c98();
+    const RandomByte r = random_byte_3c98();
+    // The Japanese program keeps the draw, spread about 0x2A00, in slot word
+    // +40, which nothing reads; the US program drops it.
+    if constexpr (V == version_jp) {
+      // ext.w; asl.w #7; addi.w #$2A00; move.w d0,+40
+      charge(cost::shift_w * 2 + cost::alu_w_ri + cost::move_w_rd);
+      wr(leg_spread, slot, static_cast<u16>(0x2A00 + 128 * static_cast<i8>(r.value & 0xFF)));
+    }
     return moved;
   }
   charge(cost::btst_d + cost::bcc_taken);

@@ -106,6 +106,8 @@ TwinOutcome run_twin(const Scene& sc, int version) {
   TwinOutcome o = boss_twins::run_scene(
       version, [](GameRom& rom) { put_boss(rom); },
       [&](int v) { v == version_us ? start_boss<version_us>(sc) : start_boss<version_jp>(sc); }, sc.frames, sc.act);
+  // Slot word +40, which only the Japanese boss writes and nothing reads.
+  o.ram[(first_slot + 40 - 0x100000) / 2] = 0;
   return o;
 }
 
@@ -240,6 +242,24 @@ TEST(Area4BossJapanese, NoColoursPutBackBeforeTheFight) {
            version_jp);
   EXPECT_EQ(ram_read8(entry(0) + 2), 0x30);
   EXPECT_EQ(ram_read8(entry(14) + 2), 0x34);
+}
+
+// The Japanese boss keeps the draw of a leg's first frame in slot word +40:
+// 0x2A00 + 128 times the signed byte.
+TEST(Area4BossJapanese, ALegsFirstFrameKeepsItsDrawInWord40) {
+  const std::pair<u8, u16> cases[] = {{0x40, 0x4A00}, {0x85, 0xEC80}, {0x00, 0x2A00}};
+  for (const auto& [byte, word] : cases) {
+    SCOPED_TRACE(byte);
+    boss_twins::run_scene(
+        version_jp,
+        [b = byte](GameRom& rom) {
+          put_boss(rom);
+          for (u32 i = 0; i < 0x212; i++) rom.put8(0x003C98 + i, b);
+        },
+        [](int) { start_boss<version_jp>({.frames = 1}); }, 1, [](u32) {});
+    EXPECT_EQ(slot_byte(25) & 0x80, 0x80);
+    EXPECT_EQ(ram_read16(first_slot + 40), word);
+  }
 }
 
 TEST(Area4BossTwins, TurretsGunsAndTheCannon) {
