@@ -482,8 +482,9 @@ void area4_boss_update(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   bool skip_hits = false;
   if (defeated(body)) {
-    // 2. The wreck.
-    skip_hits = wreck_step<V>(slot, body);
+    // 2. The wreck. The US program leaves out step 5 in the frame of the
+    // stage clear; the Japanese one runs it in every frame.
+    skip_hits = wreck_step<V>(slot, body) && V == version_us;
   } else {
     // 3, 4. Movement and the companion watch.
     sway_and_trail<V>(slot, body, travel<V>(slot, body));

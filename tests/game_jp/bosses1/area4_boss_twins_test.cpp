@@ -262,6 +262,27 @@ TEST(Area4BossJapanese, ALegsFirstFrameKeepsItsDrawInWord40) {
   }
 }
 
+// In the frame of the stage clear the Japanese wreck still blows every
+// hittable body on screen, as in the frames before it.
+TEST(Area4BossJapanese, TheStageClearFrameStillDamagesEveryBody) {
+  constexpr u32 other = 0x103814 + 32 * 99;  // the last entry of the first body pool
+  std::vector<u16> health;
+  run_twin({.frames = 2, .prepare = [] {
+              fight();
+              ram_write8(entry(0) + 28, 0xFF);
+              ram_write8(entry(0), static_cast<u8>(ram_read8(entry(0)) | 0x01));
+              slot_word(52, 302);
+              ram_write16(other, 0xA000);  // in use, hittable
+              ram_write16(other + 24, 0x7000);
+            }, .act = [&](u32) { health.push_back(ram_read16(other + 24)); }},
+           version_jp);
+  health.push_back(ram_read16(other + 24));
+  EXPECT_EQ(ram_read16(first_slot + 52), 304);
+  ASSERT_EQ(health.size(), 3u);
+  EXPECT_LT(health[1], health[0]);                       // frame 303
+  EXPECT_EQ(health[2], health[1] - (health[0] - health[1]));  // frame 304, the stage clear
+}
+
 TEST(Area4BossTwins, TurretsGunsAndTheCannon) {
   // The first bar: the turret fans and the cannon's slow cycle with its
   // charge and blast pictures.
