@@ -515,7 +515,9 @@ template <int V>
 void core_hits(u32 slot, u32 body) {
   const u32 core = entry(body, 1);
   const u8 hits = part_hits<V>(core, entry(body, 16), colour_normal, 0x31, true);
-  if (hits == 0) return;
+  // The US core holds and tests its health after a hit only; the Japanese one
+  // in every frame.
+  if (V == version_us && hits == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(boss_phase, slot) == 0) {
     wr(body_health, core, u16{0x5FFF});

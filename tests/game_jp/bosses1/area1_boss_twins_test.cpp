@@ -313,6 +313,34 @@ TEST(Area1BossTwins, TheScrollStopsOnceInTheJapaneseProgram) {
   }
 }
 
+// The Japanese core holds its health at 0x5FFF while both side parts stand and
+// tests it for a negative value in every frame, a frame without hits too.
+TEST(Area1BossJapanese, TheCoreHoldsAndTestsItsHealthInFramesWithoutHits) {
+  struct Case {
+    u8 core_state;
+    u16 health;
+    u16 core_after, reserve_after;
+  };
+  const Case cases[] = {
+      {0, 0x1234, 0x5FFF, 0x0123},  // held
+      {0, 0xFFF0, 0x5FFF, 0x0123},  // held before it is tested
+      {1, 0x1234, 0x1234, 0x0123},  // a side part down: no hold
+      {1, 0xFFF0, 0x0123, 0x0000},  // negative: the reserve takes over
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.core_state * 0x10000 + c.health);
+    run_twin({.frames = 1, .prepare = [&] {
+                arrived();
+                slot_byte(24, c.core_state);
+                wr(body_health, entry(1), c.health);
+              }},
+             version_jp);
+    EXPECT_EQ(rd(body_flags_high, entry(1)) & 0x18, 0);
+    EXPECT_EQ(rd(body_health, entry(1)), c.core_after);
+    EXPECT_EQ(rd(body_health, entry(2)), c.reserve_after);
+  }
+}
+
 // ---- The attachment and the part set-up ---------------------------------------------
 
 void put_objects(GameRom& rom) {

@@ -59,14 +59,17 @@ u32 entry(u32 k) { return body() + body_entry_size * k; }
 constexpr u8 area4_colours[27] = {0x30, 0x29, 0x32, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29,
                                   0x34, 0x34, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29};
 
-// The parts' records: every field its own, the health of entry k 0x0100 + k,
+// The parts' records: every field its own, the health of entry k 0x0100 + k
+// (the area-1 core's 0x5FFF),
 // byte +31 0x40 + k; the colour 0x25, the area-4 boss's its normal ones.
 void put_boss_records(GameRom& rom, const Boss& b) {
   std::vector<enemy_rom::TemplateRecord> records;
   for (u32 k = 0; k <= b.count; k++)
     records.push_back({.flags = 0x8000 | body_hittable,
                        .attribute = static_cast<u16>((b.records == area4.records ? area4_colours[k] : 0x25) * 0x100 + k),
-                       .code = static_cast<u16>(0x0100 + k), .health = static_cast<u16>(0x0100 + k),
+                       .code = static_cast<u16>(0x0100 + k),
+                       // The area-1 core at the health that the Japanese boss holds it at.
+                       .health = static_cast<u16>(b.records == area1.records && k == 1 ? 0x5FFF : 0x0100 + k),
                        .speed = 2, .direction = static_cast<u8>(k), .bytes = {1, 2, 3, static_cast<u8>(0x40 + k)}});
   enemy_rom::put_template(rom, rom.at(b.records), records);
 }
