@@ -479,7 +479,9 @@ void defeat(u32 slot, u32 body, u8 hits) {
   }
   charge(cost::move_l_ir + cost::jsr_a);
   award_kill(hits, 0x00100000);
-  start_boss_blast_sequence(rd(body_position, entry(body, 2)));
+  // The blast sequence starts at the reserve entry 2 in the US program, at the
+  // core in the Japanese one.
+  start_boss_blast_sequence(rd(body_position, entry(body, V == version_jp ? 1 : 2)));
   charge(cost::move_l_ir + cost::jsr_a);
   start_palette_fade_04(rom_address<V>(defeat_fade));
   charge(cost::jsr_a);
