@@ -870,6 +870,13 @@ void area2_boss_update(u32 slot, u32 body) {
   } else {
     charge(cost::jsr_a);
     area2_boss_move(slot, body);
+    // A facing byte of 0x7F to 0xFE is cleared.
+    const u8 f = rd(facing, slot);
+    charge(cost::move_w_mr + (cost::alu_w_ri + cost::bcc_taken) * 2);
+    if (f >= 0x7F && f <= 0xFE) {
+      wr(facing, slot, u8{0});
+      charge(cost::clr_w_d);
+    }
     charge(cost::tst_w_d + cost::bcc_taken);
     if (!hidden(body)) place_entries_by_table(body, 23, rom_address<V>(part_offsets));
   }

@@ -279,6 +279,23 @@ TEST(Area2BossTwins, AFacingLongNamingNoHandlerDrawsNothing) {
   }
 }
 
+// The Japanese boss clears a facing byte of 0x7F to 0xFE after its move (here
+// while frozen, when the move leaves the byte alone).
+TEST(Area2BossJapanese, AFacingByteFrom0x7FTo0xFEIsCleared) {
+  const std::pair<u8, u8> cases[] = {{0x7E, 0x7E}, {0x7F, 0x00}, {0xB0, 0x00}, {0xFE, 0x00}, {0xFF, 0xFF}};
+  for (const auto& [before, after] : cases) {
+    run_twin({.frames = 1, .prepare = [b = before] {
+                arrived();
+                ram_write8(first_slot + 36, b);
+              }, .act = [](u32) {
+                wr(objects_frozen, u16{1});
+                wr(frame_count, u16{1});
+              }},
+             version_jp);
+    EXPECT_EQ(ram_read8(first_slot + 36), after) << int{before};
+  }
+}
+
 TEST(Area2BossTwins, LabelsAndAddresses) {
   object_twins::expect_japanese_labels({{true, 0x26F84, &area2_boss_update<version_jp>}});
   EXPECT_EQ(object_update_routine<version_jp>(0x26FA2), nullptr);
