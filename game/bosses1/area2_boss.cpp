@@ -279,13 +279,24 @@ constexpr Cannon cannons[2] = {
     {9, 0x40, 1, 0xE9000780, 0x01, 23, 0x5C000000},
 };
 
+// Whether the cannon fires at bullet_rank 5: the US cannons both do, of the
+// Japanese ones cannon 8 alone (cannon 9 fires at the current rank).
+template <int V>
+constexpr bool cannon_sets_rank(const Cannon& c) {
+  if constexpr (V == version_jp) return c.entry == 8;
+  return true;
+}
+
 template <int V>
 void cannon_fires(u32 slot, u32 body, const Cannon& c) {
   const u16 kept = rd(bullet_rank);
-  wr(bullet_rank, u16{5});
-  charge(cost::move_w_ar + cost::move_w_md + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+  if (cannon_sets_rank<V>(c)) {
+    wr(bullet_rank, u16{5});
+    charge(cost::move_w_ar + cost::move_w_md);
+  }
+  charge(cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
   spawn_enemy_bullet_in_zone<V>(0x0D, 0x20, hull_plus(body, c.muzzle), entry(body, c.entry), 0, 0, slot);
-  restore_bullet_rank(kept);
+  if (cannon_sets_rank<V>(c)) restore_bullet_rank(kept);
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0x6867);
   const u32 toggles = entry(body, 23);

@@ -229,6 +229,7 @@ TEST(Area2BossTwins, WeaponsAndFlashes) {
   std::vector<u8> types;
   expect_twins("cannons and launchers", {.frames = 300, .direction = 0x40, .prepare = [] {
                  arrived();
+                 wr(bullet_rank, u16{5});  // the rank of both US cannons' shots and Japanese cannon 8's
                  for (const u32 k : {8u, 9u, 14u, 15u}) weapon(k, static_cast<u8>(k & 3));
                }, .act = [&](u32 f) {
                  wr(fire_off_timer, static_cast<u16>(f >= 285));
@@ -294,6 +295,29 @@ TEST(Area2BossJapanese, AFacingByteFrom0x7FTo0xFEIsCleared) {
              version_jp);
     EXPECT_EQ(ram_read8(first_slot + 36), after) << int{before};
   }
+}
+
+// The Japanese cannon 9 fires at the current bullet_rank (3 here, half of it
+// added to the speed), cannon 8 at 5: cannon 9's shot is one slower.
+TEST(Area2BossJapanese, Cannon9FiresAtTheCurrentRank) {
+  const auto shot_speed = [](u32 cannon) {
+    run_twin({.frames = 2, .direction = 0x40, .prepare = [cannon] {
+                arrived();
+                entry_word(19, 30, 3);  // held still for three frames
+                weapon(cannon, 0x40);
+              }},
+             version_jp);
+    u32 found = 0, speed = 0;
+    for (u32 k = 0; k < common_bullets.count; k++)
+      if (const u32 b = common_bullets.at(k); ram_read16(b) != 0) {
+        found++;
+        speed = ram_read8(b + 26);
+      }
+    EXPECT_EQ(found, 1u) << cannon;
+    EXPECT_EQ(rd(bullet_rank), 3);
+    return speed;
+  };
+  EXPECT_EQ(shot_speed(8), shot_speed(9) + 1);
 }
 
 TEST(Area2BossTwins, LabelsAndAddresses) {
