@@ -240,11 +240,14 @@ void bar_events(u32 slot, u32 body) {
 
 // A delay byte counting down: lowered by one, then held at the hold value
 // while the boss stands (or moves, for held_moving).
-void count_delay(u32 slot, u32 e, u8 hold, bool held_moving) {
+// A delay of 0xFF stops the weapon for good, unless stops_at_ff is false.
+void count_delay(u32 slot, u32 e, u8 hold, bool held_moving, bool stops_at_ff = true) {
   const u8 d = rd(weapon_delay, e);
-  // cmpi.b #$FF; beq
-  charge(cost::alu_w_ri + cost::bcc_taken);
-  if (d == 0xFF) return;
+  if (stops_at_ff) {
+    // cmpi.b #$FF; beq
+    charge(cost::alu_w_ri + cost::bcc_taken);
+    if (d == 0xFF) return;
+  }
   wr(weapon_delay, e, static_cast<u8>(d - 1));
   charge(cost::addq_w_a + cost::btst_a + cost::bcc_taken);
   if (standing(slot) != held_moving) {
@@ -397,7 +400,8 @@ void launcher_frame(u32 slot, u32 body, u32 k) {
     return;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(weapon_delay, e) != 0) return count_delay(slot, e, 1, true);
+  // The Japanese launcher 15 counts its delay down from 0xFF as well.
+  if (rd(weapon_delay, e) != 0) return count_delay(slot, e, 1, true, V == version_us || k == 0);
   u16 dx = static_cast<u16>(rd(weapon_dx, e) - 0x20);
   u16 dy = static_cast<u16>(rd(weapon_dy, e) + l.dy_out);
   charge(cost::alu_w_ra * 2 + cost::btst_a + cost::bcc_taken);

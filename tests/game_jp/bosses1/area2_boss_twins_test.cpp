@@ -118,6 +118,9 @@ void start_boss(const Scene& sc) {
   slot_word(26, 6720);
   slot_word(54, 224);
   ram_write8(first_slot + 32, 6);
+  // Launcher 15 kept idle by its byte +28: the Japanese one counts its delay
+  // 0xFF down, which stops the US one and every other weapon.
+  entry_byte(15, 28, 0x80);
   sc.prepare();
 }
 
@@ -136,6 +139,7 @@ void expect_twins(const std::string& what, const Scene& sc) {
 
 void arrived() { slot_word(40, 0); }
 void weapon(u32 k, u8 reload) {
+  entry_byte(k, 28, 0);
   entry_byte(k, 30, 0);
   entry_byte(k, 31, reload);
 }
@@ -318,6 +322,21 @@ TEST(Area2BossJapanese, Cannon9FiresAtTheCurrentRank) {
     return speed;
   };
   EXPECT_EQ(shot_speed(8), shot_speed(9) + 1);
+}
+
+// The Japanese launcher 15 counts a delay of 0xFF down (launcher 14 stays
+// stopped by it); standing, the count is not held.
+TEST(Area2BossJapanese, Launcher15CountsDownFrom0xFF) {
+  run_twin({.frames = 1, .direction = 0x40, .prepare = [] {
+              arrived();
+              for (const u32 k : {14u, 15u}) {
+                entry_byte(k, 28, 0);
+                entry_byte(k, 30, 0xFF);
+              }
+            }},
+           version_jp);
+  EXPECT_EQ(ram_read8(entry(14) + 30), 0xFF);
+  EXPECT_EQ(ram_read8(entry(15) + 30), 0xFE);
 }
 
 TEST(Area2BossTwins, LabelsAndAddresses) {
