@@ -369,8 +369,17 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
   bool last = false;
   charge(cost::move_w_mr + cost::tst_w_r + cost::bcc_taken);
   if (kind == 0) {
-    wr(launches_left, e, static_cast<u8>(rd(launches_left, e) - 1));
-    charge(cost::addq_w_a);
+    // The US launcher takes one more off whatever is left; the Japanese one
+    // only while something is left.
+    bool more = true;
+    if constexpr (V == version_jp) {
+      charge(cost::tst_w_d + cost::bcc_taken);
+      more = rd(launches_left, e) != 0;
+    }
+    if (more) {
+      wr(launches_left, e, static_cast<u8>(rd(launches_left, e) - 1));
+      charge(cost::addq_w_a);
+    }
     for (const u32 type : l.burst) last = start_child_at(body, type, 0x0100, l.child_dy);
   } else {
     last = start_child_at(body, l.single[(kind - 1) & 3], 0x0100, l.child_dy);

@@ -339,6 +339,23 @@ TEST(Area2BossJapanese, Launcher15CountsDownFrom0xFF) {
   EXPECT_EQ(ram_read8(entry(15) + 30), 0xFE);
 }
 
+// A Japanese kind-0 volley takes its second launch off the count only while
+// one is left: from 1 the salvo ends at 0, with its three objects.
+TEST(Area2BossJapanese, AKindZeroVolleyStopsAtZero) {
+  std::vector<u8> types;
+  run_twin({.frames = 1, .direction = 0x40, .prepare = [] {
+              arrived();
+              entry_byte(14, 20, 1);
+              entry_byte(14, 21, 0);
+              entry_word(14, 26, 0);
+            }, .act = [](u32) {}},
+           version_jp);
+  EXPECT_EQ(ram_read8(entry(14) + 20), 0);
+  EXPECT_EQ(ram_read8(entry(14) + 21), 4);
+  boss_twins::take_objects(types);
+  EXPECT_EQ(types, (std::vector<u8>{0x57, 0x6D, 0x6E}));
+}
+
 TEST(Area2BossTwins, LabelsAndAddresses) {
   object_twins::expect_japanese_labels({{true, 0x26F84, &area2_boss_update<version_jp>}});
   EXPECT_EQ(object_update_routine<version_jp>(0x26FA2), nullptr);
