@@ -479,7 +479,9 @@ void defeat(u32 slot, u32 body, u8 hits) {
   }
   charge(cost::move_l_ir + cost::jsr_a);
   award_kill(hits, 0x00100000);
-  start_boss_blast_sequence(rd(body_position, entry(body, 2)));
+  // The blast sequence starts at the reserve entry 2 in the US program, at the
+  // core in the Japanese one.
+  start_boss_blast_sequence(rd(body_position, entry(body, V == version_jp ? 1 : 2)));
   charge(cost::move_l_ir + cost::jsr_a);
   start_palette_fade_04(rom_address<V>(defeat_fade));
   charge(cost::jsr_a);
@@ -515,7 +517,9 @@ template <int V>
 void core_hits(u32 slot, u32 body) {
   const u32 core = entry(body, 1);
   const u8 hits = part_hits<V>(core, entry(body, 16), colour_normal, 0x31, true);
-  if (hits == 0) return;
+  // The US core holds and tests its health after a hit only; the Japanese one
+  // in every frame.
+  if (V == version_us && hits == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(boss_phase, slot) == 0) {
     wr(body_health, core, u16{0x5FFF});

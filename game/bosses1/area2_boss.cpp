@@ -240,11 +240,14 @@ void bar_events(u32 slot, u32 body) {
 
 // A delay byte counting down: lowered by one, then held at the hold value
 // while the boss stands (or moves, for held_moving).
-void count_delay(u32 slot, u32 e, u8 hold, bool held_moving) {
+// A delay of 0xFF stops the weapon for good, unless stops_at_ff is false.
+void count_delay(u32 slot, u32 e, u8 hold, bool held_moving, bool stops_at_ff = true) {
   const u8 d = rd(weapon_delay, e);
-  // cmpi.b #$FF; beq
-  charge(cost::alu_w_ri + cost::bcc_taken);
-  if (d == 0xFF) return;
+  if (stops_at_ff) {
+    // cmpi.b #$FF; beq
+    charge(cost::alu_w_ri + cost::bcc_taken);
+    if (d == 0xFF) return;
+  }
   wr(weapon_delay, e, static_cast<u8>(d - 1));
   charge(cost::addq_w_a + cost::btst_a + cost::bcc_taken);
   if (standing(slot) != held_moving) {
@@ -279,13 +282,24 @@ constexpr Cannon cannons[2] = {
     {9, 0x40, 1, 0xE9000780, 0x01, 23, 0x5C000000},
 };
 
+// Whether the cannon fires at bullet_rank 5: the US cannons both do, of the
+// Japanese ones cannon 8 alone (cannon 9 fires at the current rank).
+template <int V>
+constexpr bool cannon_sets_rank(const Cannon& c) {
+  if constexpr (V == version_jp) return c.entry == 8;
+  return true;
+}
+
 template <int V>
 void cannon_fires(u32 slot, u32 body, const Cannon& c) {
   const u16 kept = rd(bullet_rank);
-  wr(bullet_rank, u16{5});
-  charge(cost::move_w_ar + cost::move_w_md + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+  if (cannon_sets_rank<V>(c)) {
+    wr(bullet_rank, u16{5});
+    charge(cost::move_w_ar + cost::move_w_md);
+  }
+  charge(cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
   spawn_enemy_bullet_in_zone<V>(0x0D, 0x20, hull_plus(body, c.muzzle), entry(body, c.entry), 0, 0, slot);
-  restore_bullet_rank(kept);
+  if (cannon_sets_rank<V>(c)) restore_bullet_rank(kept);
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0x6867);
   const u32 toggles = entry(body, 23);
@@ -355,8 +369,17 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
   bool last = false;
   charge(cost::move_w_mr + cost::tst_w_r + cost::bcc_taken);
   if (kind == 0) {
-    wr(launches_left, e, static_cast<u8>(rd(launches_left, e) - 1));
-    charge(cost::addq_w_a);
+    // The US launcher takes one more off whatever is left; the Japanese one
+    // only while something is left.
+    bool more = true;
+    if constexpr (V == version_jp) {
+      charge(cost::tst_w_d + cost::bcc_taken);
+      more = rd(launches_left, e) != 0;
+    }
+    if (more) {
+      wr(launches_left, e, static_cast<u8>(rd(launches_left, e) - 1));
+      charge(cost::addq_w_a);
+    }
     for (const u32 type : l.burst) last = start_child_at(body, type, 0x0100, l.child_dy);
   } else {
     last = start_child_at(body, l.single[(kind - 1) & 3], 0x0100, l.child_dy);
@@ -386,7 +409,8 @@ void launcher_frame(u32 slot, u32 body, u32 k) {
     return;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
-  if (rd(weapon_delay, e) != 0) return count_delay(slot, e, 1, true);
+  // The Japanese launcher 15 counts its delay down from 0xFF as well.
+  if (rd(weapon_delay, e) != 0) return count_delay(slot, e, 1, true, V == version_us || k == 0);
   u16 dx = static_cast<u16>(rd(weapon_dx, e) - 0x20);
   u16 dy = static_cast<u16>(rd(weapon_dy, e) + l.dy_out);
   charge(cost::alu_w_ra * 2 + cost::btst_a + cost::bcc_taken);
@@ -870,6 +894,13 @@ void area2_boss_update(u32 slot, u32 body) {
   } else {
     charge(cost::jsr_a);
     area2_boss_move(slot, body);
+    // A facing byte of 0x7F to 0xFE is cleared.
+    const u8 f = rd(facing, slot);
+    charge(cost::move_w_mr + (cost::alu_w_ri + cost::bcc_taken) * 2);
+    if (f >= 0x7F && f <= 0xFE) {
+      wr(facing, slot, u8{0});
+      charge(cost::clr_w_d);
+    }
     charge(cost::tst_w_d + cost::bcc_taken);
     if (!hidden(body)) place_entries_by_table(body, 23, rom_address<V>(part_offsets));
   }

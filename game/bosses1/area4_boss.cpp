@@ -52,6 +52,7 @@ constexpr u8 warning_sounded = 0x02;
 constexpr Field<u8> waypoint{22};
 constexpr Field<u8> travel_phase{24};
 constexpr Field<u16> sway_phase{30};
+constexpr Field<u16> leg_spread{40};  // the Japanese program's
 constexpr Field<u16> wreck_frames{52};
 constexpr Field<u8> boss_marks{62};
 constexpr Field<u32> history_a{16};
@@ -119,7 +120,14 @@ Velocity travel(u32 slot, u32 body) {
   if ((state & leg_started) == 0) {
     wr(boss_state, slot, static_cast<u8>(state | leg_started));
     charge(cost::bset_d + cost::jsr_a);
-    random_byte_3c98();
+    const RandomByte r = random_byte_3c98();
+    // The Japanese program keeps the draw, spread about 0x2A00, in slot word
+    // +40, which nothing reads; the US program drops it.
+    if constexpr (V == version_jp) {
+      // ext.w; asl.w #7; addi.w #$2A00; move.w d0,+40
+      charge(cost::shift_w * 2 + cost::alu_w_ri + cost::move_w_rd);
+      wr(leg_spread, slot, static_cast<u16>(0x2A00 + 128 * static_cast<i8>(r.value & 0xFF)));
+    }
     return moved;
   }
   charge(cost::btst_d + cost::bcc_taken);
@@ -302,6 +310,8 @@ void hit_step(u32 slot, u32 body) {
     wr(body_health, body, pool_health);
     for (const u8 k : collectors) wr(body_health, entry(body, k), u16{0x7FFF});
     charge(cost::move_w_md * 5);
+    // The Japanese boss neither restores its colours nor warns before its fight.
+    if constexpr (V == version_jp) return;
   } else {
     const u8 hits = collect_part_hits(body, hit_entries, 5);
     if (hits != 0) {
@@ -334,16 +344,28 @@ constexpr DamageShown damage_steps[3] = {
     {7572, 0x04, {{2, 0xFB3FFEC0}, {2, 0xFB3FFEC0}}},
 };
 
+// The Japanese program starts the effects on entry 0 and holds them while slot
+// word +58 is set, where the US one starts them on entry 1 and holds them while
+// entry 1's fourth pool is left; both hold them while +50 or +54 is left.
+constexpr Field<u16> effects_hold{58};
+
 template <int V>
 void damage_effects(u32 slot, u32 body) {
-  if (reserves_left(slot, body)) return;
+  if constexpr (V == version_jp) {
+    // tst.w +50; tst.w +54; tst.w +58
+    charge((cost::tst_w_d + cost::bcc_taken) * 3);
+    if (rd(second_pool, slot) != 0 || rd(third_pool, slot) != 0 || rd(effects_hold, slot) != 0) return;
+  } else if (reserves_left(slot, body)) {
+    return;
+  }
+  const u32 source = V == version_jp ? body : entry(body, 1);
   const u16 h = rd(body_health, body);
   for (const DamageShown& d : damage_steps) {
     // cmpi.w; bcc; bset; bne
     charge(cost::alu_w_ri + cost::bcc_taken + cost::bset_d + cost::bcc_taken);
     if (h >= d.below || (rd(damage_shown, slot) & d.bit) != 0) continue;
     wr(damage_shown, slot, static_cast<u8>(rd(damage_shown, slot) | d.bit));
-    attach_effects<V>(entry(body, 1), d.effects, 2);
+    attach_effects<V>(source, d.effects, 2);
   }
 }
 
@@ -460,8 +482,9 @@ void area4_boss_update(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   bool skip_hits = false;
   if (defeated(body)) {
-    // 2. The wreck.
-    skip_hits = wreck_step<V>(slot, body);
+    // 2. The wreck. The US program leaves out step 5 in the frame of the
+    // stage clear; the Japanese one runs it in every frame.
+    skip_hits = wreck_step<V>(slot, body) && V == version_us;
   } else {
     // 3, 4. Movement and the companion watch.
     sway_and_trail<V>(slot, body, travel<V>(slot, body));

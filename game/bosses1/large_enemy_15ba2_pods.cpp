@@ -22,6 +22,7 @@ namespace {
 constexpr Field<u16> rise_counter{16};
 constexpr Field<u16> launch_steps{24};
 constexpr Field<u16> flash_steps{26};
+constexpr Field<u8> flash_steps_high{26};
 constexpr Field<u8> after_phase{28};  // 0 burst, 1 loop, 2 end
 constexpr Field<u8> phase_frame{29};
 constexpr Field<u8> loop_delay{30};
@@ -229,9 +230,16 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
   wr(body_y, pod, static_cast<u16>(rd(body_y, pod) - step));
   wr(body_y, flash, static_cast<u16>(rd(body_y, flash) - step));
   charge(cost::move_w_ar + cost::alu_w_ra * 2);
+  // The Japanese pod leaves the view test out while the flash entry's byte +26
+  // is not 0.
+  bool view_test = true;
+  if constexpr (V == version_jp) {
+    charge(cost::tst_w_d + cost::bcc_taken);
+    view_test = rd(flash_steps_high, flash) == 0;
+  }
   u32 scratch1 = 0, scratch2 = 0;
-  charge(cost::jsr_a + cost::bcc_taken);
-  if (is_off_screen_scrolled(pod, scratch1, scratch2).c) {
+  if (view_test) charge(cost::jsr_a + cost::bcc_taken);
+  if (view_test && is_off_screen_scrolled(pod, scratch1, scratch2).c) {
     wr(body_attributes, pod, u16{0});
     charge(cost::clr_w_d + cost::rts);
     return;

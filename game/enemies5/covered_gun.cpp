@@ -205,7 +205,13 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   } else {
     wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & ~hit_bits_mask));
     charge(cost::alu_w_ri + cost::jsr_a);
-    award_hit<V>(hits, body);
+    // The Japanese program rewards the hit on the gun itself, the US one on the
+    // base; that entry's flags decide whether the hit sound plays.
+    if constexpr (V == version_jp) {
+      award_hit<V>(hits, gun);
+    } else {
+      award_hit<V>(hits, body);
+    }
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x3A));
     wr(body_attributes_high, gun, static_cast<u8>(rd(body_attributes_high, gun) ^ 0x2B));
     charge(cost::alu_w_ri * 2);

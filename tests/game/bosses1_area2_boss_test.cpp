@@ -545,6 +545,20 @@ TEST_F(Area2Boss, AFrozenBossKeepsItsFacingAndAnUnknownRoutineDrawsNothing) {
   EXPECT_FALSE(draw_fixture::list_a().empty());
 }
 
+// A facing byte of 0x7F to 0xFE left in slot byte +36 is cleared after the
+// move (here while frozen, when the move leaves the byte alone).
+TEST_F(Area2Boss, AFacingByteFrom0x7FTo0xFEIsCleared) {
+  const std::pair<u8, u8> cases[] = {{0x7E, 0x7E}, {0x7F, 0x00}, {0xB0, 0x00}, {0xFE, 0x00}, {0xFF, 0xFF}};
+  for (const auto& [before, after] : cases) {
+    start({0, 0x00});
+    wr(objects_frozen, u16{1});
+    set_slot_byte(36, before);
+    wr(frame_count, u16{1});
+    scene::frame();
+    EXPECT_EQ(slot_byte(36), after) << int{before};
+  }
+}
+
 TEST_F(Area2Boss, LauncherFlashesOnTheFirstAndThirdFrames) {
   start({0x40, 0x00});
   set_slot_word(50, 1);

@@ -198,6 +198,11 @@ TwinOutcome run_twin(const Scene& sc, int version) {
           return play<version_jp>(sc);
         }
         play<version_us>(sc);
+        // The US type-0x6A object starts at entry 2, the Japanese one at entry
+        // 1, which the placement table puts 0x10 and 0x08 before it.
+        for (u32 i = 7; i < 55; i++)
+          if (const u32 s = task_slot_address(i); ram_read8(s + 12) == 0x6A)
+            ram_write32(s + 32, ram_read32(s + 32) - 0x00100008);
         for (const u32 k : variable_longs) plain.push_back(entry(k) + 20);
         if (rd(fade_source) != 0) wr(fade_source, rom_address<version_jp>(rd(fade_source)));
       },
@@ -256,7 +261,7 @@ TEST(Area1BossTwins, CoreCycleAndFinalAttack) {
 
 TEST(Area1BossTwins, DestructionFrameAndPhase) {
   // The loop-2 reserve first; then the phase to its stage clear, with the
-  // type-0x6A object's long +32 from entry 2.
+  // type-0x6A object's long +32 from entry 2 (US) or 1 (Japanese).
   expect_twins("the destruction", {.frames = 290, .prepare = [] { core_open(); }, .act = [](u32 f) {
                  if (f == 2 || f == 3) hit(1, 0x8000);
                }, .stage_loop = 1});
@@ -311,6 +316,51 @@ TEST(Area1BossTwins, TheScrollStopsOnceInTheJapaneseProgram) {
     EXPECT_EQ(jp.words[3], 0x0150);
     EXPECT_EQ(us.cycles - jp.cycles, (cost::clr_w_a * 4).cycles);
   }
+}
+
+// The Japanese core holds its health at 0x5FFF while both side parts stand and
+// tests it for a negative value in every frame, a frame without hits too.
+TEST(Area1BossJapanese, TheCoreHoldsAndTestsItsHealthInFramesWithoutHits) {
+  struct Case {
+    u8 core_state;
+    u16 health;
+    u16 core_after, reserve_after;
+  };
+  const Case cases[] = {
+      {0, 0x1234, 0x5FFF, 0x0123},  // held
+      {0, 0xFFF0, 0x5FFF, 0x0123},  // held before it is tested
+      {1, 0x1234, 0x1234, 0x0123},  // a side part down: no hold
+      {1, 0xFFF0, 0x0123, 0x0000},  // negative: the reserve takes over
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.core_state * 0x10000 + c.health);
+    run_twin({.frames = 1, .prepare = [&] {
+                arrived();
+                slot_byte(24, c.core_state);
+                wr(body_health, entry(1), c.health);
+              }},
+             version_jp);
+    EXPECT_EQ(rd(body_flags_high, entry(1)) & 0x18, 0);
+    EXPECT_EQ(rd(body_health, entry(1)), c.core_after);
+    EXPECT_EQ(rd(body_health, entry(2)), c.reserve_after);
+  }
+}
+
+// The Japanese boss's type-0x6A object starts at the core's position (entry 1).
+TEST(Area1BossJapanese, TheBlastSequenceStartsAtTheCore) {
+  run_twin({.frames = 1, .prepare = [] {
+              core_open();
+              wr(body_health, entry(2), u16{0});
+              hit(1, 0x8000);
+            }},
+           version_jp);
+  ASSERT_NE(ram_read8(entry(1) + 28), 0);
+  u32 found = 0;
+  for (u32 i = 7; i < 55; i++)
+    if (ram_read8(task_slot_address(i) + 12) == 0x6A) found = task_slot_address(i);
+  ASSERT_NE(found, 0u);
+  EXPECT_EQ(ram_read32(found + 32), ram_read32(entry(1) + 6));
+  EXPECT_NE(ram_read32(found + 32), ram_read32(entry(2) + 6));
 }
 
 // ---- The attachment and the part set-up ---------------------------------------------

@@ -118,6 +118,9 @@ void start_boss(const Scene& sc) {
   slot_word(26, 6720);
   slot_word(54, 224);
   ram_write8(first_slot + 32, 6);
+  // Launcher 15 kept idle by its byte +28: the Japanese one counts its delay
+  // 0xFF down, which stops the US one and every other weapon.
+  entry_byte(15, 28, 0x80);
   sc.prepare();
 }
 
@@ -136,6 +139,7 @@ void expect_twins(const std::string& what, const Scene& sc) {
 
 void arrived() { slot_word(40, 0); }
 void weapon(u32 k, u8 reload) {
+  entry_byte(k, 28, 0);
   entry_byte(k, 30, 0);
   entry_byte(k, 31, reload);
 }
@@ -229,6 +233,7 @@ TEST(Area2BossTwins, WeaponsAndFlashes) {
   std::vector<u8> types;
   expect_twins("cannons and launchers", {.frames = 300, .direction = 0x40, .prepare = [] {
                  arrived();
+                 wr(bullet_rank, u16{5});  // the rank of both US cannons' shots and Japanese cannon 8's
                  for (const u32 k : {8u, 9u, 14u, 15u}) weapon(k, static_cast<u8>(k & 3));
                }, .act = [&](u32 f) {
                  wr(fire_off_timer, static_cast<u16>(f >= 285));
@@ -277,6 +282,78 @@ TEST(Area2BossTwins, AFacingLongNamingNoHandlerDrawsNothing) {
     EXPECT_GT(drawn[1], 0u);  // the odd frame draws the boss
     EXPECT_NE(rd(task_status, first_slot) & 0x8000, 0);
   }
+}
+
+// The Japanese boss clears a facing byte of 0x7F to 0xFE after its move (here
+// while frozen, when the move leaves the byte alone).
+TEST(Area2BossJapanese, AFacingByteFrom0x7FTo0xFEIsCleared) {
+  const std::pair<u8, u8> cases[] = {{0x7E, 0x7E}, {0x7F, 0x00}, {0xB0, 0x00}, {0xFE, 0x00}, {0xFF, 0xFF}};
+  for (const auto& [before, after] : cases) {
+    run_twin({.frames = 1, .prepare = [b = before] {
+                arrived();
+                ram_write8(first_slot + 36, b);
+              }, .act = [](u32) {
+                wr(objects_frozen, u16{1});
+                wr(frame_count, u16{1});
+              }},
+             version_jp);
+    EXPECT_EQ(ram_read8(first_slot + 36), after) << int{before};
+  }
+}
+
+// The Japanese cannon 9 fires at the current bullet_rank (3 here, half of it
+// added to the speed), cannon 8 at 5: cannon 9's shot is one slower.
+TEST(Area2BossJapanese, Cannon9FiresAtTheCurrentRank) {
+  const auto shot_speed = [](u32 cannon) {
+    run_twin({.frames = 2, .direction = 0x40, .prepare = [cannon] {
+                arrived();
+                entry_word(19, 30, 3);  // held still for three frames
+                weapon(cannon, 0x40);
+              }},
+             version_jp);
+    u32 found = 0, speed = 0;
+    for (u32 k = 0; k < common_bullets.count; k++)
+      if (const u32 b = common_bullets.at(k); ram_read16(b) != 0) {
+        found++;
+        speed = ram_read8(b + 26);
+      }
+    EXPECT_EQ(found, 1u) << cannon;
+    EXPECT_EQ(rd(bullet_rank), 3);
+    return speed;
+  };
+  EXPECT_EQ(shot_speed(8), shot_speed(9) + 1);
+}
+
+// The Japanese launcher 15 counts a delay of 0xFF down (launcher 14 stays
+// stopped by it); standing, the count is not held.
+TEST(Area2BossJapanese, Launcher15CountsDownFrom0xFF) {
+  run_twin({.frames = 1, .direction = 0x40, .prepare = [] {
+              arrived();
+              for (const u32 k : {14u, 15u}) {
+                entry_byte(k, 28, 0);
+                entry_byte(k, 30, 0xFF);
+              }
+            }},
+           version_jp);
+  EXPECT_EQ(ram_read8(entry(14) + 30), 0xFF);
+  EXPECT_EQ(ram_read8(entry(15) + 30), 0xFE);
+}
+
+// A Japanese kind-0 volley takes its second launch off the count only while
+// one is left: from 1 the salvo ends at 0, with its three objects.
+TEST(Area2BossJapanese, AKindZeroVolleyStopsAtZero) {
+  std::vector<u8> types;
+  run_twin({.frames = 1, .direction = 0x40, .prepare = [] {
+              arrived();
+              entry_byte(14, 20, 1);
+              entry_byte(14, 21, 0);
+              entry_word(14, 26, 0);
+            }, .act = [](u32) {}},
+           version_jp);
+  EXPECT_EQ(ram_read8(entry(14) + 20), 0);
+  EXPECT_EQ(ram_read8(entry(14) + 21), 4);
+  boss_twins::take_objects(types);
+  EXPECT_EQ(types, (std::vector<u8>{0x57, 0x6D, 0x6E}));
 }
 
 TEST(Area2BossTwins, LabelsAndAddresses) {

@@ -103,9 +103,12 @@ void start_boss(const Scene& sc) {
 }
 
 TwinOutcome run_twin(const Scene& sc, int version) {
-  return boss_twins::run_scene(
+  TwinOutcome o = boss_twins::run_scene(
       version, [](GameRom& rom) { put_boss(rom); },
       [&](int v) { v == version_us ? start_boss<version_us>(sc) : start_boss<version_jp>(sc); }, sc.frames, sc.act);
+  // Slot word +40, which only the Japanese boss writes and nothing reads.
+  o.ram[(first_slot + 40 - 0x100000) / 2] = 0;
+  return o;
 }
 
 void expect_twins(const std::string& what, const Scene& sc) {
@@ -123,6 +126,10 @@ bool has(const std::vector<u8>& v, u8 t) { return std::find(v.begin(), v.end(), 
 
 // The companion seen and gone before the first frame's gate: the fight.
 void fight() { ram_write8(first_slot + 25, 0x16); }
+// The damage effects, which follow another entry in each program, kept out of
+// a twin scene: the fourth pool above their thresholds, and every bar ended by
+// a health below 0 (above them, unsigned).
+void no_damage_effects() { ram_write16(entry(1) + 26, 0x7000); }
 void first_pool_gone() {
   fight();
   slot_word(50, 0);
@@ -146,24 +153,134 @@ TEST(Area4BossTwins, TheFlightTheHoldAndTheCompanion) {
   // The clock's run-outs: 3360 more frames, then the bars one a frame.
   expect_twins("the time-out", {.frames = 12, .prepare = [] {
                  fight();
+                 no_damage_effects();
                  slot_word(26, 2);
                }, .act = [](u32 f) {
                  if (f == 6) slot_word(26, 1);
                }});
 }
 
-TEST(Area4BossTwins, PoolsWarningKillAndWreck) {
-  // The first pool's end destroys the turrets; the next pools; the warning;
-  // the kill; the wreck to its stage clear at 304.
-  expect_twins("the pools and the wreck", {.frames = 330, .prepare = fight, .act = [](u32 f) {
+TEST(Area4BossTwins, PoolsKillAndWreck) {
+  // The first pool's end destroys the turrets; the next pools; the kill; the
+  // wreck to its stage clear at 304.
+  expect_twins("the pools and the wreck", {.frames = 330, .prepare = [] {
+                 fight();
+                 no_damage_effects();
+               }, .act = [](u32 f) {
                  if (f == 2) hit(20, 0x8000);
                  if (f == 4) hit(0, 0x8000);
                  if (f == 6) hit(4, 0x8000);
-                 if (f >= 8 && f < 20) hit(0, 0x1000);
+                 if (f == 8) hit(0, 0x8000);
                }});
   EXPECT_EQ(ram_read8(entry(0) + 28), 0xFF);  // killed in frame 8
   EXPECT_EQ(ram_read8(entry(20) + 28), 0xFF);
   EXPECT_EQ(ram_read16(first_slot + 52), 330 - 8);
+}
+
+// The Japanese boss's damage effects: on entry 0, on the last two bars alike
+// (entry 1's word +26 does not hold them), held while slot word +58 is set.
+TEST(Area4BossJapanese, TheDamageEffectsFollowEntryZeroAndWaitForWord58) {
+  struct Effect {
+    u16 flags;
+    u32 source, offset;
+    bool operator==(const Effect&) const = default;
+  };
+  const auto effects = [] {
+    std::vector<Effect> out;
+    for (u32 k = 0; k < 40; k++) {
+      const u32 e = 0x106914 + 32 * k;
+      if (ram_read16(e) != 0) out.push_back({ram_read16(e), ram_read32(e + 16), ram_read32(e + 20)});
+    }
+    return out;
+  };
+  struct Case {
+    u16 word58;
+    u16 health;
+    u8 marks;  // slot byte +56 after the frame
+    std::vector<u32> offsets;
+  };
+  const Case cases[] = {
+      {0, 22716, 0x00, {}},
+      {0, 22715, 0x01, {0x00000800, 0xFB3FFEC0}},
+      {0, 15143, 0x03, {0x00000800, 0xFB3FFEC0, 0xFFBFF680, 0xFB3FFEC0}},
+      {0, 7571, 0x07, {0x00000800, 0xFB3FFEC0, 0xFFBFF680, 0xFB3FFEC0, 0xFB3FFEC0, 0xFB3FFEC0}},
+      {1, 7571, 0x00, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.health);
+    run_twin({.frames = 1, .prepare = [&] {
+                fight();
+                slot_word(50, 0);
+                slot_word(54, 0);
+                slot_word(58, c.word58);
+                ram_write16(entry(1) + 26, 0x1000);  // a fourth bar still to come
+              }, .act = [&](u32) { ram_write16(entry(0) + 24, c.health); }},
+             version_jp);
+    std::vector<Effect> expected;
+    for (const u32 o : c.offsets) expected.push_back({0x8002, entry(0), o});
+    EXPECT_EQ(slot_byte(56) & 7, c.marks);
+    EXPECT_TRUE(effects() == expected) << effects().size();
+  }
+}
+
+// Before its fight the Japanese boss only refills its health: its colours stay
+// as they are (here the flash colour of a hit), where a frame without a hit
+// otherwise puts the normal ones back.
+TEST(Area4BossJapanese, NoColoursPutBackBeforeTheFight) {
+  run_twin({.frames = 1, .prepare = [] {
+              for (u32 k = 0; k < 27; k++) ram_write8(entry(k) + 2, 0x1F);
+            }},
+           version_jp);
+  EXPECT_EQ(slot_byte(25) & 0x04, 0);
+  for (u32 k = 0; k < 27; k++) EXPECT_EQ(ram_read8(entry(k) + 2), 0x1F) << k;
+  EXPECT_EQ(ram_read16(entry(0) + 24), 30288);
+  // In the fight a frame without a hit does put them back.
+  run_twin({.frames = 1, .prepare = [] {
+              fight();
+              for (u32 k = 0; k < 27; k++) ram_write8(entry(k) + 2, 0x1F);
+            }},
+           version_jp);
+  EXPECT_EQ(ram_read8(entry(0) + 2), 0x30);
+  EXPECT_EQ(ram_read8(entry(14) + 2), 0x34);
+}
+
+// The Japanese boss keeps the draw of a leg's first frame in slot word +40:
+// 0x2A00 + 128 times the signed byte.
+TEST(Area4BossJapanese, ALegsFirstFrameKeepsItsDrawInWord40) {
+  const std::pair<u8, u16> cases[] = {{0x40, 0x4A00}, {0x85, 0xEC80}, {0x00, 0x2A00}};
+  for (const auto& [byte, word] : cases) {
+    SCOPED_TRACE(byte);
+    boss_twins::run_scene(
+        version_jp,
+        [b = byte](GameRom& rom) {
+          put_boss(rom);
+          for (u32 i = 0; i < 0x212; i++) rom.put8(0x003C98 + i, b);
+        },
+        [](int) { start_boss<version_jp>({.frames = 1}); }, 1, [](u32) {});
+    EXPECT_EQ(slot_byte(25) & 0x80, 0x80);
+    EXPECT_EQ(ram_read16(first_slot + 40), word);
+  }
+}
+
+// In the frame of the stage clear the Japanese wreck still blows every
+// hittable body on screen, as in the frames before it.
+TEST(Area4BossJapanese, TheStageClearFrameStillDamagesEveryBody) {
+  constexpr u32 other = 0x103814 + 32 * 99;  // the last entry of the first body pool
+  std::vector<u16> health;
+  run_twin({.frames = 2, .prepare = [] {
+              fight();
+              ram_write8(entry(0) + 28, 0xFF);
+              ram_write8(entry(0), static_cast<u8>(ram_read8(entry(0)) | 0x01));
+              slot_word(52, 302);
+              ram_write16(other, 0xA000);  // in use, hittable
+              ram_write16(other + 24, 0x7000);
+            }, .act = [&](u32) { health.push_back(ram_read16(other + 24)); }},
+           version_jp);
+  health.push_back(ram_read16(other + 24));
+  EXPECT_EQ(ram_read16(first_slot + 52), 304);
+  ASSERT_EQ(health.size(), 3u);
+  EXPECT_LT(health[1], health[0]);                       // frame 303
+  EXPECT_EQ(health[2], health[1] - (health[0] - health[1]));  // frame 304, the stage clear
 }
 
 TEST(Area4BossTwins, TurretsGunsAndTheCannon) {

@@ -54,13 +54,22 @@ constexpr u8 part_type_b = 0x44;  // x offset -0x2400
 u32 body() { return rd(object_body, first_slot); }
 u32 entry(u32 k) { return body() + body_entry_size * k; }
 
-// The parts' records: every field its own, the health of entry k 0x0100 + k,
-// byte +31 0x40 + k.
+// The area-4 boss's normal colours: the Japanese boss leaves the records' own
+// before its fight, where the US one puts these back every frame.
+constexpr u8 area4_colours[27] = {0x30, 0x29, 0x32, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29, 0x29,
+                                  0x34, 0x34, 0x32, 0x32, 0x29, 0x29, 0x29, 0x29, 0x32, 0x32, 0x29, 0x29, 0x29};
+
+// The parts' records: every field its own, the health of entry k 0x0100 + k
+// (the area-1 core's 0x5FFF),
+// byte +31 0x40 + k; the colour 0x25, the area-4 boss's its normal ones.
 void put_boss_records(GameRom& rom, const Boss& b) {
   std::vector<enemy_rom::TemplateRecord> records;
   for (u32 k = 0; k <= b.count; k++)
-    records.push_back({.flags = 0x8000 | body_hittable, .attribute = static_cast<u16>(0x2500 + k),
-                       .code = static_cast<u16>(0x0100 + k), .health = static_cast<u16>(0x0100 + k),
+    records.push_back({.flags = 0x8000 | body_hittable,
+                       .attribute = static_cast<u16>((b.records == area4.records ? area4_colours[k] : 0x25) * 0x100 + k),
+                       .code = static_cast<u16>(0x0100 + k),
+                       // The area-1 core at the health that the Japanese boss holds it at.
+                       .health = static_cast<u16>(b.records == area1.records && k == 1 ? 0x5FFF : 0x0100 + k),
                        .speed = 2, .direction = static_cast<u8>(k), .bytes = {1, 2, 3, static_cast<u8>(0x40 + k)}});
   enemy_rom::put_template(rom, rom.at(b.records), records);
 }
@@ -131,13 +140,16 @@ void play(const Arrival& a) {
 }
 
 TwinOutcome run_twin(const Boss& b, const Arrival& a, bool with_handler, int version) {
-  return enemy_twins::run_twin(
+  TwinOutcome o = enemy_twins::run_twin(
       version, [&](GameRom& rom) { put_rom(rom, b, with_handler); },
       [&](int v) {
         if (v == version_us) return play<version_us>(a);
         EXPECT_EQ(program_tables<version_us>().rom_012756.data, nullptr);
         play<version_jp>(a);
       });
+  // Slot word +40, which only the Japanese area-4 boss writes and nothing reads.
+  if (b.records == area4.records) o.ram[(first_slot + 40 - 0x100000) / 2] = 0;
+  return o;
 }
 
 void expect_twins(const std::string& what, const Boss& b, const Arrival& a, bool with_handler = false) {

@@ -110,6 +110,38 @@ TEST(Pod15ba2Twins, TheTimelineAndTheKill) {
   EXPECT_EQ(enemy_rom::points(0), 0x0410u);  // BCD: the kill's 390 and two hits of 10
 }
 
+// The Japanese pod out of view ends only while its second entry's byte +26 is
+// 0: with the count at 0x0100 it runs on through frame 1 (and steps the count
+// to 0x00FF), then ends in frame 2.
+TEST(Pod15ba2Japanese, TheViewTestWaitsForTheSecondEntrysHighByte) {
+  for (const u16 count : {u16{0x0100}, u16{0x001B}}) {
+    SCOPED_TRACE(count);
+    u16 attributes = 0xFFFF, left = 0;
+    u32 frames = 0;
+    run_twin({0, [&, count](u32 f) {
+                frames = f;
+                if (f == 1) {
+                  ram_write16(second + 26, count);
+                  wr(body_x, pod, u16{0xC000});  // far outside the view
+                }
+                if (f == 2) {
+                  attributes = rd(body_attributes, pod);
+                  left = ram_read16(second + 26);
+                }
+              }},
+             version_jp);
+    if (count == 0x0100) {
+      EXPECT_NE(attributes, 0);
+      EXPECT_EQ(left, 0x00FF);
+      EXPECT_EQ(frames, 2u);
+    } else {
+      EXPECT_EQ(frames, 1u);  // ended in frame 1
+      EXPECT_EQ(ram_read16(second + 26), 0x001B);
+    }
+    EXPECT_EQ(rd(body_attributes, pod), 0);
+  }
+}
+
 TEST(Pod15ba2Twins, Addresses) {
   const std::pair<u32, u32> pairs[] = {
       {0x165D0, 0x165CA}, {0x16648, 0x16642}, {0x16524, 0x1651E}, {0x16534, 0x1652E}, {0x164CC, 0x164C6},

@@ -27,6 +27,7 @@
 #include "support/object_twins.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
+#include "support/sound_requests.h"
 #include "support/twin_outcome.h"
 
 #include "fifth_block_scene.h"
@@ -216,6 +217,32 @@ TEST(FifthBlockTwins, TheCoveredGunsCoverBurstsAndBlowUps) {
                                   })});
   EXPECT_EQ(ram_read32(pair_queue.end()), 0u);
   EXPECT_NE(rd(body_flags, body_entry(1)) & body_hittable, 0);  // the core opened all the same
+}
+
+// The Japanese escort rewards a hit on its gun with the gun entry itself: the
+// gun's flags (bit 9 clear here) decide the hit sound 0x225D, not the silent
+// base's (bit 9 set). The hit frame runs inside frame 5's action, where the
+// filed sound can still be read (the next vblank's sound tick plays it away).
+TEST(FifthBlockJapanese, TheCoveredGunsHitSoundGoesByTheGun) {
+  const auto hit_sound = [](u16 base_flags, u16 gun_flags) {
+    Kind k = covered_gun;
+    k.parts[0].flags = base_flags;
+    k.parts[1].flags = gun_flags;
+    bool sounded = false;
+    run_twin(k, Scene{.frames = 6, .each = both(hit_at(2, 2, 0xFFF0), [&](int, u32 f) {
+                        if (f != 5) return;
+                        enemy_rom::hit_by_p1(body_entry(1), 0x0300);
+                        sound_requests::clear();
+                        run_slots<version_jp>();
+                        for (u32 c = 0; c < 4; c++) sounded |= (sound_requests::filed(c) & 0xFF) == 0x5D;
+                      })},
+             version_jp);
+    EXPECT_NE(rd(body_flags, body_entry(2)) & body_script_running, 0);  // the cover is off
+    EXPECT_EQ(rd(body_health, body_entry(1)), 0x0300);                  // the gun hit, standing
+    return sounded;
+  };
+  EXPECT_TRUE(hit_sound(0x8200, 0x8000));
+  EXPECT_FALSE(hit_sound(0x8000, 0x8200));
 }
 
 // ---- The large escort 0x3BF68 ---------------------------------------------------------------
