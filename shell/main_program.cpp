@@ -149,7 +149,7 @@ void handle_events() {
       if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
         settings_current.fullscreen = !settings_current.fullscreen;
         if (settings_current.fullscreen) display_apply_fullscreen();
-        else if (display_window != nullptr) SDL_SetWindowFullscreen(display_window, 0);
+        else display_leave_fullscreen();
         continue;
       }
     }
