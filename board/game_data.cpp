@@ -84,14 +84,16 @@ std::string romset_rom_path_in_full() {
 std::string romset_no_set_given_text() {
   const std::string full = romset_rom_path_in_full();
   const std::string zip = std::string(romset_set_name(0)) + ".zip";
+  // A zip named by the settings (there or not), else the folder it is looked for in.
   struct stat st;
-  const bool a_file = ::stat(full.c_str(), &st) == 0 ? !S_ISDIR(st.st_mode)
-                                                     : full.size() > 4 && strcasecmp(full.c_str() + full.size() - 4, ".zip") == 0;
-  if (!a_file)
-    return "no ROM set was given: the game looks for " + zip + " in the folder " + full +
-           " (put it there, or drop it onto the window that asks for it)";
-  return "no ROM set was given: the game reads the set from " + full + " (name another with --rom, or drop it onto "
-         "the window that asks for it)";
+  const bool there = ::stat(full.c_str(), &st) == 0;
+  const bool a_zip = there ? !S_ISDIR(st.st_mode)
+                           : full.size() > 4 && strcasecmp(full.c_str() + full.size() - 4, ".zip") == 0;
+  if (a_zip)
+    return "no ROM set was given: the game reads the set from " + full +
+           " (name another with --rom, and start the game again)";
+  return "no ROM set was given: the game looks for " + zip + " in the folder " + full +
+         " (put it there, or name it with --rom, and start the game again)";
 }
 
 ErrorText romset_load_version_data(i32 version, bool rom_given) {
