@@ -591,12 +591,10 @@ int shell_main(int argc, char** argv) {
   // Inside the display's usable bounds: the largest scale up to the setting that fits.
   int w = 240, h = 320;
   display_window_size(settings_current, display_index, &w, &h);
-  Uint32 window_flags = SDL_WINDOW_RESIZABLE;
-  if (settings_current.fullscreen && settings_current.fullscreen_type == 0)
-    window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Made as a window and then put into full screen (either kind), which sizes it
+  // to the display also where no window manager does.
   display_window = SDL_CreateWindow("Korvalis", SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
-                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
-                                    w, h, window_flags);
+                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display_index), w, h, SDL_WINDOW_RESIZABLE);
   if (display_window == nullptr) fail_start(SDL_GetError());
   display_size_window(display_window, settings_current, display_index);  // and its minimum
   set_window_icon(display_window);
@@ -610,7 +608,6 @@ int shell_main(int argc, char** argv) {
                  SDL_GetNumVideoDisplays(), settings_current.monitor, name != nullptr ? name : "?",
                  bounds.w, bounds.h);
   }
-  if (settings_current.fullscreen && settings_current.fullscreen_type == 1) display_apply_fullscreen();
   Uint32 renderer_flags = renderer == 5 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   display_renderer = SDL_CreateRenderer(display_window, -1, renderer_flags);
   if (display_renderer == nullptr)
@@ -620,6 +617,8 @@ int shell_main(int argc, char** argv) {
   if (SDL_GetRendererInfo(display_renderer, &info) == 0)
     std::fprintf(stderr, "renderer %s (setting %s)\n", info.name, settings_renderer_names[renderer]);
   if (!make_textures()) fail_start(SDL_GetError());
+  // Once the renderer is made: an OpenGL one makes the window anew, at its first place.
+  if (settings_current.fullscreen) display_apply_fullscreen();
 
   int exit_code = 0;
   bool playtest_done = false;
