@@ -1,9 +1,13 @@
 // Game data of a version: the cheapest way that works, data file first.
 #include "board/game_data.h"
 
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/board.h"
@@ -64,6 +68,32 @@ const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
 
 std::string romset_data_file_path(i32 version) {
   return game_data_setup.data_folder + data_file_names[version == 1 ? 1 : 0];
+}
+
+std::string romset_rom_path_in_full() {
+  const std::string& path = game_data_setup.rom_path;
+  char full[PATH_MAX];
+  if (::realpath(path.c_str(), full) != nullptr) return full;
+  if (!path.empty() && path[0] == '/') return path;
+  if (::getcwd(full, sizeof full) == nullptr) return path;
+  std::string rest = path;
+  while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
+  return std::string(full) + (std::strcmp(full, "/") == 0 ? "" : "/") + rest;
+}
+
+std::string romset_no_set_given_text() {
+  const std::string full = romset_rom_path_in_full();
+  const std::string zip = std::string(romset_set_name(0)) + ".zip";
+  // A zip named by the settings (there or not), else the folder it is looked for in.
+  struct stat st;
+  const bool there = ::stat(full.c_str(), &st) == 0;
+  const bool a_zip = there ? !S_ISDIR(st.st_mode)
+                           : full.size() > 4 && strcasecmp(full.c_str() + full.size() - 4, ".zip") == 0;
+  if (a_zip)
+    return "no ROM set was given: the game reads the set from " + full +
+           " (name another with --rom, and start the game again)";
+  return "no ROM set was given: the game looks for " + zip + " in the folder " + full +
+         " (put it there, or name it with --rom, and start the game again)";
 }
 
 ErrorText romset_load_version_data(i32 version, bool rom_given) {

@@ -43,3 +43,11 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
 void romset_window_missing_text(char* out, u64 size, i32 version);
 // The data file path of a version: the data folder followed by its name.
 std::string romset_data_file_path(i32 version);
+// The settings' ROM path in full (from the root), for the user to be told
+// where the set is looked for: the path itself when it exists (links followed),
+// else the current folder followed by it.
+std::string romset_rom_path_in_full();
+// What the terminal is told when the start ends without a set (the user closed
+// the window that asks for it): "no ROM set was given: " and where it is
+// looked for, by the full path.
+std::string romset_no_set_given_text();

@@ -317,22 +317,25 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
 
 namespace {
 
-bool read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame, u8* header,
-                 u32* end_frame) {
+// Null when the header is one this program plays, else why not.
+ErrorText read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame, u8* header,
+                      u32* end_frame) {
+  constexpr ErrorText cut_short = "it ends before its header does";
   u8 h[80] = {};
-  if (std::fread(h, 1, 10, file) != 10 || std::memcmp(h, magic, 8) != 0) return false;
+  if (std::fread(h, 1, 10, file) != 10) return cut_short;
+  if (std::memcmp(h, magic, 8) != 0) return "it is not a Korvalis replay file";
   const u16 version = static_cast<u16>(h[8] | h[9] << 8);
-  if (version < 1 || version > format_version) return false;
+  if (version < 1 || version > format_version) return "its format is not one this version of the program reads";
   const u32 length = header_length[version];
-  if (std::fread(h + 10, 1, length - 10, file) != length - 10) return false;
-  if (std::memcmp(h + 10, game_name, 8) != 0) return false;
+  if (std::fread(h + 10, 1, length - 10, file) != length - 10) return cut_short;
+  if (std::memcmp(h + 10, game_name, 8) != 0) return "it is a replay of another game";
 
   std::memset(header, 0, replay_header_bytes);
   std::memcpy(header, h + 70, length - 70);
   header[replay_header_training] = header[replay_header_training] != 0;
   header[replay_header_slowdown] = header[replay_header_slowdown] != 0;
   header[replay_header_frame_phase] = header[replay_header_frame_phase] != 0;
-  if (header[replay_header_game_version] >= 2) return false;
+  if (header[replay_header_game_version] >= 2) return "it names a version of the game that there is not";
 
   *entry = ReplayListEntry{};
   std::memcpy(entry->date, h + 34, 19);
@@ -351,15 +354,17 @@ bool read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame, u8* 
     const TrainingRequest request = replay_decode_training_descriptor(header + replay_header_descriptor);
     training_place_text(request, entry->place, sizeof entry->place);
   }
-  return true;
+  return nullptr;
 }
 
 }  // namespace
 
 bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame,
-                        u8 header[replay_header_bytes]) {
+                        u8 header[replay_header_bytes], ErrorText* why) {
   u32 end_frame = 0;
-  return read_header(file, entry, start_frame, header, &end_frame);
+  const ErrorText refused = read_header(file, entry, start_frame, header, &end_frame);
+  if (why != nullptr) *why = refused;
+  return refused == nullptr;
 }
 
 namespace {
@@ -421,7 +426,7 @@ ErrorText replay_read_file(const char* name, u32* start_frame) {
   replay_drop(replay_playback);
   ReplayListEntry entry;
   u32 end_frame = 0;
-  if (!read_header(f, &entry, start_frame, replay_playback.header, &end_frame)) {
+  if (read_header(f, &entry, start_frame, replay_playback.header, &end_frame) != nullptr) {
     std::fclose(f);
     replay_drop(replay_playback);
     return "it is not a Korvalis replay of this version";

@@ -119,9 +119,9 @@ const char* replay_folder();
 const char* replay_write_file(const ReplayRecording& recording, const ReplayGameSummary& summary,
                               u32 end_frame, bool ended);
 // Reads and checks a header from the file's start; false when this program
-// cannot play the file.
+// cannot play the file, and then why (when asked) says why not.
 bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame,
-                        u8 header[replay_header_bytes]);
+                        u8 header[replay_header_bytes], ErrorText* why = nullptr);
 // Loads the named file of the replays folder into the playback recording.
 // The errors: "it could not be opened", "it is not a Korvalis replay of this
 // version", "it is damaged", and replay_too_long for a file of more than

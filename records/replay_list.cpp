@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,15 +46,31 @@ std::vector<std::string> folder_names() {
   return names;
 }
 
+// A replay left out of the list is named in the log with the reason, once a
+// run for each file and reason: the list is read again every time it opens.
+void tell_left_out(const std::string& path, const std::string& why) {
+  static std::set<std::string> told;
+  if (told.insert(path + '\n' + why).second)
+    std::fprintf(stderr, "replay %s left out of the REPLAYS list: %s\n", path.c_str(), why.c_str());
+}
+
 bool read_row(const std::string& name, ReplayListEntry& row) {
-  std::FILE* f = std::fopen(path_of(name.c_str()).c_str(), "rb");
-  if (f == nullptr) return false;
+  const std::string path = path_of(name.c_str());
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) {
+    tell_left_out(path, std::string("it cannot be opened (") + std::strerror(errno) + ")");
+    return false;
+  }
   row = ReplayListEntry{};
   u32 start = 0;
   u8 header[replay_header_bytes];
-  const bool ok = replay_read_header(f, &row, &start, header);
+  ErrorText why = nullptr;
+  const bool ok = replay_read_header(f, &row, &start, header, &why);
   std::fclose(f);
-  if (!ok) return false;
+  if (!ok) {
+    tell_left_out(path, why != nullptr ? why : "it cannot be read");
+    return false;
+  }
   std::snprintf(row.file_name, sizeof row.file_name, "%s", name.c_str());
   if (name.size() >= named_length_least && name[date_length] == '_') {
     const std::size_t length = std::min<std::size_t>(name.size() - date_length - 1 - extension_length, given_name_max);

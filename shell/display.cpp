@@ -674,6 +674,17 @@ void display_present_open_picture() {
 
 u64 display_last_present_ticks() { return last_present_ticks; }
 
+namespace {
+
+// The window's place and size before it entered full screen, given back when it leaves.
+struct WindowedPlace {
+  bool kept = false;
+  int x = 0, y = 0, w = 0, h = 0;
+};
+WindowedPlace windowed_place;
+
+}  // namespace
+
 void display_apply_fullscreen() {
   SDL_Window* window = display_window;
   if (!window) return;
@@ -681,13 +692,48 @@ void display_apply_fullscreen() {
   const Uint32 wanted = exclusive ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
   const Uint32 kind = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (kind == wanted) return;
-  if (kind != 0) SDL_SetWindowFullscreen(window, 0);
+  if (kind != 0) {
+    SDL_SetWindowFullscreen(window, 0);
+  } else {
+    // SDL takes the window to have the display's size as soon as it asks for
+    // full screen, and leaves the change to the window manager; without one
+    // the window keeps its size and the picture is laid out for a larger one,
+    // cut at the window's edges. So the window is first made the display's
+    // size itself (SDL reads back the size it then has).
+    windowed_place.kept = true;
+    SDL_GetWindowPosition(window, &windowed_place.x, &windowed_place.y);
+    SDL_GetWindowSize(window, &windowed_place.w, &windowed_place.h);
+    SDL_Rect bounds;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (index >= 0 && SDL_GetDisplayBounds(index, &bounds) == 0) {
+      SDL_SetWindowPosition(window, bounds.x, bounds.y);
+      SDL_SetWindowSize(window, bounds.w, bounds.h);
+    }
+  }
   if (exclusive) {
     const int index = SDL_GetWindowDisplayIndex(window);
     SDL_DisplayMode mode;
     if (index >= 0 && SDL_GetDesktopDisplayMode(index, &mode) == 0) SDL_SetWindowDisplayMode(window, &mode);
   }
   SDL_SetWindowFullscreen(window, wanted);
+}
+
+void display_leave_fullscreen() {
+  SDL_Window* window = display_window;
+  if (!window) return;
+  const bool was_full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window, 0);
+  if (!was_full) return;
+  // SDL keeps the full screen's size until the window manager tells it of
+  // another; set here, the window's size is its own again, with or without one.
+  if (windowed_place.kept) {
+    SDL_SetWindowSize(window, windowed_place.w, windowed_place.h);
+    SDL_SetWindowPosition(window, windowed_place.x, windowed_place.y);
+  } else {
+    const int shown = SDL_GetWindowDisplayIndex(window);
+    display_size_window(window, settings_current, shown < 0 ? 0 : shown);
+  }
+  windowed_place.kept = false;
 }
 
 void display_forget_textures() {

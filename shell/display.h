@@ -69,6 +69,9 @@ u64 display_last_present_ticks();
 // Puts the window into the full-screen kind that fullscreen_type names
 // (exclusive or borderless); nothing when it is already in that kind.
 void display_apply_fullscreen();
+// Takes the window out of full screen, back to the place and size it had
+// before (the settings' size when it started in full screen).
+void display_leave_fullscreen();
 
 // The filtered texture for this present (the picture enlarged by the chosen
 // filter), or null when no filter is chosen or it failed. drawn_width is the

@@ -131,14 +131,16 @@ std::string take_drop(SDL_Event& e) {
 
 }  // namespace
 
+std::string romset_window_fit_keeping_end(const std::string& text) {
+  if (text.size() <= romset_window_line_characters) return text;
+  return "..." + text.substr(text.size() - (romset_window_line_characters - 3));
+}
+
 bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 version) {
   const std::string damaged = romset_damaged_zip();
   if (!damaged.empty()) {
     const size_t slash = damaged.find_last_of("/\\");
-    std::string name = damaged.substr(slash == std::string::npos ? 0 : slash + 1);
-    // A name longer than a line keeps its end, where ".zip" is.
-    if (name.size() > romset_window_line_characters)
-      name = "..." + name.substr(name.size() - (romset_window_line_characters - 3));
+    const std::string name = romset_window_fit_keeping_end(damaged.substr(slash == std::string::npos ? 0 : slash + 1));
     std::snprintf(out, size, "THE ZIP IS DAMAGED OR CUT SHORT:\n%s\nA COMPLETE %s FROM MAME WILL DO.", name.c_str(),
                   version == 1 ? "KORVALISJ.ZIP" : "KORVALIS.ZIP");
     return true;
@@ -245,6 +247,13 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
     for (const RomSetWindowLine& line : romset_window_message_lines(message, colour))
       romset_window_draw_text_fitted(renderer, line.y, line.text.c_str(), 2, line.colour);
   } else if (reason != nullptr) {
+    // Where the set was looked for, by its full path: a new user does not know
+    // which folder "the 'rom' folder" is.
+    if (!stage_japanese) {
+      romset_window_draw_text(renderer, 278, "LOOKED FOR IN:", 2, romset_window_grey);
+      romset_window_draw_text(renderer, 302, romset_window_fit_keeping_end(romset_rom_path_in_full()).c_str(), 2,
+                              romset_window_white);
+    }
     romset_window_draw_text_fitted(renderer, 360, reason, 1, reason_colour);
   }
   SDL_RenderPresent(renderer);

@@ -32,6 +32,9 @@ bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 v
 // has room for 5 of them below its own texts.
 inline constexpr u32 romset_window_line_characters = 50;
 inline constexpr u32 romset_window_message_rows = 5;
+// A text cut to a line's width at its start, where a path's least telling
+// part is ("..." and its end).
+std::string romset_window_fit_keeping_end(const std::string& text);
 struct RomSetWindowLine {
   std::string text;
   int y;

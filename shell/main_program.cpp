@@ -149,7 +149,7 @@ void handle_events() {
       if (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
         settings_current.fullscreen = !settings_current.fullscreen;
         if (settings_current.fullscreen) display_apply_fullscreen();
-        else if (display_window != nullptr) SDL_SetWindowFullscreen(display_window, 0);
+        else display_leave_fullscreen();
         continue;
       }
     }
@@ -533,6 +533,8 @@ int shell_main(int argc, char** argv) {
     ErrorText e = romset_load_version_data(0, cl.rom_given);
     if (e != nullptr && e[0] != 0) fail_start(e);
     if (e != nullptr) {
+      // Closed without a set: the user is told where the set is looked for.
+      log_tell("%s\n", romset_no_set_given_text().c_str());
       crash_set_clean_exit();
       quit_sdl();
       return 1;
@@ -589,12 +591,10 @@ int shell_main(int argc, char** argv) {
   // Inside the display's usable bounds: the largest scale up to the setting that fits.
   int w = 240, h = 320;
   display_window_size(settings_current, display_index, &w, &h);
-  Uint32 window_flags = SDL_WINDOW_RESIZABLE;
-  if (settings_current.fullscreen && settings_current.fullscreen_type == 0)
-    window_flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Made as a window and then put into full screen (either kind), which sizes it
+  // to the display also where no window manager does.
   display_window = SDL_CreateWindow("Korvalis", SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
-                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
-                                    w, h, window_flags);
+                                    SDL_WINDOWPOS_CENTERED_DISPLAY(display_index), w, h, SDL_WINDOW_RESIZABLE);
   if (display_window == nullptr) fail_start(SDL_GetError());
   display_size_window(display_window, settings_current, display_index);  // and its minimum
   set_window_icon(display_window);
@@ -608,7 +608,6 @@ int shell_main(int argc, char** argv) {
                  SDL_GetNumVideoDisplays(), settings_current.monitor, name != nullptr ? name : "?",
                  bounds.w, bounds.h);
   }
-  if (settings_current.fullscreen && settings_current.fullscreen_type == 1) display_apply_fullscreen();
   Uint32 renderer_flags = renderer == 5 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
   display_renderer = SDL_CreateRenderer(display_window, -1, renderer_flags);
   if (display_renderer == nullptr)
@@ -618,6 +617,8 @@ int shell_main(int argc, char** argv) {
   if (SDL_GetRendererInfo(display_renderer, &info) == 0)
     std::fprintf(stderr, "renderer %s (setting %s)\n", info.name, settings_renderer_names[renderer]);
   if (!make_textures()) fail_start(SDL_GetError());
+  // Once the renderer is made: an OpenGL one makes the window anew, at its first place.
+  if (settings_current.fullscreen) display_apply_fullscreen();
 
   int exit_code = 0;
   bool playtest_done = false;

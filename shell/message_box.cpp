@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,8 +25,48 @@ void log_text(const char* title, const char* text) {
   }
 }
 
+// SDL's box is as wide as its longest line and shows on the first display: the
+// text is wrapped to that display's width.
 bool sdl_box(Uint32 flags, const char* title, const char* text) {
-  return SDL_ShowSimpleMessageBox(flags, title, text, nullptr) == 0;
+  int screen_width = 0;
+  SDL_Rect bounds;
+  if ((SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) &&
+      SDL_GetDisplayBounds(0, &bounds) == 0)
+    screen_width = bounds.w;
+  const std::string fitted = shell_box_fit_screen(text, screen_width);
+  return SDL_ShowSimpleMessageBox(flags, title, fitted.c_str(), nullptr) == 0;
+}
+
+// Appends item's lines, wrapped at blanks to width characters, to lines.
+void wrap_into(std::vector<std::string>& lines, const std::string& item, size_t width) {
+  std::string line;
+  size_t at = 0;
+  while (at < item.size()) {
+    size_t end = item.find(' ', at);
+    if (end == std::string::npos) end = item.size();
+    std::string word = item.substr(at, end - at);
+    at = end + 1;
+    // A word longer than a line (a path) is broken where the line ends.
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  lines.push_back(line);
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t k = 0; k < lines.size(); k++) out += (k > 0 ? "\n" : "") + lines[k];
+  return out;
 }
 
 struct Box {
@@ -78,30 +119,6 @@ int shell_box_call(int argc, char** argv) {
 
 std::string shell_box_text(const std::string& text, size_t width, size_t max_lines) {
   std::vector<std::string> lines;
-  auto wrap = [&](const std::string& item) {
-    std::string line;
-    size_t at = 0;
-    while (at < item.size()) {
-      size_t end = item.find(' ', at);
-      if (end == std::string::npos) end = item.size();
-      std::string word = item.substr(at, end - at);
-      at = end + 1;
-      // A word longer than a line (a path) is broken where the line ends.
-      while (word.size() > width) {
-        if (!line.empty()) lines.push_back(line);
-        line.clear();
-        lines.push_back(word.substr(0, width));
-        word.erase(0, width);
-      }
-      if (!line.empty() && line.size() + 1 + word.size() > width) {
-        lines.push_back(line);
-        line.clear();
-      }
-      if (!line.empty()) line += ' ';
-      line += word;
-    }
-    lines.push_back(line);
-  };
   size_t start = 0;
   for (;;) {
     const size_t nl = text.find('\n', start);
@@ -111,10 +128,10 @@ std::string shell_box_text(const std::string& text, size_t width, size_t max_lin
     for (;;) {
       const size_t semi = paragraph.find("; ", from);
       if (semi == std::string::npos) {
-        wrap(paragraph.substr(from));
+        wrap_into(lines, paragraph.substr(from), width);
         break;
       }
-      wrap(paragraph.substr(from, semi + 1 - from));
+      wrap_into(lines, paragraph.substr(from, semi + 1 - from), width);
       from = semi + 2;
     }
     if (nl == std::string::npos) break;
@@ -124,9 +141,26 @@ std::string shell_box_text(const std::string& text, size_t width, size_t max_lin
     lines.resize(max_lines - 1);
     lines.push_back("(and more: korvalis.log has all of it)");
   }
-  std::string out;
-  for (size_t k = 0; k < lines.size(); k++) out += (k > 0 ? "\n" : "") + lines[k];
-  return out;
+  return joined(lines);
+}
+
+size_t shell_box_columns(int screen_width) {
+  if (screen_width <= 0) return shell_box_widest_line;
+  const int columns = (screen_width - shell_box_margin_pixels) / shell_box_character_pixels;
+  return static_cast<size_t>(std::clamp(columns, 20, static_cast<int>(shell_box_widest_line)));
+}
+
+std::string shell_box_fit_screen(const std::string& text, int screen_width) {
+  const size_t width = shell_box_columns(screen_width);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (;;) {
+    const size_t nl = text.find('\n', start);
+    wrap_into(lines, text.substr(start, nl == std::string::npos ? std::string::npos : nl - start), width);
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return joined(lines);
 }
 
 bool shell_driver_shows_nothing(const char* driver) {

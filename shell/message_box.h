@@ -29,3 +29,16 @@ int shell_box_call(int argc, char** argv);
 // characters (an item a line for a list of "a; b; c"), at most max_lines of them,
 // the last saying that the log has the rest.
 std::string shell_box_text(const std::string& text, size_t width = 80, size_t max_lines = 16);
+
+// A box is as wide as its longest line: every box's text is wrapped at blanks
+// to the screen it shows on. SDL's box font takes some 7 pixels a character
+// (8 allowed for, wide letters and all) and the box a margin around the text;
+// a line never holds more than 80 characters, which reads well on any screen.
+inline constexpr int shell_box_character_pixels = 8;
+inline constexpr int shell_box_margin_pixels = 64;
+inline constexpr size_t shell_box_widest_line = 80;
+// The characters a line holds on a screen of that width in pixels (0 or
+// less: not known, 80); at least 20.
+size_t shell_box_columns(int screen_width);
+// The text with each of its lines wrapped to shell_box_columns(screen_width).
+std::string shell_box_fit_screen(const std::string& text, int screen_width);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -233,7 +234,7 @@ TEST(FirstRunWindow, FontCoversItsOwnTexts) {
       "THAT ISN'T A .ZIP OR A FOLDER OF THE SET.", "THAT ISN'T KORVALISJ.ZIP (JAPAN). TRY ANOTHER,",
       "OR PRESS ENTER TO SKIP.", "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
       "eeprom-korvalis.u10, +3 MORE", "0123456789?/", "THE ZIP IS DAMAGED OR CUT SHORT:",
-      "A COMPLETE KORVALISJ.ZIP FROM MAME WILL DO.",
+      "A COMPLETE KORVALISJ.ZIP FROM MAME WILL DO.", "LOOKED FOR IN:", "/home/user-1/src/korvalis_2/rom",
   };
   for (const char* t : texts)
     for (const char* p = t; *p != '\0'; p++) {
@@ -370,6 +371,55 @@ TEST_F(GameDataTest, EveryMessageOfTheWindowFitsItWhole) {
     EXPECT_TRUE(drawn == expected) << m;
   }
   EXPECT_GT(longest, 120u);  // the long lists are among them
+}
+
+std::string game_data_full_path;
+
+// Without a message the window names the folder it looked in by its full path,
+// a path too long for a line by its end.
+TEST_F(GameDataTest, TheWindowNamesTheFolderLookedIn) {
+  for (const std::string& folder : {rom, dir.file(std::string(70, 'd') + "/rom")}) {
+    configure(false, folder);
+    game_data_full_path = folder.size() <= 50 ? folder : "..." + folder.substr(folder.size() - 47);
+    romset_window_set_stage(0, false);
+    const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, "REASON"); });
+    const std::vector<u32> expected = render([](SDL_Renderer* r) {
+      romset_window_draw(r, nullptr, 0, nullptr);
+      romset_window_draw_text(r, 278, "LOOKED FOR IN:", 2, romset_window_grey);
+      romset_window_draw_text(r, 302, game_data_full_path.c_str(), 2, romset_window_white);
+      romset_window_draw_text(r, 360, "REASON", 1, 0x606078);
+    });
+    EXPECT_TRUE(drawn == expected) << folder;
+  }
+}
+
+// Where the set is looked for is told by its full path: to the window and on
+// the terminal, for a folder and for a zip, relative or not, there or not.
+TEST_F(GameDataTest, TheRomPathIsToldInFull) {
+  char before[4096];
+  ASSERT_NE(getcwd(before, sizeof before), nullptr);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);  // the folder's own name, links followed
+  const std::string h = here;
+  struct Case {
+    std::string setting, full, told;
+  };
+  const Case cases[] = {
+      {"rom", h + "/rom", "the game looks for korvalis.zip in the folder " + h + "/rom (put it there"},
+      {"./rom/", h + "/rom", "in the folder " + h + "/rom "},
+      {"./not-made", h + "/not-made", "the game looks for korvalis.zip in the folder " + h + "/not-made "},
+      {"/nowhere/at/all", "/nowhere/at/all", "in the folder /nowhere/at/all "},
+      {"sets/korvalis.zip", h + "/sets/korvalis.zip", "the game reads the set from " + h + "/sets/korvalis.zip (name"},
+  };
+  for (const Case& c : cases) {
+    configure(false, c.setting);
+    EXPECT_EQ(romset_rom_path_in_full(), c.full) << c.setting;
+    const std::string told = romset_no_set_given_text();
+    EXPECT_EQ(told.rfind("no ROM set was given: ", 0), 0u) << told;
+    EXPECT_NE(told.find(c.told), std::string::npos) << told;
+  }
+  ASSERT_EQ(chdir(before), 0);
 }
 
 // The real window on SDL's dummy video driver, fed with events.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,50 @@ TEST_F(ReplayList, TheNewestHundredNewestFirstRefusedOnesSkipped) {
     EXPECT_EQ(rows[k].file_name, dated(120 - k)) << k;
     EXPECT_STREQ(rows[k].given_name, "");
   }
+}
+
+// Every replay file left out of the list is named in the log, by its path,
+// with the reason; once, however often the list is read again.
+TEST_F(ReplayList, FilesLeftOutAreNamedInTheLogWithTheReason) {
+  put("2026-01-01_000001.kvreplay");
+  put("2026-01-01_000002.kvreplay", false);
+  struct Spoilt {
+    const char* name;
+    u32 at;  // the byte changed, or the length kept when value is negative
+    int value;
+    const char* why;
+  };
+  const Spoilt spoilt[] = {
+      {"2026-01-01_000003.kvreplay", 5, -1, "it ends before its header does"},
+      {"2026-01-01_000004.kvreplay", 40, -1, "it ends before its header does"},
+      {"2026-01-01_000005.kvreplay", 8, 99, "its format is not one this version of the program reads"},
+      {"2026-01-01_000006.kvreplay", 10, 'x', "it is a replay of another game"},
+      {"2026-01-01_000007.kvreplay", 78, 2, "it names a version of the game that there is not"},
+  };
+  for (const Spoilt& c : spoilt) {
+    std::vector<char> b = bytes;
+    if (c.value < 0) b.resize(c.at);
+    else b[c.at] = static_cast<char>(c.value);
+    std::ofstream(folder + c.name, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+  }
+  std::filesystem::create_symlink(folder + "gone", folder + "2026-01-01_000008.kvreplay");
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(replay_list(rows, 100), 1);
+  const std::string log = testing::internal::GetCapturedStderr();
+  auto line = [&](const std::string& name, const std::string& why) {
+    return "replay " + folder + name + " left out of the REPLAYS list: " + why + "\n";
+  };
+  EXPECT_NE(log.find(line("2026-01-01_000002.kvreplay", "it is not a Korvalis replay file")), std::string::npos)
+      << log;
+  for (const Spoilt& c : spoilt) EXPECT_NE(log.find(line(c.name, c.why)), std::string::npos) << log;
+  EXPECT_NE(log.find(line("2026-01-01_000008.kvreplay", "it cannot be opened (No such file or directory)")),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("000001"), std::string::npos) << log;  // the readable one is listed
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(replay_list(rows, 100), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 struct RenameCase {

@@ -426,6 +426,56 @@ TEST_F(DisplayRender, ExclusiveFullScreenAndBack) {
   SDL_DestroyWindow(window);
 }
 
+// Full screen and back by F11: the window, the renderer's output and its
+// viewport have the display's size in full screen and the window's own again
+// after it, and the picture is laid out for that. SDL's dummy driver, like X
+// without a window manager, gives the window no size of its own on leaving.
+TEST_F(DisplayRender, FullScreenAndBackLayOutForTheSizeTheWindowHas) {
+  SDL_Window* window = SDL_CreateWindow("t", 40, 30, 496, 320, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  display_window = window;
+  display_renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(display_renderer, nullptr) << SDL_GetError();
+  ASSERT_TRUE(display_make_textures());
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+  auto expect_size = [&](int w, int h, const char* when) {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    ASSERT_EQ(SDL_GetRendererOutputSize(display_renderer, &ow, &oh), 0);
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(display_renderer, &viewport);
+    EXPECT_EQ(ww, w) << when;
+    EXPECT_EQ(wh, h) << when;
+    EXPECT_EQ(ow, w) << when;
+    EXPECT_EQ(oh, h) << when;
+    EXPECT_EQ(viewport.w, w) << when;
+    EXPECT_EQ(viewport.h, h) << when;
+  };
+  settings_current.fullscreen_type = 0;
+  for (int round = 0; round < 2; round++) {
+    display_apply_fullscreen();
+    expect_size(bounds.w, bounds.h, "in full screen");
+    display_leave_fullscreen();
+    expect_size(496, 320, "after it");
+  }
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  EXPECT_EQ(x, 40);
+  EXPECT_EQ(y, 30);
+  // Laid out in 496 x 320 (no panels, whole scale 1): the picture's top left
+  // corner, red, at x 128.
+  display_present(picture_.data());
+  u32 px[2] = {};
+  const SDL_Rect corner{127, 0, 2, 1};
+  ASSERT_EQ(SDL_RenderReadPixels(display_renderer, &corner, SDL_PIXELFORMAT_ARGB8888, px, 8), 0) << SDL_GetError();
+  EXPECT_EQ(px[0] & 0xFFFFFF, 0u);
+  EXPECT_EQ(px[1] & 0xFFFFFF, red & 0xFFFFFF);
+  release();
+  display_window = nullptr;
+  SDL_DestroyWindow(window);
+}
+
 // The made-up font in region 4 for a test's lifetime; the region it stands in
 // for (a ROM set an earlier test left) is put back afterwards.
 class MenuFont {

@@ -241,6 +241,27 @@ TEST_F(MainProgram, JapanWithoutItsSetFallsBackToTheUsVersion) {
   EXPECT_FALSE(file_exists(data_folder + "korvalis_jpn.eeprom"));
 }
 
+// The first-run window closed without a set: exit code 1, and the terminal
+// is told where the set is looked for, by the folder's full path.
+TEST_F(MainProgram, AWindowClosedWithoutASetSaysWhereTheSetIsLookedFor) {
+  ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+  char* real = realpath((data_folder + "rom").c_str(), nullptr);
+  ASSERT_NE(real, nullptr);
+  std::string pattern = "no ROM set was given: the game looks for korvalis.zip in the folder ";
+  for (const char* c = real; *c != 0; c++) {
+    if (std::strchr(".+*?()|[]{}^$\\", *c) != nullptr) pattern += '\\';
+    pattern += *c;
+  }
+  pattern += " \\(put it there";
+  std::free(real);
+  EXPECT_EXIT(
+      {
+        if (chdir(data_folder.c_str()) != 0) std::exit(9);
+        std::exit(run({"--no-sound"}, true));
+      },
+      testing::ExitedWithCode(1), pattern);
+}
+
 // No display and no driver asked for: SDL would fall back to a window nobody
 // sees; the program says so and ends instead.
 TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {

@@ -43,6 +43,37 @@ TEST(BoxText, AShortTextStaysAsItIs) {
   EXPECT_EQ(shell_box_text("one two three", 7, 16), "one two\nthree");
 }
 
+// Every box's text is wrapped to the screen it shows on: the long notice that
+// no folder can be written, on a 1280-pixel screen and on smaller ones, keeps
+// every word in order, its own line breaks, and no line wider than the screen
+// at 8 pixels a character with a margin.
+TEST(BoxText, EveryTextIsWrappedToItsScreen) {
+  const std::string text =
+      "no folder can be written, neither the program's (/home/someone/games/korvalis/build/release/) nor the "
+      "per-user one (/home/someone/.local/share/Korvalis/): nothing is saved in this run (settings, the game's "
+      "data, its EEPROM), and the log stays on the terminal\n\nsecond paragraph";
+  struct Case {
+    int screen;
+    size_t widest;  // characters a line at most
+  };
+  for (const Case c : {Case{1280, 80}, Case{2560, 80}, Case{640, 72}, Case{480, 52}, Case{0, 80}}) {
+    const std::string fitted = shell_box_fit_screen(text, c.screen);
+    const std::vector<std::string> lines = lines_of(fitted);
+    ASSERT_GE(lines.size(), 4u) << c.screen;
+    std::string words;
+    for (const std::string& l : lines) {
+      EXPECT_LE(l.size(), c.widest) << c.screen << ": " << l;
+      EXPECT_TRUE(c.screen == 0 || static_cast<int>(l.size()) * 8 + 64 <= c.screen) << l;
+      words += (words.empty() ? "" : " ") + l;
+    }
+    std::string expected = text;
+    for (char& ch : expected) ch = ch == '\n' ? ' ' : ch;
+    EXPECT_EQ(words, expected) << fitted;  // every word, in order; the line breaks kept
+    EXPECT_NE(fitted.find("\n\nsecond paragraph"), std::string::npos) << fitted;
+  }
+  EXPECT_EQ(shell_box_fit_screen("Korvalis stopped.\n\nWhy.", 1280), "Korvalis stopped.\n\nWhy.");
+}
+
 // The box's child starts the program anew with the box's arguments (here a
 // script stands in for the program), and the child's exit code is the answer:
 // nothing of this process's display connection is used in the child.
