@@ -100,8 +100,10 @@ TEST_F(TwinGun0f156, TheKillPaysTheHitFirstThenSinksEightFramesAndBlowsApartInMo
   for (u32 k = 0; k < 128; k++) rom.put8(debris_codes_random + k, 0x06);
   SetUp();
   hit(hull, 0xFFFF);
+  sound_requests::clear();
   frame(update_0f156);
   EXPECT_EQ(rd(p1_point_counter), 0x3110u);
+  EXPECT_EQ(sound_requests::code(2), 0x6263);
   EXPECT_EQ(rd(body_flags, hull), 0x8224);
   EXPECT_EQ(rd(body_flags, hull) & body_hittable, 0);
   for (u32 k = 1; k <= 4; k++) wr(body_attributes, entry(k), u16{0x2430});

@@ -18,6 +18,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies3_composite_test {
 
@@ -265,6 +266,18 @@ TEST_F(Composite, TwinTurretFiresTwoVolleysThenWaits255Calls) {
   EXPECT_EQ(b[0], (Bullet{7, 16, at + 0x00100000u * 9}));
   EXPECT_EQ(b[1], (Bullet{7, 16, at + 0x00100000u * 10}));
   EXPECT_EQ(rd(body_sprite_code, entry(2)), 0x360C + 4 * 9);
+}
+
+TEST_F(Composite, AShotDownTurretPays800WithTheSmallBlastAndAPickup) {
+  init();
+  arm(5);
+  enemy_rom::hit_by_p1(entry(5), 0xFFF0);
+  sound_requests::clear();
+  turret_call(5);
+  EXPECT_EQ(enemy_rom::points(0), 0x810u);  // the hit and the kill
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
+  EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, pickup_pool.size),
+            std::vector<u16>{0x8001});
 }
 
 TEST_F(Composite, TurretWithAFixedDirectionTurnsOntoIt) {
