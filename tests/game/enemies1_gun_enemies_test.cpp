@@ -311,6 +311,9 @@ TEST_F(FourGuns0fb78, TheHatchIdlesUntilWord36OrByte22AndDropsABombOnlyOnceOpen)
   }
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
             (std::vector<u16>{0x8002, 0x8002}));
+  // Entries 0-4 blow up; the hatch is neither run nor drawn any more.
+  for (u32 k = 0; k < 5; k++) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
+  EXPECT_EQ(rd(body_flags, hatch) & body_script_running, 0);
   // The two wreck pictures: attribute and code, size, offsets.
   for (const auto& [k, picture] : {std::pair{0u, 0x251004AFu}, std::pair{1u, 0x3D100F18u}}) {
     EXPECT_EQ(ram_read32(event_object_pool.at(k) + 2), picture) << k;
