@@ -280,6 +280,27 @@ TEST_F(Composite, AShotDownTurretPays800WithTheSmallBlastAndAPickup) {
             std::vector<u16>{0x8001});
 }
 
+// A launcher's burst from phase 5 with three shots left: one bullet of pattern
+// 1 on the aimed line, then two a step to either side.
+TEST_F(Composite, TheLaunchersBurstIsPattern1) {
+  init();
+  enemy_rom::place_ship(p1_ship, 0x3000, 0x3000);
+  const u32 state = slot + 32;
+  const u32 launcher = entry(28);
+  ram_write8(state, 0);
+  ram_write8(state + 1, 5);
+  ram_write8(state + 2, 3);
+  enemy_rom::clear_bullets();
+  on_fiber::run([&] { enemy_1a668_launcher<version_us>(slot, body, launcher, state); });
+  const u8 aim = ram_read8(state + 3);
+  EXPECT_EQ(enemy_rom::take_bullets(1), (std::vector<Bullet>{{1, aim, rd(body_position, launcher)}}));
+  ram_write8(state, 0);
+  on_fiber::run([&] { enemy_1a668_launcher<version_us>(slot, body, launcher, state); });
+  const u32 at = rd(body_position, launcher);
+  EXPECT_EQ(enemy_rom::bullets(), (std::vector<Bullet>{{1, static_cast<u8>(aim + 1), at},
+                                                       {1, static_cast<u8>(aim - 1), at}}));
+}
+
 TEST_F(Composite, TurretWithAFixedDirectionTurnsOntoIt) {
   rom.put16(0x1AE9A + 2 * 5, 8);
   enemy_rom::start(rom);
