@@ -193,6 +193,17 @@ TEST(OutlineText, HighBytesAndAlignment) {
   EXPECT_NE(q.px, dot.px);
   font_draw_text(right.canvas(), 0, 8, 1 + font_text_width(0, 8, "?"), 12, "?", 0xFFFFFF, text_right);
   EXPECT_EQ(right.px, q.px);
+  // Centred: the text's middle at x, with and without an outline.
+  Pixels ab, ab_centre, ab_outlined, ab_outlined_centre;
+  const float ab_width = font_text_width(1, 8, "AB");
+  font_draw_text(ab.canvas(), 1, 8, 3, 12, "AB", 0xFFFFFF, text_left);
+  font_draw_text(ab_centre.canvas(), 1, 8, 3 + ab_width / 2, 12, "AB", 0xFFFFFF, text_centre);
+  EXPECT_EQ(ab_centre.px, ab.px);
+  font_draw_text_outlined(ab_outlined.canvas(), 1, 8, 3, 12, "AB", 0xFFFFFF, 0xFF0000, 0.5f, text_left);
+  font_draw_text_outlined(ab_outlined_centre.canvas(), 1, 8, 3 + ab_width / 2, 12, "AB", 0xFFFFFF, 0xFF0000, 0.5f,
+                          text_centre);
+  EXPECT_EQ(ab_outlined_centre.px, ab_outlined.px);
+  EXPECT_NE(ab_outlined_centre.px, ab_centre.px);
   font_draw_text(space.canvas(), 0, 8, 1, 12, " ", 0xFFFFFF, text_left);
   font_draw_text(space.canvas(), 0, 8, 1, 12, "", 0xFFFFFF, text_centre);
   for (u32 v : space.px) EXPECT_EQ(v, 0u);

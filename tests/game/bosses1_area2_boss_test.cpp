@@ -18,6 +18,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 #include "support/on_fiber.h"
 
 namespace bosses1_area2_boss_test {
@@ -609,7 +610,12 @@ TEST_F(Area2BossWeapons, CannonCyclesShotsFlashesAndTheCycleCount) {
     start_weapon(c.cannon);
     std::vector<u16> dx;
     for (u32 f = 0; f < 4; f++) {
+      sound_requests::clear();
+      const size_t before = enemy_rom::bullets().size();
       scene::frame();
+      if (enemy_rom::bullets().size() > before) {
+        EXPECT_EQ(sound_requests::code(2), 0x6867) << f;  // the shot's
+      }
       dx.push_back(word_of(c.cannon, 16));
       if (f == 1) {
         EXPECT_EQ(word_of(c.flash, 16), 7);  // started at 8, one animation step the same frame

@@ -20,6 +20,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 
 namespace bosses2_area3_boss_test {
 
@@ -241,6 +242,22 @@ TEST_F(Area3Boss, KillPaysEveryShipInPlayAndStartsTheEnd) {
   EXPECT_EQ(rd(body_attributes, entry(1)), 0x2510);
   EXPECT_EQ(rd(body_sprite_code, entry(2)), 0x0D85);
   EXPECT_EQ(slots_of_type(0x18).size(), 24u);  // eight around each of entries 0, 3 and 6
+}
+
+// The damage list's one effect at 0x8000 and below, then its end mark: the
+// warning 0xBB7B in the same frame, once.
+TEST_F(Area3Boss, TheDamageListsEndSoundsTheWarningOnce) {
+  start();
+  arrive();
+  set_health(0x8000);
+  sound_requests::clear();
+  scene::frame();
+  EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
+            std::vector<u16>{0x8002});
+  EXPECT_EQ(sound_requests::code(3), 0xBB7B);
+  sound_requests::clear();
+  scene::frame();
+  EXPECT_EQ(sound_requests::filed(3), -1);
 }
 
 TEST_F(Area3Boss, KillWithoutAShipKeepsTheHealthNegativeUntilTheNextHit) {

@@ -21,6 +21,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 
 namespace bosses2_area5_boss_test {
 
@@ -384,9 +385,11 @@ TEST_P(Area5End, FirstLoopClearsTheStageSecondHandsOverAndEndsInTheSameFrame) {
   ram_write8(entry(0), 0x81);
   set_slot_word(30, 1);
   set_slot_word(58, 1);
+  sound_requests::clear();
   scene::frame();
   ASSERT_EQ(slots_of_type(0x50).size(), 1u);
   EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_EQ(sound_requests::code(2), 0xA736);
   if (the_loop == 0) {
     EXPECT_EQ(rd(stage_clear_flag), 1);
     EXPECT_FALSE(scene::ended());
@@ -399,6 +402,8 @@ TEST_P(Area5End, FirstLoopClearsTheStageSecondHandsOverAndEndsInTheSameFrame) {
   }
   EXPECT_EQ(rd(stage_clear_flag), 0);
   EXPECT_TRUE(scene::sounded(0x0E) || scene::sounded(0x73));
+  EXPECT_EQ(sound_requests::filed(4), 0x0E);  // music 0x800E
+  EXPECT_EQ(sound_requests::code(3), 0x7D73);
   EXPECT_EQ(rd(ground_scroll_speed), 16);
   EXPECT_EQ(rd(second_scroll_speed), 32);
   EXPECT_EQ(rd(as<u16>(boss_flags)), 0);

@@ -12,6 +12,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "support/fence.h"
 #include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
@@ -120,7 +121,9 @@ class NameEntry : public testing::Test {
 
 TEST_F(NameEntry, TheFirstFrameEntersTheScoreAndDrawsTheScreen) {
   finished_player(p1_ship, 2, 0x00650000, 2);
+  const fence::Fence around = fence::Fence::around(ranking_table.address, ranking_table.bytes);
   frame();
+  EXPECT_TRUE(around.intact());  // the moves stay inside the table's five places
   // Placed third: entries 2-3 moved down with all their columns.
   EXPECT_EQ(rd(ranking_scores[2]), 0x00650000u);
   EXPECT_EQ(rd(ranking_scores[3]), 0x00600000u);

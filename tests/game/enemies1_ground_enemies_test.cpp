@@ -17,6 +17,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies1_ground_enemies_test {
 
@@ -74,7 +75,9 @@ TEST_F(GroundEnemy, BelowType7ItBurns16FramesThenLeavesItsWreck) {
   make(3, 0);
   wr(object_kill_points, slot, u32{0x0520});
   hit(body);
+  sound_requests::clear();
   const auto kill = frame(update_0d2b4);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   ASSERT_EQ(kill.size(), 1u);
   EXPECT_EQ(kill[0].attribute, normal << 8 | 0x30);  // the normal colour again, priority 3
   EXPECT_EQ(rd(p1_point_counter), 0x0530u);         // 520 for the kill, 10 for the hit
@@ -110,6 +113,7 @@ TEST_F(GroundEnemy, Type7BlowsUpAtOnceWithFourPickupsAtTheCornersOfASquare) {
             std::vector<u16>{0x8001});
   EXPECT_EQ(enemy_rom::positions_in_use(pickup_pool.address, pickup_pool.count, 32),
             (std::vector<u32>{0x23001B00, 0x1D001B00, 0x1D001500, 0x23001500}));
+  EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32), std::vector<u16>(4, 0x8001));
   EXPECT_EQ(rd(body_position, body), 0x20001800u);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
@@ -124,6 +128,7 @@ TEST_F(GroundEnemy, Type8BlowsUpWithTwoBlastsAndOnePickup) {
             std::vector<u16>{0x8000});
   EXPECT_EQ(enemy_rom::positions_in_use(pickup_pool.address, pickup_pool.count, 32),
             std::vector<u32>{0x20001800});
+  EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32), std::vector<u16>{0x8001});
 }
 
 TEST_F(GroundEnemy, AHitThatDoesNotDestroyFlashesForOneFrame) {
@@ -233,7 +238,9 @@ TEST_F(TwoParts, SecondPartFirstThenTheMainPart) {
   EXPECT_EQ(frame(update_0d61c).size(), 1u);
   wr(chain_timer, p1_chain, u16{0});  // a new chain: no bonus
   hit(body);
+  sound_requests::clear();
   frame(update_0d61c);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);  // the small blast alone
   EXPECT_EQ(rd(p1_point_counter), 0x4020u);
   EXPECT_EQ(enemy_rom::spawned().size(), 5u);  // no second big blast
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32).size(), 2u);
@@ -242,7 +249,9 @@ TEST_F(TwoParts, SecondPartFirstThenTheMainPart) {
 
 TEST_F(TwoParts, MainPartFirstSetsOffTheBigBlastAtTheIntactSecondPart) {
   hit(body);
+  sound_requests::clear();
   frame(update_0d61c);
+  EXPECT_EQ(sound_requests::code(2), 0x6257);  // the big blast's, after the small one's
   EXPECT_EQ(rd(p1_point_counter), 0x2010u);
   EXPECT_EQ(enemy_rom::spawned(), big_blast());
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32).size(), 2u);

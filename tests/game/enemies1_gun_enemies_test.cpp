@@ -18,6 +18,7 @@
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies1_gun_enemies_test {
 
@@ -99,8 +100,10 @@ TEST_F(TwinGun0f156, TheKillPaysTheHitFirstThenSinksEightFramesAndBlowsApartInMo
   for (u32 k = 0; k < 128; k++) rom.put8(debris_codes_random + k, 0x06);
   SetUp();
   hit(hull, 0xFFFF);
+  sound_requests::clear();
   frame(update_0f156);
   EXPECT_EQ(rd(p1_point_counter), 0x3110u);
+  EXPECT_EQ(sound_requests::code(2), 0x6263);
   EXPECT_EQ(rd(body_flags, hull), 0x8224);
   EXPECT_EQ(rd(body_flags, hull) & body_hittable, 0);
   for (u32 k = 1; k <= 4; k++) wr(body_attributes, entry(k), u16{0x2430});
@@ -174,11 +177,14 @@ TEST_F(FourGuns0fb78, FrontGunBurstsWithOneShipAndWithTwo) {
     std::vector<std::vector<u8>> fans;
     for (u32 f = 1; f <= 14; f++) {
       enemy_rom::clear_bullets();
+      sound_requests::clear();
       frame(update_0fb78);
+      EXPECT_EQ(sound_requests::code(2), enemy_rom::bullets().empty() ? 0 : 0x625E) << f;
       if (enemy_rom::bullets().empty()) continue;
       frames.push_back(f);
       fans.push_back(directions());
       EXPECT_EQ(enemy_rom::bullets()[0].position, gun_at + 0x00400000);
+      for (const Bullet& b : enemy_rom::bullets()) EXPECT_EQ(b.kind, 8);
     }
     EXPECT_EQ(frames, (std::vector<u32>{1, 3, 5, 7, 9, 11})) << both;
     const std::vector<u8> at_p1{16, 8, 24};
@@ -210,10 +216,13 @@ TEST_F(FourGuns0fb78, ASideGunSlidesOutAndFiresAPairAtTheEnd) {
   EXPECT_EQ(rd(Field<u16>{24}, gun), 0xFFFC);
   EXPECT_EQ(rd(Field<u16>{18}, gun), 1);
   EXPECT_TRUE(enemy_rom::bullets().empty());
+  sound_requests::clear();
   frame(update_0fb78);
+  EXPECT_EQ(sound_requests::code(2), 0x675F);
   const u32 from = at(gun_x, static_cast<u16>(gun_y - 0x2C0));
   const auto shot = enemy_rom::bullets();
   ASSERT_EQ(shot.size(), 2u);
+  for (const Bullet& b : shot) EXPECT_EQ(b.kind, 5);
   EXPECT_EQ(shot[0].position, from + 0x020002C0);
   EXPECT_EQ(shot[1].position, from + 0x020002C0 + 0xFEC00000);
   EXPECT_EQ(rd(Field<u16>{16}, gun), 0);
@@ -277,18 +286,40 @@ TEST_F(FourGuns0fb78, TheHatchIdlesUntilWord36OrByte22AndDropsABombOnlyOnceOpen)
     EXPECT_EQ(rd(body_sprite_code, hatch), 0x5CDD);
     hit(hull, 0xFFFF);
     frame(update_0fb78);
-    EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(), 1u) << by_word;
+    // A bomb item (kind 2) at the hull's place before its 32-pixel step back.
+    EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size),
+              (std::vector<u16>{0x8002})) << by_word;
+    EXPECT_EQ(enemy_rom::positions_in_use(item_pool.address, item_pool.count, item_pool.size),
+              (std::vector<u32>{at(static_cast<u16>(rd(body_x, hull) + 0x800), rd(body_y, hull))}));
   }
   SetUp();
   wr(Field<u8>{22}, hatch, u8{1});
   wr(Field<u16>{20}, hatch, u16{1});
   frame(update_0fb78);
   hit(hull, 0xFFFF);
+  sound_requests::clear();
   frame(update_0fb78);
   EXPECT_TRUE(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).empty());
-  EXPECT_EQ(enemy_rom::spawned().size(), 6u);
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);
+  // Six ground blasts on the hull, their delays in the type longs.
+  const auto blasts = enemy_rom::spawned();
+  const u32 types[6][2] = {{0x18014500, 0x087FFEC0}, {0x18014502, 0xFC7FF700}, {0x18014504, 0xF8000500},
+                           {0x18014506, 0x0A800600}, {0x18014208, 0xF57FF8C0}, {0x1801420A, 0xFDBFFE40}};
+  ASSERT_EQ(blasts.size(), 6u);
+  for (u32 k = 0; k < 6; k++) {
+    EXPECT_EQ(blasts[k], (enemy_rom::Spawned{types[k][0], hull, 0, 0, types[k][1], 0, 0, 0})) << k;
+  }
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
             (std::vector<u16>{0x8002, 0x8002}));
+  // Entries 0-4 blow up; the hatch is neither run nor drawn any more.
+  for (u32 k = 0; k < 5; k++) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
+  EXPECT_EQ(rd(body_flags, hatch) & body_script_running, 0);
+  // The two wreck pictures: attribute and code, size, offsets.
+  for (const auto& [k, picture] : {std::pair{0u, 0x251004AFu}, std::pair{1u, 0x3D100F18u}}) {
+    EXPECT_EQ(ram_read32(event_object_pool.at(k) + 2), picture) << k;
+    EXPECT_EQ(ram_read16(event_object_pool.at(k) + 10), 0x0604) << k;
+    EXPECT_EQ(ram_read32(event_object_pool.at(k) + 12), 0xF400F800u) << k;
+  }
 }
 
 TEST_F(FourGuns0fb78, WhileFrozenItNeitherMovesNorLeavesButIsHitAndDestroyed) {

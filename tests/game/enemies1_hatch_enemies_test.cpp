@@ -19,6 +19,7 @@
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies1_hatch_enemies_test {
 
@@ -96,6 +97,24 @@ TEST_F(Hatch0e322, SixBentVolleysOncePerShipAndTheTargetToggledAtTheEnd) {
     EXPECT_EQ(rd(object_target, slot), 1) << both;
     EXPECT_EQ(rd(body_word_28, hatch), 16 - 8) << both;
   }
+}
+
+TEST_F(Hatch0e322, TheKillPaysTheLargeBlastTwoRemainsAndTwoBlasts) {
+  hit(hull, 0xFFFF);
+  sound_requests::clear();
+  frame(update_0e322);
+  EXPECT_EQ(rd(p1_point_counter), 0x3410u);
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+            (std::vector<u16>{0x8004, 0x8001}));
+  const u32 wreck = event_object_pool.at(0);
+  EXPECT_EQ(ram_read32(wreck + 2), 0x2210078Du);
+  EXPECT_EQ(ram_read16(wreck + 10), 0x0404);
+  EXPECT_EQ(ram_read32(wreck + 12), 0xF800F800u);
+  EXPECT_EQ(enemy_rom::spawned(),
+            (std::vector<enemy_rom::Spawned>{{0x18012500, hull, 0x1008, 0, 0x037FFE80, 0, 0x0122, 0},
+                                             {0x18012500, hull, 0x1028, 0, 0x04000280, 0, 0x0122, 0}}));
+  for (u32 k = 0; k < 4; k++) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
 }
 
 TEST_F(Hatch0e322, AVolleyDueOutsideTheZoneWaitsAFrameAtATime) {
@@ -217,8 +236,10 @@ TEST_F(Hull0e6e0, TheHullsKillAddsEightBlastsOnlyEarlyInStage0) {
     SetUp();
     wr(stage_progress, progress);
     hit(hull, 0xFFFF);
+    sound_requests::clear();
     frame(update_0e6e0);
     EXPECT_EQ(rd(p1_point_counter), 0x4410u);
+    EXPECT_EQ(sound_requests::code(2), 0xA25C);
     u32 blasts = 0;
     for (const auto& s : enemy_rom::spawned()) blasts += s.start_long == 0x18012D00;
     EXPECT_EQ(blasts, progress < 532 ? 8u : 0u) << progress;
@@ -290,8 +311,10 @@ TEST_F(Twice0f592, DestroyedTwiceInStage3AndElsewhere) {
     // Player 2's hit, outside player 1's chain.
     wr(body_flags, hull, static_cast<u16>(rd(body_flags, hull) | body_hit_by_p2));
     wr(body_health, hull, u16{0xFFFF});
+    sound_requests::clear();
     frame(update_0f592);
     EXPECT_EQ(rd(p2_point_counter), (in_stage == 3 ? 0x3400u : 0x6400u) + 0x10u) << in_stage;
+    EXPECT_EQ(sound_requests::code(2), 0xA865);
     EXPECT_EQ(enemy_rom::spawned().size(), 8u);
     EXPECT_EQ(rd(large_enemy_count), 0);
     EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(),

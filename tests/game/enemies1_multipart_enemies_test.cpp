@@ -207,6 +207,7 @@ TEST_F(Enemy0dfce, GunsFireSpreadBurstsInTheZoneAndTheirTimersRunOutsideIt) {
       EXPECT_EQ(shots, (std::vector<int>{1, 21, 25, 29}));
       // Sector 16, 4 less by the spread, from the sector's muzzle.
       ASSERT_EQ(first.size(), 1u);
+      EXPECT_EQ(first[0].kind, 0);
       EXPECT_EQ(first[0].direction, 16 - 4);
       EXPECT_EQ(first[0].position, 0x30001200u + 0x00400004u);
     } else {

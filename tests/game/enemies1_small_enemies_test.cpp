@@ -294,7 +294,10 @@ TEST_P(AimingEnemy, WreckOnlyInStage3AndConsecutiveHits) {
     frame();
     EXPECT_EQ(rd(body_attributes_high, body), 0x32);
     hit(body, 400);
+    sound_requests::clear();
     frame();
+    EXPECT_EQ(enemy_rom::points(0), 0x630u) << s;  // three hits and the kill's 600
+    EXPECT_EQ(sound_requests::code(2), 0x6234) << s;
     EXPECT_EQ(pool_kinds(event_object_pool), s == 3 ? std::vector<u16>{0x8002} : std::vector<u16>{}) << s;
     EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
   }
@@ -354,8 +357,10 @@ TEST_F(SmallEnemy, GroundGunRetriesARefusedShotOnTheNextFrame) {
 TEST_F(SmallEnemy, GroundGunLeavesAWreckInEveryStage) {
   start(type_123be);
   hit(body, 200);
+  sound_requests::clear();
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x810u);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   EXPECT_EQ(pool_kinds(event_object_pool), (std::vector<u16>{0x8002}));
   EXPECT_EQ(ram_read16(event_object_pool.at(0) + 4), 0x0E13);
 }

@@ -19,6 +19,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies2_gun_enemies_test {
 
@@ -396,9 +397,11 @@ TEST_F(Gun18590, MuzzleOfTheGunSectorAndWord54) {
   ram_write16(slot + 54, 1);
   wr(fire_timer, body, u8{0});
   hit(200);
+  sound_requests::clear();
   frame();
   EXPECT_TRUE(blasting());
   EXPECT_EQ(enemy_rom::points(0), 0u);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   start_18590(2);
   ram_write16(slot + 54, 1);
   wr(fire_timer, body, u8{0});

@@ -350,8 +350,10 @@ TEST_F(Enemy176e4, ATurretHitFlashesTheTurretAloneAndCostsTheBodyNothing) {
 TEST_F(Enemy176e4, TheBodysDeathBlowsUpTheStandingTurretsWithoutPoints) {
   wr(body_attributes, entry(4), u16{0});  // long gone
   hit(0, 101);
+  sound_requests::clear();
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x120u);  // 110 and the hit's 10
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   EXPECT_EQ(rd(standing, body), 0xFF);
   EXPECT_TRUE(blasting(0));
   for (u32 k = 1; k <= 7; k++) EXPECT_EQ(blasting(k), k != 4) << k;
@@ -763,8 +765,10 @@ TEST_F(Enemy17dd0, TheBlastDelaysLeaveEntry9OutAndTheEndGoesThroughTheTag) {
   wr(body_flags, tagged, u16{0x8000});
   wr(body_tag, tagged, u8{7});
   hit(0, 101);
+  sound_requests::clear();
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x1320u);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   for (u32 k = 1; k <= 9; k++) EXPECT_EQ(rd(body_position, entry(k)), at(x0, y0) + 0x100u * k) << k;
   for (u32 k = 0; k <= 9; k++) EXPECT_EQ(blasting(k), k <= 3) << k;
   std::vector<std::vector<u32>> started;
@@ -873,8 +877,10 @@ TEST_P(Kill18912, TheBlastPlacesThePartsWhereTheyWereShown) {
   wr(spread, slot, c.spread);
   wr(slide, slot, c.slide);
   hit(0, 51);
+  sound_requests::clear();
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x200u);  // BCD 190 + 10
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   EXPECT_EQ(rd(body_x, body), x0 + 0x100);
   EXPECT_EQ(rd(body_y, entry(2)), static_cast<u16>(y0 - 0x300 - c.spread));
   EXPECT_EQ(rd(body_y, entry(3)), static_cast<u16>(y0 + 0x300 + c.spread));
@@ -974,10 +980,15 @@ TEST_P(HatchKill, PickupsWhileTheScrollStandsAndTheBossBeatenEnd) {
   } else {
     hit(0, 41);
   }
+  sound_requests::clear();
   frame();
   EXPECT_EQ(blasting(0), c.destroyed);
   EXPECT_EQ(enemy_rom::points(0), c.points);
-  EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, pickup_pool.size).size(), c.pickups);
+  if (c.destroyed) {
+    EXPECT_EQ(sound_requests::code(2), 0x6234);
+  }
+  EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, pickup_pool.size),
+            std::vector<u16>(c.pickups, 0x8001));  // kind 1
   EXPECT_EQ(rd(body_position, body), c.destroyed ? at(x0, y0) : rd(body_position, body));
   if (c.destroyed) {
     EXPECT_EQ(colour(1), 0x25);

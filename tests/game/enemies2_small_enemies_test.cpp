@@ -301,6 +301,7 @@ TEST_F(Enemy142b0, TenShotsSeventeenFramesApartWithARetry) {
     if (f == 23) enemy_rom::place_ship(p1_ship, start_x, 0x3000);
     frame();
     if (enemy_rom::bullets().size() > before) shot_frames.push_back(f);
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) EXPECT_EQ(b.kind, 0) << f;
     enemy_rom::clear_bullets();
   }
   ASSERT_EQ(shot_frames.size(), 10u);

@@ -18,6 +18,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies3_composite_test {
 
@@ -265,6 +266,39 @@ TEST_F(Composite, TwinTurretFiresTwoVolleysThenWaits255Calls) {
   EXPECT_EQ(b[0], (Bullet{7, 16, at + 0x00100000u * 9}));
   EXPECT_EQ(b[1], (Bullet{7, 16, at + 0x00100000u * 10}));
   EXPECT_EQ(rd(body_sprite_code, entry(2)), 0x360C + 4 * 9);
+}
+
+TEST_F(Composite, AShotDownTurretPays800WithTheSmallBlastAndAPickup) {
+  init();
+  arm(5);
+  enemy_rom::hit_by_p1(entry(5), 0xFFF0);
+  sound_requests::clear();
+  turret_call(5);
+  EXPECT_EQ(enemy_rom::points(0), 0x810u);  // the hit and the kill
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
+  EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, pickup_pool.size),
+            std::vector<u16>{0x8001});
+}
+
+// A launcher's burst from phase 5 with three shots left: one bullet of pattern
+// 1 on the aimed line, then two a step to either side.
+TEST_F(Composite, TheLaunchersBurstIsPattern1) {
+  init();
+  enemy_rom::place_ship(p1_ship, 0x3000, 0x3000);
+  const u32 state = slot + 32;
+  const u32 launcher = entry(28);
+  ram_write8(state, 0);
+  ram_write8(state + 1, 5);
+  ram_write8(state + 2, 3);
+  enemy_rom::clear_bullets();
+  on_fiber::run([&] { enemy_1a668_launcher<version_us>(slot, body, launcher, state); });
+  const u8 aim = ram_read8(state + 3);
+  EXPECT_EQ(enemy_rom::take_bullets(1), (std::vector<Bullet>{{1, aim, rd(body_position, launcher)}}));
+  ram_write8(state, 0);
+  on_fiber::run([&] { enemy_1a668_launcher<version_us>(slot, body, launcher, state); });
+  const u32 at = rd(body_position, launcher);
+  EXPECT_EQ(enemy_rom::bullets(), (std::vector<Bullet>{{1, static_cast<u8>(aim + 1), at},
+                                                       {1, static_cast<u8>(aim - 1), at}}));
 }
 
 TEST_F(Composite, TurretWithAFixedDirectionTurnsOntoIt) {

@@ -78,7 +78,7 @@ TEST_P(Targets, TheKillList) {
   enemy_rom::hit_by_p1(body, 0xFFF0);
   frame();
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(t.points, 0x10));
-  EXPECT_EQ(sound_requests::filed(2), 0x34);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
   EXPECT_EQ(ram_read16(body + 26), t.drift);
   EXPECT_EQ(kinds(debris_pool).size(), t.debris);
@@ -92,6 +92,7 @@ TEST_P(Targets, TheKillList) {
   if (!t.remains.empty()) {
     EXPECT_EQ(ram_read32(event_object_pool.at(1) + 2), 0x29100D67u);
     EXPECT_EQ(ram_read16(event_object_pool.at(1) + 10), 0x0605);
+    EXPECT_EQ(ram_read32(event_object_pool.at(1) + 12), 0xF400F600u);  // the wreck's x and y offsets
   }
   for (const draw_fixture::Sprite& s : draw_fixture::emitted()) EXPECT_NE(s.code, 0x0600);
 }
@@ -119,7 +120,7 @@ TEST_P(Targets, FullPoolsLeaveTheRestOfTheKill) {
   enemy_rom::hit_by_p1(body, 0xFFF0);
   frame();
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(t.points, 0x10));
-  EXPECT_EQ(sound_requests::filed(2), 0x34);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   EXPECT_EQ(ram_read16(body + 26), t.drift);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
   for (const Spawned& s : enemy_rom::spawned()) EXPECT_NE(s.start_long >> 24, 0x18u);

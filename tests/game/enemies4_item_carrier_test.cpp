@@ -16,6 +16,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 
 namespace enemies4_item_carrier_test {
 
@@ -168,9 +169,16 @@ TEST_F(ItemCarrier, TheSmallSpriteDrawnThreeTimesAndAnimatedByTheXMotion) {
 
 TEST_F(ItemCarrier, TheKill) {
   scene::hit(0x10, 0x3001);
+  sound_requests::clear();
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x10u + 0x1100u);
-  EXPECT_EQ(scene::items().size(), 2u);
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);
+  ASSERT_EQ(scene::items().size(), 2u);
+  for (const std::vector<u16>& item : scene::items()) {
+    EXPECT_EQ(item[0], 0x8000);  // kind 0, at the carrier
+    EXPECT_EQ(item[3], x0);
+    EXPECT_EQ(item[4], y0);
+  }
   const auto events = scene::events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0][0], 0x8006);

@@ -14,6 +14,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 
 namespace enemies4_shedding_enemy_test {
 
@@ -208,9 +209,12 @@ TEST_F(SheddingEnemy, FourFinishedPiecesEndTheObject) {
   set_slot_word(28, 3);
   wr(body_flags_high, scene::body(), static_cast<u8>(rd(body_flags_high, scene::body()) | 0x10));
   set_health(0x8000);
+  sound_requests::clear();
   scene::frame();
   ASSERT_TRUE(scene::blasting(0));
   EXPECT_TRUE(scene::sounded(0x65));
+  EXPECT_EQ(sound_requests::code(2), 0xA865);
+  EXPECT_EQ(enemy_rom::points(0), 0x610u);  // the hit and the core's 600
   for (u32 k = 6; k <= 8; k++) EXPECT_EQ(rd(body_health, e(k)), 0x7FFF) << k;  // put back by the part steps
   u32 f = 0;
   for (; f < 10 && !scene::ended(); f++) scene::frame();

@@ -21,6 +21,7 @@
 #include "support/bullet_rom.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 
 namespace enemies5_covered_gun_test {
 
@@ -100,10 +101,13 @@ TEST_P(CoveredGunPhase, TheShotsUpdateByUpdate) {
     for (const auto& [from, value] : c.changes)
       if (from == f) wr(late_boss_phase, value);
     const size_t before = enemy_rom::bullets().size();
+    sound_requests::clear();
     scene::frame();
     const size_t made = enemy_rom::bullets().size() - before;
     if (made != 0) {
       EXPECT_EQ(made, 2u) << f;
+      for (size_t k = before; k < before + made; k++) EXPECT_EQ(enemy_rom::bullets()[k].kind, 3) << f;
+      EXPECT_EQ(sound_requests::code(2), 0x2860) << f;  // the pair's sound
       shots.push_back(f);
     }
     if (enemy_rom::bullets().size() > 40) enemy_rom::clear_bullets();

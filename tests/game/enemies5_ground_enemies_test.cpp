@@ -20,6 +20,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 
 namespace enemies5_ground_enemies_test {
 
@@ -295,7 +296,10 @@ TEST_F(LargeEnemy42734, TheKillsElevenBlastsWreckAndDebris) {
   wr(large_enemy_count, u16{3});
   const u32 p = rd(body_position, e0());
   kill();
+  sound_requests::clear();
   scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x1010u);  // the hit and the kill's 1000
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   const u32 b = e0();
   const std::vector<Spawned> expected = {
       {0x18016708, b, 0x0C0A, 0, 0xF8000600}, {0x1801680C, b, 0x0E05, 0, 0xFBFFF800},
@@ -433,6 +437,7 @@ TEST_P(LargeEnemy42cc0Spread, TheSpreadFromTwoRandomBits) {
   ASSERT_EQ(first.size(), 6u);
   for (u32 k = 0; k < 6; k++) {
     const u32 part = scene::entry(k + 1);
+    EXPECT_EQ(first[k].kind, 0) << k;
     EXPECT_EQ(first[k].direction, (rd(body_direction, part) + GetParam().spread) & 0x3F) << k;
     EXPECT_EQ(first[k].position, rd(body_position, part)) << k;
   }
@@ -559,6 +564,7 @@ TEST_P(Enemy43240Shots, ShotsAtNineEightTwoAndOneTheTargetFlippedAtSeven) {
     scene::frame();
     for (const auto& b : shots()) {
       fired.push_back({count, b.direction});
+      EXPECT_EQ(b.kind, 1);
       EXPECT_EQ(b.position, (u32{rd(body_x, e0())} << 16) | static_cast<u16>(rd(body_y, e0()) + c.dy));
     }
     if (working) targets.push_back(scene::slot_byte(5));
@@ -712,7 +718,10 @@ class LargeEnemy43676 : public testing::Test {
 TEST_F(LargeEnemy43676, TheKillingFrameStartsAllEighteenBlasts) {
   wr(large_enemy_count, u16{4});
   kill();
+  sound_requests::clear();
   scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x2010u);  // the hit and the kill's 2000
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   EXPECT_EQ(rd(large_enemy_count), 0);
   EXPECT_EQ(scene::slot_word(30), 28);
   const u32 b = e0();

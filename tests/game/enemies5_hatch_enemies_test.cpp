@@ -451,7 +451,8 @@ TEST(LargeEnemy, ShotDown) {
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x38010u);
   EXPECT_EQ(enemy_rom::points(1), 0x38010u);
-  EXPECT_EQ(scene::items().size(), 1u);
+  ASSERT_EQ(scene::items().size(), 1u);
+  EXPECT_EQ(scene::items()[0][0], 0x8000);  // kind 0
   EXPECT_TRUE(scene::sounded(0x36));
   const std::vector<enemy_rom::Spawned> spawned = enemy_rom::spawned();
   std::vector<u32> parents;

@@ -27,6 +27,7 @@ class JoinHelpers : public testing::Test {
     for (u32 id = 0x30; id < 0x33; id++) {
       rom.message(id, 0xC100, static_cast<i16>(0x0200 + 0x10 * (id - 0x30)), std::string(1, static_cast<char>('A' + id - 0x30)));
     }
+    rom.message(0, 0xC100, 0x0240, "D");
     on_fiber::start(rom);
   }
   GameRom rom;
@@ -101,6 +102,7 @@ TEST_F(JoinHelpers, TheFirstExtendComesFromTheSettingsEntry) {
 struct TitleIds {
   u8 ids[3];
   std::vector<bool> printed;  // messages 0x30, 0x31, 0x32
+  bool message0 = false;      // message 0 printed
 };
 
 class TitleMessages : public JoinHelpers, public testing::WithParamInterface<TitleIds> {};
@@ -115,13 +117,17 @@ TEST_P(TitleMessages, PrintsOneTwoOrThreeMessages) {
     const u32 tall = 0xC1000000u | (0x1DA + 2 * ('A' + k));
     EXPECT_EQ(text_cell(place), t.printed[k] ? tall : 0u) << k;
   }
+  EXPECT_EQ(text_cell(0x404240), t.message0 ? 0xC1000000u | (0x1DA + 2 * 'D') : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleMessages,
                          testing::Values(TitleIds{{0x30, 0, 0x32}, {true, false, false}},
                                          TitleIds{{0x30, 0x31, 0}, {true, true, false}},
                                          TitleIds{{0x30, 0x31, 0x32}, {true, true, true}},
-                                         TitleIds{{0x31, 0x32, 0}, {false, true, true}}));
+                                         TitleIds{{0x31, 0x32, 0}, {false, true, true}},
+                                         // A first id of 0 does not end the list: message 0 is printed.
+                                         TitleIds{{0, 0x31, 0x32}, {false, true, true}, true},
+                                         TitleIds{{0, 0, 0x32}, {false, false, false}, true}));
 
 // The busy loop: 24 + (N + 1) x (58 + 26 x (P + 1)) cycles, and the cell value
 // stepped N + 1 times, one cell back within its row's first 64 bytes.

@@ -11,6 +11,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/fence.h"
 #include "support/bullet_rom.h"
 #include "support/on_fiber.h"
 
@@ -125,7 +126,9 @@ TEST_F(BulletSpawning, AReusedSlotKeepsWhatTheSpawnerDoesNotWrite) {
   for (u32 o = 16; o < 64; o += 2) ram_write16(first + o, static_cast<u16>(0xA000 + o));
   wr(bullet_parent_offset, first, 0x12345678u);
   wr(bullet_control, first, u16{0});  // freed as the pass frees it
+  const fence::Fence next = fence::Fence::over(enemy_bullets.at(1) + 2, enemy_bullets.size - 2);
   spawn(0, 9, 0x20001000);
+  EXPECT_TRUE(next.intact());
   for (u32 o = 16; o < 64; o += 2) {
     if (o == 26 || o == 32 || o == 34) continue;  // speed and direction, the parent long
     if (o == 36 || o == 38) continue;

@@ -12,6 +12,7 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "support/fence.h"
 #include "support/on_fiber.h"
 
 namespace objects_pools_test {
@@ -108,9 +109,13 @@ TEST_P(Allocators, TheFirstFreeEntryIsFilledAndKeepsWhatTheFillerSkips) {
   }
   ram_write16(c.pool.at(3), 0);
   ram_write16(c.pool.at(5), 0);
+  // The entries on either side, past their marks, stay as they were.
+  const fence::Fence around =
+      fence::Fence::over(c.pool.at(2) + 2, c.pool.size - 2).also(c.pool.at(4) + 2, c.pool.size - 2);
   Flags f{.c = true};
   on_fiber::run([&] { f = c.call(); });
   EXPECT_FALSE(f.c);
+  EXPECT_TRUE(around.intact());
   const u32 entry = c.pool.at(3);
   EXPECT_EQ(ram_read16(entry), c.mark);
   EXPECT_EQ(ram_read32(entry + 6), 0x12345678u);

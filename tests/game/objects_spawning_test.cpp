@@ -7,6 +7,7 @@
 #include "game/objects/objects.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/fence.h"
 #include "support/on_fiber.h"
 
 namespace objects_spawning_test {
@@ -41,11 +42,19 @@ class Spawning : public testing::Test {
 
 TEST_F(Spawning, UnwrittenTemplateWordsAreCarriedIntoEverySpawn) {
   wr(template_last, spawn_template.address, u16{0x1234});
+  // The free slot after the two, past its status word, and the slot before them.
+  // Also the two slots' bytes past the copied template.
+  constexpr u32 past = task_work_area + spawn_template.bytes;
+  const fence::Fence neighbours = fence::Fence::over(slot(9) + 2, task_slots.size - 2)
+                                      .also(slot(6) + 2, task_slots.size - 2)
+                                      .also(slot(7) + past, task_slots.size - past)
+                                      .also(slot(8) + past, task_slots.size - past);
   StartedTask first{}, second{};
   on_fiber::run([&] {
     first = spawn_with_template(0x18000305, parent, 0x0420, 0xFE000400);
     second = spawn_with_template(0x18000905, parent, 0x0421, 0xFA000800);
   });
+  EXPECT_TRUE(neighbours.intact());
   ASSERT_FALSE(first.flags.c);
   ASSERT_FALSE(second.flags.c);
   EXPECT_EQ(first.work_area, slot(7) + task_work_area);

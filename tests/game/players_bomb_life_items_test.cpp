@@ -18,6 +18,7 @@
 #include "support/game_rom.h"
 #include "support/items_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace players_bomb_life_items_test {
 
@@ -63,7 +64,13 @@ class BombAndLifeItems : public testing::Test {
     });
     return v;
   }
-  items_rom::Rom rom;
+  // The life icons' attribute words (player 1's three ship types, then player 2's).
+  struct Rom : items_rom::Rom {
+    Rom() {
+      for (u32 k = 0; k < 6; k++) put16(0x0034F2 + 2 * k, static_cast<u16>(0xE100 + 0x100 * k));
+    }
+  };
+  Rom rom;
 };
 
 TEST_F(BombAndLifeItems, TheBombItemsFirstFrameSetsUpAimsMovesAndDraws) {
@@ -206,7 +213,9 @@ TEST_F(BombAndLifeItems, TakingTheBombItem) {
     wr(p1_point_counter, 0u);
     wr(p2_point_counter, 0u);
     bomb(static_cast<u16>(0x8012 | c.marks), 0x2000, 0x2000, 0);
+    sound_requests::clear();
     run_kind(entry);
+    EXPECT_EQ(sound_requests::code(3), c.popup ? 0x332E : 0x7314);
     const u32 points = c.popup ? 0x10000 : 0x100;
     EXPECT_EQ(rd(p1_point_counter), (c.marks & 0x1000) != 0 ? points : 0u);
     EXPECT_EQ(rd(p2_point_counter), (c.marks & 0x0800) != 0 ? points : 0u);
@@ -253,6 +262,33 @@ TEST_F(BombAndLifeItems, TakingTheLifeItem) {
   run_kind(entry);
   EXPECT_EQ(rd(random_state), 0x0001);
   EXPECT_EQ(rd(p2_lives_word), 0x0003);
+}
+
+// The taking requests sound 0x30 on channel 3 and redraws the lives: player 2's
+// two spare icons (ship type 2), the place after them blanked; player 1's
+// lives word of 8 or more shows no icons and leaves its places alone.
+TEST_F(BombAndLifeItems, TakingTheLifeItemSoundsAndRedrawsTheLives) {
+  constexpr u32 untouched = 0x0BADCAFE;
+  for (u32 a = 0x404000; a < 0x408000; a += 4) bus_write32(a, untouched);
+  wr(p1_lives_word, u16{8});
+  wr(p2_lives_word, u16{2});
+  wr(p2_ship_type, u16{2});
+  sound_requests::clear();
+  put_item(entry, 0x8813, 0x2000, 0x2000);
+  run_kind(entry);
+  EXPECT_EQ(rd(p2_lives_word), 3);
+  EXPECT_EQ(sound_requests::code(3), 0x7E30);
+  for (u32 c : {0u, 1u, 2u}) EXPECT_EQ(sound_requests::filed(c), -1) << c;
+  const u32 icon = 0xE6000708;
+  EXPECT_EQ(game_rom::text_cell(0x401C8C), icon);
+  EXPECT_EQ(game_rom::text_cell(0x401D8C), icon + 1);
+  EXPECT_EQ(game_rom::text_cell(0x401C88), icon + 2);
+  EXPECT_EQ(game_rom::text_cell(0x401A8C), icon);
+  EXPECT_EQ(game_rom::text_cell(0x40188C), 0u);
+  EXPECT_EQ(game_rom::text_cell(0x401888), 0u);
+  EXPECT_EQ(game_rom::text_cell(0x40168C), untouched);
+  EXPECT_EQ(game_rom::text_cell(0x40008C), untouched);
+  EXPECT_EQ(game_rom::text_cell(0x40028C), untouched);
 }
 
 // It rides the second scroll, cycles its pictures every second frame with its

@@ -153,8 +153,8 @@ TEST_F(ShipShots, ShotFromTheTemplateOfTypeAndPower) {
     u16 half;
     int sound;
   };
-  for (Fill f : {Fill{0, 0, 2, 0, 0x20}, Fill{1, 1, 4, 1, 0x28}, Fill{2, 0, 1, 0, 0x22}, Fill{2, 1, 0, 1, 0x29},
-                 Fill{1, 0, 3, 0, 0x21}, Fill{0, 1, 0, 0, 0x27}}) {
+  for (Fill f : {Fill{0, 0, 2, 0, 0x0020}, Fill{1, 1, 4, 1, 0x1028}, Fill{2, 0, 1, 0, 0x0022},
+                 Fill{2, 1, 0, 1, 0x1029}, Fill{1, 0, 3, 0, 0x0021}, Fill{0, 1, 0, 0, 0x1027}}) {
     SCOPED_TRACE(testing::Message() << "type " << f.type << " player " << f.player << " power " << f.power);
     arm(f.player, f.type, f.power, 40, true);
     wr(ship_half_power, ship_of(f.player), f.half);
@@ -173,7 +173,8 @@ TEST_F(ShipShots, ShotFromTheTemplateOfTypeAndPower) {
     EXPECT_EQ(ram_read8(e + 28), 2 * p);
     EXPECT_EQ(ram_read8(e + 29), 2);
     EXPECT_EQ(ram_read8(e + 30), 0x5A);
-    EXPECT_EQ(sound_requests::filed(f.player), f.sound);
+    EXPECT_EQ(sound_requests::filed(f.player), f.sound & 0xFF);
+    EXPECT_EQ(sound_requests::code(f.player), f.sound);  // the whole code: channel and bank too
     EXPECT_EQ(rd(ship_burst_count, ship_of(f.player)), 3);
     EXPECT_EQ(rd(ship_burst_timer, ship_of(f.player)), 4);
     EXPECT_EQ(rd(ship_flags, ship_of(f.player)) & 1, 1);

@@ -2,6 +2,7 @@
 
 #include "game/bosses1/bosses1.h"
 #include "game/startup/score.h"
+#include "support/fence.h"
 #include "support/on_fiber.h"
 
 namespace startup_score_test {
@@ -96,7 +97,9 @@ TEST_F(ScoreTest, PartRecordsFillEntriesAroundTheirPosition) {
     }
     u16 count = 1;
     u32 source = 0x20000, destination = entry;
+    const fence::Fence around = fence::Fence::around(entry, 64, 32);
     load_part_sprites(count, source, destination);
+    EXPECT_TRUE(around.intact());
     EXPECT_EQ(count, 0xFFFF);
     EXPECT_EQ(source, 0x20000u + 56);
     EXPECT_EQ(destination, entry + 64);
