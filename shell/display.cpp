@@ -444,8 +444,7 @@ void display_render_board_picture() {
   if (s.filter_layers && scaler_filter_works_by_layer(s.filter) && s.crt == 0) {
     display_render_board_layers(video_buffers.frame, video_buffers.picture);
   } else {
-    video_compose_frame(video_buffers.frame);
-    video_rotate_frame(video_buffers.frame, video_buffers.picture);
+    video_compose_picture(video_buffers.frame, video_buffers.picture);
     display_forget_layers();
   }
 }
