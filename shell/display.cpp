@@ -482,6 +482,11 @@ Uint32 display_texture_format() {
   return SDL_PIXELFORMAT_ARGB8888;
 }
 
+SDL_Renderer* display_create_renderer(SDL_Window* window, bool software) {
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+  return r != nullptr ? r : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 bool display_make_textures() {
   forget_panels();
   const Uint32 format = display_texture_format();

@@ -609,10 +609,7 @@ int shell_main(int argc, char** argv) {
                  bounds.w, bounds.h);
   }
   if (settings_current.fullscreen && settings_current.fullscreen_type == 1) display_apply_fullscreen();
-  Uint32 renderer_flags = renderer == 5 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-  display_renderer = SDL_CreateRenderer(display_window, -1, renderer_flags);
-  if (display_renderer == nullptr)
-    display_renderer = SDL_CreateRenderer(display_window, -1, SDL_RENDERER_SOFTWARE);
+  display_renderer = display_create_renderer(display_window, renderer == 5);
   if (display_renderer == nullptr) fail_start(SDL_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(display_renderer, &info) == 0)
