@@ -679,9 +679,9 @@ struct InputsWriter {
     std::memcpy(out + size, p, n);
     size += n;
   }
-  template <typename T>
-  void value(const T& v) {
-    bytes(&v, sizeof v);
+  template <typename... T>
+  void value(const T&... v) {
+    (bytes(&v, sizeof v), ...);
   }
   void text(const char* t) {
     const std::size_t n = t != nullptr ? std::strlen(t) + 1 : 0;
@@ -705,21 +705,14 @@ std::size_t panel_classic_inputs(u8* out, std::size_t capacity, int panel_width,
   w.value(tracker_state.tracked);
   for (i32 p = 0; p < 2; p++) {
     const u32 rec = chain_records[p];
-    w.value(tracker_player_in_game(p));
-    w.value(rd(chain_count, rec));
-    w.value(rd(chain_timer, rec));
-    w.value(tracker_read_bcd(chain_points.of(rec).address));
-    w.value(rd(best_chain, rec));
+    w.value(tracker_player_in_game(p), rd(chain_count, rec), rd(chain_timer, rec),
+            tracker_read_bcd(chain_points.of(rec).address), rd(best_chain, rec));
   }
-  w.value(rd(rank));
-  w.value(rd(stage));
-  w.value(rd(loop));
+  w.value(rd(rank), rd(stage), rd(loop));
   PanelSnapshot& rows = rows_snapshot;
   std::memset(&rows, 0, sizeof rows);
   tracker_fill_area_rows(rows);
-  w.value(rows.rows_loop);
-  w.value(rows.rows);
-  w.value(area_scores.run_best);
+  w.value(rows.rows_loop, rows.rows, area_scores.run_best);
   const TrackedGame& g = tracker_state.game;
   w.value(g.last_area);
   if (g.last_area >= 0 && g.last_area < tracker_area_count) w.value(g.area_bees[g.last_area]);
@@ -727,33 +720,15 @@ std::size_t panel_classic_inputs(u8* out, std::size_t capacity, int panel_width,
   w.value(board_memory.ports);
   // The score history as the graph shows it (not its own counters).
   const ScoreHistory& h = tracker_state.history;
-  w.value(h.ranking_noted);
-  w.value(h.top_score);
-  w.value(h.history);
-  w.value(h.in_game);
-  w.value(h.point_count);
-  w.value(h.stage_marks);
-  w.value(h.stage_mark_count);
-  w.value(h.score_now);
-  w.value(h.ranking_scores);
-  w.value(h.passed_at);
-  w.value(tracker_read_bcd(ranking_table.address));
-  w.value(tracker_area_index());
+  w.value(h.ranking_noted, h.top_score, h.history, h.in_game, h.point_count, h.stage_marks, h.stage_mark_count,
+          h.score_now, h.ranking_scores, h.passed_at);
+  w.value(tracker_read_bcd(ranking_table.address), tracker_area_index());
   PanelSnapshot& bar = bar_snapshot;
   std::memset(&bar, 0, sizeof bar);
   tracker_fill_status_bar(bar);
-  w.value(bar.status_shown);
-  w.value(bar.status_area);
-  w.value(bar.status_loop);
-  w.value(bar.status_kind);
-  w.value(bar.status_percent);
-  w.value(bar.status_text);
-  w.value(panel_status);
-  w.value(tracker_game_fps());
-  w.value(tracker_lag_window.sum);
-  w.value(tracker_enemy_bullet_count);
-  w.value(panel_fps_figures);
-  w.value(achievement_toast);
+  w.value(bar.status_shown, bar.status_area, bar.status_loop, bar.status_kind, bar.status_percent, bar.status_text);
+  w.value(panel_status, tracker_game_fps(), tracker_lag_window.sum, tracker_enemy_bullet_count, panel_fps_figures,
+          achievement_toast);
   w.text(help_title);
   w.text(help_text);
   return w.full ? 0 : w.size;

@@ -108,7 +108,7 @@ double tracker_game_fps();
 
 // ---- The classic panels ----------------------------------------------------------------
 //
-// Both panels are redrawn from nothing every host frame into W x 320 pixel
+// Both panels are redrawn from nothing, whenever they are drawn, into W x 320 pixel
 // buffers (0xRRGGBB, W a row), in the game's 8x8 font from ROM region 4. Every
 // write is clipped to the buffer.
 
