@@ -125,7 +125,12 @@ double percentile(std::vector<double> v, double share) {
 // present does almost nothing; x11 under a display server).
 // Arguments: side panels (1 classic, 0 off); overlays (0 none; 1 the hitboxes
 // and bullet points, a toast and the FPS text, which goes into the panels when
-// they show and into the picture's corner when not).
+// they show and into the picture's corner when not); the renderer (0 SDL's
+// software renderer, named as the "software" setting names it, which turns
+// SDL's batching off; 1 the default setting's as users get it: a driver name
+// that Linux lacks, so SDL's own choice of an accelerated renderer, with
+// batching, or its software one where it has none). The label names the
+// renderer made.
 // Counters: own = everything but SDL_RenderPresent, whole = the frame with it,
 // in ms at the 10th, 50th and 90th percentile.
 void BM_HostFrameDefaultWindow(benchmark::State& state) {
@@ -135,10 +140,13 @@ void BM_HostFrameDefaultWindow(benchmark::State& state) {
   settings_current.side_panels = static_cast<i32>(state.range(0));
   const bool overlays = state.range(1) != 0;
   settings_current.hitbox = settings_current.bullets = settings_current.show_fps = overlays;
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  const bool as_users_get_it = state.range(2) != 0;
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, as_users_get_it ? "direct3d12" : "software");
   display_window = SDL_CreateWindow("bench", 0, 0, 240, 320, 0);
   display_size_window(display_window, settings_current, 0);
-  display_renderer = SDL_CreateRenderer(display_window, -1, SDL_RENDERER_SOFTWARE);
+  display_renderer = display_create_renderer(display_window, !as_users_get_it);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(display_renderer, &info) == 0) state.SetLabel(info.name);
   display_make_textures();
   SDL_SetTextureScaleMode(display_game_texture, settings_current.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   fps_test_report();
@@ -179,9 +187,11 @@ void BM_HostFrameDefaultWindow(benchmark::State& state) {
   SDL_Quit();
 }
 BENCHMARK(BM_HostFrameDefaultWindow)
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
 

@@ -81,6 +81,17 @@ void BM_whole_picture(benchmark::State& state) {
 }
 BENCHMARK(BM_whole_picture);
 
+// The same with the turn done while the picture is composed.
+void BM_whole_picture_turned_while_composed(benchmark::State& state) {
+  scene();
+  for (auto _ : state) {
+    video_draw_sprites();
+    video_compose_picture(video_buffers.frame, video_buffers.picture);
+    benchmark::DoNotOptimize(video_buffers.picture[0]);
+  }
+}
+BENCHMARK(BM_whole_picture_turned_while_composed);
+
 std::vector<u32> layer_storage(4 * video_pixels);
 u32* layer_buffers[4] = {&layer_storage[0], &layer_storage[video_pixels], &layer_storage[2 * video_pixels],
                          &layer_storage[3 * video_pixels]};

@@ -122,29 +122,42 @@ inline u8 map_read(const BankMap& m, u32 address) {
   return m.window[address >> 16][address & 0xFFFF];
 }
 
-void generate_one(u32 chip, const BankMap& map) {
+// A chip's samples up to target (at most the frame's most). Each voice's group
+// volume is taken once for the run: no bank register or voice changes in it.
+void generate_run(u32 chip, const BankMap& map, u32 target) {
   AdpcmChipState& c = board_memory.adpcm[chip];
-  if (c.samples_done >= sound_frame_samples_max) return;
+  if (target > sound_frame_samples_max) target = sound_frame_samples_max;
+  if (c.samples_done >= target) return;
   const bool full = sound_group_volumes_full != 0;
-  i32 plain = 0;
-  float weighted = 0.0f;
-  for (u32 v = 0; v < 4; v++) {
-    AdpcmVoice& voice = c.voices[v];
-    if (!voice.playing) continue;
-    u8 byte = map_read(map, voice.start + voice.nibble_pos / 2);
-    u32 nibble = (voice.nibble_pos & 1) ? byte & 15 : byte >> 4;
-    i32 signal = voice.signal + sound_mix.decode[voice.step][nibble];
-    voice.signal = signal < -2048 ? -2048 : signal > 2047 ? 2047 : signal;
-    i32 step = voice.step + adpcm_step_change[nibble & 7];
-    voice.step = step < 0 ? 0 : step > 48 ? 48 : step;
-    i32 out = voice.signal * voice.attenuation;
-    if (full)
-      plain += out;
-    else
-      weighted += static_cast<float>(out) * sound_group_volumes[sound_voice_group(chip, v)];
-    if (++voice.nibble_pos >= voice.nibble_count) voice.playing = 0;
+  float volume[4] = {};
+  if (!full)
+    for (u32 v = 0; v < 4; v++)
+      if (c.voices[v].playing) volume[v] = sound_group_volumes[sound_voice_group(chip, v)];
+  while (c.samples_done < target) {
+    i32 plain = 0;
+    float weighted = 0.0f;
+    for (u32 v = 0; v < 4; v++) {
+      AdpcmVoice& voice = c.voices[v];
+      if (!voice.playing) continue;
+      u8 byte = map_read(map, voice.start + voice.nibble_pos / 2);
+      u32 nibble = (voice.nibble_pos & 1) ? byte & 15 : byte >> 4;
+      i32 signal = voice.signal + sound_mix.decode[voice.step][nibble];
+      voice.signal = signal < -2048 ? -2048 : signal > 2047 ? 2047 : signal;
+      i32 step = voice.step + adpcm_step_change[nibble & 7];
+      voice.step = step < 0 ? 0 : step > 48 ? 48 : step;
+      i32 out = voice.signal * voice.attenuation;
+      if (full)
+        plain += out;
+      else
+        weighted += static_cast<float>(out) * volume[v];
+      if (++voice.nibble_pos >= voice.nibble_count) voice.playing = 0;
+    }
+    sound_mix.buffer[chip][c.samples_done++] = full ? static_cast<float>(plain) : weighted;
   }
-  sound_mix.buffer[chip][c.samples_done++] = full ? static_cast<float>(plain) : weighted;
+}
+
+void generate_one(u32 chip, const BankMap& map) {
+  generate_run(chip, map, board_memory.adpcm[chip].samples_done + 1);
 }
 
 // 4-point cubic Lagrange between S(i-3) and S(i-2); position is never negative.
@@ -161,6 +174,69 @@ inline float interpolate(u32 chip, u32 k, double position) {
   const float p0 = sample(i - 4), p1 = sample(i - 3), p2 = sample(i - 2), p3 = sample(i - 1);
   const u32 r = sound_table_steps - t;
   return p1 * m.weight_b[r] - p0 * m.weight_a[r] + p2 * m.weight_b[t] - p3 * m.weight_a[t];
+}
+
+// The sample sequence of a chip as the interpolation reads it (S(-4) at
+// index 0): the previous frame's last four, this frame's k samples at full
+// scale 1.0, then the last one four times more, which is what any index past
+// the end reads.
+constexpr u32 padded_samples = 4 + sound_frame_samples_max + 4;
+void pad_samples(u32 chip, u32 k, float* out) {
+  const SoundMixState& m = sound_mix;
+  std::memcpy(out, m.last[chip], sizeof m.last[chip]);
+  for (u32 i = 0; i < k; i++) out[4 + i] = m.buffer[chip][i] * (1.0f / 65536.0f);
+  for (u32 i = 0; i < 4; i++) out[4 + k + i] = out[4 + k - 1];
+}
+
+// interpolate over the padded sequence (k above 0): the same samples and weights.
+inline float interpolate_padded(const float* padded, u32 k, double position) {
+  const SoundMixState& m = sound_mix;
+  const double whole = static_cast<double>(static_cast<i64>(position));
+  i64 i = static_cast<i64>(whole);
+  const u32 t = static_cast<u32>((position - whole) * 4096.0) & 0xFFF;
+  // Past k + 4 all four read the last sample, as they do at k + 4.
+  if (i > static_cast<i64>(k) + 4) i = static_cast<i64>(k) + 4;
+  const float* p = padded + i;
+  const u32 r = sound_table_steps - t;
+  return p[1] * m.weight_b[r] - p[0] * m.weight_a[r] + p[2] * m.weight_b[t] - p[3] * m.weight_a[t];
+}
+
+// The frame's output samples: both chips resampled, weighted, summed, through
+// the high-pass filter (sound_mix_store's) into the ring.
+void mix_into_ring(const u32 (&produced)[2], const float (&gain)[2], const double (&step)[2], u64 count) {
+  SoundMixState& m = sound_mix;
+  alignas(16) float padded[2][padded_samples];
+  for (u32 c = 0; c < 2; c++)
+    if (produced[c] != 0) pad_samples(c, produced[c], padded[c]);
+  double position[2] = {m.read_pos[0], m.read_pos[1]};
+  float x1 = m.x1, x2 = m.x2, y1 = m.y1, y2 = m.y2;
+  AudioRing& ring = sound_audio_ring;
+  for (u64 n = 0; n < count; n++) {
+    float s = 0.0f;
+    for (u32 c = 0; c < 2; c++) {
+      if (produced[c] == 0) continue;
+      s += interpolate_padded(padded[c], produced[c], position[c]) * gain[c];
+      position[c] += step[c];
+    }
+    const float y = m.b0 * s + m.b1 * x1 + m.b2 * x2 - m.a1 * y1 - m.a2 * y2;
+    x2 = x1;
+    x1 = s;
+    y2 = y1;
+    y1 = y;
+    const float v = y * 32768.0f;
+    const i16 out = v >= 32767.0f   ? i16{32767}
+                    : v <= -32768.0f ? i16{-32768}
+                                     : static_cast<i16>(static_cast<i32>(v));
+    if (ring.write - ring.read >= audio_ring_size) ring.read++;
+    ring.samples[ring.write & (audio_ring_size - 1)] = out;
+    ring.write++;
+  }
+  m.read_pos[0] = position[0];
+  m.read_pos[1] = position[1];
+  m.x1 = x1;
+  m.x2 = x2;
+  m.y1 = y1;
+  m.y2 = y2;
 }
 
 }  // namespace
@@ -251,8 +327,7 @@ void sound_catch_up(bool final) {
     u64 target = (final || elapsed >= sound_frame_cycles) ? n : n * elapsed / sound_frame_cycles;
     if (target > sound_frame_samples_max) target = sound_frame_samples_max;
     if (chip.samples_done >= target) continue;
-    const BankMap map = bank_map(c);
-    while (chip.samples_done < target) generate_one(c, map);
+    generate_run(c, bank_map(c), static_cast<u32>(target));
   }
 }
 
@@ -368,15 +443,7 @@ void sound_end_frame() {
   const float gain[2] = {static_cast<float>(cfg.gain[0]), static_cast<float>(cfg.gain[1])};
   const double step[2] = {static_cast<double>(cfg.clock[0]) / cfg.divider / output_rate,
                           static_cast<double>(cfg.clock[1]) / cfg.divider / output_rate};
-  for (u64 n = 0; n < (sound_output_dropped ? 0 : count); n++) {
-    float s = 0.0f;
-    for (u32 c = 0; c < 2; c++) {
-      if (produced[c] == 0) continue;
-      s += interpolate(c, produced[c], m.read_pos[c]) * gain[c];
-      m.read_pos[c] += step[c];
-    }
-    sound_mix_store(s);
-  }
+  if (!sound_output_dropped) mix_into_ring(produced, gain, step, count);
   // Carry the last four samples and the read position into the next frame.
   for (u32 c = 0; c < 2; c++) {
     const u32 k = produced[c];

@@ -297,7 +297,45 @@ void render_lines(const LayerState* states, u32 n, u32 j, const LayerLineBuffers
 
 enum class LineMode { over_frame, full_frame, none };
 
-void render_tile_layers(const VideoConfig& c, u32* frame, LineMode mode, u32* const* layer_buffers) {
+// Blocks of 16 x 16 keep both pictures' lines in the cache.
+constexpr u32 turn_block = 16;
+
+// Lines y0 to y0 + 15 of the 320 x 240 source, turned into the 240 x 320 picture.
+void turn_lines(const u32* source, u32* destination, u32 y0) {
+#if KV_VIDEO_SSE2
+  // 4 x 4 pixels at a time: four rows in, transposed, four columns out.
+  auto load = [](const u32* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  auto store = [](u32* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); };
+  for (u32 x0 = 0; x0 < video_width; x0 += turn_block) {
+    for (u32 y = y0; y < y0 + turn_block; y += 4) {
+      for (u32 x = x0; x < x0 + turn_block; x += 4) {
+        const u32* s = source + y * video_width + x;
+        const __m128i r0 = load(s), r1 = load(s + video_width);
+        const __m128i r2 = load(s + 2 * video_width), r3 = load(s + 3 * video_width);
+        const __m128i a = _mm_unpacklo_epi32(r0, r1), b = _mm_unpackhi_epi32(r0, r1);
+        const __m128i c = _mm_unpacklo_epi32(r2, r3), e = _mm_unpackhi_epi32(r2, r3);
+        u32* d = destination + (video_width - 1 - x) * video_height + y;
+        store(d, _mm_unpacklo_epi64(a, c));
+        store(d - video_height, _mm_unpackhi_epi64(a, c));
+        store(d - 2 * video_height, _mm_unpacklo_epi64(b, e));
+        store(d - 3 * video_height, _mm_unpackhi_epi64(b, e));
+      }
+    }
+  }
+#else
+  for (u32 x0 = 0; x0 < video_width; x0 += turn_block) {
+    for (u32 x = x0; x < x0 + turn_block; x++) {
+      u32* d = destination + (video_width - 1 - x) * video_height;
+      for (u32 y = y0; y < y0 + turn_block; y++) d[y] = source[y * video_width + x];
+    }
+  }
+#endif
+}
+
+// With a picture, each band of 16 composed lines is turned into it at once,
+// while the band is still in the cache.
+void render_tile_layers(const VideoConfig& c, u32* frame, LineMode mode, u32* const* layer_buffers,
+                        u32* picture = nullptr) {
   const u32 n = layer_count(c);
   LayerState states[video_max_layers];
   for (u32 k = 0; k < n; k++) states[k] = layer_state(c, k);
@@ -308,8 +346,10 @@ void render_tile_layers(const VideoConfig& c, u32* frame, LineMode mode, u32* co
       for (u32 k = 0; k < n; k++) layer_apart_line(*lines[k], layer_buffers[k] + j * video_width);
     if (mode == LineMode::over_frame) compose_tiles_line(lines, n, j, frame + j * video_width);
     if (mode == LineMode::full_frame) compose_full_line(lines, j, frame + j * video_width);
+    if (picture != nullptr && j % turn_block == turn_block - 1) turn_lines(frame, picture, j + 1 - turn_block);
   }
 }
+static_assert(video_height % turn_block == 0 && video_width % turn_block == 0);
 
 }  // namespace
 
@@ -475,12 +515,14 @@ void video_render_tile_layers(u32* frame, u32* const* layer_buffers) {
   render_tile_layers(c, frame, frame != nullptr ? LineMode::over_frame : LineMode::none, layer_buffers);
 }
 
-void video_compose_frame(u32* frame) {
+void video_compose_frame(u32* frame) { video_compose_picture(frame, nullptr); }
+
+void video_compose_picture(u32* frame, u32* picture) {
   video_setup();
   const VideoConfig& c = config();
   build_colour_table(c);
   // Background, layers and sprites line by line, each pixel written once.
-  render_tile_layers(c, frame, LineMode::full_frame, nullptr);
+  render_tile_layers(c, frame, LineMode::full_frame, nullptr, picture);
 }
 
 u32 video_render_layers_apart(u32* const* buffers, u32* background) {
@@ -554,14 +596,5 @@ void video_merge_layers(const u32* const* buffers, u32 count, u32 background, u3
 }
 
 void video_rotate_frame(const u32* source, u32* destination) {
-  // Blocks of 16 x 16 keep both pictures' lines in the cache.
-  constexpr u32 block = 16;
-  for (u32 y0 = 0; y0 < video_height; y0 += block) {
-    for (u32 x0 = 0; x0 < video_width; x0 += block) {
-      for (u32 x = x0; x < x0 + block; x++) {
-        u32* d = destination + (video_width - 1 - x) * video_height;
-        for (u32 y = y0; y < y0 + block; y++) d[y] = source[y * video_width + x];
-      }
-    }
-  }
+  for (u32 y0 = 0; y0 < video_height; y0 += turn_block) turn_lines(source, destination, y0);
 }

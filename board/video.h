@@ -77,6 +77,9 @@ void video_render_tile_layers(u32* frame, u32* const* layer_buffers);
 void video_render_layer_line(u32 layer, i32 x, u32 y, LayerLineBuffers& line);
 // Background, tile layers, then the sprite buffer over them.
 void video_compose_frame(u32* frame);
+// The same, and the frame turned upright into the 240 x 320 picture (as
+// video_rotate_frame does) band by band while it is composed.
+void video_compose_picture(u32* frame, u32* picture);
 // Layers 0-2 into buffers[0..2] and the sprites into buffers[3], each pixel
 // colour | key << 24 (0 = transparent); the background colour goes to
 // *background. Returns the number of buffers filled (4).

@@ -662,6 +662,78 @@ void panel_draw_classic(u32* left_pixels, u32* right_pixels, int panel_width) {
   if (achievement_toast.frames_left > 0) panel_draw_achievement_toast(right_panel);
 }
 
+namespace {
+
+// Appends values to the inputs record; what does not fit is dropped and the
+// record counts as full (never equal to another).
+struct InputsWriter {
+  u8* out;
+  std::size_t capacity;
+  std::size_t size = 0;
+  bool full = false;
+  void bytes(const void* p, std::size_t n) {
+    if (size + n > capacity) {
+      full = true;
+      return;
+    }
+    std::memcpy(out + size, p, n);
+    size += n;
+  }
+  template <typename... T>
+  void value(const T&... v) {
+    (bytes(&v, sizeof v), ...);
+  }
+  void text(const char* t) {
+    const std::size_t n = t != nullptr ? std::strlen(t) + 1 : 0;
+    value(n);
+    if (n > 0) bytes(t, n);
+  }
+};
+
+}  // namespace
+
+std::size_t panel_classic_inputs(u8* out, std::size_t capacity, int panel_width, const char* help_title,
+                                 const char* help_text) {
+  InputsWriter w{out, capacity};
+  w.value(std::clamp(panel_width, panel_min_width, panel_max_width));
+  // The font and the bee icons' graphics.
+  for (u32 region : {1u, 4u}) {
+    w.value(loaded_rom_set.regions[region]);
+    w.value(loaded_rom_set.region_sizes[region]);
+  }
+  w.value(m68k_state.data_generation);
+  w.value(tracker_state.tracked);
+  for (i32 p = 0; p < 2; p++) {
+    const u32 rec = chain_records[p];
+    w.value(tracker_player_in_game(p), rd(chain_count, rec), rd(chain_timer, rec),
+            tracker_read_bcd(chain_points.of(rec).address), rd(best_chain, rec));
+  }
+  w.value(rd(rank), rd(stage), rd(loop));
+  PanelSnapshot& rows = rows_snapshot;
+  std::memset(&rows, 0, sizeof rows);
+  tracker_fill_area_rows(rows);
+  w.value(rows.rows_loop, rows.rows, area_scores.run_best);
+  const TrackedGame& g = tracker_state.game;
+  w.value(g.last_area);
+  if (g.last_area >= 0 && g.last_area < tracker_area_count) w.value(g.area_bees[g.last_area]);
+  for (u32 v = 945; v < 960; v++) w.value(board_memory.palette_ram[v]);
+  w.value(board_memory.ports);
+  // The score history as the graph shows it (not its own counters).
+  const ScoreHistory& h = tracker_state.history;
+  w.value(h.ranking_noted, h.top_score, h.history, h.in_game, h.point_count, h.stage_marks, h.stage_mark_count,
+          h.score_now, h.ranking_scores, h.passed_at);
+  w.value(tracker_read_bcd(ranking_table.address), tracker_area_index());
+  PanelSnapshot& bar = bar_snapshot;
+  std::memset(&bar, 0, sizeof bar);
+  tracker_fill_status_bar(bar);
+  w.value(bar.status_shown, bar.status_area, bar.status_loop, bar.status_kind, bar.status_percent, bar.status_text);
+  w.value(panel_status, tracker_game_fps(), tracker_lag_window.sum, tracker_enemy_bullet_count, panel_fps_figures,
+          achievement_toast);
+  w.text(help_title);
+  w.text(help_text);
+  return w.full ? 0 : w.size;
+}
+
 i32 panel_draw_classic_help(u32* right_pixels, int panel_width, const char* title, const char* help) {
   const Canvas c{right_pixels, std::clamp(panel_width, panel_min_width, panel_max_width)};
   panel_frame(c, "HELP");

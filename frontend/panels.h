@@ -2,6 +2,8 @@
 // frame loop hands over, and the snapshot the card panels draw from, rebuilt
 // from the trackers, game memory and those two records.
 #pragma once
+#include <cstddef>
+
 #include "board/types.h"
 #include "frontend/trackers.h"
 #include "shell/fps_meter.h"
@@ -106,7 +108,7 @@ double tracker_game_fps();
 
 // ---- The classic panels ----------------------------------------------------------------
 //
-// Both panels are redrawn from nothing every host frame into W x 320 pixel
+// Both panels are redrawn from nothing, whenever they are drawn, into W x 320 pixel
 // buffers (0xRRGGBB, W a row), in the game's 8x8 font from ROM region 4. Every
 // write is clipped to the buffer.
 
@@ -163,5 +165,12 @@ void panel_draw_achievement_toast(const ClassicCanvas& c);
 
 // Both panels; W is held within 120..256.
 void panel_draw_classic(u32* left, u32* right, int panel_width);
+// Everything the classic panels read, with the panel width and the HELP
+// panel's texts (null: no HELP panel), written into out as a record: two
+// equal records draw equal panels, so that panels whose record has not
+// changed need not be drawn again. Gives its size; 0 when it does not fit.
+std::size_t panel_classic_inputs(u8* out, std::size_t capacity, int panel_width, const char* help_title,
+                                 const char* help_text);
+inline constexpr std::size_t panel_classic_inputs_max = 4096;
 // The HELP panel over the right one; gives the row after the help text.
 i32 panel_draw_classic_help(u32* right, int panel_width, const char* title, const char* help);

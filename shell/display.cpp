@@ -44,6 +44,10 @@ u32 panel_buffers[2][2][panel_pixels];  // generation, side
 int panel_generation = 0;               // the one drawn last
 int panel_known_width[2] = {0, 0};      // the width the textures hold; 0 nothing known
 SDL_Texture* panel_known_texture[2] = {nullptr, nullptr};
+// What the panel textures were last drawn from; size 0: nothing known.
+u8 panel_inputs[2][panel_classic_inputs_max];
+std::size_t panel_inputs_size[2] = {0, 0};
+int panel_inputs_generation = 0;
 
 struct CardPanels {
   int scale;  // k, 0 until first use
@@ -230,6 +234,7 @@ bool little_uncovered(const DisplayLayout& layout, int w, int h) {
 // Forgets what the panel textures hold and their scaled copies.
 void forget_panels() {
   panel_known_width[0] = panel_known_width[1] = 0;
+  panel_inputs_size[0] = panel_inputs_size[1] = 0;
   drop_scaled_panels();
 }
 
@@ -282,13 +287,23 @@ bool changed_rows(const u32* now, const u32* before, int pw, int* first, int* la
 
 void draw_classic_panels(const DisplayLayout& layout) {
   const int pw = layout.panel_width;
-  const int g = panel_generation ^ 1;
-  u32* const drawn[2] = {panel_buffers[g][0], panel_buffers[g][1]};
-  panel_draw_classic(drawn[0], drawn[1], pw);
   const char* title = nullptr;
   const char* help = nullptr;
-  if (menu_get_help(&title, &help) && title && help) {
-    panel_draw_classic_help(drawn[1], pw, title, help);
+  const bool with_help = menu_get_help(&title, &help) && title && help;
+  // The panels are drawn again only when what they show has changed.
+  const int ig = panel_inputs_generation ^ 1;
+  panel_inputs_size[ig] = panel_classic_inputs(panel_inputs[ig], sizeof panel_inputs[ig], pw,
+                                               with_help ? title : nullptr, with_help ? help : nullptr);
+  bool unchanged = panel_inputs_size[ig] != 0 && panel_inputs_size[ig] == panel_inputs_size[ig ^ 1] &&
+                   std::memcmp(panel_inputs[ig], panel_inputs[ig ^ 1], panel_inputs_size[ig]) == 0;
+  for (int i = 0; i < 2; ++i)
+    unchanged = unchanged && panel_known_width[i] == pw && panel_known_texture[i] == display_panel_textures[i];
+  panel_inputs_generation = ig;
+  const int g = unchanged ? panel_generation : panel_generation ^ 1;
+  u32* const drawn[2] = {panel_buffers[g][0], panel_buffers[g][1]};
+  if (!unchanged) {
+    panel_draw_classic(drawn[0], drawn[1], pw);
+    if (with_help) panel_draw_classic_help(drawn[1], pw, title, help);
   }
   panel_generation = g;
   const SDL_Rect source{0, 0, pw, panel_height};
@@ -296,6 +311,11 @@ void draw_classic_panels(const DisplayLayout& layout) {
   for (int i = 0; i < 2; ++i) {
     SDL_Texture* texture = display_panel_textures[i];
     if (!texture) continue;
+    if (unchanged) {
+      SDL_SetTextureScaleMode(texture, scale_mode(settings_current.smooth));
+      copy_panel(i, texture, source, *places[i]);
+      continue;
+    }
     // Only the rows that differ from what the texture holds are uploaded.
     int first = 0, last = panel_height - 1;
     const bool known = panel_known_width[i] == pw && panel_known_texture[i] == texture;
@@ -444,8 +464,7 @@ void display_render_board_picture() {
   if (s.filter_layers && scaler_filter_works_by_layer(s.filter) && s.crt == 0) {
     display_render_board_layers(video_buffers.frame, video_buffers.picture);
   } else {
-    video_compose_frame(video_buffers.frame);
-    video_rotate_frame(video_buffers.frame, video_buffers.picture);
+    video_compose_picture(video_buffers.frame, video_buffers.picture);
     display_forget_layers();
   }
 }
@@ -461,6 +480,11 @@ Uint32 display_texture_format() {
     if (surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888) return SDL_PIXELFORMAT_RGB888;
   }
   return SDL_PIXELFORMAT_ARGB8888;
+}
+
+SDL_Renderer* display_create_renderer(SDL_Window* window, bool software) {
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED);
+  return r != nullptr ? r : SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 bool display_make_textures() {

@@ -33,6 +33,11 @@ extern SDL_Texture* display_panel_textures[2];  // left, right
 // into an RGB888 surface the textures are RGB888, everywhere else ARGB8888.
 Uint32 display_texture_format();
 
+// The renderer as the program makes it: an accelerated one (SDL's choice, under
+// the SDL_RENDER_DRIVER hint), or SDL's software renderer when software is
+// asked or the accelerated one cannot be made; null when neither can.
+SDL_Renderer* display_create_renderer(SDL_Window* window, bool software);
+
 // Makes the game texture and the two panel textures anew for display_renderer
 // (any former ones destroyed); false when one cannot be made.
 bool display_make_textures();

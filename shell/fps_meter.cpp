@@ -39,6 +39,11 @@ struct Meter {
 };
 
 Meter meter;
+// Reports in a row in which the renderer's present kept the pictures below the
+// board's pace, and whether that has been said in the log.
+int slow_present_reports = 0;
+bool slow_renderer_said = false;
+constexpr int slow_present_reports_to_say = 5;
 std::FILE* log_file = nullptr;
 std::string log_folder;
 bool log_folder_set = false;
@@ -89,6 +94,27 @@ void write_log_line(double game, double board, double window, double work_avg, d
   }
   std::fputc('\n', log_file);
   std::fflush(log_file);
+}
+
+// Once in a run, in the log: the renderer in use shows fewer pictures than the
+// board's 57.55 a second for five reports in a row while the host frame's work
+// without the renderer's present fits the frame, so that the present holds the
+// pictures back; the other kind of renderer (the processor's, or the graphics
+// card's) may keep the pace.
+void note_slow_renderer(double window, double work_avg, double present_avg) {
+  const double period_ms = 17.376;
+  const bool slow = window < 57.0 && present_avg > 0.0 && work_avg - present_avg < period_ms * 0.8 &&
+                    work_avg > period_ms * 0.9;
+  slow_present_reports = slow ? slow_present_reports + 1 : 0;
+  if (slow_renderer_said || slow_present_reports < slow_present_reports_to_say) return;
+  slow_renderer_said = true;
+  SDL_RendererInfo info;
+  const bool known = display_renderer != nullptr && SDL_GetRendererInfo(display_renderer, &info) == 0;
+  const bool software = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+  std::fprintf(stderr,
+               "renderer %s: %.1f pictures a second, %.1f ms a frame in its present, short of the board's "
+               "57.55; the renderer setting %s may keep the pace\n",
+               known && info.name ? info.name : "?", window, present_avg, software ? "auto" : "software");
 }
 
 }  // namespace
@@ -148,6 +174,7 @@ void fps_meter_frame(u64 frame_start) {
   fps_figures.work_average_ms = work_avg;
   fps_figures.work_max_ms = work_max;
 
+  note_slow_renderer(window, work_avg, ms(meter.parts[fps_part_present].sum) / n);
   if (settings_current.show_fps) {
     if (!log_file) fps_log_open();
     if (log_file) write_log_line(game, board, window, work_avg, work_max);
@@ -220,6 +247,8 @@ void fps_meter_set_clock(u64 (*now)(), u64 frequency) {
 
 void fps_meter_reset() {
   meter = Meter{};
+  slow_present_reports = 0;
+  slow_renderer_said = false;
   fps_figures = FpsFigures{};
   if (log_file) std::fclose(log_file);
   log_file = nullptr;

@@ -53,6 +53,9 @@ void fps_meter_add(FpsPart part, u64 ticks);
 
 // Once per host frame, when its work is done and before the wait for the next
 // deadline: frame_start is when the host frame began. Reports once a second.
+// When the renderer's present holds the pictures below the board's pace for
+// five reports in a row, the log says so once, naming the other kind of
+// renderer to try.
 void fps_meter_frame(u64 frame_start);
 
 // Once per host frame, when the wait has ended: a frame that starts more than

@@ -608,10 +608,7 @@ int shell_main(int argc, char** argv) {
                  SDL_GetNumVideoDisplays(), settings_current.monitor, name != nullptr ? name : "?",
                  bounds.w, bounds.h);
   }
-  Uint32 renderer_flags = renderer == 5 ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
-  display_renderer = SDL_CreateRenderer(display_window, -1, renderer_flags);
-  if (display_renderer == nullptr)
-    display_renderer = SDL_CreateRenderer(display_window, -1, SDL_RENDERER_SOFTWARE);
+  display_renderer = display_create_renderer(display_window, renderer == 5);
   if (display_renderer == nullptr) fail_start(SDL_GetError());
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(display_renderer, &info) == 0)

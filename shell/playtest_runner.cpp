@@ -11,6 +11,7 @@
 #include "records/records.h"
 #include "shell/data_folder.h"
 #include "shell/display.h"
+#include "shell/frame_hooks.h"
 #include "shell/log.h"
 #include "shell/message_box.h"
 #include "shell/state_slots.h"
@@ -23,7 +24,10 @@ const PlaytestHooks* hooks = &records_hooks;
 
 constexpr int max_frames_a_pass = 64;
 
+// The sprites of the last board frame, drawn only for a picture that is shown:
+// no frame hook composes one between the board frames here.
 void show_picture() {
+  if (shell_skip_unseen) video_draw_sprites();
   display_render_board_picture();
   display_present(video_buffers.picture);
   if (display_window != nullptr) {
@@ -67,9 +71,11 @@ i32 shell_playtest_run() {
       board_memory.ports[1] = 0xFFFF;
       board_memory.ports[0] = static_cast<u16>(~hooks->input());
       crash_record_frame(0);
+      shell_begin_board_frame(true);  // a playtest is silent: nothing is mixed
       m68k_run_frame();
-      sound_clear_audio_ring();  // a playtest is silent
-      video_draw_sprites();
+      shell_end_board_frame();
+      sound_clear_audio_ring();
+      if (!shell_skip_unseen) video_draw_sprites();
       verdict = hooks->judge_frame();
     }
     u64 now = SDL_GetPerformanceCounter();

@@ -273,18 +273,66 @@ void wait_frames(u16 count) {
 KV_US(wait_frames);
 KV_JP(wait_frames);
 
+namespace {
+
+// One pass of the loop below: three move.w to d16(a0); lea 16(a0); cmpa.l; bcs.
+constexpr Cost park_pass = cost::move_w_rd * 3 + cost::lea_d + cost::alu_l_rr + cost::bcc_taken;
+
+// Up to n passes of park_pass charged at once: as many of them as end before
+// the run time's deadline (each pass's last bus cycle ahead of it), so that the
+// pass that reaches it is charged on its own and the interrupt or the frame's
+// end comes where it would. Gives how many were charged.
+u32 charge_passes_before_deadline(u32 n) {
+  const Cost c = park_pass;
+  const u64 start = m68k_cycles;
+  if (n == 0 || m68k_variable_cycles != 0 || start + c.bus >= m68k_deadline) return 0;
+  const u64 fit = (m68k_deadline - 1 - start - c.bus) / c.cycles + 1;
+  if (fit < n) n = static_cast<u32>(fit);
+  m68k_cycles += u64{c.cycles} * n;
+  return n;
+}
+
+// The passes from the entry at p on that a page of plain storage serves (sprite
+// RAM), up to the loop's end at limit and short of the deadline: the three
+// words stored straight and the passes charged at once, as the bus and the
+// pass-by-pass charges would have done. Gives how many (0: p's pass is left
+// to the bus and its own charge).
+u32 park_entries_in_page(u32 p, u32 limit) {
+  if (bus_fast.built_for != board_description || (p & 1) != 0 || p > 0xFFFFFF) return 0;
+  const BusFastPage& g = bus_fast.page[p >> 12];
+  const u32 at = p & 0xFFF;
+  if (g.base == nullptr || g.flip != 0 || at > 0x1000 - 10) return 0;
+  u32 n = (0x1000 - 10 - at) / 16 + 1;  // entries whose words +4 to +9 are in the page
+  const u32 passes = p < limit ? (limit - p - 1) / 16 + 1 : 1;
+  if (passes < n) n = passes;
+  n = charge_passes_before_deadline(n);
+  for (u32 k = 0; k < n; k++) {
+    u8* entry = g.base + at + 16 * k;
+    bus_store(entry + 4, 0x02A0);
+    bus_store(entry + 6, 0x02A0);
+    bus_store(entry + 8, 0x0101);
+  }
+  return n;
+}
+
+}  // namespace
+
 u32 close_sprite_list() {
   u32 p = rd(sprite_write_pointer);
   const u32 base = rd(sprite_bank_start);
   const u32 limit = (base & 0xFFFF0000u) | ((base + 0x3FF0) & 0xFFFF);
   charge(cost::move_l_ar * 2 + cost::alu_w_mr);
   do {
+    const u32 n = park_entries_in_page(p, limit);
+    if (n > 0) {
+      p += 16 * n;
+      continue;
+    }
     bus_write16(p + 4, 0x02A0, lane_word);
     bus_write16(p + 6, 0x02A0, lane_word);
     bus_write16(p + 8, 0x0101, lane_word);
     p += 16;
-    // three move.w to d16(a0); lea 16(a0); cmpa.l; bcs
-    charge(cost::move_w_rd * 3 + cost::lea_d + cost::alu_l_rr + cost::bcc_taken);
+    charge(park_pass);
   } while (p < limit);
   charge(cost::rts);
   return p;

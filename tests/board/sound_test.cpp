@@ -344,6 +344,39 @@ TEST_F(SoundTest, TheMixResamplesChip1AtItsStepAndGain) {
   EXPECT_NEAR(sound_mix.read_pos[1], 834 * (2110000.0 / 132 / 48000) - 277, 1e-9);
 }
 
+// Over frames of both chips' samples, the mix gives the ring exactly what
+// resampling each output sample by its position (sound_interpolate_sample),
+// weighting, adding and the high-pass filter (sound_mix_store) give.
+TEST_F(SoundTest, TheFramesMixIsTheSumOfItsInterpolatedSamples) {
+  u32 seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<float>(static_cast<i32>(seed >> 8 & 0xFFFF) - 32768) / 16384.0f;
+  };
+  for (int frame = 0; frame < 3; frame++) {
+    for (u32 c = 0; c < 2; c++) {
+      AdpcmChipState& chip = board_memory.adpcm[c];
+      for (u32 j = 0; j < chip.samples_this_frame; j++) sound_mix.buffer[c][j] = next() * 65536.0f;
+      chip.samples_done = chip.samples_this_frame;
+    }
+    const SoundMixState before = sound_mix;
+    const u64 count = (before.out_remainder + 834048000u) / 1000000;
+    double position[2] = {before.read_pos[0], before.read_pos[1]};
+    for (u64 n = 0; n < count; n++) {
+      float sum = 0.0f;
+      sum += sound_interpolate_sample(0, position[0]) * 1.6f;
+      position[0] += 1055000.0 / 132 / 48000;
+      sum += sound_interpolate_sample(1, position[1]) * 1.0f;
+      position[1] += 2110000.0 / 132 / 48000;
+      sound_mix_store(sum);
+    }
+    const std::vector<i16> want = pull_all();
+    sound_mix = before;
+    sound_end_frame();
+    EXPECT_EQ(pull_all(), want) << "frame " << frame;
+  }
+}
+
 // The next frame goes on from the last four samples and the read position that
 // the frame before left: the ramp continues without a step (a fault there
 // clicks every frame).

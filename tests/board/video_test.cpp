@@ -261,6 +261,15 @@ class VideoTest : public ::testing::Test {
     std::vector<Source> sources;
     ref_compose(want, sources);
     EXPECT_TRUE(same_picture(frame.data(), want, sources));
+    // Composed with the upright picture: the same frame, and the picture its
+    // quarter turn counter-clockwise.
+    std::vector<u32> again(video_pixels), picture(video_pixels);
+    video_compose_picture(again.data(), picture.data());
+    EXPECT_EQ(again, frame);
+    bool upright = true;
+    for (u32 y = 0; y < 240; y++)
+      for (u32 x = 0; x < 320; x++) upright = upright && picture[(319 - x) * 240 + y] == frame[y * 320 + x];
+    EXPECT_TRUE(upright);
   }
 
   const BoardDescription* saved_description_ = nullptr;

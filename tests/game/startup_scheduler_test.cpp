@@ -419,4 +419,28 @@ INSTANTIATE_TEST_SUITE_P(Pointers, CloseSpriteList,
                          testing::Values(Closing{0x3FC0, 0x3FC0, 0x3FE0}, Closing{0x3FF0, 0x3FF0, 0x3FF0},
                                          Closing{0x3FE0, 0x3FE0, 0x3FE0}));
 
+// Hiding the whole bank costs one 62-cycle pass (three move.w Dn,d16(An) of 12,
+// lea of 8, cmpa.l of 8, bcs taken of 10) an entry, over every page of sprite RAM.
+TEST_F(Scheduler, ClosingTheWholeBankCostsAPassAnEntry) {
+  on_fiber::start();
+  u64 cycles[2] = {};
+  const u32 offsets[2] = {0x3FE0, 0};
+  for (int k = 0; k < 2; k++) {
+    on_fiber::run([&] {
+      wr(sprite_bank_start, u32{0x500000});
+      wr(sprite_write_pointer, u32{0x500000 + offsets[k]});
+      const u64 before = m68k_cycles;
+      close_sprite_list();
+      cycles[k] = m68k_cycles - before;
+    });
+  }
+  EXPECT_EQ(cycles[1] - cycles[0], 1022u * 62);  // entries 0 to 1,022 against the last alone
+  for (u32 e = 0x500000; e < 0x503FF0; e += 16) {
+    ASSERT_EQ(game_rom::sprite_word(e + 4), 0x02A0) << std::hex << e;
+    ASSERT_EQ(game_rom::sprite_word(e + 6), 0x02A0);
+    ASSERT_EQ(game_rom::sprite_word(e + 8), 0x0101);
+  }
+  EXPECT_EQ(game_rom::sprite_word(0x503FF0 + 4), 0);
+}
+
 }  // namespace startup_scheduler_test

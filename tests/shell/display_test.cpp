@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "board/romset.h"
 #include "board/video.h"
 #include "frontend/frontend.h"
@@ -564,15 +565,30 @@ TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
   fps_test_report();
   settings_current.side_panels = classic;
   open(1300, 640);
-  struct Step { int scaling; bool fps; } steps[] = {
-      {fit, false}, {fit, true},  // the FPS widget's rows change
-      {fit, true},  {fit, false},
-      {stretch, false},  // panels 120 wide instead of 197
-      {fit, true},
+  // Panels are drawn again only when what they show changes: each change
+  // below must reach the textures.
+  const u16 saved_colour = board_memory.palette_ram[950];
+  const PanelStatus saved_status = panel_status;
+  const u32 saved_bullets = tracker_enemy_bullet_count;
+  struct Step { int scaling; bool fps; void (*change)(); } steps[] = {
+      {fit, false, nullptr}, {fit, true, nullptr},  // the FPS widget's rows change
+      {fit, true, nullptr},  {fit, false, nullptr},
+      {stretch, false, nullptr},  // panels 120 wide instead of 197
+      {fit, true, nullptr},
+      {fit, true, [] { tracker_enemy_bullet_count = 61; }},
+      {fit, true, [] { board_memory.palette_ram[950] = 0x7C1F; }},  // a bee icon's colour
+      {fit, true, [] {
+         std::snprintf(achievement_toast.title, sizeof achievement_toast.title, "FIRST BLOOD");
+         achievement_toast.frames_left = 100;
+       }},
+      {fit, true, [] { achievement_toast.frames_left = 99; }},
+      {fit, true, [] { panel_set_status(PanelStatus{false, true, true, 4, true, false}); }},
+      {fit, true, nullptr},
   };
   for (const Step& step : steps) {
     settings_current.scaling = step.scaling;
     panel_set_fps_figures(fps_figures, step.fps);
+    if (step.change != nullptr) step.change();
     present();
     const int pw = display_panel_width();
     std::vector<u32> drawn[2] = {std::vector<u32>(std::size_t(pw) * 320), std::vector<u32>(std::size_t(pw) * 320)};
@@ -593,6 +609,10 @@ TEST_F(DisplayRender, PanelTexturesHoldTheWholePanelsDrawn) {
     }
   }
   panel_set_fps_figures(fps_figures, false);
+  panel_set_status(saved_status);
+  achievement_toast = AchievementToast{};
+  tracker_enemy_bullet_count = saved_bullets;
+  board_memory.palette_ram[950] = saved_colour;
   fps_meter_reset();
 }
 

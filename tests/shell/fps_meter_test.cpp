@@ -213,6 +213,43 @@ TEST_F(FpsMeter, LogPartFigures) {
   EXPECT_NE(log_text().find("|  run  3.64/10.00  look  0.00/ 0.00"), std::string::npos) << log_text();
 }
 
+// Frames of 25 ms, 20 of them in the renderer's present (40 pictures a
+// second): after five such seconds the log says once that the renderer holds
+// the pace back; frames whose own work is too long say nothing.
+TEST_F(FpsMeter, ARendererWhosePresentHoldsThePaceBackIsSaidOnce) {
+  struct Case {
+    const char* what;
+    u64 present;  // ms of each 25 ms frame
+    int seconds;
+    int lines;
+  } cases[] = {
+      {"present-bound, four seconds", 20, 4, 0},
+      {"present-bound, five seconds", 20, 5, 1},
+      {"present-bound, twelve seconds", 20, 12, 1},
+      {"the host's own work", 2, 8, 0},
+  };
+  for (const Case& c : cases) {
+    fps_meter_reset();
+    testing::internal::CaptureStderr();
+    u64 t = 1000;
+    frame(t, 25);
+    for (int k = 0; k < c.seconds * 40; k++) {
+      t += 25;
+      fps_meter_add(fps_part_present, c.present);
+      frame(t, 25);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    int lines = 0;
+    for (std::size_t at = said.find("short of the board's 57.55"); at != std::string::npos;
+         at = said.find("short of the board's 57.55", at + 1))
+      lines++;
+    EXPECT_EQ(lines, c.lines) << c.what << said;
+    if (c.lines > 0) {
+      EXPECT_NE(said.find("the renderer setting software may keep the pace\n"), std::string::npos) << said;
+    }
+  }
+}
+
 TEST_F(FpsMeter, LogThatCannotBeOpenedIsTriedAgain) {
   settings_current.show_fps = true;
   const std::filesystem::path later = folder_ / "later";
