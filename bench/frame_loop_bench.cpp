@@ -10,6 +10,8 @@
 
 #include <SDL.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_short.h"
 #include "board/data_file.h"
 #include "board/m68k.h"
 #include "board/program.h"
@@ -84,40 +87,35 @@ double at(const std::vector<double>& sorted, double p) {
   return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(p * static_cast<double>(sorted.size())))];
 }
 
-void BM_IdlePlayAt1x(benchmark::State& state) {
-  SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
-  forge::TempDir dir;
-  data_folder = dir.path() + "/";
-  paths_set_source(&source);
-  paths_forget();
-  TestRom rom;
-  forge::install_rom_set(Bytes(rom.bytes.begin(), rom.bytes.end()), 0);
-  if (romset_write_data_file((data_folder + "korvalis_usa.dat").c_str()) != nullptr) {
-    state.SkipWithError("the data file");
-    return;
-  }
-  const std::string ini = "[game]\nmain_menu = 0\ncheck_updates = 0\n";
-  forge::write_file(data_folder + "korvalis.ini", Bytes(ini.begin(), ini.end()));
+// The figures of one run, as its process sends them back.
+constexpr int figure_count = 10;
+const char* const figure_names[figure_count] = {
+    "cpu_of_a_core_pct",       "frames_a_second",         "gap_off_period_p50_us",   "gap_off_period_p90_us",
+    "gap_off_period_p99_us",   "gap_off_period_max_us",   "late_vs_earliest_p50_us", "late_vs_earliest_p90_us",
+    "late_vs_earliest_p99_us", "late_vs_earliest_max_us"};
+struct Figures {
+  bool ok = false;
+  double value[figure_count] = {};
+};
+
+// One run of the program in this process (it can start once a process).
+Figures run_program(double seconds) {
+  Figures out;
   m68k_program_descriptors[0] = &test_program::descriptor;
   test_program::body = [] {
     m68k_write_sr(0x2000);
     for (;;) test_program::wait_vblank_idle();
   };
   test_program::vblank_extra = &note_frame;
+  run = Run{};
   run.frequency = SDL_GetPerformanceFrequency();
-  run.seconds = static_cast<double>(state.range(0));
+  run.seconds = seconds;
   run.starts.reserve(static_cast<std::size_t>(run.seconds * 70) + 16);
 
   char a0[] = "korvalis", a1[] = "--no-sound";
   char* argv[] = {a0, a1, nullptr};
-  for (auto _ : state) benchmark::DoNotOptimize(shell_main(2, argv));
-  test_program::vblank_extra = nullptr;
-  m68k_program_descriptors[0] = game_program_descriptor(0);
-  paths_set_source(nullptr);
-  if (!run.done || run.starts.size() < 2) {
-    state.SkipWithError("the run did not reach its end");
-    return;
-  }
+  benchmark::DoNotOptimize(shell_main(2, argv));
+  if (!run.done || run.starts.size() < 2) return out;
 
   // The frame start against its deadline, worked out by the schedule's rule
   // (a late start made up by at most a tenth of a period; past four periods
@@ -139,18 +137,66 @@ void BM_IdlePlayAt1x(benchmark::State& state) {
   std::sort(late.begin(), late.end());
   std::sort(gap.begin(), gap.end());
   const double measured = static_cast<double>(run.starts.back() - run.starts.front()) / f;
-  state.counters["cpu_of_a_core_pct"] = 100.0 * (run.cpu_end - run.cpu_start) / measured;
-  state.counters["frames_a_second"] = static_cast<double>(run.starts.size() - 1) / measured;
-  state.counters["gap_off_period_p50_us"] = at(gap, 0.50) * 1e6;
-  state.counters["gap_off_period_p90_us"] = at(gap, 0.90) * 1e6;
-  state.counters["gap_off_period_p99_us"] = at(gap, 0.99) * 1e6;
-  state.counters["gap_off_period_max_us"] = gap.back() * 1e6;
-  state.counters["late_vs_earliest_p50_us"] = at(late, 0.50) * 1e6;
-  state.counters["late_vs_earliest_p90_us"] = at(late, 0.90) * 1e6;
-  state.counters["late_vs_earliest_p99_us"] = at(late, 0.99) * 1e6;
-  state.counters["late_vs_earliest_max_us"] = late.back() * 1e6;
+  const double values[figure_count] = {100.0 * (run.cpu_end - run.cpu_start) / measured,
+                                       static_cast<double>(run.starts.size() - 1) / measured,
+                                       at(gap, 0.50) * 1e6,
+                                       at(gap, 0.90) * 1e6,
+                                       at(gap, 0.99) * 1e6,
+                                       gap.back() * 1e6,
+                                       at(late, 0.50) * 1e6,
+                                       at(late, 0.90) * 1e6,
+                                       at(late, 0.99) * 1e6,
+                                       late.back() * 1e6};
+  std::copy(values, values + figure_count, out.value);
+  out.ok = true;
+  return out;
 }
-// The program can start once in a process: one run of 20 seconds.
+
+// Each iteration runs the program in a child process of its own, so that the
+// benchmark runs as often as its options ask (repetitions included).
+void BM_IdlePlayAt1x(benchmark::State& state) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+  forge::TempDir dir;
+  data_folder = dir.path() + "/";
+  TestRom rom;
+  forge::install_rom_set(Bytes(rom.bytes.begin(), rom.bytes.end()), 0);
+  if (romset_write_data_file((data_folder + "korvalis_usa.dat").c_str()) != nullptr) {
+    state.SkipWithError("the data file");
+    return;
+  }
+  const std::string ini = "[game]\nmain_menu = 0\ncheck_updates = 0\n";
+  forge::write_file(data_folder + "korvalis.ini", Bytes(ini.begin(), ini.end()));
+  const double seconds = bench_short_pass() ? 1 : static_cast<double>(state.range(0));
+  Figures figures;
+  for (auto _ : state) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+      state.SkipWithError("no pipe");
+      return;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      close(pipe_ends[0]);
+      paths_set_source(&source);
+      paths_forget();
+      const Figures mine = run_program(seconds);
+      const bool sent = write(pipe_ends[1], &mine, sizeof mine) == static_cast<ssize_t>(sizeof mine);
+      _exit(sent ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    figures = Figures{};
+    if (child < 0 || read(pipe_ends[0], &figures, sizeof figures) != static_cast<ssize_t>(sizeof figures))
+      figures.ok = false;
+    close(pipe_ends[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+  }
+  if (!figures.ok) {
+    state.SkipWithError("the run did not reach its end");
+    return;
+  }
+  for (int k = 0; k < figure_count; k++) state.counters[figure_names[k]] = figures.value[k];
+}
+// One run of 20 seconds an iteration (1 in the short pass).
 BENCHMARK(BM_IdlePlayAt1x)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

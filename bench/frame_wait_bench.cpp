@@ -13,6 +13,7 @@
 #include <ctime>
 #include <vector>
 
+#include "bench_short.h"
 #include "shell/pacing.h"
 
 namespace {
@@ -44,7 +45,7 @@ void BM_FrameWait(benchmark::State& state) {
   const u64 frequency = SDL_GetPerformanceFrequency();
   const u64 period = pacing_period(frequency);
   const u64 work = frequency * 2700 / 1000000;
-  const int frames = 20 * 58;  // about 20 seconds
+  const int frames = bench_short_pass() ? 58 : 20 * 58;  // about 20 seconds (1 in the short pass)
   std::vector<double> late;
   late.reserve(frames);
   double wait_cpu = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_short.h"
 #include "board/m68k.h"
 #include "board/romset.h"
 #include "board/video.h"
@@ -192,7 +193,7 @@ BENCHMARK(BM_HostFrameDefaultWindow)
     ->Args({0, 1, 0})
     ->Args({1, 0, 1})
     ->Args({1, 1, 1})
-    ->MinTime(2.0)
+    ->MinTime(bench_short_pass() ? 0.001 : 2.0)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench_short.h"
 #include "board/crc32.h"
 #include "board/data_file.h"
 #include "board/inflate.h"
@@ -172,7 +173,7 @@ const Bytes& sample(DataKind kind) {
   static Bytes data[zeros + 1];
   Bytes& d = data[kind];
   if (d.empty()) {
-    const u32 size = 8 << 20;
+    const u32 size = bench_short_pass() ? 512 << 10 : 8 << 20;  // 512 KiB in the short pass
     switch (kind) {
       case chip_data: d = forge::make_chip(size, 0x12345678, 3); break;
       case text: d = english_like(size); break;

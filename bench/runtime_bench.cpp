@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/m68k.h"
+#include "board/m68k_prelude.h"
 #include "support/test_program.h"
 
 namespace {
@@ -161,16 +162,33 @@ BENCHMARK_CAPTURE(BM_BusWriteLong, work_ram, 0x100100u, true);
 BENCHMARK_CAPTURE(BM_BusWriteLong, sprite_ram_direct, 0x500100u, true);
 BENCHMARK_CAPTURE(BM_BusWriteLong, palette_direct, 0xA08010u, true);
 
+// Work RAM through the direct accessors, as the routines reach a record's
+// fields: a word and a long read and written in each of 64 records of 64
+// bytes, the record's address computed.
+void BM_RamFieldAccess(benchmark::State& state) {
+  test_program::start(&wait_forever);
+  constexpr Field<u16> word{0x12};
+  constexpr Field<u32> lng{0x14};
+  u32 k = 0;
+  for (auto _ : state) {
+    const u32 record = 0x103000 + 64 * (k++ & 63);
+    wr(word, record, static_cast<u16>(rd(word, record) + 1));
+    wr(lng, record, rd(lng, record) + 3);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_RamFieldAccess);
+
 void BM_SaveAndLoadState(benchmark::State& state) {
   test_program::start(&wait_forever);
   m68k_run_frame();
   u64 size = 0;
   for (auto _ : state) {
     SavedBoardState* s = m68k_save_state();
+    size = m68k_state_size(s);
     m68k_load_state(s);
     m68k_free_state(s);
     m68k_restore_pending_state();
-    size = m68k_state_size(s);
   }
   state.counters["state_bytes"] = static_cast<double>(size);
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_short.h"
 #include "support/package_forge.h"
 #include "updater/release_check.h"
 #include "updater/sha256.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-constexpr std::size_t package_bytes = 64u << 20;
+// 4 MiB in the short pass.
+const std::size_t package_bytes = bench_short_pass() ? 4u << 20 : 64u << 20;
 
 // Bytes that compress about as a program and its data do.
 forge::Bytes content(std::size_t size, u32 seed) {
@@ -49,7 +51,7 @@ long status_kib(const char* field) {
   return -1;
 }
 
-// How far one unpack raises the process's resident size above what it held
+// How far one unpack (whether it succeeds or refuses) raises the process's resident size above what it held
 // before, in MiB, or -1. Measured in a child process whose freed heap went back
 // to the system first, so that every byte the unpack takes is counted, and the
 // timed loop's allocator is left as it was.
@@ -63,9 +65,9 @@ double unpack_peak_mib(const forge::Bytes& package) {
     // "5" starts the peak resident size again from the present one.
     if (std::ofstream("/proc/self/clear_refs") << "5") {
       const long before = status_kib("VmRSS");
-      const bool ok = updater_unpack(package.data(), package.size());
+      updater_unpack(package.data(), package.size());
       const long peak = status_kib("VmHWM");
-      if (ok && before >= 0 && peak >= 0) rise = peak - before;
+      if (before >= 0 && peak >= 0) rise = peak - before;
     }
     updater_clear_unpacked();
     const ssize_t written = write(pipe_ends[1], &rise, sizeof rise);
@@ -106,5 +108,26 @@ void BM_UpdaterUnpack64MiB(benchmark::State& state) {
   state.counters["package_mib"] = static_cast<double>(package.size()) / (1 << 20);
 }
 BENCHMARK(BM_UpdaterUnpack64MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A small package whose pax header's body is just under 256 MiB (one comment record),
+// then a file: what one unpack of it holds at its height, and how long it
+// takes to be done with it.
+void BM_UpdaterUnpackLargePaxHeader(benchmark::State& state) {
+  forge::TempDir dir;
+  std::snprintf(updater_context.program_folder, sizeof updater_context.program_folder, "%s/", dir.path().c_str());
+  const std::string value(bench_short_pass() ? 1u << 20 : (256u << 20) - 4096, 'a');
+  const std::string body = " comment=" + value + "\n";
+  std::string record = std::to_string(body.size()) + body;
+  record = std::to_string(body.size() + std::to_string(record.size()).size()) + body;
+  forge::TarEntry pax{"PaxHeader", forge::bytes_of(record)};
+  pax.type = 'x';
+  const forge::Bytes package =
+      forge::gzip(forge::build_tar({pax, forge::TarEntry{"korvalis", forge::bytes_of("a file")}}), 1);
+  state.counters["peak_mib"] = unpack_peak_mib(package);
+  for (auto _ : state) benchmark::DoNotOptimize(updater_unpack(package.data(), package.size()));
+  updater_clear_unpacked();
+  state.counters["package_kib"] = static_cast<double>(package.size()) / 1024;
+}
+BENCHMARK(BM_UpdaterUnpackLargePaxHeader)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

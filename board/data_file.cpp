@@ -14,6 +14,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "platform/files.h"
 #include "board/crc32.h"
 #include "board/m68k.h"
 #include "board/romset.h"
@@ -51,18 +52,6 @@ void put32(u8* p, u32 v) {
   for (int i = 0; i < 4; i++) p[i] = static_cast<u8>(v >> (8 * i));
 }
 u32 get32(const u8* p) { return p[0] | u32{p[1]} << 8 | u32{p[2]} << 16 | u32{p[3]} << 24; }
-
-// Writes all bytes; false on any error.
-bool write_all(int fd, const u8* data, u64 length) {
-  u64 done = 0;
-  while (done < length) {
-    ssize_t n = ::write(fd, data + done, length - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<u64>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -134,24 +123,15 @@ ErrorText romset_write_data_file(const char* path) {
   }
   put32(buffer + 28, crc32_update(0, buffer + data_file_header_bytes, payload));
 
-  std::string part = std::string(path) + ".part";
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    std::free(buffer);
-    return fail("cannot write %s", part.c_str());
-  }
-  bool written = write_all(fd, buffer, total);
+  // The whole file under the temporary name, on the disk, then renamed over
+  // the old one in one step: removing it first would lose both copies if the
+  // rename then failed.
+  const std::string part = std::string(path) + ".part";
+  ReplaceStep failed_at = ReplaceStep::none;
+  const bool written = platform_replace_file(path, part.c_str(), buffer, total, &failed_at);
   std::free(buffer);
-  if (::close(fd) != 0) written = false;
-  if (!written) {
-    std::remove(part.c_str());
-    return fail("cannot write %s (is the disk full?)", part.c_str());
-  }
-  // rename replaces the old file in one step: removing it first would lose
-  // both copies if the rename then failed.
-  if (std::rename(part.c_str(), path) != 0) {
-    std::remove(part.c_str());
-    return fail("cannot write %s", path);
-  }
-  return nullptr;
+  if (written) return nullptr;
+  if (failed_at == ReplaceStep::create) return fail("cannot write %s", part.c_str());
+  if (failed_at == ReplaceStep::write) return fail("cannot write %s (is the disk full?)", part.c_str());
+  return fail("cannot write %s", path);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -163,18 +164,9 @@ ErrorText eeprom_write_file(const char* path) {
     bytes[2 * i] = static_cast<u8>(board_memory.eeprom[i]);
     bytes[2 * i + 1] = static_cast<u8>(board_memory.eeprom[i] >> 8);
   }
+  // Replacing the old file only once the new one is whole and on the disk
+  // keeps the settings if the program or the machine stops half way.
   const std::string temp = std::string(path) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return write_error;
-  bool ok = std::fwrite(bytes, 1, sizeof bytes, f) == sizeof bytes;
-  ok = std::fflush(f) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  // Replacing the old file only once the new one is whole keeps the settings
-  // if the program stops half way.
-  if (ok) ok = std::rename(temp.c_str(), path) == 0;
-  if (!ok) {
-    std::remove(temp.c_str());
-    return write_error;
-  }
+  if (!platform_replace_file(path, temp.c_str(), bytes, sizeof bytes)) return write_error;
   return nullptr;
 }

@@ -99,9 +99,16 @@ void m68k_restore_sr();
 u16 m68k_read_word(u32 address);
 const u8* m68k_data_pointer(u32 address);
 // The work-RAM cell of a width at an address, holding the value in host order.
+// The access must lie inside work RAM ((address & 0xFFFF) + width <= 0x10000):
+// the accessors of the prelude send one that runs past the top to the ones below.
 inline u8* m68k_ram_pointer(u32 address, u32 width) {
   return &board_memory.work_ram[0x10000u - (address & 0xFFFFu) - width];
 }
+// A word or long of work RAM (by the address's low 16 bits) that runs past the
+// top of it, as the bus takes it: words at even addresses, the high one first,
+// the part above 0x10FFFF unmapped (reads give 0, writes are dropped).
+u32 m68k_ram_read_past_top(u32 address, u32 width);
+void m68k_ram_write_past_top(u32 address, u32 value, u32 width);
 u16 m68k_read_mem_word(u32 address);
 u32 m68k_read_mem_long(u32 address);
 // A jump into a routine that never returns (the reset, the main loop): the

@@ -79,15 +79,26 @@ struct Field {
   constexpr RamVar<T> of(u32 record) const { return RamVar<T>{record + offset}; }
 };
 
-// Work RAM by 68000 address, in host order (the RAM image is byte-reversed).
+// Work RAM by 68000 address (its low 16 bits), in host order (the RAM image is
+// byte-reversed). A word or long that runs past the top of work RAM, at an
+// address that game memory or damaged data can hold, goes on as the bus takes
+// it and never reaches outside the image.
+template <typename T>
+inline bool runs_past_work_ram(u32 address) {
+  return (address & 0xFFFFu) > 0x10000u - sizeof(T);
+}
 template <typename T>
 inline T ram_read(u32 address) {
+  if (runs_past_work_ram<T>(address)) [[unlikely]]
+    return static_cast<T>(m68k_ram_read_past_top(address, sizeof(T)));
   T v;
   __builtin_memcpy(&v, m68k_ram_pointer(address, sizeof(T)), sizeof(T));
   return v;
 }
 template <typename T>
 inline void ram_write(u32 address, T value) {
+  if (runs_past_work_ram<T>(address)) [[unlikely]]
+    return m68k_ram_write_past_top(address, value, sizeof(T));
   __builtin_memcpy(m68k_ram_pointer(address, sizeof(T)), &value, sizeof(T));
 }
 template <typename T>

@@ -301,6 +301,17 @@ const u8* m68k_data_pointer(u32 address) {
   m68k_fatal("the program read data where it has none, at", a);
 }
 
+u32 m68k_ram_read_past_top(u32 address, u32 width) {
+  const u32 a = 0x100000u | (address & 0xFFFFu);
+  return width == 4 ? bus_read32(a) : bus_read16(a, lane_word);
+}
+
+void m68k_ram_write_past_top(u32 address, u32 value, u32 width) {
+  const u32 a = 0x100000u | (address & 0xFFFFu);
+  if (width == 4) bus_write32(a, value);
+  else bus_write16(a, static_cast<u16>(value), lane_word);
+}
+
 u16 m68k_read_word(u32 address) {
   u32 a = address & 0xFFFFFF;
   u8 hi = *m68k_data_pointer(a);

@@ -64,20 +64,50 @@ bool read_hex(Text t, size_t& p, u32& out) {
   return true;
 }
 
-// Where a cheat's start tag and element end.
+// The first occurrence of a string (or, with any_of, of one of its
+// characters) at or after a position. It keeps its last find, so that a reader
+// whose positions only go forward, as the cheats' walk does, passes over the
+// text once for each string, whatever the file holds.
+class Finder {
+ public:
+  Finder(Text t, Text what, bool any_of = false) : t_(t), what_(what), any_of_(any_of) {}
+  size_t from(size_t p) {
+    if (p < searched_ || (found_ != none && found_ < p)) {
+      found_ = any_of_ ? t_.find_first_of(what_, p) : t_.find(what_, p);
+      searched_ = p;
+    }
+    return found_;
+  }
+
+ private:
+  Text t_, what_;
+  bool any_of_;
+  size_t searched_ = none;  // the position of the last search (none: none yet)
+  size_t found_ = none;
+};
+
+// The finders of one walk over a file.
+struct Finders {
+  explicit Finders(Text t)
+      : cheat(t, "<cheat "), close_cheat(t, "</cheat>"), tag_end(t, ">"), desc(t, "desc=\""),
+        state(t, "state=\""), quote_or_line(t, "\"\r\n", true), parameter(t, "<parameter"),
+        script(t, "<script"), close_script(t, "</script>"), action(t, "<action") {}
+  Finder cheat, close_cheat, tag_end, desc, state, quote_or_line, parameter, script, close_script, action;
+};
+
+// Where a cheat's start tag and element end. Neither goes past the next
+// cheat's start, so that each part of the file belongs to one cheat.
 struct Element {
   size_t start, tag_end, end;
 };
 
-Element element_at(Text t, size_t start) {
-  Element e{start, t.find('>', start), t.size()};
-  if (e.tag_end == none) {
-    e.tag_end = t.size();
-  } else if (t[e.tag_end - 1] == '/') {
+Element element_at(Text t, Finders& f, size_t start, size_t next) {
+  Element e{start, std::min(f.tag_end.from(start), next), next};
+  if (e.tag_end == next) return e;
+  if (t[e.tag_end - 1] == '/') {
     e.end = e.tag_end + 1;
   } else {
-    const size_t close = t.find("</cheat>", start);
-    if (close != none) e.end = close;
+    e.end = std::min(f.close_cheat.from(start), next);
   }
   return e;
 }
@@ -85,24 +115,21 @@ Element element_at(Text t, size_t start) {
 // The value of key="..." whose key begins inside [from, tag_end). Its closing
 // quote must come before the line's end and before limit: a quote that is
 // missing does not take the rest of the file for a name.
-bool attribute(Text t, size_t from, size_t tag_end, Text key_quote, size_t limit, Text& out) {
-  const size_t k = t.find(key_quote, from);
+bool attribute(Text t, Finder& key_quote, size_t key_size, Finder& quote_or_line, size_t from, size_t tag_end,
+               size_t limit, Text& out) {
+  const size_t k = key_quote.from(from);
   if (k == none || k >= tag_end) return false;
-  const size_t v = k + key_quote.size();
-  for (size_t q = v; q < limit && q < t.size(); q++) {
-    if (t[q] == '"') {
-      out = t.substr(v, q - v);
-      return true;
-    }
-    if (t[q] == '\n' || t[q] == '\r') return false;
-  }
-  return false;
+  const size_t v = k + key_size;
+  const size_t q = quote_or_line.from(v);
+  if (q == none || q >= limit || t[q] != '"') return false;
+  out = t.substr(v, q - v);
+  return true;
 }
 
 // A cheat's name cut to max characters, or empty for none or a separator.
-Text cheat_name_of(Text t, const Element& e, size_t max) {
+Text cheat_name_of(Text t, Finders& f, const Element& e, size_t max) {
   Text name;
-  if (!attribute(t, e.start, e.tag_end, "desc=\"", e.end, name)) return {};
+  if (!attribute(t, f.desc, 6, f.quote_or_line, e.start, e.tag_end, e.end, name)) return {};
   if (name.size() > max) name = name.substr(0, max);
   if (name.find_first_not_of(' ') == none) return {};
   return name;
@@ -149,16 +176,16 @@ void read_action(Text t, size_t p, size_t bound, CheatEntry& c, bool once) {
   c.action_count++;
 }
 
-// The actions of one script, from its start up to its "</script>".
-void read_script(Text t, size_t start, size_t element_end, CheatEntry& c) {
-  const size_t tag_end = std::min(t.find('>', start), t.size());
+// The actions of one script, from its start up to its "</script>", and never
+// past the next script's start or its cheat's end.
+void read_script(Text t, Finders& f, size_t start, size_t element_end, CheatEntry& c) {
+  const size_t tag_end = std::min(f.tag_end.from(start), t.size());
   Text state = "run";
-  attribute(t, start, tag_end, "state=\"", element_end, state);
+  attribute(t, f.state, 7, f.quote_or_line, start, tag_end, element_end, state);
   if (state.size() > 15) state = state.substr(0, 15);
+  const size_t bound = std::min({f.close_script.from(start), f.script.from(start + 7), element_end});
   if (state == "off") return;
-  const size_t close = t.find("</script>", start);
-  const size_t bound = std::min(close == none ? t.size() : close, element_end);
-  for (size_t a = t.find("<action", start); a != none && a < bound; a = t.find("<action", a + 7)) {
+  for (size_t a = f.action.from(start); a != none && a < bound; a = f.action.from(a + 7)) {
     if (at(t, a + 7) != '>') {
       c.usable = false;  // an action with attributes: a condition this list does not have
       continue;
@@ -167,22 +194,34 @@ void read_script(Text t, size_t start, size_t element_end, CheatEntry& c) {
   }
 }
 
+// The file's cheats front to back: at most `most` of its "<cheat " elements,
+// named or not, are read; each named one is handed to take with its element
+// and its name cut to name_max characters.
+template <typename Take>
+void walk_cheats(Text t, i32 most, size_t name_max, const Take& take) {
+  Finders f(t);
+  i32 read = 0;
+  for (size_t s = f.cheat.from(0); s != none && read < most; read++) {
+    const size_t next_start = f.cheat.from(s + 7);
+    const Element e = element_at(t, f, s, next_start == none ? t.size() : next_start);
+    const Text name = cheat_name_of(t, f, e, name_max);
+    if (!name.empty()) take(f, e, name, f.parameter.from(s) < e.end);
+    s = next_start;
+  }
+}
+
 void read_cheats(Text t) {
-  for (size_t s = t.find("<cheat "); s != none && entry_count < cheat_max_entries; s = t.find("<cheat ", s + 7)) {
-    const Element e = element_at(t, s);
-    const Text name = cheat_name_of(t, e, 63);
-    if (name.empty()) continue;
+  walk_cheats(t, cheat_max_entries - entry_count, 63, [t](Finders& f, const Element& e, Text name, bool parameter) {
     CheatEntry& c = entries[entry_count++];
     c = CheatEntry{};
     std::memcpy(c.name, name.data(), name.size());
     c.name[name.size()] = 0;
     c.first_action = action_count;
     c.usable = true;
-    const size_t parameter = t.find("<parameter", s);
-    c.needs_value = parameter != none && parameter < e.end;
-    for (size_t k = t.find("<script", s); k != none && k < e.end; k = t.find("<script", k + 7))
-      read_script(t, k, e.end, c);
-  }
+    c.needs_value = parameter;
+    for (size_t k = f.script.from(e.start); k != none && k < e.end; k = f.script.from(k + 7))
+      read_script(t, f, k, e.end, c);
+  });
 }
 
 bool contains_case_free(const char* haystack, const char* needle) {
@@ -343,15 +382,11 @@ void cheat_print_list(const char* path) {
     return;
   }
   std::printf("  %s:\n", path);
-  const Text t(text, std::strlen(text));
-  for (size_t s = t.find("<cheat "); s != none; s = t.find("<cheat ", s + 7)) {
-    const Element e = element_at(t, s);
-    const Text name = cheat_name_of(t, e, 127);
-    if (name.empty()) continue;
-    const size_t parameter = t.find("<parameter", s);
-    std::printf("  %.*s%s\n", static_cast<int>(name.size()), name.data(),
-                parameter != none && parameter < e.end ? "  (=VALUE)" : "");
-  }
+  // The cheats that the list reads: those of the file's elements that it takes in.
+  walk_cheats(Text(text, std::strlen(text)), cheat_max_entries - cheat_own_count(), 127,
+              [](Finders&, const Element&, Text name, bool parameter) {
+                std::printf("  %.*s%s\n", static_cast<int>(name.size()), name.data(), parameter ? "  (=VALUE)" : "");
+              });
   std::free(text);
 }
 

@@ -2,8 +2,8 @@
 # Checks that game memory and the program's tables are named one way:
 #  1. every work-RAM address (0x100000-0x10FFFF) has one named constant;
 #  2. no memory accessor in game code is handed a raw work-RAM address;
-#  3. no accessor in game code is handed a record's address plus a number, and
-#     every Field has a name;
+#  3. no accessor in game code is handed a record's address plus a number (or,
+#     for a work-RAM accessor, plus a variable), and every Field has a name;
 #  4. no table of the program-table list is read around program_tables<V>();
 #  5. the host's code (shell/, frontend/, records/) names no work-RAM address
 #     itself: it uses the game's constants.
@@ -61,8 +61,18 @@ report "Raw work-RAM addresses in game code (name them in their subsystem's head
 # Fields, or a line that only lists Fields of such a declaration, is the one
 # place where a Field's offset is written.
 literal_offset='[[:space:]]*\+[[:space:]]*(0x[0-9A-Fa-f]+|[0-9]+)[[:space:]]*([-+),]|$)'
+# A work-RAM record's address plus a plain variable (not a field's .offset, not a
+# step from a field's address held in a variable of another name): an offset
+# that the code or the data computes is a field to be named, or an address to
+# be reached through mem_*.
+variable_offset='[[:space:]]*\+[[:space:]]*[A-Za-z_][A-Za-z_0-9]*(\.[A-Za-z_][A-Za-z_0-9]*)?[[:space:]]*([-+),]|$)'
+record_names='(slot|body|parent|ship|task|record|entry|launcher)'
+ram_accessor='\b(ram_read|ram_write)(8|16|32|<[^>]*>)?[[:space:]]*\([[:space:]]*'
 offset=$(code_lines $game | grep -E \
-  "\b(ram_read|ram_write)(8|16|32|<[^>]*>)?[[:space:]]*\([[:space:]]*[A-Za-z_][A-Za-z_0-9]*$literal_offset|\b(mem_read|mem_write)(8|16|32|<[^>]*>)?[[:space:]]*\([[:space:]]*(slot|body|parent|ship|task)$literal_offset")
+  "$ram_accessor[A-Za-z_][A-Za-z_0-9]*$literal_offset|\b(mem_read|mem_write)(8|16|32|<[^>]*>)?[[:space:]]*\([[:space:]]*(slot|body|parent|ship|task)$literal_offset")
+variable=$(code_lines $game | grep -E "$ram_accessor$record_names$variable_offset" |
+  grep -vE "$ram_accessor$record_names[[:space:]]*\+[[:space:]]*[A-Za-z_][A-Za-z_0-9]*\.offset\b")
+offset="$offset${offset:+${variable:+$'\n'}}$variable"
 unnamed=$(code_lines $game | grep -E 'Field<[^>]*>[[:space:]]*\{[[:space:]]*(0x[0-9A-Fa-f]+|[0-9]+)' |
   grep -vE ':[0-9]+:[[:space:]]*((inline[[:space:]]+)?constexpr[[:space:]]+Field<|(Field<[^>]*>[[:space:]]*\{[^}]*\}[,[:space:]]*)+(\};)?[[:space:]]*$)')
 report "A record's field by its offset in game code (name it as a Field<T> and use rd/wr):" \

@@ -13,9 +13,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/types.h"
+#include "platform/files.h"
+
 namespace {
 
 char data_folder[1024];
+// The program's folder, when it could not be written and the per-user folder
+// is used in its place.
+char passed_over[1024];
 bool worked_out;
 // What the log is to say about the folder, kept until the log is open.
 char notice[2400];
@@ -50,6 +56,7 @@ void paths_forget() {
   worked_out = false;
   data_folder[0] = 0;
   notice[0] = 0;
+  passed_over[0] = 0;
   nothing_writable = false;
 }
 
@@ -69,6 +76,7 @@ const char* paths_data_folder() {
     char* pref = source->pref_path("", "Korvalis");
     if (pref != nullptr && can_write_in(pref)) {
       keep(pref);
+      if (base != nullptr) std::snprintf(passed_over, sizeof passed_over, "%s", base);
       std::snprintf(notice, sizeof notice,
                     "the program's folder can't be written: the game's files are kept in %s\n", pref);
     } else if (pref == nullptr && base == nullptr) {
@@ -100,11 +108,13 @@ char lock_error[1200];
 
 FolderLock paths_lock_data_folder() {
   if (lock_fd >= 0) return FolderLock::taken;
-  char path[1100];
-  std::snprintf(path, sizeof path, "%skorvalis.lock", paths_data_folder());
-  // Close-on-exec: a restart after an update, or a message box's own program,
-  // must not take the open lock along.
-  const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  const char* folder = paths_data_folder();
+  const char* path = folder[0] != 0 ? folder : ".";
+  // The folder itself is locked, not a file in it: no file of any kind that
+  // stands in the folder (a folder, a link, one that cannot be opened) can
+  // keep the lock from being taken. Close-on-exec: a restart after an update,
+  // or a message box's own program, must not take the open lock along.
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     std::snprintf(lock_error, sizeof lock_error, "%s: %s", path, std::strerror(errno));
     return FolderLock::not_taken;
@@ -125,6 +135,29 @@ FolderLock paths_lock_data_folder() {
 }
 
 const char* paths_lock_error() { return lock_error; }
+
+bool paths_moved_to_user_folder() {
+  paths_data_folder();
+  return passed_over[0] != 0;
+}
+
+std::vector<std::string> paths_copy_from_program_folder() {
+  std::vector<std::string> lines;
+  if (!paths_moved_to_user_folder()) return lines;
+  // The player's own files, which the per-user folder starts from once.
+  static const char* const names[] = {"korvalis.ini",    "korvalis.eeprom",      "korvalis_jpn.eeprom",
+                                      "korvalis.hiscore", "korvalis_jpn.hiscore", "korvalis.stages",
+                                      "korvalis.achievements", "korvalis.stats"};
+  for (const char* name : names) {
+    const std::string from = std::string(passed_over) + name, to = std::string(data_folder) + name;
+    if (!exists(from.c_str()) || exists(to.c_str())) continue;
+    if (platform_copy_new_file(from.c_str(), to.c_str(), u64{16} << 20))
+      lines.push_back(from + ": copied to " + to + " (the copy in the program's folder stays as it is)");
+    else
+      lines.push_back(from + ": could not be copied to " + to + " (" + std::strerror(errno) + ")");
+  }
+  return lines;
+}
 
 void paths_unlock_data_folder() {
   if (lock_fd >= 0) close(lock_fd);

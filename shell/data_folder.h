@@ -14,19 +14,28 @@ const char* paths_data_folder_notice();
 // True when neither the program's folder nor the per-user folder can be written
 // (the notice then says so).
 bool paths_no_folder_writable();
-// The data folder's lock: "korvalis.lock" in the folder, held open with an
-// advisory flock for the whole run, so that a second copy of the program on the
-// same folder sees that one runs before it touches any file there. The lock
-// ends with the process: a copy that crashed blocks nothing.
+// The data folder's lock: an advisory flock on the folder itself, held for the
+// whole run, so that a second copy of the program on the same folder sees that
+// one runs before it touches any file there; no file in the folder has a part
+// in it. The lock ends with the process: a copy that crashed blocks nothing.
 enum class FolderLock {
   taken,            // this process holds it (also when it already did)
   held_by_another,  // another process holds it
-  not_taken,        // the lock file cannot be had (paths_lock_error says why)
+  not_taken,        // the folder cannot be locked (paths_lock_error says why)
 };
 FolderLock paths_lock_data_folder();
 const char* paths_lock_error();
 // Lets the lock go (for tests; the program holds it until it ends).
 void paths_unlock_data_folder();
+
+// True when the program's folder could not be written and the per-user folder
+// is the data folder in its place.
+bool paths_moved_to_user_folder();
+// In that case, the player's files (settings, EEPROMs, high scores, area
+// scores, achievements, statistics) that the program's folder holds and the
+// per-user folder does not are copied there, once; the program's folder is not
+// changed. Call it with the lock held. Gives a line for the log for each file.
+std::vector<std::string> paths_copy_from_program_folder();
 
 // The path to use for a file setting (the ROM set, the cheat file).
 void paths_resolve(const char* setting, char* out, std::size_t out_size);

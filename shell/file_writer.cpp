@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+
+#include "platform/files.h"
 
 namespace {
 
@@ -30,6 +34,12 @@ struct FileWriterQueue {
 
 FileWriterQueue writer_queue;
 std::atomic<u32> temp_counter{0};
+
+// The failures not yet told to the player: the first path and how many more.
+std::mutex failure_mutex;
+char failed_path[filewriter_path_max + 1];
+char failed_reason[128];
+u32 failures_pending;
 
 int writer_thread(void*) {
   SDL_LockMutex(writer_queue.mutex);
@@ -76,18 +86,28 @@ bool filewriter_write_file_whole(const char* path, const void* bytes, u64 size) 
   // a write on the caller's thread never shares it with the writer thread's.
   const std::string temp = std::string(path) + "." + std::to_string(getpid()) + "." +
                            std::to_string(temp_counter.fetch_add(1)) + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  bool ok = f != nullptr;
-  if (ok) {
-    ok = size == 0 || std::fwrite(bytes, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temp.c_str(), path) == 0;
-    if (!ok) std::remove(temp.c_str());
-  }
-  if (!ok) std::fprintf(stderr, "%s: could not be written\n", path);
+  const bool ok = platform_replace_file(path, temp.c_str(), bytes, size);
+  if (!ok) filewriter_note_failure(path, std::strerror(errno));
   return ok;
+}
+
+void filewriter_note_failure(const char* path, const char* reason) {
+  std::fprintf(stderr, "%s: could not be written (%s)\n", path, reason);
+  std::lock_guard<std::mutex> hold(failure_mutex);
+  if (failures_pending++ == 0) {
+    std::snprintf(failed_path, sizeof failed_path, "%s", path);
+    std::snprintf(failed_reason, sizeof failed_reason, "%s", reason);
+  }
+}
+
+bool filewriter_take_failure(char* path, u64 path_size, char* reason, u64 reason_size, u32* more) {
+  std::lock_guard<std::mutex> hold(failure_mutex);
+  if (failures_pending == 0) return false;
+  std::snprintf(path, path_size, "%s", failed_path);
+  std::snprintf(reason, reason_size, "%s", failed_reason);
+  *more = failures_pending - 1;
+  failures_pending = 0;
+  return true;
 }
 
 bool filewriter_write_now(const char* path, const void* bytes, u64 size) {

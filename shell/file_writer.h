@@ -34,9 +34,16 @@ void filewriter_text_save(TextBuffer* buffer, const char* path);
 
 // The write of one whole file, used by the thread and by filewriter_write_now.
 // Replaceable so that tests can hold the thread inside a write; the default
-// writes a temporary file beside the target and renames it over the target.
+// writes a temporary file beside the target, synced, renames it over the
+// target and syncs the folder; a failure is noted as below.
 using FileWriteFunction = bool (*)(const char* path, const void* bytes, u64 size);
 extern FileWriteFunction filewriter_write_function;
 bool filewriter_write_file_whole(const char* path, const void* bytes, u64 size);
+// A file that could not be written: a line in the log now, and kept (from any
+// thread) for the main thread to tell the player and the terminal.
+void filewriter_note_failure(const char* path, const char* reason);
+// The first failure noted since the last call, its reason and how many more
+// came after it; false when there was none.
+bool filewriter_take_failure(char* path, u64 path_size, char* reason, u64 reason_size, u32* more);
 // Entries waiting in the queue (not counting the one being written).
 u32 filewriter_waiting();

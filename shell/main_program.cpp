@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -377,6 +378,22 @@ void shell_show_picture() {
   display_present_open_picture();
 }
 
+void shell_tell_write_failures() {
+  char path[1024], reason[128];
+  u32 more = 0;
+  if (!filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) return;
+  // The log has its line already; the terminal and the player are told here.
+  char line[1400];
+  std::snprintf(line, sizeof line, "%s: could not be written (%s)%s\n", path, reason,
+                more > 0 ? ", and other files after it" : "");
+  log_to_terminal(line);
+  const char* slash = std::strrchr(path, '/');
+  char toast[31];
+  std::snprintf(toast, sizeof toast, "NOT SAVED: %.19s", slash != nullptr ? slash + 1 : path);
+  for (char* c = toast; *c != 0; c++) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  menu_show_toast(toast);
+}
+
 void shell_shut_down(bool user_files) {
   // A release look-up or download still running is ended before the rest goes.
   updater_shut_down();
@@ -388,6 +405,7 @@ void shell_shut_down(bool user_files) {
   // Every record file reaches the disk before the exit counts as the clean one,
   // so that a stop while they are written is still reported.
   filewriter_shutdown();
+  shell_tell_write_failures();
   crash_set_clean_exit();
   if (shell_audio_device != 0) SDL_CloseAudioDevice(shell_audio_device);
   shell_audio_device = 0;
@@ -430,6 +448,18 @@ int shell_main(int argc, char** argv) {
     shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
     return 1;
   }
+  // A folder that cannot be locked could be another copy's: it is not written
+  // (where nothing can be written at all, nothing is, and the run goes on).
+  if (lock == FolderLock::not_taken && !paths_no_folder_writable()) {
+    char text[1400];
+    std::snprintf(text, sizeof text,
+                  "Korvalis does not start: the data folder cannot be locked (%s), so another copy of the "
+                  "program could be using it",
+                  paths_lock_error());
+    std::fprintf(stderr, "%s\n", text);
+    shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
+    return 1;
+  }
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
   log_open(log_path, folder);
@@ -437,12 +467,11 @@ int shell_main(int argc, char** argv) {
     // Nothing will be saved: said on the terminal and, once, in a box.
     log_tell("%s", paths_data_folder_notice());
     shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis", paths_data_folder_notice());
-  } else {
-    std::fputs(paths_data_folder_notice(), stderr);
-    if (lock == FolderLock::not_taken)
-      std::fprintf(stderr, "the data folder cannot be locked (%s): a second copy started on it would not be "
-                           "noticed\n",
-                   paths_lock_error());
+  } else if (paths_moved_to_user_folder()) {
+    // Where the files now live, on the terminal too; the player's files of the
+    // program's folder are what the per-user folder starts from.
+    log_tell("%s", paths_data_folder_notice());
+    for (const std::string& line : paths_copy_from_program_folder()) log_tell("%s\n", line.c_str());
   }
 
   if (option_fault != nullptr) {
@@ -634,6 +663,7 @@ int shell_main(int argc, char** argv) {
     if (settings_current.main_menu) menu_open_main();
     if (romset_data_extracted) menu_show_toast("ROM DATA EXTRACTED");
     else if (japanese_set_missing) menu_show_toast("NO JAPANESE ROM SET: THE US VERSION");
+    else if (paths_moved_to_user_folder()) menu_show_toast("FILES KEPT IN THE USER FOLDER");
 
     // 18. Audio.
     if (settings_current.sound_enabled) {
@@ -674,6 +704,7 @@ int shell_main(int argc, char** argv) {
       u64 count = m68k_board_frame_count();
       if (!replay_is_playing() && shell_eeprom_autosave_due(last_autosave_count, count))
         shell_save_eeprom_file(0);
+      shell_tell_write_failures();
       last_autosave_count = count;
       handle_events();
       if (menu_take_closed()) shell_note_menu_closed();

@@ -17,10 +17,15 @@ extern bool shell_fast_forward_held;
 // (replay_restart_training_recording); tests put their own in.
 extern void (*shell_restart_training_recording)();
 
+// A file that could not be written since the last call (the file writer's,
+// the settings', the EEPROM's): said on the terminal and in a toast, naming it
+// (the log has its line already). Called every host frame and at the shut-down.
+void shell_tell_write_failures();
+
 // The shut-down, in order: a playing replay stopped; with user_files (not in
 // playtest mode) the EEPROM file and the statistics written; the file writer
-// drained; the clean exit marked; the audio device closed; the scalers stopped;
-// SDL quit.
+// drained and its failures told; the clean exit marked; the audio device
+// closed; the scalers stopped; SDL quit.
 void shell_shut_down(bool user_files);
 
 // One live board frame (input, hooks, the frame, the records). Returns false when

@@ -8,9 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string>
+
+#include "platform/files.h"
+#include "shell/file_writer.h"
 
 SettingsRecord settings_current;
 
@@ -866,22 +871,25 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
 
 ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   static constexpr const char* failure = "cannot write the settings file";
-  // Written beside the file and moved over it when complete, so that a failed
-  // write leaves the old file as it was. The file itself is never written in
-  // place: a stop half way would leave it cut. Where nothing can be made beside
-  // it, the old file stays and the settings are not saved.
+  // Made in memory, then written beside the file and moved over it as every
+  // replaced file is, so that a failed write or a power cut leaves the old file
+  // as it was. Where nothing can be made beside it, the old file stays, the
+  // settings are not saved and the player is told.
   if (path[0] == '\0') return failure;
-  std::string temporary = std::string(path) + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "w");
+  char* text = nullptr;
+  size_t size = 0;
+  std::FILE* file = open_memstream(&text, &size);
   if (!file) return failure;
   write_settings(file, record);
   bool failed = std::ferror(file) != 0;
   failed |= std::fclose(file) != 0;
-  if (failed || std::rename(temporary.c_str(), path) != 0) {
-    std::remove(temporary.c_str());
-    return failure;
+  const std::string temporary = std::string(path) + ".tmp";
+  if (!failed && !platform_replace_file(path, temporary.c_str(), text, size)) {
+    filewriter_note_failure(path, std::strerror(errno));
+    failed = true;
   }
-  return nullptr;
+  std::free(text);
+  return failed ? failure : nullptr;
 }
 
 // ---------------------------------------------------------------------------

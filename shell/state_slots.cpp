@@ -19,6 +19,7 @@
 #include "frontend/frontend.h"
 #include "records/records.h"
 #include "shell/data_folder.h"
+#include "shell/file_writer.h"
 #include "shell/display.h"
 #include "shell/frame_hooks.h"
 #include "shell/host_actions.h"
@@ -234,6 +235,8 @@ void shell_save_eeprom_file(u8 force) {
       std::memcmp(board_memory.eeprom, shell_eeprom_last_saved, sizeof shell_eeprom_last_saved) == 0)
     return;
   if (ErrorText e = eeprom_write_file(eeprom_path)) {
+    // Told once a run of failures: the autosave tries again later.
+    if (!eeprom_write_failed) filewriter_note_failure(eeprom_path, std::strerror(errno));
     std::fprintf(stderr, "%s: %s\n", eeprom_path, e);
     eeprom_write_failed = true;
     return;

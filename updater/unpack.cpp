@@ -22,6 +22,10 @@
 namespace {
 
 constexpr std::size_t longest_name = 511;
+// A pax extended header is kept whole until its entry ends; real ones hold a
+// path and a few times. A larger one refuses the package.
+constexpr std::uint64_t pax_header_limit = 65536;
+constexpr const char* pax_header_too_large = "a pax header of the package is over 64 KiB";
 constexpr std::size_t staging_buffer = 1 << 18;
 
 std::uint32_t le16(const unsigned char* p) { return p[0] | std::uint32_t{p[1]} << 8; }
@@ -167,14 +171,18 @@ bool pax_records(const unsigned char* body, std::uint64_t size, const std::funct
 // A tar archive walked as its bytes arrive, a piece at a time. Its size is
 // known from the start, so each header is judged once its 512 bytes are in; a
 // file's bytes go to the staging, a long name's (its first 512 bytes: a
-// longer name is refused) and a pax header's are kept until their entry ends.
+// longer name is refused) and a pax header's (at most 64 KiB: a larger one is
+// refused before its bytes are read) are kept until their entry ends.
 class TarWalk {
  public:
   TarWalk(std::uint64_t size, std::vector<UnpackEntry>& files, UnpackStaging& staging)
       : size_(size), files_(files), staging_(staging) {}
+  // Why the archive was refused, when the walk has a reason to tell, or null.
+  const char* refusal() const { return refusal_; }
   // The archive's next bytes; false once it is refused. Bytes after its end
   // are passed over.
   bool take(const unsigned char* p, std::size_t n) {
+    if (refusal_ != nullptr) return false;
     while (n != 0 && part_ != Part::end) {
       if (part_ == Part::header) {
         if (have_ == 0 && size_ - at_ < 512) {
@@ -229,6 +237,10 @@ class TarWalk {
     }
     type_ = h[156];
     staged_ = false;
+    if (type_ == 'x' && entry_size_ > pax_header_limit) {
+      refusal_ = pax_header_too_large;
+      return false;
+    }
     if (type_ == '0' || type_ == 0) {
       const std::size_t listed = files_.size();
       if (!add_file(files_, name, UnpackEntry{{}, nullptr, entry_size_, entry_size_, 0, (octal(h + 100, 8) & 0111) != 0}))
@@ -281,6 +293,7 @@ class TarWalk {
   std::string kept_;
   std::string pending_;
   bool has_pending_ = false;
+  const char* refusal_ = nullptr;
 };
 
 // Creates target with mode, whatever the umask, and has fill write its bytes;
@@ -494,7 +507,8 @@ namespace {
 // their bytes put in staging; false for a damaged archive or a refused name.
 // The member counts only when its trailer's size and CRC-32 are those of the
 // inflated bytes.
-bool untar_gz(const unsigned char* data, std::size_t size, UnpackStaging& staging, std::vector<UnpackEntry>& files) {
+bool untar_gz(const unsigned char* data, std::size_t size, UnpackStaging& staging, std::vector<UnpackEntry>& files,
+              const char** why) {
   if (size < 18 || data[0] != 0x1F || data[1] != 0x8B || data[2] != 8) return false;
   const unsigned flags = data[3];
   std::uint64_t at = 10;
@@ -515,7 +529,10 @@ bool untar_gz(const unsigned char* data, std::size_t size, UnpackStaging& stagin
   u64 piece_size;
   while (tar.next(piece, piece_size)) {
     tar_crc = crc32_update(tar_crc, piece, piece_size);
-    if (!walk.take(piece, piece_size)) return false;
+    if (!walk.take(piece, piece_size)) {
+      *why = walk.refusal();
+      return false;
+    }
   }
   // The trailer is the last member's: a file of more members than this one,
   // which the single inflate would read only in part, gives another CRC-32.
@@ -552,7 +569,10 @@ void updater_clear_unpacked() {
   }
 }
 
-bool updater_unpack(const unsigned char* data, std::size_t size) {
+bool updater_unpack(const unsigned char* data, std::size_t size, const char** why) {
+  const char* ignored = nullptr;
+  if (why == nullptr) why = &ignored;
+  *why = nullptr;
   UpdaterContext& c = updater_context;
   updater_clear_unpacked();
   c.unpacked_files.clear();
@@ -563,7 +583,7 @@ bool updater_unpack(const unsigned char* data, std::size_t size) {
   if (size >= 4 && le32(data) == 0x04034B50) {
     ok = updater_unzip(data, size, files);
   } else if (size >= 18 && data[0] == 0x1F && data[1] == 0x8B && data[2] == 8) {
-    ok = untar_gz(data, size, staging, files);
+    ok = untar_gz(data, size, staging, files, why);
   }
   // Every name is judged before the first file is written.
   ok = ok && !files.empty() && names_installable(files);
@@ -605,10 +625,14 @@ void updater_download_thread() {
     updater_fail("the download was damaged (its SHA-256 is not the release's)");
     return;
   }
-  const bool unpacked = updater_unpack(body, size);
+  const char* why = nullptr;
+  const bool unpacked = updater_unpack(body, size, &why);
   std::free(body);
   if (!unpacked) {
-    updater_fail("the package could not be unpacked");
+    char message[sizeof c.message];
+    std::snprintf(message, sizeof message, "the package could not be unpacked%s%s", why != nullptr ? ": " : "",
+                  why != nullptr ? why : "");
+    updater_fail(message);
     return;
   }
   updater_finish(updater_ready_to_install);

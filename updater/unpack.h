@@ -34,7 +34,9 @@ void updater_download_thread();
 
 // Unpacks a zip or a gzip-compressed tar into update_new/ (what the last unpack
 // wrote goes first); true when at least one file was written and none refused.
-bool updater_unpack(const unsigned char* data, std::size_t size);
+// A refusal that has a reason of its own to tell (a pax header over its bound)
+// sets why to it; other failures leave it null.
+bool updater_unpack(const unsigned char* data, std::size_t size, const char** why = nullptr);
 // The files of a zip (by its central directory), appended to files; false for
 // a damaged archive or a refused name.
 bool updater_unzip(const unsigned char* data, std::size_t size, std::vector<UnpackEntry>& files);

@@ -56,7 +56,7 @@ u32 entry(u32 body, u32 k) { return entry_at(body, k); }
 void clear_entries(u32 body, u32 count) {
   charge(cost::lea_d + cost::move_w_ri);
   for (u32 a = 0; a < count * body_entry_size; a += 4) {
-    ram_write32(body + a, 0);
+    ram_write32(body_flags.of(body).address + a, 0);
     charge(cost::move_l_ri + cost::dbra_loop);
   }
 }

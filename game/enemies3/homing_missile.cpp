@@ -52,7 +52,7 @@ bool launching(u32 slot, u32 body) {
   if (rd(launch_steps, slot) == 0) return false;
   const u32 launcher = launcher_entry(slot);
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(body_flags, launcher) & body_script_running) != 0) {
+  if ((mem_read16(launcher + body_flags.offset) & body_script_running) != 0) {  // wherever the offset leads
     charge(cost::jmp_a);
     end_object(slot);
     return true;

@@ -22,9 +22,10 @@ u32 launcher_entry(u32 slot) {
 }
 
 void place_at_launcher(u32 slot, u32 entry) {
+  // An offset of game memory from the pool: read wherever it leads.
   const u32 launcher = launcher_entry(slot);
-  wr(body_x, entry, static_cast<u16>(rd(body_x, launcher) + rd(launch_dx, slot)));
-  wr(body_y, entry, static_cast<u16>(rd(body_y, launcher) + rd(launch_dy, slot)));
+  wr(body_x, entry, static_cast<u16>(mem_read16(launcher + body_x.offset) + rd(launch_dx, slot)));
+  wr(body_y, entry, static_cast<u16>(mem_read16(launcher + body_y.offset) + rd(launch_dy, slot)));
   // the launcher's x and y; the offsets added; both stored
   charge(cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2);
 }

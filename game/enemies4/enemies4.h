@@ -3,6 +3,11 @@
 #include "board/m68k_prelude.h"
 #include "game/objects/objects.h"
 
+// Slot words that the set-up of some of these types clears as their own
+// (clear_type_words' own word).
+inline constexpr Field<u16> set_up_word_48{48};
+inline constexpr Field<u16> set_up_word_50{50};
+
 // Object routines, reached only through the object runner by the 68000 address
 // that the object type table names: an init routine once, at the object's first
 // run, an update handler at every later run. Each takes the task slot's address

@@ -193,7 +193,7 @@ void row_cycle(u32 slot, u32 body) {
 template <int V>
 void enemy_init_1d774(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1D7BC));
-  clear_type_words(slot, {.word_32 = 0x0010, .clear_36_38 = false, .own_word = 0});
+  clear_type_words(slot, {.word_32 = 0x0010, .clear_36_38 = false, .own_word = {}});
   place_object(slot, body);
   place_entry_at(body, 1, 0);
   place_entry_at(body, 2, 0);
@@ -227,7 +227,7 @@ KV_JP(enemy_update_1d810);
 template <int V>
 void enemy_init_1e1be(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x1E204));
-  clear_type_words(slot, {.word_32 = 64, .clear_36_38 = false, .own_word = 48});
+  clear_type_words(slot, {.word_32 = 64, .clear_36_38 = false, .own_word = set_up_word_48});
   place_object(slot, body);
   place_entry_at(body, 1, 0);
   place_entry_at(body, 2, 0);

@@ -152,7 +152,7 @@ void large_item_carrier_init_1d1f0(u32 slot, u32 body) {
   load_body_template_count(4, body, rom_address<V>(0x1D256));
   wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) + 1));
   charge(cost::addq_w_a);
-  clear_type_words(slot, {.word_32 = 224, .clear_36_38 = false, .own_word = 0});
+  clear_type_words(slot, {.word_32 = 224, .clear_36_38 = false, .own_word = {}});
   place_object(slot, body);
   for (u32 k = 1; k <= 4; k++) place_entry_at(body, k, 0);
   const u16 x = rd(body_x, body);

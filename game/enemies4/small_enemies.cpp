@@ -46,7 +46,7 @@ constexpr PlainPair pair_1dde8{0x1DDCC, 0x130, true, {0x2A10, 0x73FB, 0x0202, 0x
 constexpr u8 pair_colour = 0x2A;
 constexpr u8 pair_flash = 0x35;
 
-constexpr TypeWords plain_words{.word_32 = 0x0100, .clear_36_38 = true, .own_word = 0};
+constexpr TypeWords plain_words{.word_32 = 0x0100, .clear_36_38 = true, .own_word = {}};
 
 template <int V, const PlainPair& P>
 void plain_pair_update(u32 slot, u32 body) {
@@ -212,7 +212,7 @@ KV_JP(enemy_update_1dde8);
 
 template <int V>
 void enemy_init_1de82(u32 slot, u32 body) {
-  set_up_placed_enemy(slot, body, rom_address<V>(0x1DEBE), {.word_32 = 0x0100, .clear_36_38 = true, .own_word = 48});
+  set_up_placed_enemy(slot, body, rom_address<V>(0x1DEBE), {.word_32 = 0x0100, .clear_36_38 = true, .own_word = set_up_word_48});
 }
 KV_US(enemy_init_1de82);
 KV_JP(enemy_init_1de82);
@@ -254,7 +254,7 @@ KV_JP(enemy_update_1def6);
 
 template <int V>
 void enemy_init_1e038(u32 slot, u32 body) {
-  set_up_placed_enemy(slot, body, rom_address<V>(0x1E074), {.word_32 = 0x0100, .clear_36_38 = true, .own_word = 50});
+  set_up_placed_enemy(slot, body, rom_address<V>(0x1E074), {.word_32 = 0x0100, .clear_36_38 = true, .own_word = set_up_word_50});
 }
 KV_US(enemy_init_1e038);
 KV_JP(enemy_init_1e038);

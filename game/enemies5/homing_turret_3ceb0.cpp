@@ -105,7 +105,7 @@ void death_burst(u32 slot, u32 body) {
 bool unfolding(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(unfold_timer, body) == 0) return false;
-  wr(body_y, body, rd(body_y, rd(parent_body, slot)));
+  wr(body_y, body, mem_read16(rd(parent_body, slot) + body_y.offset));  // wherever the pointer leads
   charge(cost::move_l_mr + cost::move_w_mr + cost::move_w_rd);
   bool goes_on = !countdown_ends(body, unfold_timer);
   if (!goes_on) {

@@ -52,8 +52,9 @@ template <int V>
 void boss_turret_init_3ce40(u32 slot, u32 body) {
   charge(cost::lea_a + cost::bsr);
   load_body_template(slot, body, rom_address<V>(0x3CE78));
+  // The parent is a pointer of game memory: read wherever it leads.
   const u32 parent = rd(parent_body, slot);
-  wr(body_position, body, rd(body_position, parent));
+  wr(body_position, body, mem_read32(parent + body_position.offset));
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + rd(launch_dx, slot)));
   // movea.l the parent; move.l its position; move.w the offset; add.w to x
   charge(cost::move_l_mr + cost::move_l_ma + cost::move_w_mr + cost::alu_w_ra);

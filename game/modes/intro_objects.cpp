@@ -66,13 +66,13 @@ u32 run_intro_motion_command(u32 record, u32 body, u32 p) {
       return p + 2;
     case 5: {  // intro_motion_cmd_set_slot_word
       const u8 o = mem_read8(p + 1);
-      ram_write16(record + o, packed_word(p));
+      mem_write16(record + o, packed_word(p));  // an offset of the script's data
       charge(cost::move_w_dr + cost::move_w_ri);
       return p + 6;
     }
     default: {  // 6, intro_motion_cmd_set_body_word
       const u8 o = mem_read8(p + 1);
-      ram_write16(body + o, packed_word(p));
+      mem_write16(body + o, packed_word(p));
       charge(cost::move_w_dr + cost::move_w_ri);
       return p + 6;
     }

@@ -23,8 +23,8 @@ void clear_type_words(u32 slot, const TypeWords& words) {
   }
   wr(object_word_46, slot, u16{0});
   charge(cost::clr_w_d);
-  if (words.own_word != 0) {
-    ram_write16(slot + words.own_word, 0);
+  if (words.own_word.offset != 0) {
+    wr(words.own_word, slot, u16{0});
     charge(cost::clr_w_d);
   }
   wr(object_word_56, slot, u16{0});

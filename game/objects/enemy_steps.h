@@ -20,7 +20,7 @@
 struct TypeWords {
   u16 word_32;       // slot word +32's start value
   bool clear_36_38;  // words +36 and +38 cleared as well
-  u8 own_word;       // a further slot word cleared before +56; 0 for none
+  Field<u16> own_word;  // a further slot word cleared before +56; offset 0 for none
 };
 void clear_type_words(u32 slot, const TypeWords& words);
 // The whole set-up of the plainer types: the body template (ROM address of the

@@ -59,6 +59,12 @@ void mark_bomb_used_tiles(u16 grown, u32 slot, u32 ship) {
   charge(cost::rts);
 }
 
+// The two bytes from a player's bomb_slots address (p1_bomb_slots,
+// p2_bomb_slots), as the bomb start reaches them: the maximum, then the bombs
+// used toward the next slot.
+constexpr Field<u8> bomb_slot_count{0};
+constexpr Field<u8> bomb_slot_progress{1};
+
 template <int V>
 void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   const u8 player = rd(ship_task_player, slot);
@@ -72,17 +78,16 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
 
   wr(ship_bombs, ship, static_cast<u16>(rd(ship_bombs, ship) - 1));
   u16 grown = 0;
-  const u32 progress = bomb_slots + 1;
   charge(cost::addq_w_a + cost::moveq + cost::alu_w_ir + cost::bcc_taken);
   bool marked = false;
-  if (ram_read8(bomb_slots) != most_slots) {
-    const u8 used = static_cast<u8>(ram_read8(progress) + 1);
-    ram_write8(progress, used);
+  if (rd(bomb_slot_count, bomb_slots) != most_slots) {
+    const u8 used = static_cast<u8>(rd(bomb_slot_progress, bomb_slots) + 1);
+    wr(bomb_slot_progress, bomb_slots, used);
     charge(cost::addq_w_a + cost::alu_w_ir + cost::bcc_taken);
     if (used == bombs_a_slot) {
-      const u8 slots = static_cast<u8>(ram_read8(bomb_slots) + 1);
-      ram_write8(bomb_slots, slots);
-      ram_write8(progress, 0);
+      const u8 slots = static_cast<u8>(rd(bomb_slot_count, bomb_slots) + 1);
+      wr(bomb_slot_count, bomb_slots, slots);
+      wr(bomb_slot_progress, bomb_slots, u8{0});
       wr(ship_bomb_limit_low, ship, slots);
       grown = 1;
       charge(cost::addq_w_a + cost::clr_w_d + cost::move_w_dp + cost::moveq);

@@ -96,7 +96,7 @@ void final_countdown(u32 slot, u32 ship) {
   const u16 kept_half_power = rd(ship_half_power, ship);
   charge(cost::move_w_ir + cost::alu_w_mr + cost::move_w_dr + cost::moveq);
   for (u32 o = 0; o < ship_record_size; o += 4) {
-    ram_write32(ship + o, 0);
+    ram_write32(ship_flags.of(ship).address + o, 0);
     charge(cost::move_l_ri + cost::dbra_loop);
   }
   wr(ship_half_power, ship, kept_half_power);

@@ -273,4 +273,45 @@ TEST_F(BusFastPath, AgreesWithTheCheckedPath) {
   }
 }
 
+// Words and longs at each of work RAM's last four bytes through the direct
+// accessors: what lies inside is read and written in place, what runs past the
+// top goes to the bus as two words (bit 0 dropped, the word above 0x10FFFF
+// unmapped), and nothing outside the RAM image is touched.
+struct EdgeCase {
+  u32 address;
+  u16 word_read;   // bytes 0x10FFFC-0x10FFFF hold A4 A5 A6 A7
+  u32 long_read;
+  u8 after_word[4];  // 0x10FFFC-0x10FFFF after writing 0x5566 there
+  u8 after_long[4];  // after writing 0x11223344 there
+  u32 unmapped;      // accesses past the top among the four
+};
+
+TEST_F(Bus, WordsAndLongsAtTheTopOfWorkRam) {
+  const EdgeCase cases[] = {
+      {0x10FFFC, 0xA4A5, 0xA4A5A6A7, {0x55, 0x66, 0xA6, 0xA7}, {0x11, 0x22, 0x33, 0x44}, 0},
+      {0x10FFFD, 0xA5A6, 0xA4A5A6A7, {0xA4, 0x55, 0x66, 0xA7}, {0x11, 0x22, 0x33, 0x44}, 0},
+      {0x10FFFE, 0xA6A7, 0xA6A70000, {0xA4, 0xA5, 0x55, 0x66}, {0xA4, 0xA5, 0x11, 0x22}, 3},
+      {0x10FFFF, 0xA6A7, 0xA6A70000, {0xA4, 0xA5, 0x55, 0x66}, {0xA4, 0xA5, 0x11, 0x22}, 3},
+  };
+  for (const EdgeCase& c : cases) {
+    SCOPED_TRACE(c.address);
+    board_reset_memory();
+    for (u32 k = 0; k < 4; k++) ram_write8(0x10FFFC + k, static_cast<u8>(0xA4 + k));
+    ram_write8(0x100000, 0x5A);
+    EXPECT_EQ(ram_read16(c.address), c.word_read);
+    EXPECT_EQ(ram_read32(c.address), c.long_read);
+    EXPECT_EQ(rd(RamWord{c.address}), c.word_read);
+    EXPECT_EQ(rd(RamLong{c.address}), c.long_read);
+    ram_write16(c.address, 0x5566);
+    for (u32 k = 0; k < 4; k++) EXPECT_EQ(ram_read8(0x10FFFC + k), c.after_word[k]) << k;
+    for (u32 k = 0; k < 4; k++) ram_write8(0x10FFFC + k, static_cast<u8>(0xA4 + k));
+    wr(RamLong{c.address}, u32{0x11223344});
+    for (u32 k = 0; k < 4; k++) EXPECT_EQ(ram_read8(0x10FFFC + k), c.after_long[k]) << k;
+    // The bottom of work RAM, where a wrapped index would land, is as it was.
+    EXPECT_EQ(ram_read8(0x100000), 0x5A);
+    EXPECT_EQ(ram_read8(0x100001), 0);
+    EXPECT_EQ(board_memory.unmapped_reads + board_memory.unmapped_writes, c.unmapped);
+  }
+}
+
 }  // namespace bus_test

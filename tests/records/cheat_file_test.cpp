@@ -66,6 +66,9 @@ TEST_F(CheatFile, WhatTheListTakesOfAFile) {
   for (const std::string& name : numbered_cheat_names(90)) many_cheats += cheat(name, "");
   for (int i = 0; i < 129; i++) many_actions += action("maincpu.pb@100000=1");
   const std::vector<std::string> first_83 = numbered_cheat_names(96 - own);
+  std::string unnamed_83, unclosed_tags;
+  for (int i = 0; i < 96 - own; i++) unnamed_83 += "<cheat id=\"x\"/>\n";
+  while (unclosed_tags.size() < (1u << 20)) unclosed_tags += "<cheat desc=\"a\" ";
   struct Case {
     const char* what;
     std::string text;
@@ -100,6 +103,18 @@ TEST_F(CheatFile, WhatTheListTakesOfAFile) {
        "<cheat desc=\"Empty\"/>\n" + script("", action("maincpu.pb@100000=1")) + "</cheat>\n", {"Empty"}},
       {"the 97th entry is dropped", many_cheats, first_83},
       {"the 129th action makes its cheat unusable", cheat("Lots", script("", many_actions)), {}},
+      {"an unnamed element counts toward the 96", unnamed_83 + cheat("Late", ""), {}},
+      {"unnamed elements below the limit", unnamed_83.substr(unnamed_83.find('\n') + 1) + cheat("Late", ""),
+       {"Late"}},
+      {"1 MiB of start tags never closed", unclosed_tags, std::vector<std::string>(96 - own, "a")},
+      {"an unclosed cheat ends where the next begins",
+       "<cheat desc=\"Open\">\n  <script>\n" + action("maincpu.pb@100000=1") +
+           cheat("Closed", script("", action("maincpu.pb@100001=2"))),
+       {"Open b@100000=1", "Closed b@100001=2"}},
+      {"an unclosed script ends where the next begins",
+       cheat("Nested", "<script state=\"on\">" + action("maincpu.pb@100000=1") +
+                           script("", action("maincpu.pb@100001=2"))),
+       {"Nested b@100000=1 once b@100001=2"}},
       {"a desc without its closing quote",
        "<cheat desc=\"Broken>\n" + script(" state=\"on\"", action("maincpu.pb@100000=1")) + "</cheat>\n" +
            cheat("Next", ""),
@@ -179,6 +194,13 @@ TEST_F(CheatFile, ListCheatsPrintsEveryNamedCheat) {
   const std::string own_lines = expected;
   expected += "  " + path + ":\n  Refused\n  Value  (=VALUE)\n  Alone\n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(), expected);
+  // The cheats that the list reads, no more: an unnamed element counts too.
+  std::string past_the_limit;
+  for (int i = 0; i < 96 - own - 1; i++) past_the_limit += "<cheat />\n";
+  const std::string late = write_cheat_file(past_the_limit + cheat("Last", "") + cheat("Dropped", ""));
+  testing::internal::CaptureStdout();
+  cheat_print_list(late.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), own_lines + "  " + late + ":\n  Last\n");
   testing::internal::CaptureStdout();
   cheat_print_list("/no/such/file.xml");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), own_lines + "(no cheat file /no/such/file.xml)\n");

@@ -56,6 +56,59 @@ class DataFolder : public testing::Test {
   TempDir dir;
 };
 
+// A program folder that cannot be written but holds the player's files: the
+// per-user folder starts from them, copied once; what it has already is kept,
+// and the program's folder is left as it was.
+TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
+  base_folder = dir.path() + "/program/";
+  pref_folder = dir.path() + "/user/";
+  ASSERT_EQ(mkdir(base_folder.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(pref_folder.c_str(), 0755), 0);
+  // The probe's name taken by a folder: the program's folder cannot be written.
+  ASSERT_EQ(mkdir((base_folder + ".korvalis_write_test").c_str(), 0755), 0);
+  const struct {
+    const char* name;
+    const char* in_program;  // null: none there
+    const char* in_user;
+    const char* after;       // the per-user folder's file afterwards
+  } files[] = {
+      {"korvalis.ini", "[video]\n", nullptr, "[video]\n"},
+      {"korvalis.eeprom", "eeprom", nullptr, "eeprom"},
+      {"korvalis.stats", "old stats", "newer stats", "newer stats"},
+      {"korvalis.hiscore", nullptr, nullptr, nullptr},
+      {"korvalis.log", "a log", nullptr, nullptr},  // not one of the player's files
+  };
+  auto put = [](const std::string& path, const char* text) {
+    ASSERT_TRUE(write_file(path, Bytes(text, text + std::strlen(text))));
+  };
+  for (const auto& f : files) {
+    if (f.in_program != nullptr) put(base_folder + f.name, f.in_program);
+    if (f.in_user != nullptr) put(pref_folder + f.name, f.in_user);
+  }
+  EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
+  EXPECT_TRUE(paths_moved_to_user_folder());
+  const std::vector<std::string> lines = paths_copy_from_program_folder();
+  const std::string kept = " (the copy in the program's folder stays as it is)";
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       base_folder + "korvalis.ini: copied to " + pref_folder + "korvalis.ini" + kept,
+                       base_folder + "korvalis.eeprom: copied to " + pref_folder + "korvalis.eeprom" + kept}));
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    if (f.after == nullptr) {
+      EXPECT_FALSE(file_exists(pref_folder + f.name));
+    } else {
+      const Bytes b = read_file(pref_folder + f.name);
+      EXPECT_EQ(std::string(b.begin(), b.end()), f.after);
+    }
+    if (f.in_program != nullptr) {
+      const Bytes b = read_file(base_folder + f.name);
+      EXPECT_EQ(std::string(b.begin(), b.end()), f.in_program);
+    }
+  }
+  EXPECT_EQ(paths_copy_from_program_folder(), std::vector<std::string>{});  // once
+  rmdir((base_folder + ".korvalis_write_test").c_str());
+}
+
 TEST_F(DataFolder, WritableProgramFolderIsTaken) {
   base_folder = dir.path() + "/";
   pref_folder = "/nowhere/";
@@ -165,9 +218,9 @@ TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
   rmdir((base_folder + "korvalis_jpn.dat.part").c_str());
 }
 
-// A descriptor of its own on the lock file, locked as another copy would.
+// A descriptor of its own on the folder, locked as another copy would.
 int data_folder_lock_as_another(const std::string& folder) {
-  const int fd = open((folder + "korvalis.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
     return -1;
@@ -191,7 +244,6 @@ TEST_F(DataFolder, TheLockIsHeldByOneDescriptorAtATime) {
   const int again = data_folder_lock_as_another(base_folder);
   EXPECT_GE(again, 0);
   close(again);
-  EXPECT_TRUE(file_exists(base_folder + "korvalis.lock"));
 }
 
 // Another process holds the lock until it ends, however it ends: a copy that
@@ -221,14 +273,36 @@ TEST_F(DataFolder, TheLockEndsWithTheProcessThatHeldIt) {
   paths_unlock_data_folder();
 }
 
-// Where the lock file cannot be had, the start goes on without it, and says why.
-TEST_F(DataFolder, ALockFileThatCannotBeHadIsNotTaken) {
+// Nothing that stands in the folder under the old lock file's name, nor any
+// other file, keeps the lock from being taken or from keeping a second holder out.
+TEST_F(DataFolder, NoStrayFileDefeatsTheLock) {
   base_folder = dir.path() + "/";
   ASSERT_EQ(std::string(paths_data_folder()), base_folder);
-  ASSERT_EQ(mkdir((base_folder + "korvalis.lock").c_str(), 0755), 0);
-  EXPECT_EQ(paths_lock_data_folder(), FolderLock::not_taken);
-  EXPECT_EQ(std::string(paths_lock_error()).rfind(base_folder + "korvalis.lock: ", 0), 0u) << paths_lock_error();
-  rmdir((base_folder + "korvalis.lock").c_str());
+  const std::string stray = base_folder + "korvalis.lock";
+  const struct {
+    const char* what;
+    int (*make)(const std::string& path);
+  } kinds[] = {
+      {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); }},
+      {"a link to nowhere", [](const std::string& p) { return symlink("/no/such/place", p.c_str()); }},
+      {"a link to a folder", [](const std::string& p) { return symlink("/", p.c_str()); }},
+      {"a file no one may open", [](const std::string& p) {
+         const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0);
+         return fd >= 0 ? close(fd) : -1;
+       }},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    ASSERT_EQ(k.make(stray), 0);
+    EXPECT_EQ(paths_lock_data_folder(), FolderLock::taken);
+    EXPECT_EQ(data_folder_lock_as_another(base_folder), -1);
+    paths_unlock_data_folder();
+    const int other = data_folder_lock_as_another(base_folder);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(paths_lock_data_folder(), FolderLock::held_by_another);
+    close(other);
+    ASSERT_EQ(remove(stray.c_str()), 0);
+  }
 }
 
 }  // namespace data_folder_test

@@ -1,6 +1,8 @@
 #include "shell/file_writer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -212,12 +214,60 @@ TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   const std::string path = dir.file("taken");
   ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
   ASSERT_TRUE(forge::write_file(path + "/inside", {'k'}));
+  char told[1100], reason[128];
+  u32 more = 7;
+  while (filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) {
+  }
   testing::internal::CaptureStderr();
   EXPECT_FALSE(filewriter_write_now(path.c_str(), "data", 4));
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, path + ": could not be written\n");
+  EXPECT_EQ(log, path + ": could not be written (Is a directory)\n");
   EXPECT_EQ(folder_entries(dir.path()).size(), 1u);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(filewriter_write_now(dir.file("no/such/folder").c_str(), "data", 4));
+  testing::internal::GetCapturedStderr();
+  // Kept for the main thread to tell: the first failure, and that one more came.
+  ASSERT_TRUE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
+  EXPECT_EQ(std::string(told), path);
+  EXPECT_STREQ(reason, "Is a directory");
+  EXPECT_EQ(more, 1u);
+  EXPECT_FALSE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
+}
+
+// Files larger than bytes cannot be written by this process, as on a full
+// disk (the signal that would end it ignored).
+void limit_file_size(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A 4 KiB write that fails and is noted under the path.
+bool full_disk_write_noted(const std::string& path) {
+  const std::string big(4096, 'n');
+  const bool written = filewriter_write_now(path.c_str(), big.data(), big.size());
+  char told[1100], reason[128];
+  u32 more = 0;
+  const bool noted = filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more);
+  return !written && noted && path == told;
+}
+
+// A disk that fills up (a file size limit stands in for it, in a process of
+// its own): the write fails, the old file stays whole, no temporary is left,
+// and the failure names the file.
+TEST(FileWriterWholeTest, AFullDiskLeavesTheOldFileAndIsNoted) {
+  forge::TempDir dir;
+  const std::string path = dir.file("korvalis.stats");
+  ASSERT_TRUE(forge::write_file(path, {'o', 'l', 'd'}));
+  EXPECT_EXIT(
+      {
+        limit_file_size(1024);
+        std::exit(full_disk_write_noted(path) ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), path + ": could not be written \\(File too large\\)");
+  const forge::Bytes kept = forge::read_file(path);
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
+  EXPECT_EQ(folder_entries(dir.path()).size(), 1u);
 }
 
 TEST(FileWriterWholeTest, QueuedFilesReachTheDiskByShutDown) {

@@ -1,6 +1,8 @@
 // The main program end to end on a synthetic data file, headless (SDL's dummy
 // drivers): exit codes, the start, the frame loop until closed, the fast boot.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -71,6 +73,11 @@ class MainProgram : public testing::Test {
     data_folder = dir.path() + "/";
     base_folder = data_folder;
     pref_folder = "";
+    // No write failure of an earlier test is left to be told.
+    char path[1024], reason[128];
+    u32 more = 0;
+    while (filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) {
+    }
     m68k_program_descriptors[0] = &test_program::descriptor;
     test_program::body = [] {
       m68k_write_sr(0x2000);
@@ -462,7 +469,7 @@ TEST_F(MainProgram, TheOptionsHelpVersionAndFaults) {
 TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
   write_data(TestRom());
   ASSERT_TRUE(write_file(data_folder + "korvalis.log", Bytes{'r', 'u', 'n', 's'}));
-  const int running = open((data_folder + "korvalis.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  const int running = open(data_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(running, 0);
   ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
   TempDir elsewhere;
@@ -482,6 +489,28 @@ TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "");
   EXPECT_EQ(log().find("Korvalis log, "), 0u) << log();
   EXPECT_EQ(text_of(data_folder + "korvalis_previous.log"), "runs");
+}
+
+// Files larger than bytes cannot be written by this process, as on a full
+// disk (the signal that would end it ignored).
+void limit_file_size(rlim_t bytes) {
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A disk that fills up (a file size limit of 2 KiB stands in for it): the
+// settings written at the first start cannot be, and the terminal says so,
+// naming the file, though the log cannot hold the line.
+TEST_F(MainProgram, AFileThatCannotBeWrittenIsToldOnTheTerminal) {
+  write_data(TestRom());
+  EXPECT_EXIT(
+      {
+        limit_file_size(2048);
+        std::exit(run({"--no-sound"}, true));
+      },
+      testing::ExitedWithCode(0), "korvalis\\.ini: could not be written \\(File too large\\)");
+  EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
 }
 
 TEST(FastBoot, EndsAt400FramesOrAtTheFirstVblank) {

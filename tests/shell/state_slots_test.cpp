@@ -306,7 +306,8 @@ TEST_F(StateSlots, AFailedWriteIsLoggedAndTriedAgainAtTheNextCheck) {
   testing::internal::CaptureStderr();
   shell_load_eeprom_file(path.c_str());  // no file, and its folder missing: the write fails
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, path + ": cannot write the EEPROM's file\n");
+  EXPECT_EQ(log, path + ": could not be written (No such file or directory)\n" + path +
+                     ": cannot write the EEPROM's file\n");
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   shell_save_eeprom_file(0);
   EXPECT_EQ(forge::read_file(path), image_bytes());

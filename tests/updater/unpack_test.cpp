@@ -190,6 +190,43 @@ TEST_F(UpdaterUnpack, PackagesAndWhatTheyGive) {
   }
 }
 
+// "<length> <key>=<value>\n", the length counting its own digits.
+std::string pax_record(const std::string& key, const std::string& value) {
+  const std::string rest = " " + key + "=" + value + "\n";
+  std::size_t length = rest.size() + 1;
+  while (std::to_string(length).size() + rest.size() != length) length++;
+  return std::to_string(length) + rest;
+}
+
+// A pax header of a path record and a comment that fills it to size bytes,
+// then the file it names.
+Bytes pax_package(std::size_t size) {
+  const std::string path = pax_record("path", "k/by pax");
+  std::string comment;
+  for (std::size_t n = size - path.size() - 20; path.size() + comment.size() < size; n++)
+    comment = pax_record("comment", std::string(n, 'c'));
+  TarEntry header{"PaxHeaders/x", text(path + comment), 'x'};
+  EXPECT_EQ(header.data.size(), size);
+  return tgz({header, TarEntry{"not-this-name", text("pax")}});
+}
+
+TEST_F(UpdaterUnpack, APaxHeaderIsBounded) {
+  const std::size_t limit = 64 * 1024;
+  const Bytes at_limit = pax_package(limit);
+  const char* why = "not set";
+  ASSERT_TRUE(updater_unpack(at_limit.data(), at_limit.size(), &why));
+  EXPECT_EQ(why, nullptr);
+  EXPECT_EQ(updater_context.unpacked_files, std::vector<std::string>{"k/by pax"});
+  for (const std::size_t size : {limit + 1, std::size_t{16} << 20}) {
+    SCOPED_TRACE(size);
+    SetUp();
+    const Bytes over = pax_package(size);
+    EXPECT_FALSE(updater_unpack(over.data(), over.size(), &why));
+    EXPECT_STREQ(why, "a pax header of the package is over 64 KiB");
+    EXPECT_FALSE(exists(dir->file("update_new")));
+  }
+}
+
 TEST_F(UpdaterUnpack, TheFilesBytesAndModes) {
   std::vector<TarEntry> tar = tar_files({"k/run", "k/data"});
   tar[0].mode = 0755;
