@@ -120,7 +120,7 @@ struct MoveCase {
 
 class JapaneseRestartJumps : public testing::TestWithParam<MoveCase> {};
 
-TEST_P(JapaneseRestartJumps, MoveAsTheUsOnesDo) {
+TEST_P(JapaneseRestartJumps, MoveThroughTheJapanesePlaces) {
   GameRom rom(version_jp);
   const u32 lists[5] = {0x059000, 0x059100, 0x059200, 0x059300, 0x059400};
   const std::vector<std::vector<u16>> points = {{0, 3, 7}, {10}, {20}, {30}, {40, 45}};
@@ -135,7 +135,7 @@ TEST_P(JapaneseRestartJumps, MoveAsTheUsOnesDo) {
     rom.put16(p, 0x00FF);
     rom.put16(p + 2, next[s]);
   }
-  rom.put32(rom.at(0x02CC88), 0x00000003);  // rom_02CC6A: stage 0's restart point 3
+  rom.put32(rom.at(0x02CC88), 0x00030009);  // rom_02CC6A: its first word, stage 0's restart point 3
   rom.put32(0x02CC88, 0x00000009);          // the US place plays no part
   action_program::start_jp(rom);
   const MoveCase c = GetParam();
