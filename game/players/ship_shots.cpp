@@ -17,14 +17,15 @@ struct ShotKind {
   u16 p1_sound;
   u16 p2_sound;
   bool marks_failure;  // ship type 2 notes a failed search in +0x28
+  u16 burst_shots_jp;  // the shots that follow a press in the Japanese program
 };
 
-constexpr ShotKind type0_shot{type0_shot_descriptors, 11, 1, 6, 0, 0x0020, 0x1027, false};
-constexpr ShotKind type1_shot{type1_shot_descriptors, 0, 1, 5, 1, 0x0021, 0x1028, false};
-constexpr ShotKind type2_shot{type2_shot_descriptors, 32, -3, 4, 2, 0x0022, 0x1029, true};
+constexpr ShotKind type0_shot{type0_shot_descriptors, 11, 1, 6, 0, 0x0020, 0x1027, false, 2};
+constexpr ShotKind type1_shot{type1_shot_descriptors, 0, 1, 5, 1, 0x0021, 0x1028, false, 3};
+constexpr ShotKind type2_shot{type2_shot_descriptors, 32, -3, 4, 2, 0x0022, 0x1029, true, 3};
 
 constexpr u16 cycle_limit = 4;
-constexpr u16 burst_shots = 3;
+constexpr u16 burst_shots = 3;  // the US program's, every type
 constexpr u16 burst_frames = 4;
 
 // The first free entry of count + 1 looked at from the kind's first entry, 0
@@ -72,7 +73,11 @@ void fire_ship_shot(u32 controls, u32 slot, u32 ship, const ShotKind& kind) {
   } else {
     // A press fires at once and (re)starts the burst.
     wr(ship_flags_low, ship, static_cast<u8>(rd(ship_flags_low, ship) | ship_shot_pressed));
-    wr(ship_burst_count, ship, burst_shots);
+    if constexpr (V == version_jp) {
+      wr(ship_burst_count, ship, kind.burst_shots_jp);
+    } else {
+      wr(ship_burst_count, ship, burst_shots);
+    }
     charge(cost::bcc_taken + cost::bset_d + cost::move_w_rd);
   }
   wr(ship_burst_timer, ship, burst_frames);
