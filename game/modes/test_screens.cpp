@@ -17,12 +17,14 @@ constexpr u32 setting_marks = 0x03783C;     // ten mark offsets from 0x404200
 // The settings screen's words, in player 2's ship record, which nothing else
 // uses while the test mode runs.
 constexpr Field<u16> ship_settings_repeat{0x02};  // 0xFFFF: no direction held
+constexpr Field<u16> ship_settings_start_word{0x04};  // set to 3 at the start: byte +4 0, the latches both set
 constexpr Field<u8> ship_settings_latches{0x05};  // bit 0 shot, bit 1 bomb
 constexpr Field<u16> ship_settings_edited{0x08};  // the SettingsWord edited
 constexpr Field<u16> ship_settings_marked{0x0A};  // the item marked
 constexpr RamWord settings_cursor = ship_flags.of(p2_ship);  // the item 0-9 edited
 constexpr RamWord settings_repeat = ship_settings_repeat.of(p2_ship);
 constexpr RamByte settings_latches = ship_settings_latches.of(p2_ship);
+constexpr RamWord settings_start_word = ship_settings_start_word.of(p2_ship);
 constexpr RamWord settings_edited = ship_settings_edited.of(p2_ship);
 constexpr RamWord settings_marked = ship_settings_marked.of(p2_ship);
 constexpr u32 mark_area = 0x404200;
@@ -209,7 +211,7 @@ void settings_screen() {
   }
   wr(settings_cursor, u16{0});
   wr(settings_repeat, u16{0xFFFF});
-  wr(settings_latches, u8{0x03});
+  wr(settings_start_word, u16{0x0003});  // byte +4 cleared with the latches set
   wr(settings_edited, rd(settings_word));
   wr(settings_marked, u16{0});
   charge(cost::clr_w_a * 2 + cost::move_w_ma * 2 + cost::move_w_ar + cost::move_w_ra);

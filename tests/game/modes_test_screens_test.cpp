@@ -148,6 +148,17 @@ TEST_F(TestScreens, TheSettingsCursorMovesAtOnceThenEvery16FramesAndWraps) {
   EXPECT_EQ(ram_read16(cursor_word), 0);  // 9 wraps to 0
 }
 
+TEST_F(TestScreens, TheSettingsStartClearsByteFourOfTheRecordWithTheLatches) {
+  ports(service);
+  frames(122);  // the menu open, then the word written
+  ram_write16(0x10219C, 0xABCD);
+  press(down);
+  press(shot);
+  frames(2);
+  EXPECT_EQ(ram_read8(0x10219C), 0x00);
+  EXPECT_EQ(ram_read8(0x10219D), 0x02);  // both set at the start, shot's freed without shot
+}
+
 TEST_F(TestScreens, ShotChangesAFieldOnceAPress) {
   enter(1);
   frames(2);

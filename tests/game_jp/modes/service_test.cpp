@@ -131,6 +131,22 @@ TEST(JapaneseSettingsScreen, PrintsTheCoinLinesByTheOptionWord) {
   }
 }
 
+// The start writes the word at player 2's ship record +4 with 3: its byte +4
+// cleared beside the latches; the first frame without buttons frees the shot
+// latch of item 0.
+TEST(JapaneseSettingsScreen, TheStartClearsByteFourOfTheRecordWithTheLatches) {
+  GameRom rom(version_jp);
+  ports(0);
+  action_program::start_jp(rom);
+  run([] {
+    ram_write16(0x10219C, 0xABCD);
+    settings_screen<version_jp>();
+  });
+  frames(2);
+  EXPECT_EQ(ram_read8(0x10219C), 0x00);
+  EXPECT_EQ(ram_read8(0x10219D), 0x02);
+}
+
 // The error screen sets the viewer up on the saved a7 and runs it once: the
 // address and its region's name from the Japanese region table.
 TEST(JapaneseErrorScreen, RunsTheMemoryViewerOnceOnTheSavedAddress) {
