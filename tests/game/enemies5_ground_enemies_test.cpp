@@ -523,6 +523,23 @@ TEST(LargeEnemy42cc0, TheTwoSetUps) {
   EXPECT_EQ(draw_fixture::emitted().size(), 7u);
 }
 
+TEST(LargeEnemy42cc0Parts, WithNoShipToTargetAPartKeepsItsDirection) {
+  start(type_42cc0);
+  enemy_rom::place_ship(p1_ship, x0, 0x3800, 0);
+  enemy_rom::place_ship(p2_ship, 0x5800, y0, 0);
+  scene::set_slot_word(22, 4);
+  scene::set_slot_word(30, 0x0801);  // part 0 firing its last shot
+  for (u32 k = 1; k < 6; k++) scene::set_slot_word(30 + 2 * k, 0xFFFF);
+  scene::set_byte(1, 27, 2);
+  wr(frame_count, u16{0});
+  scene::frame();
+  const auto b = shots();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].direction, 2);
+  EXPECT_EQ(scene::byte_of(1, 27), 2);
+  EXPECT_EQ(scene::slot_word(30), 0x0C00);
+}
+
 // ---- 0x43240 -------------------------------------------------------------------------------
 
 // Open at once: the wait ends at the first update, the slide takes 17 more.
