@@ -109,7 +109,8 @@ void enemy_43240_fire_phase(u32 slot, u32 body) {
   if ((rd(frame_count) & 3) != 0) return;
   const u16 count = rd(fire_count, slot);
   charge(cost::move_w_dr + cost::alu_w_ir * 4 + cost::bcc_taken * 4);
-  if (count == 9 || count == 8 || count == 2 || count == 1) {
+  // A shot at a count of 8 or more or below 3; the switch of target at 7.
+  if (count >= 8 || count < 3) {
     aim_direction_at_target<V>(slot, body);
     const u16 dy = upside_down(body) ? u16{0xFF00} : u16{0x0100};
     const u32 start = (u32{rd(body_x, body)} << 16) | static_cast<u16>(rd(body_y, body) + dy);

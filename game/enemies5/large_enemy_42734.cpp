@@ -148,10 +148,13 @@ void large_enemy_42734_fire_phase(u32 slot, u32 body) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
     charge(cost::move_w_mr * 4 + cost::jsr_a);
-    const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
-                                             rd(ship_y, ships.target));
-    const u16 d = static_cast<u16>(aim.y1 & 0x3F);
-    wr(body_direction, body, static_cast<u8>(d));
+    // With no ship to target the fan keeps the hull's direction.
+    if (!ships.flags.c) {
+      const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
+                                               rd(ship_y, ships.target));
+      wr(body_direction, body, static_cast<u8>(aim.y1 & 0x3F));
+    }
+    const u16 d = rd(body_direction, body);
     wr(fan_aim, slot, d);
     // into byte +27 and on into word +28; the start from x + 0x100
     charge(cost::move_w_rd + cost::move_w_dp + cost::move_l_dr + cost::alu_l_rr + cost::alu_w_ir + cost::moveq);

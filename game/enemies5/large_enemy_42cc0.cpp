@@ -199,9 +199,12 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 4 + cost::jsr_a);
-  const Aim aim = direction_between_points<V>(rd(body_x, part), rd(body_y, part), rd(ship_x, ships.target),
-                                           rd(ship_y, ships.target));
-  wr(body_direction, part, static_cast<u8>(aim.y1));
+  // With no ship to target the part keeps its direction.
+  if (!ships.flags.c) {
+    const Aim aim = direction_between_points<V>(rd(body_x, part), rd(body_y, part), rd(ship_x, ships.target),
+                                             rd(ship_y, ships.target));
+    wr(body_direction, part, static_cast<u8>(aim.y1));
+  }
   charge(cost::move_w_rd + cost::jsr_a);
   const u8 first = static_cast<u8>(random_byte_3daa().value);
   charge(cost::jsr_a);

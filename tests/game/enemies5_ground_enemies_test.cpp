@@ -258,6 +258,21 @@ TEST_F(LargeEnemy42734, TheNextCycleAimsAtTheOtherPlayer) {
   EXPECT_EQ(directions, (std::vector<u8>{59, 61, 63, 1, 3, 5, 60, 62, 0, 2, 4}));
 }
 
+TEST_F(LargeEnemy42734, WithNoShipToTargetTheFirstFanKeepsTheHullsDirection) {
+  enemy_rom::place_ship(p1_ship, x0, 0x3800, 0);
+  enemy_rom::place_ship(p2_ship, 0x5800, y0, 0);
+  scene::set_slot_word(22, 8);
+  scene::set_slot_word(26, 3);
+  scene::set_byte(0, 27, 2);
+  scene::frame();
+  const u32 p = rd(body_position, e0());
+  std::vector<enemy_rom::Bullet> six;
+  for (u8 d : {61, 63, 1, 3, 5, 7}) six.push_back({1, d, p + 0x01000000});
+  EXPECT_EQ(shots(), six);
+  EXPECT_EQ(scene::byte_of(0, 27), 2);
+  EXPECT_EQ(scene::slot_word(28), 2);
+}
+
 struct LifeCase {
   std::string name;
   u16 loop_value;
@@ -513,6 +528,23 @@ TEST(LargeEnemy42cc0, TheTwoSetUps) {
   EXPECT_EQ(draw_fixture::emitted().size(), 7u);
 }
 
+TEST(LargeEnemy42cc0Parts, WithNoShipToTargetAPartKeepsItsDirection) {
+  start(type_42cc0);
+  enemy_rom::place_ship(p1_ship, x0, 0x3800, 0);
+  enemy_rom::place_ship(p2_ship, 0x5800, y0, 0);
+  scene::set_slot_word(22, 4);
+  scene::set_slot_word(30, 0x0801);  // part 0 firing its last shot
+  for (u32 k = 1; k < 6; k++) scene::set_slot_word(30 + 2 * k, 0xFFFF);
+  scene::set_byte(1, 27, 2);
+  wr(frame_count, u16{0});
+  scene::frame();
+  const auto b = shots();
+  ASSERT_EQ(b.size(), 1u);
+  EXPECT_EQ(b[0].direction, 2);
+  EXPECT_EQ(scene::byte_of(1, 27), 2);
+  EXPECT_EQ(scene::slot_word(30), 0x0C00);
+}
+
 // ---- 0x43240 -------------------------------------------------------------------------------
 
 // Open at once: the wait ends at the first update, the slide takes 17 more.
@@ -584,6 +616,22 @@ INSTANTIATE_TEST_SUITE_P(BothSetUps, Enemy43240Shots,
                          testing::Values(ShotCase{"Upright", &type_43240, 0x0100},
                                          ShotCase{"UpsideDown", &type_43240_flipped, 0xFF00}),
                          [](const testing::TestParamInfo<ShotCase>& i) { return i.param.name; });
+
+// Every count of 8 or more or below 3 fires; 3 to 7 do not.
+TEST(Enemy43240Counts, AShotAtEightOrMoreAndBelowThree) {
+  for (const auto& [count, fires] : std::vector<std::pair<u16, bool>>{
+           {0, true}, {3, false}, {5, false}, {7, false}, {10, true}, {0x20, true}}) {
+    start(type_43240);
+    enemy_rom::place_ship(p1_ship, x0, 0x3800);
+    scene::set_slot_word(22, 8);
+    scene::set_slot_word(26, count);
+    wr(frame_count, u16{0});
+    scene::frame();
+    EXPECT_EQ(shots().size(), fires ? 1u : 0u) << count;
+    EXPECT_EQ(scene::slot_word(26), static_cast<u16>(count - 1)) << count;
+    EXPECT_EQ(phase(), 8) << count;
+  }
+}
 
 struct WreckCase {
   std::string name;

@@ -236,6 +236,73 @@ TEST(FifthBlockLargeTwins, The43240sRestoredHealthIsAMultipleOfFour) {
   for (int v : {version_us, version_jp}) EXPECT_EQ(restored[v], 0x0123 * 4) << v;
 }
 
+// The Japanese program's own numbers, run in that program alone.
+TEST(FifthBlockLargeJapanese, The42734sFirstFanWithNoShipGoesAlongTheHull) {
+  std::vector<enemy_rom::Bullet> fan;
+  u32 p = 0;
+  run_twin(k42734, Scene{.ships = 0, .frames = 2, .each = [&](int, u32 f) {
+                           if (f != 1) return;
+                           ram_write16(first_slot + 22, 8);
+                           ram_write16(first_slot + 26, 3);
+                           wr(body_direction, body_entry(0), u8{2});
+                           enemy_rom::clear_bullets();
+                           run_slots<version_jp>();
+                           fan = enemy_rom::bullets();
+                           p = rd(body_position, body_entry(0));
+                         }},
+           version_jp);
+  std::vector<enemy_rom::Bullet> six;
+  for (u8 d : {61, 63, 1, 3, 5, 7}) six.push_back({1, d, p + 0x01000000});
+  EXPECT_EQ(fan, six);
+  EXPECT_EQ(slot_word(28), 2);
+}
+
+TEST(FifthBlockLargeJapanese, The42cc0sPartKeepsItsDirectionWithNoShip) {
+  std::vector<enemy_rom::Bullet> shot;
+  u16 state = 0;
+  u8 direction = 0;
+  run_twin(k42cc0, Scene{.ships = 0, .frames = 2, .each = [&](int, u32 f) {
+                           if (f != 1) return;
+                           ram_write16(first_slot + 22, 4);
+                           ram_write16(first_slot + 30, 0x0801);  // part 0 firing its last shot
+                           for (u32 k = 1; k < 6; k++) ram_write16(first_slot + 30 + 2 * k, 0xFFFF);
+                           wr(body_direction, body_entry(1), u8{2});
+                           wr(frame_count, u16{0});
+                           enemy_rom::clear_bullets();
+                           run_slots<version_jp>();
+                           shot = enemy_rom::bullets();
+                           state = slot_word(30);
+                           direction = rd(body_direction, body_entry(1));
+                         }},
+           version_jp);
+  ASSERT_EQ(shot.size(), 1u);
+  // Straight on, or 4 to either side.
+  EXPECT_TRUE(shot[0].direction == 2 || shot[0].direction == 6 || shot[0].direction == 62) << +shot[0].direction;
+  EXPECT_EQ(direction, 2);
+  EXPECT_EQ(state, 0x0C00);  // closing after its last shot
+}
+
+TEST(FifthBlockLargeJapanese, The43240FiresAtEightOrMoreAndBelowThree) {
+  for (const auto& [count, fires] : std::vector<std::pair<u16, u32>>{
+           {0, 1}, {1, 1}, {2, 1}, {3, 0}, {7, 0}, {8, 1}, {9, 1}, {10, 1}, {0x40, 1}}) {
+    u32 shots = 99;
+    u16 after = 0;
+    run_twin(k43240, Scene{.frames = 2, .each = [&](int, u32 f) {
+                             if (f != 1) return;
+                             ram_write16(first_slot + 22, 8);
+                             ram_write16(first_slot + 26, count);
+                             wr(frame_count, u16{0});
+                             enemy_rom::clear_bullets();
+                             run_slots<version_jp>();
+                             shots = bullets();
+                             after = slot_word(26);
+                           }},
+             version_jp);
+    EXPECT_EQ(shots, fires) << count;
+    EXPECT_EQ(after, static_cast<u16>(count - 1)) << count;
+  }
+}
+
 TEST(FifthBlockLargeTwins, The3c2f0sReaimedVolleyAndItsTwentyFourBlastObjects) {
   // Player 1's ship moved before the series: the volley at index 16 turns to it.
   u16 base[2] = {0, 0};
