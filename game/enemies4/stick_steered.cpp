@@ -118,7 +118,7 @@ template <int V>
 void enemy_init_1da94(u32 slot, u32 body) {
   charge(cost::lea_a);
   load_body_template(slot, body, rom_address<V>(0x1DADE));
-  clear_type_words(slot, TypeWords{0x0100, true, 0});
+  clear_type_words(slot, TypeWords{.word_32 = 0x0100, .clear_36_38 = true, .own_word = {}});
   new_anim_countdown(slot);
   wr(body_x, body, u16{0x1900});
   wr(body_y, body, u16{0x1900});
