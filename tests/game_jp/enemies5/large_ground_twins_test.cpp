@@ -287,7 +287,7 @@ TEST(FifthBlockLargeJapanese, The43240FiresAtEightOrMoreAndBelowThree) {
            {0, 1}, {1, 1}, {2, 1}, {3, 0}, {7, 0}, {8, 1}, {9, 1}, {10, 1}, {0x40, 1}}) {
     u32 shots = 99;
     u16 after = 0;
-    run_twin(k43240, Scene{.frames = 2, .each = [&](int, u32 f) {
+    run_twin(k43240, Scene{.frames = 2, .each = [&, count = count](int, u32 f) {
                              if (f != 1) return;
                              ram_write16(first_slot + 22, 8);
                              ram_write16(first_slot + 26, count);
