@@ -292,6 +292,7 @@ struct BombCase {
   bool full_power;
   u8 direction;
   i16 target_taken, first_pool_taken;
+  u16 target_shift = 0;  // the target's word +12
 };
 
 constexpr u32 body_a = 0x103814;  // body_pool_a's entry 0
@@ -325,6 +326,7 @@ TEST_P(BombBlows, TakeTheVersionsHealth) {
     wr(players_out, u16{0x20});
     place_body(body_a, 0x1800);
     place_body(body_b, 0x2000);
+    ram_write16(body_b + 12, c.target_shift);
     wr(bomb_flags, static_cast<u16>(c.laser ? 0x8001 : 0x8000));
     wr(bomb_damage_switch, static_cast<u16>(c.full_power ? 1 : 0));
     // One piece over both bodies.
@@ -349,7 +351,14 @@ INSTANTIATE_TEST_SUITE_P(
                     BombCase{version_us, true, false, 20, 680, 680},
                     BombCase{version_jp, true, false, 20, 480, 480},
                     BombCase{version_us, true, true, 0xFF, 680, 680},
-                    BombCase{version_jp, true, true, 0xFF, 480, 480}));
+                    BombCase{version_jp, true, true, 0xFF, 480, 480},
+                    // Headings 16 to 55: the US compare also takes the high
+                    // byte of the target's word +12, the Japanese one does not.
+                    BombCase{version_us, true, true, 16, 720, 680, 0x0100},
+                    BombCase{version_jp, true, true, 16, 480, 480, 0x0100},
+                    BombCase{version_jp, true, true, 55, 480, 480, 0xFF00},
+                    BombCase{version_jp, true, true, 56, 520, 480, 0x0100},
+                    BombCase{version_jp, true, true, 15, 520, 480, 0xFF00}));
 
 // ---- Directions by version ----
 
