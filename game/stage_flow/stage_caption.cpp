@@ -23,6 +23,7 @@ constexpr u16 animation_hidden = 0x0400;
 
 // The pieces' words.
 constexpr Field<u8> piece_delay{16};
+constexpr Field<u16> piece_delays{16};   // the delay in both bytes; the second is read by nothing
 constexpr Field<u16> piece_word_18{18};  // cleared at the set-up, read by nothing
 constexpr Field<u16> piece_home_x{20};
 constexpr Field<u16> piece_home_y{22};
@@ -166,7 +167,8 @@ void stage_caption_init(u32 slot, u32 body) {
     wr(body_sprite_size, e, u16{0x0301});
     wr(body_x_offset, e, u16{0xFA00});
     wr(body_y_offset, e, u16{0xFE00});
-    wr(piece_delay, e, static_cast<u8>(set_a ? 2 * j : 22 - 2 * j));
+    const u16 delay = static_cast<u16>(set_a ? 2 * j : 22 - 2 * j);
+    wr(piece_delays, e, static_cast<u16>(delay << 8 | delay));
     wr(piece_word_18, e, u16{0});
     wr(piece_home_x, e, u16{0x3200});
     wr(piece_home_y, e, y);

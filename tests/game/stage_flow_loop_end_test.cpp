@@ -505,6 +505,21 @@ TEST_F(StageCaption, TheInitSilencesChipZeroAndSoundsItsAlert) {
   }
 }
 
+// Each piece's delay goes into both bytes of its word +16, over what the pool held.
+TEST_F(StageCaption, TheInitWritesEachDelayInBothBytes) {
+  for (u32 a = body_pool_c; a < body_pool_c + 32 * 25; a += 2) ram_write16(a, 0x5555);
+  wr(stage, u16{1});
+  init();
+  const struct {
+    u32 k;
+    u8 delay;
+  } cases[] = {{0, 0}, {5, 10}, {11, 22}, {12, 22}, {17, 12}, {23, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(ram_read8(body_pool_c + 32 * c.k + 16), c.delay) << c.k;
+    EXPECT_EQ(ram_read8(body_pool_c + 32 * c.k + 17), c.delay) << c.k;
+  }
+}
+
 TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
   wr(stage, u16{2});
   init();
