@@ -262,35 +262,67 @@ TEST(FourthBlockLargeTwins, PodCarrier) {
   EXPECT_EQ(rd(large_enemy_count), 0);
 }
 
-// A released pod across ten frozen frames: no count or aim, but its move,
-// its view test and its ring countdown run on, and its rings are refused.
-TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFrames) {
+// A released pod across ten frozen frames, each program on its own. The US
+// pod: no count or aim, but its view test and its ring countdown run on, and
+// its rings are refused. The Japanese pod: the whole chase stands, countdown
+// and view test included. With `push_out` the pod is put out of view on the
+// second frozen frame.
+struct FrozenPod {
   std::vector<u16> counters, countdowns;
+  bool bullets_kept = false;
+  bool gone_while_frozen = false;
+};
+
+FrozenPod frozen_pod(int version, bool push_out = false) {
+  FrozenPod seen;
   u32 bullets_before = 0;
-  expect_twins(pod_carrier, "frozen", {.frames = 24, .act = [&](u32 f) {
-                 if (f == 1) wr(body_health, entry(0), u16{0x100});
-                 if (f == 5) {
-                   wr(objects_frozen, u16{1});
-                   bullets_before = bullets_in_use();
-                 }
-                 if (f >= 5 && f <= 15) {
-                   counters.push_back(rd(body_word_26, entry(6)));
-                   countdowns.push_back(rd(body_byte_30, entry(5)));
-                 }
-                 if (f == 15) {
-                   EXPECT_EQ(bullets_in_use(), bullets_before);
-                   wr(objects_frozen, u16{0});
-                 }
-               }, .scroll = 0x40});
-  // Each program's ten frozen frames: the chase counter stands, the countdown
-  // runs through two rings' intervals of 4.
-  ASSERT_EQ(counters.size(), 22u);
-  for (u32 v = 0; v < 2; v++) {
-    for (u32 k = 1; k <= 10; k++) {
-      EXPECT_EQ(counters[11 * v + k], counters[11 * v]) << v << " " << k;
-      EXPECT_EQ(countdowns[11 * v + k], (countdowns[11 * v] + 5 * 10 - k) % 5) << v << " " << k;
-    }
+  const Scene sc{.frames = 24, .act = [&](u32 f) {
+                   if (f == 1) wr(body_health, entry(0), u16{0x100});
+                   if (f == 5) {
+                     wr(objects_frozen, u16{1});
+                     bullets_before = bullets_in_use();
+                   }
+                   if (f >= 5 && f <= 15) {
+                     seen.counters.push_back(rd(body_word_26, entry(6)));
+                     seen.countdowns.push_back(rd(body_byte_30, entry(5)));
+                   }
+                   if (f == 6 && push_out) wr(body_x, entry(5), u16{0x6000});
+                   if (f == 15) {
+                     seen.gone_while_frozen = (rd(body_word_28, entry(5)) & 0x8000) != 0;
+                     seen.bullets_kept = bullets_in_use() == bullets_before;
+                     wr(objects_frozen, u16{0});
+                   }
+                 }, .scroll = 0x40};
+  run_twin(pod_carrier, sc, version);
+  return seen;
+}
+
+TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFramesUs) {
+  const FrozenPod us = frozen_pod(version_us);
+  ASSERT_EQ(us.counters.size(), 11u);
+  EXPECT_TRUE(us.bullets_kept);
+  // The chase counter stands; the countdown runs through two rings'
+  // intervals of 4.
+  for (u32 k = 1; k <= 10; k++) {
+    EXPECT_EQ(us.counters[k], us.counters[0]) << k;
+    EXPECT_EQ(us.countdowns[k], (us.countdowns[0] + 5 * 10 - k) % 5) << k;
   }
+  EXPECT_FALSE(us.gone_while_frozen);
+  // Out of view on a frozen frame, it is gone at once.
+  EXPECT_TRUE(frozen_pod(version_us, true).gone_while_frozen);
+}
+
+TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFramesJp) {
+  const FrozenPod jp = frozen_pod(version_jp);
+  ASSERT_EQ(jp.counters.size(), 11u);
+  EXPECT_TRUE(jp.bullets_kept);
+  // Nothing of the chase runs: counter and ring countdown stand.
+  for (u32 k = 1; k <= 10; k++) {
+    EXPECT_EQ(jp.counters[k], jp.counters[0]) << k;
+    EXPECT_EQ(jp.countdowns[k], jp.countdowns[0]) << k;
+  }
+  // Out of view on a frozen frame, it stays until objects move again.
+  EXPECT_FALSE(frozen_pod(version_jp, true).gone_while_frozen);
 }
 
 // ---- The shedding enemy 0x1F61A ---------------------------------------------------------
