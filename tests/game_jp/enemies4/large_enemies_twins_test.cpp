@@ -356,6 +356,25 @@ TEST(FourthBlockLargeTwins, SheddingEnemy) {
   EXPECT_GT(bullets_in_use(), 0u);
 }
 
+// The first pair with an aim byte of 48 (a part still hangs): the US pair's
+// directions are kept to 0-63, the Japanese pair's are the whole bytes.
+std::vector<u8> first_pair_directions(int version) {
+  Kind k = shedding_enemy;
+  k.entries[4].bytes[1] = 48;
+  run_twin(k, {.frames = 2}, version);
+  std::vector<u8> seen;
+  for (u32 i = 0; i < common_bullets.count; i++) {
+    const u32 b = common_bullets.at(i);
+    if (rd(bullet_control, b) != 0) seen.push_back(rd(bullet_direction, b));
+  }
+  return seen;
+}
+
+TEST(FourthBlockLargeTwins, SheddingEnemyPairDirectionsAsBytes) {
+  EXPECT_EQ(first_pair_directions(version_us), (std::vector<u8>{0x10, 0x30}));
+  EXPECT_EQ(first_pair_directions(version_jp), (std::vector<u8>{0x50, 0xF0}));
+}
+
 // ---- The item carrier 0x1D2DC ------------------------------------------------------------
 
 TEST(FourthBlockLargeTwins, ItemCarrier) {
