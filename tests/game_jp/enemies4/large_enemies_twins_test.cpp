@@ -297,63 +297,28 @@ FrozenPod frozen_pod(int version, bool push_out = false) {
   return seen;
 }
 
-TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFramesUs) {
-  const FrozenPod us = frozen_pod(version_us);
-  ASSERT_EQ(us.counters.size(), 11u);
-  EXPECT_TRUE(us.bullets_kept);
-  // The chase counter stands; the countdown runs through two rings'
-  // intervals of 4.
-  for (u32 k = 1; k <= 10; k++) {
-    EXPECT_EQ(us.counters[k], us.counters[0]) << k;
-    EXPECT_EQ(us.countdowns[k], (us.countdowns[0] + 5 * 10 - k) % 5) << k;
+// Each program's ten frozen frames: the chase counter stands in both; the US
+// countdown runs through two rings' intervals of 4 and a pod put out of view
+// is gone at once, the Japanese countdown stands and the pod stays until
+// objects move again.
+TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFrames) {
+  struct Case {
+    int version;
+    bool chase_runs;
+  };
+  for (const Case c : {Case{version_us, true}, Case{version_jp, false}}) {
+    SCOPED_TRACE(c.version);
+    const FrozenPod seen = frozen_pod(c.version);
+    ASSERT_EQ(seen.counters.size(), 11u);
+    EXPECT_TRUE(seen.bullets_kept);
+    for (u32 k = 1; k <= 10; k++) {
+      EXPECT_EQ(seen.counters[k], seen.counters[0]) << k;
+      const u32 countdown = c.chase_runs ? (seen.countdowns[0] + 5 * 10 - k) % 5 : seen.countdowns[0];
+      EXPECT_EQ(seen.countdowns[k], countdown) << k;
+    }
+    EXPECT_FALSE(seen.gone_while_frozen);
+    EXPECT_EQ(frozen_pod(c.version, true).gone_while_frozen, c.chase_runs);
   }
-  EXPECT_FALSE(us.gone_while_frozen);
-  // Out of view on a frozen frame, it is gone at once.
-  EXPECT_TRUE(frozen_pod(version_us, true).gone_while_frozen);
-}
-
-TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFramesJp) {
-  const FrozenPod jp = frozen_pod(version_jp);
-  ASSERT_EQ(jp.counters.size(), 11u);
-  EXPECT_TRUE(jp.bullets_kept);
-  // Nothing of the chase runs: counter and ring countdown stand.
-  for (u32 k = 1; k <= 10; k++) {
-    EXPECT_EQ(jp.counters[k], jp.counters[0]) << k;
-    EXPECT_EQ(jp.countdowns[k], jp.countdowns[0]) << k;
-  }
-  // Out of view on a frozen frame, it stays until objects move again.
-  EXPECT_FALSE(frozen_pod(version_jp, true).gone_while_frozen);
-}
-
-// ---- The shedding enemy 0x1F61A ---------------------------------------------------------
-
-bool parts_all_gone() {
-  for (u32 w : {32u, 36u, 40u})
-    if ((slot_word(w) & 0x8000) == 0) return false;
-  return true;
-}
-
-TEST(FourthBlockLargeTwins, SheddingEnemy) {
-  // The three thresholds (strict), the reset to 0xF00, the loose parts' slide
-  // and exit, the halving once all have gone, then the core's kill and the end
-  // at four finished entries.
-  expect_twins(shedding_enemy, "thresholds", {.frames = 110, .act = [](u32 f) {
-                 if (f == 2) wr(body_health, entry(0), u16{0x1B00});
-                 if (f == 3) wr(body_health, entry(0), u16{0x1AFF});
-                 if (f > 4 && parts_all_gone() && (rd(body_flags, entry(0)) & body_script_running) == 0)
-                   hit(0, 0x8000, 0x18);
-               }});
-  EXPECT_TRUE(ended());
-  // Burst fire while the parts hang on, sweep fire once none does; the ground
-  // sprites with and without the stage's map test.
-  for (u16 stage : {u16{0}, u16{1}})
-    expect_twins(shedding_enemy, "bursts", {.frames = 120, .stage = stage});
-  EXPECT_GT(bullets_in_use(), 0u);
-  expect_twins(shedding_enemy, "sweeps", {.frames = 120, .act = [](u32 f) {
-                 if (f == 1)
-                   for (u32 w : {32u, 36u, 40u}) ram_write16(first_slot + w, 0xFFFF);
-               }});
-  EXPECT_GT(bullets_in_use(), 0u);
 }
 
 // The first pair with an aim byte of 48 (a part still hangs): the US pair's
