@@ -85,18 +85,9 @@ void move_with_body(u32 body, u16 dx, u16 dy) {
   }
 }
 
-// The pod's own velocity for the frame: (0, 0) while objects are frozen.
-// A frozen frame thus skips only the chase's count and aim: a released pod
-// still takes its (null) move, its view test and its ring countdown, whose
-// ring the bullet service refuses while objects are frozen. The other account
-// of this routine has a frozen frame skip the whole chase, ring countdown
-// included; the two part only on frozen frames (the countdown, the ring
-// toggle of entry 6, a pod leaving the view then). This one body keeps the
-// order above for both programs.
+// The pod's own velocity for the frame (not on a frozen frame, see pod_frame).
 template <int V>
 Velocity pod_velocity(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
-  if (rd(objects_frozen) != 0) return Velocity{0, 0};
   const u32 e5 = entry_at(body, pod), e6 = entry_at(body, pod_sprite);
   const u16 counter = rd(chase_counter, e6);
   charge(cost::alu_w_dr + cost::bcc_taken);
@@ -139,10 +130,19 @@ void fire_ring(u32 slot, u32 body) {
   restore_bullet_rank(kept);
 }
 
+// A frozen frame: the US pod skips only the chase's count and aim; released,
+// it still takes a null move, its view test and its ring countdown (the bullet
+// service refuses the ring then). The Japanese pod skips all of it, countdown,
+// view test included.
 template <int V>
 void pod_frame(u32 slot, u32 body) {
   const u32 e5 = entry_at(body, pod);
-  const Velocity v = pod_velocity<V>(slot, body);
+  charge(cost::tst_w_a + cost::bcc_taken);
+  const bool frozen = rd(objects_frozen) != 0;
+  if constexpr (V == version_jp) {
+    if (frozen) return;
+  }
+  const Velocity v = frozen ? Velocity{0, 0} : pod_velocity<V>(slot, body);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(pod_released, slot) == 0) return;
   wr(pod_moved_x, slot, static_cast<u16>(rd(pod_moved_x, slot) + v.x));

@@ -142,10 +142,13 @@ void fire(u32 slot, u32 body) {
   if (!inside_fire_zone(body)) return;
   const u16 kept = change_bullet_rank(16);
   const u32 at = rd(body_position, body);
+  // The US pair's directions are kept to 0-63; the Japanese pair hands the
+  // whole byte on (they differ only for an aim byte beyond +-32).
+  const u8 mask = V == version_jp ? 0xFF : 0x3F;
   charge(cost::move_l_mr * 2 + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
-  spawn_enemy_bullet<V>(8, static_cast<u8>((32 + a) & 0x3F), at + 0x017FF980, 0, 0, slot);
+  spawn_enemy_bullet<V>(8, static_cast<u8>((32 + a) & mask), at + 0x017FF980, 0, 0, slot);
   charge(cost::move_l_mr * 2 + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
-  spawn_enemy_bullet<V>(8, static_cast<u8>((32 - a) & 0x3F), at + 0x01800680, 0, 0, slot);
+  spawn_enemy_bullet<V>(8, static_cast<u8>((32 - a) & mask), at + 0x01800680, 0, 0, slot);
   restore_bullet_rank(kept);
 }
 

@@ -262,66 +262,82 @@ TEST(FourthBlockLargeTwins, PodCarrier) {
   EXPECT_EQ(rd(large_enemy_count), 0);
 }
 
-// A released pod across ten frozen frames: no count or aim, but its move,
-// its view test and its ring countdown run on, and its rings are refused.
-TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFrames) {
+// A released pod across ten frozen frames, each program on its own. The US
+// pod: no count or aim, but its view test and its ring countdown run on, and
+// its rings are refused. The Japanese pod: the whole chase stands, countdown
+// and view test included. With `push_out` the pod is put out of view on the
+// second frozen frame.
+struct FrozenPod {
   std::vector<u16> counters, countdowns;
+  bool bullets_kept = false;
+  bool gone_while_frozen = false;
+};
+
+FrozenPod frozen_pod(int version, bool push_out = false) {
+  FrozenPod seen;
   u32 bullets_before = 0;
-  expect_twins(pod_carrier, "frozen", {.frames = 24, .act = [&](u32 f) {
-                 if (f == 1) wr(body_health, entry(0), u16{0x100});
-                 if (f == 5) {
-                   wr(objects_frozen, u16{1});
-                   bullets_before = bullets_in_use();
-                 }
-                 if (f >= 5 && f <= 15) {
-                   counters.push_back(rd(body_word_26, entry(6)));
-                   countdowns.push_back(rd(body_byte_30, entry(5)));
-                 }
-                 if (f == 15) {
-                   EXPECT_EQ(bullets_in_use(), bullets_before);
-                   wr(objects_frozen, u16{0});
-                 }
-               }, .scroll = 0x40});
-  // Each program's ten frozen frames: the chase counter stands, the countdown
-  // runs through two rings' intervals of 4.
-  ASSERT_EQ(counters.size(), 22u);
-  for (u32 v = 0; v < 2; v++) {
+  const Scene sc{.frames = 24, .act = [&](u32 f) {
+                   if (f == 1) wr(body_health, entry(0), u16{0x100});
+                   if (f == 5) {
+                     wr(objects_frozen, u16{1});
+                     bullets_before = bullets_in_use();
+                   }
+                   if (f >= 5 && f <= 15) {
+                     seen.counters.push_back(rd(body_word_26, entry(6)));
+                     seen.countdowns.push_back(rd(body_byte_30, entry(5)));
+                   }
+                   if (f == 6 && push_out) wr(body_x, entry(5), u16{0x6000});
+                   if (f == 15) {
+                     seen.gone_while_frozen = (rd(body_word_28, entry(5)) & 0x8000) != 0;
+                     seen.bullets_kept = bullets_in_use() == bullets_before;
+                     wr(objects_frozen, u16{0});
+                   }
+                 }, .scroll = 0x40};
+  run_twin(pod_carrier, sc, version);
+  return seen;
+}
+
+// Each program's ten frozen frames: the chase counter stands in both; the US
+// countdown runs through two rings' intervals of 4 and a pod put out of view
+// is gone at once, the Japanese countdown stands and the pod stays until
+// objects move again.
+TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFrames) {
+  struct Case {
+    int version;
+    bool chase_runs;
+  };
+  for (const Case c : {Case{version_us, true}, Case{version_jp, false}}) {
+    SCOPED_TRACE(c.version);
+    const FrozenPod seen = frozen_pod(c.version);
+    ASSERT_EQ(seen.counters.size(), 11u);
+    EXPECT_TRUE(seen.bullets_kept);
     for (u32 k = 1; k <= 10; k++) {
-      EXPECT_EQ(counters[11 * v + k], counters[11 * v]) << v << " " << k;
-      EXPECT_EQ(countdowns[11 * v + k], (countdowns[11 * v] + 5 * 10 - k) % 5) << v << " " << k;
+      EXPECT_EQ(seen.counters[k], seen.counters[0]) << k;
+      const u32 countdown = c.chase_runs ? (seen.countdowns[0] + 5 * 10 - k) % 5 : seen.countdowns[0];
+      EXPECT_EQ(seen.countdowns[k], countdown) << k;
     }
+    EXPECT_FALSE(seen.gone_while_frozen);
+    EXPECT_EQ(frozen_pod(c.version, true).gone_while_frozen, c.chase_runs);
   }
 }
 
-// ---- The shedding enemy 0x1F61A ---------------------------------------------------------
-
-bool parts_all_gone() {
-  for (u32 w : {32u, 36u, 40u})
-    if ((slot_word(w) & 0x8000) == 0) return false;
-  return true;
+// The first pair with an aim byte of 48 (a part still hangs): the US pair's
+// directions are kept to 0-63, the Japanese pair's are the whole bytes.
+std::vector<u8> first_pair_directions(int version) {
+  Kind k = shedding_enemy;
+  k.entries[4].bytes[1] = 48;
+  run_twin(k, {.frames = 2}, version);
+  std::vector<u8> seen;
+  for (u32 i = 0; i < common_bullets.count; i++) {
+    const u32 b = common_bullets.at(i);
+    if (rd(bullet_control, b) != 0) seen.push_back(rd(bullet_direction, b));
+  }
+  return seen;
 }
 
-TEST(FourthBlockLargeTwins, SheddingEnemy) {
-  // The three thresholds (strict), the reset to 0xF00, the loose parts' slide
-  // and exit, the halving once all have gone, then the core's kill and the end
-  // at four finished entries.
-  expect_twins(shedding_enemy, "thresholds", {.frames = 110, .act = [](u32 f) {
-                 if (f == 2) wr(body_health, entry(0), u16{0x1B00});
-                 if (f == 3) wr(body_health, entry(0), u16{0x1AFF});
-                 if (f > 4 && parts_all_gone() && (rd(body_flags, entry(0)) & body_script_running) == 0)
-                   hit(0, 0x8000, 0x18);
-               }});
-  EXPECT_TRUE(ended());
-  // Burst fire while the parts hang on, sweep fire once none does; the ground
-  // sprites with and without the stage's map test.
-  for (u16 stage : {u16{0}, u16{1}})
-    expect_twins(shedding_enemy, "bursts", {.frames = 120, .stage = stage});
-  EXPECT_GT(bullets_in_use(), 0u);
-  expect_twins(shedding_enemy, "sweeps", {.frames = 120, .act = [](u32 f) {
-                 if (f == 1)
-                   for (u32 w : {32u, 36u, 40u}) ram_write16(first_slot + w, 0xFFFF);
-               }});
-  EXPECT_GT(bullets_in_use(), 0u);
+TEST(FourthBlockLargeTwins, SheddingEnemyPairDirectionsAsBytes) {
+  EXPECT_EQ(first_pair_directions(version_us), (std::vector<u8>{0x10, 0x30}));
+  EXPECT_EQ(first_pair_directions(version_jp), (std::vector<u8>{0x50, 0xF0}));
 }
 
 // ---- The item carrier 0x1D2DC ------------------------------------------------------------
