@@ -101,6 +101,9 @@ struct MenuState {
   i32 selected_replay;
   char rename_text[17];
   i32 rename_cursor;
+  // The player's last menu input came from a pad (else the keyboard): the hints
+  // name that one's buttons or keys.
+  bool pad_in_use;
   Toast toast;
   HostActions host;
 };
@@ -182,6 +185,8 @@ void menu_draw_column_centred_text(u32* frame, i32 y, const char* text, u32 colo
 void menu_draw_text_ending(u32* frame, i32 last_column, i32 y, const char* text, u32 colour);
 // Fills x0..x1, y0..y1 (inclusive, clipped to the frame).
 void menu_fill(u32* frame, i32 x0, i32 y0, i32 x1, i32 y1, u32 colour);
+// A hint in the words of what the player last used: a pad's buttons or the keys.
+const char* menu_hint(const char* pad, const char* keys);
 // The current page's rows from y, 12 pixels apart.
 void menu_draw_item_list(u32* frame, i32 y);
 // Each channel to 30 %, rounded down.

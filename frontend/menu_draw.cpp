@@ -44,14 +44,17 @@ struct RowSpacing {
   i32 height, gap;
 };
 
+// Every page's rows end above its hints (y 272), also while a binding is
+// captured: the graphics page's 15 rows take 13 pixels each, the controls
+// page's 18 rows 11.
 RowSpacing row_spacing() {
   switch (m.page) {
-    case page_controls: return {12, 6};
+    case page_controls: return {11, 6};
     case page_pause:
       if (!m.main_menu_mode) return {m.item_count < 14 ? 15 : 14, 6};
       return {16, 8};
     case page_game_options: return {11, 8};
-    case page_graphics: return {14, 8};
+    case page_graphics: return {13, 8};
     default: return {16, 8};
   }
 }
@@ -84,7 +87,8 @@ void draw_head(u32* out) {
   if (m.page == page_controls) {
     std::snprintf(line, sizeof line, "CONTROLS  < PLAYER %d >", m.controls_player + 1);
     menu_draw_centred_text(out, 32, line, menu_yellow);
-    menu_draw_centred_text(out, 40, "KEY / GAMEPAD", menu_grey);
+    // Subtitles at y 43, as on the information pages: clear of the title above.
+    menu_draw_centred_text(out, 43, "KEY / GAMEPAD", menu_grey);
     return;
   }
   menu_draw_centred_text(out, 32, page_title(), menu_yellow);
@@ -94,7 +98,7 @@ void draw_head(u32* out) {
   } else if (m.page == page_cheats && m.item_count - 1 > 10) {
     const i32 first = menu_cheats_first_row(m.cursor, m.item_count);
     std::snprintf(line, sizeof line, "%d-%d OF %d", first + 1, first + 10, m.item_count - 1);
-    menu_draw_centred_text(out, 40, line, menu_grey);
+    menu_draw_centred_text(out, 43, line, menu_grey);
   }
 }
 
@@ -146,31 +150,44 @@ void draw_notes(u32* out, i32 y) {
   }
 }
 
+// The second hint line: a pad's words where the page gives them, else the keys'
+// centred by columns.
+void draw_back_line(u32* out, i32 pad_column, const char* pad, const char* keys) {
+  if (m.pad_in_use) menu_draw_text(out, pad_column, 283, pad, menu_grey);
+  else menu_draw_column_centred_text(out, 283, keys, menu_grey);
+}
+
 void draw_hints(u32* out) {
   if (m.capture_row >= 0) {
     char line[40];
     std::snprintf(line, sizeof line, "PRESS A KEY OR BUTTON  %d", m.capture_frames_left / 58 + 1);
     menu_draw_centred_text(out, 272, line, menu_light_blue);
-    menu_draw_centred_text(out, 280, "(ESC: NO CHANGE)", menu_grey);
+    // On the hints' second line, apart from the first.
+    menu_draw_centred_text(out, 283, "(ESC: NO CHANGE)", menu_grey);
     return;
   }
+  const char* choose = menu_hint("A: CHOOSE   <>: CHANGE", "ENTER: CHOOSE   <>: CHANGE");
   switch (m.page) {
     case page_pause:
-      menu_draw_text(out, 4, 272, "A: CHOOSE   <>: CHANGE", menu_grey);
-      menu_draw_column_centred_text(out, 283, m.main_menu_mode ? "B: BACK" : "B / VIEW: CLOSE",
-                                    menu_grey);
+      menu_draw_text(out, 4, 272, choose, menu_grey);
+      if (m.pad_in_use)
+        menu_draw_column_centred_text(out, 283, m.main_menu_mode ? "B: BACK" : "B / VIEW: CLOSE", menu_grey);
+      else
+        menu_draw_column_centred_text(out, 283, m.main_menu_mode ? "ESC: BACK" : "ESC: CLOSE", menu_grey);
       break;
     case page_graphics: case page_game_options: case page_cheats: case page_training:
     case page_sound: case page_arcade_settings:
-      menu_draw_text(out, 4, 272, "A: CHOOSE   <>: CHANGE", menu_grey);
-      menu_draw_text(out, 11, 283, "B: BACK", menu_grey);
+      // In a game Escape closes the whole menu; Backspace (or X) is one page back.
+      menu_draw_text(out, 4, 272, choose, menu_grey);
+      draw_back_line(out, 11, "B: BACK", m.main_menu_mode ? "BKSP: BACK   ESC: MAIN MENU" : "BKSP: BACK   ESC: CLOSE");
       break;
     case page_save_replay:
-      menu_draw_text(out, 10, 272, "A: CHOOSE", menu_grey);
-      menu_draw_text(out, 12, 283, "B: NO", menu_grey);
+      menu_draw_text(out, 10, 272, menu_hint("A: CHOOSE", "ENTER: CHOOSE"), menu_grey);
+      draw_back_line(out, 12, "B: NO", "ESC: NO");
       break;
     case page_controls:
-      menu_draw_centred_text(out, 288, "A:CHANGE <>:PLAYER B:BACK", menu_grey);
+      menu_draw_centred_text(out, 288, menu_hint("A:CHANGE <>:PLAYER B:BACK", "ENTER:SET <>:PLAYER BKSP:BACK"),
+                             menu_grey);
       break;
     default: break;
   }
@@ -188,6 +205,8 @@ bool run_training_countdown() {
 }
 
 }  // namespace
+
+const char* menu_hint(const char* pad, const char* keys) { return m.pad_in_use ? pad : keys; }
 
 u32 menu_pen_shade(u32 colour, u32 pen) {
   static const u32 percent[15] = {100, 92, 84, 76, 68, 60, 60, 60, 60, 60, 60, 60, 60, 60};
@@ -311,7 +330,7 @@ void menu_draw_main_page(u32* out) {
     menu_draw_centred_text(out, 272, m.toast.text, menu_light_blue);
     m.toast.frames_left--;
   }
-  menu_draw_centred_text(out, 296, "A: CHOOSE", menu_grey);
+  menu_draw_centred_text(out, 296, menu_hint("A: CHOOSE", "ENTER: CHOOSE"), menu_grey);
   char version[24];
   std::snprintf(version, sizeof version, "V%s", shell_program_version);
   menu_draw_text_ending(out, 28, 308, version, menu_version_grey);

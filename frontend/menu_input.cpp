@@ -220,6 +220,7 @@ void tick_pad_directions() {
   for (i32 slot = 0; slot < 2 && code == 0 && m.host.gamepads != nullptr; slot++)
     code = pad_direction_source != nullptr ? pad_direction_source(&m.host.gamepads[slot], 16000)
                                            : input_pad_menu_direction(&m.host.gamepads[slot], 16000);
+  if (code != 0) m.pad_in_use = true;
   if (code != m.pad_nav_last) {
     m.pad_nav_held = 0;
     m.pad_nav_last = code;
@@ -302,6 +303,8 @@ void menu_save_settings() {
 
 bool menu_handle_event(const SDL_Event& e) {
   if (!m.open) return false;
+  if (e.type == SDL_KEYDOWN) m.pad_in_use = false;
+  else if (e.type == SDL_CONTROLLERBUTTONDOWN || input_joystick_button_down(e) >= 0) m.pad_in_use = true;
   if (m.capture_row >= 0) return menu_capture_binding(e);
   if (m.page == page_rename_replay) {
     if (e.type == SDL_TEXTINPUT) {

@@ -113,8 +113,9 @@ const char* const fixed_help[85] = {
     "LOOK, XBR THE SMOOTHEST. NOT WITH THE CRT LOOK.",
     "A BOMB GOES OFF BY ITSELF WHEN YOUR SHIP IS ABOUT TO BE HIT, IF YOU HAVE ONE AND IT WILL SAVE "
     "YOU. GAMES WITH IT ON DON'T COUNT FOR HIGH SCORES, ACHIEVEMENTS OR STATISTICS.",
-    "HOW THE PICTURE REACHES THE SCREEN. AUTO: DIRECT3D 12 ON WINDOWS, THE QUICKEST. USED FROM THE "
-    "NEXT START.",
+    "HOW THE PICTURE REACHES THE SCREEN. AUTO: SDL'S OWN CHOICE, OPENGL WHERE THE DESKTOP HAS IT. "
+    "SOFTWARE: NO GRAPHICS DRIVER NEEDED, STEADIER ON A SLOW OPENGL. THE DIRECT3D CHOICES ARE WINDOWS' "
+    "AND WORK AS AUTO HERE. USED FROM THE NEXT START.",
     "A NEWER VERSION IS OUT: DOWNLOAD AND INSTALL IT (YOU ARE ASKED FIRST).",
     nullptr,
     nullptr,
@@ -145,7 +146,7 @@ const char* const fixed_help[85] = {
     "OFF.",
     "THE MUSIC AND SOUND WHILE THE GAME SHOWS ITS DEMO BETWEEN GAMES (THE ARCADE'S ADVERTISE "
     "SOUND).",
-    "THE MONITOR THE GAME OPENS ON. MAIN: WINDOWS' MAIN DISPLAY. EACH OTHER IS SHOWN WITH ITS SIZE "
+    "THE MONITOR THE GAME OPENS ON. MAIN: THE DESKTOP'S MAIN DISPLAY. EACH OTHER IS SHOWN WITH ITS SIZE "
     "(A MONITOR ON ITS SIDE IS TALLER THAN WIDE). THE GAME MOVES TO IT AT ONCE.",
 };
 
@@ -410,6 +411,11 @@ void menu_item_value(i32 id, char* out, u32 size) {
   }
   static const char* const difficulty_names[4] = {"NORMAL", "EASY", "HARD", "VERY HARD"};
   static const char* const place_names[4] = {"STAGE START", "MID-BOSS", "BOSS", "TRUE BOSS"};
+  if (id >= item_cheat_first && id < item_achievement_first) {
+    // Each cheat row shows its state as the other switches do.
+    put(on_off(cheat_is_on(id - item_cheat_first)));
+    return;
+  }
   switch (id) {
     case item_free_play: put(on_off(s->free_play)); break;
     case item_input_timing: put(s->arcade_timing ? "ARCADE" : "FAST"); break;

@@ -22,9 +22,10 @@ void draw_row_start(u32* frame, i32 row, i32 y) {
   if (m.items[row] == item_back) menu_draw_text(frame, 4, y, "BACK", on_row(row) ? menu_yellow : menu_white);
 }
 
+// The hints in the words of what the player last used, a pad or the keys.
 void draw_back_hints(u32* frame, const char* first, i32 first_column) {
   menu_draw_text(frame, first_column, 272, first, menu_grey);
-  menu_draw_text(frame, 11, 283, "B: BACK", menu_grey);
+  menu_draw_text(frame, 11, 283, menu_hint("B: BACK", "BKSP: BACK"), menu_grey);
 }
 
 // The characters from an index, or an empty text when the text is shorter.
@@ -158,7 +159,7 @@ void menu_draw_replays_page(u32* frame) {
   const i32 item = current_item();
   if (item >= item_replay_first && item < item_replay_first + m.replay_count)
     menu_draw_replay_details(frame, &m.replay_entries[item - item_replay_first], 230);
-  draw_back_hints(frame, "A: CHOOSE", 10);
+  draw_back_hints(frame, menu_hint("A: CHOOSE", "ENTER: CHOOSE"), 10);
 }
 
 void menu_replay_row_text(const ReplayListEntry& e, char* out, u32 size) {
@@ -217,7 +218,7 @@ void menu_draw_replay_page(u32* frame) {
   } else {
     menu_draw_item_list(frame, y0 + 66);
   }
-  draw_back_hints(frame, "A: CHOOSE", 10);
+  draw_back_hints(frame, menu_hint("A: CHOOSE", "ENTER: CHOOSE"), 10);
 }
 
 i32 menu_message_lines(const char* message, char lines[6][27]) {
@@ -280,5 +281,5 @@ void menu_draw_update_page(u32* frame) {
     for (i32 i = 0; i < count; i++) menu_draw_centred_text(frame, 88 + 12 * i, lines[i], menu_white);
   }
   menu_draw_item_list(frame, 168);
-  draw_back_hints(frame, "A: CHOOSE", 10);
+  draw_back_hints(frame, menu_hint("A: CHOOSE", "ENTER: CHOOSE"), 10);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -116,18 +117,19 @@ TEST_F(MenuDraw, SettingsRowsAndTheirValuesOnTheGraphicsPage) {
   menu_open();
   menu_choose(item_graphics);
   menu_state.cursor = 1;
+  menu_state.pad_in_use = true;
   menu_draw(picture, out);
   EXPECT_EQ(seen(32), "GRAPHICS");
-  // 14 pixels a row; values end at column 27; the gap comes before WINDOW SIZE.
+  // 13 pixels a row; values end at column 27; the gap comes before WINDOW SIZE.
   const SeenText first = menu_font_read(out, 56);
   EXPECT_EQ(first.x, 32);
   EXPECT_EQ(first.text, "SCALING" + std::string(14, ' ') + "FIT");
   EXPECT_EQ(first.colours.back(), menu_grey);
-  const SeenText selected = menu_font_read(out, 70);
+  const SeenText selected = menu_font_read(out, 69);
   EXPECT_EQ(selected.text, "> SMOOTHING" + std::string(12, ' ') + "OFF");
   EXPECT_EQ(selected.colours[2], menu_yellow);
   EXPECT_EQ(selected.colours.back(), menu_light_blue);
-  EXPECT_EQ(seen(56 + 14 * 11 + 8).substr(0, 11), "WINDOW SIZE");
+  EXPECT_EQ(seen(56 + 13 * 11 + 8).substr(0, 11), "WINDOW SIZE");
   EXPECT_EQ(seen(272), "A: CHOOSE   <>: CHANGE");
   EXPECT_EQ(seen(283), "B: BACK");
 }
@@ -140,12 +142,19 @@ TEST_F(MenuDraw, CheatsPageShowsTenRowsAroundTheCursor) {
   ASSERT_EQ(menu_state.item_count, 26);
   menu_state.cursor = 20;
   menu_draw(picture, out);
-  EXPECT_EQ(seen(40), "16-25 OF 25");
-  EXPECT_EQ(seen(56), "C15");
-  EXPECT_EQ(seen(56 + 16 * 5), "> C20");
-  EXPECT_EQ(seen(56 + 16 * 9), "C24");
+  EXPECT_EQ(seen(43), "16-25 OF 25");
+  // Each row shows whether its cheat is on, ending at column 27 as other values do.
+  const std::string off(18, ' ');
+  EXPECT_EQ(seen(56), "C15" + off + "OFF");
+  menu_choose(menu_state.items[20]);
+  menu_draw(picture, out);
+  const SeenText on = menu_font_read(out, 56 + 16 * 5);
+  EXPECT_EQ(on.text, "> C20" + std::string(19, ' ') + "ON");
+  EXPECT_EQ(on.colours.back(), menu_light_blue);
+  EXPECT_EQ(seen(56 + 16 * 9), "C24" + off + "OFF");
   EXPECT_EQ(seen(56 + 16 * 10 + 8), "BACK");
   EXPECT_EQ(seen(56 + 16 * 11 + 8 + 2), "HIGH SCORES SAVING DISABLED");
+  build_cheat_list_from(cheat_file_of({}));
 }
 
 TEST_F(MenuDraw, CaptureCountsDownTheSecondsLeft) {
@@ -160,7 +169,7 @@ TEST_F(MenuDraw, CaptureCountsDownTheSecondsLeft) {
     menu_draw(picture, out);
     EXPECT_EQ(seen(272), std::string("PRESS A KEY OR BUTTON  ") + digit) << frames;
   }
-  EXPECT_EQ(seen(280), "(ESC: NO CHANGE)");
+  EXPECT_EQ(seen(283), "(ESC: NO CHANGE)");
   EXPECT_EQ(seen(56).substr(seen(56).size() - 8), "PRESS...");
 }
 
@@ -408,6 +417,138 @@ TEST_F(MenuDraw, UpdatePageNamesTheProgramsVersionAndItsRows) {
   EXPECT_EQ(menu_font_read(out, 72).colours[0], menu_red);
   EXPECT_EQ(seen(168), "> TRY AGAIN");
   EXPECT_EQ(seen(180), "NOT NOW");
+}
+
+// Every glyph a page drew, found by its font's two pen-15 pixels (the top-left
+// one and the one three columns on and a row down), which a glyph drawn over
+// part of it leaves in place.
+struct Glyph {
+  i32 x, y;
+};
+std::vector<Glyph> glyphs_in(const u32* frame) {
+  std::vector<Glyph> found;
+  for (i32 y = 0; y + 8 <= menu_frame_height; y++)
+    for (i32 x = 0; x + 8 <= menu_frame_width; x++)
+      if (at(frame, x, y) == menu_pen_15 && at(frame, x + 3, y + 1) == menu_pen_15) found.push_back({x, y});
+  return found;
+}
+
+// The lines of text of one drawn page, each glyph against every glyph of
+// another line: none overlaps another or touches it from above or below.
+std::string touching_lines(const u32* frame) {
+  const std::vector<Glyph> g = glyphs_in(frame);
+  for (const Glyph& a : g)
+    for (const Glyph& b : g) {
+      if (a.y >= b.y || std::abs(a.x - b.x) >= 8 || b.y - a.y > 8) continue;
+      return "line " + std::to_string(a.y) + " (\"" + menu_font_read(frame, a.y).text + "\") and line " +
+             std::to_string(b.y) + " (\"" + menu_font_read(frame, b.y).text + "\")";
+    }
+  return "";
+}
+
+bool yes() { return true; }
+
+struct PageCase {
+  const char* name;
+  void (*set_up)();
+};
+
+// Every page as it can be shown: each kind of pause page, the settings pages
+// with their notes, a binding being captured, the scrolled pages long and
+// short, the questions and the update page's states; with either hint words.
+TEST_F(MenuDraw, EveryPagesRowsAndHintsStandApart) {
+  static ReplayListEntry replay = entry(5000);
+  std::snprintf(replay.given_name, sizeof replay.given_name, "A NAME");
+  const std::vector<PageCase> cases = {
+      {"pause in a game", [] { menu_open(); }},
+      {"pause in training", [] { HostActions h{}; h.settings = &live; h.training_running = &yes; menu_set_host(h); menu_open(); }},
+      {"pause in a replay", [] { HostActions h{}; h.settings = &live; h.replay_playing = &yes; menu_set_host(h); menu_open(); }},
+      {"settings", [] { menu_open_main(); menu_choose(item_settings); }},
+      {"main", [] { menu_open_main(); menu_show_toast("A TOAST"); }},
+      {"main with an update", [] { menu_open_main(); menu_state.update_offered = true; menu_build_items(); }},
+      {"graphics", [] { menu_open(); menu_choose(item_graphics); }},
+      {"game options", [] { menu_open(); menu_choose(item_game_options); }},
+      {"controls", [] { menu_open(); menu_choose(item_controls); }},
+      {"controls capturing", [] { menu_open(); menu_choose(item_controls); menu_state.capture_row = item_action_first; }},
+      {"sound", [] { menu_open(); menu_choose(item_sound); }},
+      {"arcade settings", [] { menu_open(); menu_choose(item_game_options); menu_choose(item_arcade_settings); }},
+      {"cheats", [] { menu_open(); menu_choose(item_game_options); menu_choose(item_cheats); }},
+      {"many cheats", [] {
+         build_cheat_list_from(cheat_file_of(numbered_cheat_names(40)));
+         menu_open(); menu_choose(item_game_options); menu_choose(item_cheats); }},
+      {"training loading", [] { menu_open_training(); menu_state.training_start_countdown = 2; menu_state.training_failed_frames = 100; }},
+      {"achievements", [] { menu_open_main(); menu_choose(item_achievements); }},
+      {"statistics", [] { menu_open_main(); menu_choose(item_statistics); }},
+      {"no replays", [] { menu_open_main(); menu_state.page = page_replays; menu_build_items(); }},
+      {"100 replays", [] {
+         menu_open_main();
+         for (ReplayListEntry& e : menu_state.replay_entries) e = replay;
+         menu_state.replay_count = menu_max_replays;
+         menu_state.page = page_replays; menu_build_items(); }},
+      {"one replay's page", [] {
+         menu_open_main(); menu_state.replay_entries[0] = replay; menu_state.replay_count = 1;
+         menu_state.selected_replay = 0; menu_state.page = page_replay; menu_build_items(); }},
+      {"delete", [] {
+         menu_open_main(); menu_state.replay_entries[0] = replay; menu_state.replay_count = 1;
+         menu_state.selected_replay = 0; menu_state.page = page_delete_replay; menu_build_items(); }},
+      {"rename", [] {
+         menu_open_main(); menu_state.replay_entries[0] = replay; menu_state.replay_count = 1;
+         menu_state.selected_replay = 0; menu_state.page = page_rename_replay; menu_build_items(); }},
+      {"save the replay", [] { menu_ask_save_replay(0); }},
+      {"update failed", [] {
+         menu_set_updater_state_source([] { return static_cast<i32>(updater_failed); });
+         menu_open_main(); menu_state.page = page_update; menu_build_items(); }},
+      {"update downloading", [] {
+         menu_set_updater_state_source([] { return static_cast<i32>(updater_downloading); });
+         menu_open_main(); menu_state.page = page_update; menu_build_items(); }},
+  };
+  for (const bool pad : {false, true}) {
+    for (const PageCase& c : cases) {
+      SetUp();
+      c.set_up();
+      const i32 count = menu_state.item_count;
+      std::vector<i32> cursors;
+      for (i32 row = 0; row < count; row++)
+        if (count <= 20 || row < 9 || row > count - 9 || row % 10 == 0) cursors.push_back(row);
+      if (cursors.empty()) cursors.push_back(0);
+      for (i32 cursor : cursors) {
+        menu_state.cursor = cursor;
+        menu_state.pad_in_use = pad;
+        std::memset(out, 0, sizeof out);
+        menu_draw(picture, out);
+        ASSERT_EQ(touching_lines(out), "") << c.name << ", row " << cursor << (pad ? ", pad" : ", keys");
+      }
+      menu_set_updater_state_source(nullptr);
+      build_cheat_list_from(cheat_file_of({}));
+    }
+  }
+}
+
+// The hints name the keys until a pad is used in the menu, then its buttons.
+TEST_F(MenuDraw, HintsNameWhatThePlayerLastUsed) {
+  menu_open();
+  menu_choose(item_graphics);
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(272), "ENTER: CHOOSE   <>: CHANGE");
+  EXPECT_EQ(seen(283), "BKSP: BACK   ESC: CLOSE");
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERBUTTONDOWN;
+  e.cbutton.button = SDL_CONTROLLER_BUTTON_DPAD_UP;
+  menu_handle_event(e);
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(272), "A: CHOOSE   <>: CHANGE");
+  EXPECT_EQ(seen(283), "B: BACK");
+  e = SDL_Event{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_DOWN;
+  menu_handle_event(e);
+  menu_state.page = page_pause;
+  menu_build_items();
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(283), "ESC: CLOSE");
+  menu_open_main();
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(296), "ENTER: CHOOSE");
 }
 
 TEST_F(MenuDraw, ProgressBar) {
