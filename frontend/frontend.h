@@ -39,6 +39,7 @@ void tracker_update();
 u32 tracker_take_boss_events();
 void tracker_reset();
 void tracker_begin_game();
+void tracker_watch_replay();
 // A copy of the trackers (the host part of a save state); the caller frees it with std::free.
 u8* tracker_save_state();
 void tracker_load_state(const u8* block);

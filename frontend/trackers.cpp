@@ -41,6 +41,8 @@ MidbossTracker& mt = tracker_state.midboss;
 
 bool eligible;
 bool p2_seen;
+// The followed game is a replay being watched (until the next reset): not the player's session.
+bool watching_replay;
 u32 boss_events;
 u32 prev_scores[2];
 
@@ -197,8 +199,11 @@ u32 tracker_take_boss_events() {
   return e;
 }
 
+void tracker_watch_replay() { watching_replay = true; }
+
 void tracker_reset() {
   clear_game_records();
+  watching_replay = false;
   ts.tracked = 0;
   bt.area = -1;
   bt.state = boss_none;
@@ -210,8 +215,10 @@ void tracker_reset() {
 void tracker_begin_game() {
   clear_game_records();
   sh.ranking_noted = 1;
-  area_scores.run_games++;
-  area_scores.run_credits++;
+  if (!watching_replay) {
+    area_scores.run_games++;
+    area_scores.run_credits++;
+  }
   bt.state = boss_none;
   bt.done_mask = 0;
   bt.area = -1;
@@ -244,7 +251,7 @@ void tracker_update_game_counts() {
   const bool play = state == 7;
   if (play) {
     tg.play_frames++;
-    area_scores.run_play_frames++;
+    if (!watching_replay) area_scores.run_play_frames++;
   }
   tg.in_play = play;
   const i32 area = tracker_area_index();
@@ -263,7 +270,7 @@ void tracker_update_game_counts() {
     tg.prev_bees[i] = bees;
     tg.prev_lives[i] = lives;
     tg.prev_bombs[i] = bombs;
-    area_scores.run_best = std::max(area_scores.run_best, score_of(i));
+    if (!watching_replay) area_scores.run_best = std::max(area_scores.run_best, score_of(i));
   }
   tg.prev_bomb_on = bomb_on;
   areascore_track_frame(area, state);
@@ -277,8 +284,10 @@ void areascore_track_frame(i32 area, i32 state) {
     area = -1;
   const bool p2_in = player_2_in();
   if (!eligible || (ts.tracked && p2_in) || state == 8) tg.area_ok = 0;
-  if (tg.prev_state == 8 && state == 7) area_scores.run_credits++;
-  if (ts.tracked && p2_in && !p2_seen) area_scores.run_credits++;
+  if (!watching_replay) {
+    if (tg.prev_state == 8 && state == 7) area_scores.run_credits++;
+    if (ts.tracked && p2_in && !p2_seen) area_scores.run_credits++;
+  }
   p2_seen = ts.tracked && p2_in;
   if (tg.scored_area >= 0 && score < tg.area_start_score) {
     tg.area_ok = 0;
@@ -444,7 +453,7 @@ void tracker_update() {
     if (ts.tracked && tg.in_play) {
       tg.play_frames++;
       tg.play_lag_frames++;
-      area_scores.run_play_frames++;
+      if (!watching_replay) area_scores.run_play_frames++;
     }
     return;
   }

@@ -148,6 +148,10 @@ void areascore_set_eligible(bool eligible);
 u32 tracker_take_boss_events();
 void tracker_reset();
 void tracker_begin_game();
+// The game followed from now until the next tracker_reset is a replay being
+// watched: the panels follow it, the session's games, credits, play time and
+// best score leave it out.
+void tracker_watch_replay();
 u8* tracker_save_state();
 void tracker_load_state(const u8* block);
 

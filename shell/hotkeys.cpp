@@ -221,6 +221,7 @@ bool shell_action_play_replay(const char* name) {
   crash_mark_not_replayable("a replay playing (its own file plays it again)");
   board_reset_auto_coin();
   tracker_reset();
+  tracker_watch_replay();
   if (replay_playing_training()) tracker_begin_game();
   shell_tainted = true;
   shell_training = false;

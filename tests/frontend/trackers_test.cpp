@@ -151,6 +151,35 @@ TEST_F(Trackers, BeginningAGameNotesTheRanking) {
   EXPECT_EQ(area_scores.run_credits, 1u);
 }
 
+// A watched replay is followed for the panels but is no game of the session:
+// neither its start, its continue, its second player, its play time nor its
+// score counts, until the reset that ends the playback.
+TEST_F(Trackers, AWatchedReplayIsNoGameOfTheSession) {
+  tracker_reset();
+  tracker_watch_replay();
+  start_game();
+  EXPECT_EQ(ts.tracked, 1);
+  set_score(0, 5000);
+  set_mode(8);
+  frame();
+  set_mode(7);
+  set_player(1, 3, true);
+  for (i32 i = 0; i < 10; i++) frame();
+  EXPECT_GT(tg.play_frames, 0u);
+  EXPECT_EQ(area_scores.run_games, 0u);
+  EXPECT_EQ(area_scores.run_credits, 0u);
+  EXPECT_EQ(area_scores.run_play_frames, 0u);
+  EXPECT_EQ(area_scores.run_best, 0u);
+  // The playback's end resets the trackers: the next game is the player's own.
+  tracker_reset();
+  set_player(1, 0, false);
+  set_score(0, 0);
+  start_game();
+  EXPECT_EQ(area_scores.run_games, 1u);
+  EXPECT_EQ(area_scores.run_credits, 1u);
+  EXPECT_GT(area_scores.run_play_frames, 0u);
+}
+
 TEST_F(Trackers, CountsBombsDeathsAndBeesOfTheArea) {
   start_game();
   wr(ship_bombs, p1_ship, u16{3});
