@@ -369,41 +369,56 @@ bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_fram
 
 namespace {
 
+constexpr ErrorText body_cut_short = "it is cut short: it ends before the input its header promises";
+constexpr ErrorText body_damaged = "it is damaged";
+
 // The body after the header: the EEPROM image and the three lists, bounded by
 // the header's end frame and the bytes the file has. The input stays as its
 // runs: what is kept grows with the file, whatever number of frames it declares.
-bool read_body(Reader& in, ReplayRecording& r, u32 end_frame) {
-  for (u16& word : r.eeprom) word = in.u16v();
+// Without a recording to load into, the body is only checked, by the same rules
+// (the replay list shows only what WATCH can play).
+ErrorText read_body(Reader& in, ReplayRecording* r, u32 end_frame) {
+  u16 eeprom[64];
+  for (u16& word : r != nullptr ? r->eeprom : eeprom) word = in.u16v();
+  auto room = [&](auto& array, u32 n) { return r == nullptr ? n <= replay_max_frames : reserve(array, n, true); };
+  ReplayRecording scratch{};
+  ReplayRecording& into = r != nullptr ? *r : scratch;
 
   u32 n = 0;
-  if (!in.count(n, ram_write_least_bytes) || !reserve(r.ram_writes, n, true)) return false;
+  if (!in.count(n, ram_write_least_bytes)) return body_cut_short;
+  if (!room(into.ram_writes, n)) return body_damaged;
   for (u32 i = 0; i < n; i++) {
     ReplayRamWrite m{};
     m.frame = in.u32v();
     m.address = in.u32v();
     m.length = in.u16v();
-    if (m.length > replay_ram_write_max || !in.bytes(m.bytes, m.length)) return false;
-    r.ram_writes.items[r.ram_writes.count++] = m;
+    if (m.length > replay_ram_write_max) return body_damaged;
+    if (!in.bytes(m.bytes, m.length)) return body_cut_short;
+    if (r != nullptr) r->ram_writes.items[r->ram_writes.count++] = m;
   }
-  if (!in.count(n, hash_check_bytes) || !reserve(r.hashes, n, true)) return false;
+  if (!in.count(n, hash_check_bytes)) return body_cut_short;
+  if (!room(into.hashes, n)) return body_damaged;
   for (u32 i = 0; i < n; i++) {
     const u32 frame = in.u32v();
-    r.hashes.items[r.hashes.count++] = ReplayHashCheck{frame, in.u64v()};
+    const u64 hash = in.u64v();
+    if (r != nullptr) r->hashes.items[r->hashes.count++] = ReplayHashCheck{frame, hash};
   }
-  if (!in.count(n, input_run_bytes) || !reserve(r.runs, n, true)) return false;
+  if (!in.count(n, input_run_bytes)) return body_cut_short;
+  if (!room(into.runs, n)) return body_damaged;
+  u64 run_frames = 0;
   for (u32 i = 0; i < n; i++) {
     const u32 frames = in.u32v();
     const u16 port1 = in.u16v();
     const u16 port2 = in.u16v();
     const u8 flags = in.u8v();
-    if (!in.ok) return false;
-    const u64 total = u64{r.run_frames} + frames;
-    if (total > end_frame) return false;
-    if (frames == 0) continue;
-    r.runs.items[r.runs.count++] = ReplayInputRun{frames, port1, port2, flags};
-    r.run_frames = static_cast<u32>(total);
+    if (!in.ok) return body_cut_short;
+    run_frames += frames;
+    if (run_frames > end_frame) return body_damaged;
+    if (frames == 0 || r == nullptr) continue;
+    r->runs.items[r->runs.count++] = ReplayInputRun{frames, port1, port2, flags};
+    r->run_frames = static_cast<u32>(run_frames);
   }
-  return in.ok;
+  return in.ok ? nullptr : body_cut_short;
 }
 
 u64 file_size(std::FILE* f) {
@@ -418,38 +433,47 @@ std::FILE* open_in_folder(const char* name) {
   return std::fopen(path, "rb");
 }
 
+// A whole file from its start: the header, then the body loaded into r (when
+// given) or only checked. Null when it plays; else why not, with refused
+// telling a header this program does not play from a body it cannot.
+ErrorText read_whole(std::FILE* f, ReplayRecording* r, ReplayListEntry* entry, u32* start_frame, u8* header,
+                     bool* refused) {
+  u32 end_frame = 0;
+  *refused = true;
+  if (ErrorText why = read_header(f, entry, start_frame, header, &end_frame)) return why;
+  *refused = false;
+  if (end_frame > replay_max_frames) return replay_too_long;
+  const long body = std::ftell(f);
+  const u64 size = file_size(f);
+  if (body < 0 || static_cast<u64>(body) > size) return body_cut_short;
+  Reader* in = new (std::nothrow) Reader{f, size - static_cast<u64>(body)};
+  if (in == nullptr) return body_damaged;
+  const ErrorText why = read_body(*in, r, end_frame);
+  delete in;
+  return why;
+}
+
 }  // namespace
+
+ErrorText replay_check_file(std::FILE* file, ReplayListEntry* entry) {
+  u32 start = 0;
+  u8 header[replay_header_bytes];
+  bool refused = false;
+  return read_whole(file, nullptr, entry, &start, header, &refused);
+}
 
 ErrorText replay_read_file(const char* name, u32* start_frame) {
   std::FILE* f = open_in_folder(name);
   if (f == nullptr) return "it could not be opened";
   replay_drop(replay_playback);
   ReplayListEntry entry;
-  u32 end_frame = 0;
-  if (read_header(f, &entry, start_frame, replay_playback.header, &end_frame) != nullptr) {
-    std::fclose(f);
-    replay_drop(replay_playback);
-    return "it is not a Korvalis replay of this version";
-  }
-  if (end_frame > replay_max_frames) {
-    std::fclose(f);
-    replay_drop(replay_playback);
-    return replay_too_long;
-  }
-  const long body = std::ftell(f);
-  const u64 size = file_size(f);
-  bool ok = body >= 0 && static_cast<u64>(body) <= size;
-  if (ok) {
-    Reader* in = new (std::nothrow) Reader{f, size - static_cast<u64>(body)};
-    ok = in != nullptr && read_body(*in, replay_playback, end_frame);
-    delete in;
-  }
+  bool refused = false;
+  ErrorText why = read_whole(f, &replay_playback, &entry, start_frame, replay_playback.header, &refused);
   std::fclose(f);
-  if (!ok) {
-    replay_drop(replay_playback);
-    return "it is damaged";
-  }
-  return nullptr;
+  if (why == nullptr) return nullptr;
+  replay_drop(replay_playback);
+  if (refused) return "it is not a Korvalis replay of this version";
+  return why == replay_too_long ? replay_too_long : body_damaged;
 }
 
 int replay_file_version(const char* name) {

@@ -122,6 +122,10 @@ const char* replay_write_file(const ReplayRecording& recording, const ReplayGame
 // cannot play the file, and then why (when asked) says why not.
 bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame,
                         u8 header[replay_header_bytes], ErrorText* why = nullptr);
+// Checks a whole file from its start as loading it would, keeping nothing but
+// its list entry: null when it plays, else why not (its header refused, longer
+// than any recording, cut short, or damaged).
+ErrorText replay_check_file(std::FILE* file, ReplayListEntry* entry);
 // Loads the named file of the replays folder into the playback recording.
 // The errors: "it could not be opened", "it is not a Korvalis replay of this
 // version", "it is damaged", and replay_too_long for a file of more than

@@ -62,13 +62,12 @@ bool read_row(const std::string& name, ReplayListEntry& row) {
     return false;
   }
   row = ReplayListEntry{};
-  u32 start = 0;
-  u8 header[replay_header_bytes];
-  ErrorText why = nullptr;
-  const bool ok = replay_read_header(f, &row, &start, header, &why);
+  // The whole file, as WATCH would need it: a file cut short or damaged after
+  // a whole header would be listed and then not play.
+  const ErrorText why = replay_check_file(f, &row);
   std::fclose(f);
-  if (!ok) {
-    tell_left_out(path, why != nullptr ? why : "it cannot be read");
+  if (why != nullptr) {
+    tell_left_out(path, why);
     return false;
   }
   std::snprintf(row.file_name, sizeof row.file_name, "%s", name.c_str());

@@ -32,6 +32,15 @@ class ReplayList : public testing::Test {
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     in.close();
     std::filesystem::remove(folder + name);
+    // And one of 400 frames whose input changes every frame: 400 runs.
+    for (u32 f = 0; f < 400; f++) ASSERT_TRUE(replay_append(r.frames, ReplayFrame{static_cast<u16>(f), 0xFFFF, 0}));
+    name = replay_write_file(r, s, 400, true);
+    replay_drop(r);
+    ASSERT_NE(name, nullptr);
+    std::ifstream in400(folder + name, std::ios::binary);
+    long_bytes.assign(std::istreambuf_iterator<char>(in400), std::istreambuf_iterator<char>());
+    in400.close();
+    std::filesystem::remove(folder + name);
   }
   void put(const std::string& name, bool replay = true) {
     std::ofstream out(folder + name, std::ios::binary);
@@ -47,6 +56,7 @@ class ReplayList : public testing::Test {
   TempDir dir;
   std::string folder;
   std::vector<char> bytes;
+  std::vector<char> long_bytes;
   ReplayListEntry rows[100];
 };
 
@@ -84,6 +94,9 @@ TEST_F(ReplayList, FilesLeftOutAreNamedInTheLogWithTheReason) {
       {"2026-01-01_000005.kvreplay", 8, 99, "its format is not one this version of the program reads"},
       {"2026-01-01_000006.kvreplay", 10, 'x', "it is a replay of another game"},
       {"2026-01-01_000007.kvreplay", 78, 2, "it names a version of the game that there is not"},
+      // A whole header and a body that WATCH could not play.
+      {"2026-01-01_000009.kvreplay", 150, -1, "it is cut short: it ends before the input its header promises"},
+      {"2026-01-01_000010.kvreplay", 64, 0x1A, "it is longer than any game: more than 8 hours from its reset"},
   };
   for (const Spoilt& c : spoilt) {
     std::vector<char> b = bytes;
@@ -91,9 +104,24 @@ TEST_F(ReplayList, FilesLeftOutAreNamedInTheLogWithTheReason) {
     else b[c.at] = static_cast<char>(c.value);
     std::ofstream(folder + c.name, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
   }
+  // The first 300 bytes of a longer replay, whose header promises 400 frames.
+  std::ofstream(folder + "2026-01-01_000011.kvreplay", std::ios::binary).write(long_bytes.data(), 300);
+  // Input runs of more frames than its header's end frame.
+  {
+    std::vector<char> b = bytes;
+    b[216] = 1;
+    const char run[9] = {5, 0, 0, 0, -1, -1, -1, -1, 0};
+    b.insert(b.end(), run, run + 9);
+    std::ofstream(folder + "2026-01-01_000012.kvreplay", std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+  }
+  // The longer one whole is listed with its length.
+  std::ofstream(folder + "2026-01-01_000013.kvreplay", std::ios::binary)
+      .write(long_bytes.data(), static_cast<std::streamsize>(long_bytes.size()));
   std::filesystem::create_symlink(folder + "gone", folder + "2026-01-01_000008.kvreplay");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(replay_list(rows, 100), 1);
+  ASSERT_EQ(replay_list(rows, 100), 2);
+  EXPECT_STREQ(rows[0].file_name, "2026-01-01_000013.kvreplay");
+  EXPECT_EQ(rows[0].length, 400u);
   const std::string log = testing::internal::GetCapturedStderr();
   auto line = [&](const std::string& name, const std::string& why) {
     return "replay " + folder + name + " left out of the REPLAYS list: " + why + "\n";
@@ -104,10 +132,22 @@ TEST_F(ReplayList, FilesLeftOutAreNamedInTheLogWithTheReason) {
   EXPECT_NE(log.find(line("2026-01-01_000008.kvreplay", "it cannot be opened (No such file or directory)")),
             std::string::npos)
       << log;
-  EXPECT_EQ(log.find("000001"), std::string::npos) << log;  // the readable one is listed
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 7) << log;
+  EXPECT_NE(log.find(line("2026-01-01_000011.kvreplay",
+                           "it is cut short: it ends before the input its header promises")),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find(line("2026-01-01_000012.kvreplay", "it is damaged")), std::string::npos) << log;
+  EXPECT_EQ(log.find("000001"), std::string::npos) << log;  // the readable ones are listed
+  EXPECT_EQ(log.find("000013"), std::string::npos) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 11) << log;
+  // What the list leaves out, WATCH refuses too.
+  u32 start = 0;
+  for (const char* name : {"2026-01-01_000009.kvreplay", "2026-01-01_000011.kvreplay", "2026-01-01_000012.kvreplay"})
+    EXPECT_STREQ(replay_read_file(name, &start), "it is damaged") << name;
+  EXPECT_EQ(replay_read_file("2026-01-01_000013.kvreplay", &start), nullptr);
+  replay_drop(replay_playback);
   testing::internal::CaptureStderr();
-  EXPECT_EQ(replay_list(rows, 100), 1);
+  EXPECT_EQ(replay_list(rows, 100), 2);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
