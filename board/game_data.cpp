@@ -61,17 +61,10 @@ std::string japanese_set_missing(const std::string& folder, const std::string& e
   return "there is no " + folder + "/" + zip;
 }
 
-}  // namespace
+// The path the last read was given since the set-up; empty: none read.
+std::string last_read_path;
 
-void romset_configure_game_data(const GameDataSetup& setup) { game_data_setup = setup; }
-const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
-
-std::string romset_data_file_path(i32 version) {
-  return game_data_setup.data_folder + data_file_names[version == 1 ? 1 : 0];
-}
-
-std::string romset_rom_path_in_full() {
-  const std::string& path = game_data_setup.rom_path;
+std::string full_path_of(const std::string& path) {
   char full[PATH_MAX];
   if (::realpath(path.c_str(), full) != nullptr) return full;
   if (!path.empty() && path[0] == '/') return path;
@@ -81,9 +74,69 @@ std::string romset_rom_path_in_full() {
   return std::string(full) + (std::strcmp(full, "/") == 0 ? "" : "/") + rest;
 }
 
-std::string romset_no_set_given_text() {
-  const std::string full = romset_rom_path_in_full();
+bool is_regular_file(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The missing chips of the last read, as the terminal names them.
+std::string missing_files_text() {
+  const char* names[9];
+  bool wrong[9];
+  const u32 missing = romset_list_missing_files(names, wrong, 9);
+  std::string list;
+  for (u32 i = 0; i < missing && i < 9; i++)
+    list += std::string(i > 0 ? ", " : "") + names[i] + (wrong[i] ? " (of another version)" : "");
+  const RomSetDescription* d = board_description != nullptr ? board_description->romset : nullptr;
+  return "is missing " + std::to_string(missing) + " of its " + std::to_string(d != nullptr ? d->files_per_set : 0) +
+         " files: " + list;
+}
+
+}  // namespace
+
+void romset_configure_game_data(const GameDataSetup& setup) {
+  game_data_setup = setup;
+  last_read_path.clear();
+}
+const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
+
+std::string romset_data_file_path(i32 version) {
+  return game_data_setup.data_folder + data_file_names[version == 1 ? 1 : 0];
+}
+
+std::string romset_rom_path_in_full() { return full_path_of(game_data_setup.rom_path); }
+
+std::string romset_japanese_folder_in_full() { return full_path_of(japanese_folder_of(game_data_setup.rom_path)); }
+
+bool romset_japanese_zip_absent() {
+  const std::string zip = std::string(romset_set_name(1)) + ".zip";
+  char found[4200];
+  return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found, sizeof found);
+}
+
+void romset_note_read_path(const std::string& path) { last_read_path = path; }
+
+std::string romset_window_closed_text() {
   const std::string zip = std::string(romset_set_name(0)) + ".zip";
+  const std::string again = " (name a complete " + zip + " from MAME with --rom, and start the game again)";
+  if (!last_read_path.empty()) {
+    // A set was there and read: what was wrong with it, as the window said.
+    if (romset_damaged_zip()[0] != 0)
+      return "the ROM set " + full_path_of(romset_damaged_zip()) + " is damaged or cut short" + again;
+    const std::string given = full_path_of(last_read_path);
+    char inside[4200];
+    const bool a_file = is_regular_file(given);
+    const bool a_zip_inside = !a_file && romset_find_file(given.c_str(), zip.c_str(), inside, sizeof inside);
+    if (romset_count_found_files() >= 1) {
+      const char* names[1];
+      bool wrong[1];
+      if (romset_list_missing_files(names, wrong, 1) > 0)
+        return "the ROM set " + (a_zip_inside ? full_path_of(inside) : given) + " " + missing_files_text() + again;
+    } else if (a_file || a_zip_inside) {
+      return (a_file ? given : full_path_of(inside)) + " is not the Korvalis ROM set (US version)" + again;
+    }
+  }
+  const std::string full = romset_rom_path_in_full();
   // A zip named by the settings (there or not), else the folder it is looked for in.
   struct stat st;
   const bool there = ::stat(full.c_str(), &st) == 0;
@@ -109,6 +162,7 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   }
 
   // The error texts live in the reader's buffers, which the next call reuses.
+  last_read_path = rom_path;
   std::string error = text_of(romset_load_set(rom_path.c_str(), version));
   bool loaded = error.empty();
   if (!loaded && version == 1) {

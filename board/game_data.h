@@ -47,7 +47,16 @@ std::string romset_data_file_path(i32 version);
 // where the set is looked for: the path itself when it exists (links followed),
 // else the current folder followed by it.
 std::string romset_rom_path_in_full();
+// The folder the Japanese set is looked for in (the ROM path's folder, or the
+// folder it names), in full, and whether it holds no korvalisj.zip at all.
+std::string romset_japanese_folder_in_full();
+bool romset_japanese_zip_absent();
+// The path the next read of a set is given (the settings' ROM path, or what was
+// dropped onto the window), for romset_window_closed_text.
+void romset_note_read_path(const std::string& path);
 // What the terminal is told when the start ends without a set (the user closed
-// the window that asks for it): "no ROM set was given: " and where it is
-// looked for, by the full path.
-std::string romset_no_set_given_text();
+// the window that asks for it): what was wrong with the set the last read was
+// given (a zip damaged or cut short, chips missing or of another version, not
+// the set), or, when none was there, "no ROM set was given: " and where it is
+// looked for; paths in full.
+std::string romset_window_closed_text();

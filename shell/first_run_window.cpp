@@ -16,6 +16,7 @@ struct Glyph {
 };
 
 // 5 x 7 glyphs, "#" lit. '+' is there for the missing list's ", +N MORE".
+// The window's own texts are capitals; paths and file names keep their case.
 const Glyph font[] = {
     {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
     {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
@@ -65,10 +66,36 @@ const Glyph font[] = {
     {'?', {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."}},
     {'_', {".....", ".....", ".....", ".....", ".....", ".....", "#####"}},
     {'+', {".....", "..#..", "..#..", "#####", "..#..", "..#..", "....."}},
+    // Small letters of their own: a path is shown in its own case.
+    {'a', {".....", ".....", ".###.", "....#", ".####", "#...#", ".####"}},
+    {'b', {"#....", "#....", "####.", "#...#", "#...#", "#...#", "####."}},
+    {'c', {".....", ".....", ".###.", "#....", "#....", "#...#", ".###."}},
+    {'d', {"....#", "....#", ".####", "#...#", "#...#", "#...#", ".####"}},
+    {'e', {".....", ".....", ".###.", "#...#", "#####", "#....", ".###."}},
+    {'f', {"..##.", ".#..#", ".#...", "###..", ".#...", ".#...", ".#..."}},
+    {'g', {".....", ".####", "#...#", "#...#", ".####", "....#", ".###."}},
+    {'h', {"#....", "#....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
+    {'i', {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."}},
+    {'j', {"...#.", ".....", "..##.", "...#.", "...#.", "#..#.", ".##.."}},
+    {'k', {"#....", "#....", "#..#.", "#.#..", "##...", "#.#..", "#..#."}},
+    {'l', {".##..", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
+    {'m', {".....", ".....", "##.#.", "#.#.#", "#.#.#", "#...#", "#...#"}},
+    {'n', {".....", ".....", "#.##.", "##..#", "#...#", "#...#", "#...#"}},
+    {'o', {".....", ".....", ".###.", "#...#", "#...#", "#...#", ".###."}},
+    {'p', {".....", "####.", "#...#", "#...#", "####.", "#....", "#...."}},
+    {'q', {".....", ".####", "#...#", "#...#", ".####", "....#", "....#"}},
+    {'r', {".....", ".....", "#.##.", "##..#", "#....", "#....", "#...."}},
+    {'s', {".....", ".....", ".####", "#....", ".###.", "....#", "####."}},
+    {'t', {".#...", ".#...", "###..", ".#...", ".#...", ".#..#", "..##."}},
+    {'u', {".....", ".....", "#...#", "#...#", "#...#", "#..##", ".##.#"}},
+    {'v', {".....", ".....", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'w', {".....", ".....", "#...#", "#...#", "#.#.#", "#.#.#", ".#.#."}},
+    {'x', {".....", ".....", "#...#", ".#.#.", "..#..", ".#.#.", "#...#"}},
+    {'y', {".....", "#...#", "#...#", "#...#", ".####", "....#", ".###."}},
+    {'z', {".....", ".....", "#####", "...#.", "..#..", ".#...", "#####"}},
 };
 
 const Glyph* glyph_of(char c) {
-  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   for (const Glyph& g : font)
     if (g.c == c) return &g;
   return nullptr;
@@ -77,7 +104,6 @@ const Glyph* glyph_of(char c) {
 constexpr u32 background = 0x0C0C1C;
 constexpr u32 title_colour = 0xF0C040;
 constexpr u32 title_shadow = 0x301000;
-constexpr u32 reason_colour = 0x606078;
 constexpr int window_width = 640;
 constexpr int window_height = 400;
 constexpr const char* window_title = "Korvalis: the ROM set";
@@ -145,6 +171,9 @@ bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 v
                   version == 1 ? "KORVALISJ.ZIP" : "KORVALIS.ZIP");
     return true;
   }
+  // The Japanese set looked for beside the US one, with no korvalisj.zip there at
+  // all: the chips the read found are the US zip's; the window says where it looked.
+  if (error == nullptr && version == 1 && romset_japanese_zip_absent()) return false;
   const bool chips_missing = error != nullptr && std::strstr(error, " has no ") != nullptr;
   if ((error == nullptr && romset_count_found_files() >= 1) || chips_missing) {
     romset_window_missing_text(out, size, version);
@@ -190,6 +219,24 @@ void romset_window_draw_text_fitted(SDL_Renderer* renderer, int y, const char* t
   romset_window_draw_text(renderer, y, text, scale, colour);
 }
 
+std::vector<std::string> romset_window_wrap(const std::string& text) {
+  // At blanks, to the window's width; a word longer than a line is broken.
+  std::vector<std::string> lines;
+  const size_t width = romset_window_line_characters;
+  std::string rest = text;
+  do {
+    size_t cut = rest.size();
+    if (cut > width) {
+      const size_t blank = rest.rfind(' ', width);
+      cut = blank != std::string::npos && blank > 0 ? blank : width;
+    }
+    lines.push_back(rest.substr(0, cut));
+    rest.erase(0, cut);
+    if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  } while (!rest.empty());
+  return lines;
+}
+
 std::vector<RomSetWindowLine> romset_window_message_lines(const char* message, u32 colour) {
   std::vector<std::string> texts;  // the message's own lines
   for (const char* p = message;;) {
@@ -198,24 +245,12 @@ std::vector<RomSetWindowLine> romset_window_message_lines(const char* message, u
     if (nl == nullptr) break;
     p = nl + 1;
   }
-  // Each wrapped at blanks to the window's width (a word longer than a line is
-  // broken), keeping its colour: one line in the message's colour; of several,
-  // the first in it, the last grey, the others white.
+  // Each wrapped, keeping its colour: one line in the message's colour; of
+  // several, the first in it, the last grey, the others white.
   std::vector<RomSetWindowLine> lines;
-  const size_t width = romset_window_line_characters;
   for (size_t i = 0; i < texts.size(); i++) {
     const u32 c = texts.size() == 1 || i == 0 ? colour : i + 1 == texts.size() ? romset_window_grey : romset_window_white;
-    std::string rest = texts[i];
-    do {
-      size_t cut = rest.size();
-      if (cut > width) {
-        const size_t blank = rest.rfind(' ', width);
-        cut = blank != std::string::npos && blank > 0 ? blank : width;
-      }
-      lines.push_back({rest.substr(0, cut), 0, c});
-      rest.erase(0, cut);
-      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-    } while (!rest.empty());
+    for (const std::string& line : romset_window_wrap(texts[i])) lines.push_back({line, 0, c});
   }
   // As many as the window holds below its texts, at the message's place.
   if (lines.size() > romset_window_message_rows) lines.resize(romset_window_message_rows);
@@ -247,15 +282,24 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
     for (const RomSetWindowLine& line : romset_window_message_lines(message, colour))
       romset_window_draw_text_fitted(renderer, line.y, line.text.c_str(), 2, line.colour);
   } else if (reason != nullptr) {
-    // Where the set was looked for, by its full path: a new user does not know
-    // which folder "the 'rom' folder" is.
+    // Where the set was looked for, by its full path in its own case: a new
+    // user does not know which folder "the 'rom' folder" is.
     if (!stage_japanese) {
-      romset_window_draw_text(renderer, 278, "LOOKED FOR IN:", 2, romset_window_grey);
-      romset_window_draw_text(renderer, 302, romset_window_fit_keeping_end(romset_rom_path_in_full()).c_str(), 2,
-                              romset_window_white);
+      const bool jp = stage_version == 1;
+      romset_window_draw_text(renderer, 270, jp ? "NO KORVALISJ.ZIP WAS FOUND IN:" : "LOOKED FOR IN:", 2,
+                              romset_window_grey);
+      const std::string where = jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
+      romset_window_draw_text(renderer, 292, romset_window_fit_keeping_end(where).c_str(), 2, romset_window_white);
     }
-    romset_window_draw_text_fitted(renderer, 360, reason, 1, reason_colour);
+    const std::vector<std::string> lines = romset_window_wrap(reason);
+    for (size_t i = 0; i < lines.size() && i < 2; i++)
+      romset_window_draw_text_fitted(renderer, 318 + 20 * static_cast<int>(i), lines[i].c_str(), 2, romset_window_grey);
   }
+  // The way out, said: without a window manager there is no close button.
+  if (!stage_japanese)
+    romset_window_draw_text(renderer, 374,
+                            stage_version == 1 ? "ESC: GO ON WITH THE US VERSION" : "ESC: QUIT (THE GAME NEEDS THE SET)", 2,
+                            romset_window_grey);
   SDL_RenderPresent(renderer);
 }
 
@@ -306,6 +350,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     if (e.type != SDL_DROPFILE) continue;
     std::string path = take_drop(e);
     romset_window_draw(w.renderer, "READING...", romset_window_white, reason);
+    romset_note_read_path(path);
     ErrorText err = romset_load_set(path.c_str(), version);
     if (err != nullptr && version == 1 && romset_loaded_is(0)) err = romset_load_japanese_set(path.c_str());
     if (err != nullptr) {

@@ -29,9 +29,11 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
 bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 version);
 
 // A message line holds 50 characters at scale 2 (608 pixels), and the window
-// has room for 5 of them below its own texts.
+// has room for 4 of them between its own texts and the way out at its foot.
 inline constexpr u32 romset_window_line_characters = 50;
-inline constexpr u32 romset_window_message_rows = 5;
+inline constexpr u32 romset_window_message_rows = 4;
+// A text wrapped at blanks to the window's width (a word longer than a line broken).
+std::vector<std::string> romset_window_wrap(const std::string& text);
 // A text cut to a line's width at its start, where a path's least telling
 // part is ("..." and its end).
 std::string romset_window_fit_keeping_end(const std::string& text);

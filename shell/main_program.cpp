@@ -562,8 +562,9 @@ int shell_main(int argc, char** argv) {
     ErrorText e = romset_load_version_data(0, cl.rom_given);
     if (e != nullptr && e[0] != 0) fail_start(e);
     if (e != nullptr) {
-      // Closed without a set: the user is told where the set is looked for.
-      log_tell("%s\n", romset_no_set_given_text().c_str());
+      // Closed without a set: the user is told what was wrong with the set given,
+      // or, when none was there, where it is looked for.
+      log_tell("%s\n", romset_window_closed_text().c_str());
       crash_set_clean_exit();
       quit_sdl();
       return 1;

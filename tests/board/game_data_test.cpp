@@ -353,7 +353,7 @@ TEST_F(GameDataTest, EveryMessageOfTheWindowFitsItWhole) {
     for (const RomSetWindowLine& l : lines) {
       EXPECT_LE((6 * l.text.size() - 1) * 2, 608u) << l.text;  // no "..." for this line
       EXPECT_GE(l.y, 246) << l.text;                           // below the window's own texts
-      EXPECT_LE(l.y + 14, 400) << l.text;                      // above its bottom
+      EXPECT_LE(l.y + 14, 370) << l.text;                      // above the way out at its foot
       shown += l.text + "\n";
     }
     EXPECT_EQ(game_data_words_of(shown), game_data_words_of(m)) << m;  // nothing left out
@@ -378,18 +378,38 @@ std::string game_data_full_path;
 // Without a message the window names the folder it looked in by its full path,
 // a path too long for a line by its end.
 TEST_F(GameDataTest, TheWindowNamesTheFolderLookedIn) {
+  const std::string reason = "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER";
+  game_data_message = reason.c_str();
   for (const std::string& folder : {rom, dir.file(std::string(70, 'd') + "/rom")}) {
     configure(false, folder);
     game_data_full_path = folder.size() <= 50 ? folder : "..." + folder.substr(folder.size() - 47);
     romset_window_set_stage(0, false);
-    const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, "REASON"); });
+    const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, game_data_message); });
+    // The heading, the path in its own case, the reason readable in two lines
+    // under it; the way out is on every picture.
     const std::vector<u32> expected = render([](SDL_Renderer* r) {
       romset_window_draw(r, nullptr, 0, nullptr);
-      romset_window_draw_text(r, 278, "LOOKED FOR IN:", 2, romset_window_grey);
-      romset_window_draw_text(r, 302, game_data_full_path.c_str(), 2, romset_window_white);
-      romset_window_draw_text(r, 360, "REASON", 1, 0x606078);
+      romset_window_draw_text(r, 270, "LOOKED FOR IN:", 2, romset_window_grey);
+      romset_window_draw_text(r, 292, game_data_full_path.c_str(), 2, romset_window_white);
+      romset_window_draw_text(r, 318, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE", 2, romset_window_grey);
+      romset_window_draw_text(r, 338, "'ROM' FOLDER", 2, romset_window_grey);
     });
     EXPECT_TRUE(drawn == expected) << folder;
+  }
+  // Small letters have glyphs of their own, unlike their capitals.
+  const std::vector<u32> small = render([](SDL_Renderer* r) { romset_window_draw_text(r, 0, "rom", 2, romset_window_white); });
+  const std::vector<u32> capitals = render([](SDL_Renderer* r) { romset_window_draw_text(r, 0, "ROM", 2, romset_window_white); });
+  EXPECT_FALSE(small == capitals);
+  // The way out: Escape quits the US window and goes on with the US version from the Japanese one.
+  for (i32 version : {0, 1}) {
+    romset_window_set_stage(version, false);
+    game_data_message = version == 1 ? "ESC: GO ON WITH THE US VERSION" : "ESC: QUIT (THE GAME NEEDS THE SET)";
+    const std::vector<u32> with = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, nullptr); });
+    const std::vector<u32> again = render([](SDL_Renderer* r) {
+      romset_window_draw(r, nullptr, 0, nullptr);
+      romset_window_draw_text(r, 374, game_data_message, 2, 0x0C0C1C);
+    });
+    EXPECT_FALSE(with == again) << version;  // painting the line over in the background takes it away
   }
 }
 
@@ -415,11 +435,56 @@ TEST_F(GameDataTest, TheRomPathIsToldInFull) {
   for (const Case& c : cases) {
     configure(false, c.setting);
     EXPECT_EQ(romset_rom_path_in_full(), c.full) << c.setting;
-    const std::string told = romset_no_set_given_text();
+    const std::string told = romset_window_closed_text();
     EXPECT_EQ(told.rfind("no ROM set was given: ", 0), 0u) << told;
     EXPECT_NE(told.find(c.told), std::string::npos) << told;
   }
   ASSERT_EQ(chdir(before), 0);
+}
+
+// A set that was given and read but cannot be used is what the terminal is
+// told of once the window closed, as the window said it: a zip cut short, a
+// chip missing or of another version, no set at all; and a dropped set counts
+// as the one given.
+TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {
+  char full[4096];
+  ASSERT_NE(::realpath(rom.c_str(), full), nullptr);
+  const std::string f = full;
+  const std::string again = " (name a complete korvalis.zip from MAME with --rom, and start the game again)";
+  Bytes cut = forge::read_file(forge::write_us_set(rom));
+  std::remove((rom + "/korvalis.zip").c_str());
+  cut.resize(9000);
+  ASSERT_TRUE(forge::write_file(rom + "/cut.zip", cut));
+  std::vector<forge::ZipEntry> entries = forge::set_entries(0);
+  entries.erase(entries.begin());
+  ASSERT_TRUE(forge::write_file(rom + "/short.zip", forge::build_zip(entries)));
+  entries = forge::set_entries(0);
+  entries[1].data = Bytes(16, 7);
+  ASSERT_TRUE(forge::write_file(rom + "/wrong.zip", forge::build_zip(entries)));
+  ASSERT_TRUE(forge::write_file(rom + "/other.zip", forge::build_zip({{"readme.txt", Bytes(10, 'x')}})));
+  struct Case {
+    std::string given, told;
+  };
+  const Case cases[] = {
+      {rom + "/cut.zip", "the ROM set " + f + "/cut.zip is damaged or cut short" + again},
+      {rom + "/short.zip", "the ROM set " + f + "/short.zip is missing 1 of its 9 files: prgu.u29" + again},
+      {rom + "/wrong.zip", "the ROM set " + f + "/wrong.zip is missing 1 of its 9 files: atkv.u44 (of another version)" + again},
+      {rom + "/other.zip", f + "/other.zip is not the Korvalis ROM set (US version)" + again},
+      {rom, "no ROM set was given: the game looks for korvalis.zip in the folder " + f +
+                " (put it there, or name it with --rom, and start the game again)"},
+  };
+  for (const Case& c : cases) {
+    configure(false, c.given);
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(romset_load_version_data(0, true), "");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(romset_window_closed_text(), c.told) << c.given;
+  }
+  // Dropped onto the window, the last set read is the one the text is of.
+  configure(false, rom);
+  romset_note_read_path(rom + "/short.zip");
+  ASSERT_NE(romset_load_set((rom + "/short.zip").c_str(), 0), nullptr);
+  EXPECT_EQ(romset_window_closed_text(), cases[1].told);
 }
 
 // The real window on SDL's dummy video driver, fed with events.
@@ -533,6 +598,24 @@ TEST_F(GameDataTest, AMissingJapaneseSetIsNamedAsItsZip) {
   log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log, "there is no " + rom + "/korvalisj.zip (no " + jpn() + "): the ROM set is asked for\n");
   EXPECT_EQ(fake.version, 1);
+  // The window has no missing-chips message for the US zip's chips: it says
+  // that no korvalisj.zip was found, and in which folder.
+  char out[400];
+  EXPECT_TRUE(romset_japanese_zip_absent());
+  EXPECT_FALSE(romset_window_read_failure_text(nullptr, out, sizeof out, 1));
+  char full[4096];
+  ASSERT_NE(::realpath(rom.c_str(), full), nullptr);
+  EXPECT_EQ(romset_japanese_folder_in_full(), full);
+  game_data_full_path = full;
+  romset_window_set_stage(1, false);
+  const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, "WHY"); });
+  const std::vector<u32> expected = render([](SDL_Renderer* r) {
+    romset_window_draw(r, nullptr, 0, nullptr);
+    romset_window_draw_text(r, 270, "NO KORVALISJ.ZIP WAS FOUND IN:", 2, romset_window_grey);
+    romset_window_draw_text(r, 292, game_data_full_path.c_str(), 2, romset_window_white);
+    romset_window_draw_text(r, 318, "WHY", 2, romset_window_grey);
+  });
+  EXPECT_TRUE(drawn == expected);
 
   // There, but cut short: the reader's own message.
   Bytes cut = forge::read_file(forge::write_jp_set(rom));
@@ -543,6 +626,8 @@ TEST_F(GameDataTest, AMissingJapaneseSetIsNamedAsItsZip) {
   log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log, "the zip " + rom + "/korvalisj.zip is damaged or cut short (no " + jpn() +
                      "): the ROM set is asked for\n");
+  EXPECT_FALSE(romset_japanese_zip_absent());
+  EXPECT_TRUE(romset_window_read_failure_text(nullptr, out, sizeof out, 1));
   // There, without its program chip: the chip is named.
   std::vector<forge::ZipEntry> entries = forge::set_entries(1);
   entries.erase(entries.begin());
