@@ -44,6 +44,21 @@ bool can_write_in(const char* folder) {
   return true;
 }
 
+// Where SDL makes the per-user folder (XDG_DATA_HOME, else ~/.local/share), to
+// name it when it could not be made.
+std::string pref_path_wanted() {
+  std::string base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] != 0) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return "?";
+  }
+  if (base.back() != '/') base += '/';
+  return base + "Korvalis/";
+}
+
 void keep(const char* path) {
   std::snprintf(data_folder, sizeof data_folder, "%s", path != nullptr ? path : "");
 }
@@ -91,7 +106,8 @@ const char* paths_data_folder() {
                     "no folder can be written, neither the program's (%s) nor the per-user one (%s): "
                     "nothing is saved in this run (settings, the game's data, its EEPROM), and the log "
                     "stays on the terminal\n",
-                    base != nullptr ? base : "?", pref != nullptr ? pref : "none");
+                    base != nullptr ? base : "?",
+                    pref != nullptr ? pref : (pref_path_wanted() + ", which could not be made").c_str());
     }
     SDL_free(pref);
   }

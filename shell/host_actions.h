@@ -46,6 +46,7 @@ extern bool shell_single_step;
 extern i32 shell_training_countdown;     // frames of the retry countdown, 0 when none runs
 extern bool shell_training_ship_in_play;
 extern u16 shell_training_stage;         // the stage at the training start
+extern u32 shell_training_run;           // the training games started so far: the current one's number
 
 void hotkeys_poll();
 i32 shell_action_reset(bool with_service);

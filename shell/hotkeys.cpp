@@ -29,6 +29,7 @@ bool shell_single_step;
 i32 shell_training_countdown;
 bool shell_training_ship_in_play;
 u16 shell_training_stage;
+u32 shell_training_run;
 
 namespace {
 
@@ -174,7 +175,9 @@ bool shell_action_start_training() {
   training_refresh_score_digits();
   tracker_reset();
   tracker_begin_game();
-  shell_store_slot(shell_current_slot, true);
+  // The training keeps its start in a state of its own: the player's save-state
+  // slots stay as the player left them.
+  shell_training_run++;
   shell_tainted = true;
   shell_drop_state(&shell_training_state, &shell_training_trackers);
   shell_take_state(&shell_training_state, &shell_training_trackers);
@@ -199,7 +202,7 @@ bool shell_action_training_active() { return shell_training; }
 void shell_action_training_retry() {
   if (!shell_training || shell_training_state == nullptr) return;
   if (!shell_put_back_state(shell_training_state, shell_training_trackers)) return;
-  replay_restart_training_recording();
+  shell_restart_training_recording();
   shell_training_countdown = 0;
   shell_training_ship_in_play = true;
   menu_show_toast("RETRY");

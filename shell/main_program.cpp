@@ -241,16 +241,17 @@ void training_frame_checks(bool& more) {
     if (shell_training_ship_in_play && !in_play && mode == 7) shell_training_countdown = 45;
     shell_training_ship_in_play = in_play;
   } else if (--shell_training_countdown == 0) {
+    // Back to the moment the player saved in the current slot during this
+    // training, else to the training's own start, which alone starts its
+    // recording again.
     const ShellSlot& slot = shell_slots[shell_current_slot];
-    const bool retry_point = slot.retry_point != 0;
-    const bool filled = slot.state != nullptr;
-    shell_action_save_or_load_state(0);
-    // An empty slot put nothing back: its own toast says so. The training
-    // recording starts again only from the training's own starting state, not
-    // from a moment the player saved into the slot.
-    if (filled && slot.state != nullptr) {
-      if (retry_point) shell_restart_training_recording();
-      menu_show_toast("RETRY");
+    if (slot.state != nullptr && slot.training_run == shell_training_run) {
+      shell_action_save_or_load_state(0);
+      char text[32];
+      std::snprintf(text, sizeof text, "RETRY (SLOT %d)", shell_current_slot + 1);
+      if (slot.state != nullptr) menu_show_toast(text);
+    } else {
+      shell_action_training_retry();
     }
     shell_training_ship_in_play = true;
   }
@@ -513,6 +514,15 @@ int shell_main(int argc, char** argv) {
     if (settings_current.eeprom[0] != 0) leftovers.push_back(std::string(settings_current.eeprom) + ".tmp");
     paths_remove_leftovers(leftovers);
   }
+  // --list-cheats only prints: it needs neither a display nor the game data.
+  if (cl.list_cheats) {
+    cheat_register_own();
+    cheat_load_file(settings_current.cheats);
+    std::printf("the cheats of %s:\n", settings_current.cheats);
+    cheat_print_list(settings_current.cheats);
+    crash_set_clean_exit();
+    return 0;
+  }
   if (cl.playtest && !playtest_parse_ships(cl.playtest_ships)) {
     log_tell("--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
     crash_set_clean_exit();
@@ -573,17 +583,6 @@ int shell_main(int argc, char** argv) {
 
   // 8. The program.
   if (ErrorText e = m68k_start_program()) fail_start(e);
-
-  // 9. --list-cheats.
-  if (cl.list_cheats) {
-    cheat_register_own();
-    cheat_load_file(settings_current.cheats);
-    std::printf("the cheats of %s:\n", settings_current.cheats);
-    cheat_print_list(settings_current.cheats);
-    crash_set_clean_exit();
-    quit_sdl();
-    return 0;
-  }
 
   // 10-11. The per-user files, the updater's check and the cheats.
   std::string program_folder;

@@ -90,7 +90,7 @@ void shell_drop_state(SavedBoardState** state, u8** trackers) {
   *trackers = nullptr;
 }
 
-bool shell_store_slot(i32 index, bool retry_point) {
+bool shell_store_slot(i32 index) {
   SavedBoardState* state;
   u8* trackers;
   if (!shell_take_state(&state, &trackers)) return false;
@@ -98,7 +98,7 @@ bool shell_store_slot(i32 index, bool retry_point) {
   shell_drop_state(&slot.state, &slot.trackers);
   slot.state = state;
   slot.trackers = trackers;
-  slot.retry_point = retry_point ? 1 : 0;
+  slot.training_run = shell_training ? shell_training_run : 0;
   return true;
 }
 
@@ -124,7 +124,7 @@ void shell_action_save_or_load_state(u8 save) {
   const i32 number = shell_current_slot + 1;
   ShellSlot& slot = shell_slots[shell_current_slot];
   if (save) {
-    if (shell_store_slot(shell_current_slot, false)) toast("STATE SAVED (SLOT %d)", number);
+    if (shell_store_slot(shell_current_slot)) toast("STATE SAVED (SLOT %d)", number);
     else shell_slots_toast("NO MEMORY FOR A SAVE STATE");
     return;
   }
@@ -136,7 +136,7 @@ void shell_action_save_or_load_state(u8 save) {
     // It can never be put back: the slot is emptied and reported as such.
     std::fprintf(stderr, "slot %d: the save state belongs to other game data\n", number);
     shell_drop_state(&slot.state, &slot.trackers);
-    slot.retry_point = 0;
+    slot.training_run = 0;
     toast("SLOT %d IS EMPTY", number);
     return;
   }
@@ -157,7 +157,7 @@ bool shell_action_slot_filled(i32 index) {
 void shell_free_slots() {
   for (ShellSlot& slot : shell_slots) {
     shell_drop_state(&slot.state, &slot.trackers);
-    slot.retry_point = 0;
+    slot.training_run = 0;
   }
   shell_drop_state(&shell_training_state, &shell_training_trackers);
 }

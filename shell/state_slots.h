@@ -11,7 +11,10 @@ constexpr i32 shell_slot_count = 5;
 struct ShellSlot {
   SavedBoardState* state;  // null: empty
   u8* trackers;            // the trackers' block saved with it (tracker_save_state)
-  u8 retry_point;          // holds the training's starting state
+  // The training game (its number, from 1) during which the player saved it;
+  // 0 when saved outside a training. A training's retry on a miss goes back to
+  // it; the player's slots are never written by the training itself.
+  u32 training_run;
 };
 extern ShellSlot shell_slots[shell_slot_count];
 extern i32 shell_current_slot;
@@ -41,7 +44,7 @@ bool shell_take_state(SavedBoardState** state, u8** trackers);
 void shell_drop_state(SavedBoardState** state, u8** trackers);
 // Replaces a slot's contents with a new save, its retry-point flag set as given;
 // false without memory (the slot unchanged).
-bool shell_store_slot(i32 index, bool retry_point);
+bool shell_store_slot(i32 index);
 // Puts a state and its trackers' block back with everything the host resets
 // around it (the game counts as tainted); false when the state belongs to other
 // game data (nothing changed).

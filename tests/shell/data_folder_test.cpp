@@ -1,6 +1,8 @@
 // The data folder and the resolution of file settings.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -148,6 +150,26 @@ TEST_F(DataFolder, NeitherFolderWritableIsSaid) {
                 pref_folder + "): nothing is saved in this run (settings, the game's data, its EEPROM), "
                               "and the log stays on the terminal\n");
   for (const std::string& f : {base_folder, pref_folder}) rmdir((f + ".korvalis_write_test").c_str());
+}
+
+// A per-user folder that SDL could not make is named by the path it was to have.
+TEST_F(DataFolder, APerUserFolderThatCouldNotBeMadeIsNamed) {
+  base_folder = dir.path() + "/program/";
+  pref_folder = "";
+  mkdir(base_folder.c_str(), 0755);
+  mkdir((base_folder + ".korvalis_write_test").c_str(), 0755);
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string kept = xdg != nullptr ? xdg : "";
+  setenv("XDG_DATA_HOME", "/nowhere/share", 1);
+  EXPECT_EQ(std::string(paths_data_folder()), base_folder);
+  EXPECT_TRUE(paths_no_folder_writable());
+  EXPECT_NE(std::string(paths_data_folder_notice())
+                .find("nor the per-user one (/nowhere/share/Korvalis/, which could not be made): nothing is saved"),
+            std::string::npos)
+      << paths_data_folder_notice();
+  if (xdg != nullptr) setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  rmdir((base_folder + ".korvalis_write_test").c_str());
 }
 
 TEST_F(DataFolder, NoFolderAtAllIsTheCurrentFolder) {

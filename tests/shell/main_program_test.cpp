@@ -284,6 +284,19 @@ TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
   EXPECT_NE(log().find("no display to show the game on"), std::string::npos) << log();
 }
 
+// --list-cheats only prints: without a display, and without the game data, it
+// lists the program's own cheats and ends with 0.
+TEST_F(MainProgram, ListingTheCheatsNeedsNoDisplay) {
+  EXPECT_EXIT(
+      {
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        std::exit(run({"--list-cheats"}, false) == 0 && std::fflush(stdout) == 0 ? 7 : 8);
+      },
+      testing::ExitedWithCode(7), "");
+}
+
 std::string box_pid_file;
 // A message box that waits for ever for its user, in its own process.
 bool box_waiting_for_ever(Uint32, const char*, const char*) {
@@ -729,36 +742,49 @@ TEST_F(LiveTraining, ALeftStageEndsTheTrainingGame) {
   EXPECT_TRUE(m68k_reset_or_state_pending());  // the game is reset for the training page
 }
 
-TEST_F(LiveTraining, AMissStartsA45FrameCountdownThenTheSlotIsPutBack) {
-  ASSERT_TRUE(shell_store_slot(0, true));  // the training's starting state
-  ram_write16(p1_ship, 0x0000);            // the ship is lost
+TEST_F(LiveTraining, AMissStartsA45FrameCountdownThenTheTrainingStartIsPutBack) {
+  ASSERT_TRUE(shell_take_state(&shell_training_state, &shell_training_trackers));  // the training's start
+  ram_write16(p1_ship, 0x0000);  // the ship is lost
   shell_live_board_frame(false);
   EXPECT_EQ(shell_training_countdown, 45);
   for (int k = 0; k < 44; k++) shell_live_board_frame(false);
   EXPECT_EQ(training_restarts, 0);
+  testing::internal::CaptureStderr();
   shell_live_board_frame(false);
+  const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(shell_training_countdown, 0);
   EXPECT_TRUE(m68k_reset_or_state_pending());  // the state waits for the next frame
   EXPECT_EQ(training_restarts, 1);
-  ASSERT_FALSE(toasts.empty());
-  EXPECT_EQ(toasts.back(), "STATE LOADED (SLOT 1)");
+  EXPECT_TRUE(toasts.empty());  // no slot was put back
+  EXPECT_NE(log.find("toast: RETRY\n"), std::string::npos) << log;
 }
 
-// Only the training's own starting state restarts the training recording, and
-// an empty slot retries nothing.
-TEST_F(LiveTraining, TheRetryRestartsTheRecordingOnlyFromTheRetryPoint) {
+// A retry on a miss goes back to what the player saved in the current slot
+// during this training, else to the training's own start, which alone starts
+// the training recording again; a slot saved before the training (or in
+// another one) is the player's and is neither used nor written.
+TEST_F(LiveTraining, TheRetryGoesToThePlayersPointOfThisTrainingElseItsStart) {
   struct Case {
-    bool filled, retry_point;
+    const char* name;
+    bool filled;
+    u32 saved_in_run;  // 0: outside a training
     int restarts;
+    const char* slot_toast;  // nullptr: none
     const char* toast;
-  } cases[] = {{true, true, 1, "STATE LOADED (SLOT 1)"},
-               {true, false, 0, "STATE LOADED (SLOT 1)"},
-               {false, false, 0, "SLOT 1 IS EMPTY"}};
+  } cases[] = {{"saved in this training", true, 7, 0, "STATE LOADED (SLOT 1)", "toast: RETRY (SLOT 1)\n"},
+               {"saved before it", true, 0, 1, nullptr, "toast: RETRY\n"},
+               {"saved in an earlier one", true, 6, 1, nullptr, "toast: RETRY\n"},
+               {"empty", false, 0, 1, nullptr, "toast: RETRY\n"}};
   for (const Case& c : cases) {
     shell_free_slots();
+    ASSERT_TRUE(shell_take_state(&shell_training_state, &shell_training_trackers));
+    shell_training_run = c.saved_in_run == 0 ? 7 : c.saved_in_run;
+    shell_training = c.saved_in_run != 0;
     if (c.filled) {
-      ASSERT_TRUE(shell_store_slot(0, c.retry_point));
+      ASSERT_TRUE(shell_store_slot(0));
     }
+    const SavedBoardState* players = shell_slots[0].state;
+    shell_training_run = 7;
     shell_training = true;
     training_restarts = 0;
     toasts.clear();
@@ -766,10 +792,13 @@ TEST_F(LiveTraining, TheRetryRestartsTheRecordingOnlyFromTheRetryPoint) {
     shell_training_countdown = 1;
     shell_live_board_frame(false);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(training_restarts, c.restarts) << c.filled << c.retry_point;
-    ASSERT_EQ(toasts.size(), 1u);
-    EXPECT_EQ(toasts[0], c.toast);
-    EXPECT_EQ(log.find("toast: RETRY") != std::string::npos, c.filled) << log;
+    EXPECT_EQ(training_restarts, c.restarts) << c.name;
+    EXPECT_EQ(toasts.size(), c.slot_toast != nullptr ? 1u : 0u) << c.name;
+    if (c.slot_toast != nullptr && !toasts.empty()) {
+      EXPECT_EQ(toasts[0], c.slot_toast) << c.name;
+    }
+    EXPECT_NE(log.find(c.toast), std::string::npos) << c.name << ": " << log;
+    EXPECT_EQ(shell_slots[0].state, players) << c.name;  // the slot kept as it was
     m68k_run_frame();
   }
 }

@@ -124,14 +124,19 @@ TEST_F(StateSlots, ASavedSlotPutsTheBoardBackAndCanBePutBackAgain) {
   EXPECT_TRUE(shell_action_slot_filled(1));
 }
 
-TEST_F(StateSlots, SavingReplacesTheSlotAndClearsItsRetryPoint) {
+// A slot saved during a training notes that training game's number, and one
+// saved outside a training none.
+TEST_F(StateSlots, SavingReplacesTheSlotAndNotesTheTrainingItWasSavedIn) {
   run(2);
-  ASSERT_TRUE(shell_store_slot(0, true));
-  EXPECT_EQ(shell_slots[0].retry_point, 1);
+  shell_training = true;
+  shell_training_run = 4;
+  ASSERT_TRUE(shell_store_slot(0));
+  EXPECT_EQ(shell_slots[0].training_run, 4u);
+  shell_training = false;
   run(2);
   const u64 second = board_hash_state();
   shell_action_save_or_load_state(1);
-  EXPECT_EQ(shell_slots[0].retry_point, 0);
+  EXPECT_EQ(shell_slots[0].training_run, 0u);
   run(3);
   shell_action_save_or_load_state(0);
   EXPECT_EQ(board_hash_state(), second);
