@@ -370,6 +370,29 @@ void display_size_window(SDL_Window* window, const SettingsRecord& s, int displa
   SDL_SetWindowSize(window, w, h);
 }
 
+SDL_Point display_place_about_centre(int x, int y, int old_w, int old_h, int w, int h, const SDL_Rect& usable) {
+  SDL_Point p{x + (old_w - w) / 2, y + (old_h - h) / 2};
+  if (usable.w > 0 && usable.h > 0) {
+    p.x = std::max(usable.x, std::min(p.x, usable.x + usable.w - w));
+    p.y = std::max(usable.y, std::min(p.y, usable.y + usable.h - h));
+  }
+  return p;
+}
+
+void display_resize_window_about_centre(SDL_Window* window, const SettingsRecord& s, int display_index) {
+  int x = 0, y = 0, old_w = 0, old_h = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  SDL_GetWindowSize(window, &old_w, &old_h);
+  display_size_window(window, s, display_index);
+  int w = 0, h = 0;
+  display_window_size(s, display_index, &w, &h);
+  if (w == old_w && h == old_h) return;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(display_index, &usable) != 0) usable = SDL_Rect{};
+  const SDL_Point p = display_place_about_centre(x, y, old_w, old_h, w, h, usable);
+  SDL_SetWindowPosition(window, p.x, p.y);
+}
+
 int display_compute_panel_width(const SettingsRecord& s, int w, int h, int stored) {
   if (!display_panels_show(s)) return stored;
   if (s.scaling == scaling_stretch) return display_panel_width_min;

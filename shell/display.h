@@ -112,6 +112,12 @@ void display_logical_size(const SettingsRecord& settings, int* width, int* heigh
 void display_window_size(const SettingsRecord& settings, int display_index, int* width, int* height);
 // Sizes the window so, with the logical size as its minimum.
 void display_size_window(SDL_Window* window, const SettingsRecord& settings, int display_index);
+// The same for a window on the screen (rotation, panels, scale changed): its
+// centre stays where it was, the window kept inside the display's usable area.
+void display_resize_window_about_centre(SDL_Window* window, const SettingsRecord& settings, int display_index);
+// Where a window of size w x h goes so that its centre is the old one's
+// (x, y, old_w, old_h), inside the usable area (when it fits).
+SDL_Point display_place_about_centre(int x, int y, int old_w, int old_h, int w, int h, const SDL_Rect& usable);
 
 // True when the side panels show: side_panels not off and rotate none.
 bool display_panels_show(const SettingsRecord& settings);

@@ -117,7 +117,7 @@ void shell_action_apply_window() {
   } else {
     SDL_SetWindowFullscreen(window, 0);
     const int shown = SDL_GetWindowDisplayIndex(window);
-    display_size_window(window, settings_current, shown < 0 ? 0 : shown);
+    display_resize_window_about_centre(window, settings_current, shown < 0 ? 0 : shown);
   }
 }
 

@@ -131,6 +131,27 @@ TEST(DisplayLayout, PictureRectangles) {
   }
 }
 
+// A window resized on the screen (turned, panels on or off) keeps its centre,
+// inside the display's usable area.
+TEST(DisplayLayout, AResizedWindowKeepsItsCentre) {
+  struct Case {
+    SDL_Rect old;
+    int w, h;
+    SDL_Rect usable;
+    SDL_Point at;
+  } cases[] = {
+      {{340, 80, 720, 960}, 960, 720, {0, 0, 1920, 1080}, {220, 200}},      // turned: about its centre
+      {{100, 100, 240, 320}, 496, 320, {0, 0, 1920, 1080}, {0, 100}},  // kept inside on the left
+      {{1600, 700, 240, 320}, 496, 320, {0, 0, 1920, 1080}, {1424, 700}},     // and on the right
+      {{0, 0, 720, 960}, 960, 720, {0, 0, 0, 0}, {-120, 120}},                 // no usable area known
+  };
+  for (const Case& c : cases) {
+    const SDL_Point p = display_place_about_centre(c.old.x, c.old.y, c.old.w, c.old.h, c.w, c.h, c.usable);
+    EXPECT_EQ(p.x, c.at.x) << c.old.x;
+    EXPECT_EQ(p.y, c.at.y) << c.old.x;
+  }
+}
+
 TEST(DisplayLayout, ScanlineBars) {
   SDL_FRect bars[240];
   // 1.5 output pixels a column: none.
