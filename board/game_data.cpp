@@ -86,7 +86,7 @@ std::string missing_files_text() {
   const u32 missing = romset_list_missing_files(names, wrong, 9);
   std::string list;
   for (u32 i = 0; i < missing && i < 9; i++)
-    list += std::string(i > 0 ? ", " : "") + names[i] + (wrong[i] ? " (of another version)" : "");
+    list += std::string(i > 0 ? ", " : "") + names[i] + (wrong[i] ? " (wrong version)" : "");
   const RomSetDescription* d = board_description != nullptr ? board_description->romset : nullptr;
   return "is missing " + std::to_string(missing) + " of its " + std::to_string(d != nullptr ? d->files_per_set : 0) +
          " files: " + list;

@@ -166,7 +166,7 @@ void draw_hints(u32* out) {
     menu_draw_centred_text(out, 283, "(ESC: NO CHANGE)", menu_grey);
     return;
   }
-  const char* choose = menu_hint("A: CHOOSE   <>: CHANGE", "ENTER: CHOOSE   <>: CHANGE");
+  const char* choose = menu_hint("A: CHOOSE   <>: CHANGE", "ENTER: CHOOSE  <>: CHANGE");
   switch (m.page) {
     case page_pause:
       menu_draw_text(out, 4, 272, choose, menu_grey);
@@ -186,8 +186,13 @@ void draw_hints(u32* out) {
       draw_back_line(out, 12, "B: NO", "ESC: NO");
       break;
     case page_controls:
-      menu_draw_centred_text(out, 288, menu_hint("A:CHANGE <>:PLAYER B:BACK", "ENTER:SET <>:PLAYER BKSP:BACK"),
-                             menu_grey);
+      if (m.pad_in_use) {
+        menu_draw_centred_text(out, 288, "A:CHANGE <>:PLAYER B:BACK", menu_grey);
+      } else {
+        // The keys' words take the two lines the other pages' hints do.
+        menu_draw_text(out, 4, 272, "ENTER: CHANGE  <>: PLAYER", menu_grey);
+        draw_back_line(out, 11, "", m.main_menu_mode ? "BKSP: BACK   ESC: MAIN MENU" : "BKSP: BACK   ESC: CLOSE");
+      }
       break;
     default: break;
   }

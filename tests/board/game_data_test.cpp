@@ -468,7 +468,7 @@ TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {
   const Case cases[] = {
       {rom + "/cut.zip", "the ROM set " + f + "/cut.zip is damaged or cut short" + again},
       {rom + "/short.zip", "the ROM set " + f + "/short.zip is missing 1 of its 9 files: prgu.u29" + again},
-      {rom + "/wrong.zip", "the ROM set " + f + "/wrong.zip is missing 1 of its 9 files: atkv.u44 (of another version)" + again},
+      {rom + "/wrong.zip", "the ROM set " + f + "/wrong.zip is missing 1 of its 9 files: atkv.u44 (wrong version)" + again},
       {rom + "/other.zip", f + "/other.zip is not the Korvalis ROM set (US version)" + again},
       {rom, "no ROM set was given: the game looks for korvalis.zip in the folder " + f +
                 " (put it there, or name it with --rom, and start the game again)"},

@@ -435,8 +435,12 @@ std::vector<Glyph> glyphs_in(const u32* frame) {
 
 // The lines of text of one drawn page, each glyph against every glyph of
 // another line: none overlaps another or touches it from above or below.
-std::string touching_lines(const u32* frame) {
+std::string touching_lines(const u32* frame, bool in_panel) {
   const std::vector<Glyph> g = glyphs_in(frame);
+  // Inside the panel's yellow border (columns 4, 5 and 234, 235).
+  for (const Glyph& a : g)
+    if (in_panel && (a.x < 6 || a.x + 8 > 234))
+      return "line " + std::to_string(a.y) + " (\"" + menu_font_read(frame, a.y).text + "\") on the border";
   for (const Glyph& a : g)
     for (const Glyph& b : g) {
       if (a.y >= b.y || std::abs(a.x - b.x) >= 8 || b.y - a.y > 8) continue;
@@ -516,7 +520,7 @@ TEST_F(MenuDraw, EveryPagesRowsAndHintsStandApart) {
         menu_state.pad_in_use = pad;
         std::memset(out, 0, sizeof out);
         menu_draw(picture, out);
-        ASSERT_EQ(touching_lines(out), "") << c.name << ", row " << cursor << (pad ? ", pad" : ", keys");
+        ASSERT_EQ(touching_lines(out, menu_state.page != page_main), "") << c.name << ", row " << cursor << (pad ? ", pad" : ", keys");
       }
       menu_set_updater_state_source(nullptr);
       build_cheat_list_from(cheat_file_of({}));
@@ -529,7 +533,7 @@ TEST_F(MenuDraw, HintsNameWhatThePlayerLastUsed) {
   menu_open();
   menu_choose(item_graphics);
   menu_draw(picture, out);
-  EXPECT_EQ(seen(272), "ENTER: CHOOSE   <>: CHANGE");
+  EXPECT_EQ(seen(272), "ENTER: CHOOSE  <>: CHANGE");
   EXPECT_EQ(seen(283), "BKSP: BACK   ESC: CLOSE");
   SDL_Event e{};
   e.type = SDL_CONTROLLERBUTTONDOWN;
