@@ -606,7 +606,7 @@ TEST_F(GameDataTest, AMissingJapaneseSetIsNamedAsItsZip) {
   char full[4096];
   ASSERT_NE(::realpath(rom.c_str(), full), nullptr);
   EXPECT_EQ(romset_japanese_folder_in_full(), full);
-  game_data_full_path = full;
+  game_data_full_path = romset_window_fit_keeping_end(full);
   romset_window_set_stage(1, false);
   const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, "WHY"); });
   const std::vector<u32> expected = render([](SDL_Renderer* r) {
