@@ -157,6 +157,10 @@ void draw_back_line(u32* out, i32 pad_column, const char* pad, const char* keys)
   else menu_draw_column_centred_text(out, 283, keys, menu_grey);
 }
 
+// In a game Escape closes the whole menu, in the main menu it leads to the main
+// page; Backspace (or X) is one page back.
+const char* back_keys() { return m.main_menu_mode ? "BKSP: BACK   ESC: MAIN MENU" : "BKSP: BACK   ESC: CLOSE"; }
+
 void draw_hints(u32* out) {
   if (m.capture_row >= 0) {
     char line[40];
@@ -170,16 +174,14 @@ void draw_hints(u32* out) {
   switch (m.page) {
     case page_pause:
       menu_draw_text(out, 4, 272, choose, menu_grey);
-      if (m.pad_in_use)
-        menu_draw_column_centred_text(out, 283, m.main_menu_mode ? "B: BACK" : "B / VIEW: CLOSE", menu_grey);
-      else
-        menu_draw_column_centred_text(out, 283, m.main_menu_mode ? "ESC: BACK" : "ESC: CLOSE", menu_grey);
+      menu_draw_column_centred_text(
+          out, 283, m.main_menu_mode ? menu_hint("B: BACK", "ESC: BACK") : menu_hint("B / VIEW: CLOSE", "ESC: CLOSE"),
+          menu_grey);
       break;
     case page_graphics: case page_game_options: case page_cheats: case page_training:
     case page_sound: case page_arcade_settings:
-      // In a game Escape closes the whole menu; Backspace (or X) is one page back.
       menu_draw_text(out, 4, 272, choose, menu_grey);
-      draw_back_line(out, 11, "B: BACK", m.main_menu_mode ? "BKSP: BACK   ESC: MAIN MENU" : "BKSP: BACK   ESC: CLOSE");
+      draw_back_line(out, 11, "B: BACK", back_keys());
       break;
     case page_save_replay:
       menu_draw_text(out, 10, 272, menu_hint("A: CHOOSE", "ENTER: CHOOSE"), menu_grey);
@@ -191,7 +193,7 @@ void draw_hints(u32* out) {
       } else {
         // The keys' words take the two lines the other pages' hints do.
         menu_draw_text(out, 4, 272, "ENTER: CHANGE  <>: PLAYER", menu_grey);
-        draw_back_line(out, 11, "", m.main_menu_mode ? "BKSP: BACK   ESC: MAIN MENU" : "BKSP: BACK   ESC: CLOSE");
+        menu_draw_column_centred_text(out, 283, back_keys(), menu_grey);
       }
       break;
     default: break;
