@@ -433,6 +433,16 @@ int shell_main(int argc, char** argv) {
     if (early.version) std::printf("Korvalis %s\n", shell_program_version);
     return 0;
   }
+  // A mistyped command line is named on the terminal and ends the start before
+  // any file is touched: the logs of the last real run stay as they are.
+  if (option_fault != nullptr) {
+    std::fprintf(stderr, "korvalis: %s (--help lists the options)\n", option_fault);
+    return 2;
+  }
+  if (early.playtest && !playtest_parse_ships(early.playtest_ships)) {
+    std::fprintf(stderr, "--playtest %s: all, or a ship (A, B or C)\n", early.playtest_ships);
+    return 1;
+  }
 
   // 1. The data folder, its lock and the log.
   const char* folder = paths_data_folder();
@@ -460,9 +470,11 @@ int shell_main(int argc, char** argv) {
     shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
     return 1;
   }
+  // --list-cheats only prints: the logs stay as they are, and what it has to
+  // say goes to the terminal.
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
-  log_open(log_path, folder);
+  if (!early.list_cheats) log_open(log_path, folder);
   if (paths_no_folder_writable()) {
     // Nothing will be saved: said on the terminal and, once, in a box.
     log_tell("%s", paths_data_folder_notice());
@@ -472,13 +484,6 @@ int shell_main(int argc, char** argv) {
     // program's folder are what the per-user folder starts from.
     log_tell("%s", paths_data_folder_notice());
     for (const std::string& line : paths_copy_from_program_folder()) log_tell("%s\n", line.c_str());
-  }
-
-  if (option_fault != nullptr) {
-    // Not going on as if nothing had been said: the fault is named and the start ends.
-    log_tell("korvalis: %s (--help lists the options)\n", option_fault);
-    crash_set_clean_exit();
-    return 2;
   }
 
   // 2. Settings: defaults, then the file.
@@ -512,11 +517,6 @@ int shell_main(int argc, char** argv) {
                                           data + "korvalis_usa.dat.part", data + "korvalis_jpn.dat.part"};
     if (settings_current.eeprom[0] != 0) leftovers.push_back(std::string(settings_current.eeprom) + ".tmp");
     paths_remove_leftovers(leftovers);
-  }
-  if (cl.playtest && !playtest_parse_ships(cl.playtest_ships)) {
-    log_tell("--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
-    crash_set_clean_exit();
-    return 1;
   }
 
   // 4-6. SDL, the pad layouts and the renderer hint.

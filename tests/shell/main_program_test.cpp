@@ -426,9 +426,6 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_NE(log().find("The game does not start: no own cheat named like \"NOTHING\" (and no cheat file "),
             std::string::npos)
       << log();
-  EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1),
-              "--playtest D: all, or a ship \\(A, B or C\\)\n");
-  EXPECT_NE(log().find("--playtest D: all, or a ship (A, B or C)\n"), std::string::npos) << log();
   // The playtest's way out is the whole shut-down; the test program never
   // reaches a ship select, so the judge fails it at its limit.
   EXPECT_EXIT(std::exit(run({"--playtest", "--no-sound"}, false)), testing::ExitedWithCode(1), "");
@@ -436,30 +433,48 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_NE(log().find("NOT PASSED: 0:20:09 of the game's time"), std::string::npos) << log();
 }
 
-// --help and --version print and end before any file is touched; anything not
-// in the options' list is named on the terminal and in the log, with exit code 2.
-TEST_F(MainProgram, TheOptionsHelpVersionAndFaults) {
+// --help, --version, --list-cheats and a command line with a fault print and
+// end, and leave both logs as they are: two mistyped starts keep the log of the
+// last real run. A fault (anything not in the options' list, an option without
+// its value or with a value it cannot take) is named on the terminal, with exit
+// code 2 (1 for the playtest's ship).
+TEST_F(MainProgram, PrintingOrFaultyStartsLeaveTheLogsAsTheyAre) {
+  write_data(TestRom());
+  ASSERT_TRUE(write_file(data_folder + "korvalis.log", Bytes{'l', 'a', 's', 't'}));
+  ASSERT_TRUE(write_file(data_folder + "korvalis_previous.log", Bytes{'o', 'l', 'd'}));
   const std::string out = data_folder + "out.txt";
-  for (const char* option : {"--help", "--version"}) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string printed;  // on standard output
+    std::string said;     // on the terminal (a pattern)
+  } cases[] = {
+      {{"--help"}, 0, "Usage: korvalis [option ...]\n", ""},
+      {{"--version"}, 0, "Korvalis 0.16.0\n", ""},
+      {{"--scael", "2"}, 2, "", "^korvalis: --scael is not an option of this program \\(--help lists the options\\)\n$"},
+      {{"--bogus", "--help"}, 2, "", "^korvalis: --bogus is not an option"},
+      {{"--rom"}, 2, "", "^korvalis: --rom"},
+      {{"--monitor", "two"}, 2, "", "^korvalis: --monitor two: not a whole number"},
+      {{"--playtest", "D"}, 1, "", "^--playtest D: all, or a ship \\(A, B or C\\)\n$"},
+      {{"--list-cheats"}, 0, "the cheats of ", ""},  // last: it makes the settings file
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--no-sound"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
     EXPECT_EXIT(
         {
           std::freopen(out.c_str(), "w", stdout);
-          std::exit(run({"--no-sound", option}, false));
+          std::exit(run(args, false));
         },
-        testing::ExitedWithCode(0), "");
-    const std::string printed = text_of(out);
-    EXPECT_NE(printed.find(option[2] == 'h' ? "Usage: korvalis [option ...]\n" : "Korvalis 0.16.0\n"),
-              std::string::npos)
-        << printed;
-    EXPECT_FALSE(file_exists(data_folder + "korvalis.log"));
-    EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
+        testing::ExitedWithCode(c.code), c.said)
+        << c.args[0];
+    EXPECT_NE(text_of(out).find(c.printed), std::string::npos) << c.args[0] << ": " << text_of(out);
+    EXPECT_EQ(log(), "last") << c.args[0];
+    EXPECT_EQ(text_of(data_folder + "korvalis_previous.log"), "old") << c.args[0];
+    if (c.args[0] != "--list-cheats") {
+      EXPECT_FALSE(file_exists(data_folder + "korvalis.ini")) << c.args[0];
+    }
   }
-  write_data(TestRom());
-  EXPECT_EXIT(std::exit(run({"--no-sound", "--scael", "2"}, false)), testing::ExitedWithCode(2),
-              "korvalis: --scael is not an option of this program \\(--help lists the options\\)\n");
-  EXPECT_NE(log().find("korvalis: --scael is not an option of this program"), std::string::npos) << log();
-  EXPECT_EXIT(std::exit(run({"--monitor", "two"}, false)), testing::ExitedWithCode(2),
-              "korvalis: --monitor two: not a whole number");
 }
 
 // A second copy on a data folder whose lock another copy holds: the message on
