@@ -21,6 +21,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "platform/files.h"
 #include "platform/https.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
@@ -75,6 +76,10 @@ void quit_sdl() {
   if (shell_before_sdl_quit != nullptr) shell_before_sdl_quit();
   SDL_Quit();
 }
+
+// A name of the folders that holds something other than a regular file: said
+// in the log and on the terminal.
+void tell_file_left_alone(const char* line) { log_tell("%s\n", line); }
 
 [[noreturn]] void fail_start(const char* why) {
   log_tell("The game does not start: %s\n", why);
@@ -379,6 +384,7 @@ void shell_show_picture() {
 }
 
 void shell_tell_write_failures() {
+  log_check_written();
   char path[1024], reason[128];
   u32 more = 0;
   if (!filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) return;
@@ -475,6 +481,7 @@ int shell_main(int argc, char** argv) {
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
   if (!early.list_cheats) log_open(log_path, folder);
+  platform_set_file_notice(&tell_file_left_alone);
   if (paths_no_folder_writable()) {
     // Nothing will be saved: said on the terminal and, once, in a box.
     log_tell("%s", paths_data_folder_notice());

@@ -56,9 +56,11 @@ class DataFolder : public testing::Test {
   TempDir dir;
 };
 
-// A program folder that cannot be written but holds the player's files: the
-// per-user folder starts from them, copied once; what it has already is kept,
-// and the program's folder is left as it was.
+// A program folder that cannot be written but holds the player's files, the
+// extracted game data and replays: the per-user folder starts from them, copied
+// once (the data file, so that the next start does not ask for the ROM set
+// again; the replays, so that they stay in the list); what it has already is
+// kept, and the program's folder is left as it was.
 TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   base_folder = dir.path() + "/program/";
   pref_folder = dir.path() + "/user/";
@@ -77,7 +79,13 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
       {"korvalis.stats", "old stats", "newer stats", "newer stats"},
       {"korvalis.hiscore", nullptr, nullptr, nullptr},
       {"korvalis.log", "a log", nullptr, nullptr},  // not one of the player's files
+      {"korvalis_usa.dat", "the US data", nullptr, "the US data"},
+      {"korvalis_jpn.dat", nullptr, nullptr, nullptr},
+      {"replays/2026-01-02_030405.kvreplay", "first", nullptr, "first"},
+      {"replays/2026-01-03_030405_best.kvreplay", "second", nullptr, "second"},
+      {"replays/notes.txt", "not a replay", nullptr, nullptr},
   };
+  ASSERT_EQ(mkdir((base_folder + "replays").c_str(), 0755), 0);
   auto put = [](const std::string& path, const char* text) {
     ASSERT_TRUE(write_file(path, Bytes(text, text + std::strlen(text))));
   };
@@ -91,7 +99,9 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   const std::string kept = " (the copy in the program's folder stays as it is)";
   EXPECT_EQ(lines, (std::vector<std::string>{
                        base_folder + "korvalis.ini: copied to " + pref_folder + "korvalis.ini" + kept,
-                       base_folder + "korvalis.eeprom: copied to " + pref_folder + "korvalis.eeprom" + kept}));
+                       base_folder + "korvalis.eeprom: copied to " + pref_folder + "korvalis.eeprom" + kept,
+                       base_folder + "korvalis_usa.dat: copied to " + pref_folder + "korvalis_usa.dat" + kept,
+                       base_folder + "replays/: 2 replays copied to " + pref_folder + "replays/" + kept}));
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
     if (f.after == nullptr) {
@@ -105,7 +115,10 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
       EXPECT_EQ(std::string(b.begin(), b.end()), f.in_program);
     }
   }
-  EXPECT_EQ(paths_copy_from_program_folder(), std::vector<std::string>{});  // once
+  // Once: a replay deleted in the per-user folder does not come back.
+  ASSERT_EQ(unlink((pref_folder + "replays/2026-01-02_030405.kvreplay").c_str()), 0);
+  EXPECT_EQ(paths_copy_from_program_folder(), std::vector<std::string>{});
+  EXPECT_FALSE(file_exists(pref_folder + "replays/2026-01-02_030405.kvreplay"));
   rmdir((base_folder + ".korvalis_write_test").c_str());
 }
 

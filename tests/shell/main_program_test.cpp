@@ -175,7 +175,9 @@ TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
   base_folder = program;
   pref_folder = data_folder;
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0),
-              "^Korvalis log, .*\nno folder can be written, neither the program's \\(" + program +
+              "^" + data_folder + "korvalis.log cannot be opened \\(not a regular file\\): the log stays on the "
+                  "terminal\nKorvalis log, .*\n" + program + ".korvalis_write_test: a folder, not a regular file: left "
+                  "alone\n.*no folder can be written, neither the program's \\(" + program +
                   "\\) nor the per-user one \\(" + data_folder + "\\): nothing is saved in this run");
   rmdir((data_folder + ".korvalis_write_test").c_str());
 }
