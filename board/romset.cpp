@@ -17,7 +17,6 @@
 #include "board/crc32.h"
 #include "board/m68k.h"
 #include "board/zip_reader.h"
-#include "platform/files.h"
 
 LoadedRomSet loaded_rom_set;
 u8 romset_file_state[romset_max_files];
@@ -227,11 +226,11 @@ bool romset_loaded_is(i32 set_index) {
 
 u8* romset_read_whole_file(const char* path, u64* size) {
   *size = 0;
-  // Only regular files are read (a FIFO never stalls the open; anything else is said).
-  int fd = platform_open_regular(path, O_RDONLY);
+  // Non-blocking, so that a FIFO never stalls the open; only regular files are read.
+  int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || st.st_size <= 0 ||
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
       static_cast<u64>(st.st_size) > romset_max_file_bytes) {
     ::close(fd);
     return nullptr;

@@ -113,6 +113,14 @@ const char* platform_file_kind(const char* path) {
   return kind_of_mode(st.st_mode);
 }
 
+bool platform_tell_if_not_regular(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
+  if (S_ISLNK(st.st_mode) && (stat(path, &st) != 0 || S_ISREG(st.st_mode))) return false;
+  tell_left_alone(path, platform_file_kind(path));
+  return true;
+}
+
 int platform_open_regular(const char* path, int flags, unsigned mode) {
   const bool truncate = (flags & O_TRUNC) != 0;
   const int fd = open(path, (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));

@@ -51,3 +51,6 @@ using FileNotice = void (*)(const char* line);
 void platform_set_file_notice(FileNotice notice);
 // What stands at path, for such lines ("a fifo", "a folder", "a device", ...).
 const char* platform_file_kind(const char* path);
+// When something other than a regular file (or a link to one) stands at path,
+// says so (once) and gives true.
+bool platform_tell_if_not_regular(const char* path);

@@ -215,10 +215,16 @@ void paths_unlock_data_folder() {
 
 namespace {
 
+// A regular file or a link (the link itself) goes; anything else at the name
+// is left alone and said.
 bool remove_leftover(const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (std::remove(path.c_str()) != 0) return false;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    platform_tell_if_not_regular(path.c_str());
+    return false;
+  }
+  if (unlink(path.c_str()) != 0) return false;
   std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", path.c_str());
   return true;
 }

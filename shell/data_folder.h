@@ -45,7 +45,8 @@ void paths_resolve(const char* setting, char* out, std::size_t out_size);
 // Removes the leftovers of writes that a stop cut short: each of the given
 // temporary files of ours ("<file>.tmp", "<file>.part"), and in the data folder
 // the background writer's temporary files ("korvalis...<pid>.<count>.tmp") of
-// processes that no longer run. Only regular files; each removal is logged.
+// processes that no longer run. Only regular files and links (the link itself);
+// each removal is logged, and anything else at such a name is left alone and said.
 void paths_remove_leftovers(const std::vector<std::string>& leftovers);
 
 // Where the two SDL folders come from; tests put their own in. Each returns a

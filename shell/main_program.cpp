@@ -554,6 +554,9 @@ int shell_main(int argc, char** argv) {
   setup.monitor_index = settings_monitor_display_index();
   setup.window = romset_first_run_window();
   romset_configure_game_data(setup);
+  // A data file's name that holds no regular file is not read (the ROM set is);
+  // what stands there is said.
+  for (i32 version : {0, 1}) platform_tell_if_not_regular(romset_data_file_path(version).c_str());
   if (settings_current.version == 1) {
     // A build without the Japanese program does not even read its set: the US
     // version runs.

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/files.h"
 #include "shell/data_folder.h"
 #include "support/rom_forge.h"
 
@@ -120,6 +122,57 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   EXPECT_EQ(paths_copy_from_program_folder(), std::vector<std::string>{});
   EXPECT_FALSE(file_exists(pref_folder + "replays/2026-01-02_030405.kvreplay"));
   rmdir((base_folder + ".korvalis_write_test").c_str());
+}
+
+// The write probe's name holding a fifo, a link to /dev/zero, a folder or a
+// link to nothing: the probe never blocks and never writes through a link. A
+// link there is a leftover that goes (the link alone: a file it names keeps its
+// bytes) and the program's folder is taken; a fifo or a folder stays, is said,
+// and the per-user folder is taken. In a child with an alarm, so that a probe
+// that blocks fails the test.
+TEST_F(DataFolder, TheWriteProbeNeverBlocksNorFollowsALink) {
+  const std::string kept = dir.file("kept");
+  ASSERT_TRUE(write_file(kept, Bytes{'k', 'e', 'p', 't'}));
+  const struct {
+    const char* what;
+    int (*make)(const std::string& path, const std::string& kept);
+    bool program_folder_taken;
+  } kinds[] = {
+      {"a fifo", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644); }, false},
+      {"a device", [](const std::string& p, const std::string&) { return symlink("/dev/zero", p.c_str()); }, true},
+      {"a folder", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755); }, false},
+      {"a link to nothing", [](const std::string& p, const std::string&) { return symlink((p + "x").c_str(), p.c_str()); },
+       true},
+      {"a link to a file", [](const std::string& p, const std::string& k) { return symlink(k.c_str(), p.c_str()); },
+       true},
+  };
+  int n = 0;
+  for (const auto& k : kinds) {
+    base_folder = dir.path() + "/program" + std::to_string(n) + "/";
+    pref_folder = dir.path() + "/user" + std::to_string(n++) + "/";
+    ASSERT_EQ(mkdir(base_folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(pref_folder.c_str(), 0755), 0);
+    const std::string probe = base_folder + ".korvalis_write_test";
+    ASSERT_EQ(k.make(probe, kept), 0) << k.what;
+    const std::string taken = k.program_folder_taken ? base_folder : pref_folder;
+    const std::string line = probe + ": " + k.what + ", not a regular file: left alone";
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          static std::vector<std::string> said;
+          platform_set_file_notice([](const char* l) { said.push_back(l); });
+          said.clear();  // what earlier tests left unsaid
+          paths_forget();
+          const bool right_folder = std::string(paths_data_folder()) == taken;
+          const bool right_words = k.program_folder_taken ? said.empty() : said == std::vector<std::string>{line};
+          std::exit(right_folder && right_words ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << k.what;
+    struct stat st;
+    EXPECT_EQ(lstat(probe.c_str(), &st) == 0, !k.program_folder_taken) << k.what;
+  }
+  EXPECT_EQ(read_file(kept), (Bytes{'k', 'e', 'p', 't'}));
 }
 
 TEST_F(DataFolder, WritableProgramFolderIsTaken) {

@@ -435,6 +435,93 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_NE(log().find("NOT PASSED: 0:20:09 of the game's time"), std::string::npos) << log();
 }
 
+// Every name of the data folder holding something other than a regular file,
+// a kind at a time over all the names: a fifo, a link to /dev/zero, a folder, a
+// link to nothing. The start neither hangs (an alarm ends a child that does)
+// nor writes through any of them, says in the log what it left alone, and runs
+// to its normal end; what a link to nothing stood for is written as a file of
+// its own where it stood.
+TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
+  // The names the US version's start reads or replaces, and those that stand
+  // by in the folder all the same (a leftover the start tidies, the Japanese
+  // version's files).
+  static const char* const read_names[] = {"korvalis.ini",        "korvalis.eeprom",      "korvalis.hiscore",
+                                           "korvalis.stages",     "korvalis.achievements", "korvalis.stats",
+                                           "korvalis_usa.dat",    "korvalis_jpn.dat",      "gamecontrollerdb.txt",
+                                           "korvalis.eeprom.tmp", "korvalis.ini.tmp",      "korvalis_usa.dat.part"};
+  static const char* const other_names[] = {"korvalis_jpn.eeprom", "korvalis_jpn.hiscore", "korvalis_jpn.dat.part"};
+  enum Kind { fifo, link_to_zero, folder, link_to_nothing };
+  const struct {
+    Kind kind;
+    const char* said;  // the kind in the log's line
+  } kinds[] = {{fifo, "a fifo"}, {link_to_zero, "a device"}, {folder, "a folder"}, {link_to_nothing, nullptr}};
+  const std::string top = data_folder;
+  for (const auto& k : kinds) {
+    data_folder = top + "kind" + std::to_string(static_cast<int>(k.kind)) + "/";
+    base_folder = data_folder;
+    ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
+    // No data file can be read: the game's data comes from the ROM set.
+    ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+    write_us_set(data_folder + "rom");
+    std::vector<std::string> names(std::begin(read_names), std::end(read_names));
+    names.insert(names.end(), std::begin(other_names), std::end(other_names));
+    for (const std::string& name : names) {
+      const std::string path = data_folder + name;
+      const int made = k.kind == fifo           ? mkfifo(path.c_str(), 0644)
+                       : k.kind == link_to_zero ? symlink("/dev/zero", path.c_str())
+                       : k.kind == folder       ? mkdir(path.c_str(), 0755)
+                                                : symlink((path + ".nowhere").c_str(), path.c_str());
+      ASSERT_EQ(made, 0) << name;
+    }
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0), "")
+        << k.said;
+    const std::string l = log();
+    EXPECT_NE(l.find("toast: "), std::string::npos) << l;  // the frame loop ran
+    for (const char* name : read_names) {
+      const std::string path = data_folder + name;
+      const bool leftover = std::string(name).find(".tmp") != std::string::npos ||
+                            std::string(name).find(".part") != std::string::npos;
+      if (k.said != nullptr && !(leftover && k.kind == link_to_zero)) {
+        // Said once, the settings and the EEPROM in their own words.
+        const std::string own = std::string(name) == "korvalis.ini" || std::string(name) == "korvalis.eeprom"
+                                    ? ": it is not a regular file, so it is skipped"
+                                    : std::string(": ") + k.said + ", not a regular file: left alone\n";
+        EXPECT_NE(l.find(path + own), std::string::npos) << name << "\n" << l;
+        EXPECT_EQ(l.find(path + own), l.rfind(path + own)) << name;
+      }
+      // Nothing was written through a link, nor made where one pointed; what
+      // is left alone is there as it was.
+      EXPECT_FALSE(file_exists(path + ".nowhere")) << name;
+      struct stat st {};
+      lstat(path.c_str(), &st);
+      EXPECT_TRUE(k.kind != fifo || S_ISFIFO(st.st_mode)) << name;
+      EXPECT_TRUE(k.kind != folder || S_ISDIR(st.st_mode)) << name;
+      EXPECT_TRUE(k.kind != link_to_zero || leftover || S_ISLNK(st.st_mode)) << name;
+    }
+    if (k.kind == link_to_nothing) {
+      // The settings, the EEPROM and the statistics are written in their places.
+      for (const char* name : {"korvalis.ini", "korvalis.eeprom", "korvalis.stats", "korvalis_usa.dat"}) {
+        struct stat st {};
+        EXPECT_EQ(lstat((data_folder + name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+      }
+    }
+    if (k.kind == link_to_zero) {
+      // The leftovers' links go, and only the links.
+      for (const char* name : {"korvalis.eeprom.tmp", "korvalis.ini.tmp", "korvalis_usa.dat.part"}) {
+        EXPECT_NE(l.find(data_folder + name + ": left by a write that was cut short, removed\n"), std::string::npos)
+            << name << "\n" << l;
+      }
+    }
+  }
+  data_folder = top;
+}
+
 // --help, --version, --list-cheats and a command line with a fault print and
 // end, and leave both logs as they are: two mistyped starts keep the log of the
 // last real run. A fault (anything not in the options' list, an option without
