@@ -617,6 +617,54 @@ TEST_F(MainProgram, AFileThatCannotBeWrittenIsToldOnTheTerminal) {
   EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
 }
 
+// A log that cannot be written (a full disk: a file size limit stands in for
+// it, of 0 bytes, where not even its first line fits, and of 100, where the
+// lines after the first few do not): the run goes on, and the terminal is told
+// once that the log cannot be written.
+TEST_F(MainProgram, ALogThatCannotBeWrittenIsToldOnceOnTheTerminal) {
+  write_data(TestRom());
+  TempDir elsewhere;
+  const std::string terminal = elsewhere.file("terminal.txt");
+  for (rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+    std::remove((data_folder + "korvalis.log").c_str());
+    std::remove((data_folder + "korvalis_previous.log").c_str());
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          // The terminal is a pipe, which no file size limit reaches, copied
+          // into a file by a process started before the limit.
+          int ends[2];
+          if (pipe(ends) != 0) std::exit(9);
+          if (fork() == 0) {
+            close(ends[1]);
+            std::FILE* out = std::fopen(terminal.c_str(), "w");
+            char chunk[4096];
+            ssize_t n;
+            while ((n = read(ends[0], chunk, sizeof chunk)) > 0) std::fwrite(chunk, 1, static_cast<size_t>(n), out);
+            std::fclose(out);
+            std::fclose(std::fopen((terminal + ".done").c_str(), "w"));
+            _exit(0);
+          }
+          close(ends[0]);
+          dup2(ends[1], STDERR_FILENO);
+          close(ends[1]);
+          limit_file_size(limit);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0), "")
+        << limit;
+    // The copy ends once the program's last end of the pipe has closed.
+    for (int k = 0; k < 500 && !file_exists(terminal + ".done"); k++) SDL_Delay(10);
+    std::remove((terminal + ".done").c_str());
+    const std::string said = text_of(terminal);
+    const std::string line =
+        data_folder + "korvalis.log cannot be written (File too large): the log of this run is not whole\n";
+    EXPECT_NE(said.find(line), std::string::npos) << limit << ": " << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << limit << ": " << said;
+    EXPECT_LE(read_file(data_folder + "korvalis.log").size(), limit);
+  }
+}
+
 TEST(FastBoot, EndsAt400FramesOrAtTheFirstVblank) {
   test_program::start([] {
     m68k_write_sr(0x2000);
