@@ -427,8 +427,6 @@ int shell_main(int argc, char** argv) {
   // down normally; SDL is told to leave them to us.
   platform_install_stop_signals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The HTTPS client's process-wide set-up comes before any thread is started.
-  platform_https_init();
   // --help and --version only print: no file is touched.
   CommandLine early;
   SettingsRecord scratch;
@@ -450,7 +448,9 @@ int shell_main(int argc, char** argv) {
     return 1;
   }
 
-  // 1. The data folder, its lock and the log.
+  // 1. The data folder, its lock and the log. The lock comes before anything
+  // that can take time, so that a second copy started at the same moment ends
+  // at once.
   const char* folder = paths_data_folder();
   // One copy of the program a data folder: a second would move the running
   // copy's log aside and write the same EEPROM, settings and record files. It
@@ -476,6 +476,8 @@ int shell_main(int argc, char** argv) {
     shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
     return 1;
   }
+  // The HTTPS client's process-wide set-up comes before any thread is started.
+  platform_https_init();
   // --list-cheats only prints: the logs stay as they are, and what it has to
   // say goes to the terminal.
   char log_path[1100];

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -593,6 +594,83 @@ TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "");
   EXPECT_EQ(log().find("Korvalis log, "), 0u) << log();
   EXPECT_EQ(text_of(data_folder + "korvalis_previous.log"), "runs");
+}
+
+// Two copies started at the same moment on one data folder, twenty times over:
+// each time one ends at once, with the words "already running" and exit code 1,
+// while the other runs on (until it is stopped). Each copy is a child process
+// with an alarm, and every wait has a deadline, so that a copy that hangs
+// fails the test instead of holding it up.
+TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
+  write_data(TestRom());
+  TempDir elsewhere;
+  paths_set_source(&source);
+  // The status of a child that has ended by the deadline (ms from now), or -1.
+  auto wait_for = [](pid_t pid, int ms, int* status) {
+    for (int k = 0; k < ms; k += 5) {
+      if (waitpid(pid, status, WNOHANG) == pid) return true;
+      SDL_Delay(5);
+    }
+    return false;
+  };
+  for (int pair = 0; pair < 20; pair++) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    std::string terminals[2];
+    for (int c = 0; c < 2; c++) {
+      terminals[c] = elsewhere.file("pair" + std::to_string(pair) + "_copy" + std::to_string(c) + ".txt");
+      pids[c] = fork();
+      ASSERT_GE(pids[c], 0);
+      if (pids[c] == 0) {
+        alarm(60);
+        close(go[1]);
+        std::freopen(terminals[c].c_str(), "w", stderr);
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
+        char released;
+        while (read(go[0], &released, 1) < 0) {
+        }  // both are let go together: the write end closes
+        std::exit(run({"--no-sound"}, false));
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    int status = 0;
+    int ended = -1;
+    for (int k = 0; k < 2000 && ended < 0; k += 5) {
+      for (int c = 0; c < 2 && ended < 0; c++)
+        if (waitpid(pids[c], &status, WNOHANG) == pids[c]) ended = c;
+      if (ended < 0) SDL_Delay(5);
+    }
+    if (ended < 0) {
+      for (pid_t pid : pids) kill(pid, SIGKILL);
+      for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+      FAIL() << "pair " << pair << ": neither copy ended within 10 s";
+    }
+    const int other = 1 - ended;
+    int other_status = 0;
+    const bool other_ended = waitpid(pids[other], &other_status, WNOHANG) == pids[other];
+    EXPECT_FALSE(other_ended) << "pair " << pair << ": both ended";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "pair " << pair << ": " << status;
+    EXPECT_NE(text_of(terminals[ended]).find("Korvalis is already running with the data folder " + data_folder),
+              std::string::npos)
+        << "pair " << pair << ": " << text_of(terminals[ended]);
+    if (!other_ended) {
+      // The other goes on past the lock into its start (its log opens).
+      bool started = false;
+      for (int k = 0; k < 2000 && !started; k += 5) {
+        started = text_of(terminals[other]).find("Korvalis writes its log to ") != std::string::npos;
+        if (!started) SDL_Delay(5);
+      }
+      EXPECT_TRUE(started) << "pair " << pair << ": " << text_of(terminals[other]);
+      kill(pids[other], SIGTERM);
+      if (!wait_for(pids[other], 20000, &other_status)) {
+        kill(pids[other], SIGKILL);
+        waitpid(pids[other], nullptr, 0);
+        ADD_FAILURE() << "pair " << pair << ": the running copy did not stop";
+      }
+    }
+  }
 }
 
 // Files larger than bytes cannot be written by this process, as on a full
