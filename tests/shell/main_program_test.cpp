@@ -523,6 +523,53 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
   data_folder = top;
 }
 
+// The log's own name holding something other than a regular file: a fifo or a
+// folder is left alone and the log stays on the terminal, which says so; a link
+// (to /dev/zero, to nothing) is moved aside as the last log, the link itself,
+// and the new log is a file of its own. No start hangs (an alarm ends one).
+TEST_F(MainProgram, TheLogsNameNeverHangsTheStart) {
+  write_data(TestRom());
+  const std::string log_path = data_folder + "korvalis.log";
+  const std::string previous = data_folder + "korvalis_previous.log";
+  const struct {
+    const char* what;
+    int (*make)(const char* path);
+    bool moved_aside;
+  } kinds[] = {
+      {"a fifo", [](const char* p) { return mkfifo(p, 0644); }, false},
+      {"a link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, true},
+      {"a folder", [](const char* p) { return mkdir(p, 0755); }, false},
+      {"a link to nothing", [](const char* p) { return symlink("/nowhere/korvalis.log", p); }, true},
+  };
+  for (const auto& k : kinds) {
+    std::remove(previous.c_str());
+    ASSERT_EQ(k.make(log_path.c_str()), 0) << k.what;
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0),
+        k.moved_aside ? "Korvalis writes its log to "
+                      : "korvalis.log cannot be opened \\(not a regular file\\): the log stays on the terminal\n")
+        << k.what;
+    struct stat st {};
+    EXPECT_EQ(lstat(log_path.c_str(), &st), 0) << k.what;
+    if (k.moved_aside) {
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << k.what;
+      EXPECT_EQ(log().find("Korvalis log, "), 0u) << k.what;
+      EXPECT_EQ(lstat(previous.c_str(), &st), 0) << k.what;
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << k.what;
+      std::remove(log_path.c_str());
+    } else {
+      EXPECT_FALSE(S_ISREG(st.st_mode)) << k.what;
+      EXPECT_FALSE(file_exists(previous)) << k.what;
+      if (S_ISDIR(st.st_mode)) rmdir(log_path.c_str());
+      else std::remove(log_path.c_str());
+    }
+  }
+}
+
 // --help, --version, --list-cheats and a command line with a fault print and
 // end, and leave both logs as they are: two mistyped starts keep the log of the
 // last real run. A fault (anything not in the options' list, an option without
