@@ -123,7 +123,8 @@ bool platform_tell_if_not_regular(const char* path) {
 
 int platform_open_regular(const char* path, int flags, unsigned mode) {
   const bool truncate = (flags & O_TRUNC) != 0;
-  const int fd = open(path, (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, static_cast<mode_t>(mode));
+  // A terminal device at the name never becomes the program's own.
+  const int fd = open(path, (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) {
     const int why = errno;
     if (const char* kind = kind_behind_failed_open(path, why)) {
