@@ -1,6 +1,7 @@
 // Game data of a version: the cheapest way that works, data file first.
 #include "board/game_data.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "board/data_file.h"
 #include "board/m68k.h"
 #include "board/romset.h"
+#include "platform/files.h"
 
 u8 romset_data_extracted;
 
@@ -23,10 +25,11 @@ GameDataSetup game_data_setup{"", "rom", 0, {}};
 
 const char* const data_file_names[2] = {"korvalis_usa.dat", "korvalis_jpn.dat"};
 
+// A regular file there that can be read (a fifo never stalls the look).
 bool can_open(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
+  const int fd = platform_open_regular(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  close(fd);
   return true;
 }
 

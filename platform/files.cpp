@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,21 +38,202 @@ std::string folder_of(const char* path) {
   return slash == 0 ? "/" : p.substr(0, slash);
 }
 
+std::mutex notice_mutex;
+FileNotice notice_sink;
+std::set<std::string> told_paths;
+std::vector<std::string> untold_lines;
+
+const char* kind_of_mode(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a fifo";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a link";
+  if (S_ISREG(mode)) return "a regular file";
+  return "something";
+}
+
+// Says once for path that what stands there is left alone; errno stays EINVAL.
+void tell_left_alone(const char* path, const char* kind) {
+  std::string line = std::string(path) + ": " + kind + ", not a regular file: left alone";
+  FileNotice sink = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(notice_mutex);
+    if (!told_paths.insert(path).second) {
+      errno = EINVAL;
+      return;
+    }
+    if (notice_sink == nullptr) untold_lines.push_back(line);
+    else sink = notice_sink;
+  }
+  if (sink != nullptr) sink(line.c_str());
+  errno = EINVAL;
+}
+
+// What a failed open says of the name, for a name that holds something else
+// than a regular file: its kind, or nullptr when the failure is another one.
+const char* kind_behind_failed_open(const char* path, int why) {
+  if (why != ENXIO && why != EISDIR && why != ELOOP && why != ENODEV && why != ETXTBSY) return nullptr;
+  struct stat st;
+  if (lstat(path, &st) != 0) return nullptr;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) return kind_of_mode(target.st_mode);
+    return "a link";
+  }
+  return S_ISREG(st.st_mode) ? nullptr : kind_of_mode(st.st_mode);
+}
+
+// Something other than a regular file (or a link to one) stands at path.
+bool something_else_at(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 }  // namespace
+
+void platform_set_file_notice(FileNotice notice) {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard<std::mutex> hold(notice_mutex);
+    notice_sink = notice;
+    if (notice != nullptr) lines.swap(untold_lines);
+  }
+  for (const std::string& line : lines) notice(line.c_str());
+}
+
+const char* platform_file_kind(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0) return "nothing";
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target;
+    if (stat(path, &target) != 0) return "a link to nothing";
+    return S_ISREG(target.st_mode) ? "a link" : kind_of_mode(target.st_mode);
+  }
+  return kind_of_mode(st.st_mode);
+}
+
+bool platform_tell_if_not_regular(const char* path) {
+  struct stat st;
+  if (lstat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
+  if (S_ISLNK(st.st_mode) && (stat(path, &st) != 0 || S_ISREG(st.st_mode))) return false;
+  tell_left_alone(path, platform_file_kind(path));
+  return true;
+}
+
+int platform_open_regular(const char* path, int flags, unsigned mode) {
+  const bool truncate = (flags & O_TRUNC) != 0;
+  // A terminal device at the name never becomes the program's own.
+  const int fd = open(path, (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) {
+    const int why = errno;
+    if (const char* kind = kind_behind_failed_open(path, why)) {
+      tell_left_alone(path, kind);
+      return -1;
+    }
+    errno = why;
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int why = errno;
+    close(fd);
+    errno = why;
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    tell_left_alone(path, kind_of_mode(st.st_mode));
+    return -1;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if ((truncate && ftruncate(fd, 0) != 0) || status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    const int why = errno;
+    close(fd);
+    errno = why;
+    return -1;
+  }
+  return fd;
+}
+
+std::FILE* platform_fopen_regular(const char* path, const char* mode) {
+  int flags = O_RDONLY;
+  if (mode[0] == 'w') flags = O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW;
+  else if (mode[0] == 'a') flags = O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW;
+  if (std::strchr(mode, '+') != nullptr) flags = (flags & ~(O_RDONLY | O_WRONLY)) | O_RDWR;
+  const int fd = platform_open_regular(path, flags);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, mode);
+  if (f == nullptr) {
+    const int why = errno;
+    close(fd);
+    errno = why;
+  }
+  return f;
+}
+
+bool platform_read_regular_file(const char* path, std::uint64_t limit, std::string& bytes) {
+  bytes.clear();
+  const int fd = platform_open_regular(path, O_RDONLY);
+  if (fd < 0) return false;
+  char chunk[16384];
+  bool ok = true;
+  while (bytes.size() < limit) {
+    const std::uint64_t want = std::min<std::uint64_t>(sizeof chunk, limit - bytes.size());
+    const ssize_t r = read(fd, chunk, want);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(r));
+  }
+  const int why = errno;
+  close(fd);
+  errno = why;
+  return ok;
+}
+
+int platform_create_new(const char* path, unsigned mode) {
+  for (int attempt = 0;; attempt++) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EEXIST) return fd;
+    // A leftover: a regular file or a link (the link itself) goes; a name that
+    // another process makes and removes at once gets a few tries.
+    struct stat st;
+    if (lstat(path, &st) != 0) {
+      if (errno == ENOENT && attempt < 4) continue;
+      errno = EEXIST;
+      return -1;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+      tell_left_alone(path, kind_of_mode(st.st_mode));
+      errno = EEXIST;
+      return -1;
+    }
+    if ((unlink(path) != 0 && errno != ENOENT) || attempt >= 4) {
+      errno = EEXIST;
+      return -1;
+    }
+  }
+}
 
 bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
                            ReplaceStep* failed_at) {
   ReplaceStep ignored;
   ReplaceStep& step = failed_at != nullptr ? *failed_at : ignored;
-  step = ReplaceStep::create;
-  const int fd = open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    // A link or a file left at the temporary's name goes (a folder stays).
-    const int why = errno;
-    unlink(temporary);
-    errno = why;
+  // What stands at the file's name and is no regular file (a folder, a fifo, a
+  // device, a link to one) is not replaced (the rename's step fails); a link to
+  // nothing is.
+  step = ReplaceStep::rename;
+  if (something_else_at(path)) {
+    struct stat st;
+    const bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    tell_left_alone(path, platform_file_kind(path));
+    errno = folder ? EISDIR : EINVAL;
     return false;
   }
+  step = ReplaceStep::create;
+  const int fd = platform_create_new(temporary);
+  if (fd < 0) return false;
   step = ReplaceStep::write;
   bool ok = write_all(fd, static_cast<const unsigned char*>(bytes), size) && fsync(fd) == 0;
   int why = ok ? 0 : errno;
@@ -84,11 +270,10 @@ bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size
     errno = EEXIST;
     return false;
   }
-  const int fd = open(from, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = platform_open_regular(from, O_RDONLY);
   if (fd < 0) return false;
   int why = 0;
   if (fstat(fd, &st) != 0) why = errno;
-  else if (!S_ISREG(st.st_mode)) why = EINVAL;
   else if (static_cast<std::uint64_t>(st.st_size) > size_limit) why = EFBIG;
   if (why != 0) {
     close(fd);

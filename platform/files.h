@@ -3,6 +3,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 // Writes size bytes to temporary (a name beside path, in the same folder),
 // syncs them to the disk, renames temporary over path and syncs the folder, so
@@ -17,3 +19,38 @@ bool platform_replace_file(const char* path, const char* temporary, const void* 
 // above); false, with errno set, when from cannot be read or to cannot be made.
 // A file already at to is left alone and gives false with errno EEXIST.
 bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size_limit);
+
+// The names in the program's folders are opened so that nothing standing at
+// them stalls the program or is written through: every open is non-blocking (a
+// fifo never waits for its other end), a name is taken only when it is a
+// regular file (checked on the open file), and what is not one is left alone
+// and said once (see platform_set_file_notice).
+
+// Opens path with flags (O_RDONLY, or O_WRONLY / O_RDWR with O_CREAT, O_TRUNC,
+// O_APPEND, O_NOFOLLOW as wanted) and gives the descriptor of a regular file,
+// blocking again for its reads and writes; O_TRUNC empties it only once it is
+// known to be one. -1 with errno otherwise: ENOENT when nothing (or a link to
+// nothing) is there, EINVAL when something other than a regular file is (said).
+int platform_open_regular(const char* path, int flags, unsigned mode = 0644);
+// The same as a stream (fopen's mode "r", "rb", "w", "wb", "a", "ab"; a write
+// mode never follows a link).
+std::FILE* platform_fopen_regular(const char* path, const char* mode);
+// At most limit bytes of the regular file at path into bytes (emptied first);
+// false with errno as above.
+bool platform_read_regular_file(const char* path, std::uint64_t limit, std::string& bytes);
+// Makes path anew for writing (O_CREAT | O_EXCL, never through a link). A
+// regular file or a link at the name (a leftover) is removed first, the link
+// itself, never what it names; anything else there is left alone and said, and
+// gives -1 with errno EEXIST.
+int platform_create_new(const char* path, unsigned mode = 0644);
+
+// What was found at a name and left alone: "<path>: <what it is>, not a regular
+// file: left alone". Said once for each path through the notice; lines said
+// before a notice is set are kept and handed to the first one set.
+using FileNotice = void (*)(const char* line);
+void platform_set_file_notice(FileNotice notice);
+// What stands at path, for such lines ("a fifo", "a folder", "a device", ...).
+const char* platform_file_kind(const char* path);
+// When something other than a regular file (or a link to one) stands at path,
+// says so (once) and gives true.
+bool platform_tell_if_not_regular(const char* path);

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "frontend/trackers.h"
 #include "frontend/frontend.h"
+#include "platform/files.h"
 #include "records/records.h"
 #include "shell/file_writer.h"
 
@@ -105,7 +107,10 @@ void achv_apply_line(const char* line) {
 
 void achv_load(const char* path) {
   copy_text(record.path, sizeof record.path, path != nullptr ? path : "");
-  std::FILE* f = std::fopen(record.path, "r");
+  // Only a regular file, and no more of it than such a file ever holds.
+  std::string bytes;
+  if (!platform_read_regular_file(record.path, records_text_file_limit, bytes) || bytes.empty()) return;
+  std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
   if (f == nullptr) return;
   // Pieces of at most 255 characters: a longer line is read in parts.
   char piece[256];

@@ -1,8 +1,10 @@
 // The loader of korvalis.stages, the ten areas' best gains; the trackers keep
 // them and write the file again at every new best.
 #include <cstdio>
+#include <string>
 
 #include "frontend/trackers.h"
+#include "platform/files.h"
 #include "records/records.h"
 #include "shell/data_folder.h"
 
@@ -12,13 +14,10 @@ ErrorText areascore_load(const char* path) {
     std::snprintf(area_scores.path, sizeof area_scores.path, "%skorvalis.stages", paths_data_folder());
   else
     std::snprintf(area_scores.path, sizeof area_scores.path, "%s", path);
-  std::FILE* f = std::fopen(area_scores.path, "rb");
-  if (f == nullptr) return nullptr;
-  // Bytes after the 48th are not read.
-  u8 bytes[areascore_file_bytes];
-  const u64 got = std::fread(bytes, 1, sizeof bytes, f);
-  std::fclose(f);
-  if (!areascore_decode(bytes, got, area_scores.best))
+  // Only a regular file; bytes after the 48th are not read.
+  std::string bytes;
+  if (!platform_read_regular_file(area_scores.path, areascore_file_bytes, bytes)) return nullptr;
+  if (!areascore_decode(reinterpret_cast<const u8*>(bytes.data()), bytes.size(), area_scores.best))
     return "not a Korvalis area scores file: started again (and saved over it)";
   return nullptr;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "board/board.h"
+#include "platform/files.h"
 #include "records/cheats.h"
 #include "records/records.h"
 
@@ -265,7 +266,7 @@ void write_value(u32 address, u32 value, u8 width) {
 
 char* cheat_read_file(const char* path, ErrorText* why) {
   if (why != nullptr) *why = nullptr;
-  std::FILE* f = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  std::FILE* f = path != nullptr ? platform_fopen_regular(path, "rb") : nullptr;
   if (f == nullptr) return nullptr;
   char* text = nullptr;
   long size = -1;

@@ -4,11 +4,13 @@
 // that counts is written again.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "board/m68k.h"
 #include "board/m68k_prelude.h"
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
+#include "platform/files.h"
 #include "records/records.h"
 #include "records/records_game.h"
 #include "shell/data_folder.h"
@@ -53,16 +55,12 @@ ErrorText hiscore_read_file(const char* path) {
   else
     std::snprintf(loader.path, sizeof loader.path, "%s", path);
   loader.saved_valid = false;
-  std::FILE* f = std::fopen(loader.path, "rb");
-  if (f == nullptr) return nullptr;
-  u8 head[sizeof magic];
-  u8 table[table_bytes];
-  const bool whole = std::fread(head, 1, sizeof head, f) == sizeof head &&
-                     std::memcmp(head, magic, sizeof magic) == 0 &&
-                     std::fread(table, 1, sizeof table, f) == sizeof table;
-  std::fclose(f);
+  // Only a regular file, and no more of it than the header and the table.
+  std::string bytes;
+  if (!platform_read_regular_file(loader.path, sizeof magic + table_bytes, bytes)) return nullptr;
+  const bool whole = bytes.size() == sizeof magic + table_bytes && std::memcmp(bytes.data(), magic, sizeof magic) == 0;
   if (!whole) return "not a Korvalis high score file: the game's defaults are used (and saved over it)";
-  std::memcpy(loader.saved, table, sizeof table);
+  std::memcpy(loader.saved, bytes.data() + sizeof magic, table_bytes);
   loader.saved_valid = true;
   return nullptr;
 }

@@ -4,6 +4,10 @@
 #pragma once
 #include "board/types.h"
 
+// The most of a text record file (achievements, statistics) that is read: far
+// more than the program ever writes.
+constexpr u64 records_text_file_limit = u64{1} << 20;
+
 struct TrainingRequest {
   u8 area;        // 0..9
   u8 place;       // 0 start, 1 midboss, 2 boss, 3 true_boss, 4 part_way

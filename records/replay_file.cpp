@@ -14,6 +14,7 @@
 #include <ctime>
 #include <new>
 
+#include "platform/files.h"
 #include "shell/options.h"
 
 ReplayRecording replay_playback;
@@ -227,8 +228,14 @@ void write_body(Writer& w, const ReplayRecording& r, const ReplayGameSummary& s,
 // Writes the whole file under a temporary name; false (and no file) on failure.
 bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSummary& s,
                 u32 end_frame, bool ended, const char* date) {
-  std::FILE* f = std::fopen(path, "wbx");
-  if (f == nullptr) return false;
+  const int fd = platform_create_new(path);
+  if (fd < 0) return false;
+  std::FILE* f = fdopen(fd, "wb");
+  if (f == nullptr) {
+    close(fd);
+    unlink(path);
+    return false;
+  }
   Writer* w = new (std::nothrow) Writer{f};
   bool ok = w != nullptr;
   if (ok) {
@@ -430,7 +437,7 @@ u64 file_size(std::FILE* f) {
 std::FILE* open_in_folder(const char* name) {
   char path[sizeof folder + 256];
   std::snprintf(path, sizeof path, "%s%s", folder, name);
-  return std::fopen(path, "rb");
+  return platform_fopen_regular(path, "rb");
 }
 
 // A whole file from its start: the header, then the body loaded into r (when

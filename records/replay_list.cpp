@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "records/records.h"
 #include "records/replay_file.h"
 
@@ -56,7 +57,7 @@ void tell_left_out(const std::string& path, const std::string& why) {
 
 bool read_row(const std::string& name, ReplayListEntry& row) {
   const std::string path = path_of(name.c_str());
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = platform_fopen_regular(path.c_str(), "rb");
   if (f == nullptr) {
     tell_left_out(path, std::string("it cannot be opened (") + std::strerror(errno) + ")");
     return false;

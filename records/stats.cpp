@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/m68k.h"
 #include "board/m68k_prelude.h"
@@ -16,6 +17,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "platform/files.h"
 #include "records/records.h"
 #include "records/records_game.h"
 #include "shell/file_writer.h"
@@ -176,7 +178,10 @@ void stats_apply_line(const char* line) {
 
 void stats_load(const char* path) {
   std::snprintf(stats_path, sizeof stats_path, "%s", path != nullptr ? path : "");
-  std::FILE* f = std::fopen(stats_path, "r");
+  // Only a regular file, and no more of it than such a file ever holds.
+  std::string bytes;
+  if (!platform_read_regular_file(stats_path, records_text_file_limit, bytes) || bytes.empty()) return;
+  std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
   if (f == nullptr) return;
   char piece[256];  // a longer line is read in parts
   while (std::fgets(piece, sizeof piece, f) != nullptr) stats_apply_line(piece);

@@ -8,15 +8,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "board/types.h"
+#include "board/romset.h"
 #include "platform/files.h"
 
 namespace {
+
+// The replays' file name ending, and the most of a replay file that is copied.
+constexpr char replay_extension[] = ".kvreplay";
+constexpr std::size_t replay_extension_length = sizeof replay_extension - 1;
+constexpr u64 replay_file_limit = u64{256} << 20;
 
 char data_folder[1024];
 // The program's folder, when it could not be written and the per-user folder
@@ -37,10 +46,12 @@ bool exists(const char* path) {
 bool can_write_in(const char* folder) {
   char probe[1100];
   std::snprintf(probe, sizeof probe, "%s.korvalis_write_test", folder);
-  std::FILE* f = std::fopen(probe, "wb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  std::remove(probe);
+  // Made anew, never through a link; a leftover probe (a file or a link) goes,
+  // and anything else at its name is left alone and counts as not writable.
+  const int fd = platform_create_new(probe);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(probe);
   return true;
 }
 
@@ -160,18 +171,56 @@ bool paths_moved_to_user_folder() {
 std::vector<std::string> paths_copy_from_program_folder() {
   std::vector<std::string> lines;
   if (!paths_moved_to_user_folder()) return lines;
-  // The player's own files, which the per-user folder starts from once.
-  static const char* const names[] = {"korvalis.ini",    "korvalis.eeprom",      "korvalis_jpn.eeprom",
-                                      "korvalis.hiscore", "korvalis_jpn.hiscore", "korvalis.stages",
-                                      "korvalis.achievements", "korvalis.stats"};
-  for (const char* name : names) {
-    const std::string from = std::string(passed_over) + name, to = std::string(data_folder) + name;
+  // The player's own files and the game's data extracted from the ROM set,
+  // which the per-user folder starts from once, and the replays.
+  static const struct {
+    const char* name;
+    u64 size_limit;
+  } files[] = {{"korvalis.ini", u64{16} << 20},          {"korvalis.eeprom", u64{16} << 20},
+               {"korvalis_jpn.eeprom", u64{16} << 20},   {"korvalis.hiscore", u64{16} << 20},
+               {"korvalis_jpn.hiscore", u64{16} << 20},  {"korvalis.stages", u64{16} << 20},
+               {"korvalis.achievements", u64{16} << 20}, {"korvalis.stats", u64{16} << 20},
+               {"korvalis_usa.dat", romset_max_file_bytes}, {"korvalis_jpn.dat", romset_max_file_bytes}};
+  const std::string kept = " (the copy in the program's folder stays as it is)";
+  for (const auto& file : files) {
+    const std::string from = std::string(passed_over) + file.name, to = std::string(data_folder) + file.name;
     if (!exists(from.c_str()) || exists(to.c_str())) continue;
-    if (platform_copy_new_file(from.c_str(), to.c_str(), u64{16} << 20))
-      lines.push_back(from + ": copied to " + to + " (the copy in the program's folder stays as it is)");
+    if (platform_copy_new_file(from.c_str(), to.c_str(), file.size_limit))
+      lines.push_back(from + ": copied to " + to + kept);
     else
       lines.push_back(from + ": could not be copied to " + to + " (" + std::strerror(errno) + ")");
   }
+  // The replays, when the per-user folder has no replays folder yet (a replay
+  // deleted there later does not come back): said in one line, and each that
+  // could not be copied in one of its own.
+  const std::string from_replays = std::string(passed_over) + "replays/";
+  const std::string to_replays = std::string(data_folder) + "replays/";
+  struct stat st;
+  if (lstat(to_replays.c_str(), &st) == 0) return lines;
+  DIR* d = opendir(from_replays.c_str());
+  if (d == nullptr) return lines;
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d)) {
+    const std::size_t n = std::strlen(e->d_name);
+    if (n > replay_extension_length && std::strcmp(e->d_name + n - replay_extension_length, replay_extension) == 0)
+      names.emplace_back(e->d_name);
+  }
+  closedir(d);
+  if (names.empty()) return lines;
+  std::sort(names.begin(), names.end());
+  if (mkdir(to_replays.c_str(), 0755) != 0) {
+    lines.push_back(from_replays + ": could not be copied to " + to_replays + " (" + std::strerror(errno) + ")");
+    return lines;
+  }
+  u32 copied = 0;
+  for (const std::string& name : names) {
+    const std::string from = from_replays + name, to = to_replays + name;
+    if (platform_copy_new_file(from.c_str(), to.c_str(), replay_file_limit)) copied++;
+    else lines.push_back(from + ": could not be copied to " + to + " (" + std::strerror(errno) + ")");
+  }
+  if (copied > 0)
+    lines.push_back(from_replays + ": " + std::to_string(copied) + (copied == 1 ? " replay" : " replays") +
+                    " copied to " + to_replays + kept);
   return lines;
 }
 
@@ -182,10 +231,16 @@ void paths_unlock_data_folder() {
 
 namespace {
 
+// A regular file or a link (the link itself) goes; anything else at the name
+// is left alone and said.
 bool remove_leftover(const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (std::remove(path.c_str()) != 0) return false;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+    platform_tell_if_not_regular(path.c_str());
+    return false;
+  }
+  if (unlink(path.c_str()) != 0) return false;
   std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", path.c_str());
   return true;
 }

@@ -32,9 +32,11 @@ void paths_unlock_data_folder();
 // is the data folder in its place.
 bool paths_moved_to_user_folder();
 // In that case, the player's files (settings, EEPROMs, high scores, area
-// scores, achievements, statistics) that the program's folder holds and the
-// per-user folder does not are copied there, once; the program's folder is not
-// changed. Call it with the lock held. Gives a line for the log for each file.
+// scores, achievements, statistics), the game's data files extracted from the
+// ROM set and the replays that the program's folder holds and the per-user
+// folder does not are copied there, once; the program's folder is not changed.
+// Call it with the lock held. Gives a line for the log for each file (one for
+// all the replays copied).
 std::vector<std::string> paths_copy_from_program_folder();
 
 // The path to use for a file setting (the ROM set, the cheat file).
@@ -43,7 +45,8 @@ void paths_resolve(const char* setting, char* out, std::size_t out_size);
 // Removes the leftovers of writes that a stop cut short: each of the given
 // temporary files of ours ("<file>.tmp", "<file>.part"), and in the data folder
 // the background writer's temporary files ("korvalis...<pid>.<count>.tmp") of
-// processes that no longer run. Only regular files; each removal is logged.
+// processes that no longer run. Only regular files and links (the link itself);
+// each removal is logged, and anything else at such a name is left alone and said.
 void paths_remove_leftovers(const std::vector<std::string>& leftovers);
 
 // Where the two SDL folders come from; tests put their own in. Each returns a

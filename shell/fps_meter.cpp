@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/files.h"
 #include "shell/data_folder.h"
 #include "shell/display.h"
 #include "shell/pacing.h"
@@ -191,7 +192,7 @@ void fps_log_open() {
   }
   const std::string path =
       (log_folder_set ? log_folder : std::string(paths_data_folder())) + "korvalis_fps.log";
-  log_file = std::fopen(path.c_str(), "w");
+  log_file = platform_fopen_regular(path.c_str(), "w");
   if (!log_file) return;
   std::FILE* f = log_file;
   const SettingsRecord& s = settings_current;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
+
 PadSlot input_pad_slots[input_slot_count];
 
 namespace {
@@ -351,7 +353,10 @@ void input_poll_devices(PadSlot* slots) {
 
 void input_load_pad_layouts(const char* folder) {
   std::string path = std::string(folder) + "gamecontrollerdb.txt";
-  int count = SDL_GameControllerAddMappingsFromFile(path.c_str());
+  // Read here, not by SDL: only a regular file, never more than a layout list holds.
+  std::string text;
+  if (!platform_read_regular_file(path.c_str(), u64{16} << 20, text)) return;
+  int count = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
   if (count >= 0) std::fprintf(stderr, "gamepads: %d layouts from %s\n", count, path.c_str());
 }
 

@@ -1,8 +1,10 @@
 #include "shell/log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include "game/modes/modes.h"
 #include "game/stage_flow/stage_flow.h"
 #include "platform/crash.h"
+#include "platform/files.h"
 #include "records/records.h"
 #include "shell/message_box.h"
 
@@ -37,6 +40,9 @@ constexpr u32 crash_header_bytes = 234;
 
 // Where standard error went before the log took it over; -1 while it has not.
 int terminal_fd = -1;
+// The log's path, and whether the terminal has been told that it cannot be written.
+char log_file_path[1100];
+std::atomic<bool> log_fault_told;
 
 void on_program_stop(const char* line) {
   log_to_terminal(line);
@@ -142,7 +148,8 @@ void add_local_time_stamp(SafeText& t) {
 // The crash input file, written from the record as it stands; removed again when
 // it cannot be written whole.
 bool write_crash_input_file(const char* path) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Made anew and never through a link (whatever stands at the name stays).
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   static u8 chunk[6 * 1024];
   crash_input_file_header(crash_record, chunk);
@@ -163,15 +170,23 @@ bool write_crash_input_file(const char* path) {
 void log_open(const char* log_path, const char* data_folder) {
   std::time_t now = std::time(nullptr);
   std::snprintf(crash_record.data_folder, sizeof crash_record.data_folder, "%s", data_folder);
+  std::snprintf(log_file_path, sizeof log_file_path, "%s", log_path);
   char previous[1100];
   std::snprintf(previous, sizeof previous, "%skorvalis_previous.log", data_folder);
-  std::rename(log_path, previous);
+  // Only the last log (a regular file, or a link: the link itself) is moved
+  // aside; anything else at its name is left alone.
+  struct stat st;
+  if (lstat(log_path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) std::rename(log_path, previous);
   // The log is opened first and only then takes descriptor 2 over, so that a log
   // that cannot be opened leaves standard error where it was. What standard
   // error was (the terminal the program was started from) is told where the log
   // is, and is kept for the messages that end the program.
-  const int fd = open(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd >= 0) {
+  log_fault_told = false;
+  const int fd = platform_open_regular(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  if (fd < 0) {
+    std::fprintf(stderr, "%s cannot be opened (%s): the log stays on the terminal\n", log_path,
+                 errno == EINVAL ? "not a regular file" : std::strerror(errno));
+  } else {
     std::fprintf(stderr, "Korvalis writes its log to %s\n", log_path);
     std::fflush(stderr);
     if (terminal_fd >= 0) close(terminal_fd);
@@ -179,6 +194,7 @@ void log_open(const char* log_path, const char* data_folder) {
     dup2(fd, STDERR_FILENO);
     close(fd);
     std::setvbuf(stderr, nullptr, _IONBF, 0);
+    std::clearerr(stderr);
   }
   char line[32];
   std::tm local{};
@@ -186,6 +202,7 @@ void log_open(const char* log_path, const char* data_folder) {
   utc_offset_seconds = local.tm_gmtoff;
   std::strftime(line, sizeof line, "%a %b %e %H:%M:%S %Y", &local);
   std::fprintf(stderr, "Korvalis log, %s\n", line);
+  log_check_written();
   platform_install_crash_filter(&crash_exception_filter);
   std::atexit(&crash_exit_hook);
   // A stop of the translated program ends the process without running exit handlers.
@@ -203,6 +220,20 @@ void log_tell(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   std::fputs(text, stderr);
+  log_to_terminal(text);
+  log_check_written();
+}
+
+void log_check_written() {
+  if (terminal_fd < 0 || log_fault_told || !std::ferror(stderr) || log_fault_told.exchange(true)) return;
+  std::clearerr(stderr);
+  // The gap is marked where the log can hold it again; a write that fails says why.
+  static const char gap[] = "(lines of the log are missing here: it could not be written)\n";
+  const char* why = "the disk may be full";
+  if (write(STDERR_FILENO, gap, sizeof gap - 1) < 0) why = std::strerror(errno);
+  char text[1400];
+  std::snprintf(text, sizeof text, "%s cannot be written (%s): the log of this run is not whole\n", log_file_path,
+                why);
   log_to_terminal(text);
 }
 

@@ -34,6 +34,9 @@ void log_tell(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The text to that earlier standard error only (nothing while the log has not
 // taken it over).
 void log_to_terminal(const char* text);
+// When a line could not be written to the log (a full disk, a write error), the
+// terminal is told so, once a run (checked each frame and at each told message).
+void log_check_written();
 void crash_record_frame(u16 flags);
 void crash_reset_record(u8 slowdown, u8 version);
 void crash_note_slowdown(u8 slowdown);

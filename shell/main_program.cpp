@@ -21,6 +21,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "platform/files.h"
 #include "platform/https.h"
 #include "platform/process.h"
 #include "platform/stop_signals.h"
@@ -75,6 +76,10 @@ void quit_sdl() {
   if (shell_before_sdl_quit != nullptr) shell_before_sdl_quit();
   SDL_Quit();
 }
+
+// A name of the folders that holds something other than a regular file: said
+// in the log and on the terminal.
+void tell_file_left_alone(const char* line) { log_tell("%s\n", line); }
 
 [[noreturn]] void fail_start(const char* why) {
   log_tell("The game does not start: %s\n", why);
@@ -380,6 +385,7 @@ void shell_show_picture() {
 }
 
 void shell_tell_write_failures() {
+  log_check_written();
   char path[1024], reason[128];
   u32 more = 0;
   if (!filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) return;
@@ -422,8 +428,6 @@ int shell_main(int argc, char** argv) {
   // down normally; SDL is told to leave them to us.
   platform_install_stop_signals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  // The HTTPS client's process-wide set-up comes before any thread is started.
-  platform_https_init();
   // --help and --version only print: no file is touched.
   CommandLine early;
   SettingsRecord scratch;
@@ -434,8 +438,20 @@ int shell_main(int argc, char** argv) {
     if (early.version) std::printf("Korvalis %s\n", shell_program_version);
     return 0;
   }
+  // A mistyped command line is named on the terminal and ends the start before
+  // any file is touched: the logs of the last real run stay as they are.
+  if (option_fault != nullptr) {
+    std::fprintf(stderr, "korvalis: %s (--help lists the options)\n", option_fault);
+    return 2;
+  }
+  if (early.playtest && !playtest_parse_ships(early.playtest_ships)) {
+    std::fprintf(stderr, "--playtest %s: all, or a ship (A, B or C)\n", early.playtest_ships);
+    return 1;
+  }
 
-  // 1. The data folder, its lock and the log.
+  // 1. The data folder, its lock and the log. The lock comes before anything
+  // that can take time, so that a second copy started at the same moment ends
+  // at once.
   const char* folder = paths_data_folder();
   // One copy of the program a data folder: a second would move the running
   // copy's log aside and write the same EEPROM, settings and record files. It
@@ -461,9 +477,14 @@ int shell_main(int argc, char** argv) {
     shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
     return 1;
   }
+  // The HTTPS client's process-wide set-up comes before any thread is started.
+  platform_https_init();
+  // --list-cheats only prints: the logs stay as they are, and what it has to
+  // say goes to the terminal.
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
-  log_open(log_path, folder);
+  if (!early.list_cheats) log_open(log_path, folder);
+  platform_set_file_notice(&tell_file_left_alone);
   if (paths_no_folder_writable()) {
     // Nothing will be saved: said on the terminal and, once, in a box.
     log_tell("%s", paths_data_folder_notice());
@@ -473,13 +494,6 @@ int shell_main(int argc, char** argv) {
     // program's folder are what the per-user folder starts from.
     log_tell("%s", paths_data_folder_notice());
     for (const std::string& line : paths_copy_from_program_folder()) log_tell("%s\n", line.c_str());
-  }
-
-  if (option_fault != nullptr) {
-    // Not going on as if nothing had been said: the fault is named and the start ends.
-    log_tell("korvalis: %s (--help lists the options)\n", option_fault);
-    crash_set_clean_exit();
-    return 2;
   }
 
   // 2. Settings: defaults, then the file.
@@ -523,11 +537,6 @@ int shell_main(int argc, char** argv) {
     crash_set_clean_exit();
     return 0;
   }
-  if (cl.playtest && !playtest_parse_ships(cl.playtest_ships)) {
-    log_tell("--playtest %s: all, or a ship (A, B or C)\n", cl.playtest_ships);
-    crash_set_clean_exit();
-    return 1;
-  }
 
   // 4-6. SDL, the pad layouts and the renderer hint.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
@@ -557,6 +566,9 @@ int shell_main(int argc, char** argv) {
   setup.monitor_index = settings_monitor_display_index();
   setup.window = romset_first_run_window();
   romset_configure_game_data(setup);
+  // A data file's name that holds no regular file is not read (the ROM set is);
+  // what stands there is said.
+  for (i32 version : {0, 1}) platform_tell_if_not_regular(romset_data_file_path(version).c_str());
   if (settings_current.version == 1) {
     // A build without the Japanese program does not even read its set: the US
     // version runs.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "updater/release_check.h"
 #include "updater/unpack.h"
@@ -58,7 +59,7 @@ bool updater_install() {
     }
   }
   const std::string list_path = folder + "update_old.txt";
-  FILE* list = std::fopen(list_path.c_str(), "a");
+  FILE* list = platform_fopen_regular(list_path.c_str(), "a");
   if (list == nullptr) {
     updater_fail("the program's folder can't be written");
     return false;
@@ -112,7 +113,7 @@ bool updater_restart_program(char** argv) {
 
 void updater_delete_old_files(const char* program_folder) {
   const std::string list_path = std::string(program_folder) + "update_old.txt";
-  FILE* list = std::fopen(list_path.c_str(), "r");
+  FILE* list = platform_fopen_regular(list_path.c_str(), "r");
   if (list == nullptr) return;
   std::vector<std::string> kept;
   char* line = nullptr;
@@ -132,7 +133,7 @@ void updater_delete_old_files(const char* program_folder) {
     unlink(list_path.c_str());
     return;
   }
-  list = std::fopen(list_path.c_str(), "w");
+  list = platform_fopen_regular(list_path.c_str(), "w");
   if (list == nullptr) return;
   for (const std::string& name : kept) std::fprintf(list, "%s\n", name.c_str());
   std::fclose(list);

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/files.h"
 #include "shell/data_folder.h"
 #include "support/rom_forge.h"
 
@@ -58,9 +60,11 @@ class DataFolder : public testing::Test {
   TempDir dir;
 };
 
-// A program folder that cannot be written but holds the player's files: the
-// per-user folder starts from them, copied once; what it has already is kept,
-// and the program's folder is left as it was.
+// A program folder that cannot be written but holds the player's files, the
+// extracted game data and replays: the per-user folder starts from them, copied
+// once (the data file, so that the next start does not ask for the ROM set
+// again; the replays, so that they stay in the list); what it has already is
+// kept, and the program's folder is left as it was.
 TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   base_folder = dir.path() + "/program/";
   pref_folder = dir.path() + "/user/";
@@ -79,7 +83,13 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
       {"korvalis.stats", "old stats", "newer stats", "newer stats"},
       {"korvalis.hiscore", nullptr, nullptr, nullptr},
       {"korvalis.log", "a log", nullptr, nullptr},  // not one of the player's files
+      {"korvalis_usa.dat", "the US data", nullptr, "the US data"},
+      {"korvalis_jpn.dat", nullptr, nullptr, nullptr},
+      {"replays/2026-01-02_030405.kvreplay", "first", nullptr, "first"},
+      {"replays/2026-01-03_030405_best.kvreplay", "second", nullptr, "second"},
+      {"replays/notes.txt", "not a replay", nullptr, nullptr},
   };
+  ASSERT_EQ(mkdir((base_folder + "replays").c_str(), 0755), 0);
   auto put = [](const std::string& path, const char* text) {
     ASSERT_TRUE(write_file(path, Bytes(text, text + std::strlen(text))));
   };
@@ -93,7 +103,9 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   const std::string kept = " (the copy in the program's folder stays as it is)";
   EXPECT_EQ(lines, (std::vector<std::string>{
                        base_folder + "korvalis.ini: copied to " + pref_folder + "korvalis.ini" + kept,
-                       base_folder + "korvalis.eeprom: copied to " + pref_folder + "korvalis.eeprom" + kept}));
+                       base_folder + "korvalis.eeprom: copied to " + pref_folder + "korvalis.eeprom" + kept,
+                       base_folder + "korvalis_usa.dat: copied to " + pref_folder + "korvalis_usa.dat" + kept,
+                       base_folder + "replays/: 2 replays copied to " + pref_folder + "replays/" + kept}));
   for (const auto& f : files) {
     SCOPED_TRACE(f.name);
     if (f.after == nullptr) {
@@ -107,8 +119,62 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
       EXPECT_EQ(std::string(b.begin(), b.end()), f.in_program);
     }
   }
-  EXPECT_EQ(paths_copy_from_program_folder(), std::vector<std::string>{});  // once
+  // Once: a replay deleted in the per-user folder does not come back.
+  ASSERT_EQ(unlink((pref_folder + "replays/2026-01-02_030405.kvreplay").c_str()), 0);
+  EXPECT_EQ(paths_copy_from_program_folder(), std::vector<std::string>{});
+  EXPECT_FALSE(file_exists(pref_folder + "replays/2026-01-02_030405.kvreplay"));
   rmdir((base_folder + ".korvalis_write_test").c_str());
+}
+
+// The write probe's name holding a fifo, a link to /dev/zero, a folder or a
+// link to nothing: the probe never blocks and never writes through a link. A
+// link there is a leftover that goes (the link alone: a file it names keeps its
+// bytes) and the program's folder is taken; a fifo or a folder stays, is said,
+// and the per-user folder is taken. In a child with an alarm, so that a probe
+// that blocks fails the test.
+TEST_F(DataFolder, TheWriteProbeNeverBlocksNorFollowsALink) {
+  const std::string kept = dir.file("kept");
+  ASSERT_TRUE(write_file(kept, Bytes{'k', 'e', 'p', 't'}));
+  const struct {
+    const char* what;
+    int (*make)(const std::string& path, const std::string& kept);
+    bool program_folder_taken;
+  } kinds[] = {
+      {"a fifo", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644); }, false},
+      {"a device", [](const std::string& p, const std::string&) { return symlink("/dev/zero", p.c_str()); }, true},
+      {"a folder", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755); }, false},
+      {"a link to nothing", [](const std::string& p, const std::string&) { return symlink((p + "x").c_str(), p.c_str()); },
+       true},
+      {"a link to a file", [](const std::string& p, const std::string& k) { return symlink(k.c_str(), p.c_str()); },
+       true},
+  };
+  int n = 0;
+  for (const auto& k : kinds) {
+    base_folder = dir.path() + "/program" + std::to_string(n) + "/";
+    pref_folder = dir.path() + "/user" + std::to_string(n++) + "/";
+    ASSERT_EQ(mkdir(base_folder.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(pref_folder.c_str(), 0755), 0);
+    const std::string probe = base_folder + ".korvalis_write_test";
+    ASSERT_EQ(k.make(probe, kept), 0) << k.what;
+    const std::string taken = k.program_folder_taken ? base_folder : pref_folder;
+    const std::string line = probe + ": " + k.what + ", not a regular file: left alone";
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          static std::vector<std::string> said;
+          platform_set_file_notice([](const char* l) { said.push_back(l); });
+          said.clear();  // what earlier tests left unsaid
+          paths_forget();
+          const bool right_folder = std::string(paths_data_folder()) == taken;
+          const bool right_words = k.program_folder_taken ? said.empty() : said == std::vector<std::string>{line};
+          std::exit(right_folder && right_words ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "")
+        << k.what;
+    struct stat st;
+    EXPECT_EQ(lstat(probe.c_str(), &st) == 0, !k.program_folder_taken) << k.what;
+  }
+  EXPECT_EQ(read_file(kept), (Bytes{'k', 'e', 'p', 't'}));
 }
 
 TEST_F(DataFolder, WritableProgramFolderIsTaken) {

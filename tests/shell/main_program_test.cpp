@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,7 +176,9 @@ TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
   base_folder = program;
   pref_folder = data_folder;
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0),
-              "^Korvalis log, .*\nno folder can be written, neither the program's \\(" + program +
+              "^" + data_folder + "korvalis.log cannot be opened \\(not a regular file\\): the log stays on the "
+                  "terminal\nKorvalis log, .*\n" + program + ".korvalis_write_test: a folder, not a regular file: left "
+                  "alone\n.*no folder can be written, neither the program's \\(" + program +
                   "\\) nor the per-user one \\(" + data_folder + "\\): nothing is saved in this run");
   rmdir((data_folder + ".korvalis_write_test").c_str());
 }
@@ -439,9 +442,6 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_NE(log().find("The game does not start: no own cheat named like \"NOTHING\" (and no cheat file "),
             std::string::npos)
       << log();
-  EXPECT_EXIT(std::exit(run({"--playtest", "D"}, false)), testing::ExitedWithCode(1),
-              "--playtest D: all, or a ship \\(A, B or C\\)\n");
-  EXPECT_NE(log().find("--playtest D: all, or a ship (A, B or C)\n"), std::string::npos) << log();
   // The playtest's way out is the whole shut-down; the test program never
   // reaches a ship select, so the judge fails it at its limit.
   EXPECT_EXIT(std::exit(run({"--playtest", "--no-sound"}, false)), testing::ExitedWithCode(1), "");
@@ -449,30 +449,182 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   EXPECT_NE(log().find("NOT PASSED: 0:20:09 of the game's time"), std::string::npos) << log();
 }
 
-// --help and --version print and end before any file is touched; anything not
-// in the options' list is named on the terminal and in the log, with exit code 2.
-TEST_F(MainProgram, TheOptionsHelpVersionAndFaults) {
+// Every name of the data folder holding something other than a regular file,
+// a kind at a time over all the names: a fifo, a link to /dev/zero, a folder, a
+// link to nothing. The start neither hangs (an alarm ends a child that does)
+// nor writes through any of them, says in the log what it left alone, and runs
+// to its normal end; what a link to nothing stood for is written as a file of
+// its own where it stood.
+TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
+  // The names the US version's start reads or replaces, and those that stand
+  // by in the folder all the same (a leftover the start tidies, the Japanese
+  // version's files).
+  static const char* const read_names[] = {"korvalis.ini",        "korvalis.eeprom",      "korvalis.hiscore",
+                                           "korvalis.stages",     "korvalis.achievements", "korvalis.stats",
+                                           "korvalis_usa.dat",    "korvalis_jpn.dat",      "gamecontrollerdb.txt",
+                                           "korvalis.eeprom.tmp", "korvalis.ini.tmp",      "korvalis_usa.dat.part"};
+  static const char* const other_names[] = {"korvalis_jpn.eeprom", "korvalis_jpn.hiscore", "korvalis_jpn.dat.part"};
+  enum Kind { fifo, link_to_zero, folder, link_to_nothing };
+  const struct {
+    Kind kind;
+    const char* said;  // the kind in the log's line
+  } kinds[] = {{fifo, "a fifo"}, {link_to_zero, "a device"}, {folder, "a folder"}, {link_to_nothing, nullptr}};
+  const std::string top = data_folder;
+  for (const auto& k : kinds) {
+    data_folder = top + "kind" + std::to_string(static_cast<int>(k.kind)) + "/";
+    base_folder = data_folder;
+    ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
+    // No data file can be read: the game's data comes from the ROM set.
+    ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+    write_us_set(data_folder + "rom");
+    std::vector<std::string> names(std::begin(read_names), std::end(read_names));
+    names.insert(names.end(), std::begin(other_names), std::end(other_names));
+    for (const std::string& name : names) {
+      const std::string path = data_folder + name;
+      const int made = k.kind == fifo           ? mkfifo(path.c_str(), 0644)
+                       : k.kind == link_to_zero ? symlink("/dev/zero", path.c_str())
+                       : k.kind == folder       ? mkdir(path.c_str(), 0755)
+                                                : symlink((path + ".nowhere").c_str(), path.c_str());
+      ASSERT_EQ(made, 0) << name;
+    }
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0), "")
+        << k.said;
+    const std::string l = log();
+    EXPECT_NE(l.find("toast: "), std::string::npos) << l;  // the frame loop ran
+    for (const char* name : read_names) {
+      const std::string path = data_folder + name;
+      const bool leftover = std::string(name).find(".tmp") != std::string::npos ||
+                            std::string(name).find(".part") != std::string::npos;
+      if (k.said != nullptr && !(leftover && k.kind == link_to_zero)) {
+        // Said once, the settings and the EEPROM in their own words.
+        const std::string own = std::string(name) == "korvalis.ini" || std::string(name) == "korvalis.eeprom"
+                                    ? ": it is not a regular file, so it is skipped"
+                                    : std::string(": ") + k.said + ", not a regular file: left alone\n";
+        EXPECT_NE(l.find(path + own), std::string::npos) << name << "\n" << l;
+        EXPECT_EQ(l.find(path + own), l.rfind(path + own)) << name;
+      }
+      // Nothing was written through a link, nor made where one pointed; what
+      // is left alone is there as it was.
+      EXPECT_FALSE(file_exists(path + ".nowhere")) << name;
+      struct stat st {};
+      lstat(path.c_str(), &st);
+      EXPECT_TRUE(k.kind != fifo || S_ISFIFO(st.st_mode)) << name;
+      EXPECT_TRUE(k.kind != folder || S_ISDIR(st.st_mode)) << name;
+      EXPECT_TRUE(k.kind != link_to_zero || leftover || S_ISLNK(st.st_mode)) << name;
+    }
+    if (k.kind == link_to_nothing) {
+      // The settings, the EEPROM and the statistics are written in their places.
+      for (const char* name : {"korvalis.ini", "korvalis.eeprom", "korvalis.stats", "korvalis_usa.dat"}) {
+        struct stat st {};
+        EXPECT_EQ(lstat((data_folder + name).c_str(), &st), 0) << name;
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
+      }
+    }
+    if (k.kind == link_to_zero) {
+      // The leftovers' links go, and only the links.
+      for (const char* name : {"korvalis.eeprom.tmp", "korvalis.ini.tmp", "korvalis_usa.dat.part"}) {
+        EXPECT_NE(l.find(data_folder + name + ": left by a write that was cut short, removed\n"), std::string::npos)
+            << name << "\n" << l;
+      }
+    }
+  }
+  data_folder = top;
+}
+
+// The log's own name holding something other than a regular file: a fifo or a
+// folder is left alone and the log stays on the terminal, which says so; a link
+// (to /dev/zero, to nothing) is moved aside as the last log, the link itself,
+// and the new log is a file of its own. No start hangs (an alarm ends one).
+TEST_F(MainProgram, TheLogsNameNeverHangsTheStart) {
+  write_data(TestRom());
+  const std::string log_path = data_folder + "korvalis.log";
+  const std::string previous = data_folder + "korvalis_previous.log";
+  const struct {
+    const char* what;
+    int (*make)(const char* path);
+    bool moved_aside;
+  } kinds[] = {
+      {"a fifo", [](const char* p) { return mkfifo(p, 0644); }, false},
+      {"a link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, true},
+      {"a folder", [](const char* p) { return mkdir(p, 0755); }, false},
+      {"a link to nothing", [](const char* p) { return symlink("/nowhere/korvalis.log", p); }, true},
+  };
+  for (const auto& k : kinds) {
+    std::remove(previous.c_str());
+    ASSERT_EQ(k.make(log_path.c_str()), 0) << k.what;
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0),
+        k.moved_aside ? "Korvalis writes its log to "
+                      : "korvalis.log cannot be opened \\(not a regular file\\): the log stays on the terminal\n")
+        << k.what;
+    struct stat st {};
+    EXPECT_EQ(lstat(log_path.c_str(), &st), 0) << k.what;
+    if (k.moved_aside) {
+      EXPECT_TRUE(S_ISREG(st.st_mode)) << k.what;
+      EXPECT_EQ(log().find("Korvalis log, "), 0u) << k.what;
+      EXPECT_EQ(lstat(previous.c_str(), &st), 0) << k.what;
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << k.what;
+      std::remove(log_path.c_str());
+    } else {
+      EXPECT_FALSE(S_ISREG(st.st_mode)) << k.what;
+      EXPECT_FALSE(file_exists(previous)) << k.what;
+      if (S_ISDIR(st.st_mode)) rmdir(log_path.c_str());
+      else std::remove(log_path.c_str());
+    }
+  }
+}
+
+// --help, --version, --list-cheats and a command line with a fault print and
+// end, and leave both logs as they are: two mistyped starts keep the log of the
+// last real run. A fault (anything not in the options' list, an option without
+// its value or with a value it cannot take) is named on the terminal, with exit
+// code 2 (1 for the playtest's ship).
+TEST_F(MainProgram, PrintingOrFaultyStartsLeaveTheLogsAsTheyAre) {
+  write_data(TestRom());
+  ASSERT_TRUE(write_file(data_folder + "korvalis.log", Bytes{'l', 'a', 's', 't'}));
+  ASSERT_TRUE(write_file(data_folder + "korvalis_previous.log", Bytes{'o', 'l', 'd'}));
   const std::string out = data_folder + "out.txt";
-  for (const char* option : {"--help", "--version"}) {
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string printed;  // on standard output
+    std::string said;     // on the terminal (a pattern)
+  } cases[] = {
+      {{"--help"}, 0, "Usage: korvalis [option ...]\n", ""},
+      {{"--version"}, 0, "Korvalis 0.16.0\n", ""},
+      {{"--scael", "2"}, 2, "", "^korvalis: --scael is not an option of this program \\(--help lists the options\\)\n$"},
+      {{"--bogus", "--help"}, 2, "", "^korvalis: --bogus is not an option"},
+      {{"--rom"}, 2, "", "^korvalis: --rom"},
+      {{"--monitor", "two"}, 2, "", "^korvalis: --monitor two: not a whole number"},
+      {{"--playtest", "D"}, 1, "", "^--playtest D: all, or a ship \\(A, B or C\\)\n$"},
+      {{"--list-cheats"}, 0, "the cheats of ", ""},  // last: it makes the settings file
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--no-sound"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
     EXPECT_EXIT(
         {
           std::freopen(out.c_str(), "w", stdout);
-          std::exit(run({"--no-sound", option}, false));
+          std::exit(run(args, false));
         },
-        testing::ExitedWithCode(0), "");
-    const std::string printed = text_of(out);
-    EXPECT_NE(printed.find(option[2] == 'h' ? "Usage: korvalis [option ...]\n" : "Korvalis 0.16.0\n"),
-              std::string::npos)
-        << printed;
-    EXPECT_FALSE(file_exists(data_folder + "korvalis.log"));
-    EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
+        testing::ExitedWithCode(c.code), c.said)
+        << c.args[0];
+    EXPECT_NE(text_of(out).find(c.printed), std::string::npos) << c.args[0] << ": " << text_of(out);
+    EXPECT_EQ(log(), "last") << c.args[0];
+    EXPECT_EQ(text_of(data_folder + "korvalis_previous.log"), "old") << c.args[0];
+    if (c.args[0] != "--list-cheats") {
+      EXPECT_FALSE(file_exists(data_folder + "korvalis.ini")) << c.args[0];
+    }
   }
-  write_data(TestRom());
-  EXPECT_EXIT(std::exit(run({"--no-sound", "--scael", "2"}, false)), testing::ExitedWithCode(2),
-              "korvalis: --scael is not an option of this program \\(--help lists the options\\)\n");
-  EXPECT_NE(log().find("korvalis: --scael is not an option of this program"), std::string::npos) << log();
-  EXPECT_EXIT(std::exit(run({"--monitor", "two"}, false)), testing::ExitedWithCode(2),
-              "korvalis: --monitor two: not a whole number");
 }
 
 // A second copy on a data folder whose lock another copy holds: the message on
@@ -504,6 +656,83 @@ TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
   EXPECT_EQ(text_of(data_folder + "korvalis_previous.log"), "runs");
 }
 
+// Two copies started at the same moment on one data folder, twenty times over:
+// each time one ends at once, with the words "already running" and exit code 1,
+// while the other runs on (until it is stopped). Each copy is a child process
+// with an alarm, and every wait has a deadline, so that a copy that hangs
+// fails the test instead of holding it up.
+TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
+  write_data(TestRom());
+  TempDir elsewhere;
+  paths_set_source(&source);
+  // The status of a child that has ended by the deadline (ms from now), or -1.
+  auto wait_for = [](pid_t pid, int ms, int* status) {
+    for (int k = 0; k < ms; k += 5) {
+      if (waitpid(pid, status, WNOHANG) == pid) return true;
+      SDL_Delay(5);
+    }
+    return false;
+  };
+  for (int pair = 0; pair < 20; pair++) {
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    std::string terminals[2];
+    for (int c = 0; c < 2; c++) {
+      terminals[c] = elsewhere.file("pair" + std::to_string(pair) + "_copy" + std::to_string(c) + ".txt");
+      pids[c] = fork();
+      ASSERT_GE(pids[c], 0);
+      if (pids[c] == 0) {
+        alarm(60);
+        close(go[1]);
+        std::freopen(terminals[c].c_str(), "w", stderr);
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
+        char released;
+        while (read(go[0], &released, 1) < 0) {
+        }  // both are let go together: the write end closes
+        std::exit(run({"--no-sound"}, false));
+      }
+    }
+    close(go[0]);
+    close(go[1]);
+    int status = 0;
+    int ended = -1;
+    for (int k = 0; k < 2000 && ended < 0; k += 5) {
+      for (int c = 0; c < 2 && ended < 0; c++)
+        if (waitpid(pids[c], &status, WNOHANG) == pids[c]) ended = c;
+      if (ended < 0) SDL_Delay(5);
+    }
+    if (ended < 0) {
+      for (pid_t pid : pids) kill(pid, SIGKILL);
+      for (pid_t pid : pids) waitpid(pid, nullptr, 0);
+      FAIL() << "pair " << pair << ": neither copy ended within 10 s";
+    }
+    const int other = 1 - ended;
+    int other_status = 0;
+    const bool other_ended = waitpid(pids[other], &other_status, WNOHANG) == pids[other];
+    EXPECT_FALSE(other_ended) << "pair " << pair << ": both ended";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "pair " << pair << ": " << status;
+    EXPECT_NE(text_of(terminals[ended]).find("Korvalis is already running with the data folder " + data_folder),
+              std::string::npos)
+        << "pair " << pair << ": " << text_of(terminals[ended]);
+    if (!other_ended) {
+      // The other goes on past the lock into its start (its log opens).
+      bool started = false;
+      for (int k = 0; k < 2000 && !started; k += 5) {
+        started = text_of(terminals[other]).find("Korvalis writes its log to ") != std::string::npos;
+        if (!started) SDL_Delay(5);
+      }
+      EXPECT_TRUE(started) << "pair " << pair << ": " << text_of(terminals[other]);
+      kill(pids[other], SIGTERM);
+      if (!wait_for(pids[other], 20000, &other_status)) {
+        kill(pids[other], SIGKILL);
+        waitpid(pids[other], nullptr, 0);
+        ADD_FAILURE() << "pair " << pair << ": the running copy did not stop";
+      }
+    }
+  }
+}
+
 // Files larger than bytes cannot be written by this process, as on a full
 // disk (the signal that would end it ignored).
 void limit_file_size(rlim_t bytes) {
@@ -524,6 +753,54 @@ TEST_F(MainProgram, AFileThatCannotBeWrittenIsToldOnTheTerminal) {
       },
       testing::ExitedWithCode(0), "korvalis\\.ini: could not be written \\(File too large\\)");
   EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
+}
+
+// A log that cannot be written (a full disk: a file size limit stands in for
+// it, of 0 bytes, where not even its first line fits, and of 100, where the
+// lines after the first few do not): the run goes on, and the terminal is told
+// once that the log cannot be written.
+TEST_F(MainProgram, ALogThatCannotBeWrittenIsToldOnceOnTheTerminal) {
+  write_data(TestRom());
+  TempDir elsewhere;
+  const std::string terminal = elsewhere.file("terminal.txt");
+  for (rlim_t limit : {rlim_t{0}, rlim_t{100}}) {
+    std::remove((data_folder + "korvalis.log").c_str());
+    std::remove((data_folder + "korvalis_previous.log").c_str());
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          // The terminal is a pipe, which no file size limit reaches, copied
+          // into a file by a process started before the limit.
+          int ends[2];
+          if (pipe(ends) != 0) std::exit(9);
+          if (fork() == 0) {
+            close(ends[1]);
+            std::FILE* out = std::fopen(terminal.c_str(), "w");
+            char chunk[4096];
+            ssize_t n;
+            while ((n = read(ends[0], chunk, sizeof chunk)) > 0) std::fwrite(chunk, 1, static_cast<size_t>(n), out);
+            std::fclose(out);
+            std::fclose(std::fopen((terminal + ".done").c_str(), "w"));
+            _exit(0);
+          }
+          close(ends[0]);
+          dup2(ends[1], STDERR_FILENO);
+          close(ends[1]);
+          limit_file_size(limit);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0), "")
+        << limit;
+    // The copy ends once the program's last end of the pipe has closed.
+    for (int k = 0; k < 500 && !file_exists(terminal + ".done"); k++) SDL_Delay(10);
+    std::remove((terminal + ".done").c_str());
+    const std::string said = text_of(terminal);
+    const std::string line =
+        data_folder + "korvalis.log cannot be written (File too large): the log of this run is not whole\n";
+    EXPECT_NE(said.find(line), std::string::npos) << limit << ": " << said;
+    EXPECT_EQ(said.find(line), said.rfind(line)) << limit << ": " << said;
+    EXPECT_LE(read_file(data_folder + "korvalis.log").size(), limit);
+  }
 }
 
 TEST(FastBoot, EndsAt400FramesOrAtTheFirstVblank) {

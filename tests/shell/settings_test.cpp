@@ -3,9 +3,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -527,14 +529,26 @@ TEST(SettingsWrite, TheFileAndItsComments) {
 }
 
 TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP();
-  // The new text goes to a full device; the old file must survive it.
+  // The new text meets a full disk (a file size limit of 1 KiB stands in for
+  // it, in a child process); the old file must survive it. A link left at the
+  // temporary's name is removed, never written through.
   std::string path = test_path();
   put_file(path, "[video]\nsmooth = true\n");
-  fs::create_symlink("/dev/full", path + ".tmp");
-  SettingsRecord r = defaults();
-  EXPECT_STREQ(settings_write_file(r, path.c_str()), "cannot write the settings file");
+  put_file(path + ".elsewhere", "kept");
+  fs::create_symlink(path + ".elsewhere", path + ".tmp");
+  EXPECT_EXIT(
+      {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        SettingsRecord r = defaults();
+        const bool refused = settings_write_file(r, path.c_str()) != nullptr;
+        std::exit(refused ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
   EXPECT_EQ(file_text(path), "[video]\nsmooth = true\n");
+  EXPECT_EQ(file_text(path + ".elsewhere"), "kept");
   EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
 }
 

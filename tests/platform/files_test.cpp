@@ -1,0 +1,178 @@
+// Names in the program's folders opened without blocking, taken only when they
+// hold a regular file; the probe and the temporaries made anew, never through
+// a link; what else stands at a name left alone and said once.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "support/rom_forge.h"
+
+namespace files_test {
+
+using forge::Bytes;
+
+std::vector<std::string> said;
+void keep_line(const char* line) { said.push_back(line); }
+
+// What a name can hold that is no regular file.
+enum class Kind { fifo, link_to_zero, folder, link_to_nothing };
+const Kind every_kind[] = {Kind::fifo, Kind::link_to_zero, Kind::folder, Kind::link_to_nothing};
+
+void make(const std::string& path, Kind kind) {
+  switch (kind) {
+    case Kind::fifo: ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); break;
+    case Kind::link_to_zero: ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); break;
+    case Kind::folder: ASSERT_EQ(mkdir(path.c_str(), 0755), 0); break;
+    case Kind::link_to_nothing: ASSERT_EQ(symlink((path + ".nowhere").c_str(), path.c_str()), 0); break;
+  }
+}
+
+const char* kind_said(Kind kind) {
+  switch (kind) {
+    case Kind::fifo: return "a fifo";
+    case Kind::link_to_zero: return "a device";
+    case Kind::folder: return "a folder";
+    case Kind::link_to_nothing: return "";
+  }
+  return "";
+}
+
+std::string left_alone(const std::string& path, Kind kind) {
+  return path + ": " + kind_said(kind) + ", not a regular file: left alone";
+}
+
+// The calls run in a child process with an alarm, so that one that blocks
+// fails the test instead of hanging it.
+#define WITHIN_SECONDS(seconds, ...) \
+  EXPECT_EXIT(                       \
+      {                              \
+        alarm(seconds);              \
+        __VA_ARGS__;                 \
+        std::exit(0);                \
+      },                             \
+      testing::ExitedWithCode(0), "")
+
+class Files : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform_set_file_notice(&keep_line);
+    said.clear();  // what was said before this test
+  }
+  void TearDown() override { platform_set_file_notice(nullptr); }
+  forge::TempDir dir;
+};
+
+// Each kind at a name that is read: refused at once, without blocking (a fifo
+// with no writer, /dev/zero's endless bytes), and said once however often the
+// name is tried; a link to nothing is simply no file to read, and no name to
+// write through.
+TEST_F(Files, ANameThatHoldsNoRegularFileIsNotReadAndIsSaidOnce) {
+  for (Kind kind : every_kind) {
+    const std::string path = dir.file("name" + std::to_string(static_cast<int>(kind)));
+    make(path, kind);
+    WITHIN_SECONDS(5, {
+      std::string bytes;
+      for (int k = 0; k < 2; k++) {
+        if (platform_read_regular_file(path.c_str(), 1 << 20, bytes)) std::exit(2);
+        if (platform_fopen_regular(path.c_str(), "rb") != nullptr) std::exit(3);
+      }
+      if (kind == Kind::link_to_nothing ? !said.empty() : said != std::vector<std::string>{left_alone(path, kind)})
+        std::exit(5);
+      // A write never goes through a link, not even one to nothing.
+      if (platform_open_regular(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW) >= 0) std::exit(4);
+      if (said.size() != 1) std::exit(6);
+      if (kind == Kind::link_to_nothing && said[0] != path + ": a link, not a regular file: left alone") std::exit(7);
+    });
+  }
+}
+
+// A regular file is read up to its limit and no further; one opened for
+// writing is emptied only as it is taken, and a link at such a name is never
+// written through.
+TEST_F(Files, ARegularFileIsReadUpToItsLimit) {
+  const std::string path = dir.file("file");
+  ASSERT_TRUE(forge::write_file(path, Bytes(100, 'x')));
+  std::string bytes;
+  EXPECT_TRUE(platform_read_regular_file(path.c_str(), 64, bytes));
+  EXPECT_EQ(bytes, std::string(64, 'x'));
+  EXPECT_TRUE(platform_read_regular_file(path.c_str(), 1000, bytes));
+  EXPECT_EQ(bytes.size(), 100u);
+  EXPECT_FALSE(platform_read_regular_file(dir.file("missing").c_str(), 10, bytes));
+  EXPECT_EQ(errno, ENOENT);
+  const std::string link = dir.file("link");
+  ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+  EXPECT_EQ(platform_fopen_regular(link.c_str(), "w"), nullptr);
+  EXPECT_EQ(forge::read_file(path).size(), 100u);
+  std::FILE* f = platform_fopen_regular(path.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  EXPECT_EQ(forge::read_file(path).size(), 0u);
+  EXPECT_EQ(said, std::vector<std::string>{link + ": a link, not a regular file: left alone"});
+}
+
+// A name made anew (the write probe, a temporary): a leftover regular file or
+// link at it goes (the link itself: what it names stays as it was), anything
+// else stays and is said; nothing blocks.
+TEST_F(Files, ANameMadeAnewRemovesOnlyAFileOrALinkLeftThere) {
+  const std::string target = dir.file("target");
+  ASSERT_TRUE(forge::write_file(target, Bytes{'k', 'e', 'p', 't'}));
+  for (Kind kind : every_kind) {
+    const std::string path = dir.file("new" + std::to_string(static_cast<int>(kind)));
+    make(path, kind);
+    WITHIN_SECONDS(5, {
+      const int fd = platform_create_new(path.c_str());
+      const bool removable = kind == Kind::link_to_zero || kind == Kind::link_to_nothing;
+      if ((fd >= 0) != removable) std::exit(2);
+      if (!removable && said != std::vector<std::string>{left_alone(path, kind)}) std::exit(3);
+    });
+  }
+  const std::string linked = dir.file("linked");
+  ASSERT_EQ(symlink(target.c_str(), linked.c_str()), 0);
+  const int fd = platform_create_new(linked.c_str());
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "new", 3), 3);
+  close(fd);
+  EXPECT_EQ(forge::read_file(target), (Bytes{'k', 'e', 'p', 't'}));
+  EXPECT_EQ(forge::read_file(linked), (Bytes{'n', 'e', 'w'}));
+  struct stat st;
+  ASSERT_EQ(lstat(linked.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+}
+
+// A file replaced whole: a fifo, a device or a folder at its name is not
+// replaced (and said); a leftover temporary of any kind never blocks it.
+TEST_F(Files, AReplacedFileLeavesAloneWhatIsNoRegularFile) {
+  for (Kind kind : every_kind) {
+    const std::string path = dir.file("kept" + std::to_string(static_cast<int>(kind)));
+    make(path, kind);
+    const std::string temporary = dir.file("temp" + std::to_string(static_cast<int>(kind)));
+    make(temporary, Kind::link_to_zero);
+    WITHIN_SECONDS(5, {
+      const bool replaced = platform_replace_file(path.c_str(), temporary.c_str(), "data", 4);
+      if (replaced != (kind == Kind::link_to_nothing)) std::exit(2);
+      if (!replaced && said != std::vector<std::string>{left_alone(path, kind)}) std::exit(3);
+    });
+  }
+}
+
+// Lines said before anyone listens are kept for the first notice set.
+TEST_F(Files, LinesSaidBeforeANoticeIsSetReachTheFirstOne) {
+  platform_set_file_notice(nullptr);
+  const std::string path = dir.file("fifo");
+  make(path, Kind::fifo);
+  std::string bytes;
+  EXPECT_FALSE(platform_read_regular_file(path.c_str(), 10, bytes));
+  EXPECT_TRUE(said.empty());
+  platform_set_file_notice(&keep_line);
+  EXPECT_EQ(said, std::vector<std::string>{left_alone(path, Kind::fifo)});
+}
+
+}  // namespace files_test
