@@ -352,12 +352,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BombCase{version_jp, true, false, 20, 480, 480},
                     BombCase{version_us, true, true, 0xFF, 680, 680},
                     BombCase{version_jp, true, true, 0xFF, 480, 480},
-                    // Headings 16 to 55: the US compare also takes the high
-                    // byte of the target's word +12, the Japanese one does not.
+                    // Headings 16 to 55: the compare of both versions also
+                    // takes the high byte of the target's word +12.
                     BombCase{version_us, true, true, 16, 720, 680, 0x0100},
-                    BombCase{version_jp, true, true, 16, 480, 480, 0x0100},
-                    BombCase{version_jp, true, true, 55, 480, 480, 0xFF00},
-                    BombCase{version_jp, true, true, 56, 520, 480, 0x0100},
+                    BombCase{version_jp, true, true, 16, 520, 480, 0x0100},
+                    BombCase{version_jp, true, true, 55, 520, 480, 0xFF00},
+                    BombCase{version_jp, true, true, 55, 480, 480, 0x0000},
+                    BombCase{version_jp, true, true, 56, 520, 480, 0x0000},
                     BombCase{version_jp, true, true, 15, 520, 480, 0xFF00}));
 
 // ---- Directions by version ----
