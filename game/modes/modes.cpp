@@ -77,7 +77,8 @@ bool debug_action(u8 b) {
   if ((b & bomb) != 0 && (b & shot) != 0) {
     const u16 type = rd(debug_object_type);
     charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
-    if (type < 1 || type > 5) return true;
+    // Outside 1 to 5 the US step ends with the cursor, the Japanese one without.
+    if (type < 1 || type > 5) return V == version_us;
     wr(stage, static_cast<u16>(type - 2));
     wr(score_display_enabled, u16{1});
     wr(stage_start_hold, u16{0});
