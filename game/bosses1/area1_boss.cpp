@@ -672,7 +672,9 @@ void pursuit_shot(u32 slot, u32 body) {
   u32 position = rd(body_position, body) + 0xF88000C0;
   charge(cost::move_l_mr + cost::alu_l_rr + cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 2) == 0) {
-    position -= 0x180;
+    // 0x180 off y alone (the hull in the fire zone has y 0x200 or more, so
+    // y + 0xC0 never borrows from x).
+    position = (position & 0xFFFF0000) | static_cast<u16>(position - 0x180);
     charge(cost::alu_l_rr);
   }
   const u16 kept = rd(bullet_rank);
