@@ -579,7 +579,7 @@ TEST(TrueBossJapanese, TheCrossVolleyFiresAtTheStoredDirection) {
 // the blast cluster (type 0x50) the core's position long in the cluster's
 // slot long +32, as the US boss does, not the body's address (which would
 // put the cluster at x 0x0010).
-TEST(TrueBossJapanese, MendedTheBlastClusterStartsAtTheCoresPositionNotTheBodysAddress) {
+TEST(TrueBossJapanese, MendedFaultTheBlastClusterStartsAtTheCoresPositionNotTheBodysAddress) {
   u32 place = 0, core = 0;
   run_twin(true_boss(), true_scene(280, [&](u32 f) {
              if (f == 1) true_fight(0);

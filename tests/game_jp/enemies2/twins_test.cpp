@@ -540,7 +540,8 @@ TEST(SecondBlockTwins, LargeEnemy16b90WaitsPoolsSmokesFiresBothBarrelsAndIsKille
   expect_twins(large_16b90(2, false), Scene{.hit_frames = {3}, .frames = 30});
 }
 
-// The lower barrel aims from the main body's y + 0x9C0, in both programs.
+// A mended fault: the lower barrel aims from the main body's y + 0x9C0, in
+// both programs (the register the aim takes its y from holds no position).
 template <int V>
 void expect_lower_barrel_aim() {
   run([] {
@@ -552,7 +553,7 @@ void expect_lower_barrel_aim() {
   });
 }
 
-TEST(SecondBlockTwins, LargeEnemy16b90LowerBarrelAimsFromTheBodysY) {
+TEST(SecondBlockTwins, MendedFaultLargeEnemy16b90LowerBarrelAimsFromTheBodysY) {
   const Kind kind = large_16b90(0, true);
   const Scene sc{.frames = 4};
   const auto outcome = [&](int version) {
