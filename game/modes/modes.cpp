@@ -216,6 +216,11 @@ void run_debug_features() {
   if ((ready & 0x80) == 0) {
     set_up_editor();
     draw_editor_screen();
+    // The Japanese set-up's draw ends with the cursor.
+    if constexpr (V == version_jp) {
+      charge(cost::bsr);
+      colour_editor_draw_cursor();
+    }
     charge(cost::rts);
     return;
   }
