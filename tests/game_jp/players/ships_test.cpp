@@ -401,7 +401,7 @@ TEST(ShipHitTestJp, MendedFaultAFreeLaserPartHurtsNoBody) {
     SCOPED_TRACE(flags);
     ships_rom::Rom rom(version_jp);
     action_program::start_version(rom, version_jp);
-    run([flags] {
+    run([flags = flags] {
       for (u32 k = 0; k < bomb_pool.count; k++) ram_write16(bomb_pool.at(k), 0);
       wr(ship_flags, p1_ship, ship_in_play);
       wr(ship_x, p1_ship, u16{0x0800});
