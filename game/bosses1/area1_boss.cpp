@@ -270,7 +270,11 @@ Moved wander(u32 slot, u32 body) {
     wr(pause_left, slot, static_cast<u8>(pause - 1));
     charge(cost::addq_w_a);
   } else {
+    // The US burst counts its first frame at once; the Japanese one goes
+    // straight on to the speed ramp in the frame it starts.
+    bool counts = true;
     if (burst == 0) {
+      if constexpr (V == version_jp) counts = false;
       wr(burst_frames, body, u8{0});
       charge(cost::clr_w_d + cost::jsr_a);
       const u8 r = static_cast<u8>(random_byte_3c98().value);
@@ -287,7 +291,7 @@ Moved wander(u32 slot, u32 body) {
       wr(burst_left, slot, b);
       charge(cost::move_w_md);
     }
-    if (count_to_zero(slot, burst_left) == Count::ended) {
+    if (counts && count_to_zero(slot, burst_left) == Count::ended) {
       wr(pause_left, slot, u8{32});
       const u8 made = rd(bursts_made, body);
       charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
@@ -672,7 +676,9 @@ void pursuit_shot(u32 slot, u32 body) {
   u32 position = rd(body_position, body) + 0xF88000C0;
   charge(cost::move_l_mr + cost::alu_l_rr + cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 2) == 0) {
-    position -= 0x180;
+    // 0x180 off y alone (the hull in the fire zone has y 0x200 or more, so
+    // y + 0xC0 never borrows from x).
+    position = (position & 0xFFFF0000) | static_cast<u16>(position - 0x180);
     charge(cost::alu_l_rr);
   }
   const u16 kept = rd(bullet_rank);

@@ -482,9 +482,8 @@ void area4_boss_update(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   bool skip_hits = false;
   if (defeated(body)) {
-    // 2. The wreck. The US program leaves out step 5 in the frame of the
-    // stage clear; the Japanese one runs it in every frame.
-    skip_hits = wreck_step<V>(slot, body) && V == version_us;
+    // 2. The wreck; step 5 is left out in the frame of the stage clear.
+    skip_hits = wreck_step<V>(slot, body);
   } else {
     // 3, 4. Movement and the companion watch.
     sway_and_trail<V>(slot, body, travel<V>(slot, body));

@@ -94,9 +94,12 @@ bool wait_runs_out(u32 e, Field<T> wait) {
   return count == 0;
 }
 
-// The blast starts: no layer-scroll offset, then the entry's blast script.
+// The blast starts: no layer-scroll offset, then the entry's blast script,
+// with the US wreck's option for the entry; the Japanese wrecks start every
+// piece with option 0.
 template <int V>
 void start_entry_blast(u32 slot, u32 e, u32 option) {
+  if constexpr (V == version_jp) option = blast_as_scripted;
   wr(body_scroll_step_offset, e, u16{0});
   charge(cost::clr_w_d + cost::move_l_ri + cost::jsr_a);
   start_blast_script<V>(option, e, slot);

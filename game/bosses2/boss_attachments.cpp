@@ -175,7 +175,8 @@ void boss_part_init_26a52(u32 slot, u32 body) {
     charge(cost::jsr_a);
     pick_target_p2_first(slot);
   }
-  const u32 parent = body_pool_a + rd(shot_parent, slot);
+  // The owner's offset from body_pool_a is a signed word.
+  const u32 parent = body_pool_a + signed_word(rd(shot_parent, slot));
   wr(body_x, body, static_cast<u16>(rd(body_x, parent) + rd(shot_dx, slot)));
   wr(body_y, body, static_cast<u16>(rd(body_y, parent) + rd(shot_dy, slot)));
   wr(body_direction, body, rd(shot_heading, slot));

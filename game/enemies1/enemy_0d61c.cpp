@@ -35,13 +35,10 @@ struct BigBlast {
   u32 offset;
   u16 pickup;
 };
-// The third lies at x offset 0 in the US program, at -1 (0xFFFF) in the
-// Japanese one.
-template <int V>
 constexpr BigBlast big_blasts[] = {
     {0x18010D00, 0xF800FE40, 0},
     {0x18010D04, 0xFC00FE40, 0x0100},
-    {0x18010D08, V == version_jp ? 0xFFFFFE40 : 0x0000FE40, 0x0100},
+    {0x18010D08, 0x0000FE40, 0x0100},
     {0x18010D0C, 0x0400FE40, 0},
     {0x18010D10, 0x0800FE40, 0},
 };
@@ -56,7 +53,7 @@ void big_blast(u32 slot, u32 second) {
       wr(object_byte_52, slot, rd(body_attributes_high, second));
       charge(cost::move_w_dp);
     }
-    const BigBlast& b = big_blasts<V>[k];
+    const BigBlast& b = big_blasts[k];
     const u16 debris = static_cast<u16>(0x0100 | rd(body_byte_28, second));
     charge(cost::move_w_dr + cost::alu_w_rr);
     spawn_blast_effect(b.start_long, second, BlastFields{.offset = b.offset, .pickup = b.pickup, .debris = debris});

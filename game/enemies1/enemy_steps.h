@@ -114,9 +114,10 @@ void toggle_target(u32 slot);
 // the object's lock word; the end of one may end the object).
 template <int V>
 void run_blast_scripts(u32 slot, u32 body, std::initializer_list<u8> order);
-// start_blast_script in mode 0 for the entries k, in the order given.
+// start_blast_script with the option (mode 0 unless given) for the entries k,
+// in the order given.
 template <int V>
-void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order);
+void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order, u32 option = 0);
 // An entry's place: another's position long plus an offset long (one 32-bit
 // sum), then its y plus a y step (a word sum).
 void place_from(u32 entry, u32 from, u32 offset, u16 y_step = 0);

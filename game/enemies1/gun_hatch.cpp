@@ -137,10 +137,10 @@ KV_US(run_blast_scripts);
 KV_JP(run_blast_scripts);
 
 template <int V>
-void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order) {
+void start_blasts(u32 slot, u32 body, std::initializer_list<u8> order, u32 option) {
   for (const u8 k : order) {
     charge(cost::lea_d + cost::moveq + cost::jsr_a);
-    start_blast_script<V>(0, entry_at(body, k), slot);
+    start_blast_script<V>(option, entry_at(body, k), slot);
   }
 }
 KV_US(start_blasts);

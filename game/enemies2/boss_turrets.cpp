@@ -116,10 +116,15 @@ void run_hatch(u32 slot, u32 hatch) {
       charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
       if (static_cast<u16>(code - 2) == hatch_shut) {
         // Shut: 192 frames, then two volleys next time, the first after 16
-        // volley steps (the byte after the volley timer 0x20).
+        // volley steps (the Japanese close writes 0x20 into the byte after
+        // the volley timer too).
         wr(hatch_timer_word, hatch, u16{0xC000});
         wr(hatch_volleys, hatch, u16{1});
-        wr(hatch_volley_word, hatch, static_cast<u16>(volley_steps << 8 | 0x20));
+        if constexpr (V == version_jp) {
+          wr(hatch_volley_word, hatch, static_cast<u16>(volley_steps << 8 | 0x20));
+        } else {
+          wr(hatch_volley_timer, hatch, volley_steps);
+        }
         charge(cost::move_w_md * 3);
       }
       return;

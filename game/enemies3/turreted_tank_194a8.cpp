@@ -30,6 +30,7 @@ constexpr Field<u16> colour_word{28};  // the hull's flash value and normal colo
 constexpr Field<u16> base_code{16};
 constexpr Field<u8> turret_timer{24};
 constexpr Field<u8> turret_interval{25};
+constexpr Field<u8> turret_aim{28};  // the Japanese turret's aim, then the fire test's value
 
 constexpr u32 turret_of(u32 body) { return entry_at(body, 1); }
 
@@ -50,7 +51,13 @@ void aim_turret(u32 slot, u32 body, u32& d1) {
   // move.w frame_count; addq; tst stage; andi; bne
   charge(cost::move_w_ar + cost::addq_w_r + cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
   if (((rd(frame_count) + 1) & mask) != 0) return;
-  d1 = turn_turret_from_body<V>(slot, body, turret_of(body)).direction;
+  const TurretTurn turn = turn_turret_from_body<V>(slot, body, turret_of(body));
+  // The Japanese turret keeps the aim's direction in its byte +28.
+  if constexpr (V == version_jp) {
+    wr(turret_aim, turret_of(body), turn.target);
+    charge(cost::move_w_md);
+  }
+  d1 = turn.direction;
 }
 
 // The position test before a shot, skipped while the hull's direction is 0;
@@ -93,6 +100,11 @@ void fire_turret(u32 slot, u32 body, u32 d1) {
   charge(cost::btst_a + cost::bcc_taken + cost::alu_w_ar + cost::bcc_taken);
   if ((rd(body_flags, body) & body_hittable) == 0 || rd(stage) == 1) return;
   if (!shot_due(turret, turret_timer)) return;
+  // The Japanese fire test writes its comparison value into byte +28.
+  if constexpr (V == version_jp) {
+    wr(turret_aim, turret, static_cast<u8>(d1));
+    charge(cost::move_w_md);
+  }
   const u8 r = sector_of(turret);
   charge(cost::addq_w_r + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
   if (gun_sector(static_cast<u8>(d1)) != r) return;

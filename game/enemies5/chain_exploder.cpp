@@ -86,7 +86,10 @@ void explode(u32 slot, u32 body) {
     }
   }
   blast_sound<V>(0x6233);
-  blast_object<V>(slot, body, 0);
+  // The blast's option is the sound code just requested, which also becomes
+  // the health word; the layer scroll word is left as it is.
+  charge(cost::move_l_mr + cost::jsr_a);
+  destroy_object<V>(0x6233, body, slot);
   charge(cost::rts);
 }
 

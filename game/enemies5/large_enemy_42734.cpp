@@ -148,8 +148,11 @@ void large_enemy_42734_fire_phase(u32 slot, u32 body) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
     charge(cost::move_w_mr * 4 + cost::jsr_a);
-    // With no ship to target the fan keeps the hull's direction.
-    if (!ships.flags.c) {
+    // The US fan aims at the record handed back, targetable or not; the
+    // Japanese fan keeps the hull's direction with no ship to target.
+    bool aims = true;
+    if constexpr (V == version_jp) aims = !ships.flags.c;
+    if (aims) {
       const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
                                                rd(ship_y, ships.target));
       wr(body_direction, body, static_cast<u8>(aim.y1 & 0x3F));

@@ -199,8 +199,11 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::move_w_mr * 4 + cost::jsr_a);
-  // With no ship to target the part keeps its direction.
-  if (!ships.flags.c) {
+  // The US part aims at the record handed back, targetable or not; the
+  // Japanese part keeps its direction with no ship to target.
+  bool aims = true;
+  if constexpr (V == version_jp) aims = !ships.flags.c;
+  if (aims) {
     const Aim aim = direction_between_points<V>(rd(body_x, part), rd(body_y, part), rd(ship_x, ships.target),
                                              rd(ship_y, ships.target));
     wr(body_direction, part, static_cast<u8>(aim.y1));

@@ -75,7 +75,10 @@ void blow_up(u32 slot, u32 body) {
     spawn_item<V>(regs, body);
   }
   blast_sound<V>(0xA25C);
-  blast_object<V>(slot, body, 0);
+  // The blast's option is the sound code just requested, which also becomes
+  // the health word; the layer scroll word is left as it is.
+  charge(cost::move_l_mr + cost::jsr_a);
+  destroy_object<V>(0xA25C, body, slot);
   charge(cost::rts);
 }
 

@@ -77,7 +77,8 @@ bool debug_action(u8 b) {
   if ((b & bomb) != 0 && (b & shot) != 0) {
     const u16 type = rd(debug_object_type);
     charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
-    if (type < 1 || type > 5) return true;
+    // Outside 1 to 5 the US step ends with the cursor, the Japanese one without.
+    if (type < 1 || type > 5) return V == version_us;
     wr(stage, static_cast<u16>(type - 2));
     wr(score_display_enabled, u16{1});
     wr(stage_start_hold, u16{0});
@@ -215,6 +216,11 @@ void run_debug_features() {
   if ((ready & 0x80) == 0) {
     set_up_editor();
     draw_editor_screen();
+    // The Japanese set-up's draw ends with the cursor.
+    if constexpr (V == version_jp) {
+      charge(cost::bsr);
+      colour_editor_draw_cursor();
+    }
     charge(cost::rts);
     return;
   }

@@ -527,8 +527,8 @@ inline constexpr RamWord p1_select_cursor{0x1062C4};    // 0-2; 3 until the side
 inline constexpr RamWord p1_select_timer{0x1062C6};     // frames left, 1320 at the start
 inline constexpr RamWord p2_select_cursor{0x1062C8};
 inline constexpr RamWord p2_select_timer{0x1062CA};
-inline constexpr RamLong select_long_1062cc{0x1062CC};  // cleared by the set-up
-inline constexpr RamLong select_long_1062e4{0x1062E4};  // cleared by the set-up
+inline constexpr RamLong select_long_1062cc{0x1062CC};  // cleared by the Japanese set-up
+inline constexpr RamLong select_long_1062e4{0x1062E4};  // cleared by the Japanese set-up
 inline constexpr RamWord select_word_1062e8{0x1062E8};  // cleared with players_choosing
 inline constexpr RamWord players_choosing{0x1062EA};    // sides set up and not yet done (select_open_panels)
 inline constexpr RamWord p2_join_prompt{0x1062EC};      // sprite codes; 0 none

@@ -492,11 +492,15 @@ void set_up_screen() {
   wr(as<u32>(p1_ship_chosen), u32{0});
   wr(as<u32>(p2_launch_delay), u32{0});
   wr(as<u32>(p1_select_cursor), u32{0x00030528});
-  wr(select_long_1062cc, u32{0});
-  wr(select_long_1062e4, u32{0});
+  if constexpr (V == version_jp) {
+    // The Japanese set-up also clears these two longs.
+    wr(select_long_1062cc, u32{0});
+    wr(select_long_1062e4, u32{0});
+    charge(cost::clr_l_a * 2);
+  }
   wr(as<u32>(p2_select_cursor), u32{0x00030528});
   wr(as<u32>(select_word_1062e8), u32{0});
-  charge(cost::clr_l_a * 5 + cost::move_l_ma * 2);
+  charge(cost::clr_l_a * 3 + cost::move_l_ma * 2);
   charge(cost::bsr);
   load_base_palettes();
   charge(cost::move_l_mr + cost::moveq + cost::lea_a + cost::bsr);

@@ -90,9 +90,7 @@ void find_stop(u16 ship_x) {
 }
 
 // The stopping body's one blow a test: heavier by the ship's heading.
-template <int V>
-void stop_blow(u32 body, u32 ship, u16 mark) {
-  const BombBlows& blows = bomb_blows<V>;
+void stop_blow(u32 body, u32 ship, u16 mark, const BombBlows& blows) {
   wr(bomb_stop_x, static_cast<u16>(rd(bomb_stop_x) + rd(stop_line_shift, body)));
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark | body_shielded));
   const u8 direction = rd(ship_direction, ship);
@@ -103,10 +101,6 @@ void stop_blow(u32 body, u32 ship, u16 mark) {
     charge(cost::alu_w_rr + cost::bcc_taken);
     if (direction < 16) {
       blow = blows.heavy;
-    } else if constexpr (V == version_jp) {
-      // The heading alone: forward or to one side.
-      charge(cost::move_w_dr + cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
-      if (direction >= 56) blow = blows.heavy;
     } else {
       // The compare takes the body's word +12 high byte along with the heading.
       const u16 heading = static_cast<u16>(rd(stop_line_shift_high, body) << 8 | direction);
@@ -198,7 +192,7 @@ void bomb_hit_test(u32 ship) {
   find_stop(rd(ship_x, ship));
   const u32 stop_body = rd(bomb_stop_body);
   charge(cost::move_l_ar + cost::bcc_taken);
-  if (stop_body != 0) stop_blow<V>(stop_body, ship, mark);
+  if (stop_body != 0) stop_blow(stop_body, ship, mark, bomb_blows<V>);
   records_against_first_pool(stop_body != 0, mark, bomb_blows<V>.record);
   records_against_bullets(stop_body != 0);
   charge(cost::rts);

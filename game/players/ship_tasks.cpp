@@ -168,11 +168,8 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
     } else {
       charge(cost::bcc_taken);
     }
-    // The Japanese set-up leaves the word alone.
-    if constexpr (V == version_us) {
-      wr(ship_setup_word, u16{0});
-      charge(cost::clr_w_a);
-    }
+    wr(ship_setup_word, u16{0});
+    charge(cost::clr_w_a);
     charge(cost::tst_w_a);
     if (rd(ships_entry_pending) == 0) {
       wr(ship_shield, ship, u8{180});

@@ -171,7 +171,7 @@ void next_display_command(u32 record) {
 }
 
 template <int V>
-void run_layer_display_script(u32 record, u32 slot, u16 layer) {
+void run_layer_display_script(u32 record, u32 slot, u16 layer, u16 progress) {
   const u8 run_now = layer == 0 ? 0x01 : 0x02;
   charge(cost::btst_a);
   if ((rd(stage_flow_flags) & run_now) != 0) {
@@ -179,7 +179,6 @@ void run_layer_display_script(u32 record, u32 slot, u16 layer) {
     run_display_command<V>(record, slot, layer);
   }
   for (;;) {
-    const u16 progress = rd(stage_progress);
     const u16 position = rd(script_position, record);
     charge(cost::move_w_ar + cost::alu_w_ir);
     if (progress < position) break;

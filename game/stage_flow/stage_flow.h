@@ -159,10 +159,10 @@ template <int V>
 void run_display_command(u32 record, u32 slot, u16 layer);
 void next_display_command(u32 record);
 // A layer's script for the frame: the pending command at once when the run-now
-// bit is set, then every entry that stage_progress has met, run when equal and
+// bit is set, then every entry that the progress has met, run when equal and
 // passed over when below.
 template <int V>
-void run_layer_display_script(u32 record, u32 slot, u16 layer);
+void run_layer_display_script(u32 record, u32 slot, u16 layer, u16 progress);
 
 // ---- Tasks ----------------------------------------------------------------------------
 

@@ -423,7 +423,10 @@ void running_frame(u32 slot) {
   }
   stage4_colours<V>();
 
-  run_layer_display_script<V>(display_script_record, slot, 0);
+  // The progress before layer 0's scroll; the Japanese program runs layer 1's
+  // script against it too, the US program against the progress after it.
+  const u16 progress = rd(stage_progress);
+  run_layer_display_script<V>(display_script_record, slot, 0, progress);
   if (forward_scroll(slot, 0)) {
     increment(stage_progress);
     if (draw_background_strip(vram_layer0, layer0_strip_record).z) {
@@ -447,7 +450,8 @@ void running_frame(u32 slot) {
     wr(fire_off_timer, static_cast<u16>(rd(fire_off_timer) - 1));
     charge(cost::addq_w_a);
   }
-  run_layer_display_script<V>(display_script_record_layer1, slot, 1);
+  run_layer_display_script<V>(display_script_record_layer1, slot, 1,
+                              V == version_jp ? progress : rd(stage_progress));
   if (forward_scroll(slot, 1)) {
     draw_background_strip(vram_layer1, layer1_strip_record);
     loop_layer(slot, 1, 0x04);

@@ -18,8 +18,12 @@ struct LaserSounds {
   u16 beam;
 };
 
+// Player 1's join and beam sounds, and player 2's in the US program; the
+// Japanese program gives player 2 player 1's.
+template <int V>
 LaserSounds sounds_of(u16 player) {
   charge(cost::tst_w_r + cost::bcc_taken);
+  if constexpr (V == version_jp) return LaserSounds{0x0039, 0x0026};
   return player != 0 ? LaserSounds{0x0039, 0x0026} : LaserSounds{0x103B, 0x102D};
 }
 
@@ -99,7 +103,7 @@ void join_units(u16 player, u32 ship, u32 work, u32 laser) {
   wr(draw_offsets, laser, u32{0xFC00FC00});
   wr(ship_laser_on, ship, u8{1});
   charge(cost::move_w_md + cost::move_l_md + cost::move_w_md + cost::jsr_a);
-  sound_request<V>(sounds_of(player).join);
+  sound_request<V>(sounds_of<V>(player).join);
   const bool player1 = player != 0;
   const auto positions = player1 ? p1_trail_positions : p2_trail_positions;
   const auto codes = player1 ? p1_trail_codes : p2_trail_codes;
@@ -155,7 +159,7 @@ void charged_step(u16 player, u32 ship, u32 work, u32 laser) {
   if (!laser_animation_step(work, laser).c) return;
   wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) | laser_fires));
   charge(cost::bset_d + cost::jsr_a * 2);
-  sound_request<V>(sounds_of(player).beam);
+  sound_request<V>(sounds_of<V>(player).beam);
   spawn_laser_head_parts<V>(player, ship, work, laser);
 }
 

@@ -112,6 +112,7 @@ TEST_F(BossTurrets, BothInitsLowerTheBasesByte30ByTheRank) {
 
 TEST_F(BossTurrets, TheHatchCycle) {
   const u32 slot = start_turret(placed_type);
+  wr(body_byte_31, hatch(slot), u8{0x5A});
   const u8 first_target = rd(object_target, slot);
   std::vector<std::pair<u32, u16>> changes;  // update, new hatch code
   std::vector<std::pair<u32, u32>> volleys;  // update, bullets
@@ -142,7 +143,7 @@ TEST_F(BossTurrets, TheHatchCycle) {
   EXPECT_EQ(rd(object_target, slot), first_target ^ 1);  // switched after the opening
   EXPECT_EQ(rd(hatch_volleys, hatch(slot)), 1);         // two volleys next time
   EXPECT_EQ(rd(hatch_volley_timer, hatch(slot)), 16);
-  EXPECT_EQ(rd(body_byte_31, hatch(slot)), 0x20);  // the byte after the volley timer
+  EXPECT_EQ(rd(body_byte_31, hatch(slot)), 0x5A);  // the close writes the volley timer's byte alone
 }
 
 struct VolleyCase {

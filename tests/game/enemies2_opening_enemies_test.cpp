@@ -268,7 +268,9 @@ TEST_F(Enemy16b90, PodsTakeTurnsWithBurstsOfSixSpreadShots) {
   EXPECT_EQ(second[5].position, at(x0, y0) + 0x00100000u + 0x40);
 }
 
-TEST_F(Enemy16b90, Pod2AimsFromTheMainBodysYPlus9C0) {
+// A mended fault: pod 2 aims from the main body's y + 0x9C0, where the
+// routine's register holds whatever the frame's earlier steps left in it.
+TEST_F(Enemy16b90, MendedFaultPod2AimsFromTheMainBodysYPlus9C0) {
   ready();
   wr(pod_flags, slot, u8{3});  // pod 2's turn next
   wr(Field<u8>{30}, body, u8{0});

@@ -128,8 +128,14 @@ TEST_F(ChainExploder, ATimedExplosionWritesNothingAndSkipsTheRestOfTheFrame) {
   EXPECT_FALSE(scene::blasting());
   const u32 position = rd(body_position, scene::body());
   scene::hit(0x10, 0);  // not looked at
+  wr(body_attributes, scene::body(), u16{0x2A05});
+  wr(body_scroll_step_offset, scene::body(), u16{0x0002});
   scene::frame();
   EXPECT_TRUE(scene::blasting());
+  // The blast's option is the sound code 0x6233: the attribute word cleared;
+  // the layer scroll word is not written.
+  EXPECT_EQ(rd(body_attributes, scene::body()), 0);
+  EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0x0002);
   EXPECT_EQ(rd(large_enemy_count), 1);
   EXPECT_TRUE(scene::sounded(0x33));
   EXPECT_EQ(rd(body_position, scene::body()), position);

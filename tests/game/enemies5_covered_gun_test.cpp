@@ -239,8 +239,14 @@ TEST_F(CoveredGun, TheCoverPaysTenAnd800ThenLetsTheGunBeHit) {
   // The gun's kill: 10 + 40000 to both, the count, the blasts of base and gun.
   // A new chain for it, so that no chain bonus comes with it.
   for (u32 a = p1_chain; a < p2_chain + 30; a += 2) ram_write16(a, 0);
+  wr(body_attributes, scene::body(), u16{0x3A05});
+  wr(body_attributes, gun(), u16{0x3A00});
   hit_entry(gun(), 0x18, 0x0500);
   scene::frame();
+  // Both blasts start with the sound code 0x6237 as their option, which
+  // clears the attribute words.
+  EXPECT_EQ(rd(body_attributes, scene::body()), 0);
+  EXPECT_EQ(rd(body_attributes, gun()), 0);
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x810, 0x40010));
   EXPECT_EQ(enemy_rom::points(1), enemy_rom::bcd_add(0x810, 0x40010));
   EXPECT_EQ(rd(escort_blowup_signal), 1);

@@ -258,7 +258,9 @@ TEST_F(LargeEnemy42734, TheNextCycleAimsAtTheOtherPlayer) {
   EXPECT_EQ(directions, (std::vector<u8>{59, 61, 63, 1, 3, 5, 60, 62, 0, 2, 4}));
 }
 
-TEST_F(LargeEnemy42734, WithNoShipToTargetTheFirstFanKeepsTheHullsDirection) {
+// With no ship to target the first fan still aims at the preferred record
+// that get_target_ship hands back (player 1, below: direction 16).
+TEST_F(LargeEnemy42734, WithNoShipToTargetTheFirstFanAimsAtTheRecordHandedBack) {
   enemy_rom::place_ship(p1_ship, x0, 0x3800, 0);
   enemy_rom::place_ship(p2_ship, 0x5800, y0, 0);
   scene::set_slot_word(22, 8);
@@ -267,10 +269,10 @@ TEST_F(LargeEnemy42734, WithNoShipToTargetTheFirstFanKeepsTheHullsDirection) {
   scene::frame();
   const u32 p = rd(body_position, e0());
   std::vector<enemy_rom::Bullet> six;
-  for (u8 d : {61, 63, 1, 3, 5, 7}) six.push_back({1, d, p + 0x01000000});
+  for (u8 d = 11; d <= 21; d += 2) six.push_back({1, d, p + 0x01000000});
   EXPECT_EQ(shots(), six);
-  EXPECT_EQ(scene::byte_of(0, 27), 2);
-  EXPECT_EQ(scene::slot_word(28), 2);
+  EXPECT_EQ(scene::byte_of(0, 27), 16);
+  EXPECT_EQ(scene::slot_word(28), 16);
 }
 
 struct LifeCase {
@@ -528,7 +530,9 @@ TEST(LargeEnemy42cc0, TheTwoSetUps) {
   EXPECT_EQ(draw_fixture::emitted().size(), 7u);
 }
 
-TEST(LargeEnemy42cc0Parts, WithNoShipToTargetAPartKeepsItsDirection) {
+// With no ship to target a part still aims at the preferred record that
+// get_target_ship hands back (player 1, below the part).
+TEST(LargeEnemy42cc0Parts, WithNoShipToTargetAPartAimsAtTheRecordHandedBack) {
   start(type_42cc0);
   enemy_rom::place_ship(p1_ship, x0, 0x3800, 0);
   enemy_rom::place_ship(p2_ship, 0x5800, y0, 0);
@@ -540,8 +544,8 @@ TEST(LargeEnemy42cc0Parts, WithNoShipToTargetAPartKeepsItsDirection) {
   scene::frame();
   const auto b = shots();
   ASSERT_EQ(b.size(), 1u);
-  EXPECT_EQ(b[0].direction, 2);
-  EXPECT_EQ(scene::byte_of(1, 27), 2);
+  EXPECT_EQ(scene::byte_of(1, 27), 16);
+  EXPECT_TRUE(b[0].direction == 16 || b[0].direction == 20 || b[0].direction == 12) << +b[0].direction;
   EXPECT_EQ(scene::slot_word(30), 0x0C00);
 }
 

@@ -284,7 +284,13 @@ TEST_P(SlidingEscortDown, TheVariantsWordEightBlastsAndTwoItems) {
   if (c.cause == Cause::last_phase) wr(late_boss_last_phase, u16{1});
   if (c.cause == Cause::blowup_signal) wr(escort_blowup_signal, u16{2});
   scene::hit(0x18, c.cause == Cause::shot_down ? 0x3000 : 1);
+  wr(body_attributes_low, scene::body(), u8{0x05});
+  wr(body_scroll_step_offset, scene::body(), u16{0x0002});
   scene::frame();
+  // The blast's option is the sound code 0xA25C: the attribute word cleared;
+  // the layer scroll word is not written.
+  EXPECT_EQ(rd(body_attributes, scene::body()), 0);
+  EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0x0002);
   EXPECT_EQ(rd(escort_down_a), c.down_a);
   EXPECT_EQ(rd(escort_down_b), c.down_b);
   EXPECT_EQ(enemy_rom::points(0), c.points);

@@ -133,8 +133,9 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
   EXPECT_EQ(rd(p2_select_timer), 1320);
   EXPECT_EQ(rd(players_choosing), 0);
   EXPECT_EQ(rd(select_leave_count), 0);
-  EXPECT_EQ(ram_read32(0x1062CC), 0u);
-  EXPECT_EQ(ram_read32(0x1062E4), 0u);
+  // The two longs between the state longs are not the set-up's.
+  EXPECT_EQ(ram_read32(0x1062CC), 0x01020304u);
+  EXPECT_EQ(ram_read32(0x1062E4), 0x05060708u);
   EXPECT_EQ(rd(stage_start_hold), 1);
   EXPECT_EQ(rd(score_display_enabled), 0);
   EXPECT_EQ(rd(colour_cycle), 0x000F0622u);

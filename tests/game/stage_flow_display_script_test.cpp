@@ -48,7 +48,7 @@ class DisplayScript : public testing::Test {
   static void frame(u16 progress, u16 layer = 0) {
     on_fiber::run([=] {
       wr(stage_progress, progress);
-      run_layer_display_script<version_us>(record_of(layer), slot, layer);
+      run_layer_display_script<version_us>(record_of(layer), slot, layer, progress);
     });
   }
   static u32 stream(u16 layer) { return rd(strip_stream, strips_of(layer)); }
@@ -189,7 +189,7 @@ TEST_F(DisplayScript, ChangeMusicOutsideAttractPlayOnly) {
   on_fiber::run([&] {
     wr(game_mode_flags_2, u8{0});
     wr(stage_progress, u16{5});
-    run_layer_display_script<version_us>(display_script_record, slot, 0);
+    run_layer_display_script<version_us>(display_script_record, slot, 0, 5);
     music = ram_read16(music_record + 4);  // the music requested last
   });
   EXPECT_EQ(rd(stage_music_code), 0x8005);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -227,11 +228,35 @@ void core_open() {
 
 TEST(Area1BossTwins, FrameArrivalAndMovement) {
   expect_twins("the arrival's end", {.frames = 6, .prepare = [] { ram_write16(body() + 0x210, 3); }});
+  // A move already under way, to its end and into the pause (the first frame
+  // of a move differs: the Japanese program's own test below).
   for (const u16 x : {u16{0x3BFF}, u16{0x3C00}})
-    expect_twins("a wander move from " + std::to_string(x), {.frames = 120, .prepare = [] {
+    expect_twins("a wander move from " + std::to_string(x), {.frames = 70, .prepare = [] {
                    arrived();
                    slot_byte(36, 1);
+                   slot_byte(22, 40);
+                   ram_write8(body() + 0x197, 5);
                  }, .x = x});
+}
+
+// The Japanese wander move does not count its first frame: with the scene's
+// random byte 122 (entry 3 of its table, 3 x 37 + 11) it starts at 64 + 122
+// frames (+ 16 and direction 0 below x 0x3C00) and still holds them after
+// that frame (the US move holds one less); speed 0 for its first frame.
+TEST(Area1BossJapanese, AWanderMoveStartsWithoutCountingItsFirstFrame) {
+  for (const auto& [x, direction, burst] :
+       {std::tuple<u16, u8, u8>{0x3BFF, 0, 64 + 122 + 16}, {0x3C00, 32, 64 + 122}}) {
+    SCOPED_TRACE(x);
+    run_twin({.frames = 1, .prepare = [] {
+                arrived();
+                slot_byte(36, 1);
+              }, .x = x},
+             version_jp);
+    EXPECT_EQ(ram_read8(first_slot + 22), burst);
+    EXPECT_EQ(rd(body_direction, body()) & 0x3F, direction);
+    EXPECT_EQ(ram_read8(body() + 0x197), 1);
+    EXPECT_EQ(rd(body_speed, body()), 0);
+  }
 }
 
 TEST(Area1BossTwins, HitsPartsAndTheEscape) {

@@ -262,9 +262,10 @@ TEST(Area4BossJapanese, ALegsFirstFrameKeepsItsDrawInWord40) {
   }
 }
 
-// In the frame of the stage clear the Japanese wreck still blows every
-// hittable body on screen, as in the frames before it.
-TEST(Area4BossJapanese, TheStageClearFrameStillDamagesEveryBody) {
+// The Japanese wreck blows every hittable body on screen in its frames
+// before the stage clear, and leaves the hit step out in the stage clear's
+// frame (304), as the US wreck does.
+TEST(Area4BossJapanese, TheStageClearFrameLeavesOutTheHitStep) {
   constexpr u32 other = 0x103814 + 32 * 99;  // the last entry of the first body pool
   std::vector<u16> health;
   run_twin({.frames = 2, .prepare = [] {
@@ -280,7 +281,7 @@ TEST(Area4BossJapanese, TheStageClearFrameStillDamagesEveryBody) {
   EXPECT_EQ(ram_read16(first_slot + 52), 304);
   ASSERT_EQ(health.size(), 3u);
   EXPECT_LT(health[1], health[0]);                       // frame 303
-  EXPECT_EQ(health[2], health[1] - (health[0] - health[1]));  // frame 304, the stage clear
+  EXPECT_EQ(health[2], health[1]);                       // frame 304, the stage clear
 }
 
 TEST(Area4BossTwins, TurretsGunsAndTheCannon) {

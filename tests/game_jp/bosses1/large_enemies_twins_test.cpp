@@ -486,10 +486,11 @@ TEST(LargeEnemy15ba2Twins, TheTimeLimitsBlowUpInEveryState) {
   }
 }
 
-// When the enemy ends (out of view, destroyed or by its time limit) every
-// live pod is let go whole: both its entries free in body_pool_a and its link
-// word 0, in both programs.
-TEST(LargeEnemy15ba2Twins, ThePodsOfAnEndingEnemyAreFreedWhole) {
+// A mended fault: when the enemy ends (out of view, destroyed or by its time
+// limit) every live pod is let go whole: both its entries free in body_pool_a
+// and its link word 0, in both programs (freeing only the first entry would
+// lose the second from the pool).
+TEST(LargeEnemy15ba2Twins, MendedFaultThePodsOfAnEndingEnemyAreFreedWhole) {
   enum class End { out_of_view, destroyed, time_limit };
   constexpr u32 pod_a = body_pool_a + 40 * body_entry_size, pod_b = body_pool_a + 50 * body_entry_size;
   for (const End end : {End::out_of_view, End::destroyed, End::time_limit})

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/bosses1/bosses1.h"
 #include "game/bosses2/bosses2.h"
@@ -89,6 +90,17 @@ void put_rom(GameRom& rom) {
     rom.put16(rom.at(0x26B60) + 2 * i, static_cast<u16>(0x0A10 + i));
     rom.put16(rom.at(0x26BE6) + 2 * i, static_cast<u16>(0x0B20 + i));
   }
+}
+
+// The blast scripts without their command of the attribute's low byte (0x8006
+// becomes 0x8008, a sprite size): the scenes whose wreck pieces start their
+// blasts with another option in each program (-2 for some pieces in the US
+// program, 0 for every piece in the Japanese one) differ only in that command
+// (the Japanese pieces' own test: BossSupportJapanese.EveryWreckPieceBlastsWithOption0).
+void put_scripts_without_byte3_command(GameRom& rom) {
+  for (u32 c = 0; c < 16; c++)
+    for (u32 a = rom.at(services_rom::script(c)), n = 0; n < 24; n++, a += 2)
+      if (rom.bytes.at(a) == 0x80 && rom.bytes.at(a + 1) == 0x06) rom.put16(a, 0x8008);
 }
 
 // The beam chain's part record, with its start direction.
@@ -205,6 +217,7 @@ TEST(BossSupportTwins, BlastSequenceWaitsThenRunsItsTimetable) {
   for (const u32 frames : {4u, 36u, 52u, 55u, 229u, 232u}) {
     const TwinOutcome jp = expect_twins("beaten, " + std::to_string(frames) + " frames",
                                         {.type = sequence_type, .frames = frames,
+                                         .put = put_scripts_without_byte3_command,
                                          .each = [](u32 f) { beaten_from(3, f); }});
     EXPECT_EQ(phrase_writes(jp), frames > 227 ? 1u : 0u) << frames;
   }
@@ -222,7 +235,8 @@ TEST(BossSupportTwins, BlastSequenceEchoAndFailedStarts) {
       {"every task slot from 7 in use", 0, true, 1},
   };
   for (const auto& c : cases) {
-    const TwinOutcome jp = expect_twins(c.what, {.type = sequence_type, .frames = 233, .prepare = [&] {
+    const TwinOutcome jp = expect_twins(c.what, {.type = sequence_type, .frames = 233,
+                                                 .put = put_scripts_without_byte3_command, .prepare = [&] {
                                                    slot_word(54, c.word_54);
                                                    wr(boss_flags, u8{0x03});
                                                    if (c.slots_full) fill_task_slots();
@@ -236,9 +250,11 @@ TEST(BossSupportTwins, BlastSequenceEchoAndFailedStarts) {
 // The two other blast sequences, at their Japanese labels: the stand-alone one
 // to its stage clear, the boss-following one to its end.
 TEST(BossSupportTwins, TheOtherBlastSequences) {
-  expect_twins("the stand-alone sequence", {.type = stand_alone_type, .frames = 180});
+  expect_twins("the stand-alone sequence",
+               {.type = stand_alone_type, .frames = 180, .put = put_scripts_without_byte3_command});
   EXPECT_EQ(rd(stage_clear_flag), 1);
-  expect_twins("the boss-following sequence", {.type = following_type, .frames = 300});
+  expect_twins("the boss-following sequence",
+               {.type = following_type, .frames = 300, .put = put_scripts_without_byte3_command});
 }
 
 // ---- The scrolling attachments ------------------------------------------------------------
@@ -268,13 +284,27 @@ TEST(BossSupportTwins, WrecksBlastOnTheirCountdowns) {
       {"the blast cluster", cluster_type, 70, 1, true},
   };
   for (const auto& c : cases) {
-    expect_twins(c.what, {.type = c.type, .frames = c.frames, .stage = c.stage});
+    expect_twins(c.what, {.type = c.type, .frames = c.frames, .put = put_scripts_without_byte3_command,
+                          .stage = c.stage});
     EXPECT_EQ(rd(task_status, first_slot) == 0, c.ended) << c.what;
     if (c.ended) continue;
     const u32 body = rd(object_body, first_slot);
     for (u32 k = 0; k <= rd(object_count, first_slot); k++)
       EXPECT_NE(rd(body_flags, body + k * body_entry_size) & body_script_running, 0) << c.what << " " << k;
   }
+}
+
+// The Japanese breaking wreck starts every piece's blast with option 0, so the
+// blast script's command of the attribute's low byte (0 in the scripts of
+// classes 7 and 11) replaces the byte +3 that the init gave (0x20 for pieces
+// 0 and 6-9, 0x30 for 1-5), which the US wreck's option -2 keeps. After 40
+// frames pieces 2-4 (classes 8 and 10) have ended their blasts.
+TEST(BossSupportJapanese, EveryWreckPieceBlastsWithOption0) {
+  run_twin({.type = breaking_type, .frames = 40}, version_jp);
+  const u32 body = rd(object_body, first_slot);
+  std::vector<u16> attributes;
+  for (u32 k = 0; k < 10; k++) attributes.push_back(rd(body_attributes, body + k * body_entry_size));
+  EXPECT_EQ(attributes, (std::vector<u16>{0x2700, 0x2700, 0, 0, 0, 0x2700, 0x2700, 0x2700, 0x2700, 0x2700}));
 }
 
 TEST(BossSupportTwins, MovingFlashWaitsThenDrifts) {

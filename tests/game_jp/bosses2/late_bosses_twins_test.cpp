@@ -575,6 +575,35 @@ TEST(TrueBossJapanese, TheCrossVolleyFiresAtTheStoredDirection) {
   EXPECT_EQ(ram_read8(entry(4) + 28), 0x0E);
 }
 
+// A mended fault: at the end of its blast phase the Japanese true boss hands
+// the blast cluster (type 0x50) the core's position long in the cluster's
+// slot long +32, as the US boss does, not the body's address (which would
+// put the cluster at x 0x0010).
+TEST(TrueBossJapanese, MendedFaultTheBlastClusterStartsAtTheCoresPositionNotTheBodysAddress) {
+  u32 place = 0, core = 0;
+  run_twin(true_boss(), true_scene(280, [&](u32 f) {
+             if (f == 1) true_fight(0);
+             // The blasts of the synthetic ROM never end: room for the cluster.
+             if (f == 236)
+               for (u32 i = spawn_first_slot; i < task_slots.count; i++) wr(task_status, task_slot_address(i), u16{0});
+             if (f == 3) {
+               true_set_health(0x40);
+               hit(0, body_hit_by_p1, 0x0100);
+             }
+             if (place != 0) return;
+             for (u32 i = spawn_first_slot; i < task_slots.count; i++) {
+               const u32 s = task_slot_address(i);
+               if (ram_read32(s + 12) != 0x50000001) continue;  // the cluster's type long, kept once it ends
+               place = ram_read32(s + 32);
+               core = rd(body_position, entry(0));
+             }
+           }),
+           version_jp);
+  ASSERT_NE(place, 0u);
+  EXPECT_EQ(place, core);
+  EXPECT_NE(place, body());
+}
+
 TEST(TrueBossTwins, DestructionWithOneShipAndWithNone) {
   expect_twins(true_boss(), "a kill", true_scene(280, [](u32 f) {
                  if (f == 1) true_fight(0);

@@ -58,10 +58,9 @@ TEST(FirstBlockTwins, GroupsOfFourAndEightGoOffThreeFramesApartAndTheSecondLoops
 TEST(FirstBlockTwins, EachHandlerKilledAndLeavingTheView) {
   for (u32 init : {0x0D24E, 0x0D53C, 0x0D5BC, 0x0D85C, 0x0DCB4, 0x0DF0C, 0x0E27C, 0x0E5D6, 0x0EC0A, 0x0EFAE}) {
     const Kind& k = kind_of(init);
-    // 0x0D61C's kill places one of its blasts elsewhere in the Japanese
-    // program, and 0x0F156 goes on firing while it sinks (their own tests);
-    // the twins agree up to the kill.
-    const bool kill_differs = k.update == 0x0D61C || k.update == 0x0F156;
+    // 0x0F156 goes on firing while it sinks in the Japanese program (its own
+    // test); the twins agree up to the kill.
+    const bool kill_differs = k.update == 0x0F156;
     expect_twins(k, Scene{.hit_frame = 4, .frames = kill_differs ? 4u : 40u});
     if (!kill_differs) {
       // (The board is left as the Japanese program left it.)

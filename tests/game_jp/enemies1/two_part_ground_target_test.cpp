@@ -1,5 +1,6 @@
 // The Japanese program's two-part ground target 0x0D61C: the five blasts along
-// the second part when it goes, the third at x offset -1.
+// the second part when it goes, 0x400 apart as in the US program (the third
+// at x offset 0).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -28,7 +29,7 @@ TEST(JapaneseTwoPartGroundTarget, TheFiveBlastsOfTheSecondPart) {
   }
   // The first blast, without a delay, has already gone off in the same pass;
   // the four delayed ones still hold the words they were spawned with.
-  EXPECT_EQ(offsets, (std::vector<u32>{0xFC00FE40, 0xFFFFFE40, 0x0400FE40, 0x0800FE40}));
+  EXPECT_EQ(offsets, (std::vector<u32>{0xFC00FE40, 0x0000FE40, 0x0400FE40, 0x0800FE40}));
   EXPECT_NE(rd(p1_point_counter), 0u);  // the kill was paid
 }
 

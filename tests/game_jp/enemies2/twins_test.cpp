@@ -378,15 +378,29 @@ TEST(SecondBlockTwins, ClaimersAfterFiftyClaims) {
 
 // ---- The boss turrets ----------------------------------------------------------------------
 
+// A turret whose hatch holds 0x20 in the byte after its volley timer, the
+// byte that the Japanese close writes and the US close leaves, so that the
+// two programs end alike.
+Kind with_hatch_byte_20(Kind k) {
+  auto before = k.after_setup;
+  k.after_setup = [before](u32 slot, u32 body) {
+    if (before) before(slot, body);
+    wr(body_byte_31, entry_at(body, 1), u8{0x20});
+  };
+  return k;
+}
+
 TEST(SecondBlockTwins, BossTurretsCycleInBothLoopsAndBlowUp) {
-  for (const Kind* k : {&placed_turret, &attached_turret}) {
+  for (const Kind& kind : {placed_turret, attached_turret}) {
+    const Kind* k = &kind;
+    const Kind closing = with_hatch_byte_20(kind);
     SCOPED_TRACE(testing::Message() << std::hex << k->init);
     // Opened, two volleys, shut again, and the other player is the target.
-    expect_twins(*k, Scene{.frames = 130});
+    expect_twins(closing, Scene{.frames = 130});
     EXPECT_EQ(rd(boss_turret_count), 1);
     EXPECT_EQ(rd(body_sprite_code, entry_at(first_body(), 1)), 0x72BA);
     EXPECT_EQ(rd(object_target, first_slot), 1);
-    expect_twins(*k, Scene{.second_loop = true, .frames = 130});
+    expect_twins(closing, Scene{.second_loop = true, .frames = 130});
     expect_twins(*k, Scene{.hit_frames = {40}, .frames = 46});
     EXPECT_EQ(rd(boss_turret_count), 0);
     expect_twins(*k, Scene{.beaten_frame = 50, .frames = 56});
@@ -396,7 +410,8 @@ TEST(SecondBlockTwins, BossTurretsCycleInBothLoopsAndBlowUp) {
 
 // The Japanese program's own run: both set-ups lower the base's byte +30 (3 in
 // the records) by the rank, and the hatch's close leaves its volley timer 16
-// with 0x20 in the byte after it.
+// with 0x20 in the byte after it (0x08 in the records, which the US close
+// keeps).
 TEST(SecondBlockJapanese, BossTurretsSetUpByRankAndClose) {
   for (const Kind* k : {&placed_turret, &attached_turret}) {
     SCOPED_TRACE(testing::Message() << std::hex << k->init);
@@ -485,7 +500,7 @@ TEST(SecondBlockTwins, BossTurret11b48SlidesFiresIsShotDownAndBlowsUpWithTheBoss
   // Sliding, frozen on some frames; then in place, firing.
   expect_twins(turret_11b48, Scene{.frames = 12, .frozen_frames = {3, 4, 5}});
   EXPECT_EQ(rd(turret_move_in, first_body()), 0x140 - 8);
-  expect_twins(turret_11b48_in_place, Scene{.frames = 130});
+  expect_twins(with_hatch_byte_20(turret_11b48_in_place), Scene{.frames = 130});
   expect_twins(turret_11b48_in_place, Scene{.hit_frames = {40}, .frames = 46});
   EXPECT_EQ(rd(boss_turret_count), 0);
   // The boss beaten while it still slides.
@@ -525,7 +540,8 @@ TEST(SecondBlockTwins, LargeEnemy16b90WaitsPoolsSmokesFiresBothBarrelsAndIsKille
   expect_twins(large_16b90(2, false), Scene{.hit_frames = {3}, .frames = 30});
 }
 
-// The lower barrel aims from the main body's y + 0x9C0, in both programs.
+// A mended fault: the lower barrel aims from the main body's y + 0x9C0, in
+// both programs (the register the aim takes its y from holds no position).
 template <int V>
 void expect_lower_barrel_aim() {
   run([] {
@@ -537,7 +553,7 @@ void expect_lower_barrel_aim() {
   });
 }
 
-TEST(SecondBlockTwins, LargeEnemy16b90LowerBarrelAimsFromTheBodysY) {
+TEST(SecondBlockTwins, MendedFaultLargeEnemy16b90LowerBarrelAimsFromTheBodysY) {
   const Kind kind = large_16b90(0, true);
   const Scene sc{.frames = 4};
   const auto outcome = [&](int version) {

@@ -408,23 +408,52 @@ TEST(ThirdBlockTwins, TheCompositeEnemyFightsAndBreaksApart) {
 
 // ---- The turreted tank 0x194A8 ------------------------------------------------------------
 
+// The turreted tank's twins; the Japanese turret also keeps its aim in its
+// byte +28, which nothing reads (its own test below), so that byte is taken
+// from the US run before the two are compared.
+void expect_tank_twins(const Scene& sc, int line = __builtin_LINE()) {
+  SCOPED_TRACE(line);
+  SCOPED_TRACE(testing::Message() << std::hex << "type " << u32{sc.type} << " stage " << sc.stage);
+  const TwinOutcome us = run_twin(turreted_tank, sc, version_us);
+  TwinOutcome jp = run_twin(turreted_tank, sc, version_jp);
+  const u32 word = (body_entry(1) + 28 - 0x100000) / 2;
+  jp.ram.at(word) = static_cast<u16>((us.ram.at(word) & 0xFF00) | (jp.ram.at(word) & 0x00FF));
+  expect_same_outcome(us, jp);
+}
+
 TEST(ThirdBlockTwins, TheTurretedTankByTypeAndStage) {
   for (u8 type : {0x93, 0x94, 0x97, 0x42})
     for (u16 stage : {0, 1, 3}) {
-      expect_twins(turreted_tank, Scene{.type = type, .stage = stage, .ship_y = 0x2000, .frames = 90});
+      expect_tank_twins(Scene{.type = type, .stage = stage, .ship_y = 0x2000, .frames = 90});
       if (stage == 1) {
         EXPECT_EQ(bullets(), 0u);
       }
     }
   // The turret shot off, then the hull; the six-bullet spread puts bullet_rank back.
   for (u8 type : {0x93, 0x94, 0x97, 0x42}) {
-    expect_twins(turreted_tank, Scene{.type = type, .ship_y = 0x2000, .frames = 40,
-                                      .each = all({set_at(0, bullet_rank, 0x0006), hit_at(20, 0, 0xFFF0),
-                                                   hit_at(30, 0, 0xFFF0)})});
+    expect_tank_twins(Scene{.type = type, .ship_y = 0x2000, .frames = 40,
+                            .each = all({set_at(0, bullet_rank, 0x0006), hit_at(20, 0, 0xFFF0),
+                                         hit_at(30, 0, 0xFFF0)})});
     EXPECT_EQ(rd(bullet_rank), 0x0006);
     EXPECT_GT(rd(p1_point_counter), 0x270u);  // both kills, the hits and the chain
     EXPECT_TRUE(ended());  // the hull's blast over
   }
+}
+
+// The Japanese turret's byte +28 (nothing reads it): the first update's fire
+// test (its countdown 0 at once in stage 3) writes its comparison value, the
+// turret's new direction 1, and shoots; the later aim frames write the aim,
+// 16 to the ship straight below, while the turret turns a step each.
+TEST(ThirdBlockJapanese, TheTurretKeepsItsAimAndTheFireTestsValue) {
+  std::vector<u8> aims, directions;
+  run_twin(turreted_tank, Scene{.type = 0x42, .stage = 3, .frames = 7, .each = [&](int, u32 f) {
+             if (f == 0) return;
+             aims.push_back(ram_read8(body_entry(1) + 28));
+             directions.push_back(rd(body_direction, body_entry(1)));
+           }}, version_jp);
+  EXPECT_EQ(aims, (std::vector<u8>{0x00, 0x01, 0x01, 0x10, 0x10, 0x10}));
+  EXPECT_EQ(directions, (std::vector<u8>{0, 1, 1, 2, 2, 3}));
+  EXPECT_EQ(bullets(), 1u);
 }
 
 // ---- The launched craft 0x1C91E -----------------------------------------------------------

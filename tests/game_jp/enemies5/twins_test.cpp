@@ -493,23 +493,21 @@ TEST(FifthBlockTwins, TheSixPartsWithDelaysZeroAndOne) {
   EXPECT_EQ(rd(bullet_rank), 0x0010);
 }
 
+// With a ship to target (without one the versions differ: the Japanese
+// program's own test, FifthBlockLargeJapanese.The42734sFirstFanWithNoShipGoesAlongTheHull).
 TEST(FifthBlockTwins, The42734FansAtCountsThreeAndOne) {
-  for (u16 ships : {1, 0}) {
-    const Direct fire{&large_enemy_42734_fire_phase<version_us>, &large_enemy_42734_fire_phase<version_jp>, 2, {},
-                      [ships] {
-                        ram_write16(direct_slot + 22, 8);
-                        ram_write16(direct_slot + 26, 15);
-                        wr(body_x, direct_entry(0), u16{0x3000});
-                        wr(body_y, direct_entry(0), u16{0x1000});
-                        wr(body_direction, direct_entry(0), u8{2});
-                        if (ships == 0) wr(ship_flags, p1_ship, u16{0});
-                        if (ships == 0) wr(ship_flags, p2_ship, u16{0});
-                      },
-                      15};
-    expect_direct_twins(fire);
-    EXPECT_EQ(bullets(), 11u);
-    EXPECT_EQ(ram_read16(direct_slot + 22), 12);
-  }
+  const Direct fire{&large_enemy_42734_fire_phase<version_us>, &large_enemy_42734_fire_phase<version_jp>, 2, {},
+                    [] {
+                      ram_write16(direct_slot + 22, 8);
+                      ram_write16(direct_slot + 26, 15);
+                      wr(body_x, direct_entry(0), u16{0x3000});
+                      wr(body_y, direct_entry(0), u16{0x1000});
+                      wr(body_direction, direct_entry(0), u8{2});
+                    },
+                    15};
+  expect_direct_twins(fire);
+  EXPECT_EQ(bullets(), 11u);
+  EXPECT_EQ(ram_read16(direct_slot + 22), 12);
 }
 
 TEST(FifthBlockTwins, The43240sFourShotsMirroredAndNot) {

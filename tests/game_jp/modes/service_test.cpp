@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
@@ -223,6 +224,45 @@ TEST(JapaneseSpawner, ATypeWithoutRoutinesStopsNothing) {
   run([=] { run_object<version_jp>(slot); });
   EXPECT_EQ(board_memory.last_unmapped_read, 0x00F00000u);
   run([=] { run_object<version_jp>(slot); });  // its update, if it lives, runs nothing
+}
+
+// The Japanese tools' set-up frame draws the cursor after the editor's screen
+// (the US set-up does not): one sprite on a frame that shows it (frame_count &
+// 15 below 4), at colour 1 and component 0.
+TEST(JapaneseDebugTools, TheSetUpDrawsTheCursor) {
+  GameRom rom(version_jp);
+  ports(0);
+  action_program::start_jp(rom);
+  board_memory.ports[1] = 0xFFFF;
+  run([] {
+    wr(frame_count, u16{0});
+    wr(sprite_write_pointer, rd(sprite_bank_start));
+    wr(debug_flags, static_cast<u8>(rd(debug_flags) | 0x04));
+    run_debug_features<version_jp>();
+  });
+  EXPECT_EQ(rd(sprite_write_pointer) - rd(sprite_bank_start), 16u);
+}
+
+// The Japanese stage select with bomb and shot held and an object type outside
+// 1 to 5 does nothing and returns without the cursor (the US step ends with
+// the cursor); on a frame that shows the cursor, no sprite is written.
+TEST(JapaneseDebugTools, TheStageSelectOutsideTypes1To5DrawsNoCursor) {
+  GameRom rom(version_jp);
+  ports(0);
+  action_program::start_jp(rom);
+  for (u16 p2 : {u16{0}, u16{0x30}}) {  // set up, then bomb and shot
+    board_memory.ports[1] = static_cast<u16>(~p2);
+    run([] {
+      wr(debug_object_type, u16{6});
+      wr(stage, u16{0x77});
+      wr(frame_count, u16{0});
+      wr(sprite_write_pointer, rd(sprite_bank_start));
+      wr(debug_flags, static_cast<u8>(rd(debug_flags) | 0x04));
+      run_debug_features<version_jp>();
+    });
+  }
+  EXPECT_EQ(rd(sprite_write_pointer), rd(sprite_bank_start));
+  EXPECT_EQ(rd(stage), 0x77);
 }
 
 }  // namespace service_test

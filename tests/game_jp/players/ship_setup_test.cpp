@@ -41,8 +41,8 @@ TEST(JapaneseShipSetUp, TheFirstStagesStockWaitsForAPositiveProgressOf253) {
   }
 }
 
-// The word 0x108856, which the US set-up clears, stays as it was.
-TEST(JapaneseShipSetUp, TheWord108856IsLeftAlone) {
+// The Japanese set-up clears the word 0x108856 as the US one does.
+TEST(JapaneseShipSetUp, TheWord108856IsCleared) {
   ships_rom::Rom rom(version_jp);
   action_program::start_jp(rom);
   run([] {
@@ -54,7 +54,7 @@ TEST(JapaneseShipSetUp, TheWord108856IsLeftAlone) {
     start_task(2, 0, 0, 0);
     p1_ship_task<version_jp>(task_slot_address(2));
   });
-  EXPECT_EQ(ram_read16(0x108856), 0x1234);
+  EXPECT_EQ(ram_read16(0x108856), 0);
   EXPECT_EQ(rd(ship_shield, p1_ship), 0xB4);  // the set-up's steps around it ran
 }
 

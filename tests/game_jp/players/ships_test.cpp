@@ -352,12 +352,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BombCase{version_jp, true, false, 20, 480, 480},
                     BombCase{version_us, true, true, 0xFF, 680, 680},
                     BombCase{version_jp, true, true, 0xFF, 480, 480},
-                    // Headings 16 to 55: the US compare also takes the high
-                    // byte of the target's word +12, the Japanese one does not.
+                    // Headings 16 to 55: the compare of both versions also
+                    // takes the high byte of the target's word +12.
                     BombCase{version_us, true, true, 16, 720, 680, 0x0100},
-                    BombCase{version_jp, true, true, 16, 480, 480, 0x0100},
-                    BombCase{version_jp, true, true, 55, 480, 480, 0xFF00},
-                    BombCase{version_jp, true, true, 56, 520, 480, 0x0100},
+                    BombCase{version_jp, true, true, 16, 520, 480, 0x0100},
+                    BombCase{version_jp, true, true, 55, 520, 480, 0xFF00},
+                    BombCase{version_jp, true, true, 55, 480, 480, 0x0000},
+                    BombCase{version_jp, true, true, 56, 520, 480, 0x0000},
                     BombCase{version_jp, true, true, 15, 520, 480, 0xFF00}));
 
 // ---- Directions by version ----
@@ -390,6 +391,40 @@ TEST(DirectionJp, TheStageClearFlightHeadsAsInTheUsProgram) {
 }
 
 // ---- The Japanese main loop's hit test ----
+
+// A mended fault: the Japanese laser step tests player 1's spark head and
+// emitter flash only while they are in use (flag bit 15), as the US one does;
+// a free entry left over a body does not hurt it (read literally, the step
+// would build the free entry's box and hit with it).
+TEST(ShipHitTestJp, MendedFaultAFreeLaserPartHurtsNoBody) {
+  for (const auto& [flags, hurt] : std::vector<std::pair<u16, i16>>{{0x8000, 50}, {0x0000, 0}}) {
+    SCOPED_TRACE(flags);
+    ships_rom::Rom rom(version_jp);
+    action_program::start_version(rom, version_jp);
+    run([flags = flags] {
+      for (u32 k = 0; k < bomb_pool.count; k++) ram_write16(bomb_pool.at(k), 0);
+      wr(ship_flags, p1_ship, ship_in_play);
+      wr(ship_x, p1_ship, u16{0x0800});
+      wr(ship_y, p1_ship, u16{0x3000});
+      wr(hit_test_ship_bits, u16{0x1000});
+      wr(players_out, u16{0x20});
+      place_body(body_a, 0x1800);
+      for (u32 k : {20u, 23u})
+        for (u32 p = 0; p < 2; p++) {
+          const u32 part = laser_part_pool.at(25 * p + k);
+          for (u32 o = 0; o < 32; o += 2) ram_write16(part + o, 0);
+          ram_write16(part, flags);
+          ram_write16(part + 6, 0x1800);
+          ram_write16(part + 8, 0x2000);
+          for (u32 o = 16; o < 24; o += 2) ram_write16(part + o, 0x100);
+          ram_write16(part + 24, 25);
+        }
+      ship_hit_test<version_jp>(p1_ship);
+    });
+    // Player 1's two parts, 25 each when in use.
+    EXPECT_EQ(taken(body_a), hurt);
+  }
+}
 
 void jp_main_loop() { main_loop<version_jp>(); }
 

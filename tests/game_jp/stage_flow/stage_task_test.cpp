@@ -87,6 +87,33 @@ TEST_F(JapaneseStageTask, LayerZerosLoopIsTestedInAFrameWithoutAnEightPixelStep)
   EXPECT_EQ(rd(strip_stream, layer0_strip_record), 0x061234u);
 }
 
+// On a frame with layer 0's 8-pixel step, display record 2 runs against the
+// progress from before the step: its entry at that progress runs (a music
+// change to 0x8005), where the US program, which sees the progress after the
+// step, passes it over.
+TEST_F(JapaneseStageTask, RecordTwoRunsAgainstTheProgressFromBeforeTheStep) {
+  // The entry in work RAM, read as a script from there.
+  constexpr u32 entry = 0x10F000;
+  run([] {
+    const u16 progress = rd(stage_progress);
+    ram_write16(entry, progress);
+    ram_write16(entry + 2, 8);  // change the music
+    ram_write32(entry + 4, 0x80050000);
+    ram_write16(entry + 8, 0xFFFF);
+    wr(script_position, display_script_record_layer1, progress);
+    wr(script_command, display_script_record_layer1, entry + 2);
+    wr(script_next, display_script_record_layer1, entry + 10);
+    wr(game_mode_flags_2, u8{0});
+    wr(stage_music_code, u16{0x8001});
+    wr(layer_step_sum(0), slot, static_cast<u16>(0x200 - rd(layer_speed(0), slot)));
+  });
+  const u16 progress = rd(stage_progress);
+  frame();
+  EXPECT_EQ(rd(stage_progress), progress + 1);  // the 8-pixel step
+  EXPECT_EQ(rd(stage_music_code), 0x8005);
+  EXPECT_EQ(rd(script_command, display_script_record_layer1), entry + 10);
+}
+
 // A ship's y is taken as an unsigned word for the edge bits: 0x380 and below
 // bit 7, 0x3880 and above bit 6.
 TEST_F(JapaneseStageTask, TheEdgeBitsTakeTheShipsYUnsigned) {

@@ -20,6 +20,7 @@
 #include "support/bomb_rom.h"
 #include "support/laser_rom.h"
 #include "support/register_log.h"
+#include "support/sound_requests.h"
 #include "support/twin_outcome.h"
 
 namespace twins_test {
@@ -60,11 +61,13 @@ void lasers_in_play(u16 type) {
 
 // The script of inputs: fly-out, steering right and left (kind 1) or the
 // sweep, a tap, a held charge with its join, beam and head parts, a release
-// and the bodies back out; player 2 plays its own rhythm.
+// and the bodies back out; player 2 plays its own rhythm, charged and turning
+// in but let go before its join (whose sounds differ in the Japanese program:
+// JapaneseLaser.PlayerTwosJoinAndBeamTakePlayerOnesSounds).
 template <int V>
 void laser_frame(u32 f) {
   const u16 p1 = f < 30 ? 0 : f < 38 ? 0x0008 : f < 46 ? 0x0004 : f < 50 ? 0x1000 : f < 52 ? 0 : f < 90 ? 0x1000 : 0;
-  const u16 p2 = f >= 40 && f < 70 ? 0x1001 : f >= 75 && f < 80 ? 0x1000 : 0;
+  const u16 p2 = f >= 40 && f < 53 ? 0x1001 : f >= 75 && f < 80 ? 0x1000 : 0;
   wr(p1_controls, p1);
   wr(p2_controls, p2);
   wr(frame_count, static_cast<u16>(f));
@@ -266,6 +269,29 @@ TEST(LaserAndBombTask, TheWaitingCodesFollowTheJapaneseStepTables) {
   const std::vector<std::pair<u32, u16>> us = waiting_changes(version_us);
   EXPECT_GE(us.size(), 50u);
   EXPECT_EQ(waiting_changes(version_jp), us);
+}
+
+// The Japanese laser gives player 2's join and beam start player 1's sound
+// codes, 0x0039 and 0x0026, on channel 0 (the US program 0x103B and 0x102D).
+TEST(JapaneseLaser, PlayerTwosJoinAndBeamTakePlayerOnesSounds) {
+  for (u16 type : {u16{1}, u16{2}}) {
+    SCOPED_TRACE(type);
+    laser_rom::Rom rom(version_jp);
+    put_sound_stops(rom);
+    action_program::start_version(rom, version_jp);
+    run([type] { lasers_in_play<version_jp>(type); });
+    std::vector<u16> sounds;
+    for (u32 f = 0; f < 100; f++)
+      run([&, f] {
+        sound_requests::clear();
+        wr(p1_controls, u16{0});
+        wr(p2_controls, f >= 30 ? u16{0x1000} : u16{0});
+        task_frame(f, version_jp);
+        for (u32 c = 0; c < 4; c++)
+          if (sound_requests::filed(c) >= 0) sounds.push_back(sound_requests::code(c) & 0x3FFF);
+      });
+    EXPECT_EQ(sounds, (std::vector<u16>{0x0039, 0x0026}));
+  }
 }
 
 }  // namespace twins_test
