@@ -17,18 +17,17 @@ struct RomTable {
     if (index >= bytes) [[unlikely]] out_of_range(index);
     return data[index];
   }
+  // The element count is compared, not its offset, which would wrap past 2^32.
   u16 word(u32 index) const {
-    u32 off = index * 2;
-    if (off + 2 > bytes || index >= 0x80000000u) [[unlikely]] out_of_range(off);
+    if (index >= bytes / 2) [[unlikely]] out_of_range(index * 2);
     u16 v;
-    __builtin_memcpy(&v, data + off, 2);
+    __builtin_memcpy(&v, data + index * 2, 2);
     return v;
   }
   u32 lng(u32 index) const {
-    u32 off = index * 4;
-    if (off + 4 > bytes || index >= 0x40000000u) [[unlikely]] out_of_range(off);
+    if (index >= bytes / 4) [[unlikely]] out_of_range(index * 4);
     u32 v;
-    __builtin_memcpy(&v, data + off, 4);
+    __builtin_memcpy(&v, data + index * 4, 4);
     return v;
   }
   [[noreturn]] void out_of_range(u32 offset) const {

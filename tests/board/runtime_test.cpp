@@ -383,6 +383,11 @@ TEST(RuntimeDeathTest, StopMessages) {
   // A 64 KB copy and its padding: the word after them is outside.
   EXPECT_EXIT(test_program::table_words.word(0x8002), testing::ExitedWithCode(3),
               "the program read data where it has none, at 011004");
+  // An index whose offset runs past 2^32 is outside too, not wrapped back in.
+  EXPECT_EXIT(test_program::table_words.word(0x7FFFFFFF), testing::ExitedWithCode(3),
+              "the program read data where it has none, at 000FFE");
+  EXPECT_EXIT(test_program::table_words.lng(0x3FFFFFFF), testing::ExitedWithCode(3),
+              "the program read data where it has none, at 000FFC");
 }
 
 TEST(Runtime, TablesAreCopiedInHostOrderAndCutAtTheRomEnd) {
