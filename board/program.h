@@ -17,17 +17,19 @@ struct RomTable {
     if (index >= bytes) [[unlikely]] out_of_range(index);
     return data[index];
   }
-  // The element count is compared, not its offset, which would wrap past 2^32.
+  // The offsets are taken in 64 bits: in 32 they would wrap past 2^32.
   u16 word(u32 index) const {
-    if (index >= bytes / 2) [[unlikely]] out_of_range(index * 2);
+    const u64 off = u64{index} * 2;
+    if (off + 2 > bytes) [[unlikely]] out_of_range(static_cast<u32>(off));
     u16 v;
-    __builtin_memcpy(&v, data + index * 2, 2);
+    __builtin_memcpy(&v, data + off, 2);
     return v;
   }
   u32 lng(u32 index) const {
-    if (index >= bytes / 4) [[unlikely]] out_of_range(index * 4);
+    const u64 off = u64{index} * 4;
+    if (off + 4 > bytes) [[unlikely]] out_of_range(static_cast<u32>(off));
     u32 v;
-    __builtin_memcpy(&v, data + index * 4, 4);
+    __builtin_memcpy(&v, data + off, 4);
     return v;
   }
   [[noreturn]] void out_of_range(u32 offset) const {
