@@ -1,10 +1,12 @@
 // The one header that translated game routines include. It gives them the run
 // time (cycle accounting, status register, interrupts, jumps, stops), the memory
 // bus, the direct ROM and work-RAM accessors, the per-version ROM tables and the
-// address relation of the two programs, named game memory and the named cycle
-// costs. See docs/architecture.md for the convention that uses them.
+// address relation of the two programs, the bounded reads of host tables, named
+// game memory and the named cycle costs. See docs/architecture.md for the
+// convention that uses them.
 #pragma once
 #include "board/board.h"
+#include "board/host_table.h"
 #include "board/m68k.h"
 #include "board/program.h"
 #include "board/rom_address.h"

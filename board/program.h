@@ -17,16 +17,17 @@ struct RomTable {
     if (index >= bytes) [[unlikely]] out_of_range(index);
     return data[index];
   }
+  // The offsets are taken in 64 bits: in 32 they would wrap past 2^32.
   u16 word(u32 index) const {
-    u32 off = index * 2;
-    if (off + 2 > bytes || index >= 0x80000000u) [[unlikely]] out_of_range(off);
+    const u64 off = u64{index} * 2;
+    if (off + 2 > bytes) [[unlikely]] out_of_range(static_cast<u32>(off));
     u16 v;
     __builtin_memcpy(&v, data + off, 2);
     return v;
   }
   u32 lng(u32 index) const {
-    u32 off = index * 4;
-    if (off + 4 > bytes || index >= 0x40000000u) [[unlikely]] out_of_range(off);
+    const u64 off = u64{index} * 4;
+    if (off + 4 > bytes) [[unlikely]] out_of_range(static_cast<u32>(off));
     u32 v;
     __builtin_memcpy(&v, data + off, 4);
     return v;

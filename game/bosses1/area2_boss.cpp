@@ -382,7 +382,10 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
     }
     for (const u32 type : l.burst) last = start_child_at(body, type, 0x0100, l.child_dy);
   } else {
-    last = start_child_at(body, l.single[(kind - 1) & 3], 0x0100, l.child_dy);
+    // Kinds 1 to 3 launch one child each; a kind word of 4 or more, which only
+    // a write to work RAM makes, has no type long the translation carries.
+    const u32 type = table_entry(l.single, (kind - 1) & 3u, ProgramPlace{rom_address<V>(0x26FA2), 0});
+    last = start_child_at(body, type, 0x0100, l.child_dy);
   }
   if (!last) return;
   wr(launcher_flash[k], slot, u16{1});

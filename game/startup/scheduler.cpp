@@ -78,7 +78,9 @@ void task_pass(u16 end, const TaskRoutine* table) {
       charge(cost::bcc_taken);
     } else {
       charge(cost::bcc_not_taken * 2 + cost::jsr_a);
-      table[i](slot);
+      // The index comes from work RAM: past the table's 61 entries the 68000
+      // would take its routine from the bytes after the task table.
+      table_entry(table, task_slots.count, i, ProgramPlace{task_group_table, 8})(slot);
     }
     wr(running_task, static_cast<u16>(rd(running_task) + 1));
     charge(cost::addq_w_a);

@@ -383,6 +383,27 @@ TEST(RuntimeDeathTest, StopMessages) {
   // A 64 KB copy and its padding: the word after them is outside.
   EXPECT_EXIT(test_program::table_words.word(0x8002), testing::ExitedWithCode(3),
               "the program read data where it has none, at 011004");
+  // An index whose offset runs past 2^32 is outside too, not wrapped back in.
+  EXPECT_EXIT(test_program::table_words.word(0x7FFFFFFF), testing::ExitedWithCode(3),
+              "the program read data where it has none, at 000FFE");
+  EXPECT_EXIT(test_program::table_words.lng(0x3FFFFFFF), testing::ExitedWithCode(3),
+              "the program read data where it has none, at 000FFC");
+}
+
+// A host table chosen by a value from game memory: its entries in range, and
+// past its end the stop at the entry's 68000 address, never a read beyond it.
+TEST(RuntimeDeathTest, HostTableEntriesAreReadOnlyInsideTheTable) {
+  test_program::start(&returns_at_once);
+  static constexpr u16 table[3] = {7, 8, 9};
+  EXPECT_EQ(table_entry(table, 0, ProgramPlace{0x440, 8}), 7);
+  EXPECT_EQ(table_entry(table, 2, ProgramPlace{0x440, 8}), 9);
+  EXPECT_EQ(&table_entry(&table[0], 2, 1, ProgramPlace{0x440, 8}), &table[1]);
+  EXPECT_EXIT(table_entry(table, 3, ProgramPlace{0x440, 8}), testing::ExitedWithCode(3),
+              "^68000 stopped: no code of the program starts at 000458 \\(frame 0\\)\n$");
+  EXPECT_EXIT(table_entry(&table[0], 2, 2, ProgramPlace{0x2000, 4}), testing::ExitedWithCode(3),
+              "no code of the program starts at 002008");
+  EXPECT_EXIT(table_entry(table, 0xFFFFFFFF, ProgramPlace{0x440, 8}), testing::ExitedWithCode(3),
+              "no code of the program starts at 000438");
 }
 
 TEST(Runtime, TablesAreCopiedInHostOrderAndCutAtTheRomEnd) {

@@ -684,6 +684,16 @@ TEST_F(Area2BossWeapons, AKindZeroBurstStartsThreeTasksFourTimes) {
   EXPECT_EQ(byte_of(14, 20), 0);
 }
 
+// Only a write to work RAM makes a kind word of 4 or more: no type long of the
+// program is carried for it, and the board stops.
+TEST_F(Area2BossWeapons, AKindWordOfFourOrMoreStops) {
+  start_weapon(14);
+  set_byte(14, 20, 8);
+  set_byte(14, 21, 0);
+  set_word(14, 26, 4);
+  EXPECT_EXIT(scene::frame(), testing::ExitedWithCode(3), "no code of the program starts at 026FA2");
+}
+
 TEST_F(Area2BossWeapons, TheLaunchersMoveOutAndBurstByKind) {
   start({0x10, 0x00});  // moving: a launcher's delay holds
   arrived();
