@@ -6,26 +6,32 @@
 # started), then where the CPU went: the build steps from ninja's log summed by
 # kind, and the tests' own run time from CTest.
 #
-#   bash scripts/measure_build.sh [--cores LIST] [--keep] [run] [test]
+#   bash scripts/measure_build.sh [--cores LIST] [--rev REV] [--keep] [run] [test]
 #
 # run: the build of scripts/run.sh (the program is started with --version only).
 # test: scripts/test.sh. Both when neither is named.
 # --cores LIST: run on those cores alone (taskset -c LIST, e.g. 0,1): the
 #   scripts then build with as many jobs as the list has cores.
+# --rev REV: measure that commit instead of HEAD.
 # --keep: leave the clone and its logs in place (the folder is printed).
+# Only a quiet machine gives figures to quote. On a loaded one the CPU seconds
+# grow too, not only the wall time; to compare two commits there, measure both
+# at once on cores of their own (--rev OLD --cores 0,1 beside --cores 2,3).
 # Step times in ninja's log are wall times of each step: on a loaded machine
 # they overstate the CPU, their shares still show where it goes.
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cores=""
+rev=""
 keep=0
 what=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --cores) cores="$2"; shift 2 ;;
+    --rev) rev="$2"; shift 2 ;;
     --keep) keep=1; shift ;;
     run|test) what+=("$1"); shift ;;
-    *) echo "usage: $0 [--cores LIST] [--keep] [run] [test]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--cores LIST] [--rev REV] [--keep] [run] [test]" >&2; exit 2 ;;
   esac
 done
 [ ${#what[@]} -gt 0 ] || what=(run test)
@@ -33,6 +39,7 @@ done
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/kv_measure.XXXXXX")"
 if [ "$keep" = 0 ]; then trap 'rm -rf "$tmp"' EXIT; fi
 git clone -q "$root" "$tmp/tree"
+if [ -n "$rev" ]; then git -C "$tmp/tree" checkout -q "$rev"; fi
 echo "measuring $(git -C "$tmp/tree" log -1 --format='%h %s') in $tmp"
 pin=()
 if [ -n "$cores" ]; then pin=(taskset -c "$cores"); fi
