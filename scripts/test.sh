@@ -1,8 +1,9 @@
 #!/bin/bash
 # Installs what is missing, builds and runs every test twice: with our code as
 # users run it (Release) and with our code built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (the <program>_sanitized twins); the benchmarks are
-# built too. One build folder: the test files are compiled once for both.
+# UndefinedBehaviorSanitizer (the <program>_sanitized twins); each benchmark runs
+# one short pass in its sanitized twin. One build folder: the test files are
+# compiled once for both.
 # Where Clang is installed, Clang also checks every source for warnings and
 # errors (KV_CHECK_ONLY: compiled as far as its checks go, nothing generated or
 # linked), so that a warning only Clang gives fails here too.
