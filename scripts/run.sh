@@ -6,6 +6,8 @@
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
+# The build shows its progress, step by step; the configuration before it is quiet.
+echo "Building Korvalis in $root/build/release (the first build takes a few minutes, later ones only what changed) ..."
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
 cmake --build "$root/build/release" --target korvalis
 mkdir -p "$root/play"
