@@ -143,11 +143,8 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
     wr(ship_half_power, ship, kept_half_power);
     charge(cost::move_w_rd + cost::tst_w_a + cost::alu_w_ar);
     // The stock shows from stage 2 on, or from progress 253 of the first stage
-    // (in the US program an unsigned test: a progress word with bit 15 set
-    // counts as reached; the Japanese program tests it signed).
-    const u16 progress = rd(stage_progress);
-    const bool reached = V == version_jp ? static_cast<i16>(progress) >= 253 : progress >= 253;
-    if (rd(stage) != 0 || reached) {
+    // (a negative progress has not reached it).
+    if (rd(stage) != 0 || static_cast<i16>(rd(stage_progress)) >= 253) {
       charge(cost::bcc_taken + cost::jsr_a);
       draw_bomb_stock(slot, ship);
     } else {

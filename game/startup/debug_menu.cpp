@@ -93,9 +93,8 @@ void jump_to_restart_point(u8 keys) {
         u16 s = static_cast<u16>(rd(stage) + 1);
         if (s >= 5) {
           s = 0;
-          // The US program takes the long's low word, the Japanese its first.
-          const u32 wrap_point = program_tables<V>().rom_02CC88.lng(0);
-          target = static_cast<u16>(V == version_jp ? wrap_point >> 16 : wrap_point);
+          // The long's low word, in both programs.
+          target = static_cast<u16>(program_tables<V>().rom_02CC88.lng(0));
         }
         wr(stage, s);
         charge(cost::move_w_ma * 2);

@@ -124,8 +124,8 @@ constexpr u8 template_shield = common_word(0x3E) >> 8;
 constexpr SetUpCase setup_cases[] = {
     {"first stage before 253", play, false, 0, 0, 0, 252, 0, template_power, tx1, ty1, true, 180, true, true, false},
     {"first stage at 253", play, false, 0, 0, 0, 253, 0, template_power, tx1, ty1, true, 180, true, true, true},
-    {"progress 0x8000 as unsigned", play, false, 0, 0, 0, 0x8000, 0, template_power, tx1, ty1, true, 180, true, true,
-     true},
+    {"progress 0x8000, negative, before 253", play, false, 0, 0, 0, 0x8000, 0, template_power, tx1, ty1, true, 180,
+     true, true, false},
     {"later stage, ship lost", play, false, 1, 0, 1, 0, 0, template_power, tx1, ty1, false, 180, true, true, true},
     {"ships entering", play, false, 0, 1, 1, 0, 0, template_power, tx1, ty1, true, template_shield, false, false,
      true},

@@ -135,7 +135,7 @@ TEST_P(JapaneseRestartJumps, MoveThroughTheJapanesePlaces) {
     rom.put16(p, 0x00FF);
     rom.put16(p + 2, next[s]);
   }
-  rom.put32(rom.at(0x02CC88), 0x00030009);  // rom_02CC6A: its first word, stage 0's restart point 3
+  rom.put32(rom.at(0x02CC88), 0x00090003);  // rom_02CC6A: its low word, stage 0's restart point 3
   rom.put32(0x02CC88, 0x00000009);          // the US place plays no part
   action_program::start_jp(rom);
   const MoveCase c = GetParam();
