@@ -797,6 +797,21 @@ TEST(ThirdBlockTwins, TheLaunchedMissileLaunchesHomesAndTrails) {
   EXPECT_GT(rd(p1_point_counter), 0x150u);
 }
 
+// The Japanese missile's aim takes the record that get_target_ship hands back
+// without testing its carry: with no ship in play it homes on player 1's
+// record as if that ship were in play, where the US missile keeps its launch
+// direction 8.
+TEST(ThirdBlockJapanese, TheLaunchedMissileHomesOnTheRecordWithNoShipInPlay) {
+  const auto heading = [](u16 ships, int version) {
+    run_twin(missile, Scene{.ships = ships, .frames = 60, .each = launcher_start(8)}, version);
+    return rd(body_direction, body_entry(0));
+  };
+  EXPECT_EQ(heading(0, version_us), 8);
+  const u8 homed = heading(1, version_jp);
+  EXPECT_NE(homed, 8);
+  EXPECT_EQ(heading(0, version_jp), homed);
+}
+
 // ---- The large four-gun enemy 0x1BC62 -----------------------------------------------------
 
 // The front hull with its countdown 4 and reload 3, the rear sensor.
