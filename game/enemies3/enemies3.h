@@ -167,7 +167,8 @@ u32 step_direction_1c31c(u32 d1, u32 body);
 // The steering of 0x1C91E toward the slot's target ship: one step of
 // turn_toward_target (aim), or step_direction_1c91e at a point 16 pixels
 // right of the ship (turn). Only the direction byte +27 changes, and only when
-// a ship can be targeted.
+// a ship can be targeted; the Japanese aim turns toward the record handed back
+// in any case.
 template <int V>
 void aim_part_1c91e(u32 slot, u32 body);
 template <int V>

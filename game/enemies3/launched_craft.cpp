@@ -191,7 +191,9 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
 template <int V>
 void aim_part_1c91e(u32 slot, u32 body) {
   const ShipHeading aim = heading_to_ship<V>(slot, body, 0);
-  if (aim.found) {
+  // The US aim turns only toward a ship that can be targeted; the Japanese
+  // one also toward the record get_target_ship hands back with none.
+  if (aim.found || V == version_jp) {
     charge(cost::jsr_a);
     turn_toward_target(body, aim.d1 & 0x3F);
   }

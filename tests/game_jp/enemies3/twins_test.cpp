@@ -487,6 +487,22 @@ TEST(ThirdBlockJapanese, TheLaunchedCraftsSetUpInTheSecondLoop) {
     }
 }
 
+// The Japanese craft's aim (speed 16 or more while it slows from 32) takes
+// the record that get_target_ship hands back without testing its carry: with
+// no ship in play it turns toward player 1's record as if that ship were in
+// play, where the US craft keeps its launch direction 8. (Its turn below
+// speed 16 needs a ship in both programs.)
+TEST(ThirdBlockJapanese, TheLaunchedCraftAimsAtTheRecordWithNoShipInPlay) {
+  const auto heading = [](u16 ships, int version) {
+    run_twin(launched(0x1C860), Scene{.ships = ships, .frames = 12, .each = launcher_start(8)}, version);
+    return rd(body_direction, body_entry(0));
+  };
+  EXPECT_EQ(heading(0, version_us), 8);
+  const u8 aimed = heading(1, version_jp);
+  EXPECT_NE(aimed, 8);
+  EXPECT_EQ(heading(0, version_jp), aimed);
+}
+
 // ---- The turning gun craft 0x1CB68 --------------------------------------------------------
 
 TEST(ThirdBlockTwins, TheTurningGunCraftLivesItsUpdatesAndFiresAlongItsFacing) {
