@@ -864,9 +864,28 @@ TEST(ThirdBlockTwins, TheLargeFourGunEnemyBurstsSharesItsHealthAndEnds) {
     EXPECT_TRUE(ended());
     EXPECT_GT(rd(p1_point_counter), 0x1400u);
   }
-  // Off the top by the view test 40 pixels above it.
-  expect_twins(large_1bc62, Scene{.script = {0xC0, 0x20, 0x00, 0x00}, .frames = 200});
+  // Off the top by the view test 40 pixels above it; the Japanese test leaves
+  // the ended entry 0's y 0xA00 lower (its own test below), which is put back
+  // before the two runs are compared.
+  const Scene off_the_top{.script = {0xC0, 0x20, 0x00, 0x00}, .frames = 200};
+  const TwinOutcome us = run_twin(large_1bc62, off_the_top, version_us);
+  TwinOutcome jp = run_twin(large_1bc62, off_the_top, version_jp);
   EXPECT_TRUE(ended());
+  const u32 y_word = (body_entry(0) + body_y.offset - 0x100000) / 2;
+  jp.ram.at(y_word) = static_cast<u16>(jp.ram.at(y_word) + 0x0A00);
+  expect_same_outcome(us, jp);
+}
+
+// The Japanese view test puts entry 0's y back only while in view: the frame
+// that ends the object leaves it 0xA00 below the US program's.
+TEST(ThirdBlockJapanese, TheLargeFourGunEnemyEndsWithItsYLoweredForTheViewTest) {
+  const Scene off_the_top{.script = {0xC0, 0x20, 0x00, 0x00}, .frames = 200};
+  const auto y_at_end = [&](int version) {
+    run_twin(large_1bc62, off_the_top, version);
+    EXPECT_TRUE(ended());
+    return rd(body_y, body_entry(0));
+  };
+  EXPECT_EQ(y_at_end(version_jp), static_cast<u16>(y_at_end(version_us) - 0x0A00));
 }
 
 // ---- Dispatch -----------------------------------------------------------------------------
