@@ -376,9 +376,29 @@ TEST(ThirdBlockTwins, TheLargeTanksGunLauncherAndBothKills) {
   expect_twins(large_tank, Scene{.frames = 60, .each = all({hit_at(10, 0, 0xFFF0), hit_at(30, 0, 0xFFF0)})});
   EXPECT_GT(rd(p1_point_counter), 0x1500u);  // both kills, the hits and the chain
   EXPECT_TRUE(ended());  // the hull's blast over
-  // Scrolled off once seen (the view test shifted by 0x920 in x).
-  expect_twins(large_tank, Scene{.frames = 80, .each = set_at(1, scroll_base_step, 0x0200)});
+  // Scrolled off once seen (the view test shifted by 0x920 in x); the
+  // Japanese test leaves the ended hull's x shifted (its own test below),
+  // which is put back before the two runs are compared.
+  const Scene scrolled_off{.frames = 80, .each = set_at(1, scroll_base_step, 0x0200)};
+  const TwinOutcome us = run_twin(large_tank, scrolled_off, version_us);
+  TwinOutcome jp = run_twin(large_tank, scrolled_off, version_jp);
   EXPECT_TRUE(ended());
+  const u32 x_word = (body_entry(0) + body_x.offset - 0x100000) / 2;
+  jp.ram.at(x_word) = static_cast<u16>(jp.ram.at(x_word) - 0x0920);
+  expect_same_outcome(us, jp);
+}
+
+// The Japanese view test puts the hull's x back after it has looked at the
+// answer: the frame that ends the tank leaves the x 0x920 beyond the US
+// program's.
+TEST(ThirdBlockJapanese, TheLargeTankEndsWithItsXShiftedForTheViewTest) {
+  const Scene scrolled_off{.frames = 80, .each = set_at(1, scroll_base_step, 0x0200)};
+  const auto x_at_end = [&](int version) {
+    run_twin(large_tank, scrolled_off, version);
+    EXPECT_TRUE(ended());
+    return rd(body_x, body_entry(0));
+  };
+  EXPECT_EQ(x_at_end(version_jp), static_cast<u16>(x_at_end(version_us) + 0x0920));
 }
 
 // ---- The composite enemy 0x1A668 ----------------------------------------------------------
