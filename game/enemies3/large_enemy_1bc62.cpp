@@ -38,11 +38,14 @@ void set_up_exhaust(u32 entry, u16 y_offset) {
   charge(cost::move_w_md * 4 + cost::clr_w_d);
 }
 
+// The US test puts the y back in either case; the Japanese one only in view,
+// so that an object ended here leaves entry 0's y lowered.
+template <int V>
 bool out_of_view(u32 body) {
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - view_y));
   charge(cost::alu_w_ra + cost::jsr_a);
   const bool out = is_off_screen_scrolled_tall(body).c;
-  wr(body_y, body, static_cast<u16>(rd(body_y, body) + view_y));
+  if (V == version_us || !out) wr(body_y, body, static_cast<u16>(rd(body_y, body) + view_y));
   charge(cost::alu_w_ra + cost::bcc_taken);
   return out;
 }
@@ -193,7 +196,7 @@ void enemy_update_1bc62(u32 slot, u32 body) {
   if (parts_blast_playing<V>(slot, body, hulls, 2)) return;
   charge(cost::jsr_a);
   run_motion_script(slot, body);
-  if (out_of_view(body)) {
+  if (out_of_view<V>(body)) {
     charge(cost::jmp_a);
     end_object(slot);
     return;

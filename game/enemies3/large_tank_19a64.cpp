@@ -290,13 +290,16 @@ void enemy_update_19a64(u32 slot, u32 body) {
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + view_shift));
   charge(cost::alu_w_ri + cost::jsr_a);
   const Flags out = is_off_screen_scrolled_tall(body);
-  wr(body_x, body, static_cast<u16>(rd(body_x, body) - view_shift));
+  // The US test puts the x back before it looks at the answer; the Japanese
+  // one after it, so that an object ended here leaves the x 0x920 further on.
+  if constexpr (V == version_us) wr(body_x, body, static_cast<u16>(rd(body_x, body) - view_shift));
   charge(cost::alu_w_ri);
   if (out_once_seen(out, seen_flag, slot)) {
     charge(cost::jmp_a);
     end_object(slot);
     return;
   }
+  if constexpr (V == version_jp) wr(body_x, body, static_cast<u16>(rd(body_x, body) - view_shift));
 
   const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
   charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);

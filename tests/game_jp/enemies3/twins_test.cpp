@@ -376,9 +376,29 @@ TEST(ThirdBlockTwins, TheLargeTanksGunLauncherAndBothKills) {
   expect_twins(large_tank, Scene{.frames = 60, .each = all({hit_at(10, 0, 0xFFF0), hit_at(30, 0, 0xFFF0)})});
   EXPECT_GT(rd(p1_point_counter), 0x1500u);  // both kills, the hits and the chain
   EXPECT_TRUE(ended());  // the hull's blast over
-  // Scrolled off once seen (the view test shifted by 0x920 in x).
-  expect_twins(large_tank, Scene{.frames = 80, .each = set_at(1, scroll_base_step, 0x0200)});
+  // Scrolled off once seen (the view test shifted by 0x920 in x); the
+  // Japanese test leaves the ended hull's x shifted (its own test below),
+  // which is put back before the two runs are compared.
+  const Scene scrolled_off{.frames = 80, .each = set_at(1, scroll_base_step, 0x0200)};
+  const TwinOutcome us = run_twin(large_tank, scrolled_off, version_us);
+  TwinOutcome jp = run_twin(large_tank, scrolled_off, version_jp);
   EXPECT_TRUE(ended());
+  const u32 x_word = (body_entry(0) + body_x.offset - 0x100000) / 2;
+  jp.ram.at(x_word) = static_cast<u16>(jp.ram.at(x_word) - 0x0920);
+  expect_same_outcome(us, jp);
+}
+
+// The Japanese view test puts the hull's x back after it has looked at the
+// answer: the frame that ends the tank leaves the x 0x920 beyond the US
+// program's.
+TEST(ThirdBlockJapanese, TheLargeTankEndsWithItsXShiftedForTheViewTest) {
+  const Scene scrolled_off{.frames = 80, .each = set_at(1, scroll_base_step, 0x0200)};
+  const auto x_at_end = [&](int version) {
+    run_twin(large_tank, scrolled_off, version);
+    EXPECT_TRUE(ended());
+    return rd(body_x, body_entry(0));
+  };
+  EXPECT_EQ(x_at_end(version_jp), static_cast<u16>(x_at_end(version_us) + 0x0920));
 }
 
 // ---- The composite enemy 0x1A668 ----------------------------------------------------------
@@ -485,6 +505,22 @@ TEST(ThirdBlockJapanese, TheLaunchedCraftsSetUpInTheSecondLoop) {
       EXPECT_EQ(rd(body_health, body_entry(0)), health);
       EXPECT_EQ(ram_read16(body_entry(0) + 28), hold);
     }
+}
+
+// The Japanese craft's aim (speed 16 or more while it slows from 32) takes
+// the record that get_target_ship hands back without testing its carry: with
+// no ship in play it turns toward player 1's record as if that ship were in
+// play, where the US craft keeps its launch direction 8. (Its turn below
+// speed 16 needs a ship in both programs.)
+TEST(ThirdBlockJapanese, TheLaunchedCraftAimsAtTheRecordWithNoShipInPlay) {
+  const auto heading = [](u16 ships, int version) {
+    run_twin(launched(0x1C860), Scene{.ships = ships, .frames = 12, .each = launcher_start(8)}, version);
+    return rd(body_direction, body_entry(0));
+  };
+  EXPECT_EQ(heading(0, version_us), 8);
+  const u8 aimed = heading(1, version_jp);
+  EXPECT_NE(aimed, 8);
+  EXPECT_EQ(heading(0, version_jp), aimed);
 }
 
 // ---- The turning gun craft 0x1CB68 --------------------------------------------------------
@@ -797,6 +833,21 @@ TEST(ThirdBlockTwins, TheLaunchedMissileLaunchesHomesAndTrails) {
   EXPECT_GT(rd(p1_point_counter), 0x150u);
 }
 
+// The Japanese missile's aim takes the record that get_target_ship hands back
+// without testing its carry: with no ship in play it homes on player 1's
+// record as if that ship were in play, where the US missile keeps its launch
+// direction 8.
+TEST(ThirdBlockJapanese, TheLaunchedMissileHomesOnTheRecordWithNoShipInPlay) {
+  const auto heading = [](u16 ships, int version) {
+    run_twin(missile, Scene{.ships = ships, .frames = 60, .each = launcher_start(8)}, version);
+    return rd(body_direction, body_entry(0));
+  };
+  EXPECT_EQ(heading(0, version_us), 8);
+  const u8 homed = heading(1, version_jp);
+  EXPECT_NE(homed, 8);
+  EXPECT_EQ(heading(0, version_jp), homed);
+}
+
 // ---- The large four-gun enemy 0x1BC62 -----------------------------------------------------
 
 // The front hull with its countdown 4 and reload 3, the rear sensor.
@@ -833,9 +884,28 @@ TEST(ThirdBlockTwins, TheLargeFourGunEnemyBurstsSharesItsHealthAndEnds) {
     EXPECT_TRUE(ended());
     EXPECT_GT(rd(p1_point_counter), 0x1400u);
   }
-  // Off the top by the view test 40 pixels above it.
-  expect_twins(large_1bc62, Scene{.script = {0xC0, 0x20, 0x00, 0x00}, .frames = 200});
+  // Off the top by the view test 40 pixels above it; the Japanese test leaves
+  // the ended entry 0's y 0xA00 lower (its own test below), which is put back
+  // before the two runs are compared.
+  const Scene off_the_top{.script = {0xC0, 0x20, 0x00, 0x00}, .frames = 200};
+  const TwinOutcome us = run_twin(large_1bc62, off_the_top, version_us);
+  TwinOutcome jp = run_twin(large_1bc62, off_the_top, version_jp);
   EXPECT_TRUE(ended());
+  const u32 y_word = (body_entry(0) + body_y.offset - 0x100000) / 2;
+  jp.ram.at(y_word) = static_cast<u16>(jp.ram.at(y_word) + 0x0A00);
+  expect_same_outcome(us, jp);
+}
+
+// The Japanese view test puts entry 0's y back only while in view: the frame
+// that ends the object leaves it 0xA00 below the US program's.
+TEST(ThirdBlockJapanese, TheLargeFourGunEnemyEndsWithItsYLoweredForTheViewTest) {
+  const Scene off_the_top{.script = {0xC0, 0x20, 0x00, 0x00}, .frames = 200};
+  const auto y_at_end = [&](int version) {
+    run_twin(large_1bc62, off_the_top, version);
+    EXPECT_TRUE(ended());
+    return rd(body_y, body_entry(0));
+  };
+  EXPECT_EQ(y_at_end(version_jp), static_cast<u16>(y_at_end(version_us) - 0x0A00));
 }
 
 // ---- Dispatch -----------------------------------------------------------------------------
