@@ -160,10 +160,10 @@ TEST_F(Area1Boss, TheEscapeTimerWarnsThenHandsTheCoreOver) {
   set_slot_word(40, 0x7FFF);
   for (u32 f = 1; f < 3893; f++) {
     scene::frame();
-    ASSERT_FALSE(scene::sounded(0x7A)) << f;
+    ASSERT_FALSE(scene::sounded(0xB37A)) << f;
   }
   scene::frame();
-  EXPECT_TRUE(scene::sounded(0x7A));
+  EXPECT_TRUE(scene::sounded(0xB37A));
   EXPECT_EQ(slot_word(26), 3360);
   EXPECT_EQ(slot_byte(25) & 1, 1);
   for (u32 f = 3894; f < 7254; f++) scene::frame();
@@ -263,7 +263,7 @@ TEST_F(Area1Boss, MovingSteadilyTheOffsetsTrailTheHull) {
   u32 moved_sounds = 0;
   for (u32 f = 0; f < 6; f++) {
     scene::frame();
-    moved_sounds += scene::sounded(0x52);
+    moved_sounds += scene::sounded(0xA752);
   }
   EXPECT_EQ(moved_sounds, 1u);  // the first movement's sound, once
   EXPECT_EQ(static_cast<i16>(slot_word(56)), -32);
@@ -370,7 +370,7 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
     EXPECT_EQ(slot_byte(24), 1);
     EXPECT_EQ(slot_byte(25) & 0x0C, p.gun_bit);
     EXPECT_EQ(enemy_rom::points(0), 0x1500u);
-    EXPECT_TRUE(scene::sounded(0x37));
+    EXPECT_TRUE(scene::sounded(0x6237));
     EXPECT_EQ(rd(body_attributes, entry(p.pod)), p.wreck_attribute);
     EXPECT_EQ(rd(body_sprite_code, entry(p.pod)), 0x0A5C);
     EXPECT_EQ(flags(p.pod) & body_hittable, 0);
@@ -426,7 +426,7 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
     EXPECT_EQ(slot_byte(25), 0x0C & ~g.active_bit);
     EXPECT_EQ(cell(0x050), 0xC0 & ~g.turn_bit);
     EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x1500));
-    EXPECT_TRUE(scene::sounded(0x37));
+    EXPECT_TRUE(scene::sounded(0x6237));
     const std::vector<scene::Effect> effects = {{0x8002, entry(g.gun), g.effects[0]},
                                                 {0x8003, entry(g.gun), g.effects[1]},
                                                 {0x8002, entry(g.gun), g.effects[2]}};
@@ -467,7 +467,7 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
   EXPECT_EQ(slot_word(36), 284);
   EXPECT_EQ(enemy_rom::points(0), 0x00100010u);  // the hit, then the kill
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_EQ(rd(ground_scroll_speed), 0);
   // Both front guns destroyed in the same frame, credited to the ship in play
   // (no points once the boss is beaten).

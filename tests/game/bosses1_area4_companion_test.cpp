@@ -393,7 +393,7 @@ TEST_F(Companion, TheStageChange) {
   EXPECT_EQ(word_of(12, 20), 0);
   EXPECT_EQ(code(1), 0x089D);
   EXPECT_EQ(byte_of(1, 28), 0xFF);
-  EXPECT_TRUE(scene::sounded(0x65));
+  EXPECT_TRUE(scene::sounded(0xA865));
   EXPECT_EQ(ram_read32(pair_queue.address), entry(1));
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
   const std::vector<enemy_rom::Spawned> expected = {
@@ -414,7 +414,7 @@ TEST_F(Companion, TheDefeat) {
   EXPECT_EQ(byte_of(0, 28), 0xFF);
   EXPECT_EQ(byte_of(12, 28), 0xFF);
   EXPECT_EQ(flags(4) & 0x4000, 0);
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_TRUE(scene::blasting(0));
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x1250));
   const std::vector<enemy_rom::Spawned> expected = {
@@ -690,7 +690,7 @@ TEST_F(Arms, WindUpThenReachRecordsLoopingUntil89) {
   for (u32 n = 0; n < 32; n++) {
     scene::frame();
     if (n == 0) {
-      EXPECT_TRUE(scene::sounded(0x58));
+      EXPECT_TRUE(scene::sounded(0xA758));
     }
     windup.push_back(code(4));
     EXPECT_EQ(flags(4) & 0x4000, 0) << n;
@@ -698,7 +698,7 @@ TEST_F(Arms, WindUpThenReachRecordsLoopingUntil89) {
   }
   for (u32 i = 0; i < 32; i++) EXPECT_EQ(windup[i], windup_code(i)) << i;
   EXPECT_EQ(arm_bits() & 1, 1);
-  EXPECT_TRUE(scene::sounded(0x59));
+  EXPECT_TRUE(scene::sounded(0xA759));
   EXPECT_EQ(word_of(4, 14), 0xFC00);
   std::vector<u16> reach;
   for (u32 n = 0; n < 88; n++) {

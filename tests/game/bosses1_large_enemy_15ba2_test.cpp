@@ -187,7 +187,7 @@ TEST_F(LargeEnemy15ba2, OnlyANegativeHealthChangesTheStageAndTheReserveStartsFul
     EXPECT_TRUE(scene::blasting(k)) << k;
     EXPECT_EQ(rd(body_scroll_step_offset, e(k)), 0) << k;
   }
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_EQ(enemy_rom::points(0), 0x340u);  // two hits and the stage
   const u32 b = scene::body();
   EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{
@@ -358,13 +358,13 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
       hit(0, 0x8000);
       scene::frame();
       ASSERT_TRUE(scene::blasting(0));
-      EXPECT_TRUE(scene::sounded(0x65));
+      EXPECT_TRUE(scene::sounded(0xA865));
     }
     const u32 points = enemy_rom::points(0);
     for (u32 k = 0; k < 5; k++) wr(body_attributes_high, e(k), u8{0x21});
     scene::set_slot_word(54, 1);
     scene::frame();
-    EXPECT_TRUE(scene::sounded(0x65)) << int(state);
+    EXPECT_TRUE(scene::sounded(0xA865)) << int(state);
     EXPECT_EQ(enemy_rom::points(0), points) << int(state);
     for (u32 k = 0; k < 5; k++) {
       EXPECT_TRUE(scene::blasting(k)) << int(state) << k;
@@ -482,7 +482,7 @@ TEST_F(Pod15ba2, EachSidesPlaceAndTheLaunchSoundThatWaitsForFire) {
     EXPECT_EQ(rd(body_attributes, pod) & 4, c.side_b ? 4 : 0);
     EXPECT_EQ(ram_read16(flash + 24), 15);
     EXPECT_EQ(ram_read16(flash + 26), 27);
-    EXPECT_EQ(scene::sounded(0x61), c.sound);
+    EXPECT_EQ(scene::sounded(0x6761), c.sound);
   }
   wr(fire_off_timer, u16{0});
 }
@@ -510,7 +510,7 @@ TEST_F(Pod15ba2, HitsCountOnlyBeforeTheBurst) {
   wr(body_health, pod, u16{0xFFF0});
   run();
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, enemy_rom::bcd_add(0x10, 0x0390)));
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_NE(rd(body_flags, pod) & body_script_running, 0);
 }
 

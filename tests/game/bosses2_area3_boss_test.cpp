@@ -257,7 +257,7 @@ TEST_F(Area3Boss, TheDamageListsEndSoundsTheWarningOnce) {
   EXPECT_EQ(sound_requests::code(3), 0xBB7B);
   sound_requests::clear();
   scene::frame();
-  EXPECT_EQ(sound_requests::filed(3), -1);
+  EXPECT_EQ(sound_requests::code(3), 0);
 }
 
 TEST_F(Area3Boss, KillWithoutAShipKeepsTheHealthNegativeUntilTheNextHit) {
@@ -296,7 +296,7 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
     scene::frame();
     if (f <= 160 && (fc & 0xF) == 0) {
       blast_group_frames++;
-      ASSERT_TRUE(scene::sounded(0x5C)) << f;
+      ASSERT_TRUE(scene::sounded(0xA25C)) << f;
     }
     if (f == 159) { ASSERT_EQ(rd(body_flags, body()) & body_script_running, 0); }
     if (f == 160) {
@@ -322,7 +322,7 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
   const std::vector<u32> cluster = slots_of_type(0x50);
   ASSERT_EQ(cluster.size(), 1u);
   EXPECT_EQ(ram_read32(cluster[0] + 32), rd(body_position, body()) + 0xF4000000u);
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_EQ(rd(stage_clear_flag), 1);
   EXPECT_EQ(enemy_rom::points(0), 0u);
   scene::frames(3);  // its last state: drawn, nothing more
@@ -452,7 +452,7 @@ TEST_P(Area3Gun, VolleyFromItsListThenTheGunClosesWithTheOtherPeriodAndCount) {
     directions.push_back(b.direction);
   }
   EXPECT_EQ(directions, GetParam().directions);
-  EXPECT_TRUE(scene::sounded(0x38));
+  EXPECT_TRUE(scene::sounded(0x2238));
   EXPECT_EQ(slot_byte(5), 1);  // the next volley aims at player 2 first
   EXPECT_EQ(byte_of(8, 25), 1);  // closing
   EXPECT_EQ(byte_of(8, 31), GetParam().period ^ 0x18);

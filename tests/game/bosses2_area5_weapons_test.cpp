@@ -222,7 +222,7 @@ TEST_P(Area5Arm, SwingsOnceTheHealthIsDownAndTurnsAFrameAfterItsPoint) {
   u32 turn = 0;
   for (u32 f = 1; f <= 40 && turn == 0; f++) {
     scene::frame();
-    if (scene::sounded(0x89)) {
+    if (scene::sounded(0x6889)) {
       turn = f;
     } else {
       ASSERT_EQ(rd(body_y, entry(7)), static_cast<u16>(start_y + 64 * f)) << f;

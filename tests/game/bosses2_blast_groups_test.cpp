@@ -201,7 +201,7 @@ TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint)
   for (u32 u = 1; u <= 41 && !scene::ended(); u++) {
     const u16 f = rd(frame_count);
     scene::frame();
-    if (scene::sounded(0x33)) sounding.push_back(f);
+    if (scene::sounded(0x6233)) sounding.push_back(f);
     if (u == 40) { EXPECT_EQ(rd(Field<u8>{31}, entry(4)), 1); }
   }
   ASSERT_FALSE(scene::ended());

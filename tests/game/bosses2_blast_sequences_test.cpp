@@ -91,7 +91,7 @@ std::ostream& operator<<(std::ostream& os, const Start& s) {
 struct Update {
   std::vector<Start> starts;
   std::vector<enemy_rom::Spawned> blasts;
-  std::vector<int> sounds;
+  std::vector<u16> sounds;
 };
 
 Update collect() {
@@ -169,7 +169,7 @@ std::vector<u32> keys(const std::map<u32, Update>& m) {
   return out;
 }
 
-constexpr int sound_a865 = 0x65, sound_a25c = 0x5C, sound_a736 = 0x36, sound_6233 = 0x33;
+constexpr u16 sound_a865 = 0xA865, sound_a25c = 0xA25C, sound_a736 = 0xA736, sound_6233 = 0x6233;
 // The lowered start from (x, y) with word +36 of the new slot 0: y - 0x481.
 constexpr u16 lowered_y(u16 y) { return static_cast<u16>(y - 0x481); }
 
@@ -183,12 +183,12 @@ TEST(StandAloneSequence, StartsAt0_10_60_FlashesIn96thUpdateAndClearsTheStageIn1
   });
   EXPECT_EQ(keys(updates), (std::vector<u32>{1, 11, 61, 96}));
   EXPECT_EQ(updates.at(1).starts, (std::vector<Start>{{0x65, x0, lowered_y(y0)}}));
-  EXPECT_EQ(updates.at(1).sounds, (std::vector<int>{sound_a865}));
+  EXPECT_EQ(updates.at(1).sounds, (std::vector<u16>{sound_a865}));
   EXPECT_EQ(updates.at(11).starts, (std::vector<Start>{{0x67, x0, y0}}));
-  EXPECT_EQ(updates.at(11).sounds, (std::vector<int>{sound_a25c}));
+  EXPECT_EQ(updates.at(11).sounds, (std::vector<u16>{sound_a25c}));
   EXPECT_EQ(updates.at(61).starts, (std::vector<Start>{{0x65, x0, y0}}));
   EXPECT_EQ(updates.at(96).starts, (std::vector<Start>{{0x5B, x0, y0}}));
-  EXPECT_EQ(updates.at(96).sounds, (std::vector<int>{sound_a25c}));
+  EXPECT_EQ(updates.at(96).sounds, (std::vector<u16>{sound_a25c}));
   expect_list(updates.at(96).blasts, list_1);
   EXPECT_TRUE(scene::ended());
   EXPECT_EQ(rd(stage_clear_flag), 1);
@@ -228,7 +228,7 @@ TEST(FollowingSequence, StartsOnItsCountsAtTheBossOfThatFrameAndEndsAt448) {
   struct Expected {
     u32 update;
     std::vector<Start> starts;
-    std::vector<int> sounds;
+    std::vector<u16> sounds;
   };
   const Expected expected[] = {
       {1, {{0x50, x(1, 0), lowered_y(y(1))}}, {sound_a865}},
@@ -262,9 +262,9 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
   const auto updates = run(260);
   const u16 bx = 0x3300, by = 0x1E00;  // entry 1
   EXPECT_EQ(updates.at(1).starts, (std::vector<Start>{{0x73, static_cast<u16>(bx - 0xA00), by}}));
-  EXPECT_EQ(updates.at(1).sounds, (std::vector<int>{sound_a865}));
+  EXPECT_EQ(updates.at(1).sounds, (std::vector<u16>{sound_a865}));
   EXPECT_EQ(updates.at(33).starts, (std::vector<Start>{{0x73, bx, by}}));
-  EXPECT_EQ(updates.at(33).sounds, (std::vector<int>{sound_a25c}));
+  EXPECT_EQ(updates.at(33).sounds, (std::vector<u16>{sound_a25c}));
   EXPECT_EQ(updates.at(225).starts, (std::vector<Start>{{0x50, bx, by}}));
   EXPECT_TRUE(updates.at(225).sounds.empty());
   expect_list(updates.at(225).blasts, list_3);
@@ -287,7 +287,7 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
     EXPECT_EQ(static_cast<u16>(b.offset >> 16) % 4, 0) << n;
     EXPECT_EQ(static_cast<u16>(b.offset) % 64, 0) << n;
     blasts++;
-    const bool small = d.sounds == std::vector<int>{sound_6233};
+    const bool small = d.sounds == std::vector<u16>{sound_6233};
     EXPECT_EQ(small, n % 4 == 0) << n;
     sounds += small;
   }

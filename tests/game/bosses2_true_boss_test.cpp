@@ -155,7 +155,7 @@ TEST_F(TrueBoss, InitSetsTheFightWordsAndStartsTheTrailAtTheCore) {
   EXPECT_EQ(p & 0xFFFF, 0x2000u);
   EXPECT_EQ(ram_read32(body() + 2), p);
   for (const u32 o : {34u, 38u, 46u}) EXPECT_EQ(ram_read32(slot() + o), p) << o;
-  EXPECT_TRUE(scene::sounded(0x8A));
+  EXPECT_TRUE(scene::sounded(0x688A));
 }
 
 struct SweepCase {
@@ -215,7 +215,7 @@ TEST_F(TrueBoss, AtFullHealthTheTimerForcesBothPhasesOnTheFramesItReads17999And8
   scene::frame();
   EXPECT_EQ(slot_word(26), 17999);
   EXPECT_TRUE(second_phase());
-  EXPECT_TRUE(scene::sounded(0x37));
+  EXPECT_TRUE(scene::sounded(0x6237));
   for (const u32 k : {5u, 7u, 9u, 11u}) {
     EXPECT_EQ(code(k), 0x5BD1) << k;
     EXPECT_EQ(byte_of(k + 1, 0), 0x81) << k;
@@ -236,7 +236,7 @@ TEST_F(TrueBoss, AtFullHealthTheTimerForcesBothPhasesOnTheFramesItReads17999And8
   EXPECT_EQ(code(4), 0x5BC1);
   EXPECT_EQ(code(14), 0);
   EXPECT_EQ(slots_of_type(0x18).size(), 8u);
-  EXPECT_TRUE(scene::sounded(0x7A));
+  EXPECT_TRUE(scene::sounded(0xB37A));
 }
 
 TEST_F(TrueBoss, HealthBelowTheMarksReleasesTheSidesThenEntersTheThirdPhase) {
@@ -411,13 +411,13 @@ TEST_F(TrueBoss, Dying240FramesThenTheStageClearThen16FramesOfRemains) {
       ASSERT_FALSE(draw_fixture::list_a().empty()) << f;
       if ((fc & 0xF) == 0) {
         bursts++;
-        ASSERT_TRUE(scene::sounded(0x5C)) << f;
+        ASSERT_TRUE(scene::sounded(0xA25C)) << f;
       }
     }
   }
   EXPECT_EQ(bursts, 14u);
   EXPECT_EQ(rd(stage_clear_flag), 1);
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   const std::vector<u32> cluster = slots_of_type(0x50);
   ASSERT_EQ(cluster.size(), 1u);
   EXPECT_EQ(ram_read32(cluster[0] + 32), rd(body_position, body()));
@@ -472,7 +472,7 @@ TEST_F(TrueBoss, StreamFiresEveryFourthFrameWithTheFanOnEachGroupsFirstShotAimed
     }
   }
   EXPECT_EQ(slot_byte(5), 0);  // toggled twice
-  EXPECT_TRUE(scene::sounded(0x87));
+  EXPECT_TRUE(scene::sounded(0x6887));
 }
 
 TEST_F(TrueBoss, CrossIsAimedOnTheFirstVolleyOnlyAndAgainAfterTheNextTableWalk) {
@@ -527,7 +527,7 @@ TEST_P(TrueBossSpawns, TwoObjectsASpawnWithBothShipsInPlay) {
   ASSERT_EQ(spawned.size(), GetParam().objects);
   for (const u32 s : spawned) EXPECT_EQ(ram_read32(s + 16), rd(body_position, entry(4)) + 0x06000000);
   EXPECT_EQ(byte_of(14, 18), 5);
-  EXPECT_TRUE(scene::sounded(0x88));
+  EXPECT_TRUE(scene::sounded(0x6888));
   EXPECT_FALSE(draw_fixture::list_a().empty());
   scene::frames(5);
   EXPECT_EQ(slots_of_type(0x9A).size(), 2 * GetParam().objects);
@@ -603,7 +603,7 @@ TEST_F(TrueBoss, SideVolleysStartFourObjectsAndTheStepOnlyHandsOverOnceTheSidesA
     EXPECT_EQ(ram_read16(objects[i] + 20), 0x0180) << i;
     EXPECT_EQ(ram_read16(objects[i] + 22), i < 2 ? 0x0180 : 0xFE80) << i;
   }
-  EXPECT_TRUE(scene::sounded(0x66));
+  EXPECT_TRUE(scene::sounded(0x6866));
   EXPECT_EQ(byte_of(6, 22), 8);
   free_started();
   set_byte(6, 0, 0x81);

@@ -240,7 +240,7 @@ TEST_F(LaserBomb0, FullColumnAndTheEnd) {
   frame();
   EXPECT_EQ(rd(bomb_piece_step, slot), step);  // the laser sprite not moved nor drawn
   EXPECT_EQ(rd(laser_word, p1_laser), 0x8020);
-  EXPECT_EQ(sound_requests::filed(0), 0x9A);
+  EXPECT_EQ(sound_requests::code(0), 0x409A);
   EXPECT_EQ(rd(ship_flags, p1_ship), 0x8000);
   EXPECT_EQ(rd(bomb_stop_body), 0u);
   for (u32 k = 1; k <= 39; k++) EXPECT_EQ(rd(shot_status, piece(k)), 0) << k;

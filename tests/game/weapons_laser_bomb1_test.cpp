@@ -177,7 +177,7 @@ TEST_F(LaserBomb1, FullColumn) {
   }
   frame();
   EXPECT_EQ(rd(bomb_countdown, slot), 40);
-  EXPECT_EQ(sound_requests::filed(0), 0x9A);
+  EXPECT_EQ(sound_requests::code(0), 0x409A);
 }
 
 }  // namespace weapons_laser_bomb1_test
