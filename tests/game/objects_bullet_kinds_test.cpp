@@ -144,6 +144,23 @@ TEST_F(BulletKinds, Kind16StopsLevelWithAShipAndTurnsToFaceIt) {
   EXPECT_EQ(rd(bullet_velocity_y, b), 0);
 }
 
+// It stops on the first pass that leaves it within 63 of a ship across, in
+// halves: 127 away stops, 128 goes on a move more.
+TEST_F(BulletKinds, Kind16StopsWithinHalfADistanceOf63) {
+  for (const auto& [ship_y, passes] : {std::pair<u16, u32>{0x2400 + 127, 8}, std::pair<u16, u32>{0x2400 + 128, 9}}) {
+    start({{16, straight(16), 0x0100}});
+    ship_at(0x1000, ship_y);
+    spawn(16, 16, 0x20002000);
+    pass();
+    u32 n = 0;
+    while (rd(bullet_byte_49, b) == 0 && n < 20) {
+      pass();
+      n++;
+    }
+    EXPECT_EQ(n, passes) << ship_y;
+  }
+}
+
 TEST_F(BulletKinds, Kind16WithAnOddDirectionNeverFinishesTurning) {
   start({{16, straight(16), 0x0100}});
   ship_at(0x3000, 0x2080);  // level after its first move
@@ -262,6 +279,21 @@ TEST_F(BulletKinds, Kinds21And25RideTheirParentUntilLaunchedOrRemoved) {
     pass();
     EXPECT_EQ(rd(bullet_control, b), 0) << k;
     wr(body_flags, parent, u16{0});
+  }
+}
+
+// The launch comes on the step that reaches 0x5BBE as on one that passes it.
+TEST_F(BulletKinds, Kind21LaunchesOnTheStepThatReachesItsCode) {
+  for (const auto& [code, passes] : {std::pair<u16, u32>{0x5BB0, 15}, std::pair<u16, u32>{0x5BB2, 12}}) {
+    start({{21, 0x8015, code}});
+    wr(body_flags, parent, u16{0});
+    spawn(21, 0, 0, parent, 0);
+    u32 n = 0;
+    while ((rd(bullet_control, b) & bullet_started) == 0 && n < 30) {
+      pass();
+      n++;
+    }
+    EXPECT_EQ(n, passes) << code;
   }
 }
 
@@ -410,6 +442,23 @@ TEST_F(BulletKinds, StartsTakeTheKindsRowsOrTheDirectionsPicture) {
     EXPECT_EQ(rd(bullet_y_offset, b), c.y_offset) << c.name;
     EXPECT_NE(rd(bullet_control, b) & bullet_started, 0) << c.name;
   }
+}
+
+// An animated bullet's code steps by 9 over three frames and comes back to
+// its start at 27 on.
+TEST_F(BulletKinds, AnAnimatedBulletCyclesThreeCodes) {
+  start({{3, 0x8003, 0x0100}});
+  spawn(3, 4, 0x20002000);
+  wr(objects_frozen, u16{1});
+  pass();
+  const u16 first = rd(bullet_sprite_code, b);
+  EXPECT_EQ(first, bullet_rom::animated_code(0xC60A, 4));
+  std::vector<u16> codes;
+  for (u32 i = 0; i < 6; i++) {
+    pass();
+    codes.push_back(static_cast<u16>(rd(bullet_sprite_code, b) - first));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{9, 18, 0, 9, 18, 0}));
 }
 
 TEST_F(BulletKinds, Kind10ChangesItsCodeAndClearsItsFlipsEverySecondPass) {
