@@ -15,10 +15,12 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace bosses1_area1_boss_test {
 
@@ -555,6 +557,14 @@ TEST_F(Area1Boss, TheSmokeThresholdsSeveralInOneFrame) {
 
 // ---- Attacks ---------------------------------------------------------------------------
 
+// A bullet's kind and speed.
+struct Shot {
+  u16 kind;
+  u8 speed;
+  bool operator==(const Shot&) const = default;
+};
+void PrintTo(const Shot& s, std::ostream* os) { *os << "{kind " << s.kind << " speed " << int{s.speed} << "}"; }
+
 class Area1BossAttacks : public Area1Boss {
  protected:
   void SetUp() override {
@@ -562,6 +572,17 @@ class Area1BossAttacks : public Area1Boss {
     arrived();
     enemy_rom::clear_bullets();
   }
+  // Kind and speed of each bullet in use in the enemy bullet slots from..to-1.
+  static std::vector<Shot> shots(u32 from = 0, u32 to = common_bullets.count) {
+    std::vector<Shot> out;
+    for (u32 i = from; i < to; i++) {
+      const u32 b = enemy_bullets.at(i);
+      if (rd(bullet_control, b) != 0) out.push_back({static_cast<u16>(rd(bullet_control, b) & bullet_kind_mask), rd(bullet_speed, b)});
+    }
+    return out;
+  }
+  // A pattern's speed with half of bullet_rank.
+  static u8 speed_at(u16 rank) { return static_cast<u8>(bullet_rom::base_speed + (rank >> 1)); }
 };
 
 TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
@@ -588,6 +609,34 @@ TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
   EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x0C00 + 10);
 }
 
+// Step 8 loads the volleys and flips the target and bank bit alone; the final
+// attack's volleys with their aim.
+TEST_F(Area1BossAttacks, StepEightLoadsTheVolleysAndFlipsTheTurn) {
+  struct Case {
+    u8 phase, state;
+    u16 volleys;
+  };
+  for (const Case c : {Case{1, 0x00, 0x060F}, Case{1, 0x03, 0x060F}, Case{2, 0x00, 0x1201}}) {
+    SCOPED_TRACE(testing::Message() << int{c.phase} << " " << int{c.state});
+    start();
+    arrived();
+    set_flags(1, body_hittable);
+    set_cell(0x190, 0x80);
+    set_slot_byte(24, c.phase);
+    set_slot_byte(25, c.state);
+    set_slot_word(34, 10);
+    set_slot_word(32, 0);
+    scene::frame();
+    EXPECT_EQ(slot_word(34), 8);
+    EXPECT_EQ(ram_read16(body() + 0x3A), c.volleys);
+    EXPECT_EQ(slot_byte(25), c.state ^ 0x02);
+    // The ship below the core: direction 16.
+    if (c.phase == 2) {
+      EXPECT_EQ(ram_read16(body() + 0x112), 16);
+    }
+  }
+}
+
 TEST_F(Area1BossAttacks, SixClosingPairsAndASingleBulletAtZero) {
   set_flags(1, body_hittable);
   set_cell(0x190, 0x80);
@@ -598,7 +647,13 @@ TEST_F(Area1BossAttacks, SixClosingPairsAndASingleBulletAtZero) {
     enemy_rom::clear_bullets();
     scene::frame();
     std::vector<u8> d;
-    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) d.push_back(b.direction);
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) {
+      d.push_back(b.direction);
+      EXPECT_EQ(b.kind, 11) << v;
+      EXPECT_EQ(b.position, rd(body_position, entry(1))) << v;
+    }
+    for (const Shot& b : shots()) EXPECT_EQ(b.speed, speed_at(0)) << v;
+    EXPECT_EQ(sound_requests::code(2), 0x2238) << v;
     volleys.push_back(d);
     set_cell(0x3B, 0);
   }
@@ -620,14 +675,24 @@ TEST_F(Area1BossAttacks, TheFinalAttackAlternatesTheBanksAndSkipsNine) {
   u32 bank1 = 0, bank2 = 0;
   std::vector<u32> pairs;
   for (u32 v = 0; v < 18; v++) {
+    const u32 m = 17 - v;
     enemy_rom::clear_bullets();
     for (u32 i = 55; i < 75; i++) ram_write16(enemy_bullets.at(i), 0);
     scene::frame();
     for (u32 i = 55; i < 65; i++) bank1 += ram_read16(enemy_bullets.at(i)) != 0;
     for (u32 i = 65; i < 75; i++) bank2 += ram_read16(enemy_bullets.at(i)) != 0;
+    // Kind 1 at bullet_rank -(m + 8) on even m; the pair of kind 2 at rank + 16.
+    std::vector<Shot> single;
+    if (m % 2 == 0) single.push_back({1, speed_at(static_cast<u16>(-static_cast<i32>(m + 8)))});
+    EXPECT_EQ(shots(55, 65), single) << m;
+    std::vector<Shot> pair;
+    if (m != 9) pair = {{2, speed_at(16)}, {2, speed_at(16)}};
+    EXPECT_EQ(shots(), pair) << m;
+    EXPECT_EQ(sound_requests::code(2), m == 9 ? 0 : 0x2238) << m;
     pairs.push_back(static_cast<u32>(enemy_rom::bullets().size()));
     set_cell(0x3B, 0);
   }
+  EXPECT_EQ(rd(bullet_rank), 0);
   EXPECT_EQ(bank1, 9u);  // m = 16, 14, ..., 0
   EXPECT_EQ(bank2, 0u);
   for (u32 v = 0; v < 18; v++) EXPECT_EQ(pairs[v], (17 - v) == 9 ? 0u : 2u) << v;
@@ -650,6 +715,8 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
     if (b.empty()) continue;
     fans.push_back(static_cast<u32>(b.size()));
     speeds.push_back(ram_read8(common_bullets.at(0) + 26));
+    for (const enemy_rom::Bullet& x : b) EXPECT_EQ(x.kind, 2);
+    EXPECT_EQ(sound_requests::code(2), 0x2862);
     EXPECT_EQ(b.front().direction, static_cast<u8>(0x10 - 2 * (b.size() - 1)));
     EXPECT_EQ(b.back().direction, static_cast<u8>(0x10 + 2 * (b.size() - 1)));
   }
@@ -673,7 +740,11 @@ TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
     enemy_rom::clear_bullets();
     scene::frame();
     if (out_frame == 0 && (flags(3) & body_hittable) != 0) out_frame = f;
-    if (!enemy_rom::bullets().empty()) shots.push_back(f);
+    if (!enemy_rom::bullets().empty()) {
+      shots.push_back(f);
+      EXPECT_EQ(enemy_rom::bullets().front().kind, 0) << f;
+      EXPECT_EQ(sound_requests::code(2), 0x2860) << f;
+    }
   }
   EXPECT_EQ(out_frame, 0x60u);
   EXPECT_EQ(slot_word(42), 0x600);
@@ -718,6 +789,12 @@ TEST_F(Area1BossAttacks, ThePursuitShotEveryThirdMovingFrame) {
     scene::frame();
     for (const enemy_rom::Bullet& b : enemy_rom::bullets())
       if (b.kind == 7) shots.push_back(f);
+    if (!shots.empty() && shots.back() == f) {
+      // At bullet_rank 0x1F, put back after it.
+      EXPECT_EQ(rd(bullet_speed, common_bullets.at(0)), speed_at(0x1F));
+      EXPECT_EQ(rd(bullet_rank), 0);
+      EXPECT_EQ(sound_requests::code(2), 0x286A);
+    }
   }
   ASSERT_GE(shots.size(), 2u);
   for (u32 i = 1; i < shots.size(); i++) EXPECT_EQ(shots[i] - shots[i - 1], 3u);
