@@ -140,6 +140,7 @@ TEST_F(Area2Boss, TheInit) {
   EXPECT_EQ(slot_byte(32), 6);
   EXPECT_TRUE(scene::sounded(0xA764));
   for (u32 k = 1; k < 24; k++) EXPECT_EQ(rd(body_x, entry(k)), x0) << k;
+  EXPECT_EQ(rd(body_position, entry(24)), 0u);  // past the 24 entries
   const std::vector<u32> companions = slots_of_type(0x68);
   ASSERT_EQ(companions.size(), 1u);
   EXPECT_EQ(ram_read8(companions[0] + 13), 0x40);
@@ -152,6 +153,24 @@ TEST_F(Area2Boss, TheInit) {
     EXPECT_EQ(byte_of(8, 31), reload) << stage_loop;
     EXPECT_EQ(byte_of(9, 31), reload) << stage_loop;
     EXPECT_EQ(byte_of(14, 31), 0x55) << stage_loop;
+  }
+}
+
+// Every frame, hidden or not, the parts stand at the hull plus their table
+// offsets (the side parts 18-21 then go where the facing puts them).
+TEST_F(Area2Boss, ThePartsStandByTheTable) {
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden);
+    start();
+    arrived();
+    ram_write8(body() + 28, hidden ? 0x80 : 0x00);  // the hull's byte +28: the wreck drifts
+    scene::frame();
+    const u16 x = rd(body_x, body()), y = rd(body_y, body());
+    for (u32 k = 1; k <= 23; k++) {
+      if (k >= 18 && k <= 21) continue;
+      EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x + offset_dx(k))) << k;
+      EXPECT_EQ(rd(body_y, entry(k)), static_cast<u16>(y + offset_dy(k))) << k;
+    }
   }
 }
 

@@ -385,6 +385,23 @@ TEST_F(Companion, HitsFlashTheCoreCapAndGunAndShakeTheCap) {
   EXPECT_EQ(word_of(1, 12), 0xFA00);
 }
 
+// A hit that leaves the core at 0 changes nothing but the health, in either stage.
+TEST_F(Companion, ACoreAtZeroStands) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    SetUp();
+    travel_ready();
+    if (second) second_stage();
+    hit(0, hit_bits_p1, core_health);
+    scene::frame();
+    EXPECT_EQ(hp(0), 0);
+    EXPECT_EQ(word_of(12, 20), second ? 0 : reserve);
+    EXPECT_NE(byte_of(0, 28), 0xFF);
+    EXPECT_NE(byte_of(1, 28), 0xFF);
+    EXPECT_EQ(enemy_rom::points(0), 0x10u);  // the hit alone
+  }
+}
+
 TEST_F(Companion, TheStageChange) {
   travel_ready();
   hit(0, hit_bits_p1, 0x1001);

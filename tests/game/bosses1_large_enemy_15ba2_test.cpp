@@ -209,6 +209,12 @@ TEST_F(LargeEnemy15ba2, TheSecondStageFiresBurstsOf32WithASweepingOrigin) {
   EXPECT_EQ(shots, expected);
   EXPECT_EQ(scene::slot_word(46), (expected.size() - 32) * 0x80);  // wrapped at 0x1000 after the 32nd
 
+  // Entries 1-9 take entry 0's colour byte, the fallen turrets 5-7 no longer.
+  for (u32 k = 5; k < 8; k++) wr(body_attributes_high, e(k), u8{0x11});
+  scene::frame();
+  for (u32 k = 1; k < 10; k++)
+    EXPECT_EQ(rd(body_attributes_high, e(k)), k >= 5 && k <= 7 ? 0x11 : rd(body_attributes_high, e(0))) << k;
+
   start({});
   enemy_rom::place_ship(p1_ship, x0, y0 + 0x2000);
   hit(0, 0x8000);

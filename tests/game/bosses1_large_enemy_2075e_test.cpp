@@ -84,6 +84,7 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
     }
     if (fan_bullets != 0) {
       EXPECT_EQ(fan_bullets, 5u) << f;
+      EXPECT_EQ(rd(body_sprite_code, e(0)), 0x0A05) << f;  // the fan's code at step 10
       fans.push_back({f, fan_y});
     }
     if (pair_bullets != 0) {
@@ -99,6 +100,9 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
   EXPECT_EQ(std::vector<u32>(pairs.begin(), pairs.begin() + 5), (std::vector<u32>{41, 45, 49, 53, 57}));
   EXPECT_EQ(pairs[5], 114u);
   EXPECT_EQ(fans, (std::vector<std::pair<u32, u16>>{{54, y0 - 0x240}, {127, y0 + 0x240}, {200, y0 - 0x240}}));
+  // Unhit, the parts and the core rest at 0x32 and entry 3 at 0x34.
+  for (const u32 k : {0u, 1u, 2u, 4u}) EXPECT_EQ(rd(body_attributes_high, e(k)), 0x32) << k;
+  EXPECT_EQ(rd(body_attributes_high, e(3)), 0x34);
 }
 
 TEST_F(LargeEnemy2075e, AFanSlowsItsLaterBulletsAndPutsBulletRankBack) {
