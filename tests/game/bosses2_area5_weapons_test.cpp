@@ -128,7 +128,11 @@ TEST(Area5Gun, ATurnFrameByFrameThenReopensWithItsCountdownAt30) {
       v.speed = s.speed;
       v.directions.push_back(s.direction);
     }
-    if (!v.directions.empty()) volleys.push_back(v);
+    if (!v.directions.empty()) {
+      volleys.push_back(v);
+      // Byte +0 bit 0 marks the next volley straight: set after an aimed one.
+      EXPECT_EQ(byte_of(9, 0) & 0x03, v.kind == 1 ? 0x01 : 0x00) << f;
+    }
     if (f == 14) {
       EXPECT_EQ(c, 0x743B);
     }
