@@ -244,6 +244,18 @@ TEST_F(Area3Boss, KillPaysEveryShipInPlayAndStartsTheEnd) {
   EXPECT_EQ(slots_of_type(0x18).size(), 24u);  // eight around each of entries 0, 3 and 6
 }
 
+// A hit that brings the health long to 0 exactly leaves the boss standing.
+TEST_F(Area3Boss, AHealthOfZeroStands) {
+  start();
+  arrive();
+  set_health(0x100);
+  hit(0, body_hit_by_p1, 0x100);
+  scene::frame();
+  EXPECT_EQ(health(), 0u);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+  EXPECT_EQ(enemy_rom::points(0), 0x10u);
+}
+
 // The damage list's one effect at 0x8000 and below, then its end mark: the
 // warning 0xBB7B in the same frame, once.
 TEST_F(Area3Boss, TheDamageListsEndSoundsTheWarningOnce) {
@@ -385,10 +397,12 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
       const i16 sd = static_cast<i16>(d);
       ASSERT_EQ(rd(body_y, entry(5)), static_cast<u16>(y0 - 0x0A00 + (sd >> 1) + (sd >> 2))) << f;
     }
+    bool shot = false;
     for (const u32 n : slots_of_type(0x5A)) {
       bool old = false;
       for (const u32 b : before) old = old || b == n;
       if (old) continue;
+      shot = true;
       if (ram_read16(n + 24) == 1) {
         arm2_shots.push_back(f);
         arm2_words.push_back({ram_read16(n + 20), ram_read16(n + 22), ram_read16(n + 26), ram_read16(n + 32)});
@@ -397,6 +411,9 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
       } else {
         arm1_shots.push_back(f);
       }
+    }
+    if (shot) {
+      EXPECT_EQ(sound_requests::code(2), 0x6866) << f;  // an arm's shot
     }
     if (rd(late_boss_phase) != 0 && second_done == 0) second_done = f;
     if (f == 60) free_started();

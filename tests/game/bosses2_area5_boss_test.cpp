@@ -268,6 +268,7 @@ TEST_F(Area5Boss, KillPaysEveryTargetableShipAndStartsTheDestruction) {
   EXPECT_EQ(rd(escort_blowup_signal), 1);
   EXPECT_EQ(rd(boss_flags) & 2, 2);
   EXPECT_TRUE(scene::sounded(0xA736));
+  EXPECT_EQ(rd(fade_source), 0x28B74u);  // the first loop's fade
   EXPECT_EQ(slot_word(28), 220);
   EXPECT_EQ(slot_word(30), 0);
   EXPECT_EQ(scene::colour(0), 0x10);
@@ -308,10 +309,20 @@ TEST_F(Area5Boss, TimeoutPaysNothingAndRunsTheEndOnItsFrames) {
   for (u32 f = 1; f <= 361; f++) {
     if (f == 230 || f == 358) free_started();
     const u16 fc = rd(frame_count);
+    for (u32 i = 0; i < debris_pool.count; i++) ram_write16(debris_pool.at(i), 0);
     scene::frame();
     if (f <= 220 && (fc & 0xF) == 0) {
       group_frames++;
       ASSERT_TRUE(scene::sounded(0xA25C)) << f;
+    }
+    if (f <= 220) {
+      // The shower's debris: kinds 4 and 5 with each group, 0, 1 and 2 every second frame.
+      std::vector<u16> kinds, expected;
+      for (u32 i = 0; i < debris_pool.count; i++)
+        if (ram_read16(debris_pool.at(i)) != 0) kinds.push_back(rd(debris_kind, debris_pool.at(i)));
+      if ((fc & 0xF) == 0) expected = {4, 5};
+      if ((fc & 1) == 0) expected.insert(expected.end(), {0, 1, 2});
+      ASSERT_EQ(kinds, expected) << f;
     }
     if (f == 219) {
       ASSERT_EQ(rd(body_flags, body()) & body_script_running, 0);

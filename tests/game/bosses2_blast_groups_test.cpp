@@ -181,6 +181,7 @@ TEST_F(BlastGroups, EachInitWritesItsEntriesFlagsCountdownsAndByte3) {
     SCOPED_TRACE(int{c.type});
     start(c.type, c.init, c.update, static_cast<u8>(c.flags.size()), blasts_of(200));
     scene::begin_spawned(c.type, spawn_point());
+    EXPECT_EQ(rd(body_position, entry(static_cast<u32>(c.flags.size()))), 0u);  // nothing past its entries
     for (u32 k = 0; k < c.flags.size(); k++) {
       EXPECT_EQ(rd(body_flags, entry(k)), c.flags[k]) << k;
       const u16 countdown = c.type == 0x50 ? rd(Field<u16>{30}, entry(k)) : u16{rd(Field<u8>{31}, entry(k))};

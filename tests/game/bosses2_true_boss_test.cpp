@@ -405,6 +405,7 @@ TEST_F(TrueBoss, Dying240FramesThenTheStageClearThen16FramesOfRemains) {
   for (u32 f = 1; f <= 240; f++) {
     if (f % 32 == 0) free_started();
     const u16 fc = rd(frame_count);
+    for (u32 i = 0; i < debris_pool.count; i++) ram_write16(debris_pool.at(i), 0);
     scene::frame();
     if (f < 240) {
       ASSERT_EQ(rd(stage_clear_flag), 0) << f;
@@ -412,6 +413,18 @@ TEST_F(TrueBoss, Dying240FramesThenTheStageClearThen16FramesOfRemains) {
       if ((fc & 0xF) == 0) {
         bursts++;
         ASSERT_TRUE(scene::sounded(0xA25C)) << f;
+      }
+      // Debris of kind 5 every frame, of kinds 0, 1 and 2 every fourth; the
+      // blasts throw debris in palette 0x19.
+      std::vector<u16> kinds, expected{5};
+      for (u32 i = 0; i < debris_pool.count; i++)
+        if (ram_read16(debris_pool.at(i)) != 0) kinds.push_back(rd(debris_kind, debris_pool.at(i)));
+      if ((fc & 3) == 0) expected.insert(expected.end(), {0, 1, 2});
+      ASSERT_EQ(kinds, expected) << f;
+      for (const enemy_rom::Spawned& b : enemy_rom::spawned()) {
+        if (b.start_long >> 24 != 0x18) continue;
+        ASSERT_EQ(b.debris, 0x0119) << f;
+        ASSERT_EQ(b.debris_kind, 0) << f;
       }
     }
   }
