@@ -469,6 +469,8 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
   EXPECT_EQ(slot_word(36), 284);
   EXPECT_EQ(enemy_rom::points(0), 0x00100010u);  // the hit, then the kill
+  EXPECT_EQ(hp(5), health[5]);  // the pods are not handed to the ships
+  EXPECT_EQ(hp(6), health[6]);
   EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_EQ(rd(ground_scroll_speed), 0);
   // Both front guns destroyed in the same frame, credited to the ship in play
@@ -531,6 +533,8 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
     EXPECT_EQ(colour(1), c.expected);
     EXPECT_EQ(colour(0), 0x35);
     EXPECT_EQ(colour(7), 0x35);
+    EXPECT_EQ(colour(16), 0x35);
+    EXPECT_EQ(colour(17), 0x2E);  // the turrets keep theirs
   }
   EXPECT_TRUE((slot_byte(62) & 2) != 0);
 }
@@ -594,7 +598,7 @@ TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
   std::vector<u16> steps;
   std::vector<u32> lengths;
   u32 last = 0;
-  for (u32 f = 1; f <= 200 && steps.size() < 5; f++) {
+  for (u32 f = 1; f <= 400 && steps.size() < 11; f++) {
     const u16 before = slot_word(34);
     scene::frame();
     if (slot_word(34) != before || f == 1) {
@@ -604,9 +608,10 @@ TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
       set_cell(0x3A, 0);  // no volleys: the cycle alone
     }
   }
-  EXPECT_EQ(steps, (std::vector<u16>{18, 16, 14, 12, 10}));
-  EXPECT_EQ(lengths, (std::vector<u32>{19, 17, 15, 13}));
-  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x0C00 + 10);
+  // From 0 the step goes back to 18.
+  EXPECT_EQ(steps, (std::vector<u16>{18, 16, 14, 12, 10, 8, 6, 4, 2, 0, 18}));
+  EXPECT_EQ(lengths, (std::vector<u32>{19, 17, 15, 13, 11, 9, 7, 5, 3, 1}));
+  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x0C00 + 18);
 }
 
 // Step 8 loads the volleys and flips the target and bank bit alone; the final
@@ -877,6 +882,7 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
   EXPECT_EQ(ram_read16(scene::entry(0) + 26), 0x0820);
   EXPECT_EQ(rd(body_attributes, scene::entry(2)), 0x3C3C);
   EXPECT_EQ(rd(body_x, scene::entry(3)), 0x2000);
+  EXPECT_EQ(rd(body_x, scene::entry(4)), 0);  // four entries alone
   for (u32 k = 0; k < 15; k++) {
     scene::frame();
     const std::vector<draw_fixture::Sprite> b = draw_fixture::list_b();

@@ -141,6 +141,10 @@ TEST_F(Area2Boss, TheInit) {
   EXPECT_TRUE(scene::sounded(0xA764));
   for (u32 k = 1; k < 24; k++) EXPECT_EQ(rd(body_x, entry(k)), x0) << k;
   EXPECT_EQ(rd(body_position, entry(24)), 0u);  // past the 24 entries
+  // Nor is the word +16 after the cannon flashes' counted down.
+  ram_write16(entry(24) + 16, 5);
+  scene::frame();
+  EXPECT_EQ(ram_read16(entry(24) + 16), 5);
   const std::vector<u32> companions = slots_of_type(0x68);
   ASSERT_EQ(companions.size(), 1u);
   EXPECT_EQ(ram_read8(companions[0] + 13), 0x40);

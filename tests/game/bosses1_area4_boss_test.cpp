@@ -530,7 +530,11 @@ TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
   scene::frame();
   EXPECT_EQ(rd(fade_state), 0);
   EXPECT_EQ(rd(body_speed, body()), 2);
-  for (u32 n = 257; n < 304; n++) scene::frame();
+  // It heads for the point 0x2800, 0x1E00: from 0x100 left of it, along +x.
+  wr(body_position, body(), u32{0x2700} << 16 | 0x1E00);
+  scene::frame();
+  EXPECT_EQ(rd(body_direction, body()), 0);
+  for (u32 n = 258; n < 304; n++) scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 0);
   scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 1);

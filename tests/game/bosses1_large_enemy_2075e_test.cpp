@@ -227,6 +227,17 @@ TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   EXPECT_EQ(scene::slot_word(22), 0);
 }
 
+// Entries 1-4 follow the ground scroll; the entry after them is not its own.
+TEST_F(LargeEnemy2075e, ItsEntriesFollowTheGroundScroll) {
+  wr(body_y, e(5), u16{0x1234});
+  std::vector<u16> before;
+  for (u32 k = 1; k < 5; k++) before.push_back(rd(body_y, e(k)));
+  wr(scroll_base_step, u16{0x40});
+  scene::frame();
+  for (u32 k = 1; k < 5; k++) EXPECT_EQ(rd(body_y, e(k)), static_cast<u16>(before[k - 1] - 0x40)) << k;
+  EXPECT_EQ(rd(body_y, e(5)), 0x1234);
+}
+
 TEST_F(LargeEnemy2075e, ItEndsOnlyByEntryZerosWideView) {
   for (u32 k = 1; k < 5; k++) wr(body_x, e(k), u16{0x7000});
   scene::frame();

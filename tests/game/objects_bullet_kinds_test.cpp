@@ -57,6 +57,15 @@ class BulletKinds : public testing::Test {
   static void passes(u32 n) {
     for (u32 i = 0; i < n; i++) pass();
   }
+  // Passes until a kind-16 bullet stops (byte +49 set), at most 20.
+  static u32 passes_until_stopped() {
+    u32 n = 0;
+    while (rd(bullet_byte_49, b) == 0 && n < 20) {
+      pass();
+      n++;
+    }
+    return n;
+  }
 };
 
 constexpr u16 straight(u16 kind) { return static_cast<u16>(0x8080 | kind); }
@@ -126,11 +135,7 @@ TEST_F(BulletKinds, Kind16StopsLevelWithAShipAndTurnsToFaceIt) {
   ship_at(0x1000, 0x2400);  // behind the bullet along x: it turns to 32
   spawn(16, 16, 0x20002000);
   pass();
-  u32 n = 0;
-  while (rd(bullet_byte_49, b) == 0 && n < 20) {
-    pass();
-    n++;
-  }
+  u32 n = passes_until_stopped();
   EXPECT_EQ(n, 8u);  // y 0x2400: level
   EXPECT_EQ(rd(bullet_y, b), 0x2400);
   std::vector<u8> turn{rd(bullet_direction, b)};
@@ -152,12 +157,7 @@ TEST_F(BulletKinds, Kind16StopsWithinHalfADistanceOf63) {
     ship_at(0x1000, ship_y);
     spawn(16, 16, 0x20002000);
     pass();
-    u32 n = 0;
-    while (rd(bullet_byte_49, b) == 0 && n < 20) {
-      pass();
-      n++;
-    }
-    EXPECT_EQ(n, passes) << ship_y;
+    EXPECT_EQ(passes_until_stopped(), passes) << ship_y;
   }
 }
 
