@@ -254,6 +254,11 @@ TEST_F(Area3Boss, AHealthOfZeroStands) {
   EXPECT_EQ(health(), 0u);
   EXPECT_EQ(rd(boss_flags) & 2, 0);
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
+  // The frame after the hit: the core and the arm at rest.
+  wr(frame_count, u16{1});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, entry(0)), 0x25);
+  EXPECT_EQ(rd(body_attributes_high, entry(3)), 0x29);
 }
 
 // The damage list's one effect at 0x8000 and below, then its end mark: the

@@ -194,6 +194,15 @@ TEST_F(BlastGroups, EachInitWritesItsEntriesFlagsCountdownsAndByte3) {
   }
 }
 
+TEST_F(BlastGroups, PlacedGroupCountsItsSeventeenEntriesAlone) {
+  start(0x67, 0x23AD0, 0x23C32, 17, blasts_of(12));
+  scene::begin_spawned(0x67, spawn_point());
+  wr(Field<u8>{31}, entry(17), u8{5});
+  scene::frame();
+  EXPECT_EQ(rd(Field<u8>{31}, entry(17)), 5);
+  EXPECT_EQ(rd(Field<u8>{31}, entry(1)), 9 - 1);
+}
+
 TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint) {
   start(0x67, 0x23AD0, 0x23C32, 17, blasts_of(12));
   scene::begin_spawned(0x67, spawn_point());

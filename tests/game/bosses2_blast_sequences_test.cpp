@@ -95,7 +95,6 @@ std::ostream& operator<<(std::ostream& os, const Start& s) {
 }
 struct Update {
   std::vector<Start> starts;
-  std::vector<u32> start_longs;  // each start's slot long +12
   std::vector<enemy_rom::Spawned> blasts;
   std::vector<u16> sounds;
 };
@@ -112,7 +111,7 @@ Update collect() {
     if (flash) { EXPECT_EQ(ram_read16(s + 48), 0); }
     out.starts.push_back({type, ram_read16(s + (flash ? 50 : 32)), ram_read16(s + (flash ? 52 : 34)),
                           type == 0x69 ? ram_read16(s + 46) : u16{0}});
-    out.start_longs.push_back(ram_read32(s + 12));
+    EXPECT_EQ(ram_read32(s + 12), u32{type} << 24 | 0x010001);  // every type long: flags 1, placement 1
   }
   for (const enemy_rom::Spawned& b : enemy_rom::spawned())
     if (b.start_long >> 24 == 0x18) out.blasts.push_back(b);
@@ -271,7 +270,6 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
   EXPECT_EQ(updates.at(1).starts, (std::vector<Start>{{0x73, static_cast<u16>(bx - 0xA00), by}}));
   EXPECT_EQ(updates.at(1).sounds, (std::vector<u16>{sound_a865}));
   EXPECT_EQ(updates.at(33).starts, (std::vector<Start>{{0x73, bx, by}}));
-  for (const u32 u : {1u, 33u}) EXPECT_EQ(updates.at(u).start_longs, std::vector<u32>{0x73010001}) << u;
   EXPECT_EQ(updates.at(33).sounds, (std::vector<u16>{sound_a25c}));
   EXPECT_EQ(updates.at(225).starts, (std::vector<Start>{{0x50, bx, by}}));
   EXPECT_TRUE(updates.at(225).sounds.empty());

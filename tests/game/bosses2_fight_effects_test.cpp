@@ -99,13 +99,18 @@ TEST_P(EffectStart, StartsAtItsBossEntryWithTheFlashBesideIt) {
   EXPECT_EQ(scene::slot_byte(63), 1);
   if (k.entries == 1) {
     EXPECT_EQ(scene::byte_of(0, 26), 5);  // the turning effect's own speed
-    // Its init clears slot words +22 to +36 and no further.
+  }
+  // The init clears slot words +22 to +36 (the turning effect) or +22 to +32,
+  // then its timer in +32, and no further.
+  {
     std::vector<u8> bytes(24, 0x5A);
     start(k, GetParam().placement, template_direction, bytes);
-    for (u32 w = 22; w <= 36; w += 2) EXPECT_EQ(scene::slot_word(w), 0) << w;
-    EXPECT_EQ(scene::slot_word(38), 0x5A5A);
-    return;
+    const u32 last = k.entries == 1 ? 36 : 30, kept = k.entries == 1 ? 38 : 34;
+    for (u32 w = 22; w <= last; w += 2) EXPECT_EQ(scene::slot_word(w), 0) << w;
+    EXPECT_EQ(scene::slot_word(kept), 0x5A5A);
+    start(k, GetParam().placement);
   }
+  if (k.entries == 1) return;
   EXPECT_EQ(scene::slot_word(32), 40);
   EXPECT_EQ(rd(body_position, entry(1)), u32{static_cast<u16>(x + 2 * random_shift)} << 16 |
                                              static_cast<u16>(y + 2 * random_shift));

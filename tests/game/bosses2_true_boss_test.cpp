@@ -395,6 +395,17 @@ TEST_F(TrueBoss, WithNoShipToTakeTheKillTheHealthsLowWordIs30AndTheTimerWraps) {
   EXPECT_EQ(rd(boss_flags) & 2, 2);
 }
 
+// A hit that brings the health long to 0 exactly leaves the boss standing.
+TEST_F(TrueBoss, AHealthOfZeroStands) {
+  fight(0);
+  set_health(0x20);
+  hit(0, 0x10, 0x20);
+  scene::frame();
+  EXPECT_EQ(health(), 0u);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+  EXPECT_EQ(slot_word(28), 0);
+}
+
 TEST_F(TrueBoss, Dying240FramesThenTheStageClearThen16FramesOfRemains) {
   fight(0);
   set_health(0x10);
