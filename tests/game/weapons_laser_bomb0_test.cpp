@@ -133,6 +133,17 @@ TEST_F(LaserBomb0, ColumnGrows) {
   }
 }
 
+// A head that would stand at 0x5E00 exactly ends the column there: from a
+// laser point 0x600 further on, on the sixth frame.
+TEST_F(LaserBomb0, TheHeadAt0x5E00EndsTheColumn) {
+  bomb_rom::start(rom);
+  start_laser_bomb(0, false, point + 0x06000000);
+  for (u32 f = 0; f < 5; f++) frame();
+  EXPECT_EQ(stage(), 0x07);
+  frame();
+  EXPECT_EQ(stage(), 0x0F);
+}
+
 // A column that would pass record 39 writes the pool's records only.
 TEST_F(LaserBomb0, ColumnStaysInThePool) {
   struct Case {
