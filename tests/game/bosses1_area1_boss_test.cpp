@@ -234,6 +234,20 @@ TEST_F(Area1Boss, TheSpeedRampsAndAPauseFollows) {
   EXPECT_EQ(slot_byte(23), 0);
 }
 
+// In a long burst the speed climbs to 5 over its first twelve frames and stays.
+TEST_F(Area1Boss, ALongBurstHoldsItsSpeedAtFive) {
+  arrived();
+  set_slot_byte(36, 1);
+  set_slot_byte(22, 40);
+  set_cell(0x197, 0);
+  std::vector<u8> speeds;
+  for (u32 f = 0; f < 16; f++) {
+    scene::frame();
+    speeds.push_back(rd(body_speed, body()));
+  }
+  EXPECT_EQ(speeds, (std::vector<u8>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 5, 5, 5, 5}));
+}
+
 TEST_F(Area1Boss, TheBurstCountStopsAt56) {
   arrived();
   set_slot_byte(36, 1);
@@ -889,6 +903,7 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
     ASSERT_EQ(b.size(), 4u) << k;
     EXPECT_EQ(b[0].code, 0x0500 + k);
     EXPECT_EQ(ram_read16(scene::entry(2) + 14), k);
+    EXPECT_EQ(rd(body_sprite_code, scene::entry(4)), 0);  // four entries alone
     EXPECT_EQ(rd(area1_boss_core) == 0, k == 14) << k;
   }
   scene::frame();

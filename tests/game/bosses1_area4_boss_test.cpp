@@ -23,6 +23,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace bosses1_area4_boss_test {
 
@@ -706,6 +707,9 @@ std::vector<Launch> launches(u32 frames) {
     const std::vector<u32> s = slots_of_type(0x62);
     if (s.empty()) continue;
     Launch l{f, {}};
+    if (rd(fire_off_timer) == 0) {
+      EXPECT_EQ(sound_requests::code(2), 0x6884) << f;  // the launch's
+    }
     for (const u32 t : s) {
       EXPECT_EQ(ram_read16(t + 50), 0xF400);
       EXPECT_EQ(ram_read16(t + 52), 0);

@@ -172,6 +172,14 @@ TEST_F(LargeEnemy15ba2, DamageOnTheHullPartsIsSummedIntoEntryZero) {
   EXPECT_EQ(colour(0), 0x30);
 }
 
+// A turret's hit bits alone are no hit of the hull.
+TEST_F(LargeEnemy15ba2, ATurretsHitBitsAreNoHullHit) {
+  wr(body_flags_high, e(5), static_cast<u8>(rd(body_flags_high, e(5)) | 0x10));
+  scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  EXPECT_EQ(colour(0), 0x30);
+}
+
 TEST_F(LargeEnemy15ba2, OnlyANegativeHealthChangesTheStageAndTheReserveStartsFull) {
   for (u32 k = 5; k < 8; k++) wr(body_scroll_step_offset, e(k), u16{4});
   hit(0, 0);

@@ -79,6 +79,7 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
         fan_bullets++;
         fan_y = static_cast<u16>(b.position);
       } else if (b.position >> 16 == x0 + 0x500 - 0x40) {
+        EXPECT_EQ(b.kind, 1) << f;
         pair_bullets++;
       }
     }

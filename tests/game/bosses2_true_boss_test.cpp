@@ -353,12 +353,14 @@ TEST_P(TrueBossTimeout, TheTimerRunningOutDefeatsTheBossForEveryShipThatCanTakeI
   wr(p1_next_extend, u32{0x00200000});
   wr(p2_next_extend, u32{0x00200000});
   set_slot_word(26, 1);
+  wr(fade_source, u32{0});
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), c.p1_points);
   EXPECT_EQ(enemy_rom::points(1), c.p2_points);
   EXPECT_EQ(rd(p1_next_extend), c.p1_extend);
   EXPECT_EQ(rd(p2_next_extend), c.p2_extend);
   EXPECT_EQ(rd(boss_flags) & 2, 2);
+  EXPECT_EQ(rd(fade_source), 0x28B84u);  // the defeat's fade
   EXPECT_EQ(slot_word(28), 240);
   EXPECT_EQ(byte_of(0, 0), 0x81);
   EXPECT_EQ(code(3), 0x59D7);
@@ -390,9 +392,11 @@ TEST_F(TrueBoss, WithNoShipToTakeTheKillTheHealthsLowWordIs30AndTheTimerWraps) {
   scene::frame();
   EXPECT_EQ(health(), 0xFFFF001Eu);
   enemy_rom::place_ship(p1_ship, 0x3000, 0x3800);
+  wr(fade_source, u32{0});
   hit(0, 0x10, 1);
   scene::frame();
   EXPECT_EQ(rd(boss_flags) & 2, 2);
+  EXPECT_EQ(rd(fade_source), 0x28B84u);  // the defeat's fade
 }
 
 // A hit that brings the health long to 0 exactly leaves the boss standing.
