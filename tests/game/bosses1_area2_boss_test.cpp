@@ -143,8 +143,10 @@ TEST_F(Area2Boss, TheInit) {
   EXPECT_EQ(rd(body_position, entry(24)), 0u);  // past the 24 entries
   // Nor is the word +16 after the cannon flashes' counted down.
   ram_write16(entry(24) + 16, 5);
+  wr(body_sprite_code, entry(24), u16{0x0ABC});
   scene::frame();
   EXPECT_EQ(ram_read16(entry(24) + 16), 5);
+  for (const u16 c : list_a_codes()) EXPECT_NE(c, 0x0ABC);
   const std::vector<u32> companions = slots_of_type(0x68);
   ASSERT_EQ(companions.size(), 1u);
   EXPECT_EQ(ram_read8(companions[0] + 13), 0x40);

@@ -50,7 +50,11 @@ using scene::hp;
 using scene::set_hp;
 using scene::colour;
 using scene::code;
-bool holding() { return (byte_of(0, 31) & 0x80) != 0; }
+// Bit 7 of byte +31 alone.
+bool holding() {
+  EXPECT_EQ(byte_of(0, 31) & 0x7F, 0);
+  return (byte_of(0, 31) & 0x80) != 0;
+}
 void hold(bool on) { set_byte(0, 31, on ? 0x80 : 0x00); }
 void travel_ready() { set_byte(0, 30, 0xFF); }
 void down_side(u32 k) { set_flags(k, static_cast<u16>(flags(k) & ~body_hittable)); }
