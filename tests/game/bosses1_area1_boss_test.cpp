@@ -553,6 +553,17 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
   EXPECT_TRUE((slot_byte(62) & 2) != 0);
 }
 
+TEST_F(Area1Boss, NoWarningAt0x2FFF) {
+  arrived();
+  set_hp(2, 0);
+  set_hp(1, 0x2FFF);
+  set_slot_byte(24, 1);
+  wr(frame_count, u16{0x10});
+  scene::frame();
+  EXPECT_EQ(slot_byte(62) & 2, 0);
+  EXPECT_EQ(colour(0), 0x2E);
+}
+
 TEST_F(Area1Boss, TheSmokeThresholdsSeveralInOneFrame) {
   arrived();
   set_hp(2, 0);

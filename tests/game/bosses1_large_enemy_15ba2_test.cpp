@@ -224,6 +224,7 @@ TEST_F(LargeEnemy15ba2, TheSecondStageFiresBurstsOf32WithASweepingOrigin) {
   scene::frame();
   for (u32 k = 1; k < 10; k++)
     EXPECT_EQ(rd(body_attributes_high, e(k)), k >= 5 && k <= 7 ? 0x11 : rd(body_attributes_high, e(0))) << k;
+  EXPECT_EQ(rd(body_attributes_high, e(10)), 0x37);  // the overlays keep theirs
 
   start({});
   enemy_rom::place_ship(p1_ship, x0, y0 + 0x2000);
@@ -453,7 +454,8 @@ TEST_F(Pod15ba2, TheTimelineByTheRandomStart) {
     u8 random;
     u32 rise;
   };
-  for (const Case c : {Case{0, 5}, Case{0xFF, 2}}) {
+  // 0x40: 0x200 + 4 x 0x280 reaches the rise's end 0xC00 exactly.
+  for (const Case c : {Case{0, 5}, Case{0xFF, 2}, Case{0x40, 4}}) {
     start({.random = c.random});
     launch(false);
     EXPECT_EQ(ram_read16(flash + 16), c.random * 8);

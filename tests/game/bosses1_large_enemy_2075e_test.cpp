@@ -17,6 +17,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace bosses1_large_enemy_2075e_test {
 
@@ -212,6 +213,7 @@ TEST_F(LargeEnemy2075e, APartDestroyedAfterTheCorePaysNoKill) {
   hit(4, 0xFFFF);
   scene::frame();
   EXPECT_TRUE(down(4));
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);  // the part's blast
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(points, 0x10));
   EXPECT_TRUE(scene::pickups().empty());
 }

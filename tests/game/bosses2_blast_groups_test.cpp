@@ -194,6 +194,14 @@ TEST_F(BlastGroups, EachInitWritesItsEntriesFlagsCountdownsAndByte3) {
   }
 }
 
+TEST_F(BlastGroups, ClusterCountsItsTwentyEntriesAlone) {
+  start(0x50, 0x22ED2, 0x23046, 20, blasts_of(200));
+  scene::begin_spawned(0x50, spawn_point());
+  ram_write16(entry(20) + 30, 5);
+  scene::frame();
+  EXPECT_EQ(ram_read16(entry(20) + 30), 5);
+}
+
 TEST_F(BlastGroups, PlacedGroupCountsItsSeventeenEntriesAlone) {
   start(0x67, 0x23AD0, 0x23C32, 17, blasts_of(12));
   scene::begin_spawned(0x67, spawn_point());

@@ -97,6 +97,7 @@ struct Update {
   std::vector<Start> starts;
   std::vector<enemy_rom::Spawned> blasts;
   std::vector<u16> sounds;
+  u32 debris = 0;  // pieces in use
 };
 
 Update collect() {
@@ -116,6 +117,7 @@ Update collect() {
   for (const enemy_rom::Spawned& b : enemy_rom::spawned())
     if (b.start_long >> 24 == 0x18) out.blasts.push_back(b);
   out.sounds = scene::sounds();
+  out.debris = scene::debris_pieces();
   return out;
 }
 
@@ -124,6 +126,7 @@ std::map<u32, Update> run(u32 updates, const std::function<void(u32)>& before = 
   std::map<u32, Update> out;
   for (u32 u = 1; u <= updates && !scene::ended(); u++) {
     if (before) before(u);
+    for (u32 i = 0; i < debris_pool.count; i++) ram_write16(debris_pool.at(i), 0);
     scene::frame();
     Update d = collect();
     if (!d.starts.empty() || !d.blasts.empty() || !d.sounds.empty()) out[u] = d;
@@ -295,6 +298,7 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
     EXPECT_EQ(static_cast<u16>(b.offset >> 16), static_cast<u16>((static_cast<u8>(r + 2) - 0x80) * 4)) << n;
     EXPECT_EQ(static_cast<u16>(b.offset), static_cast<u16>((static_cast<u8>(r + 3) - 0x80) * 64)) << n;
     blasts++;
+    EXPECT_EQ(d.debris, 5u) << n;  // a burst of five, or five pieces of random kinds
     const bool small = d.sounds == std::vector<u16>{sound_6233};
     EXPECT_EQ(small, n % 4 == 0) << n;
     sounds += small;

@@ -598,6 +598,7 @@ TEST_P(TrueBossSweepShots, FortyShotsASweepWithAPattern7BulletOnEverySecond) {
       if (b.kind == 7) {
         frames7.push_back(f);
         EXPECT_EQ(b.direction, aim);
+        EXPECT_TRUE(scene::sounded(0x686B)) << f;
       }
     }
     enemy_rom::clear_bullets();
