@@ -215,37 +215,39 @@ TEST_F(Area1Boss, ABurstByWhereTheHullStands) {
 }
 
 TEST_F(Area1Boss, TheSpeedRampsAndAPauseFollows) {
+  struct Case {
+    u8 burst;
+    std::vector<u8> speeds;
+  };
+  // Up by the frames into the burst, to 5 over its first twelve frames, down by
+  // the frames left (the later test holds).
+  const Case cases[] = {{20, {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0}},
+                        {40, {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 5, 5, 5, 5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.burst});
+    start();
+    arrived();
+    set_slot_byte(36, 1);
+    set_slot_byte(22, c.burst);
+    set_cell(0x197, 0);
+    std::vector<u8> speeds;
+    for (u32 f = 0; f < c.speeds.size(); f++) {
+      scene::frame();
+      speeds.push_back(rd(body_speed, body()));
+    }
+    EXPECT_EQ(speeds, c.speeds);
+  }
+  // The first burst's end: a pause of 32 frames.
+  start();
   arrived();
   set_slot_byte(36, 1);
   set_slot_byte(22, 20);
-  set_cell(0x197, 0);
-  std::vector<u8> speeds;
-  for (u32 f = 0; f < 20; f++) {
-    scene::frame();
-    speeds.push_back(rd(body_speed, body()));
-  }
-  // Up by the frames into the burst, down by the frames left (the later test holds).
-  const std::vector<u8> expected = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0};
-  EXPECT_EQ(speeds, expected);
+  scene::frames(20);
   EXPECT_EQ(slot_byte(23), 32);
   EXPECT_EQ(cell(0x196), 1);
   scene::frames(32);
   EXPECT_EQ(slot_byte(22), 0);
   EXPECT_EQ(slot_byte(23), 0);
-}
-
-// In a long burst the speed climbs to 5 over its first twelve frames and stays.
-TEST_F(Area1Boss, ALongBurstHoldsItsSpeedAtFive) {
-  arrived();
-  set_slot_byte(36, 1);
-  set_slot_byte(22, 40);
-  set_cell(0x197, 0);
-  std::vector<u8> speeds;
-  for (u32 f = 0; f < 16; f++) {
-    scene::frame();
-    speeds.push_back(rd(body_speed, body()));
-  }
-  EXPECT_EQ(speeds, (std::vector<u8>{0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 5, 5, 5, 5}));
 }
 
 TEST_F(Area1Boss, TheBurstCountStopsAt56) {
