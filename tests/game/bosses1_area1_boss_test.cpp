@@ -15,10 +15,12 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace bosses1_area1_boss_test {
 
@@ -160,10 +162,10 @@ TEST_F(Area1Boss, TheEscapeTimerWarnsThenHandsTheCoreOver) {
   set_slot_word(40, 0x7FFF);
   for (u32 f = 1; f < 3893; f++) {
     scene::frame();
-    ASSERT_FALSE(scene::sounded(0x7A)) << f;
+    ASSERT_FALSE(scene::sounded(0xB37A)) << f;
   }
   scene::frame();
-  EXPECT_TRUE(scene::sounded(0x7A));
+  EXPECT_TRUE(scene::sounded(0xB37A));
   EXPECT_EQ(slot_word(26), 3360);
   EXPECT_EQ(slot_byte(25) & 1, 1);
   for (u32 f = 3894; f < 7254; f++) scene::frame();
@@ -213,18 +215,34 @@ TEST_F(Area1Boss, ABurstByWhereTheHullStands) {
 }
 
 TEST_F(Area1Boss, TheSpeedRampsAndAPauseFollows) {
+  struct Case {
+    u8 burst;
+    std::vector<u8> speeds;
+  };
+  // Up by the frames into the burst, to 5 over its first twelve frames, down by
+  // the frames left (the later test holds).
+  const Case cases[] = {{20, {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0}},
+                        {40, {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 5, 5, 5, 5, 5}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int{c.burst});
+    start();
+    arrived();
+    set_slot_byte(36, 1);
+    set_slot_byte(22, c.burst);
+    set_cell(0x197, 0);
+    std::vector<u8> speeds;
+    for (u32 f = 0; f < c.speeds.size(); f++) {
+      scene::frame();
+      speeds.push_back(rd(body_speed, body()));
+    }
+    EXPECT_EQ(speeds, c.speeds);
+  }
+  // The first burst's end: a pause of 32 frames.
+  start();
   arrived();
   set_slot_byte(36, 1);
   set_slot_byte(22, 20);
-  set_cell(0x197, 0);
-  std::vector<u8> speeds;
-  for (u32 f = 0; f < 20; f++) {
-    scene::frame();
-    speeds.push_back(rd(body_speed, body()));
-  }
-  // Up by the frames into the burst, down by the frames left (the later test holds).
-  const std::vector<u8> expected = {0, 1, 1, 2, 2, 3, 3, 4, 5, 5, 4, 4, 3, 3, 2, 2, 1, 1, 0, 0};
-  EXPECT_EQ(speeds, expected);
+  scene::frames(20);
   EXPECT_EQ(slot_byte(23), 32);
   EXPECT_EQ(cell(0x196), 1);
   scene::frames(32);
@@ -263,7 +281,7 @@ TEST_F(Area1Boss, MovingSteadilyTheOffsetsTrailTheHull) {
   u32 moved_sounds = 0;
   for (u32 f = 0; f < 6; f++) {
     scene::frame();
-    moved_sounds += scene::sounded(0x52);
+    moved_sounds += scene::sounded(0xA752);
   }
   EXPECT_EQ(moved_sounds, 1u);  // the first movement's sound, once
   EXPECT_EQ(static_cast<i16>(slot_word(56)), -32);
@@ -370,7 +388,7 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
     EXPECT_EQ(slot_byte(24), 1);
     EXPECT_EQ(slot_byte(25) & 0x0C, p.gun_bit);
     EXPECT_EQ(enemy_rom::points(0), 0x1500u);
-    EXPECT_TRUE(scene::sounded(0x37));
+    EXPECT_TRUE(scene::sounded(0x6237));
     EXPECT_EQ(rd(body_attributes, entry(p.pod)), p.wreck_attribute);
     EXPECT_EQ(rd(body_sprite_code, entry(p.pod)), 0x0A5C);
     EXPECT_EQ(flags(p.pod) & body_hittable, 0);
@@ -426,7 +444,7 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
     EXPECT_EQ(slot_byte(25), 0x0C & ~g.active_bit);
     EXPECT_EQ(cell(0x050), 0xC0 & ~g.turn_bit);
     EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x1500));
-    EXPECT_TRUE(scene::sounded(0x37));
+    EXPECT_TRUE(scene::sounded(0x6237));
     const std::vector<scene::Effect> effects = {{0x8002, entry(g.gun), g.effects[0]},
                                                 {0x8003, entry(g.gun), g.effects[1]},
                                                 {0x8002, entry(g.gun), g.effects[2]}};
@@ -467,7 +485,9 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
   EXPECT_EQ(slot_word(36), 284);
   EXPECT_EQ(enemy_rom::points(0), 0x00100010u);  // the hit, then the kill
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_EQ(hp(5), health[5]);  // the pods are not handed to the ships
+  EXPECT_EQ(hp(6), health[6]);
+  EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_EQ(rd(ground_scroll_speed), 0);
   // Both front guns destroyed in the same frame, credited to the ship in play
   // (no points once the boss is beaten).
@@ -529,8 +549,21 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
     EXPECT_EQ(colour(1), c.expected);
     EXPECT_EQ(colour(0), 0x35);
     EXPECT_EQ(colour(7), 0x35);
+    EXPECT_EQ(colour(16), 0x35);
+    EXPECT_EQ(colour(17), 0x2E);  // the turrets keep theirs
   }
   EXPECT_TRUE((slot_byte(62) & 2) != 0);
+}
+
+TEST_F(Area1Boss, NoWarningAt0x2FFF) {
+  arrived();
+  set_hp(2, 0);
+  set_hp(1, 0x2FFF);
+  set_slot_byte(24, 1);
+  wr(frame_count, u16{0x10});
+  scene::frame();
+  EXPECT_EQ(slot_byte(62) & 2, 0);
+  EXPECT_EQ(colour(0), 0x2E);
 }
 
 TEST_F(Area1Boss, TheSmokeThresholdsSeveralInOneFrame) {
@@ -555,6 +588,14 @@ TEST_F(Area1Boss, TheSmokeThresholdsSeveralInOneFrame) {
 
 // ---- Attacks ---------------------------------------------------------------------------
 
+// A bullet's kind and speed.
+struct Shot {
+  u16 kind;
+  u8 speed;
+  bool operator==(const Shot&) const = default;
+};
+void PrintTo(const Shot& s, std::ostream* os) { *os << "{kind " << s.kind << " speed " << int{s.speed} << "}"; }
+
 class Area1BossAttacks : public Area1Boss {
  protected:
   void SetUp() override {
@@ -562,6 +603,17 @@ class Area1BossAttacks : public Area1Boss {
     arrived();
     enemy_rom::clear_bullets();
   }
+  // Kind and speed of each bullet in use in the enemy bullet slots from..to-1.
+  static std::vector<Shot> shots(u32 from = 0, u32 to = common_bullets.count) {
+    std::vector<Shot> out;
+    for (u32 i = from; i < to; i++) {
+      const u32 b = enemy_bullets.at(i);
+      if (rd(bullet_control, b) != 0) out.push_back({static_cast<u16>(rd(bullet_control, b) & bullet_kind_mask), rd(bullet_speed, b)});
+    }
+    return out;
+  }
+  // A pattern's speed with half of bullet_rank.
+  static u8 speed_at(u16 rank) { return static_cast<u8>(bullet_rom::base_speed + (rank >> 1)); }
 };
 
 TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
@@ -573,7 +625,7 @@ TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
   std::vector<u16> steps;
   std::vector<u32> lengths;
   u32 last = 0;
-  for (u32 f = 1; f <= 200 && steps.size() < 5; f++) {
+  for (u32 f = 1; f <= 400 && steps.size() < 11; f++) {
     const u16 before = slot_word(34);
     scene::frame();
     if (slot_word(34) != before || f == 1) {
@@ -583,9 +635,38 @@ TEST_F(Area1BossAttacks, TheCoreStepsWithTheirDelaysPlusOne) {
       set_cell(0x3A, 0);  // no volleys: the cycle alone
     }
   }
-  EXPECT_EQ(steps, (std::vector<u16>{18, 16, 14, 12, 10}));
-  EXPECT_EQ(lengths, (std::vector<u32>{19, 17, 15, 13}));
-  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x0C00 + 10);
+  // From 0 the step goes back to 18.
+  EXPECT_EQ(steps, (std::vector<u16>{18, 16, 14, 12, 10, 8, 6, 4, 2, 0, 18}));
+  EXPECT_EQ(lengths, (std::vector<u32>{19, 17, 15, 13, 11, 9, 7, 5, 3, 1}));
+  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x0C00 + 18);
+}
+
+// Step 8 loads the volleys and flips the target and bank bit alone; the final
+// attack's volleys with their aim.
+TEST_F(Area1BossAttacks, StepEightLoadsTheVolleysAndFlipsTheTurn) {
+  struct Case {
+    u8 phase, state;
+    u16 volleys;
+  };
+  for (const Case c : {Case{1, 0x00, 0x060F}, Case{1, 0x03, 0x060F}, Case{2, 0x00, 0x1201}}) {
+    SCOPED_TRACE(testing::Message() << int{c.phase} << " " << int{c.state});
+    start();
+    arrived();
+    set_flags(1, body_hittable);
+    set_cell(0x190, 0x80);
+    set_slot_byte(24, c.phase);
+    set_slot_byte(25, c.state);
+    set_slot_word(34, 10);
+    set_slot_word(32, 0);
+    scene::frame();
+    EXPECT_EQ(slot_word(34), 8);
+    EXPECT_EQ(ram_read16(body() + 0x3A), c.volleys);
+    EXPECT_EQ(slot_byte(25), c.state ^ 0x02);
+    // The ship below the core: direction 16.
+    if (c.phase == 2) {
+      EXPECT_EQ(ram_read16(body() + 0x112), 16);
+    }
+  }
 }
 
 TEST_F(Area1BossAttacks, SixClosingPairsAndASingleBulletAtZero) {
@@ -598,7 +679,13 @@ TEST_F(Area1BossAttacks, SixClosingPairsAndASingleBulletAtZero) {
     enemy_rom::clear_bullets();
     scene::frame();
     std::vector<u8> d;
-    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) d.push_back(b.direction);
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) {
+      d.push_back(b.direction);
+      EXPECT_EQ(b.kind, 11) << v;
+      EXPECT_EQ(b.position, rd(body_position, entry(1))) << v;
+    }
+    for (const Shot& b : shots()) EXPECT_EQ(b.speed, speed_at(0)) << v;
+    EXPECT_EQ(sound_requests::code(2), 0x2238) << v;
     volleys.push_back(d);
     set_cell(0x3B, 0);
   }
@@ -620,14 +707,24 @@ TEST_F(Area1BossAttacks, TheFinalAttackAlternatesTheBanksAndSkipsNine) {
   u32 bank1 = 0, bank2 = 0;
   std::vector<u32> pairs;
   for (u32 v = 0; v < 18; v++) {
+    const u32 m = 17 - v;
     enemy_rom::clear_bullets();
     for (u32 i = 55; i < 75; i++) ram_write16(enemy_bullets.at(i), 0);
     scene::frame();
     for (u32 i = 55; i < 65; i++) bank1 += ram_read16(enemy_bullets.at(i)) != 0;
     for (u32 i = 65; i < 75; i++) bank2 += ram_read16(enemy_bullets.at(i)) != 0;
+    // Kind 1 at bullet_rank -(m + 8) on even m; the pair of kind 2 at rank + 16.
+    std::vector<Shot> single;
+    if (m % 2 == 0) single.push_back({1, speed_at(static_cast<u16>(-static_cast<i32>(m + 8)))});
+    EXPECT_EQ(shots(55, 65), single) << m;
+    std::vector<Shot> pair;
+    if (m != 9) pair = {{2, speed_at(16)}, {2, speed_at(16)}};
+    EXPECT_EQ(shots(), pair) << m;
+    EXPECT_EQ(sound_requests::code(2), m == 9 ? 0 : 0x2238) << m;
     pairs.push_back(static_cast<u32>(enemy_rom::bullets().size()));
     set_cell(0x3B, 0);
   }
+  EXPECT_EQ(rd(bullet_rank), 0);
   EXPECT_EQ(bank1, 9u);  // m = 16, 14, ..., 0
   EXPECT_EQ(bank2, 0u);
   for (u32 v = 0; v < 18; v++) EXPECT_EQ(pairs[v], (17 - v) == 9 ? 0u : 2u) << v;
@@ -650,6 +747,8 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
     if (b.empty()) continue;
     fans.push_back(static_cast<u32>(b.size()));
     speeds.push_back(ram_read8(common_bullets.at(0) + 26));
+    for (const enemy_rom::Bullet& x : b) EXPECT_EQ(x.kind, 2);
+    EXPECT_EQ(sound_requests::code(2), 0x2862);
     EXPECT_EQ(b.front().direction, static_cast<u8>(0x10 - 2 * (b.size() - 1)));
     EXPECT_EQ(b.back().direction, static_cast<u8>(0x10 + 2 * (b.size() - 1)));
   }
@@ -673,7 +772,11 @@ TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
     enemy_rom::clear_bullets();
     scene::frame();
     if (out_frame == 0 && (flags(3) & body_hittable) != 0) out_frame = f;
-    if (!enemy_rom::bullets().empty()) shots.push_back(f);
+    if (!enemy_rom::bullets().empty()) {
+      shots.push_back(f);
+      EXPECT_EQ(enemy_rom::bullets().front().kind, 0) << f;
+      EXPECT_EQ(sound_requests::code(2), 0x2860) << f;
+    }
   }
   EXPECT_EQ(out_frame, 0x60u);
   EXPECT_EQ(slot_word(42), 0x600);
@@ -718,6 +821,12 @@ TEST_F(Area1BossAttacks, ThePursuitShotEveryThirdMovingFrame) {
     scene::frame();
     for (const enemy_rom::Bullet& b : enemy_rom::bullets())
       if (b.kind == 7) shots.push_back(f);
+    if (!shots.empty() && shots.back() == f) {
+      // At bullet_rank 0x1F, put back after it.
+      EXPECT_EQ(rd(bullet_speed, common_bullets.at(0)), speed_at(0x1F));
+      EXPECT_EQ(rd(bullet_rank), 0);
+      EXPECT_EQ(sound_requests::code(2), 0x286A);
+    }
   }
   ASSERT_GE(shots.size(), 2u);
   for (u32 i = 1; i < shots.size(); i++) EXPECT_EQ(shots[i] - shots[i - 1], 3u);
@@ -800,12 +909,14 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
   EXPECT_EQ(ram_read16(scene::entry(0) + 26), 0x0820);
   EXPECT_EQ(rd(body_attributes, scene::entry(2)), 0x3C3C);
   EXPECT_EQ(rd(body_x, scene::entry(3)), 0x2000);
+  EXPECT_EQ(rd(body_x, scene::entry(4)), 0);  // four entries alone
   for (u32 k = 0; k < 15; k++) {
     scene::frame();
     const std::vector<draw_fixture::Sprite> b = draw_fixture::list_b();
     ASSERT_EQ(b.size(), 4u) << k;
     EXPECT_EQ(b[0].code, 0x0500 + k);
     EXPECT_EQ(ram_read16(scene::entry(2) + 14), k);
+    EXPECT_EQ(rd(body_sprite_code, scene::entry(4)), 0);  // four entries alone
     EXPECT_EQ(rd(area1_boss_core) == 0, k == 14) << k;
   }
   scene::frame();

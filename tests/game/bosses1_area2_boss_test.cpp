@@ -138,8 +138,15 @@ TEST_F(Area2Boss, TheInit) {
   EXPECT_EQ(slot_word(26), 6720);
   EXPECT_EQ(slot_word(54), 224);
   EXPECT_EQ(slot_byte(32), 6);
-  EXPECT_TRUE(scene::sounded(0x64));
+  EXPECT_TRUE(scene::sounded(0xA764));
   for (u32 k = 1; k < 24; k++) EXPECT_EQ(rd(body_x, entry(k)), x0) << k;
+  EXPECT_EQ(rd(body_position, entry(24)), 0u);  // past the 24 entries
+  // Nor is the word +16 after the cannon flashes' counted down.
+  ram_write16(entry(24) + 16, 5);
+  wr(body_sprite_code, entry(24), u16{0x0ABC});
+  scene::frame();
+  EXPECT_EQ(ram_read16(entry(24) + 16), 5);
+  for (const u16 c : list_a_codes()) EXPECT_NE(c, 0x0ABC);
   const std::vector<u32> companions = slots_of_type(0x68);
   ASSERT_EQ(companions.size(), 1u);
   EXPECT_EQ(ram_read8(companions[0] + 13), 0x40);
@@ -152,6 +159,24 @@ TEST_F(Area2Boss, TheInit) {
     EXPECT_EQ(byte_of(8, 31), reload) << stage_loop;
     EXPECT_EQ(byte_of(9, 31), reload) << stage_loop;
     EXPECT_EQ(byte_of(14, 31), 0x55) << stage_loop;
+  }
+}
+
+// Every frame, hidden or not, the parts stand at the hull plus their table
+// offsets (the side parts 18-21 then go where the facing puts them).
+TEST_F(Area2Boss, ThePartsStandByTheTable) {
+  for (const bool hidden : {true, false}) {
+    SCOPED_TRACE(hidden);
+    start();
+    arrived();
+    ram_write8(body() + 28, hidden ? 0x80 : 0x00);  // the hull's byte +28: the wreck drifts
+    scene::frame();
+    const u16 x = rd(body_x, body()), y = rd(body_y, body());
+    for (u32 k = 1; k <= 23; k++) {
+      if (k >= 18 && k <= 21) continue;
+      EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x + offset_dx(k))) << k;
+      EXPECT_EQ(rd(body_y, entry(k)), static_cast<u16>(y + offset_dy(k))) << k;
+    }
   }
 }
 
@@ -251,7 +276,7 @@ TEST_F(Area2Boss, TheTimeLimitWarnsThenRunsTheBarsDown) {
   hull_at(0x1000);
   set_slot_word(26, 0);
   scene::frame();
-  EXPECT_TRUE(scene::sounded(0x7A));
+  EXPECT_TRUE(scene::sounded(0xB37A));
   EXPECT_EQ(slot_word(26), 1680);
   EXPECT_EQ(enemy_rom::points(0), 0u);
   set_slot_word(26, 0);
@@ -374,11 +399,11 @@ TEST_F(Area2Boss, TheLowHealthSoundAndBlinkInTheThirdBar) {
   set_slot_byte(57, 0xFF);
   wr(frame_count, u16{0x10});
   scene::frame();
-  EXPECT_TRUE(scene::sounded(0x7B));
+  EXPECT_TRUE(scene::sounded(0xBB7B));
   EXPECT_EQ(slot_byte(62) & 2, 2);
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), 0x35) << k;
   scene::frame();
-  EXPECT_FALSE(scene::sounded(0x7B));
+  EXPECT_FALSE(scene::sounded(0xBB7B));
   wr(frame_count, u16{0x12});
   scene::frame();
   EXPECT_EQ(colour(0), rest[0]);
@@ -394,7 +419,7 @@ TEST_F(Area2Boss, TheDefeat) {
   for (const u8 k : {0, 1, 3, 6, 7, 12, 13}) EXPECT_EQ(rd(body_flags, entry(k)) & 0x6000, 0) << int{k};
   for (const u8 k : {0, 8, 9, 6, 7, 2, 3}) EXPECT_EQ(byte_of(k, 28), 0xFF) << int{k};
   EXPECT_EQ(rd(body_flags, body()) & body_script_running, body_script_running);
-  EXPECT_TRUE(scene::sounded(0x35));
+  EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
   EXPECT_EQ(rd(fade_state), 0x000C);
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), rest[k]) << k;
@@ -677,7 +702,7 @@ TEST_F(Area2BossWeapons, AKindZeroBurstStartsThreeTasksFourTimes) {
     EXPECT_EQ(ram_read16(s[0] + 52), 0xED00);
   }
   EXPECT_EQ(slot_word(50), 2);  // set to 1, and the same frame's drawing runs it on
-  EXPECT_TRUE(scene::sounded(0x69));
+  EXPECT_TRUE(scene::sounded(0x6869));
   EXPECT_EQ(byte_of(14, 20), 6);
   scene::frames(15);
   EXPECT_EQ(slots_of_type(0x57).size(), 4u);

@@ -23,6 +23,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace bosses1_area4_boss_test {
 
@@ -416,7 +417,7 @@ TEST_F(Area4Boss, EachPoolChangeInTurn) {
   EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{{0x8000, entry(20), 0}, {0x8000, entry(21), 0}}));
   const std::vector<u32> blasts = slots_of_type(0x18);
   ASSERT_EQ(blasts.size(), 2u);
-  EXPECT_TRUE(scene::sounded(0x56));
+  EXPECT_TRUE(scene::sounded(0x6256));
   EXPECT_EQ(byte_of(26, 20), 0x6C - 1);  // the launcher's wait, already counting
   // The third pool, the fourth, then with no ship health 1.
   set_hp(0, 0x10);
@@ -458,7 +459,7 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
     set_hp(0, k.health);
     scene::frame();
     EXPECT_EQ(scene::effects(), k.effects) << k.health;
-    EXPECT_EQ(scene::sounded(0x7B), k.warning) << k.health;
+    EXPECT_EQ(scene::sounded(0xBB7B), k.warning) << k.health;
     if (k.warning) {
       EXPECT_EQ(code(0), 0x0831);
     }
@@ -472,10 +473,10 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   scene::frame();
   EXPECT_EQ(scene::effects().size(), 6u);
   EXPECT_EQ(slot_byte(56) & 7, 7);
-  EXPECT_TRUE(scene::sounded(0x7B));
+  EXPECT_TRUE(scene::sounded(0xBB7B));
   for (u32 k = 0; k < 27; k++) EXPECT_EQ(colour(k), 0x35) << k;
   scene::frame();  // frame_count 0x21: still a warning frame
-  EXPECT_FALSE(scene::sounded(0x7B));
+  EXPECT_FALSE(scene::sounded(0xBB7B));
   EXPECT_EQ(colour(0), 0x35);
   scene::frame();  // 0x22: normal colours
   for (u32 k = 0; k < 27; k++) EXPECT_EQ(colour(k), normal[k]) << k;
@@ -494,7 +495,7 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   wr(frame_count, u16{0x20});
   scene::frame();
   EXPECT_TRUE(scene::effects().empty());
-  EXPECT_FALSE(scene::sounded(0x7B));
+  EXPECT_FALSE(scene::sounded(0xBB7B));
   EXPECT_EQ(colour(0), 0x30);
 }
 
@@ -508,7 +509,7 @@ TEST_F(Area4Boss, TheKill) {
   for (const u8 k : {0, 4, 5, 20, 21}) EXPECT_EQ(rd(body_flags, entry(k)) & 0x6000, 0) << int{k};
   EXPECT_EQ(rd(body_flags, body()) & body_script_running, body_script_running);
   EXPECT_EQ(rd(body_attributes, body()), 0);
-  EXPECT_TRUE(scene::sounded(0x35));
+  EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(rd(fade_state), 0x000C);
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
   const std::vector<u32> sequence = slots_of_type(0x6A);
@@ -530,7 +531,11 @@ TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
   scene::frame();
   EXPECT_EQ(rd(fade_state), 0);
   EXPECT_EQ(rd(body_speed, body()), 2);
-  for (u32 n = 257; n < 304; n++) scene::frame();
+  // It heads for the point 0x2800, 0x1E00: from 0x100 left of it, along +x.
+  wr(body_position, body(), u32{0x2700} << 16 | 0x1E00);
+  scene::frame();
+  EXPECT_EQ(rd(body_direction, body()), 0);
+  for (u32 n = 258; n < 304; n++) scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 0);
   scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 1);
@@ -594,7 +599,7 @@ TEST_F(Area4BossGuns, AnAlignedGunFiresOneFanThenPauses) {
   for (u32 i = 0; i < 16; i++) {
     EXPECT_EQ(fan[i].direction, 2 * i) << i;
   }
-  EXPECT_TRUE(scene::sounded(0x38));
+  EXPECT_TRUE(scene::sounded(0x2238));
   EXPECT_EQ(rd(bullet_rank), 0x10);
   EXPECT_EQ(slot_byte(33), 0);
   EXPECT_EQ(byte_of(20, 30), 3);
@@ -670,7 +675,7 @@ TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
       EXPECT_EQ(b[0].direction, 0x20);
       EXPECT_EQ(b[0].position, rd(body_position, entry(c.cannon)) + c.muzzle);
       EXPECT_EQ(code(c.cannon), 0x0AF3);
-      EXPECT_TRUE(scene::sounded(0x62)) << f;
+      EXPECT_TRUE(scene::sounded(0x2862)) << f;
       const std::vector<u32> tasks = slots_of_type(0x40);
       ASSERT_EQ(tasks.size(), 1u);
       EXPECT_EQ(ram_read16(tasks[0] + 14), c.side);
@@ -702,6 +707,9 @@ std::vector<Launch> launches(u32 frames) {
     const std::vector<u32> s = slots_of_type(0x62);
     if (s.empty()) continue;
     Launch l{f, {}};
+    if (rd(fire_off_timer) == 0) {
+      EXPECT_EQ(sound_requests::code(2), 0x6884) << f;  // the launch's
+    }
     for (const u32 t : s) {
       EXPECT_EQ(ram_read16(t + 50), 0xF400);
       EXPECT_EQ(ram_read16(t + 52), 0);

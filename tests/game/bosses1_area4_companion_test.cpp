@@ -50,7 +50,11 @@ using scene::hp;
 using scene::set_hp;
 using scene::colour;
 using scene::code;
-bool holding() { return (byte_of(0, 31) & 0x80) != 0; }
+// Bit 7 of byte +31 alone.
+bool holding() {
+  EXPECT_EQ(byte_of(0, 31) & 0x7F, 0);
+  return (byte_of(0, 31) & 0x80) != 0;
+}
 void hold(bool on) { set_byte(0, 31, on ? 0x80 : 0x00); }
 void travel_ready() { set_byte(0, 30, 0xFF); }
 void down_side(u32 k) { set_flags(k, static_cast<u16>(flags(k) & ~body_hittable)); }
@@ -385,6 +389,23 @@ TEST_F(Companion, HitsFlashTheCoreCapAndGunAndShakeTheCap) {
   EXPECT_EQ(word_of(1, 12), 0xFA00);
 }
 
+// A hit that leaves the core at 0 changes nothing but the health, in either stage.
+TEST_F(Companion, ACoreAtZeroStands) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second);
+    SetUp();
+    travel_ready();
+    if (second) second_stage();
+    hit(0, hit_bits_p1, core_health);
+    scene::frame();
+    EXPECT_EQ(hp(0), 0);
+    EXPECT_EQ(word_of(12, 20), second ? 0 : reserve);
+    EXPECT_NE(byte_of(0, 28), 0xFF);
+    EXPECT_NE(byte_of(1, 28), 0xFF);
+    EXPECT_EQ(enemy_rom::points(0), 0x10u);  // the hit alone
+  }
+}
+
 TEST_F(Companion, TheStageChange) {
   travel_ready();
   hit(0, hit_bits_p1, 0x1001);
@@ -393,7 +414,7 @@ TEST_F(Companion, TheStageChange) {
   EXPECT_EQ(word_of(12, 20), 0);
   EXPECT_EQ(code(1), 0x089D);
   EXPECT_EQ(byte_of(1, 28), 0xFF);
-  EXPECT_TRUE(scene::sounded(0x65));
+  EXPECT_TRUE(scene::sounded(0xA865));
   EXPECT_EQ(ram_read32(pair_queue.address), entry(1));
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
   const std::vector<enemy_rom::Spawned> expected = {
@@ -414,7 +435,7 @@ TEST_F(Companion, TheDefeat) {
   EXPECT_EQ(byte_of(0, 28), 0xFF);
   EXPECT_EQ(byte_of(12, 28), 0xFF);
   EXPECT_EQ(flags(4) & 0x4000, 0);
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_TRUE(scene::blasting(0));
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x1250));
   const std::vector<enemy_rom::Spawned> expected = {
@@ -690,7 +711,7 @@ TEST_F(Arms, WindUpThenReachRecordsLoopingUntil89) {
   for (u32 n = 0; n < 32; n++) {
     scene::frame();
     if (n == 0) {
-      EXPECT_TRUE(scene::sounded(0x58));
+      EXPECT_TRUE(scene::sounded(0xA758));
     }
     windup.push_back(code(4));
     EXPECT_EQ(flags(4) & 0x4000, 0) << n;
@@ -698,7 +719,7 @@ TEST_F(Arms, WindUpThenReachRecordsLoopingUntil89) {
   }
   for (u32 i = 0; i < 32; i++) EXPECT_EQ(windup[i], windup_code(i)) << i;
   EXPECT_EQ(arm_bits() & 1, 1);
-  EXPECT_TRUE(scene::sounded(0x59));
+  EXPECT_TRUE(scene::sounded(0xA759));
   EXPECT_EQ(word_of(4, 14), 0xFC00);
   std::vector<u16> reach;
   for (u32 n = 0; n < 88; n++) {

@@ -157,7 +157,9 @@ TEST_F(LargeEnemy15ba2, DamageOnTheHullPartsIsSummedIntoEntryZero) {
   wr(body_health, e(1), u16{0x7FFF - 0x10});
   wr(body_health, e(3), u16{0x7FFF - 0x20});
   hit(2, 0x7FFF - 0x04);
+  wr(body_flags_high, e(5), static_cast<u8>(rd(body_flags_high, e(5)) | 0x10));  // a turret's bits are not the hull's
   scene::frame();
+  EXPECT_EQ(rd(body_flags_high, e(5)) & 0x18, 0x10);
   EXPECT_EQ(rd(body_health, e(0)), first_health - 0x34);
   for (u32 k = 1; k < 5; k++) {
     EXPECT_EQ(rd(body_health, e(k)), 0x7FFF) << k;
@@ -167,6 +169,14 @@ TEST_F(LargeEnemy15ba2, DamageOnTheHullPartsIsSummedIntoEntryZero) {
   EXPECT_EQ(colour(0), 0x30 ^ 0x2F);
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
   scene::frame();
+  EXPECT_EQ(colour(0), 0x30);
+}
+
+// A turret's hit bits alone are no hit of the hull.
+TEST_F(LargeEnemy15ba2, ATurretsHitBitsAreNoHullHit) {
+  wr(body_flags_high, e(5), static_cast<u8>(rd(body_flags_high, e(5)) | 0x10));
+  scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), 0u);
   EXPECT_EQ(colour(0), 0x30);
 }
 
@@ -187,7 +197,7 @@ TEST_F(LargeEnemy15ba2, OnlyANegativeHealthChangesTheStageAndTheReserveStartsFul
     EXPECT_TRUE(scene::blasting(k)) << k;
     EXPECT_EQ(rd(body_scroll_step_offset, e(k)), 0) << k;
   }
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_EQ(enemy_rom::points(0), 0x340u);  // two hits and the stage
   const u32 b = scene::body();
   EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{
@@ -208,6 +218,13 @@ TEST_F(LargeEnemy15ba2, TheSecondStageFiresBurstsOf32WithASweepingOrigin) {
   while (!expected.empty() && expected.back().first > 250) expected.pop_back();
   EXPECT_EQ(shots, expected);
   EXPECT_EQ(scene::slot_word(46), (expected.size() - 32) * 0x80);  // wrapped at 0x1000 after the 32nd
+
+  // Entries 1-9 take entry 0's colour byte, the fallen turrets 5-7 no longer.
+  for (u32 k = 5; k < 8; k++) wr(body_attributes_high, e(k), u8{0x11});
+  scene::frame();
+  for (u32 k = 1; k < 10; k++)
+    EXPECT_EQ(rd(body_attributes_high, e(k)), k >= 5 && k <= 7 ? 0x11 : rd(body_attributes_high, e(0))) << k;
+  EXPECT_EQ(rd(body_attributes_high, e(10)), 0x37);  // the overlays keep theirs
 
   start({});
   enemy_rom::place_ship(p1_ship, x0, y0 + 0x2000);
@@ -358,13 +375,13 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
       hit(0, 0x8000);
       scene::frame();
       ASSERT_TRUE(scene::blasting(0));
-      EXPECT_TRUE(scene::sounded(0x65));
+      EXPECT_TRUE(scene::sounded(0xA865));
     }
     const u32 points = enemy_rom::points(0);
     for (u32 k = 0; k < 5; k++) wr(body_attributes_high, e(k), u8{0x21});
     scene::set_slot_word(54, 1);
     scene::frame();
-    EXPECT_TRUE(scene::sounded(0x65)) << int(state);
+    EXPECT_TRUE(scene::sounded(0xA865)) << int(state);
     EXPECT_EQ(enemy_rom::points(0), points) << int(state);
     for (u32 k = 0; k < 5; k++) {
       EXPECT_TRUE(scene::blasting(k)) << int(state) << k;
@@ -437,7 +454,8 @@ TEST_F(Pod15ba2, TheTimelineByTheRandomStart) {
     u8 random;
     u32 rise;
   };
-  for (const Case c : {Case{0, 5}, Case{0xFF, 2}}) {
+  // 0x40: 0x200 + 4 x 0x280 reaches the rise's end 0xC00 exactly.
+  for (const Case c : {Case{0, 5}, Case{0xFF, 2}, Case{0x40, 4}}) {
     start({.random = c.random});
     launch(false);
     EXPECT_EQ(ram_read16(flash + 16), c.random * 8);
@@ -482,7 +500,7 @@ TEST_F(Pod15ba2, EachSidesPlaceAndTheLaunchSoundThatWaitsForFire) {
     EXPECT_EQ(rd(body_attributes, pod) & 4, c.side_b ? 4 : 0);
     EXPECT_EQ(ram_read16(flash + 24), 15);
     EXPECT_EQ(ram_read16(flash + 26), 27);
-    EXPECT_EQ(scene::sounded(0x61), c.sound);
+    EXPECT_EQ(scene::sounded(0x6761), c.sound);
   }
   wr(fire_off_timer, u16{0});
 }
@@ -510,7 +528,7 @@ TEST_F(Pod15ba2, HitsCountOnlyBeforeTheBurst) {
   wr(body_health, pod, u16{0xFFF0});
   run();
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, enemy_rom::bcd_add(0x10, 0x0390)));
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_NE(rd(body_flags, pod) & body_script_running, 0);
 }
 

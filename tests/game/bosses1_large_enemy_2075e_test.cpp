@@ -17,6 +17,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace bosses1_large_enemy_2075e_test {
 
@@ -79,11 +80,13 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
         fan_bullets++;
         fan_y = static_cast<u16>(b.position);
       } else if (b.position >> 16 == x0 + 0x500 - 0x40) {
+        EXPECT_EQ(b.kind, 1) << f;
         pair_bullets++;
       }
     }
     if (fan_bullets != 0) {
       EXPECT_EQ(fan_bullets, 5u) << f;
+      EXPECT_EQ(rd(body_sprite_code, e(0)), 0x0A05) << f;  // the fan's code at step 10
       fans.push_back({f, fan_y});
     }
     if (pair_bullets != 0) {
@@ -99,6 +102,9 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
   EXPECT_EQ(std::vector<u32>(pairs.begin(), pairs.begin() + 5), (std::vector<u32>{41, 45, 49, 53, 57}));
   EXPECT_EQ(pairs[5], 114u);
   EXPECT_EQ(fans, (std::vector<std::pair<u32, u16>>{{54, y0 - 0x240}, {127, y0 + 0x240}, {200, y0 - 0x240}}));
+  // Unhit, the parts and the core rest at 0x32 and entry 3 at 0x34.
+  for (const u32 k : {0u, 1u, 2u, 4u}) EXPECT_EQ(rd(body_attributes_high, e(k)), 0x32) << k;
+  EXPECT_EQ(rd(body_attributes_high, e(3)), 0x34);
 }
 
 TEST_F(LargeEnemy2075e, AFanSlowsItsLaterBulletsAndPutsBulletRankBack) {
@@ -207,6 +213,7 @@ TEST_F(LargeEnemy2075e, APartDestroyedAfterTheCorePaysNoKill) {
   hit(4, 0xFFFF);
   scene::frame();
   EXPECT_TRUE(down(4));
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);  // the part's blast
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(points, 0x10));
   EXPECT_TRUE(scene::pickups().empty());
 }
@@ -221,6 +228,17 @@ TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   EXPECT_EQ(pickups[0][4], y0 + 0x1200 + 0x200);
   EXPECT_EQ(rd(body_y, e(4)), y0 + 0x1200);
   EXPECT_EQ(scene::slot_word(22), 0);
+}
+
+// Entries 1-4 follow the ground scroll; the entry after them is not its own.
+TEST_F(LargeEnemy2075e, ItsEntriesFollowTheGroundScroll) {
+  wr(body_y, e(5), u16{0x1234});
+  std::vector<u16> before;
+  for (u32 k = 1; k < 5; k++) before.push_back(rd(body_y, e(k)));
+  wr(scroll_base_step, u16{0x40});
+  scene::frame();
+  for (u32 k = 1; k < 5; k++) EXPECT_EQ(rd(body_y, e(k)), static_cast<u16>(before[k - 1] - 0x40)) << k;
+  EXPECT_EQ(rd(body_y, e(5)), 0x1234);
 }
 
 TEST_F(LargeEnemy2075e, ItEndsOnlyByEntryZerosWideView) {

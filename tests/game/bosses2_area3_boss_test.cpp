@@ -244,6 +244,23 @@ TEST_F(Area3Boss, KillPaysEveryShipInPlayAndStartsTheEnd) {
   EXPECT_EQ(slots_of_type(0x18).size(), 24u);  // eight around each of entries 0, 3 and 6
 }
 
+// A hit that brings the health long to 0 exactly leaves the boss standing.
+TEST_F(Area3Boss, AHealthOfZeroStands) {
+  start();
+  arrive();
+  set_health(0x100);
+  hit(0, body_hit_by_p1, 0x100);
+  scene::frame();
+  EXPECT_EQ(health(), 0u);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+  EXPECT_EQ(enemy_rom::points(0), 0x10u);
+  // The frame after the hit: the core and the arm at rest.
+  wr(frame_count, u16{1});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, entry(0)), 0x25);
+  EXPECT_EQ(rd(body_attributes_high, entry(3)), 0x29);
+}
+
 // The damage list's one effect at 0x8000 and below, then its end mark: the
 // warning 0xBB7B in the same frame, once.
 TEST_F(Area3Boss, TheDamageListsEndSoundsTheWarningOnce) {
@@ -257,7 +274,7 @@ TEST_F(Area3Boss, TheDamageListsEndSoundsTheWarningOnce) {
   EXPECT_EQ(sound_requests::code(3), 0xBB7B);
   sound_requests::clear();
   scene::frame();
-  EXPECT_EQ(sound_requests::filed(3), -1);
+  EXPECT_EQ(sound_requests::code(3), 0);
 }
 
 TEST_F(Area3Boss, KillWithoutAShipKeepsTheHealthNegativeUntilTheNextHit) {
@@ -296,7 +313,7 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
     scene::frame();
     if (f <= 160 && (fc & 0xF) == 0) {
       blast_group_frames++;
-      ASSERT_TRUE(scene::sounded(0x5C)) << f;
+      ASSERT_TRUE(scene::sounded(0xA25C)) << f;
     }
     if (f == 159) { ASSERT_EQ(rd(body_flags, body()) & body_script_running, 0); }
     if (f == 160) {
@@ -322,7 +339,7 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
   const std::vector<u32> cluster = slots_of_type(0x50);
   ASSERT_EQ(cluster.size(), 1u);
   EXPECT_EQ(ram_read32(cluster[0] + 32), rd(body_position, body()) + 0xF4000000u);
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_EQ(rd(stage_clear_flag), 1);
   EXPECT_EQ(enemy_rom::points(0), 0u);
   scene::frames(3);  // its last state: drawn, nothing more
@@ -385,10 +402,12 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
       const i16 sd = static_cast<i16>(d);
       ASSERT_EQ(rd(body_y, entry(5)), static_cast<u16>(y0 - 0x0A00 + (sd >> 1) + (sd >> 2))) << f;
     }
+    bool shot = false;
     for (const u32 n : slots_of_type(0x5A)) {
       bool old = false;
       for (const u32 b : before) old = old || b == n;
       if (old) continue;
+      shot = true;
       if (ram_read16(n + 24) == 1) {
         arm2_shots.push_back(f);
         arm2_words.push_back({ram_read16(n + 20), ram_read16(n + 22), ram_read16(n + 26), ram_read16(n + 32)});
@@ -397,6 +416,9 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
       } else {
         arm1_shots.push_back(f);
       }
+    }
+    if (shot) {
+      EXPECT_EQ(sound_requests::code(2), 0x6866) << f;  // an arm's shot
     }
     if (rd(late_boss_phase) != 0 && second_done == 0) second_done = f;
     if (f == 60) free_started();
@@ -452,7 +474,7 @@ TEST_P(Area3Gun, VolleyFromItsListThenTheGunClosesWithTheOtherPeriodAndCount) {
     directions.push_back(b.direction);
   }
   EXPECT_EQ(directions, GetParam().directions);
-  EXPECT_TRUE(scene::sounded(0x38));
+  EXPECT_TRUE(scene::sounded(0x2238));
   EXPECT_EQ(slot_byte(5), 1);  // the next volley aims at player 2 first
   EXPECT_EQ(byte_of(8, 25), 1);  // closing
   EXPECT_EQ(byte_of(8, 31), GetParam().period ^ 0x18);

@@ -125,7 +125,7 @@ TEST_P(Area5Phases, RiseByTheTimerAndByTheHealthWithUnsignedCompares) {
   EXPECT_EQ(slot_word(30), c.speed_after);
   // The last phase by the health alone sounds and delays the arm's gun.
   const bool by_health = c.last != 0 && c.health_after < 0xA664;
-  EXPECT_EQ(scene::sounded(0x7A), by_health);
+  EXPECT_EQ(scene::sounded(0xB37A), by_health);
   if (by_health) {
     EXPECT_EQ(byte_of(11, 28), 0x5F);  // 0x60, and the gun's first count in the same frame
   }
@@ -267,7 +267,8 @@ TEST_F(Area5Boss, KillPaysEveryTargetableShipAndStartsTheDestruction) {
   EXPECT_EQ(enemy_rom::points(1), 0x500000u);
   EXPECT_EQ(rd(escort_blowup_signal), 1);
   EXPECT_EQ(rd(boss_flags) & 2, 2);
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
+  EXPECT_EQ(rd(fade_source), 0x28B74u);  // the first loop's fade
   EXPECT_EQ(slot_word(28), 220);
   EXPECT_EQ(slot_word(30), 0);
   EXPECT_EQ(scene::colour(0), 0x10);
@@ -308,10 +309,20 @@ TEST_F(Area5Boss, TimeoutPaysNothingAndRunsTheEndOnItsFrames) {
   for (u32 f = 1; f <= 361; f++) {
     if (f == 230 || f == 358) free_started();
     const u16 fc = rd(frame_count);
+    for (u32 i = 0; i < debris_pool.count; i++) ram_write16(debris_pool.at(i), 0);
     scene::frame();
     if (f <= 220 && (fc & 0xF) == 0) {
       group_frames++;
-      ASSERT_TRUE(scene::sounded(0x5C)) << f;
+      ASSERT_TRUE(scene::sounded(0xA25C)) << f;
+    }
+    if (f <= 220) {
+      // The shower's debris: kinds 4 and 5 with each group, 0, 1 and 2 every second frame.
+      std::vector<u16> kinds, expected;
+      for (u32 i = 0; i < debris_pool.count; i++)
+        if (ram_read16(debris_pool.at(i)) != 0) kinds.push_back(rd(debris_kind, debris_pool.at(i)));
+      if ((fc & 0xF) == 0) expected = {4, 5};
+      if ((fc & 1) == 0) expected.insert(expected.end(), {0, 1, 2});
+      ASSERT_EQ(kinds, expected) << f;
     }
     if (f == 219) {
       ASSERT_EQ(rd(body_flags, body()) & body_script_running, 0);
@@ -341,7 +352,7 @@ TEST_F(Area5Boss, TimeoutPaysNothingAndRunsTheEndOnItsFrames) {
       const std::vector<u32> cluster = slots_of_type(0x50);
       ASSERT_EQ(cluster.size(), 1u);
       EXPECT_EQ(ram_read32(cluster[0] + 32), rd(body_position, body()));
-      EXPECT_TRUE(scene::sounded(0x36));
+      EXPECT_TRUE(scene::sounded(0xA736));
       EXPECT_EQ(rd(stage_clear_flag), 1);
     }
   }
@@ -388,7 +399,6 @@ TEST_P(Area5End, FirstLoopClearsTheStageSecondHandsOverAndEndsInTheSameFrame) {
   sound_requests::clear();
   scene::frame();
   ASSERT_EQ(slots_of_type(0x50).size(), 1u);
-  EXPECT_TRUE(scene::sounded(0x36));
   EXPECT_EQ(sound_requests::code(2), 0xA736);
   if (the_loop == 0) {
     EXPECT_EQ(rd(stage_clear_flag), 1);
@@ -401,8 +411,7 @@ TEST_P(Area5End, FirstLoopClearsTheStageSecondHandsOverAndEndsInTheSameFrame) {
     return;
   }
   EXPECT_EQ(rd(stage_clear_flag), 0);
-  EXPECT_TRUE(scene::sounded(0x0E) || scene::sounded(0x73));
-  EXPECT_EQ(sound_requests::filed(4), 0x0E);  // music 0x800E
+  EXPECT_EQ(sound_requests::code(4), 0x800E);  // the music
   EXPECT_EQ(sound_requests::code(3), 0x7D73);
   EXPECT_EQ(rd(ground_scroll_speed), 16);
   EXPECT_EQ(rd(second_scroll_speed), 32);

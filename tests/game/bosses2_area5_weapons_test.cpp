@@ -128,7 +128,11 @@ TEST(Area5Gun, ATurnFrameByFrameThenReopensWithItsCountdownAt30) {
       v.speed = s.speed;
       v.directions.push_back(s.direction);
     }
-    if (!v.directions.empty()) volleys.push_back(v);
+    if (!v.directions.empty()) {
+      volleys.push_back(v);
+      // Byte +0 bit 0 marks the next volley straight: set after an aimed one.
+      EXPECT_EQ(byte_of(9, 0) & 0x03, v.kind == 1 ? 0x01 : 0x00) << f;
+    }
     if (f == 14) {
       EXPECT_EQ(c, 0x743B);
     }
@@ -222,7 +226,7 @@ TEST_P(Area5Arm, SwingsOnceTheHealthIsDownAndTurnsAFrameAfterItsPoint) {
   u32 turn = 0;
   for (u32 f = 1; f <= 40 && turn == 0; f++) {
     scene::frame();
-    if (scene::sounded(0x89)) {
+    if (scene::sounded(0x6889)) {
       turn = f;
     } else {
       ASSERT_EQ(rd(body_y, entry(7)), static_cast<u16>(start_y + 64 * f)) << f;

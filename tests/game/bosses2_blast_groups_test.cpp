@@ -181,6 +181,7 @@ TEST_F(BlastGroups, EachInitWritesItsEntriesFlagsCountdownsAndByte3) {
     SCOPED_TRACE(int{c.type});
     start(c.type, c.init, c.update, static_cast<u8>(c.flags.size()), blasts_of(200));
     scene::begin_spawned(c.type, spawn_point());
+    EXPECT_EQ(rd(body_position, entry(static_cast<u32>(c.flags.size()))), 0u);  // nothing past its entries
     for (u32 k = 0; k < c.flags.size(); k++) {
       EXPECT_EQ(rd(body_flags, entry(k)), c.flags[k]) << k;
       const u16 countdown = c.type == 0x50 ? rd(Field<u16>{30}, entry(k)) : u16{rd(Field<u8>{31}, entry(k))};
@@ -193,6 +194,23 @@ TEST_F(BlastGroups, EachInitWritesItsEntriesFlagsCountdownsAndByte3) {
   }
 }
 
+TEST_F(BlastGroups, ClusterCountsItsTwentyEntriesAlone) {
+  start(0x50, 0x22ED2, 0x23046, 20, blasts_of(200));
+  scene::begin_spawned(0x50, spawn_point());
+  ram_write16(entry(20) + 30, 5);
+  scene::frame();
+  EXPECT_EQ(ram_read16(entry(20) + 30), 5);
+}
+
+TEST_F(BlastGroups, PlacedGroupCountsItsSeventeenEntriesAlone) {
+  start(0x67, 0x23AD0, 0x23C32, 17, blasts_of(12));
+  scene::begin_spawned(0x67, spawn_point());
+  wr(Field<u8>{31}, entry(17), u8{5});
+  scene::frame();
+  EXPECT_EQ(rd(Field<u8>{31}, entry(17)), 5);
+  EXPECT_EQ(rd(Field<u8>{31}, entry(1)), 9 - 1);
+}
+
 TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint) {
   start(0x67, 0x23AD0, 0x23C32, 17, blasts_of(12));
   scene::begin_spawned(0x67, spawn_point());
@@ -201,7 +219,7 @@ TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint)
   for (u32 u = 1; u <= 41 && !scene::ended(); u++) {
     const u16 f = rd(frame_count);
     scene::frame();
-    if (scene::sounded(0x33)) sounding.push_back(f);
+    if (scene::sounded(0x6233)) sounding.push_back(f);
     if (u == 40) { EXPECT_EQ(rd(Field<u8>{31}, entry(4)), 1); }
   }
   ASSERT_FALSE(scene::ended());

@@ -63,6 +63,11 @@ void start(u8 type, u16 word_54 = 0) {
                {0x67, 0x23AD0, 0x23C32, 16}, {0x5B, 0x230DE, 0x23146, 3}, {0x69, 0x230DE, 0x2333E, 3}};
   for (const auto& t : types) enemy_rom::put_type(rom, t.type, t.init, t.count, t.update);
   for (u32 v = 0; v < 4; v++) rom.put16(voice_word_table + 2 * v, static_cast<u16>(0x0100 * (v + 1)));
+  // Both random tables give their index: a blast's four draws are four bytes in a row.
+  for (u32 i = 0; i < 0x100; i++) {
+    rom.put8(0x003C98 + i, static_cast<u8>(i));
+    rom.put8(0x003DAA + i, static_cast<u8>(i));
+  }
   scene::start(rom, {});
   put_boss(0x3000, 0x2000);
   scene::begin_spawned(type, start_words(word_54), 0x40);
@@ -91,7 +96,8 @@ std::ostream& operator<<(std::ostream& os, const Start& s) {
 struct Update {
   std::vector<Start> starts;
   std::vector<enemy_rom::Spawned> blasts;
-  std::vector<int> sounds;
+  std::vector<u16> sounds;
+  u32 debris = 0;  // pieces in use
 };
 
 Update collect() {
@@ -106,10 +112,12 @@ Update collect() {
     if (flash) { EXPECT_EQ(ram_read16(s + 48), 0); }
     out.starts.push_back({type, ram_read16(s + (flash ? 50 : 32)), ram_read16(s + (flash ? 52 : 34)),
                           type == 0x69 ? ram_read16(s + 46) : u16{0}});
+    EXPECT_EQ(ram_read32(s + 12), u32{type} << 24 | 0x010001);  // every type long: flags 1, placement 1
   }
   for (const enemy_rom::Spawned& b : enemy_rom::spawned())
     if (b.start_long >> 24 == 0x18) out.blasts.push_back(b);
   out.sounds = scene::sounds();
+  out.debris = scene::debris_pieces();
   return out;
 }
 
@@ -118,6 +126,7 @@ std::map<u32, Update> run(u32 updates, const std::function<void(u32)>& before = 
   std::map<u32, Update> out;
   for (u32 u = 1; u <= updates && !scene::ended(); u++) {
     if (before) before(u);
+    for (u32 i = 0; i < debris_pool.count; i++) ram_write16(debris_pool.at(i), 0);
     scene::frame();
     Update d = collect();
     if (!d.starts.empty() || !d.blasts.empty() || !d.sounds.empty()) out[u] = d;
@@ -169,7 +178,7 @@ std::vector<u32> keys(const std::map<u32, Update>& m) {
   return out;
 }
 
-constexpr int sound_a865 = 0x65, sound_a25c = 0x5C, sound_a736 = 0x36, sound_6233 = 0x33;
+constexpr u16 sound_a865 = 0xA865, sound_a25c = 0xA25C, sound_a736 = 0xA736, sound_6233 = 0x6233;
 // The lowered start from (x, y) with word +36 of the new slot 0: y - 0x481.
 constexpr u16 lowered_y(u16 y) { return static_cast<u16>(y - 0x481); }
 
@@ -183,12 +192,12 @@ TEST(StandAloneSequence, StartsAt0_10_60_FlashesIn96thUpdateAndClearsTheStageIn1
   });
   EXPECT_EQ(keys(updates), (std::vector<u32>{1, 11, 61, 96}));
   EXPECT_EQ(updates.at(1).starts, (std::vector<Start>{{0x65, x0, lowered_y(y0)}}));
-  EXPECT_EQ(updates.at(1).sounds, (std::vector<int>{sound_a865}));
+  EXPECT_EQ(updates.at(1).sounds, (std::vector<u16>{sound_a865}));
   EXPECT_EQ(updates.at(11).starts, (std::vector<Start>{{0x67, x0, y0}}));
-  EXPECT_EQ(updates.at(11).sounds, (std::vector<int>{sound_a25c}));
+  EXPECT_EQ(updates.at(11).sounds, (std::vector<u16>{sound_a25c}));
   EXPECT_EQ(updates.at(61).starts, (std::vector<Start>{{0x65, x0, y0}}));
   EXPECT_EQ(updates.at(96).starts, (std::vector<Start>{{0x5B, x0, y0}}));
-  EXPECT_EQ(updates.at(96).sounds, (std::vector<int>{sound_a25c}));
+  EXPECT_EQ(updates.at(96).sounds, (std::vector<u16>{sound_a25c}));
   expect_list(updates.at(96).blasts, list_1);
   EXPECT_TRUE(scene::ended());
   EXPECT_EQ(rd(stage_clear_flag), 1);
@@ -228,7 +237,7 @@ TEST(FollowingSequence, StartsOnItsCountsAtTheBossOfThatFrameAndEndsAt448) {
   struct Expected {
     u32 update;
     std::vector<Start> starts;
-    std::vector<int> sounds;
+    std::vector<u16> sounds;
   };
   const Expected expected[] = {
       {1, {{0x50, x(1, 0), lowered_y(y(1))}}, {sound_a865}},
@@ -262,9 +271,9 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
   const auto updates = run(260);
   const u16 bx = 0x3300, by = 0x1E00;  // entry 1
   EXPECT_EQ(updates.at(1).starts, (std::vector<Start>{{0x73, static_cast<u16>(bx - 0xA00), by}}));
-  EXPECT_EQ(updates.at(1).sounds, (std::vector<int>{sound_a865}));
+  EXPECT_EQ(updates.at(1).sounds, (std::vector<u16>{sound_a865}));
   EXPECT_EQ(updates.at(33).starts, (std::vector<Start>{{0x73, bx, by}}));
-  EXPECT_EQ(updates.at(33).sounds, (std::vector<int>{sound_a25c}));
+  EXPECT_EQ(updates.at(33).sounds, (std::vector<u16>{sound_a25c}));
   EXPECT_EQ(updates.at(225).starts, (std::vector<Start>{{0x50, bx, by}}));
   EXPECT_TRUE(updates.at(225).sounds.empty());
   expect_list(updates.at(225).blasts, list_3);
@@ -280,14 +289,17 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
     ASSERT_EQ(d.blasts.size(), random_count ? 1u : 0u) << n;
     if (!random_count) continue;
     const enemy_rom::Spawned& b = d.blasts[0];
-    EXPECT_TRUE(b.start_long == 0x18016500 || b.start_long == 0x18016700 || b.start_long == 0x18016B00 ||
-                b.start_long == 0x18016300)
-        << n;
-    EXPECT_EQ(b.heading & 0xFF, 0x20) << n;
-    EXPECT_EQ(static_cast<u16>(b.offset >> 16) % 4, 0) << n;
-    EXPECT_EQ(static_cast<u16>(b.offset) % 64, 0) << n;
+    // Draws r, r + 1, r + 2, r + 3: the kind by r & 3, the speed r + 1 plus 15
+    // or 9, the offsets 4 (r + 2 - 0x80) and 64 (r + 3 - 0x80).
+    const u8 r = static_cast<u8>((b.offset >> 16) / 4 + 0x80 - 2);
+    constexpr u32 kinds[4] = {0x18016500, 0x18016700, 0x18016B00, 0x18016300};
+    EXPECT_EQ(b.start_long, kinds[r & 3]) << n;
+    EXPECT_EQ(b.heading, static_cast<u16>(static_cast<u8>(r + 1 + (n % 4 == 0 ? 15 : 9)) << 8 | 0x20)) << n;
+    EXPECT_EQ(static_cast<u16>(b.offset >> 16), static_cast<u16>((static_cast<u8>(r + 2) - 0x80) * 4)) << n;
+    EXPECT_EQ(static_cast<u16>(b.offset), static_cast<u16>((static_cast<u8>(r + 3) - 0x80) * 64)) << n;
     blasts++;
-    const bool small = d.sounds == std::vector<int>{sound_6233};
+    EXPECT_EQ(d.debris, 5u) << n;  // a burst of five, or five pieces of random kinds
+    const bool small = d.sounds == std::vector<u16>{sound_6233};
     EXPECT_EQ(small, n % 4 == 0) << n;
     sounds += small;
   }

@@ -233,7 +233,7 @@ TEST(HomingShot, TwoHittersInOneFrameScoreTenEachWithOneSoundAndNothingDestroysI
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
   EXPECT_EQ(enemy_rom::points(1), 0x10u);
-  EXPECT_EQ(scene::sounds(), (std::vector<int>{0x5D}));
+  EXPECT_EQ(scene::sounds(), (std::vector<u16>{0x225D}));
   EXPECT_EQ(scene::byte_of(0, 0) & 0x18, 0);
   EXPECT_EQ(scene::hp(0), 0);
   EXPECT_FALSE(scene::ended());

@@ -50,7 +50,7 @@ constexpr Kind entry89 = {0x5C, 0x28420, 0x284E8, 2, 0x284B0, 0x2859C, 8, 0x285A
 u16 frame_code(const Kind& k, u32 i) { return static_cast<u16>(k.frames >> 4 | i); }
 u16 flash_word(u32 s, u32 w) { return static_cast<u16>(0x0900 + 0x10 * s + w); }
 
-void start(const Kind& k, u16 placement, u8 direction = template_direction) {
+void start(const Kind& k, u16 placement, u8 direction = template_direction, const std::vector<u8>& slot_bytes = {}) {
   TestRom rom;
   enemy_rom::TemplateRecord e0;
   e0.code = 0x0111;
@@ -76,7 +76,7 @@ void start(const Kind& k, u16 placement, u8 direction = template_direction) {
     wr(body_y, e, boss_y(b));
   }
   wr(tracked_boss, boss);
-  scene::begin_started(k.type, {}, 0, placement, 0x40);
+  scene::begin_started(k.type, slot_bytes, 0, placement, 0x40);
 }
 
 u8 direction() { return scene::byte_of(0, 27); }
@@ -99,12 +99,22 @@ TEST_P(EffectStart, StartsAtItsBossEntryWithTheFlashBesideIt) {
   EXPECT_EQ(scene::slot_byte(63), 1);
   if (k.entries == 1) {
     EXPECT_EQ(scene::byte_of(0, 26), 5);  // the turning effect's own speed
-    return;
   }
+  // The init clears slot words +22 to +36 (the turning effect) or +22 to +32,
+  // then its timer in +32, and no further.
+  {
+    std::vector<u8> bytes(24, 0x5A);
+    start(k, GetParam().placement, template_direction, bytes);
+    const u32 last = k.entries == 1 ? 36 : 30, kept = k.entries == 1 ? 38 : 34;
+    for (u32 w = 22; w <= last; w += 2) EXPECT_EQ(scene::slot_word(w), 0) << w;
+    EXPECT_EQ(scene::slot_word(kept), 0x5A5A);
+    start(k, GetParam().placement);
+  }
+  if (k.entries == 1) return;
   EXPECT_EQ(scene::slot_word(32), 40);
   EXPECT_EQ(rd(body_position, entry(1)), u32{static_cast<u16>(x + 2 * random_shift)} << 16 |
                                              static_cast<u16>(y + 2 * random_shift));
-  EXPECT_EQ(scene::byte_of(1, 3) & 0x04, second ? 0x04 : 0x00);
+  EXPECT_EQ(scene::byte_of(1, 3), second ? 0x04 : 0x00);  // the flash's y reversed
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, EffectStart,

@@ -155,7 +155,7 @@ TEST_F(TrueBoss, InitSetsTheFightWordsAndStartsTheTrailAtTheCore) {
   EXPECT_EQ(p & 0xFFFF, 0x2000u);
   EXPECT_EQ(ram_read32(body() + 2), p);
   for (const u32 o : {34u, 38u, 46u}) EXPECT_EQ(ram_read32(slot() + o), p) << o;
-  EXPECT_TRUE(scene::sounded(0x8A));
+  EXPECT_TRUE(scene::sounded(0x688A));
 }
 
 struct SweepCase {
@@ -215,7 +215,7 @@ TEST_F(TrueBoss, AtFullHealthTheTimerForcesBothPhasesOnTheFramesItReads17999And8
   scene::frame();
   EXPECT_EQ(slot_word(26), 17999);
   EXPECT_TRUE(second_phase());
-  EXPECT_TRUE(scene::sounded(0x37));
+  EXPECT_TRUE(scene::sounded(0x6237));
   for (const u32 k : {5u, 7u, 9u, 11u}) {
     EXPECT_EQ(code(k), 0x5BD1) << k;
     EXPECT_EQ(byte_of(k + 1, 0), 0x81) << k;
@@ -236,7 +236,7 @@ TEST_F(TrueBoss, AtFullHealthTheTimerForcesBothPhasesOnTheFramesItReads17999And8
   EXPECT_EQ(code(4), 0x5BC1);
   EXPECT_EQ(code(14), 0);
   EXPECT_EQ(slots_of_type(0x18).size(), 8u);
-  EXPECT_TRUE(scene::sounded(0x7A));
+  EXPECT_TRUE(scene::sounded(0xB37A));
 }
 
 TEST_F(TrueBoss, HealthBelowTheMarksReleasesTheSidesThenEntersTheThirdPhase) {
@@ -353,12 +353,14 @@ TEST_P(TrueBossTimeout, TheTimerRunningOutDefeatsTheBossForEveryShipThatCanTakeI
   wr(p1_next_extend, u32{0x00200000});
   wr(p2_next_extend, u32{0x00200000});
   set_slot_word(26, 1);
+  wr(fade_source, u32{0});
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), c.p1_points);
   EXPECT_EQ(enemy_rom::points(1), c.p2_points);
   EXPECT_EQ(rd(p1_next_extend), c.p1_extend);
   EXPECT_EQ(rd(p2_next_extend), c.p2_extend);
   EXPECT_EQ(rd(boss_flags) & 2, 2);
+  EXPECT_EQ(rd(fade_source), 0x28B84u);  // the defeat's fade
   EXPECT_EQ(slot_word(28), 240);
   EXPECT_EQ(byte_of(0, 0), 0x81);
   EXPECT_EQ(code(3), 0x59D7);
@@ -390,9 +392,22 @@ TEST_F(TrueBoss, WithNoShipToTakeTheKillTheHealthsLowWordIs30AndTheTimerWraps) {
   scene::frame();
   EXPECT_EQ(health(), 0xFFFF001Eu);
   enemy_rom::place_ship(p1_ship, 0x3000, 0x3800);
+  wr(fade_source, u32{0});
   hit(0, 0x10, 1);
   scene::frame();
   EXPECT_EQ(rd(boss_flags) & 2, 2);
+  EXPECT_EQ(rd(fade_source), 0x28B84u);  // the defeat's fade
+}
+
+// A hit that brings the health long to 0 exactly leaves the boss standing.
+TEST_F(TrueBoss, AHealthOfZeroStands) {
+  fight(0);
+  set_health(0x20);
+  hit(0, 0x10, 0x20);
+  scene::frame();
+  EXPECT_EQ(health(), 0u);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+  EXPECT_EQ(slot_word(28), 0);
 }
 
 TEST_F(TrueBoss, Dying240FramesThenTheStageClearThen16FramesOfRemains) {
@@ -405,19 +420,32 @@ TEST_F(TrueBoss, Dying240FramesThenTheStageClearThen16FramesOfRemains) {
   for (u32 f = 1; f <= 240; f++) {
     if (f % 32 == 0) free_started();
     const u16 fc = rd(frame_count);
+    for (u32 i = 0; i < debris_pool.count; i++) ram_write16(debris_pool.at(i), 0);
     scene::frame();
     if (f < 240) {
       ASSERT_EQ(rd(stage_clear_flag), 0) << f;
       ASSERT_FALSE(draw_fixture::list_a().empty()) << f;
       if ((fc & 0xF) == 0) {
         bursts++;
-        ASSERT_TRUE(scene::sounded(0x5C)) << f;
+        ASSERT_TRUE(scene::sounded(0xA25C)) << f;
+      }
+      // Debris of kind 5 every frame, of kinds 0, 1 and 2 every fourth; the
+      // blasts throw debris in palette 0x19.
+      std::vector<u16> kinds, expected{5};
+      for (u32 i = 0; i < debris_pool.count; i++)
+        if (ram_read16(debris_pool.at(i)) != 0) kinds.push_back(rd(debris_kind, debris_pool.at(i)));
+      if ((fc & 3) == 0) expected.insert(expected.end(), {0, 1, 2});
+      ASSERT_EQ(kinds, expected) << f;
+      for (const enemy_rom::Spawned& b : enemy_rom::spawned()) {
+        if (b.start_long >> 24 != 0x18) continue;
+        ASSERT_EQ(b.debris, 0x0119) << f;
+        ASSERT_EQ(b.debris_kind, 0) << f;
       }
     }
   }
   EXPECT_EQ(bursts, 14u);
   EXPECT_EQ(rd(stage_clear_flag), 1);
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   const std::vector<u32> cluster = slots_of_type(0x50);
   ASSERT_EQ(cluster.size(), 1u);
   EXPECT_EQ(ram_read32(cluster[0] + 32), rd(body_position, body()));
@@ -472,7 +500,7 @@ TEST_F(TrueBoss, StreamFiresEveryFourthFrameWithTheFanOnEachGroupsFirstShotAimed
     }
   }
   EXPECT_EQ(slot_byte(5), 0);  // toggled twice
-  EXPECT_TRUE(scene::sounded(0x87));
+  EXPECT_TRUE(scene::sounded(0x6887));
 }
 
 TEST_F(TrueBoss, CrossIsAimedOnTheFirstVolleyOnlyAndAgainAfterTheNextTableWalk) {
@@ -527,7 +555,7 @@ TEST_P(TrueBossSpawns, TwoObjectsASpawnWithBothShipsInPlay) {
   ASSERT_EQ(spawned.size(), GetParam().objects);
   for (const u32 s : spawned) EXPECT_EQ(ram_read32(s + 16), rd(body_position, entry(4)) + 0x06000000);
   EXPECT_EQ(byte_of(14, 18), 5);
-  EXPECT_TRUE(scene::sounded(0x88));
+  EXPECT_TRUE(scene::sounded(0x6888));
   EXPECT_FALSE(draw_fixture::list_a().empty());
   scene::frames(5);
   EXPECT_EQ(slots_of_type(0x9A).size(), 2 * GetParam().objects);
@@ -570,6 +598,7 @@ TEST_P(TrueBossSweepShots, FortyShotsASweepWithAPattern7BulletOnEverySecond) {
       if (b.kind == 7) {
         frames7.push_back(f);
         EXPECT_EQ(b.direction, aim);
+        EXPECT_TRUE(scene::sounded(0x686B)) << f;
       }
     }
     enemy_rom::clear_bullets();
@@ -603,7 +632,7 @@ TEST_F(TrueBoss, SideVolleysStartFourObjectsAndTheStepOnlyHandsOverOnceTheSidesA
     EXPECT_EQ(ram_read16(objects[i] + 20), 0x0180) << i;
     EXPECT_EQ(ram_read16(objects[i] + 22), i < 2 ? 0x0180 : 0xFE80) << i;
   }
-  EXPECT_TRUE(scene::sounded(0x66));
+  EXPECT_TRUE(scene::sounded(0x6866));
   EXPECT_EQ(byte_of(6, 22), 8);
   free_started();
   set_byte(6, 0, 0x81);

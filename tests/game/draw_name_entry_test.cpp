@@ -165,7 +165,7 @@ TEST_F(NameEntry, TheFirstFrameEntersTheScoreAndDrawsTheScreen) {
   EXPECT_EQ(text_cell(place), 0u);  // 13 characters
   EXPECT_EQ(bus_read32(0x20004C), cell_of(0x0C00, 0x57A));
   EXPECT_EQ(bus_read32(0x200000 + 0x80 * 14), cell_of(0x0C00, 0x6A5));
-  EXPECT_EQ(sound_requests::filed(4), 0x09);
+  EXPECT_EQ(sound_requests::code(4), 0x8009);
   EXPECT_EQ(rd(fade_state), 0x18);
   EXPECT_EQ(rd(name_entry_screen_drawn), 1);
   // The cursor at its start; the first running frame counted, nothing drawn.
@@ -256,7 +256,7 @@ TEST_F(NameEntry, LettersAreTakenWithShotOrButtonCAndBombDeletesTheLast) {
   press(bomb);  // no letter yet: nothing
   EXPECT_EQ(rd(letters_entered, p1_ship), 0);
   frame(shot);
-  EXPECT_EQ(sound_requests::filed(0), 0x1D);
+  EXPECT_EQ(sound_requests::code(0), 0x401D);
   frame();
   frames(8, right);
   press(button_c);
@@ -265,7 +265,7 @@ TEST_F(NameEntry, LettersAreTakenWithShotOrButtonCAndBombDeletesTheLast) {
   EXPECT_EQ(text_cell(0x400C70), cell_of(0xCD00, grid_tile(1)));  // the cursor's preview, third place
   // Bomb: the second letter goes and the preview moves back to its place.
   frame(bomb);
-  EXPECT_EQ(sound_requests::filed(0), -1);
+  EXPECT_EQ(sound_requests::code(0), 0);
   EXPECT_EQ(rd(letters_entered, p1_ship), 1);
   EXPECT_EQ(p1_name()[1], 0);
   EXPECT_EQ(text_cell(0x400C70), 0u);
@@ -295,7 +295,7 @@ TEST_P(NameEntryStart, StartFinishesTheName) {
   for (u32 k = 0; k < c.letters; k++) press(shot);
   frames(8, down);  // the cursor over index 7
   frame(start);
-  EXPECT_EQ(sound_requests::filed(0), 0x1D);
+  EXPECT_EQ(sound_requests::code(0), 0x401D);
   EXPECT_EQ(p1_name(), c.expected);
   EXPECT_EQ(rd(end_countdown, p1_ship), 0xC0);
 }
@@ -331,7 +331,7 @@ TEST_F(NameEntry, TheTimeIsUpAtTheFrameCount3728) {
   EXPECT_EQ(rd(entry_frames, p1_ship), 0xE90);
   EXPECT_EQ(rd(cursor_x, p1_ship), 0x2100);
   EXPECT_TRUE(emitted().empty());
-  EXPECT_EQ(sound_requests::filed(0), -1);
+  EXPECT_EQ(sound_requests::code(0), 0);
   EXPECT_EQ(p1_name(), (std::vector<u16>{letter(0), letter(7), space}));
   EXPECT_EQ(rd(end_countdown, p1_ship), 0xC0);
 }
@@ -343,7 +343,7 @@ TEST_F(NameEntry, TheEndCountdownPlaysItsSoundFadesOutAndEndsTheGame) {
   for (u32 n = 1; n <= 192; n++) {
     SCOPED_TRACE(n);
     frame();
-    EXPECT_EQ(sound_requests::filed(0), n == 32 ? 0x6C : -1);
+    EXPECT_EQ(sound_requests::code(0), n == 32 ? 0x466C : 0);
     EXPECT_EQ(rd(fade_state) == 0x1C, n >= 65);
     EXPECT_EQ(game_ended(), n == 192);
     if (n == 192) break;
@@ -397,7 +397,7 @@ TEST_F(NameEntry, AScoreThatDoesNotPlaceEndsTheGameInTheSameFrameWithoutAScreen)
   EXPECT_EQ(rd(ranking_scores[4]), 0x00400000u);
   EXPECT_EQ(rd(ranking_loop_marks[4]), 0x14);
   EXPECT_EQ(rd(name_entry_screen_drawn), 0);
-  EXPECT_EQ(sound_requests::filed(4), -1);
+  EXPECT_EQ(sound_requests::code(4), 0);
 }
 
 TEST_F(NameEntry, AScoreThatDoesNotPlaceLeavesTheOtherEntryRunning) {

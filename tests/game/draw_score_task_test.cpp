@@ -147,7 +147,7 @@ TEST_F(ScoreTask, AScoreReachingItsThresholdExactlyGetsTheExtraShip) {
   EXPECT_EQ(rd(p1_lives_word), 4);
   EXPECT_EQ(rd(p1_next_extend), 0x06000000u);
   EXPECT_EQ(rd(p1_extend_index), 12);
-  EXPECT_EQ(sound_requests::filed(3), 0x30);
+  EXPECT_EQ(sound_requests::code(3), 0x7E30);
   // The life icons are redrawn: the fourth life's place is blanked.
   EXPECT_EQ(game_rom::text_cell(0x40068C), 0u);
 }
@@ -192,7 +192,7 @@ TEST_F(ScoreTask, TheSingleExtendSettingEndsAndTheNoExtendSettingNeverGivesOne) 
   join(2, 3);
   award(p2_point_counter, 0x99000000);
   EXPECT_EQ(rd(p2_lives_word), 3);
-  EXPECT_EQ(sound_requests::filed(3), -1);
+  EXPECT_EQ(sound_requests::code(3), 0);
 }
 
 struct OverflowCase {

@@ -148,7 +148,7 @@ TEST_F(StageClear, PhaseFramesOfTheCaptionTheRestoreAndTheSlide) {
   frame();
   EXPECT_EQ(rd(game_mode_flags) & 0x03, 0x03);
   EXPECT_FALSE(running(4));
-  EXPECT_EQ(sound_requests::filed(4), 2);  // stage 1's clear music
+  EXPECT_EQ(sound_requests::code(4), 0x8002);  // stage 1's clear music
   EXPECT_EQ(text_cell(0x400478), 0xCC000788u);
   EXPECT_EQ(text_cell(0x401078 - 12), 0xCC0007A8u + 30);
   EXPECT_EQ(text_cell(0x400C78), 0xC1000810u);
@@ -188,9 +188,9 @@ TEST_F(StageClear, PhaseFramesOfTheCaptionTheRestoreAndTheSlide) {
   EXPECT_TRUE(emitted().empty());
 
   frames(27);  // 299: group A's back run ends
-  EXPECT_EQ(sound_requests::filed(1), 0x83);
+  EXPECT_EQ(sound_requests::code(1), 0x1583);
   frames(19);  // 318: group B's fast run ends
-  EXPECT_EQ(sound_requests::filed(0), 0x4C);
+  EXPECT_EQ(sound_requests::code(0), 0x444C);
   frames(8);  // 326: the slide-in's last frame, no bonus yet
   EXPECT_EQ(text_cell(0x400968), untouched);
   frame();  // 327: at rest, the bonus lines
@@ -334,13 +334,13 @@ TEST_F(StageClear, OneCountSoundAFrame) {
   more.pickups = 2;  // player 2: 20 units more, two frames longer
   join(1, more);
   frames(388);
-  EXPECT_EQ(sound_requests::filed(0), 0x3D);
-  EXPECT_EQ(sound_requests::filed(1), -1);
+  EXPECT_EQ(sound_requests::code(0), 0x003D);
+  EXPECT_EQ(sound_requests::code(1), 0);
   frames(99);  // 487: player 1's last step
-  EXPECT_EQ(sound_requests::filed(1), -1);
+  EXPECT_EQ(sound_requests::code(1), 0);
   frame();
-  EXPECT_EQ(sound_requests::filed(0), -1);
-  EXPECT_EQ(sound_requests::filed(1), 0x3E);
+  EXPECT_EQ(sound_requests::code(0), 0);
+  EXPECT_EQ(sound_requests::code(1), 0x103E);
 }
 
 TEST_F(StageClear, BombsAreCashedInEveryThirtyTwoFramesThenGivenBack) {
@@ -357,7 +357,7 @@ TEST_F(StageClear, BombsAreCashedInEveryThirtyTwoFramesThenGivenBack) {
   frame();
   EXPECT_EQ(rd(ship_bombs, p1_ship), 1);
   EXPECT_EQ(rd(p1_point_counter), 0x10000u);
-  EXPECT_EQ(sound_requests::filed(1), 0x85);
+  EXPECT_EQ(sound_requests::code(1), 0x1685);
   frames(31);
   EXPECT_EQ(rd(ship_bombs, p1_ship), 1);
   frame();
@@ -368,7 +368,7 @@ TEST_F(StageClear, BombsAreCashedInEveryThirtyTwoFramesThenGivenBack) {
   EXPECT_EQ(rd(ship_bombs, p1_ship), 0);
   frame();
   EXPECT_EQ(rd(ship_bombs, p1_ship), 1);
-  EXPECT_EQ(sound_requests::filed(0), 0x3D);
+  EXPECT_EQ(sound_requests::code(0), 0x003D);
   frames(3);
   EXPECT_EQ(rd(ship_bombs, p1_ship), 1);
   frame();
@@ -493,7 +493,7 @@ TEST_P(StrayTotals, StageMinusOneAndARemainderEndTheSequence) {
       run_palette_fade<version_us>();
     });
   }
-  EXPECT_EQ(sound_requests::filed(4), 1);  // stage 0's music
+  EXPECT_EQ(sound_requests::code(4), 0x8001);  // stage 0's music
   EXPECT_EQ(text_cell(0x400C78), 0xC1000800u);  // and its area number
   u32 n = 0;
   while ((ram_read16(slot) & task_in_use) != 0 && n++ < 4000) {

@@ -219,7 +219,7 @@ TEST_F(LargeEnemy1092e, FortyEightSequenceFramesThenTheFinalBlastAndTheCountLowe
   const u16 x1 = rd(body_x, entry(1));
   wr(body_x_offset, entry(1), u16{0xFC00});
   frame();
-  EXPECT_EQ(sound_requests::filed(2), 0x5C);
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);
   // Nothing queued by the update; the blast scripts' first steps show.
   EXPECT_TRUE(draw_fixture::list_a().empty());
   for (u32 k = 0; k < 17; k++) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;

@@ -98,11 +98,7 @@ class MultiPart : public testing::Test {
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | bits));
     wr(body_health, e, static_cast<u16>(rd(body_health, e) - damage));
   }
-  static bool sounded(u8 low) {
-    for (u32 c = 0; c < 5; c++)
-      if (sound_requests::filed(c) == low) return true;
-    return false;
-  }
+  static bool sounded(u16 code) { return sound_requests::heard(code); }
   static bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
   static std::vector<u16> kinds(RamRecords pool) { return enemy_rom::kinds_in_use(pool.address, pool.count, pool.size); }
   Routine update = nullptr;
@@ -241,7 +237,7 @@ TEST_F(Enemy0dfce, TheMainKillBlowsUpTheMainAndRearEntries) {
   hit(body, 2000);
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x4810u);
-  EXPECT_TRUE(sounded(0x34));
+  EXPECT_TRUE(sounded(0x6234));
   EXPECT_EQ(kinds(event_object_pool), (std::vector<u16>{0x8006}));
   for (const u32 k : {0u, 3u, 4u}) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
   EXPECT_EQ(rd(body_scroll_step_offset, entry(4)), 2);
@@ -314,7 +310,7 @@ TEST_F(Enemy1025c, TheKillsSeventeenBlastsSpreadOver32Frames) {
   hit(entry(0), 4, 0x08);
   frame();
   EXPECT_EQ(enemy_rom::points(1), 0x1910u);
-  EXPECT_TRUE(sounded(0x57));
+  EXPECT_TRUE(sounded(0x6257));
   std::vector<Spawned> blasts;
   for (u32 k = 0; k < 17; k++) {
     const u32 i = 16 - k;
@@ -397,7 +393,7 @@ TEST_P(CarrierItems, OneOrTwoPowerUpsWithTheXClamped) {
   EXPECT_EQ(enemy_rom::positions_in_use(item_pool.address, item_pool.count, item_pool.size), c.items);
   EXPECT_EQ(kinds(item_pool), std::vector<u16>(c.items.size(), 0x8000));
   EXPECT_EQ(enemy_rom::points(0), 0x1210u);
-  EXPECT_TRUE(sounded(0x63));
+  EXPECT_TRUE(sounded(0x6263));
   EXPECT_EQ(enemy_rom::spawned().size(), 4u);
   const u16 headings[] = {0x0C20, 0x0C30, 0x0C10};
   for (u32 k = 0; k < 4; k++) {

@@ -191,7 +191,7 @@ TEST_P(AttachedBlowUp, BlowsUpWithItsSoundAndNoPoints) {
   }
   frame();
   EXPECT_TRUE(blasting());
-  EXPECT_EQ(sound_requests::filed(2), 0x33);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   EXPECT_EQ(enemy_rom::points(0), 0u);
   wr(escort_blowup_signal, u16{0});
 }

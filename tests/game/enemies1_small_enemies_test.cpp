@@ -98,11 +98,7 @@ class SmallEnemy : public testing::Test {
     wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | 0x10));
     wr(body_health, entry, static_cast<u16>(rd(body_health, entry) - damage));
   }
-  static bool sounded(u8 low) {
-    for (u32 c = 0; c < 5; c++)
-      if (sound_requests::filed(c) == low) return true;
-    return false;
-  }
+  static bool sounded(u16 code) { return sound_requests::heard(code); }
   static std::vector<u16> pool_kinds(RamRecords pool) { return enemy_rom::kinds_in_use(pool.address, pool.count, pool.size); }
   Routine update = nullptr;
   std::function<void()> before_init;
@@ -113,7 +109,7 @@ struct KillCase {
   u8 normal;
   u8 flash;
   u32 points;
-  u8 sound;
+  u16 sound;
   u8 low_after;  // attribute byte +3 after the kill
   std::vector<u16> pickups;
   std::vector<u16> wrecks;
@@ -151,11 +147,11 @@ TEST_P(SmallEnemyKill, ColoursPointsSoundAndExtras) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, SmallEnemyKill,
-    testing::Values(KillCase{&type_11974, 0x32, 0x2D, 0x360, 0x34, 0x00, {0x8001}, {0x8002}, 0, 0},
-                    KillCase{&type_117ee, 0x32, 0x2D, 0x480, 0x34, 0x00, {}, {}, 0, 0},
-                    KillCase{&type_116b4, 0x21, 0x3E, 0x340, 0x34, 0x30, {}, {}, 1, 0},
-                    KillCase{&type_11d8c, 0x22, 0x3D, 0x820, 0x37, 0x00, {0x8003}, {0x8004}, 0, 4},
-                    KillCase{&type_0dbf6, 0x2A, 0x35, 0x800, 0x34, 0x00, {}, {}, 0, 1}),
+    testing::Values(KillCase{&type_11974, 0x32, 0x2D, 0x360, 0x6234, 0x00, {0x8001}, {0x8002}, 0, 0},
+                    KillCase{&type_117ee, 0x32, 0x2D, 0x480, 0x6234, 0x00, {}, {}, 0, 0},
+                    KillCase{&type_116b4, 0x21, 0x3E, 0x340, 0x6234, 0x30, {}, {}, 1, 0},
+                    KillCase{&type_11d8c, 0x22, 0x3D, 0x820, 0x6237, 0x00, {0x8003}, {0x8004}, 0, 4},
+                    KillCase{&type_0dbf6, 0x2A, 0x35, 0x800, 0x6234, 0x00, {}, {}, 0, 1}),
     [](const testing::TestParamInfo<KillCase>& i) { return std::string(i.param.type->name); });
 
 TEST_F(SmallEnemy, TurretFirstBurstInStage4IsThree) {

@@ -284,7 +284,7 @@ TEST_P(BlowUps, NoPointsTheSoundTheCountBackAndAWreckOnlyForThePlacedOne) {
   }
   step(slot);
   EXPECT_EQ(rd(boss_turret_count), 0);
-  EXPECT_EQ(sound_requests::filed(2), 0x5C);  // 0xA25C
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);  // 0xA25C
   EXPECT_EQ(enemy_rom::points(0), 0u);
   EXPECT_NE(rd(body_flags, b) & body_script_running, 0);
   EXPECT_EQ(rd(body_attributes, b), c.boss_beaten ? 0x3230 : 0x1F30);  // kept, on draw list B
@@ -328,7 +328,7 @@ TEST_F(BossTurrets, HitsAlternateTheFlashAndTheBlinkShowsOnlyOnFramesWithoutAHit
     EXPECT_EQ(rd(body_flags_high, b) & 0x18, 0);
   }
   EXPECT_EQ(enemy_rom::points(1), 0u);  // hits pay nothing, not even the hit sound
-  for (u32 channel = 0; channel < 5; channel++) EXPECT_EQ(sound_requests::filed(channel), -1) << channel;
+  for (u32 channel = 0; channel < 5; channel++) EXPECT_EQ(sound_requests::code(channel), 0) << channel;
 }
 
 // ---- The attached turret's update -------------------------------------------------------
@@ -383,7 +383,7 @@ TEST_F(AttachedTurret, BlowsUpWithoutPointsWhenTheBossIsBeatenWhileItSlides) {
   EXPECT_EQ(rd(turret_move_in, b), 319);
   EXPECT_EQ(rd(boss_turret_count), 0);
   EXPECT_EQ(enemy_rom::points(0), 0u);
-  EXPECT_EQ(sound_requests::filed(2), 0x5C);
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);
   // From then on only its blast runs: the count stays.
   frame(slot);
   EXPECT_EQ(rd(boss_turret_count), 0);

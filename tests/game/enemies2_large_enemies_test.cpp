@@ -132,7 +132,7 @@ TEST_F(Enemy153aa, TheFirstKillStillRunsTheGunAndTheTurretsBlastScripts) {
   EXPECT_EQ(rd(form, slot), 0xFFFF);
   EXPECT_EQ(rd(body_health, body), 1800);
   EXPECT_EQ(enemy_rom::points(0), 0x210u);
-  EXPECT_TRUE(sounded(0x33));
+  EXPECT_TRUE(sounded(0x6233));
   EXPECT_EQ(rd(gun_timer, body), 0x6F);
   for (u32 k : {5u, 6u}) {
     EXPECT_TRUE(blasting(k)) << k;
@@ -154,7 +154,7 @@ TEST_F(Enemy153aa, TheFinalKillEndsTheFrameAfterTheHitStep) {
   EXPECT_TRUE(blasting(2));
   EXPECT_EQ(rd(gun_timer, body), 0x70);
   EXPECT_EQ(enemy_rom::points(0), 0x3010u);
-  EXPECT_TRUE(sounded(0x65));
+  EXPECT_TRUE(sounded(0xA865));
   EXPECT_TRUE(draw_fixture::list_b().empty());
   const auto blasts = enemy_rom::spawned();
   ASSERT_EQ(blasts.size(), 6u);
@@ -249,7 +249,7 @@ TEST_F(Enemy147b6, GroupsOfSixEightAndTenWithPausesOf32And64AndTheSoundByTheCoun
     frame();
     since++;
     if (enemy_rom::bullets().size() == 4) {
-      sounds.push_back(sounded(0x6A));
+      sounds.push_back(sounded(0x286A));
       if (since > 1) gaps.push_back(since);
       since = 0;
     }
@@ -295,7 +295,7 @@ TEST_P(Sensors147b6, Entry1NegativeKillsEntry2NegativeDoesNot) {
   EXPECT_EQ(blasting(0), c.destroyed);
   if (c.destroyed) {
     EXPECT_EQ(enemy_rom::points(0), 0x520u);
-    EXPECT_TRUE(sounded(0x5C));
+    EXPECT_TRUE(sounded(0xA25C));
     EXPECT_EQ(enemy_rom::spawned().size(), 2u);
     // The side parts' delayed blast shows the waiting sprite.
     EXPECT_EQ(rd(body_sprite_code, entry(1)), delayed_blast_sprite);
@@ -441,7 +441,7 @@ TEST_F(Enemy14bf4, FourArmourLossesAreSummedAndTestedOnce) {
   EXPECT_TRUE(blasting(0));
   for (u32 k : {1u, 2u, 3u, 4u, 9u, 10u}) EXPECT_TRUE(blasting(k)) << k;
   EXPECT_EQ(enemy_rom::points(0), 0x2420u);
-  EXPECT_TRUE(sounded(0x65));
+  EXPECT_TRUE(sounded(0xA865));
   EXPECT_EQ(rd(large_enemy_count), 0);
   frame();
   EXPECT_EQ(rd(large_enemy_count), 0);

@@ -297,7 +297,7 @@ TEST_F(Enemy16b90, TheKillBlowsUpTheBodyAndBothPodsAndEndsWhenAllThreeRest) {
   hit(2, 0x0011);  // the pod's loss alone takes the body below 0
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x4510u);  // with the hit's 10
-  EXPECT_TRUE(sounded(0x5C));
+  EXPECT_TRUE(sounded(0xA25C));
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(blasting(k)) << k;
   EXPECT_EQ(rd(body_position, entry(1)), at(x0 + 0x180, y0 - 0x200));
   const auto remains = enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32);
@@ -530,7 +530,7 @@ TEST_F(Enemy1148c, TheKillGivesAnItemOfKind2AndFourBlastsAndTheBlastGroup) {
   hit(0, 1001);
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x1210u);
-  EXPECT_TRUE(sounded(0x63));
+  EXPECT_TRUE(sounded(0x6263));
   for (u32 k = 0; k < 4; k++) EXPECT_TRUE(blasting(k)) << k;
   EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(), 1u);
   EXPECT_EQ(enemy_rom::spawned().size(), 4u);
@@ -635,7 +635,7 @@ TEST_F(Cannon170ba, OnlyTheBaseTakesHits) {
   frame();
   EXPECT_TRUE(blasting(0));
   EXPECT_EQ(enemy_rom::points(0), 0x3310u);
-  EXPECT_TRUE(sounded(0x5C));
+  EXPECT_TRUE(sounded(0xA25C));
   EXPECT_EQ(enemy_rom::spawned().size(), 9u);
   EXPECT_EQ(rd(body_flags, entry(1)), 0);
 }

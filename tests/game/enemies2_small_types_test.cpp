@@ -53,7 +53,7 @@ struct SmallType {
   u8 flash, normal;
   bool emits;       // sprite RAM at once, else draw list A
   u32 points;
-  u8 sound;         // the blast sound's low byte
+  u16 sound;        // the blast sound
   std::vector<Wreck> wrecks;
   std::vector<u16> pickups;
   size_t debris;
@@ -76,17 +76,17 @@ const std::vector<Blast> blasts_17b3e = {{0x18014504, 0x0C0A, 0xF8400500}, {0x18
 constexpr u16 drift_start = 0x0410;  // speed 4, direction 16
 
 const SmallType types[] = {
-    {"16756", &enemy_update_16756<version_us>, false, true, true, false, 0x3F, 0x20, true, 0x150, 0x34,
+    {"16756", &enemy_update_16756<version_us>, false, true, true, false, 0x3F, 0x20, true, 0x150, 0x6234,
      {{0x2010, 0x0616, 0x0606, 0xF400, 0xF400}}, {}, 10, blasts_16756, 0x0808},
-    {"16920", &enemy_update_16920<version_us>, false, true, true, false, 0x32, 0x2D, false, 0x190, 0x57,
+    {"16920", &enemy_update_16920<version_us>, false, true, true, false, 0x32, 0x2D, false, 0x190, 0x6257,
      {{0x2D20, 0x063A, 0x0605, 0xF200, 0xF400}}, {}, 10, blasts_16920, drift_start},
-    {"16a38", &enemy_update_16a38<version_us>, false, false, true, false, 0x36, 0x29, false, 0x280, 0x57,
+    {"16a38", &enemy_update_16a38<version_us>, false, false, true, false, 0x36, 0x29, false, 0x280, 0x6257,
      {}, {}, 10, {}, drift_start},
-    {"17394", &enemy_update_17394<version_us>, true, false, false, true, 0x2F, 0x30, true, 0x110, 0x34,
+    {"17394", &enemy_update_17394<version_us>, true, false, false, true, 0x2F, 0x30, true, 0x110, 0x6234,
      {}, {0x8000}, 0, {}, drift_start},
-    {"17486", &enemy_update_17486<version_us>, true, false, false, true, 0x34, 0x2B, true, 0x130, 0x34,
+    {"17486", &enemy_update_17486<version_us>, true, false, false, true, 0x34, 0x2B, true, 0x130, 0x6234,
      {}, {0x8001}, 0, {}, drift_start},
-    {"17b3e", &enemy_update_17b3e<version_us>, true, false, true, false, 0x3C, 0x23, false, 0x280, 0x57,
+    {"17b3e", &enemy_update_17b3e<version_us>, true, false, true, false, 0x3C, 0x23, false, 0x280, 0x6257,
      {}, {}, 10, blasts_17b3e, drift_start},
 };
 
@@ -171,7 +171,7 @@ TEST_P(SmallEnemies, ViewTestEndsTheObjectAndDropsItsHits) {
     EXPECT_EQ(enemy_rom::points(0), 0u);
     EXPECT_FALSE(blasting());
     EXPECT_EQ(drawn(), 0u);
-    EXPECT_EQ(sound_requests::filed(2), -1);
+    EXPECT_EQ(sound_requests::code(2), 0);
   }
   wr(body_x, body, u16{0x7800});
   make(t);
@@ -187,7 +187,7 @@ TEST_P(SmallEnemies, HitFlashAndTheAward) {
   EXPECT_EQ(colour(), t.normal ^ t.flash);
   EXPECT_EQ(rd(body_flags_high, body) & 0x18, 0);
   EXPECT_EQ(enemy_rom::points(0), t.award ? 0x10u : 0u);
-  EXPECT_EQ(sound_requests::filed(2), t.award ? 0x5D : -1);
+  EXPECT_EQ(sound_requests::code(2), t.award ? 0x225D : 0);
   EXPECT_EQ(drawn(), 1u);
   // A hit in the next frame XORs it back; a frame without hits writes the normal colour.
   hit(0x10, 1);
@@ -215,7 +215,7 @@ TEST_P(SmallEnemies, TheKill) {
   frame();
   EXPECT_EQ(enemy_rom::points(0), t.award ? bcd_add(t.points, 0x10) : t.points);
   EXPECT_EQ(enemy_rom::points(1), 0u);
-  EXPECT_EQ(sound_requests::filed(2), t.sound);  // after the hit sound
+  EXPECT_EQ(sound_requests::code(2), t.sound);  // after the hit sound
   EXPECT_TRUE(blasting());
   EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
   EXPECT_EQ(ram_read16(body + 26), t.speed_direction);

@@ -124,7 +124,7 @@ TEST_F(TurretStep, BodyDestroyedBlowsUpEveryLiveTurretWithoutPoints) {
   EXPECT_EQ(ram_read8(blasting + 29), 0);
   EXPECT_EQ(rd(body_script_timer, blasting), 2);  // its script goes on
   EXPECT_EQ(enemy_rom::points(0), 0u);
-  EXPECT_EQ(sound_requests::filed(2), 0x33);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   EXPECT_TRUE(enemy_rom::bullets().empty());
 }
 

@@ -178,7 +178,7 @@ TEST_P(EachCarrier, TheKillUndoesTheFlashAndBlastsHullAndTurrets) {
   for (u32 k = 0; k <= 2; k++) wr(body_scroll_step_offset, entry(k), u16{4});
   frame(c);
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(c.points, 0x10));
-  EXPECT_EQ(sound_requests::filed(2), 0x34);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
   for (u32 k = 0; k <= 2; k++) {
     EXPECT_TRUE(blasting(entry(k))) << k;
     EXPECT_EQ(rd(body_scroll_step_offset, entry(k)), 0) << k;

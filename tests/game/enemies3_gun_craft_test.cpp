@@ -140,7 +140,7 @@ TEST_F(GunCraft, TheBlastDriftsAlongTheFlightDirection) {
   EXPECT_EQ(rd(flight_direction, second), 40);
   EXPECT_EQ(rd(body_direction, body), 40);  // not the facing
   EXPECT_EQ(enemy_rom::points(0), 0x80u);  // the hit and the kill
-  EXPECT_EQ(sound_requests::filed(2), 0x33);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 

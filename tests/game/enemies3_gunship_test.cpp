@@ -218,7 +218,7 @@ TEST_F(Gunship, TheTokenGoesBackAtBothEnds) {
   EXPECT_FALSE(token_taken());
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
   EXPECT_EQ(enemy_rom::points(0), 0x130u + 0x10u);
-  EXPECT_EQ(sound_requests::filed(2), 0x33);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
 }
 
 }  // namespace enemies3_gunship_test

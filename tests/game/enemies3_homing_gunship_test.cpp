@@ -177,7 +177,7 @@ TEST_F(HomingGunship, AKillPaysSeventy) {
   enemy_rom::hit_by_p1(body, 0xFFFF);
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x80u);  // the hit and the kill
-  EXPECT_EQ(sound_requests::filed(2), 0x33);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 

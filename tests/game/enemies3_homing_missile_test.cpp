@@ -141,7 +141,7 @@ TEST_F(HomingMissile, TheLaunchersBlastEndsItSilently) {
   frame();
   EXPECT_TRUE(ended());
   EXPECT_EQ(rd(body_flags, body), 0);
-  EXPECT_EQ(sound_requests::filed(2), -1);
+  EXPECT_EQ(sound_requests::code(2), 0);
   EXPECT_TRUE(draw_fixture::list_b().empty());
 }
 
@@ -152,7 +152,7 @@ TEST_F(HomingMissile, AKillDuringTheLaunchPays150) {
   enemy_rom::hit_by_p1(body, 0xFFFF);
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x160u);  // the hit and the kill
-  EXPECT_EQ(sound_requests::filed(2), 0x33);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 

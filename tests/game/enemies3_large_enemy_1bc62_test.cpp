@@ -160,7 +160,7 @@ TEST_F(LargeEnemy, TheKillFromEitherHull) {
     frame();
     EXPECT_EQ(enemy_rom::points(0), 0x1410u) << by_rear;
     EXPECT_EQ(rd(body_x, body), start_x - 0x400) << by_rear;
-    EXPECT_EQ(sound_requests::filed(2), 0x5C) << by_rear;
+    EXPECT_EQ(sound_requests::code(2), 0xA25C) << by_rear;
     for (const u32 e : {body, rear}) {
       EXPECT_NE(rd(body_flags, e) & body_script_running, 0) << by_rear;
       EXPECT_EQ(rd(body_attributes_high, e), 0x29) << by_rear;

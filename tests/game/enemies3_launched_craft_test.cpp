@@ -226,7 +226,7 @@ TEST_P(KillBullets, ThreeAtTheShipInTheSecondLoopOnly) {
   enemy_rom::hit_by_p1(body, 0xFFFF);
   frame(1);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
-  EXPECT_EQ(sound_requests::filed(2), 0x33);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
   // The blast's first step may add the second loop's extra bullet, and pays
   // for it; the kill itself pays nothing.
   if (GetParam() == 0) {

@@ -35,12 +35,6 @@ constexpr u32 turret = entry(1);
 
 bool blasting(u32 e) { return (rd(body_flags, e) & body_script_running) != 0; }
 bool ended() { return (rd(task_status, slot) & task_in_use) == 0; }
-bool sound_filed(int low) {
-  for (u32 c = 0; c < 4; c++)
-    if (sound_requests::filed(c) == low) return true;
-  return false;
-}
-
 // ---- The turreted tank 0x194A8 ---------------------------------------------------------
 
 constexpr u16 hull_x = 0x1000, hull_y = 0x1000;  // on screen, outside the fire zone
@@ -141,7 +135,7 @@ TEST_F(TurretedTank, TurretFallsFirstThenTheHullEachFlashingInTurn) {
   EXPECT_EQ(reserve(), 0);
   EXPECT_EQ(rd(body_attributes_low, turret) & 0x30, 0x20);
   EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, 40, 32), (std::vector<u16>{0x8006}));
-  EXPECT_TRUE(sound_filed(0x56));
+  EXPECT_TRUE(sound_requests::heard(0x6256));
 
   hit_hull(10);
   frame();
@@ -396,7 +390,7 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
     blasts.push_back({b.start_long, b.heading, b.offset});
   }
   EXPECT_EQ(blasts, table);
-  EXPECT_TRUE(sound_filed(0x5C));
+  EXPECT_TRUE(sound_requests::heard(0xE25C));  // 0xA25C after the turret's held 0x6256: both marks stand
   // Three hits, the turret's 60 and the tank's 1,500 with the chain bonus of the kill before it.
   EXPECT_EQ(enemy_rom::points(0), 0x1650u);
 }

@@ -163,7 +163,7 @@ TEST_F(CrossGun, TheKillAndTheEndOnceAllThreeBlastsAreOver) {
   EXPECT_EQ(enemy_rom::points(0), 0x10u + 0x600u);
   EXPECT_EQ(enemy_rom::points(1), 0x10u + 0x600u);
   EXPECT_EQ(scene::debris_pieces(), 15u);
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(scene::blasting(k)) << k;
   scene::frames(enemy_rom::blast_frames + 1);
   EXPECT_EQ(rd(body_attributes, scene::entry(0)), 0);

@@ -184,7 +184,7 @@ TEST_F(ItemCarrier, TheKill) {
   EXPECT_EQ(events[0][0], 0x8006);
   EXPECT_EQ(events[0][4], y0 - 0x200);
   EXPECT_EQ(events[1], (std::vector<u16>{0x8002, 0x2A10, 0x1043, x0 - 0x200, y0, 0x0505, 0xF600, 0xF600}));
-  EXPECT_TRUE(scene::sounded(0x5C));
+  EXPECT_TRUE(scene::sounded(0xA25C));
   EXPECT_EQ(scene::debris_pieces(), 15u);
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(scene::blasting(k)) << k;
   EXPECT_TRUE(scene::effects().empty());

@@ -190,7 +190,7 @@ TEST_F(JoiningPair, PartADestroyedBeforeTheJoinSendsPartBOff) {
     EXPECT_EQ(x(3), x0 - 0xD40 - 0x1000 + 0x100) << phase;
     EXPECT_EQ(rd(body_flags, e(2)), 0x8084) << phase;
     EXPECT_EQ(blasts(), 4u) << phase;
-    EXPECT_TRUE(scene::sounded(0x65)) << phase;
+    EXPECT_TRUE(scene::sounded(0xA865)) << phase;
     const u16 b = x(3);
     scene::frame();
     EXPECT_EQ(x(3), b + 0x100) << phase;

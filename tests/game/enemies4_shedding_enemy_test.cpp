@@ -212,7 +212,6 @@ TEST_F(SheddingEnemy, FourFinishedPiecesEndTheObject) {
   sound_requests::clear();
   scene::frame();
   ASSERT_TRUE(scene::blasting(0));
-  EXPECT_TRUE(scene::sounded(0x65));
   EXPECT_EQ(sound_requests::code(2), 0xA865);
   EXPECT_EQ(enemy_rom::points(0), 0x610u);  // the hit and the core's 600
   for (u32 k = 6; k <= 8; k++) EXPECT_EQ(rd(body_health, e(k)), 0x7FFF) << k;  // put back by the part steps

@@ -100,7 +100,7 @@ TEST_P(Skeleton, AHitThatDoesNotDestroyPaysTenAndFlashes) {
   scene::hit(0x10, 1);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
-  EXPECT_TRUE(scene::sounded(0x5D));
+  EXPECT_TRUE(scene::sounded(0x225D));
   EXPECT_EQ(colour(), 0x1F);
   EXPECT_EQ(rd(body_flags_high, scene::body()) & 0x18, 0);
   scene::hit(0x10, 1);
@@ -115,7 +115,7 @@ TEST_P(Skeleton, ASilentBodysHitMakesNoSound) {
   scene::hit(0x08, 1);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(1), 0x10u);
-  EXPECT_FALSE(scene::sounded(0x5D));
+  EXPECT_FALSE(scene::sounded(0x225D));
 }
 
 TEST_P(Skeleton, ADestroyingHitPaysBothPlayersTheHitAndTheKill) {
@@ -124,7 +124,7 @@ TEST_P(Skeleton, ADestroyingHitPaysBothPlayersTheHitAndTheKill) {
   scene::frame();
   for (const u32 p : {0u, 1u}) EXPECT_EQ(enemy_rom::points(p), 0x10 + t.kill_points) << p;
   EXPECT_TRUE(scene::blasting());
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
   EXPECT_EQ(colour(), t.colour);
   // Not drawn by the handler in its kill frame.
   EXPECT_TRUE(draw_fixture::list_a().empty());

@@ -112,7 +112,7 @@ TEST_F(StickEnemy, AHitOnAnEighthFrameIsPaidAsAKillWithoutSound) {
     scene::hit(0x10, 1);
     scene::frame();
     EXPECT_EQ(enemy_rom::points(0), 0x10u) << c.frame;
-    EXPECT_EQ(scene::sounded(0x5D), !c.chained) << c.frame;
+    EXPECT_EQ(scene::sounded(0x225D), !c.chained) << c.frame;
     EXPECT_EQ(rd(chain_timer, p1_chain), c.chained ? 30 : 0) << c.frame;
     EXPECT_EQ(rd(body_attributes_high, e(0)), 0x23 ^ 0x3C);
     EXPECT_EQ(rd(body_attributes_high, e(1)), 0x38 ^ 0x27);
@@ -130,7 +130,7 @@ TEST_F(StickEnemy, DestroyedItPaysTenAndThreeThirtyAndBlastsBothEntries) {
   EXPECT_EQ(scene::events(), (std::vector<std::vector<u16>>{
                                  {0x8002, 0x2310, 0x1017, 0x1B00, 0x1900, 0x0304, 0xFA00, 0xF800}}));
   EXPECT_EQ(scene::debris_pieces(), 10u);
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
   EXPECT_TRUE(scene::blasting(0));
   EXPECT_TRUE(scene::blasting(1));
   EXPECT_EQ(rd(body_attributes_high, e(0)), 0x23);

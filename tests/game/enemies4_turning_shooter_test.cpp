@@ -114,7 +114,7 @@ TEST_F(TurningShooter, TheKill) {
   scene::hit(0x10, 101);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x10u + 0x130u);
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(rd(body_flags, tail()), 0);  // destroy_object freed it
   EXPECT_TRUE(draw_fixture::list_b().empty());

@@ -116,7 +116,7 @@ TEST_P(FirstKill, PaysTenHoldsTheHealthAndReleasesFourWithOneDirection) {
   start({c.pick, c.scatter}, c.y);
   first_kill();
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
-  EXPECT_EQ(scene::sounds(), std::vector<int>{0x57});
+  EXPECT_EQ(scene::sounds(), std::vector<u16>{0x6257});
   EXPECT_EQ(rd(body_sprite_code, body()), c.code);
   EXPECT_EQ(rd(body_health, body()), 0x80);
   EXPECT_EQ(ram_read16(body() + 28), 56);
@@ -189,7 +189,7 @@ TEST_F(TwoKillEnemy, TheSecondKillReleasesTwoWithTheVariantAndBlasts) {
     wr(body_sprite_code, body(), code);
     first_kill();
     EXPECT_EQ(enemy_rom::points(0), 0x10u);
-    EXPECT_TRUE(scene::sounded(0x33));
+    EXPECT_TRUE(scene::sounded(0x6233));
     EXPECT_TRUE(scene::blasting());
     const std::vector<u32> children = slots_of(0x9D);
     ASSERT_EQ(children.size(), 2u);
@@ -239,15 +239,15 @@ struct ChildType {
   u16 held;
   bool shielded;
   bool two_kills;
-  std::vector<int> last_sounds;  // filed in the last kill's frame
+  std::vector<u16> last_sounds;  // filed in the last kill's frame
 };
 void PrintTo(const ChildType& t, std::ostream* os) { *os << t.name; }
 
 const ChildType child_types[] = {
     // 0x6257 and then 0x6233 both go to channel 2, where the later one stands.
-    {"9D", 0x9D, 0x201CA, 0x20276, 0x2025A, 1, 0x0D22, 20 - 6, 0x20, 5, 7, 0x60, false, false, {0x33}},
-    {"9E", 0x9E, 0x2030A, 0x203A8, 0x2038C, 0, 0x0E03, 20, 0x20, 36, 5, 0x60, false, true, {0x33}},
-    {"9F", 0x9F, 0x20514, 0x205B0, 0x20594, 2, 0x0F02, 20, 0x20 - 3, 5, 4, 0x40, true, false, {0x33}},
+    {"9D", 0x9D, 0x201CA, 0x20276, 0x2025A, 1, 0x0D22, 20 - 6, 0x20, 5, 7, 0x60, false, false, {0x6233}},
+    {"9E", 0x9E, 0x2030A, 0x203A8, 0x2038C, 0, 0x0E03, 20, 0x20, 36, 5, 0x60, false, true, {0x6233}},
+    {"9F", 0x9F, 0x20514, 0x205B0, 0x20594, 2, 0x0F02, 20, 0x20 - 3, 5, 4, 0x40, true, false, {0x6233}},
 };
 
 class Child : public testing::TestWithParam<ChildType> {
@@ -330,7 +330,7 @@ TEST_P(Child, HeldWhileTheCountdownRunsThenKilledWithTenPoints) {
     EXPECT_EQ(ram_read16(body() + 28), 46);
     EXPECT_EQ(rd(body_health, body()), 0x60);
     EXPECT_EQ(rd(body_direction, body()), 20 + 0x06);  // the parent's direction and the next random byte
-    EXPECT_EQ(scene::sounds(), std::vector<int>{0x33});
+    EXPECT_EQ(scene::sounds(), std::vector<u16>{0x6233});
     EXPECT_EQ(draw_fixture::list_b().size(), 1u);
     wr(body_speed, body(), u8{0});  // kept in view
     for (u32 f = 0; f < 46; f++) frame();

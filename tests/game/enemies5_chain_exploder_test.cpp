@@ -137,7 +137,7 @@ TEST_F(ChainExploder, ATimedExplosionWritesNothingAndSkipsTheRestOfTheFrame) {
   EXPECT_EQ(rd(body_attributes, scene::body()), 0);
   EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0x0002);
   EXPECT_EQ(rd(large_enemy_count), 1);
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_EQ(rd(body_position, scene::body()), position);
   EXPECT_TRUE(draw_fixture::list_b().empty());
   EXPECT_EQ(enemy_rom::points(0), 0u);
@@ -160,7 +160,7 @@ TEST_P(ChainExploderChain, ShotDownOrTheBossBeatenItPassesTheChainOn) {
   EXPECT_EQ(rd(large_enemy_count), 3);
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(enemy_rom::points(0) + enemy_rom::points(1), 0u);
-  EXPECT_FALSE(scene::sounded(0x5D));  // no hit sound
+  EXPECT_FALSE(scene::sounded(0x225D));  // no hit sound
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, ChainExploderChain,
@@ -194,7 +194,7 @@ TEST_P(ChainExploderBand, TheBulletBands) {
   enemy_rom::place_ship(p1_ship, static_cast<u16>(c.x + c.ship_distance), y0);
   scene::frame();
   EXPECT_TRUE(scene::blasting());
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   if (!c.fires) {
     EXPECT_TRUE(enemy_rom::bullets().empty());
     return;

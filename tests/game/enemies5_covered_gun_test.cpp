@@ -225,7 +225,7 @@ TEST_F(CoveredGun, TheCoverPaysTenAnd800ThenLetsTheGunBeHit) {
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x810u);
   EXPECT_EQ(enemy_rom::points(1), 0x810u);
-  EXPECT_TRUE(scene::sounded(0x37));
+  EXPECT_TRUE(scene::sounded(0x6237));
   EXPECT_EQ(ram_read32(pair_entry(1)), gun());
   EXPECT_EQ(ram_read32(pair_entry(1) + 4), 0x02000000u);
   EXPECT_NE(rd(body_flags, gun()) & body_hittable, 0);
@@ -275,7 +275,7 @@ TEST_F(CoveredGun, TheBossBeatenBlowsItUpWithTheCoverStillUp) {
   EXPECT_TRUE(scene::blasting(0));
   EXPECT_TRUE(scene::blasting(1));
   EXPECT_FALSE(scene::blasting(2));
-  EXPECT_TRUE(scene::sounded(0x37));
+  EXPECT_TRUE(scene::sounded(0x6237));
   scene::frame();
   EXPECT_EQ(rd(escort_blowup_signal), 1);  // once
 }

@@ -122,7 +122,7 @@ TEST_F(EscortPod, HitsKeptWhileWaitingAndPaidAfterTheRelease) {
   release();
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(enemy_rom::points(0), 0x810u);
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
 }
 
 // The cycle from the release: three opening steps of 5 frames, the four
@@ -147,7 +147,7 @@ TEST_F(EscortPod, TheCycle) {
     const size_t before = launch_offsets().size();
     scene::frame();
     if (launch_offsets().size() != before) launch_frames.push_back(f);
-    if (scene::sounded(0x66)) sound_frames.push_back(f);
+    if (scene::sounded(0x6866)) sound_frames.push_back(f);
     if (rd(body_sprite_code, e0()) != code || rd(body_flags_high, e0()) != flags) {
       code = rd(body_sprite_code, e0());
       flags = rd(body_flags_high, e0());
@@ -262,7 +262,7 @@ TEST_F(EscortPod, EveryEndLeavesAnItem) {
     }
     scene::frame();
     EXPECT_TRUE(scene::blasting()) << c.how;
-    EXPECT_TRUE(scene::sounded(0x34)) << c.how;
+    EXPECT_TRUE(scene::sounded(0x6234)) << c.how;
     EXPECT_EQ(enemy_rom::points(0), c.points) << c.how;
     EXPECT_EQ(rd(body_scroll_step_offset, e0()), 0) << c.how;
     EXPECT_NE(rd(body_attributes, e0()), 0) << c.how;

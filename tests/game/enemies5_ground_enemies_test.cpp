@@ -331,7 +331,7 @@ TEST_F(LargeEnemy42734, TheKillsElevenBlastsWreckAndDebris) {
   ASSERT_EQ(scene::events().size(), 1u);
   EXPECT_EQ(scene::events()[0], (std::vector<u16>{0x8002, 0x2F10, 0x10F9, static_cast<u16>(p >> 16),
                                                   static_cast<u16>(p), 0x0506, 0xF600, 0xF400}));
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(scene::blasting(k)) << k;
 }
 
@@ -430,7 +430,7 @@ TEST(LargeEnemy42cc0, TheKillsItemDebrisAndFiveBlasts) {
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, 0x1000));
   ASSERT_EQ(scene::items().size(), 1u);
   EXPECT_EQ(scene::items()[0][0], 0x8000);  // kind 0
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
   EXPECT_EQ(colour(0), 0x32);
   for (u32 k = 0; k < 7; k++) EXPECT_TRUE(scene::blasting(k)) << k;
 }

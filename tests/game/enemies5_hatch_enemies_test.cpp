@@ -58,7 +58,7 @@ HatchRun run_frames(u32 first, u32 last, u32 watched = 0) {
     for (const Bullet& b : enemy_rom::bullets()) (b.kind == 7 ? gun : others).push_back(b);
     if (!others.empty()) run.shots.emplace_back(f, others);
     if (!gun.empty()) run.gun.emplace_back(f, gun);
-    if (scene::sounded(0x38)) run.volley_sounds.push_back(f);
+    if (scene::sounded(0x2238)) run.volley_sounds.push_back(f);
   }
   return run;
 }
@@ -267,7 +267,7 @@ TEST(VolleyEnemy, TheKillMakesNoDamageEffect) {
   EXPECT_TRUE(scene::effects().empty());
   EXPECT_EQ(enemy_rom::points(0), 0x6210u);
   EXPECT_EQ(enemy_rom::points(1), 0x6210u);
-  EXPECT_TRUE(scene::sounded(0x5C));
+  EXPECT_TRUE(scene::sounded(0xA25C));
   EXPECT_EQ(enemy_rom::spawned().size(), 4u + 1);  // the four fragments and the object itself
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(colour(), 0x30);
@@ -351,7 +351,7 @@ TEST(AimedEnemy, TheKill) {
   scene::hit(0x10, 60);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x330u);
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
   EXPECT_TRUE(scene::blasting());
 }
 
@@ -453,7 +453,7 @@ TEST(LargeEnemy, ShotDown) {
   EXPECT_EQ(enemy_rom::points(1), 0x38010u);
   ASSERT_EQ(scene::items().size(), 1u);
   EXPECT_EQ(scene::items()[0][0], 0x8000);  // kind 0
-  EXPECT_TRUE(scene::sounded(0x36));
+  EXPECT_TRUE(scene::sounded(0xA736));
   const std::vector<enemy_rom::Spawned> spawned = enemy_rom::spawned();
   std::vector<u32> parents;
   for (const enemy_rom::Spawned& s : spawned)

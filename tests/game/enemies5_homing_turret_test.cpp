@@ -212,7 +212,7 @@ TEST_F(HomingTurret, TheTimedBurstAfter240Frames) {
     EXPECT_EQ(life(), 1);
     scene::frame();
     EXPECT_TRUE(scene::blasting());
-    EXPECT_TRUE(scene::sounded(0x33));
+    EXPECT_TRUE(scene::sounded(0x6233));
     EXPECT_EQ(rd(body_attributes, e0()), 0);  // destroy_object with 0x6233 in d0
     const u8 aim = aim_from_turret();
     EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x12));
@@ -240,7 +240,7 @@ TEST_F(HomingTurret, TheDeathBurst) {
     scene::hit(0x08, 0x200);
     scene::frame();
     EXPECT_TRUE(scene::blasting());
-    EXPECT_TRUE(scene::sounded(0x33));
+    EXPECT_TRUE(scene::sounded(0x6233));
     const u8 aim = aim_from_turret();
     EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x20));
     std::vector<Bullet> want;
@@ -303,12 +303,12 @@ TEST_F(HomingTurret, TheBlowUpSignalInEveryState) {
     wr(escort_blowup_signal, u16{1});
     scene::frame();
     EXPECT_TRUE(scene::blasting()) << c.state;
-    EXPECT_TRUE(scene::sounded(0x33)) << c.state;
+    EXPECT_TRUE(scene::sounded(0x6233)) << c.state;
     EXPECT_EQ(rd(body_attributes, e0()), 0) << c.state;
     EXPECT_TRUE(enemy_rom::bullets().empty()) << c.state;
     EXPECT_EQ(rd(body_flags, e1()), 0) << c.state;
     scene::frame();
-    EXPECT_FALSE(scene::sounded(0x33)) << c.state;
+    EXPECT_FALSE(scene::sounded(0x6233)) << c.state;
   }
 }
 

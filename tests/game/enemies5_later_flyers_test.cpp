@@ -212,7 +212,7 @@ TEST(GunRing, TheKill) {
   scene::hit(0x10, 200);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x11010u);  // the hit's 10 and the kill's 11000
-  EXPECT_TRUE(scene::sounded(0x5C));
+  EXPECT_TRUE(scene::sounded(0xA25C));
   const std::vector<enemy_rom::Spawned> started = scene::started();
   ASSERT_EQ(started.size(), 4u);
   for (u32 k = 0; k < 4; k++) EXPECT_EQ(started[k].start_long, 0x18002500u + 3 * k) << k;
@@ -423,7 +423,7 @@ TEST(Spinner, TheKillKeepsTheLayerWord) {
   scene::hit(0x08, 60);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(1), 0x110u);
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 4);
 }
@@ -538,7 +538,7 @@ TEST_P(FlyerKill, AHitFlashesForItsFrameAndAKillPays200) {
   scene::hit(0x10, 0x8000);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x220u);
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_TRUE(scene::blasting());
 }
 

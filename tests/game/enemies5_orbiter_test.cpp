@@ -223,7 +223,7 @@ TEST(Orbiter, TargetLeavingPlayBlowsItUp) {
     wr(ship_flags, p1_ship, u16{0});
     run(phase);
     EXPECT_TRUE(scene::blasting());
-    EXPECT_TRUE(scene::sounded(0x33));
+    EXPECT_TRUE(scene::sounded(0x6233));
     EXPECT_EQ(enemy_rom::points(0), 0u);
     EXPECT_EQ(rd(body_x, e0()), start_x);
     EXPECT_TRUE(enemy_rom::bullets().empty());
@@ -280,7 +280,7 @@ TEST(OrbiterUpdate, TheFuseEndsItTheFrameAfterTheFan) {
   EXPECT_EQ(slot_word(28), 0u);
   scene::frame();
   EXPECT_TRUE(scene::blasting());
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_TRUE(enemy_rom::bullets().empty());
   EXPECT_EQ(enemy_rom::points(0), 0u);
 }
@@ -312,7 +312,7 @@ TEST(OrbiterUpdate, HitsTheSignalAndThePoints) {
     EXPECT_EQ(enemy_rom::points(0), c.points) << c.signal << " " << c.damage;
     EXPECT_EQ(rd(body_flags_high, e0()) & 0x18, 0) << c.signal;
     if (c.blasts) {
-      EXPECT_TRUE(scene::sounded(0x33));
+      EXPECT_TRUE(scene::sounded(0x6233));
       EXPECT_TRUE(enemy_rom::bullets().empty());
     } else {
       EXPECT_EQ(rd(body_attributes_high, e0()), c.hit ? (0x22 ^ 0x3D) : 0x22);

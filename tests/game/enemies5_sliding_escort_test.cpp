@@ -298,7 +298,7 @@ TEST_P(SlidingEscortDown, TheVariantsWordEightBlastsAndTwoItems) {
   EXPECT_EQ(scene::started().size(), 8u);
   EXPECT_EQ(scene::items().size(), 2u);
   for (const std::vector<u16>& item : scene::items()) EXPECT_EQ(item[0], 0x8000);  // kind 0
-  EXPECT_TRUE(scene::sounded(0x5C));
+  EXPECT_TRUE(scene::sounded(0xA25C));
   EXPECT_TRUE(scene::blasting(0));
   EXPECT_EQ(rd(body_flags, gun()), 0);
 }

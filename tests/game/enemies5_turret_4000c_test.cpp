@@ -295,7 +295,7 @@ TEST_P(TurretSignal, BlownUpOnceWithDelayedBlasts) {
       blown = f;
       EXPECT_EQ(rd(body_x, hatch()), 0x2000 - 1280);
       EXPECT_EQ(rd(body_x, scene::body()), 0x2000 + 768);
-      EXPECT_TRUE(scene::sounded(0x34));
+      EXPECT_TRUE(scene::sounded(0x6234));
     }
     if (scene::ended()) break;
     for (u32 k = 0; k < 3; k++)

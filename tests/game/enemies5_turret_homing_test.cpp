@@ -159,7 +159,7 @@ TEST(GroundTurret, TheKillLeavesTheWreck) {
   EXPECT_EQ(enemy_rom::points(0), 0x810u);
   EXPECT_EQ(scene::events(),
             (std::vector<std::vector<u16>>{{0x8002, 0x3210, 0x0C25, x0, y0, 0x0303, 0xFA00, 0xFA00}}));
-  EXPECT_TRUE(scene::sounded(0x34));
+  EXPECT_TRUE(scene::sounded(0x6234));
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0);
 }
@@ -243,7 +243,7 @@ TEST_P(HomingBurst, WithinReachOfAShipItBurstsAwayFromItsTarget) {
   EXPECT_EQ(rd(body_flags_high, scene::body()), 0x81);
   EXPECT_EQ(rd(body_sprite_code, scene::body()), 0x5A7E);
   EXPECT_EQ(enemy_rom::points(0), 0u);
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, HomingBurst,
@@ -260,7 +260,7 @@ TEST(HomingEnemy, ShotDownItPays10AndThrowsThreeBulletsAtItsTarget) {
   const u32 from = at(x0, y0);
   EXPECT_EQ(made, (std::vector<Bullet>{{0x14, 16, from}, {0x14, 12, from}, {0x14, 20, from}}));
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
-  EXPECT_TRUE(scene::sounded(0x33));
+  EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x36);
 }
 
@@ -409,7 +409,7 @@ TEST(HomingMissile, AHitOnlyClearsTheBitsAndShotDownItMakesTheHitSoundWithoutPoi
   scene::hit(0x10, 100);
   scene::frame();
   EXPECT_TRUE(scene::ended());
-  EXPECT_TRUE(scene::sounded(0x5D));
+  EXPECT_TRUE(scene::sounded(0x225D));
   EXPECT_EQ(enemy_rom::points(0), 0u);
 }
 

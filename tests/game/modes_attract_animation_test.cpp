@@ -79,7 +79,7 @@ TEST_F(AttractAnimation, DropsBouncesAndRestsOverItsPhasesAndEndsOnFrame336) {
     if (n >= 164) {
       ASSERT_EQ(x, 0x2960) << n;
     }
-    ASSERT_EQ(sound_requests::filed(0), n == 128 ? 0x5B : -1) << n;
+    ASSERT_EQ(sound_requests::code(0), n == 128 ? 0x415B : 0) << n;
     ASSERT_EQ(rd(fade_state), n == 208 ? 0x1C : 0) << n;
     ASSERT_EQ(rd(game_mode), n < 336 ? mode_attract_animation : mode_intro) << n;
   }

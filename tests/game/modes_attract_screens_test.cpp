@@ -134,7 +134,7 @@ TEST_F(AttractScreens, TheCaptionLaysItsBlockSoundsOn56FadesOn122AndEndsOn154) {
   for (u32 n = 2; n <= 154; n++) {
     sound_requests::clear();
     frame(&attract_caption_screen<version_us>);
-    ASSERT_EQ(sound_requests::filed(0), n == 56 ? 0x17 : -1) << n;
+    ASSERT_EQ(sound_requests::code(0), n == 56 ? 0x4117 : 0) << n;
     ASSERT_EQ(rd(fade_state), n < 122 ? 0 : 0x08) << n;
     ASSERT_EQ(rd(game_mode), n < 154 ? 0 : mode_attract_animation) << n;
   }

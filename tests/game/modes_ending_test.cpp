@@ -55,11 +55,11 @@ TEST_P(EndingLength, LastsItsFramesWhateverPlayerTwoPresses) {
     sound_requests::clear();
     sound_request<version_us>(0x0105);
   });
-  ASSERT_EQ(sound_requests::filed(0), 0x05);
+  ASSERT_EQ(sound_requests::code(0), 0x0105);
   frame();
   EXPECT_EQ(rd(game_mode), c.next);
   EXPECT_EQ(rd(screen_frames, slot60), 0);
-  for (u32 ch = 0; ch < 4; ch++) EXPECT_EQ(sound_requests::filed(ch), -1) << ch;
+  for (u32 ch = 0; ch < 4; ch++) EXPECT_EQ(sound_requests::code(ch), 0) << ch;
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EndingLength,

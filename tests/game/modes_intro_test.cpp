@@ -107,7 +107,7 @@ class Intro : public testing::Test {
     std::set<u32> blocks;
     std::vector<draw_fixture::Sprite> sprites;
     bool voice_chip;
-    int sound;
+    u16 sound;
   };
   FrameSeen frame() {
     draw_fixture::new_frame();
@@ -123,7 +123,7 @@ class Intro : public testing::Test {
       if (ram_read16(row_of(i)) != 0) seen.blocks.insert(blocks[i].address);
     seen.sprites = draw_fixture::emitted();
     for (const RegisterWrite& w : log.all()) seen.voice_chip |= w.address == 0xB00028;
-    seen.sound = sound_requests::filed(0);
+    seen.sound = sound_requests::code(0);
     return seen;
   }
   IntroRom rom;
@@ -177,8 +177,8 @@ TEST_F(Intro, PlaysItsEightStepsOver477FramesAndGoesToTheTitleOnTheLast) {
   EXPECT_EQ(timers[122 - 1], 2);
   EXPECT_EQ(timers[330 - 1], 2 + 208);
   EXPECT_EQ(timers[331 - 1], 2 + 208);
-  EXPECT_EQ(seen[118].sound, 0x3F);
-  EXPECT_EQ(seen[330].sound, 0x31);
+  EXPECT_EQ(seen[118].sound, 0x413F);
+  EXPECT_EQ(seen[330].sound, 0x4031);
   // The voice chip at frame 186 only.
   for (u32 f = 1; f <= 477; f++) ASSERT_EQ(seen[f].voice_chip, f == 186) << f;
   // The flashes: the first set, the second, ... on frames 331 + 4k, the end on 359.
@@ -198,7 +198,7 @@ TEST_F(Intro, PlaysItsEightStepsOver477FramesAndGoesToTheTitleOnTheLast) {
   EXPECT_EQ(rd(intro_state), 32);
   EXPECT_EQ(rd(game_mode), mode_title);
   EXPECT_EQ(rd(screen_frames, slot60), 0);
-  EXPECT_EQ(sound_requests::filed(3), 0x86);
+  EXPECT_EQ(sound_requests::code(3), 0x3B86);
   // The sprites of each state, in order.
   using R = std::vector<std::pair<Kind, u32>>;
   EXPECT_EQ(runs(seen[100].sprites), R{});

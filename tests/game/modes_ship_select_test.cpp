@@ -189,13 +189,13 @@ TEST_F(ShipSelect, ARequestAtTheEndMovesNothingAndKeepsFromConfirming) {
   call(0x01);  // up at cursor 0
   EXPECT_EQ(rd(p1_select_cursor), 0);
   EXPECT_EQ(rd(draw_x, entry(3)), 0x3000);
-  EXPECT_EQ(sound_requests::filed(0), -1);
+  EXPECT_EQ(sound_requests::code(0), 0);
   EXPECT_EQ(rd(p1_ship_chosen), 0);
   call(0x02);  // down moves, and does not confirm either
   EXPECT_EQ(rd(p1_select_cursor), 1);
   EXPECT_EQ(rd(draw_x, entry(3)), 0x2800);
   EXPECT_EQ(rd(p1_ship_type), 1);
-  EXPECT_EQ(sound_requests::filed(0), 0x1C);
+  EXPECT_EQ(sound_requests::code(0), 0x401C);
   EXPECT_EQ(rd(draw_colour, entry(0)), 0x43);
   EXPECT_EQ(rd(draw_colour, entry(2)), 0x45);
   EXPECT_EQ(code(4), 0x2A01);

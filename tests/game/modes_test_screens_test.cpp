@@ -231,14 +231,14 @@ TEST_F(TestScreens, SoundTestCommandsPlayStopOrDoNothingAndAreCleared) {
   ram_write16(sound_test_command.address, 0x0105);  // the number in the low byte
   frames(1);
   EXPECT_EQ(ram_read16(sound_test_command.address), 0);
-  EXPECT_EQ(sound_requests::filed(1), 0x05);
+  EXPECT_EQ(sound_requests::code(1), 0x1005);
   ram_write16(sound_test_command.address, 0);
   frames(1);
-  EXPECT_EQ(sound_requests::filed(1), 0x05);
+  EXPECT_EQ(sound_requests::code(1), 0x1005);
   ram_write16(sound_test_command.address, 0x8000);
   frames(1);
   EXPECT_EQ(ram_read16(sound_test_command.address), 0);
-  for (u32 c = 0; c < 5; c++) EXPECT_EQ(sound_requests::filed(c), -1) << c;
+  for (u32 c = 0; c < 5; c++) EXPECT_EQ(sound_requests::code(c), 0) << c;
 }
 
 struct OptionCase {

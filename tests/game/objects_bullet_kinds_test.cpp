@@ -57,6 +57,15 @@ class BulletKinds : public testing::Test {
   static void passes(u32 n) {
     for (u32 i = 0; i < n; i++) pass();
   }
+  // Passes until a kind-16 bullet stops (byte +49 set), at most 20.
+  static u32 passes_until_stopped() {
+    u32 n = 0;
+    while (rd(bullet_byte_49, b) == 0 && n < 20) {
+      pass();
+      n++;
+    }
+    return n;
+  }
 };
 
 constexpr u16 straight(u16 kind) { return static_cast<u16>(0x8080 | kind); }
@@ -126,11 +135,7 @@ TEST_F(BulletKinds, Kind16StopsLevelWithAShipAndTurnsToFaceIt) {
   ship_at(0x1000, 0x2400);  // behind the bullet along x: it turns to 32
   spawn(16, 16, 0x20002000);
   pass();
-  u32 n = 0;
-  while (rd(bullet_byte_49, b) == 0 && n < 20) {
-    pass();
-    n++;
-  }
+  u32 n = passes_until_stopped();
   EXPECT_EQ(n, 8u);  // y 0x2400: level
   EXPECT_EQ(rd(bullet_y, b), 0x2400);
   std::vector<u8> turn{rd(bullet_direction, b)};
@@ -142,6 +147,18 @@ TEST_F(BulletKinds, Kind16StopsLevelWithAShipAndTurnsToFaceIt) {
   EXPECT_EQ(turn, (std::vector<u8>{18, 20, 22, 24, 26, 28, 30, 32}));
   EXPECT_EQ(rd(bullet_velocity_x, b), 0xFF80);
   EXPECT_EQ(rd(bullet_velocity_y, b), 0);
+}
+
+// It stops on the first pass that leaves it within 63 of a ship across, in
+// halves: 127 away stops, 128 goes on a move more.
+TEST_F(BulletKinds, Kind16StopsWithinHalfADistanceOf63) {
+  for (const auto& [ship_y, passes] : {std::pair<u16, u32>{0x2400 + 127, 8}, std::pair<u16, u32>{0x2400 + 128, 9}}) {
+    start({{16, straight(16), 0x0100}});
+    ship_at(0x1000, ship_y);
+    spawn(16, 16, 0x20002000);
+    pass();
+    EXPECT_EQ(passes_until_stopped(), passes) << ship_y;
+  }
 }
 
 TEST_F(BulletKinds, Kind16WithAnOddDirectionNeverFinishesTurning) {
@@ -262,6 +279,21 @@ TEST_F(BulletKinds, Kinds21And25RideTheirParentUntilLaunchedOrRemoved) {
     pass();
     EXPECT_EQ(rd(bullet_control, b), 0) << k;
     wr(body_flags, parent, u16{0});
+  }
+}
+
+// The launch comes on the step that reaches 0x5BBE as on one that passes it.
+TEST_F(BulletKinds, Kind21LaunchesOnTheStepThatReachesItsCode) {
+  for (const auto& [code, passes] : {std::pair<u16, u32>{0x5BB0, 15}, std::pair<u16, u32>{0x5BB2, 12}}) {
+    start({{21, 0x8015, code}});
+    wr(body_flags, parent, u16{0});
+    spawn(21, 0, 0, parent, 0);
+    u32 n = 0;
+    while ((rd(bullet_control, b) & bullet_started) == 0 && n < 30) {
+      pass();
+      n++;
+    }
+    EXPECT_EQ(n, passes) << code;
   }
 }
 
@@ -410,6 +442,23 @@ TEST_F(BulletKinds, StartsTakeTheKindsRowsOrTheDirectionsPicture) {
     EXPECT_EQ(rd(bullet_y_offset, b), c.y_offset) << c.name;
     EXPECT_NE(rd(bullet_control, b) & bullet_started, 0) << c.name;
   }
+}
+
+// An animated bullet's code steps by 9 over three frames and comes back to
+// its start at 27 on.
+TEST_F(BulletKinds, AnAnimatedBulletCyclesThreeCodes) {
+  start({{3, 0x8003, 0x0100}});
+  spawn(3, 4, 0x20002000);
+  wr(objects_frozen, u16{1});
+  pass();
+  const u16 first = rd(bullet_sprite_code, b);
+  EXPECT_EQ(first, bullet_rom::animated_code(0xC60A, 4));
+  std::vector<u16> codes;
+  for (u32 i = 0; i < 6; i++) {
+    pass();
+    codes.push_back(static_cast<u16>(rd(bullet_sprite_code, b) - first));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{9, 18, 0, 9, 18, 0}));
 }
 
 TEST_F(BulletKinds, Kind10ChangesItsCodeAndClearsItsFlipsEverySecondPass) {

@@ -12,6 +12,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace objects_destruction_test {
 
@@ -163,12 +164,22 @@ TEST_F(Destruction, ALargerObjectFreesItsOtherEntriesAtOnceAndEndsWithItsBlast) 
   EXPECT_EQ(rd(body_attributes, body), attributes);
 }
 
-TEST_F(Destruction, TheShortcutsStopTheLayerScroll) {
-  wr(body_scroll_step_offset, body, u16{4});
-  on_fiber::run([] { stop_and_blast_small<version_us>(body, slot); });
-  EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
-  EXPECT_EQ(rd(body_attributes, body), attributes);
-  EXPECT_EQ(rd(body_script_timer, body), 4);
+TEST_F(Destruction, TheShortcutsSoundAndStopTheLayerScroll) {
+  struct Case {
+    u32 (*shortcut)(u32, u32);
+    u16 sound;
+  };
+  for (const Case c : {Case{&stop_and_blast_small<version_us>, 0x6234}, Case{&stop_and_blast_quiet<version_us>, 0x6233}}) {
+    SCOPED_TRACE(c.sound);
+    make_object(body, 0);
+    wr(body_scroll_step_offset, body, u16{4});
+    sound_requests::clear();
+    on_fiber::run([&] { c.shortcut(body, slot); });
+    EXPECT_EQ(sound_requests::code(2), c.sound);
+    EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
+    EXPECT_EQ(rd(body_attributes, body), attributes);
+    EXPECT_EQ(rd(body_script_timer, body), 4);
+  }
 }
 
 TEST_F(Destruction, DebrisBurstsThrowFivePiecesAndStepTheTableFiveTimesWhenFull) {

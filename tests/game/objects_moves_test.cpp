@@ -69,7 +69,7 @@ TEST_F(Moves, MoveBySpeedReportsTheCarryOfY) {
   };
   // Direction 16: +y, 8 x speed a frame. Speed 0 leaves the extend flag.
   for (const Case c : {Case{0, 0xFFF0, true, true, 0xFFF0}, Case{2, 0xFFF0, false, true, 0x0000},
-                       Case{2, 0x1000, true, false, 0x1010}}) {
+                       Case{2, 0xFFEF, true, false, 0xFFFF}, Case{2, 0x1000, true, false, 0x1010}}) {
     wr(body_speed, record, c.speed);
     wr(body_direction, record, u8{16});
     wr(body_y, record, c.y);

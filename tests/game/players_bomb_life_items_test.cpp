@@ -278,7 +278,7 @@ TEST_F(BombAndLifeItems, TakingTheLifeItemSoundsAndRedrawsTheLives) {
   run_kind(entry);
   EXPECT_EQ(rd(p2_lives_word), 3);
   EXPECT_EQ(sound_requests::code(3), 0x7E30);
-  for (u32 c : {0u, 1u, 2u}) EXPECT_EQ(sound_requests::filed(c), -1) << c;
+  for (u32 c : {0u, 1u, 2u}) EXPECT_EQ(sound_requests::code(c), 0) << c;
   const u32 icon = 0xE6000708;
   EXPECT_EQ(game_rom::text_cell(0x401C8C), icon);
   EXPECT_EQ(game_rom::text_cell(0x401D8C), icon + 1);

@@ -177,8 +177,8 @@ TEST_F(BombStart, SoundsByTablePlayerAndType) {
         run_start(p);
         const u16 first = first_start_sound(table, p, type);
         const u16 second = second_start_sound(table, p, type);
-        EXPECT_EQ(sound_requests::filed(2), first == 0 ? -1 : (first & 0xFF));
-        EXPECT_EQ(sound_requests::filed(3), second == 0 ? -1 : (second & 0xFF));
+        EXPECT_EQ(sound_requests::code(2), first);
+        EXPECT_EQ(sound_requests::code(3), second);
       }
     }
   }

@@ -336,7 +336,7 @@ TEST_F(LaserParts, TheBeamStartsAheadOfTheShipWithTheFlashAndGlow) {
       wr(beam_hit_x, state, u16{0x4444});
       ram_write16(glow + 4, 0x7777);
       run(kind, part, player1 ? p1_counter(21) : p2_counter(21));
-      EXPECT_EQ(sound_requests::filed(player1 ? 0 : 1), beam_sound(kind, player1) & 0xFF);
+      EXPECT_EQ(sound_requests::code(player1 ? 0 : 1), beam_sound(kind, player1));
       EXPECT_EQ(draw_fixture::words(state, 13),
                 (std::vector<u16>{0x8000, 0x1800, ship_y, 0, 0x0300, 0x0280, 0, 0x0008, 0x4444, 0, 0, 0, type}));
       const u16 owner = player1 ? 0x0104 : 0x0004;  // the part's word +26: player and table

@@ -260,7 +260,7 @@ TEST_F(PowerItems, TheFullPowerItemBelowAndAtTheTop) {
     run_kind(0);
     EXPECT_EQ(rd(ship_power, p2_ship), 4);
     // 0x332E, and below the top 0x7C13 after it on the same channel.
-    EXPECT_EQ(sound_requests::filed(3), c.popup ? 0x2E : 0x13);
+    EXPECT_EQ(sound_requests::code(3), c.popup ? 0x332E : 0x7C13);
     if (c.popup) {
       // Nothing of the ship changes.
       EXPECT_EQ(rd(item_flags, item), 0x8901);

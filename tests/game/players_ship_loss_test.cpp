@@ -164,8 +164,8 @@ TEST_F(ShipLoss, DeathStartWritesExactlyItsList) {
     EXPECT_EQ(ram_read8(0x100000 + a), expected[a]) << std::hex << 0x100000 + a;
   }
   // The laser's stop sound, then the death sounds on the player's channels.
-  EXPECT_EQ(sound_requests::filed(0), 0x98);
-  EXPECT_EQ(sound_requests::filed(1), 0x32);
+  EXPECT_EQ(sound_requests::code(0), 0x0098);
+  EXPECT_EQ(sound_requests::code(1), 0x5032);
 }
 
 // The rank time counter is counted by the stage task alone: a frame of play
@@ -193,8 +193,8 @@ TEST_F(ShipLoss, PlayerTwoHasItsOwnCellsAndSounds) {
   EXPECT_EQ(rd(ship_half_power, p2_ship), 0x333C);  // no full power: kept
   EXPECT_EQ(rd(ship_code, p2_ship), dying_frames[0].code);  // type 0
   EXPECT_EQ(items_of_kind(item_full_power), 1u);
-  EXPECT_EQ(sound_requests::filed(0), 0x31);
-  EXPECT_EQ(sound_requests::filed(1), 0x99);
+  EXPECT_EQ(sound_requests::code(0), 0x4031);
+  EXPECT_EQ(sound_requests::code(1), 0x1099);
 }
 
 TEST_F(ShipLoss, ItemsDroppedByLivesAndStartFlag) {

@@ -130,7 +130,7 @@ TEST_F(ShipSelect, UpAndDownChangeTheType) {
     EXPECT_EQ(rd(ship_side_counts, ship), c.reset ? 0 : 2);
     EXPECT_EQ(rd(ship_burst_count, ship), 2);  // a running burst then waits
     EXPECT_EQ(rd(laser_word, laser), c.reset ? 0x8000 : 0x0123);
-    EXPECT_EQ(sound_requests::filed(c.player), c.reset ? 0x98 + static_cast<int>(c.player) : -1);
+    EXPECT_EQ(sound_requests::code(c.player), c.reset ? (c.player == 0 ? 0x0098 : 0x1099) : 0);
     for (u32 k = 0; k < player_shot_pool.count; k++) {
       const bool own = (k >= shots_per_player) == (c.player == 1);
       EXPECT_EQ(rd(shot_status, player_shot_pool.at(k)), c.reset && own ? 0 : 0x8001) << k;
@@ -151,8 +151,8 @@ TEST_F(ShipSelect, EachLaserStopClearsItsOwnWords) {
       if (player == 0) stop_p1_laser<version_us>();
       else stop_p2_laser<version_us>();
     });
-    EXPECT_EQ(sound_requests::filed(player), player == 0 ? 0x98 : 0x99);
-    EXPECT_EQ(sound_requests::filed(1 - player), -1);
+    EXPECT_EQ(sound_requests::code(player), player == 0 ? 0x0098 : 0x1099);
+    EXPECT_EQ(sound_requests::code(1 - player), 0);
     for (u32 area : areas) {
       for (u32 k = 0; k < 50; k++) {
         const u32 part = area + 32 * k;

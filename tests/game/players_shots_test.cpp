@@ -141,7 +141,7 @@ TEST_F(ShipShots, SearchOrderAndLimitsStayInsideThePlayersBlock) {
     shoot(c.player, shot_bit);
     EXPECT_EQ(ram_read16(before), 0);
     EXPECT_EQ(ram_read16(after), 0);
-    EXPECT_EQ(sound_requests::filed(c.player), -1);
+    EXPECT_EQ(sound_requests::code(c.player), 0);
   }
 }
 
@@ -151,7 +151,7 @@ TEST_F(ShipShots, ShotFromTheTemplateOfTypeAndPower) {
     u32 player;
     u16 power;
     u16 half;
-    int sound;
+    u16 sound;
   };
   for (Fill f : {Fill{0, 0, 2, 0, 0x0020}, Fill{1, 1, 4, 1, 0x1028}, Fill{2, 0, 1, 0, 0x0022},
                  Fill{2, 1, 0, 1, 0x1029}, Fill{1, 0, 3, 0, 0x0021}, Fill{0, 1, 0, 0, 0x1027}}) {
@@ -173,8 +173,7 @@ TEST_F(ShipShots, ShotFromTheTemplateOfTypeAndPower) {
     EXPECT_EQ(ram_read8(e + 28), 2 * p);
     EXPECT_EQ(ram_read8(e + 29), 2);
     EXPECT_EQ(ram_read8(e + 30), 0x5A);
-    EXPECT_EQ(sound_requests::filed(f.player), f.sound & 0xFF);
-    EXPECT_EQ(sound_requests::code(f.player), f.sound);  // the whole code: channel and bank too
+    EXPECT_EQ(sound_requests::code(f.player), f.sound);
     EXPECT_EQ(rd(ship_burst_count, ship_of(f.player)), 3);
     EXPECT_EQ(rd(ship_burst_timer, ship_of(f.player)), 4);
     EXPECT_EQ(rd(ship_flags, ship_of(f.player)) & 1, 1);
@@ -194,7 +193,7 @@ TEST_F(ShipShots, NoFreeEntryCancelsTheBurst) {
     sound_requests::clear();
     shoot(0, shot_bit);
     EXPECT_EQ(shots_in_use(), 1u);
-    EXPECT_EQ(sound_requests::filed(0), -1);
+    EXPECT_EQ(sound_requests::code(0), 0);
     EXPECT_EQ(rd(ship_burst_count, p1_ship), 0);
     EXPECT_EQ(rd(ship_search_failed, p1_ship), type == 2 ? 1 : 0x77);
     // No burst shot follows; a later press with the entry freed fires.

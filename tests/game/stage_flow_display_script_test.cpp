@@ -9,6 +9,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace stage_flow_display_script_test {
 
@@ -190,10 +191,10 @@ TEST_F(DisplayScript, ChangeMusicOutsideAttractPlayOnly) {
     wr(game_mode_flags_2, u8{0});
     wr(stage_progress, u16{5});
     run_layer_display_script<version_us>(display_script_record, slot, 0, 5);
-    music = ram_read16(music_record + 4);  // the music requested last
+    music = sound_requests::code(4);  // the music requested last
   });
   EXPECT_EQ(rd(stage_music_code), 0x8005);
-  EXPECT_EQ(music, 5);
+  EXPECT_EQ(music, 0x8005);
 }
 
 TEST_F(DisplayScript, StartObjectTakesTypeAndFlagsFromTheHighWordAndPlacementOne) {

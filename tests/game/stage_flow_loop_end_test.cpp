@@ -496,8 +496,8 @@ TEST_F(StageCaption, TheInitSilencesChipZeroAndSoundsItsAlert) {
     EXPECT_EQ(log.values_at(adpcm0), std::vector<u16>{0x78});
     for (u32 a = music_record; a < music_record + 20; a += 2) EXPECT_EQ(ram_read16(a), 0) << a;
     EXPECT_EQ(ram_read16(music_record + 20), 0x5555);  // five longs only
-    EXPECT_EQ(sound_requests::filed(3), 0x51);
-    EXPECT_EQ(sound_requests::filed(2), st == 3 ? 0x53 : -1);
+    EXPECT_EQ(sound_requests::code(3), 0xB351);
+    EXPECT_EQ(sound_requests::code(2), st == 3 ? 0xA753 : 0);
     EXPECT_EQ(rd(large_enemy_count), 0);
     EXPECT_EQ(ram_read16(object + 22), 24);
     EXPECT_EQ(rd(body_sprite_code, body_pool_c + 32 * 23), 0x3A4B + 3 * 23);
@@ -525,9 +525,9 @@ TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
   init();
   sound_requests::clear();
   update(48);
-  EXPECT_EQ(sound_requests::filed(3), -1);
+  EXPECT_EQ(sound_requests::code(3), 0);
   update(1);  // the first repeat of the alert, 49 frames on
-  EXPECT_EQ(sound_requests::filed(3), 0x51);
+  EXPECT_EQ(sound_requests::code(3), 0xB351);
   update(126 - 49);
   EXPECT_EQ(rd(body_speed, body_pool_c), 0);  // set A's first piece is home
   EXPECT_EQ(rd(body_x, body_pool_c), 0x3200);
@@ -551,7 +551,7 @@ TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
     frames++;
   }
   EXPECT_LT(frames, 2000u);
-  EXPECT_EQ(sound_requests::filed(2), 0x62);  // stage 2's own sound
+  EXPECT_EQ(sound_requests::code(2), 0x2062);  // stage 2's own sound
 }
 
 TEST_F(StageCaption, TheHoldPlaysItsPicturesFiveCyclesThenTheDeparture) {

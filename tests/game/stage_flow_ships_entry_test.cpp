@@ -106,7 +106,7 @@ class ShipsEntry : public testing::Test {
 
 TEST_F(ShipsEntry, TheInitTakesThePartsAndTheShipsSpriteWords) {
   init(false);
-  EXPECT_EQ(sound_requests::filed(1), 0x54);
+  EXPECT_EQ(sound_requests::code(1), 0x5654);
   EXPECT_EQ(rd(body_sprite_code, entry(12)), 0x1000 + 16 * 12);
   EXPECT_EQ(ram_read32(entry(11) + 2), 0x0B305A00u);
   EXPECT_EQ(ram_read32(entry(13) + 2), 0x02301000u + 16 * 13);  // player 2 not in play
@@ -131,16 +131,16 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(rd(body_x_offset, entry(4)), 0xFA00);
   EXPECT_EQ(rd(body_x_offset, entry(5)), 0xFA00);
   run_to(18);
-  EXPECT_EQ(sound_requests::filed(2), -1);
+  EXPECT_EQ(sound_requests::code(2), 0);
   frame();  // the step from index 4
-  EXPECT_EQ(sound_requests::filed(2), 0x5A);
+  EXPECT_EQ(sound_requests::code(2), 0x625A);
   run_to(24);
   EXPECT_EQ(slot_word(34), 0);
   frame();  // the last step
   EXPECT_EQ(slot_word(28), 0xFFFE);
   EXPECT_EQ(slot_word(34), 1);
-  EXPECT_EQ(sound_requests::filed(0), 0x4F);
-  EXPECT_EQ(sound_requests::filed(1), 0x50);
+  EXPECT_EQ(sound_requests::code(0), 0x464F);
+  EXPECT_EQ(sound_requests::code(1), 0x5650);
   EXPECT_EQ(rd(body_sprite_code, entry(4)), 0x5891);
   EXPECT_EQ(rd(body_sprite_code, entry(5)), 0x5891);
   EXPECT_TRUE(has(draw_fixture::list_a(), 0x0230, 0x5891));
@@ -181,14 +181,14 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
             a.end());
   EXPECT_EQ(ram_read32(object + 38), 0x39256u + 26);
   run_to(40);
-  EXPECT_EQ(sound_requests::filed(2), -1);
+  EXPECT_EQ(sound_requests::code(2), 0);
   frame();  // away from the halt, the mark record
-  EXPECT_EQ(sound_requests::filed(2), 0x55);
+  EXPECT_EQ(sound_requests::code(2), 0xA855);
   EXPECT_EQ(rd(ships_entry_pending), 3);
   EXPECT_EQ(ram_read16(entry(10) + 18), 0x2345);
   EXPECT_EQ(rd(body_x_offset, entry(10)) & 0x3F, 0);
   frame();
-  EXPECT_EQ(sound_requests::filed(2), -1);  // the release sound once
+  EXPECT_EQ(sound_requests::code(2), 0);  // the release sound once
   EXPECT_EQ(slot_word(48), 0x1400 - 0x40);
   run_to(45);  // the end record
   EXPECT_EQ(rd(ships_entry_pending), 0);
@@ -223,7 +223,7 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(rd(score_display_enabled), 1);
   EXPECT_EQ(game_rom::text_cell(0x400094), 0xC00009BCu);
   EXPECT_EQ(game_rom::text_cell(0x401594), 0xC00009BCu);
-  EXPECT_EQ(sound_requests::filed(3), 0x6E);
+  EXPECT_EQ(sound_requests::code(3), 0x7B6E);
   EXPECT_EQ(ram_read16(object), 0);
   EXPECT_EQ(rd(scroll_steps[10]), static_cast<u16>(step - 128));
 }
@@ -233,8 +233,8 @@ TEST_F(ShipsEntry, WithPlayerOneAloneTheSecondSideIsLeftOut) {
   ram_write32(p2_ship + 6, 0x12345678);
   run_to(24);
   frame();  // the last launch step
-  EXPECT_EQ(sound_requests::filed(0), 0x4F);
-  EXPECT_EQ(sound_requests::filed(1), -1);
+  EXPECT_EQ(sound_requests::code(0), 0x464F);
+  EXPECT_EQ(sound_requests::code(1), 0);
   EXPECT_EQ(rd(body_sprite_code, entry(5)), side_code);
   EXPECT_TRUE(has(draw_fixture::list_b(), 0x0230, side_code));
   const std::vector<Sprite> shadows = draw_fixture::emitted();

@@ -14,6 +14,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 #include "support/stage_rom.h"
 
 namespace stage_flow_stage_task_test {
@@ -105,14 +106,14 @@ TEST_F(StageTask, SetUpSecondFrameFillScrollSwitchOnAndTheFirstRunningFrame) {
   on_fiber::run([&] {
     wr(stage, u16{1});
     stage_task<version_us>(slot);
-    music = ram_read16(music_record + 4);
+    music = sound_requests::code(4);
     music_status = ram_read16(music_record);
-    sound = ram_read16(sound_channel_table.at(2) + 4);
+    sound = sound_requests::code(2);
   });
   EXPECT_EQ(rd(stage_task_flags), 0x0F);
-  EXPECT_EQ(music, 3);
+  EXPECT_EQ(music, 0x8003);
   EXPECT_EQ(music_status, 0x9000);
-  EXPECT_EQ(sound, 0x42);
+  EXPECT_EQ(sound, 0x2042);
   EXPECT_EQ(rd(curtain_control) & curtain_send_off, curtain_send_off);
   EXPECT_EQ(rd(curtain_count), 107);
   EXPECT_EQ(rd(stage_progress), start_progress + 41);
@@ -133,7 +134,7 @@ TEST_F(StageTask, InAttractPlayTheFillFadesInAndTheCurtainAndStartSoundStay) {
   u16 sound = 0;
   on_fiber::run([&] {
     stage_task<version_us>(slot);
-    sound = ram_read16(sound_channel_table.at(2) + 4);
+    sound = sound_requests::code(2);
   });
   EXPECT_EQ(rd(stage_task_flags), 0x0F);
   EXPECT_EQ(sound, 0);

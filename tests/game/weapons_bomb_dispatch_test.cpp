@@ -129,8 +129,8 @@ TEST_F(BombDispatch, EndBomb) {
         wr(ship_laser_on, p1_ship, p == 0 ? laser : u8{1});
         wr(ship_laser_on, p2_ship, p == 1 ? laser : u8{1});
         on_fiber::run([] { end_bomb<version_us>(slot, bomb_pool.address); });
-        const int sound = laser != 0 ? end_laser_sound(type4 + 2 * p) & 0xFF : -1;
-        EXPECT_EQ(sound_requests::filed(2), sound);
+        const u16 sound = laser != 0 ? end_laser_sound(type4 + 2 * p) : 0;
+        EXPECT_EQ(sound_requests::code(2), sound);
         EXPECT_EQ(rd(bomb_countdown, slot), 40);
         EXPECT_EQ(rd(bomb_flags), 0x8100 | (p == 1 ? 0x80 : 0));
         EXPECT_EQ(rd(draw_code, bomb_pool.address), 0);
@@ -180,7 +180,7 @@ TEST_F(BombDispatch, SharedCountdownOfFrames) {
       on_fiber::run([] { laser_and_bomb_task<version_us>(slot); });
       if (f > 1 && rd(spawn_index, bomb_pool.address) != index) work.push_back(f);
       if (f == 1 && rd(spawn_index, bomb_pool.address) != b.spawn_index) work.push_back(f);
-      if (sound_requests::filed(0) == 0x9A) sound = sound == 0 ? f : 999;
+      if (sound_requests::code(0) == 0x409A) sound = sound == 0 ? f : 999;
       if (end == 0 && rd(bomb_countdown, slot) != 0) end = f;
       if (f == cleared) {
         // The routine does not run again: record 0 stays as the end left it.

@@ -62,9 +62,9 @@ TEST_F(Bomb, StopBomberLaser) {
   struct Case {
     bool player2;
     u32 channel;
-    int sound;
+    u16 sound;
   };
-  for (const Case c : {Case{false, 0, 0x9A}, Case{true, 1, 0x9B}}) {
+  for (const Case c : {Case{false, 0, 0x409A}, Case{true, 1, 0x509B}}) {
     SCOPED_TRACE(c.player2);
     start(rom);
     const u32 lasers[2] = {p1_laser, p2_laser};
@@ -85,7 +85,7 @@ TEST_F(Bomb, StopBomberLaser) {
     EXPECT_EQ(ram_read16(laser_part_pool.at(bomber * laser_parts_per_player)), 0);
     EXPECT_EQ(ram_read16(laser_part_pool.at(other * laser_parts_per_player)), 0x8001);
     EXPECT_EQ(rd(laser_word, lasers[other]), 0xF0FF);
-    EXPECT_EQ(sound_requests::filed(c.channel), c.sound);
+    EXPECT_EQ(sound_requests::code(c.channel), c.sound);
     // The push back ends for the bomber alone.
     EXPECT_EQ(rd(ship_flags, ships[bomber]), 0xC240);
     EXPECT_EQ(rd(ship_flags, ships[other]), 0xC2C0);

@@ -113,7 +113,7 @@ TEST_F(BombType1, EndMarkStartsTheSecondPhase) {
   frame();
   sound_requests::clear();
   EXPECT_EQ(counted_frame(), 14u);
-  EXPECT_EQ(sound_requests::filed(0), 0x40);
+  EXPECT_EQ(sound_requests::code(0), 0x4140);
   EXPECT_EQ(rd(bomb_flags), 0x8300);
   EXPECT_EQ(rd(draw_code, bomb), 0);
   EXPECT_EQ(ram_read16(bomb + 28), 14);
@@ -138,7 +138,7 @@ TEST_F(BombType1, EndMarkStartsTheSecondPhase) {
   frame();
   sound_requests::clear();
   frame();
-  EXPECT_EQ(sound_requests::filed(1), 0x46);
+  EXPECT_EQ(sound_requests::code(1), 0x5146);
 }
 
 // A piece's entries by their durations; a code-0 entry hides it and keeps
@@ -201,9 +201,9 @@ TEST_F(BombType1, EndAfterTheLastPiece) {
   frame();
   EXPECT_EQ(ram_read16(piece(1)), 0);
   EXPECT_EQ(ram_read16(bomb + 28), 0);
-  EXPECT_EQ(sound_requests::filed(0), -1);
+  EXPECT_EQ(sound_requests::code(0), 0);
   frame();
-  EXPECT_EQ(sound_requests::filed(0), 0x9A);
+  EXPECT_EQ(sound_requests::code(0), 0x409A);
   EXPECT_EQ(ram_read16(bomb + 28), 0xFFFF);
   EXPECT_EQ(rd(bomb_countdown, slot), 0);
   frame();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/draw/draw.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 #include "support/bomb_rom.h"
@@ -51,6 +52,21 @@ class BombType2 : public testing::Test {
   Rom rom;
 };
 
+// Where one move by heading takes a record from row's start point with the
+// template's speed and the row's direction.
+u32 moved_once(u32 row) {
+  constexpr u32 record = body_pool_a;
+  u32 position = 0;
+  on_fiber::run([row, &position] {
+    ram_write32(record + 6, u32{spark_x(row)} << 16 | spark_y(row));
+    ram_write8(record + 26, static_cast<u8>(spark_template[11] >> 8));
+    ram_write8(record + 27, spark_direction(row));
+    move_record_by_heading(record);
+    position = ram_read32(record + 6);
+  });
+  return position;
+}
+
 // Spark k takes the template, row 16 - k of the start points and directions,
 // and a reversal countdown of 1 + 3 (k - 1).
 TEST_F(BombType2, SparksSetUpByRow) {
@@ -79,8 +95,8 @@ TEST_F(BombType2, SparksSetUpByRow) {
     EXPECT_EQ(ram_read8(s + 27), spark_direction(row));
     EXPECT_EQ(ram_read16(s + 28), spark_template[12]);
     EXPECT_EQ(ram_read16(s + 30), spark_template[13]);
-    // Moved once by its speed and direction already.
-    EXPECT_NE(rd(draw_position, s), u32{spark_x(row)} << 16 | spark_y(row));
+    // Moved once by its speed and direction from the row's start point.
+    EXPECT_EQ(rd(draw_position, s), moved_once(row));
   }
   EXPECT_EQ(ram_read16(spark(17)), 0);
 }

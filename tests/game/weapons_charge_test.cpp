@@ -102,7 +102,7 @@ TEST_F(Charge, Kinds1And2JoinFromTheirRestDirections) {
       EXPECT_EQ(rd(laser_flags, p1_laser) & 0x10, 0);
       EXPECT_EQ(rd(ship_laser_on, p1_ship), 0);
     }
-    EXPECT_EQ(sound_requests::filed(0), -1);
+    EXPECT_EQ(sound_requests::code(0), 0);
     frame(true);  // unit 2's direction passes 63: joined
     EXPECT_EQ(direction1(), 0);
     EXPECT_EQ(direction2(), 0);
@@ -117,7 +117,7 @@ TEST_F(Charge, Kinds1And2JoinFromTheirRestDirections) {
     EXPECT_EQ(rd(draw_size, p1_laser), 0x0202);
     EXPECT_EQ(rd(draw_offsets, p1_laser), 0xFC00FC00u);
     EXPECT_EQ(rd(ship_laser_on, p1_ship), 1);
-    EXPECT_EQ(sound_requests::filed(0), 0x39);
+    EXPECT_EQ(sound_requests::code(0), 0x0039);
     for (u32 k = 0; k < 19; k++) {
       EXPECT_EQ(rd(p1_trail_positions[k]), rd(draw_position, p1_ship)) << k;
       EXPECT_EQ(rd(p1_trail_codes[k]), 0x0A54) << k;
@@ -165,10 +165,10 @@ TEST_F(Charge, JoinListThenTheBeamForEachPlayer) {
     u16 kind;
     bool player1;
     u32 channel;
-    int join_sound;
-    int beam_sound;
+    u16 join_sound;
+    u16 beam_sound;
   };
-  for (const Case c : {Case{1, true, 0, 0x39, 0x26}, Case{2, false, 1, 0x3B, 0x2D}}) {
+  for (const Case c : {Case{1, true, 0, 0x0039, 0x0026}, Case{2, false, 1, 0x103B, 0x102D}}) {
     SCOPED_TRACE(c.player1);
     deploy(c.kind, true);
     const u32 laser = c.player1 ? p1_laser : p2_laser;
@@ -176,7 +176,7 @@ TEST_F(Charge, JoinListThenTheBeamForEachPlayer) {
     const u32 parts = laser_part_pool.at(c.player1 ? 21 : laser_parts_per_player + 21);
     sound_requests::clear();
     for (u32 f = 0; f < 15; f++) frame(c.player1, !c.player1);
-    EXPECT_EQ(sound_requests::filed(c.channel), c.join_sound);
+    EXPECT_EQ(sound_requests::code(c.channel), c.join_sound);
     for (u32 step = 1; step < join_steps; step++) {
       sound_requests::clear();
       frame(c.player1, !c.player1);
@@ -185,14 +185,14 @@ TEST_F(Charge, JoinListThenTheBeamForEachPlayer) {
       EXPECT_EQ(rd(draw_code, laser), join_word(c.kind, step, 2)) << step;
       const bool last = step + 1 == join_steps;
       EXPECT_EQ(rd(laser_state, laser) & 0x04, last ? 0x04 : 0) << step;
-      EXPECT_EQ(sound_requests::filed(c.channel), last ? c.beam_sound : -1) << step;
+      EXPECT_EQ(sound_requests::code(c.channel), last ? c.beam_sound : 0) << step;
       EXPECT_EQ(ram_read16(parts) != 0, last) << step;
     }
     // The list stays on its last step.
     EXPECT_EQ(rd(join_list, laser), join_list_address(c.kind) + 6 * (join_steps - 1));
     sound_requests::clear();
     frame(c.player1, !c.player1);
-    EXPECT_EQ(sound_requests::filed(c.channel), -1);
+    EXPECT_EQ(sound_requests::code(c.channel), 0);
   }
 }
 
@@ -230,7 +230,7 @@ TEST_F(Charge, ReleaseDuringTheJoinAnimation) {
   EXPECT_EQ(rd(unit_angle, p1_laser), 0);
   EXPECT_EQ(rd(unit_angle, p1_unit2), 0);
   EXPECT_EQ(rd(charge_timer, p1_laser), 10);
-  EXPECT_EQ(sound_requests::filed(0), 0x98);  // the stop routine's
+  EXPECT_EQ(sound_requests::code(0), 0x0098);  // the stop routine's
   EXPECT_EQ(ram_read16(laser_part_pool.at(3)), 0);
   EXPECT_EQ(rd(laser_slow_byte, p1_laser), 6);
   EXPECT_EQ(rd(slow_timer, p1_laser), 4);
@@ -270,13 +270,13 @@ TEST_F(Charge, ThisShipsBombHoldsTheRelease) {
   EXPECT_EQ(rd(laser_state, p1_laser) & 0x04, 0x04);
   EXPECT_EQ(rd(charge_timer, p1_laser), 0);
   EXPECT_EQ(rd(ship_speed, p1_ship), 9);  // slowing still
-  EXPECT_EQ(sound_requests::filed(0), -1);
+  EXPECT_EQ(sound_requests::code(0), 0);
   wr(ship_flags, p1_ship, ship_in_play);
   frame(false);
   EXPECT_EQ(rd(laser_flags, p1_laser), 0xC0);
   EXPECT_EQ(rd(laser_state, p1_laser) & 0x04, 0);
   EXPECT_EQ(rd(ship_speed, p1_ship), 10);
-  EXPECT_EQ(sound_requests::filed(0), 0x98);
+  EXPECT_EQ(sound_requests::code(0), 0x0098);
 }
 
 TEST_F(Charge, BeamStoppedFromOutsideStartsAgain) {
@@ -289,7 +289,7 @@ TEST_F(Charge, BeamStoppedFromOutsideStartsAgain) {
   sound_requests::clear();
   frame(true);
   EXPECT_EQ(rd(laser_state, p1_laser) & 0x04, 0x04);
-  EXPECT_EQ(sound_requests::filed(0), 0x26);
+  EXPECT_EQ(sound_requests::code(0), 0x0026);
   EXPECT_NE(ram_read16(p1_head_parts), 0);
   EXPECT_EQ(rd(laser_flags, p1_laser), 0xD0);
 }

@@ -133,6 +133,17 @@ TEST_F(LaserBomb0, ColumnGrows) {
   }
 }
 
+// A head that would stand at 0x5E00 exactly ends the column there: from a
+// laser point 0x600 further on, on the sixth frame.
+TEST_F(LaserBomb0, TheHeadAt0x5E00EndsTheColumn) {
+  bomb_rom::start(rom);
+  start_laser_bomb(0, false, point + 0x06000000);
+  for (u32 f = 0; f < 5; f++) frame();
+  EXPECT_EQ(stage(), 0x07);
+  frame();
+  EXPECT_EQ(stage(), 0x0F);
+}
+
 // A column that would pass record 39 writes the pool's records only.
 TEST_F(LaserBomb0, ColumnStaysInThePool) {
   struct Case {
@@ -240,7 +251,7 @@ TEST_F(LaserBomb0, FullColumnAndTheEnd) {
   frame();
   EXPECT_EQ(rd(bomb_piece_step, slot), step);  // the laser sprite not moved nor drawn
   EXPECT_EQ(rd(laser_word, p1_laser), 0x8020);
-  EXPECT_EQ(sound_requests::filed(0), 0x9A);
+  EXPECT_EQ(sound_requests::code(0), 0x409A);
   EXPECT_EQ(rd(ship_flags, p1_ship), 0x8000);
   EXPECT_EQ(rd(bomb_stop_body), 0u);
   for (u32 k = 1; k <= 39; k++) EXPECT_EQ(rd(shot_status, piece(k)), 0) << k;

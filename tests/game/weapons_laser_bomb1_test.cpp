@@ -104,6 +104,17 @@ TEST_F(LaserBomb1, ColumnStage) {
   }
 }
 
+// A head that would stand at 0x5E00 exactly ends the column there: from a
+// laser point 0x500 further on, on the sixth frame.
+TEST_F(LaserBomb1, TheHeadAt0x5E00EndsTheColumn) {
+  bomb_rom::start(rom);
+  start_laser_bomb(4, false, point + 0x05000000);
+  for (u32 f = 0; f < 5; f++) frame();
+  EXPECT_EQ(stage(), 0x47);
+  frame();
+  EXPECT_EQ(stage(), 0x0F);
+}
+
 // Pieces past record 39 are not written; neither is a head beyond it.
 TEST_F(LaserBomb1, ColumnStaysInThePool) {
   build(40, 0);
@@ -177,7 +188,7 @@ TEST_F(LaserBomb1, FullColumn) {
   }
   frame();
   EXPECT_EQ(rd(bomb_countdown, slot), 40);
-  EXPECT_EQ(sound_requests::filed(0), 0x9A);
+  EXPECT_EQ(sound_requests::code(0), 0x409A);
 }
 
 }  // namespace weapons_laser_bomb1_test

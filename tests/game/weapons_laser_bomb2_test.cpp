@@ -263,7 +263,7 @@ TEST_F(LaserBomb2, FullColumnRowsAndFlares) {
   EXPECT_EQ(rd(row_table, slot), laser_bomb2_column_rows + 192 * 17);
   frame();
   EXPECT_EQ(rd(bomb_countdown, slot), 40);
-  EXPECT_EQ(sound_requests::filed(0), 0x9A);
+  EXPECT_EQ(sound_requests::code(0), 0x409A);
 }
 
 // A row starting with 0xFFFF frees the pieces, and no more are placed.

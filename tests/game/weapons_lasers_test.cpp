@@ -122,7 +122,9 @@ TEST_F(Lasers, ShipDownTemplateEveryFrame) {
   for (int f = 0; f < 3; f++) {
     wr(laser_word, p1_laser, u16{0xC0FF});
     wr(draw_size, p1_unit2, u16{0x5555});
+    for (const u32 u : {p1_laser, p1_unit2}) ram_write16(u + 30, 0x5A5A);  // past the template's words
     run_lasers();
+    for (const u32 u : {p1_laser, p1_unit2}) EXPECT_EQ(ram_read16(u + 30), 0x5A5A);
     EXPECT_EQ(words(p1_laser, 15), unit);
     unit[3] = rd(draw_x, p1_unit2);
     unit[4] = rd(draw_y, p1_unit2);

@@ -51,11 +51,7 @@ class EnemyObject : public testing::Test {
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | bits));
     wr(body_health, e, static_cast<u16>(rd(body_health, e) - damage));
   }
-  static bool sounded(u8 low) {
-    for (u32 c = 0; c < 5; c++)
-      if (sound_requests::filed(c) == low) return true;
-    return false;
-  }
+  static bool sounded(u16 code) { return sound_requests::heard(code); }
   static bool ended() { return (rd(task_status, Slot) & task_in_use) == 0; }
   static bool blasting(u32 k) { return (rd(body_flags, part(k)) & body_script_running) != 0; }
   static std::vector<u16> codes(const std::vector<draw_fixture::Sprite>& list) {

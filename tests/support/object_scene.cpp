@@ -99,18 +99,9 @@ void hit(u8 bits, u16 damage) {
   wr(body_health, b, static_cast<u16>(rd(body_health, b) - damage));
 }
 
-std::vector<int> sounds() {
-  std::vector<int> out;
-  for (u32 c = 0; c < 5; c++)
-    if (sound_requests::filed(c) >= 0) out.push_back(sound_requests::filed(c) & 0xFF);
-  return out;
-}
+std::vector<u16> sounds() { return sound_requests::codes(); }
 
-bool sounded(u8 low_byte) {
-  for (const int s : sounds())
-    if (s == low_byte) return true;
-  return false;
-}
+bool sounded(u16 code) { return sound_requests::heard(code); }
 
 std::ostream& operator<<(std::ostream& os, const Effect& e) {
   return os << std::hex << "{kind " << e.kind << " on " << e.source << " at " << e.offset << "}";

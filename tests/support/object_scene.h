@@ -88,9 +88,9 @@ void hit(u8 bits, u16 damage);
 
 // ---- Readers ----------------------------------------------------------------------------
 
-// Sound codes' low bytes filed on the five channels since the last frame's start.
-std::vector<int> sounds();
-bool sounded(u8 low_byte);
+// The whole sound codes filed on the five channels since the last frame's start.
+std::vector<u16> sounds();
+bool sounded(u16 code);
 // Pool entries in use: their kind word and the two longs +16 and +20 (effects),
 // or their words +0 to +14 (events, pickups, items).
 struct Effect {

@@ -234,7 +234,7 @@ TEST(FifthBlockJapanese, TheCoveredGunsHitSoundGoesByTheGun) {
                         enemy_rom::hit_by_p1(body_entry(1), 0x0300);
                         sound_requests::clear();
                         run_slots<version_jp>();
-                        for (u32 c = 0; c < 4; c++) sounded |= (sound_requests::filed(c) & 0xFF) == 0x5D;
+                        sounded = sound_requests::heard(0x225D);
                       })},
              version_jp);
     EXPECT_NE(rd(body_flags, body_entry(2)) & body_script_running, 0);  // the cover is off

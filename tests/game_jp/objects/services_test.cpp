@@ -147,7 +147,7 @@ TEST(JapaneseCallees, ABlastsSoundIsFiledAndPlayed) {
       if (with_sound) stop_and_blast_small<version_jp>(body, slot);
       else stop_and_blast<version_jp>(body, slot);
     });
-    EXPECT_EQ(sound_requests::filed(2), sound ? 0x34 : -1);
+    EXPECT_EQ(sound_requests::code(2), sound ? 0x6234 : 0);
     frames(8);
     writes.push_back(static_cast<u32>(log.all().size()));
     EXPECT_NE(rd(body_flags, body) & body_script_running, 0) << sound;

@@ -104,8 +104,8 @@ TEST_F(JapaneseBombStart, SoundsFromTheJapaneseTables) {
     SetUp();
     put_ship(3, 0, laser);
     run_start();
-    EXPECT_EQ(sound_requests::filed(2), 0x51 + 0x10 * laser);
-    EXPECT_EQ(sound_requests::filed(3), 0x57 + 0x10 * laser);
+    EXPECT_EQ(sound_requests::code(2), 0x2051 + 0x10 * laser);
+    EXPECT_EQ(sound_requests::code(3), 0x3057 + 0x10 * laser);
   }
 }
 

@@ -28,11 +28,7 @@ constexpr u32 untouched = 0x0BADCAFE;
 
 u32 cell(u32 row, u32 column) { return text_cell(vram_layer2 + 256 * row + 4 * column); }
 
-bool typing_sound_filed() {
-  for (u32 ch = 0; ch < 4; ch++)
-    if (sound_requests::filed(ch) == 0x82) return true;
-  return false;
-}
+bool typing_sound_filed() { return sound_requests::heard(0x3982); }
 
 // Every sound's script a stop, the text layer marked, the slot cleared.
 void prepare(GameRom& rom) {

@@ -288,7 +288,7 @@ TEST(JapaneseLaser, PlayerTwosJoinAndBeamTakePlayerOnesSounds) {
         wr(p2_controls, f >= 30 ? u16{0x1000} : u16{0});
         task_frame(f, version_jp);
         for (u32 c = 0; c < 4; c++)
-          if (sound_requests::filed(c) >= 0) sounds.push_back(sound_requests::code(c) & 0x3FFF);
+          if (const u16 code = sound_requests::code(c)) sounds.push_back(code);
       });
     EXPECT_EQ(sounds, (std::vector<u16>{0x0039, 0x0026}));
   }
