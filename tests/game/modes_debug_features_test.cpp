@@ -71,6 +71,19 @@ TEST_F(DebugFeatures, DebugModeOffBlanksTheEditorsAreaOnce) {
   EXPECT_EQ(text_cell(0x405440), 0x12345678u);
 }
 
+// The editor's fifteen lines: a swatch cell each and its digit 1-9, A-F beside
+// it, four bytes a line down from 0x405440, and nothing on a sixteenth.
+TEST_F(DebugFeatures, TheEditorsScreenHasFifteenSwatchLines) {
+  frame(0);
+  for (u32 n = 0; n < 15; n++) {
+    const u32 line = 0x405440 - 4 * n;
+    EXPECT_EQ(text_cell(line), 0xFF000725u + n) << n;
+    EXPECT_EQ(text_cell(line + 0x100), 0xC1000000u + (n < 9 ? 0x11 + n : 0x21 + n - 9)) << n;
+  }
+  EXPECT_EQ(text_cell(0x405440 - 4 * 15), 0u);
+  EXPECT_EQ(text_cell(0x405540 - 4 * 15), 0u);
+}
+
 TEST_F(DebugFeatures, TheViewerSwitchesOnAllFourDirectionsWithinOneWindow) {
   on_fiber::run([] { bus_write32(0x404120, 0x12345678); });
   frame(0);  // frame 1: the editor's set-up

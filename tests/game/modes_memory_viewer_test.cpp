@@ -261,4 +261,22 @@ TEST_F(MemoryViewer, TheCursorBlinksOverItsDigit) {
   EXPECT_EQ(game_rom::sprite_word(0x504006), ((17 + 2) * 0x200 + 0x100) >> 6);
 }
 
+// The cursor's cell: the column over the address, one on past the address for
+// the first four bytes, two on for the last four.
+TEST_F(MemoryViewer, TheCursorSitsOverItsDigitInEachGroup) {
+  const struct {
+    u16 column, line, cell;
+  } cases[] = {{0, 0, 0}, {7, 0, 7}, {8, 1, 9}, {15, 3, 16}, {16, 2, 18}, {23, 1, 25}};
+  for (const auto& c : cases) {
+    view(scratch, c.column, c.line);
+    on_fiber::run([] {
+      wr(frame_count, u16{0});
+      wr(sprite_write_pointer, u32{0x504000});
+    });
+    call(0);
+    EXPECT_EQ(game_rom::sprite_word(0x504004), 0x34 - 8 * c.line) << c.column;
+    EXPECT_EQ(game_rom::sprite_word(0x504006), 8 * c.cell + 4) << c.column;
+  }
+}
+
 }  // namespace modes_memory_viewer_test

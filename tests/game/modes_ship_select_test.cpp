@@ -243,6 +243,41 @@ TEST_F(ShipSelect, TheDigitShowsNineForTheFirst132FramesAndZeroForTheLast131) {
   EXPECT_EQ(code(5), 0);
 }
 
+// The entries' sprites go out in the screen's order: while the sides choose
+// the shutter pairs 12-13 and 26-27, then 0-11 and 14-25, the two markers once
+// more, and on even frames the pairs 28-29 and 30-31; each only with a code.
+TEST_F(ShipSelect, TheEntriesAreDrawnInTheScreensOrder) {
+  open_sides();
+  for (u16 frame : {u16{2}, u16{3}}) {
+    set(frame_count, frame);
+    on_fiber::run([] {  // both sides' shutters shown, as once a side has chosen
+      wr(draw_code, entry(12), u16{0x100C});
+      wr(draw_code, entry(26), u16{0x101A});
+    });
+    call();
+    ASSERT_NE(code(12), 0);
+    ASSERT_NE(code(26), 0);
+    ASSERT_NE(rd(players_choosing), 0);
+    std::vector<u32> order = {12, 13, 26, 27};
+    for (u32 k = 0; k <= 11; k++) order.push_back(k);
+    for (u32 k = 14; k <= 25; k++) order.push_back(k);
+    order.push_back(18);
+    order.push_back(4);
+    if ((frame & 1) == 0) order.insert(order.end(), {28, 29, 30, 31});
+    std::vector<Sprite> want;
+    for (u32 k : order) {
+      if (code(k == 13 || k == 27 || k == 29 || k == 31 ? k - 1 : k) == 0) continue;
+      const std::vector<u16> w = draw_fixture::words(entry(k), 8);
+      want.push_back({w[1], w[2], static_cast<u16>(static_cast<u16>(w[3] + w[6]) >> 6),
+                      static_cast<u16>(static_cast<u16>(w[4] + w[7]) >> 6), w[5]});
+    }
+    std::vector<Sprite> drawn = emitted();
+    drawn.erase(std::remove_if(drawn.begin(), drawn.end(), [](const Sprite& e) { return e.attribute == 0x3130; }),
+                drawn.end());
+    EXPECT_EQ(drawn, want) << frame;
+  }
+}
+
 TEST_F(ShipSelect, PlayerOnesMarkerShowsBothCursorsOnOneShip) {
   open_sides();
   EXPECT_EQ(rd(draw_size, entry(4)), 0x0201);
