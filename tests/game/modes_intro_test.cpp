@@ -209,6 +209,9 @@ TEST_F(Intro, PlaysItsEightStepsOver477FramesAndGoesToTheTitleOnTheLast) {
   EXPECT_EQ(runs(seen[400].sprites), (R{{particle, 200}, {logo, 3}}));
   EXPECT_EQ(runs(seen[450].sprites), (R{{particle, 200}, {logo, 3}}));
   EXPECT_EQ(runs(seen[475].sprites), (R{{picture, 2}}));
+  // The last frame's four sounds, each whole on its channel.
+  const u16 last_sounds[4] = {0x4442, 0x5415, 0xA759, 0x3B86};
+  for (u32 c = 0; c < 4; c++) EXPECT_EQ(sound_requests::code(c), last_sounds[c]) << c;
 }
 
 TEST_F(Intro, AStateThatIsNoStepRunsNothing) {
