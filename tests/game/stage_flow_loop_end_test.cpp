@@ -254,11 +254,24 @@ TEST_F(LoopEnd, TheFinalSequencesPagesAfterStepSixThenTheClosingScene) {
   const Mark marks[] = {{7 + 25, 1, 0, 0xFFC0},    {7 + 26, 2, 0, 0xFFC0},  {7 + 96, 2, 0, 0xFFC0},
                         {7 + 97, 3, 0, 0xFF80},    {7 + 142, 3, 0, 0xF440}, {7 + 143, 1, 1, 0x0600},
                         {7 + 7 * 143, 1, 7, 0x0600}, {7 + 8 * 143 - 1, 3, 7, 0xF440}};
+  // A page fades out from its table in its third phase and the next fades in
+  // from the same (no fade runs here: the state is cleared before those calls).
+  const u32 fade_out_call = 7 + 97, fade_in_call = 7 + 143;
   for (const Mark& m : marks) {
-    while (calls < m.call) call();
+    while (calls < m.call) {
+      if (calls + 1 == fade_out_call || calls + 1 == fade_in_call) {
+        wr(fade_state, u16{0});
+        wr(fade_source, u32{0});
+      }
+      call();
+    }
     EXPECT_EQ(rd(sequence_phase, slot), m.phase) << m.call;
     EXPECT_EQ(rd(sequence_page, slot), m.page) << m.call;
     EXPECT_EQ(rd(scroll_steps[10]), m.scroll) << m.call;
+    if (m.call == fade_out_call || m.call == fade_in_call) {
+      EXPECT_EQ(rd(fade_state), m.call == fade_out_call ? 8 : 0x10) << m.call;
+      EXPECT_EQ(rd(fade_source), 0x3E1C2u) << m.call;
+    }
   }
   EXPECT_EQ(rd(ending_scene_state), 0);
   for (u32 k = 0; k < 3; k++) {  // after the eighth page the closing scene, every call
@@ -364,7 +377,7 @@ TEST_F(EndingScenePhases, TheWeaveByRandomValueAndBankWord) {
     u8 direction;
     u16 next;
   };
-  const Case cases[] = {{0, 0, 0, 2},        {0, 6, 0, 4},        {0, 8, 0, 6},
+  const Case cases[] = {{0, 0, 0, 2},        {0, 4, 0, 4},        {0, 6, 0, 4},        {0, 8, 0, 6},
                         {1, 0, 0x3C, 0},     {127, 6, 0x3C, 4},   {1, 8, 0x3C, 6},
                         {128, 0, 0x04, 2},   {255, 6, 0x04, 8},   {128, 8, 0x04, 8}};
   wr(Field<u16>{30}, ending_entry(1), u16{0});
