@@ -212,6 +212,15 @@ TEST_F(CreditsAndStart, ACoinInTheAttractCycleHandsOverToThePressStartScreen) {
   EXPECT_EQ(ram_read16(task_slot_address(60)), 0x8000 | 60);
 }
 
+// The hand-over ends the play objects only from game modes 5 to 11.
+TEST_F(CreditsAndStart, TheHandOverClearsThePlayObjectsInModesFiveToEleven) {
+  for (u16 mode : {u16{4}, u16{5}, u16{11}, u16{12}}) {
+    run([] { ram_write16(0x103000, 0x1234); });  // in the play objects' RAM
+    attract(mode, 1, 0);
+    EXPECT_EQ(ram_read16(0x103000), mode >= 5 && mode <= 11 ? 0 : 0x1234) << mode;
+  }
+}
+
 TEST_F(CreditsAndStart, AHeldStartNeedsEnoughCredits) {
   board_memory.ports[1] = static_cast<u16>(~0x0080);  // player 2's start
   frames(1);

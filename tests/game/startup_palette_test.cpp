@@ -126,7 +126,9 @@ TEST_F(Palette, ARecordWithoutRowsIsRefusedRatherThanRunPastTheImage) {
 TEST_F(Palette, TheBasePalettesFillTheImageStopTheFadesAndMarkEveryRow) {
   ram_write32(0x101698, 0x00180006);
   ram_write32(0x101720, 0x00030020);
+  ram_write32(palette_image.address + 0x1000, 0x13579BDF);  // what follows the image
   run([] { load_base_palettes(); });
+  EXPECT_EQ(ram_read32(palette_image.address + 0x1000), 0x13579BDFu);
   for (u32 k = 0; k < 4; k++) EXPECT_EQ(ram_read32(mask + 4 * k), 0xFFFFFFFFu) << k;
   EXPECT_EQ(ram_read32(0x101698), 0u);
   EXPECT_EQ(ram_read32(0x101720), 0u);

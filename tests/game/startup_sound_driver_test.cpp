@@ -154,6 +154,26 @@ TEST_F(SoundDriver, TheLoopCommandCountsDownAndGoesOnBelowTwo) {
   }
 }
 
+// A phrase of 1 to 127 starts on its voice; 0 or one above 127 starts nothing
+// and leaves phrase 1 with no wait.
+TEST_F(SoundDriver, OnlyAPhraseOfOneTo127Starts) {
+  for (u16 phrase : {u16{0}, u16{1}, u16{127}, u16{128}}) {
+    const bool starts = phrase >= 1 && phrase <= 127;
+    const u32 record = sound_channel_table.at(2);
+    RegisterLog log;
+    run([&] {
+      ram_write16(record + 2, 2);
+      ram_write16(record + 6, phrase);
+      ram_write16(record + 10, 9);
+      start_channel_phrase<version_us>(5, 0xB00010, 0xB00028, record);
+    });
+    const std::vector<u16> port = log.values_at(0xB00010);
+    EXPECT_EQ(std::count(port.begin(), port.end(), static_cast<u16>(phrase | 0x80)), starts ? 1 : 0) << phrase;
+    EXPECT_EQ(ram_read16(record + 6), starts ? phrase : 1) << phrase;
+    EXPECT_EQ(ram_read16(record + 10), starts ? 9 : 0) << phrase;
+  }
+}
+
 // A phrase of records 0-3 on chip 1 pages its bank in at the window of its
 // voice for voices 2 and 3, and at window 1 or 0 for voices 0 and 1.
 struct BankCase {
