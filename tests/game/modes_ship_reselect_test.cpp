@@ -11,6 +11,7 @@
 #include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace modes_ship_reselect_test {
 
@@ -76,6 +77,18 @@ TEST_F(Reselect, StartsOnTheShipTypeAndEndingAtOnceKeepsIt) {
   EXPECT_EQ(s[4].attribute, 0x0030);  // the frame's colour byte cleared
   EXPECT_FALSE(call(0x40, true));
   EXPECT_EQ(rd(p2_ship_type), 2);
+}
+
+// Each side's first call sounds the re-select, once.
+TEST_F(Reselect, TheFirstCallSoundsTheReselect) {
+  for (bool player2 : {false, true}) {
+    sound_requests::clear();
+    call(0, player2);
+    EXPECT_EQ(sound_requests::code(3), 0xB911) << player2;
+    sound_requests::clear();
+    call(0, player2);
+    EXPECT_EQ(sound_requests::code(3), 0) << player2;
+  }
 }
 
 TEST_F(Reselect, NoMovePastEitherEdgeAndRightAtTheEndLetsLeftMove) {

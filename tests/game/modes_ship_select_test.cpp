@@ -120,7 +120,9 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
     ram_write32(0x1062CC, 0x01020304);
     ram_write32(0x1062E4, 0x05060708);
   });
+  sound_requests::clear();
   EXPECT_FALSE(call());
+  EXPECT_EQ(sound_requests::code(3), 0xB911);  // the screen's own sound
   for (u32 k = 0; k < 32; k++) {
     EXPECT_EQ(ram_read16(entry(k)), 0x8000) << k;
     EXPECT_EQ(rd(draw_attribute, entry(k)), k << 8 | 0x30) << k;
