@@ -113,6 +113,16 @@ TEST_F(LoopEnd, TheStepTableIsReadOnPastItsEnd) {
   EXPECT_EQ(rd(sequence_line, slot), 27);
 }
 
+// Step 1 (counter 105 here) requests music 13, the loop end's.
+TEST_F(LoopEnd, StepOneStartsTheLoopEndsMusic) {
+  for (u32 a = music_record; a < music_record + 20; a += 2) ram_write16(a, 0);
+  frame(105);
+  EXPECT_EQ(ram_read16(music_record), 0);
+  frame(1);
+  EXPECT_EQ(ram_read16(music_record), 0x9000);
+  EXPECT_EQ(ram_read16(music_record + 4), 13);
+}
+
 TEST_F(LoopEnd, TwoStepsAtOneCounterBlockTheRest) {
   rom.put16(0x3E00E + 2, 5);  // step 1 at step 0's value
   restart();
