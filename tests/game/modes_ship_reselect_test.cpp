@@ -91,6 +91,18 @@ TEST_F(Reselect, TheFirstCallSoundsTheReselect) {
   }
 }
 
+// A side's set-up writes its own four entries (0-3, or 4-7) and no other.
+TEST_F(Reselect, EachSideSetsUpItsFourEntriesAlone) {
+  for (bool player2 : {false, true}) {
+    for (u32 a = select_entries.at(0); a < select_entries.at(9); a += 2) ram_write16(a, 0x5555);
+    call(0, player2);
+    for (u32 k = 0; k < 9; k++) {
+      if (k / 4 == (player2 ? 1u : 0u)) continue;
+      EXPECT_EQ(draw_fixture::words(select_entries.at(k), 16), std::vector<u16>(16, 0x5555)) << player2 << " " << k;
+    }
+  }
+}
+
 TEST_F(Reselect, NoMovePastEitherEdgeAndRightAtTheEndLetsLeftMove) {
   call(0);
   call(0x08);  // right: type 2
