@@ -49,6 +49,14 @@ struct SelectRom : GameRom {
       put16(0x03222A + 2 * c, static_cast<u16>(0x2A00 + c));
       put16(0x032230 + 2 * c, static_cast<u16>(0x0500 + c));
     }
+    // The two palette records: a row each, at palette offsets 0x200 and 0x400.
+    for (u32 r = 0; r < 2; r++) {
+      const u32 record = r == 0 ? 0x03287E : 0x0328C6;
+      put16(record, 1);
+      put16(record + 2, static_cast<u16>(0x200 + 0x200 * r));
+      put32(record + 4, 0x060000 + 0x20 * r);
+    }
+    for (u32 k = 0; k < 32; k++) put16(0x060000 + 2 * k, static_cast<u16>(0x1100 + k));
   }
 };
 
@@ -119,6 +127,7 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
     wr(select_leave_count, u16{9});
     ram_write32(0x1062CC, 0x01020304);
     ram_write32(0x1062E4, 0x05060708);
+    for (u32 k = 0; k < 32; k++) ram_write16(entry(k) + 16, 0x5555);
   });
   sound_requests::clear();
   EXPECT_FALSE(call());
@@ -150,6 +159,13 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
                              {0xCC0007D0, 1, 8, 0x400B68},  {0xCC0007D8, 1, 8, 0x400B34}});
   EXPECT_EQ(bus_read32(0x20001C + 0x20 * 3 + 0x400 * 3), 0x1B00040Eu);
   EXPECT_TRUE(emitted().empty());
+  // The two palette records' rows.
+  for (u32 k = 0; k < 16; k++) {
+    EXPECT_EQ(ram_read16(palette_image.at(0x200 + 2 * k)), 0x1100 + k) << k;
+    EXPECT_EQ(ram_read16(palette_image.at(0x400 + 2 * k)), 0x1110 + k) << k;
+  }
+  // The records' seven words alone (entries 1-3 hold player 1's cursor and timers there).
+  for (u32 k = 4; k < 32; k++) EXPECT_EQ(ram_read16(entry(k) + 16), 0x5555) << k;
 }
 
 TEST_F(ShipSelect, TheShuttersOpenBeforeTheTimeRuns) {
