@@ -184,4 +184,26 @@ TEST_F(SoundTest, TheStatusShowsEachChipsPlayingVoicesAsDigits) {
   EXPECT_EQ(word_at(0x404B18), 0x2B7Cu);
 }
 
+// Each fixed caption is its own text, printed at its own place (attribute 0).
+TEST_F(SoundTest, EachCaptionPrintsItsTextAtItsPlace) {
+  const struct {
+    u32 text, place;
+  } captions[] = {{0x038114, 0x404510}, {0x03811C, 0x404508}, {0x038132, 0x404518}, {0x038150, 0x404090},
+                  {0x038170, 0x404540}, {0x038186, 0x40453C}, {0x03819A, 0x404538}, {0x038124, 0x404970}};
+  for (u32 k = 0; k < std::size(captions); k++) {
+    rom.put8(captions[k].text, static_cast<u8>('A' + k));
+    rom.put8(captions[k].text + 1, static_cast<u8>('Q' + k));
+    rom.put8(captions[k].text + 2, 0);
+  }
+  on_fiber::start(rom);
+  on_fiber::run([] {
+    sound_test_show_status<version_us>();
+    sound_test_show_labels<version_us>(record);
+  });
+  for (u32 k = 0; k < std::size(captions); k++) {
+    EXPECT_EQ(text_cell(captions[k].place), 0x21u + k) << k;
+    EXPECT_EQ(text_cell(captions[k].place + 0x100), 0x31u + k) << k;
+  }
+}
+
 }  // namespace modes_sound_test_test
