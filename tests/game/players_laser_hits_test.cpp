@@ -248,11 +248,11 @@ TEST_F(LaserHits, TheShieldBitCountsInTheFirstPoolOnly) {
     if (w == "beam") put_beam();
     else put_weapon(laser_part_pool.at(w == "spark head" ? spark_head_entry : emitter_flash_entry), 8);
     put_body(a(8), hittable | 0x0400, 0x2000, 0x0100);
-    put_body(b(8), hittable | 0x0400, 0x2000, 0x0100, 0x20, 0x2080);
+    put_body(b(0), hittable | 0x0400, 0x2000, 0x0100, 0x20, 0x2080);  // the first past the pool
     test();
     EXPECT_EQ(health(a(8)), c.pool_a_hurt ? 0x18 : 0x20);
     EXPECT_EQ(rd(body_flags, a(8)), hittable | 0x0400 | (c.pool_a_hurt ? 0x1000 : 0));
-    EXPECT_EQ(health(b(8)), 0x18);
+    EXPECT_EQ(health(b(0)), 0x18);
   }
 }
 
