@@ -9,6 +9,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace stage_flow_display_script_test {
 
@@ -194,6 +195,19 @@ TEST_F(DisplayScript, ChangeMusicOutsideAttractPlayOnly) {
   });
   EXPECT_EQ(rd(stage_music_code), 0x8005);
   EXPECT_EQ(music, 5);
+}
+
+// Before the new music the playing one fades out: sound 0xE09C, a priority
+// sound on channel 2 (its hold bit is not kept beside the priority's).
+TEST_F(DisplayScript, ChangeMusicRequestsTheFadeOut) {
+  load({{5, 8, 0x80050000}});
+  sound_requests::clear();
+  on_fiber::run([] {
+    wr(game_mode_flags_2, u8{0});
+    wr(stage_progress, u16{5});
+    run_layer_display_script<version_us>(display_script_record, slot, 0);
+  });
+  EXPECT_EQ(sound_requests::code(2), 0xA09C);
 }
 
 TEST_F(DisplayScript, StartObjectTakesTypeAndFlagsFromTheHighWordAndPlacementOne) {

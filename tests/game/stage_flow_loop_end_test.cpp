@@ -254,6 +254,7 @@ TEST_F(LoopEnd, TheFinalSequencesPagesAfterStepSixThenTheClosingScene) {
   EXPECT_EQ(rd(sequence_page, slot), 0);
   EXPECT_EQ(cell(2, 23), 0x40000000u | (4 * 0x41 + 0x92));  // the heading, column 2n + 21
   EXPECT_EQ(cell(6, 19), 0x41000000u | (4 * 0x41 + 0x92));  // its line, 4 columns lower
+  EXPECT_EQ(rd(sequence_text, slot), 0x3E1CCu + 4 * 2);  // the list read on past the page's two texts
   EXPECT_EQ(rd(scroll_steps[10]), 0x0600);  // 24 pixels forward
   struct Mark {
     u32 call;
@@ -402,6 +403,24 @@ TEST_F(EndingScenePhases, TheWeaveByRandomValueAndBankWord) {
     EXPECT_EQ(rd(Field<u16>{30}, ending_entry(3)), c.next);
     EXPECT_EQ(rd(body_sprite_code, ending_entry(3)), 0x7000 + c.next);
     EXPECT_EQ(rd(Field<u16>{28}, ending_entry(3)), 3);
+  }
+}
+
+// Once it no longer follows, entry 6 slides from x 0x4400 on; short of it, it
+// keeps to entry 3's line.
+TEST_F(EndingScenePhases, EntrySixSlidesFromX0x4400) {
+  scene();  // entry 1's wait
+  scene();
+  for (u16 x : {u16{0x43C0}, u16{0x4400}}) {
+    wr(Field<u16>{18}, ending_entry(6), u16{0});
+    wr(body_speed, ending_entry(3), u8{0});
+    wr(body_x, ending_entry(3), x);
+    wr(body_y, ending_entry(3), u16{0x1000});
+    wr(body_y, ending_entry(6), u16{0x2000});
+    wr(body_x_offset, ending_entry(6), u16{0});
+    scene();
+    EXPECT_EQ(rd(body_x_offset, ending_entry(6)), x == 0x4400 ? 0xFFC0 : 0) << x;
+    EXPECT_EQ(rd(body_y, ending_entry(6)), x == 0x4400 ? 0x2000 : 0x1000) << x;
   }
 }
 
