@@ -85,6 +85,20 @@ TEST_F(Coins, CreditsStopAtNineAndTheCounterEnablesAreCleared) {
   EXPECT_EQ(rd(control_port_copy) & 0xC000, 0);
 }
 
+// Nine credits reached exactly clear the enables too; eight keep them.
+TEST_F(Coins, ReachingNineCreditsClearsTheCounterEnables) {
+  set_up_slots(0x00);
+  for (u16 before : {u16{7}, u16{6}}) {
+    run([=] {
+      wr(credits, before);
+      wr(control_port_copy, static_cast<u16>(rd(control_port_copy) | 0xC000));
+    });
+    coin(0, coin1);
+    EXPECT_EQ(rd(credits), before + 2);
+    EXPECT_EQ(rd(control_port_copy) & 0xC000, before + 2 == 9 ? 0 : 0xC000) << before;
+  }
+}
+
 TEST_F(Coins, TwoCoinsGiveTwoCounterPulsesSeventyOneFramesApart) {
   set_up_slots(0x00);
   std::vector<u32> pulses;

@@ -36,6 +36,8 @@ TEST(ErrorScreen, ShowsTheMessageZeroRegistersAndTheStackWordsThenResets) {
     for (u32 row = 0; row < 8; row++) ASSERT_EQ(text_cell(0x405594 - 4 * r + 0x100 * row), digit(0)) << r;
   }
   for (u32 row = 0; row < 8; row++) EXPECT_EQ(text_cell(0x405594 - 4 * 16 + 0x100 * row), 0u) << row;  // 16 alone
+  EXPECT_EQ(text_cell(0x405374 - 4 * 8), 0u);  // eight address registers' labels alone
+  EXPECT_EQ(text_cell(0x405474 - 4 * 8), 0u);
   for (u32 k = 0; k < 6; k++) {
     const u32 at = 0x404D90 - 4 * k;
     for (u32 d = 0; d < 4; d++) ASSERT_EQ(text_cell(at + 0x100 * d), digit(words[k] >> (12 - 4 * d) & 0xF)) << k;

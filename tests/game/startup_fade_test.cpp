@@ -293,6 +293,8 @@ TEST_P(ColourCycle, TurnsItsRunOnePlaceEveryFourthFrame) {
 INSTANTIATE_TEST_SUITE_P(Runs, ColourCycle,
                          testing::Values(CycleCase{0x00030020, {0xB, 0xC, 0xA}, 0x2},
                                          CycleCase{0xFFFD0020, {0xC, 0xA, 0xB}, 0x2},
+                                         CycleCase{0x00020020, {0xB, 0xA, 0xC}, 0x2},
+                                         CycleCase{0xFFFE0020, {0xB, 0xA, 0xC}, 0x2},
                                          CycleCase{0x00010020, {0xA, 0xB, 0xC}, 0},
                                          CycleCase{0xFFFF0020, {0xA, 0xB, 0xC}, 0}));
 

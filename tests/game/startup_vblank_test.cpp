@@ -157,6 +157,7 @@ TEST_F(Vblank, ModeFiveCyclesItsColoursFromTheRom) {
   EXPECT_EQ(rd(mode5_colour_step), 0);
   EXPECT_EQ(board_memory.palette_ram[0x421], 0);
   for (u32 k = 0; k < 14; k++) ASSERT_EQ(board_memory.palette_ram[0x422 + k], 0x100 + 18 + k);
+  EXPECT_EQ(board_memory.palette_ram[0x422 + 14], 0);  // fourteen colours alone
 }
 
 }  // namespace startup_vblank_test
