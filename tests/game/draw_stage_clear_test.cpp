@@ -543,6 +543,7 @@ TEST_P(PrintBcdTall, DigitsUpTheRowsAndBlanksAfterThem) {
     EXPECT_EQ(text_cell(upper), 0xC0000000u | c.codes[k]) << k;
     EXPECT_EQ(text_cell(lower), 0xC0000000u | (c.codes[k] + 1)) << k;
   }
+  EXPECT_EQ(text_cell(0x400000 | ((place - 0x800) & 0x3FFF)), untouched);  // eight places alone
 }
 
 constexpr u16 sp = 0x21A;
