@@ -154,6 +154,7 @@ TEST_F(Marker, TheLegsWaitForTheTrailThenTheGaugeTiles) {
   // Along x: 0x280, then held at 0x200 from frame 14; its trail's last shift
   // is on frame 23.
   EXPECT_EQ(ended, 24u);
+  EXPECT_EQ(rd(draw_x, e), 0x0200);
   EXPECT_EQ(game_rom::text_cell(0x400E08), 0xC0000734u);
   EXPECT_EQ(game_rom::text_cell(0x400E04), 0xC0000735u);
   EXPECT_EQ(game_rom::text_cell(0x400E00), 0xC0000736u);
