@@ -88,8 +88,12 @@ class MemoryViewer : public testing::Test {
 };
 
 TEST_F(MemoryViewer, TheFirstUseShowsTheFrameCounterAndItsRegion) {
-  on_fiber::run([] { wr(frame_count, u16{0x1234}); });
+  on_fiber::run([] {
+    wr(frame_count, u16{0x1234});
+    bus_write32(0x404120 + 0x100 * 10, 0x12345678);  // past the name's ten cells
+  });
   call(0);
+  EXPECT_EQ(text_cell(0x404120 + 0x100 * 10), 0x12345678u);
   EXPECT_EQ(rd(memory_viewer_address), 0x10125Eu);
   EXPECT_EQ(rd(high_byte(memory_viewer_state)), 0x80);
   EXPECT_EQ(rd(low_byte(memory_viewer_state)), 0);

@@ -197,6 +197,18 @@ TEST_F(ShipSelect, UpAndDownAtTheFirstPlaceMoveDown) {
   EXPECT_EQ(rd(draw_x, entry(3)), 0x2800);
 }
 
+// A move recolours the side's three ships by the cursor's bytes, and only them.
+TEST_F(ShipSelect, AMoveRecoloursTheSidesThreeShips) {
+  open_sides();
+  call(0x02, 0x02);
+  for (u32 k = 0; k < 3; k++) {
+    EXPECT_EQ(rd(draw_colour, entry(k)), 0x40 + 3 + k) << k;
+    EXPECT_EQ(rd(draw_colour, entry(14 + k)), 0x60 + 3 + k) << k;
+  }
+  EXPECT_EQ(rd(draw_colour, entry(3)), 3);  // the frames keep their records' colours
+  EXPECT_EQ(rd(draw_colour, entry(17)), 17);
+}
+
 TEST_F(ShipSelect, ARequestAtTheEndMovesNothingAndKeepsFromConfirming) {
   open_sides();
   on_fiber::run([] {

@@ -64,6 +64,18 @@ TEST_F(SoundTest, ShotWinsOverBombAndPlaysTheNumber) {
   EXPECT_EQ(ram_read16(record + 2), 0x21);
 }
 
+// A change of the buttons marks bit 7 of byte +8 and takes it in the same
+// step (the hold-off starts); the byte's other bits stay as they were.
+TEST_F(SoundTest, TheChangeMarkIsTakenInItsOwnStep) {
+  for (u8 other : {u8{0x00}, u8{0x02}}) {
+    on_fiber::run([=] { ram_write8(record + 8, other); });
+    frame(new_up);
+    EXPECT_EQ(ram_read8(record + 8), other);
+    EXPECT_EQ(ram_read16(record + 6), 30);
+    frame(0);
+  }
+}
+
 struct MoveCase {
   u16 number;
   u16 buttons;
