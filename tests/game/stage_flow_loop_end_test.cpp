@@ -624,6 +624,7 @@ TEST_F(StageCaption, TheHoldPlaysItsPicturesFiveCyclesThenTheDeparture) {
       last = t;
     }
     if (rd(body_sprite_code, a) == 0x39DB && code != 0x39DB) wraps++;
+    ASSERT_EQ(rd(body_flags, a) & 0x00FF, 0) << t;  // the pictures hide it by bit 10 alone
   }
   EXPECT_EQ(wraps, 5u);
   ASSERT_GE(steps.size(), 5u);
@@ -633,6 +634,9 @@ TEST_F(StageCaption, TheHoldPlaysItsPicturesFiveCyclesThenTheDeparture) {
   for (u32 k = 1; k < 5; k++) EXPECT_EQ(gaps[k], 2u + steps[k - 1] / 2) << k;
   EXPECT_EQ(rd(body_sprite_code, a), 0x39DB);
   EXPECT_EQ(ram_read16(object + 22), 24);  // every piece leaves
+  // Each piece off the screen is marked gone by bit 8 alone.
+  for (u32 n = 0; (ram_read16(object) & 0x8000) != 0 && n < 2000; n++) update(1);
+  for (u32 k = 0; k < 24; k++) EXPECT_EQ(rd(body_flags, body_pool_c + 32 * k) & 0x01FF, 0x0100) << k;
 }
 
 TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {

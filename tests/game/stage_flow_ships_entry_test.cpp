@@ -158,6 +158,7 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(rd(ship_x, p1_ship), rd(body_x, entry(11)));
   EXPECT_EQ(rd(ship_y, p1_ship), rd(body_y, entry(11)));
   EXPECT_EQ(rd(ship_y, p2_ship), 0x2000 + 0x1240);
+  for (u32 k : {11u, 13u}) EXPECT_EQ(rd(body_flags, entry(k)) & 0x01FF, 0x0100) << k;  // placed: bit 8 alone
   EXPECT_EQ(ram_read16(object + 6), body >> 16);  // the player byte put back
   // Each ship's overlay request takes the place that the selector held, right
   // behind the ship's own (type 0, bank 0, its tables' words 0 here).
