@@ -42,6 +42,7 @@ TEST(ErrorScreen, ShowsTheMessageZeroRegistersAndTheStackWordsThenResets) {
     const u32 at = 0x404D90 - 4 * k;
     for (u32 d = 0; d < 4; d++) ASSERT_EQ(text_cell(at + 0x100 * d), digit(words[k] >> (12 - 4 * d) & 0xF)) << k;
   }
+  EXPECT_EQ(text_cell(0x404D90 - 4 * 6), 0u);  // six stack words
   // The memory viewer set itself up on the stack's address, 0 giving 0x10125E.
   EXPECT_EQ(rd(memory_viewer_address), 0x10125Eu);
   EXPECT_NE(rd(memory_viewer_state) & 0x8000, 0);

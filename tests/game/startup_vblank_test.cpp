@@ -44,6 +44,22 @@ INSTANTIATE_TEST_SUITE_P(Steps, VblankScroll,
                          testing::Values(ScrollCase{0x0050, 0x01FF, 0x0010, 0x0000},
                                          ScrollCase{0xFFC0, 5, 0, 4}, ScrollCase{0x0003, 7, 3, 7}));
 
+// The six positions each take their own step, and the word after the steps is
+// none of them.
+TEST_F(Vblank, EachOfTheSixPositionsTakesItsOwnStep) {
+  for (u32 k = 0; k < 6; k++) {
+    ram_write16(0x1013B4 + 2 * k, 0);
+    ram_write16(0x1013C0 + 2 * k, static_cast<u16>(0x40 * (k + 1)));
+  }
+  ram_write16(0x1013CC, 0x0FC0);
+  m68k_run_frame();
+  for (u32 k = 0; k < 6; k++) {
+    EXPECT_EQ(ram_read16(0x1013B4 + 2 * k), k + 1) << k;
+    EXPECT_EQ(ram_read16(0x1013C0 + 2 * k), 0) << k;
+  }
+  EXPECT_EQ(ram_read16(0x1013CC), 0x0FC0);
+}
+
 TEST_F(Vblank, TheScrollRegistersGetThePositionsOfTheFrameBeforePlusTheOffsets) {
   wr(scroll_offset_table_ptr, u32{0x03464A});
   ram_write16(0x1013B4, 0x0040);  // layer 0 x
