@@ -143,6 +143,14 @@ TEST_F(Coins, ButtonEdgesAreSetOnlyInTheFirstFrameOfAPress) {
   run([] { track_button_presses(); });
   EXPECT_EQ(rd(p1_button_edges), 0x8000);
   board_memory.ports[0] = 0xFFFF;
+  // Player 2's the same, once each a call.
+  board_memory.ports[1] = static_cast<u16>(~0x0010);
+  frames(1);
+  run([] { track_button_presses(); });
+  EXPECT_EQ(rd(p2_button_edges), 0x1010);
+  run([] { track_button_presses(); });
+  EXPECT_EQ(rd(p2_button_edges), 0x1000);
+  board_memory.ports[1] = 0xFFFF;
 }
 
 TEST_F(Coins, ACoinHeldForThirtyTwoFramesShowsTheJamAndAsksForAReset) {

@@ -158,7 +158,11 @@ TEST_F(Palette, CopyingRowsNowStopsTheFadeAndClearingRowsLeavesIt) {
   ram_write32(0x101698, 0x00080000);
   run([] { clear_palette_rows(0x00010000, 0, palette_image.address); });
   EXPECT_EQ(ram_read32(0x101698), 0x00080000u);
-  run([] { copy_palette_rows_now(0x00020040, 1, 0x050000, palette_image.at(0x40)); });
+  run([] {
+    ram_write32(palette_image.at(0x80), 0x13579BDF);  // the row after the two
+    copy_palette_rows_now(0x00020040, 1, 0x050000, palette_image.at(0x40));
+  });
+  EXPECT_EQ(ram_read32(palette_image.at(0x80)), 0x13579BDFu);
   EXPECT_EQ(ram_read32(0x101698), 0u);
   EXPECT_EQ(image(0x7E), 0x021F);
   EXPECT_EQ(ram_read32(mask), 0x0Cu);

@@ -223,8 +223,10 @@ TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {
   action_program::frames(1);
   run([] {
     sound_request<version_us>(0x8003);
+    ram_write32(music_record + 20, 0x12345678);
     reset_sound_requests();
   });
+  EXPECT_EQ(ram_read32(music_record + 20), 0x12345678u);  // the music record's first five longs alone
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
   EXPECT_EQ(ram_read16(record0), 0);
   EXPECT_EQ(ram_read32(music_record + 16), 0u);
