@@ -158,6 +158,7 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
                              {0xCC0008DC, 1, 19, 0x400B00}, {0x8C0008EF, 11, 17, 0x400C2C},
                              {0xCC0007D0, 1, 8, 0x400B68},  {0xCC0007D8, 1, 8, 0x400B34}});
   EXPECT_EQ(bus_read32(0x20001C + 0x20 * 3 + 0x400 * 3), 0x1B00040Eu);
+  EXPECT_EQ(bus_read32(0x20001C + 0x20 * 4), 0x1B00040Fu);  // the fourth block runs on here; no fifth starts
   EXPECT_TRUE(emitted().empty());
   // The two palette records' rows.
   for (u32 k = 0; k < 16; k++) {
