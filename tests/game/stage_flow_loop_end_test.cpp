@@ -78,6 +78,16 @@ TEST_F(LoopEnd, TheScreenIsFramedBandedAndWindowed) {
   for (const Case& c : cases) EXPECT_EQ(cell(c.row, c.column), c.cell) << c.row << "," << c.column;
 }
 
+// The reset clears the sequence's twelve longs from its step word to the
+// slot's end, and not the next slot's first word.
+TEST_F(LoopEnd, TheStateResetClearsTwelveLongs) {
+  for (u32 a = slot; a < slot + 66; a += 2) ram_write16(a, 0x5555);
+  on_fiber::run([] { reset_sequence_state(slot); });
+  const u32 first = sequence_step.of(slot).address;
+  for (u32 a = first; a < first + 48; a += 4) EXPECT_EQ(ram_read32(a), 0u) << std::hex << a;
+  EXPECT_EQ(ram_read16(first + 48), 0x5555);
+}
+
 TEST_F(LoopEnd, TheTypewriterStartsOnThe81stCallAndWipesThePage) {
   on_fiber::run([] {
     reset_sequence_state(slot);

@@ -50,7 +50,7 @@ class ShipsEntry : public testing::Test {
     for (u32 k = 0; k < 9; k++) rom.put16(0x39244 + 2 * k, 3);
     for (u32 i = 0; i < 10; i++) {  // indexes -2 to 16
       rom.put16(0x393E0 + 2 * i, static_cast<u16>(0x6000 + 2 * i));
-      rom.put16(0x3940A - 2 + 2 * i, 0x0202);
+      rom.put16(0x3940A - 2 + 2 * i, static_cast<u16>(0x0200 + i));
     }
     const u16 moves[] = {4, 0x40, 0x20, 2, 0,                                   // plain
                          4, 0x40, 0x20, 2, 0x1234, 0x0100, 0x0200, 0x0101,      // extra sprite
@@ -145,6 +145,9 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(rd(body_sprite_code, entry(5)), 0x5891);
   EXPECT_TRUE(has(draw_fixture::list_a(), 0x0230, 0x5891));
   EXPECT_TRUE(has(draw_fixture::emitted(), 0x30, 0x6000));  // index -2: the word before the table
+  const std::vector<Sprite> shadows = draw_fixture::emitted();
+  EXPECT_TRUE(std::any_of(shadows.begin(), shadows.end(),
+                          [](const Sprite& s) { return s.code == 0x6000 && s.size == 0x0200; }));  // its size too
   run_to(32);
   EXPECT_EQ(slot_word(44), 0);
   frame();  // the first move record, 8 frames after the last launch step
