@@ -133,6 +133,7 @@ TEST_F(SoundDriver, AScriptWithoutAStopCommandEndsAtTheRomsEnd) {
   request(0x0021);
   action_program::frames(2);
   EXPECT_EQ(ram_read16(record0), 0);
+  EXPECT_EQ(ram_read32(record0 + 16), 0x080000u);  // the last word read as a command too
 }
 
 TEST_F(SoundDriver, AScriptThatNeverWaitsLetsTheTickEnd) {
