@@ -74,7 +74,9 @@ TEST_F(Palette, AColourRunMarksEveryRowItTouches) {
 }
 
 TEST_F(Palette, MarkedRowsReachPaletteRamAtTheNextVblankAndTheMarksClear) {
+  ram_write16(palette_image.at(0x80), 0x5555);  // the row after the two
   run([] { copy_palette_rows(0x051000); });
+  EXPECT_EQ(image(0x80), 0x5555);
   EXPECT_EQ(ram_read32(mask), 0x0Cu);
   EXPECT_EQ(board_memory.palette_ram[0x20], 0);  // not before the vblank
   action_program::frames(1);
