@@ -206,6 +206,25 @@ TEST_F(DebugFeatures, TheEditorStopsAtEachLimit) {
   EXPECT_EQ(rd(editor_colour_value), 0x7C00);
 }
 
+// Button C with start picks colours 15 down to 1 of the palette from the ROM's
+// base palettes; colour 0 is not one of them.
+TEST_F(DebugFeatures, ButtonCWithStartPicksColoursFifteenToOne) {
+  for (u32 i = 0; i < 16; i++) rom.put16(0x070000 + 32 * 3 + 2 * i, static_cast<u16>(0x0100 + i));
+  on_fiber::start(rom);
+  on_fiber::run([] {
+    wr(debug_flags, u8{0x04});
+    wr(frame_count, u16{1});
+    wr(sprite_write_pointer, u32{0x504000});
+  });
+  frame(0);
+  on_fiber::run([] { wr(editor_palette, u16{3}); });
+  for (u32 i = 0; i < 16; i++) board_memory.palette_ram[3 * 16 + i] = 0x1111;
+  press(button_c | start);
+  EXPECT_EQ(board_memory.palette_ram[3 * 16], 0x1111);
+  for (u32 i = 1; i < 16; i++) EXPECT_EQ(board_memory.palette_ram[3 * 16 + i], 0x0100 + i) << i;
+  EXPECT_EQ(rd(editor_colour_index), 1);
+}
+
 TEST_F(DebugFeatures, PalettesPastPaletteRamReachNoEntry) {
   frame(0);
   for (u32 k = 0; k < 0x800; k++) board_memory.palette_ram[k] = 0x1111;

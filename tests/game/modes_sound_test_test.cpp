@@ -125,6 +125,7 @@ TEST_F(SoundTest, TheCombinationStartsTheRunAtNumber15WithoutAStop) {
   set_number(40);
   const Frame f = frame(new_bomb, held_right | new_bomb);
   EXPECT_TRUE(run_on());
+  EXPECT_EQ(ram_read8(record + 10), 0x80);  // bit 7 alone marks the run
   EXPECT_EQ(f.command, 15);  // played at once; no stop from player 1's bomb
   EXPECT_EQ(f.number, 15);
   EXPECT_EQ(ram_read16(record + 12), 2);  // the durations' entry 0

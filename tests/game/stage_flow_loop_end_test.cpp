@@ -434,6 +434,18 @@ TEST_F(EndingScenePhases, EntrySixSlidesFromX0x4400) {
   }
 }
 
+// The band that stops an entry runs from x 0x6C00 up to, not including, 0x7800.
+TEST_F(EndingScenePhases, TheBandStopsAnEntryFrom0x6C00To0x77FF) {
+  scene();  // entry 1's wait
+  scene();
+  for (u16 x : {u16{0x6BFF}, u16{0x6C00}, u16{0x77FF}, u16{0x7800}}) {
+    wr(body_x, ending_entry(1), x);
+    wr(body_speed, ending_entry(1), u8{0x20});
+    scene();
+    EXPECT_EQ(rd(body_speed, ending_entry(1)), x >= 0x6C00 && x < 0x7800 ? 0 : 0x20) << x;
+  }
+}
+
 TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
   EXPECT_EQ(scene().entry, ending_entry(0));  // entry 1's wait: nothing drawn
   EXPECT_TRUE(draw_fixture::emitted().empty());
