@@ -158,7 +158,9 @@ TEST_F(Palette, ClearingAllPalettesTakesFourFramesAQuarterAVblank) {
 
 TEST_F(Palette, CopyingRowsNowStopsTheFadeAndClearingRowsLeavesIt) {
   ram_write32(0x101698, 0x00080000);
+  ram_write16(palette_image.at(0x20), 0x5555);  // the row after the one cleared
   run([] { clear_palette_rows(0x00010000, 0, palette_image.address); });
+  EXPECT_EQ(image(0x20), 0x5555);
   EXPECT_EQ(ram_read32(0x101698), 0x00080000u);
   run([] {
     ram_write32(palette_image.at(0x80), 0x13579BDF);  // the row after the two
