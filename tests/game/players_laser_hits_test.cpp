@@ -183,6 +183,12 @@ TEST_F(LaserHits, ABlockerBehindTheBeamsStartStopsItJustAhead) {
   EXPECT_EQ(rd(beam_blocker_extent, p1_laser_state), 0x0800);
   EXPECT_EQ(health(b(3)), -4);
   EXPECT_EQ(rd(beam_flags, p1_laser_state), 0xB201);  // and it destroyed the body
+  // A near edge right at the start is not behind it: the beam stops there.
+  SetUp();
+  put_beam(p1_laser_state, 0x8200, 8, 1, 0x1800);
+  put_body(b(3), hittable, 0x2000, 0x0800, 4);
+  test();
+  EXPECT_EQ(rd(beam_hit_x, p1_laser_state), 0x1800);
 }
 
 TEST_F(LaserHits, PierceModeHurtsWithoutStopping) {
