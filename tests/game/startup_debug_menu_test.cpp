@@ -103,6 +103,7 @@ TEST_F(TestMenu, EachStripsNumberStandsAboveIt) {
   }
   EXPECT_EQ(game_rom::text_cell(0x404618 + 4 * 32) >> 16, 0xC000u);
   EXPECT_EQ(game_rom::text_cell(0x404718 + 4 * 32) >> 16, 0xC000u);
+  EXPECT_EQ(game_rom::text_cell(0x404004 + 8 * 20), 0u);  // the background's twenty blocks a row
   board_memory.ports[0] = 0xFFFF;
 }
 

@@ -75,8 +75,10 @@ TEST_F(Vblank, TheScrollRegistersGetThePositionsOfTheFrameBeforePlusTheOffsets) 
 TEST_F(Vblank, MarkedPaletteRowsAreUploadedAndTheirMarksCleared) {
   for (u32 w = 0; w < 0x800; w++) ram_write16(palette_image.at(2 * w), static_cast<u16>(w + 1));
   ram_write32(0x101728, 0x80000001);  // rows 63 and 32
+  ram_write32(0x101734, 0x00000001);  // the long after the four masks
   m68k_run_frame();
   EXPECT_EQ(ram_read32(0x101728), 0u);
+  EXPECT_EQ(ram_read32(0x101734), 1u);
   for (u32 w = 0; w < 0x800; w++) {
     const u32 row = w / 16;
     ASSERT_EQ(board_memory.palette_ram[w], row == 32 || row == 63 ? w + 1 : 0) << w;
