@@ -192,7 +192,7 @@ TEST_F(ChainDisplay, IdleWithTheLargeDisplayOnShowsTheBestChainAndItsTag) {
                                           points_digit(0x1330, 3, 0x1E), tag}));
   // On even frames the colour tells the best chain's size.
   const std::pair<u16, u16> colours[] = {
-      {123, 0x0330}, {75, 0x0230}, {50, 0x0230}, {49, 0x0130}, {1001, 0x0330}};
+      {123, 0x0330}, {100, 0x0330}, {99, 0x0230}, {75, 0x0230}, {50, 0x0230}, {49, 0x0130}, {1001, 0x0330}};
   wr(frame_count, u16{2});
   for (const auto& [best, attribute] : colours) {
     wr(best_chain, p1_chain, best);

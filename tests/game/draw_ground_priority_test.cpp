@@ -21,13 +21,14 @@ using draw_fixture::Sprite;
 
 constexpr u32 layer1_map = 0x200000;
 
-// Stage 0 has no rule; stages 1-5 the four rules and one code of no rule.
+// Stage 0 has no rule; stages 1-5 the four rules and one code of no rule. Any
+// non-zero word applies the rule: stage 1's has its high byte alone.
 struct GroundRom : GameRom {
   GroundRom() {
     put32(0x008096 + 4, layer1_map);
     const u32 rules[6] = {0, 0x797A, 0x7998, 0x79A6, 0x7836, 0x1234};
     for (u32 s = 0; s < 6; s++) {
-      put16(0x007952 + 2 * s, s == 0 ? 0 : 1);
+      put16(0x007952 + 2 * s, s == 0 ? 0 : s == 1 ? 0x0100 : 1);
       put32(0x007962 + 4 * s, rules[s]);
     }
   }

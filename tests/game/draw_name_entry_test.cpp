@@ -144,6 +144,7 @@ TEST_F(NameEntry, TheFirstFrameEntersTheScoreAndDrawsTheScreen) {
     EXPECT_EQ(text_cell(0x400470 + 0x100 * k), cell_of(0xD000, label_code(2, k)));
     EXPECT_EQ(text_cell(0x40046C + 0x100 * k), cell_of(0xD000, label_code(2, k) + 1));
   }
+  EXPECT_EQ(text_cell(0x400470 + 0x300), 0u);  // three characters
   for (u32 r = 0; r < 4; r++)
     for (u32 c = 0; c < 7; c++) {
       const u32 place = 0x40035C + 0x400 * c - 0x10 * r;
@@ -365,6 +366,7 @@ TEST_F(NameEntry, TheHigherScoreEntersFirstAndTheOtherEntryGoesOnAfterItEnds) {
   EXPECT_EQ(rd(ranking_scores[4]), 0x00550000u);
   EXPECT_EQ(text_cell(0x400470), cell_of(0xD000, label_code(4, 0)));
   EXPECT_EQ(text_cell(0x401270), cell_of(0xD000, label_code(1, 0)));
+  EXPECT_EQ(rd(cursor_attribute, p2_ship), 0x1830);  // player 2's colours
   frames(126);
   frame(start, 0);
   EXPECT_EQ(rd(player_flags), 0x0004);  // player 1 done, player 2 goes on

@@ -13,6 +13,7 @@
 #include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace draw_pickups_test {
 
@@ -109,6 +110,23 @@ TEST_F(Pickups, SmallPickupsPay300AndAreFreed) {
   EXPECT_EQ(rd(p2_pickup_count), 1);
   EXPECT_EQ(ram_read16(pickup_pool.at(0)), 0);
   EXPECT_EQ(ram_read16(pickup_pool.at(1)), 0);
+}
+
+// A bee taken sounds 0x3B86, a small pickup 0x3D2F, both on channel 3.
+TEST_F(Pickups, EachTakenKindSoundsItsCode) {
+  const struct {
+    u16 status, sound;
+  } cases[] = {{0x9000, 0x3B86}, {0x8800, 0x3B86}, {0x9001, 0x3D2F}, {0x8802, 0x3D2F}};
+  for (const auto& c : cases) {
+    put_pickup(0, c.status);
+    sound_requests::clear();
+    frame();
+    EXPECT_EQ(sound_requests::code(3), c.sound) << std::hex << c.status;
+  }
+  put_pickup(0, 0x8001);  // not taken: no sound
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(sound_requests::code(3), 0);
 }
 
 TEST_F(Pickups, APickupOffScreenIsHandedOnOrFreedUnpaid) {

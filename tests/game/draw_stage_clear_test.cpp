@@ -140,6 +140,20 @@ u32 bcd(u32 v) {
 }
 bool zero_glyph_at(u32 place) { return text_cell(place) == 0xC000023A && text_cell(place - 4) == 0xC000023B; }
 
+// Each area clears to its own music (1-5), the second loop's last to the sixth.
+TEST_F(StageClear, EachAreaClearsToItsOwnMusic) {
+  const struct {
+    u16 stage, loop, music;
+  } cases[] = {{0, 0, 1}, {3, 0, 4}, {4, 0, 5}, {4, 1, 6}, {3, 1, 4}};
+  for (const auto& c : cases) {
+    SetUp();
+    wr(stage, c.stage);
+    wr(loop, c.loop);
+    frame();
+    EXPECT_EQ(ram_read16(music_record + 4), c.music) << c.stage << " " << c.loop;
+  }
+}
+
 TEST_F(StageClear, PhaseFramesOfTheCaptionTheRestoreAndTheSlide) {
   wr(stage, u16{1});
   ram_write16(0x10380A, 0x1234);  // first word of the object memory
@@ -543,6 +557,7 @@ TEST_P(PrintBcdTall, DigitsUpTheRowsAndBlanksAfterThem) {
     EXPECT_EQ(text_cell(upper), 0xC0000000u | c.codes[k]) << k;
     EXPECT_EQ(text_cell(lower), 0xC0000000u | (c.codes[k] + 1)) << k;
   }
+  EXPECT_EQ(text_cell(0x400000 | ((place - 0x800) & 0x3FFF)), untouched);  // eight places alone
 }
 
 constexpr u16 sp = 0x21A;

@@ -286,10 +286,11 @@ class GameOverSequence : public Countdown {
       rom.put16(0x035042 + 4 * k, static_cast<u16>(0x3000 + 0x100 * k));
       rom.put16(0x035044 + 4 * k, static_cast<u16>(0x1000 + 0x40 * k));
     }
-    // The banner shows for the first two steps, the digit for the first only.
-    rom.put16(0x034B08 + 4, 1);
+    // The banner shows for the first two steps, the digit for the first only
+    // (any non-zero word stops them: these have their high byte alone).
+    rom.put16(0x034B08 + 4, 0x0100);
     rom.put16(0x034B08 + 6, 0);
-    rom.put16(0x034B4C + 2, 1);
+    rom.put16(0x034B4C + 2, 0x0100);
   }
   void SetUp() override {
     Countdown::SetUp();

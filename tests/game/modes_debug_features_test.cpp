@@ -71,6 +71,19 @@ TEST_F(DebugFeatures, DebugModeOffBlanksTheEditorsAreaOnce) {
   EXPECT_EQ(text_cell(0x405440), 0x12345678u);
 }
 
+// The editor's fifteen lines: a swatch cell each and its digit 1-9, A-F beside
+// it, four bytes a line down from 0x405440, and nothing on a sixteenth.
+TEST_F(DebugFeatures, TheEditorsScreenHasFifteenSwatchLines) {
+  frame(0);
+  for (u32 n = 0; n < 15; n++) {
+    const u32 line = 0x405440 - 4 * n;
+    EXPECT_EQ(text_cell(line), 0xFF000725u + n) << n;
+    EXPECT_EQ(text_cell(line + 0x100), 0xC1000000u + (n < 9 ? 0x11 + n : 0x21 + n - 9)) << n;
+  }
+  EXPECT_EQ(text_cell(0x405440 - 4 * 15), 0u);
+  EXPECT_EQ(text_cell(0x405540 - 4 * 15), 0u);
+}
+
 TEST_F(DebugFeatures, TheViewerSwitchesOnAllFourDirectionsWithinOneWindow) {
   on_fiber::run([] { bus_write32(0x404120, 0x12345678); });
   frame(0);  // frame 1: the editor's set-up
@@ -191,6 +204,25 @@ TEST_F(DebugFeatures, TheEditorStopsAtEachLimit) {
   on_fiber::run([] { wr(editor_colour_value, u16{0x7C00}); });
   press(bomb | up);
   EXPECT_EQ(rd(editor_colour_value), 0x7C00);
+}
+
+// Button C with start picks colours 15 down to 1 of the palette from the ROM's
+// base palettes; colour 0 is not one of them.
+TEST_F(DebugFeatures, ButtonCWithStartPicksColoursFifteenToOne) {
+  for (u32 i = 0; i < 16; i++) rom.put16(0x070000 + 32 * 3 + 2 * i, static_cast<u16>(0x0100 + i));
+  on_fiber::start(rom);
+  on_fiber::run([] {
+    wr(debug_flags, u8{0x04});
+    wr(frame_count, u16{1});
+    wr(sprite_write_pointer, u32{0x504000});
+  });
+  frame(0);
+  on_fiber::run([] { wr(editor_palette, u16{3}); });
+  for (u32 i = 0; i < 16; i++) board_memory.palette_ram[3 * 16 + i] = 0x1111;
+  press(button_c | start);
+  EXPECT_EQ(board_memory.palette_ram[3 * 16], 0x1111);
+  for (u32 i = 1; i < 16; i++) EXPECT_EQ(board_memory.palette_ram[3 * 16 + i], 0x0100 + i) << i;
+  EXPECT_EQ(rd(editor_colour_index), 1);
 }
 
 TEST_F(DebugFeatures, PalettesPastPaletteRamReachNoEntry) {

@@ -84,4 +84,13 @@ TEST_F(EndingModes, PlayerOnesShotOnTheSetUpFrameEndsTheModeAfterOneStep) {
   }
 }
 
+// Player 1's other buttons, all pressed at once, do not end it; shot does.
+TEST_F(EndingModes, OnlyPlayerOnesShotEndsTheMode) {
+  frame();
+  frame(0xEF);
+  EXPECT_EQ(rd(game_mode), mode_ending);
+  frame(0x10);
+  EXPECT_EQ(rd(game_mode), mode_ending_roll);
+}
+
 }  // namespace modes_ending_test

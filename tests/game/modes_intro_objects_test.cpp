@@ -167,6 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"Hold", {0x50, 4, 0x00, 1, 0x00, 0}, 1,
                    {{0, 0, 0x50, true}, {0, 0, 0x50, true}, {0, 0, 0x50, true}, {0, 0, 0x50, true},
                     {8, 0, 0x00, false}}},
+        // 0x40 is the first direction that stands.
+        ScriptCase{"HoldAt0x40", {0x40, 2, 0x00, 1, 0x00, 0}, 1,
+                   {{0, 0, 0x40, true}, {0, 0, 0x40, true}, {8, 0, 0x00, false}}},
         ScriptCase{"SpeedZero", {0x00, 3, 0x00, 0}, 0, {{0, 0, 0, false}, {0, 0, 0, false}, {0, 0, 0, false}}},
         // Loop 3 after two steps: the pair for ever.
         ScriptCase{"Loop", {0x00, 1, 0x10, 1, 0x80, 3}, 1,

@@ -80,6 +80,7 @@ struct IntroRom : GameRom {
       put8(e + 7, 0x00);
     }
     put16(0x04159E, 0x00FF);  // the backdrop script: its end at once (its timer counts the calls)
+    for (u32 j = 0; j < 10; j++) put16(0x04170E + 2 * j, static_cast<u16>(0x0800 + 0x20 * j));  // the strip's codes
     for (u32 i = 0; i < block_count; i++) {
       put16(blocks[i].address, 1);
       put16(blocks[i].address + 2, static_cast<u16>(32 * (i + 1)));
@@ -209,6 +210,24 @@ TEST_F(Intro, PlaysItsEightStepsOver477FramesAndGoesToTheTitleOnTheLast) {
   EXPECT_EQ(runs(seen[400].sprites), (R{{particle, 200}, {logo, 3}}));
   EXPECT_EQ(runs(seen[450].sprites), (R{{particle, 200}, {logo, 3}}));
   EXPECT_EQ(runs(seen[475].sprites), (R{{picture, 2}}));
+  // The last frame's four sounds, each whole on its channel.
+  const u16 last_sounds[4] = {0x4442, 0x5415, 0xA759, 0x3B86};
+  for (u32 c = 0; c < 4; c++) EXPECT_EQ(sound_requests::code(c), last_sounds[c]) << c;
+}
+
+// Each frame the scene's strip goes in a column further on, its first tile
+// the code of its frame 0-9 in turn.
+TEST_F(Intro, TheScenesStripTakesTheCodeOfItsFrame) {
+  u32 strips = 0;
+  for (u32 f = 1; f <= 330 && strips < 12; f++) {
+    const u16 j = rd(intro_strip_frame);
+    frame();
+    const u16 column = rd(intro_strip_column);
+    if (rd(intro_strip_frame) == j) continue;
+    EXPECT_EQ(bus_read32(0x300000 + column), 0x4C000800u + 0x20 * j) << f;
+    strips++;
+  }
+  EXPECT_EQ(strips, 12u);
 }
 
 TEST_F(Intro, AStateThatIsNoStepRunsNothing) {

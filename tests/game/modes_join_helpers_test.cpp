@@ -110,8 +110,11 @@ class TitleMessages : public JoinHelpers, public testing::WithParamInterface<Tit
 TEST_P(TitleMessages, PrintsOneTwoOrThreeMessages) {
   const TitleIds t = GetParam();
   for (u32 k = 0; k < 3; k++) rom.put8(0x0033DA + k, t.ids[k]);
+  rom.put8(0x0033DA + 3, 0x33);  // a fourth id is not read
+  rom.message(0x33, 0xC100, 0x0250, "E");
   on_fiber::start(rom);
   on_fiber::run([] { print_title_messages(0x404800); });
+  EXPECT_EQ(text_cell(0x404250), 0u);
   for (u32 k = 0; k < 3; k++) {
     const u32 place = 0x404200 + 0x10 * k;
     const u32 tall = 0xC1000000u | (0x1DA + 2 * ('A' + k));

@@ -88,8 +88,12 @@ class MemoryViewer : public testing::Test {
 };
 
 TEST_F(MemoryViewer, TheFirstUseShowsTheFrameCounterAndItsRegion) {
-  on_fiber::run([] { wr(frame_count, u16{0x1234}); });
+  on_fiber::run([] {
+    wr(frame_count, u16{0x1234});
+    bus_write32(0x404120 + 0x100 * 10, 0x12345678);  // past the name's ten cells
+  });
   call(0);
+  EXPECT_EQ(text_cell(0x404120 + 0x100 * 10), 0x12345678u);
   EXPECT_EQ(rd(memory_viewer_address), 0x10125Eu);
   EXPECT_EQ(rd(high_byte(memory_viewer_state)), 0x80);
   EXPECT_EQ(rd(low_byte(memory_viewer_state)), 0);
@@ -259,6 +263,24 @@ TEST_F(MemoryViewer, TheCursorBlinksOverItsDigit) {
   EXPECT_EQ(game_rom::sprite_word(0x504000), 0x0030);
   EXPECT_EQ(game_rom::sprite_word(0x504004), ((0x34 - 8 * 2) * 64) >> 6);
   EXPECT_EQ(game_rom::sprite_word(0x504006), ((17 + 2) * 0x200 + 0x100) >> 6);
+}
+
+// The cursor's cell: the column over the address, one on past the address for
+// the first four bytes, two on for the last four.
+TEST_F(MemoryViewer, TheCursorSitsOverItsDigitInEachGroup) {
+  const struct {
+    u16 column, line, cell;
+  } cases[] = {{0, 0, 0}, {7, 0, 7}, {8, 1, 9}, {15, 3, 16}, {16, 2, 18}, {23, 1, 25}};
+  for (const auto& c : cases) {
+    view(scratch, c.column, c.line);
+    on_fiber::run([] {
+      wr(frame_count, u16{0});
+      wr(sprite_write_pointer, u32{0x504000});
+    });
+    call(0);
+    EXPECT_EQ(game_rom::sprite_word(0x504004), 0x34 - 8 * c.line) << c.column;
+    EXPECT_EQ(game_rom::sprite_word(0x504006), 8 * c.cell + 4) << c.column;
+  }
 }
 
 }  // namespace modes_memory_viewer_test

@@ -50,6 +50,7 @@ struct RankingRom : GameRom {
   RankingRom() {
     message(139, 0xC100, 0x0010, "AB");
     message(148, 0xC200, static_cast<i16>(0x1020 - 0x4000), "Z");
+    message(149, 0xC300, 0x0030, "Q");  // past the screen's messages
     for (u32 k = 0; k < 5; k++) put32(0x004332 + 4 * k, cell_of(0xE100, icon_code(k)));
   }
 };
@@ -100,6 +101,7 @@ TEST_F(RankingScreen, TheDefaultTableShowsNamesScoresIconsStageOneAndChainOne) {
   expect_large(0x404010, 0xC100, digit_tile('A'));
   expect_large(0x404110, 0xC100, digit_tile('B'));
   expect_large(0x401020, 0xC200, digit_tile('Z'));
+  EXPECT_EQ(text_cell(0x404030), 0u);  // 149 is not one of them
 }
 
 TEST_F(RankingScreen, TheFrameCoversTheScreenWithEachCodeOnceInItsBlocksAttribute) {

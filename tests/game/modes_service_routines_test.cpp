@@ -120,6 +120,7 @@ TEST(TestScreenHex, WordsAndBytesPrintEveryDigitDownTheLine) {
   EXPECT_EQ(text_cell(0x404020), test_digit(0xA));
   EXPECT_EQ(text_cell(0x404120), test_digit(0x5));
   EXPECT_EQ(text_cell(0x404220), 0u);
+  EXPECT_EQ(text_cell(0x404410), 0u);  // four digits a word
 }
 
 TEST(PrintAsciiText, SpacesKeepTheirCellsAndAnEmptyStringWritesNothing) {

@@ -11,6 +11,7 @@
 #include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace modes_ship_reselect_test {
 
@@ -76,6 +77,30 @@ TEST_F(Reselect, StartsOnTheShipTypeAndEndingAtOnceKeepsIt) {
   EXPECT_EQ(s[4].attribute, 0x0030);  // the frame's colour byte cleared
   EXPECT_FALSE(call(0x40, true));
   EXPECT_EQ(rd(p2_ship_type), 2);
+}
+
+// Each side's first call sounds the re-select, once.
+TEST_F(Reselect, TheFirstCallSoundsTheReselect) {
+  for (bool player2 : {false, true}) {
+    sound_requests::clear();
+    call(0, player2);
+    EXPECT_EQ(sound_requests::code(3), 0xB911) << player2;
+    sound_requests::clear();
+    call(0, player2);
+    EXPECT_EQ(sound_requests::code(3), 0) << player2;
+  }
+}
+
+// A side's set-up writes its own four entries (0-3, or 4-7) and no other.
+TEST_F(Reselect, EachSideSetsUpItsFourEntriesAlone) {
+  for (bool player2 : {false, true}) {
+    for (u32 a = select_entries.at(0); a < select_entries.at(9); a += 2) ram_write16(a, 0x5555);
+    call(0, player2);
+    for (u32 k = 0; k < 9; k++) {
+      if (k / 4 == (player2 ? 1u : 0u)) continue;
+      EXPECT_EQ(draw_fixture::words(select_entries.at(k), 16), std::vector<u16>(16, 0x5555)) << player2 << " " << k;
+    }
+  }
 }
 
 TEST_F(Reselect, NoMovePastEitherEdgeAndRightAtTheEndLetsLeftMove) {

@@ -49,6 +49,14 @@ struct SelectRom : GameRom {
       put16(0x03222A + 2 * c, static_cast<u16>(0x2A00 + c));
       put16(0x032230 + 2 * c, static_cast<u16>(0x0500 + c));
     }
+    // The two palette records: a row each, at palette offsets 0x200 and 0x400.
+    for (u32 r = 0; r < 2; r++) {
+      const u32 record = r == 0 ? 0x03287E : 0x0328C6;
+      put16(record, 1);
+      put16(record + 2, static_cast<u16>(0x200 + 0x200 * r));
+      put32(record + 4, 0x060000 + 0x20 * r);
+    }
+    for (u32 k = 0; k < 32; k++) put16(0x060000 + 2 * k, static_cast<u16>(0x1100 + k));
   }
 };
 
@@ -119,8 +127,11 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
     wr(select_leave_count, u16{9});
     ram_write32(0x1062CC, 0x01020304);
     ram_write32(0x1062E4, 0x05060708);
+    for (u32 k = 0; k < 32; k++) ram_write16(entry(k) + 16, 0x5555);
   });
+  sound_requests::clear();
   EXPECT_FALSE(call());
+  EXPECT_EQ(sound_requests::code(3), 0xB911);  // the screen's own sound
   for (u32 k = 0; k < 32; k++) {
     EXPECT_EQ(ram_read16(entry(k)), 0x8000) << k;
     EXPECT_EQ(rd(draw_attribute, entry(k)), k << 8 | 0x30) << k;
@@ -148,7 +159,15 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
                              {0xCC0008DC, 1, 19, 0x400B00}, {0x8C0008EF, 11, 17, 0x400C2C},
                              {0xCC0007D0, 1, 8, 0x400B68},  {0xCC0007D8, 1, 8, 0x400B34}});
   EXPECT_EQ(bus_read32(0x20001C + 0x20 * 3 + 0x400 * 3), 0x1B00040Eu);
+  EXPECT_EQ(bus_read32(0x20001C + 0x20 * 4), 0x1B00040Fu);  // the fourth block runs on here; no fifth starts
   EXPECT_TRUE(emitted().empty());
+  // The two palette records' rows.
+  for (u32 k = 0; k < 16; k++) {
+    EXPECT_EQ(ram_read16(palette_image.at(0x200 + 2 * k)), 0x1100 + k) << k;
+    EXPECT_EQ(ram_read16(palette_image.at(0x400 + 2 * k)), 0x1110 + k) << k;
+  }
+  // The records' seven words alone (entries 1-3 hold player 1's cursor and timers there).
+  for (u32 k = 4; k < 32; k++) EXPECT_EQ(ram_read16(entry(k) + 16), 0x5555) << k;
 }
 
 TEST_F(ShipSelect, TheShuttersOpenBeforeTheTimeRuns) {
@@ -178,6 +197,18 @@ TEST_F(ShipSelect, UpAndDownAtTheFirstPlaceMoveDown) {
   call(0x03);
   EXPECT_EQ(rd(p1_select_cursor), 1);
   EXPECT_EQ(rd(draw_x, entry(3)), 0x2800);
+}
+
+// A move recolours the side's three ships by the cursor's bytes, and only them.
+TEST_F(ShipSelect, AMoveRecoloursTheSidesThreeShips) {
+  open_sides();
+  call(0x02, 0x02);
+  for (u32 k = 0; k < 3; k++) {
+    EXPECT_EQ(rd(draw_colour, entry(k)), 0x40 + 3 + k) << k;
+    EXPECT_EQ(rd(draw_colour, entry(14 + k)), 0x60 + 3 + k) << k;
+  }
+  EXPECT_EQ(rd(draw_colour, entry(3)), 3);  // the frames keep their records' colours
+  EXPECT_EQ(rd(draw_colour, entry(17)), 17);
 }
 
 TEST_F(ShipSelect, ARequestAtTheEndMovesNothingAndKeepsFromConfirming) {
@@ -242,6 +273,41 @@ TEST_F(ShipSelect, TheDigitShowsNineForTheFirst132FramesAndZeroForTheLast131) {
   call();  // the 1320th: time is up, the cursor where it is
   EXPECT_EQ(rd(p1_ship_chosen), 1);
   EXPECT_EQ(code(5), 0);
+}
+
+// The entries' sprites go out in the screen's order: while the sides choose
+// the shutter pairs 12-13 and 26-27, then 0-11 and 14-25, the two markers once
+// more, and on even frames the pairs 28-29 and 30-31; each only with a code.
+TEST_F(ShipSelect, TheEntriesAreDrawnInTheScreensOrder) {
+  open_sides();
+  for (u16 frame : {u16{2}, u16{3}}) {
+    set(frame_count, frame);
+    on_fiber::run([] {  // both sides' shutters shown, as once a side has chosen
+      wr(draw_code, entry(12), u16{0x100C});
+      wr(draw_code, entry(26), u16{0x101A});
+    });
+    call();
+    ASSERT_NE(code(12), 0);
+    ASSERT_NE(code(26), 0);
+    ASSERT_NE(rd(players_choosing), 0);
+    std::vector<u32> order = {12, 13, 26, 27};
+    for (u32 k = 0; k <= 11; k++) order.push_back(k);
+    for (u32 k = 14; k <= 25; k++) order.push_back(k);
+    order.push_back(18);
+    order.push_back(4);
+    if ((frame & 1) == 0) order.insert(order.end(), {28, 29, 30, 31});
+    std::vector<Sprite> want;
+    for (u32 k : order) {
+      if (code(k == 13 || k == 27 || k == 29 || k == 31 ? k - 1 : k) == 0) continue;
+      const std::vector<u16> w = draw_fixture::words(entry(k), 8);
+      want.push_back({w[1], w[2], static_cast<u16>(static_cast<u16>(w[3] + w[6]) >> 6),
+                      static_cast<u16>(static_cast<u16>(w[4] + w[7]) >> 6), w[5]});
+    }
+    std::vector<Sprite> drawn = emitted();
+    drawn.erase(std::remove_if(drawn.begin(), drawn.end(), [](const Sprite& e) { return e.attribute == 0x3130; }),
+                drawn.end());
+    EXPECT_EQ(drawn, want) << frame;
+  }
 }
 
 TEST_F(ShipSelect, PlayerOnesMarkerShowsBothCursorsOnOneShip) {

@@ -357,6 +357,7 @@ TEST_P(Sides, TheOfferEndsAtTwelveHundredWithTheResultNotedAndThePanelDrawn) {
       for (u32 c = 0; c < 2; c++)
         EXPECT_EQ(text_cell(v.panel + 0x200 * k + 0x100 * c - 4 * r), 0xFD000718u + 2 * r + c) << k;
   for (u32 r = 0; r < 3; r++) EXPECT_EQ(text_cell(v.tail - 4 * r), v.tail_cell + r);
+  EXPECT_EQ(text_cell(v.panel + 0x200 * 7 + 0x100), 0xC0000011u);  // no eighth block
   // No digit; the prompt still shows.
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].attribute, 0x1730);

@@ -64,6 +64,18 @@ TEST_F(SoundTest, ShotWinsOverBombAndPlaysTheNumber) {
   EXPECT_EQ(ram_read16(record + 2), 0x21);
 }
 
+// A change of the buttons marks bit 7 of byte +8 and takes it in the same
+// step (the hold-off starts); the byte's other bits stay as they were.
+TEST_F(SoundTest, TheChangeMarkIsTakenInItsOwnStep) {
+  for (u8 other : {u8{0x00}, u8{0x02}}) {
+    on_fiber::run([=] { ram_write8(record + 8, other); });
+    frame(new_up);
+    EXPECT_EQ(ram_read8(record + 8), other);
+    EXPECT_EQ(ram_read16(record + 6), 30);
+    frame(0);
+  }
+}
+
 struct MoveCase {
   u16 number;
   u16 buttons;
@@ -113,6 +125,7 @@ TEST_F(SoundTest, TheCombinationStartsTheRunAtNumber15WithoutAStop) {
   set_number(40);
   const Frame f = frame(new_bomb, held_right | new_bomb);
   EXPECT_TRUE(run_on());
+  EXPECT_EQ(ram_read8(record + 10), 0x80);  // bit 7 alone marks the run
   EXPECT_EQ(f.command, 15);  // played at once; no stop from player 1's bomb
   EXPECT_EQ(f.number, 15);
   EXPECT_EQ(ram_read16(record + 12), 2);  // the durations' entry 0
@@ -182,6 +195,28 @@ TEST_F(SoundTest, TheStatusShowsEachChipsPlayingVoicesAsDigits) {
   EXPECT_EQ(word_at(0x404B10), 0x1001u);  // voice 4 first
   EXPECT_EQ(word_at(0x404B08), 0x0010u);
   EXPECT_EQ(word_at(0x404B18), 0x2B7Cu);
+}
+
+// Each fixed caption is its own text, printed at its own place (attribute 0).
+TEST_F(SoundTest, EachCaptionPrintsItsTextAtItsPlace) {
+  const struct {
+    u32 text, place;
+  } captions[] = {{0x038114, 0x404510}, {0x03811C, 0x404508}, {0x038132, 0x404518}, {0x038150, 0x404090},
+                  {0x038170, 0x404540}, {0x038186, 0x40453C}, {0x03819A, 0x404538}, {0x038124, 0x404970}};
+  for (u32 k = 0; k < std::size(captions); k++) {
+    rom.put8(captions[k].text, static_cast<u8>('A' + k));
+    rom.put8(captions[k].text + 1, static_cast<u8>('Q' + k));
+    rom.put8(captions[k].text + 2, 0);
+  }
+  on_fiber::start(rom);
+  on_fiber::run([] {
+    sound_test_show_status<version_us>();
+    sound_test_show_labels<version_us>(record);
+  });
+  for (u32 k = 0; k < std::size(captions); k++) {
+    EXPECT_EQ(text_cell(captions[k].place), 0x21u + k) << k;
+    EXPECT_EQ(text_cell(captions[k].place + 0x100), 0x31u + k) << k;
+  }
 }
 
 }  // namespace modes_sound_test_test

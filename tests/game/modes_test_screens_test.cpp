@@ -224,6 +224,25 @@ TEST_F(TestScreens, TheSavedWordReachesTheOptionsBeforeTheEepromAndSurvivesTheRe
   EXPECT_EQ(rd(options_low), 0x20);
 }
 
+// Held again after its release, the service input saves the settings in the
+// frame its count reaches 60.
+TEST_F(TestScreens, TheSettingsAreSavedInTheFrameTheHoldReachesSixty) {
+  enter(1);
+  ram_write16(edited_word, 0x4A21);
+  press(shot);
+  ports(0);
+  frames(2);
+  ports(service);
+  u32 n = 0;
+  while (rd(settings_word) != 0x4A20 && n < 100) {
+    frames(1);
+    n++;
+  }
+  ASSERT_LT(n, 100u);
+  EXPECT_EQ(rd(service_hold_count), 60);
+  ports(0);
+}
+
 TEST_F(TestScreens, SoundTestCommandsPlayStopOrDoNothingAndAreCleared) {
   enter(2);
   frames(2);

@@ -13,6 +13,7 @@
 #include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 #include "support/register_log.h"
 
 namespace modes_title_test {
@@ -112,6 +113,20 @@ TEST_F(TitleScreens, TheTitleFadesOnItsSixHundredthFrameAndEndsOnItsSevenHundred
   EXPECT_EQ(rd(fade_source), 0x028AA4u);
   EXPECT_EQ(rd(game_mode), mode_demo_setup);
   EXPECT_EQ(rd(screen_frames, slot60), 0);
+}
+
+// The press-start screen's set-up frame stops both players' sounds and starts
+// its own on player 2's channel; the frames after it request nothing.
+TEST_F(TitleScreens, ThePressStartSetUpFrameSoundsItsOwn) {
+  sound_requests::clear();
+  frame(&press_start_screen<version_us>);
+  EXPECT_EQ(sound_requests::code(0), 0x0098);
+  EXPECT_EQ(sound_requests::code(1), 0x548B);
+  EXPECT_EQ(sound_requests::code(2), 0);
+  EXPECT_EQ(sound_requests::code(3), 0);
+  sound_requests::clear();
+  frame(&press_start_screen<version_us>);
+  for (u32 c = 0; c < 4; c++) EXPECT_EQ(sound_requests::code(c), 0) << c;
 }
 
 TEST_F(TitleScreens, TheGlowSetsItselfUpOnceAndAlternatesItsFadesAsEachEnds) {

@@ -123,6 +123,16 @@ TEST_F(BombAndLifeItems, TheApproachSnapsToAnAxisWithin0x200) {
     EXPECT_EQ(rd(item_direction, item), c.direction_after);
     EXPECT_EQ(rd(item_speed, item), c.started ? 10 : 12);
   }
+  // The same reach above and below the point.
+  const struct {
+    u16 dy;
+    bool started;
+  } across[] = {{0x0200, true}, {static_cast<u16>(-0x0200), true}, {static_cast<u16>(-0x0201), false}};
+  for (const auto& c : across) {
+    bomb(0x8012, point_x, static_cast<u16>(point_y + c.dy), 0x28);
+    run_kind(entry);
+    EXPECT_EQ((rd(item_flags, item) & 0x0080) != 0, c.started) << std::hex << c.dy;
+  }
 }
 
 TEST_F(BombAndLifeItems, TheSpiralsLegsGrowBy8AndEndWithItsTimer) {

@@ -1,7 +1,7 @@
 // Debris pieces on synthetic entries and random tables: the one draw that
 // ends the drift, the speed decay by band and frame, the drift toward 32, the
-// flicker of the last frames, the limits that free a piece, and the kinds that
-// fly straight.
+// flicker of the last frames, the limits that free a piece, the kinds that
+// fly straight and the sprite cycles of those that animate.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -137,6 +137,28 @@ TEST_F(Debris, KindsWithoutARoutineFlyStraight) {
   EXPECT_EQ(ram_read16(piece + 8), 0x2000);
   frame();
   EXPECT_EQ(ram_read16(piece + 8), 0x1FC0);
+}
+
+// Kinds 0-2 (and 8-10) step their sprite code through their own cycle, each
+// on the frames its life picks: kinds 0 and 1 every frame from life 40, kind 2
+// on even lives there too; even lives down to 13, then every fourth.
+TEST_F(Debris, KindsZeroToTwoCycleTheirCodesOnTheFramesTheirLifePicks) {
+  const struct {
+    u16 kind, life, code, after;
+  } cases[] = {
+      {0, 41, 0x05BE, 0x05BF}, {0, 40, 0x05C2, 0x05BE}, {0, 39, 0x05C0, 0x05C0}, {0, 38, 0x05C0, 0x05C1},
+      {0, 14, 0x05C1, 0x05C2}, {0, 12, 0x05C1, 0x05C2}, {0, 10, 0x05C1, 0x05C1}, {8, 41, 0x05C2, 0x05BE},
+      {1, 41, 0x05C6, 0x05C3}, {1, 41, 0x05C3, 0x05C4}, {1, 13, 0x05C4, 0x05C4}, {1, 12, 0x05C5, 0x05C6},
+      {9, 40, 0x05C6, 0x05C3}, {2, 41, 0x05C8, 0x05C8}, {2, 40, 0x05CA, 0x05C7}, {2, 20, 0x05C7, 0x05C8},
+      {2, 14, 0x05C9, 0x05CA}, {2, 12, 0x05C9, 0x05CA}, {2, 9, 0x05C9, 0x05C9},  {10, 41, 0x05C7, 0x05C7},
+      {10, 40, 0x05CA, 0x05C7},
+  };
+  for (const auto& c : cases) {
+    put(started, c.kind, c.life);
+    ram_write16(piece + 4, c.code);
+    frame();
+    EXPECT_EQ(ram_read16(piece + 4), c.after) << c.kind << " " << c.life << " " << c.code;
+  }
 }
 
 TEST_F(Debris, KindThreeTurnsItsShapeWithItsCode) {

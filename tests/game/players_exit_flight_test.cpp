@@ -117,6 +117,19 @@ TEST_F(ExitFlight, FliesToItsPointAndHovers) {
   }
 }
 
+// The bank comes one step a frame back to level and stays there.
+TEST_F(ExitFlight, TheBankLevelsOneStepAFrameAndStaysLevel) {
+  const struct {
+    i16 bank, after;
+  } cases[] = {{3, 2}, {1, 0}, {0, 0}, {-1, 0}, {-8, -7}};
+  for (const auto& c : cases) {
+    place_ship(p1_ship, 0x8004, 0x1000, 0x1400);
+    wr(ship_bank, p1_ship, static_cast<u16>(c.bank));
+    run_update(p1_slot, p1_ship);
+    EXPECT_EQ(static_cast<i16>(rd(ship_bank, p1_ship)), c.after) << c.bank;
+  }
+}
+
 // In stage 4 the ships fly straight up off the board and stay there, without
 // the bank picture while they move.
 TEST_F(ExitFlight, Stage4FliesOffTheBoard) {

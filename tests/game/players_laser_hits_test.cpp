@@ -183,6 +183,12 @@ TEST_F(LaserHits, ABlockerBehindTheBeamsStartStopsItJustAhead) {
   EXPECT_EQ(rd(beam_blocker_extent, p1_laser_state), 0x0800);
   EXPECT_EQ(health(b(3)), -4);
   EXPECT_EQ(rd(beam_flags, p1_laser_state), 0xB201);  // and it destroyed the body
+  // A near edge right at the start is not behind it: the beam stops there.
+  SetUp();
+  put_beam(p1_laser_state, 0x8200, 8, 1, 0x1800);
+  put_body(b(3), hittable, 0x2000, 0x0800, 4);
+  test();
+  EXPECT_EQ(rd(beam_hit_x, p1_laser_state), 0x1800);
 }
 
 TEST_F(LaserHits, PierceModeHurtsWithoutStopping) {
@@ -248,11 +254,11 @@ TEST_F(LaserHits, TheShieldBitCountsInTheFirstPoolOnly) {
     if (w == "beam") put_beam();
     else put_weapon(laser_part_pool.at(w == "spark head" ? spark_head_entry : emitter_flash_entry), 8);
     put_body(a(8), hittable | 0x0400, 0x2000, 0x0100);
-    put_body(b(8), hittable | 0x0400, 0x2000, 0x0100, 0x20, 0x2080);
+    put_body(b(0), hittable | 0x0400, 0x2000, 0x0100, 0x20, 0x2080);  // the first past the pool
     test();
     EXPECT_EQ(health(a(8)), c.pool_a_hurt ? 0x18 : 0x20);
     EXPECT_EQ(rd(body_flags, a(8)), hittable | 0x0400 | (c.pool_a_hurt ? 0x1000 : 0));
-    EXPECT_EQ(health(b(8)), 0x18);
+    EXPECT_EQ(health(b(0)), 0x18);
   }
 }
 

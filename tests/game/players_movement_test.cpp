@@ -274,7 +274,7 @@ TEST_F(SideScroll, SmallMovesEdgesAndTheStageClear) {
     u16 request;
     u16 flags;
   };
-  for (Small c : {Small{0xFFFF, 0xFFFE, 0x8020}, Small{1, 0, 0x8020}, Small{2, 0, 0x8020}, Small{3, 0, 0x8020},
+  for (Small c : {Small{0xFFFF, 0xFFFE, 0x8020}, Small{1, 0, 0x8020}, Small{2, 0, 0x8020}, Small{3, 0, 0x8020}, Small{4, 1, 0x8020},
                   Small{0, 0, 0x8000}}) {
     wr(side_scroll_request, u16{0});
     wr(ship_flags, p1_ship, static_cast<u16>(c.flags ^ 0x0020));  // bit 5 the other way first

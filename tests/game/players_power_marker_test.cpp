@@ -16,6 +16,7 @@
 #include "support/game_rom.h"
 #include "support/items_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace players_power_marker_test {
 
@@ -154,6 +155,7 @@ TEST_F(Marker, TheLegsWaitForTheTrailThenTheGaugeTiles) {
   // Along x: 0x280, then held at 0x200 from frame 14; its trail's last shift
   // is on frame 23.
   EXPECT_EQ(ended, 24u);
+  EXPECT_EQ(rd(draw_x, e), 0x0200);
   EXPECT_EQ(game_rom::text_cell(0x400E08), 0xC0000734u);
   EXPECT_EQ(game_rom::text_cell(0x400E04), 0xC0000735u);
   EXPECT_EQ(game_rom::text_cell(0x400E00), 0xC0000736u);
@@ -193,11 +195,13 @@ TEST_F(Marker, TheCaptionPlaysItsFramesFromTheLast) {
   wr(ship_half_power, p1_ship, u16{1});
   wr(p1_point_counter, 0u);
   take(0, 0, 0x2000, 0x1000);
+  sound_requests::clear();
   frame();
   const u32 e = item_pool.at(0);
   EXPECT_EQ(rd(item_state, e), 0x40);
   EXPECT_EQ(rd(draw_colour, e), 0x11);
   EXPECT_EQ(rd(p1_point_counter), 0x100u);
+  EXPECT_EQ(sound_requests::code(3), 0x7C13);  // the caption's sound
   std::vector<u16> codes{rd(draw_code, e)};
   for (int f = 0; f < 100 && rd(item_flags, e) != 0; f++) {
     frame();

@@ -146,6 +146,7 @@ TEST_F(ShipTasks, InitShipRecordByModeLossEntryAndStage) {
     const u32 laser = c.player == 0 ? p1_laser : p2_laser;
     const u32 slot = c.player == 0 ? p1_slot : p2_slot;
     for (u32 o = 0; o < 64; o += 2) ram_write16(ship + o, 0xEEEE);
+    ram_write32(ship + 64, 0x13579BDF);  // what follows the record
     wr(ship_flags, ship, u16{0x0004});
     wr(ship_type, ship, u16{1});
     wr(ship_power, ship, kept_power);
@@ -195,6 +196,7 @@ TEST_F(ShipTasks, InitShipRecordByModeLossEntryAndStage) {
     EXPECT_EQ(text_cell(p1_first_life_icon) != untouched, c.lives_drawn);
     const u32 label = c.player == 0 ? p1_bomb_label : p2_bomb_label;
     EXPECT_EQ(text_cell(label) != untouched, c.bomb_stock);
+    EXPECT_EQ(ram_read32(ship + 64), 0x13579BDFu);  // the record's 64 bytes alone
   }
 }
 

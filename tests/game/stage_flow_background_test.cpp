@@ -94,11 +94,13 @@ TEST_F(Background, TheLineScrollTablesCountTheLinesInBothForms) {
   for (const Form f : {Form{0, 0xFFFFFFFF, 0xFFFF013E}, Form{0xFF, 0x00000001, 0x00000140}}) {
     on_fiber::run([&] {
       wr(screen_not_flipped, f.flag);
+      for (u32 table : {layer0_line_scroll, layer1_line_scroll}) bus_write32(table + 4 * 320, 0x12345678);
       init_line_scroll();
     });
     for (u32 table : {layer0_line_scroll, layer1_line_scroll}) {
       EXPECT_EQ(cell(table), f.first) << std::hex << table;
       EXPECT_EQ(cell(table + 4 * 319), f.last) << std::hex << table;
+      EXPECT_EQ(cell(table + 4 * 320), 0x12345678u) << std::hex << table;  // 320 lines alone
       EXPECT_EQ(cell(table + 4 * 160), (f.first & 0xFFFF0000u) | ((f.first + 160) & 0xFFFF));
     }
   }

@@ -195,6 +195,9 @@ TEST_F(DebugDisplay, TallNumbersEndAtTheirCellWithoutLeadingZeros) {
   EXPECT_EQ(text_cell(0x400B10), tall('5'));
   EXPECT_EQ(text_cell(0x400A10), tall('4'));
   EXPECT_EQ(text_cell(0x400910), tall('1'));  // the old third digit stays
+  on_fiber::run([] { print_hex_number_tall<version_us>(0xC0000000, 0x400B10, 0x10); });
+  EXPECT_EQ(text_cell(0x400B10), tall('0'));
+  EXPECT_EQ(text_cell(0x400A10), tall('1'));  // 16 has two digits
   // The cell below wraps within its map row.
   on_fiber::run([] { print_hex_number_tall<version_us>(0xC0000000, 0x404000, 0xF); });
   EXPECT_EQ(text_cell(0x404000), tall('F'));

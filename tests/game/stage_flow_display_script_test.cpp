@@ -197,6 +197,19 @@ TEST_F(DisplayScript, ChangeMusicOutsideAttractPlayOnly) {
   EXPECT_EQ(music, 0x8005);
 }
 
+// Before the new music the playing one fades out: sound 0xE09C, a priority
+// sound on channel 2 (its hold bit is not kept beside the priority's).
+TEST_F(DisplayScript, ChangeMusicRequestsTheFadeOut) {
+  load({{5, 8, 0x80050000}});
+  sound_requests::clear();
+  on_fiber::run([] {
+    wr(game_mode_flags_2, u8{0});
+    wr(stage_progress, u16{5});
+    run_layer_display_script<version_us>(display_script_record, slot, 0);
+  });
+  EXPECT_EQ(sound_requests::code(2), 0xA09C);
+}
+
 TEST_F(DisplayScript, StartObjectTakesTypeAndFlagsFromTheHighWordAndPlacementOne) {
   load({{5, 68, 0x2A400005}});
   frame(5);

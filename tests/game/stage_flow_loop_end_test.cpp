@@ -78,6 +78,16 @@ TEST_F(LoopEnd, TheScreenIsFramedBandedAndWindowed) {
   for (const Case& c : cases) EXPECT_EQ(cell(c.row, c.column), c.cell) << c.row << "," << c.column;
 }
 
+// The reset clears the sequence's twelve longs from its step word to the
+// slot's end, and not the next slot's first word.
+TEST_F(LoopEnd, TheStateResetClearsTwelveLongs) {
+  for (u32 a = slot; a < slot + 66; a += 2) ram_write16(a, 0x5555);
+  on_fiber::run([] { reset_sequence_state(slot); });
+  const u32 first = sequence_step.of(slot).address;
+  for (u32 a = first; a < first + 48; a += 4) EXPECT_EQ(ram_read32(a), 0u) << std::hex << a;
+  EXPECT_EQ(ram_read16(first + 48), 0x5555);
+}
+
 TEST_F(LoopEnd, TheTypewriterStartsOnThe81stCallAndWipesThePage) {
   on_fiber::run([] {
     reset_sequence_state(slot);
@@ -111,6 +121,16 @@ TEST_F(LoopEnd, TheStepTableIsReadOnPastItsEnd) {
   frame(3000);
   EXPECT_EQ(rd(sequence_step, slot), 10);  // index 9 passed with no action
   EXPECT_EQ(rd(sequence_line, slot), 27);
+}
+
+// Step 1 (counter 105 here) requests music 13, the loop end's.
+TEST_F(LoopEnd, StepOneStartsTheLoopEndsMusic) {
+  for (u32 a = music_record; a < music_record + 20; a += 2) ram_write16(a, 0);
+  frame(105);
+  EXPECT_EQ(ram_read16(music_record), 0);
+  frame(1);
+  EXPECT_EQ(ram_read16(music_record), 0x9000);
+  EXPECT_EQ(ram_read16(music_record + 4), 13);
 }
 
 TEST_F(LoopEnd, TwoStepsAtOneCounterBlockTheRest) {
@@ -244,6 +264,7 @@ TEST_F(LoopEnd, TheFinalSequencesPagesAfterStepSixThenTheClosingScene) {
   EXPECT_EQ(rd(sequence_page, slot), 0);
   EXPECT_EQ(cell(2, 23), 0x40000000u | (4 * 0x41 + 0x92));  // the heading, column 2n + 21
   EXPECT_EQ(cell(6, 19), 0x41000000u | (4 * 0x41 + 0x92));  // its line, 4 columns lower
+  EXPECT_EQ(rd(sequence_text, slot), 0x3E1CCu + 4 * 2);  // the list read on past the page's two texts
   EXPECT_EQ(rd(scroll_steps[10]), 0x0600);  // 24 pixels forward
   struct Mark {
     u32 call;
@@ -254,11 +275,24 @@ TEST_F(LoopEnd, TheFinalSequencesPagesAfterStepSixThenTheClosingScene) {
   const Mark marks[] = {{7 + 25, 1, 0, 0xFFC0},    {7 + 26, 2, 0, 0xFFC0},  {7 + 96, 2, 0, 0xFFC0},
                         {7 + 97, 3, 0, 0xFF80},    {7 + 142, 3, 0, 0xF440}, {7 + 143, 1, 1, 0x0600},
                         {7 + 7 * 143, 1, 7, 0x0600}, {7 + 8 * 143 - 1, 3, 7, 0xF440}};
+  // A page fades out from its table in its third phase and the next fades in
+  // from the same (no fade runs here: the state is cleared before those calls).
+  const u32 fade_out_call = 7 + 97, fade_in_call = 7 + 143;
   for (const Mark& m : marks) {
-    while (calls < m.call) call();
+    while (calls < m.call) {
+      if (calls + 1 == fade_out_call || calls + 1 == fade_in_call) {
+        wr(fade_state, u16{0});
+        wr(fade_source, u32{0});
+      }
+      call();
+    }
     EXPECT_EQ(rd(sequence_phase, slot), m.phase) << m.call;
     EXPECT_EQ(rd(sequence_page, slot), m.page) << m.call;
     EXPECT_EQ(rd(scroll_steps[10]), m.scroll) << m.call;
+    if (m.call == fade_out_call || m.call == fade_in_call) {
+      EXPECT_EQ(rd(fade_state), m.call == fade_out_call ? 8 : 0x10) << m.call;
+      EXPECT_EQ(rd(fade_source), 0x3E1C2u) << m.call;
+    }
   }
   EXPECT_EQ(rd(ending_scene_state), 0);
   for (u32 k = 0; k < 3; k++) {  // after the eighth page the closing scene, every call
@@ -364,7 +398,7 @@ TEST_F(EndingScenePhases, TheWeaveByRandomValueAndBankWord) {
     u8 direction;
     u16 next;
   };
-  const Case cases[] = {{0, 0, 0, 2},        {0, 6, 0, 4},        {0, 8, 0, 6},
+  const Case cases[] = {{0, 0, 0, 2},        {0, 4, 0, 4},        {0, 6, 0, 4},        {0, 8, 0, 6},
                         {1, 0, 0x3C, 0},     {127, 6, 0x3C, 4},   {1, 8, 0x3C, 6},
                         {128, 0, 0x04, 2},   {255, 6, 0x04, 8},   {128, 8, 0x04, 8}};
   wr(Field<u16>{30}, ending_entry(1), u16{0});
@@ -379,6 +413,36 @@ TEST_F(EndingScenePhases, TheWeaveByRandomValueAndBankWord) {
     EXPECT_EQ(rd(Field<u16>{30}, ending_entry(3)), c.next);
     EXPECT_EQ(rd(body_sprite_code, ending_entry(3)), 0x7000 + c.next);
     EXPECT_EQ(rd(Field<u16>{28}, ending_entry(3)), 3);
+  }
+}
+
+// Once it no longer follows, entry 6 slides from x 0x4400 on; short of it, it
+// keeps to entry 3's line.
+TEST_F(EndingScenePhases, EntrySixSlidesFromX0x4400) {
+  scene();  // entry 1's wait
+  scene();
+  for (u16 x : {u16{0x43C0}, u16{0x4400}}) {
+    wr(Field<u16>{18}, ending_entry(6), u16{0});
+    wr(body_speed, ending_entry(3), u8{0});
+    wr(body_x, ending_entry(3), x);
+    wr(body_y, ending_entry(3), u16{0x1000});
+    wr(body_y, ending_entry(6), u16{0x2000});
+    wr(body_x_offset, ending_entry(6), u16{0});
+    scene();
+    EXPECT_EQ(rd(body_x_offset, ending_entry(6)), x == 0x4400 ? 0xFFC0 : 0) << x;
+    EXPECT_EQ(rd(body_y, ending_entry(6)), x == 0x4400 ? 0x2000 : 0x1000) << x;
+  }
+}
+
+// The band that stops an entry runs from x 0x6C00 up to, not including, 0x7800.
+TEST_F(EndingScenePhases, TheBandStopsAnEntryFrom0x6C00To0x77FF) {
+  scene();  // entry 1's wait
+  scene();
+  for (u16 x : {u16{0x6BFF}, u16{0x6C00}, u16{0x77FF}, u16{0x7800}}) {
+    wr(body_x, ending_entry(1), x);
+    wr(body_speed, ending_entry(1), u8{0x20});
+    scene();
+    EXPECT_EQ(rd(body_speed, ending_entry(1)), x >= 0x6C00 && x < 0x7800 ? 0 : 0x20) << x;
   }
 }
 
@@ -582,6 +646,7 @@ TEST_F(StageCaption, TheHoldPlaysItsPicturesFiveCyclesThenTheDeparture) {
       last = t;
     }
     if (rd(body_sprite_code, a) == 0x39DB && code != 0x39DB) wraps++;
+    ASSERT_EQ(rd(body_flags, a) & 0x00FF, 0) << t;  // the pictures hide it by bit 10 alone
   }
   EXPECT_EQ(wraps, 5u);
   ASSERT_GE(steps.size(), 5u);
@@ -591,6 +656,9 @@ TEST_F(StageCaption, TheHoldPlaysItsPicturesFiveCyclesThenTheDeparture) {
   for (u32 k = 1; k < 5; k++) EXPECT_EQ(gaps[k], 2u + steps[k - 1] / 2) << k;
   EXPECT_EQ(rd(body_sprite_code, a), 0x39DB);
   EXPECT_EQ(ram_read16(object + 22), 24);  // every piece leaves
+  // Each piece off the screen is marked gone by bit 8 alone.
+  for (u32 n = 0; (ram_read16(object) & 0x8000) != 0 && n < 2000; n++) update(1);
+  for (u32 k = 0; k < 24; k++) EXPECT_EQ(rd(body_flags, body_pool_c + 32 * k) & 0x01FF, 0x0100) << k;
 }
 
 TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {

@@ -50,7 +50,7 @@ class ShipsEntry : public testing::Test {
     for (u32 k = 0; k < 9; k++) rom.put16(0x39244 + 2 * k, 3);
     for (u32 i = 0; i < 10; i++) {  // indexes -2 to 16
       rom.put16(0x393E0 + 2 * i, static_cast<u16>(0x6000 + 2 * i));
-      rom.put16(0x3940A - 2 + 2 * i, 0x0202);
+      rom.put16(0x3940A - 2 + 2 * i, static_cast<u16>(0x0200 + i));
     }
     const u16 moves[] = {4, 0x40, 0x20, 2, 0,                                   // plain
                          4, 0x40, 0x20, 2, 0x1234, 0x0100, 0x0200, 0x0101,      // extra sprite
@@ -145,6 +145,9 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(rd(body_sprite_code, entry(5)), 0x5891);
   EXPECT_TRUE(has(draw_fixture::list_a(), 0x0230, 0x5891));
   EXPECT_TRUE(has(draw_fixture::emitted(), 0x30, 0x6000));  // index -2: the word before the table
+  const std::vector<Sprite> shadows = draw_fixture::emitted();
+  EXPECT_TRUE(std::any_of(shadows.begin(), shadows.end(),
+                          [](const Sprite& s) { return s.code == 0x6000 && s.size == 0x0200; }));  // its size too
   run_to(32);
   EXPECT_EQ(slot_word(44), 0);
   frame();  // the first move record, 8 frames after the last launch step
@@ -158,6 +161,7 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(rd(ship_x, p1_ship), rd(body_x, entry(11)));
   EXPECT_EQ(rd(ship_y, p1_ship), rd(body_y, entry(11)));
   EXPECT_EQ(rd(ship_y, p2_ship), 0x2000 + 0x1240);
+  for (u32 k : {11u, 13u}) EXPECT_EQ(rd(body_flags, entry(k)) & 0x01FF, 0x0100) << k;  // placed: bit 8 alone
   EXPECT_EQ(ram_read16(object + 6), body >> 16);  // the player byte put back
   // Each ship's overlay request takes the place that the selector held, right
   // behind the ship's own (type 0, bank 0, its tables' words 0 here).

@@ -173,7 +173,7 @@ TEST_P(StageRestart, TheScreenCountChoosesTheRestartEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, StageRestart,
-                         testing::Values(Restart{0, 0}, Restart{3, 0}, Restart{5, 8}, Restart{8, 8},
+                         testing::Values(Restart{0, 0}, Restart{3, 0}, Restart{4, 8}, Restart{5, 8}, Restart{8, 8},
                                          Restart{200, 8}));
 
 TEST_F(StageTask, TheSideScrollIsHeldAtFortyPixelsEachWay) {

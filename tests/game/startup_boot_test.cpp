@@ -90,6 +90,16 @@ TEST_F(Boot, TheBootScreenShowsItsMessagesInTallCharacters) {
   EXPECT_EQ(game_rom::text_cell(0x4040FC), 0xC6000277u);  // wrapped within its row
 }
 
+// The boot screen's lines are messages 0 to 10 and its last line; 11 is not one.
+TEST_F(Boot, TheBootLinesStopAtMessageTen) {
+  rom.message(10, 0xC700, 0x0400, "C");
+  rom.message(11, 0xC700, 0x0500, "D");
+  start();
+  run_until([] { return rd(vblank_count) > 2; }, 2000);
+  EXPECT_EQ(game_rom::text_cell(0x4043F8), 0xC7000260u);  // 'C' of message 10
+  EXPECT_EQ(game_rom::text_cell(0x4044F8), 0u);
+}
+
 TEST_F(Boot, AHeldButtonEndsTheBootScreenAtOnce) {
   start();
   board_memory.ports[0] = static_cast<u16>(~0x0010);  // player 1's shot

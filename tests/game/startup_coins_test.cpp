@@ -85,6 +85,20 @@ TEST_F(Coins, CreditsStopAtNineAndTheCounterEnablesAreCleared) {
   EXPECT_EQ(rd(control_port_copy) & 0xC000, 0);
 }
 
+// Nine credits reached exactly clear the enables too; eight keep them.
+TEST_F(Coins, ReachingNineCreditsClearsTheCounterEnables) {
+  set_up_slots(0x00);
+  for (u16 before : {u16{7}, u16{6}}) {
+    run([=] {
+      wr(credits, before);
+      wr(control_port_copy, static_cast<u16>(rd(control_port_copy) | 0xC000));
+    });
+    coin(0, coin1);
+    EXPECT_EQ(rd(credits), before + 2);
+    EXPECT_EQ(rd(control_port_copy) & 0xC000, before + 2 == 9 ? 0 : 0xC000) << before;
+  }
+}
+
 TEST_F(Coins, TwoCoinsGiveTwoCounterPulsesSeventyOneFramesApart) {
   set_up_slots(0x00);
   std::vector<u32> pulses;
@@ -129,6 +143,14 @@ TEST_F(Coins, ButtonEdgesAreSetOnlyInTheFirstFrameOfAPress) {
   run([] { track_button_presses(); });
   EXPECT_EQ(rd(p1_button_edges), 0x8000);
   board_memory.ports[0] = 0xFFFF;
+  // Player 2's the same, once each a call.
+  board_memory.ports[1] = static_cast<u16>(~0x0010);
+  frames(1);
+  run([] { track_button_presses(); });
+  EXPECT_EQ(rd(p2_button_edges), 0x1010);
+  run([] { track_button_presses(); });
+  EXPECT_EQ(rd(p2_button_edges), 0x1000);
+  board_memory.ports[1] = 0xFFFF;
 }
 
 TEST_F(Coins, ACoinHeldForThirtyTwoFramesShowsTheJamAndAsksForAReset) {
@@ -210,6 +232,15 @@ TEST_F(CreditsAndStart, ACoinInTheAttractCycleHandsOverToThePressStartScreen) {
   EXPECT_EQ(rd(credits_seen), 1);
   EXPECT_EQ(rd(fade_state), 0);
   EXPECT_EQ(ram_read16(task_slot_address(60)), 0x8000 | 60);
+}
+
+// The hand-over ends the play objects only from game modes 5 to 11.
+TEST_F(CreditsAndStart, TheHandOverClearsThePlayObjectsInModesFiveToEleven) {
+  for (u16 mode : {u16{4}, u16{5}, u16{11}, u16{12}}) {
+    run([] { ram_write16(0x103000, 0x1234); });  // in the play objects' RAM
+    attract(mode, 1, 0);
+    EXPECT_EQ(ram_read16(0x103000), mode >= 5 && mode <= 11 ? 0 : 0x1234) << mode;
+  }
 }
 
 TEST_F(CreditsAndStart, AHeldStartNeedsEnoughCredits) {

@@ -91,6 +91,22 @@ TEST_F(TestMenu, TheColourBarsAreStripsOfFourCells) {
   board_memory.ports[0] = 0xFFFF;
 }
 
+// Above the bars each strip's number in two rows: its high digit (0 or 1) and
+// its low digit; the background goes on past the 32nd.
+TEST_F(TestMenu, EachStripsNumberStandsAboveIt) {
+  board_memory.ports[0] = static_cast<u16>(~service);
+  frames(122);
+  for (u32 k = 0; k < 32; k++) {
+    const u32 low = k % 16;
+    EXPECT_EQ(game_rom::text_cell(0x404618 + 4 * k), 0xC4000000u | (k < 16 ? 0x10 : 0x11)) << k;
+    EXPECT_EQ(game_rom::text_cell(0x404718 + 4 * k), 0xC4000000u | (low < 10 ? 0x10 + low : 0x21 + low - 10)) << k;
+  }
+  EXPECT_EQ(game_rom::text_cell(0x404618 + 4 * 32) >> 16, 0xC000u);
+  EXPECT_EQ(game_rom::text_cell(0x404718 + 4 * 32) >> 16, 0xC000u);
+  EXPECT_EQ(game_rom::text_cell(0x404004 + 8 * 20), 0u);  // the background's twenty blocks a row
+  board_memory.ports[0] = 0xFFFF;
+}
+
 class DebugPause : public testing::Test {
  protected:
   void SetUp() override {

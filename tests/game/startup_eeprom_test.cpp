@@ -4,6 +4,7 @@
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/register_log.h"
 
 namespace startup_eeprom_test {
 
@@ -129,6 +130,20 @@ TEST_F(EepromDriver, ReadingOneWordGivesItInD1AndLeavesTheLineBitsClear) {
   EXPECT_EQ(rd(eeprom_lines), 0xE009);
   EXPECT_EQ(rd(eeprom_status), 0);
   EXPECT_EQ(rd(control_port_bits), 0x0001);
+}
+
+// Every line word goes out with the control port's bits alone beside it: chip
+// select, clock and data in; the coin counters' bits stay as the coin routine
+// left them.
+TEST_F(EepromDriver, TheLineWordsCarryOnlyTheSerialLinesBesideTheControlBits) {
+  wr(control_port_bits, u16{0x0002});
+  RegisterLog log;
+  run(3, 9);
+  const std::vector<u16> writes = log.values_at(0xD00000);
+  ASSERT_FALSE(writes.empty());
+  std::set<u16> lines;
+  for (u16 v : writes) lines.insert(static_cast<u16>(v & 0x3FFF));
+  EXPECT_EQ(lines, (std::set<u16>{0x0002, 0x0202, 0x0402, 0x0602, 0x0A02, 0x0E02}));
 }
 
 TEST_F(EepromDriver, AWordAddressBeyondTheChipDoesNotBecomeAnErase) {

@@ -132,6 +132,10 @@ TEST_F(Fade, AnApproachFromBlackReachesWhiteExactlyAtTheThirtyFirstStep) {
   u16 previous = 0;
   for (u32 s = 1; s <= 31; s++) {
     step();
+    // A difference of one keeps a level of one below step 128 (steps of 8 here).
+    if (s == 15 || s == 16) {
+      EXPECT_EQ(rd(fade_ramp[1]), s == 15 ? 0x0100 : 0) << s;
+    }
     const u16 now = image(row_offset);
     for (u32 shift = 0; shift <= 10; shift += 5)
       ASSERT_GE((now >> shift) & 31, (previous >> shift) & 31) << s;  // never farther away
@@ -293,6 +297,8 @@ TEST_P(ColourCycle, TurnsItsRunOnePlaceEveryFourthFrame) {
 INSTANTIATE_TEST_SUITE_P(Runs, ColourCycle,
                          testing::Values(CycleCase{0x00030020, {0xB, 0xC, 0xA}, 0x2},
                                          CycleCase{0xFFFD0020, {0xC, 0xA, 0xB}, 0x2},
+                                         CycleCase{0x00020020, {0xB, 0xA, 0xC}, 0x2},
+                                         CycleCase{0xFFFE0020, {0xB, 0xA, 0xC}, 0x2},
                                          CycleCase{0x00010020, {0xA, 0xB, 0xC}, 0},
                                          CycleCase{0xFFFF0020, {0xA, 0xB, 0xC}, 0}));
 

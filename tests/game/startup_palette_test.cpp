@@ -74,7 +74,9 @@ TEST_F(Palette, AColourRunMarksEveryRowItTouches) {
 }
 
 TEST_F(Palette, MarkedRowsReachPaletteRamAtTheNextVblankAndTheMarksClear) {
+  ram_write16(palette_image.at(0x80), 0x5555);  // the row after the two
   run([] { copy_palette_rows(0x051000); });
+  EXPECT_EQ(image(0x80), 0x5555);
   EXPECT_EQ(ram_read32(mask), 0x0Cu);
   EXPECT_EQ(board_memory.palette_ram[0x20], 0);  // not before the vblank
   action_program::frames(1);
@@ -126,7 +128,9 @@ TEST_F(Palette, ARecordWithoutRowsIsRefusedRatherThanRunPastTheImage) {
 TEST_F(Palette, TheBasePalettesFillTheImageStopTheFadesAndMarkEveryRow) {
   ram_write32(0x101698, 0x00180006);
   ram_write32(0x101720, 0x00030020);
+  ram_write32(palette_image.address + 0x1000, 0x13579BDF);  // what follows the image
   run([] { load_base_palettes(); });
+  EXPECT_EQ(ram_read32(palette_image.address + 0x1000), 0x13579BDFu);
   for (u32 k = 0; k < 4; k++) EXPECT_EQ(ram_read32(mask + 4 * k), 0xFFFFFFFFu) << k;
   EXPECT_EQ(ram_read32(0x101698), 0u);
   EXPECT_EQ(ram_read32(0x101720), 0u);
@@ -154,9 +158,15 @@ TEST_F(Palette, ClearingAllPalettesTakesFourFramesAQuarterAVblank) {
 
 TEST_F(Palette, CopyingRowsNowStopsTheFadeAndClearingRowsLeavesIt) {
   ram_write32(0x101698, 0x00080000);
+  ram_write16(palette_image.at(0x20), 0x5555);  // the row after the one cleared
   run([] { clear_palette_rows(0x00010000, 0, palette_image.address); });
+  EXPECT_EQ(image(0x20), 0x5555);
   EXPECT_EQ(ram_read32(0x101698), 0x00080000u);
-  run([] { copy_palette_rows_now(0x00020040, 1, 0x050000, palette_image.at(0x40)); });
+  run([] {
+    ram_write32(palette_image.at(0x80), 0x13579BDF);  // the row after the two
+    copy_palette_rows_now(0x00020040, 1, 0x050000, palette_image.at(0x40));
+  });
+  EXPECT_EQ(ram_read32(palette_image.at(0x80)), 0x13579BDFu);
   EXPECT_EQ(ram_read32(0x101698), 0u);
   EXPECT_EQ(image(0x7E), 0x021F);
   EXPECT_EQ(ram_read32(mask), 0x0Cu);

@@ -122,4 +122,19 @@ TEST_F(Printing, TheBootNoticeSkipsAThirdIdOfZero) {
   EXPECT_EQ(text_cell(0x404018), 0xC3000000u + 2 * 'Z' + 0x1DA);
 }
 
+// The three layer maps are cleared whole, from their map's start to the end of
+// their video RAM, and not a long further.
+TEST(ResetLayerMaps, EachMapIsClearedToTheEndOfItsVideoRam) {
+  GameRom rom;
+  on_fiber::start(rom);
+  on_fiber::run([] {
+    for (u32 map : {0x304000u, 0x204000u, 0x404000u}) bus_write32(map + 0x3FFC, 0x12345678);
+  });
+  const u64 unmapped = board_memory.unmapped_writes;
+  on_fiber::run([] { clear_layer_maps(); });
+  for (u32 map : {0x304000u, 0x204000u}) EXPECT_EQ(bus_read32(map + 0x3FFC), 0u) << std::hex << map;
+  EXPECT_EQ(text_cell(0x404000 + 0x3FFC), 0u);
+  EXPECT_EQ(board_memory.unmapped_writes, unmapped);
+}
+
 }  // namespace startup_reset_test

@@ -133,6 +133,7 @@ TEST_F(SoundDriver, AScriptWithoutAStopCommandEndsAtTheRomsEnd) {
   request(0x0021);
   action_program::frames(2);
   EXPECT_EQ(ram_read16(record0), 0);
+  EXPECT_EQ(ram_read32(record0 + 16), 0x080000u);  // the last word read as a command too
 }
 
 TEST_F(SoundDriver, AScriptThatNeverWaitsLetsTheTickEnd) {
@@ -151,6 +152,26 @@ TEST_F(SoundDriver, TheLoopCommandCountsDownAndGoesOnBelowTwo) {
     action_program::frames(1);
     EXPECT_EQ(ram_read16(record0), 0) << s;
     EXPECT_EQ(ram_read16(record0 + 12), s == 0x23 ? 0xFFFF : 0) << s;
+  }
+}
+
+// A phrase of 1 to 127 starts on its voice; 0 or one above 127 starts nothing
+// and leaves phrase 1 with no wait.
+TEST_F(SoundDriver, OnlyAPhraseOfOneTo127Starts) {
+  for (u16 phrase : {u16{0}, u16{1}, u16{127}, u16{128}}) {
+    const bool starts = phrase >= 1 && phrase <= 127;
+    const u32 record = sound_channel_table.at(2);
+    RegisterLog log;
+    run([&] {
+      ram_write16(record + 2, 2);
+      ram_write16(record + 6, phrase);
+      ram_write16(record + 10, 9);
+      start_channel_phrase<version_us>(5, 0xB00010, 0xB00028, record);
+    });
+    const std::vector<u16> port = log.values_at(0xB00010);
+    EXPECT_EQ(std::count(port.begin(), port.end(), static_cast<u16>(phrase | 0x80)), starts ? 1 : 0) << phrase;
+    EXPECT_EQ(ram_read16(record + 6), starts ? phrase : 1) << phrase;
+    EXPECT_EQ(ram_read16(record + 10), starts ? 9 : 0) << phrase;
   }
 }
 
@@ -203,8 +224,10 @@ TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {
   action_program::frames(1);
   run([] {
     sound_request<version_us>(0x8003);
+    ram_write32(music_record + 20, 0x12345678);
     reset_sound_requests();
   });
+  EXPECT_EQ(ram_read32(music_record + 20), 0x12345678u);  // the music record's first five longs alone
   EXPECT_EQ(board_memory.adpcm[1].voices[0].playing, 0);
   EXPECT_EQ(ram_read16(record0), 0);
   EXPECT_EQ(ram_read32(music_record + 16), 0u);

@@ -44,6 +44,22 @@ INSTANTIATE_TEST_SUITE_P(Steps, VblankScroll,
                          testing::Values(ScrollCase{0x0050, 0x01FF, 0x0010, 0x0000},
                                          ScrollCase{0xFFC0, 5, 0, 4}, ScrollCase{0x0003, 7, 3, 7}));
 
+// The six positions each take their own step, and the word after the steps is
+// none of them.
+TEST_F(Vblank, EachOfTheSixPositionsTakesItsOwnStep) {
+  for (u32 k = 0; k < 6; k++) {
+    ram_write16(0x1013B4 + 2 * k, 0);
+    ram_write16(0x1013C0 + 2 * k, static_cast<u16>(0x40 * (k + 1)));
+  }
+  ram_write16(0x1013CC, 0x0FC0);
+  m68k_run_frame();
+  for (u32 k = 0; k < 6; k++) {
+    EXPECT_EQ(ram_read16(0x1013B4 + 2 * k), k + 1) << k;
+    EXPECT_EQ(ram_read16(0x1013C0 + 2 * k), 0) << k;
+  }
+  EXPECT_EQ(ram_read16(0x1013CC), 0x0FC0);
+}
+
 TEST_F(Vblank, TheScrollRegistersGetThePositionsOfTheFrameBeforePlusTheOffsets) {
   wr(scroll_offset_table_ptr, u32{0x03464A});
   ram_write16(0x1013B4, 0x0040);  // layer 0 x
@@ -59,8 +75,10 @@ TEST_F(Vblank, TheScrollRegistersGetThePositionsOfTheFrameBeforePlusTheOffsets) 
 TEST_F(Vblank, MarkedPaletteRowsAreUploadedAndTheirMarksCleared) {
   for (u32 w = 0; w < 0x800; w++) ram_write16(palette_image.at(2 * w), static_cast<u16>(w + 1));
   ram_write32(0x101728, 0x80000001);  // rows 63 and 32
+  ram_write32(0x101734, 0x00000001);  // the long after the four masks
   m68k_run_frame();
   EXPECT_EQ(ram_read32(0x101728), 0u);
+  EXPECT_EQ(ram_read32(0x101734), 1u);
   for (u32 w = 0; w < 0x800; w++) {
     const u32 row = w / 16;
     ASSERT_EQ(board_memory.palette_ram[w], row == 32 || row == 63 ? w + 1 : 0) << w;
@@ -157,6 +175,7 @@ TEST_F(Vblank, ModeFiveCyclesItsColoursFromTheRom) {
   EXPECT_EQ(rd(mode5_colour_step), 0);
   EXPECT_EQ(board_memory.palette_ram[0x421], 0);
   for (u32 k = 0; k < 14; k++) ASSERT_EQ(board_memory.palette_ram[0x422 + k], 0x100 + 18 + k);
+  EXPECT_EQ(board_memory.palette_ram[0x422 + 14], 0);  // fourteen colours alone
 }
 
 }  // namespace startup_vblank_test
