@@ -90,9 +90,12 @@ void large_enemy_init_435be(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x435F4));
   place_object(slot, body);
   wr(large_enemy_count, u16{1});
-  wr(body_position, entry_at(body, 2), rd(body_position, body));
+  // The Japanese set-up puts entries 1 to 3 on entry 0, the US one entry 2 alone.
+  const u32 position = rd(body_position, body);
+  const u32 first = V == version_jp ? 1 : 2, last = V == version_jp ? 3 : 2;
+  for (u32 k = first; k <= last; k++) wr(body_position, entry_at(body, k), position);
   wr(dying, slot, u16{0});
-  charge(cost::move_w_ma + cost::move_l_mr + cost::move_l_rd + cost::clr_w_d);
+  charge(cost::move_w_ma + cost::move_l_mr + cost::move_l_rd * (last - first + 1) + cost::clr_w_d);
 }
 KV_US(large_enemy_init_435be);
 KV_JP(large_enemy_init_435be);

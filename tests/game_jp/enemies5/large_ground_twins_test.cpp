@@ -381,4 +381,28 @@ TEST(FifthBlockLargeDispatch, StartedByTypeTheSetUpRunsOnceAndTheHandlerFromTheN
   EXPECT_EQ(slot_word(32), 1);
 }
 
+// With the type's header asking for entry 0 alone, the placement puts no
+// other entry: what stands on entry 0 after the set-up is the set-up's own
+// copy. The Japanese 0x435BE copies entry 0's place into entries 1 to 3 (the
+// US one into entry 2), the Japanese 0x4254A into entry 1 (the US one none).
+TEST(FifthBlockLargeJapanese, TheSetUpsOf43676And425a6PutTheirOwnEntriesOnEntryZero) {
+  const Kind lone_43676{0x435BE, 0x43676, 0x435F4, 0, {hull(resting_core, 0x2F00)}};
+  const Kind lone_425a6{0x4254A, 0x425A6, 0x4256E, 0, {hull(resting_core, 0x2F00)}};
+  const struct {
+    const Kind& kind;
+    int version;
+    std::vector<bool> on_entry_0;  // entries 1, 2, 3
+  } cases[] = {
+      {lone_43676, version_jp, {true, true, true}},   {lone_43676, version_us, {false, true, false}},
+      {lone_425a6, version_jp, {true, false, false}}, {lone_425a6, version_us, {false, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.kind.init << " version " << c.version);
+    run_twin(c.kind, Scene{.frames = 0}, c.version);
+    const u32 place = rd(body_position, body_entry(0));
+    ASSERT_NE(place, 0u);
+    for (u32 k = 1; k <= 3; k++) EXPECT_EQ(rd(body_position, body_entry(k)) == place, c.on_entry_0[k - 1]) << k;
+  }
+}
+
 }  // namespace large_ground_twins_test
