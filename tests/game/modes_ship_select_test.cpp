@@ -125,9 +125,10 @@ TEST_F(ShipSelect, TheSetUpLoadsTheEntriesAndTheState) {
   on_fiber::run([] {
     wr(players_choosing, u16{5});
     wr(select_leave_count, u16{9});
+    for (u32 k = 0; k < 32; k++) ram_write16(entry(k) + 16, 0x5555);
+    // After the records' words: 0x1062E4 is entry 2's word +16.
     ram_write32(0x1062CC, 0x01020304);
     ram_write32(0x1062E4, 0x05060708);
-    for (u32 k = 0; k < 32; k++) ram_write16(entry(k) + 16, 0x5555);
   });
   sound_requests::clear();
   EXPECT_FALSE(call());

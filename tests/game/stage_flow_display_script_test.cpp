@@ -205,7 +205,7 @@ TEST_F(DisplayScript, ChangeMusicRequestsTheFadeOut) {
   on_fiber::run([] {
     wr(game_mode_flags_2, u8{0});
     wr(stage_progress, u16{5});
-    run_layer_display_script<version_us>(display_script_record, slot, 0);
+    run_layer_display_script<version_us>(display_script_record, slot, 0, 5);
   });
   EXPECT_EQ(sound_requests::code(2), 0xA09C);
 }
