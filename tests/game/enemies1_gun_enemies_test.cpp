@@ -95,6 +95,13 @@ TEST_F(TwinGun0f156, ASecondDirectionMayPass63) {
   EXPECT_EQ(directions(), (std::vector<u8>{54, 66}));
 }
 
+TEST_F(TwinGun0f156, BothShotsOfAPairAreKind3) {
+  frame(update_0f156);
+  const auto shot = enemy_rom::bullets();
+  ASSERT_EQ(shot.size(), 2u);
+  for (const Bullet& b : shot) EXPECT_EQ(b.kind, 3);
+}
+
 TEST_F(TwinGun0f156, TheKillPaysTheHitFirstThenSinksEightFramesAndBlowsApartInMode0) {
   // Every debris piece picks the sprite at offset 6: entry 0's blast mode.
   for (u32 k = 0; k < 128; k++) rom.put8(debris_codes_random + k, 0x06);

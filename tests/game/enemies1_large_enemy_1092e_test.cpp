@@ -228,6 +228,18 @@ TEST_F(LargeEnemy1092e, FortyEightSequenceFramesThenTheFinalBlastAndTheCountLowe
   EXPECT_EQ(rd(large_enemy_count), 0);
 }
 
+TEST_F(LargeEnemy1092e, BlowingUpRunsTheScriptOfEveryEntryTheCoreToo) {
+  hit(0, 0x8000, 0x10);
+  for (int f = 0; f < 50; f++) frame();
+  for (int f = 0; f < 6; f++) {
+    frame();
+    for (u32 k = 1; k < 17; k++) {
+      ASSERT_EQ(rd(body_flags, entry(0)), rd(body_flags, entry(k))) << f << " " << k;
+      ASSERT_EQ(rd(body_script_timer, entry(0)), rd(body_script_timer, entry(k))) << f << " " << k;
+    }
+  }
+}
+
 TEST_F(LargeEnemy1092e, EndsOutOfViewOnlyAfterBeingSeen) {
   wr(body_x, body, u16{0x6000});
   frame();
