@@ -447,4 +447,23 @@ TEST_F(Enemy14bf4, FourArmourLossesAreSummedAndTestedOnce) {
   EXPECT_EQ(rd(large_enemy_count), 0);
 }
 
+TEST_F(Enemy14bf4, TheFanIsEightBulletsOfKind1) {
+  wr(Field<u8>{30}, body, u8{0});
+  frame();
+  const auto shots = enemy_rom::bullets();
+  ASSERT_EQ(shots.size(), 8u);
+  for (const enemy_rom::Bullet& b : shots) EXPECT_EQ(b.kind, 1);
+}
+
+// Only the core and its four armour parts take hits: a hit bit on the entry
+// after them is not the enemy's.
+TEST_F(Enemy14bf4, AHitBitOnTheEntryAfterTheArmourIsNotAHit) {
+  wr(body_attributes_high, body, u8{0x00});
+  hit(5, 0, 0x10);
+  frame();
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  EXPECT_EQ(rd(body_attributes_high, body), 0x24);
+  EXPECT_NE(rd(body_flags_high, entry(5)) & 0x10, 0);
+}
+
 }  // namespace enemies2_large_enemies_test

@@ -365,6 +365,15 @@ TEST_F(Enemy176e4, TheBodysDeathBlowsUpTheStandingTurretsWithoutPoints) {
   EXPECT_TRUE(ended());
 }
 
+TEST_F(Enemy176e4, TheBodysOwnBlastSoundWithEveryTurretGone) {
+  for (u32 k = 1; k <= 7; k++) wr(body_attributes, entry(k), u16{0});
+  hit(0, 101);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
+  for (u32 k = 1; k <= 7; k++) EXPECT_FALSE(blasting(k)) << k;
+}
+
 TEST_F(Enemy176e4, WithEveryTurretGoneTheBodyStillFiresItsBursts) {
   for (u32 k = 1; k <= 7; k++) wr(body_attributes, entry(k), u16{0});
   wr(Field<u8>{30}, body, u8{0});
@@ -786,6 +795,21 @@ TEST_F(Enemy17dd0, TheBlastDelaysLeaveEntry9OutAndTheEndGoesThroughTheTag) {
   frames_for(enemy_rom::blast_frames + 2);
   EXPECT_TRUE(ended());
   EXPECT_NE(rd(body_flags, tagged) & body_hittable, 0);
+}
+
+TEST_F(Enemy17dd0, EachPartsDelayedBlastSounds) {
+  const u16 delays[] = {0, 2, 5, 1, 3};
+  for (u32 k = 4; k <= 8; k++) wr(blast_order, entry(k), delays[k - 4]);
+  hit(0, 101);
+  frame();
+  std::vector<u16> sounds;
+  for (int f = 0; f < 6; f++) {
+    sound_requests::clear();
+    frame();
+    sounds.push_back(sound_requests::code(2));
+  }
+  // One part's blast starts on every frame but the fifth.
+  EXPECT_EQ(sounds, (std::vector<u16>{0x6234, 0x6234, 0x6234, 0x6234, 0, 0x6234}));
 }
 
 // ---- 0x18912 ---------------------------------------------------------------------------

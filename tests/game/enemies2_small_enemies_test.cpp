@@ -272,6 +272,20 @@ TEST_F(Enemy142b0, SpinsThroughSixteenStepsMirroredFromNine) {
   EXPECT_EQ(slot_word(22), 0);
 }
 
+TEST_F(Enemy142b0, TheClosedPhaseSpinsAtItsOwnRate) {
+  before_start = [this] {
+    rom.put16(0x14386, 2);  // a step every third frame
+    rom.put16(0x14388, 5);
+  };
+  start_142b0({0x00, 0x00});
+  std::vector<u16> steps;
+  for (int f = 0; f < 7; f++) {
+    frame();
+    steps.push_back(slot_word(22));
+  }
+  EXPECT_EQ(steps, (std::vector<u16>{1, 1, 1, 2, 2, 2, 3}));
+}
+
 TEST_F(Enemy142b0, OpensInElevenStepsThenAlternatesTheLastTwo) {
   open();
   std::vector<u16> steps;
