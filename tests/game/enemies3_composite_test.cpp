@@ -5,6 +5,8 @@
 // turret routine's twin kind and fixed direction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -228,6 +230,26 @@ INSTANTIATE_TEST_SUITE_P(Codes, CompositeArmour,
                                          ArmourCase{0x0B54, true, 0x0E1F, 0, 1, 0, 1, false},
                                          ArmourCase{0x0B54, false, 0x0E2F, 0, 1, 0, 1, false},
                                          ArmourCase{0x0123, false, 0x0123, 0xFF, 1, 0, 0, false}));
+
+TEST_F(Composite, AnArmouredPartsKillSoundsTheArmourBlast) {
+  for (const u16 code : {u16{0x0B06}, u16{0x0AFD}, u16{0x0B54}, u16{0x0123}}) {
+    init();
+    arm(16);
+    wr(body_sprite_code, entry(16), code);
+    enemy_rom::hit_by_p1(entry(16), 0xFFFF);
+    sound_requests::clear();
+    update();
+    EXPECT_EQ(sound_requests::code(2), 0xA25C) << code;
+  }
+}
+
+TEST_F(Composite, EveryEntryIsDrawnTheFirstToo) {
+  init();
+  update();
+  std::vector<u16> codes;
+  for (const draw_fixture::Sprite& s : draw_fixture::emitted()) codes.push_back(s.code);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), u16{0x0100}), 1);
+}
 
 TEST_F(Composite, LaunchersHiddenOncePart17IsDestroyed) {
   init();

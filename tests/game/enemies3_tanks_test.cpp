@@ -401,6 +401,20 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
   EXPECT_EQ(enemy_rom::points(0), 0x1650u);
 }
 
+TEST_F(LargeTank, EachKillsSoundAndNothingPlacedPastItsEntries) {
+  start();
+  frame();
+  EXPECT_EQ(rd(body_position, entry(5)), 0u);  // another object's entry
+  enemy_rom::hit_by_p1(body, 0xFFFF);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(sound_requests::code(2), 0x6256);  // the turret
+  enemy_rom::hit_by_p1(body, 0xFFFF);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);  // the tank
+}
+
 TEST_F(LargeTank, LauncherSilent276FramesThenTurningCrosses) {
   start();
   for (int f = 0; f < 276; f++) {
