@@ -756,6 +756,31 @@ TEST(Enemy425a6, TheKillAndTheBlastsRunToTheirEndOutOfView) {
   EXPECT_EQ(rd(body_attributes, scene::entry(1)), 0);
 }
 
+// ---- What every ground type's kill pays and sounds --------------------------------------------
+
+struct KillCase {
+  std::string name;
+  const GroundType* type;
+  u32 points;  // the hit's 10 and the kill's
+};
+class GroundKill : public testing::TestWithParam<KillCase> {};
+
+TEST_P(GroundKill, ThePointsAndTheBlastSound) {
+  start(*GetParam().type);
+  kill();
+  sound_requests::clear();
+  scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), GetParam().points);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
+}
+INSTANTIATE_TEST_SUITE_P(Types, GroundKill,
+                         testing::Values(KillCase{"Large42734", &type_42734, 0x1010},
+                                         KillCase{"Large42cc0", &type_42cc0, 0x1010},
+                                         KillCase{"Enemy43240", &type_43240, 0x810},
+                                         KillCase{"Enemy425a6", &type_425a6, 0x810},
+                                         KillCase{"Large43676", &type_43676, 0x2010}),
+                         [](const testing::TestParamInfo<KillCase>& i) { return i.param.name; });
+
 // ---- 0x43676 -------------------------------------------------------------------------------
 
 class LargeEnemy43676 : public testing::Test {
