@@ -393,4 +393,24 @@ TEST_F(LargeEnemy1092e, TurretShotsGoWithoutTheRankBonusAndTheRankIsPutBack) {
   EXPECT_EQ(rd(shots_left, entry(5)), 2);
 }
 
+TEST_F(LargeEnemy1092e, ATurretsShotIsKind0) {
+  wr(next_shot, entry(5), u8{1});
+  frame();
+  const auto shot = enemy_rom::bullets();
+  ASSERT_EQ(shot.size(), 1u);
+  EXPECT_EQ(shot[0].kind, 0);
+}
+
+// The entry after the seventeen is another object's: the blast leaves it alone.
+TEST_F(LargeEnemy1092e, BlowingUpRunsNoScriptPastTheSeventeenEntries) {
+  const u32 next = entry(17);
+  wr(body_flags, next, static_cast<u16>(body_in_use | body_script_running));
+  wr(body_script_pointer, next, enemy_rom::blast_script);
+  wr(body_script_timer, next, u16{3});
+  hit(0, 0x8000, 0x10);
+  for (int f = 0; f < 53; f++) frame();
+  EXPECT_EQ(rd(body_script_timer, next), 3);
+  EXPECT_EQ(rd(body_flags, next), body_in_use | body_script_running);
+}
+
 }  // namespace enemies1_large_enemy_1092e_test

@@ -365,6 +365,24 @@ TEST_F(SmallEnemy, GroundGunLeavesAWreckInEveryStage) {
   EXPECT_EQ(ram_read16(event_object_pool.at(0) + 4), 0x0E13);
 }
 
+TEST_F(SmallEnemy, The116b4sKillLeavesDebrisOfKind1) {
+  start(type_116b4);
+  hit(body, 200);
+  frame();
+  ASSERT_EQ(pool_kinds(debris_pool).size(), 1u);
+  EXPECT_EQ(rd(debris_kind, debris_pool.at(0)), 1);
+}
+
+// The aiming enemies take back their normal colour on a frame without hits.
+TEST_F(SmallEnemy, TheAimingEnemiesNormalColour) {
+  for (const SmallType* t : {&type_12056, &type_121dc}) {
+    start(*t);
+    wr(body_attributes_high, body, u8{0x00});
+    frame();
+    EXPECT_EQ(rd(body_attributes_high, body), 0x32) << t->name;
+  }
+}
+
 TEST_F(SmallEnemy, GroundGunTakesBackItsColourAndFlashes) {
   start(type_123be);
   wr(body_attributes_high, body, u8{0x00});

@@ -100,6 +100,15 @@ class Enemy14024 : public SmallEnemy {
   }
 };
 
+TEST_F(Enemy14024, ColourAndFlash) {
+  wr(body_attributes_high, body, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x1A);
+  hit(1);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x1A ^ 0x05);
+}
+
 TEST_F(Enemy14024, InitState) {
   EXPECT_EQ(slot_word(22), 0);
   EXPECT_EQ(slot_word(24), 0);
@@ -430,6 +439,21 @@ class Enemy13e1e : public SmallEnemy {
   }
   void frame() { run([](u32 s, u32 b) { enemy_update_13e1e<version_us>(s, b); }); }
 };
+
+TEST_F(Enemy13e1e, ColourFlashAndTheKillsPointsAndSound) {
+  wr(body_attributes_high, body, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x2B);
+  hit(1);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x2B ^ 0x34);
+  hit(100);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x90u);  // two hits and the kill's 70
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
+  EXPECT_TRUE(blasting());
+}
 
 TEST_F(Enemy13e1e, ReloadLoweredByBulletRankWraps) {
   before_init = [] { wr(bullet_rank, u16{0x0008}); };
