@@ -255,6 +255,15 @@ TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
   EXPECT_EQ(enemy_rom::points(0), 0x330 + 0x10);
 }
 
+TEST_F(Gun18216, ColourAndFlash) {
+  wr(body_attributes_high, body, u8{0x00});
+  frame(0);
+  EXPECT_EQ(rd(body_attributes_high, body), 0x30);
+  hit(1);
+  frame(0);
+  EXPECT_EQ(rd(body_attributes_high, body), 0x30 ^ 0x2F);
+}
+
 // ---- 0x18590 ---------------------------------------------------------------------
 
 constexpr u16 colours_stage0 = 0x2C13, colours_stage2 = 0x2413;
@@ -452,6 +461,15 @@ class Gun18bd6 : public GunEnemy {
   }
   static u32 moved(u32 position, u16 dx, u16 dy) { return position + (u32{dx} << 16) + dy; }
 };
+
+TEST_F(Gun18bd6, TheKillPays140WithTheSmallBlastSound) {
+  hit(200);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x150u);  // the hit and the kill
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
+  EXPECT_TRUE(blasting());
+}
 
 TEST_F(Gun18bd6, ReusedSlotsHeadingBitChoosesTheTable) {
   before_init = [] { ram_write8(slot + 22, 0x01); };

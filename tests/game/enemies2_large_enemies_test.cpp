@@ -239,6 +239,14 @@ class Enemy147b6 : public LargeEnemy {
   }
 };
 
+TEST_F(Enemy147b6, TheThreePartsColourAndTheirFlash) {
+  frame();
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25) << k;
+  hit(0, 0, 0x10);
+  frame();
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25 ^ 0x3A) << k;
+}
+
 TEST_F(Enemy147b6, GroupsOfSixEightAndTenWithPausesOf32And64AndTheSoundByTheCounter) {
   wr(volley_timer, body, u8{0});
   wr(volley_reload, body, u8{0});

@@ -544,6 +544,14 @@ TEST_F(Enemy1148c, TheKillGivesAnItemOfKind2AndFourBlastsAndTheBlastGroup) {
   EXPECT_EQ(ram_read16(map_cell_flags.address), 2800);
 }
 
+TEST_F(Enemy1148c, TheKillsItemIsABomb) {
+  hit(0, 1001);
+  frame();
+  const auto items = enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0] & item_kind_bits, 2);
+}
+
 // ---- 0x170BA ---------------------------------------------------------------------------
 
 constexpr Field<u16> opening_step{24};
@@ -942,6 +950,15 @@ class Hatch19164 : public OpeningEnemy {
 };
 
 TEST_F(Hatch19164, TheColoursOfItsTwoEntries) { expect_colour_table({{0x26, 0x39}, {0x34, 0x2B}}); }
+
+TEST_F(Hatch19164, ItsShotsAreOfKind0) {
+  std::vector<u16> kinds;
+  for (int f = 1; f <= 16 + 32 + 48; f++) {
+    frame();
+    for (const Bullet& b : enemy_rom::bullets()) kinds.push_back(b.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{0, 0}));
+}
 
 TEST_F(Hatch19164, TheOpenCycleIsHittableOnlyWhenOpenAndFiresAt32And16) {
   std::vector<int> hittable, shots;

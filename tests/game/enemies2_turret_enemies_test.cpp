@@ -252,6 +252,18 @@ INSTANTIATE_TEST_SUITE_P(Frames, Enemy13a66Direction,
                                          DirectionCase{0, 16, true, true},     // the hit bits 0x10 as sector 16
                                          DirectionCase{3, 40, false, true}));  // an aiming frame passes
 
+TEST_F(Enemy13a66, TheBodysKillSoundsTheSmallBlast) {
+  start(0);
+  hit(131);
+  frame();
+  ASSERT_TRUE(blasting(turret));
+  hit(181);
+  sound_requests::clear();
+  frame();
+  EXPECT_TRUE(blasting(body));
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
+}
+
 TEST_F(Enemy13a66, TwoBulletsForVariantOne) {
   start(1);
   wr(frame_count, u16{3});
