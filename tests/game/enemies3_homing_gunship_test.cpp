@@ -189,7 +189,7 @@ TEST_F(HomingGunship, ItTakesBackItsColourAndFlashesOnAHit) {
   EXPECT_EQ(normal, 0x2B);
   enemy_rom::hit_by_p1(body, 1);
   frame();
-  EXPECT_NE(rd(body_attributes_high, body), normal);
+  EXPECT_EQ(rd(body_attributes_high, body), normal ^ 0x34);
 }
 
 TEST_F(HomingGunship, ThePlacedSetUp) {

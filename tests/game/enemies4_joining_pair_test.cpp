@@ -201,6 +201,11 @@ TEST_F(JoiningPair, PartADestroyedBeforeTheJoinSendsPartBOff) {
   }
 }
 
+TEST_F(JoiningPair, TheSetUpPlacesNothingPastItsFiveEntries) {
+  EXPECT_EQ(rd(body_position, e(5)), 0u);
+  EXPECT_EQ(rd(body_flags, e(5)), 0);
+}
+
 TEST_F(JoiningPair, ACoreShotDownPays900AndSoundsItsBlast) {
   hit(2, 0x2001);
   sound_requests::clear();

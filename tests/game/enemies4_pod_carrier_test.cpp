@@ -229,6 +229,15 @@ TEST_F(PodCarrier, EachGunOfThePairAimsFromItsOwnMuzzle) {
   }
 }
 
+TEST_F(PodCarrier, BothGunsOfThePairFireKind6) {
+  wr(body_byte_30, e(0), u8{0});
+  enemy_rom::clear_bullets();
+  scene::frame();
+  const std::vector<enemy_rom::Bullet> pair = enemy_rom::bullets();
+  ASSERT_EQ(pair.size(), 2u);
+  for (const enemy_rom::Bullet& b : pair) EXPECT_EQ(b.kind, 6);
+}
+
 // The body's and the pod's kills, each with its points and the blast sound.
 TEST_F(PodCarrier, TheBodyPays4500AndThePod4000) {
   for (const auto& [k, points] : {std::pair<u32, u32>{0, 0x4510}, {5, 0x4010}}) {

@@ -78,6 +78,15 @@ TEST_F(SheddingEnemy, TheFirstDropBelow0x1B00ReleasesPartEightThenTheOthers) {
   EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0x800);
 }
 
+TEST_F(SheddingEnemy, TheCoresColourAndFlash) {
+  wr(body_attributes_high, scene::body(), u8{0x00});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x05);
+  wr(body_flags_high, scene::body(), static_cast<u8>(rd(body_flags_high, scene::body()) | 0x10));
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x05 ^ 0x1A);
+}
+
 TEST_F(SheddingEnemy, AHealthOfExactlyTheThresholdReleasesNothing) {
   set_health(0x1B00);
   scene::frame();
