@@ -216,6 +216,16 @@ INSTANTIATE_TEST_SUITE_P(Frames, CoveredGunBomb,
                                          BombCase{"BlowTakesItBelowZero", 0x08, 0x8000, 300, 0, true}),
                          [](const testing::TestParamInfo<BombCase>& i) { return i.param.name; });
 
+TEST_F(CoveredGun, TheCoversColourAndFlash) {
+  scene::frames(5);
+  wr(body_attributes_high, cover(), u8{0x00});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, cover()), 0x29);
+  hit_entry(cover(), 0x10, 1);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, cover()), 0x29 ^ 0x36);
+}
+
 TEST_F(CoveredGun, TheGunsKillSoundsItsBlast) {
   scene::frames(5);
   hit_entry(cover(), 0x18, 0x0200);
