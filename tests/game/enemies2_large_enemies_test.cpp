@@ -169,6 +169,19 @@ TEST_F(Enemy153aa, TheFinalKillEndsTheFrameAfterTheHitStep) {
   }
 }
 
+// The body's colour goes to its parts 1 to 4, and to the turrets 5 and 6
+// only in the first form.
+TEST_F(Enemy153aa, TheTurretsTakeTheBodysColourOnlyInTheFirstForm) {
+  for (const u16 f : {u16{0}, u16{0xFFFF}}) {
+    SetUp();
+    wr(form, slot, f);
+    wr(body_attributes_high, entry(5), u8{0x11});
+    frame();
+    for (u32 k = 1; k <= 4; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x2E) << f << " " << k;
+    EXPECT_EQ(rd(body_attributes_high, entry(5)), f == 0 ? 0x2E : 0x11) << f;
+  }
+}
+
 TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {
   std::vector<u16> trail;
   for (int f = 0; f < 8; f++) {
@@ -453,6 +466,15 @@ TEST_F(Enemy14bf4, FourArmourLossesAreSummedAndTestedOnce) {
   EXPECT_EQ(rd(large_enemy_count), 0);
   frame();
   EXPECT_EQ(rd(large_enemy_count), 0);
+}
+
+// The kill colours the core and its four armour parts, not the entry after them.
+TEST_F(Enemy14bf4, TheKillColoursTheCoreAndItsArmourOnly) {
+  wr(body_attributes_high, entry(5), u8{0x11});
+  hit(0, 401);
+  frame();
+  ASSERT_TRUE(blasting(0));
+  EXPECT_EQ(rd(body_attributes_high, entry(5)), 0x11);
 }
 
 TEST_F(Enemy14bf4, TheFanIsEightBulletsOfKind1) {

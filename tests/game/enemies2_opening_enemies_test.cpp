@@ -640,6 +640,13 @@ TEST_F(Cannon170ba, ConsecutiveVolleysAimAtAlternatingPlayers) {
   EXPECT_EQ(aims[0], aims[2]);
 }
 
+TEST_F(Cannon170ba, TheKillsThreeDebrisBursts) {
+  hit(0, 301);
+  frame();
+  ASSERT_TRUE(blasting(0));
+  EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 15u);
+}
+
 TEST_F(Cannon170ba, OnlyTheBaseTakesHits) {
   hit(1, 1000);
   hit(2, 1000);
@@ -803,6 +810,16 @@ TEST_F(Enemy17dd0, TheBlastDelaysLeaveEntry9OutAndTheEndGoesThroughTheTag) {
   frames_for(enemy_rom::blast_frames + 2);
   EXPECT_TRUE(ended());
   EXPECT_NE(rd(body_flags, tagged) & body_hittable, 0);
+}
+
+// The ten entries are laid out every frame and on the kill; the entry after
+// them is another object's.
+TEST_F(Enemy17dd0, NothingIsLaidOutPastItsTenEntries) {
+  frame();
+  EXPECT_EQ(rd(body_position, entry(10)), 0u);
+  hit(0, 101);
+  frame();
+  EXPECT_EQ(rd(body_position, entry(10)), 0u);
 }
 
 TEST_F(Enemy17dd0, EachPartsDelayedBlastSounds) {
