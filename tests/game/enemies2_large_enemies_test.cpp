@@ -182,6 +182,14 @@ TEST_F(Enemy153aa, TheTurretsTakeTheBodysColourOnlyInTheFirstForm) {
   }
 }
 
+TEST_F(Enemy153aa, TheFinalKillsDebrisBurstsOnTheFirstThreeEntries) {
+  wr(form, slot, u16{0xFFFF});
+  wr(body_attributes_high, entry(3), u8{0x11});
+  hit(0, 101);
+  frame();
+  EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 15u);
+}
+
 TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {
   std::vector<u16> trail;
   for (int f = 0; f < 8; f++) {

@@ -857,6 +857,11 @@ class Turret18912 : public OpeningEnemy {
   }
 };
 
+TEST_F(Turret18912, NothingPlacedPastItsFourEntries) {
+  frame();
+  EXPECT_EQ(rd(body_position, entry(4)), 0u);
+}
+
 TEST_F(Turret18912, TheColoursOfItsFourEntries) {
   expect_colour_table({{0x34, 0x2B}, {0x34, 0x2B}, {0x2A, 0x35}, {0x2A, 0x35}});
 }
