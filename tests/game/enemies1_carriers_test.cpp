@@ -276,6 +276,14 @@ TEST_P(CarrierGun, NormalColourBulletKindsAndTheKillsPointsAndSound) {
   EXPECT_EQ(sound_requests::code(2), 0x6234);
 }
 
+TEST_P(CarrierGun, AHitFlashesTheGun) {
+  const GunCase& c = GetParam();
+  make_gun(gun, 0, 9, c.reload, c.count_word);
+  wr(body_flags, gun, static_cast<u16>(rd(body_flags, gun) | body_hit_by_p1));
+  frame(c.update);
+  EXPECT_EQ(rd(body_attributes_high, gun), 0x32 ^ 0x2D);
+}
+
 INSTANTIATE_TEST_SUITE_P(Guns, CarrierGun, testing::ValuesIn(gun_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 

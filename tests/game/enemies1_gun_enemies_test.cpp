@@ -200,6 +200,18 @@ class FourGuns0fb78 : public GunCycleEnemy {
   static constexpr Field<u16> body_word_18{18};
 };
 
+TEST_F(FourGuns0fb78, TheHullsAndTheFrontGunsColoursAndFlash) {
+  wr(body_attributes_high, hull, u8{0x00});
+  wr(body_attributes_high, entry(1), u8{0x00});
+  frame(update_0fb78);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x25);
+  EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x26);
+  hit(hull, 5000);
+  frame(update_0fb78);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x25 ^ 0x3A);
+  EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x26 ^ 0x39);
+}
+
 TEST_F(FourGuns0fb78, FrontGunBurstsWithOneShipAndWithTwo) {
   const u32 gun = entry(1);
   const u32 gun_at = at(hull_x + 0x400, hull_y - 0x200);

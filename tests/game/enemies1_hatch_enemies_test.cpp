@@ -64,6 +64,13 @@ class Hatch0e322 : public LargeHatchEnemy {
   static constexpr u32 hatch_at = at(hull_x + 0x400, hull_y);
 };
 
+TEST_F(Hatch0e322, TheHatchsPictureFromItsTable) {
+  for (u32 i = 0; i < 10; i++) rom.put16(0x0E5BA + 2 * i, static_cast<u16>(0x0D00 + i));
+  SetUp();
+  frame(update_0e322);
+  EXPECT_EQ(rd(body_sprite_code, hatch), 0x0D05);  // index 10
+}
+
 TEST_F(Hatch0e322, SixBentVolleysOncePerShipAndTheTargetToggledAtTheEnd) {
   for (const bool both : {false, true}) {
     SetUp();
@@ -284,6 +291,10 @@ TEST_F(Hull0e6e0, TheTurretsPictureByItsSectorAndTheUnitsColour) {
   EXPECT_EQ(rd(body_sprite_code, turret), 0x3775 + 16);
   EXPECT_EQ(rd(body_attributes_high, entry(4)), 0x26);
   EXPECT_EQ(rd(body_attributes_high, entry(5)), 0x26);
+  hit(hull, 2000);
+  frame(update_0e6e0);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x21 ^ 0x3E);
+  EXPECT_EQ(rd(body_attributes_high, entry(4)), 0x26 ^ 0x39);
 }
 
 // A hatch steps its picture every 3 frames down its table; past the first

@@ -139,6 +139,15 @@ TEST_F(Composite, ActivationWindowAndADormantTurretKeepsItsClearedPermission) {
   EXPECT_EQ(enemy_rom::take_bullets(0), (std::vector<Bullet>{{0, 16, (u32{0x3000} << 16 | part_y) + 0x00100000u * 5}}));
 }
 
+// Only the first 22 entries wake up in the window: entry 22 and on are pieces.
+TEST_F(Composite, EntriesPast21AreNeverActivated) {
+  init();
+  wr(body_flags_high, entry(22), u8{0x82});
+  wr(body_x, entry(22), u16{0x3000});
+  update();
+  EXPECT_EQ(rd(body_flags_high, entry(22)) & 0x22, 0x02);
+}
+
 TEST_F(Composite, FireGroupsClearByUpdateCount) {
   init();
   std::vector<int> cleared[3];

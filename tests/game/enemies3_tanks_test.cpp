@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -399,6 +400,27 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
   EXPECT_TRUE(sound_filed(0x5C));
   // Three hits, the turret's 60 and the tank's 1,500 with the chain bonus of the kill before it.
   EXPECT_EQ(enemy_rom::points(0), 0x1650u);
+}
+
+// The turret's pairs leave from the two muzzle longs of its sector's row.
+TEST_F(LargeTank, TheTurretFiresFromItsMuzzleTable) {
+  std::set<u32> muzzles;
+  for (u32 i = 0; i < 32; i++) {
+    const u32 m = 0x00100000u * (i + 1) + 0x10 * i;
+    rom.put32(0x1A0B6 + 4 * i, m);
+    muzzles.insert(m);
+  }
+  start();
+  u32 fired = 0;
+  for (int f = 0; f < 400 && fired == 0; f++) {
+    enemy_rom::clear_bullets();
+    frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::take_bullets(7)) {
+      fired++;
+      EXPECT_EQ(muzzles.count(b.position - rd(body_position, turret)), 1u) << std::hex << b.position;
+    }
+  }
+  EXPECT_EQ(fired, 2u);
 }
 
 TEST_F(LargeTank, EachKillsSoundAndNothingPlacedPastItsEntries) {

@@ -409,6 +409,19 @@ TEST_P(LargeEnemy42cc0Delay, APartWaitsItsDelay) {
 INSTANTIATE_TEST_SUITE_P(Delays, LargeEnemy42cc0Delay,
                          testing::Values(DelayCase{1, 1}, DelayCase{9, 9}, DelayCase{255, 255}, DelayCase{0, 256}));
 
+// A part opens through its codes and fires once its code is past 218.
+TEST(LargeEnemy42cc0, APartFiresOnceItsCodeIsPast218) {
+  start(type_42cc0);
+  wait_one();
+  scene::frame();
+  u16 code_at_firing = 0;
+  for (u32 f = 1; f <= 300 && code_at_firing == 0; f++) {
+    scene::frame();
+    if ((part_word(0) >> 8) == 8) code_at_firing = rd(body_sprite_code, scene::entry(1));
+  }
+  EXPECT_EQ(code_at_firing, 219);
+}
+
 TEST(LargeEnemy42cc0, TheKillsItemDebrisAndFiveBlasts) {
   start(type_42cc0);
   kill();

@@ -75,6 +75,8 @@ std::vector<u8> bullet_speeds() {
   return out;
 }
 
+constexpr Field<u16> overlay_timer{16};  // entry 1: frames to its next picture
+
 class HomingTurret : public testing::Test {
  protected:
   void SetUp() override {
@@ -136,6 +138,16 @@ TEST_F(HomingTurret, TheInitAndTheUnfoldingOnTheParentsY) {
   EXPECT_EQ(ram_read32(e0() + 12), 0xFE00FE00u);
   EXPECT_GT(rd(body_x, e0()), parent_x + offset + 0x800);  // and the first move of the drift
   EXPECT_EQ(codes_b(), (std::vector<u16>{0x73FF, 0x7407}));
+}
+
+// Once unfolded, the overlay steps through 0x7407 to 0x740A and back.
+TEST_F(HomingTurret, TheOverlaysPictureCycle) {
+  unfold();
+  const u32 overlay = scene::entry(1);
+  wr(body_sprite_code, overlay, u16{0x740A});
+  wr(overlay_timer, overlay, u16{1});
+  scene::frame();
+  EXPECT_EQ(rd(body_sprite_code, overlay), 0x7407);
 }
 
 // The drift ends in the frame that passes 0x5800: hittable, speed 8, heading
