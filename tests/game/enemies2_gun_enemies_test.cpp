@@ -462,6 +462,15 @@ class Gun18bd6 : public GunEnemy {
   static u32 moved(u32 position, u16 dx, u16 dy) { return position + (u32{dx} << 16) + dy; }
 };
 
+TEST_F(Gun18bd6, ColourAndFlash) {
+  wr(body_attributes_high, body, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x2A);
+  hit(1);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x2A ^ 0x35);
+}
+
 TEST_F(Gun18bd6, TheKillPays140WithTheSmallBlastSound) {
   hit(200);
   sound_requests::clear();

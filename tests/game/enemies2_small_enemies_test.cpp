@@ -281,6 +281,15 @@ TEST_F(Enemy142b0, SpinsThroughSixteenStepsMirroredFromNine) {
   EXPECT_EQ(slot_word(22), 0);
 }
 
+TEST_F(Enemy142b0, ColourAndFlash) {
+  wr(body_attributes_high, body, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x1B);
+  hit(1);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x1B ^ 0x04);
+}
+
 TEST_F(Enemy142b0, TheClosedPhaseSpinsAtItsOwnRate) {
   before_start = [this] {
     rom.put16(0x14386, 2);  // a step every third frame

@@ -402,6 +402,15 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
   EXPECT_EQ(enemy_rom::points(0), 0x1650u);
 }
 
+// Entries 1 to 4 sit at the hull's place plus their offset longs.
+TEST_F(LargeTank, ThePartsAtTheirOffsetsFromTheHull) {
+  const u32 offsets[] = {0x01000100, 0x02000200, 0x03000300, 0x04000400};
+  for (u32 k = 0; k < 4; k++) rom.put32(0x19A54 + 4 * k, offsets[k]);
+  start();
+  frame();
+  for (u32 k = 1; k <= 4; k++) EXPECT_EQ(rd(body_position, entry(k)), rd(body_position, body) + offsets[k - 1]) << k;
+}
+
 // The turret's pairs leave from the two muzzle longs of its sector's row.
 TEST_F(LargeTank, TheTurretFiresFromItsMuzzleTable) {
   std::set<u32> muzzles;
