@@ -17,6 +17,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
@@ -256,12 +257,7 @@ TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
 }
 
 TEST_F(Gun18216, ColourAndFlash) {
-  wr(body_attributes_high, body, u8{0x00});
-  frame(0);
-  EXPECT_EQ(rd(body_attributes_high, body), 0x30);
-  hit(1);
-  frame(0);
-  EXPECT_EQ(rd(body_attributes_high, body), 0x30 ^ 0x2F);
+  expect_colour_and_flash(body, 0x30, 0x2F, [] { frame(0); });
 }
 
 // ---- 0x18590 ---------------------------------------------------------------------
@@ -463,12 +459,7 @@ class Gun18bd6 : public GunEnemy {
 };
 
 TEST_F(Gun18bd6, ColourAndFlash) {
-  wr(body_attributes_high, body, u8{0x00});
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x2A);
-  hit(1);
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x2A ^ 0x35);
+  expect_colour_and_flash(body, 0x2A, 0x35, [] { frame(); });
 }
 
 TEST_F(Gun18bd6, TheKillPays140WithTheSmallBlastSound) {

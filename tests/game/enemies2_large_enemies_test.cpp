@@ -485,6 +485,16 @@ TEST_F(Enemy14bf4, TheKillColoursTheCoreAndItsArmourOnly) {
   EXPECT_EQ(rd(body_attributes_high, entry(5)), 0x11);
 }
 
+TEST_F(Enemy14bf4, TheTurretsSweepsAreOfKind0) {
+  std::vector<u16> kinds;
+  for (int f = 0; f < 40; f++) {
+    frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) kinds.push_back(b.kind);
+  }
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds, std::vector<u16>(kinds.size(), 0));
+}
+
 TEST_F(Enemy14bf4, TheFanIsEightBulletsOfKind1) {
   wr(Field<u8>{30}, body, u8{0});
   frame();

@@ -386,6 +386,7 @@ TEST_F(Enemy176e4, WithEveryTurretGoneTheBodyStillFiresItsBursts) {
   ASSERT_EQ(shots.size(), 8u);
   for (u32 i = 0; i < 8; i++) {
     const u32 n = 7 - i;
+    EXPECT_EQ(shots[i].kind, 0) << i;
     EXPECT_EQ(shots[i].direction, 16) << i;
     EXPECT_EQ(shots[i].position, at(x0, y0) + 0x00010000u * n + n) << i;
   }

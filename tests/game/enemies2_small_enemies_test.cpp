@@ -16,6 +16,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
@@ -101,12 +102,7 @@ class Enemy14024 : public SmallEnemy {
 };
 
 TEST_F(Enemy14024, ColourAndFlash) {
-  wr(body_attributes_high, body, u8{0x00});
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x1A);
-  hit(1);
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x1A ^ 0x05);
+  expect_colour_and_flash(body, 0x1A, 0x05, [this] { frame(); });
 }
 
 TEST_F(Enemy14024, InitState) {
@@ -282,12 +278,7 @@ TEST_F(Enemy142b0, SpinsThroughSixteenStepsMirroredFromNine) {
 }
 
 TEST_F(Enemy142b0, ColourAndFlash) {
-  wr(body_attributes_high, body, u8{0x00});
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x1B);
-  hit(1);
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x1B ^ 0x04);
+  expect_colour_and_flash(body, 0x1B, 0x04, [this] { frame(); });
 }
 
 TEST_F(Enemy142b0, TheClosedPhaseSpinsAtItsOwnRate) {
@@ -450,12 +441,7 @@ class Enemy13e1e : public SmallEnemy {
 };
 
 TEST_F(Enemy13e1e, ColourFlashAndTheKillsPointsAndSound) {
-  wr(body_attributes_high, body, u8{0x00});
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x2B);
-  hit(1);
-  frame();
-  EXPECT_EQ(rd(body_attributes_high, body), 0x2B ^ 0x34);
+  expect_colour_and_flash(body, 0x2B, 0x34, [this] { frame(); });
   hit(100);
   sound_requests::clear();
   frame();

@@ -14,6 +14,19 @@
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
+// The hit test's colours of an entry over two frames: the first, without
+// hits, writes the normal colour back over any other; the second, with
+// player 1's hit bit and no damage, turns it by the flash mask.
+template <typename Frame>
+void expect_colour_and_flash(u32 entry, u8 normal, u8 flash, Frame frame) {
+  wr(body_attributes_high, entry, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, entry), normal);
+  wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | 0x10));
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, entry), normal ^ flash);
+}
+
 template <u32 Slot, u32 Body>
 class EnemyFrames : public testing::Test {
  protected:
