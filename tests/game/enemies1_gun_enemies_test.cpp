@@ -95,6 +95,16 @@ TEST_F(TwinGun0f156, ASecondDirectionMayPass63) {
   EXPECT_EQ(directions(), (std::vector<u8>{54, 66}));
 }
 
+TEST_F(TwinGun0f156, BlinksBelow200) {
+  for (const auto& [health, shown] : {std::pair<u16, u8>{200, 0x2B}, {199, 0x35}}) {
+    SetUp();
+    wr(body_health, hull, health);
+    wr(frame_count, u16{0x10});
+    frame(update_0f156);
+    EXPECT_EQ(rd(body_attributes_high, hull), shown) << health;
+  }
+}
+
 TEST_F(TwinGun0f156, BothShotsOfAPairAreKind3) {
   frame(update_0f156);
   const auto shot = enemy_rom::bullets();

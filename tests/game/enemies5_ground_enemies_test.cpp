@@ -515,6 +515,12 @@ TEST(LargeEnemy42cc0, BackToTheWaitOnlyWhenAllSixAreDone) {
   for (u32 k = 1; k <= 6; k++) EXPECT_EQ(rd(body_sprite_code, scene::entry(k)), 214) << k;
 }
 
+// The set-up's six kept words end at +52; the word after them is not its own.
+TEST(LargeEnemy42cc0, TheKeptWordsEndAt52) {
+  start(type_42cc0);
+  EXPECT_EQ(scene::slot_word(54), 0);
+}
+
 TEST(LargeEnemy42cc0, TheTwoSetUps) {
   start(type_42cc0);
   EXPECT_EQ(ram_read32(scene::slot() + 26), offsets_42cc0);
