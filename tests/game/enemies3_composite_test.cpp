@@ -139,6 +139,20 @@ TEST_F(Composite, ActivationWindowAndADormantTurretKeepsItsClearedPermission) {
   EXPECT_EQ(enemy_rom::take_bullets(0), (std::vector<Bullet>{{0, 16, (u32{0x3000} << 16 | part_y) + 0x00100000u * 5}}));
 }
 
+// The thirty entries scroll and are drawn; the entry after them is another object's.
+TEST_F(Composite, TheEntryPastTheThirtyIsNeitherScrolledNorDrawn) {
+  init();
+  const u32 next = entry(30);
+  wr(body_flags, next, body_in_use);
+  wr(body_attributes, next, u16{0x2830});
+  wr(body_sprite_code, next, u16{0x0999});
+  wr(body_position, next, 0x30001000u);
+  wr(scroll_base_step, u16{0x0040});
+  update();
+  EXPECT_EQ(rd(body_position, next), 0x30001000u);
+  for (const draw_fixture::Sprite& s : draw_fixture::emitted()) EXPECT_NE(s.code, 0x0999);
+}
+
 // Only the first 22 entries wake up in the window: entry 22 and on are pieces.
 TEST_F(Composite, EntriesPast21AreNeverActivated) {
   init();
