@@ -208,6 +208,17 @@ TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {
   EXPECT_EQ(rd(body_x, entry(8)), static_cast<u16>(x0 - 0x200));
 }
 
+// Over its first 100 frames: the main gun's triple of kind 6, then the
+// turrets' triples of kind 0.
+TEST_F(Enemy153aa, TheGunsAndTheTurretsBulletKinds) {
+  std::vector<u16> kinds;
+  for (int f = 0; f < 100; f++) {
+    frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) kinds.push_back(b.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{6, 6, 6, 0, 0, 0, 0, 0, 0}));
+}
+
 TEST_F(Enemy153aa, TheMainGunPairAndTripleAndTheTurretTimersCleared) {
   wr(gun_timer, body, u8{0});
   frame();

@@ -823,6 +823,15 @@ TEST_F(Enemy17dd0, NothingIsLaidOutPastItsTenEntries) {
   EXPECT_EQ(rd(body_position, entry(10)), 0u);
 }
 
+// Only entries 4 to 8 blow up by their delays: entry 9's word is not read.
+TEST_F(Enemy17dd0, Entry9NeverBlowsUpByADelay) {
+  for (u32 k = 4; k <= 9; k++) wr(blast_order, entry(k), u16{0});
+  hit(0, 101);
+  frame();
+  frames_for(3);
+  EXPECT_FALSE(blasting(9));
+}
+
 TEST_F(Enemy17dd0, EachPartsDelayedBlastSounds) {
   const u16 delays[] = {0, 2, 5, 1, 3};
   for (u32 k = 4; k <= 8; k++) wr(blast_order, entry(k), delays[k - 4]);
