@@ -96,13 +96,7 @@ TEST_F(TwinGun0f156, ASecondDirectionMayPass63) {
 }
 
 TEST_F(TwinGun0f156, BlinksBelow200) {
-  for (const auto& [health, shown] : {std::pair<u16, u8>{200, 0x2B}, {199, 0x35}}) {
-    SetUp();
-    wr(body_health, hull, health);
-    wr(frame_count, u16{0x10});
-    frame(update_0f156);
-    EXPECT_EQ(rd(body_attributes_high, hull), shown) << health;
-  }
+  expect_blink_below(hull, 200, 0x2B, [this] { SetUp(); }, [] { frame(update_0f156); });
 }
 
 TEST_F(TwinGun0f156, BothShotsOfAPairAreKind3) {

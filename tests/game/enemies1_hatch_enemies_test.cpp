@@ -257,13 +257,7 @@ TEST_F(Hull0e6e0, TheHullsKillAddsEightBlastsOnlyEarlyInStage0) {
 }
 
 TEST_F(Hull0e6e0, TheHullBlinksBelow425) {
-  for (const auto& [health, shown] : {std::pair<u16, u8>{425, 0x21}, {424, 0x35}}) {
-    SetUp();
-    wr(body_health, hull, health);
-    wr(frame_count, u16{0x10});
-    frame(update_0e6e0);
-    EXPECT_EQ(rd(body_attributes_high, hull), shown) << health;
-  }
+  expect_blink_below(hull, 425, 0x21, [this] { SetUp(); }, [] { frame(update_0e6e0); });
 }
 
 TEST_F(Hull0e6e0, TheTurretsKillPays330AndMakesTheHullHittable) {
