@@ -152,6 +152,18 @@ TEST_F(HomingTurret, TheOverlaysPictureCycle) {
 
 // The drift ends in the frame that passes 0x5800: hittable, speed 8, heading
 // 32 and the first of the 128 frames away, undrawn and unmoved.
+TEST_F(HomingTurret, TheDriftEndsOnReachingX0x5800Exactly) {
+  unfold();
+  const u16 before = rd(body_x, e0());
+  scene::frame();
+  const u16 step = static_cast<u16>(rd(body_x, e0()) - before);
+  ASSERT_NE(step, 0);
+  wr(body_x, e0(), static_cast<u16>(0x5800 - step));
+  scene::frame();
+  EXPECT_EQ(rd(body_x, e0()), 0x5800);
+  EXPECT_EQ(homing(), 1);
+}
+
 TEST_F(HomingTurret, TheDriftOutAndTheFramesAway) {
   unfold();
   u16 x_before = 0;
