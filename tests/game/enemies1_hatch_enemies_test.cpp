@@ -505,6 +505,16 @@ TEST_F(Twice0f592, ATurretAtX0x2800FiresAndTheFanIsOfKind6) {
   for (const Bullet& b : fan) EXPECT_EQ(b.kind, 6);
 }
 
+// The burst's last fan reloads its count of five.
+TEST_F(Twice0f592, TheLastFanOfABurstReloadsFive) {
+  phase_two();
+  wr(Field<u8>{30}, hull, u8{1});
+  wr(Field<u8>{28}, hull, u8{1});
+  frame(update_0f592);
+  EXPECT_EQ(enemy_rom::bullets().size(), 5u);
+  EXPECT_EQ(rd(Field<u8>{28}, hull), 5);
+}
+
 // The pair of entries 1 and 2 cycles through the codes 1109 to 1112.
 TEST_F(Twice0f592, ThePairsPictureCycle) {
   wr(body_sprite_code, entry(1), u16{1111});
