@@ -84,6 +84,7 @@ TEST_F(Hatch0e322, SixBentVolleysOncePerShipAndTheTargetToggledAtTheEnd) {
         volleys.push_back(directions());
         frames.push_back(f);
         for (const Bullet& b : enemy_rom::bullets()) EXPECT_EQ(b.position, hatch_at + 0x02000000);
+        for (const Bullet& b : enemy_rom::bullets()) EXPECT_EQ(b.kind, 1);
       }
     }
     EXPECT_EQ(frames, (std::vector<u32>{2, 6, 10, 14, 18, 22})) << both;
@@ -495,6 +496,7 @@ TEST_F(Twice0f592, ATurretAtX0x2800FiresAndTheFanIsOfKind6) {
   wr(body_direction, turret, u8{16});
   frame(update_0f592);
   EXPECT_EQ(enemy_rom::bullets().size(), 1u);
+  EXPECT_EQ(rd(body_sprite_code, turret), 0x3427 + 16);  // the picture of sector 16
   SetUp();
   phase_two();
   wr(Field<u8>{30}, hull, u8{1});
