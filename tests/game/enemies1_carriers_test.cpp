@@ -20,6 +20,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies1_carriers_test {
 
@@ -237,5 +238,53 @@ TEST_F(Carrier, TheDestroyedGunIsTheWreckAnimationOnTheCarrier) {
   EXPECT_EQ(next[1].x, carrier_x >> 6);
   EXPECT_EQ(next[1].y, carrier_y >> 6);
 }
+
+// ---- What both guns share ---------------------------------------------------------
+
+struct GunCase {
+  const char* name;
+  void (*update)(u32, u32);
+  u16 ship_x, ship_y;  // straight along +x from the gun
+  u8 reload;
+  u16 count_word;
+  std::vector<enemy_rom::Bullet> shots;  // the first frame's
+  u32 kill_points;                       // the counter after the kill, 10 of them for the hit
+};
+
+const GunCase gun_cases[] = {
+    {"turret_0d902", update_0d902, turret_x + 0x1000, turret_y, 20, 0x0303,
+     {{1, 0, (u32{turret_x} << 16 | turret_y) + 0x01000000}}, 0x0610},
+    {"twin_gun_0dd0c", update_0dd0c, gun_x + 0x1000, carrier_y, 40, 2,
+     {{7, 0, (u32{gun_x} << 16 | carrier_y) + 0x0100}, {7, 0, (u32{gun_x} << 16 | carrier_y) + 0xFF00}}, 0x0810},
+};
+
+class CarrierGun : public Carrier, public testing::WithParamInterface<GunCase> {};
+
+TEST_P(CarrierGun, NormalColourBulletKindsAndTheKillsPointsAndSound) {
+  const GunCase& c = GetParam();
+  ship_at(c.ship_x, c.ship_y);
+  make_gun(gun, 0, 1, c.reload, c.count_word);
+  wr(body_attributes, gun, u16{0x0010});
+  frame(c.update);
+  EXPECT_EQ(rd(body_attributes, gun), 0x3210);  // the normal colour on a frame without hits
+  EXPECT_EQ(enemy_rom::bullets(), c.shots);
+  wr(body_flags, gun, static_cast<u16>(rd(body_flags, gun) | body_hit_by_p1));
+  wr(body_health, gun, u16{0xFFFF});
+  sound_requests::clear();
+  frame(c.update);
+  EXPECT_EQ(rd(p1_point_counter), c.kill_points);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
+}
+
+TEST_P(CarrierGun, AHitFlashesTheGun) {
+  const GunCase& c = GetParam();
+  make_gun(gun, 0, 9, c.reload, c.count_word);
+  wr(body_flags, gun, static_cast<u16>(rd(body_flags, gun) | body_hit_by_p1));
+  frame(c.update);
+  EXPECT_EQ(rd(body_attributes_high, gun), 0x32 ^ 0x2D);
+}
+
+INSTANTIATE_TEST_SUITE_P(Guns, CarrierGun, testing::ValuesIn(gun_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace enemies1_carriers_test

@@ -206,12 +206,19 @@ std::vector<Spawned> big_blast() {
   return out;
 }
 
+// The object as its set-up 0x0D5BC leaves it, which writes the kill's points.
 class TwoParts : public GroundEnemy {
  protected:
   void SetUp() override {
-    GroundEnemy::SetUp();
-    make(3, 1);
-    wr(object_kill_points, slot, u32{0x2000});
+    TestRom rom;
+    const enemy_rom::TemplateRecord part{.flags = body_in_use | body_hittable,
+                                         .attribute = normal << 8 | 0x10,
+                                         .code = 0x0300,
+                                         .health = 0x0010,
+                                         .bytes = {normal, mask, 0, 0}};
+    enemy_rom::start_placed(rom, 0xD5E4, {part, part}, slot, body, position_x, position_y, {0x10, 0x00}, 0x3000);
+    enemy_rom::run_init(&enemy_init_0d5bc<version_us>, slot, body, 1);
+    wr(object_type, slot, u8{3});
     wr(body_script_timer, second, u16{9});
     wr(body_word_26, second, u16{3});
   }

@@ -95,6 +95,45 @@ TEST_F(TwinGun0f156, ASecondDirectionMayPass63) {
   EXPECT_EQ(directions(), (std::vector<u8>{54, 66}));
 }
 
+TEST_F(TwinGun0f156, BlinksBelow200) {
+  expect_blink_below(hull, 200, 0x2B, [this] { SetUp(); }, [] { frame(update_0f156); });
+}
+
+TEST_F(TwinGun0f156, BothShotsOfAPairAreKind3) {
+  frame(update_0f156);
+  const auto shot = enemy_rom::bullets();
+  ASSERT_EQ(shot.size(), 2u);
+  for (const Bullet& b : shot) EXPECT_EQ(b.kind, 3);
+}
+
+TEST_F(TwinGun0f156, TheKillsEffectsFromItsList) {
+  rom.put16(0xF0CA, 2);
+  rom.put32(0xF0CC, 0x01000200);
+  rom.put16(0xF0D0, 3);
+  rom.put32(0xF0D2, 0x02000300);
+  rom.put16(0xF0D6, 0x8000);
+  SetUp();
+  hit(hull, 0xFFFF);
+  frame(update_0f156);
+  EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
+            (std::vector<u16>{0x8002, 0x8003}));
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 20), 0x01000200u);
+  EXPECT_EQ(ram_read32(effect_pool.at(1) + 20), 0x02000300u);
+}
+
+TEST_F(TwinGun0f156, AHitFlashesHullAndPartAndThePartsPictureCycles) {
+  wr(body_sprite_code, entry(1), u16{0x1E3});
+  hit(hull, 5000);
+  frame(update_0f156);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x2B ^ 0x34);
+  EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x24 ^ 0x3B);
+  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x1E0);
+  frame(update_0f156);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x2B);
+  EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x24);
+  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x1E1);
+}
+
 TEST_F(TwinGun0f156, TheKillPaysTheHitFirstThenSinksEightFramesAndBlowsApartInMode0) {
   // Every debris piece picks the sprite at offset 6: entry 0's blast mode.
   for (u32 k = 0; k < 128; k++) rom.put8(debris_codes_random + k, 0x06);
@@ -164,6 +203,18 @@ class FourGuns0fb78 : public GunCycleEnemy {
   static constexpr u32 hatch = hull + 5 * body_entry_size;
   static constexpr Field<u16> body_word_18{18};
 };
+
+TEST_F(FourGuns0fb78, TheHullsAndTheFrontGunsColoursAndFlash) {
+  wr(body_attributes_high, hull, u8{0x00});
+  wr(body_attributes_high, entry(1), u8{0x00});
+  frame(update_0fb78);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x25);
+  EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x26);
+  hit(hull, 5000);
+  frame(update_0fb78);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x25 ^ 0x3A);
+  EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x26 ^ 0x39);
+}
 
 TEST_F(FourGuns0fb78, FrontGunBurstsWithOneShipAndWithTwo) {
   const u32 gun = entry(1);

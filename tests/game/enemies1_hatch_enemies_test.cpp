@@ -64,6 +64,13 @@ class Hatch0e322 : public LargeHatchEnemy {
   static constexpr u32 hatch_at = at(hull_x + 0x400, hull_y);
 };
 
+TEST_F(Hatch0e322, TheHatchsPictureFromItsTable) {
+  for (u32 i = 0; i < 10; i++) rom.put16(0x0E5BA + 2 * i, static_cast<u16>(0x0D00 + i));
+  SetUp();
+  frame(update_0e322);
+  EXPECT_EQ(rd(body_sprite_code, hatch), 0x0D05);  // index 10
+}
+
 TEST_F(Hatch0e322, SixBentVolleysOncePerShipAndTheTargetToggledAtTheEnd) {
   for (const bool both : {false, true}) {
     SetUp();
@@ -77,6 +84,7 @@ TEST_F(Hatch0e322, SixBentVolleysOncePerShipAndTheTargetToggledAtTheEnd) {
         volleys.push_back(directions());
         frames.push_back(f);
         for (const Bullet& b : enemy_rom::bullets()) EXPECT_EQ(b.position, hatch_at + 0x02000000);
+        for (const Bullet& b : enemy_rom::bullets()) EXPECT_EQ(b.kind, 1);
       }
     }
     EXPECT_EQ(frames, (std::vector<u32>{2, 6, 10, 14, 18, 22})) << both;
@@ -144,12 +152,14 @@ TEST_F(Hatch0e322, TheFlashComesBelow950) {
 
 void (*const update_0e6e0)(u32, u32) = &large_enemy_update_0e6e0<version_us>;
 constexpr u32 sway_steps = 0x0E6DC;
+constexpr u32 hatch_a_codes = 0x0EBA0;
 
 class Hull0e6e0 : public LargeHatchEnemy {
  protected:
   void SetUp() override {
     rom.put16(sway_steps, 0x0100);
     rom.put16(sway_steps + 2, 0x0200);
+    for (u32 i = 0; i < 10; i++) rom.put16(hatch_a_codes + 2 * i, static_cast<u16>(0x0E00 + i));
     start(5);
     wr(body_health, turret, u16{300});
     wr(body_flags, turret, static_cast<u16>(body_in_use | body_hittable));
@@ -245,6 +255,84 @@ TEST_F(Hull0e6e0, TheHullsKillAddsEightBlastsOnlyEarlyInStage0) {
     EXPECT_EQ(blasts, progress < 532 ? 8u : 0u) << progress;
     EXPECT_NE(rd(body_flags, hull) & body_script_running, 0);
   }
+}
+
+TEST_F(Hull0e6e0, TheHullBlinksBelow425) {
+  expect_blink_below(hull, 425, 0x21, [this] { SetUp(); }, [] { frame(update_0e6e0); });
+}
+
+TEST_F(Hull0e6e0, TheTurretsKillPays330AndMakesTheHullHittable) {
+  wr(Field<u8>{0}, hull, u8{0x80});
+  hit(turret, 0xFFFF);
+  sound_requests::clear();
+  frame(update_0e6e0);
+  EXPECT_EQ(rd(p1_point_counter), 0x0340u);  // the hit and the kill
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
+  EXPECT_EQ(rd(Field<u8>{0}, hull), 0xA0);
+  EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
+            (std::vector<u16>{0x8002, 0x8002, 0x8002}));
+  EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 3u);
+  EXPECT_NE(rd(body_flags, turret) & body_script_running, 0);
+}
+
+// The eight blasts early in stage 0 fly off at speed 0x10 in the directions
+// 0, 8, ... 56, with debris in the hull's colour.
+TEST_F(Hull0e6e0, TheEightKillBlastsSpeedsAndDirections) {
+  hit(hull, 0xFFFF);
+  frame(update_0e6e0);
+  std::vector<enemy_rom::Spawned> blasts;
+  for (const auto& s : enemy_rom::spawned())
+    if (s.start_long == 0x18012D00) blasts.push_back(s);
+  std::vector<enemy_rom::Spawned> expected;
+  for (u16 i = 0; i < 8; i++)
+    expected.push_back({0x18012D00, hull, static_cast<u16>(0x1000 + 8 * i), 0, 0x0600FE00, 0, 0x0121, 0});
+  EXPECT_EQ(blasts, expected);
+}
+
+TEST_F(Hull0e6e0, TheTurretsPictureByItsSectorAndTheUnitsColour) {
+  wr(body_direction, turret, u8{17});
+  wr(body_attributes_high, entry(4), u8{0x00});
+  frame(update_0e6e0);
+  EXPECT_EQ(rd(body_sprite_code, turret), 0x3775 + 16);
+  EXPECT_EQ(rd(body_attributes_high, entry(4)), 0x26);
+  EXPECT_EQ(rd(body_attributes_high, entry(5)), 0x26);
+  hit(hull, 2000);
+  frame(update_0e6e0);
+  EXPECT_EQ(rd(body_attributes_high, hull), 0x21 ^ 0x3E);
+  EXPECT_EQ(rd(body_attributes_high, entry(4)), 0x26 ^ 0x39);
+}
+
+// A hatch steps its picture every 3 frames down its table; past the first
+// code it waits and starts again from index 18.
+TEST_F(Hull0e6e0, TheHatchsPictureStepsAndItsWait) {
+  const u32 hatch = entry(2);
+  wr(body_word_28, hatch, u16{1});
+  wr(body_word_30, hatch, u16{2});
+  std::vector<u16> codes;
+  for (int f = 0; f < 4; f++) {
+    frame(update_0e6e0);
+    codes.push_back(rd(body_sprite_code, hatch));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{0x0E01, 0x0E01, 0x0E01, 0x0E00}));
+  EXPECT_EQ(rd(body_word_30, hatch), 18);
+  EXPECT_EQ(rd(body_word_28, hatch), 120);
+}
+
+// The turret's shots are of kind 5, the hatches' fans of kind 0.
+TEST_F(Hull0e6e0, TheTurretsAndTheHatchesBulletKinds) {
+  ships(false, rd(body_position, hull) - 0x02000200);
+  wr(Field<u8>{30}, turret, u8{1});
+  frame(update_0e6e0);
+  EXPECT_EQ(enemy_rom::take_bullets(5).size(), 1u);
+  EXPECT_TRUE(enemy_rom::bullets().empty());
+  SetUp();
+  const u32 hatch = entry(2);
+  ships(false, at(hull_x + 0x800, hull_y + 0x400 - 0xA00));
+  wr(Field<u8>{16}, hatch, u8{1});
+  wr(Field<u8>{18}, hatch, u8{2});
+  frame(update_0e6e0);
+  EXPECT_EQ(enemy_rom::take_bullets(0).size(), 2u);
+  EXPECT_TRUE(enemy_rom::bullets().empty());
 }
 
 TEST_F(Hull0e6e0, ItEndsWhenTheHullsAndTheTurretsAttributesAreBoth0) {
@@ -397,6 +485,48 @@ TEST_F(Twice0f592, TurretShotsWaitBelowX0x2800AndSkipZerosOfTheRandomTable) {
   EXPECT_EQ(directions(), (std::vector<u8>{16 + 3}));
   EXPECT_EQ(rd(random_state) & 0xFF, 3);
   EXPECT_EQ(rd(Field<u8>{30}, turret), 8);
+}
+
+TEST_F(Twice0f592, ATurretAtX0x2800FiresAndTheFanIsOfKind6) {
+  rom.put8(random_table + 1, 6);  // the turret's spread skips zeros of the table
+  SetUp();
+  wr(Field<u8>{30}, turret, u8{1});
+  wr(body_x, hull, u16{0x2600});  // the turret at 0x2800
+  ships(false, at(0x2A00, hull_y));
+  wr(body_direction, turret, u8{16});
+  frame(update_0f592);
+  EXPECT_EQ(enemy_rom::bullets().size(), 1u);
+  EXPECT_EQ(rd(body_sprite_code, turret), 0x3427 + 16);  // the picture of sector 16
+  SetUp();
+  phase_two();
+  wr(Field<u8>{30}, hull, u8{1});
+  wr(Field<u8>{28}, hull, u8{5});
+  frame(update_0f592);
+  const auto fan = enemy_rom::bullets();
+  ASSERT_EQ(fan.size(), 5u);
+  for (const Bullet& b : fan) EXPECT_EQ(b.kind, 6);
+}
+
+// The burst's last fan reloads its count of five.
+TEST_F(Twice0f592, TheLastFanOfABurstReloadsFive) {
+  phase_two();
+  wr(Field<u8>{30}, hull, u8{1});
+  wr(Field<u8>{28}, hull, u8{1});
+  frame(update_0f592);
+  EXPECT_EQ(enemy_rom::bullets().size(), 5u);
+  EXPECT_EQ(rd(Field<u8>{28}, hull), 5);
+}
+
+// The pair of entries 1 and 2 cycles through the codes 1109 to 1112.
+TEST_F(Twice0f592, ThePairsPictureCycle) {
+  wr(body_sprite_code, entry(1), u16{1111});
+  std::vector<u16> codes;
+  for (int f = 0; f < 3; f++) {
+    frame(update_0f592);
+    codes.push_back(rd(body_sprite_code, entry(1)));
+    EXPECT_EQ(rd(body_sprite_code, entry(2)), codes.back()) << f;
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{1112, 1109, 1110}));
 }
 
 }  // namespace enemies1_hatch_enemies_test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -181,6 +182,18 @@ TEST_F(Helpers, TheTwoSpriteCycleStepsEveryThirdFrameButNotWhileFrozen) {
   }
   // Direction 0: down from 33 to 32, which is 35; frozen from the fifth frame.
   EXPECT_EQ(codes, (std::vector<u16>{35, 35, 35, 34, 34, 34, 34}));
+}
+
+// A direction of 64 and above is the motion script's hold: no step.
+TEST_F(Helpers, TheTwoSpriteCycleStandsFromDirection64) {
+  for (const auto& [direction, code] : {std::pair<u8, u16>{63, 34}, {64, 33}}) {
+    wr(body_direction, body, direction);
+    wr(body_sprite_code, entry(1), u16{33});
+    wr(body_script_timer, entry(1), u16{1});
+    draw_fixture::new_frame();
+    on_fiber::run([] { animate_two_sprite_body(body, entry(1)); });
+    EXPECT_EQ(rd(body_sprite_code, entry(1)), code) << u32{direction};
+  }
 }
 
 }  // namespace enemies1_helpers_test

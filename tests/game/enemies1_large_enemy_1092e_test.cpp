@@ -228,6 +228,18 @@ TEST_F(LargeEnemy1092e, FortyEightSequenceFramesThenTheFinalBlastAndTheCountLowe
   EXPECT_EQ(rd(large_enemy_count), 0);
 }
 
+TEST_F(LargeEnemy1092e, BlowingUpRunsTheScriptOfEveryEntryTheCoreToo) {
+  hit(0, 0x8000, 0x10);
+  for (int f = 0; f < 50; f++) frame();
+  for (int f = 0; f < 6; f++) {
+    frame();
+    for (u32 k = 1; k < 17; k++) {
+      ASSERT_EQ(rd(body_flags, entry(0)), rd(body_flags, entry(k))) << f << " " << k;
+      ASSERT_EQ(rd(body_script_timer, entry(0)), rd(body_script_timer, entry(k))) << f << " " << k;
+    }
+  }
+}
+
 TEST_F(LargeEnemy1092e, EndsOutOfViewOnlyAfterBeingSeen) {
   wr(body_x, body, u16{0x6000});
   frame();
@@ -379,6 +391,26 @@ TEST_F(LargeEnemy1092e, TurretShotsGoWithoutTheRankBonusAndTheRankIsPutBack) {
   EXPECT_EQ(rd(bullet_speed, common_bullets.at(0)), bullet_rom::base_speed);
   EXPECT_EQ(rd(bullet_rank), 40);
   EXPECT_EQ(rd(shots_left, entry(5)), 2);
+}
+
+TEST_F(LargeEnemy1092e, ATurretsShotIsKind0) {
+  wr(next_shot, entry(5), u8{1});
+  frame();
+  const auto shot = enemy_rom::bullets();
+  ASSERT_EQ(shot.size(), 1u);
+  EXPECT_EQ(shot[0].kind, 0);
+}
+
+// The entry after the seventeen is another object's: the blast leaves it alone.
+TEST_F(LargeEnemy1092e, BlowingUpRunsNoScriptPastTheSeventeenEntries) {
+  const u32 next = entry(17);
+  wr(body_flags, next, static_cast<u16>(body_in_use | body_script_running));
+  wr(body_script_pointer, next, enemy_rom::blast_script);
+  wr(body_script_timer, next, u16{3});
+  hit(0, 0x8000, 0x10);
+  for (int f = 0; f < 53; f++) frame();
+  EXPECT_EQ(rd(body_script_timer, next), 3);
+  EXPECT_EQ(rd(body_flags, next), body_in_use | body_script_running);
 }
 
 }  // namespace enemies1_large_enemy_1092e_test

@@ -244,6 +244,13 @@ TEST_F(Enemy0dfce, TheMainKillBlowsUpTheMainAndRearEntries) {
   EXPECT_EQ(rd(body_flags, entry(1)) & body_script_running, 0);  // the guns' loop waits for the next frame
 }
 
+TEST_F(Enemy0dfce, EachPartTakesBackItsNormalColourOnAFrameWithoutHits) {
+  for (u32 k = 0; k < 5; k++) wr(body_attributes_high, entry(k), u8{0x00});
+  frame();
+  const u8 normal[] = {0x31, 0x32, 0x32, 0x26, 0x26};
+  for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), normal[k]) << k;
+}
+
 // ---- The enemy 0x1025C ---------------------------------------------------------------------
 
 class Enemy1025c : public MultiPart {

@@ -75,6 +75,14 @@ const SetupCase setup_cases[] = {
     {"init_1219c", &enemy_init_1219c<version_us>, 0x121C0, 0, false, {{0, 28}, {0, 29}}, {}, {{28, 0}}, {}, {}},
     {"init_12308", &object_init_12308<version_us>, 0x1231C, 0, false, {}, {}, {}, {}, {}},
     {"init_1237e", &enemy_init_1237e<version_us>, 0x123A2, 0, false, {{0, 28}, {0, 29}}, {}, {{22, 0}}, {}, {}},
+    // The two-part ground enemy's set-ups write its kill's points, 2000, into
+    // slot long +24; the carriers' set-ups lower their guns' delay and reload.
+    {"init_0d5bc", &enemy_init_0d5bc<version_us>, 0x0D5E4, 1, false, {{0, 30}}, {}, {{22, 0}, {24, 0}, {26, 0x2000}}, {},
+     {}},
+    {"init_0d7fe", &enemy_init_0d7fe<version_us>, 0x0D822, 1, false, {{0, 30}}, {}, {{24, 0}, {26, 0x2000}}, {}, {}},
+    {"init_0d85c", &enemy_init_0d85c<version_us>, 0x0D8AE, 2, false, {{1, 28}, {1, 29}}, {}, {{26, the_stage}}, {},
+     {{0, 24, template_health + 2000}, {1, 30, 0x0404}}},
+    {"init_0dcb4", &enemy_init_0dcb4<version_us>, 0x0DCD4, 1, false, {{1, 28}, {1, 29}}, {}, {}, {}, {}},
 };
 
 class Setups : public testing::Test {
@@ -169,6 +177,20 @@ TEST_P(SetupTable, RankStepsSlotWordsStagesAndPlacement) {
     EXPECT_EQ(rd(body_y, body), c.y);
     EXPECT_EQ(rd(object_motion_script, s), placement_base + 4);
   }
+}
+
+// A set-up writes only its own object's entries: the entry just past the
+// last one belongs to another object.
+TEST_P(SetupTable, NothingPastTheLastEntry) {
+  const SetupCase& c = GetParam();
+  TestRom rom;
+  put_template(rom, c.records, static_cast<u8>(c.n + 1));
+  start(rom);
+  wr(stage, u16{1});
+  wr(rank, u8{63});
+  wr(rank_effective, u8{7});
+  run(c.init, c.n);
+  for (u32 b = 0; b < body_entry_size; b += 2) EXPECT_EQ(entry_word(c.n + 1u, b), 0) << "+" << b;
 }
 
 INSTANTIATE_TEST_SUITE_P(Setups, SetupTable, testing::ValuesIn(setup_cases),

@@ -361,4 +361,62 @@ TEST_F(SmallEnemy, GroundGunLeavesAWreckInEveryStage) {
   EXPECT_EQ(ram_read16(event_object_pool.at(0) + 4), 0x0E13);
 }
 
+TEST_F(SmallEnemy, The116b4sKillLeavesDebrisOfKind1) {
+  start(type_116b4);
+  hit(body, 200);
+  frame();
+  ASSERT_EQ(pool_kinds(debris_pool).size(), 1u);
+  EXPECT_EQ(rd(debris_kind, debris_pool.at(0)), 1);
+}
+
+// The aiming enemies take back their normal colour on a frame without hits.
+TEST_F(SmallEnemy, TheAimingEnemiesNormalColour) {
+  for (const SmallType* t : {&type_12056, &type_121dc}) {
+    start(*t);
+    wr(body_attributes_high, body, u8{0x00});
+    frame();
+    EXPECT_EQ(rd(body_attributes_high, body), 0x32) << t->name;
+  }
+}
+
+TEST_F(SmallEnemy, GroundGunTakesBackItsColourAndFlashes) {
+  start(type_123be);
+  wr(body_attributes_high, body, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x32);
+  hit(body, 1);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x32 ^ 0x2D);
+}
+
+// Every gun's first shot toward the ship below: the kind, the direction (the
+// turrets' sector, (direction + 2) & 0x3C, two turning steps from 0 by then;
+// the ground gun's template faces the ship) and the count of its bullets.
+struct ShotCase {
+  const SmallType* type;
+  u16 x;
+  u16 kind;
+  u8 direction;
+  size_t count;
+};
+const ShotCase shot_cases[] = {
+    {&type_11974, start_x, 0, 4, 1}, {&type_117ee, 0x2800, 3, 4, 1}, {&type_123be, start_x, 7, 16, 2}};
+
+TEST_F(SmallEnemy, EachGunsBulletKind) {
+  for (const ShotCase& c : shot_cases) {
+    SCOPED_TRACE(c.type->name);
+    start(*c.type, c.x);
+    std::vector<enemy_rom::Bullet> shot;
+    for (int f = 0; f < 12 && shot.empty(); f++) {
+      frame();
+      shot = enemy_rom::bullets();
+    }
+    ASSERT_EQ(shot.size(), c.count);
+    for (const enemy_rom::Bullet& b : shot) {
+      EXPECT_EQ(b.kind, c.kind);
+      EXPECT_EQ(b.direction, c.direction);
+    }
+  }
+}
+
 }  // namespace enemies1_small_enemies_test

@@ -17,6 +17,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
@@ -255,6 +256,10 @@ TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
   EXPECT_EQ(enemy_rom::points(0), 0x330 + 0x10);
 }
 
+TEST_F(Gun18216, ColourAndFlash) {
+  expect_colour_and_flash(body, 0x30, 0x2F, [] { frame(0); });
+}
+
 // ---- 0x18590 ---------------------------------------------------------------------
 
 constexpr u16 colours_stage0 = 0x2C13, colours_stage2 = 0x2413;
@@ -452,6 +457,19 @@ class Gun18bd6 : public GunEnemy {
   }
   static u32 moved(u32 position, u16 dx, u16 dy) { return position + (u32{dx} << 16) + dy; }
 };
+
+TEST_F(Gun18bd6, ColourAndFlash) {
+  expect_colour_and_flash(body, 0x2A, 0x35, [] { frame(); });
+}
+
+TEST_F(Gun18bd6, TheKillPays140WithTheSmallBlastSound) {
+  hit(200);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x150u);  // the hit and the kill
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
+  EXPECT_TRUE(blasting());
+}
 
 TEST_F(Gun18bd6, ReusedSlotsHeadingBitChoosesTheTable) {
   before_init = [] { ram_write8(slot + 22, 0x01); };

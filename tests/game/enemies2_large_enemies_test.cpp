@@ -169,6 +169,27 @@ TEST_F(Enemy153aa, TheFinalKillEndsTheFrameAfterTheHitStep) {
   }
 }
 
+// The body's colour goes to its parts 1 to 4, and to the turrets 5 and 6
+// only in the first form.
+TEST_F(Enemy153aa, TheTurretsTakeTheBodysColourOnlyInTheFirstForm) {
+  for (const u16 f : {u16{0}, u16{0xFFFF}}) {
+    SetUp();
+    wr(form, slot, f);
+    wr(body_attributes_high, entry(5), u8{0x11});
+    frame();
+    for (u32 k = 1; k <= 4; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x2E) << f << " " << k;
+    EXPECT_EQ(rd(body_attributes_high, entry(5)), f == 0 ? 0x2E : 0x11) << f;
+  }
+}
+
+TEST_F(Enemy153aa, TheFinalKillsDebrisBurstsOnTheFirstThreeEntries) {
+  wr(form, slot, u16{0xFFFF});
+  wr(body_attributes_high, entry(3), u8{0x11});
+  hit(0, 101);
+  frame();
+  EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 15u);
+}
+
 TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {
   std::vector<u16> trail;
   for (int f = 0; f < 8; f++) {
@@ -185,6 +206,17 @@ TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {
   EXPECT_EQ(trail, (std::vector<u16>{0x0602, 0x0601, 0x0600, 0x0602}));
   EXPECT_EQ(rd(body_y, entry(7)), static_cast<u16>(y0 - 0x600));
   EXPECT_EQ(rd(body_x, entry(8)), static_cast<u16>(x0 - 0x200));
+}
+
+// Over its first 100 frames: the main gun's triple of kind 6, then the
+// turrets' triples of kind 0.
+TEST_F(Enemy153aa, TheGunsAndTheTurretsBulletKinds) {
+  std::vector<u16> kinds;
+  for (int f = 0; f < 100; f++) {
+    frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) kinds.push_back(b.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{6, 6, 6, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(Enemy153aa, TheMainGunPairAndTripleAndTheTurretTimersCleared) {
@@ -238,6 +270,14 @@ class Enemy147b6 : public LargeEnemy {
     wr(Field<u16>{48}, slot, u16{2});
   }
 };
+
+TEST_F(Enemy147b6, TheThreePartsColourAndTheirFlash) {
+  frame();
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25) << k;
+  hit(0, 0, 0x10);
+  frame();
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25 ^ 0x3A) << k;
+}
 
 TEST_F(Enemy147b6, GroupsOfSixEightAndTenWithPausesOf32And64AndTheSoundByTheCounter) {
   wr(volley_timer, body, u8{0});
@@ -445,6 +485,44 @@ TEST_F(Enemy14bf4, FourArmourLossesAreSummedAndTestedOnce) {
   EXPECT_EQ(rd(large_enemy_count), 0);
   frame();
   EXPECT_EQ(rd(large_enemy_count), 0);
+}
+
+// The kill colours the core and its four armour parts, not the entry after them.
+TEST_F(Enemy14bf4, TheKillColoursTheCoreAndItsArmourOnly) {
+  wr(body_attributes_high, entry(5), u8{0x11});
+  hit(0, 401);
+  frame();
+  ASSERT_TRUE(blasting(0));
+  EXPECT_EQ(rd(body_attributes_high, entry(5)), 0x11);
+}
+
+TEST_F(Enemy14bf4, TheTurretsSweepsAreOfKind0) {
+  std::vector<u16> kinds;
+  for (int f = 0; f < 40; f++) {
+    frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::bullets()) kinds.push_back(b.kind);
+  }
+  ASSERT_FALSE(kinds.empty());
+  EXPECT_EQ(kinds, std::vector<u16>(kinds.size(), 0));
+}
+
+TEST_F(Enemy14bf4, TheFanIsEightBulletsOfKind1) {
+  wr(Field<u8>{30}, body, u8{0});
+  frame();
+  const auto shots = enemy_rom::bullets();
+  ASSERT_EQ(shots.size(), 8u);
+  for (const enemy_rom::Bullet& b : shots) EXPECT_EQ(b.kind, 1);
+}
+
+// Only the core and its four armour parts take hits: a hit bit on the entry
+// after them is not the enemy's.
+TEST_F(Enemy14bf4, AHitBitOnTheEntryAfterTheArmourIsNotAHit) {
+  wr(body_attributes_high, body, u8{0x00});
+  hit(5, 0, 0x10);
+  frame();
+  EXPECT_EQ(enemy_rom::points(0), 0u);
+  EXPECT_EQ(rd(body_attributes_high, body), 0x24);
+  EXPECT_NE(rd(body_flags_high, entry(5)) & 0x10, 0);
 }
 
 }  // namespace enemies2_large_enemies_test

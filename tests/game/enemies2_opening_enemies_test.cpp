@@ -367,6 +367,15 @@ TEST_F(Enemy176e4, TheBodysDeathBlowsUpTheStandingTurretsWithoutPoints) {
   EXPECT_TRUE(ended());
 }
 
+TEST_F(Enemy176e4, TheBodysOwnBlastSoundWithEveryTurretGone) {
+  for (u32 k = 1; k <= 7; k++) wr(body_attributes, entry(k), u16{0});
+  hit(0, 101);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
+  for (u32 k = 1; k <= 7; k++) EXPECT_FALSE(blasting(k)) << k;
+}
+
 TEST_F(Enemy176e4, WithEveryTurretGoneTheBodyStillFiresItsBursts) {
   for (u32 k = 1; k <= 7; k++) wr(body_attributes, entry(k), u16{0});
   wr(Field<u8>{30}, body, u8{0});
@@ -379,6 +388,7 @@ TEST_F(Enemy176e4, WithEveryTurretGoneTheBodyStillFiresItsBursts) {
   ASSERT_EQ(shots.size(), 8u);
   for (u32 i = 0; i < 8; i++) {
     const u32 n = 7 - i;
+    EXPECT_EQ(shots[i].kind, 0) << i;
     EXPECT_EQ(shots[i].direction, 16) << i;
     EXPECT_EQ(shots[i].position, at(x0, y0) + 0x00010000u * n + n) << i;
   }
@@ -537,6 +547,14 @@ TEST_F(Enemy1148c, TheKillGivesAnItemOfKind2AndFourBlastsAndTheBlastGroup) {
   EXPECT_EQ(ram_read16(map_cell_flags.address), 2800);
 }
 
+TEST_F(Enemy1148c, TheKillsItemIsABomb) {
+  hit(0, 1001);
+  frame();
+  const auto items = enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0] & item_kind_bits, 2);
+}
+
 // ---- 0x170BA ---------------------------------------------------------------------------
 
 constexpr Field<u16> opening_step{24};
@@ -623,6 +641,13 @@ TEST_F(Cannon170ba, ConsecutiveVolleysAimAtAlternatingPlayers) {
   ASSERT_EQ(aims.size(), 3u);
   EXPECT_NE(aims[0], aims[1]);
   EXPECT_EQ(aims[0], aims[2]);
+}
+
+TEST_F(Cannon170ba, TheKillsThreeDebrisBursts) {
+  hit(0, 301);
+  frame();
+  ASSERT_TRUE(blasting(0));
+  EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 15u);
 }
 
 TEST_F(Cannon170ba, OnlyTheBaseTakesHits) {
@@ -790,6 +815,40 @@ TEST_F(Enemy17dd0, TheBlastDelaysLeaveEntry9OutAndTheEndGoesThroughTheTag) {
   EXPECT_NE(rd(body_flags, tagged) & body_hittable, 0);
 }
 
+// The ten entries are laid out every frame and on the kill; the entry after
+// them is another object's.
+TEST_F(Enemy17dd0, NothingIsLaidOutPastItsTenEntries) {
+  frame();
+  EXPECT_EQ(rd(body_position, entry(10)), 0u);
+  hit(0, 101);
+  frame();
+  EXPECT_EQ(rd(body_position, entry(10)), 0u);
+}
+
+// Only entries 4 to 8 blow up by their delays: entry 9's word is not read.
+TEST_F(Enemy17dd0, Entry9NeverBlowsUpByADelay) {
+  for (u32 k = 4; k <= 9; k++) wr(blast_order, entry(k), u16{0});
+  hit(0, 101);
+  frame();
+  frames_for(3);
+  EXPECT_FALSE(blasting(9));
+}
+
+TEST_F(Enemy17dd0, EachPartsDelayedBlastSounds) {
+  const u16 delays[] = {0, 2, 5, 1, 3};
+  for (u32 k = 4; k <= 8; k++) wr(blast_order, entry(k), delays[k - 4]);
+  hit(0, 101);
+  frame();
+  std::vector<u16> sounds;
+  for (int f = 0; f < 6; f++) {
+    sound_requests::clear();
+    frame();
+    sounds.push_back(sound_requests::code(2));
+  }
+  // One part's blast starts on every frame but the fifth.
+  EXPECT_EQ(sounds, (std::vector<u16>{0x6234, 0x6234, 0x6234, 0x6234, 0, 0x6234}));
+}
+
 // ---- 0x18912 ---------------------------------------------------------------------------
 
 constexpr Field<u16> spread{22};
@@ -809,6 +868,11 @@ class Turret18912 : public OpeningEnemy {
     wr(Field<u8>{31}, entry(1), u8{20});
   }
 };
+
+TEST_F(Turret18912, NothingPlacedPastItsFourEntries) {
+  frame();
+  EXPECT_EQ(rd(body_position, entry(4)), 0u);
+}
 
 TEST_F(Turret18912, TheColoursOfItsFourEntries) {
   expect_colour_table({{0x34, 0x2B}, {0x34, 0x2B}, {0x2A, 0x35}, {0x2A, 0x35}});
@@ -920,6 +984,15 @@ class Hatch19164 : public OpeningEnemy {
 };
 
 TEST_F(Hatch19164, TheColoursOfItsTwoEntries) { expect_colour_table({{0x26, 0x39}, {0x34, 0x2B}}); }
+
+TEST_F(Hatch19164, ItsShotsAreOfKind0) {
+  std::vector<u16> kinds;
+  for (int f = 1; f <= 16 + 32 + 48; f++) {
+    frame();
+    for (const Bullet& b : enemy_rom::bullets()) kinds.push_back(b.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{0, 0}));
+}
 
 TEST_F(Hatch19164, TheOpenCycleIsHittableOnlyWhenOpenAndFiresAt32And16) {
   std::vector<int> hittable, shots;

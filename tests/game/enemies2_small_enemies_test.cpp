@@ -16,6 +16,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
@@ -99,6 +100,10 @@ class Enemy14024 : public SmallEnemy {
     return n;
   }
 };
+
+TEST_F(Enemy14024, ColourAndFlash) {
+  expect_colour_and_flash(body, 0x1A, 0x05, [this] { frame(); });
+}
 
 TEST_F(Enemy14024, InitState) {
   EXPECT_EQ(slot_word(22), 0);
@@ -272,6 +277,24 @@ TEST_F(Enemy142b0, SpinsThroughSixteenStepsMirroredFromNine) {
   EXPECT_EQ(slot_word(22), 0);
 }
 
+TEST_F(Enemy142b0, ColourAndFlash) {
+  expect_colour_and_flash(body, 0x1B, 0x04, [this] { frame(); });
+}
+
+TEST_F(Enemy142b0, TheClosedPhaseSpinsAtItsOwnRate) {
+  before_start = [this] {
+    rom.put16(0x14386, 2);  // a step every third frame
+    rom.put16(0x14388, 5);
+  };
+  start_142b0({0x00, 0x00});
+  std::vector<u16> steps;
+  for (int f = 0; f < 7; f++) {
+    frame();
+    steps.push_back(slot_word(22));
+  }
+  EXPECT_EQ(steps, (std::vector<u16>{1, 1, 1, 2, 2, 2, 3}));
+}
+
 TEST_F(Enemy142b0, OpensInElevenStepsThenAlternatesTheLastTwo) {
   open();
   std::vector<u16> steps;
@@ -416,6 +439,16 @@ class Enemy13e1e : public SmallEnemy {
   }
   void frame() { run([](u32 s, u32 b) { enemy_update_13e1e<version_us>(s, b); }); }
 };
+
+TEST_F(Enemy13e1e, ColourFlashAndTheKillsPointsAndSound) {
+  expect_colour_and_flash(body, 0x2B, 0x34, [this] { frame(); });
+  hit(100);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x90u);  // two hits and the kill's 70
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
+  EXPECT_TRUE(blasting());
+}
 
 TEST_F(Enemy13e1e, ReloadLoweredByBulletRankWraps) {
   before_init = [] { wr(bullet_rank, u16{0x0008}); };

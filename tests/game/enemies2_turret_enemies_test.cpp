@@ -252,6 +252,27 @@ INSTANTIATE_TEST_SUITE_P(Frames, Enemy13a66Direction,
                                          DirectionCase{0, 16, true, true},     // the hit bits 0x10 as sector 16
                                          DirectionCase{3, 40, false, true}));  // an aiming frame passes
 
+// The turret's fall and the body's kill with their sounds; the wreck on the
+// ground only below variant 2.
+TEST_F(Enemy13a66, TheKillsSoundsAndTheWreckByVariant) {
+  for (const int variant : {0, 2}) {
+    start(variant);
+    hit(131);
+    sound_requests::clear();
+    frame();
+    ASSERT_TRUE(blasting(turret));
+    EXPECT_EQ(sound_requests::code(2), 0x6256) << variant;
+    hit(181);
+    sound_requests::clear();
+    frame();
+    EXPECT_TRUE(blasting(body));
+    EXPECT_EQ(sound_requests::code(2), 0x6234) << variant;
+    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size).size(),
+              variant < 2 ? 1u : 0u)
+        << variant;
+  }
+}
+
 TEST_F(Enemy13a66, TwoBulletsForVariantOne) {
   start(1);
   wr(frame_count, u16{3});

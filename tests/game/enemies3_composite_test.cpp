@@ -5,6 +5,8 @@
 // turret routine's twin kind and fixed direction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -137,6 +139,29 @@ TEST_F(Composite, ActivationWindowAndADormantTurretKeepsItsClearedPermission) {
   EXPECT_EQ(enemy_rom::take_bullets(0), (std::vector<Bullet>{{0, 16, (u32{0x3000} << 16 | part_y) + 0x00100000u * 5}}));
 }
 
+// The thirty entries scroll and are drawn; the entry after them is another object's.
+TEST_F(Composite, TheEntryPastTheThirtyIsNeitherScrolledNorDrawn) {
+  init();
+  const u32 next = entry(30);
+  wr(body_flags, next, body_in_use);
+  wr(body_attributes, next, u16{0x2830});
+  wr(body_sprite_code, next, u16{0x0999});
+  wr(body_position, next, 0x30001000u);
+  wr(scroll_base_step, u16{0x0040});
+  update();
+  EXPECT_EQ(rd(body_position, next), 0x30001000u);
+  for (const draw_fixture::Sprite& s : draw_fixture::emitted()) EXPECT_NE(s.code, 0x0999);
+}
+
+// Only the first 22 entries wake up in the window: entry 22 and on are pieces.
+TEST_F(Composite, EntriesPast21AreNeverActivated) {
+  init();
+  wr(body_flags_high, entry(22), u8{0x82});
+  wr(body_x, entry(22), u16{0x3000});
+  update();
+  EXPECT_EQ(rd(body_flags_high, entry(22)) & 0x22, 0x02);
+}
+
 TEST_F(Composite, FireGroupsClearByUpdateCount) {
   init();
   std::vector<int> cleared[3];
@@ -228,6 +253,26 @@ INSTANTIATE_TEST_SUITE_P(Codes, CompositeArmour,
                                          ArmourCase{0x0B54, true, 0x0E1F, 0, 1, 0, 1, false},
                                          ArmourCase{0x0B54, false, 0x0E2F, 0, 1, 0, 1, false},
                                          ArmourCase{0x0123, false, 0x0123, 0xFF, 1, 0, 0, false}));
+
+TEST_F(Composite, AnArmouredPartsKillSoundsTheArmourBlast) {
+  for (const u16 code : {u16{0x0B06}, u16{0x0AFD}, u16{0x0B54}, u16{0x0123}}) {
+    init();
+    arm(16);
+    wr(body_sprite_code, entry(16), code);
+    enemy_rom::hit_by_p1(entry(16), 0xFFFF);
+    sound_requests::clear();
+    update();
+    EXPECT_EQ(sound_requests::code(2), 0xA25C) << code;
+  }
+}
+
+TEST_F(Composite, EveryEntryIsDrawnTheFirstToo) {
+  init();
+  update();
+  std::vector<u16> codes;
+  for (const draw_fixture::Sprite& s : draw_fixture::emitted()) codes.push_back(s.code);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), u16{0x0100}), 1);
+}
 
 TEST_F(Composite, LaunchersHiddenOncePart17IsDestroyed) {
   init();

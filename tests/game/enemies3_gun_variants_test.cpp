@@ -177,6 +177,25 @@ TEST_F(GunVariants, Type1b47aNeverFiresWhateverItsReload) {
   EXPECT_EQ(enemy_rom::bullets().size(), 1u);
 }
 
+// The timer held at 0xFE (or written 0xFF when it is not) before the gun's
+// countdown takes one off: it swings between 0xFD and 0xFE, in a phase set by
+// the first frame's random byte (0 leaves it 0 at first).
+TEST_F(GunVariants, Type1b47aHoldsItsFireTimerByTheFirstRandomByte) {
+  for (const auto& [random, held] :
+       {std::pair<u8, std::vector<u8>>{0x80, {0xFD, 0xFE, 0xFD}}, {0x00, {0xFE, 0xFD, 0xFE}}}) {
+    enemy_rom::put_bytes(rom, 0x3C98, std::vector<u8>(256, random));
+    enemy_rom::start(rom);
+    enemy_rom::place_ship(p1_ship, start_x, 0x3000);
+    make(variants[1]);
+    std::vector<u8> timers;
+    for (int f = 1; f <= 3; f++) {
+      frame(variants[1], static_cast<u16>(f));
+      timers.push_back(rd(fire_timer, body));
+    }
+    EXPECT_EQ(timers, held) << int{random};
+  }
+}
+
 TEST_F(GunVariants, TheCourseFollowsTheGun) {
   for (const int k : {1, 2}) {
     make(variants[k]);

@@ -181,6 +181,17 @@ TEST_F(HomingGunship, AKillPaysSeventy) {
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 
+TEST_F(HomingGunship, ItTakesBackItsColourAndFlashesOnAHit) {
+  start({0x10, 0x00});
+  wr(body_attributes_high, body, u8{0x00});
+  frame();
+  const u8 normal = rd(body_attributes_high, body);
+  EXPECT_EQ(normal, 0x2B);
+  enemy_rom::hit_by_p1(body, 1);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), normal ^ 0x34);
+}
+
 TEST_F(HomingGunship, ThePlacedSetUp) {
   start({0x10, 0x00}, [] { wr(rank_effective, u8{8}); });
   EXPECT_EQ(rd(fire_interval, body), 0xFD);  // 5 - 8, wrapped

@@ -145,6 +145,16 @@ TEST_F(HomingMissile, TheLaunchersBlastEndsItSilently) {
   EXPECT_TRUE(draw_fixture::list_b().empty());
 }
 
+TEST_F(HomingMissile, ItsColourAndFlash) {
+  flying_at(0x3000, 0x1800, 16, 0);
+  wr(body_attributes_high, body, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x33);
+  enemy_rom::hit_by_p1(body, 20);
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, body), 0x33 ^ 0x2C);
+}
+
 TEST_F(HomingMissile, AKillDuringTheLaunchPays150) {
   launch();
   frame();

@@ -37,7 +37,7 @@ class LargeEnemy : public testing::Test {
   void SetUp() override {
     for (u32 k = 0; k < 4; k++) {
       rom.put32(guns + 6 * k, gun_offset(k));
-      rom.put16(guns + 6 * k + 4, gun_directions[k]);
+      rom.put16(guns + 6 * k + 4, directions[k]);
     }
     for (u32 k = 0; k < 3; k++) rom.put16(0x1BE16 + 2 * k, static_cast<u16>(0x0500 + k));
     enemy_rom::put_bytes(rom, script, {0x10, 0x00});  // direction 16 for ever, at speed 0
@@ -68,7 +68,24 @@ class LargeEnemy : public testing::Test {
     wr(fire_interval, body, u8{0});
   }
   TestRom rom;
+  u16 directions[4] = {gun_directions[0], gun_directions[1], gun_directions[2], gun_directions[3]};
 };
+
+// Guns at directions 31 and 32: 31 is below 32 and fans up, 32 fans down.
+class GunsAt32 : public LargeEnemy {
+ protected:
+  void SetUp() override {
+    directions[1] = 31;
+    directions[2] = 32;
+    LargeEnemy::SetUp();
+  }
+};
+
+TEST_F(GunsAt32, TheFirstShotTurnsUpBelow32AndDownFrom32) {
+  tick_every_frame();
+  frame();
+  EXPECT_EQ(enemy_rom::bullet_directions(), (std::vector<u8>{11, 32, 31, 49}));
+}
 
 TEST_F(LargeEnemy, AVolleyFansOutByTheShotIndexUpBelow32AndDownFrom32) {
   tick_every_frame();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -393,6 +394,50 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
   EXPECT_TRUE(sound_requests::heard(0xE25C));  // 0xA25C after the turret's held 0x6256: both marks stand
   // Three hits, the turret's 60 and the tank's 1,500 with the chain bonus of the kill before it.
   EXPECT_EQ(enemy_rom::points(0), 0x1650u);
+}
+
+// Entries 1 to 4 sit at the hull's place plus their offset longs.
+TEST_F(LargeTank, ThePartsAtTheirOffsetsFromTheHull) {
+  const u32 offsets[] = {0x01000100, 0x02000200, 0x03000300, 0x04000400};
+  for (u32 k = 0; k < 4; k++) rom.put32(0x19A54 + 4 * k, offsets[k]);
+  start();
+  frame();
+  for (u32 k = 1; k <= 4; k++) EXPECT_EQ(rd(body_position, entry(k)), rd(body_position, body) + offsets[k - 1]) << k;
+}
+
+// The turret's pairs leave from the two muzzle longs of its sector's row.
+TEST_F(LargeTank, TheTurretFiresFromItsMuzzleTable) {
+  std::set<u32> muzzles;
+  for (u32 i = 0; i < 32; i++) {
+    const u32 m = 0x00100000u * (i + 1) + 0x10 * i;
+    rom.put32(0x1A0B6 + 4 * i, m);
+    muzzles.insert(m);
+  }
+  start();
+  u32 fired = 0;
+  for (int f = 0; f < 400 && fired == 0; f++) {
+    enemy_rom::clear_bullets();
+    frame();
+    for (const enemy_rom::Bullet& b : enemy_rom::take_bullets(7)) {
+      fired++;
+      EXPECT_EQ(muzzles.count(b.position - rd(body_position, turret)), 1u) << std::hex << b.position;
+    }
+  }
+  EXPECT_EQ(fired, 2u);
+}
+
+TEST_F(LargeTank, EachKillsSoundAndNothingPlacedPastItsEntries) {
+  start();
+  frame();
+  EXPECT_EQ(rd(body_position, entry(5)), 0u);  // another object's entry
+  enemy_rom::hit_by_p1(body, 0xFFFF);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(sound_requests::code(2), 0x6256);  // the turret
+  enemy_rom::hit_by_p1(body, 0xFFFF);
+  sound_requests::clear();
+  frame();
+  EXPECT_EQ(sound_requests::code(2), 0xA25C);  // the tank
 }
 
 TEST_F(LargeTank, LauncherSilent276FramesThenTurningCrosses) {

@@ -258,6 +258,7 @@ TEST_F(RowGun, TheVolleysDirections) {
   std::vector<u8> directions;
   for (const enemy_rom::Bullet& b : enemy_rom::bullets()) {
     directions.push_back(b.direction);
+    EXPECT_EQ(b.kind, 1);
     EXPECT_EQ(b.position, u32{x0 + 0x3C0} << 16 | y0);
   }
   const u8 a = 16;  // the ship below

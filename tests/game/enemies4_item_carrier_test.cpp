@@ -64,6 +64,11 @@ TEST_F(ItemCarrier, TheInit) {
   EXPECT_EQ(ram_read8(scene::body() + 31), 9 - 3);
 }
 
+TEST_F(ItemCarrier, TheInitPlacesNothingPastItsFiveEntries) {
+  EXPECT_EQ(rd(body_position, scene::entry(5)), 0u);
+  EXPECT_EQ(rd(body_flags, scene::entry(5)), 0);
+}
+
 TEST_F(ItemCarrier, TheTrailingEntriesAndTheirSwap) {
   start({0xC0, 0x40, 0x00, 0x00});  // along x for ever
   std::vector<u16> xs{x0};

@@ -16,6 +16,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies4_joining_pair_test {
 
@@ -198,6 +199,19 @@ TEST_F(JoiningPair, PartADestroyedBeforeTheJoinSendsPartBOff) {
     EXPECT_TRUE(scene::ended()) << phase;
     EXPECT_EQ(rd(large_enemy_count), 0) << phase;
   }
+}
+
+TEST_F(JoiningPair, TheSetUpPlacesNothingPastItsFiveEntries) {
+  EXPECT_EQ(rd(body_position, e(5)), 0u);
+  EXPECT_EQ(rd(body_flags, e(5)), 0);
+}
+
+TEST_F(JoiningPair, ACoreShotDownPays900AndSoundsItsBlast) {
+  hit(2, 0x2001);
+  sound_requests::clear();
+  scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), 0x910u);  // the hit and the kill
+  EXPECT_EQ(sound_requests::code(2), 0xA865);
 }
 
 TEST_F(JoiningPair, APhaseValueThatNamesNoRoutineDoesNothingMore) {

@@ -4,6 +4,7 @@
 // pauses; both end paths with large_enemy_count; the frozen frames.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/enemies1/enemies1.h"
@@ -14,6 +15,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies4_pod_carrier_test {
 
@@ -207,6 +209,45 @@ TEST_F(PodCarrier, GunPairBurstsAndTheLongPauseAfterTheEighth) {
   // Five pairs a frame apart from the next, then a pause of 10 + 1 frames; 32
   // more after the eighth burst.
   EXPECT_EQ(shots, burst_frames({.shots = 5, .apart = 2, .period = 21, .long_after = 8, .extra = 32}, n));
+}
+
+// Each gun of the pair aims from its own muzzle, 19 pixels above or below the
+// body's line: a ship 17 units off the muzzle's line and 4 pixels along it
+// lies at direction 1 of the muzzle's octant, one unit less would round to 0.
+TEST_F(PodCarrier, EachGunOfThePairAimsFromItsOwnMuzzle) {
+  const u16 mx = x0 - 0xC0;
+  for (const i16 side : {i16{-1}, i16{1}}) {
+    start();
+    const u16 my = static_cast<u16>(y0 + side * 0x4C0);
+    const u16 sx = mx + 0x100, sy = static_cast<u16>(my + side * 0x11);
+    enemy_rom::place_ship(p1_ship, sx, sy);
+    wr(body_byte_30, e(0), u8{0});
+    scene::frame();
+    u8 want = 0;
+    on_fiber::run([&] { want = static_cast<u8>(direction_between_points<version_us>(mx, my, sx, sy).y1); });
+    EXPECT_EQ(side < 0 ? rd(body_byte_30, e(2)) : rd(body_byte_31, e(2)), want) << side;
+  }
+}
+
+TEST_F(PodCarrier, BothGunsOfThePairFireKind6) {
+  wr(body_byte_30, e(0), u8{0});
+  enemy_rom::clear_bullets();
+  scene::frame();
+  const std::vector<enemy_rom::Bullet> pair = enemy_rom::bullets();
+  ASSERT_EQ(pair.size(), 2u);
+  for (const enemy_rom::Bullet& b : pair) EXPECT_EQ(b.kind, 6);
+}
+
+// The body's and the pod's kills, each with its points and the blast sound.
+TEST_F(PodCarrier, TheBodyPays4500AndThePod4000) {
+  for (const auto& [k, points] : {std::pair<u32, u32>{0, 0x4510}, {5, 0x4010}}) {
+    start();
+    kill(k);
+    sound_requests::clear();
+    scene::frame();
+    EXPECT_EQ(enemy_rom::points(0), points) << k;
+    EXPECT_EQ(sound_requests::code(2), 0xA865) << k;
+  }
 }
 
 TEST_F(PodCarrier, TableGunBurstsAndTheLongPauseAfterTheFifthThenNoneOnceReleased) {

@@ -5,6 +5,8 @@
 // parts, the aim's wrap; the map sprites; the end at four finished pieces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 #include "game/enemies1/enemies1.h"
@@ -28,8 +30,9 @@ constexpr u32 speed_word[] = {34, 38, 42};
 class SheddingEnemy : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u16 part8_attribute = 0x0030, bool map_refuses = false) {
+  void start(u16 part8_attribute = 0x0030, bool map_refuses = false, const std::vector<u16>& part_codes = {}) {
     TestRom rom;
+    for (u32 i = 0; i < part_codes.size(); i++) rom.put16(0x1F8D2 + 2 * i, part_codes[i]);
     std::vector<enemy_rom::TemplateRecord> records(10, enemy_rom::TemplateRecord{.attribute = 0x0030});
     records[0] = {.flags = 0xA080, .attribute = 0x0530, .health = 0x2000};
     records[4].bytes[2] = 200;  // the fire timer
@@ -73,6 +76,44 @@ TEST_F(SheddingEnemy, TheFirstDropBelow0x1B00ReleasesPartEightThenTheOthers) {
   EXPECT_EQ(state(6), 1);
   EXPECT_EQ(state(7), 1);
   EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0x800);
+}
+
+TEST_F(SheddingEnemy, TheCoresColourAndFlash) {
+  wr(body_attributes_high, scene::body(), u8{0x00});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x05);
+  wr(body_flags_high, scene::body(), static_cast<u8>(rd(body_flags_high, scene::body()) | 0x10));
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x05 ^ 0x1A);
+}
+
+TEST_F(SheddingEnemy, AHealthOfExactlyTheThresholdReleasesNothing) {
+  set_health(0x1B00);
+  scene::frame();
+  EXPECT_EQ(state(8), 0);
+  set_health(0x1800);
+  scene::frame();
+  EXPECT_EQ(state(7), 0);
+  set_health(0x1500);
+  scene::frame();
+  EXPECT_EQ(state(6), 0);
+}
+
+// The hanging parts take their picture from the phase's code; the
+// decorations 2 to 5 theirs from the animation, which leaves the parts alone.
+TEST_F(SheddingEnemy, ThePartsPictureByThePhase) {
+  const std::vector<u16> codes = {0x0A01, 0x0B02, 0x0C03, 0x0D04};
+  start(0x0030, false, codes);
+  std::vector<u16> seen;
+  for (int f = 0; f < 4; f++) {
+    scene::frame();
+    const u16 code = rd(body_sprite_code, e(6));
+    seen.push_back(code);
+    for (const u32 k : {7u, 8u}) EXPECT_EQ(rd(body_sprite_code, e(k)), code) << f << " " << k;
+  }
+  std::vector<u16> sorted = seen;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(sorted, codes);
 }
 
 TEST_F(SheddingEnemy, APartWithAnEmptyEntryIsNeverReleased) {

@@ -244,6 +244,14 @@ TEST_F(Marker, BombAndTheThirdButtonCancelAndTheShotUsesTheValueAfterBoth) {
   EXPECT_EQ(ram_read16(effect + 4), 0x0501);
 }
 
+// Only the shot's edge (bit 4) places an effect; the stick's edges do not.
+TEST_F(Marker, OnlyTheShotsEdgePlacesAnEffect) {
+  frame(0x0F);
+  EXPECT_TRUE(scene::effects().empty());
+  frame(0x10);
+  EXPECT_EQ(scene::effects().size(), 1u);
+}
+
 TEST_F(Marker, TheStickMovesItByTheTablesDirection) {
   wr(p2_inputs, u16{0x0004});
   frame();

@@ -110,6 +110,15 @@ TEST_F(TurningShooter, ADueShotOutsideTheZoneIsSkippedAndTheCountdownRestarts) {
   EXPECT_EQ(b.position, rd(body_position, scene::body()) + muzzle(2));
 }
 
+TEST_F(TurningShooter, ItsColourAndFlash) {
+  wr(body_attributes_high, scene::body(), u8{0x00});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x30);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x30 ^ 0x2F);
+}
+
 TEST_F(TurningShooter, TheKill) {
   scene::hit(0x10, 101);
   scene::frame();

@@ -216,6 +216,26 @@ INSTANTIATE_TEST_SUITE_P(Frames, CoveredGunBomb,
                                          BombCase{"BlowTakesItBelowZero", 0x08, 0x8000, 300, 0, true}),
                          [](const testing::TestParamInfo<BombCase>& i) { return i.param.name; });
 
+TEST_F(CoveredGun, TheCoversColourAndFlash) {
+  scene::frames(5);
+  wr(body_attributes_high, cover(), u8{0x00});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, cover()), 0x29);
+  hit_entry(cover(), 0x10, 1);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, cover()), 0x29 ^ 0x36);
+}
+
+TEST_F(CoveredGun, TheGunsKillSoundsItsBlast) {
+  scene::frames(5);
+  hit_entry(cover(), 0x18, 0x0200);
+  scene::frame();
+  hit_entry(gun(), 0x18, 0x0500);
+  sound_requests::clear();
+  scene::frame();
+  EXPECT_EQ(sound_requests::code(2), 0x6237);
+}
+
 TEST_F(CoveredGun, TheCoverPaysTenAnd800ThenLetsTheGunBeHit) {
   scene::frames(5);  // the start delay's end: the cover hittable, a pair
   EXPECT_NE(rd(body_flags, cover()) & body_hittable, 0);

@@ -411,6 +411,19 @@ TEST_P(LargeEnemy42cc0Delay, APartWaitsItsDelay) {
 INSTANTIATE_TEST_SUITE_P(Delays, LargeEnemy42cc0Delay,
                          testing::Values(DelayCase{1, 1}, DelayCase{9, 9}, DelayCase{255, 255}, DelayCase{0, 256}));
 
+// A part opens through its codes and fires once its code is past 218.
+TEST(LargeEnemy42cc0, APartFiresOnceItsCodeIsPast218) {
+  start(type_42cc0);
+  wait_one();
+  scene::frame();
+  u16 code_at_firing = 0;
+  for (u32 f = 1; f <= 300 && code_at_firing == 0; f++) {
+    scene::frame();
+    if ((part_word(0) >> 8) == 8) code_at_firing = rd(body_sprite_code, scene::entry(1));
+  }
+  EXPECT_EQ(code_at_firing, 219);
+}
+
 TEST(LargeEnemy42cc0, TheKillsItemDebrisAndFiveBlasts) {
   start(type_42cc0);
   kill();
@@ -502,6 +515,12 @@ TEST(LargeEnemy42cc0, BackToTheWaitOnlyWhenAllSixAreDone) {
   EXPECT_GT(back, others_done + 30);
   for (u32 k = 0; k < 6; k++) EXPECT_EQ(part_word(k) >> 8, 0xFF) << k;
   for (u32 k = 1; k <= 6; k++) EXPECT_EQ(rd(body_sprite_code, scene::entry(k)), 214) << k;
+}
+
+// The set-up's six kept words end at +52; the word after them is not its own.
+TEST(LargeEnemy42cc0, TheKeptWordsEndAt52) {
+  start(type_42cc0);
+  EXPECT_EQ(scene::slot_word(54), 0);
 }
 
 TEST(LargeEnemy42cc0, TheTwoSetUps) {
@@ -759,6 +778,31 @@ TEST(Enemy425a6, TheKillAndTheBlastsRunToTheirEndOutOfView) {
   EXPECT_EQ(rd(body_attributes, e0()), 0);
   EXPECT_EQ(rd(body_attributes, scene::entry(1)), 0);
 }
+
+// ---- What every ground type's kill pays and sounds --------------------------------------------
+
+struct KillCase {
+  std::string name;
+  const GroundType* type;
+  u32 points;  // the hit's 10 and the kill's
+};
+class GroundKill : public testing::TestWithParam<KillCase> {};
+
+TEST_P(GroundKill, ThePointsAndTheBlastSound) {
+  start(*GetParam().type);
+  kill();
+  sound_requests::clear();
+  scene::frame();
+  EXPECT_EQ(enemy_rom::points(0), GetParam().points);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
+}
+INSTANTIATE_TEST_SUITE_P(Types, GroundKill,
+                         testing::Values(KillCase{"Large42734", &type_42734, 0x1010},
+                                         KillCase{"Large42cc0", &type_42cc0, 0x1010},
+                                         KillCase{"Enemy43240", &type_43240, 0x810},
+                                         KillCase{"Enemy425a6", &type_425a6, 0x810},
+                                         KillCase{"Large43676", &type_43676, 0x2010}),
+                         [](const testing::TestParamInfo<KillCase>& i) { return i.param.name; });
 
 // ---- 0x43676 -------------------------------------------------------------------------------
 

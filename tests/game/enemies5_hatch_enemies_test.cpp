@@ -443,6 +443,13 @@ TEST(LargeEnemy, FrozenFramesStopTheTurretOnly) {
   EXPECT_EQ(frames_of(run), (std::vector<u32>{32}));
 }
 
+TEST(LargeEnemy, TheHullTakesBackItsColour) {
+  start_large_enemy();
+  wr(body_attributes_high, scene::body(), u8{0x00});
+  scene::frame();
+  EXPECT_EQ(colour(), 0x30);
+}
+
 TEST(LargeEnemy, ShotDown) {
   start_large_enemy();
   scene::frame();

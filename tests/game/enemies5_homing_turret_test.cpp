@@ -75,6 +75,8 @@ std::vector<u8> bullet_speeds() {
   return out;
 }
 
+constexpr Field<u16> overlay_timer{16};  // entry 1: frames to its next picture
+
 class HomingTurret : public testing::Test {
  protected:
   void SetUp() override {
@@ -138,8 +140,30 @@ TEST_F(HomingTurret, TheInitAndTheUnfoldingOnTheParentsY) {
   EXPECT_EQ(codes_b(), (std::vector<u16>{0x73FF, 0x7407}));
 }
 
+// Once unfolded, the overlay steps through 0x7407 to 0x740A and back.
+TEST_F(HomingTurret, TheOverlaysPictureCycle) {
+  unfold();
+  const u32 overlay = scene::entry(1);
+  wr(body_sprite_code, overlay, u16{0x740A});
+  wr(overlay_timer, overlay, u16{1});
+  scene::frame();
+  EXPECT_EQ(rd(body_sprite_code, overlay), 0x7407);
+}
+
 // The drift ends in the frame that passes 0x5800: hittable, speed 8, heading
 // 32 and the first of the 128 frames away, undrawn and unmoved.
+TEST_F(HomingTurret, TheDriftEndsOnReachingX0x5800Exactly) {
+  unfold();
+  const u16 before = rd(body_x, e0());
+  scene::frame();
+  const u16 step = static_cast<u16>(rd(body_x, e0()) - before);
+  ASSERT_NE(step, 0);
+  wr(body_x, e0(), static_cast<u16>(0x5800 - step));
+  scene::frame();
+  EXPECT_EQ(rd(body_x, e0()), 0x5800);
+  EXPECT_EQ(homing(), 1);
+}
+
 TEST_F(HomingTurret, TheDriftOutAndTheFramesAway) {
   unfold();
   u16 x_before = 0;

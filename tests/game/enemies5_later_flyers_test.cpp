@@ -430,6 +430,29 @@ TEST(Spinner, TheKillKeepsTheLayerWord) {
 
 // ---- 0x3FC74 and 0x3FDC8 ------------------------------------------------------------------
 
+// The colour a frame without hits writes back, and the flash of a hit.
+struct ColourCase {
+  std::string name;
+  std::function<void()> start;
+  u8 normal, flash;
+};
+class LaterColour : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(LaterColour, NormalAndFlash) {
+  const ColourCase& c = GetParam();
+  c.start();
+  wr(body_attributes_high, scene::body(), u8{0x00});
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), c.normal);
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), c.normal ^ c.flash);
+}
+INSTANTIATE_TEST_SUITE_P(Types, LaterColour,
+                         testing::Values(ColourCase{"gun_ring_3c68e", [] { start_gun_ring(); }, 0x30, 0x2F},
+                                         ColourCase{"homer_3fc74", [] { start_homer(); }, 0x34, 0x2B}),
+                         [](const testing::TestParamInfo<ColourCase>& i) { return i.param.name; });
+
 TEST(Homer, SteersAndFiresForItsFirst960FramesOnly) {
   start_homer(2, 10);
   const Shots shots = shots_in(1, 960);

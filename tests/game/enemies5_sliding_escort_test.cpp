@@ -250,6 +250,13 @@ TEST_F(SlidingEscort, ObjectsFrozenStopsTheGunAndTheStepsButNotTheOffset) {
   EXPECT_EQ(enemy_rom::points(0), 0x10u);
 }
 
+TEST_F(SlidingEscort, AHitFlashesTheBody) {
+  scene::frame();
+  scene::hit(0x10, 1);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x10 ^ 0x0F);
+}
+
 TEST_F(SlidingEscort, TheLowHealthBlink) {
   wr(body_health, scene::body(), u16{0x09FF});
   std::vector<u8> colours;

@@ -265,6 +265,21 @@ TEST_P(TurretBreak, TheHatchBreaksOffOnceBelow1227) {
 INSTANTIATE_TEST_SUITE_P(Healths, TurretBreak,
                          testing::Values(BreakCase{1227, false}, BreakCase{1226, true}, BreakCase{0, true}));
 
+TEST_F(Turret, TheInitColoursItsThreeEntriesOnly) {
+  EXPECT_EQ(rd(body_attributes_high, scene::entry(2)), 0x30);
+  EXPECT_EQ(rd(body_attributes_high, scene::entry(3)), 0);
+}
+
+TEST_F(Turret, BlinksBelow1024) {
+  for (const auto& [health, shown] : {std::pair<u16, u8>{1024, 0x30}, {1023, 0x35}}) {
+    start(0);
+    wr(body_health, scene::body(), health);
+    wr(frame_count, u16{0x10});
+    scene::frame();
+    EXPECT_EQ(rd(body_attributes_high, scene::body()), shown) << health;
+  }
+}
+
 TEST_F(Turret, AHitFlashesForItsFrameOnlyAndPaysNothing) {
   scene::hit(0x18, 10);
   scene::frame();

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/objects/objects.h"
@@ -13,6 +14,34 @@
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
+
+// The hit test's colours of an entry over two frames: the first, without
+// hits, writes the normal colour back over any other; the second, with
+// player 1's hit bit and no damage, turns it by the flash mask.
+template <typename Frame>
+void expect_colour_and_flash(u32 entry, u8 normal, u8 flash, Frame frame) {
+  wr(body_attributes_high, entry, u8{0x00});
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, entry), normal);
+  wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | 0x10));
+  frame();
+  EXPECT_EQ(rd(body_attributes_high, entry), normal ^ flash);
+}
+
+// The low-health blink on a frame where frame_count & 0x0E is 0, started
+// afresh for each health: the normal colour at the threshold, the blink
+// colour 0x35 one below it.
+template <typename Start, typename Frame>
+void expect_blink_below(u32 entry, u16 threshold, u8 normal, Start start, Frame frame) {
+  const std::pair<u16, u8> cases[] = {{threshold, normal}, {static_cast<u16>(threshold - 1), u8{0x35}}};
+  for (const auto& [health, shown] : cases) {
+    start();
+    wr(body_health, entry, health);
+    wr(frame_count, u16{0x10});
+    frame();
+    EXPECT_EQ(rd(body_attributes_high, entry), shown) << health;
+  }
+}
 
 template <u32 Slot, u32 Body>
 class EnemyFrames : public testing::Test {
