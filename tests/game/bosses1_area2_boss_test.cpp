@@ -4,6 +4,7 @@
 // the facing and the side parts; the cannons, launchers and guns.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -351,24 +352,32 @@ TEST_F(Area2Boss, EachBarEventOnceWithItsMarks) {
     scene::frame();
     EXPECT_EQ(scene::effects().size(), 2u) << r.threshold;
   }
-  // Several crossed on one frame: in table order.
-  start();
-  arrived();
-  set_hp(2, 0);
-  set_word(22, 22, third_bar);
-  set_hp(0, 0x1B00);
-  scene::frame();
-  const std::vector<scene::Effect> expected = {{0x8001, entry(1), mark_offset(3)},
-                                               {0x8001, entry(1), mirrored(2)},
-                                               {0x8001, entry(1), mark_offset(10)},
-                                               {0x8001, entry(1), mirrored(5)},
-                                               {0x8001, entry(1), mark_offset(0)},
-                                               {0x8001, entry(1), mirrored(1)},
-                                               {0x8001, entry(1), mark_offset(8)},
-                                               {0x8001, entry(1), mirrored(0)}};
-  EXPECT_EQ(scene::effects(), expected);
-  EXPECT_EQ(slot_byte(56), 0x80);
-  EXPECT_EQ(slot_byte(57), 0x07);
+  // Several crossed on one frame: in table order, and no more than the bar's six.
+  const struct {
+    bool third;
+    u16 health;
+    std::vector<std::pair<u8, u8>> marks;
+    u8 flags56, flags57;
+  } together[] = {
+      {false, 0x1B00, {{3, 2}, {10, 5}, {0, 1}, {8, 0}}, 0x80, 0x07},
+      {true, 0x0900, {{6, 1}, {2, 9}, {8, 6}, {5, 4}, {1, 7}, {9, 3}}, 0x1F, 0x08},
+  };
+  for (const auto& t : together) {
+    start();
+    arrived();
+    set_hp(2, 0);
+    set_word(22, 22, t.third ? 0 : third_bar);
+    set_hp(0, t.health);
+    scene::frame();
+    std::vector<scene::Effect> expected;
+    for (const auto& [m, n] : t.marks) {
+      expected.push_back({0x8001, entry(1), mark_offset(m)});
+      expected.push_back({0x8001, entry(1), mirrored(n)});
+    }
+    EXPECT_EQ(scene::effects(), expected) << t.third;
+    EXPECT_EQ(slot_byte(56), t.flags56) << t.third;
+    EXPECT_EQ(slot_byte(57), t.flags57) << t.third;
+  }
 }
 
 // ---- Colours ---------------------------------------------------------------------------
