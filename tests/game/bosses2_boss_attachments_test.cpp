@@ -4,6 +4,7 @@
 // life by the view, its hits and a bomb; the flash's wait and its 16 updates.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -224,6 +225,12 @@ TEST(HomingShot, AimsAtItsShipAndAStraightShotNeverAims) {
 
 TEST(HomingShot, LivesUntilItHasBeenInViewAndLeftIt) {
   scene::expect_seen_rule([](u16 x) { start_shot({.speed = 0}, x, 0x1000, 1); }, 0x2000, 0x6000);
+  // Out of view the mark byte stays clear; in view it gains bit 1 alone.
+  for (const auto& [x, mark] : {std::pair{u16{0x6000}, u8{0}}, std::pair{u16{0x2000}, u8{0x02}}}) {
+    start_shot({.speed = 0}, x, 0x1000, 1);
+    scene::frame();
+    EXPECT_EQ(scene::slot_byte(48), mark) << x;
+  }
 }
 
 TEST(HomingShot, TwoHittersInOneFrameScoreTenEachWithOneSoundAndNothingDestroysIt) {
