@@ -178,6 +178,18 @@ class Companion : public testing::Test {
 
 // ---- Registration and the ends ----------------------------------------------------------------
 
+// The init stands entries 1 to 12 on the core; the pool entry past the body is not its own.
+TEST_F(Companion, TheInitPlacesNoEntryPastItsBody) {
+  TestRom rom;
+  put_companion(rom, 0x81);
+  scene::start(rom, {.x = x0, .y = y0});
+  const u32 past = scene::first_body + 13 * body_entry_size;
+  wr(body_position, past, u32{0x12345678});
+  scene::begin(type);
+  ASSERT_EQ(entry(12) + body_entry_size, past);
+  EXPECT_EQ(rd(body_position, past), 0x12345678u);
+}
+
 TEST_F(Companion, TheInitRegistersTheBody) {
   EXPECT_EQ(rd(tracked_companion), body());
   EXPECT_EQ(slot_word(26), 3500);

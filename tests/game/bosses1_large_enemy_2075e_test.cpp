@@ -29,7 +29,9 @@ constexpr u16 fan_x = x0 + 0x1C0;
 
 class LargeEnemy2075e : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { start(); }
+  // The scene begun with scroll_base at base and the pool entry past the body at past_y.
+  static void start(u16 base = 0, u16 past_y = 0) {
     TestRom rom;
     scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644,
                     {{.flags = 0xA080, .attribute = 0x3230, .health = 0x100},
@@ -41,6 +43,8 @@ class LargeEnemy2075e : public testing::Test {
     for (u32 i = 0; i < 7; i++) rom.put16(0x20BB4 + 2 * i, static_cast<u16>(0x0B00 + i));
     for (u32 i = 0; i < 8; i++) rom.put16(0x20BC2 + 2 * i, static_cast<u16>(0x0C00 + i));
     scene::start(rom, {.x = x0, .y = y0}, fan_x, y0 - 0x240 + 0x2000);
+    wr(scroll_base, base);
+    wr(body_y, scene::first_body + 5 * body_entry_size, past_y);
     scene::begin(type, 0x01);
   }
   static u32 e(u32 k) { return scene::entry(k); }
@@ -64,6 +68,14 @@ TEST_F(LargeEnemy2075e, TheInitPlacesTheFiveEntriesAndRegistersTheBody) {
                          u32{x0 + 0xC00} << 16 | (y0 - 0x200), u32{x0 + 0x1200} << 16 | (y0 - 0x200),
                          u32{x0 + 0x600} << 16 | (y0 + 0x1200)};
   for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_position, e(k)), places[k]) << k;
+}
+
+// The init takes scroll_base off the y of entries 1 to 4, the runner off entry 0's; the entry past the body keeps its y.
+TEST_F(LargeEnemy2075e, TheInitTakesScrollBaseOffItsOwnEntries) {
+  start(0x100, 0x1234);
+  const u16 ys[5] = {y0, y0 - 0x1000, y0 - 0x200, y0 - 0x200, y0 + 0x1200};
+  for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_y, e(k)), static_cast<u16>(ys[k] - 0x100)) << k;
+  EXPECT_EQ(rd(body_y, e(5)), 0x1234);
 }
 
 TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
