@@ -523,6 +523,7 @@ TEST_F(TrueBoss, CrossIsAimedOnTheFirstVolleyOnlyAndAgainAfterTheNextTableWalk) 
     scene::frame();
     const std::vector<Bullet> all = enemy_rom::bullets();
     enemy_rom::clear_bullets();
+    EXPECT_EQ(scene::sounded(0x2862), !all.empty()) << f;  // each volley's sound
     if (all.empty()) continue;
     ASSERT_EQ((fc & 3), 0) << f;
     std::vector<u8> d;
