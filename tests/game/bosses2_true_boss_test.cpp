@@ -780,6 +780,7 @@ TEST_P(TrueBossRoutes, DrawingGoesThroughListAInSteps8And16) {
   if (!GetParam().attack_runs) set_slot_word(50, 5);
   set_byte(14, 16, 3);  // step 8 keeps spawning
   set_byte(14, 18, 9);
+  wr(body_sprite_code, entry(15), u16{0x1234});  // the pool entry past the body is never its own
   scene::frame();
   const size_t a = draw_fixture::list_a().size(), emitted = draw_fixture::emitted().size();
   if (GetParam().route == Route::parts) {
