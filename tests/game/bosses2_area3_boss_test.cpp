@@ -241,6 +241,7 @@ TEST_F(Area3Boss, KillPaysEveryShipInPlayAndStartsTheEnd) {
   EXPECT_EQ(rd(large_enemy_count), 0);
   EXPECT_EQ(rd(body_attributes, entry(1)), 0x2510);
   EXPECT_EQ(rd(body_sprite_code, entry(2)), 0x0D85);
+  EXPECT_EQ(rd(fade_source), 0x28B64u);  // the defeat's fade
   EXPECT_EQ(slots_of_type(0x18).size(), 24u);  // eight around each of entries 0, 3 and 6
 }
 
