@@ -488,6 +488,7 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   EXPECT_EQ(hp(5), health[5]);  // the pods are not handed to the ships
   EXPECT_EQ(hp(6), health[6]);
   EXPECT_TRUE(scene::sounded(0xA736));
+  EXPECT_EQ(rd(fade_source), 0x21314u);  // the defeat's fade
   EXPECT_EQ(rd(ground_scroll_speed), 0);
   // Both front guns destroyed in the same frame, credited to the ship in play
   // (no points once the boss is beaten).

@@ -431,6 +431,7 @@ TEST_F(Area2Boss, TheDefeat) {
   EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
   EXPECT_EQ(rd(fade_state), 0x000C);
+  EXPECT_EQ(rd(fade_source), 0x26F3Eu);  // the defeat's fade
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), rest[k]) << k;
   // The wreck sprite closes the frame's list.
   ASSERT_FALSE(draw_fixture::list_a().empty());

@@ -512,6 +512,7 @@ TEST_F(Area4Boss, TheKill) {
   EXPECT_EQ(rd(body_attributes, body()), 0);
   EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(rd(fade_state), 0x000C);
+  EXPECT_EQ(rd(fade_source), 0x24D1Cu);  // the defeat's fade
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
   const std::vector<u32> sequence = slots_of_type(0x6A);
   ASSERT_EQ(sequence.size(), 1u);
