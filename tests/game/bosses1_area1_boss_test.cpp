@@ -554,6 +554,11 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
     EXPECT_EQ(colour(17), 0x2E);  // the turrets keep theirs
   }
   EXPECT_TRUE((slot_byte(62) & 2) != 0);
+  // Off the blink's frames the boss's own seventeen entries take their colours back, the turrets still theirs.
+  wr(frame_count, u16{0x12});
+  scene::frame();
+  EXPECT_NE(colour(0), 0x35);
+  EXPECT_EQ(colour(17), 0x2E);
 }
 
 TEST_F(Area1Boss, NoWarningAt0x2FFF) {
