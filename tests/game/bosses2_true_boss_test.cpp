@@ -781,15 +781,17 @@ TEST_P(TrueBossRoutes, DrawingGoesThroughListAInSteps8And16) {
   set_byte(14, 16, 3);  // step 8 keeps spawning
   set_byte(14, 18, 9);
   wr(body_sprite_code, entry(15), u16{0x1234});  // the pool entry past the body is never its own
+  // From entry 3 on a part without a sprite code is left out; entries 1 and 2 are drawn all the same.
+  for (const u32 k : {2u, 3u}) wr(body_sprite_code, entry(k), u16{0});
   scene::frame();
   const size_t a = draw_fixture::list_a().size(), emitted = draw_fixture::emitted().size();
   if (GetParam().route == Route::parts) {
-    EXPECT_EQ(a, 14u);
+    EXPECT_EQ(a, 13u);
     EXPECT_EQ(emitted, 0u);
     EXPECT_TRUE(draw_fixture::list_b().empty());
   } else {
     EXPECT_EQ(a, 0u);
-    EXPECT_EQ(emitted, 13u);
+    EXPECT_EQ(emitted, 12u);
     EXPECT_EQ(draw_fixture::list_b().size(), 1u);
   }
 }
