@@ -548,6 +548,22 @@ TEST_F(Companion, ASidePartDestroyed) {
   }
 }
 
+// A side part brought to 0 exactly stands: only a negative health destroys it.
+TEST_F(Companion, ASidePartAtZeroStands) {
+  for (const u32 part : {2u, 3u}) {
+    SCOPED_TRACE(part);
+    SetUp();
+    travel_ready();
+    hold(true);
+    hit(part, hit_bits_p1, 0x0100);
+    scene::frame();
+    EXPECT_EQ(hp(part), 0);
+    EXPECT_TRUE(holding());
+    EXPECT_NE(code(part), 0x08B8);
+    EXPECT_EQ(enemy_rom::points(0), 0x10u);  // the hit alone
+  }
+}
+
 TEST_F(Companion, DuringTheEntrySidePartsCannotBeDestroyed) {
   hit(2, hit_bits_p1, 0x0101);
   scene::frame();
