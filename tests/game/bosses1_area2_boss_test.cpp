@@ -99,12 +99,12 @@ std::vector<u16> list_a_codes() {
 class Area2Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0) {
+  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0, u8 leftover = 0) {
     TestRom rom;
     put_boss(rom);
     scene::start(rom, {.x = x0, .y = y0, .script = script});
     wr(loop, stage_loop);
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   static void arrived() { set_slot_word(40, 0); }
   static void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
@@ -131,6 +131,12 @@ class Area2Boss : public testing::Test {
 };
 
 // ---- Init and arrival ------------------------------------------------------------------
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(Area2Boss, TheInitLeavesTheSlotsLastBytes) {
+  start({0x10, 0x00}, 0, 0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
+}
 
 TEST_F(Area2Boss, TheInit) {
   EXPECT_EQ(rd(boss_flags) & 1, 1);
