@@ -415,7 +415,7 @@ TEST_F(Area2Boss, TheLowHealthSoundAndBlinkInTheThirdBar) {
   wr(frame_count, u16{0x10});
   scene::frame();
   EXPECT_TRUE(scene::sounded(0xBB7B));
-  EXPECT_EQ(slot_byte(62) & 2, 2);
+  EXPECT_EQ(slot_byte(62), 0x02);  // the sound's mark alone
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), 0x35) << k;
   scene::frame();
   EXPECT_FALSE(scene::sounded(0xBB7B));
