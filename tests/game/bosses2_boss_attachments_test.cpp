@@ -223,6 +223,17 @@ TEST(HomingShot, AimsAtItsShipAndAStraightShotNeverAims) {
   EXPECT_EQ(scene::byte_of(0, 31), 16);
 }
 
+// Every update steps the picture 2 bytes down the codes at 0x26B60, from 0 back to 14.
+TEST(HomingShot, ItsPictureCyclesThroughTheEightCodes) {
+  start_shot({}, 0x2000, 0x1000, 1);
+  std::vector<u16> codes;
+  for (u32 u = 0; u < 9; u++) {
+    scene::frame();
+    codes.push_back(scene::code(0));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{0x0507, 0x0506, 0x0505, 0x0504, 0x0503, 0x0502, 0x0501, 0x0500, 0x0507}));
+}
+
 TEST(HomingShot, LivesUntilItHasBeenInViewAndLeftIt) {
   scene::expect_seen_rule([](u16 x) { start_shot({.speed = 0}, x, 0x1000, 1); }, 0x2000, 0x6000);
   // Out of view the mark byte stays clear; in view it gains bit 1 alone.
