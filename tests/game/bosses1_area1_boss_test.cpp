@@ -61,6 +61,8 @@ std::vector<u16> codes_of(const std::vector<u32>& entries) {
   return out;
 }
 
+u16 turret_code(u32 i) { return static_cast<u16>(0x0900 + i); }
+
 void put_boss(TestRom& rom) {
   std::vector<enemy_rom::TemplateRecord> parts;
   for (u32 k = 0; k < 19; k++) {
@@ -77,6 +79,8 @@ void put_boss(TestRom& rom) {
     rom.put16(0x21370 + 4 * (k - 1) + 2, static_cast<u16>(offset_dy(k)));
   }
   for (u32 k = 0; k < 17; k++) rom.put8(0x2135E + k, static_cast<u8>(0x40 + k));
+  // The turrets' animation records: a code of its own each, no moves, no waits.
+  for (u32 i = 0; i < 47; i++) rom.put16(0x22B0C + 8 * i, turret_code(i));
   for (u32 i = 0; i <= 18; i += 2) {
     rom.put16(0x22350 + i, static_cast<u16>(i));  // core step i lasts i + 1 frames
     rom.put16(0x22364 + i, static_cast<u16>(0x0C00 + i));
@@ -488,6 +492,7 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   EXPECT_EQ(hp(5), health[5]);  // the pods are not handed to the ships
   EXPECT_EQ(hp(6), health[6]);
   EXPECT_TRUE(scene::sounded(0xA736));
+  EXPECT_EQ(rd(fade_source), 0x21314u);  // the defeat's fade
   EXPECT_EQ(rd(ground_scroll_speed), 0);
   // Both front guns destroyed in the same frame, credited to the ship in play
   // (no points once the boss is beaten).
@@ -553,6 +558,11 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
     EXPECT_EQ(colour(17), 0x2E);  // the turrets keep theirs
   }
   EXPECT_TRUE((slot_byte(62) & 2) != 0);
+  // Off the blink's frames the boss's own seventeen entries take their colours back, the turrets still theirs.
+  wr(frame_count, u16{0x12});
+  scene::frame();
+  EXPECT_NE(colour(0), 0x35);
+  EXPECT_EQ(colour(17), 0x2E);
 }
 
 TEST_F(Area1Boss, NoWarningAt0x2FFF) {
@@ -762,6 +772,14 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
   EXPECT_TRUE(enemy_rom::bullets().empty());
   EXPECT_EQ(cell(0xBB), 8);
   EXPECT_EQ(rd(body_scroll_step_offset, entry(17)), 23);
+  // The animation goes on once the wait left runs out: each step its record's code.
+  const u16 before = rd(body_sprite_code, entry(17));
+  std::vector<u16> codes;
+  for (u32 f = 0; f < 6; f++) {
+    scene::frame();
+    codes.push_back(rd(body_sprite_code, entry(17)));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{before, before, before, turret_code(24), turret_code(25), turret_code(26)}));
 }
 
 TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {

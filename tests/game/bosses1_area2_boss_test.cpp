@@ -4,6 +4,7 @@
 // the facing and the side parts; the cannons, launchers and guns.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -98,12 +99,12 @@ std::vector<u16> list_a_codes() {
 class Area2Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0) {
+  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0, u8 leftover = 0) {
     TestRom rom;
     put_boss(rom);
     scene::start(rom, {.x = x0, .y = y0, .script = script});
     wr(loop, stage_loop);
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   static void arrived() { set_slot_word(40, 0); }
   static void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
@@ -130,6 +131,12 @@ class Area2Boss : public testing::Test {
 };
 
 // ---- Init and arrival ------------------------------------------------------------------
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(Area2Boss, TheInitLeavesTheSlotsLastBytes) {
+  start({0x10, 0x00}, 0, 0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
+}
 
 TEST_F(Area2Boss, TheInit) {
   EXPECT_EQ(rd(boss_flags) & 1, 1);
@@ -351,24 +358,32 @@ TEST_F(Area2Boss, EachBarEventOnceWithItsMarks) {
     scene::frame();
     EXPECT_EQ(scene::effects().size(), 2u) << r.threshold;
   }
-  // Several crossed on one frame: in table order.
-  start();
-  arrived();
-  set_hp(2, 0);
-  set_word(22, 22, third_bar);
-  set_hp(0, 0x1B00);
-  scene::frame();
-  const std::vector<scene::Effect> expected = {{0x8001, entry(1), mark_offset(3)},
-                                               {0x8001, entry(1), mirrored(2)},
-                                               {0x8001, entry(1), mark_offset(10)},
-                                               {0x8001, entry(1), mirrored(5)},
-                                               {0x8001, entry(1), mark_offset(0)},
-                                               {0x8001, entry(1), mirrored(1)},
-                                               {0x8001, entry(1), mark_offset(8)},
-                                               {0x8001, entry(1), mirrored(0)}};
-  EXPECT_EQ(scene::effects(), expected);
-  EXPECT_EQ(slot_byte(56), 0x80);
-  EXPECT_EQ(slot_byte(57), 0x07);
+  // Several crossed on one frame: in table order, and no more than the bar's six.
+  const struct {
+    bool third;
+    u16 health;
+    std::vector<std::pair<u8, u8>> marks;
+    u8 flags56, flags57;
+  } together[] = {
+      {false, 0x1B00, {{3, 2}, {10, 5}, {0, 1}, {8, 0}}, 0x80, 0x07},
+      {true, 0x0900, {{6, 1}, {2, 9}, {8, 6}, {5, 4}, {1, 7}, {9, 3}}, 0x1F, 0x08},
+  };
+  for (const auto& t : together) {
+    start();
+    arrived();
+    set_hp(2, 0);
+    set_word(22, 22, t.third ? 0 : third_bar);
+    set_hp(0, t.health);
+    scene::frame();
+    std::vector<scene::Effect> expected;
+    for (const auto& [m, n] : t.marks) {
+      expected.push_back({0x8001, entry(1), mark_offset(m)});
+      expected.push_back({0x8001, entry(1), mirrored(n)});
+    }
+    EXPECT_EQ(scene::effects(), expected) << t.third;
+    EXPECT_EQ(slot_byte(56), t.flags56) << t.third;
+    EXPECT_EQ(slot_byte(57), t.flags57) << t.third;
+  }
 }
 
 // ---- Colours ---------------------------------------------------------------------------
@@ -400,7 +415,7 @@ TEST_F(Area2Boss, TheLowHealthSoundAndBlinkInTheThirdBar) {
   wr(frame_count, u16{0x10});
   scene::frame();
   EXPECT_TRUE(scene::sounded(0xBB7B));
-  EXPECT_EQ(slot_byte(62) & 2, 2);
+  EXPECT_EQ(slot_byte(62), 0x02);  // the sound's mark alone
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), 0x35) << k;
   scene::frame();
   EXPECT_FALSE(scene::sounded(0xBB7B));
@@ -422,6 +437,7 @@ TEST_F(Area2Boss, TheDefeat) {
   EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
   EXPECT_EQ(rd(fade_state), 0x000C);
+  EXPECT_EQ(rd(fade_source), 0x26F3Eu);  // the defeat's fade
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), rest[k]) << k;
   // The wreck sprite closes the frame's list.
   ASSERT_FALSE(draw_fixture::list_a().empty());

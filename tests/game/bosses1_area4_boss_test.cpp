@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -511,6 +512,7 @@ TEST_F(Area4Boss, TheKill) {
   EXPECT_EQ(rd(body_attributes, body()), 0);
   EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(rd(fade_state), 0x000C);
+  EXPECT_EQ(rd(fade_source), 0x24D1Cu);  // the defeat's fade
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
   const std::vector<u32> sequence = slots_of_type(0x6A);
   ASSERT_EQ(sequence.size(), 1u);
@@ -521,6 +523,20 @@ TEST_F(Area4Boss, TheKill) {
   EXPECT_EQ(sprites.back().attribute, 0x2930);
   EXPECT_EQ(sprites.back().code, 0x116D);
   EXPECT_EQ(sprites.back().size, 0x0404);
+}
+
+// The dying shake, with its debris, while the wreck count is below 214 after
+// its step: on the frame it reaches 213, not on the one it reaches 214.
+TEST_F(Area4Boss, TheWreckShakesUntilItsCountReaches214) {
+  kill();
+  for (const auto& [before, pieces] : {std::pair{u16{212}, true}, std::pair{u16{213}, false}}) {
+    set_slot_word(52, before);
+    for (u32 k = 0; k < debris_pool.count; k++) ram_write16(debris_pool.at(k), 0);
+    wr(frame_count, u16{0x100});
+    scene::frame();
+    EXPECT_EQ(slot_word(52), before + 1);
+    EXPECT_EQ(scene::debris_pieces() != 0, pieces) << before;
+  }
 }
 
 TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {

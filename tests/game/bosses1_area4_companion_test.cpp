@@ -159,11 +159,11 @@ std::vector<enemy_rom::Spawned> blasts_of(u32 parent) {
 class Companion : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(std::vector<u8> script = {0x10, 0x00}, u8 core_flags_low = 0x81) {
+  void start(std::vector<u8> script = {0x10, 0x00}, u8 core_flags_low = 0x81, u8 leftover = 0) {
     TestRom rom;
     put_companion(rom, core_flags_low);
     scene::start(rom, {.x = x0, .y = y0, .script = script});
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   // The core at board y with its waypoint index, travelling, frozen so that
   // only the travel test moves nothing.
@@ -177,6 +177,29 @@ class Companion : public testing::Test {
 };
 
 // ---- Registration and the ends ----------------------------------------------------------------
+
+// The init stands entries 1 to 12 on the core; the pool entry past the body is not its own.
+TEST_F(Companion, TheInitPlacesNoEntryPastItsBody) {
+  TestRom rom;
+  put_companion(rom, 0x81);
+  scene::start(rom, {.x = x0, .y = y0});
+  const u32 past = scene::first_body + 13 * body_entry_size;
+  wr(body_position, past, u32{0x12345678});
+  scene::begin(type);
+  ASSERT_EQ(entry(12) + body_entry_size, past);
+  EXPECT_EQ(rd(body_position, past), 0x12345678u);
+}
+
+// The init clears the slot's +22 to +57 and leaves +58 to +61 as it found them.
+TEST_F(Companion, TheInitClearsItsSlotFieldsAlone) {
+  start({0x10, 0x00}, 0x81, 0xA5);
+  for (u32 o = 22; o < 58; o += 2) {
+    if (o != 26) {
+      EXPECT_EQ(slot_word(o), 0) << o;
+    }
+  }
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(scene::slot_byte(o), 0xA5) << o;
+}
 
 TEST_F(Companion, TheInitRegistersTheBody) {
   EXPECT_EQ(rd(tracked_companion), body());
@@ -533,6 +556,22 @@ TEST_F(Companion, ASidePartDestroyed) {
     scene::frame();
     EXPECT_TRUE(drawn(0x08B8));
     EXPECT_EQ(colour(c.part), 0x1F);
+  }
+}
+
+// A side part brought to 0 exactly stands: only a negative health destroys it.
+TEST_F(Companion, ASidePartAtZeroStands) {
+  for (const u32 part : {2u, 3u}) {
+    SCOPED_TRACE(part);
+    SetUp();
+    travel_ready();
+    hold(true);
+    hit(part, hit_bits_p1, 0x0100);
+    scene::frame();
+    EXPECT_EQ(hp(part), 0);
+    EXPECT_TRUE(holding());
+    EXPECT_NE(code(part), 0x08B8);
+    EXPECT_EQ(enemy_rom::points(0), 0x10u);  // the hit alone
   }
 }
 

@@ -29,7 +29,9 @@ constexpr u16 fan_x = x0 + 0x1C0;
 
 class LargeEnemy2075e : public testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { start(); }
+  // The scene begun with scroll_base at base and the pool entry past the body at past_y.
+  static void start(u16 base = 0, u16 past_y = 0) {
     TestRom rom;
     scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644,
                     {{.flags = 0xA080, .attribute = 0x3230, .health = 0x100},
@@ -41,6 +43,8 @@ class LargeEnemy2075e : public testing::Test {
     for (u32 i = 0; i < 7; i++) rom.put16(0x20BB4 + 2 * i, static_cast<u16>(0x0B00 + i));
     for (u32 i = 0; i < 8; i++) rom.put16(0x20BC2 + 2 * i, static_cast<u16>(0x0C00 + i));
     scene::start(rom, {.x = x0, .y = y0}, fan_x, y0 - 0x240 + 0x2000);
+    wr(scroll_base, base);
+    wr(body_y, scene::first_body + 5 * body_entry_size, past_y);
     scene::begin(type, 0x01);
   }
   static u32 e(u32 k) { return scene::entry(k); }
@@ -64,6 +68,14 @@ TEST_F(LargeEnemy2075e, TheInitPlacesTheFiveEntriesAndRegistersTheBody) {
                          u32{x0 + 0xC00} << 16 | (y0 - 0x200), u32{x0 + 0x1200} << 16 | (y0 - 0x200),
                          u32{x0 + 0x600} << 16 | (y0 + 0x1200)};
   for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_position, e(k)), places[k]) << k;
+}
+
+// The init takes scroll_base off the y of entries 1 to 4, the runner off entry 0's; the entry past the body keeps its y.
+TEST_F(LargeEnemy2075e, TheInitTakesScrollBaseOffItsOwnEntries) {
+  start(0x100, 0x1234);
+  const u16 ys[5] = {y0, y0 - 0x1000, y0 - 0x200, y0 - 0x200, y0 + 0x1200};
+  for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_y, e(k)), static_cast<u16>(ys[k] - 0x100)) << k;
+  EXPECT_EQ(rd(body_y, e(5)), 0x1234);
 }
 
 TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
@@ -105,6 +117,47 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
   // Unhit, the parts and the core rest at 0x32 and entry 3 at 0x34.
   for (const u32 k : {0u, 1u, 2u, 4u}) EXPECT_EQ(rd(body_attributes_high, e(k)), 0x32) << k;
   EXPECT_EQ(rd(body_attributes_high, e(3)), 0x34);
+}
+
+// Each animated entry's sprite code at every step over one cycle and the
+// first step of the next: (frame, code of the ROM table at that step's offset).
+TEST_F(LargeEnemy2075e, TheThreeAnimationsStepThroughTheirWholeTables) {
+  using Steps = std::vector<std::pair<u32, u16>>;
+  auto steps = [](u16 table, std::initializer_list<std::pair<u32, u32>> frame_offset) {
+    Steps out;
+    for (const auto& [f, o] : frame_offset) out.push_back({f, static_cast<u16>(table + o / 2)});
+    return out;
+  };
+  const struct {
+    u32 k;
+    Steps want;
+  } rows[] = {
+      {1, steps(0x0B00, {{0, 12}, {33, 10}, {37, 8}, {41, 6}, {58, 4}, {62, 2}, {66, 0}, {70, 12}})},
+      {0, steps(0x0A00, {{0, 20}, {41, 18}, {45, 16}, {48, 14}, {51, 12}, {54, 10}, {57, 8}, {60, 6}, {63, 4},
+                         {66, 2}, {69, 0}, {73, 20}})},
+  };
+  std::array<Steps, 5> got;
+  std::vector<std::pair<u32, u16>> entry3;
+  std::vector<u16> entry3_marks;
+  const u16 first_count = rd(frame_count);
+  for (u32 f = 0; f < 75; f++) {
+    std::array<u16, 5> before{};
+    for (u32 k = 0; k < 5; k++) before[k] = rd(body_sprite_code, e(k));
+    scene::set_slot_word(42, 0);
+    const u16 count = rd(frame_count);
+    scene::frame();
+    for (const auto& r : rows)
+      if (rd(body_sprite_code, e(r.k)) != before[r.k] || f == 0) got[r.k].push_back({f, rd(body_sprite_code, e(r.k))});
+    if ((count & 3) == 0) entry3.push_back({f, rd(body_sprite_code, e(3))});
+    entry3_marks.push_back(scene::slot_word(42));
+  }
+  for (const auto& r : rows) EXPECT_EQ(got[r.k], r.want) << r.k;
+  // Entry 3 steps on frames with frame_count & 3 = 0, from 14 down to 0 and back to 14.
+  ASSERT_GE(entry3.size(), 9u);
+  for (u32 i = 0; i < entry3.size(); i++)
+    EXPECT_EQ(entry3[i].second, 0x0C00 + (7 - i % 8)) << entry3[i].first;
+  for (u32 f = 0; f < entry3_marks.size(); f++)
+    EXPECT_EQ(entry3_marks[f], ((first_count + f) & 3) == 0 ? 3 : 0) << f;
 }
 
 TEST_F(LargeEnemy2075e, AFanSlowsItsLaterBulletsAndPutsBulletRankBack) {

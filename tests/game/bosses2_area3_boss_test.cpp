@@ -241,6 +241,7 @@ TEST_F(Area3Boss, KillPaysEveryShipInPlayAndStartsTheEnd) {
   EXPECT_EQ(rd(large_enemy_count), 0);
   EXPECT_EQ(rd(body_attributes, entry(1)), 0x2510);
   EXPECT_EQ(rd(body_sprite_code, entry(2)), 0x0D85);
+  EXPECT_EQ(rd(fade_source), 0x28B64u);  // the defeat's fade
   EXPECT_EQ(slots_of_type(0x18).size(), 24u);  // eight around each of entries 0, 3 and 6
 }
 
@@ -345,6 +346,40 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
   scene::frames(3);  // its last state: drawn, nothing more
   EXPECT_FALSE(scene::ended());
   EXPECT_EQ(slots_of_type(0x50).size(), 1u);
+}
+
+// The shower's first group: four blasts by the ROM words at 0x3A08C, each
+// heading 0x1000 below the last, all at the group's offset and with the
+// shower's debris words 0x0125, 0.
+TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
+  start();
+  arrive();
+  wr(late_boss_phase, u16{1});
+  set_slot_word(22, 1);
+  scene::frame();  // the beaten frame
+  free_started();
+  while ((rd(frame_count) & 0xF) != 0) scene::frame();
+  free_started();
+  scene::frame();
+  ASSERT_TRUE(scene::sounded(0xA25C));
+  std::vector<enemy_rom::Spawned> group;
+  for (const enemy_rom::Spawned& b : scene::started())
+    if (b.start_long != 0x18014500) group.push_back(b);
+  ASSERT_EQ(group.size(), 4u);
+  const u16 heading = group[0].heading;
+  EXPECT_EQ(heading & 0xFF00, 0x4000);
+  const u32 types[4] = {0x18012200, 0x18012301, 0x18012402, 0x18012503};
+  for (u32 i = 0; i < 4; i++) {
+    const enemy_rom::Spawned want{.start_long = types[i],
+                                  .parent = body(),
+                                  .heading = static_cast<u16>(heading - 0x1000 * i),
+                                  .mode = 0,
+                                  .offset = ram_read32(slot() + 38),
+                                  .pickup = 0,
+                                  .debris = 0x0125,
+                                  .debris_kind = 0};
+    EXPECT_EQ(group[i], want) << i;
+  }
 }
 
 TEST_F(Area3Boss, GunPhaseSendsEscortPairsRespawnsTheTurretAndCountsTheTimer) {

@@ -6,6 +6,7 @@
 // off-screen end.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -274,6 +275,21 @@ TEST_F(Area5Boss, KillPaysEveryTargetableShipAndStartsTheDestruction) {
   EXPECT_EQ(scene::colour(0), 0x10);
   EXPECT_EQ(slots_of_type(0x18).size(), 24u);  // three groups of eight
   EXPECT_EQ(rd(body_position, body()), u32{x0} << 16 | y0);
+}
+
+// Only a negative health long kills: a hit that leaves exactly 0 does not.
+TEST_F(Area5Boss, AHitToZeroLeavesItStandingOneMoreKills) {
+  for (const auto& [damage, killed] : {std::pair{u16{0x100}, false}, std::pair{u16{0x101}, true}}) {
+    start();
+    arrive();
+    set_health(0x100);
+    hit(0, body_hit_by_p1, damage);
+    scene::frame();
+    EXPECT_EQ(health(), u32{0x100} - damage) << damage;
+    EXPECT_EQ(rd(boss_flags) & 2, killed ? 2 : 0) << damage;
+    EXPECT_EQ(slot_word(28), killed ? 220 : 0) << damage;
+    EXPECT_EQ(enemy_rom::points(0), killed ? enemy_rom::bcd_add(0x10, 0x500000) : 0x10u) << damage;
+  }
 }
 
 TEST_F(Area5Boss, KillWithNoTargetableShipLeavesTheHealthNegativeUntilTheNextHit) {

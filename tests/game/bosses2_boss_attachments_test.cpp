@@ -4,6 +4,7 @@
 // life by the view, its hits and a bomb; the flash's wait and its 16 updates.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -222,8 +223,25 @@ TEST(HomingShot, AimsAtItsShipAndAStraightShotNeverAims) {
   EXPECT_EQ(scene::byte_of(0, 31), 16);
 }
 
+// Every update steps the picture 2 bytes down the codes at 0x26B60, from 0 back to 14.
+TEST(HomingShot, ItsPictureCyclesThroughTheEightCodes) {
+  start_shot({}, 0x2000, 0x1000, 1);
+  std::vector<u16> codes;
+  for (u32 u = 0; u < 9; u++) {
+    scene::frame();
+    codes.push_back(scene::code(0));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{0x0507, 0x0506, 0x0505, 0x0504, 0x0503, 0x0502, 0x0501, 0x0500, 0x0507}));
+}
+
 TEST(HomingShot, LivesUntilItHasBeenInViewAndLeftIt) {
   scene::expect_seen_rule([](u16 x) { start_shot({.speed = 0}, x, 0x1000, 1); }, 0x2000, 0x6000);
+  // Out of view the mark byte stays clear; in view it gains bit 1 alone.
+  for (const auto& [x, mark] : {std::pair{u16{0x6000}, u8{0}}, std::pair{u16{0x2000}, u8{0x02}}}) {
+    start_shot({.speed = 0}, x, 0x1000, 1);
+    scene::frame();
+    EXPECT_EQ(scene::slot_byte(48), mark) << x;
+  }
 }
 
 TEST(HomingShot, TwoHittersInOneFrameScoreTenEachWithOneSoundAndNothingDestroysIt) {

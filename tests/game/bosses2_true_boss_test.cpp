@@ -59,7 +59,10 @@ u16 stream_direction(u32 i) { return static_cast<u16>(40 + i / 6); }
 u16 sweep_step(u32 i) { return static_cast<u16>(i / 2); }
 u32 final_offset(u32 k) { return 0x00200000u * (k / 4 + 1); }
 
-void put_boss(TestRom& rom) {
+// The sliding gun's steps: 0 (the gun holds its x) unless a test asks for steps of its own.
+u16 slide_step(u32 j) { return static_cast<u16>((j * j) << 4 | j); }
+
+void put_boss(TestRom& rom, bool sliding) {
   const u32 list = scene::put_type(rom, type, 0x3E358, 0x3E5C8, records, true_boss_part_records(start_health));
   // The damage list: one effect at a health of 0x20000 and below, then its end.
   rom.put32(list, 0x00020000);
@@ -76,7 +79,7 @@ void put_boss(TestRom& rom) {
     rom.put16(0x3F470 + j, static_cast<u16>(0x5C00 + j));
     rom.put16(0x3F47C + j, static_cast<u16>(0x5D00 + j));
   }
-  for (u32 j = 0; j <= 30; j += 2) rom.put16(0x3F488 + j, 0);  // the gun holds its x
+  for (u32 j = 0; j <= 30; j += 2) rom.put16(0x3F488 + j, sliding ? slide_step(j) : 0);
   // The cross's table: index 4 fires after no wait, index 0 animates for 16 frames.
   rom.put16(0x3F4A8, 0x0203);
   rom.put16(0x3F4AA, 16);
@@ -105,7 +108,7 @@ class TrueBoss : public testing::Test {
   // The boss begun in area 10 with player 1's ship in play (unless set up otherwise).
   void start(const std::function<void()>& before_init = {}) {
     TestRom rom;
-    put_boss(rom);
+    put_boss(rom, sliding);
     scene::start(rom, {.x = 0x3000, .y = 0x2000});
     wr(loop, u16{1});
     wr(stage, u16{4});
@@ -131,6 +134,7 @@ class TrueBoss : public testing::Test {
     set_byte(k, 0, static_cast<u8>(byte_of(k, 0) | bits));
     scene::set_hp(k, static_cast<u16>(scene::hp(k) - damage));
   }
+  bool sliding = false;
 };
 
 // ---- Init ---------------------------------------------------------------------------------------
@@ -519,6 +523,7 @@ TEST_F(TrueBoss, CrossIsAimedOnTheFirstVolleyOnlyAndAgainAfterTheNextTableWalk) 
     scene::frame();
     const std::vector<Bullet> all = enemy_rom::bullets();
     enemy_rom::clear_bullets();
+    EXPECT_EQ(scene::sounded(0x2862), !all.empty()) << f;  // each volley's sound
     if (all.empty()) continue;
     ASSERT_EQ((fc & 3), 0) << f;
     std::vector<u8> d;
@@ -616,6 +621,22 @@ TEST_P(TrueBossSweepShots, FortyShotsASweepWithAPattern7BulletOnEverySecond) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Target, TrueBossSweepShots, testing::Values(SweepShotCase{true}, SweepShotCase{false}));
+
+// Every frame of the sweep step places the gun on the trail and takes the ROM
+// word at 0x3F488 + e13.w20 off its x; sliding in, the index falls by 2 a
+// frame to 0: x plus that step stays the trail's place.
+TEST_F(TrueBoss, TheSlidingGunStandsOffTheTrailByTheStepOfItsIndex) {
+  sliding = true;
+  fight(12);
+  set_word(13, 20, 6);
+  std::vector<u16> places;
+  for (const u32 j : {6u, 4u, 2u, 0u, 0u}) {
+    scene::frame();
+    places.push_back(static_cast<u16>(rd(body_x, entry(13)) + slide_step(j)));
+  }
+  EXPECT_EQ(places, std::vector<u16>(5, places[0]));
+  EXPECT_EQ(word_of(13, 20), 0);
+}
 
 TEST_F(TrueBoss, SideVolleysStartFourObjectsAndTheStepOnlyHandsOverOnceTheSidesAreGone) {
   fight(16);
@@ -759,15 +780,18 @@ TEST_P(TrueBossRoutes, DrawingGoesThroughListAInSteps8And16) {
   if (!GetParam().attack_runs) set_slot_word(50, 5);
   set_byte(14, 16, 3);  // step 8 keeps spawning
   set_byte(14, 18, 9);
+  wr(body_sprite_code, entry(15), u16{0x1234});  // the pool entry past the body is never its own
+  // From entry 3 on a part without a sprite code is left out; entries 1 and 2 are drawn all the same.
+  for (const u32 k : {2u, 3u}) wr(body_sprite_code, entry(k), u16{0});
   scene::frame();
   const size_t a = draw_fixture::list_a().size(), emitted = draw_fixture::emitted().size();
   if (GetParam().route == Route::parts) {
-    EXPECT_EQ(a, 14u);
+    EXPECT_EQ(a, 13u);
     EXPECT_EQ(emitted, 0u);
     EXPECT_TRUE(draw_fixture::list_b().empty());
   } else {
     EXPECT_EQ(a, 0u);
-    EXPECT_EQ(emitted, 13u);
+    EXPECT_EQ(emitted, 12u);
     EXPECT_EQ(draw_fixture::list_b().size(), 1u);
   }
 }

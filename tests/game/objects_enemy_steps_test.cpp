@@ -67,14 +67,19 @@ TEST(DamageShown, BelowEachThresholdOnce) {
 }
 
 // The hull brought to 0 by its armour stands: the collectors go back to 0x7FFF.
+// A collector at 0 still hands its loss on; only a negative one ends at once,
+// the hull untouched. A hull at 0 with no loss at all stands too.
 TEST(CollectorDamage, AHullAtZeroStands) {
   on_fiber::start(TestRom{});
   constexpr u8 collectors[] = {1, 2};
   struct Case {
     u16 hull, loss;
     bool ended;
+    u16 hull_after;
   };
-  for (const Case c : {Case{0x0100, 0x0100, false}, Case{0x0100, 0x0101, true}}) {
+  for (const Case c : {Case{0x0100, 0x0100, false, 0}, Case{0x0100, 0x0101, true, 0xFFFF},
+                       Case{0x9000, 0x7FFF, false, 0x1001}, Case{0x9000, 0x8000, true, 0x9000},
+                       Case{0, 0, false, 0}}) {
     SCOPED_TRACE(c.loss);
     wr(body_health, body, c.hull);
     wr(body_health, body + body_entry_size, static_cast<u16>(0x7FFF - c.loss));
@@ -82,7 +87,7 @@ TEST(CollectorDamage, AHullAtZeroStands) {
     bool ended = false;
     on_fiber::run([&] { ended = transfer_collector_damage(body, collectors, 2); });
     EXPECT_EQ(ended, c.ended);
-    EXPECT_EQ(rd(body_health, body), static_cast<u16>(c.hull - c.loss));
+    EXPECT_EQ(rd(body_health, body), c.hull_after);
     if (!c.ended) {
       EXPECT_EQ(rd(body_health, body + body_entry_size), 0x7FFF);
     }

@@ -152,8 +152,9 @@ TEST_F(LaserBomb0, ColumnStaysInThePool) {
     u32 distance;
     u16 stage_after;
   };
-  // 40 pieces with the head left on screen by a wrapped x; 46 with the head past the edge.
-  for (const Case c : {Case{39, 0xC000, 0, 0x07}, Case{45, laser_x, head_distance, 0x0F}}) {
+  // 40 pieces with the head left on screen by a wrapped x; 46 with the head past
+  // the edge; 38 pieces, whose head takes the last record.
+  for (const Case c : {Case{39, 0xC000, 0, 0x07}, Case{45, laser_x, head_distance, 0x0F}, Case{37, 0xC000, 0, 0x07}}) {
     SCOPED_TRACE(c.count);
     build(c.count, false, c.distance);
     start_laser_bomb(0, false, u32{c.x} << 16 | laser_y);

@@ -124,6 +124,18 @@ TEST_F(LaserBomb1, ColumnStaysInThePool) {
   for (u32 k = 2; k <= 39; k++) EXPECT_EQ(rd(shot_status, piece(k)), 0x8001) << k;
 }
 
+// A column of 37 pieces (records 2 to 38) leaves the last record, 39, to the
+// head: from a laser point at x 0x6000, whose head's x wraps below 0x5E00.
+TEST_F(LaserBomb1, TheHeadTakesTheLastRecord) {
+  build(36, 0);
+  bomb_rom::start(rom);
+  start_laser_bomb(4, false, point + 0x50000000);
+  frame();
+  EXPECT_EQ(rd(shot_status, piece(38)), 0x8001);
+  const u16 head_x = static_cast<u16>(0x6000 + 0x1680 + 0x400 * 37 + first_head_distance / 0x10000);
+  EXPECT_EQ(record_words(piece(39), 5), (std::vector<u16>{0x8001, head_word(0), head_word(2), head_x, laser_y}));
+}
+
 // The stream: record 0's and the muzzle's codes step by 0x1E; between spawn
 // frames pieces take their codes from the rows; a spawn frame fills the first
 // three free records at 122, 106 and 90 pixels ahead and moves the others 48

@@ -157,13 +157,17 @@ TEST_F(LaserBomb2, ColumnStage) {
   EXPECT_EQ(held_look(bomb), look(stream_flare(0)));
 }
 
-// Groups that would run past record 39 write the pool's records only.
+// Groups that would run past record 39 write the pool's records only; a group
+// of 35 (records 4 to 38) leaves the last record to the head.
 TEST_F(LaserBomb2, ColumnStaysInThePool) {
-  build({{40, 0x4A00, 1}});
-  fill_guard();
-  for (u32 f = 0; f < 3; f++) frame();
-  EXPECT_TRUE(guard_intact());
-  for (u32 k = 4; k <= 39; k++) EXPECT_EQ(rd(shot_status, piece(k)), 0x8001) << k;
+  for (const u16 count_less_one : {u16{40}, u16{34}}) {
+    SCOPED_TRACE(count_less_one);
+    build({{count_less_one, 0x4A00, 1}});
+    fill_guard();
+    for (u32 f = 0; f < 3; f++) frame();
+    EXPECT_TRUE(guard_intact());
+    for (u32 k = 4; k <= 39; k++) EXPECT_EQ(rd(shot_status, piece(k)), 0x8001) << k;
+  }
 }
 
 // The stream: records 2 and 3 freed at its start; two pieces a frame into the

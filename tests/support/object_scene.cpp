@@ -52,9 +52,10 @@ void start(TestRom& rom, const Placement& placement, u16 ship_x, u16 ship_y) {
 }
 
 namespace {
-void begin_with(u8 type, u8 flags, const std::vector<u8>& template_bytes, u16 word_10 = 0, u16 placement = 0) {
+void begin_with(u8 type, u8 flags, const std::vector<u8>& template_bytes, u16 word_10 = 0, u16 placement = 0,
+                u8 leftover = 0) {
   const u32 s = slot();
-  for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(s + b, 0);
+  for (u32 b = 0; b < task_slots.size; b++) ram_write8(s + b, b < 22 ? 0 : leftover);
   wr(task_status, s, static_cast<u16>(0x8000 | 12));
   wr(object_type, s, type);
   wr(object_flags, s, flags);
@@ -67,6 +68,8 @@ void begin_with(u8 type, u8 flags, const std::vector<u8>& template_bytes, u16 wo
 }  // namespace
 
 void begin(u8 type, u8 flags) { begin_with(type, flags, {}); }
+
+void begin_over(u8 type, u8 leftover, u8 flags) { begin_with(type, flags, {}, 0, 0, leftover); }
 
 void begin_spawned(u8 type, const std::vector<u8>& template_bytes, u8 flags) {
   begin_with(type, flags, template_bytes);

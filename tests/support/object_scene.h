@@ -58,6 +58,9 @@ void begin_spawned(u8 type, const std::vector<u8>& template_bytes, u8 flags = 0)
 // As begin_spawned, with the slot's word +10 (for a child of start_child, its
 // parent entry's offset from body_pool_a) and its placement word +14 given.
 void begin_started(u8 type, const std::vector<u8>& template_bytes, u16 word_10, u16 placement, u8 flags = 0);
+// As begin, on a slot whose bytes +22 to +63 still hold a former object's
+// leftover byte (the task start writes only the slot's first sixteen bytes).
+void begin_over(u8 type, u8 leftover, u8 flags = 0);
 // The body pointer of the slot.
 u32 body();
 u32 entry(u32 k);
