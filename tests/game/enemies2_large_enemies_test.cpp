@@ -317,6 +317,16 @@ TEST_F(Enemy147b6, AVolleyAimsEachShotAndLeavesTheRankAsItWas) {
   EXPECT_EQ(rd(Field<u8>{5}, slot), static_cast<u8>(target_before ^ 1));
 }
 
+// An odd rank shows the bonus of 10 whole: (7 + 10) / 2 = 8 onto the base speed.
+TEST_F(Enemy147b6, AVolleyOnAnOddRankIsRaisedByHalfOfRankPlus10) {
+  wr(volley_timer, body, u8{0});
+  wr(bullet_rank, u16{7});
+  frame();
+  ASSERT_EQ(enemy_rom::bullets().size(), 4u);
+  EXPECT_EQ(bullet_speeds(), std::vector<u8>(4, bullet_rom::base_speed + 8));
+  EXPECT_EQ(rd(bullet_rank), 7);
+}
+
 struct SensorCase {
   std::string name;
   u32 part;
