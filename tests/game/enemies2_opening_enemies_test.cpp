@@ -627,6 +627,20 @@ TEST_F(Cannon170ba, AVolleyOfSevenPairsKeepsGoingWhileTheShipComesNear) {
   EXPECT_EQ(rd(volley_left, slot), 0);
 }
 
+// The nearer ship at 0x1000 exactly is far enough for a volley; at 0xFFF it is not.
+TEST_F(Cannon170ba, AVolleyStartsWithTheNearerShipAt0x1000AndNotAt0xFFF) {
+  for (const u16 d : {u16{0x1000}, u16{0x0FFF}}) {
+    wr(start_delay, slot, u16{0});
+    wr(opening_step, slot, u16{7});
+    wr(volley_left, slot, u16{0});
+    wr(Field<u8>{30}, body, u8{0});
+    enemy_rom::place_ship(p1_ship, x0, static_cast<u16>(y0 + d));
+    enemy_rom::place_ship(p2_ship, x0, static_cast<u16>(y0 + 0x3000));
+    frame();
+    EXPECT_EQ(rd(volley_left, slot), d == 0x1000 ? 0x38 : 0) << d;
+  }
+}
+
 TEST_F(Cannon170ba, ConsecutiveVolleysAimAtAlternatingPlayers) {
   wr(start_delay, slot, u16{0});
   wr(opening_step, slot, u16{7});
