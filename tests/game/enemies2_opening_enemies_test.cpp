@@ -524,6 +524,17 @@ TEST_F(Enemy1148c, TheMapSpriteIsProbedAtTheHullsPlaceOnOddFrames) {
   EXPECT_TRUE(draw_fixture::list_a().empty());
 }
 
+// A frame runs the two guns and no third: each hands the target to the other
+// player, so it ends where it began, and the hull and the two guns are drawn.
+TEST_F(Enemy1148c, AFrameRunsTheTwoGunsAndNoMore) {
+  for (u32 k = 1; k <= 3; k++) wr(next_shot, entry(k), u8{1});
+  const u8 target = rd(object_target, slot);
+  frame();
+  EXPECT_EQ(rd(object_target, slot), target);
+  EXPECT_EQ(enemy_rom::bullets().size(), 2u);
+  EXPECT_EQ(codes(draw_fixture::list_b()), (std::vector<u16>{code_of(0), 0x3180 + 16, 0x3180 + 16}));
+}
+
 TEST_F(Enemy1148c, ARankWrappedTimerGivesALongWait) {
   for (u32 k = 1; k <= 2; k++) wr(next_shot, entry(k), u8{0xFE});  // 2 less a rank of 4
   int first = -1;
