@@ -146,6 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
         ProgrammeCase{"RingLoop2", 8, 1, 0x3800, 2, 16, 1, {7, 9, 23, 25, 39, 41, 55, 57, 0, 16, 32, 48}, 0}),
     [](const testing::TestParamInfo<ProgrammeCase>& i) { return i.param.name; });
 
+// A ship level with the muzzle and behind it aims at 32 exactly: the stream goes up.
+TEST_F(Turret, ASideStreamAimedAt32GoesUp) {
+  start(0);
+  wr(loop, u16{0});
+  enemy_rom::place_ship(p1_ship, 0x1400, start_y);
+  std::vector<enemy_rom::Bullet> bullets;
+  for (u32 f = 1; f <= 17 && bullets.empty(); f++) {
+    scene::frame();
+    bullets = enemy_rom::bullets();
+  }
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(bullets[0].direction, 48);
+}
+
 struct RankCase {
   u16 selector;
   u8 speed;  // above the pattern's base speed, with bullet_rank 40
