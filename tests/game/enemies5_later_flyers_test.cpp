@@ -252,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"h0_x5fff", 0x00, 0x5FFF, y0, x0, y0, true},
         TriggerCase{"h0_xf800", 0x00, 0xF800, y0, x0, y0, false},
         TriggerCase{"h20_x43ff_by_x", 0x20, 0x43FF, y0, 0x43FF + 0x0FFE, y0 + 0x3000, true},
+        TriggerCase{"h20_x43ff_x_too_far", 0x20, 0x43FF, y0, 0x43FF + 0x1000, y0 + 0x3000, false},
         TriggerCase{"h20_x43ff_by_y", 0x20, 0x43FF, y0, 0x1000, y0, true},
         TriggerCase{"h20_x4400", 0x20, 0x4400, y0, 0x4400, y0, false},
         TriggerCase{"h10_outside_band", 0x10, x0, 0x4600, x0, 0x4600, false},
