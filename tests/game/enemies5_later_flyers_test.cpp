@@ -18,6 +18,7 @@
 #include "game/startup/startup.h"
 #include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
@@ -427,6 +428,11 @@ TEST(Spinner, TheKillKeepsTheLayerWord) {
   EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 4);
+}
+
+TEST(GunRing, ItBlinksBelow0x5DC) {
+  start_gun_ring();
+  expect_blink_below(scene::body(), 0x5DC, 0x30, [] { start_gun_ring(); }, [] { scene::frame(); });
 }
 
 // ---- 0x3FC74 and 0x3FDC8 ------------------------------------------------------------------
