@@ -366,6 +366,15 @@ INSTANTIATE_TEST_SUITE_P(Ships, MissileLock,
                                          LockCase{"out_of_reach", y0 + 0x0E00, false, 0}),
                          [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
 
+// The ship level and behind it: the direction 0x20 exactly dives up.
+TEST(HomingMissile, AShipStraightBehindGivesDirection0x20AndAnUpwardDive) {
+  start_missile({.dive_frames = 3});
+  enemy_rom::place_ship(p1_ship, static_cast<u16>(x0 - 0x0800), y0);
+  scene::frame();
+  ASSERT_TRUE(locked());
+  EXPECT_EQ(scene::slot_word(22), 0xFE00);
+}
+
 TEST(HomingMissile, FrozenFramesPauseTheDiveButNotTheCourse) {
   start_missile({.speed = 8, .dive_frames = 3});
   enemy_rom::place_ship(p1_ship, x0, y0);
