@@ -16,6 +16,7 @@
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 
@@ -193,6 +194,11 @@ void start_homing(u16 health = 3000, u8 speed = 0) {
   enemy_rom::put_bytes(rom, 0x3C99, {0});
   scene::start(rom, {}, x0, 0x3800);
   scene::begin_spawned(type, {u8{x0 >> 8}, u8{x0 & 0xFF}, u8{y0 >> 8}, u8{y0 & 0xFF}, 0, 0, 0, 0});
+}
+
+TEST(HomingEnemy, ItBlinksBelow0x20) {
+  start_homing();
+  expect_blink_below(scene::body(), 0x20, 0x36, [] { start_homing(); }, [] { scene::frame(); });
 }
 
 TEST(HomingEnemy, HomesOnEvenFramesAndAHitChargesFor8FramesAtSpeed0x20ThenGoesOnAt0x10) {
