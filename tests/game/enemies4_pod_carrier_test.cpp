@@ -43,7 +43,7 @@ std::vector<u32> burst_frames(const Bursts& b, u32 n) {
 class PodCarrier : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u16 rest_bit = 0x80) {
+  void start(u16 rest_bit = 0x80, u8 leftover = 0) {
     TestRom rom;
     const u16 f = static_cast<u16>(0xA000 | rest_bit);
     scene::put_type(rom, type, 0x1E584, 0x1E6A2, 0x1E5DE,
@@ -62,7 +62,7 @@ class PodCarrier : public testing::Test {
     scene::start(rom, {.x = x0, .y = y0});
     wr(bullet_rank, u16{3});
     wr(large_enemy_count, u16{0});
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   static u32 e(u32 k) { return scene::entry(k); }
   static u8 slot_byte(u32 offset) { return ram_read8(scene::slot() + offset); }
@@ -111,6 +111,20 @@ TEST_F(PodCarrier, TheInitPlacesThePodBesideTheBody) {
   EXPECT_EQ(slot_byte(48), 1);
   EXPECT_EQ(rd(body_position, e(5)), u32{x0 - 0x880} << 16 | y0);
   EXPECT_EQ(rd(body_position, e(6)), u32{x0 - 0x480} << 16 | y0);
+}
+
+// The init clears the slot's words +22 to +34 and +40 to +50 and no other up
+// to +60 (+62 is the object runner's).
+TEST_F(PodCarrier, TheInitClearsItsSlotWordsAlone) {
+  start(0x80, 0xA5);
+  for (u32 o = 22; o <= 50; o += 2) {
+    if (o == 36 || o == 38) {
+      EXPECT_EQ(scene::slot_word(o), 0xA5A5) << o;
+    } else {
+      EXPECT_EQ(scene::slot_word(o), o == 48 ? 0x0100 : 0) << o;
+    }
+  }
+  for (u32 o = 52; o < 62; o += 2) EXPECT_EQ(scene::slot_word(o), 0xA5A5) << o;
 }
 
 TEST_F(PodCarrier, HitsFlashTheBodyAndEntriesThreeAndFourAndTheWarningBelow0C00) {
