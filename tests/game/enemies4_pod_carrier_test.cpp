@@ -321,6 +321,24 @@ TEST_F(PodCarrier, TheChaseEndsAt0x770AndAPodLeavingTheViewIsGone) {
   EXPECT_FALSE(scene::ended());
 }
 
+// A ship near and diagonally below: the chase takes the direction 8 whole.
+TEST_F(PodCarrier, TheChaseStepsAlongTheWholeDirectionToANearShip) {
+  set_health(0, 0x100);
+  scene::frame();
+  const u16 mx = scene::slot_word(44), my = scene::slot_word(46);
+  const u16 px = rd(body_x, e(5)), py = rd(body_y, e(5));
+  for (const u32 ship : {p1_ship, p2_ship})
+    enemy_rom::place_ship(ship, static_cast<u16>(px + 0x400), static_cast<u16>(py + 0x400));
+  scene::frame();
+  Velocity v{};
+  on_fiber::run([&] {
+    u32 d = 8;
+    v = velocity_from_direction(8, d);
+  });
+  EXPECT_EQ(scene::slot_word(44), static_cast<u16>(mx + v.x));
+  EXPECT_EQ(scene::slot_word(46), static_cast<u16>(my + v.y));
+}
+
 TEST_F(PodCarrier, BothEndPathsLowerTheCount) {
   // Both shot down: once both blasts have run out.
   kill(0);
