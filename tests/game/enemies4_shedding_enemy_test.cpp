@@ -30,7 +30,8 @@ constexpr u32 speed_word[] = {34, 38, 42};
 class SheddingEnemy : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u16 part8_attribute = 0x0030, bool map_refuses = false, const std::vector<u16>& part_codes = {}) {
+  void start(u16 part8_attribute = 0x0030, bool map_refuses = false, const std::vector<u16>& part_codes = {},
+             u8 leftover = 0) {
     TestRom rom;
     for (u32 i = 0; i < part_codes.size(); i++) rom.put16(0x1F8D2 + 2 * i, part_codes[i]);
     std::vector<enemy_rom::TemplateRecord> records(10, enemy_rom::TemplateRecord{.attribute = 0x0030});
@@ -46,7 +47,7 @@ class SheddingEnemy : public testing::Test {
     }
     scene::start(rom, {.x = x0, .y = y0});
     wr(bullet_rank, u16{3});
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   static u32 e(u32 k) { return scene::entry(k); }
   static u16 slot_word(u32 offset) { return ram_read16(scene::slot() + offset); }
@@ -97,6 +98,20 @@ TEST_F(SheddingEnemy, AHealthOfExactlyTheThresholdReleasesNothing) {
   set_health(0x1500);
   scene::frame();
   EXPECT_EQ(state(6), 0);
+}
+
+// A part's own threshold, its word +26, against the 0x7FFF its health is set
+// to: 0x7FFF keeps it hanging, 0x8000 lets it go.
+TEST_F(SheddingEnemy, APartsOwnThresholdReleasesItFrom0x8000On) {
+  wr(Field<u16>{26}, e(7), u16{0x7FFF});
+  scene::frame();
+  EXPECT_EQ(state(7), 0);
+  wr(Field<u16>{26}, e(7), u16{0x8000});
+  scene::frame();
+  EXPECT_EQ(state(7), 1);
+  EXPECT_EQ(slot_word(46), 1);
+  EXPECT_EQ(state(6), 0);
+  EXPECT_EQ(state(8), 0);
 }
 
 // The hanging parts take their picture from the phase's code; the
