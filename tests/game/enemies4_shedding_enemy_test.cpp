@@ -114,6 +114,14 @@ TEST_F(SheddingEnemy, APartsOwnThresholdReleasesItFrom0x8000On) {
   EXPECT_EQ(state(8), 0);
 }
 
+// The init clears the slot's words +22 to +48 and leaves +50 on as it found them
+// (+62 is the object runner's).
+TEST_F(SheddingEnemy, TheInitClearsItsSlotWordsUpTo48) {
+  start(0x0030, false, {}, 0xA5);
+  for (u32 o = 22; o <= 48; o += 2) EXPECT_EQ(slot_word(o), 0) << o;
+  for (u32 o = 50; o < 62; o += 2) EXPECT_EQ(slot_word(o), 0xA5A5) << o;
+}
+
 // The hanging parts take their picture from the phase's code; the
 // decorations 2 to 5 theirs from the animation, which leaves the parts alone.
 TEST_F(SheddingEnemy, ThePartsPictureByThePhase) {
