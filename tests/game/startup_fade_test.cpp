@@ -132,6 +132,11 @@ TEST_F(Fade, AnApproachFromBlackReachesWhiteExactlyAtTheThirtyFirstStep) {
   u16 previous = 0;
   for (u32 s = 1; s <= 31; s++) {
     step();
+    if (s == 1) {
+      // The first step's last entry: distance 2, its step down to 24 by then.
+      EXPECT_EQ(ram_read16(approach_ramp[2].address), 744 - 24);
+      EXPECT_EQ(rd(fade_ramp[2]), 744 - 24);
+    }
     // A difference of one keeps a level of one below step 128 (steps of 8 here).
     if (s == 15 || s == 16) {
       EXPECT_EQ(rd(fade_ramp[1]), s == 15 ? 0x0100 : 0) << s;
