@@ -367,6 +367,7 @@ TEST_F(NameEntry, TheHigherScoreEntersFirstAndTheOtherEntryGoesOnAfterItEnds) {
   EXPECT_EQ(text_cell(0x400470), cell_of(0xD000, label_code(4, 0)));
   EXPECT_EQ(text_cell(0x401270), cell_of(0xD000, label_code(1, 0)));
   EXPECT_EQ(rd(cursor_attribute, p2_ship), 0x1830);  // player 2's colours
+  EXPECT_EQ(rd(cursor_y, p2_ship), 0x0E00);          // and its cursor's start
   frames(126);
   frame(start, 0);
   EXPECT_EQ(rd(player_flags), 0x0004);  // player 1 done, player 2 goes on

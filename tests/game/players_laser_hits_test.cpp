@@ -284,6 +284,18 @@ TEST_F(LaserHits, PartsHurtEveryBodyTheyTouch) {
   EXPECT_EQ(health(b(0)), 0x20 - 5);
 }
 
+// A part hurts only from this side of the weapons' limit: a body just short
+// of it is touched by a head one short of the limit, and not by one at it.
+TEST_F(LaserHits, APartAtTheWeaponsLimitHurtsNothing) {
+  const u32 head = laser_part_pool.at(spark_head_entry);
+  for (u16 x : {u16{0x4FFF}, u16{0x5000}}) {
+    put_weapon(head, 3, x);
+    put_body(a(0), hittable, 0x4F80, 0x0100);
+    test();
+    EXPECT_EQ(health(a(0)), x < 0x5000 ? 0x20 - 3 : 0x20) << std::hex << x;
+  }
+}
+
 TEST_F(LaserHits, WeakerInATwoPlayerGame) {
   struct Case {
     bool beam;

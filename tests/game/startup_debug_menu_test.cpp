@@ -171,8 +171,12 @@ TEST_F(DebugPause, AJumpRestartsTheShipsThatWereInPlayAndTheStageTask) {
     wr(p1_ship_type, u16{1});
     ram_write16(0x104000, 0x5555);
     start_task(20, 0, 0, 0);
+    start_task(54, 0, 0, 0);
+    start_task(55, 0, 0, 0);  // past the tasks a jump ends
   });
   jump(0, 3, 1);
+  EXPECT_EQ(ram_read16(task_slot_address(54)), 0);
+  EXPECT_EQ(ram_read16(task_slot_address(55)), 0x8037);
   EXPECT_EQ(ram_read16(task_slot_address(2)), 0x8002);
   EXPECT_EQ(ram_read16(task_slot_address(3)), 0);
   EXPECT_EQ(ram_read16(task_slot_address(1)), 0x8001);

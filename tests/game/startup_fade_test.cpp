@@ -132,6 +132,11 @@ TEST_F(Fade, AnApproachFromBlackReachesWhiteExactlyAtTheThirtyFirstStep) {
   u16 previous = 0;
   for (u32 s = 1; s <= 31; s++) {
     step();
+    if (s == 1) {
+      // The first step's last entry: distance 2, its step down to 24 by then.
+      EXPECT_EQ(ram_read16(approach_ramp[2].address), 744 - 24);
+      EXPECT_EQ(rd(fade_ramp[2]), 744 - 24);
+    }
     // A difference of one keeps a level of one below step 128 (steps of 8 here).
     if (s == 15 || s == 16) {
       EXPECT_EQ(rd(fade_ramp[1]), s == 15 ? 0x0100 : 0) << s;
@@ -246,6 +251,20 @@ INSTANTIATE_TEST_SUITE_P(States, FadeRangeSource,
                          testing::Values(RangeSource{0x18, 0x00, false}, RangeSource{0x18, 0x02, false},
                                          RangeSource{0x18, 0x80, true}, RangeSource{0x20, 0x00, false},
                                          RangeSource{0x20, 0x02, true}, RangeSource{0x20, 0x80, false}));
+
+// A step towards a colour moves each component by the ramp's level for its
+// distance; a component already at its target stays, whatever word 0 holds.
+TEST_F(Fade, ApproachingAColourLeavesTheComponentsAtTheirTarget) {
+  u16 nearer = 0, back = 0;
+  run([&] {
+    wr(fade_ramp[0], u16{0x0500});
+    for (u32 c = 1; c < 32; c++) wr(fade_ramp[c], u16{0x0100});
+    nearer = approach_colour(u32{colour(10, 20, 3)} << 16 | colour(10, 5, 3), fade_ramp[0].address);
+    back = approach_colour(u32{colour(10, 20, 3)} << 16 | colour(10, 25, 3), fade_ramp[0].address);
+  });
+  EXPECT_EQ(nearer, colour(10, 19, 3));
+  EXPECT_EQ(back, colour(10, 21, 3));
+}
 
 TEST_F(Fade, StateOneCDarkensEachRangeInPlaceALevelAPassToBlack) {
   run([] {

@@ -142,6 +142,7 @@ TEST_F(Palette, ClearingAllPalettesTakesFourFramesAQuarterAVblank) {
   run([] { load_base_palettes(); });
   action_program::frames(1);
   const u64 start = m68k_board_frame_count();
+  ram_write32(0x1098F0, 0x12345678);  // the long after the image
   run([] { clear_all_palettes<version_us>(); });
   // Each of the routine's frames has uploaded one more quarter.
   for (u32 quarter = 0; quarter < 4; quarter++) {
@@ -154,6 +155,7 @@ TEST_F(Palette, ClearingAllPalettesTakesFourFramesAQuarterAVblank) {
   EXPECT_EQ(m68k_board_frame_count() - start, 4u + 1u);
   for (u32 w = 0; w < 0x800; w++) ASSERT_EQ(board_memory.palette_ram[w], 0) << w;
   for (u32 w = 0; w < 0x800; w++) ASSERT_EQ(image(2 * w), 0) << w;
+  EXPECT_EQ(ram_read32(0x1098F0), 0x12345678u);
 }
 
 TEST_F(Palette, CopyingRowsNowStopsTheFadeAndClearingRowsLeavesIt) {

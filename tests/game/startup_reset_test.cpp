@@ -11,6 +11,8 @@ namespace startup_reset_test {
 
 using game_rom::text_cell;
 
+u16& sprite_word(u32 address) { return board_memory.sprite_ram[(address - 0x500000) / 2]; }
+
 bool in_main_loop() { return ram_read16(task_slot_address(60)) == 0x803C; }
 
 struct FlipCase {
@@ -134,6 +136,25 @@ TEST(ResetLayerMaps, EachMapIsClearedToTheEndOfItsVideoRam) {
   on_fiber::run([] { clear_layer_maps(); });
   for (u32 map : {0x304000u, 0x204000u}) EXPECT_EQ(bus_read32(map + 0x3FFC), 0u) << std::hex << map;
   EXPECT_EQ(text_cell(0x404000 + 0x3FFC), 0u);
+  EXPECT_EQ(board_memory.unmapped_writes, unmapped);
+}
+
+// A sprite bank's clear fills its 1024 entries with the blank entry, to the
+// bank's last word: the next bank's first entry stands, and the last bank's
+// clear writes nothing past sprite RAM.
+TEST(ResetSpriteBanks, EachClearFillsItsOwnBankToItsLastEntry) {
+  GameRom rom;
+  on_fiber::start(rom);
+  sprite_word(0x503FFE) = 0x1234;
+  sprite_word(0x504000) = 0x5678;
+  const u64 unmapped = board_memory.unmapped_writes;
+  on_fiber::run([] { clear_sprite_bank(0x500000); });
+  EXPECT_EQ(sprite_word(0x503FF4), 0x02A0);
+  EXPECT_EQ(sprite_word(0x503FF8), 0x0101);
+  EXPECT_EQ(sprite_word(0x503FFE), 0x0000);
+  EXPECT_EQ(sprite_word(0x504000), 0x5678);
+  on_fiber::run([] { clear_sprite_bank(0x50C000); });
+  EXPECT_EQ(sprite_word(0x50FFF8), 0x0101);
   EXPECT_EQ(board_memory.unmapped_writes, unmapped);
 }
 

@@ -54,7 +54,12 @@ TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
 }
 
 TEST_F(SoundDriver, AMusicCodeRestartsTheMusicRecordFromItsScript) {
-  run([] { ram_write16(music_record + 10, 7); sound_request<version_us>(0x8003); });
+  run([] {
+    ram_write16(music_record + 10, 7);
+    ram_write32(music_record + 20, 0x12345678);
+    sound_request<version_us>(0x8003);
+  });
+  EXPECT_EQ(ram_read32(music_record + 20), 0x12345678u);  // four longs from the music number, no more
   EXPECT_EQ(ram_read16(music_record), 0x9000);
   EXPECT_EQ(ram_read16(music_record + 4), 3);
   EXPECT_EQ(ram_read16(music_record + 10), 0);

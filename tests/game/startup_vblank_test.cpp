@@ -153,8 +153,10 @@ TEST_F(Vblank, TheTitleWaveWalksBackwardsFromItsPhaseLine) {
   wr(title_glow_pending, u16{0x8000});
   wr(title_wave_phase, u16{10});
   wr(frame_count, u16{0});
+  auto line = [](u32 n) -> u16& { return board_memory.vram[1][(0x1002 + 4 * n) / 2]; };
+  line(256) = 0x5555;  // the word after the 256 lines
   m68k_run_frame();
-  auto line = [](u32 n) { return board_memory.vram[1][(0x1002 + 4 * n) / 2]; };
+  EXPECT_EQ(line(256), 0x5555);
   EXPECT_EQ(line(10), 10 + 1);
   EXPECT_EQ(line(9), 9 + 2);
   EXPECT_EQ(line(0), 0 + 11);
