@@ -382,8 +382,9 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
     }
     for (const u32 type : l.burst) last = start_child_at(body, type, 0x0100, l.child_dy);
   } else {
-    // Kinds 1 to 3 launch one child each; a kind word of 4 or more, which only
-    // a write to work RAM makes, has no type long the translation carries.
+    // Kinds 1 to 3 launch one child each (the kind's low two bits choose); a
+    // kind word that is a multiple of 4, which only a write to work RAM makes,
+    // has no type long the translation carries.
     const u32 type = table_entry(l.single, (kind - 1) & 3u, ProgramPlace{rom_address<V>(0x26FA2), 0});
     last = start_child_at(body, type, 0x0100, l.child_dy);
   }
