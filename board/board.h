@@ -117,6 +117,21 @@ void bus_write16_rebuild(u32 address, u16 value, u32 lanes);
 u16 bus_read16_devices(u32 p);
 void bus_write16_devices(u32 p, u16 value, u32 lanes);
 
+// Word and long accesses at an odd address. The bus serves them with bit 0
+// dropped, as the board's wiring does, where a real 68000 stops with an address
+// error; the game never makes one, so a count above 0 tells a test that a
+// routine went astray (a template or record address one off, say).
+struct OddAccesses {
+  u64 count;
+  u32 first;  // the first one's address since the count was last cleared
+};
+void bus_note_odd_access(u32 address);
+OddAccesses bus_odd_accesses();
+void bus_clear_odd_accesses();
+inline void bus_note_if_odd(u32 address) {
+  if ((address & 1) != 0) [[unlikely]] bus_note_odd_access(address);
+}
+
 inline u8* bus_fast_cell(const BusFastPage& g, u32 p) { return g.base + ((p & 0xFFE) ^ g.flip); }
 
 inline u16 bus_load(const u8* cell) {
@@ -128,6 +143,7 @@ inline u16 bus_load(const u8* cell) {
 inline void bus_store(u8* cell, u16 v) { __builtin_memcpy(cell, &v, 2); }
 
 inline u16 bus_read16(u32 address, u32 lanes) {
+  if (lanes == lane_word) bus_note_if_odd(address);
   if (bus_fast.built_for != board_description) [[unlikely]] return bus_read16_rebuild(address, lanes);
   const u32 p = address & 0xFFFFFE;
   const BusFastPage& g = bus_fast.page[p >> 12];  // never a ROM page
@@ -141,6 +157,7 @@ inline u16 bus_read16(u32 address, u32 lanes) {
 }
 
 inline void bus_write16(u32 address, u16 value, u32 lanes) {
+  if (lanes == lane_word) bus_note_if_odd(address);
   if (bus_fast.built_for != board_description) [[unlikely]] return bus_write16_rebuild(address, value, lanes);
   const u32 p = address & 0xFFFFFE;
   const BusFastPage& g = bus_fast.page[p >> 12];
@@ -169,8 +186,10 @@ inline u32 bus_read32(u32 address) {
   const u32 p = address & 0xFFFFFE;
   if (bus_fast.built_for == board_description) [[likely]] {
     const BusFastPage& g = bus_fast.page[p >> 12];
-    if (g.base != nullptr && (p & 0xFFE) != 0xFFE)
+    if (g.base != nullptr && (p & 0xFFE) != 0xFFE) {
+      bus_note_if_odd(address);
       return u32{bus_load(bus_fast_cell(g, p))} << 16 | bus_load(bus_fast_cell(g, p + 2));
+    }
   }
   const u32 hi = bus_read16(address, lane_word);
   return hi << 16 | bus_read16(address + 2, lane_word);
@@ -181,6 +200,7 @@ inline void bus_write32(u32 address, u32 value) {
   if (bus_fast.built_for == board_description) [[likely]] {
     const BusFastPage& g = bus_fast.page[p >> 12];
     if (g.base != nullptr && (p & 0xFFE) != 0xFFE) {
+      bus_note_if_odd(address);
       bus_store(bus_fast_cell(g, p), static_cast<u16>(value >> 16));
       bus_store(bus_fast_cell(g, p + 2), static_cast<u16>(value));
       return;

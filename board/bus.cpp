@@ -192,6 +192,16 @@ void build_fast_pages() {
 
 void (*bus_register_write_watch)(u32 address, u16 value, u32 lanes);
 
+namespace {
+OddAccesses odd_accesses{};
+}
+
+void bus_note_odd_access(u32 address) {
+  if (odd_accesses.count++ == 0) odd_accesses.first = address & 0xFFFFFF;
+}
+OddAccesses bus_odd_accesses() { return odd_accesses; }
+void bus_clear_odd_accesses() { odd_accesses = OddAccesses{}; }
+
 void bus_set_time_source(u64 (*access_time)()) { bus_access_time = access_time; }
 
 void bus_build_page_table() {

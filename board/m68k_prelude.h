@@ -91,6 +91,7 @@ inline bool runs_past_work_ram(u32 address) {
 }
 template <typename T>
 inline T ram_read(u32 address) {
+  if constexpr (sizeof(T) > 1) bus_note_if_odd(address);
   if (runs_past_work_ram<T>(address)) [[unlikely]]
     return static_cast<T>(m68k_ram_read_past_top(address, sizeof(T)));
   T v;
@@ -99,6 +100,7 @@ inline T ram_read(u32 address) {
 }
 template <typename T>
 inline void ram_write(u32 address, T value) {
+  if constexpr (sizeof(T) > 1) bus_note_if_odd(address);
   if (runs_past_work_ram<T>(address)) [[unlikely]]
     return m68k_ram_write_past_top(address, value, sizeof(T));
   __builtin_memcpy(m68k_ram_pointer(address, sizeof(T)), &value, sizeof(T));
@@ -120,8 +122,14 @@ inline void ram_write32(u32 a, u32 v) { ram_write<u32>(a, v); }
 
 // ROM bytes by 68000 address (big-endian), for addresses the code computes.
 inline u8 rom_read8(u32 a) { return *m68k_data_pointer(a); }
-inline u16 rom_read16(u32 a) { return m68k_read_mem_word(a); }
-inline u32 rom_read32(u32 a) { return m68k_read_mem_long(a); }
+inline u16 rom_read16(u32 a) {
+  bus_note_if_odd(a);
+  return m68k_read_mem_word(a);
+}
+inline u32 rom_read32(u32 a) {
+  bus_note_if_odd(a);
+  return m68k_read_mem_long(a);
+}
 
 // Memory at an address that comes from the game's data and may lie anywhere:
 // work RAM directly, every other address through the bus (which also serves

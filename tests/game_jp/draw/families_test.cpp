@@ -17,6 +17,7 @@
 #include "game/weapons/weapons.h"
 #include "support/action_program.h"
 #include "support/game_rom.h"
+#include "support/twin_outcome.h"
 
 namespace families_test {
 
@@ -149,6 +150,7 @@ void put_all(GameRom& rom) {
   put_shadow_tables(rom);
   put_entry_tables(rom);
   put_clear_tables(rom);
+  put_sound_stops(rom);  // the sounds requested end at once
 }
 
 // ---- The cases: a set-up and the frame's routines, over the version ----------

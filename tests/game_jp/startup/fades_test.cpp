@@ -132,9 +132,14 @@ template <int V>
 Outcome other_step_run(u16 state) {
   GameRom rom(V);
   const u32 record = 0x05A000;
+  // State 0x14's record: frames a step, then rows, palette offset and source;
+  // state 0x24's range table: four marks (rows << 16 | palette offset).
   rom.put16(record, 1);
-  rom.put16(record + 2, 0x0400);
-  rom.put32(record + 4, palette_p + 0x400);
+  rom.put16(record + 2, 1);
+  rom.put16(record + 4, 0x0400);
+  rom.put32(record + 6, palette_p + 0x400);
+  const u32 ranges = 0x05A100;
+  for (u32 slot = 0; slot < 4; slot++) rom.put32(ranges + 4 * slot, 0x00010400 + 0x20 * slot);
   for (u32 k = 0; k < 16; k++) rom.put16(palette_p + 0x400 + 2 * k, static_cast<u16>(0x0421 * (k + 1) & 0x7FFF));
   if (V == version_us) action_program::start(rom);
   else action_program::start_jp(rom);
@@ -145,7 +150,7 @@ Outcome other_step_run(u16 state) {
       start_palette_fade_14(record);
     } else {
       wr(fade_state, state);
-      wr(fade_source, record);
+      wr(fade_source, ranges);
     }
   });
   for (u32 f = 0; f < 80; f++)
