@@ -282,6 +282,9 @@ inline constexpr Cost move_sr{12, 8};
 inline constexpr Cost movem_base{12, 8};   // plus 4 (word) or 8 (long) a register
 inline constexpr Cost movem_l_reg{8, 8};   // each long register of a movem
 inline constexpr Cost nop{4, 0};
+// The dbra that ends pass `pass` (counted from 0) of a loop of `passes` passes:
+// it branches back after every pass but the last, and falls through after that.
+constexpr Cost dbra(u32 pass, u32 passes) { return pass + 1 < passes ? dbra_loop : dbra_exit; }
 }  // namespace cost
 
 // ---- Small hardware steps shared by many routines -----------------------------------

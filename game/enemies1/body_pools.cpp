@@ -41,7 +41,7 @@ Flags alloc_body_run(u32 pool, u16 entries, u16 count, u32& body) {
       for (u32 k = 0; k <= count; k++, claimed -= body_entry_size) {
         wr(body_flags, claimed, body_in_use);
         charge(cost::move_w_mr + cost::lea_d);
-        charge(k < count ? cost::dbra_loop : cost::dbra_exit);
+        charge(cost::dbra(k, count + 1u));
       }
       body = claimed + body_entry_size;
       charge(cost::lea_d + cost::rts);

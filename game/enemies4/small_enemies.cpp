@@ -103,7 +103,7 @@ void set_off_group(u32 slot, u8 tag) {
         }
       }
     }
-    charge(cost::lea_d + (k + 1 < body_pool_a_entries ? cost::dbra_loop : cost::dbra_exit));
+    charge(cost::lea_d + cost::dbra(k, body_pool_a_entries));
   }
 }
 

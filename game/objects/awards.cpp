@@ -105,7 +105,7 @@ BcdAddition add_bcd_score(u32, u32 destination_end, u32& count) {
     destination--;
     ram_write8(destination, abcd(ram_read8(destination), ram_read8(source), carry));
     charge(cost::alu_w_ri, 2);  // abcd -(a0),-(a1)
-    charge(k < 3 ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, 4));
   }
   count &= 0xFFFF0000u;
   charge(cost::rts);

@@ -274,7 +274,7 @@ u32 end_object(u32 slot) {
     wr(body_flags, entry, u16{0});
     entry += body_entry_size;
     charge(cost::clr_w_i + cost::lea_d);
-    charge(k < n ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, n + 1u));
   }
   wr(object_status, slot, u16{0});
   charge(cost::clr_w_i + cost::rts);

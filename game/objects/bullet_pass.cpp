@@ -110,7 +110,7 @@ void run_enemy_bullets() {
   u32 bullet = enemy_bullets.address;
   charge(cost::lea_a + cost::moveq);
   for (u32 i = 0; i < enemy_bullets.count; i++, bullet += enemy_bullets.size) {
-    charge(i + 1 < enemy_bullets.count ? cost::lea_d + cost::dbra_loop : cost::lea_d + cost::dbra_exit);
+    charge(cost::lea_d + cost::dbra(i, enemy_bullets.count));
     charge(cost::btst_a + cost::bcc_taken);
     if ((rd(boss_flags) & boss_flag_beaten) != 0) {
       // The boss is beaten: every slot cleared, in use or not.

@@ -32,7 +32,7 @@ void debris_burst(u32 body, u16 base, u16 mask) {
     const u16 kind = static_cast<u16>(base + (r & mask));
     charge(cost::alu_w_mr + cost::addq_w_r + cost::bsr);
     spawn_debris<V>(kind, body);
-    charge(k < 4 ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, 5));
   }
   charge(cost::rts);
 }
@@ -122,7 +122,7 @@ u32 destroy_object(u32 mode, u32 body, u32 slot) {
       entry += body_entry_size;
       wr(body_flags, entry, u16{0});
       charge(cost::lea_d + cost::clr_w_i);
-      charge(k < n ? cost::dbra_loop : cost::dbra_exit);
+      charge(cost::dbra(k - 1, n));
     }
     // A word write: the entry count and the target player.
     wr(as<u16>(object_count.of(slot)), u16{0});
@@ -194,7 +194,7 @@ DamageRegisters damage_all_bodies() {
       charge(cost::alu_w_ri + cost::alu_w_ri);
     }
     charge(cost::lea_d);
-    charge(k + 1 < body_pool_a_entries ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, body_pool_a_entries));
   }
   charge(cost::rts);
   return DamageRegisters{.damage = screen_damage, .count = 0xFFFF};
@@ -217,7 +217,7 @@ void expose_tagged_bodies(u32 slot, u32 body) {
       charge(cost::bset_d);
     }
     charge(cost::lea_d);
-    charge(k + 1 < body_pool_a_entries ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, body_pool_a_entries));
   }
   charge(cost::jmp_a);
   end_object(slot);

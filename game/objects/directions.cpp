@@ -81,7 +81,7 @@ u32 sync_body_positions(u32 slot, u32 body) {
   for (u32 k = 0; k < attachment_entries; k++, entry += body_entry_size) {
     wr(as<u32>(body_x.of(entry)), position);
     charge(cost::move_l_rd + cost::lea_d);
-    charge(k + 1 < attachment_entries ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, attachment_entries));
   }
   wr(attachment_word_30, slot, u16{0});
   charge(cost::clr_w_a + cost::rts);

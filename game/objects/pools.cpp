@@ -24,7 +24,7 @@ PoolEntry walk_pool(RamRecords pool, bool long_key) {
     charge(cost::tst_w_i + cost::bcc_taken);
     if (free) return PoolEntry{.entry = entry, .flags = {}};
     charge(cost::lea_d);
-    charge(k + 1 < pool.count ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, pool.count));
   }
   // ori #1,ccr
   charge(cost::move_sr);
@@ -227,7 +227,7 @@ MapClaim claim_free_entry() {
       return MapClaim{.value = word, .count = count, .flags = {}};
     }
     charge(cost::lea_d);
-    charge(k + 1 < map_cell_flags.count ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, map_cell_flags.count));
   }
   charge(cost::moveq + cost::move_sr + cost::rts);
   return MapClaim{.value = 0xFFFF, .count = 0xFFFF, .flags = Flags{.c = true}};

@@ -55,7 +55,7 @@ void spawn_group(u32 list, u32 count, bool fixed, u32 parent, u32 param1, u32 pa
     }
     start_long = set_low_word(start_long, start_long + 3);
     charge(cost::addq_w_r);
-    charge(k + 1 < count ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, count));
   }
   charge(cost::rts);
 }

@@ -52,7 +52,7 @@ BcdNumber binary_to_bcd(u32 value) {
     tens_of_thousands = abcd(tens_of_thousands, tens_of_thousands, extend);
     charge(cost::shift_w);
     charge(cost::alu_w_rr * 3);  // three abcd
-    charge(k < 15 ? cost::dbra_loop : cost::dbra_exit);
+    charge(cost::dbra(k, 16));
   }
   u32 bcd = u32{tens_of_thousands} << 16 | u32{hundreds} << 8 | units;
   charge(cost::rts);
