@@ -222,10 +222,10 @@ constexpr BarEvent second_bar_events[6] = {
 template <int V>
 void bar_events(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
-  const BarEvent* events = rd(third_bar, entry(body, 22)) == 0 ? third_bar_events : second_bar_events;
+  const BarEvent(&events)[6] = rd(third_bar, entry(body, 22)) == 0 ? third_bar_events : second_bar_events;
   const u16 health = rd(body_health, body);
   for (u32 i = 0; i < 6; i++) {
-    const BarEvent& ev = events[i];
+    const BarEvent ev = events[i];
     // cmpi.w; bcc; btst; bne
     charge(cost::alu_w_ri + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
     if (health >= ev.threshold || (rd(ev.flags, slot) & ev.bit) != 0) continue;
