@@ -120,7 +120,9 @@ void bus_write16_devices(u32 p, u16 value, u32 lanes);
 // Word and long accesses at an odd address. The bus serves them with bit 0
 // dropped, as the board's wiring does, where a real 68000 stops with an address
 // error; the game never makes one, so a count above 0 tells a test that a
-// routine went astray (a template or record address one off, say).
+// routine went astray (a template or record address one off, say). Counted
+// only in a build with KV_COUNT_ODD_ACCESSES (the test build): the check sits
+// on every work-RAM access of the game code.
 struct OddAccesses {
   u64 count;
   u32 first;  // the first one's address since the count was last cleared
@@ -128,9 +130,13 @@ struct OddAccesses {
 void bus_note_odd_access(u32 address);
 OddAccesses bus_odd_accesses();
 void bus_clear_odd_accesses();
+#if KV_COUNT_ODD_ACCESSES
 inline void bus_note_if_odd(u32 address) {
   if ((address & 1) != 0) [[unlikely]] bus_note_odd_access(address);
 }
+#else
+inline void bus_note_if_odd(u32) {}
+#endif
 
 inline u8* bus_fast_cell(const BusFastPage& g, u32 p) { return g.base + ((p & 0xFFE) ^ g.flip); }
 
