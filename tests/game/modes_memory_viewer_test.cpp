@@ -114,6 +114,8 @@ TEST_F(MemoryViewer, TheEightBytesOfALineSitInTwoGroupsAndTheLabelsWrapAtTheLowB
   view(scratch + 0xF8);
   on_fiber::run([] {
     for (u32 k = 0; k < 32; k++) ram_write8(scratch + 0xF8 + k, static_cast<u8>(0x40 + k));
+    // The two cells where a ninth byte of a line would go.
+    for (u32 line = 0; line < 4; line++) bus_write32(0x404A1C - 4 * line + 0x200 * 8 + 0x100, 0x12345678);
   });
   call(0);
   for (u32 line = 0; line < 4; line++) {
@@ -121,6 +123,7 @@ TEST_F(MemoryViewer, TheEightBytesOfALineSitInTwoGroupsAndTheLabelsWrapAtTheLowB
       const u32 cell = 0x404A1C - 4 * line + 0x200 * k + (k >= 4 ? 0x100 : 0);
       EXPECT_EQ(printed_byte(cell), 0x40 + 8 * line + k) << line << " " << k;
     }
+    EXPECT_EQ(text_cell(0x404A1C - 4 * line + 0x200 * 8 + 0x100), 0x12345678u) << line;
   }
   EXPECT_EQ(printed_byte(0x404718), 0x00u);
   EXPECT_EQ(printed_byte(0x404714), 0x08u);
