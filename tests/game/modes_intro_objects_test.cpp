@@ -145,8 +145,12 @@ TEST_P(IntroMotion, MovesFrameByFrameAsItsScriptSays) {
   for (u32 f = 0; f < c.frames.size(); f++) {
     const u16 x = rd(body_x, body), y = rd(body_y, body);
     script_frame();
+    const u8 hold = rd(intro_hold_flags, record);
+    // Bit 6 is the hold; the record starts with the byte clear, and nothing
+    // else here sets or clears another of its bits.
+    EXPECT_TRUE(hold == 0x00 || hold == 0x40) << "frame " << f << ": byte +2 = " << int{hold};
     seen.push_back({static_cast<u16>(rd(body_x, body) - x), static_cast<u16>(rd(body_y, body) - y),
-                    rd(body_direction, body), (rd(intro_hold_flags, record) & 0x40) != 0});
+                    rd(body_direction, body), (hold & 0x40) != 0});
   }
   EXPECT_EQ(seen, c.frames);
 }
