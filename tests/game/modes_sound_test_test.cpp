@@ -210,6 +210,7 @@ TEST_F(SoundTest, EachCaptionPrintsItsTextAtItsPlace) {
   }
   on_fiber::start(rom);
   on_fiber::run([] {
+    wr(sound_number, record, u16{0x005A});
     sound_test_show_status<version_us>();
     sound_test_show_labels<version_us>(record);
   });
@@ -217,6 +218,9 @@ TEST_F(SoundTest, EachCaptionPrintsItsTextAtItsPlace) {
     EXPECT_EQ(text_cell(captions[k].place), 0x21u + k) << k;
     EXPECT_EQ(text_cell(captions[k].place + 0x100), 0x31u + k) << k;
   }
+  // The labels show the sound number too, as two hex digits (tiles 0x15, 0x21).
+  EXPECT_EQ(text_cell(0x404E68) & 0xFFFF, 0x15u);
+  EXPECT_EQ(text_cell(0x404E68 + 0x100) & 0xFFFF, 0x21u);
 }
 
 }  // namespace modes_sound_test_test
