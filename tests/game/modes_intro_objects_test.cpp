@@ -362,6 +362,19 @@ TEST_F(IntroScene, WithTheDemoSoundOffOnlyTheStopIsWritten) {
   EXPECT_EQ(writes[1], (RegisterWrite{0xB00012, 0x0400 >> 1}));
 }
 
+// States 16 and 20, the last that the bound lets through, only go on with the
+// script and draw: the script's step of 5 frames along x has begun.
+TEST_F(IntroScene, StatesSixteenAndTwentyFollowTheScriptAndDraw) {
+  for (u16 s : {u16{16}, u16{20}}) {
+    start({0x00, 0x05, 0x00, 0x00}, 4);
+    on_fiber::run([=] { wr(intro_object_state, record, s); });
+    step();
+    EXPECT_NE(rd(body_x, body), 0x4000) << s;
+    EXPECT_EQ(rd(intro_object_state, record), s);
+    EXPECT_FALSE(draw_fixture::emitted().empty()) << s;
+  }
+}
+
 TEST_F(IntroScene, AnInvalidStateNeitherMovesNorDraws) {
   for (u16 s : {u16{2}, u16{24}, u16{0x8000}}) {
     start({0x00, 0x05, 0x00, 0x00}, 4);
