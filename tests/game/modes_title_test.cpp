@@ -42,7 +42,9 @@ class TitleScreens : public testing::Test {
     rom.put32(0x0422E2, glow_tables[1]);
     // The press-start line: codes 0x100 + i, every third one missing.
     for (u32 i = 0; i < 27; i++) rom.put16(0x032FD8 + 2 * i, i % 3 == 2 ? 0 : static_cast<u16>(0x100 + i));
-    for (u32 k = 0; k < 8; k++) rom.put16(0x03300E + 2 * k, static_cast<u16>(0x40 * k));
+    // Its eight y offsets follow the codes; the first is not 0, so a 28th code
+    // read from it would draw a sprite.
+    for (u32 k = 0; k < 8; k++) rom.put16(0x03300E + 2 * k, static_cast<u16>(0x40 * k + 0x20));
     start();
     on_fiber::run([] {
       wr(game_mode, u16{mode_title});
@@ -291,7 +293,7 @@ TEST_F(TitleScreens, ThePressStartLineStepsThroughItsEightPlacesEveryFourFrames)
     std::vector<Sprite> expected;
     for (u32 i = 0; i < 27; i++) {
       if (i % 3 == 2) continue;  // no sprite, but the place moves on
-      const u16 y = static_cast<u16>(0x40 * ((n >> 2) & 7) + 0x400 + 0x200 * i);
+      const u16 y = static_cast<u16>(0x40 * ((n >> 2) & 7) + 0x20 + 0x400 + 0x200 * i);
       expected.push_back(Sprite{0x0020, static_cast<u16>(0x100 + i), 0x1E00 >> 6, static_cast<u16>(y >> 6), 0x0101});
     }
     EXPECT_EQ(draw_fixture::emitted(), expected) << n;
