@@ -44,6 +44,8 @@ struct ScreensRom : GameRom {
       put16(0x03783C + 2 * k, static_cast<u16>(4 * k));
     }
     for (u32 n = 0; n <= 0x70; n++) put16(0x0017B4 + 2 * n, static_cast<u16>(0x1000 + n));
+    // The input test's texts, messages 0x3C to 0x46, and the one after them.
+    for (u32 id = 0x3C; id <= 0x47; id++) message(id, 0xC000, static_cast<i16>(0x1400 + 8 * (id - 0x3C)), "X");
   }
 };
 
@@ -109,6 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenWayOut,
 
 TEST_F(TestScreens, TheInputMarksFollowTheirBits) {
   enter(0);
+  for (u32 id = 0x3C; id <= 0x47; id++)
+    EXPECT_EQ(text_cell(0x405400 + 8 * (id - 0x3C)), id <= 0x46 ? 0xC0000038u : 0u) << std::hex << id;
   ports(service | shot | 0x0001, bomb | 0x0004);
   frames(3);
   const std::vector<u32> set = {5 + 0, 5 + 4, 12 + 2, 12 + 5};
