@@ -134,6 +134,7 @@ const FlightCase flight_cases[] = {
     {"level with the impact", 0x3000, 0x3000, 0x4000, true, 0, 0, true, true, 0x8000, 0x3000, 5},
     {"at the reach: absorbed", 0x4000, 0x3000, 0x4000, true, 0, 0, false, false, 0x8000, 0x4000, 5},
     {"past the reach, behind the impact", 0x4100, 0x4800, 0x4000, true, 0, 0x8000, false, false, 0x8000, 0x4000, 5},
+    {"at the reach, behind the impact", 0x4000, 0x4800, 0x4000, true, 0, 0x8000, false, false, 0x8000, 0x4000, 5},
     {"unblocked, still lingering", 0x4400, 0x3000, 0x4000, false, 3, 0x8000, false, false, 0x8000, 0x4000, 3},
     {"unblocked, lingered out", 0x4800, 0x3000, 0x4000, false, 0, 0x8000, true, true, 0, 0x3000, 0},
     {"impact at 0", 0x2000, 0x0000, 0x4000, true, 0, 0x8000, true, true, 0x8000, 0x2000, 5},
