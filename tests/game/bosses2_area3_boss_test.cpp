@@ -262,6 +262,31 @@ TEST_F(Area3Boss, AHealthOfZeroStands) {
   EXPECT_EQ(rd(body_attributes_high, entry(3)), 0x29);
 }
 
+// Below a core health word of 0x4800, on the frames whose count has bits 1-3
+// clear, the core and the arm show colour 0x35, and every other piece takes
+// it from them; otherwise they stay 0x25 and 0x29.
+TEST_F(Area3Boss, TheCoreBlinksBelow0x4800OnTwoFramesInSixteen) {
+  struct Case {
+    u16 health;
+    u16 frame;
+    bool blink;
+  };
+  for (const Case c : {Case{0x47FF, 0, true}, Case{0x47FF, 0x11, true}, Case{0x4800, 0, false},
+                       Case{0x47FF, 2, false}, Case{0x47FF, 8, false}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.health << " " << c.frame);
+    start();
+    arrive();
+    wr(body_health, entry(0), c.health);
+    wr(frame_count, c.frame);
+    scene::frame();
+    const u8 core = c.blink ? 0x35 : 0x25, arm = c.blink ? 0x35 : 0x29;
+    EXPECT_EQ(rd(body_attributes_high, entry(0)), core);
+    EXPECT_EQ(rd(body_attributes_high, entry(3)), arm);
+    for (const u32 k : {1u, 2u, 4u, 6u, 7u, 8u}) EXPECT_EQ(rd(body_attributes_high, entry(k)), core) << k;
+    EXPECT_EQ(rd(body_attributes_high, entry(5)), arm);
+  }
+}
+
 // The damage list's one effect at 0x8000 and below, then its end mark: the
 // warning 0xBB7B in the same frame, once.
 TEST_F(Area3Boss, TheDamageListsEndSoundsTheWarningOnce) {
