@@ -450,6 +450,8 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
   std::vector<u32> arm1_shots, arm2_shots;
   std::vector<std::vector<u16>> arm2_words;
   u32 second_done = 0;
+  const u8 arm2_flags = byte_of(5, 1);
+  ASSERT_EQ(arm2_flags & 0x01, 0);
   for (u32 f = 1; f <= 106; f++) {
     const u16 w1 = slot_word(30);
     const bool swinging = f >= 2 && f <= 34;
@@ -497,6 +499,7 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
   EXPECT_EQ(std::vector<u32>(arm1_shots.begin(), arm1_shots.begin() + 6), expected1);
   EXPECT_EQ(rd(homing_bullet_speed), 0);  // -2 + 2
   EXPECT_EQ(byte_of(5, 26), 0x80);        // the rest begins
+  EXPECT_EQ(byte_of(5, 1), arm2_flags | 0x01);  // bit 0: swung back, until the rest ends
   // The first arm is still swinging back: its counters wait through the gun phase.
   const u16 arm1_w1 = slot_word(26);
   EXPECT_EQ(arm1_w1, 68 - 2 * 10);
