@@ -63,6 +63,7 @@ struct BossSetup {
   u8 volley_index = 0;
   u8 next_volley_index = 4;
   u8 volley_period = 4;
+  u16 random_word = 0;  // every word of the random word table
 };
 
 void put_boss(TestRom& rom, const BossSetup& s) {
@@ -90,6 +91,7 @@ void put_boss(TestRom& rom, const BossSetup& s) {
   rom.put16(list + 4, 2);
   rom.put32(list + 6, 0);
   rom.put16(list + 10, 0x8000);
+  for (u32 i = 0; i < 128; i++) rom.put16(0x3FA8 + 2 * i, s.random_word);
   for (u32 i = 0; i < 4; i++) rom.put16(0x3A21C + 2 * i, escort_word(i));
   for (u32 i = 0; i < 3; i++) rom.put16(0x3A08C + 2 * i, static_cast<u16>(0x2301 + 0x101 * i));
   for (u32 i = 0; i < 3; i++) rom.put32(0x3984C + 4 * i, flash_place(i));
@@ -365,6 +367,8 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
   const std::vector<u32> cluster = slots_of_type(0x50);
   ASSERT_EQ(cluster.size(), 1u);
   EXPECT_EQ(ram_read32(cluster[0] + 32), rd(body_position, body()) + 0xF4000000u);
+  EXPECT_EQ(ram_read32(cluster[0] + 8), 0x800u);  // the final cluster's task words
+  EXPECT_EQ(ram_read32(cluster[0] + 12), 0x50000001u);
   EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_EQ(rd(stage_clear_flag), 1);
   EXPECT_EQ(enemy_rom::points(0), 0u);
@@ -374,10 +378,15 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
 }
 
 // The shower's first group: four blasts by the ROM words at 0x3A08C, each
-// heading 0x1000 below the last, all at the group's offset and with the
-// shower's debris words 0x0125, 0.
+// heading 0x1000 below the last, all at the group's offset (half a random
+// word less 0x1000, a random word) and with the shower's debris words 0x0125,
+// 0; debris kinds 4 and 5, then (an even frame) 0, 1 and 2, each a random
+// word off the body on both axes.
 TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
-  start();
+  constexpr u16 r = 0x1246;
+  BossSetup setup;
+  setup.random_word = r;
+  start(setup);
   arrive();
   wr(late_boss_phase, u16{1});
   set_slot_word(22, 1);
@@ -385,6 +394,7 @@ TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
   free_started();
   while ((rd(frame_count) & 0xF) != 0) scene::frame();
   free_started();
+  for (u32 k = 0; k < debris_pool.count; k++) ram_write16(debris_pool.at(k), 0);
   scene::frame();
   ASSERT_TRUE(scene::sounded(0xA25C));
   std::vector<enemy_rom::Spawned> group;
@@ -399,12 +409,21 @@ TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
                                   .parent = body(),
                                   .heading = static_cast<u16>(heading - 0x1000 * i),
                                   .mode = 0,
-                                  .offset = ram_read32(slot() + 38),
+                                  .offset = u32{r / 2 - 0x1000u} << 16 | r,
                                   .pickup = 0,
                                   .debris = 0x0125,
                                   .debris_kind = 0};
     EXPECT_EQ(group[i], want) << i;
   }
+  std::vector<u16> kinds;
+  for (u32 k = 0; k < debris_pool.count; k++) {
+    const u32 d = debris_pool.at(k);
+    if ((rd(body_flags_high, d) & 0x80) == 0) continue;
+    kinds.push_back(rd(debris_kind, d));
+    EXPECT_EQ(rd(body_x, d), static_cast<u16>(rd(body_x, body()) + r)) << k;
+    EXPECT_EQ(rd(body_y, d), static_cast<u16>(rd(body_y, body()) + r)) << k;
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{4, 5, 0, 1, 2}));
 }
 
 TEST_F(Area3Boss, GunPhaseSendsEscortPairsRespawnsTheTurretAndCountsTheTimer) {
