@@ -102,8 +102,9 @@ TEST(Area5Gun, ATurnFrameByFrameThenReopensWithItsCountdownAt30) {
   set_byte(9, 28, 2);
   const u32 muzzle = rd(body_position, entry(9)) + (u32{muzzle_dx - 320} << 16) + muzzle_dy;
   enemy_rom::place_ships_from(muzzle, false);
-  // Player 1 at direction 8 from the muzzle: the aim takes both of its words whole.
-  enemy_rom::place_ship(p1_ship, static_cast<u16>((muzzle >> 16) + 0x1000), static_cast<u16>(muzzle + 0x1000));
+  // Player 1 close by at direction 8 from the muzzle: the aim takes both of
+  // its words whole.
+  enemy_rom::place_ship(p1_ship, static_cast<u16>((muzzle >> 16) + 0x10), static_cast<u16>(muzzle + 0x10));
   wr(bullet_rank, u16{8});
   std::vector<Volley> volleys;
   std::vector<std::pair<u32, u16>> steps;  // the opening and closing pictures
