@@ -22,6 +22,7 @@
 #include "support/enemy_rom.h"
 #include "support/late_boss_parts.h"
 #include "support/object_scene.h"
+#include "support/sound_requests.h"
 #include "support/on_fiber.h"
 
 namespace bosses2_true_boss_test {
@@ -230,9 +231,11 @@ TEST_F(TrueBoss, AtFullHealthTheTimerForcesBothPhasesOnTheFramesItReads17999And8
   set_slot_word(26, 9001);
   scene::frame();
   EXPECT_FALSE(third_phase());
+  sound_requests::clear();
   scene::frame();
   EXPECT_EQ(slot_word(26), 8999);
   EXPECT_TRUE(third_phase());
+  EXPECT_TRUE(scene::sounded(0x6237));
   EXPECT_EQ(rd(escort_blowup_signal), 1);
   EXPECT_EQ(slot_word(32), 20);
   EXPECT_EQ(slot_word(50), 32);
