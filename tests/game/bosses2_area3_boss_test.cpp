@@ -355,6 +355,8 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
       for (u32 i = 0; i < 3; i++) {
         EXPECT_EQ(ram_read16(flashes[i] + 48), 7 * i);
         EXPECT_EQ(ram_read32(flashes[i] + 50), flash_place(i));
+        EXPECT_EQ(ram_read32(flashes[i] + 8), 0x800u);  // the flash's task words
+        EXPECT_EQ(ram_read32(flashes[i] + 12), 0x5B010001u);
       }
       EXPECT_EQ(slot_word(46), 21);
     }
@@ -443,6 +445,8 @@ TEST_F(Area3Boss, GunPhaseSendsEscortPairsRespawnsTheTurretAndCountsTheTimer) {
       escort_frames.push_back(f);
       const u32 e = slots_of_type(0x64).back();
       EXPECT_EQ(ram_read16(e + 52), 0x5800);
+      EXPECT_EQ(ram_read32(e + 8), 0u);  // the escort's task words
+      EXPECT_EQ(ram_read32(e + 12), 0x64000020u);
       words.push_back(ram_read16(e + 54));
     }
     if (slots_of_type(0x1F).size() > turrets) turret_frames.push_back(f);

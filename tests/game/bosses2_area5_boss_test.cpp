@@ -356,6 +356,8 @@ TEST_F(Area5Boss, TimeoutPaysNothingAndRunsTheEndOnItsFrames) {
       for (u32 i = 0; i < 30; i++) {
         EXPECT_EQ(ram_read16(flashes[i] + 48), i <= 21 ? 7 * i : 147 + 3 * (i - 21)) << i;
         EXPECT_EQ(ram_read32(flashes[i] + 50), flash_place(i)) << i;
+        EXPECT_EQ(ram_read32(flashes[i] + 8), 0x800u) << i;  // the flash's task words
+        EXPECT_EQ(ram_read32(flashes[i] + 12), 0x5B010001u) << i;
       }
       EXPECT_EQ(slot_word(58), 128);
       EXPECT_EQ(slot_word(30), 1);
