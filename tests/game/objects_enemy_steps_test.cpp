@@ -2,8 +2,8 @@
 // on a frame without hits (the resting colours, and the low-health blink while
 // entry 0's health lies below the threshold on the frames whose bits 1-3 are
 // clear), the damage shown below each of three thresholds, an armour's
-// damage passed to a hull that reaches 0, a warning sounded once, and the
-// boss time limit's three forms.
+// damage passed to a hull that reaches 0, a warning sounded once, the boss
+// time limit's three forms, and the task words of the objects they start.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -170,6 +170,52 @@ TEST(BossTimeLimit, EachFormFromEachState) {
     EXPECT_EQ(sound_requests::codes(), c.sounded ? std::vector<u16>{sound} : std::vector<u16>{});
     EXPECT_EQ(rd(body_flags, e1), c.handed ? 0x8100 | hit_bits_p1 << 8 : 0x8100);
     EXPECT_EQ(rd(body_health, e1), c.handed ? 0xFFFF : 0x0400);
+  }
+}
+
+// The started object's task words (+8, +12) and work words: a boss blast
+// sequence at its place, and children with the parent's offset in the body
+// pool. The test ROM's task groups are one slot long: with slot 7 taken each
+// fails and writes nothing.
+TEST(StartedTasks, TheirWordsAndNoneWithoutASlot) {
+  on_fiber::start(TestRom{});
+  constexpr u32 slot = task_slot_address(spawn_first_slot);
+  constexpr u32 parent = body_pool_a + 3 * body_entry_size;
+  struct Case {
+    const char* name;
+    bool (*start)();
+    u32 word8, word12;
+    std::vector<u16> work;  // words +50, +52, +54
+    u32 long32;
+  };
+  const Case cases[] = {
+      {"blast_sequence", [] { return start_boss_blast_sequence(0x12345678); }, 0x800, 0x6A000001,
+       {0x7777, 0x7777, 0x7777}, 0x12345678},
+      {"child", [] { return start_child(parent, 0x42000010, 0x0123); }, 3 * body_entry_size, 0x42000010,
+       {0, 0, 0x0123}, 0x77777777},
+      {"child_at", [] { return start_child_at(parent, 0x42000011, 0x0456, 0x0789); }, 3 * body_entry_size,
+       0x42000011, {0x0456, 0x0789, 0x7777}, 0x77777777},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool taken : {true, false}) {
+      for (u32 b = 0; b < task_slots.size; b += 2) ram_write16(slot + b, 0x7777);
+      wr(task_status, slot, taken ? u16{0x8010} : u16{0});
+      bool started = !taken;
+      on_fiber::run([&] { started = c.start(); });
+      EXPECT_EQ(started, !taken);
+      if (taken) {
+        EXPECT_EQ(rd(task_status, slot), 0x8010);
+        EXPECT_EQ(ram_read32(slot + 12), 0x77777777u);
+        EXPECT_EQ(ram_read16(slot + 50), 0x7777);
+        continue;
+      }
+      EXPECT_EQ(rd(task_status, slot), task_in_use | spawn_first_slot);
+      EXPECT_EQ(ram_read32(slot + 8), c.word8);
+      EXPECT_EQ(ram_read32(slot + 12), c.word12);
+      EXPECT_EQ((std::vector<u16>{ram_read16(slot + 50), ram_read16(slot + 52), ram_read16(slot + 54)}), c.work);
+      EXPECT_EQ(ram_read32(slot + 32), c.long32);
+    }
   }
 }
 
