@@ -692,7 +692,9 @@ TEST_F(TrueBoss, FinalBurstsFireSixteenFramesOnAndSixteenOff) {
   std::vector<u32> positions;
   for (u32 f = 0; f < 64; f++) {
     const u16 fc = rd(frame_count);
+    sound_requests::clear();
     scene::frame();
+    EXPECT_EQ(scene::sounded(0x6866), !enemy_rom::bullets().empty()) << f;  // each shot's sound
     for (const u8 speed : enemy_rom::bullet_speeds()) EXPECT_EQ(speed, base_speed + 1);  // at bullet_rank 2
     for (const Bullet& b : enemy_rom::bullets()) {
       EXPECT_EQ(b.kind, 0x17);
