@@ -63,6 +63,7 @@ struct BossSetup {
   u8 volley_index = 0;
   u8 next_volley_index = 4;
   u8 volley_period = 4;
+  u16 random_word = 0;  // every word of the random word table
 };
 
 void put_boss(TestRom& rom, const BossSetup& s) {
@@ -90,6 +91,7 @@ void put_boss(TestRom& rom, const BossSetup& s) {
   rom.put16(list + 4, 2);
   rom.put32(list + 6, 0);
   rom.put16(list + 10, 0x8000);
+  for (u32 i = 0; i < 128; i++) rom.put16(0x3FA8 + 2 * i, s.random_word);
   for (u32 i = 0; i < 4; i++) rom.put16(0x3A21C + 2 * i, escort_word(i));
   for (u32 i = 0; i < 3; i++) rom.put16(0x3A08C + 2 * i, static_cast<u16>(0x2301 + 0x101 * i));
   for (u32 i = 0; i < 3; i++) rom.put32(0x3984C + 4 * i, flash_place(i));
@@ -262,6 +264,31 @@ TEST_F(Area3Boss, AHealthOfZeroStands) {
   EXPECT_EQ(rd(body_attributes_high, entry(3)), 0x29);
 }
 
+// Below a core health word of 0x4800, on the frames whose count has bits 1-3
+// clear, the core and the arm show colour 0x35, and every other piece takes
+// it from them; otherwise they stay 0x25 and 0x29.
+TEST_F(Area3Boss, TheCoreBlinksBelow0x4800OnTwoFramesInSixteen) {
+  struct Case {
+    u16 health;
+    u16 frame;
+    bool blink;
+  };
+  for (const Case c : {Case{0x47FF, 0, true}, Case{0x47FF, 0x11, true}, Case{0x4800, 0, false},
+                       Case{0x47FF, 2, false}, Case{0x47FF, 8, false}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.health << " " << c.frame);
+    start();
+    arrive();
+    wr(body_health, entry(0), c.health);
+    wr(frame_count, c.frame);
+    scene::frame();
+    const u8 core = c.blink ? 0x35 : 0x25, arm = c.blink ? 0x35 : 0x29;
+    EXPECT_EQ(rd(body_attributes_high, entry(0)), core);
+    EXPECT_EQ(rd(body_attributes_high, entry(3)), arm);
+    for (const u32 k : {1u, 2u, 4u, 6u, 7u, 8u}) EXPECT_EQ(rd(body_attributes_high, entry(k)), core) << k;
+    EXPECT_EQ(rd(body_attributes_high, entry(5)), arm);
+  }
+}
+
 // The damage list's one effect at 0x8000 and below, then its end mark: the
 // warning 0xBB7B in the same frame, once.
 TEST_F(Area3Boss, TheDamageListsEndSoundsTheWarningOnce) {
@@ -328,6 +355,8 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
       for (u32 i = 0; i < 3; i++) {
         EXPECT_EQ(ram_read16(flashes[i] + 48), 7 * i);
         EXPECT_EQ(ram_read32(flashes[i] + 50), flash_place(i));
+        EXPECT_EQ(ram_read32(flashes[i] + 8), 0x800u);  // the flash's task words
+        EXPECT_EQ(ram_read32(flashes[i] + 12), 0x5B010001u);
       }
       EXPECT_EQ(slot_word(46), 21);
     }
@@ -340,6 +369,8 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
   const std::vector<u32> cluster = slots_of_type(0x50);
   ASSERT_EQ(cluster.size(), 1u);
   EXPECT_EQ(ram_read32(cluster[0] + 32), rd(body_position, body()) + 0xF4000000u);
+  EXPECT_EQ(ram_read32(cluster[0] + 8), 0x800u);  // the final cluster's task words
+  EXPECT_EQ(ram_read32(cluster[0] + 12), 0x50000001u);
   EXPECT_TRUE(scene::sounded(0xA736));
   EXPECT_EQ(rd(stage_clear_flag), 1);
   EXPECT_EQ(enemy_rom::points(0), 0u);
@@ -349,10 +380,15 @@ TEST_F(Area3Boss, TimeoutPaysNothingAndRunsTheWholeEndOnItsFrames) {
 }
 
 // The shower's first group: four blasts by the ROM words at 0x3A08C, each
-// heading 0x1000 below the last, all at the group's offset and with the
-// shower's debris words 0x0125, 0.
+// heading 0x1000 below the last, all at the group's offset (half a random
+// word less 0x1000, a random word) and with the shower's debris words 0x0125,
+// 0; debris kinds 4 and 5, then (an even frame) 0, 1 and 2, each a random
+// word off the body on both axes.
 TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
-  start();
+  constexpr u16 r = 0x1246;
+  BossSetup setup;
+  setup.random_word = r;
+  start(setup);
   arrive();
   wr(late_boss_phase, u16{1});
   set_slot_word(22, 1);
@@ -360,6 +396,7 @@ TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
   free_started();
   while ((rd(frame_count) & 0xF) != 0) scene::frame();
   free_started();
+  for (u32 k = 0; k < debris_pool.count; k++) ram_write16(debris_pool.at(k), 0);
   scene::frame();
   ASSERT_TRUE(scene::sounded(0xA25C));
   std::vector<enemy_rom::Spawned> group;
@@ -374,12 +411,21 @@ TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
                                   .parent = body(),
                                   .heading = static_cast<u16>(heading - 0x1000 * i),
                                   .mode = 0,
-                                  .offset = ram_read32(slot() + 38),
+                                  .offset = u32{r / 2 - 0x1000u} << 16 | r,
                                   .pickup = 0,
                                   .debris = 0x0125,
                                   .debris_kind = 0};
     EXPECT_EQ(group[i], want) << i;
   }
+  std::vector<u16> kinds;
+  for (u32 k = 0; k < debris_pool.count; k++) {
+    const u32 d = debris_pool.at(k);
+    if ((rd(body_flags_high, d) & 0x80) == 0) continue;
+    kinds.push_back(rd(debris_kind, d));
+    EXPECT_EQ(rd(body_x, d), static_cast<u16>(rd(body_x, body()) + r)) << k;
+    EXPECT_EQ(rd(body_y, d), static_cast<u16>(rd(body_y, body()) + r)) << k;
+  }
+  EXPECT_EQ(kinds, (std::vector<u16>{4, 5, 0, 1, 2}));
 }
 
 TEST_F(Area3Boss, GunPhaseSendsEscortPairsRespawnsTheTurretAndCountsTheTimer) {
@@ -399,6 +445,8 @@ TEST_F(Area3Boss, GunPhaseSendsEscortPairsRespawnsTheTurretAndCountsTheTimer) {
       escort_frames.push_back(f);
       const u32 e = slots_of_type(0x64).back();
       EXPECT_EQ(ram_read16(e + 52), 0x5800);
+      EXPECT_EQ(ram_read32(e + 8), 0u);  // the escort's task words
+      EXPECT_EQ(ram_read32(e + 12), 0x64000020u);
       words.push_back(ram_read16(e + 54));
     }
     if (slots_of_type(0x1F).size() > turrets) turret_frames.push_back(f);
@@ -425,6 +473,8 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
   std::vector<u32> arm1_shots, arm2_shots;
   std::vector<std::vector<u16>> arm2_words;
   u32 second_done = 0;
+  const u8 arm2_flags = byte_of(5, 1);
+  ASSERT_EQ(arm2_flags & 0x01, 0);
   for (u32 f = 1; f <= 106; f++) {
     const u16 w1 = slot_word(30);
     const bool swinging = f >= 2 && f <= 34;
@@ -472,6 +522,7 @@ TEST_F(Area3Boss, ArmCycleFrameByFrame) {
   EXPECT_EQ(std::vector<u32>(arm1_shots.begin(), arm1_shots.begin() + 6), expected1);
   EXPECT_EQ(rd(homing_bullet_speed), 0);  // -2 + 2
   EXPECT_EQ(byte_of(5, 26), 0x80);        // the rest begins
+  EXPECT_EQ(byte_of(5, 1), arm2_flags | 0x01);  // bit 0: swung back, until the rest ends
   // The first arm is still swinging back: its counters wait through the gun phase.
   const u16 arm1_w1 = slot_word(26);
   EXPECT_EQ(arm1_w1, 68 - 2 * 10);

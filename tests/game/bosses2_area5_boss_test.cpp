@@ -115,7 +115,8 @@ TEST_P(Area5Phases, RiseByTheTimerAndByTheHealthWithUnsignedCompares) {
   set_health(c.health);
   ram_write32(slot() + 36, c.threshold);
   set_slot_word(30, c.speed);
-  set_slot_word(32, (c.speed & 0x8000) != 0 ? u16{0xF680} : u16{2432});  // the reach on the speed's side
+  const u16 reach = (c.speed & 0x8000) != 0 ? u16{0xF680} : u16{2432};  // on the speed's side
+  set_slot_word(32, reach);
   scene::frame();
   EXPECT_EQ(slot_word(22), c.timer);
   EXPECT_EQ(rd(late_boss_phase), c.phase);
@@ -124,6 +125,7 @@ TEST_P(Area5Phases, RiseByTheTimerAndByTheHealthWithUnsignedCompares) {
   EXPECT_EQ(ram_read32(slot() + 40), c.health_after);
   EXPECT_EQ(threshold(), c.threshold_after);
   EXPECT_EQ(slot_word(30), c.speed_after);
+  EXPECT_EQ(slot_word(32), reach);  // the arm swings on, far from its turning point
   // The last phase by the health alone sounds and delays the arm's gun.
   const bool by_health = c.last != 0 && c.health_after < 0xA664;
   EXPECT_EQ(scene::sounded(0xB37A), by_health);
@@ -142,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"AtTheThreshold", 25000, false, 127794, 127794, 1, 0, 127794, 127794},
         PhaseCase{"BelowTheThreshold", 25000, false, 127793, 127794, 1, 0, 127793, 106495, 96},
         PhaseCase{"NegativeSpeedGrowsAway", 25000, false, 127793, 127794, 1, 0, 127793, 106495, 0xFFA0, 0xFFC0},
+        PhaseCase{"StandingSpeedGrowsForward", 25000, false, 127793, 127794, 1, 0, 127793, 106495, 32, 0},
         PhaseCase{"OneThresholdAFrame", 25000, false, 50000, 127794, 2, 0, 50000, 106495, 96},
         PhaseCase{"PhaseTwoBelow85196", 25000, false, 85195, 85196, 2, 0, 85195, 63897, 96},
         PhaseCase{"Phase85196IsNotTwo", 25000, false, 85196, 106495, 1, 0, 85196, 85196, 96},
@@ -356,6 +359,8 @@ TEST_F(Area5Boss, TimeoutPaysNothingAndRunsTheEndOnItsFrames) {
       for (u32 i = 0; i < 30; i++) {
         EXPECT_EQ(ram_read16(flashes[i] + 48), i <= 21 ? 7 * i : 147 + 3 * (i - 21)) << i;
         EXPECT_EQ(ram_read32(flashes[i] + 50), flash_place(i)) << i;
+        EXPECT_EQ(ram_read32(flashes[i] + 8), 0x800u) << i;  // the flash's task words
+        EXPECT_EQ(ram_read32(flashes[i] + 12), 0x5B010001u) << i;
       }
       EXPECT_EQ(slot_word(58), 128);
       EXPECT_EQ(slot_word(30), 1);

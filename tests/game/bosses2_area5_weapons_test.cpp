@@ -100,8 +100,11 @@ TEST(Area5Gun, ATurnFrameByFrameThenReopensWithItsCountdownAt30) {
   set_slot_word(50, 0x0101);
   set_slot_word(52, 0x0101);
   set_byte(9, 28, 2);
-  const u32 muzzle = rd(body_position, entry(9)) + (u32{0x100} << 16) + 0x80;
-  enemy_rom::place_ships_from(muzzle, false);  // player 1 at direction 16 from the muzzle
+  const u32 muzzle = rd(body_position, entry(9)) + (u32{muzzle_dx - 320} << 16) + muzzle_dy;
+  enemy_rom::place_ships_from(muzzle, false);
+  // Player 1 close by at direction 8 from the muzzle: the aim takes both of
+  // its words whole.
+  enemy_rom::place_ship(p1_ship, static_cast<u16>((muzzle >> 16) + 0x10), static_cast<u16>(muzzle + 0x10));
   wr(bullet_rank, u16{8});
   std::vector<Volley> volleys;
   std::vector<std::pair<u32, u16>> steps;  // the opening and closing pictures
@@ -142,11 +145,11 @@ TEST(Area5Gun, ATurnFrameByFrameThenReopensWithItsCountdownAt30) {
   }
   // Aimed at bullet_rank 0, straight at -6 (the patterns add half of it).
   const u8 aimed = bullet_rom::base_speed, straight = bullet_rom::base_speed - 3;
-  EXPECT_EQ(volleys, (std::vector<Volley>{{44, 1, {14, 17, 20}, aimed},
+  EXPECT_EQ(volleys, (std::vector<Volley>{{44, 1, {6, 9, 12}, aimed},
                                           {74, 2, {30, 33, 36}, straight},
-                                          {104, 1, {15, 18}, aimed},
+                                          {104, 1, {7, 10}, aimed},
                                           {134, 2, {31, 34}, straight},
-                                          {350, 1, {5}, aimed}}));
+                                          {350, 1, {253}, aimed}}));  // 8 - 11, a byte
   EXPECT_EQ(steps, (std::vector<std::pair<u32, u16>>{{5, 0x744F},
                                                      {8, 0x7453},
                                                      {11, 0x7457},

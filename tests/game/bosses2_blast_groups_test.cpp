@@ -211,6 +211,16 @@ TEST_F(BlastGroups, PlacedGroupCountsItsSeventeenEntriesAlone) {
   EXPECT_EQ(rd(Field<u8>{31}, entry(1)), 9 - 1);
 }
 
+TEST_F(BlastGroups, FanCountsItsTenEntriesAlone) {
+  start(0x73, 0x23358, 0x23556, 10, blasts_of(200));
+  scene::begin_spawned(0x73, spawn_point());
+  const u8 wait1 = rd(Field<u8>{31}, entry(1));
+  wr(Field<u8>{31}, entry(10), u8{5});
+  scene::frame();
+  EXPECT_EQ(rd(Field<u8>{31}, entry(10)), 5);
+  EXPECT_EQ(rd(Field<u8>{31}, entry(1)), wait1 - 1);
+}
+
 TEST_F(BlastGroups, PlacedGroupSoundsEvery16FramesAndPlacesFromTheDriftingPoint) {
   start(0x67, 0x23AD0, 0x23C32, 17, blasts_of(12));
   scene::begin_spawned(0x67, spawn_point());

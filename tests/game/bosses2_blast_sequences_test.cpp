@@ -98,6 +98,8 @@ struct Update {
   std::vector<enemy_rom::Spawned> blasts;
   std::vector<u16> sounds;
   u32 debris = 0;  // pieces in use
+  std::vector<u16> debris_kinds;
+  u16 frame = 0;  // frame_count as the update began
 };
 
 Update collect() {
@@ -118,6 +120,8 @@ Update collect() {
     if (b.start_long >> 24 == 0x18) out.blasts.push_back(b);
   out.sounds = scene::sounds();
   out.debris = scene::debris_pieces();
+  for (u32 i = 0; i < debris_pool.count; i++)
+    if (ram_read16(debris_pool.at(i)) != 0) out.debris_kinds.push_back(rd(debris_kind, debris_pool.at(i)));
   return out;
 }
 
@@ -127,8 +131,10 @@ std::map<u32, Update> run(u32 updates, const std::function<void(u32)>& before = 
   for (u32 u = 1; u <= updates && !scene::ended(); u++) {
     if (before) before(u);
     for (u32 i = 0; i < debris_pool.count; i++) ram_write16(debris_pool.at(i), 0);
+    const u16 frame = rd(frame_count);
     scene::frame();
     Update d = collect();
+    d.frame = frame;
     if (!d.starts.empty() || !d.blasts.empty() || !d.sounds.empty()) out[u] = d;
     free_started();
   }
@@ -298,7 +304,10 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
     EXPECT_EQ(static_cast<u16>(b.offset >> 16), static_cast<u16>((static_cast<u8>(r + 2) - 0x80) * 4)) << n;
     EXPECT_EQ(static_cast<u16>(b.offset), static_cast<u16>((static_cast<u8>(r + 3) - 0x80) * 64)) << n;
     blasts++;
-    EXPECT_EQ(d.debris, 5u) << n;  // a burst of five, or five pieces of random kinds
+    // On frames with bit 1 of frame_count clear a burst of kinds 12-13, else
+    // five pieces of 8 + a random byte: with random bytes of 0, kinds 12 and 8,
+    // each kept as the kind less 8.
+    EXPECT_EQ(d.debris_kinds, std::vector<u16>(5, (d.frame & 2) == 0 ? 4 : 0)) << n;
     const bool small = d.sounds == std::vector<u16>{sound_6233};
     EXPECT_EQ(small, n % 4 == 0) << n;
     sounds += small;

@@ -142,6 +142,7 @@ struct ShotRom {
   u8 timer = 0;
   u8 interval = 16;
   u8 speed = 0x08;
+  u8 random = 0;  // every byte of the random table at 0x3DAA
 };
 
 // The shot's spawner words: offsets +50/+52 from the parent, direction +54, kind +55.
@@ -166,6 +167,7 @@ void start_shot(const ShotRom& r, u16 x, u16 y, u8 straight = 0) {
     rom.put16(0x26B60 + 2 * i, static_cast<u16>(0x0500 + i));
     rom.put16(0x26BE6 + 2 * i, static_cast<u16>(0x0600 + i));
   }
+  for (u32 i = 0; i < 256; i++) rom.put8(0x3DAA + i, r.random);
   scene::start(rom, {}, 0x2800, 0x3400);
   wr(body_flags, parent, u16{0x8000});
   wr(body_x, parent, static_cast<u16>(x - 0x100));
@@ -267,10 +269,12 @@ TEST(HomingShot, ABombEndsItAtOnce) {
   EXPECT_TRUE(draw_fixture::list_b().empty());
 }
 
+// The gap after a burst lasts a random byte / 8 more updates (3 here).
 TEST(HomingShot, SparkleShowsEightFramesThenItsGap) {
-  start_shot({.speed = 0}, 0x2000, 0x1000, 1);
+  start_shot({.speed = 0, .random = 0x1F}, 0x2000, 0x1000, 1);
   scene::frame();  // the burst set up, drawn from the next update
   const u16 gap = scene::slot_word(34);
+  EXPECT_EQ(gap, 3);
   const u16 dx = scene::slot_word(36), dy = scene::slot_word(38);
   std::vector<u32> drawn;
   for (u32 u = 2; u <= 11u + gap; u++) {

@@ -18,16 +18,19 @@
 #include "game/startup/object_helpers.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/late_boss_parts.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace bosses2_true_boss_test {
 
 namespace scene = object_scene;
 using enemy_rom::Bullet;
+using bullet_rom::base_speed;
 
 constexpr u8 type = 0x7C;
 constexpr u32 records = 0x3E40E;
@@ -230,9 +233,11 @@ TEST_F(TrueBoss, AtFullHealthTheTimerForcesBothPhasesOnTheFramesItReads17999And8
   set_slot_word(26, 9001);
   scene::frame();
   EXPECT_FALSE(third_phase());
+  sound_requests::clear();
   scene::frame();
   EXPECT_EQ(slot_word(26), 8999);
   EXPECT_TRUE(third_phase());
+  EXPECT_TRUE(scene::sounded(0x6237));
   EXPECT_EQ(rd(escort_blowup_signal), 1);
   EXPECT_EQ(slot_word(32), 20);
   EXPECT_EQ(slot_word(50), 32);
@@ -478,9 +483,16 @@ TEST_F(TrueBoss, StreamFiresEveryFourthFrameWithTheFanOnEachGroupsFirstShotAimed
   for (u32 f = 1; f <= 30; f++) {
     scene::frame();
     const std::vector<Bullet> all = enemy_rom::bullets();
+    const std::vector<u8> speeds = enemy_rom::bullet_speeds();
     enemy_rom::clear_bullets();
     ASSERT_EQ(rd(bullet_rank), 6) << f;
     if (all.empty()) continue;
+    // The stream and the straight shot at bullet_rank 6; the fan at 0xFFFC,
+    // its speed byte 2 below the speed word's.
+    for (u32 n = 0; n < all.size(); n++) {
+      const bool fan = all[n].kind == 2 || all[n].kind == 14;
+      EXPECT_EQ(speeds[n], fan ? base_speed - 2 : base_speed + 3) << f << " " << n;
+    }
     shot_frames.push_back(f);
     const std::vector<Bullet> stream = kind(all, 0x18);
     ASSERT_EQ(stream.size(), 1u) << f;
@@ -522,8 +534,11 @@ TEST_F(TrueBoss, CrossIsAimedOnTheFirstVolleyOnlyAndAgainAfterTheNextTableWalk) 
     const u16 fc = rd(frame_count);
     scene::frame();
     const std::vector<Bullet> all = enemy_rom::bullets();
+    const std::vector<u8> speeds = enemy_rom::bullet_speeds();
     enemy_rom::clear_bullets();
     EXPECT_EQ(scene::sounded(0x2862), !all.empty()) << f;  // each volley's sound
+    // Kind 1 at bullet_rank 0x40, kind 0 at 10.
+    for (u32 n = 0; n < all.size(); n++) EXPECT_EQ(speeds[n], base_speed + (all[n].kind == 1 ? 0x20 : 5)) << f << n;
     if (all.empty()) continue;
     ASSERT_EQ((fc & 3), 0) << f;
     std::vector<u8> d;
@@ -594,7 +609,10 @@ TEST_P(TrueBossSweepShots, FortyShotsASweepWithAPattern7BulletOnEverySecond) {
   std::vector<u8> directions;
   for (u32 f = 1; f <= 200 && word_of(13, 22) != 0; f++) {
     scene::frame();
+    const std::vector<u8> speeds = enemy_rom::bullet_speeds();
+    u32 n = 0;
     for (const Bullet& b : enemy_rom::bullets()) {
+      EXPECT_EQ(speeds[n++], base_speed + (b.kind == 7 ? 2 : 4)) << f;  // at bullet_rank 4 and 8
       EXPECT_EQ(b.position, gun);
       if (b.kind == 5) {
         frames5.push_back(f);
@@ -674,7 +692,10 @@ TEST_F(TrueBoss, FinalBurstsFireSixteenFramesOnAndSixteenOff) {
   std::vector<u32> positions;
   for (u32 f = 0; f < 64; f++) {
     const u16 fc = rd(frame_count);
+    sound_requests::clear();
     scene::frame();
+    EXPECT_EQ(scene::sounded(0x6866), !enemy_rom::bullets().empty()) << f;  // each shot's sound
+    for (const u8 speed : enemy_rom::bullet_speeds()) EXPECT_EQ(speed, base_speed + 1);  // at bullet_rank 2
     for (const Bullet& b : enemy_rom::bullets()) {
       EXPECT_EQ(b.kind, 0x17);
       EXPECT_EQ(b.direction, 16);  // the test ROM's random bytes are 0

@@ -297,6 +297,25 @@ TEST_F(BulletKinds, Kind21LaunchesOnTheStepThatReachesItsCode) {
   }
 }
 
+// Kind 17's aim is rounded down to one of the eight directions 0, 8, ..., 56.
+TEST_F(BulletKinds, Kind17AimsAtTheEighthOfATurnBelowTheShip) {
+  struct Case {
+    i16 dx;  // the ship's x from the bullet's at its first aim, 0x1800 below it
+    u8 target;
+  };
+  for (const Case c : {Case{0, 16}, Case{0x0600, 8}, Case{-0x0600, 16}, Case{-0x1800, 24}}) {
+    start({{17, straight(17), 0x7FF0}});
+    wr(body_flags, parent, u16{0});
+    wr(body_x, parent, u16{0x2000});
+    wr(body_y, parent, u16{0x2000});
+    spawn(17, 0, 0, parent, 0x01000000);
+    passes(16);  // launched at x 0x2000, on at 0x80 a pass
+    ship_at(static_cast<u16>(0x3000 + c.dx), 0x3800);
+    passes(32);
+    EXPECT_EQ(rd(bullet_byte_48, b), c.target) << c.dx;
+  }
+}
+
 TEST_F(BulletKinds, Kind23WaitsThenHomesOnEvenFrames) {
   for (const bool ship : {true, false}) {
     const std::string name = ship ? "ship" : "no_ship";
@@ -333,11 +352,17 @@ TEST_F(BulletKinds, Kind24SpiralsTenPassesThenHomesEveryFourthFrame) {
     spawn(24, 40, 0x20002000);           // 32 or more: turns by -2
     wr(objects_frozen, u16{1});
     pass();
+    // Its code steps every second pass through 0x5A3C-0x5A3F: from 0x5A3E it wraps.
+    wr(bullet_sprite_code, b, u16{0x5A3E});
+    std::vector<u16> codes;
     for (u32 i = 1; i <= 10; i++) {
       pass();
+      codes.push_back(rd(bullet_sprite_code, b));
       EXPECT_EQ(rd(bullet_direction, b), 40 - 2 * i) << name << i;
       EXPECT_EQ(rd(bullet_speed, b), bullet_rom::base_speed + i) << name << i;
     }
+    EXPECT_EQ(codes, (std::vector<u16>{0x5A3E, 0x5A3F, 0x5A3F, 0x5A3C, 0x5A3C, 0x5A3D, 0x5A3D, 0x5A3E, 0x5A3E, 0x5A3F}))
+        << name;
     const u8 speed = rd(bullet_speed, b);
     wr(frame_count, u16{2});
     pass();

@@ -1,12 +1,15 @@
 // Destruction: the blast modes, destroying a whole object, debris bursts, the
 // bosses' screen-wide damage, tagged parts, damage effects and the late
-// bosses' fade.
+// bosses' fade; the shared kill steps of enemies (three parts blasted, a dying
+// entry shaking, the blast frame of several parts).
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
@@ -46,6 +49,7 @@ class Destruction : public testing::Test {
       rom.put32(0x02E60C + 4 * kind, debris_record);
     }
     for (u32 k = 0; k < 64; k++) rom.put8(0x003F52 + k, 0x03);
+    for (u32 k = 0; k < 256; k++) rom.put8(0x003DAA + k, 0x02);
     draw_fixture::start(rom);
     clear(body_pool_a, body_pool_a_entries);
     clear(body_pool_c, body_pool_c_entries);
@@ -204,6 +208,96 @@ TEST_F(Destruction, DebrisBurstsThrowFivePiecesAndStepTheTableFiveTimesWhenFull)
   wr(random_state, u16{0x0010});
   on_fiber::run([] { spawn_debris_burst<version_us>(body); });
   EXPECT_EQ(rd(random_state), 0x0015);
+}
+
+u32 entry(u32 k) { return body + k * body_entry_size; }
+u32 place(u32 k) { return 0x10002000u + 0x01000010u * k; }
+
+// The debris pieces in use, in pool order: {kind, position}.
+std::vector<std::pair<u16, u32>> debris() {
+  std::vector<std::pair<u16, u32>> out;
+  for (u32 k = 0; k < debris_pool.count; k++)
+    if (rd(body_flags, debris_pool.at(k)) != 0)
+      out.push_back({rd(debris_kind, debris_pool.at(k)), rd(body_position, debris_pool.at(k))});
+  return out;
+}
+
+// A three-part kill: five pieces of debris on each entry in turn, the one
+// sound, and each entry's blast from its class in mode 0 (the attributes
+// kept), the scroll stopped.
+TEST_F(Destruction, AThreePartKillBurstsAndBlastsEachEntryWithOneSound) {
+  make_object(body, 2);
+  for (u32 k = 0; k < 3; k++) {
+    wr(body_position, entry(k), place(k));
+    wr(body_scroll_step_offset, entry(k), u16{4});
+  }
+  sound_requests::clear();
+  on_fiber::run([] { blast_three_parts<version_us>(slot, body, 0x6236); });
+  EXPECT_EQ(sound_requests::codes(), std::vector<u16>{0x6236});
+  std::vector<std::pair<u16, u32>> expected;
+  for (u32 k = 0; k < 3; k++)
+    for (u32 n = 0; n < 5; n++) expected.push_back({3, place(k)});
+  EXPECT_EQ(debris(), expected);
+  for (u32 k = 0; k < 3; k++) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(rd(body_scroll_step_offset, entry(k)), 0);
+    EXPECT_EQ(rd(body_attributes, entry(k)), attributes);
+    EXPECT_EQ(rd(body_blink_reload, entry(k)), 0x05);  // class 5's word 0x0305, its count byte counting
+    EXPECT_EQ(rd(body_sprite_code, entry(k)), 0x0777);
+    EXPECT_EQ(rd(body_script_timer, entry(k)), 4);
+  }
+}
+
+// A dying entry: on frames with frame_count & 7 = 0 a burst of kinds 4-5, on
+// those with & 3 = 0 a burst of any kind, each 16 x a random byte (2 here) off
+// its place on both axes and in its colour; it keeps its own place and attributes.
+TEST_F(Destruction, ADyingEntryShakesOnlyItsDebris) {
+  struct Case {
+    u16 frame;
+    u32 k4_pieces, any_pieces;
+  };
+  for (const Case c : {Case{8, 5, 5}, Case{0x14, 0, 5}, Case{2, 0, 0}, Case{1, 0, 0}}) {
+    SCOPED_TRACE(c.frame);
+    clear(debris_pool.address, debris_pool.count);
+    wr(body_position, body, place(1));
+    wr(frame_count, c.frame);
+    on_fiber::run([] { shake_dying_entry<version_us>(body, 0x19); });
+    std::vector<std::pair<u16, u32>> expected;
+    for (u32 n = 0; n < c.k4_pieces; n++) expected.push_back({5, place(1) + 0x00200020});
+    for (u32 n = 0; n < c.any_pieces; n++) expected.push_back({3, place(1) + 0x00200020});
+    EXPECT_EQ(debris(), expected);
+    for (u32 k = 0; k < expected.size(); k++) EXPECT_EQ(rd(body_attributes_high, debris_pool.at(k)), 0x19) << k;
+    EXPECT_EQ(rd(body_position, body), place(1));
+    EXPECT_EQ(rd(body_attributes, body), attributes);
+  }
+}
+
+// The blast frame of two parts: each one's script, and the object ends (a
+// large enemy leaving large_enemy_count) only once both attribute words are 0.
+TEST_F(Destruction, PartsBlastUntilEveryAttributeWordIsZero) {
+  struct Case {
+    u16 first, second;
+    bool large;
+    bool ends;
+  };
+  for (const Case c : {Case{attributes, 0, false, false}, Case{0, attributes, true, false}, Case{0, 0, false, true},
+                       Case{0, 0, true, true}}) {
+    SCOPED_TRACE(testing::Message() << c.first << " " << c.second << " " << c.large);
+    make_object(body, 1);
+    for (u32 k = 0; k < 2; k++) {
+      wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | body_script_running | body_rest_at_end));
+      wr(body_script_pointer, entry(k), plain_script);
+      wr(body_script_timer, entry(k), u16{9});
+    }
+    wr(body_attributes, entry(0), c.first);
+    wr(body_attributes, entry(1), c.second);
+    wr(large_enemy_count, u16{3});
+    on_fiber::run([&] { blast_parts_frame<version_us>(slot, body, 2, c.large); });
+    EXPECT_EQ(rd(body_script_timer, entry(0)), 8);
+    EXPECT_EQ(rd(body_script_timer, entry(1)), 8);
+    EXPECT_EQ(rd(task_status, slot), c.ends ? 0 : 0x800C);
+    EXPECT_EQ(rd(large_enemy_count), c.ends && c.large ? 2 : 3);
+  }
 }
 
 TEST_F(Destruction, TheScreenWideDamageHitsEveryHittableEntryEachCall) {

@@ -238,9 +238,16 @@ TEST_F(ExtraBullets, DirectionsAreRoundedToEvenOnes) {
 }
 
 TEST_F(ExtraBullets, TheRankChangeIsSignedAndOnlyForTheSpawn) {
-  start(0xF8, 0);  // (0xF8 + 4) as a signed byte: -4
-  wr(stage, u16{0});
-  EXPECT_EQ(fire().speed, bullet_rom::base_speed + (rank - 4) / 2);
+  struct Case {
+    u8 byte;
+    int change;  // (byte + 4) as a signed byte
+  };
+  for (const Case c : {Case{0xF8, -4}, Case{0xF9, -3}, Case{0x11, 0x15}}) {
+    SCOPED_TRACE(int{c.byte});
+    start(c.byte, 0);
+    wr(stage, u16{0});
+    EXPECT_EQ(fire().speed, bullet_rom::base_speed + (rank + c.change) / 2);
+  }
 }
 
 TEST_F(ExtraBullets, PointsArePaidWithoutAFreeSlotButNotDuringABomb) {

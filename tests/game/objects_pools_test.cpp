@@ -196,7 +196,7 @@ class Debris : public Pools, public testing::WithParamInterface<DebrisCase> {};
 
 TEST_P(Debris, DirectionsKindsAndSprites) {
   const DebrisCase& c = GetParam();
-  randoms({0x17, 0x2C, c.direction_byte, 0x07});
+  randoms({0x17, 0x3C, c.direction_byte, 0x07});  // bit 4 set in the first two: the masks take 4 bits
   start();
   PoolEntry e{};
   on_fiber::run([&] { e = spawn_debris<version_us>(c.kind, source); });

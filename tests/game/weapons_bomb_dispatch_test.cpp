@@ -150,16 +150,19 @@ TEST_F(BombDispatch, EndBomb) {
 // type 0 on odd frames, with F frames left in its block: on which frames the
 // type's own work runs, the end sound comes and the end comes; the frame after
 // that clears the flags without running the bomb, and the 40th frame of the
-// countdown from there clears both ships' bits 9 and 6.
+// countdown from there clears both ships' bits 9 and 6. Player 2's bomb ends
+// with its own sound.
 TEST_F(BombDispatch, SharedCountdownOfFrames) {
   struct Case {
     u16 frames;
     std::vector<u32> work;
     u32 sound, end;
+    bool player2 = false;
   };
-  const Case cases[] = {{0, {}, 0, 1}, {1, {}, 1, 2}, {2, {1}, 2, 3}, {5, {1, 2, 3, 4}, 5, 6}};
+  const Case cases[] = {{0, {}, 0, 1}, {1, {}, 1, 2}, {2, {1}, 2, 3}, {5, {1, 2, 3, 4}, 5, 6}, {2, {1}, 2, 3, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.frames);
+    SCOPED_TRACE(testing::Message() << c.frames << (c.player2 ? " player 2" : ""));
+    const u16 end_sound = c.player2 ? 0x509B : 0x409A;
     Type0Block b;
     b.frames = c.frames;
     b.damage_delay = 0;
@@ -168,7 +171,7 @@ TEST_F(BombDispatch, SharedCountdownOfFrames) {
     wr(ships_entry_pending, u16{1});
     wr(task_run_flags, slot, u8{0x80});
     wr(frame_count, u16{1});
-    start_plain_bomb(0x8000, 0, place);
+    start_plain_bomb(c.player2 ? 0x8000 | bomb_flag_plain_p2 : 0x8000, 0, place);
     for (u32 ship : {p1_ship, p2_ship}) wr(ship_flags, ship, u16{0x8000 | ship_unhurtable | ship_bombing | 0x0001});
     std::vector<u32> work;
     u32 sound = 0, end = 0;
@@ -180,7 +183,7 @@ TEST_F(BombDispatch, SharedCountdownOfFrames) {
       on_fiber::run([] { laser_and_bomb_task<version_us>(slot); });
       if (f > 1 && rd(spawn_index, bomb_pool.address) != index) work.push_back(f);
       if (f == 1 && rd(spawn_index, bomb_pool.address) != b.spawn_index) work.push_back(f);
-      if (sound_requests::code(0) == 0x409A) sound = sound == 0 ? f : 999;
+      if (sound_requests::heard(end_sound)) sound = sound == 0 ? f : 999;
       if (end == 0 && rd(bomb_countdown, slot) != 0) end = f;
       if (f == cleared) {
         // The routine does not run again: record 0 stays as the end left it.

@@ -89,6 +89,9 @@ TEST_F(BombType1, ScriptDelays) {
     rom.put_type1_script({{delay, 0}, {1, 2}, {0, 0, true}});
     restart();
     frame();  // step 0
+    // What follows each record's three longs of pictures.
+    std::vector<u32> after;
+    for (u32 r = 0; r <= 2; r++) after.push_back(ram_read32(bomb_pool.at(r) + 16));
     u32 frames = 0;
     on_fiber::run([&frames] {
       while (ram_read16(bomb + 4) != step_word(1, 0, 0) && frames < 70000) {
@@ -100,6 +103,10 @@ TEST_F(BombType1, ScriptDelays) {
     // Step 1 pictures records 0 to 2.
     for (u32 r = 0; r <= 2; r++)
       for (u32 w = 0; w < 6; w++) EXPECT_EQ(ram_read16(bomb_pool.at(r) + 4 + 2 * w), step_word(1, r, w));
+    // Record 0's word +16 and records 1 and 2's longs +16 are left alone
+    // (record 0's +18 is the script's place).
+    EXPECT_EQ(ram_read16(bomb + 16), after[0] >> 16);
+    for (u32 r = 1; r <= 2; r++) EXPECT_EQ(ram_read32(bomb_pool.at(r) + 16), after[r]) << r;
     EXPECT_EQ(ram_read16(piece(3) + 4), type1_pieces_code);
   }
 }

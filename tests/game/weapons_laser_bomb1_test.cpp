@@ -77,6 +77,9 @@ TEST_F(LaserBomb1, ColumnStage) {
   for (u32 f = 0; f < 7; f++) {
     SCOPED_TRACE(f);
     frame();
+    if (f == 0) {
+      EXPECT_EQ(rd(stream_frames, slot), 90);  // set by the opening's first call
+    }
     const Frame& e = frames[f];
     EXPECT_EQ(rd(draw_code, bomb), picture_word(e.picture, 1));
     EXPECT_EQ(rd(draw_attribute, piece(1)), 0x0777);

@@ -108,6 +108,9 @@ TEST_F(LaserBomb2, ColumnStage) {
     wr(shot_status, piece(3), u16{0x8003});
     frame();
     EXPECT_EQ(stage(), 0x07);
+    if (f == 0) {
+      EXPECT_EQ(rd(stream_frames, slot), 90);  // set by the opening's first call
+    }
     EXPECT_EQ(rd(draw_attribute, bomb), 0x0A30);
     EXPECT_EQ(held_look(bomb), look(0x10 + 2 * f));
     EXPECT_EQ(rd(draw_attribute, piece(1)), 0x0900 + f);

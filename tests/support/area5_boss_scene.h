@@ -31,9 +31,10 @@ constexpr u16 launch_parameter(u32 kind) { return static_cast<u16>(0x0D10 + kind
 constexpr u16 spread_offset(u32 i) { return static_cast<u16>(i / 4); }
 constexpr u16 spread_count(u32 i) { return i == 44 ? 0 : static_cast<u16>(i / 4); }
 constexpr u32 flash_place(u32 i) { return 0x01000000u * (i + 1) + 0x0100u * (i + 1); }
-// The guns' muzzle offsets: muzzle x = x + 0x100, y + 0x80.
+// The guns' muzzle offsets: muzzle x = x + 0x100, y + 0x385 (a y with bits
+// in each of its three low digits).
 inline constexpr u16 muzzle_dx = 0x0140 + 0x0100;
-inline constexpr u16 muzzle_dy = 0x0080;
+inline constexpr u16 muzzle_dy = 0x0385;
 
 struct BossSetup {
   u16 ship_x = 0x2000;
