@@ -152,6 +152,20 @@ TEST_F(BombHits, StopSearchTakesTheSmallestX) {
   }
 }
 
+// A body is within the bomb's reach up to x 0x4FFF.
+TEST_F(BombHits, TheReachEndsAtX4FFF) {
+  for (u16 x : {u16{0x4FFF}, u16{0x5000}}) {
+    SCOPED_TRACE(x);
+    SetUp();
+    laser_bomb();
+    put_record(1, x, 0x2000, 0x0400);
+    put_body(body_b(3), live, x, 0x2000, 1000);
+    test_bomb(p1_ship, 0x1000);
+    EXPECT_EQ(rd(bomb_stop_body), x <= 0x4FFF ? body_b(3) : 0u);
+    EXPECT_EQ(rd(body_flags, body_b(3)) != live, x <= 0x4FFF);
+  }
+}
+
 // The stopping body's blow by the ship's direction byte and the high byte of
 // the body's word +12, once per test however many records touch it; the word
 // moves the stop line.
