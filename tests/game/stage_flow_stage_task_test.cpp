@@ -5,6 +5,7 @@
 // set-up's own frames with the curtain, the line-scroll effect and the stop.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -445,6 +446,27 @@ TEST_F(StageTask, BitSevenCutsTheFrameShortAndWithAJumpAddressStops) {
   EXPECT_EQ(rd(rank_time_counter), 1u);
   on_fiber::run([] { wr(display_jump_address, u32{0x123456}); });
   EXPECT_EXIT(frame(), testing::ExitedWithCode(3), "^68000 stopped: .*stack.* 02D9A2 \\(frame [0-9]+\\)\n$");
+}
+
+// The first stage's set-up draws the bomb panels of a player out of play from
+// progress 0xFD on, the progress an unsigned word.
+TEST(StageTaskSetUp, TheFirstStagesPanelsWaitForAProgressOf0xFD) {
+  const std::pair<u16, bool> cases[] = {{0x00FC, false}, {0x00FD, true}, {0x8000, true}, {0xFFFF, true}};
+  for (const auto& [progress, drawn] : cases) {
+    SCOPED_TRACE(progress);
+    GameRom rom;
+    stage_rom::put_stage(rom, progress);
+    on_fiber::start(rom);
+    bus_write32(0x400E08, 0);
+    on_fiber::run([] {
+      wr(stage, u16{0});
+      wr(stage_screen_count, u16{0});
+      wr(ship_flags, p1_ship, u16{0});
+      stage_task<version_us>(slot);
+    });
+    EXPECT_EQ(rd(stage_progress), progress);
+    EXPECT_EQ(game_rom::text_cell(0x400E08) == 0xFD00071E, drawn);
+  }
 }
 
 }  // namespace stage_flow_stage_task_test
