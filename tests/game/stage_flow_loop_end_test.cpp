@@ -602,6 +602,16 @@ TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
   update(1);
   EXPECT_EQ(ram_read16(object + 22), 0);
   EXPECT_EQ(rd(fade_state), 0x14);
+  // While the pieces hold, the caption's fade starts again every 48 frames.
+  for (u32 pulse = 0; pulse < 2; pulse++) {
+    wr(fade_state, u16{0});
+    u32 n = 0;
+    while (rd(fade_state) == 0 && n < 100) {
+      update(1);
+      n++;
+    }
+    EXPECT_EQ(n, 48u) << pulse;
+  }
   u32 frames = 0;
   while (ram_read16(object + 24) == 0 && frames < 2000) {
     update(1);
