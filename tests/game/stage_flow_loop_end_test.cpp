@@ -474,9 +474,12 @@ TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
   // All six in the band: phase 2 in the same frame, entries 0-6 no longer drawn.
   for (u32 k = 0; k < 6; k++) wr(body_x, ending_entry(k), u16{0x7000});
   wr(Field<u8>{24}, ending_entry(8), u8{1});
+  wr(body_sprite_code, ending_entry(11), u16{0x7ABC});  // the entry after the scene's: never drawn
   EXPECT_EQ(scene().entry, ending_entry(10));
   EXPECT_EQ(rd(ending_scene_state), 0x81);
   EXPECT_TRUE(drawn(7));
+  EXPECT_TRUE(drawn(10));
+  EXPECT_FALSE(drawn(11));
   EXPECT_FALSE(drawn(0));
   EXPECT_FALSE(drawn(6));
   EXPECT_EQ(rd(body_speed, ending_entry(8)), 0x1E);  // its countdown reached 1
