@@ -121,6 +121,29 @@ TEST_F(BombHits, LaserBombWithoutAStop) {
   EXPECT_EQ(rd(body_health, body_b(3)), 1000);
 }
 
+// A laser bomb reaches bodies of x up to 0x4FFF in either pool, touched or not
+// beyond: the stopping body takes the heavy blow, a first-pool body 680.
+TEST_F(BombHits, TheLaserBombReachesTo0x4FFF) {
+  struct Case {
+    bool second_pool;
+    u16 x;
+    u16 health;
+  };
+  const Case cases[] = {{true, 0x4FFF, 1000 - 720}, {true, 0x5000, 1000}, {false, 0x4FFF, 1000 - 680},
+                        {false, 0x5000, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.second_pool << " " << c.x);
+    SetUp();
+    laser_bomb();
+    put_record(1, c.x, 0x2000);
+    const u32 body = c.second_pool ? body_b(5) : body_a(5);
+    put_body(body, live, c.x, 0x2000, 1000);
+    test_bomb(p1_ship, 0x1000);
+    EXPECT_EQ(rd(body_health, body), c.health);
+    EXPECT_EQ(rd(bomb_stop_body), c.second_pool && c.x == 0x4FFF ? body : 0u);
+  }
+}
+
 // Of the touched second-pool bodies the one of the smallest x stops the
 // bomb, in either pool order; one behind the ship puts the stop at the ship.
 TEST_F(BombHits, StopSearchTakesTheSmallestX) {
