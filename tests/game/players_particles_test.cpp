@@ -96,19 +96,24 @@ TEST_F(Particles, TheOutOfViewTestIsUnsigned) {
   }
 }
 
+// Kind 1 takes half its second draw as its speed, at least 1.
 TEST_F(Particles, KindOneMovesAtLeastAtSpeedOneAndEndsBeforeMoving) {
-  rom.put8(0x3EBE + 2, 0x01);  // the second draw: speed 0
-  rom.install();
-  draw_fixture::start(rom);
-  put(0x8001, 0x285A);
-  EXPECT_EQ(frame(), 1u);
-  EXPECT_EQ(rd(pe_speed_byte, entry), 1);
-  EXPECT_EQ(rd(pe_heading, entry), 0x02);
-  const u16 x = rd(pe_x, entry), y = rd(pe_y, entry);
-  EXPECT_EQ(frame(), 0u);
-  EXPECT_EQ(rd(pe_flags, entry), 0);
-  EXPECT_EQ(rd(pe_x, entry), x);
-  EXPECT_EQ(rd(pe_y, entry), y);
+  const u8 draws[][2] = {{0x01, 1}, {0x0B, 5}, {0xFF, 0x7F}};  // the second draw, the speed
+  for (const auto& d : draws) {
+    SCOPED_TRACE(int{d[0]});
+    rom.put8(0x3EBE + 2, d[0]);
+    rom.install();
+    draw_fixture::start(rom);
+    put(0x8001, 0x285A);
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(rd(pe_speed_byte, entry), d[1]);
+    EXPECT_EQ(rd(pe_heading, entry), 0x02);
+    const u16 x = rd(pe_x, entry), y = rd(pe_y, entry);
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(rd(pe_flags, entry), 0);
+    EXPECT_EQ(rd(pe_x, entry), x);
+    EXPECT_EQ(rd(pe_y, entry), y);
+  }
 }
 
 TEST_F(Particles, KindTwoSlowsToSevenAndTurnsToItsSecondPicture) {
