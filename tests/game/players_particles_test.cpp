@@ -166,6 +166,22 @@ TEST_F(Particles, TheFlashingKindsEndAtTheirCode) {
   EXPECT_EQ(rd(pe_flags, entry), 0);
 }
 
+// Kind 5 keeps its own colour but on every eighth frame, when it is 0x1F, and
+// steps its code on every second run.
+TEST_F(Particles, KindFiveFlashesOnEveryEighthFrame) {
+  wr(random_state, u16{0x0000});
+  wr(frame_count, u16{7});
+  put(0x8005, 0x7000);
+  wr(pe_colour, entry, u8{0x21});
+  const u8 colours[] = {0x21, 0x1F, 0x21};
+  const u16 codes[] = {0x7000, 0x7001, 0x7001};
+  for (int run = 0; run < 3; run++) {
+    frame();
+    EXPECT_EQ(rd(pe_colour, entry), colours[run]) << run;
+    EXPECT_EQ(rd(pe_code, entry), codes[run]) << run;
+  }
+}
+
 TEST_F(Particles, ANegativeRandomByteTurnsKindFourTheOtherWay) {
   ParticleRom negative;
   negative.put8(0x3C98 + 0x0301, 0xFE);  // the byte for the state 0x0300 stepped
