@@ -157,6 +157,7 @@ TEST_F(BombHits, StopSearchTakesTheSmallestX) {
       {"nearer first", 2, 9, 0x2800, 0x2800},
       {"nearer last", 9, 2, 0x2800, 0x2800},
       {"behind the ship", 4, 1, 0x1000, 0x1800},
+      {"a tie: the first in pool order", 2, 9, 0x3000, 0x3000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -114,6 +114,25 @@ TEST_F(Marker, TheFirstLegsPictureRunsUpThenToggles) {
   EXPECT_EQ(rd(draw_y, item_pool.at(0)), 0x0800);
 }
 
+// Less than 0x100 from its row the marker snaps onto it; at 0x100 it still
+// flies by its heading.
+TEST_F(Marker, ItSnapsToItsRowWithinLessThan0x100) {
+  for (u16 apart : {u16{0x0100}, u16{0x00FF}}) {
+    SCOPED_TRACE(apart);
+    SetUp();
+    take(0, 0, 0x2000, static_cast<u16>(0x1CC0 - apart));
+    frame();
+    frame();
+    const u16 y = rd(draw_y, item_pool.at(0));
+    if (apart == 0x00FF) {
+      EXPECT_EQ(y, 0x1CC0);
+    } else {
+      EXPECT_NE(y, 0x1CC0);
+      EXPECT_NE(y, 0x1CC0 - apart);
+    }
+  }
+}
+
 // Within 0x100 of its row it snaps there; its trail of five moves on odd
 // frames only, and each leg ends only when the oldest afterimage has caught up.
 TEST_F(Marker, TheLegsWaitForTheTrailThenTheGaugeTiles) {
