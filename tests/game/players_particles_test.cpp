@@ -85,6 +85,16 @@ TEST_F(ParticleVariant, ANegativeFirstByteMakesTheVariantWithItsTwoCodeChanges) 
   }
 }
 
+// Without the variant bit a kind 3 keeps its code, whatever its variant bytes hold.
+TEST_F(Particles, KindThreeWithoutTheVariantKeepsItsCode) {
+  put(0x8003, 0x1234);
+  wr(pe_variant_frames, entry, u8{1});
+  wr(pe_variant_steps, entry, u8{2});
+  for (int run = 0; run < 3; run++) frame();
+  EXPECT_EQ(rd(pe_code, entry), 0x1234);
+  EXPECT_EQ(rd(pe_flags, entry), 0x8013);
+}
+
 TEST_F(Particles, TheOutOfViewTestIsUnsigned) {
   const struct {
     u16 x, y;
