@@ -428,9 +428,14 @@ TEST_F(StageTask, TheLineScrollEffectsThatOnlyAnOutsideWriteStarts) {
     wr(line_effect_state, u16{3});
   });
   frame();
+  // Each frame moves the low bytes of words 0 to 240 by 1 + 3 x their line, no further.
+  const u8 last = bus_read8(layer0_line_scroll + 1 + 2 * 240);
+  const u8 past = bus_read8(layer0_line_scroll + 1 + 2 * 241);
   frame();
   EXPECT_EQ(rd(line_effect_step), 1);
   EXPECT_EQ(bus_read8(layer0_line_scroll + 1 + 2 * 10), static_cast<u8>(0xFF + 2 * 31));
+  EXPECT_EQ(bus_read8(layer0_line_scroll + 1 + 2 * 240), static_cast<u8>(last + 1 + 3 * 240));
+  EXPECT_EQ(bus_read8(layer0_line_scroll + 1 + 2 * 241), past);
   EXPECT_EQ(rd(high_byte(next_scroll[0])) & 0x40, 0x40);
 }
 
