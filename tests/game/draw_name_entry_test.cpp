@@ -383,6 +383,28 @@ TEST_F(NameEntry, TheHigherScoreEntersFirstAndTheOtherEntryGoesOnAfterItEnds) {
   EXPECT_EQ(name_at(rd(name_address, p1_ship)), (std::vector<u16>{0x394, 0x396, 0x3BC}));
 }
 
+// An entry's end takes its player's bit away and ends the game only when
+// neither player's bit 1 or 2 is left.
+TEST_F(NameEntry, AnEntrysEndEndsTheGameOnlyWithNeitherPlayerLeft) {
+  const struct {
+    u32 record;
+    u16 bit, flags, after;
+    bool ended;
+  } cases[] = {{p1_ship, 1, 0x0006, 0x0004, false},
+               {p2_ship, 2, 0x0006, 0x0002, false},
+               {p2_ship, 2, 0x0004, 0x0008, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bit << " " << c.flags);
+    SetUp();
+    wr(player_flags, c.flags);
+    wr(entry_player_bit, c.record, c.bit);
+    const u32 record = c.record;
+    on_fiber::run([record] { end_name_entry<version_us>(record); });
+    EXPECT_EQ(rd(player_flags), c.after);
+    EXPECT_EQ(game_ended(), c.ended);
+  }
+}
+
 TEST_F(NameEntry, TwoEqualScoresEnterPlayer2FirstAndPlayer1JustBelow) {
   finished_player(p1_ship, 2, 0x00650000, 2);
   finished_player(p2_ship, 4, 0x00650000, 3);
