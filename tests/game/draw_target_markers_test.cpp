@@ -118,7 +118,12 @@ TEST_F(Markers, ThePartsStartFromTheBodyWithTheirOwnDirections) {
     EXPECT_EQ(ram_read8(part(0) + 27), 0x00);
     EXPECT_EQ(ram_read8(part(1) + 27), y >= 0x1E00 ? 0x10 : 0x30);
     EXPECT_EQ(ram_read8(part(2) + 27), y >= 0x1E00 ? 0x10 : 0x30);
-    EXPECT_EQ(ram_read32(part(2) + 12), 0xDC00FE00u + offset);
+    // Each part's offsets with the request's added, and the box's budget of 16.
+    const u32 offsets[3] = {0xFE00E200u, 0x0000FE00u, 0xDC00FE00u};
+    for (u32 p = 0; p < 3; p++) {
+      EXPECT_EQ(ram_read32(part(p) + 12), offsets[p] + offset) << p;
+      EXPECT_EQ(ram_read16(part(p) + 20), 16) << p;
+    }
     EXPECT_EQ(ram_read32(part(1) + 16), body);
   }
 }
