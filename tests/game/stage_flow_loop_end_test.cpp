@@ -258,6 +258,9 @@ TEST_F(LoopEnd, TheFinalSequencesPagesAfterStepSixThenTheClosingScene) {
     wr(sequence_counter, slot, static_cast<u16>(calls));
     on_fiber::run([] { run_stage_change_sequence<version_us>(slot); });
   };
+  sound_requests::clear();
+  call();  // step 0: the closing music
+  EXPECT_EQ(sound_requests::code(4), 0x800B);
   while (calls < 7) call();
   EXPECT_EQ(rd(sequence_pages_on, slot), 2);
   EXPECT_EQ(rd(sequence_phase, slot), 1);  // the first page in step 6's call
