@@ -572,18 +572,28 @@ TEST_F(StageCaption, TheInitSilencesChipZeroAndSoundsItsAlert) {
   }
 }
 
-// Each piece's delay goes into both bytes of its word +16, over what the pool held.
-TEST_F(StageCaption, TheInitWritesEachDelayInBothBytes) {
+// Each piece's delay goes into both bytes of its word +16, over what the pool
+// held; the pieces stand a column of twelve a set, set A leaving downwards
+// and set B upwards, the lower pieces slower.
+TEST_F(StageCaption, TheInitSetsEachPiecesDelayInBothBytesItsPlaceAndLeavingSpeed) {
   for (u32 a = body_pool_c; a < body_pool_c + 32 * 25; a += 2) ram_write16(a, 0x5555);
   wr(stage, u16{1});
   init();
   const struct {
     u32 k;
     u8 delay;
-  } cases[] = {{0, 0}, {5, 10}, {11, 22}, {12, 22}, {17, 12}, {23, 0}};
+    u16 y, leave_speed;
+    u8 direction;
+  } cases[] = {{0, 0, 0x0800, 240, 0x10},     {5, 10, 0x1C00, 160, 0x10},     {11, 22, 0x3400, 64, 0x10},
+               {12, 22, 0x0800, 0xFFC0, 0x30}, {17, 12, 0x1C00, 0xFF70, 0x30}, {23, 0, 0x3400, 0xFF10, 0x30}};
   for (const auto& c : cases) {
-    EXPECT_EQ(ram_read8(body_pool_c + 32 * c.k + 16), c.delay) << c.k;
-    EXPECT_EQ(ram_read8(body_pool_c + 32 * c.k + 17), c.delay) << c.k;
+    const u32 e = body_pool_c + 32 * c.k;
+    EXPECT_EQ(ram_read8(e + 16), c.delay) << c.k;
+    EXPECT_EQ(ram_read8(e + 17), c.delay) << c.k;
+    EXPECT_EQ(rd(body_y, e), c.y) << c.k;
+    EXPECT_EQ(ram_read16(e + 22), c.y) << c.k;  // its home
+    EXPECT_EQ(ram_read16(e + 24), c.leave_speed) << c.k;
+    EXPECT_EQ(rd(body_direction, e), c.direction) << c.k;
   }
 }
 
@@ -604,6 +614,11 @@ TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
   EXPECT_EQ(rd(fade_state), 0);
   update(1);
   EXPECT_EQ(ram_read16(object + 22), 0);
+  EXPECT_EQ(rd(fade_state), 0x14);
+  wr(fade_state, u16{0});
+  update(47);
+  EXPECT_EQ(rd(fade_state), 0);
+  update(1);  // the hold's pulse, every 48 frames
   EXPECT_EQ(rd(fade_state), 0x14);
   u32 frames = 0;
   while (ram_read16(object + 24) == 0 && frames < 2000) {
