@@ -447,6 +447,11 @@ TEST_F(EndingScenePhases, TheBandStopsAnEntryFrom0x6C00To0x77FF) {
     scene();
     EXPECT_EQ(rd(body_speed, ending_entry(1)), x >= 0x6C00 && x < 0x7800 ? 0 : 0x20) << x;
   }
+  // Only entries 0 to 5 are tested against the band.
+  wr(body_x, ending_entry(6), u16{0x7000});
+  wr(body_speed, ending_entry(6), u8{0x20});
+  scene();
+  EXPECT_EQ(rd(body_speed, ending_entry(6)), 0x20);
 }
 
 TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
