@@ -316,6 +316,12 @@ TEST_F(LoopEnd, TheSecondLoopEndsTheGameForThePlayersInPlay) {
   EXPECT_EQ(rd(sequence_counter, slot), 0);
   EXPECT_EQ(rd(curtain_control), 0);
   EXPECT_EQ(rd(sequence_page_lines, slot), 2);
+  // The 16 strips drawn took 10 groups each from the final map stream.
+  EXPECT_EQ(ram_read32(slot + 4), 0x6C2E8u + 16 * 40);
+  // Each frame of the final sequence scrolls layer 0 by 8 pixels.
+  const u16 scrolled = rd(ground_scroll_step);
+  on_fiber::run([] { stage_change_task<version_us>(slot); });
+  EXPECT_EQ(rd(ground_scroll_step), static_cast<u16>(scrolled + 0x200));
   struct Case {
     bool p1_in, p1_above, p2_in, p2_above;
     u16 flags, sound;
@@ -697,8 +703,13 @@ TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
   for (u32 a = vram_layer2; a < vram_layer2 + 0x4000; a += 4) bus_write32(a, untouched);
   ram_write16(object, 0x8006);
   on_fiber::run([&] { tile_text_init(object, body); });
-  EXPECT_EQ(cell(3, 24), 0u);
-  EXPECT_EQ(cell(2, 24), untouched);  // outside the clear block
+  // The clear block: rows 3 to 26 of columns 24 down to 19.
+  const struct {
+    u32 row, column;
+    bool cleared;
+  } block[] = {{3, 24, true},  {26, 24, true},  {26, 19, true},  {3, 19, true},
+               {2, 24, false}, {27, 24, false}, {3, 18, false}, {3, 25, false}};
+  for (const auto& b : block) EXPECT_EQ(cell(b.row, b.column), b.cleared ? 0u : untouched) << b.row << "," << b.column;
   auto update = [&](u32 n) {
     for (u32 k = 0; k < n; k++) on_fiber::run([&] { tile_text_update<version_us>(object, body); });
   };
