@@ -128,6 +128,23 @@ TEST_F(Markers, ThePartsStartFromTheBodyWithTheirOwnDirections) {
   }
 }
 
+// With the three groups in use a request waits, whatever the pool's tenth
+// entry holds: no group is looked for past the third.
+TEST_F(Markers, WithEveryGroupInUseARequestWaits) {
+  request(0, body);
+  frame(2);
+  for (u32 g = 1; g < 3; g++) ram_write16(part(3 * g), 0x8000);
+  ram_write16(part(9), 0x8000);
+  const u32 after = target_marker_pool.end();
+  for (u32 a = after; a < after + 0x60; a += 2) ram_write16(a, 0x5A5A);
+  request(0, body + 0x40);
+  frame(3);
+  for (u32 g = 0; g < 3; g++) EXPECT_TRUE(used(3 * g)) << g;
+  EXPECT_EQ(ram_read32(pair_queue.at(0)), body + 0x40);
+  EXPECT_EQ(ram_read16(part(9)), 0x8000);
+  for (u32 a = after; a < after + 0x60; a += 2) ASSERT_EQ(ram_read16(a), 0x5A5A) << std::hex << a;
+}
+
 TEST_F(Markers, FourRequestsTakeTheThreeGroupsAndLeaveTheRestQueued) {
   for (u32 k = 0; k < pair_queue.count; k++) request(k, body + 32 * k);
   ram_write16(part(9) + 2, 0x7777);
