@@ -70,12 +70,36 @@ TEST_F(LoopEnd, TheScreenIsFramedBandedAndWindowed) {
   const Case cases[] = {
       {2, 34, 0xDB000DD8},  {3, 34, 0xDB000DD9},  {2, 19, 0xDB000DF6},  // frame, top band
       {26, 34, 0xDB000E00}, {0, 28, 0xDB000DF8},  {28, 11, 0xDB000E72},
-      {4, 34, 0xDB000E28},  {25, 19, 0xDB000E53}, {27, 12, 0xDB000EA7},
+      {4, 34, 0xDB000E28},  {25, 34, 0xDB000E3D}, {25, 19, 0xDB000E53}, {27, 12, 0xDB000EA7},
       {2, 17, 0xDB0014B0},  {27, 13, 0xDB0014C9},                      // text band
       {4, 33, 0xDB0014B0},  {25, 20, 0xDB0014C5},                      // picture window
       {30, 17, untouched},  {2, 10, untouched},  {2, 35, untouched},
   };
   for (const Case& c : cases) EXPECT_EQ(cell(c.row, c.column), c.cell) << c.row << "," << c.column;
+}
+
+// The screen's colours: three rows copied from their records, one filled.
+TEST_F(LoopEnd, TheScreenCopiesThreePaletteRowsAndFillsOne) {
+  const u32 copies[3] = {0x3E1A2, 0x3E1AA, 0x3E1BA};
+  for (u32 k = 0; k < 3; k++) {
+    rom.put16(copies[k], 1);
+    rom.put16(copies[k] + 2, static_cast<u16>(0x20 * (k + 1)));
+    rom.put32(copies[k] + 4, 0x7F000 + 0x20 * k);
+    for (u32 c = 0; c < 16; c++) rom.put16(0x7F000 + 0x20 * k + 2 * c, static_cast<u16>(0x1000 * (k + 1) + c));
+  }
+  rom.put16(0x3E1B4, 1);
+  rom.put16(0x3E1B6, 0x80);
+  rom.put16(0x3E1B8, 0x7777);
+  restart();
+  constexpr u32 palette = 0x1088F0;
+  for (u32 a = palette; a < palette + 0xC0; a += 2) ram_write16(a, 0x5555);
+  on_fiber::run([] { draw_stage_change_frame<version_us>(slot); });
+  for (u32 k = 0; k < 3; k++)
+    for (u32 c = 0; c < 16; c += 15)
+      EXPECT_EQ(ram_read16(palette + 0x20 * (k + 1) + 2 * c), 0x1000 * (k + 1) + c) << k << " " << c;
+  for (u32 c = 0; c < 16; c += 15) EXPECT_EQ(ram_read16(palette + 0x80 + 2 * c), 0x7777) << c;
+  EXPECT_EQ(ram_read16(palette), 0x5555);
+  EXPECT_EQ(ram_read16(palette + 0xA0), 0x5555);
 }
 
 // The reset clears the sequence's twelve longs from its step word to the
