@@ -151,6 +151,7 @@ TEST_F(NameEntry, TheFirstFrameEntersTheScoreAndDrawsTheScreen) {
       EXPECT_EQ(text_cell(place), cell_of(0xCD00, grid_tile(7 * r + c))) << r << " " << c;
       EXPECT_EQ(text_cell(place - 4), cell_of(0xCD00, grid_tile(7 * r + c) + 1));
     }
+  for (u32 r = 0; r < 4; r++) EXPECT_EQ(text_cell(0x40035C + 0x400 * 7 - 0x10 * r), 0u) << r;  // seven columns
   u32 place = 0x400188;
   for (u16 w : title) {
     if ((w & 0x8000) != 0) {
