@@ -518,6 +518,11 @@ TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
   EXPECT_FALSE(drawn(0));
   EXPECT_FALSE(drawn(6));
   EXPECT_EQ(rd(body_speed, ending_entry(8)), 0x1E);  // its countdown reached 1
+  // From then on the state alone keeps phase 2: entry 0 out of the band stays put.
+  wr(body_x, ending_entry(0), u16{0x1000});
+  wr(body_speed, ending_entry(0), u8{0x20});
+  EXPECT_EQ(scene().entry, ending_entry(10));
+  EXPECT_EQ(rd(body_x, ending_entry(0)), 0x1000);
   // Entry 8's band starts phase 3 on the next call; a jump past it does not.
   struct Case {
     u16 x;

@@ -333,6 +333,22 @@ TEST_F(StageTask, SpeedZeroHoldsProgressStripsAndRankWhileTheTimeCounts) {
   EXPECT_EQ(rd(strip_step, layer1_strip_record), 6);
 }
 
+// The step sum gathers the speed; its bit 9 alone makes a step and is taken
+// away, the speed's low bits stay.
+TEST_F(StageTask, OnlyBitNineOfTheStepSumMakesAStep) {
+  start_running();
+  on_fiber::run([] {
+    wr(layer_speed(0), slot, u16{0x0101});
+    wr(layer_step_sum(0), slot, u16{0});
+  });
+  frame();
+  EXPECT_EQ(rd(stage_progress), start_progress);
+  EXPECT_EQ(rd(layer_step_sum(0), slot), 0x0101);
+  frame();
+  EXPECT_EQ(rd(stage_progress), start_progress + 1);
+  EXPECT_EQ(rd(layer_step_sum(0), slot), 0x0002);
+}
+
 TEST_F(StageTask, AnArmedLoopSetsTheStreamBackWhenItsStepComesRound) {
   start_running();
   on_fiber::run([] {
