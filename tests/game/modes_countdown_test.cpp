@@ -317,7 +317,13 @@ class GameOverSequence : public Countdown {
 };
 
 TEST_F(GameOverSequence, ItsPathsStepByTheirDurationsAndANegativeOneEndsIt) {
+  on_fiber::run([] {
+    for (u32 a = palette_image.address; a < palette_image.address + palette_image.bytes; a += 2) ram_write16(a, 0x5555);
+  });
   run_sequence(0, 0, 0);
+  // The image's rows from 0x300 on are cleared to its end.
+  EXPECT_EQ(ram_read16(palette_image.address + 0x300), 0);
+  EXPECT_EQ(ram_read16(palette_image.address + palette_image.bytes - 2), 0);
   // 200 frames of the paths, then the closing frame.
   ASSERT_EQ(shown.size(), 201u);
   EXPECT_TRUE(shown[200].sprites.empty());
@@ -345,6 +351,9 @@ TEST_F(GameOverSequence, TheBannerAndDigitShowWhileTheirTablesSayAndStopForGood)
     EXPECT_EQ(count_attribute(s, 0x1130), f <= 2 ? 1u : 0u) << f;
   }
   EXPECT_EQ(shown[0].sprites[0].code, 0x2000 + 200);  // the banner from offset 400
+  // Each group for three frames, 16 bytes of letters back each time.
+  const u16 first_letters[7] = {200, 200, 200, 192, 192, 192, 184};
+  for (u32 f = 0; f < 7; f++) EXPECT_EQ(shown[f].sprites[0].code, 0x2000 + first_letters[f]) << f;
   const Sprite digit_zero{0x1130, 0x336B, 0x1E00 >> 6, 0x1B00 >> 6, 0x0302};
   EXPECT_EQ(shown[0].sprites[8], digit_zero);
 }
