@@ -125,6 +125,10 @@ TEST_F(ItemDrawing, AScriptStandsMovesFlashesDriftsAndEnds) {
                                       static_cast<u16>((f.x - 0x200) >> 6), static_cast<u16>((f.y - 0x400) >> 6),
                                       0x0102}));
     }
+    if (c == 5) {
+      // The second picture's shadow, from 0x800 below the popup's place.
+      EXPECT_EQ(list_b()[2], (Sprite{0x3F30, 0x4AF0, 0x1000, 0x1080, 0x0101}));
+    }
     if (c == 6) {
       // The second picture, below the popup's.
       EXPECT_EQ(list_b()[1], (Sprite{0x2430, 0x4AF0, 0x1E00, 0x1060 + 0x380, 0x0101}));
