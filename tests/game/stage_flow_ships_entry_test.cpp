@@ -124,6 +124,12 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_TRUE(has(draw_fixture::emitted(), 0x30, 0x58EB));
   EXPECT_TRUE(has(draw_fixture::list_b(), 0x0230, side_code + 16));  // the sides on list B
   EXPECT_TRUE(has(draw_fixture::emitted(), 0x30, 0x6000 + 2 * 8));   // shadow by index 14
+  // The shadows halfway from the reference 0x1400 to the sides' x 0x3000, less
+  // 0x10C0; at half the sides' y from 0x1E00 plus each player's lift, less 0x600.
+  const std::vector<Sprite> first = draw_fixture::emitted();
+  for (const Sprite& shadow : {Sprite{0x30, 0x6010, (0x2200 - 0x10C0) >> 6, (0x1100 - 0x600) >> 6, 0x0208},
+                               Sprite{0x34, 0x6010, (0x2200 - 0x10C0) >> 6, (0x2D00 - 0x600) >> 6, 0x0208}})
+    EXPECT_NE(std::find(first.begin(), first.end(), shadow), first.end()) << shadow.attribute;
   run_to(15);
   EXPECT_EQ(rd(body_x_offset, entry(4)), 0);
   frame();  // the sixth step: code 0x5861
