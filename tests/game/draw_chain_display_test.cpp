@@ -168,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    {0x31C1, 0x31C2, 0x31C3, 0x31C4, 0x31C5, 0x31C6, 0x31C7}},
         PointsCase{"TheEighthDigitIsNeverDrawn", 0x10000020, true, {0, 0, 0, 0, 0x31E3, 0x31C2, 0x31C0}},
-        PointsCase{"ZeroDrawsNothing", 0, false, {0, 0, 0, 0, 0, 0, 0}}),
+        PointsCase{"ZeroDrawsNothing", 0, false, {0, 0, 0, 0, 0, 0, 0}},
+        PointsCase{"ABonusOfZeroDrawsNoMarker", 0, true, {0, 0, 0, 0, 0, 0, 0}}),
     [](const testing::TestParamInfo<PointsCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ChainDisplay, IdleOnlyTheCountTimerStepsWhetherOrNotTheLargeDisplayIsOn) {

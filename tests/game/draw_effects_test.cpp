@@ -155,6 +155,21 @@ TEST_F(Effects, FramesRunDownTheirTablesAndAFirstTimerOfOneTakesTheNextAtOnce) {
                                      0x5020, 0x5018, 0x5018, 0x5010, 0x5010, 0x5008, 0x5008}));
 }
 
+// Each kind's own frame table and the index it starts over at: the first frame
+// from index 0, the next one from the restart.
+TEST_F(Effects, EachKindRunsItsOwnTableFromItsRestart) {
+  const u16 codes[11][2] = {{0x4000, 0x403C}, {0x4100, 0x413C}, {0x5000, 0x5028}, {0x5100, 0x5120},
+                            {0x5200, 0x5230}, {0x5100, 0x5120}, {0x5000, 0x5028}, {0x4200, 0x423C},
+                            {0x4300, 0x433C}, {0x5200, 0x5230}, {0x5100, 0x5120}};
+  for (u32 k = 0; k < 11; k++) rom.set(k, {1, 0, 100, 0});
+  start();
+  for (u16 k = 0; k < 11; k++) fill(effect_pool.at(k), k, 0);
+  frame();
+  for (u32 k = 0; k < 11; k++) EXPECT_EQ(ram_read16(effect_pool.at(k) + 4), codes[k][0]) << k;
+  for (u32 f = 0; f < 3; f++) frame();
+  for (u32 k = 0; k < 11; k++) EXPECT_EQ(ram_read16(effect_pool.at(k) + 4), codes[k][1]) << k;
+}
+
 TEST_F(Effects, TimersThatStartAtZeroLast65536Frames) {
   rom.set(0, {0, 60, 0, 0});
   rom.set(2, {0x7FFF, 40, 0, 0});

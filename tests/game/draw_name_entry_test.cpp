@@ -151,6 +151,7 @@ TEST_F(NameEntry, TheFirstFrameEntersTheScoreAndDrawsTheScreen) {
       EXPECT_EQ(text_cell(place), cell_of(0xCD00, grid_tile(7 * r + c))) << r << " " << c;
       EXPECT_EQ(text_cell(place - 4), cell_of(0xCD00, grid_tile(7 * r + c) + 1));
     }
+  for (u32 r = 0; r < 4; r++) EXPECT_EQ(text_cell(0x40035C + 0x400 * 7 - 0x10 * r), 0u) << r;  // seven columns
   u32 place = 0x400188;
   for (u16 w : title) {
     if ((w & 0x8000) != 0) {
@@ -381,6 +382,28 @@ TEST_F(NameEntry, TheHigherScoreEntersFirstAndTheOtherEntryGoesOnAfterItEnds) {
   frame();
   EXPECT_TRUE(game_ended());
   EXPECT_EQ(name_at(rd(name_address, p1_ship)), (std::vector<u16>{0x394, 0x396, 0x3BC}));
+}
+
+// An entry's end takes its player's bit away and ends the game only when
+// neither player's bit 1 or 2 is left.
+TEST_F(NameEntry, AnEntrysEndEndsTheGameOnlyWithNeitherPlayerLeft) {
+  const struct {
+    u32 record;
+    u16 bit, flags, after;
+    bool ended;
+  } cases[] = {{p1_ship, 1, 0x0006, 0x0004, false},
+               {p2_ship, 2, 0x0006, 0x0002, false},
+               {p2_ship, 2, 0x0004, 0x0008, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bit << " " << c.flags);
+    SetUp();
+    wr(player_flags, c.flags);
+    wr(entry_player_bit, c.record, c.bit);
+    const u32 record = c.record;
+    on_fiber::run([record] { end_name_entry<version_us>(record); });
+    EXPECT_EQ(rd(player_flags), c.after);
+    EXPECT_EQ(game_ended(), c.ended);
+  }
 }
 
 TEST_F(NameEntry, TwoEqualScoresEnterPlayer2FirstAndPlayer1JustBelow) {

@@ -58,6 +58,24 @@ class Particles : public testing::Test {
   ParticleRom rom;
 };
 
+// The spread's random byte: the state's low byte stepped without a carry, its
+// low six bits the index into the 64-byte table.
+TEST_F(Particles, TheSpreadsRandomByteStepsTheLowByteAndReadsSixBits) {
+  for (u32 i = 0; i < 64; i++) rom.put8(0x03727E + i, static_cast<u8>(0x40 + i));
+  const struct {
+    u16 state, after;
+    u32 byte;
+  } cases[] = {{0x0520, 0x0521, 0x61}, {0x053F, 0x0540, 0x40}, {0x05FF, 0x0500, 0x40}, {0x05A4, 0x05A5, 0x65}};
+  start();
+  for (const auto& c : cases) {
+    wr(random_state, c.state);
+    u32 byte = 0;
+    on_fiber::run([&] { byte = random_byte_3727e<version_us>(); });
+    EXPECT_EQ(byte, c.byte) << c.state;
+    EXPECT_EQ(rd(random_state), c.after) << c.state;
+  }
+}
+
 TEST_F(Particles, AFullHalfWritesNothing) {
   start();
   use_half(0, particles_half);

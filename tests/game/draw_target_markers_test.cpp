@@ -118,9 +118,31 @@ TEST_F(Markers, ThePartsStartFromTheBodyWithTheirOwnDirections) {
     EXPECT_EQ(ram_read8(part(0) + 27), 0x00);
     EXPECT_EQ(ram_read8(part(1) + 27), y >= 0x1E00 ? 0x10 : 0x30);
     EXPECT_EQ(ram_read8(part(2) + 27), y >= 0x1E00 ? 0x10 : 0x30);
-    EXPECT_EQ(ram_read32(part(2) + 12), 0xDC00FE00u + offset);
+    // Each part's offsets with the request's added, and the box's budget of 16.
+    const u32 offsets[3] = {0xFE00E200u, 0x0000FE00u, 0xDC00FE00u};
+    for (u32 p = 0; p < 3; p++) {
+      EXPECT_EQ(ram_read32(part(p) + 12), offsets[p] + offset) << p;
+      EXPECT_EQ(ram_read16(part(p) + 20), 16) << p;
+    }
     EXPECT_EQ(ram_read32(part(1) + 16), body);
   }
+}
+
+// With the three groups in use a request waits, whatever the pool's tenth
+// entry holds: no group is looked for past the third.
+TEST_F(Markers, WithEveryGroupInUseARequestWaits) {
+  request(0, body);
+  frame(2);
+  for (u32 g = 1; g < 3; g++) ram_write16(part(3 * g), 0x8000);
+  ram_write16(part(9), 0x8000);
+  const u32 after = target_marker_pool.end();
+  for (u32 a = after; a < after + 0x60; a += 2) ram_write16(a, 0x5A5A);
+  request(0, body + 0x40);
+  frame(3);
+  for (u32 g = 0; g < 3; g++) EXPECT_TRUE(used(3 * g)) << g;
+  EXPECT_EQ(ram_read32(pair_queue.at(0)), body + 0x40);
+  EXPECT_EQ(ram_read16(part(9)), 0x8000);
+  for (u32 a = after; a < after + 0x60; a += 2) ASSERT_EQ(ram_read16(a), 0x5A5A) << std::hex << a;
 }
 
 TEST_F(Markers, FourRequestsTakeTheThreeGroupsAndLeaveTheRestQueued) {

@@ -13,6 +13,7 @@
 #include "support/draw_fixture.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace modes_countdown_test {
 
@@ -60,8 +61,8 @@ void note_frame() {
   shown.push_back(Shown{bank_sprites(built), rd(fade_state), counted, text_cell(0x400910)});
 }
 
-// The channel 0 request of the frame: the sound number while the record is busy.
-i32 requested() { return (ram_read8(channel0) & 0x80) != 0 ? ram_read16(channel0 + 4) : -1; }
+// The whole code on channel 0 while its record is busy, else 0.
+u16 requested() { return sound_requests::code(0); }
 
 class Countdown : public testing::Test {
  protected:
@@ -130,7 +131,7 @@ TEST_F(Countdown, TheFirstFrameSetsItsWordsAndEachDigitShowsForOneHundredTwentyF
   EXPECT_EQ(rd(banner_index, slot60), 400);
   EXPECT_EQ(rd(banner_frames, slot60), 2);
   EXPECT_EQ(rd(next_tick, slot60), 120);
-  EXPECT_EQ(requested(), 0x18);  // 0x4018
+  EXPECT_EQ(requested(), 0x4018);
   EXPECT_EQ(rd(credits_shown), 1);
   EXPECT_EQ(text_cell(0x400910), 0xC100029Au);
   ASSERT_EQ(count_attribute(s, 0x1730), 8u);
@@ -139,14 +140,14 @@ TEST_F(Countdown, TheFirstFrameSetsItsWordsAndEachDigitShowsForOneHundredTwentyF
   for (u32 f = 2; f <= 1199; f++) {
     s = frame();
     ASSERT_EQ(digit(s), 0x33A1 - 6 * ((f - 1) / 120)) << f;
-    ASSERT_EQ(requested(), f % 120 == 0 ? 0x3A : -1) << f;
+    ASSERT_EQ(requested(), f % 120 == 0 ? 0x003A : 0) << f;
     ASSERT_EQ(rd(shared_count, slot60), f);
   }
   EXPECT_EQ(digit(s), 0x336B);
   EXPECT_EQ(rd(task_status, slot60), 0x803C);
   // Frame 1200: its tick is wiped with the requests, and the game is over.
   frame();
-  EXPECT_EQ(requested(), -1);
+  EXPECT_EQ(requested(), 0);
   EXPECT_EQ(rd(task_status, slot60), 0);
 }
 
@@ -161,13 +162,13 @@ TEST_F(Countdown, ShotSkipsCountOnlyFromFrameTwoHundredFortyAndTheTicksCatchUpOn
   EXPECT_EQ(rd(shared_count, slot60), 239);
   press_shot(false);
   EXPECT_EQ(rd(shared_count, slot60), 360);
-  EXPECT_EQ(requested(), 0x3A);  // the tick of 240
+  EXPECT_EQ(requested(), 0x003A);  // the tick of 240
   EXPECT_EQ(rd(next_tick, slot60), 360);
   EXPECT_EQ(digit(frame()), 0x33A1 - 6 * 3);
-  EXPECT_EQ(requested(), 0x3A);  // the tick of 360, a frame late
+  EXPECT_EQ(requested(), 0x003A);  // the tick of 360, a frame late
   EXPECT_EQ(rd(shared_count, slot60), 361);
   frame();
-  EXPECT_EQ(requested(), -1);
+  EXPECT_EQ(requested(), 0);
   EXPECT_EQ(rd(next_tick, slot60), 480);
   // And on the frames after it: 363 and the skip.
   press_shot(true);
@@ -184,7 +185,7 @@ TEST_F(Countdown, ASkipAcrossTwelveHundredEndsTheCountdownOnThatFrame) {
   EXPECT_EQ(rd(task_status, slot60), 0x803C);
   press_shot(false);
   EXPECT_EQ(rd(task_status, slot60), 0);
-  EXPECT_EQ(requested(), -1);
+  EXPECT_EQ(requested(), 0);
   // The countdown's text went with it (the sequence's end then clears the screen).
   EXPECT_EQ(text_cell(0x400868), 0u);
 }
@@ -202,7 +203,7 @@ TEST_F(Countdown, ACoinRestartsTheCountAtItsFirstDigitWithoutTheFirstFrameWork) 
   EXPECT_EQ(rd(next_tick, slot60), 120);
   EXPECT_EQ(rd(credits_seen), 2);
   frame();
-  EXPECT_EQ(requested(), -1);  // no 0x4018 again
+  EXPECT_EQ(requested(), 0);  // no 0x4018 again
   EXPECT_NE(rd(banner_index, slot60), 400);
   EXPECT_EQ(rd(shared_count, slot60), 2);
 }
@@ -224,7 +225,7 @@ TEST_F(Countdown, WithContinuingOffTheGameIsOverAtOnceWithoutBannerDigitOrTick) 
   EXPECT_EQ(rd(credits_shown), 0);
   EXPECT_EQ(rd(task_status, task_slot_address(5)), 0);  // the play objects cleared
   EXPECT_EQ(rd(shared_count, slot60), 0);
-  EXPECT_EQ(requested(), -1);
+  EXPECT_EQ(requested(), 0);
   ASSERT_EQ(shown.size(), 3u);  // two frames of the sequence, then its closing frame
   for (u32 f = 0; f < 2; f++) {
     EXPECT_EQ(count_attribute(shown[f].sprites, 0x1730), 0u);
@@ -316,7 +317,13 @@ class GameOverSequence : public Countdown {
 };
 
 TEST_F(GameOverSequence, ItsPathsStepByTheirDurationsAndANegativeOneEndsIt) {
+  on_fiber::run([] {
+    for (u32 a = palette_image.address; a < palette_image.address + palette_image.bytes; a += 2) ram_write16(a, 0x5555);
+  });
   run_sequence(0, 0, 0);
+  // The image's rows from 0x300 on are cleared to its end.
+  EXPECT_EQ(ram_read16(palette_image.address + 0x300), 0);
+  EXPECT_EQ(ram_read16(palette_image.address + palette_image.bytes - 2), 0);
   // 200 frames of the paths, then the closing frame.
   ASSERT_EQ(shown.size(), 201u);
   EXPECT_TRUE(shown[200].sprites.empty());
@@ -344,6 +351,9 @@ TEST_F(GameOverSequence, TheBannerAndDigitShowWhileTheirTablesSayAndStopForGood)
     EXPECT_EQ(count_attribute(s, 0x1130), f <= 2 ? 1u : 0u) << f;
   }
   EXPECT_EQ(shown[0].sprites[0].code, 0x2000 + 200);  // the banner from offset 400
+  // Each group for three frames, 16 bytes of letters back each time.
+  const u16 first_letters[7] = {200, 200, 200, 192, 192, 192, 184};
+  for (u32 f = 0; f < 7; f++) EXPECT_EQ(shown[f].sprites[0].code, 0x2000 + first_letters[f]) << f;
   const Sprite digit_zero{0x1130, 0x336B, 0x1E00 >> 6, 0x1B00 >> 6, 0x0302};
   EXPECT_EQ(shown[0].sprites[8], digit_zero);
 }

@@ -375,9 +375,9 @@ TEST_F(ShipSelect, TheLeaveStopsTheSidesAndEndsAfter184Calls) {
   on_fiber::run([] { sound_requests::clear(); });
   call();  // no side chooses: the leave starts
   EXPECT_EQ(rd(select_leave_count), 184);
-  EXPECT_TRUE(sound_requests::heard(0x6812)) << std::hex << sound_requests::code(2);
-  EXPECT_TRUE(sound_requests::heard(0x7A6D)) << std::hex << sound_requests::code(3);
   EXPECT_EQ(rd(curtain_control), 0x8000);
+  EXPECT_EQ(sound_requests::code(2), 0x6812);  // the leave's two sounds
+  EXPECT_EQ(sound_requests::code(3), 0x7A6D);
   // The frames at priority 2 and the two large blocks.
   ship_select_expect_blocks({{0x8C0008C6, 11, 1, 0x400098}, {0x8C0008D1, 11, 1, 0x401298},
                              {0x8C0008B3, 1, 19, 0x40009C}, {0x8C0008DC, 1, 19, 0x40006C},

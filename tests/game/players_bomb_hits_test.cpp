@@ -121,6 +121,29 @@ TEST_F(BombHits, LaserBombWithoutAStop) {
   EXPECT_EQ(rd(body_health, body_b(3)), 1000);
 }
 
+// A laser bomb reaches bodies of x up to 0x4FFF in either pool, touched or not
+// beyond: the stopping body takes the heavy blow, a first-pool body 680.
+TEST_F(BombHits, TheLaserBombReachesTo0x4FFF) {
+  struct Case {
+    bool second_pool;
+    u16 x;
+    u16 health;
+  };
+  const Case cases[] = {{true, 0x4FFF, 1000 - 720}, {true, 0x5000, 1000}, {false, 0x4FFF, 1000 - 680},
+                        {false, 0x5000, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.second_pool << " " << c.x);
+    SetUp();
+    laser_bomb();
+    put_record(1, c.x, 0x2000);
+    const u32 body = c.second_pool ? body_b(5) : body_a(5);
+    put_body(body, live, c.x, 0x2000, 1000);
+    test_bomb(p1_ship, 0x1000);
+    EXPECT_EQ(rd(body_health, body), c.health);
+    EXPECT_EQ(rd(bomb_stop_body), c.second_pool && c.x == 0x4FFF ? body : 0u);
+  }
+}
+
 // Of the touched second-pool bodies the one of the smallest x stops the
 // bomb, in either pool order; one behind the ship puts the stop at the ship.
 TEST_F(BombHits, StopSearchTakesTheSmallestX) {
@@ -134,6 +157,7 @@ TEST_F(BombHits, StopSearchTakesTheSmallestX) {
       {"nearer first", 2, 9, 0x2800, 0x2800},
       {"nearer last", 9, 2, 0x2800, 0x2800},
       {"behind the ship", 4, 1, 0x1000, 0x1800},
+      {"a tie: the first in pool order", 2, 9, 0x3000, 0x3000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,20 +173,6 @@ TEST_F(BombHits, StopSearchTakesTheSmallestX) {
     EXPECT_EQ(rd(body_flags, body_b(c.near_at)), live | 0x1000 | 0x0400);
     EXPECT_EQ(rd(body_flags, body_b(c.far_at)), live);
     EXPECT_EQ(rd(body_health, body_b(c.far_at)), 1000);
-  }
-}
-
-// A body is within the bomb's reach up to x 0x4FFF.
-TEST_F(BombHits, TheReachEndsAtX4FFF) {
-  for (u16 x : {u16{0x4FFF}, u16{0x5000}}) {
-    SCOPED_TRACE(x);
-    SetUp();
-    laser_bomb();
-    put_record(1, x, 0x2000, 0x0400);
-    put_body(body_b(3), live, x, 0x2000, 1000);
-    test_bomb(p1_ship, 0x1000);
-    EXPECT_EQ(rd(bomb_stop_body), x <= 0x4FFF ? body_b(3) : 0u);
-    EXPECT_EQ(rd(body_flags, body_b(3)) != live, x <= 0x4FFF);
   }
 }
 

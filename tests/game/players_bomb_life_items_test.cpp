@@ -323,4 +323,37 @@ TEST_F(BombAndLifeItems, TheLifeItemRidesTheSecondScroll) {
   EXPECT_EQ(rd(item_flags, item), 0);
 }
 
+// Each kind of item steps its own three pictures every second frame and, but
+// the life item, draws its own shadow under it on odd frames.
+TEST_F(BombAndLifeItems, EachItemKindCyclesItsPicturesAndDrawsItsOwnShadow) {
+  const struct {
+    u16 flags, first, shadow;  // shadow 0: none
+  } kinds[] = {{0x8010, 0x0361, 0x0406}, {0x8011, 0x036D, 0x0407}, {0x8012, 0x0379, 0x0408}, {0x8013, 0x0391, 0}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.flags);
+    SetUp();
+    if (k.flags == 0x8012) {
+      bomb(k.flags, 0x2000, 0x2000, 0, 0);
+    } else {
+      put_item(entry, k.flags, 0x2000, 0x2000, 0, 0);
+      wr(draw_code, item, k.first);
+    }
+    std::vector<u16> codes, shadows;
+    for (u16 f = 1; f <= 7; f++) {
+      draw_fixture::new_frame();
+      wr(frame_count, f);
+      run_kind(entry);
+      codes.push_back(rd(draw_code, item));
+      const std::vector<Sprite> out = emitted();
+      for (const Sprite& s : out)
+        if (s.attribute == 0x3F30) shadows.push_back(s.code);
+    }
+    const u16 c = k.first;
+    EXPECT_EQ(codes, (std::vector<u16>{c, static_cast<u16>(c + 4), static_cast<u16>(c + 4), static_cast<u16>(c + 8),
+                                       static_cast<u16>(c + 8), c, c}));
+    // Frames 1, 3, 5 and 7.
+    EXPECT_EQ(shadows, k.shadow == 0 ? std::vector<u16>{} : std::vector<u16>(4, k.shadow));
+  }
+}
+
 }  // namespace players_bomb_life_items_test

@@ -58,7 +58,7 @@ TEST_F(SettlingDebris, AFirstDrawOfFourOrMoreEndsTheDriftWithOneDraw) {
   wr(frame_count, u16{0});
   frame();
   EXPECT_EQ(rd(random_state), 0x1201);
-  EXPECT_EQ(ram_read16(piece), started | 0x0400);  // the settled mark alone added
+  EXPECT_EQ(ram_read16(piece), started | 0x0400);
   EXPECT_EQ(ram_read8(piece + 26), 20);
   EXPECT_EQ(ram_read8(piece + 27), 40);
   frame();

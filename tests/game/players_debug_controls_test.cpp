@@ -116,4 +116,20 @@ TEST_F(DebugControls, PlayerOnesThreeButtonsDestroyBothShips) {
   EXPECT_EQ(rd(p2_ship_lost), 1);
 }
 
+// Any two of the three buttons leave the ships alone.
+TEST_F(DebugControls, TwoOfTheThreeButtonsDestroyNothing) {
+  for (u16 held : {u16{0x0060}, u16{0x0050}, u16{0x0030}}) {
+    SCOPED_TRACE(held);
+    wr(ship_flags, p1_ship, u16{0x8000});
+    wr(p1_lives_word, u16{3});
+    wr(p1_ship_lost, u16{0});
+    wr(p1_inputs, held);
+    bool lost = true;
+    on_fiber::run([&] { lost = ship_debug_controls<version_us>(p1_slot, p1_ship); });
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(rd(ship_flags, p1_ship), 0x8000);
+    EXPECT_EQ(rd(p1_ship_lost), 0);
+  }
+}
+
 }  // namespace players_debug_controls_test

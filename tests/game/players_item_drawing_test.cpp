@@ -4,6 +4,7 @@
 // item's flicker shadow and the full-power item's pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -125,6 +126,10 @@ TEST_F(ItemDrawing, AScriptStandsMovesFlashesDriftsAndEnds) {
                                       static_cast<u16>((f.x - 0x200) >> 6), static_cast<u16>((f.y - 0x400) >> 6),
                                       0x0102}));
     }
+    if (c == 5) {
+      // The second picture's shadow, from 0x800 below the popup's place.
+      EXPECT_EQ(list_b()[2], (Sprite{0x3F30, 0x4AF0, 0x1000, 0x1080, 0x0101}));
+    }
     if (c == 6) {
       // The second picture, below the popup's.
       EXPECT_EQ(list_b()[1], (Sprite{0x2430, 0x4AF0, 0x1E00, 0x1060 + 0x380, 0x0101}));
@@ -142,6 +147,11 @@ TEST_F(ItemDrawing, WithTheDirectFlagEveryFrameIsEmittedAtOnce) {
   wr(draw_lists_done, u16{1});
   call();  // odd: the shadow and the picture
   EXPECT_EQ(emitted().size(), 2u);
+  EXPECT_TRUE(list_b().empty());
+  for (int k = 0; k < 4; k++) call();  // to the start of the move
+  const Sprite second{0x2130, 0x4AF0, (0x2000 - 0x200) >> 6, (0x1000 + 0x380) >> 6, 0x0101};
+  const std::vector<Sprite> out = emitted();
+  EXPECT_NE(std::find(out.begin(), out.end(), second), out.end());
   EXPECT_TRUE(list_b().empty());
 }
 

@@ -66,6 +66,7 @@ constexpr MoveCase move_cases[] = {
     {"up: no near bound", up, 0x0800, 0x2000, false, 0, false, 0, 0x0800, 0, 0x2000, 0, true},
     {"up while pushed: the near bound", up, 0x0800, 0x2000, true, 0, false, 0, 0x0880, 0x0080, 0x2000, 0, true},
     {"pushed forces down", left, 0x0100, 0x2000, true, 0, false, 0, 0x0880, 0x0780, 0x2000, -1, true},
+    {"pushed forces down alone: no far bound", 0, 0x4600, 0x2000, true, 0, false, 0, 0x4600, 0, 0x2000, 0, true},
     {"pushed by the bomb's blocker", 0, 0x2000, 0x2000, true, 0x00010000, false, 0, 0x1FB8, 0xFFB8, 0x2000, 0, true},
     {"pushed against the near bound", 0, 0x08A0, 0x2000, true, 0x00010000, false, 0, 0x0880, 0xFFE0, 0x2000, 0,
      true},

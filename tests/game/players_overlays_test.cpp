@@ -77,6 +77,7 @@ Sprite shield(u16 t, u16 s) {
           0x0403};
 }
 const Sprite blast{0x3C30, 0x0010, px(x + 0x0100), px(y + 0x0200), 0x0303};
+const Sprite blast0{0x3C30, 0x0000, px(x + 0x0100), px(y + 0x0200), 0x0303};
 
 // The ROM byte 0x4C at 0x4C02 has bit 1 clear, 0x4B at 0x4BDE has it set.
 const State states[] = {
@@ -91,6 +92,7 @@ const State states[] = {
     {"bit 9 shield, odd frame", 0x8200, 0, 6, 0x0102, 2, 0, 0x00, 3, 0, {shield(2, 6), own, down(2, 0, true, true)}, 4},
     {"shield, even frame", 0x8200, 0, 4, 0x0102, 0, 0, 0x00, 2, 0, {own, plain(0, 0, true, false)}, 4},
     {"dying", 0x0100, 0, 0x0010, 0x0102, 0, 0, 0x00, 1, 0, {blast, own}, 0x0010},
+    {"dying, blast code 0", 0x0100, 0, 0x0000, 0x0102, 0, 0, 0x00, 1, 0, {blast0, own}, 0x0000},
     {"dying, size 0x202", 0x0100, 0, 0x0010, 0x0202, 0, 4, 0x00, 1, 0, {blast, own_202, plain(0, 2, true, true)}, 0x0010},
     {"dying, blast over", 0x0100, 0, 0xFFFF, 0x0202, 0, 4, 0x00, 1, 0, {plain(0, 2, true, true)}, 0xFFFF},
     {"dying, blast over, other size", 0x0100, 0, 0xFFFF, 0x0102, 0, 4, 0x00, 1, 0, {}, 0xFFFF},

@@ -85,6 +85,16 @@ TEST_F(ParticleVariant, ANegativeFirstByteMakesTheVariantWithItsTwoCodeChanges) 
   }
 }
 
+// Without the variant bit a kind 3 keeps its code, whatever its variant bytes hold.
+TEST_F(Particles, KindThreeWithoutTheVariantKeepsItsCode) {
+  put(0x8003, 0x1234);
+  wr(pe_variant_frames, entry, u8{1});
+  wr(pe_variant_steps, entry, u8{2});
+  for (int run = 0; run < 3; run++) frame();
+  EXPECT_EQ(rd(pe_code, entry), 0x1234);
+  EXPECT_EQ(rd(pe_flags, entry), 0x8013);
+}
+
 TEST_F(Particles, TheOutOfViewTestIsUnsigned) {
   const struct {
     u16 x, y;
@@ -96,19 +106,24 @@ TEST_F(Particles, TheOutOfViewTestIsUnsigned) {
   }
 }
 
+// Kind 1 takes half its second draw as its speed, at least 1.
 TEST_F(Particles, KindOneMovesAtLeastAtSpeedOneAndEndsBeforeMoving) {
-  rom.put8(0x3EBE + 2, 0x01);  // the second draw: speed 0
-  rom.install();
-  draw_fixture::start(rom);
-  put(0x8001, 0x285A);
-  EXPECT_EQ(frame(), 1u);
-  EXPECT_EQ(rd(pe_speed_byte, entry), 1);
-  EXPECT_EQ(rd(pe_heading, entry), 0x02);
-  const u16 x = rd(pe_x, entry), y = rd(pe_y, entry);
-  EXPECT_EQ(frame(), 0u);
-  EXPECT_EQ(rd(pe_flags, entry), 0);
-  EXPECT_EQ(rd(pe_x, entry), x);
-  EXPECT_EQ(rd(pe_y, entry), y);
+  const u8 draws[][2] = {{0x01, 1}, {0x0B, 5}, {0xFF, 0x7F}};  // the second draw, the speed
+  for (const auto& d : draws) {
+    SCOPED_TRACE(int{d[0]});
+    rom.put8(0x3EBE + 2, d[0]);
+    rom.install();
+    draw_fixture::start(rom);
+    put(0x8001, 0x285A);
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(rd(pe_speed_byte, entry), d[1]);
+    EXPECT_EQ(rd(pe_heading, entry), 0x02);
+    const u16 x = rd(pe_x, entry), y = rd(pe_y, entry);
+    EXPECT_EQ(frame(), 0u);
+    EXPECT_EQ(rd(pe_flags, entry), 0);
+    EXPECT_EQ(rd(pe_x, entry), x);
+    EXPECT_EQ(rd(pe_y, entry), y);
+  }
 }
 
 TEST_F(Particles, KindTwoSlowsToSevenAndTurnsToItsSecondPicture) {
@@ -159,6 +174,22 @@ TEST_F(Particles, TheFlashingKindsEndAtTheirCode) {
   EXPECT_EQ(rd(pe_flash_colour, entry), 0x21);
   EXPECT_EQ(frame(), 0u);
   EXPECT_EQ(rd(pe_flags, entry), 0);
+}
+
+// Kind 5 keeps its own colour but on every eighth frame, when it is 0x1F, and
+// steps its code on every second run.
+TEST_F(Particles, KindFiveFlashesOnEveryEighthFrame) {
+  wr(random_state, u16{0x0000});
+  wr(frame_count, u16{7});
+  put(0x8005, 0x7000);
+  wr(pe_colour, entry, u8{0x21});
+  const u8 colours[] = {0x21, 0x1F, 0x21};
+  const u16 codes[] = {0x7000, 0x7001, 0x7001};
+  for (int run = 0; run < 3; run++) {
+    frame();
+    EXPECT_EQ(rd(pe_colour, entry), colours[run]) << run;
+    EXPECT_EQ(rd(pe_code, entry), codes[run]) << run;
+  }
 }
 
 TEST_F(Particles, ANegativeRandomByteTurnsKindFourTheOtherWay) {

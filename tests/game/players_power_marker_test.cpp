@@ -114,6 +114,25 @@ TEST_F(Marker, TheFirstLegsPictureRunsUpThenToggles) {
   EXPECT_EQ(rd(draw_y, item_pool.at(0)), 0x0800);
 }
 
+// Less than 0x100 from its row the marker snaps onto it; at 0x100 it still
+// flies by its heading.
+TEST_F(Marker, ItSnapsToItsRowWithinLessThan0x100) {
+  for (u16 apart : {u16{0x0100}, u16{0x00FF}}) {
+    SCOPED_TRACE(apart);
+    SetUp();
+    take(0, 0, 0x2000, static_cast<u16>(0x1CC0 - apart));
+    frame();
+    frame();
+    const u16 y = rd(draw_y, item_pool.at(0));
+    if (apart == 0x00FF) {
+      EXPECT_EQ(y, 0x1CC0);
+    } else {
+      EXPECT_NE(y, 0x1CC0);
+      EXPECT_NE(y, 0x1CC0 - apart);
+    }
+  }
+}
+
 // Within 0x100 of its row it snaps there; its trail of five moves on odd
 // frames only, and each leg ends only when the oldest afterimage has caught up.
 TEST_F(Marker, TheLegsWaitForTheTrailThenTheGaugeTiles) {
@@ -159,22 +178,6 @@ TEST_F(Marker, TheLegsWaitForTheTrailThenTheGaugeTiles) {
   EXPECT_EQ(game_rom::text_cell(0x400E08), 0xC0000734u);
   EXPECT_EQ(game_rom::text_cell(0x400E04), 0xC0000735u);
   EXPECT_EQ(game_rom::text_cell(0x400E00), 0xC0000736u);
-}
-
-// The first leg snaps to the row from less than 0x100 away; from 0x100 it
-// still flies (speed 0x30 toward the row).
-TEST_F(Marker, TheFirstLegSnapsToTheRowFromUnder0x100Away) {
-  for (u16 apart : {u16{0x00FF}, u16{0x0100}}) {
-    SCOPED_TRACE(apart);
-    for (u32 i = 0; i < 10; i++) ram_write16(item_pool.at(i), 0);
-    wr(frame_count, u16{0});
-    take(0, 0, 0x0400, static_cast<u16>(0x1CC0 - apart));
-    frame();
-    frame();
-    EXPECT_EQ(rd(draw_y, item_pool.at(0)) == 0x1CC0, apart < 0x100) << std::hex << rd(draw_y, item_pool.at(0));
-    EXPECT_NE(rd(draw_y, item_pool.at(0)), 0x1CC0 - apart);
-    wr(ship_half_power, p1_ship, u16{0});
-  }
 }
 
 // A power step of the same player ends a marker still in flight: in the same

@@ -138,6 +138,28 @@ TEST_F(Curtain, SentOffTheRecordsReplayTheirPathsUntilTheyLeaveAndThenItClears) 
   EXPECT_TRUE(call().empty());
 }
 
+// A record leaves when its mirrored x lies in 0x5800..0xF7FF, past either end
+// it is drawn on.
+TEST_F(Curtain, ARecordLeavesWithinTheStripBehindTheScreen) {
+  const struct {
+    u16 e;
+    bool gone;
+  } cases[] = {{0x57FF, false}, {0x5800, true}, {0xF7FF, true}, {0xF800, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.e);
+    SetUp();
+    for (u32 k = 0; k < 6; k++) call();
+    on_fiber::run([&] {
+      wr(curtain_control, static_cast<u16>(rd(curtain_control) | curtain_send_off));
+      wr(curtain_count, u16{107});
+      // Record 13 mirrors to 0x57FF from where it was laid out.
+      wr(curtain_x, record(13), static_cast<u16>(rd(curtain_x, record(13)) + (c.e - 0x57FF)));
+    });
+    call();
+    EXPECT_EQ((rd(curtain_flags, record(13)) & 0x0800) != 0, c.gone);
+  }
+}
+
 TEST_F(Curtain, TheMoveOffCodesCycleThroughSixteen) {
   for (u32 k = 0; k < 6; k++) call();
   on_fiber::run([] {

@@ -37,6 +37,8 @@ class DebugDisplay : public testing::Test {
     rom.put8(stick_table + up, 16);  // up alone: +y
     rom.put8(stick_table + right, 0);  // right alone: +x
     rom.put16(0x40A4A, 0x8000);  // the closing scene's first template: in use, so it stays set up
+    // Message 160, the display's caption: one letter at text layer offset 0x810.
+    rom.message(160, 0xC100, 0x0810, "A");
     on_fiber::start(rom);
     on_fiber::run([] {
       wr(sprite_bank_start, u32{0x504000});
@@ -68,6 +70,18 @@ TEST_F(DebugDisplay, TheInitFillsTheEntryAndRunsTheFirstUpdate) {
   const u32 list_b = 0x50E000;
   EXPECT_EQ(bus_read16(list_b, lane_word), 0x8000);
   EXPECT_EQ(bus_read16(list_b + 2, lane_word), 0x0A30);
+}
+
+// The init prints message 160 in the tall font (here with the closing scene
+// already set up, whose set-up clears the text layer).
+TEST_F(DebugDisplay, TheInitPrintsItsCaption) {
+  on_fiber::run([] {
+    clear_text_layer();
+    wr(ending_scene_state, u8{0x80});
+    debug_display_init<version_us>(task_slot_address(10), body);
+  });
+  EXPECT_EQ(game_rom::text_cell(text_layer + 0x810), 0xC100025Cu);
+  EXPECT_EQ(game_rom::text_cell(0x40080C), 0xC100025Du);  // its lower half
 }
 
 TEST_F(DebugDisplay, ADirectionWithShotHeldChangesTheSizeOncePerPress) {

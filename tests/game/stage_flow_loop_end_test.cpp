@@ -70,12 +70,36 @@ TEST_F(LoopEnd, TheScreenIsFramedBandedAndWindowed) {
   const Case cases[] = {
       {2, 34, 0xDB000DD8},  {3, 34, 0xDB000DD9},  {2, 19, 0xDB000DF6},  // frame, top band
       {26, 34, 0xDB000E00}, {0, 28, 0xDB000DF8},  {28, 11, 0xDB000E72},
-      {4, 34, 0xDB000E28},  {25, 19, 0xDB000E53}, {27, 12, 0xDB000EA7},
+      {4, 34, 0xDB000E28},  {25, 34, 0xDB000E3D}, {25, 19, 0xDB000E53}, {27, 12, 0xDB000EA7},
       {2, 17, 0xDB0014B0},  {27, 13, 0xDB0014C9},                      // text band
       {4, 33, 0xDB0014B0},  {25, 20, 0xDB0014C5},                      // picture window
       {30, 17, untouched},  {2, 10, untouched},  {2, 35, untouched},
   };
   for (const Case& c : cases) EXPECT_EQ(cell(c.row, c.column), c.cell) << c.row << "," << c.column;
+}
+
+// The screen's colours: three rows copied from their records, one filled.
+TEST_F(LoopEnd, TheScreenCopiesThreePaletteRowsAndFillsOne) {
+  const u32 copies[3] = {0x3E1A2, 0x3E1AA, 0x3E1BA};
+  for (u32 k = 0; k < 3; k++) {
+    rom.put16(copies[k], 1);
+    rom.put16(copies[k] + 2, static_cast<u16>(0x20 * (k + 1)));
+    rom.put32(copies[k] + 4, 0x7F000 + 0x20 * k);
+    for (u32 c = 0; c < 16; c++) rom.put16(0x7F000 + 0x20 * k + 2 * c, static_cast<u16>(0x1000 * (k + 1) + c));
+  }
+  rom.put16(0x3E1B4, 1);
+  rom.put16(0x3E1B6, 0x80);
+  rom.put16(0x3E1B8, 0x7777);
+  restart();
+  constexpr u32 palette = 0x1088F0;
+  for (u32 a = palette; a < palette + 0xC0; a += 2) ram_write16(a, 0x5555);
+  on_fiber::run([] { draw_stage_change_frame<version_us>(slot); });
+  for (u32 k = 0; k < 3; k++)
+    for (u32 c = 0; c < 16; c += 15)
+      EXPECT_EQ(ram_read16(palette + 0x20 * (k + 1) + 2 * c), 0x1000 * (k + 1) + c) << k << " " << c;
+  for (u32 c = 0; c < 16; c += 15) EXPECT_EQ(ram_read16(palette + 0x80 + 2 * c), 0x7777) << c;
+  EXPECT_EQ(ram_read16(palette), 0x5555);
+  EXPECT_EQ(ram_read16(palette + 0xA0), 0x5555);
 }
 
 // The reset clears the sequence's twelve longs from its step word to the
@@ -258,6 +282,9 @@ TEST_F(LoopEnd, TheFinalSequencesPagesAfterStepSixThenTheClosingScene) {
     wr(sequence_counter, slot, static_cast<u16>(calls));
     on_fiber::run([] { run_stage_change_sequence<version_us>(slot); });
   };
+  sound_requests::clear();
+  call();  // step 0: the closing music
+  EXPECT_EQ(sound_requests::code(4), 0x800B);
   while (calls < 7) call();
   EXPECT_EQ(rd(sequence_pages_on, slot), 2);
   EXPECT_EQ(rd(sequence_phase, slot), 1);  // the first page in step 6's call
@@ -313,6 +340,12 @@ TEST_F(LoopEnd, TheSecondLoopEndsTheGameForThePlayersInPlay) {
   EXPECT_EQ(rd(sequence_counter, slot), 0);
   EXPECT_EQ(rd(curtain_control), 0);
   EXPECT_EQ(rd(sequence_page_lines, slot), 2);
+  // The 16 strips drawn took 10 groups each from the final map stream.
+  EXPECT_EQ(ram_read32(slot + 4), 0x6C2E8u + 16 * 40);
+  // Each frame of the final sequence scrolls layer 0 by 8 pixels.
+  const u16 scrolled = rd(ground_scroll_step);
+  on_fiber::run([] { stage_change_task<version_us>(slot); });
+  EXPECT_EQ(rd(ground_scroll_step), static_cast<u16>(scrolled + 0x200));
   struct Case {
     bool p1_in, p1_above, p2_in, p2_above;
     u16 flags, sound;
@@ -444,6 +477,11 @@ TEST_F(EndingScenePhases, TheBandStopsAnEntryFrom0x6C00To0x77FF) {
     scene();
     EXPECT_EQ(rd(body_speed, ending_entry(1)), x >= 0x6C00 && x < 0x7800 ? 0 : 0x20) << x;
   }
+  // Only entries 0 to 5 are tested against the band.
+  wr(body_x, ending_entry(6), u16{0x7000});
+  wr(body_speed, ending_entry(6), u8{0x20});
+  scene();
+  EXPECT_EQ(rd(body_speed, ending_entry(6)), 0x20);
 }
 
 TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
@@ -483,6 +521,11 @@ TEST_F(EndingScenePhases, FromTheWaitThroughTheBandsToTheCaption) {
   EXPECT_FALSE(drawn(0));
   EXPECT_FALSE(drawn(6));
   EXPECT_EQ(rd(body_speed, ending_entry(8)), 0x1E);  // its countdown reached 1
+  // From then on the state alone keeps phase 2: entry 0 out of the band stays put.
+  wr(body_x, ending_entry(0), u16{0x1000});
+  wr(body_speed, ending_entry(0), u8{0x20});
+  EXPECT_EQ(scene().entry, ending_entry(10));
+  EXPECT_EQ(rd(body_x, ending_entry(0)), 0x1000);
   // Entry 8's band starts phase 3 on the next call; a jump past it does not.
   struct Case {
     u16 x;
@@ -572,18 +615,28 @@ TEST_F(StageCaption, TheInitSilencesChipZeroAndSoundsItsAlert) {
   }
 }
 
-// Each piece's delay goes into both bytes of its word +16, over what the pool held.
-TEST_F(StageCaption, TheInitWritesEachDelayInBothBytes) {
+// Each piece's delay goes into both bytes of its word +16, over what the pool
+// held; the pieces stand a column of twelve a set, set A leaving downwards
+// and set B upwards, the lower pieces slower.
+TEST_F(StageCaption, TheInitSetsEachPiecesDelayInBothBytesItsPlaceAndLeavingSpeed) {
   for (u32 a = body_pool_c; a < body_pool_c + 32 * 25; a += 2) ram_write16(a, 0x5555);
   wr(stage, u16{1});
   init();
   const struct {
     u32 k;
     u8 delay;
-  } cases[] = {{0, 0}, {5, 10}, {11, 22}, {12, 22}, {17, 12}, {23, 0}};
+    u16 y, leave_speed;
+    u8 direction;
+  } cases[] = {{0, 0, 0x0800, 240, 0x10},     {5, 10, 0x1C00, 160, 0x10},     {11, 22, 0x3400, 64, 0x10},
+               {12, 22, 0x0800, 0xFFC0, 0x30}, {17, 12, 0x1C00, 0xFF70, 0x30}, {23, 0, 0x3400, 0xFF10, 0x30}};
   for (const auto& c : cases) {
-    EXPECT_EQ(ram_read8(body_pool_c + 32 * c.k + 16), c.delay) << c.k;
-    EXPECT_EQ(ram_read8(body_pool_c + 32 * c.k + 17), c.delay) << c.k;
+    const u32 e = body_pool_c + 32 * c.k;
+    EXPECT_EQ(ram_read8(e + 16), c.delay) << c.k;
+    EXPECT_EQ(ram_read8(e + 17), c.delay) << c.k;
+    EXPECT_EQ(rd(body_y, e), c.y) << c.k;
+    EXPECT_EQ(ram_read16(e + 22), c.y) << c.k;  // its home
+    EXPECT_EQ(ram_read16(e + 24), c.leave_speed) << c.k;
+    EXPECT_EQ(rd(body_direction, e), c.direction) << c.k;
   }
 }
 
@@ -605,16 +658,11 @@ TEST_F(StageCaption, ThePiecesArriveHoldAndLeaveWithTheStagesSound) {
   update(1);
   EXPECT_EQ(ram_read16(object + 22), 0);
   EXPECT_EQ(rd(fade_state), 0x14);
-  // While the pieces hold, the caption's fade starts again every 48 frames.
-  for (u32 pulse = 0; pulse < 2; pulse++) {
-    wr(fade_state, u16{0});
-    u32 n = 0;
-    while (rd(fade_state) == 0 && n < 100) {
-      update(1);
-      n++;
-    }
-    EXPECT_EQ(n, 48u) << pulse;
-  }
+  wr(fade_state, u16{0});
+  update(47);
+  EXPECT_EQ(rd(fade_state), 0);
+  update(1);  // the hold's pulse, every 48 frames
+  EXPECT_EQ(rd(fade_state), 0x14);
   u32 frames = 0;
   while (ram_read16(object + 24) == 0 && frames < 2000) {
     update(1);
@@ -687,8 +735,13 @@ TEST(TileText, AStepEveryFiveFramesAndTheLinesWaitPlusOne) {
   for (u32 a = vram_layer2; a < vram_layer2 + 0x4000; a += 4) bus_write32(a, untouched);
   ram_write16(object, 0x8006);
   on_fiber::run([&] { tile_text_init(object, body); });
-  EXPECT_EQ(cell(3, 24), 0u);
-  EXPECT_EQ(cell(2, 24), untouched);  // outside the clear block
+  // The clear block: rows 3 to 26 of columns 24 down to 19.
+  const struct {
+    u32 row, column;
+    bool cleared;
+  } block[] = {{3, 24, true},  {26, 24, true},  {26, 19, true},  {3, 19, true},
+               {2, 24, false}, {27, 24, false}, {3, 18, false}, {3, 25, false}};
+  for (const auto& b : block) EXPECT_EQ(cell(b.row, b.column), b.cleared ? 0u : untouched) << b.row << "," << b.column;
   auto update = [&](u32 n) {
     for (u32 k = 0; k < n; k++) on_fiber::run([&] { tile_text_update<version_us>(object, body); });
   };

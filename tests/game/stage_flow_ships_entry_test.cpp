@@ -59,6 +59,9 @@ class ShipsEntry : public testing::Test {
     for (u32 k = 0; k < std::size(moves); k++) rom.put16(0x39256 + 2 * k, moves[k]);
     const u8 steps[] = {0x40, 40, 0x10, 30, 0x60, 0};
     for (u32 k = 0; k < std::size(steps); k++) rom.put8(script + k, steps[k]);
+    // A shorter halt: the moves start after it.
+    const u8 short_halt[] = {0x40, 28, 0x10, 30, 0x60, 0};
+    for (u32 k = 0; k < std::size(short_halt); k++) rom.put8(script + 8 + k, short_halt[k]);
     // Page 1: a tile, a two-row tile, a skip of 25 counts 4 rows down, three
     // tiles; page 2: a skip of 29 counts back to row 0, a tile.
     const u16 list[] = {0x0100, 0x0718, 0, 24, 0x0400, 0x0101, 0x0102, 0x0103, 0, 28, 0, 0x0200};
@@ -124,6 +127,12 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_TRUE(has(draw_fixture::emitted(), 0x30, 0x58EB));
   EXPECT_TRUE(has(draw_fixture::list_b(), 0x0230, side_code + 16));  // the sides on list B
   EXPECT_TRUE(has(draw_fixture::emitted(), 0x30, 0x6000 + 2 * 8));   // shadow by index 14
+  // The shadows halfway from the reference 0x1400 to the sides' x 0x3000, less
+  // 0x10C0; at half the sides' y from 0x1E00 plus each player's lift, less 0x600.
+  const std::vector<Sprite> first = draw_fixture::emitted();
+  for (const Sprite& shadow : {Sprite{0x30, 0x6010, (0x2200 - 0x10C0) >> 6, (0x1100 - 0x600) >> 6, 0x0208},
+                               Sprite{0x34, 0x6010, (0x2200 - 0x10C0) >> 6, (0x2D00 - 0x600) >> 6, 0x0208}})
+    EXPECT_NE(std::find(first.begin(), first.end(), shadow), first.end()) << shadow.attribute;
   run_to(15);
   EXPECT_EQ(rd(body_x_offset, entry(4)), 0);
   frame();  // the sixth step: code 0x5861
@@ -230,6 +239,14 @@ TEST_F(ShipsEntry, TwoPlayersLaunchFollowTheMovesAndEndWithTheStock) {
   EXPECT_EQ(sound_requests::code(3), 0x7B6E);
   EXPECT_EQ(ram_read16(object), 0);
   EXPECT_EQ(rd(scroll_steps[10]), static_cast<u16>(step - 128));
+}
+
+// Away from the halt the sliders' x offsets keep to whole pixels.
+TEST_F(ShipsEntry, AwayFromTheHaltTheMovesRoundToWholePixels) {
+  init(true);
+  ram_write32(object + 18, script + 8);
+  run_to(33);  // the first move record
+  EXPECT_EQ(rd(body_x_offset, entry(10)), (0x0005 + 0x40) & 0xFFC0);
 }
 
 TEST_F(ShipsEntry, WithPlayerOneAloneTheSecondSideIsLeftOut) {

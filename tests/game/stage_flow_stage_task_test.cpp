@@ -334,6 +334,22 @@ TEST_F(StageTask, SpeedZeroHoldsProgressStripsAndRankWhileTheTimeCounts) {
   EXPECT_EQ(rd(strip_step, layer1_strip_record), 6);
 }
 
+// The step sum gathers the speed; its bit 9 alone makes a step and is taken
+// away, the speed's low bits stay.
+TEST_F(StageTask, OnlyBitNineOfTheStepSumMakesAStep) {
+  start_running();
+  on_fiber::run([] {
+    wr(layer_speed(0), slot, u16{0x0101});
+    wr(layer_step_sum(0), slot, u16{0});
+  });
+  frame();
+  EXPECT_EQ(rd(stage_progress), start_progress);
+  EXPECT_EQ(rd(layer_step_sum(0), slot), 0x0101);
+  frame();
+  EXPECT_EQ(rd(stage_progress), start_progress + 1);
+  EXPECT_EQ(rd(layer_step_sum(0), slot), 0x0002);
+}
+
 TEST_F(StageTask, AnArmedLoopSetsTheStreamBackWhenItsStepComesRound) {
   start_running();
   on_fiber::run([] {
@@ -429,9 +445,14 @@ TEST_F(StageTask, TheLineScrollEffectsThatOnlyAnOutsideWriteStarts) {
     wr(line_effect_state, u16{3});
   });
   frame();
+  // Each frame moves the low bytes of words 0 to 240 by 1 + 3 x their line, no further.
+  const u8 last = bus_read8(layer0_line_scroll + 1 + 2 * 240);
+  const u8 past = bus_read8(layer0_line_scroll + 1 + 2 * 241);
   frame();
   EXPECT_EQ(rd(line_effect_step), 1);
   EXPECT_EQ(bus_read8(layer0_line_scroll + 1 + 2 * 10), static_cast<u8>(0xFF + 2 * 31));
+  EXPECT_EQ(bus_read8(layer0_line_scroll + 1 + 2 * 240), static_cast<u8>(last + 1 + 3 * 240));
+  EXPECT_EQ(bus_read8(layer0_line_scroll + 1 + 2 * 241), past);
   EXPECT_EQ(rd(high_byte(next_scroll[0])) & 0x40, 0x40);
 }
 
