@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -100,6 +101,21 @@ TEST_F(GroundEnemy, BelowType7ItBurns16FramesThenLeavesItsWreck) {
   EXPECT_EQ(rd(body_x, body), position_x + 0x600);
   EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+}
+
+// The burn's last frame leaves the wreck (kind 4) below type 7 only; from
+// type 7 on it is the event object of kind 0.
+TEST_F(GroundEnemy, TheBurnsEndLeavesAWreckBelowType7Only) {
+  for (const auto& [type, kind] : {std::pair<u8, u16>{6, 0x8004}, {7, 0x8000}}) {
+    SCOPED_TRACE(type);
+    make(type, 0);
+    wr(object_word_22, slot, u16{1});
+    frame(update_0d2b4);
+    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
+              std::vector<u16>{kind});
+    EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+    enemy_rom::clear_play();
+  }
 }
 
 TEST_F(GroundEnemy, Type7BlowsUpAtOnceWithFourPickupsAtTheCornersOfASquare) {

@@ -423,7 +423,9 @@ TEST_F(Twice0f592, FansOfFiveOrSevenWithTheBulletRankPutBack) {
       wr(bullet_rank, rank_word);
       wr(Field<u8>{30}, hull, u8{1});
       wr(Field<u8>{28}, hull, u8{5});
+      sound_requests::clear();
       frame(update_0f592);
+      EXPECT_EQ(sound_requests::code(2), 0x625E);  // the burst's first fan
       EXPECT_EQ(directions(), in_loop ? (std::vector<u8>{0x18, 0x1C, 0x20, 0x24, 0x28, 0x2C, 0x14})
                                       : (std::vector<u8>{0x18, 0x1C, 0x20, 0x24, 0x28}));
       EXPECT_EQ(rd(bullet_rank), rank_word);
@@ -494,8 +496,12 @@ TEST_F(Twice0f592, ATurretAtX0x2800FiresAndTheFanIsOfKind6) {
   wr(body_x, hull, u16{0x2600});  // the turret at 0x2800
   ships(false, at(0x2A00, hull_y));
   wr(body_direction, turret, u8{16});
+  sound_requests::clear();
   frame(update_0f592);
-  EXPECT_EQ(enemy_rom::bullets().size(), 1u);
+  const auto shot = enemy_rom::bullets();
+  ASSERT_EQ(shot.size(), 1u);
+  EXPECT_EQ(shot[0].kind, 2);  // the slot's pattern word
+  EXPECT_EQ(sound_requests::code(2), 0x675F);
   EXPECT_EQ(rd(body_sprite_code, turret), 0x3427 + 16);  // the picture of sector 16
   SetUp();
   phase_two();
@@ -512,8 +518,10 @@ TEST_F(Twice0f592, TheLastFanOfABurstReloadsFive) {
   phase_two();
   wr(Field<u8>{30}, hull, u8{1});
   wr(Field<u8>{28}, hull, u8{1});
+  sound_requests::clear();
   frame(update_0f592);
   EXPECT_EQ(enemy_rom::bullets().size(), 5u);
+  EXPECT_EQ(sound_requests::code(2), 0);  // only the first fan of a burst sounds
   EXPECT_EQ(rd(Field<u8>{28}, hull), 5);
 }
 

@@ -279,6 +279,8 @@ TEST_F(Enemy147b6, TheThreePartsColourAndTheirFlash) {
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25 ^ 0x3A) << k;
 }
 
+TEST_F(Enemy147b6, TheHitStepEndsAtEntry2) { expect_no_hit_step_on(3, true); }
+
 TEST_F(Enemy147b6, GroupsOfSixEightAndTenWithPausesOf32And64AndTheSoundByTheCounter) {
   wr(volley_timer, body, u8{0});
   wr(volley_reload, body, u8{0});
@@ -534,5 +536,8 @@ TEST_F(Enemy14bf4, AHitBitOnTheEntryAfterTheArmourIsNotAHit) {
   EXPECT_EQ(rd(body_attributes_high, body), 0x24);
   EXPECT_NE(rd(body_flags_high, entry(5)) & 0x10, 0);
 }
+
+// Nor does the hit step beside a hit on the core read or clear that entry's bits.
+TEST_F(Enemy14bf4, TheHitStepEndsAtTheArmour) { expect_no_hit_step_on(5, false); }
 
 }  // namespace enemies2_large_enemies_test

@@ -178,6 +178,16 @@ TEST_F(Enemy16b90, ThePodSensorsAreLeftAt1SoLaterHitFramesGive4Back) {
   EXPECT_EQ(rd(body_health, entry(1)), 1);
 }
 
+// Hits count on the main body and its two pods only; the colour reaches the
+// five pieces around the body and not the entry after them.
+TEST_F(Enemy16b90, TheHitStepEndsAtThePodsAndTheColourAtThePieces) {
+  expect_no_hit_step_on(3, false);
+  wr(body_attributes_high, entry(6), u8{0x11});
+  frame();
+  EXPECT_EQ(colour(5), colour(0));
+  EXPECT_EQ(colour(6), 0x11);
+}
+
 TEST_F(Enemy16b90, BelowHealth1400ItBlinksOnTwoFramesInSixteen) {
   for (const auto& [health, frame_no, blink] :
        {std::tuple{u16{0x13FF}, u16{0x10}, true}, std::tuple{u16{0x13FF}, u16{0x11}, true},
@@ -947,8 +957,8 @@ TEST_F(Turret18912, TheThirdShotWaitsForTheRangeTest) {
   EXPECT_EQ(rd(slide, slot), 0x200);
   enemy_rom::place_ship(p1_ship, x0, static_cast<u16>(y0 + 0x3000));
   frame();
-  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
-  EXPECT_EQ(enemy_rom::bullets()[0].position, at(x0, y0 + 0x140));
+  // One bullet of pattern 0, aimed straight down at the ship.
+  EXPECT_EQ(enemy_rom::bullets(), (std::vector<Bullet>{{0, 16, at(x0, y0 + 0x140)}}));
   EXPECT_EQ(rd(Field<u8>{30}, entry(1)), 20);
   frame();
   EXPECT_EQ(rd(slide, slot), 0x1F0);

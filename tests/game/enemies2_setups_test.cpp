@@ -70,14 +70,16 @@ const SetupCase setup_cases[] = {
 class Setups : public testing::Test {
  protected:
   static u32 object() { return task_slot_address(10); }
-  // Records of flags 0x8000 and every other byte 20, and one more record past
-  // them that a copy of the header's count would take.
-  void start(u32 records, u8 copied, u16 y = 0x0E00) {
+  // Records of flags 0x8000 and every other byte 20 (but the attribute word,
+  // where given), and one more record past them that a copy of the header's
+  // count would take.
+  void start(u32 records, u8 copied, u16 y = 0x0E00, u16 attribute = 0x1414) {
     TestRom rom;
     std::vector<enemy_rom::TemplateRecord> list;
     for (u32 k = 0; k < copied; k++) {
       enemy_rom::TemplateRecord r{.flags = 0x8000};
-      r.attribute = r.code = r.size = r.x_offset = r.y_offset = r.timer = r.scroll_step = r.health = 0x1414;
+      r.code = r.size = r.x_offset = r.y_offset = r.timer = r.scroll_step = r.health = 0x1414;
+      r.attribute = attribute;
       r.script = 0x14141414;
       r.speed = r.direction = template_byte;
       for (u8& b : r.bytes) b = template_byte;
@@ -155,13 +157,17 @@ TEST_P(SetupTable, TemplateDirectEntriesSlotWordsRankStepsAndPlacement) {
 INSTANTIATE_TEST_SUITE_P(Setups, SetupTable, testing::ValuesIn(setup_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The flip bit (0x04 of byte +3) on both entries, from records without it,
+// and not on the pool entry after them.
 TEST_F(Setups, Init190d8FacesTheOtherWayFromY0x1E00) {
   for (const auto& [y, flipped] : {std::pair<u16, bool>{0x1DFF, false}, {0x1E00, true}}) {
     SCOPED_TRACE(y);
-    start(0x1912C, 2, y);
+    start(0x1912C, 2, y, 0x1410);
+    ram_write8(body + 2 * body_entry_size + 3, 0x10);
     run(&enemy_init_190d8<version_us>, 1);
     EXPECT_EQ(rd(object_word_40, object()), flipped ? 1 : 0);
-    for (u32 k = 0; k < 2; k++) EXPECT_EQ(entry_byte(k, 3), flipped ? (template_byte | 0x04) : template_byte) << k;
+    for (u32 k = 0; k < 2; k++) EXPECT_EQ(entry_byte(k, 3), flipped ? 0x14 : 0x10) << k;
+    EXPECT_EQ(entry_byte(2, 3), 0x10);
   }
 }
 

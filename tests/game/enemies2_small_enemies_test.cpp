@@ -19,6 +19,7 @@
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies2_small_enemies_test {
 
@@ -386,9 +387,11 @@ TEST_F(Enemy14574, HealthZeroSurvivesMinusOneDies) {
   frame();
   EXPECT_EQ(rd(body_attributes_high, body), 0x2E);
   hit(1);
+  sound_requests::clear();
   frame();
   EXPECT_TRUE(blasting());
   EXPECT_EQ(enemy_rom::points(0), 0x260 + 0x20);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
 }
 
 TEST_F(Enemy14574, StepsSixAndSevenFireUnlessTheShipIsNear) {
