@@ -107,6 +107,21 @@ TEST_F(Hatch0e322, SixBentVolleysOncePerShipAndTheTargetToggledAtTheEnd) {
   }
 }
 
+// The hull's colour on the hatch, the unit's on its second sprite: normal,
+// and turned by each one's flash on a hit frame of the hull.
+TEST_F(Hatch0e322, TheHullsAndTheUnitsColoursAndFlashes) {
+  const auto colours = [] {
+    std::vector<u8> out;
+    for (u32 k = 0; k < 4; k++) out.push_back(rd(body_attributes_high, entry(k)));
+    return out;
+  };
+  frame(update_0e322);
+  EXPECT_EQ(colours(), (std::vector<u8>{0x22, 0x22, 0x26, 0x26}));
+  hit(hull, 3000);
+  frame(update_0e322);
+  EXPECT_EQ(colours(), (std::vector<u8>{0x22 ^ 0x3D, 0x22 ^ 0x3D, 0x26 ^ 0x39, 0x26 ^ 0x39}));
+}
+
 TEST_F(Hatch0e322, TheKillPaysTheLargeBlastTwoRemainsAndTwoBlasts) {
   hit(hull, 0xFFFF);
   sound_requests::clear();
