@@ -35,7 +35,7 @@ class GroundEnemy : public testing::Test {
  protected:
   void SetUp() override {
     TestRom rom;
-    enemy_rom::start(rom);
+    enemy_rom::start_with_attribute_blast(rom);
   }
   static void make_part(u32 e, u16 health) {
     wr(body_flags, e, static_cast<u16>(body_in_use | body_hittable));
@@ -101,6 +101,7 @@ TEST_F(GroundEnemy, BelowType7ItBurns16FramesThenLeavesItsWreck) {
   EXPECT_EQ(rd(body_x, body), position_x + 0x600);
   EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+  EXPECT_EQ(rd(body_attributes_low, body), 0x30);  // the blast keeps priority 3
 }
 
 // The burn's last frame leaves the wreck (kind 4) below type 7 only; from
@@ -194,7 +195,7 @@ TEST_P(SetUps0d2b4, KillPointsAndTheLateColour) {
   TestRom rom;
   for (const u32 records : {0xD298u, 0xD55Eu, 0xD59Eu})
     for (u32 b = 0; b < 28; b++) rom.put8(records + b, 0x44);
-  enemy_rom::start(rom);
+  enemy_rom::start_with_attribute_blast(rom);
   enemy_rom::make_object(slot, body, 0, 3);
   wr(stage, c.stage);
   wr(stage_progress, c.progress);

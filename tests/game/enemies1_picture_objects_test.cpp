@@ -51,7 +51,7 @@ class PictureObject : public testing::Test {
     rom.put16(frame_list + 36, 0x8000);
     put_frame(rom, short_list, 7);
     rom.put16(short_list + 12, 0xFFFF);
-    enemy_rom::start(rom);
+    enemy_rom::start_with_attribute_blast(rom);
     enemy_rom::make_object(slot, body, 0, 0x19);
     wr(object_motion_script, slot, still_script);
     wr(body_script_pointer, body, enemy_rom::blast_script);

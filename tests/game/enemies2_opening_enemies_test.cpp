@@ -819,6 +819,21 @@ TEST_F(Enemy17dd0, TheThreeWayVolleyAndTheSalvoDirections) {
   }
 }
 
+// The guns' fire test takes the body 0x600 further right and 0x800 further
+// down: the fire zone's right edge (x below 0x5000) and lower edge (y up to
+// 0x3C00) seen from there.
+TEST_F(Enemy17dd0, TheGunsFireZoneSeenFromTheShiftedBody) {
+  for (const auto& [x, y, fires] : {std::tuple{u16{0x49FF}, y0, true}, std::tuple{u16{0x4A00}, y0, false},
+                                    std::tuple{x0, u16{0x3400}, true}, std::tuple{x0, u16{0x3401}, false}}) {
+    SetUp();
+    wr(start_delay, slot, u16{0});
+    wr(extension, slot, u16{0x800});
+    wr(body_position, body, at(x, y));
+    frame();
+    EXPECT_EQ(enemy_rom::bullets().size(), fires ? 7u : 0u) << x << " " << y;
+  }
+}
+
 TEST_F(Enemy17dd0, TheBlastDelaysLeaveEntry9OutAndTheEndGoesThroughTheTag) {
   const u16 delays[] = {0, 2, 5, 1, 3};
   for (u32 k = 4; k <= 8; k++) wr(blast_order, entry(k), delays[k - 4]);
