@@ -168,13 +168,17 @@ TEST_F(Hatch0e322, TheFlashComesBelow950) {
 void (*const update_0e6e0)(u32, u32) = &large_enemy_update_0e6e0<version_us>;
 constexpr u32 sway_steps = 0x0E6DC;
 constexpr u32 hatch_a_codes = 0x0EBA0;
+constexpr u32 hatch_b_codes = 0x0EBB4;
 
 class Hull0e6e0 : public LargeHatchEnemy {
  protected:
   void SetUp() override {
     rom.put16(sway_steps, 0x0100);
     rom.put16(sway_steps + 2, 0x0200);
-    for (u32 i = 0; i < 10; i++) rom.put16(hatch_a_codes + 2 * i, static_cast<u16>(0x0E00 + i));
+    for (u32 i = 0; i < 10; i++) {
+      rom.put16(hatch_a_codes + 2 * i, static_cast<u16>(0x0E00 + i));
+      rom.put16(hatch_b_codes + 2 * i, static_cast<u16>(0x0F00 + i));
+    }
     start(5);
     wr(body_health, turret, u16{300});
     wr(body_flags, turret, static_cast<u16>(body_in_use | body_hittable));
@@ -319,18 +323,24 @@ TEST_F(Hull0e6e0, TheTurretsPictureByItsSectorAndTheUnitsColour) {
 
 // A hatch steps its picture every 3 frames down its table; past the first
 // code it waits and starts again from index 18.
+// Each hatch steps through its own picture table.
 TEST_F(Hull0e6e0, TheHatchsPictureStepsAndItsWait) {
-  const u32 hatch = entry(2);
-  wr(body_word_28, hatch, u16{1});
-  wr(body_word_30, hatch, u16{2});
-  std::vector<u16> codes;
+  for (const u32 k : {2u, 3u}) {
+    wr(body_word_28, entry(k), u16{1});
+    wr(body_word_30, entry(k), u16{2});
+  }
+  std::vector<u16> codes_a, codes_b;
   for (int f = 0; f < 4; f++) {
     frame(update_0e6e0);
-    codes.push_back(rd(body_sprite_code, hatch));
+    codes_a.push_back(rd(body_sprite_code, entry(2)));
+    codes_b.push_back(rd(body_sprite_code, entry(3)));
   }
-  EXPECT_EQ(codes, (std::vector<u16>{0x0E01, 0x0E01, 0x0E01, 0x0E00}));
-  EXPECT_EQ(rd(body_word_30, hatch), 18);
-  EXPECT_EQ(rd(body_word_28, hatch), 120);
+  EXPECT_EQ(codes_a, (std::vector<u16>{0x0E01, 0x0E01, 0x0E01, 0x0E00}));
+  EXPECT_EQ(codes_b, (std::vector<u16>{0x0F01, 0x0F01, 0x0F01, 0x0F00}));
+  for (const u32 k : {2u, 3u}) {
+    EXPECT_EQ(rd(body_word_30, entry(k)), 18) << k;
+    EXPECT_EQ(rd(body_word_28, entry(k)), 120) << k;
+  }
 }
 
 // The turret's shots are of kind 5, the hatches' fans of kind 0.
