@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{0x01, 0, 0, 10, 0x7058, true, 0x80, 14}, TurnCase{0x01, 0, 62, 40, 0x7058, false, 0x40, 14},
         // Reaching sector 32 from 0.
         TurnCase{0x00, 0, 32, 10, 0x705C, false, 0x81, 14}, TurnCase{0x00, 0, 33, 40, 0x705C, true, 0x41, 14},
+        // The direction before the move below 32 or not, at its edge.
+        TurnCase{0x00, 0, 32, 31, 0x705C, false, 0x81, 14}, TurnCase{0x00, 0, 32, 32, 0x705C, true, 0x41, 14},
         // A turn picture running: counted down, the analysis skipped.
         TurnCase{0x81, 5, 8, 8, 0x705C, false, 0x81, 4},
         // Its last frame: the turn bits cleared and the heading looked at again.

@@ -345,6 +345,16 @@ class Enemy176e4 : public OpeningEnemy {
   }
 };
 
+// Entries 0 to 7 go to draw list A while their byte +29 is below 0x80.
+TEST_F(Enemy176e4, OnlyEntriesWithByte29Below0x80AreQueued) {
+  wr(standing, entry(2), u8{0x7F});
+  wr(standing, entry(3), u8{0x80});
+  frame();
+  std::vector<u16> expected;
+  for (const u32 k : {0u, 1u, 2u, 4u, 5u, 6u, 7u}) expected.push_back(code_of(k));
+  EXPECT_EQ(codes(draw_fixture::list_a()), expected);
+}
+
 TEST_F(Enemy176e4, ATurretHitFlashesTheTurretAloneAndCostsTheBodyNothing) {
   frame();
   hit(3, 10);
@@ -659,6 +669,25 @@ TEST_F(Cannon170ba, AVolleyStartsWithTheNearerShipAt0x1000AndNotAt0xFFF) {
     enemy_rom::place_ship(p2_ship, x0, static_cast<u16>(y0 + 0x3000));
     frame();
     EXPECT_EQ(rd(volley_left, slot), d == 0x1000 ? 0x38 : 0) << d;
+  }
+}
+
+// The first stream aims from x + 0x980, the second from x + 0x500: a ship
+// 0x2400 below lies on the rounding edge from both muzzles at once when it
+// is 0x240 right of the first (0x6C0 of the second): there it rounds down,
+// to directions 16 and 15, and one unit further right up, to 15 and 14.
+TEST_F(Cannon170ba, TheTwoStreamsAimFromTheirOwnMuzzles) {
+  for (const auto& [dx, first, second] :
+       {std::tuple{u16{0x240}, u8{16}, u8{15}}, std::tuple{u16{0x241}, u8{15}, u8{14}}}) {
+    SetUp();
+    wr(start_delay, slot, u16{0});
+    wr(opening_step, slot, u16{7});
+    for (const u32 ship : {p1_ship, p2_ship})
+      enemy_rom::place_ship(ship, static_cast<u16>(x0 + 0x980 + dx), static_cast<u16>(y0 + 0x2400));
+    frame();
+    ASSERT_EQ(rd(volley_left, slot), 0x38);
+    EXPECT_EQ(rd(Field<u8>{27}, body), first) << dx;
+    EXPECT_EQ(rd(Field<u8>{26}, body), second) << dx;
   }
 }
 

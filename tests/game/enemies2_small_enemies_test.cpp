@@ -239,10 +239,12 @@ TEST_F(Enemy14024, TokenBackOutOfViewAndAtTheKill) {
   start_14024(3);
   hold_token();
   hit(60);
+  sound_requests::clear();
   frame();
   EXPECT_TRUE(token_returned());
   EXPECT_TRUE(blasting());
   EXPECT_EQ(enemy_rom::points(0), 0x100u);  // 90 + 10, in BCD
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
 }
 
 // ---- 0x142B0 ---------------------------------------------------------------------
@@ -355,9 +357,11 @@ TEST_F(Enemy142b0, GroundSpriteOnOddFramesWithTheToken) {
   frame();
   EXPECT_TRUE(draw_fixture::list_a().empty());
   hit(60);
+  sound_requests::clear();
   frame();
   EXPECT_TRUE(token_returned());
   EXPECT_EQ(enemy_rom::points(0), 0x100 + 0x10);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
 }
 
 // ---- 0x14574 ---------------------------------------------------------------------
