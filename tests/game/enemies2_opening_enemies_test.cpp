@@ -305,8 +305,13 @@ TEST_F(Enemy16b90, FrozenObjectsSettleInState0) {
 TEST_F(Enemy16b90, TheKillBlowsUpTheBodyAndBothPodsAndEndsWhenAllThreeRest) {
   wr(body_health, body, u16{0x0010});
   hit(2, 0x0011);  // the pod's loss alone takes the body below 0
+  wr(random_state, u16{0});
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x4510u);  // with the hit's 10
+  // Four debris bursts of five on the body and one more on each of the three
+  // blasting parts: each of the 35 pieces draws a random byte for its kind,
+  // and the 20 that find room in the pool three more (life, speed, direction).
+  EXPECT_EQ(rd(random_state), 35 + 20 * 3);
   EXPECT_TRUE(sounded(0xA25C));
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(blasting(k)) << k;
   EXPECT_EQ(rd(body_position, entry(1)), at(x0 + 0x180, y0 - 0x200));
