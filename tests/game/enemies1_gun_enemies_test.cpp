@@ -159,6 +159,7 @@ TEST_F(TwinGun0f156, TheKillPaysTheHitFirstThenSinksEightFramesAndBlowsApartInMo
   frame(update_0f156);
   EXPECT_EQ(enemy_rom::spawned().size(), 8u);
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 4u);
+  for (u32 k = 0; k < 4; k++) EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), 5) << k;
   const u16 headings[] = {0x1000, 0x1038, 0x1008, 0x1028, 0x1018};
   for (u32 k = 0; k <= 4; k++) {
     EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
@@ -214,6 +215,10 @@ TEST_F(FourGuns0fb78, TheHullsAndTheFrontGunsColoursAndFlash) {
   frame(update_0fb78);
   EXPECT_EQ(rd(body_attributes_high, hull), 0x25 ^ 0x3A);
   EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x26 ^ 0x39);
+}
+
+TEST_F(FourGuns0fb78, TheHullBlinksBelow2500) {
+  expect_blink_below(hull, 2500, 0x25, [this] { SetUp(); }, [] { frame(update_0fb78); });
 }
 
 TEST_F(FourGuns0fb78, FrontGunBurstsWithOneShipAndWithTwo) {
