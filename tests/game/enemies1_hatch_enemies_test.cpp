@@ -291,6 +291,7 @@ TEST_F(Hull0e6e0, TheTurretsKillPays330AndMakesTheHullHittable) {
   EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
             (std::vector<u16>{0x8002, 0x8002, 0x8002}));
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 3u);
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), 0) << k;
   EXPECT_NE(rd(body_flags, turret) & body_script_running, 0);
 }
 
