@@ -175,7 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LookAheadCase{14, 0, {0x10, 0x05}, 0x40, 17},            // next step below 32
                     LookAheadCase{20, 6, {0x30, 0x05}, 0x80, 17},            // next step 32 or more
                     LookAheadCase{20, 5, {0x10, 0x05}, 0x00, 0},             // one frame early
-                    LookAheadCase{20, 6, {0x81, 0x05, 0x10, 0x05}, 0x40, 17}  // a command skipped
+                    LookAheadCase{20, 6, {0x81, 0x05, 0x10, 0x05}, 0x40, 17},  // a command skipped
+                    LookAheadCase{20, 6, {0x1F, 0x05}, 0x40, 17},              // the edges: 31
+                    LookAheadCase{20, 6, {0x20, 0x05}, 0x80, 17},              // 32
+                    LookAheadCase{20, 6, {0x80, 0x05, 0x10, 0x05}, 0x40, 17},  // 0x80 a command
+                    LookAheadCase{20, 6, {0x7F, 0x05, 0x10, 0x05}, 0x80, 17}   // 0x7F a direction
                     ));
 
 TEST_F(Gun18216, FireIntervalShortenedByBulletRankWraps) {

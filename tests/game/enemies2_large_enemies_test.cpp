@@ -228,6 +228,8 @@ TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {
 
 TEST_F(Enemy153aa, TheTrailIsSetBackAgainstTheHeading) { expect_trail_of_phase_1(0x200, 0x600); }
 
+TEST_F(Enemy153aa, TheHitStepEndsAtTheSideParts) { expect_no_hit_step_on(3, false); }
+
 // Over its first 100 frames: the main gun's triple of kind 6, then the
 // turrets' triples of kind 0.
 TEST_F(Enemy153aa, TheGunsAndTheTurretsBulletKinds) {
