@@ -15,6 +15,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
@@ -459,7 +460,7 @@ TEST_F(Twice0f592, FansOfFiveOrSevenWithTheBulletRankPutBack) {
       speeds.push_back(rd(bullet_speed, enemy_bullets.at(0)));
     }
   }
-  EXPECT_EQ(speeds, (std::vector<u8>(4, speeds[0])));
+  EXPECT_EQ(speeds, (std::vector<u8>(4, bullet_rom::base_speed + 4)));  // the rank's 8 halved
 }
 
 struct FlashCase {
