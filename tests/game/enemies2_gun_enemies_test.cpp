@@ -256,10 +256,12 @@ TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
   start_18216(5);
   hold_token(token_word);
   hit(200);
+  sound_requests::clear();
   frame(0);
   EXPECT_TRUE(token_returned());
   EXPECT_TRUE(blasting());
   EXPECT_EQ(enemy_rom::points(0), 0x330 + 0x10);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
 }
 
 TEST_F(Gun18216, ColourAndFlash) {
