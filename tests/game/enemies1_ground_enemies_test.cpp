@@ -267,7 +267,8 @@ TEST_F(TwoParts, SecondPartFirstThenTheMainPart) {
   EXPECT_EQ(sound_requests::code(2), 0x6234);  // the small blast alone
   EXPECT_EQ(rd(p1_point_counter), 0x4020u);
   EXPECT_EQ(enemy_rom::spawned().size(), 5u);  // no second big blast
-  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32).size(), 2u);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
+            (std::vector<u16>{0x8000, 0x8000}));
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 
@@ -278,7 +279,8 @@ TEST_F(TwoParts, MainPartFirstSetsOffTheBigBlastAtTheIntactSecondPart) {
   EXPECT_EQ(sound_requests::code(2), 0x6257);  // the big blast's, after the small one's
   EXPECT_EQ(rd(p1_point_counter), 0x2010u);
   EXPECT_EQ(enemy_rom::spawned(), big_blast());
-  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32).size(), 2u);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
+            (std::vector<u16>{0x8000, 0x8000}));
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 

@@ -273,6 +273,13 @@ TEST_F(Hull0e6e0, TheHullsKillAddsEightBlastsOnlyEarlyInStage0) {
     u32 blasts = 0;
     for (const auto& s : enemy_rom::spawned()) blasts += s.start_long == 0x18012D00;
     EXPECT_EQ(blasts, progress < 532 ? 8u : 0u) << progress;
+    // The wreck, then two event objects of kind 1 at their own offsets.
+    const u32 place = at(hull_x, hull_y);
+    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+              (std::vector<u16>{0x8004, 0x8001, 0x8001}));
+    EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+              (std::vector<u32>{place, place + 0x0500FE00, place + 0x0500FE00 - 0x08000100}));
+    EXPECT_EQ(rd(body_position, hull), place);
     EXPECT_NE(rd(body_flags, hull) & body_script_running, 0);
   }
 }
