@@ -157,7 +157,11 @@ TEST_F(Enemy153aa, TheFirstKillStillRunsTheGunAndTheTurretsBlastScripts) {
     // The blast's first step at its start, a second frame of it in step 10.
     EXPECT_EQ(rd(body_script_timer, entry(k)), enemy_rom::blast_frames - 1) << k;
   }
-  EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size).size(), 2u);
+  // Two effects of kind 0, their offsets from the body in +20.
+  EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
+            (std::vector<u16>{0x8000, 0x8000}));
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 20), 0xF6800600u);
+  EXPECT_EQ(ram_read32(effect_pool.at(1) + 20), 0xF67FFA00u);
   // The trail, then the body without the turrets.
   const std::vector<u16> drawn = {0x0602, 0x0602, code_of(1), code_of(2), code_of(3), code_of(4), code_of(0)};
   EXPECT_EQ(codes(draw_fixture::list_b()), drawn);

@@ -784,6 +784,8 @@ TEST_P(Refill17dd0, ALethalHitFarRightRefillsUnlessABombGoesOff) {
   EXPECT_EQ(blasting(0), c.destroyed);
   EXPECT_EQ(rd(body_health, body), c.destroyed ? rd(body_health, body) : 0x160);
   EXPECT_EQ(enemy_rom::points(0), c.destroyed ? 0x1320u : 0x10u);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+            c.destroyed ? std::vector<u16>{0x8000} : std::vector<u16>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refill17dd0,
@@ -1031,6 +1033,8 @@ TEST_P(Kill18912, TheBlastPlacesThePartsWhereTheyWereShown) {
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x200u);  // BCD 190 + 10
   EXPECT_EQ(sound_requests::code(2), 0x6234);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+            std::vector<u16>{0x8000});
   EXPECT_EQ(rd(body_x, body), x0 + 0x100);
   EXPECT_EQ(rd(body_y, entry(2)), static_cast<u16>(y0 - 0x300 - c.spread));
   EXPECT_EQ(rd(body_y, entry(3)), static_cast<u16>(y0 + 0x300 + c.spread));
