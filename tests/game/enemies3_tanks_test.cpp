@@ -418,6 +418,14 @@ TEST_F(LargeTank, ThePartsAtTheirOffsetsFromTheHull) {
   for (u32 k = 1; k <= 4; k++) EXPECT_EQ(rd(body_position, entry(k)), rd(body_position, body) + offsets[k - 1]) << k;
 }
 
+// The turret's picture: 0x313B plus its sector, 16 toward the ship straight below.
+TEST_F(LargeTank, TheTurretsPictureFromItsCodeBase) {
+  start();
+  frame();
+  EXPECT_EQ(rd(body_direction, turret), 16);
+  EXPECT_EQ(rd(body_sprite_code, turret), 0x313B + 16);
+}
+
 // The turret's pairs leave from the two muzzle longs of its sector's row.
 TEST_F(LargeTank, TheTurretFiresFromItsMuzzleTable) {
   std::set<u32> muzzles;
