@@ -509,8 +509,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Margin14bf4,
                          [](const auto& i) { return i.param.name; });
 
 TEST_F(Enemy14bf4, FourArmourLossesAreSummedAndTestedOnce) {
+  wr(body_health, entry(5), u16{0x1234});  // past the armour: not reset
   for (u32 k = 1; k <= 4; k++) hit(k, 100, k == 4 ? 0x10 : 0);
   frame();
+  EXPECT_EQ(rd(body_health, entry(5)), 0x1234);
   EXPECT_FALSE(blasting(0));
   EXPECT_EQ(rd(body_health, body), 0);
   EXPECT_EQ(rd(body_attributes_high, body), 0x1F);

@@ -578,9 +578,27 @@ TEST_F(Enemy1148c, TheKillGivesAnItemOfKind2AndFourBlastsAndTheBlastGroup) {
   EXPECT_EQ(enemy_rom::points(0), 0x1210u);
   EXPECT_TRUE(sounded(0x6263));
   for (u32 k = 0; k < 4; k++) EXPECT_TRUE(blasting(k)) << k;
+  EXPECT_FALSE(blasting(4));  // the entry after its four
   EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(), 1u);
   EXPECT_EQ(enemy_rom::spawned().size(), 4u);
   EXPECT_EQ(ram_read16(map_cell_flags.address), 2800);
+}
+
+// The shared carrier frame with a first fire x (0x2800 here, as another
+// carrier has it): a gun fires from that x on, one unit left of it not.
+void no_items(u32, u32) {}
+constexpr TwinGunCarrier carrier_from_x{0x27, 0x38, 0, 6, 4, 4, 0x2800, true, false, &no_items};
+void carrier_from_x_frame(u32 s, u32 b) { twin_gun_carrier_frame<version_us>(s, b, carrier_from_x); }
+
+TEST_F(Enemy1148c, WithAFirstFireXTheGunsFireFromItOn) {
+  for (const auto& [gun_x, fires] : {std::pair<u16, bool>{0x27FF, false}, {0x2800, true}}) {
+    SetUp();
+    update = &carrier_from_x_frame;
+    wr(body_x, body, static_cast<u16>(gun_x + 0x100));  // gun 1 0x100 left of the body
+    wr(next_shot, entry(1), u8{1});
+    frame();
+    EXPECT_EQ(enemy_rom::bullets().size(), fires ? 1u : 0u) << gun_x;
+  }
 }
 
 TEST_F(Enemy1148c, TheKillsItemIsABomb) {
