@@ -582,6 +582,13 @@ TEST_F(Enemy1148c, TheKillGivesAnItemOfKind2AndFourBlastsAndTheBlastGroup) {
   EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(), 1u);
   EXPECT_EQ(enemy_rom::spawned().size(), 4u);
   EXPECT_EQ(ram_read16(map_cell_flags.address), 2800);
+  // The blast frames run entries 3 down to 0 and no entry beside them.
+  const u32 before = body - body_entry_size;
+  frame();
+  EXPECT_FALSE(ended());
+  for (u32 k = 0; k < 4; k++) EXPECT_EQ(rd(body_script_timer, entry(k)), enemy_rom::blast_frames - 1) << k;
+  EXPECT_EQ(rd(body_script_timer, before), 0);
+  EXPECT_EQ(rd(body_script_timer, entry(4)), 0);
 }
 
 // The shared carrier frame with a first fire x (0x2800 here, as another
