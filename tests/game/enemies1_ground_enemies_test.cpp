@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -34,7 +35,7 @@ class GroundEnemy : public testing::Test {
  protected:
   void SetUp() override {
     TestRom rom;
-    enemy_rom::start(rom);
+    enemy_rom::start_with_attribute_blast(rom);
   }
   static void make_part(u32 e, u16 health) {
     wr(body_flags, e, static_cast<u16>(body_in_use | body_hittable));
@@ -100,6 +101,22 @@ TEST_F(GroundEnemy, BelowType7ItBurns16FramesThenLeavesItsWreck) {
   EXPECT_EQ(rd(body_x, body), position_x + 0x600);
   EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+  EXPECT_EQ(rd(body_attributes_low, body), 0x30);  // the blast keeps priority 3
+}
+
+// The burn's last frame leaves the wreck (kind 4) below type 7 only; from
+// type 7 on it is the event object of kind 0.
+TEST_F(GroundEnemy, TheBurnsEndLeavesAWreckBelowType7Only) {
+  for (const auto& [type, kind] : {std::pair<u8, u16>{6, 0x8004}, {7, 0x8000}}) {
+    SCOPED_TRACE(type);
+    make(type, 0);
+    wr(object_word_22, slot, u16{1});
+    frame(update_0d2b4);
+    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
+              std::vector<u16>{kind});
+    EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
+    enemy_rom::clear_play();
+  }
 }
 
 TEST_F(GroundEnemy, Type7BlowsUpAtOnceWithFourPickupsAtTheCornersOfASquare) {
@@ -178,7 +195,7 @@ TEST_P(SetUps0d2b4, KillPointsAndTheLateColour) {
   TestRom rom;
   for (const u32 records : {0xD298u, 0xD55Eu, 0xD59Eu})
     for (u32 b = 0; b < 28; b++) rom.put8(records + b, 0x44);
-  enemy_rom::start(rom);
+  enemy_rom::start_with_attribute_blast(rom);
   enemy_rom::make_object(slot, body, 0, 3);
   wr(stage, c.stage);
   wr(stage_progress, c.progress);
@@ -250,7 +267,8 @@ TEST_F(TwoParts, SecondPartFirstThenTheMainPart) {
   EXPECT_EQ(sound_requests::code(2), 0x6234);  // the small blast alone
   EXPECT_EQ(rd(p1_point_counter), 0x4020u);
   EXPECT_EQ(enemy_rom::spawned().size(), 5u);  // no second big blast
-  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32).size(), 2u);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
+            (std::vector<u16>{0x8000, 0x8000}));
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 
@@ -261,7 +279,8 @@ TEST_F(TwoParts, MainPartFirstSetsOffTheBigBlastAtTheIntactSecondPart) {
   EXPECT_EQ(sound_requests::code(2), 0x6257);  // the big blast's, after the small one's
   EXPECT_EQ(rd(p1_point_counter), 0x2010u);
   EXPECT_EQ(enemy_rom::spawned(), big_blast());
-  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32).size(), 2u);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
+            (std::vector<u16>{0x8000, 0x8000}));
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 

@@ -159,6 +159,7 @@ TEST_F(TwinGun0f156, TheKillPaysTheHitFirstThenSinksEightFramesAndBlowsApartInMo
   frame(update_0f156);
   EXPECT_EQ(enemy_rom::spawned().size(), 8u);
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 4u);
+  for (u32 k = 0; k < 4; k++) EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), 5) << k;
   const u16 headings[] = {0x1000, 0x1038, 0x1008, 0x1028, 0x1018};
   for (u32 k = 0; k <= 4; k++) {
     EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
@@ -214,6 +215,21 @@ TEST_F(FourGuns0fb78, TheHullsAndTheFrontGunsColoursAndFlash) {
   frame(update_0fb78);
   EXPECT_EQ(rd(body_attributes_high, hull), 0x25 ^ 0x3A);
   EXPECT_EQ(rd(body_attributes_high, entry(1)), 0x26 ^ 0x39);
+}
+
+// A front gun's picture comes from its table by word +30 (a byte offset)
+// when its step timer (word +28) runs out.
+TEST_F(FourGuns0fb78, TheFrontGunsPictureFromItsTable) {
+  for (u32 i = 0; i < 10; i++) rom.put16(0x101B2 + 2 * i, static_cast<u16>(0x0D00 + i));
+  SetUp();
+  wr(body_word_28, entry(1), u16{1});
+  wr(body_word_30, entry(1), u16{10});
+  frame(update_0fb78);
+  EXPECT_EQ(rd(body_sprite_code, entry(1)), 0x0D05);
+}
+
+TEST_F(FourGuns0fb78, TheHullBlinksBelow2500) {
+  expect_blink_below(hull, 2500, 0x25, [this] { SetUp(); }, [] { frame(update_0fb78); });
 }
 
 TEST_F(FourGuns0fb78, FrontGunBurstsWithOneShipAndWithTwo) {
@@ -313,13 +329,16 @@ TEST_F(FourGuns0fb78, BothSideGunsBlowOffBelow3333OnlyWhileNotFrozen) {
 
 TEST_F(FourGuns0fb78, TheHatchIdlesUntilWord36OrByte22AndDropsABombOnlyOnceOpen) {
   wr(body_word_18, hatch, u16{1});
-  std::vector<u16> codes;
+  std::vector<u16> codes, steps;
   for (u32 f = 0; f < 10; f++) {
     frame(update_0fb78);
     codes.push_back(rd(body_sprite_code, hatch));
+    steps.push_back(ram_read16(hatch + 16));
   }
   EXPECT_EQ(codes, (std::vector<u16>{0x6D3F, 0x6D3F, 0x6D3F, 0x6D69, 0x6D69, 0x6D69, 0x6D93, 0x6D93, 0x6D93,
                                      0x6D15}));
+  // The step index counts 2 a picture and starts again at 0x6D93.
+  EXPECT_EQ(steps, (std::vector<u16>{2, 2, 2, 4, 4, 4, 0, 0, 0, 2}));
   // Started by the slot's word +36 at the end of an idle step, or by byte +22.
   for (const bool by_word : {true, false}) {
     SetUp();

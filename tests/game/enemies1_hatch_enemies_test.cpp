@@ -15,6 +15,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/score.h"
 #include "game/startup/startup.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
@@ -107,6 +108,21 @@ TEST_F(Hatch0e322, SixBentVolleysOncePerShipAndTheTargetToggledAtTheEnd) {
   }
 }
 
+// The hull's colour on the hatch, the unit's on its second sprite: normal,
+// and turned by each one's flash on a hit frame of the hull.
+TEST_F(Hatch0e322, TheHullsAndTheUnitsColoursAndFlashes) {
+  const auto colours = [] {
+    std::vector<u8> out;
+    for (u32 k = 0; k < 4; k++) out.push_back(rd(body_attributes_high, entry(k)));
+    return out;
+  };
+  frame(update_0e322);
+  EXPECT_EQ(colours(), (std::vector<u8>{0x22, 0x22, 0x26, 0x26}));
+  hit(hull, 3000);
+  frame(update_0e322);
+  EXPECT_EQ(colours(), (std::vector<u8>{0x22 ^ 0x3D, 0x22 ^ 0x3D, 0x26 ^ 0x39, 0x26 ^ 0x39}));
+}
+
 TEST_F(Hatch0e322, TheKillPaysTheLargeBlastTwoRemainsAndTwoBlasts) {
   hit(hull, 0xFFFF);
   sound_requests::clear();
@@ -153,13 +169,17 @@ TEST_F(Hatch0e322, TheFlashComesBelow950) {
 void (*const update_0e6e0)(u32, u32) = &large_enemy_update_0e6e0<version_us>;
 constexpr u32 sway_steps = 0x0E6DC;
 constexpr u32 hatch_a_codes = 0x0EBA0;
+constexpr u32 hatch_b_codes = 0x0EBB4;
 
 class Hull0e6e0 : public LargeHatchEnemy {
  protected:
   void SetUp() override {
     rom.put16(sway_steps, 0x0100);
     rom.put16(sway_steps + 2, 0x0200);
-    for (u32 i = 0; i < 10; i++) rom.put16(hatch_a_codes + 2 * i, static_cast<u16>(0x0E00 + i));
+    for (u32 i = 0; i < 10; i++) {
+      rom.put16(hatch_a_codes + 2 * i, static_cast<u16>(0x0E00 + i));
+      rom.put16(hatch_b_codes + 2 * i, static_cast<u16>(0x0F00 + i));
+    }
     start(5);
     wr(body_health, turret, u16{300});
     wr(body_flags, turret, static_cast<u16>(body_in_use | body_hittable));
@@ -253,6 +273,13 @@ TEST_F(Hull0e6e0, TheHullsKillAddsEightBlastsOnlyEarlyInStage0) {
     u32 blasts = 0;
     for (const auto& s : enemy_rom::spawned()) blasts += s.start_long == 0x18012D00;
     EXPECT_EQ(blasts, progress < 532 ? 8u : 0u) << progress;
+    // The wreck, then two event objects of kind 1 at their own offsets.
+    const u32 place = at(hull_x, hull_y);
+    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+              (std::vector<u16>{0x8004, 0x8001, 0x8001}));
+    EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+              (std::vector<u32>{place, place + 0x0500FE00, place + 0x0500FE00 - 0x08000100}));
+    EXPECT_EQ(rd(body_position, hull), place);
     EXPECT_NE(rd(body_flags, hull) & body_script_running, 0);
   }
 }
@@ -272,6 +299,7 @@ TEST_F(Hull0e6e0, TheTurretsKillPays330AndMakesTheHullHittable) {
   EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
             (std::vector<u16>{0x8002, 0x8002, 0x8002}));
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 3u);
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), 0) << k;
   EXPECT_NE(rd(body_flags, turret) & body_script_running, 0);
 }
 
@@ -304,18 +332,24 @@ TEST_F(Hull0e6e0, TheTurretsPictureByItsSectorAndTheUnitsColour) {
 
 // A hatch steps its picture every 3 frames down its table; past the first
 // code it waits and starts again from index 18.
+// Each hatch steps through its own picture table.
 TEST_F(Hull0e6e0, TheHatchsPictureStepsAndItsWait) {
-  const u32 hatch = entry(2);
-  wr(body_word_28, hatch, u16{1});
-  wr(body_word_30, hatch, u16{2});
-  std::vector<u16> codes;
+  for (const u32 k : {2u, 3u}) {
+    wr(body_word_28, entry(k), u16{1});
+    wr(body_word_30, entry(k), u16{2});
+  }
+  std::vector<u16> codes_a, codes_b;
   for (int f = 0; f < 4; f++) {
     frame(update_0e6e0);
-    codes.push_back(rd(body_sprite_code, hatch));
+    codes_a.push_back(rd(body_sprite_code, entry(2)));
+    codes_b.push_back(rd(body_sprite_code, entry(3)));
   }
-  EXPECT_EQ(codes, (std::vector<u16>{0x0E01, 0x0E01, 0x0E01, 0x0E00}));
-  EXPECT_EQ(rd(body_word_30, hatch), 18);
-  EXPECT_EQ(rd(body_word_28, hatch), 120);
+  EXPECT_EQ(codes_a, (std::vector<u16>{0x0E01, 0x0E01, 0x0E01, 0x0E00}));
+  EXPECT_EQ(codes_b, (std::vector<u16>{0x0F01, 0x0F01, 0x0F01, 0x0F00}));
+  for (const u32 k : {2u, 3u}) {
+    EXPECT_EQ(rd(body_word_30, entry(k)), 18) << k;
+    EXPECT_EQ(rd(body_word_28, entry(k)), 120) << k;
+  }
 }
 
 // The turret's shots are of kind 5, the hatches' fans of kind 0.
@@ -423,7 +457,9 @@ TEST_F(Twice0f592, FansOfFiveOrSevenWithTheBulletRankPutBack) {
       wr(bullet_rank, rank_word);
       wr(Field<u8>{30}, hull, u8{1});
       wr(Field<u8>{28}, hull, u8{5});
+      sound_requests::clear();
       frame(update_0f592);
+      EXPECT_EQ(sound_requests::code(2), 0x625E);  // the burst's first fan
       EXPECT_EQ(directions(), in_loop ? (std::vector<u8>{0x18, 0x1C, 0x20, 0x24, 0x28, 0x2C, 0x14})
                                       : (std::vector<u8>{0x18, 0x1C, 0x20, 0x24, 0x28}));
       EXPECT_EQ(rd(bullet_rank), rank_word);
@@ -431,7 +467,7 @@ TEST_F(Twice0f592, FansOfFiveOrSevenWithTheBulletRankPutBack) {
       speeds.push_back(rd(bullet_speed, enemy_bullets.at(0)));
     }
   }
-  EXPECT_EQ(speeds, (std::vector<u8>(4, speeds[0])));
+  EXPECT_EQ(speeds, (std::vector<u8>(4, bullet_rom::base_speed + 4)));  // the rank's 8 halved
 }
 
 struct FlashCase {
@@ -494,8 +530,12 @@ TEST_F(Twice0f592, ATurretAtX0x2800FiresAndTheFanIsOfKind6) {
   wr(body_x, hull, u16{0x2600});  // the turret at 0x2800
   ships(false, at(0x2A00, hull_y));
   wr(body_direction, turret, u8{16});
+  sound_requests::clear();
   frame(update_0f592);
-  EXPECT_EQ(enemy_rom::bullets().size(), 1u);
+  const auto shot = enemy_rom::bullets();
+  ASSERT_EQ(shot.size(), 1u);
+  EXPECT_EQ(shot[0].kind, 2);  // the slot's pattern word
+  EXPECT_EQ(sound_requests::code(2), 0x675F);
   EXPECT_EQ(rd(body_sprite_code, turret), 0x3427 + 16);  // the picture of sector 16
   SetUp();
   phase_two();
@@ -512,8 +552,10 @@ TEST_F(Twice0f592, TheLastFanOfABurstReloadsFive) {
   phase_two();
   wr(Field<u8>{30}, hull, u8{1});
   wr(Field<u8>{28}, hull, u8{1});
+  sound_requests::clear();
   frame(update_0f592);
   EXPECT_EQ(enemy_rom::bullets().size(), 5u);
+  EXPECT_EQ(sound_requests::code(2), 0);  // only the first fan of a burst sounds
   EXPECT_EQ(rd(Field<u8>{28}, hull), 5);
 }
 

@@ -68,7 +68,7 @@ class MultiPart : public testing::Test {
     }
     // The spread: -4 for the first shot, +3 for the second.
     enemy_rom::put_bytes(rom, 0x3C98 + 1, {0xF8, 0x07});
-    enemy_rom::start(rom);
+    enemy_rom::start_with_attribute_blast(rom);
     enemy_rom::place_ship(p1_ship, x0, 0x3400);
   }
   void make(u8 n, std::vector<Part> parts, u8 type = 3) {

@@ -51,7 +51,11 @@ class PictureObject : public testing::Test {
     rom.put16(frame_list + 36, 0x8000);
     put_frame(rom, short_list, 7);
     rom.put16(short_list + 12, 0xFFFF);
-    enemy_rom::start(rom);
+    // The attached object's template: health 100, its frame list in bytes +28 to +31.
+    enemy_rom::put_template(rom, 0x11EB0,
+                            {{.flags = 0xA000, .attribute = 0x3900, .code = 0x0100, .health = 100,
+                              .bytes = {0x00, 0x03, 0x30, 0x00}}});
+    enemy_rom::start_with_attribute_blast(rom);
     enemy_rom::make_object(slot, body, 0, 0x19);
     wr(object_motion_script, slot, still_script);
     wr(body_script_pointer, body, enemy_rom::blast_script);
@@ -100,6 +104,25 @@ class AttachedObject : public PictureObject {
     return draw_fixture::words(body, 10);  // flags to the timer and selector words
   }
 };
+
+// The set-up: the template, attached (slot word +24 = 0) at the parent's
+// place plus the offset long, on draw list B; 150 health with both ships.
+TEST_F(AttachedObject, TheSetUpPlacesItOnTheParentAndToughensItForTwoShips) {
+  for (const bool both : {false, true}) {
+    SetUp();
+    wr(body_position, parent, u32{0x30001000});
+    wr(attached_offset, slot, u32{0x0400FF00});
+    wr(object_word_24, slot, u16{0xFFFF});
+    enemy_rom::place_ship(p1_ship, 0x2000, 0x3000);
+    if (both) enemy_rom::place_ship(p2_ship, 0x2800, 0x3000);
+    on_fiber::run([] { late_boss_object_init_11e74<version_us>(slot, body); });
+    EXPECT_EQ(rd(body_health, body), both ? 150 : 100) << both;
+    EXPECT_EQ(rd(body_position, body), 0x34010F00u);  // one long addition: y's carry reaches x
+    EXPECT_EQ(rd(body_long_28, body), frame_list);
+    EXPECT_EQ(rd(object_word_24, slot), 0);
+    EXPECT_EQ(draw_fixture::list_b().size(), 1u);
+  }
+}
 
 struct ListCase {
   const char* name;

@@ -72,7 +72,7 @@ class SmallEnemy : public testing::Test {
     enemy_rom::put_template(rom, t.records, t.entries);
     enemy_rom::put_placement(rom, x, y, {0x10, 0x00});
     enemy_rom::put_range_limits(rom, 0x0100);
-    enemy_rom::start(rom);
+    enemy_rom::start_with_attribute_blast(rom);
     enemy_rom::place_ship(p1_ship, x, 0x3000);
     if (before_init) before_init();
     enemy_rom::make_init_slot(slot, body, 0);
@@ -110,7 +110,7 @@ struct KillCase {
   u8 flash;
   u32 points;
   u16 sound;
-  u8 low_after;  // attribute byte +3 after the kill
+  u8 low_after;  // attribute byte +3 after the kill: the blast script's 0x11 unless the mode keeps it
   std::vector<u16> pickups;
   std::vector<u16> wrecks;
   size_t debris;
@@ -147,10 +147,10 @@ TEST_P(SmallEnemyKill, ColoursPointsSoundAndExtras) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, SmallEnemyKill,
-    testing::Values(KillCase{&type_11974, 0x32, 0x2D, 0x360, 0x6234, 0x00, {0x8001}, {0x8002}, 0, 0},
-                    KillCase{&type_117ee, 0x32, 0x2D, 0x480, 0x6234, 0x00, {}, {}, 0, 0},
+    testing::Values(KillCase{&type_11974, 0x32, 0x2D, 0x360, 0x6234, 0x11, {0x8001}, {0x8002}, 0, 0},
+                    KillCase{&type_117ee, 0x32, 0x2D, 0x480, 0x6234, 0x11, {}, {}, 0, 0},
                     KillCase{&type_116b4, 0x21, 0x3E, 0x340, 0x6234, 0x30, {}, {}, 1, 0},
-                    KillCase{&type_11d8c, 0x22, 0x3D, 0x820, 0x6237, 0x00, {0x8003}, {0x8004}, 0, 4},
+                    KillCase{&type_11d8c, 0x22, 0x3D, 0x820, 0x6237, 0x11, {0x8003}, {0x8004}, 0, 4},
                     KillCase{&type_0dbf6, 0x2A, 0x35, 0x800, 0x6234, 0x00, {}, {}, 0, 1}),
     [](const testing::TestParamInfo<KillCase>& i) { return std::string(i.param.type->name); });
 

@@ -50,7 +50,7 @@ class BossTurrets : public testing::Test {
     rom.put16(end, 0xFFFF);  // an empty damage-effect list
     enemy_rom::put_placement(rom, base_x, base_y, {0x10, 0x00});
     enemy_rom::put_range_limits(rom, limit);
-    enemy_rom::start(rom);
+    enemy_rom::start_with_attribute_blast(rom);
     wr(boss_turret_count, u16{0});
     enemy_rom::place_ship(p1_ship, 0x1800, 0x3800);
     sound_requests::clear();
@@ -287,7 +287,8 @@ TEST_P(BlowUps, NoPointsTheSoundTheCountBackAndAWreckOnlyForThePlacedOne) {
   EXPECT_EQ(sound_requests::code(2), 0xA25C);  // 0xA25C
   EXPECT_EQ(enemy_rom::points(0), 0u);
   EXPECT_NE(rd(body_flags, b) & body_script_running, 0);
-  EXPECT_EQ(rd(body_attributes, b), c.boss_beaten ? 0x3230 : 0x1F30);  // kept, on draw list B
+  // Kept, on draw list B, through the blast script's own low byte.
+  EXPECT_EQ(rd(body_attributes, b), c.boss_beaten ? 0x3230 : 0x1F30);
   EXPECT_EQ(rd(body_scroll_step_offset, b), 0);
   EXPECT_EQ(rd(body_flags, b + body_entry_size), 0);  // the hatch freed
   const std::vector<u16> wrecks = enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32);

@@ -134,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{0x01, 0, 0, 10, 0x7058, true, 0x80, 14}, TurnCase{0x01, 0, 62, 40, 0x7058, false, 0x40, 14},
         // Reaching sector 32 from 0.
         TurnCase{0x00, 0, 32, 10, 0x705C, false, 0x81, 14}, TurnCase{0x00, 0, 33, 40, 0x705C, true, 0x41, 14},
+        // The direction before the move below 32 or not, at its edge.
+        TurnCase{0x00, 0, 32, 31, 0x705C, false, 0x81, 14}, TurnCase{0x00, 0, 32, 32, 0x705C, true, 0x41, 14},
         // A turn picture running: counted down, the analysis skipped.
         TurnCase{0x81, 5, 8, 8, 0x705C, false, 0x81, 4},
         // Its last frame: the turn bits cleared and the heading looked at again.
@@ -173,7 +175,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LookAheadCase{14, 0, {0x10, 0x05}, 0x40, 17},            // next step below 32
                     LookAheadCase{20, 6, {0x30, 0x05}, 0x80, 17},            // next step 32 or more
                     LookAheadCase{20, 5, {0x10, 0x05}, 0x00, 0},             // one frame early
-                    LookAheadCase{20, 6, {0x81, 0x05, 0x10, 0x05}, 0x40, 17}  // a command skipped
+                    LookAheadCase{20, 6, {0x81, 0x05, 0x10, 0x05}, 0x40, 17},  // a command skipped
+                    LookAheadCase{20, 6, {0x1F, 0x05}, 0x40, 17},              // the edges: 31
+                    LookAheadCase{20, 6, {0x20, 0x05}, 0x80, 17},              // 32
+                    LookAheadCase{20, 6, {0x80, 0x05, 0x10, 0x05}, 0x40, 17},  // 0x80 a command
+                    LookAheadCase{20, 6, {0x7F, 0x05, 0x10, 0x05}, 0x80, 17}   // 0x7F a direction
                     ));
 
 TEST_F(Gun18216, FireIntervalShortenedByBulletRankWraps) {
@@ -250,10 +256,12 @@ TEST_F(Gun18216, TokenReturnedOutOfViewAndAtTheKill) {
   start_18216(5);
   hold_token(token_word);
   hit(200);
+  sound_requests::clear();
   frame(0);
   EXPECT_TRUE(token_returned());
   EXPECT_TRUE(blasting());
   EXPECT_EQ(enemy_rom::points(0), 0x330 + 0x10);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
 }
 
 TEST_F(Gun18216, ColourAndFlash) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -39,9 +40,10 @@ class LargeEnemy : public EnemyObject<slot, body> {
  protected:
   void SetUp() override {
     rom.put8(still_script, 0x10);
-    // The trail rows: no distance, the code 0x0600 + the phase.
+    // The trail rows: no distance but in phase 1 (0x10: 0x80 along an axis),
+    // the code 0x0600 + the phase.
     for (u32 p = 0; p < 3; p++) {
-      rom.put16(0x15244 + 8 * p, 0);
+      rom.put16(0x15244 + 8 * p, p == 1 ? 0x10 : 0);
       rom.put16(0x15244 + 8 * p + 2, static_cast<u16>(0x0600 + p));
       rom.put16(0x15244 + 8 * p + 4, 0x0202);
       rom.put16(0x15244 + 8 * p + 6, 0xF800);
@@ -67,6 +69,22 @@ class LargeEnemy : public EnemyObject<slot, body> {
     }
     wr(body_x, body, x0);
     wr(body_y, body, y0);
+  }
+  // Three frames from trail phase 0 (its even frames step it to 2, then 1):
+  // entries 7 and 8 at x - dx and y -/+ dy, set the row's 0x80 back against
+  // the heading 16 (so further up), with the row's code, size and its offset
+  // word in both offsets.
+  void expect_trail_of_phase_1(u16 dx, u16 dy) {
+    frames_for(3);
+    for (const auto& [k, y] : {std::pair<u32, u16>{7, y0 - dy}, {8, y0 + dy}}) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x0 - dx));
+      EXPECT_EQ(rd(body_y, entry(k)), static_cast<u16>(y - 0x80));
+      EXPECT_EQ(rd(body_sprite_code, entry(k)), 0x0601);
+      EXPECT_EQ(rd(body_sprite_size, entry(k)), 0x0202);
+      EXPECT_EQ(rd(body_x_offset, entry(k)), 0xF800);
+      EXPECT_EQ(rd(body_y_offset, entry(k)), 0xF800);
+    }
   }
   static std::vector<u8> bullet_speeds() {
     std::vector<u8> out;
@@ -139,7 +157,11 @@ TEST_F(Enemy153aa, TheFirstKillStillRunsTheGunAndTheTurretsBlastScripts) {
     // The blast's first step at its start, a second frame of it in step 10.
     EXPECT_EQ(rd(body_script_timer, entry(k)), enemy_rom::blast_frames - 1) << k;
   }
-  EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size).size(), 2u);
+  // Two effects of kind 0, their offsets from the body in +20.
+  EXPECT_EQ(enemy_rom::kinds_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
+            (std::vector<u16>{0x8000, 0x8000}));
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 20), 0xF6800600u);
+  EXPECT_EQ(ram_read32(effect_pool.at(1) + 20), 0xF67FFA00u);
   // The trail, then the body without the turrets.
   const std::vector<u16> drawn = {0x0602, 0x0602, code_of(1), code_of(2), code_of(3), code_of(4), code_of(0)};
   EXPECT_EQ(codes(draw_fixture::list_b()), drawn);
@@ -207,6 +229,10 @@ TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {
   EXPECT_EQ(rd(body_y, entry(7)), static_cast<u16>(y0 - 0x600));
   EXPECT_EQ(rd(body_x, entry(8)), static_cast<u16>(x0 - 0x200));
 }
+
+TEST_F(Enemy153aa, TheTrailIsSetBackAgainstTheHeading) { expect_trail_of_phase_1(0x200, 0x600); }
+
+TEST_F(Enemy153aa, TheHitStepEndsAtTheSideParts) { expect_no_hit_step_on(3, false); }
 
 // Over its first 100 frames: the main gun's triple of kind 6, then the
 // turrets' triples of kind 0.
@@ -278,6 +304,8 @@ TEST_F(Enemy147b6, TheThreePartsColourAndTheirFlash) {
   frame();
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25 ^ 0x3A) << k;
 }
+
+TEST_F(Enemy147b6, TheHitStepEndsAtEntry2) { expect_no_hit_step_on(3, true); }
 
 TEST_F(Enemy147b6, GroupsOfSixEightAndTenWithPausesOf32And64AndTheSoundByTheCounter) {
   wr(volley_timer, body, u8{0});
@@ -481,8 +509,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, Margin14bf4,
                          [](const auto& i) { return i.param.name; });
 
 TEST_F(Enemy14bf4, FourArmourLossesAreSummedAndTestedOnce) {
+  wr(body_health, entry(5), u16{0x1234});  // past the armour: not reset
   for (u32 k = 1; k <= 4; k++) hit(k, 100, k == 4 ? 0x10 : 0);
   frame();
+  EXPECT_EQ(rd(body_health, entry(5)), 0x1234);
   EXPECT_FALSE(blasting(0));
   EXPECT_EQ(rd(body_health, body), 0);
   EXPECT_EQ(rd(body_attributes_high, body), 0x1F);
@@ -534,5 +564,10 @@ TEST_F(Enemy14bf4, AHitBitOnTheEntryAfterTheArmourIsNotAHit) {
   EXPECT_EQ(rd(body_attributes_high, body), 0x24);
   EXPECT_NE(rd(body_flags_high, entry(5)) & 0x10, 0);
 }
+
+TEST_F(Enemy14bf4, TheExhaustIsSetBackAgainstTheHeading) { expect_trail_of_phase_1(0, 0x800); }
+
+// Nor does the hit step beside a hit on the core read or clear that entry's bits.
+TEST_F(Enemy14bf4, TheHitStepEndsAtTheArmour) { expect_no_hit_step_on(5, false); }
 
 }  // namespace enemies2_large_enemies_test

@@ -178,6 +178,16 @@ TEST_F(Enemy16b90, ThePodSensorsAreLeftAt1SoLaterHitFramesGive4Back) {
   EXPECT_EQ(rd(body_health, entry(1)), 1);
 }
 
+// Hits count on the main body and its two pods only; the colour reaches the
+// five pieces around the body and not the entry after them.
+TEST_F(Enemy16b90, TheHitStepEndsAtThePodsAndTheColourAtThePieces) {
+  expect_no_hit_step_on(3, false);
+  wr(body_attributes_high, entry(6), u8{0x11});
+  frame();
+  EXPECT_EQ(colour(5), colour(0));
+  EXPECT_EQ(colour(6), 0x11);
+}
+
 TEST_F(Enemy16b90, BelowHealth1400ItBlinksOnTwoFramesInSixteen) {
   for (const auto& [health, frame_no, blink] :
        {std::tuple{u16{0x13FF}, u16{0x10}, true}, std::tuple{u16{0x13FF}, u16{0x11}, true},
@@ -295,8 +305,13 @@ TEST_F(Enemy16b90, FrozenObjectsSettleInState0) {
 TEST_F(Enemy16b90, TheKillBlowsUpTheBodyAndBothPodsAndEndsWhenAllThreeRest) {
   wr(body_health, body, u16{0x0010});
   hit(2, 0x0011);  // the pod's loss alone takes the body below 0
+  wr(random_state, u16{0});
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x4510u);  // with the hit's 10
+  // Four debris bursts of five on the body and one more on each of the three
+  // blasting parts: each of the 35 pieces draws a random byte for its kind,
+  // and the 20 that find room in the pool three more (life, speed, direction).
+  EXPECT_EQ(rd(random_state), 35 + 20 * 3);
   EXPECT_TRUE(sounded(0xA25C));
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(blasting(k)) << k;
   EXPECT_EQ(rd(body_position, entry(1)), at(x0 + 0x180, y0 - 0x200));
@@ -334,6 +349,16 @@ class Enemy176e4 : public OpeningEnemy {
     }
   }
 };
+
+// Entries 0 to 7 go to draw list A while their byte +29 is below 0x80.
+TEST_F(Enemy176e4, OnlyEntriesWithByte29Below0x80AreQueued) {
+  wr(standing, entry(2), u8{0x7F});
+  wr(standing, entry(3), u8{0x80});
+  frame();
+  std::vector<u16> expected;
+  for (const u32 k : {0u, 1u, 2u, 4u, 5u, 6u, 7u}) expected.push_back(code_of(k));
+  EXPECT_EQ(codes(draw_fixture::list_a()), expected);
+}
 
 TEST_F(Enemy176e4, ATurretHitFlashesTheTurretAloneAndCostsTheBodyNothing) {
   frame();
@@ -553,9 +578,34 @@ TEST_F(Enemy1148c, TheKillGivesAnItemOfKind2AndFourBlastsAndTheBlastGroup) {
   EXPECT_EQ(enemy_rom::points(0), 0x1210u);
   EXPECT_TRUE(sounded(0x6263));
   for (u32 k = 0; k < 4; k++) EXPECT_TRUE(blasting(k)) << k;
+  EXPECT_FALSE(blasting(4));  // the entry after its four
   EXPECT_EQ(enemy_rom::kinds_in_use(item_pool.address, item_pool.count, item_pool.size).size(), 1u);
   EXPECT_EQ(enemy_rom::spawned().size(), 4u);
   EXPECT_EQ(ram_read16(map_cell_flags.address), 2800);
+  // The blast frames run entries 3 down to 0 and no entry beside them.
+  const u32 before = body - body_entry_size;
+  frame();
+  EXPECT_FALSE(ended());
+  for (u32 k = 0; k < 4; k++) EXPECT_EQ(rd(body_script_timer, entry(k)), enemy_rom::blast_frames - 1) << k;
+  EXPECT_EQ(rd(body_script_timer, before), 0);
+  EXPECT_EQ(rd(body_script_timer, entry(4)), 0);
+}
+
+// The shared carrier frame with a first fire x (0x2800 here, as another
+// carrier has it): a gun fires from that x on, one unit left of it not.
+void no_items(u32, u32) {}
+constexpr TwinGunCarrier carrier_from_x{0x27, 0x38, 0, 6, 4, 4, 0x2800, true, false, &no_items};
+void carrier_from_x_frame(u32 s, u32 b) { twin_gun_carrier_frame<version_us>(s, b, carrier_from_x); }
+
+TEST_F(Enemy1148c, WithAFirstFireXTheGunsFireFromItOn) {
+  for (const auto& [gun_x, fires] : {std::pair<u16, bool>{0x27FF, false}, {0x2800, true}}) {
+    SetUp();
+    update = &carrier_from_x_frame;
+    wr(body_x, body, static_cast<u16>(gun_x + 0x100));  // gun 1 0x100 left of the body
+    wr(next_shot, entry(1), u8{1});
+    frame();
+    EXPECT_EQ(enemy_rom::bullets().size(), fires ? 1u : 0u) << gun_x;
+  }
 }
 
 TEST_F(Enemy1148c, TheKillsItemIsABomb) {
@@ -652,6 +702,25 @@ TEST_F(Cannon170ba, AVolleyStartsWithTheNearerShipAt0x1000AndNotAt0xFFF) {
   }
 }
 
+// The first stream aims from x + 0x980, the second from x + 0x500: a ship
+// 0x2400 below lies on the rounding edge from both muzzles at once when it
+// is 0x240 right of the first (0x6C0 of the second): there it rounds down,
+// to directions 16 and 15, and one unit further right up, to 15 and 14.
+TEST_F(Cannon170ba, TheTwoStreamsAimFromTheirOwnMuzzles) {
+  for (const auto& [dx, first, second] :
+       {std::tuple{u16{0x240}, u8{16}, u8{15}}, std::tuple{u16{0x241}, u8{15}, u8{14}}}) {
+    SetUp();
+    wr(start_delay, slot, u16{0});
+    wr(opening_step, slot, u16{7});
+    for (const u32 ship : {p1_ship, p2_ship})
+      enemy_rom::place_ship(ship, static_cast<u16>(x0 + 0x980 + dx), static_cast<u16>(y0 + 0x2400));
+    frame();
+    ASSERT_EQ(rd(volley_left, slot), 0x38);
+    EXPECT_EQ(rd(Field<u8>{27}, body), first) << dx;
+    EXPECT_EQ(rd(Field<u8>{26}, body), second) << dx;
+  }
+}
+
 TEST_F(Cannon170ba, ConsecutiveVolleysAimAtAlternatingPlayers) {
   wr(start_delay, slot, u16{0});
   wr(opening_step, slot, u16{7});
@@ -740,6 +809,8 @@ TEST_P(Refill17dd0, ALethalHitFarRightRefillsUnlessABombGoesOff) {
   EXPECT_EQ(blasting(0), c.destroyed);
   EXPECT_EQ(rd(body_health, body), c.destroyed ? rd(body_health, body) : 0x160);
   EXPECT_EQ(enemy_rom::points(0), c.destroyed ? 0x1320u : 0x10u);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+            c.destroyed ? std::vector<u16>{0x8000} : std::vector<u16>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Refill17dd0,
@@ -806,6 +877,21 @@ TEST_F(Enemy17dd0, TheThreeWayVolleyAndTheSalvoDirections) {
   for (u32 n = 0; n < 4; n++) {
     EXPECT_EQ(shots[3 + n].kind, 1);
     EXPECT_EQ(shots[3 + n].position, at(static_cast<u16>(x0 + 0x100 * n), y0)) << n;
+  }
+}
+
+// The guns' fire test takes the body 0x600 further right and 0x800 further
+// down: the fire zone's right edge (x below 0x5000) and lower edge (y up to
+// 0x3C00) seen from there.
+TEST_F(Enemy17dd0, TheGunsFireZoneSeenFromTheShiftedBody) {
+  for (const auto& [x, y, fires] : {std::tuple{u16{0x49FF}, y0, true}, std::tuple{u16{0x4A00}, y0, false},
+                                    std::tuple{x0, u16{0x3400}, true}, std::tuple{x0, u16{0x3401}, false}}) {
+    SetUp();
+    wr(start_delay, slot, u16{0});
+    wr(extension, slot, u16{0x800});
+    wr(body_position, body, at(x, y));
+    frame();
+    EXPECT_EQ(enemy_rom::bullets().size(), fires ? 7u : 0u) << x << " " << y;
   }
 }
 
@@ -947,8 +1033,8 @@ TEST_F(Turret18912, TheThirdShotWaitsForTheRangeTest) {
   EXPECT_EQ(rd(slide, slot), 0x200);
   enemy_rom::place_ship(p1_ship, x0, static_cast<u16>(y0 + 0x3000));
   frame();
-  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
-  EXPECT_EQ(enemy_rom::bullets()[0].position, at(x0, y0 + 0x140));
+  // One bullet of pattern 0, aimed straight down at the ship.
+  EXPECT_EQ(enemy_rom::bullets(), (std::vector<Bullet>{{0, 16, at(x0, y0 + 0x140)}}));
   EXPECT_EQ(rd(Field<u8>{30}, entry(1)), 20);
   frame();
   EXPECT_EQ(rd(slide, slot), 0x1F0);
@@ -972,6 +1058,8 @@ TEST_P(Kill18912, TheBlastPlacesThePartsWhereTheyWereShown) {
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x200u);  // BCD 190 + 10
   EXPECT_EQ(sound_requests::code(2), 0x6234);
+  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+            std::vector<u16>{0x8000});
   EXPECT_EQ(rd(body_x, body), x0 + 0x100);
   EXPECT_EQ(rd(body_y, entry(2)), static_cast<u16>(y0 - 0x300 - c.spread));
   EXPECT_EQ(rd(body_y, entry(3)), static_cast<u16>(y0 + 0x300 + c.spread));

@@ -19,6 +19,7 @@
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies2_small_enemies_test {
 
@@ -238,10 +239,12 @@ TEST_F(Enemy14024, TokenBackOutOfViewAndAtTheKill) {
   start_14024(3);
   hold_token();
   hit(60);
+  sound_requests::clear();
   frame();
   EXPECT_TRUE(token_returned());
   EXPECT_TRUE(blasting());
   EXPECT_EQ(enemy_rom::points(0), 0x100u);  // 90 + 10, in BCD
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
 }
 
 // ---- 0x142B0 ---------------------------------------------------------------------
@@ -354,9 +357,11 @@ TEST_F(Enemy142b0, GroundSpriteOnOddFramesWithTheToken) {
   frame();
   EXPECT_TRUE(draw_fixture::list_a().empty());
   hit(60);
+  sound_requests::clear();
   frame();
   EXPECT_TRUE(token_returned());
   EXPECT_EQ(enemy_rom::points(0), 0x100 + 0x10);
+  EXPECT_EQ(sound_requests::code(2), 0x6233);
 }
 
 // ---- 0x14574 ---------------------------------------------------------------------
@@ -386,9 +391,11 @@ TEST_F(Enemy14574, HealthZeroSurvivesMinusOneDies) {
   frame();
   EXPECT_EQ(rd(body_attributes_high, body), 0x2E);
   hit(1);
+  sound_requests::clear();
   frame();
   EXPECT_TRUE(blasting());
   EXPECT_EQ(enemy_rom::points(0), 0x260 + 0x20);
+  EXPECT_EQ(sound_requests::code(2), 0x6234);
 }
 
 TEST_F(Enemy14574, StepsSixAndSevenFireUnlessTheShipIsNear) {

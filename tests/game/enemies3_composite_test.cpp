@@ -18,6 +18,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
+#include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
@@ -209,6 +210,13 @@ struct ArmourCase {
   size_t pickups;
   bool fade;
 };
+// An armoured part's normal colour 0x28 on a frame without a hit, XOR 0x37 on one.
+TEST_F(Composite, TheArmoursColourAndFlash) {
+  init();
+  arm(16);
+  expect_colour_and_flash(entry(16), 0x28, 0x37, [] { update(); });
+}
+
 class CompositeArmour : public Composite, public testing::WithParamInterface<ArmourCase> {};
 
 TEST_P(CompositeArmour, KillByCode) {

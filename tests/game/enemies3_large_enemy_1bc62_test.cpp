@@ -4,6 +4,7 @@
 // test 40 pixels along y; the kill; the end once both hulls' blasts are over.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "game/enemies1/enemies1.h"
@@ -188,6 +189,7 @@ TEST_F(LargeEnemy, TheKillFromEitherHull) {
   }
 }
 
+// The tall view (y from 0xD200 up to 0x6A00) seen 40 pixels up: y from 0xDC00 up to 0x7400.
 TEST_F(LargeEnemy, TheViewTestIs40PixelsFurtherAlongY) {
   wr(body_y, body, u16{0x7300});  // out of the tall view itself, in it 40 pixels up
   frame();
@@ -196,6 +198,12 @@ TEST_F(LargeEnemy, TheViewTestIs40PixelsFurtherAlongY) {
   wr(body_y, body, u16{0xDB00});  // in the tall view itself, out of it 40 pixels up
   frame();
   EXPECT_TRUE(ended());
+  for (const auto& [y, out] : {std::pair<u16, bool>{0x73FF, false}, {0x7400, true}, {0xDC00, false}, {0xDBFF, true}}) {
+    SetUp();
+    wr(body_y, body, y);
+    frame();
+    EXPECT_EQ(ended(), out) << y;
+  }
 }
 
 TEST_F(LargeEnemy, TheBlastEndsOnceBothAttributeWordsAreZero) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/enemies1/enemies1.h"
@@ -163,6 +164,21 @@ INSTANTIATE_TEST_SUITE_P(Table, Steering,
                                          SteerCase{1, 15, false, true, 2}, SteerCase{1, 16, false, true, 2},
                                          SteerCase{1, 31, true, true, 2}, SteerCase{1, 32, true, true, 2},
                                          SteerCase{0, 15, false, false, 0}, SteerCase{0, 16, false, false, 0}));
+
+// Heading straight down at the ship below, the turn step goes for the point
+// 16 pixels right of it: 2 toward the smaller directions, but from 0x4000
+// away that point still lies at direction 16 (the rounding's edge; from
+// 0x3FFE it is past it).
+TEST_F(LaunchedCraft, TheTurnStepAimsRightOfTheShip) {
+  for (const auto& [distance, direction] : {std::pair<u16, u8>{0x2000, 14}, {0x3FFE, 14}, {0x4000, 16}}) {
+    SetUp();
+    make(15, false);
+    enemy_rom::place_ship(p1_ship, start_x, static_cast<u16>(start_y + distance));
+    wr(body_direction, body, u8{16});
+    frame(1);
+    EXPECT_EQ(rd(body_direction, body), direction) << distance;
+  }
+}
 
 TEST_F(LaunchedCraft, SteersEveryThirdFrame) {
   make(20, false);

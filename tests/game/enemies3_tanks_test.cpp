@@ -8,6 +8,7 @@
 
 #include <array>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "game/draw/draw.h"
@@ -200,6 +201,18 @@ TEST_F(TurretedTank, HullDirectionZeroSkipsThePositionTest) {
     wr(frame_count, u16{1});
     frame();
     EXPECT_EQ(enemy_rom::bullets().size(), heading == 0 ? 1u : 0u) << int{heading};
+  }
+}
+
+// Standing, the hull shows 0x6000 + 2 x ((direction + 2) & 0x3C), offset 16 pixels up and left.
+TEST_F(TurretedTank, TheHullsPictureByItsDirection) {
+  for (const auto& [heading, code] : {std::pair<u8, u16>{1, 0x6000}, {2, 0x6008}, {8, 0x6010}, {61, 0x6078}}) {
+    start(0x42, 2, heading);
+    frame();
+    ASSERT_FALSE(draw_fixture::emitted().empty());
+    EXPECT_EQ(draw_fixture::emitted()[0].code, code) << int{heading};
+    EXPECT_EQ(rd(body_x_offset, body), 0xFC00);
+    EXPECT_EQ(rd(body_y_offset, body), 0xFC00);
   }
 }
 
@@ -405,6 +418,14 @@ TEST_F(LargeTank, ThePartsAtTheirOffsetsFromTheHull) {
   for (u32 k = 1; k <= 4; k++) EXPECT_EQ(rd(body_position, entry(k)), rd(body_position, body) + offsets[k - 1]) << k;
 }
 
+// The turret's picture: 0x313B plus its sector, 16 toward the ship straight below.
+TEST_F(LargeTank, TheTurretsPictureFromItsCodeBase) {
+  start();
+  frame();
+  EXPECT_EQ(rd(body_direction, turret), 16);
+  EXPECT_EQ(rd(body_sprite_code, turret), 0x313B + 16);
+}
+
 // The turret's pairs leave from the two muzzle longs of its sector's row.
 TEST_F(LargeTank, TheTurretFiresFromItsMuzzleTable) {
   std::set<u32> muzzles;
@@ -426,13 +447,16 @@ TEST_F(LargeTank, TheTurretFiresFromItsMuzzleTable) {
   EXPECT_EQ(fired, 2u);
 }
 
+// Nothing placed or coloured past its five entries, on a frame without a hit or with one.
 TEST_F(LargeTank, EachKillsSoundAndNothingPlacedPastItsEntries) {
   start();
+  wr(body_attributes_high, entry(5), u8{0x11});
   frame();
   EXPECT_EQ(rd(body_position, entry(5)), 0u);  // another object's entry
   enemy_rom::hit_by_p1(body, 0xFFFF);
   sound_requests::clear();
   frame();
+  EXPECT_EQ(rd(body_attributes_high, entry(5)), 0x11);
   EXPECT_EQ(sound_requests::code(2), 0x6256);  // the turret
   enemy_rom::hit_by_p1(body, 0xFFFF);
   sound_requests::clear();

@@ -81,6 +81,26 @@ class EnemyObject : public testing::Test {
     wr(body_health, e, static_cast<u16>(rd(body_health, e) - damage));
   }
   static bool sounded(u16 code) { return sound_requests::heard(code); }
+  // The hit step reads and clears the hit bits of the parts before entry
+  // past only: player 2's bit on that entry is no hit, alone or beside
+  // player 1's hit on entry 0, and it stays set (with the entry's colour
+  // 0x11 where keeps_colour: no flash loop reaches it either).
+  void expect_no_hit_step_on(u32 past, bool keeps_colour) {
+    const u32 e = part(past);
+    wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | 0x08));
+    for (const bool with_p1 : {false, true}) {
+      SCOPED_TRACE(with_p1);
+      wr(body_attributes_high, e, u8{0x11});
+      if (with_p1) hit(0, 0);
+      frame();
+      EXPECT_EQ(enemy_rom::points(0), with_p1 ? 0x10u : 0u);
+      EXPECT_EQ(enemy_rom::points(1), 0u);
+      EXPECT_EQ(rd(body_flags_high, e) & 0x18, 0x08);
+      if (keeps_colour) {
+        EXPECT_EQ(rd(body_attributes_high, e), 0x11);
+      }
+    }
+  }
   static bool ended() { return (rd(task_status, Slot) & task_in_use) == 0; }
   static bool blasting(u32 k) { return (rd(body_flags, part(k)) & body_script_running) != 0; }
   static std::vector<u16> codes(const std::vector<draw_fixture::Sprite>& list) {

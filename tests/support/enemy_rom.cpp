@@ -33,6 +33,15 @@ void start(TestRom& rom) {
   clear_play();
 }
 
+void start_with_attribute_blast(TestRom& rom) {
+  const u16 words[] = {0x8006, attribute_blast_low, blast_frames, blast_code, 0x8000};
+  for (u32 k = 0; k < 5; k++) rom.put16(attribute_blast_script + 2 * k, words[k]);
+  put_tables(rom);
+  for (u32 c = 0; c < 16; c++) rom.put32(0x012DC0 + 4 * c, attribute_blast_script);
+  draw_fixture::start(rom);
+  clear_play();
+}
+
 namespace {
 void zero(u32 from, u32 to) {
   for (u32 a = from; a < to; a += 2) ram_write16(a, 0);

@@ -18,10 +18,17 @@ inline constexpr u32 blast_script = 0x030000;
 inline constexpr u16 blast_code = 0x0777;
 inline constexpr u16 blast_frames = 4;
 
+// A blast script whose step first sets the low attribute byte to 0x11, then
+// is blast_script's: a blast whose mode word locks that byte keeps it.
+inline constexpr u32 attribute_blast_script = 0x030010;
+inline constexpr u8 attribute_blast_low = 0x11;
+
 void put_tables(TestRom& rom);
 // The tables into the ROM, the program started on it with the sprite output
 // and the draw lists fresh, and play cleared.
 void start(TestRom& rom);
+// The same with attribute_blast_script as every blast class's script.
+void start_with_attribute_blast(TestRom& rom);
 // Play as the enemy tests start it: every task slot, body pool A, the small
 // pools, the spawn template, the point counters and the chain records zeroed;
 // both ships out of play; no scroll, frame 0, the first stage, rank 0.
