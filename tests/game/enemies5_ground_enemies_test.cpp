@@ -17,6 +17,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
@@ -294,7 +295,10 @@ TEST_P(LargeEnemy42734Life, ALifeItemBesideEachShipInPlay) {
   kill();
   scene::frame();
   std::vector<u16> xs;
-  for (const auto& item : scene::items()) xs.push_back(static_cast<u16>(item[3] - x));
+  for (const auto& item : scene::items()) {
+    EXPECT_EQ(item[0], 0x8003);  // kind 3: a life
+    xs.push_back(static_cast<u16>(item[3] - x));
+  }
   EXPECT_EQ(xs, c.item_xs);
   // Put back (in the second loop the blast's extra bullet toggles bit 0).
   EXPECT_EQ(rd(body_x, e0()) & 0xFFFE, x);
@@ -460,11 +464,15 @@ TEST_P(LargeEnemy42cc0Spread, TheSpreadFromTwoRandomBits) {
   wait_one();
   wr(bullet_rank, u16{0x0006});
   std::vector<enemy_rom::Bullet> first;
+  std::vector<u8> speeds;
   for (u32 f = 0; f < 60 && first.empty(); f++) {
     scene::frame();
+    speeds = enemy_rom::bullet_speeds();
     first = shots();
   }
   ASSERT_EQ(first.size(), 6u);
+  // Each shot at rank 0xFFF2, whose half adds 0xF9 to the kind's speed byte.
+  EXPECT_EQ(speeds, std::vector<u8>(6, static_cast<u8>(bullet_rom::base_speed + 0xF9)));
   for (u32 k = 0; k < 6; k++) {
     const u32 part = scene::entry(k + 1);
     EXPECT_EQ(first[k].kind, 0) << k;

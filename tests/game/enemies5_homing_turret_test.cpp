@@ -65,16 +65,6 @@ u8 aim_from_turret() {
   return d;
 }
 
-// The speeds of the common bullets in use, in slot order.
-std::vector<u8> bullet_speeds() {
-  std::vector<u8> out;
-  for (u32 i = 0; i < common_bullets.count; i++) {
-    const u32 b = common_bullets.at(i);
-    if (rd(bullet_control, b) != 0) out.push_back(rd(bullet_speed, b));
-  }
-  return out;
-}
-
 constexpr Field<u16> overlay_timer{16};  // entry 1: frames to its next picture
 
 class HomingTurret : public testing::Test {
@@ -239,7 +229,7 @@ TEST_F(HomingTurret, TheTimedBurstAfter240Frames) {
     EXPECT_TRUE(scene::sounded(0x6233));
     EXPECT_EQ(rd(body_attributes, e0()), 0);  // destroy_object with 0x6233 in d0
     const u8 aim = aim_from_turret();
-    EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x12));
+    EXPECT_EQ(enemy_rom::bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x12));
     std::vector<Bullet> want;
     for (const u8 s : c.spreads) want.push_back({2, static_cast<u8>((aim + s) & 63), firing_position()});
     EXPECT_EQ(take_bullets(2), want) << c.loop_value;
@@ -266,7 +256,7 @@ TEST_F(HomingTurret, TheDeathBurst) {
     EXPECT_TRUE(scene::blasting());
     EXPECT_TRUE(scene::sounded(0x6233));
     const u8 aim = aim_from_turret();
-    EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x20));
+    EXPECT_EQ(enemy_rom::bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x20));
     std::vector<Bullet> want;
     for (const int s : c.spreads) want.push_back({1, static_cast<u8>((aim + s) & 63), firing_position()});
     EXPECT_EQ(take_bullets(1), want) << c.loop_value << c.gun_open;

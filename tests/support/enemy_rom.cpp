@@ -164,6 +164,15 @@ std::vector<u8> bullet_directions() {
   return out;
 }
 
+std::vector<u8> bullet_speeds() {
+  std::vector<u8> out;
+  for (u32 k = 0; k < common_bullets.count; k++) {
+    const u32 b = common_bullets.at(k);
+    if (rd(bullet_control, b) != 0) out.push_back(rd(bullet_speed, b));
+  }
+  return out;
+}
+
 void place_ships_from(u32 point, bool both) {
   const u16 x = static_cast<u16>(point >> 16), y = static_cast<u16>(point);
   place_ship(p1_ship, x, static_cast<u16>(y + 0x1000));

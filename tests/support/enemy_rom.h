@@ -97,6 +97,8 @@ std::ostream& operator<<(std::ostream& os, const Bullet& b);
 std::vector<Bullet> bullets();
 // Their directions.
 std::vector<u8> bullet_directions();
+// Their speeds.
+std::vector<u8> bullet_speeds();
 // Player 1's ship 64 pixels below the point (direction 16 from it), player 2's
 // 64 pixels right of it (direction 0), in play only with both.
 void place_ships_from(u32 point, bool both);
