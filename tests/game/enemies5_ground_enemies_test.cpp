@@ -331,7 +331,7 @@ TEST_F(LargeEnemy42734, TheKillsElevenBlastsWreckAndDebris) {
       {0x18016504, b, 0x0B07, 0, 0xF8E40A00}};
   EXPECT_EQ(scene::started(), expected);
   EXPECT_EQ(rd(large_enemy_count), 0);
-  EXPECT_EQ(scene::debris_pieces(), 8u);
+  EXPECT_EQ(scene::debris_kinds(), std::vector<u16>(8, 2));
   ASSERT_EQ(scene::events().size(), 1u);
   EXPECT_EQ(scene::events()[0], (std::vector<u16>{0x8002, 0x2F10, 0x10F9, static_cast<u16>(p >> 16),
                                                   static_cast<u16>(p), 0x0506, 0xF600, 0xF400}));
@@ -869,8 +869,9 @@ TEST_F(LargeEnemy43676, TheFinalBlast) {
   scene::frame();
   scene::frames(28);
   EXPECT_EQ(scene::slot_word(30), 0);
-  EXPECT_EQ(scene::debris_pieces(), 5u);
-  EXPECT_EQ(scene::pickups().size(), 1u);
+  EXPECT_EQ(scene::debris_kinds(), (std::vector<u16>{1, 2, 1, 2, 1}));
+  ASSERT_EQ(scene::pickups().size(), 1u);
+  EXPECT_EQ(scene::pickups()[0][0], 0x8000);  // kind 0
   const std::vector<std::vector<u16>> wrecks = {{0x8002, 0x3210, 0x1097, x, y, 0x0606, 0xF400, 0xF400},
                                                 {0x8002, 0x3210, 0x0B42, x, y, 0x0203, 0x0000, 0x0C00},
                                                 {0x8002, 0x3214, 0x0B42, x, y, 0x0203, 0x0000, 0xE800}};

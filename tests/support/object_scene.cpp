@@ -137,6 +137,12 @@ std::vector<std::vector<u16>> events() { return words_in_use(event_object_pool);
 std::vector<std::vector<u16>> pickups() { return words_in_use(pickup_pool); }
 std::vector<std::vector<u16>> items() { return words_in_use(item_pool); }
 u32 debris_pieces() { return static_cast<u32>(words_in_use(debris_pool).size()); }
+std::vector<u16> debris_kinds() {
+  std::vector<u16> out;
+  for (u32 k = 0; k < debris_pool.count; k++)
+    if (ram_read16(debris_pool.at(k)) != 0) out.push_back(ram_read16(debris_pool.at(k) + 16));
+  return out;
+}
 
 std::vector<enemy_rom::Spawned> started() {
   const std::vector<enemy_rom::Spawned> all = enemy_rom::spawned();

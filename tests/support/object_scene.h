@@ -108,6 +108,8 @@ std::vector<std::vector<u16>> events();
 std::vector<std::vector<u16>> pickups();
 std::vector<std::vector<u16>> items();
 u32 debris_pieces();
+// The kind word (+16) of each debris piece in use, in pool order.
+std::vector<u16> debris_kinds();
 // The objects in task slots 7 on, as enemy_rom::spawned reads them, without
 // the scene's own slot.
 std::vector<enemy_rom::Spawned> started();
