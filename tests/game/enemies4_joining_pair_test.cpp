@@ -242,6 +242,7 @@ TEST_F(JoiningPair, TheSideGunsOnlyInPhasesTwoAndThree) {
     const u32 b = rd(body_position, e(3));
     EXPECT_EQ(side[0].position, b + 0xEEFFFE00) << phase;
     EXPECT_EQ(side[1].position, b + 0xEF000200) << phase;
+    for (const enemy_rom::Bullet& s : side) EXPECT_EQ(s.direction, 0x20) << phase;
     EXPECT_EQ(rd(body_byte_30, e(4)), 5);
   }
 }
@@ -307,6 +308,15 @@ TEST_F(JoiningPair, TheCloseShotAloneAtRank0x40) {
   start();
   scene::frame();
   EXPECT_TRUE(bullets_of(8).empty());
+}
+
+// The close shot's reach: a ship straight below, 0x13FF away, draws it; 0x1400 away does not.
+TEST_F(JoiningPair, TheCloseShotReachesShipsNearerThan0x1400) {
+  for (const u16 d : {u16{0x13FF}, u16{0x1400}}) {
+    start(0x1F0D6, static_cast<u16>(y0 + d));
+    scene::frame();
+    EXPECT_EQ(bullets_of(8).size(), d < 0x1400 ? 1u : 0u) << d;
+  }
 }
 
 TEST_F(JoiningPair, TheJoiningFlashFromAnOddAndFromAnEvenFrame) {

@@ -287,6 +287,7 @@ TEST_F(CoveredGun, TheBossBeatenBlowsItUpWithTheCoverStillUp) {
   ASSERT_EQ(scene::items().size(), 1u);
   EXPECT_EQ(scene::items()[0][0], 0x8002);
   ASSERT_EQ(scene::pickups().size(), 1u);
+  EXPECT_EQ(scene::pickups()[0][0], 0x8000);  // kind 0
   EXPECT_EQ(scene::pickups()[0][3], x0 + 0x200);
   EXPECT_EQ(scene::pickups()[0][4], low_y + 0x200);
   EXPECT_EQ(scene::events(),

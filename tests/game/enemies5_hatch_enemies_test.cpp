@@ -395,6 +395,17 @@ TEST(LargeEnemy, TheHatchStepsEvery4FramesAndTheVolleySeries) {
   }
 }
 
+// After the series the volley count is 0x60: it counts on the two closing
+// steps before the shut one and then from the next opening on, so the next
+// series begins 94 frames after the hatch is wide open again (at 154).
+TEST(LargeEnemy, TheNextSeriesWaitsOutTheCountOf0x60) {
+  start_large_enemy();
+  const HatchRun run = run_frames(1, 250, 2);
+  std::vector<u32> volleys = every(14, 8, 11);
+  volleys.push_back(154 + 94);
+  EXPECT_EQ(frames_of(run), volleys);
+}
+
 TEST(LargeEnemy, TheGunsMuzzleCycleInBursts) {
   start_large_enemy();
   const HatchRun run = run_frames(1, 70, 2);
