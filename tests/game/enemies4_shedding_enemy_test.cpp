@@ -28,6 +28,7 @@ constexpr u32 state_word[] = {32, 36, 40};  // parts 6, 7, 8
 constexpr u32 speed_word[] = {34, 38, 42};
 
 constexpr u16 effect_code(u16 step) { return static_cast<u16>(0x0E00 + step); }
+constexpr u16 trail_code = 0x0999;  // entry 9's pictures, drawn beside each released part
 
 class SheddingEnemy : public testing::Test {
  protected:
@@ -37,6 +38,7 @@ class SheddingEnemy : public testing::Test {
     TestRom rom;
     for (u32 i = 0; i < part_codes.size(); i++) rom.put16(0x1F8D2 + 2 * i, part_codes[i]);
     for (u16 step = 1; step <= 5; step++) rom.put16(0x1FCFC + 2 * step, effect_code(step));
+    for (u32 a = 0x1F9DA; a < 0x1FA04; a += 2) rom.put16(a, trail_code);  // entry 9's pictures
     std::vector<enemy_rom::TemplateRecord> records(10, enemy_rom::TemplateRecord{.attribute = 0x0030});
     records[0] = {.flags = 0xA080, .attribute = 0x0530, .health = 0x2000};
     records[4].bytes[2] = 200;  // the fire timer
@@ -118,7 +120,7 @@ TEST_F(SheddingEnemy, APartsOwnThresholdReleasesItFrom0x8000On) {
 }
 
 // A released part's effect is drawn from its own offset to the core, while
-// the core stands.
+// the core stands, and entry 9 four pixels right of the part.
 TEST_F(SheddingEnemy, EachReleaseEffectIsDrawnAtItsPartsOffsetFromTheCore) {
   struct Case {
     u32 part;
@@ -136,6 +138,12 @@ TEST_F(SheddingEnemy, EachReleaseEffectIsDrawnAtItsPartsOffsetFromTheCore) {
     EXPECT_EQ(effects[0].attribute, 0x3C30) << c.part;
     EXPECT_EQ(effects[0].x, static_cast<u16>(rd(body_x, scene::body()) - c.dx)) << c.part;
     EXPECT_EQ(effects[0].y, static_cast<u16>(rd(body_y, scene::body()) - c.dy)) << c.part;
+    std::vector<draw_fixture::Sprite> trails;
+    for (const draw_fixture::Sprite& s : draw_fixture::list_b())
+      if (s.code == trail_code) trails.push_back(s);
+    ASSERT_EQ(trails.size(), 1u) << c.part;
+    EXPECT_EQ(trails[0].x, static_cast<u16>(rd(body_x, e(c.part)) + 0x400)) << c.part;
+    EXPECT_EQ(trails[0].y, rd(body_y, e(c.part))) << c.part;
   }
 }
 
