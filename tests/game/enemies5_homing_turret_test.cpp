@@ -6,6 +6,7 @@
 // every state, and the second look at its edges.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "game/enemies1/enemies1.h"
@@ -128,6 +129,17 @@ TEST_F(HomingTurret, TheInitAndTheUnfoldingOnTheParentsY) {
   EXPECT_EQ(ram_read32(e0() + 12), 0xFE00FE00u);
   EXPECT_GT(rd(body_x, e0()), parent_x + offset + 0x800);  // and the first move of the drift
   EXPECT_EQ(codes_b(), (std::vector<u16>{0x73FF, 0x7407}));
+}
+
+// Homing, the animation's pictures 0x73FF to 0x7402 come round.
+TEST_F(HomingTurret, TheAnimationsFourPictures) {
+  to_homing();
+  std::set<u16> shown;
+  for (u32 f = 0; f < 12; f++) {
+    scene::frame();
+    shown.insert(anim_code());
+  }
+  EXPECT_EQ(shown, (std::set<u16>{0x73FF, 0x7400, 0x7401, 0x7402}));
 }
 
 // Once unfolded, the overlay steps through 0x7407 to 0x740A and back.

@@ -256,6 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"h20_x43ff_x_too_far", 0x20, 0x43FF, y0, 0x43FF + 0x1000, y0 + 0x3000, false},
         TriggerCase{"h20_x43ff_by_y", 0x20, 0x43FF, y0, 0x1000, y0, true},
         TriggerCase{"h20_x4400", 0x20, 0x4400, y0, 0x4400, y0, false},
+        // Half the y distance against 0x800: 0x7FF starts it, 0x800 does not.
+        TriggerCase{"h20_x43ff_level_by_y", 0x20, 0x43FF, y0, 0x1000, y0 + 0x0FFE, true},
+        TriggerCase{"h20_x43ff_y_too_far", 0x20, 0x43FF, y0, 0x1000, y0 + 0x1000, false},
+        TriggerCase{"h30_in_band_level", 0x30, x0, y0, x0, y0 + 0x0FFE, true},
+        TriggerCase{"h30_in_band_y_too_far", 0x30, x0, y0, x0, y0 + 0x1000, false},
         TriggerCase{"h10_outside_band", 0x10, x0, 0x4600, x0, 0x4600, false},
         TriggerCase{"h10_in_band", 0x10, x0, 0x45FF, x0, 0x45FF, true},
         TriggerCase{"h30_in_band", 0x30, x0, y0, x0, y0, true}),

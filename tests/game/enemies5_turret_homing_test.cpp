@@ -226,6 +226,9 @@ TEST(HomingEnemy, HomesOnEvenFramesAndAHitChargesFor8FramesAtSpeed0x20ThenGoesOn
   std::vector<u8> speeds;
   for (u32 f = 7; f <= 16; f++) {
     scene::frame();
+    if (f == 7) {
+      EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x36 ^ 0x29);  // the hit's flash
+    }
     speeds.push_back(rd(body_speed, scene::body()));
     if (f <= 14) {
       EXPECT_EQ(heading(), 32) << f;
