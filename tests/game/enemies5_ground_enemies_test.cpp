@@ -610,6 +610,7 @@ struct ShotCase {
   std::string name;
   const GroundType* type;
   u16 dy;  // the shot's start below entry 0
+  u16 open_word;  // the slot's word +30 once open
 };
 class Enemy43240Shots : public testing::TestWithParam<ShotCase> {};
 
@@ -619,6 +620,7 @@ TEST_P(Enemy43240Shots, ShotsAtNineEightTwoAndOneTheTargetFlippedAtSeven) {
   enemy_rom::place_ship(p1_ship, x0, 0x3800);
   enemy_rom::place_ship(p2_ship, 0x5800, y0);
   open_43240();
+  EXPECT_EQ(scene::slot_word(30), c.open_word);
   std::vector<std::pair<u16, u8>> fired;  // the count read, the direction
   std::vector<u8> targets;
   for (u32 f = 0; f < 40 && phase() == 8; f++) {
@@ -644,8 +646,8 @@ TEST_P(Enemy43240Shots, ShotsAtNineEightTwoAndOneTheTargetFlippedAtSeven) {
   EXPECT_EQ(targets, (std::vector<u8>{0, 0, 1, 1, 1, 1, 1, 1, 1}));
 }
 INSTANTIATE_TEST_SUITE_P(BothSetUps, Enemy43240Shots,
-                         testing::Values(ShotCase{"Upright", &type_43240, 0x0100},
-                                         ShotCase{"UpsideDown", &type_43240_flipped, 0xFF00}),
+                         testing::Values(ShotCase{"Upright", &type_43240, 0x0100, 0x031D},
+                                         ShotCase{"UpsideDown", &type_43240_flipped, 0xFF00, 0xFD23}),
                          [](const testing::TestParamInfo<ShotCase>& i) { return i.param.name; });
 
 // Every count of 8 or more or below 3 fires; 3 to 7 do not.
@@ -692,15 +694,16 @@ INSTANTIATE_TEST_SUITE_P(
                     WreckCase{"UpsideDownOdd", &type_43240_flipped, 0x01, {0x2F14, 0x10D5, 0x0203, 0xFC00, 0xF800}}),
     [](const testing::TestParamInfo<WreckCase>& i) { return i.param.name; });
 
+// The first wait: the random byte's low seven bits and the shortest wait.
 TEST(Enemy43240, TheTwoSetUps) {
-  start(type_43240, {.random_byte = 0x85});
+  start(type_43240, {.random_byte = 0xC5});
   EXPECT_EQ(rd(body_x, e0()), x0 + 0x100);
   EXPECT_EQ(rd(body_y, e0()), y0 - 0x200);
-  EXPECT_EQ(rd(body_byte_30, e0()), 0x05 + 64);
-  start(type_43240_flipped, {.random_byte = 0x85});
+  EXPECT_EQ(rd(body_byte_30, e0()), 0x45 + 64);
+  start(type_43240_flipped, {.random_byte = 0xC5});
   EXPECT_EQ(rd(body_x, e0()), x0 + 0x100);
   EXPECT_EQ(rd(body_y, e0()), y0 + 0x200);
-  EXPECT_EQ(rd(body_byte_30, e0()), 0x05 + 16);
+  EXPECT_EQ(rd(body_byte_30, e0()), 0x45 + 16);
   for (u32 k = 0; k < 2; k++) EXPECT_EQ(rd(body_attributes_low, scene::entry(k)) & 4, 4) << k;
   scene::frame();
   EXPECT_EQ(rd(body_y, scene::entry(1)), rd(body_y, e0()) - 0x200);

@@ -201,4 +201,15 @@ void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out
   EXPECT_TRUE(enemy_rom::spawned().empty());
 }
 
+void expect_damage_thresholds(const std::function<void()>& start, u16 full, const std::array<u16, 3>& limits) {
+  for (u32 i = 0; i < 3; i++)
+    for (const u16 below : {u16{0}, u16{1}}) {
+      start();
+      const u16 left = static_cast<u16>(limits[i] - below);
+      hit(0x10, static_cast<u16>(full - left));
+      frame();
+      EXPECT_EQ(effects().size(), i + below) << "health " << std::hex << left;
+    }
+}
+
 }  // namespace object_scene

@@ -8,6 +8,7 @@
 // requests, the draw lists, sprite RAM and the point counters. Every value is
 // made here.
 #pragma once
+#include <array>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -127,4 +128,9 @@ u32 pairs_in_queue();
 // next frame ends it, without points, sound or objects started, though a hit
 // that would destroy it came in that frame.
 void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out_x);
+// The damage effects of a type that shows its damage at three health
+// thresholds, on scenes that start begins at its full health: a hit that
+// leaves the health at a threshold adds the effects of those above it, one
+// that leaves it just below adds that threshold's too.
+void expect_damage_thresholds(const std::function<void()>& start, u16 full, const std::array<u16, 3>& limits);
 }  // namespace object_scene
