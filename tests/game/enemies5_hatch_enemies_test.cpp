@@ -512,7 +512,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BlinkCase{"volleys_749", [](u16 h) { start_volley_enemy(h); }, 749, 0x35},
                     BlinkCase{"volleys_750", [](u16 h) { start_volley_enemy(h); }, 750, 0x30},
                     BlinkCase{"aimed_99", [](u16 h) { start_aimed_enemy(h); }, 99, 0x35},
-                    BlinkCase{"aimed_100", [](u16 h) { start_aimed_enemy(h); }, 100, 0x30}),
+                    BlinkCase{"aimed_100", [](u16 h) { start_aimed_enemy(h); }, 100, 0x30},
+                    BlinkCase{"large_1999", [](u16 h) { start_large_enemy(h); }, 1999, 0x35},
+                    BlinkCase{"large_2000", [](u16 h) { start_large_enemy(h); }, 2000, 0x30}),
     [](const testing::TestParamInfo<BlinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace enemies5_hatch_enemies_test

@@ -463,6 +463,7 @@ TEST_P(LaterColour, NormalAndFlash) {
 INSTANTIATE_TEST_SUITE_P(Types, LaterColour,
                          testing::Values(ColourCase{"gun_ring_3c68e", [] { start_gun_ring(); }, 0x30, 0x2F},
                                          ColourCase{"homer_3fc74", [] { start_homer(); }, 0x34, 0x2B},
+                                         ColourCase{"spinner_3f9b6", [] { start_spinner({}); }, 0x24, 0x3B},
                                          ColourCase{"trailer_3fdc8", [] { start_trailer(); }, 0x1B, 0x04}),
                          [](const testing::TestParamInfo<ColourCase>& i) { return i.param.name; });
 
