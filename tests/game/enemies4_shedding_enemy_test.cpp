@@ -147,6 +147,17 @@ TEST_F(SheddingEnemy, EachReleaseEffectIsDrawnAtItsPartsOffsetFromTheCore) {
   }
 }
 
+// Each hanging part is drawn where it hangs.
+TEST_F(SheddingEnemy, EachHangingPartIsDrawn) {
+  scene::frame();
+  for (const u32 k : {6u, 7u, 8u}) {
+    u32 drawn = 0;
+    for (const draw_fixture::Sprite& s : draw_fixture::list_b())
+      if (s.x == rd(body_x, e(k)) && s.y == rd(body_y, e(k))) drawn++;
+    EXPECT_EQ(drawn, 1u) << k;
+  }
+}
+
 // The init clears the slot's words +22 to +48 and leaves +50 on as it found them
 // (+62 is the object runner's).
 TEST_F(SheddingEnemy, TheInitClearsItsSlotWordsUpTo48) {
