@@ -140,6 +140,10 @@ TEST_F(CrossGun, AHitPastTwoThresholdsAddsBothEffectsInOrder) {
   EXPECT_EQ(scene::effects().size(), 2u);  // each once
 }
 
+TEST_F(CrossGun, TheDamageThresholds) {
+  scene::expect_damage_thresholds([this] { start(0x0300, 0x80); }, 0x0300, {0x27F, 0x1AA, 0xD5});
+}
+
 TEST_F(CrossGun, TheLowHealthBlinkAndAHitOnIt) {
   start(0x00D0, 0x80);
   std::vector<u8> colours;
@@ -183,7 +187,7 @@ TEST_F(CrossGun, TheKillAndTheEndOnceAllThreeBlastsAreOver) {
 class RowGun : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u8 random_byte = 1) {
+  void start(u8 random_byte = 1, const std::vector<u8>& script = {0x50, 0x00}) {
     TestRom rom;
     scene::put_type(rom, type, 0x1E1BE, 0x1E258, 0x1E204,
                     {{.flags = 0xA081, .attribute = 0x3000, .code = 0x0800, .health = 0x0B00, .bytes = {0, 0, 0, 7}},
@@ -194,7 +198,7 @@ class RowGun : public testing::Test {
       rom.put16(0x1E4F4 + 2 * i, static_cast<u16>(0x0A00 + i));
     }
     rom.put8(0x3C98 + 1, random_byte);  // the first byte drawn
-    scene::start(rom, {.x = x0, .y = y0, .script = {0x50, 0x00}});
+    scene::start(rom, {.x = x0, .y = y0, .script = script});
     wr(rank_effective, u8{3});
     scene::begin(type);
   }
@@ -219,6 +223,10 @@ TEST_F(RowGun, TheInit) {
   EXPECT_EQ(ram_read8(scene::body() + 31), 7 - 3);
 }
 
+TEST_F(RowGun, TheDamageThresholds) {
+  scene::expect_damage_thresholds([this] { start(); }, 0x0B00, {0x0A80, 0x0700, 0x0380});
+}
+
 TEST_F(RowGun, TheColoursOfItsThreeEntries) {
   wr(frame_count, u16{1});
   scene::frame();
@@ -226,6 +234,37 @@ TEST_F(RowGun, TheColoursOfItsThreeEntries) {
   scene::hit(0x10, 1);
   scene::frame();
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(colour(k), 0x30 ^ 0x2F) << k;
+}
+
+// While it moves: entry 0's code XOR 0x71 every 5 frames, entry 2's picture a
+// step every 3 frames along the four of its table, up the table moving down.
+TEST_F(RowGun, TheAnimationWhileItMoves) {
+  struct Case {
+    u8 heading;
+    std::vector<u16> tails;  // entry 2's pictures from the first frame
+  };
+  for (const Case& c : {Case{0x10, {1, 2, 3, 0, 1}}, Case{0x30, {3, 2, 1, 0, 3}}}) {
+    start(1, {0xC0, 0x40, c.heading, 0x00});  // speed 0x40
+    std::vector<u32> toggles, steps;
+    std::vector<u16> tails;
+    u16 code = rd(body_sprite_code, scene::body()), tail = rd(body_sprite_code, scene::entry(2));
+    for (u32 f = 1; f <= 13; f++) {
+      scene::frame();
+      if (rd(body_sprite_code, scene::body()) != code) {
+        EXPECT_EQ(rd(body_sprite_code, scene::body()), code ^ 0x71) << f;
+        code = rd(body_sprite_code, scene::body());
+        toggles.push_back(f);
+      }
+      if (rd(body_sprite_code, scene::entry(2)) != tail) {
+        tail = rd(body_sprite_code, scene::entry(2));
+        steps.push_back(f);
+        tails.push_back(static_cast<u16>(tail - 0x0900));
+      }
+    }
+    EXPECT_EQ(toggles, (std::vector<u32>{1, 6, 11})) << int{c.heading};
+    EXPECT_EQ(steps, (std::vector<u32>{1, 4, 7, 10, 13})) << int{c.heading};
+    EXPECT_EQ(tails, c.tails) << int{c.heading};
+  }
 }
 
 TEST_F(RowGun, TheCycleFromTheStartDelayToTheNextWait) {

@@ -92,12 +92,24 @@ TEST_F(ItemCarrier, ABorrowOutOfYBelow0x200) {
   EXPECT_EQ(rd(body_position, scene::entry(3)), u32{x0 + 0x600 - 1} << 16 | 0xFF00);
 }
 
+// Each frame's step without its low six bits (kept) lowers the three x's it
+// holds; entry k trails k frames behind, 0x200 k to the right.
 TEST_F(ItemCarrier, TheHistoryFollowsTheSecondScrollWithoutItsLowBits) {
-  wr(second_scroll_step, u16{0x0105});
-  scene::frames(3);  // the third at frame_count 2: entries 1 and 2 swapped
-  EXPECT_EQ(x(3), x0 + 0x600 - 0x300);
-  EXPECT_EQ(x(1), x0 - 0x200 + 0x200);
-  EXPECT_EQ(x(2), x0 - 0x100 + 0x400);
+  struct Case {
+    u16 step, kept;
+  };
+  for (const Case c : {Case{0x0105, 0x0100}, Case{0x0145, 0x0140}, Case{0x00BF, 0x0080}}) {
+    start({0x50, 0x00});
+    wr(second_scroll_step, c.step);
+    scene::frames(3);  // the third at frame_count 2: entries 1 and 2 swapped
+    EXPECT_EQ(x(3), x0 + 0x600 - 3 * c.kept) << c.step;
+    EXPECT_EQ(x(1), x0 + 0x200 - 2 * c.kept) << c.step;
+    EXPECT_EQ(x(2), x0 + 0x400 - c.kept) << c.step;
+  }
+}
+
+TEST_F(ItemCarrier, TheDamageThresholds) {
+  scene::expect_damage_thresholds([this] { start({0x50, 0x00}); }, 0x3000, {0x2400, 0x1800, 0x0C00});
 }
 
 TEST_F(ItemCarrier, TheAimedShotFromTheFirstFrame) {

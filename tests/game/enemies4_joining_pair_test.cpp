@@ -96,11 +96,18 @@ TEST_F(JoiningPair, PartBsPlaceThroughTheApproachAndTheJoin) {
   };
   EXPECT_EQ(relative(), -0x5D40);
   EXPECT_EQ(x(4), x(3) + 0xC0);
+  EXPECT_EQ(x(1), static_cast<u16>(x(0) - 0x600));
+  EXPECT_EQ(x(2), static_cast<u16>(x(0) + 0x600));
   set_slot_word(42, 0);
   wr(body_y, p1_ship, y0);
   scene::frame();
   ASSERT_EQ(slot_word(22), 1);
-  for (int f = 1; f < 80; f++) relative();
+  for (int f = 1; f < 80; f++) {
+    relative();
+    if (f == 30) {
+      EXPECT_EQ(slot_word(32), 30 * 0x40);  // part B's extra x, 0x40 a frame up to 0xF00
+    }
+  }
   EXPECT_EQ(slot_word(22), 1);
   relative();
   EXPECT_EQ(slot_word(22), 2);  // 80 frames of approach
@@ -178,6 +185,9 @@ TEST_F(JoiningPair, EntryTwosLossMovesToEntryZero) {
   EXPECT_EQ(rd(body_attributes_high, e(0)), 3 ^ 0x1C);
   EXPECT_EQ(rd(body_attributes_high, e(1)), 3 ^ 0x1C);
   EXPECT_EQ(rd(body_flags_high, e(2)) & 0x18, 0);
+  scene::frame();  // no hit: both back to colour 3
+  EXPECT_EQ(rd(body_attributes_high, e(0)), 3);
+  EXPECT_EQ(rd(body_attributes_high, e(1)), 3);
 }
 
 TEST_F(JoiningPair, PartADestroyedBeforeTheJoinSendsPartBOff) {
@@ -242,6 +252,7 @@ TEST_F(JoiningPair, TheSideGunsOnlyInPhasesTwoAndThree) {
     const u32 b = rd(body_position, e(3));
     EXPECT_EQ(side[0].position, b + 0xEEFFFE00) << phase;
     EXPECT_EQ(side[1].position, b + 0xEF000200) << phase;
+    for (const enemy_rom::Bullet& s : side) EXPECT_EQ(s.direction, 0x20) << phase;
     EXPECT_EQ(rd(body_byte_30, e(4)), 5);
   }
 }
@@ -307,6 +318,15 @@ TEST_F(JoiningPair, TheCloseShotAloneAtRank0x40) {
   start();
   scene::frame();
   EXPECT_TRUE(bullets_of(8).empty());
+}
+
+// The close shot's reach: a ship straight below, 0x13FF away, draws it; 0x1400 away does not.
+TEST_F(JoiningPair, TheCloseShotReachesShipsNearerThan0x1400) {
+  for (const u16 d : {u16{0x13FF}, u16{0x1400}}) {
+    start(0x1F0D6, static_cast<u16>(y0 + d));
+    scene::frame();
+    EXPECT_EQ(bullets_of(8).size(), d < 0x1400 ? 1u : 0u) << d;
+  }
 }
 
 TEST_F(JoiningPair, TheJoiningFlashFromAnOddAndFromAnEvenFrame) {

@@ -43,7 +43,7 @@ std::vector<u32> burst_frames(const Bursts& b, u32 n) {
 class PodCarrier : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u16 rest_bit = 0x80, u8 leftover = 0) {
+  void start(u16 rest_bit = 0x80, u8 leftover = 0, u16 x = x0) {
     TestRom rom;
     const u16 f = static_cast<u16>(0xA000 | rest_bit);
     scene::put_type(rom, type, 0x1E584, 0x1E6A2, 0x1E5DE,
@@ -59,7 +59,7 @@ class PodCarrier : public testing::Test {
       rom.put8(0x1EB6E + n, static_cast<u8>(n));
       rom.put8(0x1EB7A + n, static_cast<u8>(0x20 + n));
     }
-    scene::start(rom, {.x = x0, .y = y0});
+    scene::start(rom, {.x = x, .y = y0});
     wr(bullet_rank, u16{3});
     wr(large_enemy_count, u16{0});
     scene::begin_over(type, leftover);
@@ -337,6 +337,34 @@ TEST_F(PodCarrier, TheChaseStepsAlongTheWholeDirectionToANearShip) {
   });
   EXPECT_EQ(scene::slot_word(44), static_cast<u16>(mx + v.x));
   EXPECT_EQ(scene::slot_word(46), static_cast<u16>(my + v.y));
+}
+
+// The chase aims at the ship at speed 8 while it lies within 0x600 above or
+// below the pod (0x5FF below), else at x 0x3C00 on the ship's line at speed 16
+// (the pod released at that x: straight up or down).
+TEST_F(PodCarrier, TheChaseAimsAtANearShipAndAtTheMiddleOfAFarOnesLine) {
+  struct Case {
+    i16 d;  // the pod's y less the ship's
+    bool far;
+  };
+  for (const Case c : {Case{0x5FF, false}, Case{0x600, true}, Case{-0x600, false}, Case{-0x601, true}}) {
+    start(0x80, 0, 0x3C00 + 0x880);
+    set_health(0, 0x100);
+    scene::frame();
+    const u16 mx = scene::slot_word(44), my = scene::slot_word(46);
+    const u16 px = rd(body_x, e(5)), py = rd(body_y, e(5));
+    ASSERT_EQ(px, 0x3C00);
+    const u16 sx = static_cast<u16>(px + 0x400), sy = static_cast<u16>(py - c.d);
+    for (const u32 ship : {p1_ship, p2_ship}) enemy_rom::place_ship(ship, sx, sy);
+    scene::frame();
+    Velocity v{};
+    on_fiber::run([&] {
+      u32 d = direction_between_points<version_us>(px, py, c.far ? u16{0x3C00} : sx, sy).y1 & 0xFFFF;
+      v = velocity_from_direction(c.far ? 16 : 8, d);
+    });
+    EXPECT_EQ(scene::slot_word(44), static_cast<u16>(mx + v.x)) << c.d;
+    EXPECT_EQ(scene::slot_word(46), static_cast<u16>(my + v.y)) << c.d;
+  }
 }
 
 TEST_F(PodCarrier, BothEndPathsLowerTheCount) {

@@ -27,6 +27,9 @@ constexpr u16 x0 = 0x3000, y0 = 0x1000;
 constexpr u32 state_word[] = {32, 36, 40};  // parts 6, 7, 8
 constexpr u32 speed_word[] = {34, 38, 42};
 
+constexpr u16 effect_code(u16 step) { return static_cast<u16>(0x0E00 + step); }
+constexpr u16 trail_code = 0x0999;  // entry 9's pictures, drawn beside each released part
+
 class SheddingEnemy : public testing::Test {
  protected:
   void SetUp() override { start(); }
@@ -34,6 +37,8 @@ class SheddingEnemy : public testing::Test {
              u8 leftover = 0) {
     TestRom rom;
     for (u32 i = 0; i < part_codes.size(); i++) rom.put16(0x1F8D2 + 2 * i, part_codes[i]);
+    for (u16 step = 1; step <= 5; step++) rom.put16(0x1FCFC + 2 * step, effect_code(step));
+    for (u32 a = 0x1F9DA; a < 0x1FA04; a += 2) rom.put16(a, trail_code);  // entry 9's pictures
     std::vector<enemy_rom::TemplateRecord> records(10, enemy_rom::TemplateRecord{.attribute = 0x0030});
     records[0] = {.flags = 0xA080, .attribute = 0x0530, .health = 0x2000};
     records[4].bytes[2] = 200;  // the fire timer
@@ -112,6 +117,45 @@ TEST_F(SheddingEnemy, APartsOwnThresholdReleasesItFrom0x8000On) {
   EXPECT_EQ(slot_word(46), 1);
   EXPECT_EQ(state(6), 0);
   EXPECT_EQ(state(8), 0);
+}
+
+// A released part's effect is drawn from its own offset to the core, while
+// the core stands, and entry 9 four pixels right of the part.
+TEST_F(SheddingEnemy, EachReleaseEffectIsDrawnAtItsPartsOffsetFromTheCore) {
+  struct Case {
+    u32 part;
+    u16 dx, dy;  // left of and above the core
+  };
+  for (const Case c : {Case{6, 0x800, 0x740}, Case{7, 0x800, 0x0C0}, Case{8, 0xB00, 0x400}}) {
+    start();
+    wr(Field<u16>{26}, e(c.part), u16{0x8000});
+    scene::frame();
+    ASSERT_EQ(state(c.part), 1) << c.part;
+    std::vector<draw_fixture::Sprite> effects;
+    for (const draw_fixture::Sprite& s : draw_fixture::list_b())
+      if (s.code >= effect_code(1) && s.code <= effect_code(5)) effects.push_back(s);
+    ASSERT_EQ(effects.size(), 1u) << c.part;
+    EXPECT_EQ(effects[0].attribute, 0x3C30) << c.part;
+    EXPECT_EQ(effects[0].x, static_cast<u16>(rd(body_x, scene::body()) - c.dx)) << c.part;
+    EXPECT_EQ(effects[0].y, static_cast<u16>(rd(body_y, scene::body()) - c.dy)) << c.part;
+    std::vector<draw_fixture::Sprite> trails;
+    for (const draw_fixture::Sprite& s : draw_fixture::list_b())
+      if (s.code == trail_code) trails.push_back(s);
+    ASSERT_EQ(trails.size(), 1u) << c.part;
+    EXPECT_EQ(trails[0].x, static_cast<u16>(rd(body_x, e(c.part)) + 0x400)) << c.part;
+    EXPECT_EQ(trails[0].y, rd(body_y, e(c.part))) << c.part;
+  }
+}
+
+// Each hanging part is drawn where it hangs.
+TEST_F(SheddingEnemy, EachHangingPartIsDrawn) {
+  scene::frame();
+  for (const u32 k : {6u, 7u, 8u}) {
+    u32 drawn = 0;
+    for (const draw_fixture::Sprite& s : draw_fixture::list_b())
+      if (s.x == rd(body_x, e(k)) && s.y == rd(body_y, e(k))) drawn++;
+    EXPECT_EQ(drawn, 1u) << k;
+  }
 }
 
 // The init clears the slot's words +22 to +48 and leaves +50 on as it found them

@@ -9,6 +9,7 @@
 
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
+#include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/objects.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
@@ -17,6 +18,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/on_fiber.h"
 
 namespace enemies4_small_enemies_test {
 
@@ -332,6 +334,10 @@ TEST_F(Hatch, TheAttackFrameByFrame) {
   ASSERT_EQ(enemy_rom::bullets().size(), 1u);
   const enemy_rom::Bullet b = enemy_rom::bullets()[0];
   EXPECT_EQ(b.kind, 18);
+  EXPECT_EQ(b.position, rd(body_position, scene::body()) + 0x02000000);  // two pixels right of it
+  u8 toward = 0;
+  on_fiber::run([&] { toward = direction_to_ship<version_us>(scene::slot(), scene::body()); });
+  EXPECT_EQ(b.direction, toward);
   EXPECT_EQ(rd(bullet_speed, common_bullets.at(0)), bullet_rom::base_speed + (10 + 6) / 2);
   EXPECT_EQ(rd(bullet_rank), 10);
 }

@@ -244,12 +244,14 @@ TEST_F(Marker, BombAndTheThirdButtonCancelAndTheShotUsesTheValueAfterBoth) {
   EXPECT_EQ(ram_read16(effect + 4), 0x0501);
 }
 
-// Only the shot's edge (bit 4) places an effect; the stick's edges do not.
+// Only the shot's edge (bit 4) places an effect; the stick's edges do not,
+// nor do they change the value.
 TEST_F(Marker, OnlyTheShotsEdgePlacesAnEffect) {
   frame(0x0F);
   EXPECT_TRUE(scene::effects().empty());
+  EXPECT_EQ(ram_read16(scene::slot() + 32), 0);
   frame(0x10);
-  EXPECT_EQ(scene::effects().size(), 1u);
+  EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{{0x8000, body(), 0}}));
 }
 
 TEST_F(Marker, TheStickMovesItByTheTablesDirection) {

@@ -126,6 +126,7 @@ TEST_F(TurningShooter, TheKill) {
   EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_TRUE(scene::blasting());
   EXPECT_EQ(rd(body_flags, tail()), 0);  // destroy_object freed it
+  EXPECT_EQ(rd(body_attributes, scene::body()), 0x1F00);  // blast mode 0 keeps the attribute word, flashed
   EXPECT_TRUE(draw_fixture::list_b().empty());
 }
 
@@ -157,6 +158,7 @@ TEST_P(ShooterPictures, ByTheFoldedDirection) {
   ASSERT_EQ(draw_fixture::list_a().size(), 1u);
   EXPECT_EQ(draw_fixture::list_a()[0].code, 0x0300 + c.k);
   EXPECT_EQ(draw_fixture::list_a()[0].attribute, c.mirrored ? 0x3F24 : 0x3F20);
+  EXPECT_EQ(draw_fixture::list_a()[0].size, 0x0101);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, ShooterPictures,

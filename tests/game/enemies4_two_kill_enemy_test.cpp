@@ -253,7 +253,7 @@ const ChildType child_types[] = {
 class Child : public testing::TestWithParam<ChildType> {
  protected:
   void SetUp() override { start(); }
-  void start(u8 parent_direction = 20) {
+  void start(u8 parent_direction = 20, u16 leftover = 0) {
     TestRom rom;
     scene::put_type(rom, parent_type, 0x1FF60, 0x1FFCE, 0x1FFB2,
                     {{.flags = 0xA000, .attribute = 0x1000, .health = parent_health}});
@@ -285,6 +285,7 @@ class Child : public testing::TestWithParam<ChildType> {
     const u16 word = static_cast<u16>(parent_direction << 8 | t.variant);
     on_fiber::run([&] { start_child(parent_body, static_cast<u32>(t.type) << 24 | 0x20, word); });
     child = slots_of(t.type).at(0);
+    for (u32 w = 22; w <= 48; w += 2) ram_write16(child + w, leftover);
     run_slot(child);  // the body taken and the init
   }
   u32 body() const { return rd(object_body, child); }
@@ -308,6 +309,14 @@ TEST_P(Child, StartsOnItsParentWithItsTypesPictureDirectionAndCountdown) {
   EXPECT_EQ(rd(body_speed, body()), t.speed);
   EXPECT_EQ(ram_read16(body() + 28), t.countdown);
   for (u32 w = 22; w <= 46; w += 2) EXPECT_EQ(ram_read16(child + w), t.type == 0x9F && w == 28 ? 16 : 0) << w;
+}
+
+// The init clears the slot's words +22 to +46 and leaves +48 as it was.
+TEST_P(Child, TheInitClearsItsSlotWordsUpTo46) {
+  const ChildType& t = GetParam();
+  start(20, 0xA5A5);
+  for (u32 w = 22; w <= 46; w += 2) EXPECT_EQ(ram_read16(child + w), t.type == 0x9F && w == 28 ? 16 : 0) << w;
+  EXPECT_EQ(ram_read16(child + 48), 0xA5A5);
 }
 
 TEST_P(Child, HeldWhileTheCountdownRunsThenKilledWithTenPoints) {

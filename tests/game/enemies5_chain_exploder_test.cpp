@@ -15,10 +15,12 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/objects_runner.h"
+#include "game/startup/random.h"
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
+#include "support/on_fiber.h"
 
 namespace enemies5_chain_exploder_test {
 
@@ -242,12 +244,21 @@ INSTANTIATE_TEST_SUITE_P(
                     SpreadCase{"Four", 0, 4, {{14, 16, at}, {14, 20, at}, {14, 24, at}, {14, 28, at}, {14, 16, at}}}),
     [](const testing::TestParamInfo<SpreadCase>& i) { return i.param.name; });
 
+// The aim with its two low bits cleared: ships whose directions have bit 0,
+// bit 1 or both set.
 TEST_F(ChainExploder, TheAimedDirectionIsAMultipleOf4) {
-  explode_at(0x3000);
-  enemy_rom::place_ship(p1_ship, 0x3000 + 0x1000, y0 + 0x0A00);  // between 8 and 12
-  scene::frame();
-  ASSERT_EQ(enemy_rom::bullets().size(), 1u);
-  EXPECT_EQ(enemy_rom::bullets()[0].direction % 4, 0);
+  for (const u16 dy : {u16{0x0A00}, u16{0x0600}, u16{0x0400}, u16{0x0200}}) {
+    start();
+    explode_at(0x3000);
+    enemy_rom::place_ship(p1_ship, 0x3000 + 0x1000, static_cast<u16>(y0 + dy));
+    u8 aim = 0;
+    on_fiber::run([&] {
+      aim = static_cast<u8>(direction_between_points<version_us>(0x3000, y0, 0x3000 + 0x1000, y0 + dy).y1);
+    });
+    scene::frame();
+    ASSERT_EQ(enemy_rom::bullets().size(), 1u) << dy;
+    EXPECT_EQ(enemy_rom::bullets()[0].direction, aim & 0x3C) << dy << " " << int{aim};
+  }
 }
 
 // ---- Leaving, the forms ---------------------------------------------------------------------------

@@ -287,6 +287,7 @@ TEST_F(CoveredGun, TheBossBeatenBlowsItUpWithTheCoverStillUp) {
   ASSERT_EQ(scene::items().size(), 1u);
   EXPECT_EQ(scene::items()[0][0], 0x8002);
   ASSERT_EQ(scene::pickups().size(), 1u);
+  EXPECT_EQ(scene::pickups()[0][0], 0x8000);  // kind 0
   EXPECT_EQ(scene::pickups()[0][3], x0 + 0x200);
   EXPECT_EQ(scene::pickups()[0][4], low_y + 0x200);
   EXPECT_EQ(scene::events(),
@@ -316,6 +317,7 @@ class CoveredGunPlacement : public CoveredGun, public testing::WithParamInterfac
 TEST_P(CoveredGunPlacement, TheVerticalOffsetsByThePlacement) {
   const PlacementCase& c = GetParam();
   start(c.y);
+  const u32 beyond = rd(body_position, scene::entry(3));  // the entry after the object's three
   EXPECT_EQ(ram_read16(scene::slot() + 24), c.flip != 0 ? 1 : 0);
   EXPECT_EQ(rd(body_attributes_low, scene::body()), c.flip);
   EXPECT_EQ(rd(body_attributes_low, gun()), 0);
@@ -324,6 +326,7 @@ TEST_P(CoveredGunPlacement, TheVerticalOffsetsByThePlacement) {
   EXPECT_EQ(ram_read32(pair_entry(0) + 4), c.pair_offset);
   EXPECT_EQ(rd(body_position, gun()), u32{x0 + 0x400u} << 16 | static_cast<u16>(c.y + c.part_dy));
   EXPECT_EQ(rd(body_position, cover()), u32{x0 + 0x600u} << 16 | static_cast<u16>(c.y + c.part_dy));
+  EXPECT_EQ(rd(body_position, scene::entry(3)), beyond);
   wr(boss_flags, u8{0x02});
   scene::frame();
   ASSERT_EQ(scene::pickups().size(), 1u);

@@ -129,7 +129,8 @@ TEST_F(EscortPod, HitsKeptWhileWaitingAndPaidAfterTheRelease) {
 // launches 16 frames apart at 0x940, 0x580, 0x940, 0x580 with sound 0x6866,
 // 16 frames open, three closing steps, 512 frames closed; the closing steps
 // count the launch timer to 0x0E, so the next volley starts 14 frames after
-// the next opening. The pair effect only at the first opening.
+// the next opening, and it too has four. The pair effect only at the first
+// opening.
 TEST_F(EscortPod, TheCycle) {
   struct Change {
     u32 frame;
@@ -143,7 +144,7 @@ TEST_F(EscortPod, TheCycle) {
   u16 code = rd(body_sprite_code, e0());
   u8 flags = rd(body_flags_high, e0());
   wr(escort_down_b, u16{1});
-  for (u32 f = 1; f <= 660; f++) {
+  for (u32 f = 1; f <= 719; f++) {
     const size_t before = launch_offsets().size();
     scene::frame();
     if (launch_offsets().size() != before) launch_frames.push_back(f);
@@ -170,9 +171,9 @@ TEST_F(EscortPod, TheCycle) {
                                           {627, 0x7FFC, 0x80},
                                           {632, 0x7FFA, 0x80},
                                           {637, 0x7FF8, 0xA0}}));
-  EXPECT_EQ(launch_frames, (std::vector<u32>{31, 47, 63, 79, 651}));
+  EXPECT_EQ(launch_frames, (std::vector<u32>{31, 47, 63, 79, 651, 667, 683, 699}));
   EXPECT_EQ(sound_frames, launch_frames);
-  EXPECT_EQ(launch_offsets(), (std::vector<u16>{0x940, 0x580, 0x940, 0x580, 0x940}));
+  EXPECT_EQ(launch_offsets(), (std::vector<u16>{0x940, 0x580, 0x940, 0x580, 0x940, 0x580, 0x940, 0x580}));
   // Every turret takes the pod as its parent and the type long 0x7B000000.
   for (const auto& s : scene::started()) {
     EXPECT_EQ(s.start_long, 0x7B000000u);

@@ -17,6 +17,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
+#include "support/bullet_rom.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
@@ -294,7 +295,10 @@ TEST_P(LargeEnemy42734Life, ALifeItemBesideEachShipInPlay) {
   kill();
   scene::frame();
   std::vector<u16> xs;
-  for (const auto& item : scene::items()) xs.push_back(static_cast<u16>(item[3] - x));
+  for (const auto& item : scene::items()) {
+    EXPECT_EQ(item[0], 0x8003);  // kind 3: a life
+    xs.push_back(static_cast<u16>(item[3] - x));
+  }
   EXPECT_EQ(xs, c.item_xs);
   // Put back (in the second loop the blast's extra bullet toggles bit 0).
   EXPECT_EQ(rd(body_x, e0()) & 0xFFFE, x);
@@ -327,7 +331,7 @@ TEST_F(LargeEnemy42734, TheKillsElevenBlastsWreckAndDebris) {
       {0x18016504, b, 0x0B07, 0, 0xF8E40A00}};
   EXPECT_EQ(scene::started(), expected);
   EXPECT_EQ(rd(large_enemy_count), 0);
-  EXPECT_EQ(scene::debris_pieces(), 8u);
+  EXPECT_EQ(scene::debris_kinds(), std::vector<u16>(8, 2));
   ASSERT_EQ(scene::events().size(), 1u);
   EXPECT_EQ(scene::events()[0], (std::vector<u16>{0x8002, 0x2F10, 0x10F9, static_cast<u16>(p >> 16),
                                                   static_cast<u16>(p), 0x0506, 0xF600, 0xF400}));
@@ -460,11 +464,15 @@ TEST_P(LargeEnemy42cc0Spread, TheSpreadFromTwoRandomBits) {
   wait_one();
   wr(bullet_rank, u16{0x0006});
   std::vector<enemy_rom::Bullet> first;
+  std::vector<u8> speeds;
   for (u32 f = 0; f < 60 && first.empty(); f++) {
     scene::frame();
+    speeds = enemy_rom::bullet_speeds();
     first = shots();
   }
   ASSERT_EQ(first.size(), 6u);
+  // Each shot at rank 0xFFF2, whose half adds 0xF9 to the kind's speed byte.
+  EXPECT_EQ(speeds, std::vector<u8>(6, static_cast<u8>(bullet_rom::base_speed + 0xF9)));
   for (u32 k = 0; k < 6; k++) {
     const u32 part = scene::entry(k + 1);
     EXPECT_EQ(first[k].kind, 0) << k;
@@ -602,6 +610,7 @@ struct ShotCase {
   std::string name;
   const GroundType* type;
   u16 dy;  // the shot's start below entry 0
+  u16 open_word;  // the slot's word +30 once open
 };
 class Enemy43240Shots : public testing::TestWithParam<ShotCase> {};
 
@@ -611,6 +620,7 @@ TEST_P(Enemy43240Shots, ShotsAtNineEightTwoAndOneTheTargetFlippedAtSeven) {
   enemy_rom::place_ship(p1_ship, x0, 0x3800);
   enemy_rom::place_ship(p2_ship, 0x5800, y0);
   open_43240();
+  EXPECT_EQ(scene::slot_word(30), c.open_word);
   std::vector<std::pair<u16, u8>> fired;  // the count read, the direction
   std::vector<u8> targets;
   for (u32 f = 0; f < 40 && phase() == 8; f++) {
@@ -636,8 +646,8 @@ TEST_P(Enemy43240Shots, ShotsAtNineEightTwoAndOneTheTargetFlippedAtSeven) {
   EXPECT_EQ(targets, (std::vector<u8>{0, 0, 1, 1, 1, 1, 1, 1, 1}));
 }
 INSTANTIATE_TEST_SUITE_P(BothSetUps, Enemy43240Shots,
-                         testing::Values(ShotCase{"Upright", &type_43240, 0x0100},
-                                         ShotCase{"UpsideDown", &type_43240_flipped, 0xFF00}),
+                         testing::Values(ShotCase{"Upright", &type_43240, 0x0100, 0x031D},
+                                         ShotCase{"UpsideDown", &type_43240_flipped, 0xFF00, 0xFD23}),
                          [](const testing::TestParamInfo<ShotCase>& i) { return i.param.name; });
 
 // Every count of 8 or more or below 3 fires; 3 to 7 do not.
@@ -684,15 +694,16 @@ INSTANTIATE_TEST_SUITE_P(
                     WreckCase{"UpsideDownOdd", &type_43240_flipped, 0x01, {0x2F14, 0x10D5, 0x0203, 0xFC00, 0xF800}}),
     [](const testing::TestParamInfo<WreckCase>& i) { return i.param.name; });
 
+// The first wait: the random byte's low seven bits and the shortest wait.
 TEST(Enemy43240, TheTwoSetUps) {
-  start(type_43240, {.random_byte = 0x85});
+  start(type_43240, {.random_byte = 0xC5});
   EXPECT_EQ(rd(body_x, e0()), x0 + 0x100);
   EXPECT_EQ(rd(body_y, e0()), y0 - 0x200);
-  EXPECT_EQ(rd(body_byte_30, e0()), 0x05 + 64);
-  start(type_43240_flipped, {.random_byte = 0x85});
+  EXPECT_EQ(rd(body_byte_30, e0()), 0x45 + 64);
+  start(type_43240_flipped, {.random_byte = 0xC5});
   EXPECT_EQ(rd(body_x, e0()), x0 + 0x100);
   EXPECT_EQ(rd(body_y, e0()), y0 + 0x200);
-  EXPECT_EQ(rd(body_byte_30, e0()), 0x05 + 16);
+  EXPECT_EQ(rd(body_byte_30, e0()), 0x45 + 16);
   for (u32 k = 0; k < 2; k++) EXPECT_EQ(rd(body_attributes_low, scene::entry(k)) & 4, 4) << k;
   scene::frame();
   EXPECT_EQ(rd(body_y, scene::entry(1)), rd(body_y, e0()) - 0x200);
@@ -861,8 +872,9 @@ TEST_F(LargeEnemy43676, TheFinalBlast) {
   scene::frame();
   scene::frames(28);
   EXPECT_EQ(scene::slot_word(30), 0);
-  EXPECT_EQ(scene::debris_pieces(), 5u);
-  EXPECT_EQ(scene::pickups().size(), 1u);
+  EXPECT_EQ(scene::debris_kinds(), (std::vector<u16>{1, 2, 1, 2, 1}));
+  ASSERT_EQ(scene::pickups().size(), 1u);
+  EXPECT_EQ(scene::pickups()[0][0], 0x8000);  // kind 0
   const std::vector<std::vector<u16>> wrecks = {{0x8002, 0x3210, 0x1097, x, y, 0x0606, 0xF400, 0xF400},
                                                 {0x8002, 0x3210, 0x0B42, x, y, 0x0203, 0x0000, 0x0C00},
                                                 {0x8002, 0x3214, 0x0B42, x, y, 0x0203, 0x0000, 0xE800}};

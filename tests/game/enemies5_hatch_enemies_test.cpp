@@ -395,6 +395,17 @@ TEST(LargeEnemy, TheHatchStepsEvery4FramesAndTheVolleySeries) {
   }
 }
 
+// After the series the volley count is 0x60: it counts on the two closing
+// steps before the shut one and then from the next opening on, so the next
+// series begins 94 frames after the hatch is wide open again (at 154).
+TEST(LargeEnemy, TheNextSeriesWaitsOutTheCountOf0x60) {
+  start_large_enemy();
+  const HatchRun run = run_frames(1, 250, 2);
+  std::vector<u32> volleys = every(14, 8, 11);
+  volleys.push_back(154 + 94);
+  EXPECT_EQ(frames_of(run), volleys);
+}
+
 TEST(LargeEnemy, TheGunsMuzzleCycleInBursts) {
   start_large_enemy();
   const HatchRun run = run_frames(1, 70, 2);
@@ -501,7 +512,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BlinkCase{"volleys_749", [](u16 h) { start_volley_enemy(h); }, 749, 0x35},
                     BlinkCase{"volleys_750", [](u16 h) { start_volley_enemy(h); }, 750, 0x30},
                     BlinkCase{"aimed_99", [](u16 h) { start_aimed_enemy(h); }, 99, 0x35},
-                    BlinkCase{"aimed_100", [](u16 h) { start_aimed_enemy(h); }, 100, 0x30}),
+                    BlinkCase{"aimed_100", [](u16 h) { start_aimed_enemy(h); }, 100, 0x30},
+                    BlinkCase{"large_1999", [](u16 h) { start_large_enemy(h); }, 1999, 0x35},
+                    BlinkCase{"large_2000", [](u16 h) { start_large_enemy(h); }, 2000, 0x30}),
     [](const testing::TestParamInfo<BlinkCase>& info) { return std::string(info.param.name); });
 
 }  // namespace enemies5_hatch_enemies_test

@@ -6,6 +6,7 @@
 // every state, and the second look at its edges.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "game/enemies1/enemies1.h"
@@ -63,16 +64,6 @@ u8 aim_from_turret() {
         direction_to_target_ship<version_us>(rd(body_x, e0()), rd(body_y, e0()), scene::slot()).direction);
   });
   return d;
-}
-
-// The speeds of the common bullets in use, in slot order.
-std::vector<u8> bullet_speeds() {
-  std::vector<u8> out;
-  for (u32 i = 0; i < common_bullets.count; i++) {
-    const u32 b = common_bullets.at(i);
-    if (rd(bullet_control, b) != 0) out.push_back(rd(bullet_speed, b));
-  }
-  return out;
 }
 
 constexpr Field<u16> overlay_timer{16};  // entry 1: frames to its next picture
@@ -138,6 +129,17 @@ TEST_F(HomingTurret, TheInitAndTheUnfoldingOnTheParentsY) {
   EXPECT_EQ(ram_read32(e0() + 12), 0xFE00FE00u);
   EXPECT_GT(rd(body_x, e0()), parent_x + offset + 0x800);  // and the first move of the drift
   EXPECT_EQ(codes_b(), (std::vector<u16>{0x73FF, 0x7407}));
+}
+
+// Homing, the animation's pictures 0x73FF to 0x7402 come round.
+TEST_F(HomingTurret, TheAnimationsFourPictures) {
+  to_homing();
+  std::set<u16> shown;
+  for (u32 f = 0; f < 12; f++) {
+    scene::frame();
+    shown.insert(anim_code());
+  }
+  EXPECT_EQ(shown, (std::set<u16>{0x73FF, 0x7400, 0x7401, 0x7402}));
 }
 
 // Once unfolded, the overlay steps through 0x7407 to 0x740A and back.
@@ -239,7 +241,7 @@ TEST_F(HomingTurret, TheTimedBurstAfter240Frames) {
     EXPECT_TRUE(scene::sounded(0x6233));
     EXPECT_EQ(rd(body_attributes, e0()), 0);  // destroy_object with 0x6233 in d0
     const u8 aim = aim_from_turret();
-    EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x12));
+    EXPECT_EQ(enemy_rom::bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x12));
     std::vector<Bullet> want;
     for (const u8 s : c.spreads) want.push_back({2, static_cast<u8>((aim + s) & 63), firing_position()});
     EXPECT_EQ(take_bullets(2), want) << c.loop_value;
@@ -266,7 +268,7 @@ TEST_F(HomingTurret, TheDeathBurst) {
     EXPECT_TRUE(scene::blasting());
     EXPECT_TRUE(scene::sounded(0x6233));
     const u8 aim = aim_from_turret();
-    EXPECT_EQ(bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x20));
+    EXPECT_EQ(enemy_rom::bullet_speeds(), std::vector<u8>(c.spreads.size(), 0x20));
     std::vector<Bullet> want;
     for (const int s : c.spreads) want.push_back({1, static_cast<u8>((aim + s) & 63), firing_position()});
     EXPECT_EQ(take_bullets(1), want) << c.loop_value << c.gun_open;

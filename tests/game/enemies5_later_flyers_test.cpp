@@ -256,6 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"h20_x43ff_x_too_far", 0x20, 0x43FF, y0, 0x43FF + 0x1000, y0 + 0x3000, false},
         TriggerCase{"h20_x43ff_by_y", 0x20, 0x43FF, y0, 0x1000, y0, true},
         TriggerCase{"h20_x4400", 0x20, 0x4400, y0, 0x4400, y0, false},
+        // Half the y distance against 0x800: 0x7FF starts it, 0x800 does not.
+        TriggerCase{"h20_x43ff_level_by_y", 0x20, 0x43FF, y0, 0x1000, y0 + 0x0FFE, true},
+        TriggerCase{"h20_x43ff_y_too_far", 0x20, 0x43FF, y0, 0x1000, y0 + 0x1000, false},
+        TriggerCase{"h30_in_band_level", 0x30, x0, y0, x0, y0 + 0x0FFE, true},
+        TriggerCase{"h30_in_band_y_too_far", 0x30, x0, y0, x0, y0 + 0x1000, false},
         TriggerCase{"h10_outside_band", 0x10, x0, 0x4600, x0, 0x4600, false},
         TriggerCase{"h10_in_band", 0x10, x0, 0x45FF, x0, 0x45FF, true},
         TriggerCase{"h30_in_band", 0x30, x0, y0, x0, y0, true}),
@@ -457,7 +462,9 @@ TEST_P(LaterColour, NormalAndFlash) {
 }
 INSTANTIATE_TEST_SUITE_P(Types, LaterColour,
                          testing::Values(ColourCase{"gun_ring_3c68e", [] { start_gun_ring(); }, 0x30, 0x2F},
-                                         ColourCase{"homer_3fc74", [] { start_homer(); }, 0x34, 0x2B}),
+                                         ColourCase{"homer_3fc74", [] { start_homer(); }, 0x34, 0x2B},
+                                         ColourCase{"spinner_3f9b6", [] { start_spinner({}); }, 0x24, 0x3B},
+                                         ColourCase{"trailer_3fdc8", [] { start_trailer(); }, 0x1B, 0x04}),
                          [](const testing::TestParamInfo<ColourCase>& i) { return i.param.name; });
 
 TEST(Homer, SteersAndFiresForItsFirst960FramesOnly) {

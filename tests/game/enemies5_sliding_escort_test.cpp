@@ -4,6 +4,7 @@
 // and the destructions that mark the variant's word.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,12 +91,16 @@ TEST_F(SlidingEscort, TheSequenceRecordsAndTheSlideAfterTheLast) {
   };
   std::vector<Seen> seen;
   std::vector<u16> codes;
+  std::set<u16> pictures;
   for (u32 f = 1; f <= 110; f++) {
     const u16 before = ram_read16(gun() + 22);
     scene::frame();
     if (ram_read16(gun() + 22) != before) seen.push_back({f, ram_read32(gun() + 18), ram_read16(gun() + 22)});
     if (f <= 12) codes.push_back(rd(body_sprite_code, gun()));
+    pictures.insert(rd(body_sprite_code, gun()));
   }
+  // The four pictures come round: the one after 0x7FA4 is 0x7F98.
+  EXPECT_EQ(pictures, (std::set<u16>{0x7F98, 0x7F9C, 0x7FA0, 0x7FA4}));
   // The volley of record 16 runs from update 12 to 75; record 16's 2 frames then run.
   // Each record's countdown (+19) is stepped by the animation in the update that
   // reads it; after the last one the animation waits a frame.
@@ -144,6 +149,9 @@ TEST_P(SlidingEscortVolley, SixteenShotsFourFramesApartEachAtTheOtherPlayer) {
   EXPECT_EQ(directions, GetParam().directions);
   EXPECT_EQ(ram_read16(gun() + 26), x0 + 0x100);
   EXPECT_EQ(ram_read16(gun() + 28), y0);
+  // The next volley's count and first wait, ready: 16 shots, 16 frames.
+  EXPECT_EQ(ram_read8(gun() + 30), 16);
+  EXPECT_EQ(ram_read16(gun() + 24), 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, SlidingEscortVolley,

@@ -201,6 +201,17 @@ TEST(HomingEnemy, ItBlinksBelow0x20) {
   expect_blink_below(scene::body(), 0x20, 0x36, [] { start_homing(); }, [] { scene::frame(); });
 }
 
+TEST(HomingEnemy, ItsFourFlyingPicturesStepEveryThirdFrameAndComeRound) {
+  start_homing();
+  std::vector<u16> shown;
+  for (u32 f = 1; f <= 16; f++) {
+    scene::frame();
+    const u16 code = rd(body_sprite_code, scene::body());
+    if (shown.empty() || shown.back() != code) shown.push_back(code);
+  }
+  EXPECT_EQ(shown, (std::vector<u16>{0x5A5A, 0x5A5B, 0x5A5C, 0x5A5D, 0x5A5A, 0x5A5B}));
+}
+
 TEST(HomingEnemy, HomesOnEvenFramesAndAHitChargesFor8FramesAtSpeed0x20ThenGoesOnAt0x10) {
   start_homing();
   std::vector<u8> headings;
@@ -215,6 +226,9 @@ TEST(HomingEnemy, HomesOnEvenFramesAndAHitChargesFor8FramesAtSpeed0x20ThenGoesOn
   std::vector<u8> speeds;
   for (u32 f = 7; f <= 16; f++) {
     scene::frame();
+    if (f == 7) {
+      EXPECT_EQ(rd(body_attributes_high, scene::body()), 0x36 ^ 0x29);  // the hit's flash
+    }
     speeds.push_back(rd(body_speed, scene::body()));
     if (f <= 14) {
       EXPECT_EQ(heading(), 32) << f;

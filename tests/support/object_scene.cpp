@@ -137,6 +137,12 @@ std::vector<std::vector<u16>> events() { return words_in_use(event_object_pool);
 std::vector<std::vector<u16>> pickups() { return words_in_use(pickup_pool); }
 std::vector<std::vector<u16>> items() { return words_in_use(item_pool); }
 u32 debris_pieces() { return static_cast<u32>(words_in_use(debris_pool).size()); }
+std::vector<u16> debris_kinds() {
+  std::vector<u16> out;
+  for (u32 k = 0; k < debris_pool.count; k++)
+    if (ram_read16(debris_pool.at(k)) != 0) out.push_back(ram_read16(debris_pool.at(k) + 16));
+  return out;
+}
 
 std::vector<enemy_rom::Spawned> started() {
   const std::vector<enemy_rom::Spawned> all = enemy_rom::spawned();
@@ -193,6 +199,17 @@ void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out
   EXPECT_EQ(enemy_rom::points(0), 0u);
   EXPECT_TRUE(sounds().empty());
   EXPECT_TRUE(enemy_rom::spawned().empty());
+}
+
+void expect_damage_thresholds(const std::function<void()>& start, u16 full, const std::array<u16, 3>& limits) {
+  for (u32 i = 0; i < 3; i++)
+    for (const u16 below : {u16{0}, u16{1}}) {
+      start();
+      const u16 left = static_cast<u16>(limits[i] - below);
+      hit(0x10, static_cast<u16>(full - left));
+      frame();
+      EXPECT_EQ(effects().size(), i + below) << "health " << std::hex << left;
+    }
 }
 
 }  // namespace object_scene

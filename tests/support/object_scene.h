@@ -8,6 +8,7 @@
 // requests, the draw lists, sprite RAM and the point counters. Every value is
 // made here.
 #pragma once
+#include <array>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -108,6 +109,8 @@ std::vector<std::vector<u16>> events();
 std::vector<std::vector<u16>> pickups();
 std::vector<std::vector<u16>> items();
 u32 debris_pieces();
+// The kind word (+16) of each debris piece in use, in pool order.
+std::vector<u16> debris_kinds();
 // The objects in task slots 7 on, as enemy_rom::spawned reads them, without
 // the scene's own slot.
 std::vector<enemy_rom::Spawned> started();
@@ -125,4 +128,9 @@ u32 pairs_in_queue();
 // next frame ends it, without points, sound or objects started, though a hit
 // that would destroy it came in that frame.
 void expect_seen_rule(const std::function<void(u16 x)>& start, u16 in_x, u16 out_x);
+// The damage effects of a type that shows its damage at three health
+// thresholds, on scenes that start begins at its full health: a hit that
+// leaves the health at a threshold adds the effects of those above it, one
+// that leaves it just below adds that threshold's too.
+void expect_damage_thresholds(const std::function<void()>& start, u16 full, const std::array<u16, 3>& limits);
 }  // namespace object_scene

@@ -113,6 +113,7 @@ TEST_F(JapaneseScreens, TheNoticeFadesWaitsAndHandsOverToTheCaptionAfter320Runs)
   static u32 state_first;
   static u32 source_first;
   static u32 source_192;
+  static u32 state_191, state_192;  // after the 191st and the 192nd run
   run([] {
     wr(game_mode, u16{mode_notice});
     wr(game_mode_flags_2, u8{0});
@@ -122,7 +123,11 @@ TEST_F(JapaneseScreens, TheNoticeFadesWaitsAndHandsOverToTheCaptionAfter320Runs)
         state_first = rd(as<u32>(fade_state));
         source_first = rd(fade_source);
       }
-      if (runs == 191) source_192 = rd(fade_source);
+      if (runs == 190) state_191 = rd(as<u32>(fade_state));
+      if (runs == 191) {
+        source_192 = rd(fade_source);
+        state_192 = rd(as<u32>(fade_state));
+      }
       wait_for_vblank<version_jp>();
     }
   });
@@ -130,6 +135,8 @@ TEST_F(JapaneseScreens, TheNoticeFadesWaitsAndHandsOverToTheCaptionAfter320Runs)
   EXPECT_EQ(state_first, 0x00180006u);
   EXPECT_EQ(source_first, 0x028BD6u);
   EXPECT_EQ(source_192, 0x028BD6u);
+  EXPECT_NE(state_191, 0x001C0006u);
+  EXPECT_EQ(state_192, 0x001C0006u);  // the fade-out starts at the 192nd
   EXPECT_NE(rd(fade_state), 0x0018);  // the fade-out's state
   EXPECT_EQ(runs, 320u);
   EXPECT_EQ(rd(game_mode), mode_attract_caption);
