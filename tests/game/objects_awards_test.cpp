@@ -10,11 +10,11 @@
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace objects_awards_test {
 
 constexpr u32 body = body_pool_a + 4 * body_entry_size;
-constexpr u32 hit_channel = sound_channel_table.at(2);  // the channel of sound 0x225D
 constexpr u8 both = hit_bits_p1 | hit_bits_p2;
 
 // A HitChainRecord's fields, all as words or BCD longs.
@@ -122,14 +122,11 @@ TEST_F(Awards, AHitPaysTenPointsWithItsSoundUnlessTheEntryIsSilent) {
   for (const Case& c : cases) {
     wr(p1_point_counter, u32{0});
     wr(p2_point_counter, u32{0});
-    for (u32 a = hit_channel; a < hit_channel + 32; a += 4) ram_write32(a, 0);
+    on_fiber::run([] { sound_requests::clear(); });
     wr(body_flags, body, c.flags);
     wr(boss_flags, c.boss);
     on_fiber::run([&] { award_hit<version_us>(c.bits, body); });
-    EXPECT_EQ(ram_read8(hit_channel) == 0x80, c.sound) << std::hex << c.flags;
-    if (c.sound) {
-      EXPECT_EQ(ram_read16(hit_channel + 4), 0x5D);
-    }
+    EXPECT_EQ(sound_requests::codes(), c.sound ? std::vector<u16>{0x225D} : std::vector<u16>{}) << std::hex << c.flags;
     EXPECT_EQ(rd(p1_point_counter), c.p1);
     EXPECT_EQ(rd(p2_point_counter), c.p2);
   }
