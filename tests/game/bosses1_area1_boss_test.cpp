@@ -550,7 +550,11 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
     wr(body_attributes_high, entry(1), u8{0x2E});
     if (c.hit) hit_core(0);
     wr(frame_count, u16{0x10});
+    const u32 pieces = scene::debris_pieces();
     scene::frame();
+    // The warning's sound and one burst of five debris pieces on its first frame alone.
+    EXPECT_EQ(sound_requests::heard(0xBB7B), !c.hit);
+    EXPECT_EQ(scene::debris_pieces() - pieces, c.hit ? 0u : 5u);
     EXPECT_EQ(colour(1), c.expected);
     EXPECT_EQ(colour(0), 0x35);
     EXPECT_EQ(colour(7), 0x35);

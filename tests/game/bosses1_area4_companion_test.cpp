@@ -536,7 +536,11 @@ TEST_F(Companion, ASidePartDestroyed) {
     hold(true);
     for (const u32 k : c.others) set_flags(k, 0xE081);
     hit(c.part, hit_bits_p1, 0x0101);
+    wr(random_state, u16{0});
     scene::frame();
+    // Five debris bursts, each drawing five kinds, and three bytes for each of
+    // the 20 pieces the pool takes.
+    EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);
     EXPECT_FALSE(holding());
     for (const u32 k : c.others) EXPECT_EQ(flags(k) & 0x6000, 0) << k;
     EXPECT_EQ(code(c.part), 0x08B8);
@@ -550,7 +554,7 @@ TEST_F(Companion, ASidePartDestroyed) {
         {0x18002400, entry(c.part), c.headings[3], 0, 0x00400000, 0, 0, 0},
     };
     EXPECT_EQ(blasts_of(entry(c.part)), expected);
-    EXPECT_GT(scene::debris_pieces(), 0u);
+    EXPECT_EQ(scene::debris_pieces(), 20u);
     // The wreck stays drawn and flashes with the core.
     hit(0, hit_bits_p1, 1);
     scene::frame();

@@ -378,7 +378,7 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
       EXPECT_TRUE(scene::sounded(0xA865));
     }
     const u32 points = enemy_rom::points(0);
-    for (u32 k = 0; k < 5; k++) wr(body_attributes_high, e(k), u8{0x21});
+    for (u32 k = 0; k < 6; k++) wr(body_attributes_high, e(k), u8{0x21});
     scene::set_slot_word(54, 1);
     scene::frame();
     EXPECT_TRUE(scene::sounded(0xA865)) << int(state);
@@ -387,6 +387,9 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
       EXPECT_TRUE(scene::blasting(k)) << int(state) << k;
       EXPECT_EQ(colour(k), 0x30) << int(state) << k;
     }
+    // The hull's five entries alone: the first turret keeps its colour and blasts only by its own kill.
+    EXPECT_FALSE(scene::blasting(5)) << int(state);
+    EXPECT_EQ(colour(5), 0x21) << int(state);
     EXPECT_EQ(scene::slot_word(32), 0) << int(state);
     EXPECT_EQ(rd(body_flags, pod), 0) << int(state);
     EXPECT_EQ(rd(body_flags, pod + 32), 0) << int(state);
