@@ -55,6 +55,8 @@ i16 offset_dx(u32 k) { return static_cast<i16>(0x10 * k); }
 i16 offset_dy(u32 k) { return static_cast<i16>(0x08 * k); }
 u32 mark_offset(u32 i) { return 0x01000000u * (i + 1) + 0x10u * (i + 1); }
 
+constexpr u8 jitter_byte(u32 i) { return static_cast<u8>(i % 2 == 0 ? i : 0x100 - i); }
+
 void put_boss(TestRom& rom) {
   // The hull at hull_health, the second bar second_bar, the third third_bar.
   const std::vector<enemy_rom::TemplateRecord> parts = boss_twins::area2_parts();
@@ -99,9 +101,12 @@ std::vector<u16> list_a_codes() {
 class Area2Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0, u8 leftover = 0) {
+  // jitter: the random table at 0x3C98 of the wreck's shake given its bytes (else all 0).
+  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0, u8 leftover = 0, bool jitter = false) {
     TestRom rom;
     put_boss(rom);
+    if (jitter)
+      for (u32 i = 0; i < 0x100; i++) rom.put8(0x3C98 + i, jitter_byte(i));
     scene::start(rom, {.x = x0, .y = y0, .script = script});
     wr(loop, stage_loop);
     scene::begin_over(type, leftover);
@@ -465,6 +470,23 @@ TEST_F(Area2Boss, TheWreckDriftsShakesAndEndsTheStage) {
   EXPECT_TRUE(scene::ended());
 }
 
+// Each wreck frame shakes entries 1 to 23 by 8 x two random bytes (x, then y)
+// and leaves the pool entry past them alone.
+TEST_F(Area2Boss, TheWreckShakesItsEntriesOneToTwentyThree) {
+  start({0x10, 0x00}, 0, 0, true);
+  defeat();
+  std::vector<u32> before;
+  for (u32 k = 0; k <= 24; k++) before.push_back(rd(body_position, entry(k)));
+  wr(random_state, u16{0});
+  scene::frame();
+  for (u32 k = 1; k <= 23; k++) {
+    const u16 dx = static_cast<u16>(8 * static_cast<i8>(jitter_byte(2 * k - 1)));
+    const u16 dy = static_cast<u16>(8 * static_cast<i8>(jitter_byte(2 * k)));
+    EXPECT_EQ(rd(body_position, entry(k)), ((before[k] >> 16) + dx) << 16 | static_cast<u16>(before[k] + dy)) << k;
+  }
+  EXPECT_EQ(rd(body_position, entry(24)), before[24]);
+}
+
 // ---- Facing and the side parts ---------------------------------------------------------
 
 TEST_F(Area2Boss, TheFacingByHeading) {
@@ -773,6 +795,8 @@ TEST_F(Area2BossWeapons, AGunVolleyRaisesTheBulletRankForItsShots) {
     scene::frame();
     if (enemy_rom::bullets().empty()) continue;
     EXPECT_EQ(enemy_rom::bullets()[0].kind, 0x0C);
+    EXPECT_EQ(enemy_rom::bullets()[0].direction, 0x20);
+    EXPECT_TRUE(sound_requests::heard(0x6868)) << f;  // each shot's sound
     positions.push_back(enemy_rom::bullets()[0].position);
     speeds.push_back(ram_read8(enemy_bullets.address + 26));
     EXPECT_EQ(rd(bullet_rank), 0) << f;

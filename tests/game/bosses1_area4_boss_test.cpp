@@ -59,6 +59,9 @@ u16 offset_dx(u32 k) { return static_cast<u16>(0x10 * k); }
 u16 offset_dy(u32 k) { return static_cast<u16>(0x08 * k); }
 u32 muzzle(u32 rounded) { return 0x00400000u * (rounded / 4) + 0x40u; }
 
+constexpr u8 jitter_byte(u32 i) { return static_cast<u8>(i % 2 == 0 ? i : 0x100 - i); }
+constexpr i16 jitter_step(u32 i) { return static_cast<i16>(8 * static_cast<i8>(jitter_byte(i))); }
+
 void put_boss(TestRom& rom) {
   // The part records of entries 0-26 end at the init's header word; the last
   // twelve entries take what follows (the header, the offsets), as in the game.
@@ -106,13 +109,20 @@ u32 pairs_in_queue() {
 class Area4Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  static void start() {
+  // leftover: a former object's byte left in the slot's bytes +22 on (0: none).
+  // jitter: the random table at 0x3C98 of the wreck's shake given its bytes (else all 0).
+  static void start(u8 leftover = 0, bool jitter = false) {
     TestRom rom;
     put_boss(rom);
+    if (jitter)
+      for (u32 i = 0; i < 0x100; i++) rom.put8(0x3C98 + i, jitter_byte(i));
     scene::start(rom, {.x = x0, .y = y0});
     wr(scroll_base, u16{0});
     wr(tracked_companion, u32{0});
-    scene::begin(type);
+    if (leftover != 0)
+      scene::begin_over(type, leftover);
+    else
+      scene::begin(type);
   }
   // The companion seen, then gone: the boss is active.
   static void activate() {
@@ -155,6 +165,12 @@ TEST_F(Area4Boss, TheInit) {
   EXPECT_EQ(slot_word(54), pool);
   EXPECT_EQ(word_of(1, 26), fourth);
   for (u32 k = 1; k <= 26; k++) EXPECT_EQ(rd(body_position, entry(k)), rd(body_position, body())) << k;
+}
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(Area4Boss, TheInitLeavesTheSlotsLastBytes) {
+  start(0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
 }
 
 TEST_F(Area4Boss, TheWaypointOrderAndTheHoldAtFour) {
@@ -537,6 +553,23 @@ TEST_F(Area4Boss, TheWreckShakesUntilItsCountReaches214) {
     EXPECT_EQ(slot_word(52), before + 1);
     EXPECT_EQ(scene::debris_pieces() != 0, pieces) << before;
   }
+}
+
+// A shaking wreck frame moves entries 1 to 38 from their places by 8 x two
+// random bytes each (x, then y), then entry 0; the pool entry past them stays.
+TEST_F(Area4Boss, TheWreckShakesItsEntriesOneToThirtyEight) {
+  start(0, true);
+  kill();
+  const u32 past = rd(body_position, entry(39));
+  wr(random_state, u16{0});
+  scene::frame();
+  const u16 x = static_cast<u16>(rd(body_x, body()) - jitter_step(77));
+  const u16 y = static_cast<u16>(rd(body_y, body()) - jitter_step(78));
+  for (u32 k = 1; k <= 38; k++) {
+    EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x + offset_dx(k) + jitter_step(2 * k - 1))) << k;
+    EXPECT_EQ(rd(body_y, entry(k)), static_cast<u16>(y + offset_dy(k) + jitter_step(2 * k))) << k;
+  }
+  EXPECT_EQ(rd(body_position, entry(39)), past);
 }
 
 TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
