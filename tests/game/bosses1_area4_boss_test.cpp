@@ -106,6 +106,18 @@ u32 pairs_in_queue() {
   return n;
 }
 
+// The speeds of the bullets of the kind in the common bullet slots, in slot order.
+std::vector<u8> bullet_speeds(u16 kind) {
+  std::vector<u8> out;
+  for (u32 i = 0; i < common_bullets.count; i++) {
+    const u32 b = enemy_bullets.at(i);
+    if (rd(bullet_control, b) != 0 && (rd(bullet_control, b) & bullet_kind_mask) == kind) out.push_back(rd(bullet_speed, b));
+  }
+  return out;
+}
+// A pattern's speed with half of the bullet_rank the shot was fired at.
+constexpr u8 speed_at(u16 rank) { return static_cast<u8>(bullet_rom::base_speed + (rank >> 1)); }
+
 class Area4Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
@@ -643,6 +655,7 @@ TEST_F(Area4BossGuns, AnAlignedGunFiresOneFanThenPauses) {
   wr(bullet_rank, u16{0x10});
   enemy_rom::clear_bullets();
   scene::frame();
+  EXPECT_EQ(bullet_speeds(10), std::vector<u8>(16, speed_at(0xFFFB)));  // the fan's own rank
   const std::vector<enemy_rom::Bullet> fan = enemy_rom::take_bullets(10);
   ASSERT_EQ(fan.size(), 16u);
   for (u32 i = 0; i < 16; i++) {
@@ -712,9 +725,10 @@ TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
     EXPECT_TRUE(enemy_rom::take_bullets(5).empty());
     set_slot_word(50, 0);
     std::vector<u32> shots;
-    for (u32 f = 0; f < 100; f++) {
+    for (u32 f = 0; f < 110; f++) {
       free_slots_of_type(0x40);
       scene::frame();
+      const std::vector<u8> speeds = bullet_speeds(5);
       const std::vector<enemy_rom::Bullet> b = enemy_rom::take_bullets(5);
       if (b.empty()) {
         EXPECT_EQ(code(c.cannon), 0x085E) << f;
@@ -722,6 +736,7 @@ TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
       }
       ASSERT_EQ(b.size(), 1u) << f;
       EXPECT_EQ(b[0].direction, 0x20);
+      EXPECT_EQ(speeds, std::vector<u8>{speed_at(0x40)});  // the cannon's own rank
       EXPECT_EQ(b[0].position, rd(body_position, entry(c.cannon)) + c.muzzle);
       EXPECT_EQ(code(c.cannon), 0x0AF3);
       EXPECT_TRUE(scene::sounded(0x2862)) << f;
@@ -730,9 +745,9 @@ TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
       EXPECT_EQ(ram_read16(tasks[0] + 14), c.side);
       shots.push_back(f);
     }
-    ASSERT_GE(shots.size(), 22u);
-    for (u32 i = 1; i < 22; i++) {
-      const u32 gap = i == 13 ? cannon_pause + 3 : 3;
+    ASSERT_GE(shots.size(), 23u);
+    for (u32 i = 1; i < 23; i++) {
+      const u32 gap = i == 13 || i == 22 ? cannon_pause + 3 : 3;
       EXPECT_EQ(shots[i] - shots[i - 1], gap) << i;
     }
     // Entry 24's byte +18 bit 1 switches them off.
@@ -846,10 +861,21 @@ TEST_F(Area4Boss, TheGlowAndFlashOverlaysThreeFramesAStep) {
   for (u32 f = 0; f < 27; f++) {
     set_byte(26, 20, 100);  // the launcher waits
     scene::frame();
+    // The glow 0x400 left of and 0x200 above the launcher, size 0x0101 (emitted in
+    // pixels, a 64th of a position); the flash at the boss moved by its frame's
+    // record (x 0x100 a frame, y 0x80), size 0x0202.
+    const u16 lx = static_cast<u16>(rd(body_x, entry(26)) - 0x400), ly = static_cast<u16>(rd(body_y, entry(26)) - 0x200);
     for (const draw_fixture::Sprite& s : draw_fixture::emitted())
-      if (s.attribute == 0x0630) glow.push_back(s.code);
+      if (s.attribute == 0x0630) {
+        glow.push_back(s.code);
+        EXPECT_EQ(s, (draw_fixture::Sprite{0x0630, s.code, static_cast<u16>(lx >> 6), static_cast<u16>(ly >> 6), 0x0101})) << f;
+      }
     for (const draw_fixture::Sprite& s : draw_fixture::list_a())
-      if (s.attribute == 0x0630) flash.push_back(s.code);
+      if (s.attribute == 0x0630) {
+        flash.push_back(s.code);
+        const u16 x = static_cast<u16>(rd(body_x, body()) + 0x100 * (s.code - 0x0D00));
+        EXPECT_EQ(s, (draw_fixture::Sprite{0x0630, s.code, x, static_cast<u16>(rd(body_y, body()) + 0x80), 0x0202})) << f;
+      }
   }
   std::vector<u16> want_glow, want_flash;
   for (u32 f = 0; f < 27; f++) want_glow.push_back(static_cast<u16>(0x0C00 + (7 - (f / 3) % 8 + 8) % 8));
