@@ -929,7 +929,8 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
   wr(area1_boss_core, u32{0x103834});
   begin_with(0x61, 0, {{46, 0x0820}, {50, 0x2000}, {52, 0x1800}});
   EXPECT_EQ(ram_read16(scene::entry(0) + 26), 0x0820);
-  EXPECT_EQ(rd(body_attributes, scene::entry(2)), 0x3C3C);
+  const u16 attributes[4] = {0x3C30, 0x3C34, 0x3C3C, 0x3C38};
+  for (u32 e = 0; e < 4; e++) EXPECT_EQ(rd(body_attributes, scene::entry(e)), attributes[e]) << e;
   EXPECT_EQ(rd(body_x, scene::entry(3)), 0x2000);
   EXPECT_EQ(rd(body_x, scene::entry(4)), 0);  // four entries alone
   for (u32 k = 0; k < 15; k++) {
@@ -937,7 +938,7 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
     const std::vector<draw_fixture::Sprite> b = draw_fixture::list_b();
     ASSERT_EQ(b.size(), 4u) << k;
     EXPECT_EQ(b[0].code, 0x0500 + k);
-    EXPECT_EQ(ram_read16(scene::entry(2) + 14), k);
+    for (u32 e = 0; e < 4; e++) EXPECT_EQ(rd(body_offsets, scene::entry(e)), (e << 24) | k) << k << ' ' << e;
     EXPECT_EQ(rd(body_sprite_code, scene::entry(4)), 0);  // four entries alone
     EXPECT_EQ(rd(area1_boss_core) == 0, k == 14) << k;
   }

@@ -363,6 +363,19 @@ TEST_F(Area2Boss, EachBarEventOnceWithItsMarks) {
     scene::frame();
     EXPECT_EQ(scene::effects().size(), 2u) << r.threshold;
   }
+  // A mark's kind by its random byte: 1 when the low two bits are 0, else 0
+  // (bytes 4 and 0xFB of the given table).
+  start({0x10, 0x00}, 0, 0, true);
+  arrived();
+  set_hp(2, 0);
+  set_word(22, 22, 0);
+  set_slot_byte(56, 0xFE);
+  set_slot_byte(57, 0xFF);
+  set_hp(0, 0x1248);
+  wr(random_state, u16{3});
+  scene::frame();
+  EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{{0x8001, entry(1), mark_offset(6)},
+                                                          {0x8000, entry(1), mirrored(1)}}));
   // Several crossed on one frame: in table order, and no more than the bar's six.
   const struct {
     bool third;

@@ -709,6 +709,7 @@ TEST_F(Companion, ThePatternSequences) {
       const std::vector<enemy_rom::Bullet> b = enemy_rom::bullets();
       ASSERT_EQ(b.size(), 1u) << n;
       kinds.push_back(b[0].kind);
+      EXPECT_EQ(b[0].position, rd(body_position, entry(0)) + 0x0B000000u) << n;  // 44 pixels right of the body
     }
     EXPECT_EQ(kinds, c.kinds) << c.both_down;
   }

@@ -399,11 +399,16 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
 
 TEST_F(LargeEnemy15ba2, AKillInTheSecondStagePays4500AndTheBlastEndsTheObject) {
   start({.reserve = 0});
+  // The pool entry past the three turrets, with a blast of its own: not the object's to run.
+  wr(body_flags, e(8), static_cast<u16>(0x8000 | body_script_running));
+  wr(body_attributes, e(8), u16{0x3000});
+  wr(body_script_timer, e(8), u16{0x100});
   hit(0, 0x8000);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x4500, 0x10));
   for (u32 f = 0; f < 10 && !scene::ended(); f++) scene::frame();
   EXPECT_TRUE(scene::ended());
+  EXPECT_EQ(rd(body_script_timer, e(8)), 0x100);
   EXPECT_EQ(rd(large_enemy_count), 0);
   EXPECT_EQ(rd(tracked_boss), scene::body());
 }
