@@ -416,6 +416,30 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
   }
 }
 
+// A side pod (5, 6) or front gun (3, 4) brought to 0 exactly stands: only a
+// negative health destroys it, on the hit that takes it there.
+TEST_F(Area1Boss, APodOrGunAtZeroStands) {
+  for (const u32 k : {5u, 6u, 3u, 4u}) {
+    SCOPED_TRACE(k);
+    start();
+    arrived();
+    set_slot_byte(25, 0x0C);
+    set_slot_word(42, 0x0300);
+    set_slot_word(44, 0x0300);
+    set_cell(0x050, 0xC0);
+    set_flags(k, body_hit_by_p1);
+    set_hp(k, 0);
+    scene::frame();
+    EXPECT_NE(ram_read8(entry(k) + 29), 0xFF);
+    EXPECT_EQ(enemy_rom::points(0), 0x10u);  // the hit alone
+    set_flags(k, body_hit_by_p1);
+    set_hp(k, 0xFFFF);
+    scene::frame();
+    EXPECT_EQ(ram_read8(entry(k) + 29), 0xFF);
+    EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x20, 0x1500));
+  }
+}
+
 TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
   struct Gun {
     u32 gun, hatch, out;

@@ -424,6 +424,19 @@ TEST_F(Area2Boss, HitFramesAlternateTheColours) {
 }
 
 TEST_F(Area2Boss, TheLowHealthSoundAndBlinkInTheThirdBar) {
+  // At 0x3FFF, not yet.
+  arrived();
+  set_hp(2, 0);
+  set_word(22, 22, 0);
+  set_hp(0, 0x3FFF);
+  set_slot_byte(56, 0xFF);
+  set_slot_byte(57, 0xFF);
+  wr(frame_count, u16{0x10});
+  scene::frame();
+  EXPECT_FALSE(scene::sounded(0xBB7B));
+  EXPECT_EQ(slot_byte(62), 0);
+  EXPECT_EQ(colour(0), rest[0]);
+  start();
   arrived();
   set_hp(2, 0);
   set_word(22, 22, 0);
