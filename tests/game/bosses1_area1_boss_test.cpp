@@ -288,6 +288,7 @@ TEST_F(Area1Boss, MovingSteadilyTheOffsetsTrailTheHull) {
     moved_sounds += scene::sounded(0xA752);
   }
   EXPECT_EQ(moved_sounds, 1u);  // the first movement's sound, once
+  EXPECT_EQ(slot_byte(62), 0x08);  // its mark alone
   EXPECT_EQ(static_cast<i16>(slot_word(56)), -32);
   for (u32 i = 0; i < 4; i++) EXPECT_EQ(static_cast<i16>(slot_word(48 + 2 * i)), -32 * static_cast<i16>(i + 1)) << i;
   EXPECT_EQ(slot_word(46), 16);

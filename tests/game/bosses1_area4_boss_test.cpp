@@ -160,6 +160,7 @@ class Area4Boss : public testing::Test {
     last_pool();
     set_hp(0, 4);
     hit(0, 8);
+    wr(random_state, u16{0});
     scene::frame();
   }
 };
@@ -542,6 +543,8 @@ TEST_F(Area4Boss, TheKill) {
   EXPECT_EQ(rd(fade_state), 0x000C);
   EXPECT_EQ(rd(fade_source), 0x24D1Cu);  // the defeat's fade
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
+  // Each burst draws five kinds, and each of the 20 pieces the pool takes three bytes.
+  EXPECT_EQ(rd(random_state), 8 * 5 + 20 * 3);
   const std::vector<u32> sequence = slots_of_type(0x6A);
   ASSERT_EQ(sequence.size(), 1u);
   EXPECT_EQ(ram_read32(sequence[0] + 32), rd(body_position, body()));
@@ -592,11 +595,15 @@ TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
   scene::frame();
   EXPECT_EQ(rd(fade_state), 0);
   EXPECT_EQ(rd(body_speed, body()), 2);
-  // It heads for the point 0x2800, 0x1E00: from 0x100 left of it, along +x.
-  wr(body_position, body(), u32{0x2700} << 16 | 0x1E00);
-  scene::frame();
-  EXPECT_EQ(rd(body_direction, body()), 0);
-  for (u32 n = 258; n < 304; n++) scene::frame();
+  // It heads for the point 0x2800, 0x1E00: from 0x100 or 1 left of it along +x,
+  // from 1 above it along +y.
+  const std::pair<u32, u8> heads[] = {{0x27001E00, 0}, {0x27FF1E00, 0}, {0x28001DFF, 16}};
+  for (const auto& [from, direction] : heads) {
+    wr(body_position, body(), from);
+    scene::frame();
+    EXPECT_EQ(rd(body_direction, body()), direction) << std::hex << from;
+  }
+  for (u32 n = 260; n < 304; n++) scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 0);
   scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 1);
