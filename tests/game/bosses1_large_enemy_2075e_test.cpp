@@ -93,6 +93,8 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
         fan_y = static_cast<u16>(b.position);
       } else if (b.position >> 16 == x0 + 0x500 - 0x40) {
         EXPECT_EQ(b.kind, 1) << f;
+        // The pair from 0x3C0 above and 0x1C0 below entry 1.
+        EXPECT_EQ(static_cast<u16>(b.position), static_cast<u16>(y0 - 0x1000 + (pair_bullets == 0 ? -0x3C0 : 0x1C0))) << f;
         pair_bullets++;
       }
     }
@@ -193,20 +195,28 @@ TEST_F(LargeEnemy2075e, ADoubleFanFiresEightFromEachMuzzle) {
   EXPECT_EQ(rd(bullet_rank), 3);
   EXPECT_EQ(ram_read8(e(0) + 30), side);
   std::vector<u16> ys;
-  std::vector<u8> speeds;
+  std::vector<u8> speeds, directions;
   for (u32 i = 0; i < enemy_bullets.count; i++) {
     const u32 b = enemy_bullets.address + i * enemy_bullets.size;
     if (rd(bullet_control, b) == 0 || rd(bullet_position, b) >> 16 != fan_x) continue;
     ys.push_back(static_cast<u16>(rd(bullet_position, b)));
     speeds.push_back(rd(bullet_speed, b));
+    directions.push_back(rd(bullet_direction, b));
   }
   std::vector<u16> expected(8, static_cast<u16>(y0 - 0x240));
   expected.resize(16, static_cast<u16>(y0 + 0x240));
   EXPECT_EQ(ys, expected);
-  // Ranks 15 to 8 in each fan (halves 7 to 4): both fans alike.
+  // Ranks 15 to 8 in each fan (a pattern's speed takes half the rank): both fans alike.
   ASSERT_EQ(speeds.size(), 16u);
-  for (u32 i = 0; i < 8; i++) EXPECT_EQ(speeds[8 + i], speeds[i]) << i;
-  EXPECT_EQ(speeds[0] - speeds[7], 3);
+  for (u32 i = 0; i < 8; i++) {
+    EXPECT_EQ(speeds[i], bullet_rom::base_speed + (15 - i) / 2) << i;
+    EXPECT_EQ(speeds[8 + i], speeds[i]) << i;
+  }
+  // Both muzzles aim straight down at the ship (16): A steps +3, B -3.
+  std::vector<u8> turns;
+  for (u32 i = 0; i < 8; i++) turns.push_back(static_cast<u8>(16 + 3 * i));
+  for (u32 i = 0; i < 8; i++) turns.push_back(static_cast<u8>(16 - 3 * i));  // the byte as it falls below 0
+  EXPECT_EQ(directions, turns);
 }
 
 TEST_F(LargeEnemy2075e, TheCoresDamageEffectsStartOnTheHitThatPassesTheirThreshold) {
