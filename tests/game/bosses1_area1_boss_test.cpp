@@ -387,7 +387,11 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
     start();
     arrived();
     set_slot_word(p.timer, 1);
+    wr(random_state, u16{0});
     scene::frame();
+    // Five debris bursts, each drawing five kinds, and three bytes for each of
+    // the 20 pieces the pool takes.
+    EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);
     EXPECT_EQ(ram_read8(entry(p.pod) + 29), 0xFF);
     EXPECT_EQ(ram_read8(entry(p.turret) + 28), 0xFF);
     EXPECT_EQ(slot_byte(24), 1);
@@ -464,7 +468,9 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
     set_cell(0x050, 0xC0);
     set_flags(g.gun, body_hit_by_p1);
     set_hp(g.gun, 0x8000);
+    wr(random_state, u16{0});
     scene::frame();
+    EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);  // five debris bursts, as a pod's
     const u16 hatch_x = static_cast<u16>(x0 + offset_dx(g.hatch) + 0x600);
     EXPECT_EQ(ram_read8(entry(g.gun) + 29), 0xFF);
     EXPECT_EQ(ram_read8(entry(g.hatch) + 28), 0xFF);

@@ -562,6 +562,10 @@ TEST_F(Area2Boss, EachFacingRoutinesOffsetsAndPoses) {
     wr(frame_count, u16{0});
     scene::frame();
     const u32 hull = rd(body_position, body());
+    // The four side parts alone move: entry 22 after them stays where the layout put it.
+    EXPECT_EQ(rd(body_position, entry(22)), hull + (static_cast<u32>(static_cast<u16>(offset_dx(22))) << 16) +
+                                                 static_cast<u16>(offset_dy(22)))
+        << int{c.direction};
     std::vector<u16> drawn_side;
     for (u32 i = 0; i < 4; i++) {
       const u32 k = 18 + i;
