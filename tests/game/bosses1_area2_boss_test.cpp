@@ -131,6 +131,7 @@ class Area2Boss : public testing::Test {
     set_word(22, 22, 0);
     set_hp(0, 4);
     hit(0, 8);
+    wr(random_state, u16{0});
     scene::frame();
   }
 };
@@ -467,6 +468,9 @@ TEST_F(Area2Boss, TheDefeat) {
   EXPECT_EQ(rd(body_flags, body()) & body_script_running, body_script_running);
   EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
+  // Each burst draws five kinds (12, 13), and each of the 20 pieces the pool
+  // takes three bytes and a fourth for its sprite, as kinds 4 and 5 thrown back.
+  EXPECT_EQ(rd(random_state), 8 * 5 + 20 * 4);
   EXPECT_EQ(rd(fade_state), 0x000C);
   EXPECT_EQ(rd(fade_source), 0x26F3Eu);  // the defeat's fade
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), rest[k]) << k;

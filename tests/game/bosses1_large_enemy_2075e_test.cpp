@@ -237,7 +237,11 @@ TEST_F(LargeEnemy2075e, TheCoresDamageEffectsStartOnTheHitThatPassesTheirThresho
 
 TEST_F(LargeEnemy2075e, TheCoresDeathTakesEveryStandingPartInTheSameFrame) {
   hit(2, 0x8000);
+  wr(random_state, u16{0});
   scene::frame();
+  // The core's eight debris bursts and five for each of the three parts, each
+  // drawing five kinds, and three bytes for each of the 20 pieces the pool takes.
+  EXPECT_EQ(rd(random_state), (8 + 3 * 5) * 5 + 20 * 3);
   EXPECT_EQ(scene::slot_word(22), 1);
   for (const u32 k : {0u, 1u, 2u, 4u}) EXPECT_TRUE(down(k)) << k;
   // The core's kill and four hits; the parts pay no kill and drop nothing.
@@ -283,7 +287,9 @@ TEST_F(LargeEnemy2075e, APartDestroyedAfterTheCorePaysNoKill) {
 
 TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   hit(4, 0x8000);
+  wr(random_state, u16{0});
   scene::frame();
+  EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);  // five debris bursts, as at the core's death
   EXPECT_TRUE(down(4));
   EXPECT_EQ(enemy_rom::points(0), 0x510u);
   const auto pickups = scene::pickups();
