@@ -5,6 +5,7 @@
 // its part objects and the flash effect.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -63,6 +64,8 @@ std::vector<u16> codes_of(const std::vector<u32>& entries) {
 
 u16 turret_code(u32 i) { return static_cast<u16>(0x0900 + i); }
 
+constexpr u16 muzzle_dx(u32 j) { return static_cast<u16>(0x400 * (j + 1)); }
+
 void put_boss(TestRom& rom) {
   std::vector<enemy_rom::TemplateRecord> parts;
   for (u32 k = 0; k < 19; k++) {
@@ -85,6 +88,9 @@ void put_boss(TestRom& rom) {
     rom.put16(0x22350 + i, static_cast<u16>(i));  // core step i lasts i + 1 frames
     rom.put16(0x22364 + i, static_cast<u16>(0x0C00 + i));
   }
+  // The front guns' five muzzles: x offsets of their own, no y offset.
+  for (const u32 muzzles : {0x22818u, 0x22972u})
+    for (u32 j = 0; j < 5; j++) rom.put16(muzzles + 4 * j, muzzle_dx(j));
 }
 
 class Area1Boss : public testing::Test {
@@ -731,6 +737,7 @@ TEST_F(Area1BossAttacks, SixClosingPairsAndASingleBulletAtZero) {
     }
     for (const Shot& b : shots()) EXPECT_EQ(b.speed, speed_at(0)) << v;
     EXPECT_EQ(sound_requests::code(2), 0x2238) << v;
+    EXPECT_EQ(cell(0x3B), 15) << v;  // the next volley's delay
     volleys.push_back(d);
     set_cell(0x3B, 0);
   }
@@ -765,6 +772,11 @@ TEST_F(Area1BossAttacks, TheFinalAttackAlternatesTheBanksAndSkipsNine) {
     std::vector<Shot> pair;
     if (m != 9) pair = {{2, speed_at(16)}, {2, speed_at(16)}};
     EXPECT_EQ(shots(), pair) << m;
+    // The pair closes on the aim 0x10: 16 - (2m - 2) off it on each side.
+    std::vector<u8> pair_directions;
+    if (m != 9) pair_directions = {static_cast<u8>(0x10 - 16 + (2 * m - 2)), static_cast<u8>(0x10 + 16 - (2 * m - 2))};
+    EXPECT_EQ(enemy_rom::bullet_directions(), pair_directions) << m;
+    EXPECT_EQ(cell(0x3B), 3) << m;  // the next volley's delay
     EXPECT_EQ(sound_requests::code(2), m == 9 ? 0 : 0x2238) << m;
     pairs.push_back(static_cast<u32>(enemy_rom::bullets().size()));
     set_cell(0x3B, 0);
@@ -799,7 +811,8 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
   }
   EXPECT_EQ(fans, (std::vector<u32>{7, 5, 3, 1}));
   ASSERT_EQ(speeds.size(), 4u);
-  for (u32 i = 1; i < 4; i++) EXPECT_EQ(speeds[i], speeds[i - 1] + 1) << i;
+  // Widths 7, 5, 3, 1 at bullet_rank's low byte 3, 5, 7, 9 (its high byte kept).
+  EXPECT_EQ(speeds, (std::vector<u8>{speed_at(0x1203), speed_at(0x1205), speed_at(0x1207), speed_at(0x1209)}));
   EXPECT_EQ(rd(bullet_rank), 0x1200);
   // The next stop: a width below 2 gives no volley and the animation goes on.
   enemy_rom::clear_bullets();
@@ -820,12 +833,16 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
 TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
   set_slot_byte(25, 0x08);
   std::vector<u32> shots;
+  std::set<u8> aims;
   u32 out_frame = 0;
   for (u32 f = 1; f <= 0x60 + 64; f++) {
     enemy_rom::clear_bullets();
     scene::frame();
     if (out_frame == 0 && (flags(3) & body_hittable) != 0) out_frame = f;
     if (!enemy_rom::bullets().empty()) {
+      // Shot n of the burst (from 0) from muzzle (19 - n) mod 5.
+      const u16 x = static_cast<u16>(rd(body_x, entry(3)) + muzzle_dx((19 - static_cast<u32>(shots.size())) % 5));
+      EXPECT_EQ(enemy_rom::bullets().front().position, u32{x} << 16 | rd(body_y, entry(3))) << f;
       shots.push_back(f);
       EXPECT_EQ(enemy_rom::bullets().front().kind, 0) << f;
       EXPECT_EQ(sound_requests::code(2), 0x2860) << f;
@@ -837,6 +854,24 @@ TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
   for (u32 i = 1; i < 20; i++) EXPECT_EQ(shots[i] - shots[i - 1], 3u) << i;
   EXPECT_EQ(cell(0x7B), 20);
   EXPECT_EQ(cell(0x190) & 0x80, 0x80);
+  // After the pause each muzzle aims at the ship from its own place, and the
+  // next burst's shots go along their muzzle's aim.
+  set_cell(0x7E, 10);  // gun 3's pause
+  u32 n = 0;
+  for (u32 f = 0; f < 200 && n < 20; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    if (enemy_rom::bullets().empty()) continue;
+    const u16 x = static_cast<u16>(rd(body_x, entry(3)) + muzzle_dx((19 - n) % 5));
+    const u16 y = rd(body_y, entry(3));
+    u8 aim = 0;
+    on_fiber::run([&] { aim = static_cast<u8>(direction_to_target_ship<version_us>(x, y, scene::slot()).direction); });
+    EXPECT_EQ(enemy_rom::bullets().front().direction, aim) << n;
+    aims.insert(aim);
+    n++;
+  }
+  EXPECT_EQ(n, 20u);
+  EXPECT_GE(aims.size(), 3u);  // the muzzles' aims differ
 }
 
 TEST_F(Area1BossAttacks, TheGunOutSecondWaitsForTheFirstBurst) {
