@@ -477,6 +477,12 @@ TEST_F(Pod15ba2, TheTimelineByTheRandomStart) {
                          : code < 0x300 ? 'B'
                          : code < 0x400 ? 'O'
                                         : 'E';
+      if (phase == 'B') {  // the burst's picture: its colour, size and offsets
+        EXPECT_EQ(rd(body_attributes_high, pod), 0x3A) << f;
+        EXPECT_EQ(rd(body_sprite_size, pod), 0x0505) << f;
+        EXPECT_EQ(rd(body_x_offset, pod), 0xF600) << f;
+        EXPECT_EQ(rd(body_y_offset, pod), 0xF600) << f;
+      }
       if (phases.empty() || phases.back().first != phase)
         phases.push_back({phase, 1});
       else
