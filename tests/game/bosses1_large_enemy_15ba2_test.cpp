@@ -153,6 +153,22 @@ TEST_F(LargeEnemy15ba2, TheInitSetsUpTheHullAndItsPartsAndEachFramePlacesThem) {
   }
 }
 
+// On frames with frame_count even the two overlays step down through their
+// three codes (0 back to 2) at entry 0's place; odd frames leave them.
+TEST_F(LargeEnemy15ba2, TheOverlaysStepOnEvenFramesThroughTheirThreeCodes) {
+  wr(frame_count, u16{0});
+  std::vector<u16> codes;
+  for (u32 f = 0; f < 8; f++) {
+    scene::frame();
+    for (const u32 k : {10u, 11u}) {
+      EXPECT_EQ(rd(body_position, e(k)), rd(body_position, e(0))) << f << ' ' << k;
+      EXPECT_EQ(rd(body_sprite_code, e(k)), rd(body_sprite_code, e(10))) << f;
+    }
+    codes.push_back(rd(body_sprite_code, e(10)));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{0x0E02, 0x0E02, 0x0E01, 0x0E01, 0x0E00, 0x0E00, 0x0E02, 0x0E02}));
+}
+
 TEST_F(LargeEnemy15ba2, DamageOnTheHullPartsIsSummedIntoEntryZero) {
   wr(body_health, e(1), u16{0x7FFF - 0x10});
   wr(body_health, e(3), u16{0x7FFF - 0x20});
