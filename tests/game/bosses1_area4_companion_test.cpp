@@ -188,6 +188,8 @@ TEST_F(Companion, TheInitPlacesNoEntryPastItsBody) {
   scene::begin(type);
   ASSERT_EQ(entry(12) + body_entry_size, past);
   EXPECT_EQ(rd(body_position, past), 0x12345678u);
+  scene::frame();  // nor does a frame's placement of entries 1 to 12
+  EXPECT_EQ(rd(body_position, past), 0x12345678u);
 }
 
 // The init clears the slot's +22 to +57 and leaves +58 to +61 as it found them.
@@ -704,12 +706,19 @@ TEST_F(Companion, ThePatternSequences) {
       set_word(11, 16, 223);
       set_byte(12, 30, 5);
       set_byte(12, 31, 0);
+      // The ship close below the gun's muzzle, where its place tells in the aim.
+      enemy_rom::place_ship(p1_ship, static_cast<u16>(rd(body_x, entry(0)) + 0xE00), static_cast<u16>(rd(body_y, entry(0)) + 0x500));
       enemy_rom::clear_bullets();
       scene::frame();
       const std::vector<enemy_rom::Bullet> b = enemy_rom::bullets();
       ASSERT_EQ(b.size(), 1u) << n;
       kinds.push_back(b[0].kind);
       EXPECT_EQ(b[0].position, rd(body_position, entry(0)) + 0x0B000000u) << n;  // 44 pixels right of the body
+      // Aimed at the ship from 0x200 right of entry 12's place (0xC00, 0xC0 off entry 0).
+      const u16 gx = static_cast<u16>(rd(body_x, entry(0)) + 0xC00 + 0x200), gy = static_cast<u16>(rd(body_y, entry(0)) + 0xC0);
+      u8 aim = 0;
+      on_fiber::run([&] { aim = static_cast<u8>(direction_between_points<version_us>(gx, gy, rd(ship_x, p1_ship), rd(ship_y, p1_ship)).y1); });
+      EXPECT_EQ(b[0].direction, aim) << n;
     }
     EXPECT_EQ(kinds, c.kinds) << c.both_down;
   }
