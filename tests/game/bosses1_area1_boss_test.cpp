@@ -521,10 +521,14 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   set_slot_byte(25, 0x04);  // gun 4 active and still standing
   set_hp(1, 0x0010);
   hit_core(0x20);
+  const u8 turret_colour = colour(17);
   scene::frame();
   EXPECT_EQ(rd(boss_flags) & 2, 2);
   EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
   EXPECT_EQ(slot_word(36), 284);
+  // The defeat's colours from the ROM bytes for entries 0 to 16; the turrets keep theirs.
+  EXPECT_EQ(colour(0), 0x40);
+  EXPECT_EQ(colour(17), turret_colour);
   EXPECT_EQ(enemy_rom::points(0), 0x00100010u);  // the hit, then the kill
   EXPECT_EQ(hp(5), health[5]);  // the pods are not handed to the ships
   EXPECT_EQ(hp(6), health[6]);
