@@ -163,6 +163,8 @@ TEST_F(Area2Boss, TheInit) {
   const std::vector<u32> companions = slots_of_type(0x68);
   ASSERT_EQ(companions.size(), 1u);
   EXPECT_EQ(ram_read8(companions[0] + 13), 0x40);
+  EXPECT_EQ(ram_read16(companions[0] + 10), 0x0800);
+  EXPECT_EQ(ram_read16(companions[0] + 14), 1);  // its placement word
   EXPECT_EQ(ram_read16(companions[0] + 32), x0);
   EXPECT_EQ(ram_read16(companions[0] + 34), rd(body_y, body()));
   // The cannons (8, 9) reload at once in the second loop; the rest keep theirs.
@@ -228,6 +230,9 @@ TEST_F(Area2Boss, TheDamageTransfer) {
       {"one part", {{12, 0x100}}, 0x1000, 0x0F00, second_bar, third_bar, true},
       {"two parts, 7 before 3", {{3, 0x200}, {7, 0x100}}, 0x1000, 0x0F00, second_bar, third_bar, true},
       {"two parts, 13 first", {{6, 0x300}, {13, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
+      {"two parts, 12 before 7", {{7, 0x300}, {12, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
+      {"two parts, 7 before 6", {{6, 0x300}, {7, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
+      {"two parts, 6 before 3", {{3, 0x300}, {6, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
       {"a negative part ends the bar", {{6, 0x8001}}, 0x1000, second_bar, 0, third_bar, false},
       {"the first bar runs out", {{3, 0x20}}, 0x0010, second_bar, 0, third_bar, false},
       {"a hull hit alone", {{0, 0x20}}, 0x1000, 0x0FE0, second_bar, third_bar, true},
