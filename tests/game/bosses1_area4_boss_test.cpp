@@ -504,6 +504,7 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   EXPECT_EQ(scene::effects().size(), 6u);
   EXPECT_EQ(slot_byte(56) & 7, 7);
   EXPECT_TRUE(scene::sounded(0xBB7B));
+  EXPECT_EQ(slot_byte(62), 0x02);  // the warning's mark alone
   for (u32 k = 0; k < 27; k++) EXPECT_EQ(colour(k), 0x35) << k;
   scene::frame();  // frame_count 0x21: still a warning frame
   EXPECT_FALSE(scene::sounded(0xBB7B));
