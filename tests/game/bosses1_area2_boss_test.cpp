@@ -430,27 +430,23 @@ TEST_F(Area2Boss, HitFramesAlternateTheColours) {
 }
 
 TEST_F(Area2Boss, TheLowHealthSoundAndBlinkInTheThirdBar) {
-  // At 0x3FFF, not yet.
-  arrived();
-  set_hp(2, 0);
-  set_word(22, 22, 0);
-  set_hp(0, 0x3FFF);
-  set_slot_byte(56, 0xFF);
-  set_slot_byte(57, 0xFF);
-  wr(frame_count, u16{0x10});
-  scene::frame();
+  // A blink frame in the third bar with the hull at the health given.
+  const auto third_bar_at = [this](u16 health) {
+    start();
+    arrived();
+    set_hp(2, 0);
+    set_word(22, 22, 0);
+    set_hp(0, health);
+    set_slot_byte(56, 0xFF);
+    set_slot_byte(57, 0xFF);
+    wr(frame_count, u16{0x10});
+    scene::frame();
+  };
+  third_bar_at(0x3FFF);  // not yet
   EXPECT_FALSE(scene::sounded(0xBB7B));
   EXPECT_EQ(slot_byte(62), 0);
   EXPECT_EQ(colour(0), rest[0]);
-  start();
-  arrived();
-  set_hp(2, 0);
-  set_word(22, 22, 0);
-  set_hp(0, 0x3FFE);
-  set_slot_byte(56, 0xFF);
-  set_slot_byte(57, 0xFF);
-  wr(frame_count, u16{0x10});
-  scene::frame();
+  third_bar_at(0x3FFE);
   EXPECT_TRUE(scene::sounded(0xBB7B));
   EXPECT_EQ(slot_byte(62), 0x02);  // the sound's mark alone
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), 0x35) << k;
