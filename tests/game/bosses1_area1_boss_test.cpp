@@ -358,6 +358,18 @@ TEST_F(Area1Boss, PhaseZeroResetsTheCoreOnEveryHit) {
   EXPECT_EQ(rd(boss_flags) & 2, 0);
 }
 
+// A core brought to 0 exactly stands: the reserve takes over only from a negative health.
+TEST_F(Area1Boss, ACoreAtZeroStands) {
+  arrived();
+  set_slot_byte(24, 1);
+  set_hp(1, 0x0020);
+  hit_core(0x20);
+  scene::frame();
+  EXPECT_EQ(hp(1), 0);
+  EXPECT_EQ(hp(2), health[2]);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+}
+
 TEST_F(Area1Boss, TheReserveTakesOverThenNoShipKeepsTheCoreAtOne) {
   start(1);
   arrived();
