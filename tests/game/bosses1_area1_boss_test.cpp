@@ -534,7 +534,12 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   set_hp(1, 0x0010);
   hit_core(0x20);
   const u8 turret_colour = colour(17);
+  wr(random_state, u16{0});
   scene::frame();
+  // The core's 32 debris bursts of kinds 4 and 5, each drawing five kinds, and
+  // four bytes for each of the 20 pieces the pool takes (kinds 4 and 5 pick a
+  // sprite); then both front guns' five bursts. The count's low byte wraps alone.
+  EXPECT_EQ(rd(random_state), (32 * 5 + 20 * 4 + 2 * 5 * 5) & 0xFF);
   EXPECT_EQ(rd(boss_flags) & 2, 2);
   EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
   EXPECT_EQ(slot_word(36), 284);
