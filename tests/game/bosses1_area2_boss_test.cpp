@@ -296,6 +296,7 @@ TEST_F(Area2Boss, TheTimeLimitWarnsThenRunsTheBarsDown) {
   scene::frame();
   EXPECT_TRUE(scene::sounded(0xB37A));
   EXPECT_EQ(slot_word(26), 1680);
+  EXPECT_EQ(slot_byte(25), 0x01);  // the ran-out bit alone
   EXPECT_EQ(enemy_rom::points(0), 0u);
   set_slot_word(26, 0);
   // Each frame the ships in play take the hull: the second bar, then the defeat
