@@ -14,6 +14,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
@@ -264,6 +265,11 @@ TEST_F(LargeEnemy2075e, TheCoresDeathTakesEveryStandingPartInTheSameFrame) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(rd(body_sprite_code, e(0)), 0x0C19);
   EXPECT_EQ(rd(body_sprite_code, e(1)), 0x0C09);
+  // The two guns' wrecks: their sizes and offsets.
+  EXPECT_EQ(rd(body_sprite_size, e(0)), 0x0304);
+  EXPECT_EQ(rd(body_offsets, e(0)), 0xFA00F800u);
+  EXPECT_EQ(rd(body_sprite_size, e(1)), 0x0404);
+  EXPECT_EQ(rd(body_offsets, e(1)), 0xF800F800u);
   EXPECT_EQ(rd(body_y, e(1)), static_cast<u16>(y0 - 0x1000 - 0x200));
   EXPECT_EQ(rd(body_sprite_code, e(2)), 0x0BE0);
   EXPECT_EQ(rd(body_sprite_code, e(4)), 0x0BF0);
@@ -297,6 +303,37 @@ TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   EXPECT_EQ(pickups[0][4], y0 + 0x1200 + 0x200);
   EXPECT_EQ(rd(body_y, e(4)), y0 + 0x1200);
   EXPECT_EQ(scene::slot_word(22), 0);
+  // From then on its wreck is emitted at once, not through draw list A.
+  scene::frame();
+  const auto has_wreck = [](const std::vector<draw_fixture::Sprite>& sprites) {
+    for (const draw_fixture::Sprite& s : sprites)
+      if (s.code == 0x0BF0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has_wreck(draw_fixture::emitted()));
+  EXPECT_FALSE(has_wreck(draw_fixture::list_a()));
+}
+
+// A hit frame flips the hit entry's attribute byte (the core's and entry 3's
+// with it); unhit below 0x400 the core blinks 0x35 on 2 frames in 16.
+TEST_F(LargeEnemy2075e, HitFlashesAndTheCoresLowHealthBlink) {
+  hit(2, 0x1000);
+  hit(0, 0x100);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, e(2)), 0x32 ^ 0x2D);
+  EXPECT_EQ(rd(body_attributes_high, e(3)), 0x34 ^ 0x2B);
+  EXPECT_EQ(rd(body_attributes_high, e(0)), 0x32 ^ 0x2D);
+  const struct {
+    u16 health, count;
+    u8 colour;
+  } blinks[] = {{0x3FF, 0x10, 0x35}, {0x3FF, 0x12, 0x32}, {0x400, 0x10, 0x32}};
+  for (const auto& b : blinks) {
+    wr(body_health, e(2), b.health);
+    wr(frame_count, b.count);
+    scene::frame();
+    EXPECT_EQ(rd(body_attributes_high, e(2)), b.colour) << std::hex << b.health << ' ' << b.count;
+    EXPECT_EQ(rd(body_attributes_high, e(3)), 0x34);
+  }
 }
 
 // Entries 1-4 follow the ground scroll; the entry after them is not its own.
