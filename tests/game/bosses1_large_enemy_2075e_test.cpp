@@ -31,8 +31,9 @@ constexpr u16 fan_x = x0 + 0x1C0;
 class LargeEnemy2075e : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  // The scene begun with scroll_base at base and the pool entry past the body at past_y.
-  static void start(u16 base = 0, u16 past_y = 0) {
+  // The scene begun with scroll_base at base and the pool entry past the body at
+  // past_y, on a slot a former object left the byte leftover in from +22 on.
+  static void start(u16 base = 0, u16 past_y = 0, u8 leftover = 0) {
     TestRom rom;
     scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644,
                     {{.flags = 0xA080, .attribute = 0x3230, .health = 0x100},
@@ -46,7 +47,7 @@ class LargeEnemy2075e : public testing::Test {
     scene::start(rom, {.x = x0, .y = y0}, fan_x, y0 - 0x240 + 0x2000);
     wr(scroll_base, base);
     wr(body_y, scene::first_body + 5 * body_entry_size, past_y);
-    scene::begin(type, 0x01);
+    scene::begin_over(type, leftover, 0x01);
   }
   static u32 e(u32 k) { return scene::entry(k); }
   static void hit(u32 k, u16 health, u8 bits = 0x10) {
@@ -69,6 +70,12 @@ TEST_F(LargeEnemy2075e, TheInitPlacesTheFiveEntriesAndRegistersTheBody) {
                          u32{x0 + 0xC00} << 16 | (y0 - 0x200), u32{x0 + 0x1200} << 16 | (y0 - 0x200),
                          u32{x0 + 0x600} << 16 | (y0 + 0x1200)};
   for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_position, e(k)), places[k]) << k;
+}
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(LargeEnemy2075e, TheInitLeavesTheSlotsLastBytes) {
+  start(0, 0, 0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(ram_read8(scene::slot() + o), 0xA5) << o;
 }
 
 // The init takes scroll_base off the y of entries 1 to 4, the runner off entry 0's; the entry past the body keeps its y.
