@@ -96,12 +96,13 @@ void put_boss(TestRom& rom) {
 class Area1Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u16 stage_loop = 0, std::vector<u8> script = {0x10, 0x00}) {
+  // leftover: a former object's byte left in the slot from +22 on.
+  void start(u16 stage_loop = 0, std::vector<u8> script = {0x10, 0x00}, u8 leftover = 0) {
     TestRom rom;
     put_boss(rom);
     scene::start(rom, {.x = x0, .y = y0, .script = script});
     wr(loop, stage_loop);
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   // The arrival over, the motion script's mode set and both pods' timers far off.
   static void arrived() {
@@ -124,6 +125,12 @@ class Area1Boss : public testing::Test {
 };
 
 // ---- Init and arrival ------------------------------------------------------------------
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(Area1Boss, TheInitLeavesTheSlotsLastBytes) {
+  start(0, {0x10, 0x00}, 0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
+}
 
 TEST_F(Area1Boss, TheInit) {
   EXPECT_EQ(rd(boss_flags) & 1, 1);
