@@ -447,6 +447,10 @@ TEST_F(Area4Boss, EachPoolChangeInTurn) {
   EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{{0x8000, entry(20), 0}, {0x8000, entry(21), 0}}));
   const std::vector<u32> blasts = slots_of_type(0x18);
   ASSERT_EQ(blasts.size(), 2u);
+  std::vector<std::pair<u32, u32>> blast_starts;  // type long, parent
+  for (const enemy_rom::Spawned& b : scene::started())
+    if (b.start_long >> 24 == 0x18) blast_starts.push_back({b.start_long, b.parent});
+  EXPECT_EQ(blast_starts, (std::vector<std::pair<u32, u32>>{{0x18000500, entry(20)}, {0x18000500, entry(21)}}));
   EXPECT_TRUE(scene::sounded(0x6256));
   EXPECT_EQ(byte_of(26, 20), 0x6C - 1);  // the launcher's wait, already counting
   // The third pool, the fourth, then with no ship health 1.
@@ -479,10 +483,8 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   const scene::Effect a{0x8002, entry(1), 0x00000800}, b{0x8002, entry(1), 0xFB3FFEC0},
       c{0x8002, entry(1), 0xFFBFF680};
   const Case cases[] = {
-      {22716, {}, false},
-      {22715, {a, b}, false},
-      {7572, {c, b}, false},
-      {7571, {b, b}, true},
+      {22716, {}, false}, {22715, {a, b}, false}, {15144, {}, false},
+      {15143, {c, b}, false}, {7572, {}, false},  {7571, {b, b}, true},
   };
   for (const Case& k : cases) {
     for (u32 i = 0; i < 40; i++) ram_write16(effect_pool.address + 32 * i, 0);
@@ -517,8 +519,7 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   wr(frame_count, u16{0x30});
   hit(0, 1);
   scene::frame();
-  EXPECT_EQ(colour(0), 0x1F);
-  EXPECT_EQ(colour(14), 0x1F);
+  for (u32 k = 0; k < 27; k++) EXPECT_EQ(colour(k), 0x1F) << k;  // each normal colour XOR its flash
   // With a reserve left neither shows.
   start();
   activate();

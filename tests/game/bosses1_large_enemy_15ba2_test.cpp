@@ -172,11 +172,12 @@ TEST_F(LargeEnemy15ba2, TheOverlaysStepOnEvenFramesThroughTheirThreeCodes) {
 TEST_F(LargeEnemy15ba2, DamageOnTheHullPartsIsSummedIntoEntryZero) {
   wr(body_health, e(1), u16{0x7FFF - 0x10});
   wr(body_health, e(3), u16{0x7FFF - 0x20});
+  wr(body_health, e(4), u16{0x7FFF - 0x100});
   hit(2, 0x7FFF - 0x04);
   wr(body_flags_high, e(5), static_cast<u8>(rd(body_flags_high, e(5)) | 0x10));  // a turret's bits are not the hull's
   scene::frame();
   EXPECT_EQ(rd(body_flags_high, e(5)) & 0x18, 0x10);
-  EXPECT_EQ(rd(body_health, e(0)), first_health - 0x34);
+  EXPECT_EQ(rd(body_health, e(0)), first_health - 0x134);
   for (u32 k = 1; k < 5; k++) {
     EXPECT_EQ(rd(body_health, e(k)), 0x7FFF) << k;
     EXPECT_EQ(rd(body_flags_high, e(k)) & 0x18, 0) << k;
