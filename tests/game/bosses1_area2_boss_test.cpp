@@ -83,6 +83,8 @@ void put_boss(TestRom& rom) {
   for (u32 i = 0; i < 8; i++) {
     rom.put16(0x27D8C + 8 * i, static_cast<u16>(0x0700 + i));
     rom.put16(0x27D8C + 8 * i + 2, 0x0101);
+    rom.put16(0x27D8C + 8 * i + 4, static_cast<u16>(0xF000 + i));  // x offset
+    rom.put16(0x27D8C + 8 * i + 6, static_cast<u16>(0xE000 + i));  // y offset
   }
   for (u32 n = 0; n < 5; n++) {
     rom.put32(0x27C02 + 4 * n, 0x01000000u * n);
@@ -748,6 +750,9 @@ TEST_F(Area2BossWeapons, TheCannonFlashAnimation) {
   scene::frame();
   EXPECT_EQ(word_of(22, 16), 7);
   EXPECT_EQ(word_of(22, 4), 0x0707);
+  EXPECT_EQ(word_of(22, 10), 0x0101);
+  EXPECT_EQ(word_of(22, 12), 0xF007);
+  EXPECT_EQ(word_of(22, 14), 0xE007);
   scene::frames(7);
   EXPECT_EQ(word_of(22, 16), 0);
   EXPECT_EQ(word_of(22, 4), 0x0700);
@@ -801,6 +806,10 @@ TEST_F(Area2BossWeapons, TheLaunchersMoveOutAndBurstByKind) {
   for (u32 f = 0; f < 16; f++) scene::frame();
   EXPECT_EQ(word_of(15, 16), 0xFE00);
   EXPECT_EQ(word_of(15, 18), 0x0600);
+  // Drawn out there: its laid place moved by both words.
+  const u32 laid = rd(body_position, body()) + (static_cast<u32>(static_cast<u16>(offset_dx(15))) << 16) +
+                   static_cast<u16>(offset_dy(15));
+  EXPECT_EQ(rd(body_position, entry(15)), laid + 0xFE000000u + 0x0600);
   EXPECT_EQ(byte_of(15, 20), 8);
   EXPECT_EQ(word_of(15, 26), 1);
   // Kind 1: one task a launch.
@@ -841,6 +850,31 @@ TEST_F(Area2BossWeapons, AGunVolleyRaisesTheBulletRankForItsShots) {
   for (u32 i = 1; i < 5; i++) EXPECT_EQ(speeds[i] - speeds[i - 1], 8) << i;
   const u32 hull = rd(body_position, body());
   for (u32 i = 0; i < 5; i++) EXPECT_EQ(positions[i], hull + 0x01000000u * (4 - i)) << i;
+}
+
+// A gun's cycle, one step every third frame: out by 0x40 to 0x400, five shots,
+// back to 0 by 0x80 off each step's 0x40 out, then its reload.
+TEST_F(Area2BossWeapons, AGunSlidesOutFiresFiveAndSlidesBack) {
+  for (const u32 k : {16u, 17u}) {
+    SCOPED_TRACE(k);
+    SetUp();
+    start_weapon(k, 40);
+    std::vector<u16> dx;
+    u32 shots = 0;
+    for (u32 f = 0; f < 3 * (16 + 5 + 16); f++) {
+      enemy_rom::clear_bullets();
+      const u16 before = word_of(k, 16);
+      scene::frame();
+      for (const enemy_rom::Bullet& b : enemy_rom::bullets()) shots += b.kind == 0x0C;
+      if (word_of(k, 16) != before) dx.push_back(word_of(k, 16));
+    }
+    std::vector<u16> want;
+    for (u16 d = 0x40; d <= 0x400; d = static_cast<u16>(d + 0x40)) want.push_back(d);
+    for (u16 d = 0x3C0; d != 0xFFC0; d = static_cast<u16>(d - 0x40)) want.push_back(d);
+    EXPECT_EQ(dx, want);
+    EXPECT_EQ(shots, 5u);
+    EXPECT_EQ(byte_of(k, 30), 40);
+  }
 }
 
 TEST_F(Area2BossWeapons, WithFireOffNoShotsAndBurstsWithoutTasks) {
