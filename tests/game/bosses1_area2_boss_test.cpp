@@ -661,18 +661,30 @@ TEST_F(Area2Boss, AFacingByteFrom0x7FTo0xFEIsCleared) {
   }
 }
 
+// Each launcher's flash (slot word +50 or +52): its record's sprite at the
+// hull moved by the record's offsets, on the first and third frames.
 TEST_F(Area2Boss, LauncherFlashesOnTheFirstAndThirdFrames) {
-  start({0x40, 0x00});
-  set_slot_word(50, 1);
-  std::vector<bool> shown;
-  for (u32 f = 0; f < 6; f++) {
-    scene::frame();
-    bool flash = false;
-    for (const draw_fixture::Sprite& s : draw_fixture::list_a()) flash |= s.attribute == 0x3734;
-    shown.push_back(flash);
+  const struct {
+    u32 word;
+    u16 attribute;
+    u32 table;
+  } launchers[] = {{50, 0x3734, 0x283FE}, {52, 0x3730, 0x283E6}};
+  for (const auto& l : launchers) {
+    SCOPED_TRACE(l.word);
+    start({0x40, 0x00});
+    set_slot_word(l.word, 1);
+    std::vector<draw_fixture::Sprite> shown;
+    for (u32 f = 0; f < 6; f++) {
+      scene::frame();
+      for (const draw_fixture::Sprite& s : draw_fixture::list_a())
+        if ((s.attribute & 0xFF00) == 0x3700) shown.push_back(s);
+    }
+    const u16 x = static_cast<u16>(rd(body_x, body()) + 0x100), y = static_cast<u16>(rd(body_y, body()) + 0x80);
+    const u16 code = static_cast<u16>(l.table & 0xFF);
+    EXPECT_EQ(shown, (std::vector<draw_fixture::Sprite>{{l.attribute, code, x, y, 0x0202},
+                                                          {l.attribute, static_cast<u16>(code + 1), x, y, 0x0202}}));
+    EXPECT_EQ(slot_word(l.word), 0);
   }
-  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, false, false}));
-  EXPECT_EQ(slot_word(50), 0);
 }
 
 // ---- Weapons ---------------------------------------------------------------------------
