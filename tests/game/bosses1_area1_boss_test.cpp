@@ -170,6 +170,7 @@ TEST_F(Area1Boss, OnlyTheArrivalsEntriesAreDrawnUntilItEnds) {
   EXPECT_EQ(rd(body_y, body()), y0);
   EXPECT_EQ(rd(body_y, entry(7)), static_cast<u16>(y0 + offset_dy(7)));
   EXPECT_EQ(colour(12), 0x2D);
+  EXPECT_EQ(colour(13), 0x2D);
 }
 
 // ---- The escape timer ------------------------------------------------------------------
@@ -570,6 +571,13 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   EXPECT_EQ(ram_read32(sequence + 12), 0x6A000001u);
   EXPECT_EQ(ram_read16(sequence + 10), 0x0800);
   EXPECT_EQ(ram_read32(sequence + 32), rd(body_position, entry(2)));
+  // With the core gone its hole is drawn: 0xE00 left of and 0xC00 above entry 0
+  // (emitted in pixels, a 64th of a position).
+  std::vector<draw_fixture::Sprite> hole;
+  for (const draw_fixture::Sprite& s : draw_fixture::emitted())
+    if (s.code == 0x1149) hole.push_back(s);
+  EXPECT_EQ(hole, (std::vector<draw_fixture::Sprite>{{0x2E10, 0x1149, static_cast<u16>((rd(body_x, body()) - 0xE00) >> 6),
+                                                      static_cast<u16>((rd(body_y, body()) - 0xC00) >> 6), 0x0606}}));
   // The dying frames.
   for (u32 f = 1; f < 284; f++) {
     wr(ground_scroll_speed, u16{0x20});
