@@ -124,7 +124,11 @@ void put_companion(TestRom& rom, u8 core_flags_low) {
     const u32 r = 0x26678 + 16 * i;
     rom.put16(r, 9);
     rom.put16(r + 2, extra_code(i, 0));
+    rom.put16(r + 4, static_cast<u16>(0x0400 + i));  // x offset
+    rom.put16(r + 6, 0x0101);                         // size
     rom.put16(r + 10, extra_code(i, 1));
+    rom.put16(r + 12, static_cast<u16>(0x0480 + i));
+    rom.put16(r + 14, 0x0202);
     rom.put16(0x26708 + 4 * i, static_cast<u16>(0x0200 + i));
     rom.put16(0x26708 + 4 * i + 2, static_cast<u16>(0x0280 + i));
     rom.put16(0x2672C + 4 * i, static_cast<u16>(0x0300 + i));
@@ -786,6 +790,10 @@ TEST_F(Arms, WindUpThenReachRecordsLoopingUntil89) {
   EXPECT_EQ(reach, expected);
   EXPECT_EQ(code(8), work_code(7));
   EXPECT_EQ(word_of(4, 18), 0x0507);
+  for (const u32 k : {4u, 8u}) {  // the arm and its work entry: the record's x offset and size
+    EXPECT_EQ(word_of(k, 12), 0x0107) << k;
+    EXPECT_EQ(word_of(k, 10), 0x0303) << k;
+  }
   // The 89th record ends the extension: the rest begins.
   scene::frame();
   EXPECT_EQ(arm_bits() & 1, 0);
@@ -803,6 +811,11 @@ TEST_F(Arms, TheExtraSpritesStepEveryTenFrames) {
   EXPECT_EQ(code(7), extra_code(2, 1));
   EXPECT_EQ(word_of(6, 14), 0x0202);
   EXPECT_EQ(word_of(7, 14), 0x0282);
+  // Each sprite's x offset and size from its half of the record.
+  EXPECT_EQ(word_of(6, 12), 0x0402);
+  EXPECT_EQ(word_of(6, 10), 0x0101);
+  EXPECT_EQ(word_of(7, 12), 0x0482);
+  EXPECT_EQ(word_of(7, 10), 0x0202);
   EXPECT_TRUE(drawn(extra_code(2, 0)));
 }
 
