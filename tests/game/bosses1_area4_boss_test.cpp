@@ -553,9 +553,8 @@ TEST_F(Area4Boss, TheKill) {
   // The wreck sprite follows the parts; entry 0 itself is not drawn.
   const std::vector<draw_fixture::Sprite> sprites = draw_fixture::emitted();
   ASSERT_FALSE(sprites.empty());
-  EXPECT_EQ(sprites.back().attribute, 0x2930);
-  EXPECT_EQ(sprites.back().code, 0x116D);
-  EXPECT_EQ(sprites.back().size, 0x0404);
+  EXPECT_EQ(sprites.back(), (draw_fixture::Sprite{0x2930, 0x116D, static_cast<u16>((rd(body_x, body()) - 0x800) >> 6),
+                                                  static_cast<u16>((rd(body_y, body()) - 0x800) >> 6), 0x0404}));
 }
 
 // The dying shake, with its debris, while the wreck count is below 214 after
@@ -569,6 +568,12 @@ TEST_F(Area4Boss, TheWreckShakesUntilItsCountReaches214) {
     scene::frame();
     EXPECT_EQ(slot_word(52), before + 1);
     EXPECT_EQ(scene::debris_pieces() != 0, pieces) << before;
+    // The pieces take the shaking entry's palette of the moment, 0x29.
+    for (u32 k = 0; k < debris_pool.count; k++) {
+      if (ram_read16(debris_pool.at(k)) != 0) {
+        EXPECT_EQ(rd(body_attributes_high, debris_pool.at(k)), 0x29) << k;
+      }
+    }
   }
 }
 
