@@ -216,15 +216,17 @@ TEST_F(Area1Boss, TheEscapeTimerHandsNothingWithoutAShipAndStopsWhileFrozen) {
 TEST_F(Area1Boss, ABurstByWhereTheHullStands) {
   struct Case {
     u16 x;
+    u8 made;  // the bursts made before
     u8 direction;
     u8 burst;
   };
   // The random table of the scene is 0s: a burst of 64 + bursts / 4.
-  const Case cases[] = {{0x3BFF, 0, 64 + 16 - 1}, {0x3C00, 32, 64 - 1}};
+  const Case cases[] = {{0x3BFF, 0, 0, 64 + 16 - 1}, {0x3C00, 0, 32, 64 - 1}, {0x3C00, 40, 32, 64 + 10 - 1}};
   for (const Case& c : cases) {
     start();
     arrived();
     set_slot_byte(36, 1);
+    set_cell(0x196, c.made);
     wr(body_x, body(), c.x);
     scene::frame();
     EXPECT_EQ(rd(body_direction, body()) & 0x3F, c.direction) << c.x;
