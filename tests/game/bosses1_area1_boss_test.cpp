@@ -536,6 +536,22 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
   }
 }
 
+// The defeat's colours reach entries 0 to 16 alone: on a frozen frame, when the
+// pods do not set their turrets' colours after it, a turret keeps its own.
+TEST_F(Area1Boss, AFrozenDefeatLeavesTheTurretsColours) {
+  arrived();
+  set_slot_byte(24, 1);
+  set_hp(2, 0);
+  set_hp(1, 0x0010);
+  hit_core(0x20);
+  const u8 turret_colour = colour(17);
+  wr(objects_frozen, u16{1});
+  scene::frame();
+  ASSERT_EQ(rd(boss_flags) & 2, 2);
+  EXPECT_EQ(colour(0), 0x40);
+  EXPECT_EQ(colour(17), turret_colour);
+}
+
 TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   arrived();
   set_slot_byte(24, 1);
