@@ -228,13 +228,14 @@ TEST_F(LargeEnemy15ba2, TheSecondStageFiresBurstsOf32WithASweepingOrigin) {
   hit(0, 0x8000);
   enemy_rom::clear_bullets();
   scene::frame();  // the stage's first frame
-  const auto shots = firing(250, 7);
-  // Frame 1 of the stage was the change; its 61st frame is frame 60 here.
+  const auto shots = firing(420, 7);
+  // Frame 1 of the stage was the change; its 61st frame is frame 60 here. Each
+  // burst of 32, the next 23 frames after.
   auto expected = every(60, 5, 32, 1);
-  for (const auto& f : every(60 + 31 * 5 + 23, 5, 6, 1)) expected.push_back(f);
-  while (!expected.empty() && expected.back().first > 250) expected.pop_back();
+  for (const auto& f : every(60 + 31 * 5 + 23, 5, 32, 1)) expected.push_back(f);
+  for (const auto& f : every(60 + 2 * (31 * 5 + 23), 5, 1, 1)) expected.push_back(f);
   EXPECT_EQ(shots, expected);
-  EXPECT_EQ(scene::slot_word(46), (expected.size() - 32) * 0x80);  // wrapped at 0x1000 after the 32nd
+  EXPECT_EQ(scene::slot_word(46), 0x80);  // wrapped at 0x1000 after each 32nd
 
   // Entries 1-9 take entry 0's colour byte, the fallen turrets 5-7 no longer.
   for (u32 k = 5; k < 8; k++) wr(body_attributes_high, e(k), u8{0x11});
@@ -324,6 +325,15 @@ TEST_F(LargeEnemy15ba2, TheToggleFlipsAtEveryAttemptEvenWhenNothingLeaves) {
   EXPECT_EQ(ram_read32(scene::slot() + 40), pods_from);
   EXPECT_EQ(scene::slot_byte(52), 2);
   EXPECT_EQ(ram_read32(scene::slot() + 34), pod_a);
+}
+
+// Turrets 5 and 6 aim at the point 0x800 right of the ship: with that point
+// 0x400 straight above turret 5 it turns to 48 and stays.
+TEST_F(LargeEnemy15ba2, TheFrontTurretsAimBesideTheShip) {
+  start({});
+  enemy_rom::place_ship(p1_ship, x0 - 0xA00, y0 - 0x800 - 0x400);
+  scene::frames(6 * 20);
+  EXPECT_EQ(rd(body_direction, e(5)), 48);
 }
 
 TEST_F(LargeEnemy15ba2, EachTurretAimsAtItsOwnTargetEverySixthFrame) {
