@@ -561,12 +561,25 @@ TEST_F(Companion, ASidePartDestroyed) {
     };
     EXPECT_EQ(blasts_of(entry(c.part)), expected);
     EXPECT_EQ(scene::debris_pieces(), 20u);
-    // The wreck stays drawn and flashes with the core.
+    // The wreck stays drawn and flashes with the core: the cap's colour, which on
+    // a second hit in a row (0x26) is not the gun's (0x29).
     hit(0, hit_bits_p1, 1);
     scene::frame();
     EXPECT_TRUE(drawn(0x08B8));
     EXPECT_EQ(colour(c.part), 0x1F);
+    hit(0, hit_bits_p1, 1);
+    scene::frame();
+    EXPECT_EQ(colour(1), 0x26);
+    EXPECT_EQ(colour(12), 0x29);
+    EXPECT_EQ(colour(c.part), 0x26);
   }
+}
+
+// Every frame the arms' health words are cleared: hits on them count for nothing.
+TEST_F(Companion, EachFrameClearsTheArmsHealth) {
+  for (const u32 k : {4u, 5u}) wr(body_health, entry(k), u16{0x0100});
+  scene::frame();
+  for (const u32 k : {4u, 5u}) EXPECT_EQ(hp(k), 0) << k;
 }
 
 // A side part brought to 0 exactly stands: only a negative health destroys it.
