@@ -441,6 +441,8 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
     EXPECT_EQ(spawned[0].parent, entry(p.pod));
     EXPECT_EQ(spawned[0].mode, 0xFFFE);
     EXPECT_EQ(spawned[0].offset, p.child_offset);
+    EXPECT_EQ(spawned[0].pickup, 0);  // no drop, no debris
+    EXPECT_EQ(spawned[0].debris, 0);
     for (u32 i = 0; i < 5; i++) {
       EXPECT_EQ(spawned[1 + i].start_long, i < 3 ? 0x18012500u : 0x18012507u) << i;
       EXPECT_EQ(spawned[1 + i].heading, p.headings[i]) << i;
@@ -527,6 +529,8 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
     EXPECT_EQ(spawned[0].parent, entry(g.gun));
     EXPECT_EQ(spawned[0].mode, 0);
     EXPECT_EQ(spawned[0].offset, 0x03000000u);
+    EXPECT_EQ(spawned[0].pickup, 0);
+    EXPECT_EQ(spawned[0].debris, 0);
     for (u32 i = 0; i < 4; i++) {
       EXPECT_EQ(spawned[1 + i].start_long, i < 2 ? 0x18012500u : 0x18012507u) << i;
       EXPECT_EQ(spawned[1 + i].heading, g.headings[i]) << i;
