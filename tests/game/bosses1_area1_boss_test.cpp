@@ -915,6 +915,7 @@ TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
   // After the pause each muzzle aims at the ship from its own place, and the
   // next burst's shots go along their muzzle's aim.
   set_cell(0x7E, 10);  // gun 3's pause
+  set_cell(0x1B5, 0xA5);  // the byte after gun 3's five muzzle aims
   u32 n = 0;
   for (u32 f = 0; f < 200 && n < 20; f++) {
     enemy_rom::clear_bullets();
@@ -930,6 +931,7 @@ TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
   }
   EXPECT_EQ(n, 20u);
   EXPECT_GE(aims.size(), 3u);  // the muzzles' aims differ
+  EXPECT_EQ(cell(0x1B5), 0xA5);
 }
 
 TEST_F(Area1BossAttacks, TheGunOutSecondWaitsForTheFirstBurst) {
