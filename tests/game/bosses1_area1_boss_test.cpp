@@ -5,6 +5,7 @@
 // its part objects and the flash effect.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -63,6 +64,8 @@ std::vector<u16> codes_of(const std::vector<u32>& entries) {
 
 u16 turret_code(u32 i) { return static_cast<u16>(0x0900 + i); }
 
+constexpr u16 muzzle_dx(u32 j) { return static_cast<u16>(0x400 * (j + 1)); }
+
 void put_boss(TestRom& rom) {
   std::vector<enemy_rom::TemplateRecord> parts;
   for (u32 k = 0; k < 19; k++) {
@@ -85,17 +88,21 @@ void put_boss(TestRom& rom) {
     rom.put16(0x22350 + i, static_cast<u16>(i));  // core step i lasts i + 1 frames
     rom.put16(0x22364 + i, static_cast<u16>(0x0C00 + i));
   }
+  // The front guns' five muzzles: x offsets of their own, no y offset.
+  for (const u32 muzzles : {0x22818u, 0x22972u})
+    for (u32 j = 0; j < 5; j++) rom.put16(muzzles + 4 * j, muzzle_dx(j));
 }
 
 class Area1Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u16 stage_loop = 0, std::vector<u8> script = {0x10, 0x00}) {
+  // leftover: a former object's byte left in the slot from +22 on.
+  void start(u16 stage_loop = 0, std::vector<u8> script = {0x10, 0x00}, u8 leftover = 0) {
     TestRom rom;
     put_boss(rom);
     scene::start(rom, {.x = x0, .y = y0, .script = script});
     wr(loop, stage_loop);
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   // The arrival over, the motion script's mode set and both pods' timers far off.
   static void arrived() {
@@ -118,6 +125,12 @@ class Area1Boss : public testing::Test {
 };
 
 // ---- Init and arrival ------------------------------------------------------------------
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(Area1Boss, TheInitLeavesTheSlotsLastBytes) {
+  start(0, {0x10, 0x00}, 0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
+}
 
 TEST_F(Area1Boss, TheInit) {
   EXPECT_EQ(rd(boss_flags) & 1, 1);
@@ -157,6 +170,7 @@ TEST_F(Area1Boss, OnlyTheArrivalsEntriesAreDrawnUntilItEnds) {
   EXPECT_EQ(rd(body_y, body()), y0);
   EXPECT_EQ(rd(body_y, entry(7)), static_cast<u16>(y0 + offset_dy(7)));
   EXPECT_EQ(colour(12), 0x2D);
+  EXPECT_EQ(colour(13), 0x2D);
 }
 
 // ---- The escape timer ------------------------------------------------------------------
@@ -202,15 +216,17 @@ TEST_F(Area1Boss, TheEscapeTimerHandsNothingWithoutAShipAndStopsWhileFrozen) {
 TEST_F(Area1Boss, ABurstByWhereTheHullStands) {
   struct Case {
     u16 x;
+    u8 made;  // the bursts made before
     u8 direction;
     u8 burst;
   };
   // The random table of the scene is 0s: a burst of 64 + bursts / 4.
-  const Case cases[] = {{0x3BFF, 0, 64 + 16 - 1}, {0x3C00, 32, 64 - 1}};
+  const Case cases[] = {{0x3BFF, 0, 0, 64 + 16 - 1}, {0x3C00, 0, 32, 64 - 1}, {0x3C00, 40, 32, 64 + 10 - 1}};
   for (const Case& c : cases) {
     start();
     arrived();
     set_slot_byte(36, 1);
+    set_cell(0x196, c.made);
     wr(body_x, body(), c.x);
     scene::frame();
     EXPECT_EQ(rd(body_direction, body()) & 0x3F, c.direction) << c.x;
@@ -288,6 +304,7 @@ TEST_F(Area1Boss, MovingSteadilyTheOffsetsTrailTheHull) {
     moved_sounds += scene::sounded(0xA752);
   }
   EXPECT_EQ(moved_sounds, 1u);  // the first movement's sound, once
+  EXPECT_EQ(slot_byte(62), 0x08);  // its mark alone
   EXPECT_EQ(static_cast<i16>(slot_word(56)), -32);
   for (u32 i = 0; i < 4; i++) EXPECT_EQ(static_cast<i16>(slot_word(48 + 2 * i)), -32 * static_cast<i16>(i + 1)) << i;
   EXPECT_EQ(slot_word(46), 16);
@@ -351,6 +368,18 @@ TEST_F(Area1Boss, PhaseZeroResetsTheCoreOnEveryHit) {
   EXPECT_EQ(rd(boss_flags) & 2, 0);
 }
 
+// A core brought to 0 exactly stands: the reserve takes over only from a negative health.
+TEST_F(Area1Boss, ACoreAtZeroStands) {
+  arrived();
+  set_slot_byte(24, 1);
+  set_hp(1, 0x0020);
+  hit_core(0x20);
+  scene::frame();
+  EXPECT_EQ(hp(1), 0);
+  EXPECT_EQ(hp(2), health[2]);
+  EXPECT_EQ(rd(boss_flags) & 2, 0);
+}
+
 TEST_F(Area1Boss, TheReserveTakesOverThenNoShipKeepsTheCoreAtOne) {
   start(1);
   arrived();
@@ -386,7 +415,11 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
     start();
     arrived();
     set_slot_word(p.timer, 1);
+    wr(random_state, u16{0});
     scene::frame();
+    // Five debris bursts, each drawing five kinds, and three bytes for each of
+    // the 20 pieces the pool takes.
+    EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);
     EXPECT_EQ(ram_read8(entry(p.pod) + 29), 0xFF);
     EXPECT_EQ(ram_read8(entry(p.turret) + 28), 0xFF);
     EXPECT_EQ(slot_byte(24), 1);
@@ -408,11 +441,37 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
     EXPECT_EQ(spawned[0].parent, entry(p.pod));
     EXPECT_EQ(spawned[0].mode, 0xFFFE);
     EXPECT_EQ(spawned[0].offset, p.child_offset);
+    EXPECT_EQ(spawned[0].pickup, 0);  // no drop, no debris
+    EXPECT_EQ(spawned[0].debris, 0);
     for (u32 i = 0; i < 5; i++) {
       EXPECT_EQ(spawned[1 + i].start_long, i < 3 ? 0x18012500u : 0x18012507u) << i;
       EXPECT_EQ(spawned[1 + i].heading, p.headings[i]) << i;
       EXPECT_EQ(spawned[1 + i].parent, entry(p.pod)) << i;
     }
+  }
+}
+
+// A side pod (5, 6) or front gun (3, 4) brought to 0 exactly stands: only a
+// negative health destroys it, on the hit that takes it there.
+TEST_F(Area1Boss, APodOrGunAtZeroStands) {
+  for (const u32 k : {5u, 6u, 3u, 4u}) {
+    SCOPED_TRACE(k);
+    start();
+    arrived();
+    set_slot_byte(25, 0x0C);
+    set_slot_word(42, 0x0300);
+    set_slot_word(44, 0x0300);
+    set_cell(0x050, 0xC0);
+    set_flags(k, body_hit_by_p1);
+    set_hp(k, 0);
+    scene::frame();
+    EXPECT_NE(ram_read8(entry(k) + 29), 0xFF);
+    EXPECT_EQ(enemy_rom::points(0), 0x10u);  // the hit alone
+    set_flags(k, body_hit_by_p1);
+    set_hp(k, 0xFFFF);
+    scene::frame();
+    EXPECT_EQ(ram_read8(entry(k) + 29), 0xFF);
+    EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x20, 0x1500));
   }
 }
 
@@ -439,7 +498,9 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
     set_cell(0x050, 0xC0);
     set_flags(g.gun, body_hit_by_p1);
     set_hp(g.gun, 0x8000);
+    wr(random_state, u16{0});
     scene::frame();
+    EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);  // five debris bursts, as a pod's
     const u16 hatch_x = static_cast<u16>(x0 + offset_dx(g.hatch) + 0x600);
     EXPECT_EQ(ram_read8(entry(g.gun) + 29), 0xFF);
     EXPECT_EQ(ram_read8(entry(g.hatch) + 28), 0xFF);
@@ -468,6 +529,8 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
     EXPECT_EQ(spawned[0].parent, entry(g.gun));
     EXPECT_EQ(spawned[0].mode, 0);
     EXPECT_EQ(spawned[0].offset, 0x03000000u);
+    EXPECT_EQ(spawned[0].pickup, 0);
+    EXPECT_EQ(spawned[0].debris, 0);
     for (u32 i = 0; i < 4; i++) {
       EXPECT_EQ(spawned[1 + i].start_long, i < 2 ? 0x18012500u : 0x18012507u) << i;
       EXPECT_EQ(spawned[1 + i].heading, g.headings[i]) << i;
@@ -477,6 +540,22 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
   }
 }
 
+// The defeat's colours reach entries 0 to 16 alone: on a frozen frame, when the
+// pods do not set their turrets' colours after it, a turret keeps its own.
+TEST_F(Area1Boss, AFrozenDefeatLeavesTheTurretsColours) {
+  arrived();
+  set_slot_byte(24, 1);
+  set_hp(2, 0);
+  set_hp(1, 0x0010);
+  hit_core(0x20);
+  const u8 turret_colour = colour(17);
+  wr(objects_frozen, u16{1});
+  scene::frame();
+  ASSERT_EQ(rd(boss_flags) & 2, 2);
+  EXPECT_EQ(colour(0), 0x40);
+  EXPECT_EQ(colour(17), turret_colour);
+}
+
 TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   arrived();
   set_slot_byte(24, 1);
@@ -484,10 +563,19 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   set_slot_byte(25, 0x04);  // gun 4 active and still standing
   set_hp(1, 0x0010);
   hit_core(0x20);
+  const u8 turret_colour = colour(17);
+  wr(random_state, u16{0});
   scene::frame();
+  // The core's 32 debris bursts of kinds 4 and 5, each drawing five kinds, and
+  // four bytes for each of the 20 pieces the pool takes (kinds 4 and 5 pick a
+  // sprite); then both front guns' five bursts. The count's low byte wraps alone.
+  EXPECT_EQ(rd(random_state), (32 * 5 + 20 * 4 + 2 * 5 * 5) & 0xFF);
   EXPECT_EQ(rd(boss_flags) & 2, 2);
   EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
   EXPECT_EQ(slot_word(36), 284);
+  // The defeat's colours from the ROM bytes for entries 0 to 16; the turrets keep theirs.
+  EXPECT_EQ(colour(0), 0x40);
+  EXPECT_EQ(colour(17), turret_colour);
   EXPECT_EQ(enemy_rom::points(0), 0x00100010u);  // the hit, then the kill
   EXPECT_EQ(hp(5), health[5]);  // the pods are not handed to the ships
   EXPECT_EQ(hp(6), health[6]);
@@ -505,6 +593,13 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   EXPECT_EQ(ram_read32(sequence + 12), 0x6A000001u);
   EXPECT_EQ(ram_read16(sequence + 10), 0x0800);
   EXPECT_EQ(ram_read32(sequence + 32), rd(body_position, entry(2)));
+  // With the core gone its hole is drawn: 0xE00 left of and 0xC00 above entry 0
+  // (emitted in pixels, a 64th of a position).
+  std::vector<draw_fixture::Sprite> hole;
+  for (const draw_fixture::Sprite& s : draw_fixture::emitted())
+    if (s.code == 0x1149) hole.push_back(s);
+  EXPECT_EQ(hole, (std::vector<draw_fixture::Sprite>{{0x2E10, 0x1149, static_cast<u16>((rd(body_x, body()) - 0xE00) >> 6),
+                                                      static_cast<u16>((rd(body_y, body()) - 0xC00) >> 6), 0x0606}}));
   // The dying frames.
   for (u32 f = 1; f < 284; f++) {
     wr(ground_scroll_speed, u16{0x20});
@@ -550,7 +645,11 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
     wr(body_attributes_high, entry(1), u8{0x2E});
     if (c.hit) hit_core(0);
     wr(frame_count, u16{0x10});
+    const u32 pieces = scene::debris_pieces();
     scene::frame();
+    // The warning's sound and one burst of five debris pieces on its first frame alone.
+    EXPECT_EQ(sound_requests::heard(0xBB7B), !c.hit);
+    EXPECT_EQ(scene::debris_pieces() - pieces, c.hit ? 0u : 5u);
     EXPECT_EQ(colour(1), c.expected);
     EXPECT_EQ(colour(0), 0x35);
     EXPECT_EQ(colour(7), 0x35);
@@ -696,6 +795,7 @@ TEST_F(Area1BossAttacks, SixClosingPairsAndASingleBulletAtZero) {
     }
     for (const Shot& b : shots()) EXPECT_EQ(b.speed, speed_at(0)) << v;
     EXPECT_EQ(sound_requests::code(2), 0x2238) << v;
+    EXPECT_EQ(cell(0x3B), 15) << v;  // the next volley's delay
     volleys.push_back(d);
     set_cell(0x3B, 0);
   }
@@ -730,6 +830,11 @@ TEST_F(Area1BossAttacks, TheFinalAttackAlternatesTheBanksAndSkipsNine) {
     std::vector<Shot> pair;
     if (m != 9) pair = {{2, speed_at(16)}, {2, speed_at(16)}};
     EXPECT_EQ(shots(), pair) << m;
+    // The pair closes on the aim 0x10: 16 - (2m - 2) off it on each side.
+    std::vector<u8> pair_directions;
+    if (m != 9) pair_directions = {static_cast<u8>(0x10 - 16 + (2 * m - 2)), static_cast<u8>(0x10 + 16 - (2 * m - 2))};
+    EXPECT_EQ(enemy_rom::bullet_directions(), pair_directions) << m;
+    EXPECT_EQ(cell(0x3B), 3) << m;  // the next volley's delay
     EXPECT_EQ(sound_requests::code(2), m == 9 ? 0 : 0x2238) << m;
     pairs.push_back(static_cast<u32>(enemy_rom::bullets().size()));
     set_cell(0x3B, 0);
@@ -764,7 +869,8 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
   }
   EXPECT_EQ(fans, (std::vector<u32>{7, 5, 3, 1}));
   ASSERT_EQ(speeds.size(), 4u);
-  for (u32 i = 1; i < 4; i++) EXPECT_EQ(speeds[i], speeds[i - 1] + 1) << i;
+  // Widths 7, 5, 3, 1 at bullet_rank's low byte 3, 5, 7, 9 (its high byte kept).
+  EXPECT_EQ(speeds, (std::vector<u8>{speed_at(0x1203), speed_at(0x1205), speed_at(0x1207), speed_at(0x1209)}));
   EXPECT_EQ(rd(bullet_rank), 0x1200);
   // The next stop: a width below 2 gives no volley and the animation goes on.
   enemy_rom::clear_bullets();
@@ -785,12 +891,16 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
 TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
   set_slot_byte(25, 0x08);
   std::vector<u32> shots;
+  std::set<u8> aims;
   u32 out_frame = 0;
   for (u32 f = 1; f <= 0x60 + 64; f++) {
     enemy_rom::clear_bullets();
     scene::frame();
     if (out_frame == 0 && (flags(3) & body_hittable) != 0) out_frame = f;
     if (!enemy_rom::bullets().empty()) {
+      // Shot n of the burst (from 0) from muzzle (19 - n) mod 5.
+      const u16 x = static_cast<u16>(rd(body_x, entry(3)) + muzzle_dx((19 - static_cast<u32>(shots.size())) % 5));
+      EXPECT_EQ(enemy_rom::bullets().front().position, u32{x} << 16 | rd(body_y, entry(3))) << f;
       shots.push_back(f);
       EXPECT_EQ(enemy_rom::bullets().front().kind, 0) << f;
       EXPECT_EQ(sound_requests::code(2), 0x2860) << f;
@@ -802,6 +912,26 @@ TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
   for (u32 i = 1; i < 20; i++) EXPECT_EQ(shots[i] - shots[i - 1], 3u) << i;
   EXPECT_EQ(cell(0x7B), 20);
   EXPECT_EQ(cell(0x190) & 0x80, 0x80);
+  // After the pause each muzzle aims at the ship from its own place, and the
+  // next burst's shots go along their muzzle's aim.
+  set_cell(0x7E, 10);  // gun 3's pause
+  set_cell(0x1B5, 0xA5);  // the byte after gun 3's five muzzle aims
+  u32 n = 0;
+  for (u32 f = 0; f < 200 && n < 20; f++) {
+    enemy_rom::clear_bullets();
+    scene::frame();
+    if (enemy_rom::bullets().empty()) continue;
+    const u16 x = static_cast<u16>(rd(body_x, entry(3)) + muzzle_dx((19 - n) % 5));
+    const u16 y = rd(body_y, entry(3));
+    u8 aim = 0;
+    on_fiber::run([&] { aim = static_cast<u8>(direction_to_target_ship<version_us>(x, y, scene::slot()).direction); });
+    EXPECT_EQ(enemy_rom::bullets().front().direction, aim) << n;
+    aims.insert(aim);
+    n++;
+  }
+  EXPECT_EQ(n, 20u);
+  EXPECT_GE(aims.size(), 3u);  // the muzzles' aims differ
+  EXPECT_EQ(cell(0x1B5), 0xA5);
 }
 
 TEST_F(Area1BossAttacks, TheGunOutSecondWaitsForTheFirstBurst) {
@@ -925,7 +1055,8 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
   wr(area1_boss_core, u32{0x103834});
   begin_with(0x61, 0, {{46, 0x0820}, {50, 0x2000}, {52, 0x1800}});
   EXPECT_EQ(ram_read16(scene::entry(0) + 26), 0x0820);
-  EXPECT_EQ(rd(body_attributes, scene::entry(2)), 0x3C3C);
+  const u16 attributes[4] = {0x3C30, 0x3C34, 0x3C3C, 0x3C38};
+  for (u32 e = 0; e < 4; e++) EXPECT_EQ(rd(body_attributes, scene::entry(e)), attributes[e]) << e;
   EXPECT_EQ(rd(body_x, scene::entry(3)), 0x2000);
   EXPECT_EQ(rd(body_x, scene::entry(4)), 0);  // four entries alone
   for (u32 k = 0; k < 15; k++) {
@@ -933,7 +1064,7 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
     const std::vector<draw_fixture::Sprite> b = draw_fixture::list_b();
     ASSERT_EQ(b.size(), 4u) << k;
     EXPECT_EQ(b[0].code, 0x0500 + k);
-    EXPECT_EQ(ram_read16(scene::entry(2) + 14), k);
+    for (u32 e = 0; e < 4; e++) EXPECT_EQ(rd(body_offsets, scene::entry(e)), (e << 24) | k) << k << ' ' << e;
     EXPECT_EQ(rd(body_sprite_code, scene::entry(4)), 0);  // four entries alone
     EXPECT_EQ(rd(area1_boss_core) == 0, k == 14) << k;
   }

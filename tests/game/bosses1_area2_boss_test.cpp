@@ -55,6 +55,8 @@ i16 offset_dx(u32 k) { return static_cast<i16>(0x10 * k); }
 i16 offset_dy(u32 k) { return static_cast<i16>(0x08 * k); }
 u32 mark_offset(u32 i) { return 0x01000000u * (i + 1) + 0x10u * (i + 1); }
 
+constexpr u8 jitter_byte(u32 i) { return static_cast<u8>(i % 2 == 0 ? i : 0x100 - i); }
+
 void put_boss(TestRom& rom) {
   // The hull at hull_health, the second bar second_bar, the third third_bar.
   const std::vector<enemy_rom::TemplateRecord> parts = boss_twins::area2_parts();
@@ -81,6 +83,8 @@ void put_boss(TestRom& rom) {
   for (u32 i = 0; i < 8; i++) {
     rom.put16(0x27D8C + 8 * i, static_cast<u16>(0x0700 + i));
     rom.put16(0x27D8C + 8 * i + 2, 0x0101);
+    rom.put16(0x27D8C + 8 * i + 4, static_cast<u16>(0xF000 + i));  // x offset
+    rom.put16(0x27D8C + 8 * i + 6, static_cast<u16>(0xE000 + i));  // y offset
   }
   for (u32 n = 0; n < 5; n++) {
     rom.put32(0x27C02 + 4 * n, 0x01000000u * n);
@@ -99,9 +103,12 @@ std::vector<u16> list_a_codes() {
 class Area2Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0, u8 leftover = 0) {
+  // jitter: the random table at 0x3C98 of the wreck's shake given its bytes (else all 0).
+  void start(std::vector<u8> script = {0x10, 0x00}, u16 stage_loop = 0, u8 leftover = 0, bool jitter = false) {
     TestRom rom;
     put_boss(rom);
+    if (jitter)
+      for (u32 i = 0; i < 0x100; i++) rom.put8(0x3C98 + i, jitter_byte(i));
     scene::start(rom, {.x = x0, .y = y0, .script = script});
     wr(loop, stage_loop);
     scene::begin_over(type, leftover);
@@ -126,6 +133,7 @@ class Area2Boss : public testing::Test {
     set_word(22, 22, 0);
     set_hp(0, 4);
     hit(0, 8);
+    wr(random_state, u16{0});
     scene::frame();
   }
 };
@@ -157,6 +165,8 @@ TEST_F(Area2Boss, TheInit) {
   const std::vector<u32> companions = slots_of_type(0x68);
   ASSERT_EQ(companions.size(), 1u);
   EXPECT_EQ(ram_read8(companions[0] + 13), 0x40);
+  EXPECT_EQ(ram_read16(companions[0] + 10), 0x0800);
+  EXPECT_EQ(ram_read16(companions[0] + 14), 1);  // its placement word
   EXPECT_EQ(ram_read16(companions[0] + 32), x0);
   EXPECT_EQ(ram_read16(companions[0] + 34), rd(body_y, body()));
   // The cannons (8, 9) reload at once in the second loop; the rest keep theirs.
@@ -222,6 +232,9 @@ TEST_F(Area2Boss, TheDamageTransfer) {
       {"one part", {{12, 0x100}}, 0x1000, 0x0F00, second_bar, third_bar, true},
       {"two parts, 7 before 3", {{3, 0x200}, {7, 0x100}}, 0x1000, 0x0F00, second_bar, third_bar, true},
       {"two parts, 13 first", {{6, 0x300}, {13, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
+      {"two parts, 12 before 7", {{7, 0x300}, {12, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
+      {"two parts, 7 before 6", {{6, 0x300}, {7, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
+      {"two parts, 6 before 3", {{3, 0x300}, {6, 0x10}}, 0x1000, 0x0FF0, second_bar, third_bar, true},
       {"a negative part ends the bar", {{6, 0x8001}}, 0x1000, second_bar, 0, third_bar, false},
       {"the first bar runs out", {{3, 0x20}}, 0x0010, second_bar, 0, third_bar, false},
       {"a hull hit alone", {{0, 0x20}}, 0x1000, 0x0FE0, second_bar, third_bar, true},
@@ -285,6 +298,7 @@ TEST_F(Area2Boss, TheTimeLimitWarnsThenRunsTheBarsDown) {
   scene::frame();
   EXPECT_TRUE(scene::sounded(0xB37A));
   EXPECT_EQ(slot_word(26), 1680);
+  EXPECT_EQ(slot_byte(25), 0x01);  // the ran-out bit alone
   EXPECT_EQ(enemy_rom::points(0), 0u);
   set_slot_word(26, 0);
   // Each frame the ships in play take the hull: the second bar, then the defeat
@@ -358,6 +372,19 @@ TEST_F(Area2Boss, EachBarEventOnceWithItsMarks) {
     scene::frame();
     EXPECT_EQ(scene::effects().size(), 2u) << r.threshold;
   }
+  // A mark's kind by its random byte: 1 when the low two bits are 0, else 0
+  // (bytes 4 and 0xFB of the given table).
+  start({0x10, 0x00}, 0, 0, true);
+  arrived();
+  set_hp(2, 0);
+  set_word(22, 22, 0);
+  set_slot_byte(56, 0xFE);
+  set_slot_byte(57, 0xFF);
+  set_hp(0, 0x1248);
+  wr(random_state, u16{3});
+  scene::frame();
+  EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{{0x8001, entry(1), mark_offset(6)},
+                                                          {0x8000, entry(1), mirrored(1)}}));
   // Several crossed on one frame: in table order, and no more than the bar's six.
   const struct {
     bool third;
@@ -406,14 +433,23 @@ TEST_F(Area2Boss, HitFramesAlternateTheColours) {
 }
 
 TEST_F(Area2Boss, TheLowHealthSoundAndBlinkInTheThirdBar) {
-  arrived();
-  set_hp(2, 0);
-  set_word(22, 22, 0);
-  set_hp(0, 0x3FFE);
-  set_slot_byte(56, 0xFF);
-  set_slot_byte(57, 0xFF);
-  wr(frame_count, u16{0x10});
-  scene::frame();
+  // A blink frame in the third bar with the hull at the health given.
+  const auto third_bar_at = [this](u16 health) {
+    start();
+    arrived();
+    set_hp(2, 0);
+    set_word(22, 22, 0);
+    set_hp(0, health);
+    set_slot_byte(56, 0xFF);
+    set_slot_byte(57, 0xFF);
+    wr(frame_count, u16{0x10});
+    scene::frame();
+  };
+  third_bar_at(0x3FFF);  // not yet
+  EXPECT_FALSE(scene::sounded(0xBB7B));
+  EXPECT_EQ(slot_byte(62), 0);
+  EXPECT_EQ(colour(0), rest[0]);
+  third_bar_at(0x3FFE);
   EXPECT_TRUE(scene::sounded(0xBB7B));
   EXPECT_EQ(slot_byte(62), 0x02);  // the sound's mark alone
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), 0x35) << k;
@@ -436,6 +472,9 @@ TEST_F(Area2Boss, TheDefeat) {
   EXPECT_EQ(rd(body_flags, body()) & body_script_running, body_script_running);
   EXPECT_TRUE(scene::sounded(0xA235));
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
+  // Each burst draws five kinds (12, 13), and each of the 20 pieces the pool
+  // takes three bytes and a fourth for its sprite, as kinds 4 and 5 thrown back.
+  EXPECT_EQ(rd(random_state), 8 * 5 + 20 * 4);
   EXPECT_EQ(rd(fade_state), 0x000C);
   EXPECT_EQ(rd(fade_source), 0x26F3Eu);  // the defeat's fade
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), rest[k]) << k;
@@ -463,6 +502,23 @@ TEST_F(Area2Boss, TheWreckDriftsShakesAndEndsTheStage) {
   scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 1);
   EXPECT_TRUE(scene::ended());
+}
+
+// Each wreck frame shakes entries 1 to 23 by 8 x two random bytes (x, then y)
+// and leaves the pool entry past them alone.
+TEST_F(Area2Boss, TheWreckShakesItsEntriesOneToTwentyThree) {
+  start({0x10, 0x00}, 0, 0, true);
+  defeat();
+  std::vector<u32> before;
+  for (u32 k = 0; k <= 24; k++) before.push_back(rd(body_position, entry(k)));
+  wr(random_state, u16{0});
+  scene::frame();
+  for (u32 k = 1; k <= 23; k++) {
+    const u16 dx = static_cast<u16>(8 * static_cast<i8>(jitter_byte(2 * k - 1)));
+    const u16 dy = static_cast<u16>(8 * static_cast<i8>(jitter_byte(2 * k)));
+    EXPECT_EQ(rd(body_position, entry(k)), ((before[k] >> 16) + dx) << 16 | static_cast<u16>(before[k] + dy)) << k;
+  }
+  EXPECT_EQ(rd(body_position, entry(24)), before[24]);
 }
 
 // ---- Facing and the side parts ---------------------------------------------------------
@@ -514,6 +570,10 @@ TEST_F(Area2Boss, EachFacingRoutinesOffsetsAndPoses) {
     wr(frame_count, u16{0});
     scene::frame();
     const u32 hull = rd(body_position, body());
+    // The four side parts alone move: entry 22 after them stays where the layout put it.
+    EXPECT_EQ(rd(body_position, entry(22)), hull + (static_cast<u32>(static_cast<u16>(offset_dx(22))) << 16) +
+                                                 static_cast<u16>(offset_dy(22)))
+        << int{c.direction};
     std::vector<u16> drawn_side;
     for (u32 i = 0; i < 4; i++) {
       const u32 k = 18 + i;
@@ -601,18 +661,30 @@ TEST_F(Area2Boss, AFacingByteFrom0x7FTo0xFEIsCleared) {
   }
 }
 
+// Each launcher's flash (slot word +50 or +52): its record's sprite at the
+// hull moved by the record's offsets, on the first and third frames.
 TEST_F(Area2Boss, LauncherFlashesOnTheFirstAndThirdFrames) {
-  start({0x40, 0x00});
-  set_slot_word(50, 1);
-  std::vector<bool> shown;
-  for (u32 f = 0; f < 6; f++) {
-    scene::frame();
-    bool flash = false;
-    for (const draw_fixture::Sprite& s : draw_fixture::list_a()) flash |= s.attribute == 0x3734;
-    shown.push_back(flash);
+  const struct {
+    u32 word;
+    u16 attribute;
+    u32 table;
+  } launchers[] = {{50, 0x3734, 0x283FE}, {52, 0x3730, 0x283E6}};
+  for (const auto& l : launchers) {
+    SCOPED_TRACE(l.word);
+    start({0x40, 0x00});
+    set_slot_word(l.word, 1);
+    std::vector<draw_fixture::Sprite> shown;
+    for (u32 f = 0; f < 6; f++) {
+      scene::frame();
+      for (const draw_fixture::Sprite& s : draw_fixture::list_a())
+        if ((s.attribute & 0xFF00) == 0x3700) shown.push_back(s);
+    }
+    const u16 x = static_cast<u16>(rd(body_x, body()) + 0x100), y = static_cast<u16>(rd(body_y, body()) + 0x80);
+    const u16 code = static_cast<u16>(l.table & 0xFF);
+    EXPECT_EQ(shown, (std::vector<draw_fixture::Sprite>{{l.attribute, code, x, y, 0x0202},
+                                                          {l.attribute, static_cast<u16>(code + 1), x, y, 0x0202}}));
+    EXPECT_EQ(slot_word(l.word), 0);
   }
-  EXPECT_EQ(shown, (std::vector<bool>{true, false, true, false, false, false}));
-  EXPECT_EQ(slot_word(50), 0);
 }
 
 // ---- Weapons ---------------------------------------------------------------------------
@@ -690,6 +762,9 @@ TEST_F(Area2BossWeapons, TheCannonFlashAnimation) {
   scene::frame();
   EXPECT_EQ(word_of(22, 16), 7);
   EXPECT_EQ(word_of(22, 4), 0x0707);
+  EXPECT_EQ(word_of(22, 10), 0x0101);
+  EXPECT_EQ(word_of(22, 12), 0xF007);
+  EXPECT_EQ(word_of(22, 14), 0xE007);
   scene::frames(7);
   EXPECT_EQ(word_of(22, 16), 0);
   EXPECT_EQ(word_of(22, 4), 0x0700);
@@ -743,6 +818,10 @@ TEST_F(Area2BossWeapons, TheLaunchersMoveOutAndBurstByKind) {
   for (u32 f = 0; f < 16; f++) scene::frame();
   EXPECT_EQ(word_of(15, 16), 0xFE00);
   EXPECT_EQ(word_of(15, 18), 0x0600);
+  // Drawn out there: its laid place moved by both words.
+  const u32 laid = rd(body_position, body()) + (static_cast<u32>(static_cast<u16>(offset_dx(15))) << 16) +
+                   static_cast<u16>(offset_dy(15));
+  EXPECT_EQ(rd(body_position, entry(15)), laid + 0xFE000000u + 0x0600);
   EXPECT_EQ(byte_of(15, 20), 8);
   EXPECT_EQ(word_of(15, 26), 1);
   // Kind 1: one task a launch.
@@ -773,6 +852,8 @@ TEST_F(Area2BossWeapons, AGunVolleyRaisesTheBulletRankForItsShots) {
     scene::frame();
     if (enemy_rom::bullets().empty()) continue;
     EXPECT_EQ(enemy_rom::bullets()[0].kind, 0x0C);
+    EXPECT_EQ(enemy_rom::bullets()[0].direction, 0x20);
+    EXPECT_TRUE(sound_requests::heard(0x6868)) << f;  // each shot's sound
     positions.push_back(enemy_rom::bullets()[0].position);
     speeds.push_back(ram_read8(enemy_bullets.address + 26));
     EXPECT_EQ(rd(bullet_rank), 0) << f;
@@ -781,6 +862,31 @@ TEST_F(Area2BossWeapons, AGunVolleyRaisesTheBulletRankForItsShots) {
   for (u32 i = 1; i < 5; i++) EXPECT_EQ(speeds[i] - speeds[i - 1], 8) << i;
   const u32 hull = rd(body_position, body());
   for (u32 i = 0; i < 5; i++) EXPECT_EQ(positions[i], hull + 0x01000000u * (4 - i)) << i;
+}
+
+// A gun's cycle, one step every third frame: out by 0x40 to 0x400, five shots,
+// back to 0 by 0x80 off each step's 0x40 out, then its reload.
+TEST_F(Area2BossWeapons, AGunSlidesOutFiresFiveAndSlidesBack) {
+  for (const u32 k : {16u, 17u}) {
+    SCOPED_TRACE(k);
+    SetUp();
+    start_weapon(k, 40);
+    std::vector<u16> dx;
+    u32 shots = 0;
+    for (u32 f = 0; f < 3 * (16 + 5 + 16); f++) {
+      enemy_rom::clear_bullets();
+      const u16 before = word_of(k, 16);
+      scene::frame();
+      for (const enemy_rom::Bullet& b : enemy_rom::bullets()) shots += b.kind == 0x0C;
+      if (word_of(k, 16) != before) dx.push_back(word_of(k, 16));
+    }
+    std::vector<u16> want;
+    for (u16 d = 0x40; d <= 0x400; d = static_cast<u16>(d + 0x40)) want.push_back(d);
+    for (u16 d = 0x3C0; d != 0xFFC0; d = static_cast<u16>(d - 0x40)) want.push_back(d);
+    EXPECT_EQ(dx, want);
+    EXPECT_EQ(shots, 5u);
+    EXPECT_EQ(byte_of(k, 30), 40);
+  }
 }
 
 TEST_F(Area2BossWeapons, WithFireOffNoShotsAndBurstsWithoutTasks) {

@@ -59,6 +59,9 @@ u16 offset_dx(u32 k) { return static_cast<u16>(0x10 * k); }
 u16 offset_dy(u32 k) { return static_cast<u16>(0x08 * k); }
 u32 muzzle(u32 rounded) { return 0x00400000u * (rounded / 4) + 0x40u; }
 
+constexpr u8 jitter_byte(u32 i) { return static_cast<u8>(i % 2 == 0 ? i : 0x100 - i); }
+constexpr i16 jitter_step(u32 i) { return static_cast<i16>(8 * static_cast<i8>(jitter_byte(i))); }
+
 void put_boss(TestRom& rom) {
   // The part records of entries 0-26 end at the init's header word; the last
   // twelve entries take what follows (the header, the offsets), as in the game.
@@ -103,16 +106,35 @@ u32 pairs_in_queue() {
   return n;
 }
 
+// The speeds of the bullets of the kind in the common bullet slots, in slot order.
+std::vector<u8> bullet_speeds(u16 kind) {
+  std::vector<u8> out;
+  for (u32 i = 0; i < common_bullets.count; i++) {
+    const u32 b = enemy_bullets.at(i);
+    if (rd(bullet_control, b) != 0 && (rd(bullet_control, b) & bullet_kind_mask) == kind) out.push_back(rd(bullet_speed, b));
+  }
+  return out;
+}
+// A pattern's speed with half of the bullet_rank the shot was fired at.
+constexpr u8 speed_at(u16 rank) { return static_cast<u8>(bullet_rom::base_speed + (rank >> 1)); }
+
 class Area4Boss : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  static void start() {
+  // leftover: a former object's byte left in the slot's bytes +22 on (0: none).
+  // jitter: the random table at 0x3C98 of the wreck's shake given its bytes (else all 0).
+  static void start(u8 leftover = 0, bool jitter = false) {
     TestRom rom;
     put_boss(rom);
+    if (jitter)
+      for (u32 i = 0; i < 0x100; i++) rom.put8(0x3C98 + i, jitter_byte(i));
     scene::start(rom, {.x = x0, .y = y0});
     wr(scroll_base, u16{0});
     wr(tracked_companion, u32{0});
-    scene::begin(type);
+    if (leftover != 0)
+      scene::begin_over(type, leftover);
+    else
+      scene::begin(type);
   }
   // The companion seen, then gone: the boss is active.
   static void activate() {
@@ -138,6 +160,7 @@ class Area4Boss : public testing::Test {
     last_pool();
     set_hp(0, 4);
     hit(0, 8);
+    wr(random_state, u16{0});
     scene::frame();
   }
 };
@@ -155,6 +178,12 @@ TEST_F(Area4Boss, TheInit) {
   EXPECT_EQ(slot_word(54), pool);
   EXPECT_EQ(word_of(1, 26), fourth);
   for (u32 k = 1; k <= 26; k++) EXPECT_EQ(rd(body_position, entry(k)), rd(body_position, body())) << k;
+}
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(Area4Boss, TheInitLeavesTheSlotsLastBytes) {
+  start(0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
 }
 
 TEST_F(Area4Boss, TheWaypointOrderAndTheHoldAtFour) {
@@ -418,6 +447,10 @@ TEST_F(Area4Boss, EachPoolChangeInTurn) {
   EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{{0x8000, entry(20), 0}, {0x8000, entry(21), 0}}));
   const std::vector<u32> blasts = slots_of_type(0x18);
   ASSERT_EQ(blasts.size(), 2u);
+  std::vector<std::pair<u32, u32>> blast_starts;  // type long, parent
+  for (const enemy_rom::Spawned& b : scene::started())
+    if (b.start_long >> 24 == 0x18) blast_starts.push_back({b.start_long, b.parent});
+  EXPECT_EQ(blast_starts, (std::vector<std::pair<u32, u32>>{{0x18000500, entry(20)}, {0x18000500, entry(21)}}));
   EXPECT_TRUE(scene::sounded(0x6256));
   EXPECT_EQ(byte_of(26, 20), 0x6C - 1);  // the launcher's wait, already counting
   // The third pool, the fourth, then with no ship health 1.
@@ -450,10 +483,8 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   const scene::Effect a{0x8002, entry(1), 0x00000800}, b{0x8002, entry(1), 0xFB3FFEC0},
       c{0x8002, entry(1), 0xFFBFF680};
   const Case cases[] = {
-      {22716, {}, false},
-      {22715, {a, b}, false},
-      {7572, {c, b}, false},
-      {7571, {b, b}, true},
+      {22716, {}, false}, {22715, {a, b}, false}, {15144, {}, false},
+      {15143, {c, b}, false}, {7572, {}, false},  {7571, {b, b}, true},
   };
   for (const Case& k : cases) {
     for (u32 i = 0; i < 40; i++) ram_write16(effect_pool.address + 32 * i, 0);
@@ -475,6 +506,7 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   EXPECT_EQ(scene::effects().size(), 6u);
   EXPECT_EQ(slot_byte(56) & 7, 7);
   EXPECT_TRUE(scene::sounded(0xBB7B));
+  EXPECT_EQ(slot_byte(62), 0x02);  // the warning's mark alone
   for (u32 k = 0; k < 27; k++) EXPECT_EQ(colour(k), 0x35) << k;
   scene::frame();  // frame_count 0x21: still a warning frame
   EXPECT_FALSE(scene::sounded(0xBB7B));
@@ -487,8 +519,7 @@ TEST_F(Area4Boss, TheWarningAndTheDamageEffectsOfTheLastPool) {
   wr(frame_count, u16{0x30});
   hit(0, 1);
   scene::frame();
-  EXPECT_EQ(colour(0), 0x1F);
-  EXPECT_EQ(colour(14), 0x1F);
+  for (u32 k = 0; k < 27; k++) EXPECT_EQ(colour(k), 0x1F) << k;  // each normal colour XOR its flash
   // With a reserve left neither shows.
   start();
   activate();
@@ -514,15 +545,16 @@ TEST_F(Area4Boss, TheKill) {
   EXPECT_EQ(rd(fade_state), 0x000C);
   EXPECT_EQ(rd(fade_source), 0x24D1Cu);  // the defeat's fade
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
+  // Each burst draws five kinds, and each of the 20 pieces the pool takes three bytes.
+  EXPECT_EQ(rd(random_state), 8 * 5 + 20 * 3);
   const std::vector<u32> sequence = slots_of_type(0x6A);
   ASSERT_EQ(sequence.size(), 1u);
   EXPECT_EQ(ram_read32(sequence[0] + 32), rd(body_position, body()));
   // The wreck sprite follows the parts; entry 0 itself is not drawn.
   const std::vector<draw_fixture::Sprite> sprites = draw_fixture::emitted();
   ASSERT_FALSE(sprites.empty());
-  EXPECT_EQ(sprites.back().attribute, 0x2930);
-  EXPECT_EQ(sprites.back().code, 0x116D);
-  EXPECT_EQ(sprites.back().size, 0x0404);
+  EXPECT_EQ(sprites.back(), (draw_fixture::Sprite{0x2930, 0x116D, static_cast<u16>((rd(body_x, body()) - 0x800) >> 6),
+                                                  static_cast<u16>((rd(body_y, body()) - 0x800) >> 6), 0x0404}));
 }
 
 // The dying shake, with its debris, while the wreck count is below 214 after
@@ -536,7 +568,30 @@ TEST_F(Area4Boss, TheWreckShakesUntilItsCountReaches214) {
     scene::frame();
     EXPECT_EQ(slot_word(52), before + 1);
     EXPECT_EQ(scene::debris_pieces() != 0, pieces) << before;
+    // The pieces take the shaking entry's palette of the moment, 0x29.
+    for (u32 k = 0; k < debris_pool.count; k++) {
+      if (ram_read16(debris_pool.at(k)) != 0) {
+        EXPECT_EQ(rd(body_attributes_high, debris_pool.at(k)), 0x29) << k;
+      }
+    }
   }
+}
+
+// A shaking wreck frame moves entries 1 to 38 from their places by 8 x two
+// random bytes each (x, then y), then entry 0; the pool entry past them stays.
+TEST_F(Area4Boss, TheWreckShakesItsEntriesOneToThirtyEight) {
+  start(0, true);
+  kill();
+  const u32 past = rd(body_position, entry(39));
+  wr(random_state, u16{0});
+  scene::frame();
+  const u16 x = static_cast<u16>(rd(body_x, body()) - jitter_step(77));
+  const u16 y = static_cast<u16>(rd(body_y, body()) - jitter_step(78));
+  for (u32 k = 1; k <= 38; k++) {
+    EXPECT_EQ(rd(body_x, entry(k)), static_cast<u16>(x + offset_dx(k) + jitter_step(2 * k - 1))) << k;
+    EXPECT_EQ(rd(body_y, entry(k)), static_cast<u16>(y + offset_dy(k) + jitter_step(2 * k))) << k;
+  }
+  EXPECT_EQ(rd(body_position, entry(39)), past);
 }
 
 TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
@@ -547,11 +602,15 @@ TEST_F(Area4Boss, TheWreckDriftsFadesAndClearsTheStageOnce) {
   scene::frame();
   EXPECT_EQ(rd(fade_state), 0);
   EXPECT_EQ(rd(body_speed, body()), 2);
-  // It heads for the point 0x2800, 0x1E00: from 0x100 left of it, along +x.
-  wr(body_position, body(), u32{0x2700} << 16 | 0x1E00);
-  scene::frame();
-  EXPECT_EQ(rd(body_direction, body()), 0);
-  for (u32 n = 258; n < 304; n++) scene::frame();
+  // It heads for the point 0x2800, 0x1E00: from 0x100 or 1 left of it along +x,
+  // from 1 above it along +y.
+  const std::pair<u32, u8> heads[] = {{0x27001E00, 0}, {0x27FF1E00, 0}, {0x28001DFF, 16}};
+  for (const auto& [from, direction] : heads) {
+    wr(body_position, body(), from);
+    scene::frame();
+    EXPECT_EQ(rd(body_direction, body()), direction) << std::hex << from;
+  }
+  for (u32 n = 260; n < 304; n++) scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 0);
   scene::frame();
   EXPECT_EQ(rd(stage_clear_flag), 1);
@@ -610,6 +669,7 @@ TEST_F(Area4BossGuns, AnAlignedGunFiresOneFanThenPauses) {
   wr(bullet_rank, u16{0x10});
   enemy_rom::clear_bullets();
   scene::frame();
+  EXPECT_EQ(bullet_speeds(10), std::vector<u8>(16, speed_at(0xFFFB)));  // the fan's own rank
   const std::vector<enemy_rom::Bullet> fan = enemy_rom::take_bullets(10);
   ASSERT_EQ(fan.size(), 16u);
   for (u32 i = 0; i < 16; i++) {
@@ -679,9 +739,10 @@ TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
     EXPECT_TRUE(enemy_rom::take_bullets(5).empty());
     set_slot_word(50, 0);
     std::vector<u32> shots;
-    for (u32 f = 0; f < 100; f++) {
+    for (u32 f = 0; f < 110; f++) {
       free_slots_of_type(0x40);
       scene::frame();
+      const std::vector<u8> speeds = bullet_speeds(5);
       const std::vector<enemy_rom::Bullet> b = enemy_rom::take_bullets(5);
       if (b.empty()) {
         EXPECT_EQ(code(c.cannon), 0x085E) << f;
@@ -689,6 +750,7 @@ TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
       }
       ASSERT_EQ(b.size(), 1u) << f;
       EXPECT_EQ(b[0].direction, 0x20);
+      EXPECT_EQ(speeds, std::vector<u8>{speed_at(0x40)});  // the cannon's own rank
       EXPECT_EQ(b[0].position, rd(body_position, entry(c.cannon)) + c.muzzle);
       EXPECT_EQ(code(c.cannon), 0x0AF3);
       EXPECT_TRUE(scene::sounded(0x2862)) << f;
@@ -697,9 +759,9 @@ TEST_F(Area4Boss, TheCannonsVolleysOf13Then9) {
       EXPECT_EQ(ram_read16(tasks[0] + 14), c.side);
       shots.push_back(f);
     }
-    ASSERT_GE(shots.size(), 22u);
-    for (u32 i = 1; i < 22; i++) {
-      const u32 gap = i == 13 ? cannon_pause + 3 : 3;
+    ASSERT_GE(shots.size(), 23u);
+    for (u32 i = 1; i < 23; i++) {
+      const u32 gap = i == 13 || i == 22 ? cannon_pause + 3 : 3;
       EXPECT_EQ(shots[i] - shots[i - 1], gap) << i;
     }
     // Entry 24's byte +18 bit 1 switches them off.
@@ -813,10 +875,21 @@ TEST_F(Area4Boss, TheGlowAndFlashOverlaysThreeFramesAStep) {
   for (u32 f = 0; f < 27; f++) {
     set_byte(26, 20, 100);  // the launcher waits
     scene::frame();
+    // The glow 0x400 left of and 0x200 above the launcher, size 0x0101 (emitted in
+    // pixels, a 64th of a position); the flash at the boss moved by its frame's
+    // record (x 0x100 a frame, y 0x80), size 0x0202.
+    const u16 lx = static_cast<u16>(rd(body_x, entry(26)) - 0x400), ly = static_cast<u16>(rd(body_y, entry(26)) - 0x200);
     for (const draw_fixture::Sprite& s : draw_fixture::emitted())
-      if (s.attribute == 0x0630) glow.push_back(s.code);
+      if (s.attribute == 0x0630) {
+        glow.push_back(s.code);
+        EXPECT_EQ(s, (draw_fixture::Sprite{0x0630, s.code, static_cast<u16>(lx >> 6), static_cast<u16>(ly >> 6), 0x0101})) << f;
+      }
     for (const draw_fixture::Sprite& s : draw_fixture::list_a())
-      if (s.attribute == 0x0630) flash.push_back(s.code);
+      if (s.attribute == 0x0630) {
+        flash.push_back(s.code);
+        const u16 x = static_cast<u16>(rd(body_x, body()) + 0x100 * (s.code - 0x0D00));
+        EXPECT_EQ(s, (draw_fixture::Sprite{0x0630, s.code, x, static_cast<u16>(rd(body_y, body()) + 0x80), 0x0202})) << f;
+      }
   }
   std::vector<u16> want_glow, want_flash;
   for (u32 f = 0; f < 27; f++) want_glow.push_back(static_cast<u16>(0x0C00 + (7 - (f / 3) % 8 + 8) % 8));

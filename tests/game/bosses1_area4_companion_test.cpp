@@ -124,7 +124,11 @@ void put_companion(TestRom& rom, u8 core_flags_low) {
     const u32 r = 0x26678 + 16 * i;
     rom.put16(r, 9);
     rom.put16(r + 2, extra_code(i, 0));
+    rom.put16(r + 4, static_cast<u16>(0x0400 + i));  // x offset
+    rom.put16(r + 6, 0x0101);                         // size
     rom.put16(r + 10, extra_code(i, 1));
+    rom.put16(r + 12, static_cast<u16>(0x0480 + i));
+    rom.put16(r + 14, 0x0202);
     rom.put16(0x26708 + 4 * i, static_cast<u16>(0x0200 + i));
     rom.put16(0x26708 + 4 * i + 2, static_cast<u16>(0x0280 + i));
     rom.put16(0x2672C + 4 * i, static_cast<u16>(0x0300 + i));
@@ -187,6 +191,8 @@ TEST_F(Companion, TheInitPlacesNoEntryPastItsBody) {
   wr(body_position, past, u32{0x12345678});
   scene::begin(type);
   ASSERT_EQ(entry(12) + body_entry_size, past);
+  EXPECT_EQ(rd(body_position, past), 0x12345678u);
+  scene::frame();  // nor does a frame's placement of entries 1 to 12
   EXPECT_EQ(rd(body_position, past), 0x12345678u);
 }
 
@@ -536,7 +542,11 @@ TEST_F(Companion, ASidePartDestroyed) {
     hold(true);
     for (const u32 k : c.others) set_flags(k, 0xE081);
     hit(c.part, hit_bits_p1, 0x0101);
+    wr(random_state, u16{0});
     scene::frame();
+    // Five debris bursts, each drawing five kinds, and three bytes for each of
+    // the 20 pieces the pool takes.
+    EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);
     EXPECT_FALSE(holding());
     for (const u32 k : c.others) EXPECT_EQ(flags(k) & 0x6000, 0) << k;
     EXPECT_EQ(code(c.part), 0x08B8);
@@ -550,13 +560,26 @@ TEST_F(Companion, ASidePartDestroyed) {
         {0x18002400, entry(c.part), c.headings[3], 0, 0x00400000, 0, 0, 0},
     };
     EXPECT_EQ(blasts_of(entry(c.part)), expected);
-    EXPECT_GT(scene::debris_pieces(), 0u);
-    // The wreck stays drawn and flashes with the core.
+    EXPECT_EQ(scene::debris_pieces(), 20u);
+    // The wreck stays drawn and flashes with the core: the cap's colour, which on
+    // a second hit in a row (0x26) is not the gun's (0x29).
     hit(0, hit_bits_p1, 1);
     scene::frame();
     EXPECT_TRUE(drawn(0x08B8));
     EXPECT_EQ(colour(c.part), 0x1F);
+    hit(0, hit_bits_p1, 1);
+    scene::frame();
+    EXPECT_EQ(colour(1), 0x26);
+    EXPECT_EQ(colour(12), 0x29);
+    EXPECT_EQ(colour(c.part), 0x26);
   }
+}
+
+// Every frame the arms' health words are cleared: hits on them count for nothing.
+TEST_F(Companion, EachFrameClearsTheArmsHealth) {
+  for (const u32 k : {4u, 5u}) wr(body_health, entry(k), u16{0x0100});
+  scene::frame();
+  for (const u32 k : {4u, 5u}) EXPECT_EQ(hp(k), 0) << k;
 }
 
 // A side part brought to 0 exactly stands: only a negative health destroys it.
@@ -700,11 +723,19 @@ TEST_F(Companion, ThePatternSequences) {
       set_word(11, 16, 223);
       set_byte(12, 30, 5);
       set_byte(12, 31, 0);
+      // The ship close below the gun's muzzle, where its place tells in the aim.
+      enemy_rom::place_ship(p1_ship, static_cast<u16>(rd(body_x, entry(0)) + 0xE00), static_cast<u16>(rd(body_y, entry(0)) + 0x500));
       enemy_rom::clear_bullets();
       scene::frame();
       const std::vector<enemy_rom::Bullet> b = enemy_rom::bullets();
       ASSERT_EQ(b.size(), 1u) << n;
       kinds.push_back(b[0].kind);
+      EXPECT_EQ(b[0].position, rd(body_position, entry(0)) + 0x0B000000u) << n;  // 44 pixels right of the body
+      // Aimed at the ship from 0x200 right of entry 12's place (0xC00, 0xC0 off entry 0).
+      const u16 gx = static_cast<u16>(rd(body_x, entry(0)) + 0xC00 + 0x200), gy = static_cast<u16>(rd(body_y, entry(0)) + 0xC0);
+      u8 aim = 0;
+      on_fiber::run([&] { aim = static_cast<u8>(direction_between_points<version_us>(gx, gy, rd(ship_x, p1_ship), rd(ship_y, p1_ship)).y1); });
+      EXPECT_EQ(b[0].direction, aim) << n;
     }
     EXPECT_EQ(kinds, c.kinds) << c.both_down;
   }
@@ -772,6 +803,10 @@ TEST_F(Arms, WindUpThenReachRecordsLoopingUntil89) {
   EXPECT_EQ(reach, expected);
   EXPECT_EQ(code(8), work_code(7));
   EXPECT_EQ(word_of(4, 18), 0x0507);
+  for (const u32 k : {4u, 8u}) {  // the arm and its work entry: the record's x offset and size
+    EXPECT_EQ(word_of(k, 12), 0x0107) << k;
+    EXPECT_EQ(word_of(k, 10), 0x0303) << k;
+  }
   // The 89th record ends the extension: the rest begins.
   scene::frame();
   EXPECT_EQ(arm_bits() & 1, 0);
@@ -789,6 +824,11 @@ TEST_F(Arms, TheExtraSpritesStepEveryTenFrames) {
   EXPECT_EQ(code(7), extra_code(2, 1));
   EXPECT_EQ(word_of(6, 14), 0x0202);
   EXPECT_EQ(word_of(7, 14), 0x0282);
+  // Each sprite's x offset and size from its half of the record.
+  EXPECT_EQ(word_of(6, 12), 0x0402);
+  EXPECT_EQ(word_of(6, 10), 0x0101);
+  EXPECT_EQ(word_of(7, 12), 0x0482);
+  EXPECT_EQ(word_of(7, 10), 0x0202);
   EXPECT_TRUE(drawn(extra_code(2, 0)));
 }
 

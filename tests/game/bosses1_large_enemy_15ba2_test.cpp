@@ -153,14 +153,31 @@ TEST_F(LargeEnemy15ba2, TheInitSetsUpTheHullAndItsPartsAndEachFramePlacesThem) {
   }
 }
 
+// On frames with frame_count even the two overlays step down through their
+// three codes (0 back to 2) at entry 0's place; odd frames leave them.
+TEST_F(LargeEnemy15ba2, TheOverlaysStepOnEvenFramesThroughTheirThreeCodes) {
+  wr(frame_count, u16{0});
+  std::vector<u16> codes;
+  for (u32 f = 0; f < 8; f++) {
+    scene::frame();
+    for (const u32 k : {10u, 11u}) {
+      EXPECT_EQ(rd(body_position, e(k)), rd(body_position, e(0))) << f << ' ' << k;
+      EXPECT_EQ(rd(body_sprite_code, e(k)), rd(body_sprite_code, e(10))) << f;
+    }
+    codes.push_back(rd(body_sprite_code, e(10)));
+  }
+  EXPECT_EQ(codes, (std::vector<u16>{0x0E02, 0x0E02, 0x0E01, 0x0E01, 0x0E00, 0x0E00, 0x0E02, 0x0E02}));
+}
+
 TEST_F(LargeEnemy15ba2, DamageOnTheHullPartsIsSummedIntoEntryZero) {
   wr(body_health, e(1), u16{0x7FFF - 0x10});
   wr(body_health, e(3), u16{0x7FFF - 0x20});
+  wr(body_health, e(4), u16{0x7FFF - 0x100});
   hit(2, 0x7FFF - 0x04);
   wr(body_flags_high, e(5), static_cast<u8>(rd(body_flags_high, e(5)) | 0x10));  // a turret's bits are not the hull's
   scene::frame();
   EXPECT_EQ(rd(body_flags_high, e(5)) & 0x18, 0x10);
-  EXPECT_EQ(rd(body_health, e(0)), first_health - 0x34);
+  EXPECT_EQ(rd(body_health, e(0)), first_health - 0x134);
   for (u32 k = 1; k < 5; k++) {
     EXPECT_EQ(rd(body_health, e(k)), 0x7FFF) << k;
     EXPECT_EQ(rd(body_flags_high, e(k)) & 0x18, 0) << k;
@@ -211,13 +228,14 @@ TEST_F(LargeEnemy15ba2, TheSecondStageFiresBurstsOf32WithASweepingOrigin) {
   hit(0, 0x8000);
   enemy_rom::clear_bullets();
   scene::frame();  // the stage's first frame
-  const auto shots = firing(250, 7);
-  // Frame 1 of the stage was the change; its 61st frame is frame 60 here.
+  const auto shots = firing(420, 7);
+  // Frame 1 of the stage was the change; its 61st frame is frame 60 here. Each
+  // burst of 32, the next 23 frames after.
   auto expected = every(60, 5, 32, 1);
-  for (const auto& f : every(60 + 31 * 5 + 23, 5, 6, 1)) expected.push_back(f);
-  while (!expected.empty() && expected.back().first > 250) expected.pop_back();
+  for (const auto& f : every(60 + 31 * 5 + 23, 5, 32, 1)) expected.push_back(f);
+  for (const auto& f : every(60 + 2 * (31 * 5 + 23), 5, 1, 1)) expected.push_back(f);
   EXPECT_EQ(shots, expected);
-  EXPECT_EQ(scene::slot_word(46), (expected.size() - 32) * 0x80);  // wrapped at 0x1000 after the 32nd
+  EXPECT_EQ(scene::slot_word(46), 0x80);  // wrapped at 0x1000 after each 32nd
 
   // Entries 1-9 take entry 0's colour byte, the fallen turrets 5-7 no longer.
   for (u32 k = 5; k < 8; k++) wr(body_attributes_high, e(k), u8{0x11});
@@ -309,6 +327,15 @@ TEST_F(LargeEnemy15ba2, TheToggleFlipsAtEveryAttemptEvenWhenNothingLeaves) {
   EXPECT_EQ(ram_read32(scene::slot() + 34), pod_a);
 }
 
+// Turrets 5 and 6 aim at the point 0x800 right of the ship: with that point
+// 0x400 straight above turret 5 it turns to 48 and stays.
+TEST_F(LargeEnemy15ba2, TheFrontTurretsAimBesideTheShip) {
+  start({});
+  enemy_rom::place_ship(p1_ship, x0 - 0xA00, y0 - 0x800 - 0x400);
+  scene::frames(6 * 20);
+  EXPECT_EQ(rd(body_direction, e(5)), 48);
+}
+
 TEST_F(LargeEnemy15ba2, EachTurretAimsAtItsOwnTargetEverySixthFrame) {
   struct Case {
     bool both;
@@ -378,7 +405,7 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
       EXPECT_TRUE(scene::sounded(0xA865));
     }
     const u32 points = enemy_rom::points(0);
-    for (u32 k = 0; k < 5; k++) wr(body_attributes_high, e(k), u8{0x21});
+    for (u32 k = 0; k < 6; k++) wr(body_attributes_high, e(k), u8{0x21});
     scene::set_slot_word(54, 1);
     scene::frame();
     EXPECT_TRUE(scene::sounded(0xA865)) << int(state);
@@ -387,6 +414,9 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
       EXPECT_TRUE(scene::blasting(k)) << int(state) << k;
       EXPECT_EQ(colour(k), 0x30) << int(state) << k;
     }
+    // The hull's five entries alone: the first turret keeps its colour and blasts only by its own kill.
+    EXPECT_FALSE(scene::blasting(5)) << int(state);
+    EXPECT_EQ(colour(5), 0x21) << int(state);
     EXPECT_EQ(scene::slot_word(32), 0) << int(state);
     EXPECT_EQ(rd(body_flags, pod), 0) << int(state);
     EXPECT_EQ(rd(body_flags, pod + 32), 0) << int(state);
@@ -396,11 +426,16 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
 
 TEST_F(LargeEnemy15ba2, AKillInTheSecondStagePays4500AndTheBlastEndsTheObject) {
   start({.reserve = 0});
+  // The pool entry past the three turrets, with a blast of its own: not the object's to run.
+  wr(body_flags, e(8), static_cast<u16>(0x8000 | body_script_running));
+  wr(body_attributes, e(8), u16{0x3000});
+  wr(body_script_timer, e(8), u16{0x100});
   hit(0, 0x8000);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x4500, 0x10));
   for (u32 f = 0; f < 10 && !scene::ended(); f++) scene::frame();
   EXPECT_TRUE(scene::ended());
+  EXPECT_EQ(rd(body_script_timer, e(8)), 0x100);
   EXPECT_EQ(rd(large_enemy_count), 0);
   EXPECT_EQ(rd(tracked_boss), scene::body());
 }
@@ -469,6 +504,12 @@ TEST_F(Pod15ba2, TheTimelineByTheRandomStart) {
                          : code < 0x300 ? 'B'
                          : code < 0x400 ? 'O'
                                         : 'E';
+      if (phase == 'B') {  // the burst's picture: its colour, size and offsets
+        EXPECT_EQ(rd(body_attributes_high, pod), 0x3A) << f;
+        EXPECT_EQ(rd(body_sprite_size, pod), 0x0505) << f;
+        EXPECT_EQ(rd(body_x_offset, pod), 0xF600) << f;
+        EXPECT_EQ(rd(body_y_offset, pod), 0xF600) << f;
+      }
       if (phases.empty() || phases.back().first != phase)
         phases.push_back({phase, 1});
       else

@@ -14,6 +14,7 @@
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
@@ -30,8 +31,9 @@ constexpr u16 fan_x = x0 + 0x1C0;
 class LargeEnemy2075e : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  // The scene begun with scroll_base at base and the pool entry past the body at past_y.
-  static void start(u16 base = 0, u16 past_y = 0) {
+  // The scene begun with scroll_base at base and the pool entry past the body at
+  // past_y, on a slot a former object left the byte leftover in from +22 on.
+  static void start(u16 base = 0, u16 past_y = 0, u8 leftover = 0) {
     TestRom rom;
     scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644,
                     {{.flags = 0xA080, .attribute = 0x3230, .health = 0x100},
@@ -45,7 +47,7 @@ class LargeEnemy2075e : public testing::Test {
     scene::start(rom, {.x = x0, .y = y0}, fan_x, y0 - 0x240 + 0x2000);
     wr(scroll_base, base);
     wr(body_y, scene::first_body + 5 * body_entry_size, past_y);
-    scene::begin(type, 0x01);
+    scene::begin_over(type, leftover, 0x01);
   }
   static u32 e(u32 k) { return scene::entry(k); }
   static void hit(u32 k, u16 health, u8 bits = 0x10) {
@@ -68,6 +70,12 @@ TEST_F(LargeEnemy2075e, TheInitPlacesTheFiveEntriesAndRegistersTheBody) {
                          u32{x0 + 0xC00} << 16 | (y0 - 0x200), u32{x0 + 0x1200} << 16 | (y0 - 0x200),
                          u32{x0 + 0x600} << 16 | (y0 + 0x1200)};
   for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_position, e(k)), places[k]) << k;
+}
+
+// The init's clear of the slot ends at +57: bytes +58 to +61 stay as it found them.
+TEST_F(LargeEnemy2075e, TheInitLeavesTheSlotsLastBytes) {
+  start(0, 0, 0xA5);
+  for (u32 o = 58; o < 62; o++) EXPECT_EQ(ram_read8(scene::slot() + o), 0xA5) << o;
 }
 
 // The init takes scroll_base off the y of entries 1 to 4, the runner off entry 0's; the entry past the body keeps its y.
@@ -93,6 +101,8 @@ TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
         fan_y = static_cast<u16>(b.position);
       } else if (b.position >> 16 == x0 + 0x500 - 0x40) {
         EXPECT_EQ(b.kind, 1) << f;
+        // The pair from 0x3C0 above and 0x1C0 below entry 1.
+        EXPECT_EQ(static_cast<u16>(b.position), static_cast<u16>(y0 - 0x1000 + (pair_bullets == 0 ? -0x3C0 : 0x1C0))) << f;
         pair_bullets++;
       }
     }
@@ -193,20 +203,28 @@ TEST_F(LargeEnemy2075e, ADoubleFanFiresEightFromEachMuzzle) {
   EXPECT_EQ(rd(bullet_rank), 3);
   EXPECT_EQ(ram_read8(e(0) + 30), side);
   std::vector<u16> ys;
-  std::vector<u8> speeds;
+  std::vector<u8> speeds, directions;
   for (u32 i = 0; i < enemy_bullets.count; i++) {
     const u32 b = enemy_bullets.address + i * enemy_bullets.size;
     if (rd(bullet_control, b) == 0 || rd(bullet_position, b) >> 16 != fan_x) continue;
     ys.push_back(static_cast<u16>(rd(bullet_position, b)));
     speeds.push_back(rd(bullet_speed, b));
+    directions.push_back(rd(bullet_direction, b));
   }
   std::vector<u16> expected(8, static_cast<u16>(y0 - 0x240));
   expected.resize(16, static_cast<u16>(y0 + 0x240));
   EXPECT_EQ(ys, expected);
-  // Ranks 15 to 8 in each fan (halves 7 to 4): both fans alike.
+  // Ranks 15 to 8 in each fan (a pattern's speed takes half the rank): both fans alike.
   ASSERT_EQ(speeds.size(), 16u);
-  for (u32 i = 0; i < 8; i++) EXPECT_EQ(speeds[8 + i], speeds[i]) << i;
-  EXPECT_EQ(speeds[0] - speeds[7], 3);
+  for (u32 i = 0; i < 8; i++) {
+    EXPECT_EQ(speeds[i], bullet_rom::base_speed + (15 - i) / 2) << i;
+    EXPECT_EQ(speeds[8 + i], speeds[i]) << i;
+  }
+  // Both muzzles aim straight down at the ship (16): A steps +3, B -3.
+  std::vector<u8> turns;
+  for (u32 i = 0; i < 8; i++) turns.push_back(static_cast<u8>(16 + 3 * i));
+  for (u32 i = 0; i < 8; i++) turns.push_back(static_cast<u8>(16 - 3 * i));  // the byte as it falls below 0
+  EXPECT_EQ(directions, turns);
 }
 
 TEST_F(LargeEnemy2075e, TheCoresDamageEffectsStartOnTheHitThatPassesTheirThreshold) {
@@ -227,7 +245,11 @@ TEST_F(LargeEnemy2075e, TheCoresDamageEffectsStartOnTheHitThatPassesTheirThresho
 
 TEST_F(LargeEnemy2075e, TheCoresDeathTakesEveryStandingPartInTheSameFrame) {
   hit(2, 0x8000);
+  wr(random_state, u16{0});
   scene::frame();
+  // The core's eight debris bursts and five for each of the three parts, each
+  // drawing five kinds, and three bytes for each of the 20 pieces the pool takes.
+  EXPECT_EQ(rd(random_state), (8 + 3 * 5) * 5 + 20 * 3);
   EXPECT_EQ(scene::slot_word(22), 1);
   for (const u32 k : {0u, 1u, 2u, 4u}) EXPECT_TRUE(down(k)) << k;
   // The core's kill and four hits; the parts pay no kill and drop nothing.
@@ -250,6 +272,11 @@ TEST_F(LargeEnemy2075e, TheCoresDeathTakesEveryStandingPartInTheSameFrame) {
   EXPECT_EQ(got, want);
   EXPECT_EQ(rd(body_sprite_code, e(0)), 0x0C19);
   EXPECT_EQ(rd(body_sprite_code, e(1)), 0x0C09);
+  // The two guns' wrecks: their sizes and offsets.
+  EXPECT_EQ(rd(body_sprite_size, e(0)), 0x0304);
+  EXPECT_EQ(rd(body_offsets, e(0)), 0xFA00F800u);
+  EXPECT_EQ(rd(body_sprite_size, e(1)), 0x0404);
+  EXPECT_EQ(rd(body_offsets, e(1)), 0xF800F800u);
   EXPECT_EQ(rd(body_y, e(1)), static_cast<u16>(y0 - 0x1000 - 0x200));
   EXPECT_EQ(rd(body_sprite_code, e(2)), 0x0BE0);
   EXPECT_EQ(rd(body_sprite_code, e(4)), 0x0BF0);
@@ -273,7 +300,9 @@ TEST_F(LargeEnemy2075e, APartDestroyedAfterTheCorePaysNoKill) {
 
 TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   hit(4, 0x8000);
+  wr(random_state, u16{0});
   scene::frame();
+  EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);  // five debris bursts, as at the core's death
   EXPECT_TRUE(down(4));
   EXPECT_EQ(enemy_rom::points(0), 0x510u);
   const auto pickups = scene::pickups();
@@ -281,6 +310,37 @@ TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   EXPECT_EQ(pickups[0][4], y0 + 0x1200 + 0x200);
   EXPECT_EQ(rd(body_y, e(4)), y0 + 0x1200);
   EXPECT_EQ(scene::slot_word(22), 0);
+  // From then on its wreck is emitted at once, not through draw list A.
+  scene::frame();
+  const auto has_wreck = [](const std::vector<draw_fixture::Sprite>& sprites) {
+    for (const draw_fixture::Sprite& s : sprites)
+      if (s.code == 0x0BF0) return true;
+    return false;
+  };
+  EXPECT_TRUE(has_wreck(draw_fixture::emitted()));
+  EXPECT_FALSE(has_wreck(draw_fixture::list_a()));
+}
+
+// A hit frame flips the hit entry's attribute byte (the core's and entry 3's
+// with it); unhit below 0x400 the core blinks 0x35 on 2 frames in 16.
+TEST_F(LargeEnemy2075e, HitFlashesAndTheCoresLowHealthBlink) {
+  hit(2, 0x1000);
+  hit(0, 0x100);
+  scene::frame();
+  EXPECT_EQ(rd(body_attributes_high, e(2)), 0x32 ^ 0x2D);
+  EXPECT_EQ(rd(body_attributes_high, e(3)), 0x34 ^ 0x2B);
+  EXPECT_EQ(rd(body_attributes_high, e(0)), 0x32 ^ 0x2D);
+  const struct {
+    u16 health, count;
+    u8 colour;
+  } blinks[] = {{0x3FF, 0x10, 0x35}, {0x3FF, 0x12, 0x32}, {0x400, 0x10, 0x32}};
+  for (const auto& b : blinks) {
+    wr(body_health, e(2), b.health);
+    wr(frame_count, b.count);
+    scene::frame();
+    EXPECT_EQ(rd(body_attributes_high, e(2)), b.colour) << std::hex << b.health << ' ' << b.count;
+    EXPECT_EQ(rd(body_attributes_high, e(3)), 0x34);
+  }
 }
 
 // Entries 1-4 follow the ground scroll; the entry after them is not its own.
