@@ -24,6 +24,9 @@ class SoundDriver : public testing::Test {
     script(0x24, 0x057100, {5, 1, 3, 0, 6, 0x0005, 0x7104, 9});
     script(0x25, 0x057200, {5, 3, 3, 0, 6, 0x0005, 0x7204, 9});
     script(0x03, 0x058000, {3, 100});  // music 3
+    for (u16 k = 1; k <= 300; k++) rom.put32(0x059000 + 4 * (k - 1), u32{4} << 16 | k);  // attenuation k
+    rom.put16(0x059000 + 4 * 300, 9);
+    rom.put32(sound_script_table + 4 * 0x26, 0x059000);  // 300 commands that never wait
     action_program::start(rom);
     // Chip 1's phrase 5: samples 0x400-0x500 of its first bank.
     u8* samples = loaded_rom_set.regions[7];
@@ -148,6 +151,16 @@ TEST_F(SoundDriver, AScriptThatNeverWaitsLetsTheTickEnd) {
   EXPECT_EQ(m68k_board_frame_count() - before, 3u);
   EXPECT_EQ(ram_read8(record0), 0x80);
   EXPECT_EQ(ram_read32(record0 + 16), 0x056000u);
+}
+
+TEST_F(SoundDriver, ATickWorksAtMost256CommandsOfOneRecord) {
+  request(0x0026);
+  action_program::frames(1);
+  EXPECT_EQ(ram_read16(record0 + 14), 256);
+  EXPECT_EQ(ram_read32(record0 + 16), 0x059000u + 256 * 4);
+  action_program::frames(1);
+  EXPECT_EQ(ram_read16(record0), 0);  // the rest and the stop at the next tick
+  EXPECT_EQ(ram_read16(record0 + 14), 300);
 }
 
 TEST_F(SoundDriver, TheLoopCommandCountsDownAndGoesOnBelowTwo) {
