@@ -6,6 +6,7 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
+#include "support/sound_requests.h"
 
 namespace startup_coins_test {
 
@@ -133,6 +134,27 @@ TEST_F(Coins, TheServiceCreditAddsOneCredit) {
   board_memory.ports[1] = 0xFFFF;
   frames(1);
   EXPECT_EQ(rd(credits), 1);
+}
+
+// Every coin counted and the service credit request the coin sound, under
+// either coin rule; a frame without an edge requests nothing.
+TEST_F(Coins, EachCountedCoinRequestsTheCoinSound) {
+  struct EdgeCase {
+    u8 options;
+    u8 edges;
+  };
+  const EdgeCase cases[] = {{0x00, p1_coin_input}, {0x00, p2_coin_input}, {0x01, p1_coin_input},
+                            {0x01, p2_coin_input}, {0x00, p2_service_input}, {0x00, 0}};
+  for (const EdgeCase& c : cases) {
+    set_up_slots(c.options);
+    run([&] {
+      sound_requests::clear();
+      wr(switch_edges, c.edges);
+      count_coins<version_us>();
+    });
+    EXPECT_EQ(sound_requests::codes(), c.edges != 0 ? std::vector<u16>{0xB310} : std::vector<u16>{})
+        << int{c.options} << " " << int{c.edges};
+  }
 }
 
 TEST_F(Coins, ButtonEdgesAreSetOnlyInTheFirstFrameOfAPress) {
