@@ -130,8 +130,10 @@ TEST_F(TestMenu, TheColourBarsAreStripsOfFourCells) {
     }
   }
   // Around them the background's 2 x 2 blocks of tiles 0x3C to 0x3F.
-  for (u32 at : {0x404814u, 0x404898u, 0x405818u})
+  for (u32 at : {0x404814u, 0x404898u, 0x405818u, 0x405D04u, 0x405C98u})
     EXPECT_EQ(game_rom::text_cell(at) >> 16, 0xC000u) << std::hex << at;
+  for (u32 at : {0x405E04u, 0x405F04u, 0x404004u + 8 * 20})  // fifteen rows of twenty blocks
+    EXPECT_EQ(game_rom::text_cell(at), 0u) << std::hex << at;
   board_memory.ports[0] = 0xFFFF;
 }
 

@@ -90,6 +90,20 @@ TEST_F(SoundDriver, AScriptStartsItsPhraseWaitsAndEndsWithItsStopCommand) {
   EXPECT_EQ(v.playing, 0);
 }
 
+// The effect channels 0-3 play on chip 1, each on its own voice; chip 0 holds
+// the music alone.
+TEST_F(SoundDriver, EachEffectChannelPlaysOnItsVoiceOfTheSecondChip) {
+  for (u16 channel = 0; channel < 4; channel++) {
+    request(static_cast<u16>(channel << 12 | 0x0320));
+    action_program::frames(1);
+    for (u32 v = 0; v < 4; v++) {
+      EXPECT_EQ(board_memory.adpcm[1].voices[v].playing, v == channel ? 1 : 0) << channel << " " << v;
+      EXPECT_EQ(board_memory.adpcm[0].voices[v].playing, 0) << channel << " " << v;
+    }
+    action_program::frames(6);  // its stop command
+  }
+}
+
 // The flags of a busy channel, the code asked for, and whether it is filed.
 struct ClaimCase {
   u8 flags;
