@@ -207,6 +207,29 @@ TEST_F(SoundDriver, OnlyAPhraseOfOneTo127Starts) {
   }
 }
 
+// A phrase that does not start is sent again, up to the retry count, on chip 0's
+// records alone; the records of chip 1 send it once.
+TEST_F(SoundDriver, OnlyTheMusicChipSendsAPhraseAgainUntilItsVoicePlays) {
+  struct RetryCase {
+    u32 counter, port;
+    bool again;
+  };
+  for (const RetryCase c : {RetryCase{4, 0xB00010, false}, RetryCase{7, 0xB00010, false},
+                            RetryCase{3, 0xB00000, true}, RetryCase{0, 0xB00000, true}}) {
+    const u32 record = sound_channel_table.at(7 - c.counter);
+    RegisterLog log;
+    run([&] {
+      ram_write16(record + 2, 3);
+      ram_write16(record + 6, 9);  // a phrase without samples: its voice stays silent
+      start_channel_phrase<version_us>(c.counter, c.port, c.port == 0xB00010 ? 0xB00028 : 0xB00020, record);
+    });
+    const std::vector<u16> port = log.values_at(c.port);
+    const auto sent = std::count(port.begin(), port.end(), u16{0x89});
+    if (c.again) EXPECT_GT(sent, 1) << c.counter;
+    else EXPECT_EQ(sent, 1) << c.counter;
+  }
+}
+
 // A phrase of records 0-3 on chip 1 pages its bank in at the window of its
 // voice for voices 2 and 3, and at window 1 or 0 for voices 0 and 1.
 struct BankCase {
