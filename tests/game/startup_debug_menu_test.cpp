@@ -2,6 +2,7 @@
 // debug pause and its jumps between restart points.
 #include <gtest/gtest.h>
 
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
@@ -215,6 +216,7 @@ TEST_F(DebugPause, AJumpRestartsTheShipsThatWereInPlayAndTheStageTask) {
   run([] {
     ram_write16(0x102158, 0x8000);  // player 1's ship in play
     wr(p1_ship_type, u16{1});
+    wr(p1_lost_since_start, u16{1});  // the ship's own start keeps the level tables
     ram_write16(0x104000, 0x5555);
     start_task(20, 0, 0, 0);
     start_task(54, 0, 0, 0);
