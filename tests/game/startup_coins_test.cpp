@@ -235,6 +235,23 @@ TEST_F(Coins, TheJamResetsTheBoardOnlyOnceTheCoinIsReleased) {
 
 class CreditsAndStart : public Coins {
  protected:
+  // Both players' chain records: their five words set, or whether all are 0.
+  static void set_chains() {
+    for (u32 chain : {p1_chain, p2_chain}) {
+      wr(chain_timer, chain, u16{1});
+      wr(display_timer, chain, u16{2});
+      wr(chain_points, chain, u32{3});
+      wr(count_display_timer, chain, u16{4});
+      wr(count_animation, chain, u16{5});
+    }
+  }
+  static bool chains_cleared() {
+    for (u32 chain : {p1_chain, p2_chain})
+      if (rd(chain_timer, chain) != 0 || rd(display_timer, chain) != 0 || rd(chain_points, chain) != 0 ||
+          rd(count_display_timer, chain) != 0 || rd(count_animation, chain) != 0)
+        return false;
+    return true;
+  }
   static void attract(u16 mode, u16 credits_now, u16 seen) {
     run([=] {
       wr(RamLong{0x1018EA}, u32{0x00800000} | mode);
@@ -242,6 +259,7 @@ class CreditsAndStart : public Coins {
       wr(credits_seen, seen);
       start_task(60, 0, 0, 0);
       ram_write16(0x101698, 0x0008);
+      set_chains();
       run_credits_and_start<version_us>();
     });
     frames(1);  // the hand-over waits one frame on a cleared screen
@@ -254,6 +272,7 @@ TEST_F(CreditsAndStart, ACoinInTheAttractCycleHandsOverToThePressStartScreen) {
   EXPECT_EQ(rd(credits_seen), 1);
   EXPECT_EQ(rd(fade_state), 0);
   EXPECT_EQ(ram_read16(task_slot_address(60)), 0x8000 | 60);
+  EXPECT_TRUE(chains_cleared());
 }
 
 // The hand-over ends the play objects only from game modes 5 to 11.
@@ -357,6 +376,7 @@ TEST_F(CreditsAndStart, TheEndOfTheDemoGoesToGameModeTwo) {
     wr(as<u32>(game_mode_flags), u32{0x00A00005});  // attract, player 1's ship lost, mode 5
     wr(score_display_enabled, u16{1});
     wr(as<u16>(big_hit_flags), u16{3});
+    set_chains();
     run_credits_and_start<version_us>();
   });
   frames(4);  // the palettes are cleared a quarter a frame
@@ -365,6 +385,7 @@ TEST_F(CreditsAndStart, TheEndOfTheDemoGoesToGameModeTwo) {
   EXPECT_EQ(rd(game_mode), 2);
   EXPECT_EQ(rd(score_display_enabled), 0);
   EXPECT_EQ(rd(as<u16>(big_hit_flags)), 0);
+  EXPECT_TRUE(chains_cleared());
 }
 
 TEST_F(CreditsAndStart, TheEndOfAGameGoesBackToTheAttractCycle) {
