@@ -306,4 +306,24 @@ TEST_F(SoundDriver, VoicePhrasesGoStraightToTheSecondChip) {
   EXPECT_EQ(board_memory.adpcm[1].voices[1].playing, 0);  // attract play, demo sounds off
 }
 
+// The words each voice routine writes to chip 1, in order; a voice index is
+// taken modulo 0x8000 (voice words 0x10 << v).
+TEST_F(SoundDriver, TheVoiceRoutinesWriteTheirWordsInOrder) {
+  std::vector<RegisterWrite> writes;
+  {
+    RegisterLog log;
+    run([] {
+      prepare_voice_chip();
+      play_voice<version_us>(0x8002, 4, 39);
+      play_voice_now<version_us>(0x12348003);
+    });
+    for (const RegisterWrite& w : log.all())
+      if (w.address >= 0xB00000 && w.address < 0xB00030) writes.push_back(w);  // the chips alone
+  }
+  const std::vector<RegisterWrite> expected = {
+      {0xB00010, 0x0078}, {0xB00028, 0}, {0xB0002A, 4},        {0xB0002C, 2},       {0xB0002E, 3},
+      {0xB00010, 0x00A7}, {0xB00012, 0x0044}, {0xB00010, 0x1234}, {0xB00012, 0x0040}};
+  EXPECT_EQ(writes, expected);
+}
+
 }  // namespace startup_sound_driver_test
