@@ -96,7 +96,7 @@ TEST_F(Fade, TheStateIsMaskedWithThreeCBeforeItRuns) {
   step();
   EXPECT_EQ(rd(fade_state), 0x18);
   EXPECT_EQ(rd(fade_step), 8);
-  start_record_state(0x0104, 0);
+  start_record_state(0x01C4, 0);  // bits 6 to 8 dropped
   bus_write16(record, 2, lane_word);  // a step every second frame: the first pass draws nothing
   step();
   EXPECT_EQ(rd(fade_state), 4);
