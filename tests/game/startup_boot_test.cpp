@@ -46,6 +46,7 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
   EXPECT_EQ(rd(frame_count), 0);
   EXPECT_GT(frames, 601u);
   EXPECT_EQ(rd(sprite_bank_start) == 0x500000 || rd(sprite_bank_start) == 0x504000, true);
+  EXPECT_EQ(board_memory.unmapped_reads, 0u);  // the ROM check reads the program ROM's bytes alone
 
   // The first frame ended at game mode 0's own wait. Mode 0 holds the first
   // pass over the four waits of the palettes' clear and ends it at the pass's
