@@ -20,6 +20,8 @@ class Coins : public testing::Test {
  protected:
   void SetUp() override {
     rom.message(137, 0xC000, 0x0010, "JAM");
+    rom.message(43, 0xC000, 0x0020, "1");  // the continue offers of the two players
+    rom.message(44, 0xC000, 0x0030, "2");
     action_program::start(rom);
   }
   static void set_up_slots(u8 options) {
@@ -334,6 +336,31 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
   }
   for (u32 at : {0x400098u, 0x40008Cu, 0x400080u})
     EXPECT_EQ(game_rom::text_cell(at), 0xC0000011u) << std::hex << at;
+}
+
+// A last ship while the other player plays, with the continue on: the player's
+// own message and sound, and the player's waiting mode.
+TEST_F(CreditsAndStart, ALastShipWhileTheOtherPlaysOffersTheContinueWithItsMessageAndSound) {
+  struct SideCase {
+    u32 flags;
+    u16 mode, sound;
+    u32 shown, blank;
+  };
+  for (const SideCase c : {SideCase{0x00200007, 6, 0x4018, 0x404020, 0x404030},
+                           SideCase{0x00400007, 7, 0x501A, 0x404030, 0x404020}}) {
+    for (u32 a : {0x404020u, 0x404030u}) bus_write32(a, 0);
+    run([&] {
+      sound_requests::clear();
+      wr(RamLong{0x1018EA}, c.flags);
+      wr(player_flags, u16{0});
+      start_task(60, 0, 0, 0);
+      run_credits_and_start<version_us>();
+    });
+    EXPECT_EQ(rd(game_mode), c.mode) << c.mode;
+    EXPECT_EQ(sound_requests::codes(), std::vector<u16>{c.sound}) << c.mode;
+    EXPECT_NE(game_rom::text_cell(c.shown), 0u) << c.mode;
+    EXPECT_EQ(game_rom::text_cell(c.blank), 0u) << c.mode;
+  }
 }
 
 // Player 2 is choosing a ship when player 1's last ship goes: both wait, and
