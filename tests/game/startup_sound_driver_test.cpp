@@ -23,7 +23,7 @@ class SoundDriver : public testing::Test {
     script(0x23, 0x057000, {5, 0, 3, 0, 6, 0x0005, 0x7004, 9});
     script(0x24, 0x057100, {5, 1, 3, 0, 6, 0x0005, 0x7104, 9});
     script(0x25, 0x057200, {5, 3, 3, 0, 6, 0x0005, 0x7204, 9});
-    script(0x03, 0x058000, {3, 100});  // music 3
+    script(0x0B, 0x058000, {3, 100});  // music 11
     for (u16 k = 1; k <= 300; k++) rom.put32(0x059000 + 4 * (k - 1), u32{4} << 16 | k);  // attenuation k
     rom.put16(0x059000 + 4 * 300, 9);
     rom.put32(sound_script_table + 4 * 0x26, 0x059000);  // 300 commands that never wait
@@ -47,24 +47,26 @@ class SoundDriver : public testing::Test {
 };
 
 TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
-  run([] { sound_request<version_us>(0x2320); });
+  run([] { sound_request<version_us>(0x2B20); });
   const u32 r = record0 + 64;  // channel 2
   EXPECT_EQ(ram_read8(r), 0x80);
   EXPECT_EQ(ram_read16(r + 2), 2);
   EXPECT_EQ(ram_read16(r + 4), 0x20);
-  EXPECT_EQ(ram_read16(r + 8), 3);
+  EXPECT_EQ(ram_read16(r + 8), 0xB);
   EXPECT_EQ(ram_read32(r + 16), 0x055000u);
 }
 
 TEST_F(SoundDriver, AMusicCodeRestartsTheMusicRecordFromItsScript) {
   run([] {
+    ram_write16(music_record + 2, 5);
     ram_write16(music_record + 10, 7);
     ram_write32(music_record + 20, 0x12345678);
-    sound_request<version_us>(0x8003);
+    sound_request<version_us>(0x800B);
   });
   EXPECT_EQ(ram_read32(music_record + 20), 0x12345678u);  // four longs from the music number, no more
   EXPECT_EQ(ram_read16(music_record), 0x9000);
-  EXPECT_EQ(ram_read16(music_record + 4), 3);
+  EXPECT_EQ(ram_read16(music_record + 2), 0);
+  EXPECT_EQ(ram_read16(music_record + 4), 11);
   EXPECT_EQ(ram_read16(music_record + 10), 0);
   EXPECT_EQ(ram_read32(music_record + 16), 0x058000u);
   action_program::frames(1);
@@ -145,7 +147,7 @@ TEST_F(SoundDriver, InTheAttractCycleTheDemoSoundSettingFiltersRequests) {
   run([] {
     ram_write8(0x101287, 0x00);
     queue_sound_code<version_us>(0x0020);
-    queue_sound_code<version_us>(0x8003);
+    queue_sound_code<version_us>(0x800B);
   });
   EXPECT_EQ(ram_read8(record0) & 0x80, 0x80);
   EXPECT_EQ(ram_read16(music_record), 0);
@@ -278,7 +280,7 @@ TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {
   request(0x0320);
   action_program::frames(1);
   run([] {
-    sound_request<version_us>(0x8003);
+    sound_request<version_us>(0x800B);
     ram_write32(music_record + 20, 0x12345678);
     reset_sound_requests();
   });
