@@ -6,6 +6,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/register_log.h"
+#include "support/sound_requests.h"
 
 namespace startup_sound_driver_test {
 
@@ -123,7 +124,7 @@ TEST_P(SoundClaims, PriorityAndHoldDecideWhetherABusyChannelTakesASound) {
     ram_write16(record0 + 32 + 4, 0x77);
     queue_sound_code<version_us>(c.code);
   });
-  EXPECT_EQ(ram_read16(record0 + 32 + 4) == (c.code & 0xFF), c.filed);
+  EXPECT_EQ(sound_requests::code(1) == c.code, c.filed);
   EXPECT_EQ(ram_read8(record0 + 32), c.flags_after);
 }
 
