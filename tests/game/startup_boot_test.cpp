@@ -8,6 +8,7 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/game_rom.h"
+#include "support/register_log.h"
 
 namespace startup_boot_test {
 
@@ -45,6 +46,7 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
   EXPECT_EQ(rd(frame_count), 0);
   EXPECT_GT(frames, 601u);
   EXPECT_EQ(rd(sprite_bank_start) == 0x500000 || rd(sprite_bank_start) == 0x504000, true);
+  EXPECT_EQ(board_memory.unmapped_reads, 0u);  // the ROM check reads the program ROM's bytes alone
 
   // The first frame ended at game mode 0's own wait. Mode 0 holds the first
   // pass over the four waits of the palettes' clear and ends it at the pass's
@@ -74,6 +76,21 @@ TEST_F(Boot, TheMainLoopStartsAfterTheBootScreensFramesAndThenRunsEveryFrame) {
     ASSERT_EQ(rd(random_state), static_cast<u16>((random_before + 2 + ranking_noise_bytes) & 0xFF));
   }
   EXPECT_TRUE(in_main_loop());
+}
+
+// The reset's first register writes: three pairs of 0 to 0x900020 and 0x0069 to
+// 0x90007A, then the watchdog.
+TEST_F(Boot, TheResetWritesItsThreePairsOfVideoRegistersBeforeTheWatchdog) {
+  RegisterLog log;
+  start();
+  m68k_run_frame();
+  std::vector<RegisterWrite> first;
+  for (const RegisterWrite& w : log.all()) {
+    if (w.address == 0x900078) break;
+    first.push_back(w);
+  }
+  const RegisterWrite pair[2] = {{0x900020, 0x0000}, {0x90007A, 0x0069}};
+  EXPECT_EQ(first, (std::vector<RegisterWrite>{pair[0], pair[1], pair[0], pair[1], pair[0], pair[1]}));
 }
 
 TEST_F(Boot, TheBootScreenShowsItsMessagesInTallCharacters) {

@@ -6,6 +6,7 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
+#include "support/sound_requests.h"
 
 namespace startup_coins_test {
 
@@ -19,6 +20,8 @@ class Coins : public testing::Test {
  protected:
   void SetUp() override {
     rom.message(137, 0xC000, 0x0010, "JAM");
+    rom.message(43, 0xC000, 0x0020, "1");  // the continue offers of the two players
+    rom.message(44, 0xC000, 0x0030, "2");
     action_program::start(rom);
   }
   static void set_up_slots(u8 options) {
@@ -135,6 +138,27 @@ TEST_F(Coins, TheServiceCreditAddsOneCredit) {
   EXPECT_EQ(rd(credits), 1);
 }
 
+// Every coin counted and the service credit request the coin sound, under
+// either coin rule; a frame without an edge requests nothing.
+TEST_F(Coins, EachCountedCoinRequestsTheCoinSound) {
+  struct EdgeCase {
+    u8 options;
+    u8 edges;
+  };
+  const EdgeCase cases[] = {{0x00, p1_coin_input}, {0x00, p2_coin_input}, {0x01, p1_coin_input},
+                            {0x01, p2_coin_input}, {0x00, p2_service_input}, {0x00, 0}};
+  for (const EdgeCase& c : cases) {
+    set_up_slots(c.options);
+    run([&] {
+      sound_requests::clear();
+      wr(switch_edges, c.edges);
+      count_coins<version_us>();
+    });
+    EXPECT_EQ(sound_requests::codes(), c.edges != 0 ? std::vector<u16>{0xB310} : std::vector<u16>{})
+        << int{c.options} << " " << int{c.edges};
+  }
+}
+
 TEST_F(Coins, ButtonEdgesAreSetOnlyInTheFirstFrameOfAPress) {
   board_memory.ports[0] = static_cast<u16>(~0x0080);
   frames(1);
@@ -213,6 +237,23 @@ TEST_F(Coins, TheJamResetsTheBoardOnlyOnceTheCoinIsReleased) {
 
 class CreditsAndStart : public Coins {
  protected:
+  // Both players' chain records: their five words set, or whether all are 0.
+  static void set_chains() {
+    for (u32 chain : {p1_chain, p2_chain}) {
+      wr(chain_timer, chain, u16{1});
+      wr(display_timer, chain, u16{2});
+      wr(chain_points, chain, u32{3});
+      wr(count_display_timer, chain, u16{4});
+      wr(count_animation, chain, u16{5});
+    }
+  }
+  static bool chains_cleared() {
+    for (u32 chain : {p1_chain, p2_chain})
+      if (rd(chain_timer, chain) != 0 || rd(display_timer, chain) != 0 || rd(chain_points, chain) != 0 ||
+          rd(count_display_timer, chain) != 0 || rd(count_animation, chain) != 0)
+        return false;
+    return true;
+  }
   static void attract(u16 mode, u16 credits_now, u16 seen) {
     run([=] {
       wr(RamLong{0x1018EA}, u32{0x00800000} | mode);
@@ -220,6 +261,7 @@ class CreditsAndStart : public Coins {
       wr(credits_seen, seen);
       start_task(60, 0, 0, 0);
       ram_write16(0x101698, 0x0008);
+      set_chains();
       run_credits_and_start<version_us>();
     });
     frames(1);  // the hand-over waits one frame on a cleared screen
@@ -232,6 +274,7 @@ TEST_F(CreditsAndStart, ACoinInTheAttractCycleHandsOverToThePressStartScreen) {
   EXPECT_EQ(rd(credits_seen), 1);
   EXPECT_EQ(rd(fade_state), 0);
   EXPECT_EQ(ram_read16(task_slot_address(60)), 0x8000 | 60);
+  EXPECT_TRUE(chains_cleared());
 }
 
 // The hand-over ends the play objects only from game modes 5 to 11.
@@ -295,6 +338,31 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
     EXPECT_EQ(game_rom::text_cell(at), 0xC0000011u) << std::hex << at;
 }
 
+// A last ship while the other player plays, with the continue on: the player's
+// own message and sound, and the player's waiting mode.
+TEST_F(CreditsAndStart, ALastShipWhileTheOtherPlaysOffersTheContinueWithItsMessageAndSound) {
+  struct SideCase {
+    u32 flags;
+    u16 mode, sound;
+    u32 shown, blank;
+  };
+  for (const SideCase c : {SideCase{0x00200007, 6, 0x4018, 0x404020, 0x404030},
+                           SideCase{0x00400007, 7, 0x501A, 0x404030, 0x404020}}) {
+    for (u32 a : {0x404020u, 0x404030u}) bus_write32(a, 0);
+    run([&] {
+      sound_requests::clear();
+      wr(RamLong{0x1018EA}, c.flags);
+      wr(player_flags, u16{0});
+      start_task(60, 0, 0, 0);
+      run_credits_and_start<version_us>();
+    });
+    EXPECT_EQ(rd(game_mode), c.mode) << c.mode;
+    EXPECT_EQ(sound_requests::codes(), std::vector<u16>{c.sound}) << c.mode;
+    EXPECT_NE(game_rom::text_cell(c.shown), 0u) << c.mode;
+    EXPECT_EQ(game_rom::text_cell(c.blank), 0u) << c.mode;
+  }
+}
+
 // Player 2 is choosing a ship when player 1's last ship goes: both wait, and
 // the restarted game-mode task keeps the choosing bytes but no other word.
 TEST_F(CreditsAndStart, TheChoosingBytesSurviveTheRestartIntoTheBothWaitingMode) {
@@ -335,6 +403,7 @@ TEST_F(CreditsAndStart, TheEndOfTheDemoGoesToGameModeTwo) {
     wr(as<u32>(game_mode_flags), u32{0x00A00005});  // attract, player 1's ship lost, mode 5
     wr(score_display_enabled, u16{1});
     wr(as<u16>(big_hit_flags), u16{3});
+    set_chains();
     run_credits_and_start<version_us>();
   });
   frames(4);  // the palettes are cleared a quarter a frame
@@ -343,6 +412,7 @@ TEST_F(CreditsAndStart, TheEndOfTheDemoGoesToGameModeTwo) {
   EXPECT_EQ(rd(game_mode), 2);
   EXPECT_EQ(rd(score_display_enabled), 0);
   EXPECT_EQ(rd(as<u16>(big_hit_flags)), 0);
+  EXPECT_TRUE(chains_cleared());
 }
 
 TEST_F(CreditsAndStart, TheEndOfAGameGoesBackToTheAttractCycle) {

@@ -2,6 +2,7 @@
 // debug pause and its jumps between restart points.
 #include <gtest/gtest.h>
 
+#include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
@@ -69,6 +70,50 @@ TEST_F(TestMenu, OpensAfter120FramesOfServiceAndLeavesThroughAReset) {
   ASSERT_EQ(run_until([] { return ram_read8(0x10128A) == 0; }, 200) < 200, true);
 }
 
+// A press of shot, bomb or button C takes the item under the cursor: row 0 the
+// input test, row 1 the settings screen, row 2 the sound test. Each screen is
+// known here by its first message (the sound test prints none).
+struct ItemCase {
+  u32 downs;
+  u16 button;  // in0, active low
+  char first;  // 0: neither the input test's nor the settings screen's text
+};
+
+class TestMenuItems : public TestMenu, public testing::WithParamInterface<ItemCase> {
+ protected:
+  void SetUp() override {
+    rom.message(0x3C, 0xC000, 0x0010, "I");
+    rom.message(0x7A, 0xC000, 0x0014, "S");
+    TestMenu::SetUp();
+  }
+};
+
+TEST_P(TestMenuItems, AButtonTakesTheItemUnderTheCursor) {
+  const ItemCase c = GetParam();
+  board_memory.ports[0] = static_cast<u16>(~service);
+  frames(122);
+  board_memory.ports[0] = 0xFFFF;
+  frames(2);
+  for (u32 k = 0; k < c.downs; k++) {
+    board_memory.ports[0] = static_cast<u16>(~0x0002);
+    frames(2);
+    board_memory.ports[0] = 0xFFFF;
+    frames(2);
+  }
+  ASSERT_EQ(cursor_row(), c.downs);
+  board_memory.ports[0] = static_cast<u16>(~c.button);
+  frames(3);
+  board_memory.ports[0] = 0xFFFF;
+  frames(2);
+  EXPECT_EQ(cursor_row(), 99u);  // the menu's screen cleared
+  EXPECT_EQ(game_rom::text_cell(0x404010), c.first == 'I' ? 0xC0000000u | ('I' - 0x20) : 0u);
+  EXPECT_EQ(game_rom::text_cell(0x404014), c.first == 'S' ? 0xC0000000u | ('S' - 0x20) : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, TestMenuItems,
+                         testing::Values(ItemCase{0, 0x0040, 'I'}, ItemCase{1, 0x0010, 'S'}, ItemCase{2, 0x0020, 0},
+                                         ItemCase{1, 0x0040, 'S'}));
+
 // Four bars of 32 strips, each strip one run of 4 cells down the screen.
 TEST_F(TestMenu, TheColourBarsAreStripsOfFourCells) {
   board_memory.ports[0] = static_cast<u16>(~service);
@@ -86,8 +131,10 @@ TEST_F(TestMenu, TheColourBarsAreStripsOfFourCells) {
     }
   }
   // Around them the background's 2 x 2 blocks of tiles 0x3C to 0x3F.
-  for (u32 at : {0x404814u, 0x404898u, 0x405818u})
+  for (u32 at : {0x404814u, 0x404898u, 0x405818u, 0x405D04u, 0x405C98u})
     EXPECT_EQ(game_rom::text_cell(at) >> 16, 0xC000u) << std::hex << at;
+  for (u32 at : {0x405E04u, 0x405F04u, 0x404004u + 8 * 20})  // fifteen rows of twenty blocks
+    EXPECT_EQ(game_rom::text_cell(at), 0u) << std::hex << at;
   board_memory.ports[0] = 0xFFFF;
 }
 
@@ -169,6 +216,7 @@ TEST_F(DebugPause, AJumpRestartsTheShipsThatWereInPlayAndTheStageTask) {
   run([] {
     ram_write16(0x102158, 0x8000);  // player 1's ship in play
     wr(p1_ship_type, u16{1});
+    wr(p1_lost_since_start, u16{1});  // the ship's own start keeps the level tables
     ram_write16(0x104000, 0x5555);
     start_task(20, 0, 0, 0);
     start_task(54, 0, 0, 0);

@@ -39,6 +39,7 @@ TEST(ErrorScreen, ShowsTheMessageZeroRegistersAndTheStackWordsThenResets) {
     for (u32 row = 8; row < 10; row++) EXPECT_EQ(text_cell(0x405594 - 4 * r + 0x100 * row), 0u) << r;  // 4 bytes
   }
   for (u32 row = 0; row < 8; row++) EXPECT_EQ(text_cell(0x405594 - 4 * 16 + 0x100 * row), 0u) << row;  // 16 alone
+  for (u32 r = 0; r < 16; r++) EXPECT_EQ(text_cell(0x405594 - 4 * r + 0x800), 0u) << r;  // four bytes a register
   EXPECT_EQ(text_cell(0x405374 - 4 * 8), 0u);  // eight address registers' labels alone
   EXPECT_EQ(text_cell(0x405474 - 4 * 8), 0u);
   for (u32 k = 0; k < 6; k++) {

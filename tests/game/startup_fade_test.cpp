@@ -96,7 +96,7 @@ TEST_F(Fade, TheStateIsMaskedWithThreeCBeforeItRuns) {
   step();
   EXPECT_EQ(rd(fade_state), 0x18);
   EXPECT_EQ(rd(fade_step), 8);
-  start_record_state(0x0104, 0);
+  start_record_state(0x01C4, 0);  // bits 6 to 8 dropped
   bus_write16(record, 2, lane_word);  // a step every second frame: the first pass draws nothing
   step();
   EXPECT_EQ(rd(fade_state), 4);
@@ -251,6 +251,22 @@ INSTANTIATE_TEST_SUITE_P(States, FadeRangeSource,
                          testing::Values(RangeSource{0x18, 0x00, false}, RangeSource{0x18, 0x02, false},
                                          RangeSource{0x18, 0x80, true}, RangeSource{0x20, 0x00, false},
                                          RangeSource{0x20, 0x02, true}, RangeSource{0x20, 0x80, false}));
+
+// State 0x20 lowers ramp words 1 to fade_step / 8 - 1 by 0x40 from the step
+// that reaches 16 on.
+TEST_F(Fade, StateTwentyLowersTheRampFromStepSixteenOn) {
+  for (u8 before : {u8{12}, u8{14}, u8{22}}) {
+    run([&] {
+      for (u32 c = 1; c < 32; c++) wr(fade_ramp[c], static_cast<u16>(0x1000 + c));
+      wr(as<u32>(fade_state), u32{0x20} << 16 | before);
+      wr(fade_source, stage_range_table);
+      run_palette_fade<version_us>();
+    });
+    const u32 lowered = before + 2 >= 16 ? (before + 2) / 8 : 1;  // words 1 to lowered - 1
+    for (u32 c = 1; c < 5; c++)
+      EXPECT_EQ(rd(fade_ramp[c]), 0x1000 + c - (c < lowered ? 0x40 : 0)) << int{before} << " " << c;
+  }
+}
 
 // A step towards a colour moves each component by the ramp's level for its
 // distance; a component already at its target stays, whatever word 0 holds.

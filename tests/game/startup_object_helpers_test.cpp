@@ -122,16 +122,16 @@ TEST_F(ObjectHelpersTest, MovesByDirectionUnlessStillOrFrozen) {
 TEST_F(ObjectHelpersTest, HeadingUsesTheSixLowBitsOfTheDirectionByte) {
   on_fiber::run([&] {
     ram_write8(record + 26, 8);
-    ram_write8(record + 27, 0x47);
+    ram_write8(record + 27, 0xE7);
     u32 d0 = 0xFFFF0000, d1 = 0xFFFF0000;
     Flags f{};
     Velocity v = move_by_heading(record, d0, d1, f);
-    // Direction 7, octant 0, step 7: (57, 42) at speed 8.
-    EXPECT_EQ(v.x, 57);
-    EXPECT_EQ(v.y, 42);
+    // Direction 39, octant 4, step 7: (-57, -42) at speed 8.
+    EXPECT_EQ(static_cast<i16>(v.x), -57);
+    EXPECT_EQ(static_cast<i16>(v.y), -42);
     EXPECT_EQ(d0, 0xFFFF0008u);
-    EXPECT_EQ(ram_read16(record + 6), 0x1234 + 57);
-    EXPECT_EQ(ram_read16(record + 8), 0x5678 + 42);
+    EXPECT_EQ(ram_read16(record + 6), 0x1234 - 57);
+    EXPECT_EQ(ram_read16(record + 8), 0x5678 - 42);
   });
 }
 

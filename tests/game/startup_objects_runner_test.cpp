@@ -39,6 +39,8 @@ constexpr TypeDef types[] = {
     {9, 0x1C85E, 0, no_routine},              // template, speed 0x38, common init
     {10, 0x16726, 1, no_routine},             // part sprites from 0x1673A, then placed
     {11, 0x20E50, 0, no_routine},             // marks slot +48, then the part init
+    {12, 0x1C874, 0, no_routine},             // template 0x1C902, speed 0x3D, common init
+    {13, 0x1C88A, 0, no_routine},             // template 0x1C902, its own speed, common init
 };
 
 class ObjectRunnerTest : public ::testing::Test {
@@ -307,6 +309,22 @@ TEST_F(ObjectRunnerTest, RunnerInitsFromTemplates) {
   ram_write16(slot + 48, 0x1230);
   run(slot);
   EXPECT_EQ(ram_read16(slot + 48), 0x1330);  // bit 0 of the byte at +48, the high byte
+}
+
+// The three inits of the launched craft take the template at 0x1C902; two set
+// the first entry's speed byte over the template's.
+TEST_F(ObjectRunnerTest, TheLaunchedCraftsInitsTakeTheirTemplateAndSpeed) {
+  const std::pair<u8, u8> cases[] = {{9, 0x38}, {12, 0x3D}, {13, 0x10}};  // 0x10: template word 13's high byte
+  for (const auto& [type, speed] : cases) {
+    const u32 slot = start_object(14, type, 0x40, 0x0021);
+    run(slot);
+    const u32 body = body_of(slot);
+    EXPECT_EQ(ram_read16(body), 0x1000) << int{type};
+    EXPECT_EQ(ram_read16(body + 10), 0x1003) << int{type};
+    EXPECT_EQ(ram_read8(body + 26), speed) << int{type};
+    EXPECT_EQ(ram_read8(body + 27), 0x21) << int{type};
+    on_fiber::run([=] { end_object(slot); });
+  }
 }
 
 // A type the table does not define may hand the runner a pointer outside the

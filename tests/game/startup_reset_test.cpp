@@ -109,6 +109,7 @@ TEST_F(Printing, PrintHexLongWritesTheLeastSignificantDigitFirstAndGoesRowsBack)
     ASSERT_EQ(text_cell(at[k]), 0xFA000000u | (code + 0x1DA)) << k;
     ASSERT_EQ(text_cell(at[k] - 4), 0xFA000000u | (code + 0x1DB)) << k;
   }
+  EXPECT_EQ(text_cell(0x403F88), 0u);  // eight digits alone
 }
 
 TEST_F(Printing, TheBootNoticeSkipsAThirdIdOfZero) {

@@ -6,6 +6,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/register_log.h"
+#include "support/sound_requests.h"
 
 namespace startup_sound_driver_test {
 
@@ -23,7 +24,10 @@ class SoundDriver : public testing::Test {
     script(0x23, 0x057000, {5, 0, 3, 0, 6, 0x0005, 0x7004, 9});
     script(0x24, 0x057100, {5, 1, 3, 0, 6, 0x0005, 0x7104, 9});
     script(0x25, 0x057200, {5, 3, 3, 0, 6, 0x0005, 0x7204, 9});
-    script(0x03, 0x058000, {3, 100});  // music 3
+    script(0x0B, 0x058000, {3, 100});  // music 11
+    for (u16 k = 1; k <= 300; k++) rom.put32(0x059000 + 4 * (k - 1), u32{4} << 16 | k);  // attenuation k
+    rom.put16(0x059000 + 4 * 300, 9);
+    rom.put32(sound_script_table + 4 * 0x26, 0x059000);  // 300 commands that never wait
     action_program::start(rom);
     // Chip 1's phrase 5: samples 0x400-0x500 of its first bank.
     u8* samples = loaded_rom_set.regions[7];
@@ -44,24 +48,26 @@ class SoundDriver : public testing::Test {
 };
 
 TEST_F(SoundDriver, ASoundCodeFillsItsChannelRecord) {
-  run([] { sound_request<version_us>(0x2320); });
+  run([] { sound_request<version_us>(0x2B20); });
   const u32 r = record0 + 64;  // channel 2
   EXPECT_EQ(ram_read8(r), 0x80);
   EXPECT_EQ(ram_read16(r + 2), 2);
   EXPECT_EQ(ram_read16(r + 4), 0x20);
-  EXPECT_EQ(ram_read16(r + 8), 3);
+  EXPECT_EQ(ram_read16(r + 8), 0xB);
   EXPECT_EQ(ram_read32(r + 16), 0x055000u);
 }
 
 TEST_F(SoundDriver, AMusicCodeRestartsTheMusicRecordFromItsScript) {
   run([] {
+    ram_write16(music_record + 2, 5);
     ram_write16(music_record + 10, 7);
     ram_write32(music_record + 20, 0x12345678);
-    sound_request<version_us>(0x8003);
+    sound_request<version_us>(0x800B);
   });
   EXPECT_EQ(ram_read32(music_record + 20), 0x12345678u);  // four longs from the music number, no more
   EXPECT_EQ(ram_read16(music_record), 0x9000);
-  EXPECT_EQ(ram_read16(music_record + 4), 3);
+  EXPECT_EQ(ram_read16(music_record + 2), 0);
+  EXPECT_EQ(ram_read16(music_record + 4), 11);
   EXPECT_EQ(ram_read16(music_record + 10), 0);
   EXPECT_EQ(ram_read32(music_record + 16), 0x058000u);
   action_program::frames(1);
@@ -87,6 +93,20 @@ TEST_F(SoundDriver, AScriptStartsItsPhraseWaitsAndEndsWithItsStopCommand) {
   EXPECT_EQ(v.playing, 0);
 }
 
+// The effect channels 0-3 play on chip 1, each on its own voice; chip 0 holds
+// the music alone.
+TEST_F(SoundDriver, EachEffectChannelPlaysOnItsVoiceOfTheSecondChip) {
+  for (u16 channel = 0; channel < 4; channel++) {
+    request(static_cast<u16>(channel << 12 | 0x0320));
+    action_program::frames(1);
+    for (u32 v = 0; v < 4; v++) {
+      EXPECT_EQ(board_memory.adpcm[1].voices[v].playing, v == channel ? 1 : 0) << channel << " " << v;
+      EXPECT_EQ(board_memory.adpcm[0].voices[v].playing, 0) << channel << " " << v;
+    }
+    action_program::frames(6);  // its stop command
+  }
+}
+
 // The flags of a busy channel, the code asked for, and whether it is filed.
 struct ClaimCase {
   u8 flags;
@@ -104,7 +124,7 @@ TEST_P(SoundClaims, PriorityAndHoldDecideWhetherABusyChannelTakesASound) {
     ram_write16(record0 + 32 + 4, 0x77);
     queue_sound_code<version_us>(c.code);
   });
-  EXPECT_EQ(ram_read16(record0 + 32 + 4) == (c.code & 0xFF), c.filed);
+  EXPECT_EQ(sound_requests::code(1) == c.code, c.filed);
   EXPECT_EQ(ram_read8(record0 + 32), c.flags_after);
 }
 
@@ -128,7 +148,7 @@ TEST_F(SoundDriver, InTheAttractCycleTheDemoSoundSettingFiltersRequests) {
   run([] {
     ram_write8(0x101287, 0x00);
     queue_sound_code<version_us>(0x0020);
-    queue_sound_code<version_us>(0x8003);
+    queue_sound_code<version_us>(0x800B);
   });
   EXPECT_EQ(ram_read8(record0) & 0x80, 0x80);
   EXPECT_EQ(ram_read16(music_record), 0);
@@ -148,6 +168,16 @@ TEST_F(SoundDriver, AScriptThatNeverWaitsLetsTheTickEnd) {
   EXPECT_EQ(m68k_board_frame_count() - before, 3u);
   EXPECT_EQ(ram_read8(record0), 0x80);
   EXPECT_EQ(ram_read32(record0 + 16), 0x056000u);
+}
+
+TEST_F(SoundDriver, ATickWorksAtMost256CommandsOfOneRecord) {
+  request(0x0026);
+  action_program::frames(1);
+  EXPECT_EQ(ram_read16(record0 + 14), 256);
+  EXPECT_EQ(ram_read32(record0 + 16), 0x059000u + 256 * 4);
+  action_program::frames(1);
+  EXPECT_EQ(ram_read16(record0), 0);  // the rest and the stop at the next tick
+  EXPECT_EQ(ram_read16(record0 + 14), 300);
 }
 
 TEST_F(SoundDriver, TheLoopCommandCountsDownAndGoesOnBelowTwo) {
@@ -177,6 +207,29 @@ TEST_F(SoundDriver, OnlyAPhraseOfOneTo127Starts) {
     EXPECT_EQ(std::count(port.begin(), port.end(), static_cast<u16>(phrase | 0x80)), starts ? 1 : 0) << phrase;
     EXPECT_EQ(ram_read16(record + 6), starts ? phrase : 1) << phrase;
     EXPECT_EQ(ram_read16(record + 10), starts ? 9 : 0) << phrase;
+  }
+}
+
+// A phrase that does not start is sent again, up to the retry count, on chip 0's
+// records alone; the records of chip 1 send it once.
+TEST_F(SoundDriver, OnlyTheMusicChipSendsAPhraseAgainUntilItsVoicePlays) {
+  struct RetryCase {
+    u32 counter, port;
+    bool again;
+  };
+  for (const RetryCase c : {RetryCase{4, 0xB00010, false}, RetryCase{7, 0xB00010, false},
+                            RetryCase{3, 0xB00000, true}, RetryCase{0, 0xB00000, true}}) {
+    const u32 record = sound_channel_table.at(7 - c.counter);
+    RegisterLog log;
+    run([&] {
+      ram_write16(record + 2, 3);
+      ram_write16(record + 6, 9);  // a phrase without samples: its voice stays silent
+      start_channel_phrase<version_us>(c.counter, c.port, c.port == 0xB00010 ? 0xB00028 : 0xB00020, record);
+    });
+    const std::vector<u16> port = log.values_at(c.port);
+    const auto sent = std::count(port.begin(), port.end(), u16{0x89});
+    if (c.again) EXPECT_GT(sent, 1) << c.counter;
+    else EXPECT_EQ(sent, 1) << c.counter;
   }
 }
 
@@ -228,7 +281,7 @@ TEST_F(SoundDriver, AResetSilencesTheChipsAndClearsTheRecords) {
   request(0x0320);
   action_program::frames(1);
   run([] {
-    sound_request<version_us>(0x8003);
+    sound_request<version_us>(0x800B);
     ram_write32(music_record + 20, 0x12345678);
     reset_sound_requests();
   });
@@ -254,6 +307,26 @@ TEST_F(SoundDriver, VoicePhrasesGoStraightToTheSecondChip) {
   });
   EXPECT_EQ(result, 0x00850020u);
   EXPECT_EQ(board_memory.adpcm[1].voices[1].playing, 0);  // attract play, demo sounds off
+}
+
+// The words each voice routine writes to chip 1, in order; a voice index is
+// taken modulo 0x8000 (voice words 0x10 << v).
+TEST_F(SoundDriver, TheVoiceRoutinesWriteTheirWordsInOrder) {
+  std::vector<RegisterWrite> writes;
+  {
+    RegisterLog log;
+    run([] {
+      prepare_voice_chip();
+      play_voice<version_us>(0x8002, 4, 39);
+      play_voice_now<version_us>(0x12348003);
+    });
+    for (const RegisterWrite& w : log.all())
+      if (w.address >= 0xB00000 && w.address < 0xB00030) writes.push_back(w);  // the chips alone
+  }
+  const std::vector<RegisterWrite> expected = {
+      {0xB00010, 0x0078}, {0xB00028, 0}, {0xB0002A, 4},        {0xB0002C, 2},       {0xB0002E, 3},
+      {0xB00010, 0x00A7}, {0xB00012, 0x0044}, {0xB00010, 0x1234}, {0xB00012, 0x0040}};
+  EXPECT_EQ(writes, expected);
 }
 
 }  // namespace startup_sound_driver_test

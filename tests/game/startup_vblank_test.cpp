@@ -166,6 +166,37 @@ TEST_F(Vblank, TheTitleWaveWalksBackwardsFromItsPhaseLine) {
   EXPECT_NE(rd(next_scroll[3]) & 0x4000, 0);  // layer 1's per-line scroll turned on
 }
 
+// The wave fills only in frames whose count has its low two bits clear, from the
+// base that latch word 1's bit 15 gives, which every wave step keeps.
+TEST_F(Vblank, TheTitleWaveFillsEveryFourthFrameFromItsBase) {
+  struct WaveCase {
+    u16 frame, base;
+    bool fills;
+  };
+  for (u32 k = 0; k < 64; k++) rom.put8(0x04239E + k, static_cast<u8>(k + 1));
+  rom.install_game();
+  game_rom::start_body(&waiting_body);
+  m68k_run_frame();
+  auto line = [](u32 n) -> u16& { return board_memory.vram[1][(0x1002 + 4 * n) / 2]; };
+  for (const WaveCase c : {WaveCase{0, 0x8000, true}, WaveCase{4, 0x0000, true}, WaveCase{2, 0x0000, false},
+                           WaveCase{7, 0x8000, false}}) {
+    wr(game_mode, u16{4});
+    wr(title_glow_pending, u16{0x8000});
+    wr(title_wave_phase, u16{10});
+    wr(frame_count, c.frame);
+    wr(next_scroll[1], c.base);
+    wr(next_scroll[3], u16{0});
+    wr(frame_ready, u16{0});  // no frame finished: the latches stay as written
+    line(10) = 0x1234;
+    line(11) = 0x4321;
+    m68k_run_frame();
+    EXPECT_EQ(line(10), c.fills ? c.base | (10 + 1) : 0x1234) << c.frame;
+    EXPECT_EQ(line(11), c.fills ? c.base | (11 + 64) : 0x4321) << c.frame;
+    EXPECT_EQ(rd(title_wave_phase), c.fills ? 11 : 10) << c.frame;
+    EXPECT_EQ(rd(next_scroll[3]), 0x4000) << c.frame;  // turned on in every frame
+  }
+}
+
 TEST_F(Vblank, ModeFiveCyclesItsColoursFromTheRom) {
   for (u16 k = 0; k < 40; k++) rom.put16(0x0A0C + 2 * k, static_cast<u16>(0x100 + k));
   rom.install_game();
