@@ -193,7 +193,8 @@ TEST_P(SetupTable, TemplateDirectEntriesSlotWordsRankStepsAndPlacement) {
     EXPECT_EQ(entry_word(k, 8), 0x0E00);
   }
   for (const auto& [entry, offset, value] : c.words) EXPECT_EQ(entry_word(entry, offset), value);
-  EXPECT_EQ(entry_word(c.n + 1, 0), 0xA5A5);
+  // The entry past the last is left as the pool held it, every byte.
+  for (u32 b = 0; b < 32; b++) EXPECT_EQ(entry_byte(c.n + 1, b), 0xA5) << "entry past the last, +" << b;
   // The slot words it names, and no other (long +54 is the words +54 and +56).
   const u32 past_template = c.records + 28u * c.copied;
   for (u32 o = 22; o <= 60; o += 2) {
