@@ -94,7 +94,10 @@ TEST_F(JoiningPair, PartBsPlaceThroughTheApproachAndTheJoin) {
     scene::frame();
     return static_cast<i16>(x(3) - anchor);
   };
+  // The pool entry past the body's five is not placed with them.
+  wr(body_position, e(5), 0x12345678u);
   EXPECT_EQ(relative(), -0x5D40);
+  EXPECT_EQ(rd(body_position, e(5)), 0x12345678u);
   EXPECT_EQ(x(4), x(3) + 0xC0);
   EXPECT_EQ(x(1), static_cast<u16>(x(0) - 0x600));
   EXPECT_EQ(x(2), static_cast<u16>(x(0) + 0x600));
