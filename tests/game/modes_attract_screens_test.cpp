@@ -75,6 +75,7 @@ TEST_F(WaitingScreens, TheRankingScrollsByMinus384AFrameFadesOn384AndEndsOn512) 
   EXPECT_EQ(cell16(0x300084), 0x0E0014BDu);
   EXPECT_EQ(cell16(0x300000), 0x0E0014BEu);
   EXPECT_EQ(cell16(0x300F7C + 0x80), 0x0E0014BDu);  // row 15, column 15
+  for (u32 a : {0x301000u, 0x301004u, 0x301080u, 0x301084u}) EXPECT_EQ(cell16(a), 0u) << std::hex << a;  // no row 16
   EXPECT_EQ(rd(ground_scroll_step), 0xFE80);
   frame(&ranking_screen<version_us>);
   EXPECT_EQ(rd(ground_scroll_step), 0xFD00);

@@ -149,6 +149,13 @@ TEST_F(Intro, PlaysItsEightStepsOver477FramesAndGoesToTheTitleOnTheLast) {
       EXPECT_EQ(rd(stage), 5);
       EXPECT_EQ(rd(intro_setup_done) & 0xFF00, 0xFF00);
     }
+    if (f == 153) {
+      // The scene's objects in task slots 7 to 36, each with its index; slot 37 left alone.
+      for (u32 slot = 7; slot <= 37; slot++) {
+        EXPECT_EQ(rd(intro_index, task_slot_address(slot)), slot <= 36 ? slot - 7 : 0) << slot;
+        EXPECT_EQ(rd(intro_row_offset, task_slot_address(slot)), slot <= 36 ? 5 : 0) << slot;
+      }
+    }
     if (f == 130 || f == 265) {
       EXPECT_EQ(rd(fade_state), 0x0C) << f;
       EXPECT_EQ(rd(fade_source), 0x0417ECu) << f;

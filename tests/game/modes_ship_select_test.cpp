@@ -179,6 +179,12 @@ TEST_F(ShipSelect, TheShuttersOpenBeforeTheTimeRuns) {
   EXPECT_EQ(rd(p1_select_timer), 1320);
   EXPECT_EQ(rd(p1_select_cursor), 3);
   EXPECT_EQ(rd(players_choosing), 2);
+  // While they open: each side's frame, marker, digit and panel (+3 to +11)
+  // and its animation hidden, its shutters (+12, +13) drawn.
+  for (u32 base : {0u, 14u}) {
+    for (u32 k = 3; k <= 13; k++) EXPECT_EQ(code(base + k), k <= 11 ? 0 : 0x1000 + base + k) << base + k;
+  }
+  for (u32 k = 28; k < 32; k++) EXPECT_EQ(code(k), 0) << k;
   calls(1);
   // Ready in this call, which is the first of choosing.
   for (u32 k : {12u, 13u, 26u, 27u}) EXPECT_EQ(code(k), 0) << k;
@@ -409,7 +415,10 @@ TEST_F(ShipSelect, BothSidesChooseCloseAndLaunch) {
   call();
   EXPECT_EQ(rd(p2_ship_chosen), 1);
   // Player 1's shutters close by 0x40 a frame from -0x1800: 64 calls since the confirm.
-  calls(61);
+  calls(60);
+  sound_requests::clear();
+  calls(1);
+  EXPECT_EQ(sound_requests::code(1), 0x544E);  // the closing's sound
   EXPECT_EQ(rd(p1_launch_delay), 30);
   EXPECT_EQ(rd(ship_x, p1_ship), 0x7800);
   EXPECT_EQ(rd(draw_offset_y, entry(12)), u16(-0x800));

@@ -46,6 +46,8 @@ struct ScreensRom : GameRom {
     for (u32 n = 0; n <= 0x70; n++) put16(0x0017B4 + 2 * n, static_cast<u16>(0x1000 + n));
     // The input test's texts, messages 0x3C to 0x46, and the one after them.
     for (u32 id = 0x3C; id <= 0x47; id++) message(id, 0xC000, static_cast<i16>(0x1400 + 8 * (id - 0x3C)), "X");
+    // The settings screen's, 0x7A to 0x7E, and the one after them.
+    for (u32 id = 0x7A; id <= 0x7F; id++) message(id, 0xC000, static_cast<i16>(0x1600 + 8 * (id - 0x7A)), "X");
   }
 };
 
@@ -125,6 +127,8 @@ TEST_F(TestScreens, TheInputMarksFollowTheirBits) {
 
 TEST_F(TestScreens, TheSettingsCursorMovesAtOnceThenEvery16FramesAndWraps) {
   enter(1);
+  for (u32 id = 0x7A; id <= 0x7F; id++)
+    EXPECT_EQ(text_cell(0x405600 + 8 * (id - 0x7A)), id <= 0x7E ? 0xC0000038u : 0u) << std::hex << id;
   ports(service | up);
   std::vector<u16> seen;
   for (u32 k = 0; k < 40; k++) {
