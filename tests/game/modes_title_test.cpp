@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PressStart,
                                          StartCase{0x08, true, 0x00D0, 3, 3}));
 
 TEST_F(TitleScreens, EachColourComponentIsRaisedBySixUpToThirtyOne) {
-  const u16 components[4] = {0, 25, 26, 31};
+  const u16 components[4] = {0, 24, 26, 31};  // 24 + 6 is the 30 that stays
   auto colour = [](u16 r, u16 g, u16 b) { return static_cast<u16>(r << 10 | g << 5 | b); };
   auto up = [](u16 v) { return static_cast<u16>(v + 6 > 31 ? 31 : v + 6); };
   for (u32 i = 0; i < 16; i++) {
