@@ -268,6 +268,17 @@ TEST_F(TestScreens, SoundTestCommandsPlayStopOrDoNothingAndAreCleared) {
   for (u32 c = 0; c < 5; c++) EXPECT_EQ(sound_requests::code(c), 0) << c;
 }
 
+// With no run on, the manual steps go on whatever number a former run left in
+// the word's low byte (0x70 here).
+TEST_F(TestScreens, TheSoundTestStepsByHandWithNoRunOn) {
+  enter(2);
+  frames(2);
+  ram_write16(sound_test_auto_word.address, 0x0070);
+  ram_write16(sound_test_number.address, 20);
+  press(0x04);  // left: 8 down
+  EXPECT_EQ(ram_read16(sound_test_number.address), 12);
+}
+
 struct OptionCase {
   u16 table_word;  // the entry of the option table that option_set_index picks
   u32 value;
