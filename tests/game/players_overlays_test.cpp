@@ -180,6 +180,24 @@ TEST_F(Overlays, ADyingTypeOneReadsItsStrayListThroughTheBus) {
   EXPECT_EQ(ram_read16(ship + 0x1E), 2);
 }
 
+// The push-back sprite adds its offset to the position cut to whole pixels: a
+// fraction of 0x3F under an offset of 0x3F carries into no pixel.
+TEST_F(Overlays, ThePushBackAddsItsOffsetToWholePixels) {
+  rom.put16(0x4BFA + 4, 0x003F);
+  rom.install();
+  draw_fixture::start(rom);
+  draw_fixture::put_words(ship, {0x8080, 0x0130, 0x0200, 0x303F, 0x243F, 0x0102, 0, 0});
+  wr(ship_overlay_step, ship, u16{4});
+  ram_write8(controls, 0);
+  wr(frame_count, u16{1});
+  run();
+  const std::vector<Sprite> out = emitted();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0].code, 0x4BF2 + 4);
+  EXPECT_EQ(out[0].x, px(0x3000 + 0x3F));
+  EXPECT_EQ(out[0].y, px(0x2400 + 0x3F));
+}
+
 // The ships' entry sequence's own call queues the overlay on draw list A.
 TEST_F(Overlays, TheEntrySequencesOverlayGoesOnListA) {
   put_ship(0x8000, 0, 0);
