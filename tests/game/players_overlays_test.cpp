@@ -72,9 +72,9 @@ Sprite push(u16 player, u16 t, u16 s) {
   return {static_cast<u16>((player ? 0x4BEC : 0x4BE6) + 2 * t), static_cast<u16>(0x4BF2 + s), px(0x3040 + o),
           px(0x2440 + o), static_cast<u16>(0x4C02 + s)};
 }
-Sprite shield(u16 t, u16 s) {
-  return {static_cast<u16>(0x4BD2 + 2 * t), static_cast<u16>(0x4BDE + s), px(0x3040 - 0xA80), px(0x2440 - 0x600),
-          0x0403};
+Sprite shield(u16 player, u16 t, u16 s) {
+  return {static_cast<u16>((player ? 0x4BD8 : 0x4BD2) + 2 * t), static_cast<u16>(0x4BDE + s), px(0x3040 - 0xA80),
+          px(0x2440 - 0x600), 0x0403};
 }
 const Sprite blast{0x3C30, 0x0010, px(x + 0x0100), px(y + 0x0200), 0x0303};
 const Sprite blast0{0x3C30, 0x0000, px(x + 0x0100), px(y + 0x0200), 0x0303};
@@ -88,8 +88,9 @@ const State states[] = {
     {"push-back", 0x8080, 0, 4, 0x0102, 0, 0, 0x02, 1, 0, {push(0, 0, 4), own, plain(0, 0, true, true)}, 2},
     {"push-back, player 2", 0x8080, 0, 0, 0x0102, 2, 0, 0x00, 1, 1, {push(1, 2, 0), own, plain(2, 0, true, true)}, 6},
     {"push-back over a shield", 0x8280, 1, 6, 0x0102, 0, 0, 0x00, 1, 0, {push(0, 0, 6), own, plain(0, 0, true, true)}, 4},
-    {"shield, odd frame", 0x8000, 1, 0, 0x0102, 0, 0, 0x00, 1, 0, {shield(0, 0), own, down(0, 0, true, true)}, 6},
-    {"bit 9 shield, odd frame", 0x8200, 0, 6, 0x0102, 2, 0, 0x00, 3, 0, {shield(2, 6), own, down(2, 0, true, true)}, 4},
+    {"shield, odd frame", 0x8000, 1, 0, 0x0102, 0, 0, 0x00, 1, 0, {shield(0, 0, 0), own, down(0, 0, true, true)}, 6},
+    {"bit 9 shield, odd frame", 0x8200, 0, 6, 0x0102, 2, 0, 0x00, 3, 0, {shield(0, 2, 6), own, down(2, 0, true, true)}, 4},
+    {"shield, player 2", 0x8000, 1, 2, 0x0102, 2, 0, 0x00, 1, 1, {shield(1, 2, 2), own, down(2, 0, true, true)}, 0},
     {"shield, even frame", 0x8200, 0, 4, 0x0102, 0, 0, 0x00, 2, 0, {own, plain(0, 0, true, false)}, 4},
     {"dying", 0x0100, 0, 0x0010, 0x0102, 0, 0, 0x00, 1, 0, {blast, own}, 0x0010},
     {"dying, blast code 0", 0x0100, 0, 0x0000, 0x0102, 0, 0, 0x00, 1, 0, {blast0, own}, 0x0000},
@@ -177,6 +178,24 @@ TEST_F(Overlays, ADyingTypeOneReadsItsStrayListThroughTheBus) {
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0].code, bus_read16(stray + 4, lane_word));
   EXPECT_EQ(ram_read16(ship + 0x1E), 2);
+}
+
+// The push-back sprite adds its offset to the position cut to whole pixels: a
+// fraction of 0x3F under an offset of 0x3F carries into no pixel.
+TEST_F(Overlays, ThePushBackAddsItsOffsetToWholePixels) {
+  rom.put16(0x4BFA + 4, 0x003F);
+  rom.install();
+  draw_fixture::start(rom);
+  draw_fixture::put_words(ship, {0x8080, 0x0130, 0x0200, 0x303F, 0x243F, 0x0102, 0, 0});
+  wr(ship_overlay_step, ship, u16{4});
+  ram_write8(controls, 0);
+  wr(frame_count, u16{1});
+  run();
+  const std::vector<Sprite> out = emitted();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0].code, 0x4BF2 + 4);
+  EXPECT_EQ(out[0].x, px(0x3000 + 0x3F));
+  EXPECT_EQ(out[0].y, px(0x2400 + 0x3F));
 }
 
 // The ships' entry sequence's own call queues the overlay on draw list A.

@@ -78,9 +78,11 @@ TEST_F(Marker, StartsTowardItsPlayersRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.player << " " << std::hex << c.y);
     take(0, c.player, 0x2000, c.y);
+    sound_requests::clear();
     frame();
     const u32 e = item_pool.at(0);
     EXPECT_EQ(rd(item_state, e), 0x20);
+    EXPECT_EQ(sound_requests::code(3), 0x332E);  // the marker's start
     EXPECT_EQ(ram_read16(e + 16), 0x0300 + c.player);
     EXPECT_EQ(ram_read16(e + 18), c.player == 0 ? 0x1CC0 : 0x1F40);
     EXPECT_EQ(rd(item_speed, e), c.speed);
