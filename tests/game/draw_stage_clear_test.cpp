@@ -357,6 +357,23 @@ TEST_F(StageClear, OneCountSoundAFrame) {
   EXPECT_EQ(sound_requests::code(1), 0x103E);
 }
 
+// Player 2's bombs come back with its own sound, 0x103E.
+TEST_F(StageClear, PlayerTwosBombsComeBackWithItsOwnSound) {
+  Player out;
+  out.in_play = false;
+  join(0, out);
+  Player p;
+  p.slots = 5;
+  p.bombs = 2;
+  p.give_back = 3;
+  join(1, p);
+  frames(580);  // as player 1's: cashed in at 358 and 390, given back from 581
+  EXPECT_EQ(rd(ship_bombs, p2_ship), 0);
+  frame();
+  EXPECT_EQ(rd(ship_bombs, p2_ship), 1);
+  EXPECT_EQ(sound_requests::code(1), 0x103E);
+}
+
 TEST_F(StageClear, BombsAreCashedInEveryThirtyTwoFramesThenGivenBack) {
   Player p;
   p.slots = 5;  // no base bonus: the closing steps start at frame 327
