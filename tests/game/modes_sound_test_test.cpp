@@ -86,7 +86,7 @@ TEST_F(SoundTest, TheNumberMovesBy8OnAPressAndBy1WhileHeldWithinItsRange) {
   const MoveCase cases[] = {
       {5, new_left, 0},      {20, new_left, 12},    {108, new_right, 112}, {112, new_right, 112},
       {104, new_right, 112}, {112, new_up, 0},      {111, held_up, 112},   {0, held_down, 112},
-      {7, held_down, 6},     {9, 0x0400, 9},
+      {7, held_down, 6},     {1, held_down, 0},     {9, 0x0400, 9},
   };
   for (const MoveCase& c : cases) {
     on_fiber::run([] {
