@@ -152,6 +152,7 @@ TEST_F(NameEntry, TheFirstFrameEntersTheScoreAndDrawsTheScreen) {
       EXPECT_EQ(text_cell(place - 4), cell_of(0xCD00, grid_tile(7 * r + c) + 1));
     }
   for (u32 r = 0; r < 4; r++) EXPECT_EQ(text_cell(0x40035C + 0x400 * 7 - 0x10 * r), 0u) << r;  // seven columns
+  for (u32 c = 0; c < 7; c++) EXPECT_EQ(text_cell(0x40035C + 0x400 * c - 0x10 * 4), 0u) << c;  // four rows
   u32 place = 0x400188;
   for (u16 w : title) {
     if ((w & 0x8000) != 0) {
