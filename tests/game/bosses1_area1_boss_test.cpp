@@ -695,6 +695,17 @@ TEST_F(Area1Boss, TheSmokeThresholdsSeveralInOneFrame) {
   EXPECT_EQ(scene::effects().size(), 12u);
 }
 
+// A health at a threshold is not below it: 0x432F smokes for the first two rows only.
+TEST_F(Area1Boss, TheSmokeStartsBelowItsThreshold) {
+  arrived();
+  set_hp(2, 0);
+  set_hp(1, 0x432F);
+  scene::frame();
+  const std::vector<scene::Effect> two = {{0x8002, entry(1), 0xFAFFFB00}, {0x8002, entry(1), 0x00000180}};
+  EXPECT_EQ(scene::effects(), two);
+  EXPECT_EQ(cell(0x114), 0x80);
+}
+
 // ---- Attacks ---------------------------------------------------------------------------
 
 // A bullet's kind and speed.
