@@ -413,11 +413,14 @@ TEST_F(StageTask, TheLineScrollEffectsThatOnlyAnOutsideWriteStarts) {
   start_running();
   // State 2: one frame of per-line side scroll over tables of {0, 0x186}.
   on_fiber::run([] {
+    for (u32 table : {layer0_line_scroll, layer1_line_scroll}) bus_write32(table + 4 * 320, 0x12345678);
     wr(line_effect_state, u16{2});
     stage_task<version_us>(slot);
   });
   EXPECT_EQ(bus_read32(layer0_line_scroll + 4 * 7), 0x00000186u);
   EXPECT_EQ(bus_read32(layer1_line_scroll + 4 * 319), 0x00000186u);
+  // 320 lines: the long after each table's last is left alone.
+  for (u32 table : {layer0_line_scroll, layer1_line_scroll}) EXPECT_EQ(bus_read32(table + 4 * 320), 0x12345678u);
   EXPECT_EQ(layer_cell(vram_layer0, 24, 0), 0xF5000243u);
   EXPECT_EQ(layer_cell(vram_layer0, 24, 31), 0xF5000243u);
   EXPECT_EQ(rd(high_byte(next_scroll[1])) & 0x40, 0x40);
