@@ -191,11 +191,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RankingScreen, ScoresAndChainsPrintWithoutLeadingZeros) {
   wr(ranking_scores[0], u32{0x12345678});
   wr(ranking_scores[4], u32{0});
+  wr(ranking_scores[1], u32{0x10});  // a value of 16 after the first digit still shows its 1
   wr(ranking_best_chains[2], u16{12345});
   wr(ranking_loop_marks[3], u16{12});
   draw();
   expect_number(score_ends[0], 0xD600, "12345678");
   expect_number(score_ends[4], 0xD600, "0");
+  expect_number(score_ends[1], 0xD600, "10");
   expect_number(chain_ends[2], 0xD600, "12345");
   expect_number(left_places[3], 0xD600, "12");
 }
