@@ -897,6 +897,12 @@ TEST_F(Area1BossAttacks, ThePodFansAndTheirSpeeds) {
     codes.push_back(rd(body_sprite_code, entry(17)));
   }
   EXPECT_EQ(codes, (std::vector<u16>{before, before, before, turret_code(24), turret_code(25), turret_code(26)}));
+  // After its last record, 46, the animation starts again at record 0.
+  wr(body_scroll_step_offset, entry(17), u16{46});
+  wr(body_script_timer, entry(17), u16{0});
+  scene::frame();
+  EXPECT_EQ(rd(body_scroll_step_offset, entry(17)), 0);
+  EXPECT_EQ(rd(body_sprite_code, entry(17)), turret_code(0));
 }
 
 TEST_F(Area1BossAttacks, AFrontGunComesOutAndFiresBurstsOfTwenty) {
