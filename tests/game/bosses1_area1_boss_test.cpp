@@ -564,8 +564,12 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   set_hp(1, 0x0010);
   hit_core(0x20);
   const u8 turret_colour = colour(17);
+  ASSERT_EQ(flags(7) & body_script_running, 0);
   wr(random_state, u16{0});
   scene::frame();
+  // Entries 3 to 6 run their scripts on; entry 7 is not one of them.
+  for (u32 k = 3; k <= 6; k++) EXPECT_NE(flags(k) & body_script_running, 0) << k;
+  EXPECT_EQ(flags(7) & body_script_running, 0);
   // The core's 32 debris bursts of kinds 4 and 5, each drawing five kinds, and
   // four bytes for each of the 20 pieces the pool takes (kinds 4 and 5 pick a
   // sprite); then both front guns' five bursts. The count's low byte wraps alone.
