@@ -52,7 +52,9 @@ struct LineRom {
   u16 flags = 0x8000;
 };
 
-void start_line(const LineRom& r) {
+// Over a slot whose bytes +22 on hold a former object's leftover byte when
+// `leftover` is not 0.
+void start_line(const LineRom& r, u8 leftover = 0) {
   TestRom rom;
   enemy_rom::put_type(rom, line_type, 0x22C86, 7, 0x22D4E);
   enemy_rom::TemplateRecord part;
@@ -62,7 +64,8 @@ void start_line(const LineRom& r) {
   enemy_rom::put_template(rom, 0x22D32, {part});
   scene::start(rom, {});
   put_boss(static_cast<u16>(anchor_x - 0x100), static_cast<u16>(anchor_y - 0x40));
-  scene::begin(line_type, 0x40);
+  if (leftover != 0) scene::begin_over(line_type, leftover, 0x40);
+  else scene::begin(line_type, 0x40);
 }
 
 u8 heading() { return scene::byte_of(0, 27); }
@@ -76,6 +79,14 @@ TEST(BossLine, InitCopiesThePartRecordAndStandsEveryEntryOnTheAnchor) {
     EXPECT_EQ(heading(), 0x18);
   }
   EXPECT_EQ(scene::slot_byte(63), 1);
+}
+
+// The init clears the slot's words +22 to +37 and leaves +38 on as they were.
+TEST(BossLine, InitClearsTheSlotsWords22To37) {
+  start_line({}, 0x5A);
+  EXPECT_EQ(scene::slot_word(22), 0);
+  EXPECT_EQ(scene::slot_word(36), 0);
+  EXPECT_EQ(scene::slot_word(38), 0x5A5A);
 }
 
 TEST(BossLine, TurnsOnTheFirstUpdateThenEveryNinth) {
