@@ -89,7 +89,7 @@ Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind) {
     const bool last = k + 1 == particles_per_half;
     charge(cost::tst_w_i + cost::bcc_taken);
     if (ram_read16(entry) != 0) {
-      charge(cost::lea_d + (last ? cost::dbra_exit : cost::dbra_loop));
+      charge(cost::lea_d + cost::dbra(k, particles_per_half));
       if (last) {
         // ori #1,sr: the carry reports the full half; the write lets pending interrupts in.
         set_sr(m68k_read_sr() | 0x0001);
@@ -101,7 +101,7 @@ Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind) {
     charge(cost::bsr);
     fill_particle<V>(entry, source, kind);
     placed++;
-    charge(cost::lea_d + (last ? cost::dbra_exit : cost::dbra_loop));
+    charge(cost::lea_d + cost::dbra(k, particles_per_half));
     if (last) break;
     charge(cost::alu_w_rr + cost::bcc_taken);
     if (placed == u32{c} + 1) break;
