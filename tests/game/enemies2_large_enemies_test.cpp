@@ -86,12 +86,6 @@ class LargeEnemy : public EnemyObject<slot, body> {
       EXPECT_EQ(rd(body_y_offset, entry(k)), 0xF800);
     }
   }
-  static std::vector<u8> bullet_speeds() {
-    std::vector<u8> out;
-    for (u32 k = 0; k < common_bullets.count; k++)
-      if (rd(bullet_control, common_bullets.at(k)) != 0) out.push_back(rd(bullet_speed, common_bullets.at(k)));
-    return out;
-  }
 };
 
 // ---- 0x153AA -----------------------------------------------------------------------------
@@ -340,7 +334,7 @@ TEST_F(Enemy147b6, AVolleyAimsEachShotAndLeavesTheRankAsItWas) {
     EXPECT_EQ(shots[n].kind, 4) << n;
     EXPECT_EQ(shots[n].position, ((u32{x0} << 16) | y0) + 0x01000000u * n + 0x100u * n) << n;
   }
-  EXPECT_EQ(bullet_speeds(), std::vector<u8>(4, bullet_rom::base_speed + 9));
+  EXPECT_EQ(enemy_rom::bullet_speeds(), std::vector<u8>(4, bullet_rom::base_speed + 9));
   EXPECT_EQ(rd(bullet_rank), 8);
   EXPECT_EQ(rd(Field<u8>{5}, slot), static_cast<u8>(target_before ^ 1));
 }
@@ -351,7 +345,7 @@ TEST_F(Enemy147b6, AVolleyOnAnOddRankIsRaisedByHalfOfRankPlus10) {
   wr(bullet_rank, u16{7});
   frame();
   ASSERT_EQ(enemy_rom::bullets().size(), 4u);
-  EXPECT_EQ(bullet_speeds(), std::vector<u8>(4, bullet_rom::base_speed + 8));
+  EXPECT_EQ(enemy_rom::bullet_speeds(), std::vector<u8>(4, bullet_rom::base_speed + 8));
   EXPECT_EQ(rd(bullet_rank), 7);
 }
 
@@ -431,7 +425,7 @@ TEST_F(Enemy14bf4, TheFanOfEightWithItsRanksAndTheWrapBelowDirection0) {
   const std::vector<u8> directions = {1, 1, 3, 3, 0xFF, 0xFF, 0xFE, 4};
   for (u32 n = 0; n < 8; n++) EXPECT_EQ(shots[n].direction, directions[n]) << n;
   const u8 b = bullet_rom::base_speed;
-  EXPECT_EQ(bullet_speeds(), (std::vector<u8>{static_cast<u8>(b + 10), static_cast<u8>(b + 3),
+  EXPECT_EQ(enemy_rom::bullet_speeds(), (std::vector<u8>{static_cast<u8>(b + 10), static_cast<u8>(b + 3),
                                               static_cast<u8>(b + 7), static_cast<u8>(b + 5),
                                               static_cast<u8>(b + 7), static_cast<u8>(b + 5),
                                               static_cast<u8>(b + 6), static_cast<u8>(b + 6)}));
