@@ -8,17 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "game/enemies4/enemies4.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
-#include "support/draw_fixture.h"
+#include "support/cycle_table.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
-#include "support/sound_requests.h"
 
 namespace enemies4_cycles_test {
 
@@ -27,21 +25,10 @@ namespace scene = object_scene;
 constexpr u8 type = 0x42;
 using Update = void (*)(u32, u32);
 
-// The cycles of one call of fn on the scene's slot and body, as the runner
-// makes it (the frame's draw output and sounds fresh), frame_count + 1 after.
-u64 cycles_of(const std::function<void(u32 slot, u32 body)>& fn) {
-  draw_fixture::new_frame();
-  sound_requests::clear();
-  const u32 s = scene::slot();
-  const u32 b = scene::body();
-  const u64 c = on_fiber::cycles([&] { fn(s, b); });
-  wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
-  return c;
-}
-u64 update_cycles(Update update) { return cycles_of(update); }
+u64 update_cycles(Update update) { return scene::cycles(update); }
 // The interpreter's frame on the body, as a type's blast frame runs it.
 u64 body_script_cycles() {
-  return cycles_of([](u32 s, u32 b) { run_body_script<version_us>(s, b, object_lock_word(s)); });
+  return scene::cycles([](u32 s, u32 b) { run_body_script<version_us>(s, b, object_lock_word(s)); });
 }
 // The kill in one frame: from the next frame on the blast script runs.
 void kill() {
@@ -114,7 +101,7 @@ u64 chain_frame(u8 tag, u16 count, u32 marked, u32 running, bool ends) {
   start();
   const u64 whole = update_cycles(&enemy_update_1def6<version_us>);
   start();
-  const u64 script = cycles_of([ends](u32 s, u32 b) {
+  const u64 script = scene::cycles([ends](u32 s, u32 b) {
     run_body_script<version_us>(s, b, object_lock_word(s));
     if (ends) end_object(s);
   });
@@ -132,12 +119,6 @@ void two_kill_parent() {
 
 // ---- The table -------------------------------------------------------------------------------
 
-struct CycleCase {
-  const char* name;  // routine and case
-  std::function<u64()> measure;
-  u32 expected;
-};
-void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 
 // The blast test: btst #8 of the flags, bne taken, jmp to the interpreter.
 constexpr Cost blast_test = cost::btst_d + cost::bcc_taken + cost::jmp_a;
@@ -243,11 +224,7 @@ class Cycles : public testing::TestWithParam<CycleCase> {};
 
 TEST_P(Cycles, EachCaseChargesItsInstructions) { EXPECT_EQ(GetParam().measure(), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Routines, Cycles, testing::ValuesIn(cases()), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Routines, Cycles, testing::ValuesIn(cases()),
+                         [](const auto& info) { return cycle_case_name(info.param); });
 
 }  // namespace enemies4_cycles_test

@@ -9,18 +9,17 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "game/draw/draw.h"
 #include "game/enemies5/enemies5.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
+#include "support/cycle_table.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
-#include "support/sound_requests.h"
 
 namespace enemies5_cycles_test {
 
@@ -45,17 +44,6 @@ void start(const TypeScene& t) {
   scene::begin(type);
 }
 
-// The cycles of one call of fn on the scene's slot and body, as the runner
-// makes it (the frame's draw output and sounds fresh), frame_count + 1 after.
-u64 cycles_of(const std::function<void(u32 slot, u32 body)>& fn) {
-  draw_fixture::new_frame();
-  sound_requests::clear();
-  const u32 s = scene::slot();
-  const u32 b = scene::body();
-  const u64 c = on_fiber::cycles([&] { fn(s, b); });
-  wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
-  return c;
-}
 
 // The blast scripts of the entries given started (a destruction's blast), and
 // the attribute words of the entries listed as finished set to 0.
@@ -72,13 +60,13 @@ u64 blast_frame(const TypeScene& t, const std::vector<u32>& running = {0}, const
   start(t);
   blasts(running, finished);
   EXPECT_NE(rd(body_flags, scene::body()) & body_script_running, 0);
-  const u64 whole = cycles_of(t.handler);
+  const u64 whole = scene::cycles(t.handler);
   start(t);
   blasts(running, finished);
   std::vector<u32> live;
   for (const u32 k : running)
     if (std::find(finished.begin(), finished.end(), k) == finished.end()) live.push_back(k);
-  const u64 scripts = cycles_of([&](u32 s, u32) {
+  const u64 scripts = scene::cycles([&](u32 s, u32) {
     for (const u32 k : live) run_body_script<version_us>(s, scene::entry(k), object_lock_word(s));
     if (live.empty()) end_object(s);
   });
@@ -107,9 +95,9 @@ const TypeScene static_object{0x3F812, 0x3F8D6, 0x3F84A, entries(5), nullptr};
 // The static object's frame less its five draw-list requests made alone.
 u64 static_frame() {
   start(static_object);
-  const u64 whole = cycles_of([](u32, u32 b) { static_object_update_3f8d6(b); });
+  const u64 whole = scene::cycles([](u32, u32 b) { static_object_update_3f8d6(b); });
   EXPECT_EQ(draw_fixture::list_b().size(), 5u);
-  const u64 requests = cycles_of([](u32, u32) {
+  const u64 requests = scene::cycles([](u32, u32) {
     for (u32 k = 0; k < 5; k++) queue_draw_entry_b(scene::entry(k));
   });
   return whole - requests;
@@ -117,12 +105,6 @@ u64 static_frame() {
 
 // ---- The table -------------------------------------------------------------------------------
 
-struct CycleCase {
-  const char* name;  // routine and case
-  std::function<u64()> measure;
-  u32 expected;
-};
-void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
 
 // The blast test: btst #8 of the flags, bne taken, jmp to the interpreter.
 constexpr Cost blast_test = cost::btst_d + cost::bcc_taken + cost::jmp_a;
@@ -164,11 +146,7 @@ class Cycles : public testing::TestWithParam<CycleCase> {};
 
 TEST_P(Cycles, EachCaseChargesItsInstructions) { EXPECT_EQ(GetParam().measure(), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Routines, Cycles, testing::ValuesIn(cases()), [](const auto& info) {
-  std::string n = info.param.name;
-  for (char& ch : n)
-    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return n;
-});
+INSTANTIATE_TEST_SUITE_P(Routines, Cycles, testing::ValuesIn(cases()),
+                         [](const auto& info) { return cycle_case_name(info.param); });
 
 }  // namespace enemies5_cycles_test

@@ -92,6 +92,16 @@ void frame() {
   wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
 }
 
+u64 cycles(const std::function<void(u32 slot, u32 body)>& fn) {
+  draw_fixture::new_frame();
+  sound_requests::clear();
+  const u32 s = slot();
+  const u32 b = body();
+  const u64 c = on_fiber::cycles([&] { fn(s, b); });
+  wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+  return c;
+}
+
 void frames(u32 n) {
   for (u32 i = 0; i < n; i++) frame();
 }

@@ -85,6 +85,10 @@ u16 code(u32 k);
 // then frame_count + 1 as the main loop adds it.
 void frame();
 void frames(u32 n);
+// The cycles of one call of fn with the slot and its body on the program
+// fiber, made as a frame's run makes the update (the draw output and sounds
+// fresh, frame_count + 1 after).
+u64 cycles(const std::function<void(u32 slot, u32 body)>& fn);
 
 // The hit bits of player 1 (0x10) and/or player 2 (0x08) on entry 0 with the
 // damage taken off its health.
