@@ -50,7 +50,7 @@ constexpr TypeWords plain_words{.word_32 = 0x0100, .clear_36_38 = true, .own_wor
 
 template <int V, const PlainPair& P>
 void plain_pair_update(u32 slot, u32 body) {
-  if (blast_script_plays<V>(slot, body)) return;
+  if (blast_script_continues<V>(slot, body)) return;
   move(slot, body);
   if (left_view_tall(slot, body)) return;
   const u8 hits = hit_test<V>(body, HitAward::paid, pair_flash, pair_colour);
@@ -261,7 +261,7 @@ KV_JP(enemy_init_1e038);
 
 template <int V>
 void enemy_update_1e090(u32 slot, u32 body) {
-  if (blast_script_plays<V>(slot, body)) return;
+  if (blast_script_continues<V>(slot, body)) return;
   move(slot, body);
   if (left_view_tall(slot, body)) return;
   const u8 hits = hit_test<V>(body, HitAward::paid, hatch_flash, hatch_colour);

@@ -113,7 +113,7 @@ KV_JP(enemy_init_1cf3e);
 
 template <int V>
 void enemy_update_1cf9e(u32 slot, u32 body) {
-  if (blast_script_plays<V>(slot, body)) return;
+  if (blast_script_continues<V>(slot, body)) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(flight_phase, slot) == 0) {
     charge(cost::jsr_a);

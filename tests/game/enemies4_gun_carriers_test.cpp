@@ -161,8 +161,14 @@ TEST_F(CrossGun, TheLowHealthBlinkAndAHitOnIt) {
 }
 
 TEST_F(CrossGun, TheKillAndTheEndOnceAllThreeBlastsAreOver) {
+  const u16 random = rd(random_state);
   scene::hit(0x18, 0x0400);
   scene::frame();
+  EXPECT_EQ(scene::debris(), scene::debris_made_by(
+                                 [] {
+                                   for (u32 k = 0; k < 3; k++) spawn_debris_burst<version_us>(scene::entry(k));
+                                 },
+                                 random));
   EXPECT_TRUE(scene::effects().empty());
   EXPECT_EQ(enemy_rom::points(0), 0x10u + 0x600u);
   EXPECT_EQ(enemy_rom::points(1), 0x10u + 0x600u);

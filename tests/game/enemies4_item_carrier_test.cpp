@@ -185,6 +185,7 @@ TEST_F(ItemCarrier, TheSmallSpriteDrawnThreeTimesAndAnimatedByTheXMotion) {
 }
 
 TEST_F(ItemCarrier, TheKill) {
+  const u16 random = rd(random_state);
   scene::hit(0x10, 0x3001);
   sound_requests::clear();
   scene::frame();
@@ -203,6 +204,12 @@ TEST_F(ItemCarrier, TheKill) {
   EXPECT_EQ(events[1], (std::vector<u16>{0x8002, 0x2A10, 0x1043, x0 - 0x200, y0, 0x0505, 0xF600, 0xF600}));
   EXPECT_TRUE(scene::sounded(0xA25C));
   EXPECT_EQ(scene::debris_pieces(), 15u);
+  // A burst at each of the three entries, the body at the wreck's place.
+  EXPECT_EQ(scene::debris(), scene::debris_made_by(
+                                 [] {
+                                   for (u32 k = 0; k < 3; k++) spawn_debris_burst<version_us>(scene::entry(k));
+                                 },
+                                 random));
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(scene::blasting(k)) << k;
   EXPECT_TRUE(scene::effects().empty());
   EXPECT_TRUE(enemy_rom::bullets().empty());

@@ -134,10 +134,18 @@ TEST_P(Skeleton, ADestroyingHitPaysBothPlayersTheHitAndTheKill) {
 
 TEST_P(Skeleton, TheRemainsOfAKill) {
   const SkeletonType& t = GetParam();
+  const u16 random = rd(random_state);
   scene::hit(0x10, 101);
   scene::frame();
   const u32 pieces = t.name[1] == 'E' ? 0u : 15u;  // three bursts of five
   EXPECT_EQ(scene::debris_pieces(), pieces);
+  // The bursts at the body, in its resting colour.
+  const u32 b = scene::body();
+  EXPECT_EQ(scene::debris(), scene::debris_made_by(
+                                 [&] {
+                                   for (u32 k = 0; k < pieces / 5; k++) spawn_debris_burst<version_us>(b);
+                                 },
+                                 random));
   EXPECT_EQ(scene::events().size(), t.ground_sprite ? 1u : 0u);
   EXPECT_EQ(scene::pickups().size(), t.pickup ? 1u : 0u);
 }

@@ -124,9 +124,17 @@ TEST_F(StickEnemy, AHitOnAnEighthFrameIsPaidAsAKillWithoutSound) {
 
 TEST_F(StickEnemy, DestroyedItPaysTenAndThreeThirtyAndBlastsBothEntries) {
   wr(frame_count, u16{1});
+  const u16 random = rd(random_state);
   scene::hit(0x10, 0x21);
   scene::frame();
   EXPECT_EQ(enemy_rom::points(0), 0x340u);
+  // A burst at the hull (moved half a tile with its wreck), then one at the top.
+  EXPECT_EQ(scene::debris(), scene::debris_made_by(
+                                 [] {
+                                   spawn_debris_burst<version_us>(scene::entry(0));
+                                   spawn_debris_burst<version_us>(scene::entry(1));
+                                 },
+                                 random));
   EXPECT_EQ(scene::events(), (std::vector<std::vector<u16>>{
                                  {0x8002, 0x2310, 0x1017, 0x1B00, 0x1900, 0x0304, 0xFA00, 0xF800}}));
   EXPECT_EQ(scene::debris_pieces(), 10u);

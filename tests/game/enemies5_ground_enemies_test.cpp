@@ -70,6 +70,18 @@ const GroundType type_43676{
     0x66, 0x435BE, 0x43676, 0x435F4, {hull(0x2F00), part(0x3800), part(0x2F00), part(0x2F00)}};
 
 constexpr u16 x0 = 0x3000, y0 = 0x1000;
+
+// The debris pieces of the kinds given, made one after another at entry 0
+// (as it stands after the kill, in its resting colour) from random_state
+// `random` on: what a kill's debris must be, piece by piece and whole.
+std::vector<std::vector<u16>> pieces_at_hull(const std::vector<u16>& kinds, u16 random) {
+  const u32 hull = scene::entry(0);
+  return scene::debris_made_by(
+      [&] {
+        for (const u16 kind : kinds) spawn_debris<version_us>(kind, hull);
+      },
+      random);
+}
 constexpr u32 delays_42cc0 = 0x43084;
 constexpr u32 offsets_42cc0 = 0x4313E;
 constexpr u32 offsets_42cc0_flipped = 0x43156;
@@ -316,9 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LargeEnemy42734, TheKillsElevenBlastsWreckAndDebris) {
   wr(large_enemy_count, u16{3});
   const u32 p = rd(body_position, e0());
+  const u16 random = rd(random_state);
   kill();
   sound_requests::clear();
   scene::frame();
+  EXPECT_EQ(scene::debris(), pieces_at_hull(std::vector<u16>(8, 2), random));
   EXPECT_EQ(enemy_rom::points(0), 0x1010u);  // the hit and the kill's 1000
   EXPECT_EQ(sound_requests::code(2), 0x6234);
   const u32 b = e0();
@@ -430,8 +444,10 @@ TEST(LargeEnemy42cc0, APartFiresOnceItsCodeIsPast218) {
 
 TEST(LargeEnemy42cc0, TheKillsItemDebrisAndFiveBlasts) {
   start(type_42cc0);
+  const u16 random = rd(random_state);
   kill();
   scene::frame();
+  EXPECT_EQ(scene::debris(), pieces_at_hull({2, 1, 2, 2, 0, 1, 2, 2}, random));
   const u32 b = e0();
   const std::vector<Spawned> blasts = {
       {0x18016502, b, 0x0C0A, 0, 0xF6000780}, {0x18016805, b, 0x0B09, 0, 0x02800A00},
@@ -868,11 +884,13 @@ TEST_F(LargeEnemy43676, TheCountdownFlashesAndTakesNoHits) {
 TEST_F(LargeEnemy43676, TheFinalBlast) {
   const u32 p = rd(body_position, e0());
   const u16 x = static_cast<u16>(p >> 16), y = static_cast<u16>(p);
+  const u16 random = rd(random_state);
   kill();
   scene::frame();
   scene::frames(28);
   EXPECT_EQ(scene::slot_word(30), 0);
   EXPECT_EQ(scene::debris_kinds(), (std::vector<u16>{1, 2, 1, 2, 1}));
+  EXPECT_EQ(scene::debris(), pieces_at_hull({1, 2, 1, 2, 1}, random));
   ASSERT_EQ(scene::pickups().size(), 1u);
   EXPECT_EQ(scene::pickups()[0][0], 0x8000);  // kind 0
   const std::vector<std::vector<u16>> wrecks = {{0x8002, 0x3210, 0x1097, x, y, 0x0606, 0xF400, 0xF400},

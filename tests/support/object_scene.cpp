@@ -92,6 +92,16 @@ void frame() {
   wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
 }
 
+u64 cycles(const std::function<void(u32 slot, u32 body)>& fn) {
+  draw_fixture::new_frame();
+  sound_requests::clear();
+  const u32 s = slot();
+  const u32 b = body();
+  const u64 c = on_fiber::cycles([&] { fn(s, b); });
+  wr(frame_count, static_cast<u16>(rd(frame_count) + 1));
+  return c;
+}
+
 void frames(u32 n) {
   for (u32 i = 0; i < n; i++) frame();
 }
@@ -142,6 +152,32 @@ std::vector<u16> debris_kinds() {
   for (u32 k = 0; k < debris_pool.count; k++)
     if (ram_read16(debris_pool.at(k)) != 0) out.push_back(ram_read16(debris_pool.at(k) + 16));
   return out;
+}
+
+std::vector<std::vector<u16>> debris() {
+  std::vector<std::vector<u16>> out;
+  for (u32 k = 0; k < debris_pool.count; k++) {
+    const u32 e = debris_pool.at(k);
+    if (ram_read16(e) == 0) continue;
+    std::vector<u16> w;
+    for (u32 i = 0; i < debris_pool.size / 2; i++) w.push_back(ram_read16(e + 2 * i));
+    out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<std::vector<u16>> debris_made_by(const std::function<void()>& bursts, u16 random) {
+  const u32 bytes = debris_pool.count * debris_pool.size;
+  std::vector<u16> kept;
+  for (u32 i = 0; i < bytes; i += 2) kept.push_back(ram_read16(debris_pool.at(0) + i));
+  const u16 kept_random = rd(random_state);
+  for (u32 i = 0; i < bytes; i += 2) ram_write16(debris_pool.at(0) + i, 0);
+  wr(random_state, random);
+  on_fiber::run(bursts);
+  const std::vector<std::vector<u16>> made = debris();
+  for (u32 i = 0; i < bytes; i += 2) ram_write16(debris_pool.at(0) + i, kept[i / 2]);
+  wr(random_state, kept_random);
+  return made;
 }
 
 std::vector<enemy_rom::Spawned> started() {

@@ -85,6 +85,10 @@ u16 code(u32 k);
 // then frame_count + 1 as the main loop adds it.
 void frame();
 void frames(u32 n);
+// The cycles of one call of fn with the slot and its body on the program
+// fiber, made as a frame's run makes the update (the draw output and sounds
+// fresh, frame_count + 1 after).
+u64 cycles(const std::function<void(u32 slot, u32 body)>& fn);
 
 // The hit bits of player 1 (0x10) and/or player 2 (0x08) on entry 0 with the
 // damage taken off its health.
@@ -111,6 +115,13 @@ std::vector<std::vector<u16>> items();
 u32 debris_pieces();
 // The kind word (+16) of each debris piece in use, in pool order.
 std::vector<u16> debris_kinds();
+// Each debris piece in use, whole (its sixteen words as written), in pool order.
+std::vector<std::vector<u16>> debris();
+// The pieces that the bursts make on an empty debris pool from random_state
+// `random` on (run on the program fiber), as debris gives them; the pool and
+// random_state are put back as they were. A type's kill compares its pieces
+// with these: the same sources, in the same palette, places and order.
+std::vector<std::vector<u16>> debris_made_by(const std::function<void()>& bursts, u16 random);
 // The objects in task slots 7 on, as enemy_rom::spawned reads them, without
 // the scene's own slot.
 std::vector<enemy_rom::Spawned> started();

@@ -80,6 +80,16 @@ u32 run(const std::function<void()>& fn) {
   return frames;
 }
 
+u64 cycles(const std::function<void()>& fn) {
+  u64 charged = 0;
+  run([&] {
+    const u64 before = m68k_cycles;
+    fn();
+    charged = m68k_cycles - before;
+  });
+  return charged;
+}
+
 void frames(u32 n) {
   for (u32 k = 0; k < n; k++) m68k_run_frame();
 }

@@ -19,6 +19,9 @@ void start(const TestRom& rom, bool game_vblank = false);
 // pass while it waits for the vblank. Gives the number of frame ends it took
 // (0 when it ran within the frame it started in).
 u32 run(const std::function<void()>& fn);
+// Runs fn on the program fiber, as run does, and gives the cycles that it
+// charged (the clock read just before and just after it, on the fiber).
+u64 cycles(const std::function<void()>& fn);
 // Queues fn and runs one board frame, without waiting for fn to return (for
 // routines that never do); done() tells whether it has.
 void begin(const std::function<void()>& fn);
