@@ -85,6 +85,19 @@ KV_US(blast_object);
 KV_JP(blast_object);
 
 template <int V>
+void sound_and_blast(u32 slot, u32 body, u16 sound) {
+  blast_sound<V>(sound);
+  if constexpr (V == version_jp) {
+    charge(cost::move_l_mr + cost::jsr_a);
+    destroy_object<V>(sound, body, slot);
+  } else {
+    blast_object<V>(slot, body, 0);
+  }
+}
+KV_US(sound_and_blast);
+KV_JP(sound_and_blast);
+
+template <int V>
 void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode) {
   award_kill_points(hits, points);
   blast_sound<V>(sound);

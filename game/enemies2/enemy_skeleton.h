@@ -48,6 +48,12 @@ void blast_sound(u16 code);
 // becomes one blast on its first entry: destroy_object with the mode word.
 template <int V>
 void blast_object(u32 slot, u32 body, u16 mode);
+// The blast's sound, then the object's blast: in the US program word +18 = 0
+// and destroy_object in mode 0 (blast_object); in the Japanese program
+// destroy_object with the sound code left as its option (and health word),
+// word +18 kept.
+template <int V>
+void sound_and_blast(u32 slot, u32 body, u16 sound);
 // The kill in its order: the points, the sound, word +18 = 0, destroy_object.
 template <int V>
 void kill(u32 slot, u32 body, u8 hits, u32 points, u16 sound, u16 mode);

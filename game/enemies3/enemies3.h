@@ -156,10 +156,9 @@ struct ShipHeading {
 template <int V>
 ShipHeading heading_to_ship(u32 slot, u32 body, u16 dx);
 // The direction byte +27 turned by the step toward that direction, when a
-// ship can be targeted or, with without_ship, toward the record handed back
-// in any case (the type's aim and turn parts).
+// ship can be targeted (the type's aim and turn parts).
 template <int V>
-void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body), bool without_ship = false);
+void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body));
 // 0x1C91E's turn: 2 either way.
 u32 step_direction_1c91e(u32 d1, u32 body);
 // 0x1C31C's turn: 4 one way, 2 the other.
@@ -167,14 +166,13 @@ u32 step_direction_1c31c(u32 d1, u32 body);
 // The steering of 0x1C91E toward the slot's target ship: one step of
 // turn_toward_target (aim), or step_direction_1c91e at a point 16 pixels
 // right of the ship (turn). Only the direction byte +27 changes, and only when
-// a ship can be targeted; the Japanese aim turns toward the record handed back
-// in any case.
+// a ship can be targeted. The Japanese updates call these same routines.
 template <int V>
 void aim_part_1c91e(u32 slot, u32 body);
 template <int V>
 void turn_part_1c91e(u32 slot, u32 body);
 // 0x1C31C's aim: step_direction_1c31c toward the target ship, when one can be
-// targeted; the Japanese aim turns toward the record handed back in any case.
+// targeted (also for the Japanese update, which calls this same routine).
 template <int V>
 void aim_part_1c31c(u32 slot, u32 body);
 

@@ -124,9 +124,7 @@ void draw_flame(u32 slot) {
 
 template <int V>
 void aim_part_1c31c(u32 slot, u32 body) {
-  // The US aim turns only toward a ship that can be targeted; the Japanese
-  // one also toward the record get_target_ship hands back with none.
-  step_toward_ship<V>(slot, body, 0, &step_direction_1c31c, V == version_jp);
+  step_toward_ship<V>(slot, body, 0, &step_direction_1c31c);
 }
 KV_US(aim_part_1c31c);
 KV_JP(aim_part_1c31c);

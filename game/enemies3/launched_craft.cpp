@@ -191,9 +191,7 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
 template <int V>
 void aim_part_1c91e(u32 slot, u32 body) {
   const ShipHeading aim = heading_to_ship<V>(slot, body, 0);
-  // The US aim turns only toward a ship that can be targeted; the Japanese
-  // one also toward the record get_target_ship hands back with none.
-  if (aim.found || V == version_jp) {
+  if (aim.found) {
     charge(cost::jsr_a);
     turn_toward_target(body, aim.d1 & 0x3F);
   }
@@ -203,9 +201,9 @@ KV_US(aim_part_1c91e);
 KV_JP(aim_part_1c91e);
 
 template <int V>
-void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body), bool without_ship) {
+void step_toward_ship(u32 slot, u32 body, u16 dx, u32 (*step)(u32 d1, u32 body)) {
   const ShipHeading aim = heading_to_ship<V>(slot, body, dx);
-  if (aim.found || without_ship) {
+  if (aim.found) {
     charge(cost::bsr);
     wr(body_direction, body, static_cast<u8>(step(aim.d1, body)));
     charge(cost::move_w_rd);

@@ -85,11 +85,7 @@ void explode(u32 slot, u32 body) {
       spawn_enemy_bullet<V>(pattern, static_cast<u8>(a + r.value) & 0x3C, position, 0, 0, slot);
     }
   }
-  blast_sound<V>(0x6233);
-  // The blast's option is the sound code just requested, which also becomes
-  // the health word; the layer scroll word is left as it is.
-  charge(cost::move_l_mr + cost::jsr_a);
-  destroy_object<V>(0x6233, body, slot);
+  sound_and_blast<V>(slot, body, 0x6233);
   charge(cost::rts);
 }
 

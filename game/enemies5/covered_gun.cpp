@@ -76,8 +76,9 @@ void blow_up(u32 slot, u32 body, u8 hits) {
   charge(cost::moveq + cost::move_l_ri * 2 + cost::move_w_ri + cost::jsr_a);
   alloc_pool30<V>(2, body, up ? 0x25140DC1 : 0x25100DC1, 0x0404, 0xF800F800);
   blast_sound<V>(blast_sound_code);
-  // Each blast's option is the sound code just requested (attributes cleared).
-  start_blasts<V>(slot, body, {0, 1}, blast_sound_code);
+  // The US blasts start in mode 0; each Japanese blast's option is the sound
+  // code just requested, which clears the attribute word.
+  start_blasts<V>(slot, body, {0, 1}, V == version_jp ? blast_sound_code : 0);
   charge(cost::rts);
 }
 

@@ -74,11 +74,7 @@ void blow_up(u32 slot, u32 body) {
     charge(cost::moveq + cost::jsr_a);
     spawn_item<V>(regs, body);
   }
-  blast_sound<V>(0xA25C);
-  // The blast's option is the sound code just requested, which also becomes
-  // the health word; the layer scroll word is left as it is.
-  charge(cost::move_l_mr + cost::jsr_a);
-  destroy_object<V>(0xA25C, body, slot);
+  sound_and_blast<V>(slot, body, 0xA25C);
   charge(cost::rts);
 }
 

@@ -80,19 +80,15 @@ void game_over(u32 slot) {
     charge(cost::bset_a);
   }
   wr(name_entry_screen_drawn, u16{0});
-  // The sequence clears the stage change's bit at its end. The US program
-  // takes the bit before it, so that a game over during a stage change keeps
-  // its tasks and objects; the Japanese program tests it after the sequence
-  // and so always clears them. Both are charged at the US place: one timing.
-  bool stage_change = (rd(game_mode_flags) & stage_change_running) != 0;
-  charge(cost::clr_w_a + cost::btst_a + cost::moveq);
+  charge(cost::clr_w_a + cost::moveq);
   run_game_over_sequence<V>();
   wr(game_over_word_1018a4, u16{0});
   wr(credits_shown, u16{0});
   wr(task_status, slot, u16{0});
-  charge(cost::clr_w_a * 2 + cost::clr_w_i + cost::bcc_taken);
-  if constexpr (V == version_jp) stage_change = (rd(game_mode_flags) & stage_change_running) != 0;
-  if (!stage_change) clear_play_objects();
+  // The stage change's bit is tested after the sequence, which has cleared
+  // it at its end: the play tasks and the play RAM are cleared in any case.
+  charge(cost::clr_w_a * 2 + cost::clr_w_i + cost::btst_a + cost::bcc_taken);
+  if ((rd(game_mode_flags) & stage_change_running) == 0) clear_play_objects();
   charge(cost::rts);
 }
 

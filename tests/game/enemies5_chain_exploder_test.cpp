@@ -134,10 +134,10 @@ TEST_F(ChainExploder, ATimedExplosionWritesNothingAndSkipsTheRestOfTheFrame) {
   wr(body_scroll_step_offset, scene::body(), u16{0x0002});
   scene::frame();
   EXPECT_TRUE(scene::blasting());
-  // The blast's option is the sound code 0x6233: the attribute word cleared;
-  // the layer scroll word is not written.
-  EXPECT_EQ(rd(body_attributes, scene::body()), 0);
-  EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0x0002);
+  // The blast in mode 0 keeps the attribute word; the layer scroll word is
+  // cleared before it.
+  EXPECT_EQ(rd(body_attributes, scene::body()), 0x2A05);
+  EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0);
   EXPECT_EQ(rd(large_enemy_count), 1);
   EXPECT_TRUE(scene::sounded(0x6233));
   EXPECT_EQ(rd(body_position, scene::body()), position);

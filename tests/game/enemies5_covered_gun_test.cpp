@@ -263,10 +263,10 @@ TEST_F(CoveredGun, TheCoverPaysTenAnd800ThenLetsTheGunBeHit) {
   wr(body_attributes, gun(), u16{0x3A00});
   hit_entry(gun(), 0x18, 0x0500);
   scene::frame();
-  // Both blasts start with the sound code 0x6237 as their option, which
-  // clears the attribute words.
-  EXPECT_EQ(rd(body_attributes, scene::body()), 0);
-  EXPECT_EQ(rd(body_attributes, gun()), 0);
+  // Both blasts start in mode 0, which keeps the attribute words as the
+  // frame's flash left them.
+  EXPECT_EQ(rd(body_attributes, scene::body()), 0x3A05 ^ 0x3A00);
+  EXPECT_EQ(rd(body_attributes, gun()), 0x3A00 ^ 0x2B00);
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x810, 0x40010));
   EXPECT_EQ(enemy_rom::points(1), enemy_rom::bcd_add(0x810, 0x40010));
   EXPECT_EQ(rd(escort_blowup_signal), 1);

@@ -302,10 +302,10 @@ TEST_P(SlidingEscortDown, TheVariantsWordEightBlastsAndTwoItems) {
   wr(body_attributes_low, scene::body(), u8{0x05});
   wr(body_scroll_step_offset, scene::body(), u16{0x0002});
   scene::frame();
-  // The blast's option is the sound code 0xA25C: the attribute word cleared;
-  // the layer scroll word is not written.
-  EXPECT_EQ(rd(body_attributes, scene::body()), 0);
-  EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0x0002);
+  // The blast in mode 0 keeps the attribute word (its colour byte 0x10 from
+  // the blow-up); the layer scroll word is cleared before it.
+  EXPECT_EQ(rd(body_attributes, scene::body()), 0x1005);
+  EXPECT_EQ(rd(body_scroll_step_offset, scene::body()), 0);
   EXPECT_EQ(rd(escort_down_a), c.down_a);
   EXPECT_EQ(rd(escort_down_b), c.down_b);
   EXPECT_EQ(enemy_rom::points(0), c.points);

@@ -265,9 +265,11 @@ TEST_P(CountdownOver, TheGameOverMarksTheResultsOfThePlayersWhoLostAShip) {
   // Player 1's result noted in the ship record, player 2's below the best not.
   EXPECT_EQ(rd(result_loop_mark, p1_ship), 1);
   EXPECT_EQ(rd(result_loop_mark, p2_ship), 0);
-  EXPECT_EQ(rd(task_status, task_slot_address(5)), c.stage_change ? 0x8005 : 0);
-  EXPECT_EQ(ram_read16(0x10225A), c.stage_change ? 0x1234 : 0);
-  EXPECT_EQ(rd(game_mode_flags) & 0x04, 0);  // the sequence's end clears the stage change bit
+  // The sequence's end clears the stage change bit, which is tested after it:
+  // the play tasks and the play RAM are cleared also when a stage change ran.
+  EXPECT_EQ(rd(game_mode_flags) & 0x04, 0);
+  EXPECT_EQ(rd(task_status, task_slot_address(5)), 0);
+  EXPECT_EQ(ram_read16(0x10225A), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CountdownOver,

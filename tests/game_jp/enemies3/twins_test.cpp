@@ -507,20 +507,19 @@ TEST(ThirdBlockJapanese, TheLaunchedCraftsSetUpInTheSecondLoop) {
     }
 }
 
-// The Japanese craft's aim (speed 16 or more while it slows from 32) takes
-// the record that get_target_ship hands back without testing its carry: with
-// no ship in play it turns toward player 1's record as if that ship were in
-// play, where the US craft keeps its launch direction 8. (Its turn below
-// speed 16 needs a ship in both programs.)
-TEST(ThirdBlockJapanese, TheLaunchedCraftAimsAtTheRecordWithNoShipInPlay) {
+// The craft's aim (speed 16 or more while it slows from 32) is one routine
+// of both programs: it turns toward a ship that can be targeted, and with no
+// ship in play the craft keeps its launch direction 8 in both.
+TEST(ThirdBlockTwins, TheLaunchedCraftAimsOnlyAtAShipInPlay) {
   const auto heading = [](u16 ships, int version) {
     run_twin(launched(0x1C860), Scene{.ships = ships, .frames = 12, .each = launcher_start(8)}, version);
     return rd(body_direction, body_entry(0));
   };
-  EXPECT_EQ(heading(0, version_us), 8);
-  const u8 aimed = heading(1, version_jp);
-  EXPECT_NE(aimed, 8);
-  EXPECT_EQ(heading(0, version_jp), aimed);
+  for (int version : {version_us, version_jp}) {
+    SCOPED_TRACE(version);
+    EXPECT_NE(heading(1, version), 8);
+    EXPECT_EQ(heading(0, version), 8);
+  }
 }
 
 // ---- The turning gun craft 0x1CB68 --------------------------------------------------------
@@ -833,19 +832,19 @@ TEST(ThirdBlockTwins, TheLaunchedMissileLaunchesHomesAndTrails) {
   EXPECT_GT(rd(p1_point_counter), 0x150u);
 }
 
-// The Japanese missile's aim takes the record that get_target_ship hands back
-// without testing its carry: with no ship in play it homes on player 1's
-// record as if that ship were in play, where the US missile keeps its launch
-// direction 8.
-TEST(ThirdBlockJapanese, TheLaunchedMissileHomesOnTheRecordWithNoShipInPlay) {
+// The missile's aim is one routine of both programs: it homes on a ship that
+// can be targeted, and with no ship in play the missile keeps its launch
+// direction 8 in both.
+TEST(ThirdBlockTwins, TheLaunchedMissileHomesOnlyOnAShipInPlay) {
   const auto heading = [](u16 ships, int version) {
     run_twin(missile, Scene{.ships = ships, .frames = 60, .each = launcher_start(8)}, version);
     return rd(body_direction, body_entry(0));
   };
-  EXPECT_EQ(heading(0, version_us), 8);
-  const u8 homed = heading(1, version_jp);
-  EXPECT_NE(homed, 8);
-  EXPECT_EQ(heading(0, version_jp), homed);
+  for (int version : {version_us, version_jp}) {
+    SCOPED_TRACE(version);
+    EXPECT_NE(heading(1, version), 8);
+    EXPECT_EQ(heading(0, version), 8);
+  }
 }
 
 // ---- The large four-gun enemy 0x1BC62 -----------------------------------------------------

@@ -359,6 +359,53 @@ TEST(FifthBlockTwins, TheLaunchedEnemysBurstByTheXBand) {
   }
 }
 
+// The escorts' blasts in the blow-up's frame. The US escorts start them in
+// mode 0, which keeps the attribute words, and 0x3A7C0 and 0x3BF68 clear
+// entry 0's word +18 before destroy_object; the Japanese escorts hand the
+// sound code just requested on as the option (0x6237, 0x6233, 0xA25C), which
+// clears the attribute words, and keep word +18.
+TEST(FifthBlockJapanese, TheEscortsBlastsTakeTheSoundCodeAsTheirOption) {
+  constexpr u32 last = 6;  // the frame of the blow-up, the scene's last
+  const auto beaten = [](int, u32 f) {
+    if (f == last) wr(boss_flags, u8{0x02});
+  };
+  const auto word_18 = [](int, u32 f) {
+    if (f == last) wr(body_scroll_step_offset, body_entry(0), u16{0x0002});
+  };
+  const struct {
+    const char* type;
+    Kind kind;
+    std::function<void(int, u32)> blow_up;
+    u32 blasting;        // the entries that blast
+    bool clears_word_18;  // in the US program
+  } cases[] = {
+      {"0x3A39E", covered_gun, beaten, 2, false},
+      {"0x3A7C0", launched(200), both(fuse_table_of_version(), beaten), 1, true},
+      {"0x3BF68", sliding_escort(), set_at(last, escort_blowup_signal, 1), 1, true},
+  };
+  for (const auto& c : cases)
+    for (int version : {version_us, version_jp}) {
+      SCOPED_TRACE(testing::Message() << c.type << (version == version_us ? " US" : " Japanese"));
+      // Blast class 0's script: one long step that writes no attribute.
+      Kind kind = c.kind;
+      kind.tables = [tables = c.kind.tables](GameRom& rom) {
+        if (tables) tables(rom);
+        rom.put16(rom.at(services_rom::script(0)), 0x0040);
+        rom.put16(rom.at(services_rom::script(0)) + 2, 0x0631);
+      };
+      run_twin(kind, Scene{.frames = last + 1, .each = both(c.blow_up, word_18)}, version);
+      for (u32 k = 0; k < c.blasting; k++) {
+        EXPECT_NE(rd(body_flags, body_entry(k)) & body_script_running, 0) << k;
+        if (version == version_us)
+          EXPECT_NE(rd(body_attributes, body_entry(k)), 0) << k;
+        else
+          EXPECT_EQ(rd(body_attributes, body_entry(k)), 0) << k;
+      }
+      const bool cleared = version == version_us && c.clears_word_18;
+      EXPECT_EQ(rd(body_scroll_step_offset, body_entry(0)), cleared ? 0 : 0x0002);
+    }
+}
+
 // ---- The phase and firing routines, called directly ------------------------------------------
 
 constexpr u32 direct_slot = task_slot_address(12);

@@ -44,6 +44,33 @@ TEST(JapaneseModeTable, EachModeReachesItsJapaneseRoutine) {
   EXPECT_EQ(task_table<version_jp>()[60], &game_mode_task<version_jp>);
 }
 
+// The title's backdrop in both programs: 20 runs of 15 cells from column 19
+// down to column 0 on layer 1's 16x16 map, once from row 1 and once from row
+// 0, so that the layer's 20 columns and 16 rows are covered and nothing past
+// them is written (the Japanese description's 15 runs of 20 cells would leave
+// five columns, 80 pixels, uncovered).
+TEST(TitleBackdrop, TwentyRunsOfFifteenCellsCoverTheLayerInBothPrograms) {
+  for (int version : {version_us, version_jp}) {
+    SCOPED_TRACE(version);
+    GameRom rom(version);
+    action_program::start_version(rom, version);
+    run([version] {
+      if (version == version_us)
+        draw_title_backdrop<version_us>();
+      else
+        draw_title_backdrop<version_jp>();
+    });
+    for (u32 row = 0; row < 18; row++)
+      for (u32 column = 0; column < 32; column++) {
+        const u32 a = 0x200000 + 0x80 * row + 4 * column;
+        const u32 cell = u32{bus_read16(a, lane_word)} << 16 | bus_read16(a + 2, lane_word);
+        u32 expected = 0;
+        if (column < 20 && row < 16) expected = 0x4C00057A + (19 - column) * 15 + std::min(row, 14u);
+        ASSERT_EQ(cell, expected) << "row " << row << " column " << column;
+      }
+  }
+}
+
 class JapaneseTask60 : public testing::Test {
  protected:
   void SetUp() override {
