@@ -208,6 +208,22 @@ TEST(FileWriterWholeTest, ReplacesTheFileWithoutTouchingTheOldOne) {
   EXPECT_EQ(folder_entries(dir.path()).size(), 2u);  // no temporary file left
 }
 
+// A record file is never written through a link: a link to a regular file at
+// its name is replaced by the file itself, and what it named keeps its bytes.
+TEST(FileWriterWholeTest, ALinkAtARecordFilesNameIsReplacedNotWrittenThrough) {
+  forge::TempDir dir;
+  const std::string elsewhere = dir.file("elsewhere");
+  ASSERT_TRUE(forge::write_file(elsewhere, {'o', 'l', 'd'}));
+  const std::string path = dir.file("korvalis.hiscore");
+  ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0);
+  ASSERT_TRUE(filewriter_write_now(path.c_str(), "new", 3));
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(forge::read_file(path), (forge::Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(forge::read_file(elsewhere), (forge::Bytes{'o', 'l', 'd'}));
+}
+
 TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   forge::TempDir dir;
   // A folder by the file's name: the new file cannot take its place.
