@@ -3,7 +3,6 @@
 // a link; what else stands at a name left alone and said once.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -169,18 +168,6 @@ TEST_F(Files, AReplacedFileLeavesAloneWhatIsNoRegularFile) {
   }
 }
 
-// The names in a folder, "." and ".." left out, sorted.
-std::vector<std::string> entries_of(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 std::string link_text(const std::string& path) {
   char text[1024];
   const ssize_t n = readlink(path.c_str(), text, sizeof text);
@@ -218,12 +205,12 @@ TEST_F(Files, TheLinkTargetsWriteReplacesWhatALinkNamesAndKeepsTheLink) {
       links.emplace_back(top + "/home/" + name, text);
     }
     const std::string path = top + "/home/settings";
-    const std::vector<std::string> home = entries_of(top + "/home");
+    const std::vector<std::string> home = forge::folder_entries(top + "/home");
     ASSERT_TRUE(platform_replace_link_target(path.c_str(), ".tmp", "new", 3));
     EXPECT_EQ(forge::read_file(target), (Bytes{'n', 'e', 'w'}));
     for (const auto& [link, text] : links) EXPECT_EQ(link_text(link), text) << link;
-    EXPECT_EQ(entries_of(top + "/home"), home);
-    EXPECT_EQ(entries_of(top + "/dotfiles"), std::vector<std::string>{"settings"});
+    EXPECT_EQ(forge::folder_entries(top + "/home"), home);
+    EXPECT_EQ(forge::folder_entries(top + "/dotfiles"), std::vector<std::string>{"settings"});
     ASSERT_TRUE(platform_replace_file(path.c_str(), (path + ".tmp").c_str(), "own", 3));
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
@@ -257,7 +244,7 @@ TEST_F(Files, TheLinkTargetsWriteLeavesALinkToNoRegularFileAlone) {
     ASSERT_EQ(k.make(named), 0);
     const std::string text = k.link_text != nullptr ? k.link_text : named;
     ASSERT_EQ(symlink(text.c_str(), path.c_str()), 0);
-    const std::vector<std::string> before = entries_of(dir.path());
+    const std::vector<std::string> before = forge::folder_entries(dir.path());
     WITHIN_SECONDS(5, {
       for (int k2 = 0; k2 < 2; k2++) {
         errno = 0;
@@ -267,7 +254,7 @@ TEST_F(Files, TheLinkTargetsWriteLeavesALinkToNoRegularFileAlone) {
       if (said != std::vector<std::string>{path + ": " + k.said + ", not a regular file: left alone"}) std::exit(4);
     });
     EXPECT_EQ(link_text(path), text);
-    EXPECT_EQ(entries_of(dir.path()), before);
+    EXPECT_EQ(forge::folder_entries(dir.path()), before);
   }
 }
 
@@ -277,7 +264,7 @@ TEST_F(Files, TheLinkTargetsWriteLeavesALinkToNoRegularFileAlone) {
 TEST_F(Files, AFolderCanBeWrittenOrNot) {
   EXPECT_TRUE(platform_folder_writable((dir.path() + "/").c_str()));
   EXPECT_TRUE(platform_folder_writable(dir.path().c_str()));
-  EXPECT_EQ(entries_of(dir.path()), std::vector<std::string>{});
+  EXPECT_EQ(forge::folder_entries(dir.path()), std::vector<std::string>{});
   EXPECT_FALSE(platform_folder_writable(dir.file("missing/").c_str()));
   const std::string folder = dir.file("read-only/");
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
@@ -286,7 +273,7 @@ TEST_F(Files, AFolderCanBeWrittenOrNot) {
     EXPECT_FALSE(platform_folder_writable(folder.c_str()));
   }
   EXPECT_TRUE(platform_folder_writable(folder.c_str()));
-  EXPECT_EQ(entries_of(folder), std::vector<std::string>{});
+  EXPECT_EQ(forge::folder_entries(folder), std::vector<std::string>{});
 }
 
 // Lines said before anyone listens are kept for the first notice set.

@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include <SDL.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -126,17 +125,6 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   EXPECT_FALSE(file_exists(pref_folder + "replays/2026-01-02_030405.kvreplay"));
 }
 
-// The names in a folder, "." and ".." left out.
-std::vector<std::string> entries_of(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (const dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
 // Whatever stands in a program folder that can be written at the name it was
 // once probed by (a fifo, a link to /dev/zero, a folder, a link to nothing or
 // to a file, a regular file), that folder is taken: the probe has a name no
@@ -182,7 +170,7 @@ TEST_F(DataFolder, NoEntryInAWritableFolderMovesTheDataFolder) {
     ASSERT_EQ(lstat(stray.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(entries_of(base_folder), std::vector<std::string>{".korvalis_write_test"});
+    EXPECT_EQ(folder_entries(base_folder), std::vector<std::string>{".korvalis_write_test"});
   }
   EXPECT_EQ(read_file(kept), (Bytes{'k', 'e', 'p', 't'}));
 }
@@ -192,7 +180,7 @@ TEST_F(DataFolder, WritableProgramFolderIsTaken) {
   pref_folder = "/nowhere/";
   EXPECT_EQ(std::string(paths_data_folder()), base_folder);
   EXPECT_EQ(pref_calls, 0);
-  EXPECT_EQ(entries_of(base_folder), std::vector<std::string>{});  // the probe left nothing
+  EXPECT_EQ(folder_entries(base_folder), std::vector<std::string>{});  // the probe left nothing
 }
 
 TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
