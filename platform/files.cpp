@@ -216,6 +216,26 @@ int platform_create_new(const char* path, unsigned mode) {
   }
 }
 
+bool platform_folder_writable(const char* folder) {
+  std::string where = folder[0] != 0 ? folder : "./";
+  if (where.back() != '/') where += '/';
+#ifdef O_TMPFILE
+  const int unnamed = open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (unnamed >= 0) {
+    close(unnamed);
+    return true;
+  }
+#endif
+  // A file system without unnamed files (EOPNOTSUPP, or EISDIR from an older
+  // kernel); any other refusal, the named probe meets as well.
+  std::string probe = where + ".korvalis_write_test.XXXXXX";
+  const int fd = mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  unlink(probe.c_str());
+  close(fd);
+  return true;
+}
+
 bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
                            ReplaceStep* failed_at) {
   ReplaceStep ignored;
@@ -262,6 +282,26 @@ bool platform_replace_file(const char* path, const char* temporary, const void* 
     close(folder);
   }
   return true;
+}
+
+bool platform_replace_link_target(const char* path, const char* temporary_suffix, const void* bytes,
+                                  std::uint64_t size) {
+  std::string target = path;
+  struct stat st;
+  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+    // Resolved once for this write, through every link of the chain; the
+    // temporary beside the target is made anew and never through a link.
+    char* resolved = realpath(path, nullptr);
+    const bool found = resolved != nullptr && lstat(resolved, &st) == 0;
+    if (found && S_ISREG(st.st_mode)) target = resolved;
+    std::free(resolved);
+    if (!found || !S_ISREG(st.st_mode)) {
+      tell_left_alone(path, platform_file_kind(path));
+      errno = found && S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
+  }
+  return platform_replace_file(target.c_str(), (target + temporary_suffix).c_str(), bytes, size);
 }
 
 bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size_limit) {

@@ -15,6 +15,16 @@ enum class ReplaceStep { none, create, write, rename };
 bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
                            ReplaceStep* failed_at = nullptr);
 
+// The same for a file that its user may keep elsewhere on purpose (the
+// settings file): where path is a link, or a chain of links, to a regular
+// file, that file is replaced (the temporary, path's final target with
+// temporary_suffix added, beside it in its folder) and the link stays. A link
+// to anything else or to nothing is left alone and said, and gives false with
+// errno EINVAL (EISDIR for a folder). What is no link goes as above, with
+// path and temporary_suffix added for the temporary.
+bool platform_replace_link_target(const char* path, const char* temporary_suffix, const void* bytes,
+                                  std::uint64_t size);
+
 // Copies the file at from to a new file to (through a temporary beside it, as
 // above); false, with errno set, when from cannot be read or to cannot be made.
 // A file already at to is left alone and gives false with errno EEXIST.
@@ -43,6 +53,13 @@ bool platform_read_regular_file(const char* path, std::uint64_t limit, std::stri
 // itself, never what it names; anything else there is left alone and said, and
 // gives -1 with errno EEXIST.
 int platform_create_new(const char* path, unsigned mode = 0644);
+
+// True when a file can be made in folder (a path ending with '/', or empty
+// for the current folder). The probe has no name anyone else can hold: an
+// unnamed file (O_TMPFILE) or, where the file system has none, one named
+// anew by mkstemp and removed at once; so nothing that stands in the folder,
+// at any name, decides the answer.
+bool platform_folder_writable(const char* folder);
 
 // What was found at a name and left alone: "<path>: <what it is>, not a regular
 // file: left alone". Said once for each path through the notice; lines said

@@ -43,18 +43,6 @@ bool exists(const char* path) {
   return stat(path, &st) == 0;
 }
 
-bool can_write_in(const char* folder) {
-  char probe[1100];
-  std::snprintf(probe, sizeof probe, "%s.korvalis_write_test", folder);
-  // Made anew, never through a link; a leftover probe (a file or a link) goes,
-  // and anything else at its name is left alone and counts as not writable.
-  const int fd = platform_create_new(probe);
-  if (fd < 0) return false;
-  close(fd);
-  unlink(probe);
-  return true;
-}
-
 // Where SDL makes the per-user folder (XDG_DATA_HOME, else ~/.local/share), to
 // name it when it could not be made.
 std::string pref_path_wanted() {
@@ -96,18 +84,18 @@ const char* paths_data_folder() {
   if (worked_out) return data_folder;
   worked_out = true;
   char* base = source->base_path();
-  if (base != nullptr && can_write_in(base)) {
+  if (base != nullptr && platform_folder_writable(base)) {
     keep(base);
   } else {
     char* pref = source->pref_path("", "Korvalis");
-    if (pref != nullptr && can_write_in(pref)) {
+    if (pref != nullptr && platform_folder_writable(pref)) {
       keep(pref);
       if (base != nullptr) std::snprintf(passed_over, sizeof passed_over, "%s", base);
       std::snprintf(notice, sizeof notice,
                     "the program's folder can't be written: the game's files are kept in %s\n", pref);
     } else if (pref == nullptr && base == nullptr) {
       keep(nullptr);  // the current folder
-      nothing_writable = !can_write_in("");
+      nothing_writable = !platform_folder_writable("");
     } else {
       keep(pref != nullptr ? pref : base);
       nothing_writable = true;

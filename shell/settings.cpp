@@ -883,8 +883,9 @@ ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   write_settings(file, record);
   bool failed = std::ferror(file) != 0;
   failed |= std::fclose(file) != 0;
-  const std::string temporary = std::string(path) + ".tmp";
-  if (!failed && !platform_replace_file(path, temporary.c_str(), text, size)) {
+  // A settings file kept elsewhere through a link keeps its link: the file it
+  // names is the one replaced.
+  if (!failed && !platform_replace_link_target(path, ".tmp", text, size)) {
     filewriter_note_failure(path, std::strerror(errno));
     failed = true;
   }

@@ -143,7 +143,8 @@ void settings_set_defaults(SettingsRecord& record);
 ErrorText settings_read_file(SettingsRecord& record, const char* path);
 
 // Writes the whole file from the record, comments included. Null on success,
-// else "cannot write the settings file".
+// else "cannot write the settings file". A path that is a link to a regular
+// file keeps its link: the file it names is replaced.
 ErrorText settings_write_file(const SettingsRecord& record, const char* path);
 
 // Applies one "key = value" line of a section; true when taken.

@@ -7,13 +7,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
 #include "support/rom_forge.h"
+#include "support/unwritable_folder.h"
 
 namespace files_test {
 
@@ -161,6 +166,114 @@ TEST_F(Files, AReplacedFileLeavesAloneWhatIsNoRegularFile) {
       if (!replaced && said != std::vector<std::string>{left_alone(path, kind)}) std::exit(3);
     });
   }
+}
+
+std::string link_text(const std::string& path) {
+  char text[1024];
+  const ssize_t n = readlink(path.c_str(), text, sizeof text);
+  return n < 0 ? "" : std::string(text, static_cast<std::size_t>(n));
+}
+
+// A file kept elsewhere through a link (an absolute or a relative one, a chain
+// of two, one through a linked folder): the file the links finally name is
+// replaced, its temporary made and renamed in that file's folder, and every
+// link stays as it was. Written the way of every other file, the same link is
+// replaced by a file of its own and what it named is left as it was.
+TEST_F(Files, TheLinkTargetsWriteReplacesWhatALinkNamesAndKeepsTheLink) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // name in "home", what it holds
+  } forms[] = {
+      {"an absolute link", {{"settings", "@/dotfiles/settings"}}},
+      {"a relative link", {{"settings", "../dotfiles/settings"}}},
+      {"a chain of links", {{"settings", "middle"}, {"middle", "../dotfiles/settings"}}},
+      {"a linked folder", {{"settings", "folder/settings"}, {"folder", "@/dotfiles"}}},
+  };
+  int n = 0;
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    const std::string top = dir.file("case" + std::to_string(n++));
+    ASSERT_EQ(mkdir(top.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/home").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((top + "/dotfiles").c_str(), 0755), 0);
+    const std::string target = top + "/dotfiles/settings";
+    ASSERT_TRUE(forge::write_file(target, Bytes{'o', 'l', 'd'}));
+    std::vector<std::pair<std::string, std::string>> links;
+    for (const auto& [name, held] : form.links) {
+      const std::string text = held[0] == '@' ? top + held.substr(1) : held;
+      ASSERT_EQ(symlink(text.c_str(), (top + "/home/" + name).c_str()), 0);
+      links.emplace_back(top + "/home/" + name, text);
+    }
+    const std::string path = top + "/home/settings";
+    const std::vector<std::string> home = forge::folder_entries(top + "/home");
+    ASSERT_TRUE(platform_replace_link_target(path.c_str(), ".tmp", "new", 3));
+    EXPECT_EQ(forge::read_file(target), (Bytes{'n', 'e', 'w'}));
+    for (const auto& [link, text] : links) EXPECT_EQ(link_text(link), text) << link;
+    EXPECT_EQ(forge::folder_entries(top + "/home"), home);
+    EXPECT_EQ(forge::folder_entries(top + "/dotfiles"), std::vector<std::string>{"settings"});
+    ASSERT_TRUE(platform_replace_file(path.c_str(), (path + ".tmp").c_str(), "own", 3));
+    struct stat st;
+    ASSERT_EQ(lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(forge::read_file(path), (Bytes{'o', 'w', 'n'}));
+    EXPECT_EQ(forge::read_file(target), (Bytes{'n', 'e', 'w'}));
+  }
+  EXPECT_TRUE(said.empty());
+}
+
+// A link to no regular file (a fifo, a device, a folder, nothing) is left as
+// it was by the link target's write, said once, and nothing is made where it
+// points; nothing blocks.
+TEST_F(Files, TheLinkTargetsWriteLeavesALinkToNoRegularFileAlone) {
+  const struct {
+    const char* what;
+    int (*make)(const std::string& path);  // what the link is to name
+    const char* link_text;                  // null: that path
+    const char* said;
+    int error;
+  } kinds[] = {
+      {"a fifo", [](const std::string& p) { return mkfifo(p.c_str(), 0644); }, nullptr, "a fifo", EINVAL},
+      {"a device", [](const std::string&) { return 0; }, "/dev/zero", "a device", EINVAL},
+      {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); }, nullptr, "a folder", EISDIR},
+      {"nothing", [](const std::string&) { return 0; }, nullptr, "a link to nothing", EINVAL},
+  };
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
+    const std::string named = dir.file(std::string("named ") + k.what);
+    const std::string path = dir.file(std::string("link to ") + k.what);
+    ASSERT_EQ(k.make(named), 0);
+    const std::string text = k.link_text != nullptr ? k.link_text : named;
+    ASSERT_EQ(symlink(text.c_str(), path.c_str()), 0);
+    const std::vector<std::string> before = forge::folder_entries(dir.path());
+    WITHIN_SECONDS(5, {
+      for (int k2 = 0; k2 < 2; k2++) {
+        errno = 0;
+        if (platform_replace_link_target(path.c_str(), ".tmp", "data", 4)) std::exit(2);
+        if (errno != k.error) std::exit(3);
+      }
+      if (said != std::vector<std::string>{path + ": " + k.said + ", not a regular file: left alone"}) std::exit(4);
+    });
+    EXPECT_EQ(link_text(path), text);
+    EXPECT_EQ(forge::folder_entries(dir.path()), before);
+  }
+}
+
+// A folder that can be written is found so, and the probe leaves nothing in
+// it; one that cannot be (its write bits off, even for root; one that is not
+// there) is not.
+TEST_F(Files, AFolderCanBeWrittenOrNot) {
+  EXPECT_TRUE(platform_folder_writable((dir.path() + "/").c_str()));
+  EXPECT_TRUE(platform_folder_writable(dir.path().c_str()));
+  EXPECT_EQ(forge::folder_entries(dir.path()), std::vector<std::string>{});
+  EXPECT_FALSE(platform_folder_writable(dir.file("missing/").c_str()));
+  const std::string folder = dir.file("read-only/");
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  {
+    forge::UnwritableFolder unwritable(folder);
+    EXPECT_FALSE(platform_folder_writable(folder.c_str()));
+  }
+  EXPECT_TRUE(platform_folder_writable(folder.c_str()));
+  EXPECT_EQ(forge::folder_entries(folder), std::vector<std::string>{});
 }
 
 // Lines said before anyone listens are kept for the first notice set.

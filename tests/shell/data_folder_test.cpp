@@ -19,6 +19,7 @@
 #include "platform/files.h"
 #include "shell/data_folder.h"
 #include "support/rom_forge.h"
+#include "support/unwritable_folder.h"
 
 using namespace forge;
 
@@ -70,8 +71,6 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   pref_folder = dir.path() + "/user/";
   ASSERT_EQ(mkdir(base_folder.c_str(), 0755), 0);
   ASSERT_EQ(mkdir(pref_folder.c_str(), 0755), 0);
-  // The probe's name taken by a folder: the program's folder cannot be written.
-  ASSERT_EQ(mkdir((base_folder + ".korvalis_write_test").c_str(), 0755), 0);
   const struct {
     const char* name;
     const char* in_program;  // null: none there
@@ -97,6 +96,7 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
     if (f.in_program != nullptr) put(base_folder + f.name, f.in_program);
     if (f.in_user != nullptr) put(pref_folder + f.name, f.in_user);
   }
+  UnwritableFolder unwritable(base_folder);
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
   EXPECT_TRUE(paths_moved_to_user_folder());
   const std::vector<std::string> lines = paths_copy_from_program_folder();
@@ -123,41 +123,39 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   ASSERT_EQ(unlink((pref_folder + "replays/2026-01-02_030405.kvreplay").c_str()), 0);
   EXPECT_EQ(paths_copy_from_program_folder(), std::vector<std::string>{});
   EXPECT_FALSE(file_exists(pref_folder + "replays/2026-01-02_030405.kvreplay"));
-  rmdir((base_folder + ".korvalis_write_test").c_str());
 }
 
-// The write probe's name holding a fifo, a link to /dev/zero, a folder or a
-// link to nothing: the probe never blocks and never writes through a link. A
-// link there is a leftover that goes (the link alone: a file it names keeps its
-// bytes) and the program's folder is taken; a fifo or a folder stays, is said,
-// and the per-user folder is taken. In a child with an alarm, so that a probe
-// that blocks fails the test.
-TEST_F(DataFolder, TheWriteProbeNeverBlocksNorFollowsALink) {
+// Whatever stands in a program folder that can be written at the name it was
+// once probed by (a fifo, a link to /dev/zero, a folder, a link to nothing or
+// to a file, a regular file), that folder is taken: the probe has a name no
+// entry can hold, so nothing blocks, nothing is said, and the folder holds
+// what it held, each entry as it was. In a child with an alarm, so that a
+// probe that blocks fails the test.
+TEST_F(DataFolder, NoEntryInAWritableFolderMovesTheDataFolder) {
   const std::string kept = dir.file("kept");
   ASSERT_TRUE(write_file(kept, Bytes{'k', 'e', 'p', 't'}));
   const struct {
     const char* what;
     int (*make)(const std::string& path, const std::string& kept);
-    bool program_folder_taken;
   } kinds[] = {
-      {"a fifo", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644); }, false},
-      {"a device", [](const std::string& p, const std::string&) { return symlink("/dev/zero", p.c_str()); }, true},
-      {"a folder", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755); }, false},
-      {"a link to nothing", [](const std::string& p, const std::string&) { return symlink((p + "x").c_str(), p.c_str()); },
-       true},
-      {"a link to a file", [](const std::string& p, const std::string& k) { return symlink(k.c_str(), p.c_str()); },
-       true},
+      {"a fifo", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0644); }},
+      {"a link to a device", [](const std::string& p, const std::string&) { return symlink("/dev/zero", p.c_str()); }},
+      {"a folder", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0755); }},
+      {"a link to nothing", [](const std::string& p, const std::string&) { return symlink((p + "x").c_str(), p.c_str()); }},
+      {"a link to a file", [](const std::string& p, const std::string& k) { return symlink(k.c_str(), p.c_str()); }},
+      {"a regular file", [](const std::string& p, const std::string&) { return write_file(p, Bytes{1}) ? 0 : -1; }},
   };
   int n = 0;
   for (const auto& k : kinds) {
+    SCOPED_TRACE(k.what);
     base_folder = dir.path() + "/program" + std::to_string(n) + "/";
     pref_folder = dir.path() + "/user" + std::to_string(n++) + "/";
     ASSERT_EQ(mkdir(base_folder.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(pref_folder.c_str(), 0755), 0);
-    const std::string probe = base_folder + ".korvalis_write_test";
-    ASSERT_EQ(k.make(probe, kept), 0) << k.what;
-    const std::string taken = k.program_folder_taken ? base_folder : pref_folder;
-    const std::string line = probe + ": " + k.what + ", not a regular file: left alone";
+    const std::string stray = base_folder + ".korvalis_write_test";
+    ASSERT_EQ(k.make(stray, kept), 0);
+    struct stat before, after;
+    ASSERT_EQ(lstat(stray.c_str(), &before), 0);
     EXPECT_EXIT(
         {
           alarm(10);
@@ -165,14 +163,14 @@ TEST_F(DataFolder, TheWriteProbeNeverBlocksNorFollowsALink) {
           platform_set_file_notice([](const char* l) { said.push_back(l); });
           said.clear();  // what earlier tests left unsaid
           paths_forget();
-          const bool right_folder = std::string(paths_data_folder()) == taken;
-          const bool right_words = k.program_folder_taken ? said.empty() : said == std::vector<std::string>{line};
-          std::exit(right_folder && right_words ? 0 : 1);
+          const bool program_folder_taken = std::string(paths_data_folder()) == base_folder;
+          std::exit(program_folder_taken && !paths_moved_to_user_folder() && pref_calls == 0 && said.empty() ? 0 : 1);
         },
-        testing::ExitedWithCode(0), "")
-        << k.what;
-    struct stat st;
-    EXPECT_EQ(lstat(probe.c_str(), &st) == 0, !k.program_folder_taken) << k.what;
+        testing::ExitedWithCode(0), "");
+    ASSERT_EQ(lstat(stray.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(folder_entries(base_folder), std::vector<std::string>{".korvalis_write_test"});
   }
   EXPECT_EQ(read_file(kept), (Bytes{'k', 'e', 'p', 't'}));
 }
@@ -182,7 +180,7 @@ TEST_F(DataFolder, WritableProgramFolderIsTaken) {
   pref_folder = "/nowhere/";
   EXPECT_EQ(std::string(paths_data_folder()), base_folder);
   EXPECT_EQ(pref_calls, 0);
-  EXPECT_FALSE(file_exists(base_folder + ".korvalis_write_test"));
+  EXPECT_EQ(folder_entries(base_folder), std::vector<std::string>{});  // the probe left nothing
 }
 
 TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
@@ -202,20 +200,16 @@ TEST_F(DataFolder, UnwritableProgramFolderGivesThePerUserFolderOnce) {
 }
 
 TEST_F(DataFolder, NeitherFolderWritableIsSaid) {
-  // As root a folder stays writable; a folder in the probe's place makes it fail.
   base_folder = dir.path() + "/program/";
   pref_folder = dir.path() + "/user/";
-  for (const std::string& f : {base_folder, pref_folder}) {
-    mkdir(f.c_str(), 0755);
-    mkdir((f + ".korvalis_write_test").c_str(), 0755);
-  }
+  for (const std::string& f : {base_folder, pref_folder}) mkdir(f.c_str(), 0755);
+  UnwritableFolder base_unwritable(base_folder), pref_unwritable(pref_folder);
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
   EXPECT_TRUE(paths_no_folder_writable());
   EXPECT_EQ(std::string(paths_data_folder_notice()),
             "no folder can be written, neither the program's (" + base_folder + ") nor the per-user one (" +
                 pref_folder + "): nothing is saved in this run (settings, the game's data, its EEPROM), "
                               "and the log stays on the terminal\n");
-  for (const std::string& f : {base_folder, pref_folder}) rmdir((f + ".korvalis_write_test").c_str());
 }
 
 // A per-user folder that SDL could not make is named by the path it was to have.
@@ -223,7 +217,7 @@ TEST_F(DataFolder, APerUserFolderThatCouldNotBeMadeIsNamed) {
   base_folder = dir.path() + "/program/";
   pref_folder = "";
   mkdir(base_folder.c_str(), 0755);
-  mkdir((base_folder + ".korvalis_write_test").c_str(), 0755);
+  UnwritableFolder unwritable(base_folder);
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const std::string kept = xdg != nullptr ? xdg : "";
   setenv("XDG_DATA_HOME", "/nowhere/share", 1);
@@ -235,7 +229,6 @@ TEST_F(DataFolder, APerUserFolderThatCouldNotBeMadeIsNamed) {
       << paths_data_folder_notice();
   if (xdg != nullptr) setenv("XDG_DATA_HOME", kept.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
-  rmdir((base_folder + ".korvalis_write_test").c_str());
 }
 
 TEST_F(DataFolder, NoFolderAtAllIsTheCurrentFolder) {
@@ -250,11 +243,9 @@ TEST_F(DataFolder, ResolvingFileSettings) {
   pref_folder = dir.path() + "/user/";
   mkdir((dir.path() + "/program").c_str(), 0755);
   mkdir((dir.path() + "/user").c_str(), 0755);
-  chmod((dir.path() + "/program").c_str(), 0555);
-  // As root the folder stays writable; make the probe fail by a folder of its name.
-  mkdir((base_folder + ".korvalis_write_test").c_str(), 0755);
   mkdir((base_folder + "rom").c_str(), 0755);
   write_file(pref_folder + "cheats.xml", Bytes{1});
+  UnwritableFolder unwritable(base_folder);
   ASSERT_EQ(std::string(paths_data_folder()), pref_folder);
   char out[512];
   struct Case {
@@ -273,8 +264,6 @@ TEST_F(DataFolder, ResolvingFileSettings) {
     paths_resolve(c.setting, out, sizeof out);
     EXPECT_EQ(std::string(out), c.expected) << c.setting;
   }
-  rmdir((base_folder + ".korvalis_write_test").c_str());
-  chmod((dir.path() + "/program").c_str(), 0755);
 }
 
 // Only the program's own temporary names are removed: the ones it is given, and

@@ -8,7 +8,6 @@
 
 #include <condition_variable>
 #include <cstring>
-#include <dirent.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -183,17 +182,6 @@ TEST_F(FileWriterTest, ABufferThatNeverReceivedTextWritesNoFile) {
 
 // ---- The real write ----
 
-std::vector<std::string> folder_entries(const std::string& folder) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(folder.c_str())) {
-    while (dirent* e = readdir(d))
-      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-        names.push_back(e->d_name);
-    closedir(d);
-  }
-  return names;
-}
-
 TEST(FileWriterWholeTest, ReplacesTheFileWithoutTouchingTheOldOne) {
   forge::TempDir dir;
   const std::string path = dir.file("korvalis.stats");
@@ -205,7 +193,23 @@ TEST(FileWriterWholeTest, ReplacesTheFileWithoutTouchingTheOldOne) {
   EXPECT_EQ(std::string(now.begin(), now.end()), "brand new");
   const forge::Bytes old = forge::read_file(dir.file("old_link"));
   EXPECT_EQ(std::string(old.begin(), old.end()), "old");
-  EXPECT_EQ(folder_entries(dir.path()).size(), 2u);  // no temporary file left
+  EXPECT_EQ(forge::folder_entries(dir.path()).size(), 2u);  // no temporary file left
+}
+
+// A record file is never written through a link: a link to a regular file at
+// its name is replaced by the file itself, and what it named keeps its bytes.
+TEST(FileWriterWholeTest, ALinkAtARecordFilesNameIsReplacedNotWrittenThrough) {
+  forge::TempDir dir;
+  const std::string elsewhere = dir.file("elsewhere");
+  ASSERT_TRUE(forge::write_file(elsewhere, {'o', 'l', 'd'}));
+  const std::string path = dir.file("korvalis.hiscore");
+  ASSERT_EQ(symlink(elsewhere.c_str(), path.c_str()), 0);
+  ASSERT_TRUE(filewriter_write_now(path.c_str(), "new", 3));
+  struct stat st;
+  ASSERT_EQ(lstat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(forge::read_file(path), (forge::Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(forge::read_file(elsewhere), (forge::Bytes{'o', 'l', 'd'}));
 }
 
 TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
@@ -222,7 +226,7 @@ TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   EXPECT_FALSE(filewriter_write_now(path.c_str(), "data", 4));
   const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(log, path + ": could not be written (Is a directory)\n");
-  EXPECT_EQ(folder_entries(dir.path()).size(), 1u);
+  EXPECT_EQ(forge::folder_entries(dir.path()).size(), 1u);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(filewriter_write_now(dir.file("no/such/folder").c_str(), "data", 4));
   testing::internal::GetCapturedStderr();
@@ -267,7 +271,7 @@ TEST(FileWriterWholeTest, AFullDiskLeavesTheOldFileAndIsNoted) {
       testing::ExitedWithCode(0), path + ": could not be written \\(File too large\\)");
   const forge::Bytes kept = forge::read_file(path);
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
-  EXPECT_EQ(folder_entries(dir.path()).size(), 1u);
+  EXPECT_EQ(forge::folder_entries(dir.path()).size(), 1u);
 }
 
 TEST(FileWriterWholeTest, QueuedFilesReachTheDiskByShutDown) {
@@ -285,7 +289,7 @@ TEST(FileWriterWholeTest, QueuedFilesReachTheDiskByShutDown) {
     const forge::Bytes b = forge::read_file(dir.file(join("f", i)));
     EXPECT_EQ(std::string(b.begin(), b.end()), join("2-", i));
   }
-  EXPECT_EQ(folder_entries(dir.path()).size(), 4u);
+  EXPECT_EQ(forge::folder_entries(dir.path()).size(), 4u);
 }
 
 }  // namespace file_writer_test

@@ -43,6 +43,7 @@
 #include "shell/state_slots.h"
 #include "support/game_rom.h"
 #include "support/rom_forge.h"
+#include "support/unwritable_folder.h"
 
 using namespace forge;
 #include "support/test_program.h"
@@ -144,13 +145,13 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
 }
 
 TEST_F(MainProgram, TheDataFoldersLineReachesTheLog) {
-  // The program's folder cannot be written (a folder stands where the probe goes).
+  // The program's folder cannot be written.
   const std::string program = data_folder + "program/";
   ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((program + ".korvalis_write_test").c_str(), 0755), 0);
   base_folder = program;
   pref_folder = data_folder;
   write_data(TestRom());
+  UnwritableFolder unwritable(program);
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "");
   std::string l = log();
   const std::string line =
@@ -166,21 +167,13 @@ TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
   write_data(TestRom());
   const std::string program = data_folder + "program/";
   ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
-  for (const std::string& f : {program, data_folder})
-    ASSERT_EQ(mkdir((f + ".korvalis_write_test").c_str(), 0755), 0);
-  // Nor can the log be made there (as root every folder can be written, so
-  // folders stand where the log and its rotation go).
-  ASSERT_EQ(mkdir((data_folder + "korvalis.log").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir((data_folder + "korvalis_previous.log").c_str(), 0755), 0);
-  ASSERT_TRUE(write_file(data_folder + "korvalis_previous.log/keep", Bytes{1}));
   base_folder = program;
   pref_folder = data_folder;
+  UnwritableFolder program_unwritable(program), data_unwritable(data_folder);
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0),
-              "^" + data_folder + "korvalis.log cannot be opened \\(not a regular file\\): the log stays on the "
-                  "terminal\nKorvalis log, .*\n" + program + ".korvalis_write_test: a folder, not a regular file: left "
-                  "alone\n.*no folder can be written, neither the program's \\(" + program +
+              "^" + data_folder + "korvalis.log cannot be opened \\(Permission denied\\): the log stays on the "
+                  "terminal\nKorvalis log, .*\n.*no folder can be written, neither the program's \\(" + program +
                   "\\) nor the per-user one \\(" + data_folder + "\\): nothing is saved in this run");
-  rmdir((data_folder + ".korvalis_write_test").c_str());
 }
 
 // The Japanese version chosen by the option or by the settings file, on a
@@ -518,12 +511,20 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
       EXPECT_TRUE(k.kind != link_to_zero || leftover || S_ISLNK(st.st_mode)) << name;
     }
     if (k.kind == link_to_nothing) {
-      // The settings, the EEPROM and the statistics are written in their places.
-      for (const char* name : {"korvalis.ini", "korvalis.eeprom", "korvalis.stats", "korvalis_usa.dat"}) {
+      // The EEPROM, the statistics and the game data are written in their places.
+      for (const char* name : {"korvalis.eeprom", "korvalis.stats", "korvalis_usa.dat"}) {
         struct stat st {};
         EXPECT_EQ(lstat((data_folder + name).c_str(), &st), 0) << name;
         EXPECT_TRUE(S_ISREG(st.st_mode)) << name;
       }
+      // The settings file, which a link may keep elsewhere on purpose, is
+      // never put in the link's place: the link stays, and the log says so.
+      struct stat st {};
+      EXPECT_EQ(lstat((data_folder + "korvalis.ini").c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode));
+      EXPECT_NE(l.find(data_folder + "korvalis.ini: a link to nothing, not a regular file: left alone\n"),
+                std::string::npos)
+          << l;
     }
     if (k.kind == link_to_zero) {
       // The leftovers' links go, and only the links.

@@ -14,6 +14,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace settings_test {
 
@@ -564,6 +567,49 @@ TEST(SettingsWrite, NeverWrittenInPlace) {
   EXPECT_EQ(file_text(path), "old");
   EXPECT_STREQ(settings_write_file(r, (path + "/x.ini").c_str()), "cannot write the settings file");
   EXPECT_STREQ(settings_write_file(r, ""), "cannot write the settings file");
+}
+
+// A settings file kept elsewhere through links (one relative link to another,
+// that one to the file) keeps them: the change reaches the file they name and
+// reads back through them, and nothing is left beside the links or the file.
+// A link to nothing is left as it is and said: nothing is written, and the
+// file it names is not made.
+TEST(SettingsWrite, ASettingsFileKeptThroughALinkKeepsIt) {
+  const fs::path top = test_path("");
+  fs::create_directories(top / "home");
+  fs::create_directories(top / "dotfiles");
+  const fs::path target = top / "dotfiles" / "korvalis.ini";
+  put_file(target.string(), "[window]\nscale = 2\n");
+  const fs::path path = top / "home" / "korvalis.ini";
+  fs::create_symlink("mine.ini", path);
+  fs::create_symlink(target, top / "home" / "mine.ini");
+  SettingsRecord r = defaults();
+  r.scale = 7;
+  ASSERT_EQ(settings_write_file(r, path.c_str()), nullptr);
+  EXPECT_EQ(fs::read_symlink(path), "mine.ini");
+  EXPECT_EQ(fs::read_symlink(top / "home" / "mine.ini"), target);
+  EXPECT_NE(file_text(target.string()).find("\nscale = 7\n"), std::string::npos);
+  SettingsRecord back = defaults();
+  EXPECT_EQ(settings_read_file(back, path.c_str()), nullptr);
+  EXPECT_TRUE(same_record(back, r));
+  auto count = [](const fs::path& folder) {
+    return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+  };
+  EXPECT_EQ(count(top / "home"), 2);
+  EXPECT_EQ(count(top / "dotfiles"), 1);
+
+  static std::vector<std::string> said;
+  platform_set_file_notice([](const char* line) { said.push_back(line); });
+  said.clear();  // what earlier tests left unsaid
+  const fs::path dangling = top / "home" / "gone.ini";
+  fs::create_symlink(top / "dotfiles" / "gone.ini", dangling);
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(settings_write_file(r, dangling.c_str()), "cannot write the settings file");
+  testing::internal::GetCapturedStderr();
+  platform_set_file_notice(nullptr);
+  EXPECT_EQ(said, std::vector<std::string>{dangling.string() + ": a link to nothing, not a regular file: left alone"});
+  EXPECT_EQ(fs::read_symlink(dangling), top / "dotfiles" / "gone.ini");
+  EXPECT_EQ(count(top / "dotfiles"), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -65,6 +65,8 @@ Bytes read_file(const std::string& path);
 // The file's bytes as text; empty when there is no file.
 std::string read_text_file(const std::string& path);
 bool file_exists(const std::string& path);
+// The names in a folder, sorted, "." and ".." left out; empty when there is none.
+std::vector<std::string> folder_entries(const std::string& folder);
 
 // The chip of file index f of set s of the real description (s 0 US, 1 Japan),
 // with the real size and CRC-32. Made once per process.
