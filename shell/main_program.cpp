@@ -513,6 +513,7 @@ int shell_main(int argc, char** argv) {
   // 3. The command line over the file.
   CommandLine cl;
   shell_apply_command_line(argc, argv, settings_current, cl);  // taken whole above
+  if (cl.notice[0] != 0) log_tell("korvalis: %s\n", cl.notice);
   settings_set_monitor(settings_current.monitor);
   char resolved[settings_path_size];
   paths_resolve(settings_current.rom, resolved, sizeof resolved);
