@@ -236,11 +236,30 @@ TEST_F(Playtest, EachFailureWithItsMessage) {
        [](Playtest& t) {
          t.begin("B");
          judge(11);
-         wr(ship_type, p1_ship, u16{3});
+         wr(ship_type, p1_ship, u16{0});
          trackfix::set_player(0, 3, true);
          EXPECT_EQ(judge(7), 2);
        },
        "the ship select gave type A, not type B"},
+      // A type word of none of the three ships is named by its value.
+      {"no ship's type",
+       [](Playtest& t) {
+         t.begin("B");
+         judge(11);
+         wr(ship_type, p1_ship, u16{3});
+         trackfix::set_player(0, 3, true);
+         EXPECT_EQ(judge(7), 2);
+       },
+       "the ship select gave ship type 3 (none of A, B and C), not type B"},
+      {"no ship's type, the largest word",
+       [](Playtest& t) {
+         t.begin("A");
+         judge(11);
+         wr(ship_type, p1_ship, u16{0xFFFF});
+         trackfix::set_player(0, 3, true);
+         EXPECT_EQ(judge(7), 2);
+       },
+       "the ship select gave ship type 65535 (none of A, B and C), not type A"},
       {"ship lost",
        [](Playtest& t) {
          t.begin("A");
