@@ -74,6 +74,6 @@ void font_add_edge(float* acc, i32 stride, i32 height, float x0, float y0, float
 i32 font_cache_slot(i32 glyph, i32 size_q, i32 weight_q);
 
 // Called with every text the text operations are given, drawn or hashed (tests
-// read the cards' texts through it); null: none.
-using FontTextObserver = void (*)(const char* text, float x, float y, u32 colour, i32 align);
+// read the cards' texts, their fonts and sizes through it); null: none.
+using FontTextObserver = void (*)(i32 font, float size, const char* text, float x, float y, u32 colour, i32 align);
 void font_set_text_observer(FontTextObserver observer);

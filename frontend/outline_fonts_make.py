@@ -60,6 +60,11 @@ def g(code, adv, *shapes):
     glyphs[ord(code) if isinstance(code, str) else code] = (adv, list(shapes))
 
 
+# The centre lines of a glyph's left and right stems: their ink then ends 60
+# units inside the advance on both sides. A stroke ends flat at its end point,
+# so an arm that ends on an open side of the glyph (E, F, L, c, 3) is drawn to
+# r + H (or l - H), to end where a stem's ink would; ending at r would leave
+# 118 units there, and a gap that reads as a space after such a letter.
 def caps(a):
     return 118, a - 118
 
@@ -78,9 +83,9 @@ g('C', 630, stroke([(r, T - 60), (r, T), (l, T), (l, B), (r, B), (r, B + 60)], 1
 l, r = caps(650)
 g('D', 650, stroke([(l, 0), (l, CAP)]), stroke([(l, T), (r, T), (r, B), (l, B)], 120, True))
 l, r = caps(590)
-g('E', 590, stroke([(r, T), (l, T), (l, B), (r, B)]), stroke([(l, M), (r - 50, M)]))
+g('E', 590, stroke([(r + H, T), (l, T), (l, B), (r + H, B)]), stroke([(l, M), (r + H - 50, M)]))
 l, r = caps(570)
-g('F', 570, stroke([(r, T), (l, T), (l, 0)]), stroke([(l, M), (r - 50, M)]))
+g('F', 570, stroke([(r + H, T), (l, T), (l, 0)]), stroke([(l, M), (r + H - 50, M)]))
 l, r = caps(650)
 g('G', 650, stroke([(r, T - 40), (r, T), (l, T), (l, B), (r, B), (r, M), (r - 150, M)], 100))
 l, r = caps(660)
@@ -91,7 +96,7 @@ g('J', 540, stroke([(r, CAP), (r, B), (l, B), (l, 180)], 90))
 l, r = caps(630)
 g('K', 630, stroke([(l, 0), (l, CAP)]), stroke([(r + 20, CAP), (l + 40, M), (r + 20, 0)]))
 l, r = caps(560)
-g('L', 560, stroke([(l, CAP), (l, B), (r, B)]))
+g('L', 560, stroke([(l, CAP), (l, B), (r + H, B)]))
 l, r = caps(874)
 g('M', 874, stroke([(l, 0), (l, T), (a_ := (l + r) / 2, 300), (r, T), (r, 0)]))
 l, r = caps(680)
@@ -124,7 +129,7 @@ glyphs[ord('0')] = (D, 'explicit', [
     [(176, 178), (238, 116), (406, 116), (468, 178), (468, 522), (406, 584), (238, 584), (176, 522)]])
 g('1', D, stroke([(190, T - 60), (320, CAP - 20), (340, 0)]), stroke([(180, B), (480, B)]))
 g('2', D, stroke([(l, T - 60), (l, T), (r, T), (r, M), (l, M), (l, B), (r, B)], 90))
-g('3', D, stroke([(l, T), (r, T), (r, B), (l, B)], 90), stroke([(l + 60, M), (r, M)]))
+g('3', D, stroke([(l - H, T), (r, T), (r, B), (l - H, B)], 90), stroke([(l + 60, M), (r, M)]))
 g('4', D, stroke([(r - 40, 0), (r - 40, CAP)]), stroke([(l, CAP), (l, 230), (r + 20, 230)]))
 g('5', D, stroke([(r, T), (l, T), (l, M + 20), (r, M + 20), (r, B), (l, B)], 90))
 g('6', D, stroke([(r, T), (l, T), (l, B), (r, B), (r, M), (l, M)], 90))
@@ -136,7 +141,7 @@ XT = XH - H
 for code, adv, parts in [
     ('a', 570, lambda l, r: [stroke([(l, XT), (r, XT), (r, 0)], 70), ring(l, B, r, 250, 60)]),
     ('b', 580, lambda l, r: [stroke([(l, 0), (l, CAP)]), ring(l, B, r, XT, 80)]),
-    ('c', 540, lambda l, r: [stroke([(r, XT), (l, XT), (l, B), (r, B)], 80)]),
+    ('c', 540, lambda l, r: [stroke([(r + H, XT), (l, XT), (l, B), (r + H, B)], 80)]),
     ('d', 580, lambda l, r: [stroke([(r, 0), (r, CAP)]), ring(l, B, r, XT, 80)]),
     ('e', 570, lambda l, r: [stroke([(r, 220), (r, XT), (l, XT), (l, B), (r, B)], 80),
                              stroke([(l, 240), (r, 240)])]),

@@ -187,7 +187,7 @@ void font_add_edge(float* acc, i32 stride, i32 height, float x0, float y0, float
 
 bool font_hash_text(const Canvas& c, i32 font, float size, float x, float y, const char* text, u32 colour,
                     u32 outline_colour, float outline_width, i32 align) {
-  if (text_observer != nullptr) text_observer(text, x, y, colour, align);
+  if (text_observer != nullptr) text_observer(font, size, text, x, y, colour, align);
   const float args[6] = {static_cast<float>(font), size, x, y, outline_width, static_cast<float>(align)};
   if (!canvas_hash_op(c, canvas_op_text, args, 6, colour, outline_colour)) return false;
   canvas_hash_bytes(c, text, std::strlen(text) + 1);

@@ -251,9 +251,12 @@ int playtest_judge_frame() {
         pt.select_frames++;
       } else if (in_play()) {
         const u32 type = rd(ship_type, p1_ship);
-        if (static_cast<i32>(type) != pt.current)
-          return playtest_fail("the ship select gave type %c, not %s", 'A' + static_cast<int>(type % 3),
+        if (static_cast<i32>(type) != pt.current) {
+          // The word is the game's own: any of its values is named as it is.
+          if (type < 3) return playtest_fail("the ship select gave %s, not %s", ship_names[type], ship_names[pt.current]);
+          return playtest_fail("the ship select gave ship type %u (none of A, B and C), not %s", type,
                                ship_names[pt.current]);
+        }
         begin_play();
       } else if (out_of_game() && pt.phase_frames > limit_back_from_select) {
         return playtest_fail("the game went back to its title from the ship select");

@@ -1,8 +1,10 @@
 #include "shell/main_program.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -262,6 +264,38 @@ void training_frame_checks(bool& more) {
   }
 }
 
+// The settings file: --settings, else korvalis.ini in the data folder.
+void find_settings_path(int argc, char** argv, const char* folder) {
+  const char* settings_option = shell_settings_option(argc, argv);
+  if (settings_option != nullptr) std::snprintf(shell_settings_path, sizeof shell_settings_path, "%s", settings_option);
+  else std::snprintf(shell_settings_path, sizeof shell_settings_path, "%skorvalis.ini", folder);
+}
+
+// --list-cheats only reads (the settings file, when there is one, the command
+// line and the cheat file) and prints: it takes no lock, so it also runs while
+// a copy of the game holds the data folder, and it writes nothing there (no
+// log, no settings file made, no leftover of a write removed, no file copied).
+int list_cheats(int argc, char** argv, const char* folder) {
+  platform_set_file_notice(&tell_file_left_alone);
+  SettingsRecord settings;
+  settings_set_defaults(settings);
+  find_settings_path(argc, argv, folder);
+  struct stat st;
+  if (stat(shell_settings_path, &st) == 0 || errno != ENOENT) {
+    if (ErrorText e = settings_read_file(settings, shell_settings_path))
+      std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
+  }
+  CommandLine cl;
+  shell_apply_command_line(argc, argv, settings, cl);
+  char cheats[settings_path_size];
+  paths_resolve(settings.cheats, cheats, sizeof cheats);
+  cheat_register_own();
+  cheat_load_file(cheats);
+  std::printf("the cheats of %s:\n", cheats);
+  cheat_print_list(cheats);
+  return 0;
+}
+
 }  // namespace
 
 void shell_note_menu_closed() {
@@ -453,6 +487,7 @@ int shell_main(int argc, char** argv) {
   // that can take time, so that a second copy started at the same moment ends
   // at once.
   const char* folder = paths_data_folder();
+  if (early.list_cheats) return list_cheats(argc, argv, folder);
   // One copy of the program a data folder: a second would move the running
   // copy's log aside and write the same EEPROM, settings and record files. It
   // ends before it touches any of them.
@@ -479,11 +514,9 @@ int shell_main(int argc, char** argv) {
   }
   // The HTTPS client's process-wide set-up comes before any thread is started.
   platform_https_init();
-  // --list-cheats only prints: the logs stay as they are, and what it has to
-  // say goes to the terminal.
   char log_path[1100];
   std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
-  if (!early.list_cheats) log_open(log_path, folder);
+  log_open(log_path, folder);
   platform_set_file_notice(&tell_file_left_alone);
   if (paths_no_folder_writable()) {
     // Nothing will be saved: said on the terminal and, once, in a box.
@@ -498,9 +531,7 @@ int shell_main(int argc, char** argv) {
 
   // 2. Settings: defaults, then the file.
   settings_set_defaults(settings_current);
-  const char* settings_option = shell_settings_option(argc, argv);
-  if (settings_option != nullptr) std::snprintf(shell_settings_path, sizeof shell_settings_path, "%s", settings_option);
-  else std::snprintf(shell_settings_path, sizeof shell_settings_path, "%skorvalis.ini", folder);
+  find_settings_path(argc, argv, folder);
   if (ErrorText e = settings_read_file(settings_current, shell_settings_path)) {
     std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
     char text[1400];
@@ -513,6 +544,7 @@ int shell_main(int argc, char** argv) {
   // 3. The command line over the file.
   CommandLine cl;
   shell_apply_command_line(argc, argv, settings_current, cl);  // taken whole above
+  if (cl.notice[0] != 0) log_tell("korvalis: %s\n", cl.notice);
   settings_set_monitor(settings_current.monitor);
   char resolved[settings_path_size];
   paths_resolve(settings_current.rom, resolved, sizeof resolved);
@@ -528,16 +560,6 @@ int shell_main(int argc, char** argv) {
     if (settings_current.eeprom[0] != 0) leftovers.push_back(std::string(settings_current.eeprom) + ".tmp");
     paths_remove_leftovers(leftovers);
   }
-  // --list-cheats only prints: it needs neither a display nor the game data.
-  if (cl.list_cheats) {
-    cheat_register_own();
-    cheat_load_file(settings_current.cheats);
-    std::printf("the cheats of %s:\n", settings_current.cheats);
-    cheat_print_list(settings_current.cheats);
-    crash_set_clean_exit();
-    return 0;
-  }
-
   // 4-6. SDL, the pad layouts and the renderer hint.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     log_tell("SDL: %s\n", SDL_GetError());

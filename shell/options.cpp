@@ -108,9 +108,16 @@ ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& s, Com
     } else if (std::strcmp(opt, "--scale") == 0 || std::strcmp(opt, "--monitor") == 0) {
       long long n = 0;
       if (!decimal(value, &n)) return fault("%s %s: not a whole number", opt, value);
-      // Held to the range the settings file allows.
-      if (opt[2] == 's') s.scale = static_cast<i32>(n < 1 ? 1 : n > 16 ? 16 : n);
-      else s.monitor = static_cast<i32>(n < 0 ? 0 : n > 8 ? 8 : n);
+      // Held to the range the settings file allows; a scale out of it is said.
+      if (opt[2] == 's') {
+        out.notice[0] = 0;  // the last --scale counts
+        s.scale = static_cast<i32>(n < 1 ? 1 : n > 16 ? 16 : n);
+        if (s.scale != n)
+          std::snprintf(out.notice, sizeof out.notice,
+                        "%s %s: held to %d (the window's size is 1 to 16 times the game's)", opt, value, s.scale);
+      } else {
+        s.monitor = static_cast<i32>(n < 0 ? 0 : n > 8 ? 8 : n);
+      }
     } else if (std::strcmp(opt, "--help") == 0) {
       out.help = true;
     } else if (std::strcmp(opt, "--version") == 0) {
@@ -151,7 +158,7 @@ std::string default_keys_text() {
   keys(0, action_up, action_right);
   labelled(d.keyboard_bindings[0], {{", shot ", action_shot},
                                     {", bomb ", action_bomb},
-                                    {", button C ", action_button_c},
+                                    {",\n  button C (rapid fire) ", action_button_c},
                                     {", start ", action_start},
                                     {", coin ", action_coin},
                                     {", service ", action_service}});

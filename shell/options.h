@@ -14,6 +14,7 @@ struct CommandLine {
   char playtest_ships[32];  // "all", "A", "B" or "C" when valid
   bool help;                // --help: the options are printed, nothing else is done
   bool version;             // --version: the version is printed, nothing else is done
+  char notice[160];         // a value held to its range, to be said (empty: none)
 };
 
 // The last --settings value, or nullptr (looked for only with two arguments or more).

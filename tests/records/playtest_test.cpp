@@ -236,7 +236,7 @@ TEST_F(Playtest, EachFailureWithItsMessage) {
        [](Playtest& t) {
          t.begin("B");
          judge(11);
-         wr(ship_type, p1_ship, u16{3});
+         wr(ship_type, p1_ship, u16{0});
          trackfix::set_player(0, 3, true);
          EXPECT_EQ(judge(7), 2);
        },
@@ -290,6 +290,31 @@ TEST_F(Playtest, EachFailureWithItsMessage) {
     EXPECT_EQ(forge::read_text_file(path), playtest_report());  // written at the failure
     EXPECT_EQ(playtest_judge_frame(), 2);
     EXPECT_EQ(playtest_input(), 0);
+  }
+}
+
+// The ship the select gave is named by its type word as it is: a ship's
+// letter, or the word's value when it is none of the three.
+TEST_F(Playtest, AWrongShipIsNamedByItsTrueType) {
+  const struct {
+    u16 word;
+    const char* wanted;
+    const char* message;
+  } cases[] = {
+      {2, "A", "the ship select gave type C, not type A"},
+      {3, "B", "the ship select gave ship type 3 (none of A, B and C), not type B"},
+      {0xFFFF, "C", "the ship select gave ship type 65535 (none of A, B and C), not type C"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    trackfix::clear();
+    playtest_forget();
+    begin(c.wanted);
+    judge(11);
+    wr(ship_type, p1_ship, c.word);
+    trackfix::set_player(0, 3, true);
+    EXPECT_EQ(judge(7), 2);
+    EXPECT_TRUE(has(playtest_report(), std::string("  FAILED: ") + c.message + " (")) << playtest_report();
   }
 }
 

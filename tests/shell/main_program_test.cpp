@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <SDL.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -291,6 +292,60 @@ TEST_F(MainProgram, ListingTheCheatsNeedsNoDisplay) {
         std::exit(run({"--list-cheats"}, false) == 0 && std::fflush(stdout) == 0 ? 7 : 8);
       },
       testing::ExitedWithCode(7), "");
+}
+
+// Every entry under a folder, with its kind, size and change times.
+std::string folder_state(const std::string& folder) {
+  std::string out;
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) return out;
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(d))
+    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.emplace_back(e->d_name);
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    struct stat st;
+    if (lstat((folder + name).c_str(), &st) != 0) continue;
+    char line[1200];
+    std::snprintf(line, sizeof line, "%s %o %lld %lld.%09ld %lld.%09ld\n", name.c_str(), st.st_mode,
+                  static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec,
+                  static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    out += line;
+    if (S_ISDIR(st.st_mode)) out += folder_state(folder + name + "/");
+  }
+  return out;
+}
+
+// --list-cheats only reads: while another copy holds the data folder's lock it
+// still lists the cheats, with exit code 0, and leaves every file of the folder
+// as it was (no settings file made, no log moved, the running copy's temporary
+// files left where they are).
+TEST_F(MainProgram, ListingTheCheatsBesideARunningCopyWritesNothing) {
+  ASSERT_EQ(mkdir((data_folder + "cheats").c_str(), 0755), 0);
+  const std::string xml = "<mamecheat><cheat desc=\"Lives Forever\"><script state=\"run\">"
+                          "<action>maincpu.pb@101A10=5</action></script></cheat></mamecheat>\n";
+  ASSERT_TRUE(write_file(data_folder + "cheats/korvalis.xml", Bytes(xml.begin(), xml.end())));
+  for (const char* name : {"korvalis.log", "korvalis.ini.tmp", "korvalis_usa.dat.part"})
+    ASSERT_TRUE(write_file(data_folder + name, Bytes{'r', 'u', 'n', 's'}));
+  const int running = open(data_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+  const std::string before = folder_state(data_folder);
+  TempDir elsewhere;
+  const std::string out = elsewhere.file("out.txt");
+  EXPECT_EXIT(
+      {
+        std::freopen(out.c_str(), "w", stdout);
+        std::exit(run({"--list-cheats"}, false) == 0 && std::fflush(stdout) == 0 ? 7 : 8);
+      },
+      testing::ExitedWithCode(7), "");
+  close(running);
+  const std::string listed = text_of(out);
+  EXPECT_NE(listed.find("the cheats of " + data_folder + "cheats/korvalis.xml:\n"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("  Lives Forever\n"), std::string::npos) << listed;
+  EXPECT_EQ(folder_state(data_folder), before);
+  EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
 }
 
 std::string box_pid_file;
@@ -607,7 +662,7 @@ TEST_F(MainProgram, PrintingOrFaultyStartsLeaveTheLogsAsTheyAre) {
       {{"--rom"}, 2, "", "^korvalis: --rom"},
       {{"--monitor", "two"}, 2, "", "^korvalis: --monitor two: not a whole number"},
       {{"--playtest", "D"}, 1, "", "^--playtest D: all, or a ship \\(A, B or C\\)\n$"},
-      {{"--list-cheats"}, 0, "the cheats of ", ""},  // last: it makes the settings file
+      {{"--list-cheats"}, 0, "the cheats of ", ""},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"--no-sound"};
@@ -622,9 +677,7 @@ TEST_F(MainProgram, PrintingOrFaultyStartsLeaveTheLogsAsTheyAre) {
     EXPECT_NE(text_of(out).find(c.printed), std::string::npos) << c.args[0] << ": " << text_of(out);
     EXPECT_EQ(log(), "last") << c.args[0];
     EXPECT_EQ(text_of(data_folder + "korvalis_previous.log"), "old") << c.args[0];
-    if (c.args[0] != "--list-cheats") {
-      EXPECT_FALSE(file_exists(data_folder + "korvalis.ini")) << c.args[0];
-    }
+    EXPECT_FALSE(file_exists(data_folder + "korvalis.ini")) << c.args[0];
   }
 }
 

@@ -49,6 +49,33 @@ TEST(CommandLine, ValuesAndClamps) {
   EXPECT_FALSE(parse({"--rom"}).cl.rom_given);  // no value to take
 }
 
+// A scale out of the settings' 1 to 16 is held to it and said; the last
+// --scale counts. (The monitor's clamp goes unsaid.)
+TEST(CommandLine, AScaleOutOfRangeIsHeldAndSaid) {
+  const std::string why = " (the window's size is 1 to 16 times the game's)";
+  struct Case {
+    std::vector<std::string> args;
+    i32 scale;
+    std::string notice;
+  } cases[] = {
+      {{"--scale", "99"}, 16, "--scale 99: held to 16" + why},
+      {{"--scale", "99999999999"}, 16, "--scale 99999999999: held to 16" + why},
+      {{"--scale", "0"}, 1, "--scale 0: held to 1" + why},
+      {{"--scale", "-4"}, 1, "--scale -4: held to 1" + why},
+      {{"--scale", "16"}, 16, ""},
+      {{"--scale", "1"}, 1, ""},
+      {{"--scale", "99", "--scale", "3"}, 3, ""},
+      {{"--scale", "3", "--scale", "17"}, 16, "--scale 17: held to 16" + why},
+      {{"--monitor", "12"}, 3, ""},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.fault, "") << c.args[1];
+    EXPECT_EQ(p.s.scale, c.scale) << c.args[1];
+    EXPECT_EQ(p.cl.notice, c.notice) << c.args[1];
+  }
+}
+
 // Anything not in the list, an option without its value, or a value it cannot
 // take is named, and the scan ends there.
 TEST(CommandLine, FaultsAreNamed) {
@@ -84,13 +111,15 @@ TEST(CommandLine, TheHelpListsEveryOption) {
                         "--arcade-timing", "--scale", "--monitor", "--help", "--version"})
     EXPECT_NE(help.find(o), std::string::npos) << o;
   // And the keys as they come, by their names.
-  for (const char* k : {"move Up/Down/Left/Right, shot Z, bomb X, button C C, start 1, coin 5, service F2\n",
+  for (const char* k : {"move Up/Down/Left/Right, shot Z, bomb X,\n  button C (rapid fire) C, start 1, coin 5, service F2\n",
                         "player 2: move R/F/D/G, shot, bomb, C, start, coin A/S/Q/2/6\n",
                         "Escape the menu (the game pauses); F5/F8 save/load state, F6/F7 the slot\n",
                         "Tab fast forward; F3 reset, F4 the test mode; F9 the FPS meter;\n",
                         "F11 or Alt+Enter full screen\n",
                         "the menu's CONTROLS page"})
     EXPECT_NE(help.find(k), std::string::npos) << k << help;
+  // Each key is named once, after its action's name.
+  EXPECT_EQ(help.find("button C"), help.rfind("button C")) << help;
 }
 
 TEST(CommandLine, PlaytestAndCheats) {
