@@ -42,6 +42,7 @@
 #include "shell/settings.h"
 #include "shell/state_slots.h"
 #include "support/game_rom.h"
+#include "support/program_run.h"
 #include "support/rom_forge.h"
 
 using namespace forge;
@@ -52,15 +53,6 @@ namespace main_program_test {
 std::string data_folder;
 std::string base_folder;
 std::string pref_folder;
-char* copy_of(const std::string& s) {
-  if (s.empty()) return nullptr;
-  char* p = static_cast<char*>(SDL_malloc(s.size() + 1));
-  std::memcpy(p, s.c_str(), s.size() + 1);
-  return p;
-}
-char* fake_base() { return copy_of(base_folder); }
-char* fake_pref(const char*, const char*) { return copy_of(pref_folder); }
-const PathsSource source = {&fake_base, &fake_pref};
 
 std::string text_of(const std::string& path) {
   Bytes b = read_file(path);
@@ -79,11 +71,7 @@ class MainProgram : public testing::Test {
     u32 more = 0;
     while (filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) {
     }
-    m68k_program_descriptors[0] = &test_program::descriptor;
-    test_program::body = [] {
-      m68k_write_sr(0x2000);
-      for (;;) test_program::wait_vblank_idle();
-    };
+    test_program::use_idle_program();
   }
   void TearDown() override { m68k_program_descriptors[0] = game_program_descriptor(0); }
   // A data file whose program ROM holds `rom` (the vector at 0x64 included).
@@ -94,30 +82,7 @@ class MainProgram : public testing::Test {
   // quit_later: SDL's quit comes after 1.5 s, then every 0.8 s until quits
   // have come (a first-run window takes one of its own).
   static int run(std::vector<std::string> args, bool quit_later, int quits = 1) {
-    paths_set_source(&source);
-    paths_forget();
-    args.insert(args.begin(), "korvalis");
-    static std::vector<std::string> kept;  // the arguments live as long as the program
-    kept = args;
-    std::vector<char*> argv;
-    for (std::string& a : kept) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (quit_later) {
-      std::thread([quits] {
-        while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
-        SDL_Delay(700);
-        SDL_Event lost{};
-        lost.type = SDL_RENDER_DEVICE_RESET;  // every texture is made again
-        SDL_PushEvent(&lost);
-        for (int k = 0; k < quits; k++) {
-          SDL_Delay(800);
-          SDL_Event e{};
-          e.type = SDL_QUIT;
-          SDL_PushEvent(&e);
-        }
-      }).detach();
-    }
-    return shell_main(static_cast<int>(argv.size()) - 1, argv.data());
+    return run_program({base_folder, pref_folder, std::move(args), {}, quit_later ? quits : 0});
   }
   std::string log() const { return text_of(data_folder + "korvalis.log"); }
   TempDir dir;
@@ -664,7 +629,6 @@ TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
 TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
   write_data(TestRom());
   TempDir elsewhere;
-  paths_set_source(&source);
   // The status of a child that has ended by the deadline (ms from now), or -1.
   auto wait_for = [](pid_t pid, int ms, int* status) {
     for (int k = 0; k < ms; k += 5) {
@@ -731,14 +695,6 @@ TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
       }
     }
   }
-}
-
-// Files larger than bytes cannot be written by this process, as on a full
-// disk (the signal that would end it ignored).
-void limit_file_size(rlim_t bytes) {
-  signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{bytes, bytes};
-  setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 // A disk that fills up (a file size limit of 2 KiB stands in for it): the
