@@ -7,6 +7,7 @@
 
 #include "board/data_file.h"
 #include "board/romset.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -345,7 +346,11 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
   for (;;) {
     romset_window_draw(w.renderer, has_message ? message : nullptr, colour, reason);
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    const bool event = SDL_WaitEventTimeout(&e, 250) != 0;
+    // A stop (a logout, a shutdown, kill) closes the window as its close button
+    // does; the program then goes on to its normal shut-down.
+    if (platform_stop_requested()) return false;
+    if (!event) continue;
     if (is_close(e) || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) return false;
     if (e.type != SDL_DROPFILE) continue;
     std::string path = take_drop(e);
@@ -392,7 +397,9 @@ bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_dat
   for (;;) {
     romset_window_draw(w.renderer, message, colour, nullptr);
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    const bool event = SDL_WaitEventTimeout(&e, 250) != 0;
+    if (platform_stop_requested()) return true;  // as a skip: the US version is ready
+    if (!event) continue;
     if (is_close(e) || e.type == SDL_MOUSEBUTTONDOWN) return true;
     if (e.type == SDL_KEYDOWN) {
       SDL_Keycode k = e.key.keysym.sym;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -380,6 +381,52 @@ TEST_F(MainProgram, SigtermInTheFrameLoopShutsDownNormally) {
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
   EXPECT_EQ(log().find("stopped"), std::string::npos) << log();
+}
+
+// SIGTERM while the first-run window waits for a ROM set: at the start,
+// before anything of the game runs, the program ends at once as the signal
+// ends it; in a running session (the main menu's VERSION without the Japanese
+// set) the window closes and the program shuts down as from its frame loop,
+// writing the session's statistics and reporting nothing. An alarm ends a
+// program that does not hear the stop.
+TEST_F(MainProgram, SigtermEndsTheFirstRunWindowsWait) {
+  const struct {
+    const char* what;
+    bool in_session;
+    std::vector<SDL_Keycode> keys;
+  } cases[] = {{"at the start", false, {}}, {"from the menu's VERSION", true, {SDLK_UP, SDLK_RIGHT}}};
+  const std::string top = data_folder;
+  for (const auto& c : cases) {
+    data_folder = top + (c.in_session ? "session/" : "start/");
+    base_folder = data_folder;
+    ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
+    if (c.in_session) write_data(TestRom());
+    const std::function<bool(int)> ended = [&c](int status) {
+      return c.in_session ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                          : WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    };
+    EXPECT_EXIT(
+        {
+          alarm(30);
+          std::thread([log_path = data_folder + "korvalis.log"] {
+            while (text_of(log_path).find(": the ROM set is asked for\n") == std::string::npos) SDL_Delay(10);
+            SDL_Delay(300);  // the window is open and waits
+            kill(getpid(), SIGTERM);
+          }).detach();
+          std::exit(run_program({base_folder, "", {"--no-sound"}, c.keys, 0}));
+        },
+        ended, "")
+        << c.what;
+    if (c.in_session) {
+      const std::string l = log();
+      EXPECT_NE(l.find("toast: NO JAPANESE ROM SET\n"), std::string::npos) << l;
+      EXPECT_EQ(l.find("stopped"), std::string::npos) << l;
+      // With the menu open no board frame runs: only the shut-down writes them.
+      EXPECT_TRUE(file_exists(data_folder + "korvalis.stats")) << l;
+      EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
+    }
+  }
+  data_folder = top;
 }
 
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
