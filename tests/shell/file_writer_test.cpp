@@ -255,12 +255,16 @@ TEST(FileWriterWholeTest, AFullDiskLeavesTheOldFileAndIsNoted) {
   ASSERT_EQ(stat(stats.c_str(), &before), 0);
   ASSERT_GT(before.st_size, 512);
   const forge::Bytes kept = forge::read_file(stats);
+  const std::string terminal = dir.file("terminal.txt");
   EXPECT_EXIT(
       {
+        forge::terminal_into(terminal);
         forge::limit_file_size(512);
         std::exit(run());
       },
-      testing::ExitedWithCode(0), stats + ": could not be written \\(File too large\\)");
+      testing::ExitedWithCode(0), "");
+  const std::string said = forge::told(terminal);
+  EXPECT_NE(said.find(stats + ": could not be written (File too large)"), std::string::npos) << said;
   struct stat after {};
   ASSERT_EQ(stat(stats.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);

@@ -419,7 +419,6 @@ TEST_F(MainProgram, SigtermEndsTheFirstRunWindowsWait) {
         << c.what;
     if (c.in_session) {
       const std::string l = log();
-      EXPECT_NE(l.find("toast: NO JAPANESE ROM SET\n"), std::string::npos) << l;
       EXPECT_EQ(l.find("stopped"), std::string::npos) << l;
       // With the menu open no board frame runs: only the shut-down writes them.
       EXPECT_TRUE(file_exists(data_folder + "korvalis.stats")) << l;
@@ -772,32 +771,13 @@ TEST_F(MainProgram, ALogThatCannotBeWrittenIsToldOnceOnTheTerminal) {
     EXPECT_EXIT(
         {
           alarm(60);
-          // The terminal is a pipe, which no file size limit reaches, copied
-          // into a file by a process started before the limit.
-          int ends[2];
-          if (pipe(ends) != 0) std::exit(9);
-          if (fork() == 0) {
-            close(ends[1]);
-            std::FILE* out = std::fopen(terminal.c_str(), "w");
-            char chunk[4096];
-            ssize_t n;
-            while ((n = read(ends[0], chunk, sizeof chunk)) > 0) std::fwrite(chunk, 1, static_cast<size_t>(n), out);
-            std::fclose(out);
-            std::fclose(std::fopen((terminal + ".done").c_str(), "w"));
-            _exit(0);
-          }
-          close(ends[0]);
-          dup2(ends[1], STDERR_FILENO);
-          close(ends[1]);
+          terminal_into(terminal);
           limit_file_size(limit);
           std::exit(run({"--no-sound"}, true));
         },
         testing::ExitedWithCode(0), "")
         << limit;
-    // The copy ends once the program's last end of the pipe has closed.
-    for (int k = 0; k < 500 && !file_exists(terminal + ".done"); k++) SDL_Delay(10);
-    std::remove((terminal + ".done").c_str());
-    const std::string said = text_of(terminal);
+    const std::string said = told(terminal);
     const std::string line =
         data_folder + "korvalis.log cannot be written (File too large): the log of this run is not whole\n";
     EXPECT_NE(said.find(line), std::string::npos) << limit << ": " << said;

@@ -1,11 +1,15 @@
 #include "support/program_run.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "board/data_file.h"
 #include "shell/data_folder.h"
+#include "shell/file_writer.h"
 #include "shell/main_program.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
@@ -37,6 +41,11 @@ void push(Uint32 type, SDL_Keycode key = SDLK_UNKNOWN) {
 }  // namespace
 
 int run_program(const ProgramRun& run) {
+  // What earlier tests of this process left to be told is not this run's.
+  char path[1024], reason[128];
+  u32 more = 0;
+  while (filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) {
+  }
   base_folder = run.program_folder;
   user_folder = run.user_folder;
   paths_set_source(&source);
@@ -75,6 +84,30 @@ bool write_synthetic_data_file(const std::string& folder) {
 void limit_file_size(rlim_t bytes) {
   const rlimit limit{bytes, bytes};
   setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void terminal_into(const std::string& path) {
+  std::remove((path + ".done").c_str());
+  int ends[2];
+  if (pipe(ends) != 0) std::exit(9);
+  if (fork() == 0) {
+    close(ends[1]);
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(ends[0], chunk, sizeof chunk)) > 0) std::fwrite(chunk, 1, static_cast<size_t>(n), out);
+    std::fclose(out);
+    std::fclose(std::fopen((path + ".done").c_str(), "w"));
+    _exit(0);
+  }
+  close(ends[0]);
+  dup2(ends[1], STDERR_FILENO);
+  close(ends[1]);
+}
+
+std::string told(const std::string& path) {
+  for (int k = 0; k < 500 && !file_exists(path + ".done"); k++) SDL_Delay(10);
+  return read_text_file(path);
 }
 
 }  // namespace forge

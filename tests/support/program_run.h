@@ -33,4 +33,10 @@ bool write_synthetic_data_file(const std::string& folder);
 // starts, as on a full disk.
 void limit_file_size(rlim_t bytes);
 
+// Standard error becomes a pipe, which no file size limit reaches, copied into
+// the file at path by a process started now (before the limit). told() gives
+// what the copy holds once the program's last end of the pipe has closed.
+void terminal_into(const std::string& path);
+std::string told(const std::string& path);
+
 }  // namespace forge
