@@ -1,15 +1,18 @@
 // Game data of a version: the cheapest way that works, data file first.
 #include "board/game_data.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "board/board.h"
 #include "board/data_file.h"
@@ -115,6 +118,34 @@ bool romset_japanese_zip_absent() {
   const std::string zip = std::string(romset_set_name(1)) + ".zip";
   char found[4200];
   return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found, sizeof found);
+}
+
+std::string romset_look_place_mark(i32 version) {
+  // By stat alone: nothing is opened, so nothing that stands there can stall it.
+  auto mark_of = [](const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return path + " -\n";
+    return path + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_mode) + " " +
+           std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + "\n";
+  };
+  const std::string& rom_path = game_data_setup.rom_path;
+  std::string mark = mark_of(rom_path);
+  const std::string folder = version == 1 ? japanese_folder_of(rom_path) : rom_path;
+  if (!is_folder(folder)) return mark;
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    // A folder of thousands of files (the user's downloads) is looked at in part.
+    constexpr size_t most_names = 4096;
+    while (const dirent* entry = ::readdir(d)) {
+      if (names.size() == most_names) break;
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+    }
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) mark += mark_of(folder + "/" + name);
+  return mark;
 }
 
 void romset_note_read_path(const std::string& path) { last_read_path = path; }

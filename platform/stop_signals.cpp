@@ -40,6 +40,8 @@ void on_stop_signal(int sig) {
 
 }  // namespace
 
+void platform_ignore_file_size_signal() { set_handler(SIGXFSZ, SIG_IGN); }
+
 void platform_install_stop_signals() {
   for (int s : stop_signals) set_handler(s, &on_stop_signal);
 }

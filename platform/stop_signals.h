@@ -4,6 +4,11 @@
 // ended with it, and never outlives the program.
 #pragma once
 
+// A write past the file size limit (ulimit -f) fails with EFBIG, as on a full
+// disk, and is told as every failed write is; the signal that would end the
+// program at once is ignored.
+void platform_ignore_file_size_signal();
+
 void platform_install_stop_signals();
 // From now on the first signal asks for the normal shut-down instead.
 void platform_allow_graceful_stop();

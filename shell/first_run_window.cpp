@@ -7,6 +7,7 @@
 
 #include "board/data_file.h"
 #include "board/romset.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -145,6 +146,18 @@ struct OpenWindow {
 
 bool is_close(const SDL_Event& e) {
   return e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+// How often the window looks again where it says the set is looked for, so
+// that a set copied there is taken as a dropped one is.
+constexpr u64 look_again_ms = 1000;
+
+// Reads the set at path for the version; null once its data is loaded.
+ErrorText read_set(const std::string& path, i32 version) {
+  romset_note_read_path(path);
+  ErrorText err = romset_load_set(path.c_str(), version);
+  if (err != nullptr && version == 1 && romset_loaded_is(0)) err = romset_load_japanese_set(path.c_str());
+  return err;
 }
 
 // The path of a drop event, taken over from SDL.
@@ -342,22 +355,46 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     colour = romset_window_red;
     has_message = true;
   }
+  // The place the window names, as the read before the window saw it.
+  const std::string place = romset_game_data_setup().rom_path;
+  std::string place_mark = romset_look_place_mark(version);
+  u64 looked_at = SDL_GetTicks64();
   for (;;) {
     romset_window_draw(w.renderer, has_message ? message : nullptr, colour, reason);
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 250)) continue;
-    if (is_close(e) || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE)) return false;
-    if (e.type != SDL_DROPFILE) continue;
-    std::string path = take_drop(e);
+    const bool event = SDL_WaitEventTimeout(&e, 250) != 0;
+    // A stop (a logout, a shutdown, kill) closes the window as its close button
+    // does; the program then goes on to its normal shut-down.
+    if (platform_stop_requested()) return false;
+    if (event && (is_close(e) || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))) return false;
+    // The set to read: one dropped, else, when anything changed where the
+    // window looks, what is there now.
+    std::string path;
+    const bool drop = event && e.type == SDL_DROPFILE;
+    if (drop) {
+      path = take_drop(e);
+    } else if (SDL_GetTicks64() - looked_at >= look_again_ms) {
+      looked_at = SDL_GetTicks64();
+      std::string mark = romset_look_place_mark(version);
+      if (mark == place_mark) continue;
+      place_mark = std::move(mark);
+      path = place;
+    } else {
+      continue;
+    }
     romset_window_draw(w.renderer, "READING...", romset_window_white, reason);
-    romset_note_read_path(path);
-    ErrorText err = romset_load_set(path.c_str(), version);
-    if (err != nullptr && version == 1 && romset_loaded_is(0)) err = romset_load_japanese_set(path.c_str());
+    ErrorText err = read_set(path, version);
     if (err != nullptr) {
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), err);
-      romset_window_read_failure_text(err, message, sizeof message, version);
-      colour = romset_window_red;
-      has_message = true;
+      // A drop that is not the set is said; a look, only when it found
+      // something of the set (a zip cut short, as one still being copied, or
+      // chips missing); anything else that came there says nothing of the set.
+      const bool tells = drop ? romset_window_read_failure_text(err, message, sizeof message, version)
+                              : romset_window_read_failure_text(nullptr, message, sizeof message, version);
+      if (tells) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), err);
+        colour = romset_window_red;
+        has_message = true;
+      }
       continue;
     }
     ErrorText written = romset_write_data_file(data_path);
@@ -392,7 +429,9 @@ bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_dat
   for (;;) {
     romset_window_draw(w.renderer, message, colour, nullptr);
     SDL_Event e;
-    if (!SDL_WaitEventTimeout(&e, 250)) continue;
+    const bool event = SDL_WaitEventTimeout(&e, 250) != 0;
+    if (platform_stop_requested()) return true;  // as a skip: the US version is ready
+    if (!event) continue;
     if (is_close(e) || e.type == SDL_MOUSEBUTTONDOWN) return true;
     if (e.type == SDL_KEYDOWN) {
       SDL_Keycode k = e.key.keysym.sym;

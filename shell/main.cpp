@@ -3,10 +3,13 @@
 #include <SDL.h>
 
 #include "platform/leak_check.h"
+#include "platform/stop_signals.h"
 #include "shell/main_program.h"
 #include "shell/message_box.h"
 
 int main(int argc, char** argv) {
+  // First of all: no write, not even the log's first line, may end the program.
+  platform_ignore_file_size_signal();
   SDL_SetMainReady();
   // A message box of the program, shown by a fresh copy of it.
   if (shell_is_box_call(argc, argv)) return shell_box_call(argc, argv);

@@ -457,6 +457,9 @@ void shell_shut_down(bool user_files) {
 }
 
 int shell_main(int argc, char** argv) {
+  // A file that outgrows the file size limit is a write that fails, told as
+  // every other: as at the program's entry, for every caller of this routine.
+  platform_ignore_file_size_signal();
   program_argv = argv;
   // SIGTERM and SIGINT end the program at once until the frame loop can shut
   // down normally; SDL is told to leave them to us.

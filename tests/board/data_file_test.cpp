@@ -1,16 +1,19 @@
 #include "board/data_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "board/m68k.h"
 #include "board/romset.h"
+#include "support/program_run.h"
 #include "support/rom_forge.h"
+#include "support/test_program.h"
 
 namespace data_file_test {
 
@@ -123,25 +126,49 @@ TEST_F(DataFileTest, WriteFailures) {
   EXPECT_TRUE(forge::file_exists(folder + "/keep"));
 }
 
-// A short write (here: a file size limit, as a full disk would) leaves no
-// .part behind and the old data file as it was.
+// A short write (a file size limit of 12 KiB, as a full disk would, on the
+// real program in a process of its own): a start that reads the ROM set and
+// cannot save its data says so in the log, leaves no .part behind and the old
+// data file as it was, and runs on with the data it read.
 TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
-  std::string path = dir.file("korvalis_usa.dat");
-  ASSERT_TRUE(forge::write_file(path, {1, 2, 3}));
-  forge::install_rom_set(Bytes(16, 0xAB));
-  struct rlimit old_limit;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = old_limit;
-  small.rlim_cur = 1 << 20;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  ErrorText e = romset_write_data_file(path.c_str());
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(S(e), "cannot write " + path + ".part (is the disk full?)");
-  EXPECT_FALSE(forge::file_exists(path + ".part"));
-  EXPECT_EQ(forge::read_file(path), (Bytes{1, 2, 3}));
+  const std::string folder = dir.path() + "/";
+  const std::string path = folder + "korvalis_usa.dat";
+  ASSERT_EQ(::mkdir((folder + "rom").c_str(), 0755), 0);
+  forge::write_us_set(folder + "rom");
+  const struct {
+    const char* what;
+    bool old_file;  // there, and --rom given to read the set all the same
+  } cases[] = {{"a first start", false}, {"--rom over an old data file", true}};
+  for (const auto& c : cases) {
+    std::remove(path.c_str());
+    if (c.old_file) {
+      ASSERT_TRUE(forge::write_file(path, {1, 2, 3}));
+    }
+    std::vector<std::string> args = {"--no-sound"};
+    if (c.old_file) args.insert(args.end(), {"--rom", folder + "rom"});
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          test_program::use_idle_program();
+          forge::limit_file_size(12 * 1024);
+          std::exit(forge::run_program({folder, "", args, {}, 1}));
+        },
+        testing::ExitedWithCode(0), "")
+        << c.what;
+    const std::string log = forge::read_text_file(folder + "korvalis.log");
+    EXPECT_NE(log.find("the game's data was not saved: cannot write " + path +
+                       ".part (is the disk full?) (the ROM set is read again next time)\n"),
+              std::string::npos)
+        << c.what << "\n" << log;
+    EXPECT_FALSE(forge::file_exists(path + ".part")) << c.what;
+    if (c.old_file) {
+      EXPECT_EQ(forge::read_file(path), (Bytes{1, 2, 3}));
+    } else {
+      EXPECT_FALSE(forge::file_exists(path));
+    }
+  }
   // Without the limit the same write replaces it.
+  forge::install_rom_set(Bytes(16, 0xAB));
   ASSERT_EQ(romset_write_data_file(path.c_str()), nullptr);
   EXPECT_EQ(forge::read_file(path).size(), data_file_bytes);
 }

@@ -1,10 +1,16 @@
 #include "board/game_data.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
 
 #include <cstdlib>
 #include <cstring>
@@ -669,6 +675,117 @@ TEST_F(FirstRunWindowRun, TheJapaneseSetDroppedOnTheOffer) {
   EXPECT_TRUE(jp_saved);
   EXPECT_TRUE(forge::read_file(jpn()) == forge::expected_data_file(1));
   EXPECT_TRUE(romset_loaded_is(0));
+}
+
+// What the window looks for while it is open, copied in by another thread
+// (a user's file manager), each step after the window has seen the last; the
+// window answers Escape after 30 s, so that one that never takes the set
+// fails instead of waiting.
+class FirstRunWindowLooking : public FirstRunWindowRun {
+ protected:
+  void SetUp() override {
+    FirstRunWindowRun::SetUp();
+    said_path = dir.file("said.txt");
+    std::fflush(stderr);
+    terminal = ::dup(STDERR_FILENO);
+    const int said_fd = ::open(said_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(said_fd, 0);
+    ::dup2(said_fd, STDERR_FILENO);
+    ::close(said_fd);
+  }
+  void TearDown() override {
+    done = true;
+    if (copier.joinable()) copier.join();
+    std::fflush(stderr);
+    ::dup2(terminal, STDERR_FILENO);
+    ::close(terminal);
+    FirstRunWindowRun::TearDown();
+  }
+  // What the window wrote to the log so far.
+  std::string said() const { return forge::read_text_file(said_path); }
+  // Runs steps in turn on another thread: each copies something and names
+  // what the log says once the window has looked at it (empty: nothing to
+  // wait for, the next step follows 1.5 s later).
+  void copy_in_steps(std::vector<std::function<std::string()>> steps) {
+    copier = std::thread([this, steps] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      auto wait = [&](auto until) {
+        while (!done && std::chrono::steady_clock::now() < deadline && !until())
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      };
+      for (const auto& step : steps) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::string awaited = step();
+        const auto later = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        wait([&] { return awaited.empty() ? std::chrono::steady_clock::now() > later
+                                          : said().find(awaited) != std::string::npos; });
+      }
+      wait([] { return false; });
+      if (!done) key(SDLK_ESCAPE);
+    });
+  }
+  std::string said_path;
+  int terminal = -1;
+  std::atomic<bool> done{false};
+  std::thread copier;
+};
+
+// A set copied into the folder the window names while it is open is taken as
+// a dropped one: the US set for the US version, the Japanese set (the US data
+// loaded) for the Japanese version.
+TEST_F(FirstRunWindowLooking, ASetCopiedWhereTheWindowLooksIsTaken) {
+  for (i32 version : {0, 1}) {
+    forge::TempDir us_folder;
+    if (version == 1) {
+      ASSERT_EQ(romset_load_set(forge::write_us_set(us_folder.path()).c_str(), 0), nullptr);
+    }
+    const std::string data = version == 0 ? usa() : jpn();
+    copy_in_steps({[&] {
+      if (version == 0) forge::write_us_set(rom);
+      else forge::write_jp_set(rom);
+      return std::string();
+    }});
+    bool saved = false;
+    char dropped[600] = "";
+    EXPECT_TRUE(romset_window_run(data.c_str(), "WHY", &saved, version, dropped, sizeof dropped)) << version;
+    done = true;
+    copier.join();
+    done = false;
+    EXPECT_TRUE(saved) << version;
+    EXPECT_EQ(std::string(dropped), rom) << version;
+    EXPECT_TRUE(romset_loaded_is(version)) << version;
+    EXPECT_TRUE(forge::read_file(data) == forge::expected_data_file(version)) << version;
+    for (const char* zip : {"/korvalis.zip", "/korvalisj.zip"}) std::remove((rom + zip).c_str());
+  }
+}
+
+// A copy under way: a file that is none of the set says nothing; the zip while
+// it is cut short is said to be (on the window and in the log), and once whole
+// it is taken.
+TEST_F(FirstRunWindowLooking, ACopyUnderWayIsSaidUntilTheSetIsWhole) {
+  const Bytes whole = forge::read_file(forge::write_us_set(dir.path()));
+  const std::string zip = rom + "/korvalis.zip";
+  copy_in_steps({
+      [&] {
+        forge::write_file(rom + "/notes.txt", Bytes(40, 'a'));
+        return std::string();
+      },
+      [&] {
+        forge::write_file(zip, Bytes(whole.begin(), whole.begin() + 9000));
+        return rom + ": the zip " + zip + " is damaged or cut short\n";
+      },
+      [&] {
+        forge::write_file(zip, whole);
+        return std::string();
+      },
+  });
+  bool saved = false;
+  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0, nullptr, 0));
+  EXPECT_TRUE(saved);
+  const std::string log = said();
+  EXPECT_EQ(log.find("notes.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find(rom + ": the zip " + zip + " is damaged or cut short\n"), std::string::npos) << log;
+  EXPECT_TRUE(forge::read_file(usa()) == forge::expected_data_file(0));
 }
 
 }  // namespace game_data_test

@@ -1,8 +1,6 @@
 #include "shell/file_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/rom_forge.h"
+#include "support/test_program.h"
 
 namespace file_writer_test {
 
@@ -238,40 +238,42 @@ TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   EXPECT_FALSE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
 }
 
-// Files larger than bytes cannot be written by this process, as on a full
-// disk (the signal that would end it ignored).
-void limit_file_size(rlim_t bytes) {
-  signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{bytes, bytes};
-  setrlimit(RLIMIT_FSIZE, &limit);
-}
-
-// A 4 KiB write that fails and is noted under the path.
-bool full_disk_write_noted(const std::string& path) {
-  const std::string big(4096, 'n');
-  const bool written = filewriter_write_now(path.c_str(), big.data(), big.size());
-  char told[1100], reason[128];
-  u32 more = 0;
-  const bool noted = filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more);
-  return !written && noted && path == told;
-}
-
-// A disk that fills up (a file size limit stands in for it, in a process of
-// its own): the write fails, the old file stays whole, no temporary is left,
-// and the failure names the file.
+// A disk that fills up as the program ends: the statistics, which its
+// shut-down hands to the writer thread, outgrow a file size limit of 512 bytes
+// (the real program, in a process of its own; its EEPROM fits). The write
+// fails, the old file stays whole (the same file, never replaced), no
+// temporary is left, and the terminal names the file.
 TEST(FileWriterWholeTest, AFullDiskLeavesTheOldFileAndIsNoted) {
   forge::TempDir dir;
-  const std::string path = dir.file("korvalis.stats");
-  ASSERT_TRUE(forge::write_file(path, {'o', 'l', 'd'}));
+  const std::string folder = dir.path() + "/";
+  const std::string stats = folder + "korvalis.stats";
+  ASSERT_TRUE(forge::write_synthetic_data_file(folder));
+  auto run = [&folder] {
+    alarm(60);
+    test_program::use_idle_program();
+    return forge::run_program({folder, "", {"--no-sound"}, {}, 1});
+  };
+  // A first run leaves statistics to keep.
+  EXPECT_EXIT(std::exit(run()), testing::ExitedWithCode(0), "");
+  struct stat before {};
+  ASSERT_EQ(stat(stats.c_str(), &before), 0);
+  ASSERT_GT(before.st_size, 512);
+  const forge::Bytes kept = forge::read_file(stats);
+  const std::string terminal = dir.file("terminal.txt");
   EXPECT_EXIT(
       {
-        limit_file_size(1024);
-        std::exit(full_disk_write_noted(path) ? 0 : 1);
+        forge::terminal_into(terminal);
+        forge::limit_file_size(512);
+        std::exit(run());
       },
-      testing::ExitedWithCode(0), path + ": could not be written \\(File too large\\)");
-  const forge::Bytes kept = forge::read_file(path);
-  EXPECT_EQ(std::string(kept.begin(), kept.end()), "old");
-  EXPECT_EQ(forge::folder_entries(dir.path()).size(), 1u);
+      testing::ExitedWithCode(0), "");
+  const std::string said = forge::told(terminal);
+  EXPECT_NE(said.find(stats + ": could not be written (File too large)"), std::string::npos) << said;
+  struct stat after {};
+  ASSERT_EQ(stat(stats.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(forge::read_file(stats), kept);
+  for (const std::string& name : forge::folder_entries(dir.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
 }
 
 TEST(FileWriterWholeTest, QueuedFilesReachTheDiskByShutDown) {

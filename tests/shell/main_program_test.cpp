@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +44,7 @@
 #include "shell/settings.h"
 #include "shell/state_slots.h"
 #include "support/game_rom.h"
+#include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/unwritable_folder.h"
 
@@ -54,15 +56,6 @@ namespace main_program_test {
 std::string data_folder;
 std::string base_folder;
 std::string pref_folder;
-char* copy_of(const std::string& s) {
-  if (s.empty()) return nullptr;
-  char* p = static_cast<char*>(SDL_malloc(s.size() + 1));
-  std::memcpy(p, s.c_str(), s.size() + 1);
-  return p;
-}
-char* fake_base() { return copy_of(base_folder); }
-char* fake_pref(const char*, const char*) { return copy_of(pref_folder); }
-const PathsSource source = {&fake_base, &fake_pref};
 
 std::string text_of(const std::string& path) {
   Bytes b = read_file(path);
@@ -81,11 +74,7 @@ class MainProgram : public testing::Test {
     u32 more = 0;
     while (filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) {
     }
-    m68k_program_descriptors[0] = &test_program::descriptor;
-    test_program::body = [] {
-      m68k_write_sr(0x2000);
-      for (;;) test_program::wait_vblank_idle();
-    };
+    test_program::use_idle_program();
   }
   void TearDown() override { m68k_program_descriptors[0] = game_program_descriptor(0); }
   // A data file whose program ROM holds `rom` (the vector at 0x64 included).
@@ -96,30 +85,7 @@ class MainProgram : public testing::Test {
   // quit_later: SDL's quit comes after 1.5 s, then every 0.8 s until quits
   // have come (a first-run window takes one of its own).
   static int run(std::vector<std::string> args, bool quit_later, int quits = 1) {
-    paths_set_source(&source);
-    paths_forget();
-    args.insert(args.begin(), "korvalis");
-    static std::vector<std::string> kept;  // the arguments live as long as the program
-    kept = args;
-    std::vector<char*> argv;
-    for (std::string& a : kept) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (quit_later) {
-      std::thread([quits] {
-        while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
-        SDL_Delay(700);
-        SDL_Event lost{};
-        lost.type = SDL_RENDER_DEVICE_RESET;  // every texture is made again
-        SDL_PushEvent(&lost);
-        for (int k = 0; k < quits; k++) {
-          SDL_Delay(800);
-          SDL_Event e{};
-          e.type = SDL_QUIT;
-          SDL_PushEvent(&e);
-        }
-      }).detach();
-    }
-    return shell_main(static_cast<int>(argv.size()) - 1, argv.data());
+    return run_program({base_folder, pref_folder, std::move(args), {}, quit_later ? quits : 0});
   }
   std::string log() const { return text_of(data_folder + "korvalis.log"); }
   TempDir dir;
@@ -465,6 +431,51 @@ TEST_F(MainProgram, SigtermInTheFrameLoopShutsDownNormally) {
   EXPECT_EQ(log().find("stopped"), std::string::npos) << log();
 }
 
+// SIGTERM while the first-run window waits for a ROM set: at the start,
+// before anything of the game runs, the program ends at once as the signal
+// ends it; in a running session (the main menu's VERSION without the Japanese
+// set) the window closes and the program shuts down as from its frame loop,
+// writing the session's statistics and reporting nothing. An alarm ends a
+// program that does not hear the stop.
+TEST_F(MainProgram, SigtermEndsTheFirstRunWindowsWait) {
+  const struct {
+    const char* what;
+    bool in_session;
+    std::vector<SDL_Keycode> keys;
+  } cases[] = {{"at the start", false, {}}, {"from the menu's VERSION", true, {SDLK_UP, SDLK_RIGHT}}};
+  const std::string top = data_folder;
+  for (const auto& c : cases) {
+    data_folder = top + (c.in_session ? "session/" : "start/");
+    base_folder = data_folder;
+    ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
+    if (c.in_session) write_data(TestRom());
+    const std::function<bool(int)> ended = [&c](int status) {
+      return c.in_session ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                          : WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    };
+    EXPECT_EXIT(
+        {
+          alarm(30);
+          std::thread([log_path = data_folder + "korvalis.log"] {
+            while (text_of(log_path).find(": the ROM set is asked for\n") == std::string::npos) SDL_Delay(10);
+            SDL_Delay(300);  // the window is open and waits
+            kill(getpid(), SIGTERM);
+          }).detach();
+          std::exit(run_program({base_folder, "", {"--no-sound"}, c.keys, 0}));
+        },
+        ended, "")
+        << c.what;
+    if (c.in_session) {
+      const std::string l = log();
+      EXPECT_EQ(l.find("stopped"), std::string::npos) << l;
+      // With the menu open no board frame runs: only the shut-down writes them.
+      EXPECT_TRUE(file_exists(data_folder + "korvalis.stats")) << l;
+      EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
+    }
+  }
+  data_folder = top;
+}
+
 TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
@@ -718,7 +729,6 @@ TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
 TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
   write_data(TestRom());
   TempDir elsewhere;
-  paths_set_source(&source);
   // The status of a child that has ended by the deadline (ms from now), or -1.
   auto wait_for = [](pid_t pid, int ms, int* status) {
     for (int k = 0; k < ms; k += 5) {
@@ -787,14 +797,6 @@ TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
   }
 }
 
-// Files larger than bytes cannot be written by this process, as on a full
-// disk (the signal that would end it ignored).
-void limit_file_size(rlim_t bytes) {
-  signal(SIGXFSZ, SIG_IGN);
-  const rlimit limit{bytes, bytes};
-  setrlimit(RLIMIT_FSIZE, &limit);
-}
-
 // A disk that fills up (a file size limit of 2 KiB stands in for it): the
 // settings written at the first start cannot be, and the terminal says so,
 // naming the file, though the log cannot hold the line.
@@ -823,32 +825,13 @@ TEST_F(MainProgram, ALogThatCannotBeWrittenIsToldOnceOnTheTerminal) {
     EXPECT_EXIT(
         {
           alarm(60);
-          // The terminal is a pipe, which no file size limit reaches, copied
-          // into a file by a process started before the limit.
-          int ends[2];
-          if (pipe(ends) != 0) std::exit(9);
-          if (fork() == 0) {
-            close(ends[1]);
-            std::FILE* out = std::fopen(terminal.c_str(), "w");
-            char chunk[4096];
-            ssize_t n;
-            while ((n = read(ends[0], chunk, sizeof chunk)) > 0) std::fwrite(chunk, 1, static_cast<size_t>(n), out);
-            std::fclose(out);
-            std::fclose(std::fopen((terminal + ".done").c_str(), "w"));
-            _exit(0);
-          }
-          close(ends[0]);
-          dup2(ends[1], STDERR_FILENO);
-          close(ends[1]);
+          terminal_into(terminal);
           limit_file_size(limit);
           std::exit(run({"--no-sound"}, true));
         },
         testing::ExitedWithCode(0), "")
         << limit;
-    // The copy ends once the program's last end of the pipe has closed.
-    for (int k = 0; k < 500 && !file_exists(terminal + ".done"); k++) SDL_Delay(10);
-    std::remove((terminal + ".done").c_str());
-    const std::string said = text_of(terminal);
+    const std::string said = told(terminal);
     const std::string line =
         data_folder + "korvalis.log cannot be written (File too large): the log of this run is not whole\n";
     EXPECT_NE(said.find(line), std::string::npos) << limit << ": " << said;

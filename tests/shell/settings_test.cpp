@@ -3,20 +3,23 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
+#include "support/program_run.h"
+#include "support/rom_forge.h"
+#include "support/test_program.h"
 
 namespace settings_test {
 
@@ -532,27 +535,40 @@ TEST(SettingsWrite, TheFileAndItsComments) {
 }
 
 TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
-  // The new text meets a full disk (a file size limit of 1 KiB stands in for
-  // it, in a child process); the old file must survive it. A link left at the
-  // temporary's name is removed, never written through.
-  std::string path = test_path();
+  // A setting changed in the menu of a running game meets a full disk: a file
+  // size limit of 8 KiB stands in for it, on the real program in a child
+  // process, which the settings text outgrows and the EEPROM and statistics
+  // do not. The old file must survive it and the terminal names it; the
+  // session's EEPROM and statistics are still written at its shut-down. A link
+  // left at the temporary's name is removed, never written through.
+  forge::TempDir dir;
+  const std::string folder = dir.path() + "/";
+  const std::string path = folder + "korvalis.ini";
   put_file(path, "[video]\nsmooth = true\n");
   put_file(path + ".elsewhere", "kept");
-  fs::create_symlink(path + ".elsewhere", path + ".tmp");
+  ASSERT_TRUE(forge::write_synthetic_data_file(folder));
   EXPECT_EXIT(
       {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 1024;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        SettingsRecord r = defaults();
-        const bool refused = settings_write_file(r, path.c_str()) != nullptr;
-        std::exit(refused ? 0 : 1);
+        alarm(60);
+        test_program::use_idle_program();
+        forge::limit_file_size(8192);
+        // Once the start has tidied what earlier writes left (SDL runs by then).
+        std::thread([path] {
+          while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
+          fs::create_symlink(path + ".elsewhere", path + ".tmp");
+        }).detach();
+        // The main menu opens on START GAME: up three times to SETTINGS, into
+        // its page, and its first setting (INPUT TIMING) changed.
+        std::exit(forge::run_program(
+            {folder, "", {"--no-sound"}, {SDLK_UP, SDLK_UP, SDLK_UP, SDLK_RETURN, SDLK_RIGHT}, 1}));
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(0), "korvalis\\.ini: could not be written \\(File too large\\)");
   EXPECT_EQ(file_text(path), "[video]\nsmooth = true\n");
   EXPECT_EQ(file_text(path + ".elsewhere"), "kept");
   EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+  EXPECT_EQ(fs::file_size(folder + "korvalis.eeprom"), 128u);
+  EXPECT_NE(file_text(folder + "korvalis.stats").find("[stats]"), std::string::npos);
+  EXPECT_NE(file_text(folder + "korvalis.log").find("toast: NOT SAVED: KORVALIS.INI\n"), std::string::npos);
 }
 
 // Never written in place, where a stop half way would leave the file cut: with

@@ -74,6 +74,14 @@ const ProgramTable bad_tables[] = {
 const ProgramDescriptor descriptor = {tables, 2, vectors, 2, &entry};
 const ProgramDescriptor descriptor_bad_table = {bad_tables, 2, vectors, 2, &entry};
 
+void use_idle_program() {
+  m68k_program_descriptors[0] = &descriptor;
+  body = [] {
+    m68k_write_sr(0x2000);
+    for (;;) wait_vblank_idle();
+  };
+}
+
 void start(void (*b)(), u32 rom_size) {
   TestRom rom(rom_size);
   for (u32 k = 0; k < 16; k++) rom.put16(0x1000 + 2 * k, static_cast<u16>(0x1100 + k));

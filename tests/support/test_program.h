@@ -29,6 +29,10 @@ extern RomTable table_near_end;    // a word table 3 bytes before the ROM's end
 extern RomTable table_beyond;      // a table past the ROM (only in the failing descriptor)
 extern const ProgramDescriptor descriptor;
 extern const ProgramDescriptor descriptor_bad_table;
+// The test descriptor becomes version 0's program, whose body turns the
+// interrupts on and then waits for the vblank for ever: a game for the host's
+// tests that costs nothing.
+void use_idle_program();
 // Installs a fresh ROM (with the vector) and the test descriptor, and starts the program.
 void start(void (*body)(), u32 rom_size = 0x80000);
 // One pass of a wait-for-vblank loop.

@@ -1,0 +1,113 @@
+#include "support/program_run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "board/data_file.h"
+#include "shell/data_folder.h"
+#include "shell/file_writer.h"
+#include "shell/main_program.h"
+#include "support/rom_forge.h"
+#include "support/test_program.h"
+
+namespace forge {
+
+namespace {
+
+std::string base_folder;
+std::string user_folder;
+
+char* copy_of(const std::string& s) {
+  if (s.empty()) return nullptr;
+  char* p = static_cast<char*>(SDL_malloc(s.size() + 1));
+  std::memcpy(p, s.c_str(), s.size() + 1);
+  return p;
+}
+char* fake_base() { return copy_of(base_folder); }
+char* fake_pref(const char*, const char*) { return copy_of(user_folder); }
+const PathsSource source = {&fake_base, &fake_pref};
+
+void push(Uint32 type, SDL_Keycode key = SDLK_UNKNOWN) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+}  // namespace
+
+int run_program(const ProgramRun& run) {
+  // What earlier tests of this process left to be told is not this run's.
+  char path[1024], reason[128];
+  u32 more = 0;
+  while (filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) {
+  }
+  base_folder = run.program_folder;
+  user_folder = run.user_folder;
+  paths_set_source(&source);
+  paths_forget();
+  static std::vector<std::string> kept;  // the arguments live as long as the program
+  kept = run.args;
+  kept.insert(kept.begin(), "korvalis");
+  std::vector<char*> argv;
+  for (std::string& a : kept) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  if (!run.keys.empty() || run.quits > 0) {
+    std::thread([keys = run.keys, quits = run.quits] {
+      while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
+      SDL_Delay(700);
+      push(SDL_RENDER_DEVICE_RESET);
+      for (SDL_Keycode k : keys) {
+        push(SDL_KEYDOWN, k);
+        push(SDL_KEYUP, k);
+        SDL_Delay(100);
+      }
+      for (int k = 0; k < quits; k++) {
+        SDL_Delay(800);
+        push(SDL_QUIT);
+      }
+    }).detach();
+  }
+  return shell_main(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+bool write_synthetic_data_file(const std::string& folder) {
+  const TestRom rom;
+  install_rom_set(Bytes(rom.bytes.begin(), rom.bytes.end()), 0);
+  return romset_write_data_file((folder + "korvalis_usa.dat").c_str()) == nullptr;
+}
+
+void limit_file_size(rlim_t bytes) {
+  const rlimit limit{bytes, bytes};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void terminal_into(const std::string& path) {
+  std::remove((path + ".done").c_str());
+  int ends[2];
+  if (pipe(ends) != 0) std::exit(9);
+  if (fork() == 0) {
+    close(ends[1]);
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    char chunk[4096];
+    ssize_t n;
+    while ((n = read(ends[0], chunk, sizeof chunk)) > 0) std::fwrite(chunk, 1, static_cast<size_t>(n), out);
+    std::fclose(out);
+    std::fclose(std::fopen((path + ".done").c_str(), "w"));
+    _exit(0);
+  }
+  close(ends[0]);
+  dup2(ends[1], STDERR_FILENO);
+  close(ends[1]);
+}
+
+std::string told(const std::string& path) {
+  for (int k = 0; k < 500 && !file_exists(path + ".done"); k++) SDL_Delay(10);
+  return read_text_file(path);
+}
+
+}  // namespace forge

@@ -1,0 +1,42 @@
+// The program's main routine run whole in this process, as a user starts it,
+// on folders of a test's own. The run ends SDL and leaves the program's state
+// behind it: it belongs in a death test's child.
+#pragma once
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+namespace forge {
+
+struct ProgramRun {
+  std::string program_folder;  // SDL's base path (ends with '/'; empty: none)
+  std::string user_folder;     // SDL's per-user folder (empty: none)
+  std::vector<std::string> args;  // after the program's name
+  // Once SDL runs, 0.7 s later: the render device reset (every texture is made
+  // again), then these keys pressed and released in turn, 0.1 s apart, then
+  // SDL's quit this many times, 0.8 s apart (a first-run window takes one of its
+  // own). Nothing of it when there are neither keys nor quits.
+  std::vector<SDL_Keycode> keys;
+  int quits = 0;
+};
+
+// shell_main's exit code.
+int run_program(const ProgramRun& run);
+
+// The data file of a synthetic program (an empty program ROM with the vblank
+// vector of support/test_program.h) in folder, which ends with '/'.
+bool write_synthetic_data_file(const std::string& folder);
+
+// Files larger than bytes cannot be written by this process and the ones it
+// starts, as on a full disk.
+void limit_file_size(rlim_t bytes);
+
+// Standard error becomes a pipe, which no file size limit reaches, copied into
+// the file at path by a process started now (before the limit). told() gives
+// what the copy holds once the program's last end of the pipe has closed.
+void terminal_into(const std::string& path);
+std::string told(const std::string& path);
+
+}  // namespace forge
