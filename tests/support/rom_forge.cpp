@@ -1,7 +1,13 @@
 #include "support/rom_forge.h"
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zlib.h>
+
+#include <cerrno>
 
 #include <array>
 #include <cstdio>
@@ -213,6 +219,22 @@ std::string read_text_file(const std::string& path) {
 bool file_exists(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0;
+}
+
+bool lose_file_mode_override(const std::string& path) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) == 0) {
+    const u32 override_bits = 1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH;
+    data[0].effective &= ~override_bits;
+    data[0].permitted &= ~override_bits;
+    data[0].inheritable &= ~override_bits;
+    syscall(SYS_capset, &header, data);
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const bool refused = fd < 0 && errno == EACCES;
+  if (fd >= 0) ::close(fd);
+  return refused;
 }
 
 const Bytes& synthetic_chip(i32 set, u32 file) {
