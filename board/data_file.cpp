@@ -131,6 +131,7 @@ ErrorText romset_write_data_file(const char* path) {
   const bool written = platform_replace_file(path, part.c_str(), buffer, total, &failed_at);
   std::free(buffer);
   if (written) return nullptr;
+  if (failed_at == ReplaceStep::left_alone) return "";
   if (failed_at == ReplaceStep::create) return fail("cannot write %s", part.c_str());
   if (failed_at == ReplaceStep::write) return fail("cannot write %s (is the disk full?)", part.c_str());
   return fail("cannot write %s", path);
