@@ -25,6 +25,7 @@
 #include "board/m68k.h"
 #include "board/sound.h"
 #include "frontend/frontend.h"
+#include "frontend/menu.h"
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
@@ -463,7 +464,8 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
   static const char* const read_names[] = {"korvalis.ini",        "korvalis.eeprom",      "korvalis.hiscore",
                                            "korvalis.stages",     "korvalis.achievements", "korvalis.stats",
                                            "korvalis_usa.dat",    "korvalis_jpn.dat",      "gamecontrollerdb.txt",
-                                           "korvalis.eeprom.tmp", "korvalis.ini.tmp",      "korvalis_usa.dat.part"};
+                                           "korvalis.eeprom.tmp", "korvalis.ini.tmp",      "korvalis_usa.dat.part",
+                                           "cheats/korvalis.xml"};
   static const char* const other_names[] = {"korvalis_jpn.eeprom", "korvalis_jpn.hiscore", "korvalis_jpn.dat.part"};
   enum Kind { fifo, link_to_zero, folder, link_to_nothing };
   const struct {
@@ -477,6 +479,7 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
     ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
     // No data file can be read: the game's data comes from the ROM set.
     ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((data_folder + "cheats").c_str(), 0755), 0);
     write_us_set(data_folder + "rom");
     std::vector<std::string> names(std::begin(read_names), std::end(read_names));
     names.insert(names.end(), std::begin(other_names), std::end(other_names));
@@ -538,6 +541,37 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
     }
   }
   data_folder = top;
+}
+
+// A settings file that is there but cannot be read (mode 000, with root's
+// override of file modes given up in the child) is said once, in the one form,
+// on the terminal and in the log; the settings keep their defaults, and the
+// file is never written over in the run, not even by the menu's save.
+TEST_F(MainProgram, ASettingsFileThatCannotBeReadIsSaidOnceAndKept) {
+  write_data(TestRom());
+  const std::string ini = data_folder + "korvalis.ini";
+  ASSERT_TRUE(write_file(ini, Bytes{'[', 'v', 'i', 'd', 'e', 'o', ']', '\n'}));
+  ASSERT_EQ(chmod(ini.c_str(), 0), 0);
+  struct stat before {};
+  ASSERT_EQ(lstat(ini.c_str(), &before), 0);
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        if (!lose_file_mode_override(ini)) std::exit(2);
+        const int code = run({"--no-sound"}, true);
+        menu_save_settings();
+        std::exit(code);
+      },
+      testing::ExitedWithCode(0), "^Korvalis writes its log to .*" + ini + ": cannot be read \\(Permission denied\\): left alone\n");
+  const std::string l = log();
+  EXPECT_NE(l.find(ini + ": cannot be read (Permission denied): left alone\n"), std::string::npos) << l;
+  EXPECT_EQ(l.find(ini + ": "), l.rfind(ini + ": ")) << l;
+  EXPECT_EQ(l.find("keep their defaults"), std::string::npos) << l;
+  struct stat after {};
+  ASSERT_EQ(lstat(ini.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_FALSE(file_exists(ini + ".tmp"));
 }
 
 // The log's two names holding something other than a regular file: a fifo, a
