@@ -121,6 +121,8 @@ TEST_F(DataFileTest, WriteFailures) {
   ASSERT_TRUE(forge::write_file(folder + "/keep", {1}));
   EXPECT_EQ(S(romset_write_data_file(folder.c_str())), "");
   EXPECT_EQ(platform_line_told(folder.c_str()), folder + ": a folder, not a regular file: left alone");
+  // Read, it is not named again: the reason says what became of it.
+  EXPECT_EQ(S(romset_read_data_file(folder.c_str(), 0)), "the data file is left alone");
   EXPECT_FALSE(forge::file_exists(folder + ".part"));
   EXPECT_TRUE(forge::file_exists(folder + "/keep"));
 }
