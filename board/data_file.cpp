@@ -61,6 +61,8 @@ ErrorText romset_read_data_file(const char* path, i32 set_index) {
     return fail("no such version of the game");
   u64 size = 0;
   u8* data = romset_read_whole_file(path, &size);
+  // What is no regular file was said as such, by its name.
+  if (data == nullptr && !platform_line_told(path).empty()) return fail("the data file is left alone");
   if (data == nullptr) return fail("no %s", path);
   u64 payload = payload_size(d);
   u8 magic[16];
@@ -131,6 +133,7 @@ ErrorText romset_write_data_file(const char* path) {
   const bool written = platform_replace_file(path, part.c_str(), buffer, total, &failed_at);
   std::free(buffer);
   if (written) return nullptr;
+  if (failed_at == ReplaceStep::left_alone) return "";
   if (failed_at == ReplaceStep::create) return fail("cannot write %s", part.c_str());
   if (failed_at == ReplaceStep::write) return fail("cannot write %s (is the disk full?)", part.c_str());
   return fail("cannot write %s", path);

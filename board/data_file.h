@@ -11,5 +11,7 @@ inline constexpr u32 data_file_format_version = 1;
 // loaded data as it was.
 ErrorText romset_read_data_file(const char* path, i32 set_index);
 // Writes the loaded game data under its set index, through "path.part"
-// renamed over the old file, so that a failed write never loses it.
+// renamed over the old file, so that a failed write never loses it. The empty
+// text when what stands at path is no regular file: it is left alone and was
+// said, and the caller adds nothing.
 ErrorText romset_write_data_file(const char* path);

@@ -145,7 +145,11 @@ int eeprom_read_file(const char* path) {
     n += static_cast<size_t>(got);
   }
   close(fd);
-  if (n != eeprom_file_bytes) return -1;
+  return eeprom_take_image(bytes, n);
+}
+
+int eeprom_take_image(const u8* bytes, u64 size) {
+  if (size != eeprom_file_bytes) return -1;
   u16 little[eeprom_words], big[eeprom_words];
   u32 little_diff = 0, big_diff = 0;
   for (u32 i = 0; i < eeprom_words; i++) {

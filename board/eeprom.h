@@ -46,6 +46,8 @@ void eeprom_control_write(u8 value);
 // the file cannot be opened or is no regular file (a FIFO is never waited on),
 // -1 when it does not hold exactly 128 bytes (the image is then unchanged).
 int eeprom_read_file(const char* path);
+// The same for a file's bytes already read: 1 when they are 128, else -1.
+int eeprom_take_image(const u8* bytes, u64 size);
 // Writes the image as 128 bytes of little-endian words. The bytes go to a
 // temporary file beside the target that then replaces it, so the old file stays
 // whole if the write fails or is cut short.

@@ -213,7 +213,8 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   const bool offer_japanese = version == 0 && m68k_version_built(1) && !can_open(jp_path);
   if (loaded) {
     if (ErrorText w = romset_write_data_file(data_path.c_str())) {
-      std::fprintf(stderr, "the game's data was not saved: %s (the ROM set is read again next time)\n", w);
+      if (w[0] != '\0')
+        std::fprintf(stderr, "the game's data was not saved: %s (the ROM set is read again next time)\n", w);
     } else {
       romset_data_extracted = 1;
       std::fprintf(stderr, "the game's data extracted from %s into %s\n", rom_path.c_str(), data_path.c_str());
@@ -277,7 +278,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
   bool written = false;
   if (found) {
     if (ErrorText w = romset_write_data_file(jp_data_path)) {
-      std::fprintf(stderr, "the Japanese version's data was not saved (%s)\n", w);
+      if (w[0] != '\0') std::fprintf(stderr, "the Japanese version's data was not saved (%s)\n", w);
     } else {
       written = true;
       std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", jp_data_path);

@@ -98,6 +98,7 @@ struct MenuState {
   i32 training_failed_frames;
   ReplayListEntry replay_entries[menu_max_replays];
   i32 replay_count;
+  i32 replay_left_out;  // replay files the reading left out (the log says why)
   i32 selected_replay;
   char rename_text[17];
   i32 rename_cursor;

@@ -40,6 +40,7 @@ void read_replays() {
   m.replay_count = replay_list(m.replay_entries, menu_max_replays);
   if (m.replay_count < 0) m.replay_count = 0;
   if (m.replay_count > menu_max_replays) m.replay_count = menu_max_replays;
+  m.replay_left_out = replay_left_out();
 }
 
 void open_save_question(i32 then) {

@@ -149,11 +149,16 @@ void menu_draw_statistics_page(u32* frame) {
 void menu_draw_replays_page(u32* frame) {
   char line[32];
   menu_draw_centred_text(frame, 32, "REPLAYS", menu_yellow);
+  // Files of the folder that were left out are counted where they show: in the
+  // head when nothing is listed, else under the details.
+  char left_out[32];
+  std::snprintf(left_out, sizeof left_out, "%d LEFT OUT: SEE THE LOG", m.replay_left_out);
   if (m.replay_count == 0)
-    std::snprintf(line, sizeof line, "NONE YET: PLAY A GAME");
+    std::snprintf(line, sizeof line, "%s", m.replay_left_out > 0 ? left_out : "NONE YET: PLAY A GAME");
   else
     std::snprintf(line, sizeof line, "%d SAVED", m.replay_count);
   menu_draw_centred_text(frame, 43, line, menu_grey);
+  if (m.replay_count > 0 && m.replay_left_out > 0) menu_draw_centred_text(frame, 256, left_out, menu_grey);
   draw_window(frame, menu_replays_first_row(m.cursor, m.item_count), 14, item_replay_first,
               item_replay_first + m.replay_count, draw_replay_row);
   const i32 item = current_item();

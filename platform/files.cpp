@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -40,7 +40,7 @@ std::string folder_of(const char* path) {
 
 std::mutex notice_mutex;
 FileNotice notice_sink;
-std::set<std::string> told_paths;
+std::map<std::string, std::string> told_lines;  // by path
 std::vector<std::string> untold_lines;
 
 const char* kind_of_mode(mode_t mode) {
@@ -54,20 +54,15 @@ const char* kind_of_mode(mode_t mode) {
 }
 
 // Says once for path that what stands there is left alone; errno stays EINVAL.
-void tell_left_alone(const char* path, const char* kind) {
-  std::string line = std::string(path) + ": " + kind + ", not a regular file: left alone";
-  FileNotice sink = nullptr;
-  {
-    std::lock_guard<std::mutex> hold(notice_mutex);
-    if (!told_paths.insert(path).second) {
-      errno = EINVAL;
-      return;
-    }
-    if (notice_sink == nullptr) untold_lines.push_back(line);
-    else sink = notice_sink;
-  }
-  if (sink != nullptr) sink(line.c_str());
+void tell_left_alone(const char* path, const char* kind, const char* then = "left alone") {
+  platform_tell_not_taken(path, (std::string(kind) + ", not a regular file").c_str(), then);
   errno = EINVAL;
+}
+
+// A file there that cannot be read, said once; errno stays why.
+void tell_unreadable(const char* path, int why) {
+  platform_tell_not_taken(path, (std::string("cannot be read (") + std::strerror(why) + ")").c_str());
+  errno = why;
 }
 
 // What a failed open says of the name, for a name that holds something else
@@ -82,6 +77,25 @@ const char* kind_behind_failed_open(const char* path, int why) {
     return "a link";
   }
   return S_ISREG(st.st_mode) ? nullptr : kind_of_mode(st.st_mode);
+}
+
+// At most limit bytes from fd into bytes; fd is closed. False, with errno,
+// when a read fails.
+bool read_and_close(int fd, std::uint64_t limit, std::string& bytes) {
+  char chunk[16384];
+  bool ok = true;
+  while (bytes.size() < limit) {
+    const std::uint64_t want = std::min<std::uint64_t>(sizeof chunk, limit - bytes.size());
+    const ssize_t r = read(fd, chunk, want);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) ok = false;
+    if (r <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(r));
+  }
+  const int why = errno;
+  close(fd);
+  errno = why;
+  return ok;
 }
 
 // Something other than a regular file (or a link to one) stands at path.
@@ -102,6 +116,24 @@ void platform_set_file_notice(FileNotice notice) {
   for (const std::string& line : lines) notice(line.c_str());
 }
 
+void platform_tell_not_taken(const char* path, const char* why, const char* then) {
+  const std::string line = std::string(path) + ": " + why + ": " + then;
+  FileNotice sink = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(notice_mutex);
+    if (!told_lines.emplace(path, line).second) return;
+    if (notice_sink == nullptr) untold_lines.push_back(line);
+    else sink = notice_sink;
+  }
+  if (sink != nullptr) sink(line.c_str());
+}
+
+std::string platform_line_told(const char* path) {
+  std::lock_guard<std::mutex> hold(notice_mutex);
+  const auto told = told_lines.find(path);
+  return told != told_lines.end() ? told->second : std::string();
+}
+
 const char* platform_file_kind(const char* path) {
   struct stat st;
   if (lstat(path, &st) != 0) return "nothing";
@@ -113,11 +145,11 @@ const char* platform_file_kind(const char* path) {
   return kind_of_mode(st.st_mode);
 }
 
-bool platform_tell_if_not_regular(const char* path) {
+bool platform_tell_if_not_regular(const char* path, const char* then) {
   struct stat st;
   if (lstat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
   if (S_ISLNK(st.st_mode) && (stat(path, &st) != 0 || S_ISREG(st.st_mode))) return false;
-  tell_left_alone(path, platform_file_kind(path));
+  tell_left_alone(path, platform_file_kind(path), then);
   return true;
 }
 
@@ -176,20 +208,28 @@ bool platform_read_regular_file(const char* path, std::uint64_t limit, std::stri
   bytes.clear();
   const int fd = platform_open_regular(path, O_RDONLY);
   if (fd < 0) return false;
-  char chunk[16384];
-  bool ok = true;
-  while (bytes.size() < limit) {
-    const std::uint64_t want = std::min<std::uint64_t>(sizeof chunk, limit - bytes.size());
-    const ssize_t r = read(fd, chunk, want);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) ok = false;
-    if (r <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(r));
-  }
+  return read_and_close(fd, limit, bytes);
+}
+
+int platform_open_own_file(const char* path, FileFound& found) {
+  const int fd = platform_open_regular(path, O_RDONLY);
+  found = FileFound::file;
+  if (fd >= 0) return fd;
+  // A link to nothing is no file; what is no regular file was said.
   const int why = errno;
-  close(fd);
-  errno = why;
-  return ok;
+  found = why == ENOENT ? FileFound::nothing : FileFound::not_taken;
+  if (why != ENOENT && why != EINVAL) tell_unreadable(path, why);
+  return -1;
+}
+
+FileFound platform_read_own_file(const char* path, std::uint64_t limit, std::string& bytes) {
+  bytes.clear();
+  FileFound found;
+  const int fd = platform_open_own_file(path, found);
+  if (fd < 0 || read_and_close(fd, limit, bytes)) return found;
+  bytes.clear();
+  tell_unreadable(path, errno);
+  return FileFound::not_taken;
 }
 
 int platform_create_new(const char* path, unsigned mode) {
@@ -241,9 +281,9 @@ bool platform_replace_file(const char* path, const char* temporary, const void* 
   ReplaceStep ignored;
   ReplaceStep& step = failed_at != nullptr ? *failed_at : ignored;
   // What stands at the file's name and is no regular file (a folder, a fifo, a
-  // device, a link to one) is not replaced (the rename's step fails); a link to
-  // nothing is.
-  step = ReplaceStep::rename;
+  // device, a link to one) is left alone and said; a link to nothing is
+  // replaced.
+  step = ReplaceStep::left_alone;
   if (something_else_at(path)) {
     struct stat st;
     const bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);

@@ -11,7 +11,9 @@
 // that the rename itself is on the disk. False on any failure, with errno
 // saying why; the temporary is then removed and the old file is as it was.
 // failed_at, when given, tells which step failed.
-enum class ReplaceStep { none, create, write, rename };
+// left_alone: what stands at path is no regular file (a folder, a fifo, a link
+// to one); it was said (see platform_set_file_notice) and nothing was tried.
+enum class ReplaceStep { none, create, write, rename, left_alone };
 bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
                            ReplaceStep* failed_at = nullptr);
 
@@ -61,13 +63,33 @@ int platform_create_new(const char* path, unsigned mode = 0644);
 // at any name, decides the answer.
 bool platform_folder_writable(const char* folder);
 
-// What was found at a name and left alone: "<path>: <what it is>, not a regular
-// file: left alone". Said once for each path through the notice; lines said
-// before a notice is set are kept and handed to the first one set.
+// What was found at a name and not taken is said once for each path through
+// the notice, in one form: "<path>: <why>: <what is done>". What is no regular
+// file is "<path>: <what it is>, not a regular file: left alone"; a file that is
+// there but cannot be read, "<path>: cannot be read (<reason>): left alone".
+// Lines said before a notice is set are kept and handed to the first one set.
 using FileNotice = void (*)(const char* line);
 void platform_set_file_notice(FileNotice notice);
+// Says "<path>: <why>: <then>", unless a line was said for path already.
+void platform_tell_not_taken(const char* path, const char* why, const char* then = "left alone");
+// The line said for path, or an empty text when none was: a caller adds no
+// line of its own for a name that was said.
+std::string platform_line_told(const char* path);
 // What stands at path, for such lines ("a fifo", "a folder", "a device", ...).
 const char* platform_file_kind(const char* path);
 // When something other than a regular file (or a link to one) stands at path,
-// says so (once) and gives true.
-bool platform_tell_if_not_regular(const char* path);
+// says so (once, with then as what is done) and gives true.
+bool platform_tell_if_not_regular(const char* path, const char* then = "left alone");
+
+// What a reader of one of the program's own files found at its name.
+//  file: a regular file, read (or open);
+//  nothing: no name, or a link to nothing: no fault, the file is made anew;
+//  not_taken: no regular file, or a file that cannot be read (refused, an I/O
+//   error): said once as above. The caller leaves the name alone for the run:
+//   it is neither read nor written over.
+enum class FileFound { file, nothing, not_taken };
+// Opens path for reading (as platform_open_regular with O_RDONLY); -1 unless
+// found is file.
+int platform_open_own_file(const char* path, FileFound& found);
+// At most limit bytes of the file at path into bytes (emptied first).
+FileFound platform_read_own_file(const char* path, std::uint64_t limit, std::string& bytes);

@@ -9,7 +9,6 @@
 
 #include "frontend/trackers.h"
 #include "frontend/frontend.h"
-#include "platform/files.h"
 #include "records/records.h"
 #include "shell/file_writer.h"
 
@@ -109,7 +108,7 @@ void achv_load(const char* path) {
   copy_text(record.path, sizeof record.path, path != nullptr ? path : "");
   // Only a regular file, and no more of it than such a file ever holds.
   std::string bytes;
-  if (!platform_read_regular_file(record.path, records_text_file_limit, bytes) || bytes.empty()) return;
+  if (!records_read_file(record.path, records_text_file_limit, bytes) || bytes.empty()) return;
   std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
   if (f == nullptr) return;
   // Pieces of at most 255 characters: a longer line is read in parts.

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "frontend/trackers.h"
-#include "platform/files.h"
 #include "records/records.h"
 #include "shell/data_folder.h"
 
@@ -16,7 +15,7 @@ ErrorText areascore_load(const char* path) {
     std::snprintf(area_scores.path, sizeof area_scores.path, "%s", path);
   // Only a regular file; bytes after the 48th are not read.
   std::string bytes;
-  if (!platform_read_regular_file(area_scores.path, areascore_file_bytes, bytes)) return nullptr;
+  if (!records_read_file(area_scores.path, areascore_file_bytes, bytes)) return nullptr;
   if (!areascore_decode(reinterpret_cast<const u8*>(bytes.data()), bytes.size(), area_scores.best))
     return "not a Korvalis area scores file: started again (and saved over it)";
   return nullptr;

@@ -4,6 +4,8 @@
 // anything else (a condition, an expression, another processor) is listed but
 // cannot be switched on, so that no cheat ever does less or other than its
 // file says.
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +36,8 @@ char build_error[256];
 char enable_error[256];
 
 constexpr const char* over_limit = ": over the 16 MiB limit";
+// A file there that is not taken, which was said with its reason.
+constexpr const char* not_taken = ": left alone";
 
 bool in_range(i32 i) { return i >= 0 && i < entry_count; }
 
@@ -266,8 +270,15 @@ void write_value(u32 address, u32 value, u8 width) {
 
 char* cheat_read_file(const char* path, ErrorText* why) {
   if (why != nullptr) *why = nullptr;
-  std::FILE* f = path != nullptr ? platform_fopen_regular(path, "rb") : nullptr;
-  if (f == nullptr) return nullptr;
+  if (path == nullptr) return nullptr;
+  FileFound found;
+  const int fd = platform_open_own_file(path, found);
+  if (found == FileFound::not_taken && why != nullptr) *why = not_taken;
+  std::FILE* f = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (f == nullptr) {
+    if (fd >= 0) close(fd);
+    return nullptr;
+  }
   char* text = nullptr;
   long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);

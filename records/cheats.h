@@ -44,7 +44,8 @@ const OwnCheat* cheat_own(i32 index);  // null out of range
 // path gives the first one's result and keeps every switch.
 ErrorText cheat_build_list(const char* path);
 // The whole file with a NUL after it (free it with std::free), or null when it
-// cannot be read whole or is over the size limit; why then says which.
+// cannot be read whole or is over the size limit; why then says which (": left
+// alone" for a file there that is not taken, which was said).
 char* cheat_read_file(const char* path, ErrorText* why = nullptr);
 const CheatEntry* cheat_entry(i32 index);    // null out of range
 const CheatAction* cheat_action(i32 index);  // null out of range

@@ -10,7 +10,6 @@
 #include "board/m68k_prelude.h"
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
-#include "platform/files.h"
 #include "records/records.h"
 #include "records/records_game.h"
 #include "shell/data_folder.h"
@@ -55,9 +54,10 @@ ErrorText hiscore_read_file(const char* path) {
   else
     std::snprintf(loader.path, sizeof loader.path, "%s", path);
   loader.saved_valid = false;
-  // Only a regular file, and no more of it than the header and the table.
+  // Only a regular file, and no more of it than the header and the table. A
+  // table of the run is kept, but saved only where a path is left.
   std::string bytes;
-  if (!platform_read_regular_file(loader.path, sizeof magic + table_bytes, bytes)) return nullptr;
+  if (!records_read_file(loader.path, sizeof magic + table_bytes, bytes)) return nullptr;
   const bool whole = bytes.size() == sizeof magic + table_bytes && std::memcmp(bytes.data(), magic, sizeof magic) == 0;
   if (!whole) return "not a Korvalis high score file: the game's defaults are used (and saved over it)";
   std::memcpy(loader.saved, bytes.data() + sizeof magic, table_bytes);
@@ -96,7 +96,7 @@ void hiscore_update(bool save_enabled, bool may_save) {
   u8 file[sizeof magic + table_bytes];
   std::memcpy(file, magic, sizeof magic);
   std::memcpy(file + sizeof magic, table, table_bytes);
-  filewriter_queue_file(loader.path, file, sizeof file);
+  if (loader.path[0] != '\0') filewriter_queue_file(loader.path, file, sizeof file);
   std::memcpy(loader.last_seen, table, table_bytes);
   std::memcpy(loader.saved, table, table_bytes);
   loader.saved_valid = true;

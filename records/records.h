@@ -2,11 +2,19 @@
 // achievements, statistics, replays, cheats, training, the computer player 2,
 // the automatic bomb and the playtest.
 #pragma once
+#include <string>
+
 #include "board/types.h"
 
 // The most of a text record file (achievements, statistics) that is read: far
 // more than the program ever writes.
 constexpr u64 records_text_file_limit = u64{1} << 20;
+
+// Reads at most limit bytes of the record file at path: true when it was read.
+// No file is no fault (false). A file that is there but is not taken (no
+// regular file, or one that cannot be read: said once) empties path, so that
+// the run never writes over it.
+bool records_read_file(char* path, u64 limit, std::string& bytes);
 
 struct TrainingRequest {
   u8 area;        // 0..9
@@ -37,7 +45,8 @@ struct ReplayListEntry {
 
 void hiscore_load_for_version();
 // Reads the saved table from the path (nullptr: korvalis.hiscore of the data
-// folder); later saves go to the same path. No file is no fault.
+// folder); later saves go to the same path. No file is no fault; one not taken
+// is never saved over (records_read_file).
 ErrorText hiscore_read_file(const char* path);
 void hiscore_copy_ram_table(u8* out);  // the 90 bytes from game memory
 void hiscore_update(bool save_enabled, bool may_save);
@@ -47,7 +56,8 @@ void hiscore_restore_ram();
 void hiscore_wait_for_defaults();
 
 // Reads the ten areas' bests into the trackers' record from the path (nullptr:
-// korvalis.stages of the data folder), where later bests are written. No file is no fault.
+// korvalis.stages of the data folder), where later bests are written. No file is no fault;
+// one not taken is never written over (records_read_file).
 ErrorText areascore_load(const char* path);
 void areascore_set_eligible(bool eligible);
 
@@ -75,8 +85,12 @@ const char* stats_row_value(i32 row);  // null for a heading row
 void stats_save();
 void stats_count_frame(bool eligible, u32 boss_events);
 
-// The replays folder's readable replays, newest first, at most max.
+// The replays folder's readable replays, newest first, at most max. Each file
+// left out is named once a run with the reason ("<path>: <why>: left out of
+// the REPLAYS list", or the line of what is no regular file).
 i32 replay_list(ReplayListEntry* entries, i32 max);
+// The replay files that the last replay_list left out.
+i32 replay_left_out();
 bool replay_rename(const char* file_name, const char* name);
 bool replay_delete(const char* file_name);
 void replay_set_folder(const char* path);

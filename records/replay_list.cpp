@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -47,19 +46,23 @@ std::vector<std::string> folder_names() {
   return names;
 }
 
-// A replay left out of the list is named in the log with the reason, once a
-// run for each file and reason: the list is read again every time it opens.
+// The replays that the last listing left out.
+i32 left_out;
+
+// A replay left out of the list is named with the reason, as every file not
+// taken is, once a run: the list is read again every time it opens.
 void tell_left_out(const std::string& path, const std::string& why) {
-  static std::set<std::string> told;
-  if (told.insert(path + '\n' + why).second)
-    std::fprintf(stderr, "replay %s left out of the REPLAYS list: %s\n", path.c_str(), why.c_str());
+  left_out++;
+  platform_tell_not_taken(path.c_str(), why.c_str(), "left out of the REPLAYS list");
 }
 
 bool read_row(const std::string& name, ReplayListEntry& row) {
   const std::string path = path_of(name.c_str());
   std::FILE* f = platform_fopen_regular(path.c_str(), "rb");
   if (f == nullptr) {
-    tell_left_out(path, std::string("it cannot be opened (") + std::strerror(errno) + ")");
+    // A link to nothing is no file; what is no regular file was said as such.
+    if (errno == EINVAL) left_out++;
+    else if (errno != ENOENT) tell_left_out(path, std::string("cannot be read (") + std::strerror(errno) + ")");
     return false;
   }
   row = ReplayListEntry{};
@@ -102,6 +105,7 @@ bool replay_compare_names(const ReplayListEntry& a, const ReplayListEntry& b) {
 
 i32 replay_list(ReplayListEntry* entries, i32 max) {
   i32 filled = 0;
+  left_out = 0;
   for (const std::string& name : folder_names()) {
     if (filled >= max) break;
     if (read_row(name, entries[filled])) filled++;
@@ -109,6 +113,8 @@ i32 replay_list(ReplayListEntry* entries, i32 max) {
   std::sort(entries, entries + filled, replay_compare_names);
   return filled;
 }
+
+i32 replay_left_out() { return left_out; }
 
 bool replay_rename(const char* file_name, const char* name) {
   if (std::strlen(file_name) < date_length) return false;

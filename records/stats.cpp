@@ -17,7 +17,6 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
-#include "platform/files.h"
 #include "records/records.h"
 #include "records/records_game.h"
 #include "shell/file_writer.h"
@@ -180,7 +179,7 @@ void stats_load(const char* path) {
   std::snprintf(stats_path, sizeof stats_path, "%s", path != nullptr ? path : "");
   // Only a regular file, and no more of it than such a file ever holds.
   std::string bytes;
-  if (!platform_read_regular_file(stats_path, records_text_file_limit, bytes) || bytes.empty()) return;
+  if (!records_read_file(stats_path, records_text_file_limit, bytes) || bytes.empty()) return;
   std::FILE* f = fmemopen(bytes.data(), bytes.size(), "r");
   if (f == nullptr) return;
   char piece[256];  // a longer line is read in parts

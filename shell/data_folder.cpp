@@ -156,6 +156,18 @@ bool paths_moved_to_user_folder() {
   return passed_over[0] != 0;
 }
 
+namespace {
+
+// A file that could not be copied, with the reason; what is no regular file
+// was said as such (left alone) and gets no second line.
+void not_copied(std::vector<std::string>& lines, const std::string& from, const std::string& to) {
+  const int why = errno;
+  if (platform_line_told(from.c_str()).empty())
+    lines.push_back(from + ": could not be copied to " + to + " (" + std::strerror(why) + ")");
+}
+
+}  // namespace
+
 std::vector<std::string> paths_copy_from_program_folder() {
   std::vector<std::string> lines;
   if (!paths_moved_to_user_folder()) return lines;
@@ -176,7 +188,7 @@ std::vector<std::string> paths_copy_from_program_folder() {
     if (platform_copy_new_file(from.c_str(), to.c_str(), file.size_limit))
       lines.push_back(from + ": copied to " + to + kept);
     else
-      lines.push_back(from + ": could not be copied to " + to + " (" + std::strerror(errno) + ")");
+      not_copied(lines, from, to);
   }
   // The replays, when the per-user folder has no replays folder yet (a replay
   // deleted there later does not come back): said in one line, and each that
@@ -204,7 +216,7 @@ std::vector<std::string> paths_copy_from_program_folder() {
   for (const std::string& name : names) {
     const std::string from = from_replays + name, to = to_replays + name;
     if (platform_copy_new_file(from.c_str(), to.c_str(), replay_file_limit)) copied++;
-    else lines.push_back(from + ": could not be copied to " + to + " (" + std::strerror(errno) + ")");
+    else not_copied(lines, from, to);
   }
   if (copied > 0)
     lines.push_back(from_replays + ": " + std::to_string(copied) + (copied == 1 ? " replay" : " replays") +

@@ -86,8 +86,11 @@ bool filewriter_write_file_whole(const char* path, const void* bytes, u64 size) 
   // a write on the caller's thread never shares it with the writer thread's.
   const std::string temp = std::string(path) + "." + std::to_string(getpid()) + "." +
                            std::to_string(temp_counter.fetch_add(1)) + ".tmp";
-  const bool ok = platform_replace_file(path, temp.c_str(), bytes, size);
-  if (!ok) filewriter_note_failure(path, std::strerror(errno));
+  // What stands at the name and is no regular file is left alone, and said
+  // once as such: no second line.
+  ReplaceStep failed_at = ReplaceStep::none;
+  const bool ok = platform_replace_file(path, temp.c_str(), bytes, size, &failed_at);
+  if (!ok && failed_at != ReplaceStep::left_alone) filewriter_note_failure(path, std::strerror(errno));
   return ok;
 }
 

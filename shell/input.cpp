@@ -353,9 +353,10 @@ void input_poll_devices(PadSlot* slots) {
 
 void input_load_pad_layouts(const char* folder) {
   std::string path = std::string(folder) + "gamecontrollerdb.txt";
-  // Read here, not by SDL: only a regular file, never more than a layout list holds.
+  // Read here, not by SDL: only a regular file, never more than a layout list
+  // holds; one there that is not taken is said.
   std::string text;
-  if (!platform_read_regular_file(path.c_str(), u64{16} << 20, text)) return;
+  if (platform_read_own_file(path.c_str(), u64{16} << 20, text) != FileFound::file) return;
   int count = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
   if (count >= 0) std::fprintf(stderr, "gamepads: %d layouts from %s\n", count, path.c_str());
 }

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "board/board.h"
 #include "board/m68k.h"
@@ -173,19 +174,27 @@ void log_open(const char* log_path, const char* data_folder) {
   std::snprintf(log_file_path, sizeof log_file_path, "%s", log_path);
   char previous[1100];
   std::snprintf(previous, sizeof previous, "%skorvalis_previous.log", data_folder);
-  // Only the last log (a regular file, or a link: the link itself) is moved
-  // aside; anything else at its name is left alone.
+  // Only the last log (a regular file, or a link to one or to nothing: the link
+  // itself) is moved aside, and only over what may be replaced. Anything else
+  // at either name (a folder, a fifo, a device, a link to one) is left alone
+  // and said (once the notice is set, so in the log too): at korvalis.log the
+  // log then stays on the terminal; at korvalis_previous.log the last log is
+  // not kept, and this run's log takes its place.
+  const bool log_left_alone = platform_tell_if_not_regular(log_path, "left alone (the log stays on the terminal)");
   struct stat st;
-  if (lstat(log_path, &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode))) std::rename(log_path, previous);
+  if (!log_left_alone && !platform_tell_if_not_regular(previous) && lstat(log_path, &st) == 0)
+    std::rename(log_path, previous);
   // The log is opened first and only then takes descriptor 2 over, so that a log
   // that cannot be opened leaves standard error where it was. What standard
   // error was (the terminal the program was started from) is told where the log
   // is, and is kept for the messages that end the program.
   log_fault_told = false;
-  const int fd = platform_open_regular(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
+  const int fd = log_left_alone ? -1 : platform_open_regular(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
   if (fd < 0) {
-    std::fprintf(stderr, "%s cannot be opened (%s): the log stays on the terminal\n", log_path,
-                 errno == EINVAL ? "not a regular file" : std::strerror(errno));
+    // What is no regular file was said as such.
+    if (!log_left_alone && errno != EINVAL)
+      platform_tell_not_taken(log_path, (std::string("cannot be opened (") + std::strerror(errno) + ")").c_str(),
+                              "the log stays on the terminal");
   } else {
     std::fprintf(stderr, "Korvalis writes its log to %s\n", log_path);
     std::fflush(stderr);

@@ -282,7 +282,9 @@ int list_cheats(int argc, char** argv, const char* folder) {
   find_settings_path(argc, argv, folder);
   struct stat st;
   if (stat(shell_settings_path, &st) == 0 || errno != ENOENT) {
-    if (ErrorText e = settings_read_file(settings, shell_settings_path))
+    // A file not taken was said once already, through the notice.
+    const ErrorText e = settings_read_file(settings, shell_settings_path);
+    if (e != nullptr && platform_line_told(shell_settings_path).empty())
       std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
   }
   CommandLine cl;
@@ -535,10 +537,16 @@ int shell_main(int argc, char** argv) {
   // 2. Settings: defaults, then the file.
   settings_set_defaults(settings_current);
   find_settings_path(argc, argv, folder);
-  if (ErrorText e = settings_read_file(settings_current, shell_settings_path)) {
-    std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
+  const ErrorText settings_error = settings_read_file(settings_current, shell_settings_path);
+  // A file there that is not taken was said on the terminal and in the log, and
+  // is never written over in this run: the settings are not saved.
+  const bool settings_left_alone = !platform_line_told(shell_settings_path).empty();
+  if (settings_error != nullptr) {
+    if (!settings_left_alone)
+      std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, settings_error);
     char text[1400];
-    std::snprintf(text, sizeof text, "%s: %s.\nThose settings keep their defaults.", shell_settings_path, e);
+    std::snprintf(text, sizeof text, "%s: %s.\nThose settings keep their defaults.", shell_settings_path,
+                  settings_error);
     // The log has the whole text (above); the box what a screen holds.
     shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", shell_box_text(text).c_str());
   }
@@ -563,6 +571,7 @@ int shell_main(int argc, char** argv) {
     if (settings_current.eeprom[0] != 0) leftovers.push_back(std::string(settings_current.eeprom) + ".tmp");
     paths_remove_leftovers(leftovers);
   }
+  if (settings_left_alone) shell_settings_path[0] = '\0';
   // 4-6. SDL, the pad layouts and the renderer hint.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     log_tell("SDL: %s\n", SDL_GetError());
@@ -645,7 +654,10 @@ int shell_main(int argc, char** argv) {
   std::snprintf(path, sizeof path, "%sreplays/", folder);
   replay_set_folder(path);
   cheat_register_own();
-  if (ErrorText e = cheat_load_file(settings_current.cheats)) std::fprintf(stderr, "%s: %s\n", settings_current.cheats, e);
+  // A cheat file not taken was said already.
+  if (ErrorText e = cheat_load_file(settings_current.cheats);
+      e != nullptr && platform_line_told(settings_current.cheats).empty())
+    std::fprintf(stderr, "%s: %s\n", settings_current.cheats, e);
   if (!cl.playtest) {
     for (int k = 0; k < cl.cheat_count; k++) {
       if (ErrorText e = cheat_enable_by_name(settings_current.cheats, cl.cheats[k])) fail_start(e);
@@ -695,7 +707,8 @@ int shell_main(int argc, char** argv) {
   if (!playtest_done) {
     // 17. The vblank hook, the menus and the start toast.
     m68k_set_frame_hook(&shell_vblank_hook);
-    HostActions actions = shell_host_actions(shell_settings_path, &shell_settings_saved);
+    HostActions actions =
+        shell_host_actions(shell_settings_path[0] != '\0' ? shell_settings_path : nullptr, &shell_settings_saved);
     menu_set_host(actions);
     if (settings_current.main_menu) menu_open_main();
     if (romset_data_extracted) menu_show_toast("ROM DATA EXTRACTED");

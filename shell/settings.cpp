@@ -585,17 +585,17 @@ ErrorText settings_read_file(SettingsRecord& record, const char* path) {
   static char error[error_size];
   error[0] = 0;
   // Non-blocking, so that a FIFO never stalls the start; only a regular file is read.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    // Only a file that is not there is created: one that is there but cannot
-    // be read is the user's and is left alone.
-    if (errno == ENOENT) return settings_write_file(record, path);
-    return "cannot read the settings file";
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return "it is not a regular file, so it is skipped";
+  FileFound found;
+  const int fd = platform_open_own_file(path, found);
+  // Only a file that is not there is created: one that is there but is not
+  // taken is the user's, left alone and said; the text is what was said of it.
+  if (found == FileFound::nothing) return settings_write_file(record, path);
+  if (found == FileFound::not_taken) {
+    const std::string told = platform_line_told(path);
+    const std::string head = std::string(path) + ": ";
+    std::snprintf(error, sizeof error, "%s",
+                  told.compare(0, head.size(), head) == 0 ? told.c_str() + head.size() : "left alone");
+    return error;
   }
   std::FILE* file = fdopen(fd, "r");
   if (!file) {

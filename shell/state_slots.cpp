@@ -2,12 +2,12 @@
 #include "shell/state_slots.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/auto_coin.h"
 #include "board/board.h"
@@ -17,6 +17,7 @@
 #include "board/romset.h"
 #include "board/video.h"
 #include "frontend/frontend.h"
+#include "platform/files.h"
 #include "records/records.h"
 #include "shell/data_folder.h"
 #include "shell/file_writer.h"
@@ -185,18 +186,14 @@ void shell_load_eeprom_file(const char* path) {
     prepare_default_image();
   } else {
     // A file that is there but cannot be read, or is no regular file (a FIFO, a
-    // folder), is the user's: the default image is used and the file kept.
-    struct stat st;
-    const char* kept_because = nullptr;
-    int read = 0;
-    if (stat(eeprom_path, &st) != 0) {
-      if (errno != ENOENT) kept_because = std::strerror(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-      kept_because = "it is not a regular file, so it is skipped";
-    } else if ((read = eeprom_read_file(eeprom_path)) == 0) {
-      kept_because = "it cannot be read";
-    }
-    if (kept_because != nullptr) read = 2;
+    // folder), is the user's: said as every file not taken is, the default
+    // image is used and the file kept.
+    std::string bytes;
+    const FileFound found = platform_read_own_file(eeprom_path, eeprom_file_bytes + 1, bytes);
+    const int read = found == FileFound::nothing     ? 0
+                     : found == FileFound::not_taken ? 2
+                                                     : eeprom_take_image(reinterpret_cast<const u8*>(bytes.data()),
+                                                                         bytes.size());
     switch (read) {
       case 0:
         prepare_default_image();
@@ -205,8 +202,6 @@ void shell_load_eeprom_file(const char* path) {
       case 2:
         prepare_default_image();
         eeprom_path_refused = true;
-        std::fprintf(stderr, "%s: %s: the ROM set's EEPROM image is used, and the file is left as it is\n",
-                     eeprom_path, kept_because);
         break;
       case -1:
         prepare_default_image();

@@ -28,7 +28,8 @@ extern u8* shell_training_trackers;
 // area scores (a cheat, the autobomb, a loaded state, a replay).
 extern bool shell_tainted;
 // The settings as last read or saved, and the settings file's path; the version
-// switch writes the file from them.
+// switch writes the file from them. The path is empty while the file there is
+// left alone (it was not taken at the start).
 extern SettingsRecord shell_settings_saved;
 extern char shell_settings_path[1024];
 

@@ -11,6 +11,7 @@
 
 #include "board/m68k.h"
 #include "board/romset.h"
+#include "platform/files.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
@@ -116,12 +117,15 @@ TEST_F(DataFileTest, WriteFailures) {
   std::string nowhere = dir.file("missing/folder/korvalis_usa.dat");
   EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + ".part");
 
-  // The target is a folder with something in it: the rename fails, the .part
-  // goes, and what was there stays.
+  // The target is a folder with something in it: it is left alone and said,
+  // the empty text tells the caller to add nothing, and what was there stays.
   std::string folder = dir.file("korvalis_usa.dat");
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   ASSERT_TRUE(forge::write_file(folder + "/keep", {1}));
-  EXPECT_EQ(S(romset_write_data_file(folder.c_str())), "cannot write " + folder);
+  EXPECT_EQ(S(romset_write_data_file(folder.c_str())), "");
+  EXPECT_EQ(platform_line_told(folder.c_str()), folder + ": a folder, not a regular file: left alone");
+  // Read, it is not named again: the reason says what became of it.
+  EXPECT_EQ(S(romset_read_data_file(folder.c_str(), 0)), "the data file is left alone");
   EXPECT_FALSE(forge::file_exists(folder + ".part"));
   EXPECT_TRUE(forge::file_exists(folder + "/keep"));
 }

@@ -355,6 +355,24 @@ TEST_F(MenuDraw, ReplayDetailsAndRows) {
   menu_draw(picture, out);
   EXPECT_EQ(seen(43), "1 SAVED");
   EXPECT_EQ(seen(56), "> ABCDEFGHIJK T3    1234560");
+  EXPECT_EQ(seen(256), "");
+  // Files the list left out are counted, and the log named: beside the list,
+  // or in the head where nothing is listed.
+  menu_state.replay_left_out = 2;
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(43), "1 SAVED");
+  EXPECT_EQ(seen(256), "2 LEFT OUT: SEE THE LOG");
+  menu_state.replay_count = 0;
+  menu_build_items();
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(43), "2 LEFT OUT: SEE THE LOG");
+  EXPECT_EQ(seen(256), "");
+  menu_state.replay_left_out = 0;
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(43), "NONE YET: PLAY A GAME");
+  menu_state.replay_entries[0] = e;
+  menu_state.replay_count = 1;
+  menu_build_items();
   menu_choose(item_replay_first);
   ASSERT_EQ(menu_state.page, page_replay);
   menu_draw(picture, out);
@@ -484,10 +502,13 @@ TEST_F(MenuDraw, EveryPagesRowsAndHintsStandApart) {
       {"achievements", [] { menu_open_main(); menu_choose(item_achievements); }},
       {"statistics", [] { menu_open_main(); menu_choose(item_statistics); }},
       {"no replays", [] { menu_open_main(); menu_state.page = page_replays; menu_build_items(); }},
+      {"no replays, some left out", [] {
+         menu_open_main(); menu_state.replay_left_out = 3; menu_state.page = page_replays; menu_build_items(); }},
       {"100 replays", [] {
          menu_open_main();
          for (ReplayListEntry& e : menu_state.replay_entries) e = replay;
          menu_state.replay_count = menu_max_replays;
+         menu_state.replay_left_out = 1000;
          menu_state.page = page_replays; menu_build_items(); }},
       {"one replay's page", [] {
          menu_open_main(); menu_state.replay_entries[0] = replay; menu_state.replay_count = 1;

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "platform/files.h"
 #include "records/records.h"
 #include "records/replay_file.h"
 #include "support/rom_forge.h"
@@ -60,7 +63,10 @@ class ReplayList : public testing::Test {
   ReplayListEntry rows[100];
 };
 
-TEST_F(ReplayList, AnEmptyFolderGivesNone) { EXPECT_EQ(replay_list(rows, 100), 0); }
+TEST_F(ReplayList, AnEmptyFolderGivesNone) {
+  EXPECT_EQ(replay_list(rows, 100), 0);
+  EXPECT_EQ(replay_left_out(), 0);
+}
 
 TEST_F(ReplayList, TheNewestHundredNewestFirstRefusedOnesSkipped) {
   for (u32 i = 0; i < 120; i++) put(dated(i));
@@ -77,8 +83,12 @@ TEST_F(ReplayList, TheNewestHundredNewestFirstRefusedOnesSkipped) {
   }
 }
 
-// Every replay file left out of the list is named in the log, by its path,
-// with the reason; once, however often the list is read again.
+std::vector<std::string> said;
+
+// Every replay file left out of the list is named, by its path, with the
+// reason, in the one form of every file not taken (what is no regular file as
+// such, a link to nothing not at all: it is no file); once, however often the
+// list is read again. The list counts them.
 TEST_F(ReplayList, FilesLeftOutAreNamedInTheLogWithTheReason) {
   put("2026-01-01_000001.kvreplay");
   put("2026-01-01_000002.kvreplay", false);
@@ -118,18 +128,24 @@ TEST_F(ReplayList, FilesLeftOutAreNamedInTheLogWithTheReason) {
   std::ofstream(folder + "2026-01-01_000013.kvreplay", std::ios::binary)
       .write(long_bytes.data(), static_cast<std::streamsize>(long_bytes.size()));
   std::filesystem::create_symlink(folder + "gone", folder + "2026-01-01_000008.kvreplay");
-  testing::internal::CaptureStderr();
+  ASSERT_EQ(mkfifo((folder + "2026-01-01_000014.kvreplay").c_str(), 0644), 0);
+  // (Lines that other tests left for a notice come first.)
+  platform_set_file_notice([](const char* l) { said.push_back(std::string(l) + "\n"); });
+  said.clear();
   ASSERT_EQ(replay_list(rows, 100), 2);
+  EXPECT_EQ(replay_left_out(), 11);
   EXPECT_STREQ(rows[0].file_name, "2026-01-01_000013.kvreplay");
   EXPECT_EQ(rows[0].length, 400u);
-  const std::string log = testing::internal::GetCapturedStderr();
+  std::string log;
+  for (const std::string& l : said) log += l;
   auto line = [&](const std::string& name, const std::string& why) {
-    return "replay " + folder + name + " left out of the REPLAYS list: " + why + "\n";
+    return folder + name + ": " + why + ": left out of the REPLAYS list\n";
   };
   EXPECT_NE(log.find(line("2026-01-01_000002.kvreplay", "it is not a Korvalis replay file")), std::string::npos)
       << log;
   for (const Spoilt& c : spoilt) EXPECT_NE(log.find(line(c.name, c.why)), std::string::npos) << log;
-  EXPECT_NE(log.find(line("2026-01-01_000008.kvreplay", "it cannot be opened (No such file or directory)")),
+  EXPECT_EQ(log.find("000008"), std::string::npos) << log;
+  EXPECT_NE(log.find(folder + "2026-01-01_000014.kvreplay: a fifo, not a regular file: left alone\n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find(line("2026-01-01_000011.kvreplay",
@@ -139,16 +155,17 @@ TEST_F(ReplayList, FilesLeftOutAreNamedInTheLogWithTheReason) {
   EXPECT_NE(log.find(line("2026-01-01_000012.kvreplay", "it is damaged")), std::string::npos) << log;
   EXPECT_EQ(log.find("000001"), std::string::npos) << log;  // the readable ones are listed
   EXPECT_EQ(log.find("000013"), std::string::npos) << log;
-  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 11) << log;
+  EXPECT_EQ(said.size(), 11u) << log;
   // What the list leaves out, WATCH refuses too.
   u32 start = 0;
   for (const char* name : {"2026-01-01_000009.kvreplay", "2026-01-01_000011.kvreplay", "2026-01-01_000012.kvreplay"})
     EXPECT_STREQ(replay_read_file(name, &start), "it is damaged") << name;
   EXPECT_EQ(replay_read_file("2026-01-01_000013.kvreplay", &start), nullptr);
   replay_drop(replay_playback);
-  testing::internal::CaptureStderr();
   EXPECT_EQ(replay_list(rows, 100), 2);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(replay_left_out(), 11);
+  EXPECT_EQ(said.size(), 11u);
+  platform_set_file_notice(nullptr);
 }
 
 struct RenameCase {

@@ -65,7 +65,8 @@ class DataFolder : public testing::Test {
 // extracted game data and replays: the per-user folder starts from them, copied
 // once (the data file, so that the next start does not ask for the ROM set
 // again; the replays, so that they stay in the list); what it has already is
-// kept, and the program's folder is left as it was.
+// kept, and the program's folder is left as it was. What is no regular file
+// there is said once as such, and no line says it was not copied.
 TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
   base_folder = dir.path() + "/program/";
   pref_folder = dir.path() + "/user/";
@@ -96,10 +97,18 @@ TEST_F(DataFolder, ThePerUserFolderStartsFromTheProgramFoldersFiles) {
     if (f.in_program != nullptr) put(base_folder + f.name, f.in_program);
     if (f.in_user != nullptr) put(pref_folder + f.name, f.in_user);
   }
+  const std::string fifos[] = {base_folder + "korvalis_jpn.dat", base_folder + "replays/2026-01-04_030405.kvreplay"};
+  for (const std::string& fifo : fifos) ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  static std::vector<std::string> said;
+  platform_set_file_notice([](const char* l) { said.push_back(l); });
   UnwritableFolder unwritable(base_folder);
   EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
   EXPECT_TRUE(paths_moved_to_user_folder());
+  said.clear();  // the probe's, and what earlier tests left unsaid
   const std::vector<std::string> lines = paths_copy_from_program_folder();
+  platform_set_file_notice(nullptr);
+  EXPECT_EQ(said, (std::vector<std::string>{fifos[0] + ": a fifo, not a regular file: left alone",
+                                            fifos[1] + ": a fifo, not a regular file: left alone"}));
   const std::string kept = " (the copy in the program's folder stays as it is)";
   EXPECT_EQ(lines, (std::vector<std::string>{
                        base_folder + "korvalis.ini: copied to " + pref_folder + "korvalis.ini" + kept,

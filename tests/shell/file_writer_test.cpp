@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
@@ -214,10 +215,8 @@ TEST(FileWriterWholeTest, ALinkAtARecordFilesNameIsReplacedNotWrittenThrough) {
 
 TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   forge::TempDir dir;
-  // A folder by the file's name: the new file cannot take its place.
-  const std::string path = dir.file("taken");
-  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-  ASSERT_TRUE(forge::write_file(path + "/inside", {'k'}));
+  // A folder that is not there: nothing can be made beside the file.
+  const std::string path = dir.file("no/such/folder");
   char told[1100], reason[128];
   u32 more = 7;
   while (filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) {
@@ -225,15 +224,24 @@ TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   testing::internal::CaptureStderr();
   EXPECT_FALSE(filewriter_write_now(path.c_str(), "data", 4));
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, path + ": could not be written (Is a directory)\n");
+  EXPECT_EQ(log, path + ": could not be written (No such file or directory)\n");
+  // A folder by the file's name is left alone: said once as what it is, with
+  // no line of the writer's and nothing kept to tell.
+  const std::string taken = dir.file("taken");
+  ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+  ASSERT_TRUE(forge::write_file(taken + "/inside", {'k'}));
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(filewriter_write_now(taken.c_str(), "data", 4));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(platform_line_told(taken.c_str()), taken + ": a folder, not a regular file: left alone");
   EXPECT_EQ(forge::folder_entries(dir.path()).size(), 1u);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(filewriter_write_now(dir.file("no/such/folder").c_str(), "data", 4));
+  EXPECT_FALSE(filewriter_write_now(dir.file("no/other").c_str(), "data", 4));
   testing::internal::GetCapturedStderr();
   // Kept for the main thread to tell: the first failure, and that one more came.
   ASSERT_TRUE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
   EXPECT_EQ(std::string(told), path);
-  EXPECT_STREQ(reason, "Is a directory");
+  EXPECT_STREQ(reason, "No such file or directory");
   EXPECT_EQ(more, 1u);
   EXPECT_FALSE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
 }

@@ -27,6 +27,7 @@
 #include "board/m68k.h"
 #include "board/sound.h"
 #include "frontend/frontend.h"
+#include "frontend/menu.h"
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "game/players/players.h"
@@ -138,8 +139,9 @@ TEST_F(MainProgram, NoWritableFolderIsSaidOnTheTerminal) {
   pref_folder = data_folder;
   UnwritableFolder program_unwritable(program), data_unwritable(data_folder);
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0),
-              "^" + data_folder + "korvalis.log cannot be opened \\(Permission denied\\): the log stays on the "
-                  "terminal\nKorvalis log, .*\n.*no folder can be written, neither the program's \\(" + program +
+              "^Korvalis log, .*\n" + data_folder +
+                  "korvalis.log: cannot be opened \\(Permission denied\\): the log stays on the terminal\n"
+                  "no folder can be written, neither the program's \\(" + program +
                   "\\) nor the per-user one \\(" + data_folder + "\\): nothing is saved in this run");
 }
 
@@ -511,9 +513,10 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
 // Every name of the data folder holding something other than a regular file,
 // a kind at a time over all the names: a fifo, a link to /dev/zero, a folder, a
 // link to nothing. The start neither hangs (an alarm ends a child that does)
-// nor writes through any of them, says in the log what it left alone, and runs
-// to its normal end; what a link to nothing stood for is written as a file of
-// its own where it stood.
+// nor writes through any of them, says what it left alone, each name once in
+// one form, in the log and on the terminal, and runs to its normal end (no
+// write at the shut-down names one again); what a link to nothing stood for is
+// written as a file of its own where it stood.
 TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
   // The names the US version's start reads or replaces, and those that stand
   // by in the folder all the same (a leftover the start tidies, the Japanese
@@ -521,7 +524,8 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
   static const char* const read_names[] = {"korvalis.ini",        "korvalis.eeprom",      "korvalis.hiscore",
                                            "korvalis.stages",     "korvalis.achievements", "korvalis.stats",
                                            "korvalis_usa.dat",    "korvalis_jpn.dat",      "gamecontrollerdb.txt",
-                                           "korvalis.eeprom.tmp", "korvalis.ini.tmp",      "korvalis_usa.dat.part"};
+                                           "korvalis.eeprom.tmp", "korvalis.ini.tmp",      "korvalis_usa.dat.part",
+                                           "cheats/korvalis.xml"};
   static const char* const other_names[] = {"korvalis_jpn.eeprom", "korvalis_jpn.hiscore", "korvalis_jpn.dat.part"};
   enum Kind { fifo, link_to_zero, folder, link_to_nothing };
   const struct {
@@ -535,6 +539,7 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
     ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
     // No data file can be read: the game's data comes from the ROM set.
     ASSERT_EQ(mkdir((data_folder + "rom").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((data_folder + "cheats").c_str(), 0755), 0);
     write_us_set(data_folder + "rom");
     std::vector<std::string> names(std::begin(read_names), std::end(read_names));
     names.insert(names.end(), std::begin(other_names), std::end(other_names));
@@ -546,26 +551,29 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
                                                 : symlink((path + ".nowhere").c_str(), path.c_str());
       ASSERT_EQ(made, 0) << name;
     }
+    // The settings and the EEPROM, said on the terminal too.
+    const std::string terminal =
+        k.said == nullptr ? ""
+                          : data_folder + "korvalis.ini: " + k.said + ", not a regular file: left alone\n.*" +
+                                data_folder + "korvalis.eeprom: " + k.said + ", not a regular file: left alone\n";
     EXPECT_EXIT(
         {
           alarm(60);
           std::exit(run({"--no-sound"}, true));
         },
-        testing::ExitedWithCode(0), "")
+        testing::ExitedWithCode(0), terminal)
         << k.said;
     const std::string l = log();
-    EXPECT_NE(l.find("toast: "), std::string::npos) << l;  // the frame loop ran
+    EXPECT_NE(l.find("renderer "), std::string::npos) << l;  // the start ran to the frame loop
     for (const char* name : read_names) {
       const std::string path = data_folder + name;
       const bool leftover = std::string(name).find(".tmp") != std::string::npos ||
                             std::string(name).find(".part") != std::string::npos;
       if (k.said != nullptr && !(leftover && k.kind == link_to_zero)) {
-        // Said once, the settings and the EEPROM in their own words.
-        const std::string own = std::string(name) == "korvalis.ini" || std::string(name) == "korvalis.eeprom"
-                                    ? ": it is not a regular file, so it is skipped"
-                                    : std::string(": ") + k.said + ", not a regular file: left alone\n";
-        EXPECT_NE(l.find(path + own), std::string::npos) << name << "\n" << l;
-        EXPECT_EQ(l.find(path + own), l.rfind(path + own)) << name;
+        // Said in the one form, and the name in no other line.
+        EXPECT_NE(l.find(path + ": " + k.said + ", not a regular file: left alone\n"), std::string::npos)
+            << name << "\n" << l;
+        EXPECT_EQ(l.find(path + ": "), l.rfind(path + ": ")) << name << "\n" << l;
       }
       // Nothing was written through a link, nor made where one pointed; what
       // is left alone is there as it was.
@@ -603,51 +611,120 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
   data_folder = top;
 }
 
-// The log's own name holding something other than a regular file: a fifo or a
-// folder is left alone and the log stays on the terminal, which says so; a link
-// (to /dev/zero, to nothing) is moved aside as the last log, the link itself,
-// and the new log is a file of its own. No start hangs (an alarm ends one).
-TEST_F(MainProgram, TheLogsNameNeverHangsTheStart) {
+// A settings file that is there but cannot be read (mode 000, with root's
+// override of file modes given up in the child) is said once, in the one form,
+// on the terminal and in the log; the settings keep their defaults, and the
+// file is never written over in the run, not even by the menu's save.
+TEST_F(MainProgram, ASettingsFileThatCannotBeReadIsSaidOnceAndKept) {
+  write_data(TestRom());
+  const std::string ini = data_folder + "korvalis.ini";
+  ASSERT_TRUE(write_file(ini, Bytes{'[', 'v', 'i', 'd', 'e', 'o', ']', '\n'}));
+  ASSERT_EQ(chmod(ini.c_str(), 0), 0);
+  struct stat before {};
+  ASSERT_EQ(lstat(ini.c_str(), &before), 0);
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        if (!lose_file_mode_override(ini)) std::exit(2);
+        const int code = run({"--no-sound"}, true);
+        menu_save_settings();
+        std::exit(code);
+      },
+      testing::ExitedWithCode(0), "^Korvalis writes its log to .*" + ini + ": cannot be read \\(Permission denied\\): left alone\n");
+  const std::string l = log();
+  EXPECT_NE(l.find(ini + ": cannot be read (Permission denied): left alone\n"), std::string::npos) << l;
+  EXPECT_EQ(l.find(ini + ": "), l.rfind(ini + ": ")) << l;
+  EXPECT_EQ(l.find("keep their defaults"), std::string::npos) << l;
+  struct stat after {};
+  ASSERT_EQ(lstat(ini.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_FALSE(file_exists(ini + ".tmp"));
+}
+
+// The log's two names holding something other than a regular file: a fifo, a
+// folder or a link to /dev/zero is left alone and said, once, on the terminal
+// and (where there is one) in the log. At korvalis.log the log stays on the
+// terminal; at korvalis_previous.log the log opens all the same, as a file of
+// its own, and the last log is not kept. A link to nothing is no file: at
+// korvalis.log it is moved aside as the last log (the link itself), at
+// korvalis_previous.log the last log takes its place. No start hangs (an alarm
+// ends one).
+TEST_F(MainProgram, TheLogsNamesNeverHangTheStart) {
   write_data(TestRom());
   const std::string log_path = data_folder + "korvalis.log";
   const std::string previous = data_folder + "korvalis_previous.log";
   const struct {
     const char* what;
     int (*make)(const char* path);
-    bool moved_aside;
+    const char* said;  // the kind in the line said, or null: nothing said
   } kinds[] = {
-      {"a fifo", [](const char* p) { return mkfifo(p, 0644); }, false},
-      {"a link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, true},
-      {"a folder", [](const char* p) { return mkdir(p, 0755); }, false},
-      {"a link to nothing", [](const char* p) { return symlink("/nowhere/korvalis.log", p); }, true},
+      {"a fifo", [](const char* p) { return mkfifo(p, 0644); }, "a fifo"},
+      {"a link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, "a device"},
+      {"a folder", [](const char* p) { return mkdir(p, 0755); }, "a folder"},
+      {"a link to nothing", [](const char* p) { return symlink("/nowhere/korvalis.log", p); }, nullptr},
   };
-  for (const auto& k : kinds) {
-    std::remove(previous.c_str());
-    ASSERT_EQ(k.make(log_path.c_str()), 0) << k.what;
-    EXPECT_EXIT(
-        {
-          alarm(60);
-          std::exit(run({"--no-sound"}, true));
-        },
-        testing::ExitedWithCode(0),
-        k.moved_aside ? "Korvalis writes its log to "
-                      : "korvalis.log cannot be opened \\(not a regular file\\): the log stays on the terminal\n")
-        << k.what;
+  auto clear = [](const std::string& path) {
     struct stat st {};
-    EXPECT_EQ(lstat(log_path.c_str(), &st), 0) << k.what;
-    if (k.moved_aside) {
-      EXPECT_TRUE(S_ISREG(st.st_mode)) << k.what;
-      EXPECT_EQ(log().find("Korvalis log, "), 0u) << k.what;
-      EXPECT_EQ(lstat(previous.c_str(), &st), 0) << k.what;
-      EXPECT_TRUE(S_ISLNK(st.st_mode)) << k.what;
-      std::remove(log_path.c_str());
-    } else {
-      EXPECT_FALSE(S_ISREG(st.st_mode)) << k.what;
-      EXPECT_FALSE(file_exists(previous)) << k.what;
-      if (S_ISDIR(st.st_mode)) rmdir(log_path.c_str());
-      else std::remove(log_path.c_str());
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) rmdir(path.c_str());
+    else std::remove(path.c_str());
+  };
+  for (const bool at_previous : {false, true}) {
+    const std::string& name = at_previous ? previous : log_path;
+    for (const auto& k : kinds) {
+      clear(log_path);
+      clear(previous);
+      if (at_previous) {
+        ASSERT_TRUE(write_file(log_path, Bytes{'l', 'a', 's', 't'}));
+      }
+      ASSERT_EQ(k.make(name.c_str()), 0) << k.what;
+      struct stat before {};
+      ASSERT_EQ(lstat(name.c_str(), &before), 0);
+      const std::string line =
+          k.said == nullptr
+              ? ""
+              : name + ": " + k.said + ", not a regular file: left alone" +
+                    (at_previous ? "\n" : " \\(the log stays on the terminal\\)\n");
+      EXPECT_EXIT(
+          {
+            alarm(60);
+            std::exit(run({"--no-sound"}, true));
+          },
+          testing::ExitedWithCode(0),
+          k.said != nullptr && !at_previous ? "^Korvalis log, .*\n" + line : "^Korvalis writes its log to .*" + line)
+          << k.what << (at_previous ? " at korvalis_previous.log" : " at korvalis.log");
+      struct stat after {};
+      ASSERT_EQ(lstat(name.c_str(), &after), 0) << k.what;
+      if (k.said != nullptr) {
+        // Left alone: what was there is there as it was.
+        EXPECT_EQ(after.st_ino, before.st_ino) << k.what;
+        EXPECT_EQ(after.st_mode, before.st_mode) << k.what;
+      }
+      if (at_previous || k.said == nullptr) {
+        // The log opened, a file of its own, naming what it left alone once.
+        const std::string l = log();
+        EXPECT_EQ(l.find("Korvalis log, "), 0u) << k.what;
+        EXPECT_EQ(l.find(name + ": "), l.rfind(name + ": ")) << k.what;
+        if (k.said != nullptr) {
+          EXPECT_NE(l.find(name + ": " + k.said), std::string::npos) << l;
+        }
+        ASSERT_EQ(lstat(log_path.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISREG(after.st_mode)) << k.what;
+      } else {
+        EXPECT_FALSE(file_exists(previous)) << k.what;
+      }
+      // What the last log was, where it went.
+      if (at_previous && k.said == nullptr) {
+        EXPECT_EQ(text_of(previous), "last") << k.what;
+      }
+      if (!at_previous && k.said == nullptr) {
+        ASSERT_EQ(lstat(previous.c_str(), &after), 0);
+        EXPECT_TRUE(S_ISLNK(after.st_mode)) << k.what;
+      }
     }
   }
+  clear(log_path);
+  clear(previous);
 }
 
 // --help, --version, --list-cheats and a command line with a fault print and

@@ -386,14 +386,14 @@ TEST(SettingsRead, UnreadableFileIsReportedAndKept) {
   std::string path = test_path();
   fs::create_directories(path);
   SettingsRecord r = defaults();
-  EXPECT_STREQ(settings_read_file(r, path.c_str()), "it is not a regular file, so it is skipped");
+  EXPECT_STREQ(settings_read_file(r, path.c_str()), "a folder, not a regular file: left alone");
   EXPECT_TRUE(fs::is_directory(path));
   // A path through a file: it is there in some form but cannot be opened;
   // nothing is written over it.
   std::string file = test_path(".file");
   put_file(file, "x");
   SettingsRecord s = defaults();
-  EXPECT_STREQ(settings_read_file(s, (file + "/korvalis.ini").c_str()), "cannot read the settings file");
+  EXPECT_STREQ(settings_read_file(s, (file + "/korvalis.ini").c_str()), "cannot be read (Not a directory): left alone");
   EXPECT_EQ(file_text(file), "x");
 }
 
@@ -407,7 +407,7 @@ TEST(SettingsRead, WhatIsNoRegularFileIsSkipped) {
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   SettingsRecord r = defaults();
   r.scale = 5;
-  EXPECT_STREQ(settings_read_file(r, path.c_str()), "it is not a regular file, so it is skipped");
+  EXPECT_STREQ(settings_read_file(r, path.c_str()), "a fifo, not a regular file: left alone");
   EXPECT_EQ(r.scale, 5);
   EXPECT_TRUE(fs::is_fifo(path));
 }

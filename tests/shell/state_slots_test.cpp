@@ -17,6 +17,7 @@
 #include "board/romset.h"
 #include "game/startup/startup.h"
 #include "game_jp/startup/startup_jp.h"
+#include "platform/files.h"
 #include "records/replay_file.h"
 #include "shell/data_folder.h"
 #include "shell/host_actions.h"
@@ -250,34 +251,40 @@ TEST_F(StateSlots, AConfiguredFileThatIsNoEepromIsLeftAlone) {
   EXPECT_EQ(forge::read_file(path), text);
 }
 
-// A file that is there but cannot be read is the user's: logged, the default
-// image used, and the file never written over in this run. A FIFO is skipped
-// without waiting on it.
+// A file that is there but cannot be read is the user's: said once as every
+// file not taken is (on the terminal and in the log, through the notice), the
+// default image used, and the file never written over in this run. A FIFO is
+// skipped without waiting on it.
+std::vector<std::string> said;
+
 TEST_F(StateSlots, AnEepromFileThatCannotBeReadIsKept) {
-  const std::string path = dir.file("korvalis.eeprom");
   struct Case {
     const char* what;
     void (*make)(const std::string& path);
     const char* why;
   } cases[] = {
       {"a link to itself", [](const std::string& p) { ASSERT_EQ(symlink(p.c_str(), p.c_str()), 0); },
-       "Too many levels of symbolic links"},
-      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
-       "it is not a regular file, so it is skipped"},
+       "a link, not a regular file"},
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "a fifo, not a regular file"},
       {"a folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
-       "it is not a regular file, so it is skipped"},
+       "a folder, not a regular file"},
   };
+  platform_set_file_notice([](const char* line) { said.push_back(line); });
   for (const Case& c : cases) {
+    // A name of its own for each (the notice names a path once a run): the
+    // korvalis.eeprom of the data folder for the first, configured ones after.
+    const bool configured = &c != cases;
+    const std::string path = dir.file(configured ? std::string(c.what) + ".eeprom" : "korvalis.eeprom");
     set_default_image();
     c.make(path);
     struct stat before;
     ASSERT_EQ(lstat(path.c_str(), &before), 0);
+    said.clear();
     testing::internal::CaptureStderr();
-    shell_load_eeprom_file(nullptr);
+    shell_load_eeprom_file(configured ? path.c_str() : nullptr);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log, path + ": " + c.why +
-                       ": the ROM set's EEPROM image is used, and the file is left as it is\n")
-        << c.what;
+    EXPECT_EQ(log, "") << c.what;
+    EXPECT_EQ(said, std::vector<std::string>{path + ": " + c.why + ": left alone"}) << c.what;
     EXPECT_EQ(board_memory.eeprom[4], 0x1104 | 0x0004) << c.what;
     board_memory.eeprom[9] = 0x1234;
     shell_save_eeprom_file(0);
@@ -289,6 +296,7 @@ TEST_F(StateSlots, AnEepromFileThatCannotBeReadIsKept) {
     EXPECT_FALSE(forge::file_exists(path + ".tmp")) << c.what;
     std::remove(path.c_str());
   }
+  platform_set_file_notice(nullptr);
 }
 
 TEST_F(StateSlots, TheConfiguredPathCountsForTheUsVersionOnly) {

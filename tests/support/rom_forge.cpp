@@ -1,10 +1,15 @@
 #include "support/rom_forge.h"
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -222,6 +227,22 @@ std::vector<std::string> folder_entries(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+bool lose_file_mode_override(const std::string& path) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) == 0) {
+    const u32 override_bits = 1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH;
+    data[0].effective &= ~override_bits;
+    data[0].permitted &= ~override_bits;
+    data[0].inheritable &= ~override_bits;
+    syscall(SYS_capset, &header, data);
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const bool refused = fd < 0 && errno == EACCES;
+  if (fd >= 0) ::close(fd);
+  return refused;
 }
 
 const Bytes& synthetic_chip(i32 set, u32 file) {

@@ -67,6 +67,11 @@ std::string read_text_file(const std::string& path);
 bool file_exists(const std::string& path);
 // The names in a folder, sorted, "." and ".." left out; empty when there is none.
 std::vector<std::string> folder_entries(const std::string& folder);
+// Gives up, for the rest of the process, what lets it open files whatever
+// their mode (root's override of file modes, which the tests run with), so
+// that a file of mode 000 is refused as it is to any other user. Call it in a
+// child (a death test). True when the file at path is then refused (EACCES).
+bool lose_file_mode_override(const std::string& path);
 
 // The chip of file index f of set s of the real description (s 0 US, 1 Japan),
 // with the real size and CRC-32. Made once per process.
