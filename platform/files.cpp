@@ -277,7 +277,7 @@ bool platform_folder_writable(const char* folder) {
 }
 
 bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
-                           ReplaceStep* failed_at) {
+                           ReplaceStep* failed_at, unsigned mode) {
   ReplaceStep ignored;
   ReplaceStep& step = failed_at != nullptr ? *failed_at : ignored;
   // What stands at the file's name and is no regular file (a folder, a fifo, a
@@ -292,7 +292,7 @@ bool platform_replace_file(const char* path, const char* temporary, const void* 
     return false;
   }
   step = ReplaceStep::create;
-  const int fd = platform_create_new(temporary);
+  const int fd = platform_create_new(temporary, mode);
   if (fd < 0) return false;
   step = ReplaceStep::write;
   bool ok = write_all(fd, static_cast<const unsigned char*>(bytes), size) && fsync(fd) == 0;
@@ -341,7 +341,9 @@ bool platform_replace_link_target(const char* path, const char* temporary_suffix
       return false;
     }
   }
-  return platform_replace_file(target.c_str(), (target + temporary_suffix).c_str(), bytes, size);
+  // The file's own permissions stay (a settings file kept private stays so).
+  const unsigned mode = lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : 0644;
+  return platform_replace_file(target.c_str(), (target + temporary_suffix).c_str(), bytes, size, nullptr, mode);
 }
 
 bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size_limit) {

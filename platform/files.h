@@ -10,17 +10,19 @@
 // syncs them to the disk, renames temporary over path and syncs the folder, so
 // that the rename itself is on the disk. False on any failure, with errno
 // saying why; the temporary is then removed and the old file is as it was.
-// failed_at, when given, tells which step failed.
+// failed_at, when given, tells which step failed. The new file is made with
+// mode (less the umask).
 // left_alone: what stands at path is no regular file (a folder, a fifo, a link
 // to one); it was said (see platform_set_file_notice) and nothing was tried.
 enum class ReplaceStep { none, create, write, rename, left_alone };
 bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
-                           ReplaceStep* failed_at = nullptr);
+                           ReplaceStep* failed_at = nullptr, unsigned mode = 0644);
 
 // The same for a file that its user may keep elsewhere on purpose (the
 // settings file): where path is a link, or a chain of links, to a regular
 // file, that file is replaced (the temporary, path's final target with
-// temporary_suffix added, beside it in its folder) and the link stays. A link
+// temporary_suffix added, beside it in its folder) and the link stays; the
+// new file keeps that file's permissions, as an editor's save does. A link
 // to anything else or to nothing is left alone and said, and gives false with
 // errno EINVAL (EISDIR for a folder). What is no link goes as above, with
 // path and temporary_suffix added for the temporary.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "shell/file_writer.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
@@ -596,6 +597,7 @@ TEST(SettingsWrite, ASettingsFileKeptThroughALinkKeepsIt) {
   fs::create_directories(top / "dotfiles");
   const fs::path target = top / "dotfiles" / "korvalis.ini";
   put_file(target.string(), "[window]\nscale = 2\n");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write);  // kept private
   const fs::path path = top / "home" / "korvalis.ini";
   fs::create_symlink("mine.ini", path);
   fs::create_symlink(target, top / "home" / "mine.ini");
@@ -605,6 +607,7 @@ TEST(SettingsWrite, ASettingsFileKeptThroughALinkKeepsIt) {
   EXPECT_EQ(fs::read_symlink(path), "mine.ini");
   EXPECT_EQ(fs::read_symlink(top / "home" / "mine.ini"), target);
   EXPECT_NE(file_text(target.string()).find("\nscale = 7\n"), std::string::npos);
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   SettingsRecord back = defaults();
   EXPECT_EQ(settings_read_file(back, path.c_str()), nullptr);
   EXPECT_TRUE(same_record(back, r));
@@ -617,12 +620,18 @@ TEST(SettingsWrite, ASettingsFileKeptThroughALinkKeepsIt) {
   static std::vector<std::string> said;
   platform_set_file_notice([](const char* line) { said.push_back(line); });
   said.clear();  // what earlier tests left unsaid
+  char told[1100], reason[128];
+  u32 more = 0;
+  while (filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) {
+  }
   const fs::path dangling = top / "home" / "gone.ini";
   fs::create_symlink(top / "dotfiles" / "gone.ini", dangling);
   testing::internal::CaptureStderr();
   EXPECT_STREQ(settings_write_file(r, dangling.c_str()), "cannot write the settings file");
   testing::internal::GetCapturedStderr();
   platform_set_file_notice(nullptr);
+  // Said once, as what it is: no failure of the write is kept to tell again.
+  EXPECT_FALSE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) << told;
   EXPECT_EQ(said, std::vector<std::string>{dangling.string() + ": a link to nothing, not a regular file: left alone"});
   EXPECT_EQ(fs::read_symlink(dangling), top / "dotfiles" / "gone.ini");
   EXPECT_EQ(count(top / "dotfiles"), 1);
