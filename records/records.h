@@ -115,6 +115,9 @@ bool replay_can_keep_arcade();
 void replay_keep_arcade();
 void replay_start_training_recording(const TrainingRequest& request);
 const char* replay_save_now();
+// Whether replay_save_now has an attempt to write (a write that then fails is
+// told as a file not saved).
+bool replay_can_save_now();
 int replay_file_version(const char* name);
 ErrorText replay_start_playback(const char* name);
 

@@ -13,8 +13,10 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+#include <string>
 
 #include "platform/files.h"
+#include "shell/file_writer.h"
 #include "shell/options.h"
 
 ReplayRecording replay_playback;
@@ -247,7 +249,11 @@ bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSumm
   ok = std::fflush(f) == 0 && ok;
   ok = fsync(fileno(f)) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
-  if (!ok) std::remove(path);
+  if (!ok) {
+    const int why = errno;
+    std::remove(path);
+    errno = why;
+  }
   return ok;
 }
 
@@ -316,8 +322,15 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
   char temp[sizeof folder + 64];
   std::snprintf(temp, sizeof temp, "%s.writing.%ld.%u.tmp", folder, static_cast<long>(getpid()),
                 temp_counter++);
-  if (!write_temp(temp, r, s, end_frame, ended, date)) return nullptr;
-  const bool named = link_to_free_name(temp, now);
+  // A write that fails (a full disk, a file size limit) is told as every
+  // file's is, under the folder's name: the replay is not saved.
+  const bool named = write_temp(temp, r, s, end_frame, ended, date) && link_to_free_name(temp, now);
+  if (!named) {
+    const int why = errno != 0 ? errno : EIO;
+    std::string where(folder);
+    if (!where.empty() && where.back() == '/') where.pop_back();
+    filewriter_note_failure(where.c_str(), std::strerror(why));
+  }
   std::remove(temp);
   return named ? written_name : nullptr;
 }

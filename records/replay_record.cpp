@@ -217,6 +217,11 @@ void replay_restart_training_recording() {
   replay_begin_training(header, eeprom);
 }
 
+bool replay_can_save_now() {
+  return is_training(live) &&
+         ((!recording_off && live.frames.count > attempt_least_frames) || previous_attempt.frames.count > 0);
+}
+
 const char* replay_save_now() {
   if (!is_training(live)) return nullptr;
   if (!recording_off && live.frames.count > attempt_least_frames) return write_attempt(live);

@@ -245,7 +245,10 @@ void shell_action_save_kept_replay(bool save) {
 }
 
 void shell_action_save_replay_now() {
-  menu_show_toast(replay_save_now() != nullptr ? "REPLAY SAVED" : "NO REPLAY TO SAVE");
+  // With an attempt to save, a write that fails is told by the file writer's
+  // notice ("NOT SAVED: REPLAYS"), not as nothing to save.
+  if (!replay_can_save_now()) menu_show_toast("NO REPLAY TO SAVE");
+  else if (replay_save_now() != nullptr) menu_show_toast("REPLAY SAVED");
 }
 
 bool shell_action_install_update() {

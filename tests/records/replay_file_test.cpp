@@ -10,6 +10,7 @@
 #include "board/board.h"
 #include "records/records.h"
 #include "records/replay_file.h"
+#include "shell/file_writer.h"
 #include "support/rom_forge.h"
 
 namespace replay_file_test {
@@ -459,7 +460,17 @@ TEST_F(ReplayFile, TwoSavesInOneSecondGiveTwoFilesAndNoTemporaryStays) {
   const std::string blocked = dir.path() + "/file";
   std::ofstream(blocked) << "x";
   replay_set_folder((blocked + "/replays/").c_str());
+  char told[1100], reason[128];
+  u32 more = 0;
+  while (filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) {
+  }
+  testing::internal::CaptureStderr();
   EXPECT_EQ(replay_write_file(recording, summary(), 10, true), nullptr);
+  testing::internal::GetCapturedStderr();
+  // ...and the player: the failure is kept to be told, under the folder's name.
+  ASSERT_TRUE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
+  EXPECT_EQ(std::string(told), blocked + "/replays");
+  EXPECT_STREQ(reason, "Not a directory");
 }
 
 }  // namespace replay_file_test

@@ -210,11 +210,13 @@ TEST_F(TrainingRecord, RetryKeepsOnlyAttemptsOfMoreThan170Frames) {
   frames(170);
   replay_restart_training_recording();
   frames(20);
+  EXPECT_FALSE(replay_can_save_now());
   EXPECT_EQ(replay_save_now(), nullptr);  // nothing to fall back to
   replay_restart_training_recording();
   frames(171);
   replay_restart_training_recording();
   frames(20);
+  EXPECT_TRUE(replay_can_save_now());
   EXPECT_EQ(saved_frames(replay_save_now()), 171u);  // the previous attempt
   replay_stop_recording();
   replay_restart_training_recording();  // 20 frames: dropped, the previous kept
