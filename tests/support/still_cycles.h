@@ -1,5 +1,6 @@
 // Cycles measured on a bare object: enemy_rom's still object (every entry at
-// one place on a script that stands still, entry 0 hittable) in
+// one place on a script that stands still, entry 0 hittable, every attribute
+// word 0x3000) in
 // object_scene's slot from its first body entry, made fresh for each run. A
 // measure is the cycles of one call on the program fiber less those of a twin
 // call on an object made the same way: what the twin stands for (the
@@ -27,13 +28,13 @@ void make(u8 entries, const Call& prepare);
 // call's; an empty twin charges nothing).
 u64 less(u8 entries, const Call& prepare, const Call& call, const Call& twin, const Call& twin_prepare = {});
 
-// A blast frame: the entries given run their blast scripts, and the cycles
-// of the update less the interpreter's frames that it hands on to
-// (run_body_script on each entry of `scripts`, in order) and the object's end
-// when it ends: the update's blast test and the calls around the interpreter.
+// A blast frame: entry 0 and the entries of `scripts` and `finished` run
+// their blast scripts (start_blast_script, mode 0), and the cycles of the
+// update less the interpreter's frames that it hands on to (run_body_script
+// on each entry of `scripts`, in order) and the object's end when it ends:
+// the update's blast test and the calls around the interpreter.
 struct BlastFrame {
   u8 entries = 1;
-  std::vector<u8> running = {0};   // started on their blast script (start_blast_script, mode 0)
   std::vector<u8> finished = {};   // their attribute word then 0: their script has ended, they rest
   std::vector<u8> scripts = {0};   // the interpreter's frames that the update runs, in order
   bool ends = false;               // the update then ends the object
