@@ -10,11 +10,15 @@
 #include <functional>
 #include <vector>
 
+#include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
+#include "game/enemies1/enemy_steps.h"
+#include "game/startup/object_helpers.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 #include "support/still_cycles.h"
 #include "support/cycle_table.h"
+#include "support/enemy_rom.h"
 #include "support/on_fiber.h"
 
 namespace enemies1_cycles_test {
@@ -94,11 +98,236 @@ std::vector<CycleCase> cases() {
   return c;
 }
 
+// ---- The block's shared steps ------------------------------------------------------------------
+
+namespace sc = still_cycles;
+using sc::Call;
+
+// A step's cycles on a still object of four entries set up by `set`, less
+// those of the services it calls, run by `services` on a twin.
+u64 step(const Call& set, const Call& call, const Call& services = {}, const sc::RomPieces& rom = {}) {
+  return sc::less(4, set, call, services, {}, rom);
+}
+// The same step in two cases: the first case's cycles less the second's.
+u64 case_less(const Call& set, const Call& other, const Call& call, const sc::RomPieces& rom = {}) {
+  return sc::less(4, set, call, call, other, rom);
+}
+Call word_at(Field<u16> field, u16 value) {
+  return [field, value](u32, u32 b) { wr(field, b, value); };
+}
+Call count_of(u8 n) {
+  return [n](u32 s, u32) { wr(object_count, s, n); };
+}
+// The hatch cycle with nothing of a type's own: no start, fire or after step.
+constexpr u32 hatch_codes = 0x030200;
+const GunHatch plain_hatch{hatch_codes, 100, 5, 9, false, false, true, false, Field<u8>{22}, 0xFF, false, false,
+                           [](u32, u32) {}, [](u32, u32) {}, nullptr};
+Call hatch_words(u16 countdown, u16 timer, u16 index) {
+  return [=](u32, u32 b) {
+    ram_write8(b + 16, static_cast<u8>(countdown));
+    wr(Field<u16>{28}, b, timer);
+    wr(Field<u16>{30}, b, index);
+    wr(gun_hatch_volleys, b, u16{5});
+  };
+}
+const Call hatch = [](u32 s, u32 b) { gun_hatch_step(s, b, plain_hatch); };
+const Call frozen = [](u32, u32) { wr(objects_frozen, u16{1}); };
+Call then(const Call& a, const Call& b) {
+  return [a, b](u32 s, u32 e) {
+    a(s, e);
+    b(s, e);
+  };
+}
+
+std::vector<CycleCase> step_cases() {
+  // The view answer with its mark: bcc; in view move.w #1 into the mark; out
+  // of it tst.w of the mark and beq.
+  const Call seen = [](u32, u32 b) { wr(body_word_30, b, u16{1}); };
+  const Call out_of_view = [](u32, u32 b) { wr(body_x, b, u16{0x7000}); };
+  const Call view_test = [](u32, u32 b) {
+    u32 s1 = 0, s2 = 0;
+    (void)is_off_screen_scrolled(b, s1, s2);
+  };
+  const Cost mark = cost::bcc_taken + cost::move_w_rd;
+  const Cost look = cost::bcc_taken + cost::tst_w_d + cost::bcc_taken;
+  // The placement: the run over the further entries, lea, move.l and dbra a pass.
+  const sc::RomPieces placed = [](TestRom& rom) { enemy_rom::put_placement(rom, 0x3000, 0x1000, {0x10, 0x00}); };
+  const Call place = [](u32 s, u32 b) { (void)place_enemy(s, b); };
+  const Cost position_pass = cost::lea_d + cost::move_l_rd;
+  // A pass of the pool's walk over a free entry that does not end the run:
+  // tst.b, bne; tst.w of the run, beq; subq, lea, dbra.
+  const Cost free_pass = cost::move_w_ir + cost::bcc_taken + cost::tst_w_r + cost::bcc_taken + cost::addq_w_r +
+                         cost::lea_d + cost::dbra_loop;
+  const Cost claim = cost::move_w_mr + cost::lea_d;
+  const auto alloc = [](u16 count) {
+    return [count](u32, u32) {
+      u32 at = 0;
+      (void)alloc_body_run(body_pool_a + 40 * body_entry_size, 20, count, at);
+    };
+  };
+  // The hatch cycle: tst.b of the countdown, beq; the animation's timer
+  // (subq.w, bne); its step: the timer, lea, the index, the code; the frozen
+  // test; subq.w of the index, bmi; cmpi.w #8, bne.
+  const Cost hatch_head = cost::tst_w_a + cost::bcc_taken;
+  const Cost timer = cost::alu_w_ra + cost::bcc_taken;
+  const Cost code_step = cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_ir + cost::move_w_rd;
+  const Cost frozen_test = cost::tst_w_a + cost::bcc_taken;
+  const Cost index_step = cost::alu_w_ra + cost::bcc_taken;
+  return {
+      {"out_once_seen, in view",
+       [=] { return step({}, [](u32, u32 b) { (void)out_once_seen(Flags{}, body_word_30, b); }); }, mark.cycles},
+      {"out_once_seen, out unseen",
+       [=] { return step({}, [](u32, u32 b) { (void)out_once_seen(Flags{.c = true}, body_word_30, b); }); },
+       look.cycles},
+      {"out_once_seen, out seen",
+       [=] { return step(seen, [](u32, u32 b) { (void)out_once_seen(Flags{.c = true}, body_word_30, b); }); },
+       look.cycles},
+      // The ground enemy's frame start: the blast test not taken (btst, beq),
+      // jsr to the ground scroll, bsr to the view test; out once seen, jmp to end_object.
+      {"blast_playing_or_ended, in view",
+       [=] {
+         return step({}, [](u32 s, u32 b) { (void)blast_playing_or_ended<version_us>(s, b, body_word_30, b); },
+                     [=](u32 s, u32 b) {
+                       (void)follow_ground_scroll(b);
+                       view_test(s, b);
+                     });
+       },
+       (cost::btst_d + cost::bcc_taken + cost::jsr_a + cost::bsr + mark).cycles},
+      {"blast_playing_or_ended, out once seen",
+       [=] {
+         return step(then(seen, out_of_view),
+                     [](u32 s, u32 b) { (void)blast_playing_or_ended<version_us>(s, b, body_word_30, b); },
+                     [=](u32 s, u32 b) {
+                       (void)follow_ground_scroll(b);
+                       view_test(s, b);
+                       end_object(s);
+                     });
+       },
+       (cost::btst_d + cost::bcc_taken + cost::jsr_a + cost::bsr + look + cost::jmp_a).cycles},
+      {"blast_playing_or_ended_second, in view",
+       [=] {
+         return step({}, [](u32 s, u32 b) { (void)blast_playing_or_ended_second<version_us>(s, b, body_word_30, b); },
+                     [=](u32 s, u32 b) {
+                       u32 st = 0;
+                       follow_second_scroll(b, st);
+                       view_test(s, b);
+                     });
+       },
+       (cost::btst_d + cost::bcc_taken + cost::jsr_a + cost::bsr + mark).cycles},
+      // The drawing route: tst.w, beq, jsr to the list or to sprite RAM.
+      {"draw_by_route, sprite RAM",
+       [] { return step({}, [](u32, u32 b) { draw_by_route(0, b); }, [](u32, u32 b) { emit_sprite(b); }); },
+       (cost::tst_w_d + cost::bcc_taken + cost::jsr_a).cycles},
+      {"draw_by_route, list A",
+       [] {
+         return step({}, [](u32, u32 b) { draw_by_route(1, b); }, [](u32, u32 b) { (void)queue_draw_entry_a(b); });
+       },
+       (cost::tst_w_d + cost::bcc_taken + cost::jsr_a).cycles},
+      // Another entry's place: move.l, add.l, move.l; with a y step addi.w.
+      {"place_from, no y step", [] { return step({}, [](u32, u32 b) { place_from(b + 32, b, 0x01000100); }); },
+       (cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd).cycles},
+      {"place_from, y step", [] { return step({}, [](u32, u32 b) { place_from(b + 32, b, 0x01000100, 0x200); }); },
+       (cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd + cost::alu_w_ra).cycles},
+      // The pair's code: addq, cmpi, bne; at the end move.w of the first; both moves.
+      {"step_pair_code, on", [] { return step({}, [](u32, u32 b) { (void)step_pair_code(b, 0x100, 0x104); }); },
+       (cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd * 2).cycles},
+      {"step_pair_code, back to the first",
+       [] {
+         return step(word_at(body_sprite_code, 0x103), [](u32, u32 b) { (void)step_pair_code(b, 0x100, 0x104); });
+       },
+       (cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_ri + cost::move_w_rd * 2).cycles},
+      // The start phase: the multiply by 9 in shifts and adds, the offset.
+      {"apply_start_phase", [] { return step({}, [](u32, u32 b) { apply_start_phase(b, 3); }); },
+       (cost::alu_w_rr * 4 + cost::alu_w_ra * 2 + cost::shift_w).cycles + 6},
+      // The placement's run over the further entries: none, one (the dbra
+      // falls through), three (two passes branch back).
+      {"place_enemy, one further entry",
+       [=] { return sc::less(4, count_of(1), place, place, count_of(0), placed); },
+       (position_pass + cost::dbra_exit).cycles},
+      {"place_enemy, three further entries",
+       [=] { return sc::less(4, count_of(3), place, place, count_of(1), placed); },
+       (position_pass * 2 + cost::dbra_loop * 2).cycles},
+      // The pool's walk: each further entry of the run one pass more and one claim more.
+      {"alloc_body_run, two entries more", [=] { return sc::less(4, {}, alloc(2), alloc(0)); },
+       (free_pass * 2 + (claim + cost::dbra_loop) * 2).cycles},
+      {"alloc_body_run, an entry in use first",
+       [=] {
+         return sc::less(
+             4, [](u32, u32) { wr(body_flags, body_pool_a + 40 * body_entry_size, body_in_use); }, alloc(0), alloc(0),
+             [](u32, u32) {});
+       },
+       (cost::move_w_ir + cost::bcc_taken + cost::move_rr + cost::lea_d + cost::dbra_loop).cycles},
+      {"alloc_body_run, full pool",
+       [] {
+         return step(
+             [](u32, u32) {
+               for (u32 k = 40; k < 43; k++) wr(body_flags, body_pool_a + k * body_entry_size, body_in_use);
+             },
+             [](u32, u32) {
+               u32 at = 0;
+               (void)alloc_body_run(body_pool_a + 40 * body_entry_size, 3, 0, at);
+             });
+       },
+       (cost::move_rr + cost::addq_w_r + (cost::move_w_ir + cost::bcc_taken + cost::move_rr + cost::lea_d) * 3 +
+        cost::dbra_loop * 2 + cost::dbra_exit + cost::rts)
+           .cycles},
+      // The hatch cycle by case.
+      {"gun_hatch_step, timer running", [=] { return step(hatch_words(0, 5, 12), hatch); },
+       (hatch_head + timer).cycles},
+      {"gun_hatch_step, code step",
+       [=] { return step(hatch_words(0, 1, 12), hatch); },
+       (hatch_head + timer + code_step + frozen_test + index_step + cost::alu_w_ri + cost::bcc_taken).cycles},
+      {"gun_hatch_step, frozen", [=] { return step(then(hatch_words(0, 1, 12), frozen), hatch); },
+       (hatch_head + timer + code_step + frozen_test).cycles},
+      {"gun_hatch_step, wait after the last code",
+       [=] { return step(hatch_words(0, 1, 0), hatch); },
+       (hatch_head + timer + code_step + frozen_test + index_step + cost::move_w_md * 2).cycles},
+      {"gun_hatch_step, firing starts",
+       [=] { return step(hatch_words(0, 1, 10), hatch); },
+       (hatch_head + timer + code_step + frozen_test + index_step + cost::alu_w_ri + cost::bcc_taken +
+        cost::move_w_dp)
+           .cycles},
+      // The firing phase: the frozen test; subq.b of the countdown, bne.
+      {"gun_hatch_step, volley not due", [=] { return step(hatch_words(5, 0, 8), hatch); },
+       (hatch_head + frozen_test + cost::alu_w_ri + cost::bcc_taken).cycles},
+      // A due volley inside the zone: the countdown's reload, jsr to the zone
+      // test and bcs; the interval; the volley's mark (bset, bne), jsr to
+      // ships_in_play, cmpi and bne with one ship; the volleys' count (subq, bne).
+      {"gun_hatch_step, volley",
+       [=] {
+         return step(hatch_words(1, 0, 8), hatch, [](u32, u32 b) {
+           (void)is_outside_fire_zone(b);
+           Flags f{};
+           (void)ships_in_play(f);
+         });
+       },
+       (hatch_head + frozen_test + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md + cost::jsr_a +
+        cost::bcc_taken + cost::move_w_md + cost::bset_d + cost::bcc_taken + cost::jsr_a + cost::alu_w_ri +
+        cost::bcc_taken + cost::alu_w_ra + cost::bcc_taken)
+           .cycles},
+      // Outside the zone the volley waits for the next due frame.
+      {"gun_hatch_step, volley outside the zone",
+       [=] {
+         return step(then(hatch_words(1, 0, 8), [](u32, u32 b) { wr(body_x, b, u16{0x0100}); }), hatch,
+                     [](u32, u32 b) { (void)is_outside_fire_zone(b); });
+       },
+       (hatch_head + frozen_test + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md + cost::jsr_a +
+        cost::bcc_taken)
+           .cycles},
+  };
+}
+
+std::vector<CycleCase> all_cases() {
+  std::vector<CycleCase> c = cases();
+  for (CycleCase& s : step_cases()) c.push_back(std::move(s));
+  return c;
+}
+
 class Cycles : public testing::TestWithParam<CycleCase> {};
 
 TEST_P(Cycles, EachCaseChargesItsInstructions) { EXPECT_EQ(GetParam().measure(), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(Routines, Cycles, testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Routines, Cycles, testing::ValuesIn(all_cases()),
                          [](const auto& info) { return cycle_case_name(info.param); });
 
 }  // namespace enemies1_cycles_test

@@ -13,17 +13,19 @@ namespace still_cycles {
 u32 slot() { return object_scene::slot(); }
 u32 entry(u32 k) { return object_scene::first_body + k * body_entry_size; }
 
-void make(u8 entries, const Call& prepare) {
+void make(u8 entries, const Call& prepare, const RomPieces& pieces) {
   TestRom rom;
+  if (pieces) pieces(rom);
   enemy_rom::start_still(rom, slot(), entry(0), static_cast<u8>(entries - 1), 0x3000, 0x1000);
   for (u32 k = 0; k < entries; k++) wr(body_attributes, entry(k), u16{0x3000});
   if (prepare) prepare(slot(), entry(0));
 }
 
-u64 less(u8 entries, const Call& prepare, const Call& call, const Call& twin, const Call& twin_prepare) {
-  make(entries, prepare);
+u64 less(u8 entries, const Call& prepare, const Call& call, const Call& twin, const Call& twin_prepare,
+         const RomPieces& pieces) {
+  make(entries, prepare, pieces);
   const u64 whole = on_fiber::cycles([&] { call(slot(), entry(0)); });
-  make(entries, twin_prepare ? twin_prepare : prepare);
+  make(entries, twin_prepare ? twin_prepare : prepare, pieces);
   const u64 shared = on_fiber::cycles([&] {
     if (twin) twin(slot(), entry(0));
   });

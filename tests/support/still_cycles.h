@@ -11,22 +11,26 @@
 #include <vector>
 
 #include "board/types.h"
+#include "support/game_rom.h"
 
 namespace still_cycles {
 
 using Update = void (*)(u32 slot, u32 body);
 using Call = std::function<void(u32 slot, u32 body)>;
+// ROM pieces of a row's own (tables, a placement), put before the program starts.
+using RomPieces = std::function<void(TestRom& rom)>;
 
 // The object's slot and its entry k.
 u32 slot();
 u32 entry(u32 k);
 
 // The still object of `entries` entries, then prepare on it (may be empty).
-void make(u8 entries, const Call& prepare);
+void make(u8 entries, const Call& prepare, const RomPieces& pieces = {});
 // The cycles of call less those of twin, each on an object made with the
 // entries and prepared by its own preparation (the twin's defaults to the
 // call's; an empty twin charges nothing).
-u64 less(u8 entries, const Call& prepare, const Call& call, const Call& twin, const Call& twin_prepare = {});
+u64 less(u8 entries, const Call& prepare, const Call& call, const Call& twin, const Call& twin_prepare = {},
+         const RomPieces& pieces = {});
 
 // A blast frame: entry 0 and the entries of `scripts` and `finished` run
 // their blast scripts (start_blast_script, mode 0), and the cycles of the
