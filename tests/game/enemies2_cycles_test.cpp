@@ -17,6 +17,7 @@
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/on_fiber.h"
+#include "support/plain_frame_cycles.h"
 #include "support/still_cycles.h"
 
 namespace enemies2_cycles_test {
@@ -395,8 +396,42 @@ std::vector<CycleCase> step_cases() {
   };
 }
 
+// The plain frame's types, by their values.
+using plain_frame_cycles::PlainType;
+using enum KillStep;
+const PlainType plain_types[] = {
+    {&enemy_update_16756<version_us>, EnemyMove::second_scroll, EnemyView::scrolled_tall, HitAward::paid, false,
+     EnemyDraw::emit_sprite, 0x150, 0x6234, {0x2010, 0x0616, 0x0606, 0xF400, 0xF400}, 0,
+     {std::begin(blasts_16756), std::end(blasts_16756)},
+     {points, wreck, normal_colour, debris, debris, blasts, sound, drift, destroy}},
+    {&enemy_update_16920<version_us>, EnemyMove::second_scroll, EnemyView::scrolled_tall, HitAward::paid, false,
+     EnemyDraw::list_a, 0x190, 0x6257, {0x2D20, 0x063A, 0x0605, 0xF200, 0xF400}, 0,
+     {{0x18016504, 0x0A29, 0x01000600}, {0x18016504, 0x0817, 0x00FFFA00}, {0x18016504, 0x0C3A, 0xF9000600},
+      {0x18016504, 0x0B07, 0xF8FFFA00}},
+     {points, wreck, normal_colour, debris, debris, sound, blasts, destroy}},
+    {&enemy_update_16a38<version_us>, EnemyMove::second_scroll, EnemyView::scrolled, HitAward::paid, false,
+     EnemyDraw::list_a, 0x280, 0x6257, {}, 0, {}, {points, normal_colour, debris, debris, sound, destroy}},
+    {&enemy_update_17486<version_us>, EnemyMove::motion_script, EnemyView::scrolled, HitAward::none, true,
+     EnemyDraw::emit_sprite, 0x130, 0x6234, {}, 1, {}, {points, pickup, sound, destroy}},
+    {&enemy_update_17b3e<version_us>, EnemyMove::motion_script, EnemyView::scrolled, HitAward::paid, false,
+     EnemyDraw::list_a, 0x280, 0x6257, {}, 0,
+     {{0x18014504, 0x0C0A, 0xF8400500}, {0x18014505, 0x0C0A, 0xF77FFB40}, {0x18014508, 0x0C0A, 0xFFC00480},
+      {0x1801450A, 0x0C0A, 0xFF3FFBC0}, {0x1801450E, 0x0C0A, 0x078004C0}, {0x1801450C, 0x0C0A, 0x093FFAC0}},
+     {points, sound, normal_colour, debris, debris, blasts, stop}},
+};
+const char* const plain_names[][2] = {{"16756 alive", "16756 kill"}, {"16920 alive", "16920 kill"},
+                                      {"16A38 alive", "16A38 kill"}, {"17486 alive", "17486 kill"},
+                                      {"17B3E alive", "17B3E kill"}};
+
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c = blast_cases();
+  for (u32 k = 0; k < std::size(plain_types); k++) {
+    const PlainType& t = plain_types[k];
+    c.push_back({plain_names[k][0], [&t] { return plain_frame_cycles::alive_own(t); },
+                 plain_frame_cycles::alive_charges(t)});
+    c.push_back({plain_names[k][1], [&t] { return plain_frame_cycles::kill_own(t); },
+                 plain_frame_cycles::kill_charges(t)});
+  }
   for (CycleCase& s : step_cases()) c.push_back(std::move(s));
   return c;
 }

@@ -6,6 +6,7 @@
 // is the sum of the instructions that the row's comment names.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/on_fiber.h"
+#include "support/plain_frame_cycles.h"
 #include "support/still_cycles.h"
 
 namespace enemies3_cycles_test {
@@ -54,8 +56,27 @@ u32 tank_blast(u32 parts_blasting, u32 drawn) {
          drawn * (cost::lea_d + cost::jsr_a).cycles + (drawn == 0 ? cost::jmp_a.cycles : 0);
 }
 
+// The two targets on the plain frame, by their values.
+using plain_frame_cycles::PlainType;
+using enum KillStep;
+const PlainType target_1b1ec{&enemy_update_1b1ec<version_us>, EnemyMove::second_scroll, EnemyView::scrolled_tall,
+                             HitAward::paid, false, EnemyDraw::emit_sprite, 0x110, 0x6234, {}, 0, {},
+                             {points, normal_colour, debris, debris, sound, destroy}};
+const PlainType target_1babc{
+    &enemy_update_1babc<version_us>, EnemyMove::second_scroll, EnemyView::scrolled_tall, HitAward::paid, false,
+    EnemyDraw::emit_sprite, 0x1400, 0x6234, {0x2910, 0x0D67, 0x0605, 0xF400, 0xF600}, 1,
+    {{0x18016705, 0x040A, 0xF8000600}, {0x18016805, 0x0305, 0x03FFF800}, {0x18016802, 0x0B09, 0x02000400},
+     {0x18016802, 0x0200, 0xF9FFFB40}},
+    {points, lift, pickup, remains, wreck, normal_colour, blasts, sound, drift, destroy}, 6};
+
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c;
+  for (const auto& [names, t] : {std::pair{std::array{"1B1EC alive", "1B1EC kill"}, &target_1b1ec},
+                                 std::pair{std::array{"1BABC alive", "1BABC kill"}, &target_1babc}}) {
+    const PlainType* p = t;
+    c.push_back({names[0], [p] { return plain_frame_cycles::alive_own(*p); }, plain_frame_cycles::alive_charges(*p)});
+    c.push_back({names[1], [p] { return plain_frame_cycles::kill_own(*p); }, plain_frame_cycles::kill_charges(*p)});
+  }
   const std::pair<const char*, Update> plays[] = {
       {"194A8 blast frame", &enemy_update_194a8<version_us>},
       {"1B17A blast frame", &enemy_update_1b17a<version_us>},
