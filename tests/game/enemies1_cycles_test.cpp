@@ -317,9 +317,97 @@ std::vector<CycleCase> step_cases() {
   };
 }
 
+// ---- The small types' frames in view without hits -----------------------------------------------
+
+// The frame of a type on a still object (its bytes 0: no shot due, a gun
+// between bursts) less, on a twin, the services the frame calls in its order.
+u64 alive(Update update, const Call& services, const Call& set = {}) {
+  return sc::less(2, set, [update](u32 s, u32 b) { update(s, b); }, services);
+}
+const Call motion = [](u32 s, u32 b) { (void)run_motion_script(s, b); };
+const Call scrolled_view = [](u32, u32 b) {
+  u32 s1 = 0, s2 = 0;
+  (void)is_off_screen_scrolled(b, s1, s2);
+};
+const Call ground = [](u32, u32 b) { (void)follow_ground_scroll(b); };
+const Call second = [](u32, u32 b) {
+  u32 step = 0;
+  follow_second_scroll(b, step);
+};
+const Call aim = [](u32 s, u32 b) { aim_body_at_target<version_us>(s, b); };
+const Call emit = [](u32, u32 b) { emit_sprite(b); };
+Call in_order(std::initializer_list<Call> calls) {
+  const std::vector<Call> list(calls);
+  return [list](u32 s, u32 b) {
+    for (const Call& c : list) c(s, b);
+  };
+}
+
+std::vector<CycleCase> alive_cases() {
+  // The skeleton's blast test not taken (btst, beq); the view test with its
+  // mark in view (bsr, bcc, move.w #1); the hit test without hits (move.b,
+  // andi.b, beq, the normal colour's move.b).
+  const Cost no_blast = cost::btst_d + cost::bcc_taken;
+  const Cost in_view = cost::bsr + cost::bcc_taken + cost::move_w_rd;
+  const Cost no_hits = cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd;
+  // The gun kept across the motion script: move.b into the slot, jsr, move.b back.
+  const Cost keeping_gun = cost::move_w_md + cost::jsr_a + cost::move_w_md;
+  // A sector gun's aim: jsr; the sector (move.b, addq, andi); move.w of the
+  // base, the code; by 4 one add, by 9 three adds and a shift of 3.
+  const Cost aim_head = cost::jsr_a + cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri + cost::move_w_ri + cost::move_w_rd;
+  const u32 by_4 = (aim_head + cost::alu_w_rr).cycles;
+  const u32 by_9 = (aim_head + cost::alu_w_rr * 3 + cost::shift_w).cycles + 3;
+  // The countdown that does not end (subq.b, bne); the draw (jsr, with the rts of its own routine).
+  const Cost counting = cost::alu_w_ri + cost::bcc_taken;
+  const Cost emitted = cost::jsr_a + cost::rts;
+  // The aiming enemies between bursts: cmp of the shots left with the burst
+  // (move.b, cmp.b, bne), the aim, move.w of the sector into the slot, the countdown.
+  const Cost between = cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken;
+  return {
+      {"12056 alive",
+       [=] { return alive(&enemy_update_12056<version_us>, in_order({motion, scrolled_view, aim, emit})); },
+       (no_blast + keeping_gun + in_view + no_hits + between).cycles + by_9 +
+           (cost::move_w_rd + counting + cost::jsr_a).cycles},
+      {"121DC alive",
+       [=] { return alive(&enemy_update_121dc<version_us>, in_order({motion, scrolled_view, aim, emit})); },
+       (no_blast + keeping_gun + in_view + no_hits + between).cycles + by_4 +
+           (cost::move_w_rd + counting + cost::jsr_a).cycles},
+      {"11974 alive",
+       [=] { return alive(&enemy_update_11974<version_us>, in_order({motion, scrolled_view, aim, emit})); },
+       (no_blast + keeping_gun + in_view + no_hits).cycles + by_4 + (counting + emitted).cycles},
+      // On the second scroll layer: the frame start's jsr.
+      {"117EE alive",
+       [=] { return alive(&enemy_update_117ee<version_us>, in_order({second, scrolled_view, aim, emit})); },
+       (no_blast + cost::jsr_a + in_view + no_hits).cycles + by_4 + (cost::move_w_rd + counting + emitted).cycles},
+      {"116B4 alive",
+       [=] { return alive(&enemy_update_116b4<version_us>, in_order({ground, scrolled_view, emit})); },
+       (no_blast + cost::jsr_a + in_view + no_hits + emitted).cycles},
+      {"11D8C alive",
+       [=] { return alive(&enemy_update_11d8c<version_us>, in_order({motion, scrolled_view, emit})); },
+       (no_blast + cost::jsr_a + in_view + no_hits + emitted).cycles},
+      // 0x0D2B4 not burning: tst.w of the countdown, beq; the hit test; tst.w
+      // of the health, bpl; the drawing route (tst.w, beq, jsr).
+      {"0D2B4 alive",
+       [=] { return alive(&enemy_update_0d2b4<version_us>, in_order({ground, scrolled_view, emit})); },
+       (no_blast + cost::jsr_a + in_view + cost::tst_w_d + cost::bcc_taken + no_hits + cost::tst_w_d +
+        cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::jsr_a)
+           .cycles},
+      // Burning: the colour XOR (move.b, eor), subq.w of the countdown, bne; the route.
+      {"0D2B4 burning",
+       [=] {
+         return alive(&enemy_update_0d2b4<version_us>, in_order({ground, scrolled_view, emit}),
+                      [](u32 s, u32) { ram_write16(s + 22, 5); });
+       },
+       (no_blast + cost::jsr_a + in_view + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_ri * 2 +
+        cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::jsr_a)
+           .cycles},
+  };
+}
+
 std::vector<CycleCase> all_cases() {
   std::vector<CycleCase> c = cases();
   for (CycleCase& s : step_cases()) c.push_back(std::move(s));
+  for (CycleCase& s : alive_cases()) c.push_back(std::move(s));
   return c;
 }
 
