@@ -14,6 +14,8 @@
 #include "game/enemies2/enemies2.h"
 #include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/objects.h"
+#include "game/draw/draw.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/on_fiber.h"
@@ -423,8 +425,71 @@ const char* const plain_names[][2] = {{"16756 alive", "16756 kill"}, {"16920 ali
                                       {"16A38 alive", "16A38 kill"}, {"17486 alive", "17486 kill"},
                                       {"17B3E alive", "17B3E kill"}};
 
+// The craft drawn in sixteen directions, as 0x13E1E draws itself.
+const Craft16 craft_13e1e{.body_code = 0x31CA, .second_code = 0x3136, .ground_code = 0x31DE,
+                          .second_offsets = craft16_second_offsets};
+const Call draw_craft = [](u32, u32 b) { draw_craft16<version_us>(b, craft_13e1e); };
+
+std::vector<CycleCase> craft_cases() {
+  // Both frames: move.b of the low attribute and of the direction, jsr to
+  // sprite_for_direction16; two byte moves, the position long, add.w,
+  // addi.w and move.w of the code, jsr to the list; btst #0 of frame_count, beq.
+  const Cost head = cost::move_w_mr * 2 + cost::jsr_a + cost::move_w_md * 2 + cost::move_l_md + cost::alu_w_rr +
+                    cost::alu_w_ri + cost::move_w_rd + cost::jsr_a + cost::btst_d + cost::bcc_taken;
+  const Call head_services = [](u32, u32 b) {
+    (void)sprite_for_direction16<version_us>(rd(body_attributes_low, b), rd(body_direction, b));
+    (void)queue_draw_entry_b(b);
+  };
+  return {
+      // Even: lea of the pair, two move.w, jsr to move_back_by_offset; lsr,
+      // addi, move.w of the second code, jsr to the list.
+      {"draw_craft16, even frame",
+       [=] {
+         return step(frame_count_at(2), draw_craft, [=](u32 s, u32 b) {
+           head_services(s, b);
+           (void)move_back_by_offset(b + body_entry_size, 0, 0);
+           (void)queue_draw_entry_b(b + body_entry_size);
+         });
+       },
+       (head + cost::lea_a + cost::move_w_ir * 2 + cost::jsr_a + cost::shift_w + cost::alu_w_ri + cost::move_w_rd +
+        cost::jsr_a)
+           .cycles},
+      // Odd: move.w #$20, move.b, jsr to sprite_for_direction16; lsr, addi;
+      // the position and the size; jsr to probe_stage_map.
+      {"draw_craft16, odd frame",
+       [=] {
+         return step(frame_count_at(3), draw_craft, [=](u32 s, u32 b) {
+           head_services(s, b);
+           const DirectionSprite ground = sprite_for_direction16<version_us>(0x20, rd(body_direction, b));
+           (void)probe_stage_map<version_us>(rd(body_x, b), rd(body_y, b), static_cast<u16>(0x3F00 | ground.attribute),
+                                             static_cast<u16>((ground.code >> 1) + 0x31DE), 0x0101);
+         });
+       },
+       (head + cost::move_w_ri + cost::move_w_mr + cost::jsr_a + cost::shift_w + cost::alu_w_ri + cost::move_w_mr * 2 +
+        cost::move_w_ri + cost::jsr_a)
+           .cycles},
+      // 0x13E1E in view without hits, its homing over and its shot not due:
+      // the blast test (btst, beq); jsr and bcc of the near view test; the hit
+      // test; jsr to the move; tst.w of the homing time, beq; subq.b of the
+      // fire timer, bne; the craft's picture (a step of its own).
+      {"13E1E alive",
+       [=] {
+         return step(byte_at(fire_timer, 5), [](u32 s, u32 b) { enemy_update_13e1e<version_us>(s, b); },
+                     [](u32 s, u32 b) {
+                       (void)is_off_screen_near(b);
+                       move_record_by_heading(b);
+                       draw_craft(s, b);
+                     });
+       },
+       (test_bit + cost::jsr_a + cost::bcc_taken + hits_read + cost::move_w_rd + cost::jsr_a + cost::tst_w_a +
+        cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken)
+           .cycles},
+  };
+}
+
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c = blast_cases();
+  for (CycleCase& s : craft_cases()) c.push_back(std::move(s));
   for (u32 k = 0; k < std::size(plain_types); k++) {
     const PlainType& t = plain_types[k];
     c.push_back({plain_names[k][0], [&t] { return plain_frame_cycles::alive_own(t); },

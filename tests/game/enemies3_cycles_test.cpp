@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "game/enemies2/enemy_skeleton.h"
 #include "game/enemies3/enemies3.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
@@ -69,8 +70,28 @@ const PlainType target_1babc{
      {0x18016802, 0x0200, 0xF9FFFB40}},
     {points, lift, pickup, remains, wreck, normal_colour, blasts, sound, drift, destroy}, 6};
 
+// 0x1CDAC on its script, in view without hits, its shot not due: the blast
+// test (btst, beq); tst.w of the flight mode, beq, jsr to the motion script,
+// btst and beq of the hold; jsr and bcc of the near view test; the hit test
+// (move.b, andi.b, beq, the normal colour); subq.b of the fire timer, bcc; its
+// picture in sixteen directions (a step of its own, the twin's).
+u64 gunship_alive() {
+  const Craft16 craft{.body_code = 0x31CA, .second_code = 0x3136, .ground_code = 0x31DE, .second_offsets = 0x1CF14};
+  return sc::less(
+      2, [](u32, u32 b) { ram_write8(b + 30, 5); }, [](u32 s, u32 b) { enemy_update_1cdac<version_us>(s, b); },
+      [craft](u32 s, u32 b) {
+        (void)run_motion_script(s, b);
+        (void)is_off_screen_near(b);
+        draw_craft16<version_us>(b, craft);
+      });
+}
+constexpr Cost gunship_charges = test_bit + cost::tst_w_a + cost::bcc_taken + cost::jsr_a + cost::btst_a +
+                                 cost::bcc_taken + cost::jsr_a + cost::bcc_taken + cost::move_w_ir + cost::alu_w_rr +
+                                 cost::bcc_taken + cost::move_w_rd + cost::alu_w_ri + cost::bcc_taken;
+
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c;
+  c.push_back({"1CDAC alive", gunship_alive, gunship_charges.cycles});
   for (const auto& [names, t] : {std::pair{std::array{"1B1EC alive", "1B1EC kill"}, &target_1b1ec},
                                  std::pair{std::array{"1BABC alive", "1BABC kill"}, &target_1babc}}) {
     const PlainType* p = t;
