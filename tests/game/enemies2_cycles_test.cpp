@@ -16,6 +16,7 @@
 #include "game/objects/objects.h"
 #include "game/draw/draw.h"
 #include "game/startup/object_helpers.h"
+#include "game/startup/score.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/on_fiber.h"
@@ -487,8 +488,70 @@ std::vector<CycleCase> craft_cases() {
   };
 }
 
+// 0x14574 by case, on its motion script in the scrolled view.
+std::vector<CycleCase> enemy_14574_cases() {
+  const Update update = &enemy_update_14574<version_us>;
+  const Call run = [update](u32 s, u32 b) { update(s, b); };
+  const Call services = [](u32 s, u32 b) {
+    (void)run_motion_script(s, b);
+    u32 s1 = 0, s2 = 0;
+    (void)is_off_screen_scrolled(b, s1, s2);
+    emit_sprite(b);
+  };
+  const Call skipping = [](u32 s, u32) { ram_write16(s + 30, 0); };
+  const Call in_step = [](u32 s, u32 b) {
+    ram_write16(s + 30, 20);
+    ram_write16(b + 28, 5);
+  };
+  const Call step_ends = [](u32 s, u32 b) {
+    ram_write16(s + 30, 20);
+    ram_write16(b + 28, 0);
+  };
+  // The blast test (btst, beq); jsr to the motion script; jsr and bcc of the
+  // view test; the hit test without hits; tst.w of the skip word, beq; ...;
+  // jsr to emit_sprite.
+  const Cost head = test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::move_w_rd + cost::tst_w_a +
+                    cost::bcc_taken;
+  // In a step: subq.w of its frames, bcc; the two shot requests (bclr, beq each).
+  const Cost stepping = cost::addq_w_a + cost::bcc_taken + (cost::bset_d + cost::bcc_taken) * 2;
+  // The next step: addq, cmpi, bne; the duration (move.w, add, move.w, move.w),
+  // the shot steps' tests (cmpi, bne twice); the frame row (bset, lea, lsl,
+  // two word moves and the offsets long).
+  const Cost next = cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md + cost::alu_w_rr +
+                    cost::move_w_ir + cost::move_w_rd + cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::bset_d +
+                    cost::lea_a + cost::shift_w + cost::move_w_md * 2 + cost::move_l_md;
+  return {
+      {"14574 alive, skip frame", [=] { return step(skipping, run, services); },
+       (head + cost::addq_w_a + cost::jsr_a).cycles},
+      {"14574 alive, in a step", [=] { return step(in_step, run, services); }, (head + stepping + cost::jsr_a).cycles},
+      {"14574 alive, next step", [=] { return step(step_ends, run, services); },
+       (head + stepping + next + cost::jsr_a).cycles},
+      // The kill: tst.w and bmi of the health; the points (move.l, jsr), the
+      // sound (move.w, jsr), clr.w +18, move.l of the mode and jsr to destroy_object.
+      {"14574 kill",
+       [=] {
+         return step(then(hit_by_p1, word_at(body_health, 0xFFF0)), run, [](u32 s, u32 b) {
+           (void)run_motion_script(s, b);
+           u32 s1 = 0, s2 = 0;
+           (void)is_off_screen_scrolled(b, s1, s2);
+           wr(body_flags_high, b, static_cast<u8>(rd(body_flags_high, b) & ~0x18));
+           award_hit<version_us>(0x10, b);
+           award_kill(0x10, 0x260);
+           sound_request<version_us>(0x6234);
+           wr(body_scroll_step_offset, b, u16{0});
+           (void)destroy_object<version_us>(0, b, s);
+         });
+       },
+       (test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::alu_w_ri * 2 + cost::jsr_a + cost::tst_w_d +
+        cost::bcc_taken + cost::move_l_dr + cost::jsr_a + cost::move_w_mr + cost::jsr_a + cost::clr_w_d +
+        cost::move_l_mr + cost::jsr_a)
+           .cycles},
+  };
+}
+
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c = blast_cases();
+  for (CycleCase& s : enemy_14574_cases()) c.push_back(std::move(s));
   for (CycleCase& s : craft_cases()) c.push_back(std::move(s));
   for (u32 k = 0; k < std::size(plain_types); k++) {
     const PlainType& t = plain_types[k];
