@@ -386,6 +386,40 @@ std::vector<CycleCase> step_cases() {
        (cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri * 2 + cost::bcc_taken).cycles},
       {"turret_acts, acts", [] { return step({}, [](u32, u32 b) { (void)turret_acts(b); }); },
        (cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md).cycles},
+      // Whether the turret fires: tst.b of the timer, bne; cmp.b of the
+      // sectors, bne; the zone and range; tst.b of the timer again, beq.
+      {"turret_may_fire, timer running",
+       [] {
+         return step(byte_at(fire_timer, 3), [](u32 s, u32 b) { (void)turret_may_fire(s, b, TurretAim{4, 4}); });
+       },
+       (cost::tst_w_a + cost::bcc_taken).cycles},
+      {"turret_may_fire, off the target's sector",
+       [] { return step({}, [](u32 s, u32 b) { (void)turret_may_fire(s, b, TurretAim{4, 8}); }); },
+       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken).cycles},
+      {"turret_may_fire, fires",
+       [] {
+         return step({}, [](u32 s, u32 b) { (void)turret_may_fire(s, b, TurretAim{4, 4}); },
+                     [](u32 s, u32 b) {
+                       u16 word = is_outside_fire_zone(b).word;
+                       (void)is_target_in_stage_range(s, b, word);
+                     });
+       },
+       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken + cost::jsr_a + cost::bcc_not_taken +
+        cost::jsr_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken)
+           .cycles},
+      // The sensors' damage: moveq; at each sensor move.w #$7FFF and sub.w of
+      // its health, then one add.w for each time it counts.
+      {"sensor_damage, two sensors",
+       [] {
+         return step({}, [](u32, u32 b) {
+           static constexpr Sensor sensors[] = {{0, 1}, {2, 3}};
+           (void)sensor_damage(b, sensors, 2);
+         });
+       },
+       (cost::moveq + (cost::move_w_ri + cost::alu_w_dr) * 2 + cost::alu_w_rr * 4).cycles},
+      // The pool's loss: sub.w, bmi.
+      {"drain_pool", [] { return step({}, [](u32, u32 b) { (void)drain_pool(b, Field<u16>{28}, 5); }); },
+       (cost::alu_w_ra + cost::bcc_taken).cycles},
       // The turret's blast while it plays: btst, beq, tst.w, beq; jsr.
       {"run_turret_blast, standing", [] { return step({}, [](u32 s, u32 b) { run_turret_blast<version_us>(s, b); }); },
        (test_bit + cost::tst_w_a + cost::bcc_taken).cycles},
