@@ -31,6 +31,7 @@ constexpr u32 hull = body_pool_a + 20 * body_entry_size;
 using enemy_rom::still_script;
 constexpr u32 hold_script = 0x031010;   // held still, direction 80 for ever
 constexpr u32 hold_back_script = 0x031020;  // held still, direction 96 for ever
+constexpr u32 hold_ahead_script = 0x031030;  // held still, direction 64 (0 and the hold bit) for ever
 constexpr u16 hull_x = 0x3000;
 constexpr u16 hull_y = 0x1000;
 
@@ -42,6 +43,7 @@ class LargeHatchEnemy : public EnemyFrames<slot, hull> {
   void start(u8 n) {
     rom.put8(hold_script, 0x50);
     rom.put8(hold_back_script, 0x60);
+    rom.put8(hold_ahead_script, 0x40);
     enemy_rom::start_still(rom, slot, hull, n, hull_x, hull_y);
   }
 };
@@ -216,6 +218,16 @@ TEST_F(Hull0e6e0, TheSwayReadsOffsets2Then0AndNeedsAMoveFirst) {
   // The turret moves with the sway, the unit does not.
   EXPECT_EQ(rd(body_x, turret), hull_x - 0x200 - 0x200);
   EXPECT_EQ(rd(body_x, entry(4)), hull_x - 0x800);
+}
+
+// A hold facing direction 0 reads 64: it sways too, the first way.
+TEST_F(Hull0e6e0, AHoldAtDirection64Sways) {
+  wr(Field<u8>{29}, hull, u8{2});
+  wr(object_motion_script, slot, hold_ahead_script);
+  frame(update_0e6e0);
+  EXPECT_EQ(rd(body_direction, hull), 64);
+  EXPECT_EQ(drawn_hull_x(), (hull_x + 0x200) >> 6);
+  EXPECT_EQ(rd(Field<u8>{29}, hull), 0);
 }
 
 struct TurnCase {
