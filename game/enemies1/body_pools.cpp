@@ -31,7 +31,7 @@ Flags alloc_body_run(u32 pool, u16 entries, u16 count, u32& body) {
     charge(cost::move_w_ir + cost::bcc_taken);
     if (high != 0) {
       run = count;
-      charge(cost::move_rr + cost::lea_d + cost::dbra_loop);
+      charge(cost::move_rr + cost::lea_d + cost::dbra(i, entries));
       continue;
     }
     charge(cost::tst_w_r + cost::bcc_taken);
@@ -48,7 +48,7 @@ Flags alloc_body_run(u32 pool, u16 entries, u16 count, u32& body) {
       return Flags{};
     }
     run = static_cast<u16>(run - 1);
-    charge(cost::addq_w_r + cost::lea_d + cost::dbra_loop);
+    charge(cost::addq_w_r + cost::lea_d + cost::dbra(i, entries));
   }
   charge(cost::rts);
   return Flags{.c = true};

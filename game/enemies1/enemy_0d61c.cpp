@@ -129,7 +129,7 @@ void enemy_update_0d61c(u32 slot, u32 body) {
     }
     charge(cost::jsr_a);
     emit_sprite(part);
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, parts));
   }
   charge(cost::rts);
 }

@@ -48,7 +48,7 @@ void blow_apart(u32 slot, u32 body) {
   charge(cost::moveq * 2 + cost::jsr_a);
   spawn_object_group_fixed<V>(body, 0, 0, d0);
   for (u32 k = 0; k < 4; k++) {
-    charge(cost::moveq + cost::jsr_a + cost::dbra_loop);
+    charge(cost::moveq + cost::jsr_a + cost::dbra(k, 4));
     const DebrisPiece piece = spawn_debris<V>(5, body);
     if (!piece.flags.c) d0 = (d0 & 0xFFFF0000) | piece.value;
   }

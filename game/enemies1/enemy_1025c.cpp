@@ -103,7 +103,7 @@ void killed(u32 body, u8 hits) {
     spawn_blast_effect(start_long, body, fields);
     // The attribute 0x0D and 0x05 by turns; the delay 2 frames more each time.
     start_long = ((start_long ^ 0x0800) & 0xFFFFFF00u) | ((start_long + 2) & 0xFF);
-    charge(cost::alu_l_rr + cost::addq_w_r + cost::dbra_loop);
+    charge(cost::alu_l_rr + cost::addq_w_r + cost::dbra(k, blast_count));
   }
   wr(body_attributes_high, body, normal_colour[0]);
   charge(cost::move_w_md);

@@ -125,7 +125,7 @@ void hull_destroyed(u32 slot, u32 hull, u8 hits) {
       spawn_blast_effect(0x18012D00, hull,
                          BlastFields{.heading = static_cast<u16>(0x1000 + 8 * i), .offset = 0x0600FE00,
                                      .debris = 0x0121});
-      charge(cost::addq_w_r + cost::dbra_loop);
+      charge(cost::addq_w_r + cost::dbra(i, 8));
     }
   }
   wr(body_scroll_step_offset, hull, u16{0});
@@ -214,7 +214,7 @@ void turret_falls(u32 slot, u32 hull, u32 turret, u8 hits) {
   wr(body_attributes_high, turret, hull_colour);
   charge(cost::move_w_md);
   for (u32 k = 0; k < 3; k++) {
-    charge(cost::moveq + cost::jsr_a + cost::dbra_loop);
+    charge(cost::moveq + cost::jsr_a + cost::dbra(k, 3));
     spawn_debris<V>(0, turret);
   }
   wr(body_scroll_step_offset, turret, u16{0});

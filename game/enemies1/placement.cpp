@@ -85,7 +85,7 @@ u32 place_enemy(u32 slot, u32 body) {
   charge(cost::move_w_dr + cost::tst_w_r + cost::bcc_taken);
   for (u32 k = 1; k <= n; k++) {
     wr(body_position, body + k * body_entry_size, position);
-    charge(cost::lea_d + cost::move_l_rd + cost::dbra_loop);
+    charge(cost::lea_d + cost::move_l_rd + cost::dbra(k - 1, n));
   }
   wr(object_motion_flags, slot, u8{1});
   charge(cost::move_w_rd + cost::rts);

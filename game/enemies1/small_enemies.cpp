@@ -149,7 +149,7 @@ void enemy_update_11d8c(u32 slot, u32 body) {
       fields.heading = static_cast<u16>(0x1008 + 0x0210 * k);
       fields.debris = 0x0122;
       spawn_blast_effect(0x18014500u + 4u * k, body, fields);
-      charge(cost::addq_w_r * 2 + cost::dbra_loop);
+      charge(cost::addq_w_r * 2 + cost::dbra(k, 4));
     }
     return finish_kill<V>(slot, body, 0x6237, 0);
   }

@@ -40,7 +40,7 @@ void place_turrets(u32 body) {
     const u32 at = offsets + 4 * (k - 1);
     wr(body_x, e(body, k), static_cast<u16>(x + rom_read16(at)));
     wr(body_y, e(body, k), static_cast<u16>(y + rom_read16(at + 2)));
-    charge(cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2 + cost::dbra_loop);
+    charge(cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2 + cost::dbra(k - 1, turret_count));
   }
 }
 
@@ -150,7 +150,7 @@ void enemy_update_176e4(u32 slot, u32 body) {
   }
   overlay<V>(slot, body);
   for (u32 k = 0; k <= turret_count; k++) {
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::bcc_taken + cost::dbra(k, turret_count + 1));
     if (rd(standing, e(body, k)) >= 0x80) continue;
     charge(cost::jsr_a);
     queue_draw_entry_a(e(body, k));

@@ -154,7 +154,7 @@ void guns(u32 slot, u32 body) {
     const u8 d = aim_from<V>(slot, body, dx, dy);
     const u32 start = rd(body_position, body) + ((u32{dx} << 16) | dy);
     charge(cost::move_w_mr * 3 + cost::alu_w_rr + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a +
-           cost::dbra_loop);
+           cost::dbra(n, 4));
     spawn_enemy_bullet<V>(1, static_cast<u8>(d + turn), start, 0, 0, slot);
   }
 }

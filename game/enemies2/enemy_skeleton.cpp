@@ -607,7 +607,10 @@ bool parts_blast_playing(u32 slot, u32 body, const u8* parts, u32 count) {
   for (u32 k = 0; k < count; k++) attributes |= rd(body_attributes, body + parts[k] * body_entry_size);
   // move.w 2(a0),d0; or.w of each further part; bne
   charge(cost::move_w_dr + cost::alu_w_dr * (count - 1) + cost::bcc_taken);
-  if (attributes == 0) end_object(slot);
+  if (attributes == 0) {
+    charge(cost::jmp_a);
+    end_object(slot);
+  }
   return true;
 }
 KV_US(parts_blast_playing);

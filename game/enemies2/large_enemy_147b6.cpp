@@ -126,7 +126,7 @@ void volley(u32 slot, u32 body) {
     charge(cost::move_l_ir + cost::move_w_dr * 2 + cost::alu_w_rr * 2 + cost::jsr_a * 2);
     const u32 ship = get_target_ship(slot).target;
     const u8 direction = static_cast<u8>(direction_between_points<V>(x, y, rd(body_x, ship), rd(body_y, ship)).y1);
-    charge(cost::move_l_dr + cost::alu_l_rr + cost::moveq + cost::jsr_a + cost::dbra_loop);
+    charge(cost::move_l_dr + cost::alu_l_rr + cost::moveq + cost::jsr_a + cost::dbra(n, 4));
     spawn_enemy_bullet<V>(4, direction, rd(body_position, body) + offset, 0, 0, slot);
   }
   wr(bullet_rank, kept);

@@ -252,6 +252,7 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
     charge(cost::alu_w_ra + cost::jsr_a + cost::bcc_taken);
     if (is_off_screen_scrolled_tall(body).c) {
       count_down_large_enemies();
+      charge(cost::jmp_a);
       end_object(slot);
       return;
     }

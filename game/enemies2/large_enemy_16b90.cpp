@@ -82,7 +82,7 @@ void destroyed(u32 slot, u32 body, u8 hits) {
   pod_remains<V>(e(body, 2), 0x0200, 0x0F04);
   wr(body_attributes_high, body, normal_colour);
   for (u32 n = 0; n < 4; n++) {
-    charge(cost::jsr_a + cost::dbra_loop);
+    charge(cost::jsr_a + cost::dbra(n, 4));
     spawn_debris_burst<V>(body);
   }
   part_blast<V>(slot, body);

@@ -96,7 +96,12 @@ KV_PLAIN_ENEMY(enemy_update_17486, type_17486)
 
 template <int V>
 void enemy_update_17b3e(u32 slot, u32 body) {
-  if (blast_script_plays<V>(slot, body)) {
+  // The blast test calls the interpreter (jsr) rather than ending in it: the
+  // frame goes on after the script's step.
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, body) & body_script_running) != 0) {
+    charge(cost::jsr_a);
+    run_body_script<V>(slot, body, object_lock_word(slot));
     // A blast that came to rest (colour word 0) hands on to the bodies of its tag.
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(body_attributes, body) == 0) {

@@ -114,7 +114,7 @@ void scroll_parts(u32 body) {
   follow_second_scroll(body, step);
   for (u32 k = 1; k < entries; k++) {
     const u32 e = entry_at(body, k);
-    charge(cost::jsr_a + cost::move_w_ar + cost::alu_w_ri + cost::dbra_loop);
+    charge(cost::jsr_a + cost::move_w_ar + cost::alu_w_ri + cost::dbra(k - 1, entries - 1));
     follow_second_scroll(e, step);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) - rd(scroll_base_step)));
   }
@@ -123,7 +123,7 @@ void scroll_parts(u32 body) {
 void activate_parts(u32 body) {
   for (u32 k = 0; k <= 21; k++) {
     const u32 e = entry_at(body, k);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 22));
     if (!flag_set(e, part_dormant)) continue;
     charge(cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
     if (static_cast<u16>(rd(body_x, e) + 0x800) >= 0x6400) continue;
@@ -420,7 +420,7 @@ void enemy_init_1a1b8(u32 slot, u32 body) {
     wr(body_x, e, static_cast<u16>((at >> 16) - grid));
     wr(body_y, e, static_cast<u16>(at + p - rd(scroll_base)));
     // two words, the grid off x, the placement on y, scroll_base off y; the loop
-    charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::alu_w_ar + cost::move_w_rd * 2 + cost::dbra_loop);
+    charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::alu_w_ar + cost::move_w_rd * 2 + cost::dbra(k - 1, entries - 1));
   }
 }
 KV_US(enemy_init_1a1b8);
@@ -441,7 +441,7 @@ void enemy_update_1a668(u32 slot, u32 body) {
 
   for (u32 k = 0; k < 16; k++) {
     const u32 e = entry_at(body, k);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 16));
     if (!part_runs(e)) continue;
     charge(cost::move_l_dr + cost::jsr_a);
     enemy_1a668_turret<V>(slot, body, e, program_tables<V>().rom_01A60A.lng(k));
@@ -468,7 +468,7 @@ void enemy_update_1a668(u32 slot, u32 body) {
 
   for (u32 k = entries; k-- > 0;) {
     const u32 e = entry_at(body, k);
-    charge(cost::tst_w_d + cost::bcc_taken + cost::dbra_loop);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::dbra(entries - 1 - k, entries));
     if ((rd(hide_marker, e) & 0x80) != 0) continue;
     charge(cost::jsr_a);
     emit_sprite(e);

@@ -118,7 +118,7 @@ void volley(u32 slot, u32 body, u16 index) {
     const u32 start = rd(body_position, body) + rom_read32(gun);
     // the position, the offset, the direction and its fan, the pattern; dbra
     charge(cost::move_l_mr + cost::move_l_ir + cost::alu_l_rr + cost::move_w_ir + cost::alu_w_ri +
-           cost::bcc_taken + cost::alu_w_rr + cost::moveq * 2 + cost::jsr_a + cost::dbra_loop);
+           cost::bcc_taken + cost::alu_w_rr + cost::moveq * 2 + cost::jsr_a + cost::dbra(k, 4));
     spawn_enemy_bullet<V>(3, static_cast<u8>(direction), start, 0, 0, slot);
   }
 }

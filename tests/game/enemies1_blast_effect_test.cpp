@@ -19,6 +19,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 
 namespace enemies1_blast_effect_test {
@@ -54,6 +55,14 @@ class BlastEffect : public testing::Test {
   }
   static u32 pickups() { return enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32).size(); }
   static u32 debris() { return enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, 32).size(); }
+  // The debris pool as n pieces of the kind at the body make it from the random state given.
+  static std::vector<std::vector<u16>> pieces(u32 n, u16 kind, u32 body, u16 random) {
+    return object_scene::debris_made_by(
+        [=] {
+          for (u32 k = 0; k < n; k++) spawn_debris<version_us>(kind, body);
+        },
+        random);
+  }
 };
 
 struct FrameCase {
@@ -89,12 +98,15 @@ TEST_P(BlastFrames, WaitStartAtTheParentPickupDebrisAndTheScriptToItsEnd) {
   wr(template_debris_kind, spawn_template.address, u16{1});
   const u32 slot = start_blast(c.start_long);
   draw_fixture::new_frame();
+  u16 random = rd(random_state);
   run_first_frame(slot);
   const u32 body = rd(object_body, slot);
   const u32 placed = 0x12000800u + c.offset;
   EXPECT_EQ(rd(body_position, body), placed);
   const u32 started_pieces = c.debris ? 3 : 0;
   EXPECT_EQ(debris(), delay == 0 ? started_pieces : 0);
+  // The pieces at the blast's place, in the palette given.
+  EXPECT_EQ(object_scene::debris(), pieces(delay == 0 ? started_pieces : 0, 1, body, random));
   EXPECT_EQ(pickups(), delay == 0 && c.pickup != 0 ? 1u : 0u);
   EXPECT_EQ(draw_fixture::list_a().size(), delay == 0 ? 1u : 0u);
   if (c.parent_moves) {
@@ -110,6 +122,7 @@ TEST_P(BlastFrames, WaitStartAtTheParentPickupDebrisAndTheScriptToItsEnd) {
   }
   if (delay != 0) {
     draw_fixture::new_frame();
+    random = rd(random_state);
     run_first_frame(slot);
     u32 at = rd(body_position, parent) + c.offset;
     if (ground) {
@@ -121,6 +134,7 @@ TEST_P(BlastFrames, WaitStartAtTheParentPickupDebrisAndTheScriptToItsEnd) {
     EXPECT_EQ(rd(body_position, body), at);
     EXPECT_EQ(pickups(), c.pickup != 0 ? 1u : 0u);
     EXPECT_EQ(debris(), c.debris ? 2u : 0u);
+    EXPECT_EQ(object_scene::debris(), pieces(c.debris ? 2 : 0, 1, body, random));
     ASSERT_EQ(draw_fixture::list_a().size(), 1u);  // the blast shows in its start frame
     EXPECT_EQ(draw_fixture::list_a()[0].code, enemy_rom::blast_code);
   }
@@ -213,10 +227,12 @@ TEST_F(BlastEffect, DebrisWithPickupKind0ThrowsThreePiecesInTheGivenPalette) {
   wr(template_debris, spawn_template.address, u16{0x0109});
   wr(template_debris_kind, spawn_template.address, u16{2});
   const u32 slot = start_blast(0x18002400);
+  const u16 random = rd(random_state);
   run_first_frame(slot);
   const u32 body = rd(object_body, slot);
   EXPECT_EQ(rd(body_attributes_high, body), 0x09);
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, 32).size(), 3u);
+  EXPECT_EQ(object_scene::debris(), pieces(3, 2, body, random));
   EXPECT_TRUE(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32).empty());
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }

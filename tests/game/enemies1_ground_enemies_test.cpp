@@ -93,19 +93,18 @@ TEST_F(GroundEnemy, BelowType7ItBurns16FramesThenLeavesItsWreck) {
   }
   EXPECT_TRUE(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32).empty());
   frame(update_0d2b4);
-  const u32 wreck = event_object_pool.address;
-  EXPECT_EQ(rd(draw_attribute, wreck) & 0x8000, 0);
-  EXPECT_EQ(ram_read16(wreck), 0x8004);
-  EXPECT_EQ(draw_fixture::words(wreck + 2, 7),
-            (std::vector<u16>{0x2120, 0x0421, position_x, position_y, 0x0402, 0xF800, 0xFC00}));
+  EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool),
+            (std::vector<std::vector<u16>>{enemy_rom::picture_entry(
+                4, 0x2120, 0x0421, u32{position_x} << 16 | position_y, 0x0402, 0xF800FC00)}));
   EXPECT_EQ(rd(body_x, body), position_x + 0x600);
   EXPECT_EQ(rd(body_scroll_step_offset, body), 0);
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
   EXPECT_EQ(rd(body_attributes_low, body), 0x30);  // the blast keeps priority 3
 }
 
-// The burn's last frame leaves the wreck (kind 4) below type 7 only; from
-// type 7 on it is the event object of kind 0.
+// The burn's last frame leaves the wreck (kind 4, its picture in the body's
+// colour) below type 7 only; from type 7 on it is the event object of kind 0
+// (the kind's own picture) at the body.
 TEST_F(GroundEnemy, TheBurnsEndLeavesAWreckBelowType7Only) {
   for (const auto& [type, kind] : {std::pair<u8, u16>{6, 0x8004}, {7, 0x8000}}) {
     SCOPED_TRACE(type);
@@ -114,6 +113,12 @@ TEST_F(GroundEnemy, TheBurnsEndLeavesAWreckBelowType7Only) {
     frame(update_0d2b4);
     EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
               std::vector<u16>{kind});
+    EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, 32),
+              std::vector<u32>{u32{position_x} << 16 | position_y});
+    if (kind == 0x8004) {
+      EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool)[0],
+                enemy_rom::picture_entry(4, 0x2120, 0x0421, u32{position_x} << 16 | position_y, 0x0402, 0xF800FC00));
+    }
     EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
     enemy_rom::clear_play();
   }
@@ -128,6 +133,8 @@ TEST_F(GroundEnemy, Type7BlowsUpAtOnceWithFourPickupsAtTheCornersOfASquare) {
                                                          blast(0x18014502, 0, 0xFBFFF700)}));
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
             std::vector<u16>{0x8001});
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, 32),
+            std::vector<u32>{0x20001800});
   EXPECT_EQ(enemy_rom::positions_in_use(pickup_pool.address, pickup_pool.count, 32),
             (std::vector<u32>{0x23001B00, 0x1D001B00, 0x1D001500, 0x23001500}));
   EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32), std::vector<u16>(4, 0x8001));
@@ -143,6 +150,8 @@ TEST_F(GroundEnemy, Type8BlowsUpWithTwoBlastsAndOnePickup) {
             (std::vector<Spawned>{blast(0x18014D00, 0, 0xFC000400), blast(0x18014D04, 0, 0xF9FFFD00)}));
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
             std::vector<u16>{0x8000});
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, 32),
+            std::vector<u32>{0x20001800});
   EXPECT_EQ(enemy_rom::positions_in_use(pickup_pool.address, pickup_pool.count, 32),
             std::vector<u32>{0x20001800});
   EXPECT_EQ(enemy_rom::kinds_in_use(pickup_pool.address, pickup_pool.count, 32), std::vector<u16>{0x8001});
@@ -269,6 +278,9 @@ TEST_F(TwoParts, SecondPartFirstThenTheMainPart) {
   EXPECT_EQ(enemy_rom::spawned().size(), 5u);  // no second big blast
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
             (std::vector<u16>{0x8000, 0x8000}));
+  // The remains of the second part where it stood, then the main part's.
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, 32),
+            (std::vector<u32>{u32(position_x - 0x800) << 16 | position_y, u32{position_x} << 16 | position_y}));
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 
@@ -281,6 +293,8 @@ TEST_F(TwoParts, MainPartFirstSetsOffTheBigBlastAtTheIntactSecondPart) {
   EXPECT_EQ(enemy_rom::spawned(), big_blast());
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32),
             (std::vector<u16>{0x8000, 0x8000}));
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, 32),
+            (std::vector<u32>{u32{position_x} << 16 | position_y, u32(position_x - 0x800) << 16 | position_y}));
   EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
 }
 

@@ -17,6 +17,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -156,10 +157,21 @@ TEST_F(TwinGun0f156, TheKillPaysTheHitFirstThenSinksEightFramesAndBlowsApartInMo
     EXPECT_EQ(rd(body_x, entry(3)), hull_x - 32 * (f - 1) - 0x200) << f;
   }
   EXPECT_TRUE(enemy_rom::spawned().empty());
+  const u16 random = rd(random_state);
+  const u16 attributes = rd(body_attributes, hull);
   frame(update_0f156);
   EXPECT_EQ(enemy_rom::spawned().size(), 8u);
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 4u);
   for (u32 k = 0; k < 4; k++) EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), 5) << k;
+  // Four pieces of kind 5 at the hull, in its normal colour.
+  const u16 blasting = rd(body_attributes, hull);
+  wr(body_attributes, hull, static_cast<u16>(0x2B00 | (attributes & 0xFF)));
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [] {
+                                          for (u32 k = 0; k < 4; k++) spawn_debris<version_us>(5, hull);
+                                        },
+                                        random));
+  wr(body_attributes, hull, blasting);
   const u16 headings[] = {0x1000, 0x1038, 0x1008, 0x1028, 0x1018};
   for (u32 k = 0; k <= 4; k++) {
     EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
@@ -379,17 +391,14 @@ TEST_F(FourGuns0fb78, TheHatchIdlesUntilWord36OrByte22AndDropsABombOnlyOnceOpen)
   for (u32 k = 0; k < 6; k++) {
     EXPECT_EQ(blasts[k], (enemy_rom::Spawned{types[k][0], hull, 0, 0, types[k][1], 0, 0, 0})) << k;
   }
-  EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
-            (std::vector<u16>{0x8002, 0x8002}));
   // Entries 0-4 blow up; the hatch is neither run nor drawn any more.
   for (u32 k = 0; k < 5; k++) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
   EXPECT_EQ(rd(body_flags, hatch) & body_script_running, 0);
-  // The two wreck pictures: attribute and code, size, offsets.
-  for (const auto& [k, picture] : {std::pair{0u, 0x251004AFu}, std::pair{1u, 0x3D100F18u}}) {
-    EXPECT_EQ(ram_read32(event_object_pool.at(k) + 2), picture) << k;
-    EXPECT_EQ(ram_read16(event_object_pool.at(k) + 10), 0x0604) << k;
-    EXPECT_EQ(ram_read32(event_object_pool.at(k) + 12), 0xF400F800u) << k;
-  }
+  // The two wreck pictures at the hull's place before its step back, whole.
+  const u32 place = at(static_cast<u16>(rd(body_x, hull) + 0x800), rd(body_y, hull));
+  EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool),
+            (std::vector<std::vector<u16>>{enemy_rom::picture_entry(2, 0x2510, 0x04AF, place, 0x0604, 0xF400F800),
+                                           enemy_rom::picture_entry(2, 0x3D10, 0x0F18, place, 0x0604, 0xF400F800)}));
 }
 
 TEST_F(FourGuns0fb78, WhileFrozenItNeitherMovesNorLeavesButIsHitAndDestroyed) {

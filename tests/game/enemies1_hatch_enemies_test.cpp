@@ -19,6 +19,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -30,6 +31,7 @@ constexpr u32 hull = body_pool_a + 20 * body_entry_size;
 using enemy_rom::still_script;
 constexpr u32 hold_script = 0x031010;   // held still, direction 80 for ever
 constexpr u32 hold_back_script = 0x031020;  // held still, direction 96 for ever
+constexpr u32 hold_ahead_script = 0x031030;  // held still, direction 64 (0 and the hold bit) for ever
 constexpr u16 hull_x = 0x3000;
 constexpr u16 hull_y = 0x1000;
 
@@ -41,6 +43,7 @@ class LargeHatchEnemy : public EnemyFrames<slot, hull> {
   void start(u8 n) {
     rom.put8(hold_script, 0x50);
     rom.put8(hold_back_script, 0x60);
+    rom.put8(hold_ahead_script, 0x40);
     enemy_rom::start_still(rom, slot, hull, n, hull_x, hull_y);
   }
 };
@@ -131,10 +134,12 @@ TEST_F(Hatch0e322, TheKillPaysTheLargeBlastTwoRemainsAndTwoBlasts) {
   EXPECT_EQ(sound_requests::code(2), 0xA25C);
   EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
             (std::vector<u16>{0x8004, 0x8001}));
-  const u32 wreck = event_object_pool.at(0);
-  EXPECT_EQ(ram_read32(wreck + 2), 0x2210078Du);
-  EXPECT_EQ(ram_read16(wreck + 10), 0x0404);
-  EXPECT_EQ(ram_read32(wreck + 12), 0xF800F800u);
+  // The wreck whole, then the remains of kind 1, both at the hull.
+  const u32 place = rd(body_position, hull);
+  EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool)[0],
+            enemy_rom::picture_entry(4, 0x2210, 0x078D, place, 0x0404, 0xF800F800));
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+            (std::vector<u32>{place, place}));
   EXPECT_EQ(enemy_rom::spawned(),
             (std::vector<enemy_rom::Spawned>{{0x18012500, hull, 0x1008, 0, 0x037FFE80, 0, 0x0122, 0},
                                              {0x18012500, hull, 0x1028, 0, 0x04000280, 0, 0x0122, 0}}));
@@ -215,6 +220,16 @@ TEST_F(Hull0e6e0, TheSwayReadsOffsets2Then0AndNeedsAMoveFirst) {
   EXPECT_EQ(rd(body_x, entry(4)), hull_x - 0x800);
 }
 
+// A hold facing direction 0 reads 64: it sways too, the first way.
+TEST_F(Hull0e6e0, AHoldAtDirection64Sways) {
+  wr(Field<u8>{29}, hull, u8{2});
+  wr(object_motion_script, slot, hold_ahead_script);
+  frame(update_0e6e0);
+  EXPECT_EQ(rd(body_direction, hull), 64);
+  EXPECT_EQ(drawn_hull_x(), (hull_x + 0x200) >> 6);
+  EXPECT_EQ(rd(Field<u8>{29}, hull), 0);
+}
+
 struct TurnCase {
   u8 shots_left;
   u16 frame;
@@ -279,6 +294,8 @@ TEST_F(Hull0e6e0, TheHullsKillAddsEightBlastsOnlyEarlyInStage0) {
               (std::vector<u16>{0x8004, 0x8001, 0x8001}));
     EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
               (std::vector<u32>{place, place + 0x0500FE00, place + 0x0500FE00 - 0x08000100}));
+    EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool)[0],
+              enemy_rom::picture_entry(4, 0x2110, 0x0F30, place, 0x0604, 0xF400F600));
     EXPECT_EQ(rd(body_position, hull), place);
     EXPECT_NE(rd(body_flags, hull) & body_script_running, 0);
   }
@@ -292,6 +309,7 @@ TEST_F(Hull0e6e0, TheTurretsKillPays330AndMakesTheHullHittable) {
   wr(Field<u8>{0}, hull, u8{0x80});
   hit(turret, 0xFFFF);
   sound_requests::clear();
+  const u16 random = rd(random_state);
   frame(update_0e6e0);
   EXPECT_EQ(rd(p1_point_counter), 0x0340u);  // the hit and the kill
   EXPECT_EQ(sound_requests::code(2), 0x6234);
@@ -300,6 +318,12 @@ TEST_F(Hull0e6e0, TheTurretsKillPays330AndMakesTheHullHittable) {
             (std::vector<u16>{0x8002, 0x8002, 0x8002}));
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 3u);
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), 0) << k;
+  // Three pieces of kind 0 at the turret.
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [this] {
+                                          for (u32 k = 0; k < 3; k++) spawn_debris<version_us>(0, turret);
+                                        },
+                                        random));
   EXPECT_NE(rd(body_flags, turret) & body_script_running, 0);
 }
 

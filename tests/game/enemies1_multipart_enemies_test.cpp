@@ -239,6 +239,8 @@ TEST_F(Enemy0dfce, TheMainKillBlowsUpTheMainAndRearEntries) {
   EXPECT_EQ(enemy_rom::points(0), 0x4810u);
   EXPECT_TRUE(sounded(0x6234));
   EXPECT_EQ(kinds(event_object_pool), (std::vector<u16>{0x8006}));
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+            std::vector<u32>{rd(body_position, body)});
   for (const u32 k : {0u, 3u, 4u}) EXPECT_NE(rd(body_flags, entry(k)) & body_script_running, 0) << k;
   EXPECT_EQ(rd(body_scroll_step_offset, entry(4)), 2);
   EXPECT_EQ(rd(body_flags, entry(1)) & body_script_running, 0);  // the guns' loop waits for the next frame
@@ -347,9 +349,9 @@ TEST_F(Enemy1025c, TheCountdownTakesNoHitsThenLeavesAWreckAndThreeBlasts) {
   }
   EXPECT_EQ(enemy_rom::points(0), points);
   frame();
-  EXPECT_EQ(kinds(event_object_pool), (std::vector<u16>{0x8002}));
-  EXPECT_EQ(draw_fixture::words(event_object_pool.at(0), 8),
-            (std::vector<u16>{0x8002, 0x2010, 0x0658, x0, y0, 0x0605, 0xF200, 0xF600}));
+  EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool),
+            (std::vector<std::vector<u16>>{
+                enemy_rom::picture_entry(2, 0x2010, 0x0658, u32{x0} << 16 | y0, 0x0605, 0xF200F600)}));
   for (u32 k = 0; k < 3; k++) {
     const u32 e = entry(k);
     EXPECT_NE(rd(body_flags, e) & body_script_running, 0) << k;

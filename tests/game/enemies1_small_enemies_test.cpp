@@ -19,6 +19,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -100,6 +101,11 @@ class SmallEnemy : public testing::Test {
   }
   static bool sounded(u16 code) { return sound_requests::heard(code); }
   static std::vector<u16> pool_kinds(RamRecords pool) { return enemy_rom::kinds_in_use(pool.address, pool.count, pool.size); }
+  // The event pool's entries, whole, and the pictures expected at the body.
+  static std::vector<std::vector<u16>> events() { return enemy_rom::entries_in_use(event_object_pool); }
+  static std::vector<u16> wreck(u16 kind, u16 attribute, u16 code, u16 size, u32 offsets) {
+    return enemy_rom::picture_entry(kind, attribute, code, rd(body_position, body), size, offsets);
+  }
   Routine update = nullptr;
   std::function<void()> before_init;
 };
@@ -112,7 +118,11 @@ struct KillCase {
   u16 sound;
   u8 low_after;  // attribute byte +3 after the kill: the blast script's 0x11 unless the mode keeps it
   std::vector<u16> pickups;
-  std::vector<u16> wrecks;
+  // The wreck left at the body: kind, attribute, code, size, offsets (kind 0: none).
+  struct Wreck {
+    u16 kind, attribute, code, size;
+    u32 offsets;
+  } wreck;
   size_t debris;
   size_t blasts;
 };
@@ -129,13 +139,21 @@ TEST_P(SmallEnemyKill, ColoursPointsSoundAndExtras) {
   frame();
   EXPECT_EQ(rd(body_attributes_high, body), c.normal);
   hit(body, 200);
+  const u16 random = rd(random_state);
   frame();
   EXPECT_EQ(enemy_rom::points(0), bcd_add(c.points, 0x20));  // two hits and the kill
   EXPECT_TRUE(sounded(c.sound));
   EXPECT_EQ(rd(body_attributes_low, body), c.low_after);
   EXPECT_EQ(pool_kinds(pickup_pool), c.pickups);
-  EXPECT_EQ(pool_kinds(event_object_pool), c.wrecks);
-  EXPECT_EQ(pool_kinds(debris_pool).size(), c.debris);
+  const KillCase::Wreck& w = c.wreck;
+  EXPECT_EQ(events(), w.kind == 0 ? std::vector<std::vector<u16>>{}
+                                  : std::vector<std::vector<u16>>{wreck(w.kind, w.attribute, w.code, w.size, w.offsets)});
+  // The debris pieces at the body, in its normal colour.
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [&] {
+                                          for (size_t k = 0; k < c.debris; k++) spawn_debris<version_us>(1, body);
+                                        },
+                                        random));
   EXPECT_EQ(enemy_rom::spawned().size(), c.blasts);
   if (c.type == &type_0dbf6) {
     EXPECT_EQ(rd(body_attributes, body), 0);  // the shell vanishes, no blast script
@@ -147,11 +165,12 @@ TEST_P(SmallEnemyKill, ColoursPointsSoundAndExtras) {
 
 INSTANTIATE_TEST_SUITE_P(
     Types, SmallEnemyKill,
-    testing::Values(KillCase{&type_11974, 0x32, 0x2D, 0x360, 0x6234, 0x11, {0x8001}, {0x8002}, 0, 0},
-                    KillCase{&type_117ee, 0x32, 0x2D, 0x480, 0x6234, 0x11, {}, {}, 0, 0},
-                    KillCase{&type_116b4, 0x21, 0x3E, 0x340, 0x6234, 0x30, {}, {}, 1, 0},
-                    KillCase{&type_11d8c, 0x22, 0x3D, 0x820, 0x6237, 0x11, {0x8003}, {0x8004}, 0, 4},
-                    KillCase{&type_0dbf6, 0x2A, 0x35, 0x800, 0x6234, 0x00, {}, {}, 0, 1}),
+    testing::Values(
+        KillCase{&type_11974, 0x32, 0x2D, 0x360, 0x6234, 0x11, {0x8001}, {2, 0x2510, 0x0E0B, 0x0202, 0xFB00FB80}, 0, 0},
+        KillCase{&type_117ee, 0x32, 0x2D, 0x480, 0x6234, 0x11, {}, {}, 0, 0},
+        KillCase{&type_116b4, 0x21, 0x3E, 0x340, 0x6234, 0x30, {}, {}, 1, 0},
+        KillCase{&type_11d8c, 0x22, 0x3D, 0x820, 0x6237, 0x11, {0x8003}, {4, 0x2220, 0x0F9B, 0x0404, 0xF800F800}, 0, 4},
+        KillCase{&type_0dbf6, 0x2A, 0x35, 0x800, 0x6234, 0x00, {}, {}, 0, 1}),
     [](const testing::TestParamInfo<KillCase>& i) { return std::string(i.param.type->name); });
 
 TEST_F(SmallEnemy, TurretFirstBurstInStage4IsThree) {
@@ -175,11 +194,8 @@ TEST_P(TurretWreck, PictureByY) {
   start(type_11974, start_x, GetParam().y);
   hit(body, 200);
   frame();
-  const u32 wreck = event_object_pool.at(0);
-  EXPECT_EQ(ram_read16(wreck + 2), 0x2510);
-  EXPECT_EQ(ram_read16(wreck + 4), GetParam().code);
-  EXPECT_EQ(ram_read16(wreck + 12), 0xFB00);
-  EXPECT_EQ(ram_read16(wreck + 14), GetParam().y_offset);
+  EXPECT_EQ(events(), (std::vector<std::vector<u16>>{
+                          wreck(2, 0x2510, GetParam().code, 0x0202, 0xFB000000u | GetParam().y_offset)}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Y, TurretWreck,
@@ -194,7 +210,10 @@ TEST_F(SmallEnemy, SecondScrollTurretWrecksCycleInStage3Only) {
     wr(next_wreck_picture, index);
     hit(body, 200);
     frame();
-    codes.push_back(ram_read16(event_object_pool.at(0) + 4));
+    const std::vector<std::vector<u16>> left = events();
+    ASSERT_EQ(left.size(), 1u) << k;
+    codes.push_back(left[0][2]);
+    EXPECT_EQ(left[0], wreck(2, 0x3210, left[0][2], 0x0202, 0xFC00FC00)) << k;
   }
   EXPECT_EQ(codes, (std::vector<u16>{0x0EA0, 0x0EA1, 0x0EA2, 0x0EA3, 0x0EA0}));
   before_init = nullptr;
@@ -294,7 +313,9 @@ TEST_P(AimingEnemy, WreckOnlyInStage3AndConsecutiveHits) {
     frame();
     EXPECT_EQ(enemy_rom::points(0), 0x630u) << s;  // three hits and the kill's 600
     EXPECT_EQ(sound_requests::code(2), 0x6234) << s;
-    EXPECT_EQ(pool_kinds(event_object_pool), s == 3 ? std::vector<u16>{0x8002} : std::vector<u16>{}) << s;
+    const std::vector<u16> picture = GetParam() == &type_12056 ? wreck(2, 0x3210, 0x0C25, 0x0303, 0xFA00FA00)
+                                                               : wreck(2, 0x3210, 0x0E13, 0x0202, 0xFC00FC00);
+    EXPECT_EQ(events(), s == 3 ? std::vector<std::vector<u16>>{picture} : std::vector<std::vector<u16>>{}) << s;
     EXPECT_NE(rd(body_flags, body) & body_script_running, 0);
   }
 }
@@ -357,16 +378,18 @@ TEST_F(SmallEnemy, GroundGunLeavesAWreckInEveryStage) {
   frame();
   EXPECT_EQ(enemy_rom::points(0), 0x810u);
   EXPECT_EQ(sound_requests::code(2), 0x6234);
-  EXPECT_EQ(pool_kinds(event_object_pool), (std::vector<u16>{0x8002}));
-  EXPECT_EQ(ram_read16(event_object_pool.at(0) + 4), 0x0E13);
+  EXPECT_EQ(events(), (std::vector<std::vector<u16>>{wreck(2, 0x3210, 0x0E13, 0x0202, 0xFC00FC00)}));
 }
 
 TEST_F(SmallEnemy, The116b4sKillLeavesDebrisOfKind1) {
   start(type_116b4);
   hit(body, 200);
+  const u16 random = rd(random_state);
   frame();
   ASSERT_EQ(pool_kinds(debris_pool).size(), 1u);
   EXPECT_EQ(rd(debris_kind, debris_pool.at(0)), 1);
+  EXPECT_EQ(object_scene::debris(),
+            object_scene::debris_made_by([] { spawn_debris<version_us>(1, body); }, random));
 }
 
 // The aiming enemies take back their normal colour on a frame without hits.

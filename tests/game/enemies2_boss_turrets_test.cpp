@@ -294,8 +294,9 @@ TEST_P(BlowUps, NoPointsTheSoundTheCountBackAndAWreckOnlyForThePlacedOne) {
   const std::vector<u16> wrecks = enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32);
   if (c.wreck) {
     ASSERT_EQ(wrecks, std::vector<u16>{0x8002});
-    EXPECT_EQ(draw_fixture::words(event_object_pool.address, 8),
-              (std::vector<u16>{0x8002, 0x3210, 0x0F82, base_x, base_y, 0x0303, 0xFA00, 0xFA00}));
+    EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool),
+              (std::vector<std::vector<u16>>{
+                  enemy_rom::picture_entry(2, 0x3210, 0x0F82, u32{base_x} << 16 | base_y, 0x0303, 0xFA00FA00)}));
   } else {
     EXPECT_TRUE(wrecks.empty());
   }

@@ -22,6 +22,7 @@
 #include "support/draw_fixture.h"
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -202,8 +203,15 @@ TEST_F(Enemy153aa, TheFinalKillsDebrisBurstsOnTheFirstThreeEntries) {
   wr(form, slot, u16{0xFFFF});
   wr(body_attributes_high, entry(3), u8{0x11});
   hit(0, 101);
+  const u16 random = rd(random_state);
   frame();
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 15u);
+  // A burst of five on each, in its normal colour.
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [this] {
+                                          for (u32 k = 0; k < 3; k++) spawn_debris_burst<version_us>(entry(k));
+                                        },
+                                        random));
 }
 
 TEST_F(Enemy153aa, TheTrailStepsThroughPhases210OnEvenFrames) {

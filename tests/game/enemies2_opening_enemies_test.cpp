@@ -27,6 +27,7 @@
 #include "support/enemy_frames.h"
 #include "support/enemy_rom.h"
 #include "support/game_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -317,6 +318,13 @@ TEST_F(Enemy16b90, TheKillBlowsUpTheBodyAndBothPodsAndEndsWhenAllThreeRest) {
   EXPECT_EQ(rd(body_position, entry(1)), at(x0 + 0x180, y0 - 0x200));
   const auto remains = enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, 32);
   EXPECT_EQ(remains, (std::vector<u16>{0x8001, 0x8004, 0x8001, 0x8004, 0x8001}));
+  // The body's remains, then each pod's wreck and remains where it moved to.
+  const u32 pod1 = rd(body_position, entry(1)), pod2 = rd(body_position, entry(2));
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, 32),
+            (std::vector<u32>{rd(body_position, body), pod1, pod1, pod2, pod2}));
+  const auto pictures = enemy_rom::entries_in_use(event_object_pool);
+  EXPECT_EQ(pictures[1], enemy_rom::picture_entry(4, 0x2E20, 0x0EF0, pod1, 0x0405, 0xF800F600));
+  EXPECT_EQ(pictures[3], enemy_rom::picture_entry(4, 0x2E20, 0x0F04, pod2, 0x0405, 0xF800F600));
   frames_for(enemy_rom::blast_frames);
   EXPECT_TRUE(ended());
 }
@@ -739,9 +747,20 @@ TEST_F(Cannon170ba, ConsecutiveVolleysAimAtAlternatingPlayers) {
 
 TEST_F(Cannon170ba, TheKillsThreeDebrisBursts) {
   hit(0, 301);
+  const u16 random = rd(random_state);
   frame();
   ASSERT_TRUE(blasting(0));
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 15u);
+  // The wreck at the base, whole, and the three bursts there in colour 0x34.
+  EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool),
+            (std::vector<std::vector<u16>>{
+                enemy_rom::picture_entry(2, 0x3420, 0x05E5, rd(body_position, body), 0x0707, 0xF400F200)}));
+  EXPECT_EQ(colour(0), 0x34);
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [] {
+                                          for (u32 k = 0; k < 3; k++) spawn_debris_burst<version_us>(body);
+                                        },
+                                        random));
 }
 
 TEST_F(Cannon170ba, OnlyTheBaseTakesHits) {

@@ -18,6 +18,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -212,6 +213,7 @@ TEST_P(SmallEnemies, HealthZeroLivesMinusOneDies) {
 TEST_P(SmallEnemies, TheKill) {
   const SmallType& t = GetParam();
   hit(0x10, 200);
+  const u16 random = rd(random_state);
   frame();
   EXPECT_EQ(enemy_rom::points(0), t.award ? bcd_add(t.points, 0x10) : t.points);
   EXPECT_EQ(enemy_rom::points(1), 0u);
@@ -225,6 +227,7 @@ TEST_P(SmallEnemies, TheKill) {
     const u32 e = event_object_pool.at(k);
     if (ram_read16(e) == 0) continue;
     EXPECT_EQ(ram_read16(e), 0x8002);
+    EXPECT_EQ(rd(body_position, e), rd(body_position, body));  // left where the enemy stood
     wrecks.push_back({ram_read16(e + 2), ram_read16(e + 4), ram_read16(e + 10), ram_read16(e + 12),
                       ram_read16(e + 14)});
   }
@@ -236,6 +239,15 @@ TEST_P(SmallEnemies, TheKill) {
     if (ram_read16(debris_pool.at(k)) == 0) continue;
     EXPECT_EQ(ram_read8(debris_pool.at(k) + 2), t.normal);
   }
+  // Each piece whole: the bursts at the body in its normal colour.
+  const u16 blasting_colour = colour();
+  wr(body_attributes_high, body, t.normal);
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [&] {
+                                          for (size_t k = 0; k < t.debris / 5; k++) spawn_debris_burst<version_us>(body);
+                                        },
+                                        random));
+  wr(body_attributes_high, body, static_cast<u8>(blasting_colour));
   std::vector<Spawned> want;
   for (const Blast& b : t.blasts) want.push_back({b.type_long, body, b.heading, 0, b.offset, 0, 0, 0});
   EXPECT_EQ(enemy_rom::spawned(), want);

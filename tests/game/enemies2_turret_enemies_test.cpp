@@ -267,8 +267,12 @@ TEST_F(Enemy13a66, TheKillsSoundsAndTheWreckByVariant) {
     frame();
     EXPECT_TRUE(blasting(body));
     EXPECT_EQ(sound_requests::code(2), 0x6234) << variant;
-    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size).size(),
-              variant < 2 ? 1u : 0u)
+    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+              variant < 2 ? std::vector<u16>{0x8000} : std::vector<u16>{})
+        << variant;
+    // The remains (kind 0, the kind's own picture) where the body stands.
+    EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, event_object_pool.count, event_object_pool.size),
+              variant < 2 ? std::vector<u32>{rd(body_position, body)} : std::vector<u32>{})
         << variant;
   }
 }

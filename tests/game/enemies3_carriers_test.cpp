@@ -19,6 +19,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -176,6 +177,7 @@ TEST_P(EachCarrier, TheKillUndoesTheFlashAndBlastsHullAndTurrets) {
   make(c);
   enemy_rom::hit_by_p1(body, 0xFFF0);
   for (u32 k = 0; k <= 2; k++) wr(body_scroll_step_offset, entry(k), u16{4});
+  const u16 random = rd(random_state);
   frame(c);
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(c.points, 0x10));
   EXPECT_EQ(sound_requests::code(2), 0x6234);
@@ -193,6 +195,11 @@ TEST_P(EachCarrier, TheKillUndoesTheFlashAndBlastsHullAndTurrets) {
       EXPECT_EQ(ram_read8(debris_pool.at(k) + 2), c.normal);
     }
   }
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [] {
+                                          for (u32 k = 0; k < 2; k++) spawn_debris_burst<version_us>(body);
+                                        },
+                                        random));
   EXPECT_TRUE(enemy_rom::bullets().empty());
   for (const u16 code : emitted_codes()) EXPECT_EQ(code, enemy_rom::blast_code);
   if (c.parts == 2) {
@@ -201,9 +208,10 @@ TEST_P(EachCarrier, TheKillUndoesTheFlashAndBlastsHullAndTurrets) {
   } else {
     EXPECT_EQ(enemy_rom::spawned(), (std::vector<Spawned>{{0x18016500, body, 0x0A06, 0, 0xFDFFF600, 0, 0, 0},
                                                           {0x18016500, body, 0x0A3A, 0, 0xFE000A00, 0, 0, 0}}));
-    EXPECT_EQ(enemy_rom::kinds_in_use(event_object_pool.address, 30, 32), (std::vector<u16>{0x8002, 0x8002}));
-    EXPECT_EQ(ram_read32(event_object_pool.at(0) + 2), 0x22105D10u);
-    EXPECT_EQ(ram_read32(event_object_pool.at(1) + 2), 0x3D105D25u);
+    const u32 at = rd(body_position, body);
+    EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool),
+              (std::vector<std::vector<u16>>{enemy_rom::picture_entry(2, 0x2210, 0x5D10, at, 0x0307, 0xFA00F200),
+                                             enemy_rom::picture_entry(2, 0x3D10, 0x5D25, at, 0x0308, 0xF8C0F240)}));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -175,6 +176,7 @@ TEST_F(LargeEnemy, TheKillFromEitherHull) {
     } else {
       enemy_rom::hit_by_p1(rear, 0x7FFF - 101);
     }
+    const u16 random = rd(random_state);
     frame();
     EXPECT_EQ(enemy_rom::points(0), 0x1410u) << by_rear;
     EXPECT_EQ(rd(body_x, body), start_x - 0x400) << by_rear;
@@ -184,6 +186,14 @@ TEST_F(LargeEnemy, TheKillFromEitherHull) {
       EXPECT_EQ(rd(body_attributes_high, e), 0x29) << by_rear;
     }
     EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 10u);
+    // A burst on the front hull and one on the rear, in their normal colour.
+    EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                          [&] {
+                                            spawn_debris_burst<version_us>(body);
+                                            spawn_debris_burst<version_us>(rear);
+                                          },
+                                          random))
+        << by_rear;
     EXPECT_EQ(enemy_rom::spawned(), (std::vector<Spawned>{{0x18000908, body, 0x0609, 0, 0xFFFFFD00, 0, 0, 0},
                                                           {0x18000905, body, 0x0A03, 0, 0xFFFFEF00, 0, 0, 0}}));
   }

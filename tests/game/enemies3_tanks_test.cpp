@@ -109,6 +109,9 @@ TEST_P(TurretedTankTable, TurnRateFirePositionAndRemains) {
   EXPECT_TRUE(blasting(body));
   const std::vector<u16> kinds = enemy_rom::kinds_in_use(event_object_pool.address, 30, 32);
   EXPECT_EQ(kinds, c.remains == 0 ? std::vector<u16>{} : std::vector<u16>{c.remains});
+  // The remains (the kind's own picture) where the hull blew up.
+  EXPECT_EQ(enemy_rom::positions_in_use(event_object_pool.address, 30, 32),
+            c.remains == 0 ? std::vector<u32>{} : std::vector<u32>{rd(body_position, body)});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -394,6 +397,8 @@ TEST_F(LargeTank, TurretFirstThenTheTank) {
     EXPECT_EQ(rd(body_x, event_object_pool.at(i)), static_cast<u16>(hx + remains[i][0])) << i;
     EXPECT_EQ(rd(body_y, event_object_pool.at(i)), static_cast<u16>(hy + remains[i][1])) << i;
   }
+  EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool)[0],
+            enemy_rom::picture_entry(4, 0x3110, 0x7308, u32{hx} << 16 | hy, 0x0707, 0xF200F200));
   const std::vector<std::array<u32, 3>> table = {
       {0x18016502, 0x0C0A, 0xF6000780}, {0x18016504, 0x0E05, 0xFAFFF600}, {0x18016805, 0x0B09, 0x02800A00},
       {0x18016708, 0x0C06, 0xFD7FFB00}, {0x1801670C, 0x0709, 0x02800280}, {0x18016810, 0x0A04, 0xFFFFF880},

@@ -14,6 +14,7 @@
 #include "game/startup/startup.h"
 #include "support/draw_fixture.h"
 #include "support/enemy_rom.h"
+#include "support/object_scene.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -76,6 +77,7 @@ TEST_P(Targets, TheKillList) {
   const Target& t = GetParam();
   wr(second_scroll_step, u16{0x0140});
   enemy_rom::hit_by_p1(body, 0xFFF0);
+  const u16 random = rd(random_state);
   frame();
   EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(t.points, 0x10));
   EXPECT_EQ(sound_requests::code(2), 0x6234);
@@ -90,10 +92,15 @@ TEST_P(Targets, TheKillList) {
   for (const u32 p : enemy_rom::positions_in_use(event_object_pool.address, 30, 32)) EXPECT_EQ(p, at);
   for (const u32 p : enemy_rom::positions_in_use(pickup_pool.address, 26, 32)) EXPECT_EQ(p, at);
   if (!t.remains.empty()) {
-    EXPECT_EQ(ram_read32(event_object_pool.at(1) + 2), 0x29100D67u);
-    EXPECT_EQ(ram_read16(event_object_pool.at(1) + 10), 0x0605);
-    EXPECT_EQ(ram_read32(event_object_pool.at(1) + 12), 0xF400F600u);  // the wreck's x and y offsets
+    EXPECT_EQ(enemy_rom::entries_in_use(event_object_pool)[1],
+              enemy_rom::picture_entry(2, 0x2910, 0x0D67, at, 0x0605, 0xF400F600));
   }
+  // The debris bursts at its place, in its normal colour.
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [&] {
+                                          for (size_t k = 0; k < t.debris / 5; k++) spawn_debris_burst<version_us>(body);
+                                        },
+                                        random));
   for (const draw_fixture::Sprite& s : draw_fixture::emitted()) EXPECT_NE(s.code, 0x0600);
 }
 

@@ -259,4 +259,23 @@ std::vector<u32> positions_in_use(u32 pool, u32 count, u32 size) {
   return out;
 }
 
+std::vector<std::vector<u16>> entries_in_use(RamRecords pool) {
+  std::vector<std::vector<u16>> out;
+  for (u32 k = 0; k < pool.count; k++) {
+    const u32 e = pool.at(k);
+    if (ram_read16(e) == 0) continue;
+    std::vector<u16> w;
+    for (u32 i = 0; i < pool.size; i += 2) w.push_back(ram_read16(e + i));
+    out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<u16> picture_entry(u16 kind, u16 attribute, u16 code, u32 position, u16 size, u32 offsets) {
+  std::vector<u16> w = {static_cast<u16>(0x8000 | kind), attribute, code, static_cast<u16>(position >> 16),
+                        static_cast<u16>(position), size, static_cast<u16>(offsets >> 16), static_cast<u16>(offsets)};
+  w.resize(event_object_pool.size / 2, 0);
+  return w;
+}
+
 }  // namespace enemy_rom

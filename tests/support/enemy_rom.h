@@ -139,4 +139,11 @@ std::vector<Spawned> spawned();
 // The kind words (+0) of a pool's entries in use, in order, and their positions.
 std::vector<u16> kinds_in_use(u32 pool, u32 count, u32 size);
 std::vector<u32> positions_in_use(u32 pool, u32 count, u32 size);
+// A pool's entries in use, whole (every word as written), in pool order.
+std::vector<std::vector<u16>> entries_in_use(RamRecords pool);
+// An event-pool picture as alloc_pool30 writes it with a picture of the
+// caller's (kinds 2 and 4), whole: the kind with the in-use bit, the attribute
+// and code, the position (x:y), the size and the offsets (x:y); the words
+// from +16 on are not written (0 on a cleared pool).
+std::vector<u16> picture_entry(u16 kind, u16 attribute, u16 code, u32 position, u16 size, u32 offsets);
 }  // namespace enemy_rom
