@@ -215,6 +215,15 @@ TEST_F(ItemCarrier, TheKill) {
   EXPECT_TRUE(enemy_rom::bullets().empty());
 }
 
+// The kill's kind-6 event, whole: at the carrier's x and 0x200 above it, with
+// no picture, size or offsets of its own.
+TEST_F(ItemCarrier, TheKillsKind6EventWhole) {
+  scene::hit(0x10, 0x3001);
+  scene::frame();
+  ASSERT_EQ(scene::events().size(), 2u);
+  EXPECT_EQ(scene::events()[0], (std::vector<u16>{0x8006, 0, 0, x0, static_cast<u16>(y0 - 0x200), 0, 0, 0}));
+}
+
 TEST_F(ItemCarrier, HitFramesAlternateTheFiveColoursAndAHitEndsTheBlink) {
   const auto colours = [] {
     std::vector<u8> out;
