@@ -21,6 +21,7 @@
 namespace enemies4_cycles_test {
 
 namespace scene = object_scene;
+using enemy_rom::TemplateRecord;
 
 constexpr u8 type = 0x42;
 using Update = void (*)(u32, u32);
@@ -35,6 +36,18 @@ void kill() {
   scene::hit(0x10, 0x7FFF);
   scene::frame();
   EXPECT_TRUE(scene::blasting());
+}
+
+// The update's cycles on the scene that start sets up and `with` changes, less
+// those on a twin that `without` changes instead.
+u64 twin(const std::function<void()>& start, const std::function<void()>& with,
+         const std::function<void()>& without, Update update) {
+  return case_less_twin(start, with, without, [update] { return update_cycles(update); });
+}
+const std::function<void()> as_set_up = [] {};
+// The update's cycles on one scene less those on its twin, each set up anew.
+u64 twin(const std::function<void()>& case_scene, const std::function<void()>& twin_scene, Update update) {
+  return twin(as_set_up, case_scene, twin_scene, update);
 }
 
 // The update of a blast frame less the interpreter's frame on a twin scene.
@@ -115,6 +128,159 @@ void two_kill_parent() {
                     .direction = 40}});
   scene::start(rom, {});
   scene::begin(type);
+}
+
+// The gun carriers, the item carrier and the hatch as their own tests set
+// them up; the gun of the sliding-gun types out (phase 2, no start delay).
+constexpr u16 x0 = 0x3000, y0 = 0x1000;
+const std::vector<u8> moving_script = {0xC0, 0x40, 0x10, 0x00};  // speed 0x40 downwards
+void gun_out() {
+  scene::set_slot_word(24, 2);
+  scene::set_slot_word(28, 0x400);
+  scene::set_slot_word(32, 0);
+}
+void cross_gun() {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1D774, 0x1D810, 0x1D7BC,
+                  {{.flags = 0xA081, .attribute = 0x2B00, .health = 0x0300},
+                   {.flags = 0x8081, .attribute = 0x2B00},
+                   {.flags = 0x8082, .attribute = 0x2B00}});
+  scene::start(rom, {.x = x0, .y = y0, .script = {0x50, 0x00}}, x0 + 0x200, 0x3800);
+  scene::begin(type);
+  gun_out();
+}
+void row_gun(const std::vector<u8>& script) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1E1BE, 0x1E258, 0x1E204,
+                  {{.flags = 0xA081, .attribute = 0x3000, .code = 0x0800, .health = 0x0B00, .bytes = {0, 0, 0, 7}},
+                   {.flags = 0x8081, .attribute = 0x3000, .bytes = {0, 0, 5, 9}},
+                   {.flags = 0x8081, .attribute = 0x3000}});
+  scene::start(rom, {.x = x0, .y = y0, .script = script});
+  scene::begin(type);
+  scene::set_slot_word(32, 0);  // no start delay
+}
+// The row gun still in phase p with its opening timer due at position o.
+void row_phase(u16 p, u16 timer, u16 position) {
+  row_gun({0x50, 0x00});
+  scene::set_slot_word(24, p);
+  scene::set_slot_word(26, timer);
+  scene::set_slot_word(28, position);
+}
+void item_carrier(const std::vector<u8>& script) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1D1F0, 0x1D2E2, 0x1D256,
+                  {{.flags = 0xA081, .attribute = 0x2A00, .health = 0x3000, .bytes = {0, 0, 0, 9}},
+                   {.flags = 0x8081, .attribute = 0x2A00},
+                   {.flags = 0x8081, .attribute = 0x2A00, .bytes = {0, 0, 200, 5}},
+                   {.flags = 0x8081, .attribute = 0x2A00, .bytes = {0, 0, 0, 30}},
+                   {.flags = 0x8000, .attribute = 0x2600, .code = 34}});
+  scene::start(rom, {.x = x0, .y = y0, .script = script}, x0, 0x3800);
+  scene::begin(type);
+}
+void hatch(u16 state, u16 timer, u16 frame) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1E038, 0x1E090, 0x1E074,
+                  {{.flags = 0xA001, .attribute = 0x2A00, .health = 100, .bytes = {0, 0, 100, 100}}});
+  scene::start(rom, {.script = {0x50, 0x00}});
+  scene::begin(type);
+  scene::set_slot_word(34, state);
+  scene::set_slot_word(36, timer);
+  scene::set_slot_word(38, frame);
+}
+// The tag chain at its picture timer and step.
+void chain_picture(u16 timer, u16 step) {
+  tag_chain(0);
+  scene::set_slot_word(34, timer);
+  scene::set_slot_word(36, step);
+}
+
+void joining_pair(u16 phase, u16 ship_y = 0x3800) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1ED50, 0x1EE20, 0x1ED94,
+                  {{.flags = 0xA080, .attribute = 0x0330, .health = 0x2000, .bytes = {0, 0, 200, 30}},
+                   {.attribute = 0x0330},
+                   {.flags = 0xA000, .attribute = 0x0330, .health = 0x7FFF},
+                   {.flags = 0xA080, .attribute = 0x0330, .health = 0x2000},
+                   {.attribute = 0x0330, .bytes = {200, 5, 200, 5}}});
+  const u32 phases[] = {0x1F0D6, 0x1F108, 0x1F12E, 0x1F13E};
+  for (u32 i = 0; i < 4; i++) rom.put32(0x1F0C6 + 4 * i, phases[i]);
+  scene::start(rom, {.x = x0, .y = y0}, x0 + 0x2000, ship_y);
+  scene::begin(type);
+  scene::set_slot_word(22, phase);
+  scene::set_slot_word(42, 0);  // no start delay
+  scene::set_slot_word(56, 0x3000);
+}
+
+void pod_carrier() {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1E584, 0x1E6A2, 0x1E5DE,
+                  {{.flags = 0xA080, .attribute = 0x0030, .health = 0x2000, .bytes = {0, 0, 200, 10}},
+                   {.bytes = {0, 0, 0, 20}},
+                   {},
+                   {.code = 0x5B4A},
+                   {.code = 0x5B4A},
+                   {.flags = 0xA080, .attribute = 0x0030, .health = 0x2000, .bytes = {0, 0, 200, 30}},
+                   {}});
+  scene::start(rom, {.x = x0, .y = y0});
+  scene::begin(type);
+  scene::set_slot_byte(31, 11);  // the table guns' twelfth shot due
+}
+
+void shedding_enemy() {
+  TestRom rom;
+  std::vector<TemplateRecord> records(10, TemplateRecord{.attribute = 0x0030});
+  records[0] = {.flags = 0xA080, .attribute = 0x0530, .health = 0x2000};
+  records[4].bytes[2] = 0;  // the volley timer due
+  records[4].bytes[3] = 20;
+  for (u32 k = 6; k <= 8; k++) records[k] = {.flags = 0xA000, .attribute = 0x0030, .health = 0x7FFF};
+  scene::put_type(rom, type, 0x1F4B8, 0x1F620, 0x1F4EA, records);
+  scene::start(rom, {.x = x0, .y = y0});
+  scene::begin(type);
+  scene::set_byte(4, 29, 4);  // the aim
+}
+// The shedding enemy's parts all gone, the volley count at n.
+void shed_all(u8 count) {
+  shedding_enemy();
+  for (const u32 w : {32u, 36u, 40u}) scene::set_slot_word(w, 0x8000);
+  scene::set_byte(4, 28, count);
+}
+
+void stick_enemy(u16 running, u16 timer, u16 step, u16 countdown) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1DA94, 0x1DB16, 0x1DADE,
+                  {{.flags = 0xA081, .attribute = 0x2330, .code = 0x0600, .health = 0x20, .speed = 0x40},
+                   {.flags = 0x8082, .attribute = 0x3830, .code = 0x0700}});
+  scene::start(rom, {});
+  wr(p2_inputs, u16{0});
+  wr(p2_button_edges, u16{0});
+  scene::begin(type);
+  scene::set_slot_word(34, running);
+  scene::set_slot_word(36, timer);
+  scene::set_slot_word(38, step);
+  scene::set_slot_word(48, countdown);
+}
+void marker(u8 edges) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1FE6E, 0x1FEAC, 0x1FE90, {{.flags = 0x8000, .attribute = 0x3030, .code = 0x0123}});
+  scene::start(rom, {});
+  wr(p2_inputs, u16{0});
+  scene::begin(type);
+  wr(p2_button_edges, u16{edges});
+}
+
+// The 0x9D child started on its own, its turn timer at t.
+void child_9d(u8 t) {
+  TestRom rom;
+  scene::put_type(rom, 0x9D, 0x201CA, 0x20276, 0x2025A,
+                  {{.flags = 0xA000, .attribute = 0x1000, .code = 0x0999, .health = 0x10, .speed = 0x20,
+                    .direction = 0x33}});
+  scene::start(rom, {});
+  const u32 parent = body_pool_a + 0x0800;  // an entry of pool A in view
+  wr(body_x, parent, x0);
+  wr(body_y, parent, y0);
+  scene::begin_started(0x9D, {}, 0x0800, 0);
+  scene::set_slot_byte(44, t);
+  wr(body_direction, scene::body(), u8{40});  // turned to 39, off the axes as 40 is
 }
 
 // ---- The table -------------------------------------------------------------------------------
@@ -217,6 +383,225 @@ std::vector<CycleCase> cases() {
          return held - update_cycles(&enemy_update_1ffce<version_us>);
        },
        (cost::addq_w_a + cost::move_w_md).cycles},
+      // ---- Alive frames ----
+      // A volley on a turned frame (bit 0 of byte +52): addq #8 to the direction.
+      {"1D810 volley, turned",
+       [] {
+         return twin(cross_gun, [] { scene::set_slot_byte(52, 1); }, [] { scene::set_slot_byte(52, 0); },
+                     &enemy_update_1d810<version_us>);
+       },
+       cost::addq_w_r.cycles},
+      // Moving, the picture toggle due: move.b #4 of the timer, eori.w #0x71 of the code.
+      {"1E258 picture toggle",
+       [] {
+         return twin([] { row_gun(moving_script); }, [] { scene::set_slot_word(46, 0x0005); },
+                     [] { scene::set_slot_word(46, 0x0305); }, &enemy_update_1e258<version_us>);
+       },
+       (cost::move_w_md + cost::alu_w_ri).cycles},
+      // Moving, the tail's step due: move.b #2 of the timer, tst.w of the y
+      // step, bpl, addq/subq and andi.w #3 of the picture, the code's look-up
+      // (move.w, add.w, lea, move.w (a0,d0.w)) and its move.
+      {"1E258 tail step",
+       [] {
+         return twin([] { row_gun(moving_script); }, [] { scene::set_slot_word(46, 0x0500); },
+                     [] { scene::set_slot_word(46, 0x0503); }, &enemy_update_1e258<version_us>);
+       },
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::move_w_dr +
+        cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd)
+           .cycles},
+      // Firing, the twentieth frame of the eleventh tick: clr.b of the frames,
+      // the ticks raised (addq, cmpi, bne) and phase 3 (move.w #3).
+      {"1E258 last tick",
+       [] {
+         return twin([] { row_phase(2, 0, 0); }, [] { scene::set_slot_word(30, 0x130A); },
+                     [] { scene::set_slot_word(30, 0x000A); }, &enemy_update_1e258<version_us>);
+       },
+       (cost::clr_w_d + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md).cycles},
+      // Opening, the step due: move.w #2 of the timer, the position raised
+      // (addq, cmpi, bne) and the picture's look-up and move.
+      {"1E258 opening step",
+       [] {
+         return twin([] { row_phase(1, 0, 0); }, as_set_up, [] { scene::set_slot_word(26, 5); },
+                     &enemy_update_1e258<version_us>);
+       },
+       (cost::move_w_md + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr +
+        cost::lea_a + cost::move_w_ir + cost::move_w_rd)
+           .cycles},
+      // Closing down to position 0: clr.w of the phase.
+      {"1E258 shut",
+       [] {
+         return twin([] { row_phase(3, 0, 1); }, as_set_up, [] { scene::set_slot_word(28, 2); },
+                     &enemy_update_1e258<version_us>);
+       },
+       cost::clr_w_d.cycles},
+      // Moving, the wheel's timer due: move.w #4, tst.w of the x step, bpl,
+      // the code's move, addq/subq, cmpi, bne and its move back.
+      {"1D2E2 wheel step",
+       [] {
+         return twin([] { item_carrier(moving_script); }, as_set_up, [] { scene::set_slot_word(30, 5); },
+                     &large_item_carrier_update_1d2e2<version_us>);
+       },
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::addq_w_r + cost::alu_w_ri +
+        cost::bcc_taken + cost::move_w_rd)
+           .cycles},
+      // The fourth spread of the gun: clr.w of the count and the timer reloaded (move.b).
+      {"1D2E2 fourth spread",
+       [] {
+         return twin([] { item_carrier({0x50, 0x00}); gun_out(); }, [] { scene::set_word(3, 28, 3); },
+                     [] { scene::set_word(3, 28, 0); }, &large_item_carrier_update_1d2e2<version_us>);
+       },
+       (cost::clr_w_d + cost::move_w_md).cycles},
+      // The hatch's closing step due: move.w #2 of the timer, cmpi and bne of
+      // the state, the frame lowered (subq, cmpi, bne), the picture's look-up and move.
+      {"1E090 attack step",
+       [] {
+         return twin([] { hatch(2, 0, 4); }, as_set_up, [] { scene::set_slot_word(36, 5); },
+                     &enemy_update_1e090<version_us>);
+       },
+       (cost::move_w_md + cost::alu_w_dr + cost::bcc_taken + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken +
+        cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd)
+           .cycles},
+      // Closed again at frame 0: clr.w of the state and of the timer.
+      {"1E090 shut",
+       [] {
+         return twin([] { hatch(2, 0, 1); }, as_set_up, [] { scene::set_slot_word(38, 4); },
+                     &enemy_update_1e090<version_us>);
+       },
+       (cost::clr_w_d * 2).cycles},
+      // The tail's picture due: move.w #3 of the timer, the step raised (addq,
+      // cmpi, bne), add.w, lea, move.w (a0,d0.w) and the move.
+      {"1DEF6 picture step",
+       [] {
+         return twin([] { chain_picture(0, 2); }, as_set_up, [] { scene::set_slot_word(34, 2); },
+                     &enemy_update_1def6<version_us>);
+       },
+       (cost::move_w_md + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::alu_w_rr + cost::lea_a +
+        cost::move_w_ir + cost::move_w_rd)
+           .cycles},
+      // The eighth step goes back to 0: clr of the step.
+      {"1DEF6 picture wraps",
+       [] {
+         return twin([] { chain_picture(0, 7); }, as_set_up, [] { scene::set_slot_word(36, 2); },
+                     &enemy_update_1def6<version_us>);
+       },
+       cost::move_w_md.cycles},
+      // Waiting with the start delay over, the ship level: phase 1 (move.w #1).
+      {"1F0D6 ship level",
+       [] {
+         return twin([] { joining_pair(0, y0); }, as_set_up, [] { wr(ship_y, p1_ship, u16{0x3800}); },
+                     &large_enemy_update_1ee20<version_us>);
+       },
+       cost::move_w_md.cycles},
+      // Closing in short of 0xF00: addi.w #0x40 to the offset.
+      {"1F108 offset grows",
+       [] {
+         return twin([] { joining_pair(1); }, [] { scene::set_slot_word(32, 0xE00); },
+                     [] { scene::set_slot_word(32, 0xF00); }, &large_enemy_update_1ee20<version_us>);
+       },
+       cost::alu_w_ra.cycles},
+      // Joined with part B still off its place: subi.w #0x100 from the offset.
+      {"1F12E offset shrinks",
+       [] {
+         return twin([] { joining_pair(2); }, [] { scene::set_slot_word(32, 0x100); },
+                     [] { scene::set_slot_word(32, 0); }, &large_enemy_update_1ee20<version_us>);
+       },
+       cost::alu_w_ra.cycles},
+      // The twelfth table shot of the fifth burst: clr.b of the bursts, the
+      // pod's mark tested (tst, bmi) and addi.b #64 to the timer.
+      {"1E6A2 fifth table burst",
+       [] {
+         return twin(pod_carrier, [] { scene::set_slot_byte(50, 4); }, [] { scene::set_slot_byte(50, 0); },
+                     &large_enemy_update_1e6a2<version_us>);
+       },
+       (cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri).cycles},
+      // A part hanging, the eighth volley: clr.b of the count, tst.b of the
+      // aim, beq, subq.b of it and the timer reloaded (move.b d16,d16).
+      {"1F620 eighth volley",
+       [] {
+         return twin(shedding_enemy, [] { scene::set_byte(4, 28, 7); }, [] { scene::set_byte(4, 28, 3); },
+                     &large_enemy_update_1f620<version_us>);
+       },
+       (cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::move_w_dp).cycles},
+      // No part hanging, the third volley: move.b #4 of the timer, clr.b of
+      // the count, subq.b #2 of the aim, cmpi and bgt of its wrap.
+      {"1F620 third free volley",
+       [] {
+         return twin([] { shed_all(2); }, as_set_up, [] { scene::set_byte(4, 28, 0); },
+                     &large_enemy_update_1f620<version_us>);
+       },
+       (cost::move_w_md + cost::clr_w_d + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken).cycles},
+      // The animation's countdown running: subq.w and its bne.
+      {"1DB16 countdown",
+       [] {
+         return twin([] { stick_enemy(0, 0, 0, 5); }, as_set_up, [] { scene::set_slot_word(48, 0); },
+                     &enemy_update_1db16<version_us>);
+       },
+       (cost::addq_w_a + cost::bcc_taken).cycles},
+      // The top's animation running between steps: move.w and subq.w of the
+      // timer, bcc; lea, move.w of the step, add.w, move.w (a0,d0.w),d16(a1).
+      {"1DB16 top animates",
+       [] {
+         return twin([] { stick_enemy(1, 3, 2, 0); }, as_set_up, [] { scene::set_slot_word(34, 0); },
+                     &enemy_update_1db16<version_us>);
+       },
+       (cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::alu_w_rr +
+        cost::move_w_dp)
+           .cycles},
+      // The top's step due: move.w #1 of the timer, the step raised (addq, cmpi, bne).
+      {"1DB16 top steps",
+       [] {
+         return twin([] { stick_enemy(1, 0, 2, 0); }, as_set_up, [] { scene::set_slot_word(36, 3); },
+                     &enemy_update_1db16<version_us>);
+       },
+       (cost::move_w_md + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken).cycles},
+      // Its seventh step ends it: clr.w of the step and of the running word.
+      {"1DB16 top's last step",
+       [] {
+         return twin([] { stick_enemy(1, 0, 6, 0); }, as_set_up, [] { scene::set_slot_word(38, 2); },
+                     &enemy_update_1db16<version_us>);
+       },
+       (cost::clr_w_d * 2).cycles},
+      // The marker's bomb and third-button edges: addq or subq of its value each.
+      {"1FEAC bomb edge",
+       [] { return twin([] { marker(0x20); }, [] { marker(0); }, &boss_offset_tool_update<version_us>); },
+       cost::addq_w_a.cycles},
+      {"1FEAC third edge",
+       [] { return twin([] { marker(0x40); }, [] { marker(0); }, &boss_offset_tool_update<version_us>); },
+       cost::addq_w_a.cycles},
+      // Moving with the turn due: move.b of the reload, move.b of the
+      // direction, cmpi.b #32, bcs, addq/subq and its move back.
+      {"1FFCE turn due",
+       [] {
+         return twin(
+             [] {
+               two_kill_parent();
+               scene::set_slot_word(32, 0x0001);  // moving
+             },
+             [] { scene::set_slot_byte(44, 0); }, [] { scene::set_slot_byte(44, 5); },
+             &enemy_update_1ffce<version_us>);
+       },
+       (cost::move_w_md + cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd)
+           .cycles},
+      // A child's turn keeps the direction to 0-63 besides: andi.b #0x3F.
+      {"20276 turn due", [] {
+        return twin([] { child_9d(0); }, [] { child_9d(5); }, &enemy_update_20276<version_us>); },
+       (cost::move_w_md + cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd +
+        cost::alu_w_ir)
+           .cycles},
+      // The second kill of the parent in its second picture turns the
+      // children's direction word: cmpi.w of the code, bne, addq #1.
+      {"1FFCE second kill, second picture",
+       [] {
+         return twin(
+             [] {
+               two_kill_parent();
+               scene::set_slot_byte(32, 1);
+               scene::hit(0x10, 0x7FFF);
+             },
+             [] { wr(body_sprite_code, scene::body(), u16{0x74A3}); },
+             [] { wr(body_sprite_code, scene::body(), u16{0x7493}); }, &enemy_update_1ffce<version_us>);
+       },
+       cost::addq_w_r.cycles},
   };
 }
 

@@ -103,6 +103,86 @@ u64 static_frame() {
   return whole - requests;
 }
 
+// The update's cycles on the scene that start sets up and `with` changes, less
+// those on a twin that `without` changes instead.
+u64 twin(const std::function<void()>& start, const std::function<void()>& with,
+         const std::function<void()>& without, Update update) {
+  return case_less_twin(start, with, without, [update] { return scene::cycles(update); });
+}
+const std::function<void()> as_set_up = [] {};
+// The update's cycles on one scene less those on its twin, each set up anew.
+u64 twin(const std::function<void()>& case_scene, const std::function<void()>& twin_scene, Update update) {
+  return twin(as_set_up, case_scene, twin_scene, update);
+}
+constexpr u16 x0 = 0x3000, y0 = 0x1000;
+
+// The turret as a parent's spawn template starts it (colour 0x30, no travel,
+// the side stream), its hatch shut and waiting for its step.
+void turret() {
+  TestRom rom;
+  const u32 past = scene::put_type(
+      rom, type, 0x3FF44, 0x4000C, 0x3FFA6,
+      {{.flags = 0xA000, .code = 0x7000, .health = 3000, .speed = 0x20, .bytes = {0, 5, 0, 0}},
+       {.flags = 0x8080, .code = 0x7357, .timer = 3},
+       {.flags = 0x8080, .code = 0x735B, .timer = 3}});
+  rom.put16(past, 0xFFFF);  // an empty damage list
+  scene::start(rom, {}, 0x2400, 0x3800);
+  for (const RamWord w : {late_boss_last_phase, escort_blowup_signal, boss_gun_open, boss_turret_count, loop,
+                          objects_frozen})
+    wr(w, u16{0});
+  scene::begin_spawned(type, {0x30, 0x2F, 0, 0, 0x18, 0x00, 0, 0}, 0x40);
+}
+// The hatch's words: its step timer, closing, wait, shot timer, volleys left, firing.
+void hatch_words(u16 step, u16 closing, u16 wait, u16 shot, u16 volleys, u16 firing) {
+  const u16 words[] = {step, closing, wait, shot, volleys, firing};
+  for (u32 i = 0; i < 6; i++) scene::set_word(2, 16 + 2 * i, words[i]);
+}
+// Bit 8 of the hatch's flags: its programme has begun.
+void programme_begun() {
+  wr(body_flags, scene::entry(2), static_cast<u16>(rd(body_flags, scene::entry(2)) | body_script_running));
+}
+u32 turret_blast_frame() {
+  turret();
+  blasts({0, 1, 2}, {});
+  const u64 whole = scene::cycles(&boss_turret_update_4000c<version_us>);
+  turret();
+  blasts({0, 1, 2}, {});
+  return static_cast<u32>(whole - scene::cycles([](u32 s, u32) {
+                            for (const u32 k : {2u, 1u, 0u})
+                              run_body_script<version_us>(s, scene::entry(k), object_lock_word(s));
+                          }));
+}
+
+// The homing enemy launched at (x0, y0), the ship far below; its picture
+// timer at t, its code c.
+void homing(u8 t, u16 c) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x407D6, 0x4084C, 0x40830,
+                  {{.flags = 0xA000, .attribute = 0x3600, .code = 0x5A5A, .health = 3000, .bytes = {3, 0, 0, 0}}});
+  enemy_rom::put_bytes(rom, 0x3C99, {0});
+  scene::start(rom, {}, x0, 0x3800);
+  scene::begin_spawned(type, {u8{x0 >> 8}, u8{x0 & 0xFF}, u8{y0 >> 8}, u8{y0 & 0xFF}, 0, 0, 0, 0});
+  scene::set_byte(0, 28, t);
+  wr(body_sprite_code, scene::body(), c);
+}
+void homing_blast(u8 t) {
+  homing(t, 0x5A7E);
+  wr(body_flags, scene::body(), static_cast<u16>(rd(body_flags, scene::body()) | body_script_running));
+}
+
+// The missile launched at (x0, y0) with three dive frames, its flip timer at t.
+void missile(u8 locked, u16 dive_frames, u8 t = 2) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x4041C, 0x40452, 0x40436,
+                  {{.flags = 0xA000, .attribute = 0x4000, .code = 0x5555, .health = 100, .bytes = {2, 0, 0, 3}}});
+  scene::start(rom, {}, x0, 0x3800);
+  scene::begin_spawned(type, {u8{x0 >> 8}, u8{x0 & 0xFF}, u8{y0 >> 8}, u8{y0 & 0xFF}});
+  scene::set_byte(0, 28, t);
+  scene::set_byte(0, 29, locked);
+  scene::set_word(0, 30, dive_frames);
+  scene::set_slot_word(22, 0x0200);
+}
+
 // ---- The table -------------------------------------------------------------------------------
 
 
@@ -129,6 +209,136 @@ std::vector<CycleCase> cases() {
       {"42CC0 blast, three live", [] { return blast_frame(parts_7, {0, 1, 2, 3, 4, 5, 6}, {1, 3, 4, 6}); },
        live_blasts(7, 3)},
       {"42CC0 blast, none live", [] { return blast_frame(parts_7, {0}, {0, 1, 2, 3, 4, 5, 6}); }, live_blasts(7, 0)},
+      // The turret's blast frame: btst, bne and its three entries' scripts (lea, jsr each).
+      {"4000C blast frame", turret_blast_frame,
+       (cost::btst_d + cost::bcc_taken + (cost::lea_d + cost::jsr_a) * 3).cycles},
+      // Not frozen, its life counts down: subq.w, bne; tst.b of the travel, beq.
+      {"4000C life",
+       [] {
+         return twin(turret, [] { wr(boss_gun_open, u16{1}); },
+                     [] {
+                       wr(boss_gun_open, u16{1});
+                       wr(objects_frozen, u16{1});
+                     },
+                     &boss_turret_update_4000c<version_us>);
+       },
+       (cost::addq_w_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken).cycles},
+      // The hatch's wait ends: move.w #3 of the step timer.
+      {"4000C wait ends",
+       [] {
+         return twin(turret, [] { hatch_words(5, 0, 1, 0, 0, 0); }, [] { hatch_words(5, 0, 5, 0, 0, 0); },
+                     &boss_turret_update_4000c<version_us>);
+       },
+       cost::move_w_md.cycles},
+      // The opening step due: move.w #3, move.w of the code, tst.w, beq,
+      // addq.w #4 of the code, cmpi.w, bne.
+      {"4000C opening step",
+       [] {
+         return twin(turret, [] { hatch_words(1, 0, 0, 0, 0, 0); }, [] { hatch_words(5, 0, 0, 0, 0, 0); },
+                     &boss_turret_update_4000c<version_us>);
+       },
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken)
+           .cycles},
+      // Opened: closing, the shot timer and firing set (three move.w).
+      {"4000C opens",
+       [] {
+         return twin(
+             turret,
+             [] {
+               hatch_words(1, 0, 0, 0, 0, 0);
+               wr(body_sprite_code, scene::entry(2), u16{0x7363});
+             },
+             [] { hatch_words(1, 0, 0, 0, 0, 0); }, &boss_turret_update_4000c<version_us>);
+       },
+       (cost::move_w_md * 3).cycles},
+      // Shut again: clr.w of closing, move.w #128 of the wait.
+      {"4000C shuts",
+       [] {
+         return twin(
+             turret,
+             [] {
+               hatch_words(1, 1, 0, 0, 0, 0);
+               wr(body_sprite_code, scene::entry(2), u16{0x735F});
+             },
+             [] {
+               hatch_words(1, 1, 0, 0, 0, 0);
+               wr(body_sprite_code, scene::entry(2), u16{0x7367});
+             },
+             &boss_turret_update_4000c<version_us>);
+       },
+       (cost::clr_w_d + cost::move_w_md).cycles},
+      // A programme's first frame: bset of the hatch's bit 8, move.w of the volleys.
+      {"4000C programme starts",
+       [] {
+         return twin(
+             turret, [] { hatch_words(0, 1, 0, 5, 12, 1); },
+             [] {
+               hatch_words(0, 1, 0, 5, 12, 1);
+               programme_begun();
+             },
+             &boss_turret_update_4000c<version_us>);
+       },
+       (cost::bset_a + cost::move_w_md).cycles},
+      // The programme's last volley: the volleys and the wait (move.w twice), clr.w of firing.
+      {"4000C last volley",
+       [] {
+         return twin(
+             [] {
+               turret();
+               programme_begun();
+             },
+             [] { hatch_words(0, 1, 0, 1, 1, 1); }, [] { hatch_words(0, 1, 0, 1, 3, 1); },
+             &boss_turret_update_4000c<version_us>);
+       },
+       (cost::move_w_md * 2 + cost::clr_w_d).cycles},
+      // A blast picture due: move.b #3 of the timer, addq of the code, cmpi, beq.
+      {"4084C blast picture",
+       [] { return twin([] { homing_blast(1); }, [] { homing_blast(3); }, &enemy_update_4084c<version_us>); },
+       (cost::move_w_md + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken).cycles},
+      // The fourth flying picture comes round to the first: move.w of the code.
+      {"4084C flying pictures wrap",
+       [] {
+         return twin([] { homing(1, 0x5A5D); }, [] { homing(1, 0x5A5B); }, &enemy_update_4084c<version_us>);
+       },
+       cost::move_w_md.cycles},
+      // The charge's last frame: move.b of the speed after it.
+      {"4084C charge ends",
+       [] {
+         return twin([] { homing(3, 0x5A5A); }, [] { scene::set_slot_word(24, 1); },
+                     [] { scene::set_slot_word(24, 5); }, &enemy_update_4084c<version_us>);
+       },
+       cost::move_w_md.cycles},
+      // Locked and not frozen, a dive frame: subq.w of the frames, move.w and add.w of the y step.
+      {"40452 dive frame",
+       [] {
+         return twin([] { missile(1, 3); }, as_set_up, [] { wr(objects_frozen, u16{1}); },
+                     &homing_missile_update_40452<version_us>);
+       },
+       (cost::addq_w_a + cost::move_w_mr + cost::alu_w_ra).cycles},
+      // Dive frames left, locked, frozen: tst.b of the lock, bne; tst.w of frozen, bne.
+      {"40452 frozen dive",
+       [] {
+         return twin([] { missile(1, 3); }, [] { wr(objects_frozen, u16{1}); },
+                     [] {
+                       wr(objects_frozen, u16{1});
+                       scene::set_word(0, 30, 0);
+                     },
+                     &homing_missile_update_40452<version_us>);
+       },
+       (cost::tst_w_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken).cycles},
+      // The flip due: move.b #2 of the timer, bchg of the attribute's flip bit.
+      {"40452 flip",
+       [] {
+         return twin([] { missile(0, 0, 1); }, [] { missile(0, 0, 3); }, &homing_missile_update_40452<version_us>);
+       },
+       (cost::move_w_md + cost::bset_d).cycles},
+      // A hit that leaves it flying: andi.b of the hit bits, the health's tst.w and bpl.
+      {"40452 hit",
+       [] {
+         return twin([] { missile(0, 0); }, [] { scene::hit(0x10, 1); }, as_set_up,
+                     &homing_missile_update_40452<version_us>);
+       },
+       (cost::alu_w_ri + cost::tst_w_d + cost::bcc_taken).cycles},
   };
   // The types whose blast frame is the first entry's script alone, through
   // the interpreter's first entry.
