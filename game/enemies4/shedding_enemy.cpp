@@ -254,7 +254,9 @@ u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
   wr(body_x, part, static_cast<u16>(rd(body_x, part) - speed));
   charge(cost::addq_w_a + cost::tst_w_r + cost::bcc_taken + cost::move_w_dr + cost::alu_w_ra + cost::jsr_a +
          cost::bcc_taken);
-  if (!is_off_screen(part).c || (rd(body_flags, part) & body_script_running) != 0) return d0;
+  if (!is_off_screen(part).c) return d0;
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, part) & body_script_running) != 0) return d0;
   wr(finished, slot, static_cast<u16>(rd(finished, slot) + 1));
   ram_write16(state, 0x8000);
   charge(cost::addq_w_a + cost::move_w_md);
