@@ -12,6 +12,7 @@
 
 #include "game/enemies4/enemies4.h"
 #include "game/objects/objects.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/enemy_rom.h"
@@ -268,6 +269,53 @@ void marker(u8 edges) {
   wr(p2_button_edges, u16{edges});
 }
 
+// 0x1F620's part step on part 6 (state word +32, effect word +44) of the
+// shedding enemy, its state, threshold and x given; less is_off_screen on the
+// part where the step asks it.
+u64 part_step(u16 state, u16 release_below, u16 x, const std::function<void()>& also = [] {}) {
+  shedding_enemy();
+  const u32 part = scene::entry(6);
+  scene::set_slot_word(32, state);
+  scene::set_word(6, 26, release_below);
+  wr(body_x, part, x);
+  also();
+  const u32 s = scene::slot();
+  const u64 view = on_fiber::cycles([part] { is_off_screen(part); });
+  const u64 step = on_fiber::cycles([s, part] { step_parts_1f620(s, part, s + 32, s + 44, 0); });
+  return state == 1 ? step - view : step;
+}
+// Part 6 of the shedding enemy resting at its blast's end, with the attribute
+// word given; with blast, its blast script started and run for `frames` frames.
+void part_6(bool blast, u16 attribute, u32 frames) {
+  shedding_enemy();
+  const u32 part = scene::entry(6);
+  wr(body_flags, part, u16{0xA080});
+  wr(body_attributes, part, attribute);
+  if (!blast) return;
+  on_fiber::run([part] { start_blast_script<version_us>(0, part, scene::slot()); });
+  for (u32 f = 0; f < frames; f++)
+    on_fiber::run([part] { run_body_script<version_us>(scene::slot(), part, object_lock_word(scene::slot())); });
+}
+// The frames of part 6's blast script before the one in which it rests.
+u32 frames_before_rest() {
+  part_6(true, 0x0030, 0);
+  u32 f = 0;
+  while (rd(body_attributes, scene::entry(6)) != 0 && f < 100) {
+    on_fiber::run([] { run_body_script<version_us>(scene::slot(), scene::entry(6), object_lock_word(scene::slot())); });
+    f++;
+  }
+  return f - 1;
+}
+// 0x1F620's script step of part 6, less the interpreter's frame on a twin when it runs one.
+u64 part_script(bool blast, u16 attribute, u32 frames = 0) {
+  part_6(blast, attribute, frames);
+  const u64 whole =
+      scene::cycles([](u32 s, u32) { large_enemy_1f620_run_part_script<version_us>(s, scene::entry(6)); });
+  if (!blast || attribute == 0) return whole;
+  part_6(blast, attribute, frames);
+  return whole - scene::cycles([](u32 s, u32) { run_body_script<version_us>(s, scene::entry(6), object_lock_word(s)); });
+}
+
 // The 0x9D child started on its own, its turn timer at t.
 void child_9d(u8 t) {
   TestRom rom;
@@ -309,6 +357,16 @@ u32 marking_pass(u32 marked, u32 running) {
          (entries - 1) * cost::dbra_loop.cycles + cost::dbra_exit.cycles +
          (marked + running) * tag_match.cycles + marked * (not_running.cycles + mark.cycles);
 }
+
+// The part step's state test (tst.w (a0), bmi); the hit bits of a part that
+// is not gone (move.w #rest to the health, move.b, andi, andi, cmpi of the
+// state, bne); a released part's speed (addq, tst.b, beq, the move, sub.w from
+// x, jsr to is_off_screen, bcc).
+constexpr Cost part_state_test = cost::tst_w_i + cost::bcc_taken;
+constexpr Cost part_hits =
+    cost::move_w_md + cost::move_w_ir + cost::alu_w_rr + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken;
+constexpr Cost part_speed = cost::addq_w_a + cost::tst_w_r + cost::bcc_taken + cost::move_w_dr + cost::alu_w_ra +
+                            cost::jsr_a + cost::bcc_taken;
 
 std::vector<CycleCase> cases() {
   return {
@@ -383,6 +441,57 @@ std::vector<CycleCase> cases() {
          return held - update_cycles(&enemy_update_1ffce<version_us>);
        },
        (cost::addq_w_a + cost::move_w_md).cycles},
+      // 0x1F620's part routines, called alone. The script step: tst.w of the
+      // attribute word, btst #8 of the flags and their beq/bne; with the script
+      // run, jsr to it and tst.w, bne of the attribute after it; addq of the
+      // finished count when the script has just rested the part.
+      {"1F620 part script, no attribute", [] { return part_script(false, 0); },
+       (cost::tst_w_d + cost::btst_d + cost::bcc_taken * 2).cycles},
+      {"1F620 part script, not blasting", [] { return part_script(false, 0x0030); },
+       (cost::tst_w_d + cost::btst_d + cost::bcc_taken * 2).cycles},
+      {"1F620 part script runs", [] { return part_script(true, 0x0030); },
+       (cost::tst_w_d + cost::btst_d + cost::bcc_taken * 2 + cost::jsr_a + cost::tst_w_d + cost::bcc_taken).cycles},
+      {"1F620 part script rests", [] { return part_script(true, 0x0030, frames_before_rest()); },
+       (cost::tst_w_d + cost::btst_d + cost::bcc_taken * 2 + cost::jsr_a + cost::tst_w_d + cost::bcc_taken +
+        cost::addq_w_a)
+           .cycles},
+      // The part step: tst.w (a0) of the state and bmi; a gone part stops there.
+      {"1F620 part step, gone", [] { return part_step(0x8000, 0, x0); }, part_state_test.cycles},
+      // A hanging part: the health back at rest, the hit bits taken (move.w
+      // #, move.b, andi, andi, cmpi of the state, bne), its threshold compared
+      // (cmp, bcc); below it, the state and the effect set (two move.w #1).
+      {"1F620 part step, hanging", [] { return part_step(0, 0, x0); },
+       (part_state_test + part_hits + cost::alu_w_dr + cost::bcc_taken).cycles},
+      {"1F620 part step, released", [] { return part_step(0, 0x8000, x0); },
+       (part_state_test + part_hits + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md * 2).cycles},
+      // A released part in view: the speed (addq, tst.b of the hits, beq, the
+      // move), subtracted from x, jsr to is_off_screen and its bcc.
+      {"1F620 part step, speeding off", [] { return part_step(1, 0, x0); },
+       (part_state_test + part_hits + part_speed).cycles},
+      // Out of view: btst #8 of its flags and bne; blasting, it stays. Else
+      // with the other parts still there: addq of the finished count, the
+      // state 0x8000; the parts' states tested (tst, bmi, twice a part) until
+      // one is not gone: part 6's, then part 7's.
+      {"1F620 part step, out blasting",
+       [] {
+         return part_step(1, 0, 0x7000, [] { wr(body_flags, scene::entry(6), u16{0xA180}); });
+       },
+       (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken).cycles},
+      {"1F620 part step, out", [] { return part_step(1, 0, 0x7000); },
+       (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
+        cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 4)
+           .cycles},
+      // The last part out halves the core's health: move.l of the body, lsr.w, the move back.
+      {"1F620 part step, last out",
+       [] {
+         return part_step(1, 0, 0x7000, [] {
+           scene::set_slot_word(36, 0x8000);
+           scene::set_slot_word(40, 0xFFFF);
+         });
+       },
+       (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
+        cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 6 + cost::move_l_dr + cost::shift_w + cost::alu_w_ri)
+           .cycles},
       // ---- Alive frames ----
       // A volley on a turned frame (bit 0 of byte +52): addq #8 to the direction.
       {"1D810 volley, turned",

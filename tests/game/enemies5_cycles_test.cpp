@@ -13,6 +13,7 @@
 
 #include "game/draw/draw.h"
 #include "game/enemies5/enemies5.h"
+#include "game/enemies5/ground_steps.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
@@ -83,6 +84,7 @@ const TypeScene enemy_43240{0x431C8, 0x43240, 0x43208, entries(2), &enemy_update
 const TypeScene escort_pod{0x3CC0A, 0x3CC62, 0x3CC34, entries(1), &enemy_update_3cc62<version_us>};
 const TypeScene homing_gunner{0x3FC26, 0x3FC74, 0x3FC58, entries(1), &enemy_update_3fc74<version_us>};
 const TypeScene turning_part{0x3FD72, 0x3FDC8, 0x3FD90, entries(2), &enemy_update_3fdc8<version_us>};
+constexpr Update turret_3ceb0 = &boss_turret_update_3ceb0<version_us>;
 const TypeScene boss_turret{0x3CE40, 0x3CEB0, 0x3CE78, entries(2), &boss_turret_update_3ceb0<version_us>};
 const TypeScene gun_ring{0x3C63E, 0x3C68E, 0x3C672, entries(1), &large_enemy_update_3c68e<version_us>};
 const TypeScene orbiter{0x404F8, 0x40568, 0x40530, entries(2), &enemy_update_40568<version_us>};
@@ -115,6 +117,80 @@ u64 twin(const std::function<void()>& case_scene, const std::function<void()>& t
   return twin(as_set_up, case_scene, twin_scene, update);
 }
 constexpr u16 x0 = 0x3000, y0 = 0x1000;
+
+// The ground types' shared steps on a scene's body: the wait counter at
+// count, entry 0 at x. The wait less the services it asks (the fire zone, and
+// with the range tests the stage's range) measured alone on a twin.
+void ground_wait_at(u8 count, u16 x) {
+  start(static_object);
+  scene::set_byte(0, 30, count);
+  scene::set_byte(0, 31, 40);
+  wr(body_x, scene::body(), x);
+}
+u64 ground_wait(u8 count, u16 x, WaitTests tests) {
+  ground_wait_at(count, x);
+  const u64 whole = scene::cycles([tests](u32 s, u32 b) { wait_then_advance(s, b, tests); });
+  if (count != 1) return whole;
+  ground_wait_at(count, x);
+  return whole - scene::cycles([tests](u32 s, u32 b) {
+           FireZone zone = is_outside_fire_zone(b);
+           if (!zone.flags.c && tests == WaitTests::stage_range) is_target_in_stage_range(s, b, zone.word);
+         });
+}
+u64 flip(u32 count) {
+  start(static_object);
+  return scene::cycles([count](u32, u32 b) { flip_entries(b, count); });
+}
+// The leave test out of view, for a large type or not.
+u64 leave_out_of_view(bool large) {
+  start(static_object);
+  wr(body_x, scene::body(), u16{0x7000});
+  return scene::cycles([large](u32 s, u32 b) { follow_and_leave(s, b, large); });
+}
+
+// The chain exploder on its parent (entry 80 of pool A), chain index 2, its
+// delay table {10, 0, 30}; in its first form with five frames of it left.
+constexpr u32 chain_parent = body_pool_a + 80 * body_entry_size;
+constexpr u32 chain_delays = 0x031200;
+void chain_exploder() {
+  TestRom rom;
+  scene::put_type(rom, type, 0x3A744, 0x3A7C0, 0x3A788,
+                  {{.flags = 0x8000, .attribute = 0x2900, .code = 0x0C90, .health = 0x0010, .speed = 0x08,
+                    .bytes = {0, 5, 0, 0}},
+                   {.flags = 0x8000, .attribute = 0x3000, .code = 0x0F6E, .timer = 40}});
+  const u16 table[3] = {10, 0, 30};
+  for (u32 i = 0; i < 3; i++) rom.put16(chain_delays + 2 * i, table[i]);
+  scene::start(rom, {}, x0, 0x3800);
+  for (const RamWord w : {large_enemy_count, escort_blowup_signal, loop}) wr(w, u16{0});
+  wr(boss_flags, u8{0});
+  wr(body_x, chain_parent, x0);
+  wr(body_y, chain_parent, y0);
+  const u32 p = chain_parent, d = chain_delays;
+  scene::begin_spawned(type,
+                       {u8(p >> 24), u8(p >> 16), u8(p >> 8), u8(p), 0, 0, 0, 0, 0, 0, 0x18, 40, u8(d >> 24),
+                        u8(d >> 16), u8(d >> 8), u8(d), 0, 2, 0, 0},
+                       0x40);
+}
+
+// A hatch type open and firing, its shot due this frame, the period word at p.
+void hatch_firing(const TypeScene& t, u16 p) {
+  start(t);
+  scene::set_byte(0, 28, 0);
+  scene::set_byte(0, 30, 1);
+  scene::set_byte(0, 31, 1);
+  scene::set_slot_word(26, p);
+}
+
+// The homing turret homing, its delay over, unfolded, at health h and life l.
+void homing_turret(u16 h, u16 l, u16 frame = 0) {
+  start(boss_turret);
+  scene::set_slot_word(22, l);
+  scene::set_slot_word(24, 1);
+  scene::set_slot_word(28, 0);
+  scene::set_byte(0, 28, 0);
+  scene::set_hp(0, h);
+  wr(frame_count, frame);
+}
 
 // The turret as a parent's spawn template starts it (colour 0x30, no travel,
 // the side stream), its hatch shut and waiting for its step.
@@ -200,6 +276,13 @@ u32 live_blasts(u32 entries, u32 live) {
   return head.cycles + entries * test.cycles + live * run.cycles + tail.cycles + (live == 0 ? cost::jmp_a.cycles : 0);
 }
 
+constexpr Cost wait_count_down = cost::addq_w_a + cost::alu_w_rr + cost::bcc_taken;
+constexpr Cost wait_held = cost::move_w_md + cost::jsr_a + cost::bcc_taken;
+constexpr Cost wait_ends = cost::move_w_dp + cost::addq_w_a;
+u32 flip_cycles(u32 n) {
+  return n * (cost::alu_w_ri + cost::lea_d).cycles + (n - 1) * cost::dbra_loop.cycles + cost::dbra_exit.cycles;
+}
+
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c = {
       // Five jsr to the request, a lea of 32 between two of them, the rts.
@@ -209,6 +292,95 @@ std::vector<CycleCase> cases() {
       {"42CC0 blast, three live", [] { return blast_frame(parts_7, {0, 1, 2, 3, 4, 5, 6}, {1, 3, 4, 6}); },
        live_blasts(7, 3)},
       {"42CC0 blast, none live", [] { return blast_frame(parts_7, {0}, {0, 1, 2, 3, 4, 5, 6}); }, live_blasts(7, 0)},
+      // The ground types' wait: subq.b of the count, cmp with 1, bne. At 1 it
+      // stays at 1 (move.b #1) and asks the fire zone (jsr, bcs); with the
+      // range tests the stage's range too (jsr, bcs); passed, the reload
+      // (move.b d16,d16) and the phase moved on (addq.w #4).
+      {"ground wait counts", [] { return ground_wait(5, x0, WaitTests::fire_zone); }, wait_count_down.cycles},
+      {"ground wait, outside the zone", [] { return ground_wait(1, 0x6000, WaitTests::fire_zone); },
+       (wait_count_down + wait_held).cycles},
+      {"ground wait ends", [] { return ground_wait(1, x0, WaitTests::fire_zone); },
+       (wait_count_down + wait_held + wait_ends).cycles},
+      {"ground wait ends, range tested", [] { return ground_wait(1, x0, WaitTests::stage_range); },
+       (wait_count_down + wait_held + cost::jsr_a + cost::bcc_taken + wait_ends).cycles},
+      // The upside-down set-up over n entries: ori.w #4, lea and the dbra at each.
+      {"flip 2 entries", [] { return flip(2); }, flip_cycles(2)},
+      {"flip 7 entries", [] { return flip(7); }, flip_cycles(7)},
+      // A large type out of view clears large_enemy_count first (clr.w).
+      {"ground leave, large", [] { return leave_out_of_view(true) - leave_out_of_view(false); },
+       cost::clr_w_a.cycles},
+      // The chain exploder's timer: armed from the delay table once a chain
+      // has begun (move.l of the table, add.l of the count, subq.l, move.w
+      // (a0) and the move into the timer); running, subq.w and bne, against
+      // the count's move.w and beq while none is armed.
+      {"3A7C0 timer armed",
+       [] {
+         return twin(chain_exploder, [] { wr(large_enemy_count, u16{1}); }, as_set_up,
+                     &enemy_update_3a7c0<version_us>);
+       },
+       (cost::move_l_mr + cost::alu_l_rr + cost::addq_l_r + cost::move_w_ir + cost::move_w_rd).cycles},
+      {"3A7C0 timer runs",
+       [] {
+         return twin(chain_exploder, [] { scene::set_slot_word(34, 5); }, as_set_up,
+                     &enemy_update_3a7c0<version_us>);
+       },
+       (cost::addq_w_a + cost::bcc_taken).cycles - (cost::move_w_ar + cost::bcc_taken).cycles},
+      // Its first form's pictures come round after 0x0C94: move.w #0x0C90.
+      {"3A7C0 pictures wrap",
+       [] {
+         return twin(chain_exploder, [] { wr(body_sprite_code, scene::body(), u16{0x0C94}); },
+                     [] { wr(body_sprite_code, scene::body(), u16{0x0C91}); }, &enemy_update_3a7c0<version_us>);
+       },
+       cost::move_w_md.cycles},
+      // The hatches' firing periods end (three move.w: closing, the period
+      // word, the countdown word); the aimed hatch's last shot also writes
+      // the muzzle's high byte (move.b).
+      {"3C804 last volley",
+       [] {
+         return twin([] { hatch_firing(volley_hatch, 6); }, [] { hatch_firing(volley_hatch, 78); },
+                     &large_enemy_update_3c804<version_us>);
+       },
+       (cost::move_w_md * 3).cycles},
+      {"3CA5A last shot",
+       [] {
+         return twin([] { hatch_firing(aimed_hatch, 1); }, [] { hatch_firing(aimed_hatch, 2); },
+                     &enemy_update_3ca5a<version_us>);
+       },
+       (cost::move_w_md * 4).cycles},
+      // The homing turret's second look at full health: near the end of its
+      // life on a fourth frame, move.w frame_count, andi #3, beq and addq #4
+      // to the code; on another frame the test alone. Worn down, a fourth
+      // frame adds the addq.
+      {"3CEB0 late look, fourth frame",
+       [] { return twin([] { homing_turret(0x1000, 60); }, [] { homing_turret(0x1000, 100); }, turret_3ceb0); },
+       (cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken + cost::addq_w_a).cycles},
+      {"3CEB0 late look, other frame",
+       [] {
+         return twin([] { homing_turret(0x1000, 60, 1); }, [] { homing_turret(0x1000, 100, 1); }, turret_3ceb0);
+       },
+       (cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken).cycles},
+      {"3CEB0 worn, fourth frame",
+       [] { return twin([] { homing_turret(0x80, 100); }, [] { homing_turret(0x80, 100, 1); }, turret_3ceb0); },
+       cost::addq_w_a.cycles},
+      // The overlay's picture due: move.w #2 of its timer, the code one up
+      // (addq, cmpi, bne); coming round, move.w of the first.
+      {"3CEB0 overlay step",
+       [] {
+         return twin([] { homing_turret(0x1000, 100); }, [] { scene::set_word(1, 16, 1); },
+                     [] { scene::set_word(1, 16, 5); }, turret_3ceb0);
+       },
+       (cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken).cycles},
+      {"3CEB0 overlay wraps",
+       [] {
+         return twin(
+             [] {
+               homing_turret(0x1000, 100);
+               scene::set_word(1, 16, 1);
+             },
+             [] { wr(body_sprite_code, scene::entry(1), u16{0x740A}); },
+             [] { wr(body_sprite_code, scene::entry(1), u16{0x7408}); }, turret_3ceb0);
+       },
+       cost::move_w_md.cycles},
       // The turret's blast frame: btst, bne and its three entries' scripts (lea, jsr each).
       {"4000C blast frame", turret_blast_frame,
        (cost::btst_d + cost::bcc_taken + (cost::lea_d + cost::jsr_a) * 3).cycles},
