@@ -1,10 +1,11 @@
-// What the fourth block's update handlers charge, case by case, on the program
-// fiber: a frame cut where its clock crosses the deadline shows a player any
-// charge that is off. Each row pins one routine's case, as the cycles of the
-// update less those of a twin run (the same scene set up again) that stands
-// for what the case shares: the body-script interpreter alone, or the same
-// update in the neighbouring case. The pin is the sum of the instructions
-// that the row's comment names.
+// What the fourth block's update handlers and part routines charge, case by
+// case, on the program fiber: a frame cut where its clock crosses the deadline
+// shows a player any charge that is off. Each row pins one routine's case, as
+// the cycles of the update less those of a twin run (the same scene set up
+// again) that stands for what the case shares: the body-script interpreter
+// alone, or the same update in the neighbouring case; a part routine called
+// alone is pinned whole, less the services it asks measured alone. The pin is
+// the sum of the instructions that the row's comment names.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -313,7 +314,8 @@ u64 part_script(bool blast, u16 attribute, u32 frames = 0) {
       scene::cycles([](u32 s, u32) { large_enemy_1f620_run_part_script<version_us>(s, scene::entry(6)); });
   if (!blast || attribute == 0) return whole;
   part_6(blast, attribute, frames);
-  return whole - scene::cycles([](u32 s, u32) { run_body_script<version_us>(s, scene::entry(6), object_lock_word(s)); });
+  return whole -
+         scene::cycles([](u32 s, u32) { run_body_script<version_us>(s, scene::entry(6), object_lock_word(s)); });
 }
 
 // The 0x9D child started on its own, its turn timer at t.
@@ -468,6 +470,12 @@ std::vector<CycleCase> cases() {
       // move), subtracted from x, jsr to is_off_screen and its bcc.
       {"1F620 part step, speeding off", [] { return part_step(1, 0, x0); },
        (part_state_test + part_hits + part_speed).cycles},
+      // Carrying hits it gains 3 less: subq #3 of the speed.
+      {"1F620 part step, speeding off hit",
+       [] {
+         return part_step(1, 0, x0, [] { scene::set_byte(6, 0, static_cast<u8>(scene::byte_of(6, 0) | 0x10)); });
+       },
+       (part_state_test + part_hits + part_speed + cost::addq_w_a).cycles},
       // Out of view: btst #8 of its flags and bne; blasting, it stays. Else
       // with the other parts still there: addq of the finished count, the
       // state 0x8000; the parts' states tested (tst, bmi, twice a part) until
@@ -492,7 +500,7 @@ std::vector<CycleCase> cases() {
        (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
         cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 6 + cost::move_l_dr + cost::shift_w + cost::alu_w_ri)
            .cycles},
-      // ---- Alive frames ----
+      // The alive frames.
       // A volley on a turned frame (bit 0 of byte +52): addq #8 to the direction.
       {"1D810 volley, turned",
        [] {
@@ -556,8 +564,13 @@ std::vector<CycleCase> cases() {
       // The fourth spread of the gun: clr.w of the count and the timer reloaded (move.b).
       {"1D2E2 fourth spread",
        [] {
-         return twin([] { item_carrier({0x50, 0x00}); gun_out(); }, [] { scene::set_word(3, 28, 3); },
-                     [] { scene::set_word(3, 28, 0); }, &large_item_carrier_update_1d2e2<version_us>);
+         return twin(
+             [] {
+               item_carrier({0x50, 0x00});
+               gun_out();
+             },
+             [] { scene::set_word(3, 28, 3); }, [] { scene::set_word(3, 28, 0); },
+             &large_item_carrier_update_1d2e2<version_us>);
        },
        (cost::clr_w_d + cost::move_w_md).cycles},
       // The hatch's closing step due: move.w #2 of the timer, cmpi and bne of

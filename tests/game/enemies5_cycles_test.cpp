@@ -1,10 +1,12 @@
-// What the fifth block's update handlers charge, case by case, on the program
-// fiber: a frame cut where its clock crosses the deadline shows a player any
-// charge that is off. Each row pins one routine's case, as the cycles of the
-// update less those of a twin run (the same scene set up again) that stands
-// for what the case shares: the body-script interpreter alone on the entries
-// it runs, or the draw-list requests alone. The pin is the sum of the
-// instructions that the row's comment names.
+// What the fifth block's update handlers, phase routines and shared steps
+// charge, case by case, on the program fiber: a frame cut where its clock
+// crosses the deadline shows a player any charge that is off. Each row pins
+// one routine's case, as the cycles of the update less those of a twin run
+// (the same scene set up again) that stands for what the case shares: the
+// body-script interpreter alone on the entries it runs, the draw-list requests
+// alone, or the same update in the neighbouring case; a phase routine or step
+// called alone is pinned whole, less the services it asks measured alone. The
+// pin is the sum of the instructions that the row's comment names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -799,9 +801,14 @@ std::vector<CycleCase> cases() {
       // reload (move.b d16,d16), subq #4 of the code, cmpi, beq.
       {"40568 enter, opening step",
        [] {
-         return twin([] { start(orbiter); wr(body_sprite_code, scene::body(), u16{0x5A80}); },
-                     [] { scene::set_byte(0, 28, 1); }, [] { scene::set_byte(0, 28, 5); },
-                     &enemy_40568_phase_enter<version_us>);
+         return twin(
+             [] {
+               start(orbiter);
+               wr(objects_frozen, u16{0});
+               wr(body_sprite_code, scene::body(), u16{0x5A80});
+             },
+             [] { scene::set_byte(0, 28, 1); }, [] { scene::set_byte(0, 28, 5); },
+             &enemy_40568_phase_enter<version_us>);
        },
        (cost::move_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken).cycles},
       // The covered gun: placed above the line, base and gun lifted (subi
