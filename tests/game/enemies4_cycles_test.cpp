@@ -13,6 +13,7 @@
 
 #include "game/enemies4/enemies4.h"
 #include "game/objects/objects.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
@@ -123,13 +124,22 @@ u64 chain_frame(u8 tag, u16 count, u32 marked, u32 running, bool ends) {
   return whole - script;
 }
 
-void two_kill_parent() {
+void two_kill_parent(u16 y = 0x1000) {
   TestRom rom;
   scene::put_type(rom, type, 0x1FF60, 0x1FFCE, 0x1FFB2,
                   {{.flags = 0xA000, .attribute = 0x1000, .code = 0x7400, .health = 0x100, .speed = 0x20,
                     .direction = 40}});
+  scene::start(rom, {.y = y});
+  scene::begin(type);
+}
+// The two-entry set-up 0x1FDCE's object begun in the stage given.
+void two_entry(u16 stage_number) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x1FDCE, 0x1FEAC, 0x1FDFC,
+                  {{.flags = 0x8000, .attribute = 0x3030}, {.flags = 0x8000, .attribute = 0x3030, .health = 0x7710}});
   scene::start(rom, {});
   scene::begin(type);
+  wr(stage, stage_number);
 }
 
 // The gun carriers, the item carrier and the hatch as their own tests set
@@ -500,6 +510,18 @@ std::vector<CycleCase> cases() {
        (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
         cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 6 + cost::move_l_dr + cost::shift_w + cost::alu_w_ri)
            .cycles},
+      // The inits, called again on their begun objects. 0x1FF60 placed at y
+      // 0x1E00 or below: heading 60 for the children and the body (two
+      // move.b) and the vertical flip (bset).
+      {"1FF60 placed low",
+       [] {
+         return twin([] { two_kill_parent(0x2000); }, [] { two_kill_parent(0x1000); }, &enemy_init_1ff60<version_us>);
+       },
+       (cost::move_w_md * 2 + cost::bset_d).cycles},
+      // The two-entry set-up after stage 2: clr.b of entry 1's health high byte.
+      {"1FDCE after stage 2",
+       [] { return twin([] { two_entry(3); }, [] { two_entry(2); }, &enemy_init_1fdce<version_us>); },
+       cost::clr_w_d.cycles},
       // The alive frames.
       // A volley on a turned frame (bit 0 of byte +52): addq #8 to the direction.
       {"1D810 volley, turned",

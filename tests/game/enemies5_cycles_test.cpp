@@ -297,13 +297,13 @@ void escort_gun(u8 a) {
 
 // The covered gun placed low, its start delay over; with the cover gone (its
 // blast running) the gun's steps run.
-void covered_gun(bool uncovered) {
+void covered_gun(bool uncovered, u16 y = 0x2000) {
   TestRom rom;
   scene::put_type(rom, type, 0x3A2F4, 0x3A39E, 0x3A338,
                   {{.flags = 0x8000, .attribute = 0x2500, .timer = 5, .health = 0x7000, .bytes = {0, 0, 9, 0}},
                    {.flags = 0x8000, .attribute = 0x3400, .health = 0x0400, .bytes = {1, 3, 16, 0}},
                    {.flags = 0x8000, .attribute = 0x2900, .health = 0x0100}});
-  scene::start(rom, {.x = x0, .y = 0x2000}, x0 + 0x640, 0x3800);
+  scene::start(rom, {.x = x0, .y = y}, x0 + 0x640, 0x3800);
   for (const RamWord w : {loop, bomb_flags, late_boss_phase, escort_blowup_signal}) wr(w, u16{0});
   wr(boss_flags, u8{0});
   scene::begin(type);
@@ -871,6 +871,37 @@ std::vector<CycleCase> cases() {
       // table's word, its move, rts.
       {"3FDC8 picture, first half", [] { return picture_by_direction(8); }, picture_by_direction_cycles(false)},
       {"3FDC8 picture, mirrored half", [] { return picture_by_direction(40); }, picture_by_direction_cycles(true)},
+      // The inits, called again on their begun objects. The turret's travel
+      // off direction 16 sets the hull's word +30 and the part's three
+      // animation words (four move.w); the covered gun placed above the line
+      // sets its placement word and flips base and cover (move.w, two addq.b);
+      // the chain exploder without its no-flip word flips (addq.b).
+      {"3FF44 travel off direction 16",
+       [] {
+         return twin(
+             [] {
+               turret();
+               scene::set_slot_byte(18, 0);
+             },
+             [] {
+               turret();
+               scene::set_slot_byte(18, 16);
+             },
+             &boss_turret_init_3ff44<version_us>);
+       },
+       (cost::move_w_md * 4).cycles},
+      {"3A2F4 placed above the line",
+       [] {
+         return twin([] { covered_gun(false, 0x1000); }, [] { covered_gun(false, 0x2000); },
+                     &enemy_init_3a2f4<version_us>);
+       },
+       (cost::move_w_md + cost::addq_w_a * 2).cycles},
+      {"3A744 flipped",
+       [] {
+         return twin(chain_exploder, [] { scene::set_slot_word(24, 0); }, [] { scene::set_slot_word(24, 1); },
+                     &enemy_init_3a744<version_us>);
+       },
+       cost::addq_w_a.cycles},
       // The turret's blast frame: btst, bne and its three entries' scripts (lea, jsr each).
       {"4000C blast frame", turret_blast_frame,
        (cost::btst_d + cost::bcc_taken + (cost::lea_d + cost::jsr_a) * 3).cycles},
