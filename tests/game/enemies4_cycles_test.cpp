@@ -178,7 +178,7 @@ void row_phase(u16 p, u16 timer, u16 position) {
   scene::set_slot_word(26, timer);
   scene::set_slot_word(28, position);
 }
-void item_carrier(const std::vector<u8>& script) {
+void item_carrier(const std::vector<u8>& script, u16 x = x0) {
   TestRom rom;
   scene::put_type(rom, type, 0x1D1F0, 0x1D2E2, 0x1D256,
                   {{.flags = 0xA081, .attribute = 0x2A00, .health = 0x3000, .bytes = {0, 0, 0, 9}},
@@ -186,7 +186,7 @@ void item_carrier(const std::vector<u8>& script) {
                    {.flags = 0x8081, .attribute = 0x2A00, .bytes = {0, 0, 200, 5}},
                    {.flags = 0x8081, .attribute = 0x2A00, .bytes = {0, 0, 0, 30}},
                    {.flags = 0x8000, .attribute = 0x2600, .code = 34}});
-  scene::start(rom, {.x = x0, .y = y0, .script = script}, x0, 0x3800);
+  scene::start(rom, {.x = x, .y = y0, .script = script}, x0, 0x3800);
   scene::begin(type);
 }
 void hatch(u16 state, u16 timer, u16 frame) {
@@ -523,6 +523,48 @@ std::vector<CycleCase> cases() {
        [] { return twin([] { two_entry(3); }, [] { two_entry(2); }, &enemy_init_1fdce<version_us>); },
        cost::clr_w_d.cycles},
       // The alive frames.
+      // The aimed shot due outside the fire zone: the reload (move.b) and
+      // the zone's jsr and bcs, the zone's answer measured alone.
+      {"1D2E2 aimed shot outside the zone",
+       [] {
+         const auto at = [](u8 timer) {
+           item_carrier({0x50, 0x00}, 0x5400);
+           scene::set_byte(2, 30, timer);
+         };
+         at(0);
+         const u64 due = update_cycles(&large_item_carrier_update_1d2e2<version_us>);
+         at(5);
+         const u64 not_due = update_cycles(&large_item_carrier_update_1d2e2<version_us>);
+         const u64 zone = scene::cycles([](u32, u32) { is_outside_fire_zone(scene::entry(2)); });
+         return due - not_due - zone;
+       },
+       (cost::move_w_md + cost::jsr_a + cost::bcc_taken).cycles},
+      // The eighth pair burst's end: clr.b of the bursts, addi.b #32 to the timer.
+      {"1E6A2 eighth pair burst",
+       [] {
+         return twin(
+             [] {
+               pod_carrier();
+               scene::set_byte(0, 30, 0);
+               scene::set_slot_byte(30, 5);
+             },
+             [] { scene::set_slot_byte(51, 7); }, [] { scene::set_slot_byte(51, 0); },
+             &large_enemy_update_1e6a2<version_us>);
+       },
+       (cost::clr_w_d + cost::alu_w_ri).cycles},
+      // Joined, the first side gun's seventh shot: clr.b of its shots, addi.b #32 to its countdown.
+      {"1F12E side gun's seventh shot",
+       [] {
+         return twin(
+             [] {
+               joining_pair(2);
+               scene::set_byte(4, 30, 0);
+             },
+             [] { scene::set_slot_byte(40, 6); }, [] { scene::set_slot_byte(40, 0); },
+             &large_enemy_update_1ee20<version_us>);
+       },
+       (cost::clr_w_d + cost::alu_w_ri).cycles},
+
       // A volley on a turned frame (bit 0 of byte +52): addq #8 to the direction.
       {"1D810 volley, turned",
        [] {

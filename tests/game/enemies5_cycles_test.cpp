@@ -902,6 +902,63 @@ std::vector<CycleCase> cases() {
                      &enemy_init_3a744<version_us>);
        },
        cost::addq_w_a.cycles},
+      // Travelling: the hull's flicker due (move.w #5, eori.w #0x71), also
+      // frozen; unfrozen, the part's picture due (move.w #3, the step added:
+      // move, add.w, move; cmp.w with the wrap code, bne) and at the wrap code
+      // its move (move.w d16,d16).
+      {"4000C travel flicker",
+       [] {
+         return twin(
+             [] {
+               turret();
+               scene::set_slot_byte(19, 3);
+               wr(objects_frozen, u16{1});
+             },
+             [] { scene::set_word(0, 28, 1); }, [] { scene::set_word(0, 28, 5); },
+             &boss_turret_update_4000c<version_us>);
+       },
+       (cost::move_w_md + cost::alu_w_ri).cycles},
+      {"4000C part animates",
+       [] {
+         return twin(
+             [] {
+               turret();
+               scene::set_slot_byte(19, 3);
+             },
+             [] { scene::set_word(1, 16, 1); }, [] { scene::set_word(1, 16, 5); },
+             &boss_turret_update_4000c<version_us>);
+       },
+       (cost::move_w_md + cost::alu_w_mr + cost::move_w_rd + cost::alu_w_mr + cost::bcc_taken).cycles},
+      {"4000C part wraps",
+       [] {
+         return twin(
+             [] {
+               turret();
+               scene::set_slot_byte(19, 3);
+               scene::set_word(1, 16, 1);
+             },
+             [] { wr(body_sprite_code, scene::entry(1), u16{0x735A}); },
+             [] { wr(body_sprite_code, scene::entry(1), u16{0x7357}); }, &boss_turret_update_4000c<version_us>);
+       },
+       cost::move_w_ma.cycles},
+      // The low-health colour shown: back to the normal one (move.b).
+      {"4000C blink ends",
+       [] {
+         return twin(turret, [] { wr(body_attributes_high, scene::body(), u8{0x35}); }, as_set_up,
+                     &boss_turret_update_4000c<version_us>);
+       },
+       cost::move_w_rd.cycles},
+      // The sliding escort of variant 4 blown up marks escort_down_a (move.w #1).
+      {"3BF68 variant 4's blow-up",
+       [] {
+         return twin(
+             [] {
+               sliding_escort(0, 0, 0, 1, 0);
+               wr(escort_blowup_signal, u16{1});
+             },
+             [] { scene::set_slot_byte(36, 4); }, [] { scene::set_slot_byte(36, 0); }, escort);
+       },
+       cost::move_w_ma.cycles},
       // The turret's blast frame: btst, bne and its three entries' scripts (lea, jsr each).
       {"4000C blast frame", turret_blast_frame,
        (cost::btst_d + cost::bcc_taken + (cost::lea_d + cost::jsr_a) * 3).cycles},
