@@ -769,8 +769,8 @@ std::vector<CycleCase> cases() {
        (cost::move_w_md + cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd)
            .cycles},
       // A child's turn keeps the direction to 0-63 besides: andi.b #0x3F.
-      {"20276 turn due", [] {
-        return twin([] { child_9d(0); }, [] { child_9d(5); }, &enemy_update_20276<version_us>); },
+      {"20276 turn due",
+       [] { return twin([] { child_9d(0); }, [] { child_9d(5); }, &enemy_update_20276<version_us>); },
        (cost::move_w_md + cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd +
         cost::alu_w_ir)
            .cycles},
