@@ -20,3 +20,16 @@ inline std::string cycle_case_name(const CycleCase& c) {
     if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) ch = '_';
   return n;
 }
+
+// A case's cycles less its twin's: the scene set up anew by start for each,
+// then changed into the case (with) or into the twin (without), then measured.
+// The two differ only in what the case's branch adds.
+inline u64 case_less_twin(const std::function<void()>& start, const std::function<void()>& with,
+                          const std::function<void()>& without, const std::function<u64()>& measure) {
+  start();
+  with();
+  const u64 a = measure();
+  start();
+  without();
+  return a - measure();
+}
