@@ -1,0 +1,68 @@
+// What the sprite path charges in each of its cases: an entry emitted into
+// the bank or refused when the bank is full, a request queued or refused, a
+// list's walk and the bank's flip. Each pin is the sum of the 68000
+// instructions that the routine names.
+#include <gtest/gtest.h>
+
+#include "game/draw/draw.h"
+#include "game/startup/startup.h"
+#include "support/cycle_table.h"
+#include "support/draw_fixture.h"
+#include "support/on_fiber.h"
+
+namespace draw_cycles_test {
+
+using cycle_table::Row;
+
+constexpr u32 record = 0x106000;
+
+void fresh() {
+  draw_fixture::start(TestRom{});
+  draw_fixture::put_words(record, {0x8000, 0x0130, 0x0A04, 0x1000, 0x2000, 0x0101, 0xFC00, 0xFC00});
+}
+
+// The bank full: its last entry but the frame end's is taken.
+void bank_full() { wr(sprite_write_pointer, rd(sprite_bank_start) + 0x4000 - 16); }
+
+void list_full() { wr(draw_list_a_pointer, draw_list_a_base + 0x2000 - 16); }
+
+// The entry's test: move.l abs (20), two cmp.l (16) and bcc, 8 through, 10
+// out; refused, the rts (16). An entry: two positions of add d16 and lsr #6
+// (30 each), five move.w to (An)+ (40), then lea d16, move.l to abs and rts (44).
+// A request: move.l abs, cmp.l (28), bcc, the mark and seven words
+// (move.w # to (An), move.w (a0)+ to (An)+ x7: 120), move.l to abs, clr.w (An)
+// and rts (48); refused: bcc taken and rts (26).
+TEST(DrawCycles, TheSpritePath) {
+  constexpr u64 entry = 20 + 16 + 8 + 2 * 30 + 40 + 44;
+  cycle_table::check(
+      {
+          Row{"emit_sprite", "room in the bank", nullptr, [] { emit_sprite(record); }, entry},
+          Row{"emit_sprite", "the bank full", bank_full, [] { emit_sprite(record); }, 20 + 16 + 10 + 16},
+          // The shifts of x and y alone (lsr #6, 18 each) and three clr.w (a0)+ (36).
+          Row{"emit_sprite_words", "room in the bank", nullptr,
+              [] { emit_sprite_words(0x0130, 0x0A04, 0x1000, 0x2000, 0x0101); }, entry - 2 * 12 + 36},
+          Row{"emit_sprite_words", "the bank full", bank_full,
+              [] { emit_sprite_words(0x0130, 0x0A04, 0x1000, 0x2000, 0x0101); }, 20 + 16 + 10 + 16},
+          Row{"queue_draw_entry_a", "room on the list", nullptr, [] { queue_draw_entry_a(record); },
+              28 + 8 + 120 + 48},
+          Row{"queue_draw_entry_a", "the list full", list_full, [] { queue_draw_entry_a(record); }, 28 + 26},
+          // lea abs (12), then each request: tst.w (An), bcc, bsr (42), the
+          // entry, lea d16 and bra (18); the end: tst.w, bcc taken, rts (42).
+          Row{"emit_draw_list_a", "an empty list", nullptr, [] { emit_draw_list_a(); }, 12 + 42},
+          Row{"emit_draw_list_a", "two requests",
+              [] {
+                queue_draw_entry_a(record);
+                queue_draw_entry_a(record);
+              },
+              [] { emit_draw_list_a(); }, 12 + 2 * (42 + entry + 18) + 42},
+          // btst abs (20), the branch, bset abs (24), move.l # to abs (20),
+          // move.w to the bank register (20), move.l abs to abs (40) and rts.
+          Row{"flip_sprite_bank", "bank 0 built", [] { wr(sprite_bank_toggle, u8{1}); }, [] { flip_sprite_bank(); },
+              20 + 8 + 24 + 20 + 20 + 40 + 16},
+          Row{"flip_sprite_bank", "bank 1 built", [] { wr(sprite_bank_toggle, u8{0}); }, [] { flip_sprite_bank(); },
+              20 + 10 + 24 + 20 + 20 + 40 + 16},
+      },
+      fresh);
+}
+
+}  // namespace draw_cycles_test
