@@ -1,0 +1,84 @@
+// What the rank's step charges in each of its cases, in both programs: the
+// ships in play and what they hold, the cap at 63, and the US program's two
+// shifts by the difficulty against the Japanese program's one. Each pin is
+// the sum of the 68000 instructions that the routine names.
+#include <gtest/gtest.h>
+
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/cycle_table.h"
+#include "support/on_fiber.h"
+
+namespace stage_flow_cycles_test {
+
+using cycle_table::Row;
+
+constexpr u32 bases = 0x106000;  // the stages' base ranks
+
+void fresh() {
+  on_fiber::start(TestRom{});
+  for (u32 k = 0; k < 5; k++) ram_write8(bases + k, static_cast<u8>(4 * k));
+  ram_write8(bases + 4, 70);
+  wr(rank_base_table, bases);
+  for (const RamWord w : {stage, loop, difficulty, p1_bees, p2_bees}) wr(w, u16{0});
+  wr(rank_time_counter, u32{0});
+  wr(p1_lives, u8{0});
+  wr(p2_lives, u8{0});
+  for (const u32 ship : {p1_ship, p2_ship}) {
+    wr(ship_flags, ship, u16{0});
+    wr(ship_power, ship, u16{2});
+    wr(ship_bombs, ship, u16{1});
+  }
+  wr(best_chain, p1_chain, u16{0});
+  wr(best_chain, p2_chain, u16{0});
+}
+
+void in_play(u32 ship) { wr(ship_flags, ship, u16{0x8000}); }
+
+// bsr (18) and the ships' test: moveq, tst.w abs, btst abs, tst.w abs, btst
+// abs, rts (92; addq 4 more with ship 2). moveq, two btst, cmp # (24); the
+// base: move.l abs, move.w abs, move.b d16 (48); the time: move.l abs and lsr
+// #11 (20 + 28); the stage and loop: two add abs (32) and lsl #4 (14); the
+// lives: two add abs (32); the bees: two add abs (32); two add and cmp # (16).
+// Then the US program: move.b to abs, btst abs (36), lsr #1 (8) or #3 (12),
+// two move.b to abs (32), lsr (6), rts (16); the Japanese: move.b to abs (16),
+// lsr #1 (8), two move.b to abs, lsr, rts (54).
+// A ship's holdings: move.w d16, add, add d16 (28), move.w d16, cmp # (20);
+// a best chain of 20 or more: sub #, add (12) and lsr #3 (12). Both ships:
+// the sum halved (asr, 6).
+TEST(StageFlowCycles, TheRanksStep) {
+  constexpr u64 common = 18 + 92 + 24 + 48 + 48 + 46 + 32 + 32 + 16;
+  constexpr u64 us_easy = 36 + 12 + 32 + 6 + 16;
+  constexpr u64 us_hard = 36 + 8 + 32 + 6 + 16;
+  constexpr u64 jp = 16 + 8 + 54;
+  constexpr u64 holdings = 48;
+  const auto us = [] { update_rank<version_us>(); };
+  const auto japanese = [] { update_rank<version_jp>(); };
+  cycle_table::check(
+      {
+          Row{"update_rank<US>", "no ship, easy", nullptr, us, common + us_easy},
+          Row{"update_rank<US>", "no ship, hard", [] { wr(difficulty, u16{2}); }, us, common + us_hard},
+          Row{"update_rank<JP>", "no ship", nullptr, japanese, common + jp},
+          Row{"update_rank<JP>", "no ship, hard", [] { wr(difficulty, u16{2}); }, japanese, common + jp},
+          Row{"update_rank<US>", "ship 1", [] { in_play(p1_ship); }, us, common + holdings + us_easy},
+          Row{"update_rank<US>", "ship 1, a best chain of 28",
+              [] {
+                in_play(p1_ship);
+                wr(best_chain, p1_chain, u16{28});
+              },
+              us, common + holdings + 24 + us_easy},
+          Row{"update_rank<US>", "both ships",
+              [] {
+                in_play(p1_ship);
+                in_play(p2_ship);
+              },
+              us, common + 4 + 2 * holdings + 6 + us_easy},
+          // A base of 70: the cap (moveq, 4).
+          Row{"update_rank<US>", "capped at 63", [] { wr(stage, u16{4}); }, us, common + 4 + us_easy},
+          Row{"update_rank<JP>", "capped at 63", [] { wr(stage, u16{4}); }, japanese, common + 4 + jp},
+      },
+      fresh);
+}
+
+}  // namespace stage_flow_cycles_test
