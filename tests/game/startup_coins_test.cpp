@@ -340,6 +340,33 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
 
 // A last ship while the other player plays, with the continue on: the player's
 // own message and sound, and the player's waiting mode.
+// At a player's last ship the score is kept as the best when it is above or
+// equal to it: the cmp.l is followed by a move.l abs to abs (20) then, and
+// by nothing for a lower score.
+TEST_F(CreditsAndStart, ALastShipKeepsAScoreAboveOrEqualToTheBestAsTheBest) {
+  const u32 best = 0x00400000;
+  const u32 scores[3] = {0x00500000, best, 0x00300000};
+  u64 cycles[3] = {};
+  for (u32 k = 0; k < 3; k++) {
+    action_program::start(rom);
+    run([&] {
+      ram_write8(0x101285, 0x80);               // continue off
+      wr(RamLong{0x1018EA}, u32{0x00200007});  // player 1's ship lost, game mode 7
+      wr(player_flags, u16{0x0020});            // player 2 not in the game
+      wr(p1_score, scores[k]);
+      wr(p1_best_score, best);
+      start_task(1, 0, 0, 0);
+      start_task(60, 0, 0, 0);
+      const u64 before = m68k_cycles;
+      run_credits_and_start<version_us>();
+      cycles[k] = m68k_cycles - before;
+    });
+    EXPECT_EQ(rd(p1_best_score), std::max(scores[k], best)) << k;
+  }
+  EXPECT_EQ(cycles[1], cycles[0]);
+  EXPECT_EQ(cycles[2], cycles[0] - 20);
+}
+
 TEST_F(CreditsAndStart, ALastShipWhileTheOtherPlaysOffersTheContinueWithItsMessageAndSound) {
   struct SideCase {
     u32 flags;

@@ -20,6 +20,7 @@ namespace startup_cycles_test {
 using cycle_table::Row;
 
 constexpr u32 record0 = 0x101412;  // channel 0's record: chip 1, record counter 7
+u32 rom_end;
 
 void fresh() {
   GameRom rom;
@@ -34,6 +35,9 @@ void fresh() {
     for (u32 k = 0; k < s.size(); k++) rom.put16(at + 2 * k, s[k]);
     at += 0x100;
   }
+  rom_end = static_cast<u32>(rom.bytes.size());
+  rom.put16(rom_end - 4, 3);  // a wait in the ROM's last long
+  rom.put16(rom_end - 2, 5);
   rom.put32(sound_script_table + 4 * 0x20, 0x055000);
   rom.put32(sound_script_table + 4 * 0x0B, 0x055000);
   on_fiber::start(rom);
@@ -98,6 +102,8 @@ TEST(StartupCycles, TheSoundDriversTick) {
               idle + 18 + 16 + 20 + 16},
           Row{"sound_driver_tick", "a wait command", busy_on(0x055000), [] { sound_driver_tick<version_us>(); },
               idle + 18 + 16 + command + 16},
+          Row{"sound_driver_tick", "a wait command in the ROM's last long", [] { busy_on(rom_end - 4)(); },
+              [] { sound_driver_tick<version_us>(); }, idle + 18 + 16 + command + 16},
           Row{"sound_driver_tick", "an attenuation, then a wait", busy_on(0x055100),
               [] { sound_driver_tick<version_us>(); }, idle + 18 + 16 + command + 10 + command + 16},
           // The stop: no operand (8 less), and in the store's place the voice
