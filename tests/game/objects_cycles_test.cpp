@@ -149,4 +149,30 @@ TEST(ObjectsCycles, AKillsAwardAndItsChain) {
       fresh);
 }
 
+// The screen tests: the freeze test (tst.w abs, bcc: 26); a bound is move.w
+// d16 (12) and add #, cmp #, bcc (26); the screen's y adds move.w abs and add
+// d16 (28); the answer's rts (16).
+TEST(ObjectsCycles, TheScreenTests) {
+  constexpr u32 body = body_pool_a;
+  const auto at = [](u16 x, u16 y) {
+    return [=] {
+      wr(body_x, body, x);
+      wr(body_y, body, y);
+    };
+  };
+  const auto fire_zone = [] { is_outside_fire_zone(body); };
+  const auto near = [] { is_off_screen_near(body); };
+  cycle_table::check(
+      {
+          Row{"is_outside_fire_zone", "frozen", [] { wr(objects_frozen, u16{1}); }, fire_zone, 26 + 16},
+          Row{"is_outside_fire_zone", "below the play", at(0x1000, 0x3C40), fire_zone, 26 + 38 + 16},
+          // Inside the play's y: bra (10), then the x bound.
+          Row{"is_outside_fire_zone", "inside", at(0x1000, 0x1000), fire_zone, 26 + 38 + 10 + 38 + 16},
+          Row{"is_outside_fire_zone", "beside the zone", at(0x4F00, 0x1000), fire_zone, 26 + 38 + 10 + 38 + 16},
+          Row{"is_off_screen_near", "beside the screen", at(0x6000, 0x1000), near, 38 + 16},
+          Row{"is_off_screen_near", "on the screen", at(0x1000, 0x1000), near, 38 + 28 + 26 + 16},
+      },
+      fresh);
+}
+
 }  // namespace objects_cycles_test
