@@ -65,4 +65,16 @@ TEST(DrawCycles, TheSpritePath) {
       fresh);
 }
 
+// A range fade's start: move.l to abs (20), 31 ramp words of move.w to (An)+,
+// add and dbra (22 each), move.l to abs (20), clr.l abs (28) and rts (16).
+TEST(DrawCycles, ARangeFadesStart) {
+  constexpr u64 start = 20 + 31 * 22 + 20 + 28 + 16;
+  cycle_table::check(
+      {
+          Row{"start_palette_fade_out", "from black", nullptr, [] { start_palette_fade_out(0x030000); }, start},
+          Row{"start_palette_fade_1c", "from level 2", nullptr, [] { start_palette_fade_1c(0x030000); }, start},
+      },
+      fresh);
+}
+
 }  // namespace draw_cycles_test
