@@ -19,6 +19,7 @@ constexpr u32 bases = 0x106000;  // the stages' base ranks
 void fresh() {
   on_fiber::start(TestRom{});
   for (u32 k = 0; k < 5; k++) ram_write8(bases + k, static_cast<u8>(4 * k));
+  ram_write8(bases + 3, 60);  // with the stage's own 3: a rank of 63
   ram_write8(bases + 4, 70);
   wr(rank_base_table, bases);
   for (const RamWord w : {stage, loop, difficulty, p1_bees, p2_bees}) wr(w, u16{0});
@@ -68,12 +69,19 @@ TEST(StageFlowCycles, TheRanksStep) {
                 wr(best_chain, p1_chain, u16{28});
               },
               us, common + holdings + 24 + us_easy},
+          Row{"update_rank<US>", "ship 1, a best chain of 20",
+              [] {
+                in_play(p1_ship);
+                wr(best_chain, p1_chain, u16{20});
+              },
+              us, common + holdings + 24 + us_easy},
           Row{"update_rank<US>", "both ships",
               [] {
                 in_play(p1_ship);
                 in_play(p2_ship);
               },
               us, common + 4 + 2 * holdings + 6 + us_easy},
+          Row{"update_rank<US>", "63, not capped", [] { wr(stage, u16{3}); }, us, common + us_easy},
           // A base of 70: the cap (moveq, 4).
           Row{"update_rank<US>", "capped at 63", [] { wr(stage, u16{4}); }, us, common + 4 + us_easy},
           Row{"update_rank<JP>", "capped at 63", [] { wr(stage, u16{4}); }, japanese, common + 4 + jp},
