@@ -6,6 +6,7 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
+#include "support/fence.h"
 #include "support/sound_requests.h"
 
 namespace startup_coins_test {
@@ -238,6 +239,8 @@ TEST_F(Coins, TheJamResetsTheBoardOnlyOnceTheCoinIsReleased) {
 class CreditsAndStart : public Coins {
  protected:
   // Both players' chain records: their five words set, or whether all are 0.
+  // The record's other fields (+0 to +7, +12 to +15, +20 to +23, +26) hold a
+  // fence pattern that the clear must leave.
   static void set_chains() {
     for (u32 chain : {p1_chain, p2_chain}) {
       wr(chain_timer, chain, u16{1});
@@ -245,13 +248,18 @@ class CreditsAndStart : public Coins {
       wr(chain_points, chain, u32{3});
       wr(count_display_timer, chain, u16{4});
       wr(count_animation, chain, u16{5});
+      fence::Fence::over(chain, 8).also(chain + 12, 4).also(chain + 20, 4).also(chain + 26, 2);
     }
   }
   static bool chains_cleared() {
-    for (u32 chain : {p1_chain, p2_chain})
+    for (u32 chain : {p1_chain, p2_chain}) {
       if (rd(chain_timer, chain) != 0 || rd(display_timer, chain) != 0 || rd(chain_points, chain) != 0 ||
           rd(count_display_timer, chain) != 0 || rd(count_animation, chain) != 0)
         return false;
+      for (const auto& [first, length] : {std::pair<u32, u32>{0, 8}, {12, 4}, {20, 4}, {26, 2}})
+        for (u32 a = chain + first; a < chain + first + length; a++)
+          if (ram_read8(a) != fence::pattern(a)) return false;
+    }
     return true;
   }
   static void attract(u16 mode, u16 credits_now, u16 seen) {
