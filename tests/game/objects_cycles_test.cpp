@@ -122,12 +122,12 @@ TEST(ObjectsCycles, AKillsAwardAndItsChain) {
   // bsr (16 + 18 + bcd, 16 + 18 + bcd, 18 + bcd); then the award's move.w x2,
   // move.l x2, bsr (74), the bonus's sum and the rts (bcd + 16).
   constexpr u64 continued = 50 + 22 + 26 + 3 * (18 + bcd) + 2 * 16 + 74 + bcd + 16;
-  const auto open_chain = [](u16 count, u16 best) {
+  const auto open_chain = [](u16 count, u16 best, u32 bonus = 0x20) {
     return [=] {
       wr(chain_timer, p1_chain, u16{5});
       wr(chain_count, p1_chain, count);
       wr(best_chain, p1_chain, best);
-      wr(chain_bonus, p1_chain, u32{0x20});
+      wr(chain_bonus, p1_chain, bonus);
       wr(last_kill_points, p1_chain, u32{0x10});
     };
   };
@@ -143,6 +143,12 @@ TEST(ObjectsCycles, AKillsAwardAndItsChain) {
           // The new best: move.w d16 (12).
           Row{"award_kill", "a continued chain past its best", open_chain(3, 3), kill,
               tests + points + continued + 12},
+          // The chain's second kill (no bonus yet) counts twice: move.l d16 to
+          // d16, addq abs, move.w d16, cmp d16, bcc (86), each new best 12 more.
+          Row{"award_kill", "a second kill below the best", open_chain(0, 2, 0), kill,
+              tests + points + continued + 86},
+          Row{"award_kill", "a second kill past the best", open_chain(0, 0, 0), kill,
+              tests + points + continued + 86 + 2 * 12},
           // A count above 9 is shown: move.w d16 x3 (36).
           Row{"award_kill", "a continued chain shown", open_chain(9, 20), kill, tests + points + continued + 36},
       },
