@@ -181,4 +181,30 @@ TEST(ObjectsCycles, TheScreenTests) {
       fresh);
 }
 
+// A move by the record's own speed: moveq x2, move.b d16 x2, and #, bcc (50);
+// at speed 0 two moveq and rts (24); else the velocity (48 along +y, 252 in
+// octant 0, as the start-up table derives them), bsr (18), two add to d16 (24)
+// and rts (16).
+TEST(ObjectsCycles, AMoveByTheRecordsSpeed) {
+  constexpr u32 body = body_pool_a;
+  const auto heading = [](u8 speed, u8 direction) {
+    return [=] {
+      wr(body_speed, body, speed);
+      wr(body_direction, body, direction);
+    };
+  };
+  const auto move = [] {
+    u32 d0 = 0, d1 = 0;
+    Flags flags{};
+    move_by_speed(body, d0, d1, flags);
+  };
+  cycle_table::check(
+      {
+          Row{"move_by_speed", "standing", heading(0, 16), move, 50 + 24},
+          Row{"move_by_speed", "along +y", heading(8, 16), move, 50 + 48 + 18 + 24 + 16},
+          Row{"move_by_speed", "in octant 0", heading(8, 1), move, 50 + 252 + 18 + 24 + 16},
+      },
+      fresh);
+}
+
 }  // namespace objects_cycles_test
