@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/bosses1/bosses1.h"
+#include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
@@ -203,6 +204,24 @@ TEST(ObjectsCycles, AMoveByTheRecordsSpeed) {
           Row{"move_by_speed", "standing", heading(0, 16), move, 50 + 24},
           Row{"move_by_speed", "along +y", heading(8, 16), move, 50 + 48 + 18 + 24 + 16},
           Row{"move_by_speed", "in octant 0", heading(8, 1), move, 50 + 252 + 18 + 24 + 16},
+      },
+      fresh);
+}
+
+// A boss body's sway over a period of 64: the phase's step and the quarter's
+// test (move.w, addq, and, move.w back, move, bclr, cmp #, bcc: 82); a phase at
+// or past the quarter folds back (two sub, 8); the half's test (btst d16, bcc:
+// 26) and the first half's neg (4); add to abs (20).
+TEST(ObjectsCycles, ABossBodysSway) {
+  constexpr Field<u16> phase{20};
+  const auto at = [=](u16 before) { return [=] { wr(phase, slot, before); }; };
+  const auto sway = [=] { sway_body(slot, body_pool_a, phase, 64); };
+  cycle_table::check(
+      {
+          Row{"sway_body", "before the quarter", at(4), sway, 82 + 26 + 4 + 20},
+          Row{"sway_body", "at the quarter", at(15), sway, 82 + 8 + 26 + 4 + 20},
+          Row{"sway_body", "the second half, before its quarter", at(39), sway, 82 + 26 + 20},
+          Row{"sway_body", "the second half, past its quarter", at(59), sway, 82 + 8 + 26 + 20},
       },
       fresh);
 }
