@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/draw/draw.h"
+#include "game/modes/modes.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
+#include "game/startup/object_helpers.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/on_fiber.h"
@@ -21,6 +23,7 @@ void fresh() {
   for (u32 a = body_pool_b; a < body_pool_b + body_pool_b_entries * body_entry_size; a += 2) ram_write16(a, 0);
   for (u32 a = player_shot_pool.address; a < player_shot_pool.end(); a += 2) ram_write16(a, 0);
   for (u32 a = debris_pool.address; a < debris_pool.end(); a += 2) ram_write16(a, 0);
+  for (u32 a = item_pool.address; a < item_pool.end(); a += 2) ram_write16(a, 0);
   ram_write16(p1_ship, 0);
   wr(hit_test_ship_bits, player1_mark);
 }
@@ -103,6 +106,58 @@ TEST(PlayersCycles, TheDebrisPiecesFrames) {
           Row{"debris_kind3_update", "a step", piece_at(20, 0x5C7, true), kind3, kind3_step + 16},
           Row{"debris_kind3_update", "the turn", piece_at(20, 0x5CD, true), kind3, kind3_step + 64},
           Row{"debris_kind3_update", "back at the cycle's end", piece_at(20, 0x5D1, true), kind3, kind3_step + 64},
+      },
+      fresh);
+}
+
+// The fire step of a ship of type 3, which fires nothing: tst.w d16, bcc,
+// lea abs, tst.w d16 (46); the laser off: bcc, btst abs x2, btst d16 (66);
+// the type: move.w d16, and, lsl, jmp (34), rts (16). Button C's auto fire
+// (its option, C held, no press): bset abs, btst abs, bcc, bset abs (76).
+TEST(PlayersCycles, AShipsFireStep) {
+  constexpr u32 slot = task_slot_address(2);
+  const auto ship3 = [=] {
+    wr(ship_task_player, slot, u8{0});
+    wr(ship_type, p1_ship, u16{3});
+    wr(ship_laser_on, p1_ship, u8{0});
+    wr(low_byte(game_options), u8{0});
+    wr(p1_controls, u16{0});
+  };
+  const auto step = [=] { ship_fire_step<version_us>(slot, p1_ship); };
+  cycle_table::check(
+      {
+          Row{"ship_fire_step", "type 3", ship3, step, 46 + 66 + 34 + 16},
+          Row{"ship_fire_step", "type 3, button C held without its auto fire",
+              [=] {
+                ship3();
+                wr(p1_controls, u16{u16{controls_c} << 8});
+              },
+              step, 46 + 66 + 34 + 16},
+          Row{"ship_fire_step", "type 3, button C's auto fire",
+              [=] {
+                ship3();
+                wr(low_byte(game_options), static_cast<u8>(c_auto_fire));
+                wr(p1_controls, u16{u16{controls_c} << 8});
+              },
+              step, 46 + 66 + 76 + 34 + 16},
+      },
+      fresh);
+}
+
+// The item pass over the 10 entries: lea abs, moveq (16) and rts (16); an
+// empty entry: move.w (a0), bcc, lea d16, dbra (34). One in use adds the
+// keep test (btst, bcc: 16), the scroll (move.w abs, sub to d16: 28) unless it
+// keeps its y, and the kind's dispatch (and #, lsl, jsr: 34); a kind of none
+// of the four routines runs nothing.
+TEST(PlayersCycles, TheItemPass) {
+  constexpr u64 empty = 16 + 10 * 34 + 16;
+  const auto item = [](u16 flags) { return [=] { wr(item_flags, item_pool.at(4), flags); }; };
+  const auto pass = [] { run_items<version_us>(0); };
+  cycle_table::check(
+      {
+          Row{"run_items", "no item", [] {}, pass, empty},
+          Row{"run_items", "an item of kind 7", item(0x8007), pass, empty + 16 + 28 + 34},
+          Row{"run_items", "an item of kind 7 keeping its y", item(0x8007 | item_keeps_y), pass, empty + 16 + 34},
       },
       fresh);
 }
