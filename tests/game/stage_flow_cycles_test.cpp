@@ -89,4 +89,37 @@ TEST(StageFlowCycles, TheRanksStep) {
       fresh);
 }
 
+// A layer's strip step: move.w (An), and (12), the step's addq abs, and # and
+// rts (48); at each fourth step a strip of 10 groups: addq, add, lea, move.l
+// d16 (32), each group move.l (a1)+ (12), lsr #2 (10), bsr (18), four cells
+// of two move.w to d16 (96), three addq and lea (20), rts (16) and dbra (10);
+// the stream's store (move.l to d16, 16).
+// The line-scroll reset: moveq, tst.b abs (20), moveq when not flipped (4),
+// 320 entries of two move.l to (An)+, addq and dbra (38), rts (16).
+// A block fill of the 16x16 map: each column a move (4), its cells move.l to
+// (An), lea, dbra (30), then addq and dbra (18); rts (16).
+TEST(StageFlowCycles, TheBackgroundsMapAndLineScroll) {
+  constexpr u32 strip = 0x106100;
+  const auto step = [=](u16 k) {
+    return [=] {
+      wr(strip_step, strip, k);
+      wr(strip_stream, strip, u32{0x106200});
+    };
+  };
+  const auto draw = [=] { draw_background_strip(vram_layer0, strip); };
+  constexpr u64 group = 12 + 10 + 18 + 96 + 20 + 16 + 10;
+  cycle_table::check(
+      {
+          Row{"draw_background_strip", "between strips", step(5), draw, 12 + 48},
+          Row{"draw_background_strip", "a strip", step(8), draw, 12 + 32 + 10 * group + 16 + 48},
+          Row{"init_line_scroll", "flipped", [] { wr(screen_not_flipped, u8{0}); }, [] { init_line_scroll(); },
+              20 + 320 * 38 + 16},
+          Row{"init_line_scroll", "not flipped", [] { wr(screen_not_flipped, u8{0xFF}); }, [] { init_line_scroll(); },
+              20 + 4 + 320 * 38 + 16},
+          Row{"fill_tile_block_16x16", "3 columns of 2", nullptr,
+              [] { fill_tile_block_16x16(0x01000200, 1, 2, 0x30007C); }, 3 * (4 + 2 * 30 + 18) + 16},
+      },
+      fresh);
+}
+
 }  // namespace stage_flow_cycles_test
