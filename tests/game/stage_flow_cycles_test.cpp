@@ -4,6 +4,7 @@
 // the sum of the 68000 instructions that the routine names.
 #include <gtest/gtest.h>
 
+#include "game/objects/objects.h"
 #include "game/players/players.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
@@ -120,6 +121,73 @@ TEST(StageFlowCycles, TheBackgroundsMapAndLineScroll) {
               [] { fill_tile_block_16x16(0x01000200, 1, 2, 0x30007C); }, 3 * (4 + 2 * 30 + 18) + 16},
       },
       fresh);
+}
+
+// Stage 0's event script, in work RAM: events at the progress 2, 4, 10 (two)
+// and 12 (only with both ships), then the end.
+constexpr u32 script = 0x106300;
+constexpr u32 event_slot = task_slot_address(4);
+
+void fresh_events() {
+  TestRom rom;
+  rom.put32(0x01269E, script);
+  on_fiber::start(rom);
+  const u16 progresses[] = {2, 4, 10, 10, 12, 0x7FFF};
+  for (u32 k = 0; k < 6; k++) {
+    ram_write16(script + 8 * k, progresses[k]);
+    ram_write16(script + 8 * k + 2, 0);
+    ram_write32(script + 8 * k + 4, progresses[k] == 12 ? 0x00020000u : 0u);
+  }
+  for (u32 a = event_object_pool.address; a < event_object_pool.end(); a += 2) ram_write16(a, 0);
+  for (const RamWord w : {stage, stage_events_off}) wr(w, u16{0});
+  wr(task_flags, event_slot, u8{1});
+  wr(next_stage_event, event_slot, script + 16);
+  wr(ship_flags, p1_ship, u16{0x8000});
+  wr(ship_flags, p2_ship, u16{0});
+}
+
+// The event objects' pass: lea abs, move.w abs, moveq (32); each of the 30
+// entries move.w (a0), lea d16, dbra (26); rts (16). One in use adds sub to
+// d16, sub and btst (22) before its kind; kind 8 and above run nothing.
+// The task: bsr (18), the pass, bset abs (24); on its first run the search of
+// the script, move.w abs, lea abs, move.l d16 (44), each earlier entry cmp
+// (An), addq.l, bcc (26), the store (move.l to d16, 16); the next entry
+// (move.l d16, 16), the store and rts (32). An event: two move.l (a0)+ and
+// cmp (32), btst, moveq, btst (16), tst.w abs, two btst abs (56) and bra
+// (10); one that wants both ships asks first: bsr, the ships' test and cmp #
+// (18 + 92 + 8).
+TEST(StageFlowCycles, TheStageEvents) {
+  constexpr u64 pass = 32 + 30 * 26 + 16;
+  constexpr u64 task = 18 + pass + 24 + 16 + 32;
+  constexpr u64 event = 32 + 16 + 56 + 10;
+  const auto at = [](u16 progress) { return [=] { wr(stage_progress, progress); }; };
+  const auto run = [] { stage_event_task<version_us>(event_slot); };
+  cycle_table::check(
+      {
+          Row{"run_event_objects", "none", nullptr, [] { run_event_objects(); }, pass},
+          Row{"run_event_objects", "one of kind 8", [] { wr(body_flags, event_object_pool.at(3), u16{0x8008}); },
+              [] { run_event_objects(); }, pass + 22},
+          Row{"stage_event_task", "no event at the progress", at(7), run, task},
+          Row{"stage_event_task", "the first run",
+              [] {
+                wr(stage_progress, u16{7});
+                wr(task_flags, event_slot, u8{0});
+              },
+              run, task + 44 + 2 * 26 + 16},
+          Row{"stage_event_task", "two events, the events off",
+              [] {
+                wr(stage_progress, u16{10});
+                wr(stage_events_off, u16{1});
+              },
+              run, task + 2 * event},
+          Row{"stage_event_task", "an event for both ships with one",
+              [] {
+                wr(stage_progress, u16{12});
+                wr(next_stage_event, event_slot, script + 32);
+              },
+              run, task + event + 18 + 92 + 8},
+      },
+      fresh_events);
 }
 
 }  // namespace stage_flow_cycles_test
