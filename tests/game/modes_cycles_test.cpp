@@ -4,7 +4,9 @@
 // sum of the 68000 instructions that the routine names.
 #include <gtest/gtest.h>
 
+#include "game/bosses1/bosses1.h"
 #include "game/modes/modes.h"
+#include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/on_fiber.h"
@@ -73,6 +75,29 @@ TEST(ModesCycles, TheGameModeTasksJump) {
           Row{"run_game_mode", "mode 0", mode(0), run, 34 + 8 + 40},
           Row{"run_game_mode", "mode 16, the table's last", mode(16), run, 34 + 8 + 40},
           Row{"run_game_mode", "mode 17, past the table", mode(17), run, 34 + 26},
+      },
+      fresh);
+}
+
+// The hold test of a waiting side: tst.w abs (16); pending, bcc, moveq, rts
+// (30); else bcc (8) and cmp # of the stage (8); in stage 4 bcc (8) and btst
+// abs (20), a beaten boss bcc, moveq, rts (30); otherwise bcc (10), two btst
+// abs (40), moveq and rts (20).
+TEST(ModesCycles, TheHoldOfAWaitingSide) {
+  const auto hold = [] { player_entry_on_hold(); };
+  const auto in_stage = [](u16 s, bool beaten) {
+    return [=] {
+      wr(ships_entry_pending, u16{0});
+      wr(stage, s);
+      wr(boss_flags, beaten ? boss_flag_beaten : u8{0});
+    };
+  };
+  cycle_table::check(
+      {
+          Row{"player_entry_on_hold", "an entry pending", [] { wr(ships_entry_pending, u16{1}); }, hold, 16 + 30},
+          Row{"player_entry_on_hold", "stage 2", in_stage(2, false), hold, 16 + 16 + 10 + 40 + 20},
+          Row{"player_entry_on_hold", "stage 4, its boss beaten", in_stage(4, true), hold, 16 + 16 + 28 + 30},
+          Row{"player_entry_on_hold", "stage 4", in_stage(4, false), hold, 16 + 16 + 28 + 10 + 40 + 20},
       },
       fresh);
 }
