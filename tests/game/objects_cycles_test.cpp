@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "game/bosses1/bosses1.h"
+#include "game/draw/draw.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 #include "support/bullet_rom.h"
@@ -222,6 +224,54 @@ TEST(ObjectsCycles, ABossBodysSway) {
           Row{"sway_body", "at the quarter", at(15), sway, 82 + 8 + 26 + 4 + 20},
           Row{"sway_body", "the second half, before its quarter", at(39), sway, 82 + 26 + 20},
           Row{"sway_body", "the second half, past its quarter", at(59), sway, 82 + 8 + 26 + 20},
+      },
+      fresh);
+}
+
+// A body's script frame between steps (the timer not at 1): move.w d16, cmp #,
+// subq abs, bcc (50) and the running bit's test (btst d16, bcc: 26).
+// Ended: the rest bit's test (26), or jmp (12) to the object's end: moveq,
+// move.b d16, move.l d16 (32), its one entry clr.w (a0), lea and dbra through
+// (34), clr.w and rts (28); resting: clr, and, move.w, bset and rts (72).
+// Running: the attribute test (tst.w abs, bcc: 26), rts (16) without a
+// picture; the flags (move.w (a0), btst, bcc: 24), the scroll follows' tests
+// (btst d16, bcc: 26; btst, bcc: 16), the bomb blink's (tst.w abs, btst d16,
+// two bcc: 52), the health's (26; a blink count adds addq abs, bcc: 30, and
+// its reload move.b d16 to d16: 16, then rts when hidden); the drawing path
+// (move.w, and #, two bcc, jmp: 52) to the sprite (188) or the list (204).
+TEST(ObjectsCycles, ABodysScriptFrame) {
+  constexpr u32 body = body_pool_a + 2 * body_entry_size;
+  const auto body_as = [=](u16 flags, u16 attributes, u16 health) {
+    return [=] {
+      wr(object_count, slot, u8{0});
+      wr(object_body, slot, body);
+      wr(body_flags, body, flags);
+      wr(body_attributes, body, attributes);
+      wr(body_health, body, health);
+      wr(body_script_timer, body, u16{5});
+      wr(body_direction, body, u8{0});
+    };
+  };
+  const auto frame = [=] { run_body_script<version_us>(slot, body, 0); };
+  constexpr u64 head = 50 + 26;
+  constexpr u64 running = head + 26 + 24 + 26 + 16 + 52;
+  cycle_table::check(
+      {
+          Row{"run_body_script", "ended", body_as(0x8000, 0x0100, 0), frame, head + 26 + 12 + 32 + 34 + 28},
+          Row{"run_body_script", "ended, resting", body_as(0x8000 | body_rest_at_end, 0x0100, 0), frame,
+              head + 26 + 72},
+          Row{"run_body_script", "no picture", body_as(0x8100, 0, 0), frame, head + 26 + 16},
+          Row{"run_body_script", "shown", body_as(0x8100, 0x0100, 0), frame, running + 26 + 52 + 188},
+          Row{"run_body_script", "on list A",
+              [=] {
+                body_as(0x8100, 0x0120, 0)();
+                wr(draw_list_a_pointer, draw_list_a_base);
+              },
+              frame, running + 26 + 52 + 204},
+          Row{"run_body_script", "a blink count running", body_as(0x8100, 0x0100, 0x0300), frame,
+              running + 26 + 30 + 52 + 188},
+          Row{"run_body_script", "a blink's hidden frame", body_as(0x8100, 0x0100, 0x0001), frame,
+              running + 26 + 30 + 16 + 16},
       },
       fresh);
 }
