@@ -10,6 +10,7 @@
 
 #include "game/draw/draw.h"
 #include "game/startup/random.h"
+#include "game/startup/score.h"
 #include "game/startup/startup.h"
 #include "support/cycle_table.h"
 #include "support/game_rom.h"
@@ -158,6 +159,30 @@ TEST(StartupCycles, TheAimBetweenTwoPoints) {
           Row{"direction_between_points", "up and left, steep", nullptr, aim(0x300, 0x300, 0x200, 0), divided},
           Row{"direction_between_points", "down, right and shallow", nullptr, aim(0, 0, 0x300, 0x100),
               divided + 3 * 8},
+      },
+      fresh);
+}
+
+// Part sprites from their records: each entry seven move.l (a0)+ (84) and lea
+// (8), dbra back (10) or through (14); rts (16). A palette fade's start:
+// tst.w abs (16), rts (16) while one runs; else move.l to abs (20), 31
+// move.w to (An)+ (248), move.l to abs (20), clr.w abs (20).
+TEST(StartupCycles, PartSpritesAndAFadesStart) {
+  const auto parts = [](u16 count) {
+    return [=] {
+      u16 n = count;
+      u32 source = 0x106000, destination = 0x106400;
+      load_part_sprites(n, source, destination);
+    };
+  };
+  cycle_table::check(
+      {
+          Row{"load_part_sprites", "one entry", nullptr, parts(0), 92 + 14 + 16},
+          Row{"load_part_sprites", "three entries", nullptr, parts(2), 3 * 92 + 2 * 10 + 14 + 16},
+          Row{"start_palette_fade", "a fade running", [] { wr(fade_state, u16{8}); },
+              [] { start_palette_fade(0x030000); }, 16 + 16},
+          Row{"start_palette_fade", "none running", [] { wr(fade_state, u16{0}); },
+              [] { start_palette_fade(0x030000); }, 16 + 20 + 248 + 20 + 20 + 16},
       },
       fresh);
 }
