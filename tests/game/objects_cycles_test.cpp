@@ -8,6 +8,7 @@
 #include "game/draw/draw.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
+#include "game/players/players.h"
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
@@ -272,6 +273,37 @@ TEST(ObjectsCycles, ABodysScriptFrame) {
               running + 26 + 30 + 52 + 188},
           Row{"run_body_script", "a blink's hidden frame", body_as(0x8100, 0x0100, 0x0001), frame,
               running + 26 + 30 + 16 + 16},
+      },
+      fresh);
+}
+
+// The nearest ship: each ship's in-play test (tst.w abs, bcc: 26); out of
+// play move.w # and rts (24); in play two move.w d16 and jmp (36) to the
+// distance (two move.w d16 (24), two differences of sub and bcc (28), cmp
+// and bcc (14), lsr, add, rts (26): 92); between the two lea, bsr, move (34),
+// after them lea, bsr, cmp, bcc, rts (60).
+// Across: two move.w # (16), the tests (26 each), each ship in play its half
+// y distance (move.w d16 x2, sub, bcc, sub, lsr, rts: 64) with lea, bsr,
+// move (34); lea, cmp, bcc, rts (42).
+TEST(ObjectsCycles, TheNearestShip) {
+  constexpr u32 body = body_pool_a;
+  const auto ships = [](bool p1, bool p2) {
+    return [=] {
+      wr(ship_flags, p1_ship, p1 ? u16{0x8000} : u16{0});
+      wr(ship_flags, p2_ship, p2 ? u16{0x8000} : u16{0});
+    };
+  };
+  constexpr u64 out = 26 + 24, in = 26 + 36 + 92;
+  const auto nearest = [] { nearest_ship(body); };
+  const auto across = [] { nearest_ship_across(body); };
+  cycle_table::check(
+      {
+          Row{"nearest_ship", "no ship", ships(false, false), nearest, out + 34 + out + 60},
+          Row{"nearest_ship", "ship 1", ships(true, false), nearest, in + 34 + out + 60},
+          Row{"nearest_ship", "both ships", ships(true, true), nearest, in + 34 + in + 60},
+          Row{"nearest_ship_across", "no ship", ships(false, false), across, 16 + 2 * 26 + 42},
+          Row{"nearest_ship_across", "ship 2", ships(false, true), across, 16 + 2 * 26 + 98 + 42},
+          Row{"nearest_ship_across", "both ships", ships(true, true), across, 16 + 2 * 26 + 2 * 98 + 42},
       },
       fresh);
 }
