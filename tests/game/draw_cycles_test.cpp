@@ -77,4 +77,31 @@ TEST(DrawCycles, ARangeFadesStart) {
       fresh);
 }
 
+// Particles into a half of the pool with no entry free: lea abs, moveq (16),
+// each of the 40 visits tst.w (a0), bcc, lea d16 and dbra (36, the last dbra
+// through: +4), the status register put back (12) and rts (16). The shots'
+// particles first flip their toggle (bset abs, 24): every second call only
+// branches out and returns (26); the others pick the half (bcc, cmp, bcc,
+// lea abs: 34).
+TEST(DrawCycles, ParticlesIntoAFullHalf) {
+  constexpr u64 full = 16 + 40 * 36 + 4 + 12 + 16;
+  const auto taken = [](u8 toggle) {
+    return [=] {
+      for (u32 k = 0; k < particle_pool.count; k++) ram_write16(particle_pool.at(k), 0x8000);
+      wr(hit_particle_toggle, toggle);
+    };
+  };
+  cycle_table::check(
+      {
+          Row{"spawn_particles", "a full half", taken(0), [] { spawn_particles<version_us>(0, 3, record); }, full},
+          Row{"spawn_shot_particles", "the toggle's other call", taken(1),
+              [] { spawn_shot_particles<version_us>(0, 3, record, 40); }, 24 + 26},
+          Row{"spawn_shot_particles", "player 1's, a full half", taken(0),
+              [] { spawn_shot_particles<version_us>(0, 3, record, 40); }, 24 + 34 + full},
+          Row{"spawn_shot_particles", "player 2's, a full half", taken(0),
+              [] { spawn_shot_particles<version_us>(0, 3, record, 10); }, 24 + 34 + full},
+      },
+      fresh);
+}
+
 }  // namespace draw_cycles_test
