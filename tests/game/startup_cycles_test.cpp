@@ -187,6 +187,42 @@ TEST(StartupCycles, PartSpritesAndAFadesStart) {
       fresh);
 }
 
+// What the vblank's palette upload and service count add to its frame, each
+// against the same vblank without them: a mask of rows (move.l abs and bcc,
+// 30, with none marked) with one row marked tests its 32 bits (btst, 6 each),
+// passes 31 (bcc, 10 each), copies the row's 16 words (move.w (a0)+ to
+// (a1)+, 8 each) after its bcc (8) and clears the mask (clr.l abs, 28).
+// The service input, released: btst abs, bcc, move.w abs, btst, clr.w abs
+// (70); held on in0's bit 9: btst abs, bcc, cmp # (38) and, below 120, addq
+// abs (20).
+TEST(StartupCycles, TheVblanksPaletteRowsAndServiceCount) {
+  const auto vblank_cycles = [](const std::function<void()>& arrange) {
+    fresh();
+    board_memory.ports[0] = 0xFFFF;
+    board_memory.ports[1] = 0xFFFF;
+    for (u32 k = 0; k < 4; k++) wr(palette_dirty_mask[k], u32{0});
+    wr(service_hold_count, u16{0});
+    wr(low_byte(frame_ready), u8{1});  // a frame finished: its work is shown
+    wr(coin_handling_off, u16{1});
+    wr(game_mode, u16{0});
+    return cycle_table::cycles_of(arrange, [] { vblank_interrupt<version_us>(); });
+  };
+  const u64 plain = vblank_cycles(nullptr);
+  constexpr u64 row = 8 + 32 * 6 + 31 * 10 + 8 + 16 * 8 + 28 - 10;
+  EXPECT_EQ(vblank_cycles([] { wr(palette_dirty_mask[0], u32{1} << 5); }), plain + row);
+  EXPECT_EQ(vblank_cycles([] {
+              wr(palette_dirty_mask[0], u32{1} << 5);
+              wr(palette_dirty_mask[3], u32{1} << 31);
+            }),
+            plain + 2 * row);
+  EXPECT_EQ(vblank_cycles([] { board_memory.ports[0] = 0xFDFF; }), plain - 70 + 38 + 20);
+  EXPECT_EQ(vblank_cycles([] {
+              board_memory.ports[0] = 0xFDFF;
+              wr(service_hold_count, u16{120});
+            }),
+            plain - 70 + 38);
+}
+
 // close_sprite_list's passes over a page of sprite RAM are stored and charged
 // at once up to the pass that meets the deadline. With slowdown the frame is
 // cut at that pass: the run matches the bus's one pass at a time, whatever
