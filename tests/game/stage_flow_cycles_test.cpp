@@ -123,6 +123,33 @@ TEST(StageFlowCycles, TheBackgroundsMapAndLineScroll) {
       fresh);
 }
 
+// The fades' starts. A guarded start: tst.w abs (16), and while a fade runs
+// bcc and rts (26); else bcc (8) and the state's move.l to abs (20).
+// Fade 0x0C: lea abs, bsr (30), the approach ramp's store of the source
+// (move.l, clr.w, move.w: 40), 32 steps of add, move.w to (An)+, dbra (22),
+// two rts (32). Fade 0x14: 16 longs of move.l to (An)+ and dbra (22), move.l
+// to abs (20), clr.w abs and rts (36). Fade 0x18: move.l to abs, lea abs
+// (32), 31 ramp words of move.w to (An)+ and dbra (18), two move.w to abs
+// (40), clr.l abs and rts (44); the Japanese program first loads the source
+// (move.l #, 12).
+TEST(StageFlowCycles, TheFadesStarts) {
+  const auto running = [] { wr(fade_state, u16{8}); };
+  const auto idle = [] { wr(fade_state, u16{0}); };
+  constexpr u64 guarded = 16 + 8 + 20;
+  constexpr u64 fade_18 = 32 + 31 * 18 + 40 + 44;
+  cycle_table::check(
+      {
+          Row{"start_palette_fade_0c", "a fade running", running, [] { start_palette_fade_0c(0x030000); }, 16 + 26},
+          Row{"start_palette_fade_0c", "none running", idle, [] { start_palette_fade_0c(0x030000); },
+              guarded + 30 + 40 + 32 * 22 + 32},
+          Row{"start_palette_fade_14", "none running", idle, [] { start_palette_fade_14(0x030000); },
+              guarded + 16 * 22 + 20 + 36},
+          Row{"start_palette_fade_18<US>", "", idle, [] { start_palette_fade_18<version_us>(); }, fade_18},
+          Row{"start_palette_fade_18<JP>", "", idle, [] { start_palette_fade_18<version_jp>(); }, 12 + fade_18},
+      },
+      fresh);
+}
+
 // Stage 0's event script, in work RAM: events at the progress 2, 4, 10 (two)
 // and 12 (only with both ships), then the end.
 constexpr u32 script = 0x106300;
