@@ -104,4 +104,36 @@ TEST(DrawCycles, ParticlesIntoAFullHalf) {
       fresh);
 }
 
+// The lives: lea abs x2 (24) and rts (16) around the two sides. A side:
+// move.w abs, tst (20); no life: bcc (10), and player 2's first place blanked
+// (moveq x3, bsr: 30; a one-cell fill of two runs of two cells, each cell bsr,
+// the tile (36), lea, dbra (72), each run move, addq.l, dbra (22), rts: 348);
+// lives: bcc, cmp (12), and from 8 on bcc out (10); else the icon (move.w abs,
+// two add, move.w d16, add.l: 44), an icon a life but the last (moveq x2, bsr,
+// a two-by-two block of consecutive tiles (460), lea, dbra: 504) and the
+// place after them cleared (30 + 348).
+TEST(DrawCycles, TheLives) {
+  const auto lives = [](u16 p1, u16 p2) {
+    return [=] {
+      wr(p1_lives_word, p1);
+      wr(p2_lives_word, p2);
+      wr(p1_ship_type, u16{0});
+      wr(p2_ship_type, u16{0});
+    };
+  };
+  const auto draw = [] { draw_lives(); };
+  constexpr u64 fill = 2 * (4 + 2 * 72 + 18) + 16;
+  constexpr u64 none_p2 = 20 + 10 + 30 + fill;
+  const auto shown = [=](u64 n) { return 20 + 12 + 44 + (n - 1) * 504 + 30 + fill; };
+  cycle_table::check(
+      {
+          Row{"draw_lives", "no lives", lives(0, 0), draw, 24 + (20 + 10) + none_p2 + 16},
+          Row{"draw_lives", "one life", lives(1, 0), draw, 24 + shown(1) + none_p2 + 16},
+          Row{"draw_lives", "three lives", lives(3, 0), draw, 24 + shown(3) + none_p2 + 16},
+          Row{"draw_lives", "eight lives, not shown", lives(8, 0), draw, 24 + (20 + 12 + 10) + none_p2 + 16},
+          Row{"draw_lives", "both sides", lives(2, 2), draw, 24 + 2 * shown(2) + 16},
+      },
+      fresh);
+}
+
 }  // namespace draw_cycles_test
