@@ -98,4 +98,21 @@ TEST(WeaponsCycles, TheUnitsFreeShotSearch) {
       fresh);
 }
 
+// The kind-0 units' pair search looks at count + 1 entries in each group,
+// the count capped at 5 while both players are in the game: the cap's add,
+// bcc and moveq (18) run at a count of 5 too, once a group; a player alone
+// takes the count as it is. Only the caps tell the two searches apart.
+TEST(WeaponsCycles, TheUnitsPairSearchCapsFromFive) {
+  constexpr u32 count_word = 0x106000;
+  u64 cycles[2] = {};
+  for (const u16 out : {u16{0}, u16{0x10}}) {
+    fresh();
+    ram_write16(count_word, 5);
+    wr(players_out, out);
+    cycles[out != 0 ? 1 : 0] = cycle_table::cycles_of(
+        nullptr, [] { find_free_shot_entries(1, count_word, player_shot_pool.address); });
+  }
+  EXPECT_EQ(cycles[0], cycles[1] + 2 * 18);
+}
+
 }  // namespace weapons_cycles_test
