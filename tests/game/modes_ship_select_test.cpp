@@ -251,6 +251,19 @@ TEST_F(ShipSelect, ARequestAtTheEndMovesNothingAndKeepsFromConfirming) {
   EXPECT_EQ(rd(select_countdown, entry(29)), 5);
 }
 
+// Down at the last place (cursor 2, the frame at x 0x2000) moves nothing.
+TEST_F(ShipSelect, DownAtTheLastPlaceMovesNothing) {
+  open_sides();
+  call(0x02);
+  call(0x02);
+  ASSERT_EQ(rd(p1_select_cursor), 2);
+  EXPECT_EQ(rd(draw_x, entry(3)), 0x2000);
+  call(0x02);
+  EXPECT_EQ(rd(p1_select_cursor), 2);
+  EXPECT_EQ(rd(draw_x, entry(3)), 0x2000);
+  EXPECT_EQ(rd(p1_ship_type), 2);
+}
+
 // A confirm's cost, as the call with the shot held against the same call
 // without it: move.b to abs (20); the two sounds, each move.w # and bsr (26)
 // and the request's movem x2 and rts (40) around the queue: 0x401D held on
