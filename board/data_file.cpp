@@ -131,10 +131,11 @@ ErrorText romset_write_data_file(const char* path) {
   const std::string part = std::string(path) + ".part";
   ReplaceStep failed_at = ReplaceStep::none;
   const bool written = platform_replace_file(path, part.c_str(), buffer, total, &failed_at);
+  // The reason is the failed step's own (a full disk, a file size limit, a
+  // folder that cannot be written).
+  const int why = errno;
   std::free(buffer);
   if (written) return nullptr;
   if (failed_at == ReplaceStep::left_alone) return "";
-  if (failed_at == ReplaceStep::create) return fail("cannot write %s", part.c_str());
-  if (failed_at == ReplaceStep::write) return fail("cannot write %s (is the disk full?)", part.c_str());
-  return fail("cannot write %s", path);
+  return fail("cannot write %s (%s)", failed_at == ReplaceStep::rename ? path : part.c_str(), std::strerror(why));
 }

@@ -599,6 +599,7 @@ int shell_main(int argc, char** argv) {
   setup.rom_path = settings_current.rom;
   setup.monitor_index = settings_monitor_display_index();
   setup.window = romset_first_run_window();
+  setup.tell = [](const char* line) { log_tell("%s", line); };
   romset_configure_game_data(setup);
   // A data file's name that holds no regular file is not read (the ROM set is);
   // what stands there is said.
@@ -621,6 +622,7 @@ int shell_main(int argc, char** argv) {
       // Closed without a set: the user is told what was wrong with the set given,
       // or, when none was there, where it is looked for.
       log_tell("%s\n", romset_window_closed_text().c_str());
+      shell_tell_write_failures();
       crash_set_clean_exit();
       quit_sdl();
       return 1;

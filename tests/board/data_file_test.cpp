@@ -115,7 +115,7 @@ TEST_F(DataFileTest, WriteFailures) {
   EXPECT_STREQ(romset_write_data_file(dir.file("a.dat").c_str()), "no ROM set read");
   forge::install_rom_set(Bytes(16, 0xAB));
   std::string nowhere = dir.file("missing/folder/korvalis_usa.dat");
-  EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + ".part");
+  EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + ".part (No such file or directory)");
 
   // The target is a folder with something in it: it is left alone and said,
   // the empty text tells the caller to add nothing, and what was there stays.
@@ -132,8 +132,9 @@ TEST_F(DataFileTest, WriteFailures) {
 
 // A short write (a file size limit of 12 KiB, as a full disk would, on the
 // real program in a process of its own): a start that reads the ROM set and
-// cannot save its data says so in the log, leaves no .part behind and the old
-// data file as it was, and runs on with the data it read.
+// cannot save its data says so once, with the true reason, in the log and on
+// the terminal, leaves no .part behind and the old data file as it was, and
+// runs on with the data it read.
 TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
   const std::string folder = dir.path() + "/";
   const std::string path = folder + "korvalis_usa.dat";
@@ -150,20 +151,24 @@ TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
     }
     std::vector<std::string> args = {"--no-sound"};
     if (c.old_file) args.insert(args.end(), {"--rom", folder + "rom"});
+    const forge::TempDir elsewhere;
+    const std::string terminal = elsewhere.file("terminal.txt");
     EXPECT_EXIT(
         {
           alarm(60);
           test_program::use_idle_program();
+          forge::terminal_into(terminal);
           forge::limit_file_size(12 * 1024);
           std::exit(forge::run_program({folder, "", args, {}, 1}));
         },
         testing::ExitedWithCode(0), "")
         << c.what;
-    const std::string log = forge::read_text_file(folder + "korvalis.log");
-    EXPECT_NE(log.find("the game's data was not saved: cannot write " + path +
-                       ".part (is the disk full?) (the ROM set is read again next time)\n"),
-              std::string::npos)
-        << c.what << "\n" << log;
+    const std::string line = "the game's data was not saved: cannot write " + path +
+                             ".part (File too large) (the ROM set is read again next time)\n";
+    for (const std::string& said : {forge::read_text_file(folder + "korvalis.log"), forge::told(terminal)}) {
+      EXPECT_NE(said.find(line), std::string::npos) << c.what << "\n" << said;
+      EXPECT_EQ(said.find(line), said.rfind(line)) << c.what << "\n" << said;
+    }
     EXPECT_FALSE(forge::file_exists(path + ".part")) << c.what;
     if (c.old_file) {
       EXPECT_EQ(forge::read_file(path), (Bytes{1, 2, 3}));
