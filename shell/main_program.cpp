@@ -541,7 +541,10 @@ int shell_main(int argc, char** argv) {
   // A file there that is not taken was said on the terminal and in the log, and
   // is never written over in this run: the settings are not saved.
   const bool settings_left_alone = !platform_line_told(shell_settings_path).empty();
-  if (settings_error != nullptr) {
+  // A first start whose settings cannot be written has them all the same (the
+  // defaults): that write's failure was said as every failed write is, in the
+  // log now and on the terminal once the game runs.
+  if (settings_error != nullptr && settings_error != settings_write_failure) {
     if (!settings_left_alone)
       std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, settings_error);
     char text[1400];

@@ -888,6 +888,57 @@ TEST_F(MainProgram, AFileThatCannotBeWrittenIsToldOnTheTerminal) {
   EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
 }
 
+// A first start whose settings file cannot be made: the failure is said once,
+// in its one form, on the terminal and in the log, and the box at the start
+// says what was said. A link to nothing is left alone, and the settings keep
+// their defaults; a write cut by a file size limit (8 KiB, where the settings
+// do not fit) is told as any file that cannot be written is, and no box adds
+// another reason.
+TEST_F(MainProgram, ASettingsFileThatCannotBeMadeAtTheFirstStartIsSaidOnce) {
+  write_data(TestRom());
+  const std::string ini = data_folder + "korvalis.ini";
+  TempDir elsewhere;
+  box_text_file = elsewhere.file("box.txt");
+  const std::string terminal = elsewhere.file("terminal.txt");
+  const struct {
+    const char* what;
+    rlim_t limit;  // 0: none
+    std::string line, box;
+  } cases[] = {
+      {"a link to nothing", 0, ini + ": a link to nothing, not a regular file: left alone",
+       ini + ": a link to nothing, not a regular file: left alone.\nThose settings keep their defaults."},
+      {"a file size limit", 8192, ini + ": could not be written (File too large)", ""},
+  };
+  for (const auto& c : cases) {
+    std::remove(ini.c_str());
+    std::remove(box_text_file.c_str());
+    if (c.limit == 0) {
+      ASSERT_EQ(symlink("gone.ini", ini.c_str()), 0);
+    }
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          shell_box_shower = &box_keeping_its_text;
+          terminal_into(terminal);
+          if (c.limit != 0) limit_file_size(c.limit);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0), "")
+        << c.what;
+    for (const std::string& said : {log(), told(terminal)}) {
+      EXPECT_NE(said.find(c.line + "\n"), std::string::npos) << c.what << "\n" << said;
+      EXPECT_EQ(said.find(ini + ": "), said.rfind(ini + ": ")) << c.what << "\n" << said;
+    }
+    EXPECT_EQ(text_of(box_text_file), c.box.empty() ? "" : shell_box_text(c.box)) << c.what;
+    struct stat st {};
+    if (c.limit == 0) {
+      EXPECT_TRUE(lstat(ini.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << c.what;
+    } else {
+      EXPECT_NE(lstat(ini.c_str(), &st), 0) << c.what;
+    }
+  }
+}
+
 // A log that cannot be written (a full disk: a file size limit stands in for
 // it, of 0 bytes, where not even its first line fits, and of 100, where the
 // lines after the first few do not): the run goes on, and the terminal is told
