@@ -28,12 +28,13 @@ GameDataSetup game_data_setup{"", "rom", 0, {}};
 
 const char* const data_file_names[2] = {"korvalis_usa.dat", "korvalis_jpn.dat"};
 
-// A regular file there that can be read (a fifo never stalls the look).
-bool can_open(const std::string& path) {
-  const int fd = platform_open_regular(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
+// Nothing at a data file's name (or a link to nothing): its set may be read
+// into it. A fifo never stalls the look; what is there and not taken is said.
+bool nothing_at(const std::string& path) {
+  FileFound found;
+  const int fd = platform_open_own_file(path.c_str(), found);
+  if (fd >= 0) close(fd);
+  return found == FileFound::nothing;
 }
 
 std::string text_of(ErrorText e) { return e != nullptr ? e : ""; }
@@ -219,7 +220,7 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   }
 
   const std::string jp_path = romset_data_file_path(1);
-  const bool offer_japanese = version == 0 && m68k_version_built(1) && !can_open(jp_path);
+  const bool offer_japanese = version == 0 && m68k_version_built(1) && nothing_at(jp_path);
   if (loaded) {
     if (ErrorText w = romset_write_data_file(data_path.c_str())) {
       romset_tell_data_not_saved(version, w);

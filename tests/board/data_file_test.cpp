@@ -106,7 +106,7 @@ TEST_F(DataFileTest, RefusesDamagedOrForeignFiles) {
   EXPECT_EQ(romset_read_data_file(path.c_str(), 0), nullptr);
   EXPECT_STREQ(romset_read_data_file(path.c_str(), 2), "no such version of the game");
   EXPECT_EQ(S(romset_read_data_file(dir.file("none.dat").c_str(), 0)), "no " + dir.file("none.dat"));
-  EXPECT_EQ(S(romset_read_data_file(dir.path().c_str(), 0)), "no " + dir.path());
+  EXPECT_EQ(S(romset_read_data_file(dir.path().c_str(), 0)), "the data file is left alone");  // a folder
   // A failed read kept the data loaded by the good one.
   EXPECT_NE(loaded_rom_set.regions[0], nullptr);
 }
@@ -128,6 +128,39 @@ TEST_F(DataFileTest, WriteFailures) {
   EXPECT_EQ(S(romset_read_data_file(folder.c_str(), 0)), "the data file is left alone");
   EXPECT_FALSE(forge::file_exists(folder + ".part"));
   EXPECT_TRUE(forge::file_exists(folder + "/keep"));
+}
+
+// A data file that is there but cannot be read (mode 000, with root's
+// override of file modes given up in the child) is no missing file: it is
+// said once, by its name, and a set read in that run is not written over it.
+TEST_F(DataFileTest, ADataFileThatCannotBeReadIsSaidOnceAndKept) {
+  const std::string path = dir.file("korvalis_usa.dat");
+  ASSERT_TRUE(forge::write_file(path, {1, 2, 3}));
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+  static std::vector<std::string> said;
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        if (!forge::lose_file_mode_override(path)) std::exit(2);
+        platform_set_file_notice([](const char* line) { said.push_back(line); });
+        said.clear();  // what earlier tests left unsaid
+        for (int k = 0; k < 2; k++) {
+          if (S(romset_read_data_file(path.c_str(), 0)) != "the data file is left alone") std::exit(3);
+        }
+        forge::install_rom_set(Bytes(16, 0xAB));
+        if (S(romset_write_data_file(path.c_str())) != "") std::exit(4);
+        const std::vector<std::string> want = {path + ": cannot be read (Permission denied): left alone"};
+        std::exit(said == want ? 0 : 5);
+      },
+      testing::ExitedWithCode(0), "");
+  struct stat after {};
+  ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, 3);
+  EXPECT_FALSE(forge::file_exists(path + ".part"));
 }
 
 // A short write (a file size limit of 12 KiB, as a full disk would, on the
