@@ -83,10 +83,6 @@ void start_moving() {
   start_arriving({0xC0, 0x04, 0x00, 0x00});
   arrive();
 }
-void start_moving_left() {
-  start_arriving({0xE0, 0x04, 0x00, 0x00});
-  arrive();
-}
 // The core destroyed 100 frames before the stage clears, its blast running.
 void start_dying() {
   start();
@@ -377,9 +373,6 @@ u64 pod_update() {
 }
 u64 pod_init_a() {
   return cycle_count::of([] { large_enemy_15ba2_pod_init_16346<version_us>(slot(), pod); });
-}
-u64 pod_init_b() {
-  return cycle_count::of([] { large_enemy_15ba2_pod_init_162e2<version_us>(slot(), pod); });
 }
 // The flash entry's byte +28 (the phase after the rise) and +29 (its frame).
 void phase(u8 after, u8 frame) {
