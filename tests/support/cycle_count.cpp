@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "support/action_program.h"
 #include "support/on_fiber.h"
 
 namespace cycle_count {
@@ -9,6 +10,16 @@ namespace cycle_count {
 u64 of(const std::function<void()>& fn) {
   u64 cycles = 0;
   on_fiber::run([&] {
+    const u64 before = m68k_cycles;
+    fn();
+    cycles = m68k_cycles - before;
+  });
+  return cycles;
+}
+
+u64 in_action(const std::function<void()>& fn) {
+  u64 cycles = 0;
+  action_program::run([&] {
     const u64 before = m68k_cycles;
     fn();
     cycles = m68k_cycles - before;

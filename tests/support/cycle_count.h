@@ -13,6 +13,10 @@ namespace cycle_count {
 // The cycles that fn charged.
 u64 of(const std::function<void()>& fn);
 
+// The same inside the program that action_program started (of either
+// version), as one of its actions.
+u64 in_action(const std::function<void()>& fn);
+
 // A table row's test name: its index and its case in letters and digits.
 std::string row_name(size_t index, const char* name);
 
