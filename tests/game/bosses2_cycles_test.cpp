@@ -470,9 +470,9 @@ const Row rows[] = {
        sw(46, 1);
      },
      area3::update, 1218},
-    // 1,994: the set-up's steps 388 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
+    // 1,978: the set-up's steps 372 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
     // the records and placement 1,606.
-    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1994},
+    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1978},
     // ---- area5_boss_update
     // 3,524: the frame's tests 300, the motion script 312, the view test 100, the ground's step 196, the arrival's
     // placement 240 and eleven sprites 2,376 (308 here, 188 each in emit_sprite).
