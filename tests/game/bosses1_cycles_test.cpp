@@ -1356,6 +1356,14 @@ const Row rows[] = {
        ram_write16(e15ba2::pod + 32 + 16, 0x6300);
      },
      e15ba2::pod_update, 814},
+    // the life over, the loop's frame not yet 4, at its first count: the counter reaches 0x6400 exactly, and the
+    // life's end is tested as above.
+    {"large_enemy_15ba2_pod_update", "the life just over, the loop's frame not yet 4", e15ba2::start_after_rise,
+     [] {
+       e15ba2::phase(1, 3);
+       ram_write16(e15ba2::pod + 32 + 16, 0x6280);
+     },
+     e15ba2::pod_update, 814},
     // the burst's last frame - 244: the end's 8th frame clears the attributes (218 for 238), no draw (224).
     {"large_enemy_15ba2_pod_update", "the end's last frame", e15ba2::start_after_rise,
      [] {

@@ -512,8 +512,9 @@ TEST_F(Pod15ba2, TheTimelineByTheRandomStart) {
     u8 random;
     u32 rise;
   };
-  // 0x40: 0x200 + 4 x 0x280 reaches the rise's end 0xC00 exactly.
-  for (const Case c : {Case{0, 5}, Case{0xFF, 2}, Case{0x40, 4}}) {
+  // 0x40: 0x200 + 4 x 0x280 reaches the rise's end 0xC00 exactly; 0x10: 0x80 +
+  // 5 x 0x280 + 58 x 0x180 meets the life's end 0x6400 exactly.
+  for (const Case c : {Case{0, 5}, Case{0xFF, 2}, Case{0x40, 4}, Case{0x10, 5}}) {
     start({.random = c.random});
     launch(false);
     EXPECT_EQ(ram_read16(flash + 16), c.random * 8);

@@ -347,6 +347,18 @@ TEST_F(Area5Boss, TimeoutPaysNothingAndRunsTheEndOnItsFrames) {
       group_frames++;
       ASSERT_TRUE(scene::sounded(0xA25C)) << f;
     }
+    // The shower's blasts (type longs 0x1801....) throw debris of kind 0 in
+    // palette 0x10 when they end.
+    if (f <= 220) {
+      u32 shower = 0;
+      for (const enemy_rom::Spawned& b : enemy_rom::spawned()) {
+        if (b.start_long >> 16 != 0x1801) continue;
+        shower++;
+        ASSERT_EQ(b.debris, 0x0110) << f;
+        ASSERT_EQ(b.debris_kind, 0) << f;
+      }
+      ASSERT_NE(shower, 0u) << f;
+    }
     if (f <= 220) {
       // The shower's debris from entry 0 (the random words are 0 here: at its
       // place) in its colour 0x10: kinds 4 and 5 with each group, 0, 1 and 2

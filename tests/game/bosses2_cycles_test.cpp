@@ -501,6 +501,13 @@ const Row rows[] = {
     // less).
     {"area5_boss_update", "below 10080: the health held at 149091", area5s::start, [] { sw(22, 10000); },
      area5s::update, 5464},
+    // below 10080 - 12: the health already at 149,091: the cap's test without its store (move.l 12).
+    {"area5_boss_update", "below 10080 with the health at 149091", area5s::start,
+     [] {
+       sw(22, 10000);
+       area5s::health(149091);
+     },
+     area5s::update, 5452},
     // below 10080 - 196: below 5040 with the health low: the last phase (6 less in the frame's tests), a third phase
     // test 26; the phases' threshold passed 64; in the last phase guns 9 and 10 and the arm's gun stop at once (280
     // less).
