@@ -139,13 +139,7 @@ TEST_F(Area1Boss, TheInitLeavesTheSlotsLastBytes) {
 TEST(Area1BossBody, NothingIsWrittenPastItsNineteenEntries) {
   TestRom rom;
   put_boss(rom);
-  scene::start(rom, {.x = x0, .y = y0});
-  const fence::Fence past = scene::fence_past_body(19);
-  scene::begin(type);
-  ASSERT_EQ(scene::entry(19), scene::first_body + 19 * body_entry_size);
-  EXPECT_TRUE(past.intact());
-  scene::frame();
-  EXPECT_TRUE(past.intact());
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 19);
 }
 
 TEST_F(Area1Boss, TheInit) {

@@ -153,13 +153,7 @@ TEST_F(Area2Boss, TheInitLeavesTheSlotsLastBytes) {
 TEST(Area2BossBody, NothingIsWrittenPastItsTwentyFourEntries) {
   TestRom rom;
   put_boss(rom);
-  scene::start(rom, {.x = x0, .y = y0});
-  const fence::Fence past = scene::fence_past_body(24);
-  scene::begin(type);
-  ASSERT_EQ(scene::entry(24), scene::first_body + 24 * body_entry_size);
-  EXPECT_TRUE(past.intact());
-  scene::frame();
-  EXPECT_TRUE(past.intact());
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 24);
 }
 
 TEST_F(Area2Boss, TheInit) {

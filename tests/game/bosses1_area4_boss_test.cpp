@@ -193,13 +193,7 @@ TEST_F(Area4Boss, TheInitLeavesTheSlotsLastBytes) {
 TEST(Area4BossBody, NothingIsWrittenPastItsThirtyNineEntries) {
   TestRom rom;
   put_boss(rom);
-  scene::start(rom, {.x = x0, .y = y0});
-  const fence::Fence past = scene::fence_past_body(39);
-  scene::begin(type);
-  ASSERT_EQ(scene::entry(39), scene::first_body + 39 * body_entry_size);
-  EXPECT_TRUE(past.intact());
-  scene::frame();
-  EXPECT_TRUE(past.intact());
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 39);
 }
 
 TEST_F(Area4Boss, TheWaypointOrderAndTheHoldAtFour) {

@@ -188,13 +188,7 @@ class Companion : public testing::Test {
 TEST_F(Companion, TheInitPlacesNoEntryPastItsBody) {
   TestRom rom;
   put_companion(rom, 0x81);
-  scene::start(rom, {.x = x0, .y = y0});
-  const fence::Fence past = scene::fence_past_body(13);
-  scene::begin(type);
-  ASSERT_EQ(entry(12) + body_entry_size, scene::first_body + 13 * body_entry_size);
-  EXPECT_TRUE(past.intact());
-  scene::frame();  // nor does a frame's placement of entries 1 to 12
-  EXPECT_TRUE(past.intact());
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 13);  // nor does a frame's placement
 }
 
 // The init clears the slot's +22 to +57 and leaves +58 to +61 as it found them.

@@ -92,13 +92,7 @@ TEST_F(LargeEnemy2075e, TheInitTakesScrollBaseOffItsOwnEntries) {
 TEST(LargeEnemy2075eBody, NothingIsWrittenPastItsFiveEntries) {
   TestRom rom;
   scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644, std::vector<enemy_rom::TemplateRecord>(5));
-  scene::start(rom, {.x = x0, .y = y0});
-  const fence::Fence past = scene::fence_past_body(5);
-  scene::begin(type, 0x01);
-  ASSERT_EQ(scene::entry(5), scene::first_body + 5 * body_entry_size);
-  EXPECT_TRUE(past.intact());
-  scene::frame();
-  EXPECT_TRUE(past.intact());
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 5, 0x01);
 }
 
 TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {

@@ -19,6 +19,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/enemy_rom.h"
+#include "support/late_boss_parts.h"
 #include "support/object_scene.h"
 #include "support/register_log.h"
 
@@ -58,20 +59,8 @@ std::vector<u8> start_words(u16 word_54 = 0) {
 std::optional<fence::Fence> past_body;
 void start(u8 type, u16 word_54 = 0, u32 fenced_entries = 0) {
   TestRom rom;
-  static constexpr struct {
-    u8 type;
-    u32 init, update;
-    u8 count;
-  } types[] = {{0x66, 0x237E0, 0x23806, 0}, {0x68, 0x28664, 0x2868A, 0}, {0x6A, 0x23D2A, 0x23D50, 0},
-               {0x50, 0x22ED2, 0x23046, 19}, {0x65, 0x2341E, 0x23556, 9}, {0x73, 0x23358, 0x23556, 9},
-               {0x67, 0x23AD0, 0x23C32, 16}, {0x5B, 0x230DE, 0x23146, 3}, {0x69, 0x230DE, 0x2333E, 3}};
-  for (const auto& t : types) enemy_rom::put_type(rom, t.type, t.init, t.count, t.update);
+  put_fight_objects(rom);
   for (u32 v = 0; v < 4; v++) rom.put16(voice_word_table + 2 * v, static_cast<u16>(0x0100 * (v + 1)));
-  // Both random tables give their index: a blast's four draws are four bytes in a row.
-  for (u32 i = 0; i < 0x100; i++) {
-    rom.put8(0x003C98 + i, static_cast<u8>(i));
-    rom.put8(0x003DAA + i, static_cast<u8>(i));
-  }
   scene::put_debris_records(rom);
   scene::start(rom, {});
   put_boss(0x3000, 0x2000);

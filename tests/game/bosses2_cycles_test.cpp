@@ -272,20 +272,7 @@ std::vector<u8> spawn_point() {
 // script lasts 8 frames.
 void start(u8 type) {
   TestRom rom;
-  static constexpr struct {
-    u8 type;
-    u32 init, update;
-    u8 count;
-  } types[] = {{0x66, 0x237E0, 0x23806, 0}, {0x68, 0x28664, 0x2868A, 0}, {0x6A, 0x23D2A, 0x23D50, 0},
-               {0x50, 0x22ED2, 0x23046, 19}, {0x65, 0x2341E, 0x23556, 9}, {0x73, 0x23358, 0x23556, 9},
-               {0x67, 0x23AD0, 0x23C32, 16}, {0x5B, 0x230DE, 0x23146, 3}, {0x69, 0x230DE, 0x2333E, 3},
-               {0x70, 0x22C86, 0x22D4E, 7}, {0x71, 0x26A52, 0x26AD8, 0}, {0x74, 0x267CA, 0x26886, 1},
-               {0x75, 0x269DE, 0x2697E, 0}, {0x5C, 0x28420, 0x284E8, 1}};
-  for (const auto& t : types) enemy_rom::put_type(rom, t.type, t.init, t.count, t.update);
-  for (u32 i = 0; i < 0x100; i++) {
-    rom.put8(0x003C98 + i, static_cast<u8>(i));
-    rom.put8(0x003DAA + i, static_cast<u8>(i));
-  }
+  put_fight_objects(rom);
   std::vector<scene::LongBlast> blasts;
   for (u8 c = 0; c < 16; c++) blasts.push_back({c, 8, true});
   scene::start(rom, {.long_blasts = blasts});

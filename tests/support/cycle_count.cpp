@@ -7,23 +7,33 @@
 
 namespace cycle_count {
 
-u64 of(const std::function<void()>& fn) {
+namespace {
+// The cycles fn charged, run on the program fiber by the runner.
+template <typename Runner>
+u64 measured(Runner run, const std::function<void()>& fn) {
   u64 cycles = 0;
-  on_fiber::run([&] {
+  run([&] {
     const u64 before = m68k_cycles;
     fn();
     cycles = m68k_cycles - before;
   });
   return cycles;
 }
+}  // namespace
 
-u64 in_action(const std::function<void()>& fn) {
-  u64 cycles = 0;
-  action_program::run([&] {
-    const u64 before = m68k_cycles;
-    fn();
-    cycles = m68k_cycles - before;
-  });
+u64 of(const std::function<void()>& fn) { return measured(on_fiber::run, fn); }
+
+u64 in_action(const std::function<void()>& fn) { return measured(action_program::run, fn); }
+
+std::array<u64, 2> in_each_version(const VersionCase& c) {
+  std::array<u64, 2> cycles{};
+  for (const int v : {version_us, version_jp}) {
+    GameRom rom(v);
+    c.put(rom);
+    action_program::start_version(rom, v);
+    action_program::run([&] { c.start(v); });
+    cycles[v] = c.run(v);
+  }
   return cycles;
 }
 

@@ -85,6 +85,16 @@ fence::Fence fence_past_body(u32 entries) {
   return fence::Fence::over(first_body + entries * body_entry_size, body_entry_size);
 }
 
+void expect_nothing_past_body(TestRom& rom, const Placement& placement, u8 type, u32 entries, u8 flags) {
+  start(rom, placement);
+  const fence::Fence past = fence_past_body(entries);
+  begin(type, flags);
+  ASSERT_EQ(entry(entries), first_body + entries * body_entry_size);
+  EXPECT_TRUE(past.intact()) << "the init";
+  frame();
+  EXPECT_TRUE(past.intact()) << "a frame";
+}
+
 u32 body() { return rd(object_body, slot()); }
 u32 entry(u32 k) { return body() + k * body_entry_size; }
 bool ended() { return (rd(task_status, slot()) & task_in_use) == 0; }

@@ -69,6 +69,9 @@ void begin_over(u8 type, u8 leftover, u8 flags = 0);
 // after start and before begin, it shows whether the init or a frame wrote
 // past the body's end.
 fence::Fence fence_past_body(u32 entries);
+// The type started on the ROM at the placement with its body of n entries:
+// neither its init nor its first frame writes into the pool entry past them.
+void expect_nothing_past_body(TestRom& rom, const Placement& placement, u8 type, u32 entries, u8 flags = 0);
 // The body pointer of the slot.
 u32 body();
 u32 entry(u32 k);

@@ -6,6 +6,8 @@
 // tests/game/bosses2_cycles_test.cpp).
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "game/bosses2/bosses2.h"
 #include "game/enemies1/enemies1.h"
 #include "game/objects/objects.h"
@@ -23,14 +25,7 @@
 
 namespace cycles_test {
 
-struct Row {
-  const char* routine;
-  const char* name;
-  void (*put)(GameRom& rom);
-  void (*start)(int v);  // the scene's state, in the version's program
-  u64 (*run)(int v);
-  i64 jp_minus_us;
-};
+using Row = cycle_count::VersionCase;
 
 constexpr u32 slot = task_slot_address(5);
 u32 body() { return rd(object_body, slot); }
@@ -121,14 +116,7 @@ class JapaneseBosses2Cycles : public testing::TestWithParam<Row> {};
 
 TEST_P(JapaneseBosses2Cycles, TheJapaneseStepCostsItsInstructions) {
   const Row& r = GetParam();
-  u64 cycles[2] = {};
-  for (const int v : {version_us, version_jp}) {
-    GameRom rom(v);
-    r.put(rom);
-    action_program::start_version(rom, v);
-    action_program::run([&] { r.start(v); });
-    cycles[v] = r.run(v);
-  }
+  const std::array<u64, 2> cycles = cycle_count::in_each_version(r);
   EXPECT_EQ(static_cast<i64>(cycles[version_jp]) - static_cast<i64>(cycles[version_us]), r.jp_minus_us)
       << r.routine << ": " << r.name << " (US " << cycles[version_us] << ")";
 }
