@@ -835,12 +835,12 @@ const Row rows[] = {
        sw(52, 5);
      },
      area2::update, 10056},
-    // 5,372: the set-up's steps 1,194 (the flags, the slot's clear, 23 positions, the counts, the attachment's place),
-    // the template and placement 3,728, the sound 266 and start_task 184.
-    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5372},
+    // 5,376: the set-up's steps 1,194 (the flags, the slot's clear, 23 positions, the counts, the attachment's place),
+    // the template and placement 3,732 (its loop left by dbra's fall-through), the sound 266 and start_task 184.
+    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5376},
     // the first loop + 32: the cannons' reloads cleared (two clr.b).
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
-     [] { wr(loop, u16{1}); }, area2::init, 5404},
+     [] { wr(loop, u16{1}); }, area2::init, 5408},
     // ---- area4_boss_update
     // 12,424: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
     // 64), the sway and the trail 1,406 with 38 entries placed 2,536, the companion watch 92, the hit step 598 (its
@@ -1035,9 +1035,9 @@ const Row rows[] = {
        sw(48, 0x8000);
      },
      area4s::overlays, 540},
-    // 6,868: the set-up's steps 1,100 (the flags, 18 slot words cleared, 26 positions, the counts and pools) and the
-    // template and placement 5,768.
-    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 6868},
+    // 6,872: the set-up's steps 1,100 (the flags, 18 slot words cleared, 26 positions, the counts and pools) and the
+    // template and placement 5,772.
+    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 6872},
     // ---- large_enemy_update_258d4
     // travelling + 378: entering as well: the motion script's jsr and tests 66 with the script 232 and its move 80
     // (its hold ends the entry).
@@ -1226,9 +1226,9 @@ const Row rows[] = {
        companion::side_down(3);
      },
      companion::update, 3664},
-    // 2,900: the set-up's steps 668 (the slot's clear, the tracked body, 12 positions, the timer) and the template and
-    // placement 2,232.
-    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2900},
+    // 2,904: the set-up's steps 668 (the slot's clear, the tracked body, 12 positions, the timer) and the template and
+    // placement 2,236.
+    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2904},
     // ---- large_enemy_update_15ba2
     // 7,014: the frame's tests 114, the motion script 312, the view test 108, the hit test 62, ten colours 160, the
     // stage tests 110, the overlays 212, the hatches' tests 60, nine entries placed 520, the turrets 2,432 (their
@@ -1312,9 +1312,9 @@ const Row rows[] = {
        wr(body_y, e15ba2::pod + 64, u16{0x7000});
      },
      e15ba2::update, 8472},
-    // 2,574: the set-up's steps 1,236 (the count, three turrets' and four parts' words, the slot's fields) and the
-    // parts and placement 1,338.
-    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2574},
+    // 2,578: the set-up's steps 1,236 (the count, three turrets' and four parts' words, the slot's fields) and the
+    // parts and placement 1,342.
+    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2578},
     // ---- the pods
     // 832: the set-up 240 (the counts, the place by the owner, the random rise, the sound's test) with the two
     // entries' template 262, random_byte_3daa 64 and the sound 266.
@@ -1421,17 +1421,17 @@ const Row rows[] = {
     // 406: the scroll steps and the view test's call 138, the view test 54 and end_object 214.
     {"large_enemy_update_2075e", "gone from the view", e2075e::start, [] { wr(body_x, body(), u16{0x7800}); },
      e2075e::update, 406},
-    // 1,780: the set-up's steps 432 (the slot's clear, the tracked body, four entries' y less scroll_base, the timer)
-    // with the template and placement 1,108 and four entries placed 240.
-    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1780},
+    // 1,784: the set-up's steps 432 (the slot's clear, the tracked body, four entries' y less scroll_base, the timer)
+    // with the template and placement 1,112 and four entries placed 240.
+    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1784},
     // ---- the set-up, the part objects and the flash
-    // 5,002: the set-up's steps 610 (the flags, the loop test, the slot's clear, the links, the y, the sway and
-    // counts, two palette copies' calls) with the template and placement 3,048, 18 entries placed 1,216 and
+    // 5,006: the set-up's steps 610 (the flags, the loop test, the slot's clear, the links, the y, the sway and
+    // counts, two palette copies' calls) with the template and placement 3,052, 18 entries placed 1,216 and
     // copy_palette_rows 2 x 64.
-    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 5002},
+    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 5006},
     // the first loop + 16: the reserve at 0x7FFF (move.w #).
     {"area1_boss_init", "the second loop: the reserve at 0x7FFF", area1::start_arriving, [] { wr(loop, u16{1}); },
-     area1::init, 5018},
+     area1::init, 5022},
     // 538: the placement's steps 260 with the template 278.
     {"area1_boss_part_init_20e52", "placed at gun 4", area1::start_part, [] {}, area1::part_init, 538},
     // 1,572: the four entries cleared 1,216 (32 clr.l and dbra), the heading 20, four flags and attributes 128, the

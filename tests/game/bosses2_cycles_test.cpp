@@ -457,9 +457,9 @@ const Row rows[] = {
        sw(46, 1);
      },
      area3::update, 1218},
-    // 1,978: the set-up's steps 372 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
-    // the records and placement 1,606.
-    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1978},
+    // 1,982: the set-up's steps 372 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
+    // the records and placement 1,610.
+    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1982},
     // ---- area5_boss_update
     // 3,524: the frame's tests 300, the motion script 312, the view test 100, the ground's step 196, the arrival's
     // placement 240 and eleven sprites 2,376 (308 here, 188 each in emit_sprite).
@@ -570,9 +570,9 @@ const Row rows[] = {
        sw(58, 1);
      },
      area5s::update, 1762},
-    // 2,438: the set-up's steps 424 (the records' call, the slot's fields, the tracked body, the flags and words) with
-    // the records and placement 2,014.
-    {"area5_boss_init", "the set-up", area5s::start_arriving, [] {}, area5s::init, 2438},
+    // 2,442: the set-up's steps 424 (the records' call, the slot's fields, the tracked body, the flags and words) with
+    // the records and placement 2,018.
+    {"area5_boss_init", "the set-up", area5s::start_arriving, [] {}, area5s::init, 2442},
     // ---- true_boss_update
     // the attack's delay + 268: the entrance's last count (30 more) ends it: entries 4 and 3 queued 100 with
     // find_free_pair_entry 136, the hit entries' bits and the delay 96; no attack's tests (94).
@@ -643,9 +643,9 @@ const Row rows[] = {
        sw(52, 1);
      },
      tb::update, 748},
-    // 3,248: the set-up's steps 540 (the records' call, the tracked body, the flags and words, eight sweeps for player
-    // 1, the trail) with the flags word cleared 20, the records and placement 2,422 and the sound 266.
-    {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3248},
+    // 3,252: the set-up's steps 540 (the records' call, the tracked body, the flags and words, eight sweeps for player
+    // 1, the trail) with the flags word cleared 20, the records and placement 2,426 and the sound 266.
+    {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3252},
     // ---- the attacks
     // 10,302: the stream's steps 824 (the shot, the side fan of eight from the toggled side with its rank, the target
     // turned, the counts) with nine bullets 5,310, the aim 444 and the sound 266; the body drawn 3,458.
