@@ -21,7 +21,7 @@ u64 measured(Runner run, const std::function<void()>& fn) {
 }
 }  // namespace
 
-u64 of(const std::function<void()>& fn) { return measured(on_fiber::run, fn); }
+u64 of(const std::function<void()>& fn) { return on_fiber::cycles(fn); }
 
 u64 in_action(const std::function<void()>& fn) { return measured(action_program::run, fn); }
 

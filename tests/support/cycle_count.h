@@ -12,7 +12,7 @@
 
 namespace cycle_count {
 
-// The cycles that fn charged.
+// The cycles that fn charged (on_fiber::cycles).
 u64 of(const std::function<void()>& fn);
 
 // The same inside the program that action_program started (of either
