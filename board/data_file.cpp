@@ -61,9 +61,15 @@ ErrorText romset_read_data_file(const char* path, i32 set_index) {
     return fail("no such version of the game");
   u64 size = 0;
   u8* data = romset_read_whole_file(path, &size);
-  // What is no regular file was said as such, by its name.
-  if (data == nullptr && !platform_line_told(path).empty()) return fail("the data file is left alone");
-  if (data == nullptr) return fail("no %s", path);
+  if (data == nullptr) {
+    // What is no regular file, or a file there that cannot be read (another
+    // user's, mode 000), is said once by its name and left alone for the run.
+    FileFound found;
+    const int fd = platform_open_own_file(path, found);
+    if (fd >= 0) close(fd);
+    if (found == FileFound::not_taken || !platform_line_told(path).empty()) return fail("the data file is left alone");
+    return fail("no %s", path);
+  }
   u64 payload = payload_size(d);
   u8 magic[16];
   magic_bytes(d, magic);
@@ -129,12 +135,19 @@ ErrorText romset_write_data_file(const char* path) {
   // the old one in one step: removing it first would lose both copies if the
   // rename then failed.
   const std::string part = std::string(path) + ".part";
+  // A name said as not taken in this run (no regular file, or a file that
+  // cannot be read) is never written over.
+  if (!platform_line_told(path).empty()) {
+    std::free(buffer);
+    return "";
+  }
   ReplaceStep failed_at = ReplaceStep::none;
   const bool written = platform_replace_file(path, part.c_str(), buffer, total, &failed_at);
+  // The reason is the failed step's own (a full disk, a file size limit, a
+  // folder that cannot be written).
+  const int why = errno;
   std::free(buffer);
   if (written) return nullptr;
   if (failed_at == ReplaceStep::left_alone) return "";
-  if (failed_at == ReplaceStep::create) return fail("cannot write %s", part.c_str());
-  if (failed_at == ReplaceStep::write) return fail("cannot write %s (is the disk full?)", part.c_str());
-  return fail("cannot write %s", path);
+  return fail("cannot write %s (%s)", failed_at == ReplaceStep::rename ? path : part.c_str(), std::strerror(why));
 }

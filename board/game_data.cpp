@@ -28,12 +28,13 @@ GameDataSetup game_data_setup{"", "rom", 0, {}};
 
 const char* const data_file_names[2] = {"korvalis_usa.dat", "korvalis_jpn.dat"};
 
-// A regular file there that can be read (a fifo never stalls the look).
-bool can_open(const std::string& path) {
-  const int fd = platform_open_regular(path.c_str(), O_RDONLY);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
+// Nothing at a data file's name (or a link to nothing): its set may be read
+// into it. A fifo never stalls the look; what is there and not taken is said.
+bool nothing_at(const std::string& path) {
+  FileFound found;
+  const int fd = platform_open_own_file(path.c_str(), found);
+  if (fd >= 0) close(fd);
+  return found == FileFound::nothing;
 }
 
 std::string text_of(ErrorText e) { return e != nullptr ? e : ""; }
@@ -105,6 +106,15 @@ void romset_configure_game_data(const GameDataSetup& setup) {
   last_read_path.clear();
 }
 const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
+
+void romset_tell_data_not_saved(i32 version, ErrorText why) {
+  if (why == nullptr || why[0] == '\0') return;
+  char line[1400];
+  std::snprintf(line, sizeof line, "%s data was not saved: %s (%s ROM set is read again next time)\n",
+                version == 1 ? "the Japanese version's" : "the game's", why, version == 1 ? "its" : "the");
+  if (game_data_setup.tell != nullptr) game_data_setup.tell(line);
+  else std::fputs(line, stderr);
+}
 
 std::string romset_data_file_path(i32 version) {
   return game_data_setup.data_folder + data_file_names[version == 1 ? 1 : 0];
@@ -210,11 +220,10 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   }
 
   const std::string jp_path = romset_data_file_path(1);
-  const bool offer_japanese = version == 0 && m68k_version_built(1) && !can_open(jp_path);
+  const bool offer_japanese = version == 0 && m68k_version_built(1) && nothing_at(jp_path);
   if (loaded) {
     if (ErrorText w = romset_write_data_file(data_path.c_str())) {
-      if (w[0] != '\0')
-        std::fprintf(stderr, "the game's data was not saved: %s (the ROM set is read again next time)\n", w);
+      romset_tell_data_not_saved(version, w);
     } else {
       romset_data_extracted = 1;
       std::fprintf(stderr, "the game's data extracted from %s into %s\n", rom_path.c_str(), data_path.c_str());
@@ -278,7 +287,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
   bool written = false;
   if (found) {
     if (ErrorText w = romset_write_data_file(jp_data_path)) {
-      if (w[0] != '\0') std::fprintf(stderr, "the Japanese version's data was not saved (%s)\n", w);
+      romset_tell_data_not_saved(1, w);
     } else {
       written = true;
       std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", jp_data_path);

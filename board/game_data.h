@@ -23,10 +23,18 @@ struct GameDataSetup {
   std::string rom_path;     // the settings' ROM path: a folder or a zip
   int monitor_index = 0;    // the display the window is centred on
   RomSetWindow window{};
+  // A line the user must see, for the terminal and the log (null: standard
+  // error only).
+  void (*tell)(const char* line) = nullptr;
 };
 
 void romset_configure_game_data(const GameDataSetup& setup);
 const GameDataSetup& romset_game_data_setup();
+
+// Says, through the setup's tell, that the version's data file could not be
+// written, and why (romset_write_data_file's text; the empty text, a name left
+// alone that was said already, says nothing).
+void romset_tell_data_not_saved(i32 version, ErrorText why);
 
 // Set when the version's data file was written from a ROM set during the last
 // romset_load_version_data.

@@ -298,8 +298,8 @@ bool menu_take_closed() {
 
 void menu_save_settings() {
   if (m.host.saved_settings == nullptr || m.host.settings_path == nullptr) return;
-  if (ErrorText e = settings_write_file(*m.host.saved_settings, m.host.settings_path))
-    std::fprintf(stderr, "%s: %s\n", m.host.settings_path, e);
+  // A failure was said by the write itself.
+  settings_write_file(*m.host.saved_settings, m.host.settings_path);
 }
 
 bool menu_handle_event(const SDL_Event& e) {

@@ -43,6 +43,7 @@ struct GlyphBitmap {
   i32 glyph;
   i32 size_q;    // pixel size x 4, rounded
   i32 weight_q;  // dilation radius in pixels x 4, rounded; 0 plain
+  i32 phase_q;   // the pen's place within its pixel, in quarters (0 to 3)
   i32 width, height;
   i32 x_offset, y_offset;  // top-left corner from the pen on the baseline
   u8* bitmap;    // width x height coverage, or null: draws nothing; owned
@@ -66,12 +67,17 @@ bool font_hash_text(const Canvas& c, i32 font, float size, float x, float y, con
                     u32 outline_colour, float outline_width, i32 align);
 void font_draw_glyphs(const Canvas& c, i32 font, float size, float x, float y, const char* text, u32 colour,
                       u32 outline_colour, float outline_width, i32 align);
-// The cache entry for a glyph at a pixel size and dilation weight, found or built.
-const GlyphBitmap& font_glyph_bitmap(i32 font, i32 glyph, float pixel_size, float weight);
+// The cache entry for a glyph at a pixel size and dilation weight, drawn from a
+// pen that stands phase pixels (0 to 1, held to quarters) right of a pixel's
+// left edge, found or built. The text operations place every glyph so, to a
+// fraction of a pixel: a pen put on a whole pixel would widen or narrow each
+// gap between two letters by up to a pixel, which at a small size makes a
+// word read as two.
+const GlyphBitmap& font_glyph_bitmap(i32 font, i32 glyph, float pixel_size, float weight, float phase = 0);
 // Adds one edge's exact signed-area coverage to a stride x height accumulator.
 void font_add_edge(float* acc, i32 stride, i32 height, float x0, float y0, float x1, float y1);
 // The cache slot a key falls in.
-i32 font_cache_slot(i32 glyph, i32 size_q, i32 weight_q);
+i32 font_cache_slot(i32 glyph, i32 size_q, i32 weight_q, i32 phase_q = 0);
 
 // Called with every text the text operations are given, drawn or hashed (tests
 // read the cards' texts, their fonts and sizes through it); null: none.

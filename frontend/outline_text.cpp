@@ -29,13 +29,14 @@ void build_glyph(GlyphBitmap& e) {
   const OutlineGlyph& g = f.glyphs[e.glyph];
   if (g.contour_count == 0) return;
   const double k = e.size_q / 4.0 / 1000.0;
+  const double shift = e.phase_q / 4.0;
   const double wpx = e.weight_q / 4.0;
   const double pad = wpx + 1;
   const i32 first_point = g.first_contour == 0 ? 0 : f.contour_ends[g.first_contour - 1];
   const i32 end_point = f.contour_ends[g.first_contour + g.contour_count - 1];
   double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300;
   for (i32 i = first_point; i < end_point; ++i) {
-    const double px = f.points[i][0] * k, py = -f.points[i][1] * k;
+    const double px = f.points[i][0] * k + shift, py = -f.points[i][1] * k;
     xmin = std::min(xmin, px);
     xmax = std::max(xmax, px);
     ymin = std::min(ymin, py);
@@ -58,7 +59,7 @@ void build_glyph(GlyphBitmap& e) {
   e.width = w;
   e.height = h;
   const auto at = [&](i32 i, float& x, float& y) {
-    x = static_cast<float>(f.points[i][0] * k - xo);
+    x = static_cast<float>(f.points[i][0] * k + shift - xo);
     y = static_cast<float>(-f.points[i][1] * k - yo);
   };
   for (i32 c = g.first_contour; c < g.first_contour + g.contour_count; ++c) {
@@ -125,18 +126,20 @@ float font_fit_size(i32 font, float size, const char* text, float max_width) {
 
 float font_baseline_y(i32, float size, float y, float height) { return y + height / 2 + size * 0.35f; }
 
-i32 font_cache_slot(i32 glyph, i32 size_q, i32 weight_q) {
+i32 font_cache_slot(i32 glyph, i32 size_q, i32 weight_q, i32 phase_q) {
   const u32 key = ((static_cast<u32>(glyph) << 12 | static_cast<u32>(size_q)) << 8) | static_cast<u32>(weight_q);
-  const u32 h = key * 0x9E3779B1u;
+  const u32 h = (key ^ static_cast<u32>(phase_q) << 30) * 0x9E3779B1u;
   return static_cast<i32>(((h >> 15) ^ h) & 0x7FF);
 }
 
-const GlyphBitmap& font_glyph_bitmap(i32 font, i32 glyph, float pixel_size, float weight) {
-  const i32 size_q = quarter(pixel_size), weight_q = quarter(weight);
-  GlyphBitmap& e = glyph_cache[font_cache_slot(glyph, size_q, weight_q)];
-  if (e.valid && e.font == font && e.glyph == glyph && e.size_q == size_q && e.weight_q == weight_q) return e;
+const GlyphBitmap& font_glyph_bitmap(i32 font, i32 glyph, float pixel_size, float weight, float phase) {
+  const i32 size_q = quarter(pixel_size), weight_q = quarter(weight), phase_q = std::min(quarter(phase), 3);
+  GlyphBitmap& e = glyph_cache[font_cache_slot(glyph, size_q, weight_q, phase_q)];
+  if (e.valid && e.font == font && e.glyph == glyph && e.size_q == size_q && e.weight_q == weight_q &&
+      e.phase_q == phase_q)
+    return e;
   std::free(e.bitmap);
-  e = GlyphBitmap{1, font, glyph, size_q, weight_q, 0, 0, 0, 0, nullptr};
+  e = GlyphBitmap{1, font, glyph, size_q, weight_q, phase_q, 0, 0, 0, 0, nullptr};
   build_glyph(e);
   return e;
 }
@@ -221,9 +224,13 @@ void font_draw_glyphs(const Canvas& c, i32 font, float size, float x, float y, c
     float pen = x * s;
     for (const u8* p = reinterpret_cast<const u8*>(text); *p != 0; ++p) {
       const i32 glyph = font_glyph_index(*p);
-      const GlyphBitmap& g = font_glyph_bitmap(font, glyph, pixel_size, weight);
+      // The pen's pixel and its place in it to the nearest quarter (the last
+      // quarter rounds up to the next pixel).
+      const double whole = std::floor(static_cast<double>(pen) + 0.125);
+      const float phase = static_cast<float>(static_cast<double>(pen) - whole);
+      const GlyphBitmap& g = font_glyph_bitmap(font, glyph, pixel_size, weight, std::max(phase, 0.0f));
       if (g.bitmap != nullptr) {
-        const i64 left = static_cast<i64>(g.x_offset) + to_pixel(pen + 0.5f);
+        const i64 left = static_cast<i64>(g.x_offset) + to_pixel(whole);
         const i64 top = static_cast<i64>(baseline) + g.y_offset;
         for (i32 j = 0; j < g.height; ++j) {
           const i64 row = top + j;

@@ -398,7 +398,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
       continue;
     }
     ErrorText written = romset_write_data_file(data_path);
-    if (written != nullptr && written[0] != '\0') std::fprintf(stderr, "the game's data was not saved: %s\n", written);
+    romset_tell_data_not_saved(version, written);
     *saved = written == nullptr;
     if (dropped != nullptr && dropped_size > 0) std::snprintf(dropped, dropped_size, "%s", path.c_str());
     romset_window_draw(w.renderer, "FOUND IT! STARTING...", romset_window_green, reason);

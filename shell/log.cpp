@@ -166,6 +166,22 @@ bool write_crash_input_file(const char* path) {
   return ok;
 }
 
+// What stands at a log's name and is not the program's to replace, said once
+// with then: no regular file (or a link to one), or a file there that cannot
+// be read (another user's, mode 000). A link to nothing is no file.
+bool log_name_left_alone(const char* path, const char* then) {
+  if (platform_tell_if_not_regular(path, then)) return true;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    close(fd);
+    return false;
+  }
+  const int why = errno;
+  if (why == ENOENT) return false;
+  platform_tell_not_taken(path, (std::string("cannot be read (") + std::strerror(why) + ")").c_str(), then);
+  return true;
+}
+
 }  // namespace
 
 void log_open(const char* log_path, const char* data_folder) {
@@ -176,13 +192,14 @@ void log_open(const char* log_path, const char* data_folder) {
   std::snprintf(previous, sizeof previous, "%skorvalis_previous.log", data_folder);
   // Only the last log (a regular file, or a link to one or to nothing: the link
   // itself) is moved aside, and only over what may be replaced. Anything else
-  // at either name (a folder, a fifo, a device, a link to one) is left alone
-  // and said (once the notice is set, so in the log too): at korvalis.log the
-  // log then stays on the terminal; at korvalis_previous.log the last log is
-  // not kept, and this run's log takes its place.
-  const bool log_left_alone = platform_tell_if_not_regular(log_path, "left alone (the log stays on the terminal)");
+  // at either name (a folder, a fifo, a device, a link to one, a file that
+  // cannot be read) is left alone and said (once the notice is set, so in the
+  // log too): at korvalis.log the log then stays on the terminal; at
+  // korvalis_previous.log the last log is not kept, and this run's log takes
+  // its place.
+  const bool log_left_alone = log_name_left_alone(log_path, "left alone (the log stays on the terminal)");
   struct stat st;
-  if (!log_left_alone && !platform_tell_if_not_regular(previous) && lstat(log_path, &st) == 0)
+  if (!log_left_alone && !log_name_left_alone(previous, "left alone") && lstat(log_path, &st) == 0)
     std::rename(log_path, previous);
   // The log is opened first and only then takes descriptor 2 over, so that a log
   // that cannot be opened leaves standard error where it was. What standard

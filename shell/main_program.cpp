@@ -541,7 +541,10 @@ int shell_main(int argc, char** argv) {
   // A file there that is not taken was said on the terminal and in the log, and
   // is never written over in this run: the settings are not saved.
   const bool settings_left_alone = !platform_line_told(shell_settings_path).empty();
-  if (settings_error != nullptr) {
+  // A first start whose settings cannot be written has them all the same (the
+  // defaults): that write's failure was said as every failed write is, in the
+  // log now and on the terminal once the game runs.
+  if (settings_error != nullptr && settings_error != settings_write_failure) {
     if (!settings_left_alone)
       std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, settings_error);
     char text[1400];
@@ -599,6 +602,7 @@ int shell_main(int argc, char** argv) {
   setup.rom_path = settings_current.rom;
   setup.monitor_index = settings_monitor_display_index();
   setup.window = romset_first_run_window();
+  setup.tell = [](const char* line) { log_tell("%s", line); };
   romset_configure_game_data(setup);
   // A data file's name that holds no regular file is not read (the ROM set is);
   // what stands there is said.
@@ -621,6 +625,7 @@ int shell_main(int argc, char** argv) {
       // Closed without a set: the user is told what was wrong with the set given,
       // or, when none was there, where it is looked for.
       log_tell("%s\n", romset_window_closed_text().c_str());
+      shell_tell_write_failures();
       crash_set_clean_exit();
       quit_sdl();
       return 1;

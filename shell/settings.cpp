@@ -588,8 +588,14 @@ ErrorText settings_read_file(SettingsRecord& record, const char* path) {
   FileFound found;
   const int fd = platform_open_own_file(path, found);
   // Only a file that is not there is created: one that is there but is not
-  // taken is the user's, left alone and said; the text is what was said of it.
-  if (found == FileFound::nothing) return settings_write_file(record, path);
+  // taken is the user's, left alone and said; the text is what was said of it,
+  // also for what the write then finds there and leaves alone (a link to
+  // nothing).
+  if (found == FileFound::nothing) {
+    ErrorText written = settings_write_file(record, path);
+    if (written == nullptr || platform_line_told(path).empty()) return written;
+    found = FileFound::not_taken;
+  }
   if (found == FileFound::not_taken) {
     const std::string told = platform_line_told(path);
     const std::string head = std::string(path) + ": ";
@@ -869,8 +875,10 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
 
 }  // namespace
 
+const char settings_write_failure[] = "cannot write the settings file";
+
 ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
-  static constexpr const char* failure = "cannot write the settings file";
+  const char* const failure = settings_write_failure;
   // Made in memory, then written beside the file and moved over it as every
   // replaced file is, so that a failed write or a power cut leaves the old file
   // as it was. Where nothing can be made beside it, the old file stays, the
@@ -879,10 +887,14 @@ ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   char* text = nullptr;
   size_t size = 0;
   std::FILE* file = open_memstream(&text, &size);
-  if (!file) return failure;
+  if (!file) {
+    filewriter_note_failure(path, std::strerror(errno));
+    return failure;
+  }
   write_settings(file, record);
   bool failed = std::ferror(file) != 0;
   failed |= std::fclose(file) != 0;
+  if (failed) filewriter_note_failure(path, "no memory for its text");
   // A settings file kept elsewhere through a link keeps its link: the file it
   // names is the one replaced.
   if (!failed && !platform_replace_link_target(path, ".tmp", text, size)) {

@@ -139,12 +139,16 @@ void settings_set_defaults(SettingsRecord& record);
 // Reads the settings file into the record. Null on success, else a text
 // (valid until the next call) naming the lines that were not taken. A file
 // that does not exist is written from the record instead, and that result
-// is returned.
+// is returned; what stands at the name and is left alone gives the line told
+// of it, as a file there that is not taken does.
 ErrorText settings_read_file(SettingsRecord& record, const char* path);
 
 // Writes the whole file from the record, comments included. Null on success,
-// else "cannot write the settings file". A path that is a link to a regular
+// else settings_write_failure, the failure having been said once already: as
+// a file that could not be written (filewriter_note_failure), or as what
+// stands at the name and is left alone. A path that is a link to a regular
 // file keeps its link: the file it names is replaced.
+extern const char settings_write_failure[];  // "cannot write the settings file"
 ErrorText settings_write_file(const SettingsRecord& record, const char* path);
 
 // Applies one "key = value" line of a section; true when taken.

@@ -279,10 +279,8 @@ bool shell_action_switch_version(i32 version) {
     shell_reset_game();
     settings_current.version = version;
     shell_settings_saved.version = version;
-    if (shell_settings_path[0] != '\0') {
-      if (ErrorText e = settings_write_file(shell_settings_saved, shell_settings_path))
-        std::fprintf(stderr, "%s: %s: the settings were not saved\n", shell_settings_path, e);
-    }
+    // A failure was said by the write itself.
+    if (shell_settings_path[0] != '\0') settings_write_file(shell_settings_saved, shell_settings_path);
     set_window_title(version);
     shell_slots_toast(extracted      ? "ROM DATA EXTRACTED"
                     : version == 1 ? "JAPANESE VERSION"

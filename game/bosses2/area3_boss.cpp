@@ -635,8 +635,10 @@ void area3_boss_init(u32 slot, u32 body) {
   wr(escort_half, slot, u16{0});
   wr(final_count, slot, u16{0});
   wr(beaten, slot, u16{0});
-  charge(cost::move_w_md * 3 + cost::clr_w_d * 4 + cost::clr_w_a * 2 + cost::move_w_ma + cost::clr_w_d * 2 +
-         cost::jsr_a);
+  // The stores in their order: +22, +24, +34, +40, the two flags, the speed,
+  // +42 and +44 to +48.
+  charge(cost::move_w_md * 2 + cost::clr_w_d * 2 + cost::clr_w_a * 2 + cost::move_w_ma + cost::move_w_md +
+         cost::clr_w_d * 3 + cost::jsr_a);
   place_enemy(slot, body);
   charge(cost::rts);
 }

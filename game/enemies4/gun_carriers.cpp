@@ -81,7 +81,7 @@ void cross_volley(u32 slot, u32 gun) {
   const u32 start = rd(body_position, gun) + 0x00400000;
   charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq);
   for (u32 i = 0; i < 4; i++) {
-    charge(cost::moveq + cost::jsr_a + cost::alu_w_ri + cost::dbra_loop);
+    charge(cost::moveq + cost::jsr_a + cost::alu_w_ri + cost::dbra(i, 4));
     spawn_enemy_bullet<V>(1, d, start, 0, 0, slot);
     d = static_cast<u8>(d + 16);
   }

@@ -105,7 +105,7 @@ void spread(u32 slot, u32 body) {
     const u16 d = static_cast<u16>(a + rom_read16(at));
     const u32 start = rd(body_position, gun) + rom_read32(at + 2);
     charge(cost::move_rr + cost::alu_w_ir + cost::move_l_mr + cost::alu_l_rr + cost::moveq +
-           cost::jsr_a + cost::dbra_loop);
+           cost::jsr_a + cost::dbra(i, 8));
     spawn_enemy_bullet<V>(1, static_cast<u8>(d), start, 0, 0, slot);
   }
 }

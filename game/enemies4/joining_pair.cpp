@@ -161,7 +161,7 @@ void main_gun(u32 slot, u32 body) {
     const u16 d = static_cast<u16>(base + rom_read16(at));
     const u32 start = rd(body_position, body) + rom_read32(at + 2);
     charge(cost::move_rr + cost::alu_w_ir + cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::jsr_a +
-           cost::dbra_loop);
+           cost::dbra(i, 6));
     spawn_enemy_bullet<V>(pattern, static_cast<u8>(d), start, 0, 0, slot);
   }
   restore_bullet_rank(kept);

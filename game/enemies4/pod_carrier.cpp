@@ -125,7 +125,7 @@ void fire_ring(u32 slot, u32 body) {
     charge(cost::move_w_ir + cost::move_w_ra + cost::move_l_dr + cost::moveq * 2 + cost::jsr_a);
     spawn_enemy_bullet<V>(0, static_cast<u8>(direction), rd(body_position, e5), 0, 0, slot);
     direction = static_cast<u16>(direction + 4);
-    charge(cost::addq_w_r + cost::dbra_loop);
+    charge(cost::addq_w_r + cost::dbra(i, 16));
   }
   restore_bullet_rank(kept);
 }

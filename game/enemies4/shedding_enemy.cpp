@@ -249,12 +249,18 @@ u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
     return d0;
   }
   u16 speed = static_cast<u16>(rd(part_speed, state) + 6);
-  if (hits != 0) speed = static_cast<u16>(speed - 3);
+  charge(cost::addq_w_a + cost::tst_w_r + cost::bcc_taken);
+  if (hits != 0) {
+    // A part that carries hits gains 3 less: subq #3 of the speed.
+    speed = static_cast<u16>(speed - 3);
+    charge(cost::addq_w_a);
+  }
   wr(part_speed, state, speed);
   wr(body_x, part, static_cast<u16>(rd(body_x, part) - speed));
-  charge(cost::addq_w_a + cost::tst_w_r + cost::bcc_taken + cost::move_w_dr + cost::alu_w_ra + cost::jsr_a +
-         cost::bcc_taken);
-  if (!is_off_screen(part).c || (rd(body_flags, part) & body_script_running) != 0) return d0;
+  charge(cost::move_w_dr + cost::alu_w_ra + cost::jsr_a + cost::bcc_taken);
+  if (!is_off_screen(part).c) return d0;
+  charge(cost::btst_d + cost::bcc_taken);
+  if ((rd(body_flags, part) & body_script_running) != 0) return d0;
   wr(finished, slot, static_cast<u16>(rd(finished, slot) + 1));
   ram_write16(state, 0x8000);
   charge(cost::addq_w_a + cost::move_w_md);

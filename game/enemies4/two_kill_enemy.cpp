@@ -211,7 +211,7 @@ void enemy_update_1ffce(u32 slot, u32 body) {
     const u16 direction = scattered_heading(rd(child_heading, slot));
     for (u32 k = 0; k < 4; k++) {
       start_child(body, child_9e, direction);
-      charge(cost::dbra_loop);
+      charge(cost::dbra(k, 4));
     }
     wr(body_attributes_high, body, flyer_colour);
     charge(cost::move_w_md);
@@ -226,7 +226,7 @@ void enemy_update_1ffce(u32 slot, u32 body) {
   }
   for (u32 k = 0; k < 2; k++) {
     start_child(body, child_9d, direction);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 2));
   }
   final_blast<V>(slot, body);
 }

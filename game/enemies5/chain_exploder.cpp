@@ -81,7 +81,7 @@ void explode(u32 slot, u32 body) {
       } while ((r.value & 0xFF) == 0);
       charge(cost::tst_w_a + cost::bcc_taken);
       const u16 pattern = rd(loop) != 0 ? 1 : 14;
-      charge(cost::alu_w_rr + cost::alu_w_ri + cost::moveq + cost::jsr_a + cost::dbra_loop);
+      charge(cost::alu_w_rr + cost::alu_w_ri + cost::moveq + cost::jsr_a + cost::dbra(i, n));
       spawn_enemy_bullet<V>(pattern, static_cast<u8>(a + r.value) & 0x3C, position, 0, 0, slot);
     }
   }

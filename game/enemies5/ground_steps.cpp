@@ -58,7 +58,7 @@ void flip_entries(u32 body, u32 count) {
   for (u32 k = 0; k < count; k++) {
     const u32 e = entry_at(body, k);
     wr(body_attributes, e, static_cast<u16>(rd(body_attributes, e) | 4));
-    charge(cost::alu_w_ri + cost::lea_d + cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::lea_d + cost::dbra(k, count));
   }
 }
 

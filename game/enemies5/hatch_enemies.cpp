@@ -107,7 +107,7 @@ void volley_shot(u32 slot, u32 body) {
            cost::moveq + cost::jsr_a);
     spawn_enemy_bullet<V>(0, static_cast<u8>(direction), start, 0, 0, slot);
     wr(period_word, slot, static_cast<u16>(k - volley_step));
-    charge(cost::alu_w_ra + cost::dbra_loop);
+    charge(cost::alu_w_ra + cost::dbra(i, 2));
   }
   restore_bullet_rank(kept);
   charge(cost::tst_w_d + cost::bcc_taken);

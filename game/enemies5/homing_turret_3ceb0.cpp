@@ -72,7 +72,7 @@ void timed_burst(u32 slot, u32 body) {
       charge(cost::jsr_a + cost::bcc_taken);
       r = random_byte_3c98();
     } while (static_cast<u8>(r.value) == 0);
-    charge(cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::dbra(k, extra));
     fire<V>(slot, body, 2, static_cast<u8>(aim + r.value));
   }
   blow_up<V>(slot, body);

@@ -83,7 +83,7 @@ void turret_volley(u32 slot, u32 turret) {
     charge(cost::alu_w_mr + cost::alu_w_ri + cost::jsr_a);
     spawn_enemy_bullet<V>(pattern, static_cast<u8>(d), position, 0, 0, slot);
     pattern ^= 1;
-    charge(cost::alu_w_ri + cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::dbra(i, n + 1));
   }
   wr(base_direction, turret, static_cast<u16>(rd(base_direction, turret) + 4));
   charge(cost::addq_w_a + cost::move_w_ri + cost::jsr_a);

@@ -49,7 +49,7 @@ void fan(u32 slot, u32 start, u16 first, u32 n) {
     charge(cost::moveq + cost::move_l_dr + cost::jsr_a);
     spawn_enemy_bullet<V>(1, static_cast<u8>(d), start, 0, 0, slot);
     d = (d + 2) & 0x3F;
-    charge(cost::addq_w_r + cost::alu_w_ir + cost::dbra_loop);
+    charge(cost::addq_w_r + cost::alu_w_ir + cost::dbra(i, n));
   }
 }
 
@@ -77,7 +77,7 @@ void shot_down_42734(u32 slot, u32 body, u8 hits) {
   wr(body_attributes_high, body, colours[0].colour);
   charge(cost::move_w_md);
   for (u32 i = 0; i < 8; i++) {
-    charge(cost::moveq + cost::jsr_a + cost::dbra_loop);
+    charge(cost::moveq + cost::jsr_a + cost::dbra(i, 8));
     spawn_debris<V>(2, body);
   }
   wr(large_enemy_count, u16{0});

@@ -76,7 +76,7 @@ void parts_at_hull(u32 body) {
   charge(cost::move_l_mr + cost::moveq);
   for (u32 k = 1; k <= parts; k++) {
     wr(body_position, entry_at(body, k), position);
-    charge(cost::move_l_rd + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_l_rd + cost::lea_d + cost::dbra(k - 1, parts));
   }
 }
 
@@ -123,7 +123,7 @@ void large_enemy_init_42b24(u32 slot, u32 body) {
     const u8 b = static_cast<u8>((i & 1) == 0 ? l >> 16 : l);
     wr(RamWord{kept_long_42.of(slot).address + 2 * i}, static_cast<u16>((0 - b) & 0x3F));
     // moveq #0; sub.b (a1); andi.w #$3F; move.w to the slot
-    charge(cost::moveq + cost::alu_w_ir + cost::alu_w_ir + cost::move_w_ir + cost::dbra_loop);
+    charge(cost::moveq + cost::alu_w_ir + cost::alu_w_ir + cost::move_w_ir + cost::dbra(i, 6));
   }
   flip_entries(body, parts + 1);
   parts_at_hull(body);
@@ -150,7 +150,7 @@ void large_enemy_42cc0_parts_phase(u32 slot, u32 body) {
       charge(cost::lea_d + cost::jsr_a);
       large_enemy_42cc0_run_part<V>(slot, delays + 2 * k, entry_at(body, k + 1), word);
     }
-    charge(cost::addq_l_r * 2 + cost::lea_d + cost::dbra_loop);
+    charge(cost::addq_l_r * 2 + cost::lea_d + cost::dbra(k, parts));
   }
   // The six words ANDed: negative only when every part is done.
   u16 all = 0xFFFF;

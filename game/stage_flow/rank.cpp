@@ -79,8 +79,9 @@ void update_rank() {
   } else {
     // At the two lower difficulties a quarter of the rank's share.
     charge(cost::move_w_ra + cost::btst_a);
-    const u8 effective = (rd(difficulty) & 0x0002) != 0 ? static_cast<u8>(r >> 1) : static_cast<u8>(r >> 3);
-    charge_variable(cost::shift_w, 6, 2);
+    const bool hard = (rd(difficulty) & 0x0002) != 0;
+    const u8 effective = hard ? static_cast<u8>(r >> 1) : static_cast<u8>(r >> 3);
+    charge_variable(cost::shift_w, hard ? 2 : 6, 2);  // lsr.b #1 or #3
     wr(rank_effective, effective);
     wr(low_byte(bullet_rank), static_cast<u8>(effective >> 1));
     charge(cost::move_w_ra * 2 + cost::shift_w + cost::rts);

@@ -139,8 +139,10 @@ void sound_driver_tick() {
     const u32 record = sound_channel_table.at(k);
     const bool chip1 = k < 4;
     charge(cost::btst_a);
-    if ((rd(f_flags, record) & 0x80) != 0)
+    if ((rd(f_flags, record) & 0x80) != 0) {
+      charge(cost::bsr);
       run_sound_channel<V>(7 - k, chip1 ? chip1_port : chip0_port, chip1 ? chip1_banks : chip0_banks, record);
+    }
     charge(cost::lea_d + cost::dbra_loop);
   }
   charge(cost::rts);

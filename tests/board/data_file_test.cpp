@@ -106,7 +106,7 @@ TEST_F(DataFileTest, RefusesDamagedOrForeignFiles) {
   EXPECT_EQ(romset_read_data_file(path.c_str(), 0), nullptr);
   EXPECT_STREQ(romset_read_data_file(path.c_str(), 2), "no such version of the game");
   EXPECT_EQ(S(romset_read_data_file(dir.file("none.dat").c_str(), 0)), "no " + dir.file("none.dat"));
-  EXPECT_EQ(S(romset_read_data_file(dir.path().c_str(), 0)), "no " + dir.path());
+  EXPECT_EQ(S(romset_read_data_file(dir.path().c_str(), 0)), "the data file is left alone");  // a folder
   // A failed read kept the data loaded by the good one.
   EXPECT_NE(loaded_rom_set.regions[0], nullptr);
 }
@@ -115,7 +115,7 @@ TEST_F(DataFileTest, WriteFailures) {
   EXPECT_STREQ(romset_write_data_file(dir.file("a.dat").c_str()), "no ROM set read");
   forge::install_rom_set(Bytes(16, 0xAB));
   std::string nowhere = dir.file("missing/folder/korvalis_usa.dat");
-  EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + ".part");
+  EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + ".part (No such file or directory)");
 
   // The target is a folder with something in it: it is left alone and said,
   // the empty text tells the caller to add nothing, and what was there stays.
@@ -130,10 +130,44 @@ TEST_F(DataFileTest, WriteFailures) {
   EXPECT_TRUE(forge::file_exists(folder + "/keep"));
 }
 
+// A data file that is there but cannot be read (mode 000, with root's
+// override of file modes given up in the child) is no missing file: it is
+// said once, by its name, and a set read in that run is not written over it.
+TEST_F(DataFileTest, ADataFileThatCannotBeReadIsSaidOnceAndKept) {
+  const std::string path = dir.file("korvalis_usa.dat");
+  ASSERT_TRUE(forge::write_file(path, {1, 2, 3}));
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  struct stat before {};
+  ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+  static std::vector<std::string> said;
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        if (!forge::lose_file_mode_override(path)) std::exit(2);
+        platform_set_file_notice([](const char* line) { said.push_back(line); });
+        said.clear();  // what earlier tests left unsaid
+        for (int k = 0; k < 2; k++) {
+          if (S(romset_read_data_file(path.c_str(), 0)) != "the data file is left alone") std::exit(3);
+        }
+        forge::install_rom_set(Bytes(16, 0xAB));
+        if (S(romset_write_data_file(path.c_str())) != "") std::exit(4);
+        const std::vector<std::string> want = {path + ": cannot be read (Permission denied): left alone"};
+        std::exit(said == want ? 0 : 5);
+      },
+      testing::ExitedWithCode(0), "");
+  struct stat after {};
+  ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, 3);
+  EXPECT_FALSE(forge::file_exists(path + ".part"));
+}
+
 // A short write (a file size limit of 12 KiB, as a full disk would, on the
 // real program in a process of its own): a start that reads the ROM set and
-// cannot save its data says so in the log, leaves no .part behind and the old
-// data file as it was, and runs on with the data it read.
+// cannot save its data says so once, with the true reason, in the log and on
+// the terminal, leaves no .part behind and the old data file as it was, and
+// runs on with the data it read.
 TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
   const std::string folder = dir.path() + "/";
   const std::string path = folder + "korvalis_usa.dat";
@@ -150,20 +184,24 @@ TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
     }
     std::vector<std::string> args = {"--no-sound"};
     if (c.old_file) args.insert(args.end(), {"--rom", folder + "rom"});
+    const forge::TempDir elsewhere;
+    const std::string terminal = elsewhere.file("terminal.txt");
     EXPECT_EXIT(
         {
           alarm(60);
           test_program::use_idle_program();
+          forge::terminal_into(terminal);
           forge::limit_file_size(12 * 1024);
           std::exit(forge::run_program({folder, "", args, {}, 1}));
         },
         testing::ExitedWithCode(0), "")
         << c.what;
-    const std::string log = forge::read_text_file(folder + "korvalis.log");
-    EXPECT_NE(log.find("the game's data was not saved: cannot write " + path +
-                       ".part (is the disk full?) (the ROM set is read again next time)\n"),
-              std::string::npos)
-        << c.what << "\n" << log;
+    const std::string line = "the game's data was not saved: cannot write " + path +
+                             ".part (File too large) (the ROM set is read again next time)\n";
+    for (const std::string& said : {forge::read_text_file(folder + "korvalis.log"), forge::told(terminal)}) {
+      EXPECT_NE(said.find(line), std::string::npos) << c.what << "\n" << said;
+      EXPECT_EQ(said.find(line), said.rfind(line)) << c.what << "\n" << said;
+    }
     EXPECT_FALSE(forge::file_exists(path + ".part")) << c.what;
     if (c.old_file) {
       EXPECT_EQ(forge::read_file(path), (Bytes{1, 2, 3}));

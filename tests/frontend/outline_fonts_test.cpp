@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace outline_fonts_test {
@@ -182,6 +183,44 @@ TEST(OutlineText, OutlineOfWidthZeroIsPlainText) {
   bool red = false;
   for (u32 v : c.px) red |= (v >> 16 & 0xFF) > (v >> 8 & 0xFF) + 40;
   EXPECT_TRUE(red);
+}
+
+// Each letter of a text stands where its pen is, to a fraction of a pixel,
+// whatever the size and the start: a pen put on a whole pixel moved each
+// letter by up to half a pixel, so that the gap between two letters (two
+// pixels at a card title's size) grew or shrank by up to a pixel, and a word
+// such as AREAS read as two. Here the ink's middle of every H of "H H H H H H",
+// less its pen's place, is the same for all six.
+TEST(OutlineText, EveryLetterStandsWhereItsPenIs) {
+  constexpr i32 width = 220, height = 50;
+  for (const i32 font : {0, 1}) {
+    for (const float size : {9.7f, 13.7f, 20.0f, 31.3f}) {
+      for (const float x : {3.0f, 3.3f, 3.61f}) {
+        std::vector<u32> px(static_cast<std::size_t>(width) * height, 0);
+        font_draw_text(Canvas{px.data(), width, height, 1.0f, 0, nullptr}, font, size, x, 40, "H H H H H H",
+                       0xFFFFFF, text_left);
+        const OutlineFont& f = outline_fonts[font];
+        const float step = static_cast<float>(glyph(font, 'H').advance + glyph(font, ' ').advance) * size /
+                           static_cast<float>(f.header.units_per_em);
+        float lowest = 1e9f, highest = -1e9f;
+        for (i32 k = 0; k < 6; ++k) {
+          const float pen = x + static_cast<float>(k) * step;
+          double ink = 0, moment = 0;
+          for (i32 col = static_cast<i32>(pen) - 2; col < static_cast<i32>(pen + step) - 2; ++col)
+            for (i32 row = 0; row < height; ++row) {
+              const double v = px[static_cast<std::size_t>(row) * width + static_cast<std::size_t>(col)] & 0xFF;
+              ink += v;
+              moment += v * (col + 0.5);
+            }
+          ASSERT_GT(ink, 0) << font << " " << size << " " << x << " " << k;
+          const float off = static_cast<float>(moment / ink) - pen;
+          lowest = std::min(lowest, off);
+          highest = std::max(highest, off);
+        }
+        EXPECT_LE(highest - lowest, 0.3f) << "font " << font << ", size " << size << ", from " << x;
+      }
+    }
+  }
 }
 
 TEST(OutlineText, HighBytesAndAlignment) {

@@ -5,6 +5,7 @@
 // its part objects and the flash effect.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -67,6 +68,7 @@ u16 turret_code(u32 i) { return static_cast<u16>(0x0900 + i); }
 constexpr u16 muzzle_dx(u32 j) { return static_cast<u16>(0x400 * (j + 1)); }
 
 void put_boss(TestRom& rom) {
+  scene::put_debris_records(rom);
   std::vector<enemy_rom::TemplateRecord> parts;
   for (u32 k = 0; k < 19; k++) {
     enemy_rom::TemplateRecord r;
@@ -130,6 +132,14 @@ class Area1Boss : public testing::Test {
 TEST_F(Area1Boss, TheInitLeavesTheSlotsLastBytes) {
   start(0, {0x10, 0x00}, 0xA5);
   for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
+}
+
+// The init's placement of entries 1 to 18, and a frame's, stop at the body's
+// end: the pool entry past its 19 entries is untouched.
+TEST(Area1BossBody, NothingIsWrittenPastItsNineteenEntries) {
+  TestRom rom;
+  put_boss(rom);
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 19);
 }
 
 TEST_F(Area1Boss, TheInit) {
@@ -426,8 +436,11 @@ TEST_F(Area1Boss, APodsTimerPaysTheShipsInPlay) {
     EXPECT_EQ(slot_byte(25) & 0x0C, p.gun_bit);
     EXPECT_EQ(enemy_rom::points(0), 0x1500u);
     EXPECT_TRUE(scene::sounded(0x6237));
-    EXPECT_EQ(rd(body_attributes, entry(p.pod)), p.wreck_attribute);
-    EXPECT_EQ(rd(body_sprite_code, entry(p.pod)), 0x0A5C);
+    // The wreck: the attribute and code alone, the record's size and offsets kept.
+    EXPECT_EQ(scene::picture(entry(p.pod)), (scene::Picture{p.wreck_attribute, 0x0A5C, 0x0101, 0, 0}));
+    // The pool's 20 pieces, of kind 0 from the pod in its normal colour.
+    const u16 x = rd(body_x, entry(p.pod)), y = rd(body_y, entry(p.pod));
+    EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {0, 0x2E, x, y})));
     EXPECT_EQ(flags(p.pod) & body_hittable, 0);
     const std::vector<scene::Effect> effects = {{0x8002, entry(p.pod), p.effects[0]},
                                                 {0x8003, entry(p.pod), p.effects[1]}};
@@ -514,12 +527,10 @@ TEST_F(Area1Boss, AFrontGunShotDownLeavesItsWreckEffectsAndBlasts) {
                                                 {0x8003, entry(g.gun), g.effects[1]},
                                                 {0x8002, entry(g.gun), g.effects[2]}};
     EXPECT_EQ(scene::effects(), effects);
-    // The wrecked gun.
-    EXPECT_EQ(rd(body_attributes, entry(g.gun)), 0x2E10);
-    EXPECT_EQ(rd(body_sprite_code, entry(g.gun)), g.wreck_code);
-    EXPECT_EQ(ram_read16(entry(g.gun) + 10), 0x0403);
-    EXPECT_EQ(ram_read16(entry(g.gun) + 12), 0xF800);
-    EXPECT_EQ(ram_read16(entry(g.gun) + 14), 0xFA00);
+    // The wrecked gun, and the pool's 20 pieces of kind 0 from it in its own colour.
+    EXPECT_EQ(scene::picture(entry(g.gun)), (scene::Picture{0x2E10, g.wreck_code, 0x0403, 0xF800, 0xFA00}));
+    const u16 x = rd(body_x, entry(g.gun)), y = rd(body_y, entry(g.gun));
+    EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {0, 0x2E, x, y})));
     // The gun's child at its way out, then its four blast children.
     std::vector<enemy_rom::Spawned> spawned;
     for (const enemy_rom::Spawned& o : enemy_rom::spawned())
@@ -574,6 +585,7 @@ TEST_F(Area1Boss, TheDefeatAndTheDyingSequence) {
   // four bytes for each of the 20 pieces the pool takes (kinds 4 and 5 pick a
   // sprite); then both front guns' five bursts. The count's low byte wraps alone.
   EXPECT_EQ(rd(random_state), (32 * 5 + 20 * 4 + 2 * 5 * 5) & 0xFF);
+  EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {4, 0x2E, rd(body_x, entry(1)), rd(body_y, entry(1))})));
   EXPECT_EQ(rd(boss_flags) & 2, 2);
   EXPECT_EQ(ram_read8(entry(1) + 28), 0xFF);
   EXPECT_EQ(slot_word(36), 284);
@@ -654,6 +666,8 @@ TEST_F(Area1Boss, TheWarningKeepsAHitCore) {
     // The warning's sound and one burst of five debris pieces on its first frame alone.
     EXPECT_EQ(sound_requests::heard(0xBB7B), !c.hit);
     EXPECT_EQ(scene::debris_pieces() - pieces, c.hit ? 0u : 5u);
+    // The burst's pieces, from entry 0 in its colour before the warning's.
+    EXPECT_TRUE(scene::debris_are(scene::debris_of(5, {0, 0x2E, rd(body_x, body()), rd(body_y, body())})));
     EXPECT_EQ(colour(1), c.expected);
     EXPECT_EQ(colour(0), 0x35);
     EXPECT_EQ(colour(7), 0x35);
@@ -1017,6 +1031,7 @@ void begin_with(u8 t, u8 flags_byte, const std::vector<std::pair<u32, u16>>& wor
 
 class Area1BossParts : public testing::Test {
  protected:
+  static inline std::optional<fence::Fence> past_body;
   static constexpr u32 boss = 0x104000;
   void start(u8 t, u32 init, u8 object_flags = 0) {
     TestRom rom;
@@ -1028,6 +1043,7 @@ class Area1BossParts : public testing::Test {
     wr(body_y, boss + 4 * 32, u16{0x1000});
     wr(scroll_base, u16{0x0100});
     wr(rank_effective, u8{3});
+    past_body = scene::fence_past_body(2);
     begin_with(t, object_flags, {{48, 0x0EFE}});
   }
 };
@@ -1046,6 +1062,7 @@ TEST_F(Area1BossParts, TheInits) {
                         {0x20F12, 3, 0x0C00, 0x3100, 0x20F0C}};
   for (const Case& c : cases) {
     start(0x60, c.init);
+    EXPECT_TRUE(past_body->intact()) << std::hex << c.init;  // two entries alone
     const u32 s = scene::slot();
     EXPECT_EQ(ram_read16(s + 42), c.variant) << std::hex << c.init;
     EXPECT_EQ(rd(body_x, scene::body()), c.x) << std::hex << c.init;
@@ -1074,19 +1091,20 @@ TEST(Area1BossFlash, FifteenRecordsThenTheEnd) {
   }
   scene::start(rom, {});
   wr(area1_boss_core, u32{0x103834});
+  const fence::Fence past = scene::fence_past_body(4);  // the init clears four entries alone
   begin_with(0x61, 0, {{46, 0x0820}, {50, 0x2000}, {52, 0x1800}});
   EXPECT_EQ(ram_read16(scene::entry(0) + 26), 0x0820);
   const u16 attributes[4] = {0x3C30, 0x3C34, 0x3C3C, 0x3C38};
   for (u32 e = 0; e < 4; e++) EXPECT_EQ(rd(body_attributes, scene::entry(e)), attributes[e]) << e;
   EXPECT_EQ(rd(body_x, scene::entry(3)), 0x2000);
-  EXPECT_EQ(rd(body_x, scene::entry(4)), 0);  // four entries alone
+  EXPECT_TRUE(past.intact());  // four entries alone
   for (u32 k = 0; k < 15; k++) {
     scene::frame();
     const std::vector<draw_fixture::Sprite> b = draw_fixture::list_b();
     ASSERT_EQ(b.size(), 4u) << k;
     EXPECT_EQ(b[0].code, 0x0500 + k);
     for (u32 e = 0; e < 4; e++) EXPECT_EQ(rd(body_offsets, scene::entry(e)), (e << 24) | k) << k << ' ' << e;
-    EXPECT_EQ(rd(body_sprite_code, scene::entry(4)), 0);  // four entries alone
+    EXPECT_TRUE(past.intact()) << k;  // four entries alone
     EXPECT_EQ(rd(area1_boss_core) == 0, k == 14) << k;
   }
   scene::frame();

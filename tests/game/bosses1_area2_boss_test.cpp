@@ -60,6 +60,7 @@ constexpr u8 jitter_byte(u32 i) { return static_cast<u8>(i % 2 == 0 ? i : 0x100 
 void put_boss(TestRom& rom) {
   // The hull at hull_health, the second bar second_bar, the third third_bar.
   const std::vector<enemy_rom::TemplateRecord> parts = boss_twins::area2_parts();
+  scene::put_debris_records(rom);
   scene::put_type(rom, type, 0x26E98, 0x26FA2, 0x26BF6, parts);
   for (u32 k = 1; k <= 23; k++) {
     rom.put16(0x26F46 + 4 * (k - 1), static_cast<u16>(offset_dx(k)));
@@ -144,6 +145,15 @@ class Area2Boss : public testing::Test {
 TEST_F(Area2Boss, TheInitLeavesTheSlotsLastBytes) {
   start({0x10, 0x00}, 0, 0xA5);
   for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
+}
+
+// The init's copy of entry 0's place into entries 1 to 23, and a frame's
+// placement, stop at the body's end: the pool entry past its 24 entries is
+// untouched.
+TEST(Area2BossBody, NothingIsWrittenPastItsTwentyFourEntries) {
+  TestRom rom;
+  put_boss(rom);
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 24);
 }
 
 TEST_F(Area2Boss, TheInit) {
@@ -475,15 +485,14 @@ TEST_F(Area2Boss, TheDefeat) {
   // Each burst draws five kinds (12, 13), and each of the 20 pieces the pool
   // takes three bytes and a fourth for its sprite, as kinds 4 and 5 thrown back.
   EXPECT_EQ(rd(random_state), 8 * 5 + 20 * 4);
+  EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {4, rest[0], rd(body_x, body()), rd(body_y, body())})));
   EXPECT_EQ(rd(fade_state), 0x000C);
   EXPECT_EQ(rd(fade_source), 0x26F3Eu);  // the defeat's fade
   for (u32 k = 0; k < 18; k++) EXPECT_EQ(colour(k), rest[k]) << k;
   // The wreck sprite closes the frame's list.
   ASSERT_FALSE(draw_fixture::list_a().empty());
-  const draw_fixture::Sprite wreck = draw_fixture::list_a().back();
-  EXPECT_EQ(wreck.attribute, 0x3030);
-  EXPECT_EQ(wreck.code, 0x117D);
-  EXPECT_EQ(wreck.size, 0x0505);
+  const u16 x = static_cast<u16>(rd(body_x, body()) - 0x1200), y = static_cast<u16>(rd(body_y, body()) - 0x0A00);
+  EXPECT_EQ(draw_fixture::list_a().back(), (draw_fixture::Sprite{0x3030, 0x117D, x, y, 0x0505}));
 }
 
 TEST_F(Area2Boss, TheWreckDriftsShakesAndEndsTheStage) {

@@ -66,6 +66,7 @@ void put_boss(TestRom& rom) {
   // The part records of entries 0-26 end at the init's header word; the last
   // twelve entries take what follows (the header, the offsets), as in the game.
   const std::vector<enemy_rom::TemplateRecord> parts = boss_twins::area4_parts();
+  scene::put_debris_records(rom);
   scene::put_type(rom, type, 0x2440E, 0x24582, 0x24118, parts);
   rom.put16(0x2440C, 38);  // 39 entries
   for (u32 k = 1; k <= 38; k++) {
@@ -184,6 +185,15 @@ TEST_F(Area4Boss, TheInit) {
 TEST_F(Area4Boss, TheInitLeavesTheSlotsLastBytes) {
   start(0xA5);
   for (u32 o = 58; o < 62; o++) EXPECT_EQ(slot_byte(o), 0xA5) << o;
+}
+
+// The init's copy of entry 0's place into entries 1 to 26, and a frame's
+// placement of entries 1 to 38, stop at the body's end: the pool entry past
+// its 39 entries is untouched.
+TEST(Area4BossBody, NothingIsWrittenPastItsThirtyNineEntries) {
+  TestRom rom;
+  put_boss(rom);
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 39);
 }
 
 TEST_F(Area4Boss, TheWaypointOrderAndTheHoldAtFour) {
@@ -442,8 +452,10 @@ TEST_F(Area4Boss, EachPoolChangeInTurn) {
   EXPECT_EQ(hp(0), pool);
   EXPECT_EQ(slot_word(50), 0);
   for (const u8 k : {20, 21}) EXPECT_EQ(byte_of(k, 28), 0xFF);
-  EXPECT_EQ(code(20), 0x0E0B);
-  EXPECT_EQ(code(21), 0x0E0F);
+  // Their wrecks: the code alone, in the hit frame's colour 0x1F; the records'
+  // size and offsets kept.
+  EXPECT_EQ(scene::picture(entry(20)), (scene::Picture{0x1F00, 0x0E0B, 0x0101, 0, 0}));
+  EXPECT_EQ(scene::picture(entry(21)), (scene::Picture{0x1F00, 0x0E0F, 0x0101, 0, 0}));
   EXPECT_EQ(scene::effects(), (std::vector<scene::Effect>{{0x8000, entry(20), 0}, {0x8000, entry(21), 0}}));
   const std::vector<u32> blasts = slots_of_type(0x18);
   ASSERT_EQ(blasts.size(), 2u);
@@ -547,6 +559,7 @@ TEST_F(Area4Boss, TheKill) {
   EXPECT_EQ(scene::debris_pieces(), 20u);  // eight bursts of five into a pool of 20
   // Each burst draws five kinds, and each of the 20 pieces the pool takes three bytes.
   EXPECT_EQ(rd(random_state), 8 * 5 + 20 * 3);
+  EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {0, 0x29, rd(body_x, entry(1)), rd(body_y, entry(1))})));
   const std::vector<u32> sequence = slots_of_type(0x6A);
   ASSERT_EQ(sequence.size(), 1u);
   EXPECT_EQ(ram_read32(sequence[0] + 32), rd(body_position, body()));
@@ -567,13 +580,15 @@ TEST_F(Area4Boss, TheWreckShakesUntilItsCountReaches214) {
     wr(frame_count, u16{0x100});
     scene::frame();
     EXPECT_EQ(slot_word(52), before + 1);
-    EXPECT_EQ(scene::debris_pieces() != 0, pieces) << before;
-    // The pieces take the shaking entry's palette of the moment, 0x29.
-    for (u32 k = 0; k < debris_pool.count; k++) {
-      if (ram_read16(debris_pool.at(k)) != 0) {
-        EXPECT_EQ(rd(body_attributes_high, debris_pool.at(k)), 0x29) << k;
-      }
+    // A burst of kind 4, then one of kind 0, from entry 0 in the shaking
+    // palette of the moment, 0x29 (the shake's random bytes are 0 here).
+    std::vector<scene::DebrisFrom> debris;
+    if (pieces) {
+      const u16 x = rd(body_x, body()), y = rd(body_y, body());
+      debris = scene::debris_of(5, {4, 0x29, x, y});
+      for (u32 i = 0; i < 5; i++) debris.push_back({0, 0x29, x, y});
     }
+    EXPECT_TRUE(scene::debris_are(debris)) << before;
   }
 }
 

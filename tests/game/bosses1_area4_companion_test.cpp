@@ -100,6 +100,7 @@ void put_companion(TestRom& rom, u8 core_flags_low) {
     }
     parts.push_back(r);
   }
+  scene::put_debris_records(rom);
   scene::put_type(rom, type, 0x25862, 0x258D4, 0x256F4, parts);
   for (u32 k = 1; k <= 12; k++) {
     rom.put16(0x258A4 + 4 * (k - 1), static_cast<u16>(0x100 * k));
@@ -182,18 +183,12 @@ class Companion : public testing::Test {
 
 // ---- Registration and the ends ----------------------------------------------------------------
 
-// The init stands entries 1 to 12 on the core; the pool entry past the body is not its own.
+// The init stands entries 1 to 12 on the core; the pool entry past the body is
+// not its own: none of its bytes is written.
 TEST_F(Companion, TheInitPlacesNoEntryPastItsBody) {
   TestRom rom;
   put_companion(rom, 0x81);
-  scene::start(rom, {.x = x0, .y = y0});
-  const u32 past = scene::first_body + 13 * body_entry_size;
-  wr(body_position, past, u32{0x12345678});
-  scene::begin(type);
-  ASSERT_EQ(entry(12) + body_entry_size, past);
-  EXPECT_EQ(rd(body_position, past), 0x12345678u);
-  scene::frame();  // nor does a frame's placement of entries 1 to 12
-  EXPECT_EQ(rd(body_position, past), 0x12345678u);
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 13);  // nor does a frame's placement
 }
 
 // The init clears the slot's +22 to +57 and leaves +58 to +61 as it found them.
@@ -549,9 +544,9 @@ TEST_F(Companion, ASidePartDestroyed) {
     EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);
     EXPECT_FALSE(holding());
     for (const u32 k : c.others) EXPECT_EQ(flags(k) & 0x6000, 0) << k;
-    EXPECT_EQ(code(c.part), 0x08B8);
+    // The wreck: the code alone, in the normal colour; the record's size and offsets kept.
+    EXPECT_EQ(scene::picture(entry(c.part)), (scene::Picture{0x2900, 0x08B8, 0x0101, 0, 0}));
     EXPECT_EQ(flags(c.part) & 0x6000, 0);
-    EXPECT_EQ(colour(c.part), 0x29);
     EXPECT_EQ(enemy_rom::points(0), enemy_rom::bcd_add(0x10, c.score));
     const std::vector<enemy_rom::Spawned> expected = {
         {0x18002400, entry(c.part), c.headings[0], 0, 0, 0, 0, 0},
@@ -560,7 +555,8 @@ TEST_F(Companion, ASidePartDestroyed) {
         {0x18002400, entry(c.part), c.headings[3], 0, 0x00400000, 0, 0, 0},
     };
     EXPECT_EQ(blasts_of(entry(c.part)), expected);
-    EXPECT_EQ(scene::debris_pieces(), 20u);
+    const u16 x = rd(body_x, entry(c.part)), y = rd(body_y, entry(c.part));
+    EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {0, 0x29, x, y})));
     // The wreck stays drawn and flashes with the core: the cap's colour, which on
     // a second hit in a row (0x26) is not the gun's (0x29).
     hit(0, hit_bits_p1, 1);

@@ -6,6 +6,7 @@
 // blast's end by the pod's flags, and the offset aim.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,13 +39,17 @@ struct Start {
   u16 pod_flags = 0xA080;  // bit 7: a blast that ends rests the pod
   bool blank_first_flash = false;  // flash record 26 with code 0
   u8 random = 0;                    // the pods' random byte
+  bool fence_past_body = false;     // the pool entry past the 12 entries fenced first
 };
+
+std::optional<fence::Fence> past_body;
 
 class LargeEnemy15ba2 : public testing::Test {
  protected:
   void SetUp() override { start({}); }
   static void start(const Start& s) {
     TestRom rom;
+    scene::put_debris_records(rom);
     enemy_rom::put_type(rom, type, 0x159CA, 11, 0x15BA2);
     std::vector<enemy_rom::TemplateRecord> hull = {
         {.flags = 0xA080,
@@ -80,6 +85,7 @@ class LargeEnemy15ba2 : public testing::Test {
     rom.put8(0x3DAB, s.random);  // read with random_state 0
     scene::start(rom, {.x = s.x, .y = y0}, x0, 0x3000);
     wr(large_enemy_count, u16{0});
+    if (s.fence_past_body) past_body = scene::fence_past_body(12);
     scene::begin(type);
     wr(random_state, u16{0});
   }
@@ -106,6 +112,16 @@ class LargeEnemy15ba2 : public testing::Test {
     return out;
   }
 };
+
+// The init's set-up of entries 5 to 11, and a frame's placement of the nine
+// parts, stop at the body's end: the pool entry past its 12 entries is untouched.
+TEST_F(LargeEnemy15ba2, NothingIsWrittenPastItsTwelveEntries) {
+  start({.fence_past_body = true});
+  ASSERT_EQ(e(12), pods_from);
+  EXPECT_TRUE(past_body->intact());
+  scene::frame();
+  EXPECT_TRUE(past_body->intact());
+}
 
 TEST_F(LargeEnemy15ba2, TheInitSetsUpTheHullAndItsPartsAndEachFramePlacesThem) {
   EXPECT_EQ(rd(large_enemy_count), 1);
@@ -406,9 +422,16 @@ TEST_F(LargeEnemy15ba2, TheTimeLimitBlowsItUpWithoutScoreInEveryState) {
     }
     const u32 points = enemy_rom::points(0);
     for (u32 k = 0; k < 6; k++) wr(body_attributes_high, e(k), u8{0x21});
+    for (u32 k = 0; k < debris_pool.count; k++) ram_write16(debris_pool.at(k), 0);
     scene::set_slot_word(54, 1);
     scene::frame();
     EXPECT_TRUE(scene::sounded(0xA865)) << int(state);
+    // A burst from each hull entry in the hull's colour: the pool's 20 pieces
+    // take those of entries 0 to 3.
+    std::vector<scene::DebrisFrom> debris;
+    for (u32 k = 0; k < 4; k++)
+      for (u32 i = 0; i < 5; i++) debris.push_back({0, 0x30, rd(body_x, e(k)), rd(body_y, e(k))});
+    EXPECT_TRUE(scene::debris_are(debris)) << int(state);
     EXPECT_EQ(enemy_rom::points(0), points) << int(state);
     for (u32 k = 0; k < 5; k++) {
       EXPECT_TRUE(scene::blasting(k)) << int(state) << k;
@@ -489,8 +512,9 @@ TEST_F(Pod15ba2, TheTimelineByTheRandomStart) {
     u8 random;
     u32 rise;
   };
-  // 0x40: 0x200 + 4 x 0x280 reaches the rise's end 0xC00 exactly.
-  for (const Case c : {Case{0, 5}, Case{0xFF, 2}, Case{0x40, 4}}) {
+  // 0x40: 0x200 + 4 x 0x280 reaches the rise's end 0xC00 exactly; 0x10: 0x80 +
+  // 5 x 0x280 + 58 x 0x180 meets the life's end 0x6400 exactly.
+  for (const Case c : {Case{0, 5}, Case{0xFF, 2}, Case{0x40, 4}, Case{0x10, 5}}) {
     start({.random = c.random});
     launch(false);
     EXPECT_EQ(ram_read16(flash + 16), c.random * 8);

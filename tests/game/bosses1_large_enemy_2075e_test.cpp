@@ -35,6 +35,7 @@ class LargeEnemy2075e : public testing::Test {
   // past_y, on a slot a former object left the byte leftover in from +22 on.
   static void start(u16 base = 0, u16 past_y = 0, u8 leftover = 0) {
     TestRom rom;
+    scene::put_debris_records(rom);
     scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644,
                     {{.flags = 0xA080, .attribute = 0x3230, .health = 0x100},
                      {.flags = 0xA080, .attribute = 0x3230, .health = 0x100, .bytes = {0, 0, 0, 3}},
@@ -84,6 +85,14 @@ TEST_F(LargeEnemy2075e, TheInitTakesScrollBaseOffItsOwnEntries) {
   const u16 ys[5] = {y0, y0 - 0x1000, y0 - 0x200, y0 - 0x200, y0 + 0x1200};
   for (u32 k = 0; k < 5; k++) EXPECT_EQ(rd(body_y, e(k)), static_cast<u16>(ys[k] - 0x100)) << k;
   EXPECT_EQ(rd(body_y, e(5)), 0x1234);
+}
+
+// The init's placement of entries 1 to 4, and a frame's scroll of them, stop
+// at the body's end: the pool entry past its five entries is untouched.
+TEST(LargeEnemy2075eBody, NothingIsWrittenPastItsFiveEntries) {
+  TestRom rom;
+  scene::put_type(rom, type, 0x206D2, 0x2075E, 0x20644, std::vector<enemy_rom::TemplateRecord>(5));
+  scene::expect_nothing_past_body(rom, {.x = x0, .y = y0}, type, 5, 0x01);
 }
 
 TEST_F(LargeEnemy2075e, TheTwinGunsWindowAndTheFansCycle) {
@@ -270,16 +279,15 @@ TEST_F(LargeEnemy2075e, TheCoresDeathTakesEveryStandingPartInTheSameFrame) {
     for (const auto& b : p.blasts) want.push_back({b[0], e(p.k), b[1]});
   for (const enemy_rom::Spawned& b : blasts()) got.push_back({b.start_long, b.parent, b.offset});
   EXPECT_EQ(got, want);
-  EXPECT_EQ(rd(body_sprite_code, e(0)), 0x0C19);
-  EXPECT_EQ(rd(body_sprite_code, e(1)), 0x0C09);
-  // The two guns' wrecks: their sizes and offsets.
-  EXPECT_EQ(rd(body_sprite_size, e(0)), 0x0304);
-  EXPECT_EQ(rd(body_offsets, e(0)), 0xFA00F800u);
-  EXPECT_EQ(rd(body_sprite_size, e(1)), 0x0404);
-  EXPECT_EQ(rd(body_offsets, e(1)), 0xF800F800u);
+  // The wrecks in the parts' colour: the two guns' with sizes and offsets of
+  // their own (entry 1 raised 0x200), the core's and entry 4's the code alone.
+  EXPECT_EQ(scene::picture(e(0)), (scene::Picture{0x3230, 0x0C19, 0x0304, 0xFA00, 0xF800}));
+  EXPECT_EQ(scene::picture(e(1)), (scene::Picture{0x3230, 0x0C09, 0x0404, 0xF800, 0xF800}));
   EXPECT_EQ(rd(body_y, e(1)), static_cast<u16>(y0 - 0x1000 - 0x200));
-  EXPECT_EQ(rd(body_sprite_code, e(2)), 0x0BE0);
-  EXPECT_EQ(rd(body_sprite_code, e(4)), 0x0BF0);
+  EXPECT_EQ(scene::picture(e(2)), (scene::Picture{0x3230, 0x0BE0, 0x0101, 0, 0}));
+  EXPECT_EQ(scene::picture(e(4)), (scene::Picture{0x3230, 0x0BF0, 0x0101, 0, 0}));
+  // The pool's 20 pieces, all the core's.
+  EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {0, 0x32, rd(body_x, e(2)), rd(body_y, e(2))})));
   EXPECT_EQ(rd(body_flags_high, e(2)) & 0x21, 0x01);
 }
 
@@ -304,6 +312,8 @@ TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   scene::frame();
   EXPECT_EQ(rd(random_state), 5 * 5 + 20 * 3);  // five debris bursts, as at the core's death
   EXPECT_TRUE(down(4));
+  EXPECT_TRUE(scene::debris_are(scene::debris_of(20, {0, 0x32, rd(body_x, e(4)), rd(body_y, e(4))})));
+  EXPECT_EQ(scene::picture(e(4)), (scene::Picture{0x3230, 0x0BF0, 0x0101, 0, 0}));
   EXPECT_EQ(enemy_rom::points(0), 0x510u);
   const auto pickups = scene::pickups();
   ASSERT_EQ(pickups.size(), 1u);
@@ -312,9 +322,12 @@ TEST_F(LargeEnemy2075e, EntryFourDropsAPickupBelowItself) {
   EXPECT_EQ(scene::slot_word(22), 0);
   // From then on its wreck is emitted at once, not through draw list A.
   scene::frame();
-  const auto has_wreck = [](const std::vector<draw_fixture::Sprite>& sprites) {
+  // Entry 4's wreck: its place less the record's offsets, in pixels.
+  const draw_fixture::Sprite wreck{0x3230, 0x0BF0, static_cast<u16>(rd(body_x, e(4)) >> 6),
+                                   static_cast<u16>(rd(body_y, e(4)) >> 6), 0x0101};
+  const auto has_wreck = [&](const std::vector<draw_fixture::Sprite>& sprites) {
     for (const draw_fixture::Sprite& s : sprites)
-      if (s.code == 0x0BF0) return true;
+      if (s == wreck) return true;
     return false;
   };
   EXPECT_TRUE(has_wreck(draw_fixture::emitted()));

@@ -6,6 +6,7 @@
 // shots, and the gun's volleys.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -64,7 +65,10 @@ struct BossSetup {
   u8 next_volley_index = 4;
   u8 volley_period = 4;
   u16 random_word = 0;  // every word of the random word table
+  bool fence_past_body = false;  // the pool entry past the nine entries fenced before the init
 };
+
+std::optional<fence::Fence> past_body;
 
 void put_boss(TestRom& rom, const BossSetup& s) {
   std::vector<enemy_rom::TemplateRecord> parts(9);
@@ -133,7 +137,9 @@ class Area3Boss : public testing::Test {
   void start(const BossSetup& s = {}) {
     TestRom rom;
     put_boss(rom, s);
+    scene::put_debris_records(rom);
     scene::start(rom, {.x = x0, .y = y0, .script = s.script});
+    if (s.fence_past_body) past_body = scene::fence_past_body(9);
     scene::begin(type);
   }
   // The arrival's last frame run: the boss hittable, in the arms phase.
@@ -146,6 +152,21 @@ class Area3Boss : public testing::Test {
     wr(body_health, entry(k), static_cast<u16>(hp(k) - damage));
   }
 };
+
+// The init's records and the frames' placement of the nine entries stop at
+// the body's end: the pool entry past it is untouched.
+TEST_F(Area3Boss, NothingIsWrittenPastItsNineEntries) {
+  BossSetup s;
+  s.fence_past_body = true;
+  start(s);
+  ASSERT_EQ(scene::entry(9), scene::first_body + 9 * body_entry_size);
+  EXPECT_TRUE(past_body->intact());
+  arrive();
+  for (u32 f = 0; f < 60; f++) {
+    scene::frame();
+    ASSERT_TRUE(past_body->intact()) << f;
+  }
+}
 
 TEST_F(Area3Boss, InitSetsTheFightWords) {
   wr(homing_bullet_speed, u16{7});
@@ -241,8 +262,12 @@ TEST_F(Area3Boss, KillPaysEveryShipInPlayAndStartsTheEnd) {
   EXPECT_EQ(slot_word(24), 160);
   EXPECT_EQ(slot_word(48), 1);
   EXPECT_EQ(rd(large_enemy_count), 0);
-  EXPECT_EQ(rd(body_attributes, entry(1)), 0x2510);
-  EXPECT_EQ(rd(body_sprite_code, entry(2)), 0x0D85);
+  // The wrecks: entries 1 and 2 their attribute and code, the arms (3, 5)
+  // their attribute alone; the records' sizes and offsets kept.
+  EXPECT_EQ(scene::picture(entry(1)), (scene::Picture{0x2510, 0x0DA3, 0x0101, 0, 0}));
+  EXPECT_EQ(scene::picture(entry(2)), (scene::Picture{0x2510, 0x0D85, 0x0101, 0, 0}));
+  EXPECT_EQ(scene::picture(entry(3)), (scene::Picture{0x2910, 0x0303, 0x0101, 0, 0}));
+  EXPECT_EQ(scene::picture(entry(5)), (scene::Picture{0x2910, 0x0305, 0x0101, 0, 0}));
   EXPECT_EQ(rd(fade_source), 0x28B64u);  // the defeat's fade
   EXPECT_EQ(slots_of_type(0x18).size(), 24u);  // eight around each of entries 0, 3 and 6
 }
@@ -417,15 +442,10 @@ TEST_F(Area3Boss, AShowerGroupStartsFourBlastsByTheRomWords) {
                                   .debris_kind = 0};
     EXPECT_EQ(group[i], want) << i;
   }
-  std::vector<u16> kinds;
-  for (u32 k = 0; k < debris_pool.count; k++) {
-    const u32 d = debris_pool.at(k);
-    if ((rd(body_flags_high, d) & 0x80) == 0) continue;
-    kinds.push_back(rd(debris_kind, d));
-    EXPECT_EQ(rd(body_x, d), static_cast<u16>(rd(body_x, body()) + r)) << k;
-    EXPECT_EQ(rd(body_y, d), static_cast<u16>(rd(body_y, body()) + r)) << k;
-  }
-  EXPECT_EQ(kinds, (std::vector<u16>{4, 5, 0, 1, 2}));
+  const u16 x = static_cast<u16>(rd(body_x, body()) + r), y = static_cast<u16>(rd(body_y, body()) + r);
+  std::vector<scene::DebrisFrom> debris;
+  for (const u16 kind : {4, 5, 0, 1, 2}) debris.push_back({kind, 0x25, x, y});
+  EXPECT_TRUE(scene::debris_are(debris));
 }
 
 TEST_F(Area3Boss, GunPhaseSendsEscortPairsRespawnsTheTurretAndCountsTheTimer) {

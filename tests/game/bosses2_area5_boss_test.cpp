@@ -58,6 +58,19 @@ TEST_F(Area5Boss, InitSetsTheFightWordsAndLeavesThePhase) {
   EXPECT_EQ(rd(body_position, body()), u32{x0} << 16 | y0);
 }
 
+// The init's records and the frames' placement of the twelve entries stop at
+// the body's end: the pool entry past it is untouched.
+TEST_F(Area5Boss, NothingIsWrittenPastItsTwelveEntries) {
+  start({.fence_past_body = true});
+  ASSERT_EQ(scene::entry(12), scene::first_body + 12 * body_entry_size);
+  EXPECT_TRUE(area5_scene::past_body().intact());
+  arrive();
+  for (u32 f = 0; f < 60; f++) {
+    scene::frame();
+    ASSERT_TRUE(area5_scene::past_body().intact()) << f;
+  }
+}
+
 TEST_F(Area5Boss, ArrivalGluesThePartsToTheCoreThenTheyMoveOnlyWithTheGround) {
   start();
   scene::frame();
@@ -334,14 +347,28 @@ TEST_F(Area5Boss, TimeoutPaysNothingAndRunsTheEndOnItsFrames) {
       group_frames++;
       ASSERT_TRUE(scene::sounded(0xA25C)) << f;
     }
+    // The shower's blasts (type longs 0x1801....) throw debris of kind 0 in
+    // palette 0x10 when they end.
     if (f <= 220) {
-      // The shower's debris: kinds 4 and 5 with each group, 0, 1 and 2 every second frame.
-      std::vector<u16> kinds, expected;
-      for (u32 i = 0; i < debris_pool.count; i++)
-        if (ram_read16(debris_pool.at(i)) != 0) kinds.push_back(rd(debris_kind, debris_pool.at(i)));
-      if ((fc & 0xF) == 0) expected = {4, 5};
-      if ((fc & 1) == 0) expected.insert(expected.end(), {0, 1, 2});
-      ASSERT_EQ(kinds, expected) << f;
+      u32 shower = 0;
+      for (const enemy_rom::Spawned& b : enemy_rom::spawned()) {
+        if (b.start_long >> 16 != 0x1801) continue;
+        shower++;
+        ASSERT_EQ(b.debris, 0x0110) << f;
+        ASSERT_EQ(b.debris_kind, 0) << f;
+      }
+      ASSERT_NE(shower, 0u) << f;
+    }
+    if (f <= 220) {
+      // The shower's debris from entry 0 (the random words are 0 here: at its
+      // place) in its colour 0x10: kinds 4 and 5 with each group, 0, 1 and 2
+      // every second frame.
+      std::vector<u16> kinds;
+      if ((fc & 0xF) == 0) kinds = {4, 5};
+      if ((fc & 1) == 0) kinds.insert(kinds.end(), {0, 1, 2});
+      std::vector<scene::DebrisFrom> expected;
+      for (const u16 kind : kinds) expected.push_back({kind, 0x10, rd(body_x, body()), rd(body_y, body())});
+      ASSERT_TRUE(scene::debris_are(expected)) << f;
     }
     if (f == 219) {
       ASSERT_EQ(rd(body_flags, body()) & body_script_running, 0);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -18,6 +19,7 @@
 #include "game/startup/objects_runner.h"
 #include "game/startup/startup.h"
 #include "support/enemy_rom.h"
+#include "support/late_boss_parts.h"
 #include "support/object_scene.h"
 #include "support/register_log.h"
 
@@ -52,24 +54,17 @@ std::vector<u8> start_words(u16 word_54 = 0) {
   return bytes;
 }
 
-void start(u8 type, u16 word_54 = 0) {
+// With fenced_entries: the pool entry past a body of that many entries fenced
+// before the first run.
+std::optional<fence::Fence> past_body;
+void start(u8 type, u16 word_54 = 0, u32 fenced_entries = 0) {
   TestRom rom;
-  static constexpr struct {
-    u8 type;
-    u32 init, update;
-    u8 count;
-  } types[] = {{0x66, 0x237E0, 0x23806, 0}, {0x68, 0x28664, 0x2868A, 0}, {0x6A, 0x23D2A, 0x23D50, 0},
-               {0x50, 0x22ED2, 0x23046, 19}, {0x65, 0x2341E, 0x23556, 9}, {0x73, 0x23358, 0x23556, 9},
-               {0x67, 0x23AD0, 0x23C32, 16}, {0x5B, 0x230DE, 0x23146, 3}, {0x69, 0x230DE, 0x2333E, 3}};
-  for (const auto& t : types) enemy_rom::put_type(rom, t.type, t.init, t.count, t.update);
+  put_fight_objects(rom);
   for (u32 v = 0; v < 4; v++) rom.put16(voice_word_table + 2 * v, static_cast<u16>(0x0100 * (v + 1)));
-  // Both random tables give their index: a blast's four draws are four bytes in a row.
-  for (u32 i = 0; i < 0x100; i++) {
-    rom.put8(0x003C98 + i, static_cast<u8>(i));
-    rom.put8(0x003DAA + i, static_cast<u8>(i));
-  }
+  scene::put_debris_records(rom);
   scene::start(rom, {});
   put_boss(0x3000, 0x2000);
+  if (fenced_entries != 0) past_body = scene::fence_past_body(fenced_entries);
   scene::begin_spawned(type, start_words(word_54), 0x40);
 }
 
@@ -100,6 +95,10 @@ struct Update {
   u32 debris = 0;  // pieces in use
   std::vector<u16> debris_kinds;
   u16 frame = 0;  // frame_count as the update began
+  // With one blast: its five pieces whole, each of the kind the frame's bit 1
+  // picks, thrown from the blast's point (the body moved by its offset) in
+  // the body's colour 0x30.
+  testing::AssertionResult debris_whole = testing::AssertionSuccess();
 };
 
 Update collect() {
@@ -135,6 +134,12 @@ std::map<u32, Update> run(u32 updates, const std::function<void(u32)>& before = 
     scene::frame();
     Update d = collect();
     d.frame = frame;
+    if (d.blasts.size() == 1) {
+      const u32 offset = d.blasts[0].offset;
+      const u16 x = static_cast<u16>(rd(body_x, scene::body()) + (offset >> 16));
+      const u16 y = static_cast<u16>(rd(body_y, scene::body()) + offset);
+      d.debris_whole = scene::debris_are(scene::debris_of(5, {(frame & 2) == 0 ? u16{4} : u16{0}, 0x30, x, y}));
+    }
     if (!d.starts.empty() || !d.blasts.empty() || !d.sounds.empty()) out[u] = d;
     free_started();
   }
@@ -308,6 +313,7 @@ TEST(WaitingSequence, IdlesThroughTheFightThenFollowsEntry1) {
     // five pieces of 8 + a random byte: with random bytes of 0, kinds 12 and 8,
     // each kept as the kind less 8.
     EXPECT_EQ(d.debris_kinds, std::vector<u16>(5, (d.frame & 2) == 0 ? 4 : 0)) << n;
+    EXPECT_TRUE(d.debris_whole) << n;
     const bool small = d.sounds == std::vector<u16>{sound_6233};
     EXPECT_EQ(small, n % 4 == 0) << n;
     sounds += small;
@@ -355,6 +361,24 @@ TEST_P(WaitingEcho, SpeaksThePhraseAt224AndEchoesWhileWord54Matches) {
 INSTANTIATE_TEST_SUITE_P(LeftOver, WaitingEcho,
                          testing::Values(EchoCase{228, {0xC4, 0x0202}}, EchoCase{236, {0xC4, 0x0406}},
                                          EchoCase{0, {}}));
+
+// Each init clears and fills its own entries alone, and its frames write
+// only into them: the pool entry past the body is untouched.
+TEST(BlastSequences, NothingIsWrittenPastTheBody) {
+  const struct {
+    u8 type;
+    u32 entries;
+  } types[] = {{0x66, 1}, {0x68, 1}, {0x6A, 1}, {0x50, 20}, {0x65, 10}, {0x73, 10}, {0x67, 17}};
+  for (const auto& t : types) {
+    start(t.type, 0, t.entries);
+    ASSERT_EQ(scene::body(), scene::first_body) << int{t.type};
+    EXPECT_TRUE(past_body->intact()) << int{t.type};
+    for (u32 f = 0; f < 40 && !scene::ended(); f++) {
+      scene::frame();
+      ASSERT_TRUE(past_body->intact()) << int{t.type} << " frame " << f;
+    }
+  }
+}
 
 TEST(BlastSequences, FailedStartsWriteNothingAndSoundNothingAndTheCounterGoesOn) {
   for (const u8 type : {u8{0x66}, u8{0x6A}}) {

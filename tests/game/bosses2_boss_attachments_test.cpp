@@ -4,6 +4,7 @@
 // life by the view, its hits and a bomb; the flash's wait and its 16 updates.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -52,9 +53,12 @@ struct LineRom {
   u16 flags = 0x8000;
 };
 
+// The pool entry past the body, fenced before the first run when a start asks.
+std::optional<fence::Fence> past_body;
+
 // Over a slot whose bytes +22 on hold a former object's leftover byte when
 // `leftover` is not 0.
-void start_line(const LineRom& r, u8 leftover = 0) {
+void start_line(const LineRom& r, u8 leftover = 0, bool fenced = false) {
   TestRom rom;
   enemy_rom::put_type(rom, line_type, 0x22C86, 7, 0x22D4E);
   enemy_rom::TemplateRecord part;
@@ -64,6 +68,7 @@ void start_line(const LineRom& r, u8 leftover = 0) {
   enemy_rom::put_template(rom, 0x22D32, {part});
   scene::start(rom, {});
   put_boss(static_cast<u16>(anchor_x - 0x100), static_cast<u16>(anchor_y - 0x40));
+  if (fenced) past_body = scene::fence_past_body(8);
   if (leftover != 0) scene::begin_over(line_type, leftover, 0x40);
   else scene::begin(line_type, 0x40);
 }
@@ -166,7 +171,7 @@ std::vector<u8> shot_words(u8 straight) {
   return bytes;
 }
 
-void start_shot(const ShotRom& r, u16 x, u16 y, u8 straight = 0) {
+void start_shot(const ShotRom& r, u16 x, u16 y, u8 straight = 0, bool fenced = false) {
   TestRom rom;
   enemy_rom::TemplateRecord t;
   t.flags = 0xA000;
@@ -183,7 +188,23 @@ void start_shot(const ShotRom& r, u16 x, u16 y, u8 straight = 0) {
   wr(body_flags, parent, u16{0x8000});
   wr(body_x, parent, static_cast<u16>(x - 0x100));
   wr(body_y, parent, static_cast<u16>(y - 0x40));
+  if (fenced) past_body = scene::fence_past_body(1);
   scene::begin_started(shot_type, shot_words(straight), parent_offset, 0);
+}
+
+// The line's eight entries and the shot's one are all that their inits and
+// frames write: the pool entry past each body is untouched.
+TEST(BossAttachments, NothingIsWrittenPastTheBody) {
+  for (const bool line : {true, false}) {
+    if (line) start_line({}, 0, true);
+    else start_shot({}, 0x2000, 0x1000, 0, true);
+    ASSERT_EQ(scene::body(), scene::first_body) << line;
+    EXPECT_TRUE(past_body->intact()) << line;
+    for (u32 f = 0; f < 40 && !scene::ended(); f++) {
+      scene::frame();
+      ASSERT_TRUE(past_body->intact()) << line << " frame " << f;
+    }
+  }
 }
 
 TEST(HomingShot, InitPlacesItOnTheParentWithItsDirectionAndTheHomingSpeed) {

@@ -4,6 +4,7 @@
 // without its 0x200 adjustment, and the end out of view.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -50,7 +51,11 @@ constexpr Kind entry89 = {0x5C, 0x28420, 0x284E8, 2, 0x284B0, 0x2859C, 8, 0x285A
 u16 frame_code(const Kind& k, u32 i) { return static_cast<u16>(k.frames >> 4 | i); }
 u16 flash_word(u32 s, u32 w) { return static_cast<u16>(0x0900 + 0x10 * s + w); }
 
-void start(const Kind& k, u16 placement, u8 direction = template_direction, const std::vector<u8>& slot_bytes = {}) {
+// The pool entry past the body, fenced before the first run when a start asks.
+std::optional<fence::Fence> past_body;
+
+void start(const Kind& k, u16 placement, u8 direction = template_direction, const std::vector<u8>& slot_bytes = {},
+           bool fenced = false) {
   TestRom rom;
   enemy_rom::TemplateRecord e0;
   e0.code = 0x0111;
@@ -76,7 +81,22 @@ void start(const Kind& k, u16 placement, u8 direction = template_direction, cons
     wr(body_y, e, boss_y(b));
   }
   wr(tracked_boss, boss);
+  if (fenced) past_body = scene::fence_past_body(k.entries);
   scene::begin_started(k.type, slot_bytes, 0, placement, 0x40);
+}
+
+// Each effect's init and frames write its own entries alone: the pool entry
+// past its body is untouched.
+TEST(FightEffects, NothingIsWrittenPastTheBody) {
+  for (const Kind* k : {&entry56, &turning, &entry89}) {
+    start(*k, 0, template_direction, {}, true);
+    ASSERT_EQ(scene::body(), scene::first_body) << int{k->type};
+    EXPECT_TRUE(past_body->intact()) << int{k->type};
+    for (u32 f = 0; f < 40 && !scene::ended(); f++) {
+      scene::frame();
+      ASSERT_TRUE(past_body->intact()) << int{k->type} << " frame " << f;
+    }
+  }
 }
 
 u8 direction() { return scene::byte_of(0, 27); }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "game/bosses1/bosses1.h"
@@ -112,6 +113,7 @@ class TrueBoss : public testing::Test {
   void start(const std::function<void()>& before_init = {}) {
     TestRom rom;
     put_boss(rom, sliding);
+    scene::put_debris_records(rom);
     scene::start(rom, {.x = 0x3000, .y = 0x2000});
     wr(loop, u16{1});
     wr(stage, u16{4});
@@ -141,6 +143,19 @@ class TrueBoss : public testing::Test {
 };
 
 // ---- Init ---------------------------------------------------------------------------------------
+
+// The init's records and trail, and the frames' placement of the fifteen
+// entries, stop at the body's end: the pool entry past it is untouched.
+TEST_F(TrueBoss, NothingIsWrittenPastItsFifteenEntries) {
+  std::optional<fence::Fence> past;
+  start([&] { past = scene::fence_past_body(15); });
+  ASSERT_EQ(scene::entry(15), scene::first_body + 15 * body_entry_size);
+  EXPECT_TRUE(past->intact());
+  for (u32 f = 0; f < 60; f++) {
+    scene::frame();
+    ASSERT_TRUE(past->intact()) << f;
+  }
+}
 
 TEST_F(TrueBoss, InitSetsTheFightWordsAndStartsTheTrailAtTheCore) {
   start([] {
@@ -445,6 +460,11 @@ TEST_F(TrueBoss, Dying240FramesThenTheStageClearThen16FramesOfRemains) {
         if (ram_read16(debris_pool.at(i)) != 0) kinds.push_back(rd(debris_kind, debris_pool.at(i)));
       if ((fc & 3) == 0) expected.insert(expected.end(), {0, 1, 2});
       ASSERT_EQ(kinds, expected) << f;
+      // Each piece whole: from entry 0 (the random words are 0: at its place)
+      // in the dying colour 0x19.
+      std::vector<scene::DebrisFrom> debris;
+      for (const u16 kind : expected) debris.push_back({kind, 0x19, rd(body_x, body()), rd(body_y, body())});
+      ASSERT_TRUE(scene::debris_are(debris)) << f;
       for (const enemy_rom::Spawned& b : enemy_rom::spawned()) {
         if (b.start_long >> 24 != 0x18) continue;
         ASSERT_EQ(b.debris, 0x0119) << f;

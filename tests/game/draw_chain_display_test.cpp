@@ -297,6 +297,24 @@ TEST_F(ChainDisplay, TheCountShows280FramesAndSlidesOutTwoPixelsAFrameFrom35Left
   EXPECT_EQ(shown, 280u);
 }
 
+// The slide's offset is worked out only once fewer than 36 frames of the
+// display are left: at 36 the place is taken as it is, at the cost of 37's.
+TEST_F(ChainDisplay, TheSlidesOffsetIsWorkedOutOnlyBelow36FramesLeft) {
+  const u16 timers[3] = {38, 37, 36};  // 37, 36 and 35 left in the frame
+  u64 cycles[3] = {};
+  for (u32 k = 0; k < 3; k++) {
+    counting(p1_chain, 12, timers[k]);
+    draw_fixture::new_frame();
+    on_fiber::run([&] {
+      const u64 before = m68k_cycles;
+      draw_chain_display();
+      cycles[k] = m68k_cycles - before;
+    });
+  }
+  EXPECT_EQ(cycles[1], cycles[0]);
+  EXPECT_GT(cycles[2], cycles[1]);
+}
+
 TEST_F(ChainDisplay, TheLargeLabelSlidesFromItsOwnPlace) {
   counting(p1_chain, 40, 30);
   const std::vector<Sprite> s = frame();

@@ -112,6 +112,8 @@ class NameEntry : public testing::Test {
     return {ram_read16(address), ram_read16(address + 2), ram_read16(address + 4)};
   }
   static std::vector<u16> p1_name() { return name_at(rd(name_address, p1_ship)); }
+  // The word just past player 1's three letters: the next place's first.
+  static fence::Fence past_p1_name() { return fence::Fence::over(rd(name_address, p1_ship) + 6, 2); }
   static bool game_ended() {
     return rd(player_flags) == 0x0008 && rd(as<u32>(game_mode_flags)) == 0x00800000 &&
            (rd(task_status, mode_slot) & task_in_use) != 0;
@@ -295,11 +297,13 @@ TEST_P(NameEntryStart, StartFinishesTheName) {
   const StartCase& c = GetParam();
   finished_player(p1_ship, 2, 0x00650000, 2);
   begin_entry();
+  const fence::Fence past = past_p1_name();
   for (u32 k = 0; k < c.letters; k++) press(shot);
   frames(8, down);  // the cursor over index 7
   frame(start);
   EXPECT_EQ(sound_requests::code(0), 0x401D);
   EXPECT_EQ(p1_name(), c.expected);
+  EXPECT_TRUE(past.intact());
   EXPECT_EQ(rd(end_countdown, p1_ship), 0xC0);
 }
 
@@ -314,16 +318,19 @@ INSTANTIATE_TEST_SUITE_P(Letters, NameEntryStart,
 TEST_F(NameEntry, TheEndMarkFillsTheRestWithSpaces) {
   finished_player(p1_ship, 2, 0x00650000, 2);
   begin_entry();
+  const fence::Fence past = past_p1_name();
   frames(48, down | right);
   frame();
   press(shot);
   EXPECT_EQ(p1_name(), (std::vector<u16>{space, space, space}));
+  EXPECT_TRUE(past.intact());
   EXPECT_EQ(rd(end_countdown, p1_ship), 0xBF);
 }
 
 TEST_F(NameEntry, TheTimeIsUpAtTheFrameCount3728) {
   finished_player(p1_ship, 2, 0x00650000, 2);
   begin_entry();
+  const fence::Fence past = past_p1_name();
   press(shot);
   frames(8, down);
   wr(entry_frames, p1_ship, u16{0xE8E});
@@ -336,6 +343,7 @@ TEST_F(NameEntry, TheTimeIsUpAtTheFrameCount3728) {
   EXPECT_TRUE(emitted().empty());
   EXPECT_EQ(sound_requests::code(0), 0);
   EXPECT_EQ(p1_name(), (std::vector<u16>{letter(0), letter(7), space}));
+  EXPECT_TRUE(past.intact());
   EXPECT_EQ(rd(end_countdown, p1_ship), 0xC0);
 }
 

@@ -28,6 +28,8 @@ constexpr Field<u8> countdown{30};
 constexpr Field<u8> reload{31};
 
 u16 spread_turn(u32 i) { return static_cast<u16>(i); }
+constexpr u32 kind_6_picture = 0x034E00;
+constexpr u16 kind_6_words[5] = {0x2E60, 0x1261, 0x0302, 0xFA00, 0xF900};  // attribute, code, size, offsets
 u32 spread_offset(u32 i) { return (0x10 * i) << 16 | (0x20 * i); }
 
 class ItemCarrier : public testing::Test {
@@ -47,6 +49,9 @@ class ItemCarrier : public testing::Test {
       rom.put16(0x1D5FC + 6 * i, spread_turn(i));
       rom.put32(0x1D5FC + 6 * i + 2, spread_offset(i));
     }
+    // The picture of event kind 6 (the kind's record in rom_008C9E).
+    rom.put32(0x008C9E + 4 * 6, kind_6_picture);
+    for (u32 w = 0; w < 5; w++) rom.put16(kind_6_picture + 2 * w, kind_6_words[w]);
     scene::start(rom, {.x = x0, .y = y0, .script = script}, x0, 0x3800);
     wr(bullet_rank, u16{3});
     scene::begin(type);
@@ -213,6 +218,18 @@ TEST_F(ItemCarrier, TheKill) {
   for (u32 k = 0; k < 3; k++) EXPECT_TRUE(scene::blasting(k)) << k;
   EXPECT_TRUE(scene::effects().empty());
   EXPECT_TRUE(enemy_rom::bullets().empty());
+}
+
+// The kill's kind-6 event, whole: at the carrier's x and 0x200 above it, in
+// the kind's own picture (an even frame: its attribute as the record has it).
+TEST_F(ItemCarrier, TheKillsKind6EventWhole) {
+  scene::hit(0x10, 0x3001);
+  wr(frame_count, u16{0});
+  scene::frame();
+  ASSERT_EQ(scene::events().size(), 2u);
+  const u16* w = kind_6_words;
+  EXPECT_EQ(scene::events()[0],
+            (std::vector<u16>{0x8006, w[0], w[1], x0, static_cast<u16>(y0 - 0x200), w[2], w[3], w[4]}));
 }
 
 TEST_F(ItemCarrier, HitFramesAlternateTheFiveColoursAndAHitEndsTheBlink) {

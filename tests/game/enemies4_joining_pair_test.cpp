@@ -29,7 +29,7 @@ constexpr u16 flash_code(u16 step) { return static_cast<u16>(0x0100 + step); }
 class JoiningPair : public testing::Test {
  protected:
   void SetUp() override { start(); }
-  void start(u32 phase0 = 0x1F0D6, u16 ship_y = 0x3800) {
+  void start(u32 phase0 = 0x1F0D6, u16 ship_y = 0x3800, u8 leftover = 0) {
     TestRom rom;
     scene::put_type(rom, type, 0x1ED50, 0x1EE20, 0x1ED94,
                     {{.flags = 0xA080, .attribute = 0x0330, .health = 0x2000, .bytes = {0, 0, 200, 30}},
@@ -50,7 +50,7 @@ class JoiningPair : public testing::Test {
     scene::start(rom, {.x = x0, .y = y0}, x0, ship_y);
     wr(bullet_rank, u16{3});
     wr(large_enemy_count, u16{0});
-    scene::begin(type);
+    scene::begin_over(type, leftover);
   }
   static u32 e(u32 k) { return scene::entry(k); }
   static u16 x(u32 k) { return rd(body_x, e(k)); }
@@ -83,6 +83,17 @@ class JoiningPair : public testing::Test {
     return n;
   }
 };
+
+// The set-up clears the slot words +22 to +28, +32 and +34, +40 to +54 and
+// sets +42 and +56; a former object's bytes stay in the words between and
+// past them (+62 and +63 are the runner's).
+TEST_F(JoiningPair, TheSetUpClearsItsThreeRunsOfSlotWordsAndNoOthers) {
+  start(0x1F0D6, 0x3800, 0xA5);
+  std::vector<u16> words;
+  for (u32 o = 22; o < 62; o += 2) words.push_back(slot_word(o));
+  const u16 old = 0xA5A5;
+  EXPECT_EQ(words, (std::vector<u16>{0, 0, 0, 0, old, 0, 0, old, old, 0, 0x70, 0, 0, 0, 0, 0, 0, 0x5000, old, old}));
+}
 
 TEST_F(JoiningPair, PartBsPlaceThroughTheApproachAndTheJoin) {
   EXPECT_EQ(rd(large_enemy_count), 1);

@@ -12,6 +12,7 @@
 
 #include "game/draw/draw.h"
 #include "game/enemies1/enemies1.h"
+#include "game/enemies2/enemy_skeleton.h"
 #include "game/objects/enemy_steps.h"
 #include "game/objects/objects.h"
 #include "game/startup/objects_runner.h"
@@ -21,6 +22,7 @@
 #include "support/enemy_rom.h"
 #include "support/object_scene.h"
 #include "support/on_fiber.h"
+#include "support/sound_requests.h"
 
 namespace enemies4_two_kill_enemy_test {
 
@@ -408,5 +410,61 @@ TEST_P(ReleasingChild, StopsAtTheFirstChildThatCannotStart) {
 
 INSTANTIATE_TEST_SUITE_P(Type9E, ReleasingChild, testing::Values(child_types[1]),
                          [](const testing::TestParamInfo<ChildType>&) { return std::string("9E"); });
+
+// 0x9D's kill files 0x6257 and then 0x6233 on channel 2, where the later one
+// stands at the frame's end; a frame cut by the clock between the two (the
+// slowdown's cut) takes its vblank, and so the sound tick, while 0x6257 is
+// filed. The cut is placed inside the last blast's own request, before it
+// files: the kill frame's cycles less those of that blast (its sound and
+// destroy_object) on a twin, plus the move and jsr that lead to the request.
+std::vector<u16> heard_at_cut;
+bool cut_armed = false;
+void note_heard() {
+  if (!cut_armed) return;
+  cut_armed = false;
+  heard_at_cut = sound_requests::codes();
+}
+
+class CutKill : public Child {
+ protected:
+  void ready() {
+    start();
+    ram_write16(body() + 28, 0);
+    hit(GetParam().held + 1);
+    draw_fixture::new_frame();
+    sound_requests::clear();
+  }
+};
+
+TEST_P(CutKill, AVblankBetweenTheTwoRequestsFindsTheFirst) {
+  ready();
+  const u64 whole = on_fiber::cycles([this] { run_object<version_us>(child); });
+  ASSERT_TRUE(blasting());
+  ready();
+  const u64 blast = on_fiber::cycles([this] {
+    blast_sound<version_us>(0x6233);
+    blast_object<version_us>(child, body(), 0);
+  });
+  ready();
+  const u64 cut_after = whole - blast + (cost::move_w_mr + cost::jsr_a).cycles;
+  m68k_set_frame_hook(&note_heard);
+  const u32 frame_ends = on_fiber::run([this, cut_after] {
+    m68k_set_slowdown(1);
+    while (m68k_frame_end - m68k_clock() > cut_after + cost::divu.cycles) charge(cost::divu);
+    while (m68k_frame_end - m68k_clock() > cut_after) charge(cost::nop);
+    cut_armed = true;
+    run_object<version_us>(child);
+    m68k_set_slowdown(0);
+  });
+  m68k_set_frame_hook(nullptr);
+  EXPECT_EQ(frame_ends, 1u);
+  EXPECT_FALSE(cut_armed);
+  EXPECT_EQ(heard_at_cut, std::vector<u16>{0x6257});
+  EXPECT_EQ(sound_requests::codes(), std::vector<u16>{0x6233});
+  EXPECT_TRUE(blasting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Type9D, CutKill, testing::Values(child_types[0]),
+                         [](const testing::TestParamInfo<ChildType>&) { return std::string("9D"); });
 
 }  // namespace enemies4_two_kill_enemy_test

@@ -335,6 +335,22 @@ TEST_P(CoveredGunPlacement, TheVerticalOffsetsByThePlacement) {
   EXPECT_EQ(scene::events()[0][1], c.ground_attribute);
 }
 
+// The ground sprite that the boss's end leaves, whole: kind 2 at the base's
+// place, the placement's attribute, code 0x0DC1, size 0x0404, offsets
+// (-0x800, -0x800).
+TEST_P(CoveredGunPlacement, TheGroundSpriteWhole) {
+  const PlacementCase& c = GetParam();
+  start(c.y);
+  scene::frames(5);
+  const u32 base = rd(body_position, scene::body());
+  wr(boss_flags, u8{0x02});
+  scene::frame();
+  EXPECT_EQ(scene::events(), (std::vector<std::vector<u16>>{{0x8002, c.ground_attribute, 0x0DC1,
+                                                               static_cast<u16>(base >> 16), static_cast<u16>(base),
+                                                               0x0404, 0xF800, 0xF800}}));
+  EXPECT_EQ(static_cast<u16>(base), c.y);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Places, CoveredGunPlacement,
     testing::Values(PlacementCase{"Plain", low_y, 0x06000200, 0x0200, 0x0200, 0x2510, 0},

@@ -698,6 +698,7 @@ TEST_P(Enemy43240Wreck, TheWreckAndTheBlast) {
   scene::frame();
   ASSERT_EQ(scene::events().size(), 1u);
   const std::vector<u16> w = scene::events()[0];
+  EXPECT_EQ(w[0], 0x8002);
   EXPECT_EQ((std::vector<u16>{w[1], w[2], w[5], w[6], w[7]}), c.picture);
   EXPECT_EQ((u32{w[3]} << 16) | w[4], p);
   EXPECT_EQ(scene::started(), (std::vector<Spawned>{{0x18016500, e0(), 0x0A06, 0, 0xFDF7FC00}}));

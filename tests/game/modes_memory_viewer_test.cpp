@@ -114,8 +114,10 @@ TEST_F(MemoryViewer, TheEightBytesOfALineSitInTwoGroupsAndTheLabelsWrapAtTheLowB
   view(scratch + 0xF8);
   on_fiber::run([] {
     for (u32 k = 0; k < 32; k++) ram_write8(scratch + 0xF8 + k, static_cast<u8>(0x40 + k));
-    // The two cells where a ninth byte of a line would go.
+    // The two cells where a ninth byte of a line would go, and the first cell
+    // of each byte of a fifth line.
     for (u32 line = 0; line < 4; line++) bus_write32(0x404A1C - 4 * line + 0x200 * 8 + 0x100, 0x12345678);
+    for (u32 k = 0; k < 8; k++) bus_write32(0x404A1C - 4 * 4 + 0x200 * k + (k >= 4 ? 0x100 : 0), 0x12345678);
   });
   call(0);
   for (u32 line = 0; line < 4; line++) {
@@ -125,6 +127,7 @@ TEST_F(MemoryViewer, TheEightBytesOfALineSitInTwoGroupsAndTheLabelsWrapAtTheLowB
     }
     EXPECT_EQ(text_cell(0x404A1C - 4 * line + 0x200 * 8 + 0x100), 0x12345678u) << line;
   }
+  for (u32 k = 0; k < 8; k++) EXPECT_EQ(text_cell(0x404A1C - 4 * 4 + 0x200 * k + (k >= 4 ? 0x100 : 0)), 0x12345678u) << k;
   EXPECT_EQ(printed_byte(0x404718), 0x00u);
   EXPECT_EQ(printed_byte(0x404714), 0x08u);
   EXPECT_EQ(printed_byte(0x404710), 0x10u);

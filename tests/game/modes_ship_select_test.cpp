@@ -251,6 +251,73 @@ TEST_F(ShipSelect, ARequestAtTheEndMovesNothingAndKeepsFromConfirming) {
   EXPECT_EQ(rd(select_countdown, entry(29)), 5);
 }
 
+// Down at the last place (cursor 2, the frame at x 0x2000) moves nothing.
+TEST_F(ShipSelect, DownAtTheLastPlaceMovesNothing) {
+  open_sides();
+  call(0x02);
+  call(0x02);
+  ASSERT_EQ(rd(p1_select_cursor), 2);
+  EXPECT_EQ(rd(draw_x, entry(3)), 0x2000);
+  call(0x02);
+  EXPECT_EQ(rd(p1_select_cursor), 2);
+  EXPECT_EQ(rd(draw_x, entry(3)), 0x2000);
+  EXPECT_EQ(rd(p1_ship_type), 2);
+}
+
+// A confirm's cost, as the call with the shot held against the same call
+// without it: move.b to abs (20); the two sounds, each move.w # and bsr (26)
+// and the request's movem x2 and rts (40) around the queue: 0x401D held on
+// channel 0 (226), 0x0098 dropped behind it (106); eight move.w to d16 of the
+// codes (96), two move.w d16 to d16 restores (32); move.w abs, add, move.w
+// d16, bsr (50); the chosen picture's block of 11 runs of 17 cells: a cell is
+// bsr, the tile's move.w to (An), move.w to d16 and rts (54) and addq, three
+// add.l and dbra (38), a run move (4), the line down (three add.l, 24) and
+// dbra (10), the block's rts (16); the countdowns' two move.w (24) and the two
+// restores (32). The screen's drawing differs by the entries shown: each a
+// bsr and a sprite (18 + 188), each pair two of them.
+u64 shown_entries_cost() {
+  u64 n = 0;
+  const auto single = [&](u32 k) { n += code(k) != 0 ? 18 + 188 : 0; };
+  const auto pair = [&](u32 k) { n += code(k) != 0 ? 2 * (18 + 188) : 0; };
+  if (rd(players_choosing) != 0) {
+    pair(12);
+    pair(26);
+  }
+  for (u32 k = 0; k <= 11; k++) single(k);
+  for (u32 k = 14; k <= 25; k++) single(k);
+  single(18);
+  single(4);
+  if ((rd(frame_count) & 1) == 0) {
+    pair(28);
+    pair(30);
+  }
+  return n;
+}
+
+TEST_F(ShipSelect, AConfirmCostsItsStepsOverTheCallWithoutIt) {
+  constexpr u64 block = 11 * (4 + 17 * (54 + 38) + 24 + 10) + 16;
+  constexpr u64 confirm = 20 + (26 + 40 + 226) + (26 + 40 + 106) + 96 + 32 + 50 + block + 24 + 32;
+  u64 cycles[2] = {};
+  u64 drawn[2] = {};
+  for (const bool held : {false, true}) {
+    SetUp();
+    open_sides();
+    on_fiber::run([=] {
+      sound_requests::clear();
+      wr(p1_inputs, held ? u16{0x0010} : u16{0});
+    });
+    draw_fixture::new_frame();
+    on_fiber::run([&] {
+      const u64 before = m68k_cycles;
+      ship_select_screen<version_us>(slot);
+      cycles[held ? 1 : 0] = m68k_cycles - before;
+    });
+    EXPECT_EQ(rd(p1_ship_chosen), held ? 1 : 0);
+    drawn[held ? 1 : 0] = shown_entries_cost();
+  }
+  EXPECT_EQ(cycles[1] + drawn[0], cycles[0] + confirm + drawn[1]);
+}
+
 TEST_F(ShipSelect, AButtonHeldConfirmsAsSoonAsTheSideIsReady) {
   on_fiber::run([] {
     wr(p2_inputs, u16{0x0040});  // button C

@@ -183,6 +183,20 @@ TEST_F(TestScreens, ShotChangesAFieldOnceAPress) {
   EXPECT_EQ(ram_read16(edited_word), before ^ 0x8000);
 }
 
+// Items 4 to 8 are two-bit fields: shot on the last of them, item 8 (bits
+// 12-13), steps its field and wraps 3 to 0, as on the others.
+TEST_F(TestScreens, ShotStepsTheLastTwoBitFieldItem) {
+  enter(1);
+  for (u32 k = 0; k < 8; k++) press(down);
+  std::vector<u16> seen;
+  for (const u16 before : {u16{0x1000}, u16{0x3000}}) {
+    ram_write16(edited_word, before);
+    press(shot);
+    seen.push_back(ram_read16(edited_word));
+  }
+  EXPECT_EQ(seen, (std::vector<u16>{0x2000, 0x0000}));
+}
+
 TEST_F(TestScreens, BombClearsTheWordAndStepsATwoBitFieldToThree) {
   enter(1);
   for (u32 k = 0; k < 4; k++) press(down);  // item 4: bits 4-5

@@ -29,6 +29,11 @@ constexpr u32 damage_list_long = 0x031100;
 constexpr u32 effect_record = 0x032000;
 constexpr u32 debris_record = 0x032100;
 constexpr u16 attributes = 0x3F2C;
+// The debris record's picture, and the codes that stored kinds 4 and 5 pick from.
+constexpr u16 debris_attribute = 0x0A12, debris_code = 0x0B34, debris_size = 0x0201;
+constexpr u16 debris_offset_x = 0xFC00, debris_offset_y = 0xFE00;
+constexpr u16 kind4_code(u32 k) { return static_cast<u16>(0x0C00 + k); }
+constexpr u16 kind5_code(u32 k) { return static_cast<u16>(0x0D00 + k); }
 
 class Destruction : public testing::Test {
  protected:
@@ -47,6 +52,11 @@ class Destruction : public testing::Test {
     for (u32 kind = 0; kind < 16; kind++) {
       rom.put32(0x0366A6 + 4 * kind, effect_record);
       rom.put32(0x02E60C + 4 * kind, debris_record);
+    }
+    put_words(rom, debris_record, {debris_attribute, debris_code, debris_size, debris_offset_x, debris_offset_y});
+    for (u32 k = 0; k < 8; k++) {
+      rom.put16(0x02E5EC + 2 * k, kind4_code(k));
+      rom.put16(0x02E5FC + 2 * k, kind5_code(k));
     }
     for (u32 k = 0; k < 64; k++) rom.put8(0x003F52 + k, 0x03);
     for (u32 k = 0; k < 256; k++) rom.put8(0x003DAA + k, 0x02);
@@ -186,6 +196,36 @@ TEST_F(Destruction, TheShortcutsSoundAndStopTheLayerScroll) {
   }
 }
 
+// A debris piece as a burst leaves it, whole: in use, the record's picture in
+// the source's palette and mirrored when it heads down, the sprite of stored
+// kinds 4 and 5 one of their eight, at the source's place, the stored kind, a
+// life and speed of 20 to 35, and the words it does not write still clear.
+void expect_piece(u32 p, u16 stored_kind) {
+  const u8 direction = rd(body_direction, p);
+  EXPECT_EQ(rd(body_flags, p), 0x8000);
+  EXPECT_EQ(rd(body_attributes, p), (attributes & 0xFF00) | (debris_attribute & 0xFF) |
+                                        (direction < 32 ? attribute_vertical_flip : 0))
+      << std::hex << p;
+  const u16 code = rd(body_sprite_code, p);
+  if (stored_kind == 4 || stored_kind == 5) {
+    const u16 first = stored_kind == 4 ? kind4_code(0) : kind5_code(0);
+    EXPECT_TRUE(code >= first && code < first + 8) << std::hex << code;
+  } else {
+    EXPECT_EQ(code, debris_code);
+  }
+  EXPECT_EQ(rd(body_x, p), 0x1234);
+  EXPECT_EQ(rd(body_y, p), 0x0567);
+  EXPECT_EQ(rd(body_sprite_size, p), debris_size);
+  EXPECT_EQ(rd(body_x_offset, p), debris_offset_x);
+  EXPECT_EQ(rd(body_y_offset, p), debris_offset_y);
+  EXPECT_EQ(rd(debris_kind, p), stored_kind);
+  EXPECT_GE(rd(debris_life, p), 20);
+  EXPECT_LE(rd(debris_life, p), 35);
+  EXPECT_GE(rd(body_speed, p), 20);
+  EXPECT_LE(rd(body_speed, p), 35);
+  for (u32 o : {20u, 22u, 24u, 28u, 30u}) EXPECT_EQ(ram_read16(p + o), 0) << o;
+}
+
 TEST_F(Destruction, DebrisBurstsThrowFivePiecesAndStepTheTableFiveTimesWhenFull) {
   struct Case {
     void (*burst)(u32);
@@ -194,15 +234,13 @@ TEST_F(Destruction, DebrisBurstsThrowFivePiecesAndStepTheTableFiveTimesWhenFull)
   const Case cases[] = {{&spawn_debris_burst_k12<version_us>, 5},
                         {&spawn_debris_burst_k4<version_us>, 5},
                         {&spawn_debris_burst<version_us>, 3}};
+  wr(body_x, body, u16{0x1234});
+  wr(body_y, body, u16{0x0567});
   for (const Case& c : cases) {
     clear(debris_pool.address, debris_pool.count);
     on_fiber::run([&] { c.burst(body); });
-    for (u32 k = 0; k < debris_pool.count; k++) {
-      EXPECT_EQ(rd(body_flags, debris_pool.at(k)), k < 5 ? 0x8000 : 0) << k;
-      if (k < 5) {
-        EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), c.stored_kind);
-      }
-    }
+    for (u32 k = 0; k < 5; k++) expect_piece(debris_pool.at(k), c.stored_kind);
+    for (u32 a = debris_pool.at(5); a < debris_pool.end(); a += 2) ASSERT_EQ(ram_read16(a), 0) << std::hex << a;
   }
   for (u32 k = 0; k < debris_pool.count; k++) wr(body_flags, debris_pool.at(k), u16{0x8000});
   wr(random_state, u16{0x0010});

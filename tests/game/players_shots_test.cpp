@@ -47,13 +47,16 @@ class ShipShots : public testing::Test {
     wr(player == 0 ? p1_shot_level_pointer : p2_shot_level_pointer, count_word(count));
     wr(players_out, static_cast<u16>(alone ? (player == 0 ? 0x20 : 0x10) : 0));
   }
-  // One call of the type's shot routine with the new-press byte.
-  static void shoot(u32 player, u8 presses, u8 held = 0) {
+  // One call of the type's shot routine with the new-press byte; gives the
+  // cycles it charged.
+  static u64 shoot(u32 player, u8 presses, u8 held = 0) {
     wr(controls_of(player), static_cast<u16>(held << 8 | presses));
     const u32 slot = player == 0 ? p1_slot : p2_slot;
     const u32 ship = ship_of(player);
     const u32 controls = controls_of(player).address;
-    on_fiber::run([=] {
+    u64 cycles = 0;
+    on_fiber::run([=, &cycles] {
+      const u64 before = m68k_cycles;
       switch (rd(ship_type, ship)) {
         case 0:
           ship_type0_shot<version_us>(controls, slot, ship);
@@ -65,7 +68,9 @@ class ShipShots : public testing::Test {
           ship_type2_shot<version_us>(controls, slot, ship);
           break;
       }
+      cycles = m68k_cycles - before;
     });
+    return cycles;
   }
   static void fill_shots(u16 word) {
     for (u32 k = 0; k < player_shot_pool.count; k++) wr(shot_status, player_shot_pool.at(k), word);
@@ -142,6 +147,22 @@ TEST_F(ShipShots, SearchOrderAndLimitsStayInsideThePlayersBlock) {
     EXPECT_EQ(ram_read16(before), 0);
     EXPECT_EQ(ram_read16(after), 0);
     EXPECT_EQ(sound_requests::code(c.player), 0);
+  }
+}
+
+// While both players are in the game a count above the type's bound (6, 5
+// and 4) is cut to it; a count at the bound is left alone, so that the shot
+// costs the same with one player or two.
+TEST_F(ShipShots, ACountAtTheTwoPlayersBoundIsNotCut) {
+  for (const auto& [type, bound] : {std::pair<u16, u32>{0, 6}, std::pair<u16, u32>{1, 5}, std::pair<u16, u32>{2, 4}}) {
+    u64 cycles[2] = {};
+    for (const bool alone : {false, true}) {
+      fill_shots(0);
+      sound_requests::clear();
+      arm(0, type, 1, bound, alone);
+      cycles[alone ? 1 : 0] = shoot(0, 0x10);
+    }
+    EXPECT_EQ(cycles[0], cycles[1]) << "type " << type;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "support/action_program.h"
+#include "support/fence.h"
 #include "support/sound_requests.h"
 
 namespace startup_coins_test {
@@ -238,6 +239,8 @@ TEST_F(Coins, TheJamResetsTheBoardOnlyOnceTheCoinIsReleased) {
 class CreditsAndStart : public Coins {
  protected:
   // Both players' chain records: their five words set, or whether all are 0.
+  // The record's other fields (+0 to +7, +12 to +15, +20 to +23, +26) hold a
+  // fence pattern that the clear must leave.
   static void set_chains() {
     for (u32 chain : {p1_chain, p2_chain}) {
       wr(chain_timer, chain, u16{1});
@@ -245,13 +248,18 @@ class CreditsAndStart : public Coins {
       wr(chain_points, chain, u32{3});
       wr(count_display_timer, chain, u16{4});
       wr(count_animation, chain, u16{5});
+      fence::Fence::over(chain, 8).also(chain + 12, 4).also(chain + 20, 4).also(chain + 26, 2);
     }
   }
   static bool chains_cleared() {
-    for (u32 chain : {p1_chain, p2_chain})
+    for (u32 chain : {p1_chain, p2_chain}) {
       if (rd(chain_timer, chain) != 0 || rd(display_timer, chain) != 0 || rd(chain_points, chain) != 0 ||
           rd(count_display_timer, chain) != 0 || rd(count_animation, chain) != 0)
         return false;
+      for (const auto& [first, length] : {std::pair<u32, u32>{0, 8}, {12, 4}, {20, 4}, {26, 2}})
+        for (u32 a = chain + first; a < chain + first + length; a++)
+          if (ram_read8(a) != fence::pattern(a)) return false;
+    }
     return true;
   }
   static void attract(u16 mode, u16 credits_now, u16 seen) {
@@ -340,6 +348,33 @@ TEST_F(CreditsAndStart, TheLastShipOfAOnePlayerGameStopsPlayForTheContinue) {
 
 // A last ship while the other player plays, with the continue on: the player's
 // own message and sound, and the player's waiting mode.
+// At a player's last ship the score is kept as the best when it is above or
+// equal to it: the cmp.l is followed by a move.l abs to abs (20) then, and
+// by nothing for a lower score.
+TEST_F(CreditsAndStart, ALastShipKeepsAScoreAboveOrEqualToTheBestAsTheBest) {
+  const u32 best = 0x00400000;
+  const u32 scores[3] = {0x00500000, best, 0x00300000};
+  u64 cycles[3] = {};
+  for (u32 k = 0; k < 3; k++) {
+    action_program::start(rom);
+    run([&] {
+      ram_write8(0x101285, 0x80);               // continue off
+      wr(RamLong{0x1018EA}, u32{0x00200007});  // player 1's ship lost, game mode 7
+      wr(player_flags, u16{0x0020});            // player 2 not in the game
+      wr(p1_score, scores[k]);
+      wr(p1_best_score, best);
+      start_task(1, 0, 0, 0);
+      start_task(60, 0, 0, 0);
+      const u64 before = m68k_cycles;
+      run_credits_and_start<version_us>();
+      cycles[k] = m68k_cycles - before;
+    });
+    EXPECT_EQ(rd(p1_best_score), std::max(scores[k], best)) << k;
+  }
+  EXPECT_EQ(cycles[1], cycles[0]);
+  EXPECT_EQ(cycles[2], cycles[0] - 20);
+}
+
 TEST_F(CreditsAndStart, ALastShipWhileTheOtherPlaysOffersTheContinueWithItsMessageAndSound) {
   struct SideCase {
     u32 flags;

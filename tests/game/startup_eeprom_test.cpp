@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/startup/startup.h"
+#include "support/fence.h"
 #include "support/game_rom.h"
 #include "support/on_fiber.h"
 #include "support/register_log.h"
@@ -99,6 +100,18 @@ TEST_F(EepromDriver, AReadWithNoCountTakesItFromWordZero) {
   EXPECT_EQ(ram_read16(buffer + 2), 0xE005);
   EXPECT_EQ(ram_read16(buffer + 4), 0);
   EXPECT_EQ(rd(eeprom_status), 0);
+}
+
+// A count word with its sign bit set (a chip never written, or written over)
+// ends as an odd count would: 0x8002 less the first word's 2 is negative, so
+// only that word's high byte is stored and nothing after it.
+TEST_F(EepromDriver, ACountFromWordZeroWithItsSignBitSetStoresOneByte) {
+  board_memory.eeprom[0] = 0x8002;
+  const fence::Fence past = fence::Fence::over(buffer + 1, 127);
+  run(1, 0);
+  EXPECT_EQ(ram_read8(buffer), 0xE0);
+  EXPECT_TRUE(past.intact());
+  EXPECT_EQ(rd(eeprom_status), 0xFF);
 }
 
 TEST_F(EepromDriver, ABadSumStillStoresTheWordsButKeepsTheStatusSet) {

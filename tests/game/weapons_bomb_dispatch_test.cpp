@@ -10,6 +10,7 @@
 #include "game/startup/startup.h"
 #include "game/weapons/weapons.h"
 #include "support/bomb_rom.h"
+#include "support/fence.h"
 #include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
@@ -128,7 +129,9 @@ TEST_F(BombDispatch, EndBomb) {
         wr(bomb_ship_type, type4);
         wr(ship_laser_on, p1_ship, p == 0 ? laser : u8{1});
         wr(ship_laser_on, p2_ship, p == 1 ? laser : u8{1});
+        const fence::Fence pool = fence::Fence::around(bomb_pool.address, bomb_pool.count * bomb_pool.size);
         on_fiber::run([] { end_bomb<version_us>(slot, bomb_pool.address); });
+        EXPECT_TRUE(pool.intact());
         const u16 sound = laser != 0 ? end_laser_sound(type4 + 2 * p) : 0;
         EXPECT_EQ(sound_requests::code(2), sound);
         EXPECT_EQ(rd(bomb_countdown, slot), 40);

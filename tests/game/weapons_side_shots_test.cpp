@@ -54,17 +54,22 @@ class SideShots : public testing::Test {
   }
   // One frame of the kind's side shots for player 1 (player 2 with player 0),
   // with or without a new shot press.
-  static void run(u32 kind, bool press, u16 player = 1) {
+  // Gives the cycles the frame's side shots charged.
+  static u64 run(u32 kind, bool press, u16 player = 1) {
     const bool p1 = player != 0;
     const u32 controls = p1 ? p1_controls.address : p1_controls.address + 2;
     ram_write16(controls, press ? u16{0x0010} : u16{0});
     const u32 ship = p1 ? p1_ship : p2_ship;
     const u32 work = p1 ? p1_laser_work : p2_laser_work;
     const u32 laser = p1 ? p1_laser : p2_laser;
+    u64 cycles = 0;
     on_fiber::run([&] {
+      const u64 before = m68k_cycles;
       if (kind == 1) laser_type1_side_shots<version_us>(player, controls, ship, work, laser);
       else laser_type2_side_shots<version_us>(player, controls, ship, work, laser);
+      cycles = m68k_cycles - before;
     });
+    return cycles;
   }
   // The x step of unit 2's one move of a frame.
   static u16 unit2_step() { return 16; }
@@ -247,6 +252,27 @@ TEST_F(SideShots, Kind2FlashFlagAndCap) {
     if (c.out != 0) {
       EXPECT_EQ(ram_read16(shot(p1_block, 15)), 0x8005);
     }
+  }
+}
+
+// While both players are in the game the searches' counts are capped, 5 for
+// kind 1 and 4 for kind 2, and the cap's add, bcc and moveq (18 cycles) run at
+// the cap's own count too; a player alone takes the count as it is. A press
+// frame has two capped searches of either kind (kind 1's pair; kind 2's two
+// units), and only the caps tell the two runs apart.
+TEST_F(SideShots, CapsRunFromTheirOwnCount) {
+  for (const auto& [kind, cap] : {std::pair<u32, u32>{1, 5}, std::pair<u32, u32>{2, 4}}) {
+    u64 cycles[2] = {};
+    for (const u16 out : {u16{0}, u16{0x10}}) {
+      clear_blocks();
+      place_units();
+      wr(players_out, out);
+      wr(p1_laser_level_pointer, count_word(cap));
+      wr(flash_step, p1_laser_work, u16{0});
+      draw_fixture::new_frame();
+      cycles[out != 0 ? 1 : 0] = run(kind, true);
+    }
+    EXPECT_EQ(cycles[0], cycles[1] + 2 * 18) << "kind " << kind;
   }
 }
 

@@ -202,6 +202,27 @@ TEST_F(UnitShots, Kind2Searches) {
   }
 }
 
+// While both players are in the game a count of 4 or more is capped at 4, and
+// the cap's add, bcc and moveq (18 cycles) run at a count of 4 too; a player
+// alone takes the count as it is. Only the cap tells the two runs apart.
+TEST_F(UnitShots, Kind2CapRunsFromACountOfFour) {
+  u64 cycles[2] = {};
+  for (const u16 out : {u16{0}, u16{0x10}}) {
+    for (u32 k = 0; k < 66; k++) ram_write16(shot(p1_block, k), 0);
+    wr(players_out, out);
+    wr(p1_laser_level_pointer, count_word(4));
+    wr(flash_step, p1_laser_work, u16{0});
+    draw_fixture::new_frame();
+    on_fiber::run([&] {
+      u16 flag = 0;
+      const u64 before = m68k_cycles;
+      kind2_unit1_shot<version_us>(1, p1_ship, p1_laser_work, p1_laser, flag);
+      cycles[out != 0 ? 1 : 0] = m68k_cycles - before;
+    });
+  }
+  EXPECT_EQ(cycles[0], cycles[1] + 18);
+}
+
 TEST_F(UnitShots, SearchesStayInThePlayersBlock) {
   wr(players_out, u16{0x10});
   wr(p2_laser_level_pointer, count_word(63));

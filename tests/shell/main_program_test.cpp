@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -643,8 +644,9 @@ TEST_F(MainProgram, ASettingsFileThatCannotBeReadIsSaidOnceAndKept) {
 }
 
 // The log's two names holding something other than a regular file: a fifo, a
-// folder or a link to /dev/zero is left alone and said, once, on the terminal
-// and (where there is one) in the log. At korvalis.log the log stays on the
+// folder, a link to /dev/zero or a file that cannot be read (mode 000, with
+// root's override of file modes given up in the child) is left alone and said,
+// once, on the terminal and (where there is one) in the log. At korvalis.log the log stays on the
 // terminal; at korvalis_previous.log the log opens all the same, as a file of
 // its own, and the last log is not kept. A link to nothing is no file: at
 // korvalis.log it is moved aside as the last log (the link itself), at
@@ -657,11 +659,14 @@ TEST_F(MainProgram, TheLogsNamesNeverHangTheStart) {
   const struct {
     const char* what;
     int (*make)(const char* path);
-    const char* said;  // the kind in the line said, or null: nothing said
+    const char* said;  // why, in the line said, or null: nothing said
   } kinds[] = {
-      {"a fifo", [](const char* p) { return mkfifo(p, 0644); }, "a fifo"},
-      {"a link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, "a device"},
-      {"a folder", [](const char* p) { return mkdir(p, 0755); }, "a folder"},
+      {"a fifo", [](const char* p) { return mkfifo(p, 0644); }, "a fifo, not a regular file"},
+      {"a link to /dev/zero", [](const char* p) { return symlink("/dev/zero", p); }, "a device, not a regular file"},
+      {"a folder", [](const char* p) { return mkdir(p, 0755); }, "a folder, not a regular file"},
+      {"a file that cannot be read",
+       [](const char* p) { return write_file(p, Bytes{'k', 'e', 'p', 't'}) ? chmod(p, 0) : -1; },
+       "cannot be read (Permission denied)"},
       {"a link to nothing", [](const char* p) { return symlink("/nowhere/korvalis.log", p); }, nullptr},
   };
   auto clear = [](const std::string& path) {
@@ -683,11 +688,13 @@ TEST_F(MainProgram, TheLogsNamesNeverHangTheStart) {
       const std::string line =
           k.said == nullptr
               ? ""
-              : name + ": " + k.said + ", not a regular file: left alone" +
+              : name + ": " + std::regex_replace(k.said, std::regex("[()]"), "\\$&") + ": left alone" +
                     (at_previous ? "\n" : " \\(the log stays on the terminal\\)\n");
+      const bool unreadable = std::strcmp(k.what, "a file that cannot be read") == 0;
       EXPECT_EXIT(
           {
             alarm(60);
+            if (unreadable && !lose_file_mode_override(name)) std::exit(2);
             std::exit(run({"--no-sound"}, true));
           },
           testing::ExitedWithCode(0),
@@ -886,6 +893,57 @@ TEST_F(MainProgram, AFileThatCannotBeWrittenIsToldOnTheTerminal) {
       },
       testing::ExitedWithCode(0), "korvalis\\.ini: could not be written \\(File too large\\)");
   EXPECT_FALSE(file_exists(data_folder + "korvalis.ini"));
+}
+
+// A first start whose settings file cannot be made: the failure is said once,
+// in its one form, on the terminal and in the log, and the box at the start
+// says what was said. A link to nothing is left alone, and the settings keep
+// their defaults; a write cut by a file size limit (8 KiB, where the settings
+// do not fit) is told as any file that cannot be written is, and no box adds
+// another reason.
+TEST_F(MainProgram, ASettingsFileThatCannotBeMadeAtTheFirstStartIsSaidOnce) {
+  write_data(TestRom());
+  const std::string ini = data_folder + "korvalis.ini";
+  TempDir elsewhere;
+  box_text_file = elsewhere.file("box.txt");
+  const std::string terminal = elsewhere.file("terminal.txt");
+  const struct {
+    const char* what;
+    rlim_t limit;  // 0: none
+    std::string line, box;
+  } cases[] = {
+      {"a link to nothing", 0, ini + ": a link to nothing, not a regular file: left alone",
+       ini + ": a link to nothing, not a regular file: left alone.\nThose settings keep their defaults."},
+      {"a file size limit", 8192, ini + ": could not be written (File too large)", ""},
+  };
+  for (const auto& c : cases) {
+    std::remove(ini.c_str());
+    std::remove(box_text_file.c_str());
+    if (c.limit == 0) {
+      ASSERT_EQ(symlink("gone.ini", ini.c_str()), 0);
+    }
+    EXPECT_EXIT(
+        {
+          alarm(60);
+          shell_box_shower = &box_keeping_its_text;
+          terminal_into(terminal);
+          if (c.limit != 0) limit_file_size(c.limit);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0), "")
+        << c.what;
+    for (const std::string& said : {log(), told(terminal)}) {
+      EXPECT_NE(said.find(c.line + "\n"), std::string::npos) << c.what << "\n" << said;
+      EXPECT_EQ(said.find(ini + ": "), said.rfind(ini + ": ")) << c.what << "\n" << said;
+    }
+    EXPECT_EQ(text_of(box_text_file), c.box.empty() ? "" : shell_box_text(c.box)) << c.what;
+    struct stat st {};
+    if (c.limit == 0) {
+      EXPECT_TRUE(lstat(ini.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) << c.what;
+    } else {
+      EXPECT_NE(lstat(ini.c_str(), &st), 0) << c.what;
+    }
+  }
 }
 
 // A log that cannot be written (a full disk: a file size limit stands in for

@@ -453,9 +453,11 @@ TEST_F(StateSlots, ASwitchThatCannotSaveTheSettingsSaysSo) {
   testing::internal::CaptureStderr();
   ASSERT_TRUE(shell_action_switch_version(1));
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find(ini + ": cannot write the settings file: the settings were not saved\n"),
-            std::string::npos)
-      << log;
+  // Said once, as every write that fails is.
+  const std::string line = ini + ": could not be written (File exists)\n";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(ini + ": "), log.find(line)) << log;
+  EXPECT_EQ(log.find(ini + ": "), log.rfind(ini + ": ")) << log;
   EXPECT_EQ(forge::read_file(ini), (forge::Bytes{'o', 'l', 'd'}));
   rmdir((ini + ".tmp").c_str());
 }

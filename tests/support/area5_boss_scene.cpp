@@ -1,5 +1,7 @@
 #include "support/area5_boss_scene.h"
 
+#include <optional>
+
 #include "game/objects/objects.h"
 #include "game/startup/startup.h"
 #include "support/enemy_rom.h"
@@ -9,6 +11,7 @@ namespace area5_scene {
 
 namespace {
 namespace scene = object_scene;
+std::optional<fence::Fence> fenced;
 }  // namespace
 
 std::vector<enemy_rom::TemplateRecord> part_records(const BossSetup& s) {
@@ -80,13 +83,17 @@ void put_boss(TestRom& rom, const BossSetup& s) {
 void start(const BossSetup& setup, u16 x) {
   TestRom rom;
   put_boss(rom, setup);
+  scene::put_debris_records(rom);
   scene::start(rom, {.x = x, .y = y0}, setup.ship_x);
   if (setup.stale_words) {
     wr(late_boss_phase, u16{2});
     for (const RamWord w : {escort_blowup_signal, boss_gun_open, late_boss_last_phase}) wr(w, u16{1});
   }
+  if (setup.fence_past_body) fenced = scene::fence_past_body(12);
   scene::begin(type);
 }
+
+const fence::Fence& past_body() { return *fenced; }
 
 void arrive() {
   scene::set_slot_word(26, 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/enemy_rom.h"
+#include "support/fence.h"
 #include "support/game_rom.h"
 
 namespace area5_scene {
@@ -45,6 +46,8 @@ struct BossSetup {
   // late_boss_phase 2 and escort_blowup_signal, boss_gun_open and
   // late_boss_last_phase 1 before the init.
   bool stale_words = false;
+  // The pool entry past the twelve entries fenced before the init (past_body).
+  bool fence_past_body = false;
 };
 // The twelve part records, and the boss's ROM tables at the places that at()
 // gives for their US addresses (the damage list, the shower's blast words,
@@ -54,6 +57,8 @@ void put_tables(TestRom& rom, const std::function<u32(u32 us_address)>& at);
 
 // The scene started with the boss placed at (x, y0) and its init run.
 void start(const BossSetup& setup = {}, u16 x = x0);
+// The fence of the last start with fence_past_body.
+const fence::Fence& past_body();
 // The arrival's last frame run: the boss hittable, its weapons working.
 void arrive();
 

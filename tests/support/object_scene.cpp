@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "game/draw/draw.h"
 #include "game/objects/objects.h"
 #include "game/players/players.h"
@@ -77,6 +79,20 @@ void begin_spawned(u8 type, const std::vector<u8>& template_bytes, u8 flags) {
 
 void begin_started(u8 type, const std::vector<u8>& template_bytes, u16 word_10, u16 placement, u8 flags) {
   begin_with(type, flags, template_bytes, word_10, placement);
+}
+
+fence::Fence fence_past_body(u32 entries) {
+  return fence::Fence::over(first_body + entries * body_entry_size, body_entry_size);
+}
+
+void expect_nothing_past_body(TestRom& rom, const Placement& placement, u8 type, u32 entries, u8 flags) {
+  start(rom, placement);
+  const fence::Fence past = fence_past_body(entries);
+  begin(type, flags);
+  ASSERT_EQ(entry(entries), first_body + entries * body_entry_size);
+  EXPECT_TRUE(past.intact()) << "the init";
+  frame();
+  EXPECT_TRUE(past.intact()) << "a frame";
 }
 
 u32 body() { return rd(object_body, slot()); }
@@ -179,6 +195,66 @@ std::vector<std::vector<u16>> debris_made_by(const std::function<void()>& bursts
   wr(random_state, kept_random);
   return made;
 }
+
+std::ostream& operator<<(std::ostream& os, const Picture& p) {
+  return os << std::hex << "{attribute " << p.attribute << " code " << p.code << " size " << p.size << " offsets "
+            << p.x_offset << ", " << p.y_offset << "}";
+}
+
+Picture picture(u32 record) {
+  return {rd(draw_attribute, record), rd(draw_code, record), rd(draw_size, record), rd(draw_offset_x, record),
+          rd(draw_offset_y, record)};
+}
+
+namespace {
+constexpr u32 debris_record_table = 0x02E60C;
+constexpr u32 debris_record_words = 0x030C00;
+constexpr u32 kind4_codes = 0x02E5EC;
+constexpr u32 kind5_codes = 0x02E5FC;
+}  // namespace
+
+void put_debris_records(TestRom& rom) {
+  for (u32 k = 0; k < 16; k++) {
+    const u32 r = debris_record_words + 0x10 * (k & 7);
+    rom.put32(debris_record_table + 4 * k, r);
+    for (u32 w = 0; w < 5; w++) rom.put16(r + 2 * w, static_cast<u16>(0x3300 + 0x10 * (k & 7) + w));
+  }
+  for (u32 i = 0; i < 8; i++) {
+    rom.put16(kind4_codes + 2 * i, static_cast<u16>(0x0440 + i));
+    rom.put16(kind5_codes + 2 * i, static_cast<u16>(0x0550 + i));
+  }
+}
+
+testing::AssertionResult debris_are(const std::vector<DebrisFrom>& expected) {
+  std::vector<u32> pieces;
+  for (u32 k = 0; k < debris_pool.count; k++)
+    if (ram_read16(debris_pool.at(k)) != 0) pieces.push_back(debris_pool.at(k));
+  if (pieces.size() != expected.size())
+    return testing::AssertionFailure() << pieces.size() << " debris pieces, not " << expected.size();
+  for (u32 i = 0; i < pieces.size(); i++) {
+    const u32 d = pieces[i];
+    const DebrisFrom& e = expected[i];
+    const u16 kind = rd(debris_kind, d);
+    const u32 record = rom_read32(debris_record_table + 4 * (kind & 0xFF));
+    Picture want{static_cast<u16>(e.palette << 8 | (rom_read16(record) & 0xFF)), rom_read16(record + 2),
+                 rom_read16(record + 4), rom_read16(record + 6), rom_read16(record + 8)};
+    if (rd(body_direction, d) < 32) want.attribute |= attribute_vertical_flip;
+    const Picture got = picture(d);
+    if (kind == 4 || kind == 5) {
+      const u16 first = kind == 4 ? 0x0440 : 0x0550;
+      if (got.code >= first && got.code < first + 8) want.code = got.code;
+    }
+    if (kind != e.kind || rd(body_x, d) != e.x || rd(body_y, d) != e.y || got != want) {
+      std::ostringstream os;
+      os << "piece " << i << std::hex << " (entry " << d << "): kind " << kind << " at " << rd(body_x, d) << ", "
+         << rd(body_y, d) << " " << got << ", not kind " << e.kind << " at " << e.x << ", " << e.y << " " << want;
+      return testing::AssertionFailure() << os.str();
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+std::vector<DebrisFrom> debris_of(u32 n, const DebrisFrom& piece) { return std::vector<DebrisFrom>(n, piece); }
 
 std::vector<enemy_rom::Spawned> started() {
   const std::vector<enemy_rom::Spawned> all = enemy_rom::spawned();

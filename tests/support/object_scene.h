@@ -8,12 +8,15 @@
 // requests, the draw lists, sprite RAM and the point counters. Every value is
 // made here.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <array>
 #include <functional>
 #include <ostream>
 #include <vector>
 
 #include "support/enemy_rom.h"
+#include "support/fence.h"
 #include "support/game_rom.h"
 
 namespace object_scene {
@@ -62,6 +65,13 @@ void begin_started(u8 type, const std::vector<u8>& template_bytes, u16 word_10, 
 // As begin, on a slot whose bytes +22 to +63 still hold a former object's
 // leftover byte (the task start writes only the slot's first sixteen bytes).
 void begin_over(u8 type, u8 leftover, u8 flags = 0);
+// The pool entry just past a body of n entries from first_body, fenced: put
+// after start and before begin, it shows whether the init or a frame wrote
+// past the body's end.
+fence::Fence fence_past_body(u32 entries);
+// The type started on the ROM at the placement with its body of n entries:
+// neither its init nor its first frame writes into the pool entry past them.
+void expect_nothing_past_body(TestRom& rom, const Placement& placement, u8 type, u32 entries, u8 flags = 0);
 // The body pointer of the slot.
 u32 body();
 u32 entry(u32 k);
@@ -122,6 +132,40 @@ std::vector<std::vector<u16>> debris();
 // random_state are put back as they were. A type's kill compares its pieces
 // with these: the same sources, in the same palette, places and order.
 std::vector<std::vector<u16>> debris_made_by(const std::function<void()>& bursts, u16 random);
+
+// A drawable record's picture: its attribute (+2), sprite code (+4), size
+// (+10) and offsets (+12, +14).
+struct Picture {
+  u16 attribute;
+  u16 code;
+  u16 size;
+  u16 x_offset;
+  u16 y_offset;
+  bool operator==(const Picture&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Picture& p);
+Picture picture(u32 record);
+
+// Debris records in the ROM, each kind's picture its own: kinds k and k + 8
+// (bit 3 only turns a piece round) share the words 0x3300 + 0x10 (k & 7) + w,
+// w = 0 to 4, for k = 0 to 15; and the eight codes of kinds 4 (0x0440 + i) and
+// 5 (0x0550 + i). Put before start.
+void put_debris_records(TestRom& rom);
+// A debris piece as its source leaves it: its kind as stored, the source's
+// palette byte and place.
+struct DebrisFrom {
+  u16 kind;
+  u8 palette;
+  u16 x;
+  u16 y;
+};
+// The debris pieces in use, in pool order, each whole: its kind, place and
+// picture, the kind's record of put_debris_records in the source's palette,
+// flipped vertically when its direction (byte +29) points down the screen
+// (below 32), kinds 4 and 5 with one of their eight codes.
+testing::AssertionResult debris_are(const std::vector<DebrisFrom>& expected);
+// n pieces of one kind from one source.
+std::vector<DebrisFrom> debris_of(u32 n, const DebrisFrom& piece);
 // The objects in task slots 7 on, as enemy_rom::spawned reads them, without
 // the scene's own slot.
 std::vector<enemy_rom::Spawned> started();

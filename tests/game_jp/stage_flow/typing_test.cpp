@@ -48,6 +48,7 @@ struct Typed {
   u16 line, character, place;  // place: the line's place on its page
   u16 code;
   bool cells_right;  // the four tiles at their cells
+  bool alone;        // no other cell of the layer written by the call
   bool sounded;
 };
 
@@ -58,6 +59,25 @@ bool block_at(u32 row, u32 column, u16 code) {
   return cell(row, column) == (0xC4000000u | code) && cell(row + 1, column) == (0xC4000000u | (code + 1u)) &&
          cell(row, column - 1) == (0xC4000000u | (code + 2u)) &&
          cell(row + 1, column - 1) == (0xC4000000u | (code + 3u));
+}
+
+// The text layer's 64 x 64 cells.
+std::vector<u32> layer_cells() {
+  std::vector<u32> out;
+  for (u32 row = 0; row < 64; row++)
+    for (u32 column = 0; column < 64; column++) out.push_back(cell(row, column));
+  return out;
+}
+
+// No cell but the four of the block at (row, column) differs from before.
+bool block_alone(const std::vector<u32>& before, u32 row, u32 column) {
+  const std::vector<u32> after = layer_cells();
+  for (u32 r = 0; r < 64; r++)
+    for (u32 c = 0; c < 64; c++) {
+      const bool in_block = (r == row || r == row + 1) && (c == column || c + 1 == column);
+      if (!in_block && after[64 * r + c] != before[64 * r + c]) return false;
+    }
+  return true;
 }
 
 // calls frames of a sequence in program V after the set-up, the counter
@@ -71,6 +91,7 @@ void type_calls(bool closing, u32 calls) {
     const u16 line = rd(sequence_line, slot58);
     const u16 code = rd(sequence_code, slot58);
     const u16 chars = rd(sequence_chars, slot58);
+    const std::vector<u32> before = layer_cells();
     sound_requests::clear();
     if (closing) run_stage_change_sequence<V>(slot58);
     else run_loop_end_sequence<V>(slot58);
@@ -83,7 +104,8 @@ void type_calls(bool closing, u32 calls) {
       const u16 ended = rd(sequence_line, slot58) != line ? 1 : 0;
       const u16 place = static_cast<u16>(rd(sequence_lines_done, slot58) - ended);
       typed.push_back({n, static_cast<u16>(rd(sequence_line, slot58) - ended), c, place, first,
-                       block_at(2u * c + 1, 17u - 3u * place, first), typing_sound_filed()});
+                       block_at(2u * c + 1, 17u - 3u * place, first), block_alone(before, 2u * c + 1, 17u - 3u * place),
+                       typing_sound_filed()});
     }
     wait_for_vblank<V>();
   }
@@ -131,6 +153,10 @@ TEST_P(JapaneseTyping, CharactersPaceSoundsAndPages) {
     EXPECT_EQ(t.character, k % 9 + 1);
     EXPECT_EQ(t.code, c.first_code + 48 * t.line + 4 * (t.character - 1));
     EXPECT_TRUE(t.cells_right);
+    // Its four cells alone, but for a page's first character: the page is cleared first.
+    if (t.character != 1 || t.place != 0) {
+      EXPECT_TRUE(t.alone);
+    }
     // Two lines on the first page, three on every later one.
     EXPECT_EQ(t.place, t.line < 2 ? t.line : (t.line - 2) % 3);
     EXPECT_EQ(t.sounded, closing || t.line != 0 || t.character != 1);
@@ -285,7 +311,9 @@ TEST(JapaneseSequences, TheEndingScenesSetUpFadesOverTheJapaneseTable) {
 struct Row {
   u32 call;
   u16 block, row, place;
-  bool cells_right, sounded;
+  bool cells_right;
+  bool alone;  // no other cell of the layer written (a block's first row clears the block first)
+  bool sounded;
 };
 std::vector<Row> rows;
 u32 tile_text_calls;
@@ -298,6 +326,7 @@ void tile_text_frames() {
   tile_text_init(tile_text_slot, body);
   for (tile_text_calls = 1; tile_text_calls < 3000 && rd(task_status, tile_text_slot) != 0; tile_text_calls++) {
     const u16 code = ram_read16(body + 28);
+    const std::vector<u32> before = layer_cells();
     sound_requests::clear();
     tile_text_update<version_jp>(tile_text_slot, body);
     if (ram_read16(body + 28) != code && rd(task_status, tile_text_slot) != 0) {
@@ -307,9 +336,9 @@ void tile_text_frames() {
       const u16 block = static_cast<u16>(ram_read16(body + 18) - ended);
       const u16 place = static_cast<u16>(ram_read16(tile_text_slot + 32) - ended);
       const u16 first = static_cast<u16>(ram_read16(body + 28) - 4);
-      rows.push_back({tile_text_calls, block, r, place, block_at(2u * r + 1, 24u - 4u * place, first) &&
-                                                            first == 0x191A + 48 * block + 4 * (r - 1),
-                      typing_sound_filed()});
+      rows.push_back({tile_text_calls, block, r, place,
+                      block_at(2u * r + 1, 24u - 4u * place, first) && first == 0x191A + 48 * block + 4 * (r - 1),
+                      r == 1 || block_alone(before, 2u * r + 1, 24u - 4u * place), typing_sound_filed()});
     }
     wait_for_vblank<version_jp>();
   }
@@ -339,6 +368,7 @@ TEST(JapaneseTileText, EightBlocksOfTallRowsWithTheirPausesAndSounds) {
     EXPECT_EQ(r.row, k % 7 + 1);
     EXPECT_EQ(r.place, r.block % 2);
     EXPECT_TRUE(r.cells_right);
+    EXPECT_TRUE(r.alone);
     EXPECT_EQ(r.sounded, r.block != 2 || r.row != 1);
     const u32 next = k + 1 < rows.size() ? rows[k + 1].call : tile_text_calls - 1;
     u32 gap = r.row == 7 ? 9 : 5;

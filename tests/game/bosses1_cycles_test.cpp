@@ -1,0 +1,1463 @@
+// The cycles each routine of the bosses of areas 1, 2 and 4 and of the large
+// enemies beside them charges, case by case: one update or set-up run on the
+// program fiber from a state made for the case. A row's comment derives its
+// number: from the row of the same routine that it names, or from nothing,
+// the steps the case adds and drops, this folder's by the instructions they
+// charge (a step's sum of cost:: entries) and each callee's by what it
+// charges in that case.
+#include <gtest/gtest.h>
+
+#include "game/bosses1/area4_boss.h"
+#include "game/bosses1/bosses1.h"
+#include "game/enemies1/enemies1.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/boss_twins.h"
+#include "support/cycle_count.h"
+#include "support/draw_fixture.h"
+#include "support/enemy_rom.h"
+#include "support/object_scene.h"
+#include "support/on_fiber.h"
+
+namespace bosses1_cycles_test {
+
+namespace scene = object_scene;
+
+struct Row {
+  const char* routine;
+  const char* name;
+  void (*start)();
+  void (*set_up)();
+  u64 (*run)();
+  u64 cycles;
+};
+
+u32 slot() { return scene::slot(); }
+u32 body() { return scene::body(); }
+u32 entry(u32 k) { return scene::entry(k); }
+RamWord entry_word(u32 k, u32 offset) { return RamWord{entry(k) + offset}; }
+void set_flags(u32 k, u16 bits) { wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | bits)); }
+void hit(u32 k, u16 health) {
+  set_flags(k, body_hit_by_p1);
+  scene::set_hp(k, health);
+}
+
+// ---- The area-1 boss ------------------------------------------------------------------
+
+namespace area1 {
+
+void start_arriving(const std::vector<u8>& script) {
+  TestRom rom;
+  std::vector<enemy_rom::TemplateRecord> parts(19);
+  for (u32 k = 0; k < 19; k++) {
+    parts[k].flags = 0x8081;
+    parts[k].attribute = 0x2E00;
+    parts[k].code = static_cast<u16>(0x100 + k);
+  }
+  parts[1].health = 0x5FFF;
+  parts[2].health = 0x0100;
+  for (u32 k = 3; k <= 6; k++) parts[k].health = 0x0100;
+  scene::put_type(rom, 49, 0x211FA, 0x213B8, 0x20FE4, parts);
+  for (u32 i = 0; i <= 18; i += 2) {
+    rom.put16(0x22350 + i, 2);
+    rom.put16(0x22364 + i, static_cast<u16>(0x0C00 + i));
+  }
+  for (u32 i = 0; i < 47; i++) rom.put16(0x22B0C + 8 * i + 6, 3);
+  scene::start(rom, {.x = 0x3000, .y = 0x1000, .script = script});
+  scene::begin(49);
+}
+void start_arriving() { start_arriving({0x10, 0x00}); }
+// The arrival over, both pods' timers far off.
+void arrive() {
+  ram_write16(body() + 0x210, 0);
+  scene::set_slot_word(38, 0x7000);
+  scene::set_slot_word(40, 0x7000);
+}
+void start() {
+  start_arriving();
+  arrive();
+}
+void start_moving() {
+  start_arriving({0xC0, 0x04, 0x00, 0x00});
+  arrive();
+}
+// The core destroyed 100 frames before the stage clears, its blast running.
+void start_dying() {
+  start();
+  wr(body_flags, entry(1), static_cast<u16>(rd(body_flags, entry(1)) | body_script_running));
+  ram_write8(entry(1) + 28, 0xFF);
+  scene::set_slot_word(36, 100);
+}
+// The core hittable and attacking (a gun is down): its step 0 due.
+void start_core_attack() {
+  start();
+  wr(body_flags, entry(1), static_cast<u16>(rd(body_flags, entry(1)) | body_hittable));
+  ram_write8(body() + 0x190, 0x80);
+  scene::set_slot_word(34, 4);
+}
+// Both pods hittable, their turrets at record 0 with a wait.
+void start_turrets() {
+  start();
+  for (const u32 k : {5u, 6u}) wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | body_hittable));
+}
+// Both front guns out and hittable, their bits set, their shot delays due.
+void start_guns() {
+  start();
+  scene::set_slot_byte(25, 0x0C);
+  for (const u32 k : {3u, 4u}) wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | body_hittable));
+  scene::set_slot_word(42, 0x0600);
+  scene::set_slot_word(44, 0x0600);
+  ram_write8(body() + 0x7B, 20);
+  ram_write8(body() + 0x9B, 20);
+}
+u64 update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area1_boss_update<version_us>(slot(), body()); });
+}
+u64 init() {
+  return cycle_count::of([] { area1_boss_init<version_us>(slot(), body()); });
+}
+// A part object of the type 0x60 with two entries, the boss's gun 4 at (0x3000, 0x1000).
+void start_part() {
+  TestRom rom;
+  scene::put_type(rom, 0x60, 0x20E52, 0x13A66, 0x13A2E, {{}, {}});
+  scene::start(rom, {});
+  wr(tracked_boss, u32{0x104000});
+  wr(body_position, 0x104000 + 4 * body_entry_size, u32{0x30001000});
+  scene::begin(0x60);
+}
+u64 part_init() {
+  return cycle_count::of([] { area1_boss_part_init_20e52<version_us>(slot(), body()); });
+}
+// The flash (type 0x61, four entries) after its set-up, at record 0.
+void start_flash() {
+  TestRom rom;
+  scene::put_type(rom, 0x61, 0x230DE, 0x23146, 0x07F000, {{}, {}, {}, {}});
+  scene::start(rom, {});
+  scene::begin(0x61);
+}
+u64 flash_init() {
+  return cycle_count::of([] { area1_boss_attachment_init(slot(), body()); });
+}
+u64 flash_update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area1_boss_attachment_update<version_us>(slot(), body()); });
+}
+
+}  // namespace area1
+
+// ---- The area-2 boss ------------------------------------------------------------------
+
+namespace area2 {
+
+constexpr u32 facings[8] = {0x27E50, 0x27E72, 0x27E94, 0x27F16, 0x27F38, 0x27F5A, 0x27FE0, 0x28078};
+
+// The parts of the twins' scene, the facing routines' table, just arrived.
+void start_arriving() {
+  TestRom rom;
+  scene::put_type(rom, 60, 0x26E98, 0x26FA2, 0x26BF6, boss_twins::area2_parts());
+  for (u32 f = 1; f <= 8; f++) rom.put32(0x27E2C + 4 * f, facings[f - 1]);
+  scene::start(rom, {.x = 0x3000, .y = 0x1000});
+  scene::begin(60);
+}
+void start() {
+  start_arriving();
+  scene::set_slot_word(40, 0);
+}
+// The boss standing (the part weapons run only then), its weapons idle.
+void start_standing() {
+  start();
+  wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding));
+  scene::set_word(19, 30, 3);
+}
+// The wreck: the hull hidden and blasting.
+void start_wreck() {
+  start();
+  ram_write8(body() + 28, 0xFF);
+  set_flags(0, body_script_running);
+  scene::set_slot_word(54, 5);
+}
+u64 update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area2_boss_update<version_us>(slot(), body()); });
+}
+u64 init() {
+  return cycle_count::of([] { area2_boss_init<version_us>(slot(), body()); });
+}
+// A weapon's delay byte (+30) due and its offset word +16.
+void armed(u32 k, u16 dx = 0) {
+  scene::set_byte(k, 30, 0);
+  scene::set_word(k, 16, dx);
+}
+
+}  // namespace area2
+
+// ---- The area-4 boss ------------------------------------------------------------------
+
+namespace area4s {
+
+// The twins' parts, 39 entries, every waypoint reached at once, no companion.
+void start_idle() {
+  TestRom rom;
+  scene::put_type(rom, 62, 0x2440E, 0x24582, 0x24118, boss_twins::area4_parts());
+  rom.put16(0x2440C, 38);
+  for (u32 i = 0; i < 5; i++) {
+    rom.put16(0x2473E + 4 * i, 0x3000);
+    rom.put16(0x2473E + 4 * i + 2, 0x1A00);
+  }
+  scene::start(rom, {.x = 0x3000, .y = 0x1000});
+  wr(scroll_base, u16{0});
+  wr(tracked_companion, u32{0});
+  scene::begin(62);
+}
+// Active: the companion seen and gone.
+void start() {
+  start_idle();
+  scene::set_slot_byte(25, 0x16);
+}
+void start_wreck() {
+  start();
+  ram_write8(body() + 28, 0xFF);
+  set_flags(0, body_script_running);
+  scene::set_slot_word(52, 100);
+}
+u64 update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area4_boss_update<version_us>(slot(), body()); });
+}
+u64 init() {
+  return cycle_count::of([] { area4_boss_init<version_us>(slot(), body()); });
+}
+u64 parts() {
+  return cycle_count::of([] { area4::area4_boss_parts<version_us>(slot(), body()); });
+}
+u64 launcher() {
+  return cycle_count::of([] { area4::area4_boss_launcher<version_us>(slot(), body()); });
+}
+u64 overlays() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area4::area4_boss_overlays<version_us>(slot(), body()); });
+}
+u64 gun() {
+  return cycle_count::of([] { area4_boss_24582_gun<version_us>(slot(), entry(20), slot() + 32); });
+}
+u64 cannon() {
+  return cycle_count::of([] { area4_boss_24582_cannon<version_us>(slot(), entry(4), slot() + 44, 0xFBBFFF80, 1); });
+}
+// Gun 20's step due with its volley state, aimed at 16.
+void gun_due(u8 volley) {
+  scene::set_slot_byte(32, 0);
+  scene::set_slot_byte(33, volley);
+  scene::set_byte(20, 27, 16);
+  scene::set_byte(20, 30, 0);
+  enemy_rom::place_ship(p1_ship, rd(body_x, entry(20)), static_cast<u16>(rd(body_y, entry(20)) + 0x1000));
+}
+// The second pool spent and cannon 4's step due with shots left.
+void cannon_due(u8 shots) {
+  scene::set_slot_word(50, 0);
+  scene::set_slot_byte(44, 0);
+  scene::set_slot_byte(45, shots);
+}
+
+}  // namespace area4s
+
+// ---- The large enemy 0x258D4 (the area-4 boss's companion) -----------------------------
+
+namespace companion {
+
+// 13 entries: the core (health 0x1000, the second stage's 0x2000 in the gun's
+// word +20) and its hittable side parts 2 and 3; arm records of one frame.
+void start_entering() {
+  TestRom rom;
+  std::vector<enemy_rom::TemplateRecord> parts(13);
+  for (u32 k = 0; k < 13; k++) {
+    parts[k].flags = 0x8081;
+    parts[k].attribute = k == 1 ? 0x2600 : 0x2900;
+    parts[k].code = static_cast<u16>(k >= 4 && k <= 11 ? 0 : 0x0800 + k);
+  }
+  parts[0].flags = 0xA081;
+  parts[0].health = 0x1000;
+  for (const u32 k : {2u, 3u}) {
+    parts[k].flags = 0xA081;
+    parts[k].health = 0x0100;
+  }
+  parts[4].bytes[3] = parts[5].bytes[3] = 3;
+  parts[12].script = 0x20000000;
+  scene::put_type(rom, 0x57, 0x25862, 0x258D4, 0x256F4, parts);
+  const u16 waypoints[5] = {0x2200, 0x1400, 0x2000, 0x1600, 0x1C00};
+  for (u32 i = 0; i < 5; i++) rom.put16(0x259DE + 2 * i, waypoints[i]);
+  scene::start(rom, {.x = 0x3000, .y = 0x1000});
+  scene::begin(0x57);
+}
+// Travelling (its motion script over), frozen: nothing moves but what a case starts.
+void start() {
+  start_entering();
+  scene::set_byte(0, 30, 0xFF);
+  wr(objects_frozen, u16{1});
+}
+// Holding at a waypoint: the arms work.
+void start_holding() {
+  start();
+  scene::set_byte(0, 31, 0x80);
+}
+u64 update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { large_enemy_update_258d4<version_us>(slot(), body()); });
+}
+u64 init() {
+  return cycle_count::of([] { large_enemy_init_25862<version_us>(slot(), body()); });
+}
+// The second stage (the gun's reserve taken): the gun works.
+void second_stage() { scene::set_word(12, 20, 0); }
+void side_down(u32 k) { wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) & ~body_hittable)); }
+
+void both_down() {
+  side_down(2);
+  side_down(3);
+}
+
+}  // namespace companion
+
+// ---- The large enemy 0x15BA2 and its pods ---------------------------------------------
+
+namespace e15ba2 {
+
+constexpr u32 pod = scene::first_body + 40 * body_entry_size;
+
+// The hull at 0x1000 with a reserve of 0x800, its hatches resting 250 frames.
+void start() {
+  TestRom rom;
+  enemy_rom::put_type(rom, 0x50, 0x159CA, 11, 0x15BA2);
+  std::vector<enemy_rom::TemplateRecord> hull = {
+      {.flags = 0xA080, .attribute = 0x3030, .health = 0x1000, .bytes = {0x08, 0x00, 250, 0}}};
+  for (int k = 1; k < 5; k++) hull.push_back({.flags = 0xA080, .attribute = 0x3030, .health = 0x7FFF});
+  enemy_rom::put_template(rom, 0x15B16, hull);
+  enemy_rom::put_template(rom, 0x163A4, {{.flags = 0xA080, .attribute = 0x3B30, .health = 0x100},
+                                         {.flags = 0x8080, .attribute = 0x3B30}});
+  for (u32 i = 0; i < 27; i++) rom.put16(0x16648 + 8 * i, static_cast<u16>(i == 0 ? 0 : 0x500 + i));
+  scene::start(rom, {.x = 0x3000, .y = 0x1000}, 0x3000, 0x3000);
+  scene::begin(0x50);
+}
+void second_stage() { scene::set_word(0, 28, 0); }
+// 200 frames turn the turrets onto their targets; their next step is due.
+void turrets_aligned() {
+  scene::frames(200);
+  for (const u32 k : {5u, 6u, 7u}) scene::set_word(k, 20, 0);
+}
+// A pod launched from side A, its flash entry's steps and rise counter given.
+void start_pod(u16 launch, u16 flash_steps, u16 rise) {
+  start();
+  for (u32 a = pod; a < pod + 64; a += 2) ram_write16(a, 0);
+  wr(body_flags, pod, u16{0x8000});
+  wr(body_flags, pod + 32, u16{0x8000});
+  on_fiber::run([] { large_enemy_15ba2_pod_init_16346<version_us>(slot(), pod); });
+  ram_write16(pod + 32 + 24, launch);
+  ram_write16(pod + 32 + 26, flash_steps);
+  ram_write16(pod + 32 + 16, rise);
+}
+void start_pod() { start_pod(15, 27, 0); }
+void start_rising() { start_pod(0, 0, 0x200); }
+void start_after_rise() { start_pod(0, 0, 0x0C00); }
+u64 update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { large_enemy_update_15ba2<version_us>(slot(), body()); });
+}
+u64 init() {
+  return cycle_count::of([] { large_enemy_init_159ca<version_us>(slot(), body()); });
+}
+u64 pod_update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { large_enemy_15ba2_pod_update<version_us>(slot(), pod); });
+}
+u64 pod_init_a() {
+  return cycle_count::of([] { large_enemy_15ba2_pod_init_16346<version_us>(slot(), pod); });
+}
+// The flash entry's byte +28 (the phase after the rise) and +29 (its frame).
+void phase(u8 after, u8 frame) {
+  ram_write8(pod + 32 + 28, after);
+  ram_write8(pod + 32 + 29, frame);
+}
+
+}  // namespace e15ba2
+
+// ---- The large enemy 0x2075E ----------------------------------------------------------
+
+namespace e2075e {
+
+void start() {
+  TestRom rom;
+  scene::put_type(rom, 0x51, 0x206D2, 0x2075E, 0x20644,
+                  {{.flags = 0xA080, .attribute = 0x3230, .health = 0x100},
+                   {.flags = 0xA080, .attribute = 0x3230, .health = 0x100, .bytes = {0, 0, 0, 3}},
+                   {.flags = 0xA080, .attribute = 0x3230, .health = 0x1000},
+                   {.flags = 0x8080, .attribute = 0x3430},
+                   {.flags = 0xA080, .attribute = 0x3230, .health = 0x100}});
+  scene::start(rom, {.x = 0x3000, .y = 0x1000}, 0x31C0, 0x2DC0);
+  scene::begin(0x51, 0x01);
+}
+u64 update() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { large_enemy_update_2075e<version_us>(slot(), body()); });
+}
+u64 init() {
+  return cycle_count::of([] { large_enemy_init_206d2<version_us>(slot(), body()); });
+}
+
+}  // namespace e2075e
+
+// Shorthands of the area-1 scene: slot and body-record bytes, the core's hit.
+void sb(u32 o, u8 v) { scene::set_slot_byte(o, v); }
+void sw(u32 o, u16 v) { scene::set_slot_word(o, v); }
+void cell(u32 o, u8 v) { ram_write8(body() + o, v); }
+void down(u32 k) { ram_write8(entry(k) + 29, 0xFF); }
+void hide(u32 k) { ram_write8(entry(k) + 28, 0xFF); }
+void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
+
+const Row rows[] = {
+    // ---- area1_boss_update: arrival, movement, sway, exit
+    // 8,500: the frame's tests and stores 674, the arrival's count 22 (tst.w, beq), the time limit 30, the motion
+    // script 312, 18 entries placed 1,216, the sway 512, the view test 108, the hits 630 (five parts at 62 in
+    // part_hits, the pods' frames 2 x 108, the guns' 2 x 52), the warning's tests 110, the drive's 22, the attacks 362
+    // (the core 78, the turrets 2 x 86, the guns 2 x 56), and 18 entries drawn, each 58 here (btst, beq, lea, jsr) and
+    // 188 in emit_sprite, with the drawing's tests 74.
+    {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8500},
+    // arrived + 274: the arrival's count at its end 30 (subq.w, beq), its steps 116 (the y back, two palette rows, two
+    // colours) and copy_palette_rows 2 x 64.
+    {"area1_boss_update", "the arrival's last frame", area1::start_arriving, [] { ram_write16(body() + 0x210, 1); },
+     area1::update, 8774},
+    // arrived + 680: the hand-over 2 x 44 (bset, jsr) with push_pair 2 x 92; the pods hittable, each turret's record
+    // steps: 2 x (30 + 22 in count_was_zero + 152, the record's code, offsets and wait).
+    {"area1_boss_update", "the hull hands its hittable bit to the pods", area1::start,
+     [] { set_flags(0, body_hittable); }, area1::update, 9180},
+    // arrived + 660: the motion script's move 210 more; the first movement's sound 48 (move.w #, jsr, bset) and 266 in
+    // sound_request; the facing kept, 24 less; the sway's counter set (16) for its test (22); the drive's step 144
+    // with its count 22.
+    {"area1_boss_update", "moving: the first movement's sound", area1::start_moving, [] {}, area1::update, 9160},
+    // arrived - 140: the wander's tests and the pause's count 104 and follow_second_scroll 48, in place of the motion
+    // script's 60 here and 232 in it.
+    {"area1_boss_update", "a wander pause", area1::start,
+     [] {
+       sb(36, 1);
+       sb(23, 5);
+     },
+     area1::update, 8360},
+    // a wander pause + 304: the burst's start in wander 188 more (its length by the bursts made, x below 0x3C00, the
+    // speed ramp's tests) with random_byte_3c98 64, and the burst's count 52.
+    {"area1_boss_update", "a wander burst starts left of 0x3C00", area1::start,
+     [] {
+       sb(36, 1);
+       wr(body_x, body(), u16{0x3B00});
+     },
+     area1::update, 8664},
+    // a burst's start - 134: no start (144 and random's 64 less); the burst's end 74 (the pause set, the bursts made
+    // below 56 raised, the speed cleared).
+    {"area1_boss_update", "a wander burst's last frame", area1::start,
+     [] {
+       sb(36, 1);
+       sb(22, 1);
+       cell(0x197, 20);
+     },
+     area1::update, 8530},
+    // arrived - 30: the sway steps back 106 (subq, tst.w, beq, four add.w, four move.w) for the counter's test 22; pod
+    // 5 down: its hit test 62 and its frame 52 left out.
+    {"area1_boss_update", "the sway going back, a pod down, frame_count bit 2", area1::start,
+     [] {
+       sw(46, 6);
+       down(5);
+       wr(frame_count, u16{4});
+     },
+     area1::update, 8470},
+    // 2,612: the frame's tests up to the exit 358, the arrival's count 22, the time limit 30, the motion script 312,
+    // the placement 1,216, the sway 512, the view test 54 and set_stage_clear 108.
+    {"area1_boss_update", "the exit once seen", area1::start,
+     [] {
+       cell(0x110, 0xFF);
+       wr(body_x, body(), u16{0x7000});
+     },
+     area1::update, 2612},
+    // arrived - 1,818: the core gone: no movement (98 here, 1,636 in the motion script, the placement and the view
+    // test), sway (512) nor attacks (362); three overlay blasts 534 in run_body_script; the drawing 256 more (one
+    // entry fewer, 28 less here; the dead core's sprite 84 and 200 in the sprite output).
+    {"area1_boss_update", "the core gone, the overlays' blasts, one at its end", area1::start,
+     [] {
+       hide(1);
+       for (const u32 k : {17u, 18u, 14u}) set_flags(k, body_script_running);
+       down(15);
+       wr(body_attributes, entry(17), u16{0});
+       wr(body_attributes, entry(18), u16{0});
+     },
+     area1::update, 6682},
+    // ---- the core's hits and the defeat
+    // arrived + 722: the core's hit 78 (jsr, the bits cleared, both colours XORed) with award_hit 584, and the phase-0
+    // hold 60 (tst.b, beq, move.w #, tst.w, bpl).
+    {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 9222},
+    // a hit in phase 0 + 15,266: the reserve taken 42 more; the first warning 1,888 (its mark, 15 entries' colours,
+    // the nine smokes' tests and bits) with its sound 266, its debris burst 7,718 and nine smoke effects 5,352.
+    {"area1_boss_update", "the reserve takes over", area1::start,
+     [] {
+       sb(24, 1);
+       hit(1, 0xFFF0);
+     },
+     area1::update, 24488},
+    // the reserve + 106: no reserve and no ship: ships_in_play's jsr and test and the health of 1 (34 + 16 for the
+    // reserve's 36) and 92 in ships_in_play.
+    {"area1_boss_update", "no ship: the core held at 1", area1::start,
+     [] {
+       sb(24, 1);
+       scene::set_hp(2, 0);
+       hit(1, 0xFFF0);
+       no_ship();
+     },
+     area1::update, 24594},
+    // 239,114: the frame to the hits as arrived 2,848; the hits on the core and, by the defeat's hand-over, both guns,
+    // their awards and the kill 2,018; the defeat's steps 2,312 (the parts, 17 colours, 32 debris calls); both guns
+    // destroyed 1,496; the pods' and the warning's tests 1,032; 42 debris bursts 206,308 (32 from the core, five from
+    // each gun); the blasts, effects and children 16,720; the sounds 1,464; the fade 806; the drawing 4,110 (14
+    // entries and the dead core's sprite).
+    {"area1_boss_update", "the defeat", area1::start,
+     [] {
+       sb(24, 1);
+       scene::set_hp(2, 0);
+       hit(1, 0xFFF0);
+       wr(entry_word(7, 28), u16{0x8000});
+     },
+     area1::update, 239114},
+    // the last dying frame + 4,692: not the last: the frame goes on (46 more of its tests; the pods', guns' and
+    // warning's tests 700) and draws 17 entries and the dead core's sprite (4,382); the core's blast gone with its
+    // attributes (328 less), no stage clear (108).
+    {"area1_boss_update", "dying: frame 56 keeps the core's colour, the hull blasts", area1::start_dying,
+     [] {
+       sw(36, 56);
+       wr(area1_boss_core, u32{0});
+       wr(body_attributes, entry(1), u16{0});
+     },
+     area1::update, 11716},
+    // 7,024: the frame's tests 372, the arrival's count 22, the dying frame's steps 298 (the scroll stopped, the
+    // shake's test, the script's, frame 56's, the core's link, the count) with follow_second_scroll 48, the placement
+    // 1,216, the core's blast 328 in run_body_script and one sprite 188, damage_all_bodies 4,444 and set_stage_clear
+    // 108.
+    {"area1_boss_update", "dying: the last frame clears the stage", area1::start_dying, [] { sw(36, 1); },
+     area1::update, 7024},
+    // ---- pods and guns
+    // arrived + 36,336: pod 5's timer out: its hit test left (64) for its destruction 468 with the kill 934
+    // (live_ship_hit_bits, award_kill, its sound); five debris bursts 29,774; two effects, the pod's child and five
+    // blast children, the turret's blast 4,956; pod 5 down, the turret of pod 6 steps and gun 3's test runs 268 more.
+    {"area1_boss_update", "pod 5's timer runs out beside a hittable pod 6", area1::start,
+     [] {
+       sw(38, 1);
+       set_flags(6, body_hittable);
+     },
+     area1::update, 44836},
+    // pod 5's timer + 500: pod 6 shot down instead: its hit test and kill 186 more (the push of the core 44 with
+    // push_pair 74) and award_hit 584 for live_ship_hit_bits' 140; pod 6 down, its turret no longer steps (204).
+    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45336},
+    // ---- the warning and the smoke
+    // arrived + 1,206: the warning's colours put back 1,422 (its mark, the tests, 16 colour bytes from the table for
+    // 17 entries tested, nine smokes' tests); entry 9 with attributes 0 not drawn (216).
+    {"area1_boss_update", "the warning's colours put back", area1::start,
+     [] {
+       scene::set_hp(2, 0);
+       scene::set_hp(1, 0x2FFE);
+       sb(62, 0x02);
+       cell(0x114, 0xFF);
+       cell(0x115, 0xFF);
+       wr(frame_count, u16{2});
+       wr(body_attributes_high, body(), u8{0x35});
+       wr(entry_word(10, 28), u16{0x8000});
+     },
+     area1::update, 9706},
+    // ---- the drive and the pursuit shot
+    // moving + 1,312: the movement already sounded (48 less); the escape run out, the pursuit shot 164 (the side pick,
+    // the position, the rank) with the target pick 54 and the aim 452, its bullet 620 and the rank put back 16, and
+    // its sound's test and call 54.
+    {"area1_boss_update", "the drive steps, the pursuit shot low", area1::start_moving,
+     [] {
+       sb(25, 0x01);
+       sb(62, 0x08);
+     },
+     area1::update, 10472},
+    // ---- the core's attack
+    // arrived + 384: the core's delay run out 22 (count_was_zero); its step lowered 30 (subq, bcc) and wrapped 216
+    // (the step 18, the attack bit, five btst, phase 2); the step's delay and code 94; the volley count's test 22.
+    {"area1_boss_update", "the core's steps wrap into the final attack", area1::start_core_attack,
+     [] {
+       for (const u32 k : {3u, 4u, 5u, 6u}) wr(body_flags, entry(k), u16{0x8081});
+       sw(34, 0);
+     },
+     area1::update, 8884},
+    // the wrap + 362: step 8 from 10 instead of the wrap (216 less): the volley word, the turn bit and the phase test
+    // 62, the final aim's jsr and store 48, and direction_to_target_entry 468.
+    {"area1_boss_update", "the core's step 8 in phase 2", area1::start_core_attack,
+     [] {
+       sb(24, 2);
+       sw(34, 10);
+     },
+     area1::update, 9246},
+    // arrived + 2,344: a volley of 3: the volley delay run out 22; the volley's steps 182 (the delay and count, two
+    // bullets at the aim +- 4); the side pick 100; the sound 320; the aim 444; two bullets 1,276.
+    {"area1_boss_update", "a core volley of two bullets", area1::start_core_attack, [] { cell(0x3A, 3); },
+     area1::update, 10844},
+    // a core volley + 108: the final attack: the stored aim, none made (444 less); its steps 130 more (the rank, the
+    // bank-1 bullet, the pair 16 apart, the rank +- 16) with the bank-1 bullet 406 and the rank put back 16.
+    {"area1_boss_update", "a final volley from bank 1 with the pair", area1::start_core_attack,
+     [] {
+       sb(24, 2);
+       sb(25, 0x02);
+       cell(0x3A, 5);
+     },
+     area1::update, 10952},
+    // ---- the turrets
+    // arrived + 714: both turrets at record 22: their aim delays 2 x 52 (tst.b, beq, subq, bne), the record tests 2 x
+    // 30; pod 5's aim ends: its jsr and store 32, the side pick 74 and the aim 444.
+    {"area1_boss_update", "the turrets aim, one waits", area1::start_turrets,
+     [] {
+       for (const u32 k : {17u, 18u}) wr(body_scroll_step_offset, entry(k), u16{22});
+       cell(0xBE, 1);
+       cell(0xDE, 2);
+     },
+     area1::update, 9214},
+    // the turrets' aim + 5,352: the aim delays idle (60 less) and no aim (550); both volley delays run out 44 and
+    // reloaded 92; pod 5's fan of seven 330 (the rank, the first direction, 7 x 38) with its sound 320, seven bullets
+    // 5,096 and the rank back 16; pod 6's width below 2 ends its volleys 64.
+    {"area1_boss_update", "the turrets' fans, one ends its volleys", area1::start_turrets,
+     [] {
+       for (const u32 k : {17u, 18u}) wr(body_scroll_step_offset, entry(k), u16{22});
+       cell(0xBB, 8);
+       cell(0xDB, 1);
+     },
+     area1::update, 14566},
+    // ---- the front guns
+    // arrived + 1,558: gun 3 reaches 0x600: its slide 62, hittable and its pair 44 with push_pair 108, gun 4's turn
+    // bit 54; gun 4 fires: its tests 90, its pause idle 22, the shot delay run out 22 and reloaded 46, the muzzle's
+    // shot 204 (divu, the offsets) with one bullet 586 and its sound 320.
+    {"area1_boss_update", "the guns slide out, gun 3 comes out beside gun 4", area1::start_guns,
+     [] {
+       wr(body_flags, entry(3), u16{0x8081});
+       sw(42, 0x05F0);
+     },
+     area1::update, 10058},
+    // arrived + 2,836: gun 3's pause ends 52: the side pick 74 and five muzzles aimed, 5 x 74 here and 5 x 444 in the
+    // aim; both guns' tests 120 (gun 4 waits its turn).
+    {"area1_boss_update", "the guns aim, gun 4 waits its turn", area1::start_guns,
+     [] {
+       cell(0x7E, 1);
+       cell(0x50, 0x40);
+     },
+     area1::update, 11336},
+    // gun 3 coming out - 30: gun 3 is out already: no slide nor pair (160 here, 74 in push_pair); it fires as gun 4
+    // did (its turn test 30, pause 22, shot delay 22 and reload 46 more); gun 4's volley ends instead of its shot: the
+    // count 20, the turns and the pause 84.
+    {"area1_boss_update", "the guns fire, gun 4's volley ends", area1::start_guns,
+     [] {
+       cell(0x7B, 7);
+       cell(0x9B, 0);
+     },
+     area1::update, 10028},
+    // ---- drawing
+    // ---- area2_boss_update: arrival, timer, movement
+    // arrived + 36: the arrival's count and the held health (subq, move.w #).
+    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9628},
+    // 9,592: the frame's tests 442, the time limit 30, the movement 450 (its facing 138, the motion script 312), 23
+    // entries placed 1,546, the hit test 480 (collect_part_hits 90, 86 here, the rest colours 304), the weapons' tests
+    // 560 (the cannons 88, the launchers 132, their stopped delays 88, the guns 208, the flashes 44), facing 1 and its
+    // hidden pose 548, the drawing's tests and stores 1,456 and 20 entries queued at 204.
+    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9592},
+    // arrived - 1,642: frozen: no arrival test (22), time limit (30), movement (424), weapons (560), facing jump (74)
+    // nor pose (548); the facing byte 0x90 cleared 16.
+    {"area2_boss_update", "frozen: a facing byte of 0x90 cleared", area2::start,
+     [] {
+       wr(objects_frozen, u16{1});
+       sb(36, 0x90);
+     },
+     area2::update, 7950},
+    // arrived + 118: the pair at 6710: moveq, move.l, jsr 44 and push_pair 74.
+    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9710},
+    // arrived + 9,482: the time runs out again: the hand-over 116 with live_ship_hit_bits 140 and the third bar
+    // cleared 16; the hull's forced hit (36 less than the no-hit tests) with award_hit 464, the bits cleared 120, the
+    // flash 360, the transfer 66 and entry 2's bar taken 46, for the rest colours' 304; the third bar's events 694
+    // (six tests, five due) with ten damage marks 7,800.
+    {"area2_boss_update", "the time runs out again: the third bar cleared", area2::start,
+     [] {
+       sw(26, 0);
+       sb(25, 0x01);
+     },
+     area2::update, 19074},
+    // arrived - 564: standing: facing 0 (its clear and the count's test 38, the count raised 20), no facing jump (74)
+    // nor pose (548).
+    {"area2_boss_update", "standing: the count to 3", area2::start,
+     [] {
+       wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding));
+     },
+     area2::update, 9028},
+    // ---- hits, bars, the defeat and the wreck
+    // arrived + 1,342: a hit on the hull in the low-health colour: the hit path (16 less than the no-hit tests) with
+    // award_hit 464, the bits cleared 120, the colours put back and flashed 360, the damage passed through the armour
+    // 414.
+    {"area2_boss_update", "a hit showing the low-health colour", area2::start,
+     [] {
+       hit(0, 0x0F00);
+       wr(body_attributes_high, body(), u8{0x35});
+     },
+     area2::update, 10934},
+    // arrived + 650: the hull below 0x3FFF with the third bar out: the warning once 58 with its sound 266, the frame's
+    // test 38 and 18 colours set 288.
+    {"area2_boss_update", "the low-health warning", area2::start,
+     [] {
+       scene::set_word(22, 22, 0);
+       scene::set_hp(0, 0x3000);
+     },
+     area2::update, 10242},
+    // the time running out + 1,886: the bars spent by a hit instead (the hand-over's 272 gone); both reserves tested
+    // (2 less); the window test and the health of 1 96; all six third-bar events due, 72 more, with two more marks
+    // 1,992.
+    {"area2_boss_update", "the last bar out of the window: health 1", area2::start,
+     [] {
+       scene::set_hp(2, 0);
+       scene::set_word(22, 22, 0);
+       hit(0, 0xFFF0);
+       wr(body_y, body(), u16{0x0100});
+     },
+     area2::update, 20960},
+    // 57,826: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
+    // 1,016 (its parts, eight debris calls, the colours put back 304); eight debris bursts 45,952; the sounds 760; the
+    // fade 850; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
+    {"area2_boss_update", "the defeat", area2::start,
+     [] {
+       scene::set_hp(2, 0);
+       scene::set_word(22, 22, 0);
+       hit(0, 0xFFF0);
+       wr(scroll_base, u16{0});
+       wr(body_y, body(), u16{0x1A00});
+     },
+     area2::update, 57826},
+    // 12,246: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
+    // entries placed 1,546; the wreck's frame 2,822 (23 entries shaken, 118 each; its counts 108) with their random
+    // bytes 2,944, and damage_all_bodies 4,588.
+    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12246},
+    // the wreck's display ending - 3,722: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
+    // count 66) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
+    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8524},
+    // ---- the weapons
+    // standing + 432: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
+    // 2 x 22; six counts 6 x 50 (subq, btst, beq), four held while standing 4 x 16; the standing count already 3 (20).
+    {"area2_boss_update", "the weapons' delays counting and held", area2::start_standing,
+     [] {
+       for (const u32 k : {8u, 9u, 14u, 15u, 16u, 17u}) scene::set_byte(k, 30, 5);
+     },
+     area2::update, 9460},
+    // standing + 2,544: both cannons slide to 0x200 and fire: their tests 240, the moving-back bits 48, the shots 296
+    // (the rank, the bullet, the sound, the toggles, cannon 8's flash and task) with two kind-13 bullets 1,608, the
+    // ranks back 32, two sounds 292 and start_task 184; cannon 8's flash steps 118 (its record's code 0 here: entry 22
+    // not queued, 254 less); the count at 3 (20).
+    {"area2_boss_update", "the cannons fire: cannon 8 with its flash", area2::start_standing,
+     [] {
+       area2::armed(8, 0x100);
+       area2::armed(9, 0x100);
+       scene::set_byte(23, 22, 0x01);
+     },
+     area2::update, 11572},
+    // standing + 302: both cannons moving back: their tests 144, cannon 9 on its way 30, cannon 8 home 30 with its bit
+    // cleared 24, its 11th cycle counted and the delay 0xFF 74, and the reload 20; the count at 3 (20).
+    {"area2_boss_update", "the cannons back: cannon 8's eleventh cycle", area2::start_standing,
+     [] {
+       area2::armed(8, 0x100);
+       area2::armed(9, 0x200);
+       sb(25, 0xC0);
+       scene::set_word(8, 18, 10);
+     },
+     area2::update, 9330},
+    // standing + 280: both launchers sliding out: 2 x 70 (two add.w, btst, bne) and their tests 2 x 22; launcher 14
+    // reaches 0xFE00: its bit 24, eight launches and the next kind 48; the cannons reach their delay tests 44; the
+    // count at 3 (20).
+    {"area2_boss_update", "the launchers out: one turns", area2::start_standing,
+     [] {
+       area2::armed(14, 0xFE20);
+       area2::armed(15, 0);
+     },
+     area2::update, 9308},
+    // the launchers out + 28: both moving back 2 x 50 (for the slide-out's tests 44 and turn 48); launcher 14 home,
+    // reloaded 20.
+    {"area2_boss_update", "the launchers back: one ends", area2::start_standing,
+     [] {
+       area2::armed(14, 0xFE00);
+       scene::set_word(14, 18, 0xFFA0);
+       area2::armed(15, 0xFE00);
+       scene::set_word(15, 18, 0x0120);
+       sb(25, 0x30);
+     },
+     area2::update, 9336},
+    // standing + 2,864: both launchers launch: their counts 2 x 92 for the delay tests 2 x 22; launcher 14's burst of
+    // three and launcher 15's single 152 with start_child_at 1,444; two sounds 292; both flashes start and show at
+    // once, 404 with two queued 408; the cannons' delay tests 44; the count at 3 (20).
+    {"area2_boss_update", "a burst and a single launch", area2::start_standing,
+     [] {
+       scene::set_byte(14, 20, 3);
+       scene::set_byte(15, 20, 3);
+       scene::set_word(15, 26, 2);
+     },
+     area2::update, 11892},
+    // the launchers out + 890: no launcher moves (232); gun 16's shot 126 (its count, the rank by the shots left, the
+    // muzzle) with change_bullet_rank 36, a kind-12 bullet 754, the rank back 16 and the sound 146; gun 17 slides out
+    // to 0x400 and loads five shots 88, for both guns' delay tests 44.
+    {"area2_boss_update", "the guns fire and slide", area2::start_standing,
+     [] {
+       scene::set_byte(16, 18, 3);
+       area2::armed(17, 0x3C0);
+     },
+     area2::update, 10198},
+    // the guns' shot - 1,084: gun 16 without shots moves back home (124 for the shot's 126; the bullet and sound's 952
+    // gone) and is reloaded 20; gun 17 waits its divider (20 for its slide's 170).
+    {"area2_boss_update", "the guns back, one ends, one waits its divider", area2::start_standing,
+     [] {
+       area2::armed(16, 0x40);
+       sb(25, 0x0C);
+       scene::set_byte(17, 19, 1);
+     },
+     area2::update, 9114},
+    // ---- facing and drawing
+    // frozen + 574: facing 5 on an even frame: its jump 74 (no 0x90 to clear, 16 less); two parts moved 80; the shown
+    // pose 436 (the step's count 46, four parts 4 x 68, the queue of 18 to 21 98, two bra 20).
+    {"area2_boss_update", "facing 5: shown, two parts moved", area2::start,
+     [] {
+       wr(objects_frozen, u16{1});
+       sb(36, 5);
+     },
+     area2::update, 8524},
+    // arrived + 464: launcher 14's flash at its first frame 202 (its count, the odd frame's record) with its sprite
+    // queued 204; launcher 15's at its last, cleared 58.
+    {"area2_boss_update", "the flashes drawn, the launchers' flashes", area2::start,
+     [] {
+       scene::set_word(22, 4, 0x0700);
+       scene::set_word(23, 4, 0x0701);
+       sw(50, 1);
+       sw(52, 5);
+     },
+     area2::update, 10056},
+    // 5,376: the set-up's steps 1,194 (the flags, the slot's clear, 23 positions, the counts, the attachment's place),
+    // the template and placement 3,732 (its loop left by dbra's fall-through), the sound 266 and start_task 184.
+    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5376},
+    // the first loop + 32: the cannons' reloads cleared (two clr.b).
+    {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
+     [] { wr(loop, u16{1}); }, area2::init, 5408},
+    // ---- area4_boss_update
+    // 12,424: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
+    // 64), the sway and the trail 1,406 with 38 entries placed 2,536, the companion watch 92, the hit step 598 (its
+    // tests, collect_part_hits 78, the rest colours 448), the warning's pool tests 132, the weapons 1,384 (the parts'
+    // tests 488, the closed cannons 204, the targets 108, the guns 584), the launcher 390, 25 entries drawn (774 here,
+    // 188 each in emit_sprite) and the overlays' tests 118.
+    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12424},
+    // active + 436: the leg under way: the aim and move 286 with direction_between_points 64 and move_by_heading 80,
+    // reached 20 and the phase set 90, for the leg's start 40 and its random byte 64.
+    {"area4_boss_update", "a leg: heading for the waypoint, reached", area4s::start,
+     [] { sb(25, 0x96); }, area4s::update, 12860},
+    // active + 10: the phase's end: the next waypoint 140 (clr.b, andi.b, the tests, addq, 5 and 3 tested: 2 goes to
+    // 3, then 1) for the leg's tests 66 and its random byte 64.
+    {"area4_boss_update", "the next waypoint: 2 goes to 1", area4s::start,
+     [] {
+       sb(24, 1);
+       sb(22, 2);
+     },
+     area4s::update, 12434},
+    // active - 494: not active and frozen: the companion seen 20 (for the active marks' 66); the health refilled 80
+    // instead of the hit test 78; no time limit (30), shorter gun steps (156), no overlays (44) nor launcher step
+    // (220).
+    {"area4_boss_update", "frozen, the companion seen, frame_count bit 2", area4s::start_idle,
+     [] {
+       wr(objects_frozen, u16{1});
+       wr(tracked_companion, u32{0x103000});
+       wr(frame_count, u16{4});
+     },
+     area4s::update, 11930},
+    // active + 118: the pair at 10070: moveq, move.l, jsr 44 and push_pair 74.
+    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12542},
+    // active + 1,540: a hit on entry 0 in the warning colour: the hit path 50 more with award_hit 584, the bits
+    // cleared 100, the colours put back and flashed 540, the damage through the collectors 332; no warning's pool
+    // tests (66).
+    {"area4_boss_update", "a hit showing the warning colour", area4s::start,
+     [] {
+       hit(0, 30000);
+       wr(body_attributes_high, body(), u8{0x35});
+     },
+     area4s::update, 13964},
+    // a hit + 4,010: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
+    // effects, two blasts and their pool searches 2,492 and the sound 266; the transfer and colours 734 less (the hull
+    // negative at once); the cannons fire from then 2,004 with their sounds 292; the guns' steps end (480) and the
+    // launcher's shorten (56).
+    {"area4_boss_update", "the first pool spent: the guns blown", area4s::start, [] { hit(0, 0xFFF0); },
+     area4s::update, 17974},
+    // a hit + 6,406: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
+    // transfer and colours 734 less; the cannons fire 2,390 with their sounds 484; the last pool's damage effects, all
+    // three 2,832; the launcher closed 6 more and its glow shown 372; the pool searches 848.
+    {"area4_boss_update", "no ship at the last pool: health 1", area4s::start,
+     [] {
+       sw(50, 0);
+       sw(54, 0);
+       scene::set_word(1, 26, 0);
+       hit(0, 0xFFF0);
+       no_ship();
+     },
+     area4s::update, 20370},
+    // a hit + 45,670: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
+    // kill 1,132 (its steps, the points); eight debris bursts 43,272; the blast sequence 228; the sounds 614; the fade
+    // 850; no weapons now (556); the damage effects' tests 156; the wreck's sprite for entry 0, 68 more.
+    {"area4_boss_update", "the kill", area4s::start,
+     [] {
+       sw(50, 0);
+       sw(54, 0);
+       scene::set_word(1, 26, 0);
+       hit(0, 0xFFF0);
+     },
+     area4s::update, 59634},
+    // no ship + 136 less: no hit (1,232 less) but the rest colours 418 and the warning 678 (its tests, the sound and
+    // 27 colours).
+    {"area4_boss_update", "the warning, every damage effect", area4s::start,
+     [] {
+       sw(50, 0);
+       sw(54, 0);
+       scene::set_word(1, 26, 0);
+       scene::set_hp(0, 100);
+     },
+     area4s::update, 20234},
+    // 25,098: the timer and the frame's tests 142; the wreck's steps 912 (the aim and move's 100, 38 entries' lea and
+    // dbra 684, the counts and the fade 128) with its aim and move 614; 38 entries placed 2,536; the shake 9,048 (78
+    // random steps, 52 each and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46, damage_all_bodies
+    // 4,564); the weapons' tests 1,384; the launcher's and reserves' 236; 24 entries and the wreck's sprite drawn
+    // 5,542; the overlays' test 74.
+    {"area4_boss_update", "the wreck's frame 256 stops the fade", area4s::start_wreck, [] { sw(52, 255); },
+     area4s::update, 25098},
+    // frame 256 - 4,524: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20
+    // and the shake's test 22; no hit step in that frame (4,610).
+    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20574},
+    // ---- its weapons
+    // 1,384: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
+    // picks 108, two guns' steps 584 (their tests, cooldowns and timers).
+    {"area4_boss_parts", "guns and cannons idle", area4s::start, [] {}, area4s::parts, 1384},
+    // 948: the parts' tests 314 (entry 21 done; two blasts running, entry 20's at its end; cannon 5 off by entry 24's
+    // bit) and the blasts 634 in run_body_script with cannon 4's sprite.
+    {"area4_boss_parts", "blasts running, one ends; one part done; cannons off", area4s::start,
+     [] {
+       set_flags(4, body_script_running);
+       set_flags(20, body_script_running);
+       wr(body_attributes, entry(20), u16{0});
+       scene::set_byte(21, 29, 0xFF);
+       scene::set_byte(24, 18, 0x02);
+     },
+     area4s::parts, 948},
+    // 22: the destroyed test (tst.b, bne).
+    {"area4_boss_24582_gun", "destroyed", area4s::start, [] { scene::set_byte(20, 28, 0xFF); }, area4s::gun, 22},
+    // 94: the tests 44, the cooldown's count 20 and the step timer's count 30 (subq, bcc).
+    {"area4_boss_24582_gun", "cooling, its step waiting", area4s::start,
+     [] {
+       scene::set_byte(20, 30, 2);
+       sb(32, 3);
+     },
+     area4s::gun, 94},
+    // 13,396: the step's tests and stores 270 with its timer 30, the aim 366 and the turn 152, the fire-zone test 158,
+    // the fan 938 (the muzzle, the rank, 16 x 38) with 16 bullets 11,200, the rank back 16 and the sound 266.
+    {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13396},
+    // 102: the three tests 70 (tst.b, btst, tst.w) and the closed sprite 32 (move.w #, rts).
+    {"area4_boss_24582_cannon", "closed while the second pool lasts", area4s::start, [] {}, area4s::cannon, 102},
+    // closed + 42: the cooldown's test 22 and count 20.
+    {"area4_boss_24582_cannon", "cooling", area4s::start,
+     [] {
+       area4s::cannon_due(5);
+       scene::set_byte(4, 30, 3);
+     },
+     area4s::cannon, 144},
+    // 972: the steps 318 (the tests, the timer and the count run out, the pause, the silent sound's test, the rank,
+    // the shot, the firing sprite, the task) with the counts 60, the fire-zone tests 286, the shot 150 (its bullet
+    // held by the fire-off timer), the rank back 16 and start_task 142.
+    {"area4_boss_24582_cannon", "the last shot, silent, then the pause", area4s::start,
+     [] {
+       area4s::cannon_due(0);
+       wr(fire_off_timer, u16{1});
+     },
+     area4s::cannon, 972},
+    // 170: the mode timer's tests 48, entries 22 and 23's 52 (an even frame), the launcher's 70 (the companion there).
+    {"area4_boss_launcher", "idle, an even frame", area4s::start, [] { wr(tracked_companion, u32{0x103000}); },
+     area4s::launcher, 170},
+    // 412: the mode timer at 0: its tests 48, its count 30 and the turn 48 (560 again, the mode bit, the launcher's
+    // wait + 56); an odd frame: entries 22 and 23 step 130; the launcher's tests 70 and its wait counting 86.
+    {"area4_boss_launcher", "the mode turns, entries 22 and 23 step", area4s::start,
+     [] {
+       scene::set_byte(20, 28, 0xFF);
+       scene::set_word(6, 16, 0);
+       wr(frame_count, u16{1});
+     },
+     area4s::launcher, 412},
+    // 2,598: the tests 170, the wait reaching 24 86, the launch 378 (the glow cleared, the zone and bomb tests, five
+    // children's words 5 x 48, the flash) with the zone test 158, five starts 1,540 in start_child_task and the sound
+    // 266.
+    {"area4_boss_launcher", "the launch of five", area4s::start,
+     [] {
+       scene::set_byte(26, 20, 25);
+       enemy_rom::place_ship(p1_ship, 0x3000, 0x3800);
+     },
+     area4s::launcher, 2598},
+    // 422: the tests 170; the step: the wait 0 22, the divider 30 reloaded with the closing's test 38, the mode and
+    // pool tests 48, the opening raised to 5 42, the closing started 32, the code from the table 40.
+    {"area4_boss_launcher", "open: the closing starts", area4s::start, [] { scene::set_word(26, 18, 4); },
+     area4s::launcher, 422},
+    // open - 44: closing from 1: lowered to 0 30 and the glow started 48, for the mode and pool tests, the raise and
+    // the closing's start 122.
+    {"area4_boss_launcher", "closed: the glow starts", area4s::start,
+     [] {
+       scene::set_word(26, 18, 1);
+       scene::set_byte(26, 21, 0xFF);
+     },
+     area4s::launcher, 378},
+    // open - 10: the single mode's wait 16 and, the second pool spent, the wait, closing and glow 48, for the raise
+    // and the closing's start 74.
+    {"area4_boss_launcher", "the second pool spent, single mode", area4s::start,
+     [] {
+       sw(50, 0);
+       scene::set_byte(6, 18, 0x02);
+     },
+     area4s::launcher, 412},
+    // 74: the three tests (two tst.w, tst.b).
+    {"area4_boss_overlays", "off while frozen", area4s::start, [] { wr(objects_frozen, u16{1}); }, area4s::overlays,
+     74},
+    // 844: the tests 74; the glow 194 (its test, its step wrapping to frame 7, its sprite words) with
+    // emit_sprite_words 200; the flash 172 (its test, its divider counting, its words) with its sprite queued 204.
+    {"area4_boss_overlays", "the glow wraps to frame 7, the flash counts", area4s::start,
+     [] {
+       sw(46, 0x8000);
+       sw(48, 0x8203);
+     },
+     area4s::overlays, 844},
+    // the row above - 304: the glow's divider counting (30 less than the wrap); the flash at its end (22 more in its
+    // step, no sprite: 92 and 204 less).
+    {"area4_boss_overlays", "the glow counts, the flash ends", area4s::start,
+     [] {
+       sw(46, 0x8100);
+       sw(48, 0x8000);
+     },
+     area4s::overlays, 540},
+    // 6,872: the set-up's steps 1,100 (the flags, 18 slot words cleared, 26 positions, the counts and pools) and the
+    // template and placement 5,772.
+    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 6872},
+    // ---- large_enemy_update_258d4
+    // travelling + 378: entering as well: the motion script's jsr and tests 66 with the script 232 and its move 80
+    // (its hold ends the entry).
+    {"large_enemy_update_258d4", "the script holds: the entry ends", companion::start_entering,
+     [] { wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding)); },
+     companion::update, 4552},
+    // 4,174: the frame's tests 230, the time limit 30; the travel toward waypoint 0 348 here (the tests, the aim, the
+    // move, the window) with the aim 244 and the move 162; the sway 132; 12 entries placed 820; the view test 108; the
+    // core's rest colours 94 and its wrecks' tests 44; the side parts' tests 300; the warning's 104; the gun's 82; the
+    // drawing's tests 152 with five entries queued 1,160; the arms' tests 164.
+    {"large_enemy_update_258d4", "travelling", companion::start, [] { wr(objects_frozen, u16{0}); },
+     companion::update, 4174},
+    // travelling + 1,230: waypoint 4 reached: the hold set and the index back to 0 66 with a shorter aim (180 less)
+    // and move (16 more); holding, both arms wind up from their start: their tests 104, the wind-up 368 with two
+    // sounds 532, the records 280 and the draws' tests 44.
+    {"large_enemy_update_258d4", "the last waypoint reached: holding, back to the first", companion::start,
+     [] {
+       wr(objects_frozen, u16{0});
+       scene::set_word(1, 22, 4);
+       wr(body_y, body(), u16{0x1C00 - 0x0A00});
+     },
+     companion::update, 5404},
+    // travelling - 6: frozen: no time limit nor move (112 less); the pair at 3400 32 (lea, moveq, jsr) with push_pair
+    // 74.
+    {"large_enemy_update_258d4", "frozen, the pair at 3400", companion::start, [] { sw(26, 3400); },
+     companion::update, 4168},
+    // travelling + 136: frozen (112 less); the pairs at 3380 64 with push_pair 2 x 92.
+    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4310},
+    // ---- the core and its stages
+    // travelling + 460: entering, not travelling: the motion script 232 for the travel's tests 164 and its aim and
+    // move 326; the core hit: its hit path 118 with award_hit 584; side part 2's wreck takes the colour 16.
+    {"large_enemy_update_258d4", "a hit on the entering core, a wreck beside it", companion::start_entering,
+     [] {
+       hit(0, 0x0800);
+       wr(body_sprite_code, entry(2), u16{0x08B8});
+     },
+     companion::update, 4634},
+    // travelling + 698: frozen (112 less: the time limit, the move); a hit on the core in the warning colour: its hit
+    // path 150 with award_hit 584, the wrecks' colours taken twice 76 more (entry 3 a wreck).
+    {"large_enemy_update_258d4", "a hit on the warning colour", companion::start,
+     [] {
+       hit(0, 0x0800);
+       wr(body_attributes_high, entry(1), u8{0x35});
+       wr(body_sprite_code, entry(3), u16{0x08B8});
+     },
+     companion::update, 4872},
+    // travelling + 3,314: frozen (112 less); the health run out with the reserve standing: the hit 124 with award_hit
+    // 584; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 266 and
+    // four blast objects 2,164; the reserve spent, the gun's step runs 86.
+    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7488},
+    // travelling + 10,860: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat
+    // 224 with its fan 1,818 here, the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
+    // seven blast objects 4,300; the core, gun and side parts stopped and blasting 2,028 in their scripts with three
+    // sprites 564; the side parts', gun's and draw's tests 78 less, the hold released 24; the core and its parts not
+    // queued (1,160).
+    {"large_enemy_update_258d4", "the defeat", companion::start,
+     [] {
+       scene::set_word(12, 20, 0);
+       hit(0, 0xFFF0);
+     },
+     companion::update, 15034},
+    // 5,312: the frame's tests 184 (frozen), the core's blast at its end 118 in run_body_script, damage_all_bodies
+    // 4,516, and the end 40 with end_object 454.
+    {"large_enemy_update_258d4", "the core's blast ends", companion::start,
+     [] {
+       set_flags(0, body_script_running);
+       hide(0);
+       wr(body_attributes, body(), u16{0});
+     },
+     companion::update, 5312},
+    // ---- the side parts
+    // travelling + 1,122: entering, not travelling (258 less); both side parts hit: 236 more here (part 2's warning
+    // colour reset, both held at 0x0FFF while entering) with award_hit 2 x 572.
+    {"large_enemy_update_258d4", "side hits while entering: one on the warning colour, one held",
+     companion::start_entering,
+     [] {
+       hit(2, 0x0050);
+       wr(body_attributes_high, entry(2), u8{0x35});
+       hit(3, 0xFFFF);
+     },
+     companion::update, 5296},
+    // travelling + 33,410: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
+    // 528; the hold released 24; the destruction 458 (the arm and extras off, five debris calls, the wreck) with five
+    // debris bursts 29,670 and four blast objects 2,164.
+    {"large_enemy_update_258d4", "a side part shot down while travelling", companion::start,
+     [] { hit(3, 0xFFFF); }, companion::update, 37584},
+    // travelling - 154: frozen (112 less); side part 2's blast at its end 118 in run_body_script and part 3 done: 160
+    // less in their tests.
+    {"large_enemy_update_258d4", "the side parts' blasts, one ends; the other done", companion::start,
+     [] {
+       set_flags(2, body_script_running);
+       wr(body_attributes, entry(2), u16{0});
+       scene::set_byte(3, 29, 0xFF);
+     },
+     companion::update, 4020},
+    // ---- the gun
+    // travelling + 822: holding and frozen: no travel (214 here, 244 in the aim, 162 in the move) nor time limit (30);
+    // the second stage: its warning's five colours 80 and the gun's pause counting 64; the arms wind up from their
+    // start 1,328 (their tests 104, the wind-up 368, two sounds 532, the records 280, the draws' tests 44).
+    {"large_enemy_update_258d4", "the gun's pause", companion::start_holding,
+     [] {
+       companion::second_stage();
+       scene::set_word(12, 16, 3);
+     },
+     companion::update, 4996},
+    // the gun's pause + 942: the gun out, its timer run out: its steps 118 more and the shot 262 (the offsets, the
+    // kind by the pattern, the rank) with the target picks 216, the aim 244, its bullet held while frozen 86 and the
+    // rank back 16.
+    {"large_enemy_update_258d4", "the gun's shot", companion::start_holding,
+     [] {
+       companion::second_stage();
+       scene::set_word(12, 18, 0x600);
+     },
+     companion::update, 5938},
+    // travelling + 246: frozen (112 less); the second stage's warning 80; the gun's cycle at 224 while travelling 278
+    // (the pause, the pattern, a burst of 32).
+    {"large_enemy_update_258d4", "the gun's cycle: a burst while travelling", companion::start,
+     [] {
+       companion::second_stage();
+       scene::set_word(12, 18, 0x600);
+       scene::set_word(11, 16, 223);
+     },
+     companion::update, 4420},
+    // the gun's pause + 220: the gun out, its cycle at 224 while holding with no burst left: its tests and stores 220
+    // more.
+    {"large_enemy_update_258d4", "the gun's cycle, holding, no burst left", companion::start_holding,
+     [] {
+       companion::second_stage();
+       scene::set_word(12, 18, 0x600);
+       scene::set_word(11, 16, 223);
+     },
+     companion::update, 5216},
+    // travelling + 514: holding and frozen (650 less, as the gun's pause row); both sides down: their tests 92 less,
+    // the hold released 24; the gun's cycle 306 and its shot of pattern 3 300 with the target picks 216, the aim 244,
+    // the random rank 64, the bullet held 86 and the rank back 16.
+    {"large_enemy_update_258d4", "both sides down: pattern 3's random rank", companion::start_holding,
+     [] {
+       companion::both_down();
+       scene::set_word(12, 18, 0x600);
+       scene::set_word(11, 16, 223);
+       scene::set_word(11, 18, 2);
+     },
+     companion::update, 4688},
+    // ---- the arms
+    // the gun's pause - 350: not the second stage: no warning (80) nor gun step (64); the arms near their wind-up's
+    // end: arm 4's 32nd record starts its extension (one sound, 266 less than the two first ones; the wind-up 62 and
+    // the records 110 less, arm 5's timer running); arm 4 drawn 28 with 204 queued.
+    {"large_enemy_update_258d4", "the arms' last wind-up records", companion::start_holding,
+     [] {
+       for (const u32 k : {4u, 5u}) {
+         scene::set_byte(k, 26, 31);
+         scene::set_byte(k, 27, 0);
+         scene::set_word(k, 4, 0x0901);
+       }
+       scene::set_byte(5, 27, 3);
+     },
+     companion::update, 4646},
+    // the gun's pause + 252: not the second stage (144 less); both arms extended: their steps 928 (the reach and extra
+    // records of both) with record_due 280 and the draws' tests 132, for the wind-up's 368 and sounds 532; the arms'
+    // tests 44 less.
+    {"large_enemy_update_258d4", "the arms extended: the records due", companion::start_holding,
+     [] {
+       sb(25, 0x03);
+       scene::set_byte(8, 28, 9);
+       scene::set_word(4, 4, 0x0A00);
+       scene::set_word(8, 4, 0x0B00);
+       scene::set_word(6, 4, 0x0C00);
+     },
+     companion::update, 5248},
+    // the records due - 1,030: arm 4's 89th reach ends its extension 96; the other records' timers running: 678 less
+    // in extended, 360 in record_due, 88 in the draws' tests.
+    {"large_enemy_update_258d4", "the arms extended: the last record, the timers running", companion::start_holding,
+     [] {
+       sb(25, 0x03);
+       scene::set_byte(8, 26, 88);
+       scene::set_byte(11, 29, 4);
+       scene::set_byte(5, 29, 4);
+     },
+     companion::update, 4218},
+    // travelling - 510: holding and frozen (650 less); side part 3 down (46 less); arm 4's rest ends 110 with the hold
+    // released 24 (the other part down); the arms' tests 52 more.
+    {"large_enemy_update_258d4", "the arms resting, one lets the core go", companion::start_holding,
+     [] {
+       scene::set_byte(4, 30, 1);
+       scene::set_byte(5, 30, 4);
+       companion::side_down(3);
+     },
+     companion::update, 3664},
+    // 2,904: the set-up's steps 668 (the slot's clear, the tracked body, 12 positions, the timer) and the template and
+    // placement 2,236.
+    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2904},
+    // ---- large_enemy_update_15ba2
+    // 7,014: the frame's tests 114, the motion script 312, the view test 108, the hit test 62, ten colours 160, the
+    // stage tests 110, the overlays 212, the hatches' tests 60, nine entries placed 520, the turrets 2,432 (their
+    // target picks 262, their steps 376, three aims 1,338, three turns 456), the drawing's tests 288 with 12 entries
+    // queued 2,448, the blasts' and pods' tests 188.
+    {"large_enemy_update_15ba2", "the first stage, the hatches resting", e15ba2::start, [] {}, e15ba2::update, 7014},
+    // the first stage + 162: the hatch delay out: the timer and index run out 44 in count_was_zero, the step 118 (the
+    // index 9 again, the delay reloaded, the codes, the launch test).
+    {"large_enemy_update_15ba2", "the hatches' last step: the delay reloaded", e15ba2::start,
+     [] {
+       scene::set_byte(0, 30, 0);
+       sw(28, 0);
+     },
+     e15ba2::update, 7176},
+    // the first stage + 2,866: the hatches' step at index 5 126 (with its counts) launches side B's pod: launch_pod
+    // 142, its two entries 670, their template 262, the set-up 260 with random 64 and the sound 266; the new pod runs
+    // at once 668 and both its entries are queued 408.
+    {"large_enemy_update_15ba2", "a pod launched from side B", e15ba2::start,
+     [] {
+       scene::set_byte(0, 30, 0);
+       sw(28, 6);
+     },
+     e15ba2::update, 9880},
+    // the first stage + 5,492: 200 frames on, the turrets aimed: each fires at its burst's end, 314 more in turret
+    // (the cooldowns, the shots reloaded, the shots) with their counts 66 and three bullets 5,186; the motion script
+    // 74 less.
+    {"large_enemy_update_15ba2", "the turrets' bursts end", e15ba2::start,
+     [] {
+       e15ba2::turrets_aligned();
+       for (const u32 k : {5u, 6u, 7u}) {
+         scene::set_byte(k, 30, 0);
+         scene::set_word(k, 16, 0);
+       }
+     },
+     e15ba2::update, 12506},
+    // the first stage + 4,790: the first health run out: the hit 364 (its steps, the sensors' losses 240, the stage
+    // test) with award_hit 584 and the change's points 564; the change 160 with its sound 266; the turrets blown 2,888
+    // in their blasts' scripts with three sprites 612 and 84 more in run_turret_blasts; three effects 1,548; the
+    // turrets' steps, colours and draws gone (2,280).
+    {"large_enemy_update_15ba2", "the stage change", e15ba2::start, [] { hit(2, 0x6000); }, e15ba2::update, 11804},
+    // the first stage - 1,704: the second stage: no turrets (2,280 as above, three entries fewer queued 612); the
+    // burst's last shot 212 (the count, the burst of 32 again, the sweep wrapping) with the target pick 94, the aim
+    // 452 and its bullet 430.
+    {"large_enemy_update_15ba2", "the burst's last shot, the sweep wraps", e15ba2::start,
+     [] {
+       e15ba2::second_stage();
+       sw(48, 0x0004);
+       sw(50, 1);
+       sw(46, 0x0F80);
+     },
+     e15ba2::update, 5310},
+    // 36,766: the frame's tests 98, the motion script 312 and the view test 108; the hit 426 (the sensors' losses 240)
+    // with award_hit 584, the kill's points 564 and the blow-up's sound 294; the hull's five entries 380 (their
+    // colours, burst_and_blast) with five debris bursts 29,670 and five blasts 3,210 in their scripts, queued 1,020;
+    // the pod let go 100.
+    {"large_enemy_update_15ba2", "the kill, a pod out", e15ba2::start,
+     [] {
+       e15ba2::second_stage();
+       hit(2, 0x6000);
+       sw(32, 0x8000);
+       ram_write32(slot() + 34, e15ba2::pod);
+     },
+     e15ba2::update, 36766},
+    // 2,112: the time limit's and the blast's tests 48; the hull's five blasts and turret 5's 1,462 (run_blast_scripts
+    // 140, their scripts 1,322); the rest test 22; the turrets' blast tests 172; two sprites queued 408.
+    {"large_enemy_update_15ba2", "blasting, a turret's blast with it", e15ba2::start,
+     [] {
+       set_flags(0, body_script_running);
+       set_flags(5, body_script_running);
+     },
+     e15ba2::update, 2112},
+    // the first stage + 1,458: two pods out: the pods' steps 152 more; pod A launching 614 (its update, view test,
+    // path record and flash) with its entries queued 408; pod B leaving the view 244, both its entries freed 40.
+    {"large_enemy_update_15ba2", "a pod run, one finished", e15ba2::start_pod,
+     [] {
+       sw(32, 0x8000);
+       ram_write32(slot() + 34, e15ba2::pod);
+       sw(38, 0x8001);
+       ram_write32(slot() + 40, e15ba2::pod + 64);
+       wr(body_flags, e15ba2::pod + 64, u16{0x8000});
+       wr(body_y, e15ba2::pod + 64, u16{0x7000});
+     },
+     e15ba2::update, 8472},
+    // 2,578: the set-up's steps 1,236 (the count, three turrets' and four parts' words, the slot's fields) and the
+    // parts and placement 1,342.
+    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2578},
+    // ---- the pods
+    // 832: the set-up 240 (the counts, the place by the owner, the random rise, the sound's test) with the two
+    // entries' template 262, random_byte_3daa 64 and the sound 266.
+    {"large_enemy_15ba2_pod_init_16346", "side A", e15ba2::start_pod, [] {}, e15ba2::pod_init_a, 832},
+    // 664: the update's steps 314 (the scroll, the view, the colour, the rise's move and code) with the view test 100,
+    // the flash tail 46 (no steps left) and the pod queued 204.
+    {"large_enemy_15ba2_pod_update", "the rise, its flash done", e15ba2::start_rising, [] {}, e15ba2::pod_update, 664},
+    // 2,586: the update's steps 254 (the scroll, the view, the hit, the kill test) with the view test 100; the hit and
+    // the kill 1,316 (award_hit, 0x390 points, their sounds); the blast 712 in stop_and_blast and its script; the pod
+    // queued 204.
+    {"large_enemy_15ba2_pod_update", "shot down", e15ba2::start_rising,
+     [] {
+       wr(body_flags_high, e15ba2::pod, static_cast<u8>(rd(body_flags_high, e15ba2::pod) | 0x10));
+       wr(body_health, e15ba2::pod, u16{0xFF00});
+     },
+     e15ba2::pod_update, 2586},
+    // 590: the blast test and its jsr 58 with the script 328 and the pod queued 204.
+    {"large_enemy_15ba2_pod_update", "blasting", e15ba2::start_rising,
+     [] { wr(body_flags, e15ba2::pod, u16{0x8100}); }, e15ba2::pod_update, 590},
+    // 806: the update's steps 228 with the view test 100; after the rise, the burst's frame 238 (the counter, the
+    // colour, code, size and offsets, the frame's end at 8) and the dead health 16; the pod drawn 20 and queued 204.
+    {"large_enemy_15ba2_pod_update", "the burst's last frame", e15ba2::start_after_rise, [] { e15ba2::phase(0, 7); },
+     e15ba2::pod_update, 806},
+    // the burst's last frame - 20: a loop step instead: its tests, the frame back to 0, the delay and the code (218
+    // for 238).
+    {"large_enemy_15ba2_pod_update", "the loop's step", e15ba2::start_after_rise, [] { e15ba2::phase(1, 4); },
+     e15ba2::pod_update, 786},
+    // the burst's last frame + 2: the life over with the loop's frame at 4: the end starts (240 for 238).
+    {"large_enemy_15ba2_pod_update", "the life over: the end starts", e15ba2::start_after_rise,
+     [] {
+       e15ba2::phase(1, 4);
+       ram_write16(e15ba2::pod + 32 + 16, 0x6300);
+     },
+     e15ba2::pod_update, 808},
+    // the burst's last frame + 8: the life over, the loop's frame at 3: the loop goes on (246 for 238).
+    {"large_enemy_15ba2_pod_update", "the life over, the loop's frame not yet 4", e15ba2::start_after_rise,
+     [] {
+       e15ba2::phase(1, 3);
+       ram_write16(e15ba2::pod + 32 + 16, 0x6300);
+     },
+     e15ba2::pod_update, 814},
+    // the life over, the loop's frame not yet 4, at its first count: the counter reaches 0x6400 exactly, and the
+    // life's end is tested as above.
+    {"large_enemy_15ba2_pod_update", "the life just over, the loop's frame not yet 4", e15ba2::start_after_rise,
+     [] {
+       e15ba2::phase(1, 3);
+       ram_write16(e15ba2::pod + 32 + 16, 0x6280);
+     },
+     e15ba2::pod_update, 814},
+    // the burst's last frame - 244: the end's 8th frame clears the attributes (218 for 238), no draw (224).
+    {"large_enemy_15ba2_pod_update", "the end's last frame", e15ba2::start_after_rise,
+     [] {
+       e15ba2::phase(2, 7);
+       ram_write16(e15ba2::pod + 32 + 16, 0x6300);
+     },
+     e15ba2::pod_update, 562},
+    // ---- large_enemy_update_2075e
+    // 2,324: the frame's tests 254 (the scroll step, the view test's call, four emits' calls); the view test 108; five
+    // entries on the second scroll 380; the core's rest colours 162 (with blink_low_health 22); the parts' standing
+    // tests 154 and their rest colours 102; the animations 396 (entry 3's test, the gun's and fan's counters); three
+    // entries emitted 564 and one queued 204.
+    {"large_enemy_update_2075e", "standing, frame 1", e2075e::start, [] { wr(frame_count, u16{1}); },
+     e2075e::update, 2324},
+    // standing + 2,528: frame 0: entry 3 steps 108; the gun at 6: the twin gun's pair 136 here, its origins 128, the
+    // target pick 244, two aims 566, two shots 80 with two bullets 1,276; the counters' steps 64 less, the fan's frame
+    // 18 waiting 3 (16 more), the gun's code 16; entry 1's standing test 22.
+    {"large_enemy_update_2075e", "the animations step, the twin gun's pair, the fan's frame 18 waits", e2075e::start,
+     [] {
+       sw(30, 20);
+       sw(32, 8);
+     },
+     e2075e::update, 4852},
+    // standing + 7,208: frame 0: entry 3 steps 108; the twin gun's pair 136 and the fan from muzzle A 282 (fire_fan
+    // 56, fan_from 226), three origins 192, their target picks 366 and aims 888, seven shots 280 with seven bullets
+    // 5,096 and the rank back 16; the counters' steps 156 less.
+    {"large_enemy_update_2075e", "the fan from muzzle A, the twin gun's pair", e2075e::start,
+     [] {
+       sw(30, 12);
+       sw(32, 6);
+       sw(28, 1);
+     },
+     e2075e::update, 9532},
+    // standing + 16,734: frame 0: entry 3 steps 86; the double fan: both muzzles, eight each from rank 15 down, 730
+    // (fire_fan 26, fan_from 704) with two origins 128, their target picks 244 and aims 644, 16 shots 640 with 16
+    // bullets 14,240 and the ranks back 32; the counters 32 less, entry 1's standing test 22.
+    {"large_enemy_update_2075e", "a double fan", e2075e::start,
+     [] {
+       sw(30, 12);
+       sb(25, 0x01);
+     },
+     e2075e::update, 19058},
+    // 93,416: the frame's tests and the scroll steps 1,080; three parts shot down 1,118 (their hits, wreck flags and
+    // codes, 15 debris calls) with their hits and kills 5,620 (award_hit, the points, three blast sounds), 15 debris
+    // bursts 75,124 and 12 blast objects 8,634, entry 4's pickup 714; the animations 374; four entries emitted 752.
+    {"large_enemy_update_2075e", "the parts shot down", e2075e::start,
+     [] {
+       for (const u32 k : {0u, 1u, 4u}) hit(k, 0xFFFF);
+     },
+     e2075e::update, 93416},
+    // the parts shot down + 38,576: the core shot down takes them with it: its own death 706 (the damage effects'
+    // test, the hand-over to every part, eight debris calls, the wreck) with eight more debris bursts 36,158 and four
+    // more blast objects 4,292; the parts' awards by the hand-over 1,866 less and no pickup (714).
+    {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 131992},
+    // 406: the scroll steps and the view test's call 138, the view test 54 and end_object 214.
+    {"large_enemy_update_2075e", "gone from the view", e2075e::start, [] { wr(body_x, body(), u16{0x7800}); },
+     e2075e::update, 406},
+    // 1,784: the set-up's steps 432 (the slot's clear, the tracked body, four entries' y less scroll_base, the timer)
+    // with the template and placement 1,112 and four entries placed 240.
+    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1784},
+    // ---- the set-up, the part objects and the flash
+    // 5,006: the set-up's steps 610 (the flags, the loop test, the slot's clear, the links, the y, the sway and
+    // counts, two palette copies' calls) with the template and placement 3,052, 18 entries placed 1,216 and
+    // copy_palette_rows 2 x 64.
+    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 5006},
+    // the first loop + 16: the reserve at 0x7FFF (move.w #).
+    {"area1_boss_init", "the second loop: the reserve at 0x7FFF", area1::start_arriving, [] { wr(loop, u16{1}); },
+     area1::init, 5022},
+    // 538: the placement's steps 260 with the template 278.
+    {"area1_boss_part_init_20e52", "placed at gun 4", area1::start_part, [] {}, area1::part_init, 538},
+    // 1,572: the four entries cleared 1,216 (32 clr.l and dbra), the heading 20, four flags and attributes 128, the
+    // every-frame mark 16, four places 160, the frame cleared 32.
+    {"area1_boss_attachment_init", "the four entries", area1::start_flash, [] {}, area1::flash_init, 1572},
+    // 1,410: the three positions 60, the record 106 (mulu #20, lea, two words), four entries' words 4 x 52, the count
+    // and its tests 64, the core's link cleared 28, four entries queued 4 x 28 here and 4 x 204, the rts 16.
+    {"area1_boss_attachment_update", "the 15th record releases the core", area1::start_flash,
+     [] { scene::set_slot_word(22, 14); }, area1::flash_update, 1410},
+    // the 15th record - 776: the 16th ends the flash: the jmp 12 and end_object 184, no link cleared (28), no queue
+    // (112 and 816), no rts (16).
+    {"area1_boss_attachment_update", "the end", area1::start_flash, [] { scene::set_slot_word(22, 15); },
+     area1::flash_update, 634},
+};
+
+class Bosses1Cycles : public testing::TestWithParam<Row> {};
+
+TEST_P(Bosses1Cycles, TheRoutineChargesItsCase) {
+  const Row& r = GetParam();
+  r.start();
+  r.set_up();
+  EXPECT_EQ(r.run(), r.cycles) << r.routine << ": " << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Bosses1Cycles, testing::ValuesIn(rows), [](const testing::TestParamInfo<Row>& info) {
+  return cycle_count::row_name(info.index, info.param.name);
+});
+
+}  // namespace bosses1_cycles_test

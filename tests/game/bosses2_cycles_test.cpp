@@ -1,0 +1,1165 @@
+// The cycles each routine of the bosses of areas 3 and 5, the true last boss
+// and the objects of their fights charges, case by case: one update or set-up
+// run on the program fiber from a state made for the case. A row's comment
+// derives its number: from the row of the same routine that it names, or from
+// nothing, the steps the case adds and drops, this folder's by the
+// instructions they charge (a step's sum of cost:: entries) and each callee's
+// by what it charges in that case.
+#include <gtest/gtest.h>
+
+#include "game/bosses1/bosses1.h"
+#include "game/bosses2/area5_boss.h"
+#include "game/bosses2/bosses2.h"
+#include "game/enemies1/enemies1.h"
+#include "game/objects/objects.h"
+#include "game/players/players.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "game/weapons/weapons.h"
+#include "support/area5_boss_scene.h"
+#include "support/cycle_count.h"
+#include "support/draw_fixture.h"
+#include "support/enemy_rom.h"
+#include "support/late_boss_parts.h"
+#include "support/object_scene.h"
+
+namespace bosses2_cycles_test {
+
+namespace scene = object_scene;
+
+struct Row {
+  const char* routine;
+  const char* name;
+  void (*start)();
+  void (*set_up)();
+  u64 (*run)();
+  u64 cycles;
+};
+
+u32 slot() { return scene::slot(); }
+u32 body() { return scene::body(); }
+u32 entry(u32 k) { return scene::entry(k); }
+void sb(u32 o, u8 v) { scene::set_slot_byte(o, v); }
+void sw(u32 o, u16 v) { scene::set_slot_word(o, v); }
+void sl(u32 o, u32 v) { ram_write32(slot() + o, v); }
+void eb(u32 k, u32 o, u8 v) { scene::set_byte(k, o, v); }
+void ew(u32 k, u32 o, u16 v) { scene::set_word(k, o, v); }
+void el(u32 k, u32 o, u32 v) { ram_write32(entry(k) + o, v); }
+void set_flags(u32 k, u16 bits) { wr(body_flags, entry(k), static_cast<u16>(rd(body_flags, entry(k)) | bits)); }
+void hit(u32 k, u16 health) {
+  set_flags(k, body_hit_by_p1);
+  scene::set_hp(k, health);
+}
+void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
+template <void (*Update)(u32, u32)>
+u64 run() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { Update(slot(), body()); });
+}
+
+// ---- The area-3 boss ------------------------------------------------------------------
+
+namespace area3 {
+
+constexpr u32 list_a = 0x031A00, list_b = 0x031A40;
+
+// Nine entries: the hit parts at full health, the health long 0x10000 in entry
+// 1, the arms resting long, the gun shut; the damage list's one effect at
+// 0x8000 and its end; two volley lists.
+void start_arriving() {
+  TestRom rom;
+  std::vector<enemy_rom::TemplateRecord> parts(9);
+  for (u32 k = 0; k < 9; k++) {
+    parts[k].attribute = (k == 3 || k == 5) ? 0x2900 : 0x2500;
+    parts[k].code = static_cast<u16>(0x300 + k);
+  }
+  for (const u32 k : {0u, 4u, 6u}) parts[k].health = 0x7FFF;
+  parts[1].timer = 0x0001;
+  parts[1].script = 0x00030000;
+  parts[3].speed = parts[5].speed = 0xFF;
+  parts[3].direction = parts[5].direction = 0x80;
+  parts[8].code = 0x574;
+  parts[8].health = 0x7000;
+  parts[8].bytes[1] = 4;
+  parts[8].bytes[2] = 16;
+  parts[8].bytes[3] = 4;
+  const u32 list = scene::put_type(rom, 0x4B, 0x39652, 0x3985C, 0x396B8, parts);
+  rom.put32(list, 0x00008000);
+  rom.put16(list + 4, 2);
+  rom.put32(list + 6, 0);
+  rom.put16(list + 10, 0x8000);
+  rom.put32(0x3A108, list_a);
+  rom.put16(list_a, 0);
+  rom.put32(0x3A0D8, list_b);
+  rom.put16(list_b, 2);
+  scene::start(rom, {.x = 0x3000, .y = 0x1000});
+  scene::begin(0x4B);
+}
+// The arrival over, the arms phase (the arms resting).
+void start() {
+  start_arriving();
+  sw(34, 0);
+}
+// The gun phase: escorts, the turret, the escape timer, the gun.
+void start_gun_phase() {
+  start();
+  wr(late_boss_phase, u16{1});
+}
+// Beaten: the blast frames (the shower every frame).
+void start_blasting() {
+  start();
+  sw(24, 100);
+  sw(48, 1);
+}
+// Collapsing: entry 0 blasting, the collapse's first stage.
+void start_collapsing() {
+  start();
+  set_flags(0, body_script_running);
+  ew(0, 16, 10);
+}
+u64 update() { return run<area3_boss_update<version_us>>(); }
+u64 init() { return run<area3_boss_init<version_us>>(); }
+
+}  // namespace area3
+
+// ---- The area-5 boss ------------------------------------------------------------------
+
+namespace area5s {
+
+void start_arriving() { area5_scene::start(); }
+// The arrival over: the boss hittable.
+void start() {
+  area5_scene::start();
+  area5_scene::arrive();
+}
+// Shot down: the destruction has started (entry 0 blasting after the shower).
+void start_dying() {
+  start();
+  set_flags(0, body_script_running);
+  ew(0, 16, 5);
+  sw(30, 0);
+}
+void health(u32 v) { el(0, 28, v); }
+// Player 1's ship where the centre volley fires (x 0x3000).
+void volley_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800); }
+void last_phase() { wr(late_boss_last_phase, u16{1}); }
+u64 update() { return run<area5_boss_update<version_us>>(); }
+u64 init() { return run<area5_boss_init<version_us>>(); }
+u64 weapons() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area5::run_weapons<version_us>(slot(), body()); });
+}
+// Hatch 3 with its turn word (+48) and release parameter.
+u64 hatch() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area5_boss_hatch_step<version_us>(entry(3), slot() + 48, 0x3BDA2); });
+}
+// Gun 9 with its turn word (+48).
+u64 gun() {
+  draw_fixture::new_frame();
+  return cycle_count::of([] { area5_boss_gun_step<version_us>(entry(9), slot() + 48, slot()); });
+}
+// Hatch 3's turn (its low byte 0) and its count byte +18, closing byte +19, frame word +16.
+void hatch_at(u8 count, u8 closing, u16 frame) {
+  sw(48, 0);
+  eb(3, 18, count);
+  eb(3, 19, closing);
+  ew(3, 16, frame);
+}
+// Gun 9's turn (the high byte 0), its wait 0, and its step count, closing byte and code.
+void gun_at(u8 step, u8 closing, u16 code) {
+  sw(48, 0x0001);
+  eb(9, 28, 0);
+  eb(9, 25, step);
+  eb(9, 24, closing);
+  ew(9, 4, code);
+}
+// Gun 9 open with its volley due, the straight mode or not, the spread index.
+void gun_volley(bool straight, u8 index) {
+  gun_at(1, 0, 0x743B);
+  eb(9, 31, 1);
+  eb(9, 30, 1);
+  eb(9, 19, 1);
+  ew(9, 26, 1);
+  eb(9, 18, index);
+  if (straight) eb(9, 0, static_cast<u8>(rd(body_flags_high, entry(9)) | 0x01));
+}
+// The health copy at or below the phases' start (149092) and the next threshold.
+void phase_health(u32 copy, u32 threshold) {
+  sl(40, copy);
+  sl(36, threshold);
+}
+
+}  // namespace area5s
+
+// ---- The true last boss ---------------------------------------------------------------
+
+namespace tb {
+
+// The fifteen part records at a health of 0x30000, the damage list's one
+// effect at 0x20000 and its end, the attack tables; area 10, player 1 in play.
+void start_entering() {
+  TestRom rom;
+  const u32 list = scene::put_type(rom, 0x7C, 0x3E358, 0x3E5C8, 0x3E40E, true_boss_part_records(0x00030000));
+  rom.put32(list, 0x00020000);
+  rom.put16(list + 4, 2);
+  rom.put32(list + 6, 0);
+  rom.put16(list + 10, 0x8000);
+  for (u32 j = 0; j <= 10; j += 2) {
+    rom.put16(0x3F470 + j, static_cast<u16>(0x5C00 + j));
+    rom.put16(0x3F47C + j, static_cast<u16>(0x5D00 + j));
+  }
+  rom.put16(0x3F4A8, 0x0203);
+  rom.put16(0x3F4AA, 16);
+  rom.put16(0x3F4AC, 0x0103);
+  scene::start(rom, {.x = 0x3000, .y = 0x2000});
+  wr(loop, u16{1});
+  wr(stage, u16{4});
+  scene::begin(0x7C);
+}
+// The entrance over, the hittable entries hittable, an attack due later.
+void start() {
+  start_entering();
+  sw(22, 0);
+  for (const u32 k : {0u, 1u, 2u, 5u, 9u}) eb(k, 0, 0xE0);
+  sw(50, 5);
+}
+void start_dying() {
+  start();
+  eb(0, 0, 0x81);
+  sw(28, 100);
+  wr(frame_count, u16{1});
+}
+void mark(u32 k) { eb(k, 0, static_cast<u8>(rd(body_flags_high, entry(k)) | 0x01)); }
+void toggled(u32 k) { eb(k, 1, static_cast<u8>(rd(body_flags_low, entry(k)) | 0x01)); }
+void queued(u32 k) { eb(k, 1, static_cast<u8>(rd(body_flags_low, entry(k)) | 0x80)); }
+void health(u32 v) { el(0, 28, v); }
+u64 update() { return run<true_boss_update<version_us>>(); }
+u64 init() { return run<true_boss_init<version_us>>(); }
+u64 stream() { return run<true_boss_stream_attack<version_us>>(); }
+u64 cross() { return run<true_boss_cross_attack<version_us>>(); }
+u64 spawns() { return run<true_boss_spawn_attack<version_us>>(); }
+u64 sweep() { return run<true_boss_sweep_attack<version_us>>(); }
+u64 side() { return run<true_boss_side_attack<version_us>>(); }
+u64 final_bursts() { return run<true_boss_final_attack<version_us>>(); }
+u64 motion() { return run<true_boss_motion_step>(); }
+
+}  // namespace tb
+
+// ---- The objects of the fights: blast groups and sequences, attachments, effects -------
+
+namespace parts {
+
+// The tracked body: ten entries far up body pool A.
+constexpr u32 boss = body_pool_a + 80 * body_entry_size;
+void put_boss() {
+  for (u32 k = 0; k < 10; k++) {
+    const u32 e = boss + k * body_entry_size;
+    wr(body_flags, e, u16{0x8000});
+    wr(body_x, e, static_cast<u16>(0x2000 + 0x100 * k));
+    wr(body_y, e, static_cast<u16>(0x1800 + 0x80 * k));
+  }
+  wr(tracked_boss, boss);
+}
+// The starter's words: the spawn point (0x2000, 0x1800) in slot words +32/+34.
+std::vector<u8> spawn_point() {
+  std::vector<u8> bytes(20, 0);
+  bytes[16] = 0x20;
+  bytes[18] = 0x18;
+  return bytes;
+}
+// Every type of the fights' objects in the type table; every blast class's
+// script lasts 8 frames.
+void start(u8 type) {
+  TestRom rom;
+  put_fight_objects(rom);
+  std::vector<scene::LongBlast> blasts;
+  for (u8 c = 0; c < 16; c++) blasts.push_back({c, 8, true});
+  scene::start(rom, {.long_blasts = blasts});
+  put_boss();
+  scene::begin_spawned(type, spawn_point(), 0x40);
+}
+void start_cluster() { start(0x50); }
+void start_fan() { start(0x65); }
+void start_group() { start(0x67); }
+void start_sequence() { start(0x66); }
+void start_following() { start(0x6A); }
+void start_waiting() {
+  start(0x68);
+  wr(boss_flags, u8{0x03});
+}
+void start_line() { start(0x70); }
+void start_shot() { start(0x71); }
+void start_moving_flash() { start(0x69); }
+void start_effect56() { start(0x74); }
+void start_turning() { start(0x75); }
+// Entry k's blast started (its flags bit 8 and an attribute word).
+void blasting(u32 k) {
+  set_flags(k, body_script_running);
+  wr(body_attributes, entry(k), u16{0x2510});
+}
+void every_blast(u32 count) {
+  for (u32 k = 0; k < count; k++) blasting(k);
+}
+void count(u16 n) { sw(22, n); }
+u64 init_fan() {
+  return cycle_count::of([] { boss_part_init_2341e(slot(), body()); });
+}
+u64 init_group() {
+  return cycle_count::of([] { boss_part_init_23ad0(slot(), body()); });
+}
+u64 init_blast() {
+  return cycle_count::of([] { boss_blast_init(slot(), body()); });
+}
+
+}  // namespace parts
+
+const Row rows[] = {
+    // ---- area3_boss_update
+    // 3,466: the frame's tests 396; the motion script 312; the layout 220; nine colours 144; the damage list's test
+    // 164 (with spawn_damage_effect_long 72); nine sprites 1,944 (28 each here, 188 in emit_sprite); the arms' tests
+    // and rests counting 244; the gun's test 42.
+    {"area3_boss_update", "the arms phase, resting", area3::start, [] {}, area3::update, 3466},
+    // the arms phase + 182: the arrival's last count 132 (the pair entry found and stored, the three hit parts
+    // hittable) with find_free_pair_entry 50.
+    {"area3_boss_update", "the arrival's last frame", area3::start_arriving, [] { sw(34, 1); }, area3::update, 3648},
+    // the arms phase + 282: the gun phase: the escorts' count 30, the turret's test 26, the escape timer at its end 80
+    // (its count, the ships' test, the timer 4) with live_ship_hit_bits 132; the arms stand (44 less); the gun's step
+    // 58.
+    {"area3_boss_update", "the escape timer runs out with no ship", area3::start_gun_phase,
+     [] {
+       sw(22, 1);
+       no_ship();
+     },
+     area3::update, 3748},
+    // the timer's end + 166: the timer not at its end (50 and live_ship_hit_bits' 132 less); the escorts' count out:
+    // the pair sent 206 (the count reloaded, the escort's words, the index below 0: the half turns) with start_task
+    // 142.
+    {"area3_boss_update", "escorts: a pair sent, the half turns", area3::start_gun_phase,
+     [] {
+       sb(42, 1);
+       sb(43, 0);
+     },
+     area3::update, 3914},
+    // the timer's end + 160: the timer not at its end (182 less); the turret's count out: its reload and the template
+    // 36 with spawn_template_object 306.
+    {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3908},
+    // 31,686: the frame's tests 224, the motion script 312, the layout 220; the kill 1,598 (the hit's steps,
+    // award_hit, two colours, live_ship_hit_bits, the kill's points); the end 404 with the fade 910, three groups of
+    // blast objects 23,142, damage_all_bodies 4,444 and two sprites 432.
+    {"area3_boss_update", "the kill", area3::start,
+     [] {
+       el(1, 16, 0x100);
+       hit(0, 0x0000);
+     },
+     area3::update, 31686},
+    // the arms phase + 854: a hit that kills with no ship: take_hit's steps 266 (the bits, the colours, the damage
+    // long, the low word 30) with award_hit 584 and live_ship_hit_bits 132, for the no-hit colours' 128.
+    {"area3_boss_update", "the kill with no ship", area3::start,
+     [] {
+       el(1, 16, 0x100);
+       hit(0, 0x0000);
+       no_ship();
+     },
+     area3::update, 4320},
+    // ---- the arms
+    // the arms phase + 176: both rests end: their words and the swing started, 2 x 88.
+    {"area3_boss_update", "the arms' rests end", area3::start,
+     [] {
+       eb(3, 26, 1);
+       eb(5, 26, 1);
+     },
+     area3::update, 3642},
+    // the arms phase + 212: both arms swinging out, 2 x 136 in arm_step (the table's offset, the two pieces moved, the
+    // swing word lowered), for the rests' counts 60.
+    {"area3_boss_update", "the arms swing out", area3::start,
+     [] {
+       eb(3, 26, 0);
+       eb(5, 26, 0);
+       sw(26, 0x20);
+       sw(30, 0x20);
+     },
+     area3::update, 3678},
+    // the arms phase + 2,094: both arms at the swing's end fire: 520 more in arm_step (the shot counts out, the shot
+    // words, arm 3's last: returning) with two shots 388 and their objects 654, and two sounds 532.
+    {"area3_boss_update", "the arms fire, the last shots", area3::start,
+     [] {
+       eb(3, 26, 0);
+       eb(5, 26, 0);
+       eb(3, 30, 1);
+       eb(5, 30, 1);
+       sw(28, 0);
+       sw(32, 2);
+     },
+     area3::update, 5560},
+    // swinging out + 188: both returning: 100 more in arm_step (the swing words raised; the mirrored arm home: its
+    // rest, late_boss_phase 1, the homing speed + 2), and with the phase set the gun's step 58 and its count 30.
+    {"area3_boss_update", "the arms return, the mirrored one home", area3::start,
+     [] {
+       eb(3, 26, 0);
+       eb(5, 26, 0);
+       eb(3, 1, 0x01);
+       eb(5, 1, 0x01);
+       sw(26, 0x20);
+       sw(30, 0x42);
+     },
+     area3::update, 3866},
+    // ---- the gun
+    // the arms phase + 180: the gun phase (the escorts' count 30, the timer's 30, the turret's test 26; the arms
+    // stand, 44 less); the gun's step count out, an opening step 138.
+    {"area3_boss_update", "the gun opening", area3::start_gun_phase, [] { eb(8, 24, 1); }, area3::update, 3646},
+    // the arms phase + 1,652: the gun phase (86 as the gun opening); the gun open, its wait out: the step 118 with the
+    // counts 60, the volley of period 4 290 (the aim's call, the list, one bullet, the target turned, the index) with
+    // the aim 452, one kind-9 bullet 454 and the sound 266.
+    {"area3_boss_update", "the gun open: a volley of period 4", area3::start_gun_phase,
+     [] {
+       eb(8, 24, 1);
+       ew(8, 4, 0x579);
+       eb(8, 30, 1);
+     },
+     area3::update, 5118},
+    // the arms phase + 268: the gun phase (42 as the gun opening); the gun's last closing step 226 (the code back to
+    // 0x574; the step word, the volley index, late_boss_phase cleared, the wait 16).
+    {"area3_boss_update", "the gun shut: the phase ends", area3::start_gun_phase,
+     [] {
+       eb(8, 24, 1);
+       eb(8, 25, 1);
+       ew(8, 4, 0x575);
+     },
+     area3::update, 3734},
+    // ---- beaten
+    // 688: the update's tests 48, the shower's tests on an odd frame 68, the blast frames' count at its end 116 (the
+    // collapse's count 10, the flags, stage 0) and two sprites 456.
+    {"area3_boss_update", "the blast frames' last: the collapse starts", area3::start_blasting,
+     [] {
+       sw(24, 1);
+       wr(frame_count, u16{1});
+     },
+     area3::update, 688},
+    // 5,934: the tests 26, the collapse's first stage at its count's end 456 (three flashes' places and counts) with
+    // damage_all_bodies 4,444 and start_task 3 x 184, and two sprites 456.
+    {"area3_boss_update", "the collapse's last: three flashes", area3::start_collapsing, [] { ew(0, 16, 1); },
+     area3::update, 5934},
+    // 14,628: the tests and the collapse's second stage 158 with damage_all_bodies 4,444; the blast frame's shower
+    // 5,378 (frame 0: a group of four and a blast, their random words and heading) with its sound 266 and five debris
+    // pieces 3,904; the blast frame's test 22; two sprites 456.
+    {"area3_boss_update", "the collapse's blasts", area3::start_collapsing,
+     [] {
+       sw(40, 1);
+       sw(46, 5);
+     },
+     area3::update, 14628},
+    // 1,218: the tests and the collapse's last count 120, the final cluster 126 with start_task 142 and its sound 266,
+    // set_stage_clear 108, two sprites 456.
+    {"area3_boss_update", "the end: the cluster and the stage clear", area3::start_collapsing,
+     [] {
+       sw(40, 1);
+       sw(46, 1);
+     },
+     area3::update, 1218},
+    // 1,982: the set-up's steps 372 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
+    // the records and placement 1,610.
+    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1982},
+    // ---- area5_boss_update
+    // 3,524: the frame's tests 300, the motion script 312, the view test 100, the ground's step 196, the arrival's
+    // placement 240 and eleven sprites 2,376 (308 here, 188 each in emit_sprite).
+    {"area5_boss_update", "arriving", area5s::start_arriving, [] {}, area5s::update, 3524},
+    // fighting + 236: the arrival's last count 112 (the pair entry found, entries 0 and 7 hittable) with
+    // find_free_pair_entry 50; the motion script's first step 74 more.
+    {"area5_boss_update", "the arrival's last frame", area5s::start_arriving, [] { sw(26, 1); }, area5s::update, 5352},
+    // 5,116: the frame's tests 338, the motion script 238, the view test 100, the ground's step 196, the centre
+    // volley's tests 224, the hit test and colours 300, the damage list's test 164, the weapons' steps 1,256 (their
+    // calls 340, three hatches waiting 180, the launcher 122, the phases' test 34, guns 9 and 10 waiting 324 with
+    // their counts 90, the arm's gun's test 106, three queue calls 60), eight entries drawn 1,688 (their calls and 188
+    // each in emit_sprite) and three guns queued 612.
+    {"area5_boss_update", "fighting", area5s::start, [] {}, area5s::update, 5116},
+    // 902: the frame's tests 140, the motion script 238, the view test 100 and end_object 424.
+    {"area5_boss_update", "out of view once seen: the end", area5s::start,
+     [] {
+       ew(1, 30, 1);
+       wr(body_y, body(), u16{0x7000});
+     },
+     area5s::update, 902},
+    // 29,748: the frame's tests 190, the motion script 238, the view test 100; the destruction 410 with its sound 266,
+    // the fade 910, three groups of blast objects 23,142 and damage_all_bodies 4,492.
+    {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 29748},
+    // fighting + 348: the timer below 10080: its tests and the health held at 149,091 64; phases 1 and 2 raised 118;
+    // the health at the phases' start: the health phases 18 more and the arm's swing 180, hatch 8 no longer held (32
+    // less).
+    {"area5_boss_update", "below 10080: the health held at 149091", area5s::start, [] { sw(22, 10000); },
+     area5s::update, 5464},
+    // below 10080 - 12: the health already at 149,091: the cap's test without its store (move.l 12).
+    {"area5_boss_update", "below 10080 with the health at 149091", area5s::start,
+     [] {
+       sw(22, 10000);
+       area5s::health(149091);
+     },
+     area5s::update, 5452},
+    // below 10080 - 196: below 5040 with the health low: the last phase (6 less in the frame's tests), a third phase
+    // test 26; the phases' threshold passed 64; in the last phase guns 9 and 10 and the arm's gun stop at once (280
+    // less).
+    {"area5_boss_update", "below 5040 with the health low: the last phase", area5s::start,
+     [] {
+       sw(22, 5000);
+       area5s::health(0x10000);
+     },
+     area5s::update, 5268},
+    // fighting + 2,084: the centre volley: its steps 320 (the rank, the aim's calls, three bullets) with the aim 366
+    // and three bullets 1,398.
+    {"area5_boss_update", "the centre volley", area5s::start,
+     [] {
+       area5s::volley_ship();
+       wr(frame_count, u16{0});
+     },
+     area5s::update, 7200},
+    // fighting + 662: a hit on the core in the blink colour: the colour put back and the hit's steps 78 more with
+    // award_hit 584.
+    {"area5_boss_update", "a hit showing the blink colour", area5s::start,
+     [] {
+       hit(0, 0x7F00);
+       wr(body_attributes_high, body(), u8{0x35});
+     },
+     area5s::update, 5778},
+    // 31,756: the frame's tests 270, the motion script 238, the view test 100, the ground's step 196, the centre
+    // volley's tests 224; the hit 190 with award_hit 584 and the kill to the ships in play 734; the destruction 410
+    // with its sound 266, the fade 910, three groups 23,142 and damage_all_bodies 4,492.
+    {"area5_boss_update", "the kill", area5s::start,
+     [] {
+       area5s::health(0x100);
+       hit(0, 0x0000);
+     },
+     area5s::update, 31756},
+    // a hit in the blink colour + 166: shot below 0 with no ship: award_kill_to_live_ships' test 34 with
+    // live_ship_hit_bits 132 (the no-kill mark for the colour put back).
+    {"area5_boss_update", "the kill with no ship", area5s::start,
+     [] {
+       area5s::health(0x100);
+       hit(0, 0x0000);
+       no_ship();
+     },
+     area5s::update, 5944},
+    // fighting + 1,220: the health at 0x7000: the timer's tests 64 and the hit test 16 more; the damage list's effect
+    // and end 44 with the effect 522 and two sounds 532; the phases 174 and the arm's swing 180, hatch 8 not held
+    // (32); the last phase by the health: the guns stop (280 less).
+    {"area5_boss_update", "the damage list's end and the last phase by the health", area5s::start,
+     [] { area5s::health(0x7000); }, area5s::update, 6336},
+    // 216: the update's tests 48, the shower's tests 68 (an odd frame) and its end 100.
+    {"area5_boss_update", "the shower's end", area5s::start,
+     [] {
+       sw(28, 1);
+       wr(frame_count, u16{1});
+     },
+     area5s::update, 216},
+    // 32,264: the update's tests 26, the dying steps 94 with damage_all_bodies 4,492; the 30 flashes' starts 4,072
+    // with start_task 23,580.
+    {"area5_boss_update", "dying: the 30 flashes", area5s::start_dying, [] { ew(0, 16, 1); }, area5s::update, 32264},
+    // 780: the tests and the dying steps 100 (the final count's end); the final cluster 118 with start_task 142 and
+    // its sound 266; the first loop's end 46 with set_stage_clear 108.
+    {"area5_boss_update", "the end in the first loop", area5s::start_dying,
+     [] {
+       sw(30, 1);
+       sw(58, 1);
+     },
+     area5s::update, 780},
+    // the first loop's end + 982: the second loop's: two sounds 510, the scroll speeds and shields 136 here, the flags
+    // word cleared 20 and end_object 424, for set_stage_clear 108.
+    {"area5_boss_update", "the end in the second loop", area5s::start_dying,
+     [] {
+       wr(loop, u16{1});
+       sw(30, 1);
+       sw(58, 1);
+     },
+     area5s::update, 1762},
+    // 2,442: the set-up's steps 424 (the records' call, the slot's fields, the tracked body, the flags and words) with
+    // the records and placement 2,018.
+    {"area5_boss_init", "the set-up", area5s::start_arriving, [] {}, area5s::init, 2442},
+    // ---- true_boss_update
+    // the attack's delay + 268: the entrance's last count (30 more) ends it: entries 4 and 3 queued 100 with
+    // find_free_pair_entry 136, the hit entries' bits and the delay 96; no attack's tests (94).
+    {"true_boss_update", "the entrance's end", tb::start_entering, [] { sw(22, 1); }, tb::update, 8702},
+    // 8,434: the frame's tests 222 (the trail, the escape timer's count), the motion script 312, the colours and hit
+    // test 472, the colours copied 106, the damage list's test 164, the phases' tests 58, the motion step 3,508 (14
+    // entries from the trail, jitter and wobble), the attack's delay counting 134, the body drawn 3,458 (13 sprites,
+    // 188 each in emit_sprite, entry 14 queued 204).
+    {"true_boss_update", "the attack's delay counting", tb::start, [] {}, tb::update, 8434},
+    // the attack's delay + 740: step 0 due: its jump 40 (30 more in the count, 38 less in the tests), the stream's
+    // shot 186 (142 and the bullet's call 44) with its bullet 522.
+    {"true_boss_update", "the attack due: step 0", tb::start, [] { sw(50, 0); }, tb::update, 9174},
+    // the attack's delay + 13,114: the health at 0xF000: the blink 64, the damage list's effect and end 44 with the
+    // effect 522 and two sounds 532; the second phase 370 (its test 22, begun 348) with four groups of blast objects
+    // 12,446; four sprites fewer in the body's drawing (864).
+    {"true_boss_update", "the low-health blink, the second phase begins", tb::start, [] { tb::health(0xF000); },
+     tb::update, 21548},
+    // the attack's delay + 6,390: the escape timer's end: the defeat check 182 (34 with live_ship_hit_bits for both
+    // players 148), the defeat's steps 508 and the kill 978, the colours 64, damage_all_bodies 4,564, the fade 910 and
+    // the parts drawn 3,060; no motion script, hits, damage test, phases, attacks' tests nor body drawing (3,856) and
+    // 20 less in the frame's tests.
+    {"true_boss_update", "the defeat by the escape timer, both players in play", tb::start,
+     [] {
+       sw(26, 1);
+       enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
+     },
+     tb::update, 14824},
+    // the attack's delay + 750: a hit that takes the health below 0 with no ship: the hit's steps 104 with award_hit
+    // 464, the defeat check and the low word 30 50 with live_ship_hit_bits 132.
+    {"true_boss_update", "the health run out with no ship", tb::start,
+     [] {
+       tb::health(0x100);
+       hit(0, 0x0000);
+       no_ship();
+     },
+     tb::update, 9184},
+    // the attack's delay + 6,282: the health at 0xC000 in the second phase: the blink 80, the damage list's effect and
+    // end 44 with the effect 522; the third phase 254 (its tests 40, entered 214) with a group of blast objects 4,886;
+    // three sounds 798; entry 14 no longer drawn (302).
+    {"true_boss_update", "the third phase by the health", tb::start,
+     [] {
+       tb::health(0xC000);
+       sw(44, 1);
+     },
+     tb::update, 14716},
+    // 15,624: the frame's tests 306 (the trail, the core moved, the count); the burst 1,214 (its heading, a group of
+    // four, the sound); the random offsets 792; a blast object 2,610; the colour and four debris pieces 3,078; the
+    // motion step 4,028; the parts drawn 3,596.
+    {"true_boss_update", "dying: a burst and the blasts", tb::start_dying, [] { wr(frame_count, u16{0}); },
+     tb::update, 15624},
+    // dying's blasts - 11,284: the count's end: the final cluster 118 with start_task 142 (for the blast's 1,130) and
+    // set_stage_clear 108; the body drawn 2,922 for the parts' 3,060; no burst, blasts nor debris (7,058) nor motion
+    // step (3,268); 58 less in the frame's tests.
+    {"true_boss_update", "dying's end: the cluster, the stage clear", tb::start_dying, [] { sw(28, 1); },
+     tb::update, 4340},
+    // dying's blasts - 9,302: the remains (dying 0, the final count): no burst, blasts nor debris and no jitter (9,254
+    // less), the frame's tests 48 less.
+    {"true_boss_update", "the remains", tb::start_dying,
+     [] {
+       sw(28, 0);
+       sw(52, 5);
+     },
+     tb::update, 6322},
+    // 748: the tests, the remains' moves and the final count's end 234 and end_object 514.
+    {"true_boss_update", "the remains' end", tb::start_dying,
+     [] {
+       sw(28, 0);
+       sw(52, 1);
+     },
+     tb::update, 748},
+    // 3,252: the set-up's steps 540 (the records' call, the tracked body, the flags and words, eight sweeps for player
+    // 1, the trail) with the flags word cleared 20, the records and placement 2,426 and the sound 266.
+    {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3252},
+    // ---- the attacks
+    // 10,302: the stream's steps 824 (the shot, the side fan of eight from the toggled side with its rank, the target
+    // turned, the counts) with nine bullets 5,310, the aim 444 and the sound 266; the body drawn 3,458.
+    {"true_boss_stream_attack", "the side fan, the stream's step", tb::start,
+     [] {
+       ew(3, 20, 4);
+       ew(3, 16, 12);
+       ew(3, 18, 3);
+     },
+     tb::stream, 10302},
+    // the side fan - 5,812: the stream's index wraps at its last shot: the fan gone (its eight bullets 5,106, the
+    // toggle 30, the aim 464, the rank 36, the target 20, the sound 266; 48 less in the steps); the counts 30, the
+    // hand-over 32, the mark 30 and entry 14 queued 66.
+    {"true_boss_stream_attack", "the stream's index wraps, its last: entry 14 queued", tb::start,
+     [] {
+       ew(3, 20, 1);
+       ew(3, 16, 0);
+       ew(3, 18, 1);
+     },
+     tb::stream, 4490},
+    // firing, waiting + 104: walking the table: a record due 74 more (its two words, the firing's test, the index
+    // lowered) with the count 30.
+    {"true_boss_cross_attack", "walking the table: a record", tb::start,
+     [] {
+       ew(4, 18, 1);
+       ew(4, 20, 4);
+     },
+     tb::cross, 3674},
+    // a record + 286: the table's end: its words reset 120, the hand-over 32, the mark 30 and entry 4's pair queued 54
+    // with find_free_pair_entry 50.
+    {"true_boss_cross_attack", "the table's end: entry 4's pair queued", tb::start,
+     [] {
+       ew(4, 18, 1);
+       ew(4, 20, 0);
+     },
+     tb::cross, 3960},
+    // 3,570: the firing mode's tests and wait 82 with its count 30, the body drawn 3,458.
+    {"true_boss_cross_attack", "firing: waiting", tb::start,
+     [] {
+       ew(4, 24, 1);
+       ew(4, 18, 3);
+     },
+     tb::cross, 3570},
+    // firing, waiting + 6,184: the wait out: the mode's count and the spawn's 60, 54 more in the steps; a volley 270
+    // (aimed: its first) with the aim 464, the ranks 36, eight bullets 4,800, the rank back 16 and the sound 146; the
+    // spawn 338.
+    {"true_boss_cross_attack", "firing: the first volley, aimed; the spawn", tb::start,
+     [] {
+       ew(4, 24, 1);
+       ew(4, 18, 0);
+       eb(4, 27, 5);
+       eb(4, 26, 1);
+       wr(frame_count, u16{0});
+     },
+     tb::cross, 9754},
+    // the first volley - 760: a later volley, no aim (464 less), no spawn (338); the gun's picture wraps 42.
+    {"true_boss_cross_attack", "firing: a later volley; the gun's picture wraps", tb::start,
+     [] {
+       ew(4, 24, 1);
+       ew(4, 18, 0);
+       eb(4, 27, 5);
+       eb(4, 26, 3);
+       tb::toggled(4);
+       eb(4, 17, 1);
+       ew(14, 4, 0x5A12);
+       wr(frame_count, u16{0});
+     },
+     tb::cross, 8994},
+    // firing, waiting + 132: the mode's end: its count 30 and the counters reset 72, the spawn's count 30.
+    {"true_boss_cross_attack", "firing: the mode's end", tb::start,
+     [] {
+       ew(4, 24, 1);
+       ew(4, 18, 0);
+       eb(4, 27, 1);
+     },
+     tb::cross, 3702},
+    // 3,834: the spawns over: the steps 76, the hand-over 32 and the mark 30 with entry 13 queued 50 and
+    // find_free_pair_entry 50; the parts drawn 3,596 (68, 408, 14 queued 2,856, the shows tests 264).
+    {"true_boss_spawn_attack", "the spawns over: entry 13 queued", tb::start, [] { eb(14, 16, 0); }, tb::spawns, 3834},
+    // the spawns over + 1,036: two ships: two spawns, the last: 90 more in the steps with the counts 60, two starts
+    // 686, the sound 266 and ships_in_play 96; no hand-over (162).
+    {"true_boss_spawn_attack", "two ships: two spawns, the last", tb::start,
+     [] {
+       eb(14, 16, 1);
+       eb(14, 18, 1);
+       enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
+     },
+     tb::spawns, 4870},
+    // sliding out + 1,990: the shot's wait out: the sweep shot 252 with its count 30 and the aim 430; the aimed bullet
+    // (toggled 30) and the sweep bullet 984 with the sound 266; the rank back 16, the target turned 20; 38 less in the
+    // steps.
+    {"true_boss_sweep_attack", "a shot with the aimed one", tb::start,
+     [] {
+       ew(13, 22, 1);
+       tb::toggled(13);
+       sw(42, 20);
+     },
+     tb::sweep, 5608},
+    // the sweep shot - 1,006: no ship: the aim's picks 68 more but no aim (308) nor aimed bullet (510) and its sound
+    // (266); the sweep's end: the index back and the sweeps counted 30, 20 less in the shot.
+    {"true_boss_sweep_attack", "no ship: the sweep's end, the sweeps counted", tb::start,
+     [] {
+       ew(13, 22, 1);
+       sw(42, 0);
+       sb(52, 1);
+       no_ship();
+     },
+     tb::sweep, 4602},
+    // sliding out + 732: slid in: the steps 54 more, the hand-over 32 and the mark 30; the side parts queued 200 with
+    // find_free_pair_entry 416.
+    {"true_boss_sweep_attack", "slid in: the side parts queued", tb::start,
+     [] {
+       ew(13, 24, 1);
+       ew(13, 20, 30);
+     },
+     tb::sweep, 4350},
+    // 3,618: the sliding gun's step 160 (its x, the tests, the slide out) and the body drawn 3,458.
+    {"true_boss_sweep_attack", "sliding out", tb::start, [] { ew(13, 20, 4); }, tb::sweep, 3618},
+    // sliding out + 98: the frames: frame 6 starts the shots (68 more) with the count 30.
+    {"true_boss_sweep_attack", "the frames: 6 starts the shots", tb::start,
+     [] {
+       eb(13, 18, 1);
+       ew(13, 16, 6);
+     },
+     tb::sweep, 3716},
+    // frame 6 + 0: the frames' end: the counter's reset (two move.w #, 32) for frame 6's shots' start (the same two
+    // stores).
+    {"true_boss_sweep_attack", "the frames' end", tb::start,
+     [] {
+       eb(13, 18, 1);
+       ew(13, 16, 0);
+     },
+     tb::sweep, 3716},
+    // 3,872: the side parts' frames 246 (the codes of four parts, frame 6 starts the volleys) with the count 30; the
+    // parts drawn 3,596.
+    {"true_boss_side_attack", "the frames: 6 starts the volleys", tb::start,
+     [] {
+       eb(6, 18, 1);
+       ew(6, 16, 6);
+     },
+     tb::side, 3872},
+    // frame 6 + 48: the frames' end: its stores 16 more and the hand-over 32.
+    {"true_boss_side_attack", "the frames' end", tb::start,
+     [] {
+       eb(6, 18, 1);
+       ew(6, 16, 0);
+     },
+     tb::side, 3920},
+    // frame 6 + 1,908: the last volley: 8 more in the steps with the count 30, four starts 1,604 and the sound 266.
+    {"true_boss_side_attack", "the last volley", tb::start,
+     [] {
+       eb(6, 20, 1);
+       eb(6, 22, 1);
+       eb(6, 21, 1);
+     },
+     tb::side, 5780},
+    // the burst's end + 1,618: entry 3 queued 134; a burst's shot 114 more (the aim, the random turn, the offset, the
+    // rank, the index wrapped) with the aim 480, the random byte 64, the rank 36, the bullet 488 and the rank back 16,
+    // the target turned 20 and the sound 266.
+    {"true_boss_final_attack", "a burst's shot, entry 3 queued, the offsets wrap", tb::start,
+     [] {
+       eb(3, 22, 3);
+       ew(3, 24, 0);
+       wr(frame_count, u16{0});
+     },
+     tb::final_bursts, 5224},
+    // 3,606: the mark 30, the burst's end 88 with its count 30, the body drawn 3,458.
+    {"true_boss_final_attack", "the burst's end", tb::start,
+     [] {
+       eb(3, 22, 1);
+       tb::queued(3);
+       wr(frame_count, u16{0});
+     },
+     tb::final_bursts, 3606},
+    // ---- the blast groups
+    // 4,956: 20 entries cleared 3,536 (160 long stores and dbra), their flags and waits 640, entry 0 at the spawn
+    // point 48, 19 places 732.
+    {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 4956},
+    // 6,998: the cluster's tests 2,744 (20 waits, the waiting entries moved); 20 waits counted 600; entry 0's blast
+    // started 220 and run 1,076 with its sprite 376; the waiting entries on the ground's scroll 988; the animation
+    // tests 960, the run's call 20, the end's test 14.
+    {"boss_part_update_23046", "the cluster's first frame", parts::start_cluster, [] {},
+     run<boss_part_update_23046<version_us>>, 6998},
+    // the first frame + 11,002: in stage 4, nearly all blasting: the tests 1,266 less; two blasts started 494; 19 more
+    // runs 8,306 in run_body_script with 19 sprites 3,572 and two queued 408, their calls 380; two waiting entries on
+    // the second scroll 96 for the ground's 988.
+    {"boss_part_update_23046", "waiting in stage 4, two start, the others blast", parts::start_cluster,
+     [] {
+       wr(stage, u16{4});
+       parts::every_blast(20);
+       for (const u32 k : {3u, 7u}) {
+         wr(body_flags, entry(k), u16{0x8000});
+         ew(k, 30, 1);
+       }
+     },
+     run<boss_part_update_23046<version_us>>, 18000},
+    // 2,090: the tests 440, the animation tests 960 (20 entries), the end's test and jmp 26, end_object 664.
+    {"boss_part_update_23046", "none blasting: the end", parts::start_cluster,
+     [] {
+       for (u32 k = 0; k < 20; k++) ew(k, 30, 0);
+     },
+     run<boss_part_update_23046<version_us>>, 2090},
+    // 2,728: ten entries cleared 1,776, their flags, waits and bytes 480, the call 36 and sync_body_positions 436.
+    {"boss_part_init_2341e", "the fan following the ground", parts::start_fan, [] {}, parts::init_fan, 2728},
+    // 3,590: the spawn point's drift 36, the tests 418, ten waits 300, entry 0's blast started 274, two runs of it
+    // 1,410 with three sprites queued 612, the animation tests 480, the runs' calls 40, the y 20.
+    {"boss_part_update_23556", "the fan's first frame", parts::start_fan, [] {},
+     run<boss_part_update_23556<version_us>>, 3590},
+    // the first frame + 12,606: all ten blasting: the path and flying steps 1,396 more; 19 script runs more 7,106 with
+    // 22 sprites emitted 4,136 (for three queued: 612 less); their calls 380 and the y's 200.
+    {"boss_part_update_23556", "on the paths and flying apart", parts::start_fan,
+     [] {
+       parts::every_blast(10);
+       for (u32 k = 0; k < 10; k++) eb(k, 30, static_cast<u8>(k < 5 ? 3 : 9));
+     },
+     run<boss_part_update_23556<version_us>>, 16196},
+    // 1,126: the drift 36, the tests 246, ten animation tests 480, end_object 364.
+    {"boss_part_update_23556", "none blasting: the end", parts::start_fan,
+     [] {
+       for (u32 k = 0; k < 10; k++) eb(k, 31, 0);
+     },
+     run<boss_part_update_23556<version_us>>, 1126},
+    // 4,320: 17 entries cleared 3,008, their flags, waits and bytes 816, entry 0 placed 48, 16 positions and the slot
+    // word 448.
+    {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4320},
+    // 3,864: the tests 530 with frame 0's sound 266, the drift 36, 17 waits 510, entry 0's blast started 220 and run
+    // 1,076 with its sprite 376, 17 animation tests 816, the run's call 20 and the end's test 14.
+    {"boss_part_update_23c32", "the group's first frame, the sound", parts::start_group,
+     [] { wr(frame_count, u16{0}); }, run<boss_part_update_23c32<version_us>>, 3864},
+    // ---- the blast sequences
+    // 400: the entry cleared 288 (eight clr.l and dbra), the flags, the motion mark, the place and the count 112.
+    {"boss_blast_init", "the sequence's set-up", parts::start_sequence, [] {}, parts::init_blast, 400},
+    // 732: the count's read 28, five count tests 110; the fan started 62 with start_task 142, its place lowered 76 and
+    // its sound 294; the count raised 20.
+    {"boss_blast_sequence_23806", "count 0: the fan, lowered", parts::start_sequence, [] { parts::count(0); },
+     run<boss_blast_sequence_23806<version_us>>, 732},
+    // count 0 + 20,118: count 95 (96 next): the flash 56 with start_task's 13,398 more searches, 21 blast objects
+    // 6,762; one count test fewer (22), no fan's place (76).
+    {"boss_blast_sequence_23806", "count 95: the flash and list 1", parts::start_sequence, [] { parts::count(95); },
+     run<boss_blast_sequence_23806<version_us>>, 20850},
+    // count 0 - 356: count 175: set_stage_clear 108 and end_object 94 (with the jsr and jmp 16), no fan (574).
+    {"boss_blast_sequence_23806", "count 175: the stage clear", parts::start_sequence, [] { parts::count(175); },
+     run<boss_blast_sequence_23806<version_us>>, 376},
+    // 946: the tracked body followed 60, the count's read 28, twelve count tests 264; the cluster 62 with start_task
+    // 142, its place lowered 76 and its sound 294; the count raised 20.
+    {"boss_blast_sequence_23d50", "count 0: the cluster", parts::start_following, [] { parts::count(0); },
+     run<boss_blast_sequence_23d50<version_us>>, 946},
+    // count 0 - 4: count 234: a moving flash 72 (its place and heading) for the cluster's place 76; the start and
+    // sound as at count 0.
+    {"boss_blast_sequence_23d50", "count 234: a moving flash", parts::start_following, [] { parts::count(234); },
+     run<boss_blast_sequence_23d50<version_us>>, 942},
+    // count 0 - 504: count 448: the end (a test less 4, end_object 94); no start, no sound, no count raised (594).
+    {"boss_blast_sequence_23d50", "count 448: the end", parts::start_following, [] { parts::count(448); },
+     run<boss_blast_sequence_23d50<version_us>>, 442},
+    // 46: the beaten test (btst, beq) and the rts.
+    {"boss_blast_sequence_2868a", "the boss not beaten", parts::start_waiting, [] { wr(boss_flags, u8{0x01}); },
+     run<boss_blast_sequence_2868a<version_us>>, 46},
+    // 868: the steps 170 (the fixed fan's place), the tracked body followed 60, three count tests 66; the start 62
+    // with start_task 142 and the sound 294; the echo's tests 54; the count raised 20.
+    {"boss_blast_sequence_2868a", "count 0: the fixed fan", parts::start_waiting, [] { parts::count(0); },
+     run<boss_blast_sequence_2868a<version_us>>, 868},
+    // 6,482: the steps 118, the follow 60, the count tests 66, the echo's tests 54; the random blast 606 (its kind,
+    // speed, offsets, the body moved) with its random bytes 656, the blast object 408 and the sound 294; five debris
+    // pieces 3,920 with their random kinds 280; the count raised 20.
+    {"boss_blast_sequence_2868a", "count 48: a random blast with debris kinds", parts::start_waiting,
+     [] {
+       parts::count(48);
+       wr(frame_count, u16{2});
+     },
+     run<boss_blast_sequence_2868a<version_us>>, 6482},
+    // count 48 + 460: count 50 on frame 0: a debris burst 1,004 for the five pieces (the random blast 250 less here)
+    // and no sound (294).
+    {"boss_blast_sequence_2868a", "count 50: a random blast with a burst", parts::start_waiting,
+     [] {
+       parts::count(50);
+       wr(frame_count, u16{0});
+     },
+     run<boss_blast_sequence_2868a<version_us>>, 6942},
+    // 16,074: the steps 118, the follow 60, the count tests 66; the cluster 62 and its place 40, start_task 9,528 for
+    // it and the blasts, list 3's 17 blast objects 5,474; the phrase 652 (four voices stopped, the chip, the phrase);
+    // the echo's tests 54; the count raised 20.
+    {"boss_blast_sequence_2868a", "count 224: the cluster, list 3, the phrase", parts::start_waiting,
+     [] { parts::count(224); }, run<boss_blast_sequence_2868a<version_us>>, 16074},
+    // 466: the steps 118, the follow 60, the count tests 66, the echo 86 with its voice 116, the count raised 20.
+    {"boss_blast_sequence_2868a", "the echo's first voice", parts::start_waiting,
+     [] {
+       parts::count(227);
+       sw(54, 228);
+     },
+     run<boss_blast_sequence_2868a<version_us>>, 466},
+    // ---- the boss line, the homing shot, the moving flash
+    // 1,944: the line's set-up 968 (eight records' calls, the slot's words, the anchor and eight places) with eight
+    // records 976.
+    {"boss_part_init_22c86", "the line", parts::start_line, [] {}, run<boss_part_init_22c86<version_us>>, 1944},
+    // 5,792: the line's step 1,072 (the timer at 0: the heading turned; the anchor followed; eight entries placed)
+    // with eight moves by the heading 3,088 and eight sprites queued 1,632.
+    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5792},
+    // a step - 1,120: the step to 0x20: hittable (the count 56 and eight flags: 352 more) with the heading's moves
+    // 1,472 shorter.
+    {"boss_part_update_22d4e", "the step to 0x20: hittable", parts::start_line,
+     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4672},
+    // 576: the end's count: eight healths made whole and the count's end 272 and end_object 304.
+    {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 576},
+    // 668: the set-up's steps 384 (the template's call, the picks, the parent's place, the words) with the template
+    // 176 and the target pick 108.
+    {"boss_part_init_26a52", "the homing shot, frame 0", parts::start_shot, [] { wr(frame_count, u16{0}); },
+     run<boss_part_init_26a52<version_us>>, 668},
+    // 142: the bomb's test and the jmp 38 with end_object_now 104.
+    {"boss_part_update_26ad8", "under the bomb", parts::start_shot, [] { wr(bomb_flags, u16{0xFFFF}); },
+     run<boss_part_update_26ad8<version_us>>, 142},
+    // 850: the shot's steps 340 (the bomb and view tests, the hits' test, the aim's interval 0, the frame, the
+    // sparkle's gap) with the view test 108, the move 198 and the shot queued 204.
+    {"boss_part_update_26ad8", "in view, the sparkle's gap", parts::start_shot,
+     [] {
+       wr(body_position, body(), u32{0x30002000});
+       sw(34, 5);
+     },
+     run<boss_part_update_26ad8<version_us>>, 850},
+    // in view - 550: out of view once seen: the end (242 less here, end_object 94), no move (198) nor draw (204).
+    {"boss_part_update_26ad8", "out of view once seen: the end", parts::start_shot,
+     [] {
+       wr(body_position, body(), u32{0x30007000});
+       sb(48, 0x02);
+     },
+     run<boss_part_update_26ad8<version_us>>, 300},
+    // in view + 1,490: a hit, the aim due and a new sparkle: 364 more in the steps with award_hit 584, the aim 366 and
+    // the sparkle's random bytes 192; the move 16 less.
+    {"boss_part_update_26ad8", "a hit, the aim, a new sparkle", parts::start_shot,
+     [] {
+       wr(body_position, body(), u32{0x30002000});
+       hit(0, 0x50);
+       eb(0, 31, 8);
+       eb(0, 30, 0);
+       sw(32, 0);
+       sw(34, 0);
+     },
+     run<boss_part_update_26ad8<version_us>>, 2340},
+    // in view + 340: the aim's timer counting and the sparkle drawn: 136 more with its sprite queued 204.
+    {"boss_part_update_26ad8", "the aim's timer, the sparkle drawn", parts::start_shot,
+     [] {
+       wr(body_position, body(), u32{0x30002000});
+       eb(0, 31, 8);
+       eb(0, 30, 3);
+       sw(32, 5);
+     },
+     run<boss_part_update_26ad8<version_us>>, 1190},
+    // 58: the wait's test and count (tst.w, bne, subq, rts).
+    {"boss_part_update_2333e", "the moving flash waiting", parts::start_moving_flash, [] { sw(48, 5); },
+     run<boss_part_update_2333e<version_us>>, 58},
+    // 1,534: the wait's test and the calls 52, the move 100 and the flash's frame 566 with four sprites queued 816.
+    {"boss_part_update_2333e", "the moving flash", parts::start_moving_flash, [] { sw(48, 0); },
+     run<boss_part_update_2333e<version_us>>, 1534},
+    // ---- the fight effects
+    // 964: the set-up 356 (the template, the flash beside, the random turn, the counters) with the template 278, the
+    // start at entry 6 138 (its other direction) and three random bytes 192.
+    {"effect_init_267ca", "placement 1", parts::start_effect56, [] { sw(14, 1); },
+     run<effect_init_267ca<version_us>>, 964},
+    // 1,120: the turning time 42, the turn 88, the move and view test 232 (50 and 182), the frame and draw 144, the
+    // flash's first step 206, two sprites queued 408.
+    {"effect_update_26886", "the first update: the flash's first step", parts::start_effect56, [] {},
+     run<effect_update_26886<version_us>>, 1120},
+    // the first update - 4: the turn the other way 20 more; the frame step waiting (94 less); the flash's third step,
+    // reversed, 70 more.
+    {"effect_update_26886", "a turn the other way, the flash reversed", parts::start_effect56,
+     [] {
+       sw(14, 1);
+       ew(0, 22, 0);
+       ew(1, 16, 2);
+       eb(1, 3, 0x04);
+       sw(22, 3);
+     },
+     run<effect_update_26886<version_us>>, 1116},
+    // the first update - 404: the turning over (40 less) and the flash done (364 less with its sprite).
+    {"effect_update_26886", "the turning over, the flash done", parts::start_effect56,
+     [] {
+       sw(32, 0);
+       ew(0, 22, 0);
+       ew(1, 16, 5);
+     },
+     run<effect_update_26886<version_us>>, 716},
+    // the first update - 622: out of view: the end 136 (jmp and end_object), no frame, draw nor flash (758).
+    {"effect_update_26886", "out of view: the end", parts::start_effect56,
+     [] { wr(body_position, body(), u32{0x30007000}); }, run<effect_update_26886<version_us>>, 498},
+    // 610: the set-up's steps 248 with the template 176, the start at entry 5 122 and the random turn 64.
+    {"boss_part_init_269de", "the turning effect", parts::start_turning, [] {}, run<boss_part_init_269de<version_us>>,
+     610},
+    // 970: the turn 88, the move's and view's calls 50 with move_by_speed 360 and the view test 108, the frame and
+    // draw 144 with its sprite queued 204, the rts 16.
+    {"effect_update_2697e", "a turn", parts::start_turning, [] { ew(0, 22, 0); }, run<effect_update_2697e<version_us>>,
+     970},
+    // ---- the area-5 boss's weapons
+    // 2,908: the calls 340, three hatches waiting 180, five sprites drawn 1,040 (100 here, 188 each), the launcher
+    // 122, the phases' test 34, guns 9 and 10 waiting 324 with their counts 90, three queue calls 60 with three guns
+    // queued 612, the arm's gun's test 106.
+    {"area5::run_weapons", "every weapon waiting", area5s::start, [] {}, area5s::weapons, 2908},
+    // every weapon waiting + 476: the launch count's end 268 (the next kind's attributes and parameter) and the
+    // launcher drawn 208.
+    {"area5::run_weapons", "the launch count runs out", area5s::start, [] { ew(5, 16, 1); }, area5s::weapons, 3384},
+    // every weapon waiting + 2,338: the launcher's step at its last loop 218 and the wave of four 436 with their
+    // starts 1,476; the launcher drawn 208.
+    {"area5::run_weapons", "the launcher's last loop: four turrets", area5s::start,
+     [] {
+       wr(body_attributes, entry(6), u16{0x2200});
+       ew(6, 22, 1);
+       ew(6, 18, 0);
+       ew(6, 20, 1);
+     },
+     area5s::weapons, 5246},
+    // every weapon waiting + 616: below 85196: the phases 82 with phase 1 and 2 set 92; the arm swinging, at its turn
+    // 208 with its sound 266; hatch 8 not held (32 less).
+    {"area5::run_weapons", "the phases: below 85196, the arm turns", area5s::start,
+     [] {
+       area5s::phase_health(80000, 0x1F332);
+       sw(34, 0);
+       sw(32, 0);
+     },
+     area5s::weapons, 3524},
+    // every weapon waiting + 760: the health down: the phases 64, the swing 144, hatch 8 open, its last release: the
+    // series end 92 more with the counts 60, the release 110 with its object 306 and the arm's word; 16 less in the
+    // calls.
+    {"area5::run_weapons", "hatch 8's series end", area5s::start,
+     [] {
+       area5s::phase_health(140000, 100000);
+       sw(34, 0);
+       sw(52, 0);
+       eb(8, 18, 0);
+       ew(8, 16, 14);
+       eb(8, 30, 1);
+       eb(8, 25, 1);
+     },
+     area5s::weapons, 3668},
+    // every weapon waiting + 3,254: the last phase: guns 9 and 10 stop (216 less); the arm's gun opens and fires at
+    // player 1: the firing frames 22, the volley 136 with the muzzle 104, the aim 512, eight random bytes 588, the
+    // ranks 60, four bullets' calls 96 and four bullets 1,936, the rank back 16.
+    {"area5::run_weapons", "the last phase: the arm's gun opens and fires at player 1", area5s::start,
+     [] {
+       area5s::last_phase();
+       eb(11, 28, 0);
+       eb(11, 31, 0);
+       eb(11, 30, 1);
+     },
+     area5s::weapons, 6162},
+    // at player 1 - 100: at player 2: its tests 32 less, the target picks 68.
+    {"area5::run_weapons", "the last phase: at player 2", area5s::start,
+     [] {
+       area5s::last_phase();
+       eb(11, 28, 0);
+       eb(11, 31, 1);
+       eb(11, 30, 1);
+       no_ship();
+       enemy_rom::place_ship(p2_ship, 0x3000, 0x3800);
+     },
+     area5s::weapons, 6062},
+    // 268: the tests 44, the done step 16 and the hatch drawn 208 (20 and 188).
+    {"area5_boss_hatch_step", "not its turn", area5s::start, [] {}, area5s::hatch, 268},
+    // not its turn + 248: the count out: an opening step 218 (the turn's high byte, the count 3, the code by the
+    // frame, the frame lowered) with the count 30.
+    {"area5_boss_hatch_step", "the count out: an opening step", area5s::start, [] { area5s::hatch_at(1, 0, 30); },
+     area5s::hatch, 516},
+    // an opening step - 6: a closing step at frame 0: closed, the countdown and the gun's turn (6 less).
+    {"area5_boss_hatch_step", "closed: the gun's turn", area5s::start, [] { area5s::hatch_at(1, 1, 0); },
+     area5s::hatch, 510},
+    // an opening step + 292: open at frame 14: the steps 154 less, the open steps and releases counted 30, a release
+    // 110 with its object 306.
+    {"area5_boss_hatch_step", "open: a release", area5s::start,
+     [] {
+       area5s::hatch_at(0, 0, 14);
+       eb(3, 30, 1);
+       eb(3, 24, 1);
+     },
+     area5s::hatch, 808},
+    // 310: the tests 70, the done step 16 and the gun queued 224 (20 and 204).
+    {"area5_boss_gun_step", "not its turn", area5s::start, [] { sw(48, 0x0100); }, area5s::gun, 310},
+    // not its turn + 72: the wait out 30 hands the turn to the hatch 42.
+    {"area5_boss_gun_step", "the wait out: the hatch's turn", area5s::start,
+     [] {
+       sw(48, 0x0001);
+       eb(9, 28, 1);
+     },
+     area5s::gun, 382},
+    // not its turn + 206: open: the step count out 30, the code to 0x745B: the firing picture and the open marks 176.
+    {"area5_boss_gun_step", "open", area5s::start, [] { area5s::gun_at(1, 0, 0x7457); }, area5s::gun, 516},
+    // open + 8: closed: the code back at 0x744B, the turn and the wait (8 more).
+    {"area5_boss_gun_step", "closed: the hatch's turn", area5s::start, [] { area5s::gun_at(1, 1, 0x744F); },
+     area5s::gun, 524},
+    // open + 2,328: open, the volley due: the firing frames 110 and an aimed volley 398 with the muzzle 104, the aim
+    // 434, three bullets 1,398 and the rank back 16; 132 less in the step.
+    {"area5_boss_gun_step", "an aimed volley", area5s::start, [] { area5s::gun_volley(false, 8); }, area5s::gun, 2844},
+    // an aimed volley - 948: the last straight one: no aim (434), one bullet fewer (502), the half-open picture for
+    // the aim's stores (12 less).
+    {"area5_boss_gun_step", "the last straight volley: half open", area5s::start,
+     [] { area5s::gun_volley(true, 4); }, area5s::gun, 1896},
+    // open - 6: the firing frames wrap 126 (0x744B to 0x743B) for the open step's 132.
+    {"area5_boss_gun_step", "the firing frames wrap", area5s::start,
+     [] {
+       area5s::gun_volley(false, 8);
+       ew(9, 4, 0x7447);
+       eb(9, 30, 5);
+     },
+     area5s::gun, 510},
+
+};
+
+class Bosses2Cycles : public testing::TestWithParam<Row> {};
+
+TEST_P(Bosses2Cycles, TheRoutineChargesItsCase) {
+  const Row& r = GetParam();
+  r.start();
+  r.set_up();
+  EXPECT_EQ(r.run(), r.cycles) << r.routine << ": " << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Bosses2Cycles, testing::ValuesIn(rows), [](const testing::TestParamInfo<Row>& info) {
+  return cycle_count::row_name(info.index, info.param.name);
+});
+
+}  // namespace bosses2_cycles_test

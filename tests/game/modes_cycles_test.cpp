@@ -1,0 +1,123 @@
+// What the modes' every-frame routines charge in each of their cases: a
+// player's controls read live or played back from a demo recording, and the
+// game-mode task's jump or refusal of a mode past its table. Each pin is the
+// sum of the 68000 instructions that the routine names.
+#include <gtest/gtest.h>
+
+#include "game/bosses1/bosses1.h"
+#include "game/modes/modes.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/cycle_table.h"
+#include "support/on_fiber.h"
+
+namespace modes_cycles_test {
+
+using cycle_table::Row;
+
+constexpr u32 recording = 0x106000;  // records of a hold count and the buttons
+
+void fresh() {
+  on_fiber::start(TestRom{});
+  wr(game_mode_flags_2, u8{0});
+  ram_write8(recording + 2, 5);
+  ram_write8(recording + 3, 0x11);
+  ram_write8(recording + 4, 0);
+  ram_write8(recording + 5, 0xFF);
+}
+
+void attract(u8 hold, u32 at) {
+  wr(game_mode_flags_2, attract_play);
+  wr(p1_demo_hold, hold);
+  wr(p1_demo_input, at);
+}
+
+// The buttons' store: move.b (An) d16, two move.b to d16, not and and (60 with
+// the rts). The attract test: btst abs (20) and the branch; live, move.b (An)
+// (8). Played back: move.l (An), move.b (An), tst (24); a record's end of hold
+// steps on (bcc, addq.l, move.l to (An), move.b (An): 36; a hold running:
+// the branch, 10); then subq, move.b to (An), move.b d16, cmp # (32) and, at
+// the recording's end (0xFF), bcc, or to abs and rts (46), else bcc (8) and
+// the store. read_p1_controls adds move.w abs to abs, four lea abs and bsr (98).
+TEST(ModesCycles, APlayersControls) {
+  const auto p1 = [] {
+    u32 d0 = 0;
+    read_p1_controls(d0);
+  };
+  constexpr u64 store = 60;
+  constexpr u64 played = 20 + 8 + 24;
+  cycle_table::check(
+      {
+          Row{"read_p1_controls", "live", nullptr, p1, 98 + 20 + 10 + 8 + store},
+          Row{"read_p1_controls", "a hold running", [] { attract(3, recording + 2); }, p1,
+              98 + played + 10 + 32 + 8 + store},
+          Row{"read_p1_controls", "the next record", [] { attract(0, recording); }, p1,
+              98 + played + 36 + 32 + 8 + store},
+          Row{"read_p1_controls", "the recording's end", [] { attract(0, recording + 2); }, p1,
+              98 + played + 36 + 32 + 46},
+      },
+      fresh);
+}
+
+void no_mode(u32) {}
+
+// move.w abs, cmp # (24), asl.w #2 (10); past the table bcc and rts (26);
+// else bcc (8), lea abs, move.l d16 and jmp (40) to the mode's routine.
+TEST(ModesCycles, TheGameModeTasksJump) {
+  static const ModeRoutine routines[game_mode_count] = {
+      no_mode, no_mode, no_mode, no_mode, no_mode, no_mode, no_mode, no_mode, no_mode,
+      no_mode, no_mode, no_mode, no_mode, no_mode, no_mode, no_mode, no_mode,
+  };
+  const auto mode = [](u16 m) { return [=] { wr(game_mode, m); }; };
+  const auto run = [] { run_game_mode(task_slot_address(60), routines); };
+  cycle_table::check(
+      {
+          Row{"run_game_mode", "mode 0", mode(0), run, 34 + 8 + 40},
+          Row{"run_game_mode", "mode 16, the table's last", mode(16), run, 34 + 8 + 40},
+          Row{"run_game_mode", "mode 17, past the table", mode(17), run, 34 + 26},
+      },
+      fresh);
+}
+
+// The hold test of a waiting side: tst.w abs (16); pending, bcc, moveq, rts
+// (30); else bcc (8) and cmp # of the stage (8); in stage 4 bcc (8) and btst
+// abs (20), a beaten boss bcc, moveq, rts (30); otherwise bcc (10), two btst
+// abs (40), moveq and rts (20).
+TEST(ModesCycles, TheHoldOfAWaitingSide) {
+  const auto hold = [] { player_entry_on_hold(); };
+  const auto in_stage = [](u16 s, bool beaten) {
+    return [=] {
+      wr(ships_entry_pending, u16{0});
+      wr(stage, s);
+      wr(boss_flags, beaten ? boss_flag_beaten : u8{0});
+    };
+  };
+  cycle_table::check(
+      {
+          Row{"player_entry_on_hold", "an entry pending", [] { wr(ships_entry_pending, u16{1}); }, hold, 16 + 30},
+          Row{"player_entry_on_hold", "stage 2", in_stage(2, false), hold, 16 + 16 + 10 + 40 + 20},
+          Row{"player_entry_on_hold", "stage 4, its boss beaten", in_stage(4, true), hold, 16 + 16 + 28 + 30},
+          Row{"player_entry_on_hold", "stage 4", in_stage(4, false), hold, 16 + 16 + 28 + 10 + 40 + 20},
+      },
+      fresh);
+}
+
+// The sound test's status: each chip's voices, four status reads of move.w
+// abs, btst, bcc, or (36 each), after lea abs x2 and bsr (42); a hex word is
+// four digits of lsr, and, lsr (20), the cell's add x2, bcc, move.w to (An),
+// move.w to d16, lea (46) and dbra (10), then rts (16); a caption of no text
+// (a TestRom's zeros): moveq, lea abs x2, bsr (46), move.b (a0)+, bcc, rts
+// (34). The frame count's line: move.w abs, lea abs, bsr (46); lea and rts (28).
+TEST(ModesCycles, TheSoundTestsStatus) {
+  constexpr u64 hex = 4 * (20 + 46 + 10) + 16;
+  constexpr u64 caption = 46 + 34;
+  constexpr u64 chip = 42 + 4 * 36 + hex + caption;
+  cycle_table::check(
+      {
+          Row{"sound_test_show_status", "", nullptr, [] { sound_test_show_status<version_us>(); },
+              2 * chip + 46 + hex + caption + 28},
+      },
+      fresh);
+}
+
+}  // namespace modes_cycles_test

@@ -1,0 +1,184 @@
+// The cycles of the Japanese program's own typing bodies, case by case: the
+// loop-end and closing sequences and the tile text, each call of a run from
+// the set-up measured on the program fiber, and the call a case names pinned.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "game/draw/draw.h"
+#include "game/stage_flow/stage_flow.h"
+#include "game/startup/startup.h"
+#include "support/action_program.h"
+#include "support/cycle_count.h"
+#include "support/game_rom.h"
+
+namespace cycles_test {
+
+constexpr u32 slot58 = 0x100E82;
+constexpr u32 tile_text_slot = 0x100182;  // task slot 6
+
+// Every sound's script a stop.
+void put_sounds(GameRom& rom) {
+  for (u32 n = 0; n < 256; n++) rom.put32(0x001304 + 4 * n, 0x05F000);
+  rom.put16(0x05F000, 0x0009);
+}
+// A sequence's text: lines of nine characters, three a page, the loop-end
+// text's line 0 marked; its steps waiting 80 frames.
+template <bool Closing>
+void put_sequence(GameRom& rom) {
+  put_sounds(rom);
+  const u32 steps = Closing ? 0x3E020 : 0x3E00E, pages = Closing ? 0x3E068 : 0x3E030;
+  const u32 lengths = Closing ? 0x3E0D8 : 0x3E0A2, pauses = Closing ? 0x3E144 : 0x3E10E;
+  for (u32 k = 0; k < 9; k++) rom.put16(rom.at(steps) + 2 * k, static_cast<u16>(9000 + k));
+  for (u32 L = 0; L < 30; L++) {
+    rom.put16(rom.at(pages) + 2 * L, 3);
+    rom.put16(rom.at(lengths) + 2 * L, L == 0 && !Closing ? 0x0089 : 9);
+    rom.put16(rom.at(pauses) + 2 * L, 5);
+  }
+}
+// The tile text: two blocks a page, block 2 marked, eight rows a block.
+void put_tile_text(GameRom& rom) {
+  put_sounds(rom);
+  for (u32 b = 0; b < 10; b++) {
+    rom.put16(rom.at(0x3E096) + 2 * b, 2);
+    rom.put16(rom.at(0x3E104) + 2 * b, b == 2 ? 0x0087 : 7);
+    rom.put16(rom.at(0x3E170) + 2 * b, 8);
+  }
+}
+
+// Where a call stands: the line (or block) and the characters (or rows) done
+// after it, and whether it typed one.
+struct After {
+  u16 line;
+  u16 count;
+  bool typed;
+};
+using Stop = bool (*)(const After& a, u32 call);
+
+u64 measured;
+
+// The calls of a run from its set-up, each measured; the cycles of the first
+// call after which stop holds.
+template <bool Closing>
+void sequence_run(Stop stop) {
+  reset_sequence_state(slot58);
+  draw_stage_change_frame<version_jp>(slot58);
+  for (u32 call = 1; call < 4000; call++) {
+    const u16 chars = rd(sequence_chars, slot58);
+    const u64 before = m68k_cycles;
+    if (Closing) run_stage_change_sequence<version_jp>(slot58);
+    else run_loop_end_sequence<version_jp>(slot58);
+    measured = m68k_cycles - before;
+    wr(sequence_counter, slot58, static_cast<u16>(rd(sequence_counter, slot58) + 1));
+    if (stop({rd(sequence_line, slot58), rd(sequence_chars, slot58), rd(sequence_chars, slot58) != chars}, call))
+      return;
+  }
+  measured = 0;
+}
+
+void tile_text_run(Stop stop) {
+  const u32 body = body_pool_a;
+  ram_write16(tile_text_slot, 0x8006);
+  ram_write32(tile_text_slot + 6, body);
+  tile_text_init(tile_text_slot, body);
+  for (u32 call = 1; call < 4000; call++) {
+    const u16 code = ram_read16(body + 28);
+    const u64 before = m68k_cycles;
+    tile_text_update<version_jp>(tile_text_slot, body);
+    measured = m68k_cycles - before;
+    if (stop({ram_read16(body + 18), ram_read16(body + 30), ram_read16(body + 28) != code}, call)) return;
+  }
+  measured = 0;
+}
+
+struct Row {
+  const char* routine;
+  const char* name;
+  void (*put)(GameRom& rom);
+  void (*run)(Stop stop);
+  Stop stop;
+  u64 cycles;
+};
+
+// Shared by the rows: the steps' due test 38 and the typing turn (22 counting
+// down, 116 due, 238 due on a new line); a character's 2 x 2 block 412 (268 the
+// block, 144 its four tiles), the cursor's line_down 48 and the count's done 66;
+// the typing sound's request 40, queue 130 (its channel free, one bset more) or
+// 106, and the filing 96. The body's own: the cell's run (move.w d16(An) x3,
+// addq.w x2 to memory, mulu, four word ops, moveq x2, bsr) 188, the tile text's
+// cell with three shifts in place of the mulu 136; a pause test cmp.w d16(An) +
+// bcc 22 each.
+const Row rows[] = {
+    // Steps 38 and the turn's countdown 22; nothing typed.
+    {"run_loop_end_sequence_jp", "waiting", put_sequence<false>, sequence_run<false>,
+     [](const After&, u32 call) { return call == 2; }, 38 + 22},
+    // Steps 38, new-line turn 238; the mark's btst + bcc 26 and its move.w #1
+    // 16, the cell 188, the silence test tst.w + bcc 22 and its clr.w 16, the
+    // wait's moveq 4, four pause lines tested 88; block 412, line_down 48, done 66.
+    {"run_loop_end_sequence_jp", "the marked line's first character, silent", put_sequence<false>,
+     sequence_run<false>, [](const After& a, u32) { return a.typed; },
+     38 + 238 + (26 + 16 + 188 + 22 + 16 + 4 + 88) + 412 + 48 + 66},
+    // Steps 38, turn 116; cell 188, silence test 22, the sound's move.w + bsr
+    // 26, clr.w 16, moveq 4, four pause lines 88; block 412, line_down 48, the
+    // sound 40 + 130 + 96 (its channel free), done 66.
+    {"run_loop_end_sequence_jp", "a character with its sound", put_sequence<false>, sequence_run<false>,
+     [](const After& a, u32) { return a.typed && a.count == 2; },
+     38 + 116 + (188 + 22 + 26 + 16 + 4 + 88) + 412 + 48 + (40 + 130 + 96) + 66},
+    // As a character with its sound, its line matched: the character's cmp.w +
+    // bcc 22 and the long wait's moveq 4 more, the channel now busy (106).
+    {"run_loop_end_sequence_jp", "the character before a long pause", put_sequence<false>, sequence_run<false>,
+     [](const After& a, u32) { return a.typed && a.line == 4 && a.count == 6; },
+     38 + 116 + (188 + 22 + 26 + 16 + 4 + 88 + 22 + 4) + 412 + 48 + (40 + 106 + 96) + 66},
+    // Steps 38 and the turn's countdown 22.
+    {"run_loop_end_sequence_jp", "between two characters", put_sequence<false>, sequence_run<false>,
+     [](const After& a, u32) { return !a.typed && a.count == 2; }, 38 + 22},
+    // Steps 38, the page mode's test 22, turn 116; cell 188, the sound's
+    // move.w + bsr 26 (no mark, no silence test), moveq 4, one pause line 22;
+    // block 412, line_down 48, sound 40 + 106 + 96, done 66.
+    {"run_stage_change_sequence_jp", "a character", put_sequence<true>, sequence_run<true>,
+     [](const After& a, u32) { return a.typed && a.count == 2; },
+     38 + 22 + 116 + (188 + 26 + 4 + 22) + 412 + 48 + (40 + 106 + 96) + 66},
+    // As a character, its line matched: cmp.w + bcc 22 and moveq 4 more.
+    {"run_stage_change_sequence_jp", "the character before its long pause", put_sequence<true>,
+     sequence_run<true>, [](const After& a, u32) { return a.typed && a.line == 17 && a.count == 4; },
+     38 + 22 + 116 + (188 + 26 + 4 + 22 + 22 + 4) + 412 + 48 + (40 + 106 + 96) + 66},
+    // A block's first row clears the block: the turn 266, its clear 58 and the
+    // cleared tiles 10516; then the mark's btst + bcc 26, the cell 136, the
+    // silence test 22, the sound's move.w + bsr 26, clr.w 16, moveq 4, two pause
+    // blocks 44; block 412, line_down 48, sound 40 + 130 + 96, done 66.
+    {"tile_text_update_jp", "the first row", put_tile_text, tile_text_run, [](const After& a, u32) { return a.typed; },
+     266 + 58 + 10516 + (26 + 136 + 22 + 26 + 16 + 4 + 44) + 412 + 48 + (40 + 130 + 96) + 66},
+    // As the first row, the mark's move.w #1 16 instead of the sound's call
+    // and the sound.
+    {"tile_text_update_jp", "a marked block's first row, silent", put_tile_text, tile_text_run,
+     [](const After& a, u32) { return a.typed && a.line == 2 && a.count == 1; },
+     266 + 58 + 10516 + (26 + 16 + 136 + 22 + 16 + 4 + 44) + 412 + 48 + 66},
+    // Turn 116; cell 136, silence test 22, the sound's call 26, clr.w 16,
+    // moveq 4, two pause blocks 44, the row matched 22 + moveq 4; block 412,
+    // line_down 48, sound 40 + 106 + 96, done 66.
+    {"tile_text_update_jp", "the row before a long pause", put_tile_text, tile_text_run,
+     [](const After& a, u32) { return a.typed && a.line == 4 && a.count == 4; },
+     116 + (136 + 22 + 26 + 16 + 4 + 44 + 22 + 4) + 412 + 48 + (40 + 106 + 96) + 66},
+    // The turn's countdown 22.
+    {"tile_text_update_jp", "between two rows", put_tile_text, tile_text_run,
+     [](const After& a, u32) { return !a.typed && a.count == 2; }, 22},
+};
+
+class JapaneseTypingCycles : public testing::TestWithParam<Row> {};
+
+TEST_P(JapaneseTypingCycles, TheCallChargesItsCase) {
+  const Row& r = GetParam();
+  GameRom rom(version_jp);
+  r.put(rom);
+  action_program::start_jp(rom);
+  for (u32 a = slot58; a < slot58 + 64; a += 2) ram_write16(a, 0);
+  action_program::run([&] { r.run(r.stop); });
+  EXPECT_EQ(measured, r.cycles) << r.routine << ": " << r.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, JapaneseTypingCycles, testing::ValuesIn(rows),
+                         [](const testing::TestParamInfo<Row>& info) {
+                           return cycle_count::row_name(info.index, info.param.name);
+                         });
+
+}  // namespace cycles_test
