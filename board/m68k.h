@@ -53,17 +53,37 @@ extern M68kState m68k_state;
 
 void m68k_handle_deadline(u64 time);
 
-// One instruction of n cycles whose last bus cycle lies b cycles after its start.
-inline void m68k_add_cycles(u32 n, u32 b) {
+// The cycles the program's routines have charged, kept only in a build with
+// KV_COUNT_CHARGES (the test build): the tests pin what each of them charges.
+// Left out are the run time's own moves of the clock (interrupt entries, the
+// frame end, idle passes taken at once) and the vblank wait's idle passes
+// (m68k_add_idle_cycles), whose number the clock itself decides.
+#if KV_COUNT_CHARGES
+extern u64 m68k_charged_cycles;
+inline void m68k_note_charge(u64 n) { m68k_charged_cycles += n; }
+#else
+inline void m68k_note_charge(u64) {}
+#endif
+
+// A pass of the vblank wait's idle loop: as m68k_add_cycles, not counted as a
+// charge.
+inline void m68k_add_idle_cycles(u32 n, u32 b) {
   u64 start = m68k_cycles - m68k_variable_cycles;
   m68k_variable_cycles = 0;
   m68k_cycles += n;
   if (start + b >= m68k_deadline) [[unlikely]] m68k_handle_deadline(start + b);
 }
 
+// One instruction of n cycles whose last bus cycle lies b cycles after its start.
+inline void m68k_add_cycles(u32 n, u32 b) {
+  m68k_note_charge(n);
+  m68k_add_idle_cycles(n, b);
+}
+
 // The same for an instruction whose variable part the routine has already added
 // to the clock and to m68k_variable_cycles.
 inline void m68k_add_cycles_variable(u32 n, u32 b, u32 c) {
+  m68k_note_charge(n);
   u64 v = m68k_variable_cycles;
   u64 start = m68k_cycles - v;
   m68k_variable_cycles = 0;
@@ -74,6 +94,7 @@ inline void m68k_add_cycles_variable(u32 n, u32 b, u32 c) {
 
 // Adds the variable part of the current instruction (a taken branch, a shift count).
 inline void m68k_add_variable(u32 v) {
+  m68k_note_charge(v);
   m68k_cycles += v;
   m68k_variable_cycles += v;
 }

@@ -206,6 +206,9 @@ constexpr Cost operator*(Cost c, u32 n) { return Cost{c.cycles * n, c.cycles * (
 // An interrupt that falls due inside the run enters at its last bus cycle.
 inline void charge(Cost c) { m68k_add_cycles(c.cycles, c.bus); }
 inline void charge(Cost c, u32 times) { charge(c * times); }
+// A pass of the vblank wait's idle loop, which the clock ends: charged as
+// above, left out of the test build's count of what routines charge.
+inline void charge_idle_pass(Cost c) { m68k_add_idle_cycles(c.cycles, c.bus); }
 // A taken branch or a counted shift: the variable part, then the instruction.
 inline void charge_variable(Cost c, u32 variable, u32 bus_after) {
   m68k_add_variable(variable);

@@ -12,6 +12,9 @@
 #include "platform/fiber.h"
 
 u64 m68k_cycles;
+#if KV_COUNT_CHARGES
+u64 m68k_charged_cycles;
+#endif
 u32 m68k_variable_cycles;
 u64 m68k_deadline;
 u64 m68k_frame_end;

@@ -36,7 +36,7 @@ void pause_frame() {
   charge(cost::clr_w_a);
   set_sr(0x2000);
   while (rd(vblank_flag) == 0) {
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge_idle_pass(cost::tst_w_a + cost::bcc_taken);
     m68k_take_interrupts();
   }
   set_sr(rd(wait_sr));

@@ -228,9 +228,9 @@ u32 wait_for_vblank() {
     m68k_idle_skip();
     const u16 r = rd(random_state);
     wr(random_state, static_cast<u16>((r & 0xFF00) | ((r + quiet + 1) & 0xFF)));
-    charge(count);
+    charge_idle_pass(count);
     m68k_take_interrupts();
-    charge(test);
+    charge_idle_pass(test);
   } while (rd(vblank_flag) == 0);
   set_sr(rd(wait_sr));
 
