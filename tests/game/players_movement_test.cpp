@@ -104,6 +104,22 @@ TEST_F(ShipMovement, DirectionBoundsAndBank) {
   }
 }
 
+// A bound's clamp (sub, sub, sub.w, move.w to the step, the x's store back:
+// 36 cycles) is charged only for a ship past it: one standing exactly at the
+// bound is left where it is at the cost of the compare alone.
+TEST_F(ShipMovement, ABoundsClampIsChargedOnlyPastIt) {
+  const auto cycles = [this](u8 held, u16 x) {
+    start(rom);
+    place_ship(x, 0x2000, 0x8000, 0);
+    hold(held);
+    const u64 charged = on_fiber::cycles([] { ship_movement_step<version_us>(p1_slot, p1_ship); });
+    EXPECT_EQ(rd(ship_x, p1_ship), held == up ? ship_x_max : ship_x_min);
+    return charged;
+  };
+  EXPECT_EQ(cycles(up, ship_x_max + 1) - cycles(up, ship_x_max), 36u);
+  EXPECT_EQ(cycles(down, ship_x_min - 1) - cycles(down, ship_x_min), 36u);
+}
+
 TEST_F(ShipMovement, FliesAtItsSpeedUnlessObjectsAreFrozen) {
   for (u8 held : {up, static_cast<u8>(down | right), left}) {
     for (bool frozen : {false, true}) {
