@@ -417,14 +417,6 @@ INSTANTIATE_TEST_SUITE_P(Type9E, ReleasingChild, testing::Values(child_types[1])
 // filed. The cut is placed inside the last blast's own request, before it
 // files: the kill frame's cycles less those of that blast (its sound and
 // destroy_object) on a twin, plus the move and jsr that lead to the request.
-std::vector<u16> heard_at_cut;
-bool cut_armed = false;
-void note_heard() {
-  if (!cut_armed) return;
-  cut_armed = false;
-  heard_at_cut = sound_requests::codes();
-}
-
 class CutKill : public Child {
  protected:
   void ready() {
@@ -447,19 +439,8 @@ TEST_P(CutKill, AVblankBetweenTheTwoRequestsFindsTheFirst) {
   });
   ready();
   const u64 cut_after = whole - blast + (cost::move_w_mr + cost::jsr_a).cycles;
-  m68k_set_frame_hook(&note_heard);
-  const u32 frame_ends = on_fiber::run([this, cut_after] {
-    m68k_set_slowdown(1);
-    while (m68k_frame_end - m68k_clock() > cut_after + cost::divu.cycles) charge(cost::divu);
-    while (m68k_frame_end - m68k_clock() > cut_after) charge(cost::nop);
-    cut_armed = true;
-    run_object<version_us>(child);
-    m68k_set_slowdown(0);
-  });
-  m68k_set_frame_hook(nullptr);
-  EXPECT_EQ(frame_ends, 1u);
-  EXPECT_FALSE(cut_armed);
-  EXPECT_EQ(heard_at_cut, std::vector<u16>{0x6257});
+  EXPECT_EQ(sound_requests::filed_at_cut([this] { run_object<version_us>(child); }, cut_after),
+            std::vector<u16>{0x6257});
   EXPECT_EQ(sound_requests::codes(), std::vector<u16>{0x6233});
   EXPECT_TRUE(blasting());
 }

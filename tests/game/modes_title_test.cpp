@@ -131,6 +131,38 @@ TEST_F(TitleScreens, ThePressStartSetUpFrameSoundsItsOwn) {
   for (u32 c = 0; c < 4; c++) EXPECT_EQ(sound_requests::code(c), 0) << c;
 }
 
+// The press-start screen's set-up frame files 0x1099 and, a few instructions
+// later, 0x548B on the same channel, where the later one stands at the frame's
+// end. The frame is heavy (the screen cleared, the backdrop drawn: about two
+// frame lengths), so with slowdown a frame's end by the clock may fall between
+// the two requests, and that vblank's sound tick then takes 0x1099. The first cut after which the channel
+// holds either finds 0x1099 there; the last one finds 0x548B.
+TEST_F(TitleScreens, AFrameCutBetweenThePressStartSetUpsTwoRequestsFindsTheFirst) {
+  // What channel 1 holds when the vblank comes: 0 nothing of the two yet.
+  const auto filed_at = [this](u64 after) {
+    SetUp();
+    draw_fixture::new_frame();
+    sound_requests::clear();
+    const std::vector<u16> filed =
+        sound_requests::filed_at_cut([] { press_start_screen<version_us>(slot60); }, after);
+    for (const u16 code : filed)
+      if (code == 0x1099 || code == 0x548B) return code;
+    return u16{0};
+  };
+  SetUp();
+  draw_fixture::new_frame();
+  const u64 whole = on_fiber::cycles([] { press_start_screen<version_us>(slot60); });
+  // The first cut after which the channel holds one of them.
+  u64 lo = 0, hi = whole;
+  while (lo < hi) {
+    const u64 mid = (lo + hi) / 2;
+    if (filed_at(mid) != 0) hi = mid;
+    else lo = mid + 1;
+  }
+  EXPECT_EQ(filed_at(lo), 0x1099);
+  EXPECT_EQ(filed_at(whole - 1), 0x548B);
+}
+
 TEST_F(TitleScreens, TheGlowSetsItselfUpOnceAndAlternatesItsFadesAsEachEnds) {
   on_fiber::run([] {
     wr(fade_state, u16{0});

@@ -1,6 +1,7 @@
 // What the sound requests of a frame filed, read back from the sound driver's
 // channel records in work RAM as the whole codes that were requested.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "board/m68k_prelude.h"
@@ -17,4 +18,12 @@ bool heard(u16 code);
 std::vector<u16> codes();
 // Marks every channel record free again.
 void clear();
+// What a frame cut by the clock finds: fn runs on the program fiber with
+// slowdown on, the frame's end placed `after` cycles into it (and the ends
+// before it a frame length apart), and the codes filed when that vblank comes
+// (what the sound driver's tick then takes, as codes() gives them) are handed
+// back; none when fn ends first. The clock is moved to the place by charges of
+// the caller's own before fn starts, with interrupts open as the game's tasks
+// run; slowdown and the status register are as before after.
+std::vector<u16> filed_at_cut(const std::function<void()>& fn, u64 after);
 }  // namespace sound_requests
