@@ -6,7 +6,8 @@
 # compiled once for both.
 # Where Clang is installed, Clang also checks every source for warnings and
 # errors (KV_CHECK_ONLY: compiled as far as its checks go, nothing generated or
-# linked), so that a warning only Clang gives fails here too.
+# linked; with the tests' checks on, as in the test build), so that a warning
+# only Clang gives fails here too.
 set -e
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/deps.sh"
@@ -16,7 +17,8 @@ cmake -S "$root" -B "$root/build/test" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_
 cmake --build "$root/build/test" -j "$jobs"
 if command -v clang++ > /dev/null; then
   cmake -S "$root" -B "$root/build/clang" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKV_CHECK_ONLY=ON
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKV_CHECK_ONLY=ON \
+    -DKV_TEST_CHECKS=ON
   cmake --build "$root/build/clang" -j "$jobs"
 fi
 ctest --test-dir "$root/build/test" -j "$jobs" --output-on-failure

@@ -53,7 +53,7 @@ std::vector<CycleCase> cases() {
       {"123BE blast frame", &enemy_update_123be<version_us>},
   };
   for (const auto& [name, update] : first_entry)
-    c.push_back({name, [update] { return blast_frame(update, {.entries = 2}); }, blast_test.cycles});
+    c.push_back({name, [update = update] { return blast_frame(update, {.entries = 2}); }, blast_test.cycles});
   // The blast effect once its delay is over: tst.w of the delay, beq taken,
   // jmp to the interpreter.
   c.push_back({"0D1CE running",

@@ -320,7 +320,7 @@ TEST_F(Hull0e6e0, TheTurretsKillPays330AndMakesTheHullHittable) {
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(debris_kind, debris_pool.at(k)), 0) << k;
   // Three pieces of kind 0 at the turret.
   EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
-                                        [this] {
+                                        [] {
                                           for (u32 k = 0; k < 3; k++) spawn_debris<version_us>(0, turret);
                                         },
                                         random));

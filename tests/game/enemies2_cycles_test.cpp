@@ -88,7 +88,7 @@ std::vector<CycleCase> blast_cases() {
       {"18BD6 blast frame", &gun_enemy_update_18bd6<version_us>},
   };
   for (const auto& [name, update] : first_entry)
-    c.push_back({name, [update] { return sc::blast_frame(update, {.entries = 2}); }, blast_test.cycles});
+    c.push_back({name, [update = update] { return sc::blast_frame(update, {.entries = 2}); }, blast_test.cycles});
   // The tag holder calls the interpreter and goes on: jsr; tst.w of the
   // attribute word, beq; at rest jsr to expose_tagged_bodies; rts.
   c.push_back({"17B3E blast frame", [] { return sc::blast_frame(&enemy_update_17b3e<version_us>, {}); },

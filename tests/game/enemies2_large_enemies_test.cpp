@@ -208,7 +208,7 @@ TEST_F(Enemy153aa, TheFinalKillsDebrisBurstsOnTheFirstThreeEntries) {
   EXPECT_EQ(enemy_rom::kinds_in_use(debris_pool.address, debris_pool.count, debris_pool.size).size(), 15u);
   // A burst of five on each, in its normal colour.
   EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
-                                        [this] {
+                                        [] {
                                           for (u32 k = 0; k < 3; k++) spawn_debris_burst<version_us>(entry(k));
                                         },
                                         random));

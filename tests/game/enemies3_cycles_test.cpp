@@ -105,7 +105,7 @@ std::vector<CycleCase> cases() {
       {"1BABC blast frame", &enemy_update_1babc<version_us>},
   };
   for (const auto& [name, update] : plays)
-    c.push_back({name, [update] { return sc::blast_frame(update, {.entries = 2}); }, blast_test.cycles});
+    c.push_back({name, [update = update] { return sc::blast_frame(update, {.entries = 2}); }, blast_test.cycles});
   // The types whose blast goes on through the interpreter's second entry.
   const std::pair<const char*, Update> continues[] = {
       {"1C31C blast frame", &enemy_update_1c31c<version_us>},
@@ -114,7 +114,7 @@ std::vector<CycleCase> cases() {
       {"1CDAC blast frame", &enemy_update_1cdac<version_us>},
   };
   for (const auto& [name, update] : continues)
-    c.push_back({name, [update] { return sc::blast_frame(update, {.entries = 2}); }, blast_continues.cycles});
+    c.push_back({name, [update = update] { return sc::blast_frame(update, {.entries = 2}); }, blast_continues.cycles});
   // Those with a step before their blast test: the mark of the first update;
   // 0x1B47A's fire timer held (cmpi.b of 0xFE, beq; move.b #$FF); 0x1BA3A's
   // move.w #1 into slot word +40; 0x1CB68's life (subq.w, bcc).

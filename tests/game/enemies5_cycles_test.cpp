@@ -1098,7 +1098,7 @@ std::vector<CycleCase> cases() {
       {"40568 blast frame", &orbiter},      {"3F9B6 blast frame", &spinner},     {"3C804 blast frame", &volley_hatch},
       {"3CA5A blast frame", &aimed_hatch},
   };
-  for (const auto& [name, t] : first_entry) c.push_back({name, [t] { return blast_frame(*t); }, blast_test.cycles});
+  for (const auto& [name, t] : first_entry) c.push_back({name, [t = t] { return blast_frame(*t); }, blast_test.cycles});
   return c;
 }
 

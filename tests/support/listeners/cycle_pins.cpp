@@ -5,6 +5,8 @@
 // any path a test runs fails that test, as a changed write to memory would.
 // KV_PIN_CYCLES=1 in the environment writes the numbers instead of checking
 // them (scripts/pin_cycles.sh): for a charge changed on purpose, or a new test.
+// The charges are counted only in a build with the tests' checks
+// (KV_COUNT_CHARGES); without them nothing is checked here.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 
 #include "board/m68k.h"
 
+#if KV_COUNT_CHARGES
 namespace {
 
 // The program's own name, the sanitized twin's as its plain one's.
@@ -95,3 +98,4 @@ const bool registered = [] {
 }();
 
 }  // namespace
+#endif  // KV_COUNT_CHARGES
