@@ -291,6 +291,7 @@ u32 charge_passes_before_deadline(u32 n) {
   const u64 fit = (m68k_deadline - 1 - start - c.bus) / c.cycles + 1;
   if (fit < n) n = static_cast<u32>(fit);
   m68k_cycles += u64{c.cycles} * n;
+  m68k_note_charge(u64{c.cycles} * n);  // the passes' own charges, as one at a time
   return n;
 }
 
