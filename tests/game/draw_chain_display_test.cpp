@@ -305,11 +305,7 @@ TEST_F(ChainDisplay, TheSlidesOffsetIsWorkedOutOnlyBelow36FramesLeft) {
   for (u32 k = 0; k < 3; k++) {
     counting(p1_chain, 12, timers[k]);
     draw_fixture::new_frame();
-    on_fiber::run([&] {
-      const u64 before = m68k_cycles;
-      draw_chain_display();
-      cycles[k] = m68k_cycles - before;
-    });
+    cycles[k] = on_fiber::cycles([] { draw_chain_display(); });
   }
   EXPECT_EQ(cycles[1], cycles[0]);
   EXPECT_GT(cycles[2], cycles[1]);

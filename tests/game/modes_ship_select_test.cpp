@@ -307,11 +307,7 @@ TEST_F(ShipSelect, AConfirmCostsItsStepsOverTheCallWithoutIt) {
       wr(p1_inputs, held ? u16{0x0010} : u16{0});
     });
     draw_fixture::new_frame();
-    on_fiber::run([&] {
-      const u64 before = m68k_cycles;
-      ship_select_screen<version_us>(slot);
-      cycles[held ? 1 : 0] = m68k_cycles - before;
-    });
+    cycles[held ? 1 : 0] = on_fiber::cycles([&] { ship_select_screen<version_us>(slot); });
     EXPECT_EQ(rd(p1_ship_chosen), held ? 1 : 0);
     drawn[held ? 1 : 0] = shown_entries_cost();
   }

@@ -54,9 +54,7 @@ class ShipShots : public testing::Test {
     const u32 slot = player == 0 ? p1_slot : p2_slot;
     const u32 ship = ship_of(player);
     const u32 controls = controls_of(player).address;
-    u64 cycles = 0;
-    on_fiber::run([=, &cycles] {
-      const u64 before = m68k_cycles;
+    return on_fiber::cycles([=] {
       switch (rd(ship_type, ship)) {
         case 0:
           ship_type0_shot<version_us>(controls, slot, ship);
@@ -68,9 +66,7 @@ class ShipShots : public testing::Test {
           ship_type2_shot<version_us>(controls, slot, ship);
           break;
       }
-      cycles = m68k_cycles - before;
     });
-    return cycles;
   }
   static void fill_shots(u16 word) {
     for (u32 k = 0; k < player_shot_pool.count; k++) wr(shot_status, player_shot_pool.at(k), word);

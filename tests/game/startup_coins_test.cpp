@@ -7,6 +7,7 @@
 #include "game/startup/startup.h"
 #include "support/action_program.h"
 #include "support/fence.h"
+#include "support/on_fiber.h"
 #include "support/sound_requests.h"
 
 namespace startup_coins_test {
@@ -365,9 +366,7 @@ TEST_F(CreditsAndStart, ALastShipKeepsAScoreAboveOrEqualToTheBestAsTheBest) {
       wr(p1_best_score, best);
       start_task(1, 0, 0, 0);
       start_task(60, 0, 0, 0);
-      const u64 before = m68k_cycles;
-      run_credits_and_start<version_us>();
-      cycles[k] = m68k_cycles - before;
+      cycles[k] = on_fiber::clock_across([] { run_credits_and_start<version_us>(); });
     });
     EXPECT_EQ(rd(p1_best_score), std::max(scores[k], best)) << k;
   }

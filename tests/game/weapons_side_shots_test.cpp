@@ -62,14 +62,10 @@ class SideShots : public testing::Test {
     const u32 ship = p1 ? p1_ship : p2_ship;
     const u32 work = p1 ? p1_laser_work : p2_laser_work;
     const u32 laser = p1 ? p1_laser : p2_laser;
-    u64 cycles = 0;
-    on_fiber::run([&] {
-      const u64 before = m68k_cycles;
+    return on_fiber::cycles([&] {
       if (kind == 1) laser_type1_side_shots<version_us>(player, controls, ship, work, laser);
       else laser_type2_side_shots<version_us>(player, controls, ship, work, laser);
-      cycles = m68k_cycles - before;
     });
-    return cycles;
   }
   // The x step of unit 2's one move of a frame.
   static u16 unit2_step() { return 16; }

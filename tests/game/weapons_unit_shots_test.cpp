@@ -213,12 +213,9 @@ TEST_F(UnitShots, Kind2CapRunsFromACountOfFour) {
     wr(p1_laser_level_pointer, count_word(4));
     wr(flash_step, p1_laser_work, u16{0});
     draw_fixture::new_frame();
-    on_fiber::run([&] {
-      u16 flag = 0;
-      const u64 before = m68k_cycles;
-      kind2_unit1_shot<version_us>(1, p1_ship, p1_laser_work, p1_laser, flag);
-      cycles[out != 0 ? 1 : 0] = m68k_cycles - before;
-    });
+    u16 flag = 0;
+    cycles[out != 0 ? 1 : 0] =
+        on_fiber::cycles([&] { kind2_unit1_shot<version_us>(1, p1_ship, p1_laser_work, p1_laser, flag); });
   }
   EXPECT_EQ(cycles[0], cycles[1] + 18);
 }

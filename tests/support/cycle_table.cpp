@@ -8,9 +8,7 @@ u64 cycles_of(const std::function<void()>& arrange, const std::function<void()>&
   u64 cycles = 0;
   on_fiber::run([&] {
     if (arrange) arrange();
-    const u64 before = m68k_cycles;
-    call();
-    cycles = m68k_cycles - before;
+    cycles = on_fiber::clock_across(call);
   });
   return cycles;
 }

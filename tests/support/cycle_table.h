@@ -20,13 +20,14 @@ struct CycleCase {
   u32 expected;
 };
 inline void PrintTo(const CycleCase& c, std::ostream* os) { *os << c.name; }
-// The row's name as a test name: letters and digits, '_' for the rest.
-inline std::string cycle_case_name(const CycleCase& c) {
-  std::string n = c.name;
+// A case's name as a part of a test name: letters and digits, '_' for the rest.
+inline std::string cycle_test_name(const char* name) {
+  std::string n = name;
   for (char& ch : n)
     if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) ch = '_';
   return n;
 }
+inline std::string cycle_case_name(const CycleCase& c) { return cycle_test_name(c.name); }
 
 // A case's cycles less its twin's: the scene set up anew by start for each,
 // then changed into the case (with) or into the twin (without), then measured.

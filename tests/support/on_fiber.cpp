@@ -80,13 +80,15 @@ u32 run(const std::function<void()>& fn) {
   return frames;
 }
 
+u64 clock_across(const std::function<void()>& fn) {
+  const u64 before = m68k_cycles;
+  fn();
+  return m68k_cycles - before;
+}
+
 u64 cycles(const std::function<void()>& fn) {
   u64 charged = 0;
-  run([&] {
-    const u64 before = m68k_cycles;
-    fn();
-    charged = m68k_cycles - before;
-  });
+  run([&] { charged = clock_across(fn); });
   return charged;
 }
 

@@ -22,6 +22,9 @@ u32 run(const std::function<void()>& fn);
 // Runs fn on the program fiber, as run does, and gives the cycles that it
 // charged (the clock read just before and just after it, on the fiber).
 u64 cycles(const std::function<void()>& fn);
+// The cycles fn moves the clock by, run where the caller is (on the fiber,
+// after what the caller set up there).
+u64 clock_across(const std::function<void()>& fn);
 // Queues fn and runs one board frame, without waiting for fn to return (for
 // routines that never do); done() tells whether it has.
 void begin(const std::function<void()>& fn);

@@ -11,6 +11,7 @@
 #include "support/action_program.h"
 #include "support/cycle_count.h"
 #include "support/game_rom.h"
+#include "support/on_fiber.h"
 
 namespace cycles_test {
 
@@ -65,10 +66,10 @@ void sequence_run(Stop stop) {
   draw_stage_change_frame<version_jp>(slot58);
   for (u32 call = 1; call < 4000; call++) {
     const u16 chars = rd(sequence_chars, slot58);
-    const u64 before = m68k_cycles;
-    if (Closing) run_stage_change_sequence<version_jp>(slot58);
-    else run_loop_end_sequence<version_jp>(slot58);
-    measured = m68k_cycles - before;
+    measured = on_fiber::clock_across([] {
+      if (Closing) run_stage_change_sequence<version_jp>(slot58);
+      else run_loop_end_sequence<version_jp>(slot58);
+    });
     wr(sequence_counter, slot58, static_cast<u16>(rd(sequence_counter, slot58) + 1));
     if (stop({rd(sequence_line, slot58), rd(sequence_chars, slot58), rd(sequence_chars, slot58) != chars}, call))
       return;
@@ -83,9 +84,7 @@ void tile_text_run(Stop stop) {
   tile_text_init(tile_text_slot, body);
   for (u32 call = 1; call < 4000; call++) {
     const u16 code = ram_read16(body + 28);
-    const u64 before = m68k_cycles;
-    tile_text_update<version_jp>(tile_text_slot, body);
-    measured = m68k_cycles - before;
+    measured = on_fiber::clock_across([&] { tile_text_update<version_jp>(tile_text_slot, body); });
     if (stop({ram_read16(body + 18), ram_read16(body + 30), ram_read16(body + 28) != code}, call)) return;
   }
   measured = 0;
