@@ -388,7 +388,7 @@ void mark_task_group(u16 index, bool skip) {
   for (u32 k = 0; k <= further; k++) {
     const RamByte status_high = high_byte(task_status.of(task_slot_address(index + k)));
     wr(status_high, static_cast<u8>(skip ? rd(status_high) | 0x40 : rd(status_high) & ~0x40));
-    charge(cost::bset_a + cost::dbra_loop);
+    charge(cost::bset_a + cost::dbra(k, further + 1));
   }
   charge(cost::rts);
 }

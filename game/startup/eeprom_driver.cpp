@@ -25,7 +25,7 @@ void send_bits(u16 value, u32 count) {
     value = static_cast<u16>(value << 1 | value >> 15);
     charge_variable(cost::shift_w, 2, 2);
     eeprom_driver_clock();
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, count));
   }
 }
 
@@ -33,7 +33,7 @@ void send_bits(u16 value, u32 count) {
 void end_command() {
   for (u32 k = 0; k < 3; k++) {
     eeprom_driver_clock();
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 3));
   }
   eeprom_driver_set_lines(0);
 }
@@ -69,7 +69,8 @@ void write_block(u32 n, u32 a0) {
     return;
   }
   u16 sum = 0;
-  for (u32 j = 0; j <= (n - 1) / 2; j++) {
+  const u32 words = (n - 1) / 2 + 1;
+  for (u32 j = 0; j < words; j++) {
     const u16 w = mem_read16(a0);
     a0 += 2;
     charge(cost::move_w_ir);
@@ -84,7 +85,7 @@ void write_block(u32 n, u32 a0) {
       m68k_stack_error(rom_address<V>(0x3839A));
     }
     charge(cost::alu_w_rr);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(j, words));
   }
   write_word(1, sum);
   write_word(0, static_cast<u16>(n));
@@ -138,7 +139,7 @@ void eeprom_driver_set_lines(u16 d0) {
 }
 
 void eeprom_driver_delay() {
-  for (u32 k = 0; k < 801; k++) charge(cost::dbra_loop);
+  for (u32 k = 0; k < 801; k++) charge(cost::dbra(k, 801));
   kick_watchdog();
   charge(cost::rts);
 }
@@ -184,7 +185,7 @@ u16 eeprom_driver_receive_word() {
   for (u32 k = 0; k < 16; k++) {
     w = static_cast<u16>(w << 1 | eeprom_driver_read_bit());
     charge(cost::alu_w_rr, 2);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 16));
   }
   end_command();
   charge(cost::rts);

@@ -53,12 +53,12 @@ void error_screen() {
   for (u32 i = 0; i < 8; i++) {
     put_cell(0xC6000024u, 0x405394 - 4 * i);
     put_cell((0xC6000000u | i) + 0xC6000010u, 0x405494 - 4 * i);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(i, 8));
   }
   for (u32 i = 0; i < 8; i++) {
     put_cell(0xC6000021u, 0x405374 - 4 * i);
     put_cell((0xC6000000u | i) + 0xC6000010u, 0x405474 - 4 * i);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(i, 8));
   }
 
   for (u32 r = 0; r < 16; r++) {
@@ -70,7 +70,7 @@ void error_screen() {
       address += 0x200;
       charge(cost::lea_d);
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(r, 16));
   }
 
   const u32 a7 = rd(saved_registers[15]);

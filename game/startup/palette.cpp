@@ -40,7 +40,7 @@ void stop_fades() {
 void clear_half(u32 from) {
   for (u32 k = 0; k < 128; k++) {
     for (u32 s = 0; s < 4; s++) ram_write32(palette_image.at(from + 0x200 * s + 4 * k), 0);
-    charge(cost::move_l_rd * 4 + cost::dbra_loop);
+    charge(cost::move_l_rd * 4 + cost::dbra(k, 128));
   }
 }
 
@@ -83,7 +83,7 @@ void mark_palette_blocks_dirty(u32 mark) {
       }
       charge(cost::move_l_ir);
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(rows - n, rows));
   }
   ram_write32(address, bits);
   charge(cost::move_l_ri);
@@ -120,7 +120,7 @@ void copy_palette_rows(u32 record) {
     for (u32 k = 0; k < 8; k++) copy_long(source + 4 * k, destination + 4 * k);
     source += 32;
     destination += 32;
-    charge(cost::dbra_loop);
+    charge(cost::dbra(r, rows));
   }
   mark_palette_blocks_dirty(u32{rows} << 16 | offset);
   charge(cost::rts);
@@ -146,7 +146,7 @@ void fill_palette_rows(u32 record) {
     for (u32 k = 0; k < 8; k++) mem_write32(destination + 4 * k, both);
     charge(cost::move_l_ri * 8);
     destination += 32;
-    charge(cost::dbra_loop);
+    charge(cost::dbra(r, rows));
   }
   mark_palette_blocks_dirty(u32{rows} << 16 | offset);
   charge(cost::rts);
@@ -169,7 +169,7 @@ void load_colour_run(u32 record) {
   charge(cost::lea_d);
   for (u32 k = 0; k < count; k++) {
     write_word(destination + 2 * k, read_word(source + 2 * k));
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, count));
   }
   mark_colour_range_dirty(u32{count} << 16 | offset);
   charge(cost::rts);
@@ -181,7 +181,7 @@ void load_base_palettes() {
       copy_long(base_palette + 32 * r + 4 * k, palette_image.at(32 * r + 4 * k));
       copy_long(base_palette + 0x800 + 32 * r + 4 * k, palette_image.at(0x800 + 32 * r + 4 * k));
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(r, 64));
   }
   stop_fades();
   mark_palette_blocks_dirty(0x00200000);
@@ -201,7 +201,7 @@ void copy_palette_rows_now(u32 mark, u16 rows_minus_one, u32 source, u32 destina
     for (u32 k = 0; k < 8; k++) copy_long(source + 4 * k, destination + 4 * k);
     source += 32;
     destination += 32;
-    charge(cost::dbra_loop);
+    charge(cost::dbra(r, rows_minus_one + 1u));
   }
   stop_fades();
   mark_palette_blocks_dirty(mark);
@@ -217,7 +217,7 @@ void clear_palette_rows(u32 mark, u16 rows_minus_one, u32 destination) {
     for (u32 k = 0; k < 8; k++) mem_write32(destination + 4 * k, 0);
     charge(cost::move_l_ri * 8);
     destination += 32;
-    charge(cost::dbra_loop);
+    charge(cost::dbra(r, rows_minus_one + 1u));
   }
   mark_palette_blocks_dirty(mark);
   charge(cost::rts);

@@ -101,11 +101,12 @@ void approach_step(u32 ramp, bool one_colour) {
   const u32 target_address = one_colour ? gate.rows_address + 4 : read_long(gate.rows_address + 4);
   const u16 one_target = one_colour ? read_word(target_address) : 0;
   const u32 image = image_at(offset);
-  for (u32 i = 0; i < u32{rows} * 16; i++) {
+  const u32 colours = u32{rows} * 16;
+  for (u32 i = 0; i < colours; i++) {
     const u16 current = read_word(image + 2 * i);
     const u16 target = one_colour ? one_target : read_word(target_address + 2 * i);
     write_word(image + 2 * i, approach_colour(u32{target} << 16 | current, ramp));
-    charge(cost::dbra_loop);
+    charge(cost::dbra(i, colours));
   }
   mark_palette_blocks_dirty(u32{rows} << 16 | offset);
   charge(cost::rts);
@@ -127,7 +128,7 @@ void turn_colour_cycle() {
     const u16 first = read_word(base);
     for (i32 i = 0; i < n - 1; i++) {
       write_word(base + 2 * static_cast<u32>(i), read_word(base + 2 * static_cast<u32>(i + 1)));
-      charge(cost::dbra_loop);
+      charge(cost::dbra(static_cast<u32>(i), static_cast<u32>(n - 1)));
     }
     write_word(base + 2 * static_cast<u32>(n - 1), first);
     mark_colour_range_dirty(u32{static_cast<u16>(n)} << 16 | offset);
@@ -136,7 +137,7 @@ void turn_colour_cycle() {
     const u16 last = read_word(base + 2 * static_cast<u32>(m - 1));
     for (i32 i = m - 2; i >= 0; i--) {
       write_word(base + 2 * static_cast<u32>(i + 1), read_word(base + 2 * static_cast<u32>(i)));
-      charge(cost::dbra_loop);
+      charge(cost::dbra(static_cast<u32>(m - 2 - i), static_cast<u32>(m - 1)));
     }
     write_word(base, last);
     mark_colour_range_dirty(u32{static_cast<u16>(m)} << 16 | offset);
@@ -362,7 +363,7 @@ void build_approach_ramp(u32 ramp) {
       write_word(at, t);
       write_word(ramp + 2 * k, t);
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(31 - j, 30));
   }
   write_word(ramp + 2, rd(fade_step) < 128 ? u16{0x0100} : u16{0});
   charge(cost::rts);
@@ -397,7 +398,7 @@ void fade_colours_by_ramp(u16 count_minus_one, u32 ramp, u32 source, u32 destina
     write_word(destination, static_cast<u16>(g << 10 | r << 5 | b));
     source += 2;
     destination += 2;
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, count_minus_one + 1u));
   }
   charge(cost::rts);
 }
@@ -408,7 +409,7 @@ void add_to_fade_ramp(u16 amount, u32 ramp) {
   for (u32 k = 0; k < s; k++) {
     const u32 at = ramp + 2 * (31 - k);
     write_word(at, static_cast<u16>(read_word(at) + amount));
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, s));
   }
   charge(cost::rts);
 }
@@ -418,7 +419,7 @@ void lower_fade_ramp(u32 ramp) {
   charge(cost::alu_w_rr * 2);
   for (u32 c = 1; c < s; c++) {
     write_word(ramp + 2 * c, static_cast<u16>(read_word(ramp + 2 * c) - 0x40));
-    charge(cost::dbra_loop);
+    charge(cost::dbra(c - 1, s - 1));
   }
   charge(cost::rts);
 }
@@ -428,7 +429,7 @@ void lower_fade_ramp_bottom(u32 ramp) {
   charge(cost::alu_w_rr * 2);
   for (u32 c = 0; c < s; c++) {
     write_word(ramp + 2 * c, static_cast<u16>(read_word(ramp + 2 * c) - 0x100));
-    charge(cost::dbra_loop);
+    charge(cost::dbra(c, s));
   }
   charge(cost::rts);
 }

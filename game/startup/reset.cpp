@@ -31,7 +31,8 @@ template <int V>
 u16 rom_sum() {
   constexpr u32 skipped = rom_address<V>(rom_sum_address);
   u16 sum = 0;
-  for (u32 a = 0; a < 0x80000; a++) {
+  constexpr u32 bytes = 0x80000;
+  for (u32 a = 0; a < bytes; a++) {
     kick_watchdog();
     charge(cost::alu_l_rr);
     if (a == skipped || a == skipped + 1) {
@@ -40,16 +41,20 @@ u16 rom_sum() {
     }
     sum = static_cast<u16>(sum + bus_read8(a));
     // two bne not taken; move.b (a0),d1; add.w d1,d0; dbra
-    charge(cost::bcc_not_taken * 2 + cost::move_w_ir + cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::bcc_not_taken * 2 + cost::move_w_ir + cost::alu_w_rr + cost::dbra(a, bytes));
   }
   return sum;
 }
+
+// The work-RAM clear and check: one pass a long.
+constexpr u32 work_ram_longs = work_ram_area.bytes / 4;
+constexpr u32 work_ram_long(u32 address) { return (address - work_ram_area.address) / 4; }
 
 template <int V>
 void wait_frames_of_error() {
   for (u32 k = 0; k < 113; k++) {
     wait_for_vblank<V>();
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 113));
   }
 }
 
@@ -60,9 +65,9 @@ void reset_handler() {
   for (;;) {
     set_sr(0x2700);
     for (u32 outer = 0; outer < 400; outer++) {
-      for (u32 inner = 0; inner < 100; inner++) charge(cost::dbra_loop);
+      for (u32 inner = 0; inner < 100; inner++) charge(cost::dbra(inner, 100));
       charge(cost::moveq);
-      charge(cost::dbra_loop);
+      charge(cost::dbra(outer, 400));
     }
     for (u32 k = 0; k < 3; k++) {
       write_register(0x900020, 0x0000);
@@ -74,7 +79,7 @@ void reset_handler() {
       kick_watchdog();
       bus_write32(a, 0);
       charge(cost::move_l_ri);
-      charge(cost::dbra_loop);
+      charge(cost::dbra(work_ram_long(a), work_ram_longs));
     }
     for (u32 a = work_ram_area.address; a < work_ram_area.end(); a += 4) {
       kick_watchdog();
@@ -85,7 +90,7 @@ void reset_handler() {
         charge(cost::bcc_taken + cost::move_l_ra);
         break;
       }
-      charge(cost::bcc_not_taken + cost::dbra_loop);
+      charge(cost::bcc_not_taken + cost::dbra(work_ram_long(a), work_ram_longs));
     }
 
     for (u32 bank = 0x500000; bank <= 0x50C000; bank += 0x4000) clear_sprite_bank(bank);
@@ -148,7 +153,7 @@ void reset_handler() {
       charge(cost::bcc_taken);
       break;
     }
-    charge(cost::bcc_not_taken + cost::dbra_loop);
+    charge(cost::bcc_not_taken + cost::dbra(pass, 601));
   }
   m68k_jump(&main_loop<V>);
 }
@@ -199,7 +204,7 @@ void clear_sprite_bank(u32 a0) {
       bus_write16(a0, blank[w], lane_word);
       a0 += 2;
     }
-    charge(cost::move_w_ri * 8 + cost::dbra_loop);
+    charge(cost::move_w_ri * 8 + cost::dbra(entry, 1024));
   }
   charge(cost::rts);
 }
@@ -210,7 +215,7 @@ void clear_layer_maps() {
     for (u32 k = 0; k < 4096; k++) {
       kick_watchdog();
       bus_write32(map + 4 * k, 0);
-      charge(cost::move_l_ri + cost::dbra_loop);
+      charge(cost::move_l_ri + cost::dbra(k, 4096));
     }
   }
   charge(cost::rts);
@@ -218,7 +223,7 @@ void clear_layer_maps() {
 
 template <int V>
 void load_settings() {
-  for (u32 k = 0; k < 61441; k++) charge(cost::dbra_loop);
+  for (u32 k = 0; k < 61441; k++) charge(cost::dbra(k, 61441));
   eeprom_driver<V>(1, settings_block_bytes, settings_word.address);
   wr(low_byte(game_options), rd(low_byte(settings_word)));
   wr(low_byte(difficulty_setting), rd(high_byte(settings_word)));
@@ -301,7 +306,7 @@ void print_hex_long(u32 address, u32 value) {
     put_tall_char(0xFA00, c, address);
     value >>= 4;
     address = (address & 0xFFFF0000u) | ((address - 0x100) & 0x3FFF);
-    charge(cost::shift_w + cost::alu_w_mr * 2 + cost::dbra_loop);
+    charge(cost::shift_w + cost::alu_w_mr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);
 }

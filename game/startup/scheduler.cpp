@@ -19,7 +19,7 @@ template <int V>
   charge(cost::bset_a);
   for (u32 k = 0; k < 201; k++) {
     set_sr(0x2700);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 201));
   }
   wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~frame_end_requests_off));
   charge(cost::bset_a);
@@ -188,7 +188,7 @@ StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3) {
       charge(cost::bcc_taken + cost::move_w_ri + cost::clr_w_a + cost::move_l_rd * 3 + cost::rts);
       return StartedTask{written, slot + task_work_area, Flags{}};
     }
-    charge(cost::bcc_not_taken + cost::lea_d + cost::dbra_loop);
+    charge(cost::bcc_not_taken + cost::lea_d + cost::dbra(k, further + 1));
     slot += task_slots.size;
   }
   charge(cost::rts);
@@ -265,11 +265,12 @@ KV_JP(wait_for_vblank);
 
 template <int V>
 void wait_frames(u16 count) {
-  u16 n = count;
-  do {
+  // A dbra counting down to -1: count + 1 passes.
+  const u32 passes = u32{count} + 1;
+  for (u32 pass = 0; pass < passes; pass++) {
     wait_for_vblank<V>();
-    charge(cost::dbra_loop);
-  } while (n-- != 0);
+    charge(cost::dbra(pass, passes));
+  }
   charge(cost::rts);
 }
 KV_US(wait_frames);

@@ -143,7 +143,7 @@ void sound_driver_tick() {
       charge(cost::bsr);
       run_sound_channel<V>(7 - k, chip1 ? chip1_port : chip0_port, chip1 ? chip1_banks : chip0_banks, record);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, sound_channel_table.count));
   }
   charge(cost::rts);
 }
@@ -346,9 +346,13 @@ void init_sound_hardware() {
   }
   chip_write(chip0_port, 0x78);
   chip_write(chip1_port, 0x78);
+  // At most 254 reads; the read that finds the voices stopped leaves by its branch.
   for (u32 k = 0; k < 254; k++) {
-    if ((chip_status(chip0_port) & 0x0F) == 0) break;
-    charge(cost::dbra_loop);
+    if ((chip_status(chip0_port) & 0x0F) == 0) {
+      charge(cost::bcc_taken);
+      break;
+    }
+    charge(cost::dbra(k, 254));
   }
   charge(cost::rts);
 }

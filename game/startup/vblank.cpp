@@ -21,7 +21,7 @@ void step_scroll() {
     charge(cost::move_w_ir + cost::alu_w_ri);
     charge_variable(cost::shift_w, 12, 2);
     wr(position, static_cast<u16>((rd(position) + (s >> 6)) & 0x1FF));
-    charge(cost::alu_w_ri + cost::alu_w_mr + cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::alu_w_mr + cost::dbra(i, 6));
   }
 }
 
@@ -204,7 +204,7 @@ template <int V>
 void fill_title_wave_line_scroll(u16 d0) {
   for (u32 n = 0; n < 256; n++) {
     bus_write16(layer1_line_scroll + 4 * n, static_cast<u16>(d0 + n), lane_word);
-    charge(cost::move_w_rd + cost::dbra_loop);
+    charge(cost::move_w_rd + cost::dbra(n, 256));
   }
   u32 h = (rd(title_wave_phase) & 0xFFu) * 4;
   charge(cost::shift_w);
@@ -217,7 +217,7 @@ void fill_title_wave_line_scroll(u16 d0) {
       // The wave walks backwards from the phase entry, wrapping within the 256 lines.
       h = (h - 4) & 0x3FC;
       // two move.w; add.b, and.w, or.w; subq with the mask; dbra
-      charge(cost::move_w_ir * 2 + cost::alu_w_rr * 3 + cost::alu_w_mr + cost::dbra_loop);
+      charge(cost::move_w_ir * 2 + cost::alu_w_rr * 3 + cost::alu_w_mr + cost::dbra(k, 64));
     }
   }
   charge(cost::rts);

@@ -85,15 +85,16 @@ TEST(StartupCycles, TheSoundRequest) {
       fresh);
 }
 
-// The tick: for each of the 8 records btst abs (20), lea d16 and dbra (18),
-// and the rts (16): 320 with nothing busy. A busy record is a bsr (18) to its
-// step, whose own test of the wait (tst.w abs, 16) and rts (16) frame its
-// commands. A command: move.l d16 (16), its word and operand (move.w (a0)+,
-// 8 each), the jsr through the command table (20), its store (move.w to d16,
-// 12), the script's store (move.l to d16, 16) and the tests of the flags and
-// the wait (btst abs, tst.w abs, 36): 116, and a bra (10) when another follows.
+// The tick: for each of the 8 records btst abs (20), lea d16 (8) and dbra
+// back (10), through (14) after the last, and the rts (16): 324 with nothing
+// busy. A busy record is a bsr (18) to its step, whose own test of the wait
+// (tst.w abs, 16) and rts (16) frame its commands. A command: move.l d16
+// (16), its word and operand (move.w (a0)+, 8 each), the jsr through the
+// command table (20), its store (move.w to d16, 12), the script's store
+// (move.l to d16, 16) and the tests of the flags and the wait (btst abs,
+// tst.w abs, 36): 116, and a bra (10) when another follows.
 TEST(StartupCycles, TheSoundDriversTick) {
-  constexpr u64 idle = 8 * (20 + 18) + 16;
+  constexpr u64 idle = 8 * (20 + 8 + 10) - 10 + 14 + 16;
   constexpr u64 command = 16 + 8 + 8 + 20 + 12 + 16 + 36;
   cycle_table::check(
       {

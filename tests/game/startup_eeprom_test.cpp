@@ -192,7 +192,8 @@ TEST(EepromDriverTiming, TheLineDelayIs801PassesAndAWatchdogWrite) {
     eeprom_driver_delay();
     spent = m68k_clock() - before;
   });
-  EXPECT_EQ(spent, 801 * cost::dbra_loop.cycles + cost::move_w_ma.cycles + cost::rts.cycles);
+  // 801 x dbra 10 - 10 + 14, the watchdog's move.w to abs 20, rts 16.
+  EXPECT_EQ(spent, 801u * 10 - 10 + 14 + 20 + 16);
 }
 
 }  // namespace startup_eeprom_test

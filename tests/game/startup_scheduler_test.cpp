@@ -283,10 +283,11 @@ TEST_F(Scheduler, TheResetSequenceDelaysWithInterruptsMasked) {
   ASSERT_GE(first_reset_write, 1u);
   const RegisterWrite& request = w[first_reset_write - 1];
   EXPECT_EQ(request.address, control_port);  // nothing (no vblank) wrote in between
-  const u64 sequence = cost::move_w_ma.cycles + cost::clr_w_a.cycles + cost::bset_a.cycles * 2 +
-                       201 * (cost::move_sr.cycles + cost::dbra_loop.cycles);
-  const u64 handler_delay =
-      cost::move_sr.cycles + 400 * (100 * cost::dbra_loop.cycles + cost::moveq.cycles + cost::dbra_loop.cycles);
+  // The port write's move.w to abs 20, clr.w abs 20, bset abs 24, 201 x (move to sr 12 + dbra 10)
+  // - 10 + 14, bset abs 24.
+  constexpr u64 sequence = 20 + 20 + 24 + 201 * (12 + 10) - 10 + 14 + 24;
+  // move to sr 12 + 400 x (100 x dbra 10 - 10 + 14 + moveq 4 + dbra 10) - 10 + 14.
+  constexpr u64 handler_delay = 12 + 400 * (100 * 10 - 10 + 14 + 4 + 10) - 10 + 14;
   EXPECT_EQ(w[first_reset_write].time - request.time, sequence + handler_delay);
 }
 
