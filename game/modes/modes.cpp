@@ -28,7 +28,7 @@ void draw_editor_screen() {
   for (u32 n = 0; n < 15; n++) {
     const u32 line = 0x405440 - 4 * n;
     const u32 digit = n < 9 ? 0x11 + n : 0x21 + (n - 9);
-    charge(cost::bsr * 2 + cost::addq_l_r * 2 + cost::alu_w_mr + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+    charge(cost::bsr * 2 + cost::addq_l_r * 2 + cost::alu_w_mr + cost::bcc_taken + cost::lea_d + cost::dbra(n, 15));
     put_tile(0xFF000725 + n, line);
     put_tile(0xC1000000 | digit, line + 0x100);
   }
@@ -115,7 +115,7 @@ bool debug_action(u8 b) {
     if ((b & start) != 0) {
       for (u16 i = 15; i >= 1; i--) {
         wr(editor_colour_index, i);
-        charge(cost::move_w_ra + cost::bsr + cost::dbra_loop);
+        charge(cost::move_w_ra + cost::bsr + cost::dbra(15u - i, 15));
         colour_editor_pick();
       }
       return true;

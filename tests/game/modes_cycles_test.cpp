@@ -105,11 +105,12 @@ TEST(ModesCycles, TheHoldOfAWaitingSide) {
 // The sound test's status: each chip's voices, four status reads of move.w
 // abs, btst, bcc, or (36 each), after lea abs x2 and bsr (42); a hex word is
 // four digits of lsr, and, lsr (20), the cell's add x2, bcc, move.w to (An),
-// move.w to d16, lea (46) and dbra (10), then rts (16); a caption of no text
+// move.w to d16, lea (46) and dbra (10), the last dbra falling through (14),
+// then rts (16); a caption of no text
 // (a TestRom's zeros): moveq, lea abs x2, bsr (46), move.b (a0)+, bcc, rts
 // (34). The frame count's line: move.w abs, lea abs, bsr (46); lea and rts (28).
 TEST(ModesCycles, TheSoundTestsStatus) {
-  constexpr u64 hex = 4 * (20 + 46 + 10) + 16;
+  constexpr u64 hex = 4 * (20 + 46 + 10) - 10 + 14 + 16;
   constexpr u64 caption = 46 + 34;
   constexpr u64 chip = 42 + 4 * 36 + hex + caption;
   cycle_table::check(
