@@ -88,7 +88,7 @@ void print_hex_digit(u16 digit, u32 a1) {
 u32 print_hex_byte(u16 value, u32 a1) {
   // The first digit is the whole word shifted: from 0x100 on it is a tile past F.
   charge(cost::move_rr + cost::shift_w + cost::bsr);
-  charge_variable(cost::shift_w, 4, 2);
+  charge_variable(cost::shift_w, 2 * 4, 2);  // lsr.w #4
   print_hex_digit(static_cast<u16>(value >> 4), a1);
   a1 += 0x100;
   charge(cost::move_rr + cost::alu_w_rr + cost::lea_d + cost::bsr);
