@@ -15,9 +15,14 @@ constexpr u32 component_shifts = 0x035F3C;  // ROM: a shift count a component
 
 enum : u8 { up = 0x01, down = 0x02, left = 0x04, right = 0x08, shot = 0x10, bomb = 0x20, button_c = 0x40, start = 0x80 };
 
+// The editor's block blanked: 8 cells on each of 17 lines from 0x40544C.
+template <int V>
 void hide_editor() {
+  u16 lines = 17;
+  // The Japanese program blanks 18, down to the line of colour 15.
+  if constexpr (V == version_jp) lines = 18;
   charge(cost::moveq * 2 + cost::lea_a + cost::bsr);
-  clear_tile_block(16, 7, 0x40544C);
+  clear_tile_block(lines - 1, 7, 0x40544C);
 }
 
 void draw_editor_screen() {
@@ -150,7 +155,7 @@ bool debug_action(u8 b) {
     return true;
   }
   if ((b & right) != 0 && (prev & left) != 0) {
-    hide_editor();
+    hide_editor<V>();
     return false;
   }
   if ((b & left) != 0 && rd(editor_component) != 0) {
@@ -188,7 +193,7 @@ void run_debug_features() {
     const u8 ready = rd(editor_ready);
     wr(editor_ready, static_cast<u8>(ready & 0x7F));
     charge(cost::bset_a + cost::bcc_taken);
-    if ((ready & 0x80) != 0) hide_editor();
+    if ((ready & 0x80) != 0) hide_editor<V>();
     charge(cost::rts);
     return;
   }
