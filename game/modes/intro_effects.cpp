@@ -251,7 +251,8 @@ void setup_intro_flicker_sprites() {
     charge(cost::move_l_md + cost::clr_w_d);
     const u8 r = random_low();
     wr(flicker_delay, s, static_cast<u16>((r & 0x3C) * 2));
-    charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_rd + cost::lea_d + cost::dbra(k, intro_flicker_sprites.count));
+    charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_rd + cost::lea_d +
+           cost::dbra(k, intro_flicker_sprites.count));
   }
   charge(cost::rts);
 }
