@@ -12,8 +12,9 @@ namespace {
 constexpr u32 figure_script = 0x03D64E;   // a frame offset a byte; bit 7 ends it
 constexpr u32 frame_tables = 0x03D48E;    // seven tables of 32 words, 64 bytes apart
 constexpr u32 frame_table_bytes = 64;
-constexpr u16 figure_start_x = 0x5E00;
-constexpr u16 figure_start_y = 0x1E00;
+constexpr u16 screen_start_x = 0x2A00;    // given by the screen, replaced by the scripted one
+constexpr u16 scripted_start_x = 0x5E00;
+constexpr u16 screen_start_y = 0x1E00;
 constexpr u16 rest_sound = 0x415B;
 
 // The field each frame table feeds, in table order.
@@ -34,84 +35,128 @@ constexpr Phase phases[16] = {
 }  // namespace
 
 template <int V>
-void attract_animation_setup(u32 slot, u16 start_y) {
+void attract_animation_setup(u32 slot, u16 start_x, u16 start_y, u16 mode_flag) {
   wr(figure_cleared, slot, u16{0});
   wr(figure_frame, slot, u16{0});
   wr(figure_script_pointer, slot, rom_address<V>(figure_script));
+  wr(figure_start_x, slot, start_x);
+  wr(figure_start_y, slot, start_y);
+  wr(figure_mode_flag, slot, mode_flag);
+  // clr.w x2, move.l # and the arguments' three move.w to d16(a0); tst.w d16
+  charge(cost::clr_w_d * 2 + cost::move_l_md + cost::move_w_rd * 3 + cost::tst_w_d);
+  if (mode_flag == 0) {
+    wr(figure_phase, slot, u16{0});
+    wr(figure_phase_timer, slot, u16{40});
+    wr(figure_direction, slot, u8{0x20});
+    wr(figure_speed, slot, u8{0});
+    wr(figure_start_x, slot, scripted_start_x);
+    // bcc; clr.w, then move.w # of the timer, of the direction and speed bytes and of the x
+    charge(cost::bcc_not_taken + cost::clr_w_d + cost::move_w_md * 3);
+  } else {
+    charge(cost::bcc_taken);
+  }
+  const u16 x = rd(figure_start_x, slot);
+  const u16 y = rd(figure_start_y, slot);
   wr(figure_a_attribute, slot, u16{0x1D30});
   wr(figure_a_code, slot, u16{0x15C2});
-  wr(figure_x, slot, figure_start_x);
-  wr(figure_y, slot, start_y);
+  wr(figure_x, slot, x);
+  wr(figure_y, slot, y);
   wr(figure_a_x_offset, slot, u16{0xF600});
   wr(figure_a_y_offset, slot, u16{0xF600});
   wr(figure_a_size, slot, u16{0x0505});
   wr(figure_b_attribute, slot, u16{0x1830});
   wr(figure_b_code, slot, u16{0x3604});
-  wr(figure_b_x, slot, figure_start_x);
-  wr(figure_b_y, slot, start_y);
+  wr(figure_b_x, slot, x);
+  wr(figure_b_y, slot, y);
   wr(figure_b_x_offset2, slot, u16{0xFC00});
   wr(figure_b_y_offset2, slot, u16{0xFE00});
   wr(figure_b_size, slot, u16{0x0201});
-  wr(figure_phase, slot, u16{0});
-  wr(figure_phase_timer, slot, u16{40});
-  wr(figure_direction, slot, u8{0x20});
-  wr(figure_speed, slot, u8{0});
-  wr(figure_start_xy, slot, static_cast<u32>(figure_start_x) << 16 | start_y);
-  wr(figure_spare, slot, u16{0});
-  // twenty moves of immediates and registers into d16(a0)
-  charge(cost::move_w_md * 17 + cost::move_l_md + cost::move_w_rd * 3 + cost::clr_w_d * 2 + cost::rts);
+  // the start place's two move.w to registers; ten move.w # and four move.w
+  // of the place into d16(a0)
+  charge(cost::move_w_dr * 2 + cost::move_w_md * 10 + cost::move_w_rd * 4 + cost::rts);
 }
 KV_US(attract_animation_setup);
 KV_JP(attract_animation_setup);  // setup_attract_sprites_jp
 
+namespace {
+
+// The seven frame tables' words at the frame offset, each into its field.
+template <int V>
+void copy_frame_tables(u32 slot, u16 offset) {
+  charge(cost::lea_a);
+  const u32 tables = rom_address<V>(frame_tables);
+  for (u32 k = 0; k < 7; k++) {
+    wr(table_fields[k], slot, rom_read16(tables + k * frame_table_bytes + offset));
+    charge(cost::move_w_ar + cost::move_w_rd);
+  }
+}
+
+}  // namespace
+
 template <int V>
 void attract_animation_step(u32 slot) {
-  // The frame script: the frame offset of this frame and the tables' words.
-  const u32 pointer = rd(figure_script_pointer, slot);
-  const u8 b = mem_read8(pointer);
-  charge(cost::move_l_dr + cost::move_w_ir + cost::bcc_taken);
-  if (b < 0x80) {
-    wr(figure_frame, slot, u16{b});
-    wr(figure_script_pointer, slot, pointer + 1);
-    charge(cost::move_w_rd + cost::addq_l_r + cost::move_l_rd + cost::lea_a);
-    const u32 tables = rom_address<V>(frame_tables);
-    for (u32 k = 0; k < 7; k++) {
-      wr(table_fields[k], slot, rom_read16(tables + k * frame_table_bytes + b));
-      charge(cost::move_w_ar + cost::move_w_rd);
+  const bool scripted = rd(figure_mode_flag, slot) == 0;
+  charge(cost::tst_w_d + (scripted ? cost::bcc_not_taken : cost::bcc_taken));
+  if (scripted) {
+    // The frame script: the frame offset of this frame and the tables' words.
+    const u32 pointer = rd(figure_script_pointer, slot);
+    const u8 b = mem_read8(pointer);
+    charge(cost::move_l_dr + cost::move_w_ir + cost::bcc_taken);
+    if (b < 0x80) {
+      wr(figure_frame, slot, u16{b});
+      wr(figure_script_pointer, slot, pointer + 1);
+      charge(cost::move_w_rd + cost::addq_l_r + cost::move_l_rd);
+      copy_frame_tables<V>(slot, b);
     }
+  } else {
+    // The frame offset steps by itself through 0, 2, ... 62.
+    const u16 offset = static_cast<u16>((rd(figure_frame, slot) + 2) & 0x3E);
+    wr(figure_frame, slot, offset);
+    // move.w d16; addq; andi.w #; move.w to d16
+    charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_rd);
+    copy_frame_tables<V>(slot, offset);
   }
-  // The phase: a new one each time its timer runs out, turned half a circle.
-  const u16 t = rd(figure_phase_timer, slot);
-  wr(figure_phase_timer, slot, static_cast<u16>(t - 1));
-  charge(cost::move_w_dr + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
-  if (t <= 1) {
-    const u16 phase = static_cast<u16>(rd(figure_phase, slot) + 1);
-    wr(figure_phase, slot, phase);
-    wr(figure_direction, slot, static_cast<u8>(rd(figure_direction, slot) + 0x20));
-    const Phase& p = phases[phase & 15];
-    wr(figure_phase_timer, slot, p.frames);
-    wr(figure_speed, slot, p.speed);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::move_w_dr + cost::alu_w_mr + cost::shift_w + cost::lea_a +
-           cost::move_w_rd + cost::move_w_ar + cost::move_w_rd);
+  charge(cost::tst_w_d + (scripted ? cost::bcc_not_taken : cost::bcc_taken));
+  if (scripted) {
+    // The phase: a new one each time its timer runs out, turned half a circle.
+    const u16 t = rd(figure_phase_timer, slot);
+    wr(figure_phase_timer, slot, static_cast<u16>(t - 1));
+    charge(cost::move_w_dr + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+    if (t <= 1) {
+      const u16 phase = static_cast<u16>(rd(figure_phase, slot) + 1);
+      wr(figure_phase, slot, phase);
+      wr(figure_direction, slot, static_cast<u8>(rd(figure_direction, slot) + 0x20));
+      const Phase& p = phases[phase & 15];
+      wr(figure_phase_timer, slot, p.frames);
+      wr(figure_speed, slot, p.speed);
+      charge(cost::addq_w_a + cost::alu_w_ri + cost::move_w_dr + cost::alu_w_mr + cost::shift_w + cost::lea_a +
+             cost::move_w_rd + cost::move_w_ar + cost::move_w_rd);
+    }
+    // Direction 32 speeds up, direction 0 brakes.
+    const u8 direction = rd(figure_direction, slot);
+    wr(figure_speed, slot, static_cast<u8>(rd(figure_speed, slot) + ((direction >> 4) & 3) - 1));
+    charge(cost::move_w_dr + cost::shift_w + cost::alu_w_mr + cost::addq_w_r + cost::alu_w_ri);
+    const u16 phase = rd(figure_phase, slot);
+    i16 s = static_cast<i8>(rd(figure_speed, slot));
+    charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
+    if (phase == 11 || phase == 12) s = 0;
+    u32 d1 = direction & 0x3F;
+    charge(cost::move_w_dr + cost::alu_w_rr + cost::alu_w_mr + cost::bsr);
+    const Velocity v = velocity_from_direction(static_cast<u16>(2 * s), d1);
+    wr(figure_vx, slot, v.x);
+    wr(figure_vy, slot, v.y);
+    charge(cost::move_w_rd * 2);
+  } else {
+    // The velocity as it stands, not worked out again.
+    charge(cost::move_w_dr * 2);
   }
-  // Direction 32 speeds up, direction 0 brakes.
-  const u8 direction = rd(figure_direction, slot);
-  wr(figure_speed, slot, static_cast<u8>(rd(figure_speed, slot) + ((direction >> 4) & 3) - 1));
-  charge(cost::move_w_dr + cost::shift_w + cost::alu_w_mr + cost::addq_w_r + cost::alu_w_ri);
-  const u16 phase = rd(figure_phase, slot);
-  i16 s = static_cast<i8>(rd(figure_speed, slot));
-  charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
-  if (phase == 11 || phase == 12) s = 0;
-  u32 d1 = direction & 0x3F;
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::alu_w_mr + cost::bsr);
-  const Velocity v = velocity_from_direction(static_cast<u16>(2 * s), d1);
-  wr(figure_vx, slot, v.x);
-  wr(figure_vy, slot, v.y);
-  wr(figure_x, slot, static_cast<u16>(rd(figure_x, slot) + v.x));
-  wr(figure_b_x, slot, static_cast<u16>(rd(figure_b_x, slot) + v.x));
-  wr(figure_y, slot, static_cast<u16>(rd(figure_y, slot) + v.y));
-  wr(figure_b_y, slot, static_cast<u16>(rd(figure_b_y, slot) + v.y));
-  charge(cost::move_w_rd * 2 + cost::alu_w_ri * 4);
+  const u16 vx = rd(figure_vx, slot);
+  const u16 vy = rd(figure_vy, slot);
+  wr(figure_x, slot, static_cast<u16>(rd(figure_x, slot) + vx));
+  wr(figure_b_x, slot, static_cast<u16>(rd(figure_b_x, slot) + vx));
+  wr(figure_y, slot, static_cast<u16>(rd(figure_y, slot) + vy));
+  wr(figure_b_y, slot, static_cast<u16>(rd(figure_b_y, slot) + vy));
+  charge(cost::alu_w_ri * 4);
 
   // The fixed sprite, sprite A and, but for three frames, sprite B.
   const u16 x = rd(figure_x, slot);
@@ -145,8 +190,9 @@ void attract_animation_screen(u32 slot) {
     clear_picture_layers();
     show_credits_left();
     load_base_palettes();
-    charge(cost::move_w_mr + cost::bsr);
-    attract_animation_setup<V>(slot, figure_start_y);
+    // move.w # of the start place x2, moveq of the mode flag
+    charge(cost::move_w_mr * 2 + cost::moveq + cost::bsr);
+    attract_animation_setup<V>(slot, screen_start_x, screen_start_y, 0);
   }
   charge(cost::bsr);
   attract_animation_step<V>(slot);

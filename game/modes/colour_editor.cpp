@@ -64,7 +64,7 @@ void colour_editor_draw_values() {
     colour_editor_print_colour(rd(editor_colour_value), colour_line(i));
     charge(cost::move_w_mr + cost::bsr);
     colour_editor_store(swatch_palette);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(15u - i, 15));
   }
   charge(cost::move_w_ar + cost::lea_a + cost::bsr);
   print_hex_byte(rd(editor_palette), 0x405848);

@@ -239,6 +239,8 @@ KV_US(run_game_over_sequence);
 KV_JP(run_game_over_sequence);  // game_over_sequence_jp
 
 void delay_400() {
-  for (u32 k = 0; k < 400; k++) charge(cost::dbra_loop);
-  charge(cost::moveq + cost::dbra_exit + cost::rts);
+  constexpr u32 passes = 400;
+  charge(cost::move_w_mr);  // move.w #passes - 1: beyond a moveq's byte
+  for (u32 k = 0; k < passes; k++) charge(cost::dbra(k, passes));
+  charge(cost::rts);
 }

@@ -48,9 +48,9 @@ void show_view() {
       charge(cost::bsr);
       print_hex_byte(view_byte(address + 8 * line + k), cell);
       cell += k == 3 ? 0x300 : 0x200;  // one blank cell between the two groups of four
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(k, 8));
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(line, 4));
   }
   for (u32 line = 1; line < 4; line++) {
     charge(cost::move_l_ar + cost::addq_l_r + cost::lea_a + cost::bsr);
@@ -88,7 +88,7 @@ void print_hex_digit(u16 digit, u32 a1) {
 u32 print_hex_byte(u16 value, u32 a1) {
   // The first digit is the whole word shifted: from 0x100 on it is a tile past F.
   charge(cost::move_rr + cost::shift_w + cost::bsr);
-  charge_variable(cost::shift_w, 4, 2);
+  charge_variable(cost::shift_w, 2 * 4, 2);  // lsr.w #4
   print_hex_digit(static_cast<u16>(value >> 4), a1);
   a1 += 0x100;
   charge(cost::move_rr + cost::alu_w_rr + cost::lea_d + cost::bsr);
@@ -140,7 +140,7 @@ void memory_viewer_show_region() {
     bus_write16(cell, static_cast<u16>(c >> 16), lane_word);
     bus_write16(cell + 2, static_cast<u16>(c), lane_word);
     cell += 0x100;
-    charge(cost::move_l_ir + cost::move_w_ir + cost::alu_l_rr + cost::move_l_ri + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_l_ir + cost::move_w_ir + cost::alu_l_rr + cost::move_l_ri + cost::lea_d + cost::dbra(k, 10));
   }
   charge(cost::rts);
 }

@@ -108,7 +108,7 @@ void set_up_intro() {
   charge(cost::alu_w_ra + cost::move_w_ma + cost::lea_a * 2 + cost::moveq);
   for (u32 k = 0; k < intro_objects; k++) {
     set_up_intro_object<V>(k);
-    charge(cost::lea_d * 2 + cost::addq_w_r + cost::dbra_loop);
+    charge(cost::lea_d * 2 + cost::addq_w_r + cost::dbra(k, intro_objects));
   }
   // The long before the title glow's word (the target markers' first).
   ram_write32(target_marker_pool.address, 0);
@@ -192,7 +192,7 @@ void intro_step_scene() {
   intro_backdrop_step();
   charge(cost::lea_a * 2 + cost::moveq);
   for (u32 k = 0; k < intro_objects; k++) {
-    charge(cost::bsr + cost::lea_d * 2 + cost::dbra_loop);
+    charge(cost::bsr + cost::lea_d * 2 + cost::dbra(k, intro_objects));
     intro_object_step<V>(intro_record(k), intro_body(k));
   }
   const u16 n = count_step_frame();
@@ -366,7 +366,7 @@ void place_intro_object(u32 record, u32 body) {
     next += 32;
     wr(body_x, next, rd(body_x, body));
     wr(body_y, next, rd(body_y, body));
-    charge(cost::lea_d + cost::move_w_dp * 2 + cost::dbra_loop);
+    charge(cost::lea_d + cost::move_w_dp * 2 + cost::dbra(k, n));
   }
   wr(intro_new_step, record, u8{1});
   charge(cost::move_w_md + cost::rts);

@@ -151,7 +151,7 @@ void setup_intro_particles() {
     aim_particle(p);
     wr(particle_base_code, p, rd(particle_code, p));
     wr(particle_colours, p, u16{0x1B08});
-    charge(cost::move_w_dp + cost::move_w_md + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_w_dp + cost::move_w_md + cost::lea_d + cost::dbra(k, intro_particles.count));
   }
   charge(cost::rts);
 }
@@ -224,7 +224,7 @@ template <int V>
 void run_intro_particles() {
   charge(cost::lea_a + cost::move_w_mr);
   for (u32 k = 0; k < intro_particles.count; k++) {
-    charge(cost::bsr + cost::lea_d + cost::dbra_loop);
+    charge(cost::bsr + cost::lea_d + cost::dbra(k, intro_particles.count));
     intro_particle_step<V>(intro_particles.at(k));
   }
   charge(cost::rts);
@@ -251,7 +251,8 @@ void setup_intro_flicker_sprites() {
     charge(cost::move_l_md + cost::clr_w_d);
     const u8 r = random_low();
     wr(flicker_delay, s, static_cast<u16>((r & 0x3C) * 2));
-    charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_rd + cost::lea_d + cost::dbra_loop);
+    charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_rd + cost::lea_d +
+           cost::dbra(k, intro_flicker_sprites.count));
   }
   charge(cost::rts);
 }
@@ -299,7 +300,7 @@ void intro_flicker_sprite_step(u32 s) {
 void intro_animate_sprites() {
   charge(cost::lea_a + cost::move_w_mr);
   for (u32 k = 0; k < intro_flicker_sprites.count; k++) {
-    charge(cost::bsr + cost::lea_d + cost::dbra_loop);
+    charge(cost::bsr + cost::lea_d + cost::dbra(k, intro_flicker_sprites.count));
     intro_flicker_sprite_step(intro_flicker_sprites.at(k));
   }
   charge(cost::rts);

@@ -107,13 +107,13 @@ u32 walk_tile_block(u16 cells, u16 runs, u32 start) {
     // moveq of the inner count, then the empty loop: two long register moves
     // and dbra a pass.
     charge(cost::moveq);
-    for (u32 k = 0; k <= cells; k++) charge(cost::alu_l_rr * 2 + cost::dbra_loop);
+    for (u32 k = 0; k <= cells; k++) charge(cost::alu_l_rr * 2 + cost::dbra(k, cells + 1u));
     const u32 row = r & 0xFFFFFF80u;
     const u32 low = (static_cast<u16>(r) - 4u) & 0x003Cu;
     r = ((r & 0xFFFF0000u) | low) + row;
     // move.l; andi.l #-128; subq.w #4; andi.w #$3C; add.l; move.l; dbra
     charge(cost::move_rr + cost::alu_w_mr * 2 + cost::addq_w_r + cost::alu_w_mr + cost::alu_l_rr + cost::move_rr +
-           cost::dbra_loop);
+           cost::dbra(pass, runs + 1u));
   }
   charge(cost::rts);
   return r;
@@ -136,10 +136,11 @@ void print_title_messages(u32 address) {
 }
 
 void clear_game_variables() {
+  constexpr u32 words = (palette_image.address - player_flags.address) / 2;
   charge(cost::lea_a + cost::move_w_mr);
-  for (u32 a = player_flags.address; a < palette_image.address; a += 2) {
-    ram_write16(a, 0);
-    charge(cost::clr_w_i + cost::dbra_loop);
+  for (u32 k = 0; k < words; k++) {
+    ram_write16(player_flags.address + 2 * k, 0);
+    charge(cost::clr_w_i + cost::dbra(k, words));
   }
   charge(cost::rts);
 }

@@ -15,9 +15,14 @@ constexpr u32 component_shifts = 0x035F3C;  // ROM: a shift count a component
 
 enum : u8 { up = 0x01, down = 0x02, left = 0x04, right = 0x08, shot = 0x10, bomb = 0x20, button_c = 0x40, start = 0x80 };
 
+// The editor's block blanked: 8 cells on each of 17 lines from 0x40544C.
+template <int V>
 void hide_editor() {
+  u16 lines = 17;
+  // The Japanese program blanks 18, down to the line of colour 15.
+  if constexpr (V == version_jp) lines = 18;
   charge(cost::moveq * 2 + cost::lea_a + cost::bsr);
-  clear_tile_block(16, 7, 0x40544C);
+  clear_tile_block(lines - 1, 7, 0x40544C);
 }
 
 void draw_editor_screen() {
@@ -28,7 +33,7 @@ void draw_editor_screen() {
   for (u32 n = 0; n < 15; n++) {
     const u32 line = 0x405440 - 4 * n;
     const u32 digit = n < 9 ? 0x11 + n : 0x21 + (n - 9);
-    charge(cost::bsr * 2 + cost::addq_l_r * 2 + cost::alu_w_mr + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+    charge(cost::bsr * 2 + cost::addq_l_r * 2 + cost::alu_w_mr + cost::bcc_taken + cost::lea_d + cost::dbra(n, 15));
     put_tile(0xFF000725 + n, line);
     put_tile(0xC1000000 | digit, line + 0x100);
   }
@@ -115,7 +120,7 @@ bool debug_action(u8 b) {
     if ((b & start) != 0) {
       for (u16 i = 15; i >= 1; i--) {
         wr(editor_colour_index, i);
-        charge(cost::move_w_ra + cost::bsr + cost::dbra_loop);
+        charge(cost::move_w_ra + cost::bsr + cost::dbra(15u - i, 15));
         colour_editor_pick();
       }
       return true;
@@ -150,7 +155,7 @@ bool debug_action(u8 b) {
     return true;
   }
   if ((b & right) != 0 && (prev & left) != 0) {
-    hide_editor();
+    hide_editor<V>();
     return false;
   }
   if ((b & left) != 0 && rd(editor_component) != 0) {
@@ -188,7 +193,7 @@ void run_debug_features() {
     const u8 ready = rd(editor_ready);
     wr(editor_ready, static_cast<u8>(ready & 0x7F));
     charge(cost::bset_a + cost::bcc_taken);
-    if ((ready & 0x80) != 0) hide_editor();
+    if ((ready & 0x80) != 0) hide_editor<V>();
     charge(cost::rts);
     return;
   }

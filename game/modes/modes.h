@@ -188,11 +188,16 @@ inline constexpr Field<u8> figure_direction{52};     // its low six bits
 inline constexpr Field<u8> figure_speed{53};         // signed
 inline constexpr Field<u16> figure_vx{54};
 inline constexpr Field<u16> figure_vy{56};
-inline constexpr Field<u32> figure_start_xy{58};
-inline constexpr Field<u16> figure_spare{62};
+inline constexpr Field<u16> figure_start_x{58};
+inline constexpr Field<u16> figure_start_y{60};
+// 0: the scripted animation with its motion phases (the screen's only use);
+// else the frame offset cycles by itself and the figure keeps its velocity.
+inline constexpr Field<u16> figure_mode_flag{62};
 
+// The figure set up at the start place with the mode flag; with the flag 0
+// the motion's first phase is set and the start x is the scripted one.
 template <int V>
-void attract_animation_setup(u32 slot, u16 start_y);
+void attract_animation_setup(u32 slot, u16 start_x, u16 start_y, u16 mode_flag);
 template <int V>
 void attract_animation_step(u32 slot);
 

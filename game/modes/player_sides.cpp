@@ -129,7 +129,7 @@ void end_offer(const Side& s) {
   for (u32 k = 0; k < 7; k++) {
     put_tile_block(0xFD000718u, 2, 1, at);
     at += 0x200;
-    charge(cost::move_l_mr + cost::moveq * 2 + cost::bsr + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_l_mr + cost::moveq * 2 + cost::bsr + cost::lea_d + cost::dbra(k, 7));
   }
   charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_a + cost::bsr);
   put_tile_block(s.panel_tail_cell, 2, 0, s.panel_tail);

@@ -78,7 +78,7 @@ void draw_ranking_screen() {
     const u32 cell = rom_read32(rom_address<V>(ship_icons) + 4u * rd(ranking_ship_types[k]));
     charge(cost::move_w_ir + cost::shift_w + cost::move_l_dr + cost::moveq * 2 + cost::bsr);
     put_tile_block(cell, 1, 1, icon_places[k]);
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, ranking_ship_types.count));
   }
   charge(cost::rts);
 }
@@ -107,10 +107,10 @@ u32 print_ranking_names(u16 count, u32 place, u32 names) {
       name += 2;
       put_large_character(plain | w, at);
       at += 0x200;
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(letter, 3));
     }
     entry = next;
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, count + 1u));
   }
   charge(cost::rts);
   return name;
@@ -140,7 +140,7 @@ void print_ranking_stages(u16 count, u32 right, u32 left, u32& loop_marks, u32& 
     stages += 2;
     right -= entry_step;
     left -= entry_step;
-    charge(cost::addq_l_r + cost::lea_d * 2 + cost::dbra_loop);
+    charge(cost::addq_l_r + cost::lea_d * 2 + cost::dbra(k, count + 1u));
   }
   charge(cost::rts);
 }
@@ -154,7 +154,7 @@ u32 print_ranking_scores(u16 count, u32 place, u32 scores) {
     print_bcd_large<V>(plain, ram_read32(scores), place);
     place -= entry_step;
     scores += 4;
-    charge(cost::lea_d + cost::addq_l_r + cost::dbra_loop);
+    charge(cost::lea_d + cost::addq_l_r + cost::dbra(k, count + 1u));
   }
   charge(cost::rts);
   return scores;
@@ -171,7 +171,7 @@ void print_ranking_chains(u16 count, u32 place, u32& chains) {
     print_bcd_large<V>(plain, bcd, place);
     place -= entry_step;
     chains += 2;
-    charge(cost::lea_d + cost::addq_l_r + cost::dbra_loop);
+    charge(cost::lea_d + cost::addq_l_r + cost::dbra(k, count + 1u));
   }
   charge(cost::rts);
 }
@@ -190,7 +190,7 @@ void print_bcd_large(u32 attribute, u32 value, u32 place) {
     value >>= 4;
     // One cell to the left, the low word kept within the map's 16 KB.
     place = (place & 0xFFFF0000u) | ((place - 0x100) & 0x3FFF);
-    charge(cost::shift_w + cost::alu_w_rr * 2 + cost::dbra_loop);
+    charge(cost::shift_w + cost::alu_w_rr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);
 }
@@ -209,7 +209,7 @@ void add_noise_to_layer0() {
     const u32 low_byte_at = layer0_line_scroll + 4 * line + 1;
     const u8 step = static_cast<u8>(random_byte_3daa().value);
     bus_write8(low_byte_at, static_cast<u8>(bus_read8(low_byte_at) + step));
-    charge(cost::bsr + cost::alu_w_ri + cost::addq_l_r + cost::dbra_loop);
+    charge(cost::bsr + cost::alu_w_ri + cost::addq_l_r + cost::dbra(line, 241));
   }
   charge(cost::rts);
 }

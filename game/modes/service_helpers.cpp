@@ -101,25 +101,26 @@ u32 draw_input_test_marks(u16 count, u32 value, u32 table) {
       put_tile(0xC0000026, place);
       put_tile(0xC0000026, place + 0x100);
     }
-    charge(cost::bsr * 2 + cost::dbra_loop);
+    charge(cost::bsr * 2 + cost::dbra(k, count + 1u));
   }
   charge(cost::rts);
   return p;
 }
 
 void test_menu_print_hex_word(u16 value, u32 a1) {
+  charge(cost::moveq);  // the digits' count
   for (u32 k = 0; k < 4; k++) {
     charge(cost::shift_w + cost::alu_w_rr);
-    charge_variable(cost::shift_w, 4, 2);
+    charge_variable(cost::shift_w, 2 * 4, 2);  // lsr.w #4
     put_test_digit((value >> (12 - 4 * k)) & 0xF, a1 + 0x100 * k);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, 4));
   }
   charge(cost::rts);
 }
 
 void test_menu_print_hex_byte(u16 value, u32 a1) {
   charge(cost::move_rr + cost::shift_w + cost::alu_w_rr);
-  charge_variable(cost::shift_w, 4, 2);
+  charge_variable(cost::shift_w, 2 * 4, 2);  // lsr.w #4
   put_test_digit((value >> 4) & 0xF, a1);
   charge(cost::alu_w_rr);
   put_test_digit(value & 0xF, a1 + 0x100);

@@ -82,7 +82,7 @@ bool reselect(const Reselect& r, u32 slot) {
       const u16 ey = static_cast<u16>((rd(draw_y, e) & 0xFFC0) + rd(draw_offset_y, e));
       // five move.w, two andi.w, two add.w, the call, lea and dbra
       charge(cost::move_w_dr * 5 + cost::alu_w_mr * 2 + cost::alu_w_dr * 2 + cost::bsr + cost::lea_d +
-             cost::dbra_loop);
+             cost::dbra(k, 4));
       emit_sprite_words(rd(draw_attribute, e), rd(draw_code, e), x, ey, rd(draw_size, e));
     }
     charge(cost::moveq + cost::rts);
@@ -113,7 +113,7 @@ void set_ship_choice_entry(u32 flags, u32 positions, u32 attributes, u32 first, 
     bus_write32(draw_offsets.of(e).address, 0xFC00FC00);
     // swap, move.w, move.w (a2)+, move.w, add.w, move.l (a1)+, move.w #, move.l #, lea, dbra
     charge(cost::move_w_ri * 4 + cost::move_l_ir + cost::move_l_ri * 2 + cost::alu_w_rr + cost::lea_d +
-           cost::dbra_loop);
+           cost::dbra(i, 4));
   }
   charge(cost::rts);
 }

@@ -487,7 +487,7 @@ void set_up_screen() {
     for (u32 w = 0; w < 7; w++) ram_write16(draw_attribute.of(e).address + 2 * w, rom_read16(records + 14 * k + 2 * w));
     wr(select_saved_code, e, rd(draw_code, e));
     // move.w #; seven move.w (a0)+; move.w; lea; dbra
-    charge(cost::move_w_mr + cost::move_w_dp * 8 + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_w_mr + cost::move_w_dp * 8 + cost::lea_d + cost::dbra(k, select_entries.count));
   }
   wr(as<u32>(p1_ship_chosen), u32{0});
   wr(as<u32>(p2_launch_delay), u32{0});
@@ -517,9 +517,9 @@ void set_up_screen() {
     for (u32 i = 0; i < 4; i++) {
       charge(cost::move_l_mr + cost::moveq * 2 + cost::bsr);
       put_tile_block_16x16(0x1B00040E, 7, 7, 0x20001C + 0x20 * j + 0x400 * i);
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(i, 4));
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(j, 4));
   }
   charge(cost::lea_a + cost::bsr);
   start_palette_fade_04(rom_address<V>(select_fade_range));
@@ -661,7 +661,7 @@ bool ship_select_screen(u32 slot) {
       for (u32 k = 0; k < 28; k++) {
         if constexpr (V == version_us) ram_write32(ship_select_state.address + 4 * k, 0);
         else wr(select_mark, select_entries.at(k), u16{0});
-        charge(cost::move_l_ri + cost::dbra_loop);
+        charge(cost::move_l_ri + cost::dbra(k, 28));
       }
       wr(select_setup, slot, u16{0});
       charge(cost::clr_w_d + cost::moveq + cost::rts);

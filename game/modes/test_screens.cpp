@@ -181,7 +181,7 @@ void input_test_screen() {
   charge(cost::bsr);
   clear_screen();
   for (u32 id = 0x3C; id <= 0x46; id++) {
-    charge(cost::moveq + cost::bsr + cost::dbra_loop);
+    charge(cost::moveq + cost::bsr + cost::dbra(id - 0x3C, 0x46 - 0x3C + 1u));
     print_message(id);
   }
   for (;;) {
@@ -206,7 +206,7 @@ void settings_screen() {
   charge(cost::bsr);
   clear_screen();
   for (u32 id = 0x7A; id <= 0x7E; id++) {
-    charge(cost::moveq + cost::bsr + cost::dbra_loop);
+    charge(cost::moveq + cost::bsr + cost::dbra(id - 0x7A, 0x7E - 0x7A + 1u));
     print_message(id);
   }
   wr(settings_cursor, u16{0});

@@ -232,7 +232,7 @@ void brighten_title_colours() {
     wr(title_colours[i], static_cast<u16>(green + red + blue));
     // One colour: three fields masked, raised and capped, summed into (a1)+.
     charge(cost::move_w_ir + (cost::move_rr + cost::alu_w_mr * 3 + cost::bcc_taken) * 3 + cost::shift_w * 2 +
-           cost::alu_w_rr * 2 + cost::move_w_ri + cost::dbra_loop);
+           cost::alu_w_rr * 2 + cost::move_w_ri + cost::dbra(i, title_colours.count));
   }
   charge(cost::rts);
 }
@@ -255,7 +255,7 @@ void draw_press_start_line() {
       charge(cost::move_w_mr * 4 + cost::bsr);
     }
     y = static_cast<u16>(y + 0x200);
-    charge(cost::alu_w_mr + cost::dbra_loop);
+    charge(cost::alu_w_mr + cost::dbra(i, 27));
   }
   charge(cost::rts);
 }

@@ -1,6 +1,7 @@
 // The attract animation: the figure's fall, bounces and rest frame by frame,
 // the phases' first frames, the screen's sound, fade and end, the frame
-// script and tables, and the three sprites.
+// script and tables, the three sprites, and the set-up and step with the mode
+// flag not 0.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -125,6 +126,52 @@ TEST_F(AttractAnimation, AScriptByteOf0x80OrMoreKeepsTheTableFedFieldsFromThenOn
   // Steering and movement go on.
   EXPECT_EQ(rd(figure_phase_timer, slot60), 35);
   EXPECT_EQ(rd(screen_frames, slot60), 5);
+}
+
+// With the mode flag not 0 the set-up keeps the given start place and leaves
+// the motion's words as they were; each step then cycles the frame offset by
+// itself (its low byte + 2, within 0-62) without the script, copies the frame
+// tables' words there, works no velocity out and moves by the velocity words
+// as they stand.
+TEST_F(AttractAnimation, AModeFlagCyclesTheFrameOffsetAndKeepsTheVelocity) {
+  start({0x80});  // a script that would hold the frame offset
+  on_fiber::run([] {
+    wr(figure_phase, slot60, u16{7});
+    wr(figure_phase_timer, slot60, u16{1});
+    wr(figure_direction, slot60, u8{0x55});
+    wr(figure_speed, slot60, u8{9});
+    attract_animation_setup<version_us>(slot60, 0x2A00, 0x1E00, 1);
+  });
+  EXPECT_EQ(rd(figure_x, slot60), 0x2A00);
+  EXPECT_EQ(rd(figure_b_x, slot60), 0x2A00);
+  EXPECT_EQ(rd(figure_y, slot60), 0x1E00);
+  EXPECT_EQ(rd(figure_start_x, slot60), 0x2A00);
+  EXPECT_EQ(rd(figure_mode_flag, slot60), 1);
+  EXPECT_EQ(rd(figure_phase, slot60), 7);
+  EXPECT_EQ(rd(figure_phase_timer, slot60), 1);
+  on_fiber::run([] {
+    wr(figure_frame, slot60, u16{0xFF3A});
+    wr(figure_vx, slot60, u16{0x0123});
+    wr(figure_vy, slot60, u16{0xFFF0});
+  });
+  const u16 offsets[] = {0x3C, 0x3E, 0, 2};
+  for (u32 n = 1; n <= 4; n++) {
+    draw_fixture::new_frame();
+    on_fiber::run([] { attract_animation_step<version_us>(slot60); });
+    const u16 offset = offsets[n - 1];
+    ASSERT_EQ(rd(figure_frame, slot60), offset) << n;
+    EXPECT_EQ(rd(figure_a_code, slot60), table_word(0, offset)) << n;
+    EXPECT_EQ(rd(figure_b_size, slot60), table_word(6, offset)) << n;
+    EXPECT_EQ(rd(figure_x, slot60), static_cast<u16>(0x2A00 + 0x123 * n)) << n;
+    EXPECT_EQ(rd(figure_b_y, slot60), static_cast<u16>(0x1E00 - 0x10 * n)) << n;
+    EXPECT_EQ(draw_fixture::emitted().size(), 3u) << n;
+  }
+  EXPECT_EQ(rd(figure_script_pointer, slot60), script);
+  EXPECT_EQ(rd(figure_vx, slot60), 0x0123);
+  EXPECT_EQ(rd(figure_phase, slot60), 7);
+  EXPECT_EQ(rd(figure_phase_timer, slot60), 1);
+  EXPECT_EQ(rd(figure_direction, slot60), 0x55);
+  EXPECT_EQ(rd(figure_speed, slot60), 9);
 }
 
 }  // namespace modes_attract_animation_test

@@ -102,20 +102,23 @@ TEST(ModesCycles, TheHoldOfAWaitingSide) {
       fresh);
 }
 
-// The sound test's status: each chip's voices, four status reads of move.w
-// abs, btst, bcc, or (36 each), after lea abs x2 and bsr (42); a hex word is
-// four digits of lsr, and, lsr (20), the cell's add x2, bcc, move.w to (An),
-// move.w to d16, lea (46) and dbra (10), then rts (16); a caption of no text
-// (a TestRom's zeros): moveq, lea abs x2, bsr (46), move.b (a0)+, bcc, rts
-// (34). The frame count's line: move.w abs, lea abs, bsr (46); lea and rts (28).
+// The sound test's status. A chip's line: lea abs x2 24 + bsr 18; four status
+// reads of move.w abs 16 + btst 6 + bcc 10 + or.w 4. A hex word: moveq #3 4
+// for the count; four digits of lsr.w 6 + and.w 4 + lsr.w #4 (6 + 2 x 4), the
+// cell's add.w x2 8 + bcc 10 + move.w to (An) 8 + move.w to d16 12 + lea d16
+// 8, each closed by dbra 10 but the last, whose dbra falls through 14; rts 16.
+// A caption of no text (a TestRom's zeros): moveq 4 + lea abs x2 24 + bsr 18;
+// move.b (a0)+ 8 + bcc 10 + rts 16. The frame count's line: move.w abs 16 +
+// lea abs 12 + bsr 18; at the end lea abs 12 + rts 16.
 TEST(ModesCycles, TheSoundTestsStatus) {
-  constexpr u64 hex = 4 * (20 + 46 + 10) + 16;
-  constexpr u64 caption = 46 + 34;
-  constexpr u64 chip = 42 + 4 * 36 + hex + caption;
+  constexpr u64 digit = 6 + 4 + (6 + 2 * 4) + 8 + 10 + 8 + 12 + 8;
+  constexpr u64 hex = 4 + 4 * (digit + 10) - 10 + 14 + 16;
+  constexpr u64 caption = (4 + 24 + 18) + (8 + 10 + 16);
+  constexpr u64 chip = 24 + 18 + 4 * (16 + 6 + 10 + 4) + hex + caption;
   cycle_table::check(
       {
           Row{"sound_test_show_status", "", nullptr, [] { sound_test_show_status<version_us>(); },
-              2 * chip + 46 + hex + caption + 28},
+              2 * chip + (16 + 12 + 18) + hex + caption + (12 + 16)},
       },
       fresh);
 }

@@ -47,10 +47,13 @@ struct Row {
 // memory + move.w 32, the two frame tests cmp.w + bne 18 each, rts 16.
 constexpr u64 counting = 22 + 32 + 18 + 18 + 16;
 
-// A busy loop's walk_tile_block of (cells, runs): the counts' moveq x2 8, a
-// run's moveq 4, the cells' (cells + 1) x (move.l x2 + dbra) 26 and the step's
-// run 54, rts 16.
-constexpr u64 walk(u64 cells, u64 runs) { return 8 + (runs + 1) * (4 + (cells + 1) * 26 + 54) + 16; }
+// A busy loop's walk_tile_block of (cells, runs): the counts' moveq x2 8; a
+// run's moveq 4, the cells' (cells + 1) x (move.l x2 16 + dbra 10) with the
+// last dbra's fall-through 14, the step's move.l, andi.l, subq.w, andi.w,
+// add.l, move.l 44 + dbra 10; the last run's dbra 14; rts 16.
+constexpr u64 walk(u64 cells, u64 runs) {
+  return 8 + (runs + 1) * (4 + (cells + 1) * (16 + 10) - 10 + 14 + 44 + 10) - 10 + 14 + 16;
+}
 
 const Row rows[] = {
     // From the wait's vblank interrupt on: the wait's end (its last tst.w +

@@ -3,7 +3,8 @@
 // Japanese place and leaves through the Japanese reset (the settings read back
 // from the EEPROM); the coin lines' option word read from the running
 // program's ROM; the error screen's one call of the memory viewer and the
-// region walk's end; a spawned type without routines in the Japanese runner.
+// region walk's end; a spawned type without routines in the Japanese runner;
+// the colour editor's blank of 18 lines.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -263,6 +264,40 @@ TEST(JapaneseDebugTools, TheStageSelectOutsideTypes1To5DrawsNoCursor) {
   }
   EXPECT_EQ(rd(sprite_write_pointer), rd(sprite_bank_start));
   EXPECT_EQ(rd(stage), 0x77);
+}
+
+// The Japanese editor's block is 8 cells on 18 lines, from 0x40544C down to
+// the line of colour 15 (0x405408), blanked when debug mode ends and by right
+// after left; the line below it is left as it was.
+TEST(JapaneseDebugTools, TheBlankReachesTheLineOfColour15) {
+  for (const bool by_buttons : {false, true}) {
+    GameRom rom(version_jp);
+    ports(0);
+    action_program::start_jp(rom);
+    static bool debug_on;
+    const auto frame = [](u16 p2, bool on) {
+      board_memory.ports[1] = static_cast<u16>(~p2);
+      debug_on = on;
+      run([] {
+        wr(debug_flags, static_cast<u8>(debug_on ? rd(debug_flags) | 0x04 : rd(debug_flags) & ~0x04));
+        run_debug_features<version_jp>();
+      });
+    };
+    frame(0, true);  // set up and drawn
+    ASSERT_EQ(text_cell(0x405408), 0xFF000725u + 14);
+    run([] { bus_write32(0x405404, 0x12345678); });
+    if (by_buttons) {
+      frame(0x04, true);  // left
+      frame(0x08, true);  // then right
+    } else {
+      frame(0, false);
+    }
+    for (u32 c = 0; c < 8; c++) {
+      EXPECT_EQ(text_cell(0x405408 + 0x100 * c), 0u) << by_buttons << " cell " << c;
+      EXPECT_EQ(text_cell(0x40544C + 0x100 * c), 0u) << by_buttons << " cell " << c;
+    }
+    EXPECT_EQ(text_cell(0x405404), 0x12345678u) << by_buttons;
+  }
 }
 
 }  // namespace service_test

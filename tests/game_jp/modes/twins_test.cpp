@@ -738,7 +738,8 @@ const Script viewer_script = [] {
 
 // The viewer's gesture, the colour editor's component steps, cursor, palette
 // change, restores, the object type, the spawner, the stage select, the
-// screen drawn and blanked, a held direction's repeat, the gesture again.
+// screen drawn, blanked and drawn again (the Japanese blank reaches one line
+// further), a held direction's repeat, the gesture again.
 const Script tools_script = {
     {5, 5, 0, pad_up | pad_down},
     {6, 6, 0, pad_left},
@@ -761,7 +762,8 @@ const Script tools_script = {
     {49, 49, 0, pad_down},
     {52, 52, 0, pad_left},
     {53, 53, 0, pad_right},
-    {56, 110, 0, pad_down},
+    {54, 54, 0, pad_up},
+    {55, 110, 0, pad_down},
     {112, 112, 0, pad_up | pad_down | pad_left | pad_right},
 };
 
