@@ -384,7 +384,7 @@ void destroy_pod(u32 slot, u32 body, const Pod& p, u8 hits) {
   colour(turret, colour_normal);
   charge(cost::move_w_md * 2);
   for (u32 i = 0; i < 5; i++) {
-    charge(cost::jsr_a + cost::dbra_loop);
+    charge(cost::jsr_a + cost::dbra(i, 5));
     spawn_debris_burst<V>(pod);
   }
   charge(cost::move_l_ir + cost::jsr_a);
@@ -438,7 +438,7 @@ void destroy_gun(u32 slot, u32 body, const Gun& g, u8 hits) {
   colour(gun, colour_normal);
   charge(cost::move_w_md);
   for (u32 i = 0; i < 5; i++) {
-    charge(cost::jsr_a + cost::dbra_loop);
+    charge(cost::jsr_a + cost::dbra(i, 5));
     spawn_debris_burst<V>(gun);
   }
   wr(body_x, hatch, static_cast<u16>(rd(body_x, hatch) + 0x600));
@@ -496,7 +496,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   charge(cost::bset_a);
   for (u32 k = 0; k <= 16; k++) {
     const u32 e = entry(body, k);
-    charge(cost::tst_w_d + cost::bcc_taken + cost::dbra_loop);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::dbra(k, 17));
     if (keeps_colour(e)) continue;
     colour(e, rom_read8(rom_address<V>(colour_bytes) + k));
     charge(cost::move_w_ir + cost::move_w_rd);
@@ -509,7 +509,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   colour(entry(body, 16), colour_normal);
   charge(cost::clr_w_a * 4 + cost::move_w_md * 2);
   for (u32 i = 0; i < 32; i++) {
-    charge(cost::jsr_a + cost::dbra_loop);
+    charge(cost::jsr_a + cost::dbra(i, 32));
     spawn_debris_burst_k4<V>(core);
   }
   wr(body_scroll_step_offset, core, u16{0});
@@ -618,7 +618,7 @@ void low_health(u32 slot, u32 body) {
       if (rd(body_attributes_high, core) != colour_core_hit) colour(core, colour_warning);
       for (u32 k = 2; k <= 16; k++) {
         const u32 e = entry(body, k);
-        charge(cost::tst_w_d * 2 + cost::bcc_taken * 2 + cost::dbra_loop);
+        charge(cost::tst_w_d * 2 + cost::bcc_taken * 2 + cost::dbra(k - 2, 15));
         if (rd(body_attributes, e) == 0 || keeps_colour(e)) continue;
         colour(e, colour_warning);
         charge(cost::move_w_md);
@@ -628,7 +628,7 @@ void low_health(u32 slot, u32 body) {
       if (rd(body_attributes_high, body) == colour_warning) {
         for (u32 k = 0; k <= 16; k++) {
           const u32 e = entry(body, k);
-          charge(cost::tst_w_d + cost::bcc_taken + cost::dbra_loop);
+          charge(cost::tst_w_d + cost::bcc_taken + cost::dbra(k, 17));
           if (keeps_colour(e)) continue;
           colour(e, rom_read8(rom_address<V>(colour_bytes) + k));
           charge(cost::move_w_ir + cost::move_w_rd);
@@ -849,7 +849,7 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
   u8 direction = static_cast<u8>(rd(aim, body) - 2 * n);
   charge(cost::move_l_mr + cost::move_w_mr + cost::alu_w_rr);
   for (u32 j = 0; j <= n; j++) {
-    charge(cost::moveq + cost::jsr_a + cost::addq_w_r + cost::dbra_loop);
+    charge(cost::moveq + cost::jsr_a + cost::addq_w_r + cost::dbra(j, n + 1u));
     spawn_enemy_bullet_in_zone<V>(2, direction, position, pod, 0, 0, slot);
     direction = static_cast<u8>(direction + 4);
   }
@@ -890,7 +890,7 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
       const u32 muzzle = rom_address<V>(g.muzzles) + 4 * j;
       const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(muzzle));
       const u16 y = static_cast<u16>(rd(body_y, gun) + rom_read16(muzzle + 2));
-      charge(cost::move_w_mr * 2 + cost::alu_w_ir * 2 + cost::jsr_a + cost::move_w_rd + cost::dbra_loop);
+      charge(cost::move_w_mr * 2 + cost::alu_w_ir * 2 + cost::jsr_a + cost::move_w_rd + cost::dbra(j, 5));
       wr(RamByte{g.muzzle_directions.of(body).address + j},
          static_cast<u8>(direction_to_target_ship<V>(x, y, slot).direction));
     }

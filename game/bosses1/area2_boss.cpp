@@ -110,7 +110,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | body_script_running));
   charge(cost::bset_a);
   for (u32 i = 0; i < 8; i++) {
-    charge(cost::jsr_a + cost::dbra_loop);
+    charge(cost::jsr_a + cost::dbra(i, 8));
     spawn_debris_burst_k12<V>(body);
   }
   charge(cost::jsr_a);
@@ -178,7 +178,7 @@ bool wreck_frame(u32 slot, u32 body) {
     const i8 dy = static_cast<i8>(random_byte_3c98().value & 0xFF);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) + 8 * dy));
     // sub.w; jsr twice, ext.w, asl.w #3, add.w twice; dbra
-    charge(cost::alu_w_ar + cost::jsr_a * 2 + cost::shift_w * 2 + cost::alu_w_ra * 2 + cost::dbra_loop);
+    charge(cost::alu_w_ar + cost::jsr_a * 2 + cost::shift_w * 2 + cost::alu_w_ra * 2 + cost::dbra(k - 1, 23));
   }
   const u16 n = static_cast<u16>(rd(wreck_frames, slot) + 1);
   wr(wreck_frames, slot, n);
@@ -830,7 +830,7 @@ void area2_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k < 24; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + (cost::move_l_rd + cost::dbra_loop) * 23);
+  charge(cost::move_l_ra + cost::move_l_mr + cost::move_l_rd * 23 + cost::dbra_loop * 22 + cost::dbra_exit);
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA764);
   wr(arrival, slot, u16{560});

@@ -235,7 +235,7 @@ void kill(u32 slot, u32 body, u8 hits) {
   charge(cost::bset_a + cost::jsr_a);
   area4_boss_restore_colours(body);
   for (u32 n = 0; n < 8; n++) {
-    charge(cost::lea_d + cost::jsr_a + cost::dbra_loop);
+    charge(cost::lea_d + cost::jsr_a + cost::dbra(n, 8));
     spawn_debris_burst<V>(entry(body, 1));
   }
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | body_script_running));
@@ -397,7 +397,7 @@ bool wreck_step(u32 slot, u32 body) {
   if (shaking) {
     for (u32 k = 1; k <= 38; k++) {
       jitter(entry(body, k));
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(k - 1, 38));
     }
     jitter(body);
   }
@@ -463,7 +463,7 @@ void area4_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 26; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + (cost::move_l_rd + cost::dbra_loop) * 26);
+  charge(cost::move_l_ra + cost::move_l_mr + cost::move_l_rd * 26 + cost::dbra_loop * 25 + cost::dbra_exit);
   wr(boss_timer, slot, u16{10080});
   wr(state_count, cannon_state(4).of(slot).address, u8{12});
   wr(state_count, cannon_state(5).of(slot).address, u8{12});

@@ -58,7 +58,7 @@ void fire_fan(u32 slot, u32 gun, u8 rounded, u8 aim) {
   for (u32 i = 0; i < 16; i++) {
     const u8 direction = static_cast<u8>(aim - 16 + 2 * i);
     // moveq #10; move.w the direction; move.l the start; jsr; addq; dbra
-    charge(cost::moveq * 2 + cost::move_rr * 2 + cost::jsr_a + cost::addq_w_r + cost::dbra_loop);
+    charge(cost::moveq * 2 + cost::move_rr * 2 + cost::jsr_a + cost::addq_w_r + cost::dbra(i, 16));
     spawn_enemy_bullet<V>(10, direction, start, 0, 0, slot);
   }
   restore_bullet_rank(kept);

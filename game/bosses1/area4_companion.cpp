@@ -250,7 +250,7 @@ void defeat_fan(u32 slot, u32 body) {
            cost::moveq + cost::jsr_a);
     spawn_enemy_bullet_in_zone<V>(nine ? 9 : 20, direction, x | y, body, 0, 0, slot);
     y = static_cast<u16>(y + 0x100);
-    charge(cost::alu_w_ri + cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::dbra(static_cast<u32>(15 - n), 16));
   }
 }
 
@@ -348,7 +348,7 @@ void side_destroyed(u32 body, const Side& s, u8 hits) {
   colour(part, colour_normal);
   charge(cost::move_w_md + cost::moveq);
   for (u32 i = 0; i < 5; i++) {
-    charge(cost::jsr_a + cost::dbra_loop);
+    charge(cost::jsr_a + cost::dbra(i, 5));
     spawn_debris_burst<V>(part);
   }
   wr(body_sprite_code, part, wreck_code);
@@ -695,7 +695,7 @@ void large_enemy_init_25862(u32 slot, u32 body) {
   wr(tracked_companion, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 12; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + (cost::move_l_rd + cost::dbra_loop) * 12);
+  charge(cost::move_l_ra + cost::move_l_mr + cost::move_l_rd * 12 + cost::dbra_loop * 11 + cost::dbra_exit);
   wr(boss_timer, slot, u16{3500});
   charge(cost::move_w_md + cost::rts);
 }

@@ -70,7 +70,7 @@ void set_colour(u32 entry, u8 colour) {
 template <int V>
 void debris_bursts(u32 entry, u32 count) {
   for (u32 i = 0; i < count; i++) {
-    charge(cost::move_rr + cost::jsr_a + cost::dbra_loop);
+    charge(cost::move_rr + cost::jsr_a + cost::dbra(i, count));
     spawn_debris_burst<V>(entry);
   }
 }
@@ -292,7 +292,7 @@ void fan_from(u32 slot, u32 body, bool fan_a, bool double_fan) {
     zone_shot<V>(slot, body, static_cast<u8>(direction));
     direction = static_cast<u16>(direction + step);
     wr(bullet_rank, static_cast<u16>(rd(bullet_rank) - 1));
-    charge(cost::alu_w_rr + cost::addq_w_a + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::addq_w_a + cost::dbra(i, count));
   }
   restore_bullet_rank(kept);
 }

@@ -371,7 +371,7 @@ void fire_volley(u32 slot, u32 gun) {
   for (u32 i = 0; i <= n; i++) {
     direction = static_cast<u8>((direction + mem_read16(list + 2 + 2 * i)) & 0x3F);
     // add.w (a2)+,d1; andi.w #$3F,d1; moveq #9,d0; jsr; dbra
-    charge(cost::alu_w_ir + cost::alu_w_ri + cost::moveq + cost::jsr_a + cost::dbra_loop);
+    charge(cost::alu_w_ir + cost::alu_w_ri + cost::moveq + cost::jsr_a + cost::dbra(i, u32{n} + 1));
     spawn_enemy_bullet<V>(9, direction, position, 0, 0, slot);
   }
   charge(cost::move_w_ri + cost::jsr_a);
@@ -474,7 +474,7 @@ void collapse(u32 slot, u32 body) {
           place += 4;
           charge(cost::move_w_rd + cost::move_l_ir + cost::move_l_rd);
         }
-        charge(cost::addq_w_r + cost::dbra_loop);
+        charge(cost::addq_w_r + cost::dbra(k, 3));
       }
       wr(final_count, slot, u16{21});
       wr(collapse_stage, slot, u16{1});

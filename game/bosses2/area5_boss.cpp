@@ -132,7 +132,7 @@ void start_final_flashes(u32 slot) {
       charge(cost::move_w_rd + cost::move_l_ir + cost::move_l_rd);
     }
     delay = static_cast<u16>(delay + (k < 21 ? 7 : 3));
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::addq_w_r + cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::bcc_taken + cost::addq_w_r + cost::dbra(k, 30));
   }
   wr(final_count, slot, u16{128});
   wr(flashes_started, slot, u16{1});

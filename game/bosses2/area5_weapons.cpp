@@ -145,7 +145,7 @@ void fire_volley(u32 slot, u32 gun) {
   charge(cost::lea_a + cost::move_w_dr + cost::alu_w_dr + cost::move_w_ir * 2 + cost::alu_w_rr);
   for (u32 i = 0; i <= n; i++) {
     // move.w pattern; jsr; addq.b #3; dbra
-    charge(cost::moveq + cost::jsr_a + cost::addq_w_r + cost::dbra_loop);
+    charge(cost::moveq + cost::jsr_a + cost::addq_w_r + cost::dbra(i, u32{n} + 1));
     spawn_enemy_bullet<V>(pattern, direction, muzzle, 0, 0, slot);
     direction = static_cast<u8>(direction + 3);
   }

@@ -57,7 +57,7 @@ void clear_entries(u32 body, u32 count) {
   charge(cost::lea_d + cost::move_w_ri);
   for (u32 a = 0; a < count * body_entry_size; a += 4) {
     ram_write32(body_flags.of(body).address + a, 0);
-    charge(cost::move_l_ri + cost::dbra_loop);
+    charge(cost::move_l_ri + cost::dbra(a / 4, count * body_entry_size / 4));
   }
 }
 
@@ -271,7 +271,7 @@ void boss_part_init_23ad0(u32 slot, u32 body) {
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k < 17; k++) {
     wr(body_position, entry(body, k), position);
-    charge(cost::move_l_rd + cost::dbra_loop);
+    charge(cost::move_l_rd + cost::dbra(k - 1, 16));
   }
   charge(cost::rts);
 }

@@ -82,7 +82,7 @@ void boss_part_init_22c86(u32 slot, u32 body) {
     // moveq #0,d0; lea record,a2; jsr; dbra
     charge(cost::moveq + cost::lea_a + cost::jsr_a);
     load_part_sprites(count, source, destination);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, line_entries));
   }
   for (u32 i = 0; i < 8; i++) {  // +22 to +37
     wr(RamWord{line_step_timer.of(slot).address + 2 * i}, u16{0});
@@ -94,7 +94,7 @@ void boss_part_init_22c86(u32 slot, u32 body) {
     const u32 e = entry_at(body, k);
     wr(body_position, e, anchor);
     wr(body_speed, e, line_speed);
-    charge(cost::move_l_rd + cost::move_w_md + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_l_rd + cost::move_w_md + cost::lea_d + cost::dbra(k, line_entries));
   }
   wr(object_motion_flags, slot, u8{1});
   charge(cost::move_w_md + cost::rts);
@@ -107,7 +107,7 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
   if (rd(line_end_count, slot) != 0) {
     for (u32 k = 0; k < line_entries; k++) {
       wr(body_health, entry_at(body, k), line_health);
-      charge(cost::move_w_md + cost::dbra_loop);
+      charge(cost::move_w_md + cost::dbra(k, line_entries));
     }
     const u16 left = static_cast<u16>(rd(line_end_count, slot) - 1);
     wr(line_end_count, slot, left);
@@ -132,7 +132,7 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
       for (u32 k = 0; k < line_entries; k++) {
         const u32 e = entry_at(body, k);
         wr(body_flags, e, static_cast<u16>(rd(body_flags, e) | body_hittable));
-        charge(cost::bset_a + cost::lea_d + cost::dbra_loop);
+        charge(cost::bset_a + cost::lea_d + cost::dbra(k, line_entries));
       }
     }
   }
@@ -153,7 +153,7 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
     charge(cost::move_l_ma + cost::move_w_rd + cost::jsr_a);
     move_record_by_heading(e);
     wr(body_y, e, y);
-    charge(cost::move_w_rd + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_w_rd + cost::lea_d + cost::dbra(k - 1, line_entries - 1));
   }
   for (u32 k = 0; k < line_entries; k++) {
     charge(cost::lea_d + cost::jsr_a);

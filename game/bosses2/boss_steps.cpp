@@ -57,7 +57,7 @@ void shower_blast_group(u32 parent, u16 heading, u32 offset, u32 debris) {
     const u32 type = i == 0 ? 0x18012200 : 0x18010000 | rom_read16(table + 2 * (i - 1));
     spawn_template_object(type);
     heading = static_cast<u16>(heading - 0x1000);
-    charge(cost::alu_w_ri + cost::dbra_loop);
+    charge(cost::alu_w_ri + cost::dbra(i, 4));
   }
 }
 KV_US(shower_blast_group);

@@ -61,7 +61,7 @@ void copy_colours(u32 body) {
   charge(cost::move_w_dr + cost::moveq);
   for (u32 k = 4; k <= 12; k++) {
     set_colour(body, k, c);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k - 4, 9));
   }
 }
 

@@ -94,7 +94,7 @@ void true_boss_stream_attack(u32 slot, u32 body) {
     constexpr u16 patterns[7] = {2, 14, 2, 14, 2, 14, 2};
     for (u32 k = 0; k < 7; k++) {
       bullet<V>(slot, patterns[k], static_cast<u8>(d - 9 + 3 * static_cast<int>(k)), side);
-      charge(cost::addq_w_r + cost::dbra_loop);
+      charge(cost::addq_w_r + cost::dbra(k, 7));
     }
     restore_bullet_rank(kept);
     switch_target(slot);
@@ -151,13 +151,13 @@ void cross_volley(u32 slot, u32 body) {
   for (u32 k = 0; k < 4; k++) {
     const u8 direction = k == 0 ? first : static_cast<u8>((first + 16 * k) & 0x3E);
     bullet<V>(slot, 1, direction, position);
-    charge(cost::alu_w_rr * 2 + cost::dbra_loop);
+    charge(cost::alu_w_rr * 2 + cost::dbra(k, 4));
   }
   wr(bullet_rank, u16{10});
   charge(cost::move_w_ma);
   for (u32 k = 0; k < 4; k++) {
     bullet<V>(slot, 0, static_cast<u8>((first + 50 + 16 * k) & 0x3E), position);
-    charge(cost::alu_w_rr * 2 + cost::dbra_loop);
+    charge(cost::alu_w_rr * 2 + cost::dbra(k, 4));
   }
   restore_bullet_rank(kept);
   charge(cost::move_w_ri + cost::jsr_a);

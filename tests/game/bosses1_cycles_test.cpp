@@ -493,14 +493,15 @@ const Row rows[] = {
     // arrived + 722: the core's hit 78 (jsr, the bits cleared, both colours XORed) with award_hit 584, and the phase-0
     // hold 60 (tst.b, beq, move.w #, tst.w, bpl).
     {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 9222},
-    // a hit in phase 0 + 15,266: the reserve taken 42 more; the first warning 1,888 (its mark, 15 entries' colours,
-    // the nine smokes' tests and bits) with its sound 266, its debris burst 7,718 and nine smoke effects 5,352.
+    // a hit in phase 0 + 15,270: the reserve taken 42 more; the first warning 1,892 (its mark, 15 entries' colours:
+    // 15 x (two tst.w 12, two bcc 10, dbra 10) - 10 + 14 with their stores, the nine smokes' tests and bits) with its
+    // sound 266, its debris burst 7,718 and nine smoke effects 5,352.
     {"area1_boss_update", "the reserve takes over", area1::start,
      [] {
        sb(24, 1);
        hit(1, 0xFFF0);
      },
-     area1::update, 24488},
+     area1::update, 24492},
     // the reserve + 106: no reserve and no ship: ships_in_play's jsr and test and the health of 1 (34 + 16 for the
     // reserve's 36) and 92 in ships_in_play.
     {"area1_boss_update", "no ship: the core held at 1", area1::start,
@@ -510,10 +511,12 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        no_ship();
      },
-     area1::update, 24594},
-    // 239,114: the frame to the hits as arrived 2,848; the hits on the core and, by the defeat's hand-over, both guns,
-    // their awards and the kill 2,018; the defeat's steps 2,312 (the parts, 17 colours, 32 debris calls); both guns
-    // destroyed 1,496; the pods' and the warning's tests 1,032; 42 debris bursts 206,308 (32 from the core, five from
+     area1::update, 24598},
+    // 239,130: the frame to the hits as arrived 2,848; the hits on the core and, by the defeat's hand-over, both guns,
+    // their awards and the kill 2,018; the defeat's steps 2,320 (the parts; 17 colours, 17 x (tst.w 12, bcc 10, dbra
+    // 10) - 10 + 14 with their stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,504
+    // (each with five debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 1,032; 42
+    // debris bursts 206,308 (32 from the core, five from
     // each gun); the blasts, effects and children 16,720; the sounds 1,464; the fade 806; the drawing 4,110 (14
     // entries and the dead core's sprite).
     {"area1_boss_update", "the defeat", area1::start,
@@ -523,7 +526,7 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        wr(entry_word(7, 28), u16{0x8000});
      },
-     area1::update, 239114},
+     area1::update, 239130},
     // the last dying frame + 4,692: not the last: the frame goes on (46 more of its tests; the pods', guns' and
     // warning's tests 700) and draws 17 entries and the dead core's sprite (4,382); the core's blast gone with its
     // attributes (328 less), no stage clear (108).
@@ -541,7 +544,8 @@ const Row rows[] = {
     {"area1_boss_update", "dying: the last frame clears the stage", area1::start_dying, [] { sw(36, 1); },
      area1::update, 7024},
     // ---- pods and guns
-    // arrived + 36,336: pod 5's timer out: its hit test left (64) for its destruction 468 with the kill 934
+    // arrived + 36,340: pod 5's timer out: its hit test left (64) for its destruction 472 (five debris calls, 5 x (jsr
+    // 20 + dbra 10) - 10 + 14) with the kill 934
     // (live_ship_hit_bits, award_kill, its sound); five debris bursts 29,774; two effects, the pod's child and five
     // blast children, the turret's blast 4,956; pod 5 down, the turret of pod 6 steps and gun 3's test runs 268 more.
     {"area1_boss_update", "pod 5's timer runs out beside a hittable pod 6", area1::start,
@@ -549,13 +553,14 @@ const Row rows[] = {
        sw(38, 1);
        set_flags(6, body_hittable);
      },
-     area1::update, 44836},
+     area1::update, 44840},
     // pod 5's timer + 500: pod 6 shot down instead: its hit test and kill 186 more (the push of the core 44 with
     // push_pair 74) and award_hit 584 for live_ship_hit_bits' 140; pod 6 down, its turret no longer steps (204).
-    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45336},
+    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45340},
     // ---- the warning and the smoke
-    // arrived + 1,206: the warning's colours put back 1,422 (its mark, the tests, 16 colour bytes from the table for
-    // 17 entries tested, nine smokes' tests); entry 9 with attributes 0 not drawn (216).
+    // arrived + 1,210: the warning's colours put back 1,426 (its mark, the tests, 16 colour bytes from the table for
+    // 17 entries tested, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14, nine smokes' tests); entry 9 with attributes 0
+    // not drawn (216).
     {"area1_boss_update", "the warning's colours put back", area1::start,
      [] {
        scene::set_hp(2, 0);
@@ -567,7 +572,7 @@ const Row rows[] = {
        wr(body_attributes_high, body(), u8{0x35});
        wr(entry_word(10, 28), u16{0x8000});
      },
-     area1::update, 9706},
+     area1::update, 9710},
     // ---- the drive and the pursuit shot
     // moving + 1,312: the movement already sounded (48 less); the escape run out, the pursuit shot 164 (the side pick,
     // the position, the rank) with the target pick 54 and the aim 452, its bullet 620 and the rank put back 16, and
@@ -618,8 +623,9 @@ const Row rows[] = {
        cell(0xDE, 2);
      },
      area1::update, 9214},
-    // the turrets' aim + 5,352: the aim delays idle (60 less) and no aim (550); both volley delays run out 44 and
-    // reloaded 92; pod 5's fan of seven 330 (the rank, the first direction, 7 x 38) with its sound 320, seven bullets
+    // the turrets' aim + 5,356: the aim delays idle (60 less) and no aim (550); both volley delays run out 44 and
+    // reloaded 92; pod 5's fan of seven 334 (the rank, the first direction, 7 x (moveq 4, jsr 20, addq 4, dbra 10) -
+    // 10 + 14) with its sound 320, seven bullets
     // 5,096 and the rank back 16; pod 6's width below 2 ends its volleys 64.
     {"area1_boss_update", "the turrets' fans, one ends its volleys", area1::start_turrets,
      [] {
@@ -627,7 +633,7 @@ const Row rows[] = {
        cell(0xBB, 8);
        cell(0xDB, 1);
      },
-     area1::update, 14566},
+     area1::update, 14570},
     // ---- the front guns
     // arrived + 1,558: gun 3 reaches 0x600: its slide 62, hittable and its pair 44 with push_pair 108, gun 4's turn
     // bit 54; gun 4 fires: its tests 90, its pause idle 22, the shot delay run out 22 and reloaded 46, the muzzle's
@@ -638,14 +644,15 @@ const Row rows[] = {
        sw(42, 0x05F0);
      },
      area1::update, 10058},
-    // arrived + 2,836: gun 3's pause ends 52: the side pick 74 and five muzzles aimed, 5 x 74 here and 5 x 444 in the
-    // aim; both guns' tests 120 (gun 4 waits its turn).
+    // arrived + 2,840: gun 3's pause ends 52: the side pick 74 and five muzzles aimed, 5 x (two move.w 8, two add.w 8,
+    // jsr 20, move.b 12, dbra 10) - 10 + 14 here and 5 x 444 in the aim; both guns' tests 120 (gun 4 waits its
+    // turn).
     {"area1_boss_update", "the guns aim, gun 4 waits its turn", area1::start_guns,
      [] {
        cell(0x7E, 1);
        cell(0x50, 0x40);
      },
-     area1::update, 11336},
+     area1::update, 11340},
     // gun 3 coming out - 30: gun 3 is out already: no slide nor pair (160 here, 74 in push_pair); it fires as gun 4
     // did (its turn test 30, pause 22, shot delay 22 and reload 46 more); gun 4's volley ends instead of its shot: the
     // count 20, the turns and the pause 84.
@@ -720,8 +727,9 @@ const Row rows[] = {
        wr(body_y, body(), u16{0x0100});
      },
      area2::update, 20960},
-    // 57,826: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
-    // 1,016 (its parts, eight debris calls, the colours put back 304); eight debris bursts 45,952; the sounds 760; the
+    // 57,830: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
+    // 1,020 (its parts, eight debris calls 8 x (jsr 20 + dbra 10) - 10 + 14, the colours put back 304); eight debris
+    // bursts 45,952; the sounds 760; the
     // fade 850; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
     {"area2_boss_update", "the defeat", area2::start,
      [] {
@@ -731,14 +739,14 @@ const Row rows[] = {
        wr(scroll_base, u16{0});
        wr(body_y, body(), u16{0x1A00});
      },
-     area2::update, 57826},
-    // 12,246: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
-    // entries placed 1,546; the wreck's frame 2,822 (23 entries shaken, 118 each; its counts 108) with their random
-    // bytes 2,944, and damage_all_bodies 4,588.
-    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12246},
+     area2::update, 57830},
+    // 12,250: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
+    // entries placed 1,546; the wreck's frame 2,826 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two asl.w 6, two
+    // add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and damage_all_bodies 4,588.
+    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12250},
     // the wreck's display ending - 3,722: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
     // count 66) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
-    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8524},
+    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8528},
     // ---- the weapons
     // standing + 432: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
     // 2 x 22; six counts 6 x 50 (subq, btst, beq), four held while standing 4 x 16; the standing count already 3 (20).
@@ -835,12 +843,13 @@ const Row rows[] = {
        sw(52, 5);
      },
      area2::update, 10056},
-    // 5,376: the set-up's steps 1,194 (the flags, the slot's clear, 23 positions, the counts, the attachment's place),
+    // 5,380: the set-up's steps 1,198 (the flags, the slot's clear, 23 positions by move.l 20, move.l 12 and 23 x
+    // (move.l 16 + dbra 10) - 10 + 14, the counts, the attachment's place),
     // the template and placement 3,732 (its loop left by dbra's fall-through), the sound 266 and start_task 184.
-    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5376},
+    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5380},
     // the first loop + 32: the cannons' reloads cleared (two clr.b).
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
-     [] { wr(loop, u16{1}); }, area2::init, 5408},
+     [] { wr(loop, u16{1}); }, area2::init, 5412},
     // ---- area4_boss_update
     // 12,424: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
     // 64), the sway and the trail 1,406 with 38 entries placed 2,536, the companion watch 92, the hit step 598 (its
@@ -899,8 +908,9 @@ const Row rows[] = {
        no_ship();
      },
      area4s::update, 20370},
-    // a hit + 45,670: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
-    // kill 1,132 (its steps, the points); eight debris bursts 43,272; the blast sequence 228; the sounds 614; the fade
+    // a hit + 45,674: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
+    // kill 1,136 (its steps, eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the points); eight debris
+    // bursts 43,272; the blast sequence 228; the sounds 614; the fade
     // 850; no weapons now (556); the damage effects' tests 156; the wreck's sprite for entry 0, 68 more.
     {"area4_boss_update", "the kill", area4s::start,
      [] {
@@ -909,7 +919,7 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        hit(0, 0xFFF0);
      },
-     area4s::update, 59634},
+     area4s::update, 59638},
     // no ship + 136 less: no hit (1,232 less) but the rest colours 418 and the warning 678 (its tests, the sound and
     // 27 colours).
     {"area4_boss_update", "the warning, every damage effect", area4s::start,
@@ -920,16 +930,17 @@ const Row rows[] = {
        scene::set_hp(0, 100);
      },
      area4s::update, 20234},
-    // 25,098: the timer and the frame's tests 142; the wreck's steps 912 (the aim and move's 100, 38 entries' lea and
-    // dbra 684, the counts and the fade 128) with its aim and move 614; 38 entries placed 2,536; the shake 9,048 (78
+    // 25,102: the timer and the frame's tests 142; the wreck's steps 916 (the aim and move's 100, 38 entries' 38 x
+    // (lea 8 + dbra 10) - 10 + 14 = 688, the counts and the fade 128) with its aim and move 614; 38 entries placed
+    // 2,536; the shake 9,048 (78
     // random steps, 52 each and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46, damage_all_bodies
     // 4,564); the weapons' tests 1,384; the launcher's and reserves' 236; 24 entries and the wreck's sprite drawn
     // 5,542; the overlays' test 74.
     {"area4_boss_update", "the wreck's frame 256 stops the fade", area4s::start_wreck, [] { sw(52, 255); },
-     area4s::update, 25098},
+     area4s::update, 25102},
     // frame 256 - 4,524: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20
     // and the shake's test 22; no hit step in that frame (4,610).
-    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20574},
+    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20578},
     // ---- its weapons
     // 1,384: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
     // picks 108, two guns' steps 584 (their tests, cooldowns and timers).
@@ -954,9 +965,10 @@ const Row rows[] = {
        sb(32, 3);
      },
      area4s::gun, 94},
-    // 13,396: the step's tests and stores 270 with its timer 30, the aim 366 and the turn 152, the fire-zone test 158,
-    // the fan 938 (the muzzle, the rank, 16 x 38) with 16 bullets 11,200, the rank back 16 and the sound 266.
-    {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13396},
+    // 13,400: the step's tests and stores 270 with its timer 30, the aim 366 and the turn 152, the fire-zone test 158,
+    // the fan 942 (the muzzle, the rank, 16 x (two moveq 4, two move 4, jsr 20, addq 4, dbra 10) - 10 + 14) with 16
+    // bullets 11,200, the rank back 16 and the sound 266.
+    {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13400},
     // 102: the three tests 70 (tst.b, btst, tst.w) and the closed sprite 32 (move.w #, rts).
     {"area4_boss_24582_cannon", "closed while the second pool lasts", area4s::start, [] {}, area4s::cannon, 102},
     // closed + 42: the cooldown's test 22 and count 20.
@@ -1035,9 +1047,10 @@ const Row rows[] = {
        sw(48, 0x8000);
      },
      area4s::overlays, 540},
-    // 6,872: the set-up's steps 1,100 (the flags, 18 slot words cleared, 26 positions, the counts and pools) and the
+    // 6,876: the set-up's steps 1,104 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l 12 and 26 x
+    // (move.l 16 + dbra 10) - 10 + 14, the counts and pools) and the
     // template and placement 5,772.
-    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 6872},
+    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 6876},
     // ---- large_enemy_update_258d4
     // travelling + 378: entering as well: the motion script's jsr and tests 66 with the script 232 and its move 80
     // (its hold ends the entry).
@@ -1088,8 +1101,9 @@ const Row rows[] = {
     // 584; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 266 and
     // four blast objects 2,164; the reserve spent, the gun's step runs 86.
     {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7488},
-    // travelling + 10,860: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat
-    // 224 with its fan 1,818 here, the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
+    // travelling + 10,864: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat
+    // 224 with its fan 1,822 here (its set-up and 16 x (the pattern's test, the direction, jsr 20, addi.w 12, dbra 10)
+    // - 10 + 14), the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
     // seven blast objects 4,300; the core, gun and side parts stopped and blasting 2,028 in their scripts with three
     // sprites 564; the side parts', gun's and draw's tests 78 less, the hold released 24; the core and its parts not
     // queued (1,160).
@@ -1098,7 +1112,7 @@ const Row rows[] = {
        scene::set_word(12, 20, 0);
        hit(0, 0xFFF0);
      },
-     companion::update, 15034},
+     companion::update, 15038},
     // 5,312: the frame's tests 184 (frozen), the core's blast at its end 118 in run_body_script, damage_all_bodies
     // 4,516, and the end 40 with end_object 454.
     {"large_enemy_update_258d4", "the core's blast ends", companion::start,
@@ -1119,11 +1133,12 @@ const Row rows[] = {
        hit(3, 0xFFFF);
      },
      companion::update, 5296},
-    // travelling + 33,410: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
-    // 528; the hold released 24; the destruction 458 (the arm and extras off, five debris calls, the wreck) with five
+    // travelling + 33,414: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
+    // 528; the hold released 24; the destruction 462 (the arm and extras off, five debris calls 5 x (jsr 20 + dbra
+    // 10) - 10 + 14, the wreck) with five
     // debris bursts 29,670 and four blast objects 2,164.
     {"large_enemy_update_258d4", "a side part shot down while travelling", companion::start,
-     [] { hit(3, 0xFFFF); }, companion::update, 37584},
+     [] { hit(3, 0xFFFF); }, companion::update, 37588},
     // travelling - 154: frozen (112 less); side part 2's blast at its end 118 in run_body_script and part 3 done: 160
     // less in their tests.
     {"large_enemy_update_258d4", "the side parts' blasts, one ends; the other done", companion::start,
@@ -1226,9 +1241,10 @@ const Row rows[] = {
        companion::side_down(3);
      },
      companion::update, 3664},
-    // 2,904: the set-up's steps 668 (the slot's clear, the tracked body, 12 positions, the timer) and the template and
+    // 2,908: the set-up's steps 672 (the slot's clear, the tracked body, 12 positions by move.l 20, move.l 12 and 12 x
+    // (move.l 16 + dbra 10) - 10 + 14, the timer) and the template and
     // placement 2,236.
-    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2904},
+    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2908},
     // ---- large_enemy_update_15ba2
     // 7,014: the frame's tests 114, the motion script 312, the view test 108, the hit test 62, ten colours 160, the
     // stage tests 110, the overlays 212, the hatches' tests 60, nine entries placed 520, the turrets 2,432 (their
@@ -1387,8 +1403,9 @@ const Row rows[] = {
        sw(32, 8);
      },
      e2075e::update, 4852},
-    // standing + 7,208: frame 0: entry 3 steps 108; the twin gun's pair 136 and the fan from muzzle A 282 (fire_fan
-    // 56, fan_from 226), three origins 192, their target picks 366 and aims 888, seven shots 280 with seven bullets
+    // standing + 7,212: frame 0: entry 3 steps 108; the twin gun's pair 136 and the fan from muzzle A 286 (fire_fan
+    // 56, fan_from 230 with five passes 5 x (add.w 4, subq 20, dbra 10) - 10 + 14), three origins 192, their target
+    // picks 366 and aims 888, seven shots 280 with seven bullets
     // 5,096 and the rank back 16; the counters' steps 156 less.
     {"large_enemy_update_2075e", "the fan from muzzle A, the twin gun's pair", e2075e::start,
      [] {
@@ -1396,28 +1413,31 @@ const Row rows[] = {
        sw(32, 6);
        sw(28, 1);
      },
-     e2075e::update, 9532},
-    // standing + 16,734: frame 0: entry 3 steps 86; the double fan: both muzzles, eight each from rank 15 down, 730
-    // (fire_fan 26, fan_from 704) with two origins 128, their target picks 244 and aims 644, 16 shots 640 with 16
+     e2075e::update, 9536},
+    // standing + 16,742: frame 0: entry 3 steps 86; the double fan: both muzzles, eight each from rank 15 down, 738
+    // (fire_fan 26, fan_from 712 with two fans of 8 x (add.w 4, subq 20, dbra 10) - 10 + 14) with two origins 128,
+    // their target picks 244 and aims 644, 16 shots 640 with 16
     // bullets 14,240 and the ranks back 32; the counters 32 less, entry 1's standing test 22.
     {"large_enemy_update_2075e", "a double fan", e2075e::start,
      [] {
        sw(30, 12);
        sb(25, 0x01);
      },
-     e2075e::update, 19058},
-    // 93,416: the frame's tests and the scroll steps 1,080; three parts shot down 1,118 (their hits, wreck flags and
-    // codes, 15 debris calls) with their hits and kills 5,620 (award_hit, the points, three blast sounds), 15 debris
+     e2075e::update, 19066},
+    // 93,428: the frame's tests and the scroll steps 1,080; three parts shot down 1,130 (their hits, wreck flags and
+    // codes, 15 debris calls: three times 5 x (move 4, jsr 20, dbra 10) - 10 + 14) with their hits and kills 5,620
+    // (award_hit, the points, three blast sounds), 15 debris
     // bursts 75,124 and 12 blast objects 8,634, entry 4's pickup 714; the animations 374; four entries emitted 752.
     {"large_enemy_update_2075e", "the parts shot down", e2075e::start,
      [] {
        for (const u32 k : {0u, 1u, 4u}) hit(k, 0xFFFF);
      },
-     e2075e::update, 93416},
-    // the parts shot down + 38,576: the core shot down takes them with it: its own death 706 (the damage effects'
-    // test, the hand-over to every part, eight debris calls, the wreck) with eight more debris bursts 36,158 and four
+     e2075e::update, 93428},
+    // the parts shot down + 38,580: the core shot down takes them with it: its own death 710 (the damage effects'
+    // test, the hand-over to every part, eight debris calls 8 x (move 4, jsr 20, dbra 10) - 10 + 14, the wreck) with
+    // eight more debris bursts 36,158 and four
     // more blast objects 4,292; the parts' awards by the hand-over 1,866 less and no pickup (714).
-    {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 131992},
+    {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 132008},
     // 406: the scroll steps and the view test's call 138, the view test 54 and end_object 214.
     {"large_enemy_update_2075e", "gone from the view", e2075e::start, [] { wr(body_x, body(), u16{0x7800}); },
      e2075e::update, 406},
@@ -1434,9 +1454,10 @@ const Row rows[] = {
      area1::init, 5022},
     // 538: the placement's steps 260 with the template 278.
     {"area1_boss_part_init_20e52", "placed at gun 4", area1::start_part, [] {}, area1::part_init, 538},
-    // 1,572: the four entries cleared 1,216 (32 clr.l and dbra), the heading 20, four flags and attributes 128, the
+    // 1,576: the four entries cleared 1,220 (32 x (clr.l 28 + dbra 10) - 10 + 14), the heading 20, four flags and
+    // attributes 128, the
     // every-frame mark 16, four places 160, the frame cleared 32.
-    {"area1_boss_attachment_init", "the four entries", area1::start_flash, [] {}, area1::flash_init, 1572},
+    {"area1_boss_attachment_init", "the four entries", area1::start_flash, [] {}, area1::flash_init, 1576},
     // 1,410: the three positions 60, the record 106 (mulu #20, lea, two words), four entries' words 4 x 52, the count
     // and its tests 64, the core's link cleared 28, four entries queued 4 x 28 here and 4 x 204, the rts 16.
     {"area1_boss_attachment_update", "the 15th record releases the core", area1::start_flash,

@@ -408,8 +408,9 @@ const Row rows[] = {
     // the arms phase + 180: the gun phase (the escorts' count 30, the timer's 30, the turret's test 26; the arms
     // stand, 44 less); the gun's step count out, an opening step 138.
     {"area3_boss_update", "the gun opening", area3::start_gun_phase, [] { eb(8, 24, 1); }, area3::update, 3646},
-    // the arms phase + 1,652: the gun phase (86 as the gun opening); the gun open, its wait out: the step 118 with the
-    // counts 60, the volley of period 4 290 (the aim's call, the list, one bullet, the target turned, the index) with
+    // the arms phase + 1,656: the gun phase (86 as the gun opening); the gun open, its wait out: the step 118 with the
+    // counts 60, the volley of period 4 294 (the aim's call, the list, one bullet: add.w 8, andi.w 12, moveq 4, jsr
+    // 20 and the dbra's fall-through 14, the target turned, the index) with
     // the aim 452, one kind-9 bullet 454 and the sound 266.
     {"area3_boss_update", "the gun open: a volley of period 4", area3::start_gun_phase,
      [] {
@@ -417,7 +418,7 @@ const Row rows[] = {
        ew(8, 4, 0x579);
        eb(8, 30, 1);
      },
-     area3::update, 5118},
+     area3::update, 5122},
     // the arms phase + 268: the gun phase (42 as the gun opening); the gun's last closing step 226 (the code back to
     // 0x574; the step word, the volley index, late_boss_phase cleared, the wait 16).
     {"area3_boss_update", "the gun shut: the phase ends", area3::start_gun_phase,
@@ -436,19 +437,21 @@ const Row rows[] = {
        wr(frame_count, u16{1});
      },
      area3::update, 688},
-    // 5,934: the tests 26, the collapse's first stage at its count's end 456 (three flashes' places and counts) with
+    // 5,938: the tests 26, the collapse's first stage at its count's end 460 (three flashes' places and counts, 3 x
+    // (their start's steps, addq 4, dbra 10) - 10 + 14) with
     // damage_all_bodies 4,444 and start_task 3 x 184, and two sprites 456.
     {"area3_boss_update", "the collapse's last: three flashes", area3::start_collapsing, [] { ew(0, 16, 1); },
-     area3::update, 5934},
-    // 14,628: the tests and the collapse's second stage 158 with damage_all_bodies 4,444; the blast frame's shower
-    // 5,378 (frame 0: a group of four and a blast, their random words and heading) with its sound 266 and five debris
+     area3::update, 5938},
+    // 14,632: the tests and the collapse's second stage 158 with damage_all_bodies 4,444; the blast frame's shower
+    // 5,382 (frame 0: a group of four, 4 x (its template and spawn, subi.w 12, dbra 10) - 10 + 14, and a blast, their
+    // random words and heading) with its sound 266 and five debris
     // pieces 3,904; the blast frame's test 22; two sprites 456.
     {"area3_boss_update", "the collapse's blasts", area3::start_collapsing,
      [] {
        sw(40, 1);
        sw(46, 5);
      },
-     area3::update, 14628},
+     area3::update, 14632},
     // 1,218: the tests and the collapse's last count 120, the final cluster 126 with start_task 142 and its sound 266,
     // set_stage_clear 108, two sprites 456.
     {"area3_boss_update", "the end: the cluster and the stage clear", area3::start_collapsing,
@@ -550,9 +553,9 @@ const Row rows[] = {
        wr(frame_count, u16{1});
      },
      area5s::update, 216},
-    // 32,264: the update's tests 26, the dying steps 94 with damage_all_bodies 4,492; the 30 flashes' starts 4,072
-    // with start_task 23,580.
-    {"area5_boss_update", "dying: the 30 flashes", area5s::start_dying, [] { ew(0, 16, 1); }, area5s::update, 32264},
+    // 32,268: the update's tests 26, the dying steps 94 with damage_all_bodies 4,492; the 30 flashes' starts 4,076
+    // (30 x (their start's steps, cmpi.w 12, bcc 10, addq 4, dbra 10) - 10 + 14) with start_task 23,580.
+    {"area5_boss_update", "dying: the 30 flashes", area5s::start_dying, [] { ew(0, 16, 1); }, area5s::update, 32268},
     // 780: the tests and the dying steps 100 (the final count's end); the final cluster 118 with start_task 142 and
     // its sound 266; the first loop's end 46 with set_stage_clear 108.
     {"area5_boss_update", "the end in the first loop", area5s::start_dying,
@@ -576,20 +579,21 @@ const Row rows[] = {
     // ---- true_boss_update
     // the attack's delay + 268: the entrance's last count (30 more) ends it: entries 4 and 3 queued 100 with
     // find_free_pair_entry 136, the hit entries' bits and the delay 96; no attack's tests (94).
-    {"true_boss_update", "the entrance's end", tb::start_entering, [] { sw(22, 1); }, tb::update, 8702},
-    // 8,434: the frame's tests 222 (the trail, the escape timer's count), the motion script 312, the colours and hit
-    // test 472, the colours copied 106, the damage list's test 164, the phases' tests 58, the motion step 3,508 (14
+    {"true_boss_update", "the entrance's end", tb::start_entering, [] { sw(22, 1); }, tb::update, 8706},
+    // 8,438: the frame's tests 222 (the trail, the escape timer's count), the motion script 312, the colours and hit
+    // test 312, the colours copied 270 (entry 2's move.b 16, move.b 12, moveq 4 and nine entries 9 x (move.b 16 + dbra
+    // 10) - 10 + 14), the damage list's test 164, the phases' tests 58, the motion step 3,508 (14
     // entries from the trail, jitter and wobble), the attack's delay counting 134, the body drawn 3,458 (13 sprites,
     // 188 each in emit_sprite, entry 14 queued 204).
-    {"true_boss_update", "the attack's delay counting", tb::start, [] {}, tb::update, 8434},
+    {"true_boss_update", "the attack's delay counting", tb::start, [] {}, tb::update, 8438},
     // the attack's delay + 740: step 0 due: its jump 40 (30 more in the count, 38 less in the tests), the stream's
     // shot 186 (142 and the bullet's call 44) with its bullet 522.
-    {"true_boss_update", "the attack due: step 0", tb::start, [] { sw(50, 0); }, tb::update, 9174},
+    {"true_boss_update", "the attack due: step 0", tb::start, [] { sw(50, 0); }, tb::update, 9178},
     // the attack's delay + 13,114: the health at 0xF000: the blink 64, the damage list's effect and end 44 with the
     // effect 522 and two sounds 532; the second phase 370 (its test 22, begun 348) with four groups of blast objects
     // 12,446; four sprites fewer in the body's drawing (864).
     {"true_boss_update", "the low-health blink, the second phase begins", tb::start, [] { tb::health(0xF000); },
-     tb::update, 21548},
+     tb::update, 21552},
     // the attack's delay + 6,390: the escape timer's end: the defeat check 182 (34 with live_ship_hit_bits for both
     // players 148), the defeat's steps 508 and the kill 978, the colours 64, damage_all_bodies 4,564, the fade 910 and
     // the parts drawn 3,060; no motion script, hits, damage test, phases, attacks' tests nor body drawing (3,856) and
@@ -599,7 +603,7 @@ const Row rows[] = {
        sw(26, 1);
        enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
      },
-     tb::update, 14824},
+     tb::update, 14828},
     // the attack's delay + 750: a hit that takes the health below 0 with no ship: the hit's steps 104 with award_hit
     // 464, the defeat check and the low word 30 50 with live_ship_hit_bits 132.
     {"true_boss_update", "the health run out with no ship", tb::start,
@@ -608,7 +612,7 @@ const Row rows[] = {
        hit(0, 0x0000);
        no_ship();
      },
-     tb::update, 9184},
+     tb::update, 9188},
     // the attack's delay + 6,282: the health at 0xC000 in the second phase: the blink 80, the damage list's effect and
     // end 44 with the effect 522; the third phase 254 (its tests 40, entered 214) with a group of blast objects 4,886;
     // three sounds 798; entry 14 no longer drawn (302).
@@ -617,18 +621,19 @@ const Row rows[] = {
        tb::health(0xC000);
        sw(44, 1);
      },
-     tb::update, 14716},
-    // 15,624: the frame's tests 306 (the trail, the core moved, the count); the burst 1,214 (its heading, a group of
-    // four, the sound); the random offsets 792; a blast object 2,610; the colour and four debris pieces 3,078; the
+     tb::update, 14720},
+    // 15,628: the frame's tests 306 (the trail, the core moved, the count); the burst 1,218 (its heading, a group of
+    // four, 4 x (its template and spawn, subi.w 12, dbra 10) - 10 + 14, the sound); the random offsets 792; a blast
+    // object 2,610; the colour and four debris pieces 3,078; the
     // motion step 4,028; the parts drawn 3,596.
     {"true_boss_update", "dying: a burst and the blasts", tb::start_dying, [] { wr(frame_count, u16{0}); },
-     tb::update, 15624},
-    // dying's blasts - 11,284: the count's end: the final cluster 118 with start_task 142 (for the blast's 1,130) and
-    // set_stage_clear 108; the body drawn 2,922 for the parts' 3,060; no burst, blasts nor debris (7,058) nor motion
+     tb::update, 15628},
+    // dying's blasts - 11,288: the count's end: the final cluster 118 with start_task 142 (for the blast's 1,130) and
+    // set_stage_clear 108; the body drawn 2,922 for the parts' 3,060; no burst, blasts nor debris (7,062) nor motion
     // step (3,268); 58 less in the frame's tests.
     {"true_boss_update", "dying's end: the cluster, the stage clear", tb::start_dying, [] { sw(28, 1); },
      tb::update, 4340},
-    // dying's blasts - 9,302: the remains (dying 0, the final count): no burst, blasts nor debris and no jitter (9,254
+    // dying's blasts - 9,306: the remains (dying 0, the final count): no burst, blasts nor debris and no jitter (9,258
     // less), the frame's tests 48 less.
     {"true_boss_update", "the remains", tb::start_dying,
      [] {
@@ -647,17 +652,18 @@ const Row rows[] = {
     // 1, the trail) with the flags word cleared 20, the records and placement 2,426 and the sound 266.
     {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3252},
     // ---- the attacks
-    // 10,302: the stream's steps 824 (the shot, the side fan of eight from the toggled side with its rank, the target
-    // turned, the counts) with nine bullets 5,310, the aim 444 and the sound 266; the body drawn 3,458.
+    // 10,306: the stream's steps 828 (the shot, the side fan of eight from the toggled side with its rank, seven of
+    // them by 7 x (addq 4 + dbra 10) - 10 + 14, the target turned, the counts) with nine bullets 5,310, the aim 444
+    // and the sound 266; the body drawn 3,458.
     {"true_boss_stream_attack", "the side fan, the stream's step", tb::start,
      [] {
        ew(3, 20, 4);
        ew(3, 16, 12);
        ew(3, 18, 3);
      },
-     tb::stream, 10302},
-    // the side fan - 5,812: the stream's index wraps at its last shot: the fan gone (its eight bullets 5,106, the
-    // toggle 30, the aim 464, the rank 36, the target 20, the sound 266; 48 less in the steps); the counts 30, the
+     tb::stream, 10306},
+    // the side fan - 5,816: the stream's index wraps at its last shot: the fan gone (its eight bullets 5,106, the
+    // toggle 30, the aim 464, the rank 36, the target 20, the sound 266; 52 less in the steps); the counts 30, the
     // hand-over 32, the mark 30 and entry 14 queued 66.
     {"true_boss_stream_attack", "the stream's index wraps, its last: entry 14 queued", tb::start,
      [] {
@@ -689,8 +695,9 @@ const Row rows[] = {
        ew(4, 18, 3);
      },
      tb::cross, 3570},
-    // firing, waiting + 6,184: the wait out: the mode's count and the spawn's 60, 54 more in the steps; a volley 270
-    // (aimed: its first) with the aim 464, the ranks 36, eight bullets 4,800, the rank back 16 and the sound 146; the
+    // firing, waiting + 6,192: the wait out: the mode's count and the spawn's 60, 54 more in the steps; a volley 278
+    // (aimed: its first; two fours of 4 x (two add.w 4 + dbra 10) - 10 + 14) with the aim 464, the ranks 36, eight
+    // bullets 4,800, the rank back 16 and the sound 146; the
     // spawn 338.
     {"true_boss_cross_attack", "firing: the first volley, aimed; the spawn", tb::start,
      [] {
@@ -700,7 +707,7 @@ const Row rows[] = {
        eb(4, 26, 1);
        wr(frame_count, u16{0});
      },
-     tb::cross, 9754},
+     tb::cross, 9762},
     // the first volley - 760: a later volley, no aim (464 less), no spawn (338); the gun's picture wraps 42.
     {"true_boss_cross_attack", "firing: a later volley; the gun's picture wraps", tb::start,
      [] {
@@ -713,7 +720,7 @@ const Row rows[] = {
        ew(14, 4, 0x5A12);
        wr(frame_count, u16{0});
      },
-     tb::cross, 8994},
+     tb::cross, 9002},
     // firing, waiting + 132: the mode's end: its count 30 and the counters reset 72, the spawn's count 30.
     {"true_boss_cross_attack", "firing: the mode's end", tb::start,
      [] {
@@ -821,9 +828,10 @@ const Row rows[] = {
      },
      tb::final_bursts, 3606},
     // ---- the blast groups
-    // 4,956: 20 entries cleared 3,536 (160 long stores and dbra), their flags and waits 640, entry 0 at the spawn
+    // 4,960: 20 entries cleared 3,540 (lea 8, move.w 8 and 160 x (move.l 12 + dbra 10) - 10 + 14), their flags and
+    // waits 640, entry 0 at the spawn
     // point 48, 19 places 732.
-    {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 4956},
+    {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 4960},
     // 6,998: the cluster's tests 2,744 (20 waits, the waiting entries moved); 20 waits counted 600; entry 0's blast
     // started 220 and run 1,076 with its sprite 376; the waiting entries on the ground's scroll 988; the animation
     // tests 960, the run's call 20, the end's test 14.
@@ -848,8 +856,9 @@ const Row rows[] = {
        for (u32 k = 0; k < 20; k++) ew(k, 30, 0);
      },
      run<boss_part_update_23046<version_us>>, 2090},
-    // 2,728: ten entries cleared 1,776, their flags, waits and bytes 480, the call 36 and sync_body_positions 436.
-    {"boss_part_init_2341e", "the fan following the ground", parts::start_fan, [] {}, parts::init_fan, 2728},
+    // 2,732: ten entries cleared 1,780 (lea 8, move.w 8 and 80 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
+    // and bytes 480, the call 36 and sync_body_positions 436.
+    {"boss_part_init_2341e", "the fan following the ground", parts::start_fan, [] {}, parts::init_fan, 2732},
     // 3,590: the spawn point's drift 36, the tests 418, ten waits 300, entry 0's blast started 274, two runs of it
     // 1,410 with three sprites queued 612, the animation tests 480, the runs' calls 40, the y 20.
     {"boss_part_update_23556", "the fan's first frame", parts::start_fan, [] {},
@@ -868,16 +877,18 @@ const Row rows[] = {
        for (u32 k = 0; k < 10; k++) eb(k, 31, 0);
      },
      run<boss_part_update_23556<version_us>>, 1126},
-    // 4,320: 17 entries cleared 3,008, their flags, waits and bytes 816, entry 0 placed 48, 16 positions and the slot
-    // word 448.
-    {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4320},
+    // 4,328: 17 entries cleared 3,012 (lea 8, move.w 8 and 136 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
+    // and bytes 816, entry 0 placed 48, 16 positions and the slot word 452 (clr.w 16, 16 x (move.l 16 + dbra 10) - 10
+    // + 14, rts 16).
+    {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4328},
     // 3,864: the tests 530 with frame 0's sound 266, the drift 36, 17 waits 510, entry 0's blast started 220 and run
     // 1,076 with its sprite 376, 17 animation tests 816, the run's call 20 and the end's test 14.
     {"boss_part_update_23c32", "the group's first frame, the sound", parts::start_group,
      [] { wr(frame_count, u16{0}); }, run<boss_part_update_23c32<version_us>>, 3864},
     // ---- the blast sequences
-    // 400: the entry cleared 288 (eight clr.l and dbra), the flags, the motion mark, the place and the count 112.
-    {"boss_blast_init", "the sequence's set-up", parts::start_sequence, [] {}, parts::init_blast, 400},
+    // 404: the entry cleared 292 (8 x (clr.l 28 + dbra 10) - 10 + 14), the flags, the motion mark, the place and the
+    // count 112.
+    {"boss_blast_init", "the sequence's set-up", parts::start_sequence, [] {}, parts::init_blast, 404},
     // 732: the count's read 28, five count tests 110; the fan started 62 with start_task 142, its place lowered 76 and
     // its sound 294; the count raised 20.
     {"boss_blast_sequence_23806", "count 0: the fan, lowered", parts::start_sequence, [] { parts::count(0); },
@@ -907,16 +918,17 @@ const Row rows[] = {
     // with start_task 142 and the sound 294; the echo's tests 54; the count raised 20.
     {"boss_blast_sequence_2868a", "count 0: the fixed fan", parts::start_waiting, [] { parts::count(0); },
      run<boss_blast_sequence_2868a<version_us>>, 868},
-    // 6,482: the steps 118, the follow 60, the count tests 66, the echo's tests 54; the random blast 606 (its kind,
-    // speed, offsets, the body moved) with its random bytes 656, the blast object 408 and the sound 294; five debris
+    // 6,486: the steps 118, the follow 60, the count tests 66, the echo's tests 54; the random blast 610 (its kind,
+    // speed, offsets, the body moved, five pieces by 5 x (jsr 20, addq 4, jsr 20, dbra 10) - 10 + 14) with its random
+    // bytes 656, the blast object 408 and the sound 294; five debris
     // pieces 3,920 with their random kinds 280; the count raised 20.
     {"boss_blast_sequence_2868a", "count 48: a random blast with debris kinds", parts::start_waiting,
      [] {
        parts::count(48);
        wr(frame_count, u16{2});
      },
-     run<boss_blast_sequence_2868a<version_us>>, 6482},
-    // count 48 + 460: count 50 on frame 0: a debris burst 1,004 for the five pieces (the random blast 250 less here)
+     run<boss_blast_sequence_2868a<version_us>>, 6486},
+    // count 48 + 456: count 50 on frame 0: a debris burst 1,004 for the five pieces (the random blast 254 less here)
     // and no sound (294).
     {"boss_blast_sequence_2868a", "count 50: a random blast with a burst", parts::start_waiting,
      [] {
@@ -937,18 +949,21 @@ const Row rows[] = {
      },
      run<boss_blast_sequence_2868a<version_us>>, 466},
     // ---- the boss line, the homing shot, the moving flash
-    // 1,944: the line's set-up 968 (eight records' calls, the slot's words, the anchor and eight places) with eight
-    // records 976.
-    {"boss_part_init_22c86", "the line", parts::start_line, [] {}, run<boss_part_init_22c86<version_us>>, 1944},
-    // 5,792: the line's step 1,072 (the timer at 0: the heading turned; the anchor followed; eight entries placed)
-    // with eight moves by the heading 3,088 and eight sprites queued 1,632.
-    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5792},
-    // a step - 1,120: the step to 0x20: hittable (the count 56 and eight flags: 352 more) with the heading's moves
-    // 1,472 shorter.
+    // 1,952: the line's set-up 976 (eight records' calls, 8 x (moveq 4, lea 12, jsr 20, dbra 10) - 10 + 14; the slot's
+    // words; the anchor and eight places, 8 x (move.l 16, move.w 16, lea 8, dbra 10) - 10 + 14) with eight records
+    // 976.
+    {"boss_part_init_22c86", "the line", parts::start_line, [] {}, run<boss_part_init_22c86<version_us>>, 1952},
+    // 5,796: the line's step 1,076 (the timer at 0: the heading turned; the anchor followed; eight entries placed,
+    // seven of them by 7 x (move.l 28, move.w 12, jsr 20, move.w 12, lea 8, dbra 10) - 10 + 14) with eight moves by
+    // the heading 3,088 and eight sprites queued 1,632.
+    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5796},
+    // a step - 1,116: the step to 0x20: hittable (the count 16 and eight flags 8 x (bset 24, lea 8, dbra 10) - 10 +
+    // 14: 356 more) with the heading's moves 1,472 shorter.
     {"boss_part_update_22d4e", "the step to 0x20: hittable", parts::start_line,
-     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4672},
-    // 576: the end's count: eight healths made whole and the count's end 272 and end_object 304.
-    {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 576},
+     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4680},
+    // 580: the end's count: eight healths made whole, 8 x (move.w 16 + dbra 10) - 10 + 14, and the count's end 276
+    // and end_object 304.
+    {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 580},
     // 668: the set-up's steps 384 (the template's call, the picks, the parent's place, the words) with the template
     // 176 and the target pick 108.
     {"boss_part_init_26a52", "the homing shot, frame 0", parts::start_shot, [] { wr(frame_count, u16{0}); },
@@ -1131,13 +1146,14 @@ const Row rows[] = {
     // open + 8: closed: the code back at 0x744B, the turn and the wait (8 more).
     {"area5_boss_gun_step", "closed: the hatch's turn", area5s::start, [] { area5s::gun_at(1, 1, 0x744F); },
      area5s::gun, 524},
-    // open + 2,328: open, the volley due: the firing frames 110 and an aimed volley 398 with the muzzle 104, the aim
+    // open + 2,332: open, the volley due: the firing frames 110 and an aimed volley 402 (its three bullets by 3 x
+    // (moveq 4, jsr 20, addq 4, dbra 10) - 10 + 14) with the muzzle 104, the aim
     // 434, three bullets 1,398 and the rank back 16; 132 less in the step.
-    {"area5_boss_gun_step", "an aimed volley", area5s::start, [] { area5s::gun_volley(false, 8); }, area5s::gun, 2844},
+    {"area5_boss_gun_step", "an aimed volley", area5s::start, [] { area5s::gun_volley(false, 8); }, area5s::gun, 2848},
     // an aimed volley - 948: the last straight one: no aim (434), one bullet fewer (502), the half-open picture for
     // the aim's stores (12 less).
     {"area5_boss_gun_step", "the last straight volley: half open", area5s::start,
-     [] { area5s::gun_volley(true, 4); }, area5s::gun, 1896},
+     [] { area5s::gun_volley(true, 4); }, area5s::gun, 1900},
     // open - 6: the firing frames wrap 126 (0x744B to 0x743B) for the open step's 132.
     {"area5_boss_gun_step", "the firing frames wrap", area5s::start,
      [] {
