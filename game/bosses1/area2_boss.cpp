@@ -177,8 +177,11 @@ bool wreck_frame(u32 slot, u32 body) {
     wr(body_x, e, static_cast<u16>(rd(body_x, e) + 8 * dx));
     const i8 dy = static_cast<i8>(random_byte_3c98().value & 0xFF);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) + 8 * dy));
-    // sub.w; jsr twice, ext.w, asl.w #3, add.w twice; dbra
-    charge(cost::alu_w_ar + cost::jsr_a * 2 + cost::shift_w * 2 + cost::alu_w_ra * 2 + cost::dbra(k - 1, 23));
+    // sub.w; jsr twice, ext.w and asl.w #3 after each, add.w twice; dbra
+    charge(cost::alu_w_ar + cost::jsr_a * 2 + cost::alu_w_rr * 2);
+    charge_variable(cost::shift_w, 2 * 3, 2);
+    charge_variable(cost::shift_w, 2 * 3, 2);
+    charge(cost::alu_w_ra * 2 + cost::dbra(k - 1, 23));
   }
   const u16 n = static_cast<u16>(rd(wreck_frames, slot) + 1);
   wr(wreck_frames, slot, n);

@@ -740,13 +740,14 @@ const Row rows[] = {
        wr(body_y, body(), u16{0x1A00});
      },
      area2::update, 57830},
-    // 12,250: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
-    // entries placed 1,546; the wreck's frame 2,826 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two asl.w 6, two
-    // add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and damage_all_bodies 4,588.
-    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12250},
+    // 12,710: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
+    // entries placed 1,546; the wreck's frame 3,286 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two
+    // asl.w #3 12, two add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and
+    // damage_all_bodies 4,588.
+    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12710},
     // the wreck's display ending - 3,722: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
     // count 66) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
-    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8528},
+    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8988},
     // ---- the weapons
     // standing + 432: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
     // 2 x 22; six counts 6 x 50 (subq, btst, beq), four held while standing 4 x 16; the standing count already 3 (20).
