@@ -24,13 +24,19 @@ void place_on_parent(u32 body, u32 parent, u32 offset) {
 // The blast's start: the pickup, the debris pieces in the slot's palette, then
 // the body into its blast script, whose first step shows at once. A full pickup
 // or debris pool is not looked at: the blast goes on without the piece.
+// The US option is the mode word alone. The Japanese option's high word (a
+// delayed start's lead-in) is what the data register holds by then: `held`
+// (the offset's high word, from the set-up), 0 after a pickup, and 0 after a
+// debris piece that found room (a full pool leaves the register as it was).
 template <int V>
-void start_blast(u32 slot, u32 body, u32 debris_pieces) {
+void start_blast(u32 slot, u32 body, u32 debris_pieces, u16 held = 0) {
+  u16 high = held;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(blast_pickup, slot) != 0) {
     u32 kind = rd(blast_pickup, slot);
     charge(cost::move_w_dr + cost::jsr_a);
     spawn_pickup(kind, body);
+    high = 0;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(blast_debris, slot) != 0) {
@@ -38,11 +44,12 @@ void start_blast(u32 slot, u32 body, u32 debris_pieces) {
     charge(cost::move_w_dp);
     for (u32 k = 0; k < debris_pieces; k++) {
       charge(cost::move_w_dr + cost::jsr_a);
-      spawn_debris<V>(rd(blast_debris_kind, slot), body);
+      if (!spawn_debris<V>(rd(blast_debris_kind, slot), body).flags.c) high = 0;
     }
   }
   charge(cost::move_w_dr + cost::jsr_a);
-  destroy_object<V>(rd(blast_mode, slot), body, slot);
+  const u32 option = V == version_jp ? u32{high} << 16 | rd(blast_mode, slot) : u32{rd(blast_mode, slot)};
+  destroy_object<V>(option, body, slot);
 }
 
 }  // namespace
@@ -66,7 +73,7 @@ void blast_effect_init_0d128(u32 slot, u32 body) {
   place_on_parent(body, parent, offset);
   wr(body_word_26, body, rd(blast_heading, slot));
   charge(cost::move_w_dp + cost::tst_w_d + cost::bcc_taken);
-  if (rd(blast_delay, slot) == 0) start_blast<V>(slot, body, 3);
+  if (rd(blast_delay, slot) == 0) start_blast<V>(slot, body, 3, static_cast<u16>(offset >> 16));
   charge(cost::btst_d + cost::bcc_taken);
   if (on_layer) {
     // The object runner takes scroll_base off again after the set-up.

@@ -215,6 +215,12 @@ void fire_pair(u32 slot, u32 gun, bool lower) {
   if (!lower) {
     start = rd(body_position, gun) + 0x020002C0;
     charge(cost::move_l_mr + cost::alu_l_rr);
+  } else if constexpr (V == version_jp) {
+    // One long sum, then y less 0x840 alone: a y of 0xFD40 or more carries
+    // into x (the US gun adds the words apart).
+    const u32 sum = rd(body_position, gun) + 0x020002C0;
+    start = (sum & 0xFFFF0000) | static_cast<u16>(sum - 0x0840);
+    charge(cost::move_l_mr + cost::alu_l_rr + cost::alu_w_mr);
   } else {
     start = (u32{static_cast<u16>(rd(body_x, gun) + 0x200)} << 16) | static_cast<u16>(rd(body_y, gun) - 0x580);
     charge(cost::move_w_mr * 2 + cost::alu_w_ri * 2);
@@ -248,9 +254,9 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
       return;
     }
   }
-  // While objects are frozen the US gun stands; the Japanese one slides on
-  // (and fires only unfrozen).
-  if (V == version_jp || !stands) {
+  // While objects are frozen a gun still slides (the slide does not look at
+  // the switch); it fires only unfrozen.
+  {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(side_countdown, gun) == 0) {
       charge(cost::jsr_a + cost::bcc_taken);

@@ -178,11 +178,11 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
   for (u32 k = 0; k < 13; k++) wr(RamWord{first + 2 * k}, u16{0});
   // moveq #0,d0; lea; 13 passes of move.w d0,(a0)+ and dbra
   charge(cost::moveq + cost::lea_a + cost::move_w_ra * 13 + cost::dbra_loop * 12 + cost::dbra_exit);
-  // The second loop's launch health, which the hold then keeps at its own value.
+  // The second loop's hold; the health stays the template's (the hold keeps
+  // it at its own value from the first update on).
   if (in_loop2()) {
-    wr(body_health, body, u16{0x300});
     wr(hold, body, u16{30});
-    charge(cost::move_w_md * 2);
+    charge(cost::move_w_md);
   }
   charge(cost::move_w_mr + cost::rts);
   return LaunchInit{.d0 = 0, .d1 = signed_word(rd(launch_dy, slot))};

@@ -96,11 +96,18 @@ Velocity pod_velocity(u32 slot, u32 body) {
   if (counter != chase_frames) {
     wr(chase_counter, e6, static_cast<u16>(counter + 1));
     charge(cost::addq_w_a + cost::jsr_a);
-    const u32 ship = get_target_ship(slot).target;
+    u32 ship = get_target_ship(slot).target;
     const u16 to_y = rd(ship_y, ship);
     const i16 d = static_cast<i16>(rd(body_y, e5) - to_y);
     charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
     const bool far = d < -0x600 || d > 0x5FF;
+    if constexpr (V == version_jp) {
+      // The Japanese near chase asks for the target again (the same ship).
+      if (!far) {
+        charge(cost::jsr_a);
+        ship = get_target_ship(slot).target;
+      }
+    }
     const u16 to_x = far ? u16{0x3C00} : rd(ship_x, ship);
     speed = far ? 16 : 8;
     charge(cost::move_w_dr * 2 + cost::jsr_a);
@@ -171,13 +178,21 @@ void gun_pair(u32 slot, u32 body) {
   const u16 x = static_cast<u16>(rd(body_x, body) - 0xC0);
   if (rd(pair_shots, slot) == 0) {
     charge(cost::jsr_a);
-    const u32 ship = get_target_ship(slot).target;
-    const u16 sx = rd(ship_x, ship), sy = rd(ship_y, ship);
+    u32 ship = get_target_ship(slot).target;
     charge(cost::move_w_dr * 4 + cost::alu_w_ri * 2 + cost::jsr_a * 2 + cost::move_w_rd * 2);
     wr(body_byte_30, aim,
-       static_cast<u8>(direction_between_points<V>(x, static_cast<u16>(rd(body_y, body) - 0x4C0), sx, sy).y1));
+       static_cast<u8>(direction_between_points<V>(x, static_cast<u16>(rd(body_y, body) - 0x4C0), rd(ship_x, ship),
+                                                   rd(ship_y, ship))
+                           .y1));
+    if constexpr (V == version_jp) {
+      // The Japanese pair asks for the target again before the second muzzle's aim.
+      charge(cost::jsr_a);
+      ship = get_target_ship(slot).target;
+    }
     wr(body_byte_31, aim,
-       static_cast<u8>(direction_between_points<V>(x, static_cast<u16>(rd(body_y, body) + 0x4C0), sx, sy).y1));
+       static_cast<u8>(direction_between_points<V>(x, static_cast<u16>(rd(body_y, body) + 0x4C0), rd(ship_x, ship),
+                                                   rd(ship_y, ship))
+                           .y1));
   }
   wr(fire_timer, body, u8{1});
   charge(cost::move_w_md);

@@ -274,6 +274,12 @@ void enemy_init_2030a(u32 slot, u32 body) {
   wr(body_sprite_code, body, program_tables<V>().rom_020374.word(v));
   // andi.w #0x3F; lea; move.b (a0,d0.w); add.w; lea; move.w (a0,d0.w)
   charge(cost::alu_w_ir + cost::lea_a * 2 + cost::move_w_dr * 2 + cost::alu_w_rr + cost::move_w_rd);
+  if constexpr (V == version_jp) {
+    // The pick is written to the list index first; the clear below takes it
+    // back to 0, so only the write's cycles differ.
+    wr(child_list, slot, v);
+    charge(cost::move_w_rd);
+  }
   clear_flyer_words(slot);
   wr(untouchable, body, u16{36});
   charge(cost::move_w_md);

@@ -176,7 +176,16 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) != 0) return run_blast_scripts<V>(slot, body, {1, 0});
   charge(cost::btst_a + cost::bcc_taken);
-  if ((rd(boss_flags) & boss_flag_beaten) != 0) return blow_up<V>(slot, body, 0);
+  if ((rd(boss_flags) & boss_flag_beaten) != 0) {
+    // The Japanese program hands the kill every targetable ship's hit bits; the
+    // kill pays nothing while the boss is beaten, so only the call's cycles differ.
+    u8 hits = 0;
+    if constexpr (V == version_jp) {
+      charge(cost::jsr_a);
+      hits = live_ship_hit_bits();
+    }
+    return blow_up<V>(slot, body, hits);
+  }
 
   // The start delay: the cover becomes hittable as it ends.
   const u16 delay = rd(start_delay, body);

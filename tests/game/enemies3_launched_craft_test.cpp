@@ -95,12 +95,13 @@ TEST_F(LaunchedCraft, StartsAtTheLauncherWithItsFields) {
   enemy_rom::make_init_slot(slot, body, 0);
   wr(Field<u16>{10}, slot, u16{3 * body_entry_size});
   wr(Field<u16>{52}, slot, u16{0xFF80});
+  wr(body_health, body, u16{0x0020});
   LaunchInit out{1, 1};
   on_fiber::run([&] { out = enemy_init_1c91e_common(slot, body); });
   EXPECT_EQ(out.d0, 0u);
   EXPECT_EQ(out.d1, 0xFFFFFF80u);
   EXPECT_EQ(rd(hold, body), 30);
-  EXPECT_EQ(rd(body_health, body), 0x300);
+  EXPECT_EQ(rd(body_health, body), 0x0020);  // the template's, in the second loop too
 }
 
 struct SpeedCase {

@@ -204,6 +204,55 @@ TEST(LargeEnemyJapanese, Enemy0fb78WhileFrozenCopiesItsColoursAndSlidesItsPlates
   }
 }
 
+// While objects are frozen the plates slide on in both programs (the slide
+// does not look at the switch), 0x40 a frame for the nine frames; they neither
+// fire nor break off (the hull's health below 3333 all the while).
+TEST(LargeEnemyTwins, Enemy0fb78PlatesSlideOnWhileFrozen) {
+  for (int version : {version_us, version_jp}) {
+    SCOPED_TRACE(version);
+    twin(large_0fb78, Scene{.frames = 10, .put_more = put_0fb78_tables, .before_frame = [](u32 f) {
+                              if (f != 1) return;
+                              ready_0fb78();
+                              wr(body_health, entry(0), u16{3000});
+                              wr(objects_frozen, u16{1});
+                            }},
+         version);
+    for (const u32 k : {3u, 4u}) {
+      EXPECT_EQ(rd(Field<u16>{22}, entry(k)), 9 * 0x40) << k;
+      EXPECT_EQ(rd(body_flags, entry(k)) & 0x0200, 0) << k;
+    }
+  }
+}
+
+// The lower plate (entry 4) at a y of 0xFD40 or more, the object never seen
+// (so it runs on out of view), the upper plate and the front guns kept out:
+// its pair leaves from x + 0x200 and y - 0x580 in the US program; the
+// Japanese one's long sum y + 0x2C0 carries 1 into x before y - 0x840.
+TEST(LargeEnemyTwins, Enemy0fb78LowerPlatesPairCarriesIntoXOnlyInTheJapaneseProgram) {
+  for (int version : {version_us, version_jp}) {
+    SCOPED_TRACE(version);
+    u32 gun = 0;
+    twin(large_0fb78, Scene{.frames = 60, .put_more = put_0fb78_tables, .before_frame = [&](u32 f) {
+                              if (f == 1) {
+                                ready_0fb78();
+                                wr(body_y, entry(0), u16{0xF800});
+                                wr(Field<u16>{24}, entry(1), u16{0});
+                                wr(body_flags, entry(3), static_cast<u16>(rd(body_flags, entry(3)) | 0x0200));
+                                for (const u32 k : {1u, 2u}) wr(body_word_28, entry(k), u16{0x7FFF});
+                              }
+                              if (gun == 0 && !enemy_rom::bullets().empty()) gun = rd(body_position, entry(4));
+                            }},
+         version);
+    const std::vector<enemy_rom::Bullet> shots = enemy_rom::bullets();
+    ASSERT_GE(shots.size(), 2u);
+    ASSERT_GE(gun & 0xFFFF, 0xFD40u);
+    const u32 carry = version == version_jp ? 0x00010000 : 0;
+    const u32 start = (((gun & 0xFFFF0000) + 0x02000000 + carry) & 0xFFFF0000) | ((gun - 0x580) & 0xFFFF);
+    EXPECT_EQ(shots[0].position, start);
+    EXPECT_EQ(shots[1].position, start + 0xFEC00000);
+  }
+}
+
 // The Japanese program's own run: a pass mark that a part record gives as 2
 // has bit 0 clear, so it counts as no pass; the mark keeps its other bits.
 // The hatch opening from byte +22 = 2 takes its first step in the fourth

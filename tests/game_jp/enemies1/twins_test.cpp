@@ -130,4 +130,48 @@ TEST(FirstBlockDispatch, TemplatesListsAndTablesLieSixBytesLowerInTheJapanesePro
   for (u32 a : {0x0CD24u, 0x0CD66u}) EXPECT_EQ(rom_address<version_jp>(a), a) << std::hex << a;
 }
 
+// The blast effect set up without a delay, its mode word 0x8000 (a start
+// after a lead-in, whose count is the option's high word): the US option is the
+// mode word alone; the Japanese option's high word is the data register's,
+// the offset's high word, or 0 once a pickup or a debris piece has been placed.
+// The lead-in as the blast script's timer, Japanese less US.
+TEST(BlastEffectTwins, TheJapaneseLeadInIsTheOffsetsHighWordUntilAPickupOrDebris) {
+  struct Case {
+    const char* what;
+    u8 pickup;
+    u8 debris;
+    u16 lead_in;
+  };
+  const Kind none{0, 0, still, 0};
+  for (const Case c : {Case{"offset alone", 0, 0, 0x0140}, Case{"with a pickup", 1, 0, 0},
+                       Case{"with debris", 0, 1, 0}}) {
+    SCOPED_TRACE(c.what);
+    u16 timers[2] = {};
+    for (int version : {version_us, version_jp}) {
+      twin(none, Scene{}, version);
+      constexpr u32 slot = task_slot_address(20);
+      const u32 body = body_pool_a + 40 * body_entry_size;
+      const u32 parent = body_pool_a + 60 * body_entry_size;
+      run([&] {
+        wr(body_flags, parent, body_in_use);
+        wr(body_x, parent, u16{0x2400});
+        wr(body_y, parent, u16{0x1400});
+        wr(task_status, slot, u16{0x8014});
+        wr(blast_entry_flags, slot, u8{0x05});
+        wr(blast_delay, slot, u8{0});
+        wr(blast_parent, slot, parent);
+        wr(blast_mode, slot, u16{0x8000});
+        wr(blast_offset, slot, u32{0x01400000});
+        wr(blast_pickup, slot, c.pickup);
+        wr(blast_debris, slot, c.debris);
+        wr(object_body, slot, body);
+        version == version_us ? blast_effect_init_0d128<version_us>(slot, body)
+                              : blast_effect_init_0d128<version_jp>(slot, body);
+      });
+      timers[version == version_jp] = rd(body_script_timer, body);
+    }
+    EXPECT_EQ(static_cast<u16>(timers[1] - timers[0]), c.lead_in);
+  }
+}
+
 }  // namespace twins_test

@@ -495,11 +495,12 @@ TEST(ThirdBlockTwins, TheLaunchedCraftFromEachRunnerCase) {
     }
 }
 
-// The Japanese program's own run: the second loop's set-up leaves health 0x300
-// and a hold of 30 (the first loop the template's health 0x20 and no hold).
+// The Japanese program's own run: the set-up is one routine of both programs,
+// so the second loop's leaves the template's health 0x20, as the first loop's
+// does, and a hold of 30 (the first loop no hold).
 TEST(ThirdBlockJapanese, TheLaunchedCraftsSetUpInTheSecondLoop) {
   for (u32 init : {0x1C860u, 0x1C876u, 0x1C88Cu})
-    for (const auto& [second_loop, health, hold] : {std::tuple<u16, u16, u16>{0, 0x0020, 0}, {1, 0x0300, 30}}) {
+    for (const auto& [second_loop, health, hold] : {std::tuple<u16, u16, u16>{0, 0x0020, 0}, {1, 0x0020, 30}}) {
       SCOPED_TRACE(testing::Message() << std::hex << init << " loop " << second_loop);
       run_twin(launched(init), Scene{.loop = second_loop, .each = launcher_start(8)}, version_jp);
       EXPECT_EQ(rd(body_health, body_entry(0)), health);

@@ -26,6 +26,7 @@
 #include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
+#include "support/on_fiber.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
 
@@ -318,6 +319,62 @@ TEST(FourthBlockLargeTwins, PodCarrierReleasedPodAcrossFrozenFrames) {
     }
     EXPECT_FALSE(seen.gone_while_frozen);
     EXPECT_EQ(frozen_pod(c.version, true).gone_while_frozen, c.chase_runs);
+  }
+}
+
+// One update of the pod carrier in one program, on the scene after its first
+// frames as `prepare` leaves it; with the cycles of `get_target_ship` alone
+// on the same board.
+struct PodUpdate {
+  u64 update = 0;
+  u64 target = 0;
+};
+PodUpdate pod_update(int version, const std::function<void()>& prepare) {
+  run_twin(pod_carrier, {.frames = 3}, version);
+  PodUpdate c;
+  run([&] {
+    prepare();
+    c.target = on_fiber::clock_across([] { get_target_ship(first_slot); });
+    const u32 body = rd(object_body, first_slot);
+    c.update = on_fiber::clock_across([&] {
+      version == version_us ? large_enemy_update_1e6a2<version_us>(first_slot, body)
+                            : large_enemy_update_1e6a2<version_jp>(first_slot, body);
+    });
+  });
+  return c;
+}
+
+// The pod (entry 5) `dy` from the ship in y; the main guns idle (their
+// countdown running) or due to aim a burst; the side guns not yet moving.
+std::function<void()> pod_scene(u16 dy, bool burst) {
+  return [dy, burst] {
+    wr(body_y, entry(5), static_cast<u16>(0x3800 + dy));
+    wr(body_word_26, entry(6), u16{0});
+    ram_write8(first_slot + 22, 0);
+    ram_write8(first_slot + 30, 0);
+    wr(body_byte_30, entry(0), static_cast<u8>(burst ? 0 : 50));
+  };
+}
+
+// The Japanese pod asks for its target once more in the near chase, and the
+// Japanese main guns once more between their two muzzles' aims (the same
+// ship each time): each call is the jsr and the service's own cycles more
+// than the US program's; the far chase asks once in both.
+TEST(FourthBlockLargeTwins, PodCarrierTheJapaneseNearChaseAndBurstAimAskTheTargetAgain) {
+  struct Case {
+    const char* what;
+    u16 dy;
+    bool burst;
+    u64 more_calls;
+  };
+  for (const Case c : {Case{"near, -0x600", 0xFA00, false, 1}, Case{"near, +0x5FF", 0x05FF, false, 1},
+                       Case{"far, +0x600", 0x0600, false, 0}, Case{"far, burst", 0x1000, true, 1},
+                       Case{"near, burst", 0x0000, true, 2}}) {
+    SCOPED_TRACE(c.what);
+    const PodUpdate us = pod_update(version_us, pod_scene(c.dy, c.burst));
+    const PodUpdate jp = pod_update(version_jp, pod_scene(c.dy, c.burst));
+    EXPECT_EQ(jp.target, us.target);
+    EXPECT_EQ(jp.update - us.update, c.more_calls * (cost::jsr_a.cycles + jp.target));
   }
 }
 

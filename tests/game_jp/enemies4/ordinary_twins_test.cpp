@@ -21,6 +21,7 @@
 #include "support/enemy_rom.h"
 #include "support/enemy_twins.h"
 #include "support/game_rom.h"
+#include "support/on_fiber.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/twin_outcome.h"
@@ -525,6 +526,25 @@ TEST(FourthBlockDispatch, EachJapaneseLabelRunsItsRoutinesJapaneseInstance) {
       {false, 0x2050E, &enemy_init_20514<version_jp>}, {true, 0x205AA, &enemy_update_205b0<version_jp>},
       {false, 0x1FF5A, &enemy_init_1ff60<version_jp>}, {true, 0x1FFC8, &enemy_update_1ffce<version_jp>},
   });
+}
+
+// The set-up of 0x203A2 run once more on the started object, in each program:
+// the Japanese one first writes the pick to the list index (slot byte +42),
+// a byte move of 12 cycles more, which the clear of words +22 to +46 takes
+// back to 0 in both.
+TEST(FourthBlockTwins, TheJapaneseTwoKillEnemysSetUpWritesItsPickBeforeTheClear) {
+  u64 cycles[2] = {};
+  for (int version : {version_us, version_jp}) {
+    run_twin({.name = "203A2", .type = &child_9e, .frames = 1, .setup = on_parent}, version);
+    run([&] {
+      const u32 b = body();
+      cycles[version == version_jp] = on_fiber::clock_across([&] {
+        version == version_us ? enemy_init_2030a<version_us>(scene_slot, b) : enemy_init_2030a<version_jp>(scene_slot, b);
+      });
+    });
+    EXPECT_EQ(ram_read8(scene_slot + 42), 0) << version;
+  }
+  EXPECT_EQ(cycles[1] - cycles[0], cost::move_w_rd.cycles);
 }
 
 }  // namespace ordinary_twins_test

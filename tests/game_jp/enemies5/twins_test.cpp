@@ -25,6 +25,7 @@
 #include "support/enemy_twins.h"
 #include "support/game_rom.h"
 #include "support/object_twins.h"
+#include "support/on_fiber.h"
 #include "support/register_log.h"
 #include "support/services_rom.h"
 #include "support/sound_requests.h"
@@ -217,6 +218,33 @@ TEST(FifthBlockTwins, TheCoveredGunsCoverBurstsAndBlowUps) {
                                   })});
   EXPECT_EQ(ram_read32(pair_queue.end()), 0u);
   EXPECT_NE(rd(body_flags, body_entry(1)) & body_hittable, 0);  // the core opened all the same
+}
+
+// The boss beaten: the Japanese escort hands its kill the hit bits of every
+// ship that can be targeted (`live_ship_hit_bits`, an OR of 8 cycles for each
+// such ship), which the kill pays nothing for then; the US escort hands none
+// and makes no call. The blow-up's update with both ships in play less the
+// one with neither: 16 cycles in the Japanese program, none in the US one.
+TEST(FifthBlockTwins, TheJapaneseEscortBeatenWithTheBossTakesTheLiveShipsHitBits) {
+  const auto blow_up = [](int version, u16 ship_flags_word) {
+    run_twin(covered_gun, Scene{.frames = 3}, version);
+    u64 cycles = 0;
+    run([&] {
+      wr(boss_flags, u8{0x02});
+      for (const u32 ship : {p1_ship, p2_ship}) wr(ship_flags, ship, ship_flags_word);
+      const u32 body = rd(object_body, first_slot);
+      cycles = on_fiber::clock_across([&] {
+        version == version_us ? enemy_update_3a39e<version_us>(first_slot, body)
+                              : enemy_update_3a39e<version_jp>(first_slot, body);
+      });
+    });
+    return cycles;
+  };
+  for (const auto& [version, more] : {std::pair<int, u64>{version_us, 0}, {version_jp, 2 * cost::alu_w_mr.cycles}}) {
+    SCOPED_TRACE(version);
+    EXPECT_EQ(blow_up(version, ship_in_play) - blow_up(version, 0), more);
+    EXPECT_EQ(rd(p1_point_counter), 0u);
+  }
 }
 
 // The Japanese escort rewards a hit on its gun with the gun entry itself: the
