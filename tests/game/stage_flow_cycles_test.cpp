@@ -161,6 +161,27 @@ TEST(StageFlowCycles, TheFadesStarts) {
       fresh);
 }
 
+// A tall hexadecimal number, a digit a pass: the glyph's move.b (8), two word
+// ops and a long op (16), two bsr (36) to put_tile, each move.w to (An),
+// move.w to d16 and rts (36), and cmp.l (8); after the last digit the bcs out
+// (10), before the others bcs through (8), lsr.l #4 (8 + 2 x 4), two long ops
+// (16) and dbra (10); rts (16). An eighth digit is always below 16, so the
+// dbra never falls through.
+TEST(StageFlowCycles, TheTallNumber) {
+  constexpr u64 digit = 8 + 16 + 36 + 2 * 36 + 8;
+  constexpr u64 next = 8 + 16 + 16 + 10;
+  const auto print = [](u32 value) {
+    return [=] { print_hex_number_tall<version_us>(0xC0000000, 0x400B10, value); };
+  };
+  cycle_table::check(
+      {
+          Row{"print_hex_number_tall<US>", "one digit", nullptr, print(0xF), digit + 10 + 16},
+          Row{"print_hex_number_tall<US>", "three digits", nullptr, print(0x123), 3 * digit + 2 * next + 10 + 16},
+          Row{"print_hex_number_tall<US>", "eight digits", nullptr, print(0xFFFFFFFF), 8 * digit + 7 * next + 10 + 16},
+      },
+      fresh);
+}
+
 // Stage 0's event script, in work RAM: events at the progress 2, 4, 10 (two)
 // and 12 (only with both ships), then the end.
 constexpr u32 script = 0x106300;
