@@ -52,6 +52,10 @@ void set_flag(u32 record, u16 bit) {
   charge(cost::bset_a);
 }
 
+// The step to the next of the records and the dbra that ends pass r of the
+// pass over all of them.
+constexpr Cost next_record(u32 r) { return cost::lea_d + cost::dbra(r, curtain_records.count); }
+
 // Takes the next byte a delay; gives true while the delay runs.
 bool wait_delay(Field<u8> delay, u32 record) {
   const u8 d = rd(delay, record);
@@ -85,9 +89,9 @@ void lay_out() {
       wr(curtain_word14, record, u16{0});
       // seven moves into the record, the delay byte twice, the x step
       charge(cost::move_w_ri * 6 + cost::move_l_ri + cost::move_w_ir + cost::alu_w_rr + cost::lea_d +
-             cost::dbra_loop);
+             cost::dbra(k, records));
     }
-    charge(cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::dbra(row, 8));
   }
   wr(curtain_count, u16{static_cast<u16>(curtain_records.count)});
   charge(cost::move_w_ma + cost::rts);
@@ -97,7 +101,7 @@ void close_step() {
   for (u32 r = 0; r < curtain_records.count; r++) {
     const u32 record = curtain_records.at(r);
     if (wait_delay(curtain_close_delay, record)) {
-      charge(cost::bra);
+      charge(cost::bra + next_record(r));
       continue;
     }
     const u32 p = rd(curtain_path, record);
@@ -115,7 +119,7 @@ void close_step() {
       }
     }
     draw_curtain_sprite(record, code, static_cast<u16>(x - 0x400));
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(next_record(r));
   }
   charge(cost::rts);
 }
@@ -123,7 +127,7 @@ void close_step() {
 void draw_closed() {
   for (u32 r = 0; r < curtain_records.count; r++) {
     draw_at_pair(curtain_records.at(r));
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(next_record(r));
   }
   charge(cost::rts);
 }
@@ -133,7 +137,7 @@ void move_off_step() {
   if (rd(curtain_count) == 0) {
     for (u32 r = 0; r < curtain_records.count; r++) {
       wr(curtain_flags, curtain_records.at(r), u16{0});
-      charge(cost::clr_w_i + cost::lea_d + cost::dbra_loop);
+      charge(cost::clr_w_i + next_record(r));
     }
     charge(cost::rts);
     return;
@@ -143,12 +147,12 @@ void move_off_step() {
     const u16 flags = rd(curtain_flags, record);
     charge(cost::btst_a);
     if ((flags & gone) != 0) {
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(next_record(r));
       continue;
     }
     if (wait_delay(curtain_leave_delay, record)) {
       draw_at_pair(record);
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(next_record(r));
       continue;
     }
     // The previous pair's x offset, mirrored about the record's place.
@@ -161,7 +165,7 @@ void move_off_step() {
     if (e >= 0x5800 && e <= 0xF7FF) {
       count_down();
       set_flag(record, gone);
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(next_record(r));
       continue;
     }
     wr(curtain_path, record, p - 4);
@@ -170,7 +174,7 @@ void move_off_step() {
     draw_curtain_sprite(record, code, static_cast<u16>(e - 0x400));
     const u16 next = static_cast<u16>(code + 6);
     wr(curtain_code, record, next == leave_code_end ? first_leave_code : next);
-    charge(cost::addq_w_a + cost::alu_w_mr + cost::lea_d + cost::dbra_loop);
+    charge(cost::addq_w_a + cost::alu_w_mr + next_record(r));
   }
   charge(cost::rts);
 }

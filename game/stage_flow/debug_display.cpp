@@ -25,6 +25,7 @@ constexpr Field<u16> shown_attributes{30};
 constexpr u16 hold_repeat_at = 40;
 constexpr u16 hold_repeat_from = 30;
 constexpr u16 code_limit = 0x9000;
+constexpr Cost lsr_l{8, 4};  // a long register shift: plus 2 a bit, as the variable part
 
 constexpr RamByte p1_held = low_byte(p1_inputs);
 constexpr RamByte p2_held = low_byte(p2_inputs);
@@ -231,11 +232,17 @@ void print_hex_number_tall(u32 attribute, u32 a1, u32 value) {
     charge(cost::move_w_ir + cost::alu_w_rr * 2 + cost::alu_l_rr + cost::bsr * 2);
     put_tile(top, a);
     put_tile(top + 1, (a & ~0xFCu) | ((a - 4) & 0xFCu));  // the cell below, within its map row
-    charge(cost::alu_l_rr + cost::bcc_taken);
-    if (v < 16) break;
+    charge(cost::alu_l_rr);
+    if (v < 16) {
+      charge(cost::bcc_taken);
+      break;
+    }
+    charge(cost::bcc_not_taken);
     v >>= 4;
     a = (a - 0x100) & 0xFFFF3FFFu;
-    charge(cost::shift_w + cost::alu_l_rr * 2 + cost::dbra_loop);
+    // lsr.l #4
+    charge_variable(lsr_l, 8, 4);
+    charge(cost::alu_l_rr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);
 }

@@ -281,7 +281,7 @@ EndingScene run_ending_scene() {
   for (u32 k = 0; k < 6; k++) {
     const u32 e = ending_entry(k);
     const u16 x = rd(body_x, e);
-    charge(cost::move_w_dr + cost::alu_w_rr * 2 + cost::bcc_taken * 2 + cost::dbra_loop);
+    charge(cost::move_w_dr + cost::alu_w_rr * 2 + cost::bcc_taken * 2 + cost::dbra(k, 6));
     if (x >= 0x6C00 && x < 0x7800) {
       wr(body_speed, e, u8{0});
       in_band++;

@@ -40,21 +40,25 @@ void write_fade_step_ramp(u32 table, u32 /*block*/) {
   wr(fade_source, table);
   wr(fade_delay_count, u16{0});
   charge(cost::move_l_rd + cost::clr_w_d + cost::move_w_mr);
+  // The ramp's set-up: the running step from 0, its address and the count.
   u16 step = 0;
+  charge(cost::moveq + cost::lea_d + cost::moveq);
   for (u32 k = 0; k < approach_ramp.count; k++) {
     step = static_cast<u16>(step + 248);
     wr(approach_ramp[k], step);
-    charge(cost::alu_w_rr + cost::move_w_ri + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::move_w_ri + cost::dbra(k, approach_ramp.count));
   }
   charge(cost::rts);
 }
 
 void start_palette_fade_14(u32 table) {
   if (!start_guarded(0x00140000)) return;
-  // Every component from white: the counter's word and the 31 ramp words.
+  // Every component from white: the counter's word and the 31 ramp words, a
+  // long at a time from a register (lea abs, move.l #, moveq the count).
+  charge(cost::lea_a + cost::move_l_mr + cost::moveq);
   for (u32 k = 0; k < fade_ramp.count; k += 2) {
     wr(as<u32>(fade_ramp[k]), u32{0x1F001F00});
-    charge(cost::move_l_ri + cost::dbra_loop);
+    charge(cost::move_l_ri + cost::dbra(k / 2, fade_ramp.count / 2));
   }
   wr(fade_source, table);
   charge(cost::move_l_ra);
@@ -68,10 +72,11 @@ namespace {
 void write_fade_18(u32 source) {
   // Counter 6, rising by 2 a frame: 125 frames.
   wr(as<u32>(fade_state), u32{0x00180006});
-  charge(cost::move_l_ra + cost::lea_a);
+  // The state long; the ramp's lea, its word and its count (move.w #, moveq).
+  charge(cost::move_l_ra + cost::lea_a + cost::move_w_mr + cost::moveq);
   for (u32 c = 1; c < fade_ramp.count; c++) {
     wr(fade_ramp[c], u16{0x00C0});
-    charge(cost::move_w_ri + cost::dbra_loop);
+    charge(cost::move_w_ri + cost::dbra(c - 1, fade_ramp.count - 1));
   }
   wr(high_word(fade_source), static_cast<u16>(source >> 16));
   wr(low_word(fade_source), static_cast<u16>(source));

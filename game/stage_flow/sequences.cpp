@@ -224,7 +224,7 @@ Flags run_text_pages(u32 slot) {
       list += 4;
       for (u16 line = 0; line < n; line++) {
         column = static_cast<u16>(column - 4);
-        charge(cost::move_l_ir + cost::alu_w_rr + cost::moveq + cost::bsr + cost::dbra_loop);
+        charge(cost::move_l_ir + cost::alu_w_rr + cost::moveq + cost::bsr + cost::dbra(line, n));
         print_stage_change_text_alt(6, column, mem_read32(list));
         list += 4;
       }

@@ -414,6 +414,8 @@ void draw_tile_page(u32 e0) {
   u32 address = vram_layer2 + 8;
   i32 counts = 30;
   charge(cost::move_l_dr + cost::lea_a + cost::moveq);
+  // The dbra on the counts: it falls through once they are used up.
+  const auto pass_end = [&] { return counts > 0 ? cost::dbra_loop : cost::dbra_exit; };
   while (counts > 0) {
     const u16 w = mem_read16(list);
     list += 2;
@@ -424,7 +426,7 @@ void draw_tile_page(u32 e0) {
       list += 4;
       counts -= static_cast<i32>(n) + 1;
       address += static_cast<u32>(signed_word(offset));
-      charge(cost::move_w_ir * 2 + cost::alu_w_rr + cost::alu_l_rr + cost::dbra_loop);
+      charge(cost::move_w_ir * 2 + cost::alu_w_rr + cost::alu_l_rr + pass_end());
       continue;
     }
     const u16 rows = w == 0x718 ? 1 : 0;
@@ -432,7 +434,7 @@ void draw_tile_page(u32 e0) {
     put_tile_block(u32{0xFD00} << 16 | w, 2, rows, address);
     address += 256;
     counts--;
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + pass_end());
   }
   wr(tile_list, e0, list);
   charge(cost::move_l_rd);

@@ -175,7 +175,7 @@ void stage_caption_init(u32 slot, u32 body) {
     wr(piece_leave_speed, e, static_cast<u16>(set_a ? 240 - 16 * j : 0xFFC0 - 16 * j));
     wr(body_speed, e, u8{0xFC});
     wr(body_direction, e, u8{set_a ? u8{0x10} : u8{0x30}});
-    charge(cost::move_w_ri * 13 + cost::alu_w_rr * 4 + cost::dbra_loop);
+    charge(cost::move_w_ri * 13 + cost::alu_w_rr * 4 + cost::dbra(k, pieces));
   }
   const u32 a = piece(body, pieces);
   wr(body_flags, a, u16{0x8400});
@@ -233,15 +233,24 @@ void stage_caption_update(u32 slot, u32 body) {
   const bool departing = rd(leaving, slot) != 0;
   for (u32 k = 0; k < pieces; k++) {
     const u32 e = piece(body, k);
-    charge(cost::tst_w_d + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+    // The dbra ends each pass but one that ends the object.
+    const Cost pass_end = cost::dbra(k, pieces);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::lea_d);
     if (!departing) {
       arrive<V>(slot, e);
+      charge(pass_end);
       continue;
     }
-    if ((rd(body_flags, e) & piece_gone) != 0) continue;
+    if ((rd(body_flags, e) & piece_gone) != 0) {
+      charge(pass_end);
+      continue;
+    }
     wr(body_y, e, static_cast<u16>(rd(body_y, e) + rd(piece_leave_speed, e)));
     charge(cost::btst_d + cost::alu_w_dr + cost::bsr);
-    if (!caption_piece_off_screen(e)) continue;
+    if (!caption_piece_off_screen(e)) {
+      charge(pass_end);
+      continue;
+    }
     wr(body_flags, e, static_cast<u16>(rd(body_flags, e) | piece_gone));
     const u16 left = static_cast<u16>(rd(pieces_moving, slot) - 1);
     wr(pieces_moving, slot, left);
@@ -253,6 +262,7 @@ void stage_caption_update(u32 slot, u32 body) {
       end_object(slot);
       return;
     }
+    charge(pass_end);
   }
   charge(cost::rts);
 }

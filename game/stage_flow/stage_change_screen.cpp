@@ -29,7 +29,7 @@ u32 screen_cell(u16 code) { return u32{screen_attribute} << 16 | code; }
 void draw_stripe_columns(u32 lowest, u32 count, u16 cells_minus_one) {
   for (u32 k = count; k-- > 0;) {
     put_tile_block(screen_cell(stripe_code), 0, cells_minus_one, lowest + 4 * k);
-    charge(cost::move_l_mr + cost::moveq * 2 + cost::bsr + cost::dbra_loop);
+    charge(cost::move_l_mr + cost::moveq * 2 + cost::bsr + cost::dbra(count - 1 - k, count));
   }
   charge(cost::rts);
 }

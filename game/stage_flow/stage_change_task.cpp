@@ -28,12 +28,12 @@ void set_up(u32 slot) {
   if (rd(loop) == 2) {
     for (u32 k = 0; k < curtain_records.count; k++) {
       wr(curtain_flags, curtain_records.at(k), u16{0});
-      charge(cost::clr_w_i + cost::lea_d + cost::dbra_loop);
+      charge(cost::clr_w_i + cost::lea_d + cost::dbra(k, curtain_records.count));
     }
     wr(background_stream, slot, final_background_stream);
     charge(cost::move_l_md);
     for (u32 k = 0; k < 64; k++) {
-      charge(cost::lea_a + cost::lea_d + cost::bsr + cost::dbra_loop);
+      charge(cost::lea_a + cost::lea_d + cost::bsr + cost::dbra(k, 64));
       draw_background_strip(vram_layer0, slot + 2);
     }
   }
@@ -130,7 +130,7 @@ void end_game(u32 slot) {
 void clear_ship_record(u32 record) {
   for (u32 k = 0; k < 16; k++) {
     ram_write32(record + 4 * k, 0);
-    charge(cost::clr_l_a + cost::dbra_loop);
+    charge(cost::clr_l_a + cost::dbra(k, 16));
   }
   charge(cost::rts);
 }
@@ -138,7 +138,7 @@ void clear_ship_record(u32 record) {
 void reset_sequence_state(u32 slot) {
   for (u32 k = 0; k < 12; k++) {
     ram_write32(sequence_step.of(slot).address + 4 * k, 0);
-    charge(cost::clr_l_a + cost::dbra_loop);
+    charge(cost::clr_l_a + cost::dbra(k, 12));
   }
   charge(cost::rts);
 }

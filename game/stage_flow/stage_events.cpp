@@ -71,16 +71,20 @@ void run_event_objects() {
     const u32 entry = event_object_pool.at(i);
     const u16 word = rd(body_flags, entry);
     charge(cost::move_w_ir);
-    if (word != 0) {
+    if (word == 0) {
+      charge(cost::bcc_taken);
+    } else {
       wr(body_y, entry, static_cast<u16>(rd(body_y, entry) - step));
-      charge(cost::alu_w_ri + cost::alu_w_rr + cost::btst_r);
+      charge(cost::bcc_not_taken + cost::alu_w_ri + cost::alu_w_rr + cost::btst_r);
       const u16 kind = word & 0x0F;
-      if ((kind & 0x08) == 0) {
-        charge(cost::move_l_dr + cost::jsr_a);
+      if ((kind & 0x08) != 0) {
+        charge(cost::bcc_taken);
+      } else {
+        charge(cost::bcc_not_taken + cost::move_l_dr + cost::jsr_a);
         kinds[kind](entry);
       }
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(i, event_object_pool.count));
   }
   charge(cost::rts);
 }
@@ -97,11 +101,14 @@ void stage_event_task(u32 slot) {
   if ((was & 0x01) == 0) {
     // The script's first entry not behind the progress (signed compare).
     u32 p = rom_read32(rom_address<V>(stage_event_scripts) + 4u * rd(stage));
-    charge(cost::move_w_ar + cost::lea_a + cost::move_l_dr);
+    // The pointer set one entry back, each entry's addq, cmp (An) and bgt
+    // back while it lies behind the progress.
+    charge(cost::move_w_ar + cost::lea_a + cost::move_l_dr + cost::lea_d);
     while (static_cast<i16>(mem_read16(p)) < static_cast<i16>(progress)) {
       p += 8;
       charge(cost::alu_w_ir + cost::addq_l_r + cost::bcc_taken);
     }
+    charge(cost::alu_w_ir + cost::addq_l_r + cost::bcc_not_taken);
     wr(next_stage_event, slot, p);
     charge(cost::move_l_rd);
   }
@@ -111,7 +118,8 @@ void stage_event_task(u32 slot) {
     const u32 first = mem_read32(p);
     const u32 second = mem_read32(p + 4);
     p += 8;
-    charge(cost::move_l_ir * 2 + cost::alu_w_ir);
+    // cmp (An) and bne out, the entry's two longs
+    charge(cost::alu_w_ir + cost::bcc_not_taken + cost::move_l_ir * 2);
     const u8 event_flags = static_cast<u8>(second >> 16);
     const u16 index = (event_flags & 0x80) != 0 ? object_first_slot : spawn_first_slot;
     charge(cost::btst_r + cost::moveq);
@@ -133,6 +141,7 @@ void stage_event_task(u32 slot) {
     if (!refused) start_task(index, 0, first, second);
     charge(cost::bra);
   }
+  charge(cost::alu_w_ir + cost::bcc_taken);
   wr(next_stage_event, slot, p);
   charge(cost::move_l_rd + cost::rts);
 }

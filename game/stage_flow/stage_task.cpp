@@ -113,7 +113,7 @@ void redraw_bomb_panels() {
 template <int V>
 void stage_setup(u32 slot) {
   for (u32 k = 0; k < 30; k++) ram_write16(task_param1.of(slot).address + 2 * k, 0);
-  charge(cost::lea_d + (cost::clr_w_i + cost::dbra_loop) * 30);
+  charge(cost::lea_d + (cost::clr_w_i + cost::dbra_loop) * 29 + cost::clr_w_i + cost::dbra_exit);
   wr(line_effect_state, u16{0});
   wr(line_effect_step, u16{0});
   charge(cost::clr_w_a * 2);
@@ -134,7 +134,7 @@ void stage_setup(u32 slot) {
     add_to_scroll_step(0x03C0, 8);
     wait_for_vblank<V>();
     run_stage_curtain<V>();
-    for (u32 k = 0; k < 1000; k++) charge(cost::dbra_loop);
+    for (u32 k = 0; k < 1000; k++) charge(cost::dbra(k, 1000));
     wait_for_vblank<V>();
   }
   wr(layer_speed(0), slot, layer_speed_at_start);
@@ -276,7 +276,7 @@ void carry_ships() {
       for (u32 i = 0; i < trails[p].count; i++) {
         const RamWord y = low_word(trails[p][i]);
         wr(y, static_cast<u16>(rd(y) - k));
-        charge(cost::alu_w_ri + cost::addq_l_r + cost::dbra_loop);
+        charge(cost::alu_w_ri + cost::addq_l_r + cost::dbra(i, trails[p].count));
       }
     }
     // An unsigned test: a y with bit 15 set lies at the far edge.
@@ -329,7 +329,7 @@ void line_effect() {
       for (u32 i = 0; i < 320; i++) {
         bus_write32(layer0_line_scroll + 4 * i, 0x00000186);
         bus_write32(layer1_line_scroll + 4 * i, 0x00000186);
-        charge(cost::move_l_ri * 2 + cost::dbra_loop);
+        charge(cost::move_l_ri * 2 + cost::dbra(i, 320));
       }
     } else {
       init_line_scroll();
@@ -346,7 +346,7 @@ void line_effect() {
     for (u32 i = 0; i < 241; i++) {
       const u32 a = layer0_line_scroll + 1 + 2 * i;
       bus_write8(a, static_cast<u8>(bus_read8(a) + 1 + 3 * i));
-      charge(cost::alu_w_ri + cost::addq_w_r + cost::dbra_loop);
+      charge(cost::alu_w_ri + cost::addq_w_r + cost::dbra(i, 241));
     }
   } else {
     line_scroll_on(1, 3);

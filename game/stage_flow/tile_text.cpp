@@ -24,9 +24,9 @@ void clear_tile_text_block() {
 void tile_text_init(u32 slot, u32 body) {
   // The entry's words +16 to +30, the text's state.
   const u32 state = body_script_timer.of(body).address;
-  for (u32 a = state; a < state + 16; a += 2) {
-    ram_write16(a, 0);
-    charge(cost::clr_w_i + cost::dbra_loop);
+  for (u32 k = 0; k < 8; k++) {
+    ram_write16(state + 2 * k, 0);
+    charge(cost::clr_w_i + cost::dbra(k, 8));
   }
   wr(tile_text_blocks_done, slot, u16{0});
   wr(tile_text_block_wait, slot, u16{0});

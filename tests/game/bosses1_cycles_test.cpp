@@ -512,12 +512,12 @@ const Row rows[] = {
        no_ship();
      },
      area1::update, 24598},
-    // 239,130: the frame to the hits as arrived 2,848; the hits on the core and, by the defeat's hand-over, both guns,
+    // 239,150: the frame to the hits as arrived 2,848; the hits on the core and, by the defeat's hand-over, both guns,
     // their awards and the kill 2,018; the defeat's steps 2,320 (the parts; 17 colours, 17 x (tst.w 12, bcc 10, dbra
     // 10) - 10 + 14 with their stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,504
     // (each with five debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 1,032; 42
     // debris bursts 206,308 (32 from the core, five from
-    // each gun); the blasts, effects and children 16,720; the sounds 1,464; the fade 806; the drawing 4,110 (14
+    // each gun); the blasts, effects and children 16,720; the sounds 1,464; the fade 826; the drawing 4,110 (14
     // entries and the dead core's sprite).
     {"area1_boss_update", "the defeat", area1::start,
      [] {
@@ -526,7 +526,7 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        wr(entry_word(7, 28), u16{0x8000});
      },
-     area1::update, 239130},
+     area1::update, 239150},
     // the last dying frame + 4,692: not the last: the frame goes on (46 more of its tests; the pods', guns' and
     // warning's tests 700) and draws 17 entries and the dead core's sprite (4,382); the core's blast gone with its
     // attributes (328 less), no stage clear (108).
@@ -727,10 +727,10 @@ const Row rows[] = {
        wr(body_y, body(), u16{0x0100});
      },
      area2::update, 20960},
-    // 57,830: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
+    // 57,850: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
     // 1,020 (its parts, eight debris calls 8 x (jsr 20 + dbra 10) - 10 + 14, the colours put back 304); eight debris
     // bursts 45,952; the sounds 760; the
-    // fade 850; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
+    // fade 870; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
     {"area2_boss_update", "the defeat", area2::start,
      [] {
        scene::set_hp(2, 0);
@@ -739,7 +739,7 @@ const Row rows[] = {
        wr(scroll_base, u16{0});
        wr(body_y, body(), u16{0x1A00});
      },
-     area2::update, 57830},
+     area2::update, 57850},
     // 12,710: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
     // entries placed 1,546; the wreck's frame 3,286 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two
     // asl.w #3 12, two add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and
@@ -909,10 +909,10 @@ const Row rows[] = {
        no_ship();
      },
      area4s::update, 20370},
-    // a hit + 45,674: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
+    // a hit + 45,694: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
     // kill 1,136 (its steps, eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the points); eight debris
     // bursts 43,272; the blast sequence 228; the sounds 614; the fade
-    // 850; no weapons now (556); the damage effects' tests 156; the wreck's sprite for entry 0, 68 more.
+    // 870; no weapons now (556); the damage effects' tests 156; the wreck's sprite for entry 0, 68 more.
     {"area4_boss_update", "the kill", area4s::start,
      [] {
        sw(50, 0);
@@ -920,7 +920,7 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        hit(0, 0xFFF0);
      },
-     area4s::update, 59638},
+     area4s::update, 59658},
     // no ship + 136 less: no hit (1,232 less) but the rest colours 418 and the warning 678 (its tests, the sound and
     // 27 colours).
     {"area4_boss_update", "the warning, every damage effect", area4s::start,

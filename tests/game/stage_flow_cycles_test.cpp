@@ -90,15 +90,20 @@ TEST(StageFlowCycles, TheRanksStep) {
       fresh);
 }
 
-// A layer's strip step: move.w (An), and (12), the step's addq abs, and # and
-// rts (48); at each fourth step a strip of 10 groups: addq, add, lea, move.l
-// d16 (32), each group move.l (a1)+ (12), lsr #2 (10), bsr (18), four cells
-// of two move.w to d16 (96), three addq and lea (20), rts (16) and dbra (10);
-// the stream's store (move.l to d16, 16).
-// The line-scroll reset: moveq, tst.b abs (20), moveq when not flipped (4),
-// 320 entries of two move.l to (An)+, addq and dbra (38), rts (16).
-// A block fill of the 16x16 map: each column a move (4), its cells move.l to
-// (An), lea, dbra (30), then addq and dbra (18); rts (16).
+// A layer's strip step: move.w (An), and (12) and the bne past the strip (10
+// taken), then the step's addq abs, and # and rts (48). At each fourth step
+// the bne falls through (8) to a strip of 10 groups: addq, add, lea, move.l
+// d16 (32) and moveq the count (4); each group move.l (a1)+ (12), lsr #2
+// (10), bsr (18), four cells of two move.w to d16 (96), three addq and lea
+// (20) and rts (16), then dbra 10, the last one 14; the stream's store
+// (move.l to d16, 16).
+// The line-scroll reset: moveq, tst.b abs (20); beq (10) when flipped, else
+// beq through (8) and moveq (4); two lea abs and move.w # the count (32); 320
+// entries of two move.l to (An)+ and addq (28) with dbra 10, the last 14; rts
+// (16).
+// A block fill of the 16x16 map: each column two moves (its first cell and
+// its row count, 8), each cell move.l to (An) and lea (20) with dbra 10, the
+// column's last 14, then subq and dbra (8 + 10, the last 14); rts (16).
 TEST(StageFlowCycles, TheBackgroundsMapAndLineScroll) {
   constexpr u32 strip = 0x106100;
   const auto step = [=](u16 k) {
@@ -108,44 +113,71 @@ TEST(StageFlowCycles, TheBackgroundsMapAndLineScroll) {
     };
   };
   const auto draw = [=] { draw_background_strip(vram_layer0, strip); };
-  constexpr u64 group = 12 + 10 + 18 + 96 + 20 + 16 + 10;
+  constexpr u64 group = 12 + 10 + 18 + 96 + 20 + 16;
+  constexpr u64 line_scroll = 32 + 320 * 28 + 319 * 10 + 14 + 16;
+  constexpr u64 column = 8 + 2 * 20 + 10 + 14 + 8;
   cycle_table::check(
       {
-          Row{"draw_background_strip", "between strips", step(5), draw, 12 + 48},
-          Row{"draw_background_strip", "a strip", step(8), draw, 12 + 32 + 10 * group + 16 + 48},
+          Row{"draw_background_strip", "between strips", step(5), draw, 12 + 10 + 48},
+          Row{"draw_background_strip", "a strip", step(8), draw,
+              12 + 8 + 32 + 4 + 10 * group + 9 * 10 + 14 + 16 + 48},
           Row{"init_line_scroll", "flipped", [] { wr(screen_not_flipped, u8{0}); }, [] { init_line_scroll(); },
-              20 + 320 * 38 + 16},
+              20 + 10 + line_scroll},
           Row{"init_line_scroll", "not flipped", [] { wr(screen_not_flipped, u8{0xFF}); }, [] { init_line_scroll(); },
-              20 + 4 + 320 * 38 + 16},
+              20 + 8 + 4 + line_scroll},
           Row{"fill_tile_block_16x16", "3 columns of 2", nullptr,
-              [] { fill_tile_block_16x16(0x01000200, 1, 2, 0x30007C); }, 3 * (4 + 2 * 30 + 18) + 16},
+              [] { fill_tile_block_16x16(0x01000200, 1, 2, 0x30007C); }, 3 * column + 2 * 10 + 14 + 16},
       },
       fresh);
 }
 
 // The fades' starts. A guarded start: tst.w abs (16), and while a fade runs
-// bcc and rts (26); else bcc (8) and the state's move.l to abs (20).
-// Fade 0x0C: lea abs, bsr (30), the approach ramp's store of the source
-// (move.l, clr.w, move.w: 40), 32 steps of add, move.w to (An)+, dbra (22),
-// two rts (32). Fade 0x14: 16 longs of move.l to (An)+ and dbra (22), move.l
-// to abs (20), clr.w abs and rts (36). Fade 0x18: move.l to abs, lea abs
-// (32), 31 ramp words of move.w to (An)+ and dbra (18), two move.w to abs
-// (40), clr.l abs and rts (44); the Japanese program first loads the source
-// (move.l #, 12).
+// bne and rts (26); else bne through (8) and the state's move.l to abs (20).
+// Fade 0x0C: lea abs, bsr (30), the approach ramp's store of the source and
+// the step (move.l to d16, clr.w d16, move.w #: 40), moveq the running step,
+// lea d16 the ramp, moveq the count (16), 32 steps of add and move.w to (An)+
+// (12) with dbra 10, the last 14, two rts (32). Fade 0x14: lea abs, move.l #
+// the word pair, moveq the count (28), 16 longs of move.l to (An)+ (12) with
+// dbra 10, the last 14, move.l to abs (20), clr.w abs and rts (36). Fade 0x18:
+// move.l to abs, lea abs (32), move.w # the ramp word, moveq the count (12),
+// 31 ramp words of move.w to (An)+ (8) with dbra 10, the last 14, two move.w
+// to abs (40), clr.l abs and rts (44); the Japanese program first loads the
+// source (move.l #, 12).
 TEST(StageFlowCycles, TheFadesStarts) {
   const auto running = [] { wr(fade_state, u16{8}); };
   const auto idle = [] { wr(fade_state, u16{0}); };
   constexpr u64 guarded = 16 + 8 + 20;
-  constexpr u64 fade_18 = 32 + 31 * 18 + 40 + 44;
+  constexpr u64 fade_18 = 32 + 12 + 31 * 8 + 30 * 10 + 14 + 40 + 44;
   cycle_table::check(
       {
           Row{"start_palette_fade_0c", "a fade running", running, [] { start_palette_fade_0c(0x030000); }, 16 + 26},
           Row{"start_palette_fade_0c", "none running", idle, [] { start_palette_fade_0c(0x030000); },
-              guarded + 30 + 40 + 32 * 22 + 32},
+              guarded + 30 + 40 + 16 + 32 * 12 + 31 * 10 + 14 + 32},
           Row{"start_palette_fade_14", "none running", idle, [] { start_palette_fade_14(0x030000); },
-              guarded + 16 * 22 + 20 + 36},
+              guarded + 28 + 16 * 12 + 15 * 10 + 14 + 20 + 36},
           Row{"start_palette_fade_18<US>", "", idle, [] { start_palette_fade_18<version_us>(); }, fade_18},
           Row{"start_palette_fade_18<JP>", "", idle, [] { start_palette_fade_18<version_jp>(); }, 12 + fade_18},
+      },
+      fresh);
+}
+
+// A tall hexadecimal number, a digit a pass: the glyph's move.b (8), two word
+// ops and a long op (16), two bsr (36) to put_tile, each move.w to (An),
+// move.w to d16 and rts (36), and cmp.l (8); after the last digit the bcs out
+// (10), before the others bcs through (8), lsr.l #4 (8 + 2 x 4), two long ops
+// (16) and dbra (10); rts (16). An eighth digit is always below 16, so the
+// dbra never falls through.
+TEST(StageFlowCycles, TheTallNumber) {
+  constexpr u64 digit = 8 + 16 + 36 + 2 * 36 + 8;
+  constexpr u64 next = 8 + 16 + 16 + 10;
+  const auto print = [](u32 value) {
+    return [=] { print_hex_number_tall<version_us>(0xC0000000, 0x400B10, value); };
+  };
+  cycle_table::check(
+      {
+          Row{"print_hex_number_tall<US>", "one digit", nullptr, print(0xF), digit + 10 + 16},
+          Row{"print_hex_number_tall<US>", "three digits", nullptr, print(0x123), 3 * digit + 2 * next + 10 + 16},
+          Row{"print_hex_number_tall<US>", "eight digits", nullptr, print(0xFFFFFFFF), 8 * digit + 7 * next + 10 + 16},
       },
       fresh);
 }
@@ -173,34 +205,38 @@ void fresh_events() {
   wr(ship_flags, p2_ship, u16{0});
 }
 
-// The event objects' pass: lea abs, move.w abs, moveq (32); each of the 30
-// entries move.w (a0), lea d16, dbra (26); rts (16). One in use adds sub to
-// d16, sub and btst (22) before its kind; kind 8 and above run nothing.
+// The event objects' pass: lea abs, move.w abs, moveq the count (32); each of
+// the 30 entries move.w (a0) (8), beq past an empty one (10) and lea d16 (8),
+// with dbra 10, the last 14; rts (16). One in use instead goes through the beq
+// (8), sub to d16, sub and btst (22) and the bne past a kind of 8 and above
+// (10), which runs nothing.
 // The task: bsr (18), the pass, bset abs (24); on its first run the search of
-// the script, move.w abs, lea abs, move.l d16 (44), each earlier entry cmp
-// (An), addq.l, bcc (26), the store (move.l to d16, 16); the next entry
-// (move.l d16, 16), the store and rts (32). An event: two move.l (a0)+ and
-// cmp (32), btst, moveq, btst (16), tst.w abs, two btst abs (56) and bra
+// the script, move.w abs, lea abs, move.l d16 (44) and lea d16 one entry back
+// (8), each earlier entry addq.l, cmp (An) and bgt back (26), the first one not
+// behind the same with bgt through (24), the store (move.l to d16, 16); the
+// next entry (move.l d16, 16), the end of the events (cmp (An) and bne, 18),
+// the store and rts (32). An event: cmp (An) and bne through (16), two move.l
+// (a0)+ (24), btst, moveq, btst (16), tst.w abs, two btst abs (56) and bra
 // (10); one that wants both ships asks first: bsr, the ships' test and cmp #
 // (18 + 92 + 8).
 TEST(StageFlowCycles, TheStageEvents) {
-  constexpr u64 pass = 32 + 30 * 26 + 16;
-  constexpr u64 task = 18 + pass + 24 + 16 + 32;
-  constexpr u64 event = 32 + 16 + 56 + 10;
+  constexpr u64 pass = 32 + 30 * 26 + 29 * 10 + 14 + 16;
+  constexpr u64 task = 18 + pass + 24 + 16 + 18 + 32;
+  constexpr u64 event = 16 + 24 + 16 + 56 + 10;
   const auto at = [](u16 progress) { return [=] { wr(stage_progress, progress); }; };
   const auto run = [] { stage_event_task<version_us>(event_slot); };
   cycle_table::check(
       {
           Row{"run_event_objects", "none", nullptr, [] { run_event_objects(); }, pass},
           Row{"run_event_objects", "one of kind 8", [] { wr(body_flags, event_object_pool.at(3), u16{0x8008}); },
-              [] { run_event_objects(); }, pass + 22},
+              [] { run_event_objects(); }, pass - 10 + 8 + 22 + 10},
           Row{"stage_event_task", "no event at the progress", at(7), run, task},
           Row{"stage_event_task", "the first run",
               [] {
                 wr(stage_progress, u16{7});
                 wr(task_flags, event_slot, u8{0});
               },
-              run, task + 44 + 2 * 26 + 16},
+              run, task + 44 + 8 + 2 * 26 + 24 + 16},
           Row{"stage_event_task", "two events, the events off",
               [] {
                 wr(stage_progress, u16{10});
