@@ -2,8 +2,8 @@
 // out as their set-ups leave them: the enemy 0x0DFCE's gun parts dying in
 // either order, the main entry made hittable, its blink and its end; the
 // enemy 0x1025C's shared pool read through damage sensors, its seventeen
-// blasts, its countdown and wreck; the item carrier's items, turret targets,
-// its firing limit and the token given back at both ends.
+// blasts, its countdown and wreck; the item carrier's items, hit flash, turret
+// targets, its firing limit and the token given back at both ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -420,6 +420,25 @@ INSTANTIATE_TEST_SUITE_P(
                     ItemCase{"x4FFF", 0x0000, 0x4FFF, {0x4FFF1800}},
                     ItemCase{"x5000", 0x0000, 0x5000, {0x4E001800}}),
     case_name<ItemCase>);
+
+// A hit XORs the hull with 0x37, gun 1 with 0x1F and the fourth entry with
+// 0x30. The guns take the hull's colour later in the frame, so gun 1's own
+// flash shows only on the kill's frame, which ends before that copy.
+TEST_F(ItemCarrier, AHitFlashesTheHullGun1AndTheFourthEntryEachByItsMask) {
+  const auto colours = [] {
+    std::vector<u8> out;
+    for (u32 k = 0; k < 4; k++) out.push_back(rd(body_attributes_high, entry(k)));
+    return out;
+  };
+  hit(body, 1);
+  frame();
+  EXPECT_EQ(colours(), (std::vector<u8>{0x28 ^ 0x37, 0x28 ^ 0x37, 0x28 ^ 0x37, 0x2F ^ 0x30}));
+  hit(body, 2000);
+  frame();
+  // The hull's normal colour back for the blast; gun 1 from the copy of the
+  // frame before, gun 2 as that copy left it.
+  EXPECT_EQ(colours(), (std::vector<u8>{0x28, 0x28 ^ 0x37 ^ 0x1F, 0x28 ^ 0x37, 0x2F ^ 0x30 ^ 0x30}));
+}
 
 TEST_F(ItemCarrier, TheTurretsAimAtThePlayersInTurnAndTheTargetByteEndsAsItBegan) {
   // Player 1 straight right of the first turret (direction 0), player 2 below

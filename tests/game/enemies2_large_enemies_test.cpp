@@ -376,7 +376,9 @@ TEST_P(Sensors147b6, Entry1NegativeKillsEntry2NegativeDoesNot) {
   if (c.destroyed) {
     EXPECT_EQ(enemy_rom::points(0), 0x520u);
     EXPECT_TRUE(sounded(0xA25C));
-    EXPECT_EQ(enemy_rom::spawned().size(), 2u);
+    // Two blast effects on the core, 0xC00 behind it and 0x300 to either side.
+    EXPECT_EQ(enemy_rom::spawned(), (std::vector<enemy_rom::Spawned>{{0x18000300, body, 0, 0, 0xF4000300, 0, 0, 0},
+                                                                     {0x18000300, body, 0, 0, 0xF3FFFD00, 0, 0, 0}}));
     // The side parts' delayed blast shows the waiting sprite.
     EXPECT_EQ(rd(body_sprite_code, entry(1)), delayed_blast_sprite);
   }
@@ -388,6 +390,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, Sensors147b6,
                                          SensorCase{"SumReachingExactly0", 1, 0x0FFF, false},
                                          SensorCase{"OneMorePoint", 1, 0x0FFE, true}),
                          [](const auto& i) { return i.param.name; });
+
+TEST_F(Enemy147b6, TheKillsDebrisBurstsOnTheCoreThenEachSidePartInTheNormalColour) {
+  frame();  // the side parts placed beside the core
+  hit(0, 101);
+  const u16 random = rd(random_state);
+  frame();
+  ASSERT_TRUE(blasting(0));
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(rd(body_attributes_high, entry(k)), 0x25) << k;
+  EXPECT_EQ(object_scene::debris(), object_scene::debris_made_by(
+                                        [] {
+                                          for (u32 k = 0; k < 3; k++) spawn_debris_burst<version_us>(entry(k));
+                                        },
+                                        random));
+}
 
 TEST_F(Enemy147b6, ALossOnAFrameWithoutHitBitsIsDropped) {
   wr(body_health, entry(1), u16{0x7FFF - 500});

@@ -208,6 +208,11 @@ TEST_P(Enemy13a66Damage, TurretFirstThenTheBody) {
   EXPECT_FALSE(blasting(body));
   EXPECT_EQ(enemy_rom::points(0), 0x60 + 0x20);
   EXPECT_EQ(enemy_rom::kinds_in_use(0x106914, 40, 32), (std::vector<u16>{0x8006}));
+  // The turret's effect hangs on the body itself, at no offset, from its place.
+  EXPECT_EQ(enemy_rom::positions_in_use(effect_pool.address, effect_pool.count, effect_pool.size),
+            std::vector<u32>{rd(body_position, body)});
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 16), body);  // its source
+  EXPECT_EQ(ram_read32(effect_pool.at(0) + 20), 0u);    // its offset
   hit(static_cast<u16>(c.second - 1));
   frame();
   EXPECT_FALSE(blasting(body));
