@@ -94,7 +94,7 @@ void draw_bomb_sprites() {
     const u32 entry = bomb_pool.at(downwards ? bomb_pool.count - 1 - k : k);
     charge(cost::tst_w_i);
     if ((ram_read16(entry) & 0x8000) == 0 || rd(draw_code, entry) == 0) {
-      charge(cost::bcc_taken + cost::tst_w_a + cost::lea_d + cost::dbra_loop);
+      charge(cost::bcc_taken + cost::tst_w_a + cost::lea_d + cost::dbra(k, bomb_pool.count));
       continue;
     }
     wr(draw_y, entry, static_cast<u16>(rd(draw_y, entry) - step));
@@ -106,7 +106,7 @@ void draw_bomb_sprites() {
       charge(cost::bsr);
       emit_sprite(entry);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, bomb_pool.count));
   }
   // Nothing changes the blocker while the draw task runs; should it, the
   // program stops as the game's own stack check would.

@@ -67,7 +67,7 @@ void draw_digit_places(const DigitRow& row, u32 value, u32 places, u16 y, u16 at
       charge(cost::bcc_taken);
     }
     y = static_cast<u16>(y + row.step);
-    charge(cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::dbra(k, places));
   }
   charge(cost::rts);
 }
@@ -257,7 +257,7 @@ void draw_chain_and_scores() {
     }
     bus_write16(p + 8, small_cell, lane_word);
     p += sprite_entry_size;
-    charge(cost::move_w_rd + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_w_rd + cost::lea_d + cost::dbra(k, score_digit_lists.count));
   }
   wr(sprite_write_pointer, p);
   charge(cost::move_l_ra + cost::rts);
@@ -300,7 +300,7 @@ void draw_chain_label(u16 x, u16 y, u16 count, u16 highlight) {
     const u16 code = static_cast<u16>(rom_read8(at) << 8 | rom_read8(at + 1));
     charge(cost::move_w_ir * 2 + cost::shift_w + cost::move_w_mr * 2 + cost::bsr);
     emit_sprite_words(attribute, code, x, static_cast<u16>(y + 0x0200 * k), small_cell);
-    charge(cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::dbra(k, 3));
   }
   charge(cost::rts);
 }

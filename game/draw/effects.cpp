@@ -186,14 +186,14 @@ void run_effect_pool() {
     const u16 status = rd(effect_status, entry);
     charge(cost::tst_w_i);
     if (status == 0) {
-      charge(cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+      charge(cost::bcc_taken + cost::lea_d + cost::dbra(k, effect_pool.count));
       continue;
     }
     charge(cost::bcc_not_taken + cost::btst_a);
     if ((rd(boss_flags) & boss_flag_beaten) != 0) {
       // A beaten boss takes every effect away.
       wr(effect_status, entry, u16{0});
-      charge(cost::bcc_taken + cost::clr_w_i + cost::lea_d + cost::dbra_loop);
+      charge(cost::bcc_taken + cost::clr_w_i + cost::lea_d + cost::dbra(k, effect_pool.count));
       continue;
     }
     const u32 kind = status & 0xF;
@@ -202,7 +202,7 @@ void run_effect_pool() {
       charge(cost::move_l_dr + cost::jsr_a);
       kinds[kind](entry);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, effect_pool.count));
   }
   charge(cost::rts);
 }

@@ -8,12 +8,17 @@ namespace {
 // State 0x1C over a range table: the state long (state, ramp entry 0 and the
 // step counter), the ramp of components 1-31, the table; no colour cycle.
 void start_range_fade(u32 state_long, u16 first_level, u32 range_table) {
+  // lea of the block, then move.l #state,(a1)+
+  charge(cost::lea_a);
   wr(as<u32>(fade_state), state_long);
   charge(cost::move_l_ra);
-  for (u32 c = 1; c < 32; c++) {
+  // moveq of the count and of the first level
+  charge(cost::moveq * 2);
+  constexpr u32 ramp_words = 31;
+  for (u32 c = 1; c <= ramp_words; c++) {
     const u32 level = first_level + c - 1;
     wr(fade_ramp[c], static_cast<u16>((level < 31 ? level : 31) << 8));
-    charge(cost::move_w_ri + cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::move_w_ri + cost::alu_w_rr + cost::dbra(c - 1, ramp_words));
   }
   wr(fade_source, range_table);
   charge(cost::move_l_ra);
@@ -48,7 +53,9 @@ void start_palette_fade_in(u32 colour_table) {
   charge(cost::move_w_ma);
   // The counter and every ramp word: all components at level 0.
   for (u32 c = 0; c < fade_ramp.count; c++) wr(fade_ramp[c], u16{0});
-  charge(cost::lea_a + (cost::clr_w_i + cost::dbra_loop) * 32);
+  // lea, moveq of the count, then clr.w (a0)+ and dbra a word
+  charge(cost::lea_a + cost::moveq + (cost::clr_w_i + cost::dbra_loop) * (fade_ramp.count - 1) + cost::clr_w_i +
+         cost::dbra_exit);
   wr(fade_source, colour_table);
   charge(cost::move_l_ra);
   wr(fade_delay_count, u16{0});

@@ -79,7 +79,7 @@ void draw_banner_letters(u32 record) {
     charge(cost::move_w_ir + cost::move_w_mr * 3 + cost::bsr);
     emit_sprite_words(0x1730, rom_read16(group + 2u * k), 0x2C00, static_cast<u16>(0x0E00 + k * 0x0400),
                       0x0201);
-    charge(cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::dbra(k, 8));
   }
   const u16 left = static_cast<u16>(rd(banner_countdown, record) - 1);
   wr(banner_countdown, record, left);

@@ -45,7 +45,7 @@ void draw_side_lives(const LivesSide& side) {
     charge(cost::moveq * 2 + cost::bsr);
     put_tile_block(cell, 1, 1, place);
     place += side.step;
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k - 1u, n - 1u));
   }
   // The place after the last icon: the icon of a ship just lost.
   charge(cost::moveq * 3 + cost::bsr);
@@ -57,7 +57,7 @@ void bomb_pictures(u16 code, u16 count, u32& place, u32 step) {
     charge(cost::moveq * 2 + cost::bsr);
     put_tile_block(bomb_cell_attribute | code, 2, 1, place);
     place += step;
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, count));
   }
 }
 

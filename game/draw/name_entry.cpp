@@ -208,7 +208,7 @@ RankingPlace find_ranking_place(u32 score, u32 record) {
       charge(cost::bcc_taken);
       break;
     }
-    charge(cost::bcc_not_taken + cost::dbra_loop);
+    charge(cost::bcc_not_taken + cost::dbra(ranking_scores.count - 1 - k, ranking_scores.count));
   }
   wr(ranking_place_x4, record, static_cast<u16>(place * 4));
   charge(cost::move_rr * 2 + cost::shift_w * 2 + cost::move_w_rd + cost::alu_w_rr + cost::rts);
@@ -227,15 +227,17 @@ RankingInsert insert_ranking_entry(u32 score, u32 record) {
   }
   const u32 p = at.place;
   charge(cost::bcc_not_taken);
+  // The entries p to 3, one dbra pass each, from entry 3 down.
+  const u32 moved = 4 - p;
   for (u32 k = 4; k > p; k--) {
     wr(ranking_scores[k], rd(ranking_scores[k - 1]));
-    charge(cost::move_l_dr + cost::dbra_loop);
+    charge(cost::move_l_dr + cost::dbra(4 - k, moved));
   }
   wr(ranking_scores[p], score);
   charge(cost::move_l_ri);
   for (u32 k = 4; k > p; k--) {
     for (u32 w = 0; w < 3; w++) wr(ranking_names[3 * k + w], rd(ranking_names[3 * (k - 1) + w]));
-    charge(cost::move_w_dr * 3 + cost::dbra_loop);
+    charge(cost::move_w_dr * 3 + cost::dbra(4 - k, moved));
   }
   wr(name_address, record, ranking_names[3 * p].address);
   charge(cost::lea_d + cost::move_l_rd);
@@ -246,10 +248,10 @@ RankingInsert insert_ranking_entry(u32 score, u32 record) {
   for (u32 c = 0; c < 4; c++) {
     for (u32 k = 4; k > p; k--) {
       wr(columns[c][k], rd(columns[c][k - 1]));
-      charge(cost::move_w_dr + cost::dbra_loop);
+      charge(cost::move_w_dr + cost::dbra(4 - k, moved));
     }
     wr(columns[c][p], rd(results[c], record));
-    charge(cost::move_w_dp + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_w_dp + cost::lea_d + cost::dbra(c, 4));
   }
   charge(cost::tst_w_a);
   if (rd(started_in_loop_2) != 0) {
@@ -284,9 +286,9 @@ void begin_name_entry_screen(u32 record, RamWord controls) {
       const u16 tile = program_tables<V>().rom_0065EE.word(row * 7 + column);
       charge(cost::move_w_ir + cost::alu_l_rr);
       put_large_character(preview_cell | tile, 0x40035C + 0x400 * column - 0x10 * row);
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(column, 7));
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(row, 4));
   }
   // The title: a word with its top bit set is a gap of one cell.
   u32 place = 0x400188;
@@ -304,8 +306,8 @@ void begin_name_entry_screen(u32 record, RamWord controls) {
     charge(cost::moveq * 2 + cost::bsr);
     put_tile_block(0xC0000000u | w, 1, 1, place);
     place += 0x200;
+    charge(cost::lea_d + cost::dbra(drawn, 13));
     drawn++;
-    charge(cost::lea_d + cost::dbra_loop);
   }
   charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x8009);

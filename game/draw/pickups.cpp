@@ -232,7 +232,7 @@ void run_pickup_pool() {
     } else {
       charge(cost::bcc_taken);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, pickup_pool.count));
   }
   charge(cost::rts);
 }

@@ -15,12 +15,12 @@ void clear_play_objects() {
   for (u16 task = first; task <= last; task++) {
     charge(cost::bsr);
     end_task(task);
-    charge(cost::addq_w_r + cost::dbra_loop);
+    charge(cost::addq_w_r + cost::dbra(task - first, last - first + 1u));
   }
   charge(cost::lea_a + cost::move_w_mr);
   for (u32 a = play_object_ram.address; a < play_object_ram.end(); a += 2) {
     ram_write16(a, 0);
-    charge(cost::clr_w_i + cost::dbra_loop);
+    charge(cost::clr_w_i + cost::dbra((a - play_object_ram.address) / 2, play_object_ram.bytes / 2));
   }
   wr(game_mode_flags, static_cast<u8>(rd(game_mode_flags) & ~stage_clear_active));
   charge(cost::bset_a + cost::rts);

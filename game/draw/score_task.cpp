@@ -22,7 +22,7 @@ u32 add_bcd_long(u32 a, u32 b, bool& carry) {
   for (u32 k = 0; k < 4; k++) {
     const u32 shift = 8 * k;
     sum |= u32{abcd(static_cast<u8>(a >> shift), static_cast<u8>(b >> shift), carry)} << shift;
-    charge(cost::alu_w_ri + cost::dbra_loop);  // abcd -(a0),-(a1)
+    charge(cost::alu_w_ri + cost::dbra(k, 4));  // abcd -(a0),-(a1)
   }
   return sum;
 }
@@ -41,10 +41,10 @@ void first_digit_lists() {
       wr(digit_y, entry, y);
       y = static_cast<u16>(y + 8);
       entry += score_digit_lists.size;
-      charge(cost::move_l_ri + cost::move_w_ri * 2 + cost::addq_w_r + cost::dbra_loop);
+      charge(cost::move_l_ri + cost::move_w_ri * 2 + cost::addq_w_r + cost::dbra(k, 8));
     }
     y = static_cast<u16>(y + gap[list]);
-    charge(cost::alu_w_rr + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::dbra(list, 3));
   }
 }
 
@@ -58,12 +58,12 @@ void first_run_defaults() {
   }
   for (u32 k = 0; k < ranking_names.count; k++) {
     wr(ranking_names[k], rom_read16(ranking_default_names + 2 * k));
-    charge(cost::move_w_ir + cost::move_w_ri + cost::dbra_loop);
+    charge(cost::move_w_ir + cost::move_w_ri + cost::dbra(k, ranking_names.count));
   }
   for (u32 k = 0; k < ranking_ship_types.count; k++) {
     wr(ranking_ship_types[k], static_cast<u16>(k));
     wr(ranking_best_chains[k], u16{1});
-    charge(cost::move_w_ri + cost::move_w_rd + cost::addq_w_r + cost::dbra_loop);
+    charge(cost::move_w_ri + cost::move_w_rd + cost::addq_w_r + cost::dbra(k, ranking_ship_types.count));
   }
   wr(p1_score, u32{0});
   wr(p2_score, u32{0});
@@ -283,7 +283,7 @@ void build_score_digits(u32 list, u32 score) {
       wr(digit_picture, entry, u32{0});
       charge(cost::move_l_ri);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, 8));
   }
   charge(cost::rts);
 }

@@ -197,7 +197,7 @@ void draw_ship_trail(u32 slot, u32 ship) {
       // Element k - 1 of 0: the one just before the array (the index wraps).
       wr(trail.positions[k], rd(trail.positions[k - 1]));
       wr(trail.codes[k], rd(trail.codes[k - 1]));
-      charge(cost::move_l_ir + cost::move_w_ir + cost::dbra_loop);
+      charge(cost::move_l_ir + cost::move_w_ir + cost::dbra(s, steps));
     }
     if (pass == 6) {
       wr(high_word(trail.positions[0]), rd(ship_x, ship));
@@ -215,7 +215,7 @@ void draw_ship_trail(u32 slot, u32 ship) {
     } else {
       charge(cost::bcc_taken);
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(pass, 7));
   }
   charge(cost::rts);
 }

@@ -654,7 +654,7 @@ void print_bcd_tall(u32 place, u32 bcd) {
     value >>= 4;
     upper = (upper & ~0x3FFFu) | ((upper - 0x100) & 0x3FFF);
     charge_variable(cost::shift_w, 8, 2);
-    charge(cost::alu_l_rr * 2 + cost::dbra_loop);
+    charge(cost::alu_l_rr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);
 }

@@ -262,11 +262,11 @@ void run_target_markers() {
     for (u32 k = 0; k < requests_read; k++) {
       wr(pair_target, pair_queue.at(k), u32{0});
       wr(pair_offset, pair_queue.at(k), u32{0});
-      charge(cost::clr_l_a + cost::dbra_loop);
+      charge(cost::clr_l_a + cost::dbra(k, requests_read));
     }
     for (u32 k = 0; k < target_marker_pool.count; k++) {
       wr(marker_status, target_marker_pool.at(k), u16{0});
-      charge(cost::clr_w_i + cost::lea_d + cost::dbra_loop);
+      charge(cost::clr_w_i + cost::lea_d + cost::dbra(k, target_marker_pool.count));
     }
     charge(cost::rts);
     return;
@@ -280,14 +280,18 @@ void run_target_markers() {
       charge(cost::bcc_taken);
       break;
     }
-    // Groups in use are passed over; each is looked at once a frame.
+    // Groups in use are passed over; each is looked at once a frame. The
+    // search's dbra falls through after the last group; a search that finds
+    // the groups spent by the fills before it leaves by that dbra at once.
+    bool searched_out = false;
     while (group < groups &&
            (rd(marker_status, target_marker_pool.at(group * parts_per_group)) & 0x8000) != 0) {
+      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(group, groups));
       group++;
-      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+      searched_out = group == groups;
     }
     if (group == groups) {
-      charge(cost::dbra_exit);
+      if (!searched_out) charge(cost::dbra_exit);
       break;
     }
     charge(cost::tst_w_i + cost::bcc_not_taken + cost::bsr);
@@ -296,7 +300,7 @@ void run_target_markers() {
     group++;
     wr(pair_target, request, u32{0});
     wr(pair_offset, request, u32{0});
-    charge(cost::lea_d + cost::clr_l_a * 2 + cost::dbra_loop);
+    charge(cost::lea_d + cost::clr_l_a * 2 + cost::dbra(k, requests_read));
   }
   for (u32 k = 0; k < target_marker_pool.count; k++) {
     const u32 part = target_marker_pool.at(k);
@@ -307,7 +311,7 @@ void run_target_markers() {
     } else {
       charge(cost::bcc_taken);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, target_marker_pool.count));
   }
   charge(cost::rts);
 }

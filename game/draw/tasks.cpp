@@ -75,7 +75,7 @@ void draw_task(u32) {
     } else {
       charge(cost::bcc_taken);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, player_shot_pool.count));
   }
   charge(cost::rts);
 }

@@ -34,10 +34,10 @@ void put_block(u32 cell, u16 runs, u16 cells, u32 start, u32 step, bool consecut
         v = next_code(v);
         a = next_in_window(a, step);
         // addq.w #1,d0; add.w with the window's and/or; dbra
-        charge(cost::addq_w_r + cost::alu_l_rr * 3 + cost::dbra_loop);
+        charge(cost::addq_w_r + cost::alu_l_rr * 3 + cost::dbra(k, cells + 1u));
       } else {
         a += step;
-        charge(cost::lea_d + cost::dbra_loop);
+        charge(cost::lea_d + cost::dbra(k, cells + 1u));
       }
     }
     if (consecutive) {
@@ -46,7 +46,7 @@ void put_block(u32 cell, u16 runs, u16 cells, u32 start, u32 step, bool consecut
       run_start -= 4;
       charge(cost::addq_l_r);
     }
-    charge(cost::dbra_loop);
+    charge(cost::dbra(r, runs + 1u));
   }
   charge(cost::rts);
 }
@@ -85,7 +85,7 @@ void clear_longs(u32 start, u32 count) {
   for (u32 k = 0; k < count; k++) {
     bus_write32(start + 4 * k, 0);
     charge(cost::move_l_ri);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, count));
   }
   charge(cost::rts);
 }

@@ -249,7 +249,7 @@ void start_boss_fade(u32 data) {
   charge(cost::move_l_ra + cost::lea_a + cost::moveq * 2);
   for (u32 c = 1; c < fade_ramp.count; c++) {
     wr(fade_ramp[c], static_cast<u16>((c - 1) << 8));
-    charge(cost::move_w_ri + cost::alu_w_mr + cost::dbra_loop);
+    charge(cost::move_w_ri + cost::alu_w_mr + cost::dbra(c - 1, fade_ramp.count - 1));
   }
   wr(fade_source, data);
   wr(colour_cycle, u32{0});

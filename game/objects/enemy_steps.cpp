@@ -350,7 +350,7 @@ void start_blast_table(u32 parent, BlastTable table) {
   for (u8 i = 0; i < table.count; i++) {
     const BlastObject& b = table.starts[i];
     // the type long, the parent, the heading and the offset into registers
-    charge(cost::move_l_mr * 2 + cost::move_w_mr + cost::move_rr + cost::jsr_a + cost::dbra_loop);
+    charge(cost::move_l_mr * 2 + cost::move_w_mr + cost::move_rr + cost::jsr_a + cost::dbra(i, table.count));
     spawn_with_template(b.type_long, parent, b.heading, b.offset);
   }
 }
@@ -428,7 +428,7 @@ void place_entries_by_table(u32 body, u32 count, u32 table) {
     wr(body_x, entry, static_cast<u16>(x + mem_read16(pair)));
     wr(body_y, entry, static_cast<u16>(y + mem_read16(pair + 2)));
     // move.w (a0)+ twice, add.w, move.w to the entry twice, lea to the next entry
-    charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::move_w_rd * 2 + cost::lea_d + cost::dbra_loop);
+    charge(cost::move_w_ir * 2 + cost::alu_w_rr * 2 + cost::move_w_rd * 2 + cost::lea_d + cost::dbra(k - 1, count));
   }
 }
 

@@ -418,7 +418,7 @@ void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
 const Row rows[] = {
     // ---- area1_boss_update: arrival, movement, sway, exit
     // 8,500: the frame's tests and stores 674, the arrival's count 22 (tst.w, beq), the time limit 30, the motion
-    // script 312, 18 entries placed 1,216, the sway 512, the view test 108, the hits 630 (five parts at 62 in
+    // script 312, 18 entries placed 1,220, the sway 512, the view test 108, the hits 630 (five parts at 62 in
     // part_hits, the pods' frames 2 x 108, the guns' 2 x 52), the warning's tests 110, the drive's 22, the attacks 362
     // (the core 78, the turrets 2 x 86, the guns 2 x 56), and 18 entries drawn, each 58 here (btst, beq, lea, jsr) and
     // 188 in emit_sprite, with the drawing's tests 74.
@@ -470,7 +470,7 @@ const Row rows[] = {
      },
      area1::update, 8470},
     // 2,612: the frame's tests up to the exit 358, the arrival's count 22, the time limit 30, the motion script 312,
-    // the placement 1,216, the sway 512, the view test 54 and set_stage_clear 108.
+    // the placement 1,220, the sway 512, the view test 54 and set_stage_clear 108.
     {"area1_boss_update", "the exit once seen", area1::start,
      [] {
        cell(0x110, 0xFF);
@@ -517,7 +517,7 @@ const Row rows[] = {
     // 10) - 10 + 14 with their stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,504
     // (each with five debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 1,032; 42
     // debris bursts 206,308 (32 from the core, five from
-    // each gun); the blasts, effects and children 16,720; the sounds 1,464; the fade 826; the drawing 4,110 (14
+    // each gun); the blasts, effects and children 16,720; the sounds 1,464; the fade 830; the drawing 4,110 (14
     // entries and the dead core's sprite).
     {"area1_boss_update", "the defeat", area1::start,
      [] {
@@ -539,7 +539,7 @@ const Row rows[] = {
      area1::update, 11716},
     // 7,024: the frame's tests 372, the arrival's count 22, the dying frame's steps 298 (the scroll stopped, the
     // shake's test, the script's, frame 56's, the core's link, the count) with follow_second_scroll 48, the placement
-    // 1,216, the core's blast 328 in run_body_script and one sprite 188, damage_all_bodies 4,444 and set_stage_clear
+    // 1,220, the core's blast 328 in run_body_script and one sprite 188, damage_all_bodies 4,444 and set_stage_clear
     // 108.
     {"area1_boss_update", "dying: the last frame clears the stage", area1::start_dying, [] { sw(36, 1); },
      area1::update, 7024},
@@ -667,7 +667,7 @@ const Row rows[] = {
     // arrived + 36: the arrival's count and the held health (subq, move.w #).
     {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9628},
     // 9,592: the frame's tests 442, the time limit 30, the movement 450 (its facing 138, the motion script 312), 23
-    // entries placed 1,546, the hit test 480 (collect_part_hits 90, 86 here, the rest colours 304), the weapons' tests
+    // entries placed 1,550, the hit test 480 (collect_part_hits 90, 86 here, the rest colours 304), the weapons' tests
     // 560 (the cannons 88, the launchers 132, their stopped delays 88, the guns 208, the flashes 44), facing 1 and its
     // hidden pose 548, the drawing's tests and stores 1,456 and 20 entries queued at 204.
     {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9592},
@@ -730,7 +730,7 @@ const Row rows[] = {
     // 57,850: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
     // 1,020 (its parts, eight debris calls 8 x (jsr 20 + dbra 10) - 10 + 14, the colours put back 304); eight debris
     // bursts 45,952; the sounds 760; the
-    // fade 870; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
+    // fade 874; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
     {"area2_boss_update", "the defeat", area2::start,
      [] {
        scene::set_hp(2, 0);
@@ -741,7 +741,7 @@ const Row rows[] = {
      },
      area2::update, 57850},
     // 12,710: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
-    // entries placed 1,546; the wreck's frame 3,286 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two
+    // entries placed 1,550; the wreck's frame 3,286 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two
     // asl.w #3 12, two add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and
     // damage_all_bodies 4,588.
     {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12710},
@@ -853,7 +853,7 @@ const Row rows[] = {
      [] { wr(loop, u16{1}); }, area2::init, 5412},
     // ---- area4_boss_update
     // 12,424: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
-    // 64), the sway and the trail 1,406 with 38 entries placed 2,536, the companion watch 92, the hit step 598 (its
+    // 64), the sway and the trail 1,406 with 38 entries placed 2,540, the companion watch 92, the hit step 598 (its
     // tests, collect_part_hits 78, the rest colours 448), the warning's pool tests 132, the weapons 1,384 (the parts'
     // tests 488, the closed cannons 204, the targets 108, the guns 584), the launcher 390, 25 entries drawn (774 here,
     // 188 each in emit_sprite) and the overlays' tests 118.
@@ -912,7 +912,7 @@ const Row rows[] = {
     // a hit + 45,694: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
     // kill 1,136 (its steps, eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the points); eight debris
     // bursts 43,272; the blast sequence 228; the sounds 614; the fade
-    // 870; no weapons now (556); the damage effects' tests 156; the wreck's sprite for entry 0, 68 more.
+    // 874; no weapons now (556); the damage effects' tests 156; the wreck's sprite for entry 0, 68 more.
     {"area4_boss_update", "the kill", area4s::start,
      [] {
        sw(50, 0);
@@ -1059,7 +1059,7 @@ const Row rows[] = {
      [] { wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding)); },
      companion::update, 4552},
     // 4,174: the frame's tests 230, the time limit 30; the travel toward waypoint 0 348 here (the tests, the aim, the
-    // move, the window) with the aim 244 and the move 162; the sway 132; 12 entries placed 820; the view test 108; the
+    // move, the window) with the aim 244 and the move 162; the sway 132; 12 entries placed 824; the view test 108; the
     // core's rest colours 94 and its wrecks' tests 44; the side parts' tests 300; the warning's 104; the gun's 82; the
     // drawing's tests 152 with five entries queued 1,160; the arms' tests 164.
     {"large_enemy_update_258d4", "travelling", companion::start, [] { wr(objects_frozen, u16{0}); },
@@ -1447,7 +1447,7 @@ const Row rows[] = {
     {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1784},
     // ---- the set-up, the part objects and the flash
     // 5,006: the set-up's steps 610 (the flags, the loop test, the slot's clear, the links, the y, the sway and
-    // counts, two palette copies' calls) with the template and placement 3,052, 18 entries placed 1,216 and
+    // counts, two palette copies' calls) with the template and placement 3,052, 18 entries placed 1,220 and
     // copy_palette_rows 2 x 64.
     {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 5006},
     // the first loop + 16: the reserve at 0x7FFF (move.w #).

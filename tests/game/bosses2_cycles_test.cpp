@@ -345,7 +345,7 @@ const Row rows[] = {
     // 36 with spawn_template_object 306.
     {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3908},
     // 31,686: the frame's tests 224, the motion script 312, the layout 220; the kill 1,598 (the hit's steps,
-    // award_hit, two colours, live_ship_hit_bits, the kill's points); the end 404 with the fade 910, three groups of
+    // award_hit, two colours, live_ship_hit_bits, the kill's points); the end 404 with the fade 914, three groups of
     // blast objects 23,142, damage_all_bodies 4,444 and two sprites 432.
     {"area3_boss_update", "the kill", area3::start,
      [] {
@@ -484,7 +484,7 @@ const Row rows[] = {
      },
      area5s::update, 902},
     // 29,748: the frame's tests 190, the motion script 238, the view test 100; the destruction 410 with its sound 266,
-    // the fade 910, three groups of blast objects 23,142 and damage_all_bodies 4,492.
+    // the fade 914, three groups of blast objects 23,142 and damage_all_bodies 4,492.
     {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 29748},
     // fighting + 348: the timer below 10080: its tests and the health held at 149,091 64; phases 1 and 2 raised 118;
     // the health at the phases' start: the health phases 18 more and the arm's swing 180, hatch 8 no longer held (32
@@ -525,7 +525,7 @@ const Row rows[] = {
      area5s::update, 5778},
     // 31,756: the frame's tests 270, the motion script 238, the view test 100, the ground's step 196, the centre
     // volley's tests 224; the hit 190 with award_hit 584 and the kill to the ships in play 734; the destruction 410
-    // with its sound 266, the fade 910, three groups 23,142 and damage_all_bodies 4,492.
+    // with its sound 266, the fade 914, three groups 23,142 and damage_all_bodies 4,492.
     {"area5_boss_update", "the kill", area5s::start,
      [] {
        area5s::health(0x100);
@@ -595,7 +595,7 @@ const Row rows[] = {
     {"true_boss_update", "the low-health blink, the second phase begins", tb::start, [] { tb::health(0xF000); },
      tb::update, 21552},
     // the attack's delay + 6,390: the escape timer's end: the defeat check 182 (34 with live_ship_hit_bits for both
-    // players 148), the defeat's steps 508 and the kill 978, the colours 64, damage_all_bodies 4,564, the fade 910 and
+    // players 148), the defeat's steps 508 and the kill 978, the colours 64, damage_all_bodies 4,564, the fade 914 and
     // the parts drawn 3,060; no motion script, hits, damage test, phases, attacks' tests nor body drawing (3,856) and
     // 20 less in the frame's tests.
     {"true_boss_update", "the defeat by the escape timer, both players in play", tb::start,

@@ -65,10 +65,11 @@ TEST(DrawCycles, TheSpritePath) {
       fresh);
 }
 
-// A range fade's start: move.l to abs (20), 31 ramp words of move.w to (An)+,
-// add and dbra (22 each), move.l to abs (20), clr.l abs (28) and rts (16).
+// A range fade's start: lea abs (12), move.l #state,(a1)+ (20), moveq x2 (8),
+// 31 ramp words of move.w d1,(a1)+ 8 + add.w 4 + dbra 10, the last dbra
+// through (- 10 + 14), move.l a0 to abs (20), clr.l abs (28) and rts (16).
 TEST(DrawCycles, ARangeFadesStart) {
-  constexpr u64 start = 20 + 31 * 22 + 20 + 28 + 16;
+  constexpr u64 start = 12 + 20 + 8 + 31 * (8 + 4 + 10) - 10 + 14 + 20 + 28 + 16;
   cycle_table::check(
       {
           Row{"start_palette_fade_out", "from black", nullptr, [] { start_palette_fade_out(0x030000); }, start},
@@ -106,12 +107,17 @@ TEST(DrawCycles, ParticlesIntoAFullHalf) {
 
 // The lives: lea abs x2 (24) and rts (16) around the two sides. A side:
 // move.w abs, tst (20); no life: bcc (10), and player 2's first place blanked
-// (moveq x3, bsr: 30; a one-cell fill of two runs of two cells, each cell bsr,
-// the tile (36), lea, dbra (72), each run move, addq.l, dbra (22), rts: 348);
-// lives: bcc, cmp (12), and from 8 on bcc out (10); else the icon (move.w abs,
-// two add, move.w d16, add.l: 44), an icon a life but the last (moveq x2, bsr,
-// a two-by-two block of consecutive tiles (460), lea, dbra: 504) and the
-// place after them cleared (30 + 348).
+// (moveq x3, bsr: 30; a one-cell fill of two runs of two cells: each run
+// move.w 4, each cell bsr 18, the tile's move.w x2 and rts 36, lea 8 and dbra
+// 10, the last cell's dbra through (+4), addq.l 8 and dbra 10, the last run's
+// dbra through (+4), rts 16: 360); lives: bcc, cmp (12), and from 8 on bcc
+// out (10); else the icon (move.w abs, two add, move.w d16, add.l: 44), an
+// icon a life but the last (moveq x2, bsr 26; a two-by-two block of
+// consecutive tiles: each run move.w 4, each cell bsr 18, the tile 36, addq
+// 4, add.l x3 24 and dbra 10, the last cell's dbra through (+4), the line
+// down's x3 24 and dbra 10, the last run's through (+4), rts 16: 472; lea 8
+// and dbra 10: 516), the last icon's dbra through (+4), and the place after
+// them cleared (30 + 360).
 TEST(DrawCycles, TheLives) {
   const auto lives = [](u16 p1, u16 p2) {
     return [=] {
@@ -122,9 +128,11 @@ TEST(DrawCycles, TheLives) {
     };
   };
   const auto draw = [] { draw_lives(); };
-  constexpr u64 fill = 2 * (4 + 2 * 72 + 18) + 16;
+  constexpr u64 fill = 2 * (4 + 2 * (18 + 36 + 8 + 10) + 4 + 8 + 10) + 4 + 16;
+  constexpr u64 block = 2 * (4 + 2 * (18 + 36 + 4 + 24 + 10) + 4 + 24 + 10) + 4 + 16;
+  constexpr u64 icon = 26 + block + 8 + 10;
   constexpr u64 none_p2 = 20 + 10 + 30 + fill;
-  const auto shown = [=](u64 n) { return 20 + 12 + 44 + (n - 1) * 504 + 30 + fill; };
+  const auto shown = [=](u64 n) { return 20 + 12 + 44 + (n - 1) * icon + (n > 1 ? 4 : 0) + 30 + fill; };
   cycle_table::check(
       {
           Row{"draw_lives", "no lives", lives(0, 0), draw, 24 + (20 + 10) + none_p2 + 16},

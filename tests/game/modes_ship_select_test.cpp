@@ -271,8 +271,9 @@ TEST_F(ShipSelect, DownAtTheLastPlaceMovesNothing) {
 // codes (96), two move.w d16 to d16 restores (32); move.w abs, add, move.w
 // d16, bsr (50); the chosen picture's block of 11 runs of 17 cells: a cell is
 // bsr, the tile's move.w to (An), move.w to d16 and rts (54) and addq, three
-// add.l and dbra (38), a run move (4), the line down (three add.l, 24) and
-// dbra (10), the block's rts (16); the countdowns' two move.w (24) and the two
+// add.l and dbra (38), the run's last cell's dbra through (+4), a run move
+// (4), the line down (three add.l, 24) and dbra (10), the last run's dbra
+// through (+4), the block's rts (16); the countdowns' two move.w (24) and the two
 // restores (32). The screen's drawing differs by the entries shown: each a
 // bsr and a sprite (18 + 188), each pair two of them.
 u64 shown_entries_cost() {
@@ -295,7 +296,7 @@ u64 shown_entries_cost() {
 }
 
 TEST_F(ShipSelect, AConfirmCostsItsStepsOverTheCallWithoutIt) {
-  constexpr u64 block = 11 * (4 + 17 * (54 + 38) + 24 + 10) + 16;
+  constexpr u64 block = 11 * (4 + 17 * (54 + 38) + 4 + 24 + 10) + 4 + 16;
   constexpr u64 confirm = 20 + (26 + 40 + 226) + (26 + 40 + 106) + 96 + 32 + 50 + block + 24 + 32;
   u64 cycles[2] = {};
   u64 drawn[2] = {};

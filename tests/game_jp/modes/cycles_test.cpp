@@ -59,13 +59,14 @@ const Row rows[] = {
     // From the wait's vblank interrupt on: the wait's end (its last tst.w +
     // beq 26, move to sr 12, the flag tests btst x4 80, rts 16) 134; the six
     // busy loops' moveq x2 + bsr 26 each and their walks; the credits' bsr 18
-    // and show_credits_left's 2206; then a counting frame but its set-up test.
+    // and show_credits_left's 2230 (each of its blocks' loops left by dbra's
+    // fall-through); then a counting frame but its set-up test.
     {"the set-up after its wait", 0,
-     134 + 6 * 26 + walk(3, 3) + walk(4, 4) + walk(3, 3) + walk(4, 3) + walk(14, 0) + walk(10, 0) + 18 + 2206 +
+     134 + 6 * 26 + walk(3, 3) + walk(4, 4) + walk(3, 3) + walk(4, 3) + walk(14, 0) + walk(10, 0) + 18 + 2230 +
          (counting - 22)},
     {"a counting frame", 5, counting},
-    // The fade-out's lea + bsr 30 and start_palette_fade_out's 766.
-    {"frame 192 starts the fade-out", 191, counting + 30 + 766},
+    // The fade-out's lea + bsr 30 and start_palette_fade_out's 790.
+    {"frame 192 starts the fade-out", 191, counting + 30 + 790},
     // leave_screen's clr.w d16(An) + move.w to memory 36.
     {"frame 320 hands over to the caption", 319, counting + 36},
 };
