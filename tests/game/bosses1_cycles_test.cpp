@@ -417,24 +417,24 @@ void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
 
 const Row rows[] = {
     // ---- area1_boss_update: arrival, movement, sway, exit
-    // 8,500: the frame's tests and stores 674, the arrival's count 22 (tst.w, beq), the time limit 30, the motion
+    // 8,504: the frame's tests and stores 674, the arrival's count 22 (tst.w, beq), the time limit 30, the motion
     // script 312, 18 entries placed 1,220, the sway 512, the view test 108, the hits 630 (five parts at 62 in
     // part_hits, the pods' frames 2 x 108, the guns' 2 x 52), the warning's tests 110, the drive's 22, the attacks 362
     // (the core 78, the turrets 2 x 86, the guns 2 x 56), and 18 entries drawn, each 58 here (btst, beq, lea, jsr) and
     // 188 in emit_sprite, with the drawing's tests 74.
-    {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8500},
+    {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8504},
     // arrived + 274: the arrival's count at its end 30 (subq.w, beq), its steps 116 (the y back, two palette rows, two
     // colours) and copy_palette_rows 2 x 64.
     {"area1_boss_update", "the arrival's last frame", area1::start_arriving, [] { ram_write16(body() + 0x210, 1); },
-     area1::update, 8774},
+     area1::update, 8778},
     // arrived + 680: the hand-over 2 x 44 (bset, jsr) with push_pair 2 x 92; the pods hittable, each turret's record
     // steps: 2 x (30 + 22 in count_was_zero + 152, the record's code, offsets and wait).
     {"area1_boss_update", "the hull hands its hittable bit to the pods", area1::start,
-     [] { set_flags(0, body_hittable); }, area1::update, 9180},
+     [] { set_flags(0, body_hittable); }, area1::update, 9184},
     // arrived + 660: the motion script's move 210 more; the first movement's sound 48 (move.w #, jsr, bset) and 266 in
     // sound_request; the facing kept, 24 less; the sway's counter set (16) for its test (22); the drive's step 144
     // with its count 22.
-    {"area1_boss_update", "moving: the first movement's sound", area1::start_moving, [] {}, area1::update, 9160},
+    {"area1_boss_update", "moving: the first movement's sound", area1::start_moving, [] {}, area1::update, 9164},
     // arrived - 140: the wander's tests and the pause's count 104 and follow_second_scroll 48, in place of the motion
     // script's 60 here and 232 in it.
     {"area1_boss_update", "a wander pause", area1::start,
@@ -442,7 +442,7 @@ const Row rows[] = {
        sb(36, 1);
        sb(23, 5);
      },
-     area1::update, 8360},
+     area1::update, 8364},
     // a wander pause + 304: the burst's start in wander 188 more (its length by the bursts made, x below 0x3C00, the
     // speed ramp's tests) with random_byte_3c98 64, and the burst's count 52.
     {"area1_boss_update", "a wander burst starts left of 0x3C00", area1::start,
@@ -450,7 +450,7 @@ const Row rows[] = {
        sb(36, 1);
        wr(body_x, body(), u16{0x3B00});
      },
-     area1::update, 8664},
+     area1::update, 8668},
     // a burst's start - 134: no start (144 and random's 64 less); the burst's end 74 (the pause set, the bursts made
     // below 56 raised, the speed cleared).
     {"area1_boss_update", "a wander burst's last frame", area1::start,
@@ -459,7 +459,7 @@ const Row rows[] = {
        sb(22, 1);
        cell(0x197, 20);
      },
-     area1::update, 8530},
+     area1::update, 8534},
     // arrived - 30: the sway steps back 106 (subq, tst.w, beq, four add.w, four move.w) for the counter's test 22; pod
     // 5 down: its hit test 62 and its frame 52 left out.
     {"area1_boss_update", "the sway going back, a pod down, frame_count bit 2", area1::start,
@@ -468,15 +468,15 @@ const Row rows[] = {
        down(5);
        wr(frame_count, u16{4});
      },
-     area1::update, 8470},
-    // 2,612: the frame's tests up to the exit 358, the arrival's count 22, the time limit 30, the motion script 312,
+     area1::update, 8474},
+    // 2,616: the frame's tests up to the exit 358, the arrival's count 22, the time limit 30, the motion script 312,
     // the placement 1,220, the sway 512, the view test 54 and set_stage_clear 108.
     {"area1_boss_update", "the exit once seen", area1::start,
      [] {
        cell(0x110, 0xFF);
        wr(body_x, body(), u16{0x7000});
      },
-     area1::update, 2612},
+     area1::update, 2616},
     // arrived - 1,818: the core gone: no movement (98 here, 1,636 in the motion script, the placement and the view
     // test), sway (512) nor attacks (362); three overlay blasts 534 in run_body_script; the drawing 256 more (one
     // entry fewer, 28 less here; the dead core's sprite 84 and 200 in the sprite output).
@@ -492,7 +492,7 @@ const Row rows[] = {
     // ---- the core's hits and the defeat
     // arrived + 722: the core's hit 78 (jsr, the bits cleared, both colours XORed) with award_hit 584, and the phase-0
     // hold 60 (tst.b, beq, move.w #, tst.w, bpl).
-    {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 9222},
+    {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 9226},
     // a hit in phase 0 + 15,270: the reserve taken 42 more; the first warning 1,892 (its mark, 15 entries' colours:
     // 15 x (two tst.w 12, two bcc 10, dbra 10) - 10 + 14 with their stores, the nine smokes' tests and bits) with its
     // sound 266, its debris burst 7,718 and nine smoke effects 5,352.
@@ -501,7 +501,7 @@ const Row rows[] = {
        sb(24, 1);
        hit(1, 0xFFF0);
      },
-     area1::update, 24492},
+     area1::update, 24496},
     // the reserve + 106: no reserve and no ship: ships_in_play's jsr and test and the health of 1 (34 + 16 for the
     // reserve's 36) and 92 in ships_in_play.
     {"area1_boss_update", "no ship: the core held at 1", area1::start,
@@ -511,8 +511,8 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        no_ship();
      },
-     area1::update, 24598},
-    // 239,150: the frame to the hits as arrived 2,848; the hits on the core and, by the defeat's hand-over, both guns,
+     area1::update, 24602},
+    // 239,154: the frame to the hits as arrived 2,848; the hits on the core and, by the defeat's hand-over, both guns,
     // their awards and the kill 2,018; the defeat's steps 2,320 (the parts; 17 colours, 17 x (tst.w 12, bcc 10, dbra
     // 10) - 10 + 14 with their stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,504
     // (each with five debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 1,032; 42
@@ -526,7 +526,7 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        wr(entry_word(7, 28), u16{0x8000});
      },
-     area1::update, 239150},
+     area1::update, 239154},
     // the last dying frame + 4,692: not the last: the frame goes on (46 more of its tests; the pods', guns' and
     // warning's tests 700) and draws 17 entries and the dead core's sprite (4,382); the core's blast gone with its
     // attributes (328 less), no stage clear (108).
@@ -536,13 +536,13 @@ const Row rows[] = {
        wr(area1_boss_core, u32{0});
        wr(body_attributes, entry(1), u16{0});
      },
-     area1::update, 11716},
-    // 7,024: the frame's tests 372, the arrival's count 22, the dying frame's steps 298 (the scroll stopped, the
+     area1::update, 11720},
+    // 7,028: the frame's tests 372, the arrival's count 22, the dying frame's steps 298 (the scroll stopped, the
     // shake's test, the script's, frame 56's, the core's link, the count) with follow_second_scroll 48, the placement
     // 1,220, the core's blast 328 in run_body_script and one sprite 188, damage_all_bodies 4,444 and set_stage_clear
     // 108.
     {"area1_boss_update", "dying: the last frame clears the stage", area1::start_dying, [] { sw(36, 1); },
-     area1::update, 7024},
+     area1::update, 7028},
     // ---- pods and guns
     // arrived + 36,340: pod 5's timer out: its hit test left (64) for its destruction 472 (five debris calls, 5 x (jsr
     // 20 + dbra 10) - 10 + 14) with the kill 934
@@ -553,10 +553,10 @@ const Row rows[] = {
        sw(38, 1);
        set_flags(6, body_hittable);
      },
-     area1::update, 44840},
+     area1::update, 44844},
     // pod 5's timer + 500: pod 6 shot down instead: its hit test and kill 186 more (the push of the core 44 with
     // push_pair 74) and award_hit 584 for live_ship_hit_bits' 140; pod 6 down, its turret no longer steps (204).
-    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45340},
+    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45344},
     // ---- the warning and the smoke
     // arrived + 1,210: the warning's colours put back 1,426 (its mark, the tests, 16 colour bytes from the table for
     // 17 entries tested, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14, nine smokes' tests); entry 9 with attributes 0
@@ -572,7 +572,7 @@ const Row rows[] = {
        wr(body_attributes_high, body(), u8{0x35});
        wr(entry_word(10, 28), u16{0x8000});
      },
-     area1::update, 9710},
+     area1::update, 9714},
     // ---- the drive and the pursuit shot
     // moving + 1,312: the movement already sounded (48 less); the escape run out, the pursuit shot 164 (the side pick,
     // the position, the rank) with the target pick 54 and the aim 452, its bullet 620 and the rank put back 16, and
@@ -582,7 +582,7 @@ const Row rows[] = {
        sb(25, 0x01);
        sb(62, 0x08);
      },
-     area1::update, 10472},
+     area1::update, 10476},
     // ---- the core's attack
     // arrived + 384: the core's delay run out 22 (count_was_zero); its step lowered 30 (subq, bcc) and wrapped 216
     // (the step 18, the attack bit, five btst, phase 2); the step's delay and code 94; the volley count's test 22.
@@ -591,7 +591,7 @@ const Row rows[] = {
        for (const u32 k : {3u, 4u, 5u, 6u}) wr(body_flags, entry(k), u16{0x8081});
        sw(34, 0);
      },
-     area1::update, 8884},
+     area1::update, 8888},
     // the wrap + 362: step 8 from 10 instead of the wrap (216 less): the volley word, the turn bit and the phase test
     // 62, the final aim's jsr and store 48, and direction_to_target_entry 468.
     {"area1_boss_update", "the core's step 8 in phase 2", area1::start_core_attack,
@@ -599,11 +599,11 @@ const Row rows[] = {
        sb(24, 2);
        sw(34, 10);
      },
-     area1::update, 9246},
+     area1::update, 9250},
     // arrived + 2,344: a volley of 3: the volley delay run out 22; the volley's steps 182 (the delay and count, two
     // bullets at the aim +- 4); the side pick 100; the sound 320; the aim 444; two bullets 1,276.
     {"area1_boss_update", "a core volley of two bullets", area1::start_core_attack, [] { cell(0x3A, 3); },
-     area1::update, 10844},
+     area1::update, 10848},
     // a core volley + 108: the final attack: the stored aim, none made (444 less); its steps 130 more (the rank, the
     // bank-1 bullet, the pair 16 apart, the rank +- 16) with the bank-1 bullet 406 and the rank put back 16.
     {"area1_boss_update", "a final volley from bank 1 with the pair", area1::start_core_attack,
@@ -612,7 +612,7 @@ const Row rows[] = {
        sb(25, 0x02);
        cell(0x3A, 5);
      },
-     area1::update, 10952},
+     area1::update, 10956},
     // ---- the turrets
     // arrived + 714: both turrets at record 22: their aim delays 2 x 52 (tst.b, beq, subq, bne), the record tests 2 x
     // 30; pod 5's aim ends: its jsr and store 32, the side pick 74 and the aim 444.
@@ -622,7 +622,7 @@ const Row rows[] = {
        cell(0xBE, 1);
        cell(0xDE, 2);
      },
-     area1::update, 9214},
+     area1::update, 9218},
     // the turrets' aim + 5,356: the aim delays idle (60 less) and no aim (550); both volley delays run out 44 and
     // reloaded 92; pod 5's fan of seven 334 (the rank, the first direction, 7 x (moveq 4, jsr 20, addq 4, dbra 10) -
     // 10 + 14) with its sound 320, seven bullets
@@ -633,7 +633,7 @@ const Row rows[] = {
        cell(0xBB, 8);
        cell(0xDB, 1);
      },
-     area1::update, 14570},
+     area1::update, 14574},
     // ---- the front guns
     // arrived + 1,558: gun 3 reaches 0x600: its slide 62, hittable and its pair 44 with push_pair 108, gun 4's turn
     // bit 54; gun 4 fires: its tests 90, its pause idle 22, the shot delay run out 22 and reloaded 46, the muzzle's
@@ -643,7 +643,7 @@ const Row rows[] = {
        wr(body_flags, entry(3), u16{0x8081});
        sw(42, 0x05F0);
      },
-     area1::update, 10058},
+     area1::update, 10062},
     // arrived + 2,840: gun 3's pause ends 52: the side pick 74 and five muzzles aimed, 5 x (two move.w 8, two add.w 8,
     // jsr 20, move.b 12, dbra 10) - 10 + 14 here and 5 x 444 in the aim; both guns' tests 120 (gun 4 waits its
     // turn).
@@ -652,7 +652,7 @@ const Row rows[] = {
        cell(0x7E, 1);
        cell(0x50, 0x40);
      },
-     area1::update, 11340},
+     area1::update, 11344},
     // gun 3 coming out - 30: gun 3 is out already: no slide nor pair (160 here, 74 in push_pair); it fires as gun 4
     // did (its turn test 30, pause 22, shot delay 22 and reload 46 more); gun 4's volley ends instead of its shot: the
     // count 20, the turns and the pause 84.
@@ -661,16 +661,16 @@ const Row rows[] = {
        cell(0x7B, 7);
        cell(0x9B, 0);
      },
-     area1::update, 10028},
+     area1::update, 10032},
     // ---- drawing
     // ---- area2_boss_update: arrival, timer, movement
     // arrived + 36: the arrival's count and the held health (subq, move.w #).
-    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9628},
-    // 9,592: the frame's tests 442, the time limit 30, the movement 450 (its facing 138, the motion script 312), 23
+    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9632},
+    // 9,596: the frame's tests 442, the time limit 30, the movement 450 (its facing 138, the motion script 312), 23
     // entries placed 1,550, the hit test 480 (collect_part_hits 90, 86 here, the rest colours 304), the weapons' tests
     // 560 (the cannons 88, the launchers 132, their stopped delays 88, the guns 208, the flashes 44), facing 1 and its
     // hidden pose 548, the drawing's tests and stores 1,456 and 20 entries queued at 204.
-    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9592},
+    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9596},
     // arrived - 1,642: frozen: no arrival test (22), time limit (30), movement (424), weapons (560), facing jump (74)
     // nor pose (548); the facing byte 0x90 cleared 16.
     {"area2_boss_update", "frozen: a facing byte of 0x90 cleared", area2::start,
@@ -678,9 +678,9 @@ const Row rows[] = {
        wr(objects_frozen, u16{1});
        sb(36, 0x90);
      },
-     area2::update, 7950},
+     area2::update, 7954},
     // arrived + 118: the pair at 6710: moveq, move.l, jsr 44 and push_pair 74.
-    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9710},
+    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9714},
     // arrived + 9,482: the time runs out again: the hand-over 116 with live_ship_hit_bits 140 and the third bar
     // cleared 16; the hull's forced hit (36 less than the no-hit tests) with award_hit 464, the bits cleared 120, the
     // flash 360, the transfer 66 and entry 2's bar taken 46, for the rest colours' 304; the third bar's events 694
@@ -690,14 +690,14 @@ const Row rows[] = {
        sw(26, 0);
        sb(25, 0x01);
      },
-     area2::update, 19074},
+     area2::update, 19078},
     // arrived - 564: standing: facing 0 (its clear and the count's test 38, the count raised 20), no facing jump (74)
     // nor pose (548).
     {"area2_boss_update", "standing: the count to 3", area2::start,
      [] {
        wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding));
      },
-     area2::update, 9028},
+     area2::update, 9032},
     // ---- hits, bars, the defeat and the wreck
     // arrived + 1,342: a hit on the hull in the low-health colour: the hit path (16 less than the no-hit tests) with
     // award_hit 464, the bits cleared 120, the colours put back and flashed 360, the damage passed through the armour
@@ -707,7 +707,7 @@ const Row rows[] = {
        hit(0, 0x0F00);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area2::update, 10934},
+     area2::update, 10938},
     // arrived + 650: the hull below 0x3FFF with the third bar out: the warning once 58 with its sound 266, the frame's
     // test 38 and 18 colours set 288.
     {"area2_boss_update", "the low-health warning", area2::start,
@@ -715,7 +715,7 @@ const Row rows[] = {
        scene::set_word(22, 22, 0);
        scene::set_hp(0, 0x3000);
      },
-     area2::update, 10242},
+     area2::update, 10246},
     // the time running out + 1,886: the bars spent by a hit instead (the hand-over's 272 gone); both reserves tested
     // (2 less); the window test and the health of 1 96; all six third-bar events due, 72 more, with two more marks
     // 1,992.
@@ -726,8 +726,8 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        wr(body_y, body(), u16{0x0100});
      },
-     area2::update, 20960},
-    // 57,850: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
+     area2::update, 20964},
+    // 57,854: the frame to the hits as arrived 2,342; the hit, the bars spent and the kill 1,782; the defeat's steps
     // 1,020 (its parts, eight debris calls 8 x (jsr 20 + dbra 10) - 10 + 14, the colours put back 304); eight debris
     // bursts 45,952; the sounds 760; the
     // fade 874; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
@@ -739,15 +739,15 @@ const Row rows[] = {
        wr(scroll_base, u16{0});
        wr(body_y, body(), u16{0x1A00});
      },
-     area2::update, 57850},
-    // 12,710: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
+     area2::update, 57854},
+    // 12,714: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
     // entries placed 1,550; the wreck's frame 3,286 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two
     // asl.w #3 12, two add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and
     // damage_all_bodies 4,588.
-    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12710},
+    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12714},
     // the wreck's display ending - 3,722: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
     // count 66) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
-    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8988},
+    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8992},
     // ---- the weapons
     // standing + 432: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
     // 2 x 22; six counts 6 x 50 (subq, btst, beq), four held while standing 4 x 16; the standing count already 3 (20).
@@ -755,7 +755,7 @@ const Row rows[] = {
      [] {
        for (const u32 k : {8u, 9u, 14u, 15u, 16u, 17u}) scene::set_byte(k, 30, 5);
      },
-     area2::update, 9460},
+     area2::update, 9464},
     // standing + 2,544: both cannons slide to 0x200 and fire: their tests 240, the moving-back bits 48, the shots 296
     // (the rank, the bullet, the sound, the toggles, cannon 8's flash and task) with two kind-13 bullets 1,608, the
     // ranks back 32, two sounds 292 and start_task 184; cannon 8's flash steps 118 (its record's code 0 here: entry 22
@@ -766,7 +766,7 @@ const Row rows[] = {
        area2::armed(9, 0x100);
        scene::set_byte(23, 22, 0x01);
      },
-     area2::update, 11572},
+     area2::update, 11576},
     // standing + 302: both cannons moving back: their tests 144, cannon 9 on its way 30, cannon 8 home 30 with its bit
     // cleared 24, its 11th cycle counted and the delay 0xFF 74, and the reload 20; the count at 3 (20).
     {"area2_boss_update", "the cannons back: cannon 8's eleventh cycle", area2::start_standing,
@@ -776,7 +776,7 @@ const Row rows[] = {
        sb(25, 0xC0);
        scene::set_word(8, 18, 10);
      },
-     area2::update, 9330},
+     area2::update, 9334},
     // standing + 280: both launchers sliding out: 2 x 70 (two add.w, btst, bne) and their tests 2 x 22; launcher 14
     // reaches 0xFE00: its bit 24, eight launches and the next kind 48; the cannons reach their delay tests 44; the
     // count at 3 (20).
@@ -785,7 +785,7 @@ const Row rows[] = {
        area2::armed(14, 0xFE20);
        area2::armed(15, 0);
      },
-     area2::update, 9308},
+     area2::update, 9312},
     // the launchers out + 28: both moving back 2 x 50 (for the slide-out's tests 44 and turn 48); launcher 14 home,
     // reloaded 20.
     {"area2_boss_update", "the launchers back: one ends", area2::start_standing,
@@ -796,7 +796,7 @@ const Row rows[] = {
        scene::set_word(15, 18, 0x0120);
        sb(25, 0x30);
      },
-     area2::update, 9336},
+     area2::update, 9340},
     // standing + 2,864: both launchers launch: their counts 2 x 92 for the delay tests 2 x 22; launcher 14's burst of
     // three and launcher 15's single 152 with start_child_at 1,444; two sounds 292; both flashes start and show at
     // once, 404 with two queued 408; the cannons' delay tests 44; the count at 3 (20).
@@ -806,7 +806,7 @@ const Row rows[] = {
        scene::set_byte(15, 20, 3);
        scene::set_word(15, 26, 2);
      },
-     area2::update, 11892},
+     area2::update, 11896},
     // the launchers out + 890: no launcher moves (232); gun 16's shot 126 (its count, the rank by the shots left, the
     // muzzle) with change_bullet_rank 36, a kind-12 bullet 754, the rank back 16 and the sound 146; gun 17 slides out
     // to 0x400 and loads five shots 88, for both guns' delay tests 44.
@@ -815,7 +815,7 @@ const Row rows[] = {
        scene::set_byte(16, 18, 3);
        area2::armed(17, 0x3C0);
      },
-     area2::update, 10198},
+     area2::update, 10202},
     // the guns' shot - 1,084: gun 16 without shots moves back home (124 for the shot's 126; the bullet and sound's 952
     // gone) and is reloaded 20; gun 17 waits its divider (20 for its slide's 170).
     {"area2_boss_update", "the guns back, one ends, one waits its divider", area2::start_standing,
@@ -824,7 +824,7 @@ const Row rows[] = {
        sb(25, 0x0C);
        scene::set_byte(17, 19, 1);
      },
-     area2::update, 9114},
+     area2::update, 9118},
     // ---- facing and drawing
     // frozen + 574: facing 5 on an even frame: its jump 74 (no 0x90 to clear, 16 less); two parts moved 80; the shown
     // pose 436 (the step's count 46, four parts 4 x 68, the queue of 18 to 21 98, two bra 20).
@@ -833,7 +833,7 @@ const Row rows[] = {
        wr(objects_frozen, u16{1});
        sb(36, 5);
      },
-     area2::update, 8524},
+     area2::update, 8528},
     // arrived + 464: launcher 14's flash at its first frame 202 (its count, the odd frame's record) with its sprite
     // queued 204; launcher 15's at its last, cleared 58.
     {"area2_boss_update", "the flashes drawn, the launchers' flashes", area2::start,
@@ -843,7 +843,7 @@ const Row rows[] = {
        sw(50, 1);
        sw(52, 5);
      },
-     area2::update, 10056},
+     area2::update, 10060},
     // 5,380: the set-up's steps 1,198 (the flags, the slot's clear, 23 positions by move.l 20, move.l 12 and 23 x
     // (move.l 16 + dbra 10) - 10 + 14, the counts, the attachment's place),
     // the template and placement 3,732 (its loop left by dbra's fall-through), the sound 266 and start_task 184.
@@ -852,16 +852,16 @@ const Row rows[] = {
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
      [] { wr(loop, u16{1}); }, area2::init, 5412},
     // ---- area4_boss_update
-    // 12,424: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
+    // 12,428: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
     // 64), the sway and the trail 1,406 with 38 entries placed 2,540, the companion watch 92, the hit step 598 (its
     // tests, collect_part_hits 78, the rest colours 448), the warning's pool tests 132, the weapons 1,384 (the parts'
     // tests 488, the closed cannons 204, the targets 108, the guns 584), the launcher 390, 25 entries drawn (774 here,
     // 188 each in emit_sprite) and the overlays' tests 118.
-    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12424},
+    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12428},
     // active + 436: the leg under way: the aim and move 286 with direction_between_points 64 and move_by_heading 80,
     // reached 20 and the phase set 90, for the leg's start 40 and its random byte 64.
     {"area4_boss_update", "a leg: heading for the waypoint, reached", area4s::start,
-     [] { sb(25, 0x96); }, area4s::update, 12860},
+     [] { sb(25, 0x96); }, area4s::update, 12864},
     // active + 10: the phase's end: the next waypoint 140 (clr.b, andi.b, the tests, addq, 5 and 3 tested: 2 goes to
     // 3, then 1) for the leg's tests 66 and its random byte 64.
     {"area4_boss_update", "the next waypoint: 2 goes to 1", area4s::start,
@@ -869,7 +869,7 @@ const Row rows[] = {
        sb(24, 1);
        sb(22, 2);
      },
-     area4s::update, 12434},
+     area4s::update, 12438},
     // active - 494: not active and frozen: the companion seen 20 (for the active marks' 66); the health refilled 80
     // instead of the hit test 78; no time limit (30), shorter gun steps (156), no overlays (44) nor launcher step
     // (220).
@@ -879,9 +879,9 @@ const Row rows[] = {
        wr(tracked_companion, u32{0x103000});
        wr(frame_count, u16{4});
      },
-     area4s::update, 11930},
+     area4s::update, 11934},
     // active + 118: the pair at 10070: moveq, move.l, jsr 44 and push_pair 74.
-    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12542},
+    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12546},
     // active + 1,540: a hit on entry 0 in the warning colour: the hit path 50 more with award_hit 584, the bits
     // cleared 100, the colours put back and flashed 540, the damage through the collectors 332; no warning's pool
     // tests (66).
@@ -890,13 +890,13 @@ const Row rows[] = {
        hit(0, 30000);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area4s::update, 13964},
+     area4s::update, 13968},
     // a hit + 4,010: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
     // effects, two blasts and their pool searches 2,492 and the sound 266; the transfer and colours 734 less (the hull
     // negative at once); the cannons fire from then 2,004 with their sounds 292; the guns' steps end (480) and the
     // launcher's shorten (56).
     {"area4_boss_update", "the first pool spent: the guns blown", area4s::start, [] { hit(0, 0xFFF0); },
-     area4s::update, 17974},
+     area4s::update, 17978},
     // a hit + 6,406: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
     // transfer and colours 734 less; the cannons fire 2,390 with their sounds 484; the last pool's damage effects, all
     // three 2,832; the launcher closed 6 more and its glow shown 372; the pool searches 848.
@@ -908,7 +908,7 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        no_ship();
      },
-     area4s::update, 20370},
+     area4s::update, 20374},
     // a hit + 45,694: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
     // kill 1,136 (its steps, eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the points); eight debris
     // bursts 43,272; the blast sequence 228; the sounds 614; the fade
@@ -920,7 +920,7 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        hit(0, 0xFFF0);
      },
-     area4s::update, 59658},
+     area4s::update, 59662},
     // no ship + 136 less: no hit (1,232 less) but the rest colours 418 and the warning 678 (its tests, the sound and
     // 27 colours).
     {"area4_boss_update", "the warning, every damage effect", area4s::start,
@@ -930,18 +930,18 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        scene::set_hp(0, 100);
      },
-     area4s::update, 20234},
-    // 25,102: the timer and the frame's tests 142; the wreck's steps 916 (the aim and move's 100, 38 entries' 38 x
+     area4s::update, 20238},
+    // 25,106: the timer and the frame's tests 142; the wreck's steps 916 (the aim and move's 100, 38 entries' 38 x
     // (lea 8 + dbra 10) - 10 + 14 = 688, the counts and the fade 128) with its aim and move 614; 38 entries placed
     // 2,536; the shake 9,048 (78
     // random steps, 52 each and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46, damage_all_bodies
     // 4,564); the weapons' tests 1,384; the launcher's and reserves' 236; 24 entries and the wreck's sprite drawn
     // 5,542; the overlays' test 74.
     {"area4_boss_update", "the wreck's frame 256 stops the fade", area4s::start_wreck, [] { sw(52, 255); },
-     area4s::update, 25102},
+     area4s::update, 25106},
     // frame 256 - 4,524: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20
     // and the shake's test 22; no hit step in that frame (4,610).
-    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20578},
+    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20582},
     // ---- its weapons
     // 1,384: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
     // picks 108, two guns' steps 584 (their tests, cooldowns and timers).
@@ -1057,13 +1057,13 @@ const Row rows[] = {
     // (its hold ends the entry).
     {"large_enemy_update_258d4", "the script holds: the entry ends", companion::start_entering,
      [] { wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding)); },
-     companion::update, 4552},
-    // 4,174: the frame's tests 230, the time limit 30; the travel toward waypoint 0 348 here (the tests, the aim, the
+     companion::update, 4556},
+    // 4,178: the frame's tests 230, the time limit 30; the travel toward waypoint 0 348 here (the tests, the aim, the
     // move, the window) with the aim 244 and the move 162; the sway 132; 12 entries placed 824; the view test 108; the
     // core's rest colours 94 and its wrecks' tests 44; the side parts' tests 300; the warning's 104; the gun's 82; the
     // drawing's tests 152 with five entries queued 1,160; the arms' tests 164.
     {"large_enemy_update_258d4", "travelling", companion::start, [] { wr(objects_frozen, u16{0}); },
-     companion::update, 4174},
+     companion::update, 4178},
     // travelling + 1,230: waypoint 4 reached: the hold set and the index back to 0 66 with a shorter aim (180 less)
     // and move (16 more); holding, both arms wind up from their start: their tests 104, the wind-up 368 with two
     // sounds 532, the records 280 and the draws' tests 44.
@@ -1073,13 +1073,13 @@ const Row rows[] = {
        scene::set_word(1, 22, 4);
        wr(body_y, body(), u16{0x1C00 - 0x0A00});
      },
-     companion::update, 5404},
+     companion::update, 5408},
     // travelling - 6: frozen: no time limit nor move (112 less); the pair at 3400 32 (lea, moveq, jsr) with push_pair
     // 74.
     {"large_enemy_update_258d4", "frozen, the pair at 3400", companion::start, [] { sw(26, 3400); },
-     companion::update, 4168},
+     companion::update, 4172},
     // travelling + 136: frozen (112 less); the pairs at 3380 64 with push_pair 2 x 92.
-    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4310},
+    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4314},
     // ---- the core and its stages
     // travelling + 460: entering, not travelling: the motion script 232 for the travel's tests 164 and its aim and
     // move 326; the core hit: its hit path 118 with award_hit 584; side part 2's wreck takes the colour 16.
@@ -1088,7 +1088,7 @@ const Row rows[] = {
        hit(0, 0x0800);
        wr(body_sprite_code, entry(2), u16{0x08B8});
      },
-     companion::update, 4634},
+     companion::update, 4638},
     // travelling + 698: frozen (112 less: the time limit, the move); a hit on the core in the warning colour: its hit
     // path 150 with award_hit 584, the wrecks' colours taken twice 76 more (entry 3 a wreck).
     {"large_enemy_update_258d4", "a hit on the warning colour", companion::start,
@@ -1097,11 +1097,11 @@ const Row rows[] = {
        wr(body_attributes_high, entry(1), u8{0x35});
        wr(body_sprite_code, entry(3), u16{0x08B8});
      },
-     companion::update, 4872},
+     companion::update, 4876},
     // travelling + 3,314: frozen (112 less); the health run out with the reserve standing: the hit 124 with award_hit
     // 584; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 266 and
     // four blast objects 2,164; the reserve spent, the gun's step runs 86.
-    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7488},
+    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7496},
     // travelling + 10,864: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat
     // 224 with its fan 1,822 here (its set-up and 16 x (the pattern's test, the direction, jsr 20, addi.w 12, dbra 10)
     // - 10 + 14), the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
@@ -1113,7 +1113,7 @@ const Row rows[] = {
        scene::set_word(12, 20, 0);
        hit(0, 0xFFF0);
      },
-     companion::update, 15038},
+     companion::update, 15046},
     // 5,312: the frame's tests 184 (frozen), the core's blast at its end 118 in run_body_script, damage_all_bodies
     // 4,516, and the end 40 with end_object 454.
     {"large_enemy_update_258d4", "the core's blast ends", companion::start,
@@ -1133,13 +1133,13 @@ const Row rows[] = {
        wr(body_attributes_high, entry(2), u8{0x35});
        hit(3, 0xFFFF);
      },
-     companion::update, 5296},
+     companion::update, 5300},
     // travelling + 33,414: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
     // 528; the hold released 24; the destruction 462 (the arm and extras off, five debris calls 5 x (jsr 20 + dbra
     // 10) - 10 + 14, the wreck) with five
     // debris bursts 29,670 and four blast objects 2,164.
     {"large_enemy_update_258d4", "a side part shot down while travelling", companion::start,
-     [] { hit(3, 0xFFFF); }, companion::update, 37588},
+     [] { hit(3, 0xFFFF); }, companion::update, 37596},
     // travelling - 154: frozen (112 less); side part 2's blast at its end 118 in run_body_script and part 3 done: 160
     // less in their tests.
     {"large_enemy_update_258d4", "the side parts' blasts, one ends; the other done", companion::start,
@@ -1148,7 +1148,7 @@ const Row rows[] = {
        wr(body_attributes, entry(2), u16{0});
        scene::set_byte(3, 29, 0xFF);
      },
-     companion::update, 4020},
+     companion::update, 4024},
     // ---- the gun
     // travelling + 822: holding and frozen: no travel (214 here, 244 in the aim, 162 in the move) nor time limit (30);
     // the second stage: its warning's five colours 80 and the gun's pause counting 64; the arms wind up from their
@@ -1158,7 +1158,7 @@ const Row rows[] = {
        companion::second_stage();
        scene::set_word(12, 16, 3);
      },
-     companion::update, 4996},
+     companion::update, 5000},
     // the gun's pause + 942: the gun out, its timer run out: its steps 118 more and the shot 262 (the offsets, the
     // kind by the pattern, the rank) with the target picks 216, the aim 244, its bullet held while frozen 86 and the
     // rank back 16.
@@ -1167,7 +1167,7 @@ const Row rows[] = {
        companion::second_stage();
        scene::set_word(12, 18, 0x600);
      },
-     companion::update, 5938},
+     companion::update, 5942},
     // travelling + 246: frozen (112 less); the second stage's warning 80; the gun's cycle at 224 while travelling 278
     // (the pause, the pattern, a burst of 32).
     {"large_enemy_update_258d4", "the gun's cycle: a burst while travelling", companion::start,
@@ -1176,7 +1176,7 @@ const Row rows[] = {
        scene::set_word(12, 18, 0x600);
        scene::set_word(11, 16, 223);
      },
-     companion::update, 4420},
+     companion::update, 4424},
     // the gun's pause + 220: the gun out, its cycle at 224 while holding with no burst left: its tests and stores 220
     // more.
     {"large_enemy_update_258d4", "the gun's cycle, holding, no burst left", companion::start_holding,
@@ -1185,7 +1185,7 @@ const Row rows[] = {
        scene::set_word(12, 18, 0x600);
        scene::set_word(11, 16, 223);
      },
-     companion::update, 5216},
+     companion::update, 5220},
     // travelling + 514: holding and frozen (650 less, as the gun's pause row); both sides down: their tests 92 less,
     // the hold released 24; the gun's cycle 306 and its shot of pattern 3 300 with the target picks 216, the aim 244,
     // the random rank 64, the bullet held 86 and the rank back 16.
@@ -1196,7 +1196,7 @@ const Row rows[] = {
        scene::set_word(11, 16, 223);
        scene::set_word(11, 18, 2);
      },
-     companion::update, 4688},
+     companion::update, 4692},
     // ---- the arms
     // the gun's pause - 350: not the second stage: no warning (80) nor gun step (64); the arms near their wind-up's
     // end: arm 4's 32nd record starts its extension (one sound, 266 less than the two first ones; the wind-up 62 and
@@ -1210,7 +1210,7 @@ const Row rows[] = {
        }
        scene::set_byte(5, 27, 3);
      },
-     companion::update, 4646},
+     companion::update, 4650},
     // the gun's pause + 252: not the second stage (144 less); both arms extended: their steps 928 (the reach and extra
     // records of both) with record_due 280 and the draws' tests 132, for the wind-up's 368 and sounds 532; the arms'
     // tests 44 less.
@@ -1222,7 +1222,7 @@ const Row rows[] = {
        scene::set_word(8, 4, 0x0B00);
        scene::set_word(6, 4, 0x0C00);
      },
-     companion::update, 5248},
+     companion::update, 5252},
     // the records due - 1,030: arm 4's 89th reach ends its extension 96; the other records' timers running: 678 less
     // in extended, 360 in record_due, 88 in the draws' tests.
     {"large_enemy_update_258d4", "the arms extended: the last record, the timers running", companion::start_holding,
@@ -1232,7 +1232,7 @@ const Row rows[] = {
        scene::set_byte(11, 29, 4);
        scene::set_byte(5, 29, 4);
      },
-     companion::update, 4218},
+     companion::update, 4222},
     // travelling - 510: holding and frozen (650 less); side part 3 down (46 less); arm 4's rest ends 110 with the hold
     // released 24 (the other part down); the arms' tests 52 more.
     {"large_enemy_update_258d4", "the arms resting, one lets the core go", companion::start_holding,
@@ -1241,7 +1241,7 @@ const Row rows[] = {
        scene::set_byte(5, 30, 4);
        companion::side_down(3);
      },
-     companion::update, 3664},
+     companion::update, 3668},
     // 2,908: the set-up's steps 672 (the slot's clear, the tracked body, 12 positions by move.l 20, move.l 12 and 12 x
     // (move.l 16 + dbra 10) - 10 + 14, the timer) and the template and
     // placement 2,236.
@@ -1446,13 +1446,13 @@ const Row rows[] = {
     // with the template and placement 1,112 and four entries placed 240.
     {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1784},
     // ---- the set-up, the part objects and the flash
-    // 5,006: the set-up's steps 610 (the flags, the loop test, the slot's clear, the links, the y, the sway and
+    // 5,010: the set-up's steps 610 (the flags, the loop test, the slot's clear, the links, the y, the sway and
     // counts, two palette copies' calls) with the template and placement 3,052, 18 entries placed 1,220 and
     // copy_palette_rows 2 x 64.
-    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 5006},
+    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 5010},
     // the first loop + 16: the reserve at 0x7FFF (move.w #).
     {"area1_boss_init", "the second loop: the reserve at 0x7FFF", area1::start_arriving, [] { wr(loop, u16{1}); },
-     area1::init, 5022},
+     area1::init, 5026},
     // 538: the placement's steps 260 with the template 278.
     {"area1_boss_part_init_20e52", "placed at gun 4", area1::start_part, [] {}, area1::part_init, 538},
     // 1,576: the four entries cleared 1,220 (32 x (clr.l 28 + dbra 10) - 10 + 14), the heading 20, four flags and

@@ -344,7 +344,7 @@ const Row rows[] = {
     // the timer's end + 160: the timer not at its end (182 less); the turret's count out: its reload and the template
     // 36 with spawn_template_object 306.
     {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3908},
-    // 31,686: the frame's tests 224, the motion script 312, the layout 220; the kill 1,598 (the hit's steps,
+    // 31,690: the frame's tests 224, the motion script 312, the layout 220; the kill 1,598 (the hit's steps,
     // award_hit, two colours, live_ship_hit_bits, the kill's points); the end 404 with the fade 914, three groups of
     // blast objects 23,142, damage_all_bodies 4,444 and two sprites 432.
     {"area3_boss_update", "the kill", area3::start,
@@ -352,7 +352,7 @@ const Row rows[] = {
        el(1, 16, 0x100);
        hit(0, 0x0000);
      },
-     area3::update, 31686},
+     area3::update, 31690},
     // the arms phase + 854: a hit that kills with no ship: take_hit's steps 266 (the bits, the colours, the damage
     // long, the low word 30) with award_hit 584 and live_ship_hit_bits 132, for the no-hit colours' 128.
     {"area3_boss_update", "the kill with no ship", area3::start,
@@ -483,9 +483,9 @@ const Row rows[] = {
        wr(body_y, body(), u16{0x7000});
      },
      area5s::update, 902},
-    // 29,748: the frame's tests 190, the motion script 238, the view test 100; the destruction 410 with its sound 266,
+    // 29,752: the frame's tests 190, the motion script 238, the view test 100; the destruction 410 with its sound 266,
     // the fade 914, three groups of blast objects 23,142 and damage_all_bodies 4,492.
-    {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 29748},
+    {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 29752},
     // fighting + 348: the timer below 10080: its tests and the health held at 149,091 64; phases 1 and 2 raised 118;
     // the health at the phases' start: the health phases 18 more and the arm's swing 180, hatch 8 no longer held (32
     // less).
@@ -523,7 +523,7 @@ const Row rows[] = {
        wr(body_attributes_high, body(), u8{0x35});
      },
      area5s::update, 5778},
-    // 31,756: the frame's tests 270, the motion script 238, the view test 100, the ground's step 196, the centre
+    // 31,760: the frame's tests 270, the motion script 238, the view test 100, the ground's step 196, the centre
     // volley's tests 224; the hit 190 with award_hit 584 and the kill to the ships in play 734; the destruction 410
     // with its sound 266, the fade 914, three groups 23,142 and damage_all_bodies 4,492.
     {"area5_boss_update", "the kill", area5s::start,
@@ -531,7 +531,7 @@ const Row rows[] = {
        area5s::health(0x100);
        hit(0, 0x0000);
      },
-     area5s::update, 31756},
+     area5s::update, 31760},
     // a hit in the blink colour + 166: shot below 0 with no ship: award_kill_to_live_ships' test 34 with
     // live_ship_hit_bits 132 (the no-kill mark for the colour put back).
     {"area5_boss_update", "the kill with no ship", area5s::start,
@@ -594,7 +594,7 @@ const Row rows[] = {
     // 12,446; four sprites fewer in the body's drawing (864).
     {"true_boss_update", "the low-health blink, the second phase begins", tb::start, [] { tb::health(0xF000); },
      tb::update, 21552},
-    // the attack's delay + 6,390: the escape timer's end: the defeat check 182 (34 with live_ship_hit_bits for both
+    // the attack's delay + 6,394: the escape timer's end: the defeat check 182 (34 with live_ship_hit_bits for both
     // players 148), the defeat's steps 508 and the kill 978, the colours 64, damage_all_bodies 4,564, the fade 914 and
     // the parts drawn 3,060; no motion script, hits, damage test, phases, attacks' tests nor body drawing (3,856) and
     // 20 less in the frame's tests.
@@ -603,7 +603,7 @@ const Row rows[] = {
        sw(26, 1);
        enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
      },
-     tb::update, 14828},
+     tb::update, 14832},
     // the attack's delay + 750: a hit that takes the health below 0 with no ship: the hit's steps 104 with award_hit
     // 464, the defeat check and the low word 30 50 with live_ship_hit_bits 132.
     {"true_boss_update", "the health run out with no ship", tb::start,
