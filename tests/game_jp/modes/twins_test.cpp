@@ -325,7 +325,6 @@ struct Outcome {
   std::vector<u16> palette;
   std::vector<RegisterWrite> writes;
   u64 clock;
-  u64 frame_start;
 };
 
 // A value that names a ROM place in the US program, as the Japanese program holds it.
@@ -385,7 +384,6 @@ Outcome run_twin(const Twin& t, int version) {
   o.palette.assign(std::begin(board_memory.palette_ram), std::end(board_memory.palette_ram));
   o.writes = log.all();
   o.clock = m68k_clock();
-  o.frame_start = board_memory.frame_start_time;
   return o;
 }
 
@@ -401,17 +399,12 @@ void expect_twins(const Twin& t) {
   SCOPED_TRACE(t.name);
   const Outcome us = run_twin(t, version_us);
   const Outcome jp = run_twin(t, version_jp);
-  // A frame whose work passes its end gets its next end from the charge that
-  // passes it (no slowdown). The programs reach that place jp_extra apart and
-  // may pass it in different charges: their later frames then start `rebased`
-  // apart (as unsigned differences), and each later write is that much late.
-  const u64 rebased = jp.frame_start - us.frame_start;
-  EXPECT_EQ(us.clock + rebased, jp.clock);
+  EXPECT_EQ(us.clock + t.jp_extra, jp.clock);
   ASSERT_EQ(us.writes.size(), jp.writes.size());
   for (u32 k = 0; k < us.writes.size(); k++) {
     ASSERT_EQ(us.writes[k], jp.writes[k]) << k;
     const u64 late = jp.writes[k].time - us.writes[k].time;
-    ASSERT_TRUE(late == 0 || late == t.jp_extra || late == rebased || late == rebased + t.jp_extra) << k;
+    ASSERT_TRUE(late == 0 || late == t.jp_extra) << k;
   }
   expect_same("work RAM", us.ram, jp.ram, 0x100000);
   expect_same("sprite word", us.sprites, jp.sprites, 0);
