@@ -78,10 +78,10 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
       part = e;
       break;
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, beam_part_entries));
   }
   if (part == 0) {
-    charge(cost::dbra_exit + cost::rts);
+    charge(cost::rts);
     return;
   }
   const u16 step = rd(beam_part_step, work);
