@@ -101,6 +101,28 @@ TEST(WeaponsCycles, TheUnitsFreeShotSearch) {
       fresh);
 }
 
+// The kind-0 sweep's turn: a step that lands on 16 leaves the loop by its
+// branch before the dbra; one that passes 16 runs on to the dbra, which falls
+// through after the last step. The sweeps compared place the unit alike.
+TEST(WeaponsCycles, TheSweepsStepOnto16LeavesWithoutItsDbra) {
+  const auto sweep_from = [](u8 flags, u8 angle) {
+    fresh();
+    return cycle_table::cycles_of(
+        [=] {
+          wr(laser_flags, p1_laser, flags);
+          wr(kind0_rotation_on, p1_laser_work, u16{1});
+          wr(unit_angle, p1_laser, angle);
+        },
+        [] { laser_type0_sweep<version_us>(p1_ship, p1_laser_work, p1_laser); });
+  };
+  constexpr u8 one_step = 0x80, four_steps = 0x88;
+  // 16 to 17 less 15 to 16: the one step's dbra falling through, 14.
+  EXPECT_EQ(sweep_from(one_step, 16) - sweep_from(one_step, 15), 14u);
+  // 14 to 16 in four steps less 15 to 16: the step to 15, addq 4 + and 4 +
+  // 2 x cmp 4 + 2 x bcc 10, and its dbra branching back, 10.
+  EXPECT_EQ(sweep_from(four_steps, 14) - sweep_from(one_step, 15), 4 + 4 + 2 * 4 + 2 * 10 + 10u);
+}
+
 // The kind-0 units' pair search looks at count + 1 entries in each group,
 // the count capped at 5 while both players are in the game: the cap's add,
 // bcc and moveq (18) run at a count of 5 too, once a group; a player alone
