@@ -30,8 +30,6 @@ constexpr Field<u16> bomb_record_extent_px{18};  // the first of the record's fo
 constexpr RamRecords first_pool{body_pool_a, body_pool_a_entries, body_entry_size};
 constexpr RamRecords second_pool{body_pool_b, body_pool_b_entries, body_entry_size};
 
-constexpr Cost skip_pass = cost::move_w_ir + cost::btst_r + cost::bcc_taken + cost::lea_d + cost::dbra_loop;
-
 // A bomb record takes part while in use with a picture.
 bool record_takes_part(u32 record) {
   charge(cost::tst_w_i + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
@@ -45,10 +43,11 @@ bool record_touches(u32 record, const HitBox& body) {
   return record_takes_part(record) && boxes_touch(body, record_box(record));
 }
 
-// A live, hittable body within reach.
-bool reachable(u32 body) {
+// A live, hittable body within reach; charged as pass `pass` of a walk of
+// `passes` bodies.
+bool reachable(u32 body, u32 pass, u32 passes) {
   const u16 flags = rd(body_flags, body);
-  charge(skip_pass + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken + cost::alu_w_dr +
+  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken + cost::alu_w_dr +
          cost::bcc_taken);
   return (flags & body_in_use) != 0 && (rd(body_health, body) & 0x8000) == 0 && (flags & body_hittable) != 0 &&
          rd(body_x, body) <= reach_limit;
@@ -59,7 +58,7 @@ void plain_blow(const RamRecords& pool, u16 blow, u16 mark) {
   for (u32 i = 0; i < pool.count; i++) {
     const u32 body = pool.at(i);
     const u16 flags = rd(body_flags, body);
-    charge(skip_pass + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken);
+    charge(walk_pass(i, pool.count) + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken);
     if ((flags & body_in_use) == 0 || (rd(body_health, body) & 0x8000) != 0 || (flags & body_hittable) == 0) continue;
     wr(body_health, body, static_cast<u16>(rd(body_health, body) - blow));
     wr(body_flags, body, static_cast<u16>(flags | mark));
@@ -72,11 +71,11 @@ void plain_blow(const RamRecords& pool, u16 blow, u16 mark) {
 void find_stop(u16 ship_x) {
   for (u32 i = 0; i < second_pool.count; i++) {
     const u32 body = second_pool.at(i);
-    if (!reachable(body)) continue;
+    if (!reachable(body, i, second_pool.count)) continue;
     const HitBox box = hit_box(body, weapon_hit_bias);
     for (u32 k = 0; k < bomb_pool.count; k++) {
       const u32 record = bomb_pool.at(k);
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(k, bomb_pool.count));
       if (!record_touches(record, box)) continue;
       const u16 x = rd(body_x, body);
       charge(cost::move_w_dr + cost::alu_w_ar + cost::bcc_taken);
@@ -117,7 +116,7 @@ void stop_blow(u32 body, u32 ship, u16 mark, const BombBlows& blows) {
 void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
   for (u32 i = 0; i < first_pool.count; i++) {
     const u32 body = first_pool.at(i);
-    if (!reachable(body)) continue;
+    if (!reachable(body, i, first_pool.count)) continue;
     charge(cost::btst_r + cost::bcc_taken);
     if ((rd(body_flags, body) & body_shielded) != 0) continue;
     charge(cost::tst_w_a + cost::bcc_taken);
@@ -126,9 +125,10 @@ void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
       if (rd(body_x, body) >= rd(bomb_stop_x)) continue;
     }
     const HitBox box = hit_box(body, weapon_hit_bias);
-    for (u32 k = 0; k < bomb_pool.count; k++) {
+    // A blow that leaves the health negative ends the walk by its branch, before the dbra.
+    for (u32 k = 0; k < bomb_pool.count; charge(cost::dbra(k, bomb_pool.count)), k++) {
       const u32 record = bomb_pool.at(k);
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d);
       if (!record_touches(record, box)) continue;
       ram_write16(record, static_cast<u16>(ram_read16(record) | record_hit_body));
       wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark));
@@ -144,16 +144,17 @@ void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
 void records_against_bullets(bool stopped) {
   for (u32 i = 0; i < enemy_bullets.count; i++) {
     const u32 bullet = enemy_bullets.at(i);
-    charge(skip_pass);
+    charge(walk_pass(i, enemy_bullets.count));
     if ((rd(bullet_control, bullet) & 0x8000) == 0) continue;
     charge(cost::tst_w_a + cost::bcc_taken);
     if (stopped) {
       charge(cost::alu_w_ar + cost::bcc_taken);
       if (rd(body_x, bullet) >= rd(bomb_stop_x)) continue;
     }
-    for (u32 k = 0; k < bomb_pool.count; k++) {
+    // A covered bullet ends the walk by its bra, before the dbra.
+    for (u32 k = 0; k < bomb_pool.count; charge(cost::dbra(k, bomb_pool.count)), k++) {
       const u32 record = bomb_pool.at(k);
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d);
       if (!record_takes_part(record)) continue;
       if (!point_in_box(record_box(record), rd(body_x, bullet), rd(body_y, bullet), weapon_hit_bias)) continue;
       wr(bullet_control, bullet, u16{0});

@@ -141,7 +141,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
     charge(cost::bset_d + cost::move_w_dr + cost::alu_w_ra + cost::clr_w_a * 2 + cost::lea_a + cost::moveq);
     for (u32 k = 0; k < enemy_bullets.count; k++) {
       wr(bullet_control, enemy_bullets.at(k), u16{0});
-      charge(cost::clr_w_i + cost::lea_d + cost::dbra_loop);
+      charge(cost::clr_w_i + cost::lea_d + cost::dbra(k, enemy_bullets.count));
     }
     sounds = rom_address<V>(laser_bomb_sounds);
     charge(cost::lea_a);

@@ -104,7 +104,7 @@ void run_debris() {
     const u16 flags = rd(debris_flags, entry);
     charge(cost::tst_w_i + cost::bcc_not_taken);
     if (flags == 0) {
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(i, debris_pool.count));
       continue;
     }
     charge(cost::btst_d + cost::bcc_not_taken);
@@ -171,7 +171,7 @@ void run_debris() {
       wr(debris_flags, entry, u16{0});
       charge(cost::clr_w_i);
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(i, debris_pool.count));
   }
   charge(cost::rts);
 }

@@ -22,7 +22,7 @@ template <int V>
 void begin_exit_flight(u32 ship, bool player2) {
   for (u32 k = 0; k < bomb_pool.count; k++) {
     ram_write16(bomb_pool.at(k), 0);
-    charge(cost::clr_w_i + cost::lea_d + cost::dbra_loop);
+    charge(cost::clr_w_i + cost::lea_d + cost::dbra(k, bomb_pool.count));
   }
   charge(cost::btst_a);
   if ((rd(player_flags) & 0x0040) != 0) {

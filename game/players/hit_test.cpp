@@ -14,18 +14,15 @@ namespace {
 // them, body_pool_b's 50.
 constexpr RamRecords all_bodies{body_pool_a, body_pool_a_entries + body_pool_b_entries, body_entry_size};
 
-// One entry passed over in a pool walk: its flags tested, the branch, the next
-// address and the loop.
-constexpr Cost skip_pass = cost::move_w_ir + cost::btst_r + cost::bcc_taken + cost::lea_d + cost::dbra_loop;
-
 bool in_use(u32 record) { return (ram_read16(record) & 0x8000) != 0; }
 
 // Step 1: at most one started bullet that the bullet pass is not freeing yet.
 void bullets_against_ship(u32 ship, const HitBox& box) {
-  for (u32 i = 0; i < enemy_bullets.count; i++) {
+  // The pass that hits leaves the walk by its bra, before the dbra.
+  for (u32 i = 0; i < enemy_bullets.count; charge(cost::dbra(i, enemy_bullets.count)), i++) {
     const u32 bullet = enemy_bullets.at(i);
     const u16 flags = rd(bullet_control, bullet);
-    charge(skip_pass);
+    charge(walk_skip);
     if ((flags & (bullet_in_use | bullet_started | bullet_hit)) != (bullet_in_use | bullet_started)) continue;
     charge(cost::move_w_dr * 2);
     if (!point_in_box(box, rd(body_x, bullet), rd(body_y, bullet), ship_hit_bias)) continue;
@@ -41,7 +38,7 @@ void mark_touched(const RamRecords& pool, u16 not_now, const HitBox& box, u16 ma
   for (u32 i = 0; i < pool.count; i++) {
     const u32 entry = pool.at(i);
     const u16 flags = ram_read16(entry);
-    charge(skip_pass);
+    charge(walk_pass(i, pool.count));
     if ((flags & 0x8000) == 0 || (flags & not_now) != 0) continue;
     if (!boxes_touch(box, hit_box(entry, ship_hit_bias))) continue;
     ram_write16(entry, static_cast<u16>(ram_read16(entry) | mark));
@@ -53,10 +50,11 @@ void mark_touched(const RamRecords& pool, u16 not_now, const HitBox& box, u16 ma
 // is bomb-proof or debug mode is on, the body loses one health and takes the
 // mark.
 void bodies_against_ship(u32 ship, const HitBox& box, u16 mark) {
-  for (u32 i = 0; i < all_bodies.count; i++) {
+  // The pass that hits leaves the walk by its bra, before the dbra.
+  for (u32 i = 0; i < all_bodies.count; charge(cost::dbra(i, all_bodies.count)), i++) {
     const u32 body = all_bodies.at(i);
     const u16 flags = rd(body_flags, body);
-    charge(skip_pass + cost::btst_r + cost::bcc_taken);
+    charge(walk_skip + cost::btst_r + cost::bcc_taken);
     if ((flags & (body_in_use | body_touch_box)) != (body_in_use | body_touch_box)) continue;
     if (!boxes_touch(box, hit_box(body, ship_hit_bias))) continue;
     wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | ship_hit));
@@ -79,14 +77,15 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
   for (u32 i = 0; i < pool.count; i++) {
     const u32 body = pool.at(i);
     const u16 flags = rd(body_flags, body);
-    charge(skip_pass + cost::tst_w_d + cost::bcc_taken + cost::btst_r);
+    charge(walk_pass(i, pool.count) + cost::tst_w_d + cost::bcc_taken + cost::btst_r);
     if ((flags & body_in_use) == 0 || (rd(body_health, body) & 0x8000) != 0 || (flags & body_hittable) == 0) continue;
     if (first_pool && (flags & body_shielded) != 0) continue;
     const HitBox box = hit_box(body, weapon_hit_bias);
-    for (u32 k = 0; k < shots_per_player; k++) {
+    // A blow that leaves the body's health negative ends the walk by its branch, before the dbra.
+    for (u32 k = 0; k < shots_per_player; charge(cost::dbra(k, shots_per_player)), k++) {
       const u32 shot = shots + k * player_shot_pool.size;
       const u16 status = rd(shot_status, shot);
-      charge(skip_pass + cost::btst_r * 2 + cost::tst_w_d + cost::alu_w_dr + cost::bcc_taken * 3);
+      charge(walk_skip + cost::btst_r * 2 + cost::tst_w_d + cost::alu_w_dr + cost::bcc_taken * 3);
       if ((status & 0x8000) == 0 || (status & shot_passed_over) != 0 || (rd(shot_power, shot) & 0x8000) != 0 ||
           rd(body_x, shot) >= x_limit || (status & shot_hit) != 0)
         continue;
@@ -103,8 +102,10 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
       wr(shot_power, shot, static_cast<u16>(rd(shot_power, shot) - health));
       const u16 left = static_cast<u16>(health - damage);
       wr(body_health, body, left);
-      charge(cost::alu_w_ri + cost::bset_d + cost::move_w_dr + cost::alu_w_ri * 2 + cost::bcc_not_taken);
-      if ((left & 0x8000) != 0) break;
+      const bool spent = (left & 0x8000) != 0;
+      charge(cost::alu_w_ri + cost::bset_d + cost::move_w_dr + cost::alu_w_ri * 2 +
+             (spent ? cost::bcc_taken : cost::bcc_not_taken));
+      if (spent) break;
     }
   }
 }

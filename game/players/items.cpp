@@ -13,7 +13,7 @@ void run_items(u32) {
     const u16 flags = rd(item_flags, item);
     charge(cost::move_w_ir + cost::bcc_not_taken);
     if (flags == 0) {
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(i, item_pool.count));
       continue;
     }
     // A half-power marker in flight keeps its place on the screen.
@@ -39,7 +39,7 @@ void run_items(u32) {
       default:
         break;
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(i, item_pool.count));
   }
   charge(cost::rts);
 }

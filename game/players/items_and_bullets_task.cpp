@@ -24,7 +24,7 @@ void run_laser_parts(u32 slot) {
     const u16 flags = ram_read16(part);
     charge(cost::move_w_ir + cost::bcc_not_taken);
     if (flags == 0) {
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(i, laser_part_pool.count));
       continue;
     }
     charge(cost::alu_w_ar + cost::bcc_not_taken);
@@ -55,7 +55,7 @@ void run_laser_parts(u32 slot) {
       default:
         break;  // kinds 6 and 7: the part stays, undrawn
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(i, laser_part_pool.count));
   }
 }
 
@@ -107,7 +107,7 @@ void draw_body_pool_c() {
   // The pool's first 24 entries go out whatever their own flags.
   charge(cost::lea_a + cost::moveq);
   for (u32 i = 0; i < pool_c.count - 1; i++) {
-    charge(cost::bsr + cost::lea_d + cost::dbra_loop);
+    charge(cost::bsr + cost::lea_d + cost::dbra(i, pool_c.count - 1));
     emit_sprite(pool_c.at(i));
   }
   const u32 last = pool_c.at(pool_c.count - 1);

@@ -16,12 +16,11 @@ constexpr Field<u16> body_extent_behind{18};  // toward -x
 constexpr RamRecords first_pool{body_pool_a, body_pool_a_entries, body_entry_size};
 constexpr RamRecords second_pool{body_pool_b, body_pool_b_entries, body_entry_size};
 
-constexpr Cost skip_pass = cost::move_w_ir + cost::btst_r + cost::bcc_taken + cost::lea_d + cost::dbra_loop;
-
-// In use, not destroyed, hittable and on this side of the weapons' limit.
-bool body_open(u32 body) {
+// In use, not destroyed, hittable and on this side of the weapons' limit;
+// charged as pass `pass` of a walk of `passes` bodies.
+bool body_open(u32 body, u32 pass, u32 passes) {
   const u16 flags = rd(body_flags, body);
-  charge(skip_pass + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::alu_w_dr + cost::bcc_taken);
+  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::alu_w_dr + cost::bcc_taken);
   return (flags & body_in_use) != 0 && (rd(body_health, body) & 0x8000) == 0 && (flags & body_hittable) != 0 &&
          rd(body_x, body) < weapon_x_limit;
 }
@@ -50,7 +49,7 @@ void part_against_bodies(u32 part, bool flash, u16 mark, bool both_players) {
   const u32 bodies = body_pool_a_entries + body_pool_b_entries;
   for (u32 i = 0; i < bodies; i++) {
     const u32 body = body_pool_a + i * body_entry_size;
-    if (!body_open(body)) continue;
+    if (!body_open(body, i, bodies)) continue;
     if (!boxes_touch(box, hit_box(body, weapon_hit_bias))) continue;
     charge(cost::alu_w_ir + cost::bcc_taken);
     if (flash && i < body_pool_a_entries && (rd(body_flags, body) & body_shielded) != 0) continue;
@@ -75,7 +74,7 @@ struct BeamPass {
 void beam_against_pool(BeamPass& b, const RamRecords& pool, bool shielded_pass) {
   for (u32 i = 0; i < pool.count; i++) {
     const u32 body = pool.at(i);
-    if (!body_open(body)) continue;
+    if (!body_open(body, i, pool.count)) continue;
     charge(cost::btst_r + cost::bcc_taken);
     if (shielded_pass && (rd(body_flags, body) & body_shielded) != 0) continue;
     if (!boxes_touch(b.box, hit_box(body, weapon_hit_bias))) continue;

@@ -27,7 +27,7 @@ void stop_laser(const LaserCells& c) {
   for (u32 i = 0; i < laser_parts_per_player; i++) {
     wr(laser_part_flags, laser_part_pool.at(c.first_part + i), u16{0});
     wr(laser_part_flags, laser_part_pool_b.at(c.first_part + i), u16{0});
-    charge(cost::clr_w_i * 2 + cost::lea_d * 2 + cost::dbra_loop);
+    charge(cost::clr_w_i * 2 + cost::lea_d * 2 + cost::dbra(i, laser_parts_per_player));
   }
   charge(cost::movem_base + cost::movem_l_reg * 2 + cost::rts);
 }

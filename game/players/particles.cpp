@@ -262,7 +262,7 @@ void run_particles() {
     const u16 flags = rd(pe_flags, entry);
     charge(cost::move_w_ir + cost::bcc_not_taken);
     if (flags == 0) {
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(i, particle_pool.count));
       continue;
     }
     wr(pe_y, entry, static_cast<u16>(rd(pe_y, entry) - rd(scroll_base_step)));
@@ -289,7 +289,7 @@ void run_particles() {
       default:
         break;  // kinds 6 to 15 stay, undrawn
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(i, particle_pool.count));
   }
   charge(cost::rts);
 }

@@ -72,7 +72,7 @@ void drop_items(u32 ship, const LossCells& c) {
   // n drops and one more (a dbra on n).
   for (u32 k = 0; k <= n; k++) {
     drop_item<V>(item_power_up, ship);
-    charge(cost::dbra_loop);
+    charge(cost::dbra(k, n + 1u));
   }
 }
 
@@ -97,7 +97,7 @@ void final_countdown(u32 slot, u32 ship) {
   charge(cost::move_w_ir + cost::alu_w_mr + cost::move_w_dr + cost::moveq);
   for (u32 o = 0; o < ship_record_size; o += 4) {
     ram_write32(ship_flags.of(ship).address + o, 0);
-    charge(cost::move_l_ri + cost::dbra_loop);
+    charge(cost::move_l_ri + cost::dbra(o / 4, ship_record_size / 4));
   }
   wr(ship_half_power, ship, kept_half_power);
   wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | kept_flags));

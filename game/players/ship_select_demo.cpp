@@ -92,7 +92,7 @@ void ship_select_demo_step(u32 slot, u32 ship) {
   const u32 block = player_shot_pool.at(player2 ? shots_per_player : 0);
   for (u32 k = 0; k < shots_per_player; k++) {
     wr(shot_status, block + k * player_shot_pool.size, u16{0});
-    charge(cost::clr_w_d + cost::lea_d + cost::dbra_loop);
+    charge(cost::clr_w_d + cost::lea_d + cost::dbra(k, shots_per_player));
   }
   wr(laser_word, player2 ? p2_laser : p1_laser, u16{0x8000});
   charge(cost::move_w_ma + cost::jsr_a);

@@ -35,7 +35,10 @@ constexpr u16 burst_frames = 4;
 u32 find_free_shot(u32 block, const ShotKind& kind, u16 count) {
   i32 entry = static_cast<i32>(kind.first_entry);
   for (u32 n = 0; n <= count; n++) {
-    if (entry < 0 || entry >= static_cast<i32>(shots_per_player)) break;
+    if (entry < 0 || entry >= static_cast<i32>(shots_per_player)) {
+      charge(cost::dbra_exit);
+      return 0;
+    }
     const u32 shot = block + static_cast<u32>(entry) * player_shot_pool.size;
     charge(cost::tst_w_i + cost::bcc_taken);
     if ((rd(shot_status, shot) & 0x8000) == 0) {
@@ -43,9 +46,8 @@ u32 find_free_shot(u32 block, const ShotKind& kind, u16 count) {
       return shot;
     }
     entry += kind.entry_step;
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(n, count + 1u));
   }
-  charge(cost::dbra_exit);
   return 0;
 }
 

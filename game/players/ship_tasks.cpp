@@ -113,7 +113,7 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
   const u32 rest = ship_extent_px.of(ship).address;  // +16 to +63
   for (u32 k = 0; k < 48; k += 4) {
     ram_write32(rest + k, mem_read32(common + k));
-    charge(cost::move_l_ar + cost::dbra_loop);
+    charge(cost::move_l_ar + cost::dbra(k / 4, 12));
   }
   wr(ship_type, ship, kept_type);
   charge(cost::move_w_rd + cost::alu_w_ar);

@@ -101,7 +101,7 @@ void fill_bomb_block(u32 slot, u32 pool) {
   for (u32 k = 1; k < bomb_pool.count; k++) {
     piece += bomb_pool.size;
     ram_write16(piece, 0);
-    charge(cost::lea_d + cost::move_w_ri + cost::dbra_loop);
+    charge(cost::lea_d + cost::move_w_ri + cost::dbra(k - 1, bomb_pool.count - 1));
   }
   wr(bomb_countdown, slot, after_bomb_frames);
   charge(cost::move_w_md + cost::rts);

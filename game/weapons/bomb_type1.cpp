@@ -57,7 +57,7 @@ bool play_script_step() {
     const u32 record = bomb_pool.at(k);
     for (u32 o = 0; o < 12; o += 4) ram_write32(record + draw_code.offset + o, mem_read32(at + o));
     at += 12;
-    charge(cost::lea_d + cost::move_l_ir * 3 + cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::move_l_ir * 3 + cost::lea_d + cost::dbra(k, n + 1u));
   }
   wr(script_step, bomb, at);
   charge(cost::move_l_rd);
@@ -90,7 +90,7 @@ void start_second_phase() {
            cost::jsr_a);
     const u8 r = static_cast<u8>(random_byte_3c98().value);
     wr(piece_countdown, p, static_cast<u8>(rd(piece_countdown, p) + 2 * r));
-    charge(cost::alu_w_rr + cost::alu_w_ri + cost::lea_d + cost::dbra_loop);
+    charge(cost::alu_w_rr + cost::alu_w_ri + cost::lea_d + cost::dbra(k - 1, pieces));
   }
 }
 
@@ -165,7 +165,7 @@ void bomb_type1_update(u32 slot) {
     for (u32 k = 1; k <= pieces; k++) {
       wr(piece_flags_and_attribute, piece(k), set_up);
       wr(draw_code, piece(k), code);
-      charge(cost::move_l_ri + cost::move_w_rd + cost::lea_d + cost::dbra_loop);
+      charge(cost::move_l_ri + cost::move_w_rd + cost::lea_d + cost::dbra(k - 1, pieces));
     }
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -206,7 +206,7 @@ void bomb_type1_update(u32 slot) {
   for (u32 k = 1; k <= pieces; k++) {
     charge(cost::tst_w_i + cost::bcc_taken);
     if ((ram_read16(piece(k)) & 0x8000) != 0) run_piece(piece(k));
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k - 1, pieces));
   }
   charge(cost::rts);
 }

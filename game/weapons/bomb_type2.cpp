@@ -67,7 +67,7 @@ void set_up_spark(u32 k) {
   wr(spark_direction, s, rom_read8(rom_address<V>(spark_directions) + row));
   wr(spark_long_28, s, rom_read32(t + 24));
   charge(cost::move_w_ir * 3 + cost::move_l_ir + cost::move_w_ir + cost::move_l_ir * 3 + cost::move_w_rd +
-         cost::move_l_ir + cost::move_w_ir + cost::move_l_ir + cost::lea_d * 2 + cost::dbra_loop);
+         cost::move_l_ir + cost::move_w_ir + cost::move_l_ir + cost::lea_d * 2 + cost::dbra(k - 1, sparks));
 }
 
 // A spark's turn: a new turn countdown and speed by two random draws, the
@@ -135,7 +135,7 @@ void bomb_type2_update(u32 slot) {
       wr(draw_code, spark(k), u16{0});
       charge(cost::clr_w_d);
       move_record_by_heading(spark(k));
-      charge(cost::lea_d + cost::dbra_loop);
+      charge(cost::lea_d + cost::dbra(k - 1, sparks));
     }
     charge(cost::rts);
     return;
@@ -168,7 +168,7 @@ void bomb_type2_update(u32 slot) {
     charge(cost::move_w_dp + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
     if (turn == 1) turn_spark(s);
     move_record_by_heading(s);
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k - 1, sparks));
   }
   charge(cost::rts);
 }

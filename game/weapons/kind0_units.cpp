@@ -112,8 +112,11 @@ void laser_type0_sweep(u32 ship, u32 work, u32 laser) {
     charge(cost::moveq + cost::btst_d + cost::bcc_taken + cost::move_w_dr);
     for (u32 k = 0; k < steps; k++) {
       angle = static_cast<u8>((angle + 1) & 0x3F);
-      charge(cost::addq_w_r + cost::alu_w_rr + cost::alu_w_rr * 2 + cost::bcc_taken * 2 + cost::dbra_loop);
-      if (angle == 16 || angle == 48) break;
+      // A step that lands on 16 or 48 leaves the loop by its branch, before the dbra.
+      const bool stop = angle == 16 || angle == 48;
+      const Cost step = cost::addq_w_r + cost::alu_w_rr + cost::alu_w_rr * 2 + cost::bcc_taken * 2;
+      charge(stop ? step : step + cost::dbra(k, steps));
+      if (stop) break;
     }
     wr(unit_angle, laser, angle);
     wr(unit_angle, laser + laser_unit2, static_cast<u8>((angle + 32) & 0x3F));

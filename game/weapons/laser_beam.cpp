@@ -78,10 +78,10 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
       part = e;
       break;
     }
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(k, beam_part_entries));
   }
   if (part == 0) {
-    charge(cost::dbra_exit + cost::rts);
+    charge(cost::rts);
     return;
   }
   const u16 step = rd(beam_part_step, work);
@@ -136,7 +136,8 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
     wr(player1 ? p1_beam_end_x : p2_beam_end_x, end);
     wr(beam_end_x, state, end);
     const u16 origin = rd(beam_origin_x, state);
-    wr(beam_length, state, end > origin ? static_cast<u16>(end - origin) : u16{1});
+    // The end less the origin (0 for an end at the origin), 1 for an end below it.
+    wr(beam_length, state, end >= origin ? static_cast<u16>(end - origin) : u16{1});
     charge(cost::bset_d + cost::move_w_dr + cost::move_w_ra + cost::move_w_rd + cost::alu_w_dr + cost::bcc_taken +
            cost::move_w_rd);
     put_beam_part<V>(player, ship, work, laser, pool);

@@ -141,7 +141,7 @@ void full_column_pieces(u32 first, u32 row, u32 position) {
       charge(cost::clr_w_i);
     }
     position += sixteen_pixels;
-    charge(cost::alu_l_rr + cost::lea_d + cost::dbra_loop);
+    charge(cost::alu_l_rr + cost::lea_d + cost::dbra(r - first, last_record + 1 - first));
   }
 }
 

@@ -51,7 +51,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
       charge(cost::move_w_ir * 2);
     }
     position += sixteen_pixels;
-    charge(cost::alu_l_rr + cost::lea_d + cost::dbra_loop);
+    charge(cost::alu_l_rr + cost::lea_d + cost::dbra(k, n + 1u));
   }
   const u32 head = r <= last_record ? record(r) : 0;
   if (head != 0) {
@@ -162,7 +162,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   if (b != 1) {
     for (u32 r = 1; r <= last_record; r++) {
       const u32 piece = record(r);
-      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 1, last_record));
       if ((rd(shot_status, piece) & 0x8000) == 0) continue;
       const u32 p = row + signed_word(rd(look_offset, piece));
       wr(draw_code, piece, mem_read16(p));
@@ -190,7 +190,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
     bool spawned = false;
     for (u32 r = 1; r <= last_record; r++) {
       const u32 piece = record(r);
-      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 1, last_record));
       if ((rd(shot_status, piece) & 0x8000) != 0) {
         wr(draw_code, piece, rd(own_code, piece));
         wr(draw_size, piece, u16{0x0105});

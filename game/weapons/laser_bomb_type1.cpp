@@ -84,7 +84,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
         charge(cost::move_w_ir * 2);
       }
       position += sixteen_pixels;
-      charge(cost::alu_l_rr + cost::lea_d + cost::dbra_loop);
+      charge(cost::alu_l_rr + cost::lea_d + cost::dbra(k, n + 1u));
     }
     distance = 0x06800000;  // x + 26 pixels after the last piece
     charge(cost::move_l_dr);
@@ -205,7 +205,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   if (b != 1) {
     for (u32 r = 2; r <= last_record; r++) {
       const u32 piece = record(r);
-      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 2, last_record - 1));
       if ((rd(shot_status, piece) & 0x8000) == 0) continue;
       wr(draw_code, piece, mem_read16(row + signed_word(rd(look_offset, piece))));
       charge(cost::move_w_dr + cost::move_w_dp);
@@ -221,7 +221,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
     charge(cost::move_w_ma + cost::move_w_ir * 3 + cost::moveq);
     for (u32 r = 2; r <= last_record; r++) {
       const u32 piece = record(r);
-      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+      charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 2, last_record - 1));
       if ((rd(shot_status, piece) & 0x8000) != 0) {
         wr(draw_code, piece, rd(own_code, piece));
         charge(cost::move_w_dp);

@@ -110,7 +110,7 @@ bool column_stage_frame(u32 slot, u32 laser_position) {
       }
       position += sixteen_pixels;
       code = static_cast<u16>(code - step);
-      charge(cost::alu_l_rr + cost::alu_w_rr + cost::lea_d + cost::dbra_loop);
+      charge(cost::alu_l_rr + cost::alu_w_rr + cost::lea_d + cost::dbra(k, count + 1u));
     }
     g += 20;
     charge(cost::lea_d + cost::bra);
@@ -174,7 +174,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
       // The last row: the pieces go and no more come.
       for (u32 r = 2; r <= last_record; r++) {
         wr(shot_status, record(r), u16{0});
-        charge(cost::clr_w_i + cost::lea_d + cost::dbra_loop);
+        charge(cost::clr_w_i + cost::lea_d + cost::dbra(r - 2, last_record - 1));
       }
       wr(row_table_low, slot, u16{0});
       charge(cost::clr_w_d);
@@ -189,7 +189,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
       charge(cost::move_w_ir * 2 + cost::moveq * 2 + cost::move_l_ar + cost::alu_l_rr + cost::move_w_ar * 2);
       for (u32 r = 2; r <= last_record; r++) {
         const u32 piece = record(r);
-        charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+        charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 2, last_record - 1));
         if ((rd(shot_status, piece) & 0x8000) == 0) {
           if (noted < 2) free_records[noted++] = piece;
           charge(cost::move_l_rd);
@@ -303,7 +303,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
          cost::move_w_ar * 2);
   for (u32 r = 2; r <= last_record; r++) {
     const u32 piece = record(r);
-    charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra_loop);
+    charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 2, last_record - 1));
     if ((rd(shot_status, piece) & 0x8000) != 0) {
       move_stream_piece(piece, y, step, 0x800);
     } else if (spawned < 2) {

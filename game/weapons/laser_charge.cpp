@@ -113,7 +113,7 @@ void join_units(u16 player, u32 ship, u32 work, u32 laser) {
   for (u32 k = 0; k < positions.count; k++) {
     wr(positions[k], position);
     wr(codes[k], code);
-    charge(cost::move_l_ri + cost::move_w_ri + cost::dbra_loop);
+    charge(cost::move_l_ri + cost::move_w_ri + cost::dbra(k, positions.count));
   }
 }
 

@@ -134,7 +134,7 @@ void spawn_laser_head_parts(u16 player, u32 ship, u32 work, u32 laser) {
     t = kind == 1 ? rom_read32(list) : t + 28;
     part += laser_part_pool.size;
     word += 2;
-    charge(cost::move_l_ar + cost::lea_d * 2 + cost::dbra_loop);
+    charge(cost::move_l_ar + cost::lea_d * 2 + cost::dbra(k, n + 1u));
   }
   charge(cost::rts);
 }

@@ -55,7 +55,7 @@ void set_up_laser(const LaserPlayer& p) {
   for (u32 k = 0; k < 28; k += 4) {
     ram_write32(unit1_words + k, rom_read32(units + k));
     ram_write32(unit2_words + k, rom_read32(units + 28 + k));
-    charge(cost::move_l_mr * 2 + cost::dbra_loop);
+    charge(cost::move_l_mr * 2 + cost::dbra(k / 4, 7));
   }
   const u32 unit2 = unit2_of(p.laser);
   wr(unit_flags, unit2, u16{0x8000});

@@ -10,7 +10,7 @@ FreeShot find_free_block_shot(u32 block, u32 first, i32 step, u16 count) {
     charge(cost::tst_w_i + cost::bcc_taken);
     if ((rd(shot_status, shot) & 0x8000) == 0) return FreeShot{shot, left};
     entry += step;
-    charge(cost::lea_d + cost::dbra_loop);
+    charge(cost::lea_d + cost::dbra(u32{count} - left, u32{count} + 1));
     if (left-- == 0) return FreeShot{0, 0xFFFF};
   }
   charge(cost::dbra_exit);

@@ -44,15 +44,17 @@ TEST(PlayersCycles, TheHitBoxesFourTests) {
       fresh);
 }
 
-// An entry passed over in a walk: move.w (a0), btst, bcc, lea d16, dbra (42).
-// A body of the shots' walk adds tst.w d16, bcc, btst (28): 70. The walk's
-// head: move.w abs, cmp #, bcc, lea abs x2 (58); its rts (16).
+// An entry passed over in a walk: move.w (a0) 8, btst 6, bcc 10, lea d16 8,
+// dbra 10 (42); a walk's last entry falls through its dbra (14). A body of the
+// shots' walk adds tst.w d16, bcc, btst (28): 70. The walk's head: move.w abs,
+// cmp #, bcc, lea abs x2 (58); its rts (16).
 TEST(PlayersCycles, TheShotsPassOverTheBodies) {
-  constexpr u64 bodies = 58 + 150 * 70 + 16;
+  // The head 58 + body_pool_a's 100 x 70 - 10 + 14 + body_pool_b's 50 x 70 - 10 + 14 + rts 16
+  constexpr u64 bodies = 58 + (100 * 70 - 10 + 14) + (50 * 70 - 10 + 14) + 16;
   // A hittable body's box: move.w d16 x2, add # x2, move x2, four add d16
   // (96); then each of the 33 shots: the walk's 42, btst x2, tst.w d16, cmp
-  // d16, three bcc (66).
-  constexpr u64 hittable = 96 + 33 * (42 + 66);
+  // d16, three bcc (66); the last shot's dbra falls through (14 for 10).
+  constexpr u64 hittable = 96 + 33 * (42 + 66) - 10 + 14;
   const auto body = [](u16 flags) {
     return [=] {
       wr(body_flags, body_pool_a + 3 * body_entry_size, flags);
@@ -145,12 +147,14 @@ TEST(PlayersCycles, AShipsFireStep) {
 }
 
 // The item pass over the 10 entries: lea abs, moveq (16) and rts (16); an
-// empty entry: move.w (a0), bcc, lea d16, dbra (34). One in use adds the
+// empty entry: move.w (a0) 8, bcc 8, lea d16 8, dbra 10 (34), the last one's
+// dbra falling through (14). One in use adds the
 // keep test (btst, bcc: 16), the scroll (move.w abs, sub to d16: 28) unless it
 // keeps its y, and the kind's dispatch (and #, lsl, jsr: 34); a kind of none
 // of the four routines runs nothing.
 TEST(PlayersCycles, TheItemPass) {
-  constexpr u64 empty = 16 + 10 * 34 + 16;
+  // lea abs 12 + moveq 4 + 10 x (move.w (a0) 8 + bcc 8 + lea d16 8 + dbra 10) - 10 + 14 + rts 16
+  constexpr u64 empty = 16 + 10 * (8 + 8 + 8 + 10) - 10 + 14 + 16;
   const auto item = [](u16 flags) { return [=] { wr(item_flags, item_pool.at(4), flags); }; };
   const auto pass = [] { run_items<version_us>(0); };
   cycle_table::check(

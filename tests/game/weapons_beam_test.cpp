@@ -86,7 +86,8 @@ TEST_F(Beam, StandsAtItsEnd) {
   for (const Case c : {Case{"target", 0x1000, 0, 0x3000, 0, 0x1800},
                        Case{"target wins over an ended part", 0x1000, 1, 0x3000, 0, 0x1800},
                        Case{"ended part", 0x0000, 1, 0x5400, 1, 0x3C00},
-                       Case{"end at the origin", 0x1000, 0, 0x1800, 0, 1},
+                       Case{"end at the origin", 0x1000, 0, 0x1800, 0, 0},
+                       Case{"end one past the origin", 0x1000, 0, 0x1801, 0, 1},
                        Case{"end left of the origin", 0x0000, 7, 0x1000, 7, 1}}) {
     SCOPED_TRACE(c.name);
     join(p1, 0, 1);

@@ -59,10 +59,10 @@ TEST(WeaponsCycles, TheBombsDispatch) {
 
 // The ending: moveq, lea abs, btst abs, bcc, lea abs, moveq (62), the laser
 // test (tst.w d16, bcc: 22), bsr (18), the block's fill: moveq, clr.w abs,
-// moveq (28), 39 passes of lea d16, move.w to (An), dbra (26), move.w # to d16
-// and rts (32); the ending's rts (16).
+// moveq (28), 39 passes of lea d16 8 + move.w to (An) 8 + dbra 10, the last
+// dbra falling through (14), move.w # to d16 and rts (32); the ending's rts (16).
 TEST(WeaponsCycles, TheBombsEnding) {
-  constexpr u64 plain = 62 + 22 + 18 + 28 + 39 * 26 + 32 + 16;
+  constexpr u64 plain = 62 + 22 + 18 + 28 + 39 * (8 + 8 + 10) - 10 + 14 + 32 + 16;
   cycle_table::check(
       {
           Row{"end_bomb", "the laser off", nullptr, [] { end_bomb<version_us>(slot, bomb_pool.address); }, plain},
@@ -75,8 +75,9 @@ TEST(WeaponsCycles, TheBombsEnding) {
 }
 
 // The search: each entry tested (tst.w (a0), bcc: 18); a taken one steps on
-// (lea d16, dbra: 18), and the search ends when the count is spent (that dbra
-// charged as the others) or, past the block's end, with dbra falling through (14).
+// (lea d16 8 + dbra 10), and the search ends when the count is spent (the last
+// pass's dbra falling through, 14) or, past the block's end, with dbra falling
+// through (14).
 TEST(WeaponsCycles, TheUnitsFreeShotSearch) {
   const u32 block = player_shot_pool.address;
   const auto take = [=](u32 from, u32 n) {
@@ -92,10 +93,34 @@ TEST(WeaponsCycles, TheUnitsFreeShotSearch) {
           Row{"find_free_block_shot", "the first entry free", nullptr, search(4, 1, 5), 18},
           Row{"find_free_block_shot", "two taken, then a free one", take(4, 2), search(4, 1, 5), 2 * 36 + 18},
           Row{"find_free_block_shot", "two taken downwards", take(3, 2), search(4, -1, 5), 2 * 36 + 18},
-          Row{"find_free_block_shot", "the count spent", take(4, 3), search(4, 1, 1), 2 * 36},
+          Row{"find_free_block_shot", "the count spent", take(4, 3), search(4, 1, 1),
+              // 2 x (tst.w (a0) 8 + bcc 10 + lea d16 8 + dbra 10) - 10 + 14
+              2 * (8 + 10 + 8 + 10) - 10 + 14},
           Row{"find_free_block_shot", "past the block's end", take(31, 2), search(31, 1, 5), 2 * 36 + 14},
       },
       fresh);
+}
+
+// The kind-0 sweep's turn: a step that lands on 16 leaves the loop by its
+// branch before the dbra; one that passes 16 runs on to the dbra, which falls
+// through after the last step. The sweeps compared place the unit alike.
+TEST(WeaponsCycles, TheSweepsStepOnto16LeavesWithoutItsDbra) {
+  const auto sweep_from = [](u8 flags, u8 angle) {
+    fresh();
+    return cycle_table::cycles_of(
+        [=] {
+          wr(laser_flags, p1_laser, flags);
+          wr(kind0_rotation_on, p1_laser_work, u16{1});
+          wr(unit_angle, p1_laser, angle);
+        },
+        [] { laser_type0_sweep<version_us>(p1_ship, p1_laser_work, p1_laser); });
+  };
+  constexpr u8 one_step = 0x80, four_steps = 0x88;
+  // 16 to 17 less 15 to 16: the one step's dbra falling through, 14.
+  EXPECT_EQ(sweep_from(one_step, 16) - sweep_from(one_step, 15), 14u);
+  // 14 to 16 in four steps less 15 to 16: the step to 15, addq 4 + and 4 +
+  // 2 x cmp 4 + 2 x bcc 10, and its dbra branching back, 10.
+  EXPECT_EQ(sweep_from(four_steps, 14) - sweep_from(one_step, 15), 4 + 4 + 2 * 4 + 2 * 10 + 10u);
 }
 
 // The kind-0 units' pair search looks at count + 1 entries in each group,

@@ -294,4 +294,23 @@ TEST(JapaneseLaser, PlayerTwosJoinAndBeamTakePlayerOnesSounds) {
   }
 }
 
+// The beam that stands at a target: its length is the end less the origin in
+// the Japanese program too, 0 for an end at the origin and 1 for one past it.
+TEST(JapaneseLaser, TheBeamsLengthAtItsOrigin) {
+  for (const u16 past : {u16{0}, u16{1}}) {
+    SCOPED_TRACE(past);
+    laser_rom::Rom rom(version_jp);
+    action_program::start_version(rom, version_jp);
+    run([past] {
+      lasers_in_play<version_jp>(0);
+      wr(laser_word, p1_laser, u16{0xB000});  // in use, beam on, joined
+      wr(laser_state, p1_laser, u8{0x83});
+      wr(beam_flags, p1_laser_state, beam_blocked_flag);
+      wr(beam_hit_x, p1_laser_state, static_cast<u16>(0x1000 + 0x800 + past));  // the origin is ship x + 0x800
+      update_laser_beam<version_jp>(1, p1_ship, p1_laser_work, p1_laser);
+    });
+    EXPECT_EQ(rd(beam_length, p1_laser_state), past);
+  }
+}
+
 }  // namespace twins_test
