@@ -70,7 +70,7 @@ TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
     std::remove(pid_file.c_str());
     EXPECT_EXIT(
         {
-          prctl(PR_SET_DUMPABLE, 0);  // SIGQUIT's end leaves no core file
+          prctl(PR_SET_DUMPABLE, 0);  // an end by SIGQUIT leaves no core file
           platform_install_stop_signals();
           std::thread([sig] {
             while (written_pid() == 0) usleep(10000);
@@ -117,11 +117,11 @@ TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDownASecondHurriesI
   EXPECT_FALSE(runs(child));
   EXPECT_EXIT(
       {
+        prctl(PR_SET_DUMPABLE, 0);  // an end by SIGQUIT leaves no core file
         platform_install_stop_signals();
         platform_allow_graceful_stop();
         raise(SIGTERM);
         raise(SIGQUIT);
-        prctl(PR_SET_DUMPABLE, 0);
         raise(SIGHUP);
         std::exit(2);
       },
