@@ -1,7 +1,7 @@
 // The replay file, format 5 (1 to 4 read too). Numbers little-endian, text
 // fields zero-padded. A replay is written whole to a temporary file of the
-// replays folder and linked to its name only when complete; a name that is
-// taken is never replaced. The reader trusts no count of the file: each is
+// replays folder and given its name only when complete; a name that is taken
+// is never replaced. The reader trusts no count of the file: each is
 // checked against the bytes left before anything is allocated for it.
 #include "records/replay_file.h"
 
@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/new_name.h"
 #include "shell/file_writer.h"
 #include "shell/options.h"
 
@@ -259,7 +260,7 @@ bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSumm
 
 // Gives the finished file a name of its own: the second's name, or when that
 // is taken the next free second's, never replacing a replay.
-bool link_to_free_name(const char* temp, std::time_t when) {
+bool give_free_name(const char* temp, std::time_t when) {
   for (int tries = 0; tries < 3600; tries++) {
     const std::time_t t = when + tries;
     std::tm local{};
@@ -268,7 +269,7 @@ bool link_to_free_name(const char* temp, std::time_t when) {
     if (std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local) == 0) return false;
     char path[sizeof folder + sizeof name];
     std::snprintf(path, sizeof path, "%s%s", folder, name);
-    if (link(temp, path) == 0) {
+    if (platform_give_new_name(temp, path)) {
       std::memcpy(written_name, name, sizeof name);
       return true;
     }
@@ -324,7 +325,7 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
                 temp_counter++);
   // A write that fails (a full disk, a file size limit) is told as every
   // file's is, under the folder's name: the replay is not saved.
-  const bool named = write_temp(temp, r, s, end_frame, ended, date) && link_to_free_name(temp, now);
+  const bool named = write_temp(temp, r, s, end_frame, ended, date) && give_free_name(temp, now);
   if (!named) {
     const int why = errno != 0 ? errno : EIO;
     std::string where(folder);

@@ -213,12 +213,19 @@ void log_open(const char* log_path, const char* data_folder) {
       platform_tell_not_taken(log_path, (std::string("cannot be opened (") + std::strerror(errno) + ")").c_str(),
                               "the log stays on the terminal");
   } else {
-    std::fprintf(stderr, "Korvalis writes its log to %s\n", log_path);
-    std::fflush(stderr);
     if (terminal_fd >= 0) close(terminal_fd);
-    terminal_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    dup2(fd, STDERR_FILENO);
-    close(fd);
+    terminal_fd = -1;
+    // Opened as descriptor 2 itself, standard error was closed: there is no
+    // terminal to tell, and the log stays where it is.
+    if (fd != STDERR_FILENO) {
+      std::fprintf(stderr, "Korvalis writes its log to %s\n", log_path);
+      std::fflush(stderr);
+      terminal_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+      dup2(fd, STDERR_FILENO);
+      close(fd);
+    } else {
+      fcntl(fd, F_SETFD, 0);  // standard error, as dup2 leaves it
+    }
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::clearerr(stderr);
   }

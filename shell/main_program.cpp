@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/https.h"
 #include "platform/process.h"
+#include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
 #include "records/records.h"
 #include "shell/crt_look.h"
@@ -125,7 +126,7 @@ bool make_textures() {
 }
 
 void handle_events() {
-  if (platform_stop_requested()) shell_running = false;  // SIGTERM or SIGINT
+  if (platform_stop_requested()) shell_running = false;  // a stop signal
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
@@ -450,6 +451,8 @@ void shell_shut_down(bool user_files) {
   filewriter_shutdown();
   shell_tell_write_failures();
   crash_set_clean_exit();
+  // A second stop signal: the records are written, the rest is not waited for.
+  platform_end_if_hurried();
   if (shell_audio_device != 0) SDL_CloseAudioDevice(shell_audio_device);
   shell_audio_device = 0;
   scaler_shutdown();
@@ -459,11 +462,14 @@ void shell_shut_down(bool user_files) {
 }
 
 int shell_main(int argc, char** argv) {
-  // A file that outgrows the file size limit is a write that fails, told as
-  // every other: as at the program's entry, for every caller of this routine.
-  platform_ignore_file_size_signal();
+  // Closed standard streams get /dev/null, and a file that outgrows the file
+  // size limit or a terminal pipe whose reader is gone is a write that fails,
+  // told or dropped as every other: as at the program's entry, for every
+  // caller of this routine.
+  platform_open_closed_standard_streams();
+  platform_ignore_write_signals();
   program_argv = argv;
-  // SIGTERM and SIGINT end the program at once until the frame loop can shut
+  // The stop signals end the program at once until the frame loop can shut
   // down normally; SDL is told to leave them to us.
   platform_install_stop_signals();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -813,6 +819,7 @@ int shell_main(int argc, char** argv) {
   }
 
   shell_shut_down(!cl.playtest);
+  platform_end_if_hurried();  // no restart after a second stop signal
   if (shell_restart_after_exit && !updater_restart_program(program_argv))
     std::fprintf(stderr, "updated: the new program could not be started, start it again\n");
   return exit_code;

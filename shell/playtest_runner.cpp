@@ -60,7 +60,7 @@ i32 shell_playtest_run() {
       stopped = true;
       break;
     }
-    if (platform_stop_requested()) stop_asked = true;  // SIGTERM or SIGINT
+    if (platform_stop_requested()) stop_asked = true;  // a stop signal
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT ||

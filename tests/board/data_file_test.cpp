@@ -188,7 +188,7 @@ TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
     const std::string terminal = elsewhere.file("terminal.txt");
     EXPECT_EXIT(
         {
-          alarm(60);
+          forge::end_after(60);
           test_program::use_idle_program();
           forge::terminal_into(terminal);
           forge::limit_file_size(12 * 1024);

@@ -1,10 +1,12 @@
-// SIGTERM and SIGINT: the normal shut-down where it can run, else the end at
-// once; a child process of ours never outlives the program.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT: the normal shut-down where it can run,
+// else the end at once; a child process of ours never outlives the program.
+// The signals the program never uses are ignored.
 #include "platform/stop_signals.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -63,11 +65,12 @@ pid_t written_pid() {
 
 TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
   forge::TempDir dir;
-  for (int sig : {SIGTERM, SIGINT}) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     pid_file = dir.file("child.pid");
     std::remove(pid_file.c_str());
     EXPECT_EXIT(
         {
+          prctl(PR_SET_DUMPABLE, 0);  // an end by SIGQUIT leaves no core file
           platform_install_stop_signals();
           std::thread([sig] {
             while (written_pid() == 0) usleep(10000);
@@ -85,8 +88,10 @@ TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
 }
 
 // Once the normal shut-down can run, the first signal asks for it (a waiting
-// child is ended, so the program can go on to it); a second one ends at once.
-TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDown) {
+// child is ended, so the program can go on to it). A second one lets the
+// program go on to the shut-down's point past the records' writes, where it
+// ends as that signal ends it; a third one ends it at once.
+TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDownASecondHurriesIt) {
   forge::TempDir dir;
   pid_file = dir.file("child.pid");
   EXPECT_EXIT(
@@ -99,14 +104,39 @@ TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDown) {
         }).detach();
         const int result = platform_run_in_child(&wait_for_ever, nullptr);
         if (result != -1 || !platform_stop_requested()) std::exit(1);
+        platform_end_if_hurried();  // asked once: the shut-down goes on
         raise(SIGINT);
+        std::fputs("the records are written\n", stderr);
+        platform_end_if_hurried();
         std::exit(2);
       },
-      testing::KilledBySignal(SIGINT), "");
+      testing::KilledBySignal(SIGINT), "the records are written");
   const pid_t child = written_pid();
   ASSERT_GT(child, 0);
   for (int k = 0; k < 200 && runs(child); k++) usleep(10000);
   EXPECT_FALSE(runs(child));
+  EXPECT_EXIT(
+      {
+        prctl(PR_SET_DUMPABLE, 0);  // an end by SIGQUIT leaves no core file
+        platform_install_stop_signals();
+        platform_allow_graceful_stop();
+        raise(SIGTERM);
+        raise(SIGQUIT);
+        raise(SIGHUP);
+        std::exit(2);
+      },
+      testing::KilledBySignal(SIGHUP), "");
+}
+
+// SIGUSR1, SIGUSR2 and SIGALRM, which the program never uses, end nothing.
+TEST(StopSignalsDeathTest, TheUnusedSignalsAreIgnored) {
+  EXPECT_EXIT(
+      {
+        platform_install_stop_signals();
+        for (int sig : {SIGUSR1, SIGUSR2, SIGALRM}) raise(sig);
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace stop_signals_test

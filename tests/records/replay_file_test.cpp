@@ -9,6 +9,7 @@
 
 #include "board/board.h"
 #include "records/records.h"
+#include "platform/new_name.h"
 #include "records/replay_file.h"
 #include "shell/file_writer.h"
 #include "support/rom_forge.h"
@@ -471,6 +472,42 @@ TEST_F(ReplayFile, TwoSavesInOneSecondGiveTwoFilesAndNoTemporaryStays) {
   ASSERT_TRUE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
   EXPECT_EQ(std::string(told), blocked + "/replays");
   EXPECT_STREQ(reason, "Not a directory");
+}
+
+// A file system without hard links (FAT, exFAT refuse link()): a save is
+// still named, and never replaces a replay that is there. Replays stand at the
+// names of this second and the next few, where the save's names are sought.
+int links_refused(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+
+TEST_F(ReplayFile, WithoutHardLinksASaveStillNeverReplacesAReplay) {
+  record(10, 3);
+  std::vector<std::string> taken;
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second < now + 4; second++) {
+    std::tm local{};
+    ASSERT_NE(localtime_r(&second, &local), nullptr);
+    char name[64];
+    ASSERT_NE(std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local), 0u);
+    taken.push_back(name);
+    put(name, Bytes{'m', 'i', 'n', 'e'});
+  }
+  platform_link = &links_refused;
+  const char* written = replay_write_file(recording, summary(), 10, true);
+  platform_link = &link;
+  ASSERT_NE(written, nullptr);
+  EXPECT_EQ(std::find(taken.begin(), taken.end(), written), taken.end()) << written;
+  for (const std::string& name : taken) EXPECT_EQ(forge::read_file(folder + name), (Bytes{'m', 'i', 'n', 'e'})) << name;
+  u32 start = 0;
+  EXPECT_EQ(replay_read_file(written, &start), nullptr);
+  u32 files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    EXPECT_EQ(entry.path().extension(), ".kvreplay") << entry.path();
+    files++;
+  }
+  EXPECT_EQ(files, taken.size() + 1);  // no temporary, no claimed name left empty
 }
 
 }  // namespace replay_file_test

@@ -257,7 +257,7 @@ TEST(FileWriterWholeTest, AFullDiskLeavesTheOldFileAndIsNoted) {
   const std::string stats = folder + "korvalis.stats";
   ASSERT_TRUE(forge::write_synthetic_data_file(folder));
   auto run = [&folder] {
-    alarm(60);
+    forge::end_after(60);
     test_program::use_idle_program();
     return forge::run_program({folder, "", {"--no-sound"}, {}, 1});
   };

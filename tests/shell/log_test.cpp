@@ -158,6 +158,27 @@ TEST(LogDeathTest, ALogThatCannotBeOpenedLeavesStandardErrorAlone) {
       testing::ExitedWithCode(0), "still told, next descriptor free");
 }
 
+// With standard error closed the log is opened as descriptor 2 itself: it
+// stays there and keeps the run's lines, and no terminal is told anything.
+TEST(LogDeathTest, ALogOpenedAsStandardErrorKeepsItsLines) {
+  TempDir dir;
+  std::string folder = dir.path() + "/";
+  EXPECT_EXIT(
+      {
+        close(STDERR_FILENO);
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        std::fputs("a line\n", stderr);
+        log_tell("told\n");
+        crash_set_clean_exit();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+  const std::string log = text_of(folder + "korvalis.log");
+  EXPECT_EQ(log.rfind("Korvalis log, ", 0), 0u) << log;
+  EXPECT_NE(log.find("\na line\ntold\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("writes its log"), std::string::npos) << log;
+}
+
 // A write to a page that may not be written: a fault of the processor.
 [[noreturn]] void fault() {
   void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -35,6 +35,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
 #include "records/records.h"
+#include "platform/stop_signals.h"
 #include "shell/data_folder.h"
 #include "shell/file_writer.h"
 #include "shell/frame_hooks.h"
@@ -412,33 +413,109 @@ TEST_F(MainProgram, SigtermEndsThePlaytestsWaitingBox) {
   EXPECT_FALSE(process_runs(box));
 }
 
-// SIGTERM in the frame loop: the normal shut-down, which writes the EEPROM
-// file and reports nothing.
-TEST_F(MainProgram, SigtermInTheFrameLoopShutsDownNormally) {
+// A stop signal in the frame loop (SIGTERM, a closed terminal's SIGHUP, Ctrl+\'s
+// SIGQUIT): the normal shut-down, which writes the EEPROM file and the
+// statistics and reports nothing. The signals the program never uses end
+// nothing.
+TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
   write_data(TestRom());
   // Without the main menu, which holds the game, board frames run at once.
   const std::string no_menu = "[game]\nmain_menu = 0\n";
-  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  const struct {
+    const char* what;
+    std::vector<int> signals;
+  } cases[] = {
+      {"SIGTERM", {SIGTERM}},
+      {"SIGHUP", {SIGHUP}},
+      {"SIGQUIT", {SIGQUIT}},
+      {"the unused ones, then SIGTERM", {SIGUSR1, SIGUSR2, SIGALRM, SIGTERM}},
+  };
+  const std::string top = data_folder;
+  for (const auto& c : cases) {
+    data_folder = top + std::to_string(&c - cases) + "/";
+    base_folder = data_folder;
+    ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
+    write_data(TestRom());
+    ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+    EXPECT_EXIT(
+        {
+          end_after(60);
+          // Board frames run only in the frame loop; none of an earlier test counts.
+          board_memory.frame_counter = 0;
+          std::thread([&c] {
+            while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
+            for (int sig : c.signals) kill(getpid(), sig);
+          }).detach();
+          std::exit(run({"--no-sound"}, false));
+        },
+        testing::ExitedWithCode(0), "")
+        << c.what;
+    EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u) << c.what;
+    EXPECT_TRUE(file_exists(data_folder + "korvalis.stats")) << c.what;
+    EXPECT_EQ(log().find("stopped"), std::string::npos) << c.what << "\n" << log();
+  }
+  data_folder = top;
+}
+
+// Standard output and error a pipe whose reader is gone, as a `head` that has
+// ended leaves them: the lines for the terminal are dropped, and the run goes
+// on to its normal end.
+TEST_F(MainProgram, AGoneReaderOfTheTerminalEndsNothing) {
+  write_data(TestRom());
   EXPECT_EXIT(
       {
-        // Board frames run only in the frame loop; none of an earlier test counts.
-        board_memory.frame_counter = 0;
-        std::thread([] {
-          while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
-          kill(getpid(), SIGTERM);
-        }).detach();
-        std::exit(run({"--no-sound"}, false));
+        end_after(60);
+        int ends[2];
+        if (pipe(ends) != 0) std::exit(9);
+        close(ends[0]);
+        dup2(ends[1], STDOUT_FILENO);
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[1]);
+        std::exit(run({"--no-sound"}, true));
       },
       testing::ExitedWithCode(0), "");
   EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
-  EXPECT_EQ(log().find("stopped"), std::string::npos) << log();
+  EXPECT_NE(log().find("renderer "), std::string::npos) << log();
+}
+
+// Started with standard streams closed, as some launchers and service managers
+// start programs: no file the program opens takes their place. The log keeps
+// the run's lines, and the data folder stays locked while the program runs.
+TEST_F(MainProgram, ClosedStandardStreamsTakeNoFilesPlace) {
+  write_data(TestRom());
+  TempDir elsewhere;
+  const std::string unlocked = elsewhere.file("unlocked");
+  const struct {
+    const char* what;
+    std::vector<int> closed;
+  } cases[] = {{"2>&-", {2}}, {">&- 2>&-", {1, 2}}, {"<&- 2>&-", {0, 2}}};
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          end_after(60);
+          std::thread([unlocked] {
+            while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
+            const int fd = open(data_folder.c_str(), O_RDONLY | O_DIRECTORY);
+            if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0) close(open(unlocked.c_str(), O_WRONLY | O_CREAT, 0644));
+            close(fd);
+          }).detach();
+          for (int fd : c.closed) close(fd);
+          std::exit(run({"--no-sound"}, true));
+        },
+        testing::ExitedWithCode(0), "")
+        << c.what;
+    const std::string l = log();
+    EXPECT_EQ(l.find("Korvalis log, "), 0u) << c.what << "\n" << l;
+    EXPECT_NE(l.find("renderer "), std::string::npos) << c.what << "\n" << l;
+    EXPECT_FALSE(file_exists(unlocked)) << c.what;
+  }
 }
 
 // SIGTERM while the first-run window waits for a ROM set: at the start,
 // before anything of the game runs, the program ends at once as the signal
 // ends it; in a running session (the main menu's VERSION without the Japanese
 // set) the window closes and the program shuts down as from its frame loop,
-// writing the session's statistics and reporting nothing. An alarm ends a
+// writing the session's statistics and reporting nothing. A watchdog ends a
 // program that does not hear the stop.
 TEST_F(MainProgram, SigtermEndsTheFirstRunWindowsWait) {
   const struct {
@@ -458,7 +535,7 @@ TEST_F(MainProgram, SigtermEndsTheFirstRunWindowsWait) {
     };
     EXPECT_EXIT(
         {
-          alarm(30);
+          end_after(30);
           std::thread([log_path = data_folder + "korvalis.log"] {
             while (text_of(log_path).find(": the ROM set is asked for\n") == std::string::npos) SDL_Delay(10);
             SDL_Delay(300);  // the window is open and waits
@@ -513,7 +590,7 @@ TEST_F(MainProgram, StartFailuresGiveExitCode1) {
 
 // Every name of the data folder holding something other than a regular file,
 // a kind at a time over all the names: a fifo, a link to /dev/zero, a folder, a
-// link to nothing. The start neither hangs (an alarm ends a child that does)
+// link to nothing. The start neither hangs (a watchdog ends a child that does)
 // nor writes through any of them, says what it left alone, each name once in
 // one form, in the log and on the terminal, and runs to its normal end (no
 // write at the shut-down names one again); what a link to nothing stood for is
@@ -559,7 +636,7 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
                                 data_folder + "korvalis.eeprom: " + k.said + ", not a regular file: left alone\n";
     EXPECT_EXIT(
         {
-          alarm(60);
+          end_after(60);
           std::exit(run({"--no-sound"}, true));
         },
         testing::ExitedWithCode(0), terminal)
@@ -625,7 +702,7 @@ TEST_F(MainProgram, ASettingsFileThatCannotBeReadIsSaidOnceAndKept) {
   ASSERT_EQ(lstat(ini.c_str(), &before), 0);
   EXPECT_EXIT(
       {
-        alarm(60);
+        end_after(60);
         if (!lose_file_mode_override(ini)) std::exit(2);
         const int code = run({"--no-sound"}, true);
         menu_save_settings();
@@ -650,7 +727,7 @@ TEST_F(MainProgram, ASettingsFileThatCannotBeReadIsSaidOnceAndKept) {
 // terminal; at korvalis_previous.log the log opens all the same, as a file of
 // its own, and the last log is not kept. A link to nothing is no file: at
 // korvalis.log it is moved aside as the last log (the link itself), at
-// korvalis_previous.log the last log takes its place. No start hangs (an alarm
+// korvalis_previous.log the last log takes its place. No start hangs (a watchdog
 // ends one).
 TEST_F(MainProgram, TheLogsNamesNeverHangTheStart) {
   write_data(TestRom());
@@ -693,7 +770,7 @@ TEST_F(MainProgram, TheLogsNamesNeverHangTheStart) {
       const bool unreadable = std::strcmp(k.what, "a file that cannot be read") == 0;
       EXPECT_EXIT(
           {
-            alarm(60);
+            end_after(60);
             if (unreadable && !lose_file_mode_override(name)) std::exit(2);
             std::exit(run({"--no-sound"}, true));
           },
@@ -808,7 +885,7 @@ TEST_F(MainProgram, ASecondCopyOnTheSameDataFolderEndsBeforeTouchingIt) {
 // Two copies started at the same moment on one data folder, twenty times over:
 // each time one ends at once, with the words "already running" and exit code 1,
 // while the other runs on (until it is stopped). Each copy is a child process
-// with an alarm, and every wait has a deadline, so that a copy that hangs
+// with a watchdog, and every wait has a deadline, so that a copy that hangs
 // fails the test instead of holding it up.
 TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
   write_data(TestRom());
@@ -831,7 +908,7 @@ TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
       pids[c] = fork();
       ASSERT_GE(pids[c], 0);
       if (pids[c] == 0) {
-        alarm(60);
+        end_after(60);
         close(go[1]);
         std::freopen(terminals[c].c_str(), "w", stderr);
         std::setvbuf(stderr, nullptr, _IONBF, 0);
@@ -924,7 +1001,7 @@ TEST_F(MainProgram, ASettingsFileThatCannotBeMadeAtTheFirstStartIsSaidOnce) {
     }
     EXPECT_EXIT(
         {
-          alarm(60);
+          end_after(60);
           shell_box_shower = &box_keeping_its_text;
           terminal_into(terminal);
           if (c.limit != 0) limit_file_size(c.limit);
@@ -959,7 +1036,7 @@ TEST_F(MainProgram, ALogThatCannotBeWrittenIsToldOnceOnTheTerminal) {
     std::remove((data_folder + "korvalis_previous.log").c_str());
     EXPECT_EXIT(
         {
-          alarm(60);
+          end_after(60);
           terminal_into(terminal);
           limit_file_size(limit);
           std::exit(run({"--no-sound"}, true));
@@ -1255,10 +1332,13 @@ TEST_F(LiveTraining, TheRetryGoesToThePlayersPointOfThisTrainingElseItsStart) {
 // ---- The shut-down ----
 
 std::atomic<bool> writer_release;
+std::atomic<bool> writer_held;
 // Holds the writer thread on one file until the test lets it go.
 bool held_write(const char* path, const void* bytes, u64 size) {
-  if (std::strstr(path, "held.rec") != nullptr)
+  if (std::strstr(path, "held.rec") != nullptr) {
+    writer_held = true;
     while (!writer_release) SDL_Delay(1);
+  }
   return filewriter_write_file_whole(path, bytes, size);
 }
 
@@ -1316,6 +1396,44 @@ TEST(ShutDown, TheEepromFileFirstThenTheWriterDrainedThenTheCleanExitAndSdl) {
   EXPECT_EQ(crash_record.clean_exit, 1);
   EXPECT_EQ(shell_audio_device, 0u);
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// A second stop signal while the shut-down's records are written: they are
+// all written, the ones queued behind too, and the program then ends as that
+// signal ends it, without the rest of the shut-down.
+TEST(ShutDownDeathTest, ASecondStopSignalEndsItOnceTheRecordsAreWritten) {
+  TempDir dir;
+  const std::string eeprom = dir.file("k.eeprom");
+  const std::string held = dir.file("held.rec");
+  const std::string after = dir.file("after.rec");
+  EXPECT_EXIT(
+      {
+        test_program::start([] {
+          for (;;) test_program::wait_vblank_idle();
+        });
+        shell_load_eeprom_file(eeprom.c_str());
+        std::remove(eeprom.c_str());
+        platform_install_stop_signals();
+        platform_allow_graceful_stop();
+        raise(SIGTERM);  // the stop the shut-down follows
+        writer_release = false;
+        writer_held = false;
+        filewriter_write_function = held_write;
+        filewriter_queue_file(held.c_str(), "held", 4);
+        filewriter_queue_file(after.c_str(), "after", 5);
+        std::thread([] {
+          while (!writer_held) SDL_Delay(1);
+          kill(getpid(), SIGINT);
+          SDL_Delay(50);
+          writer_release = true;
+        }).detach();
+        shell_shut_down(true);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(read_file(eeprom).size(), 128u);
+  EXPECT_TRUE(file_exists(held));
+  EXPECT_TRUE(file_exists(after));
 }
 
 // In playtest mode the user's files are left alone.

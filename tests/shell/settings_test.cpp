@@ -550,7 +550,7 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
   ASSERT_TRUE(forge::write_synthetic_data_file(folder));
   EXPECT_EXIT(
       {
-        alarm(60);
+        forge::end_after(60);
         test_program::use_idle_program();
         forge::limit_file_size(8192);
         // Once the start has tidied what earlier writes left (SDL runs by then).

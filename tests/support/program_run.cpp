@@ -1,6 +1,9 @@
 #include "support/program_run.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +76,13 @@ int run_program(const ProgramRun& run) {
     }).detach();
   }
   return shell_main(static_cast<int>(argv.size()) - 1, argv.data());
+}
+
+void end_after(unsigned seconds) {
+  std::thread([seconds] {
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    kill(getpid(), SIGKILL);
+  }).detach();
 }
 
 bool write_synthetic_data_file(const std::string& folder) {

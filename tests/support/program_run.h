@@ -25,6 +25,11 @@ struct ProgramRun {
 // shell_main's exit code.
 int run_program(const ProgramRun& run);
 
+// Ends this process (a death test's child that runs the program) by SIGKILL
+// once seconds have passed: a watchdog for a program that hangs, which no
+// signal the program takes or ignores (it ignores SIGALRM) holds back.
+void end_after(unsigned seconds);
+
 // The data file of a synthetic program (an empty program ROM with the vblank
 // vector of support/test_program.h) in folder, which ends with '/'.
 bool write_synthetic_data_file(const std::string& folder);
