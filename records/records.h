@@ -14,7 +14,7 @@ constexpr u64 records_text_file_limit = u64{1} << 20;
 // No file is no fault (false). A file that is there but is not taken (no
 // regular file, or one that cannot be read: said once) empties path, so that
 // the run never writes over it.
-bool records_read_file(char* path, u64 limit, std::string& bytes);
+bool records_read_file(std::string& path, u64 limit, std::string& bytes);
 
 struct TrainingRequest {
   u8 area;        // 0..9

@@ -897,7 +897,7 @@ ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   if (failed) filewriter_note_failure(path, "no memory for its text");
   // A settings file kept elsewhere through a link keeps its link: the file it
   // names is the one replaced.
-  if (!failed && !platform_replace_link_target(path, ".tmp", text, size)) {
+  if (!failed && !platform_replace_link_target(path, text, size)) {
     // What stands at the name and was left alone has been said once already.
     if (platform_line_told(path).empty()) filewriter_note_failure(path, std::strerror(errno));
     failed = true;
