@@ -91,6 +91,11 @@ void stats_count_frame(bool eligible, u32 boss_events);
 i32 replay_list(ReplayListEntry* entries, i32 max);
 // The replay files that the last replay_list left out.
 i32 replay_left_out();
+// True when the last replay_list found the replays folder there but could not
+// read it (another owner's, mode 000, no folder but a file of that name): it
+// was named once a run with the reason ("<folder>: cannot be read (<why>):
+// left alone", or the line of what is no folder).
+bool replay_folder_unreadable();
 bool replay_rename(const char* file_name, const char* name);
 bool replay_delete(const char* file_name);
 void replay_set_folder(const char* path);

@@ -8,6 +8,7 @@
 #include "board/data_file.h"
 #include "board/romset.h"
 #include "platform/stop_signals.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -176,6 +177,15 @@ std::string romset_window_fit_keeping_end(const std::string& text) {
 }
 
 bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 version) {
+  // A file or folder of the set that is there and cannot be read: the log has
+  // its name and the reason.
+  if (const std::string unreadable = romset_unreadable_seen(); !unreadable.empty()) {
+    const size_t slash = unreadable.find_last_of("/\\", unreadable.size() - 2);
+    const std::string name =
+        romset_window_fit_keeping_end(unreadable.substr(slash == std::string::npos ? 0 : slash + 1));
+    std::snprintf(out, size, "THIS CANNOT BE READ:\n%s\nKORVALIS.LOG SAYS WHY.", name.c_str());
+    return true;
+  }
   const std::string damaged = romset_damaged_zip();
   if (!damaged.empty()) {
     const size_t slash = damaged.find_last_of("/\\");
@@ -391,7 +401,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
       const bool tells = drop ? romset_window_read_failure_text(err, message, sizeof message, version)
                               : romset_window_read_failure_text(nullptr, message, sizeof message, version);
       if (tells) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), err);
+        std::fprintf(stderr, "%s: %s\n", platform_printable(path).c_str(), err);
         colour = romset_window_red;
         has_message = true;
       }
