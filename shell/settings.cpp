@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/file_writer.h"
 
 SettingsRecord settings_current;
@@ -598,7 +599,7 @@ ErrorText settings_read_file(SettingsRecord& record, const char* path) {
   }
   if (found == FileFound::not_taken) {
     const std::string told = platform_line_told(path);
-    const std::string head = std::string(path) + ": ";
+    const std::string head = platform_printable(path) + ": ";
     std::snprintf(error, sizeof error, "%s",
                   told.compare(0, head.size(), head) == 0 ? told.c_str() + head.size() : "left alone");
     return error;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -348,6 +349,12 @@ TEST_F(GameDataTest, EveryMessageOfTheWindowFitsItWhole) {
   ASSERT_TRUE(forge::write_file(dir.file("notes"), Bytes(40, 'a')));
   e = romset_load_set(dir.file("notes").c_str(), 0);
   EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, 0));
+  messages.push_back(out);
+  // A zip of a long name met that could not be read: said so, not as missing.
+  e = romset_load_set(long_name.c_str(), 0);
+  EXPECT_TRUE(romset_note_unreadable(long_name.c_str(), EACCES));
+  EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, 0));
+  EXPECT_EQ(std::string(out).find("THIS CANNOT BE READ:\n"), 0u) << out;
   messages.push_back(out);
 
   size_t longest = 0;

@@ -182,6 +182,15 @@ TEST_F(Files, AReplacedFilesTemporaryIsANameOfItsOwn) {
   EXPECT_TRUE(said.empty());
 }
 
+// A name not taken is said on one line that cannot steer the terminal: its
+// control characters and bytes that are no UTF-8 escaped.
+TEST_F(Files, ANameNotTakenIsSaidEscaped) {
+  const std::string path = dir.file("a\x1b]0;X\x07\x1b[2J\nforged line \xff.kvreplay");
+  platform_tell_not_taken(path.c_str(), "cannot be read (Permission denied)");
+  EXPECT_EQ(said, std::vector<std::string>{dir.path() + "/a\\x1b]0;X\\x07\\x1b[2J\\nforged line \\xff.kvreplay: "
+                                           "cannot be read (Permission denied): left alone"});
+}
+
 // The parts of a temporary's name, and no parts for any other name.
 TEST_F(Files, ATemporarysNameIsKnownByItsForm) {
   const struct {

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -113,6 +114,44 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   EXPECT_TRUE(file_exists(data_folder + "korvalis.ini"));
   EXPECT_NE(l.find("korvalis.eeprom.99999999.0.tmp: left by a write that was cut short, removed\n"), std::string::npos);
   EXPECT_FALSE(file_exists(data_folder + "korvalis.eeprom.99999999.0.tmp"));
+}
+
+// A program folder whose path is longer than 1,024 characters, and one near
+// the system's 4,096: the start extracts the set's data there, and every file
+// it writes (the log, the data file, the settings, the EEPROM) is there, none
+// in a folder above it.
+TEST_F(MainProgram, ALongProgramFolderKeepsEveryFileInIt) {
+  const std::string top = data_folder;
+  for (const std::size_t length : {std::size_t{1028}, std::size_t{4000}}) {
+    std::string folder = top + "long" + std::to_string(length);
+    std::vector<std::string> above = {folder};
+    // A folder's name ends at the 1,023rd character, where a cut would end.
+    for (const std::size_t end : {std::size_t{1023}, length - 1}) {
+      while (folder.size() < end) {
+        std::size_t part = std::min<std::size_t>(200, end - folder.size() - 1);
+        if (end - folder.size() - 1 - part == 1) part--;  // no empty name after it
+        folder += "/" + std::string(part, 'd');
+        above.push_back(folder);
+      }
+    }
+    above.pop_back();
+    folder += "/";
+    ASSERT_EQ(folder.size(), length);
+    ASSERT_TRUE(std::filesystem::create_directories(folder + "rom"));
+    write_us_set(folder + "rom");
+    data_folder = base_folder = folder;
+    EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "") << length;
+    for (const char* name : {"korvalis.log", "korvalis_usa.dat", "korvalis.ini", "korvalis.eeprom"})
+      EXPECT_TRUE(file_exists(folder + name)) << length << " " << name;
+    EXPECT_NE(log().find("the game's data extracted from "), std::string::npos) << log();
+    // Each folder above holds the next one and nothing else.
+    for (std::size_t k = 0; k + 1 < above.size(); k++) {
+      const std::string next = above[k + 1].substr(above[k].size() + 1);
+      EXPECT_EQ(folder_entries(above[k]), std::vector<std::string>{next}) << length << " " << k;
+    }
+    EXPECT_EQ(folder_entries(above.back()).size(), 1u) << length;
+  }
+  data_folder = base_folder = top;
 }
 
 TEST_F(MainProgram, TheDataFoldersLineReachesTheLog) {
