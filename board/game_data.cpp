@@ -63,8 +63,8 @@ int japanese_read_tells(const std::string& candidate, const std::string& folder)
 // the path it would have.
 std::string japanese_set_missing(const std::string& folder, const std::string& error, int tells) {
   const std::string zip = std::string(romset_set_name(1)) + ".zip";
-  char found[4200];
-  if (tells == 2 || !is_folder(folder) || romset_find_file(folder.c_str(), zip.c_str(), found, sizeof found))
+  std::string found;
+  if (tells == 2 || !is_folder(folder) || romset_find_file(folder.c_str(), zip.c_str(), found))
     return error;
   return "there is no " + folder + "/" + zip;
 }
@@ -134,8 +134,8 @@ std::string romset_japanese_folder_in_full() { return full_path_of(japanese_fold
 
 bool romset_japanese_zip_absent() {
   const std::string zip = std::string(romset_set_name(1)) + ".zip";
-  char found[4200];
-  return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found, sizeof found);
+  std::string found;
+  return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found);
 }
 
 std::string romset_look_place_mark(i32 version) {
@@ -178,9 +178,9 @@ std::string romset_window_closed_text() {
     if (romset_damaged_zip()[0] != 0)
       return "the ROM set " + full_path_of(romset_damaged_zip()) + " is damaged or cut short" + again;
     const std::string given = full_path_of(last_read_path);
-    char inside[4200];
+    std::string inside;
     const bool a_file = is_regular_file(given);
-    const bool a_zip_inside = !a_file && romset_find_file(given.c_str(), zip.c_str(), inside, sizeof inside);
+    const bool a_zip_inside = !a_file && romset_find_file(given.c_str(), zip.c_str(), inside);
     if (romset_count_found_files() >= 1) {
       const char* names[1];
       bool wrong[1];
@@ -285,10 +285,9 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
     std::string candidate = candidates[i];
     if (i == 1 || i == 3) {
       // The US zip inside the folder, whatever the case of its name.
-      char any_case[4200];
+      std::string any_case;
       std::string zip_name = std::string(us_name) + ".zip";
-      if (romset_find_file(i == 1 ? path : folder.c_str(), zip_name.c_str(), any_case, sizeof any_case))
-        candidate = any_case;
+      if (romset_find_file(i == 1 ? path : folder.c_str(), zip_name.c_str(), any_case)) candidate = any_case;
     }
     ErrorText e = romset_load_japanese_set(candidate.c_str());
     if (e == nullptr) {

@@ -178,9 +178,9 @@ bool all_filled(const RomSetFiles* files) {
 // is noted for the message.
 void read_set_zip_in(const char* folder, const char* set_name, RomSetFiles* files) {
   std::string name = std::string(set_name) + ".zip";
-  char path[4200];
-  if (romset_find_file(folder, name.c_str(), path, sizeof path) &&
-      zip_read_set_files(path, files) == ZipFile::damaged && damaged_zip.empty())
+  std::string path;
+  if (romset_find_file(folder, name.c_str(), path) && zip_read_set_files(path.c_str(), files) == ZipFile::damaged &&
+      damaged_zip.empty())
     damaged_zip = path;
 }
 
@@ -290,11 +290,10 @@ std::string romset_folder_of(const char* path) {
   return std::string(path, static_cast<size_t>(last - path));
 }
 
-bool romset_find_file(const char* folder, const char* name, char* out, u64 out_size) {
+bool romset_find_file(const char* folder, const char* name, std::string& out) {
   struct stat st;
-  int n = std::snprintf(out, out_size, "%s/%s", folder, name);
-  if (n < 0 || static_cast<u64>(n) >= out_size) return false;
-  if (::stat(out, &st) == 0 && S_ISREG(st.st_mode)) return true;
+  out = std::string(folder) + "/" + name;
+  if (::stat(out.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
   // Linux names are case-sensitive; MAME's sets and chips come in any case.
   DIR* dir = ::opendir(folder);
   if (dir == nullptr) {
@@ -304,9 +303,8 @@ bool romset_find_file(const char* folder, const char* name, char* out, u64 out_s
   bool found = false;
   while (const dirent* e = ::readdir(dir)) {
     if (::strcasecmp(e->d_name, name) != 0) continue;
-    n = std::snprintf(out, out_size, "%s/%s", folder, e->d_name);
-    if (n < 0 || static_cast<u64>(n) >= out_size) continue;
-    if (::stat(out, &st) == 0 && S_ISREG(st.st_mode)) {
+    out = std::string(folder) + "/" + e->d_name;
+    if (::stat(out.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       found = true;
       break;
     }
@@ -316,15 +314,15 @@ bool romset_find_file(const char* folder, const char* name, char* out, u64 out_s
 }
 
 void romset_read_loose_files(const char* folder, RomSetFiles* files) {
-  char path[4200];
+  std::string path;
   for (u32 f = 0; f < files->count; f++) {
     if (!files->wanted[f] || files->buffers[f] != nullptr) continue;
     const RomFile& want = files->set->files[f];
-    if (!romset_find_file(folder, want.name, path, sizeof path)) continue;
+    if (!romset_find_file(folder, want.name, path)) continue;
     u64 size = 0;
-    u8* data = romset_read_whole_file(path, &size);
+    u8* data = romset_read_whole_file(path.c_str(), &size);
     if (data == nullptr) {
-      romset_note_unreadable(path, errno);
+      romset_note_unreadable(path.c_str(), errno);
       continue;
     }
     files->name_seen[f] = true;

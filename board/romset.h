@@ -119,6 +119,6 @@ const char* romset_unreadable_seen();
 bool romset_note_unreadable(const char* path, int why);
 // The path of "folder/name" when it names a regular file, found by exact name
 // first and else by a case-blind look through the folder; empty when there is none.
-bool romset_find_file(const char* folder, const char* name, char* out, u64 out_size);
+bool romset_find_file(const char* folder, const char* name, std::string& out);
 // The folder of a path: the path up to its last '/' or '\\', or "." when it has neither.
 std::string romset_folder_of(const char* path);

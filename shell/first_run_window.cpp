@@ -351,8 +351,7 @@ void romset_window_set_icon(SDL_Window* window) {
   SDL_FreeSurface(s);
 }
 
-bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, char* dropped,
-                       u64 dropped_size) {
+bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, std::string* read_from) {
   *saved = false;
   romset_window_set_stage(version, false);
   OpenWindow w;
@@ -410,7 +409,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     ErrorText written = romset_write_data_file(data_path);
     romset_tell_data_not_saved(version, written);
     *saved = written == nullptr;
-    if (dropped != nullptr && dropped_size > 0) std::snprintf(dropped, dropped_size, "%s", path.c_str());
+    if (read_from != nullptr) *read_from = path;
     romset_window_draw(w.renderer, "FOUND IT! STARTING...", romset_window_green, reason);
     SDL_Delay(700);
     return true;
@@ -418,16 +417,16 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
 }
 
 bool romset_window_one_set(const char* data_path, const char* reason, bool* saved, i32 version) {
-  return romset_window_run(data_path, reason, saved, version, nullptr, 0);
+  return romset_window_run(data_path, reason, saved, version);
 }
 
 bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_data_path, const char* reason,
                                     bool* us_saved, bool* jp_saved) {
   *jp_saved = false;
-  char dropped[4200] = "";
-  if (!romset_window_run(us_data_path, reason, us_saved, 0, dropped, sizeof dropped)) return false;
+  std::string read_from;
+  if (!romset_window_run(us_data_path, reason, us_saved, 0, &read_from)) return false;
   if (!*us_saved) return true;
-  if (romset_extract_japanese_too(dropped, us_data_path, jp_data_path)) {
+  if (romset_extract_japanese_too(read_from.c_str(), us_data_path, jp_data_path)) {
     *jp_saved = true;
     return true;
   }

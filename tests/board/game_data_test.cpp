@@ -533,13 +533,13 @@ TEST_F(FirstRunWindowRun, ADroppedSetIsReadAndSaved) {
   drop(text);
   drop(forge::write_us_set(rom));
   bool saved = false;
-  char dropped[600] = "";
+  std::string dropped;
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0, dropped, sizeof dropped));
+  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0, &dropped));
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find(text + ": "), std::string::npos);
   EXPECT_TRUE(saved);
-  EXPECT_EQ(std::string(dropped), dir.file("rom/korvalis.zip"));
+  EXPECT_EQ(dropped, dir.file("rom/korvalis.zip"));
   EXPECT_TRUE(romset_loaded_is(0));
   EXPECT_TRUE(forge::read_file(usa()) == forge::expected_data_file(0));
 }
@@ -753,13 +753,13 @@ TEST_F(FirstRunWindowLooking, ASetCopiedWhereTheWindowLooksIsTaken) {
       return std::string();
     }});
     bool saved = false;
-    char dropped[600] = "";
-    EXPECT_TRUE(romset_window_run(data.c_str(), "WHY", &saved, version, dropped, sizeof dropped)) << version;
+    std::string dropped;
+    EXPECT_TRUE(romset_window_run(data.c_str(), "WHY", &saved, version, &dropped)) << version;
     done = true;
     copier.join();
     done = false;
     EXPECT_TRUE(saved) << version;
-    EXPECT_EQ(std::string(dropped), rom) << version;
+    EXPECT_EQ(dropped, rom) << version;
     EXPECT_TRUE(romset_loaded_is(version)) << version;
     EXPECT_TRUE(forge::read_file(data) == forge::expected_data_file(version)) << version;
     for (const char* zip : {"/korvalis.zip", "/korvalisj.zip"}) std::remove((rom + zip).c_str());
@@ -787,7 +787,7 @@ TEST_F(FirstRunWindowLooking, ACopyUnderWayIsSaidUntilTheSetIsWhole) {
       },
   });
   bool saved = false;
-  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0, nullptr, 0));
+  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0));
   EXPECT_TRUE(saved);
   const std::string log = said();
   EXPECT_EQ(log.find("notes.txt"), std::string::npos) << log;
