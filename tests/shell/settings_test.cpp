@@ -558,7 +558,13 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
         // Once the start has tidied what earlier writes left (SDL runs by then).
         std::thread([path] {
           while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
-          for (int k = 0; k < 16; k++)
+          // The count the process's temporaries have reached, and links at the
+          // next sixteen.
+          std::string probe;
+          close(platform_create_temporary((path + ".probe").c_str(), probe));
+          std::remove(probe.c_str());
+          const unsigned long reached = std::stoul(probe.substr(probe.rfind('.', probe.size() - 5) + 1));
+          for (unsigned long k = reached + 1; k <= reached + 16; k++)
             fs::create_symlink(path + ".elsewhere", path + "." + std::to_string(getpid()) + "." + std::to_string(k) + ".tmp");
         }).detach();
         // The main menu opens on START GAME: up three times to SETTINGS, into
