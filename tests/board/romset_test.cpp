@@ -508,21 +508,27 @@ TEST_F(RomSetTest, ASetThatCannotBeReadIsSaidOnceWithTheReason) {
         {
           static std::vector<std::string> said;
           platform_set_file_notice([](const char* line) { said.push_back(line); });
+          rlimit kept{};
+          ::getrlimit(RLIMIT_NOFILE, &kept);
           if (c.chmod_name != nullptr) {
             if (::chmod(at(c.chmod_name).c_str(), 0) != 0 || !forge::lose_file_mode_override(at(c.chmod_name)))
               std::exit(2);
           } else {
             const int lowest = ::dup(0);
             ::close(lowest);
-            rlimit none{};
-            none.rlim_cur = none.rlim_max = static_cast<rlim_t>(lowest);
+            rlimit none = kept;
+            none.rlim_cur = static_cast<rlim_t>(lowest);
             if (::setrlimit(RLIMIT_NOFILE, &none) != 0) std::exit(2);
           }
+          int code = 0;
           for (int k = 0; k < 2; k++)
-            if (S(romset_load_set(at(c.given).c_str(), 0)) != "the ROM set cannot be read") std::exit(3);
-          if (std::string(romset_unreadable_seen()) != at(c.said_name)) std::exit(4);
+            if (S(romset_load_set(at(c.given).c_str(), 0)) != "the ROM set cannot be read") code = 3;
+          if (std::string(romset_unreadable_seen()) != at(c.said_name)) code = 4;
           const std::string line = at(c.said_name) + ": cannot be read (" + c.why + "): left alone";
-          std::exit(said == std::vector<std::string>{line} ? 0 : 5);
+          if (said != std::vector<std::string>{line}) code = 5;
+          // The descriptors back for the exit's own needs (a sanitizer's report).
+          ::setrlimit(RLIMIT_NOFILE, &kept);
+          std::exit(code);
         },
         testing::ExitedWithCode(0), "")
         << c.what;
