@@ -86,7 +86,7 @@ double unpack_peak_mib(const forge::Bytes& package) {
 // resident memory that one unpack adds at its height.
 void BM_UpdaterUnpack64MiB(benchmark::State& state) {
   forge::TempDir dir;
-  std::snprintf(updater_context.program_folder, sizeof updater_context.program_folder, "%s/", dir.path().c_str());
+  updater_context.program_folder = dir.path() + "/";
   std::vector<forge::TarEntry> tar;
   std::vector<forge::ZipEntry> zip;
   for (u32 k = 0; k < 16; k++) {
@@ -114,7 +114,7 @@ BENCHMARK(BM_UpdaterUnpack64MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // takes to be done with it.
 void BM_UpdaterUnpackLargePaxHeader(benchmark::State& state) {
   forge::TempDir dir;
-  std::snprintf(updater_context.program_folder, sizeof updater_context.program_folder, "%s/", dir.path().c_str());
+  updater_context.program_folder = dir.path() + "/";
   const std::string value(bench_short_pass() ? 1u << 20 : (256u << 20) - 4096, 'a');
   const std::string body = " comment=" + value + "\n";
   std::string record = std::to_string(body.size()) + body;

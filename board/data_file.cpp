@@ -14,22 +14,23 @@
 #include <string>
 
 #include "board/board.h"
-#include "platform/files.h"
 #include "board/crc32.h"
 #include "board/m68k.h"
 #include "board/romset.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 
-char error_text[1100];
+std::string error_text;
 
 ErrorText fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 ErrorText fail(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(error_text, sizeof error_text, format, args);
+  error_text = platform_vformat(format, args);
   va_end(args);
-  return error_text;
+  return error_text.c_str();
 }
 
 const RomSetDescription* description() {
@@ -68,7 +69,7 @@ ErrorText romset_read_data_file(const char* path, i32 set_index) {
     const int fd = platform_open_own_file(path, found);
     if (fd >= 0) close(fd);
     if (found == FileFound::not_taken || !platform_line_told(path).empty()) return fail("the data file is left alone");
-    return fail("no %s", path);
+    return fail("no %s", platform_printable(path).c_str());
   }
   u64 payload = payload_size(d);
   u8 magic[16];
@@ -79,7 +80,7 @@ ErrorText romset_read_data_file(const char* path, i32 set_index) {
               get32(data + 28) == crc32_update(0, data + data_file_header_bytes, payload);
   if (!good) {
     std::free(data);
-    return fail("%s is damaged, or from another version", path);
+    return fail("%s is damaged, or from another version", platform_printable(path).c_str());
   }
   LoadedRomSet fresh{};
   fresh.set_index = set_index;
@@ -134,7 +135,6 @@ ErrorText romset_write_data_file(const char* path) {
   // The whole file under the temporary name, on the disk, then renamed over
   // the old one in one step: removing it first would lose both copies if the
   // rename then failed.
-  const std::string part = std::string(path) + ".part";
   // A name said as not taken in this run (no regular file, or a file that
   // cannot be read) is never written over.
   if (!platform_line_told(path).empty()) {
@@ -142,12 +142,12 @@ ErrorText romset_write_data_file(const char* path) {
     return "";
   }
   ReplaceStep failed_at = ReplaceStep::none;
-  const bool written = platform_replace_file(path, part.c_str(), buffer, total, &failed_at);
+  const bool written = platform_replace_file(path, buffer, total, &failed_at);
   // The reason is the failed step's own (a full disk, a file size limit, a
   // folder that cannot be written).
   const int why = errno;
   std::free(buffer);
   if (written) return nullptr;
   if (failed_at == ReplaceStep::left_alone) return "";
-  return fail("cannot write %s (%s)", failed_at == ReplaceStep::rename ? path : part.c_str(), std::strerror(why));
+  return fail("cannot write %s (%s)", platform_printable(path).c_str(), std::strerror(why));
 }

@@ -170,7 +170,6 @@ ErrorText eeprom_write_file(const char* path) {
   }
   // Replacing the old file only once the new one is whole and on the disk
   // keeps the settings if the program or the machine stops half way.
-  const std::string temp = std::string(path) + ".tmp";
-  if (!platform_replace_file(path, temp.c_str(), bytes, sizeof bytes)) return write_error;
+  if (!platform_replace_file(path, bytes, sizeof bytes)) return write_error;
   return nullptr;
 }

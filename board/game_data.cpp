@@ -19,6 +19,7 @@
 #include "board/m68k.h"
 #include "board/romset.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 u8 romset_data_extracted;
 
@@ -62,8 +63,8 @@ int japanese_read_tells(const std::string& candidate, const std::string& folder)
 // the path it would have.
 std::string japanese_set_missing(const std::string& folder, const std::string& error, int tells) {
   const std::string zip = std::string(romset_set_name(1)) + ".zip";
-  char found[4200];
-  if (tells == 2 || !is_folder(folder) || romset_find_file(folder.c_str(), zip.c_str(), found, sizeof found))
+  std::string found;
+  if (tells == 2 || !is_folder(folder) || romset_find_file(folder.c_str(), zip.c_str(), found))
     return error;
   return "there is no " + folder + "/" + zip;
 }
@@ -72,13 +73,20 @@ std::string japanese_set_missing(const std::string& folder, const std::string& e
 std::string last_read_path;
 
 std::string full_path_of(const std::string& path) {
-  char full[PATH_MAX];
-  if (::realpath(path.c_str(), full) != nullptr) return full;
+  // Both as long as they are.
+  if (char* full = ::realpath(path.c_str(), nullptr)) {
+    const std::string found = full;
+    std::free(full);
+    return found;
+  }
   if (!path.empty() && path[0] == '/') return path;
-  if (::getcwd(full, sizeof full) == nullptr) return path;
+  char* cwd = ::getcwd(nullptr, 0);
+  if (cwd == nullptr) return path;
+  const std::string folder = cwd;
+  std::free(cwd);
   std::string rest = path;
   while (rest.compare(0, 2, "./") == 0) rest.erase(0, 2);
-  return std::string(full) + (std::strcmp(full, "/") == 0 ? "" : "/") + rest;
+  return folder + (folder == "/" ? "" : "/") + rest;
 }
 
 bool is_regular_file(const std::string& path) {
@@ -109,11 +117,11 @@ const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
 
 void romset_tell_data_not_saved(i32 version, ErrorText why) {
   if (why == nullptr || why[0] == '\0') return;
-  char line[1400];
-  std::snprintf(line, sizeof line, "%s data was not saved: %s (%s ROM set is read again next time)\n",
-                version == 1 ? "the Japanese version's" : "the game's", why, version == 1 ? "its" : "the");
-  if (game_data_setup.tell != nullptr) game_data_setup.tell(line);
-  else std::fputs(line, stderr);
+  const std::string line = platform_format("%s data was not saved: %s (%s ROM set is read again next time)\n",
+                                           version == 1 ? "the Japanese version's" : "the game's", why,
+                                           version == 1 ? "its" : "the");
+  if (game_data_setup.tell != nullptr) game_data_setup.tell(line.c_str());
+  else std::fputs(line.c_str(), stderr);
 }
 
 std::string romset_data_file_path(i32 version) {
@@ -126,8 +134,8 @@ std::string romset_japanese_folder_in_full() { return full_path_of(japanese_fold
 
 bool romset_japanese_zip_absent() {
   const std::string zip = std::string(romset_set_name(1)) + ".zip";
-  char found[4200];
-  return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found, sizeof found);
+  std::string found;
+  return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found);
 }
 
 std::string romset_look_place_mark(i32 version) {
@@ -165,12 +173,14 @@ std::string romset_window_closed_text() {
   const std::string again = " (name a complete " + zip + " from MAME with --rom, and start the game again)";
   if (!last_read_path.empty()) {
     // A set was there and read: what was wrong with it, as the window said.
+    if (romset_unreadable_seen()[0] != 0)
+      return "the ROM set could not be read (what and why are said above)" + again;
     if (romset_damaged_zip()[0] != 0)
       return "the ROM set " + full_path_of(romset_damaged_zip()) + " is damaged or cut short" + again;
     const std::string given = full_path_of(last_read_path);
-    char inside[4200];
+    std::string inside;
     const bool a_file = is_regular_file(given);
-    const bool a_zip_inside = !a_file && romset_find_file(given.c_str(), zip.c_str(), inside, sizeof inside);
+    const bool a_zip_inside = !a_file && romset_find_file(given.c_str(), zip.c_str(), inside);
     if (romset_count_found_files() >= 1) {
       const char* names[1];
       bool wrong[1];
@@ -226,23 +236,28 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
       romset_tell_data_not_saved(version, w);
     } else {
       romset_data_extracted = 1;
-      std::fprintf(stderr, "the game's data extracted from %s into %s\n", rom_path.c_str(), data_path.c_str());
+      std::fprintf(stderr, "the game's data extracted from %s into %s\n", platform_printable(rom_path).c_str(),
+                   platform_printable(data_path).c_str());
       if (offer_japanese) romset_extract_japanese_too(rom_path.c_str(), data_path.c_str(), jp_path.c_str());
     }
     return nullptr;
   }
 
   std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
+  static const char cannot_be_read[] = "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY";
   const RomSetWindow& window = game_data_setup.window;
   bool found = false, saved = false, jp_saved = false;
   if (offer_japanese) {
     if (window.us_then_japanese != nullptr)
       found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(),
-                                      "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER", &saved,
-                                      &jp_saved);
+                                      romset_unreadable_seen()[0] != 0
+                                          ? cannot_be_read
+                                          : "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
+                                      &saved, &jp_saved);
   } else if (window.one_set != nullptr) {
-    const char* why = version == 0 ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
-                                   : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
+    const char* why = romset_unreadable_seen()[0] != 0 ? cannot_be_read
+                      : version == 0 ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
+                                     : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
     found = window.one_set(data_path.c_str(), why, &saved, version);
   }
   if (!found) return "";
@@ -270,10 +285,9 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
     std::string candidate = candidates[i];
     if (i == 1 || i == 3) {
       // The US zip inside the folder, whatever the case of its name.
-      char any_case[4200];
+      std::string any_case;
       std::string zip_name = std::string(us_name) + ".zip";
-      if (romset_find_file(i == 1 ? path : folder.c_str(), zip_name.c_str(), any_case, sizeof any_case))
-        candidate = any_case;
+      if (romset_find_file(i == 1 ? path : folder.c_str(), zip_name.c_str(), any_case)) candidate = any_case;
     }
     ErrorText e = romset_load_japanese_set(candidate.c_str());
     if (e == nullptr) {
@@ -290,7 +304,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
       romset_tell_data_not_saved(1, w);
     } else {
       written = true;
-      std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", jp_data_path);
+      std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
     }
   } else {
     std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",

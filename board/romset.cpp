@@ -17,6 +17,8 @@
 #include "board/crc32.h"
 #include "board/m68k.h"
 #include "board/zip_reader.h"
+#include "platform/files.h"
+#include "platform/text.h"
 
 LoadedRomSet loaded_rom_set;
 u8 romset_file_state[romset_max_files];
@@ -65,13 +67,14 @@ const FilePlacement korvalis_placements[10] = {
     {8, 8, placement_copy, 0},        // default EEPROM image
 };
 
-char error_text[1100];
+std::string error_text;
 
 u32 last_read_count;
 i32 last_read_set;
 // The last read: a zip of the set met damaged or cut short (its path), and
 // whether anything of the files it wanted was there (found, or seen by name).
 std::string damaged_zip;
+std::string unreadable_seen;
 bool saw_any;
 
 const RomSetDescription* description() {
@@ -82,9 +85,9 @@ ErrorText fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 ErrorText fail(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(error_text, sizeof error_text, format, args);
+  error_text = platform_vformat(format, args);
   va_end(args);
-  return error_text;
+  return error_text.c_str();
 }
 
 u64 placed_length(const FilePlacement& p, const RomFile& f) {
@@ -132,6 +135,7 @@ void apply_placement(const FilePlacement& p, const u8* bytes, u32 size, u8* cons
 }
 
 void start_read(RomSetFiles* files, const RomSetDescription* d, i32 set_index) {
+  unreadable_seen.clear();
   std::memset(files, 0, sizeof *files);
   files->set = &d->sets[set_index];
   files->count = d->files_per_set;
@@ -152,9 +156,11 @@ void note_seen(const RomSetFiles& files) {
 // The path as it was looked at: from the folder the program runs in when relative.
 std::string looked_at(const char* path) {
   if (path[0] == '/') return path;
-  char cwd[4096];
-  if (getcwd(cwd, sizeof cwd) == nullptr) return path;
-  return std::string(cwd) + "/" + path;
+  char* cwd = getcwd(nullptr, 0);  // as long as it is
+  if (cwd == nullptr) return path;
+  const std::string full = std::string(cwd) + "/" + path;
+  std::free(cwd);
+  return full;
 }
 
 bool exists(const char* path) {
@@ -172,25 +178,25 @@ bool all_filled(const RomSetFiles* files) {
 // is noted for the message.
 void read_set_zip_in(const char* folder, const char* set_name, RomSetFiles* files) {
   std::string name = std::string(set_name) + ".zip";
-  char path[4200];
-  if (romset_find_file(folder, name.c_str(), path, sizeof path) &&
-      zip_read_set_files(path, files) == ZipFile::damaged && damaged_zip.empty())
+  std::string path;
+  if (romset_find_file(folder, name.c_str(), path) && zip_read_set_files(path.c_str(), files) == ZipFile::damaged &&
+      damaged_zip.empty())
     damaged_zip = path;
 }
 
 // The path, read as a file, is no whole zip.
 ErrorText refused_file(ZipFile zip, const char* path, RomSetFiles* files) {
   romset_free_files(files);
-  if (zip == ZipFile::not_zip) return fail("%s is no .zip", path);
+  if (zip == ZipFile::not_zip) return fail("%s is no .zip", platform_printable(path).c_str());
   damaged_zip = path;
-  return fail("the zip %s is damaged or cut short", path);
+  return fail("the zip %s is damaged or cut short", platform_printable(path).c_str());
 }
 
 // The message for a set with files still missing: a damaged zip of the set
 // met on the way explains them, else the first file missing.
 ErrorText missing_message(const char* format, const char* path, const RomFile& missing) {
-  if (!damaged_zip.empty()) return fail("the zip %s is damaged or cut short", damaged_zip.c_str());
-  return fail(format, path, missing.name, missing.crc32);
+  if (!damaged_zip.empty()) return fail("the zip %s is damaged or cut short", platform_printable(damaged_zip).c_str());
+  return fail(format, platform_printable(path).c_str(), missing.name, missing.crc32);
 }
 
 }  // namespace
@@ -224,33 +230,52 @@ bool romset_loaded_is(i32 set_index) {
   return loaded_rom_set.regions[0] != nullptr && loaded_rom_set.set_index == set_index;
 }
 
+const char* romset_unreadable_seen() { return unreadable_seen.c_str(); }
+
+bool romset_note_unreadable(const char* path, int why) {
+  // Nothing there, a path through no folder, or what is no file to read.
+  if (why == 0 || why == ENOENT || why == ENOTDIR) return false;
+  platform_tell_not_taken(path, (std::string("cannot be read (") + std::strerror(why) + ")").c_str());
+  if (unreadable_seen.empty()) unreadable_seen = path;
+  return true;
+}
+
 u8* romset_read_whole_file(const char* path, u64* size) {
   *size = 0;
   // Non-blocking, so that a FIFO never stalls the open; only regular files are read.
   int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    // A folder opened for writing never is; what else is no file is no fault.
+    if (errno == EISDIR || errno == ENXIO || errno == ELOOP) errno = 0;
+    return nullptr;
+  }
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
       static_cast<u64>(st.st_size) > romset_max_file_bytes) {
     ::close(fd);
+    errno = 0;
     return nullptr;
   }
   u64 length = static_cast<u64>(st.st_size);
   u8* data = static_cast<u8*>(std::malloc(length));
   if (data == nullptr) {
     ::close(fd);
+    errno = 0;
     return nullptr;
   }
   u64 done = 0;
+  int why = 0;
   while (done < length) {
     ssize_t n = ::read(fd, data + done, length - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = errno;
     if (n <= 0) break;  // an error, or the file shrank under us
     done += static_cast<u64>(n);
   }
   ::close(fd);
   if (done != length) {
     std::free(data);
+    errno = why;
     return nullptr;
   }
   *size = length;
@@ -265,20 +290,21 @@ std::string romset_folder_of(const char* path) {
   return std::string(path, static_cast<size_t>(last - path));
 }
 
-bool romset_find_file(const char* folder, const char* name, char* out, u64 out_size) {
+bool romset_find_file(const char* folder, const char* name, std::string& out) {
   struct stat st;
-  int n = std::snprintf(out, out_size, "%s/%s", folder, name);
-  if (n < 0 || static_cast<u64>(n) >= out_size) return false;
-  if (::stat(out, &st) == 0 && S_ISREG(st.st_mode)) return true;
+  out = std::string(folder) + "/" + name;
+  if (::stat(out.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
   // Linux names are case-sensitive; MAME's sets and chips come in any case.
   DIR* dir = ::opendir(folder);
-  if (dir == nullptr) return false;
+  if (dir == nullptr) {
+    romset_note_unreadable(folder, errno);
+    return false;
+  }
   bool found = false;
   while (const dirent* e = ::readdir(dir)) {
     if (::strcasecmp(e->d_name, name) != 0) continue;
-    n = std::snprintf(out, out_size, "%s/%s", folder, e->d_name);
-    if (n < 0 || static_cast<u64>(n) >= out_size) continue;
-    if (::stat(out, &st) == 0 && S_ISREG(st.st_mode)) {
+    out = std::string(folder) + "/" + e->d_name;
+    if (::stat(out.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       found = true;
       break;
     }
@@ -288,14 +314,17 @@ bool romset_find_file(const char* folder, const char* name, char* out, u64 out_s
 }
 
 void romset_read_loose_files(const char* folder, RomSetFiles* files) {
-  char path[4200];
+  std::string path;
   for (u32 f = 0; f < files->count; f++) {
     if (!files->wanted[f] || files->buffers[f] != nullptr) continue;
     const RomFile& want = files->set->files[f];
-    if (!romset_find_file(folder, want.name, path, sizeof path)) continue;
+    if (!romset_find_file(folder, want.name, path)) continue;
     u64 size = 0;
-    u8* data = romset_read_whole_file(path, &size);
-    if (data == nullptr) continue;
+    u8* data = romset_read_whole_file(path.c_str(), &size);
+    if (data == nullptr) {
+      romset_note_unreadable(path.c_str(), errno);
+      continue;
+    }
     files->name_seen[f] = true;
     if (size == want.size && crc32_update(0, data, size) == want.crc32) {
       files->buffers[f] = data;
@@ -314,7 +343,7 @@ ErrorText romset_load_set(const char* path, i32 set_index) {
   if (!placements_fit(d, set)) return fail("the game's description puts a file outside its region");
   RomSetFiles files;
   start_read(&files, d, set_index);
-  if (!exists(path)) return fail("there is no zip or folder %s", looked_at(path).c_str());
+  if (!exists(path)) return fail("there is no zip or folder %s", platform_printable(looked_at(path)).c_str());
 
   const ZipFile zip = zip_read_set_files(path, &files);
   if (zip == ZipFile::not_zip || zip == ZipFile::damaged) return refused_file(zip, path, &files);
@@ -324,7 +353,7 @@ ErrorText romset_load_set(const char* path, i32 set_index) {
       std::string folder = romset_folder_of(path);
       read_set_zip_in(folder.c_str(), d->sets[set.parent].name, &files);
     }
-  } else {
+  } else if (zip == ZipFile::missing) {
     romset_read_loose_files(path, &files);
     if (!all_filled(&files)) read_set_zip_in(path, set.name, &files);
     if (set.parent >= 0 && !all_filled(&files)) read_set_zip_in(path, d->sets[set.parent].name, &files);
@@ -340,6 +369,8 @@ ErrorText romset_load_set(const char* path, i32 set_index) {
   }
   if (missing != nullptr) {
     romset_free_files(&files);
+    // What could not be read was said by its name, with the reason.
+    if (!unreadable_seen.empty()) return fail("the ROM set cannot be read");
     return missing_message("the ROM set in %s has no %s (CRC32 %08x), or a different one", path, *missing);
   }
 
@@ -385,7 +416,7 @@ ErrorText romset_load_clone_set(const char* path, i32 set_index) {
   for (u32 f = 0; f < files.count; f++)
     files.wanted[f] = set.files[f].crc32 != parent.files[f].crc32 || set.files[f].size != parent.files[f].size;
 
-  if (!exists(path)) return fail("there is no zip or folder %s", looked_at(path).c_str());
+  if (!exists(path)) return fail("there is no zip or folder %s", platform_printable(looked_at(path)).c_str());
   const ZipFile zip = zip_read_set_files(path, &files);
   if (zip == ZipFile::not_zip || zip == ZipFile::damaged) return refused_file(zip, path, &files);
   if (zip == ZipFile::missing) {
@@ -407,6 +438,7 @@ ErrorText romset_load_clone_set(const char* path, i32 set_index) {
   }
   if (missing != nullptr) {
     romset_free_files(&files);
+    if (!unreadable_seen.empty()) return fail("the ROM set cannot be read");
     return missing_message("%s has no %s (CRC32 %08x), or a different one", path, *missing);
   }
   for (u32 i = 0; i < d->placement_count; i++) {

@@ -106,10 +106,19 @@ void romset_free_files(RomSetFiles* files);
 inline constexpr u64 romset_max_file_bytes = u64{512} << 20;
 
 // A regular file's bytes (malloc'd) and size, or nullptr: missing, not a
-// regular file, empty, larger than romset_max_file_bytes, unreadable, or no memory.
+// regular file, empty, larger than romset_max_file_bytes, unreadable, or no
+// memory. With nullptr, errno is the reason a file there could not be read
+// (its open's or read's), ENOENT when nothing is there, and 0 for the others.
 u8* romset_read_whole_file(const char* path, u64* size);
+// The first file or folder of the last read that is there but could not be
+// read (each such is said once, "<path>: cannot be read (<reason>): left
+// alone"), or the empty text.
+const char* romset_unreadable_seen();
+// For a reader of the set: why is a read's reason (errno); true, and said and
+// kept for the read, when it is one of a file or folder that cannot be read.
+bool romset_note_unreadable(const char* path, int why);
 // The path of "folder/name" when it names a regular file, found by exact name
 // first and else by a case-blind look through the folder; empty when there is none.
-bool romset_find_file(const char* folder, const char* name, char* out, u64 out_size);
+bool romset_find_file(const char* folder, const char* name, std::string& out);
 // The folder of a path: the path up to its last '/' or '\\', or "." when it has neither.
 std::string romset_folder_of(const char* path);

@@ -2,6 +2,7 @@
 // is made in 64-bit arithmetic against what remains, and no sum can wrap.
 #include "board/zip_reader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -124,7 +125,7 @@ bool zip_is_damaged(const u8* data, u64 size) {
 ZipFile zip_read_set_files(const char* zip_path, RomSetFiles* files) {
   u64 size = 0;
   u8* data = romset_read_whole_file(zip_path, &size);
-  if (data == nullptr) return ZipFile::missing;
+  if (data == nullptr) return romset_note_unreadable(zip_path, errno) ? ZipFile::unreadable : ZipFile::missing;
   ZipFile result = ZipFile::read;
   if (!zip_fill_set_files(data, size, files)) result = zip_is_damaged(data, size) ? ZipFile::damaged : ZipFile::not_zip;
   std::free(data);

@@ -20,7 +20,8 @@ bool zip_is_damaged(const u8* data, u64 size);
 
 // What a zip on disk gave.
 enum class ZipFile {
-  missing,  // no readable regular file of at least one byte
+  missing,     // no regular file of at least one byte
+  unreadable,  // a file there that cannot be read (said once)
   read,     // walked whole; what it has is filled
   damaged,  // a zip damaged or cut short; what was filled before the fault stays
   not_zip,  // some other file

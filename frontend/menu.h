@@ -99,6 +99,7 @@ struct MenuState {
   ReplayListEntry replay_entries[menu_max_replays];
   i32 replay_count;
   i32 replay_left_out;  // replay files the reading left out (the log says why)
+  bool replay_folder_unreadable;  // the replays folder could not be read (the log says why)
   i32 selected_replay;
   char rename_text[17];
   i32 rename_cursor;

@@ -41,6 +41,7 @@ void read_replays() {
   if (m.replay_count < 0) m.replay_count = 0;
   if (m.replay_count > menu_max_replays) m.replay_count = menu_max_replays;
   m.replay_left_out = replay_left_out();
+  m.replay_folder_unreadable = replay_folder_unreadable();
 }
 
 void open_save_question(i32 then) {

@@ -153,7 +153,9 @@ void menu_draw_replays_page(u32* frame) {
   // head when nothing is listed, else under the details.
   char left_out[32];
   std::snprintf(left_out, sizeof left_out, "%d LEFT OUT: SEE THE LOG", m.replay_left_out);
-  if (m.replay_count == 0)
+  if (m.replay_folder_unreadable)
+    std::snprintf(line, sizeof line, "%s", "CANNOT BE READ: SEE THE LOG");
+  else if (m.replay_count == 0)
     std::snprintf(line, sizeof line, "%s", m.replay_left_out > 0 ? left_out : "NONE YET: PLAY A GAME");
   else
     std::snprintf(line, sizeof line, "%d SAVED", m.replay_count);

@@ -98,10 +98,10 @@ void clear_game_records() {
 }
 
 void queue_area_scores_file() {
-  if (area_scores.path[0] == '\0') return;
+  if (area_scores.path.empty()) return;
   u8 bytes[areascore_file_bytes];
   areascore_encode(area_scores.best, bytes);
-  filewriter_queue_file(area_scores.path, bytes, sizeof bytes);
+  filewriter_queue_file(area_scores.path.c_str(), bytes, sizeof bytes);
 }
 
 // Player 1's score per area; a counted visit that beats the best writes the file.

@@ -3,6 +3,8 @@
 // area scores need and the game itself never stores. Their per-game state goes
 // into every save state. Main thread only, between board frames.
 #pragma once
+#include <string>
+
 #include "board/types.h"
 
 inline constexpr i32 tracker_history_points = 104;
@@ -111,7 +113,7 @@ struct AreaScores {
   u32 run_play_frames;
   u32 run_games;
   u32 run_credits;     // games begun, continues and second players joining
-  char path[1024];     // the area scores file; empty: never written
+  std::string path;    // the area scores file; empty: never written
 };
 
 struct LagWindow {

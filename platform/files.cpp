@@ -1,10 +1,12 @@
 #include "platform/files.h"
+#include "platform/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -117,7 +119,7 @@ void platform_set_file_notice(FileNotice notice) {
 }
 
 void platform_tell_not_taken(const char* path, const char* why, const char* then) {
-  const std::string line = std::string(path) + ": " + why + ": " + then;
+  const std::string line = platform_printable(path) + ": " + why + ": " + then;
   FileNotice sink = nullptr;
   {
     std::lock_guard<std::mutex> hold(notice_mutex);
@@ -233,27 +235,46 @@ FileFound platform_read_own_file(const char* path, std::uint64_t limit, std::str
 }
 
 int platform_create_new(const char* path, unsigned mode) {
-  for (int attempt = 0;; attempt++) {
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd >= 0 || errno != EEXIST) return fd;
+  struct stat st;
+  if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) tell_left_alone(path, kind_of_mode(st.st_mode));
+  errno = EEXIST;
+  return -1;
+}
+
+int platform_create_temporary(const char* path, std::string& temporary, unsigned mode) {
+  static std::atomic<unsigned> count{0};
+  const std::string stem = std::string(path) + "." + std::to_string(getpid()) + ".";
+  // A name taken already (a leftover of an earlier process that had this
+  // process id) is passed over, and so is anything else that stands there.
+  for (int attempt = 0; attempt < 64; attempt++) {
+    temporary = stem + std::to_string(count.fetch_add(1)) + ".tmp";
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        static_cast<mode_t>(mode));
     if (fd >= 0 || errno != EEXIST) return fd;
-    // A leftover: a regular file or a link (the link itself) goes; a name that
-    // another process makes and removes at once gets a few tries.
-    struct stat st;
-    if (lstat(path, &st) != 0) {
-      if (errno == ENOENT && attempt < 4) continue;
-      errno = EEXIST;
-      return -1;
-    }
-    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
-      tell_left_alone(path, kind_of_mode(st.st_mode));
-      errno = EEXIST;
-      return -1;
-    }
-    if ((unlink(path) != 0 && errno != ENOENT) || attempt >= 4) {
-      errno = EEXIST;
-      return -1;
-    }
   }
+  errno = EEXIST;
+  return -1;
+}
+
+bool platform_temporary_parts(const char* name, std::string& stem, long& pid) {
+  const std::string n(name);
+  if (n.size() < 4 || n.compare(n.size() - 4, 4, ".tmp") != 0) return false;
+  // Back over ".<count>" and ".<pid>", each all digits.
+  std::size_t end = n.size() - 4;
+  long numbers[2] = {0, 0};
+  for (long& number : numbers) {
+    std::size_t start = end;
+    while (start > 0 && n[start - 1] >= '0' && n[start - 1] <= '9') start--;
+    if (start == end || start == 0 || n[start - 1] != '.' || end - start > 10) return false;
+    number = std::strtol(n.substr(start, end - start).c_str(), nullptr, 10);
+    end = start - 1;
+  }
+  if (end == 0) return false;
+  stem = n.substr(0, end);
+  pid = numbers[1];
+  return true;
 }
 
 bool platform_folder_writable(const char* folder) {
@@ -276,8 +297,8 @@ bool platform_folder_writable(const char* folder) {
   return true;
 }
 
-bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
-                           ReplaceStep* failed_at, unsigned mode) {
+bool platform_replace_file(const char* path, const void* bytes, std::uint64_t size, ReplaceStep* failed_at,
+                           unsigned mode) {
   ReplaceStep ignored;
   ReplaceStep& step = failed_at != nullptr ? *failed_at : ignored;
   // What stands at the file's name and is no regular file (a folder, a fifo, a
@@ -292,7 +313,8 @@ bool platform_replace_file(const char* path, const char* temporary, const void* 
     return false;
   }
   step = ReplaceStep::create;
-  const int fd = platform_create_new(temporary, mode);
+  std::string temporary;
+  const int fd = platform_create_temporary(path, temporary, mode);
   if (fd < 0) return false;
   step = ReplaceStep::write;
   bool ok = write_all(fd, static_cast<const unsigned char*>(bytes), size) && fsync(fd) == 0;
@@ -303,13 +325,13 @@ bool platform_replace_file(const char* path, const char* temporary, const void* 
   }
   if (ok) {
     step = ReplaceStep::rename;
-    if (rename(temporary, path) != 0) {
+    if (rename(temporary.c_str(), path) != 0) {
       ok = false;
       why = errno;
     }
   }
   if (!ok) {
-    unlink(temporary);
+    unlink(temporary.c_str());
     errno = why;
     return false;
   }
@@ -324,8 +346,7 @@ bool platform_replace_file(const char* path, const char* temporary, const void* 
   return true;
 }
 
-bool platform_replace_link_target(const char* path, const char* temporary_suffix, const void* bytes,
-                                  std::uint64_t size) {
+bool platform_replace_link_target(const char* path, const void* bytes, std::uint64_t size) {
   std::string target = path;
   struct stat st;
   if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -343,7 +364,7 @@ bool platform_replace_link_target(const char* path, const char* temporary_suffix
   }
   // The file's own permissions stay (a settings file kept private stays so).
   const unsigned mode = lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : 0644;
-  return platform_replace_file(target.c_str(), (target + temporary_suffix).c_str(), bytes, size, nullptr, mode);
+  return platform_replace_file(target.c_str(), bytes, size, nullptr, mode);
 }
 
 bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size_limit) {
@@ -373,7 +394,7 @@ bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size
   }
   close(fd);
   bool ok = bytes != nullptr && got == size;
-  if (ok) ok = platform_replace_file(to, (std::string(to) + ".tmp").c_str(), bytes, size);
+  if (ok) ok = platform_replace_file(to, bytes, size);
   else errno = EIO;
   std::free(bytes);
   return ok;

@@ -6,28 +6,36 @@
 #include <cstdio>
 #include <string>
 
-// Writes size bytes to temporary (a name beside path, in the same folder),
-// syncs them to the disk, renames temporary over path and syncs the folder, so
-// that the rename itself is on the disk. False on any failure, with errno
-// saying why; the temporary is then removed and the old file is as it was.
-// failed_at, when given, tells which step failed. The new file is made with
-// mode (less the umask).
+// Writes size bytes to a temporary of this process beside path (see
+// platform_create_temporary), syncs them to the disk, renames the temporary
+// over path and syncs the folder, so that the rename itself is on the disk.
+// False on any failure, with errno saying why; the temporary is then removed
+// and the old file is as it was. failed_at, when given, tells which step
+// failed. The new file is made with mode (less the umask).
 // left_alone: what stands at path is no regular file (a folder, a fifo, a link
 // to one); it was said (see platform_set_file_notice) and nothing was tried.
 enum class ReplaceStep { none, create, write, rename, left_alone };
-bool platform_replace_file(const char* path, const char* temporary, const void* bytes, std::uint64_t size,
-                           ReplaceStep* failed_at = nullptr, unsigned mode = 0644);
+bool platform_replace_file(const char* path, const void* bytes, std::uint64_t size, ReplaceStep* failed_at = nullptr,
+                           unsigned mode = 0644);
 
 // The same for a file that its user may keep elsewhere on purpose (the
 // settings file): where path is a link, or a chain of links, to a regular
-// file, that file is replaced (the temporary, path's final target with
-// temporary_suffix added, beside it in its folder) and the link stays; the
-// new file keeps that file's permissions, as an editor's save does. A link
-// to anything else or to nothing is left alone and said, and gives false with
-// errno EINVAL (EISDIR for a folder). What is no link goes as above, with
-// path and temporary_suffix added for the temporary.
-bool platform_replace_link_target(const char* path, const char* temporary_suffix, const void* bytes,
-                                  std::uint64_t size);
+// file, that file is replaced (its temporary beside it in its folder) and the
+// link stays; the new file keeps that file's permissions, as an editor's save
+// does. A link to anything else or to nothing is left alone and said, and
+// gives false with errno EINVAL (EISDIR for a folder). What is no link goes
+// as above.
+bool platform_replace_link_target(const char* path, const void* bytes, std::uint64_t size);
+
+// The temporaries: each is named by this process for itself, "<path>.<pid>.<count>.tmp"
+// (its process id and a count of its own), and made anew with O_EXCL, never
+// through a link. What already stands at such a name is never removed nor
+// written: the next count is taken. Gives the descriptor and the name, or -1
+// with errno.
+int platform_create_temporary(const char* path, std::string& temporary, unsigned mode = 0644);
+// For a name that platform_create_temporary makes ("<stem>.<pid>.<count>.tmp"),
+// the stem and the process id; false for every other name.
+bool platform_temporary_parts(const char* name, std::string& stem, long& pid);
 
 // Copies the file at from to a new file to (through a temporary beside it, as
 // above); false, with errno set, when from cannot be read or to cannot be made.
@@ -52,10 +60,9 @@ std::FILE* platform_fopen_regular(const char* path, const char* mode);
 // At most limit bytes of the regular file at path into bytes (emptied first);
 // false with errno as above.
 bool platform_read_regular_file(const char* path, std::uint64_t limit, std::string& bytes);
-// Makes path anew for writing (O_CREAT | O_EXCL, never through a link). A
-// regular file or a link at the name (a leftover) is removed first, the link
-// itself, never what it names; anything else there is left alone and said, and
-// gives -1 with errno EEXIST.
+// Makes path anew for writing (O_CREAT | O_EXCL, never through a link).
+// Whatever stands at the name already is left as it is (what is no regular
+// file is said): -1 with errno EEXIST.
 int platform_create_new(const char* path, unsigned mode = 0644);
 
 // True when a file can be made in folder (a path ending with '/', or empty

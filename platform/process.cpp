@@ -3,13 +3,21 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstddef>
+#include <string>
 
 std::string platform_program_path() {
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return {};
-  buf[n] = 0;
-  return buf;
+  // Read again into a larger buffer while the link's text may have been cut.
+  for (std::size_t size = PATH_MAX;; size *= 2) {
+    std::string buf(size, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), size);
+    if (n <= 0) return {};
+    if (static_cast<std::size_t>(n) < size) {
+      buf.resize(static_cast<std::size_t>(n));
+      return buf;
+    }
+    if (size >= (std::size_t{1} << 20)) return {};
+  }
 }
 
 bool platform_start_program(const char* path, char** argv) {

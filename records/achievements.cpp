@@ -55,7 +55,7 @@ struct AchievementRecord {
   char earned[achv_total][16];  // empty: not earned
   i32 queue[achv_total];        // unlocked, not yet toasted, oldest first
   i32 waiting;
-  char path[1024];              // empty: nothing is written
+  std::string path;             // empty: nothing is written
 };
 AchievementRecord record;
 
@@ -64,12 +64,12 @@ bool valid(i32 index) { return index >= 0 && index < achv_total; }
 void copy_text(char* out, u32 size, const char* text) { std::snprintf(out, size, "%s", text); }
 
 void save_file() {
-  if (record.path[0] == '\0') return;
+  if (record.path.empty()) return;
   TextBuffer text;
   filewriter_text_printf(&text, "%s\n[achievements]\n", header_comment);
   for (i32 i = 0; i < achv_total; i++)
     if (record.earned[i][0] != '\0') filewriter_text_printf(&text, "%s = %s\n", rows[i].key, record.earned[i]);
-  filewriter_text_save(&text, record.path);
+  filewriter_text_save(&text, record.path.c_str());
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void achv_apply_line(const char* line) {
 }
 
 void achv_load(const char* path) {
-  copy_text(record.path, sizeof record.path, path != nullptr ? path : "");
+  record.path = path != nullptr ? path : "";
   // Only a regular file, and no more of it than such a file ever holds.
   std::string bytes;
   if (!records_read_file(record.path, records_text_file_limit, bytes) || bytes.empty()) return;

@@ -9,10 +9,7 @@
 
 ErrorText areascore_load(const char* path) {
   for (u32& best : area_scores.best) best = 0;
-  if (path == nullptr)
-    std::snprintf(area_scores.path, sizeof area_scores.path, "%skorvalis.stages", paths_data_folder());
-  else
-    std::snprintf(area_scores.path, sizeof area_scores.path, "%s", path);
+  area_scores.path = path != nullptr ? std::string(path) : std::string(paths_data_folder()) + "korvalis.stages";
   // Only a regular file; bytes after the 48th are not read.
   std::string bytes;
   if (!records_read_file(area_scores.path, areascore_file_bytes, bytes)) return nullptr;

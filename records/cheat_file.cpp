@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "board/board.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "records/cheats.h"
 #include "records/records.h"
 
@@ -30,10 +32,10 @@ CheatAction actions[cheat_max_actions];
 i32 action_count;
 
 bool built;
-char built_path[512];
+std::string built_path;
 ErrorText built_result;
-char build_error[256];
-char enable_error[256];
+std::string build_error;
+std::string enable_error;
 
 constexpr const char* over_limit = ": over the 16 MiB limit";
 // A file there that is not taken, which was said with its reason.
@@ -298,11 +300,9 @@ char* cheat_read_file(const char* path, ErrorText* why) {
 
 ErrorText cheat_build_list(const char* path) {
   if (path == nullptr) path = "";
-  char cut[sizeof built_path];
-  std::snprintf(cut, sizeof cut, "%s", path);
-  if (built && std::strcmp(cut, built_path) == 0) return built_result;
+  if (built && built_path == path) return built_result;
   built = true;
-  std::memcpy(built_path, cut, sizeof built_path);
+  built_path = path;
   entry_count = 0;
   action_count = 0;
   for (i32 i = 0; i < cheat_own_count() && entry_count < cheat_max_entries; i++) {
@@ -317,8 +317,8 @@ ErrorText cheat_build_list(const char* path) {
   ErrorText why = nullptr;
   char* text = cheat_read_file(path, &why);
   if (text == nullptr) {
-    std::snprintf(build_error, sizeof build_error, "no cheat file %s%s", path, why != nullptr ? why : "");
-    built_result = build_error;
+    build_error = "no cheat file " + platform_printable(path) + (why != nullptr ? why : "");
+    built_result = build_error.c_str();
     return built_result;
   }
   read_cheats(Text(text, std::strlen(text)));
@@ -345,35 +345,32 @@ ErrorText cheat_enable_by_name(const char* path, const char* text) {
     if (contains_case_free(entries[i].name, copy)) found = i;
   if (found < 0) {
     if (build != nullptr)
-      std::snprintf(enable_error, sizeof enable_error, "no own cheat named like \"%s\" (and %s)", copy, build);
+      enable_error = "no own cheat named like \"" + platform_printable(copy) + "\" (and " + build + ")";
     else
-      std::snprintf(enable_error, sizeof enable_error, "no cheat named like \"%s\" (own, or in %s)", copy,
-                    path != nullptr ? path : "");
-    return enable_error;
+      enable_error = "no cheat named like \"" + platform_printable(copy) + "\" (own, or in " +
+                     platform_printable(path != nullptr ? path : "") + ")";
+    return enable_error.c_str();
   }
   CheatEntry& c = entries[found];
   if (!c.usable) {
-    std::snprintf(enable_error, sizeof enable_error,
-                  "the cheat \"%s\" patches the program or uses MAME's expressions, which this program does "
-                  "not have",
-                  c.name);
-    return enable_error;
+    enable_error = "the cheat \"" + platform_printable(c.name) +
+                   "\" patches the program or uses MAME's expressions, which this program does not have";
+    return enable_error.c_str();
   }
   if (c.needs_value) {
     if (value == nullptr) {
-      std::snprintf(enable_error, sizeof enable_error, "the cheat \"%s\" needs a value: --cheat \"%s=VALUE\"",
-                    c.name, c.name);
-      return enable_error;
+      const std::string name = platform_printable(c.name);
+      enable_error = "the cheat \"" + name + "\" needs a value: --cheat \"" + name + "=VALUE\"";
+      return enable_error.c_str();
     }
     // Decimal, 0x hexadecimal or 0 octal, and nothing after the number.
     char* end = value;
     errno = 0;
     const unsigned long v = std::strtoul(value, &end, 0);
     if (end == value || *end != 0 || errno != 0 || v > 0xFFFFFFFFul) {
-      std::snprintf(enable_error, sizeof enable_error,
-                    "the value \"%s\" of the cheat \"%s\" is no number (decimal, 0x for hexadecimal, 0 for octal)",
-                    value, c.name);
-      return enable_error;
+      enable_error = "the value \"" + platform_printable(value) + "\" of the cheat \"" + platform_printable(c.name) +
+                     "\" is no number (decimal, 0x for hexadecimal, 0 for octal)";
+      return enable_error.c_str();
     }
     c.value = static_cast<u32>(v);
     c.needs_value = false;
@@ -386,18 +383,19 @@ ErrorText cheat_enable_by_name(const char* path, const char* text) {
 void cheat_print_list(const char* path) {
   if (cheat_own_count() == 0) cheat_register_own();
   std::printf("  the port's own:\n");
-  for (i32 i = 0; i < cheat_own_count(); i++) std::printf("  %s\n", cheat_own(i)->name);
+  for (i32 i = 0; i < cheat_own_count(); i++) std::printf("  %s\n", platform_printable(cheat_own(i)->name).c_str());
   ErrorText why = nullptr;
   char* text = cheat_read_file(path, &why);
   if (text == nullptr) {
-    std::printf("(no cheat file %s%s)\n", path != nullptr ? path : "", why != nullptr ? why : "");
+    std::printf("(no cheat file %s%s)\n", platform_printable(path != nullptr ? path : "").c_str(),
+                why != nullptr ? why : "");
     return;
   }
-  std::printf("  %s:\n", path);
+  std::printf("  %s:\n", platform_printable(path).c_str());
   // The cheats that the list reads: those of the file's elements that it takes in.
   walk_cheats(Text(text, std::strlen(text)), cheat_max_entries - cheat_own_count(), 127,
               [](Finders&, const Element&, Text name, bool parameter) {
-                std::printf("  %.*s%s\n", static_cast<int>(name.size()), name.data(), parameter ? "  (=VALUE)" : "");
+                std::printf("  %s%s\n", platform_printable(name).c_str(), parameter ? "  (=VALUE)" : "");
               });
   std::free(text);
 }

@@ -8,6 +8,7 @@
 
 #include "board/m68k.h"
 #include "board/m68k_prelude.h"
+#include "platform/text.h"
 #include "game/draw/draw.h"
 #include "game/modes/modes.h"
 #include "records/records.h"
@@ -22,7 +23,7 @@ constexpr char magic[8] = {'K', 'V', 'H', 'I', 'S', 'C', '0', '1'};
 constexpr const char* file_names[2] = {"korvalis.hiscore", "korvalis_jpn.hiscore"};
 
 struct HiscoreLoader {
-  char path[1024];
+  std::string path;
   u8 saved[table_bytes];
   bool saved_valid;
   bool waiting = true;
@@ -49,10 +50,7 @@ bool defaults_showing() {
 }  // namespace
 
 ErrorText hiscore_read_file(const char* path) {
-  if (path == nullptr)
-    std::snprintf(loader.path, sizeof loader.path, "%s%s", paths_data_folder(), file_names[0]);
-  else
-    std::snprintf(loader.path, sizeof loader.path, "%s", path);
+  loader.path = path != nullptr ? std::string(path) : std::string(paths_data_folder()) + file_names[0];
   loader.saved_valid = false;
   // Only a regular file, and no more of it than the header and the table. A
   // table of the run is kept, but saved only where a path is left.
@@ -66,9 +64,8 @@ ErrorText hiscore_read_file(const char* path) {
 }
 
 void hiscore_load_for_version() {
-  char path[1024];
-  std::snprintf(path, sizeof path, "%s%s", paths_data_folder(), file_names[records_game_version()]);
-  if (ErrorText e = hiscore_read_file(path)) std::fprintf(stderr, "%s: %s\n", path, e);
+  const std::string path = std::string(paths_data_folder()) + file_names[records_game_version()];
+  if (ErrorText e = hiscore_read_file(path.c_str())) std::fprintf(stderr, "%s: %s\n", platform_printable(path).c_str(), e);
 }
 
 void hiscore_copy_ram_table(u8* out) {
@@ -96,7 +93,7 @@ void hiscore_update(bool save_enabled, bool may_save) {
   u8 file[sizeof magic + table_bytes];
   std::memcpy(file, magic, sizeof magic);
   std::memcpy(file + sizeof magic, table, table_bytes);
-  if (loader.path[0] != '\0') filewriter_queue_file(loader.path, file, sizeof file);
+  if (!loader.path.empty()) filewriter_queue_file(loader.path.c_str(), file, sizeof file);
   std::memcpy(loader.last_seen, table, table_bytes);
   std::memcpy(loader.saved, table, table_bytes);
   loader.saved_valid = true;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "board/m68k_prelude.h"
 #include "frontend/trackers.h"
@@ -49,7 +50,7 @@ struct Playtest {
   bool second_loop, true_boss, failed, done, written;
   char report[playtest_report_size];
   u32 length;
-  char path[1100];
+  std::string path;
   char summary[256];
   char status[96];
 };
@@ -183,7 +184,7 @@ void playtest_begin(const char* report_path, int version) {
   pt.last = last;
   pt.current = first;
   pt.noted_loop = pt.noted_stage = -1;
-  std::snprintf(pt.path, sizeof pt.path, "%s", report_path != nullptr ? report_path : "");
+  pt.path = report_path != nullptr ? report_path : "";
   playtest_print("Korvalis Narvex playtest: %s version, %s\n", version == 1 ? "the Japanese" : "the US",
                  first == last ? ship_names[first] : "every ship");
   playtest_print(
@@ -324,7 +325,7 @@ void playtest_print(const char* format, ...) {
 // A temporary file renamed over the report: a crash while writing never leaves
 // half a report.
 void playtest_write_report() {
-  if (pt.path[0] != '\0') filewriter_write_file_whole(pt.path, pt.report, pt.length);
+  if (!pt.path.empty()) filewriter_write_file_whole(pt.path.c_str(), pt.report, pt.length);
   pt.written = true;
 }
 

@@ -3,8 +3,8 @@
 #include "platform/files.h"
 #include "records/records.h"
 
-bool records_read_file(char* path, u64 limit, std::string& bytes) {
-  const FileFound found = platform_read_own_file(path, limit, bytes);
-  if (found == FileFound::not_taken) path[0] = '\0';
+bool records_read_file(std::string& path, u64 limit, std::string& bytes) {
+  const FileFound found = platform_read_own_file(path.c_str(), limit, bytes);
+  if (found == FileFound::not_taken) path.clear();
   return found == FileFound::file;
 }

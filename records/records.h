@@ -14,7 +14,7 @@ constexpr u64 records_text_file_limit = u64{1} << 20;
 // No file is no fault (false). A file that is there but is not taken (no
 // regular file, or one that cannot be read: said once) empties path, so that
 // the run never writes over it.
-bool records_read_file(char* path, u64 limit, std::string& bytes);
+bool records_read_file(std::string& path, u64 limit, std::string& bytes);
 
 struct TrainingRequest {
   u8 area;        // 0..9
@@ -91,6 +91,11 @@ void stats_count_frame(bool eligible, u32 boss_events);
 i32 replay_list(ReplayListEntry* entries, i32 max);
 // The replay files that the last replay_list left out.
 i32 replay_left_out();
+// True when the last replay_list found the replays folder there but could not
+// read it (another owner's, mode 000, no folder but a file of that name): it
+// was named once a run with the reason ("<folder>: cannot be read (<why>):
+// left alone", or the line of what is no folder).
+bool replay_folder_unreadable();
 bool replay_rename(const char* file_name, const char* name);
 bool replay_delete(const char* file_name);
 void replay_set_folder(const char* path);

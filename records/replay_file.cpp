@@ -37,7 +37,7 @@ constexpr u64 ram_write_least_bytes = 10;
 constexpr u64 hash_check_bytes = 12;
 constexpr u64 input_run_bytes = 9;
 
-char folder[1024];
+std::string folder;
 char written_name[64];
 u32 temp_counter;
 
@@ -267,9 +267,8 @@ bool give_free_name(const char* temp, std::time_t when) {
     if (localtime_r(&t, &local) == nullptr) return false;
     char name[sizeof written_name];
     if (std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local) == 0) return false;
-    char path[sizeof folder + sizeof name];
-    std::snprintf(path, sizeof path, "%s%s", folder, name);
-    if (platform_give_new_name(temp, path)) {
+    const std::string path = folder + name;
+    if (platform_give_new_name(temp, path.c_str())) {
       std::memcpy(written_name, name, sizeof name);
       return true;
     }
@@ -280,8 +279,8 @@ bool give_free_name(const char* temp, std::time_t when) {
 
 }  // namespace
 
-void replay_set_folder(const char* path) { std::snprintf(folder, sizeof folder, "%s", path); }
-const char* replay_folder() { return folder; }
+void replay_set_folder(const char* path) { folder = path; }
+const char* replay_folder() { return folder.c_str(); }
 
 void replay_drop(ReplayRecording& r) {
   free_array(r.frames);
@@ -319,10 +318,10 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
   if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return nullptr;
   char date[20];
   if (std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) == 0) return nullptr;
-  mkdir(folder, 0777);
-  char temp[sizeof folder + 64];
-  std::snprintf(temp, sizeof temp, "%s.writing.%ld.%u.tmp", folder, static_cast<long>(getpid()),
-                temp_counter++);
+  mkdir(folder.c_str(), 0777);
+  const std::string temp_name =
+      folder + ".writing." + std::to_string(getpid()) + "." + std::to_string(temp_counter++) + ".tmp";
+  const char* temp = temp_name.c_str();
   // A write that fails (a full disk, a file size limit) is told as every
   // file's is, under the folder's name: the replay is not saved.
   const bool named = write_temp(temp, r, s, end_frame, ended, date) && give_free_name(temp, now);
@@ -449,9 +448,7 @@ u64 file_size(std::FILE* f) {
 }
 
 std::FILE* open_in_folder(const char* name) {
-  char path[sizeof folder + 256];
-  std::snprintf(path, sizeof path, "%s%s", folder, name);
-  return platform_fopen_regular(path, "rb");
+  return platform_fopen_regular((folder + name).c_str(), "rb");
 }
 
 // A whole file from its start: the header, then the body loaded into r (when

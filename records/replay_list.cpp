@@ -33,12 +33,29 @@ bool is_replay_name(const char* name) {
 
 std::string path_of(const char* name) { return std::string(replay_folder()) + name; }
 
+// The last listing found the folder there but could not read it.
+bool folder_unreadable;
+
 // Every replay name of the folder: all of them are read before any is taken,
 // so that a full list holds the newest whatever order the folder gives.
 std::vector<std::string> folder_names() {
   std::vector<std::string> names;
   DIR* dir = opendir(replay_folder());
-  if (dir == nullptr) return names;
+  folder_unreadable = false;
+  if (dir == nullptr) {
+    // No folder yet (or a link to nothing) is no replay yet; else it is named
+    // once, as its own name (without the separator).
+    const int why = errno;
+    if (why == ENOENT) return names;
+    folder_unreadable = true;
+    std::string folder = replay_folder();
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (why == ENOTDIR)
+      platform_tell_not_taken(folder.c_str(), (std::string(platform_file_kind(folder.c_str())) + ", not a folder").c_str());
+    else
+      platform_tell_not_taken(folder.c_str(), (std::string("cannot be read (") + std::strerror(why) + ")").c_str());
+    return names;
+  }
   while (const dirent* e = readdir(dir))
     if (is_replay_name(e->d_name)) names.emplace_back(e->d_name);
   closedir(dir);
@@ -115,6 +132,7 @@ i32 replay_list(ReplayListEntry* entries, i32 max) {
 }
 
 i32 replay_left_out() { return left_out; }
+bool replay_folder_unreadable() { return folder_unreadable; }
 
 bool replay_rename(const char* file_name, const char* name) {
   if (std::strlen(file_name) < date_length) return false;

@@ -49,7 +49,7 @@ struct GameCount {
   u16 last_flags[body_entries];
 };
 GameCount gc;
-char stats_path[1024];
+std::string stats_path;
 
 u32* counter = lifetime_stats.counter;
 
@@ -176,7 +176,7 @@ void stats_apply_line(const char* line) {
 }
 
 void stats_load(const char* path) {
-  std::snprintf(stats_path, sizeof stats_path, "%s", path != nullptr ? path : "");
+  stats_path = path != nullptr ? path : "";
   // Only a regular file, and no more of it than such a file ever holds.
   std::string bytes;
   if (!records_read_file(stats_path, records_text_file_limit, bytes) || bytes.empty()) return;
@@ -206,10 +206,10 @@ void stats_build_text(TextBuffer* text) {
 }
 
 void stats_save() {
-  if (stats_path[0] == '\0') return;
+  if (stats_path.empty()) return;
   TextBuffer text;
   stats_build_text(&text);
-  filewriter_text_save(&text, stats_path);
+  filewriter_text_save(&text, stats_path.c_str());
 }
 
 void stats_count_frame(bool eligible, u32 boss_events) {
@@ -404,5 +404,5 @@ void stats_format_time(char* out, u32 size, u32 frames) {
 void stats_forget_all() {
   lifetime_stats = LifetimeStats{};
   gc = GameCount{};
-  stats_path[0] = '\0';
+  stats_path.clear();
 }

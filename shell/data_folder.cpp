@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/types.h"
 #include "board/romset.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -27,13 +29,13 @@ constexpr char replay_extension[] = ".kvreplay";
 constexpr std::size_t replay_extension_length = sizeof replay_extension - 1;
 constexpr u64 replay_file_limit = u64{256} << 20;
 
-char data_folder[1024];
+std::string data_folder;
 // The program's folder, when it could not be written and the per-user folder
 // is used in its place.
-char passed_over[1024];
+std::string passed_over;
 bool worked_out;
 // What the log is to say about the folder, kept until the log is open.
-char notice[2400];
+std::string notice;
 bool nothing_writable;
 const PathsSource sdl_source = {&SDL_GetBasePath, &SDL_GetPrefPath};
 const PathsSource* source = &sdl_source;
@@ -58,9 +60,7 @@ std::string pref_path_wanted() {
   return base + "Korvalis/";
 }
 
-void keep(const char* path) {
-  std::snprintf(data_folder, sizeof data_folder, "%s", path != nullptr ? path : "");
-}
+void keep(const char* path) { data_folder = path != nullptr ? path : ""; }
 
 }  // namespace
 
@@ -68,20 +68,20 @@ void paths_set_source(const PathsSource* s) { source = s != nullptr ? s : &sdl_s
 
 void paths_forget() {
   worked_out = false;
-  data_folder[0] = 0;
-  notice[0] = 0;
-  passed_over[0] = 0;
+  data_folder.clear();
+  notice.clear();
+  passed_over.clear();
   nothing_writable = false;
 }
 
-const char* paths_data_folder_notice() { return notice; }
+const char* paths_data_folder_notice() { return notice.c_str(); }
 bool paths_no_folder_writable() {
   paths_data_folder();
   return nothing_writable;
 }
 
 const char* paths_data_folder() {
-  if (worked_out) return data_folder;
+  if (worked_out) return data_folder.c_str();
   worked_out = true;
   char* base = source->base_path();
   if (base != nullptr && platform_folder_writable(base)) {
@@ -90,9 +90,8 @@ const char* paths_data_folder() {
     char* pref = source->pref_path("", "Korvalis");
     if (pref != nullptr && platform_folder_writable(pref)) {
       keep(pref);
-      if (base != nullptr) std::snprintf(passed_over, sizeof passed_over, "%s", base);
-      std::snprintf(notice, sizeof notice,
-                    "the program's folder can't be written: the game's files are kept in %s\n", pref);
+      if (base != nullptr) passed_over = base;
+      notice = "the program's folder can't be written: the game's files are kept in " + platform_printable(pref) + "\n";
     } else if (pref == nullptr && base == nullptr) {
       keep(nullptr);  // the current folder
       nothing_writable = !platform_folder_writable("");
@@ -101,23 +100,22 @@ const char* paths_data_folder() {
       nothing_writable = true;
     }
     if (nothing_writable) {
-      std::snprintf(notice, sizeof notice,
-                    "no folder can be written, neither the program's (%s) nor the per-user one (%s): "
-                    "nothing is saved in this run (settings, the game's data, its EEPROM), and the log "
-                    "stays on the terminal\n",
-                    base != nullptr ? base : "?",
-                    pref != nullptr ? pref : (pref_path_wanted() + ", which could not be made").c_str());
+      notice = "no folder can be written, neither the program's (" + platform_printable(base != nullptr ? base : "?") +
+               ") nor the per-user one (" +
+               (pref != nullptr ? platform_printable(pref) : platform_printable(pref_path_wanted()) + ", which could not be made") +
+               "): nothing is saved in this run (settings, the game's data, its EEPROM), and the log stays on the "
+               "terminal\n";
     }
     SDL_free(pref);
   }
   SDL_free(base);
-  return data_folder;
+  return data_folder.c_str();
 }
 
 namespace {
 
 int lock_fd = -1;
-char lock_error[1200];
+std::string lock_error;
 
 }  // namespace
 
@@ -131,7 +129,7 @@ FolderLock paths_lock_data_folder() {
   // or a message box's own program, must not take the open lock along.
   const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
-    std::snprintf(lock_error, sizeof lock_error, "%s: %s", path, std::strerror(errno));
+    lock_error = platform_printable(path) + ": " + std::strerror(errno);
     return FolderLock::not_taken;
   }
   int r;
@@ -142,18 +140,18 @@ FolderLock paths_lock_data_folder() {
     const int why = errno;
     close(fd);
     if (why == EWOULDBLOCK) return FolderLock::held_by_another;
-    std::snprintf(lock_error, sizeof lock_error, "%s: %s", path, std::strerror(why));
+    lock_error = platform_printable(path) + ": " + std::strerror(why);
     return FolderLock::not_taken;
   }
   lock_fd = fd;
   return FolderLock::taken;
 }
 
-const char* paths_lock_error() { return lock_error; }
+const char* paths_lock_error() { return lock_error.c_str(); }
 
 bool paths_moved_to_user_folder() {
   paths_data_folder();
-  return passed_over[0] != 0;
+  return !passed_over.empty();
 }
 
 namespace {
@@ -163,7 +161,8 @@ namespace {
 void not_copied(std::vector<std::string>& lines, const std::string& from, const std::string& to) {
   const int why = errno;
   if (platform_line_told(from.c_str()).empty())
-    lines.push_back(from + ": could not be copied to " + to + " (" + std::strerror(why) + ")");
+    lines.push_back(platform_printable(from) + ": could not be copied to " + platform_printable(to) + " (" +
+                    std::strerror(why) + ")");
 }
 
 }  // namespace
@@ -183,18 +182,18 @@ std::vector<std::string> paths_copy_from_program_folder() {
                {"korvalis_usa.dat", romset_max_file_bytes}, {"korvalis_jpn.dat", romset_max_file_bytes}};
   const std::string kept = " (the copy in the program's folder stays as it is)";
   for (const auto& file : files) {
-    const std::string from = std::string(passed_over) + file.name, to = std::string(data_folder) + file.name;
+    const std::string from = passed_over + file.name, to = data_folder + file.name;
     if (!exists(from.c_str()) || exists(to.c_str())) continue;
     if (platform_copy_new_file(from.c_str(), to.c_str(), file.size_limit))
-      lines.push_back(from + ": copied to " + to + kept);
+      lines.push_back(platform_printable(from) + ": copied to " + platform_printable(to) + kept);
     else
       not_copied(lines, from, to);
   }
   // The replays, when the per-user folder has no replays folder yet (a replay
   // deleted there later does not come back): said in one line, and each that
   // could not be copied in one of its own.
-  const std::string from_replays = std::string(passed_over) + "replays/";
-  const std::string to_replays = std::string(data_folder) + "replays/";
+  const std::string from_replays = passed_over + "replays/";
+  const std::string to_replays = data_folder + "replays/";
   struct stat st;
   if (lstat(to_replays.c_str(), &st) == 0) return lines;
   DIR* d = opendir(from_replays.c_str());
@@ -209,7 +208,8 @@ std::vector<std::string> paths_copy_from_program_folder() {
   if (names.empty()) return lines;
   std::sort(names.begin(), names.end());
   if (mkdir(to_replays.c_str(), 0755) != 0) {
-    lines.push_back(from_replays + ": could not be copied to " + to_replays + " (" + std::strerror(errno) + ")");
+    lines.push_back(platform_printable(from_replays) + ": could not be copied to " + platform_printable(to_replays) +
+                    " (" + std::strerror(errno) + ")");
     return lines;
   }
   u32 copied = 0;
@@ -219,8 +219,8 @@ std::vector<std::string> paths_copy_from_program_folder() {
     else not_copied(lines, from, to);
   }
   if (copied > 0)
-    lines.push_back(from_replays + ": " + std::to_string(copied) + (copied == 1 ? " replay" : " replays") +
-                    " copied to " + to_replays + kept);
+    lines.push_back(platform_printable(from_replays) + ": " + std::to_string(copied) +
+                    (copied == 1 ? " replay" : " replays") + " copied to " + platform_printable(to_replays) + kept);
   return lines;
 }
 
@@ -231,75 +231,82 @@ void paths_unlock_data_folder() {
 
 namespace {
 
-// A regular file or a link (the link itself) goes; anything else at the name
-// is left alone and said.
-bool remove_leftover(const std::string& path) {
+// A leftover temporary goes when it is a regular file: the program makes no
+// other kind; anything else at such a name is left alone and said.
+void remove_leftover(const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return false;
-  if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
+  if (lstat(path.c_str(), &st) != 0) return;
+  if (!S_ISREG(st.st_mode)) {
     platform_tell_if_not_regular(path.c_str());
-    return false;
+    return;
   }
-  if (unlink(path.c_str()) != 0) return false;
-  std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", path.c_str());
-  return true;
+  if (unlink(path.c_str()) == 0)
+    std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", platform_printable(path).c_str());
 }
 
-// The background writer's temporary name of a file of ours: "korvalis...", a
-// process id, a count and ".tmp"; the process id, when it names a running process.
-bool writer_temporary(const char* name, long* pid) {
-  if (std::strncmp(name, "korvalis", 8) != 0) return false;
-  const size_t n = std::strlen(name);
-  if (n < 4 || std::strcmp(name + n - 4, ".tmp") != 0) return false;
-  // Back over ".<count>" and ".<pid>", each all digits.
-  size_t end = n - 4;
-  long numbers[2] = {0, 0};
-  for (long& number : numbers) {
-    size_t start = end;
-    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') start--;
-    if (start == end || start == 0 || name[start - 1] != '.' || end - start > 10) return false;
-    number = std::strtol(std::string(name + start, end - start).c_str(), nullptr, 10);
-    end = start - 1;
-  }
-  *pid = numbers[1];
-  return end > 0;
+// Another process that runs. This process has made no temporary yet when the
+// leftovers are looked for: one with its process id is an earlier one's.
+bool process_runs(long pid) {
+  return pid > 0 && pid != static_cast<long>(getpid()) && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-bool process_runs(long pid) { return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
-
-}  // namespace
-
-void paths_remove_leftovers(const std::vector<std::string>& leftovers) {
-  for (const std::string& path : leftovers) remove_leftover(path);
-  const char* folder = paths_data_folder();
-  DIR* d = opendir(folder[0] != 0 ? folder : ".");
+// Removes in folder ("" for the current one, else ending with '/') the
+// temporaries of processes that no longer run whose stem is_ours takes.
+template <typename Stem>
+void remove_leftovers_in(const std::string& folder, Stem is_ours) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
   if (d == nullptr) return;
   std::vector<std::string> found;
-  while (dirent* e = readdir(d)) {
+  while (const dirent* e = readdir(d)) {
+    std::string stem;
     long pid = 0;
-    if (writer_temporary(e->d_name, &pid) && !process_runs(pid)) found.push_back(std::string(folder) + e->d_name);
+    if (platform_temporary_parts(e->d_name, stem, pid) && is_ours(stem) && !process_runs(pid))
+      found.push_back(folder + e->d_name);
   }
   closedir(d);
+  std::sort(found.begin(), found.end());
   for (const std::string& path : found) remove_leftover(path);
 }
 
-void paths_resolve(const char* setting, char* out, std::size_t out_size) {
-  if (out_size == 0) return;
-  std::snprintf(out, out_size, "%s", setting);
-  if (setting[0] == 0 || setting[0] == '/' || setting[0] == '\\' ||
-      (setting[0] != 0 && setting[1] == ':'))
-    return;
-  if (exists(setting)) return;
-  char joined[2048];
-  std::snprintf(joined, sizeof joined, "%s%s", paths_data_folder(), setting);
-  if (exists(joined)) {
-    std::snprintf(out, out_size, "%s", joined);
-    return;
+// The folder of path (ending with '/', or empty) and its last name.
+std::pair<std::string, std::string> split_path(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+}  // namespace
+
+void paths_remove_leftovers(const std::vector<std::string>& kept_elsewhere) {
+  const std::string folder = paths_data_folder();
+  // The data folder's files all have names that begin with "korvalis".
+  remove_leftovers_in(folder, [](const std::string& stem) { return stem.compare(0, 8, "korvalis") == 0; });
+  remove_leftovers_in(folder + "replays/", [](const std::string& stem) { return stem == ".writing"; });
+  for (const std::string& path : kept_elsewhere) {
+    if (path.empty()) continue;
+    // A file kept through a link is written beside the file the link finally names.
+    std::string written = path;
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+      char* resolved = realpath(path.c_str(), nullptr);
+      if (resolved != nullptr) written = resolved;
+      std::free(resolved);
+    }
+    const auto [where, name] = split_path(written);
+    remove_leftovers_in(where, [&name = name](const std::string& stem) { return stem == name; });
   }
-  char* base = source->base_path();
-  if (base != nullptr) {
-    std::snprintf(joined, sizeof joined, "%s%s", base, setting);
+}
+
+std::string paths_resolve(const char* setting) {
+  if (setting[0] == 0 || setting[0] == '/' || setting[0] == '\\' || setting[1] == ':' || exists(setting))
+    return setting;
+  const std::string in_data_folder = std::string(paths_data_folder()) + setting;
+  if (exists(in_data_folder.c_str())) return in_data_folder;
+  std::string found = setting;
+  if (char* base = source->base_path(); base != nullptr) {
+    const std::string beside_program = std::string(base) + setting;
     SDL_free(base);
-    if (exists(joined)) std::snprintf(out, out_size, "%s", joined);
+    if (exists(beside_program.c_str())) found = beside_program;
   }
+  return found;
 }

@@ -39,15 +39,20 @@ bool paths_moved_to_user_folder();
 // all the replays copied).
 std::vector<std::string> paths_copy_from_program_folder();
 
-// The path to use for a file setting (the ROM set, the cheat file).
-void paths_resolve(const char* setting, char* out, std::size_t out_size);
+// The path to use for a file setting (the ROM set, the cheat file): as it is
+// when it is absolute or there, else in the data folder or beside the program
+// when it is there.
+std::string paths_resolve(const char* setting);
 
-// Removes the leftovers of writes that a stop cut short: each of the given
-// temporary files of ours ("<file>.tmp", "<file>.part"), and in the data folder
-// the background writer's temporary files ("korvalis...<pid>.<count>.tmp") of
-// processes that no longer run. Only regular files and links (the link itself);
-// each removal is logged, and anything else at such a name is left alone and said.
-void paths_remove_leftovers(const std::vector<std::string>& leftovers);
+// Removes the leftovers of writes that a stop cut short: the temporaries that
+// the program makes for itself ("<file>.<pid>.<count>.tmp") of processes that no
+// longer run, in the data folder for its files ("korvalis..."), in its replays
+// folder (".writing.<pid>.<count>.tmp") and beside each of the given files that
+// the user keeps elsewhere (beside the file a link finally names). Only
+// regular files go, each removal logged; anything else at such a name is left
+// alone and said, and no other name is touched. Called at the start, before
+// this process makes a temporary of its own.
+void paths_remove_leftovers(const std::vector<std::string>& kept_elsewhere);
 
 // Where the two SDL folders come from; tests put their own in. Each returns a
 // text made with SDL_malloc (or nullptr), freed with SDL_free.

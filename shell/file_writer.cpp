@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -12,13 +13,15 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace {
 
 struct FileWriterEntry {
-  char path[filewriter_path_max + 1];
+  std::string path;
   u8* bytes;
   u64 size;
 };
@@ -33,12 +36,11 @@ struct FileWriterQueue {
 };
 
 FileWriterQueue writer_queue;
-std::atomic<u32> temp_counter{0};
 
 // The failures not yet told to the player: the first path and how many more.
 std::mutex failure_mutex;
-char failed_path[filewriter_path_max + 1];
-char failed_reason[128];
+std::string failed_path;
+std::string failed_reason;
 u32 failures_pending;
 
 int writer_thread(void*) {
@@ -51,14 +53,13 @@ int writer_thread(void*) {
       }
       SDL_CondWait(writer_queue.work, writer_queue.mutex);
     }
-    FileWriterEntry entry = writer_queue.entries[0];
+    FileWriterEntry entry = std::move(writer_queue.entries[0]);
     writer_queue.count--;
-    std::memmove(&writer_queue.entries[0], &writer_queue.entries[1],
-                 writer_queue.count * sizeof(FileWriterEntry));
+    std::move(&writer_queue.entries[1], &writer_queue.entries[1] + writer_queue.count, &writer_queue.entries[0]);
     // No lock while writing, so that a newer copy of this file can be queued
     // meanwhile; it is written after this one.
     SDL_UnlockMutex(writer_queue.mutex);
-    filewriter_write_function(entry.path, entry.bytes, entry.size);
+    filewriter_write_function(entry.path.c_str(), entry.bytes, entry.size);
     std::free(entry.bytes);
     SDL_LockMutex(writer_queue.mutex);
   }
@@ -82,32 +83,31 @@ FileWriteFunction filewriter_write_function = filewriter_write_file_whole;
 
 bool filewriter_write_file_whole(const char* path, const void* bytes, u64 size) {
   // The bytes go to a temporary file beside the target, which then replaces it:
-  // a crash or a full disk leaves the old file whole. The name is unique so that
-  // a write on the caller's thread never shares it with the writer thread's.
-  const std::string temp = std::string(path) + "." + std::to_string(getpid()) + "." +
-                           std::to_string(temp_counter.fetch_add(1)) + ".tmp";
+  // a crash or a full disk leaves the old file whole. Each temporary's name is
+  // the process's own, so that a write on the caller's thread never shares it
+  // with the writer thread's.
   // What stands at the name and is no regular file is left alone, and said
   // once as such: no second line.
   ReplaceStep failed_at = ReplaceStep::none;
-  const bool ok = platform_replace_file(path, temp.c_str(), bytes, size, &failed_at);
+  const bool ok = platform_replace_file(path, bytes, size, &failed_at);
   if (!ok && failed_at != ReplaceStep::left_alone) filewriter_note_failure(path, std::strerror(errno));
   return ok;
 }
 
 void filewriter_note_failure(const char* path, const char* reason) {
-  std::fprintf(stderr, "%s: could not be written (%s)\n", path, reason);
+  std::fprintf(stderr, "%s: could not be written (%s)\n", platform_printable(path).c_str(), reason);
   std::lock_guard<std::mutex> hold(failure_mutex);
   if (failures_pending++ == 0) {
-    std::snprintf(failed_path, sizeof failed_path, "%s", path);
-    std::snprintf(failed_reason, sizeof failed_reason, "%s", reason);
+    failed_path = path;
+    failed_reason = reason;
   }
 }
 
-bool filewriter_take_failure(char* path, u64 path_size, char* reason, u64 reason_size, u32* more) {
+bool filewriter_take_failure(std::string& path, std::string& reason, u32* more) {
   std::lock_guard<std::mutex> hold(failure_mutex);
   if (failures_pending == 0) return false;
-  std::snprintf(path, path_size, "%s", failed_path);
-  std::snprintf(reason, reason_size, "%s", failed_reason);
+  path = failed_path;
+  reason = failed_reason;
   *more = failures_pending - 1;
   failures_pending = 0;
   return true;
@@ -132,7 +132,7 @@ void filewriter_queue_file(const char* path, const void* bytes, u64 size) {
   SDL_LockMutex(writer_queue.mutex);
   FileWriterEntry* entry = nullptr;
   for (u32 i = 0; i < writer_queue.count; i++) {
-    if (std::strncmp(writer_queue.entries[i].path, path, filewriter_path_max) == 0) {
+    if (writer_queue.entries[i].path == path) {
       entry = &writer_queue.entries[i];
       std::free(entry->bytes);
       break;
@@ -149,7 +149,7 @@ void filewriter_queue_file(const char* path, const void* bytes, u64 size) {
   }
   entry->bytes = copy;
   entry->size = size;
-  std::snprintf(entry->path, sizeof entry->path, "%s", path);
+  entry->path = path;
   SDL_CondSignal(writer_queue.work);
   SDL_UnlockMutex(writer_queue.mutex);
 }

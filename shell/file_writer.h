@@ -3,10 +3,11 @@
 // the disk. A newer copy of a file that is still waiting replaces the waiting
 // one; with no thread, or eight other files waiting, the caller writes at once.
 #pragma once
+#include <string>
+
 #include "board/types.h"
 
 constexpr u32 filewriter_queue_capacity = 8;
-constexpr u32 filewriter_path_max = 1023;  // characters kept of a queued path
 
 // A growable text, built up and then handed to the writer. An empty buffer has
 // no block and capacity 0; the block is null-terminated after the last character.
@@ -44,6 +45,6 @@ bool filewriter_write_file_whole(const char* path, const void* bytes, u64 size);
 void filewriter_note_failure(const char* path, const char* reason);
 // The first failure noted since the last call, its reason and how many more
 // came after it; false when there was none.
-bool filewriter_take_failure(char* path, u64 path_size, char* reason, u64 reason_size, u32* more);
+bool filewriter_take_failure(std::string& path, std::string& reason, u32* more);
 // Entries waiting in the queue (not counting the one being written).
 u32 filewriter_waiting();

@@ -8,6 +8,7 @@
 #include "board/data_file.h"
 #include "board/romset.h"
 #include "platform/stop_signals.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -176,6 +177,15 @@ std::string romset_window_fit_keeping_end(const std::string& text) {
 }
 
 bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 version) {
+  // A file or folder of the set that is there and cannot be read: the log has
+  // its name and the reason.
+  if (const std::string unreadable = romset_unreadable_seen(); !unreadable.empty()) {
+    const size_t slash = unreadable.find_last_of("/\\", unreadable.size() - 2);
+    const std::string name =
+        romset_window_fit_keeping_end(unreadable.substr(slash == std::string::npos ? 0 : slash + 1));
+    std::snprintf(out, size, "THIS CANNOT BE READ:\n%s\nKORVALIS.LOG SAYS WHY.", name.c_str());
+    return true;
+  }
   const std::string damaged = romset_damaged_zip();
   if (!damaged.empty()) {
     const size_t slash = damaged.find_last_of("/\\");
@@ -341,8 +351,7 @@ void romset_window_set_icon(SDL_Window* window) {
   SDL_FreeSurface(s);
 }
 
-bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, char* dropped,
-                       u64 dropped_size) {
+bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, std::string* read_from) {
   *saved = false;
   romset_window_set_stage(version, false);
   OpenWindow w;
@@ -391,7 +400,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
       const bool tells = drop ? romset_window_read_failure_text(err, message, sizeof message, version)
                               : romset_window_read_failure_text(nullptr, message, sizeof message, version);
       if (tells) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), err);
+        std::fprintf(stderr, "%s: %s\n", platform_printable(path).c_str(), err);
         colour = romset_window_red;
         has_message = true;
       }
@@ -400,7 +409,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     ErrorText written = romset_write_data_file(data_path);
     romset_tell_data_not_saved(version, written);
     *saved = written == nullptr;
-    if (dropped != nullptr && dropped_size > 0) std::snprintf(dropped, dropped_size, "%s", path.c_str());
+    if (read_from != nullptr) *read_from = path;
     romset_window_draw(w.renderer, "FOUND IT! STARTING...", romset_window_green, reason);
     SDL_Delay(700);
     return true;
@@ -408,16 +417,16 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
 }
 
 bool romset_window_one_set(const char* data_path, const char* reason, bool* saved, i32 version) {
-  return romset_window_run(data_path, reason, saved, version, nullptr, 0);
+  return romset_window_run(data_path, reason, saved, version);
 }
 
 bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_data_path, const char* reason,
                                     bool* us_saved, bool* jp_saved) {
   *jp_saved = false;
-  char dropped[4200] = "";
-  if (!romset_window_run(us_data_path, reason, us_saved, 0, dropped, sizeof dropped)) return false;
+  std::string read_from;
+  if (!romset_window_run(us_data_path, reason, us_saved, 0, &read_from)) return false;
   if (!*us_saved) return true;
-  if (romset_extract_japanese_too(dropped, us_data_path, jp_data_path)) {
+  if (romset_extract_japanese_too(read_from.c_str(), us_data_path, jp_data_path)) {
     *jp_saved = true;
     return true;
   }

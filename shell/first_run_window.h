@@ -17,10 +17,10 @@ bool romset_window_one_set(const char* data_path, const char* reason, bool* save
 bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_data_path, const char* reason,
                                     bool* us_saved, bool* jp_saved);
 // True once a set was read (the data loaded); false when the window was
-// closed or could not be opened. The dropped path is copied into dropped
-// (when given) on success.
-bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version, char* dropped,
-                       u64 dropped_size);
+// closed or could not be opened. The path read is put in read_from (when
+// given) on success.
+bool romset_window_run(const char* data_path, const char* reason, bool* saved, i32 version,
+                       std::string* read_from = nullptr);
 
 // The window's message after the last read failed with error (null: the read
 // before the window, worth a message only when it met a damaged zip or found

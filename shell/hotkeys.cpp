@@ -10,6 +10,7 @@
 #include "frontend/frontend.h"
 #include "game/stage_flow/stage_flow.h"
 #include "game/startup/startup.h"
+#include "platform/text.h"
 #include "records/records.h"
 #include "shell/display.h"
 #include "shell/frame_hooks.h"
@@ -215,7 +216,7 @@ bool shell_action_play_replay(const char* name) {
     return false;
   hiscore_wait_for_defaults();
   if (ErrorText e = replay_start_playback(name)) {
-    std::fprintf(stderr, "replay %s: %s\n", name, e);
+    std::fprintf(stderr, "replay %s: %s\n", platform_printable(name).c_str(), e);
     shell_reset_game();
     menu_show_toast("REPLAY NOT PLAYABLE");
     return false;

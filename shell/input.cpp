@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 
 PadSlot input_pad_slots[input_slot_count];
 
@@ -294,8 +295,10 @@ bool input_hotkey_held(int hotkey) {
 bool input_open_device(PadSlot* slots, int d) {
   SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(d);
   if (id < 0) return false;
-  const char* name = SDL_JoystickNameForIndex(d);
-  if (!name) name = "?";
+  // A device's name is the device's own text: escaped for the log.
+  const char* device_name = SDL_JoystickNameForIndex(d);
+  const std::string shown_name = platform_printable(device_name != nullptr ? device_name : "?");
+  const char* name = shown_name.c_str();
   char guid[33];
   SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(d), guid, sizeof guid);
   if (slot_holds(slots[0], id) || slot_holds(slots[1], id)) return false;
@@ -358,7 +361,7 @@ void input_load_pad_layouts(const char* folder) {
   std::string text;
   if (platform_read_own_file(path.c_str(), u64{16} << 20, text) != FileFound::file) return;
   int count = SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(text.data(), static_cast<int>(text.size())), 1);
-  if (count >= 0) std::fprintf(stderr, "gamepads: %d layouts from %s\n", count, path.c_str());
+  if (count >= 0) std::fprintf(stderr, "gamepads: %d layouts from %s\n", count, platform_printable(path).c_str());
 }
 
 bool input_binding_from_joystick_event(const SDL_Event& e, PadBinding& out) {

@@ -20,6 +20,7 @@
 #include "game/stage_flow/stage_flow.h"
 #include "platform/crash.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "records/records.h"
 #include "shell/message_box.h"
 
@@ -42,7 +43,7 @@ constexpr u32 crash_header_bytes = 234;
 // Where standard error went before the log took it over; -1 while it has not.
 int terminal_fd = -1;
 // The log's path, and whether the terminal has been told that it cannot be written.
-char log_file_path[1100];
+std::string log_file_path;
 std::atomic<bool> log_fault_told;
 
 void on_program_stop(const char* line) {
@@ -54,12 +55,16 @@ void on_program_stop(const char* line) {
 // may not ask the C library for the local time.
 long utc_offset_seconds;
 
-// A line of text built in place, without the C library's formatting.
-class SafeText {
+// A line of text built in place, without the C library's formatting, of at
+// most capacity - 1 characters; cut_short tells that more was added.
+template <u64 capacity>
+class SafeTextOf {
  public:
   const char* text() const { return buffer_; }
+  bool cut_short() const { return cut_short_; }
   void add(const char* s) {
     while (*s != 0 && length_ + 1 < sizeof buffer_) buffer_[length_++] = *s++;
+    if (*s != 0) cut_short_ = true;
     buffer_[length_] = 0;
   }
   void add_decimal(u64 v) {
@@ -106,9 +111,11 @@ class SafeText {
     text[n] = 0;
     add(text);
   }
-  char buffer_[1400] = "";
+  char buffer_[capacity] = "";
   u64 length_ = 0;
+  bool cut_short_ = false;
 };
+using SafeText = SafeTextOf<1400>;
 
 void copy_text(char* out, u64 size, const char* text) {
   u64 k = 0;
@@ -186,10 +193,14 @@ bool log_name_left_alone(const char* path, const char* then) {
 
 void log_open(const char* log_path, const char* data_folder) {
   std::time_t now = std::time(nullptr);
-  std::snprintf(crash_record.data_folder, sizeof crash_record.data_folder, "%s", data_folder);
-  std::snprintf(log_file_path, sizeof log_file_path, "%s", log_path);
-  char previous[1100];
-  std::snprintf(previous, sizeof previous, "%skorvalis_previous.log", data_folder);
+  // The crash handler builds its file's path without allocating: a folder
+  // whose path does not fit is kept empty, and no crash input file is written.
+  const bool folder_fits = std::strlen(data_folder) < sizeof crash_record.data_folder;
+  std::snprintf(crash_record.data_folder, sizeof crash_record.data_folder, "%s", folder_fits ? data_folder : "");
+  crash_record.data_folder_cut = !folder_fits;
+  log_file_path = log_path;
+  const std::string previous_log = std::string(data_folder) + "korvalis_previous.log";
+  const char* previous = previous_log.c_str();
   // Only the last log (a regular file, or a link to one or to nothing: the link
   // itself) is moved aside, and only over what may be replaced. Anything else
   // at either name (a folder, a fifo, a device, a link to one, a file that
@@ -218,7 +229,7 @@ void log_open(const char* log_path, const char* data_folder) {
     // Opened as descriptor 2 itself, standard error was closed: there is no
     // terminal to tell, and the log stays where it is.
     if (fd != STDERR_FILENO) {
-      std::fprintf(stderr, "Korvalis writes its log to %s\n", log_path);
+      std::fprintf(stderr, "Korvalis writes its log to %s\n", platform_printable(log_path).c_str());
       std::fflush(stderr);
       terminal_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
       dup2(fd, STDERR_FILENO);
@@ -235,6 +246,9 @@ void log_open(const char* log_path, const char* data_folder) {
   utc_offset_seconds = local.tm_gmtoff;
   std::strftime(line, sizeof line, "%a %b %e %H:%M:%S %Y", &local);
   std::fprintf(stderr, "Korvalis log, %s\n", line);
+  if (crash_record.data_folder_cut)
+    std::fprintf(stderr, "%s: the path is too long for a crash's input file: none is written\n",
+                 platform_printable(data_folder).c_str());
   log_check_written();
   platform_install_crash_filter(&crash_exception_filter);
   std::atexit(&crash_exit_hook);
@@ -247,13 +261,12 @@ void log_to_terminal(const char* text) {
 }
 
 void log_tell(const char* format, ...) {
-  char text[2048];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  const std::string text = platform_vformat(format, args);
   va_end(args);
-  std::fputs(text, stderr);
-  log_to_terminal(text);
+  std::fputs(text.c_str(), stderr);
+  log_to_terminal(text.c_str());
   log_check_written();
 }
 
@@ -264,10 +277,9 @@ void log_check_written() {
   static const char gap[] = "(lines of the log are missing here: it could not be written)\n";
   const char* why = "the disk may be full";
   if (write(STDERR_FILENO, gap, sizeof gap - 1) < 0) why = std::strerror(errno);
-  char text[1400];
-  std::snprintf(text, sizeof text, "%s cannot be written (%s): the log of this run is not whole\n", log_file_path,
-                why);
-  log_to_terminal(text);
+  const std::string text =
+      platform_printable(log_file_path) + " cannot be written (" + why + "): the log of this run is not whole\n";
+  log_to_terminal(text.c_str());
 }
 
 void crash_record_frame(u16 flags) {
@@ -393,15 +405,15 @@ void crash_report() {
 
   static char name[64];
   name[0] = 0;
-  if (crash_record.eeprom_taken) {
+  if (crash_record.eeprom_taken && !crash_record.data_folder_cut) {
     SafeText stamp;
     stamp.add("korvalis_crash_");
     add_local_time_stamp(stamp);
     stamp.add(".inp");
-    SafeText path;
+    SafeTextOf<sizeof crash_record.data_folder + 64> path;
     path.add(crash_record.data_folder);
     path.add(stamp.text());
-    if (write_crash_input_file(path.text())) copy_text(name, sizeof name, stamp.text());
+    if (!path.cut_short() && write_crash_input_file(path.text())) copy_text(name, sizeof name, stamp.text());
   }
   if (name[0] != 0) {
     SafeText t;

@@ -1,5 +1,7 @@
 // The log file, the crash report and the crash input file.
 #pragma once
+#include <climits>
+
 #include "board/types.h"
 
 // Every board frame's inputs since the last reset, for the crash input file.
@@ -18,7 +20,8 @@ struct CrashInputRecord {
   u8 frames_recorded;  // set by the first frame of the run, never cleared
   u8 clean_exit;
   u8 report_written;
-  char data_folder[1024];
+  char data_folder[PATH_MAX];
+  u8 data_folder_cut;  // the data folder's path did not fit: no crash input file
 };
 extern CrashInputRecord crash_record;
 

@@ -28,6 +28,7 @@
 #include "platform/process.h"
 #include "platform/standard_streams.h"
 #include "platform/stop_signals.h"
+#include "platform/text.h"
 #include "records/records.h"
 #include "shell/crt_look.h"
 #include "shell/data_folder.h"
@@ -86,9 +87,8 @@ void tell_file_left_alone(const char* line) { log_tell("%s\n", line); }
 
 [[noreturn]] void fail_start(const char* why) {
   log_tell("The game does not start: %s\n", why);
-  char text[600];
-  std::snprintf(text, sizeof text, "The game does not start: %s", why);
-  shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
+  const std::string text = std::string("The game does not start: ") + why;
+  shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text.c_str());
   crash_set_clean_exit();
   quit_sdl();
   std::exit(1);
@@ -268,8 +268,7 @@ void training_frame_checks(bool& more) {
 // The settings file: --settings, else korvalis.ini in the data folder.
 void find_settings_path(int argc, char** argv, const char* folder) {
   const char* settings_option = shell_settings_option(argc, argv);
-  if (settings_option != nullptr) std::snprintf(shell_settings_path, sizeof shell_settings_path, "%s", settings_option);
-  else std::snprintf(shell_settings_path, sizeof shell_settings_path, "%skorvalis.ini", folder);
+  shell_settings_path = settings_option != nullptr ? settings_option : std::string(folder) + "korvalis.ini";
 }
 
 // --list-cheats only reads (the settings file, when there is one, the command
@@ -282,20 +281,19 @@ int list_cheats(int argc, char** argv, const char* folder) {
   settings_set_defaults(settings);
   find_settings_path(argc, argv, folder);
   struct stat st;
-  if (stat(shell_settings_path, &st) == 0 || errno != ENOENT) {
+  if (stat(shell_settings_path.c_str(), &st) == 0 || errno != ENOENT) {
     // A file not taken was said once already, through the notice.
-    const ErrorText e = settings_read_file(settings, shell_settings_path);
-    if (e != nullptr && platform_line_told(shell_settings_path).empty())
-      std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, e);
+    const ErrorText e = settings_read_file(settings, shell_settings_path.c_str());
+    if (e != nullptr && platform_line_told(shell_settings_path.c_str()).empty())
+      std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", platform_printable(shell_settings_path).c_str(), e);
   }
   CommandLine cl;
   shell_apply_command_line(argc, argv, settings, cl);
-  char cheats[settings_path_size];
-  paths_resolve(settings.cheats, cheats, sizeof cheats);
+  const std::string cheats = paths_resolve(settings.cheats);
   cheat_register_own();
-  cheat_load_file(cheats);
-  std::printf("the cheats of %s:\n", cheats);
-  cheat_print_list(cheats);
+  cheat_load_file(cheats.c_str());
+  std::printf("the cheats of %s:\n", platform_printable(cheats).c_str());
+  cheat_print_list(cheats.c_str());
   return 0;
 }
 
@@ -423,17 +421,16 @@ void shell_show_picture() {
 
 void shell_tell_write_failures() {
   log_check_written();
-  char path[1024], reason[128];
+  std::string path, reason;
   u32 more = 0;
-  if (!filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) return;
+  if (!filewriter_take_failure(path, reason, &more)) return;
   // The log has its line already; the terminal and the player are told here.
-  char line[1400];
-  std::snprintf(line, sizeof line, "%s: could not be written (%s)%s\n", path, reason,
-                more > 0 ? ", and other files after it" : "");
-  log_to_terminal(line);
-  const char* slash = std::strrchr(path, '/');
+  const std::string line = platform_printable(path) + ": could not be written (" + reason + ")" +
+                           (more > 0 ? ", and other files after it" : "") + "\n";
+  log_to_terminal(line.c_str());
+  const std::size_t slash = path.rfind('/');
   char toast[31];
-  std::snprintf(toast, sizeof toast, "NOT SAVED: %.19s", slash != nullptr ? slash + 1 : path);
+  std::snprintf(toast, sizeof toast, "NOT SAVED: %.19s", path.c_str() + (slash != std::string::npos ? slash + 1 : 0));
   for (char* c = toast; *c != 0; c++) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
   menu_show_toast(toast);
 }
@@ -504,30 +501,25 @@ int shell_main(int argc, char** argv) {
   // ends before it touches any of them.
   const FolderLock lock = paths_lock_data_folder();
   if (lock == FolderLock::held_by_another) {
-    char text[1200];
-    std::snprintf(text, sizeof text, "Korvalis is already running with the data folder %s",
-                  folder[0] != 0 ? folder : "./");
-    std::fprintf(stderr, "%s\n", text);
-    shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
+    const std::string text =
+        std::string("Korvalis is already running with the data folder ") + (folder[0] != 0 ? folder : "./");
+    std::fprintf(stderr, "%s\n", platform_printable(text).c_str());
+    shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text.c_str());
     return 1;
   }
   // A folder that cannot be locked could be another copy's: it is not written
   // (where nothing can be written at all, nothing is, and the run goes on).
   if (lock == FolderLock::not_taken && !paths_no_folder_writable()) {
-    char text[1400];
-    std::snprintf(text, sizeof text,
-                  "Korvalis does not start: the data folder cannot be locked (%s), so another copy of the "
-                  "program could be using it",
-                  paths_lock_error());
-    std::fprintf(stderr, "%s\n", text);
-    shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text);
+    const std::string text = std::string("Korvalis does not start: the data folder cannot be locked (") +
+                             paths_lock_error() + "), so another copy of the program could be using it";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    shell_show_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text.c_str());
     return 1;
   }
   // The HTTPS client's process-wide set-up comes before any thread is started.
   platform_https_init();
-  char log_path[1100];
-  std::snprintf(log_path, sizeof log_path, "%skorvalis.log", folder);
-  log_open(log_path, folder);
+  const std::string log_path = std::string(folder) + "korvalis.log";
+  log_open(log_path.c_str(), folder);
   platform_set_file_notice(&tell_file_left_alone);
   if (paths_no_folder_writable()) {
     // Nothing will be saved: said on the terminal and, once, in a box.
@@ -543,21 +535,20 @@ int shell_main(int argc, char** argv) {
   // 2. Settings: defaults, then the file.
   settings_set_defaults(settings_current);
   find_settings_path(argc, argv, folder);
-  const ErrorText settings_error = settings_read_file(settings_current, shell_settings_path);
+  const ErrorText settings_error = settings_read_file(settings_current, shell_settings_path.c_str());
   // A file there that is not taken was said on the terminal and in the log, and
   // is never written over in this run: the settings are not saved.
-  const bool settings_left_alone = !platform_line_told(shell_settings_path).empty();
+  const bool settings_left_alone = !platform_line_told(shell_settings_path.c_str()).empty();
   // A first start whose settings cannot be written has them all the same (the
   // defaults): that write's failure was said as every failed write is, in the
   // log now and on the terminal once the game runs.
   if (settings_error != nullptr && settings_error != settings_write_failure) {
     if (!settings_left_alone)
-      std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n", shell_settings_path, settings_error);
-    char text[1400];
-    std::snprintf(text, sizeof text, "%s: %s.\nThose settings keep their defaults.", shell_settings_path,
-                  settings_error);
+      std::fprintf(stderr, "%s: %s.\nThose settings keep their defaults.\n",
+                   platform_printable(shell_settings_path).c_str(), settings_error);
+    const std::string text = shell_settings_path + ": " + settings_error + ".\nThose settings keep their defaults.";
     // The log has the whole text (above); the box what a screen holds.
-    shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", shell_box_text(text).c_str());
+    shell_show_message_box(SDL_MESSAGEBOX_WARNING, "Korvalis settings", shell_box_text(text.c_str()).c_str());
   }
   shell_settings_saved = settings_current;
 
@@ -566,21 +557,11 @@ int shell_main(int argc, char** argv) {
   shell_apply_command_line(argc, argv, settings_current, cl);  // taken whole above
   if (cl.notice[0] != 0) log_tell("korvalis: %s\n", cl.notice);
   settings_set_monitor(settings_current.monitor);
-  char resolved[settings_path_size];
-  paths_resolve(settings_current.rom, resolved, sizeof resolved);
-  std::snprintf(settings_current.rom, sizeof settings_current.rom, "%s", resolved);
-  paths_resolve(settings_current.cheats, resolved, sizeof resolved);
-  std::snprintf(settings_current.cheats, sizeof settings_current.cheats, "%s", resolved);
-  // What writes cut short by a stop left behind, of our own files only.
-  {
-    const std::string data(folder);
-    std::vector<std::string> leftovers = {std::string(shell_settings_path) + ".tmp",
-                                          data + "korvalis.eeprom.tmp", data + "korvalis_jpn.eeprom.tmp",
-                                          data + "korvalis_usa.dat.part", data + "korvalis_jpn.dat.part"};
-    if (settings_current.eeprom[0] != 0) leftovers.push_back(std::string(settings_current.eeprom) + ".tmp");
-    paths_remove_leftovers(leftovers);
-  }
-  if (settings_left_alone) shell_settings_path[0] = '\0';
+  const std::string rom_path = paths_resolve(settings_current.rom);
+  const std::string cheats_path = paths_resolve(settings_current.cheats);
+  // What writes cut short by a stop left behind, of our own temporaries only.
+  paths_remove_leftovers({shell_settings_path, settings_current.eeprom});
+  if (settings_left_alone) shell_settings_path.clear();
   // 4-6. SDL, the pad layouts and the renderer hint.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     log_tell("SDL: %s\n", SDL_GetError());
@@ -605,7 +586,7 @@ int shell_main(int argc, char** argv) {
   // 7. The game data of the version.
   GameDataSetup setup;
   setup.data_folder = folder;
-  setup.rom_path = settings_current.rom;
+  setup.rom_path = rom_path;
   setup.monitor_index = settings_monitor_display_index();
   setup.window = romset_first_run_window();
   setup.tell = [](const char* line) { log_tell("%s", line); };
@@ -648,7 +629,6 @@ int shell_main(int argc, char** argv) {
     program_folder = base != nullptr ? base : "";
     SDL_free(base);
   }
-  char path[1200];
   if (!cl.playtest) {
     shell_load_eeprom_file(settings_current.eeprom[0] != 0 ? settings_current.eeprom : nullptr);
     hiscore_load_for_version();
@@ -656,22 +636,18 @@ int shell_main(int argc, char** argv) {
     if (settings_current.check_updates)
       updater_start_check(program_folder.c_str(), release_repository, release_package_suffix,
                           shell_program_version);
-    std::snprintf(path, sizeof path, "%skorvalis.achievements", folder);
-    achv_load(path);
-    std::snprintf(path, sizeof path, "%skorvalis.stats", folder);
-    stats_load(path);
+    achv_load((std::string(folder) + "korvalis.achievements").c_str());
+    stats_load((std::string(folder) + "korvalis.stats").c_str());
     if (ErrorText e = areascore_load(nullptr)) std::fprintf(stderr, "korvalis.stages: %s\n", e);
   }
-  std::snprintf(path, sizeof path, "%sreplays/", folder);
-  replay_set_folder(path);
+  replay_set_folder((std::string(folder) + "replays/").c_str());
   cheat_register_own();
   // A cheat file not taken was said already.
-  if (ErrorText e = cheat_load_file(settings_current.cheats);
-      e != nullptr && platform_line_told(settings_current.cheats).empty())
-    std::fprintf(stderr, "%s: %s\n", settings_current.cheats, e);
+  if (ErrorText e = cheat_load_file(cheats_path.c_str()); e != nullptr && platform_line_told(cheats_path.c_str()).empty())
+    std::fprintf(stderr, "%s: %s\n", platform_printable(cheats_path).c_str(), e);
   if (!cl.playtest) {
     for (int k = 0; k < cl.cheat_count; k++) {
-      if (ErrorText e = cheat_enable_by_name(settings_current.cheats, cl.cheats[k])) fail_start(e);
+      if (ErrorText e = cheat_enable_by_name(cheats_path.c_str(), cl.cheats[k])) fail_start(e);
     }
   }
 
@@ -719,7 +695,7 @@ int shell_main(int argc, char** argv) {
     // 17. The vblank hook, the menus and the start toast.
     m68k_set_frame_hook(&shell_vblank_hook);
     HostActions actions =
-        shell_host_actions(shell_settings_path[0] != '\0' ? shell_settings_path : nullptr, &shell_settings_saved);
+        shell_host_actions(!shell_settings_path.empty() ? shell_settings_path.c_str() : nullptr, &shell_settings_saved);
     menu_set_host(actions);
     if (settings_current.main_menu) menu_open_main();
     if (romset_data_extracted) menu_show_toast("ROM DATA EXTRACTED");

@@ -10,15 +10,17 @@
 #include <string>
 #include <utility>
 
+#include "platform/text.h"
 #include "shell/settings.h"
 
 namespace {
 
-char error_text[700];
+std::string error_text;
 
+// The texts come from the command line: escaped for the terminal and the log.
 ErrorText fault(const char* format, const char* a, const char* b = "") {
-  std::snprintf(error_text, sizeof error_text, format, a, b);
-  return error_text;
+  error_text = platform_format(format, platform_printable(a).c_str(), platform_printable(b).c_str());
+  return error_text.c_str();
 }
 
 // A whole decimal number (a sign, then digits only); values beyond an int are

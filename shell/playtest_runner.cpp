@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "board/m68k.h"
 #include "platform/stop_signals.h"
@@ -44,9 +45,8 @@ void shell_playtest_set_hooks(const PlaytestHooks* h) { hooks = h != nullptr ? h
 i32 shell_playtest_run() {
   u64 frequency = SDL_GetPerformanceFrequency();
   u64 started = SDL_GetPerformanceCounter();
-  char report[1100];
-  std::snprintf(report, sizeof report, "%skorvalis_playtest.txt", paths_data_folder());
-  hooks->begin(report, shell_action_version());
+  const std::string report = std::string(paths_data_folder()) + "korvalis_playtest.txt";
+  hooks->begin(report.c_str(), shell_action_version());
   m68k_set_slowdown(1);
   if (display_renderer != nullptr) SDL_RenderSetVSync(display_renderer, 0);
   crash_reset_record(1, static_cast<u8>(shell_action_version()));
@@ -90,9 +90,7 @@ i32 shell_playtest_run() {
                    static_cast<double>(frequency);
   std::fprintf(stderr, "%s\n", hooks->finish(seconds, stopped));
   bool passed = !stopped && verdict == 1;
-  char text[1400];
-  std::snprintf(text, sizeof text, "%s\n\nThe report, area by area: %s", hooks->summary(), report);
-  shell_message_box(passed ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING,
-                    "Korvalis playtest", text);
+  const std::string text = std::string(hooks->summary()) + "\n\nThe report, area by area: " + report;
+  shell_message_box(passed ? SDL_MESSAGEBOX_INFORMATION : SDL_MESSAGEBOX_WARNING, "Korvalis playtest", text.c_str());
   return passed ? 0 : 1;
 }

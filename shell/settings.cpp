@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "shell/file_writer.h"
 
 SettingsRecord settings_current;
@@ -598,7 +599,7 @@ ErrorText settings_read_file(SettingsRecord& record, const char* path) {
   }
   if (found == FileFound::not_taken) {
     const std::string told = platform_line_told(path);
-    const std::string head = std::string(path) + ": ";
+    const std::string head = platform_printable(path) + ": ";
     std::snprintf(error, sizeof error, "%s",
                   told.compare(0, head.size(), head) == 0 ? told.c_str() + head.size() : "left alone");
     return error;
@@ -897,7 +898,7 @@ ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   if (failed) filewriter_note_failure(path, "no memory for its text");
   // A settings file kept elsewhere through a link keeps its link: the file it
   // names is the one replaced.
-  if (!failed && !platform_replace_link_target(path, ".tmp", text, size)) {
+  if (!failed && !platform_replace_link_target(path, text, size)) {
     // What stands at the name and was left alone has been said once already.
     if (platform_line_told(path).empty()) filewriter_note_failure(path, std::strerror(errno));
     failed = true;

@@ -18,6 +18,7 @@
 #include "board/video.h"
 #include "frontend/frontend.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "records/records.h"
 #include "shell/data_folder.h"
 #include "shell/file_writer.h"
@@ -35,7 +36,7 @@ SavedBoardState* shell_training_state = nullptr;
 u8* shell_training_trackers = nullptr;
 bool shell_tainted = false;
 SettingsRecord shell_settings_saved;
-char shell_settings_path[1024];
+std::string shell_settings_path;
 u8 shell_eeprom_last_saved[128];
 void (*shell_slots_toast)(const char* text) = menu_show_toast;
 
@@ -43,7 +44,7 @@ static_assert(sizeof shell_eeprom_last_saved == sizeof board_memory.eeprom);
 
 namespace {
 
-char eeprom_path[1024];
+std::string eeprom_path;
 // The file is the user's, not ours to replace: a configured file that did not hold an
 // EEPROM image, or one that is there but could not be read.
 bool eeprom_path_refused;
@@ -165,31 +166,22 @@ void shell_free_slots() {
 
 // ---- The EEPROM file ----
 
-const char* shell_eeprom_path() { return eeprom_path; }
+const char* shell_eeprom_path() { return eeprom_path.c_str(); }
 
 void shell_load_eeprom_file(const char* path) {
   const i32 version = loaded_rom_set.set_index;
   // The configured path is the US version's only.
   const bool configured = version != 1 && path != nullptr && path[0] != '\0';
-  int n;
-  if (configured) n = std::snprintf(eeprom_path, sizeof eeprom_path, "%s", path);
-  else
-    n = std::snprintf(eeprom_path, sizeof eeprom_path, "%s%s", paths_data_folder(),
-                      version == 1 ? "korvalis_jpn.eeprom" : "korvalis.eeprom");
+  eeprom_path = configured ? std::string(path)
+                           : std::string(paths_data_folder()) + (version == 1 ? "korvalis_jpn.eeprom" : "korvalis.eeprom");
   eeprom_path_refused = false;
   eeprom_write_failed = false;
-  if (n < 0 || static_cast<u64>(n) >= sizeof eeprom_path) {
-    // A cut path would name another file: neither read nor written.
-    std::fprintf(stderr, "%s: the EEPROM file's path is too long: the ROM set's is used\n",
-                 configured ? path : paths_data_folder());
-    eeprom_path[0] = '\0';
-    prepare_default_image();
-  } else {
+  {
     // A file that is there but cannot be read, or is no regular file (a FIFO, a
     // folder), is the user's: said as every file not taken is, the default
     // image is used and the file kept.
     std::string bytes;
-    const FileFound found = platform_read_own_file(eeprom_path, eeprom_file_bytes + 1, bytes);
+    const FileFound found = platform_read_own_file(eeprom_path.c_str(), eeprom_file_bytes + 1, bytes);
     const int read = found == FileFound::nothing     ? 0
                      : found == FileFound::not_taken ? 2
                                                      : eeprom_take_image(reinterpret_cast<const u8*>(bytes.data()),
@@ -210,12 +202,12 @@ void shell_load_eeprom_file(const char* path) {
           std::fprintf(stderr,
                        "%s is not an EEPROM of 128 bytes: the ROM set's is used (the file is "
                        "left as it is)\n",
-                       eeprom_path);
+                       platform_printable(eeprom_path).c_str());
         } else {
           std::fprintf(stderr,
                        "%s is not an EEPROM of 128 bytes: the ROM set's is used (and saved over "
                        "it)\n",
-                       eeprom_path);
+                       platform_printable(eeprom_path).c_str());
         }
         break;
       default: break;
@@ -225,14 +217,14 @@ void shell_load_eeprom_file(const char* path) {
 }
 
 void shell_save_eeprom_file(u8 force) {
-  if (eeprom_path[0] == '\0' || eeprom_path_refused) return;
+  if (eeprom_path.empty() || eeprom_path_refused) return;
   if (!force && !eeprom_write_failed &&
       std::memcmp(board_memory.eeprom, shell_eeprom_last_saved, sizeof shell_eeprom_last_saved) == 0)
     return;
-  if (ErrorText e = eeprom_write_file(eeprom_path)) {
+  if (ErrorText e = eeprom_write_file(eeprom_path.c_str())) {
     // Told once a run of failures: the autosave tries again later.
-    if (!eeprom_write_failed) filewriter_note_failure(eeprom_path, std::strerror(errno));
-    std::fprintf(stderr, "%s: %s\n", eeprom_path, e);
+    if (!eeprom_write_failed) filewriter_note_failure(eeprom_path.c_str(), std::strerror(errno));
+    std::fprintf(stderr, "%s: %s\n", platform_printable(eeprom_path).c_str(), e);
     eeprom_write_failed = true;
     return;
   }
@@ -280,7 +272,7 @@ bool shell_action_switch_version(i32 version) {
     settings_current.version = version;
     shell_settings_saved.version = version;
     // A failure was said by the write itself.
-    if (shell_settings_path[0] != '\0') settings_write_file(shell_settings_saved, shell_settings_path);
+    if (!shell_settings_path.empty()) settings_write_file(shell_settings_saved, shell_settings_path.c_str());
     set_window_title(version);
     shell_slots_toast(extracted      ? "ROM DATA EXTRACTED"
                     : version == 1 ? "JAPANESE VERSION"

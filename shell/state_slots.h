@@ -1,6 +1,8 @@
 // Save-state slots, the EEPROM file and the switch between the US and Japanese
 // versions while the program runs.
 #pragma once
+#include <string>
+
 #include "board/types.h"
 
 struct SavedBoardState;
@@ -31,7 +33,7 @@ extern bool shell_tainted;
 // switch writes the file from them. The path is empty while the file there is
 // left alone (it was not taken at the start).
 extern SettingsRecord shell_settings_saved;
-extern char shell_settings_path[1024];
+extern std::string shell_settings_path;
 
 // Save: a state into the current slot; load: the current slot's state put back.
 void shell_action_save_or_load_state(u8 save);

@@ -50,7 +50,7 @@ bool updater_install() {
   // restart would fail and the old program, moved aside, be deleted at the next
   // start. Judged before anything moves.
   for (std::size_t k = 0; k < installed.size(); k++) {
-    if (c.program_path[0] == 0 || folder + installed[k] != c.program_path) continue;
+    if (c.program_path.empty() || folder + installed[k] != c.program_path) continue;
     struct stat st;
     const std::string source = folder + "update_new/" + c.unpacked_files[k];
     if (lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR)) {
@@ -107,8 +107,8 @@ bool updater_install() {
 
 bool updater_restart_program(char** argv) {
   const UpdaterContext& c = updater_context;
-  if (!c.installed || c.program_path[0] == 0 || argv == nullptr) return false;
-  return updater_exec(c.program_path, argv);
+  if (!c.installed || c.program_path.empty() || argv == nullptr) return false;
+  return updater_exec(c.program_path.c_str(), argv);
 }
 
 void updater_delete_old_files(const char* program_folder) {

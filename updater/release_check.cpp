@@ -223,15 +223,13 @@ void updater_start_check(const char* program_folder, const char* repository, con
   // One check a run: the state never goes back to checking.
   if (updater_state_value.load(std::memory_order_acquire) != updater_idle) return;
   UpdaterContext& c = updater_context;
-  copy_text(c.program_folder, program_folder);
+  c.program_folder = program_folder != nullptr ? program_folder : "";
   copy_text(c.repository, repository);
   copy_text(c.package_suffix, package_suffix);
   copy_text(c.current_version, current_version);
   // Taken now: once an installation has moved the running file aside, the
   // system's link to it names the ".old" file.
-  const std::string program = platform_program_path();
-  // A path that does not fit is no path: a cut one would name another file.
-  copy_text(c.program_path, program.size() < sizeof c.program_path ? program.c_str() : "");
+  c.program_path = platform_program_path();
   c.latest_version[0] = c.package_url[0] = c.package_digest[0] = c.message[0] = 0;
   updater_finish(updater_checking);
   if (!updater_run_detached(&updater_check_thread, "updater check")) updater_fail("no thread for the check");

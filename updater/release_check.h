@@ -10,7 +10,7 @@
 #include "updater/updater.h"
 
 struct UpdaterContext {
-  char program_folder[1024];  // with its trailing separator
+  std::string program_folder;  // with its trailing separator
   char repository[128];       // owner/name
   char package_suffix[64];
   char current_version[32];
@@ -26,7 +26,7 @@ struct UpdaterContext {
   std::vector<std::string> unpacked_files;
   std::size_t top_folder_length;
   bool installed;             // every file is in place: the restart may come
-  char program_path[1200];    // taken at the check's start; empty when unknown
+  std::string program_path;   // taken at the check's start; empty when unknown
 };
 extern UpdaterContext updater_context;
 // Threads write the context's texts first and store the state last; readers

@@ -45,7 +45,7 @@ std::string field(const unsigned char* p, std::size_t n) {
 }
 
 std::string update_new_path(const std::string& name) {
-  return std::string(updater_context.program_folder) + "update_new/" + name;
+  return updater_context.program_folder + "update_new/" + name;
 }
 
 // A file found by a walk (its name still to be set), once its name is clean
@@ -335,13 +335,13 @@ bool UnpackStaging::begin(std::size_t& number) {
   if (!end()) return false;
   if (buffer_ == nullptr) buffer_.reset(new (std::nothrow) unsigned char[staging_buffer]);
   if (buffer_ == nullptr) return false;
-  const char* folder = updater_context.program_folder[0] != 0 ? updater_context.program_folder : ".";
+  const char* folder = !updater_context.program_folder.empty() ? updater_context.program_folder.c_str() : ".";
   int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) {
     files_.push_back(Staged{fd, 0, true});
   } else {
     if (shared_ < 0) {
-      std::string path = std::string(updater_context.program_folder) + "korvalis_unpack_XXXXXX";
+      std::string path = updater_context.program_folder + "korvalis_unpack_XXXXXX";
       shared_ = mkostemp(path.data(), O_CLOEXEC);
       if (shared_ < 0) return false;
       unlink(path.c_str());
@@ -542,7 +542,7 @@ bool untar_gz(const unsigned char* data, std::size_t size, UnpackStaging& stagin
 }  // namespace
 
 void updater_make_folders(const char* path) {
-  const std::size_t from = std::strlen(updater_context.program_folder);
+  const std::size_t from = updater_context.program_folder.size();
   std::string part;
   for (const char* p = path; *p != 0; p++) {
     if ((*p == '/' || *p == '\\') && static_cast<std::size_t>(p - path) >= from) mkdir(part.c_str(), 0755);
@@ -557,7 +557,7 @@ bool updater_write_unpacked_file(const char* name, const unsigned char* data, st
 }
 
 void updater_clear_unpacked() {
-  const std::size_t folder = std::strlen(updater_context.program_folder);
+  const std::size_t folder = updater_context.program_folder.size();
   for (const std::string& name : updater_context.unpacked_files) {
     std::string path = update_new_path(name);
     unlink(path.c_str());

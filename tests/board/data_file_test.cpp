@@ -37,6 +37,13 @@ class DataFileTest : public ::testing::Test {
   forge::TempDir dir;
 };
 
+// No temporary of a write is left in the folder of path.
+bool no_temporary_beside(const std::string& path) {
+  for (const std::string& name : forge::folder_entries(path.substr(0, path.rfind('/'))))
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return false;
+  return true;
+}
+
 // A forged set run through the reader gives a byte-exact data file, and
 // reading it back gives the same regions and EEPROM image.
 TEST_F(DataFileTest, ForgedSetsGiveByteExactFiles) {
@@ -44,7 +51,7 @@ TEST_F(DataFileTest, ForgedSetsGiveByteExactFiles) {
     load(set);
     std::string path = dir.file(set == 0 ? "korvalis_usa.dat" : "korvalis_jpn.dat");
     ASSERT_EQ(romset_write_data_file(path.c_str()), nullptr);
-    EXPECT_FALSE(forge::file_exists(path + ".part"));
+    EXPECT_TRUE(no_temporary_beside(path));
     Bytes file = forge::read_file(path);
     ASSERT_EQ(file.size(), data_file_bytes);
     ASSERT_TRUE(file == forge::expected_data_file(set)) << set;
@@ -115,7 +122,7 @@ TEST_F(DataFileTest, WriteFailures) {
   EXPECT_STREQ(romset_write_data_file(dir.file("a.dat").c_str()), "no ROM set read");
   forge::install_rom_set(Bytes(16, 0xAB));
   std::string nowhere = dir.file("missing/folder/korvalis_usa.dat");
-  EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + ".part (No such file or directory)");
+  EXPECT_EQ(S(romset_write_data_file(nowhere.c_str())), "cannot write " + nowhere + " (No such file or directory)");
 
   // The target is a folder with something in it: it is left alone and said,
   // the empty text tells the caller to add nothing, and what was there stays.
@@ -126,7 +133,7 @@ TEST_F(DataFileTest, WriteFailures) {
   EXPECT_EQ(platform_line_told(folder.c_str()), folder + ": a folder, not a regular file: left alone");
   // Read, it is not named again: the reason says what became of it.
   EXPECT_EQ(S(romset_read_data_file(folder.c_str(), 0)), "the data file is left alone");
-  EXPECT_FALSE(forge::file_exists(folder + ".part"));
+  EXPECT_TRUE(no_temporary_beside(folder));
   EXPECT_TRUE(forge::file_exists(folder + "/keep"));
 }
 
@@ -160,13 +167,13 @@ TEST_F(DataFileTest, ADataFileThatCannotBeReadIsSaidOnceAndKept) {
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_size, 3);
-  EXPECT_FALSE(forge::file_exists(path + ".part"));
+  EXPECT_TRUE(no_temporary_beside(path));
 }
 
 // A short write (a file size limit of 12 KiB, as a full disk would, on the
 // real program in a process of its own): a start that reads the ROM set and
 // cannot save its data says so once, with the true reason, in the log and on
-// the terminal, leaves no .part behind and the old data file as it was, and
+// the terminal, leaves no temporary behind and the old data file as it was, and
 // runs on with the data it read.
 TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
   const std::string folder = dir.path() + "/";
@@ -197,12 +204,12 @@ TEST_F(DataFileTest, ShortWriteKeepsTheOldFile) {
         testing::ExitedWithCode(0), "")
         << c.what;
     const std::string line = "the game's data was not saved: cannot write " + path +
-                             ".part (File too large) (the ROM set is read again next time)\n";
+                             " (File too large) (the ROM set is read again next time)\n";
     for (const std::string& said : {forge::read_text_file(folder + "korvalis.log"), forge::told(terminal)}) {
       EXPECT_NE(said.find(line), std::string::npos) << c.what << "\n" << said;
       EXPECT_EQ(said.find(line), said.rfind(line)) << c.what << "\n" << said;
     }
-    EXPECT_FALSE(forge::file_exists(path + ".part")) << c.what;
+    EXPECT_TRUE(no_temporary_beside(path)) << c.what;
     if (c.old_file) {
       EXPECT_EQ(forge::read_file(path), (Bytes{1, 2, 3}));
     } else {

@@ -1,6 +1,7 @@
 // The serial EEPROM driven bit by bit as the game drives it, and its file image.
 #include "board/eeprom.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "board/board.h"
+#include "support/unwritable_folder.h"
 
 namespace eeprom_test {
 
@@ -290,7 +292,11 @@ TEST_F(EepromFileTest, WriteIsLittleEndianAndReplacesTheFile) {
   put_file(std::vector<u8>(300, 0x55));  // an old file of the wrong size
   EXPECT_EQ(eeprom_write_file(path_.c_str()), nullptr);
   EXPECT_EQ(file_bytes(), words_le(image()));
-  EXPECT_EQ(access((path_ + ".tmp").c_str(), F_OK), -1) << "no temporary file left";
+  DIR* d = opendir(dir_.c_str());
+  ASSERT_NE(d, nullptr);
+  while (const dirent* e = readdir(d))
+    EXPECT_TRUE(e->d_name[0] == '.' || std::string(e->d_name) == "korvalis.eeprom") << "left: " << e->d_name;
+  closedir(d);
   const std::vector<u16> written = image();
   std::memset(board_memory.eeprom, 0, 128);
   std::memcpy(board_memory.eeprom, written.data(), 128);
@@ -302,13 +308,14 @@ TEST_F(EepromFileTest, FailedWriteKeepsTheOldFile) {
   const std::vector<u8> old = words_le(image());
   put_file(old);
   board_memory.eeprom[4] = 0x7777;
-  // The temporary file cannot be made: a directory stands in its place.
-  ASSERT_EQ(::mkdir((path_ + ".tmp").c_str(), 0755), 0);
-  ErrorText e = eeprom_write_file(path_.c_str());
-  ASSERT_NE(e, nullptr);
-  EXPECT_STREQ(e, "cannot write the EEPROM's file");
+  // The temporary file cannot be made: the folder cannot be written.
+  {
+    forge::UnwritableFolder unwritable(dir_);
+    ErrorText e = eeprom_write_file(path_.c_str());
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(e, "cannot write the EEPROM's file");
+  }
   EXPECT_EQ(file_bytes(), old);
-  ::rmdir((path_ + ".tmp").c_str());
   // A folder that does not exist.
   EXPECT_STREQ(eeprom_write_file((dir_ + "/missing/korvalis.eeprom").c_str()), "cannot write the EEPROM's file");
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -349,6 +350,12 @@ TEST_F(GameDataTest, EveryMessageOfTheWindowFitsItWhole) {
   e = romset_load_set(dir.file("notes").c_str(), 0);
   EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, 0));
   messages.push_back(out);
+  // A zip of a long name met that could not be read: said so, not as missing.
+  e = romset_load_set(long_name.c_str(), 0);
+  EXPECT_TRUE(romset_note_unreadable(long_name.c_str(), EACCES));
+  EXPECT_TRUE(romset_window_read_failure_text(e, out, sizeof out, 0));
+  EXPECT_EQ(std::string(out).find("THIS CANNOT BE READ:\n"), 0u) << out;
+  messages.push_back(out);
 
   size_t longest = 0;
   for (const std::string& m : messages) {
@@ -526,13 +533,13 @@ TEST_F(FirstRunWindowRun, ADroppedSetIsReadAndSaved) {
   drop(text);
   drop(forge::write_us_set(rom));
   bool saved = false;
-  char dropped[600] = "";
+  std::string dropped;
   testing::internal::CaptureStderr();
-  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0, dropped, sizeof dropped));
+  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0, &dropped));
   std::string log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find(text + ": "), std::string::npos);
   EXPECT_TRUE(saved);
-  EXPECT_EQ(std::string(dropped), dir.file("rom/korvalis.zip"));
+  EXPECT_EQ(dropped, dir.file("rom/korvalis.zip"));
   EXPECT_TRUE(romset_loaded_is(0));
   EXPECT_TRUE(forge::read_file(usa()) == forge::expected_data_file(0));
 }
@@ -746,13 +753,13 @@ TEST_F(FirstRunWindowLooking, ASetCopiedWhereTheWindowLooksIsTaken) {
       return std::string();
     }});
     bool saved = false;
-    char dropped[600] = "";
-    EXPECT_TRUE(romset_window_run(data.c_str(), "WHY", &saved, version, dropped, sizeof dropped)) << version;
+    std::string dropped;
+    EXPECT_TRUE(romset_window_run(data.c_str(), "WHY", &saved, version, &dropped)) << version;
     done = true;
     copier.join();
     done = false;
     EXPECT_TRUE(saved) << version;
-    EXPECT_EQ(std::string(dropped), rom) << version;
+    EXPECT_EQ(dropped, rom) << version;
     EXPECT_TRUE(romset_loaded_is(version)) << version;
     EXPECT_TRUE(forge::read_file(data) == forge::expected_data_file(version)) << version;
     for (const char* zip : {"/korvalis.zip", "/korvalisj.zip"}) std::remove((rom + zip).c_str());
@@ -780,7 +787,7 @@ TEST_F(FirstRunWindowLooking, ACopyUnderWayIsSaidUntilTheSetIsWhole) {
       },
   });
   bool saved = false;
-  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0, nullptr, 0));
+  EXPECT_TRUE(romset_window_run(usa().c_str(), "WHY", &saved, 0));
   EXPECT_TRUE(saved);
   const std::string log = said();
   EXPECT_EQ(log.find("notes.txt"), std::string::npos) << log;

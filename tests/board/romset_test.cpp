@@ -14,6 +14,7 @@
 #include "board/crc32.h"
 #include "board/m68k.h"
 #include "board/zip_reader.h"
+#include "platform/files.h"
 #include "support/rom_forge.h"
 
 namespace romset_test {
@@ -480,6 +481,63 @@ TEST_F(RomSetTest, SyntheticUsZipEndToEnd) {
   const Bytes& prg = forge::synthetic_chip(0, 0);
   EXPECT_EQ(loaded_rom_set.regions[0][0], prg[1]);
   EXPECT_EQ(loaded_rom_set.regions[0][1], prg[0]);
+}
+
+// A set that is there and cannot be read (mode 000 for the zip or its folder,
+// with root's override of file modes given up in a child; no descriptor
+// left) is said once by the name that could not be read, with the reason, and
+// the read says that it could not be read, not that chips are missing.
+TEST_F(RomSetTest, ASetThatCannotBeReadIsSaidOnceWithTheReason) {
+  const struct {
+    const char* what;
+    const char* chmod_name;  // made mode 000; null: no descriptor is left
+    const char* given;       // the path the read is given
+    const char* said_name;   // the name said
+    const char* why;
+  } cases[] = {
+      {"the zip given", "korvalis.zip", "korvalis.zip", "korvalis.zip", "Permission denied"},
+      {"the zip in the folder given", "korvalis.zip", "", "korvalis.zip", "Permission denied"},
+      {"the folder given", "", "", "", "Permission denied"},
+      {"no descriptor left", nullptr, "korvalis.zip", "korvalis.zip", "Too many open files"},
+  };
+  for (const auto& c : cases) {
+    const forge::TempDir set_dir;
+    forge::write_us_set(set_dir.path());
+    const auto at = [&](const char* name) { return name[0] != 0 ? set_dir.file(name) : set_dir.path(); };
+    EXPECT_EXIT(
+        {
+          static std::vector<std::string> said;
+          platform_set_file_notice([](const char* line) { said.push_back(line); });
+          rlimit kept{};
+          ::getrlimit(RLIMIT_NOFILE, &kept);
+          if (c.chmod_name != nullptr) {
+            if (::chmod(at(c.chmod_name).c_str(), 0) != 0 || !forge::lose_file_mode_override(at(c.chmod_name)))
+              std::exit(2);
+          } else {
+            const int lowest = ::dup(0);
+            ::close(lowest);
+            rlimit none = kept;
+            none.rlim_cur = static_cast<rlim_t>(lowest);
+            if (::setrlimit(RLIMIT_NOFILE, &none) != 0) std::exit(2);
+          }
+          int code = 0;
+          for (int k = 0; k < 2; k++)
+            if (S(romset_load_set(at(c.given).c_str(), 0)) != "the ROM set cannot be read") code = 3;
+          if (std::string(romset_unreadable_seen()) != at(c.said_name)) code = 4;
+          const std::string line = at(c.said_name) + ": cannot be read (" + c.why + "): left alone";
+          if (said != std::vector<std::string>{line}) code = 5;
+          // The descriptors back for the exit's own needs (a sanitizer's report).
+          ::setrlimit(RLIMIT_NOFILE, &kept);
+          std::exit(code);
+        },
+        testing::ExitedWithCode(0), "")
+        << c.what;
+    if (c.chmod_name != nullptr) ::chmod(at(c.chmod_name).c_str(), c.chmod_name[0] != 0 ? 0644 : 0755);
+  }
+  // Read again, the set is whole and nothing is said to be unreadable.
+  const forge::TempDir set_dir;
+  ASSERT_EQ(romset_load_set(forge::write_us_set(set_dir.path()).c_str(), 0), nullptr);
+  EXPECT_STREQ(romset_unreadable_seen(), "");
 }
 
 // Zips as the tools write them: data descriptors, Info-ZIP's streamed Zip64

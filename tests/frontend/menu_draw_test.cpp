@@ -370,6 +370,11 @@ TEST_F(MenuDraw, ReplayDetailsAndRows) {
   menu_state.replay_left_out = 0;
   menu_draw(picture, out);
   EXPECT_EQ(seen(43), "NONE YET: PLAY A GAME");
+  // A folder that could not be read is not an empty one.
+  menu_state.replay_folder_unreadable = true;
+  menu_draw(picture, out);
+  EXPECT_EQ(seen(43), "CANNOT BE READ: SEE THE LOG");
+  menu_state.replay_folder_unreadable = false;
   menu_state.replay_entries[0] = e;
   menu_state.replay_count = 1;
   menu_build_items();

@@ -225,7 +225,7 @@ class AreaScoresTest : public Trackers {
   void SetUp() override {
     Trackers::SetUp();
     path = dir.file("korvalis.stages");
-    std::snprintf(area_scores.path, sizeof area_scores.path, "%s", path.c_str());
+    area_scores.path = path;
     start_game();
   }
   void TearDown() override {

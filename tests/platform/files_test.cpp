@@ -123,55 +123,113 @@ TEST_F(Files, ARegularFileIsReadUpToItsLimit) {
   EXPECT_EQ(said, std::vector<std::string>{link + ": a link, not a regular file: left alone"});
 }
 
-// A name made anew (the write probe, a temporary): a leftover regular file or
-// link at it goes (the link itself: what it names stays as it was), anything
-// else stays and is said; nothing blocks.
-TEST_F(Files, ANameMadeAnewRemovesOnlyAFileOrALinkLeftThere) {
-  const std::string target = dir.file("target");
-  ASSERT_TRUE(forge::write_file(target, Bytes{'k', 'e', 'p', 't'}));
-  for (Kind kind : every_kind) {
-    const std::string path = dir.file("new" + std::to_string(static_cast<int>(kind)));
-    make(path, kind);
-    WITHIN_SECONDS(5, {
-      const int fd = platform_create_new(path.c_str());
-      const bool removable = kind == Kind::link_to_zero || kind == Kind::link_to_nothing;
-      if ((fd >= 0) != removable) std::exit(2);
-      if (!removable && said != std::vector<std::string>{left_alone(path, kind)}) std::exit(3);
-    });
-  }
-  const std::string linked = dir.file("linked");
-  ASSERT_EQ(symlink(target.c_str(), linked.c_str()), 0);
-  const int fd = platform_create_new(linked.c_str());
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, "new", 3), 3);
-  close(fd);
-  EXPECT_EQ(forge::read_file(target), (Bytes{'k', 'e', 'p', 't'}));
-  EXPECT_EQ(forge::read_file(linked), (Bytes{'n', 'e', 'w'}));
-  struct stat st;
-  ASSERT_EQ(lstat(linked.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISREG(st.st_mode));
-}
-
-// A file replaced whole: a fifo, a device or a folder at its name is not
-// replaced (and said); a leftover temporary of any kind never blocks it.
-TEST_F(Files, AReplacedFileLeavesAloneWhatIsNoRegularFile) {
-  for (Kind kind : every_kind) {
-    const std::string path = dir.file("kept" + std::to_string(static_cast<int>(kind)));
-    make(path, kind);
-    const std::string temporary = dir.file("temp" + std::to_string(static_cast<int>(kind)));
-    make(temporary, Kind::link_to_zero);
-    WITHIN_SECONDS(5, {
-      const bool replaced = platform_replace_file(path.c_str(), temporary.c_str(), "data", 4);
-      if (replaced != (kind == Kind::link_to_nothing)) std::exit(2);
-      if (!replaced && said != std::vector<std::string>{left_alone(path, kind)}) std::exit(3);
-    });
-  }
-}
-
 std::string link_text(const std::string& path) {
   char text[1024];
   const ssize_t n = readlink(path.c_str(), text, sizeof text);
   return n < 0 ? "" : std::string(text, static_cast<std::size_t>(n));
+}
+
+// A name made anew: whatever stands there already (a file of the user's, a
+// link, a fifo, a folder) stays as it was, what is no regular file nor link is
+// said, and nothing blocks.
+TEST_F(Files, ANameMadeAnewLeavesWhatStandsThereAlone) {
+  const std::string target = dir.file("target");
+  ASSERT_TRUE(forge::write_file(target, Bytes{'k', 'e', 'p', 't'}));
+  for (Kind kind : every_kind) {
+    said.clear();
+    const std::string path = dir.file("new" + std::to_string(static_cast<int>(kind)));
+    make(path, kind);
+    WITHIN_SECONDS(5, {
+      errno = 0;
+      if (platform_create_new(path.c_str()) >= 0 || errno != EEXIST) std::exit(2);
+      const bool a_link = kind == Kind::link_to_zero || kind == Kind::link_to_nothing;
+      if (said != (a_link ? std::vector<std::string>{} : std::vector<std::string>{left_alone(path, kind)}))
+        std::exit(3);
+    });
+    EXPECT_EQ(platform_file_kind(path.c_str()), std::string(kind == Kind::fifo           ? "a fifo"
+                                                            : kind == Kind::folder       ? "a folder"
+                                                            : kind == Kind::link_to_zero ? "a device"
+                                                                                         : "a link to nothing"));
+  }
+  const std::string linked = dir.file("linked");
+  ASSERT_EQ(symlink(target.c_str(), linked.c_str()), 0);
+  EXPECT_LT(platform_create_new(linked.c_str()), 0);
+  EXPECT_LT(platform_create_new(target.c_str()), 0);
+  EXPECT_EQ(forge::read_file(target), (Bytes{'k', 'e', 'p', 't'}));
+  EXPECT_EQ(link_text(linked), target);
+}
+
+// A file replaced whole goes through a temporary of the process's own name:
+// files of the user's at the names it would take next, and at the fixed names
+// of other programs' temporaries, stay as they were, and nothing else is left.
+TEST_F(Files, AReplacedFilesTemporaryIsANameOfItsOwn) {
+  const std::string path = dir.file("korvalis.ini");
+  std::string probe;
+  const int fd = platform_create_temporary(path.c_str(), probe, 0644);
+  ASSERT_GE(fd, 0);
+  close(fd);
+  std::remove(probe.c_str());
+  const std::string stem = path + "." + std::to_string(getpid()) + ".";
+  ASSERT_EQ(probe.compare(0, stem.size(), stem), 0) << probe;
+  const unsigned long next = std::stoul(probe.substr(stem.size())) + 1;
+  std::vector<std::string> users = {path + ".tmp", path + ".part", path + "~"};
+  for (unsigned long k = next; k < next + 3; k++) users.push_back(stem + std::to_string(k) + ".tmp");
+  for (const std::string& user : users) ASSERT_TRUE(forge::write_file(user, Bytes{'u'}));
+  ASSERT_TRUE(platform_replace_file(path.c_str(), "new", 3));
+  EXPECT_EQ(forge::read_file(path), (Bytes{'n', 'e', 'w'}));
+  for (const std::string& user : users) EXPECT_EQ(forge::read_file(user), Bytes{'u'}) << user;
+  EXPECT_EQ(forge::folder_entries(dir.path()).size(), users.size() + 1);
+  EXPECT_TRUE(said.empty());
+}
+
+// A name not taken is said on one line that cannot steer the terminal: its
+// control characters and bytes that are no UTF-8 escaped.
+TEST_F(Files, ANameNotTakenIsSaidEscaped) {
+  const std::string path = dir.file("a\x1b]0;X\x07\x1b[2J\nforged line \xff.kvreplay");
+  platform_tell_not_taken(path.c_str(), "cannot be read (Permission denied)");
+  EXPECT_EQ(said, std::vector<std::string>{dir.path() + "/a\\x1b]0;X\\x07\\x1b[2J\\nforged line \\xff.kvreplay: "
+                                           "cannot be read (Permission denied): left alone"});
+}
+
+// The parts of a temporary's name, and no parts for any other name.
+TEST_F(Files, ATemporarysNameIsKnownByItsForm) {
+  const struct {
+    const char* name;
+    const char* stem;  // null: not one
+    long pid;
+  } cases[] = {
+      {"korvalis.ini.4242.7.tmp", "korvalis.ini", 4242},
+      {".writing.12.0.tmp", ".writing", 12},
+      {"korvalis.ini.tmp", nullptr, 0},
+      {"korvalis.ini.42.tmp", nullptr, 0},
+      {"korvalis.ini.x.7.tmp", nullptr, 0},
+      {".1.2.tmp", nullptr, 0},
+      {"korvalis.ini.4242.7.tmpx", nullptr, 0},
+      {"a.12345678901.1.tmp", nullptr, 0},
+  };
+  for (const auto& c : cases) {
+    std::string stem;
+    long pid = 0;
+    EXPECT_EQ(platform_temporary_parts(c.name, stem, pid), c.stem != nullptr) << c.name;
+    if (c.stem != nullptr) {
+      EXPECT_EQ(stem, c.stem) << c.name;
+      EXPECT_EQ(pid, c.pid) << c.name;
+    }
+  }
+}
+
+// A file replaced whole: a fifo, a device or a folder at its name is not
+// replaced (and said); nothing blocks.
+TEST_F(Files, AReplacedFileLeavesAloneWhatIsNoRegularFile) {
+  for (Kind kind : every_kind) {
+    const std::string path = dir.file("kept" + std::to_string(static_cast<int>(kind)));
+    make(path, kind);
+    WITHIN_SECONDS(5, {
+      const bool replaced = platform_replace_file(path.c_str(), "data", 4);
+      if (replaced != (kind == Kind::link_to_nothing)) std::exit(2);
+      if (!replaced && said != std::vector<std::string>{left_alone(path, kind)}) std::exit(3);
+    });
+  }
 }
 
 // A file kept elsewhere through a link (an absolute or a relative one, a chain
@@ -206,12 +264,12 @@ TEST_F(Files, TheLinkTargetsWriteReplacesWhatALinkNamesAndKeepsTheLink) {
     }
     const std::string path = top + "/home/settings";
     const std::vector<std::string> home = forge::folder_entries(top + "/home");
-    ASSERT_TRUE(platform_replace_link_target(path.c_str(), ".tmp", "new", 3));
+    ASSERT_TRUE(platform_replace_link_target(path.c_str(), "new", 3));
     EXPECT_EQ(forge::read_file(target), (Bytes{'n', 'e', 'w'}));
     for (const auto& [link, text] : links) EXPECT_EQ(link_text(link), text) << link;
     EXPECT_EQ(forge::folder_entries(top + "/home"), home);
     EXPECT_EQ(forge::folder_entries(top + "/dotfiles"), std::vector<std::string>{"settings"});
-    ASSERT_TRUE(platform_replace_file(path.c_str(), (path + ".tmp").c_str(), "own", 3));
+    ASSERT_TRUE(platform_replace_file(path.c_str(), "own", 3));
     struct stat st;
     ASSERT_EQ(lstat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -248,7 +306,7 @@ TEST_F(Files, TheLinkTargetsWriteLeavesALinkToNoRegularFileAlone) {
     WITHIN_SECONDS(5, {
       for (int k2 = 0; k2 < 2; k2++) {
         errno = 0;
-        if (platform_replace_link_target(path.c_str(), ".tmp", "data", 4)) std::exit(2);
+        if (platform_replace_link_target(path.c_str(), "data", 4)) std::exit(2);
         if (errno != k.error) std::exit(3);
       }
       if (said != std::vector<std::string>{path + ": " + k.said + ", not a regular file: left alone"}) std::exit(4);

@@ -78,7 +78,7 @@ TEST_F(AreaScoresFile, NoFileIsSilentAndNoPathMeansTheDataFolder) {
   areascore_load(nullptr);
   const std::string p = area_scores.path;
   EXPECT_EQ(p.size() >= 15 ? p.substr(p.size() - 15) : p, "korvalis.stages");
-  area_scores.path[0] = '\0';
+  area_scores.path.clear();
 }
 
 // The trackers keep the bests; the loader's path is where a new best goes.

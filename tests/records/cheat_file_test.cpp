@@ -204,6 +204,15 @@ TEST_F(CheatFile, ListCheatsPrintsEveryNamedCheat) {
   testing::internal::CaptureStdout();
   cheat_print_list("/no/such/file.xml");
   EXPECT_EQ(testing::internal::GetCapturedStdout(), own_lines + "(no cheat file /no/such/file.xml)\n");
+  // A shared file's names cannot steer the terminal nor add lines: escaped,
+  // one line each; the list itself keeps them as they are.
+  const std::string hostile = write_cheat_file(cheat("Title\x1b]0;X\x07\x1b[2J", "") + cheat("Bad \xff\tbyte", ""));
+  testing::internal::CaptureStdout();
+  cheat_print_list(hostile.c_str());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            own_lines + "  " + hostile + ":\n  Title\\x1b]0;X\\x07\\x1b[2J\n  Bad \\xff\\tbyte\n");
+  ASSERT_EQ(cheat_load_file(hostile.c_str()), nullptr);
+  EXPECT_STREQ(cheat_name(own), "Title\x1b]0;X\x07\x1b[2J");
 }
 
 TEST_F(CheatFile, WritesGoThroughTheBusByteLanes) {

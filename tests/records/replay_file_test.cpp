@@ -461,17 +461,17 @@ TEST_F(ReplayFile, TwoSavesInOneSecondGiveTwoFilesAndNoTemporaryStays) {
   const std::string blocked = dir.path() + "/file";
   std::ofstream(blocked) << "x";
   replay_set_folder((blocked + "/replays/").c_str());
-  char told[1100], reason[128];
+  std::string told, reason;
   u32 more = 0;
-  while (filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) {
+  while (filewriter_take_failure(told, reason, &more)) {
   }
   testing::internal::CaptureStderr();
   EXPECT_EQ(replay_write_file(recording, summary(), 10, true), nullptr);
   testing::internal::GetCapturedStderr();
   // ...and the player: the failure is kept to be told, under the folder's name.
-  ASSERT_TRUE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
+  ASSERT_TRUE(filewriter_take_failure(told, reason, &more));
   EXPECT_EQ(std::string(told), blocked + "/replays");
-  EXPECT_STREQ(reason, "Not a directory");
+  EXPECT_EQ(reason, "Not a directory");
 }
 
 // A file system without hard links (FAT, exFAT refuse link()): a save is

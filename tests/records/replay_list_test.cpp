@@ -68,6 +68,39 @@ TEST_F(ReplayList, AnEmptyFolderGivesNone) {
   EXPECT_EQ(replay_left_out(), 0);
 }
 
+// A replays folder that is there and cannot be read (mode 000, with root's
+// override of file modes given up in a child; a file at its name) lists
+// nothing, is named once with its reason, and is told apart from an empty one.
+TEST_F(ReplayList, AFolderThatCannotBeReadIsSaidOnce) {
+  put(dated(1));
+  const std::string named = folder.substr(0, folder.size() - 1);
+  EXPECT_EXIT(
+      {
+        static std::vector<std::string> said;
+        platform_set_file_notice([](const char* line) { said.push_back(line); });
+        if (chmod(named.c_str(), 0) != 0 || !forge::lose_file_mode_override(named + "/")) std::exit(2);
+        for (int k = 0; k < 2; k++)
+          if (replay_list(rows, 100) != 0 || !replay_folder_unreadable()) std::exit(3);
+        std::exit(said == std::vector<std::string>{named + ": cannot be read (Permission denied): left alone"} ? 0 : 4);
+      },
+      testing::ExitedWithCode(0), "");
+  chmod(named.c_str(), 0755);
+  EXPECT_EQ(replay_list(rows, 100), 1);
+  EXPECT_FALSE(replay_folder_unreadable());
+
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(forge::write_file(named, forge::Bytes{1}));
+  static std::vector<std::string> said;
+  platform_set_file_notice([](const char* line) { said.push_back(line); });
+  EXPECT_EQ(replay_list(rows, 100), 0);
+  EXPECT_TRUE(replay_folder_unreadable());
+  platform_set_file_notice(nullptr);
+  EXPECT_EQ(said, std::vector<std::string>{named + ": a regular file, not a folder: left alone"});
+  std::filesystem::remove(named);
+  EXPECT_EQ(replay_list(rows, 100), 0);
+  EXPECT_FALSE(replay_folder_unreadable());
+}
+
 TEST_F(ReplayList, TheNewestHundredNewestFirstRefusedOnesSkipped) {
   for (u32 i = 0; i < 120; i++) put(dated(i));
   put("2027-01-01_000000.kvreplay", false);  // newer than all, but refused

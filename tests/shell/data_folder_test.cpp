@@ -256,7 +256,6 @@ TEST_F(DataFolder, ResolvingFileSettings) {
   write_file(pref_folder + "cheats.xml", Bytes{1});
   UnwritableFolder unwritable(base_folder);
   ASSERT_EQ(std::string(paths_data_folder()), pref_folder);
-  char out[512];
   struct Case {
     const char* setting;
     std::string expected;
@@ -269,39 +268,51 @@ TEST_F(DataFolder, ResolvingFileSettings) {
       {"cheats.xml", pref_folder + "cheats.xml"},
       {"nothing.zip", "nothing.zip"},    // stays, and is reported missing when used
   };
-  for (const Case& c : cases) {
-    paths_resolve(c.setting, out, sizeof out);
-    EXPECT_EQ(std::string(out), c.expected) << c.setting;
-  }
+  for (const Case& c : cases) EXPECT_EQ(paths_resolve(c.setting), c.expected) << c.setting;
 }
 
-// Only the program's own temporary names are removed: the ones it is given, and
-// the background writer's of a process that no longer runs.
+// Only the program's own temporaries of processes that no longer run are
+// removed: its files' in the data folder, the replays' in replays/, and those
+// beside a file kept elsewhere through a link (beside the file it names).
+// Names of the user's, the fixed names other programs use among them, stay.
 TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
   base_folder = dir.path() + "/";
   ASSERT_EQ(std::string(paths_data_folder()), base_folder);
-  const std::string running = std::to_string(getppid());
-  const char* removed[] = {"korvalis.ini.tmp", "korvalis.eeprom.tmp", "korvalis_usa.dat.part",
-                           "korvalis.stats.99999999.3.tmp", "korvalis.hiscore.99999998.12.tmp"};
-  const std::string kept[] = {"korvalis.ini", "notes.tmp", "other.dat.part", "mine.99999999.3.tmp",
-                              "korvalis.stats." + running + ".1.tmp", "korvalis.stats.x.1.tmp",
-                              "korvalis.stats.99999999.tmp"};
-  for (const char* n : removed) ASSERT_TRUE(write_file(base_folder + n, Bytes{1}));
-  for (const std::string& n : kept) ASSERT_TRUE(write_file(base_folder + n, Bytes{1}));
-  mkdir((base_folder + "korvalis_jpn.dat.part").c_str(), 0755);  // no regular file: left alone
+  const std::string elsewhere = dir.path() + "/dotfiles/";
+  ASSERT_EQ(mkdir((base_folder + "replays").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(elsewhere.c_str(), 0755), 0);
+  ASSERT_TRUE(write_file(elsewhere + "my.ini", Bytes{1}));
+  ASSERT_EQ(symlink((elsewhere + "my.ini").c_str(), (base_folder + "korvalis.ini").c_str()), 0);
+  const std::string running = std::to_string(getppid()), own = std::to_string(getpid());
+  const std::string removed[] = {"korvalis.stats.99999999.3.tmp", "korvalis.hiscore.99999998.12.tmp",
+                                 "korvalis_usa.dat." + own + ".0.tmp", "replays/.writing.99999999.0.tmp",
+                                 "dotfiles/my.ini.99999999.4.tmp"};
+  const std::string kept[] = {"korvalis.ini.tmp", "korvalis.eeprom.tmp", "korvalis_usa.dat.part", "notes.tmp",
+                              "mine.99999999.3.tmp", "korvalis.stats." + running + ".1.tmp",
+                              "korvalis.stats.x.1.tmp", "korvalis.stats.99999999.tmp",
+                              "replays/.writing." + running + ".0.tmp", "replays/2026-01-01_000000.kvreplay",
+                              "replays/korvalis.stats.99999999.3.tmp", "dotfiles/my.ini.tmp",
+                              "dotfiles/other.ini.99999999.4.tmp"};
+  for (const std::string& n : removed) ASSERT_TRUE(write_file(dir.path() + "/" + n, Bytes{1}));
+  for (const std::string& n : kept) ASSERT_TRUE(write_file(dir.path() + "/" + n, Bytes{1}));
+  const std::string folder_there = base_folder + "korvalis_jpn.dat.99999999.1.tmp";
+  mkdir(folder_there.c_str(), 0755);  // no regular file: left alone
+  static std::vector<std::string> said;
+  said.clear();
+  platform_set_file_notice([](const char* l) { said.push_back(l); });
   testing::internal::CaptureStderr();
-  paths_remove_leftovers({base_folder + "korvalis.ini.tmp", base_folder + "korvalis.eeprom.tmp",
-                          base_folder + "korvalis_usa.dat.part", base_folder + "korvalis_jpn.dat.part",
-                          base_folder + "korvalis_jpn.eeprom.tmp"});
+  paths_remove_leftovers({base_folder + "korvalis.ini", ""});
   const std::string log = testing::internal::GetCapturedStderr();
-  for (const char* n : removed) {
-    EXPECT_FALSE(file_exists(base_folder + n)) << n;
-    EXPECT_NE(log.find(base_folder + n + ": left by a write that was cut short, removed\n"), std::string::npos)
+  platform_set_file_notice(nullptr);
+  for (const std::string& n : removed) {
+    EXPECT_FALSE(file_exists(dir.path() + "/" + n)) << n;
+    EXPECT_NE(log.find(dir.path() + "/" + n + ": left by a write that was cut short, removed\n"), std::string::npos)
         << log;
   }
-  for (const std::string& n : kept) EXPECT_TRUE(file_exists(base_folder + n)) << n;
-  EXPECT_TRUE(file_exists(base_folder + "korvalis_jpn.dat.part"));
-  rmdir((base_folder + "korvalis_jpn.dat.part").c_str());
+  for (const std::string& n : kept) EXPECT_TRUE(file_exists(dir.path() + "/" + n)) << n;
+  EXPECT_TRUE(file_exists(folder_there));
+  EXPECT_EQ(said, std::vector<std::string>{folder_there + ": a folder, not a regular file: left alone"});
+  rmdir(folder_there.c_str());
 }
 
 // A descriptor of its own on the folder, locked as another copy would.

@@ -146,12 +146,13 @@ TEST_F(FileWriterTest, AnEmptyFileCanBeQueuedAndTheWriterStartsAgainAfterShutDow
   EXPECT_EQ(writes[1].path, "later");
 }
 
-TEST_F(FileWriterTest, APathIsKeptToItsFirst1023Characters) {
-  const std::string long_path(1500, 'p');
+// A queued path is kept whole, however long: a cut one would name another file.
+TEST_F(FileWriterTest, APathIsKeptWhole) {
+  const std::string long_path(4095, 'p');
   queue_text(long_path, "z");
   filewriter_shutdown();
   ASSERT_EQ(writes.size(), 1u);
-  EXPECT_EQ(writes[0].path, long_path.substr(0, 1023));
+  EXPECT_EQ(writes[0].path, long_path);
 }
 
 TEST_F(FileWriterTest, TextBufferGrowsByDoublingAndSaveEmptiesIt) {
@@ -217,9 +218,9 @@ TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   forge::TempDir dir;
   // A folder that is not there: nothing can be made beside the file.
   const std::string path = dir.file("no/such/folder");
-  char told[1100], reason[128];
+  std::string told, reason;
   u32 more = 7;
-  while (filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) {
+  while (filewriter_take_failure(told, reason, &more)) {
   }
   testing::internal::CaptureStderr();
   EXPECT_FALSE(filewriter_write_now(path.c_str(), "data", 4));
@@ -239,11 +240,11 @@ TEST(FileWriterWholeTest, AFailedWriteIsLoggedAndLeavesNothingBehind) {
   EXPECT_FALSE(filewriter_write_now(dir.file("no/other").c_str(), "data", 4));
   testing::internal::GetCapturedStderr();
   // Kept for the main thread to tell: the first failure, and that one more came.
-  ASSERT_TRUE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
+  ASSERT_TRUE(filewriter_take_failure(told, reason, &more));
   EXPECT_EQ(std::string(told), path);
-  EXPECT_STREQ(reason, "No such file or directory");
+  EXPECT_EQ(reason, "No such file or directory");
   EXPECT_EQ(more, 1u);
-  EXPECT_FALSE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more));
+  EXPECT_FALSE(filewriter_take_failure(told, reason, &more));
 }
 
 // A disk that fills up as the program ends: the statistics, which its

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -73,9 +74,9 @@ class MainProgram : public testing::Test {
     base_folder = data_folder;
     pref_folder = "";
     // No write failure of an earlier test is left to be told.
-    char path[1024], reason[128];
+    std::string path, reason;
     u32 more = 0;
-    while (filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) {
+    while (filewriter_take_failure(path, reason, &more)) {
     }
     test_program::use_idle_program();
   }
@@ -96,7 +97,8 @@ class MainProgram : public testing::Test {
 
 TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   write_data(TestRom());
-  ASSERT_TRUE(write_file(data_folder + "korvalis.eeprom.tmp", Bytes{1}));  // a cut write's leftover
+  // A cut write's leftover, of a process that no longer runs.
+  ASSERT_TRUE(write_file(data_folder + "korvalis.eeprom.99999999.0.tmp", Bytes{1}));
   EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "") << log();
   std::string l = log();
   EXPECT_NE(l.find("Korvalis log, "), std::string::npos);
@@ -111,7 +113,46 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
   EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
   // The settings file was written from the defaults on the first run.
   EXPECT_TRUE(file_exists(data_folder + "korvalis.ini"));
-  EXPECT_NE(l.find("korvalis.eeprom.tmp: left by a write that was cut short, removed\n"), std::string::npos);
+  EXPECT_NE(l.find("korvalis.eeprom.99999999.0.tmp: left by a write that was cut short, removed\n"), std::string::npos);
+  EXPECT_FALSE(file_exists(data_folder + "korvalis.eeprom.99999999.0.tmp"));
+}
+
+// A program folder whose path is longer than 1,024 characters, and one near
+// the system's 4,096: the start extracts the set's data there, and every file
+// it writes (the log, the data file, the settings, the EEPROM) is there, none
+// in a folder above it.
+TEST_F(MainProgram, ALongProgramFolderKeepsEveryFileInIt) {
+  const std::string top = data_folder;
+  for (const std::size_t length : {std::size_t{1028}, std::size_t{4000}}) {
+    std::string folder = top + "long" + std::to_string(length);
+    std::vector<std::string> above = {folder};
+    // A folder's name ends at the 1,023rd character, where a cut would end.
+    for (const std::size_t end : {std::size_t{1023}, length - 1}) {
+      while (folder.size() < end) {
+        std::size_t part = std::min<std::size_t>(200, end - folder.size() - 1);
+        if (end - folder.size() - 1 - part == 1) part--;  // no empty name after it
+        folder += "/" + std::string(part, 'd');
+        above.push_back(folder);
+      }
+    }
+    above.pop_back();
+    folder += "/";
+    ASSERT_EQ(folder.size(), length);
+    ASSERT_TRUE(std::filesystem::create_directories(folder + "rom"));
+    write_us_set(folder + "rom");
+    data_folder = base_folder = folder;
+    EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "") << length;
+    for (const char* name : {"korvalis.log", "korvalis_usa.dat", "korvalis.ini", "korvalis.eeprom"})
+      EXPECT_TRUE(file_exists(folder + name)) << length << " " << name;
+    EXPECT_NE(log().find("the game's data extracted from "), std::string::npos) << log();
+    // Each folder above holds the next one and nothing else.
+    for (std::size_t k = 0; k + 1 < above.size(); k++) {
+      const std::string next = above[k + 1].substr(above[k].size() + 1);
+      EXPECT_EQ(folder_entries(above[k]), std::vector<std::string>{next}) << length << " " << k;
+    }
+    EXPECT_EQ(folder_entries(above.back()).size(), 1u) << length;
+  }
+  data_folder = base_folder = top;
 }
 
 TEST_F(MainProgram, TheDataFoldersLineReachesTheLog) {
@@ -296,7 +337,7 @@ TEST_F(MainProgram, ListingTheCheatsBesideARunningCopyWritesNothing) {
   const std::string xml = "<mamecheat><cheat desc=\"Lives Forever\"><script state=\"run\">"
                           "<action>maincpu.pb@101A10=5</action></script></cheat></mamecheat>\n";
   ASSERT_TRUE(write_file(data_folder + "cheats/korvalis.xml", Bytes(xml.begin(), xml.end())));
-  for (const char* name : {"korvalis.log", "korvalis.ini.tmp", "korvalis_usa.dat.part"})
+  for (const char* name : {"korvalis.log", "korvalis.ini.99999999.0.tmp", "korvalis_usa.dat.99999999.1.tmp"})
     ASSERT_TRUE(write_file(data_folder + name, Bytes{'r', 'u', 'n', 's'}));
   const int running = open(data_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(running, 0);
@@ -602,9 +643,10 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
   static const char* const read_names[] = {"korvalis.ini",        "korvalis.eeprom",      "korvalis.hiscore",
                                            "korvalis.stages",     "korvalis.achievements", "korvalis.stats",
                                            "korvalis_usa.dat",    "korvalis_jpn.dat",      "gamecontrollerdb.txt",
-                                           "korvalis.eeprom.tmp", "korvalis.ini.tmp",      "korvalis_usa.dat.part",
-                                           "cheats/korvalis.xml"};
-  static const char* const other_names[] = {"korvalis_jpn.eeprom", "korvalis_jpn.hiscore", "korvalis_jpn.dat.part"};
+                                           "korvalis.eeprom.99999999.0.tmp", "korvalis.ini.99999999.1.tmp",
+                                           "korvalis_usa.dat.99999999.2.tmp", "cheats/korvalis.xml"};
+  static const char* const other_names[] = {"korvalis_jpn.eeprom", "korvalis_jpn.hiscore",
+                                            "korvalis_jpn.dat.99999999.3.tmp"};
   enum Kind { fifo, link_to_zero, folder, link_to_nothing };
   const struct {
     Kind kind;
@@ -645,9 +687,7 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
     EXPECT_NE(l.find("renderer "), std::string::npos) << l;  // the start ran to the frame loop
     for (const char* name : read_names) {
       const std::string path = data_folder + name;
-      const bool leftover = std::string(name).find(".tmp") != std::string::npos ||
-                            std::string(name).find(".part") != std::string::npos;
-      if (k.said != nullptr && !(leftover && k.kind == link_to_zero)) {
+      if (k.said != nullptr) {
         // Said in the one form, and the name in no other line.
         EXPECT_NE(l.find(path + ": " + k.said + ", not a regular file: left alone\n"), std::string::npos)
             << name << "\n" << l;
@@ -660,7 +700,7 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
       lstat(path.c_str(), &st);
       EXPECT_TRUE(k.kind != fifo || S_ISFIFO(st.st_mode)) << name;
       EXPECT_TRUE(k.kind != folder || S_ISDIR(st.st_mode)) << name;
-      EXPECT_TRUE(k.kind != link_to_zero || leftover || S_ISLNK(st.st_mode)) << name;
+      EXPECT_TRUE(k.kind != link_to_zero || S_ISLNK(st.st_mode)) << name;
     }
     if (k.kind == link_to_nothing) {
       // The EEPROM, the statistics and the game data are written in their places.
@@ -678,13 +718,8 @@ TEST_F(MainProgram, NoNameOfTheDataFolderHangsTheStart) {
                 std::string::npos)
           << l;
     }
-    if (k.kind == link_to_zero) {
-      // The leftovers' links go, and only the links.
-      for (const char* name : {"korvalis.eeprom.tmp", "korvalis.ini.tmp", "korvalis_usa.dat.part"}) {
-        EXPECT_NE(l.find(data_folder + name + ": left by a write that was cut short, removed\n"), std::string::npos)
-            << name << "\n" << l;
-      }
-    }
+    // The leftovers' names hold no file the program made: nothing there is removed.
+    EXPECT_EQ(l.find("left by a write that was cut short"), std::string::npos) << l;
   }
   data_folder = top;
 }

@@ -21,6 +21,7 @@
 #include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
+#include "support/unwritable_folder.h"
 
 namespace settings_test {
 
@@ -540,8 +541,9 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
   // size limit of 8 KiB stands in for it, on the real program in a child
   // process, which the settings text outgrows and the EEPROM and statistics
   // do not. The old file must survive it and the terminal names it; the
-  // session's EEPROM and statistics are still written at its shut-down. A link
-  // left at the temporary's name is removed, never written through.
+  // session's EEPROM and statistics are still written at its shut-down. Links
+  // at the names the temporaries take next are passed over, never written
+  // through nor removed.
   forge::TempDir dir;
   const std::string folder = dir.path() + "/";
   const std::string path = folder + "korvalis.ini";
@@ -556,7 +558,14 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
         // Once the start has tidied what earlier writes left (SDL runs by then).
         std::thread([path] {
           while (!SDL_WasInit(SDL_INIT_EVENTS)) SDL_Delay(10);
-          fs::create_symlink(path + ".elsewhere", path + ".tmp");
+          // The count the process's temporaries have reached, and links at the
+          // next sixteen.
+          std::string probe;
+          close(platform_create_temporary((path + ".probe").c_str(), probe));
+          std::remove(probe.c_str());
+          const unsigned long reached = std::stoul(probe.substr(probe.rfind('.', probe.size() - 5) + 1));
+          for (unsigned long k = reached + 1; k <= reached + 16; k++)
+            fs::create_symlink(path + ".elsewhere", path + "." + std::to_string(getpid()) + "." + std::to_string(k) + ".tmp");
         }).detach();
         // The main menu opens on START GAME: up three times to SETTINGS, into
         // its page, and its first setting (INPUT TIMING) changed.
@@ -566,7 +575,9 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
       testing::ExitedWithCode(0), "korvalis\\.ini: could not be written \\(File too large\\)");
   EXPECT_EQ(file_text(path), "[video]\nsmooth = true\n");
   EXPECT_EQ(file_text(path + ".elsewhere"), "kept");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(path + ".tmp")));
+  int links = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) links += fs::is_symlink(entry.symlink_status());
+  EXPECT_EQ(links, 16);
   EXPECT_EQ(fs::file_size(folder + "korvalis.eeprom"), 128u);
   EXPECT_NE(file_text(folder + "korvalis.stats").find("[stats]"), std::string::npos);
   EXPECT_NE(file_text(folder + "korvalis.log").find("toast: NOT SAVED: KORVALIS.INI\n"), std::string::npos);
@@ -575,12 +586,16 @@ TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {
 // Never written in place, where a stop half way would leave the file cut: with
 // nothing made beside it, the old file stays as it was.
 TEST(SettingsWrite, NeverWrittenInPlace) {
-  std::string path = test_path();
+  const std::string folder = test_path("") + "/";
+  fs::create_directories(folder);
+  const std::string path = folder + "korvalis.ini";
   put_file(path, "old");
-  fs::create_directories(path + ".tmp");
   SettingsRecord r = defaults();
   r.scale = 7;
-  EXPECT_STREQ(settings_write_file(r, path.c_str()), "cannot write the settings file");
+  {
+    forge::UnwritableFolder unwritable(folder);
+    EXPECT_STREQ(settings_write_file(r, path.c_str()), "cannot write the settings file");
+  }
   EXPECT_EQ(file_text(path), "old");
   EXPECT_STREQ(settings_write_file(r, (path + "/x.ini").c_str()), "cannot write the settings file");
   EXPECT_STREQ(settings_write_file(r, ""), "cannot write the settings file");
@@ -620,9 +635,9 @@ TEST(SettingsWrite, ASettingsFileKeptThroughALinkKeepsIt) {
   static std::vector<std::string> said;
   platform_set_file_notice([](const char* line) { said.push_back(line); });
   said.clear();  // what earlier tests left unsaid
-  char told[1100], reason[128];
+  std::string told, reason;
   u32 more = 0;
-  while (filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) {
+  while (filewriter_take_failure(told, reason, &more)) {
   }
   const fs::path dangling = top / "home" / "gone.ini";
   fs::create_symlink(top / "dotfiles" / "gone.ini", dangling);
@@ -631,7 +646,7 @@ TEST(SettingsWrite, ASettingsFileKeptThroughALinkKeepsIt) {
   testing::internal::GetCapturedStderr();
   platform_set_file_notice(nullptr);
   // Said once, as what it is: no failure of the write is kept to tell again.
-  EXPECT_FALSE(filewriter_take_failure(told, sizeof told, reason, sizeof reason, &more)) << told;
+  EXPECT_FALSE(filewriter_take_failure(told, reason, &more)) << told;
   EXPECT_EQ(said, std::vector<std::string>{dangling.string() + ": a link to nothing, not a regular file: left alone"});
   EXPECT_EQ(fs::read_symlink(dangling), top / "dotfiles" / "gone.ini");
   EXPECT_EQ(count(top / "dotfiles"), 1);

@@ -26,6 +26,7 @@
 #include "support/game_rom.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
+#include "support/unwritable_folder.h"
 
 namespace state_slots_test {
 
@@ -67,7 +68,7 @@ class StateSlots : public testing::Test {
     romset_configure_game_data(setup);
     settings_set_defaults(settings_current);
     shell_settings_saved = settings_current;
-    shell_settings_path[0] = '\0';
+    shell_settings_path.clear();
     shell_slots_toast = record_toast;
     toasts.clear();
     shell_free_slots();
@@ -407,7 +408,7 @@ TEST_F(StateSlots, ASwitchLoadsTheOtherVersionsDataAndFiles) {
   m68k_program_descriptors[1] = &test_program::descriptor;
   ASSERT_TRUE(forge::write_file(romset_data_file_path(1), forge::expected_data_file(1)));
   ASSERT_TRUE(forge::write_file(romset_data_file_path(0), forge::expected_data_file(0)));
-  snprintf(shell_settings_path, sizeof shell_settings_path, "%s", dir.file("korvalis.ini").c_str());
+  shell_settings_path = dir.file("korvalis.ini");
   settings_current.volume = 33;  // a live change that is not saved
   set_default_image();
   shell_load_eeprom_file(nullptr);
@@ -431,7 +432,7 @@ TEST_F(StateSlots, ASwitchLoadsTheOtherVersionsDataAndFiles) {
 
   SettingsRecord written;
   settings_set_defaults(written);
-  ASSERT_EQ(settings_read_file(written, shell_settings_path), nullptr);
+  ASSERT_EQ(settings_read_file(written, shell_settings_path.c_str()), nullptr);
   EXPECT_EQ(written.version, 1);
   EXPECT_EQ(written.volume, shell_settings_saved.volume);  // not the live 33
 
@@ -446,20 +447,21 @@ TEST_F(StateSlots, ASwitchThatCannotSaveTheSettingsSaysSo) {
   m68k_program_descriptors[1] = &test_program::descriptor;
   ASSERT_TRUE(forge::write_file(romset_data_file_path(1), forge::expected_data_file(1)));
   const std::string ini = dir.file("korvalis.ini");
-  snprintf(shell_settings_path, sizeof shell_settings_path, "%s", ini.c_str());
+  shell_settings_path = ini;
   ASSERT_TRUE(forge::write_file(ini, forge::Bytes{'o', 'l', 'd'}));
-  ASSERT_EQ(mkdir((ini + ".tmp").c_str(), 0700), 0);  // nothing can be made beside it
   run(2);
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(shell_action_switch_version(1));
+  {
+    forge::UnwritableFolder unwritable(dir.path());  // nothing can be made beside it
+    ASSERT_TRUE(shell_action_switch_version(1));
+  }
   const std::string log = testing::internal::GetCapturedStderr();
   // Said once, as every write that fails is.
-  const std::string line = ini + ": could not be written (File exists)\n";
+  const std::string line = ini + ": could not be written (Permission denied)\n";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(ini + ": "), log.find(line)) << log;
   EXPECT_EQ(log.find(ini + ": "), log.rfind(ini + ": ")) << log;
   EXPECT_EQ(forge::read_file(ini), (forge::Bytes{'o', 'l', 'd'}));
-  rmdir((ini + ".tmp").c_str());
 }
 
 // ---- The switch between the two programs ----
@@ -485,7 +487,7 @@ class VersionSwitch : public StateSlots {
     setup.data_folder = folder_with_slash;
     setup.rom_path = rom_folder;
     romset_configure_game_data(setup);
-    snprintf(shell_settings_path, sizeof shell_settings_path, "%s", dir.file("korvalis.ini").c_str());
+    shell_settings_path = dir.file("korvalis.ini");
 
     GameRom jp(version_jp);
     jp.message(17, 0xC300, 0x0030, "Q");
@@ -531,7 +533,7 @@ TEST_F(VersionSwitch, TheJapaneseProgramTakesOverAndGivesBack) {
   EXPECT_TRUE(forge::file_exists(dir.file("korvalis_jpn.eeprom")));
   SettingsRecord written;
   settings_set_defaults(written);
-  ASSERT_EQ(settings_read_file(written, shell_settings_path), nullptr);
+  ASSERT_EQ(settings_read_file(written, shell_settings_path.c_str()), nullptr);
   EXPECT_EQ(written.version, 1);
   EXPECT_NE(forge::read_text_file(shell_settings_path).find("version = japan"), std::string::npos);
 

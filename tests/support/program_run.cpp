@@ -45,9 +45,9 @@ void push(Uint32 type, SDL_Keycode key = SDLK_UNKNOWN) {
 
 int run_program(const ProgramRun& run) {
   // What earlier tests of this process left to be told is not this run's.
-  char path[1024], reason[128];
+  std::string path, reason;
   u32 more = 0;
-  while (filewriter_take_failure(path, sizeof path, reason, sizeof reason, &more)) {
+  while (filewriter_take_failure(path, reason, &more)) {
   }
   base_folder = run.program_folder;
   user_folder = run.user_folder;

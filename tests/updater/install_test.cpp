@@ -65,8 +65,8 @@ class UpdaterInstall : public testing::Test {
     dir = std::make_unique<forge::TempDir>();
     folder = dir->path() + "/";
     UpdaterContext& c = updater_context;
-    std::snprintf(c.program_folder, sizeof c.program_folder, "%s", folder.c_str());
-    std::snprintf(c.program_path, sizeof c.program_path, "%skorvalis", folder.c_str());
+    c.program_folder = folder;
+    c.program_path = folder + "korvalis";
     c.unpacked_files.clear();
     c.installed = false;
     c.message[0] = 0;
@@ -257,7 +257,7 @@ TEST_F(UpdaterInstall, TheRestartRunsTheStartUpPathWithTheSameArguments) {
   EXPECT_EQ(exec.calls, 1);
   EXPECT_EQ(exec.path, start_up_path);
   EXPECT_EQ(exec.args, (std::vector<std::string>{"korvalis", "--rom", "my roms/k.zip", "say \"hi\""}));
-  updater_context.program_path[0] = 0;  // no path known: no restart
+  updater_context.program_path.clear();  // no path known: no restart
   EXPECT_FALSE(updater_restart_program(argv));
   EXPECT_EQ(exec.calls, 1);
 }

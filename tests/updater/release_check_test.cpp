@@ -61,8 +61,9 @@ TEST(UpdaterProgress, PercentIn64BitsWithinZeroTo100) {
 
 void reset_updater() {
   UpdaterContext& c = updater_context;
-  for (char* text : {c.program_folder, c.repository, c.package_suffix, c.current_version, c.latest_version,
-                     c.package_url, c.package_digest, c.message})
+  c.program_folder.clear();
+  for (char* text : {c.repository, c.package_suffix, c.current_version, c.latest_version, c.package_url,
+                     c.package_digest, c.message})
     text[0] = 0;
   updater_state_value = updater_idle;
   updater_cancel = false;
@@ -191,7 +192,7 @@ TEST_F(UpdaterCheck, ANewerReleaseIsOfferedOnceWithItsTexts) {
   EXPECT_EQ(updater_context.package_digest, digest_a);
   EXPECT_EQ(stub.url, "https://api.github.com/repos/owner/name/releases/latest");
   EXPECT_FALSE(stub.progress_asked);
-  EXPECT_STREQ(updater_context.program_folder, "/opt/k/");
+  EXPECT_EQ(updater_context.program_folder, "/opt/k/");
   start();  // never back to checking in a run
   EXPECT_EQ(updater_state(), updater_update_available);
   EXPECT_EQ(stub.calls, 1);

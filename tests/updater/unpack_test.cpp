@@ -69,7 +69,7 @@ class UpdaterUnpack : public testing::Test {
  protected:
   void SetUp() override {
     dir = std::make_unique<forge::TempDir>();
-    std::snprintf(updater_context.program_folder, sizeof updater_context.program_folder, "%s/", dir->path().c_str());
+    updater_context.program_folder = dir->path() + "/";
     updater_context.unpacked_files.clear();
     updater_context.top_folder_length = 0;
   }
