@@ -269,6 +269,7 @@ inline constexpr Cost btst_a{20, 16};
 inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
 inline constexpr Cost shift_w{6, 2};       // plus 2 a bit, as the variable part
+inline constexpr Cost shift_l{8, 4};       // a long register shift: plus 2 a bit, as the variable part
 inline constexpr Cost mulu{70, 66};
 inline constexpr Cost divu{140, 136};
 inline constexpr Cost bcc_taken{10, 6};
@@ -288,6 +289,12 @@ inline constexpr Cost nop{4, 0};
 // The dbra that ends pass `pass` (counted from 0) of a loop of `passes` passes:
 // it branches back after every pass but the last, and falls through after that.
 constexpr Cost dbra(u32 pass, u32 passes) { return pass + 1 < passes ? dbra_loop : dbra_exit; }
+// A whole loop of `passes` (1 or more) passes of one body closed by a dbra, charged
+// at once: the body and the branch back on every pass but the last, the body and
+// the fall-through on the last.
+constexpr Cost dbra_run(Cost body, u32 passes) {
+  return passes > 1 ? (body + dbra_loop) * (passes - 1) + body + dbra_exit : body + dbra_exit;
+}
 }  // namespace cost
 
 // ---- Small hardware steps shared by many routines -----------------------------------

@@ -96,7 +96,7 @@ void area1_boss_spawn_pod_child(u32 parent, u32 offset) { spawn_boss_child(paren
 void area1_boss_attachment_init(u32 slot, u32 body) {
   for (u32 i = 0; i < 4 * body_entry_size; i += 4) ram_write32(body_flags.of(body).address + i, 0);
   // clr.l (a0)+ in a dbra loop of 32
-  charge(cost::clr_l_a * 32 + cost::dbra_loop * 31 + cost::dbra_exit);
+  charge(cost::dbra_run(cost::clr_l_a, 32));
   wr(body_word_26, body, rd(flash_heading, slot));
   charge(cost::move_w_mr + cost::move_w_rd);
   for (u32 e = 0; e < 4; e++) {

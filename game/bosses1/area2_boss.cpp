@@ -833,7 +833,7 @@ void area2_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k < 24; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + cost::move_l_rd * 23 + cost::dbra_loop * 22 + cost::dbra_exit);
+  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd, 23));
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA764);
   wr(arrival, slot, u16{560});

@@ -463,7 +463,7 @@ void area4_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 26; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + cost::move_l_rd * 26 + cost::dbra_loop * 25 + cost::dbra_exit);
+  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd, 26));
   wr(boss_timer, slot, u16{10080});
   wr(state_count, cannon_state(4).of(slot).address, u8{12});
   wr(state_count, cannon_state(5).of(slot).address, u8{12});

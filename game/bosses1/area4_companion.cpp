@@ -695,7 +695,7 @@ void large_enemy_init_25862(u32 slot, u32 body) {
   wr(tracked_companion, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 12; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + cost::move_l_rd * 12 + cost::dbra_loop * 11 + cost::dbra_exit);
+  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd, 12));
   wr(boss_timer, slot, u16{3500});
   charge(cost::move_w_md + cost::rts);
 }

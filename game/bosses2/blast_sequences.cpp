@@ -213,7 +213,7 @@ void echo_phrase_voices(u32 slot) {
 
 void boss_blast_init(u32 slot, u32 body) {
   for (u32 a = 0; a < body_entry_size; a += 4) ram_write32(body_flags.of(body).address + a, 0);
-  charge(cost::clr_l_a * 8 + cost::dbra_loop * 7 + cost::dbra_exit);
+  charge(cost::dbra_run(cost::clr_l_a, 8));
   wr(body_flags, body, body_in_use);
   wr(object_motion_flags, slot, u8{1});
   wr(body_x, body, rd(attachment_x, slot));

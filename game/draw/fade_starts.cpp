@@ -54,8 +54,7 @@ void start_palette_fade_in(u32 colour_table) {
   // The counter and every ramp word: all components at level 0.
   for (u32 c = 0; c < fade_ramp.count; c++) wr(fade_ramp[c], u16{0});
   // lea, moveq of the count, then clr.w (a0)+ and dbra a word
-  charge(cost::lea_a + cost::moveq + (cost::clr_w_i + cost::dbra_loop) * (fade_ramp.count - 1) + cost::clr_w_i +
-         cost::dbra_exit);
+  charge(cost::lea_a + cost::moveq + cost::dbra_run(cost::clr_w_i, fade_ramp.count));
   wr(fade_source, colour_table);
   charge(cost::move_l_ra);
   wr(fade_delay_count, u16{0});

@@ -256,54 +256,52 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
   }
   // While objects are frozen a gun still slides (the slide does not look at
   // the switch); it fires only unfrozen.
-  {
-    charge(cost::tst_w_a + cost::bcc_taken);
-    if (rd(side_countdown, gun) == 0) {
-      charge(cost::jsr_a + cost::bcc_taken);
-      if (!is_outside_fire_zone_x(gun).flags.c) {
-        const u16 timer = rd(slide_timer, gun);
-        wr(slide_timer, gun, static_cast<u16>(timer - 1));
-        charge(cost::alu_w_ra + cost::bcc_taken);
-        if (timer == 1) {
-          wr(slide_timer, gun, u16{1});
-          const u16 moved = static_cast<u16>(rd(slide, gun) + rd(slide_step, gun));
-          wr(slide, gun, moved);
-          charge(cost::move_w_md + cost::move_w_mr + cost::alu_w_ra + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
-          if (moved == slide_out) {
-            wr(slide, gun, slide_back);
-            wr(side_phase, gun, rd(side_start, gun));
-            wr(side_shots, gun, u16{1});
-            wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
-            charge(cost::move_w_md * 2 + cost::move_w_dp + cost::alu_w_ra);
-          } else if (moved == 0) {
-            wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
-            wr(slide_timer, gun, u16{96});
-            wr(as<u16>(side_mark.of(gun)), u16{0x0040});
-            charge(cost::alu_w_ra + cost::move_w_md * 2);
-          }
+  charge(cost::tst_w_a + cost::bcc_taken);
+  if (rd(side_countdown, gun) == 0) {
+    charge(cost::jsr_a + cost::bcc_taken);
+    if (!is_outside_fire_zone_x(gun).flags.c) {
+      const u16 timer = rd(slide_timer, gun);
+      wr(slide_timer, gun, static_cast<u16>(timer - 1));
+      charge(cost::alu_w_ra + cost::bcc_taken);
+      if (timer == 1) {
+        wr(slide_timer, gun, u16{1});
+        const u16 moved = static_cast<u16>(rd(slide, gun) + rd(slide_step, gun));
+        wr(slide, gun, moved);
+        charge(cost::move_w_md + cost::move_w_mr + cost::alu_w_ra + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+        if (moved == slide_out) {
+          wr(slide, gun, slide_back);
+          wr(side_phase, gun, rd(side_start, gun));
+          wr(side_shots, gun, u16{1});
+          wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
+          charge(cost::move_w_md * 2 + cost::move_w_dp + cost::alu_w_ra);
+        } else if (moved == 0) {
+          wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
+          wr(slide_timer, gun, u16{96});
+          wr(as<u16>(side_mark.of(gun)), u16{0x0040});
+          charge(cost::alu_w_ra + cost::move_w_md * 2);
         }
       }
-    } else if (!stands && countdown_ends(gun, side_countdown)) {
-      wr(side_countdown, gun, rd(side_reload, gun));
-      charge(cost::move_w_dp);
-      for (;;) {
-        fire_pair<V>(slot, gun, lower);
-        if (mark_pass<V>(gun, side_mark)) break;
-        Flags flags{};
-        charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
-        if (ships_in_play(flags) != 3) break;
-        toggle_target(slot);
-      }
-      gun_sound<V>(0x675F);
-      const u16 left = rd(side_shots, gun);
-      wr(side_shots, gun, static_cast<u16>(left - 1));
-      charge(cost::alu_w_ra + cost::bcc_taken);
-      if (left == 1) {
-        wr(side_phase, gun, u16{0});
-        wr(slide_timer, gun, u16{16});
-        wr(as<u16>(side_mark.of(gun)), u16{0});
-        charge(cost::clr_w_d * 2 + cost::move_w_md);
-      }
+    }
+  } else if (!stands && countdown_ends(gun, side_countdown)) {
+    wr(side_countdown, gun, rd(side_reload, gun));
+    charge(cost::move_w_dp);
+    for (;;) {
+      fire_pair<V>(slot, gun, lower);
+      if (mark_pass<V>(gun, side_mark)) break;
+      Flags flags{};
+      charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+      if (ships_in_play(flags) != 3) break;
+      toggle_target(slot);
+    }
+    gun_sound<V>(0x675F);
+    const u16 left = rd(side_shots, gun);
+    wr(side_shots, gun, static_cast<u16>(left - 1));
+    charge(cost::alu_w_ra + cost::bcc_taken);
+    if (left == 1) {
+      wr(side_phase, gun, u16{0});
+      wr(slide_timer, gun, u16{16});
+      wr(as<u16>(side_mark.of(gun)), u16{0});
+      charge(cost::clr_w_d * 2 + cost::move_w_md);
     }
   }
   charge(cost::jsr_a);

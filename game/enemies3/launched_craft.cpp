@@ -177,7 +177,7 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
   const u32 first = sprite_divider.of(slot).address;
   for (u32 k = 0; k < 13; k++) wr(RamWord{first + 2 * k}, u16{0});
   // moveq #0,d0; lea; 13 passes of move.w d0,(a0)+ and dbra
-  charge(cost::moveq + cost::lea_a + cost::move_w_ra * 13 + cost::dbra_loop * 12 + cost::dbra_exit);
+  charge(cost::moveq + cost::lea_a + cost::dbra_run(cost::move_w_ra, 13));
   // The second loop's hold; the health stays the template's (the hold keeps
   // it at its own value from the first update on).
   if (in_loop2()) {

@@ -25,7 +25,6 @@ constexpr Field<u16> shown_attributes{30};
 constexpr u16 hold_repeat_at = 40;
 constexpr u16 hold_repeat_from = 30;
 constexpr u16 code_limit = 0x9000;
-constexpr Cost lsr_l{8, 4};  // a long register shift: plus 2 a bit, as the variable part
 
 constexpr RamByte p1_held = low_byte(p1_inputs);
 constexpr RamByte p2_held = low_byte(p2_inputs);
@@ -241,7 +240,7 @@ void print_hex_number_tall(u32 attribute, u32 a1, u32 value) {
     v >>= 4;
     a = (a - 0x100) & 0xFFFF3FFFu;
     // lsr.l #4
-    charge_variable(lsr_l, 8, 4);
+    charge_variable(cost::shift_l, 8, 4);
     charge(cost::alu_l_rr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);

@@ -113,7 +113,7 @@ void redraw_bomb_panels() {
 template <int V>
 void stage_setup(u32 slot) {
   for (u32 k = 0; k < 30; k++) ram_write16(task_param1.of(slot).address + 2 * k, 0);
-  charge(cost::lea_d + (cost::clr_w_i + cost::dbra_loop) * 29 + cost::clr_w_i + cost::dbra_exit);
+  charge(cost::lea_d + cost::dbra_run(cost::clr_w_i, 30));
   wr(line_effect_state, u16{0});
   wr(line_effect_step, u16{0});
   charge(cost::clr_w_a * 2);
