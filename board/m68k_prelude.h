@@ -244,9 +244,13 @@ inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
 inline constexpr Cost clr_w_d{16, 12};     // clr.w d16(An)
 inline constexpr Cost clr_w_a{20, 16};
+inline constexpr Cost clr_l_r{6, 2};       // clr.l Dn
+inline constexpr Cost clr_l_i{20, 16};     // clr.l (An) or (An)+
+inline constexpr Cost clr_l_d{24, 20};     // clr.l d16(An)
 inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w
-inline constexpr Cost alu_l_rr{8, 4};
+inline constexpr Cost alu_l_rr{8, 4};      // add, sub, and, or, eor .l between registers
+inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
 inline constexpr Cost alu_w_mr{8, 4};
 inline constexpr Cost alu_w_ir{8, 4};
 inline constexpr Cost alu_w_dr{12, 8};
@@ -258,19 +262,29 @@ inline constexpr Cost addq_w_r{4, 0};
 inline constexpr Cost addq_l_r{8, 4};
 inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};
+inline constexpr Cost lea_x{12, 8};        // lea d8(An,Xn)
 inline constexpr Cost lea_a{12, 8};
 inline constexpr Cost tst_w_r{4, 0};
 inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
 inline constexpr Cost tst_w_d{12, 8};     // tst.w d16(An)
 inline constexpr Cost tst_w_a{16, 12};
-inline constexpr Cost btst_r{6, 2};
+inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
+inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
+inline constexpr Cost btst_mr{10, 6};      // btst #n,Dn
 inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)
 inline constexpr Cost btst_a{20, 16};
 inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
-inline constexpr Cost shift_w{6, 2};       // plus 2 a bit, as the variable part
-inline constexpr Cost shift_l{8, 4};       // a long register shift: plus 2 a bit, as the variable part
+inline constexpr Cost shift_w{6, 2};       // a register count: plus 2 a bit, as the variable part
+inline constexpr Cost shift_l{8, 4};       // a long register shift by a register count: the same
+// A register shift by an immediate count (asl, asr, lsl, lsr, rol, ror #bits,Dn):
+// 6 (word) or 8 (long) plus 2 a bit, as charge_variable with that count charges it.
+constexpr Cost shift_w_by(u32 bits) { return Cost{6 + 2 * bits, 2 + 2 * bits}; }
+constexpr Cost shift_l_by(u32 bits) { return Cost{8 + 2 * bits, 4 + 2 * bits}; }
 inline constexpr Cost mulu{70, 66};
+inline constexpr Cost muls{70, 66};
+inline constexpr Cost abcd_r{6, 2};        // abcd Dy,Dx
+inline constexpr Cost abcd_m{18, 14};      // abcd -(Ay),-(Ax)
 inline constexpr Cost divu{140, 136};
 inline constexpr Cost bcc_taken{10, 6};
 inline constexpr Cost bcc_not_taken{8, 4};
@@ -282,8 +296,11 @@ inline constexpr Cost bsr{18, 14};
 inline constexpr Cost jmp_a{12, 8};
 inline constexpr Cost rts{16, 12};
 inline constexpr Cost rte{20, 16};
-inline constexpr Cost move_sr{12, 8};
-inline constexpr Cost movem_base{12, 8};   // plus 4 (word) or 8 (long) a register
+inline constexpr Cost move_sr{12, 8};      // move to sr
+inline constexpr Cost ori_ccr{20, 16};     // ori, andi or eori #imm to ccr or sr
+inline constexpr Cost movem_base{12, 8};   // movem (An)+ to registers: plus 4 (word) or 8 (long) a register
+inline constexpr Cost movem_store_base{8, 4};  // movem registers to -(An) or (An): the same
+inline constexpr Cost movem_w_reg{4, 4};   // each word register of a movem
 inline constexpr Cost movem_l_reg{8, 8};   // each long register of a movem
 inline constexpr Cost nop{4, 0};
 // The dbra that ends pass `pass` (counted from 0) of a loop of `passes` passes:
