@@ -5,6 +5,14 @@
 
 namespace {
 
+// The code points that turn or break the text around them where it is shown:
+// the bidirectional controls (an override makes a name read backwards) and the
+// line and paragraph separators.
+bool reorders_or_breaks(unsigned code) {
+  return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
+         (code >= 0x2066 && code <= 0x2069) || code == 0x2028 || code == 0x2029;
+}
+
 // The length of the well-formed, printable UTF-8 sequence at text[at], or 0.
 std::size_t utf8_length(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
@@ -31,7 +39,7 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   const bool overlong = (n == 3 && code < 0x800) || (n == 4 && code < 0x10000);
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   const bool c1_control = code >= 0x80 && code <= 0x9F;
-  if (overlong || surrogate || c1_control || code > 0x10FFFF) return 0;
+  if (overlong || surrogate || c1_control || code > 0x10FFFF || reorders_or_breaks(code)) return 0;
   return n;
 }
 
@@ -43,6 +51,11 @@ std::string platform_printable(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c == '\\') {
+      out += "\\\\";  // so that no escape can be spelt by the text itself
+      at++;
+      continue;
+    }
     if (c >= 0x20 && c < 0x7F) {
       out += static_cast<char>(c);
       at++;

@@ -6,11 +6,14 @@
 #include <string_view>
 
 // The text with every control character (below 0x20, 0x7F, and the C1 controls
-// U+0080..U+009F) and every byte that is no part of a well-formed UTF-8
-// sequence (overlong forms, surrogates and code points above U+10FFFF are not)
-// written as an escape ("\n", "\r", "\t", else "\xHH" for each byte), so that it
-// stays on one line and cannot steer a terminal. Everything else, well-formed
-// UTF-8 among it, is kept as it is.
+// U+0080..U+009F), the code points that reorder or break the text where it is
+// shown (the bidirectional controls U+061C, U+200E, U+200F, U+202A..U+202E,
+// U+2066..U+2069, and the separators U+2028 and U+2029) and every byte that is
+// no part of a well-formed UTF-8 sequence (overlong forms, surrogates and code
+// points above U+10FFFF are not) written as an escape ("\n", "\r", "\t", else
+// "\xHH" for each byte), and a backslash as "\\", so that it stays on one line,
+// reads in its own order, cannot steer a terminal and no escape in it is the
+// text's own. Everything else, well-formed UTF-8 among it, is kept as it is.
 std::string platform_printable(std::string_view text);
 
 // printf's formatting into a text of the length it takes: nothing is cut.

@@ -27,7 +27,16 @@ const Case cases[] = {
     {"overlong", "\xc0\xaf\xe0\x80\xaf", "\\xc0\\xaf\\xe0\\x80\\xaf"},
     {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
     {"above_unicode", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
-    {"backslash_kept", "C:\\x1b", "C:\\x1b"},
+    {"backslash_escaped", "C:\\x1b\\", "C:\\\\x1b\\\\"},
+    // Turned or broken where shown: each bidirectional control and separator.
+    {"right_to_left_override", "evil\xe2\x80\xaetxt.exe", "evil\\xe2\\x80\\xaetxt.exe"},
+    {"embeddings_and_marks", "\xe2\x80\xaa\xe2\x80\xac\xe2\x80\x8f\xd8\x9c",
+     "\\xe2\\x80\\xaa\\xe2\\x80\\xac\\xe2\\x80\\x8f\\xd8\\x9c"},
+    {"isolates", "a\xe2\x81\xa6" "b\xe2\x81\xa9", "a\\xe2\\x81\\xa6" "b\\xe2\\x81\\xa9"},
+    {"separators", "one\xe2\x80\xa8two\xe2\x80\xa9", "one\\xe2\\x80\\xa8two\\xe2\\x80\\xa9"},
+    // The code points just beside them are text: U+200D, U+2010, U+2027, U+202F, U+206A.
+    {"neighbours_kept", "\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xaa",
+     "\xe2\x80\x8d\xe2\x80\x90\xe2\x80\xa7\xe2\x80\xaf\xe2\x81\xaa"},
 };
 
 class Printable : public testing::TestWithParam<Case> {};
