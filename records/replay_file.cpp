@@ -5,6 +5,7 @@
 // checked against the bytes left before anything is allocated for it.
 #include "records/replay_file.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,16 +259,17 @@ bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSumm
   return ok;
 }
 
-// Gives the finished file a name of its own: the second's name, or when that
-// is taken the next free second's, never replacing a replay.
-bool give_free_name(const char* temp, std::time_t when) {
+// Gives the finished file in the replays folder at in a name of its own: the
+// second's name, or when that is taken the next free second's, never
+// replacing a replay.
+bool give_free_name(const std::string& in, const char* temp, std::time_t when) {
   for (int tries = 0; tries < 3600; tries++) {
     const std::time_t t = when + tries;
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr) return false;
     char name[sizeof written_name];
     if (std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local) == 0) return false;
-    const std::string path = folder + name;
+    const std::string path = in + name;
     if (platform_give_new_name(temp, path.c_str())) {
       std::memcpy(written_name, name, sizeof name);
       return true;
@@ -324,7 +326,7 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
   const char* temp = temp_name.c_str();
   // A write that fails (a full disk, a file size limit) is told as every
   // file's is, under the folder's name: the replay is not saved.
-  const bool named = write_temp(temp, r, s, end_frame, ended, date) && give_free_name(temp, now);
+  const bool named = write_temp(temp, r, s, end_frame, ended, date) && give_free_name(folder, temp, now);
   if (!named) {
     const int why = errno != 0 ? errno : EIO;
     std::string where(folder);
@@ -333,6 +335,70 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
   }
   std::remove(temp);
   return named ? written_name : nullptr;
+}
+
+namespace {
+
+// A name of the form a save claims: "<date>_<time>.kvreplay".
+bool claimed_name_form(const char* name) {
+  static constexpr char form[] = "0000-00-00_000000.kvreplay";
+  if (std::strlen(name) != sizeof form - 1) return false;
+  for (std::size_t i = 0; i < sizeof form - 1; i++) {
+    const bool digit = name[i] >= '0' && name[i] <= '9';
+    if (form[i] == '0' ? !digit : name[i] != form[i]) return false;
+  }
+  return true;
+}
+
+// The claim that the save of a file last written at written_at made, when a
+// stop kept the save from filling it: an empty regular file of this user at
+// a name of that form, made from a moment before (a file system's clock steps)
+// to five minutes after it; the nearest. Empty when there is none.
+std::string find_claim(const std::string& in, std::time_t written_at) {
+  DIR* d = opendir(in.c_str());
+  if (d == nullptr) return {};
+  std::string best;
+  std::time_t best_distance = 0;
+  while (const dirent* e = readdir(d)) {
+    struct stat st;
+    if (!claimed_name_form(e->d_name) || lstat((in + e->d_name).c_str(), &st) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid != geteuid()) continue;
+    const std::time_t after = st.st_mtime - written_at;
+    if (after < -2 || after > 300) continue;
+    const std::time_t distance = after < 0 ? -after : after;
+    if (best.empty() || distance < best_distance || (distance == best_distance && e->d_name < best)) {
+      best = e->d_name;
+      best_distance = distance;
+    }
+  }
+  closedir(d);
+  return best;
+}
+
+}  // namespace
+
+LeftSave replay_finish_left_save(const std::string& in, const std::string& temp_name, std::string& name) {
+  const std::string temp = in + temp_name;
+  struct stat st;
+  if (lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return LeftSave::cut_short;
+  // Linked to its name already: the stop came before the temporary's removal.
+  if (st.st_nlink > 1) return LeftSave::named_already;
+  std::FILE* f = platform_fopen_regular(temp.c_str(), "rb");
+  if (f == nullptr) return LeftSave::not_named;
+  ReplayListEntry entry{};
+  const bool whole = replay_check_file(f, &entry) == nullptr;
+  std::fclose(f);
+  if (!whole) return LeftSave::cut_short;
+  const std::string claim = find_claim(in, st.st_mtime);
+  if (!claim.empty() && platform_fill_claim(temp.c_str(), (in + claim).c_str())) {
+    name = claim;
+    return LeftSave::finished;
+  }
+  // No claim (the stop came before it): the name of the second it was written.
+  if (!give_free_name(in, temp.c_str(), st.st_mtime)) return LeftSave::not_named;
+  name = written_name;
+  unlink(temp.c_str());  // its second name, where it was linked
+  return LeftSave::finished;
 }
 
 namespace {

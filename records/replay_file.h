@@ -4,6 +4,7 @@
 // notices when it does not. Files are "replays/<date>_<time>.kvreplay".
 #pragma once
 #include <cstdio>
+#include <string>
 
 #include "board/types.h"
 #include "records/records.h"
@@ -118,6 +119,16 @@ const char* replay_folder();
 // when nothing was saved.
 const char* replay_write_file(const ReplayRecording& recording, const ReplayGameSummary& summary,
                               u32 end_frame, bool ended);
+// At the start, a save's temporary (".writing.<pid>.<count>.tmp") that
+// a process which no longer runs left in the replays folder in:
+//  cut_short: it holds no whole replay: the caller removes it;
+//  named_already: it is a second name of a saved replay: the caller removes it;
+//  finished: a whole replay that a stop kept from being named is named now,
+//   at the empty name its save had claimed, or else at the second it was
+//   written (name gives the name);
+//  not_named: a whole replay that could not be named (errno): it is kept.
+enum class LeftSave { cut_short, named_already, finished, not_named };
+LeftSave replay_finish_left_save(const std::string& in, const std::string& temporary, std::string& name);
 // Reads and checks a header from the file's start; false when this program
 // cannot play the file, and then why (when asked) says why not.
 bool replay_read_header(std::FILE* file, ReplayListEntry* entry, u32* start_frame,

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include "board/romset.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "records/replay_file.h"
 
 namespace {
 
@@ -231,6 +234,26 @@ void paths_unlock_data_folder() {
 
 namespace {
 
+// The names of the files that the program replaces whole in the data folder,
+// each through temporaries of its own name.
+constexpr const char* own_file_names[] = {
+    "korvalis.ini",         "korvalis.eeprom", "korvalis_jpn.eeprom",   "korvalis.hiscore",
+    "korvalis_jpn.hiscore", "korvalis.stages", "korvalis.achievements", "korvalis.stats",
+    "korvalis_usa.dat",     "korvalis_jpn.dat", "korvalis_playtest.txt",
+};
+
+bool own_file_name(const std::string& name) {
+  return std::any_of(std::begin(own_file_names), std::end(own_file_names),
+                     [&](const char* own) { return name == own; });
+}
+
+// Only this user's files are this program's leftovers: one of another user's
+// at such a name (in a folder shared with others) is theirs.
+bool owned_here(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && st.st_uid == geteuid();
+}
+
 // A leftover temporary goes when it is a regular file: the program makes no
 // other kind; anything else at such a name is left alone and said.
 void remove_leftover(const std::string& path) {
@@ -244,30 +267,6 @@ void remove_leftover(const std::string& path) {
     std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", platform_printable(path).c_str());
 }
 
-// Another process that runs. This process has made no temporary yet when the
-// leftovers are looked for: one with its process id is an earlier one's.
-bool process_runs(long pid) {
-  return pid > 0 && pid != static_cast<long>(getpid()) && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// Removes in folder ("" for the current one, else ending with '/') the
-// temporaries of processes that no longer run whose stem is_ours takes.
-template <typename Stem>
-void remove_leftovers_in(const std::string& folder, Stem is_ours) {
-  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
-  if (d == nullptr) return;
-  std::vector<std::string> found;
-  while (const dirent* e = readdir(d)) {
-    std::string stem;
-    long pid = 0;
-    if (platform_temporary_parts(e->d_name, stem, pid) && is_ours(stem) && !process_runs(pid))
-      found.push_back(folder + e->d_name);
-  }
-  closedir(d);
-  std::sort(found.begin(), found.end());
-  for (const std::string& path : found) remove_leftover(path);
-}
-
 // The folder of path (ending with '/', or empty) and its last name.
 std::pair<std::string, std::string> split_path(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -275,13 +274,66 @@ std::pair<std::string, std::string> split_path(const std::string& path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+// Another process that runs. This process has made no temporary yet when the
+// leftovers are looked for: one with its process id is an earlier one's.
+bool process_runs(long pid) {
+  return pid > 0 && pid != static_cast<long>(getpid()) && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// A replay's temporary: a whole replay that a stop kept from being named is
+// named, and never removed; only what is no whole replay goes.
+void settle_replay_leftover(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return remove_leftover(path);
+  const auto [in, temporary] = split_path(path);
+  std::string name;
+  switch (replay_finish_left_save(in, temporary, name)) {
+    case LeftSave::cut_short: return remove_leftover(path);
+    case LeftSave::named_already:
+      if (unlink(path.c_str()) == 0)
+        std::fprintf(stderr, "%s: a second name of a saved replay, left by a stop: removed\n",
+                     platform_printable(path).c_str());
+      return;
+    case LeftSave::finished:
+      std::fprintf(stderr, "%s: a whole replay whose save a stop cut short: saved as %s\n",
+                   platform_printable(path).c_str(), platform_printable(in + name).c_str());
+      return;
+    case LeftSave::not_named:
+      std::fprintf(stderr, "%s: a whole replay whose save a stop cut short: could not be named (%s): left alone\n",
+                   platform_printable(path).c_str(), std::strerror(errno));
+      return;
+  }
+}
+
+// Settles in folder ("" for the current one, else ending with '/') the
+// temporaries of this user's processes that no longer run whose stem is_ours
+// takes, by settle (removed, by default).
+template <typename Stem>
+void remove_leftovers_in(const std::string& folder, Stem is_ours, void (*settle)(const std::string&) = &remove_leftover) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return;
+  std::vector<std::string> found;
+  while (const dirent* e = readdir(d)) {
+    std::string stem;
+    long pid = 0;
+    if (platform_temporary_parts(e->d_name, stem, pid) && is_ours(stem) && !process_runs(pid) &&
+        owned_here(folder + e->d_name))
+      found.push_back(folder + e->d_name);
+  }
+  closedir(d);
+  std::sort(found.begin(), found.end());
+  for (const std::string& path : found) settle(path);
+}
+
 }  // namespace
 
 void paths_remove_leftovers(const std::vector<std::string>& kept_elsewhere) {
   const std::string folder = paths_data_folder();
-  // The data folder's files all have names that begin with "korvalis".
-  remove_leftovers_in(folder, [](const std::string& stem) { return stem.compare(0, 8, "korvalis") == 0; });
-  remove_leftovers_in(folder + "replays/", [](const std::string& stem) { return stem == ".writing"; });
+  // Only the temporaries of the program's own files: a file of the user's whose
+  // name merely begins as theirs do is none.
+  remove_leftovers_in(folder, own_file_name);
+  remove_leftovers_in(folder + "replays/", [](const std::string& stem) { return stem == ".writing"; },
+                      &settle_replay_leftover);
   for (const std::string& path : kept_elsewhere) {
     if (path.empty()) continue;
     // A file kept through a link is written beside the file the link finally names.

@@ -45,13 +45,16 @@ std::vector<std::string> paths_copy_from_program_folder();
 std::string paths_resolve(const char* setting);
 
 // Removes the leftovers of writes that a stop cut short: the temporaries that
-// the program makes for itself ("<file>.<pid>.<count>.tmp") of processes that no
-// longer run, in the data folder for its files ("korvalis..."), in its replays
-// folder (".writing.<pid>.<count>.tmp") and beside each of the given files that
-// the user keeps elsewhere (beside the file a link finally names). Only
-// regular files go, each removal logged; anything else at such a name is left
-// alone and said, and no other name is touched. Called at the start, before
-// this process makes a temporary of its own.
+// the program makes for itself ("<file>.<pid>.<count>.tmp") of this user's
+// processes that no longer run, in the data folder for its own files (the
+// names it replaces there, korvalis.ini to korvalis_playtest.txt), in its
+// replays folder (".writing.<pid>.<count>.tmp") and beside each of the given
+// files that the user keeps elsewhere (beside the file a link finally names).
+// A replay's temporary that holds a whole replay is not removed but saved
+// (see replay_finish_left_save). Only regular files go, each removal logged;
+// anything else at such a name is left alone and said, and no other name, nor
+// another user's file, is touched. Called at the start, before this process
+// makes a temporary of its own.
 void paths_remove_leftovers(const std::vector<std::string>& kept_elsewhere);
 
 // Where the two SDL folders come from; tests put their own in. Each returns a

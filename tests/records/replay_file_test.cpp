@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +13,7 @@
 
 #include "board/board.h"
 #include "records/records.h"
+#include "platform/files.h"
 #include "platform/new_name.h"
 #include "records/replay_file.h"
 #include "shell/file_writer.h"
@@ -474,40 +479,198 @@ TEST_F(ReplayFile, TwoSavesInOneSecondGiveTwoFilesAndNoTemporaryStays) {
   EXPECT_EQ(reason, "Not a directory");
 }
 
-// A file system without hard links (FAT, exFAT refuse link()): a save is
-// still named, and never replaces a replay that is there. Replays stand at the
-// names of this second and the next few, where the save's names are sought.
+// A file system without hard links (FAT, exFAT refuse link()), and one that
+// has no rename that refuses to replace either: a save is still named, and
+// never replaces a replay that is there. Replays stand at the names of this
+// second and the next few, where the save's names are sought.
 int links_refused(const char*, const char*) {
   errno = EPERM;
   return -1;
 }
+int no_replace_refused(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+
+// The names of the seconds from now on.
+std::vector<std::string> replay_file_names_from_now(u32 seconds, std::time_t now = std::time(nullptr)) {
+  std::vector<std::string> names;
+  for (std::time_t second = now; second < now + seconds; second++) {
+    std::tm local{};
+    localtime_r(&second, &local);
+    char name[64];
+    std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local);
+    names.push_back(name);
+  }
+  return names;
+}
+
+// Puts the file system's refusals in place for a test's length.
+struct Refusals {
+  Refusals(int (*link_to)(const char*, const char*), int (*rename_to)(const char*, const char*),
+           int (*claim_to)(const char*) = nullptr) {
+    platform_link = link_to;
+    platform_rename_noreplace = rename_to;
+    if (claim_to != nullptr) platform_claim_name = claim_to;
+  }
+  ~Refusals() {
+    platform_link = saved_link;
+    platform_rename_noreplace = saved_rename;
+    platform_claim_name = saved_claim;
+  }
+  int (*saved_link)(const char*, const char*) = platform_link;
+  int (*saved_rename)(const char*, const char*) = platform_rename_noreplace;
+  int (*saved_claim)(const char*) = platform_claim_name;
+};
 
 TEST_F(ReplayFile, WithoutHardLinksASaveStillNeverReplacesAReplay) {
   record(10, 3);
-  std::vector<std::string> taken;
-  const std::time_t now = std::time(nullptr);
-  for (std::time_t second = now; second < now + 4; second++) {
-    std::tm local{};
-    ASSERT_NE(localtime_r(&second, &local), nullptr);
-    char name[64];
-    ASSERT_NE(std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local), 0u);
-    taken.push_back(name);
-    put(name, Bytes{'m', 'i', 'n', 'e'});
+  const struct {
+    const char* what;
+    int (*rename_to)(const char*, const char*);
+  } file_systems[] = {{"a rename that refuses to replace", platform_rename_noreplace},
+                      {"neither (a claimed name)", &no_replace_refused}};
+  for (const auto& fs : file_systems) {
+    SCOPED_TRACE(fs.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> taken = replay_file_names_from_now(4);
+    for (const std::string& name : taken) put(name, Bytes{'m', 'i', 'n', 'e'});
+    const char* written = nullptr;
+    {
+      Refusals refused(&links_refused, fs.rename_to);
+      written = replay_write_file(recording, summary(), 10, true);
+    }
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(std::find(taken.begin(), taken.end(), written), taken.end()) << written;
+    for (const std::string& name : taken)
+      EXPECT_EQ(forge::read_file(folder + name), (Bytes{'m', 'i', 'n', 'e'})) << name;
+    u32 start = 0;
+    EXPECT_EQ(replay_read_file(written, &start), nullptr);
+    u32 files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().extension(), ".kvreplay") << entry.path();
+      files++;
+    }
+    EXPECT_EQ(files, taken.size() + 1);  // no temporary, no claimed name left empty
   }
-  platform_link = &links_refused;
-  const char* written = replay_write_file(recording, summary(), 10, true);
-  platform_link = &link;
-  ASSERT_NE(written, nullptr);
-  EXPECT_EQ(std::find(taken.begin(), taken.end(), written), taken.end()) << written;
-  for (const std::string& name : taken) EXPECT_EQ(forge::read_file(folder + name), (Bytes{'m', 'i', 'n', 'e'})) << name;
-  u32 start = 0;
-  EXPECT_EQ(replay_read_file(written, &start), nullptr);
-  u32 files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    EXPECT_EQ(entry.path().extension(), ".kvreplay") << entry.path();
-    files++;
+}
+
+// Where the name is claimed, what another program puts there once it is (its
+// own file over the claim, or bytes written into it) is not replaced: it is
+// said, and the save takes the next second's name. Each case meddles with a
+// name of its own (a line is said once a name).
+std::string replay_file_meddled;
+int claim_then_fill(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0 && replay_file_meddled.empty()) {
+    replay_file_meddled = path;
+    if (write(fd, "theirs", 6) != 6) replay_file_meddled = "(not written)";
   }
-  EXPECT_EQ(files, taken.size() + 1);  // no temporary, no claimed name left empty
+  return fd;
+}
+int claim_then_replace(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0 && replay_file_meddled.empty()) {
+    replay_file_meddled = path;
+    const std::string theirs = std::string(path) + ".theirs";
+    std::ofstream(theirs) << "theirs";
+    std::rename(theirs.c_str(), path);
+  }
+  return fd;
+}
+
+TEST_F(ReplayFile, AFileThatAnotherProgramPutsAtAClaimedNameIsNotReplaced) {
+  record(10, 3);
+  u32 names_taken = 0;
+  for (int (*meddle)(const char*) : {&claim_then_fill, &claim_then_replace}) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const std::string& name : replay_file_names_from_now(names_taken++)) put(name, Bytes{'m', 'i', 'n', 'e'});
+    replay_file_meddled.clear();
+    static std::vector<std::string> said;
+    said.clear();
+    platform_set_file_notice([](const char* line) { said.push_back(line); });
+    const char* written = nullptr;
+    {
+      Refusals refused(&links_refused, &no_replace_refused, meddle);
+      written = replay_write_file(recording, summary(), 10, true);
+    }
+    platform_set_file_notice(nullptr);
+    ASSERT_NE(written, nullptr);
+    EXPECT_NE(folder + written, replay_file_meddled);
+    EXPECT_EQ(forge::read_text_file(replay_file_meddled), "theirs");
+    u32 start = 0;
+    EXPECT_EQ(replay_read_file(written, &start), nullptr);
+    EXPECT_EQ(said, std::vector<std::string>{replay_file_meddled +
+                                             ": filled by another program once this one had claimed it: left alone"});
+  }
+}
+
+// What the start does with a save's temporary that a stop left: a whole
+// replay is named, at the empty name its save had claimed (the nearest one
+// made from its last write on) or else at the second it was written, and never
+// removed; what is no whole replay, or only a second name of a saved one, is
+// for the caller to remove.
+TEST_F(ReplayFile, TheStartNamesAWholeReplayThatAStopKeptFromItsName) {
+  record(700, 3);
+  const std::string saved = replay_write_file(recording, summary(), 700, true);
+  const Bytes whole = forge::read_file(folder + saved);
+  const Bytes cut(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2));
+  const std::time_t written_at = std::time(nullptr) - 7200;
+  const std::vector<std::string> seconds = replay_file_names_from_now(3, written_at);
+  enum At { none, empty, theirs };
+  const struct Case {
+    const char* what;
+    const Bytes* temporary;
+    At at_claim;
+    int claim_made_after;  // seconds after the temporary's last write
+    bool second_name;      // the temporary is a second link of a saved replay
+    LeftSave outcome;
+    const char* named;     // "claim", "second" or nullptr
+  } cases[] = {
+      {"claimed", &whole, empty, 1, false, LeftSave::finished, "claim"},
+      {"not claimed yet", &whole, none, 0, false, LeftSave::finished, "second"},
+      {"claim filled by another program", &whole, theirs, 1, false, LeftSave::finished, "second"},
+      {"a claim of another hour", &whole, empty, -3600, false, LeftSave::finished, "second"},
+      {"cut short", &cut, empty, 1, false, LeftSave::cut_short, nullptr},
+      {"named already", &whole, none, 0, true, LeftSave::named_already, nullptr},
+  };
+  const std::string temporary = ".writing.99999999.0.tmp";
+  const std::string claim = seconds[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    put(temporary, *c.temporary);
+    const auto set_time = [&](const std::string& name, std::time_t t) {
+      const struct timespec times[2] = {{t, 0}, {t, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, (folder + name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    set_time(temporary, written_at);
+    const Bytes at_claim = c.at_claim == empty ? Bytes{} : Bytes{'t', 'h', 'e', 'i', 'r', 's'};
+    if (c.at_claim != none) {
+      put(claim, at_claim);
+      set_time(claim, written_at + c.claim_made_after);
+    }
+    if (c.second_name) {
+      ASSERT_EQ(link((folder + temporary).c_str(), (folder + "saved.kvreplay").c_str()), 0);
+    }
+    std::string name;
+    ASSERT_EQ(replay_finish_left_save(folder, temporary, name), c.outcome);
+    // The claim, where it was not filled, is as it was.
+    const bool claim_filled = c.named != nullptr && std::string(c.named) == "claim";
+    if (c.at_claim != none && !claim_filled) {
+      EXPECT_EQ(forge::read_file(folder + claim), at_claim);
+    }
+    // Unnamed, the temporary is the caller's to remove.
+    EXPECT_EQ(forge::file_exists(folder + temporary), c.named == nullptr);
+    if (c.named == nullptr) continue;
+    EXPECT_EQ(name, claim_filled ? claim : seconds[0]);
+    EXPECT_EQ(forge::read_file(folder + name), whole);
+    u32 start = 0;
+    EXPECT_EQ(replay_read_file(name.c_str(), &start), nullptr);
+  }
 }
 
 }  // namespace replay_file_test

@@ -17,6 +17,9 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/new_name.h"
+#include "records/records.h"
+#include "records/replay_file.h"
 #include "shell/data_folder.h"
 #include "support/rom_forge.h"
 #include "support/unwritable_folder.h"
@@ -274,7 +277,9 @@ TEST_F(DataFolder, ResolvingFileSettings) {
 // Only the program's own temporaries of processes that no longer run are
 // removed: its files' in the data folder, the replays' in replays/, and those
 // beside a file kept elsewhere through a link (beside the file it names).
-// Names of the user's, the fixed names other programs use among them, stay.
+// Names of the user's, the fixed names other programs use among them and
+// those that merely begin as the program's files do, stay; and so does
+// another user's file at one of the program's own temporary names.
 TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
   base_folder = dir.path() + "/";
   ASSERT_EQ(std::string(paths_data_folder()), base_folder);
@@ -292,9 +297,16 @@ TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
                               "korvalis.stats.x.1.tmp", "korvalis.stats.99999999.tmp",
                               "replays/.writing." + running + ".0.tmp", "replays/2026-01-01_000000.kvreplay",
                               "replays/korvalis.stats.99999999.3.tmp", "dotfiles/my.ini.tmp",
-                              "dotfiles/other.ini.99999999.4.tmp"};
+                              "dotfiles/other.ini.99999999.4.tmp", "korvalis notes.99999999.6.tmp",
+                              "korvalis.stats.old.99999999.2.tmp", "korvalis.99999999.1.tmp"};
   for (const std::string& n : removed) ASSERT_TRUE(write_file(dir.path() + "/" + n, Bytes{1}));
   for (const std::string& n : kept) ASSERT_TRUE(write_file(dir.path() + "/" + n, Bytes{1}));
+  // Another user's, where this process may give a file away (as root does).
+  std::vector<std::string> others = {"korvalis.hiscore.99999997.1.tmp", "replays/.writing.99999997.1.tmp",
+                                     "dotfiles/my.ini.99999997.1.tmp"};
+  for (const std::string& n : others) ASSERT_TRUE(write_file(dir.path() + "/" + n, Bytes{1}));
+  if (chown((dir.path() + "/" + others[0]).c_str(), geteuid() + 4242, getegid()) != 0) others.clear();
+  for (const std::string& n : others) ASSERT_EQ(chown((dir.path() + "/" + n).c_str(), geteuid() + 4242, getegid()), 0);
   const std::string folder_there = base_folder + "korvalis_jpn.dat.99999999.1.tmp";
   mkdir(folder_there.c_str(), 0755);  // no regular file: left alone
   static std::vector<std::string> said;
@@ -310,9 +322,69 @@ TEST_F(DataFolder, LeftoversOfCutWritesAreRemovedAndOnlyThose) {
         << log;
   }
   for (const std::string& n : kept) EXPECT_TRUE(file_exists(dir.path() + "/" + n)) << n;
+  for (const std::string& n : others) EXPECT_TRUE(file_exists(dir.path() + "/" + n)) << n;
   EXPECT_TRUE(file_exists(folder_there));
   EXPECT_EQ(said, std::vector<std::string>{folder_there + ": a folder, not a regular file: left alone"});
   rmdir(folder_there.c_str());
+}
+
+// Where the file system has neither hard links nor a rename that refuses to
+// replace, a replay's save claims its name and then renames the whole file
+// over the claim. A stop between the two (here a kill, in a copy of this
+// process) leaves the empty claim beside the whole temporary: the next start
+// saves the replay at its name, and removes nothing of it.
+int data_folder_no_links(const char*, const char*) {
+  errno = EPERM;
+  return -1;
+}
+int data_folder_no_no_replace(const char*, const char*) {
+  errno = EINVAL;
+  return -1;
+}
+int data_folder_claim_then_die(const char* path) {
+  if (open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600) >= 0) kill(getpid(), SIGKILL);
+  return -1;
+}
+
+TEST_F(DataFolder, TheStartFinishesAReplaySaveThatAStopCutShort) {
+  base_folder = dir.path() + "/";
+  ASSERT_EQ(std::string(paths_data_folder()), base_folder);
+  const std::string replays = base_folder + "replays/";
+  const pid_t saver = fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    replay_set_folder(replays.c_str());
+    platform_link = &data_folder_no_links;
+    platform_rename_noreplace = &data_folder_no_no_replace;
+    platform_claim_name = &data_folder_claim_then_die;
+    ReplayRecording empty{};
+    replay_write_file(empty, ReplayGameSummary{}, 0, false);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(saver, &status, 0), saver);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const std::vector<std::string> left = folder_entries(replays);
+  ASSERT_EQ(left.size(), 2u);
+  const std::string temporary = left[0], claim = left[1];
+  std::string stem;
+  long pid = 0;
+  ASSERT_TRUE(platform_temporary_parts(temporary.c_str(), stem, pid)) << temporary;
+  ASSERT_EQ(stem, ".writing");
+  ASSERT_EQ(pid, saver);
+  ASSERT_TRUE(read_file(replays + claim).empty());
+  const Bytes whole = read_file(replays + temporary);
+
+  testing::internal::CaptureStderr();
+  paths_remove_leftovers({});
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, replays + temporary + ": a whole replay whose save a stop cut short: saved as " + replays + claim + "\n");
+  EXPECT_EQ(folder_entries(replays), std::vector<std::string>{claim});
+  EXPECT_EQ(read_file(replays + claim), whole);
+  replay_set_folder(replays.c_str());
+  u32 start = 0;
+  EXPECT_EQ(replay_read_file(claim.c_str(), &start), nullptr);
+  replay_drop(replay_playback);
 }
 
 // A descriptor of its own on the folder, locked as another copy would.
