@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -38,6 +39,29 @@ std::string folder_of(const char* path) {
   const std::size_t slash = p.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : p.substr(0, slash);
+}
+
+// The last name of path.
+const char* name_of(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// A temporary of this process for the file name in the folder open at folder:
+// its descriptor and its name, or -1 with errno.
+int create_temporary_at(int folder, const char* name, std::string& temporary, unsigned mode) {
+  static std::atomic<unsigned> count{0};
+  const std::string stem = std::string(name) + "." + std::to_string(getpid()) + ".";
+  // A name taken already (a leftover of an earlier process that had this
+  // process id) is passed over, and so is anything else that stands there.
+  for (int attempt = 0; attempt < 64; attempt++) {
+    temporary = stem + std::to_string(count.fetch_add(1)) + ".tmp";
+    const int fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 std::mutex notice_mutex;
@@ -244,18 +268,16 @@ int platform_create_new(const char* path, unsigned mode) {
 }
 
 int platform_create_temporary(const char* path, std::string& temporary, unsigned mode) {
-  static std::atomic<unsigned> count{0};
-  const std::string stem = std::string(path) + "." + std::to_string(getpid()) + ".";
-  // A name taken already (a leftover of an earlier process that had this
-  // process id) is passed over, and so is anything else that stands there.
-  for (int attempt = 0; attempt < 64; attempt++) {
-    temporary = stem + std::to_string(count.fetch_add(1)) + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        static_cast<mode_t>(mode));
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+  const std::string folder_path = folder_of(path);
+  const int folder = open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return -1;
+  std::string name;
+  const int fd = create_temporary_at(folder, name_of(path), name, mode);
+  const int why = errno;
+  close(folder);
+  temporary = std::string(path, static_cast<std::size_t>(name_of(path) - path)) + name;
+  errno = why;
+  return fd;
 }
 
 bool platform_temporary_parts(const char* name, std::string& stem, long& pid) {
@@ -312,10 +334,25 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
     errno = folder ? EISDIR : EINVAL;
     return false;
   }
+  // The temporary is made, renamed and synced by its name in the folder held
+  // open, so that its longer name never passes a limit that the file's path
+  // does not. A file whose path passes it is not written: it could not be read.
   step = ReplaceStep::create;
+  if (std::strlen(path) >= PATH_MAX) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const char* name = name_of(path);
   std::string temporary;
-  const int fd = platform_create_temporary(path, temporary, mode);
-  if (fd < 0) return false;
+  const int fd = create_temporary_at(folder, name, temporary, mode);
+  if (fd < 0) {
+    const int why = errno;
+    close(folder);
+    errno = why;
+    return false;
+  }
   step = ReplaceStep::write;
   bool ok = write_all(fd, static_cast<const unsigned char*>(bytes), size) && fsync(fd) == 0;
   int why = ok ? 0 : errno;
@@ -325,24 +362,22 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
   }
   if (ok) {
     step = ReplaceStep::rename;
-    if (rename(temporary.c_str(), path) != 0) {
+    if (renameat(folder, temporary.c_str(), folder, name) != 0) {
       ok = false;
       why = errno;
     }
   }
   if (!ok) {
-    unlink(temporary.c_str());
+    unlinkat(folder, temporary.c_str(), 0);
+    close(folder);
     errno = why;
     return false;
   }
   step = ReplaceStep::none;
   // The rename is on the disk only once the folder is. A folder that cannot be
-  // opened or synced (some file systems refuse) leaves the new file in place.
-  const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    fsync(folder);
-    close(folder);
-  }
+  // synced (some file systems refuse) leaves the new file in place.
+  fsync(folder);
+  close(folder);
   return true;
 }
 

@@ -9,6 +9,9 @@
 // Writes size bytes to a temporary of this process beside path (see
 // platform_create_temporary), syncs them to the disk, renames the temporary
 // over path and syncs the folder, so that the rename itself is on the disk.
+// The temporary is made and renamed by its name in the folder, held open: its
+// longer name passes no limit that path does not (a path past the system's
+// limit gives ENAMETOOLONG: it could not be read).
 // False on any failure, with errno saying why; the temporary is then removed
 // and the old file is as it was. failed_at, when given, tells which step
 // failed. The new file is made with mode (less the umask).
@@ -29,9 +32,9 @@ bool platform_replace_link_target(const char* path, const void* bytes, std::uint
 
 // The temporaries: each is named by this process for itself, "<path>.<pid>.<count>.tmp"
 // (its process id and a count of its own), and made anew with O_EXCL, never
-// through a link. What already stands at such a name is never removed nor
-// written: the next count is taken. Gives the descriptor and the name, or -1
-// with errno.
+// through a link, in path's folder by its name alone. What already stands at
+// such a name is never removed nor written: the next count is taken. Gives
+// the descriptor and the name, or -1 with errno.
 int platform_create_temporary(const char* path, std::string& temporary, unsigned mode = 0644);
 // For a name that platform_create_temporary makes ("<stem>.<pid>.<count>.tmp"),
 // the stem and the process id; false for every other name.

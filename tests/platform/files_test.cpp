@@ -182,6 +182,33 @@ TEST_F(Files, AReplacedFilesTemporaryIsANameOfItsOwn) {
   EXPECT_TRUE(said.empty());
 }
 
+// In a folder whose path leaves room for the file's name but not for its
+// temporary's longer one, the file is replaced all the same: the temporary is
+// made by its name in the folder. Nothing else is left there. A file whose own
+// path passes the limit is not written (it could not be read).
+TEST_F(Files, AFileIsReplacedWhereItsTemporarysPathWouldPassTheLimit) {
+  const std::string name = "korvalis.eeprom";
+  // The file's path 5 bytes short of the limit; its temporary's ("<path>.<pid>.0.tmp") past it.
+  const std::size_t length = PATH_MAX - 5 - name.size() - 1;
+  std::string folder = dir.path();
+  while (folder.size() < length) {
+    std::size_t part = std::min<std::size_t>(200, length - folder.size() - 1);
+    if (length - folder.size() - 1 - part == 1) part--;  // no empty name after it
+    folder += "/" + std::string(part, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0) << folder.size();
+  }
+  const std::string path = folder + "/" + name;
+  ASSERT_EQ(path.size(), std::size_t{PATH_MAX} - 5);
+  for (const char* bytes : {"first", "second"}) {
+    ASSERT_TRUE(platform_replace_file(path.c_str(), bytes, std::strlen(bytes))) << std::strerror(errno);
+    EXPECT_EQ(forge::read_text_file(path), bytes);
+  }
+  const std::string past = path + ".older.";
+  EXPECT_FALSE(platform_replace_file(past.c_str(), "x", 1));
+  EXPECT_EQ(errno, ENAMETOOLONG);
+  EXPECT_EQ(forge::folder_entries(folder), std::vector<std::string>{name});
+}
+
 // A name not taken is said on one line that cannot steer the terminal: its
 // control characters and bytes that are no UTF-8 escaped.
 TEST_F(Files, ANameNotTakenIsSaidEscaped) {
