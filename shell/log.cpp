@@ -153,12 +153,13 @@ void add_local_time_stamp(SafeText& t) {
   t.add_two_digits(static_cast<u32>(rest % 60));
 }
 
-// The crash input file, written from the record as it stands; removed again when
-// it cannot be written whole.
-bool write_crash_input_file(const char* path) {
+// The crash input file, written in the data folder from the record as it
+// stands; removed again when it cannot be written whole. 0, or why not.
+int write_crash_input_file(const char* name) {
   // Made anew and never through a link (whatever stands at the name stays).
-  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  const int folder = crash_record.data_folder_fd;
+  const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
   static u8 chunk[6 * 1024];
   crash_input_file_header(crash_record, chunk);
   bool ok = SafeText::write_all(fd, chunk, crash_header_bytes);
@@ -168,9 +169,11 @@ bool write_crash_input_file(const char* path) {
     for (; n < sizeof chunk / 2 && k < words; n++, k++) put16le(chunk + 2 * n, crash_record.frames[k]);
     ok = SafeText::write_all(fd, chunk, 2 * n);
   }
-  ok = close(fd) == 0 && ok;
-  if (!ok) unlink(path);
-  return ok;
+  const int why = ok ? 0 : errno != 0 ? errno : EIO;
+  const bool closed = close(fd) == 0;
+  const int failure = why != 0 ? why : closed ? 0 : errno;
+  if (failure != 0) unlinkat(folder, name, 0);
+  return failure;
 }
 
 // What stands at a log's name and is not the program's to replace, said once
@@ -193,11 +196,12 @@ bool log_name_left_alone(const char* path, const char* then) {
 
 void log_open(const char* log_path, const char* data_folder) {
   std::time_t now = std::time(nullptr);
-  // The crash handler builds its file's path without allocating: a folder
-  // whose path does not fit is kept empty, and no crash input file is written.
-  const bool folder_fits = std::strlen(data_folder) < sizeof crash_record.data_folder;
-  std::snprintf(crash_record.data_folder, sizeof crash_record.data_folder, "%s", folder_fits ? data_folder : "");
-  crash_record.data_folder_cut = !folder_fits;
+  // The crash handler makes its file in the folder held open here, by its name
+  // alone: no path is built in a crash, and none passes the system's limit.
+  if (crash_record.data_folder_open) close(crash_record.data_folder_fd);
+  crash_record.data_folder_fd = open(data_folder[0] != 0 ? data_folder : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  crash_record.data_folder_open = crash_record.data_folder_fd >= 0;
+  const int folder_error = errno;
   log_file_path = log_path;
   const std::string previous_log = std::string(data_folder) + "korvalis_previous.log";
   const char* previous = previous_log.c_str();
@@ -246,9 +250,9 @@ void log_open(const char* log_path, const char* data_folder) {
   utc_offset_seconds = local.tm_gmtoff;
   std::strftime(line, sizeof line, "%a %b %e %H:%M:%S %Y", &local);
   std::fprintf(stderr, "Korvalis log, %s\n", line);
-  if (crash_record.data_folder_cut)
-    std::fprintf(stderr, "%s: the path is too long for a crash's input file: none is written\n",
-                 platform_printable(data_folder).c_str());
+  if (!crash_record.data_folder_open)
+    std::fprintf(stderr, "%s: cannot be opened (%s): a crash's input file cannot be written\n",
+                 platform_printable(data_folder[0] != 0 ? data_folder : ".").c_str(), std::strerror(folder_error));
   log_check_written();
   platform_install_crash_filter(&crash_exception_filter);
   std::atexit(&crash_exit_hook);
@@ -405,15 +409,26 @@ void crash_report() {
 
   static char name[64];
   name[0] = 0;
-  if (crash_record.eeprom_taken && !crash_record.data_folder_cut) {
+  if (crash_record.eeprom_taken) {
     SafeText stamp;
     stamp.add("korvalis_crash_");
     add_local_time_stamp(stamp);
     stamp.add(".inp");
-    SafeTextOf<sizeof crash_record.data_folder + 64> path;
-    path.add(crash_record.data_folder);
-    path.add(stamp.text());
-    if (!path.cut_short() && write_crash_input_file(path.text())) copy_text(name, sizeof name, stamp.text());
+    // Why a file that the report would name is missing, said in its place
+    // (the reason's text is a constant of the C library, safe in a crash).
+    const int why = crash_record.data_folder_open ? write_crash_input_file(stamp.text()) : -1;
+    if (why == 0) {
+      copy_text(name, sizeof name, stamp.text());
+    } else {
+      SafeText t;
+      t.add("  the inputs since the reset: not written (");
+      t.add(stamp.text());
+      t.add(": ");
+      if (why < 0) t.add("the data folder could not be opened");
+      else if (const char* reason = strerrordesc_np(why)) t.add(reason);
+      t.add(")\n");
+      t.write_to(STDERR_FILENO);
+    }
   }
   if (name[0] != 0) {
     SafeText t;

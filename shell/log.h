@@ -1,6 +1,5 @@
 // The log file, the crash report and the crash input file.
 #pragma once
-#include <climits>
 
 #include "board/types.h"
 
@@ -20,8 +19,11 @@ struct CrashInputRecord {
   u8 frames_recorded;  // set by the first frame of the run, never cleared
   u8 clean_exit;
   u8 report_written;
-  char data_folder[PATH_MAX];
-  u8 data_folder_cut;  // the data folder's path did not fit: no crash input file
+  // The data folder, held open from the log's start: the crash input file is
+  // made in it by its name alone, whatever the folder's path, and a crash
+  // builds no path.
+  int data_folder_fd;
+  u8 data_folder_open;
 };
 extern CrashInputRecord crash_record;
 

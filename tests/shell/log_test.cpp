@@ -7,6 +7,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "board/m68k.h"
 #include "shell/log.h"
 #include "support/rom_forge.h"
+#include "support/unwritable_folder.h"
 
 using namespace forge;
 
@@ -261,6 +263,53 @@ TEST(LogDeathTest, ACrashWhileStandardErrorIsLockedIsStillReported) {
   EXPECT_NE(log.find("  the inputs since the reset: korvalis_crash_"), std::string::npos) << log;
   EXPECT_NE(log.find("Korvalis: Korvalis stopped.\n"), std::string::npos) << log;
   EXPECT_EQ(read_file(find_crash_file(dir.path())).size(), 234u + 6u);
+}
+
+// The crash input file is made in the data folder by its name alone: in a
+// folder whose path leaves no room for the file's (the path of
+// "korvalis_crash_<date>_<time>.inp" in it passes the system's limit) it is
+// there all the same; where it cannot be made, the log says why in its place.
+TEST(LogDeathTest, TheCrashInputFileIsWrittenWhateverTheFoldersPathOrItsAbsenceSaid) {
+  TempDir dir;
+  const std::size_t length = PATH_MAX - 20;
+  std::string folder = dir.path();
+  while (folder.size() < length) {
+    std::size_t part = std::min<std::size_t>(200, length - folder.size() - 1);
+    if (length - folder.size() - 1 - part == 1) part--;  // no empty name after it
+    folder += "/" + std::string(part, 'd');
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  }
+  const std::string closed = dir.path() + "/closed";
+  ASSERT_EQ(mkdir(closed.c_str(), 0755), 0);
+  // Each run's log beside the folders.
+  const std::string logs[2] = {dir.path() + "/long.log", dir.path() + "/closed.log"};
+  for (int k = 0; k < 2; k++) {
+    EXPECT_EXIT(
+        {
+          UnwritableFolder unwritable(closed);
+          log_open(logs[k].c_str(), ((k == 0 ? folder : closed) + "/").c_str());
+          crash_reset_record(0, 0);
+          crash_record_frame(0);
+          crash_report();
+          std::exit(2);
+        },
+        testing::ExitedWithCode(2), "");
+  }
+  // Its path is past the limit too: it is found by its name in the folder.
+  const std::string crash = find_crash_file(folder);
+  ASSERT_FALSE(crash.empty());
+  const int folder_fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat st {};
+  EXPECT_EQ(fstatat(folder_fd, crash.substr(folder.size() + 1).c_str(), &st, 0), 0);
+  close(folder_fd);
+  EXPECT_EQ(st.st_size, 234 + 6);
+  const std::string first = text_of(logs[0]);
+  EXPECT_NE(first.find("  the inputs since the reset: korvalis_crash_"), std::string::npos) << first;
+  const std::string log = text_of(logs[1]);
+  const std::size_t said = log.find("  the inputs since the reset: not written (korvalis_crash_");
+  ASSERT_NE(said, std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.find(".inp: ", said), 25), ".inp: Permission denied)\n") << log;
+  EXPECT_TRUE(find_crash_file(closed).empty());
 }
 
 TEST(LogDeathTest, UncleanExitAfterAFrameReportsOnceBeforeNoFrame) {
