@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
 #include <iterator>
 #include <cerrno>
@@ -65,6 +66,17 @@ std::string pref_path_wanted() {
 
 void keep(const char* path) { data_folder = path != nullptr ? path : ""; }
 
+// Why SDL gave no program folder: the program's own path, as the system names
+// it, is past the system's limit, or cannot be had.
+std::string program_folder_unknown() {
+  char path[PATH_MAX];
+  if (readlink("/proc/self/exe", path, sizeof path) >= 0) return "the program's folder is not known";
+  if (errno == ENAMETOOLONG)
+    return "the program's folder is not known: its path is longer than the system takes (" +
+           std::to_string(PATH_MAX) + " bytes)";
+  return std::string("the program's folder is not known (") + std::strerror(errno) + ")";
+}
+
 }  // namespace
 
 void paths_set_source(const PathsSource* s) { source = s != nullptr ? s : &sdl_source; }
@@ -94,10 +106,13 @@ const char* paths_data_folder() {
     if (pref != nullptr && platform_folder_writable(pref)) {
       keep(pref);
       if (base != nullptr) passed_over = base;
-      notice = "the program's folder can't be written: the game's files are kept in " + platform_printable(pref) + "\n";
+      notice = (base != nullptr ? std::string("the program's folder can't be written") : program_folder_unknown()) +
+               ": the game's files are kept in " + platform_printable(pref) + "\n";
     } else if (pref == nullptr && base == nullptr) {
       keep(nullptr);  // the current folder
       nothing_writable = !platform_folder_writable("");
+      if (!nothing_writable)
+        notice = program_folder_unknown() + ", nor the per-user one: the game's files are kept in the current folder\n";
     } else {
       keep(pref != nullptr ? pref : base);
       nothing_writable = true;

@@ -8,8 +8,9 @@
 // out on the first call; ends with the path separator (or is empty: the current folder).
 const char* paths_data_folder();
 // The line the log is to carry about the folder worked out (the program's folder
-// could not be written), or the empty text. The folder is found before the log
-// opens, so the main program writes it once the log is open.
+// could not be written, or is not known: its path is past the system's limit),
+// or the empty text. The folder is found before the log opens, so the main
+// program writes it once the log is open.
 const char* paths_data_folder_notice();
 // True when neither the program's folder nor the per-user folder can be written
 // (the notice then says so).

@@ -530,6 +530,8 @@ int shell_main(int argc, char** argv) {
     // program's folder are what the per-user folder starts from.
     log_tell("%s", paths_data_folder_notice());
     for (const std::string& line : paths_copy_from_program_folder()) log_tell("%s\n", line.c_str());
+  } else if (paths_data_folder_notice()[0] != 0) {
+    log_tell("%s", paths_data_folder_notice());  // where the program's folder is not known
   }
 
   // 2. Settings: defaults, then the file.

@@ -247,6 +247,20 @@ TEST_F(DataFolder, NoFolderAtAllIsTheCurrentFolder) {
   base_folder = "";
   pref_folder = "";
   EXPECT_STREQ(paths_data_folder(), "");
+  EXPECT_STREQ(paths_data_folder_notice(),
+               "the program's folder is not known, nor the per-user one: the game's files are kept in the current "
+               "folder\n");
+}
+
+// SDL knows no program folder (as for a program whose path is longer than the
+// system takes): the per-user folder, and the log is to say why.
+TEST_F(DataFolder, AProgramFolderThatIsNotKnownIsSaid) {
+  base_folder = "";
+  pref_folder = dir.path() + "/";
+  EXPECT_EQ(std::string(paths_data_folder()), pref_folder);
+  EXPECT_FALSE(paths_moved_to_user_folder());  // nothing to copy from
+  EXPECT_EQ(std::string(paths_data_folder_notice()),
+            "the program's folder is not known: the game's files are kept in " + pref_folder + "\n");
 }
 
 TEST_F(DataFolder, ResolvingFileSettings) {
