@@ -9,13 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <iterator>
-#include <iterator>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,7 +323,8 @@ void settle_replay_leftover(const std::string& path) {
 // temporaries of this user's processes that no longer run whose stem is_ours
 // takes, by settle (removed, by default).
 template <typename Stem>
-void remove_leftovers_in(const std::string& folder, Stem is_ours, void (*settle)(const std::string&) = &remove_leftover) {
+void remove_leftovers_in(const std::string& folder, Stem is_ours,
+                         void (*settle)(const std::string&) = &remove_leftover) {
   DIR* d = opendir(folder.empty() ? "." : folder.c_str());
   if (d == nullptr) return;
   std::vector<std::string> found;
