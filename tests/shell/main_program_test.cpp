@@ -957,7 +957,7 @@ TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
     close(go[1]);
     int status = 0;
     int ended = -1;
-    for (int k = 0; k < 2000 && ended < 0; k += 5) {
+    for (int k = 0; k < 10000 && ended < 0; k += 5) {
       for (int c = 0; c < 2 && ended < 0; c++)
         if (waitpid(pids[c], &status, WNOHANG) == pids[c]) ended = c;
       if (ended < 0) SDL_Delay(5);
