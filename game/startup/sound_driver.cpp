@@ -276,9 +276,15 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
     const u8 r = rd(f_retry, record);
     wr(f_retry, record, static_cast<u8>(r - 1));
     charge(cost::addq_w_d);  // subq.b #1,1(a0)
-    if (r == 1) break;
+    if (r == 1) {
+      charge(cost::bcc_taken);  // the branch that leaves
+      break;
+    }
     chip_write(port, static_cast<u16>(w >> 1));
-    if ((voice_bit & chip_status(port)) == 0) break;
+    if ((voice_bit & chip_status(port)) == 0) {
+      charge(cost::bcc_taken);  // the branch that leaves
+      break;
+    }
     charge(cost::bcc_taken);
   }
   if (counter >= 4) {
@@ -294,13 +300,23 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
   chip_write(port, first);
   chip_write(port + 2, second);
   if (counter < 4) {
-    while ((voice_bit & chip_status(port)) == 0) {
+    // Each test of the status that leaves, and each count that runs out, takes
+    // its branch out; a pass that sends again branches back.
+    for (;;) {
+      if ((voice_bit & chip_status(port)) != 0) {
+        charge(cost::bcc_taken);
+        break;
+      }
       const u8 r = rd(f_retry, record);
       wr(f_retry, record, static_cast<u8>(r - 1));
-      charge(cost::addq_w_d);
-      if (r == 1) break;
+      charge(cost::addq_w_d);  // subq.b #1,1(a0)
+      if (r == 1) {
+        charge(cost::bcc_taken);
+        break;
+      }
       chip_write(port, first);
       chip_write(port + 2, second);
+      charge(cost::bra);
     }
   }
   charge(cost::rts);

@@ -117,6 +117,35 @@ TEST(StartupCycles, TheSoundDriversTick) {
       fresh);
 }
 
+// A phrase start with its voice silent (phrase 9 has no samples): the
+// phrase's move.w d16 (12) and two cmp # (16), the voice word (two move.w
+// d16, 24), the retry count's store (move.b to d16, 12); the stop loop's one
+// pass: subq.b #1,d16(a0) (16), the stop word to the port (move.w to (An),
+// 8), the status (move.w (An), 8) and the branch that leaves (10); the two
+// start words (two add/or d16, 24; two move.w to (An), 16) and rts (16).
+// Chip 1's records page their bank in first (two move.w d16, 24; its move.w
+// to (An), 8). Chip 0's send again while the status stays 0: from a count
+// of 0xFE, 253 passes of the status, subq.b, both words and bra back (50),
+// then the status and the subq.b whose branch leaves (34).
+TEST(StartupCycles, ThePhraseStart) {
+  constexpr u64 around = 12 + 16 + 24 + 12 + (16 + 8 + 8 + 10) + 24 + 16 + 16;
+  const auto phrase_on = [](u32 record) {
+    return [=] {
+      ram_write16(record + 2, 0);
+      ram_write16(record + 6, 9);
+    };
+  };
+  cycle_table::check(
+      {
+          Row{"start_channel_phrase", "chip 1", phrase_on(record0),
+              [] { start_channel_phrase<version_us>(7, 0xB00010, 0xB00028, record0); }, around + 24 + 8},
+          Row{"start_channel_phrase", "chip 0, its voice never playing", phrase_on(record0 + 4 * 32),
+              [] { start_channel_phrase<version_us>(3, 0xB00000, 0xB00020, record0 + 4 * 32); },
+              around + 253 * (8 + 16 + 16 + 10) + 8 + 16 + 10},
+      },
+      fresh);
+}
+
 // The velocities: add x2 (8), lsr #3 (12), rts (16); an axis: lsl #3 (12) and
 // the dispatch's case, where 0 and 8 of the octants run bullet_setup_none (its
 // rts, 16) and a negation is a neg and an rts (20; both: 24). Off the axes:
