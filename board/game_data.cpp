@@ -45,10 +45,12 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The folder the Japanese set is looked for in beside a ROM path: the folder
-// itself, or a zip's folder.
-std::string japanese_folder_of(const std::string& path) {
-  return is_folder(path) ? path : romset_folder_of(path.c_str());
+// A ROM path that names a zip: a file that is there, or, with nothing there, a
+// name ending in ".zip"; any other names a folder (perhaps not made yet).
+bool names_a_zip(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
 }
 
 // How much a failed read of the Japanese set says: 2 when it met a damaged zip
@@ -109,6 +111,14 @@ std::string missing_files_text() {
 
 }  // namespace
 
+std::string romset_japanese_folder_of(const std::string& path) {
+  // The folder the set is read from: a rom folder not made yet is that folder,
+  // not the one it would be made in.
+  return names_a_zip(path) ? romset_folder_of(path.c_str()) : path;
+}
+
+std::string romset_path_in_full(const std::string& path) { return full_path_of(path); }
+
 void romset_configure_game_data(const GameDataSetup& setup) {
   game_data_setup = setup;
   last_read_path.clear();
@@ -130,15 +140,20 @@ std::string romset_data_file_path(i32 version) {
 
 std::string romset_rom_path_in_full() { return full_path_of(game_data_setup.rom_path); }
 
-std::string romset_japanese_folder_in_full() { return full_path_of(japanese_folder_of(game_data_setup.rom_path)); }
+std::string romset_japanese_folder_in_full() { return full_path_of(romset_japanese_folder_of(game_data_setup.rom_path)); }
 
 bool romset_japanese_zip_absent() {
   const std::string zip = std::string(romset_set_name(1)) + ".zip";
   std::string found;
-  return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found);
+  return !romset_find_file(romset_japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found);
 }
 
 std::string romset_look_place_mark(i32 version) {
+  const std::string& rom_path = game_data_setup.rom_path;
+  return romset_look_mark(rom_path, version == 1 ? romset_japanese_folder_of(rom_path) : rom_path);
+}
+
+std::string romset_look_mark(const std::string& path, const std::string& folder) {
   // By stat alone: nothing is opened, so nothing that stands there can stall it.
   auto mark_of = [](const std::string& path) {
     struct stat st;
@@ -147,9 +162,8 @@ std::string romset_look_place_mark(i32 version) {
            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec) + "\n";
   };
-  const std::string& rom_path = game_data_setup.rom_path;
-  std::string mark = mark_of(rom_path);
-  const std::string folder = version == 1 ? japanese_folder_of(rom_path) : rom_path;
+  std::string mark = mark_of(path);
+  if (folder != path) mark += mark_of(folder);
   if (!is_folder(folder)) return mark;
   std::vector<std::string> names;
   if (DIR* d = ::opendir(folder.c_str())) {
@@ -192,11 +206,7 @@ std::string romset_window_closed_text() {
   }
   const std::string full = romset_rom_path_in_full();
   // A zip named by the settings (there or not), else the folder it is looked for in.
-  struct stat st;
-  const bool there = ::stat(full.c_str(), &st) == 0;
-  const bool a_zip = there ? !S_ISDIR(st.st_mode)
-                           : full.size() > 4 && strcasecmp(full.c_str() + full.size() - 4, ".zip") == 0;
-  if (a_zip)
+  if (names_a_zip(full))
     return "no ROM set was given: the game reads the set from " + full +
            " (name another with --rom, and start the game again)";
   return "no ROM set was given: the game looks for " + zip + " in the folder " + full +
@@ -224,7 +234,7 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
     if (us_ready) {
       error = text_of(romset_load_japanese_set(rom_path.c_str()));
       loaded = error.empty();
-      const std::string folder = japanese_folder_of(rom_path);
+      const std::string folder = romset_japanese_folder_of(rom_path);
       if (!loaded) error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
     }
   }
@@ -265,7 +275,8 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   return nullptr;
 }
 
-bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path) {
+bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path,
+                                 bool quiet_when_absent) {
   const char* us_name = romset_set_name(0);
   const std::string folder = romset_folder_of(path);
   const std::string candidates[4] = {
@@ -277,7 +288,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
   // Of the candidates' errors, the one that tells most of what is there.
   std::string last_error = "no Japanese set";
   int told = -1;
-  const std::string japanese_folder = japanese_folder_of(path);
+  const std::string japanese_folder = romset_japanese_folder_of(path);
   bool found = false;
   for (int i = 0; i < 4 && !found; i++) {
     if (i > 0 && romset_read_data_file(us_data_path, 0) != nullptr) break;
@@ -306,7 +317,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
       written = true;
       std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
     }
-  } else {
+  } else if (!quiet_when_absent || told == 2) {
     std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",
                  last_error.c_str());
   }
