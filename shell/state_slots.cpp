@@ -259,6 +259,12 @@ bool shell_action_switch_version(i32 version) {
     error = "this build has no program for the version of the game data";
   } else {
     error = romset_load_version_data(version, false);
+    // A ROM-set window that was open had the keyboard: where no window manager
+    // hands it back, the game window takes it.
+    if (display_window != nullptr) {
+      SDL_RaiseWindow(display_window);
+      SDL_SetWindowInputFocus(display_window);
+    }
     input_poll_devices(input_pad_slots);
     if (error == nullptr) error = m68k_switch_version();
   }
