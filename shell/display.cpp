@@ -8,6 +8,7 @@
 
 #include "board/video.h"
 #include "frontend/frontend.h"
+#include "platform/text.h"
 #include "shell/crt_look.h"
 #include "shell/fps_meter.h"
 #include "shell/layer_filter.h"
@@ -350,16 +351,42 @@ void display_logical_size(const SettingsRecord& s, int* width, int* height) {
   if (height) *height = h;
 }
 
-void display_window_size(const SettingsRecord& s, int display_index, int* width, int* height) {
+namespace {
+
+// The scale a window opens at on a display, and the display's usable size
+// (0 x 0 when SDL does not give it).
+int fitting_scale(const SettingsRecord& s, int display_index, SDL_Rect* usable) {
   int w = 0, h = 0;
   display_logical_size(s, &w, &h);
   int scale = std::max(s.scale, 1);
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display_index, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    while (scale > 1 && (w * scale > usable.w || h * scale > usable.h)) scale--;
+  *usable = SDL_Rect{};
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(display_index, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    while (scale > 1 && (w * scale > bounds.w || h * scale > bounds.h)) scale--;
+    *usable = bounds;
   }
+  return scale;
+}
+
+}  // namespace
+
+void display_window_size(const SettingsRecord& s, int display_index, int* width, int* height) {
+  int w = 0, h = 0;
+  display_logical_size(s, &w, &h);
+  SDL_Rect usable;
+  const int scale = fitting_scale(s, display_index, &usable);
   *width = w * scale;
   *height = h * scale;
+}
+
+std::string display_window_size_notice(const SettingsRecord& s, int display_index) {
+  SDL_Rect usable;
+  const int scale = fitting_scale(s, display_index, &usable);
+  if (scale >= s.scale) return "";
+  int w = 0, h = 0;
+  display_window_size(s, display_index, &w, &h);
+  return platform_format("the window opens at %d times the game's size (%dx%d), the largest that fits the display's %dx%d",
+                         scale, w, h, usable.w, usable.h);
 }
 
 void display_size_window(SDL_Window* window, const SettingsRecord& s, int display_index) {

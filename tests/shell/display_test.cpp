@@ -189,14 +189,17 @@ TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
   ASSERT_EQ(usable.w, 1024);
   ASSERT_EQ(usable.h, 768);
+  // A window lowered so says the size it opens at.
+  const std::string fits = "the largest that fits the display's 1024x768";
   struct Case {
     int rotate, panels, scale, w, h;
+    std::string told;
   } cases[] = {
-      {none, classic, 3, 992, 640},   // 1,488 x 960 does not fit
-      {none, panels_off, 3, 480, 640},
-      {right, classic, 3, 960, 720},  // fits as asked
-      {none, classic, 1, 496, 320},
-      {none, panels_off, 16, 480, 640},
+      {none, classic, 3, 992, 640, "the window opens at 2 times the game's size (992x640), " + fits},
+      {none, panels_off, 3, 480, 640, "the window opens at 2 times the game's size (480x640), " + fits},
+      {right, classic, 3, 960, 720, ""},  // fits as asked
+      {none, classic, 1, 496, 320, ""},
+      {none, panels_off, 16, 480, 640, "the window opens at 2 times the game's size (480x640), " + fits},
   };
   for (const Case& c : cases) {
     SettingsRecord s = settings_with(fit, c.rotate, c.panels);
@@ -205,6 +208,7 @@ TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
     display_window_size(s, 0, &w, &h);
     EXPECT_EQ(w, c.w) << c.rotate << c.panels << c.scale;
     EXPECT_EQ(h, c.h) << c.rotate << c.panels << c.scale;
+    EXPECT_EQ(display_window_size_notice(s, 0), c.told) << c.rotate << c.panels << c.scale;
   }
   SDL_Window* window = SDL_CreateWindow("t", 0, 0, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   ASSERT_NE(window, nullptr) << SDL_GetError();
