@@ -389,12 +389,24 @@ std::string display_window_size_notice(const SettingsRecord& s, int display_inde
                          scale, w, h, usable.w, usable.h);
 }
 
+namespace {
+
+// The size the program last gave the window, and the scale and rotation it
+// was worked out for: a window of another size was sized by its user.
+struct SizedFor {
+  int w = 0, h = 0, scale = 0, rotate = -1;
+};
+SizedFor sized_for;
+
+}  // namespace
+
 void display_size_window(SDL_Window* window, const SettingsRecord& s, int display_index) {
   int w = 0, h = 0;
   display_logical_size(s, &w, &h);
   SDL_SetWindowMinimumSize(window, w, h);
   display_window_size(s, display_index, &w, &h);
   SDL_SetWindowSize(window, w, h);
+  sized_for = SizedFor{w, h, s.scale, s.rotate};
 }
 
 SDL_Point display_place_about_centre(int x, int y, int old_w, int old_h, int w, int h, const SDL_Rect& usable) {
@@ -410,9 +422,19 @@ void display_resize_window_about_centre(SDL_Window* window, const SettingsRecord
   int x = 0, y = 0, old_w = 0, old_h = 0;
   SDL_GetWindowPosition(window, &x, &y);
   SDL_GetWindowSize(window, &old_w, &old_h);
-  display_size_window(window, s, display_index);
   int w = 0, h = 0;
-  display_window_size(s, display_index, &w, &h);
+  if (sized_for.scale == s.scale && sized_for.rotate == s.rotate && (old_w != sized_for.w || old_h != sized_for.h)) {
+    // The user's size stands while the scale and the rotation do (side panels
+    // on or off), grown only to the new minimum.
+    display_logical_size(s, &w, &h);
+    SDL_SetWindowMinimumSize(window, w, h);
+    w = std::max(w, old_w);
+    h = std::max(h, old_h);
+    if (w != old_w || h != old_h) SDL_SetWindowSize(window, w, h);
+  } else {
+    display_size_window(window, s, display_index);
+    display_window_size(s, display_index, &w, &h);
+  }
   if (w == old_w && h == old_h) return;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(display_index, &usable) != 0) usable = SDL_Rect{};

@@ -119,6 +119,8 @@ std::string display_window_size_notice(const SettingsRecord& settings, int displ
 void display_size_window(SDL_Window* window, const SettingsRecord& settings, int display_index);
 // The same for a window on the screen (rotation, panels, scale changed): its
 // centre stays where it was, the window kept inside the display's usable area.
+// A size its user gave the window stays while the scale and the rotation do,
+// grown only to the logical size.
 void display_resize_window_about_centre(SDL_Window* window, const SettingsRecord& settings, int display_index);
 // Where a window of size w x h goes so that its centre is the old one's
 // (x, y, old_w, old_h), inside the usable area (when it fits).
