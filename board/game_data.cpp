@@ -73,6 +73,9 @@ std::string japanese_set_missing(const std::string& folder, const std::string& e
 
 // The path the last read was given since the set-up; empty: none read.
 std::string last_read_path;
+// The last load's set was named by --rom and could not be used, and the
+// version's data file would be taken.
+bool data_beside_rom;
 
 std::string full_path_of(const std::string& path) {
   // Both as long as they are.
@@ -122,6 +125,7 @@ std::string romset_path_in_full(const std::string& path) { return full_path_of(p
 void romset_configure_game_data(const GameDataSetup& setup) {
   game_data_setup = setup;
   last_read_path.clear();
+  data_beside_rom = false;
 }
 const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
 
@@ -182,7 +186,9 @@ std::string romset_look_mark(const std::string& path, const std::string& folder)
 
 void romset_note_read_path(const std::string& path) { last_read_path = path; }
 
-std::string romset_window_closed_text() {
+namespace {
+
+std::string window_closed_text() {
   const std::string zip = std::string(romset_set_name(0)) + ".zip";
   const std::string again = " (name a complete " + zip + " from MAME with --rom, and start the game again)";
   if (!last_read_path.empty()) {
@@ -213,9 +219,22 @@ std::string romset_window_closed_text() {
          " (put it there, or name it with --rom, and start the game again)";
 }
 
+}  // namespace
+
+std::string romset_window_closed_text() {
+  std::string text = window_closed_text();
+  if (data_beside_rom)
+    text += "; started without --rom, the game takes the data it extracted before, " +
+            platform_printable(romset_data_file_path(0));
+  return text;
+}
+
+bool romset_data_beside_rom() { return data_beside_rom; }
+
 ErrorText romset_load_version_data(i32 version, bool rom_given) {
   if (version != 0 && version != 1) version = 0;
   romset_data_extracted = 0;
+  data_beside_rom = false;
   const std::string data_path = romset_data_file_path(version);
   const std::string& rom_path = game_data_setup.rom_path;
   std::string reason = "--rom given";
@@ -254,20 +273,22 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   }
 
   std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
+  // A set named by --rom that cannot be used, beside the data extracted before:
+  // the window and the terminal say that a start without --rom takes that data.
+  data_beside_rom = rom_given && romset_data_file_usable(data_path.c_str(), version);
   static const char cannot_be_read[] = "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY";
+  const char* why = romset_unreadable_seen()[0] != 0 ? cannot_be_read
+                    : data_beside_rom
+                        ? (version == 0 ? "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT)."
+                                        : "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_JPN.DAT).")
+                    : version == 0 ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
+                                   : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
   const RomSetWindow& window = game_data_setup.window;
   bool found = false, saved = false, jp_saved = false;
   if (offer_japanese) {
     if (window.us_then_japanese != nullptr)
-      found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(),
-                                      romset_unreadable_seen()[0] != 0
-                                          ? cannot_be_read
-                                          : "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
-                                      &saved, &jp_saved);
+      found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(), why, &saved, &jp_saved);
   } else if (window.one_set != nullptr) {
-    const char* why = romset_unreadable_seen()[0] != 0 ? cannot_be_read
-                      : version == 0 ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
-                                     : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
     found = window.one_set(data_path.c_str(), why, &saved, version);
   }
   if (!found) return "";

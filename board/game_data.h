@@ -82,3 +82,7 @@ void romset_note_read_path(const std::string& path);
 // the set), or, when none was there, "no ROM set was given: " and where it is
 // looked for; paths in full.
 std::string romset_window_closed_text();
+// The last romset_load_version_data failed on a set named by --rom while the
+// version's data file, extracted before, would be taken: a start without
+// --rom takes it (the window and romset_window_closed_text say so).
+bool romset_data_beside_rom();

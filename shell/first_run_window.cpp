@@ -380,8 +380,10 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
   // The way out, said: without a window manager there is no close button.
   if (!stage_japanese)
     romset_window_draw_text(renderer, 374,
-                            stage_version == 1 ? "ESC: GO ON WITH THE US VERSION" : "ESC: QUIT (THE GAME NEEDS THE SET)", 2,
-                            romset_window_grey);
+                            stage_version == 1         ? "ESC: GO ON WITH THE US VERSION"
+                            : romset_data_beside_rom() ? "ESC: QUIT (START IT AGAIN WITHOUT --ROM)"
+                                                       : "ESC: QUIT (THE GAME NEEDS THE SET)",
+                            2, romset_window_grey);
   SDL_RenderPresent(renderer);
 }
 

@@ -242,6 +242,8 @@ TEST(FirstRunWindow, FontCoversItsOwnTexts) {
       "OR PRESS ENTER TO SKIP.", "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
       "eeprom-korvalis.u10, +3 MORE", "0123456789?/", "THE ZIP IS DAMAGED OR CUT SHORT:",
       "A COMPLETE KORVALISJ.ZIP FROM MAME WILL DO.", "LOOKED FOR IN:", "/home/user-1/src/korvalis_2/rom",
+      "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT).",
+      "ESC: QUIT (START IT AGAIN WITHOUT --ROM)",
   };
   for (const char* t : texts)
     for (const char* p = t; *p != '\0'; p++) {
@@ -512,6 +514,51 @@ TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {
   romset_note_read_path(rom + "/short.zip");
   ASSERT_NE(romset_load_set((rom + "/short.zip").c_str(), 0), nullptr);
   EXPECT_EQ(romset_window_closed_text(), cases[1].told);
+}
+
+// A set named by --rom that cannot be used (missing, cut short, one chip of
+// another version) beside the data extracted before: the window (its reason
+// and its way out) and the terminal say that a start without --rom takes that
+// data; without the data file they say what a first run says.
+TEST_F(GameDataTest, ABadRomBesideTheDataSaysAStartWithoutItTakesTheData) {
+  const Bytes whole = forge::read_file(forge::write_us_set(rom));
+  ASSERT_EQ(romset_load_version_data(0, false), nullptr);  // the data extracted
+  ASSERT_TRUE(forge::write_file(dir.file("cut.zip"), Bytes(whole.begin(), whole.begin() + 9000)));
+  std::vector<forge::ZipEntry> entries = forge::set_entries(0);
+  entries[0].data = Bytes(16, 7);
+  ASSERT_TRUE(forge::write_file(dir.file("wrong.zip"), forge::build_zip(entries)));
+  const std::string told = "; started without --rom, the game takes the data it extracted before, " + usa();
+  for (const char* name : {"nothing.zip", "cut.zip", "wrong.zip"}) {
+    configure(false, dir.file(name));
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(romset_load_version_data(0, true), "") << name;
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(romset_data_beside_rom()) << name;
+    EXPECT_EQ(fake.reason, "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT).") << name;
+    const std::string closed = romset_window_closed_text();
+    ASSERT_GT(closed.size(), told.size()) << closed;
+    EXPECT_EQ(closed.substr(closed.size() - told.size()), told) << closed;
+  }
+  romset_window_set_stage(0, false);
+  game_data_message = "ESC: QUIT (START IT AGAIN WITHOUT --ROM)";
+  const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, nullptr); });
+  const std::vector<u32> expected = render([](SDL_Renderer* r) {
+    romset_window_draw(r, nullptr, 0, nullptr);
+    SDL_SetRenderDrawColor(r, 0x0C, 0x0C, 0x1C, 255);  // the way out painted over, then drawn as it must read
+    const SDL_Rect foot{0, 374, 640, 14};
+    SDL_RenderFillRect(r, &foot);
+    romset_window_draw_text(r, 374, game_data_message, 2, romset_window_grey);
+  });
+  EXPECT_TRUE(drawn == expected);
+
+  std::remove(usa().c_str());
+  configure(false, dir.file("nothing.zip"));
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(0, true), "");
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(romset_data_beside_rom());
+  EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER");
+  EXPECT_EQ(romset_window_closed_text().find("without --rom"), std::string::npos);
 }
 
 // The real window on SDL's dummy video driver, fed with events.
