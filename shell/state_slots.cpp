@@ -221,10 +221,11 @@ void shell_save_eeprom_file(u8 force) {
   if (!force && !eeprom_write_failed &&
       std::memcmp(board_memory.eeprom, shell_eeprom_last_saved, sizeof shell_eeprom_last_saved) == 0)
     return;
-  if (ErrorText e = eeprom_write_file(eeprom_path.c_str())) {
-    // Told once a run of failures: the autosave tries again later.
+  if (eeprom_write_file(eeprom_path.c_str()) != nullptr) {
+    // Told once a run of failures, in one line (the log's, and the terminal's
+    // when the frame loop next tells the failures): the autosave and the
+    // shut-down try again, unsaid.
     if (!eeprom_write_failed) filewriter_note_failure(eeprom_path.c_str(), std::strerror(errno));
-    std::fprintf(stderr, "%s: %s\n", platform_printable(eeprom_path).c_str(), e);
     eeprom_write_failed = true;
     return;
   }

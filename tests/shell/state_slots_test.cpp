@@ -313,15 +313,20 @@ TEST_F(StateSlots, TheConfiguredPathCountsForTheUsVersionOnly) {
   EXPECT_TRUE(forge::file_exists(dir.file("korvalis_jpn.eeprom")));
 }
 
-TEST_F(StateSlots, AFailedWriteIsLoggedAndTriedAgainAtTheNextCheck) {
+// A failed write is said in one line, once a run of failures: the autosave
+// and the shut-down's forced write try again without a word, until it works.
+TEST_F(StateSlots, AFailedWriteIsSaidOnceAndTriedAgainAtTheNextCheck) {
   set_default_image();
   const std::string folder = dir.file("later");
   const std::string path = folder + "/k.eeprom";
   testing::internal::CaptureStderr();
   shell_load_eeprom_file(path.c_str());  // no file, and its folder missing: the write fails
+  board_memory.eeprom[9] ^= 1;
+  shell_save_eeprom_file(0);
+  shell_save_eeprom_file(1);
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, path + ": could not be written (No such file or directory)\n" + path +
-                     ": cannot write the EEPROM's file\n");
+  EXPECT_EQ(log, path + ": could not be written (No such file or directory)\n");
+  board_memory.eeprom[9] ^= 1;
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   shell_save_eeprom_file(0);
   EXPECT_EQ(forge::read_file(path), image_bytes());
