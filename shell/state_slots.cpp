@@ -134,6 +134,9 @@ void shell_action_save_or_load_state(u8 save) {
     toast("SLOT %d IS EMPTY", number);
     return;
   }
+  // The load ends the replay recording: a game it would have offered as a
+  // replay is said to be lost with it.
+  const bool replay_ends = replay_can_keep_arcade();
   if (!shell_put_back_state(slot.state, slot.trackers)) {
     // It can never be put back: the slot is emptied and reported as such.
     std::fprintf(stderr, "slot %d: the save state belongs to other game data\n", number);
@@ -142,7 +145,7 @@ void shell_action_save_or_load_state(u8 save) {
     toast("SLOT %d IS EMPTY", number);
     return;
   }
-  toast("STATE LOADED (SLOT %d)", number);
+  toast(replay_ends ? "SLOT %d LOADED: REPLAY ENDED" : "STATE LOADED (SLOT %d)", number);
 }
 
 i32 shell_action_step_slot(i32 step) {
