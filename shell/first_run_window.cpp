@@ -470,19 +470,19 @@ bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_dat
   std::string read_from;
   if (!romset_window_run(us_data_path, reason, us_saved, 0, &read_from)) return false;
   if (!*us_saved) return true;
+  // The folder the US set came from, where the search looks: a Japanese set
+  // copied there from now on is taken as a dropped one is.
+  const std::string folder = romset_japanese_folder_of(read_from);
+  LookAgain look(read_from, folder);
   if (romset_extract_japanese_too(read_from.c_str(), us_data_path, jp_data_path)) {
     *jp_saved = true;
     return true;
   }
-  // The folder the US set came from, where the search just looked: a
-  // Japanese set copied there is taken as a dropped one is.
-  const std::string folder = romset_japanese_folder_of(read_from);
   romset_window_set_stage(1, true, romset_path_in_full(folder));
   OpenWindow w;
   if (!w.open()) return true;
   const char* message = nullptr;
   u32 colour = romset_window_white;
-  LookAgain look(read_from, folder);
   for (;;) {
     romset_window_draw(w.renderer, message, colour, nullptr);
     const NextRead next = next_read(look, &ends_offer);
