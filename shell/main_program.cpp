@@ -668,6 +668,12 @@ int shell_main(int argc, char** argv) {
   // Inside the display's usable bounds: the largest scale up to the setting that fits.
   int w = 240, h = 320;
   display_window_size(settings_current, display_index, &w, &h);
+  // A window lowered from its scale is said: on the terminal too when --scale asked for it.
+  if (const std::string lowered = display_window_size_notice(settings_current, display_index);
+      !lowered.empty() && !settings_current.fullscreen) {
+    if (cl.scale_given) log_tell("korvalis: %s\n", lowered.c_str());
+    else std::fprintf(stderr, "%s\n", lowered.c_str());
+  }
   // Made as a window and then put into full screen (either kind), which sizes it
   // to the display also where no window manager does.
   display_window = SDL_CreateWindow("Korvalis", SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),

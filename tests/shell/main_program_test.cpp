@@ -277,6 +277,15 @@ TEST_F(MainProgram, AWindowClosedWithoutASetSaysWhereTheSetIsLookedFor) {
       testing::ExitedWithCode(1), pattern);
 }
 
+// A scale the display cannot hold: after the scale held to the settings'
+// range, the terminal is told the size the window opens at.
+TEST_F(MainProgram, AScaleTheDisplayCannotHoldIsSaidWithTheSizeTheWindowOpensAt) {
+  write_data(TestRom());
+  EXPECT_EXIT(std::exit(run({"--no-sound", "--scale", "99"}, true)), testing::ExitedWithCode(0),
+              "--scale 99: held to 16 (.|\n)*korvalis: the window opens at 2 times the game's size \\(992x640\\), "
+              "the largest that fits the display's 1024x768\n");
+}
+
 // No display and no driver asked for: SDL would fall back to a window nobody
 // sees; the program says so and ends instead.
 TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
