@@ -56,7 +56,12 @@ u32 get32(const u8* p) { return p[0] | u32{p[1]} << 8 | u32{p[2]} << 16 | u32{p[
 
 }  // namespace
 
-ErrorText romset_read_data_file(const char* path, i32 set_index) {
+namespace {
+
+// The whole file, checked (its bytes in *out, the caller's to free); null when
+// it would be taken, else the error text.
+ErrorText read_checked(const char* path, i32 set_index, u8** out) {
+  *out = nullptr;
   const RomSetDescription* d = description();
   if (d == nullptr || set_index < 0 || static_cast<u32>(set_index) >= d->set_count)
     return fail("no such version of the game");
@@ -82,6 +87,23 @@ ErrorText romset_read_data_file(const char* path, i32 set_index) {
     std::free(data);
     return fail("%s is damaged, or from another version", platform_printable(path).c_str());
   }
+  *out = data;
+  return nullptr;
+}
+
+}  // namespace
+
+bool romset_data_file_usable(const char* path, i32 set_index) {
+  u8* data = nullptr;
+  const bool usable = read_checked(path, set_index, &data) == nullptr;
+  std::free(data);
+  return usable;
+}
+
+ErrorText romset_read_data_file(const char* path, i32 set_index) {
+  u8* data = nullptr;
+  if (ErrorText e = read_checked(path, set_index, &data)) return e;
+  const RomSetDescription* d = description();
   LoadedRomSet fresh{};
   fresh.set_index = set_index;
   const u8* p = data + data_file_header_bytes;

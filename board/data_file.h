@@ -12,6 +12,8 @@ inline constexpr u32 data_file_format_version = 1;
 // file, or a file that cannot be read) is said once, by its name, and gives
 // "the data file is left alone".
 ErrorText romset_read_data_file(const char* path, i32 set_index);
+// Whether romset_read_data_file would take the file; the loaded data stays.
+bool romset_data_file_usable(const char* path, i32 set_index);
 // Writes the loaded game data under its set index, through a temporary
 // beside path renamed over the old file, so that a failed write never loses it. The empty
 // text when what stands at path is no regular file, or was said as not taken

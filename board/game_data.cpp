@@ -45,10 +45,12 @@ bool is_folder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The folder the Japanese set is looked for in beside a ROM path: the folder
-// itself, or a zip's folder.
-std::string japanese_folder_of(const std::string& path) {
-  return is_folder(path) ? path : romset_folder_of(path.c_str());
+// A ROM path that names a zip: a file that is there, or, with nothing there, a
+// name ending in ".zip"; any other names a folder (perhaps not made yet).
+bool names_a_zip(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return !S_ISDIR(st.st_mode);
+  return path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".zip") == 0;
 }
 
 // How much a failed read of the Japanese set says: 2 when it met a damaged zip
@@ -71,6 +73,9 @@ std::string japanese_set_missing(const std::string& folder, const std::string& e
 
 // The path the last read was given since the set-up; empty: none read.
 std::string last_read_path;
+// The last load's set was named by --rom and could not be used, and the
+// version's data file would be taken.
+bool data_beside_rom;
 
 std::string full_path_of(const std::string& path) {
   // Both as long as they are.
@@ -109,9 +114,18 @@ std::string missing_files_text() {
 
 }  // namespace
 
+std::string romset_japanese_folder_of(const std::string& path) {
+  // The folder the set is read from: a rom folder not made yet is that folder,
+  // not the one it would be made in.
+  return names_a_zip(path) ? romset_folder_of(path.c_str()) : path;
+}
+
+std::string romset_path_in_full(const std::string& path) { return full_path_of(path); }
+
 void romset_configure_game_data(const GameDataSetup& setup) {
   game_data_setup = setup;
   last_read_path.clear();
+  data_beside_rom = false;
 }
 const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
 
@@ -130,15 +144,20 @@ std::string romset_data_file_path(i32 version) {
 
 std::string romset_rom_path_in_full() { return full_path_of(game_data_setup.rom_path); }
 
-std::string romset_japanese_folder_in_full() { return full_path_of(japanese_folder_of(game_data_setup.rom_path)); }
+std::string romset_japanese_folder_in_full() { return full_path_of(romset_japanese_folder_of(game_data_setup.rom_path)); }
 
 bool romset_japanese_zip_absent() {
   const std::string zip = std::string(romset_set_name(1)) + ".zip";
   std::string found;
-  return !romset_find_file(japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found);
+  return !romset_find_file(romset_japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found);
 }
 
 std::string romset_look_place_mark(i32 version) {
+  const std::string& rom_path = game_data_setup.rom_path;
+  return romset_look_mark(rom_path, version == 1 ? romset_japanese_folder_of(rom_path) : rom_path);
+}
+
+std::string romset_look_mark(const std::string& path, const std::string& folder) {
   // By stat alone: nothing is opened, so nothing that stands there can stall it.
   auto mark_of = [](const std::string& path) {
     struct stat st;
@@ -147,9 +166,8 @@ std::string romset_look_place_mark(i32 version) {
            std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
            std::to_string(st.st_mtim.tv_nsec) + "\n";
   };
-  const std::string& rom_path = game_data_setup.rom_path;
-  std::string mark = mark_of(rom_path);
-  const std::string folder = version == 1 ? japanese_folder_of(rom_path) : rom_path;
+  std::string mark = mark_of(path);
+  if (folder != path) mark += mark_of(folder);
   if (!is_folder(folder)) return mark;
   std::vector<std::string> names;
   if (DIR* d = ::opendir(folder.c_str())) {
@@ -168,7 +186,9 @@ std::string romset_look_place_mark(i32 version) {
 
 void romset_note_read_path(const std::string& path) { last_read_path = path; }
 
-std::string romset_window_closed_text() {
+namespace {
+
+std::string window_closed_text() {
   const std::string zip = std::string(romset_set_name(0)) + ".zip";
   const std::string again = " (name a complete " + zip + " from MAME with --rom, and start the game again)";
   if (!last_read_path.empty()) {
@@ -192,20 +212,29 @@ std::string romset_window_closed_text() {
   }
   const std::string full = romset_rom_path_in_full();
   // A zip named by the settings (there or not), else the folder it is looked for in.
-  struct stat st;
-  const bool there = ::stat(full.c_str(), &st) == 0;
-  const bool a_zip = there ? !S_ISDIR(st.st_mode)
-                           : full.size() > 4 && strcasecmp(full.c_str() + full.size() - 4, ".zip") == 0;
-  if (a_zip)
+  if (names_a_zip(full))
     return "no ROM set was given: the game reads the set from " + full +
            " (name another with --rom, and start the game again)";
   return "no ROM set was given: the game looks for " + zip + " in the folder " + full +
          " (put it there, or name it with --rom, and start the game again)";
 }
 
+}  // namespace
+
+std::string romset_window_closed_text() {
+  std::string text = window_closed_text();
+  if (data_beside_rom)
+    text += "; started without --rom, the game takes the data it extracted before, " +
+            platform_printable(romset_data_file_path(0));
+  return text;
+}
+
+bool romset_data_beside_rom() { return data_beside_rom; }
+
 ErrorText romset_load_version_data(i32 version, bool rom_given) {
   if (version != 0 && version != 1) version = 0;
   romset_data_extracted = 0;
+  data_beside_rom = false;
   const std::string data_path = romset_data_file_path(version);
   const std::string& rom_path = game_data_setup.rom_path;
   std::string reason = "--rom given";
@@ -224,7 +253,7 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
     if (us_ready) {
       error = text_of(romset_load_japanese_set(rom_path.c_str()));
       loaded = error.empty();
-      const std::string folder = japanese_folder_of(rom_path);
+      const std::string folder = romset_japanese_folder_of(rom_path);
       if (!loaded) error = japanese_set_missing(folder, error, japanese_read_tells(rom_path, folder));
     }
   }
@@ -244,20 +273,22 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   }
 
   std::fprintf(stderr, "%s (%s): the ROM set is asked for\n", error.c_str(), reason.c_str());
+  // A set named by --rom that cannot be used, beside the data extracted before:
+  // the window and the terminal say that a start without --rom takes that data.
+  data_beside_rom = rom_given && romset_data_file_usable(data_path.c_str(), version);
   static const char cannot_be_read[] = "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY";
+  const char* why = romset_unreadable_seen()[0] != 0 ? cannot_be_read
+                    : data_beside_rom
+                        ? (version == 0 ? "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT)."
+                                        : "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_JPN.DAT).")
+                    : version == 0 ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
+                                   : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
   const RomSetWindow& window = game_data_setup.window;
   bool found = false, saved = false, jp_saved = false;
   if (offer_japanese) {
     if (window.us_then_japanese != nullptr)
-      found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(),
-                                      romset_unreadable_seen()[0] != 0
-                                          ? cannot_be_read
-                                          : "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
-                                      &saved, &jp_saved);
+      found = window.us_then_japanese(data_path.c_str(), jp_path.c_str(), why, &saved, &jp_saved);
   } else if (window.one_set != nullptr) {
-    const char* why = romset_unreadable_seen()[0] != 0 ? cannot_be_read
-                      : version == 0 ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
-                                     : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
     found = window.one_set(data_path.c_str(), why, &saved, version);
   }
   if (!found) return "";
@@ -265,7 +296,8 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   return nullptr;
 }
 
-bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path) {
+bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path,
+                                 bool quiet_when_absent) {
   const char* us_name = romset_set_name(0);
   const std::string folder = romset_folder_of(path);
   const std::string candidates[4] = {
@@ -277,7 +309,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
   // Of the candidates' errors, the one that tells most of what is there.
   std::string last_error = "no Japanese set";
   int told = -1;
-  const std::string japanese_folder = japanese_folder_of(path);
+  const std::string japanese_folder = romset_japanese_folder_of(path);
   bool found = false;
   for (int i = 0; i < 4 && !found; i++) {
     if (i > 0 && romset_read_data_file(us_data_path, 0) != nullptr) break;
@@ -306,7 +338,7 @@ bool romset_extract_japanese_too(const char* path, const char* us_data_path, con
       written = true;
       std::fprintf(stderr, "the Japanese version's data extracted too, into %s\n", platform_printable(jp_data_path).c_str());
     }
-  } else {
+  } else if (!quiet_when_absent || told == 2) {
     std::fprintf(stderr, "no Japanese set with it (%s): the Japanese version is asked for when chosen\n",
                  last_error.c_str());
   }

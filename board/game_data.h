@@ -45,8 +45,10 @@ extern u8 romset_data_extracted;
 ErrorText romset_load_version_data(i32 version, bool rom_given);
 // Looks for the Japanese set beside the US one (the path it came from) and
 // extracts it; true when the Japanese data file was written. The US data is
-// the loaded data again afterwards.
-bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path);
+// the loaded data again afterwards. quiet_when_absent: a search that met
+// nothing of the Japanese set says nothing (a look again at a folder).
+bool romset_extract_japanese_too(const char* path, const char* us_data_path, const char* jp_data_path,
+                                 bool quiet_when_absent = false);
 // The window's text about the last read's missing chips, for version 0 or 1.
 void romset_window_missing_text(char* out, u64 size, i32 version);
 // The data file path of a version: the data folder followed by its name.
@@ -55,8 +57,13 @@ std::string romset_data_file_path(i32 version);
 // where the set is looked for: the path itself when it exists (links followed),
 // else the current folder followed by it.
 std::string romset_rom_path_in_full();
-// The folder the Japanese set is looked for in (the ROM path's folder, or the
-// folder it names), in full, and whether it holds no korvalisj.zip at all.
+// A path in full (from the root), links followed where it is there.
+std::string romset_path_in_full(const std::string& path);
+// The folder the Japanese set is looked for in beside a set's path: a zip's
+// folder, else the folder the path names (there or not).
+std::string romset_japanese_folder_of(const std::string& path);
+// The folder the Japanese set is looked for in beside the ROM path, in full,
+// and whether it holds no korvalisj.zip at all.
 std::string romset_japanese_folder_in_full();
 bool romset_japanese_zip_absent();
 // A mark of what stands where the set of a version is looked for: the ROM path
@@ -64,6 +71,8 @@ bool romset_japanese_zip_absent();
 // ROM path when it is a folder; for version 1 the folder of the Japanese set).
 // It changes when anything is copied there, grows, or is touched.
 std::string romset_look_place_mark(i32 version);
+// The same mark for a path and a folder of one's own.
+std::string romset_look_mark(const std::string& path, const std::string& folder);
 // The path the next read of a set is given (the settings' ROM path, or what was
 // dropped onto the window), for romset_window_closed_text.
 void romset_note_read_path(const std::string& path);
@@ -73,3 +82,7 @@ void romset_note_read_path(const std::string& path);
 // the set), or, when none was there, "no ROM set was given: " and where it is
 // looked for; paths in full.
 std::string romset_window_closed_text();
+// The last romset_load_version_data failed on a set named by --rom while the
+// version's data file, extracted before, would be taken: a start without
+// --rom takes it (the window and romset_window_closed_text say so).
+bool romset_data_beside_rom();

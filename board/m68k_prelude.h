@@ -227,9 +227,11 @@ inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
+inline constexpr Cost move_w_ii{12, 8};     // (An)+ to (An)+, memory to memory
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
+inline constexpr Cost move_w_mi{12, 8};    // move.w #imm,(An) or (An)+
 inline constexpr Cost move_l_ir{12, 8};
 inline constexpr Cost move_l_dr{16, 12};
 inline constexpr Cost move_l_ar{20, 16};
@@ -239,6 +241,8 @@ inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
+inline constexpr Cost move_l_mi{20, 16};   // move.l #imm,(An) or (An)+
+inline constexpr Cost move_l_aa{36, 32};   // move.l abs.l,abs.l, memory to memory
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
@@ -261,6 +265,8 @@ inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
 inline constexpr Cost addq_w_r{4, 0};
 inline constexpr Cost addq_l_r{8, 4};
 inline constexpr Cost addq_w_a{20, 16};
+inline constexpr Cost addq_w_i{12, 8};    // addq or subq .b or .w #n,(An)
+inline constexpr Cost addq_w_d{16, 12};   // addq or subq .b or .w #n,d16(An)
 inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_x{12, 8};        // lea d8(An,Xn)
 inline constexpr Cost lea_a{12, 8};
@@ -271,8 +277,11 @@ inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
 inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
 inline constexpr Cost btst_mr{10, 6};      // btst #n,Dn
+inline constexpr Cost btst_i{12, 8};       // btst #n,(An)
 inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)
 inline constexpr Cost btst_a{20, 16};
+inline constexpr Cost btst_ra{16, 12};    // btst Dn,abs.l
+inline constexpr Cost bset_i{16, 12};     // bset, bclr, bchg #n,(An)
 inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
 inline constexpr Cost shift_w{6, 2};       // a register count: plus 2 a bit, as the variable part
@@ -297,6 +306,7 @@ inline constexpr Cost jmp_a{12, 8};
 inline constexpr Cost rts{16, 12};
 inline constexpr Cost rte{20, 16};
 inline constexpr Cost move_sr{12, 8};      // move to sr
+inline constexpr Cost move_from_sr{6, 2};  // move sr,Dn
 inline constexpr Cost ori_ccr{20, 16};     // ori, andi or eori #imm to ccr or sr
 inline constexpr Cost movem_base{12, 8};   // movem (An)+ to registers: plus 4 (word) or 8 (long) a register
 inline constexpr Cost movem_store_base{8, 4};  // movem registers to -(An) or (An): the same

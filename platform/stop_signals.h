@@ -1,10 +1,16 @@
-// SIGTERM, SIGINT, SIGHUP (the terminal closed, a logout) and SIGQUIT always
-// end the program: where its normal shut-down can run the first one asks for
-// it, a second one asks it to end as soon as the session's records are written
-// (the rest of it is skipped), and before that (and at a third one) the program
-// ends at once, as the signal would end it. A child process of ours (a message
-// box) is ended with it, and never outlives the program. SIGUSR1, SIGUSR2 and
-// SIGALRM, which the program never uses, are ignored.
+// SIGTERM, SIGINT, SIGHUP (the terminal closed, a logout) and SIGQUIT end the
+// program: where its normal shut-down can run the first one asks for it, a
+// second one asks it to end as soon as the session's records are written (the
+// rest of it is skipped), and a later one ends it at once once the records
+// have had their time (a few seconds from the first stop; they take
+// milliseconds). Before the normal shut-down can run, the program ends at once.
+// An end at once is the signal's own (its exit status), without a core file,
+// and names in the log the records it leaves unwritten. Each stop is said in
+// the log with its signal's name. A stop signal that the program was started
+// with ignored (nohup, a job started with & by a script) stays ignored. A child
+// process of ours (a message box) is ended with the program, and never
+// outlives it. SIGUSR1, SIGUSR2 and SIGALRM, which the program never uses, are
+// ignored.
 #pragma once
 
 // A write past the file size limit (ulimit -f) fails with EFBIG, as on a full
@@ -23,5 +29,17 @@ bool platform_stop_requested();
 void platform_end_if_hurried();
 // Runs fn in a child process of its own process group, which a stop signal ends
 // at once and which dies with the program; waits for it. Its exit status (fn's
-// result, 0 to 255), or -1 when it could not run or was ended.
+// result, 0 to 255), or -1 when it could not run or was ended. The child keeps
+// the stop signals that the program was started with ignored ignored.
 int platform_run_in_child(int (*fn)(void*), void* arg);
+
+// A record that an end at once would leave unwritten, named (a path, or what
+// it is) from before its write until the write is done or has failed (a
+// failure is told on its own). Any thread. The note's number, or -1 when no
+// more can be held (the record is then not named).
+int platform_note_unwritten(const char* what);
+void platform_note_written(int note);
+
+// From the first stop, how long (milliseconds) a later stop leaves the
+// records' writes before it ends the program at once.
+extern int platform_records_time_ms;

@@ -290,8 +290,11 @@ const char* playtest_finish(double seconds, bool stopped) {
   }
   pt.done = true;
   const double speed = seconds > 0 ? (static_cast<double>(pt.total_frames) / 57.55) / seconds : 0.0;
-  std::snprintf(pt.summary, sizeof pt.summary, "%s: %s of the game's time in %.0f seconds (%.1f times the arcade's speed)",
-                pt.failed ? "NOT PASSED" : "ALL PASSED", playtest_format_time(pt.total_frames), seconds, speed);
+  char whole_seconds[32];
+  std::snprintf(whole_seconds, sizeof whole_seconds, "%.0f", seconds);
+  std::snprintf(pt.summary, sizeof pt.summary, "%s: %s of the game's time in %s %s (%.1f times the arcade's speed)",
+                pt.failed ? "NOT PASSED" : "ALL PASSED", playtest_format_time(pt.total_frames), whole_seconds,
+                std::strcmp(whole_seconds, "1") == 0 ? "second" : "seconds", speed);
   playtest_print("%s\n", pt.summary);
   playtest_write_report();
   return pt.report;

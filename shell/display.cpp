@@ -8,6 +8,7 @@
 
 #include "board/video.h"
 #include "frontend/frontend.h"
+#include "platform/text.h"
 #include "shell/crt_look.h"
 #include "shell/fps_meter.h"
 #include "shell/layer_filter.h"
@@ -350,17 +351,54 @@ void display_logical_size(const SettingsRecord& s, int* width, int* height) {
   if (height) *height = h;
 }
 
-void display_window_size(const SettingsRecord& s, int display_index, int* width, int* height) {
+namespace {
+
+// The scale a window opens at on a display, and the display's usable size
+// (0 x 0 when SDL does not give it).
+int fitting_scale(const SettingsRecord& s, int display_index, SDL_Rect* usable) {
   int w = 0, h = 0;
   display_logical_size(s, &w, &h);
   int scale = std::max(s.scale, 1);
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(display_index, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    while (scale > 1 && (w * scale > usable.w || h * scale > usable.h)) scale--;
+  *usable = SDL_Rect{};
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayUsableBounds(display_index, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+    while (scale > 1 && (w * scale > bounds.w || h * scale > bounds.h)) scale--;
+    *usable = bounds;
   }
+  return scale;
+}
+
+}  // namespace
+
+void display_window_size(const SettingsRecord& s, int display_index, int* width, int* height) {
+  int w = 0, h = 0;
+  display_logical_size(s, &w, &h);
+  SDL_Rect usable;
+  const int scale = fitting_scale(s, display_index, &usable);
   *width = w * scale;
   *height = h * scale;
 }
+
+std::string display_window_size_notice(const SettingsRecord& s, int display_index) {
+  SDL_Rect usable;
+  const int scale = fitting_scale(s, display_index, &usable);
+  if (scale >= s.scale) return "";
+  int w = 0, h = 0;
+  display_window_size(s, display_index, &w, &h);
+  return platform_format("the window opens at %d times the game's size (%dx%d), the largest that fits the display's %dx%d",
+                         scale, w, h, usable.w, usable.h);
+}
+
+namespace {
+
+// The size the program last gave the window, and the scale and rotation it
+// was worked out for: a window of another size was sized by its user.
+struct SizedFor {
+  int w = 0, h = 0, scale = 0, rotate = -1;
+};
+SizedFor sized_for;
+
+}  // namespace
 
 void display_size_window(SDL_Window* window, const SettingsRecord& s, int display_index) {
   int w = 0, h = 0;
@@ -368,6 +406,7 @@ void display_size_window(SDL_Window* window, const SettingsRecord& s, int displa
   SDL_SetWindowMinimumSize(window, w, h);
   display_window_size(s, display_index, &w, &h);
   SDL_SetWindowSize(window, w, h);
+  sized_for = SizedFor{w, h, s.scale, s.rotate};
 }
 
 SDL_Point display_place_about_centre(int x, int y, int old_w, int old_h, int w, int h, const SDL_Rect& usable) {
@@ -383,9 +422,19 @@ void display_resize_window_about_centre(SDL_Window* window, const SettingsRecord
   int x = 0, y = 0, old_w = 0, old_h = 0;
   SDL_GetWindowPosition(window, &x, &y);
   SDL_GetWindowSize(window, &old_w, &old_h);
-  display_size_window(window, s, display_index);
   int w = 0, h = 0;
-  display_window_size(s, display_index, &w, &h);
+  if (sized_for.scale == s.scale && sized_for.rotate == s.rotate && (old_w != sized_for.w || old_h != sized_for.h)) {
+    // The user's size stands while the scale and the rotation do (side panels
+    // on or off), grown only to the new minimum.
+    display_logical_size(s, &w, &h);
+    SDL_SetWindowMinimumSize(window, w, h);
+    w = std::max(w, old_w);
+    h = std::max(h, old_h);
+    if (w != old_w || h != old_h) SDL_SetWindowSize(window, w, h);
+  } else {
+    display_size_window(window, s, display_index);
+    display_window_size(s, display_index, &w, &h);
+  }
   if (w == old_w && h == old_h) return;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(display_index, &usable) != 0) usable = SDL_Rect{};

@@ -6,6 +6,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <string>
+
 #include "board/types.h"
 
 struct SettingsRecord;
@@ -110,10 +112,15 @@ void display_logical_size(const SettingsRecord& settings, int* width, int* heigh
 // scale setting, lowered to the largest whole scale (at least 1) at which it
 // fits the display's usable bounds. The logical size is the window's minimum.
 void display_window_size(const SettingsRecord& settings, int display_index, int* width, int* height);
+// What a window lowered so is to be told: the scale and size it opens at and
+// the display's usable size; empty when it opens at the scale setting.
+std::string display_window_size_notice(const SettingsRecord& settings, int display_index);
 // Sizes the window so, with the logical size as its minimum.
 void display_size_window(SDL_Window* window, const SettingsRecord& settings, int display_index);
 // The same for a window on the screen (rotation, panels, scale changed): its
 // centre stays where it was, the window kept inside the display's usable area.
+// A size its user gave the window stays while the scale and the rotation do,
+// grown only to the logical size.
 void display_resize_window_about_centre(SDL_Window* window, const SettingsRecord& settings, int display_index);
 // Where a window of size w x h goes so that its centre is the old one's
 // (x, y, old_w, old_h), inside the usable area (when it fits).

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 
 namespace {
@@ -24,6 +25,7 @@ struct FileWriterEntry {
   std::string path;
   u8* bytes;
   u64 size;
+  int unwritten;  // its note for an end at once (platform_note_unwritten)
 };
 
 struct FileWriterQueue {
@@ -60,6 +62,7 @@ int writer_thread(void*) {
     // meanwhile; it is written after this one.
     SDL_UnlockMutex(writer_queue.mutex);
     filewriter_write_function(entry.path.c_str(), entry.bytes, entry.size);
+    platform_note_written(entry.unwritten);
     std::free(entry.bytes);
     SDL_LockMutex(writer_queue.mutex);
   }
@@ -114,7 +117,10 @@ bool filewriter_take_failure(std::string& path, std::string& reason, u32* more) 
 }
 
 bool filewriter_write_now(const char* path, const void* bytes, u64 size) {
-  return filewriter_write_function(path, bytes, size);
+  const int unwritten = platform_note_unwritten(platform_printable(path).c_str());
+  const bool ok = filewriter_write_function(path, bytes, size);
+  platform_note_written(unwritten);
+  return ok;
 }
 
 void filewriter_queue_file(const char* path, const void* bytes, u64 size) {
@@ -146,6 +152,9 @@ void filewriter_queue_file(const char* path, const void* bytes, u64 size) {
       return;
     }
     entry = &writer_queue.entries[writer_queue.count++];
+    // Named while it waits and while it is written, should the program be
+    // ended at once before it is.
+    entry->unwritten = platform_note_unwritten(platform_printable(path).c_str());
   }
   entry->bytes = copy;
   entry->size = size;

@@ -112,6 +112,7 @@ constexpr const char* window_title = "Korvalis: the ROM set";
 
 i32 stage_version = 0;
 bool stage_japanese = false;
+std::string stage_folder;  // the Japanese stage's, in full
 
 void set_colour(SDL_Renderer* r, u32 rgb) {
   SDL_SetRenderDrawColor(r, static_cast<u8>(rgb >> 16), static_cast<u8>(rgb >> 8), static_cast<u8>(rgb), 255);
@@ -153,6 +154,29 @@ bool is_close(const SDL_Event& e) {
 // that a set copied there is taken as a dropped one is.
 constexpr u64 look_again_ms = 1000;
 
+// The looks of one window at the place it names: path, and the folder whose
+// entries are watched.
+class LookAgain {
+ public:
+  LookAgain(std::string path, std::string folder)
+      : path_(std::move(path)), folder_(std::move(folder)), mark_(romset_look_mark(path_, folder_)),
+        looked_at_(SDL_GetTicks64()) {}
+  const std::string& path() const { return path_; }
+  // True when a look is due and anything changed there since the last one.
+  bool changed() {
+    if (SDL_GetTicks64() - looked_at_ < look_again_ms) return false;
+    looked_at_ = SDL_GetTicks64();
+    std::string mark = romset_look_mark(path_, folder_);
+    if (mark == mark_) return false;
+    mark_ = std::move(mark);
+    return true;
+  }
+
+ private:
+  std::string path_, folder_, mark_;
+  u64 looked_at_;
+};
+
 // Reads the set at path for the version; null once its data is loaded.
 ErrorText read_set(const std::string& path, i32 version) {
   romset_note_read_path(path);
@@ -167,6 +191,40 @@ std::string take_drop(SDL_Event& e) {
   SDL_free(e.drop.file);
   e.drop.file = nullptr;
   return path;
+}
+
+// What a window does next: close (a stop, or an event that ends it), or read
+// the set at path (dropped, or the place looked at, where anything changed);
+// neither: draw and wait again.
+struct NextRead {
+  bool ended = false;
+  bool drop = false;
+  std::string path;
+};
+
+// Waits up to 250 ms for the window's next event.
+NextRead next_read(LookAgain& look, bool (*ends)(const SDL_Event&)) {
+  SDL_Event e;
+  const bool event = SDL_WaitEventTimeout(&e, 250) != 0;
+  // A stop (a logout, a shutdown, kill) closes the window as its close button
+  // does; the program then goes on to its normal shut-down.
+  if (platform_stop_requested() || (event && ends(e))) return {true, false, {}};
+  if (event && e.type == SDL_DROPFILE) return {false, true, take_drop(e)};
+  if (look.changed()) return {false, false, look.path()};
+  return {};
+}
+
+// The window that asks for a set: its close button and Escape end it.
+bool ends_asking(const SDL_Event& e) {
+  return is_close(e) || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE);
+}
+
+// The offer of the Japanese set: a click and the keys that skip it end it too.
+bool ends_offer(const SDL_Event& e) {
+  if (is_close(e) || e.type == SDL_MOUSEBUTTONDOWN) return true;
+  if (e.type != SDL_KEYDOWN) return false;
+  const SDL_Keycode k = e.key.keysym.sym;
+  return k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_SPACE || k == SDLK_KP_ENTER;
 }
 
 }  // namespace
@@ -209,9 +267,10 @@ bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 v
 
 bool romset_window_has_glyph(char c) { return glyph_of(c) != nullptr; }
 
-void romset_window_set_stage(i32 version, bool japanese_stage) {
+void romset_window_set_stage(i32 version, bool japanese_stage, const std::string& folder) {
   stage_version = version;
   stage_japanese = japanese_stage;
+  stage_folder = folder;
 }
 
 void romset_window_draw_text(SDL_Renderer* renderer, int y, const char* text, int scale, u32 colour) {
@@ -304,16 +363,16 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
   if (message != nullptr) {
     for (const RomSetWindowLine& line : romset_window_message_lines(message, colour))
       romset_window_draw_text_fitted(renderer, line.y, line.text.c_str(), 2, line.colour);
-  } else if (reason != nullptr) {
+  } else if (reason != nullptr || stage_japanese) {
     // Where the set was looked for, by its full path in its own case: a new
     // user does not know which folder "the 'rom' folder" is.
-    if (!stage_japanese) {
-      const bool jp = stage_version == 1;
-      romset_window_draw_text(renderer, 270, jp ? "NO KORVALISJ.ZIP WAS FOUND IN:" : "LOOKED FOR IN:", 2,
-                              romset_window_grey);
-      const std::string where = jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
-      romset_window_draw_text(renderer, 292, romset_window_fit_keeping_end(where).c_str(), 2, romset_window_white);
-    }
+    const bool jp = stage_version == 1;
+    romset_window_draw_text(renderer, 270, jp ? "NO KORVALISJ.ZIP WAS FOUND IN:" : "LOOKED FOR IN:", 2,
+                            romset_window_grey);
+    const std::string where = stage_japanese ? stage_folder : jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
+    romset_window_draw_text(renderer, 292, romset_window_fit_keeping_end(where).c_str(), 2, romset_window_white);
+  }
+  if (message == nullptr && reason != nullptr) {
     const std::vector<std::string> lines = romset_window_wrap(reason);
     for (size_t i = 0; i < lines.size() && i < 2; i++)
       romset_window_draw_text_fitted(renderer, 318 + 20 * static_cast<int>(i), lines[i].c_str(), 2, romset_window_grey);
@@ -321,8 +380,10 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
   // The way out, said: without a window manager there is no close button.
   if (!stage_japanese)
     romset_window_draw_text(renderer, 374,
-                            stage_version == 1 ? "ESC: GO ON WITH THE US VERSION" : "ESC: QUIT (THE GAME NEEDS THE SET)", 2,
-                            romset_window_grey);
+                            stage_version == 1         ? "ESC: GO ON WITH THE US VERSION"
+                            : romset_data_beside_rom() ? "ESC: QUIT (START IT AGAIN WITHOUT --ROM)"
+                                                       : "ESC: QUIT (THE GAME NEEDS THE SET)",
+                            2, romset_window_grey);
   SDL_RenderPresent(renderer);
 }
 
@@ -365,32 +426,15 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
     has_message = true;
   }
   // The place the window names, as the read before the window saw it.
-  const std::string place = romset_game_data_setup().rom_path;
-  std::string place_mark = romset_look_place_mark(version);
-  u64 looked_at = SDL_GetTicks64();
+  const std::string& rom_path = romset_game_data_setup().rom_path;
+  LookAgain look(rom_path, version == 1 ? romset_japanese_folder_of(rom_path) : rom_path);
   for (;;) {
     romset_window_draw(w.renderer, has_message ? message : nullptr, colour, reason);
-    SDL_Event e;
-    const bool event = SDL_WaitEventTimeout(&e, 250) != 0;
-    // A stop (a logout, a shutdown, kill) closes the window as its close button
-    // does; the program then goes on to its normal shut-down.
-    if (platform_stop_requested()) return false;
-    if (event && (is_close(e) || (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE))) return false;
-    // The set to read: one dropped, else, when anything changed where the
-    // window looks, what is there now.
-    std::string path;
-    const bool drop = event && e.type == SDL_DROPFILE;
-    if (drop) {
-      path = take_drop(e);
-    } else if (SDL_GetTicks64() - looked_at >= look_again_ms) {
-      looked_at = SDL_GetTicks64();
-      std::string mark = romset_look_place_mark(version);
-      if (mark == place_mark) continue;
-      place_mark = std::move(mark);
-      path = place;
-    } else {
-      continue;
-    }
+    const NextRead next = next_read(look, &ends_asking);
+    if (next.ended) return false;
+    if (next.path.empty()) continue;
+    const std::string& path = next.path;
+    const bool drop = next.drop;
     romset_window_draw(w.renderer, "READING...", romset_window_white, reason);
     ErrorText err = read_set(path, version);
     if (err != nullptr) {
@@ -426,36 +470,33 @@ bool romset_window_us_then_japanese(const char* us_data_path, const char* jp_dat
   std::string read_from;
   if (!romset_window_run(us_data_path, reason, us_saved, 0, &read_from)) return false;
   if (!*us_saved) return true;
+  // The folder the US set came from, where the search looks: a Japanese set
+  // copied there from now on is taken as a dropped one is.
+  const std::string folder = romset_japanese_folder_of(read_from);
+  LookAgain look(read_from, folder);
   if (romset_extract_japanese_too(read_from.c_str(), us_data_path, jp_data_path)) {
     *jp_saved = true;
     return true;
   }
-  romset_window_set_stage(1, true);
+  romset_window_set_stage(1, true, romset_path_in_full(folder));
   OpenWindow w;
   if (!w.open()) return true;
   const char* message = nullptr;
   u32 colour = romset_window_white;
   for (;;) {
     romset_window_draw(w.renderer, message, colour, nullptr);
-    SDL_Event e;
-    const bool event = SDL_WaitEventTimeout(&e, 250) != 0;
-    if (platform_stop_requested()) return true;  // as a skip: the US version is ready
-    if (!event) continue;
-    if (is_close(e) || e.type == SDL_MOUSEBUTTONDOWN) return true;
-    if (e.type == SDL_KEYDOWN) {
-      SDL_Keycode k = e.key.keysym.sym;
-      if (k == SDLK_RETURN || k == SDLK_ESCAPE || k == SDLK_SPACE || k == SDLK_KP_ENTER) return true;
-      continue;
-    }
-    if (e.type != SDL_DROPFILE) continue;
-    std::string path = take_drop(e);
+    const NextRead next = next_read(look, &ends_offer);
+    if (next.ended) return true;  // a skip, or a stop: the US version is ready
+    if (next.path.empty()) continue;
     romset_window_draw(w.renderer, "READING...", romset_window_white, nullptr);
-    if (romset_extract_japanese_too(path.c_str(), us_data_path, jp_data_path)) {
+    if (romset_extract_japanese_too(next.path.c_str(), us_data_path, jp_data_path, !next.drop)) {
       *jp_saved = true;
       romset_window_draw(w.renderer, "FOUND IT! STARTING...", romset_window_green, nullptr);
       SDL_Delay(700);
       return true;
     }
+    // A look that found no set says nothing: what came there may be anything.
+    if (!next.drop) continue;
     message = "THAT ISN'T KORVALISJ.ZIP (JAPAN). TRY ANOTHER,\nOR PRESS ENTER TO SKIP.";
     colour = romset_window_red;
   }

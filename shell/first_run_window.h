@@ -53,8 +53,9 @@ inline constexpr u32 romset_window_green = 0x60E070;
 inline constexpr u32 romset_window_red = 0xFF4848;
 
 // What the window shows: the version asked for and whether it is offering
-// the Japanese set after the US one.
-void romset_window_set_stage(i32 version, bool japanese_stage);
+// the Japanese set after the US one, with the folder, in full, where that
+// offer looks for it.
+void romset_window_set_stage(i32 version, bool japanese_stage, const std::string& folder = "");
 // Draws and presents one picture; message and reason may be null.
 void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour, const char* reason);
 // Draws the text centred in 640 pixels at y, with pixels of side scale.

@@ -116,7 +116,7 @@ void shell_action_apply_window() {
   if (settings_current.fullscreen) {
     display_apply_fullscreen();
   } else {
-    SDL_SetWindowFullscreen(window, 0);
+    display_leave_fullscreen();  // at the size it had before, as F11 leaves it
     const int shown = SDL_GetWindowDisplayIndex(window);
     display_resize_window_about_centre(window, settings_current, shown < 0 ? 0 : shown);
   }

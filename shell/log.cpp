@@ -1,9 +1,12 @@
 #include "shell/log.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -12,12 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include "board/board.h"
 #include "board/m68k.h"
 #include "game/modes/modes.h"
 #include "game/stage_flow/stage_flow.h"
+#include "platform/clock.h"
 #include "platform/crash.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -40,14 +45,175 @@ void put16le(u8* p, u16 v) {
 
 constexpr u32 crash_header_bytes = 234;
 
-// Where standard error went before the log took it over; -1 while it has not.
-int terminal_fd = -1;
 // The log's path, and whether the terminal has been told that it cannot be written.
 std::string log_file_path;
 std::atomic<bool> log_fault_told;
 
+// ---- The terminal ----
+// Where standard error went before the log took it over. A terminal that
+// nobody reads (a pipe into a pager not scrolled, Ctrl+S, a stalled link)
+// never holds the program up: its lines are written without waiting, what it
+// cannot take now waits here within a bound, and when that is full the lines
+// are dropped there and counted (the log has every line).
+
+enum class TerminalKind {
+  plain,        // a file or a device that takes everything: written as it comes
+  own,          // a description of our own onto the pipe or terminal, that never waits
+  socket,       // sent without waiting
+  polled_first  // written only when it can take a short piece now
+};
+int terminal_fd = -1;  // -1 while the log has not taken standard error over
+TerminalKind terminal_kind = TerminalKind::plain;
+std::mutex terminal_mutex;
+constexpr u64 terminal_room = 16384;
+char terminal_waiting[terminal_room];
+u64 terminal_waiting_length;
+u64 terminal_dropped;  // lines dropped since the terminal last took everything
+bool terminal_gone;    // it failed otherwise than by being full: nothing more is tried
+
+// The bytes the terminal takes now (0: none now), or -1 when it is gone.
+i64 terminal_take(const char* p, u64 size) {
+  for (;;) {
+    ssize_t n;
+    if (terminal_kind == TerminalKind::socket) {
+      n = send(terminal_fd, p, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } else {
+      if (terminal_kind == TerminalKind::polled_first) {
+        pollfd ready{terminal_fd, POLLOUT, 0};
+        const int r = poll(&ready, 1, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return 0;
+        // A piece that a pipe with any room takes whole, and a terminal with
+        // room for its next output at once.
+        size = std::min<u64>(size, 512);
+      }
+      n = write(terminal_fd, p, size);
+    }
+    if (n >= 0) return n;
+    if (errno == EINTR) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return 0;
+    return -1;
+  }
+}
+
+u64 lines_in(const char* text, u64 size) {
+  u64 lines = 0;
+  for (u64 k = 0; k < size; k++) lines += text[k] == '\n' ? 1 : 0;
+  return lines;
+}
+
+bool terminal_append(const char* text, u64 size) {
+  if (terminal_waiting_length + size > terminal_room) return false;
+  std::memcpy(terminal_waiting + terminal_waiting_length, text, size);
+  terminal_waiting_length += size;
+  return true;
+}
+
+// Under terminal_mutex: what waits goes as far as the terminal takes it now.
+// Once it has taken everything after lines were dropped, it is told how many.
+void terminal_flush() {
+  for (;;) {
+    u64 sent = 0;
+    while (sent < terminal_waiting_length) {
+      const i64 n = terminal_take(terminal_waiting + sent, terminal_waiting_length - sent);
+      if (n < 0) {
+        terminal_gone = true;
+        terminal_waiting_length = 0;
+        terminal_dropped = 0;
+        return;
+      }
+      if (n == 0) break;
+      sent += static_cast<u64>(n);
+    }
+    std::memmove(terminal_waiting, terminal_waiting + sent, terminal_waiting_length - sent);
+    terminal_waiting_length -= sent;
+    if (terminal_waiting_length > 0 || terminal_dropped == 0) return;
+    const std::string note = platform_format(
+        "(%llu lines were not shown here, as the terminal did not take them: %s has every line)\n",
+        static_cast<unsigned long long>(terminal_dropped), platform_printable(log_file_path).c_str());
+    std::fprintf(stderr, "the terminal takes its lines again: %llu were not shown on it\n",
+                 static_cast<unsigned long long>(terminal_dropped));
+    terminal_dropped = 0;
+    terminal_append(note.c_str(), note.size());
+  }
+}
+
+// Waits up to ms for the terminal to take what waits (a terminal read slowly
+// still gets a run's last lines); the log counts what it did not get.
+void terminal_finish(int ms) {
+  std::lock_guard<std::mutex> hold(terminal_mutex);
+  if (terminal_fd < 0 || terminal_gone) return;
+  const u64 until = platform_monotonic_ns() + u64(ms) * 1000000;
+  terminal_flush();
+  for (u64 now = platform_monotonic_ns(); terminal_waiting_length > 0 && !terminal_gone && now < until;
+       now = platform_monotonic_ns()) {
+    pollfd ready{terminal_fd, POLLOUT, 0};
+    poll(&ready, 1, static_cast<int>((until - now + 999999) / 1000000));
+    terminal_flush();
+  }
+  const u64 lost = terminal_dropped + lines_in(terminal_waiting, terminal_waiting_length);
+  if (lost > 0)
+    std::fprintf(stderr, "the terminal did not take the run's last lines: %llu were not shown on it\n",
+                 static_cast<unsigned long long>(lost));
+  terminal_waiting_length = 0;
+  terminal_dropped = 0;
+}
+
+void terminal_finish_at_exit() { terminal_finish(100); }
+
+// Takes fd (a copy of standard error as it was) as the terminal, with the way
+// to write to it that never waits. A pipe or a terminal gets a description of
+// its own, opened anew through the process's link to it, that does not wait:
+// the one it came with is shared with the programs that started ours (a
+// shell), and is left as it is.
+void take_terminal(int fd) {
+  terminal_fd = fd;
+  terminal_kind = TerminalKind::plain;
+  terminal_waiting_length = 0;
+  terminal_dropped = 0;
+  terminal_gone = false;
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return;
+  if (S_ISSOCK(st.st_mode)) {
+    terminal_kind = TerminalKind::socket;
+    return;
+  }
+  if (!S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && isatty(fd))) return;
+  const int own = open(("/proc/self/fd/" + std::to_string(fd)).c_str(),
+                       O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat own_st;
+  if (own >= 0 && fstat(own, &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino) {
+    // Above the standard streams, as the copy it replaces.
+    const int moved = own > STDERR_FILENO ? own : fcntl(own, F_DUPFD_CLOEXEC, 3);
+    if (moved >= 0) {
+      if (moved != own) close(own);
+      close(fd);
+      terminal_fd = moved;
+      terminal_kind = TerminalKind::own;
+      return;
+    }
+  }
+  if (own >= 0) close(own);
+  terminal_kind = TerminalKind::polled_first;
+}
+
+// Standard error that stays on a pipe or a terminal (no log could be opened)
+// gets a description of its own that does not wait: a line it cannot take now
+// is dropped, and never holds the program up.
+void standard_error_without_waiting() {
+  struct stat st;
+  if (fstat(STDERR_FILENO, &st) != 0) return;
+  if (!S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && isatty(STDERR_FILENO))) return;
+  const int own = open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) return;
+  struct stat own_st;
+  if (fstat(own, &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino) dup2(own, STDERR_FILENO);
+  close(own);
+}
+
 void on_program_stop(const char* line) {
   log_to_terminal(line);
+  terminal_finish(100);
   crash_exit_hook();
 }
 
@@ -224,18 +390,26 @@ void log_open(const char* log_path, const char* data_folder) {
   const int fd = log_left_alone ? -1 : platform_open_regular(log_path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW);
   if (fd < 0) {
     // What is no regular file was said as such.
-    if (!log_left_alone && errno != EINVAL)
-      platform_tell_not_taken(log_path, (std::string("cannot be opened (") + std::strerror(errno) + ")").c_str(),
+    const int why = errno;
+    standard_error_without_waiting();
+    if (!log_left_alone && why != EINVAL)
+      platform_tell_not_taken(log_path, (std::string("cannot be opened (") + std::strerror(why) + ")").c_str(),
                               "the log stays on the terminal");
   } else {
-    if (terminal_fd >= 0) close(terminal_fd);
-    terminal_fd = -1;
+    {
+      std::lock_guard<std::mutex> hold(terminal_mutex);
+      if (terminal_fd >= 0) close(terminal_fd);
+      terminal_fd = -1;
+    }
     // Opened as descriptor 2 itself, standard error was closed: there is no
     // terminal to tell, and the log stays where it is.
     if (fd != STDERR_FILENO) {
-      std::fprintf(stderr, "Korvalis writes its log to %s\n", platform_printable(log_path).c_str());
       std::fflush(stderr);
-      terminal_fd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+      {
+        std::lock_guard<std::mutex> hold(terminal_mutex);
+        take_terminal(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+      }
+      log_to_terminal(("Korvalis writes its log to " + platform_printable(log_path) + "\n").c_str());
       dup2(fd, STDERR_FILENO);
       close(fd);
     } else {
@@ -256,12 +430,26 @@ void log_open(const char* log_path, const char* data_folder) {
   log_check_written();
   platform_install_crash_filter(&crash_exception_filter);
   std::atexit(&crash_exit_hook);
+  static bool finish_registered = false;
+  if (!finish_registered) finish_registered = std::atexit(&terminal_finish_at_exit) == 0;
   // A stop of the translated program ends the process without running exit handlers.
   m68k_set_stop_hook(&on_program_stop);
 }
 
 void log_to_terminal(const char* text) {
-  if (terminal_fd >= 0) SafeText::write_all(terminal_fd, text, std::strlen(text));
+  std::lock_guard<std::mutex> hold(terminal_mutex);
+  if (terminal_fd < 0 || terminal_gone) return;
+  terminal_flush();
+  const u64 size = std::strlen(text);
+  if (terminal_dropped == 0 && terminal_append(text, size)) {
+    terminal_flush();
+    return;
+  }
+  if (terminal_dropped == 0)
+    std::fputs("the terminal does not take its lines now: they are not shown on it until it does (this log has "
+               "every line)\n",
+               stderr);
+  terminal_dropped += std::max<u64>(lines_in(text, size), 1);
 }
 
 void log_tell(const char* format, ...) {
@@ -275,6 +463,10 @@ void log_tell(const char* format, ...) {
 }
 
 void log_check_written() {
+  {
+    std::lock_guard<std::mutex> hold(terminal_mutex);
+    if (terminal_fd >= 0 && !terminal_gone) terminal_flush();
+  }
   if (terminal_fd < 0 || log_fault_told || !std::ferror(stderr) || log_fault_told.exchange(true)) return;
   std::clearerr(stderr);
   // The gap is marked where the log can hold it again; a write that fails says why.

@@ -64,6 +64,10 @@ constexpr const char* release_package_suffix = "-linux-x86_64.tar.gz";
 
 u16 held_masks[2];
 bool japanese_set_missing;
+// The session's EEPROM file and statistics, which only the shut-down writes
+// whole: named as owed from the frame loop's start until the shut-down has
+// written them or handed them to the file writer.
+int session_records_owed = -1;
 char** program_argv;
 
 u64 counter() { return SDL_GetPerformanceCounter(); }
@@ -440,9 +444,17 @@ void shell_shut_down(bool user_files) {
   updater_shut_down();
   replay_stop_playback();
   if (user_files) {
+    // Each named until it is written, should a stop end the program at once
+    // before; the statistics from the file writer's queue.
+    const int eeprom = shell_eeprom_path()[0] != 0
+                           ? platform_note_unwritten(platform_printable(shell_eeprom_path()).c_str())
+                           : -1;
     shell_save_eeprom_file(1);
+    platform_note_written(eeprom);
     stats_save();
   }
+  platform_note_written(session_records_owed);
+  session_records_owed = -1;
   // Every record file reaches the disk before the exit counts as the clean one,
   // so that a stop while they are written is still reported.
   filewriter_shutdown();
@@ -658,6 +670,12 @@ int shell_main(int argc, char** argv) {
   // Inside the display's usable bounds: the largest scale up to the setting that fits.
   int w = 240, h = 320;
   display_window_size(settings_current, display_index, &w, &h);
+  // A window lowered from its scale is said: on the terminal too when --scale asked for it.
+  if (const std::string lowered = display_window_size_notice(settings_current, display_index);
+      !lowered.empty() && !settings_current.fullscreen) {
+    if (cl.scale_given) log_tell("korvalis: %s\n", lowered.c_str());
+    else std::fprintf(stderr, "%s\n", lowered.c_str());
+  }
   // Made as a window and then put into full screen (either kind), which sizes it
   // to the display also where no window manager does.
   display_window = SDL_CreateWindow("Korvalis", SDL_WINDOWPOS_CENTERED_DISPLAY(display_index),
@@ -735,6 +753,8 @@ int shell_main(int argc, char** argv) {
     PacingWait wait{frequency, 0, false};
     u64 last_autosave_count = m68k_board_frame_count();
     shell_running = true;
+    session_records_owed =
+        platform_note_unwritten("the session's EEPROM file and statistics (the shut-down had not come to them)");
     platform_allow_graceful_stop();
 
     // 2. The frame loop.

@@ -113,6 +113,7 @@ ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& s, Com
       // Held to the range the settings file allows; a scale out of it is said.
       if (opt[2] == 's') {
         out.notice[0] = 0;  // the last --scale counts
+        out.scale_given = true;
         s.scale = static_cast<i32>(n < 1 ? 1 : n > 16 ? 16 : n);
         if (s.scale != n)
           std::snprintf(out.notice, sizeof out.notice,
@@ -192,7 +193,7 @@ const char* shell_options_help() {
         "  --eeprom PATH         the US version's EEPROM file (the test mode's settings)\n"
         "  --cheats PATH         the cheat file\n"
         "  --cheat NAME[=VALUE]  a cheat switched on (up to 16)\n"
-        "  --list-cheats         list the cheats of the cheat file, then end\n"
+        "  --list-cheats         list the cheats, the program's own and the cheat file's, then end\n"
         "  --playtest [all|A|B|C]  the automatic playtest instead of the game\n"
         "  --japan, --usa        the game's version\n"
         "  --no-sound            no sound\n"

@@ -15,6 +15,7 @@ struct CommandLine {
   bool help;                // --help: the options are printed, nothing else is done
   bool version;             // --version: the version is printed, nothing else is done
   char notice[160];         // a value held to its range, to be said (empty: none)
+  bool scale_given;         // --scale: the window's size was asked for
 };
 
 // The last --settings value, or nullptr (looked for only with two arguments or more).

@@ -722,7 +722,7 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
   lines(f, {"; borderless (a window over the whole screen, at the desktop's resolution: quick to switch away from)",
             "; or exclusive (the display the game's alone, at the desktop's resolution: may lag a little less)"});
   key_text(f, "fullscreen_type", name_of(settings_fullscreen_type_names, 2, r.fullscreen_type));
-  lines(f, {"; the monitor the game opens on: main (Windows' main display) or 1 to 8, as SETTINGS > GRAPHICS > MONITOR",
+  lines(f, {"; the monitor the game opens on: main (the desktop's main display) or 1 to 8, as SETTINGS > GRAPHICS > MONITOR",
             "; numbers them (shown with its resolution); one not connected: the main one"});
   if (r.monitor < 1)
     key_text(f, "monitor", "main");
@@ -751,9 +751,9 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
   lines(f, {"; true: no tearing, the picture waits for the monitor (a little more delay); false: the least delay"});
   key_bool(f, "vsync", r.vsync);
   lines(f, {"; auto, direct3d (Direct3D 9), direct3d11, direct3d12, opengl or software: how the picture reaches the",
-            "; screen (korvalis.log names the one in use; one the PC lacks falls back to another). auto: direct3d12 on",
-            "; Windows, the quickest to show (about 1.5 ms after the frame is done; direct3d in a borderless window waits",
-            "; for Windows' compositor, about 27 ms). Used from the next start"});
+            "; screen (korvalis.log names the one in use; one the PC lacks falls back to another). auto: SDL's own",
+            "; choice, opengl where the desktop has it; software: no graphics driver needed, steadier on a slow opengl;",
+            "; the direct3d choices are Windows' and work as auto here. Used from the next start"});
   key_text(f, "renderer", name_of(settings_renderer_names, 6, r.renderer));
   lines(f, {"; the FPS meter (F9 too): GAME the game's own frames a second (fewer in the arcade's slowdown), BOARD the",
             "; board's frames run a second (57.55), WINDOW the pictures shown, LATE the frames the PC ran late in that",
@@ -859,7 +859,7 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
                 "; (back opens the options menu; leftshoulder is fast forward, in [hotkeys])",
                 "; A gamepad or joystick the game has no layout for (an arcade stick, an older pad: korvalis.log names",
                 "; it) is read as it is: joy_button_1, joy_axis_2+ or joy_axis_2-, joy_hat_1_up (_down, _left, _right),",
-                "; numbered as in Windows' game controller settings; best set on the CONTROLS page. Until then its d-pad",
+                "; numbered from 1 as SDL numbers the device's; best set on the CONTROLS page. Until then its d-pad",
                 "; and stick move, buttons 1, 2, 3 are shot, bomb and C, its last button start, the one before coin.",
                 "; gamecontrollerdb.txt beside the program gives the game the layouts of many more devices."});
     for (int a = 0; a < settings_action_count; ++a) {

@@ -134,6 +134,9 @@ void shell_action_save_or_load_state(u8 save) {
     toast("SLOT %d IS EMPTY", number);
     return;
   }
+  // The load ends the replay recording: a game it would have offered as a
+  // replay is said to be lost with it.
+  const bool replay_ends = replay_can_keep_arcade();
   if (!shell_put_back_state(slot.state, slot.trackers)) {
     // It can never be put back: the slot is emptied and reported as such.
     std::fprintf(stderr, "slot %d: the save state belongs to other game data\n", number);
@@ -142,7 +145,7 @@ void shell_action_save_or_load_state(u8 save) {
     toast("SLOT %d IS EMPTY", number);
     return;
   }
-  toast("STATE LOADED (SLOT %d)", number);
+  toast(replay_ends ? "SLOT %d LOADED: REPLAY ENDED" : "STATE LOADED (SLOT %d)", number);
 }
 
 i32 shell_action_step_slot(i32 step) {
@@ -221,10 +224,11 @@ void shell_save_eeprom_file(u8 force) {
   if (!force && !eeprom_write_failed &&
       std::memcmp(board_memory.eeprom, shell_eeprom_last_saved, sizeof shell_eeprom_last_saved) == 0)
     return;
-  if (ErrorText e = eeprom_write_file(eeprom_path.c_str())) {
-    // Told once a run of failures: the autosave tries again later.
+  if (eeprom_write_file(eeprom_path.c_str()) != nullptr) {
+    // Told once a run of failures, in one line (the log's, and the terminal's
+    // when the frame loop next tells the failures): the autosave and the
+    // shut-down try again, unsaid.
     if (!eeprom_write_failed) filewriter_note_failure(eeprom_path.c_str(), std::strerror(errno));
-    std::fprintf(stderr, "%s: %s\n", platform_printable(eeprom_path).c_str(), e);
     eeprom_write_failed = true;
     return;
   }
@@ -259,6 +263,12 @@ bool shell_action_switch_version(i32 version) {
     error = "this build has no program for the version of the game data";
   } else {
     error = romset_load_version_data(version, false);
+    // A ROM-set window that was open had the keyboard: where no window manager
+    // hands it back, the game window takes it.
+    if (display_window != nullptr) {
+      SDL_RaiseWindow(display_window);
+      SDL_SetWindowInputFocus(display_window);
+    }
     input_poll_devices(input_pad_slots);
     if (error == nullptr) error = m68k_switch_version();
   }

@@ -60,7 +60,8 @@ void throw_sparks(u32 scratch, u8 direction, bool plain_writes) {
   }
   wr(scratch_colour, scratch, program_tables<V>().rom_00BB98.byte(rd(bomb_ship_type) >> 2));
   wr(scratch_direction, scratch, static_cast<u8>(direction & 0x38));
-  charge(cost::move_w_ar + cost::shift_w + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd);
+  // the ship type / 4: lsr.w #2
+  charge(cost::move_w_ar + cost::shift_w_by(2) + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd);
   const u16 counts[3] = {1, 2, 2};
   for (u32 k = 0; k < 3; k++) {
     if (k != 0) {
@@ -94,7 +95,7 @@ void draw_bomb_sprites() {
     const u32 entry = bomb_pool.at(downwards ? bomb_pool.count - 1 - k : k);
     charge(cost::tst_w_i);
     if ((ram_read16(entry) & 0x8000) == 0 || rd(draw_code, entry) == 0) {
-      charge(cost::bcc_taken + cost::tst_w_a + cost::lea_d + cost::dbra(k, bomb_pool.count));
+      charge(cost::bcc_taken + cost::tst_w_d + cost::lea_d + cost::dbra(k, bomb_pool.count));  // tst.w 4(a0)
       continue;
     }
     wr(draw_y, entry, static_cast<u16>(rd(draw_y, entry) - step));

@@ -55,7 +55,7 @@ void draw_digit_places(const DigitRow& row, u32 value, u32 places, u16 y, u16 at
   for (u32 k = 0; k < places; k++) {
     const u32 shift = 4 * (places - 1 - k);
     const u16 digit = static_cast<u16>((value >> shift) & 0xF);
-    charge(cost::move_rr + cost::shift_w + cost::alu_w_rr);
+    charge(cost::shift_l_by(4) + cost::move_rr + cost::alu_w_rr);  // rol.l #4, move.w, and.w: the next digit
     started = started || digit != 0;
     if (started) {
       charge(cost::bcc_not_taken + cost::mulu + cost::move_w_mr * 2 + cost::bsr);
@@ -80,17 +80,17 @@ constexpr DigitRow large_count_row{0x3C00, 0x0580, 0x336B, 6, 0x0302};
 // nearer short edge over the display's last 36 frames.
 u16 slid(u16 y, u32 record, bool player2) {
   const u16 t = rd(count_display_timer, record);
-  charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
   if (t >= slide_frames) return y;
   const u16 offset = static_cast<u16>((slide_frames - t) * 0x80);
   charge(cost::alu_w_rr * 2);
-  charge_variable(cost::shift_w, 14, 2);
+  charge(cost::shift_w_by(7));  // asl.w #7
   return player2 ? static_cast<u16>(y + offset) : static_cast<u16>(y - offset);
 }
 
 void draw_label_of(u32 record, bool player2, u16 x, u16 y, u16 count) {
   const u16 at = slid(y, record, player2);
-  charge(cost::move_w_ar + cost::bsr);
+  charge(cost::move_w_dr + cost::bsr);
   draw_chain_label(x, at, count, rd(count_animation, record));
   charge(cost::rts);
 }
@@ -129,19 +129,19 @@ void hidden_switch(const ChainSide& side) {
 
 void count_display(const ChainSide& side) {
   const u32 r = side.record;
-  charge(cost::tst_w_a);
+  charge(cost::tst_w_d);
   if (rd(count_display_timer, r) == 0) {
     charge(cost::bcc_taken);
     return;
   }
   wr(count_display_timer, r, static_cast<u16>(rd(count_display_timer, r) - 1));
-  charge(cost::bcc_not_taken + cost::addq_w_a + cost::move_w_ar + cost::bsr);
+  charge(cost::bcc_not_taken + cost::addq_w_d + cost::move_w_dr + cost::bsr);
   const u16 count = static_cast<u16>(binary_to_bcd(rd(shown_count, r)).bcd);
   const bool large = count >= 0x30 || (rd(big_hit_flags) & side.large_bit) != 0;
   charge(cost::alu_w_rr + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
   const u16 y = slid(large ? side.large_y : side.small_y, r, side.player2);
   const u16 highlight = rd(count_animation, r);
-  charge(cost::move_w_ar + cost::bsr);
+  charge(cost::move_w_dr + cost::bsr);
   if (large) {
     draw_chain_count_large(y, count, highlight);
     charge(cost::bsr);
@@ -163,7 +163,7 @@ bool points_display(const ChainSide& side) {
     draw_chain_points(rd(chain_points, r), 0x80000000u | side.points_y);
     return true;
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(display_timer, r) != 0) {
     charge(cost::move_l_dr + cost::moveq + cost::bsr);
     draw_chain_points(rd(shown_kill_points, r), side.points_y);
@@ -179,32 +179,33 @@ bool points_display(const ChainSide& side) {
   return false;
 }
 
+// The record's fields through its address register: d16(a0) forms.
 void step_timers(u32 r) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(count_animation, r) != 0) {
     wr(count_animation, r, static_cast<u16>(rd(count_animation, r) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(chain_timer, r) != 0) {
     const u16 t = static_cast<u16>(rd(chain_timer, r) - 1);
     wr(chain_timer, r, t);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (t == 0) {
       // The chain is closed: the next kill starts a new one.
       wr(last_kill_points, r, u32{0});
       wr(chain_bonus, r, u32{0});
-      charge(cost::clr_l_a * 2);
+      charge(cost::clr_l_i + cost::clr_l_d);  // clr.l (a0), clr.l 12(a0)
     }
   }
   const u16 t = static_cast<u16>(rd(display_timer, r) - 1);
   wr(display_timer, r, t);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t == 0) {
     wr(shown_kill_points, r, u32{0});
     wr(chain_points, r, u32{0});
     wr(chain_count, r, u16{0});
-    charge(cost::clr_l_a * 2 + cost::clr_w_a);
+    charge(cost::clr_l_d * 2 + cost::clr_w_d);
   }
 }
 
@@ -298,7 +299,8 @@ void draw_chain_label(u16 x, u16 y, u16 count, u16 highlight) {
     // The label's codes are read a byte at a time at every draw.
     const u32 at = chain_label_codes + 2 * k;
     const u16 code = static_cast<u16>(rom_read8(at) << 8 | rom_read8(at + 1));
-    charge(cost::move_w_ir * 2 + cost::shift_w + cost::move_w_mr * 2 + cost::bsr);
+    // move.b (a0)+, lsl.w #8, move.b (a0)+
+    charge(cost::move_w_ir * 2 + cost::shift_w_by(8) + cost::move_w_mr * 2 + cost::bsr);
     emit_sprite_words(attribute, code, x, static_cast<u16>(y + 0x0200 * k), small_cell);
     charge(cost::alu_w_rr + cost::dbra(k, 3));
   }

@@ -74,7 +74,7 @@ void take_frame(u32 entry, const EffectForm& form) {
 void follow_source(u32 entry, bool on_list_b) {
   const u32 source = rd(effect_source, entry);
   const u16 flags = mem_read16(source);
-  charge(cost::move_l_dr + cost::tst_w_i + cost::btst_r);
+  charge(cost::move_l_dr + cost::tst_w_i + cost::btst_mr);  // move.l d16, tst.w (a1), btst #8
   if ((flags & 0x8000) == 0 || (flags & 0x0100) != 0) {
     wr(effect_status, entry, u16{0});
     charge(cost::bcc_taken + cost::clr_w_i + cost::rts);
@@ -122,7 +122,7 @@ u16 template_word(u32 t, u32 offset) { return mem_read16((t + offset) & ~1u); }
 template <int V>
 void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind) {
   const u32 t = rom_read32(rom_address<V>(effect_templates) + signed_word(static_cast<u16>(kind << 2)));
-  charge(cost::move_rr + cost::shift_w + cost::move_l_dr);
+  charge(cost::move_rr + cost::shift_w_by(2) + cost::move_l_dr);  // the kind x 4: lsl.w #2
   wr(effect_status, entry, static_cast<u16>(kind | 0x8000));
   wr(draw_attribute, entry, template_word(t, 0));
   wr(draw_code, entry, template_word(t, 2));

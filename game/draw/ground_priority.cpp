@@ -26,7 +26,7 @@ void draw_ground_sprite(u16 attribute, u16 code, u16 x, u16 y, u16 size) {
 }
 
 bool rule_draws(u32 rule, u32 group) {
-  charge(cost::alu_l_rr + cost::bcc_not_taken);
+  charge(cost::cmp_l_rr + cost::bcc_not_taken);
   switch (rule) {
     case rule_groups_a:
       charge(cost::alu_w_rr * 3);
@@ -48,16 +48,16 @@ template <int V>
 BackgroundCell read_background_cell(u16 layer, u16 x, u16 y) {
   const u16 scroll_x = rd(scroll_steps[2u * layer]);
   const u16 scroll_y = rd(scroll_steps[2u * layer + 1]);
-  charge(cost::move_w_dr * 2 + cost::shift_w);
+  charge(cost::move_w_dr * 2 + cost::shift_w_by(2));  // the layer x 4: lsl.w #2
   // Whole pixels to 1/64, plus the point; bits 10-14 pick the 16-pixel cell.
   const u32 column = ((u32{scroll_x} * 64 + x) >> 10) & 31;
   const u32 row = ((u32{scroll_y} * 64 + y) >> 10) & 31;
-  charge_variable(cost::shift_w, 12, 2);
-  charge_variable(cost::shift_w, 12, 2);
+  charge(cost::shift_w_by(6));  // lsl.w #6 of each scroll word
+  charge(cost::shift_w_by(6));
   charge(cost::alu_w_rr * 4);
   const u32 offset = column * 4 + row * 128;
-  charge_variable(cost::shift_w, 4, 2);
-  charge_variable(cost::shift_w, 14, 2);
+  charge(cost::shift_w_by(2));  // column x 4
+  charge(cost::shift_w_by(7));  // row x 128
   charge(cost::alu_w_rr);
   const u32 map = program_tables<V>().rom_008096.lng(layer);
   const u32 address = map + offset;
@@ -79,10 +79,10 @@ void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size
   const i16 t = static_cast<i16>((y & 0xFFC0) - (size << 9) - offset);
   const u16 py = static_cast<u16>((t >> 1) + (t >> 2) + offset);
   charge(cost::alu_w_rr * 4 + cost::move_w_ar * 2 + cost::alu_w_rr * 4);
-  charge_variable(cost::shift_w, 8, 2);
-  charge_variable(cost::shift_w, 18, 2);
-  charge_variable(cost::shift_w, 2, 2);
-  charge_variable(cost::shift_w, 4, 2);
+  charge(cost::shift_w_by(4));              // lsl.w #4 of the width field
+  charge_variable(cost::shift_w, 18, 2);    // size << 9: a count of 9 in a register
+  charge(cost::shift_w_by(1));              // asr.w #1
+  charge(cost::shift_w_by(2));              // asr.w #2
   const u32 index = 2u * rd(stage);
   charge(cost::move_w_ar + cost::alu_w_rr + cost::tst_w_a);
   if (rom_read16(rom_address<V>(stage_has_ground_rule) + index) == 0) {
@@ -94,7 +94,7 @@ void draw_sprite_ground_priority(u16 attribute, u16 code, u16 x, u16 y, u16 size
   const BackgroundCell cell = read_background_cell<V>(1, px, py);
   const u32 group = (cell.cell >> 24) & 0x3F;
   const u32 rule = rom_read32(rom_address<V>(stage_ground_rules) + 2 * index);
-  charge_variable(cost::shift_w, 16, 2);
+  charge(cost::shift_w_by(8));  // lsr.w #8: the attribute's colour group
   charge(cost::alu_w_rr + cost::alu_w_rr + cost::move_l_dr);
   if (rule == rom_address<V>(rule_list_a)) {
     // On list A even after its walk, when it is not drawn this frame.

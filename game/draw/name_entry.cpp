@@ -75,7 +75,7 @@ void move_cursor(u32 record, u8 held) {
     return;
   }
   u16 x = rd(cursor_x, record);
-  charge(cost::move_w_dr + cost::btst_r * 2 + cost::bcc_taken * 2);
+  charge(cost::move_w_dr + cost::btst_mr * 2 + cost::bcc_taken * 2);  // btst #0, btst #1
   if ((held & 0x01) != 0) {
     x = x + 0x100 > cursor_top ? cursor_top : static_cast<u16>(x + 0x100);
   } else if ((held & 0x02) != 0) {
@@ -85,7 +85,8 @@ void move_cursor(u32 record, u8 held) {
   }
   wr(cursor_x, record, x);
   u16 y = rd(cursor_y, record);
-  charge(cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::move_w_dr + cost::btst_r * 2 +
+  // btst #2, btst #3
+  charge(cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::move_w_dr + cost::btst_mr * 2 +
          cost::bcc_taken * 2);
   if ((held & 0x04) != 0) {
     y = y - 0x100 < cursor_left ? cursor_left : static_cast<u16>(y - 0x100);
@@ -107,7 +108,7 @@ void store_letter(u32 record, u16 code) {
   const u16 n = rd(letters_entered, record);
   mem_write16(rd(name_address, record) + 2u * n, code);
   wr(letters_entered, record, static_cast<u16>(n + 1));
-  charge(cost::move_l_dr + cost::move_w_dr + cost::alu_w_rr + cost::move_w_ri + cost::addq_w_a);
+  charge(cost::move_l_dr + cost::move_w_dr + cost::alu_w_rr + cost::move_w_ri + cost::addq_w_d);
 }
 
 // Spaces for the letters not chosen.
@@ -158,7 +159,7 @@ void player_name_entry(const EntrySide& s) {
     return;
   }
   const u32 score = rd(s.score) > rd(s.best_score) ? rd(s.score) : rd(s.best_score);
-  charge(cost::bcc_not_taken + cost::move_l_ar * 2 + cost::alu_l_rr + cost::bcc_taken);
+  charge(cost::bcc_not_taken + cost::move_l_ar * 2 + cost::cmp_l_rr + cost::bcc_taken);
   wr(entry_player_bit, r, s.bit);
   wr(cursor_attribute, r, s.attribute);
   wr(entry_side, r, s.side);
@@ -202,7 +203,7 @@ RankingPlace find_ranking_place(u32 score, u32 record) {
   u16 place = 0;
   charge(cost::lea_a + cost::moveq);
   for (u32 k = ranking_scores.count; k-- > 0;) {
-    charge(cost::alu_l_rr + cost::move_l_ir);
+    charge(cost::cmp_l_rr + cost::move_l_ir);  // move.l -(a0), cmp.l
     if (rd(ranking_scores[k]) >= score) {
       place = static_cast<u16>(k + 1);
       charge(cost::bcc_taken);
@@ -211,7 +212,9 @@ RankingPlace find_ranking_place(u32 score, u32 record) {
     charge(cost::bcc_not_taken + cost::dbra(ranking_scores.count - 1 - k, ranking_scores.count));
   }
   wr(ranking_place_x4, record, static_cast<u16>(place * 4));
-  charge(cost::move_rr * 2 + cost::shift_w * 2 + cost::move_w_rd + cost::alu_w_rr + cost::rts);
+  // the place x 4 and x 8: lsl.w #2, lsl.w #3
+  charge(cost::move_rr * 2 + cost::shift_w_by(2) + cost::shift_w_by(3) + cost::move_w_rd + cost::alu_w_rr +
+         cost::rts);
   return RankingPlace{.place = place,
                       .place_x8 = place * 8u,
                       .moves = static_cast<u16>(4 - place),
@@ -336,7 +339,7 @@ void run_name_entry(u32 record, RamWord controls) {
     }
     const u16 left = static_cast<u16>(countdown - 1);
     wr(end_countdown, record, left);
-    charge(cost::bcc_taken + cost::addq_w_a + cost::bcc_taken);
+    charge(cost::bcc_taken + cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       charge(cost::bra);
       end_name_entry<V>(record);
@@ -354,7 +357,7 @@ void run_name_entry(u32 record, RamWord controls) {
   }
   const u16 frames = static_cast<u16>(rd(entry_frames, record) + 1);
   wr(entry_frames, record, frames);
-  charge(cost::bcc_taken + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::bcc_taken + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (frames < first_choosing_frame) {
     charge(cost::rts);
     return;
@@ -386,14 +389,16 @@ void run_name_entry(u32 record, RamWord controls) {
   wr(grid_index, record, index);
   charge(cost::move_w_mr + cost::alu_w_dr + cost::alu_w_rr * 2 + cost::move_w_dr + cost::alu_w_rr * 2 +
          cost::mulu + cost::alu_w_rr + cost::move_w_rd);
-  charge_variable(cost::shift_w, 22, 2);
-  charge_variable(cost::shift_w, 22, 2);
+  charge_variable(cost::shift_w, 22, 2);  // lsr.w by 11, its count in a register
+  charge_variable(cost::shift_w, 22, 2);  // lsr.w by 11, its count in a register
   const u16 n = rd(letters_entered, record);
-  charge(cost::move_w_dr + cost::shift_w + cost::move_w_ir);
+  // the letters x 0x200: a shift by 9, its count in a register
+  charge(cost::move_w_dr + cost::shift_w_by(9) + cost::move_w_ir);
   put_large_character(preview_cell | program_tables<V>().rom_0065EE.word(index), places.preview + 0x200u * n);
   if (sprite_frame(record)) {
     const u16 y = static_cast<u16>(((n * 0x400 + places.mark_y) & 0xFFC0) - 0x200);
-    charge(cost::move_w_dr + cost::shift_w + cost::alu_w_rr * 3 + cost::move_w_mr * 2 + cost::bsr);
+    // the letters x 0x400: a shift by 10, its count in a register
+    charge(cost::move_w_dr + cost::shift_w_by(10) + cost::alu_w_rr * 3 + cost::move_w_mr * 2 + cost::bsr);
     emit_sprite_words(rd(cursor_attribute, record), cursor_code, 0x3600, y, 0x0101);
   }
   charge(cost::btst_a + cost::bcc_taken);
@@ -414,12 +419,12 @@ void run_name_entry(u32 record, RamWord controls) {
     charge(cost::rts);
     return;
   }
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);  // btst #5
   if ((pressed & 0x20) != 0) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (n != 0) {
       wr(letters_entered, record, static_cast<u16>(n - 1));
-      charge(cost::addq_w_a + cost::moveq * 3 + cost::bsr);
+      charge(cost::addq_w_d + cost::moveq * 3 + cost::bsr);
       fill_tile_block(0, 1, 0, places.preview + 0x200u * n);
       mem_write16(rd(name_address, record) + 2u * (n - 1), 0);
       charge(cost::move_l_dr + cost::alu_w_rr + cost::clr_w_i);

@@ -75,7 +75,7 @@ KV_JP(random_byte_3727e);
 template <int V>
 void fill_particle(u32 entry, u32 source, u16 kind) {
   const u32 t = rom_read32(rom_address<V>(particle_templates) + signed_word(static_cast<u16>(kind << 2)));
-  charge(cost::move_rr + cost::shift_w + cost::move_l_dr);
+  charge(cost::move_rr + cost::shift_w_by(2) + cost::move_l_dr);  // the kind x 4: lsl.w #2
   wr(particle_status, entry, static_cast<u16>(kind | 0x8000));
   wr(draw_x, entry, mem_read16(source + draw_x.offset));
   wr(draw_y, entry, mem_read16(source + draw_y.offset));

@@ -39,7 +39,7 @@ bool boss_beaten() {
 
 // A bee of kind 3 or any kind 4 goes on list A, kind 0 straight out.
 void draw_bee(u32 bee, bool on_list_a) {
-  charge(cost::btst_r + cost::jmp_a);
+  charge(cost::btst_mr + cost::jmp_a);  // btst #1 of the kind
   if (on_list_a)
     queue_draw_entry_a(bee);
   else
@@ -89,7 +89,7 @@ void run_bee_pickup(u32 bee) {
         (status & taken_by_p1) != 0 ? count_bee(p1_bees, p1_bee_value) : count_bee(p2_bees, p2_bee_value);
     wr(pickup_worth, bee, worth);
     u32 points = u32{worth} << 8;
-    charge(cost::move_w_rd + cost::move_rr + cost::shift_w + cost::move_w_rd + cost::bsr);
+    charge(cost::move_w_rd + cost::move_rr + cost::shift_l_by(8) + cost::move_w_rd + cost::bsr);  // lsl.l #8
     award_points_to_hitters(points, static_cast<u16>(rd(pickup_marks, bee)));
     charge(cost::bsr);
     sound_request<V>(bee_sound);
@@ -99,7 +99,7 @@ void run_bee_pickup(u32 bee) {
   }
   const bool stage_1 = rd(stage) == 1;
   const u16 kind = status & 7;
-  charge(cost::alu_w_ar + cost::btst_r + cost::bcc_not_taken);
+  charge(cost::alu_w_ar + cost::btst_mr + cost::bcc_not_taken);  // btst #2 of the kind
   if ((kind & 4) != 0 || !stage_1) {
     u32 step = 0;
     charge(cost::bsr);
@@ -116,7 +116,7 @@ void run_bee_pickup(u32 bee) {
   u16 code = static_cast<u16>(rd(draw_code, bee) + 4);
   if (code == 0x0C3A) code = 0x0C2E;
   wr(draw_code, bee, code);
-  charge(cost::bcc_not_taken + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken + cost::btst_r);
+  charge(cost::bcc_not_taken + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken + cost::btst_mr);
   if ((kind & 4) != 0) {
     charge(cost::bcc_taken + cost::jmp_a);
     queue_draw_entry_a(bee);
@@ -196,7 +196,7 @@ void run_point_pickup(u32 pickup) {
     charge(cost::move_w_rd * 3 + cost::alu_w_ri + cost::bcc_not_taken + cost::alu_w_ri + cost::alu_w_dr +
            cost::bcc_taken);
   }
-  charge(cost::btst_r + cost::jmp_a);
+  charge(cost::btst_mr + cost::jmp_a);  // btst #1
   if ((status & 2) != 0)
     queue_draw_entry_a(pickup);
   else

@@ -22,7 +22,7 @@ u32 add_bcd_long(u32 a, u32 b, bool& carry) {
   for (u32 k = 0; k < 4; k++) {
     const u32 shift = 8 * k;
     sum |= u32{abcd(static_cast<u8>(a >> shift), static_cast<u8>(b >> shift), carry)} << shift;
-    charge(cost::alu_w_ri + cost::dbra(k, 4));  // abcd -(a0),-(a1)
+    charge(cost::abcd_m + cost::dbra(k, 4));  // abcd -(a0),-(a1)
   }
   return sum;
 }
@@ -80,7 +80,7 @@ void first_run_defaults() {
 }
 
 u32 final_score(RamLong score, RamLong best) {
-  charge(cost::move_l_ar * 2 + cost::alu_l_rr + cost::bcc_taken);
+  charge(cost::move_l_ar * 2 + cost::cmp_l_rr + cost::bcc_taken);  // two move.l abs, cmp.l
   return rd(score) > rd(best) ? rd(score) : rd(best);
 }
 
@@ -102,7 +102,7 @@ void run_name_entries(u16 flags) {
     charge(cost::rts);
     return;
   }
-  charge(cost::btst_r);
+  charge(cost::btst_mr);  // btst #1,d0
   if ((flags & p1_result_due) != 0) {
     charge(cost::bsr);
     p1_name_entry<V>();
@@ -128,13 +128,13 @@ void hold_top_score() {
   u32 best = 0;
   if (out == 0) {
     best = rd(p1_score) > rd(p2_score) ? rd(p1_score) : rd(p2_score);
-    charge(cost::move_l_ar * 2 + cost::alu_l_rr + cost::bcc_taken);
+    charge(cost::move_l_ar * 2 + cost::cmp_l_rr + cost::bcc_taken);
   } else {
     best = out == 0x0020 ? rd(p1_score) : rd(p2_score);
     charge(cost::alu_w_rr + cost::bcc_taken + cost::move_l_ar);
   }
   wr(top_score_held, u16{best >= rd(top_score) ? u16{1} : u16{0}});
-  charge(cost::alu_l_rr + cost::bcc_taken + cost::move_w_ma);
+  charge(cost::cmp_l_rr + cost::bcc_taken + cost::move_w_ma);
 }
 
 // The list of a score from its long; gives the score.
@@ -204,7 +204,7 @@ u32 add_score_with_extend(u32 score_end, u32 counter, u32 threshold, u32 lives, 
     charge(cost::bcc_taken + cost::addq_l_r + cost::rts);
     return counter + 4;
   }
-  charge(cost::bcc_not_taken + cost::btst_a);
+  charge(cost::bcc_not_taken + cost::btst_ra);  // btst d?,abs: the bit number in a register
   if ((rd(game_mode_flags_2) & (1u << bit)) != 0) {
     // The ship is lost: the points die with it.
     ram_write32(counter, 0);
@@ -224,10 +224,10 @@ u32 add_score_with_extend(u32 score_end, u32 counter, u32 threshold, u32 lives, 
   } else {
     ram_write32(score_at, score);
     const u32 next = ram_read32(threshold);
-    charge(cost::bcc_taken + cost::move_l_ir + cost::alu_l_rr + cost::bcc_not_taken);
+    charge(cost::bcc_taken + cost::move_l_ir + cost::cmp_l_rr + cost::bcc_not_taken);
     if (next != no_further_extend && score >= next) {
       ram_write16(lives, static_cast<u16>(ram_read16(lives) + 1));
-      charge(cost::bcc_not_taken + cost::alu_l_rr + cost::addq_w_a + cost::bsr);
+      charge(cost::bcc_not_taken + cost::cmp_l_rr + cost::addq_w_i + cost::bsr);  // cmp.l, addq.w #1,(a3)
       advance_extend_threshold(threshold, index);
       charge(cost::bsr);
       draw_lives();
@@ -238,7 +238,7 @@ u32 add_score_with_extend(u32 score_end, u32 counter, u32 threshold, u32 lives, 
     }
   }
   ram_write32(counter, 0);
-  charge(cost::clr_w_i * 2 + cost::btst_r + cost::bsr);
+  charge(cost::clr_w_i * 2 + cost::btst_mr + cost::bsr);
   const u32 shown = bit == 5 ? build_p1_score_digits() : build_p2_score_digits();
   charge(cost::bsr);
   update_top_score(shown);
@@ -250,13 +250,13 @@ KV_JP(add_score_with_extend);
 
 void advance_extend_threshold(u32 threshold, u32 index) {
   const u32 entry = rom_read32(extend_increment_table + ram_read16(index));
-  charge(cost::lea_a + cost::move_w_ir + cost::move_l_dr + cost::alu_l_rr);
+  charge(cost::lea_a + cost::move_w_ir + cost::move_l_dr + cost::cmp_l_rr);
   if (entry == no_further_extend) {
     ram_write32(threshold, no_further_extend);
     charge(cost::bcc_not_taken + cost::move_l_ri + cost::rts);
     return;
   }
-  charge(cost::bcc_taken + cost::btst_r);
+  charge(cost::bcc_taken + cost::btst_mr);  // btst #31
   if ((entry & 0x80000000u) == 0) {
     // A single increment: the end entry comes next.
     ram_write16(index, 12);
@@ -273,7 +273,7 @@ void build_score_digits(u32 list, u32 score) {
   for (u32 k = 0; k < 8; k++) {
     const u32 entry = list + k * score_digit_lists.size;
     const u16 digit = static_cast<u16>((score >> (28 - 4 * k)) & 0xF);
-    charge(cost::shift_w + cost::alu_w_rr);
+    charge(cost::shift_l_by(4) + cost::alu_w_rr);  // rol.l #4: the next digit low; and.w
     shown = shown || digit != 0 || k == 7;
     if (shown) {
       wr(digit_attribute, entry, shown_digit);
@@ -293,7 +293,7 @@ u32 build_p2_score_digits() { return build_digits_of(p2_score_digits, p2_score);
 u32 show_top_score() { return build_digits_of(top_score_digits, top_score); }
 
 void update_top_score(u32 score) {
-  charge(cost::alu_l_rr + cost::move_l_ar);
+  charge(cost::cmp_l_rr + cost::move_l_ar);
   if (rd(top_score) < score) {
     wr(top_score, score);
     charge(cost::bcc_not_taken + cost::move_l_ra + cost::bsr);

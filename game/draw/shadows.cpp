@@ -26,7 +26,7 @@ u16 shadow_coordinate(u16 v, u16 centre) {
 }
 
 ShadowPlace shadow_place(u16 x, u16 y) {
-  charge((cost::alu_w_rr + cost::shift_w + cost::alu_w_rr * 3) * 2);
+  charge((cost::alu_w_rr + cost::shift_w_by(1) + cost::alu_w_rr * 3) * 2);  // asr.w #1 of each
   return ShadowPlace{shadow_coordinate(x, 0x1400), shadow_coordinate(y, 0x1E00)};
 }
 
@@ -51,7 +51,7 @@ bool hidden_by_ground(ShadowPlace p) {
 
 u16 laser_code(u16 code, u16 base, u16 first) {
   charge(cost::alu_w_rr * 2);
-  charge_variable(cost::shift_w, 4, 2);
+  charge(cost::shift_w_by(2));  // lsr.w #2
   return static_cast<u16>((static_cast<u16>(code - base) >> 2) + first);
 }
 
@@ -93,7 +93,8 @@ void draw_ship_shadow(u32 ship) {
   const i16 bank = static_cast<i16>(rd(ship_bank, ship));
   u16 code = rom_read16(rom_address<V>(ship_shadow_codes) + static_cast<u32>(2 * (bank >> 2)));
   const u16 type = rd(ship_type, ship);
-  charge(cost::move_w_rd + cost::shift_w + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd);
+  // asr.w #2 of the bank, add.w doubling it
+  charge(cost::move_w_rd + cost::shift_w_by(2) + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd);
   if (type == 1 && (rd(frame_count) & 2) != 0) code = static_cast<u16>(code + 10);
   code = static_cast<u16>(code + 5 * type);
   charge(cost::alu_w_rr + cost::btst_a + cost::bcc_not_taken + cost::mulu + cost::alu_w_rr + cost::jmp_a);
@@ -127,7 +128,7 @@ void draw_laser_shadows(u32 laser) {
       if (form == 0) {
         // A byte offset into the table, read as two bytes.
         code = table_word_at(program_tables<V>().rom_00480C, 2, static_cast<u16>(q - 0x2CC0) >> 1);
-        charge(cost::alu_w_rr + cost::shift_w + cost::move_w_dr * 2);
+        charge(cost::alu_w_rr + cost::shift_w_by(1) + cost::move_w_dr * 2);  // lsr.w #1
       } else {
         charge(cost::bsr);
         attribute = flip_bit_from_byte(rd(unit_angle, half), attribute);

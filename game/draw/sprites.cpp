@@ -13,8 +13,8 @@ constexpr u32 list_room = 0x2000 - sprite_entry_size;
 // A position word plus its offset, carry dropped, in whole pixels (0-1023).
 u16 pixel(u16 position, u16 offset) {
   const u16 p = static_cast<u16>(static_cast<u16>(position + offset) >> 6);
-  charge(cost::alu_w_dr);
-  charge_variable(cost::shift_w, 12, 2);
+  charge(cost::alu_w_dr);             // add.w d16(a0)
+  charge(cost::shift_w_by(6));        // lsr.w #6
   return p;
 }
 
@@ -38,10 +38,11 @@ void step_write_pointer(u32 entry) {
 u16 record_word(u32 record, Field<u16> field) { return mem_read16(record + field.offset); }
 
 // A request at the list's end with the 7 words after its mark, and the list
-// closed behind it. Gives the list's new end, or its end as it was when full.
-u32 queue_request(RamLong list_pointer, u32 list_base, const u16 (&words)[7]) {
+// closed behind it; the words' stores cost what their source asks. Gives the
+// list's new end, or its end as it was when full.
+u32 queue_request(RamLong list_pointer, u32 list_base, const u16 (&words)[7], Cost word_stores) {
   const u32 p = rd(list_pointer);
-  charge(cost::move_l_ar + cost::alu_l_rr);
+  charge(cost::move_l_ar + cost::cmp_l_rr);  // move.l abs, cmp.l
   if (p - list_base >= list_room) {
     charge(cost::bcc_taken + cost::rts);
     return p;
@@ -49,7 +50,7 @@ u32 queue_request(RamLong list_pointer, u32 list_base, const u16 (&words)[7]) {
   charge(cost::bcc_not_taken);
   bus_write16(p, draw_request_mark, lane_word);
   for (u32 k = 0; k < 7; k++) bus_write16(p + 2 + 2 * k, words[k], lane_word);
-  charge(cost::move_w_ri + cost::move_w_dp * 7);
+  charge(cost::move_w_mi + word_stores);  // move.w #$8000,(a1)+, then the words
   const u32 end = p + sprite_entry_size;
   wr(list_pointer, end);
   bus_write16(end, 0, lane_word);
@@ -60,13 +61,14 @@ u32 queue_request(RamLong list_pointer, u32 list_base, const u16 (&words)[7]) {
 u32 queue_record(RamLong list_pointer, u32 list_base, u32 record) {
   u16 words[7];
   for (u32 k = 0; k < 7; k++) words[k] = mem_read16(record + draw_attribute.offset + 2 * k);
-  return queue_request(list_pointer, list_base, words);
+  return queue_request(list_pointer, list_base, words, cost::move_w_ii * 7);  // move.w (a0)+,(a1)+
 }
 
 u32 queue_words(RamLong list_pointer, u32 list_base, u16 attribute, u16 code, u16 x, u16 y,
                 u16 size) {
   const u16 words[7] = {attribute, code, x, y, size, 0, 0};
-  return queue_request(list_pointer, list_base, words);
+  // five move.w Dn,(a1)+ and two clr.w (a1)+
+  return queue_request(list_pointer, list_base, words, cost::move_w_ri * 5 + cost::clr_w_i * 2);
 }
 
 void emit_list(u32 list_base) {
@@ -74,7 +76,7 @@ void emit_list(u32 list_base) {
   charge(cost::lea_a);
   for (;;) {
     const u16 mark = bus_read16(p, lane_word);
-    charge(cost::tst_w_a);
+    charge(cost::tst_w_i);  // tst.w (a0)
     if ((mark & draw_request_mark) == 0) break;
     charge(cost::bcc_not_taken + cost::bsr);
     emit_sprite(p);
@@ -88,7 +90,7 @@ void emit_list(u32 list_base) {
 
 bool sprite_entry_free(u32 entry) {
   const bool room = entry - rd(sprite_bank_start) < bank_room;
-  charge(cost::alu_l_rr * 2);
+  charge(cost::cmp_l_rr * 2);  // two cmp.l
   charge(room ? cost::bcc_not_taken : cost::bcc_taken);
   return room;
 }
@@ -124,8 +126,8 @@ void emit_sprite_words(u16 attribute, u16 code, u16 x, u16 y, u16 size) {
     charge(cost::rts);
     return;
   }
-  charge_variable(cost::shift_w, 12, 2);
-  charge_variable(cost::shift_w, 12, 2);
+  charge(cost::shift_w_by(6));  // lsr.w #6 of x
+  charge(cost::shift_w_by(6));  // and of y
   put_entry(entry, attribute, code, static_cast<u16>(x >> 6), static_cast<u16>(y >> 6), size);
   for (u32 word = 5; word < 8; word++) put_entry_word(entry, word, 0);
   charge(cost::clr_w_i * 3);
@@ -154,16 +156,16 @@ void flip_sprite_bank() {
     wr(sprite_bank_toggle, static_cast<u8>(toggle & ~1));
     charge(cost::bset_a);
     wr(sprite_bank_start, u32{0x504000});
-    charge(cost::move_l_ra);
+    charge(cost::move_l_ma);  // move.l #,abs
     write_register(sprite_bank_select, 0);
   } else {
     charge(cost::bcc_taken);
     wr(sprite_bank_toggle, static_cast<u8>(toggle | 1));
     charge(cost::bset_a);
     wr(sprite_bank_start, u32{0x500000});
-    charge(cost::move_l_ra);
+    charge(cost::move_l_ma);
     write_register(sprite_bank_select, 1);
   }
   wr(sprite_write_pointer, rd(sprite_bank_start));
-  charge(cost::move_l_ar + cost::move_l_ra + cost::rts);
+  charge(cost::move_l_aa + cost::rts);  // move.l abs,abs
 }

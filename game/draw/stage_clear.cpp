@@ -197,7 +197,7 @@ void first_run(u32 slot) {
   charge(cost::clr_w_a + cost::clr_l_a);
 
   u32 fade = rom_read32(rom_address<V>(caption_fades) + 4u * table_stage());
-  charge(cost::alu_w_rr * 2 + cost::move_l_dr + cost::alu_l_rr + cost::tst_w_a);
+  charge(cost::alu_w_rr * 2 + cost::move_l_dr + cost::cmp_l_rr + cost::tst_w_a);  // cmp.l with loop 2's
   if (fade == rom_address<V>(loop2_fade_from) && rd(loop) != 0) fade = rom_address<V>(loop2_fade_to);
   charge(cost::bsr);
   start_palette_fade_1c(fade);
@@ -239,7 +239,7 @@ void caption_over() {
   charge(cost::lea_a * 2);
   for (u32 a = object_memory.address; a < object_memory.end(); a += 2) {
     ram_write16(a, 0);
-    charge(cost::clr_w_i + cost::alu_l_rr + cost::bcc_taken);
+    charge(cost::clr_w_i + cost::cmp_l_rr + cost::bcc_taken);  // clr.w (a0)+, cmpa.l, bcs
   }
 }
 
@@ -387,7 +387,7 @@ void count_step(const Side& s, u32 slot, u32 player) {
     charge(cost::bsr);
     points = binary_to_bcd(total).bcd << 8;
     wr(s.total, slot, u16{0});
-    charge(cost::shift_w + cost::clr_w_d);
+    charge(cost::shift_l_by(8) + cost::clr_w_d);  // lsl.l #8
   }
   charge(cost::lea_a + cost::bsr);
   add_bcd_points(points, s.counter.address + 4);
@@ -653,7 +653,7 @@ void print_bcd_tall(u32 place, u32 bcd) {
     put_tile(0xC0000000u | static_cast<u16>(code + 1), lower);
     value >>= 4;
     upper = (upper & ~0x3FFFu) | ((upper - 0x100) & 0x3FFF);
-    charge_variable(cost::shift_w, 8, 2);
+    charge(cost::shift_l_by(4));  // lsr.l #4
     charge(cost::alu_l_rr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);
@@ -689,7 +689,11 @@ ShiftResult shift_rotate_with_flags(u16 kind, u32 operand, u16 count, bool x, u1
     }
     if (through_x) x = carry;
   }
-  charge_variable(cost::shift_w, 2 * count, 2);
+  // A long operand takes the long form's time.
+  if (width == 32)
+    charge_variable(cost::shift_l, 2 * count, 4);
+  else
+    charge_variable(cost::shift_w, 2 * count, 2);
   return ShiftResult{v, Flags{.c = carry, .v = overflow}};
 }
 

@@ -109,7 +109,7 @@ template <int V>
 void target_marker_step(u32 part) {
   const bool line_y = rd(marker_part, part) == 0;
   const u8 speed = rd(marker_speed, part);
-  charge(cost::tst_w_a);
+  charge(cost::tst_w_d);
   if (speed != 0) {
     // Closing in: five times the velocity of a falling speed, 240 down to 0.
     const u8 slower = static_cast<u8>(speed - 8);
@@ -121,7 +121,8 @@ void target_marker_step(u32 part) {
     const Velocity v = velocity_from_direction(slower, direction);
     wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 5 * v.x));
     wr(draw_y, part, static_cast<u16>(rd(draw_y, part) + 5 * v.y));
-    charge((cost::move_rr + cost::shift_w + cost::alu_w_rr + cost::alu_w_ri) * 2);
+    // five times each: move.w, asl.w #2, add.w, add.w into the entry
+    charge((cost::move_rr + cost::shift_w_by(2) + cost::alu_w_rr + cost::alu_w_ri) * 2);
     draw_on_odd_frames(part);
     charge(cost::btst_d);
     if ((rd(marker_stage, part) & stage_closed_in) != 0) {
@@ -139,7 +140,7 @@ void target_marker_step(u32 part) {
       return;
     }
     wr(marker_count, part, u16{3});
-    charge(cost::move_w_rd + cost::tst_w_a);
+    charge(cost::move_w_rd + cost::tst_w_d);
     if (line_y) {
       const u16 code = static_cast<u16>(rd(draw_code, part) - 15);
       wr(draw_code, part, code);
@@ -187,7 +188,7 @@ void target_marker_step(u32 part) {
       shrank = true;
       charge(cost::alu_w_ri * 2 + cost::move_w_rd + cost::move_w_dp + cost::alu_w_ri);
     }
-    charge(cost::tst_w_a + cost::alu_w_dr + cost::bcc_not_taken);
+    charge(cost::tst_w_d + cost::alu_w_dr + cost::bcc_not_taken);  // the part's own words: d16(a0)
     if (shrank) {
       const u16 budget = static_cast<u16>(rd(marker_budget, part) - 1);
       wr(marker_budget, part, budget);
@@ -198,7 +199,7 @@ void target_marker_step(u32 part) {
         return;
       }
     }
-    charge(cost::tst_w_a);
+    charge(cost::tst_w_d);  // tst.b 1(a0)
     if (!line_y) {
       free_part(part);
       return;
@@ -214,7 +215,7 @@ void target_marker_step(u32 part) {
     charge(cost::bset_d + cost::move_w_rd * 5 + cost::move_l_rd);
   }
   const u16 index = rd(marker_index, part);
-  charge(cost::tst_w_a);
+  charge(cost::tst_w_d);
   if ((index & 0x8000) == 0) {
     const u16 count = static_cast<u16>(rd(marker_count, part) - 1);
     wr(marker_count, part, count);
@@ -262,7 +263,7 @@ void run_target_markers() {
     for (u32 k = 0; k < requests_read; k++) {
       wr(pair_target, pair_queue.at(k), u32{0});
       wr(pair_offset, pair_queue.at(k), u32{0});
-      charge(cost::clr_l_a + cost::dbra(k, requests_read));
+      charge(cost::clr_l_i * 2 + cost::dbra(k, requests_read));  // clr.l (a0)+ twice
     }
     for (u32 k = 0; k < target_marker_pool.count; k++) {
       wr(marker_status, target_marker_pool.at(k), u16{0});
@@ -300,7 +301,7 @@ void run_target_markers() {
     group++;
     wr(pair_target, request, u32{0});
     wr(pair_offset, request, u32{0});
-    charge(cost::lea_d + cost::clr_l_a * 2 + cost::dbra(k, requests_read));
+    charge(cost::lea_d + cost::clr_l_i * 2 + cost::dbra(k, requests_read));  // clr.l (a0)+ twice
   }
   for (u32 k = 0; k < target_marker_pool.count; k++) {
     const u32 part = target_marker_pool.at(k);

@@ -99,7 +99,7 @@ void clear_both_chains() {
 // The two flag bytes and the game mode, as one long.
 void set_flags_long(u32 value) {
   wr(as<u32>(game_mode_flags), value);
-  charge(cost::move_l_ra);
+  charge(cost::move_l_ma);  // move.l #,abs
 }
 
 void restart_mode_task_zero() {
@@ -185,7 +185,7 @@ bool last_ship_rule(const Side& side, bool player1) {
 }
 
 void keep_best_score(RamLong score, RamLong best) {
-  charge(cost::alu_l_rr);
+  charge(cost::cmp_l_rr);
   if (rd(score) >= rd(best)) {
     wr(best, rd(score));
     charge(cost::move_l_ra);
@@ -233,7 +233,7 @@ void clear_chain_words(u32 chain) {
   wr(chain_points, chain, u32{0});
   wr(count_display_timer, chain, u16{0});
   wr(count_animation, chain, u16{0});
-  charge(cost::clr_w_a * 5);
+  charge(cost::clr_w_d * 4 + cost::clr_l_d);  // through the record's register: clr.w x4, clr.l d16(a0)
 }
 
 template <int V>

@@ -215,12 +215,12 @@ void test_menu() {
     charge(cost::move_w_ar);
     if ((b & 0x01) != 0) cursor = cursor < 4 ? 0 : cursor - 4;
     if ((b & 0x02) != 0 && cursor < 8) cursor += 4;
-    charge(cost::btst_r * 2);
+    charge(cost::btst_mr * 2);  // btst #0, btst #1
     cursor_cell(0x404710);
     cursor_cell(0x40470C);
     cursor_cell(0x404708);
     put_tile_block(0xC000001Eu, 0, 0, 0x404710 - cursor);
-    charge(cost::btst_r);
+    charge(cost::alu_w_mr);  // andi.b #$70: three buttons at once
     if ((b & 0x70) != 0) {
       if (cursor == 0) select_input_test<V>();
       if (cursor == 4) select_settings_screen<V>();

@@ -21,9 +21,9 @@ u16 write_command(u32 word) { return static_cast<u16>(command_write + 0x40 * wor
 void send_bits(u16 value, u32 count) {
   for (u32 k = 0; k < count; k++) {
     wr(eeprom_lines, static_cast<u16>(((value & 0x8000) != 0 ? line_data_in : 0) | line_select));
-    charge(cost::btst_r + cost::move_w_ma);
+    charge(cost::btst_mr + cost::move_w_ma);  // btst #15
     value = static_cast<u16>(value << 1 | value >> 15);
-    charge_variable(cost::shift_w, 2, 2);
+    charge(cost::shift_w_by(1));  // rol.w #1
     eeprom_driver_clock();
     charge(cost::dbra(k, count));
   }
@@ -58,7 +58,7 @@ void finish(u16 saved_sr) {
   wr(control_port_bits, static_cast<u16>(rd(control_port_bits) | 0xC000));
   charge(cost::alu_w_ra);
   set_sr(saved_sr);
-  charge(cost::movem_base + cost::rts);
+  charge(cost::movem_base + cost::movem_l_reg * 3 + cost::rts);  // movem.l (sp)+,d0-d1/a0
 }
 
 template <int V>
@@ -160,7 +160,7 @@ u16 eeprom_driver_read_bit() {
   eeprom_driver_set_lines(line_select);
   eeprom_driver_delay();
   const u16 bit = (bus_read16(in1_port, lane_word) >> 11) & 1;
-  charge(cost::move_w_ar + cost::btst_r);
+  charge(cost::move_w_ar + cost::btst_mr);  // btst #11
   eeprom_driver_set_lines(line_select | line_clock);
   eeprom_driver_delay();
   charge(cost::rts);
@@ -194,9 +194,10 @@ u16 eeprom_driver_receive_word() {
 
 template <int V>
 u32 eeprom_driver(u32 d0, u32 d1, u32 a0) {
-  charge(cost::movem_base);
+  // movem.l d0-d1/a0,-(sp): the registers the operations change come back as they came
+  charge(cost::movem_store_base + cost::movem_l_reg * 3);
   const u16 saved_sr = m68k_read_sr();
-  charge(cost::move_sr);
+  charge(cost::move_from_sr);  // move sr,d?
   wr(eeprom_lines, u16{0});
   charge(cost::clr_w_a);
   set_sr(0x2700);
@@ -231,7 +232,7 @@ u32 eeprom_driver(u32 d0, u32 d1, u32 a0) {
       wr(eeprom_status, u8{0});
       charge(cost::clr_w_a);
       set_sr(saved_sr);
-      charge(cost::movem_base + cost::rts);
+      charge(cost::movem_base + cost::movem_l_reg * 3 + cost::rts);
       return set_low_word(d1, w);
     }
     case 0:

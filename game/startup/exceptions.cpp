@@ -11,7 +11,7 @@ namespace {
 template <int V>
 [[noreturn]] void handle_exception(u32 message) {
   for (u32 r = 0; r < saved_registers.count; r++) wr(saved_registers[r], u32{0});
-  charge(cost::movem_base + cost::movem_l_reg * 16);
+  charge(cost::movem_store_base + cost::movem_l_reg * 16);  // movem.l of the sixteen to memory
   print_message(message);
   error_screen<V>();
 }

@@ -12,7 +12,7 @@ void init_item_entry(u32 entry, u32 record, ItemRegisters& regs) {
   u16 offset = static_cast<u16>(kind * 4);
   regs.d1 = set_low_word(regs.d1, offset);
   charge(cost::move_rr);
-  charge_variable(cost::shift_w, 4, 2);
+  charge(cost::shift_w_by(2));  // the kind x 4: lsl.w #2
   u32 descriptor = rom_read32(rom_address<V>(item_descriptors) + signed_word(offset));
   charge(cost::move_l_dr);
   u16 status = static_cast<u16>(0x8000 + kind);
@@ -40,7 +40,7 @@ Flags spawn_item(ItemRegisters& regs, u32 record) {
   charge(cost::moveq);
   for (u32 i = 0; i < item_pool.count; i++) {
     u32 entry = item_pool.at(i);
-    charge(cost::tst_w_a);
+    charge(cost::tst_w_i);  // tst.w (a0)
     if (rd(body_flags, entry) == 0) {
       charge(cost::bcc_taken);
       regs.loop = set_low_word(regs.loop, loop);
@@ -54,7 +54,9 @@ Flags spawn_item(ItemRegisters& regs, u32 record) {
   }
   regs.loop = set_low_word(regs.loop, loop);
   // ori #1,sr: the carry reports the full pool; the write lets pending interrupts in.
-  set_sr(m68k_read_sr() | 1u);
+  m68k_write_sr(m68k_read_sr() | 1u);
+  charge(cost::ori_ccr);
+  m68k_take_interrupts();
   charge(cost::rts);
   return Flags{.c = true};
 }

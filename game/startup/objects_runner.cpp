@@ -471,7 +471,7 @@ void run_object(u32 slot) {
   // bset #0,2(a0): the test and the mark in one step.
   u8 run_flags = rd(object_run_flags, slot);
   wr(object_run_flags, slot, static_cast<u8>(run_flags | 0x01));
-  charge(cost::bset_a);
+  charge(cost::bset_d);
   const ProgramTables& T = program_tables<V>();
   if ((run_flags & 0x01) != 0) {
     u32 body = rd(object_body, slot);
@@ -483,7 +483,7 @@ void run_object(u32 slot) {
     }
     u32 type = rd(object_type, slot);
     charge(cost::move_w_dr);
-    charge_variable(cost::shift_w, 6, 2);
+    charge(cost::shift_w_by(3));  // the type x 8: lsl.w #3
     u32 handler = T.rom_01275A.lng(2 * type);
     charge(cost::move_l_dr + cost::jsr_a);
     if (ObjectRoutine update = object_update_routine<V>(handler)) update(slot, body);
@@ -497,7 +497,7 @@ void run_object(u32 slot) {
     charge(cost::move_w_ri + cost::rts);
     return;
   }
-  charge_variable(cost::shift_w, 6, 2);
+  charge(cost::shift_w_by(3));  // lsl.w #3
   u32 init = T.rom_012756.lng(2 * type);
   // Read as the board reads it: a type the table does not define may point
   // anywhere, and an address outside every region reads as open bus.
@@ -561,10 +561,10 @@ void object_update_17af4(u32 slot, u32 body) {
 template <int V>
 void object_update_23146(u32 slot, u32 body) {
   u16 count = rd(object_count_down, slot);
-  charge(cost::tst_w_a);
+  charge(cost::tst_w_d);  // the slot's word through a0: tst.w 48(a0)
   if (count != 0) {
     wr(object_count_down, slot, static_cast<u16>(count - 1));
-    charge(cost::addq_w_a + cost::rts);
+    charge(cost::addq_w_d + cost::rts);
     return;
   }
   charge(cost::jmp_a);
@@ -662,7 +662,7 @@ KV_JP(object_init_1c88c);
 template <int V>
 void object_init_20e52(u32 slot, u32 body) {
   wr(object_part_flags, slot, static_cast<u8>(rd(object_part_flags, slot) | 0x01));
-  charge(cost::bset_a + cost::jmp_a);
+  charge(cost::bset_d + cost::jmp_a);  // bset #0,48(a0)
   area1_boss_part_init_20e52<V>(slot, body);
 }
 KV_US(object_init_20e52);
@@ -671,7 +671,7 @@ KV_JP(object_init_20e52);
 template <int V>
 void object_init_20e5c(u32 slot, u32 body) {
   wr(object_count_down, slot, u16{0});
-  charge(cost::clr_w_a + cost::jmp_a);
+  charge(cost::clr_w_d + cost::jmp_a);  // clr.w 48(a0)
   area1_boss_part_init_20e52<V>(slot, body);
 }
 KV_US(object_init_20e5c);

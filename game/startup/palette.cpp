@@ -50,7 +50,7 @@ void mark_palette_blocks_dirty(u32 mark) {
   const u16 rows = static_cast<u16>(mark >> 16);
   const u16 offset = static_cast<u16>(mark);
   const u16 row = static_cast<u16>(offset >> 5);
-  charge_variable(cost::shift_w, 10, 2);
+  charge(cost::shift_w_by(5));  // lsr.w #5
   u32 bit = row & 31;
   u32 address = palette_dirty_mask.address + ((row >> 3) & 0x0C);
   charge(cost::alu_w_rr * 3);

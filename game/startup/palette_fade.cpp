@@ -184,7 +184,7 @@ void start_palette_fade(u32 record) {
     return;
   }
   wr(as<u32>(fade_state), u32{0x00080000});  // state 8, fade_step 0
-  charge(cost::move_l_ra);
+  charge(cost::move_l_ma);  // move.l #,abs
   for (u32 c = 1; c < 32; c++) wr(fade_ramp[c], static_cast<u16>((c - 1) << 8));
   charge(cost::move_w_ri * 31);
   wr(fade_source, record);
@@ -255,7 +255,7 @@ void palette_fade_step_18(u32 ramp) {
   add_to_fade_ramp(0x40, ramp);
   const u32 mark = range_slot_mark();
   const u32 q = (mark & 0xFFFF) >> 10;
-  charge_variable(cost::shift_w, 20, 2);
+  charge_variable(cost::shift_w, 20, 2);  // lsr.w by 10, its count in a register
   u16 s = static_cast<u16>(rd(stage) * 16 + 4 * q);
   charge(cost::alu_w_rr * 3);
   const u16 mode = rd(game_mode);
@@ -310,7 +310,7 @@ void palette_fade_step_20(u32 ramp) {
   if (step >= 16) lower_fade_ramp(ramp);
   const u32 mark = range_slot_mark();
   const u32 q = (mark & 0xFFFF) >> 10;
-  charge_variable(cost::shift_w, 20, 2);
+  charge_variable(cost::shift_w, 20, 2);  // lsr.w by 10, its count in a register
   u16 s = static_cast<u16>(rd(stage) * 16 + 4 * q);
   charge(cost::alu_w_rr * 3);
   if (rd(game_mode) == 5) {
@@ -354,7 +354,7 @@ void build_approach_ramp(u32 ramp) {
     const u32 at = approach_ramp[j].address;
     u16 t = read_word(at);
     const u32 k = (t >> 8) & 31;
-    charge_variable(cost::shift_w, 16, 2);
+    charge(cost::shift_w_by(8));  // lsr.w #8
     charge(cost::alu_w_rr);
     if (k != 0) {
       t = static_cast<u16>(t - step);

@@ -32,8 +32,8 @@ RandomByte random_table_byte(u32 table) {
 // (speed x factor) >> 3, arithmetic, kept to 16 bits.
 u16 scaled(u16 speed, u16 factor) {
   i32 product = i32{static_cast<i16>(speed)} * i32{static_cast<i16>(factor)};
-  charge(cost::mulu);
-  charge_variable(cost::shift_w, 6, 2);
+  charge(cost::muls);
+  charge(cost::shift_w_by(3));  // asr.w #3
   return static_cast<u16>(product >> 3);
 }
 
@@ -76,12 +76,12 @@ Velocity velocity_from_direction(u16 speed, u32& direction) {
   u32 octant = d >> 3;
   direction = (direction & 0xFFFF0000u) | ((direction & 0xFFFFu) >> 2 & 0x0E);
   charge(cost::alu_w_rr * 2);
-  charge_variable(cost::shift_w, 6, 2);
+  charge(cost::shift_w_by(3));  // lsr.w #3: the octant
   Velocity v{};
   if ((d & 15) == 0) {
     // Along an axis: eight times the speed, without the table.
     u16 along = static_cast<u16>(speed << 3);
-    charge_variable(cost::shift_w, 6, 2);
+    charge(cost::shift_w_by(3));  // lsl.w #3
     switch (d) {
       case 0:
         v = {along, 0};
@@ -197,7 +197,7 @@ Aim direction_between_points(u32 x1, u32 y1, u32 x2, u32 y2) {
   aim.x2 = q << 16 | r;
   // Rounded: one more when the remainder is above half the major distance.
   u16 half = static_cast<u16>(static_cast<i16>(major) >> 1);
-  charge_variable(cost::shift_w, 2, 2);
+  charge(cost::shift_w_by(1));  // asr.w #1
   if (half < r) q++;
   charge(cost::alu_w_rr);
   aim.x1 = r << 16 | q;

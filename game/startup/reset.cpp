@@ -34,7 +34,7 @@ u16 rom_sum() {
   constexpr u32 bytes = 0x80000;
   for (u32 a = 0; a < bytes; a++) {
     kick_watchdog();
-    charge(cost::alu_l_rr);
+    charge(cost::cmp_l_rr);  // cmpa.l with the sum word's address
     if (a == skipped || a == skipped + 1) {
       charge(cost::bcc_taken);
       continue;
@@ -100,7 +100,7 @@ void reset_handler() {
     init_video_registers();
     wr(sprite_bank_start, u32{0x504000});
     wr(sprite_write_pointer, u32{0x504000});
-    charge(cost::move_l_ra * 2);
+    charge(cost::move_l_ma * 2);  // two move.l #,abs
 
     const u16 sum = rom_sum<V>();
     charge(cost::alu_w_ar);
@@ -184,7 +184,7 @@ void init_layer_control() {
   charge(cost::tst_w_a);
   wr(scroll_offset_table_ptr, not_flipped ? rom_address<V>(layer_offsets_normal)
                                           : rom_address<V>(layer_offsets_flipped));
-  charge(cost::move_l_ra);
+  charge(cost::move_l_ma);  // move.l #table,abs
   const u32 registers[3] = {0x700004, 0x600004, 0x800004};
   for (u32 k = 0; k < 3; k++) {
     wr(layer_control_copy[k], u16{1});
@@ -254,12 +254,12 @@ void init_coin_slots() {
   u32 i = (options >> 2) & 0x0C;
   wr(coin_a_coins, rom_read16(rom_address<V>(coin_a_table) + offset(i)));
   wr(coin_a_credits, rom_read16(rom_address<V>(coin_a_table) + 2 + offset(i)));
-  charge(cost::clr_w_a + cost::shift_w + cost::move_w_ra * 2);
+  charge(cost::clr_w_a + cost::shift_w_by(2) + cost::move_w_ra * 2);  // lsr.w #2
   wr(coin_b_count, u16{0});
   i = (options >> 4) & 0x0C;
   wr(coin_b_coins, rom_read16(rom_address<V>(coin_b_table) + offset(i)));
   wr(coin_b_credits, rom_read16(rom_address<V>(coin_b_table) + 2 + offset(i)));
-  charge(cost::clr_w_a + cost::shift_w + cost::move_w_ra * 2 + cost::rts);
+  charge(cost::clr_w_a + cost::shift_w_by(4) + cost::move_w_ra * 2 + cost::rts);  // lsr.w #4
 }
 KV_US(init_coin_slots);
 KV_JP(init_coin_slots);
@@ -268,17 +268,17 @@ void start_game_tasks() {
   start_task(0, 0, 0, 0);
   wr(objects_frozen, u16{0});
   wr(as<u32>(game_mode_flags), u32{0x00800000});  // flag bytes 0x00, 0x80; game mode 0
-  charge(cost::clr_w_a + cost::move_l_ra);
+  charge(cost::clr_w_a + cost::move_l_ma);
   start_task_without_params(60);
   charge(cost::rts);
 }
 
 void reset_draw_lists() {
   wr(draw_list_a_pointer, draw_list_a_base);
-  charge(cost::move_l_ra);
+  charge(cost::move_l_ma);  // move.l #,abs
   write_register(draw_list_a_base, 0);
   wr(draw_list_b_pointer, draw_list_b_base);
-  charge(cost::move_l_ra);
+  charge(cost::move_l_ma);
   write_register(draw_list_b_base, 0);
   charge(cost::rts);
 }
@@ -306,7 +306,7 @@ void print_hex_long(u32 address, u32 value) {
     put_tall_char(0xFA00, c, address);
     value >>= 4;
     address = (address & 0xFFFF0000u) | ((address - 0x100) & 0x3FFF);
-    charge(cost::shift_w + cost::alu_w_mr * 2 + cost::dbra(k, 8));
+    charge(cost::shift_l_by(4) + cost::alu_w_mr * 2 + cost::dbra(k, 8));  // lsr.l #4
   }
   charge(cost::rts);
 }

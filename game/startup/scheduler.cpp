@@ -176,7 +176,7 @@ StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3) {
   charge(cost::lea_a);
   u16 n = index;
   for (u32 k = 0; k <= further; k++, n++) {
-    charge(cost::tst_w_a);
+    charge(cost::tst_w_i);  // tst.w (a0)
     if ((rd(task_status, slot) & task_in_use) == 0) {
       const u16 written = static_cast<u16>(n | task_in_use);
       wr(task_status, slot, written);
@@ -185,7 +185,7 @@ StartedTask start_task(u16 index, u32 param1, u32 param2, u32 param3) {
       wr(task_param2, slot, param2);
       wr(task_param3, slot, param3);
       // bcc; move.w d1,(a0); clr.w 2(a0); three move.l to d16(a0); rts
-      charge(cost::bcc_taken + cost::move_w_ri + cost::clr_w_a + cost::move_l_rd * 3 + cost::rts);
+      charge(cost::bcc_taken + cost::move_w_ri + cost::clr_w_d + cost::move_l_rd * 3 + cost::rts);
       return StartedTask{written, slot + task_work_area, Flags{}};
     }
     charge(cost::bcc_not_taken + cost::lea_d + cost::dbra(k, further + 1));
@@ -279,7 +279,7 @@ KV_JP(wait_frames);
 namespace {
 
 // One pass of the loop below: three move.w to d16(a0); lea 16(a0); cmpa.l; bcs.
-constexpr Cost park_pass = cost::move_w_rd * 3 + cost::lea_d + cost::alu_l_rr + cost::bcc_taken;
+constexpr Cost park_pass = cost::move_w_rd * 3 + cost::lea_d + cost::cmp_l_rr + cost::bcc_taken;
 
 // Up to n passes of park_pass charged at once: as many of them as end before
 // the run time's deadline (each pass's last bus cycle ahead of it), so that the

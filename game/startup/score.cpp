@@ -20,12 +20,12 @@ void award_points_to_hitters(u32& points, u16 hit_bits) {
   }
   // Both players' shots may have hit: each gets the full points.
   u32 given = points;
-  charge(cost::btst_r);
+  charge(cost::btst_mr);  // btst #4
   if ((hit_bits & 0x10) != 0) {
     points = given;
     add_bcd_points(points, p1_point_counter.address + 4);
   }
-  charge(cost::btst_r);
+  charge(cost::btst_mr);  // btst #3
   if ((hit_bits & 0x08) != 0) {
     points = given;
     add_bcd_points(points, p2_point_counter.address + 4);
@@ -50,8 +50,8 @@ BcdNumber binary_to_bcd(u32 value) {
     units = abcd(units, units, extend);
     hundreds = abcd(hundreds, hundreds, extend);
     tens_of_thousands = abcd(tens_of_thousands, tens_of_thousands, extend);
-    charge(cost::shift_w);
-    charge(cost::alu_w_rr * 3);  // three abcd
+    charge(cost::shift_w_by(1));  // lsl.w #1: bit 15 into the extend
+    charge(cost::abcd_r * 3);     // three abcd Dy,Dx
     charge(cost::dbra(k, 16));
   }
   u32 bcd = u32{tens_of_thousands} << 16 | u32{hundreds} << 8 | units;

@@ -78,9 +78,10 @@ void file_sound(u32 record, u16 code, u16 channel) {
 
 template <int V>
 void sound_request(u16 code) {
-  charge(cost::movem_base);
+  // movem.l d0-d1/a0,-(sp) and back: the registers queue_sound_code works in
+  charge(cost::movem_store_base + cost::movem_l_reg * 3);
   queue_sound_code<V>(code);
-  charge(cost::movem_base + cost::rts);
+  charge(cost::movem_base + cost::movem_l_reg * 3 + cost::rts);
 }
 KV_US(sound_request);
 KV_JP(sound_request);
@@ -112,21 +113,21 @@ void queue_sound_code(u16 code) {
   charge(cost::lea_a);
   const u8 flags = rd(f_flags, record);
   wr(f_flags, record, static_cast<u8>(flags | 0x80));
-  charge(cost::bset_a);
+  charge(cost::bset_i);  // bset #7,(a0)
   bool file = true;
   if ((flags & 0x80) == 0 || (code & 0x8000) != 0) {
     if ((code & 0x8000) != 0) wr(f_flags, record, static_cast<u8>(rd(f_flags, record) | 0x08));
     else if ((code & 0x4000) != 0) wr(f_flags, record, static_cast<u8>(rd(f_flags, record) | 0x40));
-    charge(cost::bset_a);
+    charge(cost::bset_i);
   } else if ((flags & 0x08) != 0) {
     file = false;  // a priority sound plays
   } else if ((code & 0x4000) != 0) {
     wr(f_flags, record, static_cast<u8>(rd(f_flags, record) | 0x40));
-    charge(cost::bset_a);
+    charge(cost::bset_i);
   } else if ((flags & 0x40) != 0) {
     file = false;  // a held sound plays
   }
-  charge(cost::btst_r * 3);
+  charge(cost::btst_mr * 3);  // three btst #n,Dn
   if (file) file_sound<V>(record, code, channel);
   charge(cost::rts);
 }
@@ -138,7 +139,7 @@ void sound_driver_tick() {
   for (u32 k = 0; k < sound_channel_table.count; k++) {
     const u32 record = sound_channel_table.at(k);
     const bool chip1 = k < 4;
-    charge(cost::btst_a);
+    charge(cost::btst_i);  // btst #7,(a0)
     if ((rd(f_flags, record) & 0x80) != 0) {
       charge(cost::bsr);
       run_sound_channel<V>(7 - k, chip1 ? chip1_port : chip0_port, chip1 ? chip1_banks : chip0_banks, record);
@@ -153,10 +154,10 @@ KV_JP(sound_driver_tick);
 template <int V>
 void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
   const u16 wait = rd(f_wait, record);
-  charge(cost::tst_w_a);
+  charge(cost::tst_w_d);  // tst.w 10(a0)
   if (wait != 0) {
     wr(f_wait, record, static_cast<u16>(wait - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     charge(cost::rts);
     return;
   }
@@ -229,7 +230,7 @@ void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
       case 6: {
         const u16 loops = rd(f_loops, record);
         wr(f_loops, record, static_cast<u16>(loops - 1));
-        charge(cost::addq_w_a);
+        charge(cost::addq_w_d);
         if (loops > 1) script = jump_sound_script(script, record);
         else script += 4;
         charge(cost::bcc_taken);
@@ -244,8 +245,8 @@ void run_sound_channel(u32 counter, u32 port, u32 banks, u32 record) {
     }
     wr(f_script, record, script);
     charge(cost::move_l_rd);
-    charge(cost::btst_a);
-    charge(cost::tst_w_a);
+    charge(cost::btst_i);  // btst #7,(a0)
+    charge(cost::tst_w_d);  // tst.w 10(a0)
     if ((rd(f_flags, record) & 0x80) == 0 || rd(f_wait, record) != 0) break;
     charge(cost::bra);
   }
@@ -274,10 +275,16 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
   for (;;) {
     const u8 r = rd(f_retry, record);
     wr(f_retry, record, static_cast<u8>(r - 1));
-    charge(cost::addq_w_a);
-    if (r == 1) break;
+    charge(cost::addq_w_d);  // subq.b #1,1(a0)
+    if (r == 1) {
+      charge(cost::bcc_taken);  // the branch that leaves
+      break;
+    }
     chip_write(port, static_cast<u16>(w >> 1));
-    if ((voice_bit & chip_status(port)) == 0) break;
+    if ((voice_bit & chip_status(port)) == 0) {
+      charge(cost::bcc_taken);  // the branch that leaves
+      break;
+    }
     charge(cost::bcc_taken);
   }
   if (counter >= 4) {
@@ -293,13 +300,23 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
   chip_write(port, first);
   chip_write(port + 2, second);
   if (counter < 4) {
-    while ((voice_bit & chip_status(port)) == 0) {
+    // Each test of the status that leaves, and each count that runs out, takes
+    // its branch out; a pass that sends again branches back.
+    for (;;) {
+      if ((voice_bit & chip_status(port)) != 0) {
+        charge(cost::bcc_taken);
+        break;
+      }
       const u8 r = rd(f_retry, record);
       wr(f_retry, record, static_cast<u8>(r - 1));
-      charge(cost::addq_w_a);
-      if (r == 1) break;
+      charge(cost::addq_w_d);  // subq.b #1,1(a0)
+      if (r == 1) {
+        charge(cost::bcc_taken);
+        break;
+      }
       chip_write(port, first);
       chip_write(port + 2, second);
+      charge(cost::bra);
     }
   }
   charge(cost::rts);
@@ -330,7 +347,7 @@ template <int V>
 void stop_sound_channel(u32 port, u32 record) {
   chip_write(port, static_cast<u16>(voice_word<V>(record) >> 1));
   wr(f_status, record, u16{0});
-  charge(cost::clr_w_a + cost::rts);
+  charge(cost::clr_w_i + cost::rts);  // clr.w (a0)
 }
 KV_US(stop_sound_channel);
 KV_JP(stop_sound_channel);

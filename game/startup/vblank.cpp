@@ -19,7 +19,7 @@ void step_scroll() {
     const u16 s = rd(step);
     wr(step, static_cast<u16>(s & 0x3F));
     charge(cost::move_w_ir + cost::alu_w_ri);
-    charge_variable(cost::shift_w, 12, 2);
+    charge(cost::shift_w_by(6));  // lsr.w #6
     wr(position, static_cast<u16>((rd(position) + (s >> 6)) & 0x1FF));
     charge(cost::alu_w_ri + cost::alu_w_mr + cost::dbra(i, 6));
   }
@@ -50,7 +50,7 @@ void upload_palette_rows() {
     }
     charge(cost::bcc_not_taken);
     for (int b = 31; b >= 0; b--) {
-      charge(cost::btst_r);
+      charge(cost::btst_rr);  // btst d1,d0: the bit number counts down in a register
       if ((bits >> b & 1) == 0) {
         charge(cost::bcc_taken);
         continue;
@@ -60,7 +60,7 @@ void upload_palette_rows() {
       for (u32 w = 0; w < 16; w++) {
         bus_write16(0xA08000 + offset + 2 * w, ram_read16(palette_image.at(offset + 2 * w)), lane_word);
       }
-      charge(cost::move_w_ir * 16);
+      charge(cost::move_w_ii * 16);  // move.w (a0)+,(a1)+
     }
     wr(mask, u32{0});
     charge(cost::clr_l_a);
@@ -80,7 +80,8 @@ void read_inputs() {
   charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_ra);
 
   const u8 levels = static_cast<u8>((p1 >> 7 & 7) | (p2 >> 7 & 7) << 3);
-  charge(cost::shift_w, 4);
+  // lsr.w #7 of each port word, lsl.w #3 of player 2's bits
+  charge(cost::shift_w_by(7) * 2 + cost::shift_w_by(3));
   wr(switch_edges, u8{0});
   charge(cost::clr_w_a);
   wr(debug_flags, levels);
@@ -100,7 +101,7 @@ void read_inputs() {
   if (!held) {
     charge(cost::bcc_not_taken);
     held = (bus_read16(in0_port, lane_word) & 0x0800) == 0;
-    charge(cost::move_w_ar + cost::btst_r);
+    charge(cost::move_w_ar + cost::btst_mr);  // btst #11
   }
   if (held) {
     charge(cost::bcc_taken);
@@ -207,9 +208,10 @@ void fill_title_wave_line_scroll(u16 d0) {
     charge(cost::move_w_rd + cost::dbra(n, 256));
   }
   u32 h = (rd(title_wave_phase) & 0xFFu) * 4;
-  charge(cost::shift_w);
+  charge(cost::shift_w_by(2));  // lsl.w #2
   constexpr u32 wave = rom_address<V>(title_wave_bytes);
   for (u32 pass = 0; pass < 4; pass++) {
+    charge(cost::moveq);  // the inner count, 63
     for (u32 k = 0; k < 64; k++) {
       const u8 b = rom_read8(wave + k);
       const u16 w = bus_read16(layer1_line_scroll + h, lane_word);
@@ -219,6 +221,7 @@ void fill_title_wave_line_scroll(u16 d0) {
       // two move.w; add.b, and.w, or.w; subq with the mask; dbra
       charge(cost::move_w_ir * 2 + cost::alu_w_rr * 3 + cost::alu_w_mr + cost::dbra(k, 64));
     }
+    charge(cost::dbra(pass, 4));
   }
   charge(cost::rts);
 }

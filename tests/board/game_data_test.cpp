@@ -242,6 +242,8 @@ TEST(FirstRunWindow, FontCoversItsOwnTexts) {
       "OR PRESS ENTER TO SKIP.", "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER",
       "eeprom-korvalis.u10, +3 MORE", "0123456789?/", "THE ZIP IS DAMAGED OR CUT SHORT:",
       "A COMPLETE KORVALISJ.ZIP FROM MAME WILL DO.", "LOOKED FOR IN:", "/home/user-1/src/korvalis_2/rom",
+      "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT).",
+      "ESC: QUIT (START IT AGAIN WITHOUT --ROM)",
   };
   for (const char* t : texts)
     for (const char* p = t; *p != '\0'; p++) {
@@ -409,6 +411,15 @@ TEST_F(GameDataTest, TheWindowNamesTheFolderLookedIn) {
     });
     EXPECT_TRUE(drawn == expected) << folder;
   }
+  // The offer of the Japanese set names the folder it looks in.
+  romset_window_set_stage(1, true, "/home/user/Downloads");
+  const std::vector<u32> offer = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, nullptr); });
+  const std::vector<u32> offer_expected = render([](SDL_Renderer* r) {
+    romset_window_set_stage(1, true);
+    romset_window_draw(r, nullptr, 0, nullptr);
+    romset_window_draw_text(r, 292, "/home/user/Downloads", 2, romset_window_white);
+  });
+  EXPECT_TRUE(offer == offer_expected);
   // Small letters have glyphs of their own, unlike their capitals.
   const std::vector<u32> small = render([](SDL_Renderer* r) { romset_window_draw_text(r, 0, "rom", 2, romset_window_white); });
   const std::vector<u32> capitals = render([](SDL_Renderer* r) { romset_window_draw_text(r, 0, "ROM", 2, romset_window_white); });
@@ -427,7 +438,9 @@ TEST_F(GameDataTest, TheWindowNamesTheFolderLookedIn) {
 }
 
 // Where the set is looked for is told by its full path: to the window and on
-// the terminal, for a folder and for a zip, relative or not, there or not.
+// the terminal, for a folder and for a zip, relative or not, there or not; and
+// the Japanese set's folder is the one its read looks in, a folder not made
+// yet too.
 TEST_F(GameDataTest, TheRomPathIsToldInFull) {
   char before[4096];
   ASSERT_NE(getcwd(before, sizeof before), nullptr);
@@ -436,18 +449,21 @@ TEST_F(GameDataTest, TheRomPathIsToldInFull) {
   ASSERT_NE(getcwd(here, sizeof here), nullptr);  // the folder's own name, links followed
   const std::string h = here;
   struct Case {
-    std::string setting, full, told;
+    std::string setting, full, told, japanese_folder;
   };
   const Case cases[] = {
-      {"rom", h + "/rom", "the game looks for korvalis.zip in the folder " + h + "/rom (put it there"},
-      {"./rom/", h + "/rom", "in the folder " + h + "/rom "},
-      {"./not-made", h + "/not-made", "the game looks for korvalis.zip in the folder " + h + "/not-made "},
-      {"/nowhere/at/all", "/nowhere/at/all", "in the folder /nowhere/at/all "},
-      {"sets/korvalis.zip", h + "/sets/korvalis.zip", "the game reads the set from " + h + "/sets/korvalis.zip (name"},
+      {"rom", h + "/rom", "the game looks for korvalis.zip in the folder " + h + "/rom (put it there", h + "/rom"},
+      {"./rom/", h + "/rom", "in the folder " + h + "/rom ", h + "/rom"},
+      {"./not-made", h + "/not-made", "the game looks for korvalis.zip in the folder " + h + "/not-made ",
+       h + "/not-made"},
+      {"/nowhere/at/all", "/nowhere/at/all", "in the folder /nowhere/at/all ", "/nowhere/at/all"},
+      {"sets/korvalis.zip", h + "/sets/korvalis.zip", "the game reads the set from " + h + "/sets/korvalis.zip (name",
+       h + "/sets"},
   };
   for (const Case& c : cases) {
     configure(false, c.setting);
     EXPECT_EQ(romset_rom_path_in_full(), c.full) << c.setting;
+    EXPECT_EQ(romset_japanese_folder_in_full(), c.japanese_folder) << c.setting;
     const std::string told = romset_window_closed_text();
     EXPECT_EQ(told.rfind("no ROM set was given: ", 0), 0u) << told;
     EXPECT_NE(told.find(c.told), std::string::npos) << told;
@@ -498,6 +514,51 @@ TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {
   romset_note_read_path(rom + "/short.zip");
   ASSERT_NE(romset_load_set((rom + "/short.zip").c_str(), 0), nullptr);
   EXPECT_EQ(romset_window_closed_text(), cases[1].told);
+}
+
+// A set named by --rom that cannot be used (missing, cut short, one chip of
+// another version) beside the data extracted before: the window (its reason
+// and its way out) and the terminal say that a start without --rom takes that
+// data; without the data file they say what a first run says.
+TEST_F(GameDataTest, ABadRomBesideTheDataSaysAStartWithoutItTakesTheData) {
+  const Bytes whole = forge::read_file(forge::write_us_set(rom));
+  ASSERT_EQ(romset_load_version_data(0, false), nullptr);  // the data extracted
+  ASSERT_TRUE(forge::write_file(dir.file("cut.zip"), Bytes(whole.begin(), whole.begin() + 9000)));
+  std::vector<forge::ZipEntry> entries = forge::set_entries(0);
+  entries[0].data = Bytes(16, 7);
+  ASSERT_TRUE(forge::write_file(dir.file("wrong.zip"), forge::build_zip(entries)));
+  const std::string told = "; started without --rom, the game takes the data it extracted before, " + usa();
+  for (const char* name : {"nothing.zip", "cut.zip", "wrong.zip"}) {
+    configure(false, dir.file(name));
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(romset_load_version_data(0, true), "") << name;
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(romset_data_beside_rom()) << name;
+    EXPECT_EQ(fake.reason, "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT).") << name;
+    const std::string closed = romset_window_closed_text();
+    ASSERT_GT(closed.size(), told.size()) << closed;
+    EXPECT_EQ(closed.substr(closed.size() - told.size()), told) << closed;
+  }
+  romset_window_set_stage(0, false);
+  game_data_message = "ESC: QUIT (START IT AGAIN WITHOUT --ROM)";
+  const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, nullptr); });
+  const std::vector<u32> expected = render([](SDL_Renderer* r) {
+    romset_window_draw(r, nullptr, 0, nullptr);
+    SDL_SetRenderDrawColor(r, 0x0C, 0x0C, 0x1C, 255);  // the way out painted over, then drawn as it must read
+    const SDL_Rect foot{0, 374, 640, 14};
+    SDL_RenderFillRect(r, &foot);
+    romset_window_draw_text(r, 374, game_data_message, 2, romset_window_grey);
+  });
+  EXPECT_TRUE(drawn == expected);
+
+  std::remove(usa().c_str());
+  configure(false, dir.file("nothing.zip"));
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(0, true), "");
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(romset_data_beside_rom());
+  EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER");
+  EXPECT_EQ(romset_window_closed_text().find("without --rom"), std::string::npos);
 }
 
 // The real window on SDL's dummy video driver, fed with events.
@@ -739,31 +800,73 @@ class FirstRunWindowLooking : public FirstRunWindowRun {
 
 // A set copied into the folder the window names while it is open is taken as
 // a dropped one: the US set for the US version, the Japanese set (the US data
-// loaded) for the Japanese version.
+// loaded) for the Japanese version, also into a rom folder made only then.
 TEST_F(FirstRunWindowLooking, ASetCopiedWhereTheWindowLooksIsTaken) {
-  for (i32 version : {0, 1}) {
+  struct Case {
+    i32 version;
+    bool folder_made_then;
+  };
+  for (const Case& c : {Case{0, false}, Case{1, false}, Case{1, true}}) {
+    const std::string folder = c.folder_made_then ? dir.file("made-then") : rom;
+    configure(false, folder);
     forge::TempDir us_folder;
-    if (version == 1) {
+    if (c.version == 1) {
       ASSERT_EQ(romset_load_set(forge::write_us_set(us_folder.path()).c_str(), 0), nullptr);
+      if (c.folder_made_then) {
+        EXPECT_EQ(romset_japanese_folder_in_full(), folder);  // the one named
+      }
     }
-    const std::string data = version == 0 ? usa() : jpn();
+    const std::string data = c.version == 0 ? usa() : jpn();
     copy_in_steps({[&] {
-      if (version == 0) forge::write_us_set(rom);
-      else forge::write_jp_set(rom);
+      if (c.folder_made_then) ::mkdir(folder.c_str(), 0755);
+      if (c.version == 0) {
+        forge::write_us_set(folder);
+      } else {
+        forge::write_jp_set(folder);
+      }
       return std::string();
     }});
     bool saved = false;
     std::string dropped;
-    EXPECT_TRUE(romset_window_run(data.c_str(), "WHY", &saved, version, &dropped)) << version;
+    EXPECT_TRUE(romset_window_run(data.c_str(), "WHY", &saved, c.version, &dropped)) << c.version;
     done = true;
     copier.join();
     done = false;
-    EXPECT_TRUE(saved) << version;
-    EXPECT_EQ(dropped, rom) << version;
-    EXPECT_TRUE(romset_loaded_is(version)) << version;
-    EXPECT_TRUE(forge::read_file(data) == forge::expected_data_file(version)) << version;
-    for (const char* zip : {"/korvalis.zip", "/korvalisj.zip"}) std::remove((rom + zip).c_str());
+    EXPECT_TRUE(saved) << c.version;
+    EXPECT_EQ(dropped, folder) << c.version;
+    EXPECT_TRUE(romset_loaded_is(c.version)) << c.version;
+    EXPECT_TRUE(forge::read_file(data) == forge::expected_data_file(c.version)) << c.version;
+    for (const char* zip : {"/korvalis.zip", "/korvalisj.zip"}) std::remove((folder + zip).c_str());
   }
+}
+
+// The offer of the Japanese set after the US one takes a Japanese set copied,
+// after the search beside the US set found none, into the folder the US set
+// came from; what else comes there says nothing.
+TEST_F(FirstRunWindowLooking, TheJapaneseOfferTakesASetCopiedBesideTheUsOne) {
+  forge::TempDir downloads, staging;
+  drop(forge::write_us_set(downloads.path()));
+  copy_in_steps({
+      [] { return std::string("no Japanese set with it ("); },
+      [&] {
+        forge::write_file(downloads.file("notes.txt"), Bytes(40, 'a'));
+        return std::string();
+      },
+      [&] {
+        // Whole at once, so that no look meets it cut short.
+        std::rename(forge::write_jp_set(staging.path()).c_str(), downloads.file("korvalisj.zip").c_str());
+        return std::string();
+      },
+  });
+  bool us_saved = false, jp_saved = false;
+  EXPECT_TRUE(romset_window_us_then_japanese(usa().c_str(), jpn().c_str(), "WHY", &us_saved, &jp_saved));
+  EXPECT_TRUE(us_saved);
+  EXPECT_TRUE(jp_saved);
+  EXPECT_TRUE(forge::read_file(jpn()) == forge::expected_data_file(1));
+  EXPECT_TRUE(romset_loaded_is(0));
+  // Said once, by the search after the US set; the looks that found nothing said nothing.
+  const std::string log = said();
+  EXPECT_EQ(log.find("no Japanese set with it ("), log.rfind("no Japanese set with it (")) << log;
 }
 
 // A copy under way: a file that is none of the set says nothing; the zip while

@@ -26,54 +26,62 @@ void bank_full() { wr(sprite_write_pointer, rd(sprite_bank_start) + 0x4000 - 16)
 
 void list_full() { wr(draw_list_a_pointer, draw_list_a_base + 0x2000 - 16); }
 
-// The entry's test: move.l abs (20), two cmp.l (16) and bcc, 8 through, 10
+// The entry's test: move.l abs (20), two cmp.l (12) and bcc, 8 through, 10
 // out; refused, the rts (16). An entry: two positions of add d16 and lsr #6
 // (30 each), five move.w to (An)+ (40), then lea d16, move.l to abs and rts (44).
-// A request: move.l abs, cmp.l (28), bcc, the mark and seven words
-// (move.w # to (An), move.w (a0)+ to (An)+ x7: 120), move.l to abs, clr.w (An)
-// and rts (48); refused: bcc taken and rts (26).
+// A request: move.l abs, cmp.l (26), bcc, the mark and seven words
+// (move.w # to (An)+ 12, move.w (a0)+ to (a1)+ x7 84: 96), move.l to abs,
+// clr.w (An) and rts (48); refused: bcc taken and rts (26).
 TEST(DrawCycles, TheSpritePath) {
-  constexpr u64 entry = 20 + 16 + 8 + 2 * 30 + 40 + 44;
+  constexpr u64 entry = 20 + 12 + 8 + 2 * 30 + 40 + 44;
   cycle_table::check(
       {
           Row{"emit_sprite", "room in the bank", nullptr, [] { emit_sprite(record); }, entry},
-          Row{"emit_sprite", "the bank full", bank_full, [] { emit_sprite(record); }, 20 + 16 + 10 + 16},
+          Row{"emit_sprite", "the bank full", bank_full, [] { emit_sprite(record); }, 20 + 12 + 10 + 16},
           // The shifts of x and y alone (lsr #6, 18 each) and three clr.w (a0)+ (36).
           Row{"emit_sprite_words", "room in the bank", nullptr,
               [] { emit_sprite_words(0x0130, 0x0A04, 0x1000, 0x2000, 0x0101); }, entry - 2 * 12 + 36},
           Row{"emit_sprite_words", "the bank full", bank_full,
-              [] { emit_sprite_words(0x0130, 0x0A04, 0x1000, 0x2000, 0x0101); }, 20 + 16 + 10 + 16},
+              [] { emit_sprite_words(0x0130, 0x0A04, 0x1000, 0x2000, 0x0101); }, 20 + 12 + 10 + 16},
           Row{"queue_draw_entry_a", "room on the list", nullptr, [] { queue_draw_entry_a(record); },
-              28 + 8 + 120 + 48},
-          Row{"queue_draw_entry_a", "the list full", list_full, [] { queue_draw_entry_a(record); }, 28 + 26},
-          // lea abs (12), then each request: tst.w (An), bcc, bsr (42), the
-          // entry, lea d16 and bra (18); the end: tst.w, bcc taken, rts (42).
-          Row{"emit_draw_list_a", "an empty list", nullptr, [] { emit_draw_list_a(); }, 12 + 42},
+              26 + 8 + 96 + 48},
+          Row{"queue_draw_entry_a", "the list full", list_full, [] { queue_draw_entry_a(record); }, 26 + 26},
+          // From registers: the mark (12), five move.w Dn,(a1)+ (40) and two
+          // clr.w (a1)+ (24).
+          Row{"queue_draw_words_a", "room on the list", nullptr,
+              [] { queue_draw_words_a(0x0130, 0x0A04, 0x1000, 0x2000, 0x0101); }, 26 + 8 + 12 + 40 + 24 + 48},
+          // lea abs (12), then each request: tst.w (An), bcc, bsr (34), the
+          // entry, lea d16 and bra (18); the end: tst.w, bcc taken, rts (34).
+          Row{"emit_draw_list_a", "an empty list", nullptr, [] { emit_draw_list_a(); }, 12 + 34},
           Row{"emit_draw_list_a", "two requests",
               [] {
                 queue_draw_entry_a(record);
                 queue_draw_entry_a(record);
               },
-              [] { emit_draw_list_a(); }, 12 + 2 * (42 + entry + 18) + 42},
-          // btst abs (20), the branch, bset abs (24), move.l # to abs (20),
-          // move.w to the bank register (20), move.l abs to abs (40) and rts.
+              [] { emit_draw_list_a(); }, 12 + 2 * (34 + entry + 18) + 34},
+          // btst abs (20), the branch, bset abs (24), move.l # to abs (28),
+          // move.w # to the bank register (20), move.l abs to abs (36) and rts.
           Row{"flip_sprite_bank", "bank 0 built", [] { wr(sprite_bank_toggle, u8{1}); }, [] { flip_sprite_bank(); },
-              20 + 8 + 24 + 20 + 20 + 40 + 16},
+              20 + 8 + 24 + 28 + 20 + 36 + 16},
           Row{"flip_sprite_bank", "bank 1 built", [] { wr(sprite_bank_toggle, u8{0}); }, [] { flip_sprite_bank(); },
-              20 + 10 + 24 + 20 + 20 + 40 + 16},
+              20 + 10 + 24 + 28 + 20 + 36 + 16},
       },
       fresh);
 }
 
 // A range fade's start: lea abs (12), move.l #state,(a1)+ (20), moveq x2 (8),
-// 31 ramp words of move.w d1,(a1)+ 8 + add.w 4 + dbra 10, the last dbra
-// through (- 10 + 14), move.l a0 to abs (20), clr.l abs (28) and rts (16).
+// the ramp words of move.w d1,(a1)+ 8 + add.w 4 + dbra 10, the last dbra
+// through (- 10 + 14), move.l a0 to abs (20), clr.l abs (28) and rts (16). The
+// fade out's loop stores all 31 words; the 1C fade's 30, then level 31 once
+// more (move.w d1,(a1)+, 8).
 TEST(DrawCycles, ARangeFadesStart) {
-  constexpr u64 start = 12 + 20 + 8 + 31 * (8 + 4 + 10) - 10 + 14 + 20 + 28 + 16;
+  constexpr u64 around = 12 + 20 + 8 - 10 + 14 + 20 + 28 + 16;
   cycle_table::check(
       {
-          Row{"start_palette_fade_out", "from black", nullptr, [] { start_palette_fade_out(0x030000); }, start},
-          Row{"start_palette_fade_1c", "from level 2", nullptr, [] { start_palette_fade_1c(0x030000); }, start},
+          Row{"start_palette_fade_out", "from black", nullptr, [] { start_palette_fade_out(0x030000); },
+              around + 31 * (8 + 4 + 10)},
+          Row{"start_palette_fade_1c", "from level 2", nullptr, [] { start_palette_fade_1c(0x030000); },
+              around + 30 * (8 + 4 + 10) + 8},
       },
       fresh);
 }

@@ -16,7 +16,7 @@ using game_rom::run_until;
 
 // Measured on this test ROM; a change means the boot's charges changed.
 constexpr u32 kBootFrames = 602;  // the boot is one long frame, then the 601 waits
-constexpr u32 kBootFramesSlowdown = 751;
+constexpr u32 kBootFramesSlowdown = 748;
 
 bool in_main_loop() {
   return ram_read16(task_slot_address(0)) == 0x8000 && ram_read16(task_slot_address(60)) == 0x803C;

@@ -57,23 +57,23 @@ std::function<void()> busy_on(u32 script, u16 wait = 0) {
 }
 
 // Effect requests on channel 0. The test of the attract bit (btst abs, 20),
-// the music tests (two cmp #, 16), lea abs (12), bset abs (24), three btst
-// (18) and rts (16): 106 when the request is dropped; filing the sound adds
-// seven clr, three move.w and two move.l (96), and the flags' bset (24) where
-// the request sets one.
+// the music tests (two cmp #, 16), lea abs (12), bset #7,(a0) (16), three
+// btst #n,Dn (30) and rts (16): 110 when the request is dropped; filing the
+// sound adds seven clr, three move.w and two move.l (96), and the flags' bset
+// (a0) (16) where the request sets one.
 TEST(StartupCycles, TheSoundRequest) {
   const auto flags = [](u8 f) { return [=] { ram_write8(record0, f); }; };
-  constexpr u64 dropped = 20 + 16 + 12 + 24 + 18 + 16;
+  constexpr u64 dropped = 20 + 16 + 12 + 16 + 30 + 16;
   cycle_table::check(
       {
           Row{"queue_sound_code", "a free channel", nullptr, [] { queue_sound_code<version_us>(0x0320); },
-              dropped + 24 + 96},
+              dropped + 16 + 96},
           Row{"queue_sound_code", "over a priority sound", flags(0x88), [] { queue_sound_code<version_us>(0x0320); },
               dropped},
           Row{"queue_sound_code", "over a held sound", flags(0xC0), [] { queue_sound_code<version_us>(0x0320); },
               dropped},
           Row{"queue_sound_code", "a held sound over a busy channel", flags(0x80),
-              [] { queue_sound_code<version_us>(0x4320); }, dropped + 24 + 96},
+              [] { queue_sound_code<version_us>(0x4320); }, dropped + 16 + 96},
           // btst abs, the two cmp #, four clr.l abs (112), move.w # to abs,
           // move.l to abs (40), rts.
           Row{"queue_sound_code", "music", nullptr, [] { queue_sound_code<version_us>(0x800B); },
@@ -85,34 +85,63 @@ TEST(StartupCycles, TheSoundRequest) {
       fresh);
 }
 
-// The tick: for each of the 8 records btst abs (20), lea d16 (8) and dbra
-// back (10), through (14) after the last, and the rts (16): 324 with nothing
-// busy. A busy record is a bsr (18) to its step, whose own test of the wait
-// (tst.w abs, 16) and rts (16) frame its commands. A command: move.l d16
-// (16), its word and operand (move.w (a0)+, 8 each), the jsr through the
-// command table (20), its store (move.w to d16, 12), the script's store
-// (move.l to d16, 16) and the tests of the flags and the wait (btst abs,
-// tst.w abs, 36): 116, and a bra (10) when another follows.
+// The tick: for each of the 8 records btst #7,(a0) (12), lea d16 (8) and
+// dbra back (10), through (14) after the last, and the rts (16): 260 with
+// nothing busy. A busy record is a bsr (18) to its step, whose own test of
+// the wait (tst.w d16(a0), 12) and rts (16) frame its commands. A command:
+// move.l d16 (16), its word and operand (move.w (a0)+, 8 each), the jsr
+// through the command table (20), its store (move.w to d16, 12), the
+// script's store (move.l to d16, 16) and the tests of the flags and the wait
+// (btst #7,(a0), tst.w d16(a0), 24): 104, and a bra (10) when another follows.
 TEST(StartupCycles, TheSoundDriversTick) {
-  constexpr u64 idle = 8 * (20 + 8 + 10) - 10 + 14 + 16;
-  constexpr u64 command = 16 + 8 + 8 + 20 + 12 + 16 + 36;
+  constexpr u64 idle = 8 * (12 + 8 + 10) - 10 + 14 + 16;
+  constexpr u64 command = 16 + 8 + 8 + 20 + 12 + 16 + 24;
   cycle_table::check(
       {
           Row{"sound_driver_tick", "nothing busy", nullptr, [] { sound_driver_tick<version_us>(); }, idle},
-          // A wait running: addq abs (20) in the commands' place.
+          // A wait running: subq d16(a0) (16) in the commands' place.
           Row{"sound_driver_tick", "a record waiting", busy_on(0x055000, 3), [] { sound_driver_tick<version_us>(); },
-              idle + 18 + 16 + 20 + 16},
+              idle + 18 + 12 + 16 + 16},
           Row{"sound_driver_tick", "a wait command", busy_on(0x055000), [] { sound_driver_tick<version_us>(); },
-              idle + 18 + 16 + command + 16},
+              idle + 18 + 12 + command + 16},
           Row{"sound_driver_tick", "a wait command in the ROM's last long", [] { busy_on(rom_end - 4)(); },
-              [] { sound_driver_tick<version_us>(); }, idle + 18 + 16 + command + 16},
+              [] { sound_driver_tick<version_us>(); }, idle + 18 + 12 + command + 16},
           Row{"sound_driver_tick", "an attenuation, then a wait", busy_on(0x055100),
-              [] { sound_driver_tick<version_us>(); }, idle + 18 + 16 + command + 10 + command + 16},
+              [] { sound_driver_tick<version_us>(); }, idle + 18 + 12 + command + 10 + command + 16},
           // The stop: no operand (8 less), and in the store's place the voice
           // word (two move.w d16, 24), its port write (move.w to (An), 8),
-          // clr.w abs and rts (36).
+          // clr.w (a0) and rts (28).
           Row{"sound_driver_tick", "a stop command", busy_on(0x055200), [] { sound_driver_tick<version_us>(); },
-              idle + 18 + 16 + (command - 8 - 12 + 24 + 8 + 36) + 16},
+              idle + 18 + 12 + (command - 8 - 12 + 24 + 8 + 28) + 16},
+      },
+      fresh);
+}
+
+// A phrase start with its voice silent (phrase 9 has no samples): the
+// phrase's move.w d16 (12) and two cmp # (16), the voice word (two move.w
+// d16, 24), the retry count's store (move.b to d16, 12); the stop loop's one
+// pass: subq.b #1,d16(a0) (16), the stop word to the port (move.w to (An),
+// 8), the status (move.w (An), 8) and the branch that leaves (10); the two
+// start words (two add/or d16, 24; two move.w to (An), 16) and rts (16).
+// Chip 1's records page their bank in first (two move.w d16, 24; its move.w
+// to (An), 8). Chip 0's send again while the status stays 0: from a count
+// of 0xFE, 253 passes of the status, subq.b, both words and bra back (50),
+// then the status and the subq.b whose branch leaves (34).
+TEST(StartupCycles, ThePhraseStart) {
+  constexpr u64 around = 12 + 16 + 24 + 12 + (16 + 8 + 8 + 10) + 24 + 16 + 16;
+  const auto phrase_on = [](u32 record) {
+    return [=] {
+      ram_write16(record + 2, 0);
+      ram_write16(record + 6, 9);
+    };
+  };
+  cycle_table::check(
+      {
+          Row{"start_channel_phrase", "chip 1", phrase_on(record0),
+              [] { start_channel_phrase<version_us>(7, 0xB00010, 0xB00028, record0); }, around + 24 + 8},
+          Row{"start_channel_phrase", "chip 0, its voice never playing", phrase_on(record0 + 4 * 32),
+              [] { start_channel_phrase<version_us>(3, 0xB00000, 0xB00020, record0 + 4 * 32); },
+              around + 253 * (8 + 16 + 16 + 10) + 8 + 16 + 10},
       },
       fresh);
 }
@@ -166,7 +195,7 @@ TEST(StartupCycles, TheAimBetweenTwoPoints) {
 
 // Part sprites from their records: each entry seven move.l (a0)+ (84) and lea
 // (8), dbra back (10) or through (14); rts (16). A palette fade's start:
-// tst.w abs (16), rts (16) while one runs; else move.l to abs (20), 31
+// tst.w abs (16), rts (16) while one runs; else move.l # to abs (28), 31
 // move.w to (An)+ (248), move.l to abs (20), clr.w abs (20).
 TEST(StartupCycles, PartSpritesAndAFadesStart) {
   const auto parts = [](u16 count) {
@@ -183,19 +212,19 @@ TEST(StartupCycles, PartSpritesAndAFadesStart) {
           Row{"start_palette_fade", "a fade running", [] { wr(fade_state, u16{8}); },
               [] { start_palette_fade(0x030000); }, 16 + 16},
           Row{"start_palette_fade", "none running", [] { wr(fade_state, u16{0}); },
-              [] { start_palette_fade(0x030000); }, 16 + 20 + 248 + 20 + 20 + 16},
+              [] { start_palette_fade(0x030000); }, 16 + 28 + 248 + 20 + 20 + 16},
       },
       fresh);
 }
 
 // What the vblank's palette upload and service count add to its frame, each
 // against the same vblank without them: a mask of rows (move.l abs and bcc,
-// 30, with none marked) with one row marked tests its 32 bits (btst, 6 each),
-// passes 31 (bcc, 10 each), copies the row's 16 words (move.w (a0)+ to
-// (a1)+, 8 each) after its bcc (8) and clears the mask (clr.l abs, 28).
-// The service input, released: btst abs, bcc, move.w abs, btst, clr.w abs
-// (70); held on in0's bit 9: btst abs, bcc, cmp # (38) and, below 120, addq
-// abs (20).
+// 30, with none marked) with one row marked tests its 32 bits (btst d1,d0, 6
+// each), passes 31 (bcc, 10 each), copies the row's 16 words (move.w (a0)+ to
+// (a1)+, 12 each) after its bcc (8) and clears the mask (clr.l abs, 28).
+// The service input, released: btst abs (20), bcc (8), move.w abs (16),
+// btst #11 (10), clr.w abs (20): 74; held on in0's bit 9: btst abs, bcc,
+// cmp # (38) and, below 120, addq abs (20).
 TEST(StartupCycles, TheVblanksPaletteRowsAndServiceCount) {
   const auto vblank_cycles = [](const std::function<void()>& arrange) {
     fresh();
@@ -209,19 +238,19 @@ TEST(StartupCycles, TheVblanksPaletteRowsAndServiceCount) {
     return cycle_table::cycles_of(arrange, [] { vblank_interrupt<version_us>(); });
   };
   const u64 plain = vblank_cycles(nullptr);
-  constexpr u64 row = 8 + 32 * 6 + 31 * 10 + 8 + 16 * 8 + 28 - 10;
+  constexpr u64 row = 8 + 32 * 6 + 31 * 10 + 8 + 16 * 12 + 28 - 10;
   EXPECT_EQ(vblank_cycles([] { wr(palette_dirty_mask[0], u32{1} << 5); }), plain + row);
   EXPECT_EQ(vblank_cycles([] {
               wr(palette_dirty_mask[0], u32{1} << 5);
               wr(palette_dirty_mask[3], u32{1} << 31);
             }),
             plain + 2 * row);
-  EXPECT_EQ(vblank_cycles([] { board_memory.ports[0] = 0xFDFF; }), plain - 70 + 38 + 20);
+  EXPECT_EQ(vblank_cycles([] { board_memory.ports[0] = 0xFDFF; }), plain - 74 + 38 + 20);
   EXPECT_EQ(vblank_cycles([] {
               board_memory.ports[0] = 0xFDFF;
               wr(service_hold_count, u16{120});
             }),
-            plain - 70 + 38);
+            plain - 74 + 38);
 }
 
 // close_sprite_list's passes over a page of sprite RAM are stored and charged
@@ -243,7 +272,7 @@ void close_in_a_loop_body() {
 }
 
 TEST(StartupCycles, TheSpriteListsPassesAtOnceMeetTheFrameEndAsPassesOneByOne) {
-  constexpr u32 pass = (cost::move_w_rd * 3 + cost::lea_d + cost::alu_l_rr + cost::bcc_taken).cycles;
+  constexpr u32 pass = (cost::move_w_rd * 3 + cost::lea_d + cost::cmp_l_rr + cost::bcc_taken).cycles;
   GameRom rom;
   rom.install_game();
   for (lead = 0; lead < pass; lead++) {

@@ -420,8 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Pointers, CloseSpriteList,
                          testing::Values(Closing{0x3FC0, 0x3FC0, 0x3FE0}, Closing{0x3FF0, 0x3FF0, 0x3FF0},
                                          Closing{0x3FE0, 0x3FE0, 0x3FE0}));
 
-// Hiding the whole bank costs one 62-cycle pass (three move.w Dn,d16(An) of 12,
-// lea of 8, cmpa.l of 8, bcs taken of 10) an entry, over every page of sprite RAM.
+// Hiding the whole bank costs one 60-cycle pass (three move.w Dn,d16(An) of 12,
+// lea of 8, cmpa.l of 6, bcs taken of 10) an entry, over every page of sprite RAM.
 TEST_F(Scheduler, ClosingTheWholeBankCostsAPassAnEntry) {
   on_fiber::start();
   u64 cycles[2] = {};
@@ -435,7 +435,7 @@ TEST_F(Scheduler, ClosingTheWholeBankCostsAPassAnEntry) {
       cycles[k] = m68k_cycles - before;
     });
   }
-  EXPECT_EQ(cycles[1] - cycles[0], 1022u * 62);  // entries 0 to 1,022 against the last alone
+  EXPECT_EQ(cycles[1] - cycles[0], 1022u * 60);  // entries 0 to 1,022 against the last alone
   for (u32 e = 0x500000; e < 0x503FF0; e += 16) {
     ASSERT_EQ(game_rom::sprite_word(e + 4), 0x02A0) << std::hex << e;
     ASSERT_EQ(game_rom::sprite_word(e + 6), 0x02A0);

@@ -1,12 +1,14 @@
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the normal shut-down where it can run,
-// else the end at once; a child process of ours never outlives the program.
-// The signals the program never uses are ignored.
+// else the end at once, said in the log and without a core file; a child
+// process of ours never outlives the program. Stop signals ignored at the
+// start stay ignored; the signals the program never uses are ignored.
 #include "platform/stop_signals.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "support/program_run.h"
 #include "support/rom_forge.h"
 
 namespace stop_signals_test {
@@ -70,7 +73,7 @@ TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
     std::remove(pid_file.c_str());
     EXPECT_EXIT(
         {
-          prctl(PR_SET_DUMPABLE, 0);  // an end by SIGQUIT leaves no core file
+          forge::default_stop_signals();
           platform_install_stop_signals();
           std::thread([sig] {
             while (written_pid() == 0) usleep(10000);
@@ -90,12 +93,14 @@ TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
 // Once the normal shut-down can run, the first signal asks for it (a waiting
 // child is ended, so the program can go on to it). A second one lets the
 // program go on to the shut-down's point past the records' writes, where it
-// ends as that signal ends it; a third one ends it at once.
+// ends as that signal ends it; the stops of a burst after it leave the
+// records their time. Each stop is said in the log by its name.
 TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDownASecondHurriesIt) {
   forge::TempDir dir;
   pid_file = dir.file("child.pid");
   EXPECT_EXIT(
       {
+        forge::default_stop_signals();
         platform_install_stop_signals();
         platform_allow_graceful_stop();
         std::thread([] {
@@ -105,27 +110,125 @@ TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDownASecondHurriesI
         const int result = platform_run_in_child(&wait_for_ever, nullptr);
         if (result != -1 || !platform_stop_requested()) std::exit(1);
         platform_end_if_hurried();  // asked once: the shut-down goes on
-        raise(SIGINT);
+        for (int sig : {SIGINT, SIGQUIT, SIGHUP}) raise(sig);
         std::fputs("the records are written\n", stderr);
         platform_end_if_hurried();
         std::exit(2);
       },
-      testing::KilledBySignal(SIGINT), "the records are written");
+      testing::KilledBySignal(SIGINT),
+      "^SIGTERM: the run ends \\(the normal shut-down\\)\n"
+      "SIGINT again: the run ends as soon as the session's records are written\n"
+      "SIGQUIT again: the session's records have not had their time yet: the run ends as soon as they are written\n"
+      "SIGHUP again: the session's records have not had their time yet: the run ends as soon as they are written\n"
+      "the records are written\n"
+      "the session's records are written: SIGINT ends the run\n$");
   const pid_t child = written_pid();
   ASSERT_GT(child, 0);
   for (int k = 0; k < 200 && runs(child); k++) usleep(10000);
   EXPECT_FALSE(runs(child));
+}
+
+// A write that hangs still ends by a stop once the records have had their
+// time: at once, naming what is still unwritten (and nothing written since).
+// Before the normal shut-down can run, a stop ends the program at once.
+TEST(StopSignalsDeathTest, AStopAfterTheRecordsTimeEndsAtOnceNamingWhatIsUnwritten) {
   EXPECT_EXIT(
       {
-        prctl(PR_SET_DUMPABLE, 0);  // an end by SIGQUIT leaves no core file
+        forge::default_stop_signals();
         platform_install_stop_signals();
         platform_allow_graceful_stop();
-        raise(SIGTERM);
-        raise(SIGQUIT);
+        platform_records_time_ms = 200;
+        const int eeprom = platform_note_unwritten("/data/korvalis.eeprom");
+        const int stats = platform_note_unwritten("/data/korvalis.stats");
+        const int scores = platform_note_unwritten("/data/korvalis.hiscores");
+        platform_note_written(scores);
+        for (int sig : {SIGTERM, SIGTERM, SIGTERM}) raise(sig);
+        platform_note_written(eeprom);
+        usleep(250000);
         raise(SIGHUP);
-        std::exit(2);
+        platform_note_written(stats);
+        std::exit(0);
       },
-      testing::KilledBySignal(SIGHUP), "");
+      testing::KilledBySignal(SIGHUP),
+      "\nSIGHUP again: the run ends at once, and these are not written: /data/korvalis.stats\n$");
+  EXPECT_EXIT(
+      {
+        forge::default_stop_signals();
+        platform_install_stop_signals();
+        raise(SIGINT);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGINT), "^SIGINT during the start: the run ends at once\n$");
+}
+
+// An end by SIGQUIT that the program makes on purpose (during the start, the
+// hurried shut-down's, a later stop's) keeps the signal's exit status and
+// leaves no core file, also where core files are on.
+TEST(StopSignalsDeathTest, AnEndBySigquitLeavesNoCore) {
+  forge::TempDir dir;
+  const struct {
+    const char* what;
+    bool graceful;
+    std::vector<int> before;  // raised before the shut-down's records are written
+    bool late_stop;
+  } cases[] = {
+      {"during the start", false, {SIGQUIT}, false},
+      {"the hurried shut-down's", true, {SIGTERM, SIGQUIT}, false},
+      {"a later stop's", true, {SIGTERM, SIGTERM}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          if (chdir(dir.path().c_str()) != 0) std::exit(9);
+          if (forge::allow_core_files() == 0) std::exit(0);  // no core can be shown
+          forge::default_stop_signals();
+          platform_install_stop_signals();
+          if (c.graceful) platform_allow_graceful_stop();
+          platform_records_time_ms = 0;
+          for (int sig : c.before) raise(sig);
+          if (c.late_stop) raise(SIGQUIT);
+          platform_end_if_hurried();
+          std::exit(0);
+        },
+        [](int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT && !WCOREDUMP(status); }, "")
+        << c.what;
+  }
+  int entries = 0;
+  if (DIR* d = opendir(dir.path().c_str())) {
+    while (dirent* e = readdir(d)) entries += e->d_name[0] != '.' ? 1 : 0;
+    closedir(d);
+  }
+  EXPECT_EQ(entries, 0);
+}
+
+// A stop signal ignored when the program started (nohup's SIGHUP, the SIGINT
+// and SIGQUIT of a job started with & from a script) stays ignored, in a child
+// of ours too; the other stop signals are taken as ever.
+int ignored_here(void* arg) {
+  struct sigaction now;
+  return sigaction(*static_cast<int*>(arg), nullptr, &now) == 0 && now.sa_handler == SIG_IGN ? 1 : 0;
+}
+
+TEST(StopSignalsDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    EXPECT_EXIT(
+        {
+          forge::default_stop_signals();
+          signal(sig, SIG_IGN);
+          platform_install_stop_signals();
+          platform_allow_graceful_stop();
+          raise(sig);
+          if (platform_stop_requested()) std::exit(1);
+          int asked = sig;
+          if (platform_run_in_child(&ignored_here, &asked) != 1) std::exit(2);
+          int other = sig == SIGTERM ? SIGINT : SIGTERM;
+          if (platform_run_in_child(&ignored_here, &other) != 0) std::exit(3);
+          raise(other);
+          std::exit(platform_stop_requested() ? 0 : 4);
+        },
+        testing::ExitedWithCode(0), "")
+        << sig;
+  }
 }
 
 // SIGUSR1, SIGUSR2 and SIGALRM, which the program never uses, end nothing.

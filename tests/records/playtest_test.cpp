@@ -404,6 +404,17 @@ TEST_F(Playtest, StoppedByThePlayer) {
   EXPECT_EQ(playtest_judge_frame(), 2);
 }
 
+// The real time in whole seconds, one of them as one second.
+TEST_F(Playtest, TheSummaryCountsItsSeconds) {
+  const std::pair<double, const char*> cases[] = {
+      {0.4, "in 0 seconds ("}, {0.6, "in 1 second ("}, {1.2, "in 1 second ("}, {1.6, "in 2 seconds ("}};
+  for (const auto& [seconds, told] : cases) {
+    begin("A");
+    playtest_finish(seconds, true);
+    EXPECT_TRUE(has(playtest_summary(), told)) << seconds << ": " << playtest_summary();
+  }
+}
+
 TEST(PlaytestTexts, AreasAndTimes) {
   EXPECT_STREQ(playtest_area_text(0, 0), "AREA 1");
   EXPECT_STREQ(playtest_area_text(1, 4), "AREA 10");

@@ -19,6 +19,7 @@
 #include "frontend/frontend.h"
 #include "frontend/menu.h"
 #include "shell/fps_meter.h"
+#include "shell/host_actions.h"
 #include "shell/main_program.h"
 #include "shell/settings.h"
 #include "support/fps_report.h"
@@ -189,14 +190,17 @@ TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
   ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
   ASSERT_EQ(usable.w, 1024);
   ASSERT_EQ(usable.h, 768);
+  // A window lowered so says the size it opens at.
+  const std::string fits = "the largest that fits the display's 1024x768";
   struct Case {
     int rotate, panels, scale, w, h;
+    std::string told;
   } cases[] = {
-      {none, classic, 3, 992, 640},   // 1,488 x 960 does not fit
-      {none, panels_off, 3, 480, 640},
-      {right, classic, 3, 960, 720},  // fits as asked
-      {none, classic, 1, 496, 320},
-      {none, panels_off, 16, 480, 640},
+      {none, classic, 3, 992, 640, "the window opens at 2 times the game's size (992x640), " + fits},
+      {none, panels_off, 3, 480, 640, "the window opens at 2 times the game's size (480x640), " + fits},
+      {right, classic, 3, 960, 720, ""},  // fits as asked
+      {none, classic, 1, 496, 320, ""},
+      {none, panels_off, 16, 480, 640, "the window opens at 2 times the game's size (480x640), " + fits},
   };
   for (const Case& c : cases) {
     SettingsRecord s = settings_with(fit, c.rotate, c.panels);
@@ -205,6 +209,7 @@ TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
     display_window_size(s, 0, &w, &h);
     EXPECT_EQ(w, c.w) << c.rotate << c.panels << c.scale;
     EXPECT_EQ(h, c.h) << c.rotate << c.panels << c.scale;
+    EXPECT_EQ(display_window_size_notice(s, 0), c.told) << c.rotate << c.panels << c.scale;
   }
   SDL_Window* window = SDL_CreateWindow("t", 0, 0, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -218,6 +223,51 @@ TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
   EXPECT_EQ(w, 496);
   EXPECT_EQ(h, 320);
   SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// The window settings applied: a size its user gave the window stays when the
+// side panels come or go (grown to the new minimum only); a new scale or
+// rotation sizes it anew, and a window of the program's size follows the panels.
+TEST(DisplayWindow, TheUsersSizeStaysWhenTheSidePanelsChange) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  const SettingsRecord saved = settings_current;
+  settings_current = settings_with(fit, none, classic);
+  SDL_Window* window = SDL_CreateWindow("t", 0, 0, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  display_window = window;
+  display_size_window(window, settings_current, 0);
+  struct Step {
+    const char* what;
+    int user_w, user_h;  // the user's resize first (0: none)
+    int panels, scale, rotate;
+    int w, h;
+  } steps[] = {
+      {"the program's size, panels off", 0, 0, panels_off, 3, none, 480, 640},
+      {"the program's size, panels on", 0, 0, classic, 3, none, 992, 640},
+      {"the user's size, panels off", 700, 500, panels_off, 3, none, 700, 500},
+      {"the user's size, panels on", 0, 0, classic, 3, none, 700, 500},
+      {"the user's size, panels off again", 0, 0, panels_off, 3, none, 700, 500},
+      {"narrower than the panels, panels off", 300, 400, panels_off, 3, none, 300, 400},
+      {"narrower than the panels, panels on", 0, 0, classic, 3, none, 496, 400},
+      {"a new scale", 0, 0, classic, 1, none, 496, 320},
+      {"the user's size, rotated", 900, 700, classic, 1, right, 320, 240},
+  };
+  for (const Step& step : steps) {
+    if (step.user_w != 0) SDL_SetWindowSize(window, step.user_w, step.user_h);
+    settings_current.side_panels = step.panels;
+    settings_current.scale = step.scale;
+    settings_current.rotate = step.rotate;
+    shell_action_apply_window();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, step.w) << step.what;
+    EXPECT_EQ(h, step.h) << step.what;
+  }
+  display_window = nullptr;
+  SDL_DestroyWindow(window);
+  settings_current = saved;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@
 #include "board/board.h"
 #include "board/m68k.h"
 #include "shell/log.h"
+#include "support/program_run.h"
 #include "support/rom_forge.h"
 #include "support/unwritable_folder.h"
 
@@ -336,6 +339,124 @@ TEST(LogDeathTest, UncleanExitAfterAFrameReportsOnceBeforeNoFrame) {
   std::string log = text_of(folder + "korvalis.log");
   EXPECT_NE(log.find("(not replayable: a cheat was on)\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("  board frame "), log.rfind("  board frame "));
+}
+
+// A terminal that nobody reads: a pipe into a pager not scrolled, a terminal
+// (a pty) whose reader stopped, a socket of a launcher that stopped reading.
+// Each is full before the log opens. No line for it holds the program up
+// (the watchdog ends one that waits); the log keeps every line. Once it is
+// read again it gets what waited, in order, and then how many lines it did not
+// get.
+struct UnreadTerminal {
+  int read_end = -1;
+  int write_end = -1;
+};
+
+UnreadTerminal make_terminal(const std::string& kind) {
+  UnreadTerminal t;
+  int ends[2];
+  if (kind == "pipe" && pipe(ends) == 0) {
+    t = {ends[0], ends[1]};
+  } else if (kind == "socket" && socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0) {
+    t = {ends[0], ends[1]};
+  } else if (kind == "pty") {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return t;
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);  // the text as it is written
+    tcsetattr(slave, TCSANOW, &raw);
+    t = {master, slave};
+  }
+  // Filled until it takes nothing more; then as a program is given it, a
+  // descriptor that waits.
+  const int flags = fcntl(t.write_end, F_GETFL);
+  fcntl(t.write_end, F_SETFL, flags | O_NONBLOCK);
+  static const char fill[4096] = {};
+  while (write(t.write_end, fill, sizeof fill) > 0) {
+  }
+  while (write(t.write_end, fill, 1) > 0) {
+  }
+  fcntl(t.write_end, F_SETFL, flags);
+  return t;
+}
+
+TEST(LogDeathTest, AnUnreadTerminalHoldsNothingUp) {
+  for (const std::string kind : {"pipe", "pty", "socket"}) {
+    TempDir dir;
+    const std::string folder = dir.path() + "/";
+    const std::string got = folder + "terminal.txt";
+    EXPECT_EXIT(
+        {
+          end_after(20);
+          const UnreadTerminal t = make_terminal(kind);
+          if (t.write_end < 0) std::exit(9);
+          dup2(t.write_end, STDERR_FILENO);
+          close(t.write_end);
+          log_open((folder + "korvalis.log").c_str(), folder.c_str());
+          for (int k = 0; k < 2000; k++) log_tell("line %d\n", k);
+          // Read again: what waited comes, then the count, at the next checks.
+          std::string text;
+          fcntl(t.read_end, F_SETFL, fcntl(t.read_end, F_GETFL) | O_NONBLOCK);
+          for (int k = 0; k < 500 && text.find("has every line)\n") == std::string::npos; k++) {
+            char chunk[65536];
+            ssize_t n;
+            while ((n = read(t.read_end, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<size_t>(n));
+            log_check_written();
+            usleep(10000);
+          }
+          write_file(got, Bytes(text.begin() + static_cast<long>(text.find_first_not_of('\0')), text.end()));
+          crash_set_clean_exit();
+          std::exit(0);
+        },
+        testing::ExitedWithCode(0), "")
+        << kind;
+    const std::string told = text_of(got);
+    const std::string first = "Korvalis writes its log to " + folder + "korvalis.log\n";
+    ASSERT_EQ(told.rfind(first, 0), 0u) << kind << "\n" << told.substr(0, 300);
+    // Lines 0 to shown - 1, then the count of the rest.
+    int shown = 0;
+    std::size_t at = first.size();
+    for (std::string line = "line 0\n"; told.compare(at, line.size(), line) == 0;
+         line = "line " + std::to_string(++shown) + "\n")
+      at += line.size();
+    EXPECT_GT(shown, 0) << kind;
+    EXPECT_LT(shown, 2000) << kind;
+    EXPECT_EQ(told.substr(at), "(" + std::to_string(2000 - shown) +
+                                   " lines were not shown here, as the terminal did not take them: " + folder +
+                                   "korvalis.log has every line)\n")
+        << kind;
+    const std::string log = text_of(folder + "korvalis.log");
+    EXPECT_NE(log.find("\nline 0\n"), std::string::npos) << kind;
+    EXPECT_NE(log.find("\nline 1999\n"), std::string::npos) << kind;
+    EXPECT_NE(log.find("the terminal does not take its lines now: they are not shown on it until it does (this log "
+                       "has every line)\n"),
+              std::string::npos)
+        << kind << "\n" << log.substr(0, 400);
+    EXPECT_NE(log.find("the terminal takes its lines again: " + std::to_string(2000 - shown) + " were not shown on it\n"),
+              std::string::npos)
+        << kind;
+  }
+}
+
+// With no log to open the lines stay on the terminal, and one that takes
+// nothing drops them: nothing waits for it either.
+TEST(LogDeathTest, AnUnreadTerminalWithoutALogHoldsNothingUp) {
+  TempDir dir;
+  const std::string folder = dir.path() + "/missing/";
+  EXPECT_EXIT(
+      {
+        end_after(20);
+        const UnreadTerminal t = make_terminal("pipe");
+        dup2(t.write_end, STDERR_FILENO);
+        close(t.write_end);
+        log_open((folder + "korvalis.log").c_str(), folder.c_str());
+        for (int k = 0; k < 2000; k++) log_tell("line %d\n", k);
+        crash_set_clean_exit();
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace log_test

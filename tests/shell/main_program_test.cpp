@@ -277,6 +277,15 @@ TEST_F(MainProgram, AWindowClosedWithoutASetSaysWhereTheSetIsLookedFor) {
       testing::ExitedWithCode(1), pattern);
 }
 
+// A scale the display cannot hold: after the scale held to the settings'
+// range, the terminal is told the size the window opens at.
+TEST_F(MainProgram, AScaleTheDisplayCannotHoldIsSaidWithTheSizeTheWindowOpensAt) {
+  write_data(TestRom());
+  EXPECT_EXIT(std::exit(run({"--no-sound", "--scale", "99"}, true)), testing::ExitedWithCode(0),
+              "--scale 99: held to 16 (.|\n)*korvalis: the window opens at 2 times the game's size \\(992x640\\), "
+              "the largest that fits the display's 1024x768\n");
+}
+
 // No display and no driver asked for: SDL would fall back to a window nobody
 // sees; the program says so and ends instead.
 TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
@@ -456,20 +465,26 @@ TEST_F(MainProgram, SigtermEndsThePlaytestsWaitingBox) {
 
 // A stop signal in the frame loop (SIGTERM, a closed terminal's SIGHUP, Ctrl+\'s
 // SIGQUIT): the normal shut-down, which writes the EEPROM file and the
-// statistics and reports nothing. The signals the program never uses end
-// nothing.
+// statistics and reports nothing; the log says which signal ended the run. The
+// signals the program never uses end nothing, nor do the stop signals it was
+// started with ignored (nohup's SIGHUP; a script's job started with & has
+// SIGINT and SIGQUIT ignored).
 TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
   write_data(TestRom());
   // Without the main menu, which holds the game, board frames run at once.
   const std::string no_menu = "[game]\nmain_menu = 0\n";
   const struct {
     const char* what;
+    std::vector<int> ignored;  // at the start
     std::vector<int> signals;
+    const char* ended_by;
   } cases[] = {
-      {"SIGTERM", {SIGTERM}},
-      {"SIGHUP", {SIGHUP}},
-      {"SIGQUIT", {SIGQUIT}},
-      {"the unused ones, then SIGTERM", {SIGUSR1, SIGUSR2, SIGALRM, SIGTERM}},
+      {"SIGTERM", {}, {SIGTERM}, "SIGTERM"},
+      {"SIGHUP", {}, {SIGHUP}, "SIGHUP"},
+      {"SIGQUIT", {}, {SIGQUIT}, "SIGQUIT"},
+      {"the unused ones, then SIGTERM", {}, {SIGUSR1, SIGUSR2, SIGALRM, SIGTERM}, "SIGTERM"},
+      {"under nohup: SIGHUP, then SIGTERM", {SIGHUP}, {SIGHUP, SIGTERM}, "SIGTERM"},
+      {"a script's job: SIGINT and SIGQUIT, then SIGHUP", {SIGINT, SIGQUIT}, {SIGINT, SIGQUIT, SIGHUP}, "SIGHUP"},
   };
   const std::string top = data_folder;
   for (const auto& c : cases) {
@@ -481,6 +496,8 @@ TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
     EXPECT_EXIT(
         {
           end_after(60);
+          default_stop_signals();
+          for (int sig : c.ignored) signal(sig, SIG_IGN);
           // Board frames run only in the frame loop; none of an earlier test counts.
           board_memory.frame_counter = 0;
           std::thread([&c] {
@@ -493,9 +510,90 @@ TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
         << c.what;
     EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u) << c.what;
     EXPECT_TRUE(file_exists(data_folder + "korvalis.stats")) << c.what;
-    EXPECT_EQ(log().find("stopped"), std::string::npos) << c.what << "\n" << log();
+    const std::string l = log();
+    EXPECT_EQ(l.find("stopped"), std::string::npos) << c.what << "\n" << l;
+    EXPECT_NE(l.find(std::string("\n") + c.ended_by + ": the run ends (the normal shut-down)\n"), std::string::npos)
+        << c.what << "\n" << l;
+    for (int sig : c.ignored) EXPECT_EQ(l.find(std::string("SIG") + sigabbrev_np(sig)), std::string::npos) << c.what;
   }
   data_folder = top;
+}
+
+// Standard error a pipe that nobody reads (a pager not scrolled, a launcher
+// that stopped reading), full before the program starts: the frames go on, and
+// a SIGTERM ends the program at once by its normal shut-down.
+TEST_F(MainProgram, AnUnreadTerminalHoldsUpNeitherTheGameNorAStop) {
+  write_data(TestRom());
+  const std::string no_menu = "[game]\nmain_menu = 0\n";
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  EXPECT_EXIT(
+      {
+        end_after(60);
+        default_stop_signals();
+        int ends[2];
+        if (pipe(ends) != 0) std::exit(9);
+        const int flags = fcntl(ends[1], F_GETFL);
+        fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
+        static const char fill[4096] = {};
+        while (write(ends[1], fill, sizeof fill) > 0) {
+        }
+        while (write(ends[1], fill, 1) > 0) {
+        }
+        fcntl(ends[1], F_SETFL, flags);  // a pipe as a program is given it
+        dup2(ends[1], STDERR_FILENO);
+        close(ends[1]);
+        board_memory.frame_counter = 0;
+        std::thread([] {
+          while (static_cast<volatile u64&>(board_memory.frame_counter) < 120) SDL_Delay(10);
+          kill(getpid(), SIGTERM);
+          SDL_Delay(5000);
+          _exit(7);  // the stop did not end the program
+        }).detach();
+        std::exit(run({"--no-sound"}, false));
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
+  EXPECT_TRUE(file_exists(data_folder + "korvalis.stats"));
+  EXPECT_NE(log().find("\nSIGTERM: the run ends (the normal shut-down)\n"), std::string::npos) << log();
+}
+
+// A burst of stops in the frame loop (an impatient user, a service manager's
+// and a terminal's signals at once): the session's EEPROM file and statistics
+// are written, and the program then ends as the second stop taken ends it
+// (the system may hand pending signals over in another order than they were
+// sent), without a core file where core files are on.
+TEST_F(MainProgram, ABurstOfStopsLosesNoRecordAndLeavesNoCore) {
+  write_data(TestRom());
+  const std::string no_menu = "[game]\nmain_menu = 0\n";
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  int ended_by = 0;
+  EXPECT_EXIT(
+      {
+        end_after(60);
+        allow_core_files();
+        default_stop_signals();
+        board_memory.frame_counter = 0;
+        std::thread([] {
+          while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
+          for (int sig : {SIGTERM, SIGQUIT, SIGINT, SIGHUP, SIGTERM}) {
+            kill(getpid(), sig);
+            SDL_Delay(5);
+          }
+        }).detach();
+        std::exit(run({"--no-sound"}, false));
+      },
+      [&ended_by](int status) {
+        ended_by = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return ended_by != 0 && !WCOREDUMP(status);
+      },
+      "");
+  EXPECT_EQ(read_file(data_folder + "korvalis.eeprom").size(), 128u);
+  EXPECT_TRUE(file_exists(data_folder + "korvalis.stats"));
+  const std::string l = log();
+  const char* name = ended_by != 0 ? sigabbrev_np(ended_by) : "?";
+  EXPECT_NE(l.find(std::string("\nthe session's records are written: SIG") + name + " ends the run\n"), std::string::npos)
+      << l;
+  EXPECT_EQ(l.find(" at once"), std::string::npos) << l;
 }
 
 // Standard output and error a pipe whose reader is gone, as a `head` that has
@@ -957,7 +1055,7 @@ TEST_F(MainProgram, TwoCopiesStartedAtOnceLeaveOneRunning) {
     close(go[1]);
     int status = 0;
     int ended = -1;
-    for (int k = 0; k < 2000 && ended < 0; k += 5) {
+    for (int k = 0; k < 10000 && ended < 0; k += 5) {
       for (int c = 0; c < 2 && ended < 0; c++)
         if (waitpid(pids[c], &status, WNOHANG) == pids[c]) ended = c;
       if (ended < 0) SDL_Delay(5);
@@ -1448,6 +1546,7 @@ TEST(ShutDownDeathTest, ASecondStopSignalEndsItOnceTheRecordsAreWritten) {
         });
         shell_load_eeprom_file(eeprom.c_str());
         std::remove(eeprom.c_str());
+        default_stop_signals();
         platform_install_stop_signals();
         platform_allow_graceful_stop();
         raise(SIGTERM);  // the stop the shut-down follows
@@ -1469,6 +1568,43 @@ TEST(ShutDownDeathTest, ASecondStopSignalEndsItOnceTheRecordsAreWritten) {
   EXPECT_EQ(read_file(eeprom).size(), 128u);
   EXPECT_TRUE(file_exists(held));
   EXPECT_TRUE(file_exists(after));
+}
+
+// A record's write that hangs in the shut-down: a stop after the records'
+// time still ends the program, at once, and the log names what is not
+// written.
+TEST(ShutDownDeathTest, AHungWriteStillEndsByALaterStopThatNamesIt) {
+  TempDir dir;
+  const std::string eeprom = dir.file("k.eeprom");
+  const std::string held = dir.file("held.rec");
+  EXPECT_EXIT(
+      {
+        end_after(30);
+        test_program::start([] {
+          for (;;) test_program::wait_vblank_idle();
+        });
+        shell_load_eeprom_file(eeprom.c_str());
+        default_stop_signals();
+        platform_install_stop_signals();
+        platform_allow_graceful_stop();
+        platform_records_time_ms = 300;
+        raise(SIGTERM);
+        writer_release = false;
+        writer_held = false;
+        filewriter_write_function = held_write;  // held for ever
+        filewriter_queue_file(held.c_str(), "held", 4);
+        std::thread([] {
+          while (!writer_held) SDL_Delay(1);
+          kill(getpid(), SIGINT);
+          SDL_Delay(400);
+          kill(getpid(), SIGQUIT);
+        }).detach();
+        shell_shut_down(true);
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGQUIT),
+      "\nSIGQUIT again: the run ends at once, and these are not written: " + held + "\n$");
+  EXPECT_FALSE(file_exists(held));
 }
 
 // In playtest mode the user's files are left alone.

@@ -116,7 +116,8 @@ TEST(CommandLine, TheHelpListsEveryOption) {
                         "Escape the menu (the game pauses); F5/F8 save/load state, F6/F7 the slot\n",
                         "Tab fast forward; F3 reset, F4 the test mode; F9 the FPS meter;\n",
                         "F11 or Alt+Enter full screen\n",
-                        "the menu's CONTROLS page"})
+                        "the menu's CONTROLS page",
+                        "--list-cheats         list the cheats, the program's own and the cheat file's, then end\n"})
     EXPECT_NE(help.find(k), std::string::npos) << k << help;
   // Each key is named once, after its action's name.
   EXPECT_EQ(help.find("button C"), help.rfind("button C")) << help;

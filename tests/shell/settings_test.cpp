@@ -534,6 +534,12 @@ TEST(SettingsWrite, TheFileAndItsComments) {
   }
   EXPECT_EQ(at, text.size());  // the file ends after player 2's stick_deadzone
   EXPECT_EQ(text.find("[game]\nhitbox"), std::string::npos);
+  // It says what holds on this system: Windows only as the renderers it names.
+  EXPECT_NE(text.find("main (the desktop's main display)"), std::string::npos);
+  EXPECT_NE(text.find("auto: SDL's own\n; choice, opengl where the desktop has it;"), std::string::npos);
+  EXPECT_NE(text.find("; numbered from 1 as SDL numbers the device's;"), std::string::npos);
+  EXPECT_EQ(text.find("Windows"), text.rfind("Windows"));
+  EXPECT_NE(text.find("the direct3d choices are Windows' and work as auto here"), std::string::npos);
 }
 
 TEST(SettingsWrite, FailedWriteKeepsTheOldFile) {

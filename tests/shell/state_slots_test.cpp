@@ -15,9 +15,11 @@
 #include "board/game_data.h"
 #include "board/m68k.h"
 #include "board/romset.h"
+#include "game/modes/modes.h"
 #include "game/startup/startup.h"
 #include "game_jp/startup/startup_jp.h"
 #include "platform/files.h"
+#include "records/records.h"
 #include "records/replay_file.h"
 #include "shell/data_folder.h"
 #include "shell/host_actions.h"
@@ -124,6 +126,26 @@ TEST_F(StateSlots, ASavedSlotPutsTheBoardBackAndCanBePutBackAgain) {
     EXPECT_EQ(board_hash_state(), later);  // the game goes on exactly as it did
   }
   EXPECT_TRUE(shell_action_slot_filled(1));
+}
+
+// A load during a game that is being recorded ends its replay, and its toast
+// says so; a load with no game to offer as a replay says the plain load.
+TEST_F(StateSlots, ALoadThatEndsTheGamesReplaySaysSo) {
+  run(2);
+  shell_action_save_or_load_state(1);
+  replay_start_recording();
+  for (const u16 mode : {u16{11}, u16{7}}) {
+    wr(game_mode, mode);
+    replay_record_frame(0xFFFF, 0xFFFF, false);
+    replay_track_frame();
+  }
+  ASSERT_TRUE(replay_can_keep_arcade());
+  shell_action_save_or_load_state(0);
+  EXPECT_EQ(last_toast(), "SLOT 1 LOADED: REPLAY ENDED");
+  EXPECT_FALSE(replay_can_keep_arcade());
+  shell_action_save_or_load_state(0);
+  EXPECT_EQ(last_toast(), "STATE LOADED (SLOT 1)");
+  replay_start_recording();
 }
 
 // A slot saved during a training notes that training game's number, and one
@@ -313,15 +335,20 @@ TEST_F(StateSlots, TheConfiguredPathCountsForTheUsVersionOnly) {
   EXPECT_TRUE(forge::file_exists(dir.file("korvalis_jpn.eeprom")));
 }
 
-TEST_F(StateSlots, AFailedWriteIsLoggedAndTriedAgainAtTheNextCheck) {
+// A failed write is said in one line, once a run of failures: the autosave
+// and the shut-down's forced write try again without a word, until it works.
+TEST_F(StateSlots, AFailedWriteIsSaidOnceAndTriedAgainAtTheNextCheck) {
   set_default_image();
   const std::string folder = dir.file("later");
   const std::string path = folder + "/k.eeprom";
   testing::internal::CaptureStderr();
   shell_load_eeprom_file(path.c_str());  // no file, and its folder missing: the write fails
+  board_memory.eeprom[9] ^= 1;
+  shell_save_eeprom_file(0);
+  shell_save_eeprom_file(1);
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, path + ": could not be written (No such file or directory)\n" + path +
-                     ": cannot write the EEPROM's file\n");
+  EXPECT_EQ(log, path + ": could not be written (No such file or directory)\n");
+  board_memory.eeprom[9] ^= 1;
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
   shell_save_eeprom_file(0);
   EXPECT_EQ(forge::read_file(path), image_bytes());

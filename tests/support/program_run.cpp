@@ -85,6 +85,18 @@ void end_after(unsigned seconds) {
   }).detach();
 }
 
+void default_stop_signals() {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+}
+
+rlim_t allow_core_files() {
+  rlimit core{};
+  if (getrlimit(RLIMIT_CORE, &core) != 0) return 0;
+  core.rlim_cur = core.rlim_max;
+  setrlimit(RLIMIT_CORE, &core);
+  return core.rlim_max;
+}
+
 bool write_synthetic_data_file(const std::string& folder) {
   const TestRom rom;
   install_rom_set(Bytes(rom.bytes.begin(), rom.bytes.end()), 0);

@@ -30,6 +30,15 @@ int run_program(const ProgramRun& run);
 // signal the program takes or ignores (it ignores SIGALRM) holds back.
 void end_after(unsigned seconds);
 
+// The stop signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) at their defaults, as a
+// terminal starts a program, whatever this test program was started with (a
+// script's background job has SIGINT and SIGQUIT ignored, nohup SIGHUP).
+void default_stop_signals();
+
+// Core files can be written from here on, up to the hard limit (0 when the
+// system allows none, where nothing can show that none is written).
+rlim_t allow_core_files();
+
 // The data file of a synthetic program (an empty program ROM with the vblank
 // vector of support/test_program.h) in folder, which ends with '/'.
 bool write_synthetic_data_file(const std::string& folder);
