@@ -13,7 +13,7 @@ DirectionSprite sector_sprite(u8 attribute, u32 sector, const RomTable& flips, c
   const u8 a = static_cast<u8>((attribute & 0xF3) + flips.byte(sector));
   const u16 code = codes.word(sector);
   // andi.b; add.w of the sector to itself; two indexed reads; add.b
-  charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_dr * 2 + cost::alu_w_rr + cost::rts);
+  charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr * 2 + cost::alu_w_rr + cost::rts);
   return DirectionSprite{.attribute = a, .code = code, .sector2 = static_cast<u16>(2 * sector)};
 }
 

@@ -194,7 +194,7 @@ StageRange is_target_in_stage_range(u32 slot, u32 body, u16& distance) {
   // outside the table reads the word its index names.
   const u16 index = static_cast<u16>(rd(stage) * 2);
   const u16 limit = rom_read16(target_range_table + signed_word(index));
-  charge(cost::move_w_ar + cost::alu_w_rr + cost::lea_a + cost::move_w_dr + cost::bra);
+  charge(cost::move_w_ar + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::bra);
   return StageRange{.limit = limit, .flags = is_target_in_range(limit, slot, body, distance)};
 }
 
