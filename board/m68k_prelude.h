@@ -220,8 +220,10 @@ inline void charge_variable(Cost c, u32 variable, u32 bus_after) {
 // x d8(An,Xn), a absolute long, m immediate.
 namespace cost {
 inline constexpr Cost move_rr{4, 0};
+inline constexpr Cost exg{6, 2};          // exg Rx,Ry
 inline constexpr Cost move_w_ir{8, 4};
 inline constexpr Cost move_w_dr{12, 8};
+inline constexpr Cost move_w_xr{14, 10};   // move.w d8(An,Xn) or d8(PC,Xn) to Dn
 inline constexpr Cost move_w_ar{16, 12};
 inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
@@ -229,10 +231,11 @@ inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_ii{12, 8};     // (An)+ to (An)+, memory to memory
 inline constexpr Cost move_w_mr{8, 4};
+inline constexpr Cost move_w_mi{12, 8};    // move.w #imm,(An) or (An)+
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
-inline constexpr Cost move_w_mi{12, 8};    // move.w #imm,(An) or (An)+
 inline constexpr Cost move_l_ir{12, 8};
+inline constexpr Cost move_l_ii{20, 16};   // (An)+ to (An)+, memory to memory
 inline constexpr Cost move_l_dr{16, 12};
 inline constexpr Cost move_l_ar{20, 16};
 inline constexpr Cost move_l_ri{12, 8};
@@ -262,17 +265,23 @@ inline constexpr Cost alu_w_ar{16, 12};
 inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
 inline constexpr Cost alu_w_ra{20, 16};
 inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
+inline constexpr Cost alu_w_mi{16, 12};    // addi, subi, andi, ori, eori #imm to (An), byte or word
+inline constexpr Cost alu_w_md{20, 16};    // addi, subi, andi, ori, eori #imm to d16(An), byte or word
+inline constexpr Cost alu_w_ma{24, 20};    // addi, subi, andi, ori, eori #imm to abs.l, byte or word
+inline constexpr Cost cmpi_w_d{16, 12};    // cmpi #imm,d16(An), byte or word
+inline constexpr Cost alu_l_mr{16, 12};    // addi, subi, andi, ori, eori .l #imm,Dn
 inline constexpr Cost addq_w_r{4, 0};
 inline constexpr Cost addq_l_r{8, 4};
+inline constexpr Cost addq_w_i{12, 8};      // addq or subq #n,(An), byte or word
+inline constexpr Cost addq_w_d{16, 12};     // addq or subq #n,d16(An), byte or word
 inline constexpr Cost addq_w_a{20, 16};
-inline constexpr Cost addq_w_i{12, 8};    // addq or subq .b or .w #n,(An)
-inline constexpr Cost addq_w_d{16, 12};   // addq or subq .b or .w #n,d16(An)
 inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_x{12, 8};        // lea d8(An,Xn)
 inline constexpr Cost lea_a{12, 8};
 inline constexpr Cost tst_w_r{4, 0};
 inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
 inline constexpr Cost tst_w_d{12, 8};     // tst.w d16(An)
+inline constexpr Cost tst_l_d{16, 12};     // tst.l d16(An)
 inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
 inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
@@ -284,6 +293,7 @@ inline constexpr Cost btst_ra{16, 12};    // btst Dn,abs.l
 inline constexpr Cost bset_i{16, 12};     // bset, bclr, bchg #n,(An)
 inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
+inline constexpr Cost bclr_mr{14, 10};     // bclr #n,Dn
 inline constexpr Cost shift_w{6, 2};       // a register count: plus 2 a bit, as the variable part
 inline constexpr Cost shift_l{8, 4};       // a long register shift by a register count: the same
 // A register shift by an immediate count (asl, asr, lsl, lsr, rol, ror #bits,Dn):
@@ -310,6 +320,7 @@ inline constexpr Cost move_from_sr{6, 2};  // move sr,Dn
 inline constexpr Cost ori_ccr{20, 16};     // ori, andi or eori #imm to ccr or sr
 inline constexpr Cost movem_base{12, 8};   // movem (An)+ to registers: plus 4 (word) or 8 (long) a register
 inline constexpr Cost movem_store_base{8, 4};  // movem registers to -(An) or (An): the same
+inline constexpr Cost movem_base_d{16, 12};     // movem d16(An) to registers: the same
 inline constexpr Cost movem_w_reg{4, 4};   // each word register of a movem
 inline constexpr Cost movem_l_reg{8, 8};   // each long register of a movem
 inline constexpr Cost nop{4, 0};

@@ -30,7 +30,7 @@ void add_bcd(u32 number, u32 destination) {
 u32 continue_chain(u32 record, u32 points) {
   u16 count = static_cast<u16>(rd(chain_count, record) + 1);
   wr(chain_count, record, count);
-  charge(cost::addq_w_a + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (count > chain_display_threshold) {
     wr(count_display_timer, record, count_display_start);
     wr(count_animation, record, count_animation_start);
@@ -42,14 +42,14 @@ u32 continue_chain(u32 record, u32 points) {
     wr(best_chain, record, count);
     charge(cost::move_w_rd);
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_l_d + cost::bcc_taken);
   if (rd(chain_bonus, record) == 0) {
     // The chain's second kill: it starts from the first kill's points, and
     // counts both. While every earlier kill was worth 0 this repeats.
     wr(chain_points, record, rd(last_kill_points, record));
     count = static_cast<u16>(count + 1);
     wr(chain_count, record, count);
-    charge(cost::move_l_dr + cost::move_l_rd + cost::addq_w_a + cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::move_l_dr + cost::move_l_rd + cost::addq_w_d + cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
     if (rd(best_chain, record) < count) {
       wr(best_chain, record, count);
       charge(cost::move_w_rd);
@@ -70,7 +70,7 @@ u32 continue_chain(u32 record, u32 points) {
 void award_kill_to(u32 record, u32 counter, u32 points) {
   charge(cost::bsr);
   add_bcd(points, counter);
-  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
   if ((rd(bomb_flags) & 0x8000) != 0 || rd(chain_timer, record) == 0) {
     // A bomb breaks every chain; after the chain's time a kill starts a new one.
     wr(last_kill_points, record, points);
@@ -80,7 +80,7 @@ void award_kill_to(u32 record, u32 counter, u32 points) {
     wr(chain_bonus, record, u32{0});
     wr(chain_points, record, u32{0});
     wr(chain_count, record, u16{0});
-    charge(cost::move_l_rd * 2 + cost::move_w_rd * 2 + cost::clr_w_a * 4 + cost::clr_w_a + cost::rts);
+    charge(cost::move_l_rd * 2 + cost::move_w_rd * 2 + cost::clr_w_d * 5 + cost::rts);
     return;
   }
   const u32 bonus = continue_chain(record, points);
@@ -104,7 +104,7 @@ BcdAddition add_bcd_score(u32, u32 destination_end, u32& count) {
     source--;
     destination--;
     ram_write8(destination, abcd(ram_read8(destination), ram_read8(source), carry));
-    charge(cost::alu_w_ri, 2);  // abcd -(a0),-(a1)
+    charge(cost::abcd_m);  // abcd -(a0),-(a1)
     charge(cost::dbra(k, 4));
   }
   count &= 0xFFFF0000u;
@@ -131,9 +131,9 @@ void award_kill(u8 hit_bits, u32 points) {
     charge(cost::rts);
     return;
   }
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((hit_bits & hit_bits_p1) != 0) award_kill_to(p1_chain, p1_point_counter.address, points);
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((hit_bits & hit_bits_p2) != 0) award_kill_to(p2_chain, p2_point_counter.address, points);
   charge(cost::rts);
 }

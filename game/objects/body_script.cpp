@@ -106,7 +106,7 @@ void drift_step(u32 body, u16 flags) {
   charge(cost::alu_w_mr + cost::alu_w_rr);
   if ((flags & body_blast_class) == 3) {
     wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + 2));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   const u8 s = rd(body_speed, body);
   wr(body_speed, body, static_cast<u8>(s - 1));
@@ -140,11 +140,11 @@ bool shows_this_frame(u32 body, u8 direction) {
     charge(cost::btst_a + cost::bcc_taken);
     return (rd(frame_count) & 1) != 0;
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_health, body) == 0) return true;
   const u8 count = rd(body_blink_count, body);
   wr(body_blink_count, body, static_cast<u8>(count - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (count != 0) return true;
   wr(body_blink_count, body, rd(body_blink_reload, body));
   charge(cost::move_w_dp);
@@ -190,7 +190,7 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
   const u16 timer = rd(body_script_timer, body);
   wr(body_script_timer, body, static_cast<u16>(timer - 1));
   // A compare of the old timer with 1, then subq.w #1 on it.
-  charge(cost::move_w_dr + cost::alu_w_mr + cost::addq_w_a + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::addq_w_d + cost::bcc_taken);
   if (timer == 1) {
     fire_loop2_extra_bullet<V>(body, slot);
     charge(cost::jsr_a);
@@ -214,21 +214,21 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
     return body;
   }
   const u16 attributes = rd(body_attributes, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (attributes == 0) {
     charge(cost::rts);
     return body;
   }
   // The flags are read once for the drift and the layer scroll.
   const u16 flags = rd(body_flags, body);
-  charge(cost::move_w_ir + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::btst_mr + cost::bcc_taken);
   if ((flags & body_drift) != 0) drift_step(body, flags);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags_low, body) & body_follow_scroll_base) != 0) {
     wr(body_y, body, static_cast<u16>(rd(body_y, body) - rd(scroll_base_step)));
     charge(cost::move_w_ar + cost::alu_w_ri);
   }
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((flags & body_follow_layer_scroll) != 0) {
     const u16 offset = rd(body_scroll_step_offset, body);
     const u16 step = mem_read16(ground_scroll_step.address + signed_word(offset));

@@ -14,14 +14,15 @@ constexpr u16 animated_offset = 0xFE00;  // -8 pixels
 constexpr u16 three_frame_step = 9;
 constexpr u16 three_frame_span = 27;
 
-// The velocity scattered by scale x a random signed byte, x then y.
+// The velocity scattered by scale (2 or 8) x a random signed byte, x then y.
 void scatter_bullet(u32 bullet, u16 scale) {
   constexpr Field<u16> words[] = {bullet_velocity_x, bullet_velocity_y};
+  const u32 bits = static_cast<u32>(__builtin_ctz(scale));
   for (const Field<u16> word : words) {
     const i8 r = static_cast<i8>(random_byte_3c98().value);
     wr(word, bullet, static_cast<u16>(rd(word, bullet) + scale * static_cast<i16>(r)));
-    // jsr, ext.w, a shift, add.w to d16(An)
-    charge(cost::jsr_a + cost::alu_w_rr + cost::shift_w + cost::alu_w_ri);
+    // jsr, ext.w, asl.w by the scale's power of two (#1 or #3), add.w to d16(An)
+    charge(cost::jsr_a + cost::alu_w_rr + cost::shift_w_by(bits) + cost::alu_w_rd);
   }
 }
 
@@ -51,7 +52,7 @@ bool count_down_bullet_byte(u32 bullet, Field<u8> counter) {
 
 void cycle_bullet_code(u32 bullet, u16 step, u16 end, u16 restart) {
   u16 code = static_cast<u16>(rd(bullet_sprite_code, bullet) + step);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (code == end) {
     code = restart;
     charge(cost::move_w_rd);
@@ -145,7 +146,7 @@ void bullet_kind10_step(u32 bullet) {
     const u32 index = (rd(low_byte(frame_count)) >> 1) & 3;
     wr(bullet_sprite_code, bullet, program_tables<V>().rom_00C768.word(index));
     wr(bullet_attributes, bullet, static_cast<u16>(rd(bullet_attributes, bullet) & 0xFFF3));
-    charge(cost::move_w_ar + cost::shift_w + cost::alu_w_ir + cost::move_w_dr + cost::move_w_rd + cost::alu_w_ri);
+    charge(cost::move_w_ar + cost::shift_w_by(1) + cost::alu_w_ir + cost::move_w_dr + cost::move_w_rd + cost::alu_w_ri);
   }
   charge(cost::rts);
 }
@@ -160,7 +161,7 @@ void bullet_kind12_step(u32 bullet) {
 void bullet_kind18_step(u32 bullet) {
   const u16 timer = rd(bullet_word_48, bullet);
   wr(bullet_word_48, bullet, static_cast<u16>(timer - 1));
-  charge(cost::tst_w_d + cost::addq_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::addq_w_d + cost::bcc_taken);
   if (timer != 0) {
     charge(cost::rts);
     return;
@@ -170,7 +171,7 @@ void bullet_kind18_step(u32 bullet) {
   if (frame == 6) frame = 0;
   wr(bullet_word_50, bullet, frame);
   wr(bullet_sprite_code, bullet, rom_read16(kind18_frames + 2u * frame));
-  charge(cost::move_w_rd + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_dr * 2 +
+  charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_dr * 2 +
          cost::move_w_rd + cost::rts);
 }
 

@@ -18,7 +18,7 @@ constexpr u32 frame_tables[] = {0x00C60A, 0x00C624, 0x00C63E, 0x00C658, 0x00C672
 // Whether the bullet goes in this pass, before it moves.
 bool removed(u32 bullet) {
   const u16 bomb = rd(bomb_flags);
-  charge(cost::tst_w_a + cost::bcc_taken + cost::btst_r + cost::bcc_taken);
+  charge(cost::tst_w_a + cost::bcc_taken + cost::btst_mr + cost::bcc_taken);
   if (bomb != 0 && (bomb & 1) == 0) return true;
   charge(cost::alu_w_dr * 2 + cost::bcc_taken * 2 + cost::btst_d + cost::bcc_taken);
   return rd(bullet_x, bullet) >= window_x || rd(bullet_y, bullet) >= window_y ||
@@ -29,7 +29,7 @@ bool removed(u32 bullet) {
 bool move_bullet(u32 bullet) {
   const u16 control = rd(bullet_control, bullet);
   const bool later = (control & bullet_started) != 0;
-  charge(cost::move_w_ir + cost::btst_r * 2 + cost::bcc_taken * 2);
+  charge(cost::move_w_ir + cost::btst_mr * 2 + cost::bcc_taken * 2);
   if ((control & bullet_straight) != 0) {
     if (!later) {
       set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), static_cast<u8>(rd(bullet_direction, bullet) & 0x3F));
@@ -132,8 +132,8 @@ void run_enemy_bullets() {
     emit_sprite(bullet);
     charge(cost::bsr);
     const u32 kind = rd(bullet_control, bullet) & bullet_kind_mask;
-    // The index (kind x 8 + 4 x later) into the kinds' routine table
-    charge(cost::move_w_ir + cost::alu_w_ir + cost::shift_w + cost::move_l_dr + cost::jsr_a);
+    // The index (kind x 8, lsl.w #3, + 4 x later) into the kinds' routine table
+    charge(cost::move_w_ir + cost::alu_w_ir + cost::shift_w_by(3) + cost::move_l_dr + cost::jsr_a);
     if (later)
       run_later_pass<V>(bullet, kind);
     else

@@ -48,7 +48,7 @@ void apply_direction_start(u32 bullet, u8 direction) {
   const u16 dx = rom_read16(start + 2);
   const u16 dy = rom_read16(start + 4);
   const u16 bits = rom_read16(start + 6);
-  charge(cost::moveq + cost::alu_w_rr + cost::shift_w + cost::lea_d + cost::move_w_dp + cost::btst_r +
+  charge(cost::moveq + cost::alu_w_rr + cost::shift_w_by(2) + cost::lea_d + cost::move_w_dp + cost::btst_mr +
          cost::bcc_taken);
   if ((direction & mirrored_half) != 0) {
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) - dx));
@@ -69,7 +69,7 @@ void apply_direction_start(u32 bullet, u8 direction) {
   const u16 step = phase == 1 ? 0 : phase == 3 ? 8 : 4;
   if (step != 0) {
     wr(bullet_sprite_code, bullet, static_cast<u16>(rd(bullet_sprite_code, bullet) + step));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
 }
 
@@ -84,7 +84,7 @@ BulletShot fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, 
   }
   const u32 bullet = free.entry;
   const u32 pattern = program_tables<V>().rom_00BEE8.lng(index);
-  charge(cost::alu_w_rr + cost::shift_w + cost::move_l_dr);
+  charge(cost::alu_w_rr + cost::shift_w_by(2) + cost::move_l_dr);
   wr(bullet_control, bullet, mem_read16(pattern));
   wr(bullet_attributes, bullet, mem_read16(pattern + 2));
   wr(bullet_sprite_code, bullet, mem_read16(pattern + 4));
@@ -97,7 +97,7 @@ BulletShot fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, 
   charge(cost::move_w_dp * 6 + cost::move_l_rd + cost::move_w_rd);
   const u16 speed = static_cast<u16>(mem_read16(pattern + 12) + (rd(bullet_rank) >> 1));
   wr(bullet_speed, bullet, static_cast<u8>(speed));
-  charge(cost::move_w_ir + cost::move_w_ar + cost::shift_w + cost::alu_w_rr + cost::move_w_rd + cost::btst_d +
+  charge(cost::move_w_ir + cost::move_w_ar + cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_rd + cost::btst_d +
          cost::bcc_taken);
   if ((rd(bullet_control, bullet) & bullet_direction_start) != 0) apply_direction_start(bullet, direction);
   wr(bullet_parent, bullet, parent);

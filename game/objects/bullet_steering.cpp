@@ -50,7 +50,7 @@ template <int V>
 void home_bullet(u32 bullet) {
   const u8 speed = static_cast<u8>(rd(bullet_speed, bullet) + 2);
   wr(bullet_speed, bullet, speed);
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
   const u8 direction = turn_bullet(bullet, aim_or_own_direction<V>(bullet));
   set_bullet_velocity_words(bullet, speed, direction);
 }
@@ -94,7 +94,7 @@ void bullet_kind13_step(u32 bullet) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (slowing && speed != 4) {
     speed = static_cast<u16>(speed - 1);
-    charge(cost::alu_w_dr + cost::bcc_taken + cost::addq_w_a);
+    charge(cost::alu_w_dr + cost::bcc_taken + cost::addq_w_d);
   } else {
     if (slowing) {
       wr(bullet_word_48, bullet, u16{1});
@@ -103,7 +103,7 @@ void bullet_kind13_step(u32 bullet) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (speed != 32) {
       speed = static_cast<u16>(speed + 1);
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
     }
   }
   wr(bullet_word_50, bullet, speed);
@@ -172,7 +172,7 @@ void bullet_kind17_start(u32 bullet) {
   place_bullet_on_parent(bullet);
   const u16 timer = rd(bullet_word_48, bullet);
   wr(bullet_word_48, bullet, static_cast<u16>(timer - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (timer != 1) {
     charge(cost::rts);
     return;
@@ -180,7 +180,7 @@ void bullet_kind17_start(u32 bullet) {
   wr(bullet_word_48, bullet, u16{2});
   const u16 code = static_cast<u16>(rd(bullet_sprite_code, bullet) + 1);
   wr(bullet_sprite_code, bullet, code);
-  charge(cost::move_w_rd + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (code == kind17_launch_code) {
     wr(bullet_control, bullet, static_cast<u16>(rd(bullet_control, bullet) | bullet_started));
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) - 0x100));
@@ -219,7 +219,7 @@ void bullet_kind17_step(u32 bullet) {
     if (direction == target) {
       wr(bullet_byte_49, bullet, aims_apart);
       wr(bullet_byte_50, bullet, static_cast<u8>(rd(bullet_byte_50, bullet) - 1));
-      charge(cost::move_w_rd + cost::addq_w_a);
+      charge(cost::move_w_rd + cost::addq_w_d);
       set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), direction);
     }
   }
@@ -232,7 +232,7 @@ void bullet_kind20_step(u32 bullet) {
   if (count_down_bullet_byte(bullet, bullet_byte_48)) {
     const u8 speed = static_cast<u8>(rd(bullet_speed, bullet) + 7);
     wr(bullet_speed, bullet, speed);
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     set_bullet_velocity_words(bullet, speed, rd(bullet_direction, bullet));
     const u8 next = rd(bullet_byte_49, bullet);
     wr(bullet_byte_48, bullet, next);
@@ -270,7 +270,7 @@ bool attach_bullet_kind21(u32 bullet) {
   }
   const u8 old = rd(bullet_byte_48, bullet);
   wr(bullet_byte_48, bullet, static_cast<u8>(old - 1));
-  charge(cost::addq_w_a + cost::bcc_taken * 2);
+  charge(cost::addq_w_d + cost::bcc_taken * 2);
   if (old == 0) {
     charge(cost::rts);
     return true;
@@ -316,7 +316,7 @@ void bullet_kind23_step(u32 bullet) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (wait != 0) {
     wr(bullet_word_52, bullet, static_cast<u16>(wait - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (wait == 1) {
       wr(bullet_attributes_high, bullet, u8{0x09});
       wr(bullet_speed, bullet, u8{0x20});
@@ -348,10 +348,10 @@ void bullet_kind24_step(u32 bullet) {
     const u8 speed = static_cast<u8>(rd(bullet_speed, bullet) + 1);
     wr(bullet_direction, bullet, direction);
     wr(bullet_speed, bullet, speed);
-    charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ir + cost::move_w_rd + cost::addq_w_a);
+    charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ir + cost::move_w_rd + cost::addq_w_d);
     set_bullet_velocity_words(bullet, speed, direction);
     wr(bullet_word_52, bullet, static_cast<u16>(spiral - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   } else if ((rd(frame_count) & 3) == 0) {
     charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
     home_bullet<V>(bullet);

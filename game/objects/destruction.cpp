@@ -79,7 +79,7 @@ u32 start_blast_script(u32 mode, u32 body, u32 slot) {
     charge(cost::clr_w_i);
   } else {
     m = mode ^ 0xFFFF;  // not.w: the high half stays
-    charge(cost::alu_w_rr + cost::btst_r * 2 + cost::bcc_taken * 2);
+    charge(cost::alu_w_rr + cost::btst_mr * 2 + cost::bcc_taken * 2);
     if ((m & 0x8000) == 0 && (m & 0x0004) != 0) {
       // A delayed start: a small sprite until the high half's count of frames has passed.
       m &= ~u32{0x0004};
@@ -126,7 +126,7 @@ u32 destroy_object(u32 mode, u32 body, u32 slot) {
     }
     // A word write: the entry count and the target player.
     wr(as<u16>(object_count.of(slot)), u16{0});
-    charge(cost::clr_w_a);
+    charge(cost::clr_w_d);
   }
   const u32 m = (mode & 0xFFFF0000u) | rd(body_health, first);
   charge(cost::move_w_dr + cost::bsr);
@@ -140,7 +140,7 @@ KV_JP(destroy_object);
 template <int V>
 u32 stop_and_blast(u32 body, u32 slot) {
   wr(body_scroll_step_offset, body, u16{0});
-  charge(cost::clr_w_a + cost::moveq + cost::bra);
+  charge(cost::clr_w_d + cost::moveq + cost::bra);
   return start_blast_script<V>(0, body, slot);
 }
 KV_US(stop_and_blast);
@@ -237,7 +237,7 @@ KV_JP(spawn_damage_effect);
 template <int V>
 void spawn_damage_effect_long(u32 slot, u32 value) {
   const u32 list = rd(object_rom_data, slot);
-  charge(cost::move_l_dr + cost::move_l_ir + cost::alu_l_rr);
+  charge(cost::move_l_dr + cost::move_l_ir + cost::cmp_l_rr);
   fire_when_due<V>(slot, list, mem_read32(list), 0x80000000u, value, 10);
 }
 KV_US(spawn_damage_effect_long);
@@ -246,7 +246,7 @@ KV_JP(spawn_damage_effect_long);
 void start_boss_fade(u32 data) {
   // State 0x24 with the fade step at 6.
   wr(as<u32>(fade_state), u32{0x00240006});
-  charge(cost::move_l_ra + cost::lea_a + cost::moveq * 2);
+  charge(cost::move_l_ma + cost::lea_a + cost::moveq * 2);
   for (u32 c = 1; c < fade_ramp.count; c++) {
     wr(fade_ramp[c], static_cast<u16>((c - 1) << 8));
     charge(cost::move_w_ri + cost::alu_w_mr + cost::dbra(c - 1, fade_ramp.count - 1));

@@ -13,7 +13,7 @@ DirectionSprite sector_sprite(u8 attribute, u32 sector, const RomTable& flips, c
   const u8 a = static_cast<u8>((attribute & 0xF3) + flips.byte(sector));
   const u16 code = codes.word(sector);
   // andi.b; add.w of the sector to itself; two indexed reads; add.b
-  charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_dr * 2 + cost::alu_w_rr + cost::rts);
+  charge(cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr * 2 + cost::alu_w_rr + cost::rts);
   return DirectionSprite{.attribute = a, .code = code, .sector2 = static_cast<u16>(2 * sector)};
 }
 
@@ -22,7 +22,7 @@ DirectionSprite sector_sprite(u8 attribute, u32 sector, const RomTable& flips, c
 template <int V>
 DirectionSprite sprite_for_direction16(u8 attribute, u8 direction) {
   const u32 sector = (static_cast<u8>(direction + 2) >> 2) & 15;
-  charge(cost::addq_w_r + cost::shift_w + cost::alu_w_mr);
+  charge(cost::addq_w_r + cost::shift_w_by(2) + cost::alu_w_mr);
   return sector_sprite(attribute, sector, program_tables<V>().rom_007CB8, program_tables<V>().rom_007CC8);
 }
 KV_US(sprite_for_direction16);
@@ -31,7 +31,7 @@ KV_JP(sprite_for_direction16);
 template <int V>
 DirectionSprite sprite_for_direction32(u8 attribute, u8 direction) {
   const u32 sector = (static_cast<u8>(direction + 1) & 0x3E) >> 1;
-  charge(cost::addq_w_r + cost::alu_w_mr + cost::shift_w);
+  charge(cost::addq_w_r + cost::alu_w_mr + cost::shift_w_by(1));
   return sector_sprite(attribute, sector, program_tables<V>().rom_007D04, program_tables<V>().rom_007D24);
 }
 KV_US(sprite_for_direction32);
@@ -84,11 +84,11 @@ u32 sync_body_positions(u32 slot, u32 body) {
     charge(cost::dbra(k, attachment_entries));
   }
   wr(attachment_word_30, slot, u16{0});
-  charge(cost::clr_w_a + cost::rts);
+  charge(cost::clr_w_d + cost::rts);
   return position;
 }
 
 void clear_slot_word_22(u32 slot) {
   wr(object_word_22, slot, u16{0});
-  charge(cost::clr_w_a + cost::rts);
+  charge(cost::clr_w_d + cost::rts);
 }

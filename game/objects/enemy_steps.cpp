@@ -97,7 +97,7 @@ bool count_was_zero(u32 record, Field<T> count) {
   const T c = rd(count, record);
   wr(count, record, static_cast<T>(c - 1));
   // subq; bcc (the borrow shows the count was 0)
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge((count.offset == 0 ? cost::addq_w_i : cost::addq_w_d) + cost::bcc_taken);
   return c == 0;
 }
 template bool count_was_zero<u8>(u32, Field<u8>);
@@ -108,7 +108,9 @@ bool raise_reaches(u32 record, Field<T> field, T step, T value) {
   const T now = static_cast<T>(rd(field, record) + step);
   wr(field, record, now);
   // addi or addq to the field; cmpi; bne
-  charge(cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken);
+  const T down = static_cast<T>(-step);
+  const bool quick = (step >= 1 && step <= 8) || (down >= 1 && down <= 8);
+  charge((quick ? cost::addq_w_d : cost::alu_w_md) + cost::cmpi_w_d + cost::bcc_taken);
   return now == value;
 }
 template bool raise_reaches<u8>(u32, Field<u8>, u8, u8);
@@ -136,14 +138,19 @@ void flash_part_colours(u32 body, FlashParts parts) {
     wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ p.mask));
   }
   // eor.b to each colour byte
-  charge(cost::alu_w_ra * parts.count);
+  charge(cost::alu_w_rd * parts.count);
 }
 
 u8 collect_part_hits(u32 body, const u8* entries, u32 count) {
   u8 hits = 0;
-  for (u32 i = 0; i < count; i++) hits = static_cast<u8>(hits | rd(body_flags_high, entry_at(body, entries[i])));
-  // move.b and or.b an entry; andi.b #$18; beq
-  charge(cost::move_w_mr * count + cost::alu_w_rr * (count - 1) + cost::alu_w_ri + cost::bcc_taken);
+  // move.b and or.b an entry (its flags byte: (An) for entry 0, else d16(An)); andi.b #$18; beq
+  Cost run{};
+  for (u32 i = 0; i < count; i++) {
+    hits = static_cast<u8>(hits | rd(body_flags_high, entry_at(body, entries[i])));
+    const bool at_base = entries[i] == 0;
+    run = run + (i == 0 ? (at_base ? cost::move_w_ir : cost::move_w_dr) : (at_base ? cost::alu_w_ir : cost::alu_w_dr));
+  }
+  charge(run + cost::alu_w_mr + cost::bcc_taken);
   return static_cast<u8>(hits & hit_bits_mask);
 }
 
@@ -151,7 +158,7 @@ void clear_part_hits(u32 body, const u8* entries, u32 count) {
   for (u32 i = 0; i < count; i++) {
     const u32 e = entry_at(body, entries[i]);
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
-    charge(cost::alu_w_ra);
+    charge(entries[i] == 0 ? cost::alu_w_mi : cost::alu_w_md);
   }
 }
 
@@ -286,7 +293,7 @@ bool start_delay_runs(u32 slot) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (delay == 0) return false;
   wr(gun_delay, slot, static_cast<u16>(delay - 1));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
   return true;
 }
 
@@ -304,7 +311,7 @@ bool slide_gun_fires(u32 slot) {
   if (phase == 1) {
     wr(gun_offset, slot, static_cast<u16>(rd(gun_offset, slot) - 0x40));
     wr(gun_phase, slot, u16{2});
-    charge(cost::alu_w_ra + cost::move_w_md);
+    charge(cost::alu_w_md + cost::move_w_md);
     return false;
   }
   return true;
@@ -314,7 +321,7 @@ u16 change_bullet_rank(i16 change) {
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, static_cast<u16>(kept + change));
   // move.w to a register; add.w #imm to the word
-  charge(cost::move_w_ar + cost::alu_w_ra);
+  charge(cost::move_w_ar + cost::alu_w_ma);
   return kept;
 }
 
@@ -332,7 +339,7 @@ void drop_pickup(u8 kind, u32 body) {
 void place_entry_at(u32 body, u32 k, u32 offset) {
   wr(body_position, entry_at(body, k), rd(body_position, body) + offset);
   // move.l; addi.l; move.l
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd);
+  charge(cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd);
 }
 
 namespace {
@@ -360,7 +367,7 @@ u16 collect_sensor_loss(u32 collector, u32 sensor) {
   wr(body_health, collector, health);
   wr(body_health, sensor, sensor_rest);
   // move.w the sensor; subi.w #$7FFF; add.w to the collector; move.w #$7FFF back
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ra + cost::move_w_md);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::alu_w_rd + cost::move_w_md);
   return health;
 }
 
@@ -369,23 +376,23 @@ bool transfer_collector_damage(u32 body, const u8* collectors, u32 count) {
     const u32 part = entry_at(body, collectors[i]);
     const u16 health = rd(body_health, part);
     // move.w the part's health; bmi
-    charge(cost::move_w_mr + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::bcc_taken);
     if (static_cast<i16>(health) < 0) return true;
     const u16 d = static_cast<u16>(health - sensor_rest);
     // subi.w #$7FFF; bne
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);
     if (d != 0 || i + 1 == count) {
       const u16 hull = static_cast<u16>(rd(body_health, body) + d);
       wr(body_health, body, hull);
       // add.w to the hull; bmi
-      charge(cost::alu_w_ra + cost::bcc_taken);
+      charge(cost::alu_w_rd + cost::bcc_taken);
       if (static_cast<i16>(hull) < 0) return true;
       for (u32 k = 0; k < count; k++) wr(body_health, entry_at(body, collectors[k]), sensor_rest);
       charge(cost::move_w_md * count);
       return false;
     }
     // tst.w the hull; bmi
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken);
     if (static_cast<i16>(rd(body_health, body)) < 0) return true;
   }
   return false;
@@ -394,10 +401,10 @@ bool transfer_collector_damage(u32 body, const u8* collectors, u32 count) {
 u8 step_anim_counters(u32 slot) {
   const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
   wr(anim_tick, slot, tick);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_ri + cost::bcc_taken);
   if (tick == 0) {
     wr(anim_turn, slot, static_cast<u8>((rd(anim_turn, slot) + 1) & 3));
-    charge(cost::addq_w_a + cost::alu_w_ri);
+    charge(cost::addq_w_d + cost::alu_w_ri);
   }
   return tick;
 }
@@ -411,7 +418,7 @@ u16 step_five_step_effect(u32 address) {
   step = static_cast<u16>(step + 1);
   if (step == 6) step = 0;
   ram_write16(address, step);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   return step;
 }
 
@@ -420,8 +427,8 @@ u16 step_five_step_effect(u32 address) {
 void place_entries_by_table(u32 body, u32 count, u32 table) {
   const u16 x = rd(body_x, body);
   const u16 y = rd(body_y, body);
-  // movem of x and y; lea of the table
-  charge(cost::move_w_mr * 2 + cost::lea_a);
+  // movem.w of x and y from the entry; lea of the table
+  charge(cost::movem_base_d + cost::movem_w_reg * 2 + cost::lea_a);
   for (u32 k = 1; k <= count; k++) {
     const u32 entry = entry_at(body, k);
     const u32 pair = table + 4 * (k - 1);
@@ -437,7 +444,7 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   const u16 old = rd(limit.timer, slot);
   wr(limit.timer, slot, static_cast<u16>(old - 1));
   // subq.w; bcc
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (old != 0) return false;
   bool first = false;
   if (limit.hand_over_reload == 0) {
@@ -469,7 +476,7 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
   wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | bits));
   wr(body_health, entry, u16{0xFFFF});
   // or.b to the flags byte; move.w #-1 to the health
-  charge(cost::alu_w_ra + cost::move_w_md);
+  charge((limit.handed_entry == 0 ? cost::alu_w_ri : cost::alu_w_rd) + cost::move_w_md);
   if (limit.hand_over_reload != 0) {
     wr(limit.timer, slot, limit.hand_over_reload);
     charge(cost::move_w_md);
@@ -485,14 +492,14 @@ void shake_dying_entry(u32 entry, u8 colour) {
   const u32 kept_position = rd(body_position, entry);
   wr(body_attributes_high, entry, colour);
   // move.w and move.l to registers; move.b #imm
-  charge(cost::move_w_mr + cost::move_l_mr + cost::move_w_md);
+  charge(cost::move_w_dr + cost::move_l_dr + cost::move_w_md);
   const auto shake = [&] {
     const i8 dx = static_cast<i8>(random_byte_3daa().value & 0xFF);
     wr(body_x, entry, static_cast<u16>(rd(body_x, entry) + 16 * dx));
     const i8 dy = static_cast<i8>(random_byte_3daa().value & 0xFF);
     wr(body_y, entry, static_cast<u16>(rd(body_y, entry) + 16 * dy));
     // jsr, ext.w, asl.w #4, add.w to the word, twice
-    charge((cost::jsr_a + cost::shift_w * 2 + cost::alu_w_ra) * 2);
+    charge((cost::jsr_a + cost::alu_w_rr + cost::shift_w_by(4) + cost::alu_w_rd) * 2);
   };
   const u16 frame = rd(frame_count);
   charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
@@ -600,7 +607,7 @@ bool due_inside_x_band(u32 entry, Field<u8> count, u8 reload) {
 StartedTask start_child_task(u32 parent, u32 start_long) {
   const u32 offset = static_cast<u16>(parent - body_pool_a);
   // moveq #7; moveq #0; move.l a1,d2; subi.l #pool,d2; andi.l #0xFFFF,d2; move.l #type,d3; jsr
-  charge(cost::moveq * 2 + cost::move_l_rd + cost::alu_l_rr * 2 + cost::move_l_ir + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_rr + cost::alu_l_mr * 2 + cost::move_l_mr + cost::jsr_a);
   const StartedTask started = start_task(spawn_first_slot, 0, offset, start_long);
   charge(cost::bcc_taken);
   return started;
@@ -643,7 +650,7 @@ void queue_pair(u32 address, u32 offset) {
   wr(pair_target, free.entry, address);
   wr(pair_offset, free.entry, offset);
   // move.l a0,(a1)+; move.l #imm,(a1)
-  charge(cost::move_l_ri * 2);
+  charge(cost::move_l_ri + cost::move_l_mi);
 }
 
 // ==== Ground enemies on the second scroll and their phase words ==========================
@@ -680,8 +687,8 @@ u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period) {
   const u16 half = static_cast<u16>(period >> 1);
   u16 s = static_cast<u16>(w & (half - 1));
   // move.w; addq.w #1; andi.w; move.w back; move.w; bclr; cmpi.w; bcs
-  charge(cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri + cost::move_w_rd + cost::move_rr + cost::bset_d +
-         cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_rd + cost::move_rr + cost::bclr_mr +
+         cost::alu_w_mr + cost::bcc_taken);
   if (s >= (half >> 1)) {
     s = static_cast<u16>(half - s);
     charge(cost::alu_w_rr * 2);
@@ -692,7 +699,7 @@ u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period) {
     charge(cost::alu_w_rr);
   }
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + s));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_rd);
   return s;
 }
 
@@ -700,13 +707,13 @@ GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows)
   charge(cost::jsr_a);
   const u8 heading = turn_toward_target(gun, target_direction);
   // addq #2 and andi #$3C for each direction, cmp
-  charge(cost::addq_w_r * 2 + cost::alu_w_rr * 3);
+  charge(cost::addq_w_r * 2 + cost::alu_w_mr * 2 + cost::alu_w_rr);
   const u8 target_rounded = static_cast<u8>((target_direction + 2) & 0x3C);
   const u8 heading_rounded = static_cast<u8>((heading + 2) & 0x3C);
   const u8 shown = shows == GunShows::target ? target_rounded : heading_rounded;
   wr(body_sprite_code, gun, static_cast<u16>(code_base + shown));
   // addi #base and move.w to +4
-  charge(cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::alu_w_mr + cost::move_w_rd);
   return GunAim{.target = target_rounded, .heading = heading_rounded, .aligned = target_rounded == heading_rounded};
 }
 
@@ -720,6 +727,6 @@ void place_entries_by_offsets(u32 body, const PartOffset* offsets, u32 count) {
     wr(body_x, e, static_cast<u16>(x + offsets[k - 1].dx));
     wr(body_y, e, static_cast<u16>(y + offsets[k - 1].dy));
     // move.w x and y; add.w #imm twice; two stores
-    charge(cost::move_rr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
+    charge(cost::move_rr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2);
   }
 }

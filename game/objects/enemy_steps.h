@@ -346,7 +346,7 @@ bool run_by_phase_word(u16 phase, void (*const (&routines)[N])(A...), P... args)
   // move.w the phase; cmpi.w #4N; bcc; move.w table(pc,d0.w); jsr
   charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken);
   if ((phase & 3) != 0 || phase >= 4 * N) return false;
-  charge(cost::move_w_ir + cost::jsr_a);
+  charge(cost::move_w_xr + cost::jsr_a);
   routines[phase / 4](args...);
   return true;
 }

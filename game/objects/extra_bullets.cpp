@@ -27,7 +27,7 @@ PhaseShot phase_shot(u16 phase, u8 aim, u32 target, u16 step) {
   switch (phase) {
     case 1: {
       const i8 s = static_cast<i8>(random_byte_3c98().value);
-      charge(cost::jsr_a + cost::shift_w + cost::alu_w_rr);
+      charge(cost::jsr_a + cost::shift_w_by(1) + cost::alu_w_rr);
       return PhaseShot{aimed_kind, static_cast<u8>(aim + (s >> 1))};
     }
     case 2:
@@ -37,9 +37,9 @@ PhaseShot phase_shot(u16 phase, u8 aim, u32 target, u16 step) {
     case 3: {
       // Turned 6 steps by the sense of the target ship's sideways movement.
       const u8 movement = rd(ship_direction, target);
-      charge(cost::move_w_dr + cost::btst_r * 2 + cost::bcc_taken * 2);
+      charge(cost::move_w_dr + cost::btst_mr * 2 + cost::bcc_taken * 2);
       if ((movement & 0x80) == 0 && (movement & 0x10) != 0) {
-        charge(cost::btst_r + cost::bcc_taken + cost::addq_w_r);
+        charge(cost::btst_mr + cost::bcc_taken + cost::addq_w_r);
         return PhaseShot{aimed_kind, static_cast<u8>((movement & 0x20) != 0 ? aim + 6 : aim - 6)};
       }
       return PhaseShot{aimed_kind, aim};

@@ -101,6 +101,6 @@ Flags take_map_cell_flag(u16 identifier) {
   const u32 byte = map_cell_flags.address + ((identifier - first_claim_identifier) >> 3);
   const u8 value = ram_read8(byte);
   ram_write8(byte, static_cast<u8>(value & 0x7F));
-  charge(cost::alu_w_rr + cost::shift_w + cost::lea_a + cost::bset_d + cost::rts);
+  charge(cost::alu_w_rr + cost::shift_w_by(3) + cost::lea_a + cost::bset_d + cost::rts);
   return Flags{.z = (value & 0x80) == 0};
 }

@@ -36,8 +36,8 @@ u32 set_packed_word(u32 record, u32 position) {
   const u16 w2 = script_word(position);
   const u16 value = static_cast<u16>(((w1 & 0xFFF0) << 4) + ((w2 & 0x0FF0) >> 4));
   mem_write16(record + offset, value);
-  charge(cost::alu_w_mr * 2 + cost::shift_w * 2 + cost::alu_w_rr + cost::move_w_rd);
-  charge_variable(cost::shift_w, 8, 2);
+  // andi.w, lsl.w #4; andi.w, lsr.w #4; add.w; the store
+  charge((cost::alu_w_mr + cost::shift_w_by(4)) * 2 + cost::alu_w_rr + cost::move_w_rd);
   return position;
 }
 
@@ -50,7 +50,7 @@ constexpr MotionCommand motion_commands[7] = {
 // The step whose first byte is b: its direction byte, then a hold or a move.
 MotionPass apply_step(u32 slot, u32 body, u8 b, u32 position) {
   wr(body_direction, body, b);
-  charge(cost::move_w_rd + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_rd + cost::btst_mr + cost::bcc_taken);
   MotionPass pass{.velocity = {0, 0}, .position = position, .element = b, .flags = {}};
   if ((b & body_holding) != 0) {
     wr(object_run_flags, slot, static_cast<u8>(rd(object_run_flags, slot) | object_motion_holding));
@@ -136,7 +136,7 @@ MotionPass run_motion_script(u32 slot, u32 body, Velocity velocity) {
       charge(cost::alu_w_dr + cost::bcc_taken);
       if (n != counter) {
         wr(object_motion_counter, slot, static_cast<u8>(counter + 1));
-        charge(cost::addq_w_a);
+        charge(cost::addq_w_d);
         return apply_step(slot, body, b, position);
       }
       // The step is over: the next element runs in this same pass.

@@ -27,7 +27,7 @@ PoolEntry walk_pool(RamRecords pool, bool long_key) {
     charge(cost::dbra(k, pool.count));
   }
   // ori #1,ccr
-  charge(cost::move_sr);
+  charge(cost::ori_ccr);
   return PoolEntry{.entry = entry, .flags = Flags{.c = true}};
 }
 
@@ -85,13 +85,13 @@ void fill_event_object(u32 entry, u16 kind, u32 source, u32 picture, u16 size, u
     return;
   }
   const u32 kind_record = program_tables<V>().rom_008C9E.lng(kind);
-  charge(cost::move_rr + cost::shift_w + cost::lea_a + cost::move_l_dr);
+  charge(cost::move_rr + cost::shift_w_by(2) + cost::lea_a + cost::move_l_dr);
   copy_picture_words(entry, kind_record);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
     // An 8-bit addition: a carry out of the flip bits reaches bit 4.
     wr(draw_attribute_low, entry, static_cast<u8>(rd(draw_attribute_low, entry) + 4));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   charge(cost::rts);
 }
@@ -114,7 +114,7 @@ Flags spawn_pickup(u32& kind, u32 source) {
 void fill_pickup(u32 entry, u16 kind, u32 source) {
   mark_at_source(entry, kind, source);
   const u32 kind_record = rom_read32(pickup_records + signed_word(static_cast<u16>(kind << 2)));
-  charge(cost::shift_w + cost::lea_a + cost::move_l_dr);
+  charge(cost::shift_w_by(2) + cost::lea_a + cost::move_l_dr);
   copy_picture_words(entry, kind_record);
   // Record words 5 to 8 into +16 to +22.
   const u32 words = pickup_worth.of(entry).address;
@@ -143,7 +143,7 @@ u16 fill_debris(u32 entry, u16 kind, u32 source) {
   wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | 0x80));
   wr(debris_kind, entry, kind);
   wr(as<u32>(body_x.of(entry)), mem_read32(source + body_x.offset));
-  charge(cost::move_rr + cost::shift_w + cost::lea_a + cost::move_l_dr + cost::bset_d + cost::move_w_rd +
+  charge(cost::move_rr + cost::shift_w_by(2) + cost::lea_a + cost::move_l_dr + cost::bset_d + cost::move_w_rd +
          cost::move_l_dr + cost::move_l_rd);
   copy_picture_words(entry, kind_record);
   // The piece takes the palette of its source.
@@ -229,7 +229,7 @@ MapClaim claim_free_entry() {
     charge(cost::lea_d);
     charge(cost::dbra(k, map_cell_flags.count));
   }
-  charge(cost::moveq + cost::move_sr + cost::rts);
+  charge(cost::moveq + cost::ori_ccr + cost::rts);
   return MapClaim{.value = 0xFFFF, .count = 0xFFFF, .flags = Flags{.c = true}};
 }
 

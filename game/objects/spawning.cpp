@@ -23,7 +23,7 @@ void fill_group_template(u32 parent, u16 heading, u32 offset) {
   wr(template_pickup, t, u16{0});
   // lea; move.l; clr.w; swap and move.w of d0; move.w #; clr.w; move.l (a2)+; clr.w
   charge(cost::lea_a + cost::move_l_ri + cost::clr_w_i + cost::move_rr + cost::move_w_ri +
-         cost::move_w_ri + cost::clr_w_i + cost::move_l_ir + cost::clr_w_i);
+         cost::move_w_mi + cost::clr_w_i + cost::move_l_ii + cost::clr_w_i);
 }
 
 // The group's objects in list order, each from slot 7 on; d0's high word is
@@ -72,7 +72,7 @@ StartedTask spawn_from_template(u16 index, u32 param1, u32 param2, u32 start_lon
   // Six long moves from the template into the slot's working area.
   for (u32 k = 0; k < spawn_template.bytes; k += 4) {
     ram_write32(started.work_area + k, ram_read32(spawn_template.at(k)));
-    charge(cost::move_l_ir);
+    charge(cost::move_l_ii);
   }
   charge(cost::lea_a + cost::rts);
   return started;
@@ -88,8 +88,8 @@ StartedTask spawn_with_template(u32 start_long, u32 parent, u16 heading, u32 off
   wr(template_pickup, t, u16{0});
   wr(as<u32>(template_debris.of(t)), u32{0});
   // lea; move.l; clr.w; move.w; clr.l; move.l; clr.w; clr.l; moveq #7; two moveq #0
-  charge(cost::lea_a + cost::move_l_ri + cost::clr_w_i + cost::move_w_ri + cost::clr_w_i * 2 +
-         cost::move_l_ri + cost::clr_w_i * 3 + cost::moveq * 3 + cost::bra);
+  charge(cost::lea_a + cost::move_l_ri + cost::clr_w_i + cost::move_w_ri + cost::clr_l_i + cost::move_l_ri +
+         cost::clr_w_i + cost::clr_l_i + cost::moveq * 3 + cost::bra);
   return spawn_from_template(spawn_first_slot, 0, 0, start_long);
 }
 

@@ -12,12 +12,12 @@ constexpr u32 target_range_table = 0x007A4C;  // a word a stage, 0-4
 
 bool targetable(u32 ship) {
   const u16 flags = rd(ship_flags, ship);
-  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken + cost::tst_w_i + cost::bcc_taken);
   return (flags & ship_down) == 0 && (flags & ship_in_play) != 0;
 }
 
 bool in_play(u32 ship) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_i + cost::bcc_taken);
   return (rd(ship_flags, ship) & ship_in_play) != 0;
 }
 
@@ -34,16 +34,16 @@ TargetShips pick_targetable_ship(u32 preferred, u32 other) {
     return TargetShips{.target = preferred, .other = other, .flags = {}};
   }
   if (targetable(other)) {
-    charge(cost::move_rr * 3 + cost::rts);  // exg of the two records
+    charge(cost::exg + cost::rts);  // exg of the two records
     return TargetShips{.target = other, .other = preferred, .flags = {}};
   }
-  charge(cost::move_sr + cost::rts);
+  charge(cost::ori_ccr + cost::rts);  // ori #1,ccr
   return TargetShips{.target = preferred, .other = other, .flags = Flags{.c = true}};
 }
 
 TargetShips get_target_ship(u32 slot) {
   const bool p2 = rd(object_target, slot) != 0;
-  charge(cost::tst_w_a + cost::bcc_taken + cost::lea_a * 2);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 2);
   return p2 ? pick_targetable_ship(p2_ship, p1_ship) : pick_targetable_ship(p1_ship, p2_ship);
 }
 
@@ -116,7 +116,7 @@ KV_JP(direction_to_target_ship);
 template <int V>
 BulletAim aim_bullet_at_target(u32 bullet) {
   const bool p2 = rd(bullet_target, bullet) != 0;
-  charge(cost::tst_w_a + cost::bcc_taken + cost::lea_a * 2 + cost::bsr);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 2 + cost::bsr);
   const TargetShips ships = p2 ? pick_targetable_ship(p2_ship, p1_ship) : pick_targetable_ship(p1_ship, p2_ship);
   charge(cost::bcc_taken);
   if (ships.flags.c) {
@@ -133,7 +133,7 @@ KV_JP(aim_bullet_at_target);
 template <int V>
 SectorComparison compare_target_sector(u32 slot, u32 body) {
   const u16 own = static_cast<u16>((((rd(body_direction, body) + 2) >> 2) & 15) * 4);
-  charge(cost::move_w_dr + cost::addq_w_r + cost::shift_w * 2 + cost::alu_w_mr);
+  charge(cost::move_w_dr + cost::addq_w_r + cost::shift_w_by(2) * 2 + cost::alu_w_mr);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::bsr + cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
@@ -194,14 +194,14 @@ StageRange is_target_in_stage_range(u32 slot, u32 body, u16& distance) {
   // outside the table reads the word its index names.
   const u16 index = static_cast<u16>(rd(stage) * 2);
   const u16 limit = rom_read16(target_range_table + signed_word(index));
-  charge(cost::move_w_ar + cost::alu_w_rr + cost::lea_a + cost::move_w_dr + cost::bra);
+  charge(cost::move_w_ar + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::bra);
   return StageRange{.limit = limit, .flags = is_target_in_range(limit, slot, body, distance)};
 }
 
 HalfYDistance half_y_distance(u32 ship, u32 body) {
   const u16 ship_y_word = rd(ship_y, ship);
   const u16 d = absolute_difference(rd(body_y, body), ship_y_word);
-  charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::bcc_taken + cost::alu_w_rr + cost::shift_w + cost::rts);
+  charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::bcc_taken + cost::alu_w_rr + cost::shift_w_by(1) + cost::rts);
   return HalfYDistance{.distance = static_cast<u16>(d >> 1), .ship_y = ship_y_word};
 }
 

@@ -8,7 +8,7 @@ template <int V>
 void update_ship_bank_sprite(u32 ship) {
   // Five bank steps: -8/-7, -6..-3, -2..+3, +4..+7, +8 (a word offset from the middle).
   i16 u = static_cast<i16>(static_cast<i16>(rd(ship_bank, ship)) >> 1);
-  charge(cost::move_w_dr + cost::shift_w + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(1) + cost::bcc_taken);
   if (u < 0) u = static_cast<i16>(u + 1);
   u = static_cast<i16>(u & ~1);
   const u32 offset = signed_word(static_cast<u16>(u));
@@ -32,7 +32,7 @@ void request_side_scroll(u32 ship) {
     const i32 d = static_cast<i32>(rd(ship_y, ship)) - 0x1E00;
     const i32 q = d / 169;
     wr(side_scroll_request, static_cast<u16>(q * 64 - rd(side_scroll_pixels, stage_task_slot)));
-    charge(cost::bcc_not_taken + cost::move_w_dr + cost::alu_l_rr + cost::divu + cost::shift_w +
+    charge(cost::bcc_not_taken + cost::move_w_dr + cost::alu_l_rr + cost::divu + cost::shift_w_by(6) +
            cost::alu_w_ar + cost::move_w_ra + cost::rts);
     return;
   }
@@ -51,7 +51,7 @@ void request_side_scroll(u32 ship) {
   const i16 sm = static_cast<i16>(m);
   const u16 j = static_cast<u16>((sm >> 2) + (sm >> 3));
   const bool toward_negative = (j & 0x8000) != 0;
-  charge(cost::bcc_not_taken + cost::move_rr + cost::shift_w * 2 + cost::alu_w_rr + cost::btst_a);
+  charge(cost::bcc_not_taken + cost::move_rr + cost::shift_w_by(2) + cost::shift_w_by(3) + cost::alu_w_rr + cost::btst_a);
   // No request toward a side while a ship is held at the other edge.
   if ((rd(side_edge_flags) & (toward_negative ? 0x40 : 0x80)) != 0) {
     charge(cost::bcc_taken + cost::rts);

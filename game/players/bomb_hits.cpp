@@ -47,7 +47,7 @@ bool record_touches(u32 record, const HitBox& body) {
 // `passes` bodies.
 bool reachable(u32 body, u32 pass, u32 passes) {
   const u16 flags = rd(body_flags, body);
-  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken + cost::alu_w_dr +
+  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::bcc_taken + cost::alu_w_dr +
          cost::bcc_taken);
   return (flags & body_in_use) != 0 && (rd(body_health, body) & 0x8000) == 0 && (flags & body_hittable) != 0 &&
          rd(body_x, body) <= reach_limit;
@@ -58,7 +58,7 @@ void plain_blow(const RamRecords& pool, u16 blow, u16 mark) {
   for (u32 i = 0; i < pool.count; i++) {
     const u32 body = pool.at(i);
     const u16 flags = rd(body_flags, body);
-    charge(walk_pass(i, pool.count) + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken);
+    charge(walk_pass(i, pool.count) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::bcc_taken);
     if ((flags & body_in_use) == 0 || (rd(body_health, body) & 0x8000) != 0 || (flags & body_hittable) == 0) continue;
     wr(body_health, body, static_cast<u16>(rd(body_health, body) - blow));
     wr(body_flags, body, static_cast<u16>(flags | mark));
@@ -117,7 +117,7 @@ void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
   for (u32 i = 0; i < first_pool.count; i++) {
     const u32 body = first_pool.at(i);
     if (!reachable(body, i, first_pool.count)) continue;
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if ((rd(body_flags, body) & body_shielded) != 0) continue;
     charge(cost::tst_w_a + cost::bcc_taken);
     if (stopped) {

@@ -45,7 +45,7 @@ void take_bomb_item(u32 item, bool player2) {
     return;
   }
   wr(ship_bombs, ship, static_cast<u16>(bombs + 1));
-  charge(cost::addq_w_a + cost::lea_a + cost::bsr);
+  charge(cost::addq_w_d + cost::lea_a + cost::bsr);
   // The icon into the slot that the new bomb fills.
   if (player2)
     print_bomb_stock_tile(0x401C08, static_cast<u16>(-bombs));
@@ -75,32 +75,32 @@ void steer_bomb_item(u32 item) {
     d = (t & 0x20) != 0 ? static_cast<u8>(d - 0x20) : u8{0};
     wr(item_direction, item, d);
     charge(cost::bset_d + cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_md +
-           (cost::btst_r + cost::bcc_taken) * 2 + cost::alu_w_ri);
+           (cost::btst_mr + cost::bcc_taken) * 2 + cost::alu_w_ri);
     return;
   }
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return;
   const u16 timer = static_cast<u16>(rd(spiral_timer, item) - 1);
   wr(spiral_timer, item, timer);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((timer & 0x8000) != 0) return;
   const u8 left = static_cast<u8>(rd(spiral_leg_left, item) - 1);
   wr(spiral_leg_left, item, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   // A quarter turn, and the next leg 8 frames longer.
   wr(item_direction, item, static_cast<u8>((rd(item_direction, item) + 0x10) & 0x3F));
   const u8 length = static_cast<u8>(rd(spiral_leg_length, item) + 8);
   wr(spiral_leg_length, item, length);
   wr(spiral_leg_left, item, length);
-  charge(cost::alu_w_ri * 2 + cost::addq_w_a + cost::move_w_dp);
+  charge(cost::alu_w_ri * 2 + cost::addq_w_d + cost::move_w_dp);
 }
 
 }  // namespace
 
 void print_bomb_stock_tile(u32 base, u16 row) {
   // Two map rows a slot, the product a signed word; six cells of tiles 0x70C-0x711.
-  charge(cost::shift_w + cost::lea_d + cost::move_l_mr + cost::moveq * 2 + cost::bsr);
+  charge(cost::shift_w_by(9) + cost::lea_d + cost::move_l_mr + cost::moveq * 2 + cost::bsr);
   put_tile_block(0xFD00070Cu, 2, 1, base + signed_word(static_cast<u16>(row << 9)));
   charge(cost::rts);
 }

@@ -49,11 +49,11 @@ void mark_bomb_used_tiles(u16 grown, u32 slot, u32 ship) {
   // Three runs of two cells, tiles 0x712 to 0x717: an empty slot. A row is
   // 512 bytes of the layer, the product a signed word.
   constexpr u32 empty_slot = 0xFD000712u;
-  charge(cost::shift_w + cost::lea_d + cost::moveq * 2 + cost::bsr);
+  charge(cost::shift_w_by(9) + cost::lea_d + cost::moveq * 2 + cost::bsr);
   put_tile_block(empty_slot, 2, 1, base + signed_word(static_cast<u16>(row << 9)));
   charge(cost::tst_w_r + cost::bcc_taken);
   if (second != 0) {
-    charge(cost::shift_w + cost::lea_d + cost::moveq * 2 + cost::bsr);
+    charge(cost::shift_w_by(9) + cost::lea_d + cost::moveq * 2 + cost::bsr);
     put_tile_block(empty_slot, 2, 1, base + signed_word(static_cast<u16>(second << 9)));
   }
   charge(cost::rts);
@@ -78,19 +78,19 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
 
   wr(ship_bombs, ship, static_cast<u16>(rd(ship_bombs, ship) - 1));
   u16 grown = 0;
-  charge(cost::addq_w_a + cost::moveq + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::moveq + cost::alu_w_ir + cost::bcc_taken);
   bool marked = false;
   if (rd(bomb_slot_count, bomb_slots) != most_slots) {
     const u8 used = static_cast<u8>(rd(bomb_slot_progress, bomb_slots) + 1);
     wr(bomb_slot_progress, bomb_slots, used);
-    charge(cost::addq_w_a + cost::alu_w_ir + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_ir + cost::bcc_taken);
     if (used == bombs_a_slot) {
       const u8 slots = static_cast<u8>(rd(bomb_slot_count, bomb_slots) + 1);
       wr(bomb_slot_count, bomb_slots, slots);
       wr(bomb_slot_progress, bomb_slots, u8{0});
       wr(ship_bomb_limit_low, ship, slots);
       grown = 1;
-      charge(cost::addq_w_a + cost::clr_w_d + cost::move_w_dp + cost::moveq);
+      charge(cost::addq_w_i + cost::clr_w_d + cost::move_w_dp + cost::moveq);
     } else if constexpr (V == version_us) {
       // Only a step toward the next slot: the bomb is marked used, never
       // refilled. The Japanese program goes on to the refill test, so that
@@ -124,7 +124,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   const u8 laser_on = rd(ship_laser_on, ship);
   wr(low_byte(bomb_flags), laser_on);
   charge(cost::clr_w_a + cost::bset_d + cost::move_w_ma + cost::clr_w_a + cost::move_l_ar + cost::move_w_dr +
-         cost::shift_w + cost::move_w_ra + cost::move_w_dr + cost::move_w_ra + cost::tst_w_r + cost::bcc_taken);
+         cost::shift_w_by(2) + cost::move_w_ra + cost::move_w_dr + cost::move_w_ra + cost::tst_w_r + cost::bcc_taken);
   u32 sounds = rom_address<V>(plain_bomb_sounds);
   if (laser_on == 0) {
     if (player != 0) {

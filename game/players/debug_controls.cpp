@@ -34,7 +34,7 @@ bool ship_debug_controls(u32 slot, u32 ship) {
   const RamWord max_power = player2 ? p2_max_power_flag : p1_max_power_flag;
   wr(beam_part_step, player2 ? p2_laser_work : p1_laser_work, u16{0});
   const u16 half = static_cast<u16>(rd(ship_half_power, ship) + 1);
-  charge(cost::bcc_not_taken + cost::clr_w_a + cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken);
+  charge(cost::bcc_not_taken + cost::clr_w_a + cost::addq_w_d + cost::alu_w_dr + cost::bcc_not_taken);
   if (rd(ship_power, ship) == 4) {
     wr(max_power, u16{1});
     charge(cost::move_w_ma);
@@ -46,7 +46,7 @@ bool ship_debug_controls(u32 slot, u32 ship) {
     return false;
   }
   u16 power = static_cast<u16>(rd(ship_power, ship) + 1);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken);
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_not_taken);
   if (power == 5) {
     power = 0;
     wr(max_power, u16{0});

@@ -10,7 +10,7 @@ Distance approx_distance(u16 x, u16 y, u32 record) {
   // On a tie the x difference counts as the larger.
   const u16 larger = dx >= dy ? dx : dy;
   const u16 half = static_cast<u16>((dx >= dy ? dy : dx) >> 1);
-  charge(cost::shift_w + cost::alu_w_rr + cost::rts);
+  charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::rts);
   return Distance{static_cast<u16>(larger + half), half};
 }
 

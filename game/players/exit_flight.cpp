@@ -35,7 +35,7 @@ void begin_exit_flight(u32 ship, bool player2) {
   wr(ship_shield, ship, u8{180});
   wr(as<u32>(ship_burst_timer.of(ship)), u32{0});
   wr(as<u32>(ship_side_timers.of(ship)), u32{0});
-  charge(cost::alu_w_ri + cost::move_w_rd + cost::clr_l_a * 2);
+  charge(cost::alu_w_ri + cost::move_w_rd + cost::clr_l_d * 2);
   const u32 colours = player2 ? p2_ship_colours : p1_ship_colours;
   wr(ship_colour, ship, rom_read8(rom_address<V>(colours) + rd(ship_type, ship)));
   charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::move_w_dp + cost::btst_d);
@@ -62,7 +62,7 @@ void ship_exit_flight(u32 slot, u32 ship) {
   const i16 bank = static_cast<i16>(rd(ship_bank, ship));
   wr(ship_bank, ship, static_cast<u16>(bank > 0 ? bank - 1 : bank < 0 ? bank + 1 : 0));
   wr(ship_speed, ship, exit_speed);
-  charge(cost::bset_d + cost::tst_w_d + cost::bcc_taken * 2 + cost::addq_w_a + cost::move_w_rd + cost::alu_w_ar);
+  charge(cost::bset_d + cost::tst_w_d + cost::bcc_taken * 2 + cost::addq_w_d + cost::move_w_rd + cost::alu_w_ar);
   if (rd(stage) == 4) {
     charge(cost::bcc_not_taken + cost::alu_w_dr + cost::bcc_not_taken);
     if (rd(ship_x, ship) < stage4_exit_x) {

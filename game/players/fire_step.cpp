@@ -15,7 +15,8 @@ void ship_fire_step(u32 slot, u32 ship) {
     charge(cost::rts);
     return;
   }
-  charge(cost::bcc_taken + cost::btst_a * 2 + cost::btst_d);
+  // The controls word through the lea'd address.
+  charge(cost::bcc_taken + cost::btst_a + cost::btst_i + cost::btst_d);
   if ((rd(low_byte(game_options)) & c_auto_fire) != 0 && (rd(high_byte(controls)) & controls_c) != 0 &&
       (rd(ship_flags, ship) & ship_shot_pressed) == 0) {
     // Held C presses the shot on odd frames only; a real press on an even
@@ -23,10 +24,10 @@ void ship_fire_step(u32 slot, u32 ship) {
     u8 presses = static_cast<u8>(rd(low_byte(controls)) & ~controls_shot);
     if ((rd(low_byte(frame_count)) & 1) != 0) presses |= controls_shot;
     wr(low_byte(controls), presses);
-    charge(cost::bset_a + cost::btst_a + cost::bcc_not_taken + cost::bset_a);
+    charge(cost::bset_d + cost::btst_a + cost::bcc_not_taken + cost::bset_d);
   }
   const u16 type = rd(ship_type, ship) & 3;
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::shift_w + cost::jmp_a);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::shift_w_by(2) + cost::jmp_a);  // lsl.w #2: four-byte entries
   switch (type) {
     case 0:
       ship_type0_shot<V>(controls.address, slot, ship);

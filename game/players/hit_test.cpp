@@ -54,7 +54,7 @@ void bodies_against_ship(u32 ship, const HitBox& box, u16 mark) {
   for (u32 i = 0; i < all_bodies.count; charge(cost::dbra(i, all_bodies.count)), i++) {
     const u32 body = all_bodies.at(i);
     const u16 flags = rd(body_flags, body);
-    charge(walk_skip + cost::btst_r + cost::bcc_taken);
+    charge(walk_skip + cost::btst_mr + cost::bcc_taken);
     if ((flags & (body_in_use | body_touch_box)) != (body_in_use | body_touch_box)) continue;
     if (!boxes_touch(box, hit_box(body, ship_hit_bias))) continue;
     wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | ship_hit));
@@ -62,7 +62,7 @@ void bodies_against_ship(u32 ship, const HitBox& box, u16 mark) {
     if (rd(debug_invulnerable) == 0 && (rd(ship_flags, ship) & ship_unhurtable) == 0) {
       wr(body_flags, body, static_cast<u16>(flags | mark));
       wr(body_health, body, static_cast<u16>(rd(body_health, body) - 1));
-      charge(cost::alu_w_ri + cost::addq_w_a);
+      charge(cost::alu_w_ri + cost::addq_w_d);
     }
     charge(cost::bra);
     return;
@@ -77,7 +77,7 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
   for (u32 i = 0; i < pool.count; i++) {
     const u32 body = pool.at(i);
     const u16 flags = rd(body_flags, body);
-    charge(walk_pass(i, pool.count) + cost::tst_w_d + cost::bcc_taken + cost::btst_r);
+    charge(walk_pass(i, pool.count) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr);
     if ((flags & body_in_use) == 0 || (rd(body_health, body) & 0x8000) != 0 || (flags & body_hittable) == 0) continue;
     if (first_pool && (flags & body_shielded) != 0) continue;
     const HitBox box = hit_box(body, weapon_hit_bias);
@@ -85,7 +85,7 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
     for (u32 k = 0; k < shots_per_player; charge(cost::dbra(k, shots_per_player)), k++) {
       const u32 shot = shots + k * player_shot_pool.size;
       const u16 status = rd(shot_status, shot);
-      charge(walk_skip + cost::btst_r * 2 + cost::tst_w_d + cost::alu_w_dr + cost::bcc_taken * 3);
+      charge(walk_skip + cost::btst_mr * 2 + cost::tst_w_d + cost::alu_w_dr + cost::bcc_taken * 3);
       if ((status & 0x8000) == 0 || (status & shot_passed_over) != 0 || (rd(shot_power, shot) & 0x8000) != 0 ||
           rd(body_x, shot) >= x_limit || (status & shot_hit) != 0)
         continue;
@@ -94,7 +94,7 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
       charge(cost::move_w_dr + cost::tst_w_a + cost::bcc_taken);
       if (both_players) {
         damage = static_cast<u16>(damage - (damage >> 1));
-        charge(cost::move_rr + cost::shift_w + cost::alu_w_rr);
+        charge(cost::move_rr + cost::shift_w_by(1) + cost::alu_w_rr);
       }
       wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark));
       wr(shot_status, shot, static_cast<u16>(rd(shot_status, shot) | shot_hit));

@@ -44,7 +44,7 @@ void draw_second_picture(u32 record) {
   const u16 x = rd(draw_x, record);
   const u16 y = rd(draw_y, record);
   // move.w of the attribute, code, x - 0x200, y + 0x380 and the size
-  charge(cost::move_w_dr * 4 + cost::alu_w_ri * 2 + cost::move_w_mr + cost::bsr);
+  charge(cost::move_w_dr * 4 + cost::alu_w_mr * 2 + cost::move_w_mr + cost::bsr);
   if (drawing_direct())
     emit_sprite_words(attribute, code, static_cast<u16>(x - 0x0200), static_cast<u16>(y + 0x0380), 0x0101);
   else
@@ -91,7 +91,7 @@ void draw_item(u32 record) {
     while (w >= 2) {
       k += 4;
       w = static_cast<u16>(w >> 1);
-      charge(cost::alu_w_rr + cost::bcc_not_taken + cost::addq_w_r + cost::shift_w + cost::bra);
+      charge(cost::alu_w_rr + cost::bcc_not_taken + cost::addq_w_r + cost::shift_w_by(1) + cost::bra);
     }
     charge(cost::alu_w_rr + cost::bcc_taken);
     wr(item_flags, record, static_cast<u16>(rd(item_flags, record) & ~(item_moving | item_drifting)));
@@ -127,7 +127,7 @@ void draw_item(u32 record) {
     if ((flags & item_drifting) != 0) {
       wr(draw_x, record, static_cast<u16>(rd(draw_x, record) + 0x40));
       wr(draw_y, record, static_cast<u16>(rd(draw_y, record) - 0x40));
-      charge(cost::addq_w_a * 2);
+      charge(cost::alu_w_md * 2);
     } else {
       wr(draw_y, record, static_cast<u16>(rd(draw_y, record) + rd(popup_step_y, record)));
       charge(cost::move_w_dr + cost::alu_w_ri);
@@ -139,7 +139,7 @@ void draw_item(u32 record) {
   }
   const u16 frames = rd(popup_frames, record);
   wr(popup_frames, record, static_cast<u16>(frames - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (frames != 1) {
     draw_popup_record(record);
     charge(cost::bsr);
@@ -212,14 +212,14 @@ void next_item_code(u32 item, u16 end, u16 first) {
   u16 code = static_cast<u16>(rd(draw_code, item) + 4);
   if (code == end) code = first;
   wr(draw_code, item, code);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken + cost::move_w_md);
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_not_taken + cost::move_w_md);
 }
 
 // The picture countdown byte: true on every second frame, reloaded with 2.
 bool item_picture_due(u32 item) {
   const u8 countdown = static_cast<u8>(rd(item_picture_countdown, item) - 1);
   wr(item_picture_countdown, item, countdown);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (countdown != 0) return false;
   wr(item_picture_countdown, item, u8{2});
   charge(cost::move_w_md);
@@ -233,7 +233,7 @@ void step_item_colour_picture(u32 item, u16 end, u16 first) {
   wr(draw_colour, item, u8{0x3B});
   const u8 phase = static_cast<u8>(rd(item_colour_phase, item) - 1);
   wr(item_colour_phase, item, phase);
-  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken);
   if (phase == 0) {
     wr(draw_colour, item, u8{0x38});
     charge(cost::move_w_md + cost::bra);

@@ -17,12 +17,12 @@ void run_items(u32) {
       continue;
     }
     // A half-power marker in flight keeps its place on the screen.
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if ((flags & item_keeps_y) == 0) {
       wr(draw_y, item, static_cast<u16>(rd(draw_y, item) - rd(scroll_base_step)));
       charge(cost::move_w_ar + cost::alu_w_ri);
     }
-    charge(cost::alu_w_mr + cost::shift_w + cost::jsr_a);
+    charge(cost::alu_w_mr + cost::shift_w_by(2) + cost::jsr_a);  // lsl.w #2: a table of longs
     switch (flags & item_kind_bits) {
       case item_power_up:
         power_up_item_update<V>(item);

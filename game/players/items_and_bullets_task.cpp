@@ -32,7 +32,7 @@ void run_laser_parts(u32 slot) {
       wr(draw_attribute_low, part, static_cast<u8>(rd(draw_attribute_low, part) & ~laser_part_attribute_bit5));
       charge(cost::bset_d);
     }
-    charge(cost::alu_w_rr + cost::shift_w + cost::jsr_a);
+    charge(cost::alu_w_rr + cost::shift_w_by(2) + cost::jsr_a);  // lsl.w #2: a table of longs
     switch (flags & laser_part_kind_bits) {
       case 0:
         laser_part_kind0_update<V>(part, n, slot);

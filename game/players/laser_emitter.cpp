@@ -80,7 +80,7 @@ void laser_part_kind5_update(u32 part, u16 n, u32) {
   const LaserSide s = laser_side(rd(laser_flier_player, part) != 0);
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 0x400 + rd(s.step_x)));
   wr(draw_y, part, rd(ship_y, s.ship));
-  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 4 + cost::move_w_ar + cost::alu_w_ri + cost::alu_w_ra +
+  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 4 + cost::move_w_ar + cost::alu_w_ri + cost::alu_w_rd +
          cost::move_w_dp + cost::btst_d + cost::bcc_taken);
   if ((rd(laser_part_flags, part) & spark_phase_over) != 0) {
     // Past the spark phase it waits by the blocked beam's end for the flare.

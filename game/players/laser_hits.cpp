@@ -20,7 +20,7 @@ constexpr RamRecords second_pool{body_pool_b, body_pool_b_entries, body_entry_si
 // charged as pass `pass` of a walk of `passes` bodies.
 bool body_open(u32 body, u32 pass, u32 passes) {
   const u16 flags = rd(body_flags, body);
-  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::alu_w_dr + cost::bcc_taken);
+  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::alu_w_dr + cost::bcc_taken);
   return (flags & body_in_use) != 0 && (rd(body_health, body) & 0x8000) == 0 && (flags & body_hittable) != 0 &&
          rd(body_x, body) < weapon_x_limit;
 }
@@ -34,7 +34,7 @@ void mark_body(u32 body, u16 mark) {
 bool hurt_body(u32 body, u16 damage) {
   const u16 left = static_cast<u16>(rd(body_health, body) - damage);
   wr(body_health, body, left);
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_rd + cost::bcc_taken);
   return (left & 0x8000) != 0;
 }
 
@@ -57,7 +57,7 @@ void part_against_bodies(u32 part, bool flash, u16 mark, bool both_players) {
     charge(cost::move_w_dr + cost::tst_w_a + cost::bcc_taken);
     if (both_players) {
       damage = static_cast<u16>(damage - (damage >> 1));
-      charge(cost::move_rr + cost::shift_w + cost::alu_w_rr);
+      charge(cost::move_rr + cost::shift_w_by(1) + cost::alu_w_rr);
     }
     mark_body(body, mark);
     hurt_body(body, damage);
@@ -75,11 +75,11 @@ void beam_against_pool(BeamPass& b, const RamRecords& pool, bool shielded_pass) 
   for (u32 i = 0; i < pool.count; i++) {
     const u32 body = pool.at(i);
     if (!body_open(body, i, pool.count)) continue;
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if (shielded_pass && (rd(body_flags, body) & body_shielded) != 0) continue;
     if (!boxes_touch(b.box, hit_box(body, weapon_hit_bias))) continue;
     mark_body(body, b.mark);
-    charge(cost::tst_w_d + cost::bcc_taken + cost::btst_r + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::bcc_taken);
     if (rd(beam_pierce_mode, b.state) == 0 && (rd(body_flags, body) & body_silent_hit) != 0) {
       if (hurt_body(body, b.damage)) {
         wr(beam_flags, b.state, static_cast<u16>(rd(beam_flags, b.state) | beam_destroyed_flag));
@@ -152,7 +152,7 @@ void laser_beam_hit_test(u32) {
   charge(cost::bset_d + cost::move_w_md + cost::move_w_dr + cost::tst_w_a + cost::bcc_taken);
   if (rd(players_out) == 0) {
     damage = static_cast<u16>(damage - (damage >> 2));
-    charge(cost::move_rr + cost::shift_w + cost::alu_w_rr);
+    charge(cost::move_rr + cost::shift_w_by(2) + cost::alu_w_rr);
   }
   const u16 left = static_cast<u16>(rd(beam_origin_x, state) + weapon_hit_bias);
   const u16 y = rd(beam_origin_y, state);

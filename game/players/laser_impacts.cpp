@@ -17,7 +17,7 @@ constexpr u16 marked_frame_offset = 16;
 
 template <int V>
 void run_impact(u32 impact, u16 n, bool spark_frame) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_i + cost::bcc_taken);
   if ((rd(laser_part_flags, impact) & 0x8000) == 0) return;
   charge(cost::btst_a + cost::bcc_taken);
   if (spark_frame) {
@@ -26,7 +26,8 @@ void run_impact(u32 impact, u16 n, bool spark_frame) {
     wr(laser_spark_direction, impact, u8{0x18});
     const u8 toggle = rd(impact_spark_toggle, impact);
     wr(impact_spark_toggle, impact, static_cast<u8>(toggle ^ 1));
-    charge(cost::movem_base + cost::movem_l_reg * 2 + cost::move_w_md + cost::bset_d + cost::bcc_taken);
+    // movem.l of two registers to the stack, and back after the sparks.
+    charge(cost::movem_store_base + cost::movem_l_reg * 2 + cost::move_w_md + cost::bset_d + cost::bcc_taken);
     if ((toggle & 1) == 0) {
       wr(laser_spark_direction, impact, u8{0x28});
       charge(cost::move_w_md);
@@ -49,7 +50,7 @@ void run_impact(u32 impact, u16 n, bool spark_frame) {
   charge(cost::bset_d + cost::alu_w_ir + cost::bcc_taken);
   if (offset == marked_frame_offset) {
     attribute = static_cast<u8>(attribute + 4);
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   wr(draw_attribute_low, impact, attribute);
   const u16 next = static_cast<u16>(offset - 8);
@@ -92,7 +93,9 @@ Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind) {
       charge(cost::lea_d + cost::dbra(k, particles_per_half));
       if (last) {
         // ori #1,sr: the carry reports the full half; the write lets pending interrupts in.
-        set_sr(m68k_read_sr() | 0x0001);
+        m68k_write_sr(m68k_read_sr() | 0x0001);
+        charge(cost::ori_ccr);
+        m68k_take_interrupts();
         charge(cost::rts);
         return Flags{.c = true};
       }

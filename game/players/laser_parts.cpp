@@ -40,7 +40,7 @@ void to_emitter_point(u32 part, const LaserSide& s) {
 
 void step_and_emit(u32 part, u16 step) {
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + step));
-  charge(cost::alu_w_ra + cost::jsr_a);
+  charge(cost::alu_w_rd + cost::jsr_a);
   emit_sprite(part);
 }
 
@@ -51,7 +51,7 @@ void fly_free(u32 part, u16 n) {
   const LaserSide s = side_of(part, laser_flier_player);
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 0x400 + rd(s.step_x)));
   wr(draw_y, part, rd(ship_y, s.ship));
-  charge(cost::alu_w_ri + cost::move_w_dr + cost::alu_w_ra + cost::move_w_dp + cost::bsr);
+  charge(cost::alu_w_ri + cost::move_w_dr + cost::alu_w_rd + cost::move_w_dp + cost::bsr);
   if (is_beyond_far_edge(part)) {
     charge(cost::bcc_taken + cost::bsr);
     end_laser_part(part);
@@ -113,7 +113,7 @@ void scripted_part(u32 part, u32 slot, const RomTable& colours, const RomTable& 
   wr(s.step_word, slot, step);
   take_record_shape(part, script);
   wr(laser_script_index, part, static_cast<u8>(r + 1));
-  charge(cost::move_w_dp * 2 + cost::addq_w_a);
+  charge(cost::move_w_dp * 2 + cost::addq_w_d);
   step_and_emit(part, step);
   charge(cost::rts);
 }
@@ -151,15 +151,15 @@ void end_laser_part(u32 part) {
 
 void draw_laser_part(u16 n, u32 record) {
   const u16 bomb = rd(bomb_flags);
-  charge(cost::move_w_ar + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken);
   bool hidden = false;
   if ((bomb & bomb_flag_going_off) != 0) {
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if ((bomb & bomb_flag_laser) != 0) {
       // The bomber's own parts stay off while its laser bomb goes off.
       const bool player1_part = n >= laser_first_p1_counter;
       hidden = (bomb & bomb_flag_laser_p2) != 0 ? !player1_part : player1_part;
-      charge(cost::btst_r + cost::bcc_taken + cost::alu_w_ir + cost::bcc_taken);
+      charge(cost::btst_mr + cost::bcc_taken + cost::alu_w_ir + cost::bcc_taken);
     }
   }
   if (hidden) {
@@ -219,7 +219,7 @@ bool check_laser_part_reach(u32 part) {
   wr(draw_y, s.impact, rd(draw_y, part));
   wr(impact_frames, s.impact,
      rom_read32(rom_address<V>(impact_frame_lists) + signed_word(static_cast<u16>(4 * power))));
-  charge(cost::move_w_md + cost::move_w_rd + cost::move_w_dp + cost::move_w_dr + cost::shift_w + cost::move_l_ar +
+  charge(cost::move_w_md + cost::move_w_rd + cost::move_w_dp + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar +
          cost::move_l_rd + cost::tst_w_i + cost::bcc_taken + cost::rts);
   return (rd(laser_part_flags, part) & in_use) != 0;
 }
@@ -289,7 +289,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
     wr(s.attached_step_word, slot, step);
     take_record_shape(part, script);
     wr(laser_script_index, part, static_cast<u8>(rd(laser_script_index, part) + 1));
-    charge(cost::move_w_dp + cost::addq_w_a);
+    charge(cost::move_w_dp + cost::addq_w_d);
     step_and_emit(part, step);
     charge(cost::rts);
     return;
@@ -314,7 +314,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   const u32 offset = 4u * i;
   const u8 duration = rom_read8(rom_address<V>(kind1_timed_frames) + offset);
   wr(laser_script_byte, part, duration);
-  charge(cost::bset_d + cost::move_w_dr + cost::shift_w + cost::move_w_dp + cost::bcc_taken);
+  charge(cost::bset_d + cost::move_w_dr + cost::shift_w_by(2) + cost::move_w_dp + cost::bcc_taken);
   if ((duration & 0x80) != 0) {
     wr(laser_part_flags, part, u16{0});
     charge(cost::clr_w_i + cost::rts);
@@ -322,7 +322,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   }
   wr(draw_code, part, rom_read16(rom_address<V>(kind1_timed_codes) + offset));
   wr(laser_script_index, part, static_cast<u8>(i + 1));
-  charge(cost::move_w_dp + cost::addq_w_a);
+  charge(cost::move_w_dp + cost::addq_w_d);
   step_and_emit(part, step);
   charge(cost::rts);
 }
@@ -360,7 +360,7 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
   wr(laser_part_damage, flash, rd(laser_part_damage, part));
   wr(laser_script_player_word, flash, rd(laser_script_player_word, part));
   wr(flash_word_28, flash, u16{0x0002});
-  charge(cost::move_w_dr + cost::shift_w + cost::move_w_ar + cost::move_w_md * 10 + cost::move_w_dp * 2);
+  charge(cost::move_w_dr + cost::shift_w_by(1) + cost::move_w_ar + cost::move_w_md * 10 + cost::move_w_dp * 2);
 
   const u32 glow = s.parts + emitter_glow_entry * laser_part_pool.size;
   wr(laser_part_flags, glow, u16{0x8004});

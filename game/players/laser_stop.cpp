@@ -17,7 +17,7 @@ struct LaserCells {
 template <int V>
 void stop_laser(const LaserCells& c) {
   // movem of the registers it uses, and back at the end.
-  charge(cost::movem_base + cost::movem_l_reg * 2 + cost::move_w_mr + cost::jsr_a);
+  charge(cost::movem_store_base + cost::movem_l_reg * 2 + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(c.sound);
   wr(laser_state, c.laser, static_cast<u8>(rd(laser_state, c.laser) & 0x7F));
   wr(beam_flags, c.state, u16{0});

@@ -27,7 +27,7 @@ void free_particle(u32 entry) {
 bool first_run(u32 entry) {
   const u16 flags = rd(pe_flags, entry);
   wr(pe_flags, entry, static_cast<u16>(flags | particle_first_run));
-  charge(cost::bset_a + cost::bcc_not_taken);
+  charge(cost::bset_d + cost::bcc_not_taken);
   return (flags & particle_first_run) == 0;
 }
 
@@ -35,7 +35,7 @@ bool first_run(u32 entry) {
 bool count_down(u32 entry, Field<u16> counter) {
   const u16 c = rd(counter, entry);
   wr(counter, entry, static_cast<u16>(c - 1));
-  charge(cost::addq_w_a + cost::bcc_not_taken);
+  charge(cost::addq_w_d + cost::bcc_not_taken);
   return c == 1;
 }
 
@@ -46,7 +46,7 @@ bool last_picture_step(u32 entry, u16 frames) {
   wr(pe_frames, entry, frames);
   const u16 code = static_cast<u16>(rd(pe_code, entry) + 2);
   wr(pe_code, entry, code);
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ar + cost::bcc_not_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_ar + cost::bcc_not_taken);
   if (code != 0x285C) return false;
   free_particle(entry);
   return true;
@@ -92,7 +92,7 @@ void particle_kind1_update(u32 entry) {
     wr(pe_heading, entry, static_cast<u8>(random_byte_3ebe<V>()));
     wr(pe_speed_byte, entry, static_cast<u8>(random_byte_3ebe<V>() >> 1));
     wr(pe_frames, entry, u16{2});
-    charge(cost::bsr * 2 + cost::move_w_rd * 2 + cost::shift_w + cost::move_w_md);
+    charge(cost::bsr * 2 + cost::move_w_rd * 2 + cost::shift_w_by(1) + cost::move_w_md);
   }
   charge(cost::tst_w_d + cost::bcc_not_taken);
   if (rd(pe_speed_byte, entry) == 0) wr(pe_speed_byte, entry, u8{1});
@@ -120,7 +120,7 @@ void particle_kind2_update(u32 entry) {
       wr(pe_frames, entry, u16{2});
       const u16 code = static_cast<u16>(rd(pe_code, entry) + 6);
       wr(pe_code, entry, code);
-      charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ar + cost::bcc_not_taken);
+      charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_ar + cost::bcc_not_taken);
       if (code == 0x25DC) {
         // The second picture begins in the same run.
         wr(pe_flags, entry, static_cast<u16>(rd(pe_flags, entry) | particle_second_phase));
@@ -129,7 +129,7 @@ void particle_kind2_update(u32 entry) {
         wr(pe_offset_x, entry, u16{0xFE00});
         wr(pe_offset_y, entry, u16{0xFC00});
         wr(pe_frames, entry, static_cast<u16>(rd(pe_frames, entry) - 1));
-        charge(cost::bset_a + cost::move_w_md * 4 + cost::addq_w_a);
+        charge(cost::bset_d + cost::move_w_md * 4 + cost::addq_w_d);
       }
     }
   } else if (last_picture_step(entry, 4)) {
@@ -152,7 +152,7 @@ void particle_kind3_update(u32 entry) {
       wr(pe_code, entry, u16{0x5000});
       wr(pe_variant_frames, entry, u8{0x10});
       wr(pe_variant_steps, entry, u8{2});
-      charge(cost::alu_w_ar + cost::bcc_not_taken + cost::move_w_md * 3 + cost::bset_a);
+      charge(cost::alu_w_ar + cost::bcc_not_taken + cost::move_w_md * 3 + cost::bset_d);
     }
   }
   // The variant changes its picture twice, 16 runs apart.
@@ -160,7 +160,7 @@ void particle_kind3_update(u32 entry) {
   if ((rd(pe_flags, entry) & particle_variant) != 0 && rd(pe_variant_steps, entry) != 0) {
     const u8 f = rd(pe_variant_frames, entry);
     wr(pe_variant_frames, entry, static_cast<u8>(f - 1));
-    charge(cost::tst_w_d + cost::addq_w_a + cost::bcc_not_taken);
+    charge(cost::tst_w_d + cost::addq_w_d + cost::bcc_not_taken);
     if (f == 1) {
       wr(pe_variant_frames, entry, u8{0x10});
       wr(pe_variant_steps, entry, static_cast<u8>(rd(pe_variant_steps, entry) - 1));
@@ -168,7 +168,7 @@ void particle_kind3_update(u32 entry) {
       wr(pe_flags, entry, static_cast<u16>(flags | particle_variant_changed));
       wr(pe_code, entry,
          (flags & particle_variant_changed) == 0 ? u16{0x54D3} : static_cast<u16>(rd(pe_code, entry) + 1));
-      charge(cost::move_w_md + cost::addq_w_a + cost::bset_a + cost::bcc_not_taken + cost::move_w_md);
+      charge(cost::move_w_md + cost::addq_w_d + cost::bset_d + cost::bcc_not_taken + cost::move_w_md);
     }
   }
   charge(cost::btst_d + cost::bcc_not_taken);
@@ -180,7 +180,7 @@ void particle_kind3_update(u32 entry) {
         wr(pe_steps, entry, u16{8});
         wr(pe_flags, entry, static_cast<u16>(rd(pe_flags, entry) | particle_second_phase));
         wr(pe_frames, entry, static_cast<u16>(rd(pe_frames, entry) - 1));
-        charge(cost::move_w_md + cost::bset_a + cost::addq_w_a);
+        charge(cost::move_w_md + cost::bset_d + cost::addq_w_d);
       }
     }
   } else if (count_down(entry, pe_frames)) {
@@ -207,7 +207,7 @@ void flashing_particle(u32 entry, bool kind4) {
     if ((w & 0x80) != 0) {
       w = static_cast<u16>((w & 0xFF00) | static_cast<u8>(-static_cast<u8>(w)));
       wr(pe_attribute_low, entry, static_cast<u8>(rd(pe_attribute_low, entry) + 4));
-      charge(cost::alu_w_rr + cost::addq_w_a);
+      charge(cost::alu_w_rr + cost::addq_w_d);
     }
     wr(pe_code, entry, static_cast<u16>(rd(pe_code, entry) + w * 2));
     charge(cost::alu_w_rr + cost::alu_w_ar + cost::move_w_rd);
@@ -219,11 +219,11 @@ void flashing_particle(u32 entry, bool kind4) {
   charge(cost::move_w_md + cost::move_w_ar + cost::alu_w_rr + cost::bcc_not_taken + cost::move_w_rd);
   const u16 flags = rd(pe_flags, entry);
   wr(pe_flags, entry, static_cast<u16>(flags ^ particle_flash_toggle));
-  charge(cost::bset_a + cost::bcc_not_taken);
+  charge(cost::bset_i + cost::bcc_not_taken);
   if ((flags & particle_flash_toggle) != 0) {
     const u16 code = static_cast<u16>(rd(pe_code, entry) + 1);
     wr(pe_code, entry, code);
-    charge(cost::addq_w_a + cost::alu_w_ar + cost::bcc_not_taken);
+    charge(cost::addq_w_d + cost::alu_w_ar + cost::bcc_not_taken);
     if (kind4 && code == 0x709C) {
       wr(pe_code, entry, u16{0x7125});
       wr(pe_flash_colour, entry, u8{0x26});
@@ -266,7 +266,7 @@ void run_particles() {
       continue;
     }
     wr(pe_y, entry, static_cast<u16>(rd(pe_y, entry) - rd(scroll_base_step)));
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::alu_w_rr + cost::shift_w + cost::jsr_a);
+    charge(cost::move_w_ar + cost::alu_w_ri + cost::alu_w_rr + cost::shift_w_by(2) + cost::jsr_a);  // lsl.w #2: a table of longs
     switch (flags & particle_kind_bits) {
       case 0:
         particle_move_straight(entry);

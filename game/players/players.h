@@ -419,7 +419,7 @@ bool boxes_touch(const HitBox& fixed, const HitBox& tested);
 bool point_in_box(const HitBox& box, u16 x, u16 y, u16 bias);
 // One entry passed over in a pool walk: its flags tested, the branch and the
 // next address; with the dbra that ends pass `pass` of `passes`.
-inline constexpr Cost walk_skip = cost::move_w_ir + cost::btst_r + cost::bcc_taken + cost::lea_d;
+inline constexpr Cost walk_skip = cost::move_w_ir + cost::btst_mr + cost::bcc_taken + cost::lea_d;
 constexpr Cost walk_pass(u32 pass, u32 passes) { return walk_skip + cost::dbra(pass, passes); }
 
 // The player-side collision pass, for the player of hit_test_ship_bits: the

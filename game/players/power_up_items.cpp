@@ -80,7 +80,7 @@ void wander(u32 item) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) == 0) {
     wr(item_wander_time, item, static_cast<u16>(rd(item_wander_time, item) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   const u16 x = rd(draw_x, item);
   const u16 t = static_cast<u16>(rd(draw_y, item) + 0x0A00);
@@ -194,7 +194,7 @@ void take_power_up_item(u32 item, const PowerSide& side) {
   }
   wr(side.marker_cancel, u16{1});
   wr(ship_power, side.ship, static_cast<u16>(rd(ship_power, side.ship) + 1));
-  charge(cost::move_w_ma + cost::addq_w_a + cost::bsr);
+  charge(cost::move_w_ma + cost::addq_w_d + cost::bsr);
   start_power_up_caption<V>(item);
   charge(cost::rts);
 }
@@ -219,7 +219,7 @@ void take_full_power_item(u32 item, const PowerSide& side) {
   const u32 laser = rom_read32(rom_address<V>(ship_laser_level_tables) + type4);
   wr(side.shot_level, (shot & 0xFFFF0000u) | static_cast<u16>(shot + 8));
   wr(side.laser_level, (laser & 0xFFFF0000u) | static_cast<u16>(laser + 8));
-  charge(cost::move_w_ar + cost::shift_w + cost::lea_a * 2 + cost::move_l_ra * 2 + cost::addq_w_a * 2);
+  charge(cost::move_w_ar + cost::shift_w_by(2) + cost::lea_a * 2 + cost::move_l_ra * 2 + cost::addq_w_a * 2);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(ship_half_power, side.ship) != 0) {
     wr(side.max_flag, u16{1});

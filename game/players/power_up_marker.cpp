@@ -100,14 +100,14 @@ void half_power_marker_step(u32 item) {
     // The picture runs up to 0x3849 by 4, then toggles with 0x3845.
     const u8 countdown = static_cast<u8>(rd(marker_countdown, item) - 1);
     wr(marker_countdown, item, countdown);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (countdown == 0) {
       wr(marker_countdown, item, u8{3});
       charge(cost::move_w_md + cost::btst_d + cost::bcc_taken);
       if ((rd(item_flags, item) & marker_picture_done) == 0) {
         const u16 code = static_cast<u16>(rd(draw_code, item) + 4);
         wr(draw_code, item, code);
-        charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_not_taken);
+        charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_not_taken);
         if (code == 0x3849) {
           wr(item_flags, item, static_cast<u16>(rd(item_flags, item) | marker_picture_done));
           charge(cost::bset_d);
@@ -200,7 +200,7 @@ template <int V>
 void power_up_caption_step(u32 item) {
   const u16 frames = rd(caption_frames, item);
   wr(caption_frames, item, static_cast<u16>(frames - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (frames == 1) {
     const u16 k = rd(caption_next, item);
     charge(cost::move_w_dr + cost::bcc_taken);

@@ -82,7 +82,7 @@ void drop_items(u32 ship, const LossCells& c) {
 void final_countdown(u32 slot, u32 ship) {
   const u16 left = static_cast<u16>(rd(ship_dying_countdown, ship) - 1);
   wr(ship_dying_countdown, ship, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((left & 0x8000) == 0) {
     charge(cost::rts);
     return;
@@ -116,10 +116,10 @@ bool ship_shield_and_hit_test(u32 slot, u32 ship) {
   charge(cost::tst_w_d + cost::bset_d + cost::bcc_not_taken);
   if (shield != 0) {
     wr(ship_shield, ship, static_cast<u8>(shield - 1));
-    charge(cost::addq_w_a + cost::rts);
+    charge(cost::addq_w_d + cost::rts);
     return false;
   }
-  charge(cost::bcc_taken + cost::btst_a + cost::btst_r);
+  charge(cost::bcc_taken + cost::btst_a + cost::btst_mr);
   if ((flags & ship_hit) == 0 || (rd(debug_flags) & debug_mode_on) != 0 || (flags & ship_unhurtable) != 0) {
     charge(cost::bcc_taken + cost::rts);
     return false;
@@ -194,7 +194,7 @@ void ship_dying_step(u32 slot, u32 ship) {
   }
   const u16 frames = rd(ship_dying_countdown, ship);
   wr(ship_dying_countdown, ship, static_cast<u16>(frames - 1));
-  charge(cost::bcc_taken + cost::addq_w_a + cost::bcc_not_taken);
+  charge(cost::bcc_taken + cost::addq_w_d + cost::bcc_not_taken);
   if (frames == 1) {
     // The next dying picture and how long it shows; a picture of code 0 shows
     // nothing, whatever the type.
@@ -215,7 +215,7 @@ void ship_dying_step(u32 slot, u32 ship) {
   }
   const u16 blast = rd(ship_blast_countdown, ship);
   wr(ship_blast_countdown, ship, static_cast<u16>(blast - 1));
-  charge(cost::addq_w_a + cost::bcc_not_taken);
+  charge(cost::addq_w_d + cost::bcc_not_taken);
   if (blast != 1) {
     charge(cost::rts);
     return;

@@ -33,7 +33,7 @@ u16 rom_word(u32 table, u32 offset) { return rom_read16(table + offset); }
 void step_down(u32 ship, Field<u16> step) {
   const i16 s = static_cast<i16>(rd(step, ship) - 2);
   wr(step, ship, s < 0 ? u16{6} : static_cast<u16>(s));
-  charge(cost::addq_w_a + cost::bcc_not_taken + cost::move_w_md);
+  charge(cost::addq_w_d + cost::bcc_not_taken + cost::move_w_md);
 }
 
 u16 whole_pixels(u16 position) { return static_cast<u16>(position & 0xFFC0); }
@@ -122,7 +122,7 @@ void draw_ship_overlay(u32 selector, u32 record, u32 ship) {
         whole_pixels(static_cast<u16>(rd(ship_y, ship) + rom_word(type1_overlay_y, signed_word(static_cast<u16>(u))))) -
         0x400);
     size = 0x202;
-    charge(cost::shift_w + cost::bcc_taken + cost::alu_w_ri + cost::move_w_ri + cost::alu_w_rr * 2 +
+    charge(cost::shift_w_by(1) + cost::bcc_taken + cost::alu_w_ri + cost::move_w_ri + cost::alu_w_rr * 2 +
            cost::move_l_ir * 2 + cost::move_w_ir * 2 + cost::alu_w_ri * 3 + cost::bsr);
     if (rd(ships_entry_pending) != 0) {
       queue_draw_words_a(attribute, code, x, y, size);
@@ -139,7 +139,7 @@ void draw_ship_overlay(u32 selector, u32 record, u32 ship) {
   attribute = rom_word(words, 0);
   if (bank >= 0) attribute = static_cast<u16>(attribute + 4);
   code = plain ? rom_word(plain_overlay_codes, v + 18u * t) : rom_word(down_overlay_codes, v + 24u * t);
-  charge(cost::shift_w + cost::alu_w_ri + cost::btst_a + cost::bcc_not_taken + cost::move_w_ir * 2 +
+  charge(cost::shift_w_by(1) + cost::alu_w_ri + cost::btst_a + cost::bcc_not_taken + cost::move_w_ir * 2 +
          cost::bcc_not_taken + cost::addq_w_r + cost::mulu);
   charge(cost::btst_a + cost::bcc_not_taken);
   if ((rd(frame_count) & 1) == 0) {

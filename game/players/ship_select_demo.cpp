@@ -10,7 +10,7 @@ void auto_pilot_controls(u32 ship) {
   const bool player1 = ship == p1_ship;
   const RamWord controls = player1 ? p1_controls : p2_controls;
   const RamWord inputs = player1 ? p1_inputs : p2_inputs;
-  charge(cost::alu_l_rr + cost::bcc_taken + cost::lea_a * 2);
+  charge(cost::cmp_l_rr + cost::bcc_taken + cost::lea_a * 2);
   const u8 old = rd(high_byte(controls));
   u8 held = static_cast<u8>((rd(low_byte(inputs)) & 0x03) | 0x08);
   wr(high_byte(controls), held);
@@ -19,7 +19,7 @@ void auto_pilot_controls(u32 ship) {
   const u16 frame = rd(frame_count);
   if ((frame & 3) == 0) presses |= controls_shot;  // a shot press every fourth frame
   wr(low_byte(controls), presses);
-  charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::btst_r);
+  charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::btst_mr);
   if ((frame & 0x0100) == 0) {
     // The first 256 frames of every 512: left and the shot held, no press.
     wr(high_byte(controls), static_cast<u8>((held & 0xF7) | 0x14));
@@ -59,7 +59,7 @@ void ship_select_demo_step(u32 slot, u32 ship) {
   }
   wr(flash_step, player2 ? p2_laser_work : p1_laser_work, u16{0});
   wr(moves, m);
-  charge(cost::clr_w_a + cost::move_w_ra + cost::btst_r + cost::bcc_taken);
+  charge(cost::clr_w_a + cost::move_w_ra + cost::btst_mr + cost::bcc_taken);
   const u16 type = rd(ship_type, ship);
   // Down wins over up; a move against either end writes the type back alone.
   if ((edges & 0x02) != 0) {

@@ -94,7 +94,7 @@ void fire_ship_shot(u32 controls, u32 slot, u32 ship, const ShotKind& kind) {
   charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 2);
   const u32 offset = signed_word(static_cast<u16>(4 * rd(ship_power, ship)));
   const u32 descriptor = rom_read32(rom_address<V>(kind.descriptors) + offset);
-  charge(cost::move_w_dr + cost::shift_w + cost::lea_a + cost::move_l_mr);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::lea_a + cost::move_l_mr);
   u16 count = mem_read16(rd(level));
   charge(cost::move_l_ar + cost::move_w_ir + cost::tst_w_a);
   if (rd(players_out) == 0 && count > kind.two_players_limit) {

@@ -21,20 +21,21 @@ struct ShipTaskCells {
 };
 
 // A new ship starts its chain afresh but keeps the count shown (+22) and the
-// best chain of the game (+26).
+// best chain of the game (+26). The cells are cleared through the chain's
+// address in a register.
 void clear_ship_chain(u32 chain) {
   wr(last_kill_points, chain, u32{0});
   wr(shown_kill_points, chain, u32{0});
-  charge(cost::clr_l_a * 2);
+  charge(cost::clr_l_i + cost::clr_l_d);
   static constexpr Field<u16> timer_words[4] = {chain_timer, display_timer, count_display_timer, count_animation};
   for (const Field<u16> timer : timer_words) {
     wr(timer, chain, u16{0});
-    charge(cost::clr_w_a);
+    charge(cost::clr_w_d);
   }
   wr(chain_bonus, chain, u32{0});
   wr(chain_points, chain, u32{0});
   wr(chain_count, chain, u16{0});
-  charge(cost::clr_l_a * 2 + cost::clr_w_a);
+  charge(cost::clr_l_d * 2 + cost::clr_w_d);
 }
 
 template <int V>

@@ -165,14 +165,14 @@ void ship_movement_step(u32 slot, u32 ship) {
   }
   // The x bounds follow the held bits: the far bound while up is held, the
   // near one while down is held (or with up while pushed back).
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   bool near_bound = false;
   if ((held & held_up) != 0) {
     near_bound = pushed;
     charge(cost::btst_d + cost::bcc_taken);
   } else if ((held & held_down) != 0) {
     near_bound = true;
-    charge(cost::btst_r + cost::bcc_not_taken);
+    charge(cost::btst_mr + cost::bcc_not_taken);
   }
   if (near_bound && x < ship_x_min) {
     step = static_cast<u16>(step + (ship_x_min - x));
@@ -190,7 +190,7 @@ void ship_movement_step(u32 slot, u32 ship) {
   // toward 0.
   i16 bank = static_cast<i16>(rd(ship_bank, ship));
   const u16 y = rd(ship_y, ship);
-  charge(cost::move_w_dr * 2 + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_dr * 2 + cost::btst_mr + cost::bcc_taken);
   if ((held & held_left) != 0) {
     if (y <= ship_y_min) hold_at_side(ship, ship_y_min);
     if (bank != -bank_limit) bank--;
@@ -198,11 +198,11 @@ void ship_movement_step(u32 slot, u32 ship) {
   } else if ((held & held_right) != 0) {
     if (y >= ship_y_max) hold_at_side(ship, ship_y_max);
     if (bank != bank_limit) bank++;
-    charge(cost::btst_r + cost::alu_w_rr * 2 + cost::bcc_taken * 2);
+    charge(cost::btst_mr + cost::alu_w_rr * 2 + cost::bcc_taken * 2);
   } else {
     if (bank > 0) bank--;
     else if (bank < 0) bank++;
-    charge(cost::btst_r + cost::tst_w_r + cost::bcc_taken * 2 + cost::addq_w_r);
+    charge(cost::btst_mr + cost::tst_w_r + cost::bcc_taken * 2 + cost::addq_w_r);
   }
   wr(ship_bank, ship, static_cast<u16>(bank));
   charge(cost::move_w_rd + cost::rts);

@@ -86,7 +86,7 @@ void turn_spark(u32 s) {
   const u16 code = static_cast<u16>(first_spark_code + d + d / 8);
   wr(draw_code, s, code);
   wr(spark_code, s, code);
-  charge(cost::alu_w_ri + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd + cost::move_rr + cost::shift_w +
+  charge(cost::alu_w_ri + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd + cost::move_rr + cost::shift_w_by(3) +
          cost::alu_w_rr * 2 + cost::move_w_rd * 2);
   const u16 before = rd(reversal_countdown, s);
   wr(reversal_countdown, s, static_cast<u16>(before - 1));

@@ -66,7 +66,7 @@ void put_unit_shot(u32 entry, u32 unit, u32 shot_template, u16 power) {
   wr(draw_size, entry, mem_read16(picture + 2));
   wr(draw_offset_x, entry, mem_read16(picture + 4));
   wr(draw_offset_y, entry, mem_read16(picture + 6));
-  charge(cost::move_l_ir + cost::shift_w + cost::move_l_mr + cost::move_w_dp * 4);
+  charge(cost::move_l_ir + cost::shift_w_by(2) + cost::move_l_mr + cost::move_w_dp * 4);
 }
 
 }  // namespace
@@ -88,9 +88,10 @@ void place_kind0_unit(u32 ship, u32 unit) {
   wr(draw_code, unit, rom_read16(rom_address<V>(kind0_unit_codes) + 2u * a.index));
   u32 offset = rom_read32(rom_address<V>(kind0_unit_offsets) + 4u * a.index);
   if (!a.mirrored) offset = (offset & 0xFFFF0000u) | static_cast<u16>(-static_cast<u16>(offset));
-  // One 32-bit add: a carry out of y adds 1 to x.
+  // One 32-bit add: a carry out of y adds 1 to x. The index is doubled for
+  // the code words and shifted by lsl.w #2 for the offset longs.
   wr(draw_position, unit, rd(draw_position, unit) + offset);
-  charge(cost::alu_w_rr + cost::shift_w + cost::move_w_dr + cost::move_w_rd + cost::move_l_dr + cost::alu_w_rr +
+  charge(cost::alu_w_rr + cost::shift_w_by(2) + cost::move_w_dr + cost::move_w_rd + cost::move_l_dr + cost::alu_w_rr +
          cost::alu_l_rr + cost::move_l_rd + cost::rts);
 }
 KV_US(place_kind0_unit);
@@ -167,7 +168,7 @@ UnitEntries kind0_unit_flashes(u32 ship, u32 work, u32 second, u32 first, u32 la
   u16 step = static_cast<u16>(rd(flash_step, work) + 10);
   if (step == 30) step = 0;
   wr(flash_step, work, step);
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_mr + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_mr + cost::alu_w_md + cost::alu_w_dr + cost::bcc_taken);
   const u8 angle1 = rd(unit_angle, laser);
   const UnitEntries e = entries_by_angle(angle1, second, first);
   const FoldedAngle a = fold_angle(angle1);
@@ -227,7 +228,7 @@ void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2) {
 
   const u32 shot_template = rom_read32(rom_address<V>(kind0_shot_templates) + 4u * power);
   const u16 attribute = rd(ship_half_power, ship) != 0 ? 0x0934 : 0x0834;
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_mr + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_mr + cost::tst_w_d + cost::bcc_taken);
   const u32 entries[2] = {e.unit1, e.unit2};
   for (u32 entry : entries) {
     wr(shot_status, entry, u16{0x8003});

@@ -13,7 +13,7 @@ constexpr u32 beam_part_entries = 23;  // entries 0-22 take the beam parts
 // The kind's table by power: the long at the kind's pointer + 4 x power.
 template <int V>
 u32 by_kind_and_power(u32 table, u16 kind, u16 power) {
-  charge(cost::move_w_dr * 2 + cost::shift_w * 2 + cost::move_l_ar + cost::move_l_mr);
+  charge(cost::move_w_dr * 2 + cost::shift_w_by(2) * 2 + cost::move_l_ar + cost::move_l_mr);
   return mem_read32(rom_read32(rom_address<V>(table) + 4u * kind) + 4u * power);
 }
 
@@ -97,7 +97,7 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
   wr(laser_flier_player, part, static_cast<u8>(player));
   wr(flier_code_step, part, step);
   charge(cost::move_w_dp * 2 + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::move_w_dr +
-         cost::alu_w_ar + cost::move_w_rd + cost::move_w_dp + cost::move_w_dp * 10 + cost::shift_w +
+         cost::alu_w_ar + cost::move_w_rd + cost::move_w_dp + cost::move_w_dp * 10 + cost::shift_w_by(2) +
          cost::move_w_rd * 3);
   u16 next = static_cast<u16>(step + mem_read16(steps + 2));
   if (next == mem_read16(steps)) next = 0;
@@ -147,7 +147,7 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
 
   // Runs free: it grows, and its head part comes out.
   wr(beam_length, state, static_cast<u16>(rd(beam_length, state) + 0x400));
-  charge(cost::addq_w_a + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::tst_w_d + cost::bcc_taken);
   const u16 delay = rd(impact_linger, effect);
   bool head_due = true;
   if (delay != 0) {

@@ -104,7 +104,7 @@ void set_up_full_column(u32 slot, u16 countdown, u32 looks, u32 rows) {
 
 u32 take_column_row(u32 slot) {
   const u32 row = rd(row_table, slot) + signed_word(static_cast<u16>(48 * rd(row_index, bomb)));
-  charge(cost::move_l_ar + cost::mulu + cost::lea_d + cost::tst_w_i + cost::bcc_taken);
+  charge(cost::move_l_dr + cost::mulu + cost::lea_d + cost::tst_w_i + cost::bcc_taken);
   if ((mem_read16(row) & 0x8000) != 0) return 0;
   u16 next = static_cast<u16>(rd(row_index, bomb) + 1);
   charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);

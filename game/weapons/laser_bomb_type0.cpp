@@ -99,7 +99,7 @@ void full_column(u32 slot, u32 laser_position, u32) {
   u16 index = static_cast<u16>(rd(stage_counter, bomb) + 16);
   if (index == 48) index = 0;
   wr(stage_counter, bomb, index);
-  charge(cost::move_l_ar + cost::move_w_ar + cost::lea_d + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_l_dr + cost::move_w_ar + cost::lea_d + cost::alu_w_ma + cost::alu_w_ri + cost::bcc_taken);
   const u32 position = rd(draw_position, bomb) - sixteen_pixels;
   charge(cost::move_l_ar + cost::alu_l_rr);
   const u32 row = take_column_row(slot);
@@ -157,7 +157,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   wr(spawn_countdown, bomb, static_cast<u8>(b - 1));
   const u16 laser_y = rd(low_word(RamLong{laser_position}));
   const u16 step = ram_read16(ship_step);
-  charge(cost::move_w_ar + cost::addq_w_r + cost::mulu + cost::move_l_ar + cost::lea_d + cost::alu_w_ri +
+  charge(cost::move_w_ar + cost::addq_w_r + cost::muls + cost::move_l_dr + cost::lea_d + cost::alu_w_ri +
          cost::bcc_taken);
   if (b != 1) {
     for (u32 r = 1; r <= last_record; r++) {

@@ -153,7 +153,7 @@ void full_column(u32 slot, u32 laser_position, u32) {
     wr(look_table_low, slot, static_cast<u16>(rd(look_table_low, slot) + 96));
     wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) + 144));
     wr(row_countdown, slot, u16{2});
-    charge(cost::alu_w_ri * 2 + cost::move_w_md + cost::move_l_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_ri * 2 + cost::move_w_md + cost::move_l_dr + cost::alu_w_ri + cost::bcc_taken);
     if (mem_read16(rd(row_table, slot)) == 0x8000) {
       wr(row_table, slot, rd(row_table, slot) + 2);
       wr(row_countdown, slot, u16{1});
@@ -200,7 +200,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   wr(spawn_countdown, bomb, static_cast<u8>(b - 1));
   const u16 laser_y = rd(low_word(RamLong{laser_position}));
   const u16 step = ram_read16(ship_step);
-  charge(cost::move_w_ar + cost::addq_w_r + cost::mulu + cost::move_l_ar + cost::lea_d + cost::alu_w_ri +
+  charge(cost::move_w_ar + cost::addq_w_r + cost::muls + cost::move_l_dr + cost::lea_d + cost::alu_w_ri +
          cost::bcc_taken);
   if (b != 1) {
     for (u32 r = 2; r <= last_record; r++) {

@@ -158,7 +158,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
   const bool last_group = rd(look_table, slot) == rom_address<V>(laser_bomb2_last_flares);
   const u16 group = last_group ? 64 : 96;
   u16 index = static_cast<u16>(rd(stage_counter, bomb) + 32);
-  charge(cost::alu_w_ri + cost::alu_l_rr + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::alu_w_ri + cost::cmp_l_rr + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken);
   if (index == group) {
     index = 0;
     wr(group_countdown, slot, static_cast<u8>(rd(group_countdown, slot) - 1));
@@ -169,7 +169,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(row_table_low, slot) != 0) {
     const u32 rows = rd(row_table, slot);
-    charge(cost::move_l_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_l_dr + cost::alu_w_ri + cost::bcc_taken);
     if (mem_read16(rows) == 0xFFFF) {
       // The last row: the pieces go and no more come.
       for (u32 r = 2; r <= last_record; r++) {
@@ -221,7 +221,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
           load_look(piece, rows + signed_word(k));
         }
         position -= sixteen_pixels;
-        charge(cost::alu_l_rr);
+        charge(cost::alu_l_rr + cost::dbra(j, 2));
       }
     }
   }
@@ -243,7 +243,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
     if (rd(pair_countdown, slot) == 0) {
       wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) + 384));
       wr(pair_countdown, slot, u8{2});
-      charge(cost::alu_w_ri + cost::move_w_md + cost::alu_l_rr + cost::bcc_taken);
+      charge(cost::alu_w_ri + cost::move_w_md + cost::cmp_l_rr + cost::bcc_taken);
       if (rd(row_table, slot) >= rom_address<V>(laser_bomb2_late_rows)) {
         wr(pair_countdown, slot, u8{1});
         charge(cost::move_w_md);
@@ -253,7 +253,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
   // The flare groups: three looks each, the last group two.
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(group_countdown, slot) == 0) {
-    charge(cost::alu_l_rr + cost::bcc_taken);
+    charge(cost::cmp_l_rr + cost::bcc_taken);
     if (rd(look_table, slot) == rom_address<V>(laser_bomb2_last_flares)) {
       wr(look_table_low, slot, static_cast<u16>(rd(look_table_low, slot) + 64));
       charge(cost::alu_w_ri);
@@ -299,7 +299,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   const u16 y = rd(draw_y, bomb);
   const u16 step = ram_read16(ship_step);
   u32 spawned = 0;
-  charge(cost::alu_w_ri + cost::move_l_ra + cost::move_l_ar + cost::alu_l_rr + cost::moveq + cost::move_l_ar +
+  charge(cost::alu_w_ri + cost::move_l_ra + cost::move_l_ar + cost::alu_l_rr + cost::moveq + cost::move_l_dr +
          cost::move_w_ar * 2);
   for (u32 r = 2; r <= last_record; r++) {
     const u32 piece = record(r);

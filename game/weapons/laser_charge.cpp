@@ -44,7 +44,7 @@ void return_units(u32 laser) {
   if (direction < rd(unit1_rest_direction, laser)) {
     wr(unit_direction, laser, static_cast<u8>(direction + 4));
     wr(unit_direction, unit2, static_cast<u8>(rd(unit_direction, unit2) - 4));
-    charge(cost::addq_w_a * 2);
+    charge(cost::addq_w_d * 2);
     return;
   }
   wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) & ~laser_charged));
@@ -97,7 +97,7 @@ void join_units(u16 player, u32 ship, u32 work, u32 laser) {
   restart_slow_steps(laser);
   const u16 kind = rd(laser_kind, laser);
   wr(join_list, laser, rom_read32(rom_address<V>(laser_join_lists) + 4u * kind));
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_ar + cost::move_l_rd + cost::jsr_a);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::move_l_rd + cost::jsr_a);
   laser_animation_step(work, laser);
   wr(draw_size, laser, u16{0x0202});
   wr(draw_offsets, laser, u32{0xFC00FC00});

@@ -42,7 +42,7 @@ void laser_cycle_sprite(u32 work) {
     u16 code = static_cast<u16>(rd(cycle_code, work) + 4);
     if (code == 0x2C6C) code = 0x2C5C;
     wr(cycle_code, work, code);
-    charge(cost::move_w_rd + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
+    charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
   }
   charge(cost::rts);
 }
@@ -64,7 +64,7 @@ void laser_cycle_second_sprite(u32 laser) {
     u16 code = static_cast<u16>(rd(draw_code, laser) + 4);
     if (code == 0x2CC0) code = 0x2C90;
     wr(draw_code, laser, code);
-    charge(cost::move_w_rd + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
+    charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
   }
   wr(draw_code, laser + laser_unit2, rd(draw_code, laser));
   charge(cost::move_w_dp + cost::rts);
@@ -79,8 +79,10 @@ Flags laser_animation_step(u32 work, u32 laser) {
   charge(cost::move_l_dr + cost::move_w_ir + cost::move_w_rd + cost::move_w_dr * 2 + cost::move_w_rd * 2);
   charge(cost::tst_w_r + cost::bcc_taken);
   if ((first & 0x8000) != 0) {
-    // The carry set by a write of the status register that keeps its mask.
-    set_sr(m68k_read_sr() | 0x0001);
+    // ori #1,sr: the carry set by a write of the status register that keeps its mask.
+    m68k_write_sr(m68k_read_sr() | 0x0001);
+    charge(cost::ori_ccr);
+    m68k_take_interrupts();
     charge(cost::rts);
     return Flags{.c = true};
   }
@@ -143,18 +145,20 @@ KV_JP(spawn_laser_head_parts);
 
 template <int V>
 void kind0_units_step(u32 ship, u32 work, u32 laser) {
-  charge(cost::movem_base + cost::jsr_a);
+  // movem.w of the one word register that survives the call, pushed and popped.
+  charge(cost::movem_store_base + cost::movem_w_reg + cost::jsr_a);
   laser_type0_sweep<V>(ship, work, laser);
-  charge(cost::movem_base + cost::rts);
+  charge(cost::movem_base + cost::movem_w_reg + cost::rts);
 }
 KV_US(kind0_units_step);
 KV_JP(kind0_units_step);
 
 template <int V>
 void kind2_units_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) {
-  charge(cost::movem_base + cost::jsr_a);
+  // movem.w of the one word register that survives the call, pushed and popped.
+  charge(cost::movem_store_base + cost::movem_w_reg + cost::jsr_a);
   laser_type2_side_shots<V>(player, controls, ship, work, laser);
-  charge(cost::movem_base + cost::rts);
+  charge(cost::movem_base + cost::movem_w_reg + cost::rts);
 }
 KV_US(kind2_units_step);
 KV_JP(kind2_units_step);

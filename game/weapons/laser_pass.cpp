@@ -132,7 +132,7 @@ void deploy_units(const LaserPlayer& p) {
   const u16 kind = rd(laser_kind, p.laser);
   const u8 distance = static_cast<u8>(rd(unit_distance, p.laser) + 8);
   wr(unit_distance, p.laser, distance);
-  charge(cost::move_w_dr + cost::addq_w_a + cost::alu_w_rr);
+  charge(cost::move_w_dr + cost::addq_w_d + cost::alu_w_rr);
   if (distance == deployed_distance(kind)) {
     wr(laser_state, p.laser, u8{laser_set_up | laser_deployed});
     charge(cost::move_w_rd);
@@ -163,7 +163,7 @@ void steer_units(const LaserPlayer& p) {
   const u8 c = ram_read8(p.controls);
   const u8 u = c & 3;
   const RomTable& steps = program_tables<V>().rom_030188;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::alu_w_rr + cost::btst_mr + cost::bcc_taken);
   auto lower_unit1 = [&] {
     const u8 a = rd(unit_angle, p.laser);
     charge(cost::tst_w_d + cost::bcc_taken);
@@ -203,7 +203,7 @@ void steer_units(const LaserPlayer& p) {
     wr(steer_timer_right, p.work, u8{25});
     charge(cost::move_w_rd);
     lower_unit1();
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if ((c & 0x04) != 0) {
       if (timer_expires(steer_timer_left)) {
         const u8 t = program_tables<V>().rom_030190.byte(u);
@@ -219,7 +219,7 @@ void steer_units(const LaserPlayer& p) {
   const RomTable& codes = program_tables<V>().rom_0308D4;
   wr(draw_code, p.laser, codes.word((rd(unit_angle, p.laser) >> 1) & 31));
   wr(draw_code, unit2, codes.word((static_cast<u8>(-rd(unit_angle, unit2)) >> 1) & 31));
-  charge((cost::move_w_dr + cost::shift_w + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd) * 2);
+  charge((cost::move_w_dr + cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd) * 2);
 }
 
 // A deployed frame's inputs: none in a stage-cleared frame; the ROM index by
@@ -233,7 +233,7 @@ void deployed_inputs(const LaserPlayer& p) {
   }
   const u16 kind = rd(laser_kind, p.laser);
   wr(laser_rom_index, p.work, static_cast<u16>(12 * rd(ship_power, p.ship) + 4 * kind));
-  charge(cost::move_w_dr * 2 + cost::mulu + cost::shift_w + cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::move_w_dr * 2 + cost::mulu + cost::shift_w_by(2) + cost::alu_w_rr + cost::move_w_rd);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(unit_direction, p.laser) == 0) return;
   if (kind == 1) {

@@ -65,7 +65,9 @@ void type0_particles(u16 index) {
   const u16 colour = rd(bomb_damage_switch);
   const u32 point = rom_read32(rom_address<V>(type0_spawn_points) + signed_word(index));
   wr(particle_colour, bomb, type0_particle_colour);
-  charge(cost::movem_base + cost::move_l_dr + cost::move_w_dr + cost::lea_a + cost::move_l_ir + cost::move_w_md);
+  // movem.l of the three registers that keep the place, colour and index,
+  // pushed here and popped at the end.
+  charge(cost::movem_store_base + cost::movem_l_reg * 3 + cost::move_l_dr + cost::move_w_dr + cost::lea_a + cost::move_l_ir + cost::move_w_md);
   for (u32 group = 0; group < 2; group++) {
     const u32 at = point + 6 * group;
     wr(draw_position, bomb, place + mem_read32(at));
@@ -78,7 +80,7 @@ void type0_particles(u16 index) {
   }
   wr(bomb_damage_switch, colour);
   wr(spawn_index, bomb, index);
-  charge(cost::move_w_rd * 2 + cost::movem_base);
+  charge(cost::move_w_rd * 2 + cost::movem_base + cost::movem_l_reg * 3);
 }
 
 // The flash index steps down by 2 from 14 to 0, and on.

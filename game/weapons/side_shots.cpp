@@ -74,7 +74,7 @@ void put_kind1_shot(u32 entry, u32 ship, u32 unit, u32 pictures, u32 motion, u16
   if (first) {
     wr(draw_attribute_low, entry, static_cast<u8>(rd(draw_attribute_low, entry) + 4));
     offset = (offset & 0xFFFF0000u) | static_cast<u16>(-static_cast<u16>(offset));
-    charge(cost::addq_w_a + cost::alu_w_rr);
+    charge(cost::addq_w_d + cost::alu_w_rr);
   }
   // One 32-bit add: a carry out of y adds 1 to x.
   wr(draw_position, entry, rd(draw_position, entry) + offset);
@@ -94,7 +94,7 @@ void laser_type1_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 la
   }
   const u32 description = rom_read32(rom_address<V>(kind1_shot_descriptions) + 4u * rd(ship_power, ship));
   const u32 pictures = mem_read32(description);
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_ar + cost::move_l_ir + cost::addq_l_r);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::move_l_ir + cost::addq_l_r);
   const u32 block = player_block(player);
   const u32 starts[2] = {9, 21};
   const u32 units[2] = {laser, unit2};
@@ -139,7 +139,7 @@ void laser_type2_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 la
   const u16 n = side_shot_count(player, 4);
   const u32 shot_template = rom_read32(rom_address<V>(kind2_shot_templates) + 4u * rd(ship_power, ship));
   const u32 start = player_block(player) + 30 * player_shot_pool.size;
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_ar + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::lea_a + cost::jsr_a);
   // A placed shot has moved unit 2 with its flash; without one it moves here.
   if (spawn_kind2_unit2_shot<V>(flash_flag, start, ship, work, laser, n, shot_template).c) {
     charge(cost::jsr_a);

@@ -25,7 +25,7 @@ void advance_flash_step(u32 work) {
   u16 step = static_cast<u16>(rd(flash_step, work) + 12);
   if (step == 36) step = 0;
   wr(flash_step, work, step);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::clr_w_d);
+  charge(cost::alu_w_md + cost::alu_w_dr + cost::bcc_taken + cost::clr_w_d);
 }
 
 // A position plus an offset as one long (x high, y low): a carry out of y adds 1 to x.
@@ -86,7 +86,7 @@ template <int V>
 Kind1Flash kind1_unit_flash(u16 first, u32 entry, u32 ship, u32 work, u32 unit) {
   const u16 power = rd(ship_power, ship);
   const u32 records = rom_read32(rom_address<V>(kind1_flash_records) + 4u * power);
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_ar + cost::tst_w_r + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::tst_w_r + cost::bcc_taken);
   if (first != 0) advance_flash_step(work);
   u8 angle = rd(unit_angle, unit);
   u16 attribute = 0x0734;
@@ -120,7 +120,7 @@ void kind2_unit1_flash(u32 entry, u32 ship, u32 work, u32 laser, u16& flash_flag
   flash_flag = 1;
   const u16 power = rd(ship_power, ship);
   const u32 records = rom_read32(rom_address<V>(kind2_flash_records) + 4u * power);
-  charge(cost::moveq + cost::move_w_dr + cost::shift_w + cost::move_l_ar);
+  charge(cost::moveq + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar);
   advance_flash_step(work);
   const FlashRecord r = flash_record(records + signed_word(rd(flash_step, work)));
   wr(draw_attribute, entry, u16{0x0634});
@@ -138,7 +138,7 @@ void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser)
   const u32 unit2 = laser + laser_unit2;
   const u16 power = rd(ship_power, ship);
   const u32 records = rom_read32(rom_address<V>(kind2_flash_records) + 4u * power);
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_ar + cost::tst_w_r + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::tst_w_r + cost::bcc_taken);
   // Unit 1's flash of the same frame has stepped the flash already.
   if (flash_flag == 0) advance_flash_step(work);
   const FlashRecord r = flash_record(records + signed_word(rd(flash_step, work)));
@@ -199,7 +199,7 @@ void kind2_unit1_shot(u16 player, u32 ship, u32 work, u32 laser, u16& flash_flag
   }
   const u32 shot_template = rom_read32(rom_address<V>(kind2_shot_templates) + 4u * rd(ship_power, ship));
   const u32 start = player_shot_pool.at(player1 ? 31 : shots_per_player + 31);
-  charge(cost::move_w_dr + cost::shift_w + cost::move_l_ar + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::lea_a + cost::jsr_a);
   if (spawn_kind2_unit1_shot<V>(start, ship, work, laser, count, shot_template, flash_flag).c) {
     // No room: unit 1's volley ends.
     wr(ship_unit1_volley, ship, u8{0});

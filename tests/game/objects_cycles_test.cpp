@@ -41,41 +41,42 @@ void take_slots(u32 n) {
   for (u32 i = 0; i < n; i++) wr(bullet_control, enemy_bullets.at(i), u16{0x8000});
 }
 
-// The spawn of a plain pattern into the first slot, 430 cycles:
+// The spawn of a plain pattern into the first slot, 436 cycles:
 //   the switches: tst.w abs x3 (48), bcc not taken x3 (24)                 72
 //   the search: lea abs, moveq (16); tst.w (a0), bcc taken (18)            34
-//   the pattern: add, lsl, move.l d16 (26); move.w (a0)+ x6, move.l,
-//     move.b (124); the speed: move.w (An), move.w abs, lsr, add, move.b,
-//     btst d16, bcc (72); the parent: move.l, tst, bcc (30)              252
+//   the pattern: add, lsl.w #2, move.l d16 (30); move.w (a0)+ x6, move.l,
+//     move.b (124); the speed: move.w (An), move.w abs, lsr.w #1, add,
+//     move.b, btst d16, bcc (74); the parent: move.l, tst, bcc (30)      258
 //   the set-up: add, move.l d16, jsr (40); its rts (16); rts (16)          72
 // A slot taken before the free one: tst, bcc, lea d16, dbra (36) each.
 TEST(ObjectsCycles, TheBulletSpawner) {
   cycle_table::check(
       {
-          Row{"spawn_enemy_bullet", "a plain pattern, the first slot", nullptr, [] { spawn(0); }, 430},
+          Row{"spawn_enemy_bullet", "a plain pattern, the first slot", nullptr, [] { spawn(0); }, 436},
           Row{"spawn_enemy_bullet", "a plain pattern, the third slot", [] { take_slots(2); }, [] { spawn(0); },
-              430 + 2 * 36},
+              436 + 2 * 36},
           // Every slot of the spawner's 55 taken: 72, the search's 16, 55 passes
-          // of 36 with the last dbra falling through (+4), ori to ccr (12), rts (16).
+          // of 36 with the last dbra falling through (+4), ori #1,ccr (20), rts (16).
           Row{"spawn_enemy_bullet", "every slot taken", [] { take_slots(enemy_bullets.count); }, [] { spawn(0); },
-              72 + 16 + 55 * 36 + 4 + 12 + 16},
+              72 + 16 + 55 * 36 + 4 + 20 + 16},
           // tst.w abs x3, bcc not taken x3, rts.
           Row{"spawn_enemy_bullet", "fire off", [] { wr(fire_off_timer, u16{1}); }, [] { spawn(0); }, 72 + 16},
           // Kinds 27 and above have no set-up: the plain spawn less its rts.
-          Row{"spawn_enemy_bullet", "kind 27, no set-up", nullptr, [] { spawn(27); }, 430 - 16},
+          Row{"spawn_enemy_bullet", "kind 27, no set-up", nullptr, [] { spawn(27); }, 436 - 16},
           // Kind 9 takes the owner (move.b d16 to d16: 12 + 12) in its rts's place, with its own rts.
-          Row{"spawn_enemy_bullet", "kind 9's owner", nullptr, [] { spawn(9); }, 430 + 24},
+          Row{"spawn_enemy_bullet", "kind 9's owner", nullptr, [] { spawn(9); }, 436 + 24},
           // A parent: move.l d16 (16), then the placement on it: move.l d16 x2,
           // add.l, move.l to d16 (56).
-          Row{"spawn_enemy_bullet", "on a parent", nullptr, [] { spawn(0, 7, body_pool_a); }, 430 + 16 + 56},
-          // The direction start, unmirrored: moveq, add, lsl, lea, move (a0)+
-          // to d16, btst, bcc (54); three add to (An) (36); the counter:
-          // addq abs, move abs, and, bcc (54); the phase step of counter 1: none.
+          Row{"spawn_enemy_bullet", "on a parent", nullptr, [] { spawn(0, 7, body_pool_a); }, 436 + 16 + 56},
+          // The direction start, unmirrored: moveq, add, lsl.w #2, lea d16,
+          // move (a0)+ to d16, btst #5,Dn, bcc (62); three add to (An) (36); the
+          // counter: addq abs, move abs, and, bcc (54); the phase step of counter 1: none.
           Row{"spawn_enemy_bullet", "the direction start, counter 0 to 1", nullptr,
-              [] { spawn(direction_kind, 1); }, 430 + 54 + 36 + 54},
-          // Mirrored (direction bit 5): the three adds and a bchg d16 (20); counter 2: addq abs (20).
+              [] { spawn(direction_kind, 1); }, 436 + 62 + 36 + 54},
+          // Mirrored (direction bit 5): the three adds and a bchg d16 (20); counter 2:
+          // addq to the bullet's code, d16 (16).
           Row{"spawn_enemy_bullet", "the direction start mirrored, counter 1 to 2",
-              [] { wr(bullet_counter, u16{1}); }, [] { spawn(direction_kind, 33); }, 430 + 54 + 36 + 20 + 54 + 20},
+              [] { wr(bullet_counter, u16{1}); }, [] { spawn(direction_kind, 33); }, 436 + 62 + 36 + 20 + 54 + 16},
       },
       fresh);
 }
@@ -95,37 +96,38 @@ TEST(ObjectsCycles, TheBulletPass) {
           // Each slot cleared (clr.w (a0), 12) in place of the in-use test.
           Row{"run_enemy_bullets", "the boss beaten", [] { wr(boss_flags, boss_flag_beaten); },
               [] { run_enemy_bullets<version_us>(); }, empty - 75 * 18 + 75 * 12},
-          // The bomb's removal: tst.w abs, bcc, btst, bcc (42), clr.w (a0) (12).
+          // The bomb's removal: tst.w abs, bcc, btst #0,Dn, bcc (46), clr.w (a0) (12).
           Row{"run_enemy_bullets", "removed by a bomb",
               [] {
                 wr(bullet_control, first, u16{0x8000});
                 wr(bomb_flags, u16{0x0002});
               },
-              [] { run_enemy_bullets<version_us>(); }, empty + 42 + 12},
-          // Past the window: the bomb's test (42), two cmp d16 and bcc (44),
+              [] { run_enemy_bullets<version_us>(); }, empty + 46 + 12},
+          // Past the window: the bomb's test (46), two cmp d16 and bcc (44),
           // btst d16 and bcc (26), clr.w (a0) (12).
           Row{"run_enemy_bullets", "out of the window", out_of_window, [] { run_enemy_bullets<version_us>(); },
-              empty + 42 + 44 + 26 + 12},
+              empty + 46 + 44 + 26 + 12},
       },
       fresh);
 }
 
-// A kill's award to player 1 (hit bits 0x10). Every BCD sum is 204: move.l to
-// abs (20), lea abs (12), four abcd -(a0),-(a1) (24 each) with three dbra
-// back (30) and one through (14), and two rts (32).
+// A kill's award to player 1 (hit bits 0x10), the chain record in a register.
+// Every BCD sum is 180: move.l to abs (20), lea abs (12), four abcd
+// -(a0),-(a1) (18 each) with three dbra back (30) and one through (14), and
+// two rts (32).
 TEST(ObjectsCycles, AKillsAwardAndItsChain) {
-  constexpr u64 bcd = 20 + 12 + 4 * 24 + 3 * 10 + 14 + 2 * 16;
-  // The boss test (btst abs, bcc: 30), the player 1 test (btst, bcc: 16) and
-  // the player 2 test with the rts (32).
-  constexpr u64 tests = 30 + 16 + 32;
+  constexpr u64 bcd = 20 + 12 + 4 * 18 + 3 * 10 + 14 + 2 * 16;
+  // The boss test (btst abs, bcc: 30), the player 1 test (btst #4,Dn, bcc: 20)
+  // and the player 2 test (btst #3,Dn, bcc: 20) with the rts (36).
+  constexpr u64 tests = 30 + 20 + 36;
   // The award's own: bsr and the sum of the points (18 + bcd), the bomb and
-  // timer tests (btst abs, bcc, tst.w abs, bcc: 56).
-  constexpr u64 points = 18 + bcd + 56;
-  // A continued chain: addq abs, move d16, cmp #, bcc (50); cmp d16, bcc (22);
-  // tst.w abs, bcc (26); the three sums of the bonus, each move.l or not and a
+  // timer tests (btst abs, bcc, tst.w d16, bcc: 52).
+  constexpr u64 points = 18 + bcd + 52;
+  // A continued chain: addq d16, move d16, cmp #, bcc (46); cmp d16, bcc (22);
+  // tst.l d16, bcc (26); the three sums of the bonus, each move.l or not and a
   // bsr (16 + 18 + bcd, 16 + 18 + bcd, 18 + bcd); then the award's move.w x2,
   // move.l x2, bsr (74), the bonus's sum and the rts (bcd + 16).
-  constexpr u64 continued = 50 + 22 + 26 + 3 * (18 + bcd) + 2 * 16 + 74 + bcd + 16;
+  constexpr u64 continued = 46 + 22 + 26 + 3 * (18 + bcd) + 2 * 16 + 74 + bcd + 16;
   const auto open_chain = [](u16 count, u16 best, u32 bonus = 0x20) {
     return [=] {
       wr(chain_timer, p1_chain, u16{5});
@@ -140,19 +142,19 @@ TEST(ObjectsCycles, AKillsAwardAndItsChain) {
       {
           // btst abs, bcc, rts.
           Row{"award_kill", "the boss beaten", [] { wr(boss_flags, boss_flag_beaten); }, kill, 30 + 16},
-          // A new chain: move.l d16 x2, move.w d16 x2, clr abs x5, rts (172).
-          Row{"award_kill", "a new chain", nullptr, kill, tests + points + 172},
+          // A new chain: move.l d16 x2, move.w d16 x2, clr.w d16 x5, rts (152).
+          Row{"award_kill", "a new chain", nullptr, kill, tests + points + 152},
           Row{"award_kill", "a continued chain below its best", open_chain(3, 7), kill, tests + points + continued},
           Row{"award_kill", "a continued chain at its best", open_chain(3, 4), kill, tests + points + continued},
           // The new best: move.w d16 (12).
           Row{"award_kill", "a continued chain past its best", open_chain(3, 3), kill,
               tests + points + continued + 12},
           // The chain's second kill (no bonus yet) counts twice: move.l d16 to
-          // d16, addq abs, move.w d16, cmp d16, bcc (86), each new best 12 more.
+          // d16, addq d16, move.w d16, cmp d16, bcc (82), each new best 12 more.
           Row{"award_kill", "a second kill below the best", open_chain(0, 2, 0), kill,
-              tests + points + continued + 86},
+              tests + points + continued + 82},
           Row{"award_kill", "a second kill past the best", open_chain(0, 0, 0), kill,
-              tests + points + continued + 86 + 2 * 12},
+              tests + points + continued + 82 + 2 * 12},
           // A count above 9 is shown: move.w d16 x3 (36).
           Row{"award_kill", "a continued chain shown", open_chain(9, 20), kill, tests + points + continued + 36},
       },
@@ -212,34 +214,37 @@ TEST(ObjectsCycles, AMoveByTheRecordsSpeed) {
 }
 
 // A boss body's sway over a period of 64: the phase's step and the quarter's
-// test (move.w, addq, and, move.w back, move, bclr, cmp #, bcc: 82); a phase at
-// or past the quarter folds back (two sub, 8); the half's test (btst d16, bcc:
-// 26) and the first half's neg (4); add to abs (20).
+// test (move.w d16,Dn 12, addq.w #1,Dn 4, andi.w #,Dn 8, move.w Dn,d16 12,
+// move.w Dn,Dn 4, bclr #n,Dn 14, cmpi.w #,Dn 8, bcs 10: 72); a phase at or past
+// the quarter folds back (two sub, 8); the half's test (btst d16, bcc: 26) and
+// the first half's neg (4); add.w Dn,d16 to the body (16).
 TEST(ObjectsCycles, ABossBodysSway) {
   constexpr Field<u16> phase{20};
   const auto at = [=](u16 before) { return [=] { wr(phase, slot, before); }; };
   const auto sway = [=] { sway_body(slot, body_pool_a, phase, 64); };
   cycle_table::check(
       {
-          Row{"sway_body", "before the quarter", at(4), sway, 82 + 26 + 4 + 20},
-          Row{"sway_body", "at the quarter", at(15), sway, 82 + 8 + 26 + 4 + 20},
-          Row{"sway_body", "the second half, before its quarter", at(39), sway, 82 + 26 + 20},
-          Row{"sway_body", "the second half, past its quarter", at(59), sway, 82 + 8 + 26 + 20},
+          Row{"sway_body", "before the quarter", at(4), sway, 72 + 26 + 4 + 16},
+          Row{"sway_body", "at the quarter", at(15), sway, 72 + 8 + 26 + 4 + 16},
+          Row{"sway_body", "the second half, before its quarter", at(39), sway, 72 + 26 + 16},
+          Row{"sway_body", "the second half, past its quarter", at(59), sway, 72 + 8 + 26 + 16},
       },
       fresh);
 }
 
-// A body's script frame between steps (the timer not at 1): move.w d16, cmp #,
-// subq abs, bcc (50) and the running bit's test (btst d16, bcc: 26).
+// A body's script frame between steps (the timer not at 1), the entry in a
+// register: move.w d16 (12), cmpi.w #,Dn (8), subq.w #1,d16 (16), bcc (10):
+// 46, and the running bit's test (btst d16, bcc: 26).
 // Ended: the rest bit's test (26), or jmp (12) to the object's end: moveq,
 // move.b d16, move.l d16 (32), its one entry clr.w (a0), lea and dbra through
 // (34), clr.w and rts (28); resting: clr, and, move.w, bset and rts (72).
-// Running: the attribute test (tst.w abs, bcc: 26), rts (16) without a
-// picture; the flags (move.w (a0), btst, bcc: 24), the scroll follows' tests
-// (btst d16, bcc: 26; btst, bcc: 16), the bomb blink's (tst.w abs, btst d16,
-// two bcc: 52), the health's (26; a blink count adds addq abs, bcc: 30, and
-// its reload move.b d16 to d16: 16, then rts when hidden); the drawing path
-// (move.w, and #, two bcc, jmp: 52) to the sprite (188) or the list (204).
+// Running: the attribute test (tst.w d16, bcc: 22), rts (16) without a
+// picture; the flags (move.w (a0), btst #n,Dn, bcc: 28), the scroll follows'
+// tests (btst d16, bcc: 26; btst #n,Dn, bcc: 20), the bomb blink's (tst.w abs,
+// btst d16, two bcc: 52), the health's (tst.w d16, bcc: 22; a blink count adds
+// subq.b d16, bcc: 26, and its reload move.b d16 to d16: 16, then rts when
+// hidden); the drawing path (move.w, and #, two bcc, jmp: 52) to the sprite
+// (188) or the list (204).
 TEST(ObjectsCycles, ABodysScriptFrame) {
   constexpr u32 body = body_pool_a + 2 * body_entry_size;
   const auto body_as = [=](u16 flags, u16 attributes, u16 health) {
@@ -254,36 +259,37 @@ TEST(ObjectsCycles, ABodysScriptFrame) {
     };
   };
   const auto frame = [=] { run_body_script<version_us>(slot, body, 0); };
-  constexpr u64 head = 50 + 26;
-  constexpr u64 running = head + 26 + 24 + 26 + 16 + 52;
+  constexpr u64 head = 46 + 26;
+  constexpr u64 running = head + 22 + 28 + 26 + 20 + 52;
   cycle_table::check(
       {
           Row{"run_body_script", "ended", body_as(0x8000, 0x0100, 0), frame, head + 26 + 12 + 32 + 34 + 28},
           Row{"run_body_script", "ended, resting", body_as(0x8000 | body_rest_at_end, 0x0100, 0), frame,
               head + 26 + 72},
-          Row{"run_body_script", "no picture", body_as(0x8100, 0, 0), frame, head + 26 + 16},
-          Row{"run_body_script", "shown", body_as(0x8100, 0x0100, 0), frame, running + 26 + 52 + 188},
+          Row{"run_body_script", "no picture", body_as(0x8100, 0, 0), frame, head + 22 + 16},
+          Row{"run_body_script", "shown", body_as(0x8100, 0x0100, 0), frame, running + 22 + 52 + 188},
           Row{"run_body_script", "on list A",
               [=] {
                 body_as(0x8100, 0x0120, 0)();
                 wr(draw_list_a_pointer, draw_list_a_base);
               },
-              frame, running + 26 + 52 + 204},
+              frame, running + 22 + 52 + 204},
           Row{"run_body_script", "a blink count running", body_as(0x8100, 0x0100, 0x0300), frame,
-              running + 26 + 30 + 52 + 188},
+              running + 22 + 26 + 52 + 188},
           Row{"run_body_script", "a blink's hidden frame", body_as(0x8100, 0x0100, 0x0001), frame,
-              running + 26 + 30 + 16 + 16},
+              running + 22 + 26 + 16 + 16},
       },
       fresh);
 }
 
-// The nearest ship: each ship's in-play test (tst.w abs, bcc: 26); out of
-// play move.w # and rts (24); in play two move.w d16 and jmp (36) to the
-// distance (two move.w d16 (24), two differences of sub and bcc (28), cmp
-// and bcc (14), lsr, add, rts (26): 92); between the two lea, bsr, move (34),
-// after them lea, bsr, cmp, bcc, rts (60).
-// Across: two move.w # (16), the tests (26 each), each ship in play its half
-// y distance (move.w d16 x2, sub, bcc, sub, lsr, rts: 64) with lea, bsr,
+// The nearest ship: each ship's in-play test through the lea'd record
+// (tst.w (a0), bcc: 18); out of play move.w # and rts (24); in play two
+// move.w d16 and jmp (36) to the distance (two move.w d16 (24), two
+// differences of sub and bcc (28), cmp and bcc (14), lsr.w #1, add, rts (28):
+// 94); between the two lea, bsr, move (34), after them lea, bsr, cmp, bcc,
+// rts (60).
+// Across: two move.w # (16), the tests (18 each), each ship in play its half
+// y distance (move.w d16 x2, sub, bcc, sub, lsr.w #1, rts: 66) with lea, bsr,
 // move (34); lea, cmp, bcc, rts (42).
 TEST(ObjectsCycles, TheNearestShip) {
   constexpr u32 body = body_pool_a;
@@ -293,7 +299,7 @@ TEST(ObjectsCycles, TheNearestShip) {
       wr(ship_flags, p2_ship, p2 ? u16{0x8000} : u16{0});
     };
   };
-  constexpr u64 out = 26 + 24, in = 26 + 36 + 92;
+  constexpr u64 out = 18 + 24, in = 18 + 36 + 94;
   const auto nearest = [] { nearest_ship(body); };
   const auto across = [] { nearest_ship_across(body); };
   cycle_table::check(
@@ -301,9 +307,9 @@ TEST(ObjectsCycles, TheNearestShip) {
           Row{"nearest_ship", "no ship", ships(false, false), nearest, out + 34 + out + 60},
           Row{"nearest_ship", "ship 1", ships(true, false), nearest, in + 34 + out + 60},
           Row{"nearest_ship", "both ships", ships(true, true), nearest, in + 34 + in + 60},
-          Row{"nearest_ship_across", "no ship", ships(false, false), across, 16 + 2 * 26 + 42},
-          Row{"nearest_ship_across", "ship 2", ships(false, true), across, 16 + 2 * 26 + 98 + 42},
-          Row{"nearest_ship_across", "both ships", ships(true, true), across, 16 + 2 * 26 + 2 * 98 + 42},
+          Row{"nearest_ship_across", "no ship", ships(false, false), across, 16 + 2 * 18 + 42},
+          Row{"nearest_ship_across", "ship 2", ships(false, true), across, 16 + 2 * 18 + 100 + 42},
+          Row{"nearest_ship_across", "both ships", ships(true, true), across, 16 + 2 * 18 + 2 * 100 + 42},
       },
       fresh);
 }

@@ -44,17 +44,18 @@ TEST(PlayersCycles, TheHitBoxesFourTests) {
       fresh);
 }
 
-// An entry passed over in a walk: move.w (a0) 8, btst 6, bcc 10, lea d16 8,
-// dbra 10 (42); a walk's last entry falls through its dbra (14). A body of the
-// shots' walk adds tst.w d16, bcc, btst (28): 70. The walk's head: move.w abs,
-// cmp #, bcc, lea abs x2 (58); its rts (16).
+// An entry passed over in a walk: move.w (a0) 8, btst #n,Dn 10, bcc 10, lea
+// d16 8, dbra 10 (46); a walk's last entry falls through its dbra (14). A body
+// of the shots' walk adds tst.w d16 12, bcc 10, btst #n,Dn 10 (32): 78. The
+// walk's head: move.w abs, cmp #, bcc, lea abs x2 (58); its rts (16).
 TEST(PlayersCycles, TheShotsPassOverTheBodies) {
-  // The head 58 + body_pool_a's 100 x 70 - 10 + 14 + body_pool_b's 50 x 70 - 10 + 14 + rts 16
-  constexpr u64 bodies = 58 + (100 * 70 - 10 + 14) + (50 * 70 - 10 + 14) + 16;
+  // The head 58 + body_pool_a's 100 x 78 - 10 + 14 + body_pool_b's 50 x 78 - 10 + 14 + rts 16
+  constexpr u64 bodies = 58 + (100 * 78 - 10 + 14) + (50 * 78 - 10 + 14) + 16;
   // A hittable body's box: move.w d16 x2, add # x2, move x2, four add d16
-  // (96); then each of the 33 shots: the walk's 42, btst x2, tst.w d16, cmp
-  // d16, three bcc (66); the last shot's dbra falls through (14 for 10).
-  constexpr u64 hittable = 96 + 33 * (42 + 66) - 10 + 14;
+  // (96); then each of the 33 shots: the walk's 46, btst #n,Dn x2 (20), tst.w
+  // d16 (12), cmp d16 (12), three bcc (30): 74; the last shot's dbra falls
+  // through (14 for 10).
+  constexpr u64 hittable = 96 + 33 * (46 + 74) - 10 + 14;
   const auto body = [](u16 flags) {
     return [=] {
       wr(body_flags, body_pool_a + 3 * body_entry_size, flags);
@@ -80,9 +81,10 @@ TEST(PlayersCycles, TheShotsPassOverTheBodies) {
       fresh);
 }
 
-// A piece's frame: rts (16), bset abs and bcc (32); the life (move.w d16, 12);
-// the step test: two cmp, two bcc and btst (46); a code step: addq abs, cmp
-// abs, bcc and move.w # (60).
+// A piece's frame, the entry in a register: rts (16), bset #n,(a0) 16 and bcc
+// 8 (24); the life (move.w d16, 12); the step test: two cmp 24, two bcc 16 and
+// btst #n,Dn 10 (50); a code step: addq d16 16, cmp abs 16, bcc 8 and move.w #
+// to d16 16 (56).
 TEST(PlayersCycles, TheDebrisPiecesFrames) {
   const u32 piece = debris_pool.address;
   const auto piece_at = [=](u16 life, u16 code, bool started) {
@@ -94,17 +96,17 @@ TEST(PlayersCycles, TheDebrisPiecesFrames) {
   };
   const auto kind0 = [=] { debris_kind0_update(piece); };
   const auto kind3 = [=] { debris_kind3_update(piece); };
-  // Kind 3: the life's test (btst, bcc: 14) and read (12), then addq abs, two
-  // cmp abs and two bcc (68) before the code's stores: a turn of the shape,
-  // four move.w # (64), else one (16).
-  constexpr u64 kind3_step = 48 + 14 + 12 + 68;
+  // Kind 3: the life's test (btst #n,Dn, bcc: 18) and read (12), then addq
+  // d16, two cmp abs and two bcc (64) before the code's stores: a turn of the
+  // shape, four move.w # (64), else one (16).
+  constexpr u64 kind3_step = 40 + 18 + 12 + 64;
   cycle_table::check(
       {
-          Row{"debris_kind0_update", "its first frame", piece_at(50, 0x5BE, false), kind0, 48},
-          Row{"debris_kind0_update", "young", piece_at(50, 0x5BE, true), kind0, 48 + 12 + 46 + 60},
-          Row{"debris_kind0_update", "older, an odd frame", piece_at(21, 0x5BE, true), kind0, 48 + 12 + 46},
-          Row{"debris_kind0_update", "older, an even frame", piece_at(20, 0x5BE, true), kind0, 48 + 12 + 46 + 60},
-          Row{"debris_kind3_update", "between steps", piece_at(21, 0x5CB, true), kind3, 48 + 14 + 12},
+          Row{"debris_kind0_update", "its first frame", piece_at(50, 0x5BE, false), kind0, 40},
+          Row{"debris_kind0_update", "young", piece_at(50, 0x5BE, true), kind0, 40 + 12 + 50 + 56},
+          Row{"debris_kind0_update", "older, an odd frame", piece_at(21, 0x5BE, true), kind0, 40 + 12 + 50},
+          Row{"debris_kind0_update", "older, an even frame", piece_at(20, 0x5BE, true), kind0, 40 + 12 + 50 + 56},
+          Row{"debris_kind3_update", "between steps", piece_at(21, 0x5CB, true), kind3, 40 + 18 + 12},
           Row{"debris_kind3_update", "a step", piece_at(20, 0x5C7, true), kind3, kind3_step + 16},
           Row{"debris_kind3_update", "the turn", piece_at(20, 0x5CD, true), kind3, kind3_step + 64},
           Row{"debris_kind3_update", "back at the cycle's end", piece_at(20, 0x5D1, true), kind3, kind3_step + 64},
@@ -113,9 +115,10 @@ TEST(PlayersCycles, TheDebrisPiecesFrames) {
 }
 
 // The fire step of a ship of type 3, which fires nothing: tst.w d16, bcc,
-// lea abs, tst.w d16 (46); the laser off: bcc, btst abs x2, btst d16 (66);
-// the type: move.w d16, and, lsl, jmp (34), rts (16). Button C's auto fire
-// (its option, C held, no press): bset abs, btst abs, bcc, bset abs (76).
+// lea abs, tst.w d16 (46); the laser off: bcc 10, btst abs 20, btst #n,(a0)
+// of the controls 12, btst d16 16 (58); the type: move.w d16 12, and 4, lsl.w
+// #2 10, jmp 12 (38), rts (16). Button C's auto fire (its option, C held, no
+// press): bclr #n,1(a0) 20, btst abs 20, bcc 8, bset #n,1(a0) 20 (68).
 TEST(PlayersCycles, AShipsFireStep) {
   constexpr u32 slot = task_slot_address(2);
   const auto ship3 = [=] {
@@ -128,20 +131,20 @@ TEST(PlayersCycles, AShipsFireStep) {
   const auto step = [=] { ship_fire_step<version_us>(slot, p1_ship); };
   cycle_table::check(
       {
-          Row{"ship_fire_step", "type 3", ship3, step, 46 + 66 + 34 + 16},
+          Row{"ship_fire_step", "type 3", ship3, step, 46 + 58 + 38 + 16},
           Row{"ship_fire_step", "type 3, button C held without its auto fire",
               [=] {
                 ship3();
                 wr(p1_controls, u16{u16{controls_c} << 8});
               },
-              step, 46 + 66 + 34 + 16},
+              step, 46 + 58 + 38 + 16},
           Row{"ship_fire_step", "type 3, button C's auto fire",
               [=] {
                 ship3();
                 wr(low_byte(game_options), static_cast<u8>(c_auto_fire));
                 wr(p1_controls, u16{u16{controls_c} << 8});
               },
-              step, 46 + 66 + 76 + 34 + 16},
+              step, 46 + 58 + 68 + 38 + 16},
       },
       fresh);
 }
@@ -149,9 +152,9 @@ TEST(PlayersCycles, AShipsFireStep) {
 // The item pass over the 10 entries: lea abs, moveq (16) and rts (16); an
 // empty entry: move.w (a0) 8, bcc 8, lea d16 8, dbra 10 (34), the last one's
 // dbra falling through (14). One in use adds the
-// keep test (btst, bcc: 16), the scroll (move.w abs, sub to d16: 28) unless it
-// keeps its y, and the kind's dispatch (and #, lsl, jsr: 34); a kind of none
-// of the four routines runs nothing.
+// keep test (btst #n,Dn, bcc: 20), the scroll (move.w abs, sub to d16: 28)
+// unless it keeps its y, and the kind's dispatch (and #, lsl.w #2, jsr: 38); a
+// kind of none of the four routines runs nothing.
 TEST(PlayersCycles, TheItemPass) {
   // lea abs 12 + moveq 4 + 10 x (move.w (a0) 8 + bcc 8 + lea d16 8 + dbra 10) - 10 + 14 + rts 16
   constexpr u64 empty = 16 + 10 * (8 + 8 + 8 + 10) - 10 + 14 + 16;
@@ -160,8 +163,8 @@ TEST(PlayersCycles, TheItemPass) {
   cycle_table::check(
       {
           Row{"run_items", "no item", [] {}, pass, empty},
-          Row{"run_items", "an item of kind 7", item(0x8007), pass, empty + 16 + 28 + 34},
-          Row{"run_items", "an item of kind 7 keeping its y", item(0x8007 | item_keeps_y), pass, empty + 16 + 34},
+          Row{"run_items", "an item of kind 7", item(0x8007), pass, empty + 20 + 28 + 38},
+          Row{"run_items", "an item of kind 7 keeping its y", item(0x8007 | item_keeps_y), pass, empty + 20 + 38},
       },
       fresh);
 }
