@@ -226,6 +226,7 @@ inline constexpr Cost move_w_ar{16, 12};
 inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
+inline constexpr Cost move_w_xr{14, 10};   // move.w d8(An,Xn),Dn
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
@@ -236,6 +237,7 @@ inline constexpr Cost move_l_ar{20, 16};
 inline constexpr Cost move_l_ri{12, 8};
 inline constexpr Cost move_l_rd{16, 12};
 inline constexpr Cost move_l_ra{20, 16};
+inline constexpr Cost move_l_xr{18, 14};   // move.l d8(An,Xn),Rn
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
@@ -258,8 +260,11 @@ inline constexpr Cost alu_w_ar{16, 12};
 inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
 inline constexpr Cost alu_w_ra{20, 16};
 inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
+inline constexpr Cost cmpi_w_a{20, 16};    // cmpi.w #imm,abs.l
 inline constexpr Cost addq_w_r{4, 0};
 inline constexpr Cost addq_l_r{8, 4};
+inline constexpr Cost addq_w_i{12, 8};     // addq or subq .w #n,(An)
+inline constexpr Cost addq_w_d{16, 12};    // addq or subq .w #n,d16(An)
 inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_x{12, 8};        // lea d8(An,Xn)
@@ -293,6 +298,7 @@ inline constexpr Cost dbra_loop{10, 6};
 inline constexpr Cost dbra_exit{14, 10};
 inline constexpr Cost jsr_a{20, 16};
 inline constexpr Cost bsr{18, 14};
+inline constexpr Cost jmp_i{8, 4};        // jmp (An)
 inline constexpr Cost jmp_a{12, 8};
 inline constexpr Cost rts{16, 12};
 inline constexpr Cost rte{20, 16};

@@ -125,7 +125,7 @@ void demo_play(u32 slot) {
   const u16 n = rd(demo_frames, slot);
   wr(demo_frames, slot, static_cast<u16>(n + 1));
   // bcc; move.w d(a0); addq.w #1,d(a0); cmpi.w; bne
-  charge(cost::bcc_taken + cost::move_w_dr + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::bcc_taken + cost::move_w_dr + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if (n == demo_fade_frame) {
     start_palette_fade_1c_fixed<V>();
   }

@@ -142,7 +142,7 @@ void own_countdown(const Side& s, u32 slot) {
   if (counting) {
     print_message_tall(s.message);
     wr(s.own_count, slot, static_cast<u16>(rd(s.own_count, slot) + 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     u32 d0 = 0;
     if (s.player_number == 0) read_p1_controls(d0);
     else read_p2_controls(d0);
