@@ -228,6 +228,7 @@ inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_xr{14, 10};   // move.w d8(An,Xn),Dn
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
+inline constexpr Cost move_w_aa{28, 24};    // move.w abs.l,abs.l
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
@@ -253,11 +254,13 @@ inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w
 inline constexpr Cost alu_l_rr{8, 4};      // add, sub, and, or, eor .l between registers
 inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
+inline constexpr Cost alu_l_ar{22, 18};    // add, sub, and, or, cmp .l abs.l,Dn
 inline constexpr Cost alu_w_mr{8, 4};
 inline constexpr Cost alu_w_ir{8, 4};
 inline constexpr Cost alu_w_dr{12, 8};
 inline constexpr Cost alu_w_ar{16, 12};
 inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
+inline constexpr Cost alu_w_mi{16, 12};    // addi, subi, andi, ori, eori .w #imm,(An)
 inline constexpr Cost alu_w_ra{20, 16};
 inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
 inline constexpr Cost cmpi_w_a{20, 16};    // cmpi.w #imm,abs.l
@@ -276,8 +279,10 @@ inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
 inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
 inline constexpr Cost btst_mr{10, 6};      // btst #n,Dn
+inline constexpr Cost btst_i{12, 8};      // btst #n,(An)
 inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)
 inline constexpr Cost btst_a{20, 16};
+inline constexpr Cost bset_i{16, 12};     // bset, bclr, bchg #n,(An)
 inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
 inline constexpr Cost shift_w{6, 2};       // a register count: plus 2 a bit, as the variable part

@@ -105,7 +105,9 @@ void copy_frame_tables(u32 slot, u16 offset) {
   const u32 tables = rom_address<V>(frame_tables);
   for (u32 k = 0; k < 7; k++) {
     wr(table_fields[k], slot, rom_read16(tables + k * frame_table_bytes + offset));
-    charge(cost::move_w_ar + cost::move_w_rd);
+    // the word read through the tables' register at the offset (no absolute
+    // address can take it), moved to d16(a0)
+    charge(cost::move_w_dr + cost::move_w_rd);
   }
 }
 

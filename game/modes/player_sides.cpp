@@ -183,7 +183,8 @@ void run_side(const Side& s, u32 slot) {
     charge(cost::rts);
     return;
   }
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  // cmpi.w #8 of the game mode
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   const bool own = rd(game_mode) == mode_both_waiting ? flag_set(s.other_choosing_bit) : flag_set(s.offer_bit);
   if (own) own_countdown<V>(s, slot);
 
@@ -228,7 +229,8 @@ void run_both_sides(u32 slot) {
     charge(cost::rts);
     return;
   }
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  // cmpi.w #8 of the game mode
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(game_mode) != mode_both_waiting) {
     charge(cost::rts);
     return;

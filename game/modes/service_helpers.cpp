@@ -130,7 +130,8 @@ void test_menu_print_hex_byte(u16 value, u32 a1) {
 void print_ascii_text(u32 attribute, u32 a1, u32 text) {
   for (;;) {
     const u8 c = mem_read8(text++);
-    charge(cost::move_w_ir + cost::bcc_taken);
+    // move.b (a0)+; beq out of the loop, taken only at the end
+    charge(cost::move_w_ir + (c == 0 ? cost::bcc_taken : cost::bcc_not_taken));
     if (c == 0) break;
     charge(cost::alu_w_rr + cost::bcc_taken);
     if (c != 0x20) {

@@ -38,23 +38,25 @@ void attract(u8 hold, u32 at) {
 // steps on (bcc, addq.l, move.l to (An), move.b (An): 36; a hold running:
 // the branch, 10); then subq, move.b to (An), move.b d16, cmp # (32) and, at
 // the recording's end (0xFF), bcc, or to abs and rts (46), else bcc (8) and
-// the store. read_p1_controls adds move.w abs to abs, four lea abs and bsr (98).
+// the store. read_p1_controls adds move.w abs to abs 28, four lea abs 48 and
+// bsr 18.
 TEST(ModesCycles, APlayersControls) {
   const auto p1 = [] {
     u32 d0 = 0;
     read_p1_controls(d0);
   };
   constexpr u64 store = 60;
+  constexpr u64 entry = 28 + 48 + 18;
   constexpr u64 played = 20 + 8 + 24;
   cycle_table::check(
       {
-          Row{"read_p1_controls", "live", nullptr, p1, 98 + 20 + 10 + 8 + store},
+          Row{"read_p1_controls", "live", nullptr, p1, entry + 20 + 10 + 8 + store},
           Row{"read_p1_controls", "a hold running", [] { attract(3, recording + 2); }, p1,
-              98 + played + 10 + 32 + 8 + store},
+              entry + played + 10 + 32 + 8 + store},
           Row{"read_p1_controls", "the next record", [] { attract(0, recording); }, p1,
-              98 + played + 36 + 32 + 8 + store},
+              entry + played + 36 + 32 + 8 + store},
           Row{"read_p1_controls", "the recording's end", [] { attract(0, recording + 2); }, p1,
-              98 + played + 36 + 32 + 46},
+              entry + played + 36 + 32 + 46},
       },
       fresh);
 }
