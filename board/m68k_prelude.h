@@ -230,6 +230,7 @@ inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_ii{12, 8};     // (An)+ to (An)+, memory to memory
+inline constexpr Cost move_w_aa{28, 24};    // move.w abs.l,abs.l
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_mi{12, 8};    // move.w #imm,(An) or (An)+
 inline constexpr Cost move_w_ma{20, 16};
@@ -241,6 +242,7 @@ inline constexpr Cost move_l_ar{20, 16};
 inline constexpr Cost move_l_ri{12, 8};
 inline constexpr Cost move_l_rd{16, 12};
 inline constexpr Cost move_l_ra{20, 16};
+inline constexpr Cost move_l_xr{18, 14};   // move.l d8(An,Xn),Rn
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
@@ -258,14 +260,15 @@ inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w
 inline constexpr Cost alu_l_rr{8, 4};      // add, sub, and, or, eor .l between registers
 inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
+inline constexpr Cost alu_l_ar{22, 18};    // add, sub, and, or, cmp .l abs.l,Dn
 inline constexpr Cost alu_w_mr{8, 4};
 inline constexpr Cost alu_w_ir{8, 4};
 inline constexpr Cost alu_w_dr{12, 8};
 inline constexpr Cost alu_w_ar{16, 12};
 inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
+inline constexpr Cost alu_w_mi{16, 12};    // addi, subi, andi, ori, eori .w #imm,(An)
 inline constexpr Cost alu_w_ra{20, 16};
 inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
-inline constexpr Cost alu_w_mi{16, 12};    // addi, subi, andi, ori, eori #imm to (An), byte or word
 inline constexpr Cost alu_w_md{20, 16};    // addi, subi, andi, ori, eori #imm to d16(An), byte or word
 inline constexpr Cost alu_w_ma{24, 20};    // addi, subi, andi, ori, eori #imm to abs.l, byte or word
 inline constexpr Cost cmpi_w_d{16, 12};    // cmpi #imm,d16(An), byte or word
@@ -274,6 +277,7 @@ inline constexpr Cost addq_w_r{4, 0};
 inline constexpr Cost addq_l_r{8, 4};
 inline constexpr Cost addq_w_i{12, 8};      // addq or subq #n,(An), byte or word
 inline constexpr Cost addq_w_d{16, 12};     // addq or subq #n,d16(An), byte or word
+inline constexpr Cost cmpi_w_a{20, 16};    // cmpi.w #imm,abs.l
 inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_x{12, 8};        // lea d8(An,Xn)
@@ -312,6 +316,7 @@ inline constexpr Cost dbra_loop{10, 6};
 inline constexpr Cost dbra_exit{14, 10};
 inline constexpr Cost jsr_a{20, 16};
 inline constexpr Cost bsr{18, 14};
+inline constexpr Cost jmp_i{8, 4};        // jmp (An)
 inline constexpr Cost jmp_a{12, 8};
 inline constexpr Cost rts{16, 12};
 inline constexpr Cost rte{20, 16};

@@ -64,7 +64,8 @@ void enter_best_game(const Player& p, u32 slot) {
 }
 
 bool note_best_result(RamLong score, RamLong best, const Player& p) {
-  charge(cost::move_l_ar + cost::alu_l_rr + cost::bcc_taken);
+  // move.l abs,d0; cmp.l abs,d0; bcs
+  charge(cost::move_l_ar + cost::alu_l_ar + cost::bcc_taken);
   if (rd(score) < rd(best)) return false;
   write_results(p);
   return true;
@@ -80,7 +81,8 @@ void accept_continue_or_join(u16 sprite, u16 x, u16 y, u16 start_mask, u16 flags
   u16 price = 1;
   charge(cost::moveq + cost::btst_a + cost::bcc_taken);
   if ((rd(low_byte(game_options)) & continue_cost) != 0) {
-    charge(cost::alu_w_mr + cost::bcc_taken);
+    // cmpi.w #8 of the game mode
+    charge(cost::cmpi_w_a + cost::bcc_taken);
     if (rd(game_mode) != mode_both_waiting) {
       charge(cost::alu_w_ar + cost::bcc_taken);
       if ((rd(player_flags) & p.offer_bit) == 0) {

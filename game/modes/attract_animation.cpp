@@ -32,6 +32,15 @@ constexpr Phase phases[16] = {
     {4, 0},  {2, 2},     {2, 0},  {96, 0x30}, {96, 0x0C}, {8, 8}, {8, 0}, {56, 0x38},
 };
 
+// The motion's first phase, from the scripted start x.
+void start_figure_motion(u32 slot) {
+  wr(figure_phase, slot, u16{0});
+  wr(figure_phase_timer, slot, u16{40});
+  wr(figure_direction, slot, u8{0x20});
+  wr(figure_speed, slot, u8{0});
+  wr(figure_start_x, slot, scripted_start_x);
+}
+
 }  // namespace
 
 template <int V>
@@ -39,21 +48,30 @@ void attract_animation_setup(u32 slot, u16 start_x, u16 start_y, u16 mode_flag) 
   wr(figure_cleared, slot, u16{0});
   wr(figure_frame, slot, u16{0});
   wr(figure_script_pointer, slot, rom_address<V>(figure_script));
-  wr(figure_start_x, slot, start_x);
-  wr(figure_start_y, slot, start_y);
-  wr(figure_mode_flag, slot, mode_flag);
-  // clr.w x2, move.l # and the arguments' three move.w to d16(a0); tst.w d16
-  charge(cost::clr_w_d * 2 + cost::move_l_md + cost::move_w_rd * 3 + cost::tst_w_d);
-  if (mode_flag == 0) {
-    wr(figure_phase, slot, u16{0});
-    wr(figure_phase_timer, slot, u16{40});
-    wr(figure_direction, slot, u8{0x20});
-    wr(figure_speed, slot, u8{0});
-    wr(figure_start_x, slot, scripted_start_x);
-    // bcc; clr.w, then move.w # of the timer, of the direction and speed bytes and of the x
-    charge(cost::bcc_not_taken + cost::clr_w_d + cost::move_w_md * 3);
+  if constexpr (V == version_jp) {
+    // The Japanese set-up takes the start place and the mode flag, and sets
+    // the motion's first phase only for the flag 0.
+    wr(figure_start_x, slot, start_x);
+    wr(figure_start_y, slot, start_y);
+    wr(figure_mode_flag, slot, mode_flag);
+    // clr.w x2, move.l # and the arguments' three move.w to d16(a0); tst.w d16
+    charge(cost::clr_w_d * 2 + cost::move_l_md + cost::move_w_rd * 3 + cost::tst_w_d);
+    if (mode_flag == 0) {
+      start_figure_motion(slot);
+      // bcc; clr.w, then move.w # of the timer, of the direction and speed bytes and of the x
+      charge(cost::bcc_not_taken + cost::clr_w_d + cost::move_w_md * 3);
+    } else {
+      charge(cost::bcc_taken);
+    }
   } else {
-    charge(cost::bcc_taken);
+    // The US set-up is handed the start y alone: the flag word is 0 and the
+    // motion always starts, from the scripted x.
+    wr(figure_start_y, slot, start_y);
+    wr(figure_mode_flag, slot, u16{0});
+    start_figure_motion(slot);
+    // clr.w x2, move.l #, the y's move.w to d16(a0), clr.w of the flag; clr.w,
+    // then move.w # of the timer, of the direction and speed bytes and of the x
+    charge(cost::clr_w_d * 2 + cost::move_l_md + cost::move_w_rd + cost::clr_w_d * 2 + cost::move_w_md * 3);
   }
   const u16 x = rd(figure_start_x, slot);
   const u16 y = rd(figure_start_y, slot);
@@ -87,7 +105,9 @@ void copy_frame_tables(u32 slot, u16 offset) {
   const u32 tables = rom_address<V>(frame_tables);
   for (u32 k = 0; k < 7; k++) {
     wr(table_fields[k], slot, rom_read16(tables + k * frame_table_bytes + offset));
-    charge(cost::move_w_ar + cost::move_w_rd);
+    // the word read through the tables' register at the offset (no absolute
+    // address can take it), moved to d16(a0)
+    charge(cost::move_w_dr + cost::move_w_rd);
   }
 }
 
@@ -95,8 +115,10 @@ void copy_frame_tables(u32 slot, u16 offset) {
 
 template <int V>
 void attract_animation_step(u32 slot) {
-  const bool scripted = rd(figure_mode_flag, slot) == 0;
-  charge(cost::tst_w_d + (scripted ? cost::bcc_not_taken : cost::bcc_taken));
+  // The mode flag is the Japanese program's: the US step always runs the
+  // frame script and the motion.
+  const bool scripted = V == version_us || rd(figure_mode_flag, slot) == 0;
+  if constexpr (V == version_jp) charge(cost::tst_w_d + (scripted ? cost::bcc_not_taken : cost::bcc_taken));
   if (scripted) {
     // The frame script: the frame offset of this frame and the tables' words.
     const u32 pointer = rd(figure_script_pointer, slot);
@@ -116,12 +138,13 @@ void attract_animation_step(u32 slot) {
     charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_rd);
     copy_frame_tables<V>(slot, offset);
   }
-  charge(cost::tst_w_d + (scripted ? cost::bcc_not_taken : cost::bcc_taken));
+  if constexpr (V == version_jp) charge(cost::tst_w_d + (scripted ? cost::bcc_not_taken : cost::bcc_taken));
   if (scripted) {
     // The phase: a new one each time its timer runs out, turned half a circle.
     const u16 t = rd(figure_phase_timer, slot);
     wr(figure_phase_timer, slot, static_cast<u16>(t - 1));
-    charge(cost::move_w_dr + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+    // move.w d16; subq.w #1,d16(a0); cmpi.w #1; bhi
+    charge(cost::move_w_dr + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     if (t <= 1) {
       const u16 phase = static_cast<u16>(rd(figure_phase, slot) + 1);
       wr(figure_phase, slot, phase);
@@ -129,13 +152,16 @@ void attract_animation_step(u32 slot) {
       const Phase& p = phases[phase & 15];
       wr(figure_phase_timer, slot, p.frames);
       wr(figure_speed, slot, p.speed);
-      charge(cost::addq_w_a + cost::alu_w_ri + cost::move_w_dr + cost::alu_w_mr + cost::shift_w + cost::lea_a +
+      // addq.w #1,d16(a0); the direction's add; the phase & 15, lsl.w #2 to the
+      // table's four-byte entries; lea; the timer's and the speed's moves
+      charge(cost::addq_w_d + cost::alu_w_ri + cost::move_w_dr + cost::alu_w_mr + cost::shift_w_by(2) + cost::lea_a +
              cost::move_w_rd + cost::move_w_ar + cost::move_w_rd);
     }
     // Direction 32 speeds up, direction 0 brakes.
     const u8 direction = rd(figure_direction, slot);
     wr(figure_speed, slot, static_cast<u8>(rd(figure_speed, slot) + ((direction >> 4) & 3) - 1));
-    charge(cost::move_w_dr + cost::shift_w + cost::alu_w_mr + cost::addq_w_r + cost::alu_w_ri);
+    // move.b d16; lsr.b #4; andi; subq; add.b to d16(a0)
+    charge(cost::move_w_dr + cost::shift_w_by(4) + cost::alu_w_mr + cost::addq_w_r + cost::alu_w_ri);
     const u16 phase = rd(figure_phase, slot);
     i16 s = static_cast<i8>(rd(figure_speed, slot));
     charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
@@ -190,15 +216,21 @@ void attract_animation_screen(u32 slot) {
     clear_picture_layers();
     show_credits_left();
     load_base_palettes();
-    // move.w # of the start place x2, moveq of the mode flag
-    charge(cost::move_w_mr * 2 + cost::moveq + cost::bsr);
+    if constexpr (V == version_jp) {
+      // move.w # of the start place x2, moveq of the mode flag
+      charge(cost::move_w_mr * 2 + cost::moveq + cost::bsr);
+    } else {
+      // move.w # of the start y
+      charge(cost::move_w_mr + cost::bsr);
+    }
     attract_animation_setup<V>(slot, screen_start_x, screen_start_y, 0);
   }
   charge(cost::bsr);
   attract_animation_step<V>(slot);
   const u16 n = static_cast<u16>(rd(screen_frames, slot) + 1);
   wr(screen_frames, slot, n);
-  charge(cost::addq_w_a + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
+  // addq.w #1,d16(a0); move.w d16; cmpi.w #128; bne
+  charge(cost::addq_w_d + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (n == 128) {
     charge(cost::move_w_mr);
     sound_request<V>(rest_sound);

@@ -32,7 +32,7 @@ void tile_whole_map(u32 cell, u32 base) {
   for (u32 row = 0; row < 16; row++) {
     for (u32 column = 0; column < 16; column++) {
       // move.l; moveq x2; lea d(a1,d2); bsr; addq; dbra
-      charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_d + cost::bsr + cost::addq_w_r + cost::dbra(column, 16));
+      charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_x + cost::bsr + cost::addq_w_r + cost::dbra(column, 16));
       put_tile_block_16x16(cell, 1, 1, base + 0x100 * row + 8 * column);
     }
     charge(cost::alu_w_mr + cost::dbra(row, 16));

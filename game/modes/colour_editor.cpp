@@ -13,7 +13,8 @@ constexpr u16 swatch_palette = 127;
 // The colour's offset, palette x 32 + index x 2 in 16 bits. Palettes 128-255
 // lie past palette RAM, where the bus maps nothing.
 u16 colour_offset(u16 palette) {
-  charge(cost::move_w_ar * 2 + cost::shift_w * 2 + cost::alu_w_rr);
+  // two move.w; asl.w #5 of the palette, asl.w #1 of the index; add.w
+  charge(cost::move_w_ar * 2 + cost::shift_w_by(5) + cost::shift_w_by(1) + cost::alu_w_rr);
   return static_cast<u16>(palette * 32 + rd(editor_colour_index) * 2);
 }
 u32 colour_line(u16 index) { return 0x405644 - 4u * index; }
@@ -50,7 +51,8 @@ void colour_editor_draw_row() {
   colour_editor_store(rd(editor_palette));
   charge(cost::move_w_mr + cost::bsr);
   colour_editor_store(swatch_palette);
-  charge(cost::move_w_ar * 2 + cost::shift_w + cost::bsr);
+  // the colour and the index; asl.w #2 of the index to its line
+  charge(cost::move_w_ar * 2 + cost::shift_w_by(2) + cost::bsr);
   colour_editor_print_colour(rd(editor_colour_value), colour_line(rd(editor_colour_index)));
   charge(cost::rts);
 }
@@ -73,11 +75,14 @@ void colour_editor_draw_values() {
 
 void colour_editor_print_colour(u16 colour, u32 a1) {
   // Red, green and blue, two digits each.
-  const u16 parts[3] = {static_cast<u16>((colour >> 5) & 31), static_cast<u16>((colour >> 10) & 31),
-                        static_cast<u16>(colour & 31)};
+  static constexpr u32 shifts[3] = {5, 10, 0};
   for (u32 k = 0; k < 3; k++) {
-    charge(cost::move_rr + cost::shift_w + cost::alu_w_mr + cost::bsr);
-    print_hex_byte(parts[k], a1 + 0x200 * k);
+    // move.w; lsr.w by the component's place (blue's none); andi.w #31; bsr
+    if (shifts[k] != 0)
+      charge(cost::move_rr + cost::shift_w_by(shifts[k]) + cost::alu_w_mr + cost::bsr);
+    else
+      charge(cost::move_rr + cost::alu_w_mr + cost::bsr);
+    print_hex_byte(static_cast<u16>((colour >> shifts[k]) & 31), a1 + 0x200 * k);
   }
   charge(cost::rts);
 }
@@ -87,7 +92,9 @@ void colour_editor_draw_cursor() {
   if ((rd(frame_count) & 15) >= 4) return;
   const u16 x = static_cast<u16>(0x20C0 - 0x200 * rd(editor_colour_index));
   const u16 y = static_cast<u16>(0x2C40 + 0x400 * rd(editor_component));
-  charge(cost::move_w_ar * 2 + cost::shift_w * 2 + cost::alu_w_mr * 2 + cost::move_w_mr * 3 + cost::bsr);
+  // the index and the component, shifted left by 9 and by 10; the sums; three move.w #
+  charge(cost::move_w_ar * 2 + cost::shift_w_by(9) + cost::shift_w_by(10) + cost::alu_w_mr * 2 + cost::move_w_mr * 3 +
+         cost::bsr);
   emit_sprite_words(0x2F30, 0x0400, x, y, 0x0101);
   charge(cost::rts);
 }

@@ -129,7 +129,8 @@ void run_continue_countdown(u32 slot) {
 
   u16 count = static_cast<u16>(rd(shared_count, slot) + 1);
   wr(shared_count, slot, count);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  // addq.w #1,d16(a0); cmp.w d16; bcs
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (count >= skip_from) {
     u32 d0 = 0;
     read_p1_controls(d0);

@@ -56,14 +56,16 @@ u32 read_player_controls(u32& d0, u32 new_press, u32 demo_pointer, u32 hold, u32
 
 void read_p1_controls(u32& d0) {
   wr(p1_button_edges_copy, rd(p1_button_edges));
-  charge(cost::move_w_ar + cost::move_w_ra + cost::lea_a * 4 + cost::bsr);
+  // move.w abs to abs; the four lea abs of the places handed on
+  charge(cost::move_w_aa + cost::lea_a * 4 + cost::bsr);
   read_player_controls(d0, low_byte(p1_controls).address, p1_demo_input.address, p1_demo_hold.address,
                        low_byte(p1_inputs).address);
 }
 
 void read_p2_controls(u32& d0) {
   wr(p2_button_edges_copy, rd(p2_button_edges));
-  charge(cost::move_w_ar + cost::move_w_ra + cost::lea_a * 4 + cost::bsr);
+  // move.w abs to abs; the four lea abs of the places handed on
+  charge(cost::move_w_aa + cost::lea_a * 4 + cost::bsr);
   read_player_controls(d0, low_byte(p2_controls).address, p2_demo_input.address, p2_demo_hold.address,
                        low_byte(p2_inputs).address);
 }

@@ -39,7 +39,8 @@ void show_view() {
   const u32 address = rd(memory_viewer_address);
   charge(cost::move_l_ar);
   for (u32 k = 0; k < 4; k++) {
-    charge(cost::shift_w + cost::lea_a + cost::bsr);
+    // rol.l #8 brings the next byte down, high first; lea; bsr
+    charge(cost::shift_l_by(8) + cost::lea_a + cost::bsr);
     print_hex_byte(static_cast<u8>(address >> (24 - 8 * k)), address_cells[k]);
   }
   for (u32 line = 0; line < 4; line++) {
@@ -66,7 +67,10 @@ void draw_cursor() {
   const u16 gap = column < 8 ? 0 : column < 16 ? 1 : 2;  // past the address, past the first four bytes
   const u16 x = static_cast<u16>((0x34 - 8 * line) * 64);
   const u16 y = static_cast<u16>((column + gap) * 0x200 + 0x100);
-  charge(cost::move_w_ar * 2 + cost::shift_w * 4 + cost::alu_w_rr * 4 + cost::bcc_taken * 2 + cost::bsr);
+  // the line: asl.w #3, sub, asl.w #6; the column with its gap: add, asl.w #8
+  // and #1 (times 0x200), add; the gap's two branches
+  charge(cost::move_w_ar * 2 + cost::shift_w_by(3) + cost::shift_w_by(6) + cost::shift_w_by(8) + cost::shift_w_by(1) +
+         cost::alu_w_rr * 4 + cost::bcc_taken * 2 + cost::bsr);
   emit_sprite_words(0x0030, 0x0400, x, y, 0x0101);
 }
 
@@ -87,8 +91,8 @@ void print_hex_digit(u16 digit, u32 a1) {
 
 u32 print_hex_byte(u16 value, u32 a1) {
   // The first digit is the whole word shifted: from 0x100 on it is a tile past F.
-  charge(cost::move_rr + cost::shift_w + cost::bsr);
-  charge_variable(cost::shift_w, 2 * 4, 2);  // lsr.w #4
+  // move.w d0,d1; lsr.w #4,d1; bsr
+  charge(cost::move_rr + cost::shift_w_by(4) + cost::bsr);
   print_hex_digit(static_cast<u16>(value >> 4), a1);
   a1 += 0x100;
   charge(cost::move_rr + cost::alu_w_rr + cost::lea_d + cost::bsr);
@@ -110,7 +114,8 @@ void memory_viewer_move_cursor(u8 buttons, u8 before) {
   if ((pressed & right) != 0) c = static_cast<u16>(c + 1);
   wr(memory_viewer_line, l);
   wr(memory_viewer_column, c);
-  charge((cost::btst_r + cost::bcc_taken + cost::addq_w_a) * 4 + cost::rts);
+  // each direction: btst #n,d0; beq; addq or subq to the absolute word
+  charge((cost::btst_mr + cost::bcc_taken + cost::addq_w_a) * 4 + cost::rts);
 }
 
 // The walk stops at the first record whose end lies above the address, and
@@ -125,7 +130,8 @@ void memory_viewer_show_region() {
   charge(cost::move_l_ar + cost::lea_a + cost::moveq);
   for (;;) {
     const u32 end = rom_read32(record + 10);
-    charge(cost::move_l_dr + cost::alu_l_rr + cost::bcc_taken);
+    // move.l 10(a0); cmp.l; bhi out of the walk
+    charge(cost::move_l_dr + cost::cmp_l_rr + (end > address ? cost::bcc_taken : cost::bcc_not_taken));
     if (end > address) break;
     if (record + 2 * region_record_bytes > board_rom_size) break;
     record += region_record_bytes;
@@ -194,7 +200,7 @@ void debug_memory_viewer() {
   const u8 prev = static_cast<u8>(rd(memory_viewer_last_buttons));
   const u8 pressed = static_cast<u8>(b & ~prev);
   const u16 column = rd(memory_viewer_column);
-  charge(cost::move_w_ar * 2 + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ar * 2 + cost::btst_mr + cost::bcc_taken);
   if ((b & button_c) == 0) {
     charge(cost::bsr);
     memory_viewer_move_cursor(b, prev);
@@ -208,20 +214,23 @@ void debug_memory_viewer() {
     const u16 digit = static_cast<u16>(column - 8);
     const u32 at = rd(memory_viewer_address) + 8u * rd(memory_viewer_line) + digit / 2u;
     const u8 step = (digit & 1) == 0 ? 0x10 : 0x01;
-    charge(cost::move_l_ar + cost::move_w_ar + cost::shift_w * 2 + cost::alu_l_rr * 2 + cost::btst_r + cost::bcc_taken);
-    charge(cost::btst_r * 2 + cost::bcc_taken * 2);
+    // the address, the line asl.w #3, the digit lsr.w #1; two add.l; btst #0 of the digit
+    charge(cost::move_l_ar + cost::move_w_ar + cost::shift_w_by(3) + cost::shift_w_by(1) + cost::alu_l_rr * 2 +
+           cost::btst_mr + cost::bcc_taken);
+    charge(cost::btst_mr * 2 + cost::bcc_taken * 2);
     if ((pressed & up) != 0) change_byte(at, step, true);
     if ((pressed & down) != 0) change_byte(at, step, false);
   } else {
     const u32 step = 0x10000000u >> (4 * column);
     const u32 times = column == 7 ? 2 : 1;  // the last digit keeps the address's parity
-    charge(cost::move_l_ir + cost::shift_w + cost::alu_w_rr + cost::bcc_taken);
-    charge_variable(cost::shift_w, 8 * column, 2);
+    // the step's long; the column asl.w #2; cmp, bne; lsr.l by the column's bits
+    charge(cost::move_l_ir + cost::shift_w_by(2) + cost::alu_w_rr + cost::bcc_taken);
+    charge_variable(cost::shift_l, 8 * column, 4);
     u32 address = rd(memory_viewer_address);
     if ((pressed & up) != 0) address += step * times;
     if ((pressed & down) != 0) address -= step * times;
     wr(memory_viewer_address, address);
-    charge((cost::btst_r + cost::bcc_taken + cost::alu_l_rr) * 2 + cost::move_l_ra + cost::bsr);
+    charge((cost::btst_mr + cost::bcc_taken + cost::alu_l_rr) * 2 + cost::move_l_ra + cost::bsr);
     memory_viewer_show_region<V>();
   }
 

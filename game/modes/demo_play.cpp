@@ -41,8 +41,9 @@ void set_level_tables(RamWord ship_type, RamLong shot, RamLong laser) {
   const u32 t = 4u * rd(ship_type);
   wr(shot, rom_read32(rom_address<V>(ship_shot_level_tables) + t));
   wr(laser, rom_read32(rom_address<V>(ship_laser_level_tables) + t));
-  // move.w; add.w; add.w; lea; move.l d(a0,d0); lea; move.l d(a0,d0)
-  charge(cost::move_w_ar + cost::alu_w_rr * 2 + (cost::lea_a + cost::move_l_ar + cost::move_l_ra) * 2);
+  // move.w; add.w; add.w; lea; move.l d(a0,d0); lea; move.l d(a0,d0); each
+  // long's move.l to its variable
+  charge(cost::move_w_ar + cost::alu_w_rr * 2 + (cost::lea_a + cost::move_l_xr + cost::move_l_ra) * 2);
 }
 
 template <int V>
@@ -125,7 +126,7 @@ void demo_play(u32 slot) {
   const u16 n = rd(demo_frames, slot);
   wr(demo_frames, slot, static_cast<u16>(n + 1));
   // bcc; move.w d(a0); addq.w #1,d(a0); cmpi.w; bne
-  charge(cost::bcc_taken + cost::move_w_dr + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::bcc_taken + cost::move_w_dr + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if (n == demo_fade_frame) {
     start_palette_fade_1c_fixed<V>();
   }

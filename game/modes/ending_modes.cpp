@@ -33,8 +33,8 @@ void set_up_ending(u32 slot) {
 bool ending_over(u32 slot, u16 last) {
   const u16 n = static_cast<u16>(rd(screen_frames, slot) + 1);
   wr(screen_frames, slot, n);
-  // addq.w; move.w; btst #4 of the new presses; bne; cmpi.w; bne
-  charge(cost::addq_w_a + cost::move_w_dr + cost::btst_a + cost::bcc_taken + cost::alu_w_mr + cost::bcc_taken);
+  // addq.w #1,d16(a0); move.w; btst #4 of the new presses; bne; cmpi.w; bne
+  charge(cost::addq_w_d + cost::move_w_dr + cost::btst_a + cost::bcc_taken + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(low_byte(p1_button_edges)) & shot_button) == 0 && n != last) return false;
   clear_screen();
   wr(screen_frames, slot, u16{0});

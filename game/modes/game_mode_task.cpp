@@ -45,8 +45,9 @@ void run_game_mode(u32 slot, const ModeRoutine* routines) {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
-  // The mode routine's return is the task's: a jump through the table.
-  charge(cost::bcc_not_taken + cost::lea_a + cost::move_l_dr + cost::jmp_a);
+  // The mode routine's return is the task's: a jump through the table (lea
+  // abs,a1; move.l (a1,d0.w),a1; jmp (a1)).
+  charge(cost::bcc_not_taken + cost::lea_a + cost::move_l_xr + cost::jmp_i);
   routines[offset / 4](slot);
 }
 

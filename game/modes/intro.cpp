@@ -80,7 +80,8 @@ void set_up_intro_object(u32 k) {
   const u32 p = rd(intro_script, r);
   wr(intro_script, r, p + 2);
   const u32 set = rom_read32(rom_address<V>(sprite_sets) + 4u * (mem_read16(p) & 0x1F));
-  charge(cost::move_l_dr + cost::addq_l_r + cost::move_l_rd + cost::move_w_ir + cost::alu_w_mr + cost::shift_w +
+  // the script's word; andi.w #$1F, lsl.w #2 to the set's long
+  charge(cost::move_l_dr + cost::addq_l_r + cost::move_l_rd + cost::move_w_ir + cost::alu_w_mr + cost::shift_w_by(2) +
          cost::lea_a + cost::move_l_ar);
   wr(body_attributes, b, mem_read16(set + 0));
   wr(body_sprite_code, b, mem_read16(set + 2));
@@ -331,7 +332,8 @@ void place_intro_object(u32 record, u32 body) {
   const u16 s = rd(stage);
   u32 offsets = rom_read32(rom_address<V>(placement_offsets) + 4u * s);
   u32 entries = rom_read32(rom_address<V>(placement_entries) + 4u * s);
-  charge(cost::move_w_ar + cost::shift_w + cost::lea_a * 2 + cost::move_l_ar * 2 + cost::tst_w_a + cost::bcc_taken);
+  // move.w; lsl.w #2 of the stage; the two tables' longs; the override's tst
+  charge(cost::move_w_ar + cost::shift_w_by(2) + cost::lea_a * 2 + cost::move_l_ar * 2 + cost::tst_w_a + cost::bcc_taken);
   if (rd(placement_override) != 0) {
     offsets = rom_address<V>(override_offset_table);
     entries = rom_address<V>(override_base);
@@ -358,7 +360,8 @@ void place_intro_object(u32 record, u32 body) {
   wr(body_y, body, static_cast<u16>(rd(body_y, body) + ((rd(intro_row_offset, record) & 0x7F) << 9)));
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - 0xA00));
   wr(intro_step_word, record, u16{0});
-  charge(cost::move_l_rd + cost::move_w_dr + cost::alu_w_mr + cost::shift_w + cost::alu_w_ri * 2 + cost::clr_w_d);
+  // the script pointer's store; the row: andi.w #$7F, asl.w by 9; two adds; clr.w
+  charge(cost::move_l_rd + cost::move_w_dr + cost::alu_w_mr + cost::shift_w_by(9) + cost::alu_w_ri * 2 + cost::clr_w_d);
   const u8 n = rd(high_byte(intro_body_count.of(record)));
   u32 next = body;
   charge(cost::move_w_dr + cost::bcc_taken);
@@ -413,7 +416,7 @@ void intro_screen(u32 slot) {
     wr(screen_frames, slot, static_cast<u16>(rd(screen_frames, slot) + 1));
     wr(intro_setup_done, u16{0});
     wr(high_byte(screen_frames.of(slot)), u8{0xFF});
-    charge(cost::bsr + cost::bset_a + cost::addq_w_a + cost::clr_w_a + cost::move_w_md + cost::rts);
+    charge(cost::bsr + cost::bset_a + cost::addq_w_d + cost::clr_w_a + cost::move_w_md + cost::rts);
     return;
   }
   charge(cost::bsr);

@@ -133,7 +133,8 @@ void setup_intro_particles() {
     charge(cost::move_w_md * 7);
     u8 r = random_low();
     wr(particle_attribute, p, static_cast<u16>((rd(particle_attribute, p) & 0xFFF3) + ((r & 3) << 2)));
-    charge(cost::alu_w_mr * 2 + cost::shift_w + cost::alu_w_ri);
+    // andi.w #$FFF3 and #3; lsl.w #2; add to d16(a0)
+    charge(cost::alu_w_mr * 2 + cost::shift_w_by(2) + cost::alu_w_ri);
     r = random_low();
     wr(particle_code, p, program_tables<V>().rom_041F7A.word(r & 15));
     charge(cost::alu_w_mr + cost::alu_w_rr + cost::lea_a + cost::move_w_ar + cost::move_w_rd);
@@ -175,7 +176,7 @@ void intro_particle_step(u32 p) {
     charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
     if (level < 5) {
       wr(particle_level, p, static_cast<u8>(level + 1));
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
     }
     const u8 mask = static_cast<u8>(program_tables<V>().rom_041F6E.word(level) & 0xFF);
     const u8 r = random_low();
@@ -187,7 +188,8 @@ void intro_particle_step(u32 p) {
   const u16 colours = static_cast<u16>(rd(particle_colours, p) << 8 | rd(particle_colours, p) >> 8);
   wr(particle_colours, p, colours);
   wr(particle_colour_byte, p, static_cast<u8>(colours & 0xFF));
-  charge(cost::move_w_dr + cost::shift_w + cost::move_w_rd * 2);
+  // move.w d16; rol.w #8; two moves to d16
+  charge(cost::move_w_dr + cost::shift_w_by(8) + cost::move_w_rd * 2);
   wr(particle_x, p, static_cast<u16>(rd(particle_x, p) + rd(particle_vx, p)));
   wr(particle_y, p, static_cast<u16>(rd(particle_y, p) + rd(particle_vy, p)));
   charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2);
@@ -196,7 +198,8 @@ void intro_particle_step(u32 p) {
   const u16 interval = static_cast<u16>((0x100 - rd(particle_speed, p)) >> 4);
   const u8 c = rd(particle_code_count, p);
   wr(particle_code_count, p, static_cast<u8>(c + 1));
-  charge(cost::move_w_mr + cost::alu_w_dr + cost::shift_w + cost::move_w_dr + cost::addq_w_a + cost::alu_w_rr +
+  // move.w #$100; sub.w d16; lsr.w #4; move.b d16; addq.b #1,d16(a0); cmp; bcs
+  charge(cost::move_w_mr + cost::alu_w_dr + cost::shift_w_by(4) + cost::move_w_dr + cost::addq_w_d + cost::alu_w_rr +
          cost::bcc_taken);
   if (c >= interval) {
     wr(particle_code_count, p, u8{0});
@@ -210,7 +213,7 @@ void intro_particle_step(u32 p) {
     } else {
       const u16 code = static_cast<u16>(rd(particle_code, p) - 1);
       wr(particle_code, p, code == particle_skipped_code ? particle_skip_to : code);
-      charge(cost::alu_w_mr + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+      charge(cost::alu_w_mr + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     }
   }
   charge(cost::bsr);
@@ -264,7 +267,7 @@ void intro_flicker_sprite_step(u32 s) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (delay != 0) {
     wr(flicker_delay, s, static_cast<u16>(delay - 1));
-    charge(cost::addq_w_a + cost::rts);
+    charge(cost::addq_w_d + cost::rts);
     return;
   }
   // Drawn on odd frames only, so it flickers.
@@ -277,7 +280,7 @@ void intro_flicker_sprite_step(u32 s) {
   const u16 t = rd(flicker_hold, s);
   wr(flicker_hold, s, static_cast<u16>(t + 1));
   const u16 h = mem_read16(entry);
-  charge(cost::move_l_dr + cost::move_w_dr + cost::addq_w_a + cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::move_l_dr + cost::move_w_dr + cost::addq_w_d + cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   if (h == flicker_list_end) {
     charge(cost::rts);
     return;

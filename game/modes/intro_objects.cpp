@@ -30,7 +30,8 @@ void next_intro_entry(u32 record, u32 next) {
 u16 packed_word(u32 command) {
   const u16 w1 = mem_read16(command + 2);
   const u16 w2 = mem_read16(command + 4);
-  charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::shift_w * 2 + cost::alu_w_rr);
+  // two move.w d16; andi.w #$FFF0 and #$FF0; lsl.w #4, lsr.w #4; add.w
+  charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::shift_w_by(4) * 2 + cost::alu_w_rr);
   return static_cast<u16>(((w1 & 0xFFF0) << 4) + ((w2 >> 4) & 0xFF));
 }
 
@@ -126,8 +127,8 @@ void draw_intro_sprite(u32 body) {
   // the screen: the chip's sign bit.
   if ((raw_x >> 9) >= 0x75) x |= 0x8000;
   if ((raw_y >> 9) >= 0x60) y |= 0x8000;
-  // two coordinates: move, lsr, move, lsr #9, cmpi, bcs, ori
-  charge((cost::move_w_dr + cost::shift_w * 2 + cost::move_rr + cost::alu_w_mr + cost::bcc_taken +
+  // two coordinates: move, lsr #1, move, lsr #9, cmpi, bcs, ori
+  charge((cost::move_w_dr + cost::shift_w_by(1) + cost::shift_w_by(9) + cost::move_rr + cost::alu_w_mr + cost::bcc_taken +
           cost::alu_w_mr) * 2 + cost::move_w_dr * 4 + cost::alu_w_dr * 2 + cost::bsr);
   emit_sprite_words(rd(body_attributes, body), rd(body_sprite_code, body), static_cast<u16>(x + rd(body_x_offset, body)),
                     static_cast<u16>(y + rd(body_y_offset, body)), rd(body_sprite_size, body));
@@ -139,7 +140,7 @@ void intro_slide_sprite(u32 record, u32 body) {
   if (rd(intro_stopped, record) == 0) {
     const u16 t = rd(intro_anim_count, record);
     wr(intro_anim_count, record, static_cast<u16>(t + 1));
-    charge(cost::move_w_dr + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
     if (t == rd(intro_anim_interval, record)) {
       wr(intro_anim_count, record, u16{0});
       const u16 code = static_cast<u16>(rd(body_sprite_code, body) + rd(intro_anim_step, record));
@@ -169,9 +170,10 @@ Velocity intro_velocity_from_direction(u16 speed, u16 direction) {
   const i32 s = static_cast<i16>(speed);
   const u16 a = static_cast<u16>((s * static_cast<i16>(rom_read16(pair))) >> 3);
   const u16 b = static_cast<u16>((s * static_cast<i16>(rom_read16(pair + 2))) >> 3);
-  // the octant and position; the pair; two muls and asr #3; the octant's jump
-  charge(cost::move_rr * 2 + cost::shift_w * 2 + cost::alu_w_mr * 2 + cost::lea_a + cost::move_w_dr * 2 +
-         (cost::mulu + cost::shift_w) * 2 + cost::move_w_dr + cost::jmp_a);
+  // the octant (lsr.w #3) and position; the pair (lsl.w #2); two muls and
+  // asr.l #3 of their long products; the octant's jump
+  charge(cost::move_rr * 2 + cost::shift_w_by(3) + cost::shift_w_by(2) + cost::alu_w_mr * 2 + cost::lea_a +
+         cost::move_w_dr * 2 + (cost::muls + cost::shift_l_by(3)) * 2 + cost::move_w_dr + cost::jmp_a);
   const u16 na = static_cast<u16>(-a);
   const u16 nb = static_cast<u16>(-b);
   Velocity v{};
@@ -239,7 +241,7 @@ void run_intro_motion_script(u32 record, u32 body) {
       charge(cost::alu_w_dr + cost::bcc_taken);
       if (count != n) {
         wr(intro_step_count, record, static_cast<u8>(count + 1));
-        charge(cost::addq_w_a);
+        charge(cost::addq_w_d);
         break;
       }
       wr(intro_step_count, record, u8{0});

@@ -19,7 +19,7 @@ void init_extend(RamLong next, RamWord index) {
   wr(next, program_tables<V>().rom_006C68.lng(offset / 4u));
   wr(index, offset);
   // move.w; andi.w; lea; move.l (a0,d0); move.l; move.w
-  charge(cost::move_w_ar + cost::alu_w_mr + cost::lea_a + cost::move_l_ra * 2 + cost::move_w_ra + cost::rts);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::lea_a + cost::move_l_xr + cost::move_l_ra + cost::move_w_ra + cost::rts);
 }
 
 }  // namespace
@@ -58,16 +58,19 @@ bool player_entry_on_hold() {
     charge(cost::bcc_taken + cost::moveq + cost::rts);
     return true;
   }
-  charge(cost::bcc_not_taken + cost::alu_w_mr);
-  if (rd(stage) == 4) {
+  // cmpi.w #4 of the stage
+  charge(cost::bcc_not_taken + cost::cmpi_w_a);
+  const bool last_stage = rd(stage) == 4;
+  if (last_stage) {
     charge(cost::bcc_not_taken + cost::btst_a);
     if ((rd(boss_flags) & boss_flag_beaten) != 0) {
       charge(cost::bcc_taken + cost::moveq + cost::rts);
       return true;
     }
   }
-  // btst #0 and btst #1 of the flag byte
-  charge(cost::bcc_taken + cost::btst_a * 2);
+  // the stage's bne past the boss test, or the boss test's beq through; btst
+  // #0 and btst #1 of the flag byte
+  charge((last_stage ? cost::bcc_not_taken : cost::bcc_taken) + cost::btst_a * 2);
   const bool stage_clear = (rd(game_mode_flags) & (stage_clear_request | stage_clear_active)) != 0;
   charge(cost::moveq + cost::rts);
   return stage_clear;
@@ -107,7 +110,7 @@ u32 walk_tile_block(u16 cells, u16 runs, u32 start) {
     // moveq of the inner count, then the empty loop: two long register moves
     // and dbra a pass.
     charge(cost::moveq);
-    for (u32 k = 0; k <= cells; k++) charge(cost::alu_l_rr * 2 + cost::dbra(k, cells + 1u));
+    for (u32 k = 0; k <= cells; k++) charge(cost::move_rr * 2 + cost::dbra(k, cells + 1u));
     const u32 row = r & 0xFFFFFF80u;
     const u32 low = (static_cast<u16>(r) - 4u) & 0x003Cu;
     r = ((r & 0xFFFF0000u) | low) + row;

@@ -33,7 +33,8 @@ struct TileBlock {
 inline u16 count_screen_frame(u32 slot) {
   const u16 n = static_cast<u16>(rd(screen_frames, slot) + 1);
   wr(screen_frames, slot, n);
-  charge(cost::addq_w_a + cost::move_w_dr);
+  // addq.w #1,d16(a0); move.w d16(a0)
+  charge(cost::addq_w_d + cost::move_w_dr);
   return n;
 }
 

@@ -69,12 +69,13 @@ template <int V>
 bool debug_action(u8 b) {
   const u8 prev = static_cast<u8>(rd(editor_prev_buttons));
   const bool p1_start = (bus_read16(in0_port, lane_word) & 0x0080) == 0;
-  charge(cost::btst_r * 2 + cost::bcc_taken * 2);
+  charge(cost::btst_mr * 2 + cost::bcc_taken * 2);
   if ((b & bomb) != 0 && (b & button_c) != 0) {
     const u16 type = rd(debug_object_type);
     charge(cost::tst_w_a + cost::bcc_taken);
     if (type != 0) {
-      charge(cost::moveq * 2 + cost::move_l_mr + cost::move_w_ar + cost::shift_w + cost::alu_l_rr + cost::bsr);
+      // moveq x2, move.l #; the type: move.w, lsl.l by 24, add.l; bsr
+      charge(cost::moveq * 2 + cost::move_l_mr + cost::move_w_ar + cost::shift_l_by(24) + cost::alu_l_rr + cost::bsr);
       start_task(spawn_first_slot, 0, 0x00000800, (u32{type} << 24) + 0x00010001);
     }
     return false;
@@ -95,7 +96,8 @@ bool debug_action(u8 b) {
     const u32 s = rom_read16(rom_address<V>(component_shifts) + 2u * rd(editor_component)) & 63;
     const u16 value = rd(editor_colour_value);
     const u16 part = static_cast<u16>((value >> s) & 0x1F);
-    charge(cost::move_w_ar + cost::shift_w + cost::move_w_dr + cost::alu_w_mr + cost::move_w_ar);
+    // the component, asl.w #1 to the table's word; the shift count; the value
+    charge(cost::move_w_ar + cost::shift_w_by(1) + cost::move_w_dr + cost::alu_w_mr + cost::move_w_ar);
     charge_variable(cost::shift_w, 2 * s, 2);
     if ((b & down) != 0 && part > 0) {
       wr(editor_colour_value, static_cast<u16>(value - (1u << s)));
@@ -126,7 +128,7 @@ bool debug_action(u8 b) {
       return true;
     }
     const u16 palette = rd(editor_palette);
-    charge(cost::btst_r * 2 + cost::bcc_taken * 2 + cost::alu_w_mr * 2);
+    charge(cost::btst_mr * 2 + cost::bcc_taken * 2 + cost::alu_w_mr * 2);
     const bool back = (b & left) != 0 && palette != 0;
     if (back || ((b & right) != 0 && palette != 0xFF)) {
       wr(editor_palette, static_cast<u16>(back ? palette - 1 : palette + 1));
@@ -143,7 +145,7 @@ bool debug_action(u8 b) {
     if ((b & down) != 0) type = static_cast<u16>(type - 1);
     type &= 0xFF;
     wr(debug_object_type, type);
-    charge(cost::move_w_ar + cost::btst_r * 2 + cost::addq_w_r * 2 + cost::alu_w_mr + cost::move_w_ra);
+    charge(cost::move_w_ar + cost::btst_mr * 2 + cost::addq_w_r * 2 + cost::alu_w_mr + cost::move_w_ra);
     if (type != before) {
       charge(cost::alu_w_rr + cost::lea_a + cost::bsr);
       print_hex_byte(static_cast<u8>(type), 0x405A4C);

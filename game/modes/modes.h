@@ -190,12 +190,15 @@ inline constexpr Field<u16> figure_vx{54};
 inline constexpr Field<u16> figure_vy{56};
 inline constexpr Field<u16> figure_start_x{58};
 inline constexpr Field<u16> figure_start_y{60};
-// 0: the scripted animation with its motion phases (the screen's only use);
-// else the frame offset cycles by itself and the figure keeps its velocity.
+// 0 in the US program, which tests it nowhere. The Japanese program's mode
+// flag: 0 the scripted animation with its motion phases (the screen's only
+// use); else the frame offset cycles by itself and the figure keeps its velocity.
 inline constexpr Field<u16> figure_mode_flag{62};
 
-// The figure set up at the start place with the mode flag; with the flag 0
-// the motion's first phase is set and the start x is the scripted one.
+// The figure set up at its start place. The US set-up takes the start y alone
+// and always starts the motion's first phase from the scripted x, with the
+// flag word 0; the Japanese one takes the start place and the mode flag, and
+// with the flag 0 does the same.
 template <int V>
 void attract_animation_setup(u32 slot, u16 start_x, u16 start_y, u16 mode_flag);
 template <int V>

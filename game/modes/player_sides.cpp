@@ -142,7 +142,7 @@ void own_countdown(const Side& s, u32 slot) {
   if (counting) {
     print_message_tall(s.message);
     wr(s.own_count, slot, static_cast<u16>(rd(s.own_count, slot) + 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     u32 d0 = 0;
     if (s.player_number == 0) read_p1_controls(d0);
     else read_p2_controls(d0);
@@ -183,7 +183,8 @@ void run_side(const Side& s, u32 slot) {
     charge(cost::rts);
     return;
   }
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  // cmpi.w #8 of the game mode
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   const bool own = rd(game_mode) == mode_both_waiting ? flag_set(s.other_choosing_bit) : flag_set(s.offer_bit);
   if (own) own_countdown<V>(s, slot);
 
@@ -228,7 +229,8 @@ void run_both_sides(u32 slot) {
     charge(cost::rts);
     return;
   }
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  // cmpi.w #8 of the game mode
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(game_mode) != mode_both_waiting) {
     charge(cost::rts);
     return;

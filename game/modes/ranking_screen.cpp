@@ -76,7 +76,8 @@ void draw_ranking_screen() {
   static constexpr u32 icon_places[5] = {0x400A7C, 0x400A5C, 0x400A44, 0x400A2C, 0x400A14};
   for (u32 k = 0; k < ranking_ship_types.count; k++) {
     const u32 cell = rom_read32(rom_address<V>(ship_icons) + 4u * rd(ranking_ship_types[k]));
-    charge(cost::move_w_ir + cost::shift_w + cost::move_l_dr + cost::moveq * 2 + cost::bsr);
+    // move.w (a0)+; lsl.w #2 to the icon's long; move.l d16; moveq x2; bsr
+    charge(cost::move_w_ir + cost::shift_w_by(2) + cost::move_l_dr + cost::moveq * 2 + cost::bsr);
     put_tile_block(cell, 1, 1, icon_places[k]);
     charge(cost::lea_d + cost::dbra(k, ranking_ship_types.count));
   }
@@ -94,7 +95,8 @@ u32 print_ranking_names(u16 count, u32 place, u32 names) {
     charge(cost::move_rr * 2 + cost::moveq);
     for (u32 letter = 0; letter < 3; letter++) {
       const u16 w = ram_read16(name);
-      charge(cost::move_w_ir + cost::bcc_taken);
+      // move.w (a0); beq to the blank name, through on the letters
+      charge(cost::move_w_ir + (w == 0 ? cost::bcc_taken : cost::bcc_not_taken));
       if (w == 0) {
         // An entry without a name: the blank-name picture over its width.
         charge(cost::move_l_mr + cost::moveq * 2 + cost::bsr);
@@ -183,14 +185,16 @@ void print_bcd_large(u32 attribute, u32 value, u32 place) {
   charge(cost::moveq);
   for (u32 k = 0; k < 8; k++) {
     const u8 glyph = program_tables<V>().rom_003B26.byte(value & 0xF);
-    charge(cost::move_rr + cost::alu_w_rr + cost::move_w_dr + cost::alu_w_rr * 2 + cost::shift_w);
+    // the digit and its glyph byte; asl.w #1 of the glyph to its top tile
+    charge(cost::move_rr + cost::alu_w_rr + cost::move_w_dr + cost::alu_w_rr * 2 + cost::shift_w_by(1));
     put_large_character(attribute | static_cast<u16>(large_font + 2 * glyph), place);
-    charge(cost::alu_l_rr + cost::bcc_taken);
+    // cmp.l; bcs out of the loop after the last digit, through before the others
+    charge(cost::cmp_l_rr + (value < 16 ? cost::bcc_taken : cost::bcc_not_taken));
     if (value < 16) break;
     value >>= 4;
-    // One cell to the left, the low word kept within the map's 16 KB.
+    // lsr.l #4; one cell to the left, the low word kept within the map's 16 KB.
     place = (place & 0xFFFF0000u) | ((place - 0x100) & 0x3FFF);
-    charge(cost::shift_w + cost::alu_w_rr * 2 + cost::dbra(k, 8));
+    charge(cost::shift_l_by(4) + cost::alu_w_rr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);
 }

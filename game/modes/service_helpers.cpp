@@ -31,7 +31,7 @@ bool service_switch_held() {
   if ((high & 0x02) != 0) {
     // Released; the whole word's bit 11 must read 1 as well.
     const u16 port = bus_read16(in0_port, lane_word);
-    charge(cost::move_w_ar + cost::btst_r + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken);
     if ((port & 0x0800) != 0) {
       wr(service_latch, static_cast<u16>(rd(service_latch) | 0xFF00));
       charge(cost::alu_w_ra);
@@ -79,7 +79,7 @@ u32 test_menu_print_option(u32 id, u32 value) {
   // The entry's two bytes as one word: {0x00, 0x10} and nothing else picks the second set.
   const u16 entry = rom_read16(setting_option_table + 2u * rd(option_set_index));
   // move.w, add.w, move.w (a0,d), cmpi.w
-  charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_xr + cost::alu_w_mr + cost::bcc_taken);
   const u32 first = entry == 0x0010 ? id + 4 : id;
   charge(cost::alu_w_rr * 2 + cost::bsr);
   print_message((first + (value & 3)) & 0xFF);
@@ -93,7 +93,7 @@ u32 draw_input_test_marks(u16 count, u32 value, u32 table) {
     const u32 place = text_layer + signed_word(rom_read16(p));
     const u16 bit = rom_read16(p + 2) & 31;  // btst on a data register: modulo 32
     p += 4;
-    charge(cost::move_w_ir * 2 + cost::btst_r + cost::bcc_taken);
+    charge(cost::move_w_ir * 2 + cost::btst_rr + cost::bcc_taken);
     if ((value >> bit) & 1) {
       put_tile(0xC000002E, place);
       put_tile(0xC0000000, place + 0x100);
@@ -110,8 +110,8 @@ u32 draw_input_test_marks(u16 count, u32 value, u32 table) {
 void test_menu_print_hex_word(u16 value, u32 a1) {
   charge(cost::moveq);  // the digits' count
   for (u32 k = 0; k < 4; k++) {
-    charge(cost::shift_w + cost::alu_w_rr);
-    charge_variable(cost::shift_w, 2 * 4, 2);  // lsr.w #4
+    // rol.w #4 brings the next digit down, top first; move.w d0,d1; and.w
+    charge(cost::shift_w_by(4) + cost::move_rr + cost::alu_w_rr);
     put_test_digit((value >> (12 - 4 * k)) & 0xF, a1 + 0x100 * k);
     charge(cost::dbra(k, 4));
   }
@@ -119,8 +119,8 @@ void test_menu_print_hex_word(u16 value, u32 a1) {
 }
 
 void test_menu_print_hex_byte(u16 value, u32 a1) {
-  charge(cost::move_rr + cost::shift_w + cost::alu_w_rr);
-  charge_variable(cost::shift_w, 2 * 4, 2);  // lsr.w #4
+  // move.w d0,d1; lsr.w #4,d1; and.w
+  charge(cost::move_rr + cost::shift_w_by(4) + cost::alu_w_rr);
   put_test_digit((value >> 4) & 0xF, a1);
   charge(cost::alu_w_rr);
   put_test_digit(value & 0xF, a1 + 0x100);
@@ -130,7 +130,8 @@ void test_menu_print_hex_byte(u16 value, u32 a1) {
 void print_ascii_text(u32 attribute, u32 a1, u32 text) {
   for (;;) {
     const u8 c = mem_read8(text++);
-    charge(cost::move_w_ir + cost::bcc_taken);
+    // move.b (a0)+; beq out of the loop, taken only at the end
+    charge(cost::move_w_ir + (c == 0 ? cost::bcc_taken : cost::bcc_not_taken));
     if (c == 0) break;
     charge(cost::alu_w_rr + cost::bcc_taken);
     if (c != 0x20) {

@@ -44,8 +44,9 @@ bool reselect(const Reselect& r, u32 slot) {
     const u16 type = rd(r.ship_type);
     wr(r.cursor, type);
     wr(draw_y, frame, rom_read16(rom_address<V>(r.positions) + 4u * type + 2));
-    // two move.w #, clr.b, move.w #, two move.w, lsl, move.w (a0,d0)
-    charge(cost::move_w_ma * 2 + cost::clr_w_a + cost::move_w_ar * 2 + cost::shift_w + cost::move_w_dr * 2);
+    // two move.w #, clr.b, move.w #, two move.w, lsl.w #2, move.w (a0,d0)
+    charge(cost::move_w_ma * 2 + cost::clr_w_a + cost::move_w_ma + cost::move_w_ar * 2 + cost::shift_w_by(2) +
+           cost::move_w_xr);
     charge(cost::move_w_mr + cost::bsr);
     sound_request<V>(0xB911);
   }

@@ -243,22 +243,22 @@ void update_select_panel(u32 base, u32 ship, const Panel& p) {
     } else {
       panel_code_size(e + 2, 0x3809, 0x0303, 0xFA00, 0xFA00);
     }
-    charge(cost::btst_r * 2 + cost::bcc_taken * 2);
+    charge(cost::btst_mr * 2 + cost::bcc_taken * 2);
   } else {
     set_code(e + 4, 0);
     set_code(e + 5, panel_code<V>(blink_b_on));
     panel_words(e, 0x3230, 0x3818, p.b_frame_x, p.b_frame_y, 0x0107, 0xFE00, 0xF200);
     panel_words(e + 1, 0x1B30, bit0 ? panel_code<V>(light_b_lit) : panel_code<V>(light_b_dim), p.b_light_x, p.b_light_y, 0x0203, 0xFC00, 0xFA00);
     panel_code_size(e + 2, 0x3816, 0x0102, 0xFC80, 0xFC00);
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
   }
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if (bit5) {
     panel_code_size(e + 3, 0x3812, 0x0202, 0xFC00, 0xFC00);
   } else {
     panel_code_size(e + 3, 0x3816, 0x0102, 0xFC80, 0xFC00);
     // The blink.
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if (rd(ship_laser_on, ship) == 0) {
       set_code(e + 4, bit0 ? panel_code<V>(blink_a_on) : panel_code<V>(blink_a_off));
     } else {
@@ -353,7 +353,7 @@ void choosing_step(const Side& s) {
   }
   const u8 request = rd(s.moves);
   const u16 x = rd(draw_x, frame);
-  charge(cost::move_w_ar + cost::move_w_dr + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::move_w_dr + cost::btst_mr + cost::bcc_taken);
   bool moved = false;
   // An up request at the first place: the US program goes on to test down,
   // the Japanese one stops there (so up and down together never move down).
@@ -387,7 +387,7 @@ void choosing_step(const Side& s) {
     return;
   }
   set_marker_size(s);
-  charge(cost::btst_r * 2 + cost::bcc_taken);
+  charge(cost::btst_mr * 2 + cost::bcc_taken);
   if ((request & 0x03) == 0 && (rd(s.live_inputs) & 0x0070) != 0) confirm<V>(s);
 }
 
@@ -413,21 +413,21 @@ void after_choice_step(const Side& s) {
   if (rd(draw_code, a) != 0x3483) {
     const u16 cb = rd(select_countdown, b);
     wr(select_countdown, b, static_cast<u16>(cb - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (cb == 1) {
       wr(select_countdown, b, s.reload_b);
       u16 c = static_cast<u16>(rd(draw_code, b) + 8);
       if (c == 0x34B7) c = 0x348F;
       wr(draw_code, b, c);
-      charge(cost::move_w_rd + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+      charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
     }
     const u16 ca = rd(select_countdown, a);
     wr(select_countdown, a, static_cast<u16>(ca - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (ca == 1) {
       wr(select_countdown, a, s.reload_a);
       wr(draw_code, a, static_cast<u16>(rd(draw_code, a) + 4));
-      charge(cost::move_w_rd + cost::addq_w_a);
+      charge(cost::move_w_rd + cost::addq_w_d);
     }
   }
   add_y_offset(s.base + 12, 0x0040);
@@ -445,7 +445,7 @@ void after_choice_step(const Side& s) {
 template <int V>
 void run_side(const Side& s) {
   const RamByte flags = side_flags(s);
-  charge(cost::move_w_ar + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken);
   if ((rd(player_flags) & s.out_bit) != 0) {
     const u8 f = rd(flags);
     wr(flags, static_cast<u8>(f | 0x04));

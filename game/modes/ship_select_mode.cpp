@@ -56,7 +56,8 @@ void start_play(u32 slot) {
   // The rank table of the difficulty (the low two bits of its low byte).
   const u32 tables = program_tables<V>().rom_033EDA.lng(0);
   wr(rank_base_table, mem_read32(tables + 4u * (rd(low_byte(difficulty)) & 3)));
-  charge(cost::move_l_ar + cost::move_w_ar + cost::alu_w_mr + cost::shift_w + cost::move_l_dr + cost::move_l_ra);
+  // the tables' long; the difficulty, andi.w #3, lsl.w #2; move.l d16; move.l to abs
+  charge(cost::move_l_ar + cost::move_w_ar + cost::alu_w_mr + cost::shift_w_by(2) + cost::move_l_dr + cost::move_l_ra);
   wr(ships_entry_pending, u16{1});
   charge(cost::move_w_ma);
   animate_hud_sprites();

@@ -43,7 +43,7 @@ u16 busy_voices(u32 port) {
     const u8 status = static_cast<u8>(bus_read16(port, lane_word));
     const u32 bit = 3 - k;
     word = static_cast<u16>(word | ((status >> bit) & 1u) << (4 * bit));
-    charge(cost::move_w_ar + cost::btst_r + cost::bcc_taken + cost::alu_w_rr);
+    charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken + cost::alu_w_rr);
   }
   return word;
 }
@@ -111,7 +111,8 @@ void sound_test_auto_play(u32 record) {
   }
   const u16 timer = static_cast<u16>(rd(sound_run_timer, record) - 1);
   wr(sound_run_timer, record, timer);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // subq.w #1,d16(a0); bpl
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((timer & 0x8000) == 0) {
     charge(cost::rts);
     return;
@@ -124,7 +125,9 @@ void sound_test_auto_play(u32 record) {
   const u8 next = static_cast<u8>(index + 1);
   wr(sound_run_index, record, next);
   wr(sound_number_low, record, next);
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::shift_w + cost::move_w_dr + cost::move_w_rd + cost::addq_w_a +
+  // move.b d16 of the index; sub.w; asl.w #1 to its word; the hold's moves;
+  // addq.b #1,d16(a0); the number's low byte
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::shift_w_by(1) + cost::move_w_dr + cost::move_w_rd + cost::addq_w_d +
          cost::move_w_dp);
   charge(cost::alu_w_mr + cost::bcc_taken);
   if (next == last_number + 1) {
@@ -142,7 +145,7 @@ KV_JP(sound_test_auto_play);
 
 void sound_test_step(u32 record) {
   const u16 b = rd(p1_button_edges);
-  charge(cost::move_w_ar + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken);
   if ((b & new_shot) != 0) {
     wr(sound_command, record, rd(sound_number, record));
     wr(sound_hold_off, record, u16{0});
@@ -151,10 +154,10 @@ void sound_test_step(u32 record) {
   } else if ((b & new_bomb) != 0) {
     wr(sound_command, record, u16{0xFFFF});
     wr(sound_hold_off, record, u16{0});
-    charge(cost::btst_r + cost::bcc_taken + cost::move_w_md + cost::clr_w_d);
+    charge(cost::btst_mr + cost::bcc_taken + cost::move_w_md + cost::clr_w_d);
   } else {
     const u16 hold_off = rd(sound_hold_off, record);
-    charge(cost::btst_r + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
     if (hold_off != 0) {
       wr(sound_hold_off, record, static_cast<u16>(b == 0 ? 0 : hold_off - 1));
       wr(sound_buttons, record, b);
@@ -163,7 +166,7 @@ void sound_test_step(u32 record) {
     }
     const i16 n = static_cast<i16>(rd(sound_number, record));
     i16 m = n;
-    charge(cost::move_w_dr + cost::btst_r * 4 + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::btst_mr * 4 + cost::bcc_taken);
     if ((b & new_left) != 0) {
       m = static_cast<i16>(n - 8);
       if (m < 0) m = 0;

@@ -54,7 +54,7 @@ void save_and_leave() {
   wr(options_low, static_cast<u8>(w));
   wr(difficulty_setting_low, static_cast<u8>(w >> 8));
   // move.w; move.b; lsr.w #8; move.b; moveq #0; moveq #12; lea; bsr
-  charge(cost::move_w_ar + cost::move_w_ra * 3 + cost::shift_w + cost::moveq * 2 + cost::lea_a + cost::bsr);
+  charge(cost::move_w_ar + cost::move_w_ra * 3 + cost::shift_w_by(8) + cost::moveq * 2 + cost::lea_a + cost::bsr);
   eeprom_driver<V>(0, settings_block_bytes, settings_block.address);
   charge(cost::moveq + cost::bsr);
   wait_frames<V>(60);
@@ -93,19 +93,19 @@ void settings_frame() {
     charge(cost::addq_w_a + cost::alu_w_ra + cost::bcc_taken);
     if (t == 0) {
       const u16 c = rd(settings_cursor);
-      charge(cost::btst_r + cost::bcc_taken);
+      charge(cost::btst_mr + cost::bcc_taken);
       if ((in & 0x01) != 0) {
         wr(settings_cursor, c == 0 ? u16{9} : static_cast<u16>(c - 1));
         charge(cost::addq_w_a);
       } else if ((in & 0x02) != 0) {
         wr(settings_cursor, c == 9 ? u16{0} : static_cast<u16>(c + 1));
-        charge(cost::btst_r + cost::addq_w_a);
+        charge(cost::btst_mr + cost::addq_w_a);
       }
     }
   }
   const bool shot = (in & 0x10) != 0;
   const bool bomb = (in & 0x20) != 0;
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if (bomb) {
     wr(settings_edited, u16{0});
     charge(cost::clr_w_a);
@@ -118,7 +118,7 @@ void settings_frame() {
     const u32 n = item & 0x3F;
     u16 w = rotate_right(rd(settings_edited), n);
     charge_variable(cost::shift_w, 2 * n, 2);
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if (shot) {
       if (latch(0x01)) {
         w = static_cast<u16>((w & ~3u) | ((w + 1) & 3));
@@ -138,7 +138,7 @@ void settings_frame() {
       charge(cost::alu_w_ra);
     }
   } else {
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if (shot) {
       if (latch(0x01)) {
         wr(settings_edited, static_cast<u16>(rd(settings_edited) ^ (1u << (item & 0x1F))));

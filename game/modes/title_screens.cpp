@@ -112,7 +112,7 @@ void title_screen(u32 slot) {
   show_credits_left();
   const u16 n = rd(screen_frames, slot);
   wr(screen_frames, slot, static_cast<u16>(n + 1));
-  charge(cost::move_w_dr + cost::addq_w_a);
+  charge(cost::move_w_dr + cost::addq_w_d);
   draw_title_logo();
   title_timeline<V>(slot, n, false);
   charge(cost::rts);
@@ -155,7 +155,8 @@ void press_start_screen(u32 slot) {
   }
   const u16 n = static_cast<u16>(rd(screen_frames, slot) + 1);
   wr(screen_frames, slot, n);
-  charge(cost::addq_w_a + cost::move_w_dr);
+  // addq.w #1,d16(a0); move.w d16(a0)
+  charge(cost::addq_w_d + cost::move_w_dr);
   title_timeline<V>(slot, n, true);
   charge(cost::rts);
 }
@@ -230,8 +231,9 @@ void brighten_title_colours() {
     u16 blue = static_cast<u16>((c & 0x1F) + 6);
     if (blue > 30) blue = 31;
     wr(title_colours[i], static_cast<u16>(green + red + blue));
-    // One colour: three fields masked, raised and capped, summed into (a1)+.
-    charge(cost::move_w_ir + (cost::move_rr + cost::alu_w_mr * 3 + cost::bcc_taken) * 3 + cost::shift_w * 2 +
+    // One colour: three fields masked, raised and capped, summed into (a1)+;
+    // red shifted right and back left by 10.
+    charge(cost::move_w_ir + (cost::move_rr + cost::alu_w_mr * 3 + cost::bcc_taken) * 3 + cost::shift_w_by(10) * 2 +
            cost::alu_w_rr * 2 + cost::move_w_ri + cost::dbra(i, title_colours.count));
   }
   charge(cost::rts);
@@ -245,7 +247,8 @@ void draw_press_start_line() {
   wr(press_start_line_phase, phase);
   u16 y = static_cast<u16>(program_tables<V>().rom_03300E.word((phase >> 2) & 7) + 0x400);
   const u32 codes = rom_address<V>(press_start_codes);
-  charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ra + cost::shift_w + cost::alu_w_mr +
+  // the phase: addq, andi, its store; lsr.w #2, andi to the y offset's word
+  charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ra + cost::shift_w_by(2) + cost::alu_w_mr +
          cost::move_w_dr + cost::alu_w_mr + cost::lea_a + cost::moveq);
   for (u32 i = 0; i < 27; i++) {
     const u16 code = rom_read16(codes + 2 * i);

@@ -44,7 +44,8 @@ Flags draw_background_strip(u32 layer_base, u32 strip_record) {
   u16 next = static_cast<u16>(k + 1);
   next = static_cast<u16>((next & 0xFF00) | (next & 0x3F));
   wr(strip_step, strip_record, next);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::rts);
+  // addq.w #1,(a0); andi.w #$FF3F,(a0)
+  charge(cost::addq_w_i + cost::alu_w_mi + cost::rts);
   return Flags{.z = next == 0};
 }
 

@@ -49,7 +49,8 @@ void count_down() {
 
 void set_flag(u32 record, u16 bit) {
   wr(curtain_flags, record, static_cast<u16>(rd(curtain_flags, record) | bit));
-  charge(cost::bset_a);
+  // bset #n,(a0) of the flags' byte
+  charge(cost::bset_i);
 }
 
 // The step to the next of the records and the dbra that ends pass r of the
@@ -59,10 +60,12 @@ constexpr Cost next_record(u32 r) { return cost::lea_d + cost::dbra(r, curtain_r
 // Takes the next byte a delay; gives true while the delay runs.
 bool wait_delay(Field<u8> delay, u32 record) {
   const u8 d = rd(delay, record);
-  charge(cost::tst_w_a);
+  // tst.b d16(a0)
+  charge(cost::tst_w_d);
   if (d == 0) return false;
   wr(delay, record, static_cast<u8>(d - 1));
-  charge(cost::addq_w_a);
+  // subq.b #1,d16(a0)
+  charge(cost::addq_w_d);
   return true;
 }
 
@@ -108,7 +111,8 @@ void close_step() {
     charge(cost::move_l_dr);
     const u16 code = path_word(p);
     const u16 x = static_cast<u16>(rd(curtain_x, record) + path_word(p + 2));
-    charge(cost::btst_a);
+    // btst #n,(a0) of the flags' byte
+    charge(cost::btst_i);
     if ((rd(curtain_flags, record) & closed) == 0) {
       if ((path_word(p + 4) & 0x8000) != 0) {
         count_down();
@@ -145,7 +149,8 @@ void move_off_step() {
   for (u32 r = 0; r < curtain_records.count; r++) {
     const u32 record = curtain_records.at(r);
     const u16 flags = rd(curtain_flags, record);
-    charge(cost::btst_a);
+    // btst #n,(a0) of the flags' byte
+    charge(cost::btst_i);
     if ((flags & gone) != 0) {
       charge(next_record(r));
       continue;
@@ -159,7 +164,8 @@ void move_off_step() {
     const u32 p = rd(curtain_path, record);
     const u16 xo = path_word(p - 2);
     const u16 x = rd(curtain_x, record);
-    charge(cost::move_l_dr + cost::move_w_dr + cost::btst_r + cost::alu_w_rr * 3);
+    // move.l d16; move.w d16; btst #0 of the flags; the three word ops
+    charge(cost::move_l_dr + cost::move_w_dr + cost::btst_mr + cost::alu_w_rr * 3);
     const u16 e = (flags & even_row) != 0 ? static_cast<u16>((x + 0x300) - (xo - 0x300))
                                           : static_cast<u16>((x - 0x40) - (xo + 0x40));
     if (e >= 0x5800 && e <= 0xF7FF) {
@@ -174,7 +180,8 @@ void move_off_step() {
     draw_curtain_sprite(record, code, static_cast<u16>(e - 0x400));
     const u16 next = static_cast<u16>(code + 6);
     wr(curtain_code, record, next == leave_code_end ? first_leave_code : next);
-    charge(cost::addq_w_a + cost::alu_w_mr + next_record(r));
+    // addq.w #6,d16(a0); cmpi.w
+    charge(cost::addq_w_d + cost::alu_w_mr + next_record(r));
   }
   charge(cost::rts);
 }
@@ -189,7 +196,8 @@ void run_stage_curtain() {
     charge(cost::bcc_taken + cost::rts);
     return;
   }
-  charge(cost::btst_r * 2);
+  // btst #8 and btst #9 of the control word
+  charge(cost::btst_mr * 2);
   if ((control & laid_out) == 0) {
     lay_out<V>();
   } else if ((control & curtain_send_off) != 0) {

@@ -49,12 +49,12 @@ void step_size(u32 body, Field<u8> part, bool grow) {
 
 // Player 2 with shot held: a direction changes the size once a press.
 void change_size(u32 body, u8 p2) {
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((p2 & shot) == 0) {
     set_flags_low(body, size_latch, false);
     return;
   }
-  charge(cost::btst_r * 4 + cost::bcc_taken * 4);
+  charge(cost::btst_mr * 4 + cost::bcc_taken * 4);
   if ((p2 & (up | down | left | right)) == 0) {
     set_flags_low(body, size_latch, false);
     return;
@@ -78,14 +78,15 @@ void step_sprite_code(u32 body, u8 p1) {
   }
   u16 hold = static_cast<u16>(rd(code_hold, body) + 1);
   wr(code_hold, body, hold);
-  charge(cost::addq_w_a + cost::bcc_taken + cost::alu_w_mr + cost::bcc_taken);
+  // addq.w #1,d16(a0); the two tests of the count
+  charge(cost::addq_w_d + cost::bcc_taken + cost::alu_w_mr + cost::bcc_taken);
   if (hold != 0 && hold < hold_repeat_at) return;
   if (hold != 0) {
     wr(code_hold, body, hold_repeat_from);
     charge(cost::move_w_md);
   }
   const u16 code = rd(debug_sprite_code);
-  charge(cost::move_w_ar + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken);
   if ((p1 & down) == 0) {
     const u16 next = static_cast<u16>(code + 1);
     wr(debug_sprite_code, next == code_limit ? u16{0} : next);
@@ -106,7 +107,7 @@ void step_sprite_code(u32 body, u8 p1) {
 void step_colour(u32 body, u8 pressed) {
   const u8 colour = rd(body_attributes_high, body);
   u8 next = colour;
-  charge(cost::move_w_dr + cost::btst_r * 2 + cost::bcc_taken * 2);
+  charge(cost::move_w_dr + cost::btst_mr * 2 + cost::bcc_taken * 2);
   if ((pressed & left) != 0) {
     if (colour != 0) next = static_cast<u8>(colour - 1);
   } else if ((pressed & right) != 0) {
@@ -147,13 +148,13 @@ void debug_display_update(u32, u32 body) {
   charge(cost::move_w_ar);
   change_size(body, p2);
 
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((p2 & bomb) != 0) {
     wr(body_health, body, u16{0x7FFF});
     charge(cost::move_w_md);
   }
 
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((p2 & button_c) != 0) {
     const bool was = (rd(body_flags_low, body) & c_latch) != 0;
     set_flags_low(body, c_latch, true);
@@ -210,7 +211,8 @@ void debug_display_update(u32, u32 body) {
   const u16 b2 = rd(body_attributes_high, entry);
   const u16 b4 = rd(high_byte(body_sprite_code.of(entry)));
   const u16 b5 = rd(low_byte(body_sprite_code.of(entry)));
-  charge((cost::moveq + cost::move_w_dr + cost::lea_a + cost::bsr) * 5 + cost::shift_w * 2);
+  // five moveq, move.b d16, lea abs, bsr; the two codes' bytes lsl.w #2
+  charge((cost::moveq + cost::move_w_dr + cost::lea_a + cost::bsr) * 5 + cost::shift_w_by(2) * 2);
   print_hex_byte(b2, 0x401A68);
   print_hex_byte(b5, 0x401A60);
   print_hex_byte(b4, 0x401860);
@@ -231,7 +233,8 @@ void print_hex_number_tall(u32 attribute, u32 a1, u32 value) {
     charge(cost::move_w_ir + cost::alu_w_rr * 2 + cost::alu_l_rr + cost::bsr * 2);
     put_tile(top, a);
     put_tile(top + 1, (a & ~0xFCu) | ((a - 4) & 0xFCu));  // the cell below, within its map row
-    charge(cost::alu_l_rr);
+    // cmp.l of the value with 16 in a register
+    charge(cost::cmp_l_rr);
     if (v < 16) {
       charge(cost::bcc_taken);
       break;
@@ -240,7 +243,7 @@ void print_hex_number_tall(u32 attribute, u32 a1, u32 value) {
     v >>= 4;
     a = (a - 0x100) & 0xFFFF3FFFu;
     // lsr.l #4
-    charge_variable(cost::shift_l, 8, 4);
+    charge(cost::shift_l_by(4));
     charge(cost::alu_l_rr * 2 + cost::dbra(k, 8));
   }
   charge(cost::rts);

@@ -15,7 +15,8 @@ bool start_guarded(u32 state_long) {
   }
   charge(cost::bcc_not_taken);
   wr(as<u32>(fade_state), state_long);
-  charge(cost::move_l_ra);
+  // move.l # of the state long to abs
+  charge(cost::move_l_ma);
   return true;
 }
 
@@ -72,8 +73,9 @@ namespace {
 void write_fade_18(u32 source) {
   // Counter 6, rising by 2 a frame: 125 frames.
   wr(as<u32>(fade_state), u32{0x00180006});
-  // The state long; the ramp's lea, its word and its count (move.w #, moveq).
-  charge(cost::move_l_ra + cost::lea_a + cost::move_w_mr + cost::moveq);
+  // The state long (move.l # to abs); the ramp's lea, its word and its count
+  // (move.w #, moveq).
+  charge(cost::move_l_ma + cost::lea_a + cost::move_w_mr + cost::moveq);
   for (u32 c = 1; c < fade_ramp.count; c++) {
     wr(fade_ramp[c], u16{0x00C0});
     charge(cost::move_w_ri + cost::dbra(c - 1, fade_ramp.count - 1));

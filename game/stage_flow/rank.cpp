@@ -39,14 +39,17 @@ void update_rank() {
   charge(cost::bsr);
   const u32 ships = ships_in_play(flags);
   u16 s = 0;
-  charge(cost::moveq + cost::btst_r);
+  // moveq; btst #0 of the ships
+  charge(cost::moveq + cost::btst_mr);
   if ((ships & 1) != 0) s = static_cast<u16>(s + holdings(p1_ship, p1_chain));
-  charge(cost::btst_r);
+  // btst #1
+  charge(cost::btst_mr);
   if ((ships & 2) != 0) s = static_cast<u16>(s + holdings(p2_ship, p2_chain));
   charge(cost::alu_w_mr);
   if (ships == 3) {
     s = static_cast<u16>(s >> 1);
-    charge(cost::shift_w);
+    // asr.w #1
+    charge(cost::shift_w_by(1));
   }
   const u16 st = rd(stage);
   u8 r = mem_read8(rd(rank_base_table) + signed_word(st));
@@ -75,7 +78,8 @@ void update_rank() {
     wr(rank_effective, static_cast<u8>(r >> 1));
     charge_variable(cost::shift_w, 2, 2);
     wr(low_byte(bullet_rank), static_cast<u8>(r >> 2));
-    charge(cost::move_w_ra * 2 + cost::shift_w + cost::rts);
+    // the second lsr.b #1
+    charge(cost::move_w_ra * 2 + cost::shift_w_by(1) + cost::rts);
   } else {
     // At the two lower difficulties a quarter of the rank's share.
     charge(cost::move_w_ra + cost::btst_a);
@@ -84,7 +88,8 @@ void update_rank() {
     charge_variable(cost::shift_w, hard ? 2 : 6, 2);  // lsr.b #1 or #3
     wr(rank_effective, effective);
     wr(low_byte(bullet_rank), static_cast<u8>(effective >> 1));
-    charge(cost::move_w_ra * 2 + cost::shift_w + cost::rts);
+    // lsr.b #1 for the bullets' byte
+    charge(cost::move_w_ra * 2 + cost::shift_w_by(1) + cost::rts);
   }
 }
 KV_US(update_rank);

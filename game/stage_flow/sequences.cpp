@@ -37,7 +37,8 @@ int due_step(u32 slot, u32 steps) {
   charge(cost::move_w_dr + cost::alu_w_rr + cost::alu_w_dr + cost::bcc_taken);
   if (table_word(rom_address<V>(steps), s) != rd(sequence_counter, slot)) return -1;
   wr(sequence_step, slot, static_cast<u16>(s + 1));
-  charge(cost::addq_w_a);
+  // addq.w #1,d16(a0)
+  charge(cost::addq_w_d);
   return s;
 }
 
@@ -69,7 +70,8 @@ void fade_0c_step() {
 // gap of one row, 0x5B the end.
 void print_text(u16 attribute, u8 row, u16 column, u32 text) {
   u32 address = vram_layer2 + 256 * u32{row} + static_cast<u16>(column << 2);
-  charge(cost::move_rr + cost::shift_w * 2 + cost::lea_a);
+  // move.w; lsl.w #8 of the row and lsl.w #2 of the column; lea
+  charge(cost::move_rr + cost::shift_w_by(8) + cost::shift_w_by(2) + cost::lea_a);
   for (;;) {
     const u8 b = mem_read8(text++);
     charge(cost::move_w_ir + cost::alu_w_rr * 2 + cost::bcc_taken * 2);
@@ -79,7 +81,8 @@ void print_text(u16 attribute, u8 row, u16 column, u32 text) {
       charge(cost::lea_d + cost::bra);
       continue;
     }
-    charge(cost::shift_w + cost::alu_w_rr + cost::moveq * 2 + cost::bsr);
+    // lsl.w #2 of the byte; add.w; moveq x2; bsr
+    charge(cost::shift_w_by(2) + cost::alu_w_rr + cost::moveq * 2 + cost::bsr);
     put_tile_block(u32{attribute} << 16 | static_cast<u16>(4 * b + 0x92), 1, 1, address);
     address += 512;
     charge(cost::lea_d + cost::bra);
@@ -191,11 +194,13 @@ Flags run_text_pages(u32 slot) {
   if ((left & 0x8000) != 0) {
     wr(sequence_page_turn, slot, static_cast<u8>(rd(sequence_page_turn, slot) | page_turn));
     u16 phase = static_cast<u16>(rd(sequence_phase, slot) + 1);
-    charge(cost::bset_d + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+    // bset #7,d16(a0); addq.w #1,d16(a0); the phase's compare
+    charge(cost::bset_d + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
     if (phase == 4) {
       phase = 1;
       wr(sequence_page, slot, static_cast<u16>(rd(sequence_page, slot) + 1));
-      charge(cost::move_w_md + cost::addq_w_a);
+      // move.w #1 and addq.w #1 to d16(a0)
+      charge(cost::move_w_md + cost::addq_w_d);
     }
     wr(sequence_phase, slot, phase);
   }
@@ -296,7 +301,8 @@ void typewriter_character_done(u32 slot, u16 wait) {
     wr(sequence_wait, slot, rd(sequence_line_pause, slot));
     wr(sequence_lines_done, slot, static_cast<u16>(rd(sequence_lines_done, slot) + 1));
     wr(sequence_line, slot, static_cast<u16>(rd(sequence_line, slot) + 1));
-    charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
+    // the pause's move to d16; addq.w #1,d16(a0) x2
+    charge(cost::move_w_dp + cost::addq_w_d * 2 + cost::rts);
   } else {
     wr(sequence_wait, slot, wait);
     charge((wait == 0 ? cost::clr_w_d : cost::move_w_md) + cost::rts);
@@ -315,7 +321,8 @@ void type_us(u32 slot, const SequenceTables& t) {
   const u16 d = rd(sequence_lines_done, slot);
   const u32 column = static_cast<u8>(0x11 - 3 * d);
   const u32 address = vram_layer2 + 256 * (k + 2u) + 4 * column;
-  charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::mulu + cost::alu_w_rr * 4 + cost::bsr);
+  // the two addq to d16(a0) are the code's and the count's
+  charge(cost::move_w_dr * 3 + cost::addq_w_d * 2 + cost::mulu + cost::alu_w_rr * 4 + cost::bsr);
   put_tile_block(u32{text_attribute} << 16 | c, 1, 0, address);
   typewriter_character_done(slot, 0);
 }

@@ -88,7 +88,8 @@ void emit_ship_shadow(u16 attribute, u32 slot, u16 x, u16 y) {
   const u16 shadow_x = static_cast<u16>(reference + half(static_cast<u16>(x - reference)));
   const u32 i = static_cast<u32>(signed_word(rd(launch_index, slot)));
   const u16 shadow_y = static_cast<u16>(y - 0x600);
-  charge(cost::alu_w_rr * 3 + cost::shift_w + cost::move_w_dr + cost::move_l_dr + cost::tst_w_i +
+  // the difference halved by asr.w #1
+  charge(cost::alu_w_rr * 3 + cost::shift_w_by(1) + cost::move_w_dr + cost::move_l_dr + cost::tst_w_i +
          cost::bcc_taken);
   if ((mem_read16(rd(shadow_ship, slot)) & ship_in_play) != 0) {
     const u16 code = rom_read16(rom_address<V>(shadow_code_table) + i);
@@ -107,7 +108,8 @@ template <int V>
 void ship_shadow(u32 slot, u32 e, u32 ship, u16 attribute, u16 lift) {
   wr(shadow_ship, slot, ship);
   const u16 y = static_cast<u16>(half(static_cast<u16>(rd(body_y, e) - 0x1E00)) + lift);
-  charge(cost::move_l_md + cost::move_w_dr * 2 + cost::alu_w_rr * 2 + cost::shift_w + cost::bsr);
+  // the difference halved by asr.w #1
+  charge(cost::move_l_md + cost::move_w_dr * 2 + cost::alu_w_rr * 2 + cost::shift_w_by(1) + cost::bsr);
   emit_ship_shadow<V>(attribute, slot, rd(body_x, e), y);
   charge(cost::rts);
 }
@@ -274,7 +276,8 @@ void read_move_record(u32 slot, u32 body) {
     set_sliders(body, extra_code, 0);
     wr(move_steps, slot, u32{0});
     wr(ships_entry_pending, u16{0});
-    charge(cost::move_w_md + cost::clr_l_a + cost::clr_w_a + cost::rts);
+    // move.w # and clr.l to d16(a0); clr.w abs
+    charge(cost::move_w_md + cost::clr_l_d + cost::clr_w_a + cost::rts);
     return;
   }
   wr(next_move, slot, p);
@@ -353,7 +356,8 @@ void main_phase(u32 slot, u32 body) {
     const u16 r = rd(shadow_reference, slot);
     const u16 x = static_cast<u16>(half(static_cast<u16>(rd(body_x, e0) - r)) + r - 0x1200);
     const u16 y = static_cast<u16>(half(static_cast<u16>(rd(body_y, e0) - 0x1E00)) - 0x200);
-    charge(cost::move_w_dr * 3 + cost::alu_w_rr * 4 + cost::shift_w * 2 + cost::bsr * 2);
+    // the two differences halved by asr.w #1
+    charge(cost::move_w_dr * 3 + cost::alu_w_rr * 4 + cost::shift_w_by(1) * 2 + cost::bsr * 2);
     emit_sprite_words(0x30, 0x58EB, x, y, 0x0908);
     emit_sprite_words(0x34, 0x58EB, x, static_cast<u16>(y + 0x2000), 0x0908);
   }
@@ -517,8 +521,8 @@ void ships_sequence_update(u32 slot, u32 body) {
   const u32 e0 = entry(body, 0);
   const u16 step = static_cast<u16>(signed_word(rd(scroll_base_step)) >> 3);
   wr(body_y, e0, static_cast<u16>(rd(body_y, e0) - step));
-  charge(cost::move_w_ar + cost::shift_w + cost::alu_w_rr + cost::bsr);
-  charge_variable(cost::shift_w, 3, 2);
+  // move.w abs; asr.w #3; sub; bsr
+  charge(cost::move_w_ar + cost::shift_w_by(3) + cost::alu_w_rr + cost::bsr);
   run_motion_script(slot, e0);
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(body_direction, e0) == final_step) {

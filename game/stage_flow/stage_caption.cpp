@@ -72,7 +72,8 @@ void arrive(u32 slot, u32 e) {
       }
     }
     wr(body_direction, e, static_cast<u8>(rd(body_direction, e) + 1));
-    charge(cost::addq_w_a);
+    // addq.b #1,d16(a0)
+    charge(cost::addq_w_d);
   } else {
     wr(piece_delay, e, static_cast<u8>(delay - 1));
     charge(cost::alu_w_ri);
@@ -82,7 +83,8 @@ void arrive(u32 slot, u32 e) {
   const Velocity v = velocity_from_direction(speed, direction);
   wr(body_x, e, static_cast<u16>(rd(body_x, e) + v.x * 8));
   wr(body_y, e, static_cast<u16>(rd(body_y, e) + v.y * 8));
-  charge(cost::shift_w * 2 + cost::alu_w_ri * 2);
+  // asl.w #3 of each velocity word; the adds to the place
+  charge(cost::shift_w_by(3) * 2 + cost::alu_w_ri * 2);
 }
 
 // The animation beside the caption while the pieces hold; gives whether the

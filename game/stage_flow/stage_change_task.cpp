@@ -107,10 +107,13 @@ void end_game(u32 slot) {
     if ((rd(ship_flags, p.ship) & ship_in_play) == 0) continue;
     clear_ship_record(p.ship);
     wr(player_flags, static_cast<u16>(rd(player_flags) | p.ranking_bit));
-    charge(cost::lea_a + cost::bsr * 2 + cost::bset_a + cost::alu_l_rr + cost::bcc_taken);
+    // lea of the record; the two calls; bset; cmpa.l of the record given back;
+    // bne
+    charge(cost::lea_a + cost::bsr * 2 + cost::bset_a + cost::cmp_l_rr + cost::bcc_taken);
     if (p.note_best(slot) == p.ship) {
       wr(result_loop_mark, p.ship, u16{0xFE});
-      charge(cost::move_w_ma);
+      // move.w # to d16 of the record
+      charge(cost::move_w_md);
     }
     charge(cost::moveq + cost::bsr + cost::move_w_ma);
     end_task(p.task);
@@ -130,7 +133,8 @@ void end_game(u32 slot) {
 void clear_ship_record(u32 record) {
   for (u32 k = 0; k < 16; k++) {
     ram_write32(record + 4 * k, 0);
-    charge(cost::clr_l_a + cost::dbra(k, 16));
+    // clr.l (a0)+; dbra
+    charge(cost::clr_l_i + cost::dbra(k, 16));
   }
   charge(cost::rts);
 }
@@ -138,7 +142,8 @@ void clear_ship_record(u32 record) {
 void reset_sequence_state(u32 slot) {
   for (u32 k = 0; k < 12; k++) {
     ram_write32(sequence_step.of(slot).address + 4 * k, 0);
-    charge(cost::clr_l_a + cost::dbra(k, 12));
+    // clr.l (a0)+; dbra
+    charge(cost::clr_l_i + cost::dbra(k, 12));
   }
   charge(cost::rts);
 }
@@ -159,12 +164,14 @@ void stage_change_task(u32 slot) {
     run_loop_end_sequence<V>(slot);
     const u16 counter = static_cast<u16>(rd(sequence_counter, slot) + 1);
     wr(sequence_counter, slot, counter);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+    // addq.w #1,d16(a0); the count's compare
+    charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
     if (counter == loop_end_frames) start_second_loop<V>(slot);
     charge(cost::rts);
     return;
   }
-  charge(cost::move_w_mr + cost::moveq + cost::bsr * 2 + cost::addq_w_a);
+  // move.w #, moveq, bsr; addq.w #1,d16(a0) of the counter; bsr
+  charge(cost::move_w_mr + cost::moveq + cost::bsr * 2 + cost::addq_w_d);
   add_to_scroll_step(0x200, 0);
   wr(sequence_counter, slot, static_cast<u16>(rd(sequence_counter, slot) + 1));
   if (run_stage_change_sequence<V>(slot).c) end_game(slot);

@@ -21,7 +21,8 @@ void event_object_step(u32 entry, const RamWord* counter, u16 step, Drawn drawn)
   const RamByte run = low_byte(body_flags.of(entry));
   const u8 flags = rd(run);
   wr(run, static_cast<u8>(flags | first_run_done));
-  charge(cost::bset_a);
+  // bset #n,1(a0) of the entry walked
+  charge(cost::bset_d);
   if ((flags & first_run_done) == 0 && counter != nullptr) {
     const u16 n = rd(*counter);
     const u16 next = static_cast<u16>(n + 1);
@@ -75,7 +76,8 @@ void run_event_objects() {
       charge(cost::bcc_taken);
     } else {
       wr(body_y, entry, static_cast<u16>(rd(body_y, entry) - step));
-      charge(cost::bcc_not_taken + cost::alu_w_ri + cost::alu_w_rr + cost::btst_r);
+      // beq through; sub.w to d16(a0) of the y; sub; btst #3 of the kind
+      charge(cost::bcc_not_taken + cost::alu_w_rd + cost::alu_w_rr + cost::btst_mr);
       const u16 kind = word & 0x0F;
       if ((kind & 0x08) != 0) {
         charge(cost::bcc_taken);
@@ -122,9 +124,9 @@ void stage_event_task(u32 slot) {
     charge(cost::alu_w_ir + cost::bcc_not_taken + cost::move_l_ir * 2);
     const u8 event_flags = static_cast<u8>(second >> 16);
     const u16 index = (event_flags & 0x80) != 0 ? object_first_slot : spawn_first_slot;
-    charge(cost::btst_r + cost::moveq);
+    charge(cost::btst_mr + cost::moveq);
     bool refused = false;
-    charge(cost::btst_r);
+    charge(cost::btst_mr);
     if ((event_flags & 0x02) != 0) {
       Flags f;
       charge(cost::bsr);

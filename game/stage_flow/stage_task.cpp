@@ -88,9 +88,14 @@ void prepare_display_script(u32 record, u32 script) {
   const u16 reached = static_cast<u16>(rd(stage_progress) + 41);
   charge(cost::move_w_ar + cost::alu_w_mr);
   u32 e = script;
-  while (mem_read16(e) < reached) {
+  for (;;) {
+    const bool behind = mem_read16(e) < reached;
+    // cmp.w (a0); the branch out of the walk, taken only at its end
+    charge(cost::alu_w_ir + (behind ? cost::bcc_not_taken : cost::bcc_taken));
+    if (!behind) break;
     e += 8;
-    charge(cost::alu_w_ir + cost::addq_l_r + cost::bra);
+    // addq.l #8; bra back
+    charge(cost::addq_l_r + cost::bra);
   }
   wr(script_position, record, mem_read16(e));
   wr(script_command, record, e + 2);
@@ -213,7 +218,8 @@ template <int V>
 void switch_on_frame(u32 slot) {
   const u16 left = static_cast<u16>(rd(switch_on_frames, slot) - 1);
   wr(switch_on_frames, slot, left);
-  charge(cost::addq_w_a);
+  // subq.w #1,d16(a0)
+  charge(cost::addq_w_d);
   if (left != 0) {
     charge(cost::bcc_taken + cost::rts);
     return;
@@ -265,9 +271,13 @@ void carry_ships() {
   const RamArray<u32, 19> trails[2] = {p1_trail_positions, p2_trail_positions};
   for (u32 p = 0; p < 2; p++) {
     const u16 flags = rd(ship_flags, ships[p]);
-    charge(cost::move_w_ir + cost::alu_w_mr);
-    if ((flags & 0x8100) == 0) break;
-    charge(cost::btst_r);
+    // move.w (a0); andi.w #$8100; beq out of the walk, taken only by an idle
+    // ship
+    const bool idle = (flags & 0x8100) == 0;
+    charge(cost::move_w_ir + cost::alu_w_mr + (idle ? cost::bcc_taken : cost::bcc_not_taken));
+    if (idle) break;
+    // btst #5
+    charge(cost::btst_mr);
     if ((flags & 0x0020) == 0) {
       const u16 k = rd(scroll_steps[scroll_accumulators + 1]) & 0xFFC0;
       charge(cost::move_w_ar + cost::alu_w_rr);
@@ -284,7 +294,8 @@ void carry_ships() {
     charge(cost::alu_w_dr * 2);
     if (y <= 0x380) wr(side_edge_flags, static_cast<u8>(rd(side_edge_flags) | 0x80));
     else if (y >= 0x3880) wr(side_edge_flags, static_cast<u8>(rd(side_edge_flags) | 0x40));
-    charge(cost::bset_a);
+    // bset; the walk's dbra to the second ship, falling through after it
+    charge(cost::bset_a + cost::dbra(p, 2));
   }
 }
 
@@ -384,10 +395,11 @@ bool forward_scroll(u32 slot, u16 layer) {
   const u16 sum = static_cast<u16>(rd(layer_step_sum(layer), slot) + s);
   charge(cost::move_w_dr + cost::alu_w_ri);
   add_to_scroll_step(s, static_cast<u16>(4 * layer));
-  charge(cost::btst_r);
+  charge(cost::btst_mr);
   const bool step = (sum & eight_pixels) != 0;
   wr(layer_step_sum(layer), slot, static_cast<u16>(sum & ~eight_pixels));
-  charge(cost::bset_a);
+  // bclr #1,d16(a0) of the sum's high byte
+  charge(cost::bset_d);
   return step;
 }
 

@@ -30,7 +30,8 @@ void tile_text_init(u32 slot, u32 body) {
   }
   wr(tile_text_blocks_done, slot, u16{0});
   wr(tile_text_block_wait, slot, u16{0});
-  charge(cost::clr_l_a + cost::bsr);
+  // the two slot words by one clr.l to d16 of the slot
+  charge(cost::clr_l_d + cost::bsr);
   clear_tile_text_block();
   wr(tile_text_slot_word_20, slot, u16{2});
   charge(cost::move_w_md + cost::rts);
@@ -80,7 +81,8 @@ void tile_text_row_done(u32 slot, u32 body, u16 wait) {
     wr(tile_text_wait, body, rd(tile_text_block_wait, slot));
     wr(tile_text_blocks_done, slot, static_cast<u16>(rd(tile_text_blocks_done, slot) + 1));
     wr(tile_text_block, body, static_cast<u16>(rd(tile_text_block, body) + 1));
-    charge(cost::move_w_dp + cost::addq_w_a * 2 + cost::rts);
+    // the wait's move to d16; addq.w #1 to d16 of the slot and of the body
+    charge(cost::move_w_dp + cost::addq_w_d * 2 + cost::rts);
   } else {
     wr(tile_text_wait, body, wait);
     charge(cost::move_w_md + cost::rts);
@@ -97,7 +99,10 @@ void tile_text_update(u32 slot, u32 body) {
   wr(tile_text_rows_done, body, k);
   const u16 s = rd(tile_text_blocks_done, slot);
   const u32 address = vram_layer2 + 256 * (k + 1u) + 4 * static_cast<u16>(24 - 4 * s);
-  charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::shift_w * 2 + cost::alu_w_rr * 3 + cost::bsr);
+  // the addq.w to d16 of the code and the count; lsl.w #8 of the row, lsl.w
+  // #2 of the column
+  charge(cost::move_w_dr * 3 + cost::addq_w_d * 2 + cost::shift_w_by(8) + cost::shift_w_by(2) + cost::alu_w_rr * 3 +
+         cost::bsr);
   put_tile_block(u32{0xC400} << 16 | c, 1, 0, address);
   tile_text_row_done(slot, body, 4);
 }

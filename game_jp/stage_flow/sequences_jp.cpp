@@ -49,7 +49,8 @@ void type_character(u32 slot, const Typing& t) {
   const u16 c = static_cast<u16>(rd(sequence_chars, slot) + 1);
   wr(sequence_chars, slot, c);
   const u16 p = rd(sequence_lines_done, slot);
-  charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::mulu + cost::alu_w_rr * 4 + cost::moveq * 2 +
+  // the addq.w to d16 of the code and the count
+  charge(cost::move_w_dr * 3 + cost::addq_w_d * 2 + cost::mulu + cost::alu_w_rr * 4 + cost::moveq * 2 +
          cost::bsr);
   put_tile_block(u32{text_attribute} << 16 | code, 1, 1, character_cell(c, p));
   if (t.marks_silent) {

@@ -35,8 +35,10 @@ void tile_text_update<version_jp>(u32 slot, u32 body) {
   wr(tile_text_rows_done, body, r);
   const u8 s = rd(tile_text_blocks_done_low, slot);
   const u32 address = vram_layer2 + 256 * (2u * r + 1) + 4 * static_cast<u8>((6 - s) * 4);
-  charge(cost::move_w_dr * 3 + cost::addq_w_a * 2 + cost::shift_w * 3 + cost::alu_w_rr * 4 + cost::moveq * 2 +
-         cost::bsr);
+  // the addq.w to d16 of the code and the count; lsl.w #8 of the row; lsl.b
+  // #2 and lsl.w #2 of the column
+  charge(cost::move_w_dr * 3 + cost::addq_w_d * 2 + cost::shift_w_by(8) + cost::shift_w_by(2) * 2 +
+         cost::alu_w_rr * 4 + cost::moveq * 2 + cost::bsr);
   put_tile_block(u32{0xC400} << 16 | c, 1, 1, address);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(tile_text_silent, body) == 0) {

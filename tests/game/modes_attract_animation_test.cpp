@@ -1,7 +1,7 @@
 // The attract animation: the figure's fall, bounces and rest frame by frame,
 // the phases' first frames, the screen's sound, fade and end, the frame
-// script and tables, the three sprites, and the set-up and step with the mode
-// flag not 0.
+// script and tables, the three sprites, and the set-up and step whatever the
+// mode flag word holds.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -128,50 +128,60 @@ TEST_F(AttractAnimation, AScriptByteOf0x80OrMoreKeepsTheTableFedFieldsFromThenOn
   EXPECT_EQ(rd(screen_frames, slot60), 5);
 }
 
-// With the mode flag not 0 the set-up keeps the given start place and leaves
-// the motion's words as they were; each step then cycles the frame offset by
-// itself (its low byte + 2, within 0-62) without the script, copies the frame
-// tables' words there, works no velocity out and moves by the velocity words
-// as they stand.
-TEST_F(AttractAnimation, AModeFlagCyclesTheFrameOffsetAndKeepsTheVelocity) {
-  start({0x80});  // a script that would hold the frame offset
-  on_fiber::run([] {
-    wr(figure_phase, slot60, u16{7});
-    wr(figure_phase_timer, slot60, u16{1});
-    wr(figure_direction, slot60, u8{0x55});
-    wr(figure_speed, slot60, u8{9});
-    attract_animation_setup<version_us>(slot60, 0x2A00, 0x1E00, 1);
-  });
-  EXPECT_EQ(rd(figure_x, slot60), 0x2A00);
-  EXPECT_EQ(rd(figure_b_x, slot60), 0x2A00);
-  EXPECT_EQ(rd(figure_y, slot60), 0x1E00);
-  EXPECT_EQ(rd(figure_start_x, slot60), 0x2A00);
-  EXPECT_EQ(rd(figure_mode_flag, slot60), 1);
-  EXPECT_EQ(rd(figure_phase, slot60), 7);
-  EXPECT_EQ(rd(figure_phase_timer, slot60), 1);
-  on_fiber::run([] {
-    wr(figure_frame, slot60, u16{0xFF3A});
-    wr(figure_vx, slot60, u16{0x0123});
-    wr(figure_vy, slot60, u16{0xFFF0});
-  });
-  const u16 offsets[] = {0x3C, 0x3E, 0, 2};
-  for (u32 n = 1; n <= 4; n++) {
-    draw_fixture::new_frame();
-    on_fiber::run([] { attract_animation_step<version_us>(slot60); });
-    const u16 offset = offsets[n - 1];
-    ASSERT_EQ(rd(figure_frame, slot60), offset) << n;
-    EXPECT_EQ(rd(figure_a_code, slot60), table_word(0, offset)) << n;
-    EXPECT_EQ(rd(figure_b_size, slot60), table_word(6, offset)) << n;
-    EXPECT_EQ(rd(figure_x, slot60), static_cast<u16>(0x2A00 + 0x123 * n)) << n;
-    EXPECT_EQ(rd(figure_b_y, slot60), static_cast<u16>(0x1E00 - 0x10 * n)) << n;
-    EXPECT_EQ(draw_fixture::emitted().size(), 3u) << n;
+// The set-up is handed the start y alone: whatever the motion's words and
+// word +62 held, it starts the motion from the scripted x with +62 = 0. The
+// step reads no +62: with it not 0 a step leaves the slot, the sprites and
+// the clock as with it 0.
+TEST_F(AttractAnimation, TheSetUpStartsTheMotionAndTheStepReadsNoModeFlag) {
+  struct Seen {
+    std::vector<u16> words;  // the slot's words +4 to +61
+    std::vector<draw_fixture::Sprite> sprites;
+    u64 cycles;
+  };
+  std::vector<Seen> runs;
+  for (u16 flag : {u16{0}, u16{1}}) {
+    SCOPED_TRACE(flag);
+    start(cycling_script());
+    on_fiber::run([] {
+      wr(figure_phase, slot60, u16{7});
+      wr(figure_phase_timer, slot60, u16{1});
+      wr(figure_direction, slot60, u8{0x55});
+      wr(figure_speed, slot60, u8{9});
+      wr(figure_mode_flag, slot60, u16{1});
+      attract_animation_setup<version_us>(slot60, 0x2A00, 0x1E00, 1);
+    });
+    EXPECT_EQ(rd(figure_x, slot60), 0x5E00);
+    EXPECT_EQ(rd(figure_b_x, slot60), 0x5E00);
+    EXPECT_EQ(rd(figure_start_x, slot60), 0x5E00);
+    EXPECT_EQ(rd(figure_y, slot60), 0x1E00);
+    EXPECT_EQ(rd(figure_mode_flag, slot60), 0);
+    EXPECT_EQ(rd(figure_phase, slot60), 0);
+    EXPECT_EQ(rd(figure_phase_timer, slot60), 40);
+    EXPECT_EQ(rd(figure_direction, slot60), 0x20);
+    EXPECT_EQ(rd(figure_speed, slot60), 0);
+    static u16 mode_flag;
+    mode_flag = flag;
+    Seen seen{{}, {}, 0};
+    for (u32 n = 1; n <= 4; n++) {
+      draw_fixture::new_frame();
+      static u64 cycles;
+      on_fiber::run([] {
+        wr(figure_mode_flag, slot60, mode_flag);
+        const u64 before = m68k_clock();
+        attract_animation_step<version_us>(slot60);
+        cycles = m68k_clock() - before;
+      });
+      ASSERT_EQ(rd(figure_frame, slot60), 2 * (n - 1)) << n;  // the script's
+      seen.cycles += cycles;
+    }
+    EXPECT_EQ(rd(figure_phase_timer, slot60), 36);
+    for (u32 a = slot60 + 4; a < slot60 + 62; a += 2) seen.words.push_back(ram_read16(a));
+    seen.sprites = draw_fixture::emitted();
+    runs.push_back(seen);
   }
-  EXPECT_EQ(rd(figure_script_pointer, slot60), script);
-  EXPECT_EQ(rd(figure_vx, slot60), 0x0123);
-  EXPECT_EQ(rd(figure_phase, slot60), 7);
-  EXPECT_EQ(rd(figure_phase_timer, slot60), 1);
-  EXPECT_EQ(rd(figure_direction, slot60), 0x55);
-  EXPECT_EQ(rd(figure_speed, slot60), 9);
+  EXPECT_EQ(runs[1].words, runs[0].words);
+  EXPECT_EQ(runs[1].sprites, runs[0].sprites);
+  EXPECT_EQ(runs[1].cycles, runs[0].cycles);
 }
 
 }  // namespace modes_attract_animation_test

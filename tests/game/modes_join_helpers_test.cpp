@@ -132,10 +132,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitleMessages,
                                          TitleIds{{0, 0x31, 0x32}, {false, true, true}, true},
                                          TitleIds{{0, 0, 0x32}, {false, false, false}, true}));
 
-// The busy loop: moveq x2 8; N + 1 runs of moveq 4, P + 1 passes of move.l x2
-// 16 + dbra 10 with the last dbra's fall-through 14, the step's move.l,
-// andi.l, subq.w, andi.w, add.l, move.l 44 + dbra 10; the last run's dbra 14;
-// rts 16. So 28 + (N + 1) x (62 + 26 x (P + 1)) cycles, and the cell value
+// The busy loop: moveq x2 8; N + 1 runs of moveq 4, P + 1 passes of move.l
+// Dn,Dn x2 8 + dbra 10 with the last dbra's fall-through 14, the step's move.l
+// 4, andi.l 16, subq.w 4, andi.w 8, add.l 8, move.l 4 = 44 + dbra 10; the last
+// run's dbra 14; rts 16. So 28 + (N + 1) x (62 + 18 x (P + 1)) cycles, and the cell value
 // stepped N + 1 times, one cell back within its row's first 64 bytes.
 struct Walk {
   u16 inner;  // P
@@ -161,11 +161,11 @@ TEST_P(WalkTileBlock, TakesItsFixedTimeAndStepsTheCellValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkTileBlock,
-                         testing::Values(Walk{6, 1, 0x00000008, 516, 0x00000000},   // the title's call
-                                         Walk{0, 0, 0x00000008, 116, 0x00000004},
-                                         Walk{14, 0, 0x00000000, 480, 0x0000003C},  // wraps to the sixteenth cell
-                                         Walk{0, 0, 0x00004148, 116, 0x00004104},   // bit 6 lost
-                                         Walk{0, 0, 0x00010008, 116, 0x00020004})); // the high word doubled
+                         testing::Values(Walk{6, 1, 0x00000008, 404, 0x00000000},   // the title's call
+                                         Walk{0, 0, 0x00000008, 108, 0x00000004},
+                                         Walk{14, 0, 0x00000000, 360, 0x0000003C},  // wraps to the sixteenth cell
+                                         Walk{0, 0, 0x00004148, 108, 0x00004104},   // bit 6 lost
+                                         Walk{0, 0, 0x00010008, 108, 0x00020004})); // the high word doubled
 
 TEST_F(JoinHelpers, ClearGameVariablesKeepsTheModeAndThePaletteBuffers) {
   on_fiber::run([] {

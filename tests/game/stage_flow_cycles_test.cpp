@@ -39,21 +39,22 @@ void fresh() {
 void in_play(u32 ship) { wr(ship_flags, ship, u16{0x8000}); }
 
 // bsr (18) and the ships' test: moveq, tst.w abs, btst abs, tst.w abs, btst
-// abs, rts (92; addq 4 more with ship 2). moveq, two btst, cmp # (24); the
-// base: move.l abs, move.w abs, move.b d16 (48); the time: move.l abs and lsr
-// #11 (20 + 28); the stage and loop: two add abs (32) and lsl #4 (14); the
-// lives: two add abs (32); the bees: two add abs (32); two add and cmp # (16).
+// abs, rts (92; addq 4 more with ship 2). moveq 4, two btst #n,Dn 20, cmp #
+// 8; the base: move.l abs, move.w abs, move.b d16 (48); the time: move.l abs
+// and lsr #11 (20 + 28); the stage and loop: two add abs (32) and lsl #4 (14);
+// the lives: two add abs (32); the bees: two add abs (32); two add and cmp #
+// (16).
 // Then the US program: move.b to abs, btst abs (36), lsr #1 (8) or #3 (12),
-// two move.b to abs (32), lsr (6), rts (16); the Japanese: move.b to abs (16),
-// lsr #1 (8), two move.b to abs, lsr, rts (54).
+// two move.b to abs (32), lsr #1 (8), rts (16); the Japanese: move.b to abs
+// (16), lsr #1 (8), two move.b to abs 32, lsr #1 8, rts 16.
 // A ship's holdings: move.w d16, add, add d16 (28), move.w d16, cmp # (20);
 // a best chain of 20 or more: sub #, add (12) and lsr #3 (12). Both ships:
-// the sum halved (asr, 6).
+// the sum halved (asr #1, 8).
 TEST(StageFlowCycles, TheRanksStep) {
-  constexpr u64 common = 18 + 92 + 24 + 48 + 48 + 46 + 32 + 32 + 16;
-  constexpr u64 us_easy = 36 + 12 + 32 + 6 + 16;
-  constexpr u64 us_hard = 36 + 8 + 32 + 6 + 16;
-  constexpr u64 jp = 16 + 8 + 54;
+  constexpr u64 common = 18 + 92 + 4 + 20 + 8 + 48 + 48 + 46 + 32 + 32 + 16;
+  constexpr u64 us_easy = 36 + 12 + 32 + 8 + 16;
+  constexpr u64 us_hard = 36 + 8 + 32 + 8 + 16;
+  constexpr u64 jp = 16 + 8 + 32 + 8 + 16;
   constexpr u64 holdings = 48;
   const auto us = [] { update_rank<version_us>(); };
   const auto japanese = [] { update_rank<version_jp>(); };
@@ -81,7 +82,7 @@ TEST(StageFlowCycles, TheRanksStep) {
                 in_play(p1_ship);
                 in_play(p2_ship);
               },
-              us, common + 4 + 2 * holdings + 6 + us_easy},
+              us, common + 4 + 2 * holdings + 8 + us_easy},
           Row{"update_rank<US>", "63, not capped", [] { wr(stage, u16{3}); }, us, common + us_easy},
           // A base of 70: the cap (moveq, 4).
           Row{"update_rank<US>", "capped at 63", [] { wr(stage, u16{4}); }, us, common + 4 + us_easy},
@@ -91,9 +92,9 @@ TEST(StageFlowCycles, TheRanksStep) {
 }
 
 // A layer's strip step: move.w (An), and (12) and the bne past the strip (10
-// taken), then the step's addq abs, and # and rts (48). At each fourth step
-// the bne falls through (8) to a strip of 10 groups: addq, add, lea, move.l
-// d16 (32) and moveq the count (4); each group move.l (a1)+ (12), lsr #2
+// taken), then the step's addq.w #1,(An) 12, andi.w #imm,(An) 16 and rts 16.
+// At each fourth step the bne falls through (8) to a strip of 10 groups:
+// addq, add, lea, move.l d16 (32) and moveq the count (4); each group move.l (a1)+ (12), lsr #2
 // (10), bsr (18), four cells of two move.w to d16 (96), three addq and lea
 // (20) and rts (16), then dbra 10, the last one 14; the stream's store
 // (move.l to d16, 16).
@@ -114,13 +115,14 @@ TEST(StageFlowCycles, TheBackgroundsMapAndLineScroll) {
   };
   const auto draw = [=] { draw_background_strip(vram_layer0, strip); };
   constexpr u64 group = 12 + 10 + 18 + 96 + 20 + 16;
+  constexpr u64 step_end = 12 + 16 + 16;
   constexpr u64 line_scroll = 32 + 320 * 28 + 319 * 10 + 14 + 16;
   constexpr u64 column = 8 + 2 * 20 + 10 + 14 + 8;
   cycle_table::check(
       {
-          Row{"draw_background_strip", "between strips", step(5), draw, 12 + 10 + 48},
+          Row{"draw_background_strip", "between strips", step(5), draw, 12 + 10 + step_end},
           Row{"draw_background_strip", "a strip", step(8), draw,
-              12 + 8 + 32 + 4 + 10 * group + 9 * 10 + 14 + 16 + 48},
+              12 + 8 + 32 + 4 + 10 * group + 9 * 10 + 14 + 16 + step_end},
           Row{"init_line_scroll", "flipped", [] { wr(screen_not_flipped, u8{0}); }, [] { init_line_scroll(); },
               20 + 10 + line_scroll},
           Row{"init_line_scroll", "not flipped", [] { wr(screen_not_flipped, u8{0xFF}); }, [] { init_line_scroll(); },
@@ -132,22 +134,23 @@ TEST(StageFlowCycles, TheBackgroundsMapAndLineScroll) {
 }
 
 // The fades' starts. A guarded start: tst.w abs (16), and while a fade runs
-// bne and rts (26); else bne through (8) and the state's move.l to abs (20).
+// bne and rts (26); else bne through (8) and the state's move.l # to abs
+// (28).
 // Fade 0x0C: lea abs, bsr (30), the approach ramp's store of the source and
 // the step (move.l to d16, clr.w d16, move.w #: 40), moveq the running step,
 // lea d16 the ramp, moveq the count (16), 32 steps of add and move.w to (An)+
 // (12) with dbra 10, the last 14, two rts (32). Fade 0x14: lea abs, move.l #
 // the word pair, moveq the count (28), 16 longs of move.l to (An)+ (12) with
 // dbra 10, the last 14, move.l to abs (20), clr.w abs and rts (36). Fade 0x18:
-// move.l to abs, lea abs (32), move.w # the ramp word, moveq the count (12),
+// move.l # to abs 28, lea abs 12, move.w # the ramp word, moveq the count (12),
 // 31 ramp words of move.w to (An)+ (8) with dbra 10, the last 14, two move.w
 // to abs (40), clr.l abs and rts (44); the Japanese program first loads the
 // source (move.l #, 12).
 TEST(StageFlowCycles, TheFadesStarts) {
   const auto running = [] { wr(fade_state, u16{8}); };
   const auto idle = [] { wr(fade_state, u16{0}); };
-  constexpr u64 guarded = 16 + 8 + 20;
-  constexpr u64 fade_18 = 32 + 12 + 31 * 8 + 30 * 10 + 14 + 40 + 44;
+  constexpr u64 guarded = 16 + 8 + 28;
+  constexpr u64 fade_18 = 28 + 12 + 12 + 31 * 8 + 30 * 10 + 14 + 40 + 44;
   cycle_table::check(
       {
           Row{"start_palette_fade_0c", "a fade running", running, [] { start_palette_fade_0c(0x030000); }, 16 + 26},
@@ -163,12 +166,12 @@ TEST(StageFlowCycles, TheFadesStarts) {
 
 // A tall hexadecimal number, a digit a pass: the glyph's move.b (8), two word
 // ops and a long op (16), two bsr (36) to put_tile, each move.w to (An),
-// move.w to d16 and rts (36), and cmp.l (8); after the last digit the bcs out
-// (10), before the others bcs through (8), lsr.l #4 (8 + 2 x 4), two long ops
-// (16) and dbra (10); rts (16). An eighth digit is always below 16, so the
+// move.w to d16 and rts (36), and cmp.l Dn,Dn (6); after the last digit the
+// bcs out (10), before the others bcs through (8), lsr.l #4 (8 + 2 x 4), two
+// long ops (16) and dbra (10); rts (16). An eighth digit is always below 16, so the
 // dbra never falls through.
 TEST(StageFlowCycles, TheTallNumber) {
-  constexpr u64 digit = 8 + 16 + 36 + 2 * 36 + 8;
+  constexpr u64 digit = 8 + 16 + 36 + 2 * 36 + 6;
   constexpr u64 next = 8 + 16 + 16 + 10;
   const auto print = [](u32 value) {
     return [=] { print_hex_number_tall<version_us>(0xC0000000, 0x400B10, value); };
@@ -208,28 +211,28 @@ void fresh_events() {
 // The event objects' pass: lea abs, move.w abs, moveq the count (32); each of
 // the 30 entries move.w (a0) (8), beq past an empty one (10) and lea d16 (8),
 // with dbra 10, the last 14; rts (16). One in use instead goes through the beq
-// (8), sub to d16, sub and btst (22) and the bne past a kind of 8 and above
-// (10), which runs nothing.
+// (8), sub.w Dn,d16(An) 16, sub 4 and btst #n,Dn 10 and the bne past a kind
+// of 8 and above (10), which runs nothing.
 // The task: bsr (18), the pass, bset abs (24); on its first run the search of
 // the script, move.w abs, lea abs, move.l d16 (44) and lea d16 one entry back
 // (8), each earlier entry addq.l, cmp (An) and bgt back (26), the first one not
 // behind the same with bgt through (24), the store (move.l to d16, 16); the
 // next entry (move.l d16, 16), the end of the events (cmp (An) and bne, 18),
 // the store and rts (32). An event: cmp (An) and bne through (16), two move.l
-// (a0)+ (24), btst, moveq, btst (16), tst.w abs, two btst abs (56) and bra
-// (10); one that wants both ships asks first: bsr, the ships' test and cmp #
-// (18 + 92 + 8).
+// (a0)+ (24), btst #n,Dn 10, moveq 4, btst #n,Dn 10, tst.w abs, two btst abs
+// (56) and bra (10); one that wants both ships asks first: bsr, the ships'
+// test and cmp # (18 + 92 + 8).
 TEST(StageFlowCycles, TheStageEvents) {
   constexpr u64 pass = 32 + 30 * 26 + 29 * 10 + 14 + 16;
   constexpr u64 task = 18 + pass + 24 + 16 + 18 + 32;
-  constexpr u64 event = 16 + 24 + 16 + 56 + 10;
+  constexpr u64 event = 16 + 24 + 10 + 4 + 10 + 56 + 10;
   const auto at = [](u16 progress) { return [=] { wr(stage_progress, progress); }; };
   const auto run = [] { stage_event_task<version_us>(event_slot); };
   cycle_table::check(
       {
           Row{"run_event_objects", "none", nullptr, [] { run_event_objects(); }, pass},
           Row{"run_event_objects", "one of kind 8", [] { wr(body_flags, event_object_pool.at(3), u16{0x8008}); },
-              [] { run_event_objects(); }, pass - 10 + 8 + 22 + 10},
+              [] { run_event_objects(); }, pass - 10 + 8 + 16 + 4 + 10 + 10},
           Row{"stage_event_task", "no event at the progress", at(7), run, task},
           Row{"stage_event_task", "the first run",
               [] {

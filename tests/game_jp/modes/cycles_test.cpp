@@ -43,16 +43,17 @@ struct Row {
   u64 cycles;
 };
 
-// A counting frame: the set-up test tst.w + bne 22, the count's addq.w to
-// memory + move.w 32, the two frame tests cmp.w + bne 18 each, rts 16.
-constexpr u64 counting = 22 + 32 + 18 + 18 + 16;
+// A counting frame: the set-up test tst.w + bne 22, the count's addq.w
+// #1,d16(An) 16 + move.w d16(An),Dn 12, the two frame tests cmp.w + bne 18
+// each, rts 16.
+constexpr u64 counting = 22 + 16 + 12 + 18 + 18 + 16;
 
 // A busy loop's walk_tile_block of (cells, runs): the counts' moveq x2 8; a
-// run's moveq 4, the cells' (cells + 1) x (move.l x2 16 + dbra 10) with the
-// last dbra's fall-through 14, the step's move.l, andi.l, subq.w, andi.w,
+// run's moveq 4, the cells' (cells + 1) x (move.l Dn,Dn x2 8 + dbra 10) with
+// the last dbra's fall-through 14, the step's move.l, andi.l, subq.w, andi.w,
 // add.l, move.l 44 + dbra 10; the last run's dbra 14; rts 16.
 constexpr u64 walk(u64 cells, u64 runs) {
-  return 8 + (runs + 1) * (4 + (cells + 1) * (16 + 10) - 10 + 14 + 44 + 10) - 10 + 14 + 16;
+  return 8 + (runs + 1) * (4 + (cells + 1) * (8 + 10) - 10 + 14 + 44 + 10) - 10 + 14 + 16;
 }
 
 const Row rows[] = {

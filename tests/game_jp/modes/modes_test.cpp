@@ -1,7 +1,8 @@
 // The Japanese game modes on their own: the mode table and task 60, the ship
 // select's panel codes and picture tiles (the one real difference from the US
-// program), the rank base table's own copy, and a run from the attract start
-// to play beside the same run of the US program.
+// program), the rank base table's own copy, the attract animation's mode
+// flag, and a run from the attract start to play beside the same run of the US
+// program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -400,6 +401,65 @@ std::vector<u16> attract_to_play() {
   });
   frames(2100);
   return modes;
+}
+
+// The attract animation's set-up and step with the mode flag not 0 (the
+// screen itself passes 0): the set-up keeps the given start place and leaves
+// the motion's words as they were; each step then cycles the frame offset by
+// itself (its low byte + 2, within 0-62) without the script, copies the frame
+// tables' words there, works no velocity out and moves by the velocity words
+// as they stand.
+TEST(JapaneseAttractAnimation, AModeFlagCyclesTheFrameOffsetAndKeepsTheVelocity) {
+  constexpr u32 script = 0x03D574;
+  constexpr u32 tables = 0x03D3B4;
+  const auto table_word = [](u32 k, u32 o) { return static_cast<u16>(0x1000 * (k + 1) + o); };
+  GameRom rom(version_jp);
+  rom.put8(script, 0x80);  // a script that would hold the frame offset
+  for (u32 k = 0; k < 7; k++)
+    for (u32 o = 0; o < 64; o += 2) rom.put16(tables + 64 * k + o, table_word(k, o));
+  action_program::start_jp(rom);
+  run([] {
+    start_task(60, 0, 0, 0);
+    wr(figure_phase, slot60, u16{7});
+    wr(figure_phase_timer, slot60, u16{1});
+    wr(figure_direction, slot60, u8{0x55});
+    wr(figure_speed, slot60, u8{9});
+    attract_animation_setup<version_jp>(slot60, 0x2A00, 0x1E00, 1);
+  });
+  EXPECT_EQ(rd(figure_x, slot60), 0x2A00);
+  EXPECT_EQ(rd(figure_b_x, slot60), 0x2A00);
+  EXPECT_EQ(rd(figure_y, slot60), 0x1E00);
+  EXPECT_EQ(rd(figure_start_x, slot60), 0x2A00);
+  EXPECT_EQ(rd(figure_mode_flag, slot60), 1);
+  EXPECT_EQ(rd(figure_phase, slot60), 7);
+  EXPECT_EQ(rd(figure_phase_timer, slot60), 1);
+  run([] {
+    wr(figure_frame, slot60, u16{0xFF3A});
+    wr(figure_vx, slot60, u16{0x0123});
+    wr(figure_vy, slot60, u16{0xFFF0});
+  });
+  const u16 offsets[] = {0x3C, 0x3E, 0, 2};
+  for (u32 n = 1; n <= 4; n++) {
+    static u32 sprites;
+    run([] {
+      const u32 before = rd(sprite_write_pointer);
+      attract_animation_step<version_jp>(slot60);
+      sprites = (rd(sprite_write_pointer) - before) / sprite_entry_size;
+    });
+    const u16 offset = offsets[n - 1];
+    ASSERT_EQ(rd(figure_frame, slot60), offset) << n;
+    EXPECT_EQ(rd(figure_a_code, slot60), table_word(0, offset)) << n;
+    EXPECT_EQ(rd(figure_b_size, slot60), table_word(6, offset)) << n;
+    EXPECT_EQ(rd(figure_x, slot60), static_cast<u16>(0x2A00 + 0x123 * n)) << n;
+    EXPECT_EQ(rd(figure_b_y, slot60), static_cast<u16>(0x1E00 - 0x10 * n)) << n;
+    EXPECT_EQ(sprites, 3u) << n;
+  }
+  EXPECT_EQ(rd(figure_script_pointer, slot60), script);
+  EXPECT_EQ(rd(figure_vx, slot60), 0x0123);
+  EXPECT_EQ(rd(figure_phase, slot60), 7);
+  EXPECT_EQ(rd(figure_phase_timer, slot60), 1);
+  EXPECT_EQ(rd(figure_direction, slot60), 0x55);
+  EXPECT_EQ(rd(figure_speed, slot60), 9);
 }
 
 TEST(JapaneseRun, FromTheAttractStartToPlayAsTheUsProgram) {
