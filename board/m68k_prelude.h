@@ -227,7 +227,10 @@ inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
+inline constexpr Cost move_w_xr{14, 10};   // move.w d8(An,Xn),Dn
+inline constexpr Cost move_w_xd{22, 18};   // move.w d8(An,Xn),d16(An)
 inline constexpr Cost move_w_mr{8, 4};
+inline constexpr Cost move_w_mi{12, 8};   // move.w #imm,(An) or (An)+
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
 inline constexpr Cost move_l_ir{12, 8};
@@ -239,7 +242,11 @@ inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
+inline constexpr Cost move_l_xr{18, 14};   // move.l d8(An,Xn),Dn
 inline constexpr Cost moveq{4, 0};
+inline constexpr Cost swap{4, 0};        // swap Dn
+inline constexpr Cost ext{4, 0};         // ext.w or ext.l Dn
+inline constexpr Cost exg{6, 2};         // exg
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
 inline constexpr Cost clr_w_d{16, 12};     // clr.w d16(An)
@@ -251,6 +258,8 @@ inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w
 inline constexpr Cost alu_l_rr{8, 4};      // add, sub, and, or, eor .l between registers
 inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
+inline constexpr Cost cmp_l_mr{14, 10};    // cmpi.l #imm,Dn
+inline constexpr Cost cmp_l_dr{18, 14};    // cmp.l d16(An),Dn
 inline constexpr Cost alu_w_mr{8, 4};
 inline constexpr Cost alu_w_ir{8, 4};
 inline constexpr Cost alu_w_dr{12, 8};
@@ -268,11 +277,13 @@ inline constexpr Cost tst_w_r{4, 0};
 inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
 inline constexpr Cost tst_w_d{12, 8};     // tst.w d16(An)
 inline constexpr Cost tst_w_a{16, 12};
+inline constexpr Cost tst_l_a{20, 16};     // tst.l abs.l
 inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
 inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
 inline constexpr Cost btst_mr{10, 6};      // btst #n,Dn
 inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)
 inline constexpr Cost btst_a{20, 16};
+inline constexpr Cost bset_i{16, 12};     // bset, bclr, bchg #n,(An)
 inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
 inline constexpr Cost shift_w{6, 2};       // a register count: plus 2 a bit, as the variable part
@@ -293,6 +304,7 @@ inline constexpr Cost dbra_loop{10, 6};
 inline constexpr Cost dbra_exit{14, 10};
 inline constexpr Cost jsr_a{20, 16};
 inline constexpr Cost bsr{18, 14};
+inline constexpr Cost jmp_i{8, 4};       // jmp (An)
 inline constexpr Cost jmp_a{12, 8};
 inline constexpr Cost rts{16, 12};
 inline constexpr Cost rte{20, 16};
