@@ -828,10 +828,10 @@ const Row rows[] = {
      },
      tb::final_bursts, 3606},
     // ---- the blast groups
-    // 4,960: 20 entries cleared 3,540 (lea 8, move.w 8 and 160 x (move.l 12 + dbra 10) - 10 + 14), their flags and
-    // waits 640, entry 0 at the spawn
-    // point 48, 19 places 732.
-    {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 4960},
+    // 5,306: 20 entries cleared 3,540 (lea 8, move.w 8 and 160 x (move.l 12 + dbra 10) - 10 + 14), their flags and
+    // waits 640, entry 0 at the spawn point 48, 19 places 1,078 (the set-up 48 and 19 x (move.l 12, add.l 8, move.l
+    // 16, lea 8, dbra 10) - 10 + 14).
+    {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 5306},
     // 6,998: the cluster's tests 2,744 (20 waits, the waiting entries moved); 20 waits counted 600; entry 0's blast
     // started 220 and run 1,076 with its sprite 376; the waiting entries on the ground's scroll 988; the animation
     // tests 960, the run's call 20, the end's test 14.
@@ -877,18 +877,18 @@ const Row rows[] = {
        for (u32 k = 0; k < 10; k++) eb(k, 31, 0);
      },
      run<boss_part_update_23556<version_us>>, 1126},
-    // 4,328: 17 entries cleared 3,012 (lea 8, move.w 8 and 136 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
-    // and bytes 816, entry 0 placed 48, 16 positions and the slot word 452 (clr.w 16, 16 x (move.l 16 + dbra 10) - 10
-    // + 14, rts 16).
-    {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4328},
+    // 4,456: 17 entries cleared 3,012 (lea 8, move.w 8 and 136 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
+    // and bytes 816, entry 0 placed 48, 16 positions and the slot word 580 (clr.w 16, 16 x (move.l 16, lea 8, dbra
+    // 10) - 10 + 14, rts 16).
+    {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4456},
     // 3,864: the tests 530 with frame 0's sound 266, the drift 36, 17 waits 510, entry 0's blast started 220 and run
     // 1,076 with its sprite 376, 17 animation tests 816, the run's call 20 and the end's test 14.
     {"boss_part_update_23c32", "the group's first frame, the sound", parts::start_group,
      [] { wr(frame_count, u16{0}); }, run<boss_part_update_23c32<version_us>>, 3864},
     // ---- the blast sequences
-    // 404: the entry cleared 292 (8 x (clr.l 28 + dbra 10) - 10 + 14), the flags, the motion mark, the place and the
-    // count 112.
-    {"boss_blast_init", "the sequence's set-up", parts::start_sequence, [] {}, parts::init_blast, 404},
+    // 340: the entry cleared 244 (8 x (clr.l (a0)+ 20 + dbra 10) - 10 + 14), the flags, the motion mark, the place
+    // and the count 96.
+    {"boss_blast_init", "the sequence's set-up", parts::start_sequence, [] {}, parts::init_blast, 340},
     // 732: the count's read 28, five count tests 110; the fan started 62 with start_task 142, its place lowered 76 and
     // its sound 294; the count raised 20.
     {"boss_blast_sequence_23806", "count 0: the fan, lowered", parts::start_sequence, [] { parts::count(0); },
@@ -914,11 +914,11 @@ const Row rows[] = {
     // 46: the beaten test (btst, beq) and the rts.
     {"boss_blast_sequence_2868a", "the boss not beaten", parts::start_waiting, [] { wr(boss_flags, u8{0x01}); },
      run<boss_blast_sequence_2868a<version_us>>, 46},
-    // 868: the steps 170 (the fixed fan's place), the tracked body followed 60, three count tests 66; the start 62
+    // 872: the steps 174 (the fixed fan's place), the tracked body followed 60, three count tests 66; the start 62
     // with start_task 142 and the sound 294; the echo's tests 54; the count raised 20.
     {"boss_blast_sequence_2868a", "count 0: the fixed fan", parts::start_waiting, [] { parts::count(0); },
-     run<boss_blast_sequence_2868a<version_us>>, 868},
-    // 6,486: the steps 118, the follow 60, the count tests 66, the echo's tests 54; the random blast 610 (its kind,
+     run<boss_blast_sequence_2868a<version_us>>, 872},
+    // 6,510: the steps 122, the follow 60, the count tests 66, the echo's tests 54; the random blast 630 (its kind,
     // speed, offsets, the body moved, five pieces by 5 x (jsr 20, addq 4, jsr 20, dbra 10) - 10 + 14) with its random
     // bytes 656, the blast object 408 and the sound 294; five debris
     // pieces 3,920 with their random kinds 280; the count raised 20.
@@ -927,7 +927,7 @@ const Row rows[] = {
        parts::count(48);
        wr(frame_count, u16{2});
      },
-     run<boss_blast_sequence_2868a<version_us>>, 6486},
+     run<boss_blast_sequence_2868a<version_us>>, 6510},
     // count 48 + 456: count 50 on frame 0: a debris burst 1,004 for the five pieces (the random blast 254 less here)
     // and no sound (294).
     {"boss_blast_sequence_2868a", "count 50: a random blast with a burst", parts::start_waiting,
@@ -935,35 +935,36 @@ const Row rows[] = {
        parts::count(50);
        wr(frame_count, u16{0});
      },
-     run<boss_blast_sequence_2868a<version_us>>, 6942},
-    // 16,074: the steps 118, the follow 60, the count tests 66; the cluster 62 and its place 40, start_task 9,528 for
+     run<boss_blast_sequence_2868a<version_us>>, 6966},
+    // 16,078: the steps 122, the follow 60, the count tests 66; the cluster 62 and its place 40, start_task 9,528 for
     // it and the blasts, list 3's 17 blast objects 5,474; the phrase 652 (four voices stopped, the chip, the phrase);
     // the echo's tests 54; the count raised 20.
     {"boss_blast_sequence_2868a", "count 224: the cluster, list 3, the phrase", parts::start_waiting,
-     [] { parts::count(224); }, run<boss_blast_sequence_2868a<version_us>>, 16074},
-    // 466: the steps 118, the follow 60, the count tests 66, the echo 86 with its voice 116, the count raised 20.
+     [] { parts::count(224); }, run<boss_blast_sequence_2868a<version_us>>, 16078},
+    // 470: the steps 122, the follow 60, the count tests 66, the echo 86 with its voice 116, the count raised 20.
     {"boss_blast_sequence_2868a", "the echo's first voice", parts::start_waiting,
      [] {
        parts::count(227);
        sw(54, 228);
      },
-     run<boss_blast_sequence_2868a<version_us>>, 466},
+     run<boss_blast_sequence_2868a<version_us>>, 470},
     // ---- the boss line, the homing shot, the moving flash
     // 1,952: the line's set-up 976 (eight records' calls, 8 x (moveq 4, lea 12, jsr 20, dbra 10) - 10 + 14; the slot's
     // words; the anchor and eight places, 8 x (move.l 16, move.w 16, lea 8, dbra 10) - 10 + 14) with eight records
     // 976.
     {"boss_part_init_22c86", "the line", parts::start_line, [] {}, run<boss_part_init_22c86<version_us>>, 1952},
-    // 5,796: the line's step 1,076 (the timer at 0: the heading turned; the anchor followed; eight entries placed,
-    // seven of them by 7 x (move.l 28, move.w 12, jsr 20, move.w 12, lea 8, dbra 10) - 10 + 14) with eight moves by
-    // the heading 3,088 and eight sprites queued 1,632.
-    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5796},
-    // a step - 1,116: the step to 0x20: hittable (the count 16 and eight flags 8 x (bset 24, lea 8, dbra 10) - 10 +
-    // 14: 356 more) with the heading's moves 1,472 shorter.
+    // 5,884: the line's step 1,164 (the timer at 0: the heading turned; the anchor followed by movea.l 20, move.w
+    // 38(a2),6(a1) 20, move.w 40(a2),d7 12, move.w d7,8(a1) 12 and jsr 20; eight entries placed, seven of them by 7 x
+    // (move.l 28, move.w 12, jsr 20, move.w 12, lea 8, dbra 10) - 10 + 14; eight drawn, 8 x (lea 8, jsr 20, dbra 10)
+    // - 10 + 14) with eight moves by the heading 3,088 and eight sprites queued 1,632.
+    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5884},
+    // a step - 1,180: the step to 0x20: hittable (the count 16 and eight flags 8 x (bset #5,(a1) 16, lea 8, dbra 10)
+    // - 10 + 14: 292 more) with the heading's moves 1,472 shorter.
     {"boss_part_update_22d4e", "the step to 0x20: hittable", parts::start_line,
-     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4680},
-    // 580: the end's count: eight healths made whole, 8 x (move.w 16 + dbra 10) - 10 + 14, and the count's end 276
-    // and end_object 304.
-    {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 580},
+     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4704},
+    // 644: the end's count 340 (tst.w, bne 22; eight healths made whole, 8 x (move.w #$7000,24(a1) 16, lea 8, dbra
+    // 10) - 10 + 14; subq.w, beq 30; jmp 12) and end_object 304.
+    {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 644},
     // 668: the set-up's steps 384 (the template's call, the picks, the parent's place, the words) with the template
     // 176 and the target pick 108.
     {"boss_part_init_26a52", "the homing shot, frame 0", parts::start_shot, [] { wr(frame_count, u16{0}); },
@@ -971,22 +972,22 @@ const Row rows[] = {
     // 142: the bomb's test and the jmp 38 with end_object_now 104.
     {"boss_part_update_26ad8", "under the bomb", parts::start_shot, [] { wr(bomb_flags, u16{0xFFFF}); },
      run<boss_part_update_26ad8<version_us>>, 142},
-    // 850: the shot's steps 340 (the bomb and view tests, the hits' test, the aim's interval 0, the frame, the
+    // 852: the shot's steps 342 (the bomb and view tests, the hits' test, the aim's interval 0, the frame, the
     // sparkle's gap) with the view test 108, the move 198 and the shot queued 204.
     {"boss_part_update_26ad8", "in view, the sparkle's gap", parts::start_shot,
      [] {
        wr(body_position, body(), u32{0x30002000});
        sw(34, 5);
      },
-     run<boss_part_update_26ad8<version_us>>, 850},
-    // in view - 550: out of view once seen: the end (242 less here, end_object 94), no move (198) nor draw (204).
+     run<boss_part_update_26ad8<version_us>>, 852},
+    // in view - 552: out of view once seen: the end (244 less here, end_object 94), no move (198) nor draw (204).
     {"boss_part_update_26ad8", "out of view once seen: the end", parts::start_shot,
      [] {
        wr(body_position, body(), u32{0x30007000});
        sb(48, 0x02);
      },
      run<boss_part_update_26ad8<version_us>>, 300},
-    // in view + 1,490: a hit, the aim due and a new sparkle: 364 more in the steps with award_hit 584, the aim 366 and
+    // in view + 1,540: a hit, the aim due and a new sparkle: 414 more in the steps with award_hit 584, the aim 366 and
     // the sparkle's random bytes 192; the move 16 less.
     {"boss_part_update_26ad8", "a hit, the aim, a new sparkle", parts::start_shot,
      [] {
@@ -997,7 +998,7 @@ const Row rows[] = {
        sw(32, 0);
        sw(34, 0);
      },
-     run<boss_part_update_26ad8<version_us>>, 2340},
+     run<boss_part_update_26ad8<version_us>>, 2392},
     // in view + 340: the aim's timer counting and the sparkle drawn: 136 more with its sprite queued 204.
     {"boss_part_update_26ad8", "the aim's timer, the sparkle drawn", parts::start_shot,
      [] {
