@@ -852,24 +852,24 @@ const Row rows[] = {
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
      [] { wr(loop, u16{1}); }, area2::init, 5524},
     // ---- area4_boss_update
-    // 12,428: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
-    // 64), the sway and the trail 1,406 with 38 entries placed 2,540, the companion watch 92, the hit step 598 (its
-    // tests, collect_part_hits 78, the rest colours 448), the warning's pool tests 132, the weapons 1,384 (the parts'
-    // tests 488, the closed cannons 204, the targets 108, the guns 584), the launcher 390, 25 entries drawn (774 here,
+    // 12,468: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
+    // 64), the sway and the trail 1,406 with 38 entries placed 2,540, the companion watch 96, the hit step 598 (its
+    // tests, collect_part_hits 78, the rest colours 448), the warning's pool tests 132, the weapons 1,416 (the parts'
+    // tests 488, the closed cannons 204, the targets 108, the guns 616), the launcher 394, 25 entries drawn (774 here,
     // 188 each in emit_sprite) and the overlays' tests 118.
-    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12428},
-    // active + 436: the leg under way: the aim and move 286 with direction_between_points 64 and move_by_heading 80,
-    // reached 20 and the phase set 90, for the leg's start 40 and its random byte 64.
+    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12468},
+    // active + 424: the leg under way: the aim and move 270 with direction_between_points 64 and move_by_heading 80,
+    // reached 20 and the phase set 94, for the leg's start 40 and its random byte 64.
     {"area4_boss_update", "a leg: heading for the waypoint, reached", area4s::start,
-     [] { sb(25, 0x96); }, area4s::update, 12864},
-    // active + 10: the phase's end: the next waypoint 140 (clr.b, andi.b, the tests, addq, 5 and 3 tested: 2 goes to
+     [] { sb(25, 0x96); }, area4s::update, 12892},
+    // active + 14: the phase's end: the next waypoint 144 (clr.b, andi.b, the tests, addq, 5 and 3 tested: 2 goes to
     // 3, then 1) for the leg's tests 66 and its random byte 64.
     {"area4_boss_update", "the next waypoint: 2 goes to 1", area4s::start,
      [] {
        sb(24, 1);
        sb(22, 2);
      },
-     area4s::update, 12438},
+     area4s::update, 12482},
     // active - 494: not active and frozen: the companion seen 20 (for the active marks' 66); the health refilled 80
     // instead of the hit test 78; no time limit (30), shorter gun steps (156), no overlays (44) nor launcher step
     // (220).
@@ -879,9 +879,9 @@ const Row rows[] = {
        wr(tracked_companion, u32{0x103000});
        wr(frame_count, u16{4});
      },
-     area4s::update, 11934},
+     area4s::update, 11974},
     // active + 118: the pair at 10070: moveq, move.l, jsr 44 and push_pair 74.
-    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12546},
+    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12586},
     // active + 1,540: a hit on entry 0 in the warning colour: the hit path 50 more with award_hit 584, the bits
     // cleared 100, the colours put back and flashed 540, the damage through the collectors 332; no warning's pool
     // tests (66).
@@ -890,13 +890,13 @@ const Row rows[] = {
        hit(0, 30000);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area4s::update, 13968},
-    // a hit + 4,010: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
+     area4s::update, 14008},
+    // a hit + 3,978: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
     // effects, two blasts and their pool searches 2,492 and the sound 266; the transfer and colours 734 less (the hull
-    // negative at once); the cannons fire from then 2,004 with their sounds 292; the guns' steps end (480) and the
+    // negative at once); the cannons fire from then 2,004 with their sounds 292; the guns' steps end (512) and the
     // launcher's shorten (56).
     {"area4_boss_update", "the first pool spent: the guns blown", area4s::start, [] { hit(0, 0xFFF0); },
-     area4s::update, 17978},
+     area4s::update, 17986},
     // a hit + 6,406: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
     // transfer and colours 734 less; the cannons fire 2,390 with their sounds 484; the last pool's damage effects, all
     // three 2,832; the launcher closed 6 more and its glow shown 372; the pool searches 848.
@@ -908,7 +908,7 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        no_ship();
      },
-     area4s::update, 20374},
+     area4s::update, 20414},
     // a hit + 45,694: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
     // kill 1,136 (its steps, eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the points); eight debris
     // bursts 43,272; the blast sequence 228; the sounds 614; the fade
@@ -920,7 +920,7 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        hit(0, 0xFFF0);
      },
-     area4s::update, 59662},
+     area4s::update, 59702},
     // no ship + 136 less: no hit (1,232 less) but the rest colours 418 and the warning 678 (its tests, the sound and
     // 27 colours).
     {"area4_boss_update", "the warning, every damage effect", area4s::start,
@@ -930,22 +930,22 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        scene::set_hp(0, 100);
      },
-     area4s::update, 20238},
-    // 25,106: the timer and the frame's tests 142; the wreck's steps 916 (the aim and move's 100, 38 entries' 38 x
+     area4s::update, 20278},
+    // 25,454: the timer and the frame's tests 142; the wreck's steps 916 (the aim and move's 100, 38 entries' 38 x
     // (lea 8 + dbra 10) - 10 + 14 = 688, the counts and the fade 128) with its aim and move 614; 38 entries placed
-    // 2,536; the shake 9,048 (78
-    // random steps, 52 each and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46, damage_all_bodies
-    // 4,564); the weapons' tests 1,384; the launcher's and reserves' 236; 24 entries and the wreck's sprite drawn
+    // 2,536; the shake 9,360 (78
+    // random steps, 56 each and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46, damage_all_bodies
+    // 4,564); the weapons' tests 1,416; the launcher's and reserves' 240; 24 entries and the wreck's sprite drawn
     // 5,542; the overlays' test 74.
     {"area4_boss_update", "the wreck's frame 256 stops the fade", area4s::start_wreck, [] { sw(52, 255); },
-     area4s::update, 25106},
+     area4s::update, 25454},
     // frame 256 - 4,524: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20
     // and the shake's test 22; no hit step in that frame (4,610).
-    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20582},
+    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20930},
     // ---- its weapons
-    // 1,384: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
-    // picks 108, two guns' steps 584 (their tests, cooldowns and timers).
-    {"area4_boss_parts", "guns and cannons idle", area4s::start, [] {}, area4s::parts, 1384},
+    // 1,416: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
+    // picks 108, two guns' steps 616 (their tests, cooldowns, timers and aims).
+    {"area4_boss_parts", "guns and cannons idle", area4s::start, [] {}, area4s::parts, 1416},
     // 948: the parts' tests 314 (entry 21 done; two blasts running, entry 20's at its end; cannon 5 off by entry 24's
     // bit) and the blasts 634 in run_body_script with cannon 4's sprite.
     {"area4_boss_parts", "blasts running, one ends; one part done; cannons off", area4s::start,
@@ -988,19 +988,19 @@ const Row rows[] = {
        wr(fire_off_timer, u16{1});
      },
      area4s::cannon, 972},
-    // 170: the mode timer's tests 48, entries 22 and 23's 52 (an even frame), the launcher's 70 (the companion there).
+    // 174: the mode timer's tests 48, entries 22 and 23's 52 (an even frame), the launcher's 74 (the companion there).
     {"area4_boss_launcher", "idle, an even frame", area4s::start, [] { wr(tracked_companion, u32{0x103000}); },
-     area4s::launcher, 170},
-    // 412: the mode timer at 0: its tests 48, its count 30 and the turn 48 (560 again, the mode bit, the launcher's
-    // wait + 56); an odd frame: entries 22 and 23 step 130; the launcher's tests 70 and its wait counting 86.
+     area4s::launcher, 174},
+    // 416: the mode timer at 0: its tests 48, its count 30 and the turn 48 (560 again, the mode bit, the launcher's
+    // wait + 56); an odd frame: entries 22 and 23 step 130; the launcher's tests 74 and its wait counting 86.
     {"area4_boss_launcher", "the mode turns, entries 22 and 23 step", area4s::start,
      [] {
        scene::set_byte(20, 28, 0xFF);
        scene::set_word(6, 16, 0);
        wr(frame_count, u16{1});
      },
-     area4s::launcher, 412},
-    // 2,598: the tests 170, the wait reaching 24 86, the launch 378 (the glow cleared, the zone and bomb tests, five
+     area4s::launcher, 416},
+    // 2,602: the tests 174, the wait reaching 24 86, the launch 378 (the glow cleared, the zone and bomb tests, five
     // children's words 5 x 48, the flash) with the zone test 158, five starts 1,540 in start_child_task and the sound
     // 266.
     {"area4_boss_launcher", "the launch of five", area4s::start,
@@ -1008,11 +1008,11 @@ const Row rows[] = {
        scene::set_byte(26, 20, 25);
        enemy_rom::place_ship(p1_ship, 0x3000, 0x3800);
      },
-     area4s::launcher, 2598},
-    // 422: the tests 170; the step: the wait 0 22, the divider 30 reloaded with the closing's test 38, the mode and
+     area4s::launcher, 2602},
+    // 426: the tests 174; the step: the wait 0 22, the divider 30 reloaded with the closing's test 38, the mode and
     // pool tests 48, the opening raised to 5 42, the closing started 32, the code from the table 40.
     {"area4_boss_launcher", "open: the closing starts", area4s::start, [] { scene::set_word(26, 18, 4); },
-     area4s::launcher, 422},
+     area4s::launcher, 426},
     // open - 44: closing from 1: lowered to 0 30 and the glow started 48, for the mode and pool tests, the raise and
     // the closing's start 122.
     {"area4_boss_launcher", "closed: the glow starts", area4s::start,
@@ -1020,7 +1020,7 @@ const Row rows[] = {
        scene::set_word(26, 18, 1);
        scene::set_byte(26, 21, 0xFF);
      },
-     area4s::launcher, 378},
+     area4s::launcher, 382},
     // open - 10: the single mode's wait 16 and, the second pool spent, the wait, closing and glow 48, for the raise
     // and the closing's start 74.
     {"area4_boss_launcher", "the second pool spent, single mode", area4s::start,
@@ -1028,7 +1028,7 @@ const Row rows[] = {
        sw(50, 0);
        scene::set_byte(6, 18, 0x02);
      },
-     area4s::launcher, 412},
+     area4s::launcher, 416},
     // 74: the three tests (two tst.w, tst.b).
     {"area4_boss_overlays", "off while frozen", area4s::start, [] { wr(objects_frozen, u16{1}); }, area4s::overlays,
      74},
@@ -1048,22 +1048,22 @@ const Row rows[] = {
        sw(48, 0x8000);
      },
      area4s::overlays, 540},
-    // 6,876: the set-up's steps 1,104 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l 12 and 26 x
-    // (move.l 16 + dbra 10) - 10 + 14, the counts and pools) and the
+    // 7,084: the set-up's steps 1,312 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l 12 and 26 x
+    // (move.l 16, lea 8, dbra 10) - 10 + 14, the counts and pools) and the
     // template and placement 5,772.
-    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 6876},
+    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 7084},
     // ---- large_enemy_update_258d4
     // travelling + 378: entering as well: the motion script's jsr and tests 66 with the script 232 and its move 80
     // (its hold ends the entry).
     {"large_enemy_update_258d4", "the script holds: the entry ends", companion::start_entering,
      [] { wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding)); },
-     companion::update, 4556},
-    // 4,178: the frame's tests 230, the time limit 30; the travel toward waypoint 0 348 here (the tests, the aim, the
+     companion::update, 4544},
+    // 4,166: the frame's tests 230, the time limit 30; the travel toward waypoint 0 336 here (the tests, the aim, the
     // move, the window) with the aim 244 and the move 162; the sway 132; 12 entries placed 824; the view test 108; the
     // core's rest colours 94 and its wrecks' tests 44; the side parts' tests 300; the warning's 104; the gun's 82; the
     // drawing's tests 152 with five entries queued 1,160; the arms' tests 164.
     {"large_enemy_update_258d4", "travelling", companion::start, [] { wr(objects_frozen, u16{0}); },
-     companion::update, 4178},
+     companion::update, 4166},
     // travelling + 1,230: waypoint 4 reached: the hold set and the index back to 0 66 with a shorter aim (180 less)
     // and move (16 more); holding, both arms wind up from their start: their tests 104, the wind-up 368 with two
     // sounds 532, the records 280 and the draws' tests 44.
@@ -1073,16 +1073,16 @@ const Row rows[] = {
        scene::set_word(1, 22, 4);
        wr(body_y, body(), u16{0x1C00 - 0x0A00});
      },
-     companion::update, 5408},
+     companion::update, 5396},
     // travelling - 6: frozen: no time limit nor move (112 less); the pair at 3400 32 (lea, moveq, jsr) with push_pair
     // 74.
     {"large_enemy_update_258d4", "frozen, the pair at 3400", companion::start, [] { sw(26, 3400); },
-     companion::update, 4172},
+     companion::update, 4160},
     // travelling + 136: frozen (112 less); the pairs at 3380 64 with push_pair 2 x 92.
-    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4314},
+    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4302},
     // ---- the core and its stages
-    // travelling + 460: entering, not travelling: the motion script 232 for the travel's tests 164 and its aim and
-    // move 326; the core hit: its hit path 118 with award_hit 584; side part 2's wreck takes the colour 16.
+    // travelling + 472: entering, not travelling: the motion script 232 for the travel's tests 164 and its aim and
+    // move 314; the core hit: its hit path 118 with award_hit 584; side part 2's wreck takes the colour 16.
     {"large_enemy_update_258d4", "a hit on the entering core, a wreck beside it", companion::start_entering,
      [] {
        hit(0, 0x0800);
@@ -1097,15 +1097,15 @@ const Row rows[] = {
        wr(body_attributes_high, entry(1), u8{0x35});
        wr(body_sprite_code, entry(3), u16{0x08B8});
      },
-     companion::update, 4876},
-    // travelling + 3,314: frozen (112 less); the health run out with the reserve standing: the hit 124 with award_hit
+     companion::update, 4864},
+    // travelling + 3,318: frozen (112 less); the health run out with the reserve standing: the hit 124 with award_hit
     // 584; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 266 and
-    // four blast objects 2,164; the reserve spent, the gun's step runs 86.
-    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7496},
-    // travelling + 10,864: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat
-    // 224 with its fan 1,822 here (its set-up and 16 x (the pattern's test, the direction, jsr 20, addi.w 12, dbra 10)
-    // - 10 + 14), the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
-    // seven blast objects 4,300; the core, gun and side parts stopped and blasting 2,028 in their scripts with three
+    // four blast objects 2,168; the reserve spent, the gun's step runs 86.
+    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7484},
+    // travelling + 10,794: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat 224
+    // with its fan 1,748 here (its set-up and 16 x (the pattern's test, the direction with andi.w #63 8, jsr 20, addi.w
+    // 12, dbra 10) - 10 + 14), the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
+    // seven blast objects 4,304; the core, gun and side parts stopped and blasting 2,028 in their scripts with three
     // sprites 564; the side parts', gun's and draw's tests 78 less, the hold released 24; the core and its parts not
     // queued (1,160).
     {"large_enemy_update_258d4", "the defeat", companion::start,
@@ -1113,7 +1113,7 @@ const Row rows[] = {
        scene::set_word(12, 20, 0);
        hit(0, 0xFFF0);
      },
-     companion::update, 15046},
+     companion::update, 14960},
     // 5,312: the frame's tests 184 (frozen), the core's blast at its end 118 in run_body_script, damage_all_bodies
     // 4,516, and the end 40 with end_object 454.
     {"large_enemy_update_258d4", "the core's blast ends", companion::start,
@@ -1124,7 +1124,7 @@ const Row rows[] = {
      },
      companion::update, 5312},
     // ---- the side parts
-    // travelling + 1,122: entering, not travelling (258 less); both side parts hit: 236 more here (part 2's warning
+    // travelling + 1,134: entering, not travelling (246 less); both side parts hit: 236 more here (part 2's warning
     // colour reset, both held at 0x0FFF while entering) with award_hit 2 x 572.
     {"large_enemy_update_258d4", "side hits while entering: one on the warning colour, one held",
      companion::start_entering,
@@ -1134,12 +1134,12 @@ const Row rows[] = {
        hit(3, 0xFFFF);
      },
      companion::update, 5300},
-    // travelling + 33,414: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
+    // travelling + 33,418: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
     // 528; the hold released 24; the destruction 462 (the arm and extras off, five debris calls 5 x (jsr 20 + dbra
     // 10) - 10 + 14, the wreck) with five
-    // debris bursts 29,670 and four blast objects 2,164.
+    // debris bursts 29,670 and four blast objects 2,168.
     {"large_enemy_update_258d4", "a side part shot down while travelling", companion::start,
-     [] { hit(3, 0xFFFF); }, companion::update, 37596},
+     [] { hit(3, 0xFFFF); }, companion::update, 37584},
     // travelling - 154: frozen (112 less); side part 2's blast at its end 118 in run_body_script and part 3 done: 160
     // less in their tests.
     {"large_enemy_update_258d4", "the side parts' blasts, one ends; the other done", companion::start,
@@ -1148,9 +1148,9 @@ const Row rows[] = {
        wr(body_attributes, entry(2), u16{0});
        scene::set_byte(3, 29, 0xFF);
      },
-     companion::update, 4024},
+     companion::update, 4012},
     // ---- the gun
-    // travelling + 822: holding and frozen: no travel (214 here, 244 in the aim, 162 in the move) nor time limit (30);
+    // travelling + 834: holding and frozen: no travel (202 here, 244 in the aim, 162 in the move) nor time limit (30);
     // the second stage: its warning's five colours 80 and the gun's pause counting 64; the arms wind up from their
     // start 1,328 (their tests 104, the wind-up 368, two sounds 532, the records 280, the draws' tests 44).
     {"large_enemy_update_258d4", "the gun's pause", companion::start_holding,
@@ -1176,7 +1176,7 @@ const Row rows[] = {
        scene::set_word(12, 18, 0x600);
        scene::set_word(11, 16, 223);
      },
-     companion::update, 4424},
+     companion::update, 4412},
     // the gun's pause + 220: the gun out, its cycle at 224 while holding with no burst left: its tests and stores 220
     // more.
     {"large_enemy_update_258d4", "the gun's cycle, holding, no burst left", companion::start_holding,
@@ -1186,8 +1186,8 @@ const Row rows[] = {
        scene::set_word(11, 16, 223);
      },
      companion::update, 5220},
-    // travelling + 514: holding and frozen (650 less, as the gun's pause row); both sides down: their tests 92 less,
-    // the hold released 24; the gun's cycle 306 and its shot of pattern 3 300 with the target picks 216, the aim 244,
+    // travelling + 532: holding and frozen (638 less, as the gun's pause row); both sides down: their tests 92 less,
+    // the hold released 24; the gun's cycle 306 and its shot of pattern 3 306 with the target picks 216, the aim 244,
     // the random rank 64, the bullet held 86 and the rank back 16.
     {"large_enemy_update_258d4", "both sides down: pattern 3's random rank", companion::start_holding,
      [] {
@@ -1196,7 +1196,7 @@ const Row rows[] = {
        scene::set_word(11, 16, 223);
        scene::set_word(11, 18, 2);
      },
-     companion::update, 4692},
+     companion::update, 4698},
     // ---- the arms
     // the gun's pause - 350: not the second stage: no warning (80) nor gun step (64); the arms near their wind-up's
     // end: arm 4's 32nd record starts its extension (one sound, 266 less than the two first ones; the wind-up 62 and
@@ -1211,7 +1211,7 @@ const Row rows[] = {
        scene::set_byte(5, 27, 3);
      },
      companion::update, 4650},
-    // the gun's pause + 252: not the second stage (144 less); both arms extended: their steps 928 (the reach and extra
+    // the gun's pause + 260: not the second stage (144 less); both arms extended: their steps 936 (the reach and extra
     // records of both) with record_due 280 and the draws' tests 132, for the wind-up's 368 and sounds 532; the arms'
     // tests 44 less.
     {"large_enemy_update_258d4", "the arms extended: the records due", companion::start_holding,
@@ -1222,8 +1222,8 @@ const Row rows[] = {
        scene::set_word(8, 4, 0x0B00);
        scene::set_word(6, 4, 0x0C00);
      },
-     companion::update, 5252},
-    // the records due - 1,030: arm 4's 89th reach ends its extension 96; the other records' timers running: 678 less
+     companion::update, 5260},
+    // the records due - 1,038: arm 4's 89th reach ends its extension 96; the other records' timers running: 686 less
     // in extended, 360 in record_due, 88 in the draws' tests.
     {"large_enemy_update_258d4", "the arms extended: the last record, the timers running", companion::start_holding,
      [] {
@@ -1233,7 +1233,7 @@ const Row rows[] = {
        scene::set_byte(5, 29, 4);
      },
      companion::update, 4222},
-    // travelling - 510: holding and frozen (650 less); side part 3 down (46 less); arm 4's rest ends 110 with the hold
+    // travelling - 498: holding and frozen (638 less); side part 3 down (46 less); arm 4's rest ends 110 with the hold
     // released 24 (the other part down); the arms' tests 52 more.
     {"large_enemy_update_258d4", "the arms resting, one lets the core go", companion::start_holding,
      [] {
@@ -1242,10 +1242,10 @@ const Row rows[] = {
        companion::side_down(3);
      },
      companion::update, 3668},
-    // 2,908: the set-up's steps 672 (the slot's clear, the tracked body, 12 positions by move.l 20, move.l 12 and 12 x
-    // (move.l 16 + dbra 10) - 10 + 14, the timer) and the template and
-    // placement 2,236.
-    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2908},
+    // 2,932: the set-up's steps 696 (the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the tracked body, 12 positions
+    // by move.l 20, move.l 12 and 12 x (move.l 16, lea 8, dbra 10) - 10 + 14, the timer) and the template and placement
+    // 2,236.
+    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2932},
     // ---- large_enemy_update_15ba2
     // 7,014: the frame's tests 114, the motion script 312, the view test 108, the hit test 62, ten colours 160, the
     // stage tests 110, the overlays 212, the hatches' tests 60, nine entries placed 520, the turrets 2,432 (their
@@ -1260,15 +1260,15 @@ const Row rows[] = {
        sw(28, 0);
      },
      e15ba2::update, 7176},
-    // the first stage + 2,866: the hatches' step at index 5 126 (with its counts) launches side B's pod: launch_pod
-    // 142, its two entries 670, their template 262, the set-up 260 with random 64 and the sound 266; the new pod runs
-    // at once 668 and both its entries are queued 408.
+    // the first stage + 2,876: the hatches' step at index 5 126 (with its counts) launches side B's pod: launch_pod
+    // 142, its two entries 670, their template 262, the set-up 258 with random 64 and the sound 266; the new pod runs
+    // at once 680 and both its entries are queued 408.
     {"large_enemy_update_15ba2", "a pod launched from side B", e15ba2::start,
      [] {
        scene::set_byte(0, 30, 0);
        sw(28, 6);
      },
-     e15ba2::update, 9880},
+     e15ba2::update, 9890},
     // the first stage + 5,492: 200 frames on, the turrets aimed: each fires at its burst's end, 314 more in turret
     // (the cooldowns, the shots reloaded, the shots) with their counts 66 and three bullets 5,186; the motion script
     // 74 less.
@@ -1317,7 +1317,7 @@ const Row rows[] = {
        set_flags(5, body_script_running);
      },
      e15ba2::update, 2112},
-    // the first stage + 1,458: two pods out: the pods' steps 152 more; pod A launching 614 (its update, view test,
+    // the first stage + 1,466: two pods out: the pods' steps 148 more; pod A launching 626 (its update, view test,
     // path record and flash) with its entries queued 408; pod B leaving the view 244, both its entries freed 40.
     {"large_enemy_update_15ba2", "a pod run, one finished", e15ba2::start_pod,
      [] {
@@ -1328,14 +1328,14 @@ const Row rows[] = {
        wr(body_flags, e15ba2::pod + 64, u16{0x8000});
        wr(body_y, e15ba2::pod + 64, u16{0x7000});
      },
-     e15ba2::update, 8472},
-    // 2,578: the set-up's steps 1,236 (the count, three turrets' and four parts' words, the slot's fields) and the
+     e15ba2::update, 8480},
+    // 2,570: the set-up's steps 1,228 (the count, three turrets' and four parts' words, the slot's fields) and the
     // parts and placement 1,342.
-    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2578},
+    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2570},
     // ---- the pods
-    // 832: the set-up 240 (the counts, the place by the owner, the random rise, the sound's test) with the two
+    // 830: the set-up 238 (the counts, the place by the owner, the random rise, the sound's test) with the two
     // entries' template 262, random_byte_3daa 64 and the sound 266.
-    {"large_enemy_15ba2_pod_init_16346", "side A", e15ba2::start_pod, [] {}, e15ba2::pod_init_a, 832},
+    {"large_enemy_15ba2_pod_init_16346", "side A", e15ba2::start_pod, [] {}, e15ba2::pod_init_a, 830},
     // 664: the update's steps 314 (the scroll, the view, the colour, the rise's move and code) with the view test 100,
     // the flash tail 46 (no steps left) and the pod queued 204.
     {"large_enemy_15ba2_pod_update", "the rise, its flash done", e15ba2::start_rising, [] {}, e15ba2::pod_update, 664},
@@ -1442,9 +1442,9 @@ const Row rows[] = {
     // 406: the scroll steps and the view test's call 138, the view test 54 and end_object 214.
     {"large_enemy_update_2075e", "gone from the view", e2075e::start, [] { wr(body_x, body(), u16{0x7800}); },
      e2075e::update, 406},
-    // 1,784: the set-up's steps 432 (the slot's clear, the tracked body, four entries' y less scroll_base, the timer)
-    // with the template and placement 1,112 and four entries placed 240.
-    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1784},
+    // 1,712: the set-up's steps 360 (the slot's clear by lea 8, moveq 4 and 9 x clr.l (a0)+ 20, the tracked body, four
+    // entries' y less scroll_base, the timer) with the template and placement 1,112 and four entries placed 240.
+    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1712},
     // ---- the set-up, the part objects and the flash
     // 4,938: the set-up's steps 538 (the flags, the loop test, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the
     // links, the y, the sway and counts, two palette copies' calls) with the template and placement 3,052, 18 entries
