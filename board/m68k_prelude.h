@@ -233,6 +233,7 @@ inline constexpr Cost move_w_ii{12, 8};     // (An)+ to (An)+, memory to memory
 inline constexpr Cost move_w_aa{28, 24};    // move.w abs.l,abs.l
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_mi{12, 8};    // move.w #imm,(An) or (An)+
+inline constexpr Cost move_w_xd{22, 18};   // move.w d8(An,Xn),d16(An)
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
 inline constexpr Cost move_l_ir{12, 8};
@@ -249,6 +250,8 @@ inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
 inline constexpr Cost move_l_mi{20, 16};   // move.l #imm,(An) or (An)+
 inline constexpr Cost move_l_aa{36, 32};   // move.l abs.l,abs.l, memory to memory
 inline constexpr Cost moveq{4, 0};
+inline constexpr Cost swap{4, 0};        // swap Dn
+inline constexpr Cost ext{4, 0};         // ext.w or ext.l Dn
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
 inline constexpr Cost clr_w_d{16, 12};     // clr.w d16(An)
@@ -261,6 +264,8 @@ inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w
 inline constexpr Cost alu_l_rr{8, 4};      // add, sub, and, or, eor .l between registers
 inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
 inline constexpr Cost alu_l_ar{22, 18};    // add, sub, and, or, cmp .l abs.l,Dn
+inline constexpr Cost cmp_l_mr{14, 10};    // cmpi.l #imm,Dn
+inline constexpr Cost cmp_l_dr{18, 14};    // cmp.l d16(An),Dn
 inline constexpr Cost alu_w_mr{8, 4};
 inline constexpr Cost alu_w_ir{8, 4};
 inline constexpr Cost alu_w_dr{12, 8};
@@ -287,6 +292,7 @@ inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
 inline constexpr Cost tst_w_d{12, 8};     // tst.w d16(An)
 inline constexpr Cost tst_l_d{16, 12};     // tst.l d16(An)
 inline constexpr Cost tst_w_a{16, 12};
+inline constexpr Cost tst_l_a{20, 16};     // tst.l abs.l
 inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
 inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
 inline constexpr Cost btst_mr{10, 6};      // btst #n,Dn

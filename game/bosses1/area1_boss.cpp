@@ -281,7 +281,7 @@ Moved wander(u32 slot, u32 body) {
       u8 b = static_cast<u8>(64 + (rd(bursts_made, body) >> 2) + r);
       u8 direction = 32;
       // move.b, lsr.b #2, addi.b, add.b; move.b #32; cmpi.w #0x3C00
-      charge(cost::move_w_mr + cost::shift_w + cost::alu_w_ri * 2 + cost::move_w_md + cost::bcc_taken);
+      charge(cost::move_w_mr + cost::shift_w_by(2) + cost::alu_w_ri * 2 + cost::move_w_md + cost::bcc_taken);
       if (rd(body_x, body) < 0x3C00) {
         direction = 0;
         b = static_cast<u8>(b + 16);
@@ -321,7 +321,8 @@ template <int V>
 void sway(u32 slot, u32 body, Moved moved) {
   u16 o[4];
   for (u32 i = 0; i < 4; i++) o[i] = rd(sway_offset[i], slot);
-  charge(cost::movem_base + cost::movem_l_reg * 4);
+  // movem.w of the four offset words
+  charge(cost::movem_base + cost::movem_w_reg * 4);
   const u16 counter = rd(sway_counter, slot);
   charge(cost::tst_w_r * 2 + cost::bcc_taken * 2);
   if (moved.dx != 0 || moved.dy != 0) {
@@ -583,7 +584,7 @@ bool dying_frame(u32 slot, u32 body) {
     wr(entry_word_28, core, u16{0xFFFF});
     charge(cost::move_w_md);
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_l_a + cost::bcc_taken);
   if (rd(area1_boss_core) == 0) {
     set_flag(body, body_script_running);
     charge(cost::bset_a);
@@ -760,7 +761,8 @@ void core_attack(u32 slot, u32 body) {
   charge(cost::move_l_mr);
   if (final_attack) {
     const u16 d = rd(final_aim, body);
-    charge(cost::move_w_mr + cost::btst_r + cost::bcc_taken);
+    // btst #0 of the volley count
+    charge(cost::move_w_mr + cost::btst_mr + cost::bcc_taken);
     if ((m & 1) == 0) {
       const u16 kept = rd(bullet_rank);
       wr(bullet_rank, static_cast<u16>(-(m + 8)));
@@ -815,7 +817,8 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
     wr(body_y_offset, turret, static_cast<u16>(p.dy_down ? rd(body_y_offset, turret) - dy
                                                            : rd(body_y_offset, turret) + dy));
     wr(body_script_timer, turret, rom_read16(record + 6));
-    charge(cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd + cost::shift_w + cost::lea_a +
+    // asl.w #3: records of 8 bytes
+    charge(cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd + cost::shift_w_by(3) + cost::lea_a +
            cost::move_w_ir * 4 + cost::move_w_rd * 2 + cost::alu_w_ra * 2);
     return;
   }
@@ -964,7 +967,7 @@ void area1_boss_init(u32 slot, u32 body) {
     charge(cost::move_w_md);
   }
   for (u32 i = 0; i < 9; i++) wr(RamLong{burst_left.of(slot).address + 4 * i}, u32{0});  // +22 to +57
-  charge(cost::lea_d + cost::clr_l_a * 9);
+  charge(cost::lea_d + cost::clr_l_i * 9);  // lea 22(a5),a0; clr.l (a0)+ nine times
   wr(tracked_boss, body);
   wr(area1_boss_core, body + body_entry_size);
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - 120));

@@ -41,7 +41,7 @@ void place_boss_part(u32 slot, u32 body, const PartPlace& p) {
   wr(body_y, body, static_cast<u16>(rd(body_y, gun) + p.dy + rd(scroll_base)));
   wr(object_motion_script, slot, rom_address<V>(p.script));
   // movea.l the boss; move.w, addi.w, move.w for x and y; add.w scroll_base; move.l #script
-  charge(cost::move_l_ar + cost::move_w_mr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2 + cost::alu_w_ar +
+  charge(cost::move_l_ar + cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2 + cost::alu_w_ar +
          cost::move_l_md + cost::rts);
 }
 
@@ -54,8 +54,8 @@ void spawn_boss_child(u32 parent, u32 long_8, u32 offset) {
   wr(template_offset, spawn_template.address, offset);
   wr(template_pickup, spawn_template.address, u16{0});
   wr(as<u32>(template_debris.of(spawn_template.address)), u32{0});
-  // lea; move.l x 4; clr.w; clr.l
-  charge(cost::lea_a + cost::move_l_rd * 4 + cost::clr_w_d + cost::clr_l_a);
+  // lea; move.l x 4; clr.w; clr.l, through a0
+  charge(cost::lea_a + cost::move_l_rd * 4 + cost::clr_w_d + cost::clr_l_d);
   charge(cost::moveq * 2);
   spawn_template_object(0x18010300);
   charge(cost::rts);
@@ -96,7 +96,7 @@ void area1_boss_spawn_pod_child(u32 parent, u32 offset) { spawn_boss_child(paren
 void area1_boss_attachment_init(u32 slot, u32 body) {
   for (u32 i = 0; i < 4 * body_entry_size; i += 4) ram_write32(body_flags.of(body).address + i, 0);
   // clr.l (a0)+ in a dbra loop of 32
-  charge(cost::dbra_run(cost::clr_l_a, 32));
+  charge(cost::dbra_run(cost::clr_l_i, 32));
   wr(body_word_26, body, rd(flash_heading, slot));
   charge(cost::move_w_mr + cost::move_w_rd);
   for (u32 e = 0; e < 4; e++) {

@@ -130,7 +130,7 @@ void change_bar(u32 slot, u32 body, u8 hits) {
   const u16 v = static_cast<u16>(rd(body_y, body) + rd(scroll_base) - 0x0A00);
   Flags f{};
   // move.w y; add.w scroll_base; subi.w; cmpi.w twice; jsr ships_in_play
-  charge(cost::move_w_mr + cost::alu_w_ar + cost::alu_w_ri * 3 + cost::bcc_taken * 2);
+  charge(cost::move_w_mr + cost::alu_w_ar + cost::alu_w_mr * 3 + cost::bcc_taken * 2);
   const bool inside = v >= 0x0C80 && v < 0x2580;
   if (inside) charge(cost::jsr_a + cost::tst_w_r + cost::bcc_taken);
   if (!inside || ships_in_play(f) == 0) {
@@ -179,8 +179,8 @@ bool wreck_frame(u32 slot, u32 body) {
     wr(body_y, e, static_cast<u16>(rd(body_y, e) + 8 * dy));
     // sub.w; jsr twice, ext.w and asl.w #3 after each, add.w twice; dbra
     charge(cost::alu_w_ar + cost::jsr_a * 2 + cost::alu_w_rr * 2);
-    charge_variable(cost::shift_w, 2 * 3, 2);
-    charge_variable(cost::shift_w, 2 * 3, 2);
+    charge(cost::shift_w_by(3));
+    charge(cost::shift_w_by(3));
     charge(cost::alu_w_ra * 2 + cost::dbra(k - 1, 23));
   }
   const u16 n = static_cast<u16>(rd(wreck_frames, slot) + 1);
@@ -510,7 +510,8 @@ void cannon_flashes(u32 body) {
     wr(body_sprite_size, e, rom_read16(r + 2));
     wr(body_x_offset, e, rom_read16(r + 4));
     wr(body_y_offset, e, rom_read16(r + 6));
-    charge(cost::addq_w_a + cost::shift_w + cost::lea_a + cost::move_w_ma * 4);
+    // subq.w; asl.w #3: records of 8 bytes; lea; four moves from the record
+    charge(cost::addq_w_a + cost::shift_w_by(3) + cost::lea_a + cost::move_w_ma * 4);
   }
 }
 
@@ -565,7 +566,7 @@ void shift_side_parts(u32 body, const u32 (&offsets)[4]) {
     if (offsets[i] == 0) continue;
     const u32 e = entry(body, 18 + i);
     wr(body_position, e, rd(body_position, e) + offsets[i]);
-    charge(cost::move_l_ir + cost::alu_l_rr + cost::move_l_ra);
+    charge(cost::move_l_ir + cost::alu_l_rr + cost::move_l_rd);
   }
 }
 
@@ -666,7 +667,8 @@ void launcher_flash_draw(u32 slot, u32 body, u32 k) {
   const u32 r = rom_address<V>(launcher_flash_tables[k]) + 8u * ((v - 1u) / 2u);
   const u16 x = static_cast<u16>(rd(body_x, body) + rom_read16(r + 2));
   const u16 y = static_cast<u16>(rd(body_y, body) + rom_read16(r + 4));
-  charge(cost::shift_w + cost::lea_a + cost::move_w_ma * 4 + cost::alu_w_mr * 2 + cost::jsr_a);
+  // asl.w #2: (v - 1) / 2 records of 8 bytes, v odd
+  charge(cost::shift_w_by(2) + cost::lea_a + cost::move_w_ma * 4 + cost::alu_w_mr * 2 + cost::jsr_a);
   queue_draw_words_a(attributes[k], rom_read16(r), x, y, rom_read16(r + 6));
 }
 
@@ -692,7 +694,7 @@ void add_mark(u32 body, u32 offset) {
 template <int V>
 void area2_boss_26fa2_add_damage_mark(u32, u32 body, u8 index) {
   // add.w d0,d0 twice; move.l (table,d0.w)
-  charge(cost::shift_w + cost::move_l_mr);
+  charge(cost::alu_w_rr * 2 + cost::move_l_xr);
   add_mark<V>(body, program_tables<V>().rom_027448.lng(index));
 }
 KV_US(area2_boss_26fa2_add_damage_mark);
@@ -702,7 +704,7 @@ template <int V>
 void area2_boss_26fa2_add_mirrored_damage_mark(u32, u32 body, u8 index) {
   const u32 offset = program_tables<V>().rom_027448.lng(index);
   // add.w d0,d0 twice; move.l (table,d0.w); neg.w
-  charge(cost::shift_w + cost::move_l_mr + cost::alu_w_rr);
+  charge(cost::alu_w_rr * 2 + cost::move_l_xr + cost::alu_w_rr);
   add_mark<V>(body, (offset & 0xFFFF0000u) | static_cast<u16>(-static_cast<u16>(offset)));
 }
 KV_US(area2_boss_26fa2_add_mirrored_damage_mark);
@@ -722,7 +724,7 @@ void area2_boss_move(u32 slot, u32 body) {
   const u8 f = static_cast<u8>(((static_cast<u8>(rd(body_direction, body) + 4) >> 3) & 7) + 1);
   wr(facing, slot, f);
   // move.b; addq.b #4; lsr.b #3; andi.b #7; addq.b #1; move.b
-  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::addq_w_r + cost::move_w_rd +
+  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(3) + cost::alu_w_mr + cost::addq_w_r + cost::move_w_rd +
          cost::btst_a + cost::bcc_taken);
   if (standing(slot)) {
     wr(facing, slot, u8{0});
@@ -829,11 +831,12 @@ void area2_boss_init(u32 slot, u32 body) {
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - rd(scroll_base)));
   charge(cost::alu_w_ar);
   for (u32 i = 0; i < 9; i++) wr(RamLong{wreck_frames.of(slot).address + 4 * i}, u32{0});  // +22 to +57
-  charge(cost::lea_d + cost::clr_l_a * 9);
+  charge(cost::lea_d + cost::clr_l_i * 9);  // lea 22(a5),a0; clr.l (a0)+ nine times
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k < 24; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd, 23));
+  // move.l a6,tracked_boss; the position; move.l d0,6(a0); lea 32(a0),a0; dbra
+  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 23));
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0xA764);
   wr(arrival, slot, u16{560});
@@ -945,7 +948,7 @@ void area2_boss_update(u32 slot, u32 body) {
         {0x27FE0, &area2_boss_facing_27fe0<V>}, {0x28078, &area2_boss_facing_28078<V>},
     };
     // add.w d0,d0 twice; movea.l (table,d0.w); jmp (a0)
-    charge(cost::alu_w_rr * 2 + cost::lea_a + cost::move_l_mr + cost::jmp_a);
+    charge(cost::alu_w_rr * 2 + cost::lea_a + cost::move_l_xr + cost::jmp_i);
     const u32 address = program_tables<V>().jump_table_027E2C.lng(f);
     for (const PhaseRoutine& p : facings)
       if (rom_address<V>(p.address) == address) return p.routine(slot, body);

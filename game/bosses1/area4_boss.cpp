@@ -106,7 +106,7 @@ Velocity travel(u32 slot, u32 body) {
     wr(travel_phase, slot, u8{0});
     wr(boss_state, slot, static_cast<u8>(state & 0x4F));
     // clr.b; andi.b; cmpi.b #4; tst.l tracked_companion
-    charge(cost::clr_w_d + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::clr_w_d + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken + cost::tst_l_a + cost::bcc_taken);
     if (i != 4 || !companion) {
       u8 next = static_cast<u8>(i + 1);
       if (next == 5) next = 0;
@@ -125,7 +125,7 @@ Velocity travel(u32 slot, u32 body) {
     // +40, which nothing reads; the US program drops it.
     if constexpr (V == version_jp) {
       // ext.w; asl.w #7; addi.w #$2A00; move.w d0,+40
-      charge(cost::shift_w * 2 + cost::alu_w_ri + cost::move_w_rd);
+      charge(cost::ext + cost::shift_w_by(7) + cost::alu_w_mr + cost::move_w_rd);
       wr(leg_spread, slot, static_cast<u16>(0x2A00 + 128 * static_cast<i8>(r.value & 0xFF)));
     }
     return moved;
@@ -146,7 +146,7 @@ Velocity travel(u32 slot, u32 body) {
     const i16 ex = static_cast<i16>(tx - rd(body_x, body));
     const i16 ey = static_cast<i16>(ty - rd(body_y, body) - rd(scroll_base));
     // sub.w twice; cmpi.w twice each axis
-    charge(cost::alu_w_dr * 2 + cost::alu_w_ar + (cost::alu_w_ri + cost::bcc_taken) * 4);
+    charge(cost::alu_w_dr * 2 + cost::alu_w_ar + (cost::alu_w_mr + cost::bcc_taken) * 4);
     if (ex >= -0x200 && ex <= 0x1FF && ey >= 0x800 && ey <= 0xBFF) {
       wr(boss_state, slot, static_cast<u8>(rd(boss_state, slot) | reached));
       charge(cost::bset_d);
@@ -154,7 +154,7 @@ Velocity travel(u32 slot, u32 body) {
   }
   charge(cost::btst_d + cost::bcc_taken);
   if (state_has(slot, reached)) {
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::alu_w_ri + cost::bcc_taken + cost::tst_l_a + cost::bcc_taken);  // cmpi.b #4; tst.l tracked_companion
     if (i != 4 || !companion) {
       wr(travel_phase, slot, u8{1});
       charge(cost::move_w_md);
@@ -187,8 +187,8 @@ void sway_and_trail(u32 slot, u32 body, Velocity moved) {
     wr(history_a, entry(body, 1 + j), h[2 * j]);
     wr(history_b, entry(body, 1 + j), h[2 * j + 1]);
   }
-  // the packed long; movem of the six longs in and out
-  charge(cost::alu_w_rr + cost::shift_w * 8 + cost::move_rr + cost::move_l_dr * 6 + cost::move_l_rd * 6);
+  // the packed long: add.w, lsl.l #8 twice, move.w; the six history longs read, then written
+  charge(cost::alu_w_rr + cost::shift_l_by(8) * 2 + cost::move_rr + cost::move_l_dr * 6 + cost::move_l_rd * 6);
   place_entries_by_table(body, 38, rom_address<V>(part_offsets));
   const bool set = (rd(frame_count) & 4) != 0;
   charge(cost::btst_a + cost::bcc_taken);
@@ -207,7 +207,7 @@ void sway_and_trail(u32 slot, u32 body, Velocity moved) {
 
 template <int V>
 void watch_companion(u32 slot) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_l_a + cost::bcc_taken);
   if (rd(tracked_companion) != 0) {
     wr(boss_state, slot, static_cast<u8>(rd(boss_state, slot) | companion_seen));
     charge(cost::bset_d);
@@ -371,8 +371,10 @@ void damage_effects(u32 slot, u32 body) {
 
 // ---- The wreck ---------------------------------------------------------------------------
 
+// Called with the scale 8 alone.
 i16 random_step(u16 scale) {
-  charge(cost::jsr_a + cost::shift_w * 2 + cost::alu_w_ra);
+  // jsr; ext.w; asl.w #3; add.w to the entry's word
+  charge(cost::jsr_a + cost::ext + cost::shift_w_by(3) + cost::alu_w_ra);
   return static_cast<i16>(static_cast<i8>(random_byte_3c98().value & 0xFF) * scale);
 }
 void jitter(u32 e) {
@@ -463,7 +465,8 @@ void area4_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 26; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd, 26));
+  // move.l a6,tracked_boss; the position; move.l d0,6(a0); lea 32(a0),a0; dbra
+  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 26));
   wr(boss_timer, slot, u16{10080});
   wr(state_count, cannon_state(4).of(slot).address, u8{12});
   wr(state_count, cannon_state(5).of(slot).address, u8{12});

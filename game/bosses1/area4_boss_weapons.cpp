@@ -220,7 +220,7 @@ void area4_boss_24582_gun(u32 slot, u32 gun, u32 state) {
     aim = GunAim{.target = r, .heading = r, .aligned = true};
     wr(body_sprite_code, gun, static_cast<u16>(gun_base + r));
     // move.b +27 twice; addq, andi; addi, move.w to +4
-    charge(cost::move_w_mr * 2 + cost::addq_w_r + cost::alu_w_rr + cost::alu_w_rr + cost::move_w_rd);
+    charge(cost::move_w_dr * 2 + cost::addq_w_r + cost::alu_w_mr + cost::alu_w_mr + cost::move_w_rd);
   }
   charge(cost::alu_w_rr + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if (!aim.aligned || rd(cooldown, gun) != 0 || !state_has(slot, boss_active)) return;
@@ -351,7 +351,7 @@ void area4_boss_launcher(u32 slot, u32 body) {
     charge(cost::addq_w_a + cost::bcc_taken + cost::alu_w_rr + cost::lea_a + cost::move_w_mr + cost::move_w_rd * 2);
   }
   // The launcher.
-  charge(cost::tst_w_a + cost::bcc_taken + (cost::tst_w_d + cost::bcc_taken) * 2);
+  charge(cost::tst_l_a + cost::bcc_taken + (cost::tst_w_d + cost::bcc_taken) * 2);
   if (rd(tracked_companion) != 0 || destroyed(entry(body, 26)) || destroyed(body)) return;
   launcher_step<V>(slot, body);
 }

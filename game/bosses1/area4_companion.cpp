@@ -180,7 +180,7 @@ bool movement(u32 slot, u32 body) {
     const u16 y = static_cast<u16>(rd(body_y, body) + rd(scroll_base) + 0x0A00);
     // move.b #10; move.w the index; add.w; lea; move.w the target; move.w x twice; move.w y; add.w; addi.w; jsr
     charge(cost::move_w_md + cost::move_w_mr + cost::alu_w_rr + cost::lea_a + cost::move_w_mr + cost::move_w_mr * 2 +
-           cost::move_w_mr + cost::alu_w_ar + cost::alu_w_ri + cost::jsr_a);
+           cost::move_w_mr + cost::alu_w_ar + cost::alu_w_mr + cost::jsr_a);
     const Aim aim = direction_between_points<V>(x, y, x, target);
     wr(body_direction, body, static_cast<u8>(aim.y1));
     u32 d0 = 0, d1 = 0;
@@ -189,7 +189,7 @@ bool movement(u32 slot, u32 body) {
     move_by_heading(body, d0, d1, f);
     const u16 window = static_cast<u16>(rd(body_y, body) + rd(scroll_base) - target + 0x0E00);
     // move.w y; add.w scroll_base; sub.w the target; addi.w; cmpi.w; bcc
-    charge(cost::move_w_mr + cost::alu_w_ar + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken);
+    charge(cost::move_w_mr + cost::alu_w_ar + cost::alu_w_rr + cost::alu_w_mr * 2 + cost::bcc_taken);
     if (window < 0x0800) {
       wr(waypoint_hold, body, static_cast<u8>(rd(waypoint_hold, body) | holding));
       u16 next = static_cast<u16>(index + 1);
@@ -241,12 +241,12 @@ void defeat_fan(u32 slot, u32 body) {
   const u32 x = u32{rd(body_x, body)} << 16;
   u16 y = static_cast<u16>(rd(body_y, body) - 0x0800);
   // addi.w #16; moveq #15; move.w x; swap; move.w y; subi.w
-  charge(cost::alu_w_ri + cost::moveq + cost::move_w_mr + cost::shift_w + cost::move_w_mr + cost::alu_w_ri);
+  charge(cost::alu_w_mr + cost::moveq + cost::move_w_mr + cost::swap + cost::move_w_mr + cost::alu_w_mr);
   for (int n = 15; n >= 0; n--) {
     const bool nine = n == 2 || n == 3 || n == 7 || n == 8 || n == 12 || n == 13;
     const u8 direction = static_cast<u8>((base + 2 * n) & 63);
     // the pattern by n; move.w n; add.w twice; add.w the base; andi.w #63; moveq #0 d3; jsr
-    charge(cost::alu_w_ri + cost::bcc_taken * 2 + cost::move_rr + cost::alu_w_rr * 3 + cost::alu_w_ri +
+    charge(cost::alu_w_ri + cost::bcc_taken * 2 + cost::move_rr + cost::alu_w_rr * 3 + cost::alu_w_mr +
            cost::moveq + cost::jsr_a);
     spawn_enemy_bullet_in_zone<V>(nine ? 9 : 20, direction, x | y, body, 0, 0, slot);
     y = static_cast<u16>(y + 0x100);
@@ -452,7 +452,7 @@ void gun_shot(u32 slot, u32 body, u16 pattern) {
     charge(cost::jsr_a);
     const RandomByte r = random_byte_3daa();
     wr(low_byte(bullet_rank), static_cast<u8>(r.value >> 3));
-    charge(cost::shift_w + cost::move_w_rd);
+    charge(cost::shift_w_by(3) + cost::move_w_rd);  // lsr.w #3
   }
   charge(cost::jsr_a);
   spawn_enemy_bullet_in_zone<V>(kind, static_cast<u8>(aim.y1), position, body, 0, 0, slot);
@@ -614,8 +614,8 @@ void extended(u32 slot, u32 body, const Side& s) {
     wr(body_y_offset, x1, rom_read16(y));
     wr(body_y_offset, x2, rom_read16(y + 2));
     wr(extra_step, arm, static_cast<u8>(step + 1));
-    // the index shifted; lea the y offsets; eight moves from the records; addq.b
-    charge(cost::shift_w + cost::lea_a + cost::move_w_ma * 8 + cost::addq_w_a);
+    // the index shifted, asl.w #2; lea the y offsets; eight moves from the records; addq.b
+    charge(cost::shift_w_by(2) + cost::lea_a + cost::move_w_ma * 8 + cost::addq_w_a);
   }
   queue_if_drawn(x1);
   queue_if_drawn(x2);
@@ -691,11 +691,12 @@ void large_enemy_init_25862(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(part_records));
   place_object(slot, body);
   for (u32 i = 0; i < 9; i++) wr(RamLong{waypoint_index.of(slot).address + 4 * i}, u32{0});  // +22 to +57
-  charge(cost::lea_d + cost::clr_l_a * 9);
+  charge(cost::lea_d + cost::clr_l_i * 9);  // lea 22(a5),a0; clr.l (a0)+ nine times
   wr(tracked_companion, body);
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 12; k++) wr(body_position, entry(body, k), position);
-  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd, 12));
+  // move.l a6,tracked_companion; the position; move.l d0,6(a0); lea 32(a0),a0; dbra
+  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 12));
   wr(boss_timer, slot, u16{3500});
   charge(cost::move_w_md + cost::rts);
 }

@@ -400,7 +400,7 @@ void run_pods(u32 slot) {
     if (rd(body_attributes, pod) != 0) continue;
     wr(side.marker, slot, u16{0});
     wr(side.pod, slot, u32{0});
-    charge(cost::clr_w_d + cost::clr_l_a);
+    charge(cost::clr_w_d + cost::clr_l_d);
     free_pod_entries(pod);
   }
 }
@@ -451,7 +451,7 @@ void large_enemy_init_159ca(u32 slot, u32 body) {
   wr(burst_left, slot, u16{32});
   wr(sweep, slot, u16{0});
   wr(time_limit, slot, limit_frames);
-  charge(cost::clr_w_d * 4 + cost::move_w_md + cost::clr_w_d * 2 + cost::clr_l_a * 2 + cost::move_w_md * 2 +
+  charge(cost::clr_w_d * 4 + cost::move_w_md + cost::clr_w_d * 2 + cost::clr_l_d * 2 + cost::move_w_md * 2 +
          cost::clr_w_d + cost::move_w_md);
   charge(cost::jsr_a);
   place_enemy(slot, body);

@@ -57,11 +57,11 @@ void pod_init(u32 slot, u32 pod, bool side_b) {
   wr(body_x, flash, x);
   wr(body_y, flash, y);
   // movea.l the owner; move.w x and y; add.w #imm twice; four stores
-  charge(cost::move_l_mr + cost::move_w_mr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 4);
+  charge(cost::move_l_mr + cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 4);
   charge(cost::jsr_a);
   const u16 random = random_byte_3daa().value;
   wr(rise_counter, flash, static_cast<u16>(random * 8));
-  charge(cost::shift_w + cost::move_w_rd + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::shift_w_by(3) + cost::move_w_rd + cost::tst_w_a + cost::bcc_taken);  // asl.w #3: times 8
   if (rd(fire_off_timer) != 0) return;
   charge(cost::move_w_ri + cost::jsr_a);
   sound_request<V>(0x6761);
@@ -76,7 +76,7 @@ struct PathRecord {
 };
 PathRecord path_record(u32 table, u16 index) {
   const u32 at = table + 8u * index;
-  charge(cost::lea_a + cost::shift_w + cost::alu_l_rr);
+  charge(cost::lea_a + cost::shift_w_by(3) + cost::alu_l_rr);  // asl.w #3: records of 8 bytes
   return PathRecord{rom_read16(at), rom_read16(at + 2), rom_read16(at + 4), rom_read16(at + 6)};
 }
 

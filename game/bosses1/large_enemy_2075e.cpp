@@ -343,7 +343,7 @@ void large_enemy_init_206d2(u32 slot, u32 body) {
   charge(cost::jsr_a);
   place_enemy(slot, body);
   for (u32 i = 0; i < 9; i++) wr(RamLong{core_destroyed.of(slot).address + 4 * i}, u32{0});  // +22 to +57
-  charge(cost::lea_d + cost::moveq + cost::clr_l_a * 9);
+  charge(cost::lea_d + cost::moveq + cost::clr_l_i * 9);  // lea 22(a5),a0; clr.l (a0)+ nine times
   wr(tracked_boss, body);
   charge(cost::move_l_ra);
   place_entries_by_offsets(body, part_offsets, 4);

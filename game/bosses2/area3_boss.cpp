@@ -115,7 +115,7 @@ void lay_out(u32 body) {
   wr(body_y, entry(body, 4), static_cast<u16>(rd(body_y, entry(body, 4)) + 0x1800));
   wr(body_x, entry(body, 8), static_cast<u16>(rd(body_x, entry(body, 8)) - 0x200));
   // move.l (a1),d0; four move.l d0,d16(a1); two sub.l/move.l; four moves; three addi.w
-  charge(cost::move_l_dr + cost::move_l_rd * 6 + cost::alu_l_rr * 2 + cost::move_l_dr * 2 +
+  charge(cost::move_l_ir + cost::move_l_rd * 6 + cost::alu_l_rr * 2 + cost::move_l_dr * 2 +
          cost::alu_w_ra * 3);
 }
 
@@ -192,8 +192,8 @@ bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
   for (const u32 k : {0u, 4u, 6u}) wr(body_health, entry(body, k), u16{0x7FFF});
   const u32 health = rd(boss_health, health_record(body)) - (u32{d2_high} << 16 | d2);
   wr(boss_health, health_record(body), health);
-  // three moves from #$7FFF, three sub.w; add.w; lsr.w; add.w; three move.w; sub.l
-  charge(cost::moveq * 3 + cost::alu_w_dr * 3 + cost::alu_w_rr * 2 + cost::shift_w + cost::move_w_md * 3 +
+  // three move.w #$7FFF to registers, three sub.w; add.w; lsr.w #1; add.w; three move.w; sub.l
+  charge(cost::move_w_mr * 3 + cost::alu_w_dr * 3 + cost::alu_w_rr * 2 + cost::shift_w_by(1) + cost::move_w_md * 3 +
          cost::alu_w_ra * 2 + cost::bcc_taken);
   if (static_cast<i32>(health) >= 0) return false;
   charge(cost::jsr_a + cost::tst_w_r + cost::bcc_taken);
@@ -277,8 +277,9 @@ void fire_arm_shot(u32 slot, const Arm& arm) {
   wr(template_word_10, t, direction);
   wr(template_offset, t, rom_read32(rom_address<V>(shot_longs[arm.mirrored ? 1 : 0]) + 2u * w2));
   wr(template_pickup, t, static_cast<u16>(arm.mirrored ? 50 - w2 : w2));
-  charge(cost::lea_a + cost::move_l_ra + cost::move_w_ma * 3 + cost::move_w_dr + cost::move_w_ra +
-         cost::lea_a + cost::move_l_ar + cost::move_l_ra + cost::move_w_ra);
+  // lea spawn_template,a0; the words and longs stored through (a0)+
+  charge(cost::lea_a + cost::move_l_ri + cost::move_w_mi * 3 + cost::move_w_dr + cost::move_w_ri +
+         cost::lea_a + cost::move_l_ar + cost::move_l_ri + cost::move_w_ri);
   if (arm.mirrored) charge(cost::alu_w_rr * 3);
   spawn_template_object(0x5A000000);
 }
@@ -314,9 +315,9 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
   const i16 sd = static_cast<i16>(d);
   wr(body_y, e, static_cast<u16>(rd(body_y, e) + static_cast<u16>((sd >> 1) + (sd >> 2))));
   wr(body_y, e2, static_cast<u16>(rd(body_y, e2) + d));
-  // move.w (a2,d0.w),d1; move.w d1,d2; asr.w twice; add.w; two add.w to memory
-  charge(cost::move_w_dr + cost::move_w_dr + cost::move_rr * 2 + cost::shift_w * 2 + cost::alu_w_rr +
-         cost::alu_w_ra * 2 + cost::btst_d + cost::bcc_taken);
+  // move.w (a2,d0.w),d1; move.w d1,d2; asr.w #1 and asr.w #2; add.w; two add.w to memory
+  charge(cost::move_w_dr + cost::move_w_xr + cost::move_rr * 2 + cost::shift_w_by(1) + cost::shift_w_by(2) +
+         cost::alu_w_rr + cost::alu_w_ra * 2 + cost::btst_d + cost::bcc_taken);
   if (arm.mirrored) charge(cost::alu_w_rr);
   if ((rd(body_flags_low, e) & arm_returning) != 0) {
     const u16 next = static_cast<u16>(w1 + 2);
@@ -371,7 +372,7 @@ void fire_volley(u32 slot, u32 gun) {
   for (u32 i = 0; i <= n; i++) {
     direction = static_cast<u8>((direction + mem_read16(list + 2 + 2 * i)) & 0x3F);
     // add.w (a2)+,d1; andi.w #$3F,d1; moveq #9,d0; jsr; dbra
-    charge(cost::alu_w_ir + cost::alu_w_ri + cost::moveq + cost::jsr_a + cost::dbra(i, u32{n} + 1));
+    charge(cost::alu_w_ir + cost::alu_w_mr + cost::moveq + cost::jsr_a + cost::dbra(i, u32{n} + 1));
     spawn_enemy_bullet<V>(9, direction, position, 0, 0, slot);
   }
   charge(cost::move_w_ri + cost::jsr_a);

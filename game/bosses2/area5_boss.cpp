@@ -213,7 +213,7 @@ void place_on_core(u32 body) {
   wr(body_position, entry(body, 8), rd(body_position, e7));
   wr(body_position, entry(body, 11), rd(body_position, e7));
   // move.l (a1),d0; six move.l d0,d16(a1); sub.l; three move.l; two addi.w; two move.l
-  charge(cost::move_l_dr + cost::move_l_rd * 6 + cost::alu_l_rr + cost::move_l_rd * 3 + cost::alu_w_ra * 2 +
+  charge(cost::move_l_ir + cost::move_l_rd * 6 + cost::alu_l_rr + cost::move_l_rd * 3 + cost::alu_w_ra * 2 +
          cost::move_l_rd * 2);
   for (const u32 k : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 10u, 11u}) emit(body, k);
 }
@@ -259,8 +259,8 @@ bool hits_and_colour(u32 slot, u32 body) {
   charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, core_colour);
-    // Unsigned: a health shot below zero does not blink.
-    charge(cost::move_w_md + cost::alu_l_rr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    // Unsigned: a health shot below zero does not blink. cmpi.l #$D000
+    charge(cost::move_w_md + cost::cmp_l_mr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
     if (rd(health, body) < 0xD000 && (rd(frame_count) & 0x0E) == 0) {
       wr(body_attributes_high, body, blink_colour);
       charge(cost::move_w_md);
@@ -278,8 +278,8 @@ bool hits_and_colour(u32 slot, u32 body) {
     wr(body_health, e7, u16{0x7FFF});
     const u32 left = rd(health, body) - damage;
     wr(health, body, left);
-    // eori; two moves from #$7FFF, two sub.w, add.l; two move.w; sub.l
-    charge(cost::alu_w_ri + cost::moveq * 2 + cost::alu_w_dr * 2 + cost::alu_l_rr + cost::move_w_md * 2 +
+    // eori; two move.w #$7FFF to registers, two sub.w, add.l; two move.w; sub.l
+    charge(cost::alu_w_ri + cost::move_w_mr * 2 + cost::alu_w_dr * 2 + cost::alu_l_rr + cost::move_w_md * 2 +
            cost::alu_l_rr + cost::bcc_taken);
     if (static_cast<i32>(left) < 0) {
       if (award_kill_to_live_ships(kill_points) != 0) {
@@ -342,7 +342,7 @@ void fight_frame(u32 slot, u32 body) {
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (timer < 10080) {
     const u32 h = rd(health, body);
-    charge(cost::move_l_dr + cost::alu_l_rr + cost::bcc_taken);
+    charge(cost::move_l_dr + cost::cmp_l_mr + cost::bcc_taken);
     if (h < 0x19FFF) {
       charge(cost::alu_w_ri + cost::bcc_taken);
       if (timer < 5040) {
@@ -350,7 +350,7 @@ void fight_frame(u32 slot, u32 body) {
         charge(cost::move_w_ma);
       }
     } else {
-      charge(cost::alu_l_rr + cost::bcc_taken);
+      charge(cost::cmp_l_mr + cost::bcc_taken);
       if (h > 149091) {
         wr(health, body, u32{149091});
         charge(cost::move_l_ri);
@@ -391,7 +391,7 @@ void fight_frame(u32 slot, u32 body) {
   wr(health_copy, slot, h);
   charge(cost::move_l_md + cost::tst_w_a + cost::bcc_taken);
   if (!last_phase()) {
-    charge(cost::alu_l_rr + cost::bcc_taken);
+    charge(cost::cmp_l_mr + cost::bcc_taken);
     if (h < 0xA664) {
       wr(late_boss_last_phase, u16{1});
       charge(cost::move_w_ma + cost::move_w_ri + cost::jsr_a);
@@ -413,14 +413,14 @@ void fight_frame(u32 slot, u32 body) {
 template <int V>
 bool area5::health_phases(u32 slot) {
   const u32 h = rd(health_copy, slot);
-  charge(cost::move_l_dr + cost::alu_l_rr + cost::bcc_taken);
+  charge(cost::move_l_dr + cost::cmp_l_mr + cost::bcc_taken);
   if (h > phase_health) return false;
   set_phase<V>(1);
-  charge(cost::alu_l_rr + cost::bcc_taken);
+  charge(cost::cmp_l_dr + cost::bcc_taken);
   if (h >= rd(next_threshold, slot)) return true;
   // One threshold a frame.
   wr(next_threshold, slot, rd(next_threshold, slot) - 0x5333);
-  charge(cost::alu_l_rr + cost::alu_l_rr + cost::bcc_taken);
+  charge(cost::alu_l_rr + cost::cmp_l_mr + cost::bcc_taken);
   if (h < 85196) set_phase<V>(2);
   const i16 speed = static_cast<i16>(rd(swing_speed, slot));
   wr(swing_speed, slot, static_cast<u16>(speed >= 0 ? speed + 32 : speed - 32));
@@ -450,8 +450,8 @@ void area5_boss_init(u32 slot, u32 body) {
   for (const Field<u16> t : turn_words) wr(t, slot, u16{1});
   wr(final_count, slot, u16{0});
   wr(group_offset, slot, u32{0});
-  charge(cost::move_w_md * 2 + cost::clr_w_d * 2 + cost::move_w_md * 3 + cost::move_l_ri + cost::move_w_md * 3 +
-         cost::clr_w_d + cost::clr_l_a);
+  charge(cost::move_w_md * 2 + cost::clr_w_d * 2 + cost::move_w_md * 3 + cost::move_l_md + cost::move_w_md * 3 +
+         cost::clr_w_d + cost::clr_l_d);
   wr(tracked_boss, body);
   wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
   wr(escort_blowup_signal, u16{0});

@@ -111,7 +111,7 @@ u32 take_muzzle(u32 slot, u32 gun) {
   wr(muzzle_x, slot, x);
   wr(muzzle_y, slot, y);
   // bchg; two move.w, add.w, subi.w, add.w; two move.w
-  charge(cost::bset_d + cost::move_w_dr * 2 + cost::alu_w_dr * 2 + cost::alu_w_ri + cost::move_w_rd * 2);
+  charge(cost::bset_d + cost::move_w_dr * 2 + cost::alu_w_dr * 2 + cost::alu_w_mr + cost::move_w_rd * 2);
   return u32{x} << 16 | y;
 }
 
@@ -174,9 +174,9 @@ void release(u32 hatch, u32 parameter) {
   wr(template_parent, t, hatch);
   wr(template_word_4, t, rom_read16(parameter));
   wr(template_heading, t, rd(release_side, hatch) == 0 ? u16{0x0200} : u16{0xFE00});
-  // move.b; lea; move.l; move.w (a2); tst.b; beq; move.w #imm
-  charge(cost::move_w_md + cost::lea_a + cost::move_l_ra + cost::move_w_ir + cost::move_w_ra + cost::tst_w_d +
-         cost::bcc_taken + cost::move_w_ra);
+  // move.b; lea spawn_template,a0; move.l to (a0)+; move.w (a2) to (a0)+; tst.b; beq; move.w #imm,(a0)
+  charge(cost::move_w_md + cost::lea_a + cost::move_l_ri + cost::move_w_ir + cost::move_w_ri + cost::tst_w_d +
+         cost::bcc_taken + cost::move_w_mi);
   // The launch leaves the slot longs +4 and +8 unset; both programs start it with 0 in both.
   spawn_template_object(0x6C000000);
 }
@@ -207,7 +207,7 @@ void launch_turrets(u32 body) {
     wr(template_word_4, t, static_cast<u16>(y + p.dy));
     wr(template_heading, t, static_cast<u16>(2 * rd(kind_in_use, e6)));
     // lea; move.w; move.w #imm; move.w, addi.w, move.w; move.w, add.w, move.w
-    charge(cost::lea_a + cost::move_w_dp + cost::move_w_ri + cost::move_w_dr + cost::alu_w_ri + cost::move_w_ri +
+    charge(cost::lea_a + cost::move_w_dp + cost::move_w_mi + cost::move_w_dr + cost::alu_w_mr + cost::move_w_ri +
            cost::move_w_dr + cost::alu_w_rr + cost::move_w_ri);
     // The wave leaves the slot longs +4 and +8 unset; both programs give 0.
     spawn_template_object(0x0D000000);
@@ -230,7 +230,7 @@ void run_launcher(u32 body) {
       const u16 next = static_cast<u16>(i - 2);
       wr(next_kind, e5, (next & 0x8000) != 0 ? u16{4} : next);
       // move.w; lea, move.w (a2,d0); lea, move.w (a2,d0); move.w; subq, bpl, moveq; move.w
-      charge(cost::move_w_dr + cost::lea_a * 2 + cost::move_w_ir * 2 + cost::move_w_rd * 3 + cost::addq_w_r +
+      charge(cost::move_w_dr + cost::lea_a * 2 + cost::move_w_xr * 2 + cost::move_w_rd * 3 + cost::addq_w_r +
              cost::bcc_taken + cost::moveq + cost::move_w_rd);
     }
   }
@@ -281,7 +281,7 @@ void swing_arm(u32 slot, u32 body) {
   const u16 a = up ? limit : y0;
   const u16 b = up ? y0 : limit;
   // move.w, add.w; move.w; move.w, bpl, exg; tst.w objects_frozen
-  charge(cost::move_w_dr + cost::alu_w_dr + cost::move_w_dr * 2 + cost::bcc_taken + cost::move_rr + cost::tst_w_a +
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::move_w_dr * 2 + cost::bcc_taken + cost::exg + cost::tst_w_a +
          cost::bcc_taken);
   if (frozen()) return;
   wr(body_y, e7, static_cast<u16>(y0 + v));
@@ -399,7 +399,8 @@ Flags area5_boss_hatch_step(u32 hatch, u32 turn, u32 parameter) {
     wr(high_byte(turn_word), u8{1});
     wr(hatch_count, hatch, u8{3});
     wr(body_sprite_code, hatch, rom_read16(rom_address<V>(hatch_codes) + rd(hatch_frame, hatch)));
-    charge(cost::move_w_ma + cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_ir + cost::move_w_rd +
+    // move.b #1 through the turn word's register
+    charge(cost::move_w_mi + cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_ir + cost::move_w_rd +
            cost::tst_w_d + cost::bcc_taken);
     if (rd(hatch_closing, hatch) != 0) {
       const u16 frame = static_cast<u16>(rd(hatch_frame, hatch) - 2);
@@ -456,7 +457,7 @@ void area5_boss_gun_step(u32 gun, u32 turn, u32 slot) {
   if (rd(gun_wait, gun) != 0) {
     if (count_reaches_zero(gun, gun_wait)) {
       wr(low_byte(turn_word), u8{1});
-      charge(cost::move_w_ma);
+      charge(cost::move_w_mi);  // move.b #1 through the turn word's register
     }
     return done();
   }
@@ -508,7 +509,7 @@ void area5::run_weapons(u32 slot, u32 body) {
   if (health_phases<V>(slot)) swing_arm<V>(slot, body);
   emit(e7);
   wr(body_y, e8, rd(body_y, e7));
-  charge(cost::move_w_dp + cost::move_l_dr + cost::alu_l_rr + cost::bcc_taken);
+  charge(cost::move_w_dp + cost::move_l_dr + cost::cmp_l_mr + cost::bcc_taken);
   if (rd(health_copy, slot) > phase_health) {
     // Hatch 8 waits, opening from 128, until the health is down.
     wr(hatch_count_word, e8, u16{0x8000});

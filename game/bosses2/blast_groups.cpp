@@ -166,7 +166,8 @@ void boss_part_init_22ed2(u32 slot, u32 body) {
   charge(cost::move_l_dr + cost::lea_a + cost::moveq);
   for (u32 k = 1; k < 20; k++) {
     wr(body_position, entry(body, k), origin + rom_read32(offsets + 4 * (k - 1)));
-    charge(cost::move_l_ir + cost::alu_l_rr + cost::move_l_rd);  // move.l (a2)+,d1; add.l d0,d1; move.l d1,6(a1)
+    // move.l (a2)+,d1; add.l d0,d1; move.l d1,6(a1); lea 32(a1),a1; dbra
+    charge(cost::move_l_ir + cost::alu_l_rr + cost::move_l_rd + cost::lea_d + cost::dbra(k - 1, 19));
   }
   charge(cost::rts);
 }
@@ -271,7 +272,8 @@ void boss_part_init_23ad0(u32 slot, u32 body) {
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k < 17; k++) {
     wr(body_position, entry(body, k), position);
-    charge(cost::move_l_rd + cost::dbra(k - 1, 16));
+    // move.l d0,6(a0); lea 32(a0),a0; dbra
+    charge(cost::move_l_rd + cost::lea_d + cost::dbra(k - 1, 16));
   }
   charge(cost::rts);
 }

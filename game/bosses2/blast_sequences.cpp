@@ -154,13 +154,16 @@ template <int V>
 void random_blast(u32 body, u16 n) {
   charge(cost::jsr_a);
   const u32 k = random_byte_3c98().value & 3u;
-  charge(cost::alu_w_ri + cost::jsr_a + cost::btst_r + cost::bcc_taken);
+  // btst #1 of the count
+  charge(cost::alu_w_ri + cost::jsr_a + cost::btst_mr + cost::bcc_taken);
   const u8 speed = static_cast<u8>(random_byte_3c98().value + ((n & 2) == 0 ? 15 : 9));
   charge(cost::jsr_a);
   const u16 dx = static_cast<u16>(((random_byte_3daa().value & 0xFF) - 0x80) * 4);
-  charge(cost::alu_w_ri * 2 + cost::shift_w + cost::jsr_a);
+  // asl.w #2: times 4
+  charge(cost::alu_w_ri * 2 + cost::shift_w_by(2) + cost::jsr_a);
   const u16 dy = static_cast<u16>(((random_byte_3daa().value & 0xFF) - 0x80) * 64);
-  charge(cost::alu_w_ri * 2 + cost::shift_w + cost::move_l_ri + cost::jsr_a);
+  // asl.w #6: times 64
+  charge(cost::alu_w_ri * 2 + cost::shift_w_by(6) + cost::move_l_ri + cost::jsr_a);
   spawn_with_template(random_blasts[k], body, static_cast<u16>(speed << 8 | 0x20), u32{dx} << 16 | dy);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if ((n & 3) == 0) sound<V>(small_blast);
@@ -213,7 +216,8 @@ void echo_phrase_voices(u32 slot) {
 
 void boss_blast_init(u32 slot, u32 body) {
   for (u32 a = 0; a < body_entry_size; a += 4) ram_write32(body_flags.of(body).address + a, 0);
-  charge(cost::dbra_run(cost::clr_l_a, 8));
+  // clr.l (a0)+ in a dbra loop of 8
+  charge(cost::dbra_run(cost::clr_l_i, 8));
   wr(body_flags, body, body_in_use);
   wr(object_motion_flags, slot, u8{1});
   wr(body_x, body, rd(attachment_x, slot));
@@ -301,7 +305,8 @@ void boss_blast_sequence_2868a(u32 slot, u32 body) {
     speak_phrase<V>();
   }
   echo_phrase_voices<V>(slot);
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::btst_r + cost::bcc_taken);
+  // the random phase's bounds; btst #0 of the count
+  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::btst_mr + cost::bcc_taken);
   if (n >= random_first && n < random_end && (n & 1) == 0) random_blast<V>(body, n);
   advance(slot, n);
   charge(cost::rts);

@@ -107,7 +107,8 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
   if (rd(line_end_count, slot) != 0) {
     for (u32 k = 0; k < line_entries; k++) {
       wr(body_health, entry_at(body, k), line_health);
-      charge(cost::move_w_md + cost::dbra(k, line_entries));
+      // move.w #$7000,24(a1); lea 32(a1),a1; dbra
+      charge(cost::move_w_md + cost::lea_d + cost::dbra(k, line_entries));
     }
     const u16 left = static_cast<u16>(rd(line_end_count, slot) - 1);
     wr(line_end_count, slot, left);
@@ -132,7 +133,8 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
       for (u32 k = 0; k < line_entries; k++) {
         const u32 e = entry_at(body, k);
         wr(body_flags, e, static_cast<u16>(rd(body_flags, e) | body_hittable));
-        charge(cost::bset_a + cost::lea_d + cost::dbra(k, line_entries));
+        // bset #5,(a1); lea 32(a1),a1; dbra
+        charge(cost::bset_i + cost::lea_d + cost::dbra(k, line_entries));
       }
     }
   }
@@ -140,7 +142,7 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
   const u16 y = tracked_word(1, body_y);
   wr(body_y, body, y);
   // movea.l; move.w 38(a2),6(a1); move.w 40(a2),d7; move.w d7,8(a1); jsr
-  charge(cost::move_l_ar + cost::move_w_ma + cost::move_w_mr + cost::move_w_rd + cost::jsr_a);
+  charge(cost::move_l_ar + cost::move_w_ma + cost::move_w_dr + cost::move_w_rd + cost::jsr_a);
   move_record_by_heading(body);
   wr(body_y, body, y);
   charge(cost::move_w_rd);
@@ -156,8 +158,10 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
     charge(cost::move_w_rd + cost::lea_d + cost::dbra(k - 1, line_entries - 1));
   }
   for (u32 k = 0; k < line_entries; k++) {
+    // lea; jsr; dbra
     charge(cost::lea_d + cost::jsr_a);
     queue_draw_entry_a(entry_at(body, k));
+    charge(cost::dbra(k, line_entries));
   }
   charge(cost::rts);
 }
@@ -243,7 +247,7 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
         charge(cost::move_w_ma + cost::jsr_a);
         const u32 ship = get_target_ship(slot).target;
         // move.w 6(a1),d0; move.w 8(a1),d1; move.w 6(a2),d2; move.w 8(a2),d3; jsr
-        charge(cost::move_w_mr * 4 + cost::jsr_a);
+        charge(cost::move_w_dr * 4 + cost::jsr_a);
         const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ship),
                                                     rd(ship_y, ship));
         wr(body_direction, body, static_cast<u8>(aim.y1));
@@ -259,7 +263,7 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
   wr(shot_frame, slot, next_frame);
   wr(body_sprite_code, body, rom_read16(rom_address<V>(shot_codes) + next_frame));
   // subq.w #2; bcc; move.w #14; lea; move.w (a2,d0.w),4(a1); jsr
-  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_ma + cost::jsr_a);
+  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_xd + cost::jsr_a);
   queue_draw_entry_b(body);
   charge(cost::tst_w_d + cost::bcc_taken);
   const u16 left = rd(sparkle_frames, slot);
@@ -272,12 +276,14 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
     charge(cost::move_w_md + cost::jsr_a);
     const u16 dx = static_cast<u16>(static_cast<i8>(random_byte_3c98().value) * 128);
     wr(sparkle_dx, slot, dx);
-    charge(cost::move_w_dr + cost::shift_w + cost::move_w_rd + cost::jsr_a);
+    // asl.w #7: times 128
+    charge(cost::move_w_dr + cost::shift_w_by(7) + cost::move_w_rd + cost::jsr_a);
     const u16 dy = static_cast<u16>(static_cast<i8>(random_byte_3c98().value) * 128);
     wr(sparkle_dy, slot, dy);
-    charge(cost::move_w_dr + cost::shift_w + cost::move_w_rd + cost::jsr_a);
+    charge(cost::move_w_dr + cost::shift_w_by(7) + cost::move_w_rd + cost::jsr_a);
     wr(sparkle_gap, slot, static_cast<u16>(random_byte_3daa().value >> 3));
-    charge(cost::shift_w + cost::move_w_rd + cost::rts);
+    // lsr.w #3
+    charge(cost::shift_w_by(3) + cost::move_w_rd + cost::rts);
     return;
   }
   const u16 d = static_cast<u16>(left - 1);
@@ -286,8 +292,8 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
   const u16 x = static_cast<u16>(rd(body_x, body) + rd(sparkle_dx, slot) - sparkle_centre);
   const u16 y = static_cast<u16>(rd(body_y, body) + rd(sparkle_dy, slot) - sparkle_centre);
   // subq.w; move.w #attr; lea; add.w; move.w (a2,d1.w); two move.w/add.w/subi.w; move.w #size; jsr
-  charge(cost::addq_w_a + cost::move_w_ri + cost::lea_a + cost::alu_w_rr + cost::move_w_ir +
-         (cost::move_w_mr + cost::alu_w_mr + cost::alu_w_ri) * 2 + cost::move_w_ri + cost::jsr_a);
+  charge(cost::addq_w_a + cost::move_w_ri + cost::lea_a + cost::alu_w_rr + cost::move_w_xr +
+         (cost::move_w_mr + cost::alu_w_mr + cost::alu_w_mr) * 2 + cost::move_w_ri + cost::jsr_a);
   queue_draw_words_b(sparkle_attribute, code, x, y, sparkle_size);
   charge(cost::rts);
 }

@@ -45,7 +45,8 @@ void fill_shower_template(u32 parent, u16 heading, u32 offset, u32 debris) {
   wr(template_pickup, t, u16{0});
   wr(template_debris, t, static_cast<u16>(debris >> 16));
   wr(template_debris_kind, t, static_cast<u16>(debris));
-  charge(cost::lea_a + cost::move_l_ra + cost::clr_w_i + cost::move_w_ra + cost::clr_l_a + cost::move_l_ra +
+  // lea spawn_template,a0; then through (a0)+: move.l, clr.w, move.w, clr.l, move.l, clr.w, move.l
+  charge(cost::lea_a + cost::move_l_ri + cost::clr_w_i + cost::move_w_ri + cost::clr_l_i + cost::move_l_ri +
          cost::clr_w_i + cost::move_l_ri);
 }
 
@@ -71,7 +72,7 @@ void debris_near(u32 entry, u16 kind, u8 shift) {
   const u16 dy = static_cast<u16>(static_cast<i16>(random_word<V>()) >> shift);
   wr(body_y, entry, static_cast<u16>(rd(body_y, entry) + dy));
   charge(cost::move_l_dr + cost::jsr_a * 2 + cost::alu_w_ra * 2 + cost::moveq + cost::jsr_a);
-  if (shift != 0) charge(cost::shift_w * 2);
+  if (shift != 0) charge(cost::shift_w_by(shift) * 2);  // asr.w #shift after each random word
   spawn_debris<V>(kind, entry);
   wr(body_position, entry, kept);
   charge(cost::move_l_rd);
@@ -89,7 +90,8 @@ void shower_blasts(u32 slot, u32 body, Field<u32> group_offset, u32 debris) {
     const u16 x = static_cast<u16>((static_cast<i16>(random_word<V>()) >> 1) - 0x1000);
     const u16 y = random_word<V>();
     wr(group_offset, slot, u32{x} << 16 | y);
-    charge(cost::shift_w + cost::alu_w_ri + cost::move_l_rd);
+    // asr.w #1
+    charge(cost::shift_w_by(1) + cost::alu_w_ri + cost::move_l_rd);
     shower_blast_group<V>(body, heading, rd(group_offset, slot), debris);
     charge(cost::move_w_ri + cost::jsr_a);
     sound_request<V>(0xA25C);
@@ -98,7 +100,8 @@ void shower_blasts(u32 slot, u32 body, Field<u32> group_offset, u32 debris) {
   }
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) {
-    charge(cost::jsr_a * 2 + cost::shift_w);
+    // jsr twice; swap: the first word high
+    charge(cost::jsr_a * 2 + cost::swap);
     const u16 high = random_word<V>();
     const u16 low = random_word<V>();
     fill_shower_template(body, 0, u32{high} << 16 | low, debris);

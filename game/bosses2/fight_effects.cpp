@@ -141,7 +141,7 @@ void step_frame_and_draw(u32 slot, u32 body, const EffectKind& kind) {
     wr(frame_offset, slot, next);
     wr(body_sprite_code, body, rom_read16(rom_address<V>(kind.frames) + next));
     // move.w #1; subq.w #2; bcc; move.w #last; lea; move.w (a2,d0.w),4(a1)
-    charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_ma);
+    charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_xd);
   }
   charge(cost::jsr_a);
   queue_draw_entry_b(body);
@@ -161,7 +161,8 @@ void step_flash(u32 body, const EffectKind& kind) {
   wr(body_sprite_size, flash, rom_read16(record + 2));
   wr(body_x_offset, flash, rom_read16(record + 4));
   wr(body_y_offset, flash, rom_read16(record + 6));
-  charge(cost::addq_w_a + cost::shift_w + cost::lea_a + cost::move_w_ma * 4 + cost::tst_w_r +
+  // addq.w; asl.w #3: records of 8 bytes; lea; four moves from the record; tst.w; beq
+  charge(cost::addq_w_a + cost::shift_w_by(3) + cost::lea_a + cost::move_w_ma * 4 + cost::tst_w_r +
          cost::bcc_taken);
   if (s != 0) {
     wr(body_x_offset, flash, static_cast<u16>(rd(body_x_offset, flash) + flash_shift));

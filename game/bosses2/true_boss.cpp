@@ -80,7 +80,7 @@ bool colours_and_hits(u32 body) {
   }
   if (hits == 0) {
     normal_colours(body);
-    charge(cost::alu_l_rr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmp_l_mr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
     if (rd(health, body) < blink_below && (rd(frame_count) & 0x0E) == 0) {
       for (const Colour& c : colours) set_colour(body, c.entry, blink_colour);
     }
@@ -101,8 +101,8 @@ bool colours_and_hits(u32 body) {
   for (const u8 k : hittable_entries) wr(body_health, entry(body, k), u16{0x7FFF});
   const u32 left = rd(health, body) - damage;
   wr(health, body, left);
-  // five moves from #$7FFF and sub.w; three add.w; lsr.w; add.w; five move.w; sub.l; bmi
-  charge(cost::moveq * 5 + cost::alu_w_dr * 5 + cost::alu_w_rr * 4 + cost::shift_w + cost::move_w_md * 5 +
+  // five move.w #$7FFF to registers and sub.w; three add.w; lsr.w #1; add.w; five move.w; sub.l; bmi
+  charge(cost::move_w_mr * 5 + cost::alu_w_dr * 5 + cost::alu_w_rr * 4 + cost::shift_w_by(1) + cost::move_w_md * 5 +
          cost::alu_l_rr + cost::move_l_rd + cost::bcc_taken);
   return static_cast<i32>(left) < 0;
 }
@@ -156,12 +156,12 @@ void check_phases(u32 slot, u32 body) {
   charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken * 2);
   if (t < 9000) return enter_third_phase<V>(slot, body);
   if (t >= 18000) {
-    charge(cost::alu_l_rr + cost::bcc_taken);
+    charge(cost::cmp_l_mr + cost::bcc_taken);
     if (h >= health_for_second_phase) return;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(second_phase, slot) == 0) return begin_second_phase<V>(slot, body);
-  charge(cost::alu_l_rr + cost::bcc_taken);
+  charge(cost::cmp_l_mr + cost::bcc_taken);
   if (h < health_for_third_phase) enter_third_phase<V>(slot, body);
 }
 
@@ -178,7 +178,7 @@ void end_entrance(u32 slot, u32 body) {
 template <int V>
 void run_attack_step(u32 slot, u32 body) {
   // move.w 32(a0),d0; move.w table(pc,d0.w),d0; jsr
-  charge(cost::move_w_dr + cost::move_w_ir + cost::jsr_a);
+  charge(cost::move_w_dr + cost::move_w_xr + cost::jsr_a);
   switch (rd(attack_step, slot)) {
     case 0: return true_boss_stream_attack<V>(slot, body);
     case 4: return true_boss_cross_attack<V>(slot, body);
@@ -301,7 +301,8 @@ template <int V>
 u32 random_pair(u32 shift) {
   const u16 x = static_cast<u16>(static_cast<i16>(random_word<V>()) >> shift);
   const u16 y = static_cast<u16>(static_cast<i16>(random_word<V>()) >> shift);
-  charge(cost::jsr_a * 2 + cost::shift_w * 2 + cost::move_rr * 2);
+  // jsr, asr.w #shift, twice; the words packed
+  charge(cost::jsr_a * 2 + cost::shift_w_by(shift) * 2 + cost::move_rr * 2);
   return u32{x} << 16 | y;
 }
 

@@ -106,7 +106,7 @@ inline void queue_entry(u32 body, u32 k) {
   if (pair.flags.c) return;
   wr(pair_target, pair.entry, queued_address(body, k));
   // move.l a0,d0; addi.w #n,d0; move.l d0,(a1)
-  charge(cost::move_rr + cost::alu_w_rr + cost::move_l_ri);
+  charge(cost::move_rr + cost::alu_w_mr + cost::move_l_ri);
 }
 
 }  // namespace true_boss

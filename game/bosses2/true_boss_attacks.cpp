@@ -418,7 +418,7 @@ void true_boss_side_attack(u32 slot, u32 body) {
         const u32 t = spawn_template.address;
         wr(template_word_4, t, u16{0x0180});
         wr(template_heading, t, k < 10 ? u16{0x0180} : u16{0xFE80});
-        charge(cost::move_w_ra * 2);
+        charge(cost::move_w_ma * 2);  // two move.w #imm to the template's words
         start_at(0x9B000000, rd(body_position, entry(body, k)));
       }
       charge(cost::move_w_ri + cost::jsr_a);
@@ -490,9 +490,10 @@ Velocity wobble(u32 e) {
   return v;
 }
 
-// A random signed byte times the factor, as a word.
+// A random signed byte times the factor (8 or 4), as a word.
 u16 jitter(i32 factor) {
-  charge(cost::jsr_a + cost::shift_w);
+  // jsr; asl.w #3 or #2
+  charge(cost::jsr_a + cost::shift_w_by(factor == 8 ? 3 : 2));
   const i8 r = static_cast<i8>(random_byte_3c98().value);
   return static_cast<u16>(r * factor);
 }

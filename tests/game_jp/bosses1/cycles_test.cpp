@@ -181,19 +181,19 @@ const Row rows[] = {
        eb(14, 20, 3);
      },
      area2, 50},
-    // +36: the leg's random draw kept in slot word +40 (ext.w and asl.w 12, addi.w 12, move.w 12); the last pool's
-    // tests of +50, +54 and +58 (66) for reserves_left's (66).
+    // +44: the leg's random draw kept in slot word +40 (ext.w 4, asl.w #7 20, addi.w #$2A00,d0 8, move.w 12); the
+    // last pool's tests of +50, +54 and +58 (66) for reserves_left's (66).
     {"area4_boss_update", "a leg's start", put_area4,
      [](int v) {
        start_area4(v);
        sb(25, 0x16);
      },
-     area4, 36},
-    // -498: before the fight the hit step only refills the health: no colours put back (jsr 20, rest_colours
+     area4, 44},
+    // -490: before the fight the hit step only refills the health: no colours put back (jsr 20, rest_colours
     // 432, rts 16) nor warning (reserves_left 66); the damage effects' tests 66 for reserves_left's 66; a leg's start
-    // with its draw kept 36.
-    {"area4_boss_update", "not active: the health refilled", put_area4, start_area4, area4, -498},
-    // +36: the leg's start with its draw kept 36; the damage effects from entry 0 held by +58: their tests 66 for
+    // with its draw kept 44.
+    {"area4_boss_update", "not active: the health refilled", put_area4, start_area4, area4, -490},
+    // +44: the leg's start with its draw kept 44; the damage effects from entry 0 held by +58: their tests 66 for
     // reserves_left's 66, the three effects costing the same from either entry.
     {"area4_boss_update", "the last pool's damage effects", put_area4,
      [](int v) {
@@ -204,7 +204,7 @@ const Row rows[] = {
        ew(1, 26, 0);
        wr(body_health, body(), u16{0x1000});
      },
-     area4, 36},
+     area4, 44},
     // +22: the view test's condition (tst.b, bne) on the flash entry's byte +26.
     {"large_enemy_15ba2_pod_update", "the view test", put_pod, [](int v) { start_pod(v, 5); }, pod_update, 22},
     // -108: the flash's count past 255: the condition 22 and no view test (jsr and bcs 30, is_off_screen_scrolled
