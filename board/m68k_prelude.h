@@ -222,24 +222,31 @@ namespace cost {
 inline constexpr Cost move_rr{4, 0};
 inline constexpr Cost move_w_ir{8, 4};
 inline constexpr Cost move_w_dr{12, 8};
+inline constexpr Cost move_w_xr{14, 10};    // move.w or move.b d8(An,Xn) to a register
 inline constexpr Cost move_w_ar{16, 12};
 inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
+inline constexpr Cost move_w_id{16, 12};    // move.w (An)+ to d16(An)
+inline constexpr Cost move_w_xd{22, 18};    // move.w or move.b d8(An,Xn) to d16(An)
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
 inline constexpr Cost move_l_ir{12, 8};
 inline constexpr Cost move_l_dr{16, 12};
 inline constexpr Cost move_l_ar{20, 16};
+inline constexpr Cost move_l_xr{18, 14};    // move.l or movea.l d8(An,Xn) to a register
 inline constexpr Cost move_l_ri{12, 8};
 inline constexpr Cost move_l_rd{16, 12};
+inline constexpr Cost move_l_id{24, 20};    // move.l (An)+ to d16(An)
 inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
+inline constexpr Cost move_l_mi{20, 16};   // move.l #imm,(An) or (An)+
 inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
 inline constexpr Cost moveq{4, 0};
+inline constexpr Cost swap{4, 0};         // swap Dn
 inline constexpr Cost clr_w_r{4, 0};
 inline constexpr Cost clr_w_i{12, 8};      // clr.w (An) or (An)+
 inline constexpr Cost clr_w_d{16, 12};     // clr.w d16(An)
@@ -251,14 +258,20 @@ inline constexpr Cost clr_l_a{28, 24};
 inline constexpr Cost alu_w_rr{4, 0};      // add, sub, and, or, eor, cmp .w
 inline constexpr Cost alu_l_rr{8, 4};      // add, sub, and, or, eor .l between registers
 inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
+inline constexpr Cost adda_rr{8, 4};       // adda.w, adda.l, suba.w or suba.l of a register to An
+inline constexpr Cost adda_w_d{16, 12};     // adda.w or suba.w d16(An),An
 inline constexpr Cost alu_w_mr{8, 4};
 inline constexpr Cost alu_w_ir{8, 4};
+inline constexpr Cost alu_w_xr{14, 10};    // add, sub, and, or, cmp .w d8(An,Xn),Dn
 inline constexpr Cost alu_w_dr{12, 8};
 inline constexpr Cost alu_w_ar{16, 12};
 inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
 inline constexpr Cost alu_w_ra{20, 16};
 inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
+inline constexpr Cost cmpi_w_d{16, 12};    // cmpi.w or cmpi.b #imm,d16(An)
+inline constexpr Cost addi_w_d{20, 16};    // addi, subi, andi, ori, eori .w/.b #imm,d16(An)
 inline constexpr Cost addq_w_r{4, 0};
+inline constexpr Cost addq_w_d{16, 12};    // addq or subq .w/.b #n,d16(An)
 inline constexpr Cost addq_l_r{8, 4};
 inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};
@@ -267,12 +280,15 @@ inline constexpr Cost lea_a{12, 8};
 inline constexpr Cost tst_w_r{4, 0};
 inline constexpr Cost tst_w_i{8, 4};      // tst.w (An)
 inline constexpr Cost tst_w_d{12, 8};     // tst.w d16(An)
+inline constexpr Cost tst_l_d{16, 12};    // tst.l d16(An)
 inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
 inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
 inline constexpr Cost btst_mr{10, 6};      // btst #n,Dn
+inline constexpr Cost btst_i{12, 8};      // btst #n,(An)
 inline constexpr Cost btst_d{16, 12};     // btst #n,d16(An)
 inline constexpr Cost btst_a{20, 16};
+inline constexpr Cost bset_i{16, 12};     // bset, bclr, bchg #n,(An)
 inline constexpr Cost bset_d{20, 16};     // bset, bclr, bchg #n,d16(An)
 inline constexpr Cost bset_a{24, 20};
 inline constexpr Cost shift_w{6, 2};       // a register count: plus 2 a bit, as the variable part
@@ -293,6 +309,7 @@ inline constexpr Cost dbra_loop{10, 6};
 inline constexpr Cost dbra_exit{14, 10};
 inline constexpr Cost jsr_a{20, 16};
 inline constexpr Cost bsr{18, 14};
+inline constexpr Cost jmp_i{8, 4};         // jmp (An)
 inline constexpr Cost jmp_a{12, 8};
 inline constexpr Cost rts{16, 12};
 inline constexpr Cost rte{20, 16};
