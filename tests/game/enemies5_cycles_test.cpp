@@ -823,7 +823,7 @@ std::vector<CycleCase> cases() {
        (cost::addq_w_a + cost::bcc_taken).cycles},
       // Uncovered: while late_boss_phase runs the gun re-arms (clr.w of the
       // hold, move.b of the reload) instead of testing its hold (tst.w, bne);
-      // not held, the countdown (subq, bne).
+      // not held, the countdown (subq.b #1,d16(a0), bne).
       {"3A39E gun re-arms",
        [] {
          return twin([] { covered_gun_steps(1, 5); }, [] { wr(late_boss_phase, u16{1}); }, as_set_up, covered);
@@ -831,7 +831,7 @@ std::vector<CycleCase> cases() {
        (cost::clr_w_d + cost::move_w_md).cycles - (cost::tst_w_d + cost::bcc_taken).cycles},
       {"3A39E gun counts down",
        [] { return twin([] { covered_gun_steps(0, 5); }, [] { covered_gun_steps(1, 5); }, covered); },
-       (cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::addq_w_d + cost::bcc_taken).cycles},
       // A burst's last shot: the shots back (move.b), the target switched
       // (bchg), the hold set (move.w).
       {"3A39E burst's last shot",
