@@ -231,23 +231,25 @@ inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
 inline constexpr Cost move_w_ii{12, 8};     // (An)+ to (An)+, memory to memory
 inline constexpr Cost move_w_aa{28, 24};    // move.w abs.l,abs.l
+inline constexpr Cost move_w_id{16, 12};    // move.w (An)+ to d16(An)
+inline constexpr Cost move_w_xd{22, 18};    // move.w or move.b d8(An,Xn) to d16(An)
 inline constexpr Cost move_w_mr{8, 4};
 inline constexpr Cost move_w_mi{12, 8};    // move.w #imm,(An) or (An)+
-inline constexpr Cost move_w_xd{22, 18};   // move.w d8(An,Xn),d16(An)
 inline constexpr Cost move_w_ma{20, 16};
 inline constexpr Cost move_w_md{16, 12};   // move.w #imm,d16(An)
 inline constexpr Cost move_l_ir{12, 8};
 inline constexpr Cost move_l_ii{20, 16};   // (An)+ to (An)+, memory to memory
 inline constexpr Cost move_l_dr{16, 12};
 inline constexpr Cost move_l_ar{20, 16};
+inline constexpr Cost move_l_xr{18, 14};    // move.l or movea.l d8(An,Xn) to a register
 inline constexpr Cost move_l_ri{12, 8};
 inline constexpr Cost move_l_rd{16, 12};
+inline constexpr Cost move_l_id{24, 20};    // move.l (An)+ to d16(An)
 inline constexpr Cost move_l_ra{20, 16};
-inline constexpr Cost move_l_xr{18, 14};   // move.l d8(An,Xn),Rn
 inline constexpr Cost move_l_mr{12, 8};
+inline constexpr Cost move_l_mi{20, 16};   // move.l #imm,(An) or (An)+
 inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
-inline constexpr Cost move_l_mi{20, 16};   // move.l #imm,(An) or (An)+
 inline constexpr Cost move_l_aa{36, 32};   // move.l abs.l,abs.l, memory to memory
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost swap{4, 0};        // swap Dn
@@ -266,8 +268,11 @@ inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
 inline constexpr Cost alu_l_ar{22, 18};    // add, sub, and, or, cmp .l abs.l,Dn
 inline constexpr Cost cmp_l_mr{14, 10};    // cmpi.l #imm,Dn
 inline constexpr Cost cmp_l_dr{18, 14};    // cmp.l d16(An),Dn
+inline constexpr Cost adda_rr{8, 4};       // adda.w, adda.l, suba.w or suba.l of a register to An
+inline constexpr Cost adda_w_d{16, 12};     // adda.w or suba.w d16(An),An
 inline constexpr Cost alu_w_mr{8, 4};
 inline constexpr Cost alu_w_ir{8, 4};
+inline constexpr Cost alu_w_xr{14, 10};    // add, sub, and, or, cmp .w d8(An,Xn),Dn
 inline constexpr Cost alu_w_dr{12, 8};
 inline constexpr Cost alu_w_ar{16, 12};
 inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
@@ -278,10 +283,11 @@ inline constexpr Cost alu_w_md{20, 16};    // addi, subi, andi, ori, eori #imm t
 inline constexpr Cost alu_w_ma{24, 20};    // addi, subi, andi, ori, eori #imm to abs.l, byte or word
 inline constexpr Cost cmpi_w_d{16, 12};    // cmpi #imm,d16(An), byte or word
 inline constexpr Cost alu_l_mr{16, 12};    // addi, subi, andi, ori, eori .l #imm,Dn
+inline constexpr Cost addi_w_d{20, 16};    // addi, subi, andi, ori, eori .w/.b #imm,d16(An)
 inline constexpr Cost addq_w_r{4, 0};
+inline constexpr Cost addq_w_d{16, 12};    // addq or subq .w/.b #n,d16(An)
 inline constexpr Cost addq_l_r{8, 4};
 inline constexpr Cost addq_w_i{12, 8};      // addq or subq #n,(An), byte or word
-inline constexpr Cost addq_w_d{16, 12};     // addq or subq #n,d16(An), byte or word
 inline constexpr Cost cmpi_w_a{20, 16};    // cmpi.w #imm,abs.l
 inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};

@@ -41,7 +41,7 @@ void play_frame_list(u32 slot, u32 body) {
   wr(as<u32>(body_x_offset.of(body)), mem_read32(entry + frame_offsets.offset));
   wr(as<u32>(body_script_timer.of(body)), mem_read32(entry + frame_times.offset));
   // movea.l 28(a0),a1; move.w (a1)+,4(a0); move.w (a1)+,10(a0); move.l (a1)+ twice
-  charge(cost::move_l_dr + cost::move_w_dp * 2 + cost::move_l_ir * 2);
+  charge(cost::move_l_dr + cost::move_w_id * 2 + cost::move_l_id * 2);
   charge(cost::tst_w_i + cost::bcc_taken);
   const u32 next = entry + frame_entry_size;
   if ((mem_read16(next + frame_code.offset) & 0x8000) != 0) {

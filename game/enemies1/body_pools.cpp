@@ -6,12 +6,12 @@
 
 Flags alloc_body(u16 count, u32 slot, u32& body) {
   const u8 flags = rd(object_flags, slot);
-  charge(cost::move_w_dr + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::btst_mr + cost::bcc_taken);
   if ((flags & object_not_large_pool) == 0) {
     charge(cost::bra);
     return alloc_body_pool100(count, body);
   }
-  charge(cost::btst_r + cost::bcc_taken + cost::lea_a + cost::moveq + cost::bra);
+  charge(cost::btst_mr + cost::bcc_taken + cost::lea_a + cost::moveq + cost::bra);
   if ((flags & object_small_pool) != 0) return alloc_body_run(body_pool_c, body_pool_c_entries, count, body);
   return alloc_body_run(body_pool_b, body_pool_b_entries, count, body);
 }
@@ -28,7 +28,7 @@ Flags alloc_body_run(u32 pool, u16 entries, u16 count, u32& body) {
   for (u32 i = 0; i < entries; i++, entry += body_entry_size) {
     // tst.b (a0); one byte an entry examined.
     const u8 high = rd(body_flags_high, entry);
-    charge(cost::move_w_ir + cost::bcc_taken);
+    charge(cost::tst_w_i + cost::bcc_taken);
     if (high != 0) {
       run = count;
       charge(cost::move_rr + cost::lea_d + cost::dbra(i, entries));

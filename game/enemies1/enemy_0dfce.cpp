@@ -165,7 +165,7 @@ void gun_frame(u32 slot, u32 body, u32 k) {
       charge(cost::jsr_a);
       const u8 spread = static_cast<u8>(static_cast<i8>(random_byte_3c98().value) >> 1);
       // asr.b #1,d0; add.b d1,d0; moveq #0 (the pattern); jsr
-      charge(cost::shift_w + cost::alu_w_rr + cost::moveq + cost::jsr_a);
+      charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::moveq + cost::jsr_a);
       spawn_enemy_bullet<V>(0, static_cast<u8>(s + spread), position, 0, 0, slot);
     }
   }

@@ -86,7 +86,7 @@ void shot_down_now(u32 body, u8 hits) {
 
 template <int V>
 void fire_pair(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(aim, slot) & 0x8000) != 0) {
     wr(aim, slot, u16{direction_to_ship<V>(slot, body)});
     charge(cost::move_w_rd);

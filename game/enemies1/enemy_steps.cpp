@@ -44,9 +44,10 @@ void lower_by_rank(u32 body, u32 k, Field<u8> byte) {
 void apply_start_phase(u32 entry, u16 phase) {
   wr(body_sprite_code, entry, static_cast<u16>(rd(body_sprite_code, entry) + 9 * phase));
   wr(body_scroll_step_offset, entry, static_cast<u16>(rd(body_scroll_step_offset, entry) - 2 * phase));
-  // a multiply by 9 in shifts and adds; add; add.w d0,d0; sub
-  charge(cost::alu_w_rr * 4 + cost::alu_w_ra * 2);
-  charge_variable(cost::shift_w, 6, 2);
+  // a multiply by 9 in shifts and adds (lsl #3); add to the code; add.w d0,d0;
+  // sub from the offset (both fields through the entry's register)
+  charge(cost::alu_w_rr * 4 + cost::alu_w_rd * 2);
+  charge(cost::shift_w_by(3));
 }
 
 void add_health(u32 body, u32 k, u16 amount) {

@@ -30,7 +30,8 @@ bool frozen_stop(const GunHatch& h) {
 void animate(u32 slot, u32 gun, const GunHatch& h) {
   const u16 timer = rd(hatch_timer, gun);
   wr(hatch_timer, gun, static_cast<u16>(timer - 1));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  // subq.w #1 of the timer, bne
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (timer != 1) return;
   wr(hatch_timer, gun, step_frames);
   wr(body_sprite_code, gun, rom_read16(h.codes + rd(hatch_index, gun)));
@@ -39,14 +40,16 @@ void animate(u32 slot, u32 gun, const GunHatch& h) {
   if (frozen_stop(h)) return;
   const u16 index = static_cast<u16>(rd(hatch_index, gun) - 2);
   wr(hatch_index, gun, index);
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  // subq.w #2 of the index, bmi
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((index & 0x8000) != 0) {
     wr(hatch_timer, gun, h.wait);
     wr(hatch_index, gun, first_index);
     charge(cost::move_w_md * 2);
     return;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // cmpi.w #8 of the index, bne
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (index != firing_index) return;
   wr(hatch_phase, gun, rd(hatch_start, gun));
   charge(cost::move_w_dp);
@@ -65,7 +68,8 @@ void volley(u32 slot, u32 gun, const GunHatch& h) {
     Flags flags{};
     charge(cost::jsr_a);
     const u32 ships = ships_in_play(flags);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    // cmpi.w #3,d0, bne
+    charge(cost::alu_w_mr + cost::bcc_taken);
     if (ships != 3) break;
     toggle_target(slot);
   }
@@ -77,7 +81,8 @@ void volley(u32 slot, u32 gun, const GunHatch& h) {
 }
 
 bool count_volley(u32 gun, const GunHatch& h) {
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  // subq of the volleys left, bne
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (h.count_byte) {
     const u8 left = static_cast<u8>(rd(hatch_volleys_byte, gun) - 1);
     wr(hatch_volleys_byte, gun, left);
@@ -118,7 +123,7 @@ void toggle_target(u32 slot) {
 }
 
 void gun_hatch_step(u32 slot, u32 gun, const GunHatch& hatch) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(hatch_countdown, gun) != 0)
     fire_phase(slot, gun, hatch);
   else
@@ -157,16 +162,16 @@ void place_from(u32 entry, u32 from, u32 offset, u16 y_step) {
 
 template <int V>
 void token_gated_map_sprite(u32 slot, u32 body, u16 attribute, u16 code, u16 size) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(object_word_22, slot) & 0x8000) != 0) {
     claim_token(slot, object_word_22);
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken);
     if ((rd(object_word_22, slot) & 0x8000) != 0) return;
   }
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) return;
-  // the attribute, code, size and position into their registers
-  charge(cost::move_w_ri * 3 + cost::move_w_mr * 2 + cost::jsr_a);
+  // the attribute, code and size into their registers (move.w #imm), the position (move.w from the entry)
+  charge(cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::jsr_a);
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, size);
 }
 KV_US(token_gated_map_sprite);

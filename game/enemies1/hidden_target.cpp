@@ -30,7 +30,7 @@ constexpr u8 blink_mask = 0x24;
 
 // A ship that reveals the target: in play, its laser off, and near in y.
 bool reveals(bool in_play, u32 ship, u32 body) {
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if (!in_play) return false;
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(ship_laser_on, ship) != 0) return false;

@@ -27,7 +27,7 @@ void fire_volley(u32 slot, u32 hatch) {
   const u8 aim = direction_to_ship<V>(slot, hatch);
   const u8 bend = rom_read8(rom_address<V>(aim_bends) + signed_word(rd(bend_index, hatch)));
   // lea the table; the index; add.b (a0,d1.w)
-  charge(cost::lea_a + cost::move_w_mr + cost::alu_w_mr);
+  charge(cost::lea_a + cost::move_w_mr + cost::alu_w_xr);
   const u32 start = rd(body_position, hatch) + 0x02000000;
   charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
   spawn_enemy_bullet<V>(1, static_cast<u8>(aim + bend), start, 0, 0, slot);

@@ -55,7 +55,7 @@ void fire_fan(u32 slot, u32 hatch) {
   for (u32 k = 0; k < (four ? 4u : 2u); k++) {
     charge(cost::moveq * 2 + cost::alu_w_ri + cost::jsr_a);
     spawn_enemy_bullet<V>(0, static_cast<u8>(aim + spread[k]), start, 0, 0, slot);
-    if (k == 1) charge(cost::tst_w_a + cost::bcc_taken);
+    if (k == 1) charge(cost::tst_w_d + cost::bcc_taken);
   }
 }
 

@@ -66,7 +66,7 @@ void second_destruction(u32 slot, u32 hull, u8 hits) {
   wr(body_word_26, turret, u16{0x0C20});
   charge(cost::addq_w_a + cost::move_w_md * 2);
   return_token(slot, object_word_22);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(no_bomb_item, slot) == 0) {
     charge(cost::jsr_a);
     spawn_loop2_item<V>(hull);
@@ -159,7 +159,7 @@ void turret(u32 slot, u32 hull) {
       const u32 start = muzzle_start(gun, program_tables<V>().rom_00E23A, sector);
       const i8 r = random_spread();
       const u8 direction = static_cast<u8>(sector + (r >> 1));
-      charge(cost::shift_w + cost::alu_w_rr + cost::move_w_mr + cost::jsr_a);
+      charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_mr + cost::jsr_a);
       spawn_enemy_bullet<V>(rd(turret_pattern, slot), direction, start, 0, 0, slot);
       charge(cost::move_w_ri + cost::jsr_a);
       sound_request<V>(0x675F);

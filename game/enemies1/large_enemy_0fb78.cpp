@@ -63,7 +63,7 @@ bool frozen() {
 template <int V>
 bool mark_pass(u32 entry, Field<u8> mark) {
   const u8 was = rd(mark, entry);
-  charge(cost::tst_w_a + cost::move_w_md + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::move_w_md + cost::bcc_taken);
   if constexpr (V == version_jp) {
     wr(mark, entry, static_cast<u8>(was | 1));
     return (was & 1) != 0;
@@ -94,7 +94,7 @@ bool opening_step(u32 hatch) {
     const u16 code = rd(body_sprite_code, hatch);
     charge(cost::alu_w_ri + cost::bcc_taken);
     if (code == idle_last) {
-      charge(cost::tst_w_a + cost::bcc_taken);
+      charge(cost::tst_w_d + cost::bcc_taken);
       if (rd(opening, hatch) == 0) {
         wr(body_sprite_code, hatch, idle_first);
         charge(cost::move_w_md);
@@ -120,9 +120,9 @@ bool opening_step(u32 hatch) {
 
 template <int V>
 void hatch_frame(u32 slot, u32 hatch) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(open, hatch) != 0) return emit_sprite(hatch);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   bool open_now = false;
   if (rd(opening, hatch) != 0) {
     open_now = opening_step<V>(hatch);
@@ -131,7 +131,7 @@ void hatch_frame(u32 slot, u32 hatch) {
     wr(idle_timer, hatch, static_cast<u16>(timer - 1));
     charge(cost::alu_w_ra + cost::bcc_taken);
     if (timer == 1) {
-      charge(cost::tst_w_a + cost::bcc_taken);
+      charge(cost::tst_w_d + cost::bcc_taken);
       if (rd(trigger, slot) != 0) {
         open_now = opening_step<V>(hatch);
       } else {
@@ -256,7 +256,7 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
   }
   // While objects are frozen a gun still slides (the slide does not look at
   // the switch); it fires only unfrozen.
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(side_countdown, gun) == 0) {
     charge(cost::jsr_a + cost::bcc_taken);
     if (!is_outside_fire_zone_x(gun).flags.c) {
@@ -312,7 +312,7 @@ template <int V>
 void destroyed(u32 slot, u32 hull, u8 hits) {
   award_kill_points(hits, 0x4900);
   blast_sound<V>(0xA25C);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(open, entry_at(hull, 5)) != 0) {
     ItemRegisters regs{.d0 = 2, .d1 = 0, .descriptor = 0, .loop = 0};
     charge(cost::moveq + cost::jsr_a);

@@ -141,7 +141,7 @@ void launch(u32 slot, u32 body, const Launcher& l, u32 state) {
 
 template <int V>
 void run_launcher(u32 slot, u32 body, const Launcher& l) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(weapon_counter, slot) == 0) return;
   const u32 state = e(body, l.first_door);
   const u8 delay = rd(launch_delay, state);
@@ -248,7 +248,7 @@ void turret_shot(u32 slot, u32 turret, u8 s) {
   const u8 direction = static_cast<u8>(s + (static_cast<i8>(r.value & 0xFF) >> 1));
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, u16{0});
-  charge(cost::shift_w + cost::alu_w_rr + cost::move_w_ar + cost::clr_w_a + cost::moveq + cost::jsr_a);
+  charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_ar + cost::clr_w_a + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, at, 0, 0, slot);
   wr(bullet_rank, kept);
   charge(cost::move_w_ra);
@@ -422,7 +422,7 @@ void blast_sequence(u32 slot, u32 body) {
     wr(body_x, part, static_cast<u16>(rd(body_x, part) + (static_cast<i16>(rd(body_x_offset, part)) >> 1)));
     wr(body_y, part, static_cast<u16>(rd(body_y, part) + (static_cast<i16>(rd(body_y_offset, part)) >> 1)));
     wr(body_scroll_step_offset, part, u16{0});
-    charge((cost::move_w_dr + cost::shift_w + cost::alu_w_ra) * 2 + cost::clr_w_d + cost::moveq + cost::jsr_a);
+    charge((cost::move_w_dr + cost::shift_w_by(1) + cost::alu_w_ra) * 2 + cost::clr_w_d + cost::moveq + cost::jsr_a);
     start_blast_script<V>(0, part, slot);
   }
 }
@@ -498,7 +498,7 @@ void large_enemy_update_1092e(u32 slot, u32 body) {
     }
     return;
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(sequence_running, slot) != 0) return blast_sequence<V>(slot, body);
   alive<V>(slot, body);
 }

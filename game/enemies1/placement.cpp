@@ -12,7 +12,7 @@ namespace {
 // at or above the limit gets bit 15 too (positions just below 0).
 u16 decode_coordinate(u16 word, u16 limit) {
   u16 v = static_cast<u16>(word >> 1);
-  charge(cost::move_w_ir + cost::shift_w + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::shift_w_by(1) + cost::alu_w_rr + cost::bcc_taken);
   if (v >= limit) {
     v = static_cast<u16>(v | 0x8000);
     charge(cost::alu_w_rr);
@@ -24,7 +24,7 @@ u16 decode_coordinate(u16 word, u16 limit) {
 // stage value outside the tables reads whatever program bytes lie there.
 u32 stage_long(u32 table) {
   const u16 index = static_cast<u16>(rd(stage) << 2);
-  charge(cost::move_w_ar + cost::shift_w + cost::move_l_dr);
+  charge(cost::move_w_ar + cost::shift_w_by(2) + cost::move_l_dr);
   return bus_read32(table + signed_word(index));
 }
 
@@ -35,7 +35,7 @@ u8 assign_target_player(u32 slot) {
   u8 target = index & 1;
   const u32 ship = target != 0 ? p2_ship : p1_ship;
   const u16 flags = rd(ship_flags, ship);
-  charge(cost::move_w_ir + cost::btst_r + cost::bcc_taken + cost::lea_a + cost::move_w_ir);
+  charge(cost::move_w_ir + cost::btst_mr + cost::bcc_taken + cost::lea_a + cost::move_w_ir);
   if ((flags & ship_in_play) == 0 && (flags & ship_down) == 0) {
     target ^= 1;
     charge(cost::alu_w_rr);
@@ -77,8 +77,8 @@ u32 place_enemy(u32 slot, u32 body) {
   wr(body_x, body, x);
   wr(body_y, body, y);
   wr(object_motion_step, slot, u16{0});
-  // move.l a1,18(a0); move.w 10(a0); andi; lsl #9; add; subi; two moves; clr.w
-  charge(cost::move_l_rd + cost::move_w_dr + cost::alu_w_rr * 3 + cost::move_w_rd * 2 + cost::clr_w_d);
+  // move.l a1,18(a0); move.w 10(a0); andi.w #$7F; lsl #9; add; subi.w #$A00; two moves; clr.w
+  charge(cost::move_l_rd + cost::move_w_dr + cost::alu_w_mr * 2 + cost::alu_w_rr + cost::move_w_rd * 2 + cost::clr_w_d);
   charge_variable(cost::shift_w, 18, 2);
   const u32 position = u32{x} << 16 | y;
   const u8 n = rd(object_count, slot);

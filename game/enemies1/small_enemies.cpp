@@ -174,7 +174,7 @@ void enemy_update_0dbf6(u32 slot, u32 body) {
     wr(body_position, base, rd(body_position, body));
     charge(cost::move_l_md);
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_attributes, body) != 0) {
     const u8 hits = hit_test<V>(body, HitAward::paid, 0x35, 0x2A);
     if (hits == 0 || !shot_down(body)) return emit(body);
@@ -186,7 +186,7 @@ void enemy_update_0dbf6(u32 slot, u32 body) {
     spawn_blast_effect(0x18014500, body, BlastFields{});
     blast_sound<V>(small_blast_sound);
   } else {
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(turret_wait, body) != 0) {
       const u16 left = static_cast<u16>(rd(turret_wait, body) - 1);
       wr(turret_wait, body, left);

@@ -84,7 +84,7 @@ void fire_turret(u32 slot, u32 body, bool aimed, u8 hits) {
   charge(cost::move_w_md + cost::addq_w_r + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
   if (gun_sector(v) != s) return;
   reload_fire_timer(turret, turret_timer, turret_interval);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   // With the zone test skipped the range step takes the word it would have left.
   u16 zone_word = fire_zone_word(body);
   if (rd(body_direction, body) != 0) {
@@ -114,7 +114,7 @@ template <int V>
 void draw(u32 slot, u32 body) {
   const u8 s = sector_of(body);
   u16 c = static_cast<u16>(2 * s);
-  charge(cost::alu_w_rr + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::alu_w_rr + cost::tst_l_d + cost::bcc_taken);
   if (rd(motion_step, slot) != 0 && (rd(frame_count) & 0x04) == 0) {
     c = static_cast<u16>(c + 4);
     charge(cost::btst_d + cost::bcc_taken + cost::addq_w_r);
@@ -123,7 +123,7 @@ void draw(u32 slot, u32 body) {
   wr(body_y_offset, body, u16{0xFC00});
   // rom_013CDC: a word a sector, added to 0xFC00
   wr(body_x_offset, body, static_cast<u16>(0xFC00 + program_tables<V>().rom_013CDC.word(s >> 2)));
-  charge(cost::alu_w_ri + cost::move_w_rd + cost::move_w_md + cost::shift_w + cost::move_w_ir + cost::alu_w_ri +
+  charge(cost::alu_w_ri + cost::move_w_rd + cost::move_w_md + cost::shift_w_by(1) + cost::move_w_ir + cost::alu_w_ri +
          cost::move_w_rd + cost::jsr_a);
   emit_sprite(body);
   const u32 turret = turret_of(body);

@@ -23,13 +23,15 @@ constexpr u8 hit_flash = 0x34;
 template <int V>
 void home(u32 slot, u32 body) {
   const u32 second = body + body_entry_size;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(homing_frames, slot) == 0) return;
   wr(homing_frames, slot, static_cast<u16>(rd(homing_frames, slot) - 1));
-  charge(cost::addq_w_a);
+  // subq.w #1 of the homing time
+  charge(cost::addq_w_d);
   const u8 left = rd(fire_timer, second);
   wr(fire_timer, second, static_cast<u8>(left - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // subq.b #1 of the second entry's timer, bcc
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   reload_fire_timer(second);
   charge(cost::jsr_a);
@@ -72,7 +74,8 @@ void enemy_update_13e1e(u32 slot, u32 body) {
   home<V>(slot, body);
   const u8 left = rd(fire_timer, body);
   wr(fire_timer, body, static_cast<u8>(left - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // subq.b #1 of the fire timer, bcc
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) {
     reload_fire_timer(body);
     charge(cost::jsr_a + cost::bcc_taken);

@@ -60,7 +60,7 @@ template <int V>
 void enemy_update_14024(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   if (left_view_with_token(slot, body)) return;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   const u16 timer = rd(first_shot, slot);
   if (timer != 0) {
     wr(first_shot, slot, static_cast<u16>(timer - 1));
@@ -117,7 +117,7 @@ void gunship_turn(u32 slot, u32 body, EnemyStep draw) {
     const u8 d = static_cast<u8>((rd(body_direction, body) + rd(turn_step, slot)) & 0x3F);
     wr(body_direction, body, d);
     // addq; the step added, andi; the compare
-    charge(cost::addq_w_a + cost::move_w_mr + cost::alu_w_rr + cost::alu_w_ri + cost::move_w_rd +
+    charge(cost::addq_w_a + cost::move_w_mr + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd +
            cost::alu_w_mr + cost::bcc_taken);
     if (d == rd(turn_target, slot)) next_phase(slot);
   }
@@ -192,15 +192,15 @@ void enemy_14024_draw(u32, u32 body) {
   wr(body_attributes_low, body, look.attribute);
   wr(body_sprite_code, body, static_cast<u16>(2 * look.code + 0x30C8));
   charge(cost::move_w_md + cost::alu_w_rr + cost::alu_w_ri + cost::move_w_rd);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_token, body) & 0x8000) != 0) {
     claim_token(body);
   } else if (!even_frame()) {
     charge(cost::move_w_ri + cost::move_w_mr + cost::jsr_a);
     const DirectionSprite shadow = sprite_for_direction16<V>(0x20, rd(body_direction, body));
     const u16 code = static_cast<u16>((shadow.code >> 1) + 0x3417);
-    // lsr; addi; the position and the size into their registers
-    charge(cost::shift_w + cost::alu_w_ri + cost::move_w_mr * 2 + cost::move_w_ri + cost::jsr_a);
+    // lsr #1; addi; the position and the size into their registers
+    charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_mr * 2 + cost::move_w_ri + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), static_cast<u16>(0x3F00 | shadow.attribute), code,
                        0x0101);
   }

@@ -59,7 +59,7 @@ void spin(u32 slot, u32 body) {
   }
   wr(body_attributes_low, body, attribute);
   wr(body_sprite_code, body, static_cast<u16>(0x30F0 + 4 * v));
-  charge(cost::shift_w + cost::alu_w_ri + cost::move_w_rd);
+  charge(cost::shift_w_by(2) + cost::alu_w_ri + cost::move_w_rd);
 }
 
 template <int V>
@@ -103,7 +103,7 @@ void opening_sprite(u32 body) {
     wr(body_y_offset, second, rom_read16(frame + 4));
     wr(body_sprite_size, second, rom_read16(frame + 6));
     // the step stored, its length, the row's address and four words
-    charge(cost::move_w_rd + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::lea_a + cost::shift_w +
+    charge(cost::move_w_rd + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::lea_a + cost::shift_w_by(3) +
            cost::move_w_md * 4);
   }
   wr(body_position, second, rd(body_position, body));
@@ -144,7 +144,7 @@ void enemy_update_142b0(u32 slot, u32 body) {
   const u8 hits = hit_test<V>(body, HitAward::paid, hit_flash, normal_colour);
   if (hits != 0 && shot_down(body)) return kill_with_token<V>(slot, body, hits, 0x100, 0x6233);
   const u32 second = body + body_entry_size;
-  charge(cost::tst_w_a + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if (rd(opening, body) == 0 && (rd(object_mode, slot) & 0x80) != 0) {
     wr(opening, body, u16{1});
     wr(open_step, second, u16{0});
@@ -152,7 +152,7 @@ void enemy_update_142b0(u32 slot, u32 body) {
     charge(cost::move_w_md + cost::clr_w_d + cost::move_w_md);
   }
   spin<V>(slot, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(opening, body) != 0) {
     fire<V>(slot, body);
     opening_sprite<V>(body);
@@ -167,7 +167,7 @@ KV_JP(enemy_update_142b0);
 
 template <int V>
 void enemy_142b0_ground_sprite(u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_token, body) & 0x8000) != 0) return claim_token(body);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) return;

@@ -28,14 +28,17 @@ constexpr u8 hit_flash = 0x31;
 template <int V>
 void next_step(u32 slot, u32 body) {
   u16 k = static_cast<u16>(rd(step, slot) + 1);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  // addq.w #1 of the step, cmpi.w of its count, bne
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (k == steps) {
     k = 0;
     charge(cost::clr_w_d);
   }
   wr(step, slot, k);
   wr(step_frames, body, program_tables<V>().rom_01461C.word(k));  // a duration word a step
-  charge(cost::move_w_md + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::alu_w_ri * 2 +
+  // move.w of the step to d0, add.w d0,d0, the duration word, move.w into the
+  // entry; cmpi.w #6,d0 and cmpi.w #7,d0, bne each
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::alu_w_mr * 2 +
          cost::bcc_taken * 2);
   if (k == 6) wr(shot_requests, slot, static_cast<u8>(rd(shot_requests, slot) | 0x01));
   if (k == 7) wr(shot_requests, slot, static_cast<u8>(rd(shot_requests, slot) | 0x02));
@@ -43,7 +46,7 @@ void next_step(u32 slot, u32 body) {
   wr(body_sprite_code, body, rom_read16(row));
   wr(body_sprite_size, body, rom_read16(row + 2));
   wr(body_offsets, body, rom_read32(row + 4));
-  charge(cost::bset_d + cost::lea_a + cost::shift_w + cost::move_w_md * 2 + cost::move_l_md);
+  charge(cost::bset_d + cost::lea_a + cost::shift_w_by(3) + cost::move_w_md * 2 + cost::move_l_md);
 }
 
 // A requested shot taken: the bit cleared, and the bullet when it may go.
@@ -92,14 +95,16 @@ void enemy_update_14574(u32 slot, u32 body) {
   }
   const u8 hits = hit_test<V>(body, HitAward::paid, hit_flash, normal_colour);
   if (hits != 0 && shot_down(body)) return kill<V>(slot, body, hits, 0x260, 0x6234, 0);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(skip_word, slot) == 0) {
     wr(skip_word, slot, u16{0xFFFF});
-    charge(cost::addq_w_a);
+    // subq.w #1 of the skip word
+    charge(cost::addq_w_d);
   } else {
     const u16 left = rd(step_frames, body);
     wr(step_frames, body, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    // subq.w #1 of the step's frames, bcc
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) next_step<V>(slot, body);
     requested_shot<V>(slot, body, 0x01, 0x1E, 0x01000000);
     requested_shot<V>(slot, body, 0x02, 0x22, 0x02800000);

@@ -100,7 +100,7 @@ void destroyed(u32 slot, u32 body, u8 hits) {
 // shot is due, and it goes when entry 0's raised point is inside the fire
 // zone, the timer reloaded. True then.
 bool gun_ready(u32 body, u32 gun) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(fire_timer, gun) & 0x80) != 0) return false;
   if (!shot_due(gun)) return false;
   wr(fire_timer, gun, u8{0});

@@ -76,7 +76,7 @@ template <int V>
 void firing(u32 slot, u32 body) {
   const u32 middle = e(body, 1);
   u8 c = rd(countdown, middle);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (c != 0) {
     c = static_cast<u8>(c - 1);
     wr(countdown, middle, c);
@@ -106,7 +106,7 @@ void firing(u32 slot, u32 body) {
 
 template <int V>
 void cycle(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(closing, slot) & 0x80) == 0) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (rd(spread, slot) != spread_open && raise_reaches(slot, spread, u16{0x20}, spread_hittable)) {
@@ -120,7 +120,7 @@ void cycle(u32 slot, u32 body) {
     charge(cost::clr_w_d + cost::move_w_md);
   }
   const u16 sl = rd(slide, slot);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(sliding_back, slot) & 0x80) == 0) {
     charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_dr + cost::bcc_taken);
     if ((sl & 0x8000) != 0) return;

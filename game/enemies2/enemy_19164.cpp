@@ -109,7 +109,7 @@ void animate(u32 slot, u32 body) {
   wr(body_y_offset, body, rom_read16(record + 4));
   wr(body_sprite_code, e(body, 1), rom_read16(record + 6));
   wr(body_y_offset, e(body, 1), u16{0xFC00});
-  charge(cost::move_w_rd + cost::shift_w + cost::lea_a + cost::move_w_mr * 4 + cost::move_w_md * 5);
+  charge(cost::move_w_rd + cost::shift_w_by(3) + cost::lea_a + cost::move_w_mr * 4 + cost::move_w_md * 5);
 }
 
 template <int V>

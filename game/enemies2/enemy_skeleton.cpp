@@ -147,8 +147,8 @@ bool may_fire_in_zone(u32 slot, u32 body) {
 }
 
 u8 sector_of(u32 body) {
-  // move.b; addq.b #2; andi.b #$3C
-  charge(cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri);
+  // move.b 27(a0),d0; addq.b #2; andi.b #$3C
+  charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr);
   return gun_sector(rd(body_direction, body));
 }
 
@@ -161,11 +161,12 @@ KV_US(direction_to_ship);
 KV_JP(direction_to_ship);
 
 bool shot_due(u32 body, Field<u8> timer) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   const u8 t = rd(timer, body);
   if (t == 0) return true;
   wr(timer, body, static_cast<u8>(t - 1));
-  charge(cost::alu_w_ri);
+  // subq.b #1
+  charge(cost::addq_w_d);
   return false;
 }
 
@@ -177,7 +178,8 @@ void reload_fire_timer(u32 body, Field<u8> timer, Field<u8> interval) {
 bool countdown_ends(u32 body, Field<u8> countdown) {
   const u8 left = static_cast<u8>(rd(countdown, body) - 1);
   wr(countdown, body, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // subq.b #1, bne
+  charge(cost::addq_w_d + cost::bcc_taken);
   return left == 0;
 }
 
@@ -208,9 +210,9 @@ u8 aim_sector_gun(u32 slot, u32 gun, u16 base, u8 scale) {
   wr(body_sprite_code, gun, static_cast<u16>(base + scale * (s >> 2)));
   charge(cost::move_w_ri + cost::move_w_rd);
   if (scale == 9) {
-    // a multiply by 9 of the sector in shifts and adds; add
+    // a multiply by 9 of the sector in shifts and adds (lsl #3); add
     charge(cost::alu_w_rr * 3);
-    charge_variable(cost::shift_w, 3, 2);
+    charge(cost::shift_w_by(3));
   } else {
     charge(cost::alu_w_rr);
   }
@@ -244,10 +246,10 @@ template <int V>
 void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16 code) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) return;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(token, record) & 0x8000) != 0) return claim_token(record, token);
-  // the attribute, code, x, y and size into their registers
-  charge(cost::move_w_mr * 2 + cost::move_w_ri * 3 + cost::jsr_a);
+  // the attribute, code and size into their registers (move.w #imm), x and y (move.w from the entry)
+  charge(cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::jsr_a);
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }
 KV_US(token_map_sprite);
@@ -276,10 +278,10 @@ bool left_view_once_seen(u32 slot, u32 body, Field<u8> seen, u8 bit) {
   charge(cost::jsr_a + cost::bcc_taken);
   if (!is_off_screen_near(body).c) {
     wr(seen, slot, static_cast<u8>(rd(seen, slot) | bit));
-    charge(cost::bset_a);
+    charge(cost::bset_d);
     return false;
   }
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if ((rd(seen, slot) & bit) == 0) return false;
   charge(cost::jmp_a);
   end_object(slot);
@@ -345,7 +347,7 @@ void move_entry(u32 body, u8 speed, u8 direction) {
 template <int V>
 void aim_every_fourth_frame(u32 slot, u32 gun) {
   // move.w frame_count,d0; andi.w #3,d0; bne
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 3) != 0) return;
   charge(cost::jsr_a);
   aim_body_at_target<V>(slot, gun);
@@ -357,7 +359,7 @@ u8 show_sector(u32 gun, u16 base) {
   const u8 s = sector_of(gun);
   wr(body_sprite_code, gun, static_cast<u16>(base + s));
   // move.w #base,d1; add.w d0,d1; move.w d1,4(a0)
-  charge(cost::move_w_ri + cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::move_w_mr + cost::alu_w_rr + cost::move_w_rd);
   return s;
 }
 
@@ -375,7 +377,7 @@ u16 sensor_damage(u32 body, const Sensor* sensors, u32 count) {
     const u16 loss = static_cast<u16>(sensor_rest - rd(body_health, body + sensors[k].entry * body_entry_size));
     damage = static_cast<u16>(damage + loss * sensors[k].weight);
     // move.w #$7FFF,d1; sub.w 24(a),d1; add.w d1,d0 for each time it counts
-    charge(cost::move_w_ri + cost::alu_w_dr);
+    charge(cost::move_w_mr + cost::alu_w_dr);
     for (u32 w = 0; w < sensors[k].weight; w++) charge(cost::alu_w_rr);
   }
   return damage;
@@ -385,7 +387,7 @@ bool drain_pool(u32 record, Field<u16> pool, u16 damage) {
   const u16 left = static_cast<u16>(rd(pool, record) - damage);
   wr(pool, record, left);
   // sub.w d0,d16(An); bmi
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_rd + cost::bcc_taken);
   return (left & 0x8000) != 0;
 }
 
@@ -403,8 +405,8 @@ bool blink_low_pool(u32 body, Field<u16> pool, u16 threshold) {
 
 template <int V>
 void run_phase_routine(u32 slot, u32 body, u32 table, u16 offset, const PhaseRoutine* phases, u32 count) {
-  // move.w the offset; lea the table; movea.l (a0,d0.w); jmp (a0)
-  charge(cost::move_w_mr + cost::lea_a + cost::move_l_mr + cost::jmp_a);
+  // move.w the offset from its slot word, d16(a5); lea the table; movea.l (a0,d0.w); jmp (a0)
+  charge(cost::move_w_dr + cost::lea_a + cost::move_l_xr + cost::jmp_i);
   const u32 address = rom_read32(table + offset);
   for (u32 k = 0; k < count; k++) {
     if (rom_address<V>(phases[k].address) == address) return phases[k].routine(slot, body);
@@ -414,14 +416,16 @@ template void run_phase_routine<version_us>(u32, u32, u32, u16, const PhaseRouti
 template void run_phase_routine<version_jp>(u32, u32, u32, u16, const PhaseRoutine*, u32);
 
 bool turret_acts(u32 turret) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(fire_timer, turret) != 0) {
     wr(fire_timer, turret, static_cast<u8>(rd(fire_timer, turret) - 1));
-    charge(cost::alu_w_ri);
+    // subq.b #1 of the timer
+    charge(cost::addq_w_d);
   }
   const u8 divider = rd(turret_divider, turret);
   wr(turret_divider, turret, static_cast<u8>(divider - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // subq.b #1 of the divider, bcc
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (divider != 0) return false;
   wr(turret_divider, turret, u8{5});
   charge(cost::move_w_md);
@@ -434,19 +438,19 @@ TurretAim turn_turret_to_ship(u32 slot, u32 turret) {
   charge(cost::jsr_a);
   const u8 heading = turn_toward_target(turret, target);
   // addq; andi twice, for the heading and the target
-  charge(cost::addq_w_r * 2 + cost::alu_w_ri * 2);
+  charge(cost::addq_w_r * 2 + cost::alu_w_mr * 2);
   return TurretAim{.sector = gun_sector(heading), .target_sector = gun_sector(target)};
 }
 KV_US(turn_turret_to_ship);
 KV_JP(turn_turret_to_ship);
 
 bool turret_may_fire(u32 slot, u32 turret, const TurretAim& aim) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(fire_timer, turret) != 0) return false;
   charge(cost::alu_w_rr + cost::bcc_taken);
   if (aim.sector != aim.target_sector) return false;
   if (!may_fire_in_zone(slot, turret)) return false;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   return rd(fire_timer, turret) == 0;
 }
 
@@ -467,7 +471,7 @@ KV_US(turret_aim_fire);
 KV_JP(turret_aim_fire);
 
 bool turret_stands(u32 turret) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   return rd(turret_reserve, turret) != 0;
 }
 
@@ -490,23 +494,25 @@ KV_JP(turret_falls);
 template <int V>
 void draw_craft16(u32 body, const Craft16& craft) {
   const u32 second = body + body_entry_size;
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  // move.b of the low attribute and of the direction from the entry; jsr
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   const DirectionSprite look = sprite_for_direction16<V>(rd(body_attributes_low, body), rd(body_direction, body));
   wr(body_attributes_low, body, look.attribute);
   wr(body_attributes_low, second, look.attribute);
   wr(body_position, second, rd(body_position, body));
   wr(body_sprite_code, body, static_cast<u16>(2 * look.code + craft.body_code));
-  // two byte moves, the position long, add.w d0,d0; addi.w; move.w
-  charge(cost::move_w_md * 2 + cost::move_l_md + cost::alu_w_rr + cost::alu_w_ri + cost::move_w_rd + cost::jsr_a);
+  // two byte moves of the attribute from d0, the position long, add.w d0,d0; addi.w; move.w
+  charge(cost::move_w_rd * 2 + cost::move_l_md + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd + cost::jsr_a);
   queue_draw_entry_b(body);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
-    charge(cost::move_w_ri + cost::move_w_mr + cost::jsr_a);
+    // move.w #$20; move.b of the direction; jsr
+    charge(cost::move_w_mr + cost::move_w_dr + cost::jsr_a);
     const DirectionSprite ground = sprite_for_direction16<V>(0x20, rd(body_direction, body));
     const u16 attribute = static_cast<u16>(0x3F00 | ground.attribute);
     const u16 code = static_cast<u16>((ground.code >> 1) + craft.ground_code);
-    // lsr; addi; the position and the size into their registers
-    charge(cost::shift_w + cost::alu_w_ri + cost::move_w_mr * 2 + cost::move_w_ri + cost::jsr_a);
+    // lsr #1; addi; the position (move.w from the entry twice) and the size (move.w #imm) into their registers
+    charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_dr * 2 + cost::move_w_mr + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
     return;
   }
@@ -514,7 +520,8 @@ void draw_craft16(u32 body, const Craft16& craft) {
   charge(cost::lea_a + cost::move_w_ir * 2 + cost::jsr_a);
   move_back_by_offset(second, rom_read16(pair), rom_read16(pair + 2));
   wr(body_sprite_code, second, static_cast<u16>((look.code >> 1) + craft.second_code));
-  charge(cost::shift_w + cost::alu_w_ri + cost::move_w_rd + cost::jsr_a);
+  // lsr #1; addi; the code into the entry
+  charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_rd + cost::jsr_a);
   queue_draw_entry_b(second);
 }
 KV_US(draw_craft16);
@@ -525,8 +532,8 @@ void fire_craft16_at(u32 slot, u32 body, u8 direction, const RomTable& muzzle_in
   // The sector's byte offset into the index words (0, 2 ... 30).
   const u32 index = (static_cast<u8>(rd(body_direction, body) + 2) >> 1) & 0x1E;
   u32 offset = rom_read32(muzzles + signed_word(muzzle_index.word(index >> 1)));
-  // the direction, addq, lsr, andi; the index word; the muzzle long; the position
-  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::move_w_ir + cost::move_l_mr +
+  // the direction, addq, lsr #1, andi; the index word; the muzzle long; the position
+  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_ir + cost::move_l_mr +
          cost::move_l_mr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
 }
@@ -558,7 +565,7 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
   charge(cost::move_w_dr * 2 + cost::alu_w_ri * 3 + cost::move_w_rd * 4);
   const u32 row = rom_address<V>(0x15244) + 8u * next;
   u32 direction = static_cast<u8>(rd(body_direction, body) + 0x20) & 0x3F;
-  charge(cost::lea_a + cost::shift_w + cost::move_w_dr + cost::alu_w_ri * 2 + cost::move_w_ir + cost::jsr_a);
+  charge(cost::lea_a + cost::shift_w_by(3) + cost::move_w_dr + cost::alu_w_ri * 2 + cost::move_w_ir + cost::jsr_a);
   const Velocity v = velocity_from_direction(rom_read16(row), direction);
   const u32 list_486[] = {first, second};
   for (const u32 e : list_486) {
@@ -915,7 +922,7 @@ KV_JP(drop_item_of_kind);
 
 template <int V>
 void run_turret_blast(u32 slot, u32 turret) {
-  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_flags, turret) & body_script_running) == 0 || rd(body_attributes, turret) == 0) return;
   charge(cost::jsr_a);
   run_body_script<V>(slot, turret, object_lock_word(slot));

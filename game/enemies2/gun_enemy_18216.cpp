@@ -74,7 +74,7 @@ void analyse_heading(u32 slot, u32 body, u8 previous_direction) {
 // ran out now) the heading looked at afresh.
 void turn_picture_state(u32 slot, u32 body, u8 previous_direction) {
   const u8 t = rd(turn_timer, slot);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (t != 0) {
     wr(turn_timer, slot, static_cast<u8>(t - 1));
     charge(cost::alu_w_ri + cost::bcc_taken);
@@ -129,7 +129,7 @@ void set_up_turning_gun(u32 slot, u32 body, u32 records, u16 homing_frames) {
     set_word(homing_word, slot, homing_frames);
     set_word(turn_countdown_word, slot, 0);
   }
-  charge(cost::move_w_ar + cost::shift_w);
+  charge(cost::move_w_ar + cost::shift_w_by(1));
   lower_by(body, 0, body_byte_31, static_cast<u8>(rd(bullet_rank) >> 1));
   place_object(slot, body);
 }
@@ -161,7 +161,7 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
   draw_gun_and_cover(body);
   const u16 code = rd(body_sprite_code, body);
   const u16 attribute = rd(body_attributes, body);
-  charge(cost::alu_w_ri * 2 + cost::shift_w);
+  charge(cost::alu_w_ri * 2 + cost::shift_w_by(2));
   token_map_sprite<V>(body, body, body_token, static_cast<u16>(0x3F20 + (attribute & 0x000F)),
                       static_cast<u16>(0x71EB + ((code - first_code) >> 2)));
 }

@@ -58,7 +58,7 @@ void add_ship_height_steps(u32 slot, u32 body) {
   wr(countdown, slot, static_cast<u16>(rd(countdown, slot) + (magnitude >> 9)));
   // move; sub; bpl; neg; lsr #9; add
   charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr + cost::alu_w_ra);
-  charge_variable(cost::shift_w, 9, 2);
+  charge(cost::shift_w_by(9));
 }
 
 template <int V>
@@ -188,7 +188,7 @@ KV_JP(gun_enemy_18590_move);
 template <int V>
 void gun_enemy_step_18590(u32 slot, u32 body) {
   if (left_view_with_token(slot, body)) return;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   const bool paid = rd(no_points, slot) == 0;
   const u8 hits = hit_test<V>(body, paid ? HitAward::paid : HitAward::sound_only, entry_colour(slot, hit_flash),
                               entry_colour(slot, normal_colour));
@@ -206,7 +206,7 @@ void gun_enemy_step_18590(u32 slot, u32 body) {
       reload_fire_timer(body);
       const u8 direction = direction_to_ship<V>(slot, body);
       const u32 start = muzzle_start(body, program_tables<V>().rom_01880A, sector_of(body));
-      charge(cost::moveq + cost::tst_w_a + cost::bcc_taken + cost::jsr_a);
+      charge(cost::moveq + cost::tst_w_d + cost::bcc_taken + cost::jsr_a);
       spawn_enemy_bullet<V>(paid ? 0 : 11, direction, start, 0, 0, slot);
     }
   }
@@ -234,7 +234,7 @@ void gun_enemy_update_18590(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return gun_enemy_step_18590<V>(slot, body);
-  // move.w +24; add.w twice: the phase x 4
+  // add.w twice: the phase x 4 (its move.w from +24 goes with the dispatch)
   const u16 d0 = static_cast<u16>(rd(phase, slot) * 4);
   charge(cost::alu_w_rr * 2);
   run_phase_routine<V>(slot, body, rom_address<V>(phase_table), d0, gun_enemy_18590_phases<V>(),

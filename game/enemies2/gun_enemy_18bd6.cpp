@@ -59,7 +59,7 @@ bool ended_once_seen(u32 slot, u32 body) {
 template <int V>
 void take_picture(u32 slot, u32 body) {
   wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip));
-  charge(cost::alu_w_ri + cost::move_w_mr + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::alu_w_ri + cost::move_w_mr + cost::tst_w_d + cost::bcc_taken);
   u8 d = rd(body_direction, body);
   if (rd(aim_at_ship, slot) != 0) d = direction_to_ship<V>(slot, body);
   const u8 s = gun_sector(d);
@@ -93,7 +93,7 @@ void fire_pair(u32 slot, u32 body) {
     if ((flips & 0x04) != 0) y = static_cast<u16>(-y);
     const u32 start = rd(body_position, body) + (u32{x} << 16) + y;
     // swap; move.w; add.l
-    charge(cost::move_rr + cost::move_w_dr + cost::alu_l_rr + cost::jsr_a);
+    charge(cost::swap + cost::move_w_dr + cost::alu_l_rr + cost::jsr_a);
     spawn_enemy_bullet<V>(0, direction, start, 0, 0, slot);
   }
 }
@@ -146,7 +146,7 @@ template <int V>
 void gun_enemy_update_18bd6(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   // move.b +27 into d6, which the frame after does not read
-  charge(cost::move_w_mr + cost::jsr_a);
+  charge(cost::move_w_dr + cost::jsr_a);
   run_motion_script(slot, body);
   gun_enemy_step_18bd6<V>(slot, body);
   charge(cost::rts);

@@ -113,7 +113,7 @@ void volley(u32 slot, u32 body) {
     }
   }
   // The sound follows the group counter as it stands after the change.
-  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
   if ((rd(group_counter, slot) & 1) == 0 && rd(fire_off_timer) == 0) sound_request<V>(volley_sound);
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, static_cast<u16>(kept + volley_rank_bonus));
@@ -195,7 +195,7 @@ void large_enemy_update_147b6(u32 slot, u32 body) {
     wr(body_sprite_code, e3, rom_read16(rom_address<V>(0x149F6) + 2u * next));
     wr(body_sprite_code, e4, rd(body_sprite_code, e3));
     charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::move_l_md * 2 + cost::lea_a +
-           cost::shift_w + cost::move_w_ir + cost::move_w_md * 2 + (cost::lea_d + cost::jsr_a) * 2);
+           cost::shift_w_by(1) + cost::move_w_ir + cost::move_w_md * 2 + (cost::lea_d + cost::jsr_a) * 2);
     queue_draw_entry_b(e3);
     queue_draw_entry_b(e4);
   }

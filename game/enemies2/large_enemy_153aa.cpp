@@ -227,7 +227,7 @@ bool hits_and_damage(u32 slot, u32 body) {
   reset_sensor(e1);
   reset_sensor(e2);
   if (!negative) return false;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(form, slot) & 0x8000) == 0) {
     first_kill<V>(slot, body, hits);
     return false;
@@ -249,8 +249,8 @@ StartedTask large_enemy_153aa_spawn_blast(u32 start_long, u16 word, u32 offset, 
   wr(template_pickup, t, u16{0});
   wr(as<u32>(template_debris.of(t)), u32{0});
   // lea; move.l; clr.w; move.w; move.l #imm; move.l; clr.w; clr.l; moveq #7; two moveq #0
-  charge(cost::lea_a + cost::move_l_ri + cost::clr_w_i + cost::move_w_ri + cost::move_l_ri * 2 +
-         cost::clr_w_i * 2 + cost::moveq * 3 + cost::bra);
+  charge(cost::lea_a + cost::move_l_ri + cost::clr_w_i + cost::move_w_ri + cost::move_l_mi + cost::move_l_ri +
+         cost::clr_w_i + cost::clr_l_i + cost::moveq * 3 + cost::bra);
   return spawn_from_template(spawn_first_slot, 0, 0, start_long);
 }
 
@@ -266,7 +266,7 @@ void large_enemy_init_15272(u32 slot, u32 body) {
     wr(body_script_pointer, t, u32{0});
     wr(body_word_26, t, u16{0x0020});
     wr(body_long_28, t, u32{0x00802003});
-    charge(cost::clr_l_a + cost::move_w_md + cost::move_l_md);
+    charge(cost::clr_l_d + cost::move_w_md + cost::move_l_md);
   }
   const u32 list_272[] = {7u, 8u};
   for (u32 k : list_272) {
@@ -279,7 +279,7 @@ void large_enemy_init_15272(u32 slot, u32 body) {
                              as<u32>(gun_direction.of(slot)), as<u32>(init_mark.of(slot))};
   for (const RamLong at : cleared) wr(at, u32{0});
   wr(init_mark, slot, u8{1});
-  charge(cost::clr_l_a * 5 + cost::move_w_md);
+  charge(cost::clr_l_d * 5 + cost::move_w_md);
   place_object(slot, body);
 }
 KV_US(large_enemy_init_15272);
@@ -308,7 +308,7 @@ void large_enemy_update_153aa(u32 slot, u32 body) {
   const bool first_form = (rd(form, slot) & 0x8000) == 0;
   const u8 colour = rd(body_attributes_high, body);
   for (u32 k = 1; k <= 4; k++) turn_colour(e(body, k), colour);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (first_form) {
     turn_colour(e(body, 5), colour);
     turn_colour(e(body, 6), colour);

@@ -103,7 +103,7 @@ void enemy_update_17b3e(u32 slot, u32 body) {
     charge(cost::jsr_a);
     run_body_script<V>(slot, body, object_lock_word(slot));
     // A blast that came to rest (colour word 0) hands on to the bodies of its tag.
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, body) == 0) {
       charge(cost::jsr_a);
       expose_tagged_bodies(slot, body);

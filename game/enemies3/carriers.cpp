@@ -32,7 +32,7 @@ bool carrier_blast_plays(u32 slot, u32 body) {
   charge(cost::moveq);
   for (u32 k = 0; k < 3; k++) {
     const u32 e = entry_at(body, k);
-    charge(cost::lea_d + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::lea_d + cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, e) == 0) continue;
     charge(cost::jsr_a + cost::addq_w_r);
     run_body_script<V>(slot, e, lock);
@@ -69,7 +69,7 @@ template <int V>
 void carrier_turrets(u32 slot, u32 body) {
   for (u32 k = 1; k <= 2; k++) {
     const u32 t = entry_at(body, k);
-    charge(cost::lea_d + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::lea_d + cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, t) != 0) turret_1b2be_aim_fire<V>(slot, t);
   }
 }
@@ -78,7 +78,7 @@ void carrier_turrets(u32 slot, u32 body) {
 void emit_showing(u32 body, std::initializer_list<u8> order) {
   for (const u8 k : order) {
     const u32 e = entry_at(body, k);
-    charge(cost::lea_d + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::lea_d + cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, e) == 0) continue;
     charge(cost::jsr_a);
     emit_sprite(e);
@@ -129,9 +129,9 @@ template <int V>
 void step_opening_part(u32 slot, u32 body) {
   const u32 part = entry_at(body, 4);
   const u8 state = rd(opener_state, part);
-  charge(cost::move_w_mr + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_mr + cost::btst_mr + cost::bcc_taken);
   if ((state & opener_open) != 0) return;
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((state & opener_opening) == 0) {
     if (!count_was_zero(part, part_timer)) return;
     wr(part_timer, part, u16{4});
@@ -139,10 +139,10 @@ void step_opening_part(u32 slot, u32 body) {
     charge(cost::move_w_md + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
     if (frame == 96) {
       frame = 0;
-      charge(cost::clr_w_r + cost::tst_w_a + cost::bcc_taken);
+      charge(cost::clr_w_r + cost::tst_w_d + cost::bcc_taken);
       if (rd(mode_word, slot) != 0) {
         wr(opener_state, part, static_cast<u8>(state | opener_opening));
-        charge(cost::bset_a);
+        charge(cost::bset_d);
       }
     }
     wr(part_frame, part, frame);
@@ -158,14 +158,14 @@ void step_opening_part(u32 slot, u32 body) {
     wr(opener_state, part, static_cast<u8>(state | opener_open));
     wr(body_sprite_code, part, u16{0x5CC5});
     wr(body_attributes_high, part, u8{0x3D});
-    charge(cost::bset_a + cost::move_w_md * 2);
+    charge(cost::bset_d + cost::move_w_md * 2);
     return;
   }
   wr(part_timer, part, rom_read16(rom_address<V>(opening_delays) + frame));
   wr(body_sprite_code, part, static_cast<u16>(0x6C55 + 12 * frame));
-  // the delay table, its word; the frame times 12 in shifts and adds
+  // the delay table, its word; the frame times 12 in shifts and adds (times 3, lsl #2)
   charge(cost::lea_a + cost::move_w_md + cost::alu_w_rr * 3 + cost::alu_w_ri + cost::move_w_rd);
-  charge_variable(cost::shift_w, 2, 2);
+  charge(cost::shift_w_by(2));
 }
 
 }  // namespace
@@ -230,7 +230,7 @@ void enemy_update_1bf3c(u32 slot, u32 body) {
   step_looping_part(body);
   step_opening_part<V>(slot, body);
   // A hull whose attribute word is 0 draws nothing, nor do its parts.
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_attributes, body) == 0) return;
   charge(cost::jsr_a);
   emit_sprite(body);

@@ -406,14 +406,14 @@ void enemy_init_1a1b8(u32 slot, u32 body) {
 
   const u16 p = static_cast<u16>(rd(placement_word, slot) * 0x200);
   const RomTable& positions = program_tables<V>().rom_01A592;
-  charge(cost::move_w_dr + cost::shift_w + cost::lea_a);
+  charge(cost::move_w_dr + cost::shift_w_by(9) + cost::lea_a);
   const u32 first = positions.lng(0);
   wr(body_x, body, static_cast<u16>(first >> 16));
   wr(body_y, body, static_cast<u16>(first + p));
   charge(cost::move_w_ir * 2 + cost::alu_w_rr + cost::move_w_rd * 2);
   // Layer 1's x scroll position, whole pixels, fixes the grid for the parts.
   const u16 grid = static_cast<u16>((rd(scroll_steps[2]) & 0x1F) << 6);
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::shift_w);
+  charge(cost::move_w_ar + cost::alu_w_ri + cost::shift_w_by(6));
   for (u32 k = 1; k < entries; k++) {
     const u32 e = entry_at(body, k);
     const u32 at = positions.lng(k);

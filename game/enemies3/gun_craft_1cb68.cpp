@@ -45,7 +45,7 @@ bool left_view_seen_word(u32 slot, u32 body) {
     charge(cost::move_w_md);
     return false;
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   return rd(seen, slot) != 0;
 }
 

@@ -39,7 +39,7 @@ bool frozen() {
 }
 
 bool holding(u32 slot) {
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   return (rd(object_run_flags, slot) & object_motion_holding) != 0;
 }
 
@@ -47,7 +47,7 @@ bool holding(u32 slot) {
 bool first_update(u32 slot) {
   const u8 flags = rd(set_up_flags, slot);
   wr(set_up_flags, slot, static_cast<u8>(flags | 0x80));
-  charge(cost::bset_a + cost::bcc_taken);
+  charge(cost::bset_d + cost::bcc_taken);
   if ((flags & 0x80) != 0) return false;
   wr(entry_turn_word, entry_at(rd(object_body, slot), 1), u16{0x0404});
   charge(cost::move_w_md);
@@ -74,7 +74,7 @@ void copy_course(u32 body) {
 
 bool homing_turn_due(u32 slot, Field<u16> time, u32 countdown_record, Field<u8> countdown, u8 reload) {
   const u16 left = rd(time, slot);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (left == 0) return false;
   wr(time, slot, static_cast<u16>(left - 1));
   const u8 c = rd(countdown, countdown_record);
@@ -166,7 +166,7 @@ void enemy_update_1ba3a(u32 slot, u32 body) {
   charge(cost::move_w_md);
   if (blast_script_continues<V>(slot, body)) return;
   // move.b +27 into d6, which the frame after does not read
-  charge(cost::move_w_mr);
+  charge(cost::move_w_dr);
   if (holding(slot)) {
     if (!frozen()) {
       homing_turn<V>(slot, body, slot, slot_turn_countdown, 1);

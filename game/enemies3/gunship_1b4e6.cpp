@@ -46,7 +46,7 @@ void shot(u32 slot, u32 body, u8 direction) {
 void first_update_set_up(u32 slot, u32 body) {
   const u8 flags = rd(set_up_flags, slot);
   wr(set_up_flags, slot, static_cast<u8>(flags | 0x80));
-  charge(cost::bset_a + cost::bcc_taken);
+  charge(cost::bset_d + cost::bcc_taken);
   if ((flags & 0x80) != 0) return;
   wr(speed_and_direction, body, u16{0x2220});
   wr(fire_word, slot, u16{12});
@@ -66,7 +66,7 @@ void enemy_update_1b4e6(u32 slot, u32 body) {
   if (hits != 0 && shot_down(body)) return kill_with_token<V>(slot, body, hits, 0x130, 0x6233);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return enemy_1b4e6_draw<V>(slot, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(first_shot, slot) == 0 && may_fire_in_zone(slot, body)) {
     wr(first_shot, slot, u8{0xFF});
     charge(cost::move_w_md);

@@ -38,11 +38,11 @@ void start_scripted(u32 slot, u16 homing_frames) {
 
 template <int V>
 void fly(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(flight_mode, slot) == 0) {
     charge(cost::jsr_a);
     run_motion_script(slot, body);
-    charge(cost::btst_a + cost::bcc_taken);
+    charge(cost::btst_d + cost::bcc_taken);
     if ((rd(object_run_flags, slot) & object_motion_holding) != 0) set_word(flight_mode, slot, 0x00FF);
     return;
   }

@@ -48,10 +48,10 @@ constexpr u8 hit_flash = 0x2C;
 // The launch frames; true while they last (the frame is over).
 template <int V>
 bool launching(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(launch_steps, slot) == 0) return false;
   const u32 launcher = launcher_entry(slot);
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken);
   if ((mem_read16(launcher + body_flags.offset) & body_script_running) != 0) {  // wherever the offset leads
     charge(cost::jmp_a);
     end_object(slot);
@@ -70,7 +70,7 @@ bool launching(u32 slot, u32 body) {
          cost::alu_w_ri * 2 + cost::move_w_ri + cost::jsr_a);
   queue_draw_words_b(0x2630, code, static_cast<u16>(rd(body_x, body) - 0x400),
                      static_cast<u16>(rd(body_y, body) - 0x400), 0x0202);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (steps == 0) {
     wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x2C0));  // 11 pixels ahead
     charge(cost::alu_w_ra);
@@ -179,8 +179,8 @@ void enemy_update_1c31c(u32 slot, u32 body) {
   // 32 (x, y) word pairs by the halved direction: x from rom_01C4F2, y from rom_01C4F4
   wr(trail_x, slot, static_cast<u16>(rd(trail_x, slot) + program_tables<V>().rom_01C4F2.word(2u * half)));
   wr(trail_y, slot, static_cast<u16>(rd(trail_y, slot) + program_tables<V>().rom_01C4F4.word(2u * half)));
-  // the direction halved into a long index; the two words added
-  charge(cost::move_w_mr + cost::shift_w * 2 + cost::lea_a + cost::move_w_ir * 2 + cost::alu_w_ra * 2);
+  // the direction halved into a long index (lsr #1, lsl #2); the two words added
+  charge(cost::move_w_mr + cost::shift_w_by(1) + cost::shift_w_by(2) + cost::lea_a + cost::move_w_ir * 2 + cost::alu_w_ra * 2);
   draw_flame(slot);
   wr(body_sprite_code, body, static_cast<u16>(0x6E49 + half));
   charge(cost::alu_w_ri + cost::move_w_rd + cost::jsr_a);

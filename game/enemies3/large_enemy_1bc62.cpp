@@ -77,7 +77,7 @@ u8 hull_hits(u32 body) {
 // True when either hull is down.
 bool hulls_down(u32 body) {
   const u32 rear = entry_at(body, 1);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_health, rear) & 0x8000) != 0) return true;
   return drain_pool(body, body_health, sensor_damage(body, rear_sensor, 1));
 }

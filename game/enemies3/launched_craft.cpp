@@ -17,7 +17,7 @@
 
 u32 launcher_entry(u32 slot) {
   // move.w +10,d0; lea body_pool_a,a0; adda.w d0,a0
-  charge(cost::move_w_mr + cost::lea_a + cost::alu_w_rr);
+  charge(cost::move_w_dr + cost::lea_a + cost::adda_rr);
   return body_pool_a + signed_word(rd(launcher_offset, slot));
 }
 
@@ -34,7 +34,7 @@ u32 step_direction(u32 d1, u32 body, u8 up, u8 down) {
   const u8 c = rd(body_direction, body) & 63;
   const u8 t = d1 & 63;
   // move.b +27; andi twice; cmp; beq
-  charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::alu_w_rr + cost::bcc_taken);
   if (t == c) {
     charge(cost::move_rr + cost::rts);
     return set_low_word(d1, c);
@@ -42,7 +42,7 @@ u32 step_direction(u32 d1, u32 body, u8 up, u8 down) {
   const u8 d = (t - c) & 63;
   const u8 turned = (d < 32 ? static_cast<u8>(c + up) : static_cast<u8>(c - down)) & 63;
   // sub, andi, cmpi, bcc, addq or subq, andi, the result
-  charge(cost::alu_w_rr + cost::alu_w_ri * 3 + cost::bcc_taken + cost::addq_w_r + cost::move_rr + cost::rts);
+  charge(cost::alu_w_rr + cost::alu_w_mr * 3 + cost::bcc_taken + cost::addq_w_r + cost::move_rr + cost::rts);
   return set_low_word(d1, turned);
 }
 
@@ -88,7 +88,7 @@ template <int V>
 void steer(u32 slot, u32 body) {
   charge(cost::jsr_a);
   pick_target_p1_first(slot);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(prefers_p2, slot) != 0) {
     charge(cost::jsr_a);
     pick_target_p2_first(slot);
@@ -97,7 +97,7 @@ void steer(u32 slot, u32 body) {
   if (in_loop2()) return turn_part_1c91e<V>(slot, body);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (speed < 16) return turn_part_1c91e<V>(slot, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(speeding_up, slot) == 0) return aim_part_1c91e<V>(slot, body);
   charge(cost::alu_w_ri + cost::bcc_taken);
   if (speed < 32) return aim_part_1c91e<V>(slot, body);
@@ -106,7 +106,7 @@ void steer(u32 slot, u32 body) {
 // Speed: down by 1 until it reaches 5, then up by 1, and 1 more on even frames.
 void change_speed(u32 slot, u32 body) {
   u8 speed = rd(body_speed, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(speeding_up, slot) == 0) {
     speed = static_cast<u8>(speed - 1);
     wr(body_speed, body, speed);
@@ -139,10 +139,10 @@ void renew_sprite(u32 slot, u32 body) {
   wr(sprite_phase, slot, static_cast<u8>(phase ^ 1));
   if ((phase & 1) != 0) code = static_cast<u16>(code + 4);
   wr(body_sprite_code, body, code);
-  // the divider; bclr; the sector (addq, lsr, andi); the range test and bset;
+  // the divider; bclr; the sector (addq, lsr #1, andi); the range test and bset;
   // the code word; bchg and the 4
-  charge(cost::move_w_md + cost::alu_w_ri + cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri +
-         cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::alu_w_ri + cost::move_w_ir + cost::bset_a +
+  charge(cost::move_w_md + cost::bset_d + cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(1) + cost::alu_w_mr +
+         cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::bset_d + cost::move_w_ir + cost::bset_d +
          cost::bcc_taken + cost::addq_w_r + cost::move_w_rd);
 }
 
@@ -176,8 +176,8 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
   // Thirteen words cleared from the sprite divider's on (+22 to +46).
   const u32 first = sprite_divider.of(slot).address;
   for (u32 k = 0; k < 13; k++) wr(RamWord{first + 2 * k}, u16{0});
-  // moveq #0,d0; lea; 13 passes of move.w d0,(a0)+ and dbra
-  charge(cost::moveq + cost::lea_a + cost::dbra_run(cost::move_w_ra, 13));
+  // moveq #0,d0; lea 22(a5),a0; 13 passes of move.w d0,(a0)+ and dbra
+  charge(cost::moveq + cost::lea_d + cost::dbra_run(cost::move_w_ri, 13));
   // The second loop's hold; the health stays the template's (the hold keeps
   // it at its own value from the first update on).
   if (in_loop2()) {
@@ -225,7 +225,7 @@ void enemy_update_1c91e(u32 slot, u32 body) {
   if (blast_script_continues<V>(slot, body)) return;
   if (left_view_near(slot, body)) return;
   const u16 held = rd(hold, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (held != 0) {
     // Hits wait for the end of the hold.
     wr(hold, body, static_cast<u16>(held - 1));

@@ -38,7 +38,7 @@ bool shows_spread(u8 type) { return type == 0x94; }
 bool tests_exact_view(u8 type) { return type == 0x93 || type == 0x94; }
 
 bool blasting(u32 entry) {
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken);
   return (rd(body_flags, entry) & body_script_running) != 0;
 }
 
@@ -67,7 +67,7 @@ struct PositionTest {
   u16 zone_word;
 };
 PositionTest position_test(u32 body, u8 type) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_direction, body) == 0) return {true, fire_zone_word(body)};
   charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::jsr_a + cost::bcc_taken);
   if (tests_exact_view(type)) return {!is_off_screen_exact(body).c, fire_zone_word(body)};
@@ -97,7 +97,7 @@ void fire_spread(u32 slot, u32 turret, u8 r) {
 template <int V>
 void fire_turret(u32 slot, u32 body, u32 d1) {
   const u32 turret = turret_of(body);
-  charge(cost::btst_a + cost::bcc_taken + cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken + cost::alu_w_ar + cost::bcc_taken);
   if ((rd(body_flags, body) & body_hittable) == 0 || rd(stage) == 1) return;
   if (!shot_due(turret, turret_timer)) return;
   // The Japanese fire test writes its comparison value into byte +28.

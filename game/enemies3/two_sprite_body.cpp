@@ -21,7 +21,7 @@ u32 enemy_part_flip_187f0(u32 d1, u32 table, u32 body) {
   u16 v = static_cast<u16>((d1 & 0xFF00) | static_cast<u8>(d1 + 2));
   v &= 0x3C;
   // bclr; addq.b #2; andi.w #$3C; cmpi.b #$20
-  charge(cost::alu_w_ri * 3 + cost::addq_w_r + cost::bcc_taken);
+  charge(cost::bset_d + cost::addq_w_r + cost::alu_w_mr * 2 + cost::bcc_taken);
   if (v > 0x20) {
     v = static_cast<u16>(0x40 - v);
     wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | attribute_vertical_flip));
@@ -29,7 +29,7 @@ u32 enemy_part_flip_187f0(u32 d1, u32 table, u32 body) {
   }
   v >>= 1;
   wr(body_sprite_code, body, mem_read16(table + v));
-  charge(cost::shift_w + cost::move_w_ir + cost::move_w_rd + cost::rts);
+  charge(cost::shift_w_by(1) + cost::move_w_ir + cost::move_w_rd + cost::rts);
   return (d1 & 0xFFFF0000u) | v;
 }
 
@@ -55,15 +55,15 @@ void enemy_part_animate_187f0(u32 body) {
   wr(body_position, overlay, rd(body_position, body));
   charge(cost::move_w_mr + cost::lea_a + cost::move_w_ir + cost::move_w_rd + cost::move_l_md + cost::jsr_a);
   queue_draw_entry_b(overlay);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_token, body) & 0x8000) != 0) return claim_token(body);
   // The direction sprite of sixteen: attribute 0x3F00 + 0x20 and the flips.
   charge(cost::moveq + cost::move_w_mr + cost::move_w_ri + cost::jsr_a);
   const DirectionSprite sprite = sprite_for_direction16<V>(0x20, rd(body_direction, body));
   const u16 code = static_cast<u16>((sprite.code >> 1) + 0x709F);
   const u16 attribute = static_cast<u16>(0x3F00 | sprite.attribute);
-  // lsr, add; the attribute; x and y sign-extended; the size; d7's low word
-  charge(cost::shift_w + cost::alu_w_ri + cost::moveq + cost::move_w_mr * 2 + cost::move_l_ri +
+  // lsr #1, addi; the attribute; x and y sign-extended; the size; d7's low word
+  charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::moveq + cost::move_w_mr * 2 + cost::move_l_ri +
          cost::move_w_ri + cost::jsr_a);
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }

@@ -89,8 +89,8 @@ void bomb_pose(u32 slot, u32 body) {
   wr(body_sprite_code, body, program_tables<V>().rom_01C6F6.word(quarter));  // a code by the quarter
   wr(delay_left, slot, u8{0});
   wr(anim_step, slot, u8{3});
-  // the direction, addq, lsr, andi; the table's word; the two bytes
-  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::lea_a + cost::move_w_md +
+  // the direction, addq, lsr #4, andi; the table's word; the two bytes
+  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(4) + cost::alu_w_mr + cost::lea_a + cost::move_w_md +
          cost::clr_w_d + cost::move_w_md);
 }
 
@@ -116,8 +116,8 @@ void animate(u32 slot, u32 body) {
     set_flip(body, eighth == 2 || eighth == 4 || eighth == 6);
     // a code by the direction's eighth; eighth is its byte offset (0, 2 ... 14)
     u16 code = program_tables<V>().rom_01C774.word(eighth >> 1);
-    charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w + cost::alu_w_ri + cost::alu_w_ri * 3 +
-           cost::lea_a + cost::move_w_ir + cost::btst_a + cost::bcc_taken);
+    charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(2) + cost::alu_w_mr + cost::alu_w_ri * 3 +
+           cost::lea_a + cost::move_w_ir + cost::btst_d + cost::bcc_taken);
     if ((rd(object_run_flags, slot) & object_motion_holding) != 0) s = 0;
     code = static_cast<u16>(code + s);
     s = static_cast<u8>((s + 1) & 3);
@@ -147,7 +147,7 @@ void animate(u32 slot, u32 body) {
   const u32 delays = program_tables<V>().rom_01C826.lng(rd(animation, slot));
   wr(delay_left, slot, mem_read8(delays + s));
   // the step back; the animation's delay list and its byte
-  charge(cost::move_w_rd + cost::lea_a + cost::move_w_mr + cost::shift_w + cost::move_l_mr + cost::move_w_ir +
+  charge(cost::move_w_rd + cost::lea_a + cost::move_w_mr + cost::shift_w_by(2) + cost::move_l_mr + cost::move_w_ir +
          cost::move_w_rd);
 }
 

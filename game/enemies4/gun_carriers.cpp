@@ -126,7 +126,7 @@ template <int V>
 void row_volley(u32 slot, u32 body, u8 tick) {
   const u8 a = direction_to_ship<V>(slot, body);
   const u32 start = rd(body_position, body) + 0x03C00000;
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::btst_mr + cost::bcc_taken);
   const bool pair = (tick & 1) != 0;
   const i8 pair_turns[] = {1, -1};
   const i8 triple_turns[] = {0, -2, 2};
@@ -245,7 +245,7 @@ void enemy_update_1e258(u32 slot, u32 body) {
     award_kill_points(head.kill_hits, 0x1000);
     charge(cost::jsr_a);
     const RandomByte r = random_byte_3c98();
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     const u16 code = (r.value & 1) != 0 ? 0x741B : 0x742B;
     leave_wreck<V>(body, {0x2610, code, 0x0404, 0xF800, 0xF800});
     return carrier_blasts<V>(slot, body, row);

@@ -73,7 +73,7 @@ void share_health(u32 body) {
   charge(cost::move_w_dr * 2 + cost::bcc_taken * 2);
   const u16 shared =
       ((ha | hb) & 0x8000) != 0 ? u16{0xFFFF} : static_cast<u16>((static_cast<u32>(ha) + hb) >> 1);
-  charge(cost::alu_l_rr + cost::shift_w);
+  charge(cost::alu_l_rr + cost::shift_l_by(1));
   wr(body_health, body, shared);
   wr(body_health, b, shared);
   charge(cost::move_w_rd * 2);
@@ -220,7 +220,7 @@ void animate(u32 slot, u32 body) {
   wr(body_sprite_code, e2, tables.rom_01F37E.word(tick));
   wr(body_attributes, e4, static_cast<u16>(rd(body_attributes, e4) & 0xFFF3));
   wr(body_sprite_code, e4, tables.rom_01F39C.word(tick));
-  charge(cost::alu_w_ri * 3 + cost::shift_w + cost::move_w_ir * 2 + cost::move_w_rd * 2);
+  charge(cost::alu_w_ri * 3 + cost::shift_w_by(2) + cost::move_w_ir * 2 + cost::move_w_rd * 2);
 }
 
 template <int V>

@@ -125,7 +125,7 @@ void fire_ring(u32 slot, u32 body) {
   u16 direction = (flags & ring_toggle) != 0 ? 2 : 4;
   wr(body_flags, e6, static_cast<u16>(flags ^ ring_toggle));
   // keep the rank; moveq the start; btst and bchg the toggle
-  charge(cost::move_w_ar + cost::moveq + cost::bset_d + cost::bcc_taken + cost::lea_a + cost::moveq);
+  charge(cost::move_w_ar + cost::moveq + cost::btst_d + cost::bset_d + cost::bcc_taken + cost::lea_a + cost::moveq);
   const u32 ranks = rom_address<V>(ring_ranks);
   for (u32 i = 0; i < 16; i++) {
     wr(bullet_rank, rom_read16(ranks + 2 * i));

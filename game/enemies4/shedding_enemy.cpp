@@ -270,7 +270,7 @@ u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
   }
   const u32 core = rd(object_body, slot);
   wr(body_health, core, static_cast<u16>(rd(body_health, core) >> 1));
-  charge(cost::move_l_dr + cost::shift_w + cost::alu_w_ri);
+  charge(cost::move_l_dr + cost::shift_w_by(1) + cost::alu_w_ri);
   return d0;
 }
 
@@ -344,7 +344,7 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
   wr(body_attributes, e9, static_cast<u16>((rd(body_attributes, e9) & 0xFFF3) | (rd(anim_turn, slot) << 2)));
   wr(body_sprite_code, e9, tables.rom_01F9DA.word(fast));
   for (u32 k = 2; k <= 5; k++) wr(body_sprite_code, entry_at(body, k), tables.rom_01FA04.word(fast));
-  charge(cost::alu_w_ri + cost::shift_w + cost::move_w_ir * 2 + cost::move_w_rd * 5);
+  charge(cost::alu_w_ri + cost::shift_w_by(2) + cost::move_w_ir * 2 + cost::move_w_rd * 5);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) map_sprites<V>(slot, body);
   draw_all<V>(slot, body);

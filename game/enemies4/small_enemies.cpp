@@ -126,13 +126,14 @@ void chain_blast_frame(u32 slot, u32 body) {
   }
   const u16 n = static_cast<u16>(count + 1);
   wr(blast_count, tail, n);
-  charge(cost::addq_w_a + cost::btst_r + cost::bcc_taken);
+  // addq.w #1 of the count in entry 1; btst #0 of it in d0, bne
+  charge(cost::addq_w_d + cost::btst_mr + cost::bcc_taken);
   if ((n & 1) != 0) return;
   const u8 group = rd(body_tag, body);
   charge(cost::move_w_dr + cost::bcc_taken);
   if (group == 0) return;
-  // andi.b #$F0; the count >> 3 added
-  charge(cost::alu_w_rr * 2 + cost::shift_w);
+  // andi.b #$F0; the count >> 3 (lsr #3) added
+  charge(cost::alu_w_mr + cost::alu_w_rr + cost::shift_w_by(3));
   set_off_group(slot, static_cast<u8>((group & 0xF0) + (n >> 3)));
 }
 

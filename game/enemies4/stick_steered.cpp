@@ -25,11 +25,11 @@ namespace {
 void steer_by_p2_stick(u32 body, const RomTable& directions) {
   const u8 s = static_cast<u8>(rd(low_byte(p2_inputs)) & 0x0F);
   // move.w; andi.w #0x0F; beq
-  charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if (s == 0) return;
   wr(body_direction, body, directions.byte(s));
   // lea table; move.b (a0,d0.w),d16(a1); jsr
-  charge(cost::lea_a + cost::move_w_dp + cost::jsr_a);
+  charge(cost::lea_a + cost::move_w_xd + cost::jsr_a);
   move_record_by_heading(body);
 }
 
@@ -58,7 +58,7 @@ void new_anim_countdown(u32 slot) {
   const u8 r = static_cast<u8>(random_byte_3daa().value);
   wr(anim_countdown, slot, static_cast<u16>(r >> 1));
   // andi.w #0xFF; lsr.w #1; move.w
-  charge(cost::alu_w_ir + cost::shift_w + cost::move_w_rd);
+  charge(cost::alu_w_mr + cost::shift_w_by(1) + cost::move_w_rd);
 }
 
 void both_colours(u32 body) {
@@ -97,7 +97,8 @@ void animate_top(u32 slot, u32 body) {
   if (rd(anim_running, slot) == 0) return;
   const u16 t = rd(anim_timer, slot);
   wr(anim_timer, slot, static_cast<u16>(t - 1));
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  // move.w of the timer to d0; subq.w #1 of it in the slot, bcc
+  charge(cost::move_w_dr + cost::addq_w_d + cost::bcc_taken);
   if (t == 0) {
     wr(anim_timer, slot, u16{1});
     charge(cost::move_w_md);
@@ -109,7 +110,7 @@ void animate_top(u32 slot, u32 body) {
   }
   wr(body_sprite_code, entry_at(body, 1), rom_read16(rom_address<V>(0x1DC7E) + 2 * rd(anim_step, slot)));
   // lea table; move.w d16(a2),d0; add.w d0,d0; move.w (a0,d0.w),d16(a1)
-  charge(cost::lea_a + cost::move_w_dr + cost::alu_w_rr + cost::move_w_dp);
+  charge(cost::lea_a + cost::move_w_dr + cost::alu_w_rr + cost::move_w_xd);
 }
 
 }  // namespace
@@ -134,7 +135,8 @@ void enemy_update_1db16(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(anim_countdown, slot) != 0) {
     wr(anim_countdown, slot, static_cast<u16>(rd(anim_countdown, slot) - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    // subq.w #1 of the countdown, bne
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (rd(anim_countdown, slot) == 0) {
       wr(anim_running, slot, u16{1});
       charge(cost::move_w_md);
@@ -205,17 +207,17 @@ template <int V>
 void boss_offset_tool_update(u32 slot, u32 body) {
   steer_by_p2_stick(body, program_tables<V>().rom_01FECA);
   const u8 edges = rd(low_byte(p2_button_edges));
-  charge(cost::move_w_ar + cost::btst_r + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken);
   if ((edges & edge_bomb) != 0) {
     wr(marker_value, slot, static_cast<u16>(rd(marker_value, slot) + 1));
     charge(cost::addq_w_a);
   }
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((edges & edge_third) != 0) {
     wr(marker_value, slot, static_cast<u16>(rd(marker_value, slot) - 1));
     charge(cost::addq_w_a);
   }
-  charge(cost::btst_r + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);
   if ((edges & edge_shot) != 0) {
     // moveq #0; move.w d16(a2),d0; move.l a1,d1; moveq #0,d2; jsr
     charge(cost::moveq * 2 + cost::move_w_dr + cost::move_rr + cost::jsr_a);

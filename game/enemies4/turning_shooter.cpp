@@ -75,7 +75,7 @@ void draw_shooter(u32 body) {
   const auto& tables = program_tables<V>();
   wr(body_sprite_code, body, tables.rom_01D178.word(k));
   wr(body_sprite_code, tail, tables.rom_01D19C.word(k));
-  charge(cost::shift_w + cost::lea_a * 2 + cost::move_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
+  charge(cost::shift_w_by(1) + cost::lea_a * 2 + cost::move_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
   queue_draw_entry_b(body);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {

@@ -78,7 +78,7 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
       const u8 d = rd(body_direction, body);
       u8 turned = static_cast<u8>(d < turning_target ? d + 1 : d - 1);
       // move.b #reload; move.b d16(a1),d0; cmpi.b #32; bcs; addq/subq; move.b
-      charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken + cost::addq_w_r +
+      charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::addq_w_r +
              cost::move_w_rd);
       if (t.masks_direction) {
         turned &= 0x3F;
@@ -123,7 +123,8 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
 // Slot words +22 to +46 cleared.
 void clear_flyer_words(u32 slot) {
   for (u32 i = 0; i < 13; i++) wr(RamWord{object_word_22.of(slot).address + 2 * i}, u16{0});
-  charge(cost::lea_a + cost::moveq + cost::dbra_loop * 12 + cost::dbra_exit + cost::clr_w_i * 13);
+  // lea 22(a5),a0; moveq #12; 13 passes of clr.w (a0)+ and dbra
+  charge(cost::lea_d + cost::moveq + cost::dbra_run(cost::clr_w_i, 13));
 }
 
 // Bit 0 of slot byte +32 set; true when it was set before (the second kill).
@@ -140,7 +141,7 @@ u16 scattered_heading(u8 heading) {
   charge(cost::jsr_a);
   const i8 r = static_cast<i8>(random_byte_3c98().value);
   // asr.b #1; add.b; lsl.w #8
-  charge(cost::shift_w + cost::alu_w_rr + cost::shift_w);
+  charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::shift_w_by(8));
   return static_cast<u16>(static_cast<u8>(heading + (r >> 1)) << 8);
 }
 
@@ -164,7 +165,7 @@ void start_on_parent(u32 slot, u32 body, u32 records) {
   wr(body_y, body, static_cast<u16>(mem_read16(parent + body_y.offset) + rd(parent_dy, slot)));
   wr(body_direction, body, rd(start_direction, slot));
   // lea pool,a0; adda.w d16(a2),a0; two move.w, add.w from the slot, move.w; move.b
-  charge(cost::lea_a + cost::alu_w_dr + cost::move_w_dr * 2 + cost::alu_w_dr * 2 + cost::move_w_rd * 2 +
+  charge(cost::lea_a + cost::adda_w_d + cost::move_w_dr * 2 + cost::alu_w_dr * 2 + cost::move_w_rd * 2 +
          cost::move_w_dp);
 }
 
@@ -203,7 +204,7 @@ void enemy_update_1ffce(u32 slot, u32 body) {
     wr(body_sprite_code, body, u16{0x7493});
     charge(cost::move_w_md + cost::jsr_a);
     const u8 pick = static_cast<u8>(random_byte_3c98().value);
-    charge(cost::btst_r + cost::bcc_taken);
+    charge(cost::btst_mr + cost::bcc_taken);
     if ((pick & 1) != 0) {
       wr(body_sprite_code, body, parent_second_code);
       charge(cost::move_w_md);
@@ -219,7 +220,7 @@ void enemy_update_1ffce(u32 slot, u32 body) {
     return;
   }
   u16 direction = static_cast<u16>(rd(child_heading, slot) << 8);
-  charge(cost::move_w_dr + cost::shift_w + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(8) + cost::alu_w_ir + cost::bcc_taken);
   if (rd(body_sprite_code, body) == parent_second_code) {
     direction = static_cast<u16>(direction + 1);
     charge(cost::addq_w_r);
@@ -246,7 +247,7 @@ void enemy_init_201ca(u32 slot, u32 body) {
   const u32 codes = rom_address<V>(rd(start_variant, slot) == 0 ? 0x2024A : 0x20252);
   wr(body_sprite_code, body, rom_read16(codes + 2 * (r2 & 3)));
   // tst.b; beq; lea; andi.w #3; add.w; move.w (a0,d0.w)
-  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::alu_w_ir + cost::alu_w_rr + cost::move_w_dr +
+  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr +
          cost::move_w_rd);
   clear_flyer_words(slot);
 }
@@ -273,7 +274,7 @@ void enemy_init_2030a(u32 slot, u32 body) {
   const u8 v = program_tables<V>().rom_0040BC.byte(state & 0x3F);
   wr(body_sprite_code, body, program_tables<V>().rom_020374.word(v));
   // andi.w #0x3F; lea; move.b (a0,d0.w); add.w; lea; move.w (a0,d0.w)
-  charge(cost::alu_w_ir + cost::lea_a * 2 + cost::move_w_dr * 2 + cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::alu_w_mr + cost::lea_a * 2 + cost::move_w_xr * 2 + cost::alu_w_rr + cost::move_w_rd);
   if constexpr (V == version_jp) {
     // The pick is written to the list index first; the clear below takes it
     // back to 0, so only the write's cycles differ.
@@ -305,7 +306,7 @@ void enemy_update_203a8(u32 slot, u32 body) {
     return;
   }
   u32 at = program_tables<V>().rom_020480.lng(rd(child_list, slot));
-  charge(cost::move_w_dr + cost::shift_w + cost::lea_a + cost::move_l_dr);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::lea_a + cost::move_l_dr);
   for (;;) {
     const u16 w = mem_read16(at);
     charge(cost::move_w_ir + cost::bcc_taken);
@@ -332,7 +333,7 @@ void enemy_init_20514(u32 slot, u32 body) {
   charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_rd + cost::jsr_a);
   const i8 r = static_cast<i8>(random_byte_3c98().value);
   wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + (r >> 1)));
-  charge(cost::shift_w + cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_rd);
 }
 KV_US(enemy_init_20514);
 KV_JP(enemy_init_20514);

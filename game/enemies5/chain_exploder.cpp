@@ -114,7 +114,7 @@ void animate_second_entry(u32 body) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((marks & 0x01) != 0) return;
   wr(body_flags_high, e, static_cast<u8>(marks | 0x02));
-  charge(cost::bset_a + cost::bcc_taken);
+  charge(cost::bset_d + cost::bcc_taken);
   if ((marks & 0x02) == 0) {
     charge(cost::jsr_a);
     queue_draw_entry_b(e);
@@ -136,7 +136,7 @@ void animate_second_entry(u32 body) {
   wr(body_attributes, e, u16{0x3530});
   wr(body_sprite_code, e, u16{0x06A2});
   wr(body_x_offset, e, u16{0xFC00});
-  charge(cost::bset_a + cost::move_w_md * 3);
+  charge(cost::bset_d + cost::move_w_md * 3);
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ void fire_shot(u32 slot, u32 gun) {
   wr(shots_left, gun, shots_per_burst);
   wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
   wr(fire_hold, gun, u16{1});
-  charge(cost::move_w_md + cost::bset_a + cost::move_w_md);
+  charge(cost::move_w_md + cost::bset_d + cost::move_w_md);
 }
 
 // G1-G2: the gun holds and re-arms while late_boss_phase is not 0, else a
@@ -196,7 +196,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
     if (delay == 1) {
       queue_pair(body, upper(slot) ? 0x0600FE00 : 0x06000200);
       wr(body_flags_high, cover, static_cast<u8>(rd(body_flags_high, cover) | (body_hittable >> 8)));
-      charge(cost::bset_a);
+      charge(cost::bset_d);
     }
   }
 
@@ -256,7 +256,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   queue_pair(gun, 0x02000000);
   wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) | (body_hittable >> 8)));
   wr(body_flags_high, cover, u8{0x81});
-  charge(cost::bset_a + cost::move_w_md);
+  charge(cost::bset_d + cost::move_w_md);
   const u32 t = spawn_template.address;
   wr(template_parent, t, cover);
   wr(as<u32>(template_word_4.of(t)), u32{0});
@@ -265,7 +265,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   wr(template_pickup, t, u16{0});
   wr(as<u32>(template_debris.of(t)), u32{0x01290000});
   // lea; move.l a?,(a0)+; clr.l x 3; clr.w; move.l #imm
-  charge(cost::lea_a + cost::move_l_ri + cost::clr_l_a * 3 + cost::clr_w_i + cost::move_l_ri);
+  charge(cost::lea_a + cost::move_l_ri + cost::clr_l_i * 3 + cost::clr_w_i + cost::move_l_mi);
   spawn_template_object(0x18010500);
   charge(cost::rts);
 }

@@ -51,7 +51,7 @@ void shot_down_43240(u32 slot, u32 body, u8 hits) {
   const bool flipped = upside_down(body);
   const GroundWreck wreck{static_cast<u16>(flipped ? 0x2F14 : 0x2F10), static_cast<u16>((r & 1) != 0 ? 0x10D5 : 0x10CF),
                           0x0203, 0xFC00, static_cast<u16>(flipped ? 0xF800 : 0xFC00)};
-  charge(cost::btst_r + cost::bcc_taken * 2);
+  charge(cost::btst_mr + cost::bcc_taken * 2);
   leave_wreck<V>(body, wreck);
   blast_sound<V>(0x6234);
   start_blast_table(body, {blast, 1});
@@ -88,10 +88,11 @@ void enemy_43240_wait_phase(u32 slot, u32 body) {
 
 void enemy_43240_open_phase(u32 slot, u32 body) {
   const u16 s = rd(slide, slot);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.w #1024,28(a5), bne; addi.w #64,28(a5)
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (s != slide_open) {
     wr(slide, slot, static_cast<u16>(s + 64));
-    charge(cost::alu_w_ri);
+    charge(cost::addi_w_d);
     return;
   }
   wr(ground_phase, slot, static_cast<u16>(rd(ground_phase, slot) + 4));
@@ -99,8 +100,8 @@ void enemy_43240_open_phase(u32 slot, u32 body) {
   wr(body_health, body, static_cast<u16>(rd(body_health, body) >> 2));
   const bool flipped = upside_down(body);
   wr(open_word, slot, flipped ? u16{0xFD23} : u16{0x031D});
-  // addq; move.w #9; lsr.w #2 of the health; the word by the flip
-  charge(cost::addq_w_a + cost::move_w_md + cost::move_w_dr + cost::shift_w + cost::move_w_rd + cost::move_w_md);
+  // addq.w #4 of the phase; move.w #9; lsr.w #2 of the health; the word by the flip
+  charge(cost::addq_w_d + cost::move_w_md + cost::move_w_dr + cost::shift_w_by(2) + cost::move_w_rd + cost::move_w_md);
 }
 
 template <int V>

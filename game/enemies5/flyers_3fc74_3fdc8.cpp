@@ -27,7 +27,7 @@ constexpr u16 fixed_bullet_rank = 0x30;
 template <int V>
 void home_and_fire(u32 slot, u32 body) {
   const u16 left = rd(homing_frames, slot);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (left == 0) return;
   wr(homing_frames, slot, static_cast<u16>(left - 1));
   charge(cost::addq_w_a + cost::jsr_a);
@@ -109,7 +109,7 @@ void enemy_update_3fdc8(u32 slot, u32 body) {
     }
     const u16 code = program_tables<V>().rom_03FF1A.word((heading >> 1) & 0x1F);
     // lsr.b #1; andi.w #$1F; add.w; the word
-    charge(cost::shift_w + cost::alu_w_ri + cost::alu_w_rr + cost::move_w_ir);
+    charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_ir);
     drop_shadow<V>(body, attribute, code);
   }
   charge(cost::jsr_a);

@@ -66,7 +66,7 @@ void trade_words_20_22(u32 body) {
   const u32 l = rd(body_script_pointer, body);
   wr(body_script_pointer, body, (l << 16) | (l >> 16));
   // move.l; swap; move.l
-  charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
+  charge(cost::move_l_dr + cost::swap + cost::move_l_rd);
 }
 
 bool upside_down(u32 body) {

@@ -23,7 +23,7 @@ template <int V>
 void aim_and_fire(u32 slot, u32 body) {
   u8 sector = 0;
   // move.w frame_count,d0; andi.w #3,d0; bne
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 3) == 0) {
     charge(cost::jsr_a);
     const u8 target = static_cast<u8>(direction_to_target_entry<V>(slot, body));

@@ -99,7 +99,7 @@ void burst_4084c(u32 slot, u32 body) {
 template <int V>
 void steer(u32 slot, u32 body) {
   const u16 charging = rd(charge_timer, slot);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (charging != 0) {
     charge(cost::jsr_a);
     aim_direction_at_target<V>(slot, body);
@@ -112,7 +112,7 @@ void steer(u32 slot, u32 body) {
     return;
   }
   const u16 left = rd(homing_steps, slot);
-  charge(cost::tst_w_a + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
   if (left == 0 || (rd(frame_count) & 1) != 0) return;
   charge(cost::jsr_a);
   aim_body_at_target<V>(slot, body);
@@ -124,7 +124,7 @@ void steer(u32 slot, u32 body) {
 
 template <int V>
 void enemy_update_4084c(u32 slot, u32 body) {
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) != 0) {
     if (step_picture(body) == past_blast) {
       charge(cost::jmp_a);

@@ -203,7 +203,7 @@ void boss_turret_update_3ceb0(u32 slot, u32 body) {
   charge(cost::move_l_mr + cost::move_l_md);
 
   bool homing = rd(turret_homing, slot) != 0;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (!homing) {
     charge(cost::jsr_a);
     move_record_by_heading(body);
@@ -218,7 +218,7 @@ void boss_turret_update_3ceb0(u32 slot, u32 body) {
   }
   if (homing) {
     const u16 delay = rd(turret_delay, slot);
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken);
     if (delay != 0) {
       wr(turret_delay, slot, static_cast<u16>(delay - 1));
       charge(cost::addq_w_a + cost::rts);

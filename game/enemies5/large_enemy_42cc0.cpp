@@ -123,7 +123,7 @@ void large_enemy_init_42b24(u32 slot, u32 body) {
     const u8 b = static_cast<u8>((i & 1) == 0 ? l >> 16 : l);
     wr(RamWord{kept_long_42.of(slot).address + 2 * i}, static_cast<u16>((0 - b) & 0x3F));
     // moveq #0; sub.b (a1); andi.w #$3F; move.w to the slot
-    charge(cost::moveq + cost::alu_w_ir + cost::alu_w_ir + cost::move_w_ir + cost::dbra(i, 6));
+    charge(cost::moveq + cost::alu_w_ir + cost::alu_w_mr + cost::move_w_ri + cost::dbra(i, 6));
   }
   flip_entries(body, parts + 1);
   parts_at_hull(body);
@@ -215,7 +215,7 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   u16 spread = (first & 2) != 0 ? 4 : 0;
   if ((second & 1) != 0) spread = static_cast<u16>(0 - spread);
   // btst #1; the spread; btst #0; neg
-  charge(cost::btst_r * 2 + cost::bcc_taken * 2 + cost::moveq + cost::alu_w_rr);
+  charge(cost::btst_mr * 2 + cost::bcc_taken * 2 + cost::moveq + cost::alu_w_rr);
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, part_bullet_rank);
   const u8 direction = static_cast<u8>((rd(body_direction, part) + spread) & 0x3F);

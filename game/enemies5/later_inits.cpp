@@ -123,9 +123,9 @@ void enemy_init_3f906(u32 slot, u32 body) {
   wr(object_word_36, slot, code);
   wr(object_word_26, slot, table_word_at(tables.rom_03F97C, 2, o));
   wr(heading_long, slot, table_long_at(tables.rom_03F97E, 4, o));
-  // move.b to the slot; lsr.b; lea the records; the code into the entry and the
+  // move.b to the slot; lsr.b #1; lea the records; the code into the entry and the
   // slot; the word; the long
-  charge(cost::move_w_rd + cost::shift_w + cost::lea_a + cost::move_w_ir + cost::move_w_rd * 2 +
+  charge(cost::move_w_rd + cost::shift_w_by(1) + cost::lea_a + cost::move_w_ir + cost::move_w_rd * 2 +
          cost::move_w_ir + cost::move_w_rd + cost::move_l_ir + cost::move_l_rd + cost::rts);
 }
 KV_US(enemy_init_3f906);
@@ -177,7 +177,7 @@ void enemy_init_407d6(u32 slot, u32 body) {
   // Half a signed random byte (-64 to +63) turns the launch heading.
   const i8 turn = static_cast<i8>(static_cast<i8>(random_byte_3c98().value & 0xFF) >> 1);
   wr(body_direction, body, static_cast<u8>(rd(body_direction, body) + turn));
-  charge(cost::shift_w + cost::alu_w_ra);
+  charge(cost::shift_w_by(1) + cost::alu_w_ra);
   // The launch picture for one frame, at the start point's 16-pixel cell.
   charge(cost::move_w_ri * 3 + cost::move_w_mr * 2 + cost::alu_w_ri * 4 + cost::jsr_a);
   queue_draw_words_b(0x3630, 0x5B22, static_cast<u16>((x & 0xFFC0) - 0x400), static_cast<u16>((y & 0xFFC0) - 0x400),
@@ -193,7 +193,7 @@ ShipXDistance enemy_3f9b6_ship_x_distance(u32 ship, u32 body) {
   const u16 ship_x_word = rd(ship_x, ship);
   const u16 d0 = static_cast<u16>(absolute_difference(ship_x_word, rd(body_x, body)) >> 1);
   // move.w ship x; sub.w entry x; bpl/neg; lsr.w #1
-  charge(cost::move_w_mr + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr + cost::shift_w +
+  charge(cost::move_w_mr + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr + cost::shift_w_by(1) +
          cost::rts);
   return {d0, ship_x_word};
 }
@@ -225,15 +225,18 @@ NearestShipX enemy_3f9b6_nearest_ship(u32 body, u16 d2, u32 a0) {
 u16 enemy_3fdc8_pattern_from_direction(u8 direction, u32 table, u32 body) {
   wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip));
   u16 s = static_cast<u8>(direction + 2) & 0x3C;
-  charge(cost::bset_d + cost::addq_w_r + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+  // bclr of the flip; addq.b #2; andi.b #$3C; cmpi.b #$20; bls
+  charge(cost::bset_d + cost::addq_w_r + cost::alu_w_mr + cost::alu_w_mr + cost::bcc_taken);
   if (s > 0x20) {
     // The other half turn: the mirror image of 16 - k.
     wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) | attribute_vertical_flip));
     s = static_cast<u16>((0 - s) & 0x3C);
-    charge(cost::bset_d + cost::alu_w_rr * 2);
+    // bset of the flip; neg.b; andi.b #$3C
+    charge(cost::bset_d + cost::alu_w_rr + cost::alu_w_mr);
   }
   const u16 offset = static_cast<u16>(s >> 1);
   wr(body_sprite_code, body, mem_read16(table + offset));
-  charge(cost::shift_w + cost::move_w_dr + cost::move_w_rd + cost::rts);
+  // lsr.b #1; move.w (a0,d0.w) of the table's word; its move into the entry
+  charge(cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_rd + cost::rts);
   return offset;
 }

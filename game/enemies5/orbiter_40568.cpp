@@ -107,7 +107,7 @@ void enemy_init_404f8(u32 slot, u32 body) {
   wr(orbiter_fuse, slot, u16{32});
   wr(target_word, slot, u16{0xFF00});
   // two words copied; clr.w; two move.w #imm
-  charge(cost::move_w_ma * 2 + cost::clr_w_a + cost::move_w_md * 2 + cost::jsr_a);
+  charge(cost::move_w_ma * 2 + cost::clr_w_d + cost::move_w_md * 2 + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::bcc_taken);
   if (ships.flags.c) {
@@ -263,8 +263,9 @@ void enemy_update_40568(u32 slot, u32 body) {
     }
   }
   const u16 phase = rd(orbiter_phase, slot);
-  // move.w the phase; a jump through the table of the three phase routines
-  charge(cost::move_w_mr + cost::lea_d + cost::move_l_ir + cost::jmp_a);
+  // move.w the phase from its slot word; a jump through the table of the three
+  // phase routines: lea, movea.l (a0,d0.w), jmp (a0)
+  charge(cost::move_w_dr + cost::lea_d + cost::move_l_xr + cost::jmp_i);
   switch (phase) {
     case 0: return enemy_40568_phase_enter<V>(slot, body);
     case 4: return enemy_40568_phase_chase<V>(slot, body);

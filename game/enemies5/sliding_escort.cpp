@@ -123,7 +123,7 @@ void volley_step(u32 slot, u32 gun) {
   const u16 y = rd(body_y, gun);
   wr(fire_x, gun, x);
   wr(fire_y, gun, y);
-  charge(cost::move_w_md + cost::bset_a + cost::move_w_mr * 2 + cost::alu_w_ri + cost::move_w_rd * 2);
+  charge(cost::move_w_md + cost::bset_d + cost::move_w_mr * 2 + cost::alu_w_ri + cost::move_w_rd * 2);
   const bool scatter = rd(variant, slot) == 2;
   charge(cost::alu_w_mr + cost::bcc_taken);
   u16 d = 0;
@@ -193,13 +193,14 @@ void slide_frame(u32 slot, u32 body, u32 slider) {
   if (rd(objects_frozen) != 0 || rd(stopped, slider) != 0) return;
   const u8 toggle = rd(step_toggle, slider);
   wr(step_toggle, slider, static_cast<u8>(toggle ^ 1));
-  charge(cost::bset_a + cost::bcc_taken);
+  charge(cost::bset_d + cost::bcc_taken);
   if ((toggle & 1) == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(outwards, slider) != 0) {
     const u16 next = static_cast<u16>(index + 2);
     wr(slide_index, slider, next);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    // addq.w #2 of the index, cmpi.w #$48 of it, bne
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (next != 0x48) return;
     wr(slide_index, slider, u16{0x44});
     wr(slide_mode, slider, u16{0});
@@ -210,7 +211,8 @@ void slide_frame(u32 slot, u32 body, u32 slider) {
   }
   const u16 next = static_cast<u16>(index - 2);
   wr(slide_index, slider, next);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  // subq.w #2 of the index, bne
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (next != 0) return;
   wr(slide_mode, slider, u16{0x0101});
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
@@ -220,7 +222,7 @@ void slide_frame(u32 slot, u32 body, u32 slider) {
     queue_pair(body, 0x02800000);
   }
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | (body_hittable >> 8)));
-  charge(cost::bset_a);
+  charge(cost::bset_i);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ void spin(u32 slot, u32 body) {
   const u8 heading = static_cast<u8>((rd(body_direction, body) + rd(spin_step, slot)) & 0x3E);
   wr(body_direction, body, heading);
   // the heading plus the step, andi.b #$3E, back; the table
-  charge(cost::move_w_mr * 2 + cost::alu_w_rr + cost::alu_w_ri + cost::move_w_rd + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_mr * 2 + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd + cost::lea_a + cost::jsr_a);
   set_sprite_by_direction(heading, rom_address<V>(0x3FBF0), body);
   charge(cost::alu_w_mr + cost::bcc_taken);
   if (heading != rd(start_direction, slot)) return;
@@ -125,7 +125,7 @@ bool ship_level(u32 slot, u32 body) {
     charge(cost::bsr + cost::alu_w_ri + cost::bcc_taken);
     return enemy_3f9b6_nearest_ship(body, 0, across.ship).d0 < level_reach;
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(in_band, slot) == 0) return false;
   charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
   return nearest_ship_across(body).distance < level_reach;
@@ -150,13 +150,13 @@ void start_spin(u32 slot, u32 body) {
 
 template <int V>
 void run_phase(u32 slot, u32 body) {
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(spin_done, slot) != 0) return cruise(slot, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(spinning, slot) != 0) return spin<V>(slot, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(fold_step, slot) != 0) return fold<V>(slot, body);
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(seen_on_screen, slot) == 0) return cruise(slot, body);
   if (ship_level(slot, body)) return start_spin<V>(slot, body);
   cruise(slot, body);
@@ -168,7 +168,7 @@ void run_phase(u32 slot, u32 body) {
 
 bool shadow_frame() {
   // btst #0,frame_count+1; beq
-  charge(cost::btst_d + cost::bcc_taken);
+  charge(cost::btst_a + cost::bcc_taken);
   return (rd(frame_count) & 1) != 0;
 }
 
@@ -189,7 +189,7 @@ void heading_shadow(u32 body) {
   const u16 attribute = static_cast<u16>((u16{rd(body_attributes_high, body)} << 8 | s.attribute) + 0x3F30);
   const u16 code = rom_read16(rom_address<V>(0x3FC12) + signed_word(s.code));
   // addi.w #$3F30; lea; the code by the index word
-  charge(cost::alu_w_ri + cost::lea_a + cost::move_w_ir + cost::move_rr);
+  charge(cost::alu_w_mr + cost::lea_a + cost::move_w_ir + cost::move_rr);
   drop_shadow<V>(body, attribute, code);
 }
 KV_US(heading_shadow);
@@ -210,13 +210,13 @@ KV_JP(flyer_kill);
 template <int V>
 void enemy_update_3f9b6(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(phase_word, slot) == 0) {
     charge(cost::jsr_a);
     move_record_by_heading(body);
     if (end_once_seen_out_of_view(slot, body, seen_on_screen, slot)) return;
   }
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(in_band, slot) == 0) {
     const u16 v = static_cast<u16>(rd(body_y, body) + rd(scroll_base) + 0xA00);
     charge(cost::move_w_mr + cost::alu_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken);

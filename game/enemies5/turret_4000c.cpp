@@ -85,7 +85,7 @@ void spawn_hatch_blast(u32 hatch) {
   wr(template_pickup, t, u16{0});
   wr(as<u32>(template_debris.of(t)), u32{0});
   // lea; move.l a2,(a0)+; clr.l x 2; move.l #imm; clr.w; clr.l
-  charge(cost::lea_a + cost::move_l_ri + cost::clr_l_a * 2 + cost::move_l_ri + cost::clr_w_i + cost::clr_l_a);
+  charge(cost::lea_a + cost::move_l_ri + cost::clr_l_i * 2 + cost::move_l_mi + cost::clr_w_i + cost::clr_l_i);
   spawn_template_object(0x18014D00);
 }
 
@@ -111,7 +111,7 @@ u16 aim_from_muzzle(u32 slot, u32 hatch, u32 from) {
 
 void flip_target(u32 slot) {
   wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
-  charge(cost::bset_a);
+  charge(cost::bset_d);
 }
 
 // A programme's frame: the volley counter set on the first call, the shot
@@ -125,7 +125,7 @@ bool volley_due(u32 hatch, const Programme& p) {
   if ((rd(body_flags, hatch) & body_script_running) == 0) {
     wr(body_flags, hatch, static_cast<u16>(rd(body_flags, hatch) | body_script_running));
     wr(volleys_left, hatch, p.volleys);
-    charge(cost::bset_a + cost::move_w_md);
+    charge(cost::bset_d + cost::move_w_md);
   }
   const u16 t = static_cast<u16>(rd(shot_timer, hatch) - 1);
   wr(shot_timer, hatch, t);

@@ -155,8 +155,8 @@ std::vector<CycleCase> step_cases() {
   const Call place = [](u32 s, u32 b) { (void)place_enemy(s, b); };
   const Cost position_pass = cost::lea_d + cost::move_l_rd;
   // A pass of the pool's walk over a free entry that does not end the run:
-  // tst.b, bne; tst.w of the run, beq; subq, lea, dbra.
-  const Cost free_pass = cost::move_w_ir + cost::bcc_taken + cost::tst_w_r + cost::bcc_taken + cost::addq_w_r +
+  // tst.b (a0), bne; tst.w of the run, beq; subq, lea, dbra.
+  const Cost free_pass = cost::tst_w_i + cost::bcc_taken + cost::tst_w_r + cost::bcc_taken + cost::addq_w_r +
                          cost::lea_d + cost::dbra_loop;
   const Cost claim = cost::move_w_mr + cost::lea_d;
   const auto alloc = [](u16 count) {
@@ -165,14 +165,17 @@ std::vector<CycleCase> step_cases() {
       (void)alloc_body_run(body_pool_a + 40 * body_entry_size, 20, count, at);
     };
   };
-  // The hatch cycle: tst.b of the countdown, beq; the animation's timer
-  // (subq.w, bne); its step: the timer, lea, the index, the code; the frozen
-  // test; subq.w of the index, bmi; cmpi.w #8, bne.
-  const Cost hatch_head = cost::tst_w_a + cost::bcc_taken;
-  const Cost timer = cost::alu_w_ra + cost::bcc_taken;
+  // The hatch cycle: tst.b 16(a0), beq; the animation's timer (subq.w #1 of
+  // +28, bne); its step: the timer, lea, the index, the code; the frozen test
+  // (tst.w of the absolute flag, bne); subq.w #2 of the index +30, bmi;
+  // cmpi.w #8 of the index, bne.
+  const Cost hatch_head = cost::tst_w_d + cost::bcc_taken;
+  const Cost timer = cost::addq_w_d + cost::bcc_taken;
   const Cost code_step = cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_ir + cost::move_w_rd;
   const Cost frozen_test = cost::tst_w_a + cost::bcc_taken;
-  const Cost index_step = cost::alu_w_ra + cost::bcc_taken;
+  const Cost index_step = cost::addq_w_d + cost::bcc_taken;
+  const Cost firing_test = cost::cmpi_w_d + cost::bcc_taken;
+  const Cost countdown = cost::addq_w_d + cost::bcc_taken;
   return {
       {"out_once_seen, in view",
        [=] { return step({}, [](u32, u32 b) { (void)out_once_seen(Flags{}, body_word_30, b); }); }, mark.cycles},
@@ -236,9 +239,11 @@ std::vector<CycleCase> step_cases() {
          return step(word_at(body_sprite_code, 0x103), [](u32, u32 b) { (void)step_pair_code(b, 0x100, 0x104); });
        },
        (cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_ri + cost::move_w_rd * 2).cycles},
-      // The start phase: the multiply by 9 in shifts and adds, the offset.
+      // The start phase: the multiply by 9 in shifts and adds (lsl #3 among
+      // them), add.w d0,4(a0) of the code; add.w d0,d0, sub.w d0,d16(a0) of
+      // the offset.
       {"apply_start_phase", [] { return step({}, [](u32, u32 b) { apply_start_phase(b, 3); }); },
-       (cost::alu_w_rr * 4 + cost::alu_w_ra * 2 + cost::shift_w).cycles + 6},
+       (cost::alu_w_rr * 4 + cost::alu_w_rd * 2 + cost::shift_w_by(3)).cycles},
       // The placement's run over the further entries: none, one (the dbra
       // falls through), three (two passes branch back).
       {"place_enemy, one further entry",
@@ -256,7 +261,7 @@ std::vector<CycleCase> step_cases() {
              4, [](u32, u32) { wr(body_flags, body_pool_a + 40 * body_entry_size, body_in_use); }, alloc(0), alloc(0),
              [](u32, u32) {});
        },
-       (cost::move_w_ir + cost::bcc_taken + cost::move_rr + cost::lea_d + cost::dbra_loop).cycles},
+       (cost::tst_w_i + cost::bcc_taken + cost::move_rr + cost::lea_d + cost::dbra_loop).cycles},
       {"alloc_body_run, full pool",
        [] {
          return step(
@@ -268,7 +273,7 @@ std::vector<CycleCase> step_cases() {
                (void)alloc_body_run(body_pool_a + 40 * body_entry_size, 3, 0, at);
              });
        },
-       (cost::move_rr + cost::addq_w_r + (cost::move_w_ir + cost::bcc_taken + cost::move_rr + cost::lea_d) * 3 +
+       (cost::move_rr + cost::addq_w_r + (cost::tst_w_i + cost::bcc_taken + cost::move_rr + cost::lea_d) * 3 +
         cost::dbra_loop * 2 + cost::dbra_exit + cost::rts)
            .cycles},
       // The hatch cycle by case.
@@ -276,7 +281,7 @@ std::vector<CycleCase> step_cases() {
        (hatch_head + timer).cycles},
       {"gun_hatch_step, code step",
        [=] { return step(hatch_words(0, 1, 12), hatch); },
-       (hatch_head + timer + code_step + frozen_test + index_step + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (hatch_head + timer + code_step + frozen_test + index_step + firing_test).cycles},
       {"gun_hatch_step, frozen", [=] { return step(then(hatch_words(0, 1, 12), frozen), hatch); },
        (hatch_head + timer + code_step + frozen_test).cycles},
       {"gun_hatch_step, wait after the last code",
@@ -284,15 +289,14 @@ std::vector<CycleCase> step_cases() {
        (hatch_head + timer + code_step + frozen_test + index_step + cost::move_w_md * 2).cycles},
       {"gun_hatch_step, firing starts",
        [=] { return step(hatch_words(0, 1, 10), hatch); },
-       (hatch_head + timer + code_step + frozen_test + index_step + cost::alu_w_ri + cost::bcc_taken +
-        cost::move_w_dp)
-           .cycles},
-      // The firing phase: the frozen test; subq.b of the countdown, bne.
+       (hatch_head + timer + code_step + frozen_test + index_step + firing_test + cost::move_w_dp).cycles},
+      // The firing phase: the frozen test; subq.b #1 of the countdown +16, bne.
       {"gun_hatch_step, volley not due", [=] { return step(hatch_words(5, 0, 8), hatch); },
-       (hatch_head + frozen_test + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (hatch_head + frozen_test + countdown).cycles},
       // A due volley inside the zone: the countdown's reload, jsr to the zone
-      // test and bcs; the interval; the volley's mark (bset, bne), jsr to
-      // ships_in_play, cmpi and bne with one ship; the volleys' count (subq, bne).
+      // test and bcs; the interval; the volley's mark (bset #0,d16(a0), bne),
+      // jsr to ships_in_play, cmpi.w #3,d0 and bne with one ship; the volleys'
+      // count (subq.w #1 of +18, bne).
       {"gun_hatch_step, volley",
        [=] {
          return step(hatch_words(1, 0, 8), hatch, [](u32, u32 b) {
@@ -301,9 +305,9 @@ std::vector<CycleCase> step_cases() {
            (void)ships_in_play(f);
          });
        },
-       (hatch_head + frozen_test + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md + cost::jsr_a +
-        cost::bcc_taken + cost::move_w_md + cost::bset_d + cost::bcc_taken + cost::jsr_a + cost::alu_w_ri +
-        cost::bcc_taken + cost::alu_w_ra + cost::bcc_taken)
+       (hatch_head + frozen_test + countdown + cost::move_w_md + cost::jsr_a + cost::bcc_taken + cost::move_w_md +
+        cost::bset_d + cost::bcc_taken + cost::jsr_a + cost::alu_w_mr + cost::bcc_taken + cost::addq_w_d +
+        cost::bcc_taken)
            .cycles},
       // Outside the zone the volley waits for the next due frame.
       {"gun_hatch_step, volley outside the zone",
@@ -311,9 +315,7 @@ std::vector<CycleCase> step_cases() {
          return step(then(hatch_words(1, 0, 8), [](u32, u32 b) { wr(body_x, b, u16{0x0100}); }), hatch,
                      [](u32, u32 b) { (void)is_outside_fire_zone(b); });
        },
-       (hatch_head + frozen_test + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md + cost::jsr_a +
-        cost::bcc_taken)
-           .cycles},
+       (hatch_head + frozen_test + countdown + cost::move_w_md + cost::jsr_a + cost::bcc_taken).cycles},
   };
 }
 
@@ -352,13 +354,15 @@ std::vector<CycleCase> alive_cases() {
   const Cost no_hits = cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd;
   // The gun kept across the motion script: move.b into the slot, jsr, move.b back.
   const Cost keeping_gun = cost::move_w_md + cost::jsr_a + cost::move_w_md;
-  // A sector gun's aim: jsr; the sector (move.b, addq, andi); move.w of the
-  // base, the code; by 4 one add, by 9 three adds and a shift of 3.
-  const Cost aim_head = cost::jsr_a + cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri + cost::move_w_ri + cost::move_w_rd;
+  // A sector gun's aim: jsr; the sector (move.b 27(a0),d0, addq.b #2,
+  // andi.b #$3C); move.w of the base, the code; by 4 one add, by 9 three adds
+  // and a shift of 3 (lsl #3).
+  const Cost aim_head = cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ri + cost::move_w_rd;
   const u32 by_4 = (aim_head + cost::alu_w_rr).cycles;
-  const u32 by_9 = (aim_head + cost::alu_w_rr * 3 + cost::shift_w).cycles + 3;
-  // The countdown that does not end (subq.b, bne); the draw (jsr, with the rts of its own routine).
-  const Cost counting = cost::alu_w_ri + cost::bcc_taken;
+  const u32 by_9 = (aim_head + cost::alu_w_rr * 3 + cost::shift_w_by(3)).cycles;
+  // The countdown that does not end (subq.b #1 of a d16 byte, bne); the draw
+  // (jsr, with the rts of its own routine).
+  const Cost counting = cost::addq_w_d + cost::bcc_taken;
   const Cost emitted = cost::jsr_a + cost::rts;
   // The aiming enemies between bursts: cmp of the shots left with the burst
   // (move.b, cmp.b, bne), the aim, move.w of the sector into the slot, the countdown.

@@ -89,10 +89,10 @@ std::vector<CycleCase> blast_cases() {
   };
   for (const auto& [name, update] : first_entry)
     c.push_back({name, [update = update] { return sc::blast_frame(update, {.entries = 2}); }, blast_test.cycles});
-  // The tag holder calls the interpreter and goes on: jsr; tst.w of the
+  // The tag holder calls the interpreter and goes on: jsr; tst.w 2(a0) of the
   // attribute word, beq; at rest jsr to expose_tagged_bodies; rts.
   c.push_back({"17B3E blast frame", [] { return sc::blast_frame(&enemy_update_17b3e<version_us>, {}); },
-               (test_bit + cost::jsr_a + cost::tst_w_a + cost::bcc_taken + cost::rts).cycles});
+               (test_bit + cost::jsr_a + cost::tst_w_d + cost::bcc_taken + cost::rts).cycles});
   c.push_back({"17B3E blast at rest",
                [] {
                  return sc::less(
@@ -107,7 +107,7 @@ std::vector<CycleCase> blast_cases() {
                        expose_tagged_bodies(s, b);
                      });
                },
-               (test_bit + cost::jsr_a + cost::tst_w_a + cost::bcc_taken + cost::jsr_a + cost::rts).cycles});
+               (test_bit + cost::jsr_a + cost::tst_w_d + cost::bcc_taken + cost::jsr_a + cost::rts).cycles});
   // The twin-gun enemy runs its four entries from the last.
   c.push_back({"1148C blast frame",
                [] { return sc::blast_frame(&enemy_update_1148c<version_us>, {.entries = 4, .scripts = {3, 2, 1, 0}}); },
@@ -230,11 +230,11 @@ std::vector<CycleCase> step_cases() {
       {"end_blink, blinking",
        [] { return step(byte_at(body_attributes_high, blink_colour), [](u32, u32 b) { end_blink(b, 0x20); }); },
        (cost::alu_w_dr + cost::bcc_taken + cost::move_w_md).cycles},
-      // The fire timer: tst.b, beq; a running one subq.b.
+      // The fire timer: tst.b 30(a0), beq; a running one subq.b #1,30(a0).
       {"shot_due, due", [] { return step({}, [](u32, u32 b) { (void)shot_due(b); }); },
-       (cost::tst_w_a + cost::bcc_taken).cycles},
+       (cost::tst_w_d + cost::bcc_taken).cycles},
       {"shot_due, counting", [] { return step(byte_at(fire_timer, 5), [](u32, u32 b) { (void)shot_due(b); }); },
-       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri).cycles},
+       (cost::tst_w_d + cost::bcc_taken + cost::addq_w_d).cycles},
       // A burst's shot: subq, bne; after the last the pause and the count again.
       {"count_burst_shot, more to come",
        [] {
@@ -250,38 +250,39 @@ std::vector<CycleCase> step_cases() {
          });
        },
        (cost::alu_w_ri + cost::bcc_taken + cost::move_w_md * 2).cycles},
-      // The sector gun: jsr to aim_body_at_target; the sector (move.b, addq,
-      // andi); move.w of the base, the code; by 9 three adds and a shift of
-      // 3, by 4 one add.
+      // The sector gun: jsr to aim_body_at_target; the sector (move.b 27(a0),d0,
+      // addq.b #2, andi.b #$3C of d0); move.w of the base, the code; by 9
+      // three adds and lsl #3, by 4 one add.
       {"aim_sector_gun, scale 9",
        [] {
          return step({}, [](u32 s, u32 b) { (void)aim_sector_gun<version_us>(s, b, 0x3000, 9); },
                      [](u32 s, u32 b) { aim_body_at_target<version_us>(s, b); });
        },
-       (cost::jsr_a + cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri + cost::move_w_ri + cost::move_w_rd +
-        cost::alu_w_rr * 3 + cost::shift_w)
-               .cycles +
-           3},
+       (cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ri + cost::move_w_rd +
+        cost::alu_w_rr * 3 + cost::shift_w_by(3))
+           .cycles},
       {"aim_sector_gun, scale 4",
        [] {
          return step({}, [](u32 s, u32 b) { (void)aim_sector_gun<version_us>(s, b, 0x3000, 4); },
                      [](u32 s, u32 b) { aim_body_at_target<version_us>(s, b); });
        },
-       (cost::jsr_a + cost::move_w_mr + cost::addq_w_r + cost::alu_w_ri + cost::move_w_ri + cost::move_w_rd +
+       (cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ri + cost::move_w_rd +
         cost::alu_w_rr)
            .cycles},
-      // Every fourth frame the gun turns: move.w of frame_count, andi, bne; jsr.
+      // Every fourth frame the gun turns: move.w frame_count,d0, andi.w #3,d0, bne; jsr.
       {"aim_every_fourth_frame, off frame",
        [] { return step(frame_count_at(1), [](u32 s, u32 b) { aim_every_fourth_frame<version_us>(s, b); }); },
-       (cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken).cycles},
       {"aim_every_fourth_frame, turns",
        [] {
          return step(frame_count_at(4), [](u32 s, u32 b) { aim_every_fourth_frame<version_us>(s, b); },
                      [](u32 s, u32 b) { aim_body_at_target<version_us>(s, b); });
        },
-       (cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken + cost::jsr_a).cycles},
-      // The map sprite on odd frames: btst, beq; tst.w of the token, bmi; with
-      // none jsr to the claim and its move.w, else the registers and jsr to probe_stage_map.
+       (cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken + cost::jsr_a).cycles},
+      // The map sprite on odd frames: btst, beq; tst.w 28(a0) of the token, bmi;
+      // with none jsr to the claim and its move.w, else the registers (move.w
+      // #imm of the attribute, code and size, move.w of x and y from the
+      // entry) and jsr to probe_stage_map.
       {"token_map_sprite, even frame",
        [] {
          return step(frame_count_at(2),
@@ -294,14 +295,14 @@ std::vector<CycleCase> step_cases() {
                      [](u32, u32 b) { token_map_sprite<version_us>(b, b, body_token, 0x3000, 0x100); },
                      [](u32, u32) { (void)claim_free_entry(); });
        },
-       (test_bit + cost::tst_w_a + cost::bcc_taken + cost::jsr_a + cost::move_w_rd).cycles},
+       (test_bit + cost::tst_w_d + cost::bcc_taken + cost::jsr_a + cost::move_w_rd).cycles},
       {"token_map_sprite, probes",
        [] {
          return step(frame_count_at(3),
                      [](u32, u32 b) { token_map_sprite<version_us>(b, b, body_token, 0x3000, 0x100); },
                      [](u32, u32 b) { (void)probe_stage_map<version_us>(rd(body_x, b), rd(body_y, b), 0x3000, 0x100, 0x0101); });
        },
-       (test_bit + cost::tst_w_a + cost::bcc_taken + cost::move_w_mr * 2 + cost::move_w_ri * 3 + cost::jsr_a).cycles},
+       (test_bit + cost::tst_w_d + cost::bcc_taken + cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::jsr_a).cycles},
       // The near view: jsr, bcc; out of it jmp to end_object (with the token,
       // move.w of it and jsr to take_map_cell_flag first).
       {"left_view_near, in view",
@@ -334,19 +335,20 @@ std::vector<CycleCase> step_cases() {
                      });
        },
        (cost::jsr_a + cost::bcc_taken + cost::move_w_mr + cost::jsr_a + cost::jmp_a).cycles},
-      // With a seen bit: in view bset; out, btst and beq; once seen jmp to end_object.
+      // With a seen bit of the slot: in view bset #n,22(a5); out, btst #n,22(a5)
+      // and beq; once seen jmp to end_object.
       {"left_view_once_seen, in view",
        [] {
          return step({}, [](u32 s, u32 b) { (void)left_view_once_seen(s, b, Field<u8>{22}, 2); },
                      [](u32, u32 b) { (void)is_off_screen_near(b); });
        },
-       (cost::jsr_a + cost::bcc_taken + cost::bset_a).cycles},
+       (cost::jsr_a + cost::bcc_taken + cost::bset_d).cycles},
       {"left_view_once_seen, out unseen",
        [] {
          return step(word_at(body_x, 0x6000), [](u32 s, u32 b) { (void)left_view_once_seen(s, b, Field<u8>{22}, 2); },
                      [](u32, u32 b) { (void)is_off_screen_near(b); });
        },
-       (cost::jsr_a + cost::bcc_taken + cost::btst_a + cost::bcc_taken).cycles},
+       (cost::jsr_a + cost::bcc_taken + cost::btst_d + cost::bcc_taken).cycles},
       {"left_view_once_seen, out seen",
        [] {
          return step(then(word_at(body_x, 0x6000), [](u32 s, u32) { ram_write8(s + 22, 2); }),
@@ -356,7 +358,7 @@ std::vector<CycleCase> step_cases() {
                        end_object(s);
                      });
        },
-       (cost::jsr_a + cost::bcc_taken + cost::btst_a + cost::bcc_taken + cost::jmp_a).cycles},
+       (cost::jsr_a + cost::bcc_taken + cost::btst_d + cost::bcc_taken + cost::jmp_a).cycles},
       // The fire zone and the range: jsr to the zone test; outside bcs taken;
       // inside bcs not taken, jsr to the range test and its bcc.
       {"may_fire_in_zone, outside",
@@ -374,28 +376,28 @@ std::vector<CycleCase> step_cases() {
                      });
        },
        (cost::jsr_a + cost::bcc_not_taken + cost::jsr_a + cost::bcc_taken).cycles},
-      // The turret's timer and divider: tst.b, beq (subq.b while it runs);
-      // subq.b of the divider, bcc; at its end move.b #5.
+      // The turret's timer and divider: tst.b 30(a0), beq (subq.b #1,30(a0)
+      // while it runs); subq.b #1,28(a0) of the divider, bcc; at its end move.b #5.
       {"turret_acts, waiting",
        [] { return step(byte_at(turret_divider, 3), [](u32, u32 b) { (void)turret_acts(b); }); },
-       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::bcc_taken).cycles},
       {"turret_acts, timer running",
        [] {
          return step(then(byte_at(turret_divider, 3), byte_at(fire_timer, 4)), [](u32, u32 b) { (void)turret_acts(b); });
        },
-       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri * 2 + cost::bcc_taken).cycles},
+       (cost::tst_w_d + cost::bcc_taken + cost::addq_w_d * 2 + cost::bcc_taken).cycles},
       {"turret_acts, acts", [] { return step({}, [](u32, u32 b) { (void)turret_acts(b); }); },
-       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md).cycles},
-      // Whether the turret fires: tst.b of the timer, bne; cmp.b of the
+       (cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::bcc_taken + cost::move_w_md).cycles},
+      // Whether the turret fires: tst.b 30(a0) of the timer, bne; cmp.b of the
       // sectors, bne; the zone and range; tst.b of the timer again, beq.
       {"turret_may_fire, timer running",
        [] {
          return step(byte_at(fire_timer, 3), [](u32 s, u32 b) { (void)turret_may_fire(s, b, TurretAim{4, 4}); });
        },
-       (cost::tst_w_a + cost::bcc_taken).cycles},
+       (cost::tst_w_d + cost::bcc_taken).cycles},
       {"turret_may_fire, off the target's sector",
        [] { return step({}, [](u32 s, u32 b) { (void)turret_may_fire(s, b, TurretAim{4, 8}); }); },
-       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken).cycles},
+       (cost::tst_w_d + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken).cycles},
       {"turret_may_fire, fires",
        [] {
          return step({}, [](u32 s, u32 b) { (void)turret_may_fire(s, b, TurretAim{4, 4}); },
@@ -404,8 +406,8 @@ std::vector<CycleCase> step_cases() {
                        (void)is_target_in_stage_range(s, b, word);
                      });
        },
-       (cost::tst_w_a + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken + cost::jsr_a + cost::bcc_not_taken +
-        cost::jsr_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken)
+       (cost::tst_w_d + cost::bcc_taken + cost::alu_w_rr + cost::bcc_taken + cost::jsr_a + cost::bcc_not_taken +
+        cost::jsr_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken)
            .cycles},
       // The sensors' damage: moveq; at each sensor move.w #$7FFF and sub.w of
       // its health, then one add.w for each time it counts.
@@ -416,20 +418,20 @@ std::vector<CycleCase> step_cases() {
            (void)sensor_damage(b, sensors, 2);
          });
        },
-       (cost::moveq + (cost::move_w_ri + cost::alu_w_dr) * 2 + cost::alu_w_rr * 4).cycles},
-      // The pool's loss: sub.w, bmi.
+       (cost::moveq + (cost::move_w_mr + cost::alu_w_dr) * 2 + cost::alu_w_rr * 4).cycles},
+      // The pool's loss: sub.w d0,28(a0), bmi.
       {"drain_pool", [] { return step({}, [](u32, u32 b) { (void)drain_pool(b, Field<u16>{28}, 5); }); },
-       (cost::alu_w_ra + cost::bcc_taken).cycles},
-      // The turret's blast while it plays: btst, beq, tst.w, beq; jsr.
+       (cost::alu_w_rd + cost::bcc_taken).cycles},
+      // The turret's blast while it plays: btst, beq, tst.w 2(a0), beq; jsr.
       {"run_turret_blast, standing", [] { return step({}, [](u32 s, u32 b) { run_turret_blast<version_us>(s, b); }); },
-       (test_bit + cost::tst_w_a + cost::bcc_taken).cycles},
+       (test_bit + cost::tst_w_d + cost::bcc_taken).cycles},
       {"run_turret_blast, blasting",
        [] {
          return step([](u32 s, u32 b) { on_fiber::run([&] { start_blast_script<version_us>(0, b, s); }); },
                      [](u32 s, u32 b) { run_turret_blast<version_us>(s, b); },
                      [](u32 s, u32 b) { run_body_script<version_us>(s, b, object_lock_word(s)); });
        },
-       (test_bit + cost::tst_w_a + cost::bcc_taken + cost::jsr_a).cycles},
+       (test_bit + cost::tst_w_d + cost::bcc_taken + cost::jsr_a).cycles},
   };
 }
 
@@ -466,18 +468,20 @@ const Craft16 craft_13e1e{.body_code = 0x31CA, .second_code = 0x3136, .ground_co
 const Call draw_craft = [](u32, u32 b) { draw_craft16<version_us>(b, craft_13e1e); };
 
 std::vector<CycleCase> craft_cases() {
-  // Both frames: move.b of the low attribute and of the direction, jsr to
-  // sprite_for_direction16; two byte moves, the position long, add.w,
-  // addi.w and move.w of the code, jsr to the list; btst #0 of frame_count, beq.
-  const Cost head = cost::move_w_mr * 2 + cost::jsr_a + cost::move_w_md * 2 + cost::move_l_md + cost::alu_w_rr +
-                    cost::alu_w_ri + cost::move_w_rd + cost::jsr_a + cost::btst_d + cost::bcc_taken;
+  // Both frames: move.b 3(a0),d0 of the low attribute and move.b 27(a0),d1
+  // of the direction, jsr to sprite_for_direction16; two byte moves of the
+  // attribute from d0 into the entries, the position long, add.w d0,d0,
+  // addi.w #imm,d0 and move.w of the code, jsr to the list; btst #0 of
+  // frame_count, beq.
+  const Cost head = cost::move_w_dr * 2 + cost::jsr_a + cost::move_w_rd * 2 + cost::move_l_md + cost::alu_w_rr +
+                    cost::alu_w_mr + cost::move_w_rd + cost::jsr_a + cost::btst_d + cost::bcc_taken;
   const Call head_services = [](u32, u32 b) {
     (void)sprite_for_direction16<version_us>(rd(body_attributes_low, b), rd(body_direction, b));
     (void)queue_draw_entry_b(b);
   };
   return {
-      // Even: lea of the pair, two move.w, jsr to move_back_by_offset; lsr,
-      // addi, move.w of the second code, jsr to the list.
+      // Even: lea of the pair, two move.w, jsr to move_back_by_offset; lsr #1,
+      // addi.w #imm,d0, move.w of the second code, jsr to the list.
       {"draw_craft16, even frame",
        [=] {
          return step(frame_count_at(2), draw_craft, [=](u32 s, u32 b) {
@@ -486,11 +490,12 @@ std::vector<CycleCase> craft_cases() {
            (void)queue_draw_entry_b(b + body_entry_size);
          });
        },
-       (head + cost::lea_a + cost::move_w_ir * 2 + cost::jsr_a + cost::shift_w + cost::alu_w_ri + cost::move_w_rd +
-        cost::jsr_a)
+       (head + cost::lea_a + cost::move_w_ir * 2 + cost::jsr_a + cost::shift_w_by(1) + cost::alu_w_mr +
+        cost::move_w_rd + cost::jsr_a)
            .cycles},
-      // Odd: move.w #$20, move.b, jsr to sprite_for_direction16; lsr, addi;
-      // the position and the size; jsr to probe_stage_map.
+      // Odd: move.w #$20,d0, move.b 27(a0),d1, jsr to sprite_for_direction16;
+      // lsr #1, addi.w #imm,d0; the position (move.w 6(a0) and 8(a0)) and the
+      // size (move.w #imm); jsr to probe_stage_map.
       {"draw_craft16, odd frame",
        [=] {
          return step(frame_count_at(3), draw_craft, [=](u32 s, u32 b) {
@@ -500,13 +505,13 @@ std::vector<CycleCase> craft_cases() {
                                              static_cast<u16>((ground.code >> 1) + 0x31DE), 0x0101);
          });
        },
-       (head + cost::move_w_ri + cost::move_w_mr + cost::jsr_a + cost::shift_w + cost::alu_w_ri + cost::move_w_mr * 2 +
-        cost::move_w_ri + cost::jsr_a)
+       (head + cost::move_w_mr + cost::move_w_dr + cost::jsr_a + cost::shift_w_by(1) + cost::alu_w_mr +
+        cost::move_w_dr * 2 + cost::move_w_mr + cost::jsr_a)
            .cycles},
       // 0x13E1E in view without hits, its homing over and its shot not due:
       // the blast test (btst, beq); jsr and bcc of the near view test; the hit
-      // test; jsr to the move; tst.w of the homing time, beq; subq.b of the
-      // fire timer, bne; the craft's picture (a step of its own).
+      // test; jsr to the move; tst.w 36(a5) of the homing time, beq; subq.b
+      // #1,30(a0) of the fire timer, bne; the craft's picture (a step of its own).
       {"13E1E alive",
        [=] {
          return step(byte_at(fire_timer, 5), [](u32 s, u32 b) { enemy_update_13e1e<version_us>(s, b); },
@@ -516,8 +521,8 @@ std::vector<CycleCase> craft_cases() {
                        draw_craft(s, b);
                      });
        },
-       (test_bit + cost::jsr_a + cost::bcc_taken + hits_read + cost::move_w_rd + cost::jsr_a + cost::tst_w_a +
-        cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken)
+       (test_bit + cost::jsr_a + cost::bcc_taken + hits_read + cost::move_w_rd + cost::jsr_a + cost::tst_w_d +
+        cost::bcc_taken + cost::addq_w_d + cost::bcc_taken)
            .cycles},
   };
 }
@@ -542,21 +547,24 @@ std::vector<CycleCase> enemy_14574_cases() {
     ram_write16(b + 28, 0);
   };
   // The blast test (btst, beq); jsr to the motion script; jsr and bcc of the
-  // view test; the hit test without hits; tst.w of the skip word, beq; ...;
-  // jsr to emit_sprite.
-  const Cost head = test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::move_w_rd + cost::tst_w_a +
+  // view test; the hit test without hits; tst.w 30(a5) of the skip word,
+  // beq; ...; jsr to emit_sprite.
+  const Cost head = test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::move_w_rd + cost::tst_w_d +
                     cost::bcc_taken;
-  // In a step: subq.w of its frames, bcc; the two shot requests (bclr, beq each).
-  const Cost stepping = cost::addq_w_a + cost::bcc_taken + (cost::bset_d + cost::bcc_taken) * 2;
-  // The next step: addq, cmpi, bne; the duration (move.w, add, move.w, move.w),
-  // the shot steps' tests (cmpi, bne twice); the frame row (bset, lea, lsl,
-  // two word moves and the offsets long).
-  const Cost next = cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md + cost::alu_w_rr +
-                    cost::move_w_ir + cost::move_w_rd + cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::bset_d +
-                    cost::lea_a + cost::shift_w + cost::move_w_md * 2 + cost::move_l_md;
+  // In a step: subq.w #1,28(a0) of its frames, bcc; the two shot requests
+  // (bclr #n,d16(a5), beq each).
+  const Cost stepping = cost::addq_w_d + cost::bcc_taken + (cost::bset_d + cost::bcc_taken) * 2;
+  // The next step: addq.w #1,32(a5), cmpi.w #11,32(a5), bne; the duration
+  // (move.w 32(a5),d0, add.w d0,d0, move.w of the word, move.w into the
+  // entry), the shot steps' tests (cmpi.w #6,d0 and #7,d0, bne each); the
+  // frame row (bset, lea, lsl #3, two word moves and the offsets long).
+  const Cost next = cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr +
+                    cost::move_w_ir + cost::move_w_rd + cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::bset_d +
+                    cost::lea_a + cost::shift_w_by(3) + cost::move_w_md * 2 + cost::move_l_md;
   return {
+      // A skip frame: subq.w #1,30(a5) of the skip word (0 to $FFFF).
       {"14574 alive, skip frame", [=] { return step(skipping, run, services); },
-       (head + cost::addq_w_a + cost::jsr_a).cycles},
+       (head + cost::addq_w_d + cost::jsr_a).cycles},
       {"14574 alive, in a step", [=] { return step(in_step, run, services); }, (head + stepping + cost::jsr_a).cycles},
       {"14574 alive, next step", [=] { return step(step_ends, run, services); },
        (head + stepping + next + cost::jsr_a).cycles},

@@ -35,14 +35,14 @@ constexpr Cost test_bit = cost::btst_d + cost::bcc_taken;
 // interpreter; with its second entry one jmp more.
 constexpr Cost blast_test = test_bit + cost::jmp_a;
 constexpr Cost blast_continues = blast_test + cost::jmp_a;
-// The first update's mark: bset #7 of slot byte +48, bne.
-constexpr Cost set_up_mark = cost::bset_a + cost::bcc_taken;
+// The first update's mark: bset #7,48(a5) of the slot byte, bne.
+constexpr Cost set_up_mark = cost::bset_d + cost::bcc_taken;
 
 // The carriers' blast: btst, beq; moveq #0,d7; at each of entries 0 to 2 lea,
-// tst.w of its attribute word, beq, and at a drawn one jsr and addq to d7;
+// tst.w 2(a0) of its attribute word, beq, and at a drawn one jsr and addq to d7;
 // tst.w d7, bne; with none jmp to end_object.
 u32 carrier_blast(u32 drawn) {
-  return (test_bit + cost::moveq + (cost::lea_d + cost::tst_w_a + cost::bcc_taken) * 3 + cost::tst_w_r +
+  return (test_bit + cost::moveq + (cost::lea_d + cost::tst_w_d + cost::bcc_taken) * 3 + cost::tst_w_r +
           cost::bcc_taken)
              .cycles +
          drawn * (cost::jsr_a + cost::addq_w_r).cycles + (drawn == 0 ? cost::jmp_a.cycles : 0);
@@ -71,8 +71,8 @@ const PlainType target_1babc{
     {points, lift, pickup, remains, wreck, normal_colour, blasts, sound, drift, destroy}, 6};
 
 // 0x1CDAC on its script, in view without hits, its shot not due: the blast
-// test (btst, beq); tst.w of the flight mode, beq, jsr to the motion script,
-// btst and beq of the hold; jsr and bcc of the near view test; the hit test
+// test (btst, beq); tst.w d16(a5) of the flight mode, beq, jsr to the motion
+// script, btst #n,d16(a5) and beq of the hold; jsr and bcc of the near view test; the hit test
 // (move.b, andi.b, beq, the normal colour); subq.b of the fire timer, bcc; its
 // picture in sixteen directions (a step of its own, the twin's).
 u64 gunship_alive() {
@@ -85,7 +85,7 @@ u64 gunship_alive() {
         draw_craft16<version_us>(b, craft);
       });
 }
-constexpr Cost gunship_charges = test_bit + cost::tst_w_a + cost::bcc_taken + cost::jsr_a + cost::btst_a +
+constexpr Cost gunship_charges = test_bit + cost::tst_w_d + cost::bcc_taken + cost::jsr_a + cost::btst_d +
                                  cost::bcc_taken + cost::jsr_a + cost::bcc_taken + cost::move_w_ir + cost::alu_w_rr +
                                  cost::bcc_taken + cost::move_w_rd + cost::alu_w_ri + cost::bcc_taken;
 

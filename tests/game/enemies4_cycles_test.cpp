@@ -349,12 +349,13 @@ void child_9d(u8 t) {
 // The blast test: btst #8 of the flags, bne taken, jmp to the interpreter.
 constexpr Cost blast_test = cost::btst_d + cost::bcc_taken + cost::jmp_a;
 // The chain's frame after its own blast test (btst, bne taken): jsr to the
-// interpreter; the count against 80 (cmpi, beq); addq to it, btst #0 of it, bne.
+// interpreter; the count against 80 (cmpi, beq); addq.w #1 of it in entry 1
+// (d16(a1)), btst #0 of it in d0, bne.
 constexpr Cost chain_common = cost::btst_d + cost::bcc_taken + cost::jsr_a + cost::alu_w_dr + cost::bcc_taken;
-constexpr Cost chain_count = cost::addq_w_a + cost::btst_r + cost::bcc_taken;
-// The group byte read (move.b, beq); andi.b, add.b of count >> 3 (lsr).
+constexpr Cost chain_count = cost::addq_w_d + cost::btst_mr + cost::bcc_taken;
+// The group byte read (move.b, beq); andi.b #$F0, add.b of count >> 3 (lsr #3).
 constexpr Cost chain_group = cost::move_w_dr + cost::bcc_taken;
-constexpr Cost chain_tag = cost::alu_w_rr * 2 + cost::shift_w;
+constexpr Cost chain_tag = cost::alu_w_mr + cost::alu_w_rr + cost::shift_w_by(3);
 // The marking pass over the 100 entries of pool A: the hits, lea, moveq; at
 // each entry cmp.b of the tag, bne, lea to the next and the dbra; on a tag
 // match btst #8, bne; on a not-running one cmpi.w of +20, bne; on a mark the
@@ -499,7 +500,7 @@ std::vector<CycleCase> cases() {
        (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
         cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 4)
            .cycles},
-      // The last part out halves the core's health: move.l of the body, lsr.w, the move back.
+      // The last part out halves the core's health: move.l of the body, lsr.w #1, the move back.
       {"1F620 part step, last out",
        [] {
          return part_step(1, 0, 0x7000, [] {
@@ -508,7 +509,8 @@ std::vector<CycleCase> cases() {
          });
        },
        (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
-        cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 6 + cost::move_l_dr + cost::shift_w + cost::alu_w_ri)
+        cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 6 + cost::move_l_dr + cost::shift_w_by(1) +
+        cost::alu_w_ri)
            .cycles},
       // The inits, called again on their begun objects. 0x1FF60 placed at y
       // 0x1E00 or below: heading 60 for the children and the body (two
@@ -716,22 +718,23 @@ std::vector<CycleCase> cases() {
                      &large_enemy_update_1f620<version_us>);
        },
        (cost::move_w_md + cost::clr_w_d + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken).cycles},
-      // The animation's countdown running: subq.w and its bne.
+      // The animation's countdown running: subq.w #1,48(a5) and its bne.
       {"1DB16 countdown",
        [] {
          return twin([] { stick_enemy(0, 0, 0, 5); }, as_set_up, [] { scene::set_slot_word(48, 0); },
                      &enemy_update_1db16<version_us>);
        },
-       (cost::addq_w_a + cost::bcc_taken).cycles},
-      // The top's animation running between steps: move.w and subq.w of the
-      // timer, bcc; lea, move.w of the step, add.w, move.w (a0,d0.w),d16(a1).
+       (cost::addq_w_d + cost::bcc_taken).cycles},
+      // The top's animation running between steps: move.w 36(a5),d0 and
+      // subq.w #1,36(a5) of the timer, bcc; lea, move.w of the step, add.w,
+      // move.w (a0,d0.w),d16(a1).
       {"1DB16 top animates",
        [] {
          return twin([] { stick_enemy(1, 3, 2, 0); }, as_set_up, [] { scene::set_slot_word(34, 0); },
                      &enemy_update_1db16<version_us>);
        },
-       (cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::alu_w_rr +
-        cost::move_w_dp)
+       (cost::move_w_dr + cost::addq_w_d + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::alu_w_rr +
+        cost::move_w_xd)
            .cycles},
       // The top's step due: move.w #1 of the timer, the step raised (addq, cmpi, bne).
       {"1DB16 top steps",

@@ -427,13 +427,13 @@ u32 flip_cycles(u32 n) {
 constexpr Cost every_fourth = cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken;
 constexpr Cost part_delay = cost::addq_w_a + cost::moveq + cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken;
 
-// 0x3F9B6's x distance to one ship (move.w, sub.w, bpl, neg, lsr, rts).
+// 0x3F9B6's x distance to one ship (move.w, sub.w, bpl, neg, lsr #1, rts).
 constexpr Cost x_distance = cost::move_w_mr + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr +
-                            cost::shift_w + cost::rts;
+                            cost::shift_w_by(1) + cost::rts;
 u32 picture_by_direction_cycles(bool mirrored) {
-  const Cost head = cost::bset_d + cost::addq_w_r + cost::alu_w_ri * 2 + cost::bcc_taken;
-  const Cost tail = cost::shift_w + cost::move_w_dr + cost::move_w_rd + cost::rts;
-  return (head + tail).cycles + (mirrored ? (cost::bset_d + cost::alu_w_rr * 2).cycles : 0);
+  const Cost head = cost::bset_d + cost::addq_w_r + cost::alu_w_mr * 2 + cost::bcc_taken;
+  const Cost tail = cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_rd + cost::rts;
+  return (head + tail).cycles + (mirrored ? (cost::bset_d + cost::alu_w_rr + cost::alu_w_mr).cycles : 0);
 }
 
 std::vector<CycleCase> cases() {
@@ -565,13 +565,14 @@ std::vector<CycleCase> cases() {
       // bne, subq and bne.
       {"42734 fire, no fan", [] { return alone(fire_count_at(5), large_enemy_42734_fire_phase<version_us>); },
        (cost::move_w_dr + (cost::alu_w_ir + cost::bcc_taken) * 2 + cost::addq_w_a + cost::bcc_taken).cycles},
-      // 0x43240: the slide opens by addi #64 (cmpi, bne before it); open, the
-      // phase on, the fire count 9, the health's lsr #2 (move, lsr, move) and
-      // the open word by the flip (btst, beq, move.w).
+      // 0x43240: the slide opens by addi.w #64,28(a5) (cmpi.w #1024,28(a5),
+      // bne before it); open, the phase on (addq.w #4,22(a5)), the fire count
+      // 9, the health's lsr #2 (move, lsr, move) and the open word by the flip
+      // (btst, beq, move.w).
       {"43240 slide opens", [] { return alone(slide_at(28, 0, 0), enemy_43240_open_phase); },
-       (cost::alu_w_dr + cost::bcc_taken + cost::alu_w_ri).cycles},
+       (cost::cmpi_w_d + cost::bcc_taken + cost::addi_w_d).cycles},
       {"43240 opened", [] { return alone(slide_at(28, 1024, 0), enemy_43240_open_phase); },
-       (cost::alu_w_dr + cost::bcc_taken + cost::addq_w_a + cost::move_w_md + cost::move_w_dr + cost::shift_w +
+       (cost::cmpi_w_d + cost::bcc_taken + cost::addq_w_d + cost::move_w_md + cost::move_w_dr + cost::shift_w_by(2) +
         cost::move_w_rd + cost::btst_d + cost::bcc_taken + cost::move_w_md)
            .cycles},
       // Its fire frames: between steps the frame test alone; a count with no
@@ -754,21 +755,22 @@ std::vector<CycleCase> cases() {
        (cost::move_w_md * 4).cycles},
       // The sliding escort's slide: the wait at the far end over, the index
       // 0x46 (move.w); a step on every other frame (tst.b of outwards, bne,
-      // addq #2, cmpi, bne); out at 0x48, the index, the mode, the wait and
+      // addq.w #2 and cmpi.w #$48 of the index word, bne); out at 0x48, the index, the mode, the wait and
       // the flags (three move.w, clr.w); home again, the mode (move.w) and the
-      // hull's shown mark tested (tst.w, bne) before its hittable bit (bset).
+      // hull's shown mark tested (tst.w, bne) before its hittable bit (bset
+      // #n,(a0) of the flags' high byte).
       {"3BF68 far wait ends",
        [] { return twin([] { sliding_escort(1, 1, 0x44, 0, 0); }, [] { sliding_escort(1, 5, 0x44, 0, 0); }, escort); },
        cost::move_w_md.cycles},
       {"3BF68 slide step",
        [] { return twin([] { sliding_escort(1, 0, 2, 1, 1); }, [] { sliding_escort(1, 0, 2, 1, 0); }, escort); },
-       (cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken).cycles},
       {"3BF68 slide out",
        [] { return twin([] { sliding_escort(1, 0, 0x46, 1, 1); }, [] { sliding_escort(1, 0, 2, 1, 1); }, escort); },
        (cost::move_w_md * 3 + cost::clr_w_d).cycles},
       {"3BF68 slide home",
        [] { return twin([] { sliding_escort(1, 0, 2, 0, 1); }, [] { sliding_escort(1, 0, 4, 0, 1); }, escort); },
-       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::bset_a).cycles},
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::bset_i).cycles},
       // Its gun: the picture's step coming round (move.w #0x7F98); the next
       // sequence record due (move.w, lea, move.l (a0,d0), move.l, cmpi.b #2,
       // bne; subq #4 of the index, bpl).
@@ -823,7 +825,7 @@ std::vector<CycleCase> cases() {
        (cost::addq_w_a + cost::bcc_taken).cycles},
       // Uncovered: while late_boss_phase runs the gun re-arms (clr.w of the
       // hold, move.b of the reload) instead of testing its hold (tst.w, bne);
-      // not held, the countdown (subq, bne).
+      // not held, the countdown (subq.b #1,d16(a0), bne).
       {"3A39E gun re-arms",
        [] {
          return twin([] { covered_gun_steps(1, 5); }, [] { wr(late_boss_phase, u16{1}); }, as_set_up, covered);
@@ -831,15 +833,15 @@ std::vector<CycleCase> cases() {
        (cost::clr_w_d + cost::move_w_md).cycles - (cost::tst_w_d + cost::bcc_taken).cycles},
       {"3A39E gun counts down",
        [] { return twin([] { covered_gun_steps(0, 5); }, [] { covered_gun_steps(1, 5); }, covered); },
-       (cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::addq_w_d + cost::bcc_taken).cycles},
       // A burst's last shot: the shots back (move.b), the target switched
-      // (bchg), the hold set (move.w).
+      // (bchg #0,d16(a5)), the hold set (move.w).
       {"3A39E burst's last shot",
        [] {
          return twin([] { covered_gun_steps(0, 1); }, [] { scene::set_byte(1, 30, 1); },
                      [] { scene::set_byte(1, 30, 3); }, covered);
        },
-       (cost::move_w_md + cost::bset_a + cost::move_w_md).cycles},
+       (cost::move_w_md + cost::bset_d + cost::move_w_md).cycles},
       // A bomb going off wears the hit gun down: subi of its health, bcc and
       // the health's test (tst.w, bpl).
       {"3A39E bomb wear",
@@ -866,9 +868,10 @@ std::vector<CycleCase> cases() {
        (cost::move_w_ri * 2 + (cost::tst_w_a + cost::bcc_taken) * 2 + cost::lea_a + cost::bsr + x_distance +
         cost::lea_a + cost::move_rr + cost::bsr + x_distance + cost::alu_w_rr + cost::bcc_taken + cost::rts)
            .cycles},
-      // 0x3FDC8's picture: bclr of the flip, addq #2, andi, cmpi, bls; the
-      // other half turn sets the flip and negates (bset, neg, andi); lsr, the
-      // table's word, its move, rts.
+      // 0x3FDC8's picture: bclr #n,3(a0) of the flip, addq.b #2,d0, andi.b
+      // #$3C,d0, cmpi.b #$20,d0, bls; the other half turn sets the flip and
+      // negates (bset #n,3(a0), neg.b d0, andi.b #$3C,d0); lsr.b #1,d0, the
+      // table's word (move.w (a0,d0.w),d1), its move into the entry, rts.
       {"3FDC8 picture, first half", [] { return picture_by_direction(8); }, picture_by_direction_cycles(false)},
       {"3FDC8 picture, mirrored half", [] { return picture_by_direction(40); }, picture_by_direction_cycles(true)},
       // The inits, called again on their begun objects. The turret's travel
@@ -1017,7 +1020,7 @@ std::vector<CycleCase> cases() {
              &boss_turret_update_4000c<version_us>);
        },
        (cost::clr_w_d + cost::move_w_md).cycles},
-      // A programme's first frame: bset of the hatch's bit 8, move.w of the volleys.
+      // A programme's first frame: bset #0,d16(a0) (the hatch's bit 8), move.w of the volleys.
       {"4000C programme starts",
        [] {
          return twin(
@@ -1028,7 +1031,7 @@ std::vector<CycleCase> cases() {
              },
              &boss_turret_update_4000c<version_us>);
        },
-       (cost::bset_a + cost::move_w_md).cycles},
+       (cost::bset_d + cost::move_w_md).cycles},
       // The programme's last volley: the volleys and the wait (move.w twice), clr.w of firing.
       {"4000C last volley",
        [] {
