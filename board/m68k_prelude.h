@@ -282,13 +282,12 @@ inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
 inline constexpr Cost alu_w_md{20, 16};    // addi, subi, andi, ori, eori #imm to d16(An), byte or word
 inline constexpr Cost alu_w_ma{24, 20};    // addi, subi, andi, ori, eori #imm to abs.l, byte or word
 inline constexpr Cost cmpi_w_d{16, 12};    // cmpi #imm,d16(An), byte or word
+inline constexpr Cost cmpi_w_a{20, 16};    // cmpi #imm,abs.l, byte or word
 inline constexpr Cost alu_l_mr{16, 12};    // addi, subi, andi, ori, eori .l #imm,Dn
-inline constexpr Cost addi_w_d{20, 16};    // addi, subi, andi, ori, eori .w/.b #imm,d16(An)
 inline constexpr Cost addq_w_r{4, 0};
-inline constexpr Cost addq_w_d{16, 12};    // addq or subq .w/.b #n,d16(An)
 inline constexpr Cost addq_l_r{8, 4};
-inline constexpr Cost addq_w_i{12, 8};      // addq or subq #n,(An), byte or word
-inline constexpr Cost cmpi_w_a{20, 16};    // cmpi.w #imm,abs.l
+inline constexpr Cost addq_w_i{12, 8};     // addq or subq #n,(An), byte or word
+inline constexpr Cost addq_w_d{16, 12};    // addq or subq #n,d16(An), byte or word
 inline constexpr Cost addq_w_a{20, 16};
 inline constexpr Cost lea_d{8, 4};
 inline constexpr Cost lea_x{12, 8};        // lea d8(An,Xn)
@@ -299,7 +298,6 @@ inline constexpr Cost tst_w_d{12, 8};     // tst.w d16(An)
 inline constexpr Cost tst_l_d{16, 12};     // tst.l d16(An)
 inline constexpr Cost tst_w_a{16, 12};
 inline constexpr Cost tst_l_a{20, 16};     // tst.l abs.l
-inline constexpr Cost btst_r{6, 2};        // being replaced by the two forms below
 inline constexpr Cost btst_rr{6, 2};       // btst Dn,Dn
 inline constexpr Cost btst_mr{10, 6};      // btst #n,Dn
 inline constexpr Cost btst_i{12, 8};       // btst #n,(An)

@@ -92,7 +92,7 @@ void enemy_43240_open_phase(u32 slot, u32 body) {
   charge(cost::cmpi_w_d + cost::bcc_taken);
   if (s != slide_open) {
     wr(slide, slot, static_cast<u16>(s + 64));
-    charge(cost::addi_w_d);
+    charge(cost::alu_w_md);
     return;
   }
   wr(ground_phase, slot, static_cast<u16>(rd(ground_phase, slot) + 4));

@@ -570,7 +570,7 @@ std::vector<CycleCase> cases() {
       // 9, the health's lsr #2 (move, lsr, move) and the open word by the flip
       // (btst, beq, move.w).
       {"43240 slide opens", [] { return alone(slide_at(28, 0, 0), enemy_43240_open_phase); },
-       (cost::cmpi_w_d + cost::bcc_taken + cost::addi_w_d).cycles},
+       (cost::cmpi_w_d + cost::bcc_taken + cost::alu_w_md).cycles},
       {"43240 opened", [] { return alone(slide_at(28, 1024, 0), enemy_43240_open_phase); },
        (cost::cmpi_w_d + cost::bcc_taken + cost::addq_w_d + cost::move_w_md + cost::move_w_dr + cost::shift_w_by(2) +
         cost::move_w_rd + cost::btst_d + cost::bcc_taken + cost::move_w_md)
