@@ -284,6 +284,7 @@ inline constexpr Cost alu_w_ma{24, 20};    // addi, subi, andi, ori, eori #imm t
 inline constexpr Cost cmpi_w_d{16, 12};    // cmpi #imm,d16(An), byte or word
 inline constexpr Cost cmpi_w_a{20, 16};    // cmpi #imm,abs.l, byte or word
 inline constexpr Cost alu_l_mr{16, 12};    // addi, subi, andi, ori, eori .l #imm,Dn
+inline constexpr Cost alu_l_md{32, 28};    // addi, subi .l #imm to d16(An)
 inline constexpr Cost addq_w_r{4, 0};
 inline constexpr Cost addq_l_r{8, 4};
 inline constexpr Cost addq_w_i{12, 8};     // addq or subq #n,(An), byte or word

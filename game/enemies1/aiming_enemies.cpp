@@ -68,7 +68,7 @@ void aiming_enemy_frame(u32 slot, u32 body, const AimingType& t) {
   if (hits != 0 && shot_down(body)) {
     award_kill_points(hits, 0x600);
     blast_sound<V>(0x6234);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_a + cost::bcc_taken);
     if (rd(stage) == 3) leave_wreck<V>(body, t.wreck);
     return blast_object<V>(slot, body, 0);
   }

@@ -67,13 +67,13 @@ bool fall(u32 slot, u32 body) {
     wr(body_y_offset, body, u16{0xFE00});
     wr(body_script_timer, body, u16{0x0440});
     wr(body_scroll_step_offset, body, u16{0x06C0});
-    charge(cost::alu_w_ra + cost::move_w_md * 5);
+    charge(cost::alu_w_md + cost::move_w_md * 5);
   }
   u16 code = static_cast<u16>(rd(body_sprite_code, body) + 4);
   if (code == fall_end_code) code = fall_first_code;
   wr(body_sprite_code, body, code);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - 0x400));
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md + cost::alu_w_ra);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_md + cost::alu_w_md);
   u32 scratch1 = 0, scratch2 = 0;
   charge(cost::jsr_a);
   if (!is_off_screen_scrolled(body, scratch1, scratch2).c) return false;
@@ -121,13 +121,13 @@ void object_update_12338(u32 slot, u32 body) {
   // The health word is the picture's timer: 2 frames a picture, 0x06BB to 0x06C5.
   const u16 timer = rd(body_health, body);
   wr(body_health, body, static_cast<u16>(timer - 1));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (timer == 1) {
     wr(body_health, body, u16{2});
     u16 code = static_cast<u16>(rd(body_sprite_code, body) + 2);
     if (code == 0x06C7) code = 0x06BB;
     wr(body_sprite_code, body, code);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md);
+    charge(cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_md);
   }
   charge(cost::jmp_a);
   queue_draw_entry_a(body);

@@ -78,7 +78,7 @@ void blast_effect_init_0d128(u32 slot, u32 body) {
   if (on_layer) {
     // The object runner takes scroll_base off again after the set-up.
     wr(body_y, body, static_cast<u16>(rd(body_y, body) + rd(scroll_base)));
-    charge(cost::move_w_ar + cost::alu_w_ri);
+    charge(cost::move_w_ar + cost::alu_w_rd);
   }
   charge(cost::rts);
 }
@@ -101,7 +101,7 @@ void blast_effect_update_0d1ce(u32 slot, u32 body) {
     follow_ground_scroll(body);
   }
   wr(blast_delay, slot, static_cast<u8>(delay - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (delay != 1) {
     // Still waiting: neither run nor drawn.
     charge(cost::rts);

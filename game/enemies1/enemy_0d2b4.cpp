@@ -62,13 +62,13 @@ void four_pickups(u32 body) {
   charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
   pickup_at(body);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - 0x600));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_md);
   pickup_at(body);
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - 0x600));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_md);
   pickup_at(body);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x600));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_md);
   pickup_at(body);
   wr(body_position, body, saved);
   charge(cost::move_l_rd);
@@ -88,7 +88,7 @@ template <int V>
 void enemy_init_0d24e(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0xD298));
   set_slot_words(slot, 0x00000520);
-  charge(cost::alu_w_ar * 2 + cost::bcc_taken * 2);
+  charge(cost::cmpi_w_a * 2 + cost::bcc_taken * 2);
   if (rd(stage) == 2 && rd(stage_progress) >= 342) {
     // The late colour, drawn through draw list A.
     wr(body_attributes_high, body, u8{0x29});
@@ -143,7 +143,7 @@ void enemy_update_0d2b4(u32 slot, u32 body) {
   if (countdown != 0) {
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ rd(body_byte_29, body)));
     wr(burn_countdown, slot, static_cast<u16>(countdown - 1));
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_rd + cost::addq_w_d + cost::bcc_taken);
     if (countdown != 1) {
       draw_by_route(route, body);
       return;
@@ -157,7 +157,7 @@ void enemy_update_0d2b4(u32 slot, u32 body) {
       alloc_pool30<V>(0, body, 0, 0, 0);
     }
     wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x600));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
     blow_up<V>(slot, body, 0xFFFE);
     return;
   }

@@ -89,11 +89,11 @@ void enemy_update_0d61c(u32 slot, u32 body) {
   } else {
     wr(body_position, second, rd(body_position, body));
     wr(body_x, second, static_cast<u16>(rd(body_x, second) - 0x800));
-    charge(cost::move_l_dr + cost::alu_w_ra + cost::btst_d + cost::bcc_taken);
+    charge(cost::move_l_dr + cost::alu_w_md + cost::btst_d + cost::bcc_taken);
     if ((rd(body_flags, second) & body_hittable) == 0) {
       const u16 left = rd(unhittable_frames, second);
       wr(unhittable_frames, second, static_cast<u16>(left - 1));
-      charge(cost::alu_w_ra + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (left == 1) {
         // The finished second part is no longer shown.
         wr(body_flags, second, static_cast<u16>(rd(body_flags, second) | body_script_running));

@@ -151,7 +151,7 @@ void enemy_0d902_turret(u32 slot, u32 carrier) {
   spawn_enemy_bullet_from_part<V>(1, rd(turret_sector, slot), rd(body_position, turret), muzzles, 0, 0, slot);
   const u8 left = rd(shots_left, turret);
   wr(shots_left, turret, static_cast<u8>(left - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 1) {
     // The burst's end: the long delay and a full count again.
     wr(body_byte_28, turret, rd(body_byte_29, turret));
@@ -167,7 +167,7 @@ template <int V>
 void enemy_0d902_wreck_anim(u32 body) {
   const u16 timer = rd(body_script_timer, body);
   wr(body_script_timer, body, static_cast<u16>(timer - 1));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (timer != 1) return emit(body);
   // The frame time at the table address plus the signed offset as it stands:
   // a start phase outside the cycle reads the words before the table, as the
@@ -176,7 +176,9 @@ void enemy_0d902_wreck_anim(u32 body) {
   wr(body_script_timer, body, rom_read16(rom_address<V>(0xDAA2) + signed_word(offset)));
   wr(body_scroll_step_offset, body, static_cast<u16>(offset - 2));
   u16 code = static_cast<u16>(rd(body_sprite_code, body) + 9);
-  charge(cost::lea_a + cost::move_w_dr + cost::move_w_rd + cost::alu_w_ra + cost::alu_w_ra + cost::alu_w_rr +
+  // lea; the offset read; move.w (a1,d0.w) to the timer; subq.w #2 of the
+  // offset; the code read, addi.w #9 and cmpi.w of it
+  charge(cost::lea_a + cost::move_w_dr + cost::move_w_xd + cost::addq_w_d + cost::move_w_dr + cost::alu_w_mr * 2 +
          cost::bcc_taken);
   if (code == wreck_end_code) {
     code = wreck_first_code;
@@ -213,7 +215,7 @@ void enemy_update_0dd0c(u32 slot, u32 body) {
     return;
   }
   wr(body_x, gun, static_cast<u16>(rd(body_x, gun) - 0x200));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_md);
   const u8 hits = flash_on_hit<V>(gun, gun_colour, hit_flash);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (hits != 0 && (rd(body_health, gun) & 0x8000) != 0) {
@@ -244,7 +246,7 @@ void enemy_update_0dd0c(u32 slot, u32 body) {
   spawn_enemy_bullet_from_part<V>(7, s4, position, rom_address<V>(0xDE8A), 0, 0, slot);
   const u16 left = rd(volleys_left, gun);
   wr(volleys_left, gun, static_cast<u16>(left - 1));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 1) {
     // The salvo's end: five volleys in every later one, after the pause.
     wr(volleys_left, gun, u16{5});

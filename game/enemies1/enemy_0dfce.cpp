@@ -53,8 +53,8 @@ void place_parts(u32 body) {
   wr(body_position, entry_at(body, 3), rear);
   wr(body_x, entry_at(body, 4), static_cast<u16>(rear >> 16));
   wr(body_y, entry_at(body, 4), static_cast<u16>(rear + 0x0A00));
-  charge(cost::move_w_dr * 2 + cost::move_w_rd * 4 + cost::alu_w_ri * 2 + cost::move_l_dr + cost::alu_l_rr +
-         cost::move_l_rd + cost::move_w_rd * 2 + cost::alu_w_ri);
+  charge(cost::move_w_dr * 2 + cost::move_w_rd * 4 + cost::alu_w_mr * 2 + cost::move_l_dr + cost::alu_l_mr +
+         cost::move_l_rd + cost::move_w_rd * 2 + cost::alu_w_mr);
 }
 
 // One entry into its blast script (blast mode 0) with the scroll-step selector.
@@ -96,7 +96,7 @@ bool main_frame(u32 slot, u32 body) {
   const u8 hits = hit_test<V>(body, HitAward::paid, main_flash, main_colour);
   if (hits != 0) {
     wr(body_attributes_high, rear, static_cast<u8>(rd(body_attributes_high, rear) ^ rear_flash));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     if (shot_down(body)) {
       main_killed<V>(slot, body, hits);
       return true;
@@ -126,7 +126,7 @@ void gun_killed(u32 slot, u32 body, u32 k, u8 hits) {
   alloc_pool40<V>(2, body, gun_wreck_offset[k - 1]);
   const u16 left = static_cast<u16>(rd(guns_alive, slot) - 1);
   wr(guns_alive, slot, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) {
     // In use and hittable, whatever the byte held.
     wr(body_flags_high, body, u8{0xA0});
@@ -184,7 +184,7 @@ void enemy_update_0dfce(u32 slot, u32 body) {
       charge(cost::lea_d + cost::jsr_a);
       run_body_script<V>(slot, entry_at(body, k), lock);
     }
-    charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_dr * 2 + cost::bcc_taken);
     if ((rd(body_attributes, body) | rd(body_attributes, entry_at(body, 1)) |
          rd(body_attributes, entry_at(body, 2))) == 0) {
       charge(cost::jmp_a);

@@ -93,7 +93,7 @@ void fire_pair(u32 slot, u32 body) {
   }
   const u16 s = rd(spread, slot);
   const u16 d = static_cast<u16>((rd(aim, slot) - s) & 0x3F);
-  charge(cost::move_w_mr * 2 + cost::alu_w_rr + cost::alu_w_ri + cost::moveq + cost::move_l_mr + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_mr + cost::moveq + cost::move_l_dr + cost::jsr_a);
   spawn_enemy_bullet<V>(3, static_cast<u8>(d), rd(body_position, body), 0, 0, slot);
   charge(cost::tst_w_r + cost::bcc_taken);
   if (s != 0) {
@@ -102,12 +102,12 @@ void fire_pair(u32 slot, u32 body) {
   }
   const u16 left = rd(shots_at_spread, body);
   wr(shots_at_spread, body, static_cast<u16>(left - 1));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 1) return;
   wr(shots_at_spread, body, u16{5});
   const u16 closer = static_cast<u16>(s - 2);
   wr(spread, slot, closer);
-  charge(cost::move_w_md + cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken);
   if ((closer & 0x8000) == 0) return;
   wr(spread, slot, u16{6});
   wr(aim, slot, u16{0xFFFF});
@@ -132,10 +132,10 @@ void draw(u32 body) {
   const u16 index = rd(part_index, e3);
   wr(body_sprite_code, e3, rom_read16(rom_address<V>(part_codes) + index));
   u16 next = static_cast<u16>(index - 2);
-  charge(cost::lea_a + cost::move_w_mr + cost::move_w_ir + cost::move_w_rd + cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::lea_a + cost::move_w_dr + cost::move_w_xd + cost::addq_w_r + cost::bcc_taken);
   if ((next & 0x8000) != 0) {
     next = 10;
-    charge(cost::move_w_ri);
+    charge(cost::move_w_mr);
   }
   wr(part_index, e3, next);
   wr(body_sprite_code, e4, rd(body_sprite_code, e3));
@@ -159,7 +159,7 @@ void enemy_update_0f156(u32 slot, u32 body) {
     wr(body_x, body, static_cast<u16>(rd(body_x, body) - 32));
     const u16 left = rd(body_script_timer, body);
     wr(body_script_timer, body, static_cast<u16>(left - 1));
-    charge(cost::alu_w_ri * 2 + cost::alu_w_ra * 2 + cost::bcc_taken);
+    charge(cost::alu_w_md * 3 + cost::addq_w_d + cost::bcc_taken);
     if (left == 1) return blow_apart<V>(slot, body);
   } else {
     charge(cost::jsr_a);
@@ -178,15 +178,15 @@ void enemy_update_0f156(u32 slot, u32 body) {
   place_from(e1, e2, 0, static_cast<u16>(-0x0C00));
   place_from(e3, body, 0u - 0x02000400);
   place_from(entry_at(body, 4), e3, 0, 0x0800);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (!sinks && rd(body_attributes_high, body) == blink_colour) colours(body, hull_colour, part_colour);
-  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   const bool hit = (rd(body_flags_high, body) & hit_bits_mask) != 0;
   bool fires = !sinks;
   if (hit) {
     const u8 hits = hit_test<V>(body, HitAward::paid, hull_flash, hull_colour);
     wr(body_attributes_high, e1, static_cast<u8>(rd(body_attributes_high, e1) ^ part_flash));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     if (shot_down(body)) {
       shot_down_now<V>(body, hits);
       fires = false;

@@ -39,7 +39,7 @@ void flash_all(u32 body) {
     const u32 e = entry_at(body, k);
     wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ flash[k]));
   }
-  charge(cost::alu_w_ri * entries);
+  charge(cost::alu_w_md * entries);
 }
 
 void draw_all(u32 body) {
@@ -56,14 +56,14 @@ void place_parts(u32 body) {
   wr(body_position, entry_at(body, 1), at + 0x05FFF000);
   wr(body_position, entry_at(body, 2), at + 0x07FFF400);
   // move.l 6(a0),d0; two pairs of move.l d0,d1; addi.l; move.l d1,d16(An)
-  charge(cost::move_l_dr + (cost::move_rr + cost::alu_l_rr * 2 + cost::move_l_rd) * 2);
+  charge(cost::move_l_dr + (cost::move_rr + cost::alu_l_mr + cost::move_l_rd) * 2);
 }
 
 // The hit bits of entry 0 if any, else entry 1's, else entry 2's.
 u8 first_hits(u32 body) {
   for (u32 k = 0; k < entries; k++) {
     const u8 hits = rd(body_flags_high, entry_at(body, k)) & hit_bits_mask;
-    charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
     if (hits != 0) return hits;
   }
   return 0;
@@ -93,7 +93,7 @@ void killed(u32 body, u8 hits) {
   const u32 offsets = rom_address<V>(0x104D0);
   const u32 colour_bytes = rom_address<V>(0x10514);
   u32 start_long = 0x18010D00;
-  charge(cost::lea_a * 2 + cost::move_l_ri + cost::moveq);
+  charge(cost::lea_a * 2 + cost::move_l_mr + cost::moveq);
   for (u32 k = 0; k < blast_count; k++) {
     const u32 i = blast_count - 1 - k;
     BlastFields fields{};
@@ -103,7 +103,7 @@ void killed(u32 body, u8 hits) {
     spawn_blast_effect(start_long, body, fields);
     // The attribute 0x0D and 0x05 by turns; the delay 2 frames more each time.
     start_long = ((start_long ^ 0x0800) & 0xFFFFFF00u) | ((start_long + 2) & 0xFF);
-    charge(cost::alu_l_rr + cost::addq_w_r + cost::dbra(k, blast_count));
+    charge(cost::alu_w_mr + cost::addq_w_r + cost::dbra(k, blast_count));
   }
   wr(body_attributes_high, body, normal_colour[0]);
   charge(cost::move_w_md);
@@ -116,7 +116,7 @@ void count_down(u32 slot, u32 body) {
   flash_all(body);
   const u16 left = rd(countdown, body);
   wr(countdown, body, static_cast<u16>(left - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 1) return draw_all(body);
   leave_wreck<V>(body, wreck);
   colours(body, normal_colour);
@@ -125,7 +125,7 @@ void count_down(u32 slot, u32 body) {
   for (u32 k = 0; k < entries; k++) {
     const u32 e = entry_at(body, k);
     wr(body_scroll_step_offset, e, u16{0});
-    charge(cost::clr_w_d + cost::move_l_ri + cost::jsr_a);
+    charge(cost::clr_w_d + cost::move_l_mr + cost::jsr_a);
     start_blast_script<V>(0xFFFE, e, slot);
   }
 }
@@ -149,7 +149,7 @@ void enemy_update_1025c(u32 slot, u32 body) {
   place_parts(body);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(countdown, body) != 0) return count_down<V>(slot, body);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, body) == blink_colour) colours(body, normal_colour);
   const u8 hits = first_hits(body);
   if (hits == 0) {
@@ -165,7 +165,7 @@ void enemy_update_1025c(u32 slot, u32 body) {
     const u32 e = entry_at(body, k);
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   }
-  charge(cost::alu_w_ri * entries + cost::jsr_a);
+  charge(cost::alu_w_md * entries + cost::jsr_a);
   award_hit<V>(hits, body);
   flash_all(body);
   if (shot_down(body)) return killed<V>(body, hits);

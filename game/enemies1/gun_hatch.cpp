@@ -35,8 +35,8 @@ void animate(u32 slot, u32 gun, const GunHatch& h) {
   if (timer != 1) return;
   wr(hatch_timer, gun, step_frames);
   wr(body_sprite_code, gun, rom_read16(h.codes + rd(hatch_index, gun)));
-  // the timer; lea the table; the index; the code
-  charge(cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_ir + cost::move_w_rd);
+  // the timer; lea the table; the index; move.w (a1,d0.w) to the code
+  charge(cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_xd);
   if (frozen_stop(h)) return;
   const u16 index = static_cast<u16>(rd(hatch_index, gun) - 2);
   wr(hatch_index, gun, index);
@@ -119,7 +119,7 @@ void fire_phase(u32 slot, u32 gun, const GunHatch& h) {
 
 void toggle_target(u32 slot) {
   wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
 }
 
 void gun_hatch_step(u32 slot, u32 gun, const GunHatch& hatch) {
@@ -168,7 +168,7 @@ void token_gated_map_sprite(u32 slot, u32 body, u16 attribute, u16 code, u16 siz
     charge(cost::tst_w_d + cost::bcc_taken);
     if ((rd(object_word_22, slot) & 0x8000) != 0) return;
   }
-  charge(cost::btst_d + cost::bcc_taken);
+  charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) return;
   // the attribute, code and size into their registers (move.w #imm), the position (move.w from the entry)
   charge(cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::jsr_a);
@@ -193,10 +193,10 @@ KV_JP(blasting_else_moved);
 
 u16 step_pair_code(u32 part, u16 first, u16 end) {
   u16 code = static_cast<u16>(rd(body_sprite_code, part) + 1);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr + cost::bcc_taken);
   if (code == end) {
     code = first;
-    charge(cost::move_w_ri);
+    charge(cost::move_rr);
   }
   wr(body_sprite_code, part, code);
   wr(body_sprite_code, entry_at(part, 1), code);

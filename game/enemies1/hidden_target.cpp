@@ -32,9 +32,9 @@ constexpr u8 blink_mask = 0x24;
 bool reveals(bool in_play, u32 ship, u32 body) {
   charge(cost::btst_mr + cost::bcc_taken);
   if (!in_play) return false;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(ship_laser_on, ship) != 0) return false;
-  charge(cost::move_w_ar + cost::jsr_a);
+  charge(cost::move_w_dr + cost::jsr_a);
   return test_near_y(rd(ship_y, ship), body).flags.c;
 }
 
@@ -61,7 +61,7 @@ void enemy_update_10580(u32 slot, u32 body) {
     end_object(slot);
     return;
   }
-  charge(cost::alu_w_ar + cost::bcc_taken + cost::jsr_a);
+  charge(cost::cmpi_w_a + cost::bcc_taken + cost::jsr_a);
   if (rd(stage) == 1) {
     follow_ground_scroll(body);
   } else {
@@ -70,11 +70,12 @@ void enemy_update_10580(u32 slot, u32 body) {
   }
   if (end_once_seen_out_of_view(slot, body, seen_mark, slot)) return;
   // No hit sound, no points and no flash for a hit that leaves it standing.
+  // move.b (a0),d0; andi.b #$18,d0; beq; andi.b #$E7,(a0)
   const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   if (hits != 0) {
     wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_mi);
     if (shot_down(body)) return killed<V>(slot, body, hits);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -97,10 +98,10 @@ void enemy_update_10580(u32 slot, u32 body) {
   wr(blink_left, slot, static_cast<u8>(rd(blink_left, slot) - 1));
   const u8 phase = rd(blink_phase, slot);
   wr(blink_phase, slot, static_cast<u8>(phase ^ 1));
-  charge(cost::alu_w_ri + cost::bset_d + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bset_d + cost::bcc_taken);
   if ((phase & 1) != 0) return;
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ blink_mask));
-  charge(cost::alu_w_ri + cost::jmp_a);
+  charge(cost::alu_w_md + cost::jmp_a);
   emit_sprite(body);
 }
 KV_US(enemy_update_10580);

@@ -20,7 +20,7 @@ constexpr u16 item_x_limit = 0x5000, item_x = 0x4E00;
 // The power-up, and a second one with both ships in play.
 template <int V>
 void items(u32, u32 body) {
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_x, body) >= item_x_limit) {
     wr(body_x, body, item_x);
     charge(cost::move_w_md);
@@ -29,7 +29,7 @@ void items(u32, u32 body) {
   Flags flags{};
   charge(cost::jsr_a);
   const u32 ships = ships_in_play(flags);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (ships == 3) drop_item_of_kind<V>(0, body);
 }
 

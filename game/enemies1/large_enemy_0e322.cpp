@@ -27,9 +27,9 @@ void fire_volley(u32 slot, u32 hatch) {
   const u8 aim = direction_to_ship<V>(slot, hatch);
   const u8 bend = rom_read8(rom_address<V>(aim_bends) + signed_word(rd(bend_index, hatch)));
   // lea the table; the index; add.b (a0,d1.w)
-  charge(cost::lea_a + cost::move_w_mr + cost::alu_w_xr);
+  charge(cost::lea_a + cost::move_w_dr + cost::alu_w_xr);
   const u32 start = rd(body_position, hatch) + 0x02000000;
-  charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_l_mr + cost::jsr_a);
   spawn_enemy_bullet<V>(1, static_cast<u8>(aim + bend), start, 0, 0, slot);
 }
 
@@ -41,7 +41,7 @@ void start_firing(u32, u32 hatch) {
 
 void bend_on(u32, u32 hatch) {
   wr(bend_index, hatch, static_cast<u16>(rd(bend_index, hatch) - 1));
-  charge(cost::alu_w_ra);
+  charge(cost::addq_w_d);
 }
 
 template <int V>
@@ -69,7 +69,7 @@ void large_enemy_update_0e322(u32 slot, u32 body) {
   place_from(hatch, body, 0x04000000);
   place_from(unit, body, 0u - 0x06000400);
   place_from(entry_at(body, 3), unit, 0, 0x0800);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, body) == blink_colour) {
     wr(body_attributes_high, body, hull_colour);
     wr(body_attributes_high, unit, unit_colour);
@@ -78,7 +78,7 @@ void large_enemy_update_0e322(u32 slot, u32 body) {
   const u8 hits = hit_test<V>(body, HitAward::paid, hull_flash, hull_colour);
   if (hits != 0) {
     wr(body_attributes_high, unit, static_cast<u8>(rd(body_attributes_high, unit) ^ unit_flash));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     if (shot_down(body)) return destroyed<V>(slot, body, hits);
   } else {
     wr(body_attributes_high, unit, unit_colour);

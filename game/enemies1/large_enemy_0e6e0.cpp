@@ -45,15 +45,15 @@ template <int V>
 void fire_fan(u32 slot, u32 hatch) {
   const u8 aim = direction_to_ship<V>(slot, hatch);
   u32 start = rd(body_position, hatch) + 0x01400040;
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_l_dr + cost::alu_l_mr + cost::alu_w_rr + cost::bcc_taken);
   if (hatch == entry_at(rd(object_body, slot), 3)) {
     start = (start & 0xFFFF0000) | static_cast<u16>(rd(body_y, hatch) - 0x0240);
-    charge(cost::move_w_mr + cost::alu_w_ri);
+    charge(cost::move_w_dr + cost::alu_w_mr);
   }
   const bool four = rd(four_way_fans, slot) != 0;
   const i8 spread[] = {-4, 4, 8, -8};
   for (u32 k = 0; k < (four ? 4u : 2u); k++) {
-    charge(cost::moveq * 2 + cost::alu_w_ri + cost::jsr_a);
+    charge(cost::moveq * 2 + cost::alu_w_rr + cost::jsr_a);
     spawn_enemy_bullet<V>(0, static_cast<u8>(aim + spread[k]), start, 0, 0, slot);
     if (k == 1) charge(cost::tst_w_d + cost::bcc_taken);
   }
@@ -84,25 +84,25 @@ template <int V>
 void sway(u32 slot, u32 hull) {
   wr(unswayed_x, slot, rd(body_x, hull));
   const u8 direction = rd(body_direction, hull);
-  charge(cost::move_w_md + cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dp + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (direction < 64) {
     wr(sway_index, hull, u8{2});
     charge(cost::move_w_md);
     return;
   }
   const u8 index = rd(sway_index, hull);
-  charge(cost::move_w_mr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::bcc_taken);
   if ((index & 0x80) != 0) return;
   // rom_00E6DC: signed words by the sway index, a byte offset
   u16 step = table_word_at(program_tables<V>().rom_00E6DC, 2, index);
-  charge(cost::lea_a + cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::lea_a + cost::move_w_xr + cost::alu_w_mr + cost::bcc_taken);
   if (direction >= 96) {
     step = static_cast<u16>(-step);
     charge(cost::alu_w_rr);
   }
   wr(body_x, hull, static_cast<u16>(rd(body_x, hull) + step));
   wr(sway_index, hull, static_cast<u8>(index - 2));
-  charge(cost::alu_w_ra + cost::alu_w_ri);
+  charge(cost::alu_w_rd + cost::addq_w_d);
 }
 
 template <int V>
@@ -112,14 +112,14 @@ void hull_destroyed(u32 slot, u32 hull, u8 hits) {
   leave_wreck<V>(hull, GroundWreck{0x2110, 0x0F30, 0x0604, 0xF400, 0xF600}, 4);
   const u32 position = rd(body_position, hull);
   wr(body_position, hull, position + 0x0500FE00);
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd + cost::moveq + cost::jsr_a);
+  charge(cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd + cost::moveq + cost::jsr_a);
   alloc_pool30<V>(1, hull, 0, 0, 0);
   wr(body_position, hull, position + 0x0500FE00 - 0x08000100);
-  charge(cost::alu_l_rr + cost::move_l_rd + cost::moveq + cost::jsr_a);
+  charge(cost::alu_l_mr + cost::move_l_rd + cost::moveq + cost::jsr_a);
   alloc_pool30<V>(1, hull, 0, 0, 0);
   wr(body_position, hull, position);
   charge(cost::move_l_rd);
-  charge(cost::tst_w_a + cost::bcc_taken + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::tst_w_a + cost::bcc_taken + cost::cmpi_w_a + cost::bcc_taken);
   if (rd(stage) == 0 && rd(stage_progress) < early_stretch) {
     for (u16 i = 0; i < 8; i++) {
       spawn_blast_effect(0x18012D00, hull,
@@ -162,9 +162,9 @@ bool hull_frame(u32 slot, u32 hull) {
   place_from(hatch_b, hull, 0x08000400);
   place_from(entry_at(hull, 2), hatch_b, 0, static_cast<u16>(-0x0A00));
   wr(body_position, unit, ((u32{rd(unswayed_x, slot)} << 16) | rd(body_y, hull)) - 0x08000600);
-  charge(cost::move_w_mr * 2 + cost::alu_l_rr + cost::move_l_rd);
+  charge(cost::move_w_dr * 2 + cost::alu_l_mr + cost::move_l_rd);
   place_from(entry_at(hull, 5), unit, 0, 0x0800);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, hull) == blink_colour) {
     wr(body_attributes_high, hull, hull_colour);
     wr(body_attributes_high, unit, unit_colour);
@@ -173,7 +173,7 @@ bool hull_frame(u32 slot, u32 hull) {
   const u8 hits = hit_test<V>(hull, HitAward::paid, hull_flash, hull_colour);
   if (hits != 0) {
     wr(body_attributes_high, unit, static_cast<u8>(rd(body_attributes_high, unit) ^ unit_flash));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     if (shot_down(hull)) {
       hull_destroyed<V>(slot, hull, hits);
       return true;
@@ -208,7 +208,7 @@ void turret_falls(u32 slot, u32 hull, u32 turret, u8 hits) {
   wr(body_flags_high, hull, u8{0xA0});
   charge(cost::move_w_md + cost::move_l_mr);
   for (const u32 offset : {0xFBFFFC40u, 0xFE3FFEC0u, 0xFC7FFF40u}) {
-    charge(cost::moveq + cost::move_l_ri + cost::jsr_a);
+    charge(cost::moveq + cost::move_l_mr + cost::jsr_a);
     alloc_pool40<V>(2, hull, offset);
   }
   wr(body_attributes_high, turret, hull_colour);
@@ -240,7 +240,7 @@ bool turret_frame(u32 slot, u32 hull) {
     turret_falls<V>(slot, hull, turret, hits);
     return true;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if (rd(burst_left, turret) == 2 && (rd(frame_count) & 3) == 0) {
     charge(cost::jsr_a);
     aim_body_at_target<V>(slot, turret);
@@ -268,7 +268,7 @@ void large_enemy_update_0e6e0(u32 slot, u32 body) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) != 0) {
     run_blast_scripts<V>(slot, body, {5, 4, 3, 2, 0});
-    charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
     if ((rd(body_attributes, body) | rd(body_attributes, entry_at(body, 1))) == 0) {
       charge(cost::jmp_a);
       end_object(slot);

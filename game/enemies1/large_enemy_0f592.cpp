@@ -47,7 +47,7 @@ bool guns_stand() {
 // Due at 0: the timer waits at 1 and the shot goes when the entry is at or
 // right of the x and inside the fire zone's x range.
 bool due_in_range(u32 entry, u16 x_from) {
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(body_x, entry) < x_from) return false;
   charge(cost::jsr_a + cost::bcc_taken);
   return !is_outside_fire_zone_x(entry).flags.c;
@@ -88,7 +88,7 @@ void first_destruction(u32 slot, u32 hull, u8 hits) {
     spawn_blast_effect(type, hull, BlastFields{.heading = 0x1820, .offset = 0x02000000, .debris = debris});
   const u32 effects[][2] = {{7, 0x01800000}, {6, 0x02000180}, {7, 0x013FFF00}};
   for (const auto& e : effects) {
-    charge(cost::moveq + cost::move_l_ri + cost::jsr_a);
+    charge(cost::moveq + cost::move_l_mr + cost::jsr_a);
     alloc_pool40<V>(static_cast<u16>(e[0]), hull, e[1]);
   }
 }
@@ -96,23 +96,23 @@ void first_destruction(u32 slot, u32 hull, u8 hits) {
 // A fan from the hull at the pattern's speed + 4, whatever the rank.
 template <int V>
 void fire_fan(u32 slot, u32 hull) {
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(shots_left, hull) == fan_volleys) {
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);
     sound_request<V>(0x625E);
   }
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, u16{8});
-  charge(cost::move_w_mr + cost::move_w_ma);
+  charge(cost::move_w_ar + cost::move_w_ma);
   const u8 directions[] = {0x18, 0x1C, 0x20, 0x24, 0x28, 0x2C, 0x14};
   charge(cost::tst_w_a + cost::bcc_taken);
   const u32 count = rd(loop) != 0 ? 7 : 5;
   for (u32 k = 0; k < count; k++) {
-    charge(cost::moveq * 2 + cost::move_l_mr + cost::jsr_a);
+    charge(cost::moveq * 2 + cost::move_l_dr + cost::jsr_a);
     spawn_enemy_bullet<V>(6, directions[k], rd(body_position, hull), 0, 0, slot);
   }
   wr(bullet_rank, kept);
-  charge(cost::move_w_ma);
+  charge(cost::move_w_ra);
   count_burst_shot(hull, shots_left, fan_volleys, fire_timer, fire_interval);
 }
 
@@ -159,9 +159,9 @@ void turret(u32 slot, u32 hull) {
       const u32 start = muzzle_start(gun, program_tables<V>().rom_00E23A, sector);
       const i8 r = random_spread();
       const u8 direction = static_cast<u8>(sector + (r >> 1));
-      charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_mr + cost::jsr_a);
+      charge(cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_dr + cost::jsr_a);
       spawn_enemy_bullet<V>(rd(turret_pattern, slot), direction, start, 0, 0, slot);
-      charge(cost::move_w_ri + cost::jsr_a);
+      charge(cost::move_w_mr + cost::jsr_a);
       sound_request<V>(0x675F);
       wr(fire_timer, gun, u8{8});
       charge(cost::move_w_md);
@@ -192,7 +192,7 @@ void large_enemy_update_0f592(u32 slot, u32 body) {
   place_from(entry_at(body, 2), part, 0, 0x0800);
   wr(body_position, gun, rd(body_position, body));
   wr(body_x, gun, static_cast<u16>(rd(body_x, gun) + 0x0200));
-  charge(cost::move_l_dr + cost::alu_w_ra);
+  charge(cost::move_l_dr + cost::alu_w_md);
   const u8 normal = entry_colour(slot, normal_colour);
   end_blink(body, normal);
   const u8 hits = hit_test<V>(body, HitAward::paid, entry_colour(slot, flash_mask), normal);
@@ -202,7 +202,7 @@ void large_enemy_update_0f592(u32 slot, u32 body) {
       first_destruction<V>(slot, body, hits);
     }
   } else if (phase_two(gun)) {
-    charge(cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
     if (rd(flash_threshold, slot) < rd(body_health, body)) {
       charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
       if ((rd(frame_count) & 0x0E) == 0) {

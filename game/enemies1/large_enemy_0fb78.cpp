@@ -87,12 +87,12 @@ bool opening_step(u32 hatch) {
   for (;;) {
     const u16 timer = rd(opening_timer, hatch);
     wr(opening_timer, hatch, static_cast<u16>(timer - 1));
-    charge(cost::alu_w_ra + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (timer != 1) return false;
     wr(opening_timer, hatch, rom_read16(rom_address<V>(opening_delays) + rd(hatch_step, hatch)));
-    charge(cost::lea_a + cost::move_w_mr + cost::move_w_ir + cost::move_w_rd);
+    charge(cost::lea_a + cost::move_w_dr + cost::move_w_xd);
     const u16 code = rd(body_sprite_code, hatch);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (code == idle_last) {
       charge(cost::tst_w_d + cost::bcc_taken);
       if (rd(opening, hatch) == 0) {
@@ -103,11 +103,11 @@ bool opening_step(u32 hatch) {
       }
     } else {
       wr(body_sprite_code, hatch, static_cast<u16>(code + (code < idle_last ? 0x2A : 0x23)));
-      charge(cost::bcc_taken + cost::alu_w_ra);
+      charge(cost::bcc_taken + cost::alu_w_md);
     }
     const u16 step = static_cast<u16>(rd(hatch_step, hatch) + 2);
     wr(hatch_step, hatch, step);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (step == 18) {
       open_picture(hatch, open_code);
       wr(open, hatch, u8{1});
@@ -129,7 +129,7 @@ void hatch_frame(u32 slot, u32 hatch) {
   } else {
     const u16 timer = rd(idle_timer, hatch);
     wr(idle_timer, hatch, static_cast<u16>(timer - 1));
-    charge(cost::alu_w_ra + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (timer == 1) {
       charge(cost::tst_w_d + cost::bcc_taken);
       if (rd(trigger, slot) != 0) {
@@ -138,13 +138,13 @@ void hatch_frame(u32 slot, u32 hatch) {
         wr(idle_timer, hatch, u16{3});
         wr(hatch_step, hatch, static_cast<u16>(rd(hatch_step, hatch) + 2));
         u16 code = static_cast<u16>(rd(body_sprite_code, hatch) + 0x2A);
-        charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ra + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+        charge(cost::move_w_md + cost::addq_w_d + cost::move_w_dr + cost::alu_w_mr * 3 + cost::bcc_taken * 2);
         if (code == idle_last) {
           wr(hatch_step, hatch, u16{0});
           charge(cost::clr_w_d);
         } else if (code == idle_past) {
           code = idle_first;
-          charge(cost::move_w_ri);
+          charge(cost::move_w_mr);
         }
         wr(body_sprite_code, hatch, code);
         charge(cost::move_w_rd);
@@ -162,7 +162,7 @@ void fire_fan(u32 slot, u32 gun) {
   const u8 s = gun == entry_at(rd(object_body, slot), 1) ? 8 : 4;
   const u8 aim = direction_to_ship<V>(slot, gun);
   const u32 start = rd(body_position, gun) + 0x00400000;
-  charge(cost::move_l_mr + cost::alu_l_rr);
+  charge(cost::move_l_dr + cost::alu_l_mr);
   for (const u8 d : {aim, static_cast<u8>(aim - s), static_cast<u8>(aim + s)}) {
     charge(cost::moveq * 2 + cost::alu_w_rr + cost::jsr_a);
     spawn_enemy_bullet<V>(8, d, start, 0, 0, slot);
@@ -179,7 +179,7 @@ template <int V>
 void gun_sound(u16 code) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(fire_off_timer) != 0) return;
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(code);
 }
 
@@ -214,21 +214,21 @@ void fire_pair(u32 slot, u32 gun, bool lower) {
   u32 start;
   if (!lower) {
     start = rd(body_position, gun) + 0x020002C0;
-    charge(cost::move_l_mr + cost::alu_l_rr);
+    charge(cost::move_l_dr + cost::alu_l_mr);
   } else if constexpr (V == version_jp) {
     // One long sum, then y less 0x840 alone: a y of 0xFD40 or more carries
     // into x (the US gun adds the words apart).
     const u32 sum = rd(body_position, gun) + 0x020002C0;
     start = (sum & 0xFFFF0000) | static_cast<u16>(sum - 0x0840);
-    charge(cost::move_l_mr + cost::alu_l_rr + cost::alu_w_mr);
+    charge(cost::move_l_dr + cost::alu_l_mr + cost::alu_w_mr);
   } else {
     start = (u32{static_cast<u16>(rd(body_x, gun) + 0x200)} << 16) | static_cast<u16>(rd(body_y, gun) - 0x580);
-    charge(cost::move_w_mr * 2 + cost::alu_w_ri * 2);
+    charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2);
   }
   const i8 first = lower ? -4 : 4;
-  charge(cost::moveq * 2 + cost::alu_w_ri + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::alu_w_rr + cost::jsr_a);
   spawn_enemy_bullet<V>(5, static_cast<u8>(aim + first), start, 0, 0, slot);
-  charge(cost::alu_l_rr + cost::alu_w_ri + cost::jsr_a);
+  charge(cost::alu_l_mr + cost::alu_w_rr + cost::jsr_a);
   spawn_enemy_bullet<V>(5, static_cast<u8>(aim + 2 * first), start + 0xFEC00000, 0, 0, slot);
 }
 
@@ -238,10 +238,10 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
   if ((rd(body_flags, gun) & blown_off) != 0) return;
   const u16 offset = rd(slide, gun);
   wr(body_y, gun, static_cast<u16>(lower ? rd(body_y, gun) + offset : rd(body_y, gun) - offset));
-  charge(cost::move_w_mr + cost::alu_w_ra);
+  charge(cost::move_w_dr + cost::alu_w_rd);
   const bool stands = frozen();
   if (!stands) {
-    charge(cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(body_health, hull) < side_guns_hold) {
       wr(body_flags, gun, static_cast<u16>(rd(body_flags, gun) | blown_off));
       wr(body_attributes_low, gun, u8{0x20});
@@ -249,7 +249,7 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
       spawn_blast_effect(0x18016500, gun,
                          BlastFields{.heading = static_cast<u16>(lower ? 0x0C10 : 0x0C30), .mode = 0xFFFE,
                                      .debris = 0x0125});
-      charge(cost::moveq + cost::move_l_ri + cost::jsr_a);
+      charge(cost::moveq + cost::move_l_mr + cost::jsr_a);
       alloc_pool40<V>(2, hull, lower ? 0xF9FF0400 : 0xF9FFFA00);
       return;
     }
@@ -262,23 +262,24 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
     if (!is_outside_fire_zone_x(gun).flags.c) {
       const u16 timer = rd(slide_timer, gun);
       wr(slide_timer, gun, static_cast<u16>(timer - 1));
-      charge(cost::alu_w_ra + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (timer == 1) {
         wr(slide_timer, gun, u16{1});
         const u16 moved = static_cast<u16>(rd(slide, gun) + rd(slide_step, gun));
         wr(slide, gun, moved);
-        charge(cost::move_w_md + cost::move_w_mr + cost::alu_w_ra + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+        charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rd + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
         if (moved == slide_out) {
           wr(slide, gun, slide_back);
           wr(side_phase, gun, rd(side_start, gun));
           wr(side_shots, gun, u16{1});
           wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
-          charge(cost::move_w_md * 2 + cost::move_w_dp + cost::alu_w_ra);
+          // neg.w of the step, a read-modify-write of its d16(An) word
+          charge(cost::move_w_md * 2 + cost::move_w_dp + cost::alu_w_rd);
         } else if (moved == 0) {
           wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
           wr(slide_timer, gun, u16{96});
           wr(as<u16>(side_mark.of(gun)), u16{0x0040});
-          charge(cost::alu_w_ra + cost::move_w_md * 2);
+          charge(cost::alu_w_rd + cost::move_w_md * 2);
         }
       }
     }
@@ -289,14 +290,14 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
       fire_pair<V>(slot, gun, lower);
       if (mark_pass<V>(gun, side_mark)) break;
       Flags flags{};
-      charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
       if (ships_in_play(flags) != 3) break;
       toggle_target(slot);
     }
     gun_sound<V>(0x675F);
     const u16 left = rd(side_shots, gun);
     wr(side_shots, gun, static_cast<u16>(left - 1));
-    charge(cost::alu_w_ra + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 1) {
       wr(side_phase, gun, u16{0});
       wr(slide_timer, gun, u16{16});
@@ -324,7 +325,7 @@ void destroyed(u32 slot, u32 hull, u8 hits) {
   leave_wreck<V>(hull, GroundWreck{0x2510, 0x04AF, 0x0604, 0xF400, 0xF800});
   leave_wreck<V>(hull, GroundWreck{0x3D10, 0x0F18, 0x0604, 0xF400, 0xF800});
   wr(body_x, hull, static_cast<u16>(rd(body_x, hull) - 0x800));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_md);
   for (u8 k = 0; k < 5; k++) {
     wr(body_scroll_step_offset, entry_at(hull, k), u16{0});
     charge(cost::clr_w_d);
@@ -348,14 +349,14 @@ void large_enemy_update_0fb78(u32 slot, u32 body) {
   place_from(gun2, body, 0, static_cast<u16>(-0x200));
   wr(body_position, gun1, rd(body_position, gun2));
   wr(body_x, gun1, static_cast<u16>(rd(body_x, gun1) + 0x400));
-  charge(cost::move_l_dr + cost::alu_w_ra);
+  charge(cost::move_l_dr + cost::alu_w_md);
   const u32 side1 = entry_at(body, 3);
   const u32 side2 = entry_at(body, 4);
   place_from(side1, body, 0u - 0x06000600);
   place_from(side2, side1, 0, 0x0A00);
   place_from(entry_at(body, 5), body, 0u - 0x01400040);
   hatch_frame<V>(slot, entry_at(body, 5));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, body) == blink_colour) {
     wr(body_attributes_high, body, hull_colour);
     wr(body_attributes_high, gun1, gun_colour);
@@ -365,7 +366,7 @@ void large_enemy_update_0fb78(u32 slot, u32 body) {
   bool effects = true;
   if (hits != 0) {
     wr(body_attributes_high, gun1, static_cast<u8>(rd(body_attributes_high, gun1) ^ gun_flash));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     if (shot_down(body)) return destroyed<V>(slot, body, hits);
   } else {
     wr(body_attributes_high, gun1, gun_colour);

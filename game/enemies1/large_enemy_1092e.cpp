@@ -51,9 +51,10 @@ void set_colour(u32 entry, u8 colour) {
   charge(cost::move_w_md);
 }
 
-void add_to_y(u32 entry, u16 dy) {
+// addi.w #dy to the y word, or add.w/sub.w of a register holding it.
+void add_to_y(u32 entry, u16 dy, Cost add = cost::alu_w_md) {
   wr(body_y, entry, static_cast<u16>(rd(body_y, entry) + dy));
-  charge(cost::alu_w_ra);
+  charge(add);
 }
 
 void copy_position(u32 from, u32 to) {
@@ -75,14 +76,14 @@ void lay_out(u32 body) {
   const u32 e2 = e(body, 2), e1 = e(body, 1), e10 = e(body, 10), e9 = e(body, 9), e14 = e(body, 14);
   wr(body_position, e2, rd(body_position, e2) + 0x06000800);
   wr(body_x, e1, rd(body_x, e2));
-  charge(cost::alu_l_rr + cost::move_w_md);
+  charge(cost::alu_l_md + cost::move_w_dp);
   add_to_y(e1, static_cast<u16>(-0x800));
   wr(body_position, e10, rd(body_position, e10) + 0x16000800);
-  charge(cost::alu_l_rr);
+  charge(cost::alu_l_md);
   copy_position(e10, e9);
   add_to_y(e9, static_cast<u16>(-0x1000));
   wr(body_position, e14, rd(body_position, e14) + 0x0C000C00);
-  charge(cost::alu_l_rr);
+  charge(cost::alu_l_md);
   constexpr struct {
     u8 k;
     u16 dy;
@@ -131,7 +132,7 @@ void launch(u32 slot, u32 body, const Launcher& l, u32 state) {
   wr(parameter_offset, state, (offset & 0x8000) != 0 ? u16{44} : offset);
   const u16 left = static_cast<u16>(rd(launches_left, state) - 1);
   wr(launches_left, state, left);
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  charge(cost::addq_w_d * 2 + cost::bcc_taken * 2);
   if (left != 0) return;
   wr(moving_back, state, u16{1});
   wr(door_step, state, u16{4});
@@ -148,7 +149,7 @@ void run_launcher(u32 slot, u32 body, const Launcher& l) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (delay != 0) {
     wr(launch_delay, state, static_cast<u8>(delay - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (delay != 1) return;
     wr(door_step, state, u16{22});
     wr(next_launch, state, u16{16});
@@ -161,30 +162,30 @@ void run_launcher(u32 slot, u32 body, const Launcher& l) {
   const u16 step = rd(door_step, state);
   u16 t = rom_read16(rom_address<V>(0x11060) + static_cast<u32>(static_cast<i16>(step)));
   if (l.negated) t = static_cast<u16>(-t);
-  add_to_y(state, static_cast<u16>(-t));
-  add_to_y(e(body, l.second_door), t);
-  charge(cost::move_w_dr + cost::move_w_ir);
+  add_to_y(state, static_cast<u16>(-t), cost::alu_w_rd);
+  add_to_y(e(body, l.second_door), t, cost::alu_w_rd);
+  charge(cost::move_w_dr + cost::move_w_xr);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(moving_back, state) != 0) {
     const u16 back = static_cast<u16>(step + 2);
     wr(door_step, state, back);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (back != 24) return;
     wr(launch_delay, state, rd(launch_delay_reload, state));
     wr(weapon_counter, slot, u16{0});
     wr(target_player, slot, static_cast<u8>(rd(target_player, slot) ^ 1));
-    charge(cost::move_w_md * 2 + cost::alu_w_ri);
+    charge(cost::move_w_dp + cost::move_w_md + cost::alu_w_md);
     return;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (step != 0) {
     wr(door_step, state, static_cast<u16>(step - 2));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return;
   }
   const u16 wait = static_cast<u16>(rd(next_launch, state) - 1);
   wr(next_launch, state, wait);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (wait != 0) return;
   wr(next_launch, state, u16{4});
   charge(cost::move_w_md);
@@ -212,7 +213,7 @@ void place_turrets(u32 body) {
   wr(body_y, t8, low);
   wr(body_y, t5, high);
   wr(body_y, t6, high);
-  charge(cost::alu_w_ra * 2 + cost::move_w_md * 2 + cost::move_w_dr * 2 + cost::alu_w_ri * 2 +
+  charge(cost::alu_w_md * 2 + cost::move_w_dp * 2 + cost::move_w_dr * 2 + cost::alu_w_mr * 2 +
          cost::move_w_rd * 4);
 }
 
@@ -221,7 +222,7 @@ void start_smoke(u32 body) {
   const u32 e13 = e(body, 13);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(smoke_started, e13) != 0) return;
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(pool, body) >= turrets_fall_below) return;
   wr(smoke_started, e13, u16{1});
   charge(cost::move_w_md);
@@ -233,7 +234,7 @@ void start_smoke(u32 body) {
                {13, 0, 0xFBC00280}, {13, 1, 0xFB800240}, {15, 1, 0x03FFFE00}, {15, 0, 0x043FFEC0},
                {15, 1, 0x037FFD00}, {15, 1, 0xFBFFFE00}, {15, 0, 0xFC7FFB40}, {15, 1, 0xFB3FFD80}};
   for (const auto& s : smoke) {
-    charge(cost::moveq + cost::move_l_ri + cost::lea_d + cost::jsr_a);
+    charge(cost::moveq + cost::move_l_mr + cost::lea_d + cost::jsr_a);
     alloc_pool40<V>(s.kind, e(body, s.parent), s.offset);
   }
 }
@@ -243,7 +244,7 @@ void start_smoke(u32 body) {
 template <int V>
 void turret_shot(u32 slot, u32 turret, u8 s) {
   const u32 at = rd(body_position, turret) + program_tables<V>().rom_00EBC8.lng(s >> 2);
-  charge(cost::move_l_dr + cost::lea_a + cost::move_l_ir + cost::alu_l_rr + cost::jsr_a);
+  charge(cost::move_l_dr + cost::lea_a + cost::move_l_xr + cost::alu_l_rr + cost::jsr_a);
   const RandomByte r = random_byte_3c98();
   const u8 direction = static_cast<u8>(s + (static_cast<i8>(r.value & 0xFF) >> 1));
   const u16 kept = rd(bullet_rank);
@@ -261,14 +262,14 @@ void run_turret(u32 slot, u32 body, u32 turret) {
     wr(weapon_counter, slot, hold_fire);
     charge(cost::move_w_md);
   } else if (rd(pool, body) < turrets_fall_below) {
-    charge(cost::alu_w_dr + cost::bcc_taken + cost::bset_d);
+    charge(cost::cmpi_w_d + cost::bcc_taken + cost::bset_d);
     wr(body_flags_high, turret, static_cast<u8>(rd(body_flags_high, turret) | turret_blown));
     for (u32 i = 0; i < 3; i++) {
-      charge(cost::move_l_ri + cost::jsr_a);
+      charge(cost::move_l_mr + cost::jsr_a);
       spawn_blast_effect(0x18000300 + 4 * i, turret, BlastFields{.debris = 0x0133});
     }
   } else {
-    charge(cost::alu_w_dr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if ((rd(frame_count) & 3) == 0) {
       // The US turn goes toward the ship record handed back even when no ship
       // can be targeted; the Japanese turret turns only toward a ship.
@@ -283,7 +284,7 @@ void run_turret(u32 slot, u32 body, u32 turret) {
       }
     }
     const u8 s = show_sector(turret, 0x3775);
-    charge(cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(weapon_counter, slot) != hold_fire && countdown_ends(turret, next_shot)) {
       wr(next_shot, turret, u8{4});
       charge(cost::move_w_md + cost::jsr_a + cost::bcc_taken);
@@ -296,14 +297,14 @@ void run_turret(u32 slot, u32 body, u32 turret) {
           if (countdown_ends(turret, bursts_left)) {
             wr(weapon_counter, slot, static_cast<u16>(rd(weapon_counter, slot) + 1));
             wr(bursts_left, turret, u8{5});
-            charge(cost::addq_w_a + cost::move_w_md);
+            charge(cost::addq_w_d + cost::move_w_md);
           }
         }
       }
     }
   }
   wr(target_player, slot, static_cast<u8>(rd(target_player, slot) ^ 1));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
 }
 
 template <int V>
@@ -321,7 +322,7 @@ void animate_and_draw(u32 body) {
   const u32 e11 = e(body, 11), e12 = e(body, 12);
   const u16 count = rd(anim_countdown, e11);
   wr(anim_countdown, e11, static_cast<u16>(count - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (count == 1) {
     wr(anim_countdown, e11, u16{2});
     wr(body_sprite_size, e11, u16{0x0202});
@@ -329,14 +330,14 @@ void animate_and_draw(u32 body) {
     wr(body_sprite_code, e11, rom_read16(rom_address<V>(0x1105A) + rd(anim_step, e11)));
     const u16 step = static_cast<u16>(rd(anim_step, e11) - 2);
     wr(anim_step, e11, step);
-    charge(cost::move_w_md * 2 + cost::move_l_ri * 2 + cost::lea_a + cost::alu_w_dr + cost::move_w_ir);
-    charge(cost::addq_w_a);
+    charge(cost::move_w_md * 2 + cost::move_l_mr * 2 + cost::lea_a + cost::move_w_dr + cost::move_w_xd);
+    charge(cost::addq_w_d);
     if ((step & 0x8000) != 0) {
       wr(anim_step, e11, u16{4});
       y_off = 0xF600;
       y_off_12 = 0x0600;
       wr(body_sprite_size, e11, u16{0x0101});
-      charge(cost::move_w_md * 2 + cost::move_l_ri);
+      charge(cost::move_w_md * 2 + cost::move_l_mr);
     }
     wr(body_x_offset, e11, x_off);
     wr(body_y_offset, e11, y_off);
@@ -344,7 +345,7 @@ void animate_and_draw(u32 body) {
     wr(body_sprite_size, e12, rd(body_sprite_size, e11));
     wr(body_x_offset, e12, rd(body_x_offset, e11));
     wr(body_y_offset, e12, y_off_12);
-    charge(cost::move_l_md + cost::move_w_md * 4);
+    charge(cost::move_l_rd + cost::move_w_dp * 3 + cost::move_w_rd);
   } else {
     charge(cost::lea_d * 2 + cost::jsr_a * 2);
     queue_draw_entry_a(e11);
@@ -379,7 +380,7 @@ void destroyed(u32 slot, u32 body, u8 hits) {
   add_to_y(e4, 0x2000);
   wr(body_word_26, body, u16{0x0320});
   wr(large_enemy_count, static_cast<u16>(rd(large_enemy_count) - 1));
-  charge(cost::move_l_md * 2 + cost::alu_l_rr + cost::move_w_md + cost::addq_w_a);
+  charge(cost::move_l_md * 2 + cost::alu_l_md + cost::move_w_md + cost::addq_w_a);
   for (u8 k : wreck_parts) wr(body_speed, e(body, k), u8{4});
   charge(cost::move_w_md * 6);
   for (u8 k : wreck_parts) {
@@ -399,7 +400,7 @@ void destroyed(u32 slot, u32 body, u8 hits) {
 
 template <int V>
 void blast_sequence(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   const bool flash = (rd(frame_count) & 0x0E) == 0;
   const u8 c0 = flash ? blink_colour : colour_a;
   const u8 c1 = flash ? blink_colour : colour_b;
@@ -413,7 +414,7 @@ void blast_sequence(u32 slot, u32 body) {
   const u32 e1 = e(body, 1), e2 = e(body, 2);
   wr(body_x, e1, static_cast<u16>(rd(body_x, e1) - 0x800));
   wr(body_x, e2, rd(body_x, e1));
-  charge(cost::alu_w_ri + cost::move_w_md);
+  charge(cost::alu_w_md + cost::move_w_dp);
   wr(body_scroll_step_offset, body, u16{0});
   charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
   start_blast_script<V>(0, body, slot);
@@ -422,7 +423,7 @@ void blast_sequence(u32 slot, u32 body) {
     wr(body_x, part, static_cast<u16>(rd(body_x, part) + (static_cast<i16>(rd(body_x_offset, part)) >> 1)));
     wr(body_y, part, static_cast<u16>(rd(body_y, part) + (static_cast<i16>(rd(body_y_offset, part)) >> 1)));
     wr(body_scroll_step_offset, part, u16{0});
-    charge((cost::move_w_dr + cost::shift_w_by(1) + cost::alu_w_ra) * 2 + cost::clr_w_d + cost::moveq + cost::jsr_a);
+    charge((cost::move_w_dr + cost::shift_w_by(1) + cost::alu_w_rd) * 2 + cost::clr_w_d + cost::moveq + cost::jsr_a);
     start_blast_script<V>(0, part, slot);
   }
 }
@@ -446,23 +447,23 @@ void alive(u32 slot, u32 body) {
     charge(cost::move_w_md);
   }
   lay_out(body);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, body) == blink_colour) {
     set_colour(body, colour_a);
     set_colour(e9, colour_b);
   }
   // The hit bits of one entry: entry 0's, or else entry 3's.
   u8 hits = rd(body_flags_high, body) & hit_bits_mask;
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     hits = rd(body_flags_high, e3) & hit_bits_mask;
-    charge(cost::move_w_dr + cost::alu_w_ri);
+    charge(cost::move_w_dr + cost::alu_w_mr);
   }
   charge(cost::bcc_taken);
   if (hits != 0) {
     wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     wr(body_flags_high, e3, static_cast<u8>(rd(body_flags_high, e3) & ~hit_bits_mask));
-    charge(cost::alu_w_ri * 2 + cost::jsr_a);
+    charge(cost::alu_w_md * 2 + cost::jsr_a);
     award_hit<V>(hits, body);
     set_colour(body, static_cast<u8>(rd(body_attributes_high, body) ^ flash_a));
     set_colour(e9, static_cast<u8>(rd(body_attributes_high, e9) ^ flash_b));

@@ -55,7 +55,7 @@ void spawn_wave(const SequenceBlast* wave, u32 count, u32 body) {
 Flags run_blast_sequence_1092e(u32 slot, u32 body) {
   const u8 left = rd(object_byte_24, slot);
   wr(object_byte_24, slot, static_cast<u8>(left - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) {
     charge(cost::rts);
     return Flags{.c = true};
@@ -67,12 +67,12 @@ Flags run_blast_sequence_1092e(u32 slot, u32 body) {
     const u32 part = entry_at(body, k);
     move_record_by_heading(part);
     wr(body_y, part, static_cast<u16>(rd(body_y, part) - step));
-    charge(cost::lea_d + cost::alu_w_ri);
+    charge(cost::lea_d + cost::alu_w_rd);
   }
   const u16 frame = rd(frame_count);
-  charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((frame & 0x1F) == 0) spawn_wave(wave_32, 10, body);
-  charge(cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if ((frame & 0x0F) == 0) spawn_wave(wave_16, 4, body);
   charge(cost::rts);
   return Flags{};
@@ -115,7 +115,7 @@ u32 animate_and_probe_map(u32 slot, u32 body) {
     u16 code = static_cast<u16>(rd(body_sprite_code, second) + 16);
     if (code == 444) code = 316;
     wr(body_sprite_code, second, code);
-    charge(cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md + cost::jsr_a);
+    charge(cost::alu_w_md + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_md + cost::jsr_a);
     queue_draw_entry_b(second);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -149,7 +149,7 @@ u32 animate_two_sprite_body(u32 reference, u32 body) {
   if (rd(objects_frozen) == 0 && direction < 64) {
     const u16 timer = rd(body_script_timer, body);
     wr(body_script_timer, body, static_cast<u16>(timer - 1));
-    charge(cost::alu_w_ra + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (timer == 1) {
       wr(body_script_timer, body, u16{3});
       u16 code = rd(body_sprite_code, body);
@@ -162,7 +162,7 @@ u32 animate_two_sprite_body(u32 reference, u32 body) {
         if (code == 36) code = 33;
       }
       wr(body_sprite_code, body, code);
-      charge(cost::move_w_md + cost::tst_w_r + cost::bcc_taken + cost::alu_w_ra + cost::alu_w_dr +
+      charge(cost::move_w_md + cost::tst_w_r + cost::bcc_taken + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr +
              cost::bcc_taken + cost::move_w_rd);
     }
   }

@@ -80,7 +80,7 @@ KV_JP(item_carrier_init_0ec0a);
 template <int V>
 void enemy_init_0efae(u32 slot, u32 body) {
   template_with_data(slot, body, rom_address<V>(0x0EFF4));
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(stage_progress) >= 0x180) set_word(body_word_30, body, 0x4080);
   lower_by_rank(body, 0, body_byte_31);
   claim_into_slot(slot);
@@ -107,7 +107,7 @@ void large_enemy_init_0f47a(u32 slot, u32 body) {
   set_word(object_word_32, slot, 0);
   set_word(object_word_34, slot, 0x6400);
   set_word(object_word_36, slot, 0);
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(stage) == 3) {
     set_word(object_word_24, slot, 0x1B04);
     set_word(object_word_26, slot, 0x0300);
@@ -231,7 +231,7 @@ template <int V>
 void enemy_init_11920(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(0x11958));
   set_word(object_word_24, slot, 0);
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(stage) == 4) {
     set_word(body_health, body, 400);
     set_word(body_word_28, body, 3);

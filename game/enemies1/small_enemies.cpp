@@ -56,7 +56,7 @@ void enemy_update_11974(u32 slot, u32 body) {
   if (hits != 0 && shot_down(body)) {
     award_kill_points(hits, 0x360);
     drop_pickup(1, body);
-    charge(cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     const bool high = rd(body_y, body) < 0x1E00;
     leave_wreck<V>(body, {0x2510, static_cast<u16>(high ? 0x0E0B : 0x0E17), 0x0202, 0xFB00,
                           static_cast<u16>(high ? 0xFB80 : 0xFC80)});
@@ -80,14 +80,14 @@ void enemy_update_117ee(u32 slot, u32 body) {
   const u8 hits = hit_test<V>(body, HitAward::paid, gun_flash, gun_colour);
   if (hits != 0 && shot_down(body)) {
     award_kill_points(hits, 0x480);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_a + cost::bcc_taken);
     if (rd(stage) == 3) {
       const u16 index = rd(next_wreck_picture);
       const u16 code = rom_read16(rom_address<V>(0x1189E) + index);
-      charge(cost::move_w_ar + cost::lea_a + cost::move_w_ir);
+      charge(cost::move_w_ar + cost::lea_a + cost::move_w_xr);
       leave_wreck<V>(body, {0x3210, code, 0x0202, 0xFC00, 0xFC00});
       wr(next_wreck_picture, static_cast<u16>((index + 2) & 7));
-      charge(cost::addq_w_r + cost::alu_w_ri + cost::move_w_ra);
+      charge(cost::addq_w_r + cost::alu_w_mr + cost::move_w_ra);
     }
     return finish_kill<V>(slot, body, small_blast_sound, 0);
   }
@@ -96,7 +96,7 @@ void enemy_update_117ee(u32 slot, u32 body) {
   charge(cost::move_w_rd);
   if (countdown_ends(body, next_shot)) {
     wr(next_shot, body, u8{10});
-    charge(cost::move_w_md + cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken);
     if (rd(body_x, body) >= 0x2800 && may_fire_in_zone_x(slot, body)) {
       fire_from_muzzle<V>(slot, body, 3, s, rom_address<V>(0xEF6C));
       count_burst_shot<u8>(body, shots_left_117ee, 3, next_shot, pause);
@@ -138,10 +138,10 @@ void enemy_update_11d8c(u32 slot, u32 body) {
     // The pickup 8 pixels up and left of the enemy, which is put back after.
     constexpr u32 pickup_offset = 0x02000200;
     wr(body_position, body, rd(body_position, body) - pickup_offset);
-    charge(cost::alu_l_rr);
+    charge(cost::alu_l_md);
     drop_pickup(3, body);
     wr(body_position, body, rd(body_position, body) + pickup_offset);
-    charge(cost::alu_l_rr);
+    charge(cost::alu_l_md);
     leave_wreck<V>(body, {0x2220, 0x0F9B, 0x0404, 0xF800, 0xF800}, 4);
     // Four blasts flying off 4 frames apart, each faster and a quarter turn on.
     for (u16 k = 0; k < 4; k++) {
@@ -190,7 +190,7 @@ void enemy_update_0dbf6(u32 slot, u32 body) {
     if (rd(turret_wait, body) != 0) {
       const u16 left = static_cast<u16>(rd(turret_wait, body) - 1);
       wr(turret_wait, body, left);
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (left == 0) {
         wr(body_flags_high, entry_at(body, 2), u8{0xA0});
         charge(cost::move_w_md);

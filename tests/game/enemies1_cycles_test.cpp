@@ -81,20 +81,20 @@ std::vector<CycleCase> cases() {
                  [l] { return blast_frame(l.update, {.entries = l.entries, .scripts = l.order}); },
                  blast_loop(static_cast<u32>(l.order.size()))});
   // The two that end the object once the entries they look at rest: after the
-  // loop move.w of entry 0's attribute word, or.w of each further one, beq
-  // taken, jmp to end_object.
+  // loop move.w of entry 0's attribute word, or.w d16(a0) of each further one,
+  // beq taken, jmp to end_object.
   c.push_back({"0DFCE blast frame, all rest",
                [] {
                  return blast_frame(&enemy_update_0dfce<version_us>,
                                    {.entries = 5, .finished = {0, 1, 2}, .scripts = {4, 3, 0}, .ends = true});
                },
-               blast_loop(3) + (cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken + cost::jmp_a).cycles});
+               blast_loop(3) + (cost::move_w_dr + cost::alu_w_dr * 2 + cost::bcc_taken + cost::jmp_a).cycles});
   c.push_back({"0E6E0 blast frame, hull and turret rest",
                [] {
                  return blast_frame(&large_enemy_update_0e6e0<version_us>,
                                    {.entries = 6, .finished = {0, 1}, .scripts = {5, 4, 3, 2, 0}, .ends = true});
                },
-               blast_loop(5) + (cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken + cost::jmp_a).cycles});
+               blast_loop(5) + (cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken + cost::jmp_a).cycles});
   return c;
 }
 
@@ -166,12 +166,13 @@ std::vector<CycleCase> step_cases() {
     };
   };
   // The hatch cycle: tst.b 16(a0), beq; the animation's timer (subq.w #1 of
-  // +28, bne); its step: the timer, lea, the index, the code; the frozen test
+  // +28, bne); its step: the timer, lea, the index, the code by
+  // move.w (a1,d0.w),4(a0); the frozen test
   // (tst.w of the absolute flag, bne); subq.w #2 of the index +30, bmi;
   // cmpi.w #8 of the index, bne.
   const Cost hatch_head = cost::tst_w_d + cost::bcc_taken;
   const Cost timer = cost::addq_w_d + cost::bcc_taken;
-  const Cost code_step = cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_ir + cost::move_w_rd;
+  const Cost code_step = cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_xd;
   const Cost frozen_test = cost::tst_w_a + cost::bcc_taken;
   const Cost index_step = cost::addq_w_d + cost::bcc_taken;
   const Cost firing_test = cost::cmpi_w_d + cost::bcc_taken;
@@ -231,14 +232,15 @@ std::vector<CycleCase> step_cases() {
        (cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd).cycles},
       {"place_from, y step", [] { return step({}, [](u32, u32 b) { place_from(b + 32, b, 0x01000100, 0x200); }); },
        (cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd + cost::alu_w_ra).cycles},
-      // The pair's code: addq, cmpi, bne; at the end move.w of the first; both moves.
+      // The pair's code: move.w of the code, addq.w #1, cmp.w with the end (a
+      // register), bne; at the end move.w of the first (a register); both moves.
       {"step_pair_code, on", [] { return step({}, [](u32, u32 b) { (void)step_pair_code(b, 0x100, 0x104); }); },
-       (cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd * 2).cycles},
+       (cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd * 2).cycles},
       {"step_pair_code, back to the first",
        [] {
          return step(word_at(body_sprite_code, 0x103), [](u32, u32 b) { (void)step_pair_code(b, 0x100, 0x104); });
        },
-       (cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_ri + cost::move_w_rd * 2).cycles},
+       (cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr + cost::bcc_taken + cost::move_rr + cost::move_w_rd * 2).cycles},
       // The start phase: the multiply by 9 in shifts and adds (lsl #3 among
       // them), add.w d0,4(a0) of the code; add.w d0,d0, sub.w d0,d16(a0) of
       // the offset.
@@ -396,14 +398,15 @@ std::vector<CycleCase> alive_cases() {
        (no_blast + cost::jsr_a + in_view + cost::tst_w_d + cost::bcc_taken + no_hits + cost::tst_w_d +
         cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::jsr_a)
            .cycles},
-      // Burning: the colour XOR (move.b, eor), subq.w of the countdown, bne; the route.
+      // Burning: the colour XOR (move.b, eor.b to the entry's byte), subq.w of
+      // the countdown, bne; the route.
       {"0D2B4 burning",
        [=] {
          return alive(&enemy_update_0d2b4<version_us>, in_order({ground, scrolled_view, emit}),
                       [](u32 s, u32) { ram_write16(s + 22, 5); });
        },
-       (no_blast + cost::jsr_a + in_view + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_ri * 2 +
-        cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::jsr_a)
+       (no_blast + cost::jsr_a + in_view + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rd +
+        cost::addq_w_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::jsr_a)
            .cycles},
   };
 }
