@@ -122,7 +122,7 @@ template <int V>
 void gun_killed(u32 slot, u32 body, u32 k, u8 hits) {
   const u32 gun = entry_at(body, k);
   award_kill_with_sound<V>(hits, 0x420);
-  charge(cost::moveq + cost::move_l_ri + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_mr + cost::jsr_a);
   alloc_pool40<V>(2, body, gun_wreck_offset[k - 1]);
   const u16 left = static_cast<u16>(rd(guns_alive, slot) - 1);
   wr(guns_alive, slot, left);

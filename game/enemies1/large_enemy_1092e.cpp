@@ -90,7 +90,7 @@ void lay_out(u32 body) {
   } doors[] = {{13, 0x600}, {15, 0x1200}, {16, 0x1800}};
   for (const auto& d : doors) {
     copy_position(e14, e(body, d.k));
-    add_to_y(e(body, d.k), static_cast<u16>(-d.dy));
+    add_to_y(e(body, d.k), static_cast<u16>(-d.dy), cost::alu_w_rd);
   }
 }
 

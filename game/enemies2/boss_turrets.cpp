@@ -62,7 +62,7 @@ void fire_volley(u32 slot, u32 hatch) {
     if (rd(hatch_volleys, hatch) == 0) {
       // The last volley: a pair of pattern 14 from 4 pixels further along x.
       const u32 from = position + 0x01000000u;
-      charge(cost::alu_l_rr);
+      charge(cost::alu_l_mr);
       volley_bullet<V>(slot, 14, aim, static_cast<u16>(-3), from);
       volley_bullet<V>(slot, 14, aim, 3, from);
       if (second_loop) {
@@ -72,7 +72,7 @@ void fire_volley(u32 slot, u32 hatch) {
     } else {
       // One bullet of pattern 1 from 4 pixels back.
       const u32 from = position - 0x01000000u;
-      charge(cost::alu_l_rr);
+      charge(cost::alu_l_mr);
       volley_bullet<V>(slot, 1, aim, 0, from);
       if (second_loop) {
         volley_bullet<V>(slot, 1, aim, 4, from);
@@ -82,7 +82,7 @@ void fire_volley(u32 slot, u32 hatch) {
   }
   const u16 left = static_cast<u16>(rd(hatch_volleys, hatch) - 1);
   wr(hatch_volleys, hatch, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((left & 0x8000) != 0) {
     wr(hatch_closing, hatch, u8{1});
     wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
@@ -99,21 +99,21 @@ void run_hatch(u32 slot, u32 hatch) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (timer != 0) {
     wr(hatch_timer, hatch, static_cast<u8>(timer - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (timer != 1) return;
     wr(hatch_timer, hatch, static_cast<u8>(hatch_step_frames));
     const u16 code = rd(body_sprite_code, hatch);
     charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
     if (rd(hatch_closing, hatch) == 0) {
-      charge(cost::alu_w_dr + cost::bcc_taken);
+      charge(cost::cmpi_w_d + cost::bcc_taken);
       if (code != hatch_open) {
         wr(body_sprite_code, hatch, static_cast<u16>(code + 2));
-        charge(cost::addq_w_a);
+        charge(cost::addq_w_d);
         return;
       }
     } else {
       wr(body_sprite_code, hatch, static_cast<u16>(code - 2));
-      charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
       if (static_cast<u16>(code - 2) == hatch_shut) {
         // Shut: 192 frames, then two volleys next time, the first after 16
         // volley steps (the Japanese close writes 0x20 into the byte after
@@ -132,7 +132,7 @@ void run_hatch(u32 slot, u32 hatch) {
   }
   const u8 volley_timer = rd(hatch_volley_timer, hatch);
   wr(hatch_volley_timer, hatch, static_cast<u8>(volley_timer - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (volley_timer != 1) return;
   wr(hatch_volley_timer, hatch, volley_steps);
   charge(cost::move_w_md);
@@ -259,7 +259,7 @@ void boss_turret_update_11b48(u32 slot, u32 body) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(objects_frozen) == 0) {
       wr(turret_move_in, body, static_cast<u16>(slide - 1));
-      charge(cost::addq_w_a + cost::jsr_a);
+      charge(cost::addq_w_d + cost::jsr_a);
       move_record_by_heading(body);
     }
   }

@@ -54,9 +54,9 @@ bool ended_out_of_view(u32 slot, u32 body) {
   const u32 type = (rd(seen_flags, slot) & 0x01) != 0 ? 0x29010001 : 0x2A010001;
   charge(cost::jsr_a);
   end_object(slot);
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (follower) {
-    charge(cost::moveq + cost::btst_d + cost::bcc_taken + cost::move_l_ri + cost::moveq * 2 + cost::jsr_a);
+    charge(cost::moveq + cost::btst_d + cost::bcc_taken + cost::move_l_mr + cost::moveq * 2 + cost::jsr_a);
     start_task(spawn_first_slot, 0, 0, type);
   }
   return true;
@@ -65,7 +65,7 @@ bool ended_out_of_view(u32 slot, u32 body) {
 // The turret's turn toward the ship on every fourth frame; gives whether it aimed.
 template <int V>
 bool aim_turret(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_mr + cost::bcc_taken);
   if (((rd(frame_count) + 1) & 3) != 0) return false;
   const u32 turret = turret_of(body);
   wr(compare_byte, turret, turn_turret_from_body<V>(slot, body, turret).target);
@@ -81,7 +81,7 @@ void fire_turret(u32 slot, u32 body, bool aimed, u8 hits) {
   const u8 v = aimed ? rd(body_direction, turret) : hits;
   wr(compare_byte, turret, v);
   const u8 s = sector_of(turret);
-  charge(cost::move_w_md + cost::addq_w_r + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_rd + cost::addq_w_r + cost::alu_w_mr + cost::alu_w_rr + cost::bcc_taken);
   if (gun_sector(v) != s) return;
   reload_fire_timer(turret, turret_timer, turret_interval);
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -96,17 +96,17 @@ void fire_turret(u32 slot, u32 body, bool aimed, u8 hits) {
   }
   if (target_too_near(slot, body, zone_word)) return;
   const u32 position = rd(body_position, turret);
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(variant, slot) == 1) {
     // Two longs a sector: the first of rom_013D3C's pair, then rom_013D40's.
     const RomTable* const pair[] = {&program_tables<V>().rom_013D3C, &program_tables<V>().rom_013D40};
     for (const RomTable* muzzles : pair) {
-      charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+      charge(cost::moveq * 2 + cost::move_l_xr + cost::alu_l_rr + cost::jsr_a);
       spawn_enemy_bullet<V>(0, s, position + muzzles->lng(s >> 1), 0, 0, slot);
     }
     return;
   }
-  charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_xr + cost::alu_l_rr + cost::jsr_a);
   spawn_enemy_bullet<V>(0, s, position + program_tables<V>().rom_013CFC.lng(s >> 2), 0, 0, slot);
 }
 
@@ -117,20 +117,20 @@ void draw(u32 slot, u32 body) {
   charge(cost::alu_w_rr + cost::tst_l_d + cost::bcc_taken);
   if (rd(motion_step, slot) != 0 && (rd(frame_count) & 0x04) == 0) {
     c = static_cast<u16>(c + 4);
-    charge(cost::btst_d + cost::bcc_taken + cost::addq_w_r);
+    charge(cost::btst_a + cost::bcc_taken + cost::addq_w_r);
   }
   wr(body_sprite_code, body, static_cast<u16>(0x3291 + c));
   wr(body_y_offset, body, u16{0xFC00});
   // rom_013CDC: a word a sector, added to 0xFC00
   wr(body_x_offset, body, static_cast<u16>(0xFC00 + program_tables<V>().rom_013CDC.word(s >> 2)));
-  charge(cost::alu_w_ri + cost::move_w_rd + cost::move_w_md + cost::shift_w_by(1) + cost::move_w_ir + cost::alu_w_ri +
+  charge(cost::alu_w_mr + cost::move_w_rd + cost::move_w_md + cost::shift_w_by(1) + cost::move_w_xr + cost::alu_w_mr +
          cost::move_w_rd + cost::jsr_a);
   emit_sprite(body);
   const u32 turret = turret_of(body);
   if (!turret_stands(turret)) return;
   wr(body_position, turret, rd(body_position, body));
   wr(body_sprite_code, turret, static_cast<u16>(rd(base_code, turret) + sector_of(turret)));
-  charge(cost::move_l_md + cost::move_w_mr + cost::alu_w_rr + cost::move_w_rd + cost::jsr_a);
+  charge(cost::move_l_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::jsr_a);
   emit_sprite(turret);
 }
 
@@ -141,7 +141,7 @@ void enemy_init_139a2(u32 slot, u32 body) {
   load_type_template(slot, body, rom_address<V>(enemy_13a66_template));
   const u32 turret = turret_of(body);
   wr(body_x_offset, turret, static_cast<u16>(rd(body_x_offset, turret) + 0x200));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   set_word(variant, slot, 0);
   set_word(seen_word, slot, 0);
   set_word(body_health, body, 0x82);
@@ -158,7 +158,7 @@ void enemy_init_139de(u32 slot, u32 body) {
   const u32 turret = turret_of(body);
   set_word(base_code, turret, 0x3040);
   wr(body_x_offset, turret, static_cast<u16>(rd(body_x_offset, turret) + 0x140));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   set_word(variant, slot, 1);
   lower_timers(body);
   set_word(seen_word, slot, 0);
@@ -180,14 +180,14 @@ void enemy_update_13a66(u32 slot, u32 body) {
   const MotionPass pass = run_motion_script(slot, body);
   wr(motion_x, slot, pass.velocity.x);
   wr(motion_y, slot, pass.velocity.y);
-  charge(cost::move_w_md * 2);
+  charge(cost::move_w_rd * 2);
   if (ended_out_of_view(slot, body)) return;
 
   const u8 hits = turreted_hit_test<V>(body, turret);
   if (hits != 0 && shot_down(body)) {
     if (!turret_stands(turret)) {
       award_kill_points(hits, 0x210);
-      charge(cost::alu_w_mr + cost::bcc_taken);
+      charge(cost::cmpi_w_d + cost::bcc_taken);
       if (rd(variant, slot) < 2) leave_wreck<V>(body, GroundWreck{}, 0);
       blast_sound<V>(0x6234);
       return blast_object<V>(slot, body, 0);

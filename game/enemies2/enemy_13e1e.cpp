@@ -36,7 +36,7 @@ void home(u32 slot, u32 body) {
   reload_fire_timer(second);
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
   // The US enemy turns only toward a ship in play; the Japanese one turns

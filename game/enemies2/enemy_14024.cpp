@@ -32,7 +32,7 @@ void next_phase(u32 slot) {
 // An aimed shot of pattern 0 from the body, no parent.
 template <int V>
 void aimed_shot(u32 slot, u32 body, u8 direction) {
-  charge(cost::moveq + cost::move_l_mr + cost::moveq + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_dr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, body), 0, 0, slot);
 }
 
@@ -64,7 +64,7 @@ void enemy_update_14024(u32 slot, u32 body) {
   const u16 timer = rd(first_shot, slot);
   if (timer != 0) {
     wr(first_shot, slot, static_cast<u16>(timer - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (timer == 1) aimed_shot<V>(slot, body, direction_to_ship<V>(slot, body));
   }
   const u8 hits = hit_test<V>(body, HitAward::paid, hit_flash, normal_colour);
@@ -132,7 +132,7 @@ template <int V>
 void gunship_leave(u32 slot, u32 body, EnemyStep draw) {
   const u8 speed = static_cast<u8>(rd(body_speed, body) + 1);
   wr(body_speed, body, speed);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (speed == 0x33) {
     charge(cost::jsr_a);
     if (!is_outside_fire_zone(body).flags.c) aimed_shot<V>(slot, body, direction_to_ship<V>(slot, body));
@@ -155,7 +155,7 @@ template <int V>
 void enemy_14024_fire(u32 slot, u32 body) {
   const u8 t = rd(fire_timer, body);
   wr(fire_timer, body, static_cast<u8>(t - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t == 0) {
     reload_fire_timer(body);
     wr(body_direction, body, direction_to_ship<V>(slot, body));
@@ -163,7 +163,7 @@ void enemy_14024_fire(u32 slot, u32 body) {
     if (may_fire_in_zone(slot, body)) aimed_shot<V>(slot, body, rd(body_direction, body));
     const u16 left = rd(shots_left, slot);
     wr(shots_left, slot, static_cast<u16>(left - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) gunship_hover_ends(slot, body);
   }
   enemy_14024_draw<V>(slot, body);
@@ -187,20 +187,20 @@ KV_JP(enemy_14024_leave);
 
 template <int V>
 void enemy_14024_draw(u32, u32 body) {
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   const DirectionSprite look = sprite_for_direction16<V>(rd(body_attributes_low, body), rd(body_direction, body));
   wr(body_attributes_low, body, look.attribute);
   wr(body_sprite_code, body, static_cast<u16>(2 * look.code + 0x30C8));
-  charge(cost::move_w_md + cost::alu_w_rr + cost::alu_w_ri + cost::move_w_rd);
+  charge(cost::move_w_rd + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd);
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_token, body) & 0x8000) != 0) {
     claim_token(body);
   } else if (!even_frame()) {
-    charge(cost::move_w_ri + cost::move_w_mr + cost::jsr_a);
+    charge(cost::move_w_mr + cost::move_w_dr + cost::jsr_a);
     const DirectionSprite shadow = sprite_for_direction16<V>(0x20, rd(body_direction, body));
     const u16 code = static_cast<u16>((shadow.code >> 1) + 0x3417);
     // lsr #1; addi; the position and the size into their registers
-    charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_mr * 2 + cost::move_w_ri + cost::jsr_a);
+    charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_dr * 2 + cost::move_w_mr + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), static_cast<u16>(0x3F00 | shadow.attribute), code,
                        0x0101);
   }

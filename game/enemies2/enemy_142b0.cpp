@@ -37,7 +37,7 @@ template <typename T>
 bool count_down(Field<T> field, u32 record) {
   const T v = rd(field, record);
   wr(field, record, static_cast<T>(v - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   return v == 0;
 }
 
@@ -49,32 +49,33 @@ void spin(u32 slot, u32 body) {
   wr(spin_step, slot, step);
   u16 v = step;
   u8 attribute = 0x30;
-  // the rate read by the phase; addq, andi, the attribute byte, the compare
-  charge(cost::move_w_mr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::addq_w_a +
-         cost::alu_w_ri + cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+  // the phase, add.w; move.w (a2,d0.w) of the rate to the timer; addq and
+  // andi of the step, the attribute byte, the compare
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_xd + cost::addq_w_d + cost::alu_w_md + cost::move_w_md +
+         cost::cmpi_w_d + cost::bcc_taken);
   if (v >= 9) {
     attribute = 0x34;
     v = static_cast<u16>(16 - v);
-    charge(cost::addq_w_a + cost::alu_w_rr * 2);
+    charge(cost::addq_w_d + cost::alu_w_rr * 2);
   }
   wr(body_attributes_low, body, attribute);
   wr(body_sprite_code, body, static_cast<u16>(0x30F0 + 4 * v));
-  charge(cost::shift_w_by(2) + cost::alu_w_ri + cost::move_w_rd);
+  charge(cost::shift_w_by(2) + cost::alu_w_mr + cost::move_w_rd);
 }
 
 template <int V>
 void fire(u32 slot, u32 body) {
   if (!count_down(shot_timer, slot)) return;
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(shots_fired, slot) == 10) return;
   wr(shot_timer, slot, u8{0});
   charge(cost::clr_w_d);
   if (!may_fire_in_zone(slot, body)) return;
   wr(shots_fired, slot, static_cast<u16>(rd(shots_fired, slot) + 1));
   wr(shot_timer, slot, rd(shot_reload, slot));
-  charge(cost::addq_w_a + cost::move_w_md);
+  charge(cost::addq_w_d + cost::move_w_dp);
   const u8 direction = direction_to_ship<V>(slot, body);
-  charge(cost::moveq * 2 + cost::move_l_mr + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_dr + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, body), 0, 0, slot);
 }
 
@@ -83,10 +84,10 @@ void opening_sprite(u32 body) {
   const u32 second = body + body_entry_size;
   if (count_down(step_timer, second)) {
     u16 k = 0;
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(opening, body) == 1) {
       k = static_cast<u16>(rd(open_step, second) + 1);
-      charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::bcc_taken);
       if (k == 11) {
         wr(opening, body, u16{2});
         charge(cost::move_w_md);
@@ -102,14 +103,15 @@ void opening_sprite(u32 body) {
     wr(body_x_offset, second, rom_read16(frame + 2));
     wr(body_y_offset, second, rom_read16(frame + 4));
     wr(body_sprite_size, second, rom_read16(frame + 6));
-    // the step stored, its length, the row's address and four words
-    charge(cost::move_w_rd + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::lea_a + cost::shift_w_by(3) +
-           cost::move_w_md * 4);
+    // the step stored, its length (move.w (a1,d0.w) to the timer), the row's
+    // address and four words by move.w (a1)+,d16(a2)
+    charge(cost::move_w_rd + cost::alu_w_rr + cost::move_w_xd + cost::lea_a + cost::shift_w_by(3) +
+           cost::move_w_id * 4);
   }
   wr(body_position, second, rd(body_position, body));
   wr(body_x, second,
      static_cast<u16>(rd(body_x, second) + rom_read16(rom_address<V>(step_x_offsets) + 2u * rd(open_step, second))));
-  charge(cost::move_l_md + cost::alu_w_rr + cost::move_w_ir + cost::alu_w_mr + cost::jsr_a);
+  charge(cost::move_l_md + cost::alu_w_rr + cost::move_w_xr + cost::alu_w_rd + cost::jsr_a);
   queue_draw_entry_b(second);
 }
 
@@ -169,11 +171,11 @@ template <int V>
 void enemy_142b0_ground_sprite(u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_token, body) & 0x8000) != 0) return claim_token(body);
-  charge(cost::btst_d + cost::bcc_taken);
+  charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) return;
   const u16 attribute = static_cast<u16>(0x3F00 + rd(body_attributes_low, body));
   // the attribute, code, x, y and size into their registers
-  charge(cost::move_w_ri + cost::alu_w_mr + cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::move_w_dr * 4 + cost::jsr_a);
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, rd(body_sprite_code, body),
                      rd(body_sprite_size, body));
 }

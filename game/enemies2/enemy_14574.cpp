@@ -36,9 +36,10 @@ void next_step(u32 slot, u32 body) {
   }
   wr(step, slot, k);
   wr(step_frames, body, program_tables<V>().rom_01461C.word(k));  // a duration word a step
-  // move.w of the step to d0, add.w d0,d0, the duration word, move.w into the
-  // entry; cmpi.w #6,d0 and cmpi.w #7,d0, bne each
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd + cost::alu_w_mr * 2 +
+  // move.w of the step to d0, add.w d0,d0, the duration word by
+  // move.w (a1,d0.w), move.w into the entry; cmpi.w #6,d0 and cmpi.w #7,d0,
+  // bne each
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_rd + cost::alu_w_mr * 2 +
          cost::bcc_taken * 2);
   if (k == 6) wr(shot_requests, slot, static_cast<u8>(rd(shot_requests, slot) | 0x01));
   if (k == 7) wr(shot_requests, slot, static_cast<u8>(rd(shot_requests, slot) | 0x02));
@@ -46,7 +47,8 @@ void next_step(u32 slot, u32 body) {
   wr(body_sprite_code, body, rom_read16(row));
   wr(body_sprite_size, body, rom_read16(row + 2));
   wr(body_offsets, body, rom_read32(row + 4));
-  charge(cost::bset_d + cost::lea_a + cost::shift_w_by(3) + cost::move_w_md * 2 + cost::move_l_md);
+  // bset of the request; lea of the row, lsl #3; move.w (a1)+ twice and move.l (a1)+ into the entry
+  charge(cost::bset_d + cost::lea_a + cost::shift_w_by(3) + cost::move_w_id * 2 + cost::move_l_id);
 }
 
 // A requested shot taken: the bit cleared, and the bullet when it may go.
@@ -57,7 +59,7 @@ void requested_shot(u32 slot, u32 body, u8 bit, u8 direction, u32 x_shift) {
   charge(cost::bset_d + cost::bcc_taken);
   if ((requests & bit) == 0) return;
   if (!may_fire_in_zone(slot, body)) return;
-  charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_l_rr + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, body) + x_shift, 0, 0, slot);
 }
 
@@ -74,7 +76,7 @@ void enemy_init_14524(u32 slot, u32 body) {
   charge(cost::jsr_a);
   const RandomByte r = random_byte_3daa();
   wr(skip_word, slot, static_cast<u16>(rd(skip_word, slot) + r.value));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_rd);
   set_word(step, slot, 0);
   place_object(slot, body);
 }

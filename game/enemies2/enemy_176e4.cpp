@@ -69,34 +69,35 @@ void burst_fire(u32 slot, u32 body) {
   const u8 pause = rd(burst_pause, body);
   if (pause != 0) {
     wr(burst_pause, body, static_cast<u8>(pause - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
     return;
   }
   const u8 step = rd(burst_step, body);
   const u8 n = static_cast<u8>(step - 1);
   wr(burst_step, body, n);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (step == 0) {
     wr(burst_step, body, u8{29});
     wr(burst_pause, body, rd(pause_length, body));
-    charge(cost::move_w_md * 2);
+    charge(cost::move_w_md + cost::move_w_dp);
     return;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if ((n & 3) != 0) return;
   if (!may_fire_in_zone(slot, body)) return;
   charge(cost::jsr_a);
   const u32 ship = get_target_ship(slot).target;
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(body_x, ship), rd(body_y, ship));
   const u32 start = rd(body_position, body) + program_tables<V>().rom_01771E.lng(n >> 2);
-  charge(cost::moveq + cost::move_l_mr + cost::lea_a + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+  // the position, lea of the muzzles, move.l (a1,d0.w) of the muzzle and add.l
+  charge(cost::moveq + cost::move_l_dr + cost::lea_a + cost::move_l_xr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, static_cast<u8>(aim.y1), start, 0, 0, slot);
 }
 
 template <int V>
 void overlay(u32 slot, u32 body) {
-  charge(cost::btst_d + cost::bcc_taken);
+  charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) return;
   if (count_was_zero(slot, overlay_picture)) {
     wr(overlay_picture, slot, u16{2});
@@ -108,7 +109,7 @@ void overlay(u32 slot, u32 body) {
     wr(body_position, e(body, k), position);
     wr(body_sprite_code, e(body, k), code);
   }
-  charge(cost::move_l_mr + cost::lea_a + cost::move_w_mr + (cost::move_l_rd + cost::move_w_rd) * overlay_count);
+  charge(cost::move_l_dr + cost::lea_a + cost::move_w_xr + (cost::move_l_rd + cost::move_w_rd) * overlay_count);
   for (u32 k = first_overlay; k < first_overlay + overlay_count; k++) {
     charge(cost::lea_d + cost::jsr_a);
     emit_sprite(e(body, k));
@@ -145,12 +146,12 @@ void enemy_update_176e4(u32 slot, u32 body) {
   for (u32 k = 1; k <= turret_count; k++) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, e(body, k)) == 0) continue;
-    charge(cost::lea_d + cost::move_w_ri + cost::jsr_a);
+    charge(cost::lea_d + cost::move_w_mr + cost::jsr_a);
     enemy_176e4_turret_step<V>(e(body, k), slot, body, turret_base[k - 1], muzzles);
   }
   overlay<V>(slot, body);
   for (u32 k = 0; k <= turret_count; k++) {
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::dbra(k, turret_count + 1));
+    charge(cost::cmpi_w_d + cost::bcc_taken + cost::dbra(k, turret_count + 1));
     if (rd(standing, e(body, k)) >= 0x80) continue;
     charge(cost::jsr_a);
     queue_draw_entry_a(e(body, k));

@@ -40,9 +40,10 @@ void lay_out(u32 body, u32 table) {
   for (u32 k = 1; k <= last_part; k++) place_entry_at(body, k, rom_read32(rom_address<V>(table) + 4 * (k - 1)));
 }
 
+// addi.l of the margin to the position long, or subi.l back
 void shift_position(u32 body, u32 by) {
   wr(body_position, body, rd(body_position, body) + by);
-  charge(cost::move_l_md);
+  charge(cost::alu_l_md);
 }
 
 // A bomb going off: bomb_flags bit 15.
@@ -59,7 +60,7 @@ void blow_up_frame(u32 slot, u32 body) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if ((order & 0x8000) != 0) continue;
     wr(blast_order, part, static_cast<u16>(order - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (order != 0) continue;
     blast_sound<V>(0x6234);
     wr(body_scroll_step_offset, part, u16{0});
@@ -119,7 +120,7 @@ template <int V>
 u8 aim_from(u32 slot, u32 body, u16 dx, u16 dy) {
   charge(cost::jsr_a);
   const u32 ship = get_target_ship(slot).target;
-  charge(cost::move_w_mr * 4 + cost::alu_w_rr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::alu_w_rr * 2 + cost::jsr_a);
   return static_cast<u8>(direction_between_points<V>(static_cast<u16>(rd(body_x, body) + dx),
                                                      static_cast<u16>(rd(body_y, body) + dy), rd(body_x, ship),
                                                      rd(body_y, ship))
@@ -132,7 +133,7 @@ void guns(u32 slot, u32 body) {
   if (gun_ready(body, gun_1)) {
     const u16 volleys = static_cast<u16>(rd(gun_1_volleys, slot) + 1);
     wr(gun_1_volleys, slot, volleys);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (volleys == 4) {
       wr(gun_1_volleys, slot, u16{0});
       wr(fire_timer, gun_1, u8{0xFF});
@@ -141,7 +142,7 @@ void guns(u32 slot, u32 body) {
     const u8 d = aim_from<V>(slot, body, 0x800, 0x800);
     const u32 start = rd(body_position, body) + 0x08000800u;
     for (u8 turn : {u8{0}, u8{3}, u8{0xFD}}) {
-      charge(cost::moveq + cost::move_rr + cost::alu_w_ri + cost::moveq + cost::jsr_a);
+      charge(cost::moveq + cost::move_rr + cost::alu_w_rr + cost::moveq + cost::jsr_a);
       spawn_enemy_bullet<V>(0, static_cast<u8>(d + turn), start, 0, 0, slot);
     }
   }
@@ -153,7 +154,7 @@ void guns(u32 slot, u32 body) {
     const u16 dx = rom_read16(at), dy = rom_read16(at + 2), turn = rom_read16(at + 4);
     const u8 d = aim_from<V>(slot, body, dx, dy);
     const u32 start = rd(body_position, body) + ((u32{dx} << 16) | dy);
-    charge(cost::move_w_mr * 3 + cost::alu_w_rr + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a +
+    charge(cost::move_w_mr * 3 + cost::alu_w_rr + cost::move_l_dr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a +
            cost::dbra(n, 4));
     spawn_enemy_bullet<V>(1, static_cast<u8>(d + turn), start, 0, 0, slot);
   }
@@ -170,15 +171,15 @@ void phase_step(u32 slot, u32 body) {
   if (ext == 0) {
     for (u32 part : {e4, e5}) wr(body_x_offset, part, static_cast<u16>(rd(body_x_offset, part) + 0x40));
     wr(extension, slot, u16{1});
-    charge(cost::alu_w_ra * 2 + cost::move_w_md);
+    charge(cost::alu_w_md * 2 + cost::move_w_md);
     return;
   }
-  charge(cost::alu_w_dr * 2 + cost::bcc_taken * 2);
+  charge(cost::cmpi_w_d * 2 + cost::bcc_taken * 2);
   if (ext == open) return guns<V>(slot, body);
   if (ext == 1) {
     for (u32 part : {e4, e5}) wr(body_x_offset, part, static_cast<u16>(rd(body_x_offset, part) - 0x40));
     wr(extension, slot, u16{0});
-    charge(cost::clr_w_d + cost::alu_w_ra * 2);
+    charge(cost::clr_w_d + cost::alu_w_md * 2);
   }
   if (!raise_reaches(slot, extension, u16{0x20}, u16{0x400})) return;
   constexpr struct {
@@ -210,18 +211,18 @@ void enemy_update_17dd0(u32 slot, u32 body) {
   if (end_when_out(slot, out)) return;
   const u8 hits = flash_parts<V>(body, colours, 0);
   if (hits != 0 && shot_down(body)) {
-    charge(cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (bomb_going_off() || rd(body_x, body) < refill_x) return destroyed<V>(slot, body, hits);
     wr(body_health, body, refill_health);
     charge(cost::move_w_md);
   }
   if (!start_delay_runs(slot)) phase_step<V>(slot, body);
   const u16 ext = rd(extension, slot);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (ext != 1) {
     wr(body_y, e(body, 4), static_cast<u16>(rd(body_y, e(body, 4)) - ext));
     wr(body_y, e(body, 5), static_cast<u16>(rd(body_y, e(body, 5)) + ext));
-    charge(cost::alu_w_ra * 2);
+    charge(cost::alu_w_rd * 2);
   }
   for (u32 k = 7; k-- > 0;) {
     charge(cost::lea_d + cost::jsr_a);

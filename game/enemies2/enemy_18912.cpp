@@ -39,7 +39,7 @@ void spread_outer(u32 slot, u32 body) {
   const u16 s = rd(spread, slot);
   wr(body_y, e(body, 2), static_cast<u16>(rd(body_y, e(body, 2)) - s));
   wr(body_y, e(body, 3), static_cast<u16>(rd(body_y, e(body, 3)) + s));
-  charge(cost::move_w_mr + cost::alu_w_ra * 2);
+  charge(cost::move_w_dr + cost::alu_w_rd * 2);
 }
 
 template <int V>
@@ -48,7 +48,7 @@ void destroyed(u32 slot, u32 body, u8 hits) {
   charge(cost::moveq + cost::jsr_a);
   alloc_pool30<V>(0, body, 0, 0, 0);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x100));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_md);
   spread_outer(slot, body);
   blast_sound<V>(0x6234);
   for (u32 k : {0u, 2u}) {
@@ -66,7 +66,7 @@ void fire_aimed(u32 slot, u32 body, u16 dy) {
   const u8 direction = direction_to_ship<V>(slot, body);
   const u32 at = rd(body_position, body);
   const u32 start = (at & 0xFFFF0000u) | static_cast<u16>(at + dy);
-  charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_w_ri + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_w_rr + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, start, 0, 0, slot);
 }
 
@@ -80,9 +80,9 @@ void firing(u32 slot, u32 body) {
   if (c != 0) {
     c = static_cast<u8>(c - 1);
     wr(countdown, middle, c);
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
-  charge(cost::alu_w_dr * 3 + cost::bcc_taken * 3);
+  charge(cost::cmpi_w_d * 3 + cost::bcc_taken * 3);
   if (c == 10) {
     if (may_fire_in_zone(slot, body)) fire_aimed<V>(slot, body, static_cast<u16>(0u - shot_y));
   } else if (c == 5) {
@@ -90,7 +90,7 @@ void firing(u32 slot, u32 body) {
     charge(cost::clr_w_d);
     if (may_fire_in_zone(slot, body)) {
       wr(middle_mark, middle, rd(middle_mark_value, middle));
-      charge(cost::move_w_md);
+      charge(cost::move_w_dp);
       fire_aimed<V>(slot, body, 0);
     }
   } else if (c == 0) {
@@ -108,7 +108,7 @@ template <int V>
 void cycle(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(closing, slot) & 0x80) == 0) {
-    charge(cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(spread, slot) != spread_open && raise_reaches(slot, spread, u16{0x20}, spread_hittable)) {
       wr(slide, slot, u16{0});
       wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | (body_hittable >> 8)));
@@ -122,14 +122,14 @@ void cycle(u32 slot, u32 body) {
   const u16 sl = rd(slide, slot);
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(sliding_back, slot) & 0x80) == 0) {
-    charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
     if ((sl & 0x8000) != 0) return;
     if (sl == slide_out) return firing<V>(slot, body);
     wr(slide, slot, static_cast<u16>(sl + 0x10));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
     return;
   }
-  charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
   if (sl == 0) return;
   if (sl == slide_closing) {
     wr(closing, slot, u8{0xFF});
@@ -137,7 +137,7 @@ void cycle(u32 slot, u32 body) {
   }
   const u16 now = static_cast<u16>(sl - 0x10);
   wr(slide, slot, now);
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::bcc_taken);
   if (now == 0) {
     wr(sliding_back, slot, u8{0});
     wr(slide, slot, u16{0xFFFF});
@@ -173,7 +173,7 @@ void enemy_update_18912(u32 slot, u32 body) {
   for (u32 k = 1; k <= 3; k++) wr(body_position, e(body, k), at);
   wr(body_y, e(body, 2), static_cast<u16>(rd(body_y, e(body, 2)) - outer_offset));
   wr(body_y, e(body, 3), static_cast<u16>(rd(body_y, e(body, 3)) + outer_offset));
-  charge(cost::move_l_mr + cost::move_l_rd * 3 + cost::alu_w_ra * 2);
+  charge(cost::move_l_dr + cost::move_l_rd * 3 + cost::alu_w_md * 2);
   if (left_view_scrolled(slot, body)) return;
   const u8 hits = flash_parts<V>(body, colours, 0);
   if (hits != 0 && shot_down(body)) return destroyed<V>(slot, body, hits);
@@ -183,7 +183,7 @@ void enemy_update_18912(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((sl & 0x8000) == 0) {
     wr(body_x, e(body, 1), static_cast<u16>(rd(body_x, e(body, 1)) + sl));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_rd);
   }
   emit_entries(body, 4);
 }

@@ -76,7 +76,7 @@ void drop_pickups(u32 body) {
     wr(body_x, body, static_cast<u16>((kept >> 16) + 0x100));
     wr(body_y, body, static_cast<u16>(kept + dy));
     u32 kind = 1;
-    charge(cost::move_w_ri * 2 + cost::alu_w_rr * 2 + cost::moveq + cost::jsr_a);
+    charge(cost::move_w_rd * 2 + cost::alu_w_mr + cost::alu_w_rr + cost::moveq + cost::jsr_a);
     spawn_pickup(kind, body);
   }
   wr(body_position, body, kept);
@@ -109,20 +109,22 @@ void animate(u32 slot, u32 body) {
   wr(body_y_offset, body, rom_read16(record + 4));
   wr(body_sprite_code, e(body, 1), rom_read16(record + 6));
   wr(body_y_offset, e(body, 1), u16{0xFC00});
-  charge(cost::move_w_rd + cost::shift_w_by(3) + cost::lea_a + cost::move_w_mr * 4 + cost::move_w_md * 5);
+  // the frame, lsl #3, lea of its row; four words by move.w (a2)+,d16(An), and
+  // the second entry's y offset
+  charge(cost::move_w_dr + cost::shift_w_by(3) + cost::lea_a + cost::move_w_id * 4 + cost::move_w_md);
 }
 
 template <int V>
 void open_frame_step(u32 slot, u32 body) {
   const u16 t = static_cast<u16>(rd(open_timer, slot) - 1);
   wr(open_timer, slot, t);
-  charge(cost::addq_w_a + cost::alu_w_dr * 2 + cost::bcc_taken * 2);
+  charge(cost::addq_w_d + cost::cmpi_w_d * 2 + cost::bcc_taken * 2);
   if (t != 32 && t != 16) return;
   if (!may_fire_in_zone(slot, body)) return;
   const u32 mirrored = rd(object_word_40, slot) != 0 ? 1 : 0;
   const u32 offset = muzzles[mirrored][t == 32 ? 0 : 1];
   const u8 direction = direction_to_ship<V>(slot, body);
-  charge(cost::tst_w_d + cost::bcc_taken + cost::move_l_ri + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 +
+  charge(cost::tst_w_d + cost::bcc_taken + cost::move_l_mr + cost::move_l_dr + cost::alu_l_rr + cost::moveq * 2 +
          cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, body) + offset, 0, 0, slot);
 }
@@ -136,7 +138,7 @@ void enemy_update_19164(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(destroyed_mark, body) & 0x8000) != 0) {
     wr(body_y, second, static_cast<u16>(rd(body_y, second) - rd(scroll_base_step)));
-    charge(cost::alu_w_mr + cost::jsr_a);
+    charge(cost::move_w_ar + cost::alu_w_rd + cost::jsr_a);
     follow_second_scroll(second, step);
     charge(cost::jsr_a);
     emit_sprite(second);
@@ -146,7 +148,7 @@ void enemy_update_19164(u32 slot, u32 body) {
     const u32 at = rd(body_position, body);
     wr(body_position, second, at);
     wr(body_x, second, static_cast<u16>((at >> 16) + 0x80));
-    charge(cost::move_l_mr + cost::move_l_rd + cost::alu_w_ra);
+    charge(cost::move_l_dr + cost::move_l_rd + cost::alu_w_md);
   }
   charge(cost::btst_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) != 0 && rd(body_attributes, body) != 0) {
@@ -164,7 +166,7 @@ void enemy_update_19164(u32 slot, u32 body) {
     if (live != 0) {
       wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) | live));
       wr(body_health, body, u16{0xFFFF});
-      charge(cost::alu_w_ra + cost::move_w_md);
+      charge(cost::alu_w_rd + cost::move_w_md);
       return destruction<V>(slot, body);
     }
   }

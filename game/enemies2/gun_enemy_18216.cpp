@@ -173,7 +173,7 @@ void gun_enemy_update_18216(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   // The direction before the motion step, for the turn pictures.
   const u8 previous_direction = rd(body_direction, body);
-  charge(cost::move_w_mr + cost::jsr_a);
+  charge(cost::move_w_dr + cost::jsr_a);
   run_motion_script(slot, body);
   gun_enemy_step_18216<V>(slot, body, previous_direction);
   charge(cost::rts);

@@ -38,14 +38,14 @@ constexpr Field<u8> course{59};
 bool ran_out(u32 slot) {
   const u16 w = rd(countdown, slot);
   wr(countdown, slot, static_cast<u16>(w - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   return w == 0;
 }
 
 void next_phase(u32 slot, u16 frames) {
   wr(phase, slot, static_cast<u16>(rd(phase, slot) + 1));
   wr(countdown, slot, frames);
-  charge(cost::addq_w_a + cost::move_w_md);
+  charge(cost::addq_w_d + cost::move_w_md);
 }
 
 }  // namespace
@@ -88,8 +88,9 @@ void gun_enemy_init_184a4(u32 slot, u32 body) {
     }
   }
   wr(colours, slot, rom_read16(rom_address<V>(stage_colours) + 2u * rd(stage)));
-  charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_md);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // the stage, add.w; move.w (a0,d0.w) into the slot; cmpi.w #1 of the stage
+  charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_xd);
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(stage) == 1) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(large_enemy_count) != 0) {
@@ -123,23 +124,23 @@ void gun_enemy_18590_brake(u32 slot, u32 body) {
   wr(body_direction, body, rd(course, body));
   u32 d0 = 0, d1 = 0;
   Flags flags{};
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr + cost::move_w_dp + cost::jsr_a);
   move_by_heading(body, d0, d1, flags);
   wr(body_direction, body, gun);
   charge(cost::move_w_rd);
   if (ran_out(slot)) {
     wr(body_direction, body, rd(course, body));
-    charge(cost::move_w_md);
+    charge(cost::move_w_dp);
     const u8 t = direction_to_ship<V>(slot, body);
     charge(cost::jsr_a);
     turn_toward_target(body, t);
     wr(course, body, rd(body_direction, body));
     wr(body_direction, body, t);
     wr(countdown, slot, u16{2});
-    charge(cost::move_w_md * 2 + cost::move_w_rd);
+    charge(cost::move_w_dp + cost::move_w_rd + cost::move_w_md);
     const u8 speed = static_cast<u8>(rd(body_speed, body) - 1);
     wr(body_speed, body, speed);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (speed == 0) next_phase(slot, 56);
   }
   gun_enemy_step_18590<V>(slot, body);
@@ -156,7 +157,7 @@ void gun_enemy_18590_back_off(u32 slot, u32 body) {
   }
   const u8 t = direction_to_ship<V>(slot, body);
   wr(body_direction, body, t);
-  charge(cost::move_w_rd + cost::alu_w_ri * 2);
+  charge(cost::move_w_rd + cost::alu_w_mr * 2);
   move_entry(body, 1, static_cast<u8>((t + 32) & 63));
   gun_enemy_step_18590<V>(slot, body);
 }
@@ -170,7 +171,7 @@ void gun_enemy_18590_charge(u32 slot, u32 body) {
   if (ran_out(slot)) {
     wr(countdown, slot, u16{3});
     wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + 1));
-    charge(cost::move_w_md + cost::addq_w_a);
+    charge(cost::move_w_md + cost::addq_w_d);
   }
   gun_enemy_18590_move<V>(slot, body);
 }

@@ -53,12 +53,12 @@ void destroyed(u32 slot, u32 body, u8 hits) {
     spawn_debris_burst<V>(part);
     wr(body_scroll_step_offset, part, u16{0});
     // The side parts wait 7 frames before their blast.
-    charge(cost::clr_w_d + cost::move_l_ri + cost::jsr_a);
+    charge(cost::clr_w_d + cost::move_l_mr + cost::jsr_a);
     start_blast_script<V>(0x0007FFFB, part, slot);
   }
   const u32 list_58[] = {0xF4000300u, 0xF3FFFD00u};
   for (u32 offset : list_58) {
-    charge(cost::move_l_ri * 2 + cost::moveq + cost::jsr_a);
+    charge(cost::move_l_mr * 2 + cost::moveq + cost::jsr_a);
     spawn_with_template(0x18000300, body, 0, offset);
   }
 }
@@ -68,7 +68,7 @@ template <int V>
 bool hits_and_damage(u32 slot, u32 body) {
   const u32 e1 = e(body, 1), e2 = e(body, 2);
   const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, e1) | rd(body_flags_high, e2)) & hit_bits_mask;
-  charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     colour_parts(body, normal_colour);
     return false;
@@ -80,7 +80,7 @@ bool hits_and_damage(u32 slot, u32 body) {
     wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~hit_bits_mask));
     wr(body_attributes_high, part, static_cast<u8>(rd(body_attributes_high, part) ^ hit_flash));
   }
-  charge((cost::alu_w_ri * 2) * 3);
+  charge((cost::alu_w_md * 2) * 3);
   // Entry 1 is tested by itself first; entry 2 only through the sum.
   charge(cost::tst_w_d + cost::bcc_taken);
   if (shot_down(e1)) return destroyed<V>(slot, body, hits), true;
@@ -98,14 +98,14 @@ void volley(u32 slot, u32 body) {
   wr(volley_timer, body, rd(volley_reload, body));
   const u16 fired = static_cast<u16>(rd(group_volleys, slot) + 1);
   wr(group_volleys, slot, fired);
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::move_w_dp + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (fired == rd(group_length, slot)) {
     wr(group_length, slot, static_cast<u16>(rd(group_length, slot) + 2));
     wr(group_volleys, slot, u16{0});
     wr(volley_timer, body, u8{32});
     const u16 count = rd(group_counter, slot);
     wr(group_counter, slot, static_cast<u16>(count - 1));
-    charge(cost::addq_w_a * 2 + cost::clr_w_d + cost::move_w_md + cost::bcc_taken);
+    charge(cost::addq_w_d * 2 + cost::clr_w_d + cost::move_w_md + cost::bcc_taken);
     if (count == 1) {
       wr(volley_timer, body, u8{64});
       wr(group_counter, slot, u16{2});
@@ -117,7 +117,8 @@ void volley(u32 slot, u32 body) {
   if ((rd(group_counter, slot) & 1) == 0 && rd(fire_off_timer) == 0) sound_request<V>(volley_sound);
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, static_cast<u16>(kept + volley_rank_bonus));
-  charge(cost::move_w_ar + cost::addq_w_a + cost::lea_a + cost::moveq);
+  // move.w of bullet_rank kept, addi.w #10 to it (more than addq can add)
+  charge(cost::move_w_ar + cost::alu_w_ma + cost::lea_a + cost::moveq);
   const u32 muzzles = rom_address<V>(0x14A82);
   for (u32 n = 0; n < 4; n++) {
     const u32 offset = rom_read32(muzzles + 4 * n);
@@ -131,7 +132,7 @@ void volley(u32 slot, u32 body) {
   }
   wr(bullet_rank, kept);
   wr(target_player, slot, static_cast<u8>(rd(target_player, slot) ^ 1));
-  charge(cost::move_w_ra + cost::alu_w_ri);
+  charge(cost::move_w_ra + cost::alu_w_md);
 }
 
 }  // namespace
@@ -176,14 +177,14 @@ void large_enemy_update_147b6(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (timer != 0) {
     wr(volley_timer, body, static_cast<u8>(timer - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   } else {
     charge(cost::jsr_a + cost::bcc_taken);
     if (!is_outside_fire_zone(body).flags.c) volley<V>(slot, body);
   }
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
-    charge(cost::move_w_ri * 3 + cost::move_w_dr * 2 + cost::jsr_a);
+    charge(cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), 0x3F20, 0x04A0, 0x0203);
   } else {
     const u16 phase = rd(sprite_phase, slot);
@@ -194,8 +195,8 @@ void large_enemy_update_147b6(u32 slot, u32 body) {
     wr(body_position, e4, rd(body_position, body));
     wr(body_sprite_code, e3, rom_read16(rom_address<V>(0x149F6) + 2u * next));
     wr(body_sprite_code, e4, rd(body_sprite_code, e3));
-    charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::move_l_md * 2 + cost::lea_a +
-           cost::shift_w_by(1) + cost::move_w_ir + cost::move_w_md * 2 + (cost::lea_d + cost::jsr_a) * 2);
+    charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md + cost::move_l_md * 2 + cost::lea_a +
+           cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_rd * 2 + (cost::lea_d + cost::jsr_a) * 2);
     queue_draw_entry_b(e3);
     queue_draw_entry_b(e4);
   }
@@ -209,7 +210,7 @@ void large_enemy_update_147b6(u32 slot, u32 body) {
     const u32 part = e(body, s.k);
     wr(body_x, part, static_cast<u16>(rd(body_x, body) - 0x400));
     wr(body_y, part, static_cast<u16>(rd(body_y, body) + s.dy));
-    charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2 + cost::jsr_a);
+    charge(cost::move_w_dr * 2 + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_rd * 2 + cost::jsr_a);
     queue_draw_entry_b(part);
   }
 }

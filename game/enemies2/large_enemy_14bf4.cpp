@@ -84,7 +84,7 @@ void fan(u32 slot, u32 body) {
   } shots[] = {{0, 20}, {0, 6}, {2, 15}, {2, 11}, {-2, 15}, {-2, 11}, {-3, 13}, {3, 13}};
   for (const auto& s : shots) {
     wr(bullet_rank, s.rank);
-    charge(cost::move_w_ra + cost::move_w_dr + cost::alu_w_ri + cost::move_l_dr + cost::moveq + cost::jsr_a);
+    charge(cost::move_w_ra + cost::move_w_dr + cost::alu_w_rr + cost::move_l_dr + cost::moveq + cost::jsr_a);
     spawn_enemy_bullet<V>(1, static_cast<u8>(d + s.turn), rd(body_position, body), 0, 0, slot);
   }
 }
@@ -95,18 +95,18 @@ template <int V>
 void step_launcher(u32 slot, u32 body) {
   const u16 count = rd(launcher_countdown, slot);
   wr(launcher_countdown, slot, static_cast<u16>(count - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (count != 0) return;
   wr(launcher_countdown, slot, u16{2});
   const u16 step = rd(launcher_step, slot);
   wr(launcher_step, slot, static_cast<u16>(step - 1));
-  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken);
   if (step == 0) {
     wr(launcher_step, slot, u16{9});
     wr(launcher_countdown, slot, u16{96});
     charge(cost::move_w_md * 2);
   }
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(launcher_step, slot) == launch_step) {
     wr(launcher_countdown, slot, u16{64});
     charge(cost::move_w_md);
@@ -114,13 +114,13 @@ void step_launcher(u32 slot, u32 body) {
   const u16 code = rom_read16(rom_address<V>(0x1525C) + 2u * rd(launcher_step, slot));
   wr(body_sprite_code, e(body, 5), code);
   wr(body_sprite_code, e(body, 6), code);
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_md * 2);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd * 2);
 }
 
 // A pair of type-0x55 objects at the launch values of the countdown; a refused
 // start ends the launching of the frame.
 void launch_pair(u32 slot, u32 body) {
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(launcher_step, slot) != launch_step) return;
   u16 distance = 0;
   switch (rd(launcher_countdown, slot)) {
@@ -138,7 +138,7 @@ void launch_pair(u32 slot, u32 body) {
     const u32 child_slot = child.work_area - task_work_area;
     wr(child_word_50, child_slot, distance);
     wr(child_word_52, child_slot, side);
-    charge(cost::move_w_md * 2);
+    charge(cost::move_w_rd * 2);
   }
 }
 
@@ -149,14 +149,14 @@ void turret(u32 slot, u32 t, bool first) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(shot_countdown, t) != 0) {
     wr(shot_countdown, t, static_cast<u8>(rd(shot_countdown, t) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   const u16 wait = rd(tick_countdown, t);
   wr(tick_countdown, t, static_cast<u16>(wait - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (wait == 0) {
     wr(tick_countdown, t, u16{5});
-    charge(cost::move_w_md + cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken);
     if (rd(sweep, t) != 6) {
       // Asked, and not used.
       charge(cost::jsr_a);
@@ -169,11 +169,11 @@ void turret(u32 slot, u32 t, bool first) {
       const u8 at = rd(sweep, t);
       const u8 direction = first ? static_cast<u8>(at + 0x1C) : static_cast<u8>(0x24 - at);
       wr(sweep, t, static_cast<u8>(at - 1));
-      charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_ri + cost::addq_w_a + cost::bcc_taken);
+      charge(cost::move_w_dp + cost::move_w_dr + cost::alu_w_mr + cost::addq_w_d + cost::bcc_taken);
       if (at == 0) {
         wr(sweep, t, u8{6});
         wr(shot_countdown, t, rd(sweep_pause, t));
-        charge(cost::move_w_md * 2);
+        charge(cost::move_w_md + cost::move_w_dp);
       }
       charge(cost::move_l_dr + cost::move_l_ar + cost::alu_l_rr + cost::moveq + cost::jsr_a);
       spawn_enemy_bullet<V>(0, direction, rd(body_position, t) + program_tables<V>().rom_015988.lng(8), 0, 0, slot);
@@ -249,7 +249,7 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
   if (is_off_screen_scrolled_tall(body).c) {
     // Up to 0x800 beyond the view's x limit it stays in play.
     wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x800));
-    charge(cost::alu_w_ra + cost::jsr_a + cost::bcc_taken);
+    charge(cost::alu_w_md + cost::jsr_a + cost::bcc_taken);
     if (is_off_screen_scrolled_tall(body).c) {
       count_down_large_enemies();
       charge(cost::jmp_a);
@@ -257,12 +257,12 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
       return;
     }
     wr(body_x, body, static_cast<u16>(rd(body_x, body) - 0x800));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
   }
   u8 hits = 0;
   for (u32 k = 0; k <= 4; k++) hits |= rd(body_flags_high, e(body, k));
   hits &= hit_bits_mask;
-  charge(cost::move_w_dr * 5 + cost::alu_w_rr * 4 + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr * 5 + cost::alu_w_rr * 4 + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal_colour);
     charge(cost::move_w_md);
@@ -272,7 +272,7 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
     for (u32 k = 0; k <= 4; k++)
       wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & ~hit_bits_mask));
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ hit_flash));
-    charge(cost::alu_w_ri * 6);
+    charge(cost::alu_w_md * 6);
     // Only the sum of the four losses is tested.
     const bool negative = drain_pool(body, body_health, sensor_damage(body, armour, 4));
     for (u32 k = 1; k <= 4; k++) reset_sensor(e(body, k));
@@ -283,10 +283,10 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
     wr(target_player, slot, static_cast<u8>(rd(target_player, slot) ^ 1));
     const u8 timer = rd(fan_timer, body);
     wr(fan_timer, body, static_cast<u8>(timer - 1));
-    charge(cost::alu_w_ri + cost::addq_w_a + cost::bcc_taken);
+    charge(cost::alu_w_md + cost::addq_w_d + cost::bcc_taken);
     if (timer == 0) {
       wr(fan_timer, body, rd(fan_reload, body));
-      charge(cost::move_w_md);
+      charge(cost::move_w_dp);
       fan<V>(slot, body);
     }
     step_launcher<V>(slot, body);
@@ -306,7 +306,7 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
     wr(body_x, part, static_cast<u16>(rd(body_x, body) + p.dx));
     wr(body_y, part, static_cast<u16>(rd(body_y, body) + p.dy));
     wr(body_attributes_high, part, colour);
-    charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 3);
+    charge(cost::move_w_dr * 2 + cost::alu_w_rr * 2 + cost::move_w_rd * 3);
   }
   const u32 list_316[] = {3u, 4u, 1u, 2u, 0u, 5u, 6u};
   for (u32 k : list_316) {

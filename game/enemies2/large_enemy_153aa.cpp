@@ -57,7 +57,7 @@ void write_offsets(u32 body) {
 void place(u32 body, u32 k, u16 dx, u16 dy) {
   wr(body_x, e(body, k), static_cast<u16>(rd(body_x, body) + dx));
   wr(body_y, e(body, k), static_cast<u16>(rd(body_y, body) + dy));
-  charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
+  charge(cost::move_w_dr * 2 + cost::alu_w_rr * 2 + cost::move_w_rd * 2);
 }
 
 void init_sprite(u32 entry, u16 flags, u16 attribute, u16 code, u16 size, u16 x_offset, u16 y_offset) {
@@ -73,14 +73,14 @@ void init_sprite(u32 entry, u16 flags, u16 attribute, u16 code, u16 size, u16 x_
 template <int V>
 void fire(u32 slot, u32 body, u16 pattern, u16 direction) {
   // The muzzle: the position long + 0xFF800000 (x - 0x80).
-  charge(cost::move_l_dr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+  charge(cost::move_l_dr + cost::alu_l_mr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(pattern, static_cast<u8>(direction), rd(body_position, body) + 0xFF800000, 0, 0, slot);
 }
 
 template <int V>
 void main_gun(u32 slot, u32 body) {
   const u8 t = rd(gun_timer, body);
-  charge(cost::move_w_dr + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (t == 0x36) {
     wr(volley_timer, e(body, 5), u8{0});
     wr(volley_timer, e(body, 6), u8{0});
@@ -93,10 +93,10 @@ void main_gun(u32 slot, u32 body) {
     fire<V>(slot, body, 6, static_cast<u16>(d - 6));
   }
   wr(gun_timer, body, static_cast<u8>(t - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return;
   wr(gun_timer, body, rd(gun_reload, body));
-  charge(cost::move_w_md + cost::jsr_a * 3);
+  charge(cost::move_w_dp + cost::jsr_a * 3);
   pick_target_alternating(slot);
   const u32 ship = get_target_ship(slot).target;
   const u16 d = static_cast<u16>(
@@ -115,11 +115,11 @@ void turret(u32 slot, u32 body, u32 k, i8 spread) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(volley_timer, t) != 0) {
     wr(volley_timer, t, static_cast<u8>(rd(volley_timer, t) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   const u16 wait = rd(aim_countdown, t);
   wr(aim_countdown, t, static_cast<u16>(wait - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (wait != 0) return;
   wr(aim_countdown, t, u16{5});
   charge(cost::move_w_md + cost::jsr_a * 2);
@@ -130,19 +130,19 @@ void turret(u32 slot, u32 body, u32 k, i8 spread) {
                           .y1);
   charge(cost::jsr_a);
   const u8 s = gun_sector(turn_toward_target(t, target));
-  charge(cost::alu_w_ri * 2 + cost::alu_w_rr + cost::bcc_taken * 2);
+  charge(cost::alu_w_mr * 2 + cost::alu_w_rr + cost::bcc_taken * 2);
   if (s == gun_sector(target) && rd(volley_timer, t) == 0) {
     wr(volley_timer, t, rd(volley_reload, t));
     const u8 left = rd(volleys_left, t);
     wr(volleys_left, t, static_cast<u8>(left - 1));
-    charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+    charge(cost::move_w_dp + cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       wr(volleys_left, t, u8{0});
       wr(volley_timer, t, rd(volley_pause, t));
-      charge(cost::clr_w_d + cost::move_w_md);
+      charge(cost::clr_w_d + cost::move_w_dp);
     }
     const u32 at = rd(body_position, t) + program_tables<V>().rom_015988.lng(s >> 2);
-    charge(cost::lea_a + cost::move_l_ir + cost::alu_l_rr);
+    charge(cost::lea_a + cost::move_l_xr + cost::alu_l_rr);
     for (i8 n = 0; n < 3; n++) {
       charge(cost::moveq + cost::jsr_a);
       spawn_enemy_bullet<V>(0, static_cast<u8>(s + spread * n), at, 0, 0, slot);
@@ -170,7 +170,7 @@ void first_kill(u32 slot, u32 body, u8 hits) {
     charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
     start_blast_script<V>(0, e(body, k), slot);
   }
-  charge((cost::moveq + cost::move_l_ri + cost::jsr_a) * 2);
+  charge((cost::moveq + cost::move_l_mr + cost::jsr_a) * 2);
   alloc_pool40<V>(0, body, 0xF6800600);
   alloc_pool40<V>(0, body, 0xF67FFA00);
 }
@@ -193,10 +193,10 @@ void final_kill(u32 slot, u32 body, u8 hits) {
   } blasts[] = {{0x18000305, 0xFE000400}, {0x18000305, 0xFDFFFC00}, {0x18000905, 0xFA000800},
                 {0x18000905, 0xF9FFF800}};
   for (const auto& b : blasts) {
-    charge(cost::move_l_ri * 2 + cost::moveq + cost::jsr_a);
+    charge(cost::move_l_mr * 2 + cost::moveq + cost::jsr_a);
     spawn_with_template(b.start_long, body, 0, b.offset);
   }
-  charge((cost::move_l_ri * 2 + cost::moveq + cost::jsr_a) * 2);
+  charge((cost::move_l_mr * 2 + cost::moveq + cost::jsr_a) * 2);
   large_enemy_153aa_spawn_blast(0x18000500, 0, 0xEE000600, body);
   large_enemy_153aa_spawn_blast(0x18000500, 0, 0xEDFFFA00, body);
 }
@@ -206,7 +206,7 @@ template <int V>
 bool hits_and_damage(u32 slot, u32 body) {
   const u32 e1 = e(body, 1), e2 = e(body, 2);
   const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, e1) | rd(body_flags_high, e2)) & hit_bits_mask;
-  charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     turn_colour(body, normal_colour);
     write_offsets(body);
@@ -216,10 +216,10 @@ bool hits_and_damage(u32 slot, u32 body) {
   award_hit<V>(hits, body);
   for (u32 k = 0; k < 3; k++)
     wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & ~hit_bits_mask));
-  charge(cost::alu_w_ri * 3);
+  charge(cost::alu_w_md * 3);
   const u8 colour = static_cast<u8>(rd(body_attributes_high, body) ^ hit_flash);
   turn_colour(body, colour);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (colour == normal_colour) write_offsets(body);
   // The side parts' losses into entry 0's health, on hit frames only.
   constexpr Sensor sides[] = {{1, 1}, {2, 1}};
@@ -294,7 +294,7 @@ void large_enemy_update_153aa(u32 slot, u32 body) {
   main_gun<V>(slot, body);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
-    charge(cost::move_w_ri * 3 + cost::move_w_dr * 2 + cost::jsr_a);
+    charge(cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), 0x3F20, 0x047D, 0x0305);
   } else {
     draw_trail<V>(slot, body, 0x200, 0x600, true);

@@ -38,7 +38,7 @@ u32 e(u32 body, u32 k) { return entry_at(body, k); }
 
 // A pod's health as a damage sensor: its term (health - 0x7FFF) of the sum.
 u16 sensor_term(u32 pod) {
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::alu_w_rr);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::alu_w_rr);
   return static_cast<u16>(rd(body_health, pod) - sensor_rest);
 }
 
@@ -59,7 +59,7 @@ template <int V>
 void pod_remains(u32 pod, u16 y_move, u16 code) {
   wr(body_x, pod, static_cast<u16>(rd(body_x, pod) + 0x180));
   wr(body_y, pod, static_cast<u16>(rd(body_y, pod) + y_move));
-  charge(cost::alu_w_ra * 2);
+  charge(cost::alu_w_md + cost::alu_w_rd);
   leave_wreck<V>(pod, GroundWreck{0x2E20, code, 0x0405, 0xF800, 0xF600}, 4);
   charge(cost::moveq + cost::jsr_a);
   alloc_pool30<V>(1, pod, 0, 0, 0);
@@ -96,7 +96,7 @@ bool hits_and_damage(u32 slot, u32 body) {
   u8 hits = 0;
   for (u32 k = 0; k < 3; k++) hits = static_cast<u8>(hits | rd(body_flags_high, e(body, k)));
   hits &= hit_bits_mask;
-  charge(cost::move_w_mr * 3 + cost::alu_w_rr * 2 + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr * 3 + cost::alu_w_rr * 2 + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal_colour);
     charge(cost::move_w_md);
@@ -106,10 +106,10 @@ bool hits_and_damage(u32 slot, u32 body) {
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   for (u32 k = 0; k < 3; k++) wr(body_flags_high, e(body, k), static_cast<u8>(rd(body_flags_high, e(body, k)) & ~hit_bits_mask));
-  charge(cost::alu_w_ri * 3);
+  charge(cost::alu_w_md * 3);
   end_blink(body, normal_colour);
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ hit_flash));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   transfer_pod_damage(body);
   show_damage<V>(slot, body, damage_levels);
   if (!shot_down(body)) return false;
@@ -122,16 +122,16 @@ bool hits_and_damage(u32 slot, u32 body) {
 // fire zone.
 template <int V>
 void state_cycle(u32 slot, u32 body) {
-  charge(cost::alu_w_dr + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
   if (rd(cycle_state, slot) == 4 && rd(stream_left, body) != 0) {
     const u8 left = static_cast<u8>(rd(stream_left, body) - 1);
     wr(stream_left, body, left);
-    charge(cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     if ((left & 3) == 0) {
-      charge(cost::moveq + cost::move_w_mr + cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+      charge(cost::moveq + cost::move_w_dr + cost::move_l_dr + cost::alu_l_mr + cost::moveq + cost::jsr_a);
       spawn_enemy_bullet<V>(1, rd(stream_direction, body), rd(body_position, body) - 0x00C00000u, 0, 0, slot);
       wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
-      charge(cost::alu_w_ri);
+      charge(cost::alu_w_md);
     }
     return;
   }
@@ -142,20 +142,20 @@ void state_cycle(u32 slot, u32 body) {
     state = inside_fire_zone(body) ? 9 : 0;
   } else {
     state = static_cast<u16>(state - 1);
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_r);
   }
   wr(cycle_state, slot, state);
   wr(body_sprite_code, e(body, 3), rom_read16(rom_address<V>(0x16E0A) + 2 * state));
   wr(state_timer, slot, rom_read16(rom_address<V>(0x16DF6) + 2 * state));
-  charge(cost::move_w_rd + cost::alu_w_rr + cost::lea_a * 2 + cost::move_w_md * 2 + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_rd + cost::alu_w_rr + cost::lea_a * 2 + cost::move_w_xd * 2 + cost::alu_w_mr + cost::bcc_taken);
   if (state != 4) return;
   charge(cost::jsr_a);
   const u32 ship = get_target_ship(slot).target;
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(body_x, ship), rd(body_y, ship));
   wr(stream_direction, body, static_cast<u8>(aim.y1));
   wr(stream_left, body, u8{28});
-  charge(cost::move_w_md * 2);
+  charge(cost::move_w_rd + cost::move_w_md);
 }
 
 // The pods' turn: the aim of the pod whose turn comes, then a burst of 24 frames.
@@ -168,17 +168,17 @@ void pod_aim(u32 slot, u32 body) {
   reload_fire_timer(body, pod_countdown, pod_interval);
   const u8 before = rd(pod_flags, slot);
   wr(pod_flags, slot, static_cast<u8>(before ^ 2));
-  charge(cost::alu_w_ri + cost::btst_d + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::btst_d + cost::bcc_taken);
   // Both pods aim from the main body's y: pod 1 from 0xA00 above it, pod 2
   // from 0x9C0 below it.
   const bool pod_1 = (before & 2) == 0;
   const u16 x = static_cast<u16>(rd(body_x, body) + 0x580);
   const u16 y = static_cast<u16>(rd(body_y, body) + (pod_1 ? 0xF600 : 0x09C0));
-  charge(cost::move_w_mr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::jsr_a);
   const u16 direction = direction_to_target_ship<V>(x, y, slot).direction;
   wr(body_direction, e(body, pod_1 ? 1 : 2), static_cast<u8>(direction));
   wr(pod_burst, slot, u16{24});
-  charge(cost::move_w_md * 2);
+  charge(cost::move_w_rd + cost::move_w_md);
 }
 
 template <int V>
@@ -188,15 +188,15 @@ void pod_burst_shot(u32 slot, u32 body) {
   if (left == 0) return;
   const u16 n = static_cast<u16>(left - 1);
   wr(pod_burst, slot, n);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if ((n & 3) != 0) return;
   const bool pod_1 = (rd(pod_flags, slot) & 2) != 0;
   const u32 pod = e(body, pod_1 ? 1 : 2);
   const u32 muzzles = rom_address<V>(pod_1 ? 0x16FFA : 0x17012);
   const u8 spread = program_tables<V>().rom_016F64.byte(n >> 2);
   const u8 direction = static_cast<u8>(rd(body_direction, pod) + spread);
-  charge(cost::btst_d + cost::bcc_taken + cost::lea_a * 2 + cost::move_w_mr * 2 + cost::alu_w_rr +
-         cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::btst_d + cost::bcc_taken + cost::lea_a * 2 + cost::move_w_xr + cost::move_w_dr + cost::alu_w_rr +
+         cost::move_l_xr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, body) + rom_read32(muzzles + n), 0, 0, slot);
 }
 
@@ -219,7 +219,7 @@ void draw(u32 slot, u32 body) {
   }
   const u8 colour = rd(body_attributes_high, body);
   for (u32 k = 1; k <= 5; k++) wr(body_attributes_high, e(body, k), colour);
-  charge(cost::move_w_mr * 2 + cost::move_w_md * 10 + cost::alu_w_ri * 4 + cost::move_w_md * 5);
+  charge(cost::move_w_dr * 2 + cost::move_w_rd * 10 + cost::alu_w_rr * 4 + cost::move_w_rd * 5);
   for (u32 k : {4u, 5u, 1u, 2u, 0u, 3u}) {
     charge(cost::lea_d + cost::jsr_a);
     emit_sprite(e(body, k));
@@ -241,15 +241,15 @@ void large_enemy_update_16b90(u32 slot, u32 body) {
       wr(pod_picture_timer, slot, u16{4});
       wr(body_sprite_code, e(body, 1), static_cast<u16>(rd(body_sprite_code, e(body, 1)) ^ 0xF4));
       wr(body_sprite_code, e(body, 2), static_cast<u16>(rd(body_sprite_code, e(body, 2)) ^ 0x34));
-      charge(cost::move_w_md + cost::alu_w_ri * 2);
+      charge(cost::move_w_md + cost::alu_w_md * 2);
     }
     bool pods_work = true;
     charge(cost::btst_d + cost::bcc_taken);
     if ((rd(pod_flags, slot) & 1) == 0) {
-      charge(cost::alu_w_dr + cost::bcc_taken);
+      charge(cost::cmpi_w_d + cost::bcc_taken);
       if (rd(side_travel, slot) != side_out) {
         wr(side_travel, slot, static_cast<u16>(rd(side_travel, slot) + 8));
-        charge(cost::addq_w_a);
+        charge(cost::addq_w_d);
         pods_work = false;
       } else {
         wr(pod_flags, slot, static_cast<u8>(rd(pod_flags, slot) | 1));

@@ -58,12 +58,13 @@ void opening(u32 slot, u32 body) {
     const u16 step = static_cast<u16>(rd(opening_step, slot) + 1);
     wr(opening_step, slot, step);
     wr(body_sprite_code, e(body, 1), rom_read16(rom_address<V>(0x172F6) + 2 * step));
-    charge(cost::move_w_md + cost::addq_w_a + cost::move_w_mr + cost::alu_w_rr + cost::lea_a + cost::move_w_md);
+    // the countdown; addq.w #1 of the step, its read, add.w; lea; move.w (a0,d0.w) to the cover's code
+    charge(cost::move_w_md + cost::addq_w_d + cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_xd);
   }
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(opening_step, slot) >= 4) {
     wr(slide_out, slot, static_cast<u16>(rd(slide_out, slot) + 0x20));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
   }
 }
 
@@ -71,7 +72,7 @@ void opening(u32 slot, u32 body) {
 // the fire-zone test left is the distance compared.
 bool ship_far_enough(u32 slot, u32 body, u16 zone_word) {
   u16 distance = zone_word;
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   const Flags near = is_target_in_range(near_limit, slot, body, distance);
   charge(cost::bcc_taken);
   return !near.c;
@@ -90,30 +91,30 @@ void fire(u32 slot, u32 body) {
     reload_fire_timer(body, aim_check, volley_reload);
     wr(volley_left, slot, u16{0x38});
     wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
-    charge(cost::move_w_md + cost::alu_w_ri + cost::jsr_a);
+    charge(cost::move_w_md + cost::alu_w_md + cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
     const u16 x = rd(body_x, body), y = rd(body_y, body);
-    charge(cost::move_w_mr * 4 + cost::alu_w_ri + cost::jsr_a);
+    charge(cost::move_w_dr * 4 + cost::alu_w_mr + cost::jsr_a);
     const Aim aim = direction_between_points<V>(static_cast<u16>(x + 0x980), y, rd(body_x, ship), rd(body_y, ship));
     wr(first_stream, body, static_cast<u8>(aim.y1));
-    charge(cost::move_w_md + cost::move_w_mr * 2 + cost::alu_w_ri + cost::jsr_a);
+    charge(cost::move_w_rd + cost::move_rr * 2 + cost::alu_w_mr + cost::jsr_a);
     const u16 second = direction_to_target_ship<V>(static_cast<u16>(x + 0x500), y, slot).direction;
     wr(second_stream, body, static_cast<u8>(second));
-    charge(cost::move_w_md);
+    charge(cost::move_w_rd);
     return;
   }
   const u16 n = static_cast<u16>(left - 1);
   wr(volley_left, slot, n);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if ((n & 7) != 0) return;
   const u32 at = rd(body_position, body);
-  charge(cost::moveq + cost::move_w_mr + cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+  charge(cost::moveq + cost::move_w_dr + cost::move_l_dr + cost::alu_l_mr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(1, rd(first_stream, body), at + 0x09800000u, 0, 0, slot);
-  charge(cost::moveq + cost::move_w_mr + cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+  charge(cost::moveq + cost::move_w_dr + cost::move_rr + cost::alu_l_mr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, rd(second_stream, body), at + 0x05000000u, 0, 0, slot);
   wr(first_stream, body, static_cast<u8>(rd(first_stream, body) + 2));
   wr(second_stream, body, static_cast<u8>(rd(second_stream, body) - 2));
-  charge(cost::addq_w_a * 2);
+  charge(cost::addq_w_d * 2);
 }
 
 }  // namespace
@@ -128,7 +129,7 @@ void large_enemy_update_170ba(u32 slot, u32 body) {
   const u8 hits = flash_parts<V>(body, parts, 0);
   if (hits != 0 && shot_down(body)) return destroyed<V>(slot, body, hits);
   if (!start_delay_runs(slot)) {
-    charge(cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(opening_step, slot) < open_step) {
       opening<V>(slot, body);
     } else {
@@ -139,7 +140,7 @@ void large_enemy_update_170ba(u32 slot, u32 body) {
   wr(body_position, e(body, 1), at);
   wr(body_position, e(body, 2), at);
   wr(body_x, e(body, 2), static_cast<u16>((at >> 16) + rd(slide_out, slot)));
-  charge(cost::move_l_mr + cost::move_l_rd * 2 + cost::alu_w_mr + cost::move_w_rd);
+  charge(cost::move_l_dr + cost::move_l_rd * 2 + cost::alu_w_dr + cost::move_w_rd);
   for (u32 k : {2u, 1u, 0u}) {
     charge(cost::lea_d + cost::jsr_a);
     emit_sprite(e(body, k));

@@ -172,7 +172,7 @@ void enemy_init_190d8(u32 slot, u32 body) {
   static constexpr Field<u16> cleared[] = {object_word_22, object_word_24, object_word_26, object_word_28,
                                            object_word_40};
   for (const Field<u16> w : cleared) set_word(w, slot, 0);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_y, body) >= 0x1E00) {
     // Placed in the lower part of the stage: it faces the other way.
     set_word(object_word_40, slot, 1);

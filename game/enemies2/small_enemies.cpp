@@ -23,11 +23,11 @@ void turn_picture(u32 slot, u32 body) {
   if (!moved_this_frame(slot)) return;
   const u16 left = rd(picture_countdown, slot);
   wr(picture_countdown, slot, static_cast<u16>(left - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   wr(picture_countdown, slot, u16{2});
   wr(code_low, body, static_cast<u8>(rd(code_low, body) ^ 0x08 ^ 0x04));
-  charge(cost::move_w_md + cost::alu_w_ri * 2);
+  charge(cost::move_w_md + cost::alu_w_md * 2);
 }
 
 constexpr BlastObject blasts_16920[] = {{0x18016504, 0x0A29, 0x01000600},

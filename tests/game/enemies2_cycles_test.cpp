@@ -555,12 +555,13 @@ std::vector<CycleCase> enemy_14574_cases() {
   // (bclr #n,d16(a5), beq each).
   const Cost stepping = cost::addq_w_d + cost::bcc_taken + (cost::bset_d + cost::bcc_taken) * 2;
   // The next step: addq.w #1,32(a5), cmpi.w #11,32(a5), bne; the duration
-  // (move.w 32(a5),d0, add.w d0,d0, move.w of the word, move.w into the
-  // entry), the shot steps' tests (cmpi.w #6,d0 and #7,d0, bne each); the
-  // frame row (bset, lea, lsl #3, two word moves and the offsets long).
+  // (move.w 32(a5),d0, add.w d0,d0, move.w (a1,d0.w) of the word, move.w
+  // into the entry), the shot steps' tests (cmpi.w #6,d0 and #7,d0, bne
+  // each); the frame row (bset, lea, lsl #3, move.w (a1)+ twice and move.l
+  // (a1)+ into the entry).
   const Cost next = cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr +
-                    cost::move_w_ir + cost::move_w_rd + cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::bset_d +
-                    cost::lea_a + cost::shift_w_by(3) + cost::move_w_md * 2 + cost::move_l_md;
+                    cost::move_w_xr + cost::move_w_rd + cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::bset_d +
+                    cost::lea_a + cost::shift_w_by(3) + cost::move_w_id * 2 + cost::move_l_id;
   return {
       // A skip frame: subq.w #1,30(a5) of the skip word (0 to $FFFF).
       {"14574 alive, skip frame", [=] { return step(skipping, run, services); },
