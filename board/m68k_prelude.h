@@ -229,6 +229,7 @@ inline constexpr Cost move_w_ri{8, 4};
 inline constexpr Cost move_w_rd{12, 8};
 inline constexpr Cost move_w_ra{16, 12};
 inline constexpr Cost move_w_dp{16, 12};    // d16(An) to (An)+, memory to memory
+inline constexpr Cost move_w_dd{20, 16};    // move.w or move.b d16(An),d16(An)
 inline constexpr Cost move_w_ii{12, 8};     // (An)+ to (An)+, memory to memory
 inline constexpr Cost move_w_aa{28, 24};    // move.w abs.l,abs.l
 inline constexpr Cost move_w_id{16, 12};    // move.w (An)+ to d16(An)
@@ -245,6 +246,7 @@ inline constexpr Cost move_l_xr{18, 14};    // move.l or movea.l d8(An,Xn) to a 
 inline constexpr Cost move_l_ri{12, 8};
 inline constexpr Cost move_l_rd{16, 12};
 inline constexpr Cost move_l_id{24, 20};    // move.l (An)+ to d16(An)
+inline constexpr Cost move_l_dd{32, 28};    // move.l d16(An),d16(An)
 inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost move_l_mi{20, 16};   // move.l #imm,(An) or (An)+

@@ -118,7 +118,7 @@ void step_looping_part(u32 body) {
   wr(part_frame, part, frame);
   wr(body_sprite_code, part, static_cast<u16>(0x6E69 + frame));
   // the timer, addq, cmpi #16 and its clear, the code's sum
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::move_w_ri + cost::alu_w_rr +
+  charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken + cost::move_w_mr + cost::alu_w_rr +
          cost::move_w_rd);
 }
 
@@ -129,14 +129,14 @@ template <int V>
 void step_opening_part(u32 slot, u32 body) {
   const u32 part = entry_at(body, 4);
   const u8 state = rd(opener_state, part);
-  charge(cost::move_w_mr + cost::btst_mr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::btst_mr + cost::bcc_taken);
   if ((state & opener_open) != 0) return;
   charge(cost::btst_mr + cost::bcc_taken);
   if ((state & opener_opening) == 0) {
     if (!count_was_zero(part, part_timer)) return;
     wr(part_timer, part, u16{4});
     u16 frame = static_cast<u16>(rd(part_frame, part) + 24);
-    charge(cost::move_w_md + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_md + cost::alu_w_mr + cost::alu_w_mr + cost::bcc_taken);
     if (frame == 96) {
       frame = 0;
       charge(cost::clr_w_r + cost::tst_w_d + cost::bcc_taken);
@@ -147,13 +147,13 @@ void step_opening_part(u32 slot, u32 body) {
     }
     wr(part_frame, part, frame);
     wr(body_sprite_code, part, static_cast<u16>(0x6C55 + frame));
-    charge(cost::move_w_rd + cost::move_w_ri + cost::alu_w_rr + cost::move_w_rd);
+    charge(cost::move_w_rd + cost::move_w_mr + cost::alu_w_rr + cost::move_w_rd);
     return;
   }
   if (!count_was_zero(part, part_timer)) return;
   const u16 frame = static_cast<u16>(rd(part_frame, part) + 2);
   wr(part_frame, part, frame);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if (frame == 16) {
     wr(opener_state, part, static_cast<u8>(state | opener_open));
     wr(body_sprite_code, part, u16{0x5CC5});
@@ -164,7 +164,7 @@ void step_opening_part(u32 slot, u32 body) {
   wr(part_timer, part, rom_read16(rom_address<V>(opening_delays) + frame));
   wr(body_sprite_code, part, static_cast<u16>(0x6C55 + 12 * frame));
   // the delay table, its word; the frame times 12 in shifts and adds (times 3, lsl #2)
-  charge(cost::lea_a + cost::move_w_md + cost::alu_w_rr * 3 + cost::alu_w_ri + cost::move_w_rd);
+  charge(cost::lea_a + cost::move_w_xd + cost::alu_w_rr * 3 + cost::alu_w_mr + cost::move_w_rd);
   charge(cost::shift_w_by(2));
 }
 

@@ -114,7 +114,7 @@ void scroll_parts(u32 body) {
   follow_second_scroll(body, step);
   for (u32 k = 1; k < entries; k++) {
     const u32 e = entry_at(body, k);
-    charge(cost::jsr_a + cost::move_w_ar + cost::alu_w_ri + cost::dbra(k - 1, entries - 1));
+    charge(cost::jsr_a + cost::move_w_ar + cost::alu_w_rd + cost::dbra(k - 1, entries - 1));
     follow_second_scroll(e, step);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) - rd(scroll_base_step)));
   }
@@ -125,7 +125,7 @@ void activate_parts(u32 body) {
     const u32 e = entry_at(body, k);
     charge(cost::dbra(k, 22));
     if (!flag_set(e, part_dormant)) continue;
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_mr + cost::alu_w_mr + cost::bcc_taken);
     if (static_cast<u16>(rd(body_x, e) + 0x800) >= 0x6400) continue;
     wr(body_flags_high, e, static_cast<u8>((rd(body_flags_high, e) | part_hittable) & ~part_dormant));
     charge(cost::bset_d * 2);
@@ -158,11 +158,11 @@ void animate_pieces(u32 body, u32 first, const RomTable& codes) {
   for (u32 k = first; k < first + 2; k++) {
     const u32 e = entry_at(body, k);
     u8 frame = static_cast<u8>(rd(piece_frame, e) + 1);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
     if (frame == 6) frame = 0;
     wr(piece_frame, e, frame);
     wr(body_sprite_code, e, codes.word(frame));
-    charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd);
+    charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_rd);
   }
 }
 
@@ -218,7 +218,7 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
     spawn_debris_burst<V>(turret);
     spawn_blast_objects(turret, turret_blast, 1);
     const u16 code = rom_read16(rom_address<V>(remains_codes) + 2u * k);
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_xr + cost::alu_w_mr + cost::bcc_taken);
     if (code == 0x0E13) {
       show_remains(turret, code, 0x0202, 0xFC00FC00);
     } else {
@@ -231,22 +231,22 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(permission, turret) != 0) {
     wr(permission, turret, static_cast<u8>(rd(permission, turret) - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
   if (!count_was_zero(turret, start_delay)) return;
   wr(start_delay, turret, u8{0});
   charge(cost::clr_w_d);
 
   u8 target = static_cast<u8>(program_tables<V>().rom_01AE9A.word(k));
-  charge(cost::move_w_dr + cost::bcc_taken);
+  charge(cost::move_w_xr + cost::bcc_taken);
   if (target == 0) target = direction_to_ship<V>(slot, turret);
   charge(cost::jsr_a);
   const u8 heading = turn_toward_target(turret, target);
-  charge(cost::addq_w_r * 2 + cost::alu_w_ri * 2);
+  charge(cost::addq_w_r * 2 + cost::alu_w_mr * 2);
   const TurretAim aim{.sector = gun_sector(heading), .target_sector = gun_sector(target)};
 
   const bool twin = mem_read16(descriptor + descriptor_code.offset) == twin_code;
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (turret_may_fire(slot, turret, aim)) {
     reload_fire_timer(turret);
     u16 pattern = 0;
@@ -264,7 +264,7 @@ void enemy_1a668_turret(u32 slot, u32 body, u32 turret, u32 descriptor) {
     charge(cost::move_l_dr);
     for (u32 n = 0; n < (twin ? 2u : 1u); n++) {
       // the pattern, the sector, the position long plus the muzzle; jsr
-      charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+      charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_l_rr + cost::jsr_a);
       spawn_enemy_bullet<V>(pattern, aim.sector, rd(body_position, turret) + mem_read32(muzzles + x + 4 * n), 0, 0,
                             slot);
     }
@@ -291,11 +291,11 @@ void enemy_1a668_armour(u32 slot, u32 body, u32 part) {
   charge(cost::move_w_md + cost::jsr_a);
   spawn_debris_burst<V>(part);
   const u16 code = rd(body_sprite_code, part);
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (code == 0x0B06) return core_falls<V>(part);
   spawn_blast_objects(part, armour_blast, 1);
   blast_sound<V>(0xA25C);
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (code == 0x0AFD) {
     show_remains(part, 0x0DD1, 0x0404, 0xF800F800);
   } else if (code == 0x0B54) {
@@ -326,32 +326,32 @@ void enemy_1a668_launcher(u32 slot, u32 body, u32 launcher, u32 state) {
   const u8 phase = rd(state_phase, state);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (phase == 0 && !may_fire_in_zone(slot, launcher)) return;
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (phase == 5) {
     const u8 shots = rd(state_shots, state);
     charge(cost::tst_w_d + cost::bcc_taken);
     if (shots != 0) {
       wr(state_shots, state, static_cast<u8>(shots - 1));
-      charge(cost::alu_w_ri + cost::alu_w_ar + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
       if (shots == 1) {
         wr(state_timer, state, u8{8});
         charge(cost::move_w_md);
       }
-      charge(cost::alu_w_ar + cost::bcc_taken);
+      charge(cost::alu_w_mr + cost::bcc_taken);
       if (shots - 1 == 2) {
         wr(state_aim, state, direction_to_ship<V>(slot, launcher));
         charge(cost::move_w_rd);
       }
       const u8 aim = rd(state_aim, state);
       const u32 at = rd(body_position, launcher);
-      charge(cost::alu_w_ar + cost::bcc_taken);
+      charge(cost::alu_w_mr + cost::bcc_taken);
       if (shots - 1 == 1) {
         for (const int side : {1, -1}) {
-          charge(cost::moveq + cost::move_w_dr + cost::addq_w_r + cost::move_l_mr + cost::jsr_a);
+          charge(cost::moveq + cost::move_w_dr + cost::addq_w_r + cost::move_l_dr + cost::jsr_a);
           spawn_enemy_bullet<V>(1, static_cast<u8>(aim + side), at, 0, 0, slot);
         }
       } else {
-        charge(cost::moveq + cost::move_w_dr + cost::move_l_mr + cost::jsr_a);
+        charge(cost::moveq + cost::move_w_dr + cost::move_l_dr + cost::jsr_a);
         spawn_enemy_bullet<V>(1, aim, at, 0, 0, slot);
       }
     } else {
@@ -361,7 +361,7 @@ void enemy_1a668_launcher(u32 slot, u32 body, u32 launcher, u32 state) {
   } else {
     const u8 next = static_cast<u8>(phase + 1);
     wr(state_phase, state, next);
-    charge(cost::addq_w_a + cost::alu_w_ar * 2 + cost::bcc_taken * 2);
+    charge(cost::addq_w_d + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
     if (next == 5) {
       wr(state_timer, state, u8{9});
       charge(cost::move_w_md);
@@ -373,7 +373,7 @@ void enemy_1a668_launcher(u32 slot, u32 body, u32 launcher, u32 state) {
     }
   }
   wr(body_sprite_code, launcher, program_tables<V>().rom_01A8B0.word(rd(state_phase, state)));
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_dr + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_rd);
 }
 KV_US(enemy_1a668_launcher);
 KV_JP(enemy_1a668_launcher);
@@ -413,7 +413,7 @@ void enemy_init_1a1b8(u32 slot, u32 body) {
   charge(cost::move_w_ir * 2 + cost::alu_w_rr + cost::move_w_rd * 2);
   // Layer 1's x scroll position, whole pixels, fixes the grid for the parts.
   const u16 grid = static_cast<u16>((rd(scroll_steps[2]) & 0x1F) << 6);
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::shift_w_by(6));
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::shift_w_by(6));
   for (u32 k = 1; k < entries; k++) {
     const u32 e = entry_at(body, k);
     const u32 at = positions.lng(k);
@@ -443,7 +443,7 @@ void enemy_update_1a668(u32 slot, u32 body) {
     const u32 e = entry_at(body, k);
     charge(cost::dbra(k, 16));
     if (!part_runs(e)) continue;
-    charge(cost::move_l_dr + cost::jsr_a);
+    charge(cost::move_l_xr + cost::jsr_a);
     enemy_1a668_turret<V>(slot, body, e, program_tables<V>().rom_01A60A.lng(k));
   }
   run_armour_if_active<V>(slot, body, 16);

@@ -29,11 +29,11 @@ void fly(u32 slot, u32 body) {
   const u32 second = entry_at(body, 1);
   wr(facing_store, second, rd(body_direction, body));
   wr(body_direction, body, rd(flight_direction, second));
-  charge(cost::move_w_md * 2 + cost::jsr_a);
+  charge(cost::move_w_dd * 2 + cost::jsr_a);
   run_motion_script(slot, body);
   wr(flight_direction, second, rd(body_direction, body));
   wr(body_direction, body, rd(facing_store, second));
-  charge(cost::move_w_md * 2);
+  charge(cost::move_w_dd * 2);
 }
 
 // Out of view after having been seen (slot word +48 not 0): true, the object
@@ -80,7 +80,7 @@ void enemy_update_1cb68(u32 slot, u32 body) {
     award_kill_points(hits, 0x70);
     // The blast drifts along the flight direction.
     wr(body_direction, body, rd(flight_direction, entry_at(body, 1)));
-    charge(cost::move_w_md);
+    charge(cost::move_w_dd);
     blast_sound<V>(0x6233);
     blast_object<V>(slot, body, 0);
     return;

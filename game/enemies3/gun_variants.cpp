@@ -67,7 +67,7 @@ void fly_homing_every_5(u32 slot, u32 body) {
 // The course for the frame: entry 1's direction = entry 0's.
 void copy_course(u32 body) {
   wr(body_direction, entry_at(body, 1), rd(body_direction, body));
-  charge(cost::move_w_md);
+  charge(cost::move_w_dd);
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ bool homing_turn_due(u32 slot, Field<u16> time, u32 countdown_record, Field<u8> 
   wr(time, slot, static_cast<u16>(left - 1));
   const u8 c = rd(countdown, countdown_record);
   wr(countdown, countdown_record, static_cast<u8>(c - 1));
-  charge(cost::addq_w_a * 2 + cost::bcc_taken);
+  charge(cost::addq_w_d * 2 + cost::bcc_taken);
   if (c != 0) return false;
   wr(countdown, countdown_record, reload);
   charge(cost::move_w_md);
@@ -107,11 +107,11 @@ template <int V>
 void enemy_update_1b17a(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   const u8 previous_direction = rd(body_direction, body);
-  charge(cost::move_w_mr);
+  charge(cost::move_w_dr);
   move(body);
   // A step every 3 frames; one that leaves a main direction pauses 33 frames.
   if (homing_turn<V>(slot, body, slot, slot_turn_countdown, 2)) {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_dr + cost::bcc_taken);
     if ((rd(body_direction, body) & 7) == 0) {
       wr(slot_turn_countdown, slot, u8{32});
       charge(cost::move_w_md);
@@ -131,7 +131,7 @@ void enemy_update_1b47a(u32 slot, u32 body) {
     charge(cost::bcc_taken + cost::move_w_md);
   }
   // The fire countdown held from running out.
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(fire_timer, body) != fire_never) {
     wr(fire_timer, body, u8{0xFF});
     charge(cost::move_w_md);

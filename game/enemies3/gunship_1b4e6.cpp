@@ -37,7 +37,7 @@ bool even_frame() {
 // An aimed bullet of pattern 0 from the body's position, no parent.
 template <int V>
 void shot(u32 slot, u32 body, u8 direction) {
-  charge(cost::moveq + cost::move_l_mr + cost::moveq + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_dr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, body), 0, 0, slot);
 }
 
@@ -94,19 +94,19 @@ template <int V>
 void enemy_1b4e6_phase_fire(u32 slot, u32 body) {
   const u8 t = rd(slot_fire_timer, slot);
   wr(slot_fire_timer, slot, static_cast<u8>(t - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t == 0) {
     wr(slot_fire_timer, slot, u8{0});
     wr(body_direction, body, direction_to_ship<V>(slot, body));
     charge(cost::clr_w_d + cost::move_w_rd);
     if (may_fire_in_zone(slot, body)) {
       wr(slot_fire_timer, slot, rd(slot_fire_reload, slot));
-      charge(cost::move_w_md);
+      charge(cost::move_w_dd);
       shot<V>(slot, body, rd(body_direction, body));
     }
     const u16 left = rd(shots_left, slot);
     wr(shots_left, slot, static_cast<u16>(left - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) gunship_hover_ends(slot, body);
   }
   enemy_1b4e6_draw<V>(slot, body);
@@ -125,7 +125,7 @@ template <int V>
 void enemy_1b4e6_phase_leave(u32 slot, u32 body) {
   if (even_frame()) {
     wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   charge(cost::jsr_a);
   move_record_by_heading(body);

@@ -61,7 +61,7 @@ void enemy_init_1ccde(u32 slot, u32 body) {
   wr(body_x, body, rd(start_x, slot));
   wr(body_y, body, rd(start_y, slot));
   wr(body_direction, body, rd(launch_direction, slot));
-  charge(cost::move_w_md * 3);
+  charge(cost::move_w_dd * 3);
   start_scripted(slot, 0x0658);  // 1,624 frames of homing
   // The words of the gun enemy 0x18590's phases, which this type does not
   // read: +22 1 plus the ship's height steps, +24 and +50 0, +54 (the

@@ -61,19 +61,19 @@ bool launching(u32 slot, u32 body) {
   if (count_was_zero(slot, launch_divider)) {
     wr(launch_divider, slot, u8{4});
     wr(launch_steps, slot, static_cast<u8>(rd(launch_steps, slot) - 1));
-    charge(cost::move_w_md + cost::addq_w_a);
+    charge(cost::move_w_md + cost::addq_w_d);
   }
   const u8 steps = rd(launch_steps, slot);
   const u16 code = program_tables<V>().rom_01C3F0.word(steps);  // a code word by the launch steps left
   // the attribute, the code by the steps left, x and y less 16 pixels, the size
-  charge(cost::move_w_ri + cost::lea_a + cost::move_w_mr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_mr * 2 +
-         cost::alu_w_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::lea_a + cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_dr * 2 +
+         cost::alu_w_mr * 2 + cost::move_w_mr + cost::jsr_a);
   queue_draw_words_b(0x2630, code, static_cast<u16>(rd(body_x, body) - 0x400),
                      static_cast<u16>(rd(body_y, body) - 0x400), 0x0202);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (steps == 0) {
     wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x2C0));  // 11 pixels ahead
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
   }
   return true;
 }
@@ -89,17 +89,17 @@ void draw_puffs(u32 slot, u32 puff) {
       wr(delay, puff, u16{0});
       const u16 f = static_cast<u16>(rd(frame, puff) + 1);
       wr(frame, puff, f);
-      charge(cost::clr_w_d + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+      charge(cost::clr_w_d + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
       if (f == 6) {
         wr(frame, puff, u16{0});
         wr(place, slot, rd(last_trail_point, slot));
-        charge(cost::clr_w_d + cost::move_l_ma);
+        charge(cost::clr_w_d + cost::move_l_dd);
       }
     }
     wr(body_position, puff, rd(place, slot));
     wr(body_sprite_code, puff, static_cast<u16>(0x6E83 + rd(frame, puff)));
     // the place long; the frame plus the base
-    charge(cost::move_l_ma + cost::move_w_mr + cost::alu_w_ri + cost::move_w_rd + cost::jsr_a);
+    charge(cost::move_l_dd + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::jsr_a);
     queue_draw_entry_b(puff);
   }
 }
@@ -109,13 +109,13 @@ void draw_flame(u32 slot) {
   if (count_was_zero(slot, flame_divider)) {
     wr(flame_divider, slot, u8{0});
     wr(flame_frame, slot, static_cast<u8>((rd(flame_frame, slot) + 1) & 3));
-    charge(cost::clr_w_d + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::clr_w_d + cost::addq_w_d + cost::alu_w_md + cost::bcc_taken);
   }
   const u16 code = static_cast<u16>(0x6E80 + rd(flame_frame, slot));
-  charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken);
+  charge(cost::move_w_mr + cost::alu_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (code == 0x6E83) return;
   // the attribute, x and y less 8 pixels, the size
-  charge(cost::move_w_ri + cost::move_w_mr * 2 + cost::alu_w_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::move_w_mr + cost::jsr_a);
   queue_draw_words_b(0x3C30, code, static_cast<u16>(rd(trail_x, slot) - 0x200),
                      static_cast<u16>(rd(trail_y, slot) - 0x200), 0x0101);
 }
@@ -137,7 +137,7 @@ void enemy_init_1c268(u32 slot, u32 body) {
   wr(body_direction, body, rd(launch_direction, slot));
   wr(homing_left, slot, u16{224});
   wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + rd(rank_effective)));
-  charge(cost::move_w_md * 2 + cost::move_w_ar + cost::alu_w_ra);
+  charge(cost::move_w_dd + cost::move_w_md + cost::move_w_ar + cost::alu_w_rd);
   // The trail points and the puffs' places, five longs from the trail point on.
   for (u32 k = 0; k < 5; k++) {
     const Field<u32> point{trail_point.offset + 4 * k};
@@ -153,7 +153,7 @@ void enemy_init_1c268(u32 slot, u32 body) {
   wr(launch_word, slot, u16{0x0403});
   charge(cost::moveq + cost::move_w_rd * 4 + cost::move_w_md);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x200));
-  charge(cost::alu_w_ra + cost::rts);
+  charge(cost::alu_w_md + cost::rts);
 }
 KV_US(enemy_init_1c268);
 KV_JP(enemy_init_1c268);
@@ -170,20 +170,20 @@ void enemy_update_1c31c(u32 slot, u32 body) {
     aim_part_1c31c<V>(slot, body);
   }
   wr(last_trail_point, slot, rd(trail_point, slot));
-  charge(cost::move_l_md + cost::jsr_a);
+  charge(cost::move_l_dd + cost::jsr_a);
   move_record_by_heading(body);
   wr(trail_point, slot, rd(body_position, body));
-  charge(cost::move_l_md);
+  charge(cost::move_l_dd);
   draw_puffs(slot, entry_at(body, 1));
   const u8 half = rd(body_direction, body) >> 1;
   // 32 (x, y) word pairs by the halved direction: x from rom_01C4F2, y from rom_01C4F4
   wr(trail_x, slot, static_cast<u16>(rd(trail_x, slot) + program_tables<V>().rom_01C4F2.word(2u * half)));
   wr(trail_y, slot, static_cast<u16>(rd(trail_y, slot) + program_tables<V>().rom_01C4F4.word(2u * half)));
   // the direction halved into a long index (lsr #1, lsl #2); the two words added
-  charge(cost::move_w_mr + cost::shift_w_by(1) + cost::shift_w_by(2) + cost::lea_a + cost::move_w_ir * 2 + cost::alu_w_ra * 2);
+  charge(cost::move_w_dr + cost::shift_w_by(1) + cost::shift_w_by(2) + cost::lea_a + cost::move_w_xr * 2 + cost::alu_w_rd * 2);
   draw_flame(slot);
   wr(body_sprite_code, body, static_cast<u16>(0x6E49 + half));
-  charge(cost::alu_w_ri + cost::move_w_rd + cost::jsr_a);
+  charge(cost::alu_w_mr + cost::move_w_rd + cost::jsr_a);
   queue_draw_entry_b(body);
 }
 KV_US(enemy_update_1c31c);

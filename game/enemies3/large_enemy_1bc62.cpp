@@ -43,10 +43,10 @@ void set_up_exhaust(u32 entry, u16 y_offset) {
 template <int V>
 bool out_of_view(u32 body) {
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - view_y));
-  charge(cost::alu_w_ra + cost::jsr_a);
+  charge(cost::alu_w_md + cost::jsr_a);
   const bool out = is_off_screen_scrolled_tall(body).c;
   if (V == version_us || !out) wr(body_y, body, static_cast<u16>(rd(body_y, body) + view_y));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::bcc_taken);
   return out;
 }
 
@@ -56,7 +56,7 @@ template <int V>
 u8 hull_hits(u32 body) {
   const u32 rear = entry_at(body, 1);
   const u8 hits = (rd(body_flags_high, body) | rd(body_flags_high, rear)) & hit_bits_mask;
-  charge(cost::move_w_ir + cost::alu_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::alu_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal_colour);
     wr(body_attributes_high, rear, normal_colour);
@@ -68,7 +68,8 @@ u8 hull_hits(u32 body) {
   for (const u32 e : {body, rear}) {
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
     wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ hit_flash));
-    charge(cost::alu_w_ri * 2);
+    // andi.b to the flags byte (a0), eori.b to the colour byte 2(a0)
+    charge(cost::alu_w_mi + cost::alu_w_md);
   }
   return hits;
 }
@@ -89,7 +90,7 @@ void kill_1bc62(u32 slot, u32 body, u8 hits) {
   wr(body_attributes_high, body, normal_colour);
   wr(body_attributes_high, rear, normal_colour);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - 0x400));
-  charge(cost::move_w_md * 2 + cost::alu_w_ra + cost::jsr_a);
+  charge(cost::move_w_md * 2 + cost::alu_w_md + cost::jsr_a);
   spawn_debris_burst<V>(body);
   static constexpr BlastObject blasts[] = {{0x18000908, 0x0609, 0xFFFFFD00}, {0x18000905, 0x0A03, 0xFFFFEF00}};
   spawn_blast_objects(body, blasts, 2);
@@ -117,7 +118,7 @@ void volley(u32 slot, u32 body, u16 index) {
     const u16 direction = base < 32 ? static_cast<u16>(base + index) : static_cast<u16>(base - index);
     const u32 start = rd(body_position, body) + rom_read32(gun);
     // the position, the offset, the direction and its fan, the pattern; dbra
-    charge(cost::move_l_mr + cost::move_l_ir + cost::alu_l_rr + cost::move_w_ir + cost::alu_w_ri +
+    charge(cost::move_l_dr + cost::move_l_ir + cost::alu_l_rr + cost::move_w_ir + cost::alu_w_mr +
            cost::bcc_taken + cost::alu_w_rr + cost::moveq * 2 + cost::jsr_a + cost::dbra(k, 4));
     spawn_enemy_bullet<V>(3, static_cast<u8>(direction), start, 0, 0, slot);
   }
@@ -130,7 +131,7 @@ template <int V>
 void fire(u32 slot, u32 body) {
   const u8 t = rd(fire_timer, body);
   wr(fire_timer, body, static_cast<u8>(t - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return;
   wr(fire_timer, body, u8{0});
   charge(cost::clr_w_d);
@@ -138,7 +139,7 @@ void fire(u32 slot, u32 body) {
   reload_fire_timer(body);
   u16 index = static_cast<u16>(rd(shot_index, slot) + 1);
   wr(shot_index, slot, index);
-  charge(cost::addq_w_a + cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   if (index == rd(burst_length, slot)) {
     wr(burst_length, slot, static_cast<u16>(rd(burst_length, slot) + 2));
     index = 0;
@@ -146,14 +147,14 @@ void fire(u32 slot, u32 body) {
     wr(fire_timer, body, u8{5});
     const u16 parity = static_cast<u16>(rd(burst_parity, slot) - 1);
     wr(burst_parity, slot, parity);
-    charge(cost::addq_w_a + cost::clr_w_d + cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::clr_w_d + cost::move_w_md + cost::addq_w_d + cost::bcc_taken);
     if (parity == 0) {
       wr(fire_timer, body, u8{16});
       wr(burst_parity, slot, u16{2});
       charge(cost::move_w_md * 2);
     }
   }
-  charge(cost::move_w_mr + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::bcc_taken + cost::alu_w_mr + cost::bcc_taken);
   if (index == 0 || index == 3) return;
   volley<V>(slot, body, index);
 }
@@ -164,15 +165,15 @@ void exhaust(u32 slot, u32 body) {
   const u16 phase = rd(exhaust_phase, slot);
   const u16 next = phase == 0 ? u16{2} : static_cast<u16>(phase - 1);
   wr(exhaust_phase, slot, next);
-  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md);
+  charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md);
   const u16 code = rom_read16(rom_address<V>(exhaust_codes) + 2u * next);
   for (const u32 k : {2u, 3u}) {
     const u32 e = entry_at(body, k);
     wr(body_position, e, rd(body_position, body));
     wr(body_sprite_code, e, code);
-    charge(cost::move_l_md + cost::move_w_rd);
+    charge(cost::move_l_dd + cost::move_w_rd);
   }
-  charge(cost::lea_a + cost::move_w_mr + cost::alu_w_rr);
+  charge(cost::lea_a + cost::move_w_dr + cost::alu_w_rr);
 }
 
 }  // namespace
@@ -213,7 +214,7 @@ void enemy_update_1bc62(u32 slot, u32 body) {
   const u32 rear = entry_at(body, 1);
   wr(body_position, rear, rd(body_position, body));
   wr(body_y, rear, static_cast<u16>(rd(body_y, rear) - rear_hull_y));
-  charge(cost::move_l_md + cost::alu_w_ra + cost::jsr_a);
+  charge(cost::move_l_dd + cost::alu_w_md + cost::jsr_a);
   queue_draw_entry_b(rear);
 }
 KV_US(enemy_update_1bc62);

@@ -63,7 +63,8 @@ void colour_parts(u32 body, u8 flash) {
     const u32 e = entry_at(body, k);
     const u8 colour = flash != 0 ? static_cast<u8>(rd(body_attributes_high, e) ^ flash) : normal_colour;
     wr(body_attributes_high, e, colour);
-    charge(cost::alu_w_ri);
+    // eori.b of the flash, or move.b of the normal colour, to 2(a0)
+    charge(flash != 0 ? cost::alu_w_md : cost::move_w_md);
   }
 }
 
@@ -96,16 +97,16 @@ void step_tracks(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken * 2);
   if (step < 0) {
     index = static_cast<u16>(index + 2 == 6 ? 0 : index + 2);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   } else if (step > 0) {
     index = static_cast<u16>(index < 2 ? 4 : index - 2);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
   }
   wr(track_index, slot, index);
   const u16 code = rom_read16(rom_address<V>(track_codes) + index);
   wr(body_sprite_code, entry_at(body, 3), code);
   wr(body_sprite_code, entry_at(body, 4), code);
-  charge(cost::move_w_dr + cost::move_w_rd * 2);
+  charge(cost::move_w_xr + cost::move_w_rd * 2);
 }
 
 // The launcher: its wait, five slide steps 4 frames apart, then crosses of
@@ -116,15 +117,16 @@ void run_launcher(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(launcher_wait, slot) != 0) {
     wr(launcher_wait, slot, static_cast<u16>(rd(launcher_wait, slot) - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
     return;
   }
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(slide_steps, slot) != 5) {
     wr(slide_steps, slot, static_cast<u8>(rd(slide_steps, slot) + 1));
     wr(slide_x, slot, static_cast<u16>(rd(slide_x, slot) + 0x40));
     wr(slide_y, slot, static_cast<u16>(rd(slide_y, slot) + 0xC0));
-    charge(cost::addq_w_a * 3);
+    // addq.b of the step, addi.w to the x and y words
+    charge(cost::addq_w_d + cost::alu_w_md * 2);
     set_word(launcher_wait, slot, 3);
     return;
   }
@@ -137,11 +139,11 @@ void run_launcher(u32 slot, u32 body) {
     charge(cost::clr_w_d + cost::move_w_md);
   }
   const u8 c = static_cast<u8>(rd(frame_count) & 3);
-  charge(cost::move_w_ar + cost::alu_w_ri);
+  charge(cost::move_w_ar + cost::alu_w_mr);
   for (u32 i = 0; i < 4; i++) {
     const u32 at = rd(body_position, launcher) + program_tables<V>().rom_019F58.lng(i);
     // the pattern, the direction, the position long plus the muzzle; jsr; the next quarter
-    charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a + cost::alu_w_ri);
+    charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_l_rr + cost::jsr_a + cost::alu_w_mr);
     spawn_enemy_bullet<V>(0, static_cast<u8>(c + 16 * i), at, 0, 0, slot);
   }
 }
@@ -155,7 +157,7 @@ void turret_falls_19a64(u32 slot, u32 body, u8 hits) {
   award_kill_points(hits, 0x60);
   blast_sound<V>(0x6256);
   wr(body_health, body, rd(second_health, slot));
-  charge(cost::move_w_dr);
+  charge(cost::move_w_dd);
   const u32 turret = entry_at(body, turret_entry);
   set_word(body_scroll_step_offset, turret, 0);
   charge(cost::moveq + cost::jsr_a);
@@ -175,12 +177,12 @@ void tank_falls(u32 slot, u32 body, u8 hits) {
   award_kill_points(hits, 0x1500);
   leave_wreck<V>(body, GroundWreck{0x3110, 0x7308, 0x0707, 0xF200, 0xF200}, 4);
   const u32 kept = rd(body_position, body);
-  charge(cost::move_l_mr);
+  charge(cost::move_l_dr);
   for (const auto& offset : remains_offsets) {
     wr(body_x, body, static_cast<u16>(rd(body_x, body) + offset[0]));
     wr(body_y, body, static_cast<u16>(rd(body_y, body) + offset[1]));
-    // two adds to the position; the kind; jsr; the position back
-    charge(cost::alu_w_ri * 2 + cost::moveq + cost::jsr_a + cost::move_l_rd);
+    // two addi.w to the position; the kind; jsr; the position back
+    charge(cost::alu_w_md * 2 + cost::moveq + cost::jsr_a + cost::move_l_rd);
     alloc_pool30<V>(1, body, 0, 0, 0);
     wr(body_position, body, kept);
   }
@@ -235,7 +237,7 @@ void turret_19a64_aim_fire(u32 slot, u32 turret, u16 code_base, u32 muzzles) {
     const u32 row = muzzles + 2u * aim.sector;
     for (u32 k = 0; k < 2; k++) {
       // the pattern, the sector, the position long plus the muzzle; jsr
-      charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+      charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_l_rr + cost::jsr_a);
       spawn_enemy_bullet<V>(7, aim.sector, rd(body_position, turret) + rom_read32(row + 4 * k), 0, 0, slot);
     }
   }
@@ -288,12 +290,12 @@ void enemy_update_19a64(u32 slot, u32 body) {
   charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
 
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + view_shift));
-  charge(cost::alu_w_ri + cost::jsr_a);
+  charge(cost::alu_w_md + cost::jsr_a);
   const Flags out = is_off_screen_scrolled_tall(body);
   // The US test puts the x back before it looks at the answer; the Japanese
   // one after it, so that an object ended here leaves the x 0x920 further on.
   if constexpr (V == version_us) wr(body_x, body, static_cast<u16>(rd(body_x, body) - view_shift));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   if (out_once_seen(out, seen_flag, slot)) {
     charge(cost::jmp_a);
     end_object(slot);
@@ -302,13 +304,13 @@ void enemy_update_19a64(u32 slot, u32 body) {
   if constexpr (V == version_jp) wr(body_x, body, static_cast<u16>(rd(body_x, body) - view_shift));
 
   const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
-  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   bool rest = hits == 0;
   if (hits != 0) {
     charge(cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_mi);
     colour_parts(body, hit_flash);
     if (shot_down(body)) {
       if (blasting(entry_at(body, turret_entry))) return tank_falls<V>(slot, body, hits);

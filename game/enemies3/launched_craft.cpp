@@ -95,11 +95,11 @@ void steer(u32 slot, u32 body) {
   }
   const u8 speed = rd(body_speed, body);
   if (in_loop2()) return turn_part_1c91e<V>(slot, body);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (speed < 16) return turn_part_1c91e<V>(slot, body);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(speeding_up, slot) == 0) return aim_part_1c91e<V>(slot, body);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (speed < 32) return aim_part_1c91e<V>(slot, body);
 }
 
@@ -110,16 +110,16 @@ void change_speed(u32 slot, u32 body) {
   if (rd(speeding_up, slot) == 0) {
     speed = static_cast<u8>(speed - 1);
     wr(body_speed, body, speed);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     if (speed != 5) return;
     wr(speeding_up, slot, u8{1});
     charge(cost::move_w_md);
   }
   speed = static_cast<u8>(speed + 1);
-  charge(cost::addq_w_a + cost::btst_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) {
     speed = static_cast<u8>(speed + 1);
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   wr(body_speed, body, speed);
 }
@@ -141,8 +141,8 @@ void renew_sprite(u32 slot, u32 body) {
   wr(body_sprite_code, body, code);
   // the divider; bclr; the sector (addq, lsr #1, andi); the range test and bset;
   // the code word; bchg and the 4
-  charge(cost::move_w_md + cost::bset_d + cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(1) + cost::alu_w_mr +
-         cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::bset_d + cost::move_w_ir + cost::bset_d +
+  charge(cost::move_w_md + cost::bset_d + cost::move_w_dr + cost::addq_w_r + cost::shift_w_by(1) + cost::alu_w_mr +
+         cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::bset_d + cost::move_w_xr + cost::bset_d +
          cost::bcc_taken + cost::addq_w_r + cost::move_w_rd);
 }
 
@@ -156,7 +156,7 @@ void kill_bullets(u32 slot, u32 body) {
   for (const u16 step : steps) {
     d1 = static_cast<u16>(d1 + step);
     // the step on d1; the pattern, the position, no parent
-    charge(cost::alu_w_ri + cost::moveq + cost::move_l_mr + cost::moveq + cost::jsr_a);
+    charge(cost::alu_w_mr + cost::moveq + cost::move_l_dr + cost::moveq + cost::jsr_a);
     spawn_enemy_bullet<V>(20, static_cast<u8>(d1), position, 0, 0, slot);
   }
 }
@@ -231,7 +231,7 @@ void enemy_update_1c91e(u32 slot, u32 body) {
     wr(hold, body, static_cast<u16>(held - 1));
     wr(body_health, body, hold_health);
     wr(body_attributes_high, body, normal_colour);
-    charge(cost::addq_w_a + cost::move_w_md * 2);
+    charge(cost::addq_w_d + cost::move_w_md * 2);
   } else {
     const u8 hits = hit_test<V>(body, HitAward::none, hit_flash, normal_colour);
     if (hits != 0 && shot_down(body)) {

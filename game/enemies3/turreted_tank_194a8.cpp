@@ -49,7 +49,7 @@ template <int V>
 void aim_turret(u32 slot, u32 body, u32& d1) {
   const u16 mask = rd(stage) == 0 ? 3 : 1;
   // move.w frame_count; addq; tst stage; andi; bne
-  charge(cost::move_w_ar + cost::addq_w_r + cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::addq_w_r + cost::tst_w_a + cost::bcc_taken + cost::alu_w_mr + cost::bcc_taken);
   if (((rd(frame_count) + 1) & mask) != 0) return;
   const TurretTurn turn = turn_turret_from_body<V>(slot, body, turret_of(body));
   // The Japanese turret keeps the aim's direction in its byte +28.
@@ -69,7 +69,7 @@ struct PositionTest {
 PositionTest position_test(u32 body, u8 type) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_direction, body) == 0) return {true, fire_zone_word(body)};
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::jsr_a + cost::bcc_taken);
+  charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::jsr_a + cost::bcc_taken);
   if (tests_exact_view(type)) return {!is_off_screen_exact(body).c, fire_zone_word(body)};
   const FireZone zone = is_outside_fire_zone(body);
   return {!zone.flags.c, zone.word};
@@ -87,7 +87,7 @@ void fire_spread(u32 slot, u32 turret, u8 r) {
     const u8 direction = static_cast<u8>((i & 1) == 0 ? r + 1 : r - 1);
     const u32 at = rd(body_position, turret) + program_tables<V>().rom_019806.lng(row + i);
     // the pattern, the direction, the position long plus the muzzle; jsr
-    charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+    charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_l_rr + cost::jsr_a);
     spawn_enemy_bullet<V>(0, direction, at, 0, 0, slot);
     if (i == 1 || i == 3) change_bullet_rank(-4);
   }
@@ -97,7 +97,7 @@ void fire_spread(u32 slot, u32 turret, u8 r) {
 template <int V>
 void fire_turret(u32 slot, u32 body, u32 d1) {
   const u32 turret = turret_of(body);
-  charge(cost::btst_i + cost::bcc_taken + cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken + cost::cmpi_w_a + cost::bcc_taken);
   if ((rd(body_flags, body) & body_hittable) == 0 || rd(stage) == 1) return;
   if (!shot_due(turret, turret_timer)) return;
   // The Japanese fire test writes its comparison value into byte +28.
@@ -106,23 +106,23 @@ void fire_turret(u32 slot, u32 body, u32 d1) {
     charge(cost::move_w_md);
   }
   const u8 r = sector_of(turret);
-  charge(cost::addq_w_r + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::addq_w_r + cost::alu_w_mr + cost::alu_w_rr + cost::bcc_taken);
   if (gun_sector(static_cast<u8>(d1)) != r) return;
   const u8 type = rd(object_type, slot);
   const PositionTest position = position_test(body, type);
   if (!position.passed) return;
   if (target_too_near(slot, body, position.zone_word)) return;
   reload_fire_timer(turret, turret_timer, turret_interval);
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (shows_spread(type)) return fire_spread<V>(slot, turret, r);
   const u32 at = rd(body_position, turret) + program_tables<V>().rom_0197C6.lng(r >> 2);
-  charge(cost::moveq * 2 + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_dr + cost::alu_l_rr + cost::jsr_a);
   spawn_enemy_bullet<V>(0, r, at, 0, 0, slot);
 }
 
 void draw(u32 slot, u32 body) {
   u16 code = static_cast<u16>(hull_code_base + 2 * sector_of(body));
-  charge(cost::alu_w_rr + cost::alu_w_ri);
+  charge(cost::alu_w_rr + cost::alu_w_mr);
   if (moved_this_frame(slot)) {
     charge(cost::btst_a + cost::bcc_taken);
     if ((rd(frame_count) & 0x04) == 0) {
@@ -138,7 +138,7 @@ void draw(u32 slot, u32 body) {
   const u32 turret = turret_of(body);
   if (!turret_stands(turret)) return;
   wr(body_sprite_code, turret, static_cast<u16>(rd(base_code, turret) + sector_of(turret)));
-  charge(cost::move_w_mr + cost::alu_w_rr + cost::move_w_rd + cost::jsr_a);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::jsr_a);
   emit_sprite(turret);
 }
 
@@ -147,10 +147,10 @@ template <int V>
 void hull_falls(u32 slot, u32 body, u8 hits) {
   award_kill_points(hits, 0x270);
   const u8 type = rd(object_type, slot);
-  charge(cost::alu_w_ar * 3 + cost::bcc_taken * 3);
+  charge(cost::alu_w_mr * 3 + cost::bcc_taken * 3);
   if (type != 0x93) leave_wreck<V>(body, GroundWreck{}, type == 0x94 || type == 0x97 ? 7 : 0);
   wr(body_attributes_low, body, static_cast<u8>((rd(body_attributes_low, body) & 0x0F) + 0x20));
-  charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::move_w_rd + cost::jsr_a);
+  charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::move_w_rd + cost::jsr_a);
   stop_and_blast_small<V>(body, slot);
 }
 
@@ -164,7 +164,7 @@ void enemy_init_19434(u32 slot, u32 body) {
   lower_by(body, 1, turret_interval, rd(rank_effective));
   charge(cost::move_w_ar);
   set_word(seen_word, slot, 0);
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(stage) >= 3) {
     wr(turret_timer, turret_of(body), u8{0});
     charge(cost::clr_w_d);
@@ -182,7 +182,7 @@ void enemy_update_194a8(u32 slot, u32 body) {
   move_keeping_step(slot, body);
   if (!blasting(turret)) {
     wr(body_position, turret, rd(body_position, body) + turret_offset);
-    charge(cost::move_l_md + cost::alu_w_ri);
+    charge(cost::move_l_dd + cost::alu_w_md);
   }
   if (end_once_seen_out_of_view(slot, body, seen_flag, slot)) return;
 
@@ -192,7 +192,7 @@ void enemy_update_194a8(u32 slot, u32 body) {
   if (hits != 0 && shot_down(body)) {
     if (!turret_stands(turret)) return hull_falls<V>(slot, body, hits);
     wr(body_attributes_low, turret, static_cast<u8>((rd(body_attributes_low, turret) & 0x0F) + 0x20));
-    charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::move_w_rd);
+    charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::move_w_rd);
     turret_falls<V>(slot, body, turret, hits, 0x01800000);
     turreted_normal_colours(body, turret);
   }

@@ -35,8 +35,8 @@ constexpr Field<u16> request_copy{48};
 void set_flip(u32 body, bool on) {
   const u8 low = static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip);
   wr(body_attributes_low, body, on ? static_cast<u8>(low | attribute_vertical_flip) : low);
-  charge(cost::alu_w_ri);  // bclr
-  if (on) charge(cost::alu_w_ri);  // bset
+  charge(cost::bset_d);  // bclr
+  if (on) charge(cost::bset_d);  // bset
 }
 
 template <int V>
@@ -49,9 +49,9 @@ void move(u32 slot, u32 body) {
     return;
   }
   wr(request_copy, slot, rd(request_word, slot));
-  charge(cost::move_w_md + cost::jsr_a);
+  charge(cost::move_w_dd + cost::jsr_a);
   run_motion_script(slot, body);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(request, slot) == 0xFF) {
     wr(request, slot, u8{0});
     charge(cost::clr_w_d);
@@ -63,10 +63,10 @@ void developers_mode(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(as<u16>(ram_editor_on)) == 0) return;
   const u8 stick = rd(low_byte(p2_inputs)) & 0x0F;
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if (stick != 0) {
     wr(body_direction, body, program_tables<V>().rom_01C65A.byte(stick));  // a direction by the stick bits
-    charge(cost::lea_a + cost::move_w_md + cost::jsr_a);
+    charge(cost::lea_a + cost::move_w_xd + cost::jsr_a);
     move_record_by_heading(body);
   }
   charge(cost::btst_a + cost::bcc_taken);
@@ -74,9 +74,9 @@ void developers_mode(u32 slot, u32 body) {
     u8 r = static_cast<u8>(rd(request, slot) + 1);
     if (r == 15) r = 0;
     wr(request, slot, r);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken + cost::clr_w_d);
+    charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken + cost::clr_w_d);
   }
-  charge(cost::moveq + cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::moveq + cost::move_w_dr * 2 + cost::jsr_a);
   const BackgroundCell cell = read_background_cell<V>(0, rd(body_x, body), rd(body_y, body));
   charge(cost::move_l_ri + cost::jsr_a);
   print_hex_long<V>(cell_text, cell.cell);
@@ -90,50 +90,50 @@ void bomb_pose(u32 slot, u32 body) {
   wr(delay_left, slot, u8{0});
   wr(anim_step, slot, u8{3});
   // the direction, addq, lsr #4, andi; the table's word; the two bytes
-  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(4) + cost::alu_w_mr + cost::lea_a + cost::move_w_md +
+  charge(cost::move_w_dr + cost::addq_w_r + cost::shift_w_by(4) + cost::alu_w_mr + cost::lea_a + cost::move_w_xd +
          cost::clr_w_d + cost::move_w_md);
 }
 
 template <int V>
 void animate(u32 slot, u32 body) {
   const u8 current = rd(animation, slot);
-  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   if (current != rd(request, slot) && current < 6) {
     wr(animation, slot, rd(request, slot));
     wr(anim_step, slot, u8{0});
     wr(delay_left, slot, u8{0});
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::move_w_md + cost::clr_w_d * 2);
+    charge(cost::alu_w_mr + cost::bcc_taken + cost::move_w_dd + cost::clr_w_d * 2);
   }
   const u8 left = rd(delay_left, slot);
   wr(delay_left, slot, static_cast<u8>(left - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   const u8 n = rd(animation, slot);
   u8 s = rd(anim_step, slot);
-  charge(cost::move_w_mr * 2 + cost::bcc_taken);
+  charge(cost::move_w_dr * 2 + cost::bcc_taken);
   if (n == 0) {
     const u8 eighth = static_cast<u8>(((rd(body_direction, body) + 4) >> 2) & 14);
     set_flip(body, eighth == 2 || eighth == 4 || eighth == 6);
     // a code by the direction's eighth; eighth is its byte offset (0, 2 ... 14)
     u16 code = program_tables<V>().rom_01C774.word(eighth >> 1);
-    charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(2) + cost::alu_w_mr + cost::alu_w_ri * 3 +
-           cost::lea_a + cost::move_w_ir + cost::btst_d + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::addq_w_r + cost::shift_w_by(2) + cost::alu_w_mr + cost::alu_w_mr * 3 +
+           cost::lea_a + cost::move_w_xr + cost::btst_d + cost::bcc_taken);
     if ((rd(object_run_flags, slot) & object_motion_holding) != 0) s = 0;
     code = static_cast<u16>(code + s);
     s = static_cast<u8>((s + 1) & 3);
     wr(body_sprite_code, body, code);
-    charge(cost::alu_w_rr + cost::addq_w_r + cost::alu_w_ri + cost::move_w_rd);
+    charge(cost::alu_w_rr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_rd);
   } else if (n < 6) {
     wr(body_sprite_code, body, static_cast<u16>(rom_read16(rom_address<V>(looping_codes) + 2u * n) + s));
     s = static_cast<u8>((s + 1) & 3);
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::lea_a + cost::move_w_ir + cost::alu_w_rr + cost::addq_w_r +
-           cost::alu_w_ri + cost::move_w_rd);
+    charge(cost::alu_w_mr + cost::bcc_taken + cost::lea_a + cost::move_w_xr + cost::alu_w_rr + cost::addq_w_r +
+           cost::alu_w_mr + cost::move_w_rd);
   } else {
     const u32 table = s < 4 ? one_shot_codes : one_shot_late_codes;
     const u8 part = s < 4 ? s : static_cast<u8>(s - 4);
     wr(body_sprite_code, body, static_cast<u16>(rom_read16(rom_address<V>(table) + 2u * n) + part));
     s = static_cast<u8>(s + 1);
-    charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::lea_a + cost::move_w_ir + cost::alu_w_rr +
+    charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::lea_a + cost::move_w_xr + cost::alu_w_rr +
            cost::addq_w_r + cost::move_w_rd);
     if (s == 8) {
       s = 0;
@@ -147,7 +147,7 @@ void animate(u32 slot, u32 body) {
   const u32 delays = program_tables<V>().rom_01C826.lng(rd(animation, slot));
   wr(delay_left, slot, mem_read8(delays + s));
   // the step back; the animation's delay list and its byte
-  charge(cost::move_w_rd + cost::lea_a + cost::move_w_mr + cost::shift_w_by(2) + cost::move_l_mr + cost::move_w_ir +
+  charge(cost::move_w_rd + cost::lea_a + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr + cost::move_w_xr +
          cost::move_w_rd);
 }
 

@@ -79,9 +79,9 @@ void cross_volley(u32 slot, u32 gun) {
     charge(cost::addq_w_r);
   }
   const u32 start = rd(body_position, gun) + 0x00400000;
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq);
+  charge(cost::move_l_dr + cost::alu_l_rr + cost::moveq);
   for (u32 i = 0; i < 4; i++) {
-    charge(cost::moveq + cost::jsr_a + cost::alu_w_ri + cost::dbra(i, 4));
+    charge(cost::moveq + cost::jsr_a + cost::alu_w_mr + cost::dbra(i, 4));
     spawn_enemy_bullet<V>(1, d, start, 0, 0, slot);
     d = static_cast<u8>(d + 16);
   }
@@ -110,7 +110,7 @@ void row_animation(u32 slot, u32 body) {
   if (count_was_zero(slot, toggle_timer)) {
     wr(toggle_timer, slot, u8{4});
     wr(body_sprite_code, body, static_cast<u16>(rd(body_sprite_code, body) ^ 0x71));
-    charge(cost::move_w_md + cost::alu_w_ri);
+    charge(cost::move_w_md + cost::alu_w_md);
   }
   if (!count_was_zero(slot, tail_timer)) return;
   wr(tail_timer, slot, u8{2});
@@ -118,15 +118,15 @@ void row_animation(u32 slot, u32 body) {
   const u16 p = static_cast<u16>((rd(tail_picture, slot) + (up ? -1 : 1)) & 3);
   wr(tail_picture, slot, p);
   wr(body_sprite_code, entry_at(body, 2), rom_read16(rom_address<V>(tail_codes) + 2u * p));
-  charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::move_w_dr +
-         cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
+  charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::alu_w_md + cost::move_w_dr +
+         cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd);
 }
 
 template <int V>
 void row_volley(u32 slot, u32 body, u8 tick) {
   const u8 a = direction_to_ship<V>(slot, body);
   const u32 start = rd(body_position, body) + 0x03C00000;
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::btst_mr + cost::bcc_taken);
+  charge(cost::move_l_dr + cost::alu_l_rr + cost::moveq + cost::btst_mr + cost::bcc_taken);
   const bool pair = (tick & 1) != 0;
   const i8 pair_turns[] = {1, -1};
   const i8 triple_turns[] = {0, -2, 2};
@@ -160,7 +160,7 @@ void open_or_close_step(u32 slot, u32 body, u16 phase) {
     }
   }
   wr(body_sprite_code, entry_at(body, 1), rom_read16(rom_address<V>(opening_codes) + 2u * rd(open_position, slot)));
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd);
 }
 
 template <int V>
@@ -199,7 +199,7 @@ void enemy_init_1d774(u32 slot, u32 body) {
   place_entry_at(body, 2, 0);
   wr(placed_y_a, slot, rd(body_y, body));
   wr(placed_y_b, slot, rd(body_y, body));
-  charge(cost::move_w_mr + cost::move_w_rd * 2);
+  charge(cost::move_w_dr + cost::move_w_rd * 2);
 }
 KV_US(enemy_init_1d774);
 KV_JP(enemy_init_1d774);
@@ -218,7 +218,7 @@ void enemy_update_1d810(u32 slot, u32 body) {
     if (inside_fire_zone(gun)) cross_volley<V>(slot, gun);
   }
   wr(body_x, gun, static_cast<u16>(rd(body_x, gun) + rd(gun_offset, slot)));
-  charge(cost::move_w_dr + cost::alu_w_ra);
+  charge(cost::move_w_dr + cost::alu_w_rd);
   emit_entries(body, 3);
 }
 KV_US(enemy_update_1d810);

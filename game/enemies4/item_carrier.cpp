@@ -33,25 +33,25 @@ constexpr DamageThresholds carrier_damage{0x2400, 0x1800, 0x0C00};
 void trail(u32 slot, u32 body) {
   const u16 s = static_cast<u16>(rd(second_scroll_step) & 0xFFC0);
   for (const Field<u16> h : history) wr(h, slot, static_cast<u16>(rd(h, slot) - s));
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::alu_w_ra * 3);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::alu_w_rd * 3);
   const u32 e1 = entry_at(body, 1), e2 = entry_at(body, 2), e3 = entry_at(body, 3);
   wr(body_x, e3, rd(history_3, slot));
   const bool swapped = (rd(low_byte(frame_count)) & 2) != 0;
   wr(body_x, e1, rd(swapped ? history_2 : history_1, slot));
   wr(body_x, e2, rd(swapped ? history_1 : history_2, slot));
-  charge(cost::move_w_dp * 3 + cost::btst_a + cost::bcc_taken);
+  charge(cost::move_w_dd * 3 + cost::btst_a + cost::bcc_taken);
   const u16 y = rd(body_y, body);
   const u32 offsets[] = {0x01FFFE00, 0x03FFFE00, 0x05FFFE00};
   for (u32 k = 1; k <= 3; k++) {
     const u32 e = entry_at(body, k);
     wr(body_y, e, y);
     wr(body_position, e, rd(body_position, e) + offsets[k - 1]);
-    charge(cost::move_w_rd + cost::alu_l_rr + cost::move_l_mr + cost::move_l_rd);
+    charge(cost::move_w_rd + cost::alu_l_rr + cost::move_l_dr + cost::move_l_rd);
   }
   wr(history_3, slot, rd(history_2, slot));
   wr(history_2, slot, rd(history_1, slot));
   wr(history_1, slot, rd(body_x, body));
-  charge(cost::move_w_dp * 3);
+  charge(cost::move_w_dd * 3);
 }
 
 template <int V>
@@ -63,11 +63,11 @@ void carrier_kill(u32 slot, u32 body, u8 hits) {
     spawn_item<V>(regs, body);
   }
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - 0x200));
-  charge(cost::alu_w_ra + cost::moveq + cost::jsr_a);
+  charge(cost::alu_w_md + cost::moveq + cost::jsr_a);
   alloc_pool30<V>(6, body, 0, 0, 0);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - 0x200));
   wr(body_y, body, static_cast<u16>(rd(body_y, body) + 0x200));
-  charge(cost::alu_w_ra * 2);
+  charge(cost::alu_w_md * 2);
   leave_wreck<V>(body, {0x2A10, 0x1043, 0x0505, 0xF600, 0xF600});
   rest_colours(body, carrier_flash);
   blast_sound<V>(0xA25C);
@@ -81,7 +81,7 @@ void aimed_shot(u32 slot, u32 body) {
   reload_fire_timer(gun);
   if (!inside_fire_zone(gun)) return;
   const u8 d = direction_to_ship<V>(slot, gun);
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+  charge(cost::move_l_dr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(19, d, rd(body_position, body) - 0x00800200, 0, 0, slot);
 }
 
@@ -104,7 +104,7 @@ void spread(u32 slot, u32 body) {
     const u32 at = table + 6 * i;
     const u16 d = static_cast<u16>(a + rom_read16(at));
     const u32 start = rd(body_position, gun) + rom_read32(at + 2);
-    charge(cost::move_rr + cost::alu_w_ir + cost::move_l_mr + cost::alu_l_rr + cost::moveq +
+    charge(cost::move_rr + cost::alu_w_ir + cost::move_l_dr + cost::alu_l_rr + cost::moveq +
            cost::jsr_a + cost::dbra(i, 8));
     spawn_enemy_bullet<V>(1, static_cast<u8>(d), start, 0, 0, slot);
   }
@@ -125,7 +125,7 @@ void animate_wheel(u32 slot, u32 body) {
     if (code == 32) code = 35;
   }
   wr(body_sprite_code, wheel, code);
-  charge(cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd);
+  charge(cost::addq_w_r + cost::alu_w_mr + cost::bcc_taken + cost::move_w_rd);
 }
 
 void draw_carrier(u32 slot, u32 body) {
@@ -135,12 +135,12 @@ void draw_carrier(u32 slot, u32 body) {
   for (const auto& p : places) {
     wr(body_x, wheel, static_cast<u16>(x0 - p[0]));
     wr(body_y, wheel, static_cast<u16>(y0 + p[1]));
-    charge(cost::move_rr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2 + cost::jsr_a);
+    charge(cost::move_rr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2 + cost::jsr_a);
     emit_sprite(wheel);
   }
   const u32 rear = entry_at(body, 3);
   wr(body_x, rear, static_cast<u16>(rd(body_x, rear) + rd(gun_offset, slot)));
-  charge(cost::move_w_dr + cost::alu_w_ra);
+  charge(cost::move_w_dr + cost::alu_w_rd);
   emit_entries(body, 4);
 }
 
@@ -157,7 +157,7 @@ void large_item_carrier_init_1d1f0(u32 slot, u32 body) {
   for (u32 k = 1; k <= 4; k++) place_entry_at(body, k, 0);
   const u16 x = rd(body_x, body);
   for (const Field<u16> h : history) wr(h, slot, x);
-  charge(cost::move_w_mr + cost::move_w_rd * 3);
+  charge(cost::move_w_dr + cost::move_w_rd * 3);
   charge(cost::move_w_ar);
   lower_by(body, 0, body_byte_31, rd(low_byte(bullet_rank)));
 }

@@ -104,7 +104,8 @@ void part_a_hits(u32 slot, u32 body) {
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   const u32 flashed[] = {body, e1};
   for (const u32 e : flashed) wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ 0x1C));
-  charge(cost::alu_w_ri * 4);
+  // andi.b to both flags bytes (a0), eori.b to both colour bytes 2(a0)
+  charge(cost::alu_w_mi * 2 + cost::alu_w_md * 2);
   collect_sensor_loss(body, side);
   if (!shot_down(body)) return;
   wr(body_flags, side, u16{0x8084});
@@ -126,7 +127,7 @@ void joined_step(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (offset != 0) {
     wr(b_offset, slot, static_cast<u16>(offset - 0x100));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
   }
   large_enemy_1ee20_fire_and_draw<V>(slot, body);
 }
@@ -140,7 +141,7 @@ void main_gun(u32 slot, u32 body) {
   if (raise_reaches<u16>(e1, volley_count, 1, 6)) {
     wr(volley_count, e1, u16{0});
     wr(fire_timer, body, rd(fire_interval, body));
-    charge(cost::clr_w_d + cost::move_w_dp);
+    charge(cost::clr_w_d + cost::move_w_dd);
   }
   if (!inside_fire_zone(body)) return;
   const u16 kept = rd(bullet_rank);
@@ -151,7 +152,7 @@ void main_gun(u32 slot, u32 body) {
   if (joined) {
     table = rom_address<V>(volleys_joined);
     wr(bullet_rank, static_cast<u16>(kept + 8));
-    charge(cost::lea_a + cost::alu_w_ra);
+    charge(cost::lea_a + cost::addq_w_a);
     base = direction_to_ship<V>(slot, body);
   }
   const u16 pattern = rom_read16(table);
@@ -160,7 +161,7 @@ void main_gun(u32 slot, u32 body) {
     const u32 at = table + 2 + 6 * i;
     const u16 d = static_cast<u16>(base + rom_read16(at));
     const u32 start = rd(body_position, body) + rom_read32(at + 2);
-    charge(cost::move_rr + cost::alu_w_ir + cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::jsr_a +
+    charge(cost::move_rr + cost::alu_w_ir + cost::move_l_dr + cost::alu_l_rr + cost::moveq + cost::jsr_a +
            cost::dbra(i, 6));
     spawn_enemy_bullet<V>(pattern, static_cast<u8>(d), start, 0, 0, slot);
   }
@@ -183,11 +184,11 @@ void side_gun(u32 slot, u32 body, const SideGun& g) {
   const u32 e4 = entry_at(body, 4);
   if (!count_was_zero(e4, g.countdown)) return;
   wr(g.countdown, e4, rd(g.reload, e4));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
   if (raise_reaches<u8>(slot, g.shots, 1, 7)) {
     wr(g.shots, slot, u8{0});
     wr(g.countdown, e4, static_cast<u8>(rd(g.countdown, e4) + 0x20));
-    charge(cost::clr_w_d + cost::alu_w_ri);
+    charge(cost::clr_w_d + cost::alu_w_md);
   }
   if (!inside_fire_zone(body)) return;
   charge(cost::moveq * 2 + cost::lea_d + cost::move_l_ri + cost::jsr_a);
@@ -200,13 +201,13 @@ void close_shot(u32 slot, u32 body) {
   charge(cost::jsr_a + cost::bcc_taken);
   if (ships_in_play(f) == 0) return;
   u16 distance = 0;
-  charge(cost::move_w_ri + cost::jsr_a + cost::bcc_taken);
+  charge(cost::move_w_mr + cost::jsr_a + cost::bcc_taken);
   if (!is_target_in_range(0x1400, slot, body, distance).c) return;
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, u16{0x40});
   charge(cost::move_w_ar + cost::move_w_ma);
   const u8 d = direction_to_ship<V>(slot, body);
-  charge(cost::move_l_mr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::move_l_dr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(8, d, rd(body_position, body), 0, 0, slot);
   restore_bullet_rank(kept);
 }
@@ -220,7 +221,8 @@ void animate(u32 slot, u32 body) {
   wr(body_sprite_code, e2, tables.rom_01F37E.word(tick));
   wr(body_attributes, e4, static_cast<u16>(rd(body_attributes, e4) & 0xFFF3));
   wr(body_sprite_code, e4, tables.rom_01F39C.word(tick));
-  charge(cost::alu_w_ri * 3 + cost::shift_w_by(2) + cost::move_w_ir * 2 + cost::move_w_rd * 2);
+  // andi.w and or.w to entry 2's attribute, andi.w to entry 4's; the two codes by the tick
+  charge(cost::alu_w_md * 2 + cost::alu_w_rd + cost::shift_w_by(2) + cost::move_w_xr * 2 + cost::move_w_rd * 2);
 }
 
 template <int V>
@@ -228,7 +230,7 @@ void draw_flash(u32 slot, u32 body) {
   const u16 step = step_five_step_effect(join_flash.of(slot).address);
   if (step == 0) return;
   const u32 e1 = entry_at(body, 1);
-  charge(cost::move_w_mr + cost::move_w_ir + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
+  charge(cost::move_w_mr + cost::move_w_xr + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::jsr_a);
   const u16 code = rom_read16(rom_address<V>(flash_codes) + 2 * step);
   queue_draw_words_b(0x3C30, code, static_cast<u16>(rd(body_x, e1) - 0x400), static_cast<u16>(rd(body_y, e1) - 0x400),
                      0x0202);
@@ -274,7 +276,7 @@ void large_enemy_update_1ee20(u32 slot, u32 body) {
   }
   if (!ran && destroyed(body) && destroyed(b)) return end_large_enemy(slot);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + rd(b_offset, slot)));
-  charge(cost::move_w_dr + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_rd + cost::alu_w_dr + cost::bcc_taken);
   if (rd(phase, slot) != 1) {
     charge(cost::jsr_a);
     run_motion_script(slot, body);
@@ -287,7 +289,8 @@ void large_enemy_update_1ee20(u32 slot, u32 body) {
     wr(body_x, b, static_cast<u16>(rd(body_x, b) - 0xD40 - rd(b_distance, slot)));
     wr(body_position, e4, rd(body_position, b));
     wr(body_x, e4, static_cast<u16>(rd(body_x, e4) + 0xC0));
-    charge(cost::alu_w_ra * 4 + cost::move_w_dr + cost::move_l_dr + cost::move_l_rd);
+    // addi or subi to three x words, sub.w of the distance and its 0xD40 to part B's
+    charge(cost::alu_w_md * 3 + cost::alu_w_rd + cost::move_w_dr + cost::move_l_dr + cost::move_l_rd);
   } else {
     const u16 step = rd(scroll_base_step);
     const u32 part_b[] = {3u, 4u};
@@ -295,7 +298,7 @@ void large_enemy_update_1ee20(u32 slot, u32 body) {
       const u32 e = entry_at(body, k);
       wr(body_y, e, static_cast<u16>(rd(body_y, e) - step));
     }
-    charge(cost::move_w_ar + cost::alu_w_ra * 2);
+    charge(cost::move_w_ar + cost::alu_w_rd * 2);
   }
   if (left_view_tall(slot, body, true)) return;
   charge(cost::alu_w_dr + cost::bcc_taken);
@@ -319,12 +322,12 @@ void large_enemy_1ee20_wait_and_align(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (delay != 0) {
     wr(start_delay, slot, static_cast<u16>(delay - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   } else {
     charge(cost::jsr_a);
     const u32 ship = get_target_ship(slot).target;
     const u16 dy = static_cast<u16>(rd(body_y, body) - rd(ship_y, ship) + 0x200);
-    charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken);
+    charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_mr * 2 + cost::bcc_taken);
     if (dy < 0x400) {
       wr(phase, slot, u16{1});
       charge(cost::move_w_md);
@@ -341,11 +344,11 @@ void large_enemy_1ee20_approach(u32 slot, u32 body) {
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (offset != 0xF00) {
     wr(b_offset, slot, static_cast<u16>(offset + 0x40));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
   }
   const u16 distance = rd(b_distance, slot);
   wr(b_distance, slot, static_cast<u16>(distance - 0x100));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::bcc_taken);
   if (distance == 0x100) {
     wr(phase, slot, u16{2});
     wr(join_flash, slot, u16{1});
@@ -366,7 +369,7 @@ void large_enemy_1ee20_depart(u32 slot, u32 body) {
       const u32 e = entry_at(body, k);
       wr(body_x, e, static_cast<u16>(rd(body_x, e) + 0x100));
     }
-    charge(cost::alu_w_ra * 3 + cost::jsr_a + cost::bcc_taken);
+    charge(cost::alu_w_md * 3 + cost::jsr_a + cost::bcc_taken);
     if (is_off_screen(b).c) return end_large_enemy(slot);
   }
   large_enemy_1ee20_fire_and_draw<V>(slot, body);
@@ -381,7 +384,7 @@ void large_enemy_1ee20_fire_and_draw(u32 slot, u32 body) {
     const u32 e = entry_at(body, k);
     wr(body_x, e, static_cast<u16>(rd(body_x, e) - offset));
   }
-  charge(cost::move_w_dr + cost::alu_w_ra * 3);
+  charge(cost::move_w_dr + cost::alu_w_rd * 3);
   const u32 b = entry_at(body, core_b);
   const bool a_stands = !destroyed(body);
   if (a_stands) main_gun<V>(slot, body);
@@ -395,11 +398,11 @@ void large_enemy_1ee20_fire_and_draw(u32 slot, u32 body) {
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
     if (a_stands) {
-      charge(cost::move_w_dr * 2 + cost::move_w_ri * 3 + cost::jsr_a);
+      charge(cost::move_w_dr * 2 + cost::move_w_mr * 3 + cost::jsr_a);
       probe_stage_map<V>(rd(body_x, body), rd(body_y, body), 0x3F20, 0x5B4E, 0x0204);
     }
     if (b_stands) {
-      charge(cost::move_w_dr * 2 + cost::move_w_ri * 3 + cost::jsr_a);
+      charge(cost::move_w_dr * 2 + cost::move_w_mr * 3 + cost::jsr_a);
       probe_stage_map<V>(rd(body_x, b), rd(body_y, b), 0x3F20, 0x5B56, 0x0302);
     }
   }

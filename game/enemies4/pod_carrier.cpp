@@ -81,7 +81,7 @@ void move_with_body(u32 body, u16 dx, u16 dy) {
     const u32 e = entry_at(body, k);
     wr(body_x, e, static_cast<u16>(rd(body_x, e) + dx));
     wr(body_y, e, static_cast<u16>(rd(body_y, e) + dy));
-    charge(cost::alu_w_rr * 2 + cost::alu_w_ra * 2);
+    charge(cost::alu_w_rr * 2 + cost::alu_w_rd * 2);
   }
 }
 
@@ -95,11 +95,11 @@ Velocity pod_velocity(u32 slot, u32 body) {
   u16 speed = 8;
   if (counter != chase_frames) {
     wr(chase_counter, e6, static_cast<u16>(counter + 1));
-    charge(cost::addq_w_a + cost::jsr_a);
+    charge(cost::addq_w_d + cost::jsr_a);
     u32 ship = get_target_ship(slot).target;
     const u16 to_y = rd(ship_y, ship);
     const i16 d = static_cast<i16>(rd(body_y, e5) - to_y);
-    charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+    charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
     const bool far = d < -0x600 || d > 0x5FF;
     if constexpr (V == version_jp) {
       // The Japanese near chase asks for the target again (the same ship).
@@ -154,7 +154,7 @@ void pod_frame(u32 slot, u32 body) {
   if (rd(pod_released, slot) == 0) return;
   wr(pod_moved_x, slot, static_cast<u16>(rd(pod_moved_x, slot) + v.x));
   wr(pod_moved_y, slot, static_cast<u16>(rd(pod_moved_y, slot) + v.y));
-  charge(cost::alu_w_ra * 2);
+  charge(cost::alu_w_rd * 2);
   move_with_body(body, v.x, v.y);
   charge(cost::jsr_a + cost::bcc_taken);
   if (is_off_screen(e5).c) {
@@ -165,7 +165,7 @@ void pod_frame(u32 slot, u32 body) {
   }
   if (!count_was_zero(e5, fire_timer)) return;
   wr(fire_timer, e5, rd(fire_interval, e5));
-  charge(cost::move_w_dp + cost::jsr_a + cost::bcc_taken);
+  charge(cost::move_w_dd + cost::jsr_a + cost::bcc_taken);
   if (is_off_screen_exact(e5).c) return;
   fire_ring<V>(slot, body);
 }
@@ -179,7 +179,7 @@ void gun_pair(u32 slot, u32 body) {
   if (rd(pair_shots, slot) == 0) {
     charge(cost::jsr_a);
     u32 ship = get_target_ship(slot).target;
-    charge(cost::move_w_dr * 4 + cost::alu_w_ri * 2 + cost::jsr_a * 2 + cost::move_w_rd * 2);
+    charge(cost::move_w_dr * 4 + cost::alu_w_mr * 2 + cost::jsr_a * 2 + cost::move_w_rd * 2);
     wr(body_byte_30, aim,
        static_cast<u8>(direction_between_points<V>(x, static_cast<u16>(rd(body_y, body) - 0x4C0), rd(ship_x, ship),
                                                    rd(ship_y, ship))
@@ -199,11 +199,11 @@ void gun_pair(u32 slot, u32 body) {
   if (raise_reaches<u8>(slot, pair_shots, 1, 6)) {
     wr(pair_shots, slot, u8{0});
     wr(fire_timer, body, rd(fire_interval, body));
-    charge(cost::clr_w_d + cost::move_w_dp);
+    charge(cost::clr_w_d + cost::move_w_dd);
     if (raise_reaches<u8>(slot, pair_bursts, 1, 8)) {
       wr(pair_bursts, slot, u8{0});
       wr(fire_timer, body, static_cast<u8>(rd(fire_timer, body) + 32));
-      charge(cost::clr_w_d + cost::alu_w_ri);
+      charge(cost::clr_w_d + cost::alu_w_md);
     }
     return;
   }
@@ -212,9 +212,9 @@ void gun_pair(u32 slot, u32 body) {
   wr(bullet_rank, u16{24});
   charge(cost::move_w_ar + cost::move_w_ma);
   const u32 at = rd(body_position, body);
-  charge(cost::move_l_mr * 2 + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::move_l_dr + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(6, rd(body_byte_30, aim), at - 0x00C004C0, 0, 0, slot);
-  charge(cost::move_l_mr * 2 + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::move_l_dr + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(6, rd(body_byte_31, aim), at - 0x00BFFB40, 0, 0, slot);
   restore_bullet_rank(kept);
 }
@@ -227,16 +227,17 @@ void table_guns(u32 slot, u32 body) {
   charge(cost::move_w_md);
   const u8 n = static_cast<u8>(rd(table_shots, slot) + 1);
   wr(table_shots, slot, n);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (n == 12) {
     wr(table_shots, slot, u8{0});
     wr(fire_timer, e1, rd(fire_interval, e1));
-    charge(cost::clr_w_d + cost::move_w_dp);
+    charge(cost::clr_w_d + cost::move_w_dd);
     if (raise_reaches<u8>(slot, table_bursts, 1, 5)) {
       wr(table_bursts, slot, u8{0});
       const bool pod_stands = alive(entry_at(body, pod));
       wr(fire_timer, e1, pod_stands ? static_cast<u8>(rd(fire_timer, e1) + 64) : u8{0});
-      charge(cost::clr_w_d + cost::alu_w_ri);
+      // clr.b of the bursts; addi.b #64 to the fire timer, or clr.b of it with the pod gone
+      charge(cost::clr_w_d + (pod_stands ? cost::alu_w_md : cost::clr_w_d));
     }
     return;
   }
@@ -245,7 +246,7 @@ void table_guns(u32 slot, u32 body) {
   const u32 table_gun_entries[] = {3u, 4u};
   for (const u32 k : table_gun_entries) {
     const u8 d = k == 3 ? tables.rom_01EB6E.byte(n) : tables.rom_01EB7A.byte(n);
-    charge(cost::move_w_ir + cost::move_l_dr + cost::moveq * 2 + cost::jsr_a);
+    charge(cost::move_w_xr + cost::move_l_dr + cost::moveq * 2 + cost::jsr_a);
     spawn_enemy_bullet<V>(0, d, rd(body_position, entry_at(body, k)), 0, 0, slot);
   }
 }
@@ -259,12 +260,12 @@ void animate(u32 slot, u32 body) {
     if (code == 0x5B4E) code = 0x5B4A;
     wr(body_sprite_code, e3, code);
     wr(body_sprite_code, entry_at(body, 4), code);
-    charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md + cost::move_w_dp);
+    charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md + cost::move_w_dd);
   }
   const u8 tick = step_anim_counters(slot);
   const auto& tables = program_tables<V>();
   wr(body_sprite_code, entry_at(body, pod_sprite), tables.rom_01EC52.word(tick));
-  charge(cost::move_w_dr + cost::move_w_ir + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::move_w_xr + cost::move_w_rd);
   const bool turned = rd(body_direction, body) != 0;
   charge(cost::tst_w_d + cost::bcc_taken);
   const u8 flip = rd(anim_turn, slot);
@@ -283,7 +284,8 @@ void animate(u32 slot, u32 body) {
     wr(body_sprite_size, e, turned ? u16{0x0101} : u16{0x0202});
     wr(body_attributes, e, attr);
     wr(body_sprite_code, e, turned ? tables.rom_01ECB4.word(tick) : tables.rom_01EC52.word(tick));
-    charge(cost::move_w_md * 3 + cost::alu_w_ri + cost::alu_w_ra + cost::move_w_rd);
+    // the offsets and the size; andi.w and or.w to the attribute; the code
+    charge(cost::move_w_md * 3 + cost::alu_w_md + cost::alu_w_rd + cost::move_w_rd);
   }
 }
 
@@ -329,12 +331,12 @@ void large_enemy_update_1e6a2(u32 slot, u32 body) {
   const bool body_alive = alive(body);
   if (body_alive) {
     const u32 before = rd(body_position, body);
-    charge(cost::move_l_mr + cost::jsr_a);
+    charge(cost::move_l_dr + cost::jsr_a);
     run_motion_script(slot, body);
     const u32 after = rd(body_position, body);
     move_with_body(body, static_cast<u16>((after >> 16) - (before >> 16)), static_cast<u16>(after - before));
     wr(table_guns_on, slot, u8{1});
-    charge(cost::move_l_mr + cost::alu_w_rr * 2 + cost::move_w_md);
+    charge(cost::move_l_dr + cost::alu_w_rr * 2 + cost::move_w_md);
     if (!blasting(body)) {
       place_entry_at(body, 1, offset_long(0xD00, -0x880));
       place_entry_at(body, 2, offset_long(0xD00, 0x880));
@@ -345,7 +347,7 @@ void large_enemy_update_1e6a2(u32 slot, u32 body) {
   const u16 step = rd(scroll_base_step);
   const u32 on_ground[] = {e5, e6};
   for (const u32 e : on_ground) wr(body_y, e, static_cast<u16>(rd(body_y, e) - step));
-  charge(cost::move_w_ar + cost::alu_w_ra * 2);
+  charge(cost::move_w_ar + cost::alu_w_rd * 2);
   if (left_view_tall(slot, body, true)) return;
 
   if (body_alive && !blasting(body)) {
@@ -380,7 +382,7 @@ void large_enemy_update_1e6a2(u32 slot, u32 body) {
   const bool body_stands = alive(body);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0 && body_stands) {
-    charge(cost::move_w_dr * 2 + cost::move_w_ri * 3 + cost::jsr_a);
+    charge(cost::move_w_dr * 2 + cost::move_w_mr * 3 + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), 0x3F20, 0x5B5C, 0x0505);
   }
   if (body_stands) {

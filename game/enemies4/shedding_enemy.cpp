@@ -114,7 +114,7 @@ void fire(u32 slot, u32 body) {
   const i8 a = static_cast<i8>(rd(aim, e4));
   const u8 count = static_cast<u8>(rd(volley_count, e4) + 1);
   wr(volley_count, e4, count);
-  charge(cost::move_w_md + cost::move_w_dr + cost::addq_w_a);
+  charge(cost::move_w_md + cost::move_w_dr + cost::addq_w_d);
   bool hanging = false;
   for (const Part& p : parts) hanging = hanging || state_of(slot, p) == 0;
   charge(cost::tst_w_d * 3 + cost::bcc_taken * 3);
@@ -124,7 +124,7 @@ void fire(u32 slot, u32 body) {
       wr(volley_count, e4, u8{0});
       if (a != 0) wr(aim, e4, static_cast<u8>(a - 1));
       wr(volley_timer, e4, rd(volley_reload, e4));
-      charge(cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::move_w_dp);
+      charge(cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::move_w_dd);
     }
   } else {
     charge(cost::alu_w_dr + cost::bcc_taken);
@@ -136,7 +136,7 @@ void fire(u32 slot, u32 body) {
       i8 next = static_cast<i8>(a - 2);
       if (next <= -16) next = static_cast<i8>(next + 32);
       wr(aim, e4, static_cast<u8>(next));
-      charge(cost::move_w_md + cost::clr_w_d + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken);
+      charge(cost::move_w_md + cost::clr_w_d + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
     }
   }
   if (!inside_fire_zone(body)) return;
@@ -145,9 +145,9 @@ void fire(u32 slot, u32 body) {
   // The US pair's directions are kept to 0-63; the Japanese pair hands the
   // whole byte on (they differ only for an aim byte beyond +-32).
   const u8 mask = V == version_jp ? 0xFF : 0x3F;
-  charge(cost::move_l_mr * 2 + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::move_l_dr + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(8, static_cast<u8>((32 + a) & mask), at + 0x017FF980, 0, 0, slot);
-  charge(cost::move_l_mr * 2 + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::move_l_dr + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(8, static_cast<u8>((32 - a) & mask), at + 0x01800680, 0, 0, slot);
   restore_bullet_rank(kept);
 }
@@ -155,16 +155,16 @@ void fire(u32 slot, u32 body) {
 template <int V>
 void map_sprites(u32 slot, u32 body) {
   const u16 x = rd(body_x, body), y = rd(body_y, body);
-  charge(cost::move_w_dr * 2 + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::move_w_mr + cost::jsr_a);
   const MapPoint point = blasting(body) ? compute_part_offsets_1f620(0x0302, x, y)
                                         : probe_stage_map<V>(x, y, 0x3F20, 0x5B79, 0x0302);
   const u16 bx = static_cast<u16>(point.column + 0x600), by = static_cast<u16>(point.row + 0x400);
-  charge(cost::alu_w_ri * 2);
+  charge(cost::alu_w_mr * 2);
   for (const Part& p : parts) {
     const u32 e = entry_at(body, p.entry);
     if (blasting(e) || gone(slot, p)) continue;
     const u16 speed = rd(part_speed, p.state.of(slot).address);
-    charge(cost::move_rr + cost::alu_w_dr + cost::alu_w_ri * 2 + cost::move_w_ri * 3 + cost::jsr_a);
+    charge(cost::move_rr + cost::alu_w_dr + cost::alu_w_mr * 2 + cost::move_w_mr * 3 + cost::jsr_a);
     check_map_cell_and_draw<V>(static_cast<u16>(bx - speed - p.map_dx), static_cast<u16>(by - p.map_dy), 0x3F20,
                                0x5B7F, 0x0101);
   }
@@ -194,7 +194,7 @@ void draw_all(u32 slot, u32 body) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (state_of(slot, parts[i]) != 1) continue;
     wr(body_position, e9, rd(body_position, entry_at(body, parts[i].entry)) + 0x04000000);
-    charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd);
+    charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
     draw(e9);
   }
   for (int i = 2; i >= 0; i--) {
@@ -207,7 +207,7 @@ void draw_all(u32 slot, u32 body) {
     const Part& p = parts[i];
     const u16 step = step_five_step_effect(p.effect.of(slot).address);
     if (step == 0) continue;
-    charge(cost::move_w_ir + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
+    charge(cost::move_w_xr + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::jsr_a);
     const u16 code = rom_read16(rom_address<V>(effect_codes) + 2 * step);
     queue_draw_words_b(0x3C30, code, static_cast<u16>(rd(body_x, body) - p.effect_dx),
                        static_cast<u16>(rd(body_y, body) - p.effect_dy), 0x0202);
@@ -225,7 +225,7 @@ void large_enemy_1f620_run_part_script(u32 slot, u32 entry) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_attributes, entry) != 0) return;
   wr(finished, slot, static_cast<u16>(rd(finished, slot) + 1));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
 }
 KV_US(large_enemy_1f620_run_part_script);
 KV_JP(large_enemy_1f620_run_part_script);
@@ -238,32 +238,33 @@ u32 step_parts_1f620(u32 slot, u32 part, u32 state, u32 effect, u32 d0) {
   const u8 hits = rd(body_flags_high, part) & hit_bits_mask;
   wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~hit_bits_mask));
   d0 = (d0 & 0xFFFF0000) | hits;
-  charge(cost::move_w_md + cost::move_w_ir + cost::alu_w_rr + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_md + cost::move_w_ir + cost::alu_w_rr + cost::alu_w_mi + cost::alu_w_dr + cost::bcc_taken);
   if (s != 1) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (rd(body_health, part) < rd(release_below, part)) {
       ram_write16(state, 1);
       ram_write16(effect, 1);
-      charge(cost::move_w_md * 2);
+      // move.w #1 to the state and the effect words through their registers
+      charge(cost::move_w_mi * 2);
     }
     return d0;
   }
   u16 speed = static_cast<u16>(rd(part_speed, state) + 6);
-  charge(cost::addq_w_a + cost::tst_w_r + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::tst_w_r + cost::bcc_taken);
   if (hits != 0) {
     // A part that carries hits gains 3 less: subq #3 of the speed.
     speed = static_cast<u16>(speed - 3);
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   wr(part_speed, state, speed);
   wr(body_x, part, static_cast<u16>(rd(body_x, part) - speed));
-  charge(cost::move_w_dr + cost::alu_w_ra + cost::jsr_a + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_rd + cost::jsr_a + cost::bcc_taken);
   if (!is_off_screen(part).c) return d0;
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, part) & body_script_running) != 0) return d0;
   wr(finished, slot, static_cast<u16>(rd(finished, slot) + 1));
   ram_write16(state, 0x8000);
-  charge(cost::addq_w_a + cost::move_w_md);
+  charge(cost::addq_w_d + cost::move_w_mi);
   for (const Part& p : parts) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (!gone(slot, p)) return d0;
@@ -312,7 +313,7 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (state_of(slot, p) == 1) {
       wr(body_y, e, static_cast<u16>(rd(body_y, e) - step));
-      charge(cost::alu_w_ra);
+      charge(cost::alu_w_rd);
     } else {
       place_entry_at(body, p.entry, 0u - p.hang);
     }
@@ -329,7 +330,7 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
   wr(body_sprite_code, entry_at(body, 1), (rd(frame_count) & 2) == 0 ? u16{0x5B20} : u16{0});
   const u16 ph = static_cast<u16>((rd(part_phase, slot) + 1) & 3);
   wr(part_phase, slot, ph);
-  charge(cost::addq_w_a + cost::alu_w_ri);
+  charge(cost::addq_w_d + cost::alu_w_md);
   const u16 code = rom_read16(rom_address<V>(part_codes) + 2 * ph);
   for (const Part& p : parts) {
     const u32 e = entry_at(body, p.entry);
@@ -344,7 +345,7 @@ void large_enemy_update_1f620(u32 slot, u32 body) {
   wr(body_attributes, e9, static_cast<u16>((rd(body_attributes, e9) & 0xFFF3) | (rd(anim_turn, slot) << 2)));
   wr(body_sprite_code, e9, tables.rom_01F9DA.word(fast));
   for (u32 k = 2; k <= 5; k++) wr(body_sprite_code, entry_at(body, k), tables.rom_01FA04.word(fast));
-  charge(cost::alu_w_ri + cost::shift_w_by(2) + cost::move_w_ir * 2 + cost::move_w_rd * 5);
+  charge(cost::alu_w_md + cost::shift_w_by(2) + cost::move_w_xr * 2 + cost::move_w_rd * 5);
   charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) map_sprites<V>(slot, body);
   draw_all<V>(slot, body);

@@ -151,7 +151,7 @@ template <int V>
 void hatch_shot(u32 slot, u32 body) {
   const u8 direction = direction_to_ship<V>(slot, body);
   const u16 kept = change_bullet_rank(6);
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+  charge(cost::move_l_dr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(18, direction, rd(body_position, body) + 0x02000000, 0, 0, slot);
   restore_bullet_rank(kept);
 }
@@ -178,7 +178,7 @@ void hatch_attack_step(u32 slot, u32 body) {
     }
   }
   wr(body_sprite_code, body, rom_read16(rom_address<V>(hatch_codes) + 2u * rd(attack_frame, slot)));
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd);
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ void enemy_update_1def6(u32 slot, u32 body) {
   const u32 tail = entry_at(body, 1);
   wr(body_position, tail, rd(body_position, body));
   wr(body_x, tail, static_cast<u16>(rd(body_x, tail) + 0x180));
-  charge(cost::move_l_mr + cost::move_l_rd + cost::alu_w_ra);
+  charge(cost::move_l_dr + cost::move_l_rd + cost::alu_w_md);
   if (left_view_tall(slot, body)) return;
   const u8 hits = flash_parts<V>(body, chain_flash, 0);
   if (hits != 0 && shot_down(body)) {
@@ -245,7 +245,7 @@ void enemy_update_1def6(u32 slot, u32 body) {
     if (raise_reaches<u16>(slot, anim_step, 1, 8)) set_word(anim_step, slot, 0);
     const u16 step = rd(anim_step, slot);
     wr(body_sprite_code, tail, rom_read16(rom_address<V>(0x1E026) + 2u * step));
-    charge(cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
+    charge(cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd);
   }
   emit(body);
   emit(tail);

@@ -73,7 +73,7 @@ template <int V>
 void destroy_stick_enemy(u32 slot, u32 body, u8 hits) {
   award_kill_points(hits, 0x330);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x200));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   leave_wreck<V>(body, hull_wreck);
   both_colours(body);
   charge(cost::jsr_a);
@@ -163,7 +163,8 @@ void enemy_update_1db16(u32 slot, u32 body) {
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ hull_flash));
     const u32 top = entry_at(body, 1);
     wr(body_attributes_high, top, static_cast<u8>(rd(body_attributes_high, top) ^ top_flash));
-    charge(cost::alu_w_ri * 3 + cost::btst_d + cost::bcc_taken);
+    // andi.b to the flags byte (a6), eori.b to both colour bytes
+    charge(cost::alu_w_mi + cost::alu_w_md * 2 + cost::btst_d + cost::bcc_taken);
     if (shot_down(body)) return destroy_stick_enemy<V>(slot, body, hits);
   }
   animate_top<V>(slot, body);
@@ -210,12 +211,12 @@ void boss_offset_tool_update(u32 slot, u32 body) {
   charge(cost::move_w_ar + cost::btst_mr + cost::bcc_taken);
   if ((edges & edge_bomb) != 0) {
     wr(marker_value, slot, static_cast<u16>(rd(marker_value, slot) + 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   charge(cost::btst_mr + cost::bcc_taken);
   if ((edges & edge_third) != 0) {
     wr(marker_value, slot, static_cast<u16>(rd(marker_value, slot) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   charge(cost::btst_mr + cost::bcc_taken);
   if ((edges & edge_shot) != 0) {
@@ -258,7 +259,7 @@ void two_entry_init(u32 slot, u32 body, u32 records) {
   charge(cost::move_w_ar);
   lower_by(body, 1, entry_health_low, rd(rank_effective));
   set_word(init_word_48, slot, 0);
-  charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if (rd(stage) > 2) {
     wr(entry_health_high, entry_at(body, 1), u8{0});
     charge(cost::clr_w_d);

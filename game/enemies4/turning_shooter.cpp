@@ -33,7 +33,7 @@ void fly_own_heading(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (left == 0) return;
   wr(turning_left, slot, static_cast<u16>(left - 1));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
   const u32 tail = entry_at(body, 1);
   if (!count_was_zero(tail, fire_timer)) return;
   reload_fire_timer(tail);
@@ -50,7 +50,7 @@ void aimed_shot(u32 slot, u32 body) {
   const u8 direction = direction_to_ship<V>(slot, body);
   const u8 s = sector_of(body);
   const u32 start = rd(body_position, body) + program_tables<V>().rom_01D138.lng(s >> 2);
-  charge(cost::lea_a + cost::move_l_ir + cost::alu_l_rr + cost::moveq + cost::jsr_a);
+  charge(cost::lea_a + cost::move_l_xr + cost::alu_l_rr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, start, 0, 0, slot);
 }
 
@@ -61,7 +61,7 @@ void draw_shooter(u32 body) {
   u8 tail_low = static_cast<u8>(rd(body_attributes_low, tail) & ~attribute_flips);
   const u8 unfolded = sector_of(body);
   u8 h = unfolded;
-  charge(cost::bset_d * 3 + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::bset_d * 3 + cost::alu_w_mr + cost::bcc_taken);
   if (h >= 33) {
     head_low |= attribute_vertical_flip;
     tail_low |= attribute_vertical_flip;
@@ -75,17 +75,17 @@ void draw_shooter(u32 body) {
   const auto& tables = program_tables<V>();
   wr(body_sprite_code, body, tables.rom_01D178.word(k));
   wr(body_sprite_code, tail, tables.rom_01D19C.word(k));
-  charge(cost::shift_w_by(1) + cost::lea_a * 2 + cost::move_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
+  charge(cost::shift_w_by(1) + cost::lea_a * 2 + cost::move_w_xr * 2 + cost::move_w_rd * 2 + cost::jsr_a);
   queue_draw_entry_b(body);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
     const u16 attribute = static_cast<u16>(0x3F20 + (rd(body_attributes_low, body) & attribute_vertical_flip));
     // the attribute, the code, x, y and the size into their registers
-    charge(cost::move_w_ri * 2 + cost::alu_w_mr + cost::move_w_ir + cost::move_w_mr * 2 + cost::jsr_a);
+    charge(cost::move_w_dr + cost::move_w_mr + cost::alu_w_mr + cost::move_w_xr + cost::move_w_dr * 2 + cost::jsr_a);
     probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, tables.rom_01D18A.word(k), 0x0101);
     return;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (h > 16) {
     wr(body_attributes_low, tail, static_cast<u8>(rd(body_attributes_low, tail) | attribute_horizontal_flip));
     charge(cost::bset_d);
@@ -93,7 +93,7 @@ void draw_shooter(u32 body) {
   const u32 record = rom_address<V>(0x1D1AE) + unfolded;
   wr(body_x, tail, static_cast<u16>(rd(body_x, body) + rom_read16(record)));
   wr(body_y, tail, static_cast<u16>(rd(body_y, body) + rom_read16(record + 2)));
-  charge(cost::lea_a + cost::move_w_mr * 2 + cost::alu_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
+  charge(cost::lea_a + cost::move_w_dr * 2 + cost::alu_w_ir * 2 + cost::move_w_rd * 2 + cost::jsr_a);
   queue_draw_entry_b(tail);
 }
 

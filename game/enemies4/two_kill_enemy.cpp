@@ -82,7 +82,7 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
              cost::move_w_rd);
       if (t.masks_direction) {
         turned &= 0x3F;
-        charge(cost::alu_w_ir);
+        charge(cost::alu_w_mr);
       }
       wr(body_direction, body, turned);
     }
@@ -102,11 +102,11 @@ u8 turning_flyer_frame(u32 slot, u32 body, const TurningFlyer& t, bool moving) {
   if (rd(untouchable, body) != 0) {
     wr(untouchable, body, static_cast<u16>(rd(untouchable, body) - 1));
     wr(body_health, body, t.held_health);
-    charge(cost::addq_w_a + cost::move_w_md);
+    charge(cost::addq_w_d + cost::move_w_md);
     if (t.shielded) {
       wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
       wr(body_attributes_high, body, flyer_colour);
-      charge(cost::alu_w_ri + cost::move_w_md);
+      charge(cost::alu_w_mi + cost::move_w_md);
       draw_flyer(body, t);
       return 0;
     }
@@ -166,7 +166,7 @@ void start_on_parent(u32 slot, u32 body, u32 records) {
   wr(body_direction, body, rd(start_direction, slot));
   // lea pool,a0; adda.w d16(a2),a0; two move.w, add.w from the slot, move.w; move.b
   charge(cost::lea_a + cost::adda_w_d + cost::move_w_dr * 2 + cost::alu_w_dr * 2 + cost::move_w_rd * 2 +
-         cost::move_w_dp);
+         cost::move_w_dd);
 }
 
 }  // namespace
@@ -220,7 +220,7 @@ void enemy_update_1ffce(u32 slot, u32 body) {
     return;
   }
   u16 direction = static_cast<u16>(rd(child_heading, slot) << 8);
-  charge(cost::move_w_dr + cost::shift_w_by(8) + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(8) + cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_sprite_code, body) == parent_second_code) {
     direction = static_cast<u16>(direction + 1);
     charge(cost::addq_w_r);
@@ -306,7 +306,7 @@ void enemy_update_203a8(u32 slot, u32 body) {
     return;
   }
   u32 at = program_tables<V>().rom_020480.lng(rd(child_list, slot));
-  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::lea_a + cost::move_l_dr);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::lea_a + cost::move_l_xr);
   for (;;) {
     const u16 w = mem_read16(at);
     charge(cost::move_w_ir + cost::bcc_taken);

@@ -46,7 +46,7 @@ constexpr Field<u16> anim_index{16};
 // The chain step: this object's index + 1 for the idle ones to read.
 void pass_chain_on(u32 slot) {
   wr(large_enemy_count, static_cast<u16>(rd(chain_index, slot) + 1));
-  charge(cost::move_w_mr + cost::addq_w_r + cost::move_w_ra);
+  charge(cost::move_w_dr + cost::addq_w_r + cost::move_w_ra);
 }
 
 // E1-E5: the bullets unless near the left edge or near a ship in the middle
@@ -54,22 +54,22 @@ void pass_chain_on(u32 slot) {
 template <int V>
 void explode(u32 slot, u32 body) {
   const u16 x = rd(body_x, body);
-  charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   bool fire = x >= 0x1400;
   if (fire && x < 0x2800) {
-    charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
     fire = nearest_ship(body).distance >= 0x1800;
   }
   if (fire) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
-    charge(cost::move_w_mr * 4 + cost::jsr_a);
+    charge(cost::move_w_dr * 4 + cost::jsr_a);
     const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body),
                                                 rd(ship_x, ships.target),
                                                 rd(ship_y, ships.target));
     const u8 a = static_cast<u8>(aim.y1);
     const u32 position = rd(body_position, body);
-    charge(cost::move_l_mr + cost::moveq * 2 + cost::alu_w_ri + cost::jsr_a);
+    charge(cost::move_l_dr + cost::moveq * 2 + cost::alu_w_mr + cost::jsr_a);
     spawn_enemy_bullet<V>(14, a & 0x3C, position, 0, 0, slot);
     const u16 n = rd(escort_blowup_signal);
     charge(cost::move_w_ar + cost::bcc_taken);
@@ -81,7 +81,7 @@ void explode(u32 slot, u32 body) {
       } while ((r.value & 0xFF) == 0);
       charge(cost::tst_w_a + cost::bcc_taken);
       const u16 pattern = rd(loop) != 0 ? 1 : 14;
-      charge(cost::alu_w_rr + cost::alu_w_ri + cost::moveq + cost::jsr_a + cost::dbra(i, n));
+      charge(cost::alu_w_rr + cost::alu_w_mr + cost::moveq + cost::jsr_a + cost::dbra(i, n));
       spawn_enemy_bullet<V>(pattern, static_cast<u8>(a + r.value) & 0x3C, position, 0, 0, slot);
     }
   }
@@ -104,7 +104,7 @@ void animate_second_entry(u32 body) {
     wr(body_offsets, e, rom_read32(record + 4));
     const u16 next = static_cast<u16>(i - 8);
     wr(anim_index, e, (next & 0x8000) != 0 ? u16{40} : next);
-    charge(cost::move_w_mr + cost::lea_a + cost::move_w_ir * 2 + cost::move_l_ir + cost::alu_w_ri +
+    charge(cost::move_w_dr + cost::lea_a + cost::move_w_ir * 2 + cost::move_l_ir + cost::addq_w_r +
            cost::bcc_taken + cost::move_w_rd);
     charge(cost::jsr_a);
     queue_draw_entry_b(e);
@@ -126,7 +126,7 @@ void animate_second_entry(u32 body) {
   }
   const u16 code = static_cast<u16>(rd(body_sprite_code, e) + 4);
   wr(body_sprite_code, e, code);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if (code != 0x0F82) {
     charge(cost::jsr_a);
     queue_draw_entry_b(e);
@@ -149,14 +149,14 @@ void enemy_init_3a744(u32 slot, u32 body) {
   const u32 start = mem_read32(parent + body_position.offset) - rd(start_offset, slot);
   wr(body_position, body, start);
   wr(body_position, entry_at(body, 1), start);
-  charge(cost::move_l_mr * 2 + cost::alu_l_rr + cost::move_l_rd * 2);
+  charge(cost::move_l_dr * 2 + cost::alu_l_rr + cost::move_l_rd * 2);
   wr(body_direction, body, rd(start_direction, slot));
   wr(form_speed, body, rd(second_speed, slot));
   wr(explosion_timer, slot, u16{0});
-  charge(cost::move_w_ma * 2 + cost::clr_w_d + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::move_w_dd * 2 + cost::clr_w_d + cost::tst_w_d + cost::bcc_taken);
   if (rd(no_flip, slot) == 0) {
     wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) + 4));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   charge(cost::jsr_a);
   queue_draw_entry_b(body);
@@ -184,11 +184,11 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
     if (count != 0) {
       // The parent's table address and the byte offset, read where they point.
       wr(explosion_timer, slot, mem_read16(rd(delay_table, slot) + count - 1));
-      charge(cost::move_l_mr + cost::alu_l_rr + cost::addq_l_r + cost::move_w_ir + cost::move_w_rd);
+      charge(cost::move_l_dr + cost::alu_l_rr + cost::addq_l_r + cost::move_w_ir + cost::move_w_rd);
     }
   } else {
     wr(explosion_timer, slot, static_cast<u16>(timer - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (timer == 1) return explode<V>(slot, body);
   }
 
@@ -211,14 +211,14 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (frames != 0) {
     u16 code = static_cast<u16>(rd(body_sprite_code, body) + 1);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     if (code == 0x0C95) {
       code = 0x0C90;
       charge(cost::move_w_md);
     }
     wr(body_sprite_code, body, code);
     wr(first_form_frames, body, static_cast<u8>(frames - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (frames == 1) {
       // The second form: hittable, touching the ships, a new sprite heading along -x (direction 32).
       wr(body_flags_high, body, u8{0xE0});
@@ -227,7 +227,7 @@ void enemy_update_3a7c0(u32 slot, u32 body) {
       wr(body_offsets, body, u32{0xFC00FE00});
       wr(body_speed, body, rd(form_speed, body));
       wr(body_direction, body, u8{32});
-      charge(cost::move_w_md * 4 + cost::move_l_md + cost::move_w_ma);
+      charge(cost::move_w_md * 4 + cost::move_l_md + cost::move_w_dd);
     }
   }
   charge(cost::jsr_a);

@@ -46,7 +46,7 @@ void lift_parts(u32 body) {
   for (u32 k = 1; k <= 2; k++) {
     const u32 e = entry_at(body, k);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) - 0x400));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
   }
 }
 
@@ -64,16 +64,16 @@ void blow_up(u32 slot, u32 body, u8 hits) {
   // base's place put back after it.
   const u32 kept = rd(body_position, body);
   wr(body_position, body, kept + 0x02000200);
-  charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd);
+  charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
   const bool up = upper(slot);
   if (up) {
     wr(body_y, body, static_cast<u16>(rd(body_y, body) - 0x400));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
   }
   drop_pickup(0, body);
   wr(body_position, body, kept);
   charge(cost::move_l_rd);
-  charge(cost::moveq + cost::move_l_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_mr * 2 + cost::move_w_mr + cost::jsr_a);
   alloc_pool30<V>(2, body, up ? 0x25140DC1 : 0x25100DC1, 0x0404, 0xF800F800);
   blast_sound<V>(blast_sound_code);
   // The US blasts start in mode 0; each Japanese blast's option is the sound
@@ -87,9 +87,9 @@ template <int V>
 void fire_shot(u32 slot, u32 gun) {
   const u16 x0 = static_cast<u16>(rd(body_x, gun) + 0x240);
   const u16 y0 = rd(body_y, gun);
-  charge(cost::move_w_mr * 2 + cost::alu_w_ri + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::alu_w_mr + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(x0, y0, rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
   u32 target = aim.y1 & 0xFFFF;
@@ -99,7 +99,7 @@ void fire_shot(u32 slot, u32 gun) {
     charge(cost::move_w_rd);
   } else {
     u32 d = rd(gun_direction, gun);
-    charge(cost::move_w_mr + cost::jsr_a);
+    charge(cost::move_w_dr + cost::jsr_a);
     turn_toward_direction(d, target);
     wr(gun_direction, gun, static_cast<u8>(d));
     charge(cost::move_w_rd);
@@ -111,7 +111,7 @@ void fire_shot(u32 slot, u32 gun) {
   const RandomByte r = random_byte_3c98();
   const u8 d = static_cast<u8>(rd(gun_direction, gun) + r.value);
   const u32 position = rd(body_position, gun) + 0x02400000;
-  charge(cost::alu_w_mr + cost::move_l_mr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::alu_w_dr + cost::move_l_dr + cost::alu_l_rr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(3, d, position, 0, 0, slot);
   charge(cost::addq_w_r + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(3, static_cast<u8>(d + 4), position, 0, 0, slot);
@@ -119,7 +119,7 @@ void fire_shot(u32 slot, u32 gun) {
   blast_sound<V>(0x2860);
   const u8 left = static_cast<u8>(rd(shots_left, gun) - 1);
   wr(shots_left, gun, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   wr(shots_left, gun, shots_per_burst);
   wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
@@ -135,7 +135,7 @@ void gun_steps(u32 slot, u32 gun) {
   if (rd(late_boss_phase) != 0) {
     wr(fire_hold, gun, u16{0});
     wr(next_shot, gun, rd(shot_reload, gun));
-    charge(cost::clr_w_d + cost::move_w_md);
+    charge(cost::clr_w_d + cost::move_w_dd);
     return;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -164,7 +164,7 @@ void enemy_init_3a2f4(u32 slot, u32 body) {
     const u32 e = entry_at(body, k);
     wr(body_attributes_low, e, static_cast<u8>(rd(body_attributes_low, e) + 4));
   }
-  charge(cost::move_w_md + cost::addq_w_a * 2 + cost::rts);
+  charge(cost::move_w_md + cost::addq_w_d * 2 + cost::rts);
 }
 KV_US(enemy_init_3a2f4);
 KV_JP(enemy_init_3a2f4);
@@ -192,7 +192,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (delay != 0) {
     wr(start_delay, body, static_cast<u16>(delay - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (delay == 1) {
       queue_pair(body, upper(slot) ? 0x0600FE00 : 0x06000200);
       wr(body_flags_high, cover, static_cast<u8>(rd(body_flags_high, cover) | (body_hittable >> 8)));
@@ -215,7 +215,7 @@ void enemy_update_3a39e(u32 slot, u32 body) {
     charge(cost::move_w_md * 2);
   } else {
     wr(body_flags_high, gun, static_cast<u8>(rd(body_flags_high, gun) & ~hit_bits_mask));
-    charge(cost::alu_w_ri + cost::jsr_a);
+    charge(cost::alu_w_mi + cost::jsr_a);
     // The Japanese program rewards the hit on the gun itself, the US one on the
     // base; that entry's flags decide whether the hit sound plays.
     if constexpr (V == version_jp) {
@@ -225,12 +225,12 @@ void enemy_update_3a39e(u32 slot, u32 body) {
     }
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x3A));
     wr(body_attributes_high, gun, static_cast<u8>(rd(body_attributes_high, gun) ^ 0x2B));
-    charge(cost::alu_w_ri * 2);
+    charge(cost::alu_w_md * 2);
     if (shot_down(gun)) return blow_up<V>(slot, body, hits);
     charge(cost::btst_a + cost::bcc_taken);
     if ((rd(bomb_flags) & bomb_flag_going_off) != 0) {
       wr(body_health, gun, static_cast<u16>(rd(body_health, gun) - bomb_damage));
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::alu_w_md + cost::bcc_taken);
       if (shot_down(gun)) return blow_up<V>(slot, body, hits);
     }
   }

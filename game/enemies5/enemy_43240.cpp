@@ -28,19 +28,19 @@ constexpr BlastObject blast[1] = {{0x18016500, 0x0A06, 0xFDF7FC00}};
 void move_from_placement(u32 body, u16 dy) {
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x100));
   wr(body_y, body, static_cast<u16>(rd(body_y, body) + dy));
-  charge(cost::alu_w_ri * 2);
+  charge(cost::alu_w_md * 2);
 }
 
 // The last steps of both inits: entry 1 on entry 0, the first wait (the
 // random byte's low 7 bits + the shortest wait), the phase and the slide 0.
 void set_up(u32 slot, u32 body, u8 shortest) {
   wr(body_position, entry_at(body, 1), rd(body_position, body));
-  charge(cost::move_l_mr + cost::move_l_rd + cost::jsr_a);
+  charge(cost::move_l_dr + cost::move_l_rd + cost::jsr_a);
   const u8 r = static_cast<u8>(random_byte_3daa().value);
   wr(wait_count, body, static_cast<u8>((r & 0x7F) + shortest));
   wr(ground_phase, slot, u16{0});
   wr(slide, slot, u16{0});
-  charge(cost::alu_w_ir * 2 + cost::move_w_rd + cost::clr_w_d * 2);
+  charge(cost::alu_w_mr * 2 + cost::move_w_rd + cost::clr_w_d * 2);
 }
 
 template <int V>
@@ -106,27 +106,27 @@ void enemy_43240_open_phase(u32 slot, u32 body) {
 
 template <int V>
 void enemy_43240_fire_phase(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 3) != 0) return;
   const u16 count = rd(fire_count, slot);
-  charge(cost::move_w_dr + cost::alu_w_ir * 4 + cost::bcc_taken * 4);
+  charge(cost::move_w_dr + cost::alu_w_mr * 4 + cost::bcc_taken * 4);
   // A shot at a count of 8 or more or below 3; the switch of target at 7.
   if (count >= 8 || count < 3) {
     aim_direction_at_target<V>(slot, body);
     const u16 dy = upside_down(body) ? u16{0xFF00} : u16{0x0100};
     const u32 start = (u32{rd(body_x, body)} << 16) | static_cast<u16>(rd(body_y, body) + dy);
     // the position long; y plus or less 0x100; the direction byte
-    charge(cost::move_l_dr + cost::alu_w_ir + cost::move_w_dr + cost::moveq + cost::jsr_a);
+    charge(cost::move_l_dr + cost::alu_w_mr + cost::move_w_dr + cost::moveq + cost::jsr_a);
     spawn_enemy_bullet<V>(1, rd(body_direction, body), start, 0, 0, slot);
   } else if (count == 7) {
     wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
     charge(cost::bset_d);
   }
   wr(fire_count, slot, static_cast<u16>(count - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (count != 1) return;
   wr(ground_phase, slot, static_cast<u16>(rd(ground_phase, slot) + 4));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
 }
 KV_US(enemy_43240_fire_phase);
 KV_JP(enemy_43240_fire_phase);
@@ -136,7 +136,7 @@ void enemy_43240_close_phase(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (s != 0) {
     wr(slide, slot, static_cast<u16>(s - 64));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     return;
   }
   wr(body_health, body, static_cast<u16>(rd(body_health, body) << 2));
@@ -164,7 +164,7 @@ void enemy_update_43240(u32 slot, u32 body) {
   wr(body_x, second, static_cast<u16>(rd(body_x, body) + rd(slide, slot) + 0x40));
   wr(body_y, second, static_cast<u16>(rd(body_y, body) + dy));
   // x plus the slide plus 0x40; y plus or less 0x200
-  charge(cost::move_w_mr + cost::alu_w_dr + cost::alu_w_ir + cost::move_w_rd + cost::move_w_mr + cost::alu_w_ir +
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dr + cost::alu_w_mr +
          cost::move_w_rd + cost::jsr_a);
   emit_sprite(second);
 }

@@ -57,9 +57,9 @@ void end_pod(u32 slot, u32 body) {
 bool waiting(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
   if (rd(awaiting_release, slot) == 0 || rd(late_boss_last_phase) != 0) return false;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   const bool group4 = rd(release_group, slot) == 4;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   if (rd(late_boss_phase) == 2) {
     wr(awaiting_release, slot, u16{0});
     charge(cost::clr_w_d);
@@ -110,11 +110,11 @@ void launch_step(u32 slot, u32 body) {
   wr(launch_timer, body, u8{0x10});
   charge(cost::move_w_md);
   launch_turret(slot, body);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6866);
   const u8 left = static_cast<u8>(rd(launches_left, slot) - 1);
   wr(launches_left, slot, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) end_volley(slot, body);
   draw(body);
 }
@@ -142,7 +142,7 @@ void cycle(u32 slot, u32 body) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(late_boss_last_phase) == 0) {
       wr(cycle_wait, body, static_cast<u16>(wait - 1));
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
     }
     return draw(body);
   }
@@ -150,14 +150,14 @@ void cycle(u32 slot, u32 body) {
   if (rd(pod_open, body) != 0) return launch_step<V>(slot, body);
   const u8 t = static_cast<u8>(rd(step_timer, slot) - 1);
   wr(step_timer, slot, t);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return draw(body);
   wr(step_timer, slot, u8{5});
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
   if (rd(pod_closing, slot) == 0) {
     const u16 code = static_cast<u16>(rd(body_sprite_code, body) - 2);
     wr(body_sprite_code, body, code);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     if (code == open_code) {
       wr(pod_open, body, u8{1});
       wr(body_flags_high, body, u8{0xA0});
@@ -168,7 +168,7 @@ void cycle(u32 slot, u32 body) {
   }
   const u16 code = static_cast<u16>(rd(body_sprite_code, body) + 2);
   wr(body_sprite_code, body, code);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if (code != closed_code) return launch_step<V>(slot, body);
   wr(pod_closing, slot, u8{0});
   wr(cycle_wait, body, u16{0x200});

@@ -30,16 +30,16 @@ void home_and_fire(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (left == 0) return;
   wr(homing_frames, slot, static_cast<u16>(left - 1));
-  charge(cost::addq_w_a + cost::jsr_a);
+  charge(cost::addq_w_d + cost::jsr_a);
   aim_body_at_target<V>(slot, body);
-  charge(cost::move_w_mr + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr + cost::lea_a + cost::jsr_a);
   set_sprite_by_direction(rd(body_direction, body), rom_address<V>(0x3FBF0), body);
   if (!countdown_ends(body, fire_timer)) return;
   reload_fire_timer(body);
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, fixed_bullet_rank);
   // move.w bullet_rank to a register; move.w #$30; the pattern, heading and position
-  charge(cost::move_w_ar + cost::move_w_md + cost::moveq + cost::move_w_mr + cost::move_l_mr + cost::moveq +
+  charge(cost::move_w_ar + cost::move_w_ma + cost::moveq + cost::move_w_dr + cost::move_l_dr + cost::moveq +
          cost::jsr_a);
   spawn_enemy_bullet<V>(1, rd(body_direction, body), rd(body_position, body), 0, 0, slot);
   restore_bullet_rank(kept);
@@ -50,22 +50,22 @@ void home_and_fire(u32 slot, u32 body) {
 // mirrored with the picture.
 template <int V>
 void draw_trail(u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 2) != 0) return;
   const u32 trail = entry_at(body, 1);
   wr(body_position, trail, rd(body_position, body));
-  charge(cost::move_l_mr + cost::move_l_rd + cost::move_w_mr + cost::lea_a + cost::jsr_a);
+  charge(cost::move_l_dr + cost::move_l_rd + cost::move_w_dr + cost::lea_a + cost::jsr_a);
   const u16 w = enemy_3fdc8_pattern_from_direction(rd(body_direction, trail), rom_address<V>(0x3FEE4), trail);
   const u32 record = rom_address<V>(0x3FEF6) + 2u * w;
   u16 dy = rom_read16(record + 2);
-  charge(cost::lea_a + cost::alu_w_rr + cost::move_w_ir * 2 + cost::btst_d + cost::bcc_taken);
+  charge(cost::lea_a + cost::alu_w_rr + cost::move_w_xr * 2 + cost::btst_d + cost::bcc_taken);
   if ((rd(body_attributes_low, trail) & attribute_vertical_flip) != 0) {
     dy = static_cast<u16>(-dy);
     charge(cost::alu_w_rr);
   }
   wr(body_x, trail, static_cast<u16>(rd(body_x, trail) + rom_read16(record)));
   wr(body_y, trail, static_cast<u16>(rd(body_y, trail) + dy));
-  charge(cost::alu_w_ra * 2 + cost::jsr_a);
+  charge(cost::alu_w_rd * 2 + cost::jsr_a);
   queue_draw_entry_b(trail);
 }
 
@@ -98,18 +98,18 @@ void enemy_update_3fdc8(u32 slot, u32 body) {
   if (hits != 0 && shot_down(body)) return flyer_kill<V>(slot, body, hits, 0x200);
   const u8 heading = rd(body_direction, body);
   wr(body_direction, trail, heading);
-  charge(cost::move_w_mr + cost::move_w_rd + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr + cost::move_w_rd + cost::lea_a + cost::jsr_a);
   enemy_3fdc8_pattern_from_direction(heading, rom_address<V>(0x3FED2), body);
   if (shadow_frame()) {
     u16 attribute = 0x3F30;
-    charge(cost::move_w_ri + cost::btst_d + cost::bcc_taken);
+    charge(cost::move_w_mr + cost::btst_d + cost::bcc_taken);
     if ((rd(body_attributes_low, body) & attribute_vertical_flip) != 0) {
       attribute += 4;
       charge(cost::addq_w_r);
     }
     const u16 code = program_tables<V>().rom_03FF1A.word((heading >> 1) & 0x1F);
     // lsr.b #1; andi.w #$1F; add.w; the word
-    charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_ir);
+    charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr);
     drop_shadow<V>(body, attribute, code);
   }
   charge(cost::jsr_a);

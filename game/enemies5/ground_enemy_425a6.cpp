@@ -37,7 +37,7 @@ void enemy_init_4254a(u32 slot, u32 body) {
   // The Japanese set-up also puts entry 1 on entry 0.
   if constexpr (V == version_jp) {
     wr(body_position, entry_at(body, 1), rd(body_position, body));
-    charge(cost::move_l_mr + cost::move_l_rd);
+    charge(cost::move_l_dr + cost::move_l_rd);
   }
   charge(cost::move_w_ar);
   lower_by(body, 0, body_byte_31, rd(rank_effective));

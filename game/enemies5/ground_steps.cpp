@@ -27,7 +27,7 @@ bool wait_then_advance(u32 slot, u32 body, WaitTests tests) {
   const u8 count = rd(wait_count, body);
   wr(wait_count, body, static_cast<u8>(count - 1));
   // subq.b #1; the count read compared with 1
-  charge(cost::addq_w_a + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken);
   if (count != 1) return false;
   wr(wait_count, body, u8{1});
   charge(cost::move_w_md + cost::jsr_a);
@@ -41,7 +41,7 @@ bool wait_then_advance(u32 slot, u32 body, WaitTests tests) {
   }
   wr(wait_count, body, rd(wait_reload, body));
   wr(ground_phase, slot, static_cast<u16>(rd(ground_phase, slot) + 4));
-  charge(cost::move_w_dp + cost::addq_w_a);
+  charge(cost::move_w_dd + cost::addq_w_d);
   return true;
 }
 
@@ -58,7 +58,7 @@ void flip_entries(u32 body, u32 count) {
   for (u32 k = 0; k < count; k++) {
     const u32 e = entry_at(body, k);
     wr(body_attributes, e, static_cast<u16>(rd(body_attributes, e) | 4));
-    charge(cost::alu_w_ri + cost::lea_d + cost::dbra(k, count));
+    charge(cost::alu_w_md + cost::lea_d + cost::dbra(k, count));
   }
 }
 

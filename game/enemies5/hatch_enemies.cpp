@@ -103,11 +103,11 @@ void volley_shot(u32 slot, u32 body) {
     const u16 direction = rom_read16(table + 4 + k);
     const u32 start = rd(body_position, body) + rom_read32(table + k);
     // the offset into a register; the direction word; the position long plus the table's long
-    charge(cost::move_w_dr + cost::move_w_ir + cost::move_l_dr + cost::alu_l_rr + cost::move_l_ir +
+    charge(cost::move_w_dr + cost::move_w_xr + cost::move_l_dr + cost::alu_l_rr + cost::move_l_xr +
            cost::moveq + cost::jsr_a);
     spawn_enemy_bullet<V>(0, static_cast<u8>(direction), start, 0, 0, slot);
     wr(period_word, slot, static_cast<u16>(k - volley_step));
-    charge(cost::alu_w_ra + cost::dbra(i, 2));
+    charge(cost::addq_w_d + cost::dbra(i, 2));
   }
   restore_bullet_rank(kept);
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -131,7 +131,7 @@ constexpr u8 shot_frames = 12;
 
 void step_extent(u32 slot, u16 change) {
   wr(extent_offset, slot, static_cast<u16>(rd(extent_offset, slot) + change));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
 }
 
 // The shot due: tried again next frame while outside the fire zone or while a
@@ -150,14 +150,14 @@ void aimed_shot(u32 slot, u32 body) {
   wr(muzzle_x, slot, x);
   wr(muzzle_y, slot, y);
   // move.b #12; x less 0x40; the mode byte's test; y plus or less 0x140; both words stored
-  charge(cost::move_w_md + cost::move_w_dr * 2 + cost::alu_w_ir * 2 + cost::tst_w_d + cost::bcc_taken +
+  charge(cost::move_w_md + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::tst_w_d + cost::bcc_taken +
          cost::move_w_rd * 2 + cost::jsr_a);
   const u16 direction = direction_to_target_ship<V>(x, y, slot).direction;
   charge(cost::move_l_dr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, static_cast<u8>(direction), rd(muzzle_point, slot), 0, 0, slot);
   const u16 left = static_cast<u16>(rd(period_word, slot) - 1);
   wr(period_word, slot, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   end_firing_period(slot, body, shots_per_period);
   // The byte of the muzzle word that the period's end writes over; the next
@@ -174,7 +174,7 @@ template <int V>
 void update_extent(u32 slot, u32 body) {
   const u32 at = rom_address<V>(0x3CBFE) + rd(extent_offset, slot);
   const u16 e = rom_read16(at);
-  charge(cost::lea_a + cost::move_w_dr + cost::move_w_ir + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd);
+  charge(cost::lea_a + cost::move_w_dr + cost::move_w_xr + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd);
   wr(rd(object_mode, slot) != 0 ? extent_down : extent_up, body, e);
 }
 
@@ -220,7 +220,7 @@ void enemy_init_3ca02(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(object_mode, slot) != 0) {
     wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) + 4));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
 }
 KV_US(enemy_init_3ca02);

@@ -36,7 +36,7 @@ u16 step_picture(u32 body) {
   wr(anim_timer, body, anim_frames);
   const u16 code = static_cast<u16>(rd(body_sprite_code, body) + 1);
   wr(body_sprite_code, body, code);
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   return code;
 }
 
@@ -46,13 +46,13 @@ u16 step_picture(u32 body) {
 template <int V>
 void three_bullets(u32 slot, u32 body, u16 pattern, u16 direction) {
   const u32 position = rd(body_position, body);
-  charge(cost::moveq + cost::move_l_mr + cost::moveq + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_dr + cost::moveq + cost::jsr_a);
   u16 d1 = spawn_enemy_bullet<V>(pattern, static_cast<u8>(direction), position, 0, 0, slot).d1;
   d1 = static_cast<u16>((d1 - 4) & 0x3F);
-  charge(cost::addq_w_r + cost::alu_w_ri + cost::jsr_a);
+  charge(cost::addq_w_r + cost::alu_w_mr + cost::jsr_a);
   d1 = spawn_enemy_bullet<V>(pattern, static_cast<u8>(d1), position, 0, 0, slot).d1;
   d1 = static_cast<u16>((d1 + 8) & 0x3F);
-  charge(cost::addq_w_r + cost::alu_w_ri + cost::jsr_a);
+  charge(cost::addq_w_r + cost::alu_w_mr + cost::jsr_a);
   spawn_enemy_bullet<V>(pattern, static_cast<u8>(d1), position, 0, 0, slot);
 }
 
@@ -61,7 +61,7 @@ template <int V>
 u16 direction_to_target(u32 slot, u32 body) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   return static_cast<u16>(direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
                                                       rd(ship_y, ships.target))
                               .y1);
@@ -90,7 +90,7 @@ void kill_4084c(u32 slot, u32 body, u8 hits) {
 template <int V>
 void burst_4084c(u32 slot, u32 body) {
   const u16 away = static_cast<u16>((direction_to_target<V>(slot, body) + 0x20) & 0x3F);
-  charge(cost::alu_w_ri * 2);
+  charge(cost::alu_w_mr * 2);
   three_bullets<V>(slot, body, 9, away);
   blast_sound<V>(0x6233);
   start_blast(body);
@@ -104,7 +104,7 @@ void steer(u32 slot, u32 body) {
     charge(cost::jsr_a);
     aim_direction_at_target<V>(slot, body);
     wr(charge_timer, slot, static_cast<u16>(charging - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (charging == 1) {
       wr(body_speed, body, after_charge_speed);
       charge(cost::move_w_md);
@@ -117,7 +117,7 @@ void steer(u32 slot, u32 body) {
   charge(cost::jsr_a);
   aim_body_at_target<V>(slot, body);
   wr(homing_steps, slot, static_cast<u16>(left - 1));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
 }
 
 }  // namespace
@@ -151,7 +151,7 @@ void enemy_update_4084c(u32 slot, u32 body) {
     wr(body_sprite_code, body, first_flying);
     charge(cost::move_w_md);
   }
-  charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
   if (nearest_ship(body).distance < burst_reach) return burst_4084c<V>(slot, body);
   steer<V>(slot, body);
   charge(cost::jsr_a);

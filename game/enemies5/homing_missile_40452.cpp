@@ -39,20 +39,20 @@ void dive(u32 slot, u32 body) {
     charge(cost::jsr_a + cost::bcc_taken);
     const TargetShips ships = get_target_ship(slot);
     if (ships.flags.c) return;
-    charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
     if (ship_distance(ships.target, body) >= lock_reach) return;
     charge(cost::jsr_a);
     const u16 d = direction_to_target_entry<V>(slot, body);
     wr(dive_step, slot, d < 0x20 ? u16{0x0200} : u16{0xFE00});
     wr(locked, body, u8{1});
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::move_w_md * 2);
+    charge(cost::alu_w_mr + cost::bcc_taken + cost::move_w_md * 2);
     return;
   }
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return;
   wr(dive_frames, body, static_cast<u16>(left - 1));
   wr(body_y, body, static_cast<u16>(rd(body_y, body) + rd(dive_step, slot)));
-  charge(cost::addq_w_a + cost::move_w_mr + cost::alu_w_ra);
+  charge(cost::addq_w_d + cost::move_w_dr + cost::alu_w_rd);
 }
 
 }  // namespace
@@ -65,15 +65,15 @@ void homing_missile_update_40452(u32 slot, u32 body) {
   Flags flags{};
   charge(cost::jsr_a);
   move_by_speed(body, d0, d1, flags);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_x, body) >= edge_x) return end_missile(slot);
   const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
-  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   if (hits != 0) {
     wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_mi);
     if (shot_down(body)) {
-      charge(cost::move_w_ri + cost::jsr_a);
+      charge(cost::move_w_mr + cost::jsr_a);
       sound_request<V>(hit_sound);
       return end_missile(slot);
     }

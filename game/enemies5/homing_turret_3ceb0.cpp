@@ -48,13 +48,13 @@ void blow_up(u32 slot, u32 body) {
 
 template <int V>
 u8 aim_at_ship(u32 slot, u32 body) {
-  charge(cost::move_w_mr * 2 + cost::jsr_a * 2);
+  charge(cost::move_w_dr * 2 + cost::jsr_a * 2);
   return static_cast<u8>(direction_to_target_ship<V>(rd(body_x, body), rd(body_y, body), slot).direction);
 }
 
 template <int V>
 void fire(u32 slot, u32 body, u16 pattern, u8 direction) {
-  charge(cost::moveq * 2 + cost::move_l_mr + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_dr + cost::jsr_a);
   spawn_enemy_bullet<V>(pattern, direction, rd(body_position, body), 0, 0, slot);
 }
 
@@ -106,13 +106,13 @@ bool unfolding(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(unfold_timer, body) == 0) return false;
   wr(body_y, body, mem_read16(rd(parent_body, slot) + body_y.offset));  // wherever the pointer leads
-  charge(cost::move_l_mr + cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_l_dr + cost::move_w_dr + cost::move_w_rd);
   bool goes_on = !countdown_ends(body, unfold_timer);
   if (!goes_on) {
     wr(unfold_timer, body, u8{2});
     const u16 code = static_cast<u16>(rd(body_sprite_code, body) + 4);
     wr(body_sprite_code, body, code);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     goes_on = code != unfolded_code;
   }
   if (goes_on) {
@@ -127,14 +127,14 @@ bool unfolding(u32 slot, u32 body) {
   wr(body_offsets, body, u32{0xFE00FE00});
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 0x800));
   wr(unfold_timer, body, u8{0});
-  charge(cost::move_w_md * 3 + cost::move_l_md + cost::alu_w_ra + cost::clr_w_d);
+  charge(cost::move_w_md * 3 + cost::move_l_md + cost::alu_w_md + cost::clr_w_d);
   return false;
 }
 
 // The entry's next picture: its code one up, the first again at the end.
 void next_picture(u32 entry, u16 first, u16 end) {
   u16 code = static_cast<u16>(rd(body_sprite_code, entry) + 1);
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
   if (code == end) {
     code = first;
     charge(cost::move_w_md);
@@ -149,7 +149,7 @@ void animate(u32 body) {
     next_picture(body, first_anim_code, anim_end);
   }
   wr(anim_code, body, rd(body_sprite_code, body));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::move_w_rd);
 }
 
 // The second look when worn down or near the end; health compared unsigned.
@@ -157,20 +157,20 @@ bool second_look(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return false;
   const u16 health = rd(body_health, body);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (health < 0x66) return true;
   const bool fourth_frame = (rd(frame_count) & 3) == 0;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (health < 0xCC) {
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     return fourth_frame;
   }
   const u16 life = rd(turret_life, slot);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (life < 30) return true;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (life >= 90) return false;
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   return fourth_frame;
 }
 
@@ -181,7 +181,7 @@ void draw(u32 body) {
   queue_draw_entry_b(body);
   const u16 t = static_cast<u16>(rd(overlay_timer, overlay) - 1);
   wr(overlay_timer, overlay, t);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t == 0) {
     wr(overlay_timer, overlay, u16{2});
     next_picture(overlay, first_overlay_code, overlay_end);
@@ -200,14 +200,14 @@ void boss_turret_update_3ceb0(u32 slot, u32 body) {
   if (rd(escort_blowup_signal) != 0) return blow_up<V>(slot, body);
   if (unfolding(slot, body)) return;
   wr(body_position, body + body_entry_size, rd(body_position, body));
-  charge(cost::move_l_mr + cost::move_l_md);
+  charge(cost::move_l_dr + cost::move_l_rd);
 
   bool homing = rd(turret_homing, slot) != 0;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (!homing) {
     charge(cost::jsr_a);
     move_record_by_heading(body);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(body_x, body) >= away_x) {
       wr(turret_homing, slot, u16{1});
       wr(body_flags_high, body, u8{0xE0});
@@ -221,7 +221,7 @@ void boss_turret_update_3ceb0(u32 slot, u32 body) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (delay != 0) {
       wr(turret_delay, slot, static_cast<u16>(delay - 1));
-      charge(cost::addq_w_a + cost::rts);
+      charge(cost::addq_w_d + cost::rts);
       return;
     }
     charge(cost::jsr_a * 2);
@@ -231,22 +231,22 @@ void boss_turret_update_3ceb0(u32 slot, u32 body) {
     if (rd(late_boss_last_phase) != 0) return timed_burst<V>(slot, body);
     const u16 life = static_cast<u16>(rd(turret_life, slot) - 1);
     wr(turret_life, slot, life);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (life == 0) return timed_burst<V>(slot, body);
     wr(body_sprite_code, body, rd(anim_code, body));
-    charge(cost::move_w_mr + cost::move_w_rd);
+    charge(cost::move_w_dr + cost::move_w_rd);
     const u8 hits = hit_test<V>(body, HitAward::none, flash, normal);
     if (hits != 0) {
       if (shot_down(body)) return death_burst<V>(slot, body);
       wr(body_sprite_code, body, static_cast<u16>(rd(body_sprite_code, body) + 4));
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
       return draw(body);
     }
   }
   animate(body);
   if (second_look(slot, body)) {
     wr(body_sprite_code, body, static_cast<u16>(rd(body_sprite_code, body) + 4));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   draw(body);
 }

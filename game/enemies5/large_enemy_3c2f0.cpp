@@ -65,32 +65,34 @@ void turret_volley(u32 slot, u32 turret) {
   if (index == aim_volley) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
-    charge(cost::move_w_mr * 4 + cost::jsr_a);
+    charge(cost::move_w_dr * 4 + cost::jsr_a);
     const Aim aim = direction_between_points<V>(rd(body_x, turret), rd(body_y, turret), rd(ship_x, ships.target),
                                              rd(ship_y, ships.target));
     wr(base_direction, turret, static_cast<u16>((aim.y1 - 8) & 0x3F));
-    charge(cost::alu_w_ri + cost::alu_w_ri + cost::move_w_rd);
+    // subq.w #8 and andi.w #$3F of the aim in its register; its move
+    charge(cost::addq_w_r + cost::alu_w_mr + cost::move_w_rd);
   }
   const u32 list = rom_read32(rom_address<V>(0x3C5DE) + index);
   const u16 n = mem_read16(list);
   u16 d = rd(base_direction, turret);
   u16 pattern = 1;
   const u32 position = rd(body_position, turret);
-  // lea; the pointer; the count; the base direction; the pattern; the position
-  charge(cost::lea_a + cost::move_l_ir + cost::move_w_dp + cost::move_w_dr + cost::moveq + cost::move_l_dr);
+  // lea; the pointer by the index; the count (a0)+; the base direction; the pattern; the position
+  charge(cost::lea_a + cost::move_l_xr + cost::move_w_ir + cost::move_w_dr + cost::moveq + cost::move_l_dr);
   for (u32 i = 0; i <= n; i++) {
     d = static_cast<u16>((d + mem_read16(list + 2 + 2 * i)) & 0x3F);
-    charge(cost::alu_w_mr + cost::alu_w_ri + cost::jsr_a);
+    // add.w (a0)+ of the step; andi.w #$3F
+    charge(cost::alu_w_ir + cost::alu_w_mr + cost::jsr_a);
     spawn_enemy_bullet<V>(pattern, static_cast<u8>(d), position, 0, 0, slot);
     pattern ^= 1;
-    charge(cost::alu_w_ri + cost::dbra(i, n + 1));
+    charge(cost::alu_w_mr + cost::dbra(i, n + 1));
   }
   wr(base_direction, turret, static_cast<u16>(rd(base_direction, turret) + 4));
-  charge(cost::addq_w_a + cost::move_w_ri + cost::jsr_a);
+  charge(cost::addq_w_d + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x2238);
   const u16 next = static_cast<u16>(index - 4);
   wr(volley_index, turret, next);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((next & 0x8000) == 0) return;
   // The series is done: the hatch closes after a pause of 16 frames.
   wr(volley_index, turret, first_volley);
@@ -141,11 +143,12 @@ void shot_down_3c2f0(u32 slot, u32 body, u8 hits) {
   const u16 x = rd(body_x, body);
   wr(body_x, body, static_cast<u16>(x - 0x800));
   u32 d0 = 0;
-  charge(cost::move_w_md + cost::alu_w_ra + cost::jsr_a);
+  charge(cost::move_w_md + cost::alu_w_md + cost::jsr_a);
   spawn_object_group_fixed<V>(body, 0, 0, d0);
   wr(body_x, body, x);
   wr(body_scroll_step_offset, body, u16{0});
-  charge(cost::alu_w_ra + cost::clr_w_d + cost::moveq + cost::jsr_a);
+  // addi.w #$800 puts the x back
+  charge(cost::alu_w_md + cost::clr_w_d + cost::moveq + cost::jsr_a);
   start_blast_script<V>(0, body, slot);
   blast_group_at<V>(slot, entry_at(body, 1), static_cast<u32>(-0x0C000C00));
   blast_group_at<V>(slot, entry_at(body, 2), static_cast<u32>(-0x0FFFF000));
@@ -178,12 +181,12 @@ void large_enemy_update_3c2f0(u32 slot, u32 body) {
   const u8 colour = rd(body_attributes_high, body);
   wr(body_attributes_high, gun, colour);
   wr(body_attributes_high, turret, colour);
-  charge(cost::move_w_mr + cost::move_w_rd * 2 + cost::jsr_a);
+  charge(cost::move_w_dr + cost::move_w_rd * 2 + cost::jsr_a);
   spawn_damage_effect<V>(slot, body);
   const u32 position = rd(body_position, body);
   wr(body_position, gun, position);
   wr(body_position, turret, position);
-  charge(cost::move_l_mr + cost::move_l_rd * 2 + cost::jsr_a);
+  charge(cost::move_l_dr + cost::move_l_rd * 2 + cost::jsr_a);
   emit_sprite(body);
   nine_point_gun_step<V>(slot, gun, gun, rom_address<V>(0x3C596), gun_fields);
   charge(cost::jsr_a);

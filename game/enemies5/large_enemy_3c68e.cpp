@@ -58,10 +58,10 @@ void nine_point_gun_step(u32 slot, u32 record, u32 body, u32 points, const NineP
   spawn_enemy_bullet<V>(7, static_cast<u8>(direction), u32{x} << 16 | y, 0, 0, slot);
   const u16 next = static_cast<u16>(index - 4);
   wr(gun.index, record, (next & 0x8000) != 0 ? u16{32} : next);
-  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md);
+  charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md);
   if (!countdown_ends(record, gun.shots_left)) return;
   wr(gun.burst_word, record, rd(gun.reload, record));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::move_w_rd);
 }
 KV_US(nine_point_gun_step);
 KV_JP(nine_point_gun_step);

@@ -49,7 +49,7 @@ void fan(u32 slot, u32 start, u16 first, u32 n) {
     charge(cost::moveq + cost::move_l_dr + cost::jsr_a);
     spawn_enemy_bullet<V>(1, static_cast<u8>(d), start, 0, 0, slot);
     d = (d + 2) & 0x3F;
-    charge(cost::addq_w_r + cost::alu_w_ir + cost::dbra(i, n));
+    charge(cost::addq_w_r + cost::alu_w_mr + cost::dbra(i, n));
   }
 }
 
@@ -60,10 +60,10 @@ void life_item_beside(u32 body, u32 ship, u16 dx) {
   if ((rd(ship_flags, ship) & 0x8000) == 0) return;
   const u16 x = rd(body_x, body);
   wr(body_x, body, static_cast<u16>(x + dx));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);  // addi.w of the offset to the x word
   drop_item_of_kind<V>(life_item, body);
   wr(body_x, body, x);
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);  // subi.w of it
 }
 
 template <int V>
@@ -102,7 +102,7 @@ void large_enemy_init_426aa(u32 slot, u32 body) {
   wr(slide, slot, u16{0});
   wr(ground_phase, slot, u16{0});
   // the position long into entries 1 and 2; clr.w twice
-  charge(cost::move_l_mr + cost::move_l_rd * 2 + cost::clr_w_d * 2 + cost::move_w_ar);
+  charge(cost::move_l_dr + cost::move_l_rd * 2 + cost::clr_w_d * 2 + cost::move_w_ar);
   lower_by(body, 0, body_byte_31, rd(rank_effective));
   wr(large_enemy_count, u16{1});
   charge(cost::move_w_ma);
@@ -115,39 +115,39 @@ void large_enemy_42734_wait_phase(u32 slot, u32 body) {
 }
 
 void large_enemy_42734_open_phase(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 3) != 0) return;
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(slide, slot) != slide_open) {
     wr(slide, slot, static_cast<u16>(rd(slide, slot) + 64));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
   }
   const u32 h = hatch(body);
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(body_sprite_code, h) != hatch_open) {
     wr(body_sprite_code, h, static_cast<u16>(rd(body_sprite_code, h) + hatch_step));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return;
   }
   wr(ground_phase, slot, static_cast<u16>(rd(ground_phase, slot) + 4));
   wr(fire_count, slot, fire_frames);
-  charge(cost::addq_w_a + cost::move_w_md);
+  charge(cost::addq_w_d + cost::move_w_md);
 }
 
 template <int V>
 void large_enemy_42734_fire_phase(u32 slot, u32 body) {
   const u16 count = rd(fire_count, slot);
-  charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (count == 1) {
-    // the second fan from x + 0x600, along the first one's aim
-    charge(cost::move_l_dr + cost::alu_l_rr + cost::move_w_dr + cost::alu_w_ir + cost::moveq);
+    // the second fan from x + 0x600, along the first one's aim less 4 (subq)
+    charge(cost::move_l_dr + cost::alu_l_rr + cost::move_w_dr + cost::addq_w_r + cost::moveq);
     fan<V>(slot, rd(body_position, body) + 0x06000000, static_cast<u16>(rd(fan_aim, slot) - 4), 5);
   }
-  charge(cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (count == 3) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
-    charge(cost::move_w_mr * 4 + cost::jsr_a);
+    charge(cost::move_w_dr * 4 + cost::jsr_a);
     // The US fan aims at the record handed back, targetable or not; the
     // Japanese fan keeps the hull's direction with no ship to target.
     bool aims = true;
@@ -159,32 +159,32 @@ void large_enemy_42734_fire_phase(u32 slot, u32 body) {
     }
     const u16 d = rd(body_direction, body);
     wr(fan_aim, slot, d);
-    // into byte +27 and on into word +28; the start from x + 0x100
-    charge(cost::move_w_rd + cost::move_w_dp + cost::move_l_dr + cost::alu_l_rr + cost::alu_w_ir + cost::moveq);
+    // into byte +27 and on into word +28; the start from x + 0x100; subq #5
+    charge(cost::move_w_rd + cost::move_w_dd + cost::move_l_dr + cost::alu_l_rr + cost::addq_w_r + cost::moveq);
     fan<V>(slot, rd(body_position, body) + 0x01000000, static_cast<u16>(d - 5), 6);
   }
   wr(fire_count, slot, static_cast<u16>(count - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (count - 1 != 0) return;
   wr(ground_phase, slot, static_cast<u16>(rd(ground_phase, slot) + 4));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
 }
 KV_US(large_enemy_42734_fire_phase);
 KV_JP(large_enemy_42734_fire_phase);
 
 void large_enemy_42734_close_phase(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 3) != 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(slide, slot) != 0) {
     wr(slide, slot, static_cast<u16>(rd(slide, slot) - 64));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
   }
   const u32 h = hatch(body);
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (rd(body_sprite_code, h) != hatch_closed) {
     wr(body_sprite_code, h, static_cast<u16>(rd(body_sprite_code, h) - hatch_step));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return;
   }
   wr(ground_phase, slot, u16{0});
@@ -212,8 +212,8 @@ void large_enemy_update_42734(u32 slot, u32 body) {
   wr(body_x, h, static_cast<u16>(rd(body_x, body) + 0x400));
   wr(body_y, h, rd(body_y, body));
   // x plus 0x200 plus the slide, y; x plus 0x400, y
-  charge(cost::move_w_mr * 2 + cost::alu_w_ir + cost::alu_w_dr + cost::move_w_rd * 2 + cost::move_w_mr * 2 +
-         cost::alu_w_ir + cost::move_w_rd * 2);
+  charge(cost::move_w_dr * 2 + cost::alu_w_mr + cost::alu_w_dr + cost::move_w_rd * 2 + cost::move_w_dr * 2 +
+         cost::alu_w_mr + cost::move_w_rd * 2);
   emit_entries(slide_entry, 2);
   charge(cost::jsr_a);
   emit_sprite(body);

@@ -52,10 +52,10 @@ void set_part(u32 part_word, u8 state, u8 counter) {
 }
 void set_state(u32 part_word, u8 state) {
   set_part(part_word, state, part_counter(part_word));
-  charge(cost::move_w_rd);
+  charge(cost::move_w_mi);
 }
 bool every_nth_frame(u16 mask) {
-  charge(cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   return (rd(frame_count) & mask) == 0;
 }
 
@@ -73,7 +73,7 @@ void set_up_hull(u32 slot, u32 body, u32 offsets) {
 
 void parts_at_hull(u32 body) {
   const u32 position = rd(body_position, body);
-  charge(cost::move_l_mr + cost::moveq);
+  charge(cost::move_l_dr + cost::moveq);
   for (u32 k = 1; k <= parts; k++) {
     wr(body_position, entry_at(body, k), position);
     charge(cost::move_l_rd + cost::lea_d + cost::dbra(k - 1, parts));
@@ -178,7 +178,7 @@ void large_enemy_42cc0_step_a(u32, u32 delay, u32, u32 part_word) {
   const u8 counter = static_cast<u8>(part_counter(part_word) + 1);
   set_part(part_word, part_state(part_word), counter);
   // addq.b #1 to the counter; cmp.w with the delay word
-  charge(cost::addq_w_a + cost::moveq + cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::moveq + cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   if (counter != rom_read16(delay)) return;
   set_state(part_word, state_opening);
 }
@@ -187,10 +187,10 @@ void large_enemy_42cc0_step_b(u32, u32, u32 part, u32 part_word) {
   if (!every_nth_frame(3)) return;
   const u16 code = static_cast<u16>(rd(body_sprite_code, part) + 1);
   wr(body_sprite_code, part, code);
-  charge(cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (code <= part_opening_ends) return;
   set_part(part_word, state_firing, shots);
-  charge(cost::move_w_ri);
+  charge(cost::move_w_mi);
 }
 
 template <int V>
@@ -198,7 +198,7 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   if (!every_nth_frame(7)) return;
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   // The US part aims at the record handed back, targetable or not; the
   // Japanese part keeps its direction with no ship to target.
   bool aims = true;
@@ -220,7 +220,7 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   wr(bullet_rank, part_bullet_rank);
   const u8 direction = static_cast<u8>((rd(body_direction, part) + spread) & 0x3F);
   // the rank kept, the shot's rank; the direction; the position long
-  charge(cost::move_w_ar + cost::move_w_ma + cost::move_w_dr + cost::alu_w_rr + cost::alu_w_ir + cost::move_l_dr +
+  charge(cost::move_w_ar + cost::move_w_ma + cost::move_w_dr + cost::alu_w_rr + cost::alu_w_mr + cost::move_l_dr +
          cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, part), 0, 0, slot);
   wr(bullet_rank, kept);
@@ -228,7 +228,7 @@ void large_enemy_42cc0_part_fire(u32 slot, u32, u32 part, u32 part_word) {
   charge(cost::move_w_ra + cost::bset_d);
   const u8 counter = part_counter(part_word);
   set_part(part_word, part_state(part_word), static_cast<u8>(counter - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (counter != 1) return;
   set_state(part_word, state_closing);
 }
@@ -241,7 +241,7 @@ void large_enemy_42cc0_step_c(u32, u32, u32 part, u32 part_word) {
   charge(cost::alu_w_dr + cost::bcc_taken);
   if (code != part_closed) {
     wr(body_sprite_code, part, static_cast<u16>(code - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return;
   }
   set_state(part_word, state_done);

@@ -50,7 +50,7 @@ void flash_all(u32 body) {
   for (const FlashPart& p : colours) {
     const u32 e = entry_at(body, p.entry);
     wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ p.mask));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
   }
 }
 
@@ -95,7 +95,7 @@ void large_enemy_init_435be(u32 slot, u32 body) {
   const u32 first = V == version_jp ? 1 : 2, last = V == version_jp ? 3 : 2;
   for (u32 k = first; k <= last; k++) wr(body_position, entry_at(body, k), position);
   wr(dying, slot, u16{0});
-  charge(cost::move_w_ma + cost::move_l_mr + cost::move_l_rd * (last - first + 1) + cost::clr_w_d);
+  charge(cost::move_w_ma + cost::move_l_dr + cost::move_l_rd * (last - first + 1) + cost::clr_w_d);
 }
 KV_US(large_enemy_init_435be);
 KV_JP(large_enemy_init_435be);
@@ -109,7 +109,7 @@ void large_enemy_update_43676(u32 slot, u32 body) {
     flash_all(body);
     const u16 left = static_cast<u16>(rd(dying, slot) - 1);
     wr(dying, slot, left);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) return final_blast<V>(slot, body);
   } else {
     const u8 hits = flash_parts<V>(body, {colours, parts}, 0);

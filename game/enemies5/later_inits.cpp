@@ -57,7 +57,7 @@ void boss_turret_init_3ce40(u32 slot, u32 body) {
   wr(body_position, body, mem_read32(parent + body_position.offset));
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + rd(launch_dx, slot)));
   // movea.l the parent; move.l its position; move.w the offset; add.w to x
-  charge(cost::move_l_mr + cost::move_l_ma + cost::move_w_mr + cost::alu_w_ra);
+  charge(cost::move_l_dr + cost::move_l_dd + cost::move_w_dr + cost::alu_w_rd);
   set_words(slot, {{object_word_22, 240}, {object_word_24, 0}, {object_word_26, 16}, {object_word_28, 128}});
   charge(cost::rts);
 }
@@ -107,10 +107,10 @@ void enemy_init_3f906(u32 slot, u32 body) {
   charge(cost::jsr_a);
   run_motion_script(slot, body);
   const u8 heading = rd(body_direction, body);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (heading == mirrored_heading) {
     wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) + attribute_vertical_flip));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   wr(heading_byte, slot, heading);
   // One 8-byte record for each sixteenth of the turn, at the byte offset
@@ -125,8 +125,8 @@ void enemy_init_3f906(u32 slot, u32 body) {
   wr(heading_long, slot, table_long_at(tables.rom_03F97E, 4, o));
   // move.b to the slot; lsr.b #1; lea the records; the code into the entry and the
   // slot; the word; the long
-  charge(cost::move_w_rd + cost::shift_w_by(1) + cost::lea_a + cost::move_w_ir + cost::move_w_rd * 2 +
-         cost::move_w_ir + cost::move_w_rd + cost::move_l_ir + cost::move_l_rd + cost::rts);
+  charge(cost::move_w_rd + cost::shift_w_by(1) + cost::lea_a + cost::move_w_xr + cost::move_w_rd * 2 +
+         cost::move_w_xr + cost::move_w_rd + cost::move_l_xr + cost::move_l_rd + cost::rts);
 }
 KV_US(enemy_init_3f906);
 KV_JP(enemy_init_3f906);
@@ -173,13 +173,13 @@ void enemy_init_407d6(u32 slot, u32 body) {
   wr(body_x, body, x);
   wr(body_y, body, y);
   // two words, two sums, two writes
-  charge(cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::alu_w_dr * 2 + cost::move_w_rd * 2 + cost::jsr_a);
   // Half a signed random byte (-64 to +63) turns the launch heading.
   const i8 turn = static_cast<i8>(static_cast<i8>(random_byte_3c98().value & 0xFF) >> 1);
   wr(body_direction, body, static_cast<u8>(rd(body_direction, body) + turn));
-  charge(cost::shift_w_by(1) + cost::alu_w_ra);
+  charge(cost::shift_w_by(1) + cost::alu_w_rd);
   // The launch picture for one frame, at the start point's 16-pixel cell.
-  charge(cost::move_w_ri * 3 + cost::move_w_mr * 2 + cost::alu_w_ri * 4 + cost::jsr_a);
+  charge(cost::move_w_mr * 3 + cost::move_rr * 2 + cost::alu_w_mr * 4 + cost::jsr_a);
   queue_draw_words_b(0x3630, 0x5B22, static_cast<u16>((x & 0xFFC0) - 0x400), static_cast<u16>((y & 0xFFC0) - 0x400),
                      0x0202);
   charge(cost::rts);
@@ -192,15 +192,15 @@ KV_JP(enemy_init_407d6);
 ShipXDistance enemy_3f9b6_ship_x_distance(u32 ship, u32 body) {
   const u16 ship_x_word = rd(ship_x, ship);
   const u16 d0 = static_cast<u16>(absolute_difference(ship_x_word, rd(body_x, body)) >> 1);
-  // move.w ship x; sub.w entry x; bpl/neg; lsr.w #1
-  charge(cost::move_w_mr + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr + cost::shift_w_by(1) +
+  // move.w ship x; move.w entry x; sub.w; bpl/neg; lsr.w #1
+  charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::bcc_taken + cost::alu_w_rr + cost::shift_w_by(1) +
          cost::rts);
   return {d0, ship_x_word};
 }
 
 NearestShipX enemy_3f9b6_nearest_ship(u32 body, u16 d2, u32 a0) {
   NearestShipX r{.d0 = 0x7FFF, .d1 = 0x7FFF, .d2 = d2, .a0 = a0};
-  charge(cost::move_w_ri * 2 + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::move_w_mr * 2 + cost::tst_w_a + cost::bcc_taken);
   if ((rd(ship_flags, p1_ship) & 0x8000) != 0) {
     charge(cost::lea_a + cost::bsr);
     const ShipXDistance p1 = enemy_3f9b6_ship_x_distance(p1_ship, body);

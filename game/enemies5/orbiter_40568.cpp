@@ -39,7 +39,7 @@ u32 sprite_table() {
 // Entry 0 faces the direction by the type's table.
 template <int V>
 void face(u32 body, u8 direction) {
-  charge(cost::move_w_mr + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr + cost::lea_a + cost::jsr_a);
   enemy_40568_sprite_for_direction<V>(rd(body_attributes_low, body), sprite_table<V>(), body, direction);
 }
 
@@ -47,7 +47,7 @@ void face(u32 body, u8 direction) {
 // point on the circle round the ship.
 void onto_circle(u32 record, u32 ship) {
   wr(body_position, record, rd(as<u32>(ship_x.of(ship))));  // the ship's x and y as one long
-  charge(cost::move_l_mr + cost::move_l_rd);
+  charge(cost::move_l_dr + cost::move_l_rd);
   move_record_by_heading(record);
   move_record_by_heading(record);
 }
@@ -77,7 +77,7 @@ bool frozen_or_lost(u32 slot, u32 body) {
     return true;
   }
   const u32 ship = rd(target_ship, slot);
-  charge(cost::move_l_mr + cost::tst_w_i + cost::bcc_taken);
+  charge(cost::move_l_dr + cost::tst_w_i + cost::bcc_taken);
   if ((rd(ship_flags, ship) & 0x8000) != 0) return false;
   blow_up_unscored<V>(slot, body);
   return true;
@@ -86,13 +86,13 @@ bool frozen_or_lost(u32 slot, u32 body) {
 // The direction from entry 0 to the ship get_target_ship gives now.
 template <int V>
 u8 aim(u32 slot, u32 body) {
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   return static_cast<u8>(direction_to_target_ship<V>(rd(body_x, body), rd(body_y, body), slot).direction);
 }
 
 template <int V>
 void fire(u32 slot, u32 body, u16 pattern, u8 direction) {
-  charge(cost::moveq + cost::move_l_mr + cost::moveq + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_dr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet<V>(pattern, direction, rd(body_position, body), 0, 0, slot);
 }
 
@@ -107,7 +107,7 @@ void enemy_init_404f8(u32 slot, u32 body) {
   wr(orbiter_fuse, slot, u16{32});
   wr(target_word, slot, u16{0xFF00});
   // two words copied; clr.w; two move.w #imm
-  charge(cost::move_w_ma * 2 + cost::clr_w_d + cost::move_w_md * 2 + cost::jsr_a);
+  charge(cost::move_w_dd * 2 + cost::clr_w_d + cost::move_w_md * 2 + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
   charge(cost::bcc_taken);
   if (ships.flags.c) {
@@ -133,7 +133,7 @@ void enemy_40568_phase_enter(u32 slot, u32 body) {
       wr(step_timer, body, rd(step_reload, body));
       const u16 code = static_cast<u16>(rd(body_sprite_code, body) - 4);
       wr(body_sprite_code, body, code);
-      charge(cost::move_w_mr + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dd + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
       if (code == last_opening) {
         wr(body_sprite_code, body, first_flying);
         wr(orbiter_phase, slot, u16{4});
@@ -161,24 +161,24 @@ void enemy_40568_phase_chase(u32 slot, u32 body) {
   const u32 point = entry_at(body, 1);
   onto_circle(point, rd(target_ship, slot));
   wr(body_direction, point, static_cast<u8>((rd(body_direction, point) + 1) & 63));
-  charge(cost::addq_w_a + cost::alu_w_ri);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::addq_w_d + cost::alu_w_md);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim to_point = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(body_x, point),
                                                    rd(body_y, point));
   u32 direction = rd(body_direction, body);
   u32 target = to_point.y1;
-  charge(cost::move_w_mr + cost::jsr_a);
+  charge(cost::move_w_dr + cost::jsr_a);
   turn_toward_direction(direction, target);
   wr(body_direction, body, static_cast<u8>(direction));
   charge(cost::move_w_rd);
   face<V>(body, static_cast<u8>(direction));
   move_record_by_heading(body);
-  charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
   if (ship_distance(point, body) < circle_reach) {
     wr(body_position, body, rd(body_position, point));
     wr(heading_word, body, rd(heading_word, point));
     wr(orbiter_phase, slot, u16{8});
-    charge(cost::move_l_mr + cost::move_l_rd + cost::move_w_mr + cost::move_w_rd + cost::move_w_md);
+    charge(cost::move_l_dr + cost::move_l_rd + cost::move_w_dr + cost::move_w_rd + cost::move_w_md);
   }
   queue_and_return(body);
 }
@@ -193,27 +193,27 @@ void enemy_40568_phase_orbit(u32 slot, u32 body) {
   if (rd(late_boss_phase) != 0) {
     const u16 fuse = rd(orbiter_fuse, slot);
     wr(orbiter_fuse, slot, static_cast<u16>(fuse - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (fuse == 1) {
       // The fan of nine at aim - 8 to aim + 8; the fuse counts on through
       // 0xFFFF, so a second fan would need 65536 more frames.
       const u8 centre = aim<V>(slot, body);
       for (int k = -4; k <= 4; k++) {
-        charge(cost::alu_w_ri);
+        charge(cost::addq_w_r);
         fire<V>(slot, body, 14, static_cast<u8>(centre + 2 * k));
       }
     }
     queue_and_return(body);
     return;
   }
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 3) == 0) {
     const u8 centre = aim<V>(slot, body);
     fire<V>(slot, body, 1, static_cast<u8>((centre - 4) & 63));
     fire<V>(slot, body, 1, static_cast<u8>((centre + 4) & 63));
   }
   wr(body_direction, body, static_cast<u8>((rd(body_direction, body) + 1) & 63));
-  charge(cost::addq_w_a + cost::alu_w_ri);
+  charge(cost::addq_w_d + cost::alu_w_md);
   face<V>(body, aim<V>(slot, body));
   queue_and_return(body);
 }
@@ -225,7 +225,7 @@ OrbiterSprite enemy_40568_sprite_for_direction(u8 attribute, u32 table, u32 body
   const DirectionSprite sprite = sprite_for_direction16<V>(attribute, direction);
   wr(body_attributes_low, body, sprite.attribute);
   wr(body_sprite_code, body, mem_read16(table + sprite.code));
-  charge(cost::move_w_rd + cost::move_w_ir + cost::move_w_rd + cost::rts);
+  charge(cost::move_w_rd + cost::move_w_xr + cost::move_w_rd + cost::rts);
   return {sprite.code, sprite.sector2};
 }
 KV_US(enemy_40568_sprite_for_direction);

@@ -55,7 +55,7 @@ constexpr u8 normal = 0x10;
 template <int V>
 void blow_up(u32 slot, u32 body) {
   const u8 v = rd(variant, slot);
-  charge(cost::move_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (v == 4) {
     wr(escort_down_a, u16{1});
     charge(cost::move_w_ma);
@@ -85,18 +85,18 @@ template <int V>
 bool sequence_step(u32 gun, u32 slider) {
   const u16 frames = static_cast<u16>(rd(record_frames, gun) - 1);
   wr(record_frames, gun, frames);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (frames != 0) return true;
   const u16 i = rd(sequence_index, gun);
   wr(sequence_record, gun, rom_read32(rom_address<V>(sequence_table) + i));
-  charge(cost::move_w_mr + cost::lea_a + cost::move_l_ir + cost::move_l_rd + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::lea_a + cost::move_l_xr + cost::move_l_rd + cost::cmpi_w_d + cost::bcc_taken);
   if (rd(action, gun) == 2) {
     wr(in_volley, gun, u8{1});
     charge(cost::move_w_md);
   }
   const u16 next = static_cast<u16>(i - 4);
   wr(sequence_index, gun, next);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((next & 0x8000) == 0) return true;
   wr(sequence_word_16, gun, u16{0x80});
   wr(sequence_index, gun, u16{20});
@@ -115,7 +115,7 @@ void volley_step(u32 slot, u32 gun) {
   if (rd(boss_gun_open) != 0) return;
   const u16 t = static_cast<u16>(rd(next_shot, gun) - 1);
   wr(next_shot, gun, t);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return;
   wr(next_shot, gun, u16{4});
   wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
@@ -123,9 +123,9 @@ void volley_step(u32 slot, u32 gun) {
   const u16 y = rd(body_y, gun);
   wr(fire_x, gun, x);
   wr(fire_y, gun, y);
-  charge(cost::move_w_md + cost::bset_d + cost::move_w_mr * 2 + cost::alu_w_ri + cost::move_w_rd * 2);
+  charge(cost::move_w_md + cost::bset_d + cost::move_w_dr * 2 + cost::alu_w_mr + cost::move_w_rd * 2);
   const bool scatter = rd(variant, slot) == 2;
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   u16 d = 0;
   if (!scatter) {
     charge(cost::jsr_a);
@@ -134,11 +134,11 @@ void volley_step(u32 slot, u32 gun) {
   charge(cost::jsr_a);
   const RandomByte r = random_byte_3c98();
   const u8 direction = static_cast<u8>(d + r.value);
-  charge(cost::alu_w_rr + cost::move_l_mr + cost::moveq * 2 + cost::jsr_a);
+  charge(cost::alu_w_rr + cost::move_l_dr + cost::moveq * 2 + cost::jsr_a);
   spawn_enemy_bullet<V>(scatter ? 9 : 20, direction, u32{x} << 16 | y, 0, 0, slot);
   const u8 left = static_cast<u8>(rd(shots_left, gun) - 1);
   wr(shots_left, gun, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   wr(next_shot, gun, u16{16});
   wr(shots_left, gun, u8{16});
@@ -160,7 +160,7 @@ void gun_frame(u32 slot, u32 gun, u32 slider) {
     if (animate && countdown_ends(gun, anim_countdown)) {
       wr(anim_countdown, gun, rd(action, gun));
       u16 code = static_cast<u16>(rd(body_sprite_code, gun) + 4);
-      charge(cost::move_w_ma + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dd + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
       if (code == 0x7FA8) {
         code = 0x7F98;
         charge(cost::move_w_md);
@@ -179,7 +179,7 @@ void slide_frame(u32 slot, u32 body, u32 slider) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (wait != 0) {
     wr(far_wait, slider, static_cast<u16>(wait - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (wait == 1) {
       wr(slide_index, slider, u16{0x46});
       charge(cost::move_w_md);
@@ -188,7 +188,7 @@ void slide_frame(u32 slot, u32 body, u32 slider) {
   }
   const u16 index = rd(slide_index, slider);
   wr(body_x, slider, static_cast<u16>(rd(body_x, slider) + rom_read16(rom_address<V>(slide_offsets) + index)));
-  charge(cost::move_w_mr + cost::lea_a + cost::move_w_ir + cost::alu_w_ra);
+  charge(cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::alu_w_rd);
   charge(cost::tst_w_a + cost::tst_w_d + cost::bcc_taken * 2);
   if (rd(objects_frozen) != 0 || rd(stopped, slider) != 0) return;
   const u8 toggle = rd(step_toggle, slider);
@@ -261,7 +261,7 @@ void large_enemy_update_3bf68(u32 slot, u32 body) {
   const u8 colour = rd(body_attributes_high, body);
   wr(body_attributes_high, gun, colour);
   wr(body_attributes_high, slider, colour);
-  charge(cost::move_w_mr + cost::move_w_rd * 2 + cost::jsr_a);
+  charge(cost::move_w_dr + cost::move_w_rd * 2 + cost::jsr_a);
   spawn_damage_effect<V>(slot, body);
   emit_entries(body, 1);
   gun_frame<V>(slot, gun, slider);

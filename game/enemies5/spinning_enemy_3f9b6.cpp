@@ -49,7 +49,7 @@ void cruise(u32 slot, u32 body) {
   if (!countdown_ends(body, anim_timer)) return;
   set_byte(anim_timer, body, spin_frames);
   wr(body_sprite_code, body, static_cast<u16>(rd(body_sprite_code, body) ^ rd(anim_xor, slot)));
-  charge(cost::move_w_mr + cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd);
 }
 
 // One spin step: the shot when its timer runs out, a turn every 2 frames, and
@@ -58,7 +58,7 @@ template <int V>
 void spin(u32 slot, u32 body) {
   if (countdown_ends(body, fire_timer)) {
     reload_fire_timer(body);
-    charge(cost::moveq + cost::move_w_mr + cost::move_l_mr + cost::moveq + cost::jsr_a);
+    charge(cost::moveq + cost::move_w_dr + cost::move_l_dr + cost::moveq + cost::jsr_a);
     spawn_enemy_bullet<V>(0, rd(body_direction, body), rd(body_position, body), 0, 0, slot);
   }
   if (!countdown_ends(body, anim_timer)) return;
@@ -66,9 +66,9 @@ void spin(u32 slot, u32 body) {
   const u8 heading = static_cast<u8>((rd(body_direction, body) + rd(spin_step, slot)) & 0x3E);
   wr(body_direction, body, heading);
   // the heading plus the step, andi.b #$3E, back; the table
-  charge(cost::move_w_mr * 2 + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd + cost::lea_a + cost::jsr_a);
   set_sprite_by_direction(heading, rom_address<V>(0x3FBF0), body);
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::alu_w_dr + cost::bcc_taken);
   if (heading != rd(start_direction, slot)) return;
   if (!countdown_ends(body, spin_passes)) return;
   set_byte(spin_passes, body, 2);
@@ -76,7 +76,7 @@ void spin(u32 slot, u32 body) {
   set_byte(fold_step, slot, unfolding);
   set_byte(anim_timer, body, fold_frames);
   wr(body_sprite_code, body, static_cast<u16>(rd(fold_end_code, slot) + 4));
-  charge(cost::move_w_mr + cost::addq_w_r + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::addq_w_r + cost::move_w_rd);
 }
 
 // One fold step every 5 frames: the code 4 down while folding (the spin
@@ -85,20 +85,20 @@ template <int V>
 void fold(u32 slot, u32 body) {
   if (!countdown_ends(body, anim_timer)) return;
   set_byte(anim_timer, body, fold_frames);
-  charge(cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(fold_step, slot) == folding) {
     const u16 code = static_cast<u16>(rd(body_sprite_code, body) - 4);
     wr(body_sprite_code, body, code);
-    charge(cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
     if (code != rd(fold_end_code, slot)) return;
     wr(body_sprite_code, body, rd(spin_start_code, slot));
-    charge(cost::move_w_mr + cost::move_w_rd);
+    charge(cost::move_w_dr + cost::move_w_rd);
     set_byte(spinning, slot, 1);
     return spin<V>(slot, body);
   }
   const u16 code = static_cast<u16>(rd(body_sprite_code, body) + 4);
   wr(body_sprite_code, body, code);
-  charge(cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (code != rd(cruise_code, slot)) return;
   set_byte(fold_step, slot, 0);
   set_byte(spin_done, slot, 1);
@@ -108,26 +108,26 @@ void fold(u32 slot, u32 body) {
 bool ship_level(u32 slot, u32 body) {
   const u8 heading = rd(body_direction, body);
   const u16 x = rd(body_x, body);
-  charge(cost::move_w_mr + cost::tst_w_r + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::tst_w_r + cost::bcc_taken);
   if (heading == 0) {
-    charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+    charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
     if (x < 0x1400 || x >= 0xF800) return false;
-    charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
     return nearest_ship_across(body).distance < level_reach;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (heading == 0x20) {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);
     if (x >= 0x4400) return false;
-    charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
     const ShipAcross across = nearest_ship_across(body);
     if (across.distance < level_reach) return true;
-    charge(cost::bsr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::bsr + cost::alu_w_mr + cost::bcc_taken);
     return enemy_3f9b6_nearest_ship(body, 0, across.ship).d0 < level_reach;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(in_band, slot) == 0) return false;
-  charge(cost::jsr_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
   return nearest_ship_across(body).distance < level_reach;
 }
 
@@ -175,7 +175,7 @@ bool shadow_frame() {
 template <int V>
 void drop_shadow(u32 body, u16 attribute, u16 code) {
   // the position and the size into their registers
-  charge(cost::move_w_mr * 2 + cost::move_w_ri + cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::move_w_mr + cost::move_w_mr * 2 + cost::jsr_a);
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }
 KV_US(drop_shadow);
@@ -184,12 +184,12 @@ KV_JP(drop_shadow);
 template <int V>
 void heading_shadow(u32 body) {
   if (!shadow_frame()) return;
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   const DirectionSprite s = sprite_for_direction32<V>(rd(body_attributes_low, body), rd(body_direction, body));
   const u16 attribute = static_cast<u16>((u16{rd(body_attributes_high, body)} << 8 | s.attribute) + 0x3F30);
   const u16 code = rom_read16(rom_address<V>(0x3FC12) + signed_word(s.code));
   // addi.w #$3F30; lea; the code by the index word
-  charge(cost::alu_w_mr + cost::lea_a + cost::move_w_ir + cost::move_rr);
+  charge(cost::alu_w_mr + cost::lea_a + cost::move_w_xr + cost::move_rr);
   drop_shadow<V>(body, attribute, code);
 }
 KV_US(heading_shadow);
@@ -199,7 +199,7 @@ template <int V>
 void flyer_kill(u32 slot, u32 body, u8 hits, u32 points) {
   award_kill_points(hits, points);
   blast_sound<V>(0x6233);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   destroy_object<V>(0x6233, body, slot);
 }
 KV_US(flyer_kill);
@@ -219,7 +219,7 @@ void enemy_update_3f9b6(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(in_band, slot) == 0) {
     const u16 v = static_cast<u16>(rd(body_y, body) + rd(scroll_base) + 0xA00);
-    charge(cost::move_w_mr + cost::alu_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_ar + cost::alu_w_mr * 2 + cost::bcc_taken);
     if (v < 0x5000) set_word(in_band, slot, 1);
   }
   const u8 hits = hit_test<V>(body, HitAward::paid, flyer_flash, flyer_colour);

@@ -64,12 +64,12 @@ void blow_up(u32 slot, u32 body) {
   const u32 hatch = entry_at(body, 2);
   wr(body_x, hatch, static_cast<u16>(rd(body_x, hatch) - 1280));
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + 768));
-  charge(cost::addq_w_a + cost::alu_w_ra * 2);
+  charge(cost::addq_w_a + cost::alu_w_md * 2);
   static constexpr u32 modes[3] = {0x0008FFFB, 0x0004FFFB, 0};
   for (u32 k = 0; k < 3; k++) {
     const u32 e = entry_at(body, k);
     wr(body_scroll_step_offset, e, u16{0});
-    charge(cost::clr_w_d + cost::move_l_ri + cost::jsr_a);
+    charge(cost::clr_w_d + cost::move_l_mr + cost::jsr_a);
     start_blast_script<V>(modes[k], e, slot);
   }
   charge(cost::rts);
@@ -91,7 +91,7 @@ void spawn_hatch_blast(u32 hatch) {
 
 // The muzzle point, entry 2's x + 1024 and its y, as a position long.
 u32 muzzle(u32 hatch) {
-  charge(cost::move_l_mr + cost::alu_l_rr);
+  charge(cost::move_l_dr + cost::alu_l_rr);
   return rd(body_position, hatch) + (u32{1024} << 16);
 }
 
@@ -102,7 +102,7 @@ u16 aim_from_muzzle(u32 slot, u32 hatch, u32 from) {
   wr(muzzle_y, hatch, static_cast<u16>(from));
   charge(cost::move_w_rd * 2 + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(muzzle_x, hatch), rd(muzzle_y, hatch),
                                               rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
@@ -129,7 +129,7 @@ bool volley_due(u32 hatch, const Programme& p) {
   }
   const u16 t = static_cast<u16>(rd(shot_timer, hatch) - 1);
   wr(shot_timer, hatch, t);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return false;
   wr(shot_timer, hatch, p.spacing);
   charge(cost::move_w_md);
@@ -140,7 +140,7 @@ bool volley_due(u32 hatch, const Programme& p) {
 void count_volley(u32 hatch, const Programme& p) {
   const u16 left = static_cast<u16>(rd(volleys_left, hatch) - 1);
   wr(volleys_left, hatch, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   wr(volleys_left, hatch, p.volleys);
   wr(wait_counter, hatch, u16{16});
@@ -166,7 +166,7 @@ void run_hatch(u32 slot, u32 hatch) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (wait != 0) {
     wr(wait_counter, hatch, static_cast<u16>(wait - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (wait == 1) {
       wr(step_timer, hatch, u16{3});
       charge(cost::move_w_md);
@@ -178,20 +178,20 @@ void run_hatch(u32 slot, u32 hatch) {
     static constexpr void (*const programmes[3])(u32, u32) = {&boss_turret_4000c_fire_side_stream<V>,
                                                               &boss_turret_4000c_fire_aimed_spread<V>,
                                                               &boss_turret_4000c_fire_ring<V>};
-    charge(cost::move_w_mr);
+    charge(cost::move_w_dr);
     run_by_phase_word(rd(programme, slot), programmes, slot, hatch);
     return;
   }
   const u16 t = static_cast<u16>(rd(step_timer, hatch) - 1);
   wr(step_timer, hatch, t);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return;
   wr(step_timer, hatch, u16{3});
   const u16 code = rd(body_sprite_code, hatch);
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
   if (rd(closing, hatch) == 0) {
     wr(body_sprite_code, hatch, static_cast<u16>(code + 4));
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     if (static_cast<u16>(code + 4) != hatch_open) return;
     wr(closing, hatch, u16{1});
     wr(shot_timer, hatch, u16{8});
@@ -199,7 +199,7 @@ void run_hatch(u32 slot, u32 hatch) {
     charge(cost::move_w_md * 3);
   } else {
     wr(body_sprite_code, hatch, static_cast<u16>(code - 4));
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken);
     if (static_cast<u16>(code - 4) != hatch_shut) return;
     wr(closing, hatch, u16{0});
     wr(wait_counter, hatch, u16{128});
@@ -214,7 +214,7 @@ void boss_turret_4000c_fire_side_stream(u32 slot, u32 hatch) {
   if (volley_due(hatch, side_stream)) {
     const u32 from = muzzle(hatch);
     const u16 a = aim_from_muzzle<V>(slot, hatch, from);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);
     const u16 d = (a & 0x3F) < 32 ? 16 : 48;
     fire_bullet<V>(slot, 16, d, from);
     flip_target(slot);
@@ -271,9 +271,9 @@ void boss_turret_init_3ff44(u32 slot, u32 body) {
   for (u32 k = 0; k < 3; k++) wr(body_attributes_high, entry_at(body, k), colour);
   wr(body_x, body, u16{0x2000});
   wr(body_y, body, rd(start_y, slot));
-  charge(cost::move_w_mr + cost::move_w_rd * 3 + cost::move_w_md + cost::move_w_dp);
+  charge(cost::move_w_dr + cost::move_w_rd * 3 + cost::move_w_md + cost::move_w_dd);
   const u8 direction = rd(travel_direction, slot);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (direction != 16) {
     const u32 part = entry_at(body, 1);
     wr(hull_word_30, body, u16{1});
@@ -303,14 +303,14 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
   if (rd(objects_frozen) == 0) {
     const u16 left = rd(life, slot);
     wr(life, slot, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 1) return blow_up<V>(slot, body);
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(travel_frames, slot) != 0) {
       charge(cost::jsr_a);
       move_record_by_heading(body);
       wr(travel_frames, slot, static_cast<u8>(rd(travel_frames, slot) - 1));
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
     }
   }
   place_entry_at(body, 1, 0);
@@ -318,7 +318,7 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
 
   // The hit flash by the template's colours; no points.
   const u8 normal = rd(normal_colour, slot);
-  charge(cost::move_w_mr + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   if (rd(body_attributes_high, body) == blink_colour) {
     wr(body_attributes_high, body, normal);
     charge(cost::move_w_rd);
@@ -330,7 +330,7 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
   }
   const u8 colour = rd(body_attributes_high, body);
   wr(body_attributes_high, part, colour);
-  charge(cost::move_w_mr + cost::move_w_rd + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::move_w_rd + cost::tst_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, hatch) != 0) {
     wr(body_attributes_high, hatch, colour);
     charge(cost::move_w_rd);
@@ -344,11 +344,11 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
   if (travelling) {
     const u16 t = static_cast<u16>(rd(flicker_timer, body) - 1);
     wr(flicker_timer, body, t);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (t == 0) {
       wr(flicker_timer, body, u16{5});
       wr(body_sprite_code, body, static_cast<u16>(rd(body_sprite_code, body) ^ 0x71));
-      charge(cost::move_w_md + cost::alu_w_ri);
+      charge(cost::move_w_md + cost::alu_w_md);
     }
   }
   emit_entries(body, 1);
@@ -356,15 +356,15 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
   if (travelling && rd(objects_frozen) == 0) {
     const u16 t = static_cast<u16>(rd(anim_timer, part) - 1);
     wr(anim_timer, part, t);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (t == 0) {
       wr(anim_timer, part, u16{3});
       const u16 code = static_cast<u16>(rd(body_sprite_code, part) + rd(anim_step, part));
       wr(body_sprite_code, part, code);
-      charge(cost::move_w_md + cost::alu_w_mr + cost::move_w_rd + cost::alu_w_mr + cost::bcc_taken);
+      charge(cost::move_w_md + cost::alu_w_dr + cost::move_w_rd + cost::alu_w_dr + cost::bcc_taken);
       if (code == rd(anim_wrap_at, part)) {
         wr(body_sprite_code, part, rd(anim_wrap_to, part));
-        charge(cost::move_w_ma);
+        charge(cost::move_w_dd);
       }
     }
   }

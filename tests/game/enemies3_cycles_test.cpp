@@ -73,8 +73,8 @@ const PlainType target_1babc{
 // 0x1CDAC on its script, in view without hits, its shot not due: the blast
 // test (btst, beq); tst.w d16(a5) of the flight mode, beq, jsr to the motion
 // script, btst #n,d16(a5) and beq of the hold; jsr and bcc of the near view test; the hit test
-// (move.b, andi.b, beq, the normal colour); subq.b of the fire timer, bcc; its
-// picture in sixteen directions (a step of its own, the twin's).
+// (move.b, andi.b, beq, the normal colour); subq.b #1,30(a6) of the fire timer,
+// bcc; its picture in sixteen directions (a step of its own, the twin's).
 u64 gunship_alive() {
   const Craft16 craft{.body_code = 0x31CA, .second_code = 0x3136, .ground_code = 0x31DE, .second_offsets = 0x1CF14};
   return sc::less(
@@ -87,7 +87,7 @@ u64 gunship_alive() {
 }
 constexpr Cost gunship_charges = test_bit + cost::tst_w_d + cost::bcc_taken + cost::jsr_a + cost::btst_d +
                                  cost::bcc_taken + cost::jsr_a + cost::bcc_taken + cost::move_w_ir + cost::alu_w_rr +
-                                 cost::bcc_taken + cost::move_w_rd + cost::alu_w_ri + cost::bcc_taken;
+                                 cost::bcc_taken + cost::move_w_rd + cost::addq_w_d + cost::bcc_taken;
 
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c;
@@ -116,11 +116,11 @@ std::vector<CycleCase> cases() {
   for (const auto& [name, update] : continues)
     c.push_back({name, [update = update] { return sc::blast_frame(update, {.entries = 2}); }, blast_continues.cycles});
   // Those with a step before their blast test: the mark of the first update;
-  // 0x1B47A's fire timer held (cmpi.b of 0xFE, beq; move.b #$FF); 0x1BA3A's
-  // move.w #1 into slot word +40; 0x1CB68's life (subq.w, bcc).
+  // 0x1B47A's fire timer held (cmpi.b #$FE,30(a6), beq; move.b #$FF); 0x1BA3A's
+  // move.w #1 into slot word +40; 0x1CB68's life (subq.w #1,50(a5), bcc).
   c.push_back({"1B47A blast frame",
                [] { return sc::blast_frame(&enemy_update_1b47a<version_us>, {.entries = 2, .prepare = set_up_done}); },
-               (set_up_mark + cost::alu_w_mr + cost::bcc_taken + cost::move_w_md + blast_test).cycles});
+               (set_up_mark + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_md + blast_test).cycles});
   c.push_back({"1B4E6 blast frame",
                [] { return sc::blast_frame(&enemy_update_1b4e6<version_us>, {.entries = 2, .prepare = set_up_done}); },
                (set_up_mark + blast_test).cycles});
@@ -134,7 +134,7 @@ std::vector<CycleCase> cases() {
                  return sc::blast_frame(&enemy_update_1cb68<version_us>,
                                         {.entries = 2, .prepare = [](u32 s, u32) { ram_write16(s + 50, 100); }});
                },
-               (cost::alu_w_ri + cost::bcc_taken + blast_continues).cycles});
+               (cost::addq_w_d + cost::bcc_taken + blast_continues).cycles});
   // The two carriers: three entries, as many drawn as given.
   struct Carrier {
     const char* names[3];

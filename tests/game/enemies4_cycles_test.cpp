@@ -372,13 +372,13 @@ u32 marking_pass(u32 marked, u32 running) {
 }
 
 // The part step's state test (tst.w (a0), bmi); the hit bits of a part that
-// is not gone (move.w #rest to the health, move.b, andi, andi, cmpi of the
-// state, bne); a released part's speed (addq, tst.b, beq, the move, sub.w from
-// x, jsr to is_off_screen, bcc).
+// is not gone (move.w #rest to the health, move.b (a1), andi, andi.b to (a1),
+// cmpi of the state, bne); a released part's speed (addq.w #6,2(a0), tst.b,
+// beq, the move, sub.w from 6(a1), jsr to is_off_screen, bcc).
 constexpr Cost part_state_test = cost::tst_w_i + cost::bcc_taken;
 constexpr Cost part_hits =
-    cost::move_w_md + cost::move_w_ir + cost::alu_w_rr + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken;
-constexpr Cost part_speed = cost::addq_w_a + cost::tst_w_r + cost::bcc_taken + cost::move_w_dr + cost::alu_w_ra +
+    cost::move_w_md + cost::move_w_ir + cost::alu_w_rr + cost::alu_w_mi + cost::alu_w_dr + cost::bcc_taken;
+constexpr Cost part_speed = cost::addq_w_d + cost::tst_w_r + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rd +
                             cost::jsr_a + cost::bcc_taken;
 
 std::vector<CycleCase> cases() {
@@ -387,8 +387,9 @@ std::vector<CycleCase> cases() {
       // entry: its blast test and then that entry's own jmp.
       {"1CF9E blast frame", [] { return blast_frame(turning_shooter, &enemy_update_1cf9e<version_us>); },
        (blast_test + cost::jmp_a).cycles},
-      // Phase 1 with turning time left and the turn not due: subq.w of the
-      // time, then the turn countdown's subq.b and bcc, against no time left.
+      // Phase 1 with turning time left and the turn not due: subq.w #1,36(a5)
+      // of the time, then the turn countdown's subq.b #1,30(a0) and bcc, against
+      // no time left.
       {"1CF9E turning, not due",
        [] {
          own_heading(100, 8);
@@ -396,7 +397,7 @@ std::vector<CycleCase> cases() {
          own_heading(0, 8);
          return turning - update_cycles(&enemy_update_1cf9e<version_us>);
        },
-       (cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::addq_w_d * 2 + cost::bcc_taken).cycles},
       // Directions 34 on are drawn mirrored: bset on both entries and neg/add
       // of the folded angle; direction 40 folds to the angle of direction 24.
       {"1CF9E mirrored picture",
@@ -444,7 +445,7 @@ std::vector<CycleCase> cases() {
              &enemy_update_1ffce<version_us>);
        },
        blast_test.cycles},
-      // While the countdown holds the health: subq.w of it, the held health's move.
+      // While the countdown holds the health: subq.w #1,28(a6) of it, the held health's move.
       {"1FFCE health held",
        [] {
          two_kill_parent();
@@ -453,11 +454,11 @@ std::vector<CycleCase> cases() {
          two_kill_parent();
          return held - update_cycles(&enemy_update_1ffce<version_us>);
        },
-       (cost::addq_w_a + cost::move_w_md).cycles},
+       (cost::addq_w_d + cost::move_w_md).cycles},
       // 0x1F620's part routines, called alone. The script step: tst.w of the
       // attribute word, btst #8 of the flags and their beq/bne; with the script
-      // run, jsr to it and tst.w, bne of the attribute after it; addq of the
-      // finished count when the script has just rested the part.
+      // run, jsr to it and tst.w, bne of the attribute after it; addq.w #1,28(a5)
+      // of the finished count when the script has just rested the part.
       {"1F620 part script, no attribute", [] { return part_script(false, 0); },
        (cost::tst_w_d + cost::btst_d + cost::bcc_taken * 2).cycles},
       {"1F620 part script, not blasting", [] { return part_script(false, 0x0030); },
@@ -466,30 +467,30 @@ std::vector<CycleCase> cases() {
        (cost::tst_w_d + cost::btst_d + cost::bcc_taken * 2 + cost::jsr_a + cost::tst_w_d + cost::bcc_taken).cycles},
       {"1F620 part script rests", [] { return part_script(true, 0x0030, frames_before_rest()); },
        (cost::tst_w_d + cost::btst_d + cost::bcc_taken * 2 + cost::jsr_a + cost::tst_w_d + cost::bcc_taken +
-        cost::addq_w_a)
+        cost::addq_w_d)
            .cycles},
       // The part step: tst.w (a0) of the state and bmi; a gone part stops there.
       {"1F620 part step, gone", [] { return part_step(0x8000, 0, x0); }, part_state_test.cycles},
       // A hanging part: the health back at rest, the hit bits taken (move.w
       // #, move.b, andi, andi, cmpi of the state, bne), its threshold compared
-      // (cmp, bcc); below it, the state and the effect set (two move.w #1).
+      // (cmp, bcc); below it, the state and the effect set (two move.w #1 to (a0)).
       {"1F620 part step, hanging", [] { return part_step(0, 0, x0); },
        (part_state_test + part_hits + cost::alu_w_dr + cost::bcc_taken).cycles},
       {"1F620 part step, released", [] { return part_step(0, 0x8000, x0); },
-       (part_state_test + part_hits + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md * 2).cycles},
+       (part_state_test + part_hits + cost::alu_w_dr + cost::bcc_taken + cost::move_w_mi * 2).cycles},
       // A released part in view: the speed (addq, tst.b of the hits, beq, the
       // move), subtracted from x, jsr to is_off_screen and its bcc.
       {"1F620 part step, speeding off", [] { return part_step(1, 0, x0); },
        (part_state_test + part_hits + part_speed).cycles},
-      // Carrying hits it gains 3 less: subq #3 of the speed.
+      // Carrying hits it gains 3 less: subq.w #3,2(a0) of the speed.
       {"1F620 part step, speeding off hit",
        [] {
          return part_step(1, 0, x0, [] { scene::set_byte(6, 0, static_cast<u8>(scene::byte_of(6, 0) | 0x10)); });
        },
-       (part_state_test + part_hits + part_speed + cost::addq_w_a).cycles},
+       (part_state_test + part_hits + part_speed + cost::addq_w_d).cycles},
       // Out of view: btst #8 of its flags and bne; blasting, it stays. Else
-      // with the other parts still there: addq of the finished count, the
-      // state 0x8000; the parts' states tested (tst, bmi, twice a part) until
+      // with the other parts still there: addq.w #1,28(a5) of the finished
+      // count, move.w #$8000 to the state (a0); the parts' states tested (tst, bmi, twice a part) until
       // one is not gone: part 6's, then part 7's.
       {"1F620 part step, out blasting",
        [] {
@@ -497,8 +498,8 @@ std::vector<CycleCase> cases() {
        },
        (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken).cycles},
       {"1F620 part step, out", [] { return part_step(1, 0, 0x7000); },
-       (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
-        cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 4)
+       (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_d +
+        cost::move_w_mi + (cost::tst_w_d + cost::bcc_taken) * 4)
            .cycles},
       // The last part out halves the core's health: move.l of the body, lsr.w #1, the move back.
       {"1F620 part step, last out",
@@ -508,8 +509,8 @@ std::vector<CycleCase> cases() {
            scene::set_slot_word(40, 0xFFFF);
          });
        },
-       (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_a +
-        cost::move_w_md + (cost::tst_w_d + cost::bcc_taken) * 6 + cost::move_l_dr + cost::shift_w_by(1) +
+       (part_state_test + part_hits + part_speed + cost::btst_d + cost::bcc_taken + cost::addq_w_d +
+        cost::move_w_mi + (cost::tst_w_d + cost::bcc_taken) * 6 + cost::move_l_dr + cost::shift_w_by(1) +
         cost::alu_w_ri)
            .cycles},
       // The inits, called again on their begun objects. 0x1FF60 placed at y
@@ -541,7 +542,7 @@ std::vector<CycleCase> cases() {
          return due - not_due - zone;
        },
        (cost::move_w_md + cost::jsr_a + cost::bcc_taken).cycles},
-      // The eighth pair burst's end: clr.b of the bursts, addi.b #32 to the timer.
+      // The eighth pair burst's end: clr.b of the bursts, addi.b #32,30(a6) to the timer.
       {"1E6A2 eighth pair burst",
        [] {
          return twin(
@@ -553,8 +554,8 @@ std::vector<CycleCase> cases() {
              [] { scene::set_slot_byte(51, 7); }, [] { scene::set_slot_byte(51, 0); },
              &large_enemy_update_1e6a2<version_us>);
        },
-       (cost::clr_w_d + cost::alu_w_ri).cycles},
-      // Joined, the first side gun's seventh shot: clr.b of its shots, addi.b #32 to its countdown.
+       (cost::clr_w_d + cost::alu_w_md).cycles},
+      // Joined, the first side gun's seventh shot: clr.b of its shots, addi.b #32,30(a0) to its countdown.
       {"1F12E side gun's seventh shot",
        [] {
          return twin(
@@ -565,7 +566,7 @@ std::vector<CycleCase> cases() {
              [] { scene::set_slot_byte(40, 6); }, [] { scene::set_slot_byte(40, 0); },
              &large_enemy_update_1ee20<version_us>);
        },
-       (cost::clr_w_d + cost::alu_w_ri).cycles},
+       (cost::clr_w_d + cost::alu_w_md).cycles},
 
       // A volley on a turned frame (bit 0 of byte +52): addq #8 to the direction.
       {"1D810 volley, turned",
@@ -574,41 +575,42 @@ std::vector<CycleCase> cases() {
                      &enemy_update_1d810<version_us>);
        },
        cost::addq_w_r.cycles},
-      // Moving, the picture toggle due: move.b #4 of the timer, eori.w #0x71 of the code.
+      // Moving, the picture toggle due: move.b #4 of the timer, eori.w #0x71,4(a6) of the code.
       {"1E258 picture toggle",
        [] {
          return twin([] { row_gun(moving_script); }, [] { scene::set_slot_word(46, 0x0005); },
                      [] { scene::set_slot_word(46, 0x0305); }, &enemy_update_1e258<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_ri).cycles},
+       (cost::move_w_md + cost::alu_w_md).cycles},
       // Moving, the tail's step due: move.b #2 of the timer, tst.w of the y
-      // step, bpl, addq/subq and andi.w #3 of the picture, the code's look-up
-      // (move.w, add.w, lea, move.w (a0,d0.w)) and its move.
+      // step, bpl, addq/subq and andi.w #3 of the picture word 48(a5), the
+      // code's look-up (move.w, add.w, lea, move.w (a0,d0.w)) and its move.
       {"1E258 tail step",
        [] {
          return twin([] { row_gun(moving_script); }, [] { scene::set_slot_word(46, 0x0500); },
                      [] { scene::set_slot_word(46, 0x0503); }, &enemy_update_1e258<version_us>);
        },
-       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::move_w_dr +
-        cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd)
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::alu_w_md + cost::move_w_dr +
+        cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd)
            .cycles},
       // Firing, the twentieth frame of the eleventh tick: clr.b of the frames,
-      // the ticks raised (addq, cmpi, bne) and phase 3 (move.w #3).
+      // the ticks raised (addq.b #1 and cmpi.b #11 to 31(a5), bne) and phase 3 (move.w #3).
       {"1E258 last tick",
        [] {
          return twin([] { row_phase(2, 0, 0); }, [] { scene::set_slot_word(30, 0x130A); },
                      [] { scene::set_slot_word(30, 0x000A); }, &enemy_update_1e258<version_us>);
        },
-       (cost::clr_w_d + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md).cycles},
+       (cost::clr_w_d + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_md).cycles},
       // Opening, the step due: move.w #2 of the timer, the position raised
-      // (addq, cmpi, bne) and the picture's look-up and move.
+      // (addq.w #1 and cmpi.w #3 to 28(a5), bne) and the picture's look-up
+      // (move.w, add.w, lea, move.w (a0,d0.w)) and move.
       {"1E258 opening step",
        [] {
          return twin([] { row_phase(1, 0, 0); }, as_set_up, [] { scene::set_slot_word(26, 5); },
                      &enemy_update_1e258<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr +
-        cost::lea_a + cost::move_w_ir + cost::move_w_rd)
+       (cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr +
+        cost::lea_a + cost::move_w_xr + cost::move_w_rd)
            .cycles},
       // Closing down to position 0: clr.w of the phase.
       {"1E258 shut",
@@ -618,13 +620,13 @@ std::vector<CycleCase> cases() {
        },
        cost::clr_w_d.cycles},
       // Moving, the wheel's timer due: move.w #4, tst.w of the x step, bpl,
-      // the code's move, addq/subq, cmpi, bne and its move back.
+      // the code's move, addq/subq, cmpi #,d0, bne and its move back.
       {"1D2E2 wheel step",
        [] {
          return twin([] { item_carrier(moving_script); }, as_set_up, [] { scene::set_slot_word(30, 5); },
                      &large_item_carrier_update_1d2e2<version_us>);
        },
-       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::addq_w_r + cost::alu_w_ri +
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr +
         cost::bcc_taken + cost::move_w_rd)
            .cycles},
       // The fourth spread of the gun: clr.w of the count and the timer reloaded (move.b).
@@ -640,14 +642,15 @@ std::vector<CycleCase> cases() {
        },
        (cost::clr_w_d + cost::move_w_md).cycles},
       // The hatch's closing step due: move.w #2 of the timer, cmpi and bne of
-      // the state, the frame lowered (subq, cmpi, bne), the picture's look-up and move.
+      // the state, the frame lowered (subq.w #1 and cmpi.w #0 to 38(a5), bne),
+      // the picture's look-up (move.w, add.w, lea, move.w (a0,d0.w)) and move.
       {"1E090 attack step",
        [] {
          return twin([] { hatch(2, 0, 4); }, as_set_up, [] { scene::set_slot_word(36, 5); },
                      &enemy_update_1e090<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_dr + cost::bcc_taken + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken +
-        cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_ir + cost::move_w_rd)
+       (cost::move_w_md + cost::alu_w_dr + cost::bcc_taken + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken +
+        cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd)
            .cycles},
       // Closed again at frame 0: clr.w of the state and of the timer.
       {"1E090 shut",
@@ -656,15 +659,16 @@ std::vector<CycleCase> cases() {
                      &enemy_update_1e090<version_us>);
        },
        (cost::clr_w_d * 2).cycles},
-      // The tail's picture due: move.w #3 of the timer, the step raised (addq,
-      // cmpi, bne), add.w, lea, move.w (a0,d0.w) and the move.
+      // The tail's picture due: move.w #3 of the timer, the step raised
+      // (addq.w #1 and cmpi.w #8 to 36(a5), bne), add.w, lea, move.w (a0,d0.w)
+      // and the move.
       {"1DEF6 picture step",
        [] {
          return twin([] { chain_picture(0, 2); }, as_set_up, [] { scene::set_slot_word(34, 2); },
                      &enemy_update_1def6<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::alu_w_rr + cost::lea_a +
-        cost::move_w_ir + cost::move_w_rd)
+       (cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken + cost::alu_w_rr + cost::lea_a +
+        cost::move_w_xr + cost::move_w_rd)
            .cycles},
       // The eighth step goes back to 0: clr of the step.
       {"1DEF6 picture wraps",
@@ -680,44 +684,44 @@ std::vector<CycleCase> cases() {
                      &large_enemy_update_1ee20<version_us>);
        },
        cost::move_w_md.cycles},
-      // Closing in short of 0xF00: addi.w #0x40 to the offset.
+      // Closing in short of 0xF00: addi.w #0x40,32(a5) to the offset.
       {"1F108 offset grows",
        [] {
          return twin([] { joining_pair(1); }, [] { scene::set_slot_word(32, 0xE00); },
                      [] { scene::set_slot_word(32, 0xF00); }, &large_enemy_update_1ee20<version_us>);
        },
-       cost::alu_w_ra.cycles},
-      // Joined with part B still off its place: subi.w #0x100 from the offset.
+       cost::alu_w_md.cycles},
+      // Joined with part B still off its place: subi.w #0x100,32(a5) from the offset.
       {"1F12E offset shrinks",
        [] {
          return twin([] { joining_pair(2); }, [] { scene::set_slot_word(32, 0x100); },
                      [] { scene::set_slot_word(32, 0); }, &large_enemy_update_1ee20<version_us>);
        },
-       cost::alu_w_ra.cycles},
+       cost::alu_w_md.cycles},
       // The twelfth table shot of the fifth burst: clr.b of the bursts, the
-      // pod's mark tested (tst, bmi) and addi.b #64 to the timer.
+      // pod's mark tested (tst, bmi) and addi.b #64,30(a0) to the timer.
       {"1E6A2 fifth table burst",
        [] {
          return twin(pod_carrier, [] { scene::set_slot_byte(50, 4); }, [] { scene::set_slot_byte(50, 0); },
                      &large_enemy_update_1e6a2<version_us>);
        },
-       (cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri).cycles},
+       (cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::alu_w_md).cycles},
       // A part hanging, the eighth volley: clr.b of the count, tst.b of the
-      // aim, beq, subq.b of it and the timer reloaded (move.b d16,d16).
+      // aim, beq, subq.b #1,29(a0) of it and the timer reloaded (move.b d16,d16).
       {"1F620 eighth volley",
        [] {
          return twin(shedding_enemy, [] { scene::set_byte(4, 28, 7); }, [] { scene::set_byte(4, 28, 3); },
                      &large_enemy_update_1f620<version_us>);
        },
-       (cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::move_w_dp).cycles},
+       (cost::clr_w_d + cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::move_w_dd).cycles},
       // No part hanging, the third volley: move.b #4 of the timer, clr.b of
-      // the count, subq.b #2 of the aim, cmpi and bgt of its wrap.
+      // the count, subq.b #2,29(a0) of the aim, cmp and bgt of its wrap.
       {"1F620 third free volley",
        [] {
          return twin([] { shed_all(2); }, as_set_up, [] { scene::set_byte(4, 28, 0); },
                      &large_enemy_update_1f620<version_us>);
        },
-       (cost::move_w_md + cost::clr_w_d + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken).cycles},
+       (cost::move_w_md + cost::clr_w_d + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken).cycles},
       // The animation's countdown running: subq.w #1,48(a5) and its bne.
       {"1DB16 countdown",
        [] {
@@ -736,13 +740,14 @@ std::vector<CycleCase> cases() {
        (cost::move_w_dr + cost::addq_w_d + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::alu_w_rr +
         cost::move_w_xd)
            .cycles},
-      // The top's step due: move.w #1 of the timer, the step raised (addq, cmpi, bne).
+      // The top's step due: move.w #1 of the timer, the step raised (addq.w #1
+      // and cmpi.w #7 to 38(a5), bne).
       {"1DB16 top steps",
        [] {
          return twin([] { stick_enemy(1, 0, 2, 0); }, as_set_up, [] { scene::set_slot_word(36, 3); },
                      &enemy_update_1db16<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken).cycles},
+       (cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken).cycles},
       // Its seventh step ends it: clr.w of the step and of the running word.
       {"1DB16 top's last step",
        [] {
@@ -750,13 +755,13 @@ std::vector<CycleCase> cases() {
                      &enemy_update_1db16<version_us>);
        },
        (cost::clr_w_d * 2).cycles},
-      // The marker's bomb and third-button edges: addq or subq of its value each.
+      // The marker's bomb and third-button edges: addq or subq #1,32(a5) of its value each.
       {"1FEAC bomb edge",
        [] { return twin([] { marker(0x20); }, [] { marker(0); }, &boss_offset_tool_update<version_us>); },
-       cost::addq_w_a.cycles},
+       cost::addq_w_d.cycles},
       {"1FEAC third edge",
        [] { return twin([] { marker(0x40); }, [] { marker(0); }, &boss_offset_tool_update<version_us>); },
-       cost::addq_w_a.cycles},
+       cost::addq_w_d.cycles},
       // Moving with the turn due: move.b of the reload, move.b of the
       // direction, cmpi.b #32, bcs, addq/subq and its move back.
       {"1FFCE turn due",
@@ -769,13 +774,13 @@ std::vector<CycleCase> cases() {
              [] { scene::set_slot_byte(44, 0); }, [] { scene::set_slot_byte(44, 5); },
              &enemy_update_1ffce<version_us>);
        },
-       (cost::move_w_md + cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd)
+       (cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd)
            .cycles},
       // A child's turn keeps the direction to 0-63 besides: andi.b #0x3F.
       {"20276 turn due",
        [] { return twin([] { child_9d(0); }, [] { child_9d(5); }, &enemy_update_20276<version_us>); },
-       (cost::move_w_md + cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd +
-        cost::alu_w_ir)
+       (cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::addq_w_r + cost::move_w_rd +
+        cost::alu_w_mr)
            .cycles},
       // The second kill of the parent in its second picture turns the
       // children's direction word: cmpi.w of the code, bne, addq #1.

@@ -415,20 +415,21 @@ u32 live_blasts(u32 entries, u32 live) {
   return head.cycles + entries * test.cycles + live * run.cycles + tail.cycles + (live == 0 ? cost::jmp_a.cycles : 0);
 }
 
-constexpr Cost wait_count_down = cost::addq_w_a + cost::alu_w_rr + cost::bcc_taken;
+constexpr Cost wait_count_down = cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken;
 constexpr Cost wait_held = cost::move_w_md + cost::jsr_a + cost::bcc_taken;
-constexpr Cost wait_ends = cost::move_w_dp + cost::addq_w_a;
+constexpr Cost wait_ends = cost::move_w_dd + cost::addq_w_d;
 u32 flip_cycles(u32 n) {
-  return n * (cost::alu_w_ri + cost::lea_d).cycles + (n - 1) * cost::dbra_loop.cycles + cost::dbra_exit.cycles;
+  return n * (cost::alu_w_md + cost::lea_d).cycles + (n - 1) * cost::dbra_loop.cycles + cost::dbra_exit.cycles;
 }
 
 // The stepped phases' frame test (move.w frame_count, andi, bne); 0x42CC0's
 // part delay (addq.b, moveq, move.w, cmp.w, bne).
-constexpr Cost every_fourth = cost::move_w_ar + cost::alu_w_ir + cost::bcc_taken;
-constexpr Cost part_delay = cost::addq_w_a + cost::moveq + cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken;
+constexpr Cost every_fourth = cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken;
+constexpr Cost part_delay = cost::addq_w_d + cost::moveq + cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken;
 
-// 0x3F9B6's x distance to one ship (move.w, sub.w, bpl, neg, lsr #1, rts).
-constexpr Cost x_distance = cost::move_w_mr + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr +
+// 0x3F9B6's x distance to one ship (move.w of the ship's x and of the
+// entry's, sub.w, bpl, neg, lsr #1, rts).
+constexpr Cost x_distance = cost::move_w_dr * 2 + cost::alu_w_rr + cost::bcc_taken + cost::alu_w_rr +
                             cost::shift_w_by(1) + cost::rts;
 u32 picture_by_direction_cycles(bool mirrored) {
   const Cost head = cost::bset_d + cost::addq_w_r + cost::alu_w_mr * 2 + cost::bcc_taken;
@@ -471,13 +472,13 @@ std::vector<CycleCase> cases() {
          return twin(chain_exploder, [] { wr(large_enemy_count, u16{1}); }, as_set_up,
                      &enemy_update_3a7c0<version_us>);
        },
-       (cost::move_l_mr + cost::alu_l_rr + cost::addq_l_r + cost::move_w_ir + cost::move_w_rd).cycles},
+       (cost::move_l_dr + cost::alu_l_rr + cost::addq_l_r + cost::move_w_ir + cost::move_w_rd).cycles},
       {"3A7C0 timer runs",
        [] {
          return twin(chain_exploder, [] { scene::set_slot_word(34, 5); }, as_set_up,
                      &enemy_update_3a7c0<version_us>);
        },
-       (cost::addq_w_a + cost::bcc_taken).cycles - (cost::move_w_ar + cost::bcc_taken).cycles},
+       (cost::addq_w_d + cost::bcc_taken).cycles - (cost::move_w_ar + cost::bcc_taken).cycles},
       // Its first form's pictures come round after 0x0C94: move.w #0x0C90.
       {"3A7C0 pictures wrap",
        [] {
@@ -506,15 +507,15 @@ std::vector<CycleCase> cases() {
       // frame adds the addq.
       {"3CEB0 late look, fourth frame",
        [] { return twin([] { homing_turret(0x1000, 60); }, [] { homing_turret(0x1000, 100); }, turret_3ceb0); },
-       (cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken + cost::addq_w_a).cycles},
+       (cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken + cost::addq_w_d).cycles},
       {"3CEB0 late look, other frame",
        [] {
          return twin([] { homing_turret(0x1000, 60, 1); }, [] { homing_turret(0x1000, 100, 1); }, turret_3ceb0);
        },
-       (cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken).cycles},
       {"3CEB0 worn, fourth frame",
        [] { return twin([] { homing_turret(0x80, 100); }, [] { homing_turret(0x80, 100, 1); }, turret_3ceb0); },
-       cost::addq_w_a.cycles},
+       cost::addq_w_d.cycles},
       // The overlay's picture due: move.w #2 of its timer, the code one up
       // (addq, cmpi, bne); coming round, move.w of the first.
       {"3CEB0 overlay step",
@@ -522,7 +523,7 @@ std::vector<CycleCase> cases() {
          return twin([] { homing_turret(0x1000, 100); }, [] { scene::set_word(1, 16, 1); },
                      [] { scene::set_word(1, 16, 5); }, turret_3ceb0);
        },
-       (cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::move_w_md + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken).cycles},
       {"3CEB0 overlay wraps",
        [] {
          return twin(
@@ -543,19 +544,19 @@ std::vector<CycleCase> cases() {
       // fire count (move.w #15).
       {"42734 open, both move",
        [] { return alone(slide_at(24, 0, 961), large_enemy_42734_open_phase); },
-       (every_fourth + cost::alu_w_dr + cost::bcc_taken + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken +
-        cost::addq_w_a)
+       (every_fourth + cost::alu_w_dr + cost::bcc_taken + cost::alu_w_md + cost::alu_w_dr + cost::bcc_taken +
+        cost::addq_w_d)
            .cycles},
       {"42734 open, the hatch moves",
        [] { return alone(slide_at(24, 512, 961), large_enemy_42734_open_phase); },
-       (every_fourth + (cost::alu_w_dr + cost::bcc_taken) * 2 + cost::addq_w_a).cycles},
+       (every_fourth + (cost::alu_w_dr + cost::bcc_taken) * 2 + cost::addq_w_d).cycles},
       {"42734 opened", [] { return alone(slide_at(24, 512, 1003), large_enemy_42734_open_phase); },
-       (every_fourth + (cost::alu_w_dr + cost::bcc_taken) * 2 + cost::addq_w_a + cost::move_w_md).cycles},
+       (every_fourth + (cost::alu_w_dr + cost::bcc_taken) * 2 + cost::addq_w_d + cost::move_w_md).cycles},
       // Closing: tst.w, beq and subi #64 of the slide; cmpi, beq and subq #6
       // of the code; shut, clr.w of the phase and bchg of the target.
       {"42734 close, both move", [] { return alone(slide_at(24, 512, 1003), large_enemy_42734_close_phase); },
-       (every_fourth + cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken +
-        cost::addq_w_a)
+       (every_fourth + cost::tst_w_d + cost::bcc_taken + cost::alu_w_md + cost::alu_w_dr + cost::bcc_taken +
+        cost::addq_w_d)
            .cycles},
       {"42734 closed", [] { return alone(slide_at(24, 0, 961), large_enemy_42734_close_phase); },
        (every_fourth + cost::tst_w_d + cost::bcc_taken + cost::alu_w_dr + cost::bcc_taken + cost::clr_w_d +
@@ -564,7 +565,7 @@ std::vector<CycleCase> cases() {
       // A fire frame with no fan: the count's move, cmpi #1 and #3 with their
       // bne, subq and bne.
       {"42734 fire, no fan", [] { return alone(fire_count_at(5), large_enemy_42734_fire_phase<version_us>); },
-       (cost::move_w_dr + (cost::alu_w_ir + cost::bcc_taken) * 2 + cost::addq_w_a + cost::bcc_taken).cycles},
+       (cost::move_w_dr + (cost::alu_w_mr + cost::bcc_taken) * 2 + cost::addq_w_d + cost::bcc_taken).cycles},
       // 0x43240: the slide opens by addi.w #64,28(a5) (cmpi.w #1024,28(a5),
       // bne before it); open, the phase on (addq.w #4,22(a5)), the fire count
       // 9, the health's lsr #2 (move, lsr, move) and the open word by the flip
@@ -581,16 +582,16 @@ std::vector<CycleCase> cases() {
       {"43240 fire, between steps", [] { return alone(fire_count_at(5, 1), enemy_43240_fire_phase<version_us>); },
        every_fourth.cycles},
       {"43240 fire, no shot", [] { return alone(fire_count_at(5), enemy_43240_fire_phase<version_us>); },
-       (every_fourth + cost::move_w_dr + (cost::alu_w_ir + cost::bcc_taken) * 4 + cost::addq_w_a + cost::bcc_taken)
+       (every_fourth + cost::move_w_dr + (cost::alu_w_mr + cost::bcc_taken) * 4 + cost::addq_w_d + cost::bcc_taken)
            .cycles},
       {"43240 fire, target switch", [] { return alone(fire_count_at(7), enemy_43240_fire_phase<version_us>); },
-       (every_fourth + cost::move_w_dr + (cost::alu_w_ir + cost::bcc_taken) * 4 + cost::bset_d + cost::addq_w_a +
+       (every_fourth + cost::move_w_dr + (cost::alu_w_mr + cost::bcc_taken) * 4 + cost::bset_d + cost::addq_w_d +
         cost::bcc_taken)
            .cycles},
       // Closing: tst, beq and subi #64 of the slide; shut, the health back
       // (move, add.w twice, move) and clr.w of the phase.
       {"43240 slide closes", [] { return alone(slide_at(28, 512, 0), enemy_43240_close_phase); },
-       (cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri).cycles},
+       (cost::tst_w_d + cost::bcc_taken + cost::alu_w_md).cycles},
       {"43240 closed", [] { return alone(slide_at(28, 0, 0), enemy_43240_close_phase); },
        (cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd + cost::clr_w_d)
            .cycles},
@@ -604,19 +605,19 @@ std::vector<CycleCase> cases() {
        part_delay.cycles},
       {"42CC0 part's delay ends",
        [] { return alone(part_at(0x0004, 0), [](u32 s, u32) { part_step(large_enemy_42cc0_step_a, s); }); },
-       (part_delay + cost::move_w_rd).cycles},
+       (part_delay + cost::move_w_mi).cycles},
       {"42CC0 part opens a step",
        [] { return alone(part_at(0x0400, 200), [](u32 s, u32) { part_step(large_enemy_42cc0_step_b, s); }); },
-       (every_fourth + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken).cycles},
+       (every_fourth + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken).cycles},
       {"42CC0 part opened",
        [] { return alone(part_at(0x0400, 218), [](u32 s, u32) { part_step(large_enemy_42cc0_step_b, s); }); },
-       (every_fourth + cost::addq_w_a + cost::alu_w_dr + cost::bcc_taken + cost::move_w_ri).cycles},
+       (every_fourth + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_mi).cycles},
       {"42CC0 part closes a step",
        [] { return alone(part_at(0x0C00, 220), [](u32 s, u32) { part_step(large_enemy_42cc0_step_c, s); }); },
-       (every_fourth + cost::alu_w_dr + cost::bcc_taken + cost::addq_w_a).cycles},
+       (every_fourth + cost::alu_w_dr + cost::bcc_taken + cost::addq_w_d).cycles},
       {"42CC0 part closed",
        [] { return alone(part_at(0x0C00, 214), [](u32 s, u32) { part_step(large_enemy_42cc0_step_c, s); }); },
-       (every_fourth + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd).cycles},
+       (every_fourth + cost::alu_w_dr + cost::bcc_taken + cost::move_w_mi).cycles},
       // The parts' phase with all six done: lea twice, moveq; at each part
       // tst.w (a0), bmi, two addq.l, lea and the dbra; the six words and-ed
       // (move, five and.w, bpl) and clr.w of the phase.
@@ -644,7 +645,7 @@ std::vector<CycleCase> cases() {
              [] { scene::set_slot_byte(25, 1); }, [] { scene::set_slot_byte(25, 5); },
              &large_enemy_update_3c68e<version_us>);
        },
-       (cost::move_w_mr + cost::move_w_rd).cycles},
+       (cost::move_w_dr + cost::move_w_rd).cycles},
       // The spinning enemy, its phase word set (no motion). Cruising, the
       // picture due: move.b #2 of the timer, the code's eor with the mask
       // (move.w, eor, move.w).
@@ -653,8 +654,8 @@ std::vector<CycleCase> cases() {
          return twin(spinner_cruising, [] { scene::set_byte(0, 28, 1); }, [] { scene::set_byte(0, 28, 5); },
                      &enemy_update_3f9b6<version_us>);
        },
-       (cost::move_w_md + cost::move_w_mr + cost::alu_w_rr + cost::move_w_rd).cycles},
-      // Folding, the step due: move.b #5, cmp.b of the fold step, bne; subq
+       (cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd).cycles},
+      // Folding, the step due: move.b #5, cmpi.b of the fold step, bne; subq
       // #4 of the code, cmp.w with the fold's end, bne.
       {"3F9B6 folding step",
        [] {
@@ -667,7 +668,7 @@ std::vector<CycleCase> cases() {
              },
              [] { scene::set_byte(0, 28, 1); }, [] { scene::set_byte(0, 28, 5); }, &enemy_update_3f9b6<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_mr + cost::bcc_taken + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken)
+       (cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken)
            .cycles},
       // Unfolded back to the cruising code: the fold step and the done mark (move.b twice).
       {"3F9B6 unfolded",
@@ -691,7 +692,7 @@ std::vector<CycleCase> cases() {
          return twin(spinner_cruising, [] { scene::set_slot_word(40, 0); }, as_set_up,
                      &enemy_update_3f9b6<version_us>);
        },
-       (cost::move_w_mr + cost::alu_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken + cost::move_w_md).cycles},
+       (cost::move_w_dr + cost::alu_w_ar + cost::alu_w_mr * 2 + cost::bcc_taken + cost::move_w_md).cycles},
       // The escort pod: released by phase 2 outside group 4, the cycle's wait
       // set (move.w #32) besides clr.w of the release wait.
       {"3CC62 released, other group",
@@ -711,7 +712,7 @@ std::vector<CycleCase> cases() {
          return twin(pod_cycle, as_set_up, [] { wr(late_boss_last_phase, u16{1}); },
                      &enemy_update_3cc62<version_us>);
        },
-       cost::addq_w_a.cycles},
+       cost::addq_w_d.cycles},
       // An opening step due: move.b #5, tst.b of closing, bne; subq #2 of the
       // code, cmpi, bne; open, the open mark and the flags (move.b twice)
       // and the marker's test (tst.w, bne: pushed already).
@@ -725,7 +726,7 @@ std::vector<CycleCase> cases() {
              [] { scene::set_slot_byte(25, 1); }, [] { scene::set_slot_byte(25, 3); },
              &enemy_update_3cc62<version_us>);
        },
-       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken)
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken)
            .cycles},
       {"3CC62 opens",
        [] {
@@ -784,8 +785,8 @@ std::vector<CycleCase> cases() {
        [] {
          return twin([] { escort_gun(5); }, [] { scene::set_word(1, 20, 1); }, as_set_up, escort);
        },
-       (cost::move_w_mr + cost::lea_a + cost::move_l_ir + cost::move_l_rd + cost::alu_w_ri + cost::bcc_taken +
-        cost::addq_w_a + cost::bcc_taken)
+       (cost::move_w_dr + cost::lea_a + cost::move_l_xr + cost::move_l_rd + cost::cmpi_w_d + cost::bcc_taken +
+        cost::addq_w_d + cost::bcc_taken)
            .cycles},
       // A volley's last shot: the pause and the shots back (move.w, move.b), clr.b of the volley mark.
       {"3BF68 last shot",
@@ -812,25 +813,25 @@ std::vector<CycleCase> cases() {
              [] { scene::set_byte(0, 28, 1); }, [] { scene::set_byte(0, 28, 5); },
              &enemy_40568_phase_enter<version_us>);
        },
-       (cost::move_w_mr + cost::alu_w_ri * 2 + cost::bcc_taken).cycles},
+       (cost::move_w_dd + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken).cycles},
       // The covered gun: placed above the line, base and gun lifted (subi
       // twice); its start delay running, subq.w and bne.
       {"3A39E upper placement",
        [] {
          return twin([] { covered_gun(false); }, [] { scene::set_slot_word(24, 1); }, as_set_up, covered);
        },
-       (cost::alu_w_ra * 2).cycles},
+       (cost::alu_w_md * 2).cycles},
       {"3A39E start delay",
        [] { return twin([] { covered_gun(false); }, [] { scene::set_word(0, 16, 5); }, as_set_up, covered); },
-       (cost::addq_w_a + cost::bcc_taken).cycles},
+       (cost::addq_w_d + cost::bcc_taken).cycles},
       // Uncovered: while late_boss_phase runs the gun re-arms (clr.w of the
-      // hold, move.b of the reload) instead of testing its hold (tst.w, bne);
+      // hold, move.b d16,d16 of the reload) instead of testing its hold (tst.w, bne);
       // not held, the countdown (subq.b #1,d16(a0), bne).
       {"3A39E gun re-arms",
        [] {
          return twin([] { covered_gun_steps(1, 5); }, [] { wr(late_boss_phase, u16{1}); }, as_set_up, covered);
        },
-       (cost::clr_w_d + cost::move_w_md).cycles - (cost::tst_w_d + cost::bcc_taken).cycles},
+       (cost::clr_w_d + cost::move_w_dd).cycles - (cost::tst_w_d + cost::bcc_taken).cycles},
       {"3A39E gun counts down",
        [] { return twin([] { covered_gun_steps(0, 5); }, [] { covered_gun_steps(1, 5); }, covered); },
        (cost::addq_w_d + cost::bcc_taken).cycles},
@@ -853,19 +854,19 @@ std::vector<CycleCase> cases() {
              },
              [] { wr(bomb_flags, u16{bomb_flag_going_off}); }, as_set_up, covered);
        },
-       (cost::alu_w_ri + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken).cycles},
-      // 0x3F9B6's nearest ship along x: moveq twice, and for each ship its
+       (cost::alu_w_md + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken).cycles},
+      // 0x3F9B6's nearest ship along x: move.w #$7FFF twice, and for each ship its
       // in-play test (tst.w, bpl); for one in play the distance (lea, bsr; the
-      // x, sub.w, bpl, neg, lsr, rts); for player 2 after player 1 the
+      // two x, sub.w, bpl, neg, lsr, rts); for player 2 after player 1 the
       // compare (cmp.w, bls) besides the move of player 1's.
       {"3F9B6 nearest ship, none", [] { return nearest_along_x(false, false); },
-       (cost::move_w_ri * 2 + (cost::tst_w_a + cost::bcc_taken) * 2 + cost::rts).cycles},
+       (cost::move_w_mr * 2 + (cost::tst_w_a + cost::bcc_taken) * 2 + cost::rts).cycles},
       {"3F9B6 nearest ship, player 1", [] { return nearest_along_x(true, false); },
-       (cost::move_w_ri * 2 + (cost::tst_w_a + cost::bcc_taken) * 2 + cost::lea_a + cost::bsr + x_distance +
+       (cost::move_w_mr * 2 + (cost::tst_w_a + cost::bcc_taken) * 2 + cost::lea_a + cost::bsr + x_distance +
         cost::rts)
            .cycles},
       {"3F9B6 nearest ship, both", [] { return nearest_along_x(true, true); },
-       (cost::move_w_ri * 2 + (cost::tst_w_a + cost::bcc_taken) * 2 + cost::lea_a + cost::bsr + x_distance +
+       (cost::move_w_mr * 2 + (cost::tst_w_a + cost::bcc_taken) * 2 + cost::lea_a + cost::bsr + x_distance +
         cost::lea_a + cost::move_rr + cost::bsr + x_distance + cost::alu_w_rr + cost::bcc_taken + cost::rts)
            .cycles},
       // 0x3FDC8's picture: bclr #n,3(a0) of the flip, addq.b #2,d0, andi.b
@@ -898,13 +899,13 @@ std::vector<CycleCase> cases() {
          return twin([] { covered_gun(false, 0x1000); }, [] { covered_gun(false, 0x2000); },
                      &enemy_init_3a2f4<version_us>);
        },
-       (cost::move_w_md + cost::addq_w_a * 2).cycles},
+       (cost::move_w_md + cost::addq_w_d * 2).cycles},
       {"3A744 flipped",
        [] {
          return twin(chain_exploder, [] { scene::set_slot_word(24, 0); }, [] { scene::set_slot_word(24, 1); },
                      &enemy_init_3a744<version_us>);
        },
-       cost::addq_w_a.cycles},
+       cost::addq_w_d.cycles},
       // Travelling: the hull's flicker due (move.w #5, eori.w #0x71), also
       // frozen; unfrozen, the part's picture due (move.w #3, the step added:
       // move, add.w, move; cmp.w with the wrap code, bne) and at the wrap code
@@ -920,7 +921,7 @@ std::vector<CycleCase> cases() {
              [] { scene::set_word(0, 28, 1); }, [] { scene::set_word(0, 28, 5); },
              &boss_turret_update_4000c<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_ri).cycles},
+       (cost::move_w_md + cost::alu_w_md).cycles},
       {"4000C part animates",
        [] {
          return twin(
@@ -931,7 +932,7 @@ std::vector<CycleCase> cases() {
              [] { scene::set_word(1, 16, 1); }, [] { scene::set_word(1, 16, 5); },
              &boss_turret_update_4000c<version_us>);
        },
-       (cost::move_w_md + cost::alu_w_mr + cost::move_w_rd + cost::alu_w_mr + cost::bcc_taken).cycles},
+       (cost::move_w_md + cost::alu_w_dr + cost::move_w_rd + cost::alu_w_dr + cost::bcc_taken).cycles},
       {"4000C part wraps",
        [] {
          return twin(
@@ -943,7 +944,7 @@ std::vector<CycleCase> cases() {
              [] { wr(body_sprite_code, scene::entry(1), u16{0x735A}); },
              [] { wr(body_sprite_code, scene::entry(1), u16{0x7357}); }, &boss_turret_update_4000c<version_us>);
        },
-       cost::move_w_ma.cycles},
+       cost::move_w_dd.cycles},
       // The low-health colour shown: back to the normal one (move.b).
       {"4000C blink ends",
        [] {
@@ -975,7 +976,7 @@ std::vector<CycleCase> cases() {
                      },
                      &boss_turret_update_4000c<version_us>);
        },
-       (cost::addq_w_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken).cycles},
+       (cost::addq_w_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken).cycles},
       // The hatch's wait ends: move.w #3 of the step timer.
       {"4000C wait ends",
        [] {
@@ -990,7 +991,7 @@ std::vector<CycleCase> cases() {
          return twin(turret, [] { hatch_words(1, 0, 0, 0, 0, 0); }, [] { hatch_words(5, 0, 0, 0, 0, 0); },
                      &boss_turret_update_4000c<version_us>);
        },
-       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken)
+       (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken)
            .cycles},
       // Opened: closing, the shot timer and firing set (three move.w).
       {"4000C opens",
@@ -1047,7 +1048,7 @@ std::vector<CycleCase> cases() {
       // A blast picture due: move.b #3 of the timer, addq of the code, cmpi, beq.
       {"4084C blast picture",
        [] { return twin([] { homing_blast(1); }, [] { homing_blast(3); }, &enemy_update_4084c<version_us>); },
-       (cost::move_w_md + cost::addq_w_a + cost::alu_w_mr + cost::bcc_taken).cycles},
+       (cost::move_w_md + cost::addq_w_d + cost::alu_w_mr + cost::bcc_taken).cycles},
       // The fourth flying picture comes round to the first: move.w of the code.
       {"4084C flying pictures wrap",
        [] {
@@ -1067,7 +1068,7 @@ std::vector<CycleCase> cases() {
          return twin([] { missile(1, 3); }, as_set_up, [] { wr(objects_frozen, u16{1}); },
                      &homing_missile_update_40452<version_us>);
        },
-       (cost::addq_w_a + cost::move_w_mr + cost::alu_w_ra).cycles},
+       (cost::addq_w_d + cost::move_w_dr + cost::alu_w_rd).cycles},
       // Dive frames left, locked, frozen: tst.b of the lock, bne; tst.w of frozen, bne.
       {"40452 frozen dive",
        [] {
@@ -1091,7 +1092,7 @@ std::vector<CycleCase> cases() {
          return twin([] { missile(0, 0); }, [] { scene::hit(0x10, 1); }, as_set_up,
                      &homing_missile_update_40452<version_us>);
        },
-       (cost::alu_w_ri + cost::tst_w_d + cost::bcc_taken).cycles},
+       (cost::alu_w_mi + cost::tst_w_d + cost::bcc_taken).cycles},
   };
   // The types whose blast frame is the first entry's script alone, through
   // the interpreter's first entry.
