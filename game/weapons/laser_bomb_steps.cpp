@@ -111,7 +111,7 @@ u32 take_column_row(u32 slot) {
   if (next == 3) {
     next = 0;
     wr(row_countdown, slot, static_cast<u16>(rd(row_countdown, slot) - 1));
-    charge(cost::clr_w_a + cost::alu_w_ri);
+    charge(cost::clr_w_a + cost::addq_w_d);
   }
   wr(row_index, bomb, next);
   return row;

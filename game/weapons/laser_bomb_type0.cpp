@@ -114,7 +114,7 @@ void full_column(u32 slot, u32 laser_position, u32) {
     wr(look_table_low, slot, static_cast<u16>(rd(look_table_low, slot) + 16));
     wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) + 48));
     wr(row_countdown, slot, u16{2});
-    charge(cost::alu_w_ri * 2 + cost::move_w_md);
+    charge(cost::alu_w_md * 2 + cost::move_w_md);
   }
   charge(cost::jsr_a);
   bomb_piece_update<V>(laser_position, slot);
@@ -134,7 +134,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   }
   const u16 frames = rd(stream_frames, slot);
   wr(stream_frames, slot, static_cast<u16>(frames - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (frames == 1) {
     set_stage(full_column_stage);
     clear_flag(stage_set_up);

@@ -185,7 +185,7 @@ void steer_units(const LaserPlayer& p) {
   auto timer_expires = [&](Field<u8> timer) {
     const u8 left = static_cast<u8>(rd(timer, p.work) - steps.byte(u));
     wr(timer, p.work, left);
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_rd + cost::bcc_taken);
     if ((left & 0x80) == 0) return false;
     wr(timer, p.work, u8{25});
     charge(cost::move_w_rd);

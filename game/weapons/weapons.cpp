@@ -46,7 +46,7 @@ constexpr WaitingAnimation animation_b{waiting_step_b, waiting_timer_b, waiting_
 void step_waiting_animation(u32 slot, const WaitingAnimation& a, const RomTable& durations) {
   const u8 left = static_cast<u8>(rd(a.timer, slot) - 1);
   wr(a.timer, slot, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   const u8 step = rd(a.step, slot);
   wr(a.timer, slot, durations.byte(step));
@@ -57,7 +57,7 @@ void step_waiting_animation(u32 slot, const WaitingAnimation& a, const RomTable&
   charge(cost::addq_w_a + cost::alu_w_ar + cost::bcc_taken);
   const u8 next = static_cast<u8>(step - 1);
   wr(a.step, slot, (next & 0x80) != 0 ? a.first_step : next);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
 }
 
 }  // namespace
@@ -86,12 +86,12 @@ void laser_and_bomb_task(u32 slot) {
     if (rd(bomb_countdown, slot) != 0) {
       const u16 left = static_cast<u16>(rd(bomb_countdown, slot) - 1);
       wr(bomb_countdown, slot, left);
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (left == 0) {
         const u32 ships[2] = {p1_ship, p2_ship};
         for (u32 ship : ships) {
           wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) & 0xFDBF));
-          charge(cost::alu_w_ra);
+          charge(cost::alu_w_md);
         }
       }
     }
