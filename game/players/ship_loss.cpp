@@ -103,7 +103,7 @@ void final_countdown(u32 slot, u32 ship) {
   wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | kept_flags));
   wr(fire_off_timer, u16{240});
   wr(task_status, slot, u16{0});
-  charge(cost::move_w_rd + cost::alu_w_ri + cost::move_w_ma + cost::clr_w_i + cost::rts);
+  charge(cost::move_w_rd + cost::alu_w_rd + cost::move_w_ma + cost::clr_w_i + cost::rts);
 }
 
 }  // namespace
@@ -208,7 +208,7 @@ void ship_dying_step(u32 slot, u32 ship) {
     charge(cost::move_l_dr + cost::move_w_ir * 3 + cost::move_l_ir + cost::move_l_rd + cost::tst_w_r);
     if (code != 0) {
       wr(ship_code, ship, static_cast<u16>(code + type_code_offset(ship)));
-      charge(cost::bcc_not_taken + cost::alu_w_ri);
+      charge(cost::bcc_not_taken + cost::alu_w_rd);
     } else {
       charge(cost::bcc_taken);
     }
