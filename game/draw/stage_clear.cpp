@@ -282,7 +282,7 @@ bool slide_in(u32 slot) {
       continue;
     }
     wr(r.x, slot, static_cast<u16>(rd(r.x, slot) + r.step));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     if (count_down(r.counter, slot) && r.sound != 0) {
       charge(cost::move_w_mr + cost::bsr);
       sound_request<V>(r.sound);
@@ -355,7 +355,7 @@ void set_up_bonus(const Side& s, u32 slot) {
   if (pickups != 0) {
     const u16 worth = static_cast<u16>(10 * pickups);
     wr(s.total, slot, static_cast<u16>(rd(s.total, slot) + worth));
-    charge(cost::mulu + cost::alu_w_ri);
+    charge(cost::mulu + cost::alu_w_rd);
     print_hundreds<V>(pickup_line + s.places, worth);
     put_zero(pickup_line + after_units + s.places);
   }
@@ -411,7 +411,7 @@ void run_bonus(const Side& s, u32 slot, u32 player) {
   charge(cost::tst_w_d);
   if (rd(s.tally_pause, slot) != 0) {
     wr(s.tally_pause, slot, static_cast<u8>(rd(s.tally_pause, slot) - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
     return;
   }
   charge(cost::tst_w_d);
