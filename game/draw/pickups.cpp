@@ -80,7 +80,7 @@ void run_bee_pickup(u32 bee) {
     // The first motion entry is loaded on this very frame.
     wr(bee_next_entry, bee, u8{0x96});
     wr(bee_frames_left, bee, u8{0x01});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
   }
   charge(cost::btst_d * 2);
   if ((status & (taken_by_p1 | taken_by_p2)) != 0) {
@@ -153,7 +153,7 @@ void run_point_pickup(u32 pickup) {
   if ((status & state_point_set_up) == 0) {
     wr(point_countdown, pickup, u8{0x02});
     wr(point_colour_step, pickup, u8{0x01});
-    charge(cost::bcc_not_taken + cost::move_w_rd);
+    charge(cost::bcc_not_taken + cost::move_w_md);
   }
   charge(cost::btst_d * 2);
   if ((status & (taken_by_p1 | taken_by_p2)) != 0) {

@@ -142,7 +142,7 @@ void spark_setup(u32 shot, bool large, bool small_moves) {
     wr(draw_size, shot, u16{0x0102});
     wr(draw_offsets, shot, u32{0xFE00FC00});
   }
-  charge(cost::move_w_rd * 3 + cost::move_l_rd);
+  charge(cost::move_w_md * 3 + cost::move_l_md);
   if (large || small_moves) {
     wr(draw_x, shot, static_cast<u16>(rd(draw_x, shot) + 0x180));
     charge(cost::alu_w_md);
@@ -218,12 +218,12 @@ void burst(u32 shot, u16 walk, const ShotForm& form) {
         wr(draw_code, shot, u16{0x2BFD});
         wr(draw_size, shot, u16{0x0203});
         wr(draw_offsets, shot, u32{0xFC00FA00});
-        charge(cost::move_w_rd * 3 + cost::move_l_rd);
+        charge(cost::move_w_md * 3 + cost::move_l_md);
         break;
       case Burst::records:
         wr(draw_colour, shot, u8{0x0A});
         wr(shot_burst_index, shot, u16{0x18});
-        charge(cost::move_w_rd * 2);
+        charge(cost::move_w_md * 2);
         break;
     }
   }

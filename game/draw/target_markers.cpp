@@ -140,7 +140,7 @@ void target_marker_step(u32 part) {
       return;
     }
     wr(marker_count, part, u16{3});
-    charge(cost::move_w_rd + cost::tst_w_d);
+    charge(cost::move_w_md + cost::tst_w_d);
     if (line_y) {
       const u16 code = static_cast<u16>(rd(draw_code, part) - 15);
       wr(draw_code, part, code);
@@ -160,7 +160,7 @@ void target_marker_step(u32 part) {
         wr(draw_offsets, part, u32{0xE200FE00});
         wr(marker_stage, part, static_cast<u8>(rd(marker_stage, part) | stage_closed_in));
         wr(marker_index, part, u16{10});
-        charge(cost::move_w_rd + cost::move_l_rd + cost::bset_d + cost::move_w_rd);
+        charge(cost::move_w_md + cost::move_l_md + cost::bset_d + cost::move_w_md);
       }
     }
     snap(part);
@@ -212,7 +212,7 @@ void target_marker_step(u32 part) {
     wr(marker_count, part, u16{3});
     wr(marker_index, part, u16{100});
     wr(marker_flicker, part, u16{32});
-    charge(cost::bset_d + cost::move_w_rd * 5 + cost::move_l_rd);
+    charge(cost::bset_d + cost::move_w_md * 5 + cost::move_l_md);
   }
   const u16 index = rd(marker_index, part);
   charge(cost::tst_w_d);
