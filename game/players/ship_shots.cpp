@@ -108,7 +108,7 @@ void fire_ship_shot(u32 controls, u32 slot, u32 ship, const ShotKind& kind) {
     charge(cost::clr_w_d);
     if (kind.marks_failure) {
       wr(ship_search_failed, ship, u8{1});
-      charge(cost::move_w_rd);
+      charge(cost::move_w_md);
     }
     charge(cost::jsr_a);
     update_ship_bank_sprite<V>(ship);

@@ -233,7 +233,7 @@ void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2) {
   for (u32 entry : entries) {
     wr(shot_status, entry, u16{0x8003});
     wr(draw_attribute, entry, attribute);
-    charge(cost::move_w_rd * 2);
+    charge(cost::move_w_mi + cost::move_w_rd);
   }
   put_unit_shot(e.unit1, laser, shot_template, power);
   put_unit_shot(e.unit2, unit2, shot_template, power);

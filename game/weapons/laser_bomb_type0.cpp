@@ -195,7 +195,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
         wr(draw_code, piece, rd(own_code, piece));
         wr(draw_size, piece, u16{0x0105});
         wr(draw_offsets, piece, u32{0xFE00F600});
-        charge(cost::move_w_dp + cost::move_w_rd + cost::move_l_rd);
+        charge(cost::move_w_dp + cost::move_w_md + cost::move_l_md);
         move_stream_piece(piece, laser_y, step, 0x400);
       } else if (!spawned) {
         spawned = true;

@@ -316,7 +316,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       wr(extents_y, piece, u32{0x0C000C00});
       wr(spawn_look_word, piece, mem_read16(looks + 8));
       looks += 10;
-      charge(cost::move_w_dp * 4 + cost::move_l_rd * 2 + cost::lea_d + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dp * 4 + cost::move_l_md * 2 + cost::lea_d + cost::alu_w_ri + cost::bcc_taken);
       if (mem_read16(looks) == 0xFFFF) looks = rom_address<V>(laser_bomb2_spawn_looks);
       wr(row_table, slot, looks);
       position -= sixteen_pixels;

@@ -42,7 +42,7 @@ void laser_cycle_sprite(u32 work) {
     u16 code = static_cast<u16>(rd(cycle_code, work) + 4);
     if (code == 0x2C6C) code = 0x2C5C;
     wr(cycle_code, work, code);
-    charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
+    charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
   }
   charge(cost::rts);
 }
@@ -64,7 +64,7 @@ void laser_cycle_second_sprite(u32 laser) {
     u16 code = static_cast<u16>(rd(draw_code, laser) + 4);
     if (code == 0x2CC0) code = 0x2C90;
     wr(draw_code, laser, code);
-    charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
+    charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
   }
   wr(draw_code, laser + laser_unit2, rd(draw_code, laser));
   charge(cost::move_w_dp + cost::rts);
@@ -101,12 +101,12 @@ void restore_laser_unit_sprites(u32 laser) {
   charge(cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_dr * 3 + cost::move_w_rd * 3 + cost::tst_w_r);
   if (kind == 0) {
     wr(draw_code, laser, u16{0x2C50});
-    charge(cost::bcc_taken + cost::move_w_rd + cost::rts);
+    charge(cost::bcc_taken + cost::move_w_md + cost::rts);
     return;
   }
   wr(draw_code, laser, u16{0x2C90});
   wr(draw_code, laser + laser_unit2, u16{0x2C90});
-  charge(cost::bcc_not_taken + cost::move_w_rd * 2 + cost::rts);
+  charge(cost::bcc_not_taken + cost::move_w_md * 2 + cost::rts);
 }
 KV_US(restore_laser_unit_sprites);
 KV_JP(restore_laser_unit_sprites);

@@ -18,13 +18,13 @@ void set_up_laser_work(u32 slot) {
     wr(cycle_counter, work, u16{1});
     wr(cycle_code, work, u16{0x2C5C});
     wr(flash_step, work, u16{0});
-    charge(cost::move_w_rd * 4 + cost::clr_w_d);
+    charge(cost::move_w_md * 4 + cost::clr_w_d);
   }
   wr(waiting_anim_a, slot, u16{0x0C01});
   wr(waiting_anim_b, slot, u16{0x0B30});
   wr(waiting_sprite_a, u16{0x31F4});
   wr(waiting_sprite_b, u16{0x38A5});
-  charge(cost::move_w_rd * 2 + cost::move_w_ma * 2);
+  charge(cost::move_w_md * 2 + cost::move_w_ma * 2);
 }
 
 // What the two animations differ in.
