@@ -110,7 +110,7 @@ void run_continue_countdown(u32 slot) {
     wr(banner_index, slot, u16{400});
     wr(banner_frames, slot, u16{3});
     wr(next_tick, slot, frames_a_digit);
-    charge(cost::move_w_rd * 3);
+    charge(cost::move_w_md * 3);
     sound_request<V>(0x4018);
   }
   draw_banner_letters(slot);
