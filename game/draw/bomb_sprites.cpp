@@ -99,7 +99,7 @@ void draw_bomb_sprites() {
       continue;
     }
     wr(draw_y, entry, static_cast<u16>(rd(draw_y, entry) - step));
-    charge(cost::bcc_not_taken * 2 + cost::alu_w_ri + cost::bsr);
+    charge(cost::bcc_not_taken * 2 + cost::alu_w_rd + cost::bsr);
     direction = spark_direction();
     direction_taken = true;
     charge(cost::alu_w_dr + cost::bcc_not_taken);

@@ -43,7 +43,7 @@ constexpr EffectForm kind9_form{0x036AB0, false, 48, true, 10, 0u - 0x00FFFF00u}
 bool count_down(Field<u16> field, u32 entry) {
   const u16 t = rd(field, entry);
   wr(field, entry, static_cast<u16>(t - 1));
-  charge(cost::move_w_rd + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_not_taken);
+  charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_rr + cost::bcc_not_taken);
   return t == 1;
 }
 

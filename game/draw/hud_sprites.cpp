@@ -83,13 +83,13 @@ void draw_banner_letters(u32 record) {
   }
   const u16 left = static_cast<u16>(rd(banner_countdown, record) - 1);
   wr(banner_countdown, record, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) {
     // Each group shows three frames; from group 0 the cycle starts again at group 23.
     wr(banner_countdown, record, u16{3});
     const i16 next = static_cast<i16>(rd(banner_offset, record) - 16);
     wr(banner_offset, record, next < 0 ? last_banner_group : static_cast<u16>(next));
-    charge(cost::move_w_rd + cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd);
+    charge(cost::move_w_rd + cost::alu_w_md + cost::bcc_taken + cost::move_w_rd);
   }
   charge(cost::rts);
 }

@@ -332,7 +332,7 @@ void run_name_entry(u32 record, RamWord controls) {
     charge(cost::bcc_not_taken + cost::alu_w_dr);
     if (countdown == 0x80) {
       wr(end_countdown, record, u16{0x7F});
-      charge(cost::bcc_not_taken + cost::move_w_rd + cost::bsr);
+      charge(cost::bcc_not_taken + cost::move_w_md + cost::bsr);
       start_palette_fade_1c_fixed<V>();
       charge(cost::rts);
       return;

@@ -80,7 +80,7 @@ void run_bee_pickup(u32 bee) {
     // The first motion entry is loaded on this very frame.
     wr(bee_next_entry, bee, u8{0x96});
     wr(bee_frames_left, bee, u8{0x01});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
   }
   charge(cost::btst_d * 2);
   if ((status & (taken_by_p1 | taken_by_p2)) != 0) {
@@ -116,7 +116,7 @@ void run_bee_pickup(u32 bee) {
   u16 code = static_cast<u16>(rd(draw_code, bee) + 4);
   if (code == 0x0C3A) code = 0x0C2E;
   wr(draw_code, bee, code);
-  charge(cost::bcc_not_taken + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken + cost::btst_mr);
+  charge(cost::bcc_not_taken + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::btst_mr);
   if ((kind & 4) != 0) {
     charge(cost::bcc_taken + cost::jmp_a);
     queue_draw_entry_a(bee);
@@ -130,7 +130,7 @@ void run_bee_pickup(u32 bee) {
   wr(draw_x, bee, static_cast<u16>(rd(draw_x, bee) - 0x40));
   const u8 frames = rd(bee_frames_left, bee);
   wr(bee_frames_left, bee, static_cast<u8>(frames - 1));
-  charge(cost::alu_w_ri + cost::alu_w_ri + cost::bcc_not_taken);
+  charge(cost::alu_w_md + cost::addq_w_d + cost::bcc_not_taken);
   if (frames == 1) {
     const u32 entry = rom_address<V>(bee_motion_table) + rd(bee_next_entry, bee);
     wr(bee_motion, bee, rom_read16(entry));
@@ -139,7 +139,7 @@ void run_bee_pickup(u32 bee) {
   }
   wr(draw_x, bee, static_cast<u16>(rd(draw_x, bee) + rd(bee_step_x, bee)));
   wr(draw_y, bee, static_cast<u16>(rd(draw_y, bee) + rd(bee_step_y, bee)));
-  charge(cost::move_w_rd * 2 + cost::alu_w_ri * 2);
+  charge(cost::move_w_rd * 2 + cost::alu_w_rd * 2);
   draw_bee(bee, on_list_a);
 }
 KV_US(run_bee_pickup);
@@ -153,7 +153,7 @@ void run_point_pickup(u32 pickup) {
   if ((status & state_point_set_up) == 0) {
     wr(point_countdown, pickup, u8{0x02});
     wr(point_colour_step, pickup, u8{0x01});
-    charge(cost::bcc_not_taken + cost::move_w_rd);
+    charge(cost::bcc_not_taken + cost::move_w_md);
   }
   charge(cost::btst_d * 2);
   if ((status & (taken_by_p1 | taken_by_p2)) != 0) {
@@ -182,7 +182,7 @@ void run_point_pickup(u32 pickup) {
   }
   const u8 countdown = rd(point_countdown, pickup);
   wr(point_countdown, pickup, static_cast<u8>(countdown - 1));
-  charge(cost::bcc_not_taken + cost::alu_w_ri + cost::bcc_not_taken);
+  charge(cost::bcc_not_taken + cost::addq_w_d + cost::bcc_not_taken);
   if (countdown == 1) {
     // Colour steps 1, 0, 2 and codes 0x385, 0x389, 0x38D, each for two frames.
     wr(point_countdown, pickup, u8{0x02});
@@ -193,7 +193,7 @@ void run_point_pickup(u32 pickup) {
     u16 code = static_cast<u16>(rd(draw_code, pickup) + 4);
     if (code == 0x391) code = 0x385;
     wr(draw_code, pickup, code);
-    charge(cost::move_w_rd * 3 + cost::alu_w_ri + cost::bcc_not_taken + cost::alu_w_ri + cost::alu_w_dr +
+    charge(cost::move_w_rd * 3 + cost::alu_w_ri + cost::bcc_not_taken + cost::addq_w_d + cost::alu_w_dr +
            cost::bcc_taken);
   }
   charge(cost::btst_mr + cost::jmp_a);  // btst #1
@@ -215,7 +215,7 @@ void run_pickup_pool() {
     charge(cost::tst_w_i);
     if (status != 0) {
       wr(draw_y, pickup, static_cast<u16>(rd(draw_y, pickup) - step));
-      charge(cost::bcc_not_taken + cost::alu_w_ri + cost::move_w_ir + cost::alu_w_rr + cost::jmp_a);
+      charge(cost::bcc_not_taken + cost::alu_w_rd + cost::move_w_ir + cost::alu_w_rr + cost::jmp_a);
       switch (status & 7) {
         case 0:
         case 3:

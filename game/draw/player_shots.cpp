@@ -122,7 +122,7 @@ void fly(u32 shot, const ShotForm& form) {
     wr(draw_colour, shot,
        static_cast<u8>(rd(draw_colour, shot) ^ (alternate ? form.flight_xor_alternate : form.flight_xor)));
     // move.b level, the two flicker bytes, eor.w; btst, eori.b
-    charge(cost::move_w_rd + cost::move_w_dr * 2 + cost::alu_w_ri + cost::btst_d + cost::alu_w_ri);
+    charge(cost::move_w_rd + cost::move_w_dr * 2 + cost::alu_w_rd + cost::btst_d + cost::alu_w_md);
   }
   const u16 x = static_cast<u16>(rd(draw_x, shot) + rd(shot_speed_x, shot));
   wr(draw_x, shot, x);
@@ -142,10 +142,10 @@ void spark_setup(u32 shot, bool large, bool small_moves) {
     wr(draw_size, shot, u16{0x0102});
     wr(draw_offsets, shot, u32{0xFE00FC00});
   }
-  charge(cost::move_w_rd * 3 + cost::move_l_rd);
+  charge(cost::move_w_md * 3 + cost::move_l_md);
   if (large || small_moves) {
     wr(draw_x, shot, static_cast<u16>(rd(draw_x, shot) + 0x180));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
   }
 }
 
@@ -154,7 +154,7 @@ void spark_step(u32 shot, bool large, u16 large_end) {
   const u16 end = large ? large_end : u16{0x285C};
   const u16 code = static_cast<u16>(rd(draw_code, shot) + step);
   wr(draw_code, shot, code);
-  charge(cost::alu_w_ri + cost::alu_w_dr);
+  charge(cost::alu_w_rd + cost::alu_w_dr);
   draw_or_leave(shot, code == end);
 }
 
@@ -167,11 +167,11 @@ void flash_step(u32 shot, bool moves) {
   charge(cost::bcc_not_taken);
   if (moves) {
     wr(draw_x, shot, static_cast<u16>(rd(draw_x, shot) + 0x100));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
   }
   const u16 code = static_cast<u16>(rd(draw_code, shot) + 6);
   wr(draw_code, shot, code);
-  charge(cost::alu_w_ri + cost::alu_w_dr);
+  charge(cost::addq_w_d + cost::alu_w_dr);
   draw_or_leave(shot, code == 0x2C21);
 }
 
@@ -190,7 +190,7 @@ void records_step(u32 shot) {
   wr(draw_offset_y, shot, rom_read16(record + 6));
   const u16 next = static_cast<u16>(index - 8);
   wr(shot_burst_index, shot, next);
-  charge(cost::bcc_not_taken + cost::move_w_rd + cost::lea_a + cost::move_w_dp * 4 + cost::alu_w_ri);
+  charge(cost::bcc_not_taken + cost::move_w_rd + cost::lea_a + cost::move_w_dp * 4 + cost::addq_w_d);
   draw_or_leave(shot, (next & 0x8000) != 0);
 }
 
@@ -218,12 +218,12 @@ void burst(u32 shot, u16 walk, const ShotForm& form) {
         wr(draw_code, shot, u16{0x2BFD});
         wr(draw_size, shot, u16{0x0203});
         wr(draw_offsets, shot, u32{0xFC00FA00});
-        charge(cost::move_w_rd * 3 + cost::move_l_rd);
+        charge(cost::move_w_md * 3 + cost::move_l_md);
         break;
       case Burst::records:
         wr(draw_colour, shot, u8{0x0A});
         wr(shot_burst_index, shot, u16{0x18});
-        charge(cost::move_w_rd * 2);
+        charge(cost::move_w_md * 2);
         break;
     }
   }

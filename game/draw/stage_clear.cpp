@@ -282,7 +282,7 @@ bool slide_in(u32 slot) {
       continue;
     }
     wr(r.x, slot, static_cast<u16>(rd(r.x, slot) + r.step));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     if (count_down(r.counter, slot) && r.sound != 0) {
       charge(cost::move_w_mr + cost::bsr);
       sound_request<V>(r.sound);
@@ -355,7 +355,7 @@ void set_up_bonus(const Side& s, u32 slot) {
   if (pickups != 0) {
     const u16 worth = static_cast<u16>(10 * pickups);
     wr(s.total, slot, static_cast<u16>(rd(s.total, slot) + worth));
-    charge(cost::mulu + cost::alu_w_ri);
+    charge(cost::mulu + cost::alu_w_rd);
     print_hundreds<V>(pickup_line + s.places, worth);
     put_zero(pickup_line + after_units + s.places);
   }
@@ -364,7 +364,7 @@ void set_up_bonus(const Side& s, u32 slot) {
   charge(cost::tst_w_d);
   if (rd(s.total, slot) == 0) {
     wr(results_timer, slot, u16{120});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
   } else {
     put_zero(total_line + after_units + s.places);
   }
@@ -397,7 +397,7 @@ void count_step(const Side& s, u32 slot, u32 player) {
     sound_request<V>(s.count_sound);
   }
   wr(tally_sound_made, slot, u16{1});
-  charge(cost::move_w_rd);
+  charge(cost::move_w_md);
   show_total<V>(s, slot);
 }
 
@@ -411,7 +411,7 @@ void run_bonus(const Side& s, u32 slot, u32 player) {
   charge(cost::tst_w_d);
   if (rd(s.tally_pause, slot) != 0) {
     wr(s.tally_pause, slot, static_cast<u8>(rd(s.tally_pause, slot) - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
     return;
   }
   charge(cost::tst_w_d);
@@ -439,7 +439,7 @@ bool cash_in(const Side& s, u32 slot) {
     if (count_down(s.cash_timer, slot)) {
       wr(s.cash_timer, slot, u8{32});
       wr(ship_bombs, s.ship, static_cast<u16>(bombs - 1));
-      charge(cost::move_w_rd + cost::alu_w_ri);
+      charge(cost::move_w_md + cost::addq_w_d);
       pay(s, 0x10000);
       charge(cost::lea_a * 2 + cost::bsr);
       draw_bomb_stock(s.ship_slot, s.ship);
@@ -453,7 +453,7 @@ bool cash_in(const Side& s, u32 slot) {
   if (count_down(s.cash_timer, slot)) {
     wr(s.cash_timer, slot, u8{32});
     wr(s.lives, static_cast<u16>(rd(s.lives) - 1));
-    charge(cost::move_w_rd + cost::alu_w_ra);
+    charge(cost::move_w_md + cost::alu_w_ra);
     pay(s, 0x1000000);
     charge(cost::bsr);
     draw_lives();
@@ -489,7 +489,7 @@ bool refill(const Side& s, u32 slot, u32 player) {
     wr(s.refill_timer, slot, u8{4});
     wr(s.refill_left, slot, static_cast<u16>(rd(s.refill_left, slot) - 1));
     wr(ship_bombs, s.ship, static_cast<u16>(bombs + 1));
-    charge(cost::move_w_rd + cost::alu_w_ri * 2);
+    charge(cost::move_w_md + cost::addq_w_d * 2);
     charge(cost::lea_a * 2 + cost::bsr);
     draw_bomb_stock(s.ship_slot, s.ship);
     charge(cost::move_w_mr + cost::bsr);
@@ -573,7 +573,7 @@ void result_frame(u32 slot) {
     charge(cost::alu_l_rr + cost::move_l_rd);
     if (!count_down(slide_out_timer, slot)) return;
     wr(refill_wait, slot, u16{30});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
   }
 
   charge(cost::tst_w_d);
@@ -626,7 +626,7 @@ void stage_clear_task(u32 slot) {
     if (count_down(restore_timer, slot)) {
       restore_palette_row();
       wr(results_timer, slot, u16{60});
-      charge(cost::move_w_rd);
+      charge(cost::move_w_md);
     }
     return;
   }

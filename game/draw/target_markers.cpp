@@ -116,13 +116,13 @@ void target_marker_step(u32 part) {
     wr(marker_speed, part, slower);
     if (slower == 0) wr(marker_stage, part, static_cast<u8>(rd(marker_stage, part) | stage_closed_in));
     u32 direction = rd(marker_direction, part) & 0x3F;
-    charge(cost::bcc_not_taken + cost::alu_w_ri + cost::bcc_not_taken + cost::move_w_rd + cost::alu_w_rr +
+    charge(cost::bcc_not_taken + cost::addq_w_d + cost::bcc_not_taken + cost::move_w_rd + cost::alu_w_rr +
            cost::bsr);
     const Velocity v = velocity_from_direction(slower, direction);
     wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 5 * v.x));
     wr(draw_y, part, static_cast<u16>(rd(draw_y, part) + 5 * v.y));
     // five times each: move.w, asl.w #2, add.w, add.w into the entry
-    charge((cost::move_rr + cost::shift_w_by(2) + cost::alu_w_rr + cost::alu_w_ri) * 2);
+    charge((cost::move_rr + cost::shift_w_by(2) + cost::alu_w_rr + cost::alu_w_rd) * 2);
     draw_on_odd_frames(part);
     charge(cost::btst_d);
     if ((rd(marker_stage, part) & stage_closed_in) != 0) {
@@ -133,23 +133,23 @@ void target_marker_step(u32 part) {
     }
     const u16 count = static_cast<u16>(rd(marker_count, part) - 1);
     wr(marker_count, part, count);
-    charge(cost::bcc_not_taken + cost::alu_w_ri + cost::bcc_not_taken);
+    charge(cost::bcc_not_taken + cost::addq_w_d + cost::bcc_not_taken);
     if (count != 0) {
       snap(part);
       charge(cost::rts);
       return;
     }
     wr(marker_count, part, u16{3});
-    charge(cost::move_w_rd + cost::tst_w_d);
+    charge(cost::move_w_md + cost::tst_w_d);
     if (line_y) {
       const u16 code = static_cast<u16>(rd(draw_code, part) - 15);
       wr(draw_code, part, code);
       if (code == 0x3D0C) wr(marker_stage, part, static_cast<u8>(rd(marker_stage, part) | stage_closed_in));
-      charge(cost::alu_w_ri + cost::alu_w_dr + cost::bcc_not_taken);
+      charge(cost::alu_w_md + cost::alu_w_dr + cost::bcc_not_taken);
     } else {
       const u16 code = static_cast<u16>(rd(draw_code, part) + 18);
       wr(draw_code, part, code);
-      charge(cost::alu_w_ri + cost::alu_w_dr + cost::bcc_not_taken);
+      charge(cost::alu_w_md + cost::alu_w_dr + cost::bcc_not_taken);
       if (code == 0x3D66) {
         free_part(part);
         return;
@@ -160,7 +160,7 @@ void target_marker_step(u32 part) {
         wr(draw_offsets, part, u32{0xE200FE00});
         wr(marker_stage, part, static_cast<u8>(rd(marker_stage, part) | stage_closed_in));
         wr(marker_index, part, u16{10});
-        charge(cost::move_w_rd + cost::move_l_rd + cost::bset_d + cost::move_w_rd);
+        charge(cost::move_w_md + cost::move_l_md + cost::bset_d + cost::move_w_md);
       }
     }
     snap(part);
@@ -177,7 +177,7 @@ void target_marker_step(u32 part) {
         wr(draw_height, part, static_cast<u8>(rd(draw_height, part) - 2));
         wr(draw_offset_y, part, static_cast<u16>(rd(draw_offset_y, part) + 0x400));
         shrank = true;
-        charge(cost::alu_w_ri * 3);
+        charge(cost::addq_w_d * 2 + cost::alu_w_md);
       }
     } else if (rd(draw_width, part) != 3) {
       wr(draw_width, part, static_cast<u8>(rd(draw_width, part) - 2));
@@ -186,13 +186,13 @@ void target_marker_step(u32 part) {
       wr(draw_code, part, rom_read16(rom_address<V>(shrink_codes) + signed_word(index)));
       wr(marker_index, part, static_cast<u16>(index - 2));
       shrank = true;
-      charge(cost::alu_w_ri * 2 + cost::move_w_rd + cost::move_w_dp + cost::alu_w_ri);
+      charge(cost::addq_w_d + cost::alu_w_md + cost::move_w_rd + cost::move_w_dp + cost::addq_w_d);
     }
     charge(cost::tst_w_d + cost::alu_w_dr + cost::bcc_not_taken);  // the part's own words: d16(a0)
     if (shrank) {
       const u16 budget = static_cast<u16>(rd(marker_budget, part) - 1);
       wr(marker_budget, part, budget);
-      charge(cost::alu_w_ri + cost::bcc_not_taken);
+      charge(cost::addq_w_d + cost::bcc_not_taken);
       if (budget != 0) {
         draw_on_odd_frames(part);
         charge(cost::rts);
@@ -212,14 +212,14 @@ void target_marker_step(u32 part) {
     wr(marker_count, part, u16{3});
     wr(marker_index, part, u16{100});
     wr(marker_flicker, part, u16{32});
-    charge(cost::bset_d + cost::move_w_rd * 5 + cost::move_l_rd);
+    charge(cost::bset_d + cost::move_w_md * 5 + cost::move_l_md);
   }
   const u16 index = rd(marker_index, part);
   charge(cost::tst_w_d);
   if ((index & 0x8000) == 0) {
     const u16 count = static_cast<u16>(rd(marker_count, part) - 1);
     wr(marker_count, part, count);
-    charge(cost::bcc_not_taken + cost::alu_w_ri + cost::bcc_not_taken);
+    charge(cost::bcc_not_taken + cost::addq_w_d + cost::bcc_not_taken);
     if (count == 0) {
       const u32 frame = rom_address<V>(box_frames) + signed_word(index);
       wr(draw_code, part, rom_read16(frame));
@@ -228,7 +228,7 @@ void target_marker_step(u32 part) {
       wr(draw_offset_y, part, rom_read16(frame + 6));
       wr(marker_count, part, rom_read16(frame + 8));
       wr(marker_index, part, static_cast<u16>(index - 10));
-      charge(cost::lea_a + cost::move_w_dp * 5 + cost::alu_w_ri);
+      charge(cost::lea_a + cost::move_w_dp * 5 + cost::alu_w_md);
     }
     box_companion(part, 0x0E30);
     draw_on_odd_frames(part);
@@ -237,14 +237,14 @@ void target_marker_step(u32 part) {
   }
   const u16 flicker = static_cast<u16>(rd(marker_flicker, part) - 1);
   wr(marker_flicker, part, flicker);
-  charge(cost::bcc_taken + cost::alu_w_ri + cost::bcc_not_taken);
+  charge(cost::bcc_taken + cost::addq_w_d + cost::bcc_not_taken);
   if (flicker == 0) {
     free_part(part);
     return;
   }
   if (odd_frame()) {
     wr(draw_colour, part, static_cast<u8>(rd(draw_colour, part) ^ 0x2B));
-    charge(cost::bcc_not_taken + cost::alu_w_ri);
+    charge(cost::bcc_not_taken + cost::alu_w_md);
   } else {
     charge(cost::bcc_taken);
   }

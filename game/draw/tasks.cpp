@@ -67,7 +67,7 @@ void draw_task(u32) {
       }
       wr(draw_y, shot, static_cast<u16>(rd(draw_y, shot) - step));
       const u32 kind = status & 7;
-      charge(cost::bcc_not_taken + cost::alu_w_ri + cost::move_w_ir + cost::alu_w_rr * 2);
+      charge(cost::bcc_not_taken + cost::alu_w_rd + cost::move_w_ir + cost::alu_w_rr * 2);
       if (kind < 6) {
         charge(cost::bcc_not_taken + cost::move_l_dr + cost::jsr_a);
         kinds[kind](shot, walk);

@@ -154,14 +154,14 @@ void attract_animation_step(u32 slot) {
       wr(figure_speed, slot, p.speed);
       // addq.w #1,d16(a0); the direction's add; the phase & 15, lsl.w #2 to the
       // table's four-byte entries; lea; the timer's and the speed's moves
-      charge(cost::addq_w_d + cost::alu_w_ri + cost::move_w_dr + cost::alu_w_mr + cost::shift_w_by(2) + cost::lea_a +
+      charge(cost::addq_w_d + cost::alu_w_md + cost::move_w_dr + cost::alu_w_mr + cost::shift_w_by(2) + cost::lea_a +
              cost::move_w_rd + cost::move_w_ar + cost::move_w_rd);
     }
     // Direction 32 speeds up, direction 0 brakes.
     const u8 direction = rd(figure_direction, slot);
     wr(figure_speed, slot, static_cast<u8>(rd(figure_speed, slot) + ((direction >> 4) & 3) - 1));
     // move.b d16; lsr.b #4; andi; subq; add.b to d16(a0)
-    charge(cost::move_w_dr + cost::shift_w_by(4) + cost::alu_w_mr + cost::addq_w_r + cost::alu_w_ri);
+    charge(cost::move_w_dr + cost::shift_w_by(4) + cost::alu_w_mr + cost::addq_w_r + cost::alu_w_rd);
     const u16 phase = rd(figure_phase, slot);
     i16 s = static_cast<i8>(rd(figure_speed, slot));
     charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
@@ -182,7 +182,7 @@ void attract_animation_step(u32 slot) {
   wr(figure_b_x, slot, static_cast<u16>(rd(figure_b_x, slot) + vx));
   wr(figure_y, slot, static_cast<u16>(rd(figure_y, slot) + vy));
   wr(figure_b_y, slot, static_cast<u16>(rd(figure_b_y, slot) + vy));
-  charge(cost::alu_w_ri * 4);
+  charge(cost::alu_w_rd * 4);
 
   // The fixed sprite, sprite A and, but for three frames, sprite B.
   const u16 x = rd(figure_x, slot);

@@ -110,7 +110,7 @@ void run_continue_countdown(u32 slot) {
     wr(banner_index, slot, u16{400});
     wr(banner_frames, slot, u16{3});
     wr(next_tick, slot, frames_a_digit);
-    charge(cost::move_w_rd * 3);
+    charge(cost::move_w_md * 3);
     sound_request<V>(0x4018);
   }
   draw_banner_letters(slot);
@@ -139,14 +139,14 @@ void run_continue_countdown(u32 slot) {
     if (((rd(low_byte(p1_controls)) | rd(low_byte(p2_controls))) & 0x10) != 0) {
       count = static_cast<u16>(count + frames_a_digit);
       wr(shared_count, slot, count);
-      charge(cost::alu_w_ri);
+      charge(cost::alu_w_md);
     }
   }
   // One tick a frame at most: after a skip the ticks catch up frame by frame.
   charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   if (rd(next_tick, slot) <= count) {
     wr(next_tick, slot, static_cast<u16>(rd(next_tick, slot) + frames_a_digit));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
     sound_request<V>(0x003A);
   }
   charge(cost::alu_w_dr + cost::bcc_taken);

@@ -82,7 +82,7 @@ void set_up_intro_object(u32 k) {
   const u32 set = rom_read32(rom_address<V>(sprite_sets) + 4u * (mem_read16(p) & 0x1F));
   // the script's word; andi.w #$1F, lsl.w #2 to the set's long
   charge(cost::move_l_dr + cost::addq_l_r + cost::move_l_rd + cost::move_w_ir + cost::alu_w_mr + cost::shift_w_by(2) +
-         cost::lea_a + cost::move_l_ar);
+         cost::lea_a + cost::move_l_xr);
   wr(body_attributes, b, mem_read16(set + 0));
   wr(body_sprite_code, b, mem_read16(set + 2));
   wr(body_sprite_size, b, mem_read16(set + 4));
@@ -342,14 +342,14 @@ void place_intro_object(u32 record, u32 body) {
   const u32 e = entries + signed_word(mem_read16(offsets + 2u * (rd(intro_index, record) & 0x3FF)));
   wr(body_x, body, mem_read16(e));
   wr(body_y, body, mem_read16(e + 2));
-  charge(cost::move_w_dr + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_ar + cost::lea_d + cost::move_w_dp * 2);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr + cost::lea_d + cost::move_w_dp * 2);
   const u8 f = mem_read8(e + 4);
   u32 p = e + 4;
   charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (f == placement_scroll_relative) {
     p = e + 6;
     wr(body_y, body, static_cast<u16>(rd(body_y, body) - rd(scroll_base)));
-    charge(cost::lea_d + cost::alu_w_ar + cost::alu_w_ri);
+    charge(cost::lea_d + cost::alu_w_ar + cost::alu_w_rd);
   } else if (f == placement_hittable) {
     p = e + 6;
     const u8 flags = rd(body_flags_high, body);
@@ -360,8 +360,10 @@ void place_intro_object(u32 record, u32 body) {
   wr(body_y, body, static_cast<u16>(rd(body_y, body) + ((rd(intro_row_offset, record) & 0x7F) << 9)));
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - 0xA00));
   wr(intro_step_word, record, u16{0});
-  // the script pointer's store; the row: andi.w #$7F, asl.w by 9; two adds; clr.w
-  charge(cost::move_l_rd + cost::move_w_dr + cost::alu_w_mr + cost::shift_w_by(9) + cost::alu_w_ri * 2 + cost::clr_w_d);
+  // the script pointer's store; the row: andi.w #$7F, asl.w by 9; add.w Dn and
+  // addi.w #$F600 to d16(An); clr.w
+  charge(cost::move_l_rd + cost::move_w_dr + cost::alu_w_mr + cost::shift_w_by(9) + cost::alu_w_rd + cost::alu_w_md +
+         cost::clr_w_d);
   const u8 n = rd(high_byte(intro_body_count.of(record)));
   u32 next = body;
   charge(cost::move_w_dr + cost::bcc_taken);

@@ -134,10 +134,10 @@ void setup_intro_particles() {
     u8 r = random_low();
     wr(particle_attribute, p, static_cast<u16>((rd(particle_attribute, p) & 0xFFF3) + ((r & 3) << 2)));
     // andi.w #$FFF3 and #3; lsl.w #2; add to d16(a0)
-    charge(cost::alu_w_mr * 2 + cost::shift_w_by(2) + cost::alu_w_ri);
+    charge(cost::alu_w_mr * 2 + cost::shift_w_by(2) + cost::alu_w_rd);
     r = random_low();
     wr(particle_code, p, program_tables<V>().rom_041F7A.word(r & 15));
-    charge(cost::alu_w_mr + cost::alu_w_rr + cost::lea_a + cost::move_w_ar + cost::move_w_rd);
+    charge(cost::alu_w_mr + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd);
     wr(particle_timers, p, u16{0});
     charge(cost::clr_w_d);
     r = random_low();
@@ -181,7 +181,7 @@ void intro_particle_step(u32 p) {
     const u8 mask = static_cast<u8>(program_tables<V>().rom_041F6E.word(level) & 0xFF);
     const u8 r = random_low();
     wr(particle_speed, p, static_cast<u8>((r & mask) + 4));
-    charge(cost::alu_w_rr + cost::lea_a + cost::move_w_ar + cost::alu_w_rr + cost::addq_w_r + cost::move_w_rd);
+    charge(cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::alu_w_rr + cost::addq_w_r + cost::move_w_rd);
     aim_particle(p);
   }
   // Its two colours in turn.
@@ -192,7 +192,7 @@ void intro_particle_step(u32 p) {
   charge(cost::move_w_dr + cost::shift_w_by(8) + cost::move_w_rd * 2);
   wr(particle_x, p, static_cast<u16>(rd(particle_x, p) + rd(particle_vx, p)));
   wr(particle_y, p, static_cast<u16>(rd(particle_y, p) + rd(particle_vy, p)));
-  charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2);
+  charge(cost::move_w_dr * 2 + cost::alu_w_rd * 2);
   // The code counts down once every T + 1 frames, faster the faster it flies,
   // and ends in a flicker by the frame counter.
   const u16 interval = static_cast<u16>((0x100 - rd(particle_speed, p)) >> 4);
@@ -246,9 +246,9 @@ void setup_intro_flicker_sprites() {
     wr(particle_y, s, particle_centre_y);
     charge(cost::move_w_md * 4);
     wr(particle_x, s, static_cast<u16>(rd(particle_x, s) + grid_offset(random_low(), 0xA00)));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_rd);
     wr(particle_y, s, static_cast<u16>(rd(particle_y, s) + grid_offset(random_low(), 0x600)));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_rd);
     wr(flicker_frame_pointer, s, rom_address<V>(flicker_frames));
     wr(flicker_hold, s, u16{0});
     charge(cost::move_l_md + cost::clr_w_d);

@@ -145,7 +145,7 @@ void intro_slide_sprite(u32 record, u32 body) {
       wr(intro_anim_count, record, u16{0});
       const u16 code = static_cast<u16>(rd(body_sprite_code, body) + rd(intro_anim_step, record));
       wr(body_sprite_code, body, code);
-      charge(cost::clr_w_d + cost::move_w_dr + cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken);
+      charge(cost::clr_w_d + cost::move_w_dr + cost::alu_w_rd + cost::alu_w_dr + cost::bcc_taken);
       if (code == rd(intro_last_code, record)) {
         wr(body_sprite_code, body, rd(intro_first_code, record));
         charge(cost::move_w_dp + cost::tst_w_d + cost::bcc_taken);
@@ -205,7 +205,7 @@ Velocity intro_move_by_heading(u32 body) {
   const Velocity v = intro_velocity_from_direction<V>(speed, rd(body_direction, body) & 0x3F);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + v.x));
   wr(body_y, body, static_cast<u16>(rd(body_y, body) + v.y));
-  charge(cost::alu_w_ri * 2 + cost::rts);
+  charge(cost::alu_w_rd * 2 + cost::rts);
   return v;
 }
 KV_US(intro_move_by_heading);
@@ -277,7 +277,7 @@ void run_intro_motion_script(u32 record, u32 body) {
   } else {
     wr(body_x, body, static_cast<u16>(rd(body_x, body) + rd(intro_vx, record)));
     wr(body_y, body, static_cast<u16>(rd(body_y, body) + rd(intro_vy, record)));
-    charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2);
+    charge(cost::move_w_dr * 2 + cost::alu_w_rd * 2);
   }
   charge(cost::rts);
 }

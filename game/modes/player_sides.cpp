@@ -149,7 +149,7 @@ void own_countdown(const Side& s, u32 slot) {
     charge(cost::btst_a + cost::bcc_taken);
     if ((rd(s.new_presses) & 0x10) != 0) {
       wr(s.own_count, slot, static_cast<u16>(rd(s.own_count, slot) + 120));
-      charge(cost::alu_w_ri);
+      charge(cost::alu_w_md);
     }
   }
   const u16 t = rd(s.own_count, slot);

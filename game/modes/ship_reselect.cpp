@@ -68,12 +68,12 @@ bool reselect(const Reselect& r, u32 slot) {
     if ((presses & 0x08) != 0 && y != r.y_last) {
       wr(draw_y, frame, static_cast<u16>(y + 0xA00));
       wr(r.cursor, static_cast<u16>(rd(r.cursor) + 1));
-      charge(cost::alu_w_ri + cost::addq_w_a + cost::move_w_mr + cost::bsr);
+      charge(cost::alu_w_md + cost::addq_w_a + cost::move_w_mr + cost::bsr);
       sound_request<V>(r.move_sound);
     } else if ((presses & 0x04) != 0 && y != r.y_first) {
       wr(draw_y, frame, static_cast<u16>(y - 0xA00));
       wr(r.cursor, static_cast<u16>(rd(r.cursor) - 1));
-      charge(cost::btst_a + cost::bcc_taken + cost::alu_w_dr + cost::alu_w_ri + cost::addq_w_a + cost::move_w_mr +
+      charge(cost::btst_a + cost::bcc_taken + cost::alu_w_dr + cost::alu_w_md + cost::addq_w_a + cost::move_w_mr +
              cost::bsr);
       sound_request<V>(r.move_sound);
     }

@@ -331,7 +331,7 @@ template <int V>
 void choosing_step(const Side& s) {
   const u32 frame = entry(s.base + 3);
   wr(draw_colour, frame, static_cast<u8>(rd(draw_colour, frame) ^ 0x0C));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   const u16 time = rd(s.timer);
   wr(s.timer, static_cast<u16>(time - 1));
   charge(cost::move_w_ar + cost::addq_w_a + cost::bcc_taken);
@@ -367,7 +367,7 @@ void choosing_step(const Side& s) {
     wr(s.cursor, static_cast<u16>(rd(s.cursor) + 1));
     moved = true;
   }
-  charge(cost::alu_w_rr + cost::bcc_taken + cost::alu_w_ri + cost::addq_w_a);
+  charge(cost::alu_w_rr + cost::bcc_taken + cost::alu_w_md + cost::addq_w_a);
   if (moved) {
     const u16 cursor = rd(s.cursor);
     const u32 colours = rom_address<V>(s.colour_table) + 3u * cursor;

@@ -161,7 +161,7 @@ void sound_test_step(u32 record) {
     if (hold_off != 0) {
       wr(sound_hold_off, record, static_cast<u16>(b == 0 ? 0 : hold_off - 1));
       wr(sound_buttons, record, b);
-      charge(cost::alu_w_ri + cost::tst_w_r + cost::bcc_taken + cost::move_w_rd + cost::rts);
+      charge(cost::addq_w_d + cost::tst_w_r + cost::bcc_taken + cost::move_w_rd + cost::rts);
       return;
     }
     const i16 n = static_cast<i16>(rd(sound_number, record));

@@ -90,7 +90,7 @@ void title_screen(u32 slot) {
   charge(cost::tst_w_d);
   if (rd(screen_frames, slot) == 0) {
     wr(screen_frames, slot, u16{1});
-    charge(cost::bcc_not_taken + cost::move_w_rd);
+    charge(cost::bcc_not_taken + cost::move_w_md);
     clear_screen();
     draw_title_logo();
     print_title_messages(vram_layer2);  // only stepped through, never written

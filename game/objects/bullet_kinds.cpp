@@ -46,7 +46,7 @@ void stop_bullet(u32 bullet) {
 bool count_down_bullet_byte(u32 bullet, Field<u8> counter) {
   const u8 old = rd(counter, bullet);
   wr(counter, bullet, static_cast<u8>(old - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   return old == 1;
 }
 
@@ -146,7 +146,7 @@ void bullet_kind10_step(u32 bullet) {
     const u32 index = (rd(low_byte(frame_count)) >> 1) & 3;
     wr(bullet_sprite_code, bullet, program_tables<V>().rom_00C768.word(index));
     wr(bullet_attributes, bullet, static_cast<u16>(rd(bullet_attributes, bullet) & 0xFFF3));
-    charge(cost::move_w_ar + cost::shift_w_by(1) + cost::alu_w_ir + cost::move_w_dr + cost::move_w_rd + cost::alu_w_ri);
+    charge(cost::move_w_ar + cost::shift_w_by(1) + cost::alu_w_ir + cost::move_w_dr + cost::move_w_rd + cost::alu_w_md);
   }
   charge(cost::rts);
 }
@@ -171,7 +171,7 @@ void bullet_kind18_step(u32 bullet) {
   if (frame == 6) frame = 0;
   wr(bullet_word_50, bullet, frame);
   wr(bullet_sprite_code, bullet, rom_read16(kind18_frames + 2u * frame));
-  charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_dr * 2 +
+  charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_dr * 2 +
          cost::move_w_rd + cost::rts);
 }
 

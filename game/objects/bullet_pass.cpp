@@ -61,7 +61,7 @@ void run_first_pass(u32 bullet, u32 kind) {
     case 9:
       bullet_start_animated<V>(rom_address<V>(bullet_frame_table), bullet);
       wr(bullet_turn_word, bullet, u16{0x2800});  // a countdown of 40, no target taken
-      charge(cost::move_w_rd);
+      charge(cost::move_w_md);
       break;
     case 16: bullet_kind16_start<V>(bullet); break;
     case 17: bullet_kind17_start<V>(bullet); break;
@@ -126,7 +126,7 @@ void run_enemy_bullets() {
       continue;
     }
     wr(bullet_y, bullet, static_cast<u16>(rd(bullet_y, bullet) - rd(scroll_base_step)));
-    charge(cost::move_w_ar + cost::alu_w_ri);
+    charge(cost::move_w_ar + cost::alu_w_rd);
     const bool later = move_bullet(bullet);
     // The first pass shows the pattern's picture; the start's shows from the next.
     emit_sprite(bullet);

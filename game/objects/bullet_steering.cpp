@@ -74,7 +74,7 @@ void bullet_kind9_step(u32 bullet) {
     const u8 target = rd(bullet_turn_target, bullet);
     const u8 direction = turn_bullet(bullet, target);
     turn_bullet_picture<V>(bullet, rom_address<V>(bullet_frame_table), direction);
-    charge(cost::move_w_rd + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::move_w_md + cost::alu_w_dr + cost::bcc_taken);
     if (direction == target) {
       wr(bullet_turn_countdown, bullet, u8{0});
       const u16 speed = rd(loop) != 0 ? u16{48} : static_cast<u16>(rd(homing_bullet_speed) + 20);
@@ -98,7 +98,7 @@ void bullet_kind13_step(u32 bullet) {
   } else {
     if (slowing) {
       wr(bullet_word_48, bullet, u16{1});
-      charge(cost::alu_w_dr + cost::move_w_rd);
+      charge(cost::alu_w_dr + cost::move_w_md);
     }
     charge(cost::alu_w_dr + cost::bcc_taken);
     if (speed != 32) {
@@ -122,7 +122,7 @@ void bullet_kind16_start(u32 bullet) {
   // Turning sense: +2 from direction 16 only, -2 from any other.
   if (rd(bullet_direction, bullet) != 16) {
     wr(bullet_byte_48, bullet, u8{1});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
   }
   charge(cost::rts);
 }
@@ -143,7 +143,7 @@ void bullet_kind16_step(u32 bullet) {
       wr(bullet_byte_56, bullet, behind ? u8{32} : u8{0});
       wr(bullet_byte_49, bullet, u8{1});
       stop_bullet(bullet);
-      charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd * 2);
+      charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken + cost::move_w_md * 2);
     }
   }
   if (turning) {
@@ -157,7 +157,7 @@ void bullet_kind16_step(u32 bullet) {
     // An odd direction never meets 0 or 32: it keeps turning where it stopped.
     if (direction == target) {
       wr(bullet_byte_50, bullet, u8{1});
-      charge(cost::move_w_rd);
+      charge(cost::move_w_md);
       set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), target);
     }
   }
@@ -180,16 +180,16 @@ void bullet_kind17_start(u32 bullet) {
   wr(bullet_word_48, bullet, u16{2});
   const u16 code = static_cast<u16>(rd(bullet_sprite_code, bullet) + 1);
   wr(bullet_sprite_code, bullet, code);
-  charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (code == kind17_launch_code) {
     wr(bullet_control, bullet, static_cast<u16>(rd(bullet_control, bullet) | bullet_started));
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) - 0x100));
-    charge(cost::bset_d + cost::alu_w_ri);
+    charge(cost::bset_d + cost::alu_w_md);
     bullet_start_animated<V>(rom_address<V>(kind17_frames), bullet);
     // Byte +48 the target 0, +49 the passes to the first aim, +50 the aims left.
     wr(bullet_word_48, bullet, u16{aims_apart});
     wr(bullet_word_50, bullet, u16{0x0200});
-    charge(cost::bsr + cost::move_w_rd * 2);
+    charge(cost::bsr + cost::move_w_md * 2);
   }
   charge(cost::rts);
 }
@@ -259,7 +259,7 @@ void bullet_kind21_start(u32 bullet) {
   wr(bullet_x_offset, bullet, u16{0xFA00});  // -24 pixels
   wr(bullet_y_offset, bullet, u16{0xFE00});  // -8 pixels
   wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) + 0x400));
-  charge(cost::bset_d + cost::move_w_rd * 3 + cost::alu_w_ri + cost::rts);
+  charge(cost::bset_d + cost::move_w_md * 3 + cost::alu_w_md + cost::rts);
 }
 
 bool attach_bullet_kind21(u32 bullet) {
@@ -305,7 +305,7 @@ void bullet_kind21_step(u32 bullet) {
     wr(bullet_byte_48, bullet, rd(bullet_byte_49, bullet));
     wr(bullet_sprite_code, bullet, static_cast<u16>(rd(bullet_sprite_code, bullet) ^ 0x000F));
     wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ attribute_flips));
-    charge(cost::move_w_dp + cost::alu_w_ri * 2);
+    charge(cost::move_w_dp + cost::alu_w_md * 2);
   }
   charge(cost::rts);
 }
@@ -320,7 +320,7 @@ void bullet_kind23_step(u32 bullet) {
     if (wait == 1) {
       wr(bullet_attributes_high, bullet, u8{0x09});
       wr(bullet_speed, bullet, u8{0x20});
-      charge(cost::move_w_rd * 2);
+      charge(cost::move_w_md * 2);
       // The new direction now; new velocity words only on a homing frame.
       const BulletAim aim = aim_bullet_at_target<V>(bullet);
       charge(cost::jsr_a + cost::bcc_taken);
@@ -364,7 +364,7 @@ KV_JP(bullet_kind24_step);
 void step_bullet_turn_timer(u32 bullet) {
   if (count_down_bullet_byte(bullet, bullet_byte_49)) {
     wr(bullet_byte_49, bullet, u8{2});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
     cycle_bullet_code(bullet, 1, 0x5A40, 0x5A3C);
   }
   charge(cost::rts);

@@ -62,7 +62,7 @@ template <int V>
 void steer_bomb_item(u32 item) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(item_flags, item) & spiral_started) == 0) {
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if ((rd(frame_count) & 7) == 0) aim_at_bomb_point<V>(item);
     charge(cost::move_w_mr * 2 + cost::bsr);
     if (approx_distance(bomb_point_x, bomb_point_y, item).distance > 0x0200) return;
@@ -93,7 +93,7 @@ void steer_bomb_item(u32 item) {
   const u8 length = static_cast<u8>(rd(spiral_leg_length, item) + 8);
   wr(spiral_leg_length, item, length);
   wr(spiral_leg_left, item, length);
-  charge(cost::alu_w_ri * 2 + cost::addq_w_d + cost::move_w_dp);
+  charge(cost::alu_w_md * 2 + cost::addq_w_d + cost::move_w_dp);
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void life_item_update(u32 item) {
       r = static_cast<u8>(random_byte_3c98().value);
     } while (r == 0);
     wr(life_random_byte, item, static_cast<u8>(rd(life_random_byte, item) + r));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_rd);
   }
   const u16 flags = rd(item_flags, item);
   charge(cost::btst_d * 2 + cost::bcc_taken * 2);

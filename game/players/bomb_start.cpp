@@ -73,7 +73,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
   if ((rd(low_byte(controls)) & controls_bomb) == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(ship_bombs, ship) == 0) return;
-  charge(cost::tst_w_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(bomb_flags) & bomb_flag_going_off) != 0) return;
 
   wr(ship_bombs, ship, static_cast<u16>(rd(ship_bombs, ship) - 1));
@@ -167,7 +167,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
     if ((rd(ship_flags, s) & 0x8000) == 0) continue;
     wr(ship_flags, s, static_cast<u16>(rd(ship_flags, s) | ship_unhurtable));
     wr(ship_overlay_step, s, ship_barrier_frames);
-    charge(cost::bset_a + cost::move_w_ma);
+    charge(cost::bset_d + cost::move_w_md);
   }
   charge(cost::rts);
 }

@@ -37,7 +37,7 @@ i16 life_of(u32 entry) {
 
 // Fast while young, every second frame, then every fourth.
 bool steps_now(i16 life, bool every_frame_when_young) {
-  charge(cost::alu_w_ri * 2 + cost::bcc_not_taken * 2 + cost::btst_mr);
+  charge(cost::alu_w_mr * 2 + cost::bcc_not_taken * 2 + cost::btst_mr);
   if (life >= 40 && every_frame_when_young) return true;
   if (life >= 13) return (life & 1) == 0;
   return (life & 3) == 0;
@@ -47,7 +47,7 @@ void step_code(u32 entry, u16 end, u16 first) {
   u16 code = static_cast<u16>(rd(debris_code, entry) + 1);
   if (code == end) code = first;
   wr(debris_code, entry, code);
-  charge(cost::addq_w_d + cost::alu_w_ar + cost::bcc_not_taken + cost::move_w_md);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_not_taken + cost::move_w_md);
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void debris_kind3_update(u32 entry) {
   charge(cost::btst_mr + cost::bcc_not_taken);
   if ((life_of(entry) & 3) != 0) return;
   const u16 code = static_cast<u16>(rd(debris_code, entry) + 2);
-  charge(cost::addq_w_d + cost::alu_w_ar * 2 + cost::bcc_not_taken * 2);
+  charge(cost::addq_w_d + cost::cmpi_w_d * 2 + cost::bcc_not_taken * 2);
   if (code == 0x5CF) {
     wr(debris_code, entry, code);
     wr(debris_size, entry, u16{0x0201});
@@ -110,16 +110,16 @@ void run_debris() {
     charge(cost::btst_d + cost::bcc_not_taken);
     if ((flags & debris_started) != 0) {
       wr(debris_y, entry, static_cast<u16>(rd(debris_y, entry) - rd(scroll_base_step)));
-      charge(cost::move_w_ar + cost::alu_w_ri + cost::btst_d + cost::bcc_not_taken);
+      charge(cost::move_w_ar + cost::alu_w_rd + cost::btst_d + cost::bcc_not_taken);
       if ((flags & debris_settled) == 0) {
-        charge(cost::bsr + cost::alu_w_ri + cost::bcc_not_taken);
+        charge(cost::bsr + cost::alu_w_mr + cost::bcc_not_taken);
         if (random_byte_3ebe<V>() >= 4) {
           wr(debris_flags, entry, static_cast<u16>(rd(debris_flags, entry) | debris_settled));
           charge(cost::bset_i);
         } else {
           // Slower by 3 on the frames that the speed's band picks.
           const u8 speed = rd(debris_speed, entry);
-          charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_not_taken);
+          charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_not_taken);
           if (speed > 8 && (static_cast<u8>(rd(frame_count)) & 0x0F & (speed >> 3)) == 0) {
             wr(debris_speed, entry, static_cast<u8>(speed - 3));
             charge(cost::move_w_ar + cost::alu_w_rr * 2 + cost::shift_w_by(3) + cost::bcc_not_taken + cost::move_w_rd);
@@ -128,12 +128,12 @@ void run_debris() {
           const u8 step = (heading & 0x3F) == 0x3F ? 2 : 4;
           const bool below = static_cast<i8>(heading - 32) < 0;
           wr(debris_heading, entry, static_cast<u8>(below ? heading + step : heading - step));
-          charge(cost::move_w_dr + cost::moveq + cost::alu_w_ri * 2 + cost::bcc_not_taken * 2 + cost::alu_w_rr +
+          charge(cost::move_w_dr + cost::moveq + cost::alu_w_mr * 2 + cost::bcc_not_taken * 2 + cost::alu_w_rr +
                  cost::move_w_rd);
         }
       }
     }
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_not_taken + cost::jsr_a);
+    charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_not_taken + cost::jsr_a);
     switch (rd(debris_kind, entry)) {
       case 0:
       case 8:
@@ -161,7 +161,7 @@ void run_debris() {
     if (rd(debris_x, entry) < 0x5000 && rd(debris_y, entry) < 0x3C00 && life != 0) {
       const u16 left = static_cast<u16>(life - 1);
       wr(debris_life, entry, left);
-      charge(cost::addq_w_d + cost::alu_w_ri + cost::bcc_not_taken);
+      charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_not_taken);
       // It flickers out in its last frames.
       if (static_cast<i16>(left) >= 13 || (left & 1) != 0) {
         charge(cost::bsr);

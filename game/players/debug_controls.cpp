@@ -40,7 +40,7 @@ bool ship_debug_controls(u32 slot, u32 ship) {
     charge(cost::move_w_ma);
   }
   wr(ship_half_power, ship, static_cast<u16>(half & 1));
-  charge(cost::alu_w_ri + cost::bcc_not_taken);
+  charge(cost::alu_w_md + cost::bcc_not_taken);
   if ((half & 1) != 0) {
     charge(cost::rts);
     return false;

@@ -35,7 +35,7 @@ void begin_exit_flight(u32 ship, bool player2) {
   wr(ship_shield, ship, u8{180});
   wr(as<u32>(ship_burst_timer.of(ship)), u32{0});
   wr(as<u32>(ship_side_timers.of(ship)), u32{0});
-  charge(cost::alu_w_ri + cost::move_w_rd + cost::clr_l_d * 2);
+  charge(cost::alu_w_md + cost::move_w_md + cost::clr_l_d * 2);
   const u32 colours = player2 ? p2_ship_colours : p1_ship_colours;
   wr(ship_colour, ship, rom_read8(rom_address<V>(colours) + rd(ship_type, ship)));
   charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::move_w_dp + cost::btst_d);

@@ -51,7 +51,7 @@ void draw_second_picture(u32 record) {
     queue_draw_words_b(attribute, code, static_cast<u16>(x - 0x0200), static_cast<u16>(y + 0x0380), 0x0101);
   charge(cost::bcc_taken);
   if (!odd_frame()) return;
-  charge(cost::move_w_mr * 2 + cost::move_w_dr * 2 + cost::alu_w_ri + cost::bsr);
+  charge(cost::move_w_mr * 2 + cost::move_w_dr * 2 + cost::alu_w_mr + cost::bsr);
   draw_sprite_ground_priority<V>(0x3F30, rd(popup_second_code, record), rd(draw_x, record),
                                  static_cast<u16>(rd(draw_y, record) + 0x0800), 0x0101);
 }
@@ -130,10 +130,10 @@ void draw_item(u32 record) {
       charge(cost::alu_w_md * 2);
     } else {
       wr(draw_y, record, static_cast<u16>(rd(draw_y, record) + rd(popup_step_y, record)));
-      charge(cost::move_w_dr + cost::alu_w_ri);
+      charge(cost::move_w_dr + cost::alu_w_rd);
       if (!odd_frame()) {
         wr(draw_colour, record, static_cast<u8>(rd(draw_colour, record) ^ rd(popup_flash_mask, record)));
-        charge(cost::move_w_dr + cost::alu_w_ri);
+        charge(cost::move_w_dr + cost::alu_w_rd);
       }
     }
   }

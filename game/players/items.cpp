@@ -20,7 +20,7 @@ void run_items(u32) {
     charge(cost::btst_mr + cost::bcc_taken);
     if ((flags & item_keeps_y) == 0) {
       wr(draw_y, item, static_cast<u16>(rd(draw_y, item) - rd(scroll_base_step)));
-      charge(cost::move_w_ar + cost::alu_w_ri);
+      charge(cost::move_w_ar + cost::alu_w_rd);
     }
     charge(cost::alu_w_mr + cost::shift_w_by(2) + cost::jsr_a);  // lsl.w #2: a table of longs
     switch (flags & item_kind_bits) {

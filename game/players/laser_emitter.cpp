@@ -36,7 +36,7 @@ bool gone_at_impact(u32 part, const LaserSide& s) {
 void laser_part_kind3_update(u32 part, u16 n, u32) {
   to_emitter_point(part, rd(laser_script_player, part) != 0);
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) - 0x400));
-  charge(cost::alu_w_ri + cost::btst_a + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::btst_a + cost::bcc_taken);
   // Shown on odd frames only, stepping through six codes.
   if ((rd(frame_count) & 1) == 0) {
     charge(cost::rts);
@@ -80,7 +80,7 @@ void laser_part_kind5_update(u32 part, u16 n, u32) {
   const LaserSide s = laser_side(rd(laser_flier_player, part) != 0);
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 0x400 + rd(s.step_x)));
   wr(draw_y, part, rd(ship_y, s.ship));
-  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 4 + cost::move_w_ar + cost::alu_w_ri + cost::alu_w_rd +
+  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 4 + cost::move_w_ar + cost::alu_w_md + cost::alu_w_rd +
          cost::move_w_dp + cost::btst_d + cost::bcc_taken);
   if ((rd(laser_part_flags, part) & spark_phase_over) != 0) {
     // Past the spark phase it waits by the blocked beam's end for the flare.
@@ -118,7 +118,7 @@ void laser_part_kind5_update(u32 part, u16 n, u32) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (count != 0) {
     wr(head_countdown, part, static_cast<u8>(count - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (count == 1) {
       wr(laser_part_damage, part, rd(head_second_damage, part));
       charge(cost::move_w_dp);

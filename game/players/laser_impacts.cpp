@@ -55,7 +55,7 @@ void run_impact(u32 impact, u16 n, bool spark_frame) {
   wr(draw_attribute_low, impact, attribute);
   const u16 next = static_cast<u16>(offset - 8);
   wr(impact_animation, impact, (next & 0x8000) != 0 ? last_frame_offset : next);
-  charge(cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd + cost::bsr);
+  charge(cost::addq_w_r + cost::bcc_taken + cost::move_w_rd + cost::bsr);
   draw_laser_part(n, impact);
 }
 

@@ -51,7 +51,7 @@ void fly_free(u32 part, u16 n) {
   const LaserSide s = side_of(part, laser_flier_player);
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 0x400 + rd(s.step_x)));
   wr(draw_y, part, rd(ship_y, s.ship));
-  charge(cost::alu_w_ri + cost::move_w_dr + cost::alu_w_rd + cost::move_w_dp + cost::bsr);
+  charge(cost::alu_w_md + cost::move_w_dr + cost::alu_w_rd + cost::move_w_dp + cost::bsr);
   if (is_beyond_far_edge(part)) {
     charge(cost::bcc_taken + cost::bsr);
     end_laser_part(part);
@@ -78,7 +78,7 @@ bool take_record_byte(u32 part, u32 script, u32 sounds, const LaserSide& s) {
   if ((b & 0x80) == 0) return true;
   b = static_cast<u8>(~b);
   wr(laser_script_byte, part, b);
-  charge(cost::alu_w_ri + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::alu_w_rd + cost::alu_w_ir + cost::bcc_taken);
   if (b == 0x7F) {
     wr(laser_part_flags, part, u16{0});
     charge(cost::clr_w_i + cost::rts);
@@ -106,7 +106,7 @@ void scripted_part(u32 part, u32 slot, const RomTable& colours, const RomTable& 
   const u8 r = rd(laser_script_index, part);
   wr(draw_colour, part, mem_read8(colours.lng(t >> 2) + r));
   const u32 script = records.lng(t >> 2) + static_cast<u16>(12 * r);
-  charge(cost::move_w_dr * 2 + cost::move_l_ar * 2 + cost::move_w_dp + cost::mulu + cost::alu_l_rr);
+  charge(cost::move_w_dr * 2 + cost::move_l_xr * 2 + cost::move_w_dp + cost::mulu + cost::alu_l_rr);
   if (!take_record_byte<V>(part, script, sounds, s)) return;
   wr(draw_code, part, mem_read16(script + 2));
   const u16 step = mem_read16(script + 4);
@@ -219,7 +219,7 @@ bool check_laser_part_reach(u32 part) {
   wr(draw_y, s.impact, rd(draw_y, part));
   wr(impact_frames, s.impact,
      rom_read32(rom_address<V>(impact_frame_lists) + signed_word(static_cast<u16>(4 * power))));
-  charge(cost::move_w_md + cost::move_w_rd + cost::move_w_dp + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar +
+  charge(cost::move_w_md + cost::move_w_rd + cost::move_w_dp + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr +
          cost::move_l_rd + cost::tst_w_i + cost::bcc_taken + cost::rts);
   return (rd(laser_part_flags, part) & in_use) != 0;
 }
@@ -271,7 +271,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
     wr(draw_colour, part, u8{7});
     const u32 script = program_tables<V>().rom_02EFB0.lng(rd(laser_script_table, part) >> 2) +
                        static_cast<u16>(12 * rd(laser_script_index, part));
-    charge(cost::move_w_md + cost::move_w_dr * 2 + cost::move_l_ar + cost::mulu + cost::alu_l_rr);
+    charge(cost::move_w_md + cost::move_w_dr * 2 + cost::move_l_xr + cost::mulu + cost::alu_l_rr);
     if (!take_record_byte<V>(part, script, rom_address<V>(kind1_beam_sounds), s)) return;
     const u16 code = mem_read16(script + 2);
     charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken);
@@ -298,7 +298,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   const u16 step = rd(s.step_word, slot);
   const u8 t = rd(laser_script_byte, part);
   wr(laser_script_byte, part, static_cast<u8>(t - 2));
-  charge(cost::move_w_dr + cost::move_w_dr + cost::alu_w_ri + cost::alu_w_ir + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::move_w_dr + cost::addq_w_d + cost::alu_w_ir + cost::bcc_taken);
   if (t != 2) {
     charge(cost::btst_d + cost::bcc_taken);
     if ((rd(laser_part_flags_low, part) & frame_waits) != 0) {
@@ -345,7 +345,7 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
   wr(beam_ended, s.state, u16{0});
   wr(beam_damage, s.state, rd(laser_part_damage, part));
   wr(beam_pierce_mode, s.state, type);
-  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_ri + cost::move_w_rd + cost::move_w_dp +
+  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dp +
          cost::clr_w_d * 2 + cost::move_w_dp * 3 + cost::move_w_ar + cost::move_w_rd);
 
   const u16 attribute = rom_read16(rom_address<V>(emitter_attributes) + 2u * type);
@@ -360,7 +360,7 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
   wr(laser_part_damage, flash, rd(laser_part_damage, part));
   wr(laser_script_player_word, flash, rd(laser_script_player_word, part));
   wr(flash_word_28, flash, u16{0x0002});
-  charge(cost::move_w_dr + cost::shift_w_by(1) + cost::move_w_ar + cost::move_w_md * 10 + cost::move_w_dp * 2);
+  charge(cost::move_w_dr + cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_md * 10 + cost::move_w_dp * 2);
 
   const u32 glow = s.parts + emitter_glow_entry * laser_part_pool.size;
   wr(laser_part_flags, glow, u16{0x8004});

@@ -46,7 +46,7 @@ bool last_picture_step(u32 entry, u16 frames) {
   wr(pe_frames, entry, frames);
   const u16 code = static_cast<u16>(rd(pe_code, entry) + 2);
   wr(pe_code, entry, code);
-  charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_ar + cost::bcc_not_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_not_taken);
   if (code != 0x285C) return false;
   free_particle(entry);
   return true;
@@ -112,7 +112,7 @@ void particle_kind2_update(u32 entry) {
   }
   // It slows to 7 and keeps that.
   const u8 speed = rd(pe_speed_byte, entry);
-  charge(cost::alu_w_ar + cost::bcc_not_taken);
+  charge(cost::cmpi_w_d + cost::bcc_not_taken);
   if (speed >= 8) wr(pe_speed_byte, entry, static_cast<u8>(speed - 1));
   charge(cost::btst_d + cost::bcc_not_taken);
   if ((rd(pe_flags, entry) & particle_second_phase) == 0) {
@@ -120,7 +120,7 @@ void particle_kind2_update(u32 entry) {
       wr(pe_frames, entry, u16{2});
       const u16 code = static_cast<u16>(rd(pe_code, entry) + 6);
       wr(pe_code, entry, code);
-      charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_ar + cost::bcc_not_taken);
+      charge(cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_not_taken);
       if (code == 0x25DC) {
         // The second picture begins in the same run.
         wr(pe_flags, entry, static_cast<u16>(rd(pe_flags, entry) | particle_second_phase));
@@ -152,7 +152,7 @@ void particle_kind3_update(u32 entry) {
       wr(pe_code, entry, u16{0x5000});
       wr(pe_variant_frames, entry, u8{0x10});
       wr(pe_variant_steps, entry, u8{2});
-      charge(cost::alu_w_ar + cost::bcc_not_taken + cost::move_w_md * 3 + cost::bset_d);
+      charge(cost::cmpi_w_d + cost::bcc_not_taken + cost::move_w_md * 3 + cost::bset_d);
     }
   }
   // The variant changes its picture twice, 16 runs apart.
@@ -210,7 +210,7 @@ void flashing_particle(u32 entry, bool kind4) {
       charge(cost::alu_w_rr + cost::addq_w_d);
     }
     wr(pe_code, entry, static_cast<u16>(rd(pe_code, entry) + w * 2));
-    charge(cost::alu_w_rr + cost::alu_w_ar + cost::move_w_rd);
+    charge(cost::alu_w_rr + cost::alu_w_dr + cost::move_w_rd);
   }
   const bool eighth = (rd(frame_count) & 7) == 0;
   const u8 usual = kind4 ? u8{0x32} : rd(pe_flash_colour, entry);
@@ -223,7 +223,7 @@ void flashing_particle(u32 entry, bool kind4) {
   if ((flags & particle_flash_toggle) != 0) {
     const u16 code = static_cast<u16>(rd(pe_code, entry) + 1);
     wr(pe_code, entry, code);
-    charge(cost::addq_w_d + cost::alu_w_ar + cost::bcc_not_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_not_taken);
     if (kind4 && code == 0x709C) {
       wr(pe_code, entry, u16{0x7125});
       wr(pe_flash_colour, entry, u8{0x26});
@@ -266,7 +266,7 @@ void run_particles() {
       continue;
     }
     wr(pe_y, entry, static_cast<u16>(rd(pe_y, entry) - rd(scroll_base_step)));
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::alu_w_rr + cost::shift_w_by(2) + cost::jsr_a);  // lsl.w #2: a table of longs
+    charge(cost::move_w_ar + cost::alu_w_rd + cost::alu_w_rr + cost::shift_w_by(2) + cost::jsr_a);  // lsl.w #2: a table of longs
     switch (flags & particle_kind_bits) {
       case 0:
         particle_move_straight(entry);

@@ -64,14 +64,14 @@ void stop_laser_for_power(const PowerSide& side) {
 u8 reflect_vertically(u8 direction) {
   charge(cost::bsr);
   const u8 r = static_cast<u8>(random_byte_3c98().value);
-  charge(cost::alu_w_rr * 2 + cost::alu_w_ri + cost::move_w_rd);
+  charge(cost::alu_w_rr * 2 + cost::alu_w_mr + cost::move_w_rd);
   return static_cast<u8>((static_cast<u8>(0 - direction) + r) & 0x3F);
 }
 
 u8 reflect_horizontally(u8 direction) {
   charge(cost::alu_w_rr + cost::bsr);
   const u8 r = static_cast<u8>(random_byte_3c98().value);
-  charge(cost::alu_w_rr * 2 + cost::alu_w_ri + cost::move_w_rd);
+  charge(cost::alu_w_rr * 2 + cost::alu_w_mr + cost::move_w_rd);
   return static_cast<u8>((static_cast<u8>(0 - static_cast<u8>(direction + 32)) + r) & 0x3F);
 }
 
@@ -84,13 +84,13 @@ void wander(u32 item) {
   }
   const u16 x = rd(draw_x, item);
   const u16 t = static_cast<u16>(rd(draw_y, item) + 0x0A00);
-  charge(cost::move_w_dr * 2 + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_dr * 2 + cost::alu_w_mr + cost::alu_w_rr + cost::bcc_taken);
   if (t <= 0x0D00) {
     wr(draw_y, item, u16{0x0300});
     u8 d = rd(item_direction, item);
-    charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
     if (d >= 32) {
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::alu_w_mr + cost::bcc_taken);
       if (x >= 0x3500) {
         d = 40;
         charge(cost::moveq);
@@ -98,13 +98,13 @@ void wander(u32 item) {
       wr(item_direction, item, reflect_vertically(d));
     }
   } else {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);
     if (t >= 0x4300) {
       wr(draw_y, item, u16{0x3900});
       u8 d = rd(item_direction, item);
-      charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
       if (d <= 32) {
-        charge(cost::alu_w_ri + cost::bcc_taken);
+        charge(cost::alu_w_mr + cost::bcc_taken);
         if (x >= 0x2B00) {
           d = 24;
           charge(cost::moveq);
@@ -114,14 +114,14 @@ void wander(u32 item) {
     }
   }
   const u8 d = rd(item_direction, item);
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (x <= 0x0700) {
-    charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+    charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
     if (d >= 17 && d <= 48) wr(item_direction, item, reflect_horizontally(d));
   } else {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);
     if (x >= 0x4D00) {
-      charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+      charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
       if (d <= 15 || d >= 49) wr(item_direction, item, reflect_horizontally(d));
     }
   }

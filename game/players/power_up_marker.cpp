@@ -114,7 +114,7 @@ void half_power_marker_step(u32 item) {
         }
       } else {
         wr(draw_code, item, static_cast<u16>(rd(draw_code, item) ^ 0x000C));
-        charge(cost::alu_w_ri);
+        charge(cost::alu_w_md);
       }
     }
     const u16 y = rd(draw_y, item);
@@ -151,7 +151,7 @@ void half_power_marker_step(u32 item) {
     const u16 y = rd(draw_y, item);
     for (const Field<u16> place : trail) {
       const u16 v = rd(place, item);
-      charge(cost::move_w_mr * 2 + cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::bsr);
+      charge(cost::move_w_mr * 2 + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::bsr);
       if (along_x)
         emit_sprite_words(0x3830, code, static_cast<u16>(v - 0x0400), static_cast<u16>(y - 0x0400), 0x0202);
       else

@@ -103,7 +103,7 @@ void final_countdown(u32 slot, u32 ship) {
   wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | kept_flags));
   wr(fire_off_timer, u16{240});
   wr(task_status, slot, u16{0});
-  charge(cost::move_w_rd + cost::alu_w_ri + cost::move_w_ma + cost::clr_w_i + cost::rts);
+  charge(cost::move_w_rd + cost::alu_w_rd + cost::move_w_ma + cost::clr_w_i + cost::rts);
 }
 
 }  // namespace
@@ -164,7 +164,7 @@ void ship_death_start(u32 slot, u32 ship) {
   charge(cost::clr_w_a * 2 + cost::clr_l_a + cost::btst_d);
   if ((rd(ship_flags, ship) & ship_full_power) != 0) {
     wr(ship_half_power, ship, u16{1});
-    charge(cost::bcc_not_taken + cost::move_w_rd);
+    charge(cost::bcc_not_taken + cost::move_w_md);
   } else {
     charge(cost::bcc_taken);
   }
@@ -177,7 +177,7 @@ void ship_death_start(u32 slot, u32 ship) {
   wr(ship_blast_offsets, ship, u32{0xF400F800});  // x offset -0x0C00, y offset -0x0800
   wr(ship_blast_countdown, ship, u16{3});
   wr(ship_blast_script, ship, rom_address<V>(ship_blast_script_start));
-  charge(cost::move_w_rd * 6 + cost::alu_w_rr + cost::move_l_rd * 3);
+  charge(cost::move_w_mi + cost::move_w_rd + cost::alu_w_rr + cost::move_w_md * 4 + cost::move_l_md * 3);
   drop_items<V>(ship, c);
   ship_dying_step<V>(slot, ship);
 }
@@ -208,7 +208,7 @@ void ship_dying_step(u32 slot, u32 ship) {
     charge(cost::move_l_dr + cost::move_w_ir * 3 + cost::move_l_ir + cost::move_l_rd + cost::tst_w_r);
     if (code != 0) {
       wr(ship_code, ship, static_cast<u16>(code + type_code_offset(ship)));
-      charge(cost::bcc_not_taken + cost::alu_w_ri);
+      charge(cost::bcc_not_taken + cost::alu_w_rd);
     } else {
       charge(cost::bcc_taken);
     }
@@ -224,12 +224,12 @@ void ship_dying_step(u32 slot, u32 ship) {
   const u32 step = rd(ship_blast_script, ship);
   const u16 code = mem_read16(step);
   wr(ship_blast_code, ship, code);
-  charge(cost::move_w_rd + cost::move_l_dr + cost::move_w_ir + cost::bcc_not_taken);
+  charge(cost::move_w_md + cost::move_l_dr + cost::move_w_ir + cost::bcc_not_taken);
   if ((code & 0x8000) != 0) {
     // The blast is over: the final countdown from 60, its first frame now.
     wr(ship_dying_countdown, ship, u16{60});
     wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | ship_full_power));
-    charge(cost::move_w_rd + cost::bset_d);
+    charge(cost::move_w_md + cost::bset_d);
     final_countdown(slot, ship);
     return;
   }

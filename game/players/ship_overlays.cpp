@@ -67,7 +67,7 @@ void ship_overlay_update(u32 controls, u32 slot, u32 ship) {
       charge(cost::tst_w_d + cost::btst_d + cost::btst_a + cost::bcc_not_taken * 3);
       if ((rd(frame_count) & 1) != 0) {
         const u32 s = signed_word(rd(ship_overlay_step, ship));
-        charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::move_w_ir * 2 + cost::bsr);
+        charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::move_w_ir * 2 + cost::bsr);
         emit_sprite_words(rom_word(player2 ? shield_attributes_p2 : shield_attributes_p1, by_type),
                           rom_word(shield_codes, s), static_cast<u16>(whole_pixels(rd(ship_x, ship)) - 0xA80),
                           static_cast<u16>(whole_pixels(rd(ship_y, ship)) - 0x600), 0x403);
@@ -122,8 +122,8 @@ void draw_ship_overlay(u32 selector, u32 record, u32 ship) {
         whole_pixels(static_cast<u16>(rd(ship_y, ship) + rom_word(type1_overlay_y, signed_word(static_cast<u16>(u))))) -
         0x400);
     size = 0x202;
-    charge(cost::shift_w_by(1) + cost::bcc_taken + cost::alu_w_ri + cost::move_w_ri + cost::alu_w_rr * 2 +
-           cost::move_l_ir * 2 + cost::move_w_ir * 2 + cost::alu_w_ri * 3 + cost::bsr);
+    charge(cost::shift_w_by(1) + cost::bcc_taken + cost::alu_w_mr + cost::move_w_ri + cost::alu_w_rr * 2 +
+           cost::move_l_ir * 2 + cost::move_w_ir * 2 + cost::alu_w_mr * 3 + cost::bsr);
     if (rd(ships_entry_pending) != 0) {
       queue_draw_words_a(attribute, code, x, y, size);
     } else {
@@ -139,18 +139,18 @@ void draw_ship_overlay(u32 selector, u32 record, u32 ship) {
   attribute = rom_word(words, 0);
   if (bank >= 0) attribute = static_cast<u16>(attribute + 4);
   code = plain ? rom_word(plain_overlay_codes, v + 18u * t) : rom_word(down_overlay_codes, v + 24u * t);
-  charge(cost::shift_w_by(1) + cost::alu_w_ri + cost::btst_a + cost::bcc_not_taken + cost::move_w_ir * 2 +
+  charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::btst_a + cost::bcc_not_taken + cost::move_w_ir * 2 +
          cost::bcc_not_taken + cost::addq_w_r + cost::mulu);
   charge(cost::btst_a + cost::bcc_not_taken);
   if ((rd(frame_count) & 1) == 0) {
     attribute = static_cast<u16>(attribute + (t == 0 ? 0x100 : 0x600));
     code = static_cast<u16>(code + (plain ? 2 : 4));
-    charge(cost::alu_w_ri + cost::addq_w_r);
+    charge(cost::alu_w_mr + cost::addq_w_r);
   }
   x = static_cast<u16>(whole_pixels(static_cast<u16>(rd(ship_x, ship) + rom_word(words, 2))) - (plain ? 0x200 : 0x400));
   y = static_cast<u16>(whole_pixels(rd(ship_y, ship)) - 0x400);
   size = plain ? 0x102 : 0x202;
-  charge(cost::move_w_dr * 2 + cost::alu_w_ir + cost::alu_w_ri * 3 + cost::bsr);
+  charge(cost::move_w_dr * 2 + cost::alu_w_ir + cost::alu_w_mr * 3 + cost::bsr);
   if (rd(ships_entry_pending) != 0) {
     queue_draw_words_a(attribute, code, x, y, size);
   } else {

@@ -67,7 +67,7 @@ void ship_select_demo_step(u32 slot, u32 ship) {
     charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr + cost::bcc_taken);
     if (t == 3) {
       wr(ship_type, ship, u16{2});
-      charge(cost::move_w_rd + cost::rts);
+      charge(cost::move_w_md + cost::rts);
       return;
     }
     wr(ship_type, ship, t);

@@ -64,14 +64,14 @@ void fire_ship_shot(u32 controls, u32 slot, u32 ship, const ShotKind& kind) {
     }
     const u16 timer = static_cast<u16>(rd(ship_burst_timer, ship) - 1);
     wr(ship_burst_timer, ship, timer);
-    charge(cost::bcc_not_taken + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::bcc_not_taken + cost::addq_w_d + cost::bcc_taken);
     if (timer != 0) {
       charge(cost::jsr_a);
       update_ship_bank_sprite<V>(ship);
       return;
     }
     wr(ship_burst_count, ship, static_cast<u16>(rd(ship_burst_count, ship) - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   } else {
     // A press fires at once and (re)starts the burst.
     wr(ship_flags_low, ship, static_cast<u8>(rd(ship_flags_low, ship) | ship_shot_pressed));
@@ -108,7 +108,7 @@ void fire_ship_shot(u32 controls, u32 slot, u32 ship, const ShotKind& kind) {
     charge(cost::clr_w_d);
     if (kind.marks_failure) {
       wr(ship_search_failed, ship, u8{1});
-      charge(cost::move_w_rd);
+      charge(cost::move_w_md);
     }
     charge(cost::jsr_a);
     update_ship_bank_sprite<V>(ship);

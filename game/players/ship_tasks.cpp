@@ -123,7 +123,7 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
     wr(ship_power, ship, u16{4});
     wr(ship_x, ship, player2 ? u16{0x2700} : u16{0x0D00});
     wr(ship_y, ship, player2 ? u16{0x3100} : u16{0x0B00});
-    charge(cost::move_w_rd * 3 + cost::tst_w_d + cost::bcc_taken);
+    charge(cost::move_w_md * 3 + cost::tst_w_d + cost::bcc_taken);
   } else {
     charge(cost::bcc_taken);
     const u8 slots = ram_read8(bomb_slots);
@@ -171,7 +171,7 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
     charge(cost::tst_w_a);
     if (rd(ships_entry_pending) == 0) {
       wr(ship_shield, ship, u8{180});
-      charge(cost::bcc_not_taken + cost::move_w_rd);
+      charge(cost::bcc_not_taken + cost::move_w_md);
     } else {
       charge(cost::bcc_taken);
     }

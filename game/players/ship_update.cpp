@@ -130,7 +130,7 @@ void ship_movement_step(u32 slot, u32 ship) {
     // A beaten boss: the stick alone, and the ship cannot be destroyed.
     wr(controls, static_cast<u16>(rd(controls) & 0x0F0F));
     wr(ship_shield, ship, u8{255});
-    charge(cost::bcc_not_taken + cost::alu_w_ri + cost::move_w_rd);
+    charge(cost::bcc_not_taken + cost::alu_w_ri + cost::move_w_md);
   } else {
     charge(cost::bcc_taken);
   }

@@ -44,7 +44,7 @@ void step_size(u32 body, Field<u8> part, bool grow) {
   if (!grow && s == 0) s = 15;
   wr(part, body, s);
   wr(body_sprite_size, body, static_cast<u16>(rd(body_sprite_size, body) & 0x0F0F));
-  charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::alu_w_ri);
+  charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::alu_w_md);
 }
 
 // Player 2 with shot held: a direction changes the size once a press.

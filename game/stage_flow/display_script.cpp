@@ -26,7 +26,7 @@ void display_cmd_set_speed(u32 op, u32 record, u32 slot, u16 layer) {
   wr(sum, static_cast<u16>(rd(sum) & 0xFFC0));
   const RamWord step = scroll_steps[scroll_accumulators + 2u * layer];
   wr(step, static_cast<u16>(rd(step) & 0xFFC0));
-  charge(cost::move_w_rd + cost::alu_w_ri * 2 + cost::lea_a);
+  charge(cost::move_w_rd + cost::alu_w_md + cost::alu_w_mi + cost::lea_a);
   next_display_command(record);
 }
 

@@ -78,7 +78,7 @@ template <int V>
 void weave(u32 entry) {
   const u16 timer = rd(scene_word28, entry);
   wr(scene_word28, entry, static_cast<u16>(timer - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (timer != 1) return;
   wr(scene_word28, entry, u16{3});
   const u8 v = static_cast<u8>(random_byte_3c98().value);
@@ -131,21 +131,21 @@ void ride_with_entry3() {
   wr(body_x, e6, rd(body_x, e3));
   const u8 count = rd(blink_count, e6);
   wr(blink_count, e6, static_cast<u8>(count - 1));
-  charge(cost::move_w_dp + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dp + cost::addq_w_d + cost::bcc_taken);
   if (count == 1) {
     wr(blink_count, e6, rd(blink_reload, e6));
     wr(body_sprite_code, e6, static_cast<u16>(rd(body_sprite_code, e6) ^ 0x0C));
-    charge(cost::move_w_dp + cost::alu_w_ri);
+    charge(cost::move_w_dp + cost::alu_w_md);
   }
   const u16 follow = rd(follow_frames, e6);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (follow != 0) {
     wr(follow_frames, e6, static_cast<u16>(follow - 1));
     wr(body_y, e6, rd(body_y, e3));
-    charge(cost::alu_w_ri + cost::move_w_dp);
+    charge(cost::addq_w_d + cost::move_w_dp);
   } else if (rd(body_x, e6) >= 0x4400) {
     wr(body_x_offset, e6, static_cast<u16>(rd(body_x_offset, e6) - 0x40));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
   } else {
     wr(body_y, e6, rd(body_y, e3));
     charge(cost::move_w_dp);
@@ -162,7 +162,7 @@ EndingScene phase2() {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (wait != 0) {
     wr(scene_wait, e7, static_cast<u8>(wait - 1));
-    charge(cost::alu_w_ri + cost::rts);
+    charge(cost::addq_w_d + cost::rts);
     return {ending_entry(0), {}};
   }
   move(e7);
@@ -176,7 +176,7 @@ EndingScene phase2() {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (countdown != 0) {
     wr(scene_wait, e8, static_cast<u8>(countdown - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
     if (countdown == 1) {
       wr(body_speed, e8, u8{0x1E});
       charge(cost::move_w_md);
@@ -206,7 +206,7 @@ EndingScene phase3() {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (caption_wait != 0) {
     wr(scene_word28, e0, static_cast<u16>(caption_wait - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (caption_wait == 1) {
       for (const Letter& l : caption_letters) {
         charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_a + cost::bsr);
@@ -214,7 +214,7 @@ EndingScene phase3() {
       }
     } else {
       wr(body_flags_low, e0, static_cast<u8>(rd(body_flags_low, e0) | 1));
-      charge(cost::bset_a);
+      charge(cost::bset_d);
     }
     charge(cost::rts);
     return result;
@@ -223,7 +223,7 @@ EndingScene phase3() {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (fade_wait != 0) {
     wr(scene_word30, e0, static_cast<u16>(fade_wait - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (fade_wait == 1) {
       charge(cost::lea_a + cost::bsr);
       start_palette_fade_out(rom_address<V>(stage_range_table));
@@ -235,7 +235,7 @@ EndingScene phase3() {
   const u16 last = rd(scene_word28, e2);
   wr(scene_word28, e2, static_cast<u16>(last - 1));
   result.flags.c = last == 0;
-  charge(cost::alu_w_ri + cost::rts);
+  charge(cost::addq_w_d + cost::rts);
   return result;
 }
 
@@ -274,7 +274,7 @@ EndingScene run_ending_scene() {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (wait != 0) {
     wr(scene_word30, e1, static_cast<u16>(wait - 1));
-    charge(cost::alu_w_ri + cost::rts);
+    charge(cost::addq_w_d + cost::rts);
     return {ending_entry(0), {}};
   }
   u32 in_band = 0;

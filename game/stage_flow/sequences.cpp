@@ -190,7 +190,7 @@ template <int V>
 Flags run_text_pages(u32 slot) {
   const u16 left = static_cast<u16>(rd(sequence_phase_frames, slot) - 1);
   wr(sequence_phase_frames, slot, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((left & 0x8000) != 0) {
     wr(sequence_page_turn, slot, static_cast<u8>(rd(sequence_page_turn, slot) | page_turn));
     u16 phase = static_cast<u16>(rd(sequence_phase, slot) + 1);
@@ -266,7 +266,7 @@ TextTurn typewriter_turn(u32 slot, const SequenceTables& t) {
   TextTurn turn{};
   const u16 wait = static_cast<u16>(rd(sequence_wait, slot) - 1);
   wr(sequence_wait, slot, wait);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((wait & 0x8000) == 0) return turn;
   const u16 i = rd(sequence_line, slot);
   charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);

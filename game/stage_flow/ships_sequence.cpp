@@ -95,7 +95,7 @@ void emit_ship_shadow(u16 attribute, u32 slot, u16 x, u16 y) {
     const u16 code = rom_read16(rom_address<V>(shadow_code_table) + i);
     const u16 dx = rom_read16(rom_address<V>(shadow_x_table) + i);
     const u16 size = rom_read16(rom_address<V>(shadow_size_table) + i);
-    charge(cost::move_w_ar * 3 + cost::alu_w_rr * 2 + cost::bsr);
+    charge(cost::move_w_xr * 3 + cost::alu_w_rr * 2 + cost::bsr);
     emit_sprite_words(attribute, code, static_cast<u16>(shadow_x + dx - 0x10C0), shadow_y, size);
   } else {
     charge(cost::move_w_ri * 2 + cost::alu_w_rr + cost::bsr);
@@ -229,7 +229,7 @@ void release(u32 slot) {
   }
   wr(released, slot, u16{1});
   wr(shadow_reference, slot, static_cast<u16>(rd(shadow_reference, slot) - 0x20));
-  charge(cost::move_w_md + cost::alu_w_ri);
+  charge(cost::move_w_md + cost::alu_w_md);
 }
 
 void set_sliders(u32 body, Field<u16> field, u16 value) {
@@ -249,7 +249,7 @@ void set_slider_offsets(u32 body, u32 offsets, u16 size) {
 void read_move_record(u32 slot, u32 body) {
   const u16 left = static_cast<u16>(rd(move_frames, slot) - 1);
   wr(move_frames, slot, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   u32 p = rd(next_move, slot);
   wr(move_frames, slot, mem_read16(p));
@@ -299,7 +299,7 @@ void move_player(u32 slot, const Player& p, u16 dx, u16 dy) {
   charge(cost::alu_w_rr + cost::alu_w_dr + cost::bcc_taken);
   if (rd(step_value, slot) != at_halt) {
     offset = static_cast<u16>(offset & 0xFFC0);
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_mr);
   }
   wr(body_x_offset, p.slider, offset);
   charge(cost::bsr);
@@ -377,7 +377,7 @@ void main_phase(u32 slot, u32 body) {
     wr(body_sprite_size, e1, static_cast<u16>(rd(body_sprite_size, e1) ^ 0x306));
     wr(body_x_offset, e1, static_cast<u16>(rd(body_x_offset, e1) ^ 0x0F00));
     wr(body_y_offset, e1, static_cast<u16>(rd(body_y_offset, e1) ^ 0x0C00));
-    charge(cost::alu_w_ri * 4 + cost::bsr);
+    charge(cost::alu_w_md * 4 + cost::bsr);
     emit_sprite(e1);
   }
   charge(cost::bsr * 2);
@@ -399,7 +399,7 @@ void main_phase(u32 slot, u32 body) {
     wr(body_sprite_code, e8, static_cast<u16>(rd(body_sprite_code, e8) ^ 4));
     wr(body_sprite_size, e8, static_cast<u16>(rd(body_sprite_size, e8) ^ 0x100));
     wr(body_x_offset, e8, static_cast<u16>(rd(body_x_offset, e8) ^ 0x3C0));
-    charge(cost::alu_w_ri * 3 + cost::bsr);
+    charge(cost::alu_w_md * 3 + cost::bsr);
     queue_draw_entry_a(e8);
     wr(body_sprite_code, e9, rd(body_sprite_code, e8));
     wr(body_sprite_size, e9, rd(body_sprite_size, e8));
@@ -434,7 +434,7 @@ void draw_tile_page(u32 e0) {
       continue;
     }
     const u16 rows = w == 0x718 ? 1 : 0;
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::moveq * 2 + cost::bsr);
+    charge(cost::alu_w_mr + cost::bcc_taken + cost::moveq * 2 + cost::bsr);
     put_tile_block(u32{0xFD00} << 16 | w, 2, rows, address);
     address += 256;
     counts--;
@@ -457,7 +457,7 @@ template <int V>
 void final_phase(u32 slot, u32 e0) {
   const u16 count = rd(final_countdown, e0);
   wr(final_countdown, e0, static_cast<u16>(count - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (count != 1) {
     draw_tile_page(e0);
     charge(cost::move_w_ri + cost::moveq + cost::bsr);

@@ -60,11 +60,11 @@ void arrive(u32 slot, u32 e) {
   if (delay == 0) {
     speed = static_cast<u8>(speed - 2);
     wr(body_speed, e, speed);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (speed == 0) {
       const u16 left = static_cast<u16>(rd(pieces_moving, slot) - 1);
       wr(pieces_moving, slot, left);
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (left == 0) {
         pulse<V>();
         wr(pulse_frames, slot, pulse_interval);
@@ -76,7 +76,7 @@ void arrive(u32 slot, u32 e) {
     charge(cost::addq_w_d);
   } else {
     wr(piece_delay, e, static_cast<u8>(delay - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
   u32 direction = rd(body_direction, e) & 0x3F;
   charge(cost::move_w_dr * 2 + cost::alu_w_rr + cost::bsr);
@@ -84,7 +84,7 @@ void arrive(u32 slot, u32 e) {
   wr(body_x, e, static_cast<u16>(rd(body_x, e) + v.x * 8));
   wr(body_y, e, static_cast<u16>(rd(body_y, e) + v.y * 8));
   // asl.w #3 of each velocity word; the adds to the place
-  charge(cost::shift_w_by(3) * 2 + cost::alu_w_ri * 2);
+  charge(cost::shift_w_by(3) * 2 + cost::alu_w_rd * 2);
 }
 
 // The animation beside the caption while the pieces hold; gives whether the
@@ -101,7 +101,7 @@ void hold(u32 slot, u32 body) {
   }
   const u16 pulse_left = static_cast<u16>(rd(pulse_frames, slot) - 1);
   wr(pulse_frames, slot, pulse_left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (pulse_left == 0) {
     pulse<V>();
     wr(pulse_frames, slot, pulse_interval);
@@ -109,7 +109,7 @@ void hold(u32 slot, u32 body) {
   }
   const u16 timer = static_cast<u16>(rd(animation_timer, a) - 1);
   wr(animation_timer, a, timer);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (timer != 0) return;
   const u16 i = rd(animation_step, a);
   const u16 next = static_cast<u16>(i - 2);
@@ -121,13 +121,13 @@ void hold(u32 slot, u32 body) {
          cost::bcc_taken);
   if ((before & animation_hidden) != 0) return;
   u16 code = static_cast<u16>(rd(body_sprite_code, a) + 16);
-  charge(cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::alu_w_dr + cost::bcc_taken);
   if (code == 0x3A4B) {
     code = 0x39DB;
     wr(body_flags, a, static_cast<u16>(rd(body_flags, a) | animation_hidden));
     const u16 cycles = static_cast<u16>(rd(animation_cycles, a) - 1);
     wr(animation_cycles, a, cycles);
-    charge(cost::move_w_md + cost::bset_d + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_md + cost::bset_d + cost::addq_w_d + cost::bcc_taken);
     if (cycles == 0) {
       wr(pieces_moving, slot, static_cast<u16>(pieces));
       wr(leaving, slot, u16{1});
@@ -216,13 +216,13 @@ void stage_caption_update(u32 slot, u32 body) {
   if (rd(alerts_left, slot) != 0) {
     const u16 left = static_cast<u16>(rd(alert_frames, slot) - 1);
     wr(alert_frames, slot, left);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       charge(cost::move_w_mr + cost::bsr);
       sound_request<V>(alert_sound);
       wr(alert_frames, slot, alert_interval);
       wr(alerts_left, slot, static_cast<u16>(rd(alerts_left, slot) - 1));
-      charge(cost::move_w_md + cost::alu_w_ri);
+      charge(cost::move_w_md + cost::addq_w_d);
     }
   }
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | pool_drawn));
@@ -256,7 +256,7 @@ void stage_caption_update(u32 slot, u32 body) {
     wr(body_flags, e, static_cast<u16>(rd(body_flags, e) | piece_gone));
     const u16 left = static_cast<u16>(rd(pieces_moving, slot) - 1);
     wr(pieces_moving, slot, left);
-    charge(cost::bset_d + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::bset_d + cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       const u16 code = rom_read16(rom_address<V>(stage_sound_table) + signed_word(static_cast<u16>(rd(stage) * 2)));
       charge(cost::move_w_ar + cost::alu_w_rr + cost::move_w_dr + cost::bsr * 2);

@@ -28,7 +28,7 @@ void event_object_step(u32 entry, const RamWord* counter, u16 step, Drawn drawn)
     const u16 next = static_cast<u16>(n + 1);
     wr(*counter, next == 3 ? u16{0} : next);
     wr(body_sprite_code, entry, static_cast<u16>(rd(body_sprite_code, entry) + step * n));
-    charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ra + cost::mulu + cost::alu_w_ri);
+    charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ra + cost::mulu + cost::alu_w_rd);
   }
   u32 scratch = 0;
   charge(cost::bsr);

@@ -42,7 +42,7 @@ TextTurn tile_text_turn(u32 slot, u32 body) {
   TextTurn turn{};
   const u16 wait = static_cast<u16>(rd(tile_text_wait, body) - 1);
   wr(tile_text_wait, body, wait);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((wait & 0x8000) == 0) return turn;
   const u16 n = rd(tile_text_block, body);
   charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);

@@ -479,7 +479,7 @@ void run_object(u32 slot) {
     charge(cost::bcc_taken + cost::move_l_dr + cost::move_w_dr + cost::alu_w_rr);
     if ((flags & (object_small_pool | object_no_scroll)) == 0) {
       wr(body_y, body, static_cast<u16>(rd(body_y, body) - rd(scroll_base_step)));
-      charge(cost::move_w_ar + cost::alu_w_ri);
+      charge(cost::move_w_ar + cost::alu_w_rd);
     }
     u32 type = rd(object_type, slot);
     charge(cost::move_w_dr);
@@ -528,7 +528,7 @@ void run_object(u32 slot) {
     // A ground object's screen placement becomes a place on the scrolling ground.
     u32 first = rd(object_body, slot);
     wr(body_y, first, static_cast<u16>(rd(body_y, first) - rd(scroll_base)));
-    charge(cost::move_l_dr + cost::move_w_ar + cost::alu_w_ri);
+    charge(cost::move_l_dr + cost::move_w_ar + cost::alu_w_rd);
   }
   charge(cost::rts);
 }
@@ -538,7 +538,7 @@ KV_JP(run_object);
 void object_update_117a0(u32, u32 body) {
   wr(body_health, body, u16{0x7FFF});
   wr(body_health, body + body_entry_size, u16{0x7FFF});
-  charge(cost::move_w_rd * 2 + cost::rts);
+  charge(cost::move_w_md * 2 + cost::rts);
 }
 
 void object_update_17af4(u32 slot, u32 body) {
@@ -632,7 +632,7 @@ template <int V>
 void object_init_1c860(u32 slot, u32 body) {
   init_1c91e_type<V>(slot, body);
   wr(body_speed, body, u8{0x38});
-  charge(cost::move_w_rd);
+  charge(cost::move_w_md);
   enemy_init_1c91e_common(slot, body);
   charge(cost::rts);
 }
@@ -643,7 +643,7 @@ template <int V>
 void object_init_1c876(u32 slot, u32 body) {
   init_1c91e_type<V>(slot, body);
   wr(body_speed, body, u8{0x3D});
-  charge(cost::move_w_rd);
+  charge(cost::move_w_md);
   enemy_init_1c91e_common(slot, body);
   charge(cost::rts);
 }

@@ -271,7 +271,7 @@ void start_channel_phrase(u32 counter, u32 port, u32 banks, u32 record) {
   const u16 w = voice_word<V>(record);
   const u8 voice_bit = static_cast<u8>(w >> 4);
   wr(f_retry, record, u8{0xFF});
-  charge(cost::move_w_rd);
+  charge(cost::move_w_md);
   for (;;) {
     const u8 r = rd(f_retry, record);
     wr(f_retry, record, static_cast<u8>(r - 1));

@@ -39,11 +39,11 @@ void stop_bomber_laser(u32 slot, u32 block) {
   else stop_p1_laser<V>();
   // The beam off and no longer firing.
   wr(laser_word, laser, static_cast<u16>(rd(laser_word, laser) & ~laser_word_beam_bits));
-  charge(cost::alu_w_ra + cost::move_w_ri + cost::jsr_a);
+  charge(cost::alu_w_md + cost::move_w_ri + cost::jsr_a);
   sound_request<V>(player2 ? u16{0x509B} : u16{0x409A});
   wr(ship_flags_low, ship, static_cast<u8>(rd(ship_flags_low, ship) & ~ship_pushed_back));
   wr(bomb_stop_body, u32{0});
-  charge(cost::lea_a + cost::alu_w_ri + cost::clr_l_a + cost::jsr_a);
+  charge(cost::lea_a + cost::alu_w_md + cost::clr_l_a + cost::jsr_a);
   fill_bomb_block(slot, block);
   charge(cost::rts);
 }

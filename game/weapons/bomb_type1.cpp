@@ -90,7 +90,7 @@ void start_second_phase() {
            cost::jsr_a);
     const u8 r = static_cast<u8>(random_byte_3c98().value);
     wr(piece_countdown, p, static_cast<u8>(rd(piece_countdown, p) + 2 * r));
-    charge(cost::alu_w_rr + cost::alu_w_ri + cost::lea_d + cost::dbra(k - 1, pieces));
+    charge(cost::alu_w_rr + cost::alu_w_rd + cost::lea_d + cost::dbra(k - 1, pieces));
   }
 }
 
@@ -99,7 +99,7 @@ void start_second_phase() {
 void run_piece(u32 p) {
   const u8 before = rd(piece_countdown, p);
   wr(piece_countdown, p, static_cast<u8>(before - 1));
-  charge(cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken);
   if (before != 1) return;
   const u32 frame = rd(piece_entry, p);
   const u16 duration = mem_read16(frame);
@@ -108,7 +108,7 @@ void run_piece(u32 p) {
   if ((duration & 0x8000) != 0) {
     const u16 plays = rd(piece_plays, p);
     wr(piece_plays, p, static_cast<u16>(plays - 1));
-    charge(cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken);
     if (plays == 1) {
       wr(piece_flags, p, u16{0});
       wr(pieces_playing, bomb, static_cast<u16>(rd(pieces_playing, bomb) - 1));

@@ -86,17 +86,17 @@ void turn_spark(u32 s) {
   const u16 code = static_cast<u16>(first_spark_code + d + d / 8);
   wr(draw_code, s, code);
   wr(spark_code, s, code);
-  charge(cost::alu_w_ri + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd + cost::move_rr + cost::shift_w_by(3) +
+  charge(cost::alu_w_rd + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd + cost::move_rr + cost::shift_w_by(3) +
          cost::alu_w_rr * 2 + cost::move_w_rd * 2);
   const u16 before = rd(reversal_countdown, s);
   wr(reversal_countdown, s, static_cast<u16>(before - 1));
-  charge(cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken);
   if (before == 1) {
     wr(reversal_countdown, s, u16{8});
     charge(cost::move_w_md + cost::jsr_a);
     if ((random_byte_3c98().value & 0x80) != 0) {
       wr(turn_step, s, static_cast<u16>(-rd(turn_step, s)));
-      charge(cost::bcc_not_taken + cost::alu_w_ri);
+      charge(cost::bcc_not_taken + cost::alu_w_rd);
     } else {
       charge(cost::bcc_taken);
     }
@@ -165,7 +165,7 @@ void bomb_type2_update(u32 slot) {
     wr(draw_code, s, rd(spark_code, s));
     const u16 turn = rd(turn_countdown, s);
     wr(turn_countdown, s, static_cast<u16>(turn - 1));
-    charge(cost::move_w_dp + cost::alu_w_ri + cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::move_w_dp + cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken);
     if (turn == 1) turn_spark(s);
     move_record_by_heading(s);
     charge(cost::lea_d + cost::dbra(k - 1, sparks));

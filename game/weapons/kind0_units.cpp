@@ -59,7 +59,7 @@ void put_unit_shot(u32 entry, u32 unit, u32 shot_template, u16 power) {
   const FoldedAngle a = fold_angle(rd(unit_angle, unit));
   if (a.mirrored) {
     wr(draw_attribute_low, entry, static_cast<u8>(rd(draw_attribute_low, entry) - 4));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
   const u32 picture = mem_read32(mem_read32(shot_template) + 4u * a.index);
   wr(draw_code, entry, mem_read16(picture));
@@ -199,13 +199,13 @@ void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2) {
     }
     const u16 interval = rd(ship_side_timers, ship);
     wr(ship_side_timers, ship, static_cast<u16>(interval - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (interval != 1) {
       charge(cost::rts);
       return;
     }
     wr(ship_side_counts, ship, static_cast<u16>(rd(ship_side_counts, ship) - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   } else {
     wr(ship_side_counts, ship, static_cast<u16>(power * 2 + 3));
     charge(cost::move_w_dr + cost::alu_w_rr + cost::addq_w_r + cost::move_w_rd);
@@ -233,7 +233,7 @@ void kind0_unit_shots(u16 player, u32 controls, u32 ship, u32 work, u32 unit2) {
   for (u32 entry : entries) {
     wr(shot_status, entry, u16{0x8003});
     wr(draw_attribute, entry, attribute);
-    charge(cost::move_w_rd * 2);
+    charge(cost::move_w_mi + cost::move_w_rd);
   }
   put_unit_shot(e.unit1, laser, shot_template, power);
   put_unit_shot(e.unit2, unit2, shot_template, power);

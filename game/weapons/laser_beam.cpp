@@ -69,7 +69,7 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
   const u16 power = rd(ship_power, ship);
   const u32 t = by_kind_and_power<V>(beam_part_templates, kind, power);
   const u32 steps = rom_read32(rom_address<V>(beam_part_steps) + 4u * kind) + 4u * power;
-  charge(cost::move_l_ar + cost::lea_d + cost::moveq);
+  charge(cost::move_l_xr + cost::lea_d + cost::moveq);
   u32 part = 0;
   for (u32 k = 0; k < beam_part_entries; k++) {
     const u32 e = pool + k * laser_part_pool.size;
@@ -120,7 +120,7 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
   const u32 pool = laser_part_pool.at(player1 ? 0 : laser_parts_per_player);
   wr(beam_origin_x, state, static_cast<u16>(rd(ship_x, ship) + 0x800));
   wr(beam_origin_y, state, rd(ship_y, ship));
-  charge(cost::lea_a * 3 + cost::move_w_dr + cost::alu_w_ri + cost::move_w_rd + cost::move_w_dp);
+  charge(cost::lea_a * 3 + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dp);
 
   charge(cost::btst_d + cost::bcc_taken);
   const bool hitting = (rd(beam_flags, state) & beam_blocked_flag) != 0;
@@ -153,7 +153,7 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
   if (delay != 0) {
     wr(impact_linger, effect, static_cast<u16>(delay - 1));
     head_due = delay == 1;
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
   }
   if (head_due) {
     const u8 s = rd(laser_state, laser);

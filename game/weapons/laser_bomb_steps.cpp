@@ -111,7 +111,7 @@ u32 take_column_row(u32 slot) {
   if (next == 3) {
     next = 0;
     wr(row_countdown, slot, static_cast<u16>(rd(row_countdown, slot) - 1));
-    charge(cost::clr_w_a + cost::alu_w_ri);
+    charge(cost::clr_w_a + cost::addq_w_d);
   }
   wr(row_index, bomb, next);
   return row;
@@ -126,7 +126,7 @@ void full_column_pieces(u32 first, u32 row, u32 position) {
     wr(shot_status, piece, piece_alive);
     wr(draw_attribute, piece, u16{0x0830});
     wr(draw_position, piece, position);
-    charge(cost::move_w_ri + cost::move_w_rd + cost::move_l_rd + cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::move_w_mi + cost::move_w_md + cost::move_l_rd + cost::alu_w_rr + cost::bcc_taken);
     if ((position >> 16) < pieces_edge) {
       load_look(piece, e);
       e += 16;
@@ -172,7 +172,7 @@ void start_stream_piece(u32 piece, u16 code, u32 position, u16 size, u32 offsets
   wr(extents_x, piece, u32{0x02000200});
   wr(extents_y, piece, u32{0x0A000A00});
   wr(look_offset, piece, look);
-  charge(cost::move_w_rd * 3 + cost::move_l_rd * 3);
+  charge(cost::move_w_rd * 3 + cost::move_l_rd + cost::move_l_md * 2);
 }
 
 }  // namespace laser_bomb

@@ -114,7 +114,7 @@ void full_column(u32 slot, u32 laser_position, u32) {
     wr(look_table_low, slot, static_cast<u16>(rd(look_table_low, slot) + 16));
     wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) + 48));
     wr(row_countdown, slot, u16{2});
-    charge(cost::alu_w_ri * 2 + cost::move_w_md);
+    charge(cost::alu_w_md * 2 + cost::move_w_md);
   }
   charge(cost::jsr_a);
   bomb_piece_update<V>(laser_position, slot);
@@ -134,7 +134,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   }
   const u16 frames = rd(stream_frames, slot);
   wr(stream_frames, slot, static_cast<u16>(frames - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (frames == 1) {
     set_stage(full_column_stage);
     clear_flag(stage_set_up);
@@ -195,7 +195,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
         wr(draw_code, piece, rd(own_code, piece));
         wr(draw_size, piece, u16{0x0105});
         wr(draw_offsets, piece, u32{0xFE00F600});
-        charge(cost::move_w_dp + cost::move_w_rd + cost::move_l_rd);
+        charge(cost::move_w_dp + cost::move_w_md + cost::move_l_md);
         move_stream_piece(piece, laser_y, step, 0x400);
       } else if (!spawned) {
         spawned = true;

@@ -54,7 +54,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
   const u16 wait = rd(muzzle_countdown, m);
   if (wait != 0) {
     wr(muzzle_countdown, m, static_cast<u16>(wait - 1));
-    charge(cost::alu_w_ri + cost::move_l_dr);
+    charge(cost::addq_w_d + cost::move_l_dr);
   } else {
     const u16 n = rd(stage_counter, bomb);
     wr(stage_counter, bomb, static_cast<u16>(n + 3));
@@ -153,7 +153,7 @@ void full_column(u32 slot, u32 laser_position, u32) {
     wr(look_table_low, slot, static_cast<u16>(rd(look_table_low, slot) + 96));
     wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) + 144));
     wr(row_countdown, slot, u16{2});
-    charge(cost::alu_w_ri * 2 + cost::move_w_md + cost::move_l_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_md * 2 + cost::move_w_md + cost::move_l_dr + cost::alu_w_ri + cost::bcc_taken);
     if (mem_read16(rd(row_table, slot)) == 0x8000) {
       wr(row_table, slot, rd(row_table, slot) + 2);
       wr(row_countdown, slot, u16{1});

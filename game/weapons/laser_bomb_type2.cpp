@@ -131,7 +131,7 @@ bool column_stage_frame(u32 slot, u32 laser_position) {
   }
   wr(stage_pointer, bomb, h + 20);
   wr(muzzle_frames, m, static_cast<u16>(rd(muzzle_frames, m) - 1));
-  charge(cost::lea_d + cost::move_l_ra + cost::alu_w_ri + cost::jsr_a);
+  charge(cost::lea_d + cost::move_l_ra + cost::addq_w_d + cost::jsr_a);
   bomb_piece_update<V>(laser_position, slot);
   return true;
 }
@@ -162,7 +162,7 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
   if (index == group) {
     index = 0;
     wr(group_countdown, slot, static_cast<u8>(rd(group_countdown, slot) - 1));
-    charge(cost::clr_w_a + cost::alu_w_ri);
+    charge(cost::clr_w_a + cost::addq_w_d);
   }
   wr(stage_counter, bomb, index);
 
@@ -233,17 +233,17 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
     wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) + 192));
     const u8 toggle = rd(row_toggle, slot);
     wr(row_toggle, slot, static_cast<u8>(toggle ^ 1));
-    charge(cost::alu_w_ri + cost::bset_d + cost::bcc_taken);
+    charge(cost::alu_w_md + cost::bset_d + cost::bcc_taken);
     if ((toggle & 1) != 0) {
       wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) - 384));
       wr(pair_countdown, slot, static_cast<u8>(rd(pair_countdown, slot) - 1));
-      charge(cost::alu_w_ri * 2);
+      charge(cost::alu_w_md + cost::addq_w_d);
     }
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(pair_countdown, slot) == 0) {
       wr(row_table_low, slot, static_cast<u16>(rd(row_table_low, slot) + 384));
       wr(pair_countdown, slot, u8{2});
-      charge(cost::alu_w_ri + cost::move_w_md + cost::cmp_l_rr + cost::bcc_taken);
+      charge(cost::alu_w_md + cost::move_w_md + cost::cmp_l_rr + cost::bcc_taken);
       if (rd(row_table, slot) >= rom_address<V>(laser_bomb2_late_rows)) {
         wr(pair_countdown, slot, u8{1});
         charge(cost::move_w_md);
@@ -256,11 +256,11 @@ void full_column(u32 slot, u32 laser_position, u32 ship_step) {
     charge(cost::cmp_l_rr + cost::bcc_taken);
     if (rd(look_table, slot) == rom_address<V>(laser_bomb2_last_flares)) {
       wr(look_table_low, slot, static_cast<u16>(rd(look_table_low, slot) + 64));
-      charge(cost::alu_w_ri);
+      charge(cost::alu_w_md);
     } else {
       wr(look_table_low, slot, static_cast<u16>(rd(look_table_low, slot) + 96));
       wr(group_countdown, slot, u8{2});
-      charge(cost::alu_w_ri + cost::move_w_md);
+      charge(cost::alu_w_md + cost::move_w_md);
     }
   }
   charge(cost::jsr_a);
@@ -316,7 +316,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       wr(extents_y, piece, u32{0x0C000C00});
       wr(spawn_look_word, piece, mem_read16(looks + 8));
       looks += 10;
-      charge(cost::move_w_dp * 4 + cost::move_l_rd * 2 + cost::lea_d + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dp * 4 + cost::move_l_md * 2 + cost::lea_d + cost::alu_w_ri + cost::bcc_taken);
       if (mem_read16(looks) == 0xFFFF) looks = rom_address<V>(laser_bomb2_spawn_looks);
       wr(row_table, slot, looks);
       position -= sixteen_pixels;

@@ -32,7 +32,7 @@ void restart_slow_steps(u32 laser) {
   const u16 kind = rd(laser_kind, laser);
   wr(laser_slow_word, laser, u16{0x0804});
   wr(laser_slow_byte, laser, static_cast<u8>(rd(laser_slow_byte, laser) - 2 * kind));
-  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::alu_w_ri);
+  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::alu_w_rd);
 }
 
 // The units head back to their rest directions 4 a frame; once there the
@@ -97,7 +97,7 @@ void join_units(u16 player, u32 ship, u32 work, u32 laser) {
   restart_slow_steps(laser);
   const u16 kind = rd(laser_kind, laser);
   wr(join_list, laser, rom_read32(rom_address<V>(laser_join_lists) + 4u * kind));
-  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::move_l_rd + cost::jsr_a);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr + cost::move_l_rd + cost::jsr_a);
   laser_animation_step(work, laser);
   wr(draw_size, laser, u16{0x0202});
   wr(draw_offsets, laser, u32{0xFC00FC00});
@@ -149,7 +149,7 @@ void charged_step(u16 player, u32 ship, u32 work, u32 laser) {
     wr(unit_direction, laser, static_cast<u8>(rd(unit_direction, laser) - 8));
     const u8 closing = static_cast<u8>(rd(unit_direction, unit2) + 8);
     wr(unit_direction, unit2, closing);
-    charge(cost::alu_w_ri * 2 + cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::addq_w_d * 2 + cost::alu_w_rr + cost::bcc_taken);
     if (closing < 64) return;
     join_units<V>(player, ship, work, laser);
     return;
@@ -173,7 +173,7 @@ void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) 
     charge(cost::tst_w_d + cost::bcc_taken);
     if (timer != 0) {
       wr(charge_timer, laser, static_cast<u8>(timer - 1));
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (timer != 1) {
         return_units(laser);
         charge(cost::rts);
@@ -184,7 +184,7 @@ void laser_charge_step(u16 player, u32 controls, u32 ship, u32 work, u32 laser) 
       wr(laser_charge_word, laser, u16{0x0302});
       wr(laser_charge_byte, laser, u8{0});
       wr(laser_state, laser, static_cast<u8>(rd(laser_state, laser) & 0x8F));
-      charge(cost::bset_d + cost::move_w_md + cost::clr_w_d + cost::alu_w_ri);
+      charge(cost::bset_d + cost::move_w_md + cost::clr_w_d + cost::alu_w_md);
     }
     charged_step<V>(player, ship, work, laser);
     charge(cost::rts);

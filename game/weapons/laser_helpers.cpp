@@ -14,11 +14,11 @@ void laser_level_down(u32 ship, u32 laser) {
   }
   const u8 left = static_cast<u8>(rd(slow_timer, laser) - 1);
   wr(slow_timer, laser, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) {
     wr(slow_timer, laser, static_cast<u8>(rd(ship_type, ship) + 5));
     wr(ship_speed, ship, static_cast<u8>(speed - 1));
-    charge(cost::move_w_dr + cost::addq_w_r + cost::move_w_rd + cost::alu_w_ri);
+    charge(cost::move_w_dr + cost::addq_w_r + cost::move_w_rd + cost::addq_w_d);
   }
   charge(cost::rts);
 }
@@ -28,7 +28,7 @@ void laser_level_up(u32 ship) {
   charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   if (speed != rd(ship_own_speed, ship)) {
     wr(ship_speed, ship, static_cast<u8>(speed + 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
   charge(cost::rts);
 }
@@ -36,13 +36,13 @@ void laser_level_up(u32 ship) {
 void laser_cycle_sprite(u32 work) {
   const u16 left = static_cast<u16>(rd(cycle_counter, work) - 1);
   wr(cycle_counter, work, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) {
     wr(cycle_counter, work, u16{1});
     u16 code = static_cast<u16>(rd(cycle_code, work) + 4);
     if (code == 0x2C6C) code = 0x2C5C;
     wr(cycle_code, work, code);
-    charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
+    charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
   }
   charge(cost::rts);
 }
@@ -58,13 +58,13 @@ void draw_laser_point_sprite(u16, u32 work, u32 unit) {
 void laser_cycle_second_sprite(u32 laser) {
   const u8 left = static_cast<u8>(rd(second_sprite_timer, laser) - 1);
   wr(second_sprite_timer, laser, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 0) {
     wr(second_sprite_timer, laser, u8{2});
     u16 code = static_cast<u16>(rd(draw_code, laser) + 4);
     if (code == 0x2CC0) code = 0x2C90;
     wr(draw_code, laser, code);
-    charge(cost::move_w_rd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
+    charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
   }
   wr(draw_code, laser + laser_unit2, rd(draw_code, laser));
   charge(cost::move_w_dp + cost::rts);
@@ -101,12 +101,12 @@ void restore_laser_unit_sprites(u32 laser) {
   charge(cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_dr * 3 + cost::move_w_rd * 3 + cost::tst_w_r);
   if (kind == 0) {
     wr(draw_code, laser, u16{0x2C50});
-    charge(cost::bcc_taken + cost::move_w_rd + cost::rts);
+    charge(cost::bcc_taken + cost::move_w_md + cost::rts);
     return;
   }
   wr(draw_code, laser, u16{0x2C90});
   wr(draw_code, laser + laser_unit2, u16{0x2C90});
-  charge(cost::bcc_not_taken + cost::move_w_rd * 2 + cost::rts);
+  charge(cost::bcc_not_taken + cost::move_w_md * 2 + cost::rts);
 }
 KV_US(restore_laser_unit_sprites);
 KV_JP(restore_laser_unit_sprites);
@@ -121,7 +121,7 @@ void spawn_laser_head_parts(u16 player, u32 ship, u32 work, u32 laser) {
   const u32 list = rom_address<V>(laser_head_part_lists) + signed_word(rd(laser_rom_index, work));
   u32 t = kind == 1 ? rom_address<V>(kind1_first_head_part) : rom_read32(list);
   const u8 power = static_cast<u8>(rd(ship_power, ship) * 4);
-  charge(cost::lea_a * 2 + cost::move_w_dr * 3 + cost::move_l_ar + cost::alu_w_rr * 2 + cost::bcc_taken);
+  charge(cost::lea_a * 2 + cost::move_w_dr * 3 + cost::move_l_xr + cost::alu_w_rr * 2 + cost::bcc_taken);
   for (u32 k = 0; k <= n; k++) {
     // The template's words: +0 to +4, the head word, +10 to +24 and +28.
     const u32 head = laser_part_flags.of(part).address;

@@ -63,7 +63,7 @@ void set_up_laser(const LaserPlayer& p) {
   const u8 colour = rd(ship_colour, p.ship);
   wr(draw_colour, p.laser, colour);
   wr(draw_colour, unit2, colour);
-  charge(cost::move_w_rd + cost::move_w_dr + cost::move_w_dr + cost::move_w_rd * 2);
+  charge(cost::move_w_mi + cost::move_w_dr + cost::move_w_dr + cost::move_w_rd * 2);
   wr(unit_angle, p.laser, rom_read8(by_kind<V>(laser_unit1_angles, kind, 1)));
   wr(unit_angle, unit2, rom_read8(by_kind<V>(laser_unit2_angles, kind, 1)));
   const u16 code = rom_read16(by_kind<V>(laser_unit_codes, kind, 2));
@@ -80,7 +80,7 @@ void set_up_laser(const LaserPlayer& p) {
     for (u32 unit : units) {
       wr(draw_size, unit, u16{0x0202});
       wr(draw_offsets, unit, u32{0xFC00FC00});
-      charge(cost::move_w_rd + cost::move_l_rd);
+      charge(cost::move_w_md + cost::move_l_md);
     }
   }
   wr(laser_slow_byte, p.laser, static_cast<u8>(rd(laser_slow_byte, p.laser) - 2 * kind));
@@ -90,7 +90,7 @@ void set_up_laser(const LaserPlayer& p) {
   wr(draw_attribute, p.effect, program_tables<V>().rom_0300F2.word(kind));
   wr(impact_linger, p.effect, u16{0});
   wr(impact_animation, p.effect, u16{48});
-  charge(cost::move_w_dr + cost::move_w_rd + cost::clr_w_d + cost::move_w_rd);
+  charge(cost::move_w_dr + cost::move_w_rd + cost::clr_w_d + cost::move_w_md);
 }
 
 // While the ship is down both units follow the template: words +0 to +4 and
@@ -135,7 +135,7 @@ void deploy_units(const LaserPlayer& p) {
   charge(cost::move_w_dr + cost::addq_w_d + cost::alu_w_rr);
   if (distance == deployed_distance(kind)) {
     wr(laser_state, p.laser, u8{laser_set_up | laser_deployed});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
   }
   wr(unit_distance, unit2, distance);
   charge(cost::move_w_dp);
@@ -175,7 +175,7 @@ void steer_units(const LaserPlayer& p) {
   auto return_unit2 = [&] {
     wr(steer_timer_left, p.work, u8{25});
     const u8 a = rd(unit_angle, unit2);
-    charge(cost::move_w_rd + cost::tst_w_d + cost::bcc_taken);
+    charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
     if (a != 0) {
       wr(unit_angle, unit2, static_cast<u8>((a + 1) & 63));
       charge(cost::addq_w_r + cost::alu_w_rr + cost::move_w_rd);
@@ -185,10 +185,10 @@ void steer_units(const LaserPlayer& p) {
   auto timer_expires = [&](Field<u8> timer) {
     const u8 left = static_cast<u8>(rd(timer, p.work) - steps.byte(u));
     wr(timer, p.work, left);
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_rd + cost::bcc_taken);
     if ((left & 0x80) == 0) return false;
     wr(timer, p.work, u8{25});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
     return true;
   };
   if ((c & 0x08) != 0) {
@@ -201,7 +201,7 @@ void steer_units(const LaserPlayer& p) {
     return_unit2();
   } else {
     wr(steer_timer_right, p.work, u8{25});
-    charge(cost::move_w_rd);
+    charge(cost::move_w_md);
     lower_unit1();
     charge(cost::btst_mr + cost::bcc_taken);
     if ((c & 0x04) != 0) {

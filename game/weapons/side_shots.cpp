@@ -24,10 +24,10 @@ bool burst_fires(bool pressed, u32 ship, Field<T> count, Field<T> timer) {
     if (rd(count, ship) == 0) return false;
     const T left = rd(timer, ship);
     wr(timer, ship, static_cast<T>(left - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left != 1) return false;
     wr(count, ship, static_cast<T>(rd(count, ship) - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
   wr(timer, ship, T{4});
   charge(cost::move_w_rd);
@@ -58,7 +58,7 @@ void put_kind1_shot(u32 entry, u32 ship, u32 unit, u32 pictures, u32 motion, u16
   wr(shot_status, entry, u16{0x8004});
   wr(draw_attribute, entry, rd(ship_half_power, ship) != 0 ? u16{0x0D30} : u16{0x0730});
   wr(draw_position, entry, rd(draw_position, unit));
-  charge(cost::move_w_ri + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd + cost::move_l_dr + cost::move_l_rd);
+  charge(cost::move_w_mi + cost::tst_w_d + cost::bcc_taken + cost::move_w_md + cost::move_l_dr + cost::move_l_rd);
   const u32 words = shot_burst_index.of(entry).address;  // +16 to +27
   for (u32 k = 0; k < 12; k += 2) ram_write16(words + k, mem_read16(motion + k));
   wr(shot_direction, entry, rd(unit_angle, unit));
@@ -94,7 +94,7 @@ void laser_type1_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 la
   }
   const u32 description = rom_read32(rom_address<V>(kind1_shot_descriptions) + 4u * rd(ship_power, ship));
   const u32 pictures = mem_read32(description);
-  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::move_l_ir + cost::addq_l_r);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr + cost::move_l_ir + cost::addq_l_r);
   const u32 block = player_block(player);
   const u32 starts[2] = {9, 21};
   const u32 units[2] = {laser, unit2};
@@ -139,7 +139,7 @@ void laser_type2_side_shots(u16 player, u32 controls, u32 ship, u32 work, u32 la
   const u16 n = side_shot_count(player, 4);
   const u32 shot_template = rom_read32(rom_address<V>(kind2_shot_templates) + 4u * rd(ship_power, ship));
   const u32 start = player_block(player) + 30 * player_shot_pool.size;
-  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr + cost::lea_a + cost::jsr_a);
   // A placed shot has moved unit 2 with its flash; without one it moves here.
   if (spawn_kind2_unit2_shot<V>(flash_flag, start, ship, work, laser, n, shot_template).c) {
     charge(cost::jsr_a);

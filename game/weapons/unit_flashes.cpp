@@ -86,7 +86,7 @@ template <int V>
 Kind1Flash kind1_unit_flash(u16 first, u32 entry, u32 ship, u32 work, u32 unit) {
   const u16 power = rd(ship_power, ship);
   const u32 records = rom_read32(rom_address<V>(kind1_flash_records) + 4u * power);
-  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::tst_w_r + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr + cost::tst_w_r + cost::bcc_taken);
   if (first != 0) advance_flash_step(work);
   u8 angle = rd(unit_angle, unit);
   u16 attribute = 0x0734;
@@ -120,7 +120,7 @@ void kind2_unit1_flash(u32 entry, u32 ship, u32 work, u32 laser, u16& flash_flag
   flash_flag = 1;
   const u16 power = rd(ship_power, ship);
   const u32 records = rom_read32(rom_address<V>(kind2_flash_records) + 4u * power);
-  charge(cost::moveq + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar);
+  charge(cost::moveq + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr);
   advance_flash_step(work);
   const FlashRecord r = flash_record(records + signed_word(rd(flash_step, work)));
   wr(draw_attribute, entry, u16{0x0634});
@@ -138,7 +138,7 @@ void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser)
   const u32 unit2 = laser + laser_unit2;
   const u16 power = rd(ship_power, ship);
   const u32 records = rom_read32(rom_address<V>(kind2_flash_records) + 4u * power);
-  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::tst_w_r + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr + cost::tst_w_r + cost::bcc_taken);
   // Unit 1's flash of the same frame has stepped the flash already.
   if (flash_flag == 0) advance_flash_step(work);
   const FlashRecord r = flash_record(records + signed_word(rd(flash_step, work)));
@@ -182,7 +182,7 @@ Flags spawn_kind2_unit2_shot(u16 flash_flag, u32 start, u32 ship, u32 work, u32 
   put_kind2_shot(entry, ship, shot_template, mem_read16(shot_template + 4));
   // Unit 2's shot shows the mirrored picture.
   wr(draw_attribute_low, entry, static_cast<u8>(rd(draw_attribute_low, entry) - 4));
-  charge(cost::alu_w_ri + cost::rts);
+  charge(cost::addq_w_d + cost::rts);
   return Flags{};
 }
 KV_US(spawn_kind2_unit2_shot);
@@ -199,7 +199,7 @@ void kind2_unit1_shot(u16 player, u32 ship, u32 work, u32 laser, u16& flash_flag
   }
   const u32 shot_template = rom_read32(rom_address<V>(kind2_shot_templates) + 4u * rd(ship_power, ship));
   const u32 start = player_shot_pool.at(player1 ? 31 : shots_per_player + 31);
-  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_ar + cost::lea_a + cost::jsr_a);
+  charge(cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr + cost::lea_a + cost::jsr_a);
   if (spawn_kind2_unit1_shot<V>(start, ship, work, laser, count, shot_template, flash_flag).c) {
     // No room: unit 1's volley ends.
     wr(ship_unit1_volley, ship, u8{0});

@@ -18,13 +18,13 @@ void set_up_laser_work(u32 slot) {
     wr(cycle_counter, work, u16{1});
     wr(cycle_code, work, u16{0x2C5C});
     wr(flash_step, work, u16{0});
-    charge(cost::move_w_rd * 4 + cost::clr_w_d);
+    charge(cost::move_w_md * 4 + cost::clr_w_d);
   }
   wr(waiting_anim_a, slot, u16{0x0C01});
   wr(waiting_anim_b, slot, u16{0x0B30});
   wr(waiting_sprite_a, u16{0x31F4});
   wr(waiting_sprite_b, u16{0x38A5});
-  charge(cost::move_w_rd * 2 + cost::move_w_ma * 2);
+  charge(cost::move_w_md * 2 + cost::move_w_ma * 2);
 }
 
 // What the two animations differ in.
@@ -46,7 +46,7 @@ constexpr WaitingAnimation animation_b{waiting_step_b, waiting_timer_b, waiting_
 void step_waiting_animation(u32 slot, const WaitingAnimation& a, const RomTable& durations) {
   const u8 left = static_cast<u8>(rd(a.timer, slot) - 1);
   wr(a.timer, slot, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   const u8 step = rd(a.step, slot);
   wr(a.timer, slot, durations.byte(step));
@@ -57,7 +57,7 @@ void step_waiting_animation(u32 slot, const WaitingAnimation& a, const RomTable&
   charge(cost::addq_w_a + cost::alu_w_ar + cost::bcc_taken);
   const u8 next = static_cast<u8>(step - 1);
   wr(a.step, slot, (next & 0x80) != 0 ? a.first_step : next);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
 }
 
 }  // namespace
@@ -86,12 +86,12 @@ void laser_and_bomb_task(u32 slot) {
     if (rd(bomb_countdown, slot) != 0) {
       const u16 left = static_cast<u16>(rd(bomb_countdown, slot) - 1);
       wr(bomb_countdown, slot, left);
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (left == 0) {
         const u32 ships[2] = {p1_ship, p2_ship};
         for (u32 ship : ships) {
           wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) & 0xFDBF));
-          charge(cost::alu_w_ra);
+          charge(cost::alu_w_md);
         }
       }
     }

@@ -244,7 +244,11 @@ TEST(ObjectsCycles, ABossBodysSway) {
 // btst d16, two bcc: 52), the health's (tst.w d16, bcc: 22; a blink count adds
 // subq.b d16, bcc: 26, and its reload move.b d16 to d16: 16, then rts when
 // hidden); the drawing path (move.w, and #, two bcc, jmp: 52) to the sprite
-// (188) or the list (204).
+// (emit_sprite's entry: move.l abs 20, two cmp.l 12, bcc 8, two positions of
+// add d16 and lsr #6 60, five move.w to (An)+ 40, lea d16, move.l to abs and
+// rts 44: 184) or the list (queue_draw_entry_a's request: move.l abs, cmp.l
+// 26, bcc 8, the mark and seven words 96, move.l to abs, clr.w (An), rts 48:
+// 178).
 TEST(ObjectsCycles, ABodysScriptFrame) {
   constexpr u32 body = body_pool_a + 2 * body_entry_size;
   const auto body_as = [=](u16 flags, u16 attributes, u16 health) {
@@ -261,21 +265,22 @@ TEST(ObjectsCycles, ABodysScriptFrame) {
   const auto frame = [=] { run_body_script<version_us>(slot, body, 0); };
   constexpr u64 head = 46 + 26;
   constexpr u64 running = head + 22 + 28 + 26 + 20 + 52;
+  constexpr u64 sprite = 20 + 12 + 8 + 60 + 40 + 44, list = 26 + 8 + 96 + 48;
   cycle_table::check(
       {
           Row{"run_body_script", "ended", body_as(0x8000, 0x0100, 0), frame, head + 26 + 12 + 32 + 34 + 28},
           Row{"run_body_script", "ended, resting", body_as(0x8000 | body_rest_at_end, 0x0100, 0), frame,
               head + 26 + 72},
           Row{"run_body_script", "no picture", body_as(0x8100, 0, 0), frame, head + 22 + 16},
-          Row{"run_body_script", "shown", body_as(0x8100, 0x0100, 0), frame, running + 22 + 52 + 188},
+          Row{"run_body_script", "shown", body_as(0x8100, 0x0100, 0), frame, running + 22 + 52 + sprite},
           Row{"run_body_script", "on list A",
               [=] {
                 body_as(0x8100, 0x0120, 0)();
                 wr(draw_list_a_pointer, draw_list_a_base);
               },
-              frame, running + 22 + 52 + 204},
+              frame, running + 22 + 52 + list},
           Row{"run_body_script", "a blink count running", body_as(0x8100, 0x0100, 0x0300), frame,
-              running + 22 + 26 + 52 + 188},
+              running + 22 + 26 + 52 + sprite},
           Row{"run_body_script", "a blink's hidden frame", body_as(0x8100, 0x0100, 0x0001), frame,
               running + 22 + 26 + 16 + 16},
       },

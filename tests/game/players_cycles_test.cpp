@@ -82,9 +82,9 @@ TEST(PlayersCycles, TheShotsPassOverTheBodies) {
 }
 
 // A piece's frame, the entry in a register: rts (16), bset #n,(a0) 16 and bcc
-// 8 (24); the life (move.w d16, 12); the step test: two cmp 24, two bcc 16 and
-// btst #n,Dn 10 (50); a code step: addq d16 16, cmp abs 16, bcc 8 and move.w #
-// to d16 16 (56).
+// 8 (24); the life (move.w d16, 12); the step test: two cmpi #,Dn 16, two bcc
+// 16 and btst #n,Dn 10 (42); a code step: addq d16 16, cmpi #,d16 16, bcc 8 and
+// move.w # to d16 16 (56).
 TEST(PlayersCycles, TheDebrisPiecesFrames) {
   const u32 piece = debris_pool.address;
   const auto piece_at = [=](u16 life, u16 code, bool started) {
@@ -97,15 +97,15 @@ TEST(PlayersCycles, TheDebrisPiecesFrames) {
   const auto kind0 = [=] { debris_kind0_update(piece); };
   const auto kind3 = [=] { debris_kind3_update(piece); };
   // Kind 3: the life's test (btst #n,Dn, bcc: 18) and read (12), then addq
-  // d16, two cmp abs and two bcc (64) before the code's stores: a turn of the
+  // d16, two cmpi #,d16 and two bcc (64) before the code's stores: a turn of the
   // shape, four move.w # (64), else one (16).
   constexpr u64 kind3_step = 40 + 18 + 12 + 64;
   cycle_table::check(
       {
           Row{"debris_kind0_update", "its first frame", piece_at(50, 0x5BE, false), kind0, 40},
-          Row{"debris_kind0_update", "young", piece_at(50, 0x5BE, true), kind0, 40 + 12 + 50 + 56},
-          Row{"debris_kind0_update", "older, an odd frame", piece_at(21, 0x5BE, true), kind0, 40 + 12 + 50},
-          Row{"debris_kind0_update", "older, an even frame", piece_at(20, 0x5BE, true), kind0, 40 + 12 + 50 + 56},
+          Row{"debris_kind0_update", "young", piece_at(50, 0x5BE, true), kind0, 40 + 12 + 42 + 56},
+          Row{"debris_kind0_update", "older, an odd frame", piece_at(21, 0x5BE, true), kind0, 40 + 12 + 42},
+          Row{"debris_kind0_update", "older, an even frame", piece_at(20, 0x5BE, true), kind0, 40 + 12 + 42 + 56},
           Row{"debris_kind3_update", "between steps", piece_at(21, 0x5CB, true), kind3, 40 + 18 + 12},
           Row{"debris_kind3_update", "a step", piece_at(20, 0x5C7, true), kind3, kind3_step + 16},
           Row{"debris_kind3_update", "the turn", piece_at(20, 0x5CD, true), kind3, kind3_step + 64},
@@ -152,7 +152,7 @@ TEST(PlayersCycles, AShipsFireStep) {
 // The item pass over the 10 entries: lea abs, moveq (16) and rts (16); an
 // empty entry: move.w (a0) 8, bcc 8, lea d16 8, dbra 10 (34), the last one's
 // dbra falling through (14). One in use adds the
-// keep test (btst #n,Dn, bcc: 20), the scroll (move.w abs, sub to d16: 28)
+// keep test (btst #n,Dn, bcc: 20), the scroll (move.w abs 16, sub.w Dn,d16 16: 32)
 // unless it keeps its y, and the kind's dispatch (and #, lsl.w #2, jsr: 38); a
 // kind of none of the four routines runs nothing.
 TEST(PlayersCycles, TheItemPass) {
@@ -163,7 +163,7 @@ TEST(PlayersCycles, TheItemPass) {
   cycle_table::check(
       {
           Row{"run_items", "no item", [] {}, pass, empty},
-          Row{"run_items", "an item of kind 7", item(0x8007), pass, empty + 20 + 28 + 38},
+          Row{"run_items", "an item of kind 7", item(0x8007), pass, empty + 20 + 32 + 38},
           Row{"run_items", "an item of kind 7 keeping its y", item(0x8007 | item_keeps_y), pass, empty + 20 + 38},
       },
       fresh);

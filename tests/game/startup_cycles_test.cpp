@@ -119,7 +119,7 @@ TEST(StartupCycles, TheSoundDriversTick) {
 
 // A phrase start with its voice silent (phrase 9 has no samples): the
 // phrase's move.w d16 (12) and two cmp # (16), the voice word (two move.w
-// d16, 24), the retry count's store (move.b to d16, 12); the stop loop's one
+// d16, 24), the retry count's store (move.b #$FF to d16, 16); the stop loop's one
 // pass: subq.b #1,d16(a0) (16), the stop word to the port (move.w to (An),
 // 8), the status (move.w (An), 8) and the branch that leaves (10); the two
 // start words (two add/or d16, 24; two move.w to (An), 16) and rts (16).
@@ -128,7 +128,7 @@ TEST(StartupCycles, TheSoundDriversTick) {
 // of 0xFE, 253 passes of the status, subq.b, both words and bra back (50),
 // then the status and the subq.b whose branch leaves (34).
 TEST(StartupCycles, ThePhraseStart) {
-  constexpr u64 around = 12 + 16 + 24 + 12 + (16 + 8 + 8 + 10) + 24 + 16 + 16;
+  constexpr u64 around = 12 + 16 + 24 + 16 + (16 + 8 + 8 + 10) + 24 + 16 + 16;
   const auto phrase_on = [](u32 record) {
     return [=] {
       ram_write16(record + 2, 0);

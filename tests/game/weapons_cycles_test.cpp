@@ -67,9 +67,14 @@ TEST(WeaponsCycles, TheBombsEnding) {
       {
           Row{"end_bomb", "the laser off", nullptr, [] { end_bomb<version_us>(slot, bomb_pool.address); }, plain},
           // The sound: move.w abs, add, lea abs, move.w (An), jsr (60), and the
-          // request: movem x2 and rts (40) around a free channel's filing (226).
+          // request: movem.l of three registers to -(sp) (8 + 3 x 8) and back
+          // (12 + 3 x 8) and rts (84) around a free channel's filing
+          // (queue_sound_code's: btst abs 20, two cmp # 16, lea abs 12, bset
+          // (a0) 16, three btst #n,Dn 30, rts 16, the filing 96 and the flags'
+          // bset (a0) 16: 222).
           Row{"end_bomb", "the laser on", [] { wr(ship_laser_on, p1_ship, u8{1}); },
-              [] { end_bomb<version_us>(slot, bomb_pool.address); }, plain + 60 + 40 + 226},
+              [] { end_bomb<version_us>(slot, bomb_pool.address); },
+              plain + 60 + (8 + 3 * 8) + (12 + 3 * 8) + 16 + (20 + 16 + 12 + 16 + 30 + 16 + 96 + 16)},
       },
       fresh);
 }

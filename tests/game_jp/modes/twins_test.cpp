@@ -179,6 +179,12 @@ struct Twin {
   u32 frames;
   u64 jp_extra = 0;  // the Japanese run's cycles more: its one load of a table address
   const Script* script = nullptr;  // the ports of each frame, 0 the action's
+  // A frame that overruns its end after the Japanese run's extra cycles:
+  // without slowdown the next frame end is a frame length after the charge
+  // that crosses the old one, and the Japanese run, behind by jp_extra, can
+  // cross at the end of the charge before. From that write on, its frames come
+  // this charge's cycles sooner.
+  u64 crossing_charge = 0;
 };
 
 // The ports and voices of frame f of a script.
@@ -399,13 +405,18 @@ void expect_twins(const Twin& t) {
   SCOPED_TRACE(t.name);
   const Outcome us = run_twin(t, version_us);
   const Outcome jp = run_twin(t, version_jp);
-  EXPECT_EQ(us.clock + t.jp_extra, jp.clock);
+  const i64 extra = static_cast<i64>(t.jp_extra), shifted = extra - static_cast<i64>(t.crossing_charge);
+  EXPECT_EQ(static_cast<i64>(us.clock) + (t.crossing_charge != 0 ? shifted : extra), static_cast<i64>(jp.clock));
   ASSERT_EQ(us.writes.size(), jp.writes.size());
+  bool crossed = false;
   for (u32 k = 0; k < us.writes.size(); k++) {
     ASSERT_EQ(us.writes[k], jp.writes[k]) << k;
-    const u64 late = jp.writes[k].time - us.writes[k].time;
-    ASSERT_TRUE(late == 0 || late == t.jp_extra) << k;
+    const i64 late = static_cast<i64>(jp.writes[k].time - us.writes[k].time);
+    if (t.crossing_charge != 0 && late == shifted) crossed = true;
+    if (crossed) ASSERT_EQ(late, shifted) << k;
+    else ASSERT_TRUE(late == 0 || late == extra) << k;
   }
+  EXPECT_EQ(crossed, t.crossing_charge != 0);
   expect_same("work RAM", us.ram, jp.ram, 0x100000);
   expect_same("sprite word", us.sprites, jp.sprites, 0);
   expect_same("layer word", us.layers, jp.layers, 0);
@@ -485,8 +496,15 @@ void demo() {
 }
 
 const Twin attract_twins[] = {
-    // The Japanese fade start takes the table that the US one holds itself.
-    Twin{"ranking", &ranking<version_us>, &ranking<version_jp>, 520, cost::move_l_mr.cycles},
+    // The Japanese fade start takes the table that the US one holds itself
+    // (move.l #,Dn). The set-up frame, which draws the whole ranking, runs
+    // past its frame end in the wait's parking of the unused sprite entries:
+    // the US run crosses the end in a pass (three move.w to d16(a0) 36, lea
+    // d16 8, cmpa.l 6, bcs 10: 60) that starts less than 12 cycles before it,
+    // the Japanese run in the pass before, so that its next frame end and every
+    // later one come 60 - 12 cycles before the US run's.
+    Twin{"ranking", &ranking<version_us>, &ranking<version_jp>, 520, cost::move_l_mr.cycles, nullptr,
+         3 * 12 + 8 + 6 + 10},
     KV_TWIN(caption, 156),
     KV_TWIN(attract_animation, 338),
     KV_TWIN2(intro, 0, 480),

@@ -99,73 +99,81 @@ struct Row {
   u64 cycles;
 };
 
-// Shared by the rows: the steps' due test 38 and the typing turn (22 counting
-// down, 116 due, 238 due on a new line); a character's 2 x 2 block 424 (280 the
+// Shared by the rows: the steps' due test 38 and the typing turn (its countdown
+// subq.w #1,d16(An) 16 and bcc 10: 26 counting down, 26 + 94 due, 26 + 216 due
+// on a new line, the tile text's block start 26 + 244); a character's 2 x 2 block 424 (280 the
 // block, its two runs' last cells and its last run leaving by dbra's
 // fall-through, 4 more each; 144 its four tiles), the cursor's line_down 48 and
 // the count's done 66;
-// the typing sound's request 40, queue 130 (its channel free, one bset more) or
-// 106, and the filing 96. The body's own: the cell's run (move.w d16(An) x3
+// the typing sound's request 84 (movem.l of three registers to -(sp) 8 + 3 x 8
+// and back 12 + 3 x 8, rts 16), queue 110 (btst abs 20, two cmp # 16, lea abs
+// 12, bset #7,(a0) 16, three btst #n,Dn 30, rts 16), 126 with its channel free
+// (one bset (a0) 16 more), and the filing 96. The body's own: the cell's run (move.w d16(An) x3
 // 36, addq.w #1,d16(An) x2 32, mulu 70, four word ops 16, moveq x2 8, bsr 18)
 // 180, the tile text's cell with lsl.w #8 (6 + 2 x 8) and lsl.b #2, lsl.w #2
 // (6 + 2 x 2 each) in place of the mulu 152; a pause test cmp.w d16(An) + bcc
 // 22 each.
+constexpr u64 countdown = 16 + 10, due = countdown + 94, new_line = countdown + 216,
+              block_start = countdown + 244;
+constexpr u64 request = (8 + 3 * 8) + (12 + 3 * 8) + 16;
+constexpr u64 queue_busy = 20 + 16 + 12 + 16 + 30 + 16, queue_free = queue_busy + 16;
+
 const Row rows[] = {
-    // Steps 38 and the turn's countdown 22; nothing typed.
+    // Steps 38 and the turn's countdown 26; nothing typed.
     {"run_loop_end_sequence_jp", "waiting", put_sequence<false>, sequence_run<false>,
-     [](const After&, u32 call) { return call == 2; }, 38 + 22},
-    // Steps 38, new-line turn 238; the mark's btst + bcc 26 and its move.w #1
+     [](const After&, u32 call) { return call == 2; }, 38 + countdown},
+    // Steps 38, new-line turn 242; the mark's btst + bcc 26 and its move.w #1
     // 16, the cell 180, the silence test tst.w + bcc 22 and its clr.w 16, the
     // wait's moveq 4, four pause lines tested 88; block 424, line_down 48, done 66.
     {"run_loop_end_sequence_jp", "the marked line's first character, silent", put_sequence<false>,
      sequence_run<false>, [](const After& a, u32) { return a.typed; },
-     38 + 238 + (26 + 16 + 180 + 22 + 16 + 4 + 88) + 424 + 48 + 66},
-    // Steps 38, turn 116; cell 180, silence test 22, the sound's move.w + bsr
+     38 + new_line + (26 + 16 + 180 + 22 + 16 + 4 + 88) + 424 + 48 + 66},
+    // Steps 38, turn 120; cell 180, silence test 22, the sound's move.w + bsr
     // 26, clr.w 16, moveq 4, four pause lines 88; block 424, line_down 48, the
-    // sound 40 + 130 + 96 (its channel free), done 66.
+    // sound 84 + 126 + 96 (its channel free), done 66.
     {"run_loop_end_sequence_jp", "a character with its sound", put_sequence<false>, sequence_run<false>,
      [](const After& a, u32) { return a.typed && a.count == 2; },
-     38 + 116 + (180 + 22 + 26 + 16 + 4 + 88) + 424 + 48 + (40 + 130 + 96) + 66},
+     38 + due + (180 + 22 + 26 + 16 + 4 + 88) + 424 + 48 + (request + queue_free + 96) + 66},
     // As a character with its sound, its line matched: the character's cmp.w +
-    // bcc 22 and the long wait's moveq 4 more, the channel now busy (106).
+    // bcc 22 and the long wait's moveq 4 more, the channel now busy (110).
     {"run_loop_end_sequence_jp", "the character before a long pause", put_sequence<false>, sequence_run<false>,
      [](const After& a, u32) { return a.typed && a.line == 4 && a.count == 6; },
-     38 + 116 + (180 + 22 + 26 + 16 + 4 + 88 + 22 + 4) + 424 + 48 + (40 + 106 + 96) + 66},
-    // Steps 38 and the turn's countdown 22.
+     38 + due + (180 + 22 + 26 + 16 + 4 + 88 + 22 + 4) + 424 + 48 + (request + queue_busy + 96) + 66},
+    // Steps 38 and the turn's countdown 26.
     {"run_loop_end_sequence_jp", "between two characters", put_sequence<false>, sequence_run<false>,
-     [](const After& a, u32) { return !a.typed && a.count == 2; }, 38 + 22},
-    // Steps 38, the page mode's test 22, turn 116; cell 180, the sound's
+     [](const After& a, u32) { return !a.typed && a.count == 2; }, 38 + countdown},
+    // Steps 38, the page mode's test 22, turn 120; cell 180, the sound's
     // move.w + bsr 26 (no mark, no silence test), moveq 4, one pause line 22;
-    // block 424, line_down 48, sound 40 + 106 + 96, done 66.
+    // block 424, line_down 48, sound 84 + 110 + 96, done 66.
     {"run_stage_change_sequence_jp", "a character", put_sequence<true>, sequence_run<true>,
      [](const After& a, u32) { return a.typed && a.count == 2; },
-     38 + 22 + 116 + (180 + 26 + 4 + 22) + 424 + 48 + (40 + 106 + 96) + 66},
+     38 + 22 + due + (180 + 26 + 4 + 22) + 424 + 48 + (request + queue_busy + 96) + 66},
     // As a character, its line matched: cmp.w + bcc 22 and moveq 4 more.
     {"run_stage_change_sequence_jp", "the character before its long pause", put_sequence<true>,
      sequence_run<true>, [](const After& a, u32) { return a.typed && a.line == 17 && a.count == 4; },
-     38 + 22 + 116 + (180 + 26 + 4 + 22 + 22 + 4) + 424 + 48 + (40 + 106 + 96) + 66},
-    // A block's first row clears the block: the turn 266, its clear 58 and the
+     38 + 22 + due + (180 + 26 + 4 + 22 + 22 + 4) + 424 + 48 + (request + queue_busy + 96) + 66},
+    // A block's first row clears the block: the turn 270, its clear 58 and the
     // cleared tiles 10544 (six runs of 24 cells at 72, each run's move 4,
     // addq.l 8 and dbra 10, its last cell's dbra through 4 more; the last run's
     // dbra through 4 more; rts 16); then the mark's btst + bcc 26, the cell
     // 152, the silence test 22, the sound's move.w + bsr 26, clr.w 16, moveq 4,
-    // two pause blocks 44; block 424, line_down 48, sound 40 + 130 + 96, done 66.
+    // two pause blocks 44; block 424, line_down 48, sound 84 + 126 + 96, done 66.
     {"tile_text_update_jp", "the first row", put_tile_text, tile_text_run, [](const After& a, u32) { return a.typed; },
-     266 + 58 + 10544 + (26 + 152 + 22 + 26 + 16 + 4 + 44) + 424 + 48 + (40 + 130 + 96) + 66},
+     block_start + 58 + 10544 + (26 + 152 + 22 + 26 + 16 + 4 + 44) + 424 + 48 + (request + queue_free + 96) + 66},
     // As the first row, the mark's move.w #1 16 instead of the sound's call
     // and the sound.
     {"tile_text_update_jp", "a marked block's first row, silent", put_tile_text, tile_text_run,
      [](const After& a, u32) { return a.typed && a.line == 2 && a.count == 1; },
-     266 + 58 + 10544 + (26 + 16 + 152 + 22 + 16 + 4 + 44) + 424 + 48 + 66},
-    // Turn 116; cell 152, silence test 22, the sound's call 26, clr.w 16,
+     block_start + 58 + 10544 + (26 + 16 + 152 + 22 + 16 + 4 + 44) + 424 + 48 + 66},
+    // Turn 120; cell 152, silence test 22, the sound's call 26, clr.w 16,
     // moveq 4, two pause blocks 44, the row matched 22 + moveq 4; block 424,
-    // line_down 48, sound 40 + 106 + 96, done 66.
+    // line_down 48, sound 84 + 110 + 96, done 66.
     {"tile_text_update_jp", "the row before a long pause", put_tile_text, tile_text_run,
      [](const After& a, u32) { return a.typed && a.line == 4 && a.count == 4; },
-     116 + (152 + 22 + 26 + 16 + 4 + 44 + 22 + 4) + 424 + 48 + (40 + 106 + 96) + 66},
-    // The turn's countdown 22.
+     due + (152 + 22 + 26 + 16 + 4 + 44 + 22 + 4) + 424 + 48 + (request + queue_busy + 96) + 66},
+    // The turn's countdown 26.
     {"tile_text_update_jp", "between two rows", put_tile_text, tile_text_run,
-     [](const After& a, u32) { return !a.typed && a.count == 2; }, 22},
+     [](const After& a, u32) { return !a.typed && a.count == 2; }, countdown},
 };
 
 class JapaneseTypingCycles : public testing::TestWithParam<Row> {};
