@@ -127,7 +127,7 @@ Count count_to_zero(u32 record, Field<T> count) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (left == 0) return Count::idle;
   wr(count, record, static_cast<T>(left - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   return left == 1 ? Count::ended : Count::running;
 }
 
@@ -137,7 +137,7 @@ u8 reload_and_lower(u32 record, Field<u8> delay, u8 reload, Field<u8> count, u8 
   wr(delay, record, reload);
   const u8 old = rd(count, record);
   wr(count, record, static_cast<u8>(old - step));
-  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken);
   return old;
 }
 
@@ -145,7 +145,7 @@ template <int V>
 void fire_sound(u16 code) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(fire_off_timer) != 0) return;
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(code);
 }
 
@@ -170,7 +170,7 @@ void pick_by_turn(u32 slot) {
 template <int V>
 u8 part_hits(u32 part, u32 companion, u8 rest, u8 mask, bool spare_warning) {
   const u8 hits = hits_of(part);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     colour(part, rest);
     if (companion != 0) colour(companion, rest);
@@ -180,11 +180,11 @@ u8 part_hits(u32 part, u32 companion, u8 rest, u8 mask, bool spare_warning) {
   charge(cost::jsr_a);
   award_hit<V>(hits, part);
   clear_hits(part);
-  charge(cost::alu_w_ra + cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (spare_warning && rd(body_attributes_high, part) == colour_warning) return hits;
   colour(part, static_cast<u8>(rd(body_attributes_high, part) ^ mask));
   if (companion != 0) colour(companion, static_cast<u8>(rd(body_attributes_high, companion) ^ mask));
-  charge(cost::alu_w_ra * 2);
+  charge(cost::alu_w_md * 2);
   return hits;
 }
 
@@ -268,7 +268,7 @@ Moved wander(u32 slot, u32 body) {
   charge(cost::tst_w_d * 2 + cost::bcc_taken * 2);
   if (burst == 0 && pause != 0) {
     wr(pause_left, slot, static_cast<u8>(pause - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   } else {
     // The US burst counts its first frame at once; the Japanese one goes
     // straight on to the speed ramp in the frame it starts.
@@ -281,30 +281,31 @@ Moved wander(u32 slot, u32 body) {
       u8 b = static_cast<u8>(64 + (rd(bursts_made, body) >> 2) + r);
       u8 direction = 32;
       // move.b, lsr.b #2, addi.b, add.b; move.b #32; cmpi.w #0x3C00
-      charge(cost::move_w_mr + cost::shift_w_by(2) + cost::alu_w_ri * 2 + cost::move_w_md + cost::bcc_taken);
+      charge(cost::move_w_dr + cost::shift_w_by(2) + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_md +
+             cost::cmpi_w_d + cost::bcc_taken);
       if (rd(body_x, body) < 0x3C00) {
         direction = 0;
         b = static_cast<u8>(b + 16);
-        charge(cost::clr_w_d + cost::alu_w_ri);
+        charge(cost::clr_w_d + cost::alu_w_mr);
       }
       wr(body_direction, body, direction);
       wr(burst_left, slot, b);
-      charge(cost::move_w_md);
+      charge(cost::move_w_rd);
     }
     if (counts && count_to_zero(slot, burst_left) == Count::ended) {
       wr(pause_left, slot, u8{32});
       const u8 made = rd(bursts_made, body);
-      charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken);
       if (made < 56) wr(bursts_made, body, static_cast<u8>(made + 1));
       wr(body_speed, body, u8{0});
-      charge(cost::addq_w_a + cost::clr_w_d);
+      charge(cost::addq_w_d + cost::clr_w_d);
     }
     const u8 frames = static_cast<u8>(rd(burst_frames, body) + 1);
     wr(burst_frames, body, frames);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (frames < 12) wr(body_speed, body, static_cast<u8>(frames >> 1));
     const u8 now = rd(burst_left, slot);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (now < 12) wr(body_speed, body, static_cast<u8>(now >> 1));
   }
   u32 step = 0;
@@ -329,7 +330,7 @@ void sway(u32 slot, u32 body, Moved moved) {
     wr(sway_counter, slot, u16{16});
     charge(cost::move_w_md);
   } else if (counter == 0 || (counter == 16 && o[3] != 0)) {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
   } else {
     const u16 next = static_cast<u16>(counter - 1);
     wr(sway_counter, slot, next);
@@ -337,7 +338,7 @@ void sway(u32 slot, u32 body, Moved moved) {
     const i16 sign = next >= 8 ? s : static_cast<i16>(-s);
     for (u32 i = 0; i < 4; i++) o[i] = static_cast<u16>(o[i] + sign * 6 * static_cast<i16>(i + 1));
     for (u32 i = 0; i < 4; i++) wr(sway_offset[i], slot, o[i]);
-    charge(cost::addq_w_a + cost::tst_w_d + cost::bcc_taken + cost::alu_w_rr * 4 + cost::move_w_rd * 4);
+    charge(cost::addq_w_d + cost::tst_w_d + cost::bcc_taken + cost::alu_w_rr * 4 + cost::move_w_rd * 4);
   }
   // Which offset each entry takes (index into o), by frame_count bit 2.
   constexpr u8 none = 0xFF;
@@ -351,12 +352,12 @@ void sway(u32 slot, u32 body, Moved moved) {
     if ((k == 5 || k == 6) && destroyed(entry(body, k))) which = 2;
     const u32 e = entry(body, k);
     wr(body_x, e, static_cast<u16>(rd(body_x, e) + o[which]));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_rd);
   }
   const u16 m = rd(minus_dx, slot);
   wr(sway_offset[0], slot, m);
   for (u32 i = 1; i < 4; i++) wr(sway_offset[i], slot, static_cast<u16>(m + o[i - 1]));
-  charge(cost::move_w_mr + cost::move_w_rd * 4 + cost::alu_w_rr * 3);
+  charge(cost::move_w_dr + cost::move_w_rd * 4 + cost::alu_w_rr * 3);
 }
 
 // ---- Hits, destruction and the defeat --------------------------------------------------
@@ -369,16 +370,16 @@ void destroy_pod(u32 slot, u32 body, const Pod& p, u8 hits) {
   wr(entry_hidden, turret, u8{0xFF});
   wr(boss_phase, slot, u8{1});
   wr(boss_state, slot, static_cast<u8>(rd(boss_state, slot) | p.active_bit));
-  charge(cost::move_w_md * 3 + cost::bset_d + cost::btst_a + cost::bcc_taken);
+  charge(cost::move_w_md * 3 + cost::bset_d + cost::btst_d + cost::bcc_taken);
   if (!flag_set(entry(body, p.other), body_hittable)) {
     set_flag(entry(body, 1), body_hittable);
-    charge(cost::bset_a + cost::jsr_a);
+    charge(cost::bset_d + cost::jsr_a);
     push_pair(entry(body, 1), 0);
   }
   clear_flag(pod, body_hittable);
-  charge(cost::bset_a + cost::move_l_ir + cost::jsr_a);
+  charge(cost::bset_d + cost::move_l_mr + cost::jsr_a);
   award_kill(hits, 0x1500);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6237);
   attach_effects<V>(pod, p.effects, 2);
   colour(pod, colour_normal);
@@ -388,7 +389,7 @@ void destroy_pod(u32 slot, u32 body, const Pod& p, u8 hits) {
     charge(cost::jsr_a + cost::dbra(i, 5));
     spawn_debris_burst<V>(pod);
   }
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);
   area1_boss_spawn_pod_child(pod, p.child_offset);
   wr(body_attributes, pod, p.wreck_attributes);
   wr(body_sprite_code, pod, u16{0x0A5C});
@@ -402,11 +403,11 @@ void destroy_pod(u32 slot, u32 body, const Pod& p, u8 hits) {
 template <int V>
 void pod_frame(u32 slot, u32 body, const Pod& p) {
   const u32 pod = entry(body, p.pod);
-  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
   if (destroyed(pod) || frozen()) return;
   const u16 old = rd(p.timer, slot);
   wr(p.timer, slot, static_cast<u16>(old - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (old == 1) {
     charge(cost::jsr_a);
     destroy_pod<V>(slot, body, p, live_ship_hit_bits());
@@ -424,16 +425,16 @@ void destroy_gun(u32 slot, u32 body, const Gun& g, u8 hits) {
   wr(entry_destroyed, gun, u8{0xFF});
   wr(entry_hidden, hatch, u8{0xFF});
   clear_flag(gun, body_hittable);
-  charge(cost::move_w_md * 2 + cost::bset_a + cost::btst_a + cost::bcc_taken);
+  charge(cost::move_w_md * 2 + cost::bset_d + cost::btst_d + cost::bcc_taken);
   if (!flag_set(entry(body, g.other), body_hittable)) {
     wr(core_may_attack, body, static_cast<u8>(rd(core_may_attack, body) | 0x80));
-    charge(cost::bset_a);
+    charge(cost::bset_d);
   }
   wr(gun_turns, body, static_cast<u8>(rd(gun_turns, body) & ~g.other_wait));
   wr(boss_state, slot, static_cast<u8>(rd(boss_state, slot) & ~g.active_bit));
-  charge(cost::bset_a * 2 + cost::move_l_ir + cost::jsr_a);
+  charge(cost::bset_d * 2 + cost::move_l_mr + cost::jsr_a);
   award_kill(hits, 0x1500);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6237);
   attach_effects<V>(gun, g.effects, 3);
   colour(gun, colour_normal);
@@ -444,9 +445,9 @@ void destroy_gun(u32 slot, u32 body, const Gun& g, u8 hits) {
   }
   wr(body_x, hatch, static_cast<u16>(rd(body_x, hatch) + 0x600));
   wr(body_scroll_step_offset, hatch, u16{0});
-  charge(cost::alu_w_ra + cost::clr_w_d + cost::moveq + cost::jsr_a);
+  charge(cost::alu_w_md + cost::clr_w_d + cost::moveq + cost::jsr_a);
   start_blast_script<V>(0, hatch, slot);
-  charge(cost::move_w_mr + cost::jsr_a);
+  charge(cost::move_w_dr + cost::jsr_a);
   area1_boss_spawn_child(gun, static_cast<u32>(rd(g.out, slot)) << 16);
   spawn_blast_objects(gun, g.children, 4, true);
   wr(body_attributes, gun, u16{0x2E10});
@@ -460,7 +461,7 @@ void destroy_gun(u32 slot, u32 body, const Gun& g, u8 hits) {
 template <int V>
 void gun_hits(u32 slot, u32 body, const Gun& g) {
   const u32 gun = entry(body, g.gun);
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (destroyed(gun)) return;
   const u8 hits = part_hits<V>(gun, 0, colour_gun, 0x34, false);
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -474,24 +475,24 @@ void defeat(u32 slot, u32 body, u8 hits) {
   wr(dying_counter, slot, u16{284});
   charge(cost::move_w_md * 2);
   for (u32 k = 3; k <= 6; k++) set_flag(entry(body, k), body_script_running);
-  charge(cost::bset_a * 4 + cost::jsr_a);
+  charge(cost::bset_d * 4 + cost::jsr_a);
   const u8 live = live_ship_hit_bits();
   for (u32 k = 3; k <= 4; k++) {
     const u32 e = entry(body, k);
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | live));
     wr(body_health, e, u16{0xFFFF});
-    charge(cost::alu_w_ra + cost::move_w_md);
+    charge(cost::alu_w_rd + cost::move_w_md);
   }
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);
   award_kill(hits, 0x00100000);
   // The blast sequence starts at the reserve entry 2 in the US program, at the
   // core in the Japanese one.
   start_boss_blast_sequence(rd(body_position, entry(body, V == version_jp ? 1 : 2)));
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);
   start_palette_fade_04(rom_address<V>(defeat_fade));
   charge(cost::jsr_a);
   reset_sound_requests();
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0xA736);
   wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   charge(cost::bset_a);
@@ -538,7 +539,7 @@ void core_hits(u32 slot, u32 body) {
   if (r != 0) {
     wr(body_health, core, r);
     wr(body_health, reserve, u16{0});
-    charge(cost::move_w_mr + cost::move_w_rd + cost::clr_w_d);
+    charge(cost::move_w_dd + cost::clr_w_d);
     return;
   }
   Flags f{};
@@ -570,7 +571,7 @@ bool dying_frame(u32 slot, u32 body) {
   follow_second_scroll(body, step);
   place_entries_by_table(body, 18, rom_address<V>(part_offsets));
   const u16 counter = rd(dying_counter, slot);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (static_cast<i16>(counter) > 69) shake_dying_entry<V>(core, colour_normal);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_attributes, core) != 0) {
@@ -579,7 +580,7 @@ bool dying_frame(u32 slot, u32 body) {
   }
   charge(cost::jsr_a);
   damage_all_bodies();
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (counter == 56) {
     wr(entry_word_28, core, u16{0xFFFF});
     charge(cost::move_w_md);
@@ -587,10 +588,10 @@ bool dying_frame(u32 slot, u32 body) {
   charge(cost::tst_l_a + cost::bcc_taken);
   if (rd(area1_boss_core) == 0) {
     set_flag(body, body_script_running);
-    charge(cost::bset_a);
+    charge(cost::bset_d);
   }
   wr(dying_counter, slot, static_cast<u16>(counter - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (counter != 1) return false;
   charge(cost::jsr_a);
   set_stage_clear();
@@ -602,20 +603,20 @@ void low_health(u32 slot, u32 body) {
   const u32 core = entry(body, 1);
   const u32 reserve = entry(body, 2);
   const u16 health = rd(body_health, core);
-  charge(cost::tst_w_d * 3 + cost::alu_w_ri + cost::bcc_taken * 4);
+  charge(cost::tst_w_d * 3 + cost::cmpi_w_d + cost::bcc_taken * 4);
   if (!keeps_colour(core) && rd(body_attributes, core) != 0 && rd(body_health, reserve) == 0 && health < 0x2FFF) {
     const u8 marks = rd(boss_marks, slot);
     wr(boss_marks, slot, static_cast<u8>(marks | mark_warning));
     charge(cost::bset_d + cost::bcc_taken);
     if ((marks & mark_warning) == 0) {
-      charge(cost::move_w_ri + cost::jsr_a * 2);
+      charge(cost::move_w_mr + cost::jsr_a * 2);
       sound_request<V>(0xBB7B);
       spawn_debris_burst<V>(body);
     }
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if ((rd(frame_count) & 0x0E) == 0) {
       colour(body, colour_warning);
-      charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken);
       if (rd(body_attributes_high, core) != colour_core_hit) colour(core, colour_warning);
       for (u32 k = 2; k <= 16; k++) {
         const u32 e = entry(body, k);
@@ -625,7 +626,7 @@ void low_health(u32 slot, u32 body) {
         charge(cost::move_w_md);
       }
     } else {
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::cmpi_w_d + cost::bcc_taken);
       if (rd(body_attributes_high, body) == colour_warning) {
         for (u32 k = 0; k <= 16; k++) {
           const u32 e = entry(body, k);
@@ -654,14 +655,14 @@ void low_health(u32 slot, u32 body) {
       {0x0999, 0x01, {{2, 0x03FFFD00}, {}}, 1},
   };
   for (const Smoke& row : rows) {
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
     if (rd(body_health, core) >= row.threshold) continue;
     const Field<u8> cell = row.bit == 0 ? smoke_bit_first : smoke_bits;
     const u8 bit = row.bit == 0 ? u8{1} : row.bit;
     const u8 bits = rd(cell, body);
     if ((bits & bit) != 0) continue;
     wr(cell, body, static_cast<u8>(bits | bit));
-    charge(cost::bset_a);
+    charge(cost::bset_d);
     attach_effects<V>(core, row.effects, row.count);
   }
 }
@@ -703,8 +704,8 @@ void drive_animation(u32 slot, u32 body) {
   const u16 code = rom_read16(rom_address<V>(drive_codes) + index);
   wr(body_sprite_code, entry(body, 12), code);
   wr(body_sprite_code, entry(body, 13), code);
-  charge(cost::move_w_md + cost::move_w_mr + cost::tst_w_d + cost::bcc_taken + cost::addq_w_r + cost::alu_w_ri +
-         cost::move_w_rd + cost::lea_a + cost::move_w_ir + cost::move_w_rd * 2);
+  charge(cost::move_w_md + cost::move_w_dr + cost::tst_w_d + cost::bcc_taken + cost::addq_w_r + cost::alu_w_mr +
+         cost::move_w_rd + cost::lea_a + cost::move_w_xr + cost::move_w_rd * 2);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(boss_state, slot) & escape_ran_out) != 0) pursuit_shot<V>(slot, body);
 }
@@ -712,7 +713,7 @@ void drive_animation(u32 slot, u32 body) {
 template <int V>
 void core_attack(u32 slot, u32 body) {
   const u32 core = entry(body, 1);
-  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
   if (!flag_set(core, body_hittable) || frozen()) return;
   if (rd(boss_phase, slot) != 2 && (rd(core_may_attack, body) & 0x80) == 0) return;
   const u8 n = rd(core_volleys, body);
@@ -721,11 +722,11 @@ void core_attack(u32 slot, u32 body) {
     if (!count_was_zero(slot, core_delay)) return;
     const u16 old_step = rd(core_step, slot);
     wr(core_step, slot, static_cast<u16>(old_step - 2));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (old_step < 2) {
       wr(core_step, slot, u16{18});
       wr(core_may_attack, body, static_cast<u8>(rd(core_may_attack, body) & 0x7F));
-      charge(cost::move_w_md + cost::bset_a + cost::btst_a * 5 + cost::bcc_taken * 6);
+      charge(cost::move_w_md + cost::bset_d + cost::btst_d * 5 + cost::bcc_taken * 6);
       const bool all_down = !flag_set(entry(body, 5), body_hittable) && !flag_set(entry(body, 6), body_hittable) &&
                             !flag_set(entry(body, 3), body_hittable) && !flag_set(entry(body, 4), body_hittable);
       if (flag_set(core, body_hittable) && all_down && (rd(boss_state, slot) & 0x0C) == 0) {
@@ -736,12 +737,12 @@ void core_attack(u32 slot, u32 body) {
     const u16 i = rd(core_step, slot);
     wr(core_delay, slot, rom_read16(rom_address<V>(core_delays) + i));
     wr(body_sprite_code, core, rom_read16(rom_address<V>(core_codes) + i));
-    charge(cost::move_w_mr + cost::lea_a * 2 + cost::move_w_ir * 2 + cost::move_w_rd * 2 + cost::alu_w_ri +
+    charge(cost::move_w_dr + cost::lea_a * 2 + cost::move_w_xr * 2 + cost::move_w_rd * 2 + cost::alu_w_mr +
            cost::bcc_taken);
     if (i != 8) return;
     wr(core_volley_word, body, u16{0x060F});
     wr(boss_state, slot, static_cast<u8>(rd(boss_state, slot) ^ turn_bit));
-    charge(cost::move_w_md + cost::bset_a + cost::tst_w_d + cost::bcc_taken);
+    charge(cost::move_w_md + cost::bset_d + cost::cmpi_w_d + cost::bcc_taken);
     if (rd(boss_phase, slot) == 2) {
       wr(core_volley_word, body, u16{0x1201});
       charge(cost::move_w_md + cost::jsr_a);
@@ -755,14 +756,14 @@ void core_attack(u32 slot, u32 body) {
   wr(volley_delay, body, final_attack ? u8{3} : u8{15});
   const u8 m = static_cast<u8>(n - 1);
   wr(core_volleys, body, m);
-  charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::addq_w_a);
+  charge(cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken + cost::addq_w_d);
   pick_by_turn<V>(slot);
   const u32 position = rd(body_position, core);
-  charge(cost::move_l_mr);
+  charge(cost::move_l_dr);
   if (final_attack) {
     const u16 d = rd(final_aim, body);
     // btst #0 of the volley count
-    charge(cost::move_w_mr + cost::btst_mr + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::btst_mr + cost::bcc_taken);
     if ((m & 1) == 0) {
       const u16 kept = rd(bullet_rank);
       wr(bullet_rank, static_cast<u16>(-(m + 8)));
@@ -773,16 +774,16 @@ void core_attack(u32 slot, u32 body) {
         spawn_boss_bullet_bank2<V>(1, static_cast<u8>(d), position, 0, 0, slot);
       restore_bullet_rank(kept);
     }
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);
     if (m == 9) return;
     const u16 k = static_cast<u16>(2 * m - 2);
     fire_sound<V>(0x2238);
     wr(bullet_rank, static_cast<u16>(rd(bullet_rank) + 16));
-    charge(cost::alu_w_ra + cost::moveq * 2 + cost::jsr_a * 2);
+    charge(cost::alu_w_ma + cost::moveq * 2 + cost::jsr_a * 2);
     spawn_enemy_bullet_in_zone<V>(2, static_cast<u8>(d - 16 + k), position, core, 0, 0, slot);
     spawn_enemy_bullet_in_zone<V>(2, static_cast<u8>(d + 16 - k), position, core, 0, 0, slot);
     wr(bullet_rank, static_cast<u16>(rd(bullet_rank) - 16));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_ma);
     return;
   }
   fire_sound<V>(0x2238);
@@ -801,11 +802,11 @@ void core_attack(u32 slot, u32 body) {
 template <int V>
 void turret_attack(u32 slot, u32 body, const Pod& p) {
   const u32 pod = entry(body, p.pod);
-  charge(cost::btst_a * 2 + cost::bcc_taken * 2 + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::btst_d * 2 + cost::bcc_taken * 2 + cost::tst_w_a + cost::bcc_taken);
   if (hidden(pod) || !flag_set(pod, body_hittable) || frozen()) return;
   const u32 turret = entry(body, p.turret);
   const u16 i = rd(body_scroll_step_offset, turret);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (i != 22) {
     if (!count_was_zero(turret, body_script_timer)) return;
     const u16 next = static_cast<u16>(i + 1 >= 47 ? 0 : i + 1);
@@ -817,9 +818,9 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
     wr(body_y_offset, turret, static_cast<u16>(p.dy_down ? rd(body_y_offset, turret) - dy
                                                            : rd(body_y_offset, turret) + dy));
     wr(body_script_timer, turret, rom_read16(record + 6));
-    // asl.w #3: records of 8 bytes
-    charge(cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken + cost::move_w_rd + cost::shift_w_by(3) + cost::lea_a +
-           cost::move_w_ir * 4 + cost::move_w_rd * 2 + cost::alu_w_ra * 2);
+    // asl.w #3: records of 8 bytes, read by move.w (table,d0.w)
+    charge(cost::addq_w_r + cost::alu_w_mr + cost::bcc_taken + cost::move_w_rd + cost::shift_w_by(3) + cost::lea_a +
+           cost::move_w_xr * 4 + cost::move_w_rd * 2 + cost::alu_w_rd * 2);
     return;
   }
   const Field<u8> delay = p.volley_delay, width = p.fan_width, aim_delay = p.aim_delay, aim = p.aim;
@@ -850,7 +851,7 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
   fire_sound<V>(0x2862);
   const u32 position = rd(body_position, pod);
   u8 direction = static_cast<u8>(rd(aim, body) - 2 * n);
-  charge(cost::move_l_mr + cost::move_w_mr + cost::alu_w_rr);
+  charge(cost::move_l_dr + cost::move_w_dr + cost::alu_w_rr);
   for (u32 j = 0; j <= n; j++) {
     charge(cost::moveq + cost::jsr_a + cost::addq_w_r + cost::dbra(j, n + 1u));
     spawn_enemy_bullet_in_zone<V>(2, direction, position, pod, 0, 0, slot);
@@ -862,27 +863,27 @@ void turret_attack(u32 slot, u32 body, const Pod& p) {
 template <int V>
 void gun_attack(u32 slot, u32 body, const Gun& g) {
   const u32 gun = entry(body, g.gun);
-  charge(cost::btst_d + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if ((rd(boss_state, slot) & g.active_bit) == 0 || hidden(gun)) return;
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (!flag_set(gun, body_hittable)) {
     const u16 out = static_cast<u16>(rd(g.out, slot) + 0x10);
     wr(g.out, slot, out);
     const u32 hatch = entry(body, g.hatch);
     wr(body_x_offset, hatch, static_cast<u16>(rd(body_x_offset, hatch) + 0x10));
-    charge(cost::alu_w_ra * 2 + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_md * 2 + cost::cmpi_w_d + cost::bcc_taken);
     if (out != 0x600) return;
     set_flag(gun, body_hittable);
-    charge(cost::bset_a + cost::jsr_a);
+    charge(cost::bset_d + cost::jsr_a);
     push_pair(gun, 0);
-    charge(cost::btst_a + cost::bcc_taken);
+    charge(cost::btst_d + cost::bcc_taken);
     if (flag_set(entry(body, g.other), body_hittable)) {
       wr(gun_turns, body, static_cast<u8>(rd(gun_turns, body) | g.own_wait));
-      charge(cost::bset_a);
+      charge(cost::bset_d);
     }
     return;
   }
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if ((rd(gun_turns, body) & g.own_wait) != 0) return;
   const Field<u8> shot_delay = g.shot_delay, shots = g.shots_left, pause = g.pause, pause_length = g.pause_length;
   const Count pausing = count_to_zero(body, pause);
@@ -893,7 +894,7 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
       const u32 muzzle = rom_address<V>(g.muzzles) + 4 * j;
       const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(muzzle));
       const u16 y = static_cast<u16>(rd(body_y, gun) + rom_read16(muzzle + 2));
-      charge(cost::move_w_mr * 2 + cost::alu_w_ir * 2 + cost::jsr_a + cost::move_w_rd + cost::dbra(j, 5));
+      charge(cost::move_w_dr * 2 + cost::alu_w_ir * 2 + cost::jsr_a + cost::move_w_rd + cost::dbra(j, 5));
       wr(RamByte{g.muzzle_directions.of(body).address + j},
          static_cast<u8>(direction_to_target_ship<V>(x, y, slot).direction));
     }
@@ -906,7 +907,7 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
     wr(gun_turns, body, static_cast<u8>(rd(gun_turns, body) & ~g.other_wait));
     wr(pause, body, rd(pause_length, body));
     wr(core_may_attack, body, static_cast<u8>(rd(core_may_attack, body) | 0x80));
-    charge(cost::move_w_md + cost::bset_a * 2 + cost::move_w_mr + cost::move_w_rd);
+    charge(cost::move_w_md + cost::bset_d * 2 + cost::move_w_dd);
     return;
   }
   const u32 j = static_cast<u8>(old_shots - 1) % 5u;
@@ -914,7 +915,7 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
   const u16 x = static_cast<u16>(rd(body_x, gun) + rom_read16(muzzle));
   const u16 y = static_cast<u16>(rd(body_y, gun) + g.y_extra + rom_read16(muzzle + 2));
   const u8 direction = rd(RamByte{g.muzzle_directions.of(body).address + j});
-  charge(cost::divu + cost::move_w_mr * 2 + cost::alu_w_ir * 2 + cost::move_w_mr + cost::moveq + cost::jsr_a);
+  charge(cost::divu + cost::move_w_dr * 2 + cost::alu_w_ir * 2 + cost::move_w_xr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet_in_zone<V>(0, direction, static_cast<u32>(x) << 16 | y, gun, 0, 0, slot);
   fire_sound<V>(0x2860);
 }
@@ -924,7 +925,7 @@ void gun_attack(u32 slot, u32 body, const Gun& g) {
 void draw_entries(u32 body, const u8* list, u32 count) {
   for (u32 i = 0; i < count; i++) {
     const u32 e = entry(body, list[i]);
-    charge(cost::btst_a + cost::bcc_taken);
+    charge(cost::btst_d + cost::bcc_taken);
     if (hidden(e)) continue;
     charge(cost::lea_d + cost::jsr_a);
     emit_sprite(e);
@@ -943,11 +944,11 @@ void draw_boss(u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(hide_core, body) != 0) return;
   draw_entries(body, top, 2);
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (!hidden(entry(body, 1))) return;
   const u16 x = rd(body_x, body);
   const u16 y = rd(body_y, body);
-  charge(cost::move_w_ri * 2 + cost::move_w_mr * 2 + cost::alu_w_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr * 2 + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::move_w_mr + cost::jsr_a);
   emit_sprite_words(0x2E10, 0x1149, static_cast<u16>(x - 0xE00), static_cast<u16>(y - 0xC00), 0x0606);
 }
 
@@ -971,7 +972,7 @@ void area1_boss_init(u32 slot, u32 body) {
   wr(tracked_boss, body);
   wr(area1_boss_core, body + body_entry_size);
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - 120));
-  charge(cost::move_l_ra * 2 + cost::lea_d + cost::alu_w_ri);
+  charge(cost::move_l_ra * 2 + cost::lea_d + cost::alu_w_md);
   place_entries_by_table(body, 18, rom_address<V>(part_offsets));
   for (const Field<u16> o : sway_offset) wr(o, slot, u16{0});
   wr(escape_timer, slot, u16{3892});
@@ -979,9 +980,9 @@ void area1_boss_init(u32 slot, u32 body) {
   wr(pods[0].timer, slot, u16{2240});
   wr(pods[1].timer, slot, u16{2240});
   charge(cost::clr_w_d * 4 + cost::move_w_md * 4);
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);
   copy_palette_rows(rom_address<V>(0x212C4));
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);
   copy_palette_rows(rom_address<V>(0x212EC));
   charge(cost::rts);
 }
@@ -996,18 +997,18 @@ void area1_boss_update(u32 slot, u32 body) {
   if (!frozen()) {
     if (count_to_zero(body, arrival_counter) == Count::ended) {
       wr(body_y, body, static_cast<u16>(rd(body_y, body) + 120));
-      charge(cost::alu_w_ra + cost::move_l_ir * 2 + cost::jsr_a * 2);
+      charge(cost::alu_w_md + cost::move_l_mr * 2 + cost::jsr_a * 2);
       copy_palette_rows(rom_address<V>(0x212B4));
       copy_palette_rows(rom_address<V>(0x212BC));
       colour(entry(body, 12), 0x2D);
       colour(entry(body, 13), 0x2D);
       charge(cost::move_w_md * 2);
     }
-    charge(cost::btst_a + cost::bcc_taken);
+    charge(cost::btst_d + cost::bcc_taken);
     if (!flag_set(core, body_script_running)) run_boss_time_limit<V>(slot, body, escape_limit);
   }
   // 2. A dead core leaves the hull standing.
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (hidden(core)) {
     wr(seen_inside, body, u8{0xFF});
     charge(cost::move_w_md);
@@ -1023,7 +1024,7 @@ void area1_boss_update(u32 slot, u32 body) {
       w = pass.element;
       charge(cost::tst_w_r + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
       if (moved.dx != 0 && (rd(boss_marks, slot) & mark_moved) == 0) {
-        charge(cost::move_w_ri + cost::jsr_a + cost::bset_d);
+        charge(cost::move_w_mr + cost::jsr_a + cost::bset_d);
         sound_request<V>(0xA752);
         wr(boss_marks, slot, static_cast<u8>(rd(boss_marks, slot) | mark_moved));
       }
@@ -1036,17 +1037,17 @@ void area1_boss_update(u32 slot, u32 body) {
            cost::bcc_taken);
     if (moved.dx == 0 || (rd(object_run_flags, slot) & object_motion_holding) != 0) {
       wr(body_direction, body, static_cast<u8>(w - 0x40));
-      charge(cost::alu_w_ri + cost::move_w_rd);
+      charge(cost::alu_w_mr + cost::move_w_rd);
     }
     // 4. The hull's hittable bit goes to the pods.
     const bool handed = flag_set(body, body_hittable);
     clear_flag(body, body_hittable);
-    charge(cost::bset_a + cost::bcc_taken);
+    charge(cost::bset_d + cost::bcc_taken);
     if (handed) {
       constexpr u32 side_pods[] = {5, 6};
       for (const u32 k : side_pods) {
         set_flag(entry(body, k), body_hittable);
-        charge(cost::bset_a + cost::jsr_a);
+        charge(cost::bset_d + cost::jsr_a);
         push_pair(entry(body, k), 0);
       }
     }
@@ -1071,7 +1072,7 @@ void area1_boss_update(u32 slot, u32 body) {
   constexpr u32 overlays[] = {17, 18, 14, 15};
   for (const u32 k : overlays) {
     const u32 e = entry(body, k);
-    charge(cost::btst_a * 2 + cost::bcc_taken * 2);
+    charge(cost::btst_d * 2 + cost::bcc_taken * 2);
     if (destroyed(e) || !flag_set(e, body_script_running)) continue;
     charge(cost::jsr_a);
     run_body_script<V>(slot, e, object_lock_word(slot));
@@ -1082,7 +1083,7 @@ void area1_boss_update(u32 slot, u32 body) {
     }
   }
   // 10. to 12. The core, the pods and guns, the warning and the smoke.
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (!flag_set(core, body_script_running)) {
     core_hits<V>(slot, body);
   } else if (dying_frame<V>(slot, body)) {
@@ -1094,7 +1095,7 @@ void area1_boss_update(u32 slot, u32 body) {
   // 13. The drive animation and the pursuit shot.
   drive_animation<V>(slot, body);
   // 14. and 15. The attacks while the core lives.
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (!hidden(core)) {
     core_attack<V>(slot, body);
     for (const Pod& p : pods) turret_attack<V>(slot, body, p);

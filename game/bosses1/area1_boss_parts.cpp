@@ -98,7 +98,7 @@ void area1_boss_attachment_init(u32 slot, u32 body) {
   // clr.l (a0)+ in a dbra loop of 32
   charge(cost::dbra_run(cost::clr_l_i, 32));
   wr(body_word_26, body, rd(flash_heading, slot));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dd);
   for (u32 e = 0; e < 4; e++) {
     const u32 entry = entry_at(body, e);
     wr(body_flags, entry, body_in_use);
@@ -111,7 +111,7 @@ void area1_boss_attachment_init(u32 slot, u32 body) {
     const u32 entry = entry_at(body, e);
     wr(body_x, entry, rd(flash_x, slot));
     wr(body_y, entry, rd(flash_y, slot));
-    charge(cost::move_w_mr * 2 + cost::move_w_rd * 2);
+    charge(cost::move_w_dd * 2);
   }
   wr(flash_frame, slot, u16{0});
   charge(cost::clr_w_d + cost::rts);

@@ -101,23 +101,24 @@ void defeat(u32 slot, u32 body, u8 hits) {
   }
   constexpr u8 hidden_parts[] = {8, 9, 6, 7, 2, 3};
   for (const u8 k : hidden_parts) hide(entry(body, k));
-  charge(cost::move_w_md * 7 + cost::alu_w_ri * 7 + cost::move_w_md * 6);
-  charge(cost::move_l_ir + cost::jsr_a);
+  // move.b #$FF,28(a6); andi.w #imm,k*32(a6) seven times; move.b #$FF,28 of six entries
+  charge(cost::move_w_md + cost::alu_w_md * 7 + cost::move_w_md * 6);
+  charge(cost::move_l_mr + cost::jsr_a);
   award_kill(hits, 0x00210000);
   wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   charge(cost::bset_a + cost::jsr_a);
   area2_boss_restore_colours(slot, body);
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | body_script_running));
-  charge(cost::bset_a);
+  charge(cost::bset_d);
   for (u32 i = 0; i < 8; i++) {
     charge(cost::jsr_a + cost::dbra(i, 8));
     spawn_debris_burst_k12<V>(body);
   }
   charge(cost::jsr_a);
   reset_sound_requests();
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0xA235);
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);
   start_palette_fade_0c(rom_address<V>(defeat_fade));
 }
 
@@ -130,7 +131,7 @@ void change_bar(u32 slot, u32 body, u8 hits) {
   const u16 v = static_cast<u16>(rd(body_y, body) + rd(scroll_base) - 0x0A00);
   Flags f{};
   // move.w y; add.w scroll_base; subi.w; cmpi.w twice; jsr ships_in_play
-  charge(cost::move_w_mr + cost::alu_w_ar + cost::alu_w_mr * 3 + cost::bcc_taken * 2);
+  charge(cost::move_w_dr + cost::alu_w_ar + cost::alu_w_mr * 3 + cost::bcc_taken * 2);
   const bool inside = v >= 0x0C80 && v < 0x2580;
   if (inside) charge(cost::jsr_a + cost::tst_w_r + cost::bcc_taken);
   if (!inside || ships_in_play(f) == 0) {
@@ -148,17 +149,17 @@ void take_hits(u32 slot, u32 body) {
     charge(cost::jsr_a);
     area2_boss_restore_colours(slot, body);
     // tst.b +28; tst.w the third bar; cmpi.w #$3FFF
-    charge(cost::tst_w_d * 2 + cost::alu_w_ri + cost::bcc_taken * 3);
+    charge(cost::tst_w_d * 2 + cost::cmpi_w_d + cost::bcc_taken * 3);
     if (hidden(body) || rd(third_bar, entry(body, 22)) != 0 || rd(body_health, body) >= 0x3FFF) return;
     warn_once<V>(slot, boss_marks, low_health_sounded, 0xBB7B);
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if ((rd(frame_count) & 0x0E) == 0) set_part_colours(body, rest_parts, colour_low_health);
     return;
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   clear_part_hits(body, hit_parts, 6);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (rd(body_attributes_high, body) == colour_low_health) {
     charge(cost::jsr_a);
     area2_boss_restore_colours(slot, body);
@@ -178,14 +179,14 @@ bool wreck_frame(u32 slot, u32 body) {
     const i8 dy = static_cast<i8>(random_byte_3c98().value & 0xFF);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) + 8 * dy));
     // sub.w; jsr twice, ext.w and asl.w #3 after each, add.w twice; dbra
-    charge(cost::alu_w_ar + cost::jsr_a * 2 + cost::alu_w_rr * 2);
+    charge(cost::alu_w_ar + cost::jsr_a * 2 + cost::ext * 2);
     charge(cost::shift_w_by(3));
     charge(cost::shift_w_by(3));
-    charge(cost::alu_w_ra * 2 + cost::dbra(k - 1, 23));
+    charge(cost::alu_w_rd * 2 + cost::dbra(k - 1, 23));
   }
   const u16 n = static_cast<u16>(rd(wreck_frames, slot) + 1);
   wr(wreck_frames, slot, n);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (n == 336) {
     charge(cost::jsr_a * 2);
     set_stage_clear();
@@ -196,7 +197,7 @@ bool wreck_frame(u32 slot, u32 body) {
   damage_all_bodies();
   const u16 left = static_cast<u16>(rd(wreck_display, slot) - 1);
   wr(wreck_display, slot, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return false;
   wr(wreck_display, slot, u16{1});
   charge(cost::move_w_md);
@@ -230,10 +231,10 @@ void bar_events(u32 slot, u32 body) {
   for (u32 i = 0; i < 6; i++) {
     const BarEvent ev = events[i];
     // cmpi.w; bcc; btst; bne
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
     if (health >= ev.threshold || (rd(ev.flags, slot) & ev.bit) != 0) continue;
     wr(ev.flags, slot, static_cast<u8>(rd(ev.flags, slot) | ev.bit));
-    charge(cost::bset_a + cost::moveq * 2 + cost::jsr_a * 2);
+    charge(cost::bset_d + cost::moveq * 2 + cost::jsr_a * 2);
     area2_boss_26fa2_add_damage_mark<V>(slot, body, ev.plain);
     area2_boss_26fa2_add_mirrored_damage_mark<V>(slot, body, ev.mirrored);
   }
@@ -248,11 +249,11 @@ void count_delay(u32 slot, u32 e, u8 hold, bool held_moving, bool stops_at_ff = 
   const u8 d = rd(weapon_delay, e);
   if (stops_at_ff) {
     // cmpi.b #$FF; beq
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (d == 0xFF) return;
   }
   wr(weapon_delay, e, static_cast<u8>(d - 1));
-  charge(cost::addq_w_a + cost::btst_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::btst_d + cost::bcc_taken);
   if (standing(slot) != held_moving) {
     wr(weapon_delay, e, hold);
     charge(cost::move_w_md);
@@ -263,11 +264,11 @@ bool state_bit(u32 slot, u8 bit) { return (rd(boss_state, slot) & bit) != 0; }
 void set_state_bit(u32 slot, u8 bit, bool on) {
   const u8 s = rd(boss_state, slot);
   wr(boss_state, slot, static_cast<u8>(on ? (s | bit) : (s & ~bit)));
-  charge(cost::bset_a);
+  charge(cost::bset_d);
 }
 void reload_delay(u32 e) {
   wr(weapon_delay, e, rd(weapon_reload, e));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dd);
 }
 u32 hull_plus(u32 body, u32 offset) { return rd(body_position, body) + offset; }
 
@@ -298,17 +299,17 @@ void cannon_fires(u32 slot, u32 body, const Cannon& c) {
   const u16 kept = rd(bullet_rank);
   if (cannon_sets_rank<V>(c)) {
     wr(bullet_rank, u16{5});
-    charge(cost::move_w_ar + cost::move_w_md);
+    charge(cost::move_w_ar + cost::move_w_ma);
   }
   charge(cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
   spawn_enemy_bullet_in_zone<V>(0x0D, 0x20, hull_plus(body, c.muzzle), entry(body, c.entry), 0, 0, slot);
   if (cannon_sets_rank<V>(c)) restore_bullet_rank(kept);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6867);
   const u32 toggles = entry(body, 23);
   const u8 t = rd(shot_toggles, toggles);
   wr(shot_toggles, toggles, static_cast<u8>(t ^ c.toggle));
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::bcc_taken);
   if ((t & c.toggle) != 0) return;
   wr(flash_count, entry(body, c.flash_entry), u16{8});
   charge(cost::move_w_md + cost::jsr_a);
@@ -319,15 +320,15 @@ template <int V>
 void cannon_frame(u32 slot, u32 body, const Cannon& c) {
   const u32 e = entry(body, c.entry);
   // tst.b +28; cmpi.w #3 the standing count
-  charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
   if (hidden(e) || rd(standing_count, entry(body, 19)) != 3) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(weapon_delay, e) != 0) return count_delay(slot, e, c.hold, false);
   const u16 dx = static_cast<u16>(rd(weapon_dx, e) + 0x100);
   wr(weapon_dx, e, dx);
-  charge(cost::alu_w_ra + cost::btst_a + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::btst_d + cost::bcc_taken);
   if (!state_bit(slot, c.moving_back)) {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (dx != 0x200) return;
     set_state_bit(slot, c.moving_back, true);
     charge(cost::tst_w_a + cost::bcc_taken);
@@ -336,14 +337,14 @@ void cannon_frame(u32 slot, u32 body, const Cannon& c) {
   }
   const u16 back = static_cast<u16>(dx - 0x200);
   wr(weapon_dx, e, back);
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::bcc_taken);
   if (back != 0) return;
   set_state_bit(slot, c.moving_back, false);
   // The cycles are counted up to 11; the eleventh writes 0xFF to the delay,
   // which the reload replaces at once.
   const u16 cycles = static_cast<u16>(rd(weapon_dy, e) + 1);
   wr(weapon_dy, e, cycles);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (cycles == 11) {
     wr(weapon_dy, e, u16{0});
     wr(weapon_delay, e, u8{0xFF});
@@ -370,7 +371,7 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
   const u32 e = entry(body, l.entry);
   const u16 kind = rd(burst_kind, e);
   bool last = false;
-  charge(cost::move_w_mr + cost::tst_w_r + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::tst_w_r + cost::bcc_taken);
   if (kind == 0) {
     // The US launcher takes one more off whatever is left; the Japanese one
     // only while something is left.
@@ -381,7 +382,7 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
     }
     if (more) {
       wr(launches_left, e, static_cast<u8>(rd(launches_left, e) - 1));
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
     }
     for (const u32 type : l.burst) last = start_child_at(body, type, 0x0100, l.child_dy);
   } else {
@@ -393,7 +394,7 @@ void launch(u32 slot, u32 body, u32 k, const Launcher& l) {
   }
   if (!last) return;
   wr(launcher_flash[k], slot, u16{1});
-  charge(cost::move_w_md + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_md + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6869);
 }
 
@@ -407,11 +408,11 @@ void launcher_frame(u32 slot, u32 body, u32 k) {
   if (const u8 left = rd(launches_left, e); left != 0) {
     const u8 b = rd(launch_wait, e);
     wr(launch_wait, e, static_cast<u8>(b - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (b != 0) return;
     wr(launch_wait, e, u8{4});
     wr(launches_left, e, static_cast<u8>(left - 1));
-    charge(cost::move_w_md + cost::addq_w_a + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::move_w_md + cost::addq_w_d + cost::tst_w_a + cost::bcc_taken);
     if (rd(fire_off_timer) == 0) launch<V>(slot, body, k, l);
     return;
   }
@@ -420,23 +421,23 @@ void launcher_frame(u32 slot, u32 body, u32 k) {
   if (rd(weapon_delay, e) != 0) return count_delay(slot, e, 1, true, V == version_us || k == 0);
   u16 dx = static_cast<u16>(rd(weapon_dx, e) - 0x20);
   u16 dy = static_cast<u16>(rd(weapon_dy, e) + l.dy_out);
-  charge(cost::alu_w_ra * 2 + cost::btst_a + cost::bcc_taken);
+  charge(cost::alu_w_md * 2 + cost::btst_d + cost::bcc_taken);
   if (!state_bit(slot, l.moving_back)) {
     wr(weapon_dx, e, dx);
     wr(weapon_dy, e, dy);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (dx != 0xFE00) return;
     set_state_bit(slot, l.moving_back, true);
     wr(launches_left, e, u8{8});
     wr(burst_kind, e, static_cast<u16>((rd(burst_kind, e) + 1) & 3));
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri);
+    charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_md);
     return;
   }
   dx = static_cast<u16>(dx + 0x40);
   dy = static_cast<u16>(dy - 2 * l.dy_out);
   wr(weapon_dx, e, dx);
   wr(weapon_dy, e, dy);
-  charge(cost::alu_w_ra * 2 + cost::bcc_taken);
+  charge(cost::alu_w_md * 2 + cost::bcc_taken);
   if (dy != 0) return;
   set_state_bit(slot, l.moving_back, false);
   reload_delay(e);
@@ -456,7 +457,7 @@ void gun_frame(u32 slot, u32 body, u32 k) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (divider != 0) {
     wr(gun_divider, e, static_cast<u8>(divider - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return;
   }
   wr(gun_divider, e, u8{2});
@@ -464,13 +465,13 @@ void gun_frame(u32 slot, u32 body, u32 k) {
   if (const u8 shots = rd(gun_shots, e); shots != 0) {
     const u8 n = static_cast<u8>(shots - 1);
     wr(gun_shots, e, n);
-    charge(cost::addq_w_a + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::tst_w_a + cost::bcc_taken);
     if (rd(fire_off_timer) != 0) return;
     const u16 kept = change_bullet_rank(static_cast<i16>((0x20 - 4 * n) * 4));
     charge(cost::lea_a + cost::move_l_mr + cost::alu_l_rr + cost::jsr_a);
     spawn_enemy_bullet_in_zone<V>(0x0C, 0x20, hull_plus(body, gun_muzzle<V>(k, n)), e, 0, 0, slot);
     restore_bullet_rank(kept);
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);
     sound_request<V>(0x6868);
     return;
   }
@@ -480,9 +481,9 @@ void gun_frame(u32 slot, u32 body, u32 k) {
   if (rd(weapon_delay, e) != 0) return count_delay(slot, e, 1, false);
   const u16 dx = static_cast<u16>(rd(weapon_dx, e) + 0x40);
   wr(weapon_dx, e, dx);
-  charge(cost::alu_w_ra + cost::btst_a + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::btst_d + cost::bcc_taken);
   if (!state_bit(slot, gun_bits[k])) {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (dx != 0x400) return;
     set_state_bit(slot, gun_bits[k], true);
     wr(gun_shots, e, u8{5});
@@ -491,7 +492,7 @@ void gun_frame(u32 slot, u32 body, u32 k) {
   }
   const u16 back = static_cast<u16>(dx - 0x80);
   wr(weapon_dx, e, back);
-  charge(cost::alu_w_ra + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::bcc_taken);
   if (back != 0) return;
   set_state_bit(slot, gun_bits[k], false);
   reload_delay(e);
@@ -510,8 +511,8 @@ void cannon_flashes(u32 body) {
     wr(body_sprite_size, e, rom_read16(r + 2));
     wr(body_x_offset, e, rom_read16(r + 4));
     wr(body_y_offset, e, rom_read16(r + 6));
-    // subq.w; asl.w #3: records of 8 bytes; lea; four moves from the record
-    charge(cost::addq_w_a + cost::shift_w_by(3) + cost::lea_a + cost::move_w_ma * 4);
+    // subq.w; asl.w #3: records of 8 bytes; lea; four move.w d8(a0,d0.w),d16 from the record
+    charge(cost::addq_w_d + cost::shift_w_by(3) + cost::lea_a + cost::move_w_xd * 4);
   }
 }
 
@@ -531,7 +532,7 @@ void weapons(u32 slot, u32 body) {
 u16 side_part_step(u32 slot, u16 reload) {
   const u16 w = rd(side_step, slot);
   u16 k = static_cast<u16>(w - 1);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (w == 0) {
     k = reload;
     charge(cost::move_w_md);
@@ -548,7 +549,7 @@ void pose_hidden(u32 e, u16 k) {
   wr(body_sprite_size, e, rom_read16(r + 2));
   wr(body_x_offset, e, offset);
   wr(body_y_offset, e, offset);
-  charge(cost::clr_w_d + cost::move_w_ma * 3);
+  charge(cost::clr_w_d + cost::move_w_xd * 3);
 }
 
 template <int V>
@@ -557,7 +558,7 @@ void pose_shown(u32 e, u16 k) {
   wr(body_sprite_size, e, u16{0x0101});
   wr(body_x_offset, e, u16{0xFE00});
   wr(body_y_offset, e, u16{0xFE00});
-  charge(cost::move_w_ma + cost::move_w_md * 3);
+  charge(cost::move_w_xd + cost::move_w_md * 3);
 }
 
 // Side parts 18-21 moved by their longs (0: left where the layout put it).
@@ -566,7 +567,7 @@ void shift_side_parts(u32 body, const u32 (&offsets)[4]) {
     if (offsets[i] == 0) continue;
     const u32 e = entry(body, 18 + i);
     wr(body_position, e, rd(body_position, e) + offsets[i]);
-    charge(cost::move_l_ir + cost::alu_l_rr + cost::move_l_rd);
+    charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
   }
 }
 
@@ -638,10 +639,10 @@ void draw_weapon(u32 e, bool alive, bool with_y) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (alive) {
     wr(body_x, e, static_cast<u16>(rd(body_x, e) + rd(weapon_dx, e)));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_rd);
     if (with_y) {
       wr(body_y, e, static_cast<u16>(rd(body_y, e) + rd(weapon_dy, e)));
-      charge(cost::alu_w_ra);
+      charge(cost::alu_w_rd);
     }
   }
   charge(cost::lea_d + cost::jsr_a);
@@ -656,7 +657,7 @@ void launcher_flash_draw(u32 slot, u32 body, u32 k) {
   if (v == 0) return;
   const u16 next = static_cast<u16>(v + 1);
   wr(launcher_flash[k], slot, next);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (next == 6) {
     wr(launcher_flash[k], slot, u16{0});
     charge(cost::clr_w_d);
@@ -668,7 +669,7 @@ void launcher_flash_draw(u32 slot, u32 body, u32 k) {
   const u16 x = static_cast<u16>(rd(body_x, body) + rom_read16(r + 2));
   const u16 y = static_cast<u16>(rd(body_y, body) + rom_read16(r + 4));
   // asl.w #2: (v - 1) / 2 records of 8 bytes, v odd
-  charge(cost::shift_w_by(2) + cost::lea_a + cost::move_w_ma * 4 + cost::alu_w_mr * 2 + cost::jsr_a);
+  charge(cost::shift_w_by(2) + cost::lea_a + cost::move_w_xr * 4 + cost::alu_w_dr * 2 + cost::jsr_a);
   queue_draw_words_a(attributes[k], rom_read16(r), x, y, rom_read16(r + 6));
 }
 
@@ -685,7 +686,7 @@ void add_mark(u32 body, u32 offset) {
   charge(cost::jsr_a);
   const u16 r = random_byte_3c98().value;
   const u16 kind = (r & 3) == 0 ? 1 : 0;
-  charge(cost::moveq + cost::alu_w_ri + cost::bcc_taken + cost::lea_d + cost::jsr_a + cost::rts);
+  charge(cost::moveq + cost::alu_w_mr + cost::bcc_taken + cost::lea_d + cost::jsr_a + cost::rts);
   alloc_pool40<V>(kind, entry(body, 1), offset);
 }
 
@@ -724,15 +725,15 @@ void area2_boss_move(u32 slot, u32 body) {
   const u8 f = static_cast<u8>(((static_cast<u8>(rd(body_direction, body) + 4) >> 3) & 7) + 1);
   wr(facing, slot, f);
   // move.b; addq.b #4; lsr.b #3; andi.b #7; addq.b #1; move.b
-  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(3) + cost::alu_w_mr + cost::addq_w_r + cost::move_w_rd +
-         cost::btst_a + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::addq_w_r + cost::shift_w_by(3) + cost::alu_w_mr + cost::addq_w_r + cost::move_w_rd +
+         cost::btst_d + cost::bcc_taken);
   if (standing(slot)) {
     wr(facing, slot, u8{0});
     const u32 counter = entry(body, 19);
-    charge(cost::clr_w_d + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::clr_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (rd(standing_count, counter) != 3) {
       wr(standing_count, counter, static_cast<u16>(rd(standing_count, counter) + 1));
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
     }
   }
   charge(cost::rts);
@@ -741,7 +742,7 @@ void area2_boss_move(u32 slot, u32 body) {
 template <int V>
 void area2_boss_26fa2_draw(u32 slot, u32 body) {
   wr(last_facing, slot, rd(facing, slot));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dd);
   constexpr u8 under[] = {4, 5, 10, 11, 1, 2, 12, 13};
   for (const u8 k : under) draw_if_shown(entry(body, k));
   charge(cost::jsr_a);
@@ -766,7 +767,7 @@ void area2_boss_26fa2_draw(u32 slot, u32 body) {
   if (!alive) {
     const u16 x = static_cast<u16>(rd(body_x, body) - 0x1200);
     const u16 y = static_cast<u16>(rd(body_y, body) - 0x0A00);
-    charge(cost::move_w_ri * 3 + cost::move_w_mr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
+    charge(cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::jsr_a);
     queue_draw_words_a(0x3030, 0x117D, x, y, 0x0505);
   }
   charge(cost::rts);
@@ -836,20 +837,20 @@ void area2_boss_init(u32 slot, u32 body) {
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k < 24; k++) wr(body_position, entry(body, k), position);
   // move.l a6,tracked_boss; the position; move.l d0,6(a0); lea 32(a0),a0; dbra
-  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 23));
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_l_ra + cost::move_l_dr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 23));
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0xA764);
   wr(arrival, slot, u16{560});
   wr(boss_timer, slot, u16{6720});
   wr(wreck_display, slot, u16{224});
   wr(boss_mark_6, slot, u8{6});
-  charge(cost::move_w_md * 4 + cost::moveq + cost::move_l_ir * 2 + cost::jsr_a + cost::bcc_taken);
+  charge(cost::move_w_md * 4 + cost::moveq + cost::move_l_mr * 2 + cost::jsr_a + cost::bcc_taken);
   const StartedTask t = start_task(spawn_first_slot, 0, 0x00000800, 0x68400001);
   if (!t.flags.c) {
     const u32 task = t.work_area - task_work_area;
     wr(attachment_x, task, rd(body_x, body));
     wr(attachment_y, task, rd(body_y, body));
-    charge(cost::move_w_ma * 2);
+    charge(cost::move_w_dd * 2);
   }
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(loop) != 0) {
@@ -871,7 +872,7 @@ void area2_boss_update(u32 slot, u32 body) {
     if (rd(arrival, slot) != 0) {
       wr(arrival, slot, static_cast<u16>(rd(arrival, slot) - 1));
       wr(body_health, body, u16{0x5554});
-      charge(cost::addq_w_a + cost::move_w_md);
+      charge(cost::addq_w_d + cost::move_w_md);
     }
     if (run_boss_time_limit<V>(slot, body, time_limit)) {
       wr(third_bar, entry(body, 22), u16{0});
@@ -879,19 +880,19 @@ void area2_boss_update(u32 slot, u32 body) {
     }
   }
   // 2. The pair at ten counted frames.
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(boss_timer, slot) == 6710) {
-    charge(cost::moveq + cost::move_l_ra + cost::jsr_a);
+    charge(cost::moveq + cost::move_rr + cost::jsr_a);
     push_pair(body, 0);
   }
   // 3. Movement and the part layout.
   charge(cost::tst_w_d + cost::bcc_taken);
   if (hidden(body)) {
     const u8 speed = rd(body_speed, body);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (speed > 2) wr(body_speed, body, static_cast<u8>(speed - 1));
     const u8 d = rd(body_direction, body);
-    charge(cost::alu_w_ri + cost::bcc_taken * 2 + cost::addq_w_a);
+    charge(cost::cmpi_w_d + cost::bcc_taken * 2 + cost::addq_w_d);
     if (d < 32)
       wr(body_direction, body, static_cast<u8>(d + 1));
     else if (d > 32)
@@ -906,7 +907,7 @@ void area2_boss_update(u32 slot, u32 body) {
     area2_boss_move(slot, body);
     // A facing byte of 0x7F to 0xFE is cleared.
     const u8 f = rd(facing, slot);
-    charge(cost::move_w_mr + (cost::alu_w_ri + cost::bcc_taken) * 2);
+    charge(cost::move_w_dr + (cost::alu_w_mr + cost::bcc_taken) * 2);
     if (f >= 0x7F && f <= 0xFE) {
       wr(facing, slot, u8{0});
       charge(cost::clr_w_d);
@@ -915,7 +916,7 @@ void area2_boss_update(u32 slot, u32 body) {
     if (!hidden(body)) place_entries_by_table(body, 23, rom_address<V>(part_offsets));
   }
   // 4. Hits and health, or the wreck.
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (!wrecked_flag(body)) {
     take_hits<V>(slot, body);
   } else if (wreck_frame<V>(slot, body)) {
@@ -925,7 +926,7 @@ void area2_boss_update(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_health, entry(body, 2)) == 0) bar_events<V>(slot, body);
   // 6. The weapons.
-  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_a + cost::bcc_taken);
   if (!wrecked_flag(body) && !frozen()) weapons<V>(slot, body);
   // 7. Facing and drawing.
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -936,7 +937,7 @@ void area2_boss_update(u32 slot, u32 body) {
   const u8 f = rd(facing, slot);
   charge(cost::btst_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0 && f != 0) {
-    charge(cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::alu_w_dr + cost::bcc_taken);
     if (f != rd(last_facing, slot)) {
       wr(side_step, slot, u16{0});
       charge(cost::clr_w_d);

@@ -85,9 +85,9 @@ void timer_step(u32 slot, u32 body) {
   // tst.w objects_frozen; btst #2,+25
   charge(cost::tst_w_a + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if (!frozen() && state_has(slot, boss_active)) run_boss_time_limit<V>(slot, body, time_limit);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(boss_timer, slot) == 10070) {
-    charge(cost::moveq + cost::move_l_ra + cost::jsr_a);
+    charge(cost::moveq + cost::move_rr + cost::jsr_a);
     push_pair(body, 0);
   }
 }
@@ -106,13 +106,13 @@ Velocity travel(u32 slot, u32 body) {
     wr(travel_phase, slot, u8{0});
     wr(boss_state, slot, static_cast<u8>(state & 0x4F));
     // clr.b; andi.b; cmpi.b #4; tst.l tracked_companion
-    charge(cost::clr_w_d + cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken + cost::tst_l_a + cost::bcc_taken);
+    charge(cost::clr_w_d + cost::alu_w_md + cost::cmpi_w_d + cost::bcc_taken + cost::tst_l_a + cost::bcc_taken);
     if (i != 4 || !companion) {
       u8 next = static_cast<u8>(i + 1);
       if (next == 5) next = 0;
       if (next == 3) next = 1;
       wr(waypoint, slot, next);
-      charge(cost::addq_w_a + (cost::alu_w_ri + cost::bcc_taken) * 2);
+      charge(cost::addq_w_d + (cost::cmpi_w_d + cost::bcc_taken) * 2);
     }
     return moved;
   }
@@ -136,7 +136,7 @@ Velocity travel(u32 slot, u32 body) {
     const u16 ty = program_tables<V>().rom_024740.word(2 * i);
     const u16 from_y = static_cast<u16>(rd(body_y, body) + rd(scroll_base) + 0x0A00);
     // the waypoint's words; y + scroll_base + 0x0A00; jsr direction_between_points
-    charge(cost::lea_a + cost::move_w_dr * 2 + cost::move_w_mr * 2 + cost::alu_w_ar + cost::alu_w_ri + cost::jsr_a);
+    charge(cost::lea_a + cost::move_w_xr * 2 + cost::move_w_dr * 2 + cost::alu_w_ar + cost::alu_w_mr + cost::jsr_a);
     const Aim aim = direction_between_points<V>(rd(body_x, body), from_y, tx, ty);
     wr(body_direction, body, static_cast<u8>(aim.y1));
     u32 d0 = 0, d1 = 0;
@@ -154,7 +154,7 @@ Velocity travel(u32 slot, u32 body) {
   }
   charge(cost::btst_d + cost::bcc_taken);
   if (state_has(slot, reached)) {
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::tst_l_a + cost::bcc_taken);  // cmpi.b #4; tst.l tracked_companion
+    charge(cost::cmpi_w_d + cost::bcc_taken + cost::tst_l_a + cost::bcc_taken);  // cmpi.b #4; tst.l tracked_companion
     if (i != 4 || !companion) {
       wr(travel_phase, slot, u8{1});
       charge(cost::move_w_md);
@@ -196,7 +196,7 @@ void sway_and_trail(u32 slot, u32 body, Velocity moved) {
     const u32 d = h[set ? t.k_set : t.k_clear];
     if (t.entry == 0) {
       wr(body_offsets, body, 0xFE00FE00u + d);
-      charge(cost::move_l_ir + cost::alu_l_rr + cost::move_l_rd);
+      charge(cost::move_l_mr + cost::alu_l_rr + cost::move_l_rd);
     } else {
       const u32 e = entry(body, t.entry);
       wr(body_position, e, rd(body_position, e) + d);
@@ -229,7 +229,7 @@ void kill(u32 slot, u32 body, u8 hits) {
     const u32 e = entry(body, k);
     wr(body_flags, e, static_cast<u16>(rd(body_flags, e) & ~(body_touch_box | body_hittable)));
   }
-  charge(cost::move_w_md * 3 + cost::alu_w_ri * 5 + cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_w_md * 3 + cost::alu_w_md * 5 + cost::move_l_mr + cost::jsr_a);
   award_kill(hits, 0x00440000);
   wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
   charge(cost::bset_a + cost::jsr_a);
@@ -244,9 +244,9 @@ void kill(u32 slot, u32 body, u8 hits) {
   start_boss_blast_sequence(rd(body_position, body));
   charge(cost::jsr_a);
   reset_sound_requests();
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0xA235);
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);
   start_palette_fade_0c(rom_address<V>(defeat_fade));
   (void)slot;
 }
@@ -269,7 +269,7 @@ void change_pool(u32 slot, u32 body, u8 hits) {
     }
     spawn_blast_objects(g20, &gun_blast, 1);
     spawn_blast_objects(g21, &gun_blast, 1);
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);
     sound_request<V>(0x6256);
     return;
   }
@@ -287,13 +287,13 @@ void change_pool(u32 slot, u32 body, u8 hits) {
 template <int V>
 void warning(u32 slot, u32 body) {
   if (reserves_left(slot, body)) return;
-  charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
   if (defeated(body) || rd(body_health, body) >= warning_below) return;
   if (warn_once<V>(slot, boss_marks, warning_sounded, 0xBB7B)) {
     wr(body_sprite_code, body, u16{0x0831});
     charge(cost::move_w_md);
   }
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 0x0E) == 0) set_part_colours(body, colour_parts, warning_colour);
 }
 
@@ -318,7 +318,7 @@ void hit_step(u32 slot, u32 body) {
       charge(cost::jsr_a);
       award_hit<V>(hits, body);
       clear_part_hits(body, hit_entries, 5);
-      charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
       if (rd(body_attributes_high, body) == warning_colour) {
         charge(cost::jsr_a);
         area4_boss_restore_colours(body);
@@ -362,7 +362,7 @@ void damage_effects(u32 slot, u32 body) {
   const u16 h = rd(body_health, body);
   for (const DamageShown& d : damage_steps) {
     // cmpi.w; bcc; bset; bne
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::bset_d + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken + cost::bset_d + cost::bcc_taken);
     if (h >= d.below || (rd(damage_shown, slot) & d.bit) != 0) continue;
     wr(damage_shown, slot, static_cast<u8>(rd(damage_shown, slot) | d.bit));
     attach_effects<V>(source, d.effects, 2);
@@ -374,7 +374,7 @@ void damage_effects(u32 slot, u32 body) {
 // Called with the scale 8 alone.
 i16 random_step(u16 scale) {
   // jsr; ext.w; asl.w #3; add.w to the entry's word
-  charge(cost::jsr_a + cost::ext + cost::shift_w_by(3) + cost::alu_w_ra);
+  charge(cost::jsr_a + cost::ext + cost::shift_w_by(3) + cost::alu_w_rd);
   return static_cast<i16>(static_cast<i8>(random_byte_3c98().value & 0xFF) * scale);
 }
 void jitter(u32 e) {
@@ -385,7 +385,7 @@ void jitter(u32 e) {
 // The wreck's frame; true on the frame of the stage clear.
 template <int V>
 bool wreck_step(u32 slot, u32 body) {
-  charge(cost::move_w_ri * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::move_w_mr * 2 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), 0x2800, 0x1E00);
   wr(body_direction, body, static_cast<u8>(aim.y1));
   wr(body_speed, body, u8{2});
@@ -395,7 +395,7 @@ bool wreck_step(u32 slot, u32 body) {
   move_by_heading(body, d0, d1, f);
   place_entries_by_table(body, 38, rom_address<V>(part_offsets));
   const bool shaking = rd(wreck_frames, slot) < 304;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (shaking) {
     for (u32 k = 1; k <= 38; k++) {
       jitter(entry(body, k));
@@ -405,7 +405,7 @@ bool wreck_step(u32 slot, u32 body) {
   }
   const u16 n = static_cast<u16>(rd(wreck_frames, slot) + 1);
   wr(wreck_frames, slot, n);
-  charge(cost::addq_w_a + (cost::alu_w_ri + cost::bcc_taken) * 2);
+  charge(cost::addq_w_d + (cost::cmpi_w_d + cost::bcc_taken) * 2);
   if (n == 256) {
     wr(fade_state, u16{0});
     charge(cost::clr_w_a);
@@ -415,7 +415,7 @@ bool wreck_step(u32 slot, u32 body) {
     set_stage_clear();
     return true;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (n < 214) shake_dying_entry<V>(body, 0x29);
   return false;
 }
@@ -442,7 +442,7 @@ void draw(u32 body) {
   if (defeated(body)) {
     const u16 x = static_cast<u16>(rd(body_x, body) - 0x800);
     const u16 y = static_cast<u16>(rd(body_y, body) - 0x800);
-    charge(cost::move_w_ri * 3 + cost::move_w_mr * 2 + cost::alu_w_ri * 2 + cost::jsr_a);
+    charge(cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::jsr_a);
     emit_sprite_words(0x2930, 0x116D, x, y, 0x0404);
   }
 }
@@ -466,7 +466,7 @@ void area4_boss_init(u32 slot, u32 body) {
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 26; k++) wr(body_position, entry(body, k), position);
   // move.l a6,tracked_boss; the position; move.l d0,6(a0); lea 32(a0),a0; dbra
-  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 26));
+  charge(cost::move_l_ra + cost::move_l_dr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 26));
   wr(boss_timer, slot, u16{10080});
   wr(state_count, cannon_state(4).of(slot).address, u8{12});
   wr(state_count, cannon_state(5).of(slot).address, u8{12});

@@ -42,7 +42,7 @@ bool outside_zone(u32 e) {
 bool count_down(RamByte count) {
   const u8 v = rd(count);
   wr(count, static_cast<u8>(v - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   return v == 0;
 }
 
@@ -64,7 +64,7 @@ void fire_fan(u32 slot, u32 gun, u8 rounded, u8 aim) {
   restore_bullet_rank(kept);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(fire_off_timer) == 0) {
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);
     sound_request<V>(0x2238);
   }
 }
@@ -100,7 +100,7 @@ void launch(u32 slot, u32 body) {
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(fire_off_timer) != 0) return;
   wr(flash, slot, u16{0x8008});
-  charge(cost::move_w_md + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_md + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6884);
 }
 
@@ -112,13 +112,13 @@ void launcher_step(u32 slot, u32 body) {
   if (wait != 0) {
     const u8 left = static_cast<u8>(wait - 1);
     wr(launcher_wait, l, left);
-    charge(cost::addq_w_a + cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
     if (rd(launcher_opening_high, l) == 0 && left == 24) launch<V>(slot, body);
     return;
   }
   const u16 div = rd(launcher_divider, l);
   wr(launcher_divider, l, static_cast<u16>(div - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (div != 0) return;
   wr(launcher_divider, l, u16{2});
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
@@ -126,7 +126,7 @@ void launcher_step(u32 slot, u32 body) {
   if ((rd(launcher_closing, l) & 0x80) != 0) {
     opening = static_cast<u16>(opening - 1);
     wr(launcher_opening, l, opening);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (opening == 0) {
       wr(launcher_wait, l, u8{56});
       wr(launcher_closing, l, u8{0});
@@ -148,7 +148,7 @@ void launcher_step(u32 slot, u32 body) {
     } else {
       opening = static_cast<u16>(opening + 1);
       wr(launcher_opening, l, opening);
-      charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
       if (opening == 5) {
         wr(launcher_closing, l, u8{0xFF});
         wr(launcher_wait, l, u8{24});
@@ -157,7 +157,7 @@ void launcher_step(u32 slot, u32 body) {
     }
   }
   wr(body_sprite_code, l, rom_read16(rom_address<V>(launcher_codes) + 2 * rd(launcher_opening, l)));
-  charge(cost::move_w_mr + cost::alu_w_rr + cost::lea_a + cost::move_w_dp);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_xd);
 }
 
 // One overlay's divider step: true while it shows a frame this frame; the frame
@@ -169,11 +169,11 @@ struct OverlayStep {
 };
 OverlayStep step_overlay(u32 slot, Field<u8> divider, Field<u8> frame, bool ends) {
   u8 d = static_cast<u8>(rd(divider, slot) & 0x1F);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (d == 0) {
     d = 2;
     const u8 f = rd(frame, slot);
-    charge(cost::moveq + cost::addq_w_a + cost::bcc_taken);
+    charge(cost::moveq + cost::addq_w_d + cost::bcc_taken);
     if (f == 0 && ends) {
       wr(flash, slot, u16{8});
       charge(cost::move_w_md);
@@ -185,7 +185,7 @@ OverlayStep step_overlay(u32 slot, Field<u8> divider, Field<u8> frame, bool ends
     charge(cost::addq_w_r);
   }
   wr(divider, slot, static_cast<u8>(d | 0x80));
-  charge(cost::alu_w_ri + cost::move_w_rd);
+  charge(cost::alu_w_mr + cost::move_w_rd);
   return OverlayStep{true, rd(frame, slot)};
 }
 
@@ -198,18 +198,18 @@ void area4_boss_24582_gun(u32 slot, u32 gun, u32 state) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(cooldown, gun) != 0) {
     wr(cooldown, gun, static_cast<u8>(rd(cooldown, gun) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   if (!count_down(state_timer.of(state))) return;
   wr(state_timer, state, u8{5});
-  charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken);
   const u8 volley = rd(state_count, state);
   GunAim aim{};
   u8 exact = 0;
   if (volley == 1) {
     const TargetShips ships = get_target_ship(slot);
     // jsr get_target_ship; the two positions; jsr direction_between_points
-    charge(cost::jsr_a + cost::move_w_dr * 2 + cost::move_w_mr * 2 + cost::jsr_a);
+    charge(cost::jsr_a + cost::move_w_dr * 4 + cost::jsr_a);
     const Aim a = direction_between_points<V>(rd(body_x, gun), rd(body_y, gun), rd(ship_x, ships.target),
                                            rd(ship_y, ships.target));
     exact = static_cast<u8>(a.y1);
@@ -226,7 +226,7 @@ void area4_boss_24582_gun(u32 slot, u32 gun, u32 state) {
   if (!aim.aligned || rd(cooldown, gun) != 0 || !state_has(slot, boss_active)) return;
   wr(cooldown, gun, u8{3});
   wr(state_count, state, static_cast<u8>(volley - 1));
-  charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken);
   if (volley == 0) {
     wr(state_count, state, u8{1});
     wr(cooldown, gun, rd(pause, gun));
@@ -251,7 +251,7 @@ void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 si
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(cooldown, cannon) != 0) {
     wr(cooldown, cannon, static_cast<u8>(rd(cooldown, cannon) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return closed();
   }
   if (!count_down(state_timer.of(state))) return closed();
@@ -265,7 +265,7 @@ void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 si
   if (outside_zone(cannon)) return closed();
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(fire_off_timer) == 0) {
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);
     sound_request<V>(0x2862);
   }
   const u16 kept = rd(bullet_rank);
@@ -276,7 +276,7 @@ void area4_boss_24582_cannon(u32 slot, u32 cannon, u32 state, u32 muzzle, u16 si
   restore_bullet_rank(kept);
   wr(body_sprite_code, cannon, cannon_firing);
   // move.w #$0AF3; moveq #7; moveq #0; moveq #0; move.l; or.w; jsr
-  charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_ir + cost::alu_w_rr + cost::jsr_a);
+  charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_mr + cost::alu_w_rr + cost::jsr_a);
   start_task(spawn_first_slot, 0, 0, 0x40000000u | side);
   charge(cost::rts);
 }
@@ -306,7 +306,7 @@ void area4_boss_parts(u32 slot, u32 body) {
       const Cannon& c = cannons[k - 4];
       charge(cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
       if (destroyed(e) || (rd(cannons_off, entry(body, 24)) & 0x02) != 0) continue;
-      charge(cost::lea_d + cost::move_l_ir + cost::moveq + cost::jsr_a);
+      charge(cost::lea_d + cost::move_l_mr + cost::moveq + cost::jsr_a);
       area4_boss_24582_cannon<V>(slot, e, cannon_state(k).of(slot).address, c.muzzle, c.side);
     } else {
       charge(cost::jsr_a);
@@ -330,13 +330,13 @@ void area4_boss_launcher(u32 slot, u32 body) {
     const u32 m = entry(body, 6);
     const u16 left = rd(mode_countdown, m);
     wr(mode_countdown, m, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       wr(mode_countdown, m, u16{560});
       wr(launcher_mode, m, static_cast<u8>(rd(launcher_mode, m) ^ 0x02));
       const u32 l = entry(body, 26);
       wr(launcher_wait, l, static_cast<u8>(rd(launcher_wait, l) + 56));
-      charge(cost::move_w_md + cost::bset_d + cost::alu_w_ri);
+      charge(cost::move_w_md + cost::bset_d + cost::alu_w_md);
     }
   }
   // Entries 22 and 23.
@@ -348,7 +348,7 @@ void area4_boss_launcher(u32 slot, u32 body) {
     const u16 code = rom_read16(rom_address<V>(part_codes) + 2 * i);
     wr(body_sprite_code, entry(body, 22), code);
     wr(body_sprite_code, entry(body, 23), code);
-    charge(cost::addq_w_a + cost::bcc_taken + cost::alu_w_rr + cost::lea_a + cost::move_w_mr + cost::move_w_rd * 2);
+    charge(cost::addq_w_d + cost::bcc_taken + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_rd * 2);
   }
   // The launcher.
   charge(cost::tst_l_a + cost::bcc_taken + (cost::tst_w_d + cost::bcc_taken) * 2);
@@ -368,7 +368,7 @@ void area4_boss_overlays(u32 slot, u32 body) {
     const u32 l = entry(body, 26);
     const u16 x = static_cast<u16>(rd(body_x, l) - 0x400);
     const u16 y = static_cast<u16>(rd(body_y, l) - 0x200);
-    charge(cost::move_w_ri * 2 + cost::move_w_mr * 3 + cost::alu_w_ri * 2 + cost::jsr_a);
+    charge(cost::move_w_mr * 2 + cost::move_w_xr + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::jsr_a);
     emit_sprite_words(0x0630, program_tables<V>().rom_02543A.word(s.frame), x, y, 0x0101);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -379,7 +379,7 @@ void area4_boss_overlays(u32 slot, u32 body) {
     const u32 i = 4 * s.frame;
     const u16 x = static_cast<u16>(rd(body_x, body) + t.rom_0254A6.word(i));
     const u16 y = static_cast<u16>(rd(body_y, body) + t.rom_0254A8.word(i));
-    charge(cost::move_w_ri + cost::move_w_mr * 4 + cost::alu_w_ar * 2 + cost::jsr_a);
+    charge(cost::move_w_mr + cost::move_w_xr * 2 + cost::move_w_dr * 2 + cost::alu_w_xr * 2 + cost::jsr_a);
     queue_draw_words_a(0x0630, t.rom_0254A4.word(i), x, y, t.rom_0254AA.word(i));
   }
 }

@@ -91,7 +91,7 @@ u8 colour_of(u32 e) { return rd(body_attributes_high, e); }
 bool holds(u32 body) { return (rd(waypoint_hold, body) & holding) != 0; }
 void release_hold(u32 body) {
   wr(waypoint_hold, body, static_cast<u8>(rd(waypoint_hold, body) & ~holding));
-  charge(cost::bset_a);
+  charge(cost::bset_d);
 }
 bool entering(u32 body) { return !negative(rd(entry_motion_done, body)); }
 void queue_if_drawn(u32 e) {
@@ -163,14 +163,14 @@ bool movement(u32 slot, u32 body) {
   if (entering(body)) {
     charge(cost::jsr_a);
     run_motion_script(slot, body);
-    charge(cost::btst_a + cost::bcc_taken);
+    charge(cost::btst_d + cost::bcc_taken);
     if ((rd(object_run_flags, slot) & object_motion_holding) != 0) {
       wr(entry_motion_done, body, u8{0xFF});
       charge(cost::move_w_md);
     }
   }
   // tst.b the motion mark; btst #7 the hold; btst #0 the flags
-  charge(cost::tst_w_d + cost::bcc_taken + cost::btst_a + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if (rd(entry_motion_done, body) != 0 && !holds(body) && !flag_set(body, body_script_running)) {
     wr(body_speed, body, u8{10});
     const u32 cap = entry(body, cap_entry);
@@ -179,8 +179,8 @@ bool movement(u32 slot, u32 body) {
     const u16 x = rd(body_x, body);
     const u16 y = static_cast<u16>(rd(body_y, body) + rd(scroll_base) + 0x0A00);
     // move.b #10; move.w the index; add.w; lea; move.w the target; move.w x twice; move.w y; add.w; addi.w; jsr
-    charge(cost::move_w_md + cost::move_w_mr + cost::alu_w_rr + cost::lea_a + cost::move_w_mr + cost::move_w_mr * 2 +
-           cost::move_w_mr + cost::alu_w_ar + cost::alu_w_mr + cost::jsr_a);
+    charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::lea_a + cost::move_w_xr + cost::move_w_dr * 2 +
+           cost::move_w_dr + cost::alu_w_ar + cost::alu_w_mr + cost::jsr_a);
     const Aim aim = direction_between_points<V>(x, y, x, target);
     wr(body_direction, body, static_cast<u8>(aim.y1));
     u32 d0 = 0, d1 = 0;
@@ -189,11 +189,11 @@ bool movement(u32 slot, u32 body) {
     move_by_heading(body, d0, d1, f);
     const u16 window = static_cast<u16>(rd(body_y, body) + rd(scroll_base) - target + 0x0E00);
     // move.w y; add.w scroll_base; sub.w the target; addi.w; cmpi.w; bcc
-    charge(cost::move_w_mr + cost::alu_w_ar + cost::alu_w_rr + cost::alu_w_mr * 2 + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_ar + cost::alu_w_rr + cost::alu_w_mr * 2 + cost::bcc_taken);
     if (window < 0x0800) {
       wr(waypoint_hold, body, static_cast<u8>(rd(waypoint_hold, body) | holding));
       u16 next = static_cast<u16>(index + 1);
-      charge(cost::bset_a + cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::bset_d + cost::addq_w_r + cost::alu_w_mr + cost::bcc_taken);
       if (next == 5) {
         next = 0;
         charge(cost::moveq);
@@ -222,8 +222,8 @@ void stage_change(u32 body) {
   wr(body_health, body, rd(reserve_health, gun));
   wr(reserve_health, gun, u16{0});
   wr(body_sprite_code, cap, u16{0x089D});
-  charge(cost::move_w_md + cost::move_w_mr + cost::move_w_rd + cost::clr_w_d + cost::move_w_md);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_md + cost::move_w_dd + cost::clr_w_d + cost::move_w_md);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0xA865);
   start_blast_table(cap, BlastTable{stage_change_starts, 4});
 }
@@ -234,23 +234,23 @@ template <int V>
 void defeat_fan(u32 slot, u32 body) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
   const u16 base = static_cast<u16>((aim.x1 & 0xFFFF) + 16);
   const u32 x = u32{rd(body_x, body)} << 16;
   u16 y = static_cast<u16>(rd(body_y, body) - 0x0800);
   // addi.w #16; moveq #15; move.w x; swap; move.w y; subi.w
-  charge(cost::alu_w_mr + cost::moveq + cost::move_w_mr + cost::swap + cost::move_w_mr + cost::alu_w_mr);
+  charge(cost::alu_w_mr + cost::moveq + cost::move_w_dr + cost::swap + cost::move_w_dr + cost::alu_w_mr);
   for (int n = 15; n >= 0; n--) {
     const bool nine = n == 2 || n == 3 || n == 7 || n == 8 || n == 12 || n == 13;
     const u8 direction = static_cast<u8>((base + 2 * n) & 63);
     // the pattern by n; move.w n; add.w twice; add.w the base; andi.w #63; moveq #0 d3; jsr
-    charge(cost::alu_w_ri + cost::bcc_taken * 2 + cost::move_rr + cost::alu_w_rr * 3 + cost::alu_w_mr +
+    charge(cost::alu_w_mr + cost::bcc_taken * 2 + cost::move_rr + cost::alu_w_rr * 3 + cost::alu_w_mr +
            cost::moveq + cost::jsr_a);
     spawn_enemy_bullet_in_zone<V>(nine ? 9 : 20, direction, x | y, body, 0, 0, slot);
     y = static_cast<u16>(y + 0x100);
-    charge(cost::alu_w_ri + cost::dbra(static_cast<u32>(15 - n), 16));
+    charge(cost::alu_w_mr + cost::dbra(static_cast<u32>(15 - n), 16));
   }
 }
 
@@ -259,14 +259,14 @@ void defeat(u32 slot, u32 body, u8 hits) {
   wr(part_down, body, u8{0xFF});
   wr(part_down, entry(body, gun_entry), u8{0xFF});
   for (const u32 k : {4u, 5u}) clear_flag(entry(body, k), body_touch_box);
-  charge(cost::move_w_md * 2 + cost::bset_a * 2);
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::move_w_md * 2 + cost::bset_d * 2);
+  charge(cost::move_l_mr + cost::jsr_a);
   award_kill(hits, 0x00001250);
   colour(entry(body, cap_entry), colour_cap);
   for (const u32 k : {12u, 2u, 3u}) colour(entry(body, k), colour_normal);
   charge(cost::move_w_md * 4);
   defeat_fan<V>(slot, body);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0xA736);
   start_blast_table(body, BlastTable{defeat_starts, 7});
   charge(cost::jsr_a);
@@ -278,7 +278,7 @@ void wrecks_take(u32 body, u8 c) {
   for (const u32 k : {2u, 3u}) {
     const u32 e = entry(body, k);
     // cmpi.w #$08B8 the code; bne
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (!wreck(e)) continue;
     colour(e, c);
     charge(cost::move_w_md);
@@ -290,7 +290,7 @@ void core_hits(u32 slot, u32 body) {
   const u32 cap = entry(body, cap_entry);
   const u32 gun = entry(body, gun_entry);
   const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_bits_mask);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_x_offset, cap, u16{0xFA00});
     colour(body, colour_normal);
@@ -303,7 +303,7 @@ void core_hits(u32 slot, u32 body) {
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
-  charge(cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::cmpi_w_d + cost::bcc_taken);
   if (colour_of(cap) == colour_warning) {
     colour(cap, colour_cap);
     colour(body, colour_normal);
@@ -316,7 +316,7 @@ void core_hits(u32 slot, u32 body) {
   colour(body, colour_of(gun));
   wr(body_x_offset, cap, u16{0xFA40});
   // eori.b twice; move.b; move.w #$FA40
-  charge(cost::alu_w_ri * 2 + cost::move_w_ma + cost::move_w_md + cost::move_w_mr);
+  charge(cost::alu_w_md * 2 + cost::move_w_dd + cost::move_w_md);
   wrecks_take(body, colour_of(cap));
   charge(cost::tst_w_d + cost::bcc_taken);
   if (entering(body)) {
@@ -342,8 +342,8 @@ void side_destroyed(u32 body, const Side& s, u8 hits) {
   const u8 others[3] = {s.extra1, s.extra2, s.work};
   for (const u8 k : others) clear_flag(entry(body, k), body_hittable);
   for (const u8 k : others) clear_flag(entry(body, k), body_touch_box);
-  charge(cost::bset_a * 8);
-  charge(cost::move_l_ir + cost::jsr_a);
+  charge(cost::bset_d * 8);
+  charge(cost::move_l_mr + cost::jsr_a);
   award_kill(hits, s.points);
   colour(part, colour_normal);
   charge(cost::move_w_md + cost::moveq);
@@ -354,7 +354,7 @@ void side_destroyed(u32 body, const Side& s, u8 hits) {
   wr(body_sprite_code, part, wreck_code);
   clear_flag(part, body_hittable);
   clear_flag(part, body_touch_box);
-  charge(cost::move_w_md + cost::bset_a * 2);
+  charge(cost::move_w_md + cost::bset_d * 2);
   start_blast_table(part, BlastTable{s.blasts, 4});
 }
 
@@ -363,7 +363,7 @@ void side_part(u32 slot, u32 body, const Side& s) {
   const u32 part = entry(body, s.part);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (negative(rd(blast_done, part))) return;
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (flag_set(part, body_script_running)) {
     charge(cost::lea_d + cost::jsr_a);
     run_body_script<V>(slot, part, object_lock_word(slot));
@@ -381,10 +381,10 @@ void side_part(u32 slot, u32 body, const Side& s) {
     stop_and_blast<V>(part, slot);
     return;
   }
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (!hittable(part)) return;
   const u8 hits = static_cast<u8>(rd(body_flags_high, part) & hit_bits_mask);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     colour(part, colour_normal);
     charge(cost::move_w_md);
@@ -393,13 +393,13 @@ void side_part(u32 slot, u32 body, const Side& s) {
   charge(cost::jsr_a);
   award_hit<V>(hits, part);
   wr(body_flags_high, part, static_cast<u8>(rd(body_flags_high, part) & ~hit_bits_mask));
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::cmpi_w_d + cost::bcc_taken);
   if (colour_of(part) == colour_warning) {
     colour(part, colour_normal);
     charge(cost::move_w_md);
   }
   colour(part, static_cast<u8>(colour_of(part) ^ 0x36));
-  charge(cost::alu_w_ri + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::tst_w_d + cost::bcc_taken);
   if (entering(body)) {
     wr(body_health, part, u16{0x0FFF});
     charge(cost::move_w_md);
@@ -411,7 +411,7 @@ void side_part(u32 slot, u32 body, const Side& s) {
 // The second stage's warning below 0x1FFF: 2 frames in 16.
 void low_health_warning(u32 body) {
   // tst.w the reserve; tst.b part_down; cmpi.w #$1FFF; move.w frame_count; andi.w #$E
-  charge(cost::tst_w_d + cost::bcc_taken * 4 + cost::tst_w_d + cost::alu_w_ri + cost::move_w_ar + cost::alu_w_ri);
+  charge(cost::tst_w_d + cost::bcc_taken * 4 + cost::tst_w_d + cost::cmpi_w_d + cost::move_w_ar + cost::alu_w_mr);
   if (rd(reserve_health, entry(body, gun_entry)) != 0 || down(body) || rd(body_health, body) >= 0x1FFF ||
       (rd(frame_count) & 0x0E) != 0)
     return;
@@ -433,21 +433,21 @@ void gun_shot(u32 slot, u32 body, u16 pattern) {
   charge(cost::jsr_a);
   pick_target_alternating(slot);
   wr(body_x, gun, static_cast<u16>(rd(body_x, gun) + 0x200));
-  charge(cost::alu_w_ri + cost::jsr_a);
+  charge(cost::alu_w_md + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, gun), rd(body_y, gun), rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
   wr(body_x, gun, static_cast<u16>(rd(body_x, gun) - 0x200));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   // cmpi.w twice; moveq the kind
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::moveq);
+  charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::moveq);
   const u16 kind = pattern == 0 ? 0x00 : pattern == 1 ? 0x13 : 0x16;
   const u32 position = rd(body_position, body) + 0x0B000000u;
   charge(cost::move_l_mr + cost::alu_l_rr + cost::moveq);
   const u16 kept = rd(bullet_rank);
   wr(low_byte(bullet_rank), u8{0x18});
-  charge(cost::move_w_ar + cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::move_w_ma + cost::alu_w_mr + cost::bcc_taken);
   if (pattern == 3) {
     charge(cost::jsr_a);
     const RandomByte r = random_byte_3daa();
@@ -464,37 +464,37 @@ void gun_step(u32 slot, u32 body) {
   const u32 gun = entry(body, gun_entry);
   const bool sides_down = !hittable(entry(body, 2)) && !hittable(entry(body, 3));
   // btst #5 twice; tst.w the reserve; tst.w part_down
-  charge(cost::btst_a * 2 + cost::bcc_taken * 2 + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::btst_d * 2 + cost::bcc_taken * 2 + cost::tst_w_d + cost::bcc_taken);
   if (!sides_down && rd(reserve_health, gun) != 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (gun_down(gun)) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if (const u16 pause = rd(gun_pause, gun); pause != 0) {
     wr(gun_pause, gun, static_cast<u16>(pause - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (const u16 out = rd(gun_extension, gun); out != 0x600) {
     wr(gun_extension, gun, static_cast<u16>(out + 0x40));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_md);
     return;
   }
   const u32 counters = entry(body, cycle_entry);
   const u16 cycle = static_cast<u16>(rd(gun_cycle, counters) + 1);
   wr(gun_cycle, counters, cycle);
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (cycle == 224) {
     wr(gun_pause, gun, u16{32});
     wr(gun_cycle, counters, u16{0});
     const u16 next = static_cast<u16>(rd(gun_pattern, counters) + 1);
-    charge(cost::move_w_md + cost::clr_w_d + cost::addq_w_a + cost::btst_a * 2 + cost::bcc_taken * 2);
+    charge(cost::move_w_md + cost::clr_w_d + cost::addq_w_d + cost::btst_d * 2 + cost::bcc_taken * 2);
     if (sides_down) {
       wr(gun_pattern, counters, static_cast<u16>(next & 3));
-      charge(cost::alu_w_ri);
+      charge(cost::alu_w_md);
     } else {
       wr(gun_pattern, counters, static_cast<u16>(next & 1));
-      charge(cost::alu_w_ri + cost::btst_a + cost::bcc_taken);
+      charge(cost::alu_w_md + cost::btst_d + cost::bcc_taken);
       if (!holds(body)) {
         wr(burst_count, gun, u8{32});
         charge(cost::move_w_md);
@@ -506,11 +506,11 @@ void gun_step(u32 slot, u32 body) {
   }
   const u8 t = rd(shot_timer, gun);
   wr(shot_timer, gun, static_cast<u8>(t - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return;
   wr(shot_timer, gun, u8{4});
   wr(burst_count, gun, static_cast<u8>(rd(burst_count, gun) - 1));
-  charge(cost::move_w_md + cost::addq_w_a + cost::move_w_mr);
+  charge(cost::move_w_md + cost::addq_w_d + cost::move_w_dr);
   gun_shot<V>(slot, body, rd(gun_pattern, counters));
 }
 
@@ -521,7 +521,7 @@ void draw(u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (!gun_down(gun)) {
     wr(body_x, gun, static_cast<u16>(rd(body_x, gun) + rd(gun_extension, gun)));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_rd);
     queue(gun);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -548,7 +548,7 @@ void end_extension(u32 slot, u32 arm, const Side& s) {
   wr(body_offsets, arm, u32{0xFB00FE00});
   clear_flag(arm, body_touch_box);
   // move.b; bclr; clr.w; move.l #imm; bclr
-  charge(cost::move_w_mr + cost::move_w_rd + cost::bset_a + cost::clr_w_d + cost::move_l_ri + cost::bset_a);
+  charge(cost::move_w_dd + cost::bset_d + cost::clr_w_d + cost::move_l_md + cost::bset_d);
 }
 
 // The entry's countdown byte less one; when it was 0, the record of its step
@@ -559,12 +559,12 @@ template <int V>
 u32 record_due(u32 e, Field<u8> timer, Field<u8> step, u32 table, u32 size) {
   const u8 t = rd(timer, e);
   wr(timer, e, static_cast<u8>(t - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return 0;
   const u32 r = rom_address<V>(table) + size * rd(step, e);
   wr(timer, e, static_cast<u8>(rom_read16(r)));
-  // move.b the step; mulu the size; lea the table; move.w the frames
-  charge(cost::move_w_mr + cost::mulu + cost::lea_a + cost::move_w_ma);
+  // move.b the step; mulu the size; lea the table; move.w the frames from (table,d0.w)
+  charge(cost::move_w_dr + cost::mulu + cost::lea_a + cost::move_w_xd);
   return r;
 }
 
@@ -574,7 +574,7 @@ void extended(u32 slot, u32 body, const Side& s) {
   const u32 arm = entry(body, s.arm);
   const u32 work = entry(body, s.work);
   set_flag(arm, body_touch_box);
-  charge(cost::bset_a);
+  charge(cost::bset_d);
   if (const u32 r = record_due<V>(work, reach_timer, reach_step, reach_records, 12); r != 0) {
     const u8 step = rd(reach_step, work);
     wr(body_sprite_code, arm, rom_read16(r + 2));
@@ -587,10 +587,10 @@ void extended(u32 slot, u32 body, const Side& s) {
     const u8 count = static_cast<u8>(rd(reach_count, work) + 1);
     wr(reach_count, work, count);
     // eight moves from the record; addq.b; cmpi.b #89
-    charge(cost::move_w_ma * 8 + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dd * 8 + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (count == 89) return end_extension(slot, arm, s);
     u8 next = static_cast<u8>(step + 1);
-    charge(cost::addq_w_r + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_r + cost::alu_w_mr + cost::bcc_taken);
     if (next == 10) {
       next = 2;
       charge(cost::moveq);
@@ -614,8 +614,8 @@ void extended(u32 slot, u32 body, const Side& s) {
     wr(body_y_offset, x1, rom_read16(y));
     wr(body_y_offset, x2, rom_read16(y + 2));
     wr(extra_step, arm, static_cast<u8>(step + 1));
-    // the index shifted, asl.w #2; lea the y offsets; eight moves from the records; addq.b
-    charge(cost::shift_w_by(2) + cost::lea_a + cost::move_w_ma * 8 + cost::addq_w_a);
+    // the index shifted, asl.w #2; lea the y offsets; six moves from the record, two from (table,d0.w); addq.b
+    charge(cost::shift_w_by(2) + cost::lea_a + cost::move_w_dd * 6 + cost::move_w_xd * 2 + cost::addq_w_d);
   }
   queue_if_drawn(x1);
   queue_if_drawn(x2);
@@ -626,7 +626,7 @@ void winding_up(u32 slot, u32 body, const Side& s) {
   const u32 arm = entry(body, s.arm);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(windup_word, arm) == 0) {
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);
     sound_request<V>(0xA758);
   }
   if (const u32 r = record_due<V>(arm, windup_timer, windup_step, windup_records, 8); r != 0) {
@@ -638,7 +638,7 @@ void winding_up(u32 slot, u32 body, const Side& s) {
     const u8 next = static_cast<u8>(step + 1);
     wr(windup_step, arm, next);
     // four moves from the record; addq.b; cmpi.b #32
-    charge(cost::move_w_ma * 4 + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dd * 4 + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (next == 32) {
       const u32 work = entry(body, s.work);
       wr(arm_flags, slot, static_cast<u8>(rd(arm_flags, slot) | s.arm_bit));
@@ -646,12 +646,12 @@ void winding_up(u32 slot, u32 body, const Side& s) {
       wr(reach_word, work, u16{0});
       wr(reach_step_word, work, u16{0});
       wr(body_y_offset, arm, u16{0xFC00});
-      charge(cost::bset_a + cost::clr_w_d * 3 + cost::move_w_md + cost::move_w_ri + cost::jsr_a);
+      charge(cost::bset_d + cost::clr_w_d * 3 + cost::move_w_md + cost::move_w_mr + cost::jsr_a);
       sound_request<V>(0xA759);
     }
   }
   wr(body_x, arm, static_cast<u16>(rd(body_x, arm) - 0x300));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   queue_if_drawn(arm);
 }
 
@@ -659,10 +659,10 @@ void resting(u32 body, const Side& s) {
   const u32 arm = entry(body, s.arm);
   const u8 r = rd(rest_count, arm);
   wr(rest_count, arm, static_cast<u8>(r - 1));
-  charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (r != 1) return;
   // btst #5 the other part; tst.b the other arm's rest
-  charge(cost::btst_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
   if (!hittable(entry(body, s.other_part)) || rd(rest_count, entry(body, s.other_arm)) != 0) release_hold(body);
   wr(windup_word, arm, u16{0});
   charge(cost::clr_w_d);
@@ -672,9 +672,9 @@ template <int V>
 void arm_step(u32 slot, u32 body, const Side& s) {
   const u32 part = entry(body, s.part);
   // tst.b part_down; btst #5; btst #7 the hold
-  charge(cost::tst_w_d + cost::bcc_taken + cost::btst_a + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
   if (down(part) || !hittable(part) || !holds(body)) return;
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if ((rd(arm_flags, slot) & s.arm_bit) != 0) return extended<V>(slot, body, s);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(rest_count, entry(body, s.arm)) == 0) return winding_up<V>(slot, body, s);
@@ -696,7 +696,7 @@ void large_enemy_init_25862(u32 slot, u32 body) {
   const u32 position = rd(body_position, body);
   for (u32 k = 1; k <= 12; k++) wr(body_position, entry(body, k), position);
   // move.l a6,tracked_companion; the position; move.l d0,6(a0); lea 32(a0),a0; dbra
-  charge(cost::move_l_ra + cost::move_l_mr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 12));
+  charge(cost::move_l_ra + cost::move_l_dr + cost::dbra_run(cost::move_l_rd + cost::lea_d, 12));
   wr(boss_timer, slot, u16{3500});
   charge(cost::move_w_md + cost::rts);
 }
@@ -710,12 +710,12 @@ void large_enemy_update_258d4(u32 slot, u32 body) {
   if (rd(objects_frozen) == 0) run_boss_time_limit<V>(slot, body, time_limit);
   // 2. The pairs at fixed times, frozen or not.
   const u16 timer = rd(boss_timer, slot);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (timer == 3400) {
     charge(cost::lea_d + cost::moveq + cost::jsr_a);
     push_pair(entry(body, cap_entry), 0);
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (timer == 3380) {
     charge((cost::lea_d + cost::moveq + cost::jsr_a) * 2);
     push_pair(entry(body, 4), 0);
@@ -725,7 +725,7 @@ void large_enemy_update_258d4(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (!down(body) && movement<V>(slot, body)) return;
   // 4. The core's blast after the defeat, else 5. its hits.
-  charge(cost::btst_a + cost::bcc_taken);
+  charge(cost::btst_d + cost::bcc_taken);
   if (flag_set(body, body_script_running)) {
     charge(cost::jsr_a);
     run_body_script<V>(slot, body, object_lock_word(slot));
@@ -748,7 +748,7 @@ void large_enemy_update_258d4(u32 slot, u32 body) {
   draw(body);
   for (const Side& s : sides) arm_step<V>(slot, body, s);
   // 11. With both side parts down the core never holds.
-  charge(cost::btst_a * 2 + cost::bcc_taken * 2);
+  charge(cost::btst_d * 2 + cost::bcc_taken * 2);
   if (!hittable(entry(body, 2)) && !hittable(entry(body, 3))) release_hold(body);
   charge(cost::rts);
 }

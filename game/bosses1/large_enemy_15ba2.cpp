@@ -103,7 +103,7 @@ PodSide pod_side(bool side_a) {
 void free_pod_entries(u32 pod) {
   wr(body_flags, pod, u16{0});
   wr(body_flags, entry_at(pod, 1), u16{0});
-  charge(cost::move_l_mr + cost::clr_w_i + cost::clr_w_d);
+  charge(cost::move_l_dr + cost::clr_w_i + cost::clr_w_d);
 }
 // Every live pod let go without a blast: its marker cleared and both entries freed.
 template <int V>
@@ -162,7 +162,7 @@ template <int V>
 void change_stage(u32 slot, u32 body, u8 hits) {
   wr(body_health, body, rd(reserve, body));
   wr(reserve, body, u16{0});
-  charge(cost::move_w_mr + cost::move_w_rd + cost::clr_w_d);
+  charge(cost::move_w_dd + cost::clr_w_d);
   award_kill_points(hits, 0x0320);
   blast_sound<V>(0x6233);
   const u32 t5 = entry_at(body, 5);
@@ -184,10 +184,10 @@ bool hit_step(u32 slot, u32 body) {
   u8 hits = 0;
   for (u32 k = 0; k < 5; k++) {
     hits |= rd(body_flags_high, entry_at(body, k));
-    charge(cost::alu_w_mr);
+    charge(cost::alu_w_dr);
   }
   hits &= hit_bits_mask;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     set_colour(body, hull_colour);
     return false;
@@ -197,10 +197,10 @@ bool hit_step(u32 slot, u32 body) {
   for (u32 k = 0; k < 5; k++) {
     const u32 e = entry_at(body, k);
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);
   }
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x2F));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   u16 health = 0;
   for (u32 k = 1; k < 5; k++) health = collect_sensor_loss(body, entry_at(body, k));
   charge(cost::bcc_taken);
@@ -220,10 +220,10 @@ template <int V>
 void aimed_bursts(u32 slot, u32 body) {
   if (!count_was_zero<u8>(slot, fire_count)) return;
   wr(fire_count, slot, rd(fire_reload, slot));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dd);
   const u16 left = rd(burst_left, slot);
   wr(burst_left, slot, static_cast<u16>(left - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left == 1) {
     wr(burst_left, slot, u16{32});
     wr(fire_count, slot, u8{22});
@@ -234,7 +234,7 @@ void aimed_bursts(u32 slot, u32 body) {
   const u16 back = rd(sweep, slot);
   const u16 x = static_cast<u16>(rd(body_x, body) - back);
   u16 next = static_cast<u16>(back + 0x80);
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::alu_w_mr + cost::bcc_taken);
   if (next == 0x1000) next = 0;
   wr(sweep, slot, next);
   charge(cost::move_w_rd + cost::jsr_a);
@@ -251,14 +251,14 @@ void overlay(u32 body, u32 slot) {
   u16 frame = rd(overlay_frame, slot);
   frame = frame == 0 ? u16{2} : static_cast<u16>(frame - 1);
   wr(overlay_frame, slot, frame);
-  charge(cost::alu_w_ri + cost::bcc_taken + cost::move_w_md);
+  charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md);
   const u32 e10 = entry_at(body, 10), e11 = entry_at(body, 11);
   wr(body_position, e10, rd(body_position, body));
   wr(body_position, e11, rd(body_position, body));
   const u16 code = rom_read16(rom_address<V>(overlay_codes) + 2u * frame);
   wr(body_sprite_code, e10, code);
   wr(body_sprite_code, e11, code);
-  charge(cost::move_l_mr * 2 + cost::move_l_rd * 2 + cost::lea_a + cost::alu_w_rr + cost::move_w_ir +
+  charge(cost::move_l_dr * 2 + cost::move_l_rd * 2 + cost::lea_a + cost::alu_w_rr + cost::move_w_xr +
          cost::move_w_rd * 2 + cost::jsr_a * 2);
   queue_draw_entry_a(e10);
   queue_draw_entry_a(e11);
@@ -289,7 +289,7 @@ void hatches(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (delay != 0) {
     wr(hatch_delay, body, static_cast<u8>(delay - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
     return;
   }
   if (!count_was_zero<u16>(slot, hatch_timer)) return;
@@ -298,14 +298,14 @@ void hatches(u32 slot, u32 body) {
   if (count_was_zero<u16>(slot, hatch_index)) {
     wr(hatch_index, slot, u16{9});
     wr(hatch_delay, body, rd(hatch_delay_reload, body));
-    charge(cost::move_w_md + cost::move_w_mr + cost::move_w_rd);
+    charge(cost::move_w_md + cost::move_w_dd);
   }
   const u16 index = rd(hatch_index, slot);
   const u16 code = rom_read16(rom_address<V>(hatch_codes) + 2u * index);
   wr(body_sprite_code, entry_at(body, 8), code);
   wr(body_sprite_code, entry_at(body, 9), code);
-  charge(cost::lea_a + cost::move_w_mr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd * 2);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::lea_a + cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_rd * 2);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (index == 5) launch_pod<V>(slot);
 }
 
@@ -319,7 +319,7 @@ void turret(u32 slot, u32 body, u32 k) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (cooldown != 0) {
     wr(turret_cooldown, t, static_cast<u8>(cooldown - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
   }
   if (!count_was_zero<u16>(t, turret_aim_timer)) return;
   wr(turret_aim_timer, t, u16{5});
@@ -332,7 +332,7 @@ void turret(u32 slot, u32 body, u32 k) {
     target = static_cast<u16>(
         direction_between_points<V>(rd(body_x, t), rd(body_y, t), rd(ship_x, ship), rd(ship_y, ship)).y1);
   } else {
-    charge(cost::move_w_ri * 2 + cost::jsr_a);
+    charge(cost::move_w_mr * 2 + cost::jsr_a);
     target = static_cast<u16>(large_enemy_15ba2_aim_from_offset<V>(0x800, 0, slot, t).registers.y1);
   }
   const TurretStart& start = turret_starts[k - 5];
@@ -341,17 +341,17 @@ void turret(u32 slot, u32 body, u32 k) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(turret_cooldown, t) != 0) return;
   wr(turret_cooldown, t, rd(turret_cooldown_reload, t));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dd);
   if (count_was_zero<u16>(t, turret_shots)) {
     wr(turret_shots, t, start.shots);
     wr(turret_cooldown, t, u8{0x30});
     charge(cost::move_w_md * 2);
   }
   if (k == 7) {
-    charge(cost::move_l_mr + cost::moveq * 2 + cost::jsr_a);
+    charge(cost::move_l_dr + cost::moveq * 2 + cost::jsr_a);
     spawn_enemy_bullet<V>(5, aim.heading, rd(body_position, t), 0, 0, slot);
   } else {
-    charge(cost::move_l_mr + cost::lea_a + cost::jsr_a);
+    charge(cost::move_l_dr + cost::lea_a + cost::jsr_a);
     spawn_enemy_bullet_from_part<V>(0x13, aim.heading, rd(body_position, t), rom_address<V>(0x15988), 0, 0, slot);
   }
 }
@@ -368,7 +368,7 @@ void turrets(u32 slot, u32 body) {
 
 void copy_colours(u32 body, bool turrets_stand) {
   const u8 colour = rd(body_attributes_high, body);
-  charge(cost::move_w_mr);
+  charge(cost::move_w_dr);
   for (u32 k = 1; k < 10; k++) {
     if (k >= 5 && k <= 7 && !turrets_stand) continue;
     set_colour(entry_at(body, k), colour);
@@ -394,7 +394,7 @@ void run_pods(u32 slot) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if ((rd(side.marker, slot) & 0x8000) == 0) continue;
     const u32 pod = rd(side.pod, slot);
-    charge(cost::move_l_mr + cost::jsr_a);
+    charge(cost::move_l_dr + cost::jsr_a);
     large_enemy_15ba2_pod_update<V>(slot, pod);
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(body_attributes, pod) != 0) continue;
@@ -464,7 +464,7 @@ template <int V>
 void large_enemy_update_15ba2(u32 slot, u32 body) {
   const u16 limit = rd(time_limit, slot);
   wr(time_limit, slot, static_cast<u16>(limit - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (limit == 1) return blow_up<V>(slot, body);
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, body) & body_script_running) != 0) return blasting_frame<V>(slot, body);

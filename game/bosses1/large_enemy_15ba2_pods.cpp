@@ -57,13 +57,13 @@ void pod_init(u32 slot, u32 pod, bool side_b) {
   wr(body_x, flash, x);
   wr(body_y, flash, y);
   // movea.l the owner; move.w x and y; add.w #imm twice; four stores
-  charge(cost::move_l_mr + cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 4);
+  charge(cost::move_l_dr + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 4);
   charge(cost::jsr_a);
   const u16 random = random_byte_3daa().value;
   wr(rise_counter, flash, static_cast<u16>(random * 8));
   charge(cost::shift_w_by(3) + cost::move_w_rd + cost::tst_w_a + cost::bcc_taken);  // asl.w #3: times 8
   if (rd(fire_off_timer) != 0) return;
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6761);
 }
 
@@ -89,7 +89,7 @@ void flash_tail(u32 pod) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (left != 0) {
     wr(flash_steps, flash, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     const PathRecord f = path_record(rom_address<V>(launch_flash), static_cast<u16>(left - 1));
     charge(cost::move_w_ir + cost::bcc_taken);
     if (f.code != 0) {
@@ -97,7 +97,7 @@ void flash_tail(u32 pod) {
       wr(body_x, flash, static_cast<u16>(rd(body_x, flash) + f.x_step));
       wr(body_sprite_size, flash, f.size);
       wr(body_x_offset, flash, f.x_offset);
-      charge(cost::move_w_rd + cost::alu_w_ra + cost::move_w_md * 2 + cost::jsr_a);
+      charge(cost::move_w_rd + cost::alu_w_rd + cost::move_w_dd * 2 + cost::jsr_a);
       queue_draw_entry_b(flash);
     }
   }
@@ -121,7 +121,7 @@ void after_rise(u32 pod) {
   const u32 flash = entry_at(pod, 1);
   const u16 counter = static_cast<u16>(rd(rise_counter, flash) + 0x180);
   wr(rise_counter, flash, counter);
-  charge(cost::alu_w_ra + cost::alu_w_dr + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::alu_w_md + cost::cmpi_w_d + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken);
   if (counter < life_end && rd(after_phase, flash) == 0) {
     wr(body_attributes_high, pod, burst_colour);
     wr(body_sprite_code, pod, program_tables<V>().rom_016524.word(rd(phase_frame, flash)));
@@ -129,12 +129,12 @@ void after_rise(u32 pod) {
     wr(body_x_offset, pod, u16{0xF600});
     wr(body_y_offset, pod, u16{0xF600});
     // the colour; the code by the frame; the size and the offsets
-    charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd +
+    charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_rd +
            cost::move_w_md * 3);
     force_dead_health(pod);
     const u8 frame = static_cast<u8>(rd(phase_frame, flash) + 1);
     wr(phase_frame, flash, frame);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (frame == 8) {
       wr(after_phase, flash, u8{1});
       wr(phase_frame, flash, u8{0});
@@ -143,13 +143,13 @@ void after_rise(u32 pod) {
     return draw_pod(pod);
   }
   bool ending = false;
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (counter >= life_end) {
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(after_phase, flash) == 2) {
       ending = true;
     } else {
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::cmpi_w_d + cost::bcc_taken);
       if (rd(phase_frame, flash) == 4) {
         wr(after_phase, flash, u8{2});
         wr(phase_frame, flash, u8{0});
@@ -160,11 +160,11 @@ void after_rise(u32 pod) {
   }
   if (ending) {
     wr(body_sprite_code, pod, program_tables<V>().rom_0164CC.word(rd(phase_frame, flash)));
-    charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd);
+    charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_rd);
     force_dead_health(pod);
     const u8 frame = static_cast<u8>(rd(phase_frame, flash) + 1);
     wr(phase_frame, flash, frame);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (frame == 8) {
       wr(body_attributes, pod, u16{0});
       charge(cost::clr_w_d + cost::rts);
@@ -174,19 +174,19 @@ void after_rise(u32 pod) {
   }
   const u8 delay = rd(loop_delay, flash);
   wr(loop_delay, flash, static_cast<u8>(delay - 1));
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (delay != 0) return draw_pod(pod);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(phase_frame, flash) == 4) {
     wr(phase_frame, flash, u8{0});
     charge(cost::clr_w_d);
   }
   wr(loop_delay, flash, u8{1});
   wr(body_sprite_code, pod, program_tables<V>().rom_016534.word(rd(phase_frame, flash)));
-  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_ir + cost::move_w_rd);
+  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_xr + cost::move_w_rd);
   force_dead_health(pod);
   wr(phase_frame, flash, static_cast<u8>(rd(phase_frame, flash) + 1));
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);
   draw_pod(pod);
 }
 
@@ -229,7 +229,7 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
   const u16 step = rd(scroll_base_step);
   wr(body_y, pod, static_cast<u16>(rd(body_y, pod) - step));
   wr(body_y, flash, static_cast<u16>(rd(body_y, flash) - step));
-  charge(cost::move_w_ar + cost::alu_w_ra * 2);
+  charge(cost::move_w_ar + cost::alu_w_rd * 2);
   // The Japanese pod leaves the view test out while the flash entry's byte +26
   // is not 0.
   bool view_test = true;
@@ -244,10 +244,10 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
     charge(cost::clr_w_d + cost::rts);
     return;
   }
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, pod) != burst_colour) {
     const u8 hits = rd(body_flags_high, pod) & hit_bits_mask;
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
     if (hits == 0) {
       wr(body_attributes_high, pod, flying_colour);
       charge(cost::move_w_md);
@@ -256,7 +256,7 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
       award_hit<V>(hits, pod);
       wr(body_flags_high, pod, static_cast<u8>(rd(body_flags_high, pod) & ~hit_bits_mask));
       wr(body_attributes_high, pod, static_cast<u8>(rd(body_attributes_high, pod) ^ 0x24));
-      charge(cost::alu_w_ri * 2 + cost::tst_w_d + cost::bcc_taken);
+      charge(cost::alu_w_md * 2 + cost::tst_w_d + cost::bcc_taken);
       if (shot_down(pod)) {
         award_kill_points(hits, 0x0390);
         charge(cost::jsr_a);
@@ -269,23 +269,23 @@ void large_enemy_15ba2_pod_update(u32 slot, u32 pod) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (steps != 0) {
     wr(launch_steps, flash, static_cast<u16>(steps - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     const PathRecord r = path_record(rom_address<V>(launch_path), static_cast<u16>(steps - 1));
     wr(body_sprite_code, pod, r.code);
     wr(body_x, pod, static_cast<u16>(rd(body_x, pod) - r.x_step));
     wr(body_sprite_size, pod, r.size);
     wr(body_x_offset, pod, r.x_offset);
-    charge(cost::move_w_md + cost::alu_w_ra + cost::move_w_md * 2);
+    charge(cost::move_w_id + cost::alu_w_rd + cost::move_w_dd * 2);
     return flash_tail<V>(pod);
   }
   const u16 counter = rd(rise_counter, flash);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (counter >= rise_end) return after_rise<V>(pod);
   wr(body_x, pod, static_cast<u16>(rd(body_x, pod) - 0x280));
   wr(rise_counter, flash, static_cast<u16>(counter + 0x280));
   const bool odd = (rd(frame_count) & 1) != 0;
   wr(body_sprite_code, pod, odd ? u16{0x597} : u16{0x595});
-  charge(cost::alu_w_ra * 2 + cost::btst_a + cost::bcc_taken + cost::move_w_md);
+  charge(cost::alu_w_md * 2 + cost::btst_a + cost::bcc_taken + cost::move_w_md);
   flash_tail<V>(pod);
 }
 KV_US(large_enemy_15ba2_pod_update);

@@ -79,7 +79,7 @@ void debris_bursts(u32 entry, u32 count) {
 void mark_wreck_flags(u32 entry) {
   wr(body_flags_high, entry,
      static_cast<u8>((rd(body_flags_high, entry) & ~(body_hittable >> 8)) | (body_script_running >> 8)));
-  charge(cost::alu_w_ri * 2);
+  charge(cost::alu_w_md * 2);
 }
 
 struct Wreck {
@@ -95,13 +95,13 @@ template <int V>
 void part_frame(u32 slot, u32 body, u32 k) {
   const u32 e = entry_at(body, k);
   const u8 hits = rd(body_flags_high, e) & hit_bits_mask;
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) return set_colour(e, part_colour);
   charge(cost::jsr_a);
   award_hit<V>(hits, e);
   wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ 0x2D));
-  charge(cost::alu_w_ri * 2);
+  charge(cost::alu_w_md * 2);
   if (!shot_down(e)) return;
   wr(part_down, e, u8{0xFF});
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
@@ -109,10 +109,10 @@ void part_frame(u32 slot, u32 body, u32 k) {
     award_kill_points(hits, 0x500);
     if (k == 4) {
       wr(body_y, e, static_cast<u16>(rd(body_y, e) + 0x200));
-      charge(cost::alu_w_ra);
+      charge(cost::alu_w_md);
       drop_pickup(0, e);
       wr(body_y, e, static_cast<u16>(rd(body_y, e) - 0x200));
-      charge(cost::alu_w_ra);
+      charge(cost::alu_w_md);
     }
   }
   set_colour(e, part_colour);
@@ -133,7 +133,7 @@ void part_frame(u32 slot, u32 body, u32 k) {
   charge(cost::move_w_md + cost::move_l_md);
   if (wreck.lift == 0) return;
   wr(body_y, e, static_cast<u16>(rd(body_y, e) - wreck.lift));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_md);
 }
 
 // The core's frame, while it is hittable.
@@ -143,7 +143,7 @@ void core_frame(u32 slot, u32 body) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags_high, core) & (body_hittable >> 8)) == 0) return;
   const u8 hits = rd(body_flags_high, core) & hit_bits_mask;
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     set_colour(core, part_colour);
     set_colour(e3, 0x34);
@@ -155,7 +155,7 @@ void core_frame(u32 slot, u32 body) {
   wr(body_flags_high, core, static_cast<u8>(rd(body_flags_high, core) & ~hit_bits_mask));
   wr(body_attributes_high, core, static_cast<u8>(rd(body_attributes_high, core) ^ 0x2D));
   wr(body_attributes_high, e3, static_cast<u8>(rd(body_attributes_high, e3) ^ 0x2B));
-  charge(cost::alu_w_ri * 3);
+  charge(cost::alu_w_md * 3);
   show_damage<V>(slot, core, DamageThresholds{0xC00, 0x800, 0x400});
   if (!shot_down(core)) return;
   wr(part_down, core, u8{0xFF});
@@ -166,7 +166,7 @@ void core_frame(u32 slot, u32 body) {
     const u32 e = entry_at(body, k);
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) | takers));
     wr(body_health, e, u16{0xFFFF});
-    charge(cost::alu_w_ra + cost::move_w_md);
+    charge(cost::alu_w_rd + cost::move_w_md);
   }
   award_kill_points(hits, 0x1500);
   set_colour(core, part_colour);
@@ -180,17 +180,17 @@ void core_frame(u32 slot, u32 body) {
 
 template <int V>
 void animate_entry3(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 3) != 0) return;
   wr(entry3_mark, slot, u16{3});
   const u16 frame = rd(entry3_frame, slot);
   const u16 next = frame == 0 ? u16{14} : static_cast<u16>(frame - 2);
   wr(entry3_frame, slot, next);
-  charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken + cost::move_w_md);
   const u32 e3 = entry_at(body, 3);
   if (!standing(e3)) return;
   wr(body_sprite_code, e3, rom_read16(rom_address<V>(entry3_codes) + next));
-  charge(cost::lea_a + cost::move_w_ir + cost::move_w_rd);
+  charge(cost::lea_a + cost::move_w_xr + cost::move_w_rd);
 }
 
 // One animation counter: the timer read and lowered; on the frame it reads 0
@@ -208,7 +208,7 @@ int step_animation(u32 slot, const AnimationCounter& a) {
   if (!count_was_zero<u16>(slot, a.timer)) return -1;
   wr(a.timer, slot, a.step_timer);
   const u16 frame = rd(a.frame, slot);
-  charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken);
   u16 next = static_cast<u16>(frame - 2);
   if (frame < 2) {
     next = a.top;
@@ -224,7 +224,7 @@ void animate_gun(u32 slot, u32 body) {
   const int stepped = step_animation(slot, AnimationCounter{gun_timer, gun_frame, 3, 12, 32});
   if (stepped < 0) return;
   const u16 next = static_cast<u16>(stepped);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (next == 6) {
     wr(gun_timer, slot, u16{16});
     charge(cost::move_w_md);
@@ -232,7 +232,7 @@ void animate_gun(u32 slot, u32 body) {
   const u32 e1 = entry_at(body, 1);
   if (!standing(e1)) return;
   wr(body_sprite_code, e1, rom_read16(rom_address<V>(gun_codes) + next));
-  charge(cost::lea_a + cost::move_w_ir + cost::move_w_rd);
+  charge(cost::lea_a + cost::move_w_xr + cost::move_w_rd);
 }
 
 // The shot origin: the entry's x:y long moved by the offsets (word sums).
@@ -240,12 +240,12 @@ void set_shot_origin(u32 slot, u32 entry, u16 dx, u16 dy) {
   wr(shot_origin, slot, rd(body_position, entry));
   wr(shot_x, slot, static_cast<u16>(rd(shot_x, slot) + dx));
   wr(shot_y, slot, static_cast<u16>(rd(shot_y, slot) + dy));
-  charge(cost::move_l_md + cost::alu_w_ra * 2);
+  charge(cost::move_l_dd + cost::alu_w_md * 2);
 }
 
 template <int V>
 void zone_shot(u32 slot, u32 body, u8 direction) {
-  charge(cost::moveq + cost::move_l_mr + cost::move_rr + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_dr + cost::move_rr + cost::jsr_a);
   spawn_enemy_bullet_in_zone<V>(1, direction, rd(shot_origin, slot), body, 0, 0, slot);
 }
 
@@ -253,20 +253,20 @@ template <int V>
 void twin_gun(u32 slot, u32 body) {
   const u32 e1 = entry_at(body, 1);
   if (!standing(e1)) return;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(gun_frame, slot) != 6) return;
   if (!count_was_zero<u8>(e1, gun_count)) return;
   wr(gun_count, e1, rd(gun_reload, e1));
-  charge(cost::move_w_mr + cost::move_w_rd);
+  charge(cost::move_w_dd);
   set_shot_origin(slot, e1, 0xFFC0, 0xFC40);
   charge(cost::jsr_a);
   const u32 ship = get_target_ship(slot).target;
-  charge(cost::move_w_mr * 2 + cost::move_w_dr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const u16 first = static_cast<u16>(
       direction_between_points<V>(rd(shot_x, slot), rd(shot_y, slot), rd(ship_x, ship), rd(ship_y, ship)).y1);
   zone_shot<V>(slot, body, static_cast<u8>(first));
   set_shot_origin(slot, e1, 0xFFC0, 0x01C0);
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   const u16 second = direction_to_target_ship<V>(rd(shot_x, slot), rd(shot_y, slot), slot).direction;
   zone_shot<V>(slot, body, static_cast<u8>(second));
 }
@@ -277,7 +277,7 @@ void twin_gun(u32 slot, u32 body) {
 template <int V>
 void fan_from(u32 slot, u32 body, bool fan_a, bool double_fan) {
   set_shot_origin(slot, body, 0x01C0, fan_a ? u16{0xFDC0} : u16{0x0240});
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   u16 direction = direction_to_target_ship<V>(rd(shot_x, slot), rd(shot_y, slot), slot).direction;
   const u16 step = fan_a ? u16{3} : u16{0xFFFD};
   const u16 kept = rd(bullet_rank);
@@ -318,14 +318,14 @@ void animate_fan(u32 slot, u32 body) {
   const int stepped = step_animation(slot, AnimationCounter{fan_timer, fan_frame, 2, 20, 40});
   if (stepped < 0) return;
   const u16 next = static_cast<u16>(stepped);
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (next == 18 || next == 0) {
     wr(fan_timer, slot, u16{3});
     charge(cost::move_w_md);
   }
   if (!standing(body)) return;
   wr(body_sprite_code, body, rom_read16(rom_address<V>(fan_codes) + next));
-  charge(cost::lea_a + cost::move_w_ir + cost::move_w_rd + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::lea_a + cost::move_w_xr + cost::move_w_rd + cost::alu_w_mr + cost::bcc_taken);
   if (next == 10) fire_fan<V>(slot, body);
 }
 
@@ -352,7 +352,7 @@ void large_enemy_init_206d2(u32 slot, u32 body) {
   for (u32 k = 1; k < 5; k++) {
     const u32 e = entry_at(body, k);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) - base));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_rd);
   }
   wr(boss_timer, slot, u16{6720});
   charge(cost::move_w_md + cost::rts);
@@ -367,7 +367,7 @@ void large_enemy_update_2075e(u32 slot, u32 body) {
   for (u32 k = 1; k < 5; k++) {
     const u32 e = entry_at(body, k);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) - step));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_rd);
   }
   charge(cost::jsr_a + cost::bcc_taken);
   if (is_off_screen_scrolled_wide(body).c) {
