@@ -417,69 +417,76 @@ void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
 
 const Row rows[] = {
     // ---- area1_boss_update: arrival, movement, sway, exit
-    // 8,488: the frame's tests and stores 674, the arrival's count 22 (tst.w, beq), the time limit 30, the motion
-    // script 312, 18 entries placed 1,220, the sway 496, the view test 108, the hits 630 (five parts at 62 in
-    // part_hits, the pods' frames 2 x 108, the guns' 2 x 52), the warning's tests 110, the drive's 22, the attacks 362
-    // (the core 78, the turrets 2 x 86, the guns 2 x 56), and 18 entries drawn, each 58 here (btst, beq, lea, jsr) and
-    // 188 in emit_sprite, with the drawing's tests 74.
-    {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8488},
-    // arrived + 274: the arrival's count at its end 30 (subq.w, beq), its steps 116 (the y back, two palette rows, two
-    // colours) and copy_palette_rows 2 x 64.
+    // 8,192: the frame's tests and stores 618, the arrival's count 22 (tst.w, beq), the time limit 26 (subq.w to
+    // d16(An) 16, bcc 10), the motion script 316, 18 entries placed 1,228 (place_entries_by_table: movem.w 24 and lea
+    // 12, 18 x 66 for two move.w (a0)+, two add.w, two move.w to d16(An), lea and dbra, and the last dbra's 4), the
+    // sway 440 (16 add.w Dn,d16(An) at 16), the view test 108, the hits 606 (five parts at 62 in part_hits, the pods'
+    // frames 2 x 100, the guns' 2 x 48: btst #7,d16(An) 16 where it was 20), the warning's tests 114 (its cmpi.w
+    // #$2FFF,d16(An) 16), the drive's 22, the attacks 338 (the core 78, the turrets 2 x 78, the guns 2 x 52), and 18
+    // entries drawn, each 54 here (btst #7,d16(An) 16, beq, lea, jsr) and 184 in emit_sprite (its row: 20 + 12 + 8 + 2
+    // x 30 + 40 + 44), with the drawing's tests 70.
+    {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8192},
+    // arrived + 270: the arrival's count at its end 26 (subq.w to d16(An) 16, beq), its steps 116 (the y back, two
+    // palette rows, two colours) and copy_palette_rows 2 x 64.
     {"area1_boss_update", "the arrival's last frame", area1::start_arriving, [] { ram_write16(body() + 0x210, 1); },
-     area1::update, 8762},
-    // arrived + 692: the hand-over 2 x 44 (bset, jsr) with push_pair 2 x 92; the pods hittable, each turret's record
-    // steps: 2 x (30 + 22 in count_was_zero + 158, the record's code, offsets and wait).
+     area1::update, 8462},
+    // arrived + 716: the hand-over 2 x 40 (bset #5,d16(An) 20, jsr) with push_pair 2 x 92; the pods hittable, each
+    // turret's record steps: 2 x (30 + 26 in count_was_zero + 170, the record's code, offsets and wait: four move.w
+    // (table,d0.w) 56, two add.w to d16(An) 32).
     {"area1_boss_update", "the hull hands its hittable bit to the pods", area1::start,
-     [] { set_flags(0, body_hittable); }, area1::update, 9180},
-    // arrived + 660: the motion script's move 210 more; the first movement's sound 48 (move.w #, jsr, bset) and 266 in
-    // sound_request; the facing kept, 24 less; the sway's counter set (16) for its test (22); the drive's step 144
-    // with its count 22.
-    {"area1_boss_update", "moving: the first movement's sound", area1::start_moving, [] {}, area1::update, 9148},
-    // arrived - 140: the wander's tests and the pause's count 104 and follow_second_scroll 48, in place of the motion
-    // script's 60 here and 232 in it.
+     [] { set_flags(0, body_hittable); }, area1::update, 8908},
+    // arrived + 710: the motion script's move 210 more; the first movement's sound 48 (move.w #, jsr, bset) and 306 in
+    // sound_request (movem 32, queue_sound_code 222, movem and rts 52); the facing kept, 20 less (subi.b #,Dn 8 and the
+    // store); the sway's counter set (16) for its test (cmpi.w #16,d16(An) and bcc, 26); the drive's step 150 (with its
+    // index by move.w (table,d0.w)) and its count 26 in count_was_zero (subq to d16(An), bcc).
+    {"area1_boss_update", "moving: the first movement's sound", area1::start_moving, [] {}, area1::update, 8902},
+    // arrived - 148: the wander's tests and the pause's count 100 (subq.b to d16(An) 16) and follow_second_scroll 48,
+    // in place of the motion script's 60 here and 236 in it.
     {"area1_boss_update", "a wander pause", area1::start,
      [] {
        sb(36, 1);
        sb(23, 5);
      },
-     area1::update, 8348},
-    // a wander pause + 308: the burst's start in wander 192 more (its length by the bursts made, x below 0x3C00, the
-    // speed ramp's tests) with random_byte_3c98 64, and the burst's count 52.
+     area1::update, 8044},
+    // a wander pause + 312: the burst's start in wander 200 more (its length by the bursts made: move.b d16(An), lsr.b
+    // #2, addi.b #,Dn, add.b and the cmpi.w #$3C00,d16(An) its comment names; x below 0x3C00; the speed ramp's addq and
+    // cmpi.b to d16(An)) with random_byte_3c98 64, and the burst's count 48 (subq.b to d16(An), bne).
     {"area1_boss_update", "a wander burst starts left of 0x3C00", area1::start,
      [] {
        sb(36, 1);
        wr(body_x, body(), u16{0x3B00});
      },
-     area1::update, 8656},
+     area1::update, 8356},
     // a burst's start - 138: no start (148 and random's 64 less); the burst's end 74 (the pause set, the bursts made
-    // below 56 raised, the speed cleared).
+    // below 56 raised, the speed cleared: cmpi.b, addq.b and clr.b to d16(An)).
     {"area1_boss_update", "a wander burst's last frame", area1::start,
      [] {
        sb(36, 1);
        sb(22, 1);
        cell(0x197, 20);
      },
-     area1::update, 8518},
-    // arrived - 30: the sway steps back 106 (subq, tst.w, beq, four add.w, four move.w) for the counter's test 22; pod
-    // 5 down: its hit test 62 and its frame 52 left out.
+     area1::update, 8218},
+    // arrived - 34: the sway steps back 102 (subq to d16(An) 16, tst.w, beq, four add.w, four move.w) for the counter's
+    // test 26; pod 5 down: its hit test 62 and its frame 48 left out.
     {"area1_boss_update", "the sway going back, a pod down, frame_count bit 2", area1::start,
      [] {
        sw(46, 6);
        down(5);
        wr(frame_count, u16{4});
      },
-     area1::update, 8458},
-    // 2,600: the frame's tests up to the exit 358, the arrival's count 22, the time limit 30, the motion script 312,
-    // the placement 1,220, the sway 496, the view test 54 and set_stage_clear 108.
+     area1::update, 8158},
+    // 2,536: the frame's tests up to the exit 342, the arrival's count 22, the time limit 26, the motion script 316,
+    // the placement 1,228, the sway 440, the view test 54 and set_stage_clear 108.
     {"area1_boss_update", "the exit once seen", area1::start,
      [] {
        cell(0x110, 0xFF);
        wr(body_x, body(), u16{0x7000});
      },
-     area1::update, 2600},
-    // arrived - 1,806: the core gone: no movement (98 here, 1,640 in the motion script, the placement and the view
-    // test), sway (496) nor attacks (362); three overlay blasts 534 in run_body_script; the drawing 256 more (one
-    // entry fewer, 28 less here; the dead core's sprite 84 and 200 in the sprite output).
+     area1::update, 2536},
+    // arrived - 1,754: the core gone: no movement (90 here, 1,652 in the motion script, the placement and the view
+    // test), sway (440) nor attacks (338); three overlay blasts 698 in run_body_script with the sprite it queues; the
+    // drawing otherwise: one entry fewer (28 here and 184 in emit_sprite), the dead core's sprite 84 and 196 in
+    // emit_sprite_words (its row: the entry less two add d16 24, and three clr.w (a0)+ 36).
     {"area1_boss_update", "the core gone, the overlays' blasts, one at its end", area1::start,
      [] {
        hide(1);
@@ -488,20 +495,21 @@ const Row rows[] = {
        wr(body_attributes, entry(17), u16{0});
        wr(body_attributes, entry(18), u16{0});
      },
-     area1::update, 6682},
+     area1::update, 6438},
     // ---- the core's hits and the defeat
-    // arrived + 722: the core's hit 78 (jsr, the bits cleared, both colours XORed) with award_hit 584, and the phase-0
-    // hold 60 (tst.b, beq, move.w #, tst.w, bpl).
-    {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 9210},
-    // a hit in phase 0 + 15,270: the reserve taken 42 more; the first warning 1,892 (its mark, 15 entries' colours:
-    // 15 x (two tst.w 12, two bcc 10, dbra 10) - 10 + 14 with their stores, the nine smokes' tests and bits) with its
-    // sound 266, its debris burst 7,718 and nine smoke effects 5,352.
+    // arrived + 746: the core's hit 78 (jsr, the bits cleared, both colours XORed: andi.b and eori.b to d16(An)) with
+    // award_hit 608, and the phase-0 hold 60 (tst.b, beq, move.w #, tst.w, bpl).
+    {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 8938},
+    // a hit in phase 0 + 15,342: the reserve taken 42 more; the first warning 1,856 (its mark, 15 entries' colours: 15
+    // x (two tst.w 12, two bcc 10, dbra 10) - 10 + 14 with their stores, the nine smokes' cmpi.w and btst to d16(An)
+    // and bits) with its sound 306, its debris burst and nine smoke effects 13,138 (spawn_debris_burst and
+    // attach_effects).
     {"area1_boss_update", "the reserve takes over", area1::start,
      [] {
        sb(24, 1);
        hit(1, 0xFFF0);
      },
-     area1::update, 24480},
+     area1::update, 24280},
     // the reserve + 106: no reserve and no ship: ships_in_play's jsr and test and the health of 1 (34 + 16 for the
     // reserve's 36) and 92 in ships_in_play.
     {"area1_boss_update", "no ship: the core held at 1", area1::start,
@@ -511,14 +519,14 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        no_ship();
      },
-     area1::update, 24586},
-    // 239,130: the frame to the hits as arrived 2,832; the hits on the core and, by the defeat's hand-over, both guns,
-    // their awards and the kill 2,018; the defeat's steps 2,320 (the parts; 17 colours, 17 x (tst.w 12, bcc 10, dbra
-    // 10) - 10 + 14 with their stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,504
-    // (each with five debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 1,032; 42
-    // debris bursts 206,308 (32 from the core, five from
-    // each gun); the blasts, effects and children 16,712; the sounds 1,464; the fade 830; the drawing 4,110 (14
-    // entries and the dead core's sprite).
+     area1::update, 24386},
+    // 240,414: the frame to the hits as arrived 2,728; the hits on the core and, by the defeat's hand-over, both guns,
+    // their awards (award_hit 3 x 400 for the shots' bits) and the kill 2,058 with live_ship_hit_bits 108; the defeat's
+    // steps 2,296 (the parts' bset to d16(An); 17 colours, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14 with their
+    // stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,472 (each with five debris
+    // calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 984; 42 debris bursts 207,908 (32
+    // from the core, five from each gun); the blasts, effects and children 16,556; the sounds 1,600; the fade 838; the
+    // drawing 3,974 (14 entries at 54 and 184 in emit_sprite, and the dead core's sprite 84 and 196).
     {"area1_boss_update", "the defeat", area1::start,
      [] {
        sb(24, 1);
@@ -526,41 +534,43 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        wr(entry_word(7, 28), u16{0x8000});
      },
-     area1::update, 239130},
-    // the last dying frame + 4,692: not the last: the frame goes on (46 more of its tests; the pods', guns' and
-    // warning's tests 700) and draws 17 entries and the dead core's sprite (4,382); the core's blast gone with its
-    // attributes (328 less), no stage clear (108).
+     area1::update, 240414},
+    // the last dying frame + 4,528: not the last: the frame goes on (42 more of its tests; the pods', guns' and
+    // warning's tests 680) and draws 17 entries and the dead core's sprite (4,234: 17 x 54 here and 184 in emit_sprite,
+    // 84 and 196 in emit_sprite_words); the core's blast gone with its attributes (320 less), no stage clear (108).
     {"area1_boss_update", "dying: frame 56 keeps the core's colour, the hull blasts", area1::start_dying,
      [] {
        sw(36, 56);
        wr(area1_boss_core, u32{0});
        wr(body_attributes, entry(1), u16{0});
      },
-     area1::update, 11724},
-    // 7,032: the frame's tests 372, the arrival's count 22, the dying frame's steps 302 (the scroll stopped, the
-    // shake's test, the script's, frame 56's, the core's link, the count) with follow_second_scroll 48, the placement
-    // 1,220, the core's blast 328 in run_body_script and one sprite 188, damage_all_bodies 4,444 and set_stage_clear
-    // 108.
+     area1::update, 11516},
+    // 6,988: the frame's tests 328, the arrival's count 22, the dying frame's steps 306 (the scroll stopped, the
+    // shake's test cmpi.w #69,d16(An), the script's, frame 56's cmpi.w #56,d16(An), the core's link, the count's subq.w
+    // to d16(An)) with follow_second_scroll 48, the placement 1,228, the core's blast 320 in run_body_script and one
+    // sprite 184, damage_all_bodies 4,444 and set_stage_clear 108.
     {"area1_boss_update", "dying: the last frame clears the stage", area1::start_dying, [] { sw(36, 1); },
-     area1::update, 7032},
+     area1::update, 6988},
     // ---- pods and guns
-    // arrived + 36,342: pod 5's timer out: its hit test left (64) for its destruction 472 (five debris calls, 5 x (jsr
-    // 20 + dbra 10) - 10 + 14) with the kill 934
-    // (live_ship_hit_bits, award_kill, its sound); five debris bursts 29,774; two effects, the pod's child and five
-    // blast children, the turret's blast 4,952; pod 5 down, the turret of pod 6 steps and gun 3's test runs 274 more.
+    // arrived + 36,490: pod 5's timer out: its hit test left (64) for its destruction 464 (bset and btst to d16(An);
+    // five debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14) with the kill 902 (live_ship_hit_bits 108, award_kill 488,
+    // its sound 306); five debris bursts 29,894; two effects, the pod's child and five blast children, the turret's
+    // blast 5,000; pod 5 down, the turret of pod 6 steps and gun 3's test runs 294 more (the turret 200 with 26 in
+    // count_was_zero, one sprite fewer).
     {"area1_boss_update", "pod 5's timer runs out beside a hittable pod 6", area1::start,
      [] {
        sw(38, 1);
        set_flags(6, body_hittable);
      },
-     area1::update, 44830},
-    // pod 5's timer + 494: pod 6 shot down instead: its hit test and kill 186 more (the push of the core 44 with
-    // push_pair 74) and award_hit 584 for live_ship_hit_bits' 140; pod 6 down, its turret no longer steps (210).
-    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45324},
+     area1::update, 44682},
+    // pod 5's timer + 530: pod 6 shot down instead: its hit test and kill 182 more (the push of the core 40: bset
+    // #5,d16(An) and jsr, with push_pair 74) and award_hit 608 for live_ship_hit_bits' 108; pod 6 down, its turret no
+    // longer steps (226: 30, 170 and 26 in count_was_zero).
+    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45212},
     // ---- the warning and the smoke
-    // arrived + 1,210: the warning's colours put back 1,426 (its mark, the tests, 16 colour bytes from the table for
-    // 17 entries tested, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14, nine smokes' tests); entry 9 with attributes 0
-    // not drawn (216).
+    // arrived + 1,214: the warning's colours put back 1,430 (its mark, the tests: andi.w #$E,Dn 8 and cmpi.b to d16(An)
+    // 16; 16 colour bytes from the table for 17 entries tested, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14, nine
+    // smokes' tests); entry 9 with attributes 0 not drawn (216: 54 here and 184 in emit_sprite, 22 less).
     {"area1_boss_update", "the warning's colours put back", area1::start,
      [] {
        scene::set_hp(2, 0);
@@ -572,105 +582,111 @@ const Row rows[] = {
        wr(body_attributes_high, body(), u8{0x35});
        wr(entry_word(10, 28), u16{0x8000});
      },
-     area1::update, 9698},
+     area1::update, 9406},
     // ---- the drive and the pursuit shot
-    // moving + 1,312: the movement already sounded (48 less); the escape run out, the pursuit shot 164 (the side pick,
-    // the position, the rank) with the target pick 54 and the aim 452, its bullet 620 and the rank put back 16, and
-    // its sound's test and call 54.
+    // moving + 1,290: the movement already sounded (48 less); the escape run out, the pursuit shot 164 (the side pick,
+    // the position, the rank) with the target pick 46 and the aim 432 (direction_to_target_ship), its bullet 626 and
+    // the rank put back 16, and its sound's test and call 54.
     {"area1_boss_update", "the drive steps, the pursuit shot low", area1::start_moving,
      [] {
        sb(25, 0x01);
        sb(62, 0x08);
      },
-     area1::update, 10460},
+     area1::update, 10192},
     // ---- the core's attack
-    // arrived + 384: the core's delay run out 22 (count_was_zero); its step lowered 30 (subq, bcc) and wrapped 216
-    // (the step 18, the attack bit, five btst, phase 2); the step's delay and code 94; the volley count's test 22.
+    // arrived + 372: the core's delay run out 26 (count_was_zero); its step lowered 26 (subq to d16(An), bcc) and
+    // wrapped 192 (the step 16, the attack bit's bclr 20, five btst #5,d16(An) 80, six bcc, phase 2 16); the step's
+    // delay and code 106 (move.w d16(An), two lea, two move.w (table,d0.w) 28, two stores, cmpi.w #8,Dn 8, bcc); the
+    // volley count's test 22.
     {"area1_boss_update", "the core's steps wrap into the final attack", area1::start_core_attack,
      [] {
        for (const u32 k : {3u, 4u, 5u, 6u}) wr(body_flags, entry(k), u16{0x8081});
        sw(34, 0);
      },
-     area1::update, 8872},
-    // the wrap + 362: step 8 from 10 instead of the wrap (216 less): the volley word, the turn bit and the phase test
-    // 62, the final aim's jsr and store 48, and direction_to_target_entry 468.
+     area1::update, 8564},
+    // the wrap + 366: step 8 from 10 instead of the wrap (192 less): the volley word, the turn bit's bchg and the
+    // phase's cmpi.b 62 more, the final aim's jsr and store 48, and direction_to_target_entry 448.
     {"area1_boss_update", "the core's step 8 in phase 2", area1::start_core_attack,
      [] {
        sb(24, 2);
        sw(34, 10);
      },
-     area1::update, 9234},
-    // arrived + 2,344: a volley of 3: the volley delay run out 22; the volley's steps 182 (the delay and count, two
-    // bullets at the aim +- 4); the side pick 100; the sound 320; the aim 444; two bullets 1,276.
+     area1::update, 8930},
+    // arrived + 2,376: a volley of 3: the volley delay run out 26; the volley's steps 186 (the delay and count, the
+    // position by move.l d16(An) 16, two bullets at the aim +- 4); the side pick 86 (jsr 20, pick_target_p1_first 46,
+    // 20); the sound 360 (54 and 306 in sound_request); the aim 424; two bullets 1,288 (2 x 644 in
+    // spawn_enemy_bullet_in_zone).
     {"area1_boss_update", "a core volley of two bullets", area1::start_core_attack, [] { cell(0x3A, 3); },
-     area1::update, 10832},
-    // a core volley + 112: the final attack: the stored aim, none made (444 less); its steps 134 more (the rank, the
-    // bank-1 bullet, the pair 16 apart, the rank +- 16) with the bank-1 bullet 406 and the rank put back 16.
+     area1::update, 10568},
+    // a core volley + 146: the final attack: the stored aim, none made (424 less); its steps 158 more (the rank, the
+    // bank-1 bullet, the pair 16 apart, the rank +- 16 by addi.w and subi.w #16 to abs.l, 24 each) with the bank-1
+    // bullet 412 and the rank put back 16.
     {"area1_boss_update", "a final volley from bank 1 with the pair", area1::start_core_attack,
      [] {
        sb(24, 2);
        sb(25, 0x02);
        cell(0x3A, 5);
      },
-     area1::update, 10944},
+     area1::update, 10714},
     // ---- the turrets
-    // arrived + 714: both turrets at record 22: their aim delays 2 x 52 (tst.b, beq, subq, bne), the record tests 2 x
-    // 30; pod 5's aim ends: its jsr and store 32, the side pick 74 and the aim 444.
+    // arrived + 678: both turrets at record 22: their aim delays 2 x 48 (tst.b, beq, subq to d16(An) 16, bne), the
+    // record tests 2 x 30; pod 5's aim ends: its jsr and store 32, the side pick 66 and the aim 424.
     {"area1_boss_update", "the turrets aim, one waits", area1::start_turrets,
      [] {
        for (const u32 k : {17u, 18u}) wr(body_scroll_step_offset, entry(k), u16{22});
        cell(0xBE, 1);
        cell(0xDE, 2);
      },
-     area1::update, 9202},
-    // the turrets' aim + 5,356: the aim delays idle (60 less) and no aim (550); both volley delays run out 44 and
-    // reloaded 92; pod 5's fan of seven 334 (the rank, the first direction, 7 x (moveq 4, jsr 20, addq 4, dbra 10) -
-    // 10 + 14) with its sound 320, seven bullets
-    // 5,096 and the rank back 16; pod 6's width below 2 ends its volleys 64.
+     area1::update, 8870},
+    // the turrets' aim + 5,482: the aim delays idle (52 less) and no aim (522); both volley delays run out 52 and
+    // reloaded 84 (move.b #, subq to d16(An), bcc); pod 5's fan of seven 342 (the rank, the position and first
+    // direction by move.l and move.b d16(An), 7 x (moveq 4, jsr 20, addq 4, dbra 10) - 10 + 14) with its sound 360,
+    // seven bullets 5,138 and the rank back 16; pod 6's width below 2 ends its volleys 64.
     {"area1_boss_update", "the turrets' fans, one ends its volleys", area1::start_turrets,
      [] {
        for (const u32 k : {17u, 18u}) wr(body_scroll_step_offset, entry(k), u16{22});
        cell(0xBB, 8);
        cell(0xDB, 1);
      },
-     area1::update, 14558},
+     area1::update, 14352},
     // ---- the front guns
-    // arrived + 1,558: gun 3 reaches 0x600: its slide 62, hittable and its pair 44 with push_pair 108, gun 4's turn
-    // bit 54; gun 4 fires: its tests 90, its pause idle 22, the shot delay run out 22 and reloaded 46, the muzzle's
-    // shot 204 (divu, the offsets) with one bullet 586 and its sound 320.
+    // arrived + 1,598: gun 3 reaches 0x600: its slide 66 (two addi.w to d16(An), cmpi.w #$600,d16(An), bcc), hittable
+    // and its pair 40 with push_pair 108, gun 4's turn bit 46; gun 4 fires: its tests 82, its pause idle 22, the shot
+    // delay run out 26 and reloaded 42, the muzzle's shot 218 (divu, the offsets from move.w d16(An), the direction by
+    // move.b (a6,d0.w)) with one bullet 626 and its sound 360.
     {"area1_boss_update", "the guns slide out, gun 3 comes out beside gun 4", area1::start_guns,
      [] {
        wr(body_flags, entry(3), u16{0x8081});
        sw(42, 0x05F0);
      },
-     area1::update, 10046},
-    // arrived + 2,840: gun 3's pause ends 52: the side pick 74 and five muzzles aimed, 5 x (two move.w 8, two add.w 8,
-    // jsr 20, move.b 12, dbra 10) - 10 + 14 here and 5 x 444 in the aim; both guns' tests 120 (gun 4 waits its
-    // turn).
+     area1::update, 9790},
+    // arrived + 2,752: gun 3's pause ends 48: the side pick 66 and five muzzles aimed, 5 x (two move.w d16(An) 24, two
+    // add.w 16, jsr 20, move.b 12, dbra 10) - 10 + 14 here and 5 x 424 in the aim; both guns' tests 104 (gun 4 waits
+    // its turn).
     {"area1_boss_update", "the guns aim, gun 4 waits its turn", area1::start_guns,
      [] {
        cell(0x7E, 1);
        cell(0x50, 0x40);
      },
-     area1::update, 11328},
-    // gun 3 coming out - 30: gun 3 is out already: no slide nor pair (160 here, 74 in push_pair); it fires as gun 4
-    // did (its turn test 30, pause 22, shot delay 22 and reload 46 more); gun 4's volley ends instead of its shot: the
-    // count 20, the turns and the pause 84.
+     area1::update, 10944},
+    // gun 3 coming out - 34: gun 3 is out already: no slide nor pair (152 here, 74 in push_pair); it fires as gun 4 did
+    // (its turn test 26, pause 22, shot delay 26 and reload 42 more); gun 4's volley ends instead of its shot: the
+    // count 20, the turns and the pause 76.
     {"area1_boss_update", "the guns fire, gun 4's volley ends", area1::start_guns,
      [] {
        cell(0x7B, 7);
        cell(0x9B, 0);
      },
-     area1::update, 10016},
+     area1::update, 9756},
     // ---- drawing
     // ---- area2_boss_update: arrival, timer, movement
     // arrived + 36: the arrival's count and the held health (subq, move.w #).
-    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9628},
+    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9132},
     // 9,592: the frame's tests 442, the time limit 30, the movement 452 (its facing 140, the motion script 312), 23
     // entries placed 1,550, the hit test 480 (collect_part_hits 90, 86 here, the rest colours 304), the weapons' tests
     // 560 (the cannons 88, the launchers 132, their stopped delays 88, the guns 208, the flashes 44), facing 1 and its
     // hidden pose 542, the drawing's tests and stores 1,456 and 20 entries queued at 204.
-    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9592},
+    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9100},
     // arrived - 1,638: frozen: no arrival test (22), time limit (30), movement (426), weapons (560), facing jump (76)
     // nor pose (540); the facing byte 0x90 cleared 16.
     {"area2_boss_update", "frozen: a facing byte of 0x90 cleared", area2::start,
@@ -678,9 +694,9 @@ const Row rows[] = {
        wr(objects_frozen, u16{1});
        sb(36, 0x90);
      },
-     area2::update, 7954},
+     area2::update, 7402},
     // arrived + 118: the pair at 6710: moveq, move.l, jsr 44 and push_pair 74.
-    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9710},
+    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9202},
     // arrived + 9,562: the time runs out again: the hand-over 116 with live_ship_hit_bits 140 and the third bar
     // cleared 16; the hull's forced hit (36 less than the no-hit tests) with award_hit 464, the bits cleared 120, the
     // flash 360, the transfer 66 and entry 2's bar taken 46, for the rest colours' 304; the third bar's events 694
@@ -690,14 +706,14 @@ const Row rows[] = {
        sw(26, 0);
        sb(25, 0x01);
      },
-     area2::update, 19154},
+     area2::update, 18550},
     // arrived - 558: standing: facing 0 (its clear and the count's test 38, the count raised 20), no facing jump (76)
     // nor pose (540).
     {"area2_boss_update", "standing: the count to 3", area2::start,
      [] {
        wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding));
      },
-     area2::update, 9034},
+     area2::update, 8506},
     // ---- hits, bars, the defeat and the wreck
     // arrived + 1,342: a hit on the hull in the low-health colour: the hit path (16 less than the no-hit tests) with
     // award_hit 464, the bits cleared 120, the colours put back and flashed 360, the damage passed through the armour
@@ -707,7 +723,7 @@ const Row rows[] = {
        hit(0, 0x0F00);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area2::update, 10934},
+     area2::update, 10374},
     // arrived + 650: the hull below 0x3FFF with the third bar out: the warning once 58 with its sound 266, the frame's
     // test 38 and 18 colours set 288.
     {"area2_boss_update", "the low-health warning", area2::start,
@@ -715,7 +731,7 @@ const Row rows[] = {
        scene::set_word(22, 22, 0);
        scene::set_hp(0, 0x3000);
      },
-     area2::update, 10242},
+     area2::update, 9786},
     // the time running out + 1,890: the bars spent by a hit instead (the hand-over's 272 gone); both reserves tested
     // (2 less); the window test and the health of 1 84; all six third-bar events due, 72 more, with two more marks
     // 2,008.
@@ -726,7 +742,7 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        wr(body_y, body(), u16{0x0100});
      },
-     area2::update, 21044},
+     area2::update, 20480},
     // 57,844: the frame to the hits as arrived 2,344; the hit, the bars spent and the kill 1,770; the defeat's steps
     // 1,020 (its parts, eight debris calls 8 x (jsr 20 + dbra 10) - 10 + 14, the colours put back 304); eight debris
     // bursts 45,952; the sounds 760; the
@@ -739,15 +755,15 @@ const Row rows[] = {
        wr(scroll_base, u16{0});
        wr(body_y, body(), u16{0x1A00});
      },
-     area2::update, 57844},
+     area2::update, 57538},
     // 12,714: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
     // entries placed 1,550; the wreck's frame 3,286 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two
     // asl.w #3 12, two add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and
     // damage_all_bodies 4,588.
-    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12714},
+    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12534},
     // the wreck's display ending - 3,722: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
     // count 66) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
-    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8992},
+    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8816},
     // ---- the weapons
     // standing + 432: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
     // 2 x 22; six counts 6 x 50 (subq, btst, beq), four held while standing 4 x 16; the standing count already 3 (20).
@@ -755,7 +771,7 @@ const Row rows[] = {
      [] {
        for (const u32 k : {8u, 9u, 14u, 15u, 16u, 17u}) scene::set_byte(k, 30, 5);
      },
-     area2::update, 9466},
+     area2::update, 8902},
     // standing + 2,550: both cannons slide to 0x200 and fire: their tests 240, the moving-back bits 48, the shots 296
     // (the rank, the bullet, the sound, the toggles, cannon 8's flash and task) with two kind-13 bullets 1,608, the
     // ranks back 32, two sounds 292 and start_task 184; cannon 8's flash steps 124 (its record's code 0 here: entry 22
@@ -766,7 +782,7 @@ const Row rows[] = {
        area2::armed(9, 0x100);
        scene::set_byte(23, 22, 0x01);
      },
-     area2::update, 11584},
+     area2::update, 11178},
     // standing + 302: both cannons moving back: their tests 144, cannon 9 on its way 30, cannon 8 home 30 with its bit
     // cleared 24, its 11th cycle counted and the delay 0xFF 74, and the reload 20; the count at 3 (20).
     {"area2_boss_update", "the cannons back: cannon 8's eleventh cycle", area2::start_standing,
@@ -776,7 +792,7 @@ const Row rows[] = {
        sb(25, 0xC0);
        scene::set_word(8, 18, 10);
      },
-     area2::update, 9336},
+     area2::update, 8800},
     // standing + 280: both launchers sliding out: 2 x 70 (two add.w, btst, bne) and their tests 2 x 22; launcher 14
     // reaches 0xFE00: its bit 24, eight launches and the next kind 48; the cannons reach their delay tests 44; the
     // count at 3 (20).
@@ -785,7 +801,7 @@ const Row rows[] = {
        area2::armed(14, 0xFE20);
        area2::armed(15, 0);
      },
-     area2::update, 9314},
+     area2::update, 8790},
     // the launchers out + 28: both moving back 2 x 50 (for the slide-out's tests 44 and turn 48); launcher 14 home,
     // reloaded 20.
     {"area2_boss_update", "the launchers back: one ends", area2::start_standing,
@@ -796,7 +812,7 @@ const Row rows[] = {
        scene::set_word(15, 18, 0x0120);
        sb(25, 0x30);
      },
-     area2::update, 9342},
+     area2::update, 8806},
     // standing + 2,872: both launchers launch: their counts 2 x 92 for the delay tests 2 x 22; launcher 14's burst of
     // three and launcher 15's single 152 with start_child_at 1,444; two sounds 292; both flashes start and show at
     // once, 412 with two queued 408; the cannons' delay tests 44; the count at 3 (20).
@@ -806,7 +822,7 @@ const Row rows[] = {
        scene::set_byte(15, 20, 3);
        scene::set_word(15, 26, 2);
      },
-     area2::update, 11906},
+     area2::update, 11230},
     // the launchers out + 890: no launcher moves (232); gun 16's shot 126 (its count, the rank by the shots left, the
     // muzzle) with change_bullet_rank 36, a kind-12 bullet 754, the rank back 16 and the sound 146; gun 17 slides out
     // to 0x400 and loads five shots 88, for both guns' delay tests 44.
@@ -815,7 +831,7 @@ const Row rows[] = {
        scene::set_byte(16, 18, 3);
        area2::armed(17, 0x3C0);
      },
-     area2::update, 10204},
+     area2::update, 9730},
     // the guns' shot - 1,084: gun 16 without shots moves back home (124 for the shot's 126; the bullet and sound's 952
     // gone) and is reloaded 20; gun 17 waits its divider (20 for its slide's 170).
     {"area2_boss_update", "the guns back, one ends, one waits its divider", area2::start_standing,
@@ -824,7 +840,7 @@ const Row rows[] = {
        sb(25, 0x0C);
        scene::set_byte(17, 19, 1);
      },
-     area2::update, 9120},
+     area2::update, 8584},
     // ---- facing and drawing
     // frozen + 568: facing 5 on an even frame: its jump 76 (no 0x90 to clear, 16 less); two parts moved 72; the shown
     // pose 436 (the step's count 46, four parts 4 x 68, the queue of 18 to 21 98, two bra 20).
@@ -833,7 +849,7 @@ const Row rows[] = {
        wr(objects_frozen, u16{1});
        sb(36, 5);
      },
-     area2::update, 8522},
+     area2::update, 7990},
     // arrived + 468: launcher 14's flash at its first frame 206 (its count, the odd frame's record) with its sprite
     // queued 204; launcher 15's at its last, cleared 58.
     {"area2_boss_update", "the flashes drawn, the launchers' flashes", area2::start,
@@ -843,25 +859,25 @@ const Row rows[] = {
        sw(50, 1);
        sw(52, 5);
      },
-     area2::update, 10060},
+     area2::update, 9506},
     // 5,492: the set-up's steps 1,310 (the flags, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, 23 positions by
     // move.l 20, move.l 12 and 23 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts, the attachment's place), the
     // template and placement 3,732 (its loop left by dbra's fall-through), the sound 266 and start_task 184.
-    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5492},
+    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5536},
     // the first loop + 32: the cannons' reloads cleared (two clr.b).
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
-     [] { wr(loop, u16{1}); }, area2::init, 5524},
+     [] { wr(loop, u16{1}); }, area2::init, 5568},
     // ---- area4_boss_update
     // 12,468: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
     // 64), the sway and the trail 1,406 with 38 entries placed 2,540, the companion watch 96, the hit step 598 (its
     // tests, collect_part_hits 78, the rest colours 448), the warning's pool tests 132, the weapons 1,416 (the parts'
     // tests 488, the closed cannons 204, the targets 108, the guns 616), the launcher 394, 25 entries drawn (774 here,
     // 188 each in emit_sprite) and the overlays' tests 118.
-    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12468},
+    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12340},
     // active + 424: the leg under way: the aim and move 270 with direction_between_points 64 and move_by_heading 80,
     // reached 20 and the phase set 94, for the leg's start 40 and its random byte 64.
     {"area4_boss_update", "a leg: heading for the waypoint, reached", area4s::start,
-     [] { sb(25, 0x96); }, area4s::update, 12892},
+     [] { sb(25, 0x96); }, area4s::update, 12776},
     // active + 14: the phase's end: the next waypoint 144 (clr.b, andi.b, the tests, addq, 5 and 3 tested: 2 goes to
     // 3, then 1) for the leg's tests 66 and its random byte 64.
     {"area4_boss_update", "the next waypoint: 2 goes to 1", area4s::start,
@@ -869,7 +885,7 @@ const Row rows[] = {
        sb(24, 1);
        sb(22, 2);
      },
-     area4s::update, 12482},
+     area4s::update, 12370},
     // active - 494: not active and frozen: the companion seen 20 (for the active marks' 66); the health refilled 80
     // instead of the hit test 78; no time limit (30), shorter gun steps (156), no overlays (44) nor launcher step
     // (220).
@@ -879,9 +895,9 @@ const Row rows[] = {
        wr(tracked_companion, u32{0x103000});
        wr(frame_count, u16{4});
      },
-     area4s::update, 11974},
+     area4s::update, 11856},
     // active + 118: the pair at 10070: moveq, move.l, jsr 44 and push_pair 74.
-    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12586},
+    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12442},
     // active + 1,540: a hit on entry 0 in the warning colour: the hit path 50 more with award_hit 584, the bits
     // cleared 100, the colours put back and flashed 540, the damage through the collectors 332; no warning's pool
     // tests (66).
@@ -890,13 +906,13 @@ const Row rows[] = {
        hit(0, 30000);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area4s::update, 14008},
+     area4s::update, 13776},
     // a hit + 3,978: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
     // effects, two blasts and their pool searches 2,492 and the sound 266; the transfer and colours 734 less (the hull
     // negative at once); the cannons fire from then 2,004 with their sounds 292; the guns' steps end (512) and the
     // launcher's shorten (56).
     {"area4_boss_update", "the first pool spent: the guns blown", area4s::start, [] { hit(0, 0xFFF0); },
-     area4s::update, 17986},
+     area4s::update, 17896},
     // a hit + 6,406: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
     // transfer and colours 734 less; the cannons fire 2,390 with their sounds 484; the last pool's damage effects, all
     // three 2,832; the launcher closed 6 more and its glow shown 372; the pool searches 848.
@@ -908,7 +924,7 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        no_ship();
      },
-     area4s::update, 20414},
+     area4s::update, 20284},
     // a hit + 45,694: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
     // kill 1,136 (its steps, eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the points); eight debris
     // bursts 43,272; the blast sequence 228; the sounds 614; the fade
@@ -920,7 +936,7 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        hit(0, 0xFFF0);
      },
-     area4s::update, 59702},
+     area4s::update, 59764},
     // no ship + 136 less: no hit (1,232 less) but the rest colours 418 and the warning 678 (its tests, the sound and
     // 27 colours).
     {"area4_boss_update", "the warning, every damage effect", area4s::start,
@@ -930,7 +946,7 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        scene::set_hp(0, 100);
      },
-     area4s::update, 20278},
+     area4s::update, 20272},
     // 25,454: the timer and the frame's tests 142; the wreck's steps 916 (the aim and move's 100, 38 entries' 38 x
     // (lea 8 + dbra 10) - 10 + 14 = 688, the counts and the fade 128) with its aim and move 614; 38 entries placed
     // 2,536; the shake 9,360 (78
@@ -938,14 +954,14 @@ const Row rows[] = {
     // 4,564); the weapons' tests 1,416; the launcher's and reserves' 240; 24 entries and the wreck's sprite drawn
     // 5,542; the overlays' test 74.
     {"area4_boss_update", "the wreck's frame 256 stops the fade", area4s::start_wreck, [] { sw(52, 255); },
-     area4s::update, 25454},
+     area4s::update, 25046},
     // frame 256 - 4,524: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20
     // and the shake's test 22; no hit step in that frame (4,610).
-    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20930},
+    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20518},
     // ---- its weapons
     // 1,416: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
     // picks 108, two guns' steps 616 (their tests, cooldowns, timers and aims).
-    {"area4_boss_parts", "guns and cannons idle", area4s::start, [] {}, area4s::parts, 1416},
+    {"area4_boss_parts", "guns and cannons idle", area4s::start, [] {}, area4s::parts, 1392},
     // 948: the parts' tests 314 (entry 21 done; two blasts running, entry 20's at its end; cannon 5 off by entry 24's
     // bit) and the blasts 634 in run_body_script with cannon 4's sprite.
     {"area4_boss_parts", "blasts running, one ends; one part done; cannons off", area4s::start,
@@ -956,7 +972,7 @@ const Row rows[] = {
        scene::set_byte(21, 29, 0xFF);
        scene::set_byte(24, 18, 0x02);
      },
-     area4s::parts, 948},
+     area4s::parts, 928},
     // 22: the destroyed test (tst.b, bne).
     {"area4_boss_24582_gun", "destroyed", area4s::start, [] { scene::set_byte(20, 28, 0xFF); }, area4s::gun, 22},
     // 94: the tests 44, the cooldown's count 20 and the step timer's count 30 (subq, bcc).
@@ -965,11 +981,11 @@ const Row rows[] = {
        scene::set_byte(20, 30, 2);
        sb(32, 3);
      },
-     area4s::gun, 94},
+     area4s::gun, 86},
     // 13,400: the step's tests and stores 270 with its timer 30, the aim 366 and the turn 152, the fire-zone test 158,
     // the fan 942 (the muzzle, the rank, 16 x (two moveq 4, two move 4, jsr 20, addq 4, dbra 10) - 10 + 14) with 16
     // bullets 11,200, the rank back 16 and the sound 266.
-    {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13400},
+    {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13532},
     // 102: the three tests 70 (tst.b, btst, tst.w) and the closed sprite 32 (move.w #, rts).
     {"area4_boss_24582_cannon", "closed while the second pool lasts", area4s::start, [] {}, area4s::cannon, 102},
     // closed + 42: the cooldown's test 22 and count 20.
@@ -978,7 +994,7 @@ const Row rows[] = {
        area4s::cannon_due(5);
        scene::set_byte(4, 30, 3);
      },
-     area4s::cannon, 144},
+     area4s::cannon, 140},
     // 972: the steps 318 (the tests, the timer and the count run out, the pause, the silent sound's test, the rank,
     // the shot, the firing sprite, the task) with the counts 60, the fire-zone tests 286, the shot 150 (its bullet
     // held by the fire-off timer), the rank back 16 and start_task 142.
@@ -987,7 +1003,7 @@ const Row rows[] = {
        area4s::cannon_due(0);
        wr(fire_off_timer, u16{1});
      },
-     area4s::cannon, 972},
+     area4s::cannon, 952},
     // 174: the mode timer's tests 48, entries 22 and 23's 52 (an even frame), the launcher's 74 (the companion there).
     {"area4_boss_launcher", "idle, an even frame", area4s::start, [] { wr(tracked_companion, u32{0x103000}); },
      area4s::launcher, 174},
@@ -999,7 +1015,7 @@ const Row rows[] = {
        scene::set_word(6, 16, 0);
        wr(frame_count, u16{1});
      },
-     area4s::launcher, 416},
+     area4s::launcher, 422},
     // 2,602: the tests 174, the wait reaching 24 86, the launch 378 (the glow cleared, the zone and bomb tests, five
     // children's words 5 x 48, the flash) with the zone test 158, five starts 1,540 in start_child_task and the sound
     // 266.
@@ -1008,11 +1024,11 @@ const Row rows[] = {
        scene::set_byte(26, 20, 25);
        enemy_rom::place_ship(p1_ship, 0x3000, 0x3800);
      },
-     area4s::launcher, 2602},
+     area4s::launcher, 2522},
     // 426: the tests 174; the step: the wait 0 22, the divider 30 reloaded with the closing's test 38, the mode and
     // pool tests 48, the opening raised to 5 42, the closing started 32, the code from the table 40.
     {"area4_boss_launcher", "open: the closing starts", area4s::start, [] { scene::set_word(26, 18, 4); },
-     area4s::launcher, 426},
+     area4s::launcher, 432},
     // open - 44: closing from 1: lowered to 0 30 and the glow started 48, for the mode and pool tests, the raise and
     // the closing's start 122.
     {"area4_boss_launcher", "closed: the glow starts", area4s::start,
@@ -1020,7 +1036,7 @@ const Row rows[] = {
        scene::set_word(26, 18, 1);
        scene::set_byte(26, 21, 0xFF);
      },
-     area4s::launcher, 382},
+     area4s::launcher, 384},
     // open - 10: the single mode's wait 16 and, the second pool spent, the wait, closing and glow 48, for the raise
     // and the closing's start 74.
     {"area4_boss_launcher", "the second pool spent, single mode", area4s::start,
@@ -1028,7 +1044,7 @@ const Row rows[] = {
        sw(50, 0);
        scene::set_byte(6, 18, 0x02);
      },
-     area4s::launcher, 416},
+     area4s::launcher, 422},
     // 74: the three tests (two tst.w, tst.b).
     {"area4_boss_overlays", "off while frozen", area4s::start, [] { wr(objects_frozen, u16{1}); }, area4s::overlays,
      74},
@@ -1039,7 +1055,7 @@ const Row rows[] = {
        sw(46, 0x8000);
        sw(48, 0x8203);
      },
-     area4s::overlays, 844},
+     area4s::overlays, 804},
     // the row above - 304: the glow's divider counting (30 less than the wrap); the flash at its end (22 more in its
     // step, no sprite: 92 and 204 less).
     {"area4_boss_overlays", "the glow counts, the flash ends", area4s::start,
@@ -1047,23 +1063,23 @@ const Row rows[] = {
        sw(46, 0x8100);
        sw(48, 0x8000);
      },
-     area4s::overlays, 540},
+     area4s::overlays, 534},
     // 7,084: the set-up's steps 1,312 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l 12 and 26 x
     // (move.l 16, lea 8, dbra 10) - 10 + 14, the counts and pools) and the
     // template and placement 5,772.
-    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 7084},
+    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 7108},
     // ---- large_enemy_update_258d4
     // travelling + 378: entering as well: the motion script's jsr and tests 66 with the script 232 and its move 80
     // (its hold ends the entry).
     {"large_enemy_update_258d4", "the script holds: the entry ends", companion::start_entering,
      [] { wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding)); },
-     companion::update, 4544},
+     companion::update, 4382},
     // 4,166: the frame's tests 230, the time limit 30; the travel toward waypoint 0 336 here (the tests, the aim, the
     // move, the window) with the aim 244 and the move 162; the sway 132; 12 entries placed 824; the view test 108; the
     // core's rest colours 94 and its wrecks' tests 44; the side parts' tests 300; the warning's 104; the gun's 82; the
     // drawing's tests 152 with five entries queued 1,160; the arms' tests 164.
     {"large_enemy_update_258d4", "travelling", companion::start, [] { wr(objects_frozen, u16{0}); },
-     companion::update, 4166},
+     companion::update, 4004},
     // travelling + 1,230: waypoint 4 reached: the hold set and the index back to 0 66 with a shorter aim (180 less)
     // and move (16 more); holding, both arms wind up from their start: their tests 104, the wind-up 368 with two
     // sounds 532, the records 280 and the draws' tests 44.
@@ -1073,13 +1089,13 @@ const Row rows[] = {
        scene::set_word(1, 22, 4);
        wr(body_y, body(), u16{0x1C00 - 0x0A00});
      },
-     companion::update, 5396},
+     companion::update, 5318},
     // travelling - 6: frozen: no time limit nor move (112 less); the pair at 3400 32 (lea, moveq, jsr) with push_pair
     // 74.
     {"large_enemy_update_258d4", "frozen, the pair at 3400", companion::start, [] { sw(26, 3400); },
-     companion::update, 4160},
+     companion::update, 4002},
     // travelling + 136: frozen (112 less); the pairs at 3380 64 with push_pair 2 x 92.
-    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4302},
+    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4144},
     // ---- the core and its stages
     // travelling + 472: entering, not travelling: the motion script 232 for the travel's tests 164 and its aim and
     // move 314; the core hit: its hit path 118 with award_hit 584; side part 2's wreck takes the colour 16.
@@ -1088,7 +1104,7 @@ const Row rows[] = {
        hit(0, 0x0800);
        wr(body_sprite_code, entry(2), u16{0x08B8});
      },
-     companion::update, 4638},
+     companion::update, 4494},
     // travelling + 698: frozen (112 less: the time limit, the move); a hit on the core in the warning colour: its hit
     // path 150 with award_hit 584, the wrecks' colours taken twice 76 more (entry 3 a wreck).
     {"large_enemy_update_258d4", "a hit on the warning colour", companion::start,
@@ -1097,11 +1113,11 @@ const Row rows[] = {
        wr(body_attributes_high, entry(1), u8{0x35});
        wr(body_sprite_code, entry(3), u16{0x08B8});
      },
-     companion::update, 4864},
+     companion::update, 4758},
     // travelling + 3,318: frozen (112 less); the health run out with the reserve standing: the hit 124 with award_hit
     // 584; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 266 and
     // four blast objects 2,168; the reserve spent, the gun's step runs 86.
-    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7484},
+    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7478},
     // travelling + 10,794: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat 224
     // with its fan 1,748 here (its set-up and 16 x (the pattern's test, the direction with andi.w #63 8, jsr 20, addi.w
     // 12, dbra 10) - 10 + 14), the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
@@ -1113,7 +1129,7 @@ const Row rows[] = {
        scene::set_word(12, 20, 0);
        hit(0, 0xFFF0);
      },
-     companion::update, 14960},
+     companion::update, 14828},
     // 5,312: the frame's tests 184 (frozen), the core's blast at its end 118 in run_body_script, damage_all_bodies
     // 4,516, and the end 40 with end_object 454.
     {"large_enemy_update_258d4", "the core's blast ends", companion::start,
@@ -1122,7 +1138,7 @@ const Row rows[] = {
        hide(0);
        wr(body_attributes, body(), u16{0});
      },
-     companion::update, 5312},
+     companion::update, 5308},
     // ---- the side parts
     // travelling + 1,134: entering, not travelling (246 less); both side parts hit: 236 more here (part 2's warning
     // colour reset, both held at 0x0FFF while entering) with award_hit 2 x 572.
@@ -1133,13 +1149,13 @@ const Row rows[] = {
        wr(body_attributes_high, entry(2), u8{0x35});
        hit(3, 0xFFFF);
      },
-     companion::update, 5300},
+     companion::update, 5208},
     // travelling + 33,418: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
     // 528; the hold released 24; the destruction 462 (the arm and extras off, five debris calls 5 x (jsr 20 + dbra
     // 10) - 10 + 14, the wreck) with five
     // debris bursts 29,670 and four blast objects 2,168.
     {"large_enemy_update_258d4", "a side part shot down while travelling", companion::start,
-     [] { hit(3, 0xFFFF); }, companion::update, 37584},
+     [] { hit(3, 0xFFFF); }, companion::update, 37570},
     // travelling - 154: frozen (112 less); side part 2's blast at its end 118 in run_body_script and part 3 done: 160
     // less in their tests.
     {"large_enemy_update_258d4", "the side parts' blasts, one ends; the other done", companion::start,
@@ -1148,7 +1164,7 @@ const Row rows[] = {
        wr(body_attributes, entry(2), u16{0});
        scene::set_byte(3, 29, 0xFF);
      },
-     companion::update, 4012},
+     companion::update, 3858},
     // ---- the gun
     // travelling + 834: holding and frozen: no travel (202 here, 244 in the aim, 162 in the move) nor time limit (30);
     // the second stage: its warning's five colours 80 and the gun's pause counting 64; the arms wind up from their
@@ -1158,7 +1174,7 @@ const Row rows[] = {
        companion::second_stage();
        scene::set_word(12, 16, 3);
      },
-     companion::update, 5000},
+     companion::update, 4904},
     // the gun's pause + 942: the gun out, its timer run out: its steps 118 more and the shot 262 (the offsets, the
     // kind by the pattern, the rank) with the target picks 216, the aim 244, its bullet held while frozen 86 and the
     // rank back 16.
@@ -1167,7 +1183,7 @@ const Row rows[] = {
        companion::second_stage();
        scene::set_word(12, 18, 0x600);
      },
-     companion::update, 5942},
+     companion::update, 5846},
     // travelling + 246: frozen (112 less); the second stage's warning 80; the gun's cycle at 224 while travelling 278
     // (the pause, the pattern, a burst of 32).
     {"large_enemy_update_258d4", "the gun's cycle: a burst while travelling", companion::start,
@@ -1176,7 +1192,7 @@ const Row rows[] = {
        scene::set_word(12, 18, 0x600);
        scene::set_word(11, 16, 223);
      },
-     companion::update, 4412},
+     companion::update, 4250},
     // the gun's pause + 220: the gun out, its cycle at 224 while holding with no burst left: its tests and stores 220
     // more.
     {"large_enemy_update_258d4", "the gun's cycle, holding, no burst left", companion::start_holding,
@@ -1185,7 +1201,7 @@ const Row rows[] = {
        scene::set_word(12, 18, 0x600);
        scene::set_word(11, 16, 223);
      },
-     companion::update, 5220},
+     companion::update, 5124},
     // travelling + 532: holding and frozen (638 less, as the gun's pause row); both sides down: their tests 92 less,
     // the hold released 24; the gun's cycle 306 and its shot of pattern 3 306 with the target picks 216, the aim 244,
     // the random rank 64, the bullet held 86 and the rank back 16.
@@ -1196,7 +1212,7 @@ const Row rows[] = {
        scene::set_word(11, 16, 223);
        scene::set_word(11, 18, 2);
      },
-     companion::update, 4698},
+     companion::update, 4502},
     // ---- the arms
     // the gun's pause - 350: not the second stage: no warning (80) nor gun step (64); the arms near their wind-up's
     // end: arm 4's 32nd record starts its extension (one sound, 266 less than the two first ones; the wind-up 62 and
@@ -1210,7 +1226,7 @@ const Row rows[] = {
        }
        scene::set_byte(5, 27, 3);
      },
-     companion::update, 4650},
+     companion::update, 4482},
     // the gun's pause + 260: not the second stage (144 less); both arms extended: their steps 936 (the reach and extra
     // records of both) with record_due 280 and the draws' tests 132, for the wind-up's 368 and sounds 532; the arms'
     // tests 44 less.
@@ -1222,7 +1238,7 @@ const Row rows[] = {
        scene::set_word(8, 4, 0x0B00);
        scene::set_word(6, 4, 0x0C00);
      },
-     companion::update, 5260},
+     companion::update, 5060},
     // the records due - 1,038: arm 4's 89th reach ends its extension 96; the other records' timers running: 686 less
     // in extended, 360 in record_due, 88 in the draws' tests.
     {"large_enemy_update_258d4", "the arms extended: the last record, the timers running", companion::start_holding,
@@ -1232,7 +1248,7 @@ const Row rows[] = {
        scene::set_byte(11, 29, 4);
        scene::set_byte(5, 29, 4);
      },
-     companion::update, 4222},
+     companion::update, 4020},
     // travelling - 498: holding and frozen (638 less); side part 3 down (46 less); arm 4's rest ends 110 with the hold
     // released 24 (the other part down); the arms' tests 52 more.
     {"large_enemy_update_258d4", "the arms resting, one lets the core go", companion::start_holding,
@@ -1241,17 +1257,17 @@ const Row rows[] = {
        scene::set_byte(5, 30, 4);
        companion::side_down(3);
      },
-     companion::update, 3668},
+     companion::update, 3472},
     // 2,932: the set-up's steps 696 (the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the tracked body, 12 positions
     // by move.l 20, move.l 12 and 12 x (move.l 16, lea 8, dbra 10) - 10 + 14, the timer) and the template and placement
     // 2,236.
-    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2932},
+    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2956},
     // ---- large_enemy_update_15ba2
     // 7,014: the frame's tests 114, the motion script 312, the view test 108, the hit test 62, ten colours 160, the
     // stage tests 110, the overlays 212, the hatches' tests 60, nine entries placed 520, the turrets 2,432 (their
     // target picks 262, their steps 376, three aims 1,338, three turns 456), the drawing's tests 288 with 12 entries
     // queued 2,448, the blasts' and pods' tests 188.
-    {"large_enemy_update_15ba2", "the first stage, the hatches resting", e15ba2::start, [] {}, e15ba2::update, 7014},
+    {"large_enemy_update_15ba2", "the first stage, the hatches resting", e15ba2::start, [] {}, e15ba2::update, 6656},
     // the first stage + 162: the hatch delay out: the timer and index run out 44 in count_was_zero, the step 118 (the
     // index 9 again, the delay reloaded, the codes, the launch test).
     {"large_enemy_update_15ba2", "the hatches' last step: the delay reloaded", e15ba2::start,
@@ -1259,7 +1275,7 @@ const Row rows[] = {
        scene::set_byte(0, 30, 0);
        sw(28, 0);
      },
-     e15ba2::update, 7176},
+     e15ba2::update, 6828},
     // the first stage + 2,876: the hatches' step at index 5 126 (with its counts) launches side B's pod: launch_pod
     // 142, its two entries 670, their template 262, the set-up 258 with random 64 and the sound 266; the new pod runs
     // at once 680 and both its entries are queued 408.
@@ -1268,7 +1284,7 @@ const Row rows[] = {
        scene::set_byte(0, 30, 0);
        sw(28, 6);
      },
-     e15ba2::update, 9890},
+     e15ba2::update, 9538},
     // the first stage + 5,492: 200 frames on, the turrets aimed: each fires at its burst's end, 314 more in turret
     // (the cooldowns, the shots reloaded, the shots) with their counts 66 and three bullets 5,186; the motion script
     // 74 less.
@@ -1280,12 +1296,12 @@ const Row rows[] = {
          scene::set_word(k, 16, 0);
        }
      },
-     e15ba2::update, 12506},
+     e15ba2::update, 12178},
     // the first stage + 4,790: the first health run out: the hit 364 (its steps, the sensors' losses 240, the stage
     // test) with award_hit 584 and the change's points 564; the change 160 with its sound 266; the turrets blown 2,888
     // in their blasts' scripts with three sprites 612 and 84 more in run_turret_blasts; three effects 1,548; the
     // turrets' steps, colours and draws gone (2,280).
-    {"large_enemy_update_15ba2", "the stage change", e15ba2::start, [] { hit(2, 0x6000); }, e15ba2::update, 11804},
+    {"large_enemy_update_15ba2", "the stage change", e15ba2::start, [] { hit(2, 0x6000); }, e15ba2::update, 11392},
     // the first stage - 1,704: the second stage: no turrets (2,280 as above, three entries fewer queued 612); the
     // burst's last shot 212 (the count, the burst of 32 again, the sweep wrapping) with the target pick 94, the aim
     // 452 and its bullet 430.
@@ -1296,7 +1312,7 @@ const Row rows[] = {
        sw(50, 1);
        sw(46, 0x0F80);
      },
-     e15ba2::update, 5310},
+     e15ba2::update, 5012},
     // 36,766: the frame's tests 98, the motion script 312 and the view test 108; the hit 426 (the sensors' losses 240)
     // with award_hit 584, the kill's points 564 and the blow-up's sound 294; the hull's five entries 380 (their
     // colours, burst_and_blast) with five debris bursts 29,670 and five blasts 3,210 in their scripts, queued 1,020;
@@ -1308,7 +1324,7 @@ const Row rows[] = {
        sw(32, 0x8000);
        ram_write32(slot() + 34, e15ba2::pod);
      },
-     e15ba2::update, 36766},
+     e15ba2::update, 36804},
     // 2,112: the time limit's and the blast's tests 48; the hull's five blasts and turret 5's 1,462 (run_blast_scripts
     // 140, their scripts 1,322); the rest test 22; the turrets' blast tests 172; two sprites queued 408.
     {"large_enemy_update_15ba2", "blasting, a turret's blast with it", e15ba2::start,
@@ -1316,7 +1332,7 @@ const Row rows[] = {
        set_flags(0, body_script_running);
        set_flags(5, body_script_running);
      },
-     e15ba2::update, 2112},
+     e15ba2::update, 2036},
     // the first stage + 1,466: two pods out: the pods' steps 148 more; pod A launching 626 (its update, view test,
     // path record and flash) with its entries queued 408; pod B leaving the view 244, both its entries freed 40.
     {"large_enemy_update_15ba2", "a pod run, one finished", e15ba2::start_pod,
@@ -1328,17 +1344,17 @@ const Row rows[] = {
        wr(body_flags, e15ba2::pod + 64, u16{0x8000});
        wr(body_y, e15ba2::pod + 64, u16{0x7000});
      },
-     e15ba2::update, 8480},
+     e15ba2::update, 8066},
     // 2,570: the set-up's steps 1,228 (the count, three turrets' and four parts' words, the slot's fields) and the
     // parts and placement 1,342.
-    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2570},
+    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2590},
     // ---- the pods
     // 830: the set-up 238 (the counts, the place by the owner, the random rise, the sound's test) with the two
     // entries' template 262, random_byte_3daa 64 and the sound 266.
-    {"large_enemy_15ba2_pod_init_16346", "side A", e15ba2::start_pod, [] {}, e15ba2::pod_init_a, 830},
+    {"large_enemy_15ba2_pod_init_16346", "side A", e15ba2::start_pod, [] {}, e15ba2::pod_init_a, 882},
     // 664: the update's steps 314 (the scroll, the view, the colour, the rise's move and code) with the view test 100,
     // the flash tail 46 (no steps left) and the pod queued 204.
-    {"large_enemy_15ba2_pod_update", "the rise, its flash done", e15ba2::start_rising, [] {}, e15ba2::pod_update, 664},
+    {"large_enemy_15ba2_pod_update", "the rise, its flash done", e15ba2::start_rising, [] {}, e15ba2::pod_update, 634},
     // 2,586: the update's steps 254 (the scroll, the view, the hit, the kill test) with the view test 100; the hit and
     // the kill 1,316 (award_hit, 0x390 points, their sounds); the blast 712 in stop_and_blast and its script; the pod
     // queued 204.
@@ -1347,32 +1363,32 @@ const Row rows[] = {
        wr(body_flags_high, e15ba2::pod, static_cast<u8>(rd(body_flags_high, e15ba2::pod) | 0x10));
        wr(body_health, e15ba2::pod, u16{0xFF00});
      },
-     e15ba2::pod_update, 2586},
+     e15ba2::pod_update, 2592},
     // 590: the blast test and its jsr 58 with the script 328 and the pod queued 204.
     {"large_enemy_15ba2_pod_update", "blasting", e15ba2::start_rising,
-     [] { wr(body_flags, e15ba2::pod, u16{0x8100}); }, e15ba2::pod_update, 590},
+     [] { wr(body_flags, e15ba2::pod, u16{0x8100}); }, e15ba2::pod_update, 556},
     // 806: the update's steps 228 with the view test 100; after the rise, the burst's frame 238 (the counter, the
     // colour, code, size and offsets, the frame's end at 8) and the dead health 16; the pod drawn 20 and queued 204.
     {"large_enemy_15ba2_pod_update", "the burst's last frame", e15ba2::start_after_rise, [] { e15ba2::phase(0, 7); },
-     e15ba2::pod_update, 806},
+     e15ba2::pod_update, 786},
     // the burst's last frame - 20: a loop step instead: its tests, the frame back to 0, the delay and the code (218
     // for 238).
     {"large_enemy_15ba2_pod_update", "the loop's step", e15ba2::start_after_rise, [] { e15ba2::phase(1, 4); },
-     e15ba2::pod_update, 786},
+     e15ba2::pod_update, 774},
     // the burst's last frame + 2: the life over with the loop's frame at 4: the end starts (240 for 238).
     {"large_enemy_15ba2_pod_update", "the life over: the end starts", e15ba2::start_after_rise,
      [] {
        e15ba2::phase(1, 4);
        ram_write16(e15ba2::pod + 32 + 16, 0x6300);
      },
-     e15ba2::pod_update, 808},
+     e15ba2::pod_update, 800},
     // the burst's last frame + 8: the life over, the loop's frame at 3: the loop goes on (246 for 238).
     {"large_enemy_15ba2_pod_update", "the life over, the loop's frame not yet 4", e15ba2::start_after_rise,
      [] {
        e15ba2::phase(1, 3);
        ram_write16(e15ba2::pod + 32 + 16, 0x6300);
      },
-     e15ba2::pod_update, 814},
+     e15ba2::pod_update, 810},
     // the life over, the loop's frame not yet 4, at its first count: the counter reaches 0x6400 exactly, and the
     // life's end is tested as above.
     {"large_enemy_15ba2_pod_update", "the life just over, the loop's frame not yet 4", e15ba2::start_after_rise,
@@ -1380,21 +1396,21 @@ const Row rows[] = {
        e15ba2::phase(1, 3);
        ram_write16(e15ba2::pod + 32 + 16, 0x6280);
      },
-     e15ba2::pod_update, 814},
+     e15ba2::pod_update, 810},
     // the burst's last frame - 244: the end's 8th frame clears the attributes (218 for 238), no draw (224).
     {"large_enemy_15ba2_pod_update", "the end's last frame", e15ba2::start_after_rise,
      [] {
        e15ba2::phase(2, 7);
        ram_write16(e15ba2::pod + 32 + 16, 0x6300);
      },
-     e15ba2::pod_update, 562},
+     e15ba2::pod_update, 576},
     // ---- large_enemy_update_2075e
     // 2,324: the frame's tests 254 (the scroll step, the view test's call, four emits' calls); the view test 108; five
     // entries on the second scroll 380; the core's rest colours 162 (with blink_low_health 22); the parts' standing
     // tests 154 and their rest colours 102; the animations 396 (entry 3's test, the gun's and fan's counters); three
     // entries emitted 564 and one queued 204.
     {"large_enemy_update_2075e", "standing, frame 1", e2075e::start, [] { wr(frame_count, u16{1}); },
-     e2075e::update, 2324},
+     e2075e::update, 2266},
     // standing + 2,528: frame 0: entry 3 steps 108; the gun at 6: the twin gun's pair 136 here, its origins 128, the
     // target pick 244, two aims 566, two shots 80 with two bullets 1,276; the counters' steps 64 less, the fan's frame
     // 18 waiting 3 (16 more), the gun's code 16; entry 1's standing test 22.
@@ -1403,7 +1419,7 @@ const Row rows[] = {
        sw(30, 20);
        sw(32, 8);
      },
-     e2075e::update, 4852},
+     e2075e::update, 4820},
     // standing + 7,212: frame 0: entry 3 steps 108; the twin gun's pair 136 and the fan from muzzle A 286 (fire_fan
     // 56, fan_from 230 with five passes 5 x (add.w 4, subq 20, dbra 10) - 10 + 14), three origins 192, their target
     // picks 366 and aims 888, seven shots 280 with seven bullets
@@ -1414,7 +1430,7 @@ const Row rows[] = {
        sw(32, 6);
        sw(28, 1);
      },
-     e2075e::update, 9536},
+     e2075e::update, 9544},
     // standing + 16,742: frame 0: entry 3 steps 86; the double fan: both muzzles, eight each from rank 15 down, 738
     // (fire_fan 26, fan_from 712 with two fans of 8 x (add.w 4, subq 20, dbra 10) - 10 + 14) with two origins 128,
     // their target picks 244 and aims 644, 16 shots 640 with 16
@@ -1424,7 +1440,7 @@ const Row rows[] = {
        sw(30, 12);
        sb(25, 0x01);
      },
-     e2075e::update, 19066},
+     e2075e::update, 19170},
     // 93,428: the frame's tests and the scroll steps 1,080; three parts shot down 1,130 (their hits, wreck flags and
     // codes, 15 debris calls: three times 5 x (move 4, jsr 20, dbra 10) - 10 + 14) with their hits and kills 5,620
     // (award_hit, the points, three blast sounds), 15 debris
@@ -1433,26 +1449,26 @@ const Row rows[] = {
      [] {
        for (const u32 k : {0u, 1u, 4u}) hit(k, 0xFFFF);
      },
-     e2075e::update, 93428},
+     e2075e::update, 93686},
     // the parts shot down + 38,580: the core shot down takes them with it: its own death 710 (the damage effects'
     // test, the hand-over to every part, eight debris calls 8 x (move 4, jsr 20, dbra 10) - 10 + 14, the wreck) with
     // eight more debris bursts 36,158 and four
     // more blast objects 4,292; the parts' awards by the hand-over 1,866 less and no pickup (714).
-    {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 132008},
+    {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 132542},
     // 406: the scroll steps and the view test's call 138, the view test 54 and end_object 214.
     {"large_enemy_update_2075e", "gone from the view", e2075e::start, [] { wr(body_x, body(), u16{0x7800}); },
-     e2075e::update, 406},
+     e2075e::update, 390},
     // 1,712: the set-up's steps 360 (the slot's clear by lea 8, moveq 4 and 9 x clr.l (a0)+ 20, the tracked body, four
     // entries' y less scroll_base, the timer) with the template and placement 1,112 and four entries placed 240.
-    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1712},
+    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1684},
     // ---- the set-up, the part objects and the flash
     // 4,938: the set-up's steps 538 (the flags, the loop test, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the
     // links, the y, the sway and counts, two palette copies' calls) with the template and placement 3,052, 18 entries
     // placed 1,220 and copy_palette_rows 2 x 64.
-    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 4938},
+    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 4974},
     // the first loop + 16: the reserve at 0x7FFF (move.w #).
     {"area1_boss_init", "the second loop: the reserve at 0x7FFF", area1::start_arriving, [] { wr(loop, u16{1}); },
-     area1::init, 4954},
+     area1::init, 4990},
     // 530: the placement's steps 252 with the template 278.
     {"area1_boss_part_init_20e52", "placed at gun 4", area1::start_part, [] {}, area1::part_init, 530},
     // 1,320: the four entries cleared 964 (32 x (clr.l (a0)+ 20 + dbra 10) - 10 + 14), the heading 20, four flags and
@@ -1462,7 +1478,7 @@ const Row rows[] = {
     // 1,410: the three positions 60, the record 106 (mulu #20, lea, two words), four entries' words 4 x 52, the count
     // and its tests 64, the core's link cleared 28, four entries queued 4 x 28 here and 4 x 204, the rts 16.
     {"area1_boss_attachment_update", "the 15th record releases the core", area1::start_flash,
-     [] { scene::set_slot_word(22, 14); }, area1::flash_update, 1410},
+     [] { scene::set_slot_word(22, 14); }, area1::flash_update, 1306},
     // the 15th record - 776: the 16th ends the flash: the jmp 12 and end_object 184, no link cleared (28), no queue
     // (112 and 816), no rts (16).
     {"area1_boss_attachment_update", "the end", area1::start_flash, [] { scene::set_slot_word(22, 15); },

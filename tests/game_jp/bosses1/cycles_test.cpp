@@ -136,15 +136,15 @@ u64 pod_update(int v) {
 }
 
 const Row rows[] = {
-    // +8: the burst's first frame not counted (count_to_zero's tst.b, beq, subq, bne: 52 less) and the core's
-    // health held and tested without a hit (60: tst.b, beq, move.w #, tst.w, bpl).
+    // +12: the burst's first frame not counted (count_to_zero's tst.b d16(An), beq, subq.b to d16(An), bne: 48 less)
+    // and the core's health held and tested without a hit (60: tst.b, beq, move.w #, tst.w, bpl).
     {"area1_boss_update", "a wander burst's start", put_area1,
      [](int v) {
        start_area1(v);
        sb(36, 1);
        wr(body_x, body(), u16{0x3B00});
      },
-     area1, 8},
+     area1, 12},
     // +60: the core's health held and tested without a hit: tst.b and beq 22, move.w # 16, tst.w and bpl 22.
     {"area1_boss_update", "no hit on the core", put_area1, start_area1, area1, 60},
     // -80: the scroll stopped once, not every dying frame: clr.w d16(An) and jsr 36 for the four clr.w abs.l, clr.w
@@ -157,30 +157,31 @@ const Row rows[] = {
        sw(36, 100);
      },
      area1, -80},
-    // +28: launcher 15's delay of 0xFF counted (subq, btst, beq 50) for the stop test (cmpi.b, beq 22).
+    // +16: launcher 15's delay of 0xFF counted (subq.b and btst to d16(An), beq 42) for the stop test (cmpi.b to
+    // d16(An), beq 26).
     {"area2_boss_update", "launcher 15's delay at 0xFF", put_area2,
      [](int v) {
        start_area2(v);
        eb(14, 30, 5);
      },
-     area2, 28},
-    // -20: cannon 9 fires at the current rank: no rank stored (move.w abs.l, move.w # 32) nor put back
-    // (restore_bullet_rank 16); launcher 15's delay counted, +28.
+     area2, 16},
+    // -36: cannon 9 fires at the current rank: no rank kept nor stored (move.w abs.l,Dn 16, move.w #,abs.l 20) nor
+    // put back (restore_bullet_rank 16); launcher 15's delay counted, +16.
     {"area2_boss_update", "cannon 9 fires", put_area2,
      [](int v) {
        start_area2(v);
        eb(9, 30, 0);
        ew(9, 16, 0x100);
      },
-     area2, -20},
-    // +50: the burst's second launch taken off only while one is left (tst.b, beq 22); launcher 15's delay
-    // counted, +28.
+     area2, -36},
+    // +38: the burst's second launch taken off only while one is left (tst.b d16(An), beq 22); launcher 15's delay
+    // counted, +16.
     {"area2_boss_update", "a burst launched", put_area2,
      [](int v) {
        start_area2(v);
        eb(14, 20, 3);
      },
-     area2, 50},
+     area2, 38},
     // +44: the leg's random draw kept in slot word +40 (ext.w 4, asl.w #7 20, addi.w #$2A00,d0 8, move.w 12); the
     // last pool's tests of +50, +54 and +58 (66) for reserves_left's (66).
     {"area4_boss_update", "a leg's start", put_area4,
