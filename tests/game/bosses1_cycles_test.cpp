@@ -680,61 +680,63 @@ const Row rows[] = {
      area1::update, 9756},
     // ---- drawing
     // ---- area2_boss_update: arrival, timer, movement
-    // arrived + 36: the arrival's count and the held health (subq, move.w #).
+    // arrived + 32: the arrival's count and the held health (subq.w to d16(An) 16, move.w #,d16(An) 16).
     {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9132},
-    // 9,592: the frame's tests 442, the time limit 30, the movement 452 (its facing 140, the motion script 312), 23
-    // entries placed 1,550, the hit test 480 (collect_part_hits 90, 86 here, the rest colours 304), the weapons' tests
-    // 560 (the cannons 88, the launchers 132, their stopped delays 88, the guns 208, the flashes 44), facing 1 and its
-    // hidden pose 542, the drawing's tests and stores 1,456 and 20 entries queued at 204.
+    // 9,100: the frame's tests 442, the time limit 26, the movement 456 (its facing 140, the motion script 316), 23
+    // entries placed 1,558, the hit test 480 (collect_part_hits 86, 90 here, the rest colours 304), the weapons' tests
+    // 584 (the cannons 96 with their cmpi.w #3,d16(An), the launchers 132, their stopped delays 104 by cmpi.b
+    // #$FF,d16(An) 16 and beq, the guns 208, the flashes 44), facing 1 and its hidden pose 570 (the side step's subq.w
+    // to d16(An) 16, three move.w (a0,d0.w),d16(An) 22, four parts moved by move.l d16(An) 16), the drawing's tests and
+    // stores 1,424 (the weapons' offsets by add.w Dn,d16(An) 16) and 20 entries queued at 178.
     {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9100},
-    // arrived - 1,638: frozen: no arrival test (22), time limit (30), movement (426), weapons (560), facing jump (76)
-    // nor pose (540); the facing byte 0x90 cleared 16.
+    // arrived - 1,698: frozen: no arrival test (22), time limit (26), movement (430), weapons (584), facing jump (84,
+    // its cmp.b d16(An),Dn 12) nor pose (568); the facing byte 0x90 cleared 16.
     {"area2_boss_update", "frozen: a facing byte of 0x90 cleared", area2::start,
      [] {
        wr(objects_frozen, u16{1});
        sb(36, 0x90);
      },
      area2::update, 7402},
-    // arrived + 118: the pair at 6710: moveq, move.l, jsr 44 and push_pair 74.
+    // arrived + 102: the pair at 6710: moveq, move.l Dn,Dn, jsr 28 and push_pair 74.
     {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9202},
-    // arrived + 9,562: the time runs out again: the hand-over 116 with live_ship_hit_bits 140 and the third bar
-    // cleared 16; the hull's forced hit (36 less than the no-hit tests) with award_hit 464, the bits cleared 120, the
-    // flash 360, the transfer 66 and entry 2's bar taken 46, for the rest colours' 304; the third bar's events 694
-    // (six tests, five due) with ten damage marks 7,880.
+    // arrived + 9,450: the time runs out again: the hand-over 108 with live_ship_hit_bits 108 and the third bar cleared
+    // 16; the hull's forced hit (40 less than the no-hit tests) with award_hit 496, the bits cleared 116, the flash
+    // 288, the transfer 62 and entry 2's bar taken 46, for the rest colours' 304; the third bar's events 674 (six
+    // tests, five due: cmpi.w and btst to d16(An), bset to d16(An) 20) with ten damage marks 7,880.
     {"area2_boss_update", "the time runs out again: the third bar cleared", area2::start,
      [] {
        sw(26, 0);
        sb(25, 0x01);
      },
      area2::update, 18550},
-    // arrived - 558: standing: facing 0 (its clear and the count's test 38, the count raised 20), no facing jump (76)
-    // nor pose (540).
+    // arrived - 594: standing: facing 0 (its clear and the count's test 42, the count raised 16 by addq.b to d16(An)),
+    // no facing jump (84) nor pose (568).
     {"area2_boss_update", "standing: the count to 3", area2::start,
      [] {
        wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding));
      },
      area2::update, 8506},
     // ---- hits, bars, the defeat and the wreck
-    // arrived + 1,342: a hit on the hull in the low-health colour: the hit path (16 less than the no-hit tests) with
-    // award_hit 464, the bits cleared 120, the colours put back and flashed 360, the damage passed through the armour
-    // 414.
+    // arrived + 1,274: a hit on the hull in the low-health colour: the hit path (20 less than the no-hit tests) with
+    // award_hit 496, the bits cleared 116, the colours put back and flashed 288, the damage passed through the armour
+    // 394.
     {"area2_boss_update", "a hit showing the low-health colour", area2::start,
      [] {
        hit(0, 0x0F00);
        wr(body_attributes_high, body(), u8{0x35});
      },
      area2::update, 10374},
-    // arrived + 650: the hull below 0x3FFF with the third bar out: the warning once 58 with its sound 266, the frame's
-    // test 38 and 18 colours set 288.
+    // arrived + 686: the hull below 0x3FFF with the third bar out: the warning once 58 with its sound 306, the frame's
+    // test 34 (move.w abs.l,Dn 16, andi.w #,Dn 8, beq) and 18 colours set 288.
     {"area2_boss_update", "the low-health warning", area2::start,
      [] {
        scene::set_word(22, 22, 0);
        scene::set_hp(0, 0x3000);
      },
      area2::update, 9786},
-    // the time running out + 1,890: the bars spent by a hit instead (the hand-over's 272 gone); both reserves tested
-    // (2 less); the window test and the health of 1 84; all six third-bar events due, 72 more, with two more marks
-    // 2,008.
+    // the time running out + 1,930: the bars spent by a hit instead (the hand-over's 232 gone); both reserves tested (2
+    // less); the window test and the health of 1 88 (move.w d16(An),Dn 12); all six third-bar events due, 68 more, with
+    // two more marks 2,008.
     {"area2_boss_update", "the last bar out of the window: health 1", area2::start,
      [] {
        scene::set_hp(2, 0);
@@ -743,10 +745,10 @@ const Row rows[] = {
        wr(body_y, body(), u16{0x0100});
      },
      area2::update, 20480},
-    // 57,844: the frame to the hits as arrived 2,344; the hit, the bars spent and the kill 1,770; the defeat's steps
-    // 1,020 (its parts, eight debris calls 8 x (jsr 20 + dbra 10) - 10 + 14, the colours put back 304); eight debris
-    // bursts 45,952; the sounds 760; the
-    // fade 874; the bar events 334; the drawing 4,790 (the side parts and the wreck's sprite).
+    // 57,538: the frame to the hits as arrived 2,348; the hit, the bars spent and the kill 1,682 (award_hit 496,
+    // award_kill 488); the defeat's steps 976 (its parts: seven andi.w to d16(An) at 20; eight debris calls 8 x (jsr 20
+    // + dbra 10) - 10 + 14, the colours put back 304); eight debris bursts 46,192; the sounds 800; the fade 882; the
+    // bar events 334; the drawing 4,324 (the side parts and the wreck's sprite, queue_draw_entry_a 178 each).
     {"area2_boss_update", "the defeat", area2::start,
      [] {
        scene::set_hp(2, 0);
@@ -756,26 +758,29 @@ const Row rows[] = {
        wr(body_y, body(), u16{0x1A00});
      },
      area2::update, 57538},
-    // 12,714: the frame's tests 236 (the wreck's speed and turn), the time limit 30, the wreck's move 80 and 23
-    // entries placed 1,550; the wreck's frame 3,286 (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two
-    // asl.w #3 12, two add.w 20, dbra 10) - 10 + 14; its counts 108) with their random bytes 2,944, and
-    // damage_all_bodies 4,588.
+    // 12,534: the frame's tests 240 (the wreck's speed and turn by cmpi.b to d16(An) 16), the time limit 26, the
+    // wreck's move 80 and 23 entries placed 1,558; the wreck's frame 3,098 (23 entries shaken, 23 x (sub.w 16, two jsr
+    // 20, two ext.w 4, two asl.w #3 12, two add.w Dn,d16(An) 16, dbra 10) - 10 + 14; its counts 104 by addq, cmpi.w and
+    // subq to d16(An)) with their random bytes 2,944, and damage_all_bodies 4,588.
     {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12534},
-    // the wreck's display ending - 3,722: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
-    // count 66) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
+    // the wreck's display ending - 3,718: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
+    // count 62) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
     {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8816},
     // ---- the weapons
-    // standing + 432: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
-    // 2 x 22; six counts 6 x 50 (subq, btst, beq), four held while standing 4 x 16; the standing count already 3 (20).
+    // standing + 396: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
+    // 2 x 26 (cmpi.b #$FF,d16(An), beq); six counts 6 x 42 (subq.b and btst to d16(An), beq), four held while standing
+    // 4 x 16; the standing count already 3 (16).
     {"area2_boss_update", "the weapons' delays counting and held", area2::start_standing,
      [] {
        for (const u32 k : {8u, 9u, 14u, 15u, 16u, 17u}) scene::set_byte(k, 30, 5);
      },
      area2::update, 8902},
-    // standing + 2,550: both cannons slide to 0x200 and fire: their tests 240, the moving-back bits 48, the shots 296
-    // (the rank, the bullet, the sound, the toggles, cannon 8's flash and task) with two kind-13 bullets 1,608, the
-    // ranks back 32, two sounds 292 and start_task 184; cannon 8's flash steps 124 (its record's code 0 here: entry 22
-    // not queued, 254 less); the count at 3 (20).
+    // standing + 2,672: both cannons slide to 0x200 and fire: their tests 240 (addi.w to d16(An) 20, btst and cmpi.w to
+    // d16(An) 16), the moving-back bits 40 (bset to d16(An) 20), the shots 304 (the rank by move.w abs.l,Dn 16 and
+    // move.w #5,abs.l 20, the bullet, the sound's move.w #,Dn 8, the toggles' eori.b to d16(An) 20, cannon 8's flash
+    // and task) with two kind-13 bullets 1,620, the ranks back 32, two sounds 388 and start_task 164; cannon 8's flash
+    // steps 128 (four move.w (a0,d0.w),d16(An) 22 from its record; its code 0 here: entry 22 not queued, 228 less); the
+    // count at 3 (16).
     {"area2_boss_update", "the cannons fire: cannon 8 with its flash", area2::start_standing,
      [] {
        area2::armed(8, 0x100);
@@ -783,8 +788,9 @@ const Row rows[] = {
        scene::set_byte(23, 22, 0x01);
      },
      area2::update, 11178},
-    // standing + 302: both cannons moving back: their tests 144, cannon 9 on its way 30, cannon 8 home 30 with its bit
-    // cleared 24, its 11th cycle counted and the delay 0xFF 74, and the reload 20; the count at 3 (20).
+    // standing + 294: both cannons moving back: their tests 136 (addi.w and subi.w to d16(An) 20, btst to d16(An) 16),
+    // cannon 9 on its way 30, cannon 8 home 30 with its bit cleared 20, its 11th cycle counted and the delay 0xFF 74,
+    // and the reload 20 (move.b d16(An),d16(An)); the count at 3 (16).
     {"area2_boss_update", "the cannons back: cannon 8's eleventh cycle", area2::start_standing,
      [] {
        area2::armed(8, 0x100);
@@ -793,16 +799,16 @@ const Row rows[] = {
        scene::set_word(8, 18, 10);
      },
      area2::update, 8800},
-    // standing + 280: both launchers sliding out: 2 x 70 (two add.w, btst, bne) and their tests 2 x 22; launcher 14
-    // reaches 0xFE00: its bit 24, eight launches and the next kind 48; the cannons reach their delay tests 44; the
-    // count at 3 (20).
+    // standing + 284: both launchers sliding out: 2 x 66 (two addi.w/subi.w to d16(An) 20, btst to d16(An) 16, bne) and
+    // their tests 2 x 26 (cmpi.w to d16(An)); launcher 14 reaches 0xFE00: its bit 20, eight launches and the next kind
+    // 52 (move.b #, addq.w and andi.w to d16(An)); the cannons reach their delay tests 44; the count at 3 (16).
     {"area2_boss_update", "the launchers out: one turns", area2::start_standing,
      [] {
        area2::armed(14, 0xFE20);
        area2::armed(15, 0);
      },
      area2::update, 8790},
-    // the launchers out + 28: both moving back 2 x 50 (for the slide-out's tests 44 and turn 48); launcher 14 home,
+    // the launchers out + 16: both moving back 2 x 50 (for the slide-out's tests 52 and turn 52); launcher 14 home,
     // reloaded 20.
     {"area2_boss_update", "the launchers back: one ends", area2::start_standing,
      [] {
@@ -813,9 +819,11 @@ const Row rows[] = {
        sb(25, 0x30);
      },
      area2::update, 8806},
-    // standing + 2,872: both launchers launch: their counts 2 x 92 for the delay tests 2 x 22; launcher 14's burst of
-    // three and launcher 15's single 152 with start_child_at 1,444; two sounds 292; both flashes start and show at
-    // once, 412 with two queued 408; the cannons' delay tests 44; the count at 3 (20).
+    // standing + 2,724: both launchers launch: their counts 2 x 84 (subq.b to d16(An) 16 and bcc; move.b #, subq.b to
+    // d16(An), tst.w abs.l and beq) for the delay tests 2 x 22; launcher 14's burst of three and launcher 15's single
+    // 156 (the kind by move.w d16(An),Dn 12) with start_child_at 1,332; two sounds 388; both flashes start and show at
+    // once, 380 (each record's four move.w (a0,d0.w),Dn 14 and two add.w d16(An),Dn 12) with two queued 316; the
+    // cannons' delay tests 44; the count at 3 (16).
     {"area2_boss_update", "a burst and a single launch", area2::start_standing,
      [] {
        scene::set_byte(14, 20, 3);
@@ -823,17 +831,17 @@ const Row rows[] = {
        scene::set_word(15, 26, 2);
      },
      area2::update, 11230},
-    // the launchers out + 890: no launcher moves (232); gun 16's shot 126 (its count, the rank by the shots left, the
-    // muzzle) with change_bullet_rank 36, a kind-12 bullet 754, the rank back 16 and the sound 146; gun 17 slides out
-    // to 0x400 and loads five shots 88, for both guns' delay tests 44.
+    // the launchers out + 940: no launcher moves (236); gun 16's shot 122 (its count by subq.b to d16(An), the rank by
+    // the shots left, the muzzle) with change_bullet_rank 40, a kind-12 bullet 760, the rank back 16 and the sound 194;
+    // gun 17 slides out to 0x400 and loads five shots 88, for both guns' delay tests 44.
     {"area2_boss_update", "the guns fire and slide", area2::start_standing,
      [] {
        scene::set_byte(16, 18, 3);
        area2::armed(17, 0x3C0);
      },
      area2::update, 9730},
-    // the guns' shot - 1,084: gun 16 without shots moves back home (124 for the shot's 126; the bullet and sound's 952
-    // gone) and is reloaded 20; gun 17 waits its divider (20 for its slide's 170).
+    // the guns' shot - 1,146: gun 16 without shots moves back home (120 for the shot's 122; the bullet and sound's
+    // 1,010 gone) and is reloaded 20; gun 17 waits its divider (16, subq.b to d16(An), for its slide's 170).
     {"area2_boss_update", "the guns back, one ends, one waits its divider", area2::start_standing,
      [] {
        area2::armed(16, 0x40);
@@ -842,16 +850,17 @@ const Row rows[] = {
      },
      area2::update, 8584},
     // ---- facing and drawing
-    // frozen + 568: facing 5 on an even frame: its jump 76 (no 0x90 to clear, 16 less); two parts moved 72; the shown
-    // pose 436 (the step's count 46, four parts 4 x 68, the queue of 18 to 21 98, two bra 20).
+    // frozen + 588: facing 5 on an even frame: its jump 84 (no 0x90 to clear, 16 less); two parts moved 80 (move.l
+    // d16(An),Dn 16, add.l, move.l Dn,d16(An)); the shown pose 440 (the step's count 42, four parts 4 x 70: move.w
+    // (a0,d0.w),d16(An) 22 and three move.w #,d16(An); the queue of 18 to 21 98, two bra 20).
     {"area2_boss_update", "facing 5: shown, two parts moved", area2::start,
      [] {
        wr(objects_frozen, u16{1});
        sb(36, 5);
      },
      area2::update, 7990},
-    // arrived + 468: launcher 14's flash at its first frame 206 (its count, the odd frame's record) with its sprite
-    // queued 204; launcher 15's at its last, cleared 58.
+    // arrived + 406: launcher 14's flash at its first frame 190 (its count, the odd frame's record: four move.w
+    // (a0,d0.w),Dn 14, two add.w d16(An),Dn 12) with its sprite queued 158; launcher 15's at its last, cleared 58.
     {"area2_boss_update", "the flashes drawn, the launchers' flashes", area2::start,
      [] {
        scene::set_word(22, 4, 0x0700);
@@ -860,35 +869,38 @@ const Row rows[] = {
        sw(52, 5);
      },
      area2::update, 9506},
-    // 5,492: the set-up's steps 1,310 (the flags, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, 23 positions by
-    // move.l 20, move.l 12 and 23 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts, the attachment's place), the
-    // template and placement 3,732 (its loop left by dbra's fall-through), the sound 266 and start_task 184.
+    // 5,536: the set-up's steps 1,314 (the flags, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, 23 positions by
+    // move.l 20, move.l d16(An),Dn 16 and 23 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts, the attachment's
+    // place), the template and placement 3,752 (its loop left by dbra's fall-through), the sound 306 and start_task
+    // 164.
     {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5536},
     // the first loop + 32: the cannons' reloads cleared (two clr.b).
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
      [] { wr(loop, u16{1}); }, area2::init, 5568},
     // ---- area4_boss_update
-    // 12,468: the timer step 104 (74, the time limit 30), the frame's 38, a leg's start 152 (88 with random_byte_3c98
-    // 64), the sway and the trail 1,406 with 38 entries placed 2,540, the companion watch 96, the hit step 598 (its
-    // tests, collect_part_hits 78, the rest colours 448), the warning's pool tests 132, the weapons 1,416 (the parts'
-    // tests 488, the closed cannons 204, the targets 108, the guns 616), the launcher 394, 25 entries drawn (774 here,
-    // 188 each in emit_sprite) and the overlays' tests 118.
+    // 12,340: the timer step 104 (78 with the pair's cmpi.w to d16(An) 16, the time limit 26), the frame's 38, a leg's
+    // start 152 (88 with random_byte_3c98 64), the sway and the trail 1,392 (sway_body 118) with 38 entries placed
+    // 2,548, the companion watch 96, the hit step 594 (its tests, collect_part_hits 74, the rest colours 448), the
+    // warning's pool tests 132, the weapons 1,392 (the parts' tests 488, the closed cannons 204, the targets 92, the
+    // guns 608), the launcher 400 (its code by move.w (a0,d0.w),d16(An) 22), 25 entries drawn (774 here, 184 each in
+    // emit_sprite) and the overlays' tests 118.
     {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12340},
-    // active + 424: the leg under way: the aim and move 270 with direction_between_points 64 and move_by_heading 80,
-    // reached 20 and the phase set 94, for the leg's start 40 and its random byte 64.
+    // active + 436: the leg under way: the aim and move 278 (the waypoint's two move.w (a0,d0.w),Dn 14, the position's
+    // two move.w d16(An),Dn 12) with direction_between_points 64 and move_by_heading 80, reached 24 (cmpi.b #4,d16(An)
+    // 16) and the phase set 94, for the leg's start 40 and its random byte 64.
     {"area4_boss_update", "a leg: heading for the waypoint, reached", area4s::start,
      [] { sb(25, 0x96); }, area4s::update, 12776},
-    // active + 14: the phase's end: the next waypoint 144 (clr.b, andi.b, the tests, addq, 5 and 3 tested: 2 goes to
-    // 3, then 1) for the leg's tests 66 and its random byte 64.
+    // active + 30: the phase's end: the next waypoint 160 (clr.b, andi.b #,d16(An) 20, cmpi.b to d16(An) 16, the tests,
+    // addq, 5 and 3 tested: 2 goes to 3, then 1) for the leg's tests 66 and its random byte 64.
     {"area4_boss_update", "the next waypoint: 2 goes to 1", area4s::start,
      [] {
        sb(24, 1);
        sb(22, 2);
      },
      area4s::update, 12370},
-    // active - 494: not active and frozen: the companion seen 20 (for the active marks' 66); the health refilled 80
-    // instead of the hit test 78; no time limit (30), shorter gun steps (156), no overlays (44) nor launcher step
-    // (220).
+    // active - 484: not active and frozen: the companion seen 20 (for the active marks' 66); the health refilled 80
+    // instead of the hit test 74; no time limit (26), shorter gun steps (148), no overlays (44) nor launcher step
+    // (226).
     {"area4_boss_update", "frozen, the companion seen, frame_count bit 2", area4s::start_idle,
      [] {
        wr(objects_frozen, u16{1});
@@ -896,26 +908,26 @@ const Row rows[] = {
        wr(frame_count, u16{4});
      },
      area4s::update, 11856},
-    // active + 118: the pair at 10070: moveq, move.l, jsr 44 and push_pair 74.
+    // active + 102: the pair at 10070: moveq, move.l Dn,Dn, jsr 28 and push_pair 74.
     {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12442},
-    // active + 1,540: a hit on entry 0 in the warning colour: the hit path 50 more with award_hit 584, the bits
-    // cleared 100, the colours put back and flashed 540, the damage through the collectors 332; no warning's pool
-    // tests (66).
+    // active + 1,436: a hit on entry 0 in the warning colour: the hit path 50 more with award_hit 608, the bits cleared
+    // 96, the colours put back and flashed 432, the damage through the collectors 316; no warning's pool tests (66).
     {"area4_boss_update", "a hit showing the warning colour", area4s::start,
      [] {
        hit(0, 30000);
        wr(body_attributes_high, body(), u8{0x35});
      },
      area4s::update, 13776},
-    // a hit + 3,978: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
-    // effects, two blasts and their pool searches 2,492 and the sound 266; the transfer and colours 734 less (the hull
-    // negative at once); the cannons fire from then 2,004 with their sounds 292; the guns' steps end (512) and the
-    // launcher's shorten (56).
+    // a hit + 4,120: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
+    // effects, two blasts and their pool searches 2,548 and the sound 306; the transfer and colours 722 less (the hull
+    // negative at once); the cannons fire from then 1,936 with their sounds 388; the guns' steps end (504) and the
+    // launcher's shorten (58, with the mode timer's count, bchg and addi.b to d16(An)).
     {"area4_boss_update", "the first pool spent: the guns blown", area4s::start, [] { hit(0, 0xFFF0); },
      area4s::update, 17896},
-    // a hit + 6,406: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
-    // transfer and colours 734 less; the cannons fire 2,390 with their sounds 484; the last pool's damage effects, all
-    // three 2,832; the launcher closed 6 more and its glow shown 372; the pool searches 848.
+    // a hit + 6,508: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
+    // transfer and colours 722 less; the cannons fire 2,354 with their sounds 580; the last pool's damage effects, all
+    // three 2,868 (their cmpi.w and bset to d16(An)); the launcher closed 6 more and its glow shown 366; the pool
+    // searches 848.
     {"area4_boss_update", "no ship at the last pool: health 1", area4s::start,
      [] {
        sw(50, 0);
@@ -925,10 +937,10 @@ const Row rows[] = {
        no_ship();
      },
      area4s::update, 20284},
-    // a hit + 45,694: the last pool spent with a ship in play: the pools' tests 94 less (no colours put back); the
-    // kill 1,136 (its steps, eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the points); eight debris
-    // bursts 43,272; the blast sequence 228; the sounds 614; the fade
-    // 874; no weapons now (556); the damage effects' tests 156; the wreck's sprite for entry 0, 68 more.
+    // a hit + 45,988: the last pool spent with a ship in play: the pools' tests 82 less (no colours put back); the kill
+    // 1,136 (its steps: five andi.w to d16(An) 20; eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the
+    // points, award_kill 488); eight debris bursts 43,512; the blast sequence 216; the sounds 654; the fade 878; no
+    // weapons now (562); the damage effects' tests 168; the wreck's sprite for entry 0, 68 more.
     {"area4_boss_update", "the kill", area4s::start,
      [] {
        sw(50, 0);
@@ -937,8 +949,8 @@ const Row rows[] = {
        hit(0, 0xFFF0);
      },
      area4s::update, 59764},
-    // no ship + 136 less: no hit (1,232 less) but the rest colours 418 and the warning 678 (its tests, the sound and
-    // 27 colours).
+    // no ship - 12: no hit (1,140 less) but the rest colours 418 and the warning 710 (its tests, the sound and 27
+    // colours).
     {"area4_boss_update", "the warning, every damage effect", area4s::start,
      [] {
        sw(50, 0);
@@ -947,23 +959,24 @@ const Row rows[] = {
        scene::set_hp(0, 100);
      },
      area4s::update, 20272},
-    // 25,454: the timer and the frame's tests 142; the wreck's steps 916 (the aim and move's 100, 38 entries' 38 x
-    // (lea 8 + dbra 10) - 10 + 14 = 688, the counts and the fade 128) with its aim and move 614; 38 entries placed
-    // 2,536; the shake 9,360 (78
-    // random steps, 56 each and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46, damage_all_bodies
-    // 4,564); the weapons' tests 1,416; the launcher's and reserves' 240; 24 entries and the wreck's sprite drawn
-    // 5,542; the overlays' test 74.
+    // 25,046: the timer and the frame's tests 142; the wreck's steps 936 (the aim and move's 108 by two move.w
+    // d16(An),Dn 12, 38 entries' 38 x (lea 8 + dbra 10) - 10 + 14 = 688, the counts and the fade 140 by addq.w and
+    // cmpi.w to d16(An)) with its aim and move 614; 38 entries placed 2,548; the shake 9,048 (78 random steps, 52 each:
+    // jsr, ext.w, asl.w #3, add.w Dn,d16(An) 16; and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46,
+    // damage_all_bodies 4,564); the weapons' tests 1,392; the launcher's and reserves' 240; 24 entries and the wreck's
+    // sprite drawn 5,442; the overlays' test 74.
     {"area4_boss_update", "the wreck's frame 256 stops the fade", area4s::start_wreck, [] { sw(52, 255); },
      area4s::update, 25046},
-    // frame 256 - 4,524: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20
-    // and the shake's test 22; no hit step in that frame (4,610).
+    // frame 256 - 4,528: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20 and
+    // the shake's test 26; no hit step in that frame (4,610).
     {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20518},
     // ---- its weapons
-    // 1,416: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
-    // picks 108, two guns' steps 616 (their tests, cooldowns, timers and aims).
+    // 1,392: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
+    // picks 92 (pick_target_p1_first and pick_target_p2_first 46), two guns' steps 608 (their tests, cooldowns, timers
+    // by subq.b to d16(An) 16 and aims).
     {"area4_boss_parts", "guns and cannons idle", area4s::start, [] {}, area4s::parts, 1392},
-    // 948: the parts' tests 314 (entry 21 done; two blasts running, entry 20's at its end; cannon 5 off by entry 24's
-    // bit) and the blasts 634 in run_body_script with cannon 4's sprite.
+    // 928: the parts' tests 314 (entry 21 done; two blasts running, entry 20's at its end; cannon 5 off by entry 24's
+    // bit) and the blasts 614 in run_body_script with cannon 4's sprite.
     {"area4_boss_parts", "blasts running, one ends; one part done; cannons off", area4s::start,
      [] {
        set_flags(4, body_script_running);
@@ -975,29 +988,31 @@ const Row rows[] = {
      area4s::parts, 928},
     // 22: the destroyed test (tst.b, bne).
     {"area4_boss_24582_gun", "destroyed", area4s::start, [] { scene::set_byte(20, 28, 0xFF); }, area4s::gun, 22},
-    // 94: the tests 44, the cooldown's count 20 and the step timer's count 30 (subq, bcc).
+    // 86: the tests 44, the cooldown's count 16 (subq.b to d16(An)) and the step timer's count 26 (subq.b to d16(An),
+    // bcc).
     {"area4_boss_24582_gun", "cooling, its step waiting", area4s::start,
      [] {
        scene::set_byte(20, 30, 2);
        sb(32, 3);
      },
      area4s::gun, 86},
-    // 13,400: the step's tests and stores 270 with its timer 30, the aim 366 and the turn 152, the fire-zone test 158,
-    // the fan 942 (the muzzle, the rank, 16 x (two moveq 4, two move 4, jsr 20, addq 4, dbra 10) - 10 + 14) with 16
-    // bullets 11,200, the rank back 16 and the sound 266.
+    // 13,532: the step's tests and stores 278 (the positions for the aim by four move.w d16(An),Dn 12, the reload and
+    // cmpi.b to d16(An)) with its timer 26, the aim 346 and the turn 164, the fire-zone test 158, the fan 942 (the
+    // muzzle, the rank, 16 x (two moveq 4, two move 4, jsr 20, addq 4, dbra 10) - 10 + 14) with 16 bullets 11,296, the
+    // rank back 16 and the sound 306.
     {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13532},
     // 102: the three tests 70 (tst.b, btst, tst.w) and the closed sprite 32 (move.w #, rts).
     {"area4_boss_24582_cannon", "closed while the second pool lasts", area4s::start, [] {}, area4s::cannon, 102},
-    // closed + 42: the cooldown's test 22 and count 20.
+    // closed + 38: the cooldown's test 22 and count 16.
     {"area4_boss_24582_cannon", "cooling", area4s::start,
      [] {
        area4s::cannon_due(5);
        scene::set_byte(4, 30, 3);
      },
      area4s::cannon, 140},
-    // 972: the steps 318 (the tests, the timer and the count run out, the pause, the silent sound's test, the rank,
-    // the shot, the firing sprite, the task) with the counts 60, the fire-zone tests 286, the shot 150 (its bullet
-    // held by the fire-off timer), the rank back 16 and start_task 142.
+    // 952: the steps 318 (the tests, the timer and the count run out, the pause, the silent sound's test, the rank, the
+    // shot, the firing sprite, the task) with the counts 52, the fire-zone tests 286, the shot 150 (its bullet held by
+    // the fire-off timer), the rank back 16 and start_task 130.
     {"area4_boss_24582_cannon", "the last shot, silent, then the pause", area4s::start,
      [] {
        area4s::cannon_due(0);
@@ -1007,8 +1022,9 @@ const Row rows[] = {
     // 174: the mode timer's tests 48, entries 22 and 23's 52 (an even frame), the launcher's 74 (the companion there).
     {"area4_boss_launcher", "idle, an even frame", area4s::start, [] { wr(tracked_companion, u32{0x103000}); },
      area4s::launcher, 174},
-    // 416: the mode timer at 0: its tests 48, its count 30 and the turn 48 (560 again, the mode bit, the launcher's
-    // wait + 56); an odd frame: entries 22 and 23 step 130; the launcher's tests 74 and its wait counting 86.
+    // 422: the mode timer at 0: its tests 48, its count 26 and the turn 56 (560 again, the mode bit by bchg to d16(An)
+    // 20, the launcher's wait + 56 by addi.b to d16(An) 20); an odd frame: entries 22 and 23 step 132; the launcher's
+    // tests 74 and its wait counting 86.
     {"area4_boss_launcher", "the mode turns, entries 22 and 23 step", area4s::start,
      [] {
        scene::set_byte(20, 28, 0xFF);
@@ -1016,20 +1032,21 @@ const Row rows[] = {
        wr(frame_count, u16{1});
      },
      area4s::launcher, 422},
-    // 2,602: the tests 174, the wait reaching 24 86, the launch 378 (the glow cleared, the zone and bomb tests, five
-    // children's words 5 x 48, the flash) with the zone test 158, five starts 1,540 in start_child_task and the sound
-    // 266.
+    // 2,522: the tests 174, the wait reaching 24 86, the launch 378 (the glow cleared, the zone and bomb tests, five
+    // children's words 5 x 48, the flash) with the zone test 158, five starts 1,420 in start_child_task and the sound
+    // 306.
     {"area4_boss_launcher", "the launch of five", area4s::start,
      [] {
        scene::set_byte(26, 20, 25);
        enemy_rom::place_ship(p1_ship, 0x3000, 0x3800);
      },
      area4s::launcher, 2522},
-    // 426: the tests 174; the step: the wait 0 22, the divider 30 reloaded with the closing's test 38, the mode and
-    // pool tests 48, the opening raised to 5 42, the closing started 32, the code from the table 40.
+    // 432: the tests 174; the step: the wait 0 22, the divider 26 reloaded with the closing's test 38, the mode and
+    // pool tests 48, the opening raised to 5 42, the closing started 32, the code from the table 50 (move.w
+    // (a0,d0.w),d16(An) 22).
     {"area4_boss_launcher", "open: the closing starts", area4s::start, [] { scene::set_word(26, 18, 4); },
      area4s::launcher, 432},
-    // open - 44: closing from 1: lowered to 0 30 and the glow started 48, for the mode and pool tests, the raise and
+    // open - 48: closing from 1: lowered to 0 26 and the glow started 48, for the mode and pool tests, the raise and
     // the closing's start 122.
     {"area4_boss_launcher", "closed: the glow starts", area4s::start,
      [] {
@@ -1048,41 +1065,45 @@ const Row rows[] = {
     // 74: the three tests (two tst.w, tst.b).
     {"area4_boss_overlays", "off while frozen", area4s::start, [] { wr(objects_frozen, u16{1}); }, area4s::overlays,
      74},
-    // 844: the tests 74; the glow 194 (its test, its step wrapping to frame 7, its sprite words) with
-    // emit_sprite_words 200; the flash 172 (its test, its divider counting, its words) with its sprite queued 204.
+    // 804: the tests 74; the glow 192 (its test, its step wrapping to frame 7 by addq.b to d16(An), its sprite words by
+    // move.w (a0,d0.w),Dn 14) with emit_sprite_words 196; the flash 184 (its test, its divider counting, its words by
+    // move.w and add.w (a0,d0.w)) with its sprite queued 158.
     {"area4_boss_overlays", "the glow wraps to frame 7, the flash counts", area4s::start,
      [] {
        sw(46, 0x8000);
        sw(48, 0x8203);
      },
      area4s::overlays, 804},
-    // the row above - 304: the glow's divider counting (30 less than the wrap); the flash at its end (22 more in its
-    // step, no sprite: 92 and 204 less).
+    // the row above - 270: the glow's divider counting (26 less than the wrap); the flash at its end (22 more in its
+    // step, no words nor sprite: 108 and 158 less).
     {"area4_boss_overlays", "the glow counts, the flash ends", area4s::start,
      [] {
        sw(46, 0x8100);
        sw(48, 0x8000);
      },
      area4s::overlays, 534},
-    // 7,084: the set-up's steps 1,312 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l 12 and 26 x
-    // (move.l 16, lea 8, dbra 10) - 10 + 14, the counts and pools) and the
-    // template and placement 5,772.
+    // 7,108: the set-up's steps 1,316 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l d16(An),Dn
+    // 16 and 26 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts and pools) and the template and placement 5,792.
     {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 7108},
     // ---- large_enemy_update_258d4
-    // travelling + 378: entering as well: the motion script's jsr and tests 66 with the script 232 and its move 80
-    // (its hold ends the entry).
+    // travelling + 378: entering as well: the motion script's jsr and tests 62 (btst to d16(An) 16) with the script 236
+    // and its move 80 (its hold ends the entry).
     {"large_enemy_update_258d4", "the script holds: the entry ends", companion::start_entering,
      [] { wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding)); },
      companion::update, 4382},
-    // 4,166: the frame's tests 230, the time limit 30; the travel toward waypoint 0 336 here (the tests, the aim, the
-    // move, the window) with the aim 244 and the move 162; the sway 132; 12 entries placed 824; the view test 108; the
-    // core's rest colours 94 and its wrecks' tests 44; the side parts' tests 300; the warning's 104; the gun's 82; the
-    // drawing's tests 152 with five entries queued 1,160; the arms' tests 164.
+    // 4,004: the frame's tests 226 (the pairs' times by cmpi.w to d16(An) 16, btst to d16(An) 16), the time limit 26;
+    // the travel toward waypoint 0 354 here (the tests, the target from the waypoint table by move.w (a0,d0.w),Dn 14,
+    // the positions by move.w d16(An),Dn 12, the move, the window) with the aim 244 and the move 162; the sway 118; 12
+    // entries placed 832; the view test 108; the core's rest colours 94 and its wrecks' tests 52 (cmpi.w #$08B8,d16(An)
+    // 16); the side parts' tests 284; the warning's 104; the gun's 74; the drawing's tests 148 with five entries queued
+    // 1,030 (28 here and 178 in queue_draw_entry_b each); the arms' tests 148.
     {"large_enemy_update_258d4", "travelling", companion::start, [] { wr(objects_frozen, u16{0}); },
      companion::update, 4004},
-    // travelling + 1,230: waypoint 4 reached: the hold set and the index back to 0 66 with a shorter aim (180 less)
-    // and move (16 more); holding, both arms wind up from their start: their tests 104, the wind-up 368 with two
-    // sounds 532, the records 280 and the draws' tests 44.
+    // travelling + 1,314: waypoint 4 reached: the hold set and the index back to 0 58 (bset to d16(An) 20) with a
+    // shorter aim (180 less) and move (16 more); holding, both arms wind up from their start: their tests 96, the
+    // wind-up 384 (four move.w d16(An),d16(An) 20 from the record, subi.w #$300,d16(An) 20) with two sounds 612, the
+    // records 284 (record_due: subq.b to d16(An), and the due record's frames by move.w (a0,d0.w),d16(An) 22) and the
+    // draws' tests 44.
     {"large_enemy_update_258d4", "the last waypoint reached: holding, back to the first", companion::start,
      [] {
        wr(objects_frozen, u16{0});
@@ -1090,23 +1111,24 @@ const Row rows[] = {
        wr(body_y, body(), u16{0x1C00 - 0x0A00});
      },
      companion::update, 5318},
-    // travelling - 6: frozen: no time limit nor move (112 less); the pair at 3400 32 (lea, moveq, jsr) with push_pair
+    // travelling - 2: frozen: no time limit nor move (108 less); the pair at 3400 32 (lea, moveq, jsr) with push_pair
     // 74.
     {"large_enemy_update_258d4", "frozen, the pair at 3400", companion::start, [] { sw(26, 3400); },
      companion::update, 4002},
-    // travelling + 136: frozen (112 less); the pairs at 3380 64 with push_pair 2 x 92.
+    // travelling + 140: frozen (108 less); the pairs at 3380 64 with push_pair 2 x 92.
     {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4144},
     // ---- the core and its stages
-    // travelling + 472: entering, not travelling: the motion script 232 for the travel's tests 164 and its aim and
-    // move 314; the core hit: its hit path 118 with award_hit 584; side part 2's wreck takes the colour 16.
+    // travelling + 490: entering, not travelling: the motion script 232 for the travel's tests 190 and its aim and move
+    // 314; the core hit: its hit path 138 (andi.b and cmpi.b to d16(An), two eori.b to d16(An) 20, move.b
+    // d16(An),d16(An) 20) with award_hit 608; side part 2's wreck takes the colour 16.
     {"large_enemy_update_258d4", "a hit on the entering core, a wreck beside it", companion::start_entering,
      [] {
        hit(0, 0x0800);
        wr(body_sprite_code, entry(2), u16{0x08B8});
      },
      companion::update, 4494},
-    // travelling + 698: frozen (112 less: the time limit, the move); a hit on the core in the warning colour: its hit
-    // path 150 with award_hit 584, the wrecks' colours taken twice 76 more (entry 3 a wreck).
+    // travelling + 754: frozen (108 less: the time limit, the move); a hit on the core in the warning colour: its hit
+    // path 170 with award_hit 608, the wrecks' colours taken twice 84 more (entry 3 a wreck).
     {"large_enemy_update_258d4", "a hit on the warning colour", companion::start,
      [] {
        hit(0, 0x0800);
@@ -1114,23 +1136,23 @@ const Row rows[] = {
        wr(body_sprite_code, entry(3), u16{0x08B8});
      },
      companion::update, 4758},
-    // travelling + 3,318: frozen (112 less); the health run out with the reserve standing: the hit 124 with award_hit
-    // 584; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 266 and
-    // four blast objects 2,168; the reserve spent, the gun's step runs 86.
+    // travelling + 3,474: frozen (108 less); the health run out with the reserve standing: the hit 144 with award_hit
+    // 608; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 306 and four
+    // blast objects 2,232; the reserve spent, the gun's step runs 90 (its cmpi.w to d16(An) 16).
     {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7478},
-    // travelling + 10,794: frozen (112 less); the kill: the hit 124 with award_hit 584 and the kill 528; the defeat 224
-    // with its fan 1,748 here (its set-up and 16 x (the pattern's test, the direction with andi.w #63 8, jsr 20, addi.w
-    // 12, dbra 10) - 10 + 14), the aim 374 and 16 bullets' zone tests 1,376 (held while frozen), its sound 266 and
-    // seven blast objects 4,304; the core, gun and side parts stopped and blasting 2,028 in their scripts with three
-    // sprites 564; the side parts', gun's and draw's tests 78 less, the hold released 24; the core and its parts not
-    // queued (1,160).
+    // travelling + 10,824: frozen (108 less); the kill: the hit 144 with award_hit 608 and the kill 488; the defeat 216
+    // with its fan 1,644 here (its set-up with the positions by four move.w d16(An),Dn 12, and 16 x (the pattern's
+    // test, the direction with andi.w #63,Dn 8, jsr 20, addi.w #,Dn 8, dbra 10) - 10 + 14), the aim 354 and 16 bullets'
+    // zone tests 1,376 (held while frozen), its sound 306 and seven blast objects 4,316; the core, gun and side parts
+    // stopped and blasting 1,992 in their scripts with three sprites 564; the side parts', gun's and draw's tests 66
+    // less, the hold released 20; the core and its parts not queued (1,030).
     {"large_enemy_update_258d4", "the defeat", companion::start,
      [] {
        scene::set_word(12, 20, 0);
        hit(0, 0xFFF0);
      },
      companion::update, 14828},
-    // 5,312: the frame's tests 184 (frozen), the core's blast at its end 118 in run_body_script, damage_all_bodies
+    // 5,308: the frame's tests 188 (frozen), the core's blast at its end 110 in run_body_script, damage_all_bodies
     // 4,516, and the end 40 with end_object 454.
     {"large_enemy_update_258d4", "the core's blast ends", companion::start,
      [] {
@@ -1140,8 +1162,9 @@ const Row rows[] = {
      },
      companion::update, 5308},
     // ---- the side parts
-    // travelling + 1,134: entering, not travelling (246 less); both side parts hit: 236 more here (part 2's warning
-    // colour reset, both held at 0x0FFF while entering) with award_hit 2 x 572.
+    // travelling + 1,204: entering, not travelling (272 less); both side parts hit: 276 more here (part 2's warning
+    // colour reset, both held at 0x0FFF while entering: andi.b, cmpi.b and eori.b to d16(An), tst.b) with award_hit 2 x
+    // 600.
     {"large_enemy_update_258d4", "side hits while entering: one on the warning colour, one held",
      companion::start_entering,
      [] {
@@ -1150,13 +1173,12 @@ const Row rows[] = {
        hit(3, 0xFFFF);
      },
      companion::update, 5208},
-    // travelling + 33,418: frozen (112 less); side part 3 shot down: its hit 94 more with award_hit 584 and the kill
-    // 528; the hold released 24; the destruction 462 (the arm and extras off, five debris calls 5 x (jsr 20 + dbra
-    // 10) - 10 + 14, the wreck) with five
-    // debris bursts 29,670 and four blast objects 2,168.
+    // travelling + 33,566: frozen (108 less); side part 3 shot down: its hit 114 more with award_hit 608 and the kill
+    // 488; the hold released 20; the destruction 422 (the arm and extras off by eight bclr to d16(An) 20, five debris
+    // calls 5 x (jsr 20 + dbra 10) - 10 + 14, the wreck) with five debris bursts 29,790 and four blast objects 2,232.
     {"large_enemy_update_258d4", "a side part shot down while travelling", companion::start,
      [] { hit(3, 0xFFFF); }, companion::update, 37570},
-    // travelling - 154: frozen (112 less); side part 2's blast at its end 118 in run_body_script and part 3 done: 160
+    // travelling - 146: frozen (108 less); side part 2's blast at its end 110 in run_body_script and part 3 done: 148
     // less in their tests.
     {"large_enemy_update_258d4", "the side parts' blasts, one ends; the other done", companion::start,
      [] {
@@ -1166,26 +1188,27 @@ const Row rows[] = {
      },
      companion::update, 3858},
     // ---- the gun
-    // travelling + 834: holding and frozen: no travel (202 here, 244 in the aim, 162 in the move) nor time limit (30);
-    // the second stage: its warning's five colours 80 and the gun's pause counting 64; the arms wind up from their
-    // start 1,328 (their tests 104, the wind-up 368, two sounds 532, the records 280, the draws' tests 44).
+    // travelling + 900: holding and frozen: no travel (228 here, 244 in the aim, 162 in the move) nor time limit (26);
+    // the second stage: its warning's five colours 80 and the gun's pause counting 60 (subq.w to d16(An) 16); the arms
+    // wind up from their start 1,420 (their tests 96, the wind-up 384, two sounds 612, the records 284, the draws'
+    // tests 44).
     {"large_enemy_update_258d4", "the gun's pause", companion::start_holding,
      [] {
        companion::second_stage();
        scene::set_word(12, 16, 3);
      },
      companion::update, 4904},
-    // the gun's pause + 942: the gun out, its timer run out: its steps 118 more and the shot 262 (the offsets, the
-    // kind by the pattern, the rank) with the target picks 216, the aim 244, its bullet held while frozen 86 and the
-    // rank back 16.
+    // the gun's pause + 942: the gun out, its timer run out: its steps 122 more and the shot 286 (the offsets by addi.w
+    // and subi.w to d16(An) 20, the positions by move.w d16(An),Dn 12, the kind by the pattern, the rank) with the
+    // target picks 188, the aim 244, its bullet held while frozen 86 and the rank back 16.
     {"large_enemy_update_258d4", "the gun's shot", companion::start_holding,
      [] {
        companion::second_stage();
        scene::set_word(12, 18, 0x600);
      },
      companion::update, 5846},
-    // travelling + 246: frozen (112 less); the second stage's warning 80; the gun's cycle at 224 while travelling 278
-    // (the pause, the pattern, a burst of 32).
+    // travelling + 246: frozen (108 less); the second stage's warning 80; the gun's cycle at 224 while travelling 274
+    // (the pause, the pattern, a burst of 32: clr.w, addq.w and btst to d16(An)).
     {"large_enemy_update_258d4", "the gun's cycle: a burst while travelling", companion::start,
      [] {
        companion::second_stage();
@@ -1202,8 +1225,8 @@ const Row rows[] = {
        scene::set_word(11, 16, 223);
      },
      companion::update, 5124},
-    // travelling + 532: holding and frozen (638 less, as the gun's pause row); both sides down: their tests 92 less,
-    // the hold released 24; the gun's cycle 306 and its shot of pattern 3 306 with the target picks 216, the aim 244,
+    // travelling + 498: holding and frozen (660 less, as the gun's pause row); both sides down: their tests 92 less,
+    // the hold released 20; the gun's cycle 302 and its shot of pattern 3 330 with the target picks 188, the aim 244,
     // the random rank 64, the bullet held 86 and the rank back 16.
     {"large_enemy_update_258d4", "both sides down: pattern 3's random rank", companion::start_holding,
      [] {
@@ -1214,9 +1237,9 @@ const Row rows[] = {
      },
      companion::update, 4502},
     // ---- the arms
-    // the gun's pause - 350: not the second stage: no warning (80) nor gun step (64); the arms near their wind-up's
-    // end: arm 4's 32nd record starts its extension (one sound, 266 less than the two first ones; the wind-up 62 and
-    // the records 110 less, arm 5's timer running); arm 4 drawn 28 with 204 queued.
+    // the gun's pause - 422: not the second stage: no warning (80) nor gun step (60); the arms near their wind-up's
+    // end: arm 4's 32nd record starts its extension (one sound, 306 less than the two first ones; the wind-up 66 and
+    // the records 116 less, arm 5's timer running); arm 4 drawn 28 with 178 queued.
     {"large_enemy_update_258d4", "the arms' last wind-up records", companion::start_holding,
      [] {
        for (const u32 k : {4u, 5u}) {
@@ -1227,9 +1250,9 @@ const Row rows[] = {
        scene::set_byte(5, 27, 3);
      },
      companion::update, 4482},
-    // the gun's pause + 260: not the second stage (144 less); both arms extended: their steps 936 (the reach and extra
-    // records of both) with record_due 280 and the draws' tests 132, for the wind-up's 368 and sounds 532; the arms'
-    // tests 44 less.
+    // the gun's pause + 156: not the second stage (140 less); both arms extended: their steps 920 (the reach and extra
+    // records of both: moves from the record by move.w d16(An),d16(An) 20, the step's index in a register) with
+    // record_due 284 and the draws' tests 132, for the wind-up's 384 and sounds 612; the arms' tests 44 less.
     {"large_enemy_update_258d4", "the arms extended: the records due", companion::start_holding,
      [] {
        sb(25, 0x03);
@@ -1239,8 +1262,9 @@ const Row rows[] = {
        scene::set_word(6, 4, 0x0C00);
      },
      companion::update, 5060},
-    // the records due - 1,038: arm 4's 89th reach ends its extension 96; the other records' timers running: 686 less
-    // in extended, 360 in record_due, 88 in the draws' tests.
+    // the records due - 1,040: arm 4's 89th reach ends its extension 100 (move.b d16(An),d16(An) 20, the offsets by
+    // move.l #,d16(An)); the other records' timers running: 678 less in extended, 374 in record_due, 88 in the draws'
+    // tests.
     {"large_enemy_update_258d4", "the arms extended: the last record, the timers running", companion::start_holding,
      [] {
        sb(25, 0x03);
@@ -1249,8 +1273,8 @@ const Row rows[] = {
        scene::set_byte(5, 29, 4);
      },
      companion::update, 4020},
-    // travelling - 498: holding and frozen (638 less); side part 3 down (46 less); arm 4's rest ends 110 with the hold
-    // released 24 (the other part down); the arms' tests 52 more.
+    // travelling - 532: holding and frozen (660 less); side part 3 down (46 less); arm 4's rest ends 106 with the hold
+    // released 20 (the other part down); the arms' tests 48 more.
     {"large_enemy_update_258d4", "the arms resting, one lets the core go", companion::start_holding,
      [] {
        scene::set_byte(4, 30, 1);
@@ -1258,36 +1282,38 @@ const Row rows[] = {
        companion::side_down(3);
      },
      companion::update, 3472},
-    // 2,932: the set-up's steps 696 (the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the tracked body, 12 positions
-    // by move.l 20, move.l 12 and 12 x (move.l 16, lea 8, dbra 10) - 10 + 14, the timer) and the template and placement
-    // 2,236.
+    // 2,956: the set-up's steps 700 (the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the tracked body, 12 positions
+    // by move.l 20, move.l d16(An),Dn 16 and 12 x (move.l 16, lea 8, dbra 10) - 10 + 14, the timer) and the template
+    // and placement 2,256.
     {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2956},
     // ---- large_enemy_update_15ba2
-    // 7,014: the frame's tests 114, the motion script 312, the view test 108, the hit test 62, ten colours 160, the
-    // stage tests 110, the overlays 212, the hatches' tests 60, nine entries placed 520, the turrets 2,432 (their
-    // target picks 262, their steps 376, three aims 1,338, three turns 456), the drawing's tests 288 with 12 entries
-    // queued 2,448, the blasts' and pods' tests 188.
+    // 6,656: the frame's tests 118, the motion script 316, the view test 108, the hit test 78 (five or.b d16(An),Dn
+    // 12), ten colours 160, the stage tests 110, the overlays 230 (the positions by move.l d16(An),Dn 16, the codes by
+    // move.w (a0,d0.w),Dn 14), the hatches' tests 64, nine entries placed 448, the turrets 2,408 (their target picks
+    // 238, their steps 400 with the cooldowns' subq.b to d16(An) 16, three aims 1,278, three turns 492), the drawing's
+    // tests 292 with 12 entries queued 2,136 (178 each), the blasts' and pods' tests 188.
     {"large_enemy_update_15ba2", "the first stage, the hatches resting", e15ba2::start, [] {}, e15ba2::update, 6656},
-    // the first stage + 162: the hatch delay out: the timer and index run out 44 in count_was_zero, the step 118 (the
-    // index 9 again, the delay reloaded, the codes, the launch test).
+    // the first stage + 172: the hatch delay out: the timer and index run out 52 in count_was_zero, the step 120 (the
+    // index 9 again, the delay reloaded, the codes by move.w (a0,d0.w),Dn 14, the launch test).
     {"large_enemy_update_15ba2", "the hatches' last step: the delay reloaded", e15ba2::start,
      [] {
        scene::set_byte(0, 30, 0);
        sw(28, 0);
      },
      e15ba2::update, 6828},
-    // the first stage + 2,876: the hatches' step at index 5 126 (with its counts) launches side B's pod: launch_pod
-    // 142, its two entries 670, their template 262, the set-up 258 with random 64 and the sound 266; the new pod runs
-    // at once 680 and both its entries are queued 408.
+    // the first stage + 2,882: the hatches' step at index 5 136 (with its counts) launches side B's pod: launch_pod
+    // 142, its two entries 670, their template 262, the set-up 270 (the owner's position by move.l d16(An),Dn 16 and
+    // move.w d16(An),Dn 12) with random 64 and the sound 306; the new pod runs at once 676 and both its entries are
+    // queued 356.
     {"large_enemy_update_15ba2", "a pod launched from side B", e15ba2::start,
      [] {
        scene::set_byte(0, 30, 0);
        sw(28, 6);
      },
      e15ba2::update, 9538},
-    // the first stage + 5,492: 200 frames on, the turrets aimed: each fires at its burst's end, 314 more in turret
-    // (the cooldowns, the shots reloaded, the shots) with their counts 66 and three bullets 5,186; the motion script
-    // 74 less.
+    // the first stage + 5,522: 200 frames on, the turrets aimed: each fires at its burst's end, 314 more in turret (the
+    // cooldowns, the shots reloaded, the shots by move.l d16(An),Dn 16) with their counts 78 and three bullets 5,204;
+    // the motion script 74 less.
     {"large_enemy_update_15ba2", "the turrets' bursts end", e15ba2::start,
      [] {
        e15ba2::turrets_aligned();
@@ -1297,14 +1323,15 @@ const Row rows[] = {
        }
      },
      e15ba2::update, 12178},
-    // the first stage + 4,790: the first health run out: the hit 364 (its steps, the sensors' losses 240, the stage
-    // test) with award_hit 584 and the change's points 564; the change 160 with its sound 266; the turrets blown 2,888
-    // in their blasts' scripts with three sprites 612 and 84 more in run_turret_blasts; three effects 1,548; the
-    // turrets' steps, colours and draws gone (2,280).
+    // the first stage + 4,736: the first health run out: the hit 380 (its steps: five andi.b and an eori.b to d16(An)
+    // 20; the sensors' losses 208, the stage test) with award_hit 608 and the change's points 524; the change 130 (its
+    // counts with count_was_zero 26, the blast sound 28) with its sound 306; the turrets blown 3,980 (stop_and_blast
+    // 60, start_blast_script 516, their blasts' scripts with three sprites 3,348, 56 here) and 84 more in
+    // run_turret_blasts; three effects 1,560; the turrets' steps, aims, turns and draws gone (2,836).
     {"large_enemy_update_15ba2", "the stage change", e15ba2::start, [] { hit(2, 0x6000); }, e15ba2::update, 11392},
-    // the first stage - 1,704: the second stage: no turrets (2,280 as above, three entries fewer queued 612); the
-    // burst's last shot 212 (the count, the burst of 32 again, the sweep wrapping) with the target pick 94, the aim
-    // 452 and its bullet 430.
+    // the first stage - 1,644: the second stage: no turrets (2,836 as above, three entries fewer queued among them);
+    // the burst's last shot 238 (the count with count_was_zero 26, the burst of 32 again, the sweep wrapping) with the
+    // target pick 86, the aim 432 and its bullet 436.
     {"large_enemy_update_15ba2", "the burst's last shot, the sweep wraps", e15ba2::start,
      [] {
        e15ba2::second_stage();
@@ -1313,10 +1340,11 @@ const Row rows[] = {
        sw(46, 0x0F80);
      },
      e15ba2::update, 5012},
-    // 36,766: the frame's tests 98, the motion script 312 and the view test 108; the hit 426 (the sensors' losses 240)
-    // with award_hit 584, the kill's points 564 and the blow-up's sound 294; the hull's five entries 380 (their
-    // colours, burst_and_blast) with five debris bursts 29,670 and five blasts 3,210 in their scripts, queued 1,020;
-    // the pod let go 100.
+    // 36,804: the frame's tests 102, the motion script 316 and the view test 108; the hit 458 (five or.b d16(An),Dn 12,
+    // five andi.b and an eori.b to d16(An) 20, the sensors' losses 208) with award_hit 608, the kill's points 524 and
+    // the blow-up's sound 334; the hull's five entries 80 (their colours) with burst_and_blast 30,090 (five debris
+    // bursts), start_blast_script 860 and five blasts 3,220 in their scripts with their sprites queued; the pod let go
+    // 104 (move.l d16(An),Dn 16).
     {"large_enemy_update_15ba2", "the kill, a pod out", e15ba2::start,
      [] {
        e15ba2::second_stage();
@@ -1325,16 +1353,17 @@ const Row rows[] = {
        ram_write32(slot() + 34, e15ba2::pod);
      },
      e15ba2::update, 36804},
-    // 2,112: the time limit's and the blast's tests 48; the hull's five blasts and turret 5's 1,462 (run_blast_scripts
-    // 140, their scripts 1,322); the rest test 22; the turrets' blast tests 172; two sprites queued 408.
+    // 2,036: the time limit's and the blast's tests 52; the hull's five blasts and turret 5's 1,434 (run_blast_scripts
+    // and their scripts); the rest test 22; the turrets' blast tests 172; two sprites queued 356.
     {"large_enemy_update_15ba2", "blasting, a turret's blast with it", e15ba2::start,
      [] {
        set_flags(0, body_script_running);
        set_flags(5, body_script_running);
      },
      e15ba2::update, 2036},
-    // the first stage + 1,466: two pods out: the pods' steps 148 more; pod A launching 626 (its update, view test,
-    // path record and flash) with its entries queued 408; pod B leaving the view 244, both its entries freed 40.
+    // the first stage + 1,410: two pods out: the pods' steps 156 more (move.l d16(An),Dn 16); pod A launching 618 (its
+    // update, view test, path record and flash) with its entries queued 356; pod B leaving the view 236, both its
+    // entries freed 44.
     {"large_enemy_update_15ba2", "a pod run, one finished", e15ba2::start_pod,
      [] {
        sw(32, 0x8000);
@@ -1345,44 +1374,46 @@ const Row rows[] = {
        wr(body_y, e15ba2::pod + 64, u16{0x7000});
      },
      e15ba2::update, 8066},
-    // 2,570: the set-up's steps 1,228 (the count, three turrets' and four parts' words, the slot's fields) and the
-    // parts and placement 1,342.
+    // 2,590: the set-up's steps 1,228 (the count, three turrets' and four parts' words, the slot's fields) and the
+    // parts and placement 1,362.
     {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2590},
     // ---- the pods
-    // 830: the set-up 238 (the counts, the place by the owner, the random rise, the sound's test) with the two
-    // entries' template 262, random_byte_3daa 64 and the sound 266.
+    // 882: the set-up 250 (the counts, the place by the owner: move.l d16(An),Dn 16 and move.w d16(An),Dn 12; the
+    // random rise, the sound's test) with the two entries' template 262, random_byte_3daa 64 and the sound 306.
     {"large_enemy_15ba2_pod_init_16346", "side A", e15ba2::start_pod, [] {}, e15ba2::pod_init_a, 882},
-    // 664: the update's steps 314 (the scroll, the view, the colour, the rise's move and code) with the view test 100,
-    // the flash tail 46 (no steps left) and the pod queued 204.
+    // 634: the update's steps 310 (the scroll by move.w abs.l,Dn and two add.w Dn,d16(An) 16, the view, the colour, the
+    // rise's move and code with its cmpi.w to d16(An) 16) with the view test 100, the flash tail 46 (no steps left) and
+    // the pod queued 178.
     {"large_enemy_15ba2_pod_update", "the rise, its flash done", e15ba2::start_rising, [] {}, e15ba2::pod_update, 634},
-    // 2,586: the update's steps 254 (the scroll, the view, the hit, the kill test) with the view test 100; the hit and
-    // the kill 1,316 (award_hit, 0x390 points, their sounds); the blast 712 in stop_and_blast and its script; the pod
-    // queued 204.
+    // 2,592: the update's steps 246 (the scroll, the view, the hit, the kill test) with the view test 100; the hit and
+    // the kill 1,324 (the bits and colour by andi.b and eori.b to d16(An) 20, award_hit, 0x390 points, their sounds);
+    // the blast 922 in stop_and_blast and its script with the pod's sprite.
     {"large_enemy_15ba2_pod_update", "shot down", e15ba2::start_rising,
      [] {
        wr(body_flags_high, e15ba2::pod, static_cast<u8>(rd(body_flags_high, e15ba2::pod) | 0x10));
        wr(body_health, e15ba2::pod, u16{0xFF00});
      },
      e15ba2::pod_update, 2592},
-    // 590: the blast test and its jsr 58 with the script 328 and the pod queued 204.
+    // 556: the blast test and its jsr 58 with the script 320 and the pod queued 178.
     {"large_enemy_15ba2_pod_update", "blasting", e15ba2::start_rising,
      [] { wr(body_flags, e15ba2::pod, u16{0x8100}); }, e15ba2::pod_update, 556},
-    // 806: the update's steps 228 with the view test 100; after the rise, the burst's frame 238 (the counter, the
-    // colour, code, size and offsets, the frame's end at 8) and the dead health 16; the pod drawn 20 and queued 204.
+    // 786: the update's steps 224 with the view test 100; after the rise, the burst's frame 248 (the counter by addi.w
+    // and cmpi.w to d16(An), the colour, code, size and offsets by move.w (a0,d0.w),Dn 14, the frame's end at 8) and
+    // the dead health 16; the pod drawn 20 and queued 178.
     {"large_enemy_15ba2_pod_update", "the burst's last frame", e15ba2::start_after_rise, [] { e15ba2::phase(0, 7); },
      e15ba2::pod_update, 786},
-    // the burst's last frame - 20: a loop step instead: its tests, the frame back to 0, the delay and the code (218
-    // for 238).
+    // the burst's last frame - 12: a loop step instead: its tests, the frame back to 0, the delay and the code (236 for
+    // 248).
     {"large_enemy_15ba2_pod_update", "the loop's step", e15ba2::start_after_rise, [] { e15ba2::phase(1, 4); },
      e15ba2::pod_update, 774},
-    // the burst's last frame + 2: the life over with the loop's frame at 4: the end starts (240 for 238).
+    // the burst's last frame + 14: the life over with the loop's frame at 4: the end starts (262 for 248).
     {"large_enemy_15ba2_pod_update", "the life over: the end starts", e15ba2::start_after_rise,
      [] {
        e15ba2::phase(1, 4);
        ram_write16(e15ba2::pod + 32 + 16, 0x6300);
      },
      e15ba2::pod_update, 800},
-    // the burst's last frame + 8: the life over, the loop's frame at 3: the loop goes on (246 for 238).
+    // the burst's last frame + 24: the life over, the loop's frame at 3: the loop goes on (272 for 248).
     {"large_enemy_15ba2_pod_update", "the life over, the loop's frame not yet 4", e15ba2::start_after_rise,
      [] {
        e15ba2::phase(1, 3);
@@ -1397,7 +1428,7 @@ const Row rows[] = {
        ram_write16(e15ba2::pod + 32 + 16, 0x6280);
      },
      e15ba2::pod_update, 810},
-    // the burst's last frame - 244: the end's 8th frame clears the attributes (218 for 238), no draw (224).
+    // the burst's last frame - 210: the end's 8th frame clears the attributes (236 for 248), no draw (198).
     {"large_enemy_15ba2_pod_update", "the end's last frame", e15ba2::start_after_rise,
      [] {
        e15ba2::phase(2, 7);
@@ -1405,25 +1436,27 @@ const Row rows[] = {
      },
      e15ba2::pod_update, 576},
     // ---- large_enemy_update_2075e
-    // 2,324: the frame's tests 254 (the scroll step, the view test's call, four emits' calls); the view test 108; five
-    // entries on the second scroll 380; the core's rest colours 162 (with blink_low_health 22); the parts' standing
-    // tests 154 and their rest colours 102; the animations 396 (entry 3's test, the gun's and fan's counters); three
-    // entries emitted 564 and one queued 204.
+    // 2,266: the frame's tests 238 (the scroll step by add.w Dn,d16(An) 16, the view test's call, four emits' calls);
+    // the view test 108; five entries on the second scroll 380; the core's rest colours 158 (with blink_low_health 22);
+    // the parts' standing tests 154 and their rest colours 90 (move.b d16(An),Dn 12, andi.b #,Dn 8); the animations 408
+    // (entry 3's test, the gun's and fan's counters by subq.b and cmpi.w to d16(An) 16, their codes by move.w
+    // (a0,d0.w),Dn 14); three entries emitted 552 (184 each) and one queued 178.
     {"large_enemy_update_2075e", "standing, frame 1", e2075e::start, [] { wr(frame_count, u16{1}); },
      e2075e::update, 2266},
-    // standing + 2,528: frame 0: entry 3 steps 108; the gun at 6: the twin gun's pair 136 here, its origins 128, the
-    // target pick 244, two aims 566, two shots 80 with two bullets 1,276; the counters' steps 64 less, the fan's frame
-    // 18 waiting 3 (16 more), the gun's code 16; entry 1's standing test 22.
+    // standing + 2,554: frame 0: entry 3 steps 122 (with count_was_zero 26); the gun at 6: the twin gun's pair 136
+    // here, its origins 144 (move.l d16(An),d16(An) 32 and two addi.w to d16(An) 20), the target pick 224, two aims 562
+    // (the positions by move.w d16(An),Dn 12), two shots 88 (move.l d16(An),Dn 16) with two bullets 1,288; the
+    // counters' steps 64 less, the fan's frame 18 waiting 3 (16 more), the gun's code 16; entry 1's standing test 22.
     {"large_enemy_update_2075e", "the animations step, the twin gun's pair, the fan's frame 18 waits", e2075e::start,
      [] {
        sw(30, 20);
        sw(32, 8);
      },
      e2075e::update, 4820},
-    // standing + 7,212: frame 0: entry 3 steps 108; the twin gun's pair 136 and the fan from muzzle A 286 (fire_fan
-    // 56, fan_from 230 with five passes 5 x (add.w 4, subq 20, dbra 10) - 10 + 14), three origins 192, their target
-    // picks 366 and aims 888, seven shots 280 with seven bullets
-    // 5,096 and the rank back 16; the counters' steps 156 less.
+    // standing + 7,278: frame 0: entry 3 steps 122; the twin gun's pair 136 and the fan from muzzle A 286 (fire_fan 56,
+    // fan_from 230 with five passes 5 x (add.w 4, subq to abs.l 20, dbra 10) - 10 + 14), three origins 216, their
+    // target picks 346 and aims 872, seven shots 308 with seven bullets 5,138 and the rank back 16; the counters' steps
+    // 162 less.
     {"large_enemy_update_2075e", "the fan from muzzle A, the twin gun's pair", e2075e::start,
      [] {
        sw(30, 12);
@@ -1431,40 +1464,41 @@ const Row rows[] = {
        sw(28, 1);
      },
      e2075e::update, 9544},
-    // standing + 16,742: frame 0: entry 3 steps 86; the double fan: both muzzles, eight each from rank 15 down, 738
-    // (fire_fan 26, fan_from 712 with two fans of 8 x (add.w 4, subq 20, dbra 10) - 10 + 14) with two origins 128,
-    // their target picks 244 and aims 644, 16 shots 640 with 16
-    // bullets 14,240 and the ranks back 32; the counters 32 less, entry 1's standing test 22.
+    // standing + 16,904: frame 0: entry 3 steps 96; the double fan: both muzzles, eight each from rank 15 down, 738
+    // (fire_fan 26, fan_from 712 with two fans of 8 x (add.w 4, subq to abs.l 20, dbra 10) - 10 + 14) with two origins
+    // 144, their target picks 244 and aims 620, 16 shots 704 with 16 bullets 14,336 and the ranks back 32; the counters
+    // 32 less, entry 1's standing test 22.
     {"large_enemy_update_2075e", "a double fan", e2075e::start,
      [] {
        sw(30, 12);
        sb(25, 0x01);
      },
      e2075e::update, 19170},
-    // 93,428: the frame's tests and the scroll steps 1,080; three parts shot down 1,130 (their hits, wreck flags and
-    // codes, 15 debris calls: three times 5 x (move 4, jsr 20, dbra 10) - 10 + 14) with their hits and kills 5,620
-    // (award_hit, the points, three blast sounds), 15 debris
-    // bursts 75,124 and 12 blast objects 8,634, entry 4's pickup 714; the animations 374; four entries emitted 752.
+    // 93,686: the frame's tests and the scroll steps 1,044; three parts shot down 1,226 (their hits by andi.b and
+    // eori.b to d16(An) 20, wreck flags and codes, 15 debris calls: three times 5 x (move 4, jsr 20, dbra 10) - 10 +
+    // 14) with their hits and kills 5,544 (award_hit, the points, three blast sounds), 15 debris bursts 75,644 and 12
+    // blast objects 8,386, entry 4's pickup 718; the animations 388; four entries emitted 736.
     {"large_enemy_update_2075e", "the parts shot down", e2075e::start,
      [] {
        for (const u32 k : {0u, 1u, 4u}) hit(k, 0xFFFF);
      },
      e2075e::update, 93686},
-    // the parts shot down + 38,580: the core shot down takes them with it: its own death 710 (the damage effects'
-    // test, the hand-over to every part, eight debris calls 8 x (move 4, jsr 20, dbra 10) - 10 + 14, the wreck) with
-    // eight more debris bursts 36,158 and four
-    // more blast objects 4,292; the parts' awards by the hand-over 1,866 less and no pickup (714).
+    // the parts shot down + 38,856: the core shot down takes them with it: its own death 738 (the damage effects' test,
+    // the hand-over to every part by three andi.b to d16(An) 20, eight debris calls 8 x (move 4, jsr 20, dbra 10) - 10
+    // + 14, the wreck) with eight more debris bursts 36,478 and four more blast objects 3,940; the parts' awards by the
+    // hand-over 1,582 less and no pickup (718).
     {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 132542},
-    // 406: the scroll steps and the view test's call 138, the view test 54 and end_object 214.
+    // 390: the scroll steps and the view test's call 122 (add.w Dn,d16(An) 16), the view test 54 and end_object 214.
     {"large_enemy_update_2075e", "gone from the view", e2075e::start, [] { wr(body_x, body(), u16{0x7800}); },
      e2075e::update, 390},
-    // 1,712: the set-up's steps 360 (the slot's clear by lea 8, moveq 4 and 9 x clr.l (a0)+ 20, the tracked body, four
-    // entries' y less scroll_base, the timer) with the template and placement 1,112 and four entries placed 240.
+    // 1,684: the set-up's steps 344 (the slot's clear by lea 8, moveq 4 and 9 x clr.l (a0)+ 20, the tracked body, four
+    // entries' y less scroll_base by sub.w Dn,d16(An) 16, the timer) with the template and placement 1,132 and four
+    // entries placed 208.
     {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1684},
     // ---- the set-up, the part objects and the flash
-    // 4,938: the set-up's steps 538 (the flags, the loop test, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the
-    // links, the y, the sway and counts, two palette copies' calls) with the template and placement 3,052, 18 entries
-    // placed 1,220 and copy_palette_rows 2 x 64.
+    // 4,974: the set-up's steps 546 (the flags, the loop test, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the
+    // links, the y by subi.w to d16(An) 20, the sway and counts, two palette copies' calls) with the template and
+    // placement 3,072, 18 entries placed 1,228 and copy_palette_rows 2 x 64.
     {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 4974},
     // the first loop + 16: the reserve at 0x7FFF (move.w #).
     {"area1_boss_init", "the second loop: the reserve at 0x7FFF", area1::start_arriving, [] { wr(loop, u16{1}); },
@@ -1472,15 +1506,14 @@ const Row rows[] = {
     // 530: the placement's steps 252 with the template 278.
     {"area1_boss_part_init_20e52", "placed at gun 4", area1::start_part, [] {}, area1::part_init, 530},
     // 1,320: the four entries cleared 964 (32 x (clr.l (a0)+ 20 + dbra 10) - 10 + 14), the heading 20, four flags and
-    // attributes 128, the
-    // every-frame mark 16, four places 160, the frame cleared 32.
+    // attributes 128, the every-frame mark 16, four places 160, the frame cleared 32.
     {"area1_boss_attachment_init", "the four entries", area1::start_flash, [] {}, area1::flash_init, 1320},
-    // 1,410: the three positions 60, the record 106 (mulu #20, lea, two words), four entries' words 4 x 52, the count
-    // and its tests 64, the core's link cleared 28, four entries queued 4 x 28 here and 4 x 204, the rts 16.
+    // 1,306: the three positions 60, the record 106 (mulu #20, lea, two words), four entries' words 4 x 52, the count
+    // and its tests 64, the core's link cleared 28, four entries queued 4 x 28 here and 4 x 178, the rts 16.
     {"area1_boss_attachment_update", "the 15th record releases the core", area1::start_flash,
      [] { scene::set_slot_word(22, 14); }, area1::flash_update, 1306},
-    // the 15th record - 776: the 16th ends the flash: the jmp 12 and end_object 184, no link cleared (28), no queue
-    // (112 and 816), no rts (16).
+    // the 15th record - 672: the 16th ends the flash: the jmp 12 and end_object 184, no link cleared (28), no queue
+    // (112 and 712), no rts (16).
     {"area1_boss_attachment_update", "the end", area1::start_flash, [] { scene::set_slot_word(22, 15); },
      area1::flash_update, 634},
 };
