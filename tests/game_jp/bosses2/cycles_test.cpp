@@ -103,14 +103,15 @@ const Row rows[] = {
        wr(frame_count, u16{0});
      },
      cross, 0},
-    // -84: entries 3 and 5's blasts started with option 0 (the US program's -2 keeps byte +3): 84 less in
-    // start_blast_script's option steps and the script's first pass.
+    // -100: entries 3 and 5's blasts started with option 0 (the US program's -2 keeps byte +3): 2 x 50 less in
+    // start_blast_script's option steps (the US steps: not.w, two btst #n,Dn 20, their bcc, the cmpi and bcc) and
+    // the script's first pass.
     {"boss_part_update_23046", "entries 3 and 5 start their blasts with option 0", put_cluster,
      [](int v) {
        begin(v, 0x50);
        for (u32 k = 0; k < 20; k++) ew(k, 30, k == 3 || k == 5 ? 1 : 0);
      },
-     cluster, -84},
+     cluster, -100},
 };
 
 class JapaneseBosses2Cycles : public testing::TestWithParam<Row> {};
