@@ -84,11 +84,11 @@ void put_cluster(GameRom& rom) {
 constexpr auto cluster = run<boss_part_update_23046<version_us>, boss_part_update_23046<version_jp>>;
 
 const Row rows[] = {
-    // +412: the Japanese boss first works out the timer's phases: their tests 142 (34, 22, 22, and below 10080
-    // the health's 40 and 24: move.l 16, cmpi.l #$19FFF,d0 14, bcc 10 and cmpi.l #149091,d0 14, bcc 10), phases 1
-    // and 2 written 40 and the health held at 149,091 12; the ground's step 196; then the run-out's test 22 before
-    // the destruction.
-    {"area5_boss_update", "the fight timer runs out", put_area5, [](int v) { start_area5(v, 1); }, area5, 412},
+    // +376: the Japanese boss first works out the timer's phases: their tests 130 (30, 18, 18, and below 10080 the
+    // health's 40 and 24: move.l 16, cmpi.l #$19FFF,d0 14, bcc 10 and cmpi.l #149091,d0 14, bcc 10), phases 1 and 2
+    // written 40 and the health held at 149,091 24 (move.l #imm,d16(An)); the ground's step 160 (move.w abs,d0 16 and
+    // nine sub.w d0,d16(An) 16 each); then the run-out's test 22 before the destruction.
+    {"area5_boss_update", "the fight timer runs out", put_area5, [](int v) { start_area5(v, 1); }, area5, 376},
     // -30: phases 1 and 2 written without the US test (cmp.w and bcc, 2 x 26 less); the Japanese frame's test of
     // the timer's run-out 22.
     {"area5_boss_update", "the timer's phases 1 and 2", put_area5, [](int v) { start_area5(v, 15000); }, area5, -30},
