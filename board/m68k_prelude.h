@@ -246,13 +246,13 @@ inline constexpr Cost move_l_xr{18, 14};    // move.l or movea.l d8(An,Xn) to a 
 inline constexpr Cost move_l_ri{12, 8};
 inline constexpr Cost move_l_rd{16, 12};
 inline constexpr Cost move_l_id{24, 20};    // move.l (An)+ to d16(An)
-inline constexpr Cost move_l_dd{32, 28};    // move.l d16(An),d16(An)
 inline constexpr Cost move_l_ra{20, 16};
 inline constexpr Cost move_l_mr{12, 8};
 inline constexpr Cost move_l_mi{20, 16};   // move.l #imm,(An) or (An)+
 inline constexpr Cost move_l_ma{28, 24};
 inline constexpr Cost move_l_md{24, 20};   // move.l #imm,d16(An)
 inline constexpr Cost move_l_aa{36, 32};   // move.l abs.l,abs.l, memory to memory
+inline constexpr Cost move_l_dd{28, 24};   // move.l d16(An),d16(An), memory to memory
 inline constexpr Cost moveq{4, 0};
 inline constexpr Cost swap{4, 0};        // swap Dn
 inline constexpr Cost ext{4, 0};         // ext.w or ext.l Dn
@@ -269,6 +269,7 @@ inline constexpr Cost alu_l_rr{8, 4};      // add, sub, and, or, eor .l between 
 inline constexpr Cost cmp_l_rr{6, 2};      // cmp.l or cmpa.l between registers
 inline constexpr Cost alu_l_ar{22, 18};    // add, sub, and, or, cmp .l abs.l,Dn
 inline constexpr Cost cmp_l_mr{14, 10};    // cmpi.l #imm,Dn
+inline constexpr Cost cmpi_l_d{24, 20};    // cmpi.l #imm,d16(An)
 inline constexpr Cost cmp_l_dr{18, 14};    // cmp.l d16(An),Dn
 inline constexpr Cost adda_rr{8, 4};       // adda.w, adda.l, suba.w or suba.l of a register to An
 inline constexpr Cost adda_w_d{16, 12};     // adda.w or suba.w d16(An),An
@@ -281,6 +282,7 @@ inline constexpr Cost alu_w_ri{12, 8};     // read-modify-write to (An)
 inline constexpr Cost alu_w_mi{16, 12};    // addi, subi, andi, ori, eori .w #imm,(An)
 inline constexpr Cost alu_w_ra{20, 16};
 inline constexpr Cost alu_w_rd{16, 12};    // read-modify-write to d16(An)
+inline constexpr Cost alu_l_rd{24, 20};    // add, sub, and, or, eor .l Dn,d16(An)
 inline constexpr Cost alu_w_md{20, 16};    // addi, subi, andi, ori, eori #imm to d16(An), byte or word
 inline constexpr Cost alu_w_ma{24, 20};    // addi, subi, andi, ori, eori #imm to abs.l, byte or word
 inline constexpr Cost cmpi_w_d{16, 12};    // cmpi #imm,d16(An), byte or word

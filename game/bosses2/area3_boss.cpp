@@ -114,9 +114,9 @@ void lay_out(u32 body) {
   wr(body_position, entry(body, 4), rd(body_position, entry(body, 6)));
   wr(body_y, entry(body, 4), static_cast<u16>(rd(body_y, entry(body, 4)) + 0x1800));
   wr(body_x, entry(body, 8), static_cast<u16>(rd(body_x, entry(body, 8)) - 0x200));
-  // move.l (a1),d0; four move.l d0,d16(a1); two sub.l/move.l; four moves; three addi.w
+  // move.l (a1),d0; four move.l d0,d16(a1); two sub.l/move.l; four moves; three addi.w #imm,d16(a1)
   charge(cost::move_l_ir + cost::move_l_rd * 6 + cost::alu_l_rr * 2 + cost::move_l_dr * 2 +
-         cost::alu_w_ra * 3);
+         cost::alu_w_md * 3);
 }
 
 // Entries 1 and 2 on entry 0's y, then drawn.
@@ -180,7 +180,7 @@ bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
     const u32 e = entry(body, k);
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
   }
-  charge(cost::alu_w_ri * 3 + cost::jsr_a);
+  charge(cost::alu_w_md * 3 + cost::jsr_a);  // three andi.b #imm,d16(a1)
   award_hit<V>(hits, body);
   set_colour(body, 0, static_cast<u8>(rd(body_attributes_high, body) ^ 0x3A));
   set_colour(body, 3, static_cast<u8>(rd(body_attributes_high, entry(body, 3)) ^ 0x36));
@@ -192,9 +192,9 @@ bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
   for (const u32 k : {0u, 4u, 6u}) wr(body_health, entry(body, k), u16{0x7FFF});
   const u32 health = rd(boss_health, health_record(body)) - (u32{d2_high} << 16 | d2);
   wr(boss_health, health_record(body), health);
-  // three move.w #$7FFF to registers, three sub.w; add.w; lsr.w #1; add.w; three move.w; sub.l
+  // three move.w #$7FFF to registers, three sub.w; add.w; lsr.w #1; add.w; three move.w; sub.l d2,16(a2)
   charge(cost::move_w_mr * 3 + cost::alu_w_dr * 3 + cost::alu_w_rr * 2 + cost::shift_w_by(1) + cost::move_w_md * 3 +
-         cost::alu_w_ra * 2 + cost::bcc_taken);
+         cost::alu_l_rd + cost::bcc_taken);
   if (static_cast<i32>(health) >= 0) return false;
   charge(cost::jsr_a + cost::tst_w_r + cost::bcc_taken);
   const u8 ships = live_ship_hit_bits();
@@ -204,7 +204,7 @@ bool take_hit(u32 slot, u32 body, u8 hits, u16 d2_high) {
     charge(cost::move_w_md);
     return false;
   }
-  charge(cost::move_l_ri + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);  // move.l #$300000,d1
   award_kill(ships, 0x00300000);
   end_fight<V>(slot, body);
   return true;
@@ -216,7 +216,7 @@ template <int V>
 void send_escorts(u32 slot) {
   if (!count_reaches_zero(slot, escort_count)) return;
   wr(escort_count, slot, u8{48});
-  charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_ri + cost::jsr_a);
+  charge(cost::move_w_md + cost::moveq * 3 + cost::move_l_mr + cost::jsr_a);  // move.l #$64000020,d3
   const StartedTask t = start_task(spawn_first_slot, 0, 0, 0x64000020);
   charge(cost::bcc_taken);
   if (!t.flags.c) {
@@ -225,12 +225,13 @@ void send_escorts(u32 slot) {
     const u32 escort = t.work_area - task_work_area;
     wr(escort_word_52, escort, u16{0x5800});
     wr(escort_parameter, escort, word);
+    // the word at escort_words by the half and the index: move.w d8(a2,d0.w),d1
     charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::alu_w_rr +
-           cost::move_w_dr + cost::move_w_rd);
+           cost::move_w_xr + cost::move_w_rd);
   }
   const u8 index = static_cast<u8>(rd(escort_index, slot) - 2);
   wr(escort_index, slot, index);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);  // subq.b #2,43(a0)
   if ((index & 0x80) != 0) {
     wr(escort_half_byte, slot, static_cast<u8>(rd(escort_half_byte, slot) ^ 0x01));
     wr(escort_word, slot, u16{0xF002});
@@ -245,7 +246,7 @@ void respawn_turret(u32 body) {
   if (!count_reaches_zero(e1, turret_count)) return;
   wr(turret_count, e1, rd(turret_period, e1));
   wr(template_parent, spawn_template.address, body);
-  charge(cost::move_w_dp + cost::move_l_ra);
+  charge(cost::move_w_dd + cost::move_l_ra);  // move.b 21(a2),20(a2); move.l a1,abs.l
   spawn_template_object(0x1F000000);
 }
 
@@ -277,9 +278,10 @@ void fire_arm_shot(u32 slot, const Arm& arm) {
   wr(template_word_10, t, direction);
   wr(template_offset, t, rom_read32(rom_address<V>(shot_longs[arm.mirrored ? 1 : 0]) + 2u * w2));
   wr(template_pickup, t, static_cast<u16>(arm.mirrored ? 50 - w2 : w2));
-  // lea spawn_template,a0; the words and longs stored through (a0)+
-  charge(cost::lea_a + cost::move_l_ri + cost::move_w_mi * 3 + cost::move_w_dr + cost::move_w_ri +
-         cost::lea_a + cost::move_l_ar + cost::move_l_ri + cost::move_w_ri);
+  // lea spawn_template,a0; the words and longs stored through (a0)+; the direction and the long read from
+  // their tables by the shot word (move.w and move.l d8(a2,d0.w))
+  charge(cost::lea_a + cost::move_l_ri + cost::move_w_mi * 3 + cost::move_w_xr + cost::move_w_ri +
+         cost::lea_a + cost::move_l_xr + cost::move_l_ri + cost::move_w_ri);
   if (arm.mirrored) charge(cost::alu_w_rr * 3);
   spawn_template_object(0x5A000000);
 }
@@ -315,17 +317,17 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
   const i16 sd = static_cast<i16>(d);
   wr(body_y, e, static_cast<u16>(rd(body_y, e) + static_cast<u16>((sd >> 1) + (sd >> 2))));
   wr(body_y, e2, static_cast<u16>(rd(body_y, e2) + d));
-  // move.w (a2,d0.w),d1; move.w d1,d2; asr.w #1 and asr.w #2; add.w; two add.w to memory
+  // move.w (a2,d0.w),d1; move.w d1,d2; asr.w #1 and asr.w #2; add.w; two add.w Dn,d16(An)
   charge(cost::move_w_dr + cost::move_w_xr + cost::move_rr * 2 + cost::shift_w_by(1) + cost::shift_w_by(2) +
-         cost::alu_w_rr + cost::alu_w_ra * 2 + cost::btst_d + cost::bcc_taken);
+         cost::alu_w_rr + cost::alu_w_rd * 2 + cost::btst_d + cost::bcc_taken);
   if (arm.mirrored) charge(cost::alu_w_rr);
   if ((rd(body_flags_low, e) & arm_returning) != 0) {
     const u16 next = static_cast<u16>(w1 + 2);
     wr(arm.swing, slot, next);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);  // addq.w #2,d16(An); cmpi.w #$44,d16(An)
     if (next == 0x44) {
       wr(arm_rest, e, rd(arm_rest_length, e));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);  // move.b 27(a1),26(a1)
       if (arm.mirrored) {
         wr(late_boss_phase, u16{1});
         wr(homing_bullet_speed, static_cast<u16>(rd(homing_bullet_speed) + 2));
@@ -334,18 +336,18 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
     }
   } else if (w1 != 0) {
     wr(arm.swing, slot, static_cast<u16>(w1 - 2));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   } else {
     charge(cost::tst_w_a * 2 + cost::bcc_taken * 2);
     if (!no_fire() && count_reaches_zero(e, arm_shot_count)) {
       wr(arm_shot_count, e, u8{2});
       charge(cost::move_w_md);
       fire_arm_shot<V>(slot, arm);
-      charge(cost::move_w_ri + cost::jsr_a);
+      charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
       sound_request<V>(0x6866);
       const u16 w2 = static_cast<u16>(rd(arm.shot, slot) - 2);
       wr(arm.shot, slot, w2);
-      charge(cost::addq_w_a + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if ((w2 & 0x8000) != 0) {
         wr(body_flags_low, e, static_cast<u8>(rd(body_flags_low, e) | arm_returning));
         wr(arm.swing, slot, u16{4});
@@ -362,29 +364,30 @@ void arm_step(u32 slot, u32 body, const Arm& arm) {
 template <int V>
 void fire_volley(u32 slot, u32 gun) {
   wr(volley_wait, gun, rd(volley_period, gun));
-  charge(cost::move_w_dp + cost::move_w_dr * 2 + cost::jsr_a);
+  charge(cost::move_w_dd + cost::move_w_dr * 2 + cost::jsr_a);  // move.b 31(a1),30(a1)
   const u32 position = rd(body_position, gun);
   u8 direction = static_cast<u8>(direction_to_target_ship<V>(rd(body_x, gun), rd(body_y, gun), slot).direction);
   const u32 table = rd(volley_period, gun) == 4 ? volley_lists_period4 : volley_lists;
   const u32 list = rom_read32(rom_address<V>(table) + rd(volley_index, gun));
   const u16 n = mem_read16(list);
-  charge(cost::alu_w_ri + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::move_l_dr + cost::move_w_ir);
+  // cmpi.b #4,31(a1); the list's long by the index: move.l d8(a2,d0.w)
+  charge(cost::cmpi_w_d + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::move_l_xr + cost::move_w_ir);
   for (u32 i = 0; i <= n; i++) {
     direction = static_cast<u8>((direction + mem_read16(list + 2 + 2 * i)) & 0x3F);
     // add.w (a2)+,d1; andi.w #$3F,d1; moveq #9,d0; jsr; dbra
     charge(cost::alu_w_ir + cost::alu_w_mr + cost::moveq + cost::jsr_a + cost::dbra(i, u32{n} + 1));
     spawn_enemy_bullet<V>(9, direction, position, 0, 0, slot);
   }
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(0x2238);
   wr(object_target, slot, static_cast<u8>(rd(object_target, slot) ^ 1));
   const u8 index = static_cast<u8>(rd(volley_index, gun) - 4);
   wr(volley_index, gun, index);
-  charge(cost::bset_d + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::bset_d + cost::addq_w_d + cost::bcc_taken);  // bchg #0,d16(a0); subq.b #4,28(a1)
   if ((index & 0x80) != 0) {
     wr(gun_closing, gun, u8{1});
     wr(volley_period, gun, static_cast<u8>(rd(volley_period, gun) ^ 0x18));
-    charge(cost::move_w_md + cost::bset_d);
+    charge(cost::move_w_md + cost::alu_w_md);  // eori.b #$18,31(a1)
   }
 }
 
@@ -407,23 +410,24 @@ void gun_step(u32 slot, u32 body) {
     charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
     const u16 code = rd(body_sprite_code, gun);
     if (rd(gun_closing, gun) == 0) {
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::cmpi_w_d + cost::bcc_taken);  // cmpi.w #gun_open,4(An)
       if (code != gun_open) {
         wr(body_sprite_code, gun, static_cast<u16>(code + 1));
-        charge(cost::addq_w_a);
+        charge(cost::addq_w_d);
         return emit(body, 8);
       }
       volley = true;
     } else {
       wr(body_sprite_code, gun, static_cast<u16>(code - 1));
-      charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);  // subq.w #1,4(An); cmpi.w #gun_shut,4(An)
       if (code - 1 == gun_shut) {
         wr(gun_step_word, gun, u16{0x3000});
         wr(volley_index, gun, rd(next_volley_index, gun));
         wr(next_volley_index, gun, static_cast<u8>(rd(next_volley_index, gun) ^ 0x78));
         wr(late_boss_phase, u16{0});
         wr(volley_wait, gun, u8{16});
-        charge(cost::move_w_md + cost::move_w_dp + cost::bset_d + cost::clr_w_a + cost::move_w_md);
+        // move.w #,d16; move.b 29(a1),28(a1); eori.b #$78,29(a1); clr.w abs.l; move.b #16,d16
+        charge(cost::move_w_md + cost::move_w_dd + cost::alu_w_md + cost::clr_w_a + cost::move_w_md);
       }
       return emit(body, 8);
     }
@@ -441,7 +445,7 @@ void blast_sequence_frame(u32 slot, u32 body) {
   if (rd(final_count, slot) == 0) {
     const u16 left = rd(blast_frames, slot);
     wr(blast_frames, slot, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 1) {
       wr(collapse_count, body, u16{10});
       wr(body_flags_high, body, u8{0x81});
@@ -461,12 +465,13 @@ void collapse(u32 slot, u32 body) {
     damage_all_bodies();
     const u16 left = rd(collapse_count, body);
     wr(collapse_count, body, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 1) {
       u32 place = rom_address<V>(flash_places);
       charge(cost::lea_a + cost::moveq);
       for (u16 k = 0; k < 3; k++) {
-        charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
+        // moveq #7,d0; move.l #$800,d2; move.l #$5B010001,d3
+        charge(cost::moveq + cost::move_l_mr * 2 + cost::jsr_a + cost::bcc_taken);
         const StartedTask t = start_task(spawn_first_slot, 0, 0x800, 0x5B010001);
         if (!t.flags.c) {
           const u32 flash = t.work_area - task_work_area;
@@ -487,7 +492,7 @@ void collapse(u32 slot, u32 body) {
   const u16 left = rd(final_count, slot);
   if (left == 0) return follow_core_and_draw(body);
   wr(final_count, slot, static_cast<u16>(left - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 1) {
     charge(cost::jsr_a);
     damage_all_bodies();
@@ -519,7 +524,7 @@ void fight_frame(u32 slot, u32 body) {
   if (rd(arrival, slot) != 0) {
     const u16 left = static_cast<u16>(rd(arrival, slot) - 1);
     wr(arrival, slot, left);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       charge(cost::jsr_a + cost::bcc_taken);
       const PoolEntry pair = find_free_pair_entry();
@@ -548,7 +553,7 @@ void fight_frame(u32 slot, u32 body) {
   if (timer_runs) {
     const u16 before = rd(escape_timer, slot);
     wr(escape_timer, slot, static_cast<u16>(before - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (before == 1) {
       charge(cost::jsr_a + cost::tst_w_r + cost::bcc_taken);
       if (live_ship_hit_bits() != 0) return end_fight<V>(slot, body);
@@ -568,7 +573,7 @@ void fight_frame(u32 slot, u32 body) {
     emit(body, 2);
   } else {
     // 9-10. Colours and hits.
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);  // cmpi.b #blink_colour,d16(a1)
     if (rd(body_attributes_high, body) == blink_colour) {
       set_colour(body, 0, core_colour);
       set_colour(body, 3, arm_colour);
@@ -576,13 +581,14 @@ void fight_frame(u32 slot, u32 body) {
     u8 hits = 0;
     for (const u32 k : {0u, 4u, 6u}) {
       hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_bits_mask);
-      charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);  // move.b d16(a1),d0; andi.b #$18,d0
       if (hits != 0) break;
     }
     if (hits == 0) {
       set_colour(body, 0, core_colour);
       set_colour(body, 3, arm_colour);
-      charge(cost::alu_w_ri + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+      // cmpi.w #$4800,d16(a1); move.w abs,d0; andi.w #$E,d0
+      charge(cost::cmpi_w_d + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
       if (rd(body_health, body) < 0x4800 && (rd(frame_count) & 0xE) == 0) {
         set_colour(body, 0, blink_colour);
         set_colour(body, 3, blink_colour);
@@ -624,7 +630,8 @@ void area3_boss_init(u32 slot, u32 body) {
   wr(body_tag, body, static_cast<u8>(rd(body_tag, body) - rd(rank)));
   wr(tracked_boss, body);
   wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_present));
-  charge(cost::move_l_rd + cost::move_w_ar + cost::alu_w_ra + cost::move_l_ra + cost::bset_a);
+  // move.l a0,d16(a0); move.w abs,d0; sub.b d0,d16(a1); move.l a1,abs.l; bset #n,abs.l
+  charge(cost::move_l_rd + cost::move_w_ar + cost::alu_w_rd + cost::move_l_ra + cost::bset_a);
   wr(escape_timer, slot, u16{10800});
   wr(blast_frames, slot, u16{0});
   wr(arrival, slot, u16{300});

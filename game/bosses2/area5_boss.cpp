@@ -67,7 +67,7 @@ void set_phase(u16 value) {
 
 template <int V>
 void start_destruction(u32 slot, u32 body) {
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(0xA736);
   wr(escort_blowup_signal, u16{1});
   wr(boss_flags, static_cast<u8>(rd(boss_flags) | boss_flag_beaten));
@@ -105,7 +105,7 @@ void shower_frame(u32 slot, u32 body) {
   if (rd(final_count, slot) != 0) return;
   const u16 left = rd(shower, slot);
   wr(shower, slot, static_cast<u16>(left - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 1) return;
   // In use, dying, no longer hittable.
   wr(body_flags_high, body, u8{0x81});
@@ -122,7 +122,8 @@ void start_final_flashes(u32 slot) {
   u16 delay = 0;
   charge(cost::lea_a + cost::moveq * 2);
   for (u32 k = 0; k < 30; k++) {
-    charge(cost::moveq + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
+    // moveq #7,d0; move.l #$800,d2; move.l #$5B010001,d3
+    charge(cost::moveq + cost::move_l_mr * 2 + cost::jsr_a + cost::bcc_taken);
     const StartedTask t = start_task(spawn_first_slot, 0, 0x800, 0x5B010001);
     if (!t.flags.c) {
       const u32 flash = t.work_area - task_work_area;
@@ -132,7 +133,7 @@ void start_final_flashes(u32 slot) {
       charge(cost::move_w_rd + cost::move_l_ir + cost::move_l_rd);
     }
     delay = static_cast<u16>(delay + (k < 21 ? 7 : 3));
-    charge(cost::alu_w_ri + cost::bcc_taken + cost::addq_w_r + cost::dbra(k, 30));
+    charge(cost::alu_w_mr + cost::bcc_taken + cost::addq_w_r + cost::dbra(k, 30));  // cmpi.w #21,Dn
   }
   wr(final_count, slot, u16{128});
   wr(flashes_started, slot, u16{1});
@@ -149,7 +150,7 @@ void the_end(u32 slot, u32 body) {
     set_stage_clear();
     return;
   }
-  charge(cost::move_w_ri * 2 + cost::jsr_a * 2);
+  charge(cost::move_w_mr * 2 + cost::jsr_a * 2);  // move.w #code,d0 twice
   sound_request<V>(0x800E);
   sound_request<V>(0x7D73);
   wr(ground_scroll_speed, u16{16});
@@ -170,7 +171,7 @@ void dying_steps(u32 slot, u32 body) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (left == 0) return;
     wr(final_count, slot, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 1) return the_end<V>(slot, body);
   }
   charge(cost::jsr_a);
@@ -179,7 +180,7 @@ void dying_steps(u32 slot, u32 body) {
   if (rd(final_count, slot) == 0) {
     const u16 left = rd(final_wait, body);
     wr(final_wait, body, static_cast<u16>(left - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 1) start_final_flashes<V>(slot);
     return;
   }
@@ -196,7 +197,7 @@ void follow_ground(u32 body) {
   for (const u32 k : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 9u, 10u}) {
     const u32 e = entry(body, k);
     wr(body_y, e, static_cast<u16>(rd(body_y, e) - step));
-    charge(cost::alu_w_ra);
+    charge(cost::alu_w_rd);  // sub.w Dn,d16(An)
   }
 }
 
@@ -212,8 +213,8 @@ void place_on_core(u32 body) {
   wr(body_x, e7, static_cast<u16>(rd(body_x, e7) + 0xCC0));
   wr(body_position, entry(body, 8), rd(body_position, e7));
   wr(body_position, entry(body, 11), rd(body_position, e7));
-  // move.l (a1),d0; six move.l d0,d16(a1); sub.l; three move.l; two addi.w; two move.l
-  charge(cost::move_l_ir + cost::move_l_rd * 6 + cost::alu_l_rr + cost::move_l_rd * 3 + cost::alu_w_ra * 2 +
+  // move.l (a1),d0; six move.l d0,d16(a1); sub.l; three move.l; two addi.w #imm,d16(An); two move.l
+  charge(cost::move_l_ir + cost::move_l_rd * 6 + cost::alu_l_rr + cost::move_l_rd * 3 + cost::alu_w_md * 2 +
          cost::move_l_rd * 2);
   for (const u32 k : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 10u, 11u}) emit(body, k);
 }
@@ -226,13 +227,14 @@ void centre_volley(u32 slot, u32 body) {
     if (x > x_max) x_max = x;
     charge(cost::moveq + cost::tst_w_a + cost::bcc_taken + cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken);
   }
-  charge(cost::tst_w_a * 2 + cost::bcc_taken * 2 + cost::alu_w_ri + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
+  // tst.w abs.l twice; cmpi.w #$29C0,Dn; btst of frame_count
+  charge(cost::tst_w_a * 2 + cost::bcc_taken * 2 + cost::alu_w_mr + cost::bcc_taken + cost::btst_a + cost::bcc_taken);
   if (last_phase() || rd(boss_gun_open) != 0 || x_max < 0x29C0 || (rd(frame_count) & 3) != 0) return;
   const u16 kept = rd(bullet_rank);
   wr(bullet_rank, u16{36});
   charge(cost::move_w_ar + cost::move_w_ma + cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_ar * 4 + cost::jsr_a);
+  charge(cost::move_w_dr * 4 + cost::jsr_a);  // the body's and the target ship's x and y: move.w d16(An),Dn
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
   const u8 direction = static_cast<u8>(aim.y1);
@@ -250,24 +252,24 @@ void centre_volley(u32 slot, u32 body) {
 // destruction has started then).
 template <int V>
 bool hits_and_colour(u32 slot, u32 body) {
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);  // cmpi.b #blink_colour,d16(An)
   if (rd(body_attributes_high, body) == blink_colour) {
     wr(body_attributes_high, body, core_colour);
     charge(cost::move_w_md);
   }
   const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_bits_mask);
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);  // move.b, andi.b #$18,Dn
   if (hits == 0) {
     wr(body_attributes_high, body, core_colour);
-    // Unsigned: a health shot below zero does not blink. cmpi.l #$D000
-    charge(cost::move_w_md + cost::cmp_l_mr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    // Unsigned: a health shot below zero does not blink. cmpi.l #$D000,28(An); andi.w #$E,Dn
+    charge(cost::move_w_md + cost::cmpi_l_d + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if (rd(health, body) < 0xD000 && (rd(frame_count) & 0x0E) == 0) {
       wr(body_attributes_high, body, blink_colour);
       charge(cost::move_w_md);
     }
   } else {
     wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
-    charge(cost::alu_w_ri + cost::jsr_a);
+    charge(cost::alu_w_md + cost::jsr_a);  // andi.b #imm,d16(An)
     award_hit<V>(hits, body);
     wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ 0x0F));
     // Entry 7's loss counts here too, whether or not it was hit this frame.
@@ -278,9 +280,9 @@ bool hits_and_colour(u32 slot, u32 body) {
     wr(body_health, e7, u16{0x7FFF});
     const u32 left = rd(health, body) - damage;
     wr(health, body, left);
-    // eori; two move.w #$7FFF to registers, two sub.w, add.l; two move.w; sub.l
-    charge(cost::alu_w_ri + cost::move_w_mr * 2 + cost::alu_w_dr * 2 + cost::alu_l_rr + cost::move_w_md * 2 +
-           cost::alu_l_rr + cost::bcc_taken);
+    // eori.b #$0F,d16(An); two move.w #$7FFF to registers, two sub.w, add.l; two move.w; sub.l Dn,28(An)
+    charge(cost::alu_w_md + cost::move_w_mr * 2 + cost::alu_w_dr * 2 + cost::alu_l_rr + cost::move_w_md * 2 +
+           cost::alu_l_rd + cost::bcc_taken);
     if (static_cast<i32>(left) < 0) {
       if (award_kill_to_live_ships(kill_points) != 0) {
         start_destruction<V>(slot, body);
@@ -325,7 +327,7 @@ void fight_frame(u32 slot, u32 body) {
   if (!frozen()) {
     const u16 left = static_cast<u16>(rd(fight_timer, slot) - 1);
     wr(fight_timer, slot, left);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       wr(escort_blowup_signal, u16{1});
       charge(cost::move_w_ma);
@@ -335,16 +337,17 @@ void fight_frame(u32 slot, u32 body) {
   }
   // 4. The timer's phases, frozen or not.
   const u16 timer = rd(fight_timer, slot);
-  charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+  // move.w d16(An),Dn; each bound a cmpi.w #n,Dn
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (timer < 20160) set_phase<V>(1);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (timer < 15120) set_phase<V>(2);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (timer < 10080) {
     const u32 h = rd(health, body);
     charge(cost::move_l_dr + cost::cmp_l_mr + cost::bcc_taken);
     if (h < 0x19FFF) {
-      charge(cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::alu_w_mr + cost::bcc_taken);
       if (timer < 5040) {
         wr(late_boss_last_phase, u16{1});
         charge(cost::move_w_ma);
@@ -353,7 +356,7 @@ void fight_frame(u32 slot, u32 body) {
       charge(cost::cmp_l_mr + cost::bcc_taken);
       if (h > 149091) {
         wr(health, body, u32{149091});
-        charge(cost::move_l_ri);
+        charge(cost::move_l_md);  // move.l #149091,28(An)
       }
     }
   }
@@ -367,7 +370,7 @@ void fight_frame(u32 slot, u32 body) {
   if (rd(arrival, slot) != 0) {
     const u16 left = static_cast<u16>(rd(arrival, slot) - 1);
     wr(arrival, slot, left);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left != 0) return place_on_core(body);
     charge(cost::jsr_a + cost::bcc_taken);
     const PoolEntry pair = find_free_pair_entry();
@@ -389,12 +392,12 @@ void fight_frame(u32 slot, u32 body) {
   // 10. The health copy and the last phase by the health (unsigned).
   const u32 h = rd(health, body);
   wr(health_copy, slot, h);
-  charge(cost::move_l_md + cost::tst_w_a + cost::bcc_taken);
+  charge(cost::move_l_rd + cost::tst_w_a + cost::bcc_taken);  // move.l Dn,40(An): the copy from the register
   if (!last_phase()) {
     charge(cost::cmp_l_mr + cost::bcc_taken);
     if (h < 0xA664) {
       wr(late_boss_last_phase, u16{1});
-      charge(cost::move_w_ma + cost::move_w_ri + cost::jsr_a);
+      charge(cost::move_w_ma + cost::move_w_mr + cost::jsr_a);  // move.w #1,abs.l; move.w #code,d0
       sound_request<V>(0xB37A);
       // The arm's gun starts 96 frames later.
       wr(gun_wait, entry(body, 11), u8{0x60});
@@ -424,7 +427,7 @@ bool area5::health_phases(u32 slot) {
   if (h < 85196) set_phase<V>(2);
   const i16 speed = static_cast<i16>(rd(swing_speed, slot));
   wr(swing_speed, slot, static_cast<u16>(speed >= 0 ? speed + 32 : speed - 32));
-  charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_ar);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_md);  // addi.w or subi.w #32,d16(An)
   return true;
 }
 KV_US(area5::health_phases);

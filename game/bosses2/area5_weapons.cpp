@@ -90,11 +90,12 @@ void step_firing_frames(u32 gun) {
   if (rd(firing_frames_on, gun) == 0) return;
   const u16 left = static_cast<u16>(rd(firing_count, gun) - 1);
   wr(firing_count, gun, left);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return;
   wr(firing_count, gun, u16{2});
   u16 code = static_cast<u16>(rd(body_sprite_code, gun) + 4);
-  charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+  // move.w #2,d16(An); addq.w #4,4(An); cmpi.w #gun_closed,4(An)
+  charge(cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   if (code == gun_closed) {
     code = gun_firing;
     charge(cost::move_w_md);
@@ -130,7 +131,8 @@ void fire_volley(u32 slot, u32 gun) {
   if (!straight) {
     charge(cost::jsr_a);
     const TargetShips ships = get_target_ship(slot);
-    charge(cost::move_w_ar * 4 + cost::jsr_a);
+    // the muzzle's words +44/+46 and the target's x and y: move.w d16(An),Dn
+    charge(cost::move_w_dr * 4 + cost::jsr_a);
     direction = static_cast<u8>(direction_between_points<V>(muzzle >> 16, muzzle & 0xFFFF, rd(ship_x, ships.target),
                                                              rd(ship_y, ships.target))
                                     .y1);
@@ -157,7 +159,7 @@ void fire_volley(u32 slot, u32 gun) {
   // the gun shows half open for 160 frames, then closes.
   const u8 index = static_cast<u8>(rd(spread_index, gun) - 4);
   wr(spread_index, gun, index);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);  // subq.b #4,d16(An)
   if (index != 0) return;
   wr(body_sprite_code, gun, gun_half_open);
   wr(gun_closing, gun, u8{1});
@@ -221,7 +223,7 @@ void run_launcher(u32 body) {
   if (!last_phase() && rd(launch_count, e5) != 0 && !frozen() && rd(boss_turret_count) == 0) {
     const u16 left = static_cast<u16>(rd(launch_count, e5) - 1);
     wr(launch_count, e5, left);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       const u16 i = rd(next_kind, e5);
       wr(body_attributes, e6, rom_read16(rom_address<V>(launcher_attributes) + i));
@@ -239,14 +241,15 @@ void run_launcher(u32 body) {
   if (rd(body_attributes, e6) == 0) return;
   const u16 step = static_cast<u16>(rd(launcher_step, e6) - 1);
   wr(launcher_step, e6, step);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (step == 0) {
     wr(launcher_step, e6, u16{3});
     const u16 frame = rd(launcher_frame, e6);
     wr(body_sprite_code, e6, rom_read16(rom_address<V>(launcher_codes) + frame));
     const u16 next = static_cast<u16>(frame - 2);
     wr(launcher_frame, e6, next);
-    charge(cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_ir + cost::move_w_rd + cost::addq_w_a +
+    // move.w #3,d16(An); move.w d16(An),d0; lea; move.w (a2,d0.w); move.w to d16(An); subq.w #2,d16(An)
+    charge(cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::move_w_rd + cost::addq_w_d +
            cost::bcc_taken);
     if ((next & 0x8000) != 0) {
       wr(launcher_frame, e6, u16{30});
@@ -254,7 +257,7 @@ void run_launcher(u32 body) {
       if (!last_phase() && !frozen()) {
         const u16 loops = static_cast<u16>(rd(launcher_loops, e6) - 1);
         wr(launcher_loops, e6, loops);
-        charge(cost::addq_w_a + cost::bcc_taken);
+        charge(cost::addq_w_d + cost::bcc_taken);
         if (loops == 0) return launch_turrets<V>(body);
       }
     }
@@ -272,7 +275,7 @@ void swing_arm(u32 slot, u32 body) {
     // Once, in the first 32 frames down at the health: hatch 8 waits 14 frames.
     wr(hold_count, slot, static_cast<u16>(rd(hold_count, slot) - 1));
     wr(hatch_count, e8, u8{0x0E});
-    charge(cost::addq_w_a + cost::move_w_md);
+    charge(cost::addq_w_d + cost::move_w_md);
   }
   const u16 limit = static_cast<u16>(rd(swing_reach, slot) + rd(body_y, entry(body, 6)));
   const u16 y0 = rd(body_y, e7);
@@ -285,13 +288,14 @@ void swing_arm(u32 slot, u32 body) {
          cost::bcc_taken);
   if (frozen()) return;
   wr(body_y, e7, static_cast<u16>(y0 + v));
-  charge(cost::alu_w_ra + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::alu_w_rd + cost::alu_w_rr + cost::bcc_taken);  // add.w Dn,d16(An)
   // Unsigned words: the arm turns one frame after it passed its turning point.
   if (b < a) return;
   wr(body_y, e7, a);
   wr(swing_reach, slot, static_cast<u16>(-rd(swing_reach, slot)));
   wr(swing_speed, slot, static_cast<u16>(-v));
-  charge(cost::move_w_rd + cost::alu_w_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  // move.w Dn,d16(An); neg.w d16(An) twice; move.w #code,d0
+  charge(cost::move_w_rd + cost::alu_w_rd * 2 + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6889);
 }
 
@@ -356,7 +360,7 @@ void run_arm_gun(u32 slot, u32 body) {
   const u32 gun = entry(body, 11);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (!last_phase()) {
-    charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);  // cmpi.w #gun_closed,4(An)
     if (rd(high_byte(turn_words[1].of(slot))) != 0 && rd(body_sprite_code, gun) == gun_closed) return queue(gun);
     charge(cost::lea_d * 2 + cost::jsr_a);
     return area5_boss_gun_step<V>(gun, turn_words[2].of(slot).address, slot);
@@ -364,7 +368,7 @@ void run_arm_gun(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(gun_wait, gun) != 0) {
     wr(gun_wait, gun, static_cast<u8>(rd(gun_wait, gun) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
     return queue(gun);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -399,27 +403,27 @@ Flags area5_boss_hatch_step(u32 hatch, u32 turn, u32 parameter) {
     wr(high_byte(turn_word), u8{1});
     wr(hatch_count, hatch, u8{3});
     wr(body_sprite_code, hatch, rom_read16(rom_address<V>(hatch_codes) + rd(hatch_frame, hatch)));
-    // move.b #1 through the turn word's register
-    charge(cost::move_w_mi + cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_ir + cost::move_w_rd +
+    // move.b #1 through the turn word's register; the code from the table by the frame, move.w (a2,d0.w)
+    charge(cost::move_w_mi + cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::move_w_rd +
            cost::tst_w_d + cost::bcc_taken);
     if (rd(hatch_closing, hatch) != 0) {
       const u16 frame = static_cast<u16>(rd(hatch_frame, hatch) - 2);
       wr(hatch_frame, hatch, frame);
-      charge(cost::addq_w_a + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if ((frame & 0x8000) != 0) {
         // Closed: a 128-frame countdown from frame 30, and the gun's turn.
         wr(hatch_long, hatch, u32{0x001E8000});
         wr(turn_word, u16{1});
-        charge(cost::move_l_md + cost::move_w_ri);
+        charge(cost::move_l_md + cost::move_w_mi);  // move.w #1 through the turn word's register
       }
       return done();
     }
   }
   bool series_end = false;
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);  // cmpi.w #14,d16(An)
   if (rd(hatch_frame, hatch) != 14) {
     wr(hatch_frame, hatch, static_cast<u16>(rd(hatch_frame, hatch) - 2));
-    charge(cost::addq_w_a + cost::tst_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::tst_w_a + cost::bcc_taken);
     if (!last_phase()) return done();
     series_end = true;
   } else {
@@ -469,19 +473,20 @@ void area5_boss_gun_step(u32 gun, u32 turn, u32 slot) {
     if (rd(gun_closing, gun) != 0) {
       const u16 code = static_cast<u16>(rd(body_sprite_code, gun) - 4);
       wr(body_sprite_code, gun, code);
-      charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);  // subq.w #4,4(An); cmpi.w #gun_closed,4(An)
       if (code == gun_closed) {
         wr(gun_closing, gun, u8{0});
         wr(gun_wait, gun, rd(gun_wait_reload, gun));
         wr(turn_word, u16{0x0100});
         wr(boss_gun_open, u16{0});
-        charge(cost::move_w_md + cost::move_w_dp + cost::move_w_ri + cost::clr_w_a);
+        // move.b #0,d16(An); move.b d16(An),d16(An); move.w #$100 through the turn word's register; clr.w abs.l
+        charge(cost::move_w_md + cost::move_w_dd + cost::move_w_mi + cost::clr_w_a);
         return done();
       }
     } else {
       const u16 code = static_cast<u16>(rd(body_sprite_code, gun) + 4);
       wr(body_sprite_code, gun, code);
-      charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);  // addq.w #4,4(An); cmpi.w #$745B,4(An)
       if (code == 0x745B) {
         wr(body_sprite_code, gun, gun_firing);
         wr(gun_open, gun, u8{1});
@@ -509,7 +514,8 @@ void area5::run_weapons(u32 slot, u32 body) {
   if (health_phases<V>(slot)) swing_arm<V>(slot, body);
   emit(e7);
   wr(body_y, e8, rd(body_y, e7));
-  charge(cost::move_w_dp + cost::move_l_dr + cost::cmp_l_mr + cost::bcc_taken);
+  // move.w d16(An),d16(An); move.l d16(An),Dn; cmpi.l #imm,Dn
+  charge(cost::move_w_dd + cost::move_l_dr + cost::cmp_l_mr + cost::bcc_taken);
   if (rd(health_copy, slot) > phase_health) {
     // Hatch 8 waits, opening from 128, until the health is down.
     wr(hatch_count_word, e8, u16{0x8000});

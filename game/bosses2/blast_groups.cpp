@@ -82,7 +82,7 @@ void place_first_entry(u32 slot, u32 body) {
   wr(object_motion_flags, slot, u8{1});
   wr(body_x, body, rd(attachment_x, slot));
   wr(body_y, body, rd(attachment_y, slot));
-  charge(cost::move_w_md + cost::move_w_dp * 2);
+  charge(cost::move_w_md + cost::move_w_dd * 2);
 }
 
 // A waiting entry's countdown less one; true when it has just reached 0.
@@ -90,7 +90,7 @@ template <typename T>
 bool wait_runs_out(u32 e, Field<T> wait) {
   const T count = static_cast<T>(rd(wait, e) - 1);
   wr(wait, e, count);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);  // subq #1,d16(An)
   return count == 0;
 }
 
@@ -137,12 +137,12 @@ void run_blasts_or_end(u32 slot, u32 body, u32 count) {
 // The spawn point drifts with the scroll: slot word +34 less scroll_base_step.
 void drift_spawn_point(u32 slot) {
   wr(attachment_y, slot, static_cast<u16>(rd(attachment_y, slot) - rd(scroll_base_step)));
-  charge(cost::move_w_ar + cost::alu_w_ra);
+  charge(cost::move_w_ar + cost::alu_w_rd);  // move.w abs,Dn; sub.w Dn,d16(An)
 }
 
 void add_to_y(u32 e, u16 step) {
   wr(body_y, e, static_cast<u16>(rd(body_y, e) + step));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_rd);  // add.w Dn,d16(An)
 }
 
 // The fans' init, by their flags.
@@ -183,7 +183,8 @@ void boss_part_update_23046(u32 slot, u32 body) {
     charge(cost::tst_w_r + cost::bcc_taken + cost::btst_d + cost::bcc_taken);
     if (k != 0 && (rd(body_flags, e) & body_script_running) == 0) {
       wr(body_y, e, static_cast<u16>(rd(body_y, e) - rd(scroll_base_step)));
-      charge(cost::move_w_ar + cost::alu_w_ra + cost::alu_w_ri + cost::bcc_taken + cost::jsr_a);
+      // move.w abs,Dn; sub.w Dn,d16(An); cmpi.w #4,stage (abs.l)
+      charge(cost::move_w_ar + cost::alu_w_rd + cost::cmpi_w_a + cost::bcc_taken + cost::jsr_a);
       if (rd(stage) == 4) {
         u32 step = 0;
         follow_second_scroll(e, step);
@@ -192,7 +193,7 @@ void boss_part_update_23046(u32 slot, u32 body) {
       }
     }
     if (!wait_runs_out(e, cluster_wait)) continue;
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);  // cmpi.w #n,Dn: the entry's index
     if (k == 3 || k == 5) {
       wr(body_attributes_low, e, u8{0x24});
       charge(cost::move_w_md);
@@ -231,7 +232,7 @@ void boss_part_update_23556(u32 slot, u32 body) {
     if (!animating(e)) continue;
     alive = true;
     const u8 n = rd(fan_path_step, e);
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);  // move.b d16(An),Dn; cmpi.b #9,Dn
     if (n < fan_path_steps) {
       const u32 origin = static_cast<u32>(rd(attachment_x, slot)) << 16 | rd(attachment_y, slot);
       wr(body_position, e, origin + rom_read32(paths + 36 * k + 4 * n));
@@ -240,7 +241,7 @@ void boss_part_update_23556(u32 slot, u32 body) {
       run_script<V>(slot, e);
       add_to_y(e, rd(scroll_base_step));
       wr(fan_path_step, e, static_cast<u8>(n + 1));
-      charge(cost::addq_w_a);
+      charge(cost::addq_w_d);
       continue;
     }
     wr(body_position, e, rd(body_position, e) + rom_read32(velocities + 4 * k));
@@ -248,7 +249,7 @@ void boss_part_update_23556(u32 slot, u32 body) {
     run_script<V>(slot, e);
     run_script<V>(slot, e);
     add_to_y(e, rd(scroll_base_step));
-    charge(cost::alu_w_ri * 3 + cost::bcc_taken);
+    charge(cost::alu_w_mr * 3 + cost::bcc_taken);  // cmpi.w #n,Dn: the entry's index
     if (k == 0 || k == 4 || k == 5) {
       run_script<V>(slot, e);
       add_to_y(e, rd(scroll_base_step));
@@ -280,9 +281,9 @@ void boss_part_init_23ad0(u32 slot, u32 body) {
 
 template <int V>
 void boss_part_update_23c32(u32 slot, u32 body) {
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);  // move.w abs,Dn; andi.w #$F,Dn
   if ((rd(frame_count) & 0xF) == 0) {
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
     sound_request<V>(small_blast_sound);
   }
   drift_spawn_point(slot);

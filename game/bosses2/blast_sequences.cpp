@@ -79,7 +79,7 @@ constexpr u16 random_end = 216;
 // starts at the new slot's byte +16.
 StartedTask start_object(u32 type_long) {
   // moveq #7,d0; moveq #0,d1; move.l #0x800,d2; move.l #type,d3; jsr
-  charge(cost::moveq * 2 + cost::move_l_ri * 2 + cost::jsr_a + cost::bcc_taken);
+  charge(cost::moveq * 2 + cost::move_l_mr * 2 + cost::jsr_a + cost::bcc_taken);
   return start_task(spawn_first_slot, 0, 0x800, type_long);
 }
 u32 started_slot(const StartedTask& t) { return t.work_area - task_work_area; }
@@ -87,7 +87,7 @@ u32 started_slot(const StartedTask& t) { return t.work_area - task_work_area; }
 template <int V>
 void sound(u16 code) {
   if (code == no_sound) return;
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(code);
 }
 
@@ -100,7 +100,8 @@ void start_group(u32 body, u32 type_long, u16 dx, u16 code, bool lowered = false
   const u32 group = started_slot(t);
   wr(attachment_x, group, static_cast<u16>(rd(body_x, body) + dx));
   wr(attachment_y, group, rd(body_y, body));
-  charge(cost::move_w_ma * 2 + (dx != 0 ? cost::alu_w_ra : Cost{}));
+  // move.w d16(An),d16(An) twice; addi.w #dx,d16(An)
+  charge(cost::move_w_dd * 2 + (dx != 0 ? cost::alu_w_md : Cost{}));
   if (lowered) {
     const RamLong at = as<u32>(attachment_y.of(group));
     wr(at, rd(at) + lowered_by);
@@ -119,7 +120,7 @@ void start_flash(u32 body, u32 type_long, u16 heading, u16 code) {
   wr(object_count_down, flash, u16{0});
   wr(flash_x, flash, rd(body_x, body));
   wr(flash_y, flash, rd(body_y, body));
-  charge(cost::clr_w_d + cost::move_w_ma * 2);
+  charge(cost::clr_w_d + cost::move_w_dd * 2);  // clr.w d16(An); move.w d16(An),d16(An) twice
   if (type_long == moving_flash) {
     wr(flash_heading, flash, heading);
     charge(cost::move_w_md);
@@ -133,18 +134,18 @@ void follow_tracked(u32 body, u32 k) {
   const u32 entry = rd(tracked_boss) + k * body_entry_size;
   wr(body_x, body, mem_read16(entry + body_x.offset));
   wr(body_y, body, mem_read16(entry + body_y.offset));
-  charge(cost::move_l_ar + cost::move_w_ma * 2);
+  charge(cost::move_l_ar + cost::move_w_dd * 2);  // movea.l abs,An; move.w d16(An),d16(An) twice
 }
 
 u16 advance(u32 slot, u16 n) {
   const u16 next = static_cast<u16>(n + 1);
   wr(sequence_count, slot, next);
-  charge(cost::addq_w_a);
+  charge(cost::addq_w_d);  // addq.w #1,22(a0)
   return next;
 }
 
 bool at_count(u16 n, u16 count) {
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);  // cmpi.w #count,Dn
   return n == count;
 }
 
@@ -154,24 +155,25 @@ template <int V>
 void random_blast(u32 body, u16 n) {
   charge(cost::jsr_a);
   const u32 k = random_byte_3c98().value & 3u;
-  // btst #1 of the count
-  charge(cost::alu_w_ri + cost::jsr_a + cost::btst_mr + cost::bcc_taken);
+  // andi.w #3,Dn; btst #1 of the count
+  charge(cost::alu_w_mr + cost::jsr_a + cost::btst_mr + cost::bcc_taken);
   const u8 speed = static_cast<u8>(random_byte_3c98().value + ((n & 2) == 0 ? 15 : 9));
   charge(cost::jsr_a);
   const u16 dx = static_cast<u16>(((random_byte_3daa().value & 0xFF) - 0x80) * 4);
-  // asl.w #2: times 4
-  charge(cost::alu_w_ri * 2 + cost::shift_w_by(2) + cost::jsr_a);
+  // andi.w #$FF,Dn; subi.w #$80,Dn; asl.w #2: times 4
+  charge(cost::alu_w_mr * 2 + cost::shift_w_by(2) + cost::jsr_a);
   const u16 dy = static_cast<u16>(((random_byte_3daa().value & 0xFF) - 0x80) * 64);
-  // asl.w #6: times 64
-  charge(cost::alu_w_ri * 2 + cost::shift_w_by(6) + cost::move_l_ri + cost::jsr_a);
+  // andi.w #$FF,Dn; subi.w #$80,Dn; asl.w #6: times 64
+  charge(cost::alu_w_mr * 2 + cost::shift_w_by(6) + cost::move_l_ri + cost::jsr_a);
   spawn_with_template(random_blasts[k], body, static_cast<u16>(speed << 8 | 0x20), u32{dx} << 16 | dy);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::alu_w_mr + cost::bcc_taken);  // andi.w #3,Dn
   if ((n & 3) == 0) sound<V>(small_blast);
   const u32 kept = rd(body_position, body);
   wr(body_y, body, static_cast<u16>(rd(body_y, body) + dy));
   wr(body_x, body, static_cast<u16>(rd(body_x, body) + dx));
   wr(body_attributes_high, body, u8{0x30});
-  charge(cost::move_l_mr + cost::alu_w_ra * 2 + cost::move_w_md + cost::btst_a + cost::bcc_taken);
+  // move.l d16(An),Dn: the place kept; add.w Dn,d16(An) twice; move.b #$30,d16(An); btst #1,abs.l
+  charge(cost::move_l_dr + cost::alu_w_rd * 2 + cost::move_w_md + cost::btst_a + cost::bcc_taken);
   if ((rd(low_byte(frame_count)) & 0x02) == 0) {
     charge(cost::jsr_a);
     spawn_debris_burst_k12<V>(body);
@@ -205,7 +207,7 @@ template <int V>
 void echo_phrase_voices(u32 slot) {
   static constexpr u16 counts[3] = {228, 232, 236};
   for (u16 i = 0; i < 3; i++) {
-    charge(cost::alu_w_mr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);  // cmpi.w #count,54(a0)
     if (rd(echo_word, slot) != counts[i]) continue;
     charge(cost::moveq * 3 + cost::jsr_a);
     play_voice<V>(static_cast<u16>(i + 1), static_cast<u16>(2 * (i + 1)), echo_phrase);
@@ -223,7 +225,7 @@ void boss_blast_init(u32 slot, u32 body) {
   wr(body_x, body, rd(attachment_x, slot));
   wr(body_y, body, rd(attachment_y, slot));
   wr(sequence_count, slot, u16{0});
-  charge(cost::move_w_md * 2 + cost::move_w_dp * 2 + cost::clr_w_d + cost::rts);
+  charge(cost::move_w_md * 2 + cost::move_w_dd * 2 + cost::clr_w_d + cost::rts);
 }
 
 template <int V>
@@ -294,7 +296,8 @@ void boss_blast_sequence_2868a(u32 slot, u32 body) {
     const StartedTask t = start_object(fixed_fan);
     if (!t.flags.c) {
       wr(as<u32>(attachment_x.of(started_slot(t))), rd(body_position, body) - area2_start_shift);
-      charge(cost::move_l_ma + cost::alu_l_rr + cost::move_l_rd);
+      // move.l d16(An),Dn; subi.l #$0A000000,Dn; move.l Dn,d16(An)
+      charge(cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd);
       sound<V>(large_blast_a);
     }
   }
@@ -305,8 +308,8 @@ void boss_blast_sequence_2868a(u32 slot, u32 body) {
     speak_phrase<V>();
   }
   echo_phrase_voices<V>(slot);
-  // the random phase's bounds; btst #0 of the count
-  charge(cost::alu_w_ri * 2 + cost::bcc_taken * 2 + cost::btst_mr + cost::bcc_taken);
+  // the random phase's bounds (two cmpi.w #n,Dn); btst #0 of the count
+  charge(cost::alu_w_mr * 2 + cost::bcc_taken * 2 + cost::btst_mr + cost::bcc_taken);
   if (n >= random_first && n < random_end && (n & 1) == 0) random_blast<V>(body, n);
   advance(slot, n);
   charge(cost::rts);

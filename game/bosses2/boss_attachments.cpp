@@ -89,7 +89,7 @@ void boss_part_init_22c86(u32 slot, u32 body) {
     charge(cost::clr_w_d);
   }
   const u32 anchor = mem_read32(tracked_entry(1) + body_position.offset);
-  charge(cost::move_l_ar + cost::move_l_mr);
+  charge(cost::move_l_ar + cost::move_l_dr);  // movea.l abs,a2; move.l 38(a2),d0
   for (u32 k = 0; k < line_entries; k++) {
     const u32 e = entry_at(body, k);
     wr(body_position, e, anchor);
@@ -112,7 +112,7 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
     }
     const u16 left = static_cast<u16>(rd(line_end_count, slot) - 1);
     wr(line_end_count, slot, left);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       charge(cost::jmp_a);
       end_object(slot);
@@ -121,12 +121,13 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
   }
   const u16 timer = rd(line_step_timer, slot);
   wr(line_step_timer, slot, static_cast<u16>(timer - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (timer == 0) {
     wr(line_step_timer, slot, line_step_frames);
     const u8 heading = static_cast<u8>(rd(body_direction, body) + 1);
     wr(body_direction, body, heading);
-    charge(cost::move_w_md + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    // move.w #8,d16(An); addq.b #1,d16(An); cmpi.b #$20,d16(An)
+    charge(cost::move_w_md + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (heading == line_hittable_heading) {
       wr(line_end_count, slot, line_hittable_frames);
       charge(cost::move_w_md);
@@ -142,7 +143,7 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
   const u16 y = tracked_word(1, body_y);
   wr(body_y, body, y);
   // movea.l; move.w 38(a2),6(a1); move.w 40(a2),d7; move.w d7,8(a1); jsr
-  charge(cost::move_l_ar + cost::move_w_ma + cost::move_w_dr + cost::move_w_rd + cost::jsr_a);
+  charge(cost::move_l_ar + cost::move_w_dd + cost::move_w_dr + cost::move_w_rd + cost::jsr_a);
   move_record_by_heading(body);
   wr(body_y, body, y);
   charge(cost::move_w_rd);
@@ -152,7 +153,7 @@ void boss_part_update_22d4e(u32 slot, u32 body) {
     const u32 e = entry_at(body, k);
     wr(body_position, e, rd(body_position, previous));
     wr(body_direction, e, heading);
-    charge(cost::move_l_ma + cost::move_w_rd + cost::jsr_a);
+    charge(cost::move_l_dd + cost::move_w_rd + cost::jsr_a);  // move.l d16(An),d16(An): the previous entry's place
     move_record_by_heading(e);
     wr(body_y, e, y);
     charge(cost::move_w_rd + cost::lea_d + cost::dbra(k - 1, line_entries - 1));
@@ -184,9 +185,10 @@ void boss_part_init_26a52(u32 slot, u32 body) {
   wr(body_x, body, static_cast<u16>(rd(body_x, parent) + rd(shot_dx, slot)));
   wr(body_y, body, static_cast<u16>(rd(body_y, parent) + rd(shot_dy, slot)));
   wr(body_direction, body, rd(shot_heading, slot));
-  // lea body_pool_a; adda.w 10(a0); two move.w/add.w/move.w; move.b
-  charge(cost::lea_a + cost::alu_w_ar + (cost::move_w_mr + cost::alu_w_mr + cost::move_w_rd) * 2 +
-         cost::move_w_md);
+  // lea body_pool_a; adda.w 10(a0); two move.w d16(An),Dn/add.w d16(An),Dn/move.w Dn,d16(An); move.b
+  // 54(a0),d16(a1)
+  charge(cost::lea_a + cost::adda_w_d + (cost::move_w_dr + cost::alu_w_dr + cost::move_w_rd) * 2 +
+         cost::move_w_dd);
   wr(shot_word_46, slot, u16{0x180});
   wr(shot_view_word, slot, u16{0});
   wr(shot_frame, slot, u16{0});
@@ -216,9 +218,9 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
   charge(cost::jsr_a + cost::bcc_taken);
   if (!is_off_screen_near(body).c) {
     wr(shot_view, slot, static_cast<u8>(rd(shot_view, slot) | shot_seen));
-    charge(cost::bset_a);
+    charge(cost::bset_d);  // bset #1,48(a0)
   } else {
-    charge(cost::btst_a + cost::bcc_taken);
+    charge(cost::btst_d + cost::bcc_taken);  // btst #1,48(a0)
     if ((rd(shot_view, slot) & shot_seen) != 0) {
       charge(cost::jmp_a);
       end_object(slot);
@@ -226,13 +228,13 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
     }
   }
   const u8 hits = static_cast<u8>(rd(body_flags_high, body) & hit_bits_mask);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);  // move.b d16(An),d0; andi.b #$18,d0
   if (hits != 0) {
     charge(cost::jsr_a);
     award_hit<V>(hits, body);
     wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
     wr(body_health, body, u16{0});
-    charge(cost::alu_w_ra + cost::clr_w_d);
+    charge(cost::alu_w_md + cost::clr_w_d);  // andi.b #imm,d16(An); clr.w d16(An)
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(shot_straight, slot) == 0) {
@@ -241,10 +243,10 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
     if (interval != 0) {
       const u8 timer = rd(aim_timer, body);
       wr(aim_timer, body, static_cast<u8>(timer - 1));
-      charge(cost::addq_w_a + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if (timer == 0) {
         wr(aim_timer, body, interval);
-        charge(cost::move_w_ma + cost::jsr_a);
+        charge(cost::move_w_dd + cost::jsr_a);  // move.b 31(a1),30(a1)
         const u32 ship = get_target_ship(slot).target;
         // move.w 6(a1),d0; move.w 8(a1),d1; move.w 6(a2),d2; move.w 8(a2),d3; jsr
         charge(cost::move_w_dr * 4 + cost::jsr_a);
@@ -252,7 +254,7 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
                                                     rd(ship_y, ship));
         wr(body_direction, body, static_cast<u8>(aim.y1));
         wr(aim_interval, body, static_cast<u8>(interval - 2));
-        charge(cost::move_w_rd + cost::addq_w_a);
+        charge(cost::move_w_rd + cost::addq_w_d);  // subq.b #2,31(a1)
       }
     }
   }
@@ -262,15 +264,15 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
   const u16 next_frame = frame < 2 ? u16{14} : static_cast<u16>(frame - 2);
   wr(shot_frame, slot, next_frame);
   wr(body_sprite_code, body, rom_read16(rom_address<V>(shot_codes) + next_frame));
-  // subq.w #2; bcc; move.w #14; lea; move.w (a2,d0.w),4(a1); jsr
-  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_xd + cost::jsr_a);
+  // subq.w #2,22(a0); bcc; move.w #14; lea; move.w (a2,d0.w),4(a1); jsr
+  charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_xd + cost::jsr_a);
   queue_draw_entry_b(body);
   charge(cost::tst_w_d + cost::bcc_taken);
   const u16 left = rd(sparkle_frames, slot);
   if (left == 0) {
     const u16 gap = rd(sparkle_gap, slot);
     wr(sparkle_gap, slot, static_cast<u16>(gap - 1));
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (gap != 0) return charge(cost::rts);
     wr(sparkle_frames, slot, u16{8});
     charge(cost::move_w_md + cost::jsr_a);
@@ -291,9 +293,10 @@ void boss_part_update_26ad8(u32 slot, u32 body) {
   const u16 code = rom_read16(rom_address<V>(sparkle_codes) + 2u * d);
   const u16 x = static_cast<u16>(rd(body_x, body) + rd(sparkle_dx, slot) - sparkle_centre);
   const u16 y = static_cast<u16>(rd(body_y, body) + rd(sparkle_dy, slot) - sparkle_centre);
-  // subq.w; move.w #attr; lea; add.w; move.w (a2,d1.w); two move.w/add.w/subi.w; move.w #size; jsr
-  charge(cost::addq_w_a + cost::move_w_ri + cost::lea_a + cost::alu_w_rr + cost::move_w_xr +
-         (cost::move_w_mr + cost::alu_w_mr + cost::alu_w_mr) * 2 + cost::move_w_ri + cost::jsr_a);
+  // subq.w #1,32(a0); move.w #attr,Dn; lea; add.w; move.w (a2,d1.w); two move.w d16(An),Dn/add.w
+  // d16(An),Dn/subi.w #$200,Dn; move.w #size,Dn; jsr
+  charge(cost::addq_w_d + cost::move_w_mr + cost::lea_a + cost::alu_w_rr + cost::move_w_xr +
+         (cost::move_w_dr + cost::alu_w_dr + cost::alu_w_mr) * 2 + cost::move_w_mr + cost::jsr_a);
   queue_draw_words_b(sparkle_attribute, code, x, y, sparkle_size);
   charge(cost::rts);
 }
@@ -308,7 +311,7 @@ void boss_part_update_2333e(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (wait != 0) {
     wr(object_count_down, slot, static_cast<u16>(wait - 1));
-    charge(cost::addq_w_a + cost::rts);
+    charge(cost::addq_w_d + cost::rts);
     return;
   }
   charge(cost::jsr_a);

@@ -60,7 +60,8 @@ bool place_at_start(u32 slot, u32 body, const EffectKind& kind) {
   const u32 boss = rd(tracked_boss) + p.entry * body_entry_size;
   wr(body_x, body, static_cast<u16>(mem_read16(boss + body_x.offset) + p.dx));
   wr(body_y, body, static_cast<u16>(mem_read16(boss + body_y.offset) + p.dy));
-  charge(cost::move_l_ar + (cost::move_w_ma + cost::alu_w_ra) * 2 + cost::tst_w_d + cost::bcc_taken);
+  // movea.l abs,a2; twice move.w d16(a2),d16(a1) and addi.w #imm,d16(a1)
+  charge(cost::move_l_ar + (cost::move_w_dd + cost::alu_w_md) * 2 + cost::tst_w_d + cost::bcc_taken);
   if (second) {
     wr(body_direction, body, second_direction);
     charge(cost::move_w_md);
@@ -78,18 +79,18 @@ void init_with_flash(u32 slot, u32 body, const EffectKind& kind) {
   const u32 flash = entry_at(body, 1);
   if (place_at_start(slot, body, kind)) {
     wr(body_attributes_low, flash, static_cast<u8>(rd(body_attributes_low, flash) | flash_y_reversed));
-    charge(cost::bset_a);
+    charge(cost::bset_d);  // bset #2,d16(An)
   }
   wr(body_position, flash, rd(body_position, body));
-  charge(cost::move_l_ma + cost::jsr_a);
+  charge(cost::move_l_dd + cost::jsr_a);  // move.l d16(An),d16(An)
   const u16 dx = static_cast<u16>(2 * static_cast<i8>(random_byte_3daa().value));
   wr(body_x, flash, static_cast<u16>(rd(body_x, flash) + dx));
-  charge(cost::alu_w_rr + cost::alu_w_ra + cost::jsr_a);
+  charge(cost::alu_w_rr + cost::alu_w_rd + cost::jsr_a);  // add.w Dn,Dn; add.w Dn,d16(An)
   const u16 dy = static_cast<u16>(2 * static_cast<i8>(random_byte_3daa().value));
   wr(body_y, flash, static_cast<u16>(rd(body_y, flash) + dy));
-  charge(cost::alu_w_rr + cost::alu_w_ra + cost::jsr_a);
+  charge(cost::alu_w_rr + cost::alu_w_rd + cost::jsr_a);
   wr(body_direction, body, static_cast<u8>(rd(body_direction, body) + random_byte_3c98().value));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_rd);  // add.b Dn,d16(An)
   for (u32 i = 0; i < 6; i++) {  // +22 to +32
     wr(RamWord{frame_timer.of(slot).address + 2 * i}, u16{0});
     charge(cost::clr_w_d);
@@ -103,14 +104,14 @@ void init_with_flash(u32 slot, u32 body, const EffectKind& kind) {
 void turn(u32 slot, u32 body, bool turning) {
   const u16 t = rd(turn_timer, body);
   wr(turn_timer, body, static_cast<u16>(t - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return;
   wr(turn_timer, body, turn_every);
   charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken);
   if (!turning) return;
   const bool back = rd(object_placement, slot) != 0;
-  // addq.b #1, or subq.b #2 then addq.b #1
-  charge(back ? cost::addq_w_a * 2 : cost::addq_w_a);
+  // addq.b #1, or subq.b #2 then addq.b #1, to d16(An)
+  charge(back ? cost::addq_w_d * 2 : cost::addq_w_d);
   wr(body_direction, body, static_cast<u8>(rd(body_direction, body) + (back ? -1 : 1)));
 }
 
@@ -133,15 +134,15 @@ template <int V>
 void step_frame_and_draw(u32 slot, u32 body, const EffectKind& kind) {
   const u16 m = rd(frame_timer, slot);
   wr(frame_timer, slot, static_cast<u16>(m - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (m == 0) {
     wr(frame_timer, slot, u16{1});
     const u16 f = rd(frame_offset, slot);
     const u16 next = f < 2 ? kind.last_frame : static_cast<u16>(f - 2);
     wr(frame_offset, slot, next);
     wr(body_sprite_code, body, rom_read16(rom_address<V>(kind.frames) + next));
-    // move.w #1; subq.w #2; bcc; move.w #last; lea; move.w (a2,d0.w),4(a1)
-    charge(cost::move_w_md + cost::addq_w_a + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_xd);
+    // move.w #1; subq.w #2,d16(An); bcc; move.w #last; lea; move.w (a2,d0.w),4(a1)
+    charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken + cost::move_w_md + cost::lea_a + cost::move_w_xd);
   }
   charge(cost::jsr_a);
   queue_draw_entry_b(body);
@@ -153,7 +154,7 @@ template <int V>
 void step_flash(u32 body, const EffectKind& kind) {
   const u32 flash = entry_at(body, 1);
   const u16 s = rd(flash_step, flash);
-  charge(cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);  // move.w 16(An),Dn; cmpi.w #5,Dn
   if (s == flash_steps) return charge(cost::rts);
   wr(flash_step, flash, static_cast<u16>(s + 1));
   const u32 record = rom_address<V>(kind.flash) + 8u * s;
@@ -161,15 +162,15 @@ void step_flash(u32 body, const EffectKind& kind) {
   wr(body_sprite_size, flash, rom_read16(record + 2));
   wr(body_x_offset, flash, rom_read16(record + 4));
   wr(body_y_offset, flash, rom_read16(record + 6));
-  // addq.w; asl.w #3: records of 8 bytes; lea; four moves from the record; tst.w; beq
-  charge(cost::addq_w_a + cost::shift_w_by(3) + cost::lea_a + cost::move_w_ma * 4 + cost::tst_w_r +
+  // addq.w #1,16(An); asl.w #3: records of 8 bytes; lea; four moves from the record; tst.w; beq
+  charge(cost::addq_w_d + cost::shift_w_by(3) + cost::lea_a + cost::move_w_ma * 4 + cost::tst_w_r +
          cost::bcc_taken);
   if (s != 0) {
     wr(body_x_offset, flash, static_cast<u16>(rd(body_x_offset, flash) + flash_shift));
     const bool reversed = (rd(body_attributes_low, flash) & flash_y_reversed) != 0;
     const u16 dy = reversed ? static_cast<u16>(-flash_shift) : flash_shift;
     wr(body_y_offset, flash, static_cast<u16>(rd(body_y_offset, flash) + dy));
-    charge(cost::alu_w_ra * 2 + cost::btst_a + cost::bcc_taken);
+    charge(cost::alu_w_md * 2 + cost::btst_d + cost::bcc_taken);  // addi.w #$200 and #+-$200 to d16(An); btst #2,d16(An)
   }
   charge(cost::lea_d + cost::jsr_a);
   queue_draw_entry_b(flash);
@@ -183,7 +184,7 @@ void update_with_flash(u32 slot, u32 body, const EffectKind& kind) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (time != 0) {
     wr(turning_time, slot, static_cast<u16>(time - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   turn(slot, body, rd(turning_time, slot) != 0);
   if (move_or_end(slot, body)) return;
@@ -230,7 +231,7 @@ void boss_part_init_269de(u32 slot, u32 body) {
   place_at_start(slot, body, turning_effect);
   charge(cost::jsr_a);
   wr(body_direction, body, static_cast<u8>(rd(body_direction, body) + random_byte_3c98().value));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_rd);  // add.b Dn,d16(An)
   for (u32 i = 0; i < 8; i++) {  // +22 to +36
     wr(RamWord{frame_timer.of(slot).address + 2 * i}, u16{0});
     charge(cost::clr_w_d);

@@ -70,17 +70,18 @@ void copy_colours(u32 body) {
 // Step 4 of the fight frame. Gives true when the health long turned negative.
 template <int V>
 bool colours_and_hits(u32 body) {
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);  // cmpi.b #blink_colour,d16(An)
   if (colour_of(body, 1) == blink_colour) normal_colours(body);
   u8 hits = 0;
   for (const u8 k : hittable_entries) {
     hits = static_cast<u8>(rd(body_flags_high, entry(body, k)) & hit_bits_mask);
-    charge(cost::move_w_dr + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);  // move.b d16(An),d0; andi.b #$18,d0
     if (hits != 0) break;
   }
   if (hits == 0) {
     normal_colours(body);
-    charge(cost::cmp_l_mr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    // cmpi.l #imm,28(An); move.w abs,Dn; andi.w #$E,Dn
+    charge(cost::cmpi_l_d + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if (rd(health, body) < blink_below && (rd(frame_count) & 0x0E) == 0) {
       for (const Colour& c : colours) set_colour(body, c.entry, blink_colour);
     }
@@ -89,7 +90,7 @@ bool colours_and_hits(u32 body) {
   for (const u8 k : hittable_entries) {
     const u32 e = entry(body, k);
     wr(body_flags_high, e, static_cast<u8>(rd(body_flags_high, e) & ~hit_bits_mask));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);  // andi.b #imm,d16(An)
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
@@ -101,9 +102,9 @@ bool colours_and_hits(u32 body) {
   for (const u8 k : hittable_entries) wr(body_health, entry(body, k), u16{0x7FFF});
   const u32 left = rd(health, body) - damage;
   wr(health, body, left);
-  // five move.w #$7FFF to registers and sub.w; three add.w; lsr.w #1; add.w; five move.w; sub.l; bmi
+  // five move.w #$7FFF to registers and sub.w; three add.w; lsr.w #1; add.w; five move.w; sub.l Dn,28(An); bmi
   charge(cost::move_w_mr * 5 + cost::alu_w_dr * 5 + cost::alu_w_rr * 4 + cost::shift_w_by(1) + cost::move_w_md * 5 +
-         cost::alu_l_rr + cost::move_l_rd + cost::bcc_taken);
+         cost::alu_l_rd + cost::bcc_taken);
   return static_cast<i32>(left) < 0;
 }
 
@@ -121,7 +122,7 @@ void begin_second_phase(u32 slot, u32 body) {
     charge(cost::move_w_md * 2 + cost::clr_w_d);
   }
   wr(second_phase, slot, u16{1});
-  charge(cost::move_w_md + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_md + cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(0x6237);
 }
 
@@ -137,9 +138,9 @@ void enter_third_phase(u32 slot, u32 body) {
   wr(body_sprite_code, entry(body, 14), u16{0});
   wr(attack_step, slot, u16{20});
   wr(attack_delay, slot, u16{32});
-  charge(cost::move_w_md * 2 + cost::clr_w_d + cost::move_w_md * 2 + cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_md * 2 + cost::clr_w_d + cost::move_w_md * 2 + cost::move_w_mr + cost::jsr_a);
   sound_request<V>(0x6237);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(0xB37A);
   set_colour(body, 3, 0x19);
   u32 d0 = 0;
@@ -153,7 +154,7 @@ template <int V>
 void check_phases(u32 slot, u32 body) {
   const u16 t = rd(escape_timer, slot);
   const u32 h = rd(health, body);
-  charge(cost::move_w_dr + cost::alu_w_ir + cost::bcc_taken * 2);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken * 2);  // move.w d16(An),Dn; cmpi.w #9000,Dn
   if (t < 9000) return enter_third_phase<V>(slot, body);
   if (t >= 18000) {
     charge(cost::cmp_l_mr + cost::bcc_taken);
@@ -204,7 +205,7 @@ void entrance_and_attacks(u32 slot, u32 body) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (rd(attack_delay, slot) == 0) return run_attack_step<V>(slot, body);
     wr(attack_delay, slot, static_cast<u16>(rd(attack_delay, slot) - 1));
-    charge(cost::addq_w_a);
+    charge(cost::addq_w_d);
   }
   charge(cost::bsr);
   true_boss_draw_body(body);
@@ -225,7 +226,7 @@ void defeat(u32 slot, u32 body, u8 hits) {
     wr(p2_next_extend, u32{0x0000FFFF});
     charge(cost::move_l_ma);
   }
-  charge(cost::move_l_ri + cost::jsr_a);
+  charge(cost::move_l_mr + cost::jsr_a);  // move.l #$01000000,d1
   award_kill(hits, 0x01000000);
   normal_colours(body);
   for (const u8 k : hittable_entries) wr(body_health, entry(body, k), u16{0xFFFF});
@@ -314,9 +315,9 @@ void blast_burst(u32 slot, u32 body) {
   charge(cost::jsr_a);
   const u16 heading = static_cast<u16>(0x4000 + random_byte_3ebe<V>());
   wr(burst_offset, slot, random_pair<V>(2));
-  charge(cost::alu_w_ri + cost::move_l_rd);
+  charge(cost::alu_w_mr + cost::move_l_rd);  // addi.w #$4000,Dn
   shower_blast_group<V>(body, heading, rd(burst_offset, slot), blast_debris);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(0xA25C);
 }
 
@@ -325,7 +326,7 @@ void move_trail_x(u32 slot, u32 body, u16 by) {
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - by));
   wr(trail_2_x, slot, static_cast<u16>(rd(trail_2_x, slot) - by));
   wr(trail_3_x, slot, static_cast<u16>(rd(trail_3_x, slot) - by));
-  charge(cost::alu_w_ra * 3);
+  charge(cost::alu_w_rd * 3);  // sub.w Dn,d16(An) three times
 }
 
 template <int V>
@@ -333,11 +334,11 @@ void dying_frame(u32 slot, u32 body) {
   const u16 ground = rd(scroll_base_step);
   wr(trail_2_y, slot, static_cast<u16>(rd(trail_2_y, slot) - ground));
   wr(trail_3_y, slot, static_cast<u16>(rd(trail_3_y, slot) - ground));
-  charge(cost::move_w_ar + cost::alu_w_ra * 2 + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_rd * 2 + cost::tst_w_d + cost::bcc_taken);  // sub.w Dn,d16(An) twice
   if (rd(dying, slot) == 0) {
     // The remains go with the second scroll.
     const u16 s = static_cast<u16>(rd(second_scroll_step) & 0xFFC0);
-    charge(cost::move_w_ar + cost::alu_w_ri);
+    charge(cost::move_w_ar + cost::alu_w_mr);  // andi.w #$FFC0,Dn
     move_trail_x(slot, body, s);
     if (count_down(slot, final_count)) {
       charge(cost::jmp_a);
@@ -357,11 +358,11 @@ void dying_frame(u32 slot, u32 body) {
       true_boss_draw_body(body);
       return;
     }
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);  // andi.w #$F,Dn
     if ((rd(frame_count) & 0x0F) == 0) blast_burst<V>(slot, body);
     set_colour(body, 0, 0x19);
     debris_near<V>(body, 5, 1);
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);  // andi.w #3,Dn
     if ((rd(frame_count) & 3) == 0) {
       fill_shower_template(body, 0, random_pair<V>(1), blast_debris);
       spawn_template_object(0x18014500);
@@ -408,7 +409,7 @@ void true_boss_init(u32 slot, u32 body) {
   wr(second_phase, slot, u16{0});
   charge(cost::move_w_md + cost::clr_w_d + cost::jsr_a);
   place_enemy(slot, body);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(0x688A);
   wr(body_x, body, u16{0xEE00});
   const u32 p = rd(body_position, body);

@@ -69,7 +69,7 @@ template <typename T>
 bool count_down(u32 record, Field<T> field) {
   const T before = rd(field, record);
   wr(field, record, static_cast<T>(before - 1));
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);  // subq #1,d16(An)
   return before == 1;
 }
 

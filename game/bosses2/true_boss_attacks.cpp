@@ -61,7 +61,7 @@ u8 aim_from(u32 slot, u32 position) {
 // An object from the spawn template with its long +0 = the position.
 void start_at(u32 type_long, u32 position) {
   wr(template_parent, spawn_template.address, position);
-  charge(cost::move_l_ra + cost::move_l_ri);
+  charge(cost::move_l_ra + cost::move_l_mr);  // move.l Dn,abs; move.l #type,d0
   spawn_template_object(type_long);
 }
 
@@ -82,9 +82,9 @@ void true_boss_stream_attack(u32 slot, u32 body) {
   const u32 i = static_cast<u32>(static_cast<i32>(static_cast<i16>(rd(w16, e3))));
   const u32 table = rom_address<V>(stream_table);
   const u8 direction = static_cast<u8>(rom_read16(table + 4 + i));
-  charge(cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_dr + cost::move_l_dr + cost::alu_l_rr);
+  charge(cost::move_w_md + cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::move_l_dr + cost::alu_l_rr);
   bullet<V>(slot, 0x18, direction, rd(body_position, e3) + rom_read32(table + i));
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(w20, e3) == 4) {
     const u32 side = rd(body_position, e3) - (toggle(e3) ? 0xF3FF0540u : 0xF3FFFAC0u);
     charge(cost::move_l_dr + cost::alu_l_rr);
@@ -98,7 +98,7 @@ void true_boss_stream_attack(u32 slot, u32 body) {
     }
     restore_bullet_rank(kept);
     switch_target(slot);
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
     sound_request<V>(0x6887);
   }
   if (count_down(e3, w20)) {
@@ -106,7 +106,7 @@ void true_boss_stream_attack(u32 slot, u32 body) {
     wr(attack_delay, slot, u16{16});
     const u16 index = static_cast<u16>(rd(w16, e3) - 6);
     wr(w16, e3, index);
-    charge(cost::move_w_md * 2 + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_md * 2 + cost::addq_w_d + cost::bcc_taken);
     if ((index & 0x8000) != 0) {
       wr(w16, e3, u16{0x36});
       wr(attack_delay, slot, u16{0x60});
@@ -160,7 +160,7 @@ void cross_volley(u32 slot, u32 body) {
     charge(cost::alu_w_rr * 2 + cost::dbra(k, 4));
   }
   restore_bullet_rank(kept);
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
   sound_request<V>(0x2862);
 }
 
@@ -178,14 +178,14 @@ void true_boss_cross_attack(u32 slot, u32 body) {
       const u32 table = rom_address<V>(cross_table);
       wr(w16, e4, rom_read16(table + i));
       wr(w18, e4, rom_read16(table + 2 + i));
-      charge(cost::move_w_dr + cost::lea_a + cost::move_w_rd * 2 + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_dr + cost::lea_a + cost::move_w_xd * 2 + cost::cmpi_w_d + cost::bcc_taken);
       if (rd(b16, e4) == 1) {
         wr(w24, e4, u16{1});
         charge(cost::move_w_md);
       }
       const u16 next = static_cast<u16>(i - 4);
       wr(w20, e4, next);
-      charge(cost::addq_w_a + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if ((next & 0x8000) != 0) {
         wr(w16, e4, u16{0x0505});
         wr(w18, e4, u16{0x60});
@@ -197,14 +197,15 @@ void true_boss_cross_attack(u32 slot, u32 body) {
         charge(cost::move_w_md * 5 + cost::clr_w_d + cost::clr_w_a);
         hand_over(slot, 8, 0xC0);
         if (mark_once(e4)) {
-          charge(cost::move_rr + cost::alu_w_rr + cost::move_l_ri);
+          // The entry's address made as queue_entry makes it (addi.w #n,d0).
+          charge(cost::move_rr + cost::alu_w_mr + cost::move_l_ri);
           queue_pair(queued_address(body, 4), 0x09000000);
         }
       }
     }
   } else if (rd(w18, e4) != 0) {
     wr(w18, e4, static_cast<u16>(rd(w18, e4) - 1));
-    charge(cost::tst_w_d + cost::bcc_taken + cost::addq_w_a);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::addq_w_d);
   } else {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (count_down(e4, b27)) {
@@ -214,7 +215,7 @@ void true_boss_cross_attack(u32 slot, u32 body) {
       wr(body_flags_low, e4, static_cast<u8>(rd(body_flags_low, e4) & ~toggle_bit));
       charge(cost::clr_w_d + cost::bset_d * 2 + cost::move_w_md);
     } else {
-      charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
       if ((rd(frame_count) & 3) == 0) cross_volley<V>(slot, body);
     }
     wr(body_flags_low, e14, static_cast<u8>(rd(body_flags_low, e14) ^ toggle_bit));
@@ -231,7 +232,7 @@ void true_boss_cross_attack(u32 slot, u32 body) {
     u16 code = static_cast<u16>(rd(body_sprite_code, e14) + 4);
     if (code == 0x5A16) code = 0x5A06;
     wr(body_sprite_code, e14, code);
-    charge(cost::move_w_dp + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_dd + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   }
   charge(cost::bsr);
   true_boss_draw_body(body);
@@ -249,18 +250,18 @@ void true_boss_spawn_attack(u32 slot, u32 body) {
     hand_over(slot, 12, 0x80);
     wr(b16, e14, rd(b17, e14));
     wr(late_boss_phase, u16{1});
-    charge(cost::move_w_dp + cost::move_w_ma);
+    charge(cost::move_w_dd + cost::move_w_ma);
     if (mark_once(e14)) queue_entry(body, 13);
   } else if (count_down(e14, b18)) {
     wr(b18, e14, rd(b19, e14));
-    charge(cost::move_w_dp);
+    charge(cost::move_w_dd);
     start_at(0x9A000000, rd(body_position, entry(body, 4)) + 0x06000000);
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
     sound_request<V>(0x6888);
     Flags flags{};
-    charge(cost::jsr_a + cost::alu_w_ir + cost::bcc_taken);
+    charge(cost::jsr_a + cost::alu_w_mr + cost::bcc_taken);
     if (ships_in_play(flags) == 3) {
-      charge(cost::move_l_ri);
+      charge(cost::move_l_mr);
       spawn_template_object(0x9A000000);
     }
     if (count_down(e14, b16)) {
@@ -299,25 +300,25 @@ void sweep_shot(u32 slot, u32 body) {
     wr(bullet_rank, u16{4});
     charge(cost::move_w_ma);
     bullet<V>(slot, 7, d, position);
-    charge(cost::move_w_ri + cost::jsr_a);
+    charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
     sound_request<V>(0x686B);
   }
   wr(bullet_rank, u16{8});
   const u16 step = rom_read16(rom_address<V>(sweep_directions) + rd(sweep_index, slot));
-  charge(cost::move_w_ma + cost::move_w_dr + cost::lea_a + cost::alu_w_dr + cost::alu_w_ri);
+  charge(cost::move_w_ma + cost::move_w_dr + cost::lea_a + cost::alu_w_xr + cost::alu_w_mr);
   bullet<V>(slot, 5, static_cast<u8>((d + step) & 0x3F), position);
   restore_bullet_rank(kept);
   switch_target(slot);
   const u16 index = static_cast<u16>(rd(sweep_index, slot) - 2);
   wr(sweep_index, slot, index);
-  charge(cost::addq_w_a + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);
   if ((index & 0x8000) != 0) {
     wr(sweep_index, slot, u16{0x4E});
     charge(cost::move_w_md);
     if (count_down(slot, sweeps_left)) {
       wr(sweeps_left, slot, rd(sweeps_reload, slot));
       wr(w22, e13, u16{0});
-      charge(cost::move_w_dp + cost::clr_w_d);
+      charge(cost::move_w_dd + cost::clr_w_d);
     }
   }
 }
@@ -329,14 +330,14 @@ void true_boss_sweep_attack(u32 slot, u32 body) {
   const u32 e13 = entry(body, 13);
   wr(body_x, e13,
      static_cast<u16>(rd(body_x, e13) - rom_read16(rom_address<V>(slide_steps) + rd(w20, e13))));
-  charge(cost::move_w_dr + cost::lea_a + cost::move_w_dr + cost::alu_w_ra + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::alu_w_rd + cost::tst_w_d + cost::bcc_taken);
   if (rd(w22, e13) != 0) {
     charge(cost::tst_w_a + cost::bcc_taken);
     if (rd(fire_off_timer) == 0 && count_down(e13, w22)) sweep_shot<V>(slot, body);
   } else if (rd(w24, e13) != 0) {
     const u16 index = static_cast<u16>(rd(w20, e13) + 2);
     wr(w20, e13, index);
-    charge(cost::tst_w_d + cost::bcc_taken + cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::tst_w_d + cost::bcc_taken + cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
     if (index == 32) {
       wr(w20, e13, u16{30});
       wr(w24, e13, u16{0});
@@ -349,12 +350,12 @@ void true_boss_sweep_attack(u32 slot, u32 body) {
     }
   } else if (rd(w20, e13) != 0) {
     wr(w20, e13, static_cast<u16>(rd(w20, e13) - 2));
-    charge(cost::tst_w_d * 2 + cost::bcc_taken * 2 + cost::addq_w_a);
+    charge(cost::tst_w_d * 2 + cost::bcc_taken * 2 + cost::addq_w_d);
   } else if (count_down(e13, b18)) {
     wr(b18, e13, rd(b19, e13));
     const u16 j = rd(w16, e13);
     wr(body_sprite_code, e13, rom_read16(rom_address<V>(gun_frames) + j));
-    charge(cost::move_w_dp + cost::move_w_dr + cost::lea_a + cost::move_w_rd + cost::alu_w_ir + cost::bcc_taken);
+    charge(cost::move_w_dd + cost::move_w_dr + cost::lea_a + cost::move_w_xd + cost::alu_w_mr + cost::bcc_taken);
     if (j == 6) {
       wr(b18, e13, u8{0x30});
       wr(w22, e13, u16{0x40});
@@ -362,7 +363,7 @@ void true_boss_sweep_attack(u32 slot, u32 body) {
     }
     const u16 next = static_cast<u16>(j - 2);
     wr(w16, e13, next);
-    charge(cost::addq_w_a + cost::bcc_taken);
+    charge(cost::addq_w_d + cost::bcc_taken);
     if ((next & 0x8000) != 0) {
       wr(w16, e13, u16{10});
       wr(w24, e13, u16{1});
@@ -391,8 +392,8 @@ void true_boss_side_attack(u32 slot, u32 body) {
       const u16 j = rd(w16, e6);
       const u16 code = rom_read16(rom_address<V>(side_frames) + j);
       for (const u32 k : {6u, 8u, 10u, 12u}) wr(body_sprite_code, entry(body, k), code);
-      charge(cost::move_w_dp + cost::move_w_dr + cost::lea_a + cost::move_w_dr + cost::move_w_rd * 4 +
-             cost::alu_w_ir + cost::bcc_taken);
+      charge(cost::move_w_dd + cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::move_w_rd * 4 +
+             cost::alu_w_mr + cost::bcc_taken);
       if (j == 6) {
         wr(b18, e6, u8{0x10});
         wr(b20, e6, u8{1});
@@ -400,7 +401,7 @@ void true_boss_side_attack(u32 slot, u32 body) {
       }
       const u16 next = static_cast<u16>(j - 2);
       wr(w16, e6, next);
-      charge(cost::addq_w_a + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if ((next & 0x8000) != 0) {
         wr(w16, e6, u16{10});
         wr(w20, e6, u16{0x0014});
@@ -413,7 +414,7 @@ void true_boss_side_attack(u32 slot, u32 body) {
     charge(cost::tst_w_d + cost::bcc_taken);
     if (count_down(e6, b22)) {
       wr(b22, e6, rd(b23, e6));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
       for (const u32 k : {6u, 8u, 10u, 12u}) {
         const u32 t = spawn_template.address;
         wr(template_word_4, t, u16{0x0180});
@@ -421,7 +422,7 @@ void true_boss_side_attack(u32 slot, u32 body) {
         charge(cost::move_w_ma * 2);  // two move.w #imm to the template's words
         start_at(0x9B000000, rd(body_position, entry(body, k)));
       }
-      charge(cost::move_w_ri + cost::jsr_a);
+      charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
       sound_request<V>(0x6866);
       if (count_down(e6, b21)) {
         wr(w20, e6, u16{0x0014});
@@ -441,12 +442,12 @@ template <int V>
 void true_boss_final_attack(u32 slot, u32 body) {
   const u32 e3 = entry(body, 3);
   if (mark_once(e3)) queue_entry(body, 3);
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 0x10) == 0) {
     if (count_down(e3, b22)) {
       wr(attack_delay, slot, u16{0x80});
       wr(b22, e3, rd(b23, e3));
-      charge(cost::move_w_md + cost::move_w_dp);
+      charge(cost::move_w_md + cost::move_w_dd);
     } else {
       u8 d = aim_from<V>(slot, rd(body_position, body));
       charge(cost::jsr_a + cost::alu_w_rr);
@@ -458,11 +459,11 @@ void true_boss_final_attack(u32 slot, u32 body) {
       bullet<V>(slot, 0x17, d, position);
       restore_bullet_rank(kept);
       switch_target(slot);
-      charge(cost::move_w_ri + cost::jsr_a);
+      charge(cost::move_w_mr + cost::jsr_a);  // move.w #code,d0
       sound_request<V>(0x6866);
       const u16 next = static_cast<u16>(k - 4);
       wr(w24, e3, next);
-      charge(cost::addq_w_a + cost::bcc_taken);
+      charge(cost::addq_w_d + cost::bcc_taken);
       if ((next & 0x8000) != 0) {
         wr(w24, e3, u16{0x1C});
         charge(cost::move_w_md);
@@ -486,7 +487,7 @@ Velocity wobble(u32 e) {
   charge(cost::moveq * 2 + cost::move_w_dr * 2 + cost::jsr_a);
   const Velocity v = velocity_from_direction(rd(wobble_speed, e), direction);
   wr(wobble_direction, e, static_cast<u8>((rd(wobble_direction, e) + 2) & 0x3E));
-  charge(cost::addq_w_a + cost::alu_w_ri);
+  charge(cost::addq_w_d + cost::alu_w_md);  // addq.b #2; andi.b #$3E
   return v;
 }
 
@@ -505,11 +506,11 @@ void place_at(u32 e, u32 point) {
 
 void add_x(u32 e, u16 dx) {
   wr(body_x, e, static_cast<u16>(rd(body_x, e) + dx));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_rd);
 }
 void add_y(u32 e, u16 dy) {
   wr(body_y, e, static_cast<u16>(rd(body_y, e) + dy));
-  charge(cost::alu_w_ra);
+  charge(cost::alu_w_rd);
 }
 
 }  // namespace
@@ -535,7 +536,7 @@ void true_boss_motion_step(u32 slot, u32 body) {
   add_x(e4, wobble(e4).x);
   // The side parts hang from entry 4 in x.
   wr(trail_3_x, slot, rd(body_x, e4));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
   const u32 e13 = entry(body, 13);
   place_at(e13, point_2);
   add_x(e13, wobble(e13).x);
@@ -545,7 +546,7 @@ void true_boss_motion_step(u32 slot, u32 body) {
     const u32 part = entry(body, k), companion = entry(body, k + 1);
     place_at(part, point_3);
     place_at(companion, point_3);
-    charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if ((rd(frame_count) & 3) == 0) {
       const u16 dx = jitter(4);
       const u16 dy = jitter(8);
@@ -572,7 +573,7 @@ void animate_sprites(u32 body) {
     u16 code = static_cast<u16>(rd(body_sprite_code, e) + 20);
     if (code == 0x5995) code = 0x5959;
     wr(body_sprite_code, e, code);
-    charge(cost::alu_w_ri + cost::alu_w_ri + cost::bcc_taken);
+    charge(cost::alu_w_md + cost::cmpi_w_d + cost::bcc_taken);  // addi.w #20; cmpi.w
   }
 }
 

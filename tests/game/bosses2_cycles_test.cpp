@@ -316,52 +316,53 @@ u64 init_blast() {
 
 const Row rows[] = {
     // ---- area3_boss_update
-    // 3,462: the frame's tests 396; the motion script 312; the layout 216; nine colours 144; the damage list's test
-    // 164 (with spawn_damage_effect_long 72); nine sprites 1,944 (28 each here, 188 in emit_sprite); the arms' tests
-    // and rests counting 244; the gun's test 42.
-    {"area3_boss_update", "the arms phase, resting", area3::start, [] {}, area3::update, 3462},
-    // the arms phase + 182: the arrival's last count 132 (the pair entry found and stored, the three hit parts
+    // 3,412: the frame's tests 388; the motion script 316; the layout 216; nine colours 144; the damage list's test 162
+    // (with spawn_damage_effect_long 70); nine sprites 1,908 (28 each here, 184 in emit_sprite); the arms' tests and
+    // rests counting 236; the gun's test 42.
+    {"area3_boss_update", "the arms phase, resting", area3::start, [] {}, area3::update, 3412},
+    // the arms phase + 178: the arrival's last count 128 (the pair entry found and stored, the three hit parts
     // hittable) with find_free_pair_entry 50.
-    {"area3_boss_update", "the arrival's last frame", area3::start_arriving, [] { sw(34, 1); }, area3::update, 3644},
-    // the arms phase + 282: the gun phase: the escorts' count 30, the turret's test 26, the escape timer at its end 80
-    // (its count, the ships' test, the timer 4) with live_ship_hit_bits 132; the arms stand (44 less); the gun's step
-    // 58.
+    {"area3_boss_update", "the arrival's last frame", area3::start_arriving, [] { sw(34, 1); }, area3::update, 3590},
+    // the arms phase + 242: the gun phase: the escorts' count 26, the turret's test and count 52, the escape timer at
+    // its end 76 (its count, the ships' test, the timer 4) with live_ship_hit_bits 100; the arms stand (96 less: no
+    // rests counted); the gun's step 84 with its count.
     {"area3_boss_update", "the escape timer runs out with no ship", area3::start_gun_phase,
      [] {
        sw(22, 1);
        no_ship();
      },
-     area3::update, 3744},
-    // the timer's end + 166: the timer not at its end (50 and live_ship_hit_bits' 132 less); the escorts' count out:
-    // the pair sent 206 (the count reloaded, the escort's words, the index below 0: the half turns) with start_task
-    // 142.
+     area3::update, 3654},
+    // the timer's end + 192: the timer not at its end (50 and live_ship_hit_bits' 100 less); the escorts' count out:
+    // the pair sent 212 (the count reloaded, the escort's words, the index below 0: the half turns) with start_task
+    // 130.
     {"area3_boss_update", "escorts: a pair sent, the half turns", area3::start_gun_phase,
      [] {
        sb(42, 1);
        sb(43, 0);
      },
-     area3::update, 3910},
-    // the timer's end + 160: the timer not at its end (182 less); the turret's count out: its reload and the template
-    // 36 with spawn_template_object 306.
-    {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3904},
-    // 31,700: the frame's tests 224, the motion script 312, the layout 216; the kill 1,612 (the hit's steps,
-    // award_hit, two colours, live_ship_hit_bits, the kill's points); the end 404 with the fade 914, three groups of
-    // blast objects 23,142, damage_all_bodies 4,444 and two sprites 432.
+     area3::update, 3846},
+    // the timer's end + 232: the timer not at its end (150 less); the turret's count out: its reload and the template
+    // 40 with spawn_template_object 342.
+    {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3886},
+    // 30,456: the frame's tests 224, the motion script 316, the layout 216; the kill 1,572 (the hit's steps, award_hit
+    // 608, two colours, live_ship_hit_bits 108, the kill's points 488); the end 404 with the fade 922, three groups of
+    // blast objects 21,934, damage_all_bodies 4,444 and two sprites 424.
     {"area3_boss_update", "the kill", area3::start,
      [] {
        el(1, 16, 0x100);
        hit(0, 0x0000);
      },
-     area3::update, 31700},
-    // the arms phase + 868: a hit that kills with no ship: take_hit's steps 280 (the bits, the colours, the damage
-    // long, the low word 30) with award_hit 584 and live_ship_hit_bits 132, for the no-hit colours' 128.
+     area3::update, 30456},
+    // the arms phase + 876: a hit that kills with no ship: take_hit's steps 288 (the bits, the colours, the damage
+    // long, the low word 30) with award_hit 608 and live_ship_hit_bits 100, for the two other hit tests and the no-hit
+    // colours' 120.
     {"area3_boss_update", "the kill with no ship", area3::start,
      [] {
        el(1, 16, 0x100);
        hit(0, 0x0000);
        no_ship();
      },
-     area3::update, 4330},
+     area3::update, 4288},
     // ---- the arms
     // the arms phase + 176: both rests end: their words and the swing started, 2 x 88.
     {"area3_boss_update", "the arms' rests end", area3::start,
@@ -369,9 +370,9 @@ const Row rows[] = {
        eb(3, 26, 1);
        eb(5, 26, 1);
      },
-     area3::update, 3638},
-    // the arms phase + 228: both arms swinging out, 2 x 144 in arm_step (the table's offset, the two pieces moved, the
-    // swing word lowered), for the rests' counts 60.
+     area3::update, 3588},
+    // the arms phase + 212: both arms swinging out, 2 x 132 in arm_step (the table's offset, the two pieces moved, the
+    // swing word lowered), for the rests' counts 52.
     {"area3_boss_update", "the arms swing out", area3::start,
      [] {
        eb(3, 26, 0);
@@ -379,9 +380,10 @@ const Row rows[] = {
        sw(26, 0x20);
        sw(30, 0x20);
      },
-     area3::update, 3690},
-    // the arms phase + 1,998: both arms at the swing's end fire: 536 more in arm_step (the shot counts out, the shot
-    // words, arm 3's last: returning) with two shots 276 and their objects 654, and two sounds 532.
+     area3::update, 3624},
+    // the arms phase + 2,118: both arms at the swing's end fire: 512 more in arm_step (the shot counts out, the shot
+    // words, arm 3's last: returning) with two shots 276 and their objects 718 (spawn_template_object), and two sounds
+    // 612.
     {"area3_boss_update", "the arms fire, the last shots", area3::start,
      [] {
        eb(3, 26, 0);
@@ -391,9 +393,9 @@ const Row rows[] = {
        sw(28, 0);
        sw(32, 2);
      },
-     area3::update, 5460},
-    // swinging out + 188: both returning: 100 more in arm_step (the swing words raised; the mirrored arm home: its
-    // rest, late_boss_phase 1, the homing speed + 2), and with the phase set the gun's step 58 and its count 30.
+     area3::update, 5530},
+    // swinging out + 196: both returning: 112 more in arm_step (the swing words raised; the mirrored arm home: its
+    // rest, late_boss_phase 1, the homing speed + 2), and with the phase set the gun's step 58 and its count 26.
     {"area3_boss_update", "the arms return, the mirrored one home", area3::start,
      [] {
        eb(3, 26, 0);
@@ -403,267 +405,268 @@ const Row rows[] = {
        sw(26, 0x20);
        sw(30, 0x42);
      },
-     area3::update, 3878},
+     area3::update, 3820},
     // ---- the gun
-    // the arms phase + 180: the gun phase (the escorts' count 30, the timer's 30, the turret's test 26; the arms
-    // stand, 44 less); the gun's step count out, an opening step 138.
-    {"area3_boss_update", "the gun opening", area3::start_gun_phase, [] { eb(8, 24, 1); }, area3::update, 3642},
-    // the arms phase + 1,652: the gun phase (86 as the gun opening); the gun open, its wait out: the step 118 with the
-    // counts 60, the volley of period 4 290 (the aim's call, the list, one bullet: add.w 8, andi.w 8, moveq 4, jsr
-    // 20 and the dbra's fall-through 14, the target turned, the index) with
-    // the aim 452, one kind-9 bullet 454 and the sound 266.
+    // the arms phase + 172: the gun phase (the escorts' count 26, the timer's 26, the turret's test and count 52; the
+    // arms stand, 96 less); the gun's step count out 26, an opening step 138.
+    {"area3_boss_update", "the gun opening", area3::start_gun_phase, [] { eb(8, 24, 1); }, area3::update, 3584},
+    // the arms phase + 1,684: the gun phase 8 (as the gun opening: the escorts' count 26, the timer's 26, the turret's
+    // test and count 52, the arms standing 96 less); the gun open, its wait out: the step 122 with the counts 52, the
+    // volley of period 4 304 (the aim's call, the list, one bullet: add.w 8, andi.w 8, moveq 4, jsr 20 and the dbra's
+    // fall-through 14, the target turned, the index) with the aim 432, one kind-9 bullet 460 and the sound 306.
     {"area3_boss_update", "the gun open: a volley of period 4", area3::start_gun_phase,
      [] {
        eb(8, 24, 1);
        ew(8, 4, 0x579);
        eb(8, 30, 1);
      },
-     area3::update, 5114},
-    // the arms phase + 268: the gun phase (42 as the gun opening); the gun's last closing step 226 (the code back to
-    // 0x574; the step word, the volley index, late_boss_phase cleared, the wait 16).
+     area3::update, 5096},
+    // the arms phase + 264: the gun phase 8 (as the gun opening); the gun's count 26 and its last closing step 230 (the
+    // code back to 0x574; the step word, the volley index, late_boss_phase cleared, the wait 16).
     {"area3_boss_update", "the gun shut: the phase ends", area3::start_gun_phase,
      [] {
        eb(8, 24, 1);
        eb(8, 25, 1);
        ew(8, 4, 0x575);
      },
-     area3::update, 3730},
+     area3::update, 3676},
     // ---- beaten
-    // 688: the update's tests 48, the shower's tests on an odd frame 68, the blast frames' count at its end 116 (the
-    // collapse's count 10, the flags, stage 0) and two sprites 456.
+    // 672: the update's tests 48, the shower's tests on an odd frame 64, the blast frames' count at its end 112 (the
+    // collapse's count 10, the flags, stage 0) and two sprites 448 (their y 24, 212 each).
     {"area3_boss_update", "the blast frames' last: the collapse starts", area3::start_blasting,
      [] {
        sw(24, 1);
        wr(frame_count, u16{1});
      },
-     area3::update, 688},
-    // 5,938: the tests 26, the collapse's first stage at its count's end 460 (three flashes' places and counts, 3 x
-    // (their start's steps, addq 4, dbra 10) - 10 + 14) with
-    // damage_all_bodies 4,444 and start_task 3 x 184, and two sprites 456.
+     area3::update, 672},
+    // 5,866: the tests 26, the collapse's first stage at its count's end 456 (three flashes' places and counts, 3 x
+    // (their start's steps, addq 4, dbra 10) - 10 + 14) with damage_all_bodies 4,444 and start_task 3 x 164, and two
+    // sprites 448.
     {"area3_boss_update", "the collapse's last: three flashes", area3::start_collapsing, [] { ew(0, 16, 1); },
-     area3::update, 5938},
-    // 14,472: the tests and the collapse's second stage 158 with damage_all_bodies 4,444; the blast frame's shower
-    // 5,222 (frame 0: a group of four, 4 x (its template and spawn, subi.w 12, dbra 10) - 10 + 14, and a blast, their
-    // random words and heading) with its sound 266 and five debris
-    // pieces 3,904; the blast frame's test 22; two sprites 456.
+     area3::update, 5866},
+    // 14,552: the tests and the collapse's second stage 154 with damage_all_bodies 4,444; the blast frame's shower
+    // 5,294 (frame 0: a group of four, 4 x (its template and spawn, subi.w 8, dbra 10) - 10 + 14, and a blast, their
+    // random words and heading; spawn_template_object 1,572 for the four and 478 for the blast) with its sound 306 and
+    // five debris pieces 3,884; the blast frame's test 22; two sprites 448.
     {"area3_boss_update", "the collapse's blasts", area3::start_collapsing,
      [] {
        sw(40, 1);
        sw(46, 5);
      },
-     area3::update, 14472},
-    // 1,218: the tests and the collapse's last count 120, the final cluster 126 with start_task 142 and its sound 266,
-    // set_stage_clear 108, two sprites 456.
+     area3::update, 14552},
+    // 1,234: the tests and the collapse's last count 116, the final cluster 126 with start_task 130 and its sound 306,
+    // set_stage_clear 108, two sprites 448.
     {"area3_boss_update", "the end: the cluster and the stage clear", area3::start_collapsing,
      [] {
        sw(40, 1);
        sw(46, 1);
      },
-     area3::update, 1218},
-    // 1,982: the set-up's steps 372 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
-    // the records and placement 1,610.
-    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1982},
+     area3::update, 1234},
+    // 1,998: the set-up's steps 368 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
+    // the records and placement 1,630 (place_enemy 692).
+    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1998},
     // ---- area5_boss_update
-    // 3,520: the frame's tests 300, the motion script 312, the view test 100, the ground's step 196, the arrival's
-    // placement 236 and eleven sprites 2,376 (308 here, 188 each in emit_sprite).
-    {"area5_boss_update", "arriving", area5s::start_arriving, [] {}, area5s::update, 3520},
-    // fighting + 236: the arrival's last count 112 (the pair entry found, entries 0 and 7 hittable) with
+    // 3,424: the frame's tests 284, the motion script 316, the view test 100, the ground's step 160, the arrival's
+    // placement 232 and eleven sprites 2,332 (308 here, 184 each in emit_sprite).
+    {"area5_boss_update", "arriving", area5s::start_arriving, [] {}, area5s::update, 3424},
+    // fighting + 232: the arrival's last count 108 (the pair entry found, entries 0 and 7 hittable) with
     // find_free_pair_entry 50; the motion script's first step 74 more.
-    {"area5_boss_update", "the arrival's last frame", area5s::start_arriving, [] { sw(26, 1); }, area5s::update, 5376},
-    // 5,140: the frame's tests 344, the motion script 238, the view test 100, the ground's step 196, the centre
-    // volley's tests 224, the hit test and colours 306, the damage list's test 164, the weapons' steps 1,268 (their
-    // calls 346, three hatches waiting 180, the launcher 122, the phases' test 40, guns 9 and 10 waiting 324 with
-    // their counts 90, the arm's gun's test 106, three queue calls 60), eight entries drawn 1,688 (their calls and 188
-    // each in emit_sprite) and three guns queued 612.
-    {"area5_boss_update", "fighting", area5s::start, [] {}, area5s::update, 5140},
-    // 902: the frame's tests 140, the motion script 238, the view test 100 and end_object 424.
+    {"area5_boss_update", "the arrival's last frame", area5s::start_arriving, [] { sw(26, 1); }, area5s::update, 5202},
+    // 4,970: the frame's tests 320, the motion script 242, the view test 100, the ground's step 160, the centre
+    // volley's tests 220, the hit test and colours 312, the damage list's test 162, the weapons' steps 1,264 (their
+    // calls 350, three hatches waiting 180, the launcher 122, the phases' test 40, guns 9 and 10 waiting 324 with their
+    // counts 78, the arm's gun's test 110, three queue calls 60), eight entries drawn 1,656 (their calls and 184 each
+    // in emit_sprite) and three guns queued 534 (178 each in queue_draw_entry_a).
+    {"area5_boss_update", "fighting", area5s::start, [] {}, area5s::update, 4970},
+    // 906: the frame's tests 140, the motion script 242, the view test 100 and end_object 424.
     {"area5_boss_update", "out of view once seen: the end", area5s::start,
      [] {
        ew(1, 30, 1);
        wr(body_y, body(), u16{0x7000});
      },
-     area5s::update, 902},
-    // 29,752: the frame's tests 190, the motion script 238, the view test 100; the destruction 410 with its sound 266,
-    // the fade 914, three groups of blast objects 23,142 and damage_all_bodies 4,492.
-    {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 29752},
-    // fighting + 372: the timer below 10080: its tests and the health held at 149,091 76; phases 1 and 2 raised 118;
-    // the health at the phases' start: the health phases 28 more and the arm's swing 182, hatch 8 no longer held (32
+     area5s::update, 906},
+    // 28,592: the frame's tests 186, the motion script 242, the view test 100; the destruction 410 with its sound 306,
+    // the fade 922, three groups of blast objects 21,934 and damage_all_bodies 4,492.
+    {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 28592},
+    // fighting + 376: the timer below 10080: its tests and the health held at 149,091 88; phases 1 and 2 raised 118;
+    // the health at the phases' start: the health phases 28 more and the arm's swing 174, hatch 8 no longer held (32
     // less).
     {"area5_boss_update", "below 10080: the health held at 149091", area5s::start, [] { sw(22, 10000); },
-     area5s::update, 5512},
-    // below 10080 - 12: the health already at 149,091: the cap's test without its store (move.l 12).
+     area5s::update, 5346},
+    // below 10080 - 24: the health already at 149,091: the cap's test without its store (move.l 24).
     {"area5_boss_update", "below 10080 with the health at 149091", area5s::start,
      [] {
        sw(22, 10000);
        area5s::health(149091);
      },
-     area5s::update, 5500},
-    // below 10080 - 202: below 5040 with the health low: the last phase (18 less in the frame's tests), a third phase
-    // test 26; the phases' threshold passed 70; in the last phase guns 9 and 10 and the arm's gun stop at once (280
+     area5s::update, 5322},
+    // below 10080 - 210: below 5040 with the health low: the last phase (30 less in the frame's tests), a third phase
+    // test 22; the phases' threshold passed 74; in the last phase guns 9 and 10 and the arm's gun stop at once (276
     // less).
     {"area5_boss_update", "below 5040 with the health low: the last phase", area5s::start,
      [] {
        sw(22, 5000);
        area5s::health(0x10000);
      },
-     area5s::update, 5310},
-    // fighting + 2,084: the centre volley: its steps 320 (the rank, the aim's calls, three bullets) with the aim 366
-    // and three bullets 1,398.
+     area5s::update, 5136},
+    // fighting + 2,066: the centre volley: its steps 304 (the rank, the aim's calls, three bullets) with the aim 346
+    // and three bullets 1,416.
     {"area5_boss_update", "the centre volley", area5s::start,
      [] {
        area5s::volley_ship();
        wr(frame_count, u16{0});
      },
-     area5s::update, 7224},
-    // fighting + 664: a hit on the core in the blink colour: the colour put back and the hit's steps 80 more with
-    // award_hit 584.
+     area5s::update, 7036},
+    // fighting + 714: a hit on the core in the blink colour: the colour put back and the hit's steps 106 more with
+    // award_hit 608.
     {"area5_boss_update", "a hit showing the blink colour", area5s::start,
      [] {
        hit(0, 0x7F00);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area5s::update, 5804},
-    // 31,768: the frame's tests 270, the motion script 238, the view test 100, the ground's step 196, the centre
-    // volley's tests 224; the hit 198 with award_hit 584 and the kill to the ships in play 734; the destruction 410
-    // with its sound 266, the fade 914, three groups 23,142 and damage_all_bodies 4,492.
+     area5s::update, 5684},
+    // 30,540: the frame's tests 254, the motion script 242, the view test 100, the ground's step 160, the centre
+    // volley's tests 220; the hit 230 with award_hit 608 and the kill to the ships in play 662; the destruction 410
+    // with its sound 306, the fade 922, three groups 21,934 and damage_all_bodies 4,492.
     {"area5_boss_update", "the kill", area5s::start,
      [] {
        area5s::health(0x100);
        hit(0, 0x0000);
      },
-     area5s::update, 31768},
-    // a hit in the blink colour + 166: shot below 0 with no ship: award_kill_to_live_ships' test 34 with
-    // live_ship_hit_bits 132 (the no-kill mark for the colour put back).
+     area5s::update, 30540},
+    // a hit in the blink colour + 134: shot below 0 with no ship: award_kill_to_live_ships' test 34 with
+    // live_ship_hit_bits 100 (the no-kill mark for the colour put back).
     {"area5_boss_update", "the kill with no ship", area5s::start,
      [] {
        area5s::health(0x100);
        hit(0, 0x0000);
        no_ship();
      },
-     area5s::update, 5970},
-    // fighting + 1,238: the health at 0x7000: the timer's tests 64 and the hit test 16 more; the damage list's effect
-    // and end 44 with the effect 522 and two sounds 532; the phases 190 and the arm's swing 182, hatch 8 not held
-    // (32); the last phase by the health: the guns stop (280 less).
+     area5s::update, 5818},
+    // fighting + 1,322: the health at 0x7000: the timer's tests 64 and the hit test 16 more; the damage list's effect
+    // and end 44 with the effect 526 and two sounds 612; the phases 194 and the arm's swing 174, hatch 8 not held (32);
+    // the last phase by the health: the guns stop (276 less).
     {"area5_boss_update", "the damage list's end and the last phase by the health", area5s::start,
-     [] { area5s::health(0x7000); }, area5s::update, 6378},
-    // 216: the update's tests 48, the shower's tests 68 (an odd frame) and its end 100.
+     [] { area5s::health(0x7000); }, area5s::update, 6292},
+    // 208: the update's tests 48, the shower's tests 64 (an odd frame) and its end 96.
     {"area5_boss_update", "the shower's end", area5s::start,
      [] {
        sw(28, 1);
        wr(frame_count, u16{1});
      },
-     area5s::update, 216},
-    // 32,268: the update's tests 26, the dying steps 94 with damage_all_bodies 4,492; the 30 flashes' starts 4,076
-    // (30 x (their start's steps, cmpi.w 12, bcc 10, addq 4, dbra 10) - 10 + 14) with start_task 23,580.
-    {"area5_boss_update", "dying: the 30 flashes", area5s::start_dying, [] { ew(0, 16, 1); }, area5s::update, 32268},
-    // 780: the tests and the dying steps 100 (the final count's end); the final cluster 118 with start_task 142 and
-    // its sound 266; the first loop's end 46 with set_stage_clear 108.
+     area5s::update, 208},
+    // 28,104: the update's tests 26, the dying steps 90 with damage_all_bodies 4,492; the 30 flashes' starts 3,956 (30
+    // x (their start's steps, cmpi.w 8, bcc 10, addq 4, dbra 10) - 10 + 14) with start_task 19,540.
+    {"area5_boss_update", "dying: the 30 flashes", area5s::start_dying, [] { ew(0, 16, 1); }, area5s::update, 28104},
+    // 804: the tests and the dying steps 96 (the final count's end); the final cluster 118 with start_task 130 and its
+    // sound 306; the first loop's end 46 with set_stage_clear 108.
     {"area5_boss_update", "the end in the first loop", area5s::start_dying,
      [] {
        sw(30, 1);
        sw(58, 1);
      },
-     area5s::update, 780},
-    // the first loop's end + 982: the second loop's: two sounds 510, the scroll speeds and shields 136 here, the flags
-    // word cleared 20 and end_object 424, for set_stage_clear 108.
+     area5s::update, 804},
+    // the first loop's end + 1,066: the second loop's: two sounds 594, the scroll speeds and shields 136 here, the
+    // flags word cleared 20 and end_object 424, for set_stage_clear 108.
     {"area5_boss_update", "the end in the second loop", area5s::start_dying,
      [] {
        wr(loop, u16{1});
        sw(30, 1);
        sw(58, 1);
      },
-     area5s::update, 1762},
-    // 2,450: the set-up's steps 432 (the records' call, the slot's fields, the tracked body, the flags and words) with
-    // the records and placement 2,018.
-    {"area5_boss_init", "the set-up", area5s::start_arriving, [] {}, area5s::init, 2450},
+     area5s::update, 1870},
+    // 2,470: the set-up's steps 432 (the records' call, the slot's fields, the tracked body, the flags and words) with
+    // the records and placement 2,038 (place_enemy 794).
+    {"area5_boss_init", "the set-up", area5s::start_arriving, [] {}, area5s::init, 2470},
     // ---- true_boss_update
-    // the attack's delay + 276: the entrance's last count (30 more) ends it: entries 4 and 3 queued 108 with
-    // find_free_pair_entry 136, the hit entries' bits and the delay 96; no attack's tests (94).
-    {"true_boss_update", "the entrance's end", tb::start_entering, [] { sw(22, 1); }, tb::update, 8790},
-    // 8,514: the frame's tests 222 (the trail, the escape timer's count), the motion script 312, the colours and hit
-    // test 318, the colours copied 270 (entry 2's move.b 16, move.b 12, moveq 4 and nine entries 9 x (move.b 16 + dbra
-    // 10) - 10 + 14), the damage list's test 164, the phases' tests 64, the motion step 3,572 (14
-    // entries from the trail, jitter and wobble), the attack's delay counting 134, the body drawn 3,458 (13 sprites,
-    // 188 each in emit_sprite, entry 14 queued 204).
-    {"true_boss_update", "the attack's delay counting", tb::start, [] {}, tb::update, 8514},
-    // the attack's delay + 746: step 0 due: its jump 46 (30 more in the count, 38 less in the tests), the stream's
-    // shot 186 (142 and the bullet's call 44) with its bullet 522.
-    {"true_boss_update", "the attack due: step 0", tb::start, [] { sw(50, 0); }, tb::update, 9260},
-    // the attack's delay + 13,114: the health at 0xF000: the blink 64, the damage list's effect and end 44 with the
-    // effect 522 and two sounds 532; the second phase 370 (its test 22, begun 348) with four groups of blast objects
-    // 12,446; four sprites fewer in the body's drawing (864).
+    // the attack's delay + 276: the entrance's last count (26 more) ends it: entries 4 and 3 queued 108 with
+    // find_free_pair_entry 136, the hit entries' bits and the delay 96; no attack's tests (90).
+    {"true_boss_update", "the entrance's end", tb::start_entering, [] { sw(22, 1); }, tb::update, 8608},
+    // 8,332: the frame's tests 218 (the trail, the escape timer's count), the motion script 316, the colours and hit
+    // test 308, the colours copied 270 (entry 2's move.b 16, move.b 12, moveq 4 and nine entries 9 x (move.b 16 + dbra
+    // 10) - 10 + 14), the damage list's test 162, the phases' tests 64, the motion step 3,460 (14 entries from the
+    // trail, jitter and wobble), the attack's delay counting 130, the body drawn 3,404 (13 sprites, 184 each in
+    // emit_sprite, entry 14 queued 178).
+    {"true_boss_update", "the attack's delay counting", tb::start, [] {}, tb::update, 8332},
+    // the attack's delay + 758: step 0 due: its jump 46 (26 more in the count, 34 less in the tests), the stream's shot
+    // 192 (148 and the bullet's call 44) with its bullet 528.
+    {"true_boss_update", "the attack due: step 0", tb::start, [] { sw(50, 0); }, tb::update, 9090},
+    // the attack's delay + 12,934: the health at 0xF000: the blink 64, the damage list's effect and end 44 with the
+    // effect 526 and two sounds 612; the second phase 370 (its test 22, begun 348) with four groups of blast objects
+    // 12,166; four sprites fewer in the body's drawing (848).
     {"true_boss_update", "the low-health blink, the second phase begins", tb::start, [] { tb::health(0xF000); },
-     tb::update, 21628},
-    // the attack's delay + 6,382: the escape timer's end: the defeat check 182 (34 with live_ship_hit_bits for both
-    // players 148), the defeat's steps 508 and the kill 978, the colours 64, damage_all_bodies 4,564, the fade 914 and
-    // the parts drawn 3,060; no motion script, hits, damage test, phases, attacks' tests nor body drawing (3,868) and
+     tb::update, 21266},
+    // the attack's delay + 5,996: the escape timer's end: the defeat check 150 (34 with live_ship_hit_bits for both
+    // players 116), the defeat's steps 508 and the kill 890, the colours 64, damage_all_bodies 4,564, the fade 922 and
+    // the parts drawn 2,720; no motion script, hits, damage test, phases, attacks' tests nor body drawing (3,802) and
     // 20 less in the frame's tests.
     {"true_boss_update", "the defeat by the escape timer, both players in play", tb::start,
      [] {
        sw(26, 1);
        enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
      },
-     tb::update, 14896},
-    // the attack's delay + 766: a hit that takes the health below 0 with no ship: the hit's steps 120 with award_hit
-    // 464, the defeat check and the low word 30 50 with live_ship_hit_bits 132.
+     tb::update, 14328},
+    // the attack's delay + 816: a hit that takes the health below 0 with no ship: the hit's steps 170 with award_hit
+    // 496, the defeat check and the low word 30 50 with live_ship_hit_bits 100.
     {"true_boss_update", "the health run out with no ship", tb::start,
      [] {
        tb::health(0x100);
        hit(0, 0x0000);
        no_ship();
      },
-     tb::update, 9280},
-    // the attack's delay + 6,288: the health at 0xC000 in the second phase: the blink 80, the damage list's effect and
-    // end 44 with the effect 522; the third phase 260 (its tests 46, entered 214) with a group of blast objects 4,886;
-    // three sounds 798; entry 14 no longer drawn (302).
+     tb::update, 9148},
+    // the attack's delay + 6,574: the health at 0xC000 in the second phase: the blink 80, the damage list's effect and
+    // end 44 with the effect 526; the third phase 260 (its tests 46, entered 214) with a group of blast objects 5,022;
+    // three sounds 918; entry 14 no longer drawn (276).
     {"true_boss_update", "the third phase by the health", tb::start,
      [] {
        tb::health(0xC000);
        sw(44, 1);
      },
-     tb::update, 14802},
-    // 15,560: the frame's tests 306 (the trail, the core moved, the count); the burst 1,090 (its heading, a group of
-    // four, 4 x (its template and spawn, subi.w 12, dbra 10) - 10 + 14, the sound); the random offsets 804; a blast
-    // object 2,578; the colour and four debris pieces 3,094; the
-    // motion step 4,092; the parts drawn 3,596.
+     tb::update, 14906},
+    // 15,180: the frame's tests 274 (the trail, the core moved, the count); the burst 2,722 (its heading and offsets
+    // 292; a group of four 2,048, 4 x (its template and spawn, subi.w 8, dbra 10) - 10 + 14, with spawn_template_object
+    // 1,572; the sound 306); the colour 16 and four debris pieces 4,658 (their random words 576, spawn_debris 3,474); a
+    // blast object 794 (its offsets 216, the template 100, spawn_template_object 478); the motion step 3,460; the parts
+    // drawn 3,256 (14 queued, 178 each in queue_draw_entry_a).
     {"true_boss_update", "dying: a burst and the blasts", tb::start_dying, [] { wr(frame_count, u16{0}); },
-     tb::update, 15560},
-    // dying's blasts - 11,220: the count's end: the final cluster 118 with start_task 142 (for the blast's 1,130) and
-    // set_stage_clear 108; the body drawn 2,922 for the parts' 3,060; no burst, blasts nor debris (6,930) nor motion
-    // step (3,332); 58 less in the frame's tests.
+     tb::update, 15180},
+    // 4,290: the frame's tests 224 (the trail, the count's end); the final cluster 118 with start_task 130 and its
+    // sound 306; set_stage_clear 108; the body drawn 3,404 (13 sprites, 184 each in emit_sprite, entry 14 queued 178).
     {"true_boss_update", "dying's end: the cluster, the stage clear", tb::start_dying, [] { sw(28, 1); },
-     tb::update, 4340},
-    // dying's blasts - 9,214: the remains (dying 0, the final count): no burst, blasts nor debris and no jitter (9,166
-    // less), the frame's tests 48 less.
+     tb::update, 4290},
+    // dying's blasts - 9,250: the remains (dying 0, the final count): no burst, blasts nor debris and no jitter (9,206
+    // less), the frame's tests 44 less.
     {"true_boss_update", "the remains", tb::start_dying,
      [] {
        sw(28, 0);
        sw(52, 5);
      },
-     tb::update, 6346},
-    // 748: the tests, the remains' moves and the final count's end 234 and end_object 514.
+     tb::update, 5930},
+    // 720: the tests, the remains' moves and the final count's end 206 and end_object 514.
     {"true_boss_update", "the remains' end", tb::start_dying,
      [] {
        sw(28, 0);
        sw(52, 1);
      },
-     tb::update, 748},
-    // 3,252: the set-up's steps 540 (the records' call, the tracked body, the flags and words, eight sweeps for player
-    // 1, the trail) with the flags word cleared 20, the records and placement 2,426 and the sound 266.
-    {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3252},
+     tb::update, 720},
+    // 3,312: the set-up's steps 540 (the records' call, the tracked body, the flags and words, eight sweeps for player
+    // 1, the trail) with the flags word cleared 20, the records and placement 2,446 (place_enemy 896) and the sound
+    // 306.
+    {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3312},
     // ---- the attacks
-    // 10,306: the stream's steps 828 (the shot, the side fan of eight from the toggled side with its rank, seven of
-    // them by 7 x (addq 4 + dbra 10) - 10 + 14, the target turned, the counts) with nine bullets 5,310, the aim 444
-    // and the sound 266; the body drawn 3,458.
+    // 10,328: the stream's steps 830 (the shot, the side fan of eight from the toggled side with its rank, seven of
+    // them by 7 x (addq 4 + dbra 10) - 10 + 14, the target turned, the counts) with nine bullets 5,364, the aim 424 and
+    // the sound 306; the body drawn 3,404.
     {"true_boss_stream_attack", "the side fan, the stream's step", tb::start,
      [] {
        ew(3, 20, 4);
        ew(3, 16, 12);
        ew(3, 18, 3);
      },
-     tb::stream, 10306},
-    // the side fan - 5,812: the stream's index wraps at its last shot: the fan gone (its eight bullets 5,106, the
-    // toggle 30, the aim 464, the rank 36, the target 20, the sound 266; 52 less in the steps); the counts 30, the
+     tb::stream, 10328},
+    // the side fan - 5,880: the stream's index wraps at its last shot: the fan gone (its eight bullets 5,154, the
+    // toggle 30, the aim 444, the rank 36, the target 20, the sound 306; 48 less in the steps); the counts 26, the
     // hand-over 32, the mark 30 and entry 14 queued 70.
     {"true_boss_stream_attack", "the stream's index wraps, its last: entry 14 queued", tb::start,
      [] {
@@ -671,34 +674,34 @@ const Row rows[] = {
        ew(3, 16, 0);
        ew(3, 18, 1);
      },
-     tb::stream, 4494},
-    // firing, waiting + 104: walking the table: a record due 74 more (its two words, the firing's test, the index
-    // lowered) with the count 30.
+     tb::stream, 4448},
+    // firing, waiting + 124: walking the table: a record due 98 more (its two words, the firing's test, the index
+    // lowered) with the count 26.
     {"true_boss_cross_attack", "walking the table: a record", tb::start,
      [] {
        ew(4, 18, 1);
        ew(4, 20, 4);
      },
-     tb::cross, 3674},
-    // a record + 286: the table's end: its words reset 120, the hand-over 32, the mark 30 and entry 4's pair queued 54
+     tb::cross, 3632},
+    // a record + 298: the table's end: its words reset 120, the hand-over 32, the mark 30 and entry 4's pair queued 66
     // with find_free_pair_entry 50.
     {"true_boss_cross_attack", "the table's end: entry 4's pair queued", tb::start,
      [] {
        ew(4, 18, 1);
        ew(4, 20, 0);
      },
-     tb::cross, 3960},
-    // 3,570: the firing mode's tests and wait 82 with its count 30, the body drawn 3,458.
+     tb::cross, 3930},
+    // 3,508: the firing mode's tests and wait 78 with its count 26, the body drawn 3,404.
     {"true_boss_cross_attack", "firing: waiting", tb::start,
      [] {
        ew(4, 24, 1);
        ew(4, 18, 3);
      },
-     tb::cross, 3570},
-    // firing, waiting + 6,192: the wait out: the mode's count and the spawn's 60, 54 more in the steps; a volley 278
-    // (aimed: its first; two fours of 4 x (two add.w 4 + dbra 10) - 10 + 14) with the aim 464, the ranks 36, eight
-    // bullets 4,800, the rank back 16 and the sound 146; the
-    // spawn 338.
+     tb::cross, 3508},
+    // firing, waiting + 6,276: the wait out: the mode's count and the spawn's 52, 54 more in the steps; a volley 278
+    // (aimed: its first; two fours of 4 x (two add.w 4 + dbra 10) - 10 + 14) with the aim 444, the ranks 36, eight
+    // bullets 4,848, the rank back 16 and the sound 194; the spawn 374; the gun's picture from its words
+    // (queue_draw_words_b 158 for queue_draw_entry_b's 178: 20 less).
     {"true_boss_cross_attack", "firing: the first volley, aimed; the spawn", tb::start,
      [] {
        ew(4, 24, 1);
@@ -707,8 +710,8 @@ const Row rows[] = {
        eb(4, 26, 1);
        wr(frame_count, u16{0});
      },
-     tb::cross, 9762},
-    // the first volley - 760: a later volley, no aim (464 less), no spawn (338); the gun's picture wraps 42.
+     tb::cross, 9784},
+    // the first volley - 772: a later volley, no aim (444 less), no spawn (374); the gun's picture wraps 46.
     {"true_boss_cross_attack", "firing: a later volley; the gun's picture wraps", tb::start,
      [] {
        ew(4, 24, 1);
@@ -720,29 +723,30 @@ const Row rows[] = {
        ew(14, 4, 0x5A12);
        wr(frame_count, u16{0});
      },
-     tb::cross, 9002},
-    // firing, waiting + 132: the mode's end: its count 30 and the counters reset 72, the spawn's count 30.
+     tb::cross, 9012},
+    // firing, waiting + 108: the mode's end: its count 26 and the counters reset 72, the spawn's count 26, 4 more for
+    // the wait's step not run (38 now); the gun's picture from its words (20 less, as in the first volley).
     {"true_boss_cross_attack", "firing: the mode's end", tb::start,
      [] {
        ew(4, 24, 1);
        ew(4, 18, 0);
        eb(4, 27, 1);
      },
-     tb::cross, 3702},
-    // 3,838: the spawns over: the steps 76, the hand-over 32 and the mark 30 with entry 13 queued 54 and
-    // find_free_pair_entry 50; the parts drawn 3,596 (68, 408, 14 queued 2,856, the shows tests 264).
-    {"true_boss_spawn_attack", "the spawns over: entry 13 queued", tb::start, [] { eb(14, 16, 0); }, tb::spawns, 3838},
-    // the spawns over + 1,036: two ships: two spawns, the last: 90 more in the steps with the counts 60, two starts
-    // 686, the sound 266 and ships_in_play 96; no hand-over (162).
+     tb::cross, 3616},
+    // 3,502: the spawns over: the steps 80, the hand-over 32 and the mark 30 with entry 13 queued 54 and
+    // find_free_pair_entry 50; the parts drawn 3,256 (92, 408, 14 queued 2,492, the shows tests 264).
+    {"true_boss_spawn_attack", "the spawns over: entry 13 queued", tb::start, [] { eb(14, 16, 0); }, tb::spawns, 3502},
+    // the spawns over + 1,128: two ships: two spawns, the last: 90 more in the steps with the counts 52, two starts 750
+    // (374 and 376), the sound 306 and ships_in_play 96; no hand-over, mark nor queued entry (166).
     {"true_boss_spawn_attack", "two ships: two spawns, the last", tb::start,
      [] {
        eb(14, 16, 1);
        eb(14, 18, 1);
        enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
      },
-     tb::spawns, 4870},
-    // sliding out + 1,990: the shot's wait out: the sweep shot 252 with its count 30 and the aim 430; the aimed bullet
-    // (toggled 30) and the sweep bullet 984 with the sound 266; the rank back 16, the target turned 20; 38 less in the
+     tb::spawns, 4630},
+    // sliding out + 2,016: the shot's wait out: the sweep shot 246 with its count 26 and the aim 410; the aimed bullet
+    // (toggled 30) and the sweep bullet 996 with the sound 306; the rank back 16, the target turned 20; 34 less in the
     // steps.
     {"true_boss_sweep_attack", "a shot with the aimed one", tb::start,
      [] {
@@ -750,9 +754,9 @@ const Row rows[] = {
        tb::toggled(13);
        sw(42, 20);
      },
-     tb::sweep, 5608},
-    // the sweep shot - 1,006: no ship: the aim's picks 68 more but no aim (308) nor aimed bullet (510) and its sound
-    // (266); the sweep's end: the index back and the sweeps counted 30, 20 less in the shot.
+     tb::sweep, 5574},
+    // the sweep shot - 1,060: no ship: the aim's picks 60 more but no aim (308) nor aimed bullet (516) and its sound
+    // (306); the sweep's end: the index back and the sweeps counted 30, 20 less in the shot.
     {"true_boss_sweep_attack", "no ship: the sweep's end, the sweeps counted", tb::start,
      [] {
        ew(13, 22, 1);
@@ -760,24 +764,24 @@ const Row rows[] = {
        sb(52, 1);
        no_ship();
      },
-     tb::sweep, 4602},
-    // sliding out + 748: slid in: the steps 54 more, the hand-over 32 and the mark 30; the side parts queued 216 with
+     tb::sweep, 4514},
+    // sliding out + 752: slid in: the steps 58 more, the hand-over 32 and the mark 30; the side parts queued 216 with
     // find_free_pair_entry 416.
     {"true_boss_sweep_attack", "slid in: the side parts queued", tb::start,
      [] {
        ew(13, 24, 1);
        ew(13, 20, 30);
      },
-     tb::sweep, 4366},
-    // 3,618: the sliding gun's step 160 (its x, the tests, the slide out) and the body drawn 3,458.
-    {"true_boss_sweep_attack", "sliding out", tb::start, [] { ew(13, 20, 4); }, tb::sweep, 3618},
-    // sliding out + 98: the frames: frame 6 starts the shots (68 more) with the count 30.
+     tb::sweep, 4310},
+    // 3,558: the sliding gun's step 154 (its x, the tests, the slide out) and the body drawn 3,404.
+    {"true_boss_sweep_attack", "sliding out", tb::start, [] { ew(13, 20, 4); }, tb::sweep, 3558},
+    // sliding out + 108: the frames: frame 6 starts the shots (82 more) with the count 26.
     {"true_boss_sweep_attack", "the frames: 6 starts the shots", tb::start,
      [] {
        eb(13, 18, 1);
        ew(13, 16, 6);
      },
-     tb::sweep, 3716},
+     tb::sweep, 3666},
     // frame 6 + 0: the frames' end: the counter's reset (two move.w #, 32) for frame 6's shots' start (the same two
     // stores).
     {"true_boss_sweep_attack", "the frames' end", tb::start,
@@ -785,61 +789,62 @@ const Row rows[] = {
        eb(13, 18, 1);
        ew(13, 16, 0);
      },
-     tb::sweep, 3716},
-    // 3,872: the side parts' frames 246 (the codes of four parts, frame 6 starts the volleys) with the count 30; the
-    // parts drawn 3,596.
+     tb::sweep, 3666},
+    // 3,530: the side parts' frames 248 (the codes of four parts, frame 6 starts the volleys) with the count 26; the
+    // parts drawn 3,256.
     {"true_boss_side_attack", "the frames: 6 starts the volleys", tb::start,
      [] {
        eb(6, 18, 1);
        ew(6, 16, 6);
      },
-     tb::side, 3872},
+     tb::side, 3530},
     // frame 6 + 48: the frames' end: its stores 16 more and the hand-over 32.
     {"true_boss_side_attack", "the frames' end", tb::start,
      [] {
        eb(6, 18, 1);
        ew(6, 16, 0);
      },
-     tb::side, 3920},
-    // frame 6 + 1,940: the last volley: 8 more in the steps with the count 30, four starts 1,636 and the sound 266.
+     tb::side, 3578},
+    // frame 6 + 2,074: the last volley: 10 more in the steps with the count 26, four starts 1,732 (their calls 32,
+    // start_at 1,700) and the sound 306.
     {"true_boss_side_attack", "the last volley", tb::start,
      [] {
        eb(6, 20, 1);
        eb(6, 22, 1);
        eb(6, 21, 1);
      },
-     tb::side, 5812},
-    // the burst's end + 1,622: entry 3 queued 138; a burst's shot 114 more (the aim, the random turn, the offset, the
-    // rank, the index wrapped) with the aim 480, the random byte 64, the rank 36, the bullet 488 and the rank back 16,
-    // the target turned 20 and the sound 266.
+     tb::side, 5604},
+    // the burst's end + 1,640: entry 3 queued 138; a burst's shot 106 more (the aim, the random turn, the offset, the
+    // rank, the index wrapped) with the aim 460, the random byte 64, the rank 36, the bullet 494 and the rank back 16,
+    // the target turned 20 and the sound 306.
     {"true_boss_final_attack", "a burst's shot, entry 3 queued, the offsets wrap", tb::start,
      [] {
        eb(3, 22, 3);
        ew(3, 24, 0);
        wr(frame_count, u16{0});
      },
-     tb::final_bursts, 5228},
-    // 3,606: the mark 30, the burst's end 88 with its count 30, the body drawn 3,458.
+     tb::final_bursts, 5188},
+    // 3,548: the mark 30, the burst's end 88 with its count 26, the body drawn 3,404.
     {"true_boss_final_attack", "the burst's end", tb::start,
      [] {
        eb(3, 22, 1);
        tb::queued(3);
        wr(frame_count, u16{0});
      },
-     tb::final_bursts, 3606},
+     tb::final_bursts, 3548},
     // ---- the blast groups
-    // 5,306: 20 entries cleared 3,540 (lea 8, move.w 8 and 160 x (move.l 12 + dbra 10) - 10 + 14), their flags and
-    // waits 640, entry 0 at the spawn point 48, 19 places 1,078 (the set-up 48 and 19 x (move.l 12, add.l 8, move.l
-    // 16, lea 8, dbra 10) - 10 + 14).
-    {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 5306},
-    // 6,998: the cluster's tests 2,744 (20 waits, the waiting entries moved); 20 waits counted 600; entry 0's blast
-    // started 220 and run 1,076 with its sprite 376; the waiting entries on the ground's scroll 988; the animation
-    // tests 960, the run's call 20, the end's test 14.
+    // 5,314: 20 entries cleared 3,540 (lea 8, move.w 8 and 160 x (move.l 12 + dbra 10) - 10 + 14), their flags and
+    // waits 640, entry 0 at the spawn point 56, 19 places 1,078 (the set-up 48 and 19 x (move.l 12, add.l 8, move.l 16,
+    // lea 8, dbra 10) - 10 + 14).
+    {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 5314},
+    // 6,974: the cluster's tests 2,740 (20 waits, the waiting entries moved); 20 waits counted 520; entry 0's blast
+    // started 220 and run 1,068 (shows_this_frame 22 in each run) with its sprite 368 (184 each in emit_sprite); the
+    // waiting entries on the ground's scroll 1,064; the animation tests 960, the run's call 20, the end's test 14.
     {"boss_part_update_23046", "the cluster's first frame", parts::start_cluster, [] {},
-     run<boss_part_update_23046<version_us>>, 6998},
-    // the first frame + 11,002: in stage 4, nearly all blasting: the tests 1,266 less; two blasts started 494; 19 more
-    // runs 8,306 in run_body_script with 19 sprites 3,572 and two queued 408, their calls 380; two waiting entries on
-    // the second scroll 96 for the ground's 988.
+     run<boss_part_update_23046<version_us>>, 6974},
+    // the first frame + 10,722: in stage 4, nearly all blasting: the tests 1,274 less; two blasts started 502; 19 more
+    // runs 8,222 in run_body_script with 19 sprites 3,496 and two queued 356, their calls 380; two waiting entries on
+    // the second scroll 104 for the ground's 1,064.
     {"boss_part_update_23046", "waiting in stage 4, two start, the others blast", parts::start_cluster,
      [] {
        wr(stage, u16{4});
@@ -849,99 +854,103 @@ const Row rows[] = {
          ew(k, 30, 1);
        }
      },
-     run<boss_part_update_23046<version_us>>, 18000},
+     run<boss_part_update_23046<version_us>>, 17696},
     // 2,090: the tests 440, the animation tests 960 (20 entries), the end's test and jmp 26, end_object 664.
     {"boss_part_update_23046", "none blasting: the end", parts::start_cluster,
      [] {
        for (u32 k = 0; k < 20; k++) ew(k, 30, 0);
      },
      run<boss_part_update_23046<version_us>>, 2090},
-    // 2,732: ten entries cleared 1,780 (lea 8, move.w 8 and 80 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
-    // and bytes 480, the call 36 and sync_body_positions 436.
-    {"boss_part_init_2341e", "the fan following the ground", parts::start_fan, [] {}, parts::init_fan, 2732},
-    // 3,590: the spawn point's drift 36, the tests 418, ten waits 300, entry 0's blast started 274, two runs of it
-    // 1,410 with three sprites queued 612, the animation tests 480, the runs' calls 40, the y 20.
+    // 2,728: ten entries cleared 1,780 (lea 8, move.w 8 and 80 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
+    // and bytes 480, the call 36 and sync_body_positions 432.
+    {"boss_part_init_2341e", "the fan following the ground", parts::start_fan, [] {}, parts::init_fan, 2728},
+    // 3,452: the spawn point's drift 32, the tests 410, ten waits 260, entry 0's blast started 282, two runs of it
+    // 1,398 with three sprites queued 534 (178 each in queue_draw_entry_a), the animation tests 480, the runs' calls
+    // 40, the y 16.
     {"boss_part_update_23556", "the fan's first frame", parts::start_fan, [] {},
-     run<boss_part_update_23556<version_us>>, 3590},
-    // the first frame + 12,606: all ten blasting: the path and flying steps 1,396 more; 19 script runs more 7,106 with
-    // 22 sprites emitted 4,136 (for three queued: 612 less); their calls 380 and the y's 200.
+     run<boss_part_update_23556<version_us>>, 3452},
+    // the first frame + 12,368: all ten blasting: the path and flying steps 1,284 more; 19 script runs more 7,030 with
+    // 22 sprites emitted 4,048 (for three queued: 534 less); their calls 380 and the y's 160.
     {"boss_part_update_23556", "on the paths and flying apart", parts::start_fan,
      [] {
        parts::every_blast(10);
        for (u32 k = 0; k < 10; k++) eb(k, 30, static_cast<u8>(k < 5 ? 3 : 9));
      },
-     run<boss_part_update_23556<version_us>>, 16196},
-    // 1,126: the drift 36, the tests 246, ten animation tests 480, end_object 364.
+     run<boss_part_update_23556<version_us>>, 15820},
+    // 1,122: the drift 32, the tests 246, ten animation tests 480, end_object 364.
     {"boss_part_update_23556", "none blasting: the end", parts::start_fan,
      [] {
        for (u32 k = 0; k < 10; k++) eb(k, 31, 0);
      },
-     run<boss_part_update_23556<version_us>>, 1126},
-    // 4,456: 17 entries cleared 3,012 (lea 8, move.w 8 and 136 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
-    // and bytes 816, entry 0 placed 48, 16 positions and the slot word 580 (clr.w 16, 16 x (move.l 16, lea 8, dbra
-    // 10) - 10 + 14, rts 16).
-    {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4456},
-    // 3,864: the tests 530 with frame 0's sound 266, the drift 36, 17 waits 510, entry 0's blast started 220 and run
-    // 1,076 with its sprite 376, 17 animation tests 816, the run's call 20 and the end's test 14.
+     run<boss_part_update_23556<version_us>>, 1122},
+    // 4,464: 17 entries cleared 3,012 (lea 8, move.w 8 and 136 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
+    // and bytes 816, entry 0 placed 56, 16 positions and the slot word 580 (clr.w 16, 16 x (move.l 16, lea 8, dbra 10)
+    // - 10 + 14, rts 16).
+    {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4464},
+    // 3,812: the tests 526 with frame 0's sound 306, the drift 32, 17 waits 442, entry 0's blast started 220 and run
+    // 1,068 with its sprite 368, 17 animation tests 816, the run's call 20 and the end's test 14.
     {"boss_part_update_23c32", "the group's first frame, the sound", parts::start_group,
-     [] { wr(frame_count, u16{0}); }, run<boss_part_update_23c32<version_us>>, 3864},
+     [] { wr(frame_count, u16{0}); }, run<boss_part_update_23c32<version_us>>, 3812},
     // ---- the blast sequences
-    // 340: the entry cleared 244 (8 x (clr.l (a0)+ 20 + dbra 10) - 10 + 14), the flags, the motion mark, the place
-    // and the count 96.
-    {"boss_blast_init", "the sequence's set-up", parts::start_sequence, [] {}, parts::init_blast, 340},
-    // 732: the count's read 28, five count tests 110; the fan started 62 with start_task 142, its place lowered 76 and
-    // its sound 294; the count raised 20.
+    // 348: the entry cleared 244 (8 x (clr.l (a0)+ 20 + dbra 10) - 10 + 14), the flags, the motion mark, the place and
+    // the count 104.
+    {"boss_blast_init", "the sequence's set-up", parts::start_sequence, [] {}, parts::init_blast, 348},
+    // 736: the count's read 28, five count tests 90; the fan started 62 with start_task 130, its place lowered 76 and
+    // its sound 334 (sound_request 306); the count raised 16.
     {"boss_blast_sequence_23806", "count 0: the fan, lowered", parts::start_sequence, [] { parts::count(0); },
-     run<boss_blast_sequence_23806<version_us>>, 732},
-    // count 0 + 20,118: count 95 (96 next): the flash 56 with start_task's 13,398 more searches, 21 blast objects
-    // 6,762; one count test fewer (22), no fan's place (76).
+     run<boss_blast_sequence_23806<version_us>>, 736},
+    // count 0 + 18,726: count 95 (96 next): the flash 56 with start_task's 11,162 more searches, 21 blast objects 7,602
+    // (spawn_with_template and spawn_from_template without their start_task); one count test fewer (18), no fan's place
+    // (76).
     {"boss_blast_sequence_23806", "count 95: the flash and list 1", parts::start_sequence, [] { parts::count(95); },
-     run<boss_blast_sequence_23806<version_us>>, 20850},
-    // count 0 - 356: count 175: set_stage_clear 108 and end_object 94 (with the jsr and jmp 16), no fan (574).
+     run<boss_blast_sequence_23806<version_us>>, 19462},
+    // count 0 - 384: count 175: set_stage_clear 108 and end_object 94, the jsr and jmp 16 more than the rts; no fan
+    // (602).
     {"boss_blast_sequence_23806", "count 175: the stage clear", parts::start_sequence, [] { parts::count(175); },
-     run<boss_blast_sequence_23806<version_us>>, 376},
-    // 946: the tracked body followed 60, the count's read 28, twelve count tests 264; the cluster 62 with start_task
-    // 142, its place lowered 76 and its sound 294; the count raised 20.
+     run<boss_blast_sequence_23806<version_us>>, 352},
+    // 922: the tracked body followed 60, the count's read 28, twelve count tests 216; the cluster 62 with start_task
+    // 130, its place lowered 76 and its sound 334; the count raised 16.
     {"boss_blast_sequence_23d50", "count 0: the cluster", parts::start_following, [] { parts::count(0); },
-     run<boss_blast_sequence_23d50<version_us>>, 946},
+     run<boss_blast_sequence_23d50<version_us>>, 922},
     // count 0 - 4: count 234: a moving flash 72 (its place and heading) for the cluster's place 76; the start and
     // sound as at count 0.
     {"boss_blast_sequence_23d50", "count 234: a moving flash", parts::start_following, [] { parts::count(234); },
-     run<boss_blast_sequence_23d50<version_us>>, 942},
-    // count 0 - 504: count 448: the end (a test less 4, end_object 94); no start, no sound, no count raised (594).
+     run<boss_blast_sequence_23d50<version_us>>, 918},
+    // count 0 - 528: count 448: the end (its jmp 4 less than the rts, end_object 94); no start, no sound, no count
+    // raised (618).
     {"boss_blast_sequence_23d50", "count 448: the end", parts::start_following, [] { parts::count(448); },
-     run<boss_blast_sequence_23d50<version_us>>, 442},
+     run<boss_blast_sequence_23d50<version_us>>, 394},
     // 46: the beaten test (btst, beq) and the rts.
     {"boss_blast_sequence_2868a", "the boss not beaten", parts::start_waiting, [] { wr(boss_flags, u8{0x01}); },
      run<boss_blast_sequence_2868a<version_us>>, 46},
-    // 872: the steps 174 (the fixed fan's place), the tracked body followed 60, three count tests 66; the start 62
-    // with start_task 142 and the sound 294; the echo's tests 54; the count raised 20.
+    // 896: the steps 162 (the fixed fan's place), the tracked body followed 60, three count tests 54; the start 62 with
+    // start_task 130 and the sound 334; the echo's tests 78; the count raised 16.
     {"boss_blast_sequence_2868a", "count 0: the fixed fan", parts::start_waiting, [] { parts::count(0); },
-     run<boss_blast_sequence_2868a<version_us>>, 872},
-    // 6,510: the steps 122, the follow 60, the count tests 66, the echo's tests 54; the random blast 630 (its kind,
+     run<boss_blast_sequence_2868a<version_us>>, 896},
+    // 6,570: the steps 114, the follow 60, the count tests 54, the echo's tests 78; the random blast 602 (its kind,
     // speed, offsets, the body moved, five pieces by 5 x (jsr 20, addq 4, jsr 20, dbra 10) - 10 + 14) with its random
-    // bytes 656, the blast object 408 and the sound 294; five debris
-    // pieces 3,920 with their random kinds 280; the count raised 20.
+    // bytes 656, the blast object 436 and the sound 334; five debris pieces 3,940 with their random kinds 280; the
+    // count raised 16.
     {"boss_blast_sequence_2868a", "count 48: a random blast with debris kinds", parts::start_waiting,
      [] {
        parts::count(48);
        wr(frame_count, u16{2});
      },
-     run<boss_blast_sequence_2868a<version_us>>, 6510},
-    // count 48 + 456: count 50 on frame 0: a debris burst 1,004 for the five pieces (the random blast 254 less here)
-    // and no sound (294).
+     run<boss_blast_sequence_2868a<version_us>>, 6570},
+    // count 48 + 416: count 50 on frame 0: a debris burst 1,004 for the five pieces (the random blast 254 less here)
+    // and no sound (334).
     {"boss_blast_sequence_2868a", "count 50: a random blast with a burst", parts::start_waiting,
      [] {
        parts::count(50);
        wr(frame_count, u16{0});
      },
-     run<boss_blast_sequence_2868a<version_us>>, 6966},
-    // 16,078: the steps 122, the follow 60, the count tests 66; the cluster 62 and its place 40, start_task 9,528 for
-    // it and the blasts, list 3's 17 blast objects 5,474; the phrase 652 (four voices stopped, the chip, the phrase);
-    // the echo's tests 54; the count raised 20.
+     run<boss_blast_sequence_2868a<version_us>>, 6986},
+    // 15,214: the steps 114, the follow 60, the count tests 54; the cluster 62 and its place 40, start_task 7,984 for
+    // it and the blasts, list 3's 17 blast objects 6,154; the phrase 652 (four voices stopped, the chip, the phrase);
+    // the echo's tests 78; the count raised 16.
     {"boss_blast_sequence_2868a", "count 224: the cluster, list 3, the phrase", parts::start_waiting,
-     [] { parts::count(224); }, run<boss_blast_sequence_2868a<version_us>>, 16078},
-    // 470: the steps 122, the follow 60, the count tests 66, the echo 86 with its voice 116, the count raised 20.
+     [] { parts::count(224); }, run<boss_blast_sequence_2868a<version_us>>, 15214},
+    // 470: the steps 114, the follow 60, the count tests 54, the echo 110 with its voice 116, the count raised 16.
     {"boss_blast_sequence_2868a", "the echo's first voice", parts::start_waiting,
      [] {
        parts::count(227);
@@ -949,45 +958,44 @@ const Row rows[] = {
      },
      run<boss_blast_sequence_2868a<version_us>>, 470},
     // ---- the boss line, the homing shot, the moving flash
-    // 1,952: the line's set-up 976 (eight records' calls, 8 x (moveq 4, lea 12, jsr 20, dbra 10) - 10 + 14; the slot's
-    // words; the anchor and eight places, 8 x (move.l 16, move.w 16, lea 8, dbra 10) - 10 + 14) with eight records
-    // 976.
-    {"boss_part_init_22c86", "the line", parts::start_line, [] {}, run<boss_part_init_22c86<version_us>>, 1952},
-    // 5,884: the line's step 1,164 (the timer at 0: the heading turned; the anchor followed by movea.l 20, move.w
+    // 1,956: the line's set-up 980 (eight records' calls, 8 x (moveq 4, lea 12, jsr 20, dbra 10) - 10 + 14; the slot's
+    // words; the anchor and eight places, 8 x (move.l 16, move.w 16, lea 8, dbra 10) - 10 + 14) with eight records 976.
+    {"boss_part_init_22c86", "the line", parts::start_line, [] {}, run<boss_part_init_22c86<version_us>>, 1956},
+    // 5,672: the line's step 1,160 (the timer at 0: the heading turned; the anchor followed by movea.l 20, move.w
     // 38(a2),6(a1) 20, move.w 40(a2),d7 12, move.w d7,8(a1) 12 and jsr 20; eight entries placed, seven of them by 7 x
-    // (move.l 28, move.w 12, jsr 20, move.w 12, lea 8, dbra 10) - 10 + 14; eight drawn, 8 x (lea 8, jsr 20, dbra 10)
-    // - 10 + 14) with eight moves by the heading 3,088 and eight sprites queued 1,632.
-    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5884},
+    // (move.l 28, move.w 12, jsr 20, move.w 12, lea 8, dbra 10) - 10 + 14; eight drawn, 8 x (lea 8, jsr 20, dbra 10) -
+    // 10 + 14) with eight moves by the heading 3,088 and eight sprites queued 1,424 (178 each in queue_draw_entry_a).
+    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5672},
     // a step - 1,180: the step to 0x20: hittable (the count 16 and eight flags 8 x (bset #5,(a1) 16, lea 8, dbra 10)
     // - 10 + 14: 292 more) with the heading's moves 1,472 shorter.
     {"boss_part_update_22d4e", "the step to 0x20: hittable", parts::start_line,
-     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4704},
-    // 644: the end's count 340 (tst.w, bne 22; eight healths made whole, 8 x (move.w #$7000,24(a1) 16, lea 8, dbra
-    // 10) - 10 + 14; subq.w, beq 30; jmp 12) and end_object 304.
-    {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 644},
-    // 668: the set-up's steps 384 (the template's call, the picks, the parent's place, the words) with the template
-    // 176 and the target pick 108.
+     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4492},
+    // 640: the end's count 336 (tst.w, bne 22; eight healths made whole, 8 x (move.w #$7000,24(a1) 16, lea 8, dbra 10)
+    // - 10 + 14; subq.w, beq 26; jmp 12) and end_object 304.
+    {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 640},
+    // 672: the set-up's steps 404 (the template's call, the picks, the parent's place, the words) with the template 176
+    // and the target pick 92 (46 each way).
     {"boss_part_init_26a52", "the homing shot, frame 0", parts::start_shot, [] { wr(frame_count, u16{0}); },
-     run<boss_part_init_26a52<version_us>>, 668},
+     run<boss_part_init_26a52<version_us>>, 672},
     // 142: the bomb's test and the jmp 38 with end_object_now 104.
     {"boss_part_update_26ad8", "under the bomb", parts::start_shot, [] { wr(bomb_flags, u16{0xFFFF}); },
      run<boss_part_update_26ad8<version_us>>, 142},
-    // 852: the shot's steps 342 (the bomb and view tests, the hits' test, the aim's interval 0, the frame, the
-    // sparkle's gap) with the view test 108, the move 198 and the shot queued 204.
+    // 814: the shot's steps 330 (the bomb and view tests, the hits' test, the aim's interval 0, the frame, the
+    // sparkle's gap) with the view test 108, the move 198 and the shot queued 178.
     {"boss_part_update_26ad8", "in view, the sparkle's gap", parts::start_shot,
      [] {
        wr(body_position, body(), u32{0x30002000});
        sw(34, 5);
      },
-     run<boss_part_update_26ad8<version_us>>, 852},
-    // in view - 552: out of view once seen: the end (244 less here, end_object 94), no move (198) nor draw (204).
+     run<boss_part_update_26ad8<version_us>>, 814},
+    // in view - 518: out of view once seen: the end (236 less here, end_object 94), no move (198) nor draw (178).
     {"boss_part_update_26ad8", "out of view once seen: the end", parts::start_shot,
      [] {
        wr(body_position, body(), u32{0x30007000});
        sb(48, 0x02);
      },
-     run<boss_part_update_26ad8<version_us>>, 300},
-    // in view + 1,540: a hit, the aim due and a new sparkle: 414 more in the steps with award_hit 584, the aim 366 and
+     run<boss_part_update_26ad8<version_us>>, 296},
+    // in view + 1,536: a hit, the aim due and a new sparkle: 406 more in the steps with award_hit 608, the aim 346 and
     // the sparkle's random bytes 192; the move 16 less.
     {"boss_part_update_26ad8", "a hit, the aim, a new sparkle", parts::start_shot,
      [] {
@@ -998,8 +1006,9 @@ const Row rows[] = {
        sw(32, 0);
        sw(34, 0);
      },
-     run<boss_part_update_26ad8<version_us>>, 2392},
-    // in view + 340: the aim's timer counting and the sparkle drawn: 136 more with its sprite queued 204.
+     run<boss_part_update_26ad8<version_us>>, 2350},
+    // in view + 304: the aim's timer counting and the sparkle drawn: 146 more with its sprite queued from its words 158
+    // (queue_draw_words_b).
     {"boss_part_update_26ad8", "the aim's timer, the sparkle drawn", parts::start_shot,
      [] {
        wr(body_position, body(), u32{0x30002000});
@@ -1007,24 +1016,25 @@ const Row rows[] = {
        eb(0, 30, 3);
        sw(32, 5);
      },
-     run<boss_part_update_26ad8<version_us>>, 1190},
+     run<boss_part_update_26ad8<version_us>>, 1118},
     // 58: the wait's test and count (tst.w, bne, subq, rts).
     {"boss_part_update_2333e", "the moving flash waiting", parts::start_moving_flash, [] { sw(48, 5); },
-     run<boss_part_update_2333e<version_us>>, 58},
-    // 1,534: the wait's test and the calls 52, the move 100 and the flash's frame 566 with four sprites queued 816.
+     run<boss_part_update_2333e<version_us>>, 54},
+    // 1,430: the wait's test and the calls 52, the move 100 and the flash's frame 566 with four sprites queued 712 (178
+    // each in queue_draw_entry_b).
     {"boss_part_update_2333e", "the moving flash", parts::start_moving_flash, [] { sw(48, 0); },
-     run<boss_part_update_2333e<version_us>>, 1534},
+     run<boss_part_update_2333e<version_us>>, 1430},
     // ---- the fight effects
-    // 964: the set-up 356 (the template, the flash beside, the random turn, the counters) with the template 278, the
+    // 948: the set-up 340 (the template, the flash beside, the random turn, the counters) with the template 278, the
     // start at entry 6 138 (its other direction) and three random bytes 192.
     {"effect_init_267ca", "placement 1", parts::start_effect56, [] { sw(14, 1); },
-     run<effect_init_267ca<version_us>>, 964},
-    // 1,128: the turning time 42, the turn 88, the move and view test 232 (50 and 182), the frame and draw 146, the
-    // flash's first step 212, two sprites queued 408.
+     run<effect_init_267ca<version_us>>, 948},
+    // 1,052: the turning time 38, the turn 80, the move and view test 232 (50 and 182), the frame and draw 138, the
+    // flash's first step 208, two sprites queued 356 (178 each).
     {"effect_update_26886", "the first update: the flash's first step", parts::start_effect56, [] {},
-     run<effect_update_26886<version_us>>, 1128},
-    // the first update - 6: the turn the other way 20 more; the frame step waiting (96 less); the flash's third step,
-    // reversed, 70 more.
+     run<effect_update_26886<version_us>>, 1052},
+    // the first update - 10: the turn the other way 16 more; the frame step waiting (92 less); the flash's third step,
+    // reversed, 66 more.
     {"effect_update_26886", "a turn the other way, the flash reversed", parts::start_effect56,
      [] {
        sw(14, 1);
@@ -1033,35 +1043,35 @@ const Row rows[] = {
        eb(1, 3, 0x04);
        sw(22, 3);
      },
-     run<effect_update_26886<version_us>>, 1122},
-    // the first update - 410: the turning over (40 less) and the flash done (370 less with its sprite).
+     run<effect_update_26886<version_us>>, 1042},
+    // the first update - 372: the turning over (32 less) and the flash done (340 less with its sprite).
     {"effect_update_26886", "the turning over, the flash done", parts::start_effect56,
      [] {
        sw(32, 0);
        ew(0, 22, 0);
        ew(1, 16, 5);
      },
-     run<effect_update_26886<version_us>>, 718},
-    // the first update - 622: out of view: the end 136 (jmp and end_object), no frame, draw nor flash (758).
+     run<effect_update_26886<version_us>>, 680},
+    // the first update - 566: out of view: the end 136 (jmp and end_object), no frame, draw nor flash (702).
     {"effect_update_26886", "out of view: the end", parts::start_effect56,
-     [] { wr(body_position, body(), u32{0x30007000}); }, run<effect_update_26886<version_us>>, 498},
-    // 610: the set-up's steps 248 with the template 176, the start at entry 5 122 and the random turn 64.
+     [] { wr(body_position, body(), u32{0x30007000}); }, run<effect_update_26886<version_us>>, 486},
+    // 606: the set-up's steps 244 with the template 176, the start at entry 5 122 and the random turn 64.
     {"boss_part_init_269de", "the turning effect", parts::start_turning, [] {}, run<boss_part_init_269de<version_us>>,
-     610},
-    // 972: the turn 88, the move's and view's calls 50 with move_by_speed 360 and the view test 108, the frame and
-    // draw 146 with its sprite queued 204, the rts 16.
+     606},
+    // 930: the turn 80, the move's and view's calls 50 with move_by_speed 360 and the view test 108, the frame and draw
+    // 138 with its sprite queued 178, the rts 16.
     {"effect_update_2697e", "a turn", parts::start_turning, [] { ew(0, 22, 0); }, run<effect_update_2697e<version_us>>,
-     972},
+     930},
     // ---- the area-5 boss's weapons
-    // 2,920: the calls 346, three hatches waiting 180, five sprites drawn 1,040 (100 here, 188 each), the launcher
-    // 122, the phases' test 40, guns 9 and 10 waiting 324 with their counts 90, three queue calls 60 with three guns
-    // queued 612, the arm's gun's test 106.
-    {"area5::run_weapons", "every weapon waiting", area5s::start, [] {}, area5s::weapons, 2920},
-    // every weapon waiting + 488: the launch count's end 280 (the next kind's attributes and parameter) and the
-    // launcher drawn 208.
-    {"area5::run_weapons", "the launch count runs out", area5s::start, [] { ew(5, 16, 1); }, area5s::weapons, 3408},
-    // every weapon waiting + 2,338: the launcher's step at its last loop 218 and the wave of four 436 with their
-    // starts 1,476; the launcher drawn 208.
+    // 2,818: the calls 350, three hatches waiting 180, five sprites drawn 1,020 (100 here, 184 each), the launcher 122,
+    // the phases' test 40, guns 9 and 10 waiting 324 with their counts 78, three queue calls 60 with three guns queued
+    // 534 (178 each), the arm's gun's test 110.
+    {"area5::run_weapons", "every weapon waiting", area5s::start, [] {}, area5s::weapons, 2818},
+    // every weapon waiting + 478: the launch count's end 274 (the next kind's attributes and parameter) and the
+    // launcher drawn 204.
+    {"area5::run_weapons", "the launch count runs out", area5s::start, [] { ew(5, 16, 1); }, area5s::weapons, 3296},
+    // every weapon waiting + 2,424: the launcher's step at its last loop 212 and the wave of four 436 with their starts
+    // 1,572 (spawn_template_object); the launcher drawn 204.
     {"area5::run_weapons", "the launcher's last loop: four turrets", area5s::start,
      [] {
        wr(body_attributes, entry(6), u16{0x2200});
@@ -1069,18 +1079,18 @@ const Row rows[] = {
        ew(6, 18, 0);
        ew(6, 20, 1);
      },
-     area5s::weapons, 5258},
-    // every weapon waiting + 634: below 85196: the phases 98 with phase 1 and 2 set 92; the arm swinging, at its turn
-    // 210 with its sound 266; hatch 8 not held (32 less).
+     area5s::weapons, 5242},
+    // every weapon waiting + 682: below 85196: the phases 102 with phase 1 and 2 set 92; the arm swinging, at its turn
+    // 214 with its sound 306; hatch 8 not held (32 less).
     {"area5::run_weapons", "the phases: below 85196, the arm turns", area5s::start,
      [] {
        area5s::phase_health(80000, 0x1F332);
        sw(34, 0);
        sw(32, 0);
      },
-     area5s::weapons, 3554},
-    // every weapon waiting + 752: the health down: the phases 74, the swing 146, hatch 8 open, its last release: the
-    // series end 92 more with the counts 60, the release 90 with its object 306 and the arm's word; 16 less in the
+     area5s::weapons, 3500},
+    // every weapon waiting + 780: the health down: the phases 74, the swing 142, hatch 8 open, its last release: the
+    // series end 96 more with the counts 52, the release 90 with its object 342 and the arm's word; 16 less in the
     // calls.
     {"area5::run_weapons", "hatch 8's series end", area5s::start,
      [] {
@@ -1092,10 +1102,10 @@ const Row rows[] = {
        eb(8, 30, 1);
        eb(8, 25, 1);
      },
-     area5s::weapons, 3672},
-    // every weapon waiting + 3,250: the last phase: guns 9 and 10 stop (216 less); the arm's gun opens and fires at
-    // player 1: the firing frames 22, the volley 136 with the muzzle 100, the aim 512, eight random bytes 588, the
-    // ranks 60, four bullets' calls 96 and four bullets 1,936, the rank back 16.
+     area5s::weapons, 3598},
+    // every weapon waiting + 3,236: the last phase: guns 9 and 10 stop (208 less); the arm's gun opens and fires at
+    // player 1: the firing frames 18 (for the gun's test 110), the volley 136 with the muzzle 100, the aim 470, eight
+    // random bytes 588, the ranks 60, four bullets' calls 96 and four bullets 1,960, the rank back 16.
     {"area5::run_weapons", "the last phase: the arm's gun opens and fires at player 1", area5s::start,
      [] {
        area5s::last_phase();
@@ -1103,8 +1113,8 @@ const Row rows[] = {
        eb(11, 31, 0);
        eb(11, 30, 1);
      },
-     area5s::weapons, 6170},
-    // at player 1 - 100: at player 2: its tests 32 less, the target picks 68.
+     area5s::weapons, 6054},
+    // at player 1 - 78: at player 2: its tests 32 less, the target picks 46 less (get_target_ship 102 for 148).
     {"area5::run_weapons", "the last phase: at player 2", area5s::start,
      [] {
        area5s::last_phase();
@@ -1114,55 +1124,55 @@ const Row rows[] = {
        no_ship();
        enemy_rom::place_ship(p2_ship, 0x3000, 0x3800);
      },
-     area5s::weapons, 6070},
-    // 268: the tests 44, the done step 16 and the hatch drawn 208 (20 and 188).
-    {"area5_boss_hatch_step", "not its turn", area5s::start, [] {}, area5s::hatch, 268},
-    // not its turn + 240: the count out: an opening step 210 (the turn's high byte, the count 3, the code by the
-    // frame, the frame lowered) with the count 30.
+     area5s::weapons, 5976},
+    // 264: the tests 44, the done step 16 and the hatch drawn 204 (20 and 184).
+    {"area5_boss_hatch_step", "not its turn", area5s::start, [] {}, area5s::hatch, 264},
+    // not its turn + 242: the count out: an opening step 216 (the turn's high byte, the count 3, the code by the frame,
+    // the frame lowered) with the count 26.
     {"area5_boss_hatch_step", "the count out: an opening step", area5s::start, [] { area5s::hatch_at(1, 0, 30); },
-     area5s::hatch, 508},
+     area5s::hatch, 506},
     // an opening step - 6: a closing step at frame 0: closed, the countdown and the gun's turn (6 less).
     {"area5_boss_hatch_step", "closed: the gun's turn", area5s::start, [] { area5s::hatch_at(1, 1, 0); },
-     area5s::hatch, 502},
-    // an opening step + 280: open at frame 14: the steps 146 less, the open steps and releases counted 30, a release
-    // 90 with its object 306.
+     area5s::hatch, 500},
+    // an opening step + 310: open at frame 14: the steps 148 less, the open steps and releases counted 26, a release 90
+    // with its object 342.
     {"area5_boss_hatch_step", "open: a release", area5s::start,
      [] {
        area5s::hatch_at(0, 0, 14);
        eb(3, 30, 1);
        eb(3, 24, 1);
      },
-     area5s::hatch, 788},
-    // 310: the tests 70, the done step 16 and the gun queued 224 (20 and 204).
-    {"area5_boss_gun_step", "not its turn", area5s::start, [] { sw(48, 0x0100); }, area5s::gun, 310},
-    // not its turn + 64: the wait out 30 hands the turn to the hatch 34.
+     area5s::hatch, 816},
+    // 284: the tests 70, the done step 16 and the gun queued 198 (20 and 178).
+    {"area5_boss_gun_step", "not its turn", area5s::start, [] { sw(48, 0x0100); }, area5s::gun, 284},
+    // not its turn + 60: the wait out 26 hands the turn to the hatch 34.
     {"area5_boss_gun_step", "the wait out: the hatch's turn", area5s::start,
      [] {
        sw(48, 0x0001);
        eb(9, 28, 1);
      },
-     area5s::gun, 374},
-    // not its turn + 206: open: the step count out 30, the code to 0x745B: the firing picture and the open marks 176.
-    {"area5_boss_gun_step", "open", area5s::start, [] { area5s::gun_at(1, 0, 0x7457); }, area5s::gun, 516},
-    // open + 8: closed: the code back at 0x744B, the turn and the wait (8 more).
+     area5s::gun, 344},
+    // not its turn + 202: open: the step count out 26, the code to 0x745B: the firing picture and the open marks 176.
+    {"area5_boss_gun_step", "open", area5s::start, [] { area5s::gun_at(1, 0, 0x7457); }, area5s::gun, 486},
+    // open + 16: closed: the code back at 0x744B, the turn and the wait (16 more).
     {"area5_boss_gun_step", "closed: the hatch's turn", area5s::start, [] { area5s::gun_at(1, 1, 0x744F); },
-     area5s::gun, 524},
-    // open + 2,328: open, the volley due: the firing frames 110 and an aimed volley 402 (its three bullets by 3 x
-    // (moveq 4, jsr 20, addq 4, dbra 10) - 10 + 14) with the muzzle 100, the aim
-    // 434, three bullets 1,398 and the rank back 16; 132 less in the step.
-    {"area5_boss_gun_step", "an aimed volley", area5s::start, [] { area5s::gun_volley(false, 8); }, area5s::gun, 2844},
-    // an aimed volley - 948: the last straight one: no aim (434), one bullet fewer (502), the half-open picture for
-    // the aim's stores (12 less).
+     area5s::gun, 502},
+    // open + 2,284: open, the volley due: the firing frames 106 and an aimed volley 386 (its three bullets by 3 x
+    // (moveq 4, jsr 20, addq 4, dbra 10) - 10 + 14) with the muzzle 100, the aim 392, three bullets 1,416 and the rank
+    // back 16; 132 less in the step.
+    {"area5_boss_gun_step", "an aimed volley", area5s::start, [] { area5s::gun_volley(false, 8); }, area5s::gun, 2770},
+    // an aimed volley - 892: the last straight one: no aim (392), one bullet fewer (508), the half-open picture for the
+    // aim's loads (8 more).
     {"area5_boss_gun_step", "the last straight volley: half open", area5s::start,
-     [] { area5s::gun_volley(true, 4); }, area5s::gun, 1896},
-    // open - 6: the firing frames wrap 126 (0x744B to 0x743B) for the open step's 132.
+     [] { area5s::gun_volley(true, 4); }, area5s::gun, 1878},
+    // open - 10: the firing frames wrap 122 (0x744B to 0x743B) for the open step's 132.
     {"area5_boss_gun_step", "the firing frames wrap", area5s::start,
      [] {
        area5s::gun_volley(false, 8);
        ew(9, 4, 0x7447);
        eb(9, 30, 5);
      },
-     area5s::gun, 510},
+     area5s::gun, 476},
 
 };
 

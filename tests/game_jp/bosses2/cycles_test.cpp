@@ -84,11 +84,11 @@ void put_cluster(GameRom& rom) {
 constexpr auto cluster = run<boss_part_update_23046<version_us>, boss_part_update_23046<version_jp>>;
 
 const Row rows[] = {
-    // +412: the Japanese boss first works out the timer's phases: their tests 142 (34, 22, 22, and below 10080
-    // the health's 40 and 24: move.l 16, cmpi.l #$19FFF,d0 14, bcc 10 and cmpi.l #149091,d0 14, bcc 10), phases 1
-    // and 2 written 40 and the health held at 149,091 12; the ground's step 196; then the run-out's test 22 before
-    // the destruction.
-    {"area5_boss_update", "the fight timer runs out", put_area5, [](int v) { start_area5(v, 1); }, area5, 412},
+    // +376: the Japanese boss first works out the timer's phases: their tests 130 (30, 18, 18, and below 10080 the
+    // health's 40 and 24: move.l 16, cmpi.l #$19FFF,d0 14, bcc 10 and cmpi.l #149091,d0 14, bcc 10), phases 1 and 2
+    // written 40 and the health held at 149,091 24 (move.l #imm,d16(An)); the ground's step 160 (move.w abs,d0 16 and
+    // nine sub.w d0,d16(An) 16 each); then the run-out's test 22 before the destruction.
+    {"area5_boss_update", "the fight timer runs out", put_area5, [](int v) { start_area5(v, 1); }, area5, 376},
     // -30: phases 1 and 2 written without the US test (cmp.w and bcc, 2 x 26 less); the Japanese frame's test of
     // the timer's run-out 22.
     {"area5_boss_update", "the timer's phases 1 and 2", put_area5, [](int v) { start_area5(v, 15000); }, area5, -30},
@@ -103,14 +103,15 @@ const Row rows[] = {
        wr(frame_count, u16{0});
      },
      cross, 0},
-    // -84: entries 3 and 5's blasts started with option 0 (the US program's -2 keeps byte +3): 84 less in
-    // start_blast_script's option steps and the script's first pass.
+    // -100: entries 3 and 5's blasts started with option 0 (the US program's -2 keeps byte +3): 2 x 50 less in
+    // start_blast_script's option steps (the US steps: not.w, two btst #n,Dn 20, their bcc, the cmpi and bcc) and
+    // the script's first pass.
     {"boss_part_update_23046", "entries 3 and 5 start their blasts with option 0", put_cluster,
      [](int v) {
        begin(v, 0x50);
        for (u32 k = 0; k < 20; k++) ew(k, 30, k == 3 || k == 5 ? 1 : 0);
      },
-     cluster, -84},
+     cluster, -100},
 };
 
 class JapaneseBosses2Cycles : public testing::TestWithParam<Row> {};
