@@ -41,7 +41,7 @@ void start_blast(u32 slot, u32 body, u32 debris_pieces, u16 held = 0) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(blast_debris, slot) != 0) {
     wr(body_attributes_high, body, rd(blast_debris_palette, slot));
-    charge(cost::move_w_dp);
+    charge(cost::move_w_dd);
     for (u32 k = 0; k < debris_pieces; k++) {
       charge(cost::move_w_dr + cost::jsr_a);
       if (!spawn_debris<V>(rd(blast_debris_kind, slot), body).flags.c) high = 0;
@@ -66,13 +66,13 @@ void blast_effect_init_0d128(u32 slot, u32 body) {
   wr(body_long_28, body, parent);
   wr(body_attributes, body, mem_read16(parent + body_attributes.offset));
   // move.w #$8000; move.b; move.w; btst; bset; move.l; three word moves
-  charge(cost::move_w_ri + cost::move_w_dr + cost::move_w_dp + cost::btst_d + cost::bcc_taken + cost::bset_d +
-         cost::move_l_dr + cost::move_l_rd + cost::move_w_dp * 3);
+  charge(cost::move_w_ri + cost::move_w_dr + cost::move_w_dd + cost::btst_d + cost::bcc_taken + cost::bset_d +
+         cost::move_l_dr + cost::move_l_rd + cost::move_w_dd * 3);
   const u32 offset = rd(blast_offset, slot);
   charge(cost::move_l_dr + cost::bcc_taken);
   place_on_parent(body, parent, offset);
   wr(body_word_26, body, rd(blast_heading, slot));
-  charge(cost::move_w_dp + cost::tst_w_d + cost::bcc_taken);
+  charge(cost::move_w_dd + cost::tst_w_d + cost::bcc_taken);
   if (rd(blast_delay, slot) == 0) start_blast<V>(slot, body, 3, static_cast<u16>(offset >> 16));
   charge(cost::btst_d + cost::bcc_taken);
   if (on_layer) {

@@ -40,7 +40,8 @@ Flags alloc_body_run(u32 pool, u16 entries, u16 count, u32& body) {
       u32 claimed = entry;
       for (u32 k = 0; k <= count; k++, claimed -= body_entry_size) {
         wr(body_flags, claimed, body_in_use);
-        charge(cost::move_w_mr + cost::lea_d);
+        // move.w #$8000,(a0); lea -32(a0)
+        charge(cost::move_w_mi + cost::lea_d);
         charge(cost::dbra(k, count + 1u));
       }
       body = claimed + body_entry_size;

@@ -175,7 +175,7 @@ void enemy_update_0d2b4(u32 slot, u32 body) {
     charge(cost::move_w_md);
     spawn_blasts(burning_blasts, 3, body);
     wr(body_attributes_high, body, rd(body_byte_28, body));
-    charge(cost::move_w_dp);
+    charge(cost::move_w_dd);
     draw_by_route(route, body);
     return;
   }

@@ -51,7 +51,7 @@ void big_blast(u32 slot, u32 second) {
   for (u32 k = 0; k < 5; k++) {
     if (k == 2) {
       wr(object_byte_52, slot, rd(body_attributes_high, second));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
     }
     const BigBlast& b = big_blasts[k];
     const u16 debris = static_cast<u16>(0x0100 | rd(body_byte_28, second));
@@ -89,7 +89,7 @@ void enemy_update_0d61c(u32 slot, u32 body) {
   } else {
     wr(body_position, second, rd(body_position, body));
     wr(body_x, second, static_cast<u16>(rd(body_x, second) - 0x800));
-    charge(cost::move_l_dr + cost::alu_w_md + cost::btst_d + cost::bcc_taken);
+    charge(cost::move_l_dd + cost::alu_w_md + cost::btst_d + cost::bcc_taken);
     if ((rd(body_flags, second) & body_hittable) == 0) {
       const u16 left = rd(unhittable_frames, second);
       wr(unhittable_frames, second, static_cast<u16>(left - 1));

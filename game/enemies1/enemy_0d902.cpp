@@ -100,13 +100,13 @@ void enemy_0d902_turret(u32 slot, u32 carrier) {
   charge(cost::jsr_a);
   emit_sprite(carrier);
   wr(body_position, turret, rd(body_position, carrier));
-  charge(cost::move_l_dr + cost::btst_d + cost::bcc_taken);
+  charge(cost::move_l_dd + cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, turret) & body_script_running) != 0) {
     charge(cost::jsr_a);
     emit_sprite(turret);
     const u32 wreck = entry_at(carrier, 2);
     wr(body_position, wreck, rd(body_position, turret));
-    charge(cost::move_l_dr + cost::bsr);
+    charge(cost::move_l_dd + cost::bsr);
     enemy_0d902_wreck_anim<V>(wreck);
     charge(cost::rts);
     return;
@@ -156,7 +156,7 @@ void enemy_0d902_turret(u32 slot, u32 carrier) {
     // The burst's end: the long delay and a full count again.
     wr(body_byte_28, turret, rd(body_byte_29, turret));
     wr(shots_left, turret, rd(shots_per_burst, turret));
-    charge(cost::move_w_dp * 2);
+    charge(cost::move_w_dd * 2);
   }
   emit(turret);
 }
@@ -208,7 +208,7 @@ void enemy_update_0dd0c(u32 slot, u32 body) {
   charge(cost::jsr_a);
   emit_sprite(body);
   wr(body_position, gun, rd(body_position, body));
-  charge(cost::move_l_dr + cost::btst_d + cost::bcc_taken);
+  charge(cost::move_l_dd + cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags, gun) & body_script_running) != 0) {
     charge(cost::jmp_a);
     enemy_0d902_wreck_anim<V>(gun);
@@ -251,7 +251,7 @@ void enemy_update_0dd0c(u32 slot, u32 body) {
     // The salvo's end: five volleys in every later one, after the pause.
     wr(volleys_left, gun, u16{5});
     wr(body_byte_28, gun, rd(body_byte_29, gun));
-    charge(cost::move_w_md + cost::move_w_dp);
+    charge(cost::move_w_md + cost::move_w_dd);
   }
   emit(gun);
 }

@@ -108,7 +108,7 @@ bool main_frame(u32 slot, u32 body) {
   charge(cost::jsr_a);
   spawn_damage_effect<V>(slot, body);
   wr(body_attributes_high, entry_at(body, 4), rd(body_attributes_high, rear));
-  charge(cost::move_w_dp + cost::jsr_a);
+  charge(cost::move_w_dd + cost::jsr_a);
   animate_two_sprite_body(body, rear);
   charge(cost::jsr_a);
   emit_sprite(body);
@@ -157,7 +157,7 @@ void gun_frame(u32 slot, u32 body, u32 k) {
     if (countdown_ends(gun, shots_left)) {
       wr(shots_left, gun, rd(shots_per_burst, gun));
       reload_fire_timer(gun);
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
     }
     charge(cost::jsr_a);
     if (!is_outside_fire_zone(gun).flags.c) {

@@ -112,7 +112,7 @@ void fire_pair(u32 slot, u32 body) {
   wr(spread, slot, u16{6});
   wr(aim, slot, u16{0xFFFF});
   wr(fire_timer, body, rd(fire_interval, body));
-  charge(cost::move_w_md * 2 + cost::move_w_dp);
+  charge(cost::move_w_md * 2 + cost::move_w_dd);
   toggle_target(slot);
 }
 
@@ -126,7 +126,7 @@ void draw(u32 body) {
   queue_draw_entry_b(body);
   step_pair_code(e1, first_part_code, part_code_end);
   wr(body_attributes_high, e2, rd(body_attributes_high, e1));
-  charge(cost::move_w_dp + cost::jsr_a * 2);
+  charge(cost::move_w_dd + cost::jsr_a * 2);
   queue_draw_entry_b(e1);
   queue_draw_entry_b(e2);
   const u16 index = rd(part_index, e3);
@@ -139,7 +139,7 @@ void draw(u32 body) {
   }
   wr(part_index, e3, next);
   wr(body_sprite_code, e4, rd(body_sprite_code, e3));
-  charge(cost::move_w_rd + cost::move_w_dp + cost::jsr_a * 2);
+  charge(cost::move_w_rd + cost::move_w_dd + cost::jsr_a * 2);
   queue_draw_entry_b(e3);
   queue_draw_entry_b(e4);
 }

@@ -157,7 +157,8 @@ void enemy_update_1025c(u32 slot, u32 body) {
     for (u32 k = 0; k < entries; k++) reset_sensor(entry_at(body, k));
     if (blink_low_pool(body, hit_points, blink_below)) {
       for (u32 k = 1; k < entries; k++) wr(body_attributes_high, entry_at(body, k), blink_colour);
-      charge(cost::move_w_dp * 2);
+      // move.b #$35 to each further entry's byte +2
+      charge(cost::move_w_md * 2);
     }
     return effects_and_draw<V>(slot, body);
   }

@@ -33,7 +33,8 @@ void set_word(Field<u16> field, u32 record, u16 value) {
 void lower_by(u32 body, u32 k, Field<u8> byte, u8 amount) {
   const u32 e = entry_at(body, k);
   wr(byte, e, static_cast<u8>(rd(byte, e) - amount));
-  charge(cost::alu_w_ri);
+  // sub.b d0,d16(An): the amount is in a register
+  charge(cost::alu_w_rd);
 }
 
 void lower_by_rank(u32 body, u32 k, Field<u8> byte) {
@@ -53,7 +54,8 @@ void apply_start_phase(u32 entry, u16 phase) {
 void add_health(u32 body, u32 k, u16 amount) {
   const u32 e = entry_at(body, k);
   wr(body_health, e, static_cast<u16>(rd(body_health, e) + amount));
-  charge(cost::alu_w_ra);
+  // addi.w #amount,d16(An)
+  charge(cost::alu_w_md);
 }
 
 void place_object(u32 slot, u32 body) {
@@ -74,7 +76,8 @@ bool out_once_seen(Flags out, Field<T> seen, u32 seen_body) {
   charge(cost::bcc_taken);
   if (!out.c) {
     wr(seen, seen_body, T{1});
-    charge(cost::move_w_rd);
+    // move #1 to the mark
+    charge(cost::move_w_md);
     return false;
   }
   charge(cost::tst_w_d + cost::bcc_taken);

@@ -52,7 +52,7 @@ void animate(u32 slot, u32 gun, const GunHatch& h) {
   charge(cost::cmpi_w_d + cost::bcc_taken);
   if (index != firing_index) return;
   wr(hatch_phase, gun, rd(hatch_start, gun));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
   h.start(slot, gun);
 }
 
@@ -153,10 +153,12 @@ KV_JP(start_blasts);
 
 void place_from(u32 entry, u32 from, u32 offset, u16 y_step) {
   wr(body_position, entry, rd(body_position, from) + offset);
-  charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
+  // move.l of the position; addi.l #offset when there is one; move.l into the entry
+  charge(offset != 0 ? cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd : cost::move_l_dr + cost::move_l_rd);
   if (y_step != 0) {
     wr(body_y, entry, static_cast<u16>(rd(body_y, entry) + y_step));
-    charge(cost::alu_w_ra);
+    // addi.w #step,8(a)
+    charge(cost::alu_w_md);
   }
 }
 

@@ -89,10 +89,10 @@ void large_enemy_update_0e322(u32 slot, u32 body) {
     }
   }
   wr(body_attributes_high, hatch, rd(body_attributes_high, body));
-  charge(cost::move_w_dp + cost::jsr_a);
+  charge(cost::move_w_dd + cost::jsr_a);
   spawn_damage_effect<V>(slot, body);
   wr(body_attributes_high, entry_at(body, 3), rd(body_attributes_high, unit));
-  charge(cost::move_w_dp + cost::jsr_a);
+  charge(cost::move_w_dd + cost::jsr_a);
   animate_two_sprite_body(body, unit);
   charge(cost::jsr_a);
   emit_sprite(body);

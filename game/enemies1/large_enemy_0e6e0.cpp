@@ -37,7 +37,7 @@ constexpr u16 early_stretch = 532;
 void start_firing(u32 slot, u32 hatch) {
   wr(hatch_volleys_byte, hatch, rd(hatch_volleys_reload, hatch));
   wr(as<u16>(phase_mark.of(hatch)), u16{0});
-  charge(cost::move_w_dp + cost::clr_w_d);
+  charge(cost::move_w_dd + cost::clr_w_d);
   toggle_target(slot);
 }
 
@@ -84,7 +84,7 @@ template <int V>
 void sway(u32 slot, u32 hull) {
   wr(unswayed_x, slot, rd(body_x, hull));
   const u8 direction = rd(body_direction, hull);
-  charge(cost::move_w_dp + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::move_w_dd + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (direction < 64) {
     wr(sway_index, hull, u8{2});
     charge(cost::move_w_md);
@@ -192,12 +192,12 @@ bool hull_frame(u32 slot, u32 hull) {
   charge(cost::move_w_dr + cost::move_w_rd * 2 + cost::jsr_a);
   spawn_damage_effect<V>(slot, hull);
   wr(body_attributes_high, entry_at(hull, 5), rd(body_attributes_high, unit));
-  charge(cost::move_w_dp + cost::jsr_a);
+  charge(cost::move_w_dd + cost::jsr_a);
   animate_two_sprite_body(hull, unit);
   charge(cost::jsr_a);
   emit_sprite(hull);
   wr(body_x, hull, rd(unswayed_x, slot));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
   return false;
 }
 

@@ -82,7 +82,7 @@ void first_destruction(u32 slot, u32 hull, u8 hits) {
   award_kill_points(hits, 0x420);
   wr(body_health, hull, rd(second_health, slot));
   wr(body_flags_high, turret, static_cast<u8>(rd(body_flags_high, turret) | 1));
-  charge(cost::move_w_dp + cost::bset_d);
+  charge(cost::move_w_dd + cost::bset_d);
   const u16 debris = static_cast<u16>(0x0100 | entry_colour(slot, normal_colour));
   for (const u32 type : {0x18002300u, 0x18002306u, 0x1800230Cu})
     spawn_blast_effect(type, hull, BlastFields{.heading = 0x1820, .offset = 0x02000000, .debris = debris});
@@ -192,10 +192,10 @@ void large_enemy_update_0f592(u32 slot, u32 body) {
   place_from(entry_at(body, 2), part, 0, 0x0800);
   wr(body_position, gun, rd(body_position, body));
   wr(body_x, gun, static_cast<u16>(rd(body_x, gun) + 0x0200));
-  charge(cost::move_l_dr + cost::alu_w_md);
+  charge(cost::move_l_dd + cost::alu_w_md);
   const u8 normal = entry_colour(slot, normal_colour);
-  end_blink(body, normal);
-  const u8 hits = hit_test<V>(body, HitAward::paid, entry_colour(slot, flash_mask), normal);
+  end_blink(body, normal, ColourSource::registers);
+  const u8 hits = hit_test<V>(body, HitAward::paid, entry_colour(slot, flash_mask), normal, ColourSource::registers);
   if (hits != 0) {
     if (shot_down(body)) {
       if (phase_two(gun)) return second_destruction<V>(slot, body, hits);
@@ -212,7 +212,7 @@ void large_enemy_update_0f592(u32 slot, u32 body) {
     }
   }
   wr(body_attributes_high, gun, rd(body_attributes_high, body));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
   if (phase_two(gun)) hull_guns<V>(slot, body);
   charge(cost::jsr_a);
   queue_draw_entry_b(body);

@@ -274,7 +274,7 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
           wr(side_shots, gun, u16{1});
           wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
           // neg.w of the step, a read-modify-write of its d16(An) word
-          charge(cost::move_w_md * 2 + cost::move_w_dp + cost::alu_w_rd);
+          charge(cost::move_w_md * 2 + cost::move_w_dd + cost::alu_w_rd);
         } else if (moved == 0) {
           wr(slide_step, gun, static_cast<u16>(-rd(slide_step, gun)));
           wr(slide_timer, gun, u16{96});
@@ -285,7 +285,7 @@ void side_gun(u32 slot, u32 hull, u32 gun, bool lower) {
     }
   } else if (!stands && countdown_ends(gun, side_countdown)) {
     wr(side_countdown, gun, rd(side_reload, gun));
-    charge(cost::move_w_dp);
+    charge(cost::move_w_dd);
     for (;;) {
       fire_pair<V>(slot, gun, lower);
       if (mark_pass<V>(gun, side_mark)) break;
@@ -349,7 +349,7 @@ void large_enemy_update_0fb78(u32 slot, u32 body) {
   place_from(gun2, body, 0, static_cast<u16>(-0x200));
   wr(body_position, gun1, rd(body_position, gun2));
   wr(body_x, gun1, static_cast<u16>(rd(body_x, gun1) + 0x400));
-  charge(cost::move_l_dr + cost::alu_w_md);
+  charge(cost::move_l_dd + cost::alu_w_md);
   const u32 side1 = entry_at(body, 3);
   const u32 side2 = entry_at(body, 4);
   place_from(side1, body, 0u - 0x06000600);
@@ -384,7 +384,7 @@ void large_enemy_update_0fb78(u32 slot, u32 body) {
     wr(body_attributes_high, side1, rd(body_attributes_high, body));
     wr(body_attributes_high, side2, rd(body_attributes_high, body));
     wr(body_attributes_high, gun2, rd(body_attributes_high, gun1));
-    charge(cost::move_w_dp * 3 + cost::jsr_a);
+    charge(cost::move_w_dd * 3 + cost::jsr_a);
     spawn_damage_effect<V>(slot, body);
   }
   const GunHatch cycle = front_gun<V>();

@@ -59,7 +59,7 @@ void add_to_y(u32 entry, u16 dy, Cost add = cost::alu_w_md) {
 
 void copy_position(u32 from, u32 to) {
   wr(body_position, to, rd(body_position, from));
-  charge(cost::move_l_md);
+  charge(cost::move_l_dd);
 }
 
 void draw_list(u32 body, const u8* list, u32 count) {
@@ -76,7 +76,7 @@ void lay_out(u32 body) {
   const u32 e2 = e(body, 2), e1 = e(body, 1), e10 = e(body, 10), e9 = e(body, 9), e14 = e(body, 14);
   wr(body_position, e2, rd(body_position, e2) + 0x06000800);
   wr(body_x, e1, rd(body_x, e2));
-  charge(cost::alu_l_md + cost::move_w_dp);
+  charge(cost::alu_l_md + cost::move_w_dd);
   add_to_y(e1, static_cast<u16>(-0x800));
   wr(body_position, e10, rd(body_position, e10) + 0x16000800);
   charge(cost::alu_l_md);
@@ -174,7 +174,7 @@ void run_launcher(u32 slot, u32 body, const Launcher& l) {
     wr(launch_delay, state, rd(launch_delay_reload, state));
     wr(weapon_counter, slot, u16{0});
     wr(target_player, slot, static_cast<u8>(rd(target_player, slot) ^ 1));
-    charge(cost::move_w_dp + cost::move_w_md + cost::alu_w_md);
+    charge(cost::move_w_dd + cost::move_w_md + cost::alu_w_md);
     return;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -213,7 +213,7 @@ void place_turrets(u32 body) {
   wr(body_y, t8, low);
   wr(body_y, t5, high);
   wr(body_y, t6, high);
-  charge(cost::alu_w_md * 2 + cost::move_w_dp * 2 + cost::move_w_dr * 2 + cost::alu_w_mr * 2 +
+  charge(cost::alu_w_md * 2 + cost::move_w_dd * 2 + cost::move_w_dr * 2 + cost::alu_w_mr * 2 +
          cost::move_w_rd * 4);
 }
 
@@ -345,7 +345,7 @@ void animate_and_draw(u32 body) {
     wr(body_sprite_size, e12, rd(body_sprite_size, e11));
     wr(body_x_offset, e12, rd(body_x_offset, e11));
     wr(body_y_offset, e12, y_off_12);
-    charge(cost::move_l_rd + cost::move_w_dp * 3 + cost::move_w_rd);
+    charge(cost::move_l_rd + cost::move_w_dd * 3 + cost::move_w_rd);
   } else {
     charge(cost::lea_d * 2 + cost::jsr_a * 2);
     queue_draw_entry_a(e11);
@@ -414,7 +414,7 @@ void blast_sequence(u32 slot, u32 body) {
   const u32 e1 = e(body, 1), e2 = e(body, 2);
   wr(body_x, e1, static_cast<u16>(rd(body_x, e1) - 0x800));
   wr(body_x, e2, rd(body_x, e1));
-  charge(cost::alu_w_md + cost::move_w_dp);
+  charge(cost::alu_w_md + cost::move_w_dd);
   wr(body_scroll_step_offset, body, u16{0});
   charge(cost::clr_w_d + cost::moveq + cost::jsr_a);
   start_blast_script<V>(0, body, slot);

@@ -168,7 +168,7 @@ u32 animate_two_sprite_body(u32 reference, u32 body) {
   }
   const u32 pair = entry_at(body, 1);
   wr(body_sprite_code, pair, rd(body_sprite_code, body));
-  charge(cost::move_w_dp + cost::jsr_a * 2);
+  charge(cost::move_w_dd + cost::jsr_a * 2);
   emit_sprite(body);
   emit_sprite(pair);
   charge(cost::rts);

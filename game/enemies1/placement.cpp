@@ -12,10 +12,12 @@ namespace {
 // at or above the limit gets bit 15 too (positions just below 0).
 u16 decode_coordinate(u16 word, u16 limit) {
   u16 v = static_cast<u16>(word >> 1);
-  charge(cost::move_w_ir + cost::shift_w_by(1) + cost::alu_w_rr + cost::bcc_taken);
+  // move.w (a1)+; lsr #1; cmpi.w #limit; bcs
+  charge(cost::move_w_ir + cost::shift_w_by(1) + cost::alu_w_mr + cost::bcc_taken);
   if (v >= limit) {
     v = static_cast<u16>(v | 0x8000);
-    charge(cost::alu_w_rr);
+    // ori.w #$8000
+    charge(cost::alu_w_mr);
   }
   return v;
 }
@@ -24,7 +26,8 @@ u16 decode_coordinate(u16 word, u16 limit) {
 // stage value outside the tables reads whatever program bytes lie there.
 u32 stage_long(u32 table) {
   const u16 index = static_cast<u16>(rd(stage) << 2);
-  charge(cost::move_w_ar + cost::shift_w_by(2) + cost::move_l_dr);
+  // move.w stage; lsl #2; move.l of the table's long by the index
+  charge(cost::move_w_ar + cost::shift_w_by(2) + cost::move_l_xr);
   return bus_read32(table + signed_word(index));
 }
 
@@ -38,7 +41,8 @@ u8 assign_target_player(u32 slot) {
   charge(cost::move_w_ir + cost::btst_mr + cost::bcc_taken + cost::lea_a + cost::move_w_ir);
   if ((flags & ship_in_play) == 0 && (flags & ship_down) == 0) {
     target ^= 1;
-    charge(cost::alu_w_rr);
+    // eori.b #1
+    charge(cost::alu_w_mr);
   }
   wr(object_target, slot, target);
   charge(cost::move_w_rd + cost::rts);
@@ -49,18 +53,21 @@ u32 place_enemy(u32 slot, u32 body) {
   const u16 index = rd(object_placement, slot) & 0x3FF;
   u32 offsets = override_offset_table;
   u32 base = override_base;
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::tst_w_a + cost::bcc_taken);
+  // the placement word; andi.w #$3FF; tst.w placement_override
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::tst_w_a + cost::bcc_taken);
   if (rd(placement_override) == 0) {
     offsets = stage_long(placement_offset_table);
     base = stage_long(placement_base_table);
   }
   const u32 record = base + signed_word(bus_read16(offsets + 2u * index, lane_word));
-  charge(cost::alu_w_rr + cost::move_w_dr + cost::lea_a);
+  // add.w of the index; the record's offset word by the index; lea of the record by it
+  charge(cost::alu_w_rr + cost::move_w_xr + cost::lea_x);
   const u16 x = decode_coordinate(bus_read16(record, lane_word), 0x7500);
   u16 y = decode_coordinate(bus_read16(record + 2, lane_word), 0x6000);
   u32 script = record + 4;
   const u8 prefix = bus_read8(script);
-  charge(cost::move_w_ir + cost::alu_w_rr * 2 + cost::bcc_taken * 2);
+  // the prefix byte; cmpi.b #$83 and #$82
+  charge(cost::move_w_ir + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (prefix == 0x83) {
     y = static_cast<u16>(y - rd(scroll_base));
     script = record + 6;
@@ -70,7 +77,8 @@ u32 place_enemy(u32 slot, u32 body) {
     flags = bus_read8(record + 5) == 1 ? static_cast<u16>(flags & ~body_hittable) : static_cast<u16>(flags | body_hittable);
     wr(body_flags, body, flags);
     script = record + 6;
-    charge(cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken + cost::bset_d + cost::addq_l_r);
+    // move.b 5(a1); cmpi.b #1; bclr or bset #5,(a0); addq.l #2
+    charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::bset_i + cost::addq_l_r);
   }
   wr(object_motion_script, slot, script);
   y = static_cast<u16>(y + ((rd(object_start_parameter, slot) & 0x7F) << 9) - 0x0A00);
@@ -88,6 +96,7 @@ u32 place_enemy(u32 slot, u32 body) {
     charge(cost::lea_d + cost::move_l_rd + cost::dbra(k - 1, n));
   }
   wr(object_motion_flags, slot, u8{1});
-  charge(cost::move_w_rd + cost::rts);
+  // move.b #1 to the slot's byte
+  charge(cost::move_w_md + cost::rts);
   return position;
 }

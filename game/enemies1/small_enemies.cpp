@@ -167,12 +167,12 @@ void enemy_update_0dbf6(u32 slot, u32 body) {
   // view test, in the Japanese one after it (an ending frame leaves it).
   if constexpr (V == version_us) {
     wr(body_position, base, rd(body_position, body));
-    charge(cost::move_l_md);
+    charge(cost::move_l_dd);
   }
   if (end_once_seen_out_of_view(slot, body, seen_in_shell, body)) return;
   if constexpr (V == version_jp) {
     wr(body_position, base, rd(body_position, body));
-    charge(cost::move_l_md);
+    charge(cost::move_l_dd);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rd(body_attributes, body) != 0) {

@@ -212,7 +212,7 @@ void boss_turret_step(u32 slot, u32 body) {
   wr(body_attributes_high, hatch, rd(body_attributes_high, body));
   wr(body_x, hatch, static_cast<u16>(rd(body_x, body) + 0x200));
   wr(body_y, hatch, rd(body_y, body));
-  charge(cost::lea_d + cost::move_w_dp + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dp);
+  charge(cost::lea_d + cost::move_w_dd + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dd);
   charge(cost::tst_w_d + cost::bcc_taken);
   bool moving_in = false;
   if (rd(turret_attached, slot) != 0) {

@@ -130,7 +130,7 @@ void draw(u32 slot, u32 body) {
   if (!turret_stands(turret)) return;
   wr(body_position, turret, rd(body_position, body));
   wr(body_sprite_code, turret, static_cast<u16>(rd(base_code, turret) + sector_of(turret)));
-  charge(cost::move_l_md + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::jsr_a);
+  charge(cost::move_l_dd + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::jsr_a);
   emit_sprite(turret);
 }
 

@@ -26,7 +26,8 @@ constexpr u8 hit_flash = 0x05;
 
 void next_phase(u32 slot) {
   wr(phase_offset, slot, static_cast<u16>(rd(phase_offset, slot) + 4));
-  charge(cost::addq_w_a);
+  // addq.w #4,22(a5)
+  charge(cost::addq_w_d);
 }
 
 // An aimed shot of pattern 0 from the body, no parent.
@@ -37,7 +38,8 @@ void aimed_shot(u32 slot, u32 body, u8 direction) {
 }
 
 bool even_frame() {
-  charge(cost::btst_d + cost::bcc_taken);
+  // btst #0,frame_count+1
+  charge(cost::btst_a + cost::bcc_taken);
   return (rd(frame_count) & 1) == 0;
 }
 
@@ -88,7 +90,8 @@ void gunship_decelerate(u32 slot, u32 body, EnemyStep draw) {
   if (even_frame()) {
     const u8 speed = static_cast<u8>(rd(body_speed, body) - 1);
     wr(body_speed, body, speed);
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    // subq.b #1,26(a0); bne
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (speed == 0) {
       wr(shots_left, slot, rd(stage));
       charge(cost::move_w_md);
@@ -107,7 +110,8 @@ void gunship_hover_ends(u32 slot, u32 body) {
   next_phase(slot);
   const bool up = rd(body_direction, body) > 31;
   wr(turn_step, slot, up ? u8{1} : u8{0xFF});
-  charge(cost::clr_w_d + cost::move_w_mr + cost::alu_w_ri + cost::bcc_taken + cost::move_w_md);
+  // clr.w of the shots; move.b 27(a0); cmpi.b #31; bhi; move.b #1 or #$FF to the step
+  charge(cost::clr_w_d + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken + cost::move_w_md);
 }
 
 template <int V>
@@ -116,9 +120,10 @@ void gunship_turn(u32 slot, u32 body, EnemyStep draw) {
     wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + 1));
     const u8 d = static_cast<u8>((rd(body_direction, body) + rd(turn_step, slot)) & 0x3F);
     wr(body_direction, body, d);
-    // addq; the step added, andi; the compare
-    charge(cost::addq_w_a + cost::move_w_mr + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd +
-           cost::alu_w_mr + cost::bcc_taken);
+    // addq.b #1,26(a0); move.b 27(a0); add.b of the step byte, andi; the direction back;
+    // cmp.b of the target byte
+    charge(cost::addq_w_d + cost::move_w_dr + cost::alu_w_dr + cost::alu_w_mr + cost::move_w_rd +
+           cost::alu_w_dr + cost::bcc_taken);
     if (d == rd(turn_target, slot)) next_phase(slot);
   }
   charge(cost::jsr_a);

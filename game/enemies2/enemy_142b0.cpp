@@ -73,7 +73,7 @@ void fire(u32 slot, u32 body) {
   if (!may_fire_in_zone(slot, body)) return;
   wr(shots_fired, slot, static_cast<u16>(rd(shots_fired, slot) + 1));
   wr(shot_timer, slot, rd(shot_reload, slot));
-  charge(cost::addq_w_d + cost::move_w_dp);
+  charge(cost::addq_w_d + cost::move_w_dd);
   const u8 direction = direction_to_ship<V>(slot, body);
   charge(cost::moveq * 2 + cost::move_l_dr + cost::jsr_a);
   spawn_enemy_bullet<V>(0, direction, rd(body_position, body), 0, 0, slot);
@@ -111,7 +111,7 @@ void opening_sprite(u32 body) {
   wr(body_position, second, rd(body_position, body));
   wr(body_x, second,
      static_cast<u16>(rd(body_x, second) + rom_read16(rom_address<V>(step_x_offsets) + 2u * rd(open_step, second))));
-  charge(cost::move_l_md + cost::alu_w_rr + cost::move_w_xr + cost::alu_w_rd + cost::jsr_a);
+  charge(cost::move_l_dd + cost::alu_w_rr + cost::move_w_xr + cost::alu_w_rd + cost::jsr_a);
   queue_draw_entry_b(second);
 }
 

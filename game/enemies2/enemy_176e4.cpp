@@ -79,7 +79,7 @@ void burst_fire(u32 slot, u32 body) {
   if (step == 0) {
     wr(burst_step, body, u8{29});
     wr(burst_pause, body, rd(pause_length, body));
-    charge(cost::move_w_md + cost::move_w_dp);
+    charge(cost::move_w_md + cost::move_w_dd);
     return;
   }
   charge(cost::alu_w_mr + cost::bcc_taken);

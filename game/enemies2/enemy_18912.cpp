@@ -90,7 +90,7 @@ void firing(u32 slot, u32 body) {
     charge(cost::clr_w_d);
     if (may_fire_in_zone(slot, body)) {
       wr(middle_mark, middle, rd(middle_mark_value, middle));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
       fire_aimed<V>(slot, body, 0);
     }
   } else if (c == 0) {

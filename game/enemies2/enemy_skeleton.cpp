@@ -13,22 +13,26 @@
 #include "game/players/players.h"
 
 template <int V>
-u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal) {
+u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal, ColourSource colours) {
+  const bool held = colours == ColourSource::registers;
   const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
+  // move.b (a0),d1; andi.b #$18,d1; beq
+  charge(cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     wr(body_attributes_high, body, normal);
-    charge(cost::move_w_rd);
+    charge(held ? cost::move_w_rd : cost::move_w_md);
     return 0;
   }
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
-  charge(cost::alu_w_ri);
+  // andi.b #$E7,(a0)
+  charge(cost::alu_w_mi);
   if (award != HitAward::none) {
     charge(cost::jsr_a);
     award_hit<V>(award == HitAward::paid ? hits : u8{0}, body);
   }
   wr(body_attributes_high, body, static_cast<u8>(rd(body_attributes_high, body) ^ mask));
-  charge(cost::alu_w_ri);
+  // eori.b #mask,2(a0), or eor.b Dn,2(a0)
+  charge(held ? cost::alu_w_rd : cost::alu_w_md);
   return hits;
 }
 KV_US(hit_test);
@@ -40,7 +44,8 @@ u8 entry_colour(u32 body, Field<u8> byte) {
 }
 
 bool blink_low_health(u32 body, u16 threshold) {
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.w #threshold,24(a0); bcc
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_health, body) >= threshold) return false;
   charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 0x0E) != 0) return false;
@@ -49,11 +54,12 @@ bool blink_low_health(u32 body, u16 threshold) {
   return true;
 }
 
-void end_blink(u32 body, u8 normal) {
-  charge(cost::alu_w_dr + cost::bcc_taken);
+void end_blink(u32 body, u8 normal, ColourSource colour) {
+  // cmpi.b #$35,2(a0); bne
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, body) == blink_colour) {
     wr(body_attributes_high, body, normal);
-    charge(cost::move_w_md);
+    charge(colour == ColourSource::registers ? cost::move_w_rd : cost::move_w_md);
   }
 }
 
@@ -154,7 +160,8 @@ u8 sector_of(u32 body) {
 
 template <int V>
 u8 direction_to_ship(u32 slot, u32 body) {
-  charge(cost::move_w_mr * 2 + cost::jsr_a);
+  // move.w 6(a0) and 8(a0) into registers
+  charge(cost::move_w_dr * 2 + cost::jsr_a);
   return static_cast<u8>(direction_to_target_ship<V>(rd(body_x, body), rd(body_y, body), slot).direction);
 }
 KV_US(direction_to_ship);
@@ -172,7 +179,8 @@ bool shot_due(u32 body, Field<u8> timer) {
 
 void reload_fire_timer(u32 body, Field<u8> timer, Field<u8> interval) {
   wr(timer, body, rd(interval, body));
-  charge(cost::move_w_md);
+  // move.b from the interval byte to the timer byte
+  charge(cost::move_w_dd);
 }
 
 bool countdown_ends(u32 body, Field<u8> countdown) {
@@ -184,7 +192,8 @@ bool countdown_ends(u32 body, Field<u8> countdown) {
 }
 
 bool between_bursts(u32 gun, Field<u8> shots_left, Field<u8> per_burst) {
-  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken);
+  // move.b of the shots left; cmp.b of the shots per burst; bne
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
   return rd(shots_left, gun) == rd(per_burst, gun);
 }
 
@@ -192,11 +201,13 @@ template <typename T>
 bool count_burst_shot(u32 gun, Field<T> shots_left, T reload, Field<u8> next_shot, Field<u8> pause) {
   const T left = static_cast<T>(rd(shots_left, gun) - 1);
   wr(shots_left, gun, left);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  // subq #1 of the shots left; bne
+  charge(cost::addq_w_d + cost::bcc_taken);
   if (left != 0) return false;
   wr(next_shot, gun, rd(pause, gun));
   wr(shots_left, gun, reload);
-  charge(cost::move_w_md * 2);
+  // the pause byte to the countdown; move #reload to the shots left
+  charge(cost::move_w_dd + cost::move_w_md);
   return true;
 }
 template bool count_burst_shot<u8>(u32, Field<u8>, u8, Field<u8>, Field<u8>);
@@ -208,7 +219,8 @@ u8 aim_sector_gun(u32 slot, u32 gun, u16 base, u8 scale) {
   aim_body_at_target<V>(slot, gun);
   const u8 s = sector_of(gun);
   wr(body_sprite_code, gun, static_cast<u16>(base + scale * (s >> 2)));
-  charge(cost::move_w_ri + cost::move_w_rd);
+  // move.w #base,d1; the code into the entry
+  charge(cost::move_w_mr + cost::move_w_rd);
   if (scale == 9) {
     // a multiply by 9 of the sector in shifts and adds (lsl #3); add
     charge(cost::alu_w_rr * 3);
@@ -223,8 +235,8 @@ KV_JP(aim_sector_gun);
 
 template <int V>
 void fire_from_muzzle(u32 slot, u32 gun, u16 pattern, u8 sector, u32 muzzles) {
-  // the pattern, the sector, the position long, the table, no parent
-  charge(cost::moveq * 2 + cost::move_w_mr + cost::move_l_mr + cost::lea_a + cost::jsr_a);
+  // the pattern, the sector, the position long (move.l 6(a0)), the table, no parent
+  charge(cost::moveq * 2 + cost::move_w_mr + cost::move_l_dr + cost::lea_a + cost::jsr_a);
   spawn_enemy_bullet_from_part<V>(pattern, sector, rd(body_position, gun), muzzles, 0, 0, slot);
 }
 KV_US(fire_from_muzzle);
@@ -238,13 +250,15 @@ void claim_token(u32 record, Field<u16> token) {
 }
 
 void return_token(u32 record, Field<u16> token) {
-  charge(cost::move_w_mr + cost::jsr_a);
+  // move.w of the token into d0
+  charge(cost::move_w_dr + cost::jsr_a);
   take_map_cell_flag(rd(token, record));
 }
 
 template <int V>
 void token_map_sprite(u32 body, u32 record, Field<u16> token, u16 attribute, u16 code) {
-  charge(cost::btst_d + cost::bcc_taken);
+  // btst #0,frame_count+1
+  charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) == 0) return;
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(token, record) & 0x8000) != 0) return claim_token(record, token);
@@ -313,16 +327,17 @@ KV_JP(blast_script_plays);
 
 void move_keeping_gun(u32 slot, u32 body, Field<u8> gun_store) {
   wr(gun_store, slot, rd(body_direction, body));
-  charge(cost::move_w_md + cost::jsr_a);
+  // move.b 27(a0) into the slot's byte, and back after the pass
+  charge(cost::move_w_dd + cost::jsr_a);
   run_motion_script(slot, body);
   wr(body_direction, body, rd(gun_store, slot));
-  charge(cost::move_w_md);
+  charge(cost::move_w_dd);
 }
 
 template <int V>
 void leave_wreck(u32 body, const GroundWreck& wreck, u16 kind) {
-  // the kind, the picture long, the size, the offsets long
-  charge(cost::moveq + cost::move_l_ri * 2 + cost::move_w_ri + cost::jsr_a);
+  // the kind, the picture long, the size, the offsets long (move #imm to registers)
+  charge(cost::moveq + cost::move_l_mr * 2 + cost::move_w_mr + cost::jsr_a);
   alloc_pool30<V>(kind, body, (u32{wreck.attribute} << 16) | wreck.code, wreck.size,
                   (u32{wreck.x_offset} << 16) | wreck.y_offset);
 }
@@ -330,7 +345,8 @@ KV_US(leave_wreck);
 KV_JP(leave_wreck);
 
 u32 muzzle_start(u32 body, const RomTable& muzzles, u8 sector) {
-  charge(cost::lea_a + cost::move_l_mr + cost::alu_l_rr);
+  // the position long, lea of the muzzles, move.l (a1,d0.w) of the muzzle and add.l
+  charge(cost::move_l_dr + cost::lea_a + cost::move_l_xr + cost::alu_l_rr);
   // The sector is a byte offset into the longs: 0, 4 ... 60.
   return rd(body_position, body) + muzzles.lng(sector >> 2);
 }
@@ -392,7 +408,8 @@ bool drain_pool(u32 record, Field<u16> pool, u16 damage) {
 }
 
 bool blink_low_pool(u32 body, Field<u16> pool, u16 threshold) {
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.w #threshold of the pool word; bcc
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(pool, body) >= threshold) return false;
   charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((rd(frame_count) & 0x0E) != 0) return false;
@@ -479,13 +496,14 @@ template <int V>
 void turret_falls(u32 slot, u32 body, u32 turret, u8 hits, u32 effect_offset) {
   award_kill_points(hits, 0x60);
   blast_sound<V>(0x6256);
-  // the kind, the body, the offset
-  charge(cost::moveq + cost::move_rr + cost::move_l_ri + cost::jsr_a);
+  // the kind, the body, the offset (move.l #imm)
+  charge(cost::moveq + cost::move_rr + cost::move_l_mr + cost::jsr_a);
   alloc_pool40<V>(6, body, effect_offset);
   wr(body_health, body, rd(turret_reserve, turret));
   wr(turret_reserve, turret, u16{0});
   wr(body_scroll_step_offset, turret, u16{0});
-  charge(cost::move_w_md + cost::clr_w_d * 2 + cost::moveq + cost::jsr_a);
+  // the turret's reserve word to the health word; two clr.w
+  charge(cost::move_w_dd + cost::clr_w_d * 2 + cost::moveq + cost::jsr_a);
   start_blast_script<V>(0, turret, slot);
 }
 KV_US(turret_falls);
@@ -501,10 +519,11 @@ void draw_craft16(u32 body, const Craft16& craft) {
   wr(body_attributes_low, second, look.attribute);
   wr(body_position, second, rd(body_position, body));
   wr(body_sprite_code, body, static_cast<u16>(2 * look.code + craft.body_code));
-  // two byte moves of the attribute from d0, the position long, add.w d0,d0; addi.w; move.w
-  charge(cost::move_w_rd * 2 + cost::move_l_md + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd + cost::jsr_a);
+  // two byte moves of the attribute from d0, the position long entry to entry, add.w d0,d0; addi.w; move.w
+  charge(cost::move_w_rd * 2 + cost::move_l_dd + cost::alu_w_rr + cost::alu_w_mr + cost::move_w_rd + cost::jsr_a);
   queue_draw_entry_b(body);
-  charge(cost::btst_d + cost::bcc_taken);
+  // btst #0,frame_count+1
+  charge(cost::btst_a + cost::bcc_taken);
   if ((rd(frame_count) & 1) != 0) {
     // move.w #$20; move.b of the direction; jsr
     charge(cost::move_w_mr + cost::move_w_dr + cost::jsr_a);
@@ -517,7 +536,8 @@ void draw_craft16(u32 body, const Craft16& craft) {
     return;
   }
   const u32 pair = craft.second_offsets + 2u * look.code;
-  charge(cost::lea_a + cost::move_w_ir * 2 + cost::jsr_a);
+  // lea of the pairs; the two words at the code's index, move.w d8(a1,d1.w)
+  charge(cost::lea_a + cost::move_w_xr * 2 + cost::jsr_a);
   move_back_by_offset(second, rom_read16(pair), rom_read16(pair + 2));
   wr(body_sprite_code, second, static_cast<u16>((look.code >> 1) + craft.second_code));
   // lsr #1; addi; the code into the entry
@@ -532,9 +552,10 @@ void fire_craft16_at(u32 slot, u32 body, u8 direction, const RomTable& muzzle_in
   // The sector's byte offset into the index words (0, 2 ... 30).
   const u32 index = (static_cast<u8>(rd(body_direction, body) + 2) >> 1) & 0x1E;
   u32 offset = rom_read32(muzzles + signed_word(muzzle_index.word(index >> 1)));
-  // the direction, addq, lsr #1, andi; the index word; the muzzle long; the position
-  charge(cost::move_w_mr + cost::addq_w_r + cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_ir + cost::move_l_mr +
-         cost::move_l_mr + cost::moveq + cost::jsr_a);
+  // the direction, addq, lsr #1, andi; the index word and the muzzle long by their
+  // indices (d8(An,Xn)); the position long from the entry
+  charge(cost::move_w_dr + cost::addq_w_r + cost::shift_w_by(1) + cost::alu_w_mr + cost::move_w_xr + cost::move_l_xr +
+         cost::move_l_dr + cost::moveq + cost::jsr_a);
   spawn_enemy_bullet_offset<V>(pattern, direction, rd(body_position, body), offset, body, 0, slot);
 }
 KV_US(fire_craft16_at);
@@ -555,17 +576,19 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
   const u16 next = phase == 0 ? u16{2} : static_cast<u16>(phase - 1);
   wr(trail_phase, slot, next);
   // subq.w #1; bpl; move.w #2
-  charge(cost::addq_w_a + cost::bcc_taken + cost::move_w_md);
+  charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md);
   const u32 first = body + 7 * body_entry_size, second = body + 8 * body_entry_size;
   const u16 x = static_cast<u16>(rd(body_x, body) - dx), y = rd(body_y, body);
   wr(body_x, first, x);
   wr(body_y, first, static_cast<u16>(y - dy));
   wr(body_x, second, x);
   wr(body_y, second, static_cast<u16>(y + dy));
-  charge(cost::move_w_dr * 2 + cost::alu_w_ri * 3 + cost::move_w_rd * 4);
+  // x and y; subi #dx, subi and addi #dy; the four stores
+  charge(cost::move_w_dr * 2 + cost::alu_w_mr * 3 + cost::move_w_rd * 4);
   const u32 row = rom_address<V>(0x15244) + 8u * next;
   u32 direction = static_cast<u8>(rd(body_direction, body) + 0x20) & 0x3F;
-  charge(cost::lea_a + cost::shift_w_by(3) + cost::move_w_dr + cost::alu_w_ri * 2 + cost::move_w_ir + cost::jsr_a);
+  // lea, lsl #3; the direction, addi.b #$20, andi.b #$3F; the row's distance word by its index
+  charge(cost::lea_a + cost::shift_w_by(3) + cost::move_w_dr + cost::alu_w_mr * 2 + cost::move_w_xr + cost::jsr_a);
   const Velocity v = velocity_from_direction(rom_read16(row), direction);
   const u32 list_486[] = {first, second};
   for (const u32 e : list_486) {
@@ -575,7 +598,8 @@ void draw_trail(u32 slot, u32 body, u16 dx, u16 dy, bool list_b) {
     wr(body_sprite_size, e, rom_read16(row + 4));
     wr(body_x_offset, e, rom_read16(row + 6));
     wr(body_y_offset, e, rom_read16(row + 6));
-    charge(cost::alu_w_ra * 2 + cost::move_w_md * 4);
+    // add.w of the velocity's x and y; four of the row's words by its index into the entry
+    charge(cost::alu_w_rd * 2 + cost::move_w_xd * 4);
   }
   const u32 list_495[] = {first, second};
   for (const u32 e : list_495) {
@@ -663,7 +687,7 @@ bool out_of_view(u32 body, EnemyView view) {
 }
 
 template <int V>
-void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits, u8 normal) {
+void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits, u8 normal, ColourSource colours) {
   switch (step) {
     case KillStep::points:
       return award_kill_points(hits, type.points);
@@ -673,7 +697,7 @@ void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits
       return drop_pickup(type.pickup, body);
     case KillStep::normal_colour:
       wr(body_attributes_high, body, normal);
-      charge(cost::move_w_md);
+      charge(colours == ColourSource::registers ? cost::move_w_rd : cost::move_w_md);
       return;
     case KillStep::debris:
       charge(cost::jsr_a);
@@ -694,7 +718,8 @@ void kill_step(u32 slot, u32 body, const EnemyType& type, KillStep step, u8 hits
       return;
     case KillStep::lift:
       wr(body_y, body, static_cast<u16>(rd(body_y, body) - 0x200));
-      charge(cost::alu_w_ra);
+      // subi.w #$200,8(a0)
+      charge(cost::alu_w_md);
       return;
     case KillStep::remains:
       charge(cost::moveq + cost::jsr_a);
@@ -734,9 +759,10 @@ void enemy_frame_alive(u32 slot, u32 body, const EnemyType& type) {
   }
   const u8 flash = type.colours_in_entry ? entry_colour(body, entry_flash) : type.flash;
   const u8 normal = type.colours_in_entry ? entry_colour(body, entry_normal) : type.normal;
-  const u8 hits = hit_test<V>(body, type.award, flash, normal);
+  const ColourSource colours = type.colours_in_entry ? ColourSource::registers : ColourSource::immediate;
+  const u8 hits = hit_test<V>(body, type.award, flash, normal, colours);
   if (hits != 0 && shot_down(body)) {
-    for (u32 k = 0; k < type.kill_count; k++) kill_step<V>(slot, body, type, type.kill[k], hits, normal);
+    for (u32 k = 0; k < type.kill_count; k++) kill_step<V>(slot, body, type, type.kill[k], hits, normal, colours);
     charge(cost::rts);
     return;
   }
@@ -772,7 +798,8 @@ void set_colour(u32 entry, u8 colour) {
 
 void xor_colour(u32 entry, u8 mask) {
   wr(body_attributes_high, entry, static_cast<u8>(rd(body_attributes_high, entry) ^ mask));
-  charge(cost::alu_w_ri);
+  // eori.b #mask,2(a)
+  charge(cost::alu_w_md);
 }
 
 // The view test: out of view once seen, the token back and the object ended
@@ -804,8 +831,9 @@ void carrier_place_parts(u32 body) {
   wr(body_y, second, static_cast<u16>(rd(body_y, first) + 0x0D80));
   wr(body_x, extra, static_cast<u16>((at >> 16) + 0x0200));
   wr(body_y, extra, static_cast<u16>(at));
-  charge(cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd + cost::move_l_dr + cost::alu_w_ri +
-         cost::move_l_rd + cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd);
+  // each part: move.l of a position, subi.l, addi.w or addi.l of its offset, move.l into the part
+  charge(cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd + cost::move_l_dr + cost::alu_w_mr +
+         cost::move_l_rd + cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd);
 }
 
 // Shot down: the points, the type's items, the sound, the drift of the blasts,
@@ -835,7 +863,8 @@ void carrier_killed(u32 slot, u32 body, u8 hits, const TwinGunCarrier& c) {
 // that a skipped one leaves the burst's count. Then the other player is the target.
 template <int V>
 void carrier_gun_frame(u32 slot, u32 gun, const TwinGunCarrier& c) {
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.b #shots,29(a); bne
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(gun_shots_left, gun) == c.shots_per_burst) {
     aim_every_fourth_frame<V>(slot, gun);
     wr(gun_facing, gun, show_sector(gun, carrier_gun_code));
@@ -846,7 +875,8 @@ void carrier_gun_frame(u32 slot, u32 gun, const TwinGunCarrier& c) {
     charge(cost::move_w_md);
     bool inside = false;
     if (c.first_fire_x != 0) {
-      charge(cost::alu_w_dr + cost::bcc_taken);
+      // cmpi.w #x,6(a); bcs
+      charge(cost::cmpi_w_d + cost::bcc_taken);
       if (rd(body_x, gun) >= c.first_fire_x) {
         charge(cost::jsr_a);
         inside = !is_outside_fire_zone_x(gun).flags.c;
@@ -884,7 +914,8 @@ void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& c) {
   run_motion_script(slot, body);
   if (carrier_left_view(slot, body)) return;
   carrier_place_parts(body);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.b #$35,2(a0); bne
+  charge(cost::cmpi_w_d + cost::bcc_taken);
   if (rd(body_attributes_high, body) == blink_colour) {
     set_colour(body, c.colour);
     set_colour(extra, carrier_extra_colour);
@@ -896,12 +927,17 @@ void twin_gun_carrier_frame(u32 slot, u32 body, const TwinGunCarrier& c) {
     if (shot_down(body)) return carrier_killed<V>(slot, body, hits, c);
   } else {
     set_colour(extra, carrier_extra_colour);
-    if (blink_low_health(body, carrier_blink_below)) set_colour(extra, rd(body_attributes_high, body));
+    if (blink_low_health(body, carrier_blink_below)) {
+      // The blink colour from entry 0's byte to the extra entry's.
+      wr(body_attributes_high, extra, rd(body_attributes_high, body));
+      charge(cost::move_w_dd);
+    }
   }
   charge(cost::jsr_a);
   spawn_damage_effect<V>(slot, body);
   for (u32 k = 1; k <= 2; k++) wr(body_attributes_high, entry_at(body, k), rd(body_attributes_high, body));
-  charge(cost::move_w_dp * 2 + cost::jsr_a);
+  // move.b 2(a0) to each gun's byte +2
+  charge(cost::move_w_dd * 2 + cost::jsr_a);
   queue_draw_entry_b(body);
   for (u32 k = 1; k <= 2; k++) carrier_gun_frame<V>(slot, entry_at(body, k), c);
   charge(cost::jsr_a);
@@ -932,16 +968,18 @@ KV_JP(run_turret_blast);
 
 void turreted_normal_colours(u32 body, u32 turret) {
   wr(body_attributes_high, body, rd(entry_normal, body));
-  charge(cost::move_w_md);
+  // move.b 29(a0) to the attribute byte of the body, then of the standing turret
+  charge(cost::move_w_dd);
   if (!turret_stands(turret)) return;
   wr(body_attributes_high, turret, rd(entry_normal, body));
-  charge(cost::move_w_md);
+  charge(cost::move_w_dd);
 }
 
 template <int V>
 u8 turreted_hit_test(u32 body, u32 turret) {
   const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
-  charge(cost::move_w_ir + cost::alu_w_ri + cost::bcc_taken);
+  // move.b (a0),d1; andi.b #$18,d1; beq
+  charge(cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     turreted_normal_colours(body, turret);
     return 0;
@@ -951,7 +989,8 @@ u8 turreted_hit_test(u32 body, u32 turret) {
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
   const u32 flashing = turret_stands(turret) ? turret : body;
   wr(body_attributes_high, flashing, static_cast<u8>(rd(body_attributes_high, flashing) ^ rd(entry_flash, body)));
-  charge(cost::alu_w_ri + cost::move_w_mr + cost::alu_w_rr);
+  // andi.b #$E7,(a0); move.b 28(a0),d0; eor.b d0,2(a)
+  charge(cost::alu_w_mi + cost::move_w_dr + cost::alu_w_rd);
   return hits;
 }
 KV_US(turreted_hit_test);
@@ -961,16 +1000,19 @@ template <int V>
 TurretTurn turn_turret_from_body(u32 slot, u32 body, u32 turret) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
+  // the body's x and y, the ship's x and y (move.w d16(An))
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body), rd(ship_x, ships.target),
                                               rd(ship_y, ships.target));
   u32 target = aim.y1 & 0xFFFF;
   const u8 target_direction = static_cast<u8>(target);
   u32 direction = rd(body_direction, turret);
-  charge(cost::move_w_mr + cost::jsr_a);
+  // move.b 27 of the turret into d0
+  charge(cost::move_w_dr + cost::jsr_a);
   turn_toward_direction(direction, target);
   wr(body_direction, turret, static_cast<u8>(direction));
-  charge(cost::move_w_md);
+  // the turned direction back from d0
+  charge(cost::move_w_rd);
   return TurretTurn{.target = target_direction, .direction = static_cast<u8>(direction)};
 }
 KV_US(turn_turret_from_body);

@@ -17,13 +17,18 @@
 // sound_only: award_hit with no hitters, so the hit sounds but pays nobody.
 enum class HitAward : u8 { none, paid, sound_only };
 
+// Where a type has its flash mask and normal colour: immediates of its code
+// (eori #mask and move #colour to the attribute byte), or bytes read into data
+// registers first (entry_colour), the sources of eor Dn and move Dn.
+enum class ColourSource : u8 { immediate, registers };
+
 // The whole hit test of a frame: the hits read and, when any is set, cleared
 // and paid by the award; then the flash (colour XOR mask) or the normal colour.
 // Gives the hits.
 template <int V>
-u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal);
+u8 hit_test(u32 body, HitAward award, u8 mask, u8 normal, ColourSource colours = ColourSource::immediate);
 // A colour byte of the entry (a type's flash mask or normal colour in its
-// per-type bytes), for the hit test.
+// per-type bytes), read into a register for the hit test.
 u8 entry_colour(u32 body, Field<u8> byte);
 
 // The low-health blink: colour 0x35 on the two frames in 16 where frame_count
@@ -32,7 +37,7 @@ u8 entry_colour(u32 body, Field<u8> byte);
 inline constexpr u8 blink_colour = 0x35;
 bool blink_low_health(u32 body, u16 threshold);
 // The blink colour turned back into the normal one, before the hit test.
-void end_blink(u32 body, u8 normal);
+void end_blink(u32 body, u8 normal, ColourSource colour = ColourSource::immediate);
 
 // Health word +24 negative: the entry is shot down.
 bool shot_down(u32 body);

@@ -34,7 +34,8 @@ constexpr u8 hit_flash = 0x2F;
 void set_turn(u32 slot, u8 flags, u8 frames, u8 bit) {
   wr(turn_flags, slot, static_cast<u8>(flags | bit));
   wr(turn_timer, slot, frames);
-  charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+  // move.b #frames to the timer; ori.b #bit to the flags
+  charge(cost::move_w_md + cost::alu_w_md + cost::bcc_taken);
 }
 
 // The motion script looked at ahead: 14 frames before the current step's end
@@ -42,9 +43,11 @@ void set_turn(u32 slot, u8 flags, u8 frames, u8 bit) {
 void look_ahead(u32 slot, u8 flags) {
   const u32 p = rd(object_motion_script, slot);
   const u8 n = mem_read8(p + 1);
-  charge(cost::move_l_mr + cost::move_w_ir + cost::tst_w_r + cost::bcc_taken);
+  // movea.l 18(a5); move.b 1(a1); beq
+  charge(cost::move_l_dr + cost::move_w_dr + cost::tst_w_r + cost::bcc_taken);
   if (n == 0) return;
-  charge(cost::alu_w_ri + cost::alu_w_mr + cost::bcc_taken);
+  // subi.b #14; cmp.b of the step counter byte; bne
+  charge(cost::alu_w_dr + cost::alu_w_mr + cost::bcc_taken);
   if (static_cast<u8>(n - 14) != rd(object_motion_counter, slot)) return;
   u32 q = p + 2;
   charge(cost::addq_l_r);
@@ -52,7 +55,8 @@ void look_ahead(u32 slot, u8 flags) {
     q += 2;
     charge(cost::move_w_ir + cost::bcc_taken + cost::addq_l_r + cost::bra);
   }
-  charge(cost::move_w_ir + cost::bcc_not_taken + cost::alu_w_ri + cost::bcc_taken);
+  // the last read; cmpi.b #32
+  charge(cost::move_w_ir + cost::bcc_not_taken + cost::alu_w_mr + cost::bcc_taken);
   set_turn(slot, flags, look_ahead_frames, mem_read8(q) < 32 ? turn_b : turn_a);
 }
 
@@ -61,13 +65,15 @@ void analyse_heading(u32 slot, u32 body, u8 previous_direction) {
   const u8 flags = rd(turn_flags, slot);
   const bool heading = (flags & heading_state) != 0;
   const u8 turn_bit = previous_direction < 32 ? turn_a : turn_b;
-  charge(cost::btst_d + cost::alu_w_ri * 2 + cost::bcc_taken * 2);
+  // btst #0 of the flags; cmpi.b #32 of the sector and of the direction before
+  charge(cost::btst_d + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
   if (s == 0 && heading) return set_turn(slot, static_cast<u8>(flags & ~heading_state), turn_frames, turn_bit);
   if (s == 32 && !heading) return set_turn(slot, static_cast<u8>(flags | heading_state), turn_frames, turn_bit);
   if (s == 0 || s == 32) return look_ahead(slot, flags);
   wr(turn_timer, slot, u8{0});
   wr(turn_flags, slot, static_cast<u8>(flags & 0x3F));
-  charge(cost::clr_w_d + cost::alu_w_ri);
+  // andi.b #$3F,22(a5)
+  charge(cost::clr_w_d + cost::alu_w_md);
 }
 
 // Step 1 and 2: the running turn picture counted down; when none runs (or it
@@ -77,10 +83,12 @@ void turn_picture_state(u32 slot, u32 body, u8 previous_direction) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (t != 0) {
     wr(turn_timer, slot, static_cast<u8>(t - 1));
-    charge(cost::alu_w_ri + cost::bcc_taken);
+    // subq.b #1,23(a5); bne
+    charge(cost::addq_w_d + cost::bcc_taken);
     if (t != 1) return;
     wr(turn_flags, slot, static_cast<u8>(rd(turn_flags, slot) & 0x3F));
-    charge(cost::alu_w_ri);
+    // andi.b #$3F,22(a5)
+    charge(cost::alu_w_md);
   }
   analyse_heading(slot, body, previous_direction);
 }
@@ -97,7 +105,8 @@ Picture gun_picture(u8 flags, u8 s) {
   if (s == 0) return {first_code, false};
   if (s == 32) return {second_code, false};
   const u16 base = heading ? first_code : second_code;
-  charge(cost::alu_w_rr + cost::bcc_taken);
+  // cmpi.b #32 of the sector
+  charge(cost::alu_w_mr + cost::bcc_taken);
   if (s < 32) return {static_cast<u16>(base + s), false};
   return {static_cast<u16>(base + 64 - s), true};
 }
@@ -110,9 +119,10 @@ void draw_gun_and_cover(u32 body) {
   wr(body_sprite_code, cover, static_cast<u16>(0x715B + 2 * (code - first_code) + animation));
   wr(body_attributes, cover,
      static_cast<u16>((rd(body_attributes, cover) & 0xFFF3) + (rd(body_attributes, body) & 0x000F)));
-  // move.l; the code: sub, add, add, btst of the frame, addq; the attribute: and, and, add
-  charge(cost::move_l_md + cost::alu_w_ri * 2 + cost::alu_w_rr + cost::btst_d + cost::bcc_taken + cost::addq_w_r +
-         cost::move_w_rd + cost::alu_w_ri * 2 + cost::alu_w_rr + cost::move_w_rd);
+  // move.l entry to entry; the code: subi, add.w d0,d0, addi, btst #1,frame_count+1, addq;
+  // the attribute: andi, andi, add
+  charge(cost::move_l_dd + cost::alu_w_mr * 2 + cost::alu_w_rr + cost::btst_a + cost::bcc_taken + cost::addq_w_r +
+         cost::move_w_rd + cost::alu_w_mr * 2 + cost::alu_w_rr + cost::move_w_rd);
   charge(cost::jsr_a * 2);
   queue_draw_entry_b(body);
   queue_draw_entry_b(cover);
@@ -150,7 +160,8 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
   if (shot_due(body) && may_fire_in_zone(slot, body)) {
     reload_fire_timer(body);
     const u8 direction = direction_to_ship<V>(slot, body);
-    charge(cost::move_l_mr + cost::jsr_a);
+    // move.l 6(a0) of the position
+    charge(cost::move_l_dr + cost::jsr_a);
     spawn_enemy_bullet<V>(0, direction, rd(body_position, body), 0, 0, slot);
   }
   const Picture picture = gun_picture(rd(turn_flags, slot), sector_of(body));
@@ -161,7 +172,8 @@ void gun_enemy_step_18216(u32 slot, u32 body, u8 previous_direction) {
   draw_gun_and_cover(body);
   const u16 code = rd(body_sprite_code, body);
   const u16 attribute = rd(body_attributes, body);
-  charge(cost::alu_w_ri * 2 + cost::shift_w_by(2));
+  // andi and addi of the attribute, lsr #2 of the code
+  charge(cost::alu_w_mr * 2 + cost::shift_w_by(2));
   token_map_sprite<V>(body, body, body_token, static_cast<u16>(0x3F20 + (attribute & 0x000F)),
                       static_cast<u16>(0x71EB + ((code - first_code) >> 2)));
 }

@@ -56,8 +56,8 @@ void add_ship_height_steps(u32 slot, u32 body) {
   const u16 dy = static_cast<u16>(rd(ship_y, ships.target) - rd(body_y, body));
   const u16 magnitude = (dy & 0x8000) != 0 ? static_cast<u16>(-dy) : dy;
   wr(countdown, slot, static_cast<u16>(rd(countdown, slot) + (magnitude >> 9)));
-  // move; sub; bpl; neg; lsr #9; add
-  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken + cost::alu_w_rr + cost::alu_w_ra);
+  // move.w of the ship's y; sub.w 8(a0); bpl; neg; lsr #9; add.w to the countdown word
+  charge(cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken + cost::alu_w_rr + cost::alu_w_rd);
   charge(cost::shift_w_by(9));
 }
 
@@ -124,20 +124,20 @@ void gun_enemy_18590_brake(u32 slot, u32 body) {
   wr(body_direction, body, rd(course, body));
   u32 d0 = 0, d1 = 0;
   Flags flags{};
-  charge(cost::move_w_dr + cost::move_w_dp + cost::jsr_a);
+  charge(cost::move_w_dr + cost::move_w_dd + cost::jsr_a);
   move_by_heading(body, d0, d1, flags);
   wr(body_direction, body, gun);
   charge(cost::move_w_rd);
   if (ran_out(slot)) {
     wr(body_direction, body, rd(course, body));
-    charge(cost::move_w_dp);
+    charge(cost::move_w_dd);
     const u8 t = direction_to_ship<V>(slot, body);
     charge(cost::jsr_a);
     turn_toward_target(body, t);
     wr(course, body, rd(body_direction, body));
     wr(body_direction, body, t);
     wr(countdown, slot, u16{2});
-    charge(cost::move_w_dp + cost::move_w_rd + cost::move_w_md);
+    charge(cost::move_w_dd + cost::move_w_rd + cost::move_w_md);
     const u8 speed = static_cast<u8>(rd(body_speed, body) - 1);
     wr(body_speed, body, speed);
     charge(cost::addq_w_d + cost::bcc_taken);
@@ -192,12 +192,13 @@ void gun_enemy_step_18590(u32 slot, u32 body) {
   charge(cost::tst_w_d + cost::bcc_taken);
   const bool paid = rd(no_points, slot) == 0;
   const u8 hits = hit_test<V>(body, paid ? HitAward::paid : HitAward::sound_only, entry_colour(slot, hit_flash),
-                              entry_colour(slot, normal_colour));
+                              entry_colour(slot, normal_colour), ColourSource::registers);
   if (hits != 0 && shot_down(body)) {
     award_kill_points(paid ? hits : u8{0}, 0x130);
     return_token(body);
     wr(body_direction, body, rd(course, body));
-    charge(cost::move_w_md);
+    // move.b 59(a0),27(a0)
+    charge(cost::move_w_dd);
     blast_sound<V>(0x6233);
     return blast_object<V>(slot, body, 0);
   }

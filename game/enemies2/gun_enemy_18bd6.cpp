@@ -33,7 +33,8 @@ constexpr u8 hit_flash = 0x35;
 void keep_heading_state(u32 slot, u32 body) {
   const u8 s = sector_of(body);
   const u8 flags = rd(heading_flags, slot);
-  charge(cost::bcc_taken * 2 + cost::alu_w_ri);
+  // andi.b #$FE or ori.b #1 of the flags byte
+  charge(cost::bcc_taken * 2 + cost::alu_w_md);
   if (s == 0) wr(heading_flags, slot, static_cast<u8>(flags & 0xFE));
   if (s == 32) wr(heading_flags, slot, static_cast<u8>(flags | 0x01));
 }
@@ -59,7 +60,8 @@ bool ended_once_seen(u32 slot, u32 body) {
 template <int V>
 void take_picture(u32 slot, u32 body) {
   wr(body_attributes_low, body, static_cast<u8>(rd(body_attributes_low, body) & ~attribute_vertical_flip));
-  charge(cost::alu_w_ri + cost::move_w_mr + cost::tst_w_d + cost::bcc_taken);
+  // andi.b #$FB,3(a0); move.b 27(a0); tst.w of the aim switch
+  charge(cost::alu_w_md + cost::move_w_dr + cost::tst_w_d + cost::bcc_taken);
   u8 d = rd(body_direction, body);
   if (rd(aim_at_ship, slot) != 0) d = direction_to_ship<V>(slot, body);
   const u8 s = gun_sector(d);
@@ -70,9 +72,10 @@ void take_picture(u32 slot, u32 body) {
   wr(body_x_offset, body, rom_read16(record + 4));
   wr(body_y_offset, body, rom_read16(record + 6));
   wr(body_sprite_size, body, rom_read16(record + 8));
-  // the sector, the table by the state, the record's address; five moves
-  charge(cost::addq_w_r + cost::alu_w_ri + cost::btst_d + cost::bcc_taken + cost::lea_a + cost::mulu +
-         cost::move_w_md * 4 + cost::alu_w_mr);
+  // the sector (addq, andi), the table by the state, the record's offset (mulu); the
+  // record's four words by that index into the entry; its byte +3 ORed in
+  charge(cost::addq_w_r + cost::alu_w_mr + cost::btst_d + cost::bcc_taken + cost::lea_a + cost::mulu +
+         cost::move_w_xd * 4 + cost::alu_w_mr);
 }
 
 // Two bullets at the ship from the picture's muzzles.
@@ -83,7 +86,8 @@ void fire_pair(u32 slot, u32 body) {
   const bool large = rd(body_sprite_size, body) == 0x0202;
   const u32 table = rom_address<V>(large ? muzzles_large : muzzles_small);
   const u32 record = table + 2 * signed_word(static_cast<u16>(code - (large ? 0x70A9 : 0x70B9)));
-  charge(cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken + cost::lea_a + cost::alu_w_ri + cost::alu_w_rr * 2);
+  // the code; cmpi.w #$0202 of the size; lea; subi of the first code; add.w, add.w
+  charge(cost::move_w_dr + cost::cmpi_w_d + cost::bcc_taken + cost::lea_a + cost::alu_w_mr + cost::alu_w_rr * 2);
   const u8 flips = rd(body_attributes_low, body);
   for (u32 k = 0; k < 2; k++) {
     u16 y = rom_read16(record + 4 * k);
@@ -116,7 +120,8 @@ KV_JP(gun_enemy_init_18b8c);
 template <int V>
 void gun_enemy_18bd6_map_sprite(u32 body) {
   const u32 record = rom_address<V>(map_sprites) + sector_of(body);
-  charge(cost::lea_a + cost::move_w_ir * 2 + cost::alu_w_ri * 2);
+  // lea; the record's two words by the sector (d8(An,Xn)); addi of each base
+  charge(cost::lea_a + cost::move_w_xr * 2 + cost::alu_w_mr * 2);
   token_map_sprite<V>(body, body, body_token, static_cast<u16>(0x3F20 + rom_read16(record + 2)),
                       static_cast<u16>(0x71FC + rom_read16(record)));
 }

@@ -98,7 +98,7 @@ void volley(u32 slot, u32 body) {
   wr(volley_timer, body, rd(volley_reload, body));
   const u16 fired = static_cast<u16>(rd(group_volleys, slot) + 1);
   wr(group_volleys, slot, fired);
-  charge(cost::move_w_dp + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::move_w_dd + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
   if (fired == rd(group_length, slot)) {
     wr(group_length, slot, static_cast<u16>(rd(group_length, slot) + 2));
     wr(group_volleys, slot, u16{0});
@@ -195,7 +195,7 @@ void large_enemy_update_147b6(u32 slot, u32 body) {
     wr(body_position, e4, rd(body_position, body));
     wr(body_sprite_code, e3, rom_read16(rom_address<V>(0x149F6) + 2u * next));
     wr(body_sprite_code, e4, rd(body_sprite_code, e3));
-    charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md + cost::move_l_md * 2 + cost::lea_a +
+    charge(cost::addq_w_d + cost::bcc_taken + cost::move_w_md + cost::move_l_dd * 2 + cost::lea_a +
            cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_rd * 2 + (cost::lea_d + cost::jsr_a) * 2);
     queue_draw_entry_b(e3);
     queue_draw_entry_b(e4);

@@ -169,11 +169,11 @@ void turret(u32 slot, u32 t, bool first) {
       const u8 at = rd(sweep, t);
       const u8 direction = first ? static_cast<u8>(at + 0x1C) : static_cast<u8>(0x24 - at);
       wr(sweep, t, static_cast<u8>(at - 1));
-      charge(cost::move_w_dp + cost::move_w_dr + cost::alu_w_mr + cost::addq_w_d + cost::bcc_taken);
+      charge(cost::move_w_dd + cost::move_w_dr + cost::alu_w_mr + cost::addq_w_d + cost::bcc_taken);
       if (at == 0) {
         wr(sweep, t, u8{6});
         wr(shot_countdown, t, rd(sweep_pause, t));
-        charge(cost::move_w_md + cost::move_w_dp);
+        charge(cost::move_w_md + cost::move_w_dd);
       }
       charge(cost::move_l_dr + cost::move_l_ar + cost::alu_l_rr + cost::moveq + cost::jsr_a);
       spawn_enemy_bullet<V>(0, direction, rd(body_position, t) + program_tables<V>().rom_015988.lng(8), 0, 0, slot);
@@ -286,7 +286,7 @@ void large_enemy_update_14bf4(u32 slot, u32 body) {
     charge(cost::alu_w_md + cost::addq_w_d + cost::bcc_taken);
     if (timer == 0) {
       wr(fan_timer, body, rd(fan_reload, body));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
       fan<V>(slot, body);
     }
     step_launcher<V>(slot, body);

@@ -96,7 +96,7 @@ void main_gun(u32 slot, u32 body) {
   charge(cost::addq_w_d + cost::bcc_taken);
   if (t != 0) return;
   wr(gun_timer, body, rd(gun_reload, body));
-  charge(cost::move_w_dp + cost::jsr_a * 3);
+  charge(cost::move_w_dd + cost::jsr_a * 3);
   pick_target_alternating(slot);
   const u32 ship = get_target_ship(slot).target;
   const u16 d = static_cast<u16>(
@@ -135,11 +135,11 @@ void turret(u32 slot, u32 body, u32 k, i8 spread) {
     wr(volley_timer, t, rd(volley_reload, t));
     const u8 left = rd(volleys_left, t);
     wr(volleys_left, t, static_cast<u8>(left - 1));
-    charge(cost::move_w_dp + cost::addq_w_d + cost::bcc_taken);
+    charge(cost::move_w_dd + cost::addq_w_d + cost::bcc_taken);
     if (left == 0) {
       wr(volleys_left, t, u8{0});
       wr(volley_timer, t, rd(volley_pause, t));
-      charge(cost::clr_w_d + cost::move_w_dp);
+      charge(cost::clr_w_d + cost::move_w_dd);
     }
     const u32 at = rd(body_position, t) + program_tables<V>().rom_015988.lng(s >> 2);
     charge(cost::lea_a + cost::move_l_xr + cost::alu_l_rr);

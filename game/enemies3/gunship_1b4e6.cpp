@@ -62,7 +62,7 @@ void enemy_update_1b4e6(u32 slot, u32 body) {
   if (blast_script_plays<V>(slot, body)) return;
   if (left_view_with_token(slot, body)) return;
   const u8 flash = entry_colour(slot, hit_flash);
-  const u8 hits = hit_test<V>(body, HitAward::paid, flash, entry_colour(slot, normal_colour));
+  const u8 hits = hit_test<V>(body, HitAward::paid, flash, entry_colour(slot, normal_colour), ColourSource::registers);
   if (hits != 0 && shot_down(body)) return kill_with_token<V>(slot, body, hits, 0x130, 0x6233);
   charge(cost::tst_w_a + cost::bcc_taken);
   if (rd(objects_frozen) != 0) return enemy_1b4e6_draw<V>(slot, body);

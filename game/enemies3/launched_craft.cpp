@@ -26,8 +26,8 @@ void place_at_launcher(u32 slot, u32 entry) {
   const u32 launcher = launcher_entry(slot);
   wr(body_x, entry, static_cast<u16>(mem_read16(launcher + body_x.offset) + rd(launch_dx, slot)));
   wr(body_y, entry, static_cast<u16>(mem_read16(launcher + body_y.offset) + rd(launch_dy, slot)));
-  // the launcher's x and y; the offsets added; both stored
-  charge(cost::move_w_mr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2);
+  // the launcher's x and y (move.w d16(a0)); add.w of the slot's offset words; both stored
+  charge(cost::move_w_dr * 2 + cost::alu_w_dr * 2 + cost::move_w_rd * 2);
 }
 
 u32 step_direction(u32 d1, u32 body, u8 up, u8 down) {
@@ -52,9 +52,9 @@ template <int V>
 ShipHeading heading_to_ship(u32 slot, u32 body, u16 dx) {
   charge(cost::jsr_a);
   const TargetShips ships = get_target_ship(slot);
-  // the body's x and y, the ship's x and y
-  charge(cost::move_w_mr * 4 + cost::jsr_a);
-  if (dx != 0) charge(cost::alu_w_ri);
+  // the body's x and y, the ship's x and y (move.w d16(An)); addi.w #dx to the ship's x
+  charge(cost::move_w_dr * 4 + cost::jsr_a);
+  if (dx != 0) charge(cost::alu_w_mr);
   const Aim aim = direction_between_points<V>(rd(body_x, body), rd(body_y, body),
                                               static_cast<u16>(rd(ship_x, ships.target) + dx),
                                               rd(ship_y, ships.target));
@@ -168,7 +168,8 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
   const u8 direction = rd(launch_direction, slot);
   wr(body_direction, body, direction);
   wr(prefers_p2, slot, u16{0});
-  charge(cost::move_w_md + cost::clr_w_d + cost::alu_w_ri + cost::bcc_taken);
+  // move.b 15(a5),27(a0); clr.w 48(a5); cmpi.b #32 of the direction; bcc
+  charge(cost::move_w_dd + cost::clr_w_d + cost::alu_w_mr + cost::bcc_taken);
   if (direction < 32) {
     wr(prefers_p2_byte, slot, u8{0xFF});
     charge(cost::move_w_md);
@@ -184,7 +185,8 @@ LaunchInit enemy_init_1c91e_common(u32 slot, u32 body) {
     wr(hold, body, u16{30});
     charge(cost::move_w_md);
   }
-  charge(cost::move_w_mr + cost::rts);
+  // move.w 52(a5),d1
+  charge(cost::move_w_dr + cost::rts);
   return LaunchInit{.d0 = 0, .d1 = signed_word(rd(launch_dy, slot))};
 }
 

@@ -29,7 +29,8 @@ u32 enemy_part_flip_187f0(u32 d1, u32 table, u32 body) {
   }
   v >>= 1;
   wr(body_sprite_code, body, mem_read16(table + v));
-  charge(cost::shift_w_by(1) + cost::move_w_ir + cost::move_w_rd + cost::rts);
+  // lsr.w #1; the table's word by the offset, move.w (a0,d1.w); the code into the entry
+  charge(cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_rd + cost::rts);
   return (d1 & 0xFFFF0000u) | v;
 }
 
@@ -40,12 +41,14 @@ void enemy_part_animate_187f0(u32 body) {
   charge(cost::btst_a + cost::bcc_taken);
   if (!odd) {
     u16 counter = static_cast<u16>(rd(overlay_counter, overlay) + 2);
-    charge(cost::addq_w_a + cost::alu_w_ri + cost::bcc_taken);
+    // move.w 50(a0); addq.w #2; cmpi.w #7; bls
+    charge(cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::bcc_taken);
     if (counter > 7) counter = 0;
     wr(overlay_counter, overlay, counter);
     charge(cost::move_w_rd);
   }
-  charge(cost::move_w_mr + cost::lea_a + cost::bsr);
+  // move.b 27(a0),d1; lea; bsr
+  charge(cost::move_w_dr + cost::lea_a + cost::bsr);
   enemy_part_flip_187f0(rd(body_direction, body), rom_address<V>(turn_codes), body);
   charge(cost::jsr_a);
   queue_draw_entry_b(body);
@@ -53,18 +56,21 @@ void enemy_part_animate_187f0(u32 body) {
   const u16 counter = rd(overlay_counter, overlay);
   wr(body_sprite_code, overlay, rom_read16(rom_address<V>(overlay_codes) + counter));
   wr(body_position, overlay, rd(body_position, body));
-  charge(cost::move_w_mr + cost::lea_a + cost::move_w_ir + cost::move_w_rd + cost::move_l_md + cost::jsr_a);
+  // the counter; lea; the table's word by it; the code; the position long entry to entry
+  charge(cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::move_w_rd + cost::move_l_dd + cost::jsr_a);
   queue_draw_entry_b(overlay);
   charge(cost::tst_w_d + cost::bcc_taken);
   if ((rd(body_token, body) & 0x8000) != 0) return claim_token(body);
   // The direction sprite of sixteen: attribute 0x3F00 + 0x20 and the flips.
-  charge(cost::moveq + cost::move_w_mr + cost::move_w_ri + cost::jsr_a);
+  // moveq #0,d1; move.b 27(a0),d1; move.w #$3F20,d0
+  charge(cost::moveq + cost::move_w_dr + cost::move_w_mr + cost::jsr_a);
   const DirectionSprite sprite = sprite_for_direction16<V>(0x20, rd(body_direction, body));
   const u16 code = static_cast<u16>((sprite.code >> 1) + 0x709F);
   const u16 attribute = static_cast<u16>(0x3F00 | sprite.attribute);
-  // lsr #1, addi; the attribute; x and y sign-extended; the size; d7's low word
-  charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::moveq + cost::move_w_mr * 2 + cost::move_l_ri +
-         cost::move_w_ri + cost::jsr_a);
+  // lsr #1, addi; the attribute; x and y from the entry, sign-extended; move.l #$101;
+  // move.w #$FE00 into d7
+  charge(cost::shift_w_by(1) + cost::alu_w_mr + cost::moveq + cost::move_w_dr * 2 + cost::move_l_mr +
+         cost::move_w_mr + cost::jsr_a);
   probe_stage_map<V>(rd(body_x, body), rd(body_y, body), attribute, code, 0x0101);
 }
 KV_US(enemy_part_animate_187f0);

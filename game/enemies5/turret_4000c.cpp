@@ -323,7 +323,7 @@ void boss_turret_update_4000c(u32 slot, u32 body) {
     wr(body_attributes_high, body, normal);
     charge(cost::move_w_rd);
   }
-  if (hit_test<V>(body, HitAward::none, entry_colour(slot, flash_mask), normal) != 0) {
+  if (hit_test<V>(body, HitAward::none, entry_colour(slot, flash_mask), normal, ColourSource::registers) != 0) {
     if (shot_down(body)) return blow_up<V>(slot, body);
   } else {
     blink_low_health(body, blink_below);
