@@ -65,7 +65,7 @@ void take_frame(u32 entry, const EffectForm& form) {
   wr(draw_offset_y, entry, rom_read16(at + 4));
   const u16 next = static_cast<u16>(j - (form.timed_frames ? 10 : 8));
   wr(effect_index, entry, (next & 0x8000) != 0 ? form.restart : next);
-  charge(cost::move_w_rd + cost::lea_a + cost::move_w_dp * 5 + cost::alu_w_rr + cost::bcc_not_taken +
+  charge(cost::move_w_rd + cost::lea_a + cost::move_w_id * 5 + cost::alu_w_rr + cost::bcc_not_taken +
          cost::move_w_rd + cost::rts);
 }
 
