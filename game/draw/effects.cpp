@@ -65,7 +65,7 @@ void take_frame(u32 entry, const EffectForm& form) {
   wr(draw_offset_y, entry, rom_read16(at + 4));
   const u16 next = static_cast<u16>(j - (form.timed_frames ? 10 : 8));
   wr(effect_index, entry, (next & 0x8000) != 0 ? form.restart : next);
-  charge(cost::move_w_rd + cost::lea_a + cost::move_w_dp * 5 + cost::alu_w_rr + cost::bcc_not_taken +
+  charge(cost::move_w_rd + cost::lea_a + cost::move_w_id * 5 + cost::alu_w_rr + cost::bcc_not_taken +
          cost::move_w_rd + cost::rts);
 }
 
@@ -122,7 +122,8 @@ u16 template_word(u32 t, u32 offset) { return mem_read16((t + offset) & ~1u); }
 template <int V>
 void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind) {
   const u32 t = rom_read32(rom_address<V>(effect_templates) + signed_word(static_cast<u16>(kind << 2)));
-  charge(cost::move_rr + cost::shift_w_by(2) + cost::move_l_dr);  // the kind x 4: lsl.w #2
+  // the kind x 4: lsl.w #2; the template's long read from the list by it
+  charge(cost::move_rr + cost::shift_w_by(2) + cost::move_l_xr);
   wr(effect_status, entry, static_cast<u16>(kind | 0x8000));
   wr(draw_attribute, entry, template_word(t, 0));
   wr(draw_code, entry, template_word(t, 2));
@@ -138,14 +139,16 @@ void fill_effect_entry(u32 source, u32 offset, u32 entry, u16 kind) {
   wr(effect_index, entry, template_word(t, 12));
   wr(effect_life, entry, template_word(t, 14));
   wr(effect_stagger_step, entry, template_word(t, 16));
-  charge(cost::alu_w_rr + cost::move_w_ri + cost::move_l_ir + cost::move_l_dr + cost::move_l_rd +
+  // ori.w #$8000 on the kind; the entry filled through (a1)+
+  charge(cost::alu_w_mr + cost::move_w_ri + cost::move_l_ir + cost::move_l_dr + cost::move_l_rd +
          cost::move_w_dp * 3 + cost::move_l_rd * 2 + cost::move_w_dp * 4);
   // Effects made together start at different frames of their tables.
   const u16 stagger = rd(effect_stagger);
   wr(effect_index, entry,
      static_cast<u16>(rd(effect_index, entry) - static_cast<u16>(rd(effect_stagger_step, entry) * stagger)));
   wr(effect_stagger, static_cast<u16>((stagger + 1) & 3));
-  charge(cost::move_w_ar + cost::move_w_dr + cost::mulu + cost::alu_w_ri + cost::addq_w_r + cost::alu_w_rr +
+  // sub.w of the product from the index; addq.w #1 and andi.w #3 on the count
+  charge(cost::move_w_ar + cost::move_w_dr + cost::mulu + cost::alu_w_rd + cost::addq_w_r + cost::alu_w_mr +
          cost::move_w_ra + cost::rts);
 }
 KV_US(fill_effect_entry);

@@ -79,14 +79,14 @@ void fill_particle(u32 entry, u32 source, u16 kind) {
   wr(particle_status, entry, static_cast<u16>(kind | 0x8000));
   wr(draw_x, entry, mem_read16(source + draw_x.offset));
   wr(draw_y, entry, mem_read16(source + draw_y.offset));
-  charge(cost::alu_w_rr + cost::move_w_ri + cost::move_l_dr + cost::move_l_rd);
+  charge(cost::alu_w_rr + cost::move_w_ri + cost::move_l_dd);
   copy_picture_words(entry, t);
   wr(particle_direction, entry, mem_read8(source + particle_direction.offset));
-  charge(cost::move_w_dp + cost::alu_w_rr);
+  charge(cost::move_w_dd + cost::alu_w_rr);
   if (kind != 4) {
     // The particle takes the source's colour group.
     wr(draw_colour, entry, mem_read8(source + source_colour.offset));
-    charge(cost::bcc_not_taken + cost::move_w_dp);
+    charge(cost::bcc_not_taken + cost::move_w_dd);
   } else {
     charge(cost::bcc_taken);
   }

@@ -135,7 +135,8 @@ void run_bee_pickup(u32 bee) {
     const u32 entry = rom_address<V>(bee_motion_table) + rd(bee_next_entry, bee);
     wr(bee_motion, bee, rom_read16(entry));
     wr(bee_steps, bee, rom_read32(entry + 2));
-    charge(cost::moveq + cost::move_w_rd + cost::lea_a + cost::move_w_dp + cost::move_l_dr + cost::move_l_rd);
+    // the motion word and the steps' long read from the table by the entry offset
+    charge(cost::moveq + cost::move_w_rd + cost::lea_a + cost::move_w_xd + cost::move_l_xr + cost::move_l_rd);
   }
   wr(draw_x, bee, static_cast<u16>(rd(draw_x, bee) + rd(bee_step_x, bee)));
   wr(draw_y, bee, static_cast<u16>(rd(draw_y, bee) + rd(bee_step_y, bee)));

@@ -89,7 +89,8 @@ void launch(u32 shot, const ShotForm& form) {
   wr(draw_offset_y, shot, mem_read16(record + 4));
   wr(draw_code, shot, mem_read16(record + 6 + variant));
   wr(draw_x, shot, static_cast<u16>(rd(draw_x, shot) - mem_read16(record + 10)));
-  charge(cost::move_w_dp * 4 + cost::alu_w_dr + cost::alu_w_rr + cost::rts);
+  // the size from (a1), the offsets from 2(a1) and 4(a1), the code by the variant
+  charge(cost::move_w_id + cost::move_w_dd * 2 + cost::move_w_xd + cost::alu_w_dr + cost::alu_w_rr + cost::rts);
 }
 
 // Frees the shot at the screen's edge, else draws it.
@@ -190,7 +191,7 @@ void records_step(u32 shot) {
   wr(draw_offset_y, shot, rom_read16(record + 6));
   const u16 next = static_cast<u16>(index - 8);
   wr(shot_burst_index, shot, next);
-  charge(cost::bcc_not_taken + cost::move_w_rd + cost::lea_a + cost::move_w_dp * 4 + cost::addq_w_d);
+  charge(cost::bcc_not_taken + cost::move_w_rd + cost::lea_a + cost::move_w_id * 4 + cost::addq_w_d);
   draw_or_leave(shot, (next & 0x8000) != 0);
 }
 

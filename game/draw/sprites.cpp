@@ -116,7 +116,7 @@ void copy_picture_words(u32 record, u32 words) {
   wr(draw_size, record, mem_read16(words + 4));
   wr(draw_offset_x, record, mem_read16(words + 6));
   wr(draw_offset_y, record, mem_read16(words + 8));
-  charge(cost::move_w_dp * 5);
+  charge(cost::move_w_id * 5);  // move.w (a1)+ to each field
 }
 
 void emit_sprite_words(u16 attribute, u16 code, u16 x, u16 y, u16 size) {

@@ -336,12 +336,12 @@ void set_up_bonus(const Side& s, u32 slot) {
     // The Japanese refill hands out up to the bombs held now + the stage + 1
     // (the bomb maximum still bounds it).
     wr(s.refill_left, slot, rd(ship_bombs, s.ship));
-    charge(cost::bset_d + cost::move_w_mr + cost::move_w_dp);
+    charge(cost::bset_d + cost::move_w_mr + cost::move_w_dd);
     wr(s.refill_left, slot, static_cast<u16>(rd(s.refill_left, slot) + rd(stage) + 1));
     charge(cost::move_w_ar + cost::addq_w_r + cost::alu_w_rd);  // move.w stage, addq #1, add.w into the slot
   } else {
     wr(s.refill_left, slot, rd(ship_bomb_limit, s.ship));
-    charge(cost::bset_d + cost::move_w_mr + cost::move_w_dp);
+    charge(cost::bset_d + cost::move_w_mr + cost::move_w_dd);
   }
   const u16 base = base_bonus<V>(s);
   if (base != 0) {

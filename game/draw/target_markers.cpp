@@ -186,7 +186,8 @@ void target_marker_step(u32 part) {
       wr(draw_code, part, rom_read16(rom_address<V>(shrink_codes) + signed_word(index)));
       wr(marker_index, part, static_cast<u16>(index - 2));
       shrank = true;
-      charge(cost::addq_w_d + cost::alu_w_md + cost::move_w_rd + cost::move_w_dp + cost::addq_w_d);
+      // the code copied from the table by the index
+      charge(cost::addq_w_d + cost::alu_w_md + cost::move_w_rd + cost::move_w_xd + cost::addq_w_d);
     }
     charge(cost::tst_w_d + cost::alu_w_dr + cost::bcc_not_taken);  // the part's own words: d16(a0)
     if (shrank) {
@@ -228,7 +229,7 @@ void target_marker_step(u32 part) {
       wr(draw_offset_y, part, rom_read16(frame + 6));
       wr(marker_count, part, rom_read16(frame + 8));
       wr(marker_index, part, static_cast<u16>(index - 10));
-      charge(cost::lea_a + cost::move_w_dp * 5 + cost::alu_w_md);
+      charge(cost::lea_a + cost::move_w_id * 5 + cost::alu_w_md);
     }
     box_companion(part, 0x0E30);
     draw_on_odd_frames(part);

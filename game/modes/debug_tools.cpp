@@ -178,7 +178,8 @@ void debug_memory_viewer() {
   const u16 now = static_cast<u16>(~bus_read16(in1_port, lane_word));
   wr(memory_viewer_last_buttons, before);
   wr(memory_viewer_buttons, now);
-  charge(cost::move_w_dp + cost::move_w_ar + cost::alu_w_rr + cost::move_w_ra + cost::alu_w_ar + cost::bcc_taken);
+  // the kept buttons copied abs.l to abs.l
+  charge(cost::move_w_aa + cost::move_w_ar + cost::alu_w_rr + cost::move_w_ra + cost::alu_w_ar + cost::bcc_taken);
   if (now != before) {
     wr(memory_viewer_hold, u16{0});
     charge(cost::clr_w_a);

@@ -94,7 +94,8 @@ void set_up_intro_object(u32 k) {
   wr(intro_final_x, r, mem_read16(set + 14));
   wr(intro_final_y, r, mem_read16(set + 16));
   wr(intro_final_code, r, mem_read16(set + 18));
-  charge(cost::move_w_dp * 11);
+  // ten words copied with move.w (a1)+; the first code copied from the entry
+  charge(cost::move_w_id * 10 + cost::move_w_dd);
 }
 
 template <int V>
@@ -342,7 +343,7 @@ void place_intro_object(u32 record, u32 body) {
   const u32 e = entries + signed_word(mem_read16(offsets + 2u * (rd(intro_index, record) & 0x3FF)));
   wr(body_x, body, mem_read16(e));
   wr(body_y, body, mem_read16(e + 2));
-  charge(cost::move_w_dr + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr + cost::lea_d + cost::move_w_dp * 2);
+  charge(cost::move_w_dr + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr + cost::lea_d + cost::move_w_id * 2);
   const u8 f = mem_read8(e + 4);
   u32 p = e + 4;
   charge(cost::move_w_dr + cost::alu_w_mr * 2 + cost::bcc_taken * 2);
@@ -371,7 +372,7 @@ void place_intro_object(u32 record, u32 body) {
     next += 32;
     wr(body_x, next, rd(body_x, body));
     wr(body_y, next, rd(body_y, body));
-    charge(cost::lea_d + cost::move_w_dp * 2 + cost::dbra(k, n));
+    charge(cost::lea_d + cost::move_w_dd * 2 + cost::dbra(k, n));
   }
   wr(intro_new_step, record, u8{1});
   charge(cost::move_w_md + cost::rts);

@@ -152,7 +152,7 @@ void setup_intro_particles() {
     aim_particle(p);
     wr(particle_base_code, p, rd(particle_code, p));
     wr(particle_colours, p, u16{0x1B08});
-    charge(cost::move_w_dp + cost::move_w_md + cost::lea_d + cost::dbra(k, intro_particles.count));
+    charge(cost::move_w_dd + cost::move_w_md + cost::lea_d + cost::dbra(k, intro_particles.count));
   }
   charge(cost::rts);
 }
@@ -171,7 +171,7 @@ void intro_particle_step(u32 p) {
     wr(particle_state, p, static_cast<u8>(rd(particle_state, p) & ~particle_flickers));
     wr(particle_timers, p, u16{0});
     wr(particle_respawn_count, p, u8{0});
-    charge(cost::move_w_md * 2 + cost::move_w_dp + cost::bset_d + cost::clr_w_d * 2);
+    charge(cost::move_w_md * 2 + cost::move_w_dd + cost::bset_d + cost::clr_w_d * 2);
     const u8 level = rd(particle_level, p);
     charge(cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);
     if (level < 5) {
@@ -293,7 +293,7 @@ void intro_flicker_sprite_step(u32 s) {
     wr(particle_x_offset, s, mem_read16(entry + 6));
     wr(particle_y_offset, s, mem_read16(entry + 8));
     wr(flicker_frame_pointer, s, entry + 10);
-    charge(cost::clr_w_d + cost::move_w_dp * 4 + cost::lea_d + cost::move_l_rd);
+    charge(cost::clr_w_d + cost::move_w_id * 4 + cost::lea_d + cost::move_l_rd);
   }
   charge(cost::bsr);
   emit_sprite(s);

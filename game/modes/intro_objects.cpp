@@ -51,7 +51,7 @@ u32 run_intro_motion_command(u32 record, u32 body, u32 p) {
     }
     case 1:  // intro_motion_cmd_set_tag
       wr(body_tag, body, mem_read8(p + 1));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
       return p + 2;
     case 2: {  // intro_motion_cmd_set_hittable
       const u16 flags = rd(body_flags, body);
@@ -63,7 +63,7 @@ u32 run_intro_motion_command(u32 record, u32 body, u32 p) {
       return p + 1;
     case 4:  // intro_motion_cmd_signal
       wr(intro_signal_byte, record, mem_read8(p + 1));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
       return p + 2;
     case 5: {  // intro_motion_cmd_set_slot_word
       const u8 o = mem_read8(p + 1);
@@ -86,7 +86,7 @@ void take_final_pose(u32 record, u32 body) {
   wr(body_sprite_code, body, rd(intro_final_code, record) != 0 ? rd(intro_last_code, record) : rd(intro_first_code, record));
   wr(body_x, body, rd(intro_final_x, record));
   wr(body_y, body, rd(intro_final_y, record));
-  charge(cost::tst_w_d + cost::bcc_taken + cost::move_w_dp * 3);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::move_w_dd * 3);
   const u16 counter = rd(intro_voice_counter);
   const u32 voice = counter & 3;
   wr(intro_voice_counter, static_cast<u16>(counter + 1));
@@ -148,7 +148,7 @@ void intro_slide_sprite(u32 record, u32 body) {
       charge(cost::clr_w_d + cost::move_w_dr + cost::alu_w_rd + cost::alu_w_dr + cost::bcc_taken);
       if (code == rd(intro_last_code, record)) {
         wr(body_sprite_code, body, rd(intro_first_code, record));
-        charge(cost::move_w_dp + cost::tst_w_d + cost::bcc_taken);
+        charge(cost::move_w_dd + cost::tst_w_d + cost::bcc_taken);
         if (rd(intro_stop_at_first, record) != 0) {
           wr(intro_stopped_byte, record, u8{0xFF});
           charge(cost::move_w_md);
@@ -249,7 +249,7 @@ void run_intro_motion_script(u32 record, u32 body) {
       p += 2;
     } else if (first >= 0xC0) {
       wr(body_speed, body, mem_read8(p + 1));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
       p += 2;
     } else {
       p = run_intro_motion_command(record, body, p);
@@ -260,7 +260,7 @@ void run_intro_motion_script(u32 record, u32 body) {
   // The step that acts: a move, or a stand with the hold bit.
   const u8 direction = mem_read8(p);
   wr(body_direction, body, direction);
-  charge(cost::move_w_dp + cost::alu_w_mr + cost::bcc_taken);
+  charge(cost::move_w_id + cost::alu_w_mr + cost::bcc_taken);  // move.b (a1) to the field
   if (direction >= 64) {
     wr(intro_hold_flags, record, static_cast<u8>(rd(intro_hold_flags, record) | hold_bit));
     charge(cost::bset_d + cost::rts);

@@ -181,7 +181,7 @@ void set_code(u32 k, u16 c) {
 }
 void restore_code(u32 k) {
   wr(draw_code, entry(k), rd(select_saved_code, entry(k)));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
 }
 void add_y_offset(u32 k, u16 amount) {
   wr(draw_offset_y, entry(k), static_cast<u16>(rd(draw_offset_y, entry(k)) + amount));
@@ -486,8 +486,8 @@ void set_up_screen() {
     wr(select_mark, e, u16{0x8000});
     for (u32 w = 0; w < 7; w++) ram_write16(draw_attribute.of(e).address + 2 * w, rom_read16(records + 14 * k + 2 * w));
     wr(select_saved_code, e, rd(draw_code, e));
-    // move.w #; seven move.w (a0)+; move.w; lea; dbra
-    charge(cost::move_w_mr + cost::move_w_dp * 8 + cost::lea_d + cost::dbra(k, select_entries.count));
+    // move.w #; seven move.w (a0)+; the code copied d16 to d16; lea; dbra
+    charge(cost::move_w_mr + cost::move_w_dp * 7 + cost::move_w_dd + cost::lea_d + cost::dbra(k, select_entries.count));
   }
   wr(as<u32>(p1_ship_chosen), u32{0});
   wr(as<u32>(p2_launch_delay), u32{0});

@@ -128,7 +128,7 @@ void sound_test_auto_play(u32 record) {
   // move.b d16 of the index; sub.w; asl.w #1 to its word; the hold's moves;
   // addq.b #1,d16(a0); the number's low byte
   charge(cost::move_w_dr + cost::alu_w_rr + cost::shift_w_by(1) + cost::move_w_dr + cost::move_w_rd + cost::addq_w_d +
-         cost::move_w_dp);
+         cost::move_w_dd);
   charge(cost::alu_w_mr + cost::bcc_taken);
   if (next == last_number + 1) {
     end_auto_run(record);
@@ -138,7 +138,7 @@ void sound_test_auto_play(u32 record) {
   wr(sound_command_low, record, next);
   // The run is on from its first number until the cancel or the end.
   wr(sound_run_flags, record, static_cast<u8>(rd(sound_run_flags, record) | 0x80));
-  charge(cost::move_w_dp + cost::bset_d + cost::rts);
+  charge(cost::move_w_dd + cost::bset_d + cost::rts);
 }
 KV_US(sound_test_auto_play);
 KV_JP(sound_test_auto_play);
@@ -149,7 +149,7 @@ void sound_test_step(u32 record) {
   if ((b & new_shot) != 0) {
     wr(sound_command, record, rd(sound_number, record));
     wr(sound_hold_off, record, u16{0});
-    charge(cost::move_w_dp + cost::clr_w_d + cost::bsr);
+    charge(cost::move_w_dd + cost::clr_w_d + cost::bsr);
     reset_sound_requests();
   } else if ((b & new_bomb) != 0) {
     wr(sound_command, record, u16{0xFFFF});

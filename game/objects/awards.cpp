@@ -49,7 +49,7 @@ u32 continue_chain(u32 record, u32 points) {
     wr(chain_points, record, rd(last_kill_points, record));
     count = static_cast<u16>(count + 1);
     wr(chain_count, record, count);
-    charge(cost::move_l_dr + cost::move_l_rd + cost::addq_w_d + cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::move_l_dd + cost::addq_w_d + cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken);
     if (rd(best_chain, record) < count) {
       wr(best_chain, record, count);
       charge(cost::move_w_rd);

@@ -30,12 +30,12 @@ void run_body_step(u32 body, u16 lock) {
     word = script_word(script);
     charge(cost::bcc_not_taken);
     if ((word & 0x8000) == 0) break;
-    // andi.w #$1E; the jump through the opcode table.
-    charge(cost::alu_w_mr + cost::move_w_dr + cost::jmp_a);
+    // andi.w #$1E; the opcode table's word read by the opcode, and the jump.
+    charge(cost::alu_w_mr + cost::move_w_xr + cost::jmp_a);
     switch (word & 0x1E) {
-      case 0:  // body_op_end
+      case 0:  // body_op_end: andi.b #$FE,(a0)
         wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & 0xFE));
-        charge(cost::alu_w_ri + cost::bra);
+        charge(cost::alu_w_mi + cost::bra);
         break;
       case 2:  // body_op_drift
         wr(body_flags_low, body, static_cast<u8>(rd(body_flags_low, body) ^ 0x20));
@@ -64,7 +64,7 @@ void run_body_step(u32 body, u16 lock) {
         break;
       case 14:  // body_op_shift_x
         wr(body_x, body, static_cast<u16>(rd(body_x, body) + script_word(script)));
-        charge(cost::alu_w_ri + cost::bra);
+        charge(cost::alu_w_rd + cost::bra);
         break;
       case 16: {  // body_op_poke_word: a word at a signed offset from the entry
         const u16 offset = script_word(script);
@@ -103,7 +103,8 @@ void drift_step(u32 body, u16 flags) {
     charge(cost::move_w_dr + cost::bsr);
     return;
   }
-  charge(cost::alu_w_mr + cost::alu_w_rr);
+  // andi.w #$F; cmpi.w #3
+  charge(cost::alu_w_mr * 2);
   if ((flags & body_blast_class) == 3) {
     wr(body_speed, body, static_cast<u8>(rd(body_speed, body) + 2));
     charge(cost::addq_w_d);
@@ -147,7 +148,7 @@ bool shows_this_frame(u32 body, u8 direction) {
   charge(cost::addq_w_d + cost::bcc_taken);
   if (count != 0) return true;
   wr(body_blink_count, body, rd(body_blink_reload, body));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
   return false;
 }
 
@@ -160,7 +161,7 @@ void body_script_shift_y(u32 body, u32& script) {
   const bool flipped = (rd(body_attributes_low, body) & attribute_vertical_flip) != 0;
   const u16 y = rd(body_y, body);
   wr(body_y, body, static_cast<u16>(flipped ? y - w : y + w));
-  charge(cost::alu_w_ri + cost::bra);
+  charge(cost::alu_w_rd + cost::bra);
 }
 
 void body_script_set_attr_high(u32 body, u32& script, u16 lock) {
@@ -197,7 +198,7 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
     run_body_step(body, lock);
   }
   const u8 high = rd(body_flags_high, body);
-  charge(cost::btst_d + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken);
   if ((high & 0x01) == 0) {
     const u8 low = rd(body_flags_low, body);
     charge(cost::btst_d + cost::bcc_taken);
@@ -206,11 +207,12 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
       return end_object(slot);
     }
     // Rest: hidden, no longer hit, and the script goes on 32767 frames later.
+    // clr.w 2(a0); andi.b #$E7,(a0); move.w #$7FFF,16(a0); bset #0,(a0)
     wr(body_attributes, body, u16{0});
     wr(body_flags_high, body, static_cast<u8>(high & ~hit_bits_mask));
     wr(body_script_timer, body, u16{0x7FFF});
     wr(body_flags_high, body, static_cast<u8>((high & ~hit_bits_mask) | 0x01));
-    charge(cost::clr_w_i + cost::alu_w_ri + cost::move_w_rd + cost::bset_d + cost::rts);
+    charge(cost::clr_w_d + cost::alu_w_mi + cost::move_w_md + cost::bset_i + cost::rts);
     return body;
   }
   const u16 attributes = rd(body_attributes, body);
@@ -226,14 +228,15 @@ u32 run_body_script(u32 slot, u32 body, u16 lock) {
   charge(cost::btst_d + cost::bcc_taken);
   if ((rd(body_flags_low, body) & body_follow_scroll_base) != 0) {
     wr(body_y, body, static_cast<u16>(rd(body_y, body) - rd(scroll_base_step)));
-    charge(cost::move_w_ar + cost::alu_w_ri);
+    charge(cost::move_w_ar + cost::alu_w_rd);
   }
   charge(cost::btst_mr + cost::bcc_taken);
   if ((flags & body_follow_layer_scroll) != 0) {
     const u16 offset = rd(body_scroll_step_offset, body);
     const u16 step = mem_read16(ground_scroll_step.address + signed_word(offset));
     wr(body_x, body, static_cast<u16>(rd(body_x, body) - step));
-    charge(cost::move_w_dr + cost::lea_a + cost::move_w_dr + cost::alu_w_ri);
+    // the step word read at the offset from the first step word
+    charge(cost::move_w_dr + cost::lea_a + cost::move_w_xr + cost::alu_w_rd);
   }
   const u8 direction = mirror_bomb_blink(body);
   if (!shows_this_frame(body, direction)) {

@@ -20,7 +20,8 @@ void take_owner(u32 bullet, u32 slot) {
 // The set-up of the kind, by the spawner's index. Gives the direction
 // register as the set-up leaves it: only pattern 26's changes it.
 u16 run_setup(u32 index, u8 direction, u32 bullet, u32 slot) {
-  charge(cost::alu_w_rr + cost::move_l_dr + cost::jsr_a);
+  // the routine's long read from the set-up table by the index, and the call
+  charge(cost::alu_w_rr + cost::move_l_xr + cost::jsr_a);
   switch (index) {
     case 9: setup_bullet_kind9(bullet, slot); break;
     case 12: setup_bullet_kind12(bullet); break;
@@ -48,19 +49,21 @@ void apply_direction_start(u32 bullet, u8 direction) {
   const u16 dx = rom_read16(start + 2);
   const u16 dy = rom_read16(start + 4);
   const u16 bits = rom_read16(start + 6);
-  charge(cost::moveq + cost::alu_w_rr + cost::shift_w_by(2) + cost::lea_d + cost::move_w_dp + cost::btst_mr +
+  // the sprite code copied with move.w (a1)+,4(a0)
+  charge(cost::moveq + cost::alu_w_rr + cost::shift_w_by(2) + cost::lea_d + cost::move_w_id + cost::btst_mr +
          cost::bcc_taken);
   if ((direction & mirrored_half) != 0) {
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) - dx));
     wr(bullet_y, bullet, static_cast<u16>(rd(bullet_y, bullet) - dy));
     wr(bullet_attributes, bullet, static_cast<u16>(rd(bullet_attributes, bullet) | bits));
     wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ attribute_flips));
-    charge(cost::alu_w_ri * 3 + cost::bset_d);
+    // sub.w, sub.w and or.w to the fields; eori.b #$0C to the flips
+    charge(cost::alu_w_rd * 3 + cost::alu_w_md);
   } else {
     wr(bullet_x, bullet, static_cast<u16>(rd(bullet_x, bullet) + dx));
     wr(bullet_y, bullet, static_cast<u16>(rd(bullet_y, bullet) + dy));
     wr(bullet_attributes, bullet, static_cast<u16>(rd(bullet_attributes, bullet) | bits));
-    charge(cost::alu_w_ri * 3);
+    charge(cost::alu_w_rd * 3);
   }
   const u16 count = static_cast<u16>(rd(bullet_counter) + 1);
   wr(bullet_counter, count);
@@ -84,7 +87,8 @@ BulletShot fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, 
   }
   const u32 bullet = free.entry;
   const u32 pattern = program_tables<V>().rom_00BEE8.lng(index);
-  charge(cost::alu_w_rr + cost::shift_w_by(2) + cost::move_l_dr);
+  // the pattern's long read by the index
+  charge(cost::alu_w_rr + cost::shift_w_by(2) + cost::move_l_xr);
   wr(bullet_control, bullet, mem_read16(pattern));
   wr(bullet_attributes, bullet, mem_read16(pattern + 2));
   wr(bullet_sprite_code, bullet, mem_read16(pattern + 4));
@@ -93,11 +97,12 @@ BulletShot fill_bullet(RamRecords range, u32 index, u8 direction, u32 position, 
   wr(bullet_y_offset, bullet, mem_read16(pattern + 10));
   wr(bullet_position, bullet, position);
   wr(bullet_direction, bullet, direction);
-  // move.w (a0)+ six times, the position long and the direction byte
-  charge(cost::move_w_dp * 6 + cost::move_l_rd + cost::move_w_rd);
+  // move.w (a1)+ six times, to (a0) and five fields; the position long and the direction byte
+  charge(cost::move_w_ii + cost::move_w_id * 5 + cost::move_l_rd + cost::move_w_rd);
   const u16 speed = static_cast<u16>(mem_read16(pattern + 12) + (rd(bullet_rank) >> 1));
   wr(bullet_speed, bullet, static_cast<u8>(speed));
-  charge(cost::move_w_ir + cost::move_w_ar + cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_rd + cost::btst_d +
+  // btst #2,(a0): the control word's high byte
+  charge(cost::move_w_ir + cost::move_w_ar + cost::shift_w_by(1) + cost::alu_w_rr + cost::move_w_rd + cost::btst_i +
          cost::bcc_taken);
   if ((rd(bullet_control, bullet) & bullet_direction_start) != 0) apply_direction_start(bullet, direction);
   wr(bullet_parent, bullet, parent);
@@ -185,7 +190,8 @@ template <int V>
 u32 spawn_enemy_bullet_from_part(u16 kind, u16 direction, u32 position, u32 table, u32 parent, u32 offset,
                                  u32 slot) {
   const u32 shift = mem_read32(table + signed_word(direction));
-  charge(cost::move_l_dr + cost::alu_l_rr + cost::bsr);
+  // the table's long read by the direction
+  charge(cost::move_l_xr + cost::alu_l_rr + cost::bsr);
   spawn_enemy_bullet<V>(kind, static_cast<u8>(direction), position + shift, parent, offset, slot);
   charge(cost::rts);
   return shift;
@@ -221,7 +227,7 @@ void setup_bullet_kind12(u32 bullet) {
 
 void prepare_bullet_kind12(u32 bullet) {
   wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) & ~attribute_flips));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_md);
   // Direction 32 whatever the bullet was given.
   set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), 32);
   charge(cost::rts);
@@ -236,14 +242,14 @@ void prepare_bullet_kind13(u32 bullet) {
   wr(bullet_word_48, bullet, u16{0});
   wr(bullet_word_50, bullet, u16{12});
   wr(bullet_word_52, bullet, u16{0});
-  charge(cost::clr_w_d * 2 + cost::move_w_rd);
+  charge(cost::clr_w_d * 2 + cost::move_w_md);
   set_bullet_velocity_words(bullet, rd(bullet_speed, bullet), 32);
   charge(cost::rts);
 }
 
 void setup_bullet_kind17(u32 bullet) {
   wr(bullet_word_48, bullet, u16{2});
-  charge(cost::move_w_rd + cost::rts);
+  charge(cost::move_w_md + cost::rts);
 }
 
 void setup_bullet_kind18(u32 bullet) {
@@ -254,20 +260,20 @@ void setup_bullet_kind18(u32 bullet) {
 
 void setup_bullet_kind20(u32 bullet) {
   wr(bullet_word_48, bullet, u16{0x2010});
-  charge(cost::move_w_rd + cost::rts);
+  charge(cost::move_w_md + cost::rts);
 }
 
 void setup_bullet_kind21(u32 bullet) {
   wr(bullet_code_step, bullet, u16{3});
   wr(bullet_word_48, bullet, u16{0x0303});
   wr(bullet_word_50, bullet, u16{0x5BBE});
-  charge(cost::move_w_rd * 3 + cost::rts);
+  charge(cost::move_w_md * 3 + cost::rts);
 }
 
 void setup_bullet_kind23(u32 bullet, u32 slot) {
   wr(bullet_word_48, bullet, u16{0x0202});
   wr(bullet_word_52, bullet, u16{0x60});
-  charge(cost::move_w_rd * 2);
+  charge(cost::move_w_md * 2);
   take_owner(bullet, slot);
   charge(cost::rts);
 }
@@ -282,7 +288,8 @@ void prepare_bullet_kind24(u32 bullet, u32 slot) {
   const bool other_half = rd(bullet_direction, bullet) >= 32;
   wr(bullet_word_50, bullet, other_half ? u16{0xFFFE} : u16{2});
   wr(bullet_word_52, bullet, u16{10});
-  charge(cost::move_w_rd + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd * 2);
+  // move.w #imm to the fields; cmpi.b #32 on the direction
+  charge(cost::move_w_md + cost::cmpi_w_d + cost::bcc_taken + cost::move_w_md * 2);
   take_owner(bullet, slot);
   charge(cost::rts);
 }

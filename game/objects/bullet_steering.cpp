@@ -305,7 +305,7 @@ void bullet_kind21_step(u32 bullet) {
     wr(bullet_byte_48, bullet, rd(bullet_byte_49, bullet));
     wr(bullet_sprite_code, bullet, static_cast<u16>(rd(bullet_sprite_code, bullet) ^ 0x000F));
     wr(bullet_attributes_low, bullet, static_cast<u8>(rd(bullet_attributes_low, bullet) ^ attribute_flips));
-    charge(cost::move_w_dp + cost::alu_w_md * 2);
+    charge(cost::move_w_dd + cost::alu_w_md * 2);
   }
   charge(cost::rts);
 }

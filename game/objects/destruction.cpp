@@ -69,14 +69,16 @@ u32 start_blast_script(u32 mode, u32 body, u32 slot) {
   wr(body_health, body, program_tables<V>().rom_012DA0.word(blast_class));
   wr(body_script_pointer, body, program_tables<V>().rom_012DC0.lng(blast_class));
   wr(body_script_timer, body, u16{1});
-  charge(cost::alu_w_ri + cost::bset_d + cost::move_w_ir + cost::alu_w_mr + cost::alu_w_rr * 2 +
-         cost::move_w_dp + cost::move_l_dr + cost::move_l_rd + cost::move_w_rd);
+  // andi.b #$9F,(a0); bset #0,(a0); the class from word +0; the health word copied from
+  // its table by the class; the script long read from its table; move.w #1 to the timer
+  charge(cost::alu_w_mi + cost::bset_i + cost::move_w_ir + cost::alu_w_mr + cost::alu_w_rr * 2 +
+         cost::move_w_xd + cost::move_l_xr + cost::move_l_rd + cost::move_w_md);
   u32 m = mode;
   charge(cost::tst_w_r + cost::bcc_taken);
   if (static_cast<u16>(mode) == 0) {
     wr(body_sprite_code, body, u16{0});
     clear_bomb_blink(body);
-    charge(cost::clr_w_i);
+    charge(cost::clr_w_d);
   } else {
     m = mode ^ 0xFFFF;  // not.w: the high half stays
     charge(cost::alu_w_rr + cost::btst_mr * 2 + cost::bcc_taken * 2);
@@ -90,17 +92,19 @@ u32 start_blast_script(u32 mode, u32 body, u32 slot) {
       wr(body_sprite_code, body, delayed_blast_sprite);
       wr(body_flags_low, body, static_cast<u8>(rd(body_flags_low, body) & ~body_drift));
       clear_bomb_blink(body);
-      charge(cost::bset_d + cost::move_rr + cost::move_w_rd + cost::move_w_rd * 3 + cost::move_w_rd + cost::bset_d);
+      // bclr #2 of the mode; its high half to the timer; move.w #imm to the size, the
+      // offsets and the sprite code; bclr of the drift
+      charge(cost::bclr_mr + cost::move_rr + cost::move_w_rd + cost::move_w_md * 3 + cost::move_w_md + cost::bset_d);
     } else {
       // 0xFFFC to 0xFFFF (m 3 to 0) keep the attributes for the lock word to guard.
       charge(cost::alu_w_mr + cost::bcc_taken);
       if (static_cast<u16>(m) >= 4) {
         wr(body_attributes, body, u16{0});
-        charge(cost::clr_w_i);
+        charge(cost::clr_w_d);
       }
       wr(body_sprite_code, body, u16{0});
       clear_bomb_blink(body);
-      charge(cost::clr_w_i);
+      charge(cost::clr_w_d);
     }
   }
   charge(cost::bra);
@@ -186,12 +190,13 @@ DamageRegisters damage_all_bodies() {
   for (u32 k = 0; k < body_pool_a_entries; k++) {
     const u32 entry = body_pool_a + k * body_entry_size;
     const u8 high = rd(body_flags_high, entry);
-    charge(cost::btst_d + cost::bcc_taken);
+    charge(cost::btst_i + cost::bcc_taken);
     if ((high & (body_hittable >> 8)) != 0) {
       // Both players' hit marks: each scores the hit as for any other.
+      // ori.b #$18,(a0); sub.w of the damage register from the health
       wr(body_flags_high, entry, static_cast<u8>(high | hit_bits_mask));
       wr(body_health, entry, static_cast<u16>(rd(body_health, entry) - screen_damage));
-      charge(cost::alu_w_ri + cost::alu_w_ri);
+      charge(cost::alu_w_mi + cost::alu_w_rd);
     }
     charge(cost::lea_d);
     charge(cost::dbra(k, body_pool_a_entries));
@@ -214,7 +219,7 @@ void expose_tagged_bodies(u32 slot, u32 body) {
     // Free entries are not skipped: one that holds the tag is marked all the same.
     if (rd(body_tag, entry) == tag) {
       wr(body_flags_high, entry, static_cast<u8>(rd(body_flags_high, entry) | (body_hittable >> 8)));
-      charge(cost::bset_d);
+      charge(cost::bset_i);
     }
     charge(cost::lea_d);
     charge(cost::dbra(k, body_pool_a_entries));

@@ -48,7 +48,8 @@ u16 set_sprite_by_direction(u8 direction, u32 table, u32 body) {
     charge(cost::bset_d + cost::alu_w_rr * 2);
   }
   wr(body_sprite_code, body, mem_read16(table + i));
-  charge(cost::move_w_dr + cost::move_w_rd + cost::rts);
+  // the code read from the table by the index
+  charge(cost::move_w_xr + cost::move_w_rd + cost::rts);
   return i;
 }
 
@@ -60,13 +61,13 @@ AppliedOffset move_back_by_offset(u32 body, u16 dx, u16 dy) {
     charge(cost::alu_w_rr);
   }
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - dx));
-  charge(cost::alu_w_ri + cost::btst_d + cost::bcc_taken);
+  charge(cost::alu_w_rd + cost::btst_d + cost::bcc_taken);
   if ((flips & attribute_vertical_flip) != 0) {
     dy = static_cast<u16>(-dy);
     charge(cost::alu_w_rr);
   }
   wr(body_y, body, static_cast<u16>(rd(body_y, body) - dy));
-  charge(cost::alu_w_ri + cost::rts);
+  charge(cost::alu_w_rd + cost::rts);
   return AppliedOffset{.dx = dx, .dy = dy};
 }
 
@@ -75,7 +76,8 @@ u32 sync_body_positions(u32 slot, u32 body) {
   const u16 x = rd(attachment_x, slot);
   const u16 y = static_cast<u16>(rd(attachment_y, slot) - rd(scroll_base_step));
   const u32 position = u32{x} << 16 | y;
-  charge(cost::move_w_rd + cost::move_w_dr * 2 + cost::alu_w_ar + cost::moveq);
+  // move.b #1 to the cache flag
+  charge(cost::move_w_md + cost::move_w_dr * 2 + cost::alu_w_ar + cost::moveq);
   // Always ten entries, whatever the slot's count.
   u32 entry = body;
   for (u32 k = 0; k < attachment_entries; k++, entry += body_entry_size) {

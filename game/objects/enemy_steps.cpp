@@ -168,7 +168,8 @@ bool take_health_reserve(u32 body, u32 record, Field<u16> reserve) {
   if (h == 0) return false;
   wr(body_health, body, h);
   wr(reserve, record, u16{0});
-  charge(cost::move_w_mr + cost::clr_w_d);
+  // the reserve copied field to field; clr.w of the reserve
+  charge(cost::move_w_dd + cost::clr_w_d);
   return true;
 }
 
@@ -178,7 +179,7 @@ bool warn_once(u32 slot, Field<u8> marks, u8 bit, u16 sound) {
   wr(marks, slot, static_cast<u8>(m | bit));
   charge(cost::bset_d + cost::bcc_taken);
   if ((m & bit) != 0) return false;
-  charge(cost::move_w_ri + cost::jsr_a);
+  charge(cost::move_w_mr + cost::jsr_a);
   sound_request<V>(sound);
   return true;
 }
@@ -188,28 +189,32 @@ KV_JP(warn_once);
 template <int V>
 u8 flash_parts(u32 body, FlashParts parts, u16 blink_below) {
   const u8 hits = rd(body_flags_high, body) & hit_bits_mask;
-  charge(cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken);
+  // move.b (a0); andi.b #$18
+  charge(cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken);
   if (hits == 0) {
     rest_colours(body, parts);
-    charge(cost::alu_w_dr + cost::bcc_taken);
+    // cmpi.w of the limit with the health
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(body_health, body) >= blink_below) return 0;
-    charge(cost::move_w_ar + cost::alu_w_rr + cost::bcc_taken);
+    // andi.w #$E on frame_count
+    charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
     if ((rd(frame_count) & 0x0E) == 0) set_part_colours(body, parts, 0x35);
     return 0;
   }
   charge(cost::jsr_a);
   award_hit<V>(hits, body);
   wr(body_flags_high, body, static_cast<u8>(rd(body_flags_high, body) & ~hit_bits_mask));
-  charge(cost::alu_w_ri);
+  // andi.b #$E7,(a0); cmpi.b #$35 on the colour byte
+  charge(cost::alu_w_mi);
   if (blink_below != 0) {
-    charge(cost::alu_w_dr + cost::bcc_taken);
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(body_attributes_high, body) == 0x35) rest_colours(body, parts);
   }
   for (u8 i = 0; i < parts.count; i++) {
     const FlashPart& p = parts.parts[i];
     const u32 e = entry_at(body, p.entry);
     wr(body_attributes_high, e, static_cast<u8>(rd(body_attributes_high, e) ^ p.mask));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);  // eori.b #mask
   }
   return hits;
 }
@@ -222,14 +227,15 @@ void show_damage(u32 slot, u32 body, const DamageThresholds& thresholds) {
   constexpr u32 plain_offsets[3] = {0x00000400, 0xFFBFFA80, 0xFB3FFEC0};
   const u32* offsets = thresholds.offsets != nullptr ? thresholds.offsets : plain_offsets;
   for (u32 i = 0; i < 3; i++) {
-    charge(cost::alu_w_dr + cost::bcc_taken);
+    // cmpi.w of the threshold with the health
+    charge(cost::cmpi_w_d + cost::bcc_taken);
     if (rd(body_health, body) >= limits[i]) continue;
     const u8 shown = rd(damage_shown, slot);
     wr(damage_shown, slot, static_cast<u8>(shown | (1u << i)));
     charge(cost::bset_d + cost::bcc_taken);
     if ((shown & (1u << i)) != 0) continue;
     // the kind, the entry and the offset long into their registers
-    charge(cost::moveq + cost::move_rr + cost::move_l_ri + cost::jsr_a);
+    charge(cost::moveq + cost::move_rr + cost::move_l_mr + cost::jsr_a);
     alloc_pool40<V>(2, body, offsets[i]);
   }
 }
@@ -401,10 +407,11 @@ bool transfer_collector_damage(u32 body, const u8* collectors, u32 count) {
 u8 step_anim_counters(u32 slot) {
   const u8 tick = static_cast<u8>((rd(anim_tick, slot) + 1) & 3);
   wr(anim_tick, slot, tick);
-  charge(cost::addq_w_d + cost::alu_w_ri + cost::bcc_taken);
+  // addq.b #1 and andi.b #3 on the field
+  charge(cost::addq_w_d + cost::alu_w_md + cost::bcc_taken);
   if (tick == 0) {
     wr(anim_turn, slot, static_cast<u8>((rd(anim_turn, slot) + 1) & 3));
-    charge(cost::addq_w_d + cost::alu_w_ri);
+    charge(cost::addq_w_d + cost::alu_w_md);
   }
   return tick;
 }
@@ -418,7 +425,8 @@ u16 step_five_step_effect(u32 address) {
   step = static_cast<u16>(step + 1);
   if (step == 6) step = 0;
   ram_write16(address, step);
-  charge(cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken);
+  // addq.w #1; cmpi.w #6 on the word
+  charge(cost::addq_w_d + cost::cmpi_w_d + cost::bcc_taken);
   return step;
 }
 
@@ -453,7 +461,7 @@ bool run_boss_time_limit(u32 slot, u32 body, const BossTimeLimit& limit) {
     charge(cost::bset_d + cost::bcc_taken);
     if ((state & limit.ran_out) == 0) {
       if (!limit.first_hands_over) {
-        charge(cost::move_w_ri + cost::jsr_a);
+        charge(cost::move_w_mr + cost::jsr_a);
         sound_request<V>(limit.sound);
         wr(limit.timer, slot, limit.reload);
         charge(cost::move_w_md + cost::rts);
@@ -502,13 +510,15 @@ void shake_dying_entry(u32 entry, u8 colour) {
     charge((cost::jsr_a + cost::alu_w_rr + cost::shift_w_by(4) + cost::alu_w_rd) * 2);
   };
   const u16 frame = rd(frame_count);
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  // andi.w #7
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((frame & 7) == 0) {
     shake();
     charge(cost::jsr_a);
     spawn_debris_burst_k4<V>(entry);
   }
-  charge(cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  // andi.w #3
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken);
   if ((frame & 3) == 0) {
     wr(body_position, entry, kept_position);
     charge(cost::move_l_rd);
@@ -525,7 +535,7 @@ KV_JP(shake_dying_entry);
 
 bool start_boss_blast_sequence(u32 position) {
   // moveq #7; moveq #0; move.l #0x800; move.l #0x6A000001; jsr
-  charge(cost::moveq * 2 + cost::move_l_ir * 2 + cost::jsr_a);
+  charge(cost::moveq * 2 + cost::move_l_mr * 2 + cost::jsr_a);
   const StartedTask started = start_task(spawn_first_slot, 0, 0x00000800, 0x6A000001);
   charge(cost::bcc_taken);
   if (started.flags.c) return false;
@@ -538,7 +548,7 @@ template <int V>
 void attach_effects(u32 source, const EffectCall* calls, u32 count) {
   for (u32 i = 0; i < count; i++) {
     // moveq kind; move.l #offset; jsr
-    charge(cost::moveq + cost::move_l_ir + cost::jsr_a);
+    charge(cost::moveq + cost::move_l_mr + cost::jsr_a);
     alloc_pool40<V>(calls[i].kind, source, calls[i].offset);
   }
 }
@@ -549,7 +559,7 @@ void spawn_blast_objects(u32 parent, const BlastObject* objects, u32 count, bool
   for (u32 k = 0; k < count; k++) {
     // move.l #type; move.w #heading; move.l #offset; (move.l parent,a1;) jsr
     const Cost parent_move = parent_in_place ? Cost{} : cost::move_rr;
-    charge(cost::move_l_ri + cost::move_w_ri + cost::move_l_ri + parent_move + cost::jsr_a);
+    charge(cost::move_l_mr + cost::move_w_mr + cost::move_l_mr + parent_move + cost::jsr_a);
     spawn_with_template(objects[k].type_long, parent, objects[k].heading, objects[k].offset);
   }
 }
@@ -561,7 +571,7 @@ void run_hatch_steps(u32 slot, u32 entry, const HatchSteps& h) {
   charge(cost::tst_w_d + cost::bcc_taken);
   if (rest != 0) {
     wr(h.rest, entry, static_cast<u8>(rest - 1));
-    charge(cost::alu_w_ri);
+    charge(cost::addq_w_d);
     return;
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -582,7 +592,7 @@ void run_hatch_steps(u32 slot, u32 entry, const HatchSteps& h) {
     if (raise_reaches<u16>(entry, body_sprite_code, static_cast<u16>(-h.step), h.closed)) {
       wr(h.closing, steps, u8{0});
       wr(h.rest, entry, rd(h.rest_reload, entry));
-      charge(cost::clr_w_d + cost::move_w_dp);
+      charge(cost::clr_w_d + cost::move_w_dd);
       return;
     }
   }
@@ -638,7 +648,7 @@ bool start_child_at(u32 parent, u32 start_long, u16 dx, u16 dy) {
 
 StartedTask spawn_template_object(u32 start_long) {
   // moveq #7,d0; move.l #imm,d3; jsr
-  charge(cost::moveq + cost::move_l_ri + cost::jsr_a);
+  charge(cost::moveq + cost::move_l_mr + cost::jsr_a);
   return spawn_from_template(spawn_first_slot, 0, 0, start_long);
 }
 
@@ -657,7 +667,7 @@ void queue_pair(u32 address, u32 offset) {
 
 template <int V>
 bool live_blasts_play(u32 slot, u32 body, u8 count) {
-  charge(cost::btst_d + cost::bcc_taken);
+  charge(cost::btst_i + cost::bcc_taken);  // btst #0,(a0)
   if ((rd(body_flags, body) & body_script_running) == 0) return false;
   const u16 lock = object_lock_word(slot);
   bool ran = false;
@@ -693,7 +703,7 @@ u16 sway_body(u32 slot, u32 body, Field<u16> phase, u16 period) {
     s = static_cast<u16>(half - s);
     charge(cost::alu_w_rr * 2);
   }
-  charge(cost::btst_d + cost::bcc_taken);
+  charge(cost::btst_mr + cost::bcc_taken);  // btst of the half bit in the phase register
   if ((w & half) == 0) {
     s = static_cast<u16>(-s);
     charge(cost::alu_w_rr);
@@ -721,7 +731,7 @@ GunAim gun_aim_step(u32 gun, u8 target_direction, u16 code_base, GunShows shows)
 
 void place_entries_by_offsets(u32 body, const PartOffset* offsets, u32 count) {
   const u16 x = rd(body_x, body), y = rd(body_y, body);
-  charge(cost::move_w_mr * 2);
+  charge(cost::move_w_dr * 2);
   for (u32 k = 1; k <= count; k++) {
     const u32 e = entry_at(body, k);
     wr(body_x, e, static_cast<u16>(x + offsets[k - 1].dx));

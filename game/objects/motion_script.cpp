@@ -26,7 +26,8 @@ void commit(u32 slot, u32 position) {
   wr(object_motion_script, slot, position);
   wr(object_motion_flags, slot, u8{1});
   wr(object_run_flags, slot, static_cast<u8>(rd(object_run_flags, slot) & ~object_motion_holding));
-  charge(cost::move_l_rd + cost::move_w_rd + cost::bset_d);
+  // move.l of the pointer; move.b #1 to the flag; bclr of the holding bit
+  charge(cost::move_l_rd + cost::move_w_md + cost::bset_d);
 }
 
 // Bits 4-11 of w1, then bits 4-11 of w2, in 16 bits.
@@ -93,7 +94,8 @@ u32 motion_cmd_set_hittable(u32, u32 body, u32 position) {
   const u8 v = script_byte(position);
   const u16 flags = rd(body_flags, body);
   wr(body_flags, body, static_cast<u16>(v == 1 ? flags & ~body_hittable : flags | body_hittable));
-  charge(cost::alu_w_rr + cost::bcc_taken + cost::bset_d);
+  // bclr or bset #5,(a0)
+  charge(cost::alu_w_rr + cost::bcc_taken + cost::bset_i);
   return position;
 }
 
@@ -141,7 +143,7 @@ MotionPass run_motion_script(u32 slot, u32 body, Velocity velocity) {
       }
       // The step is over: the next element runs in this same pass.
       wr(object_motion_counter, slot, u8{0});
-      charge(cost::clr_w_i);
+      charge(cost::clr_w_d);
       commit(slot, position);
       continue;
     }
@@ -155,7 +157,8 @@ MotionPass run_motion_script(u32 slot, u32 body, Velocity velocity) {
     const u32 k = b & 0x0Fu;
     charge(cost::alu_w_mr * 2 + cost::bcc_taken);
     if (k <= 6) {
-      charge(cost::move_w_dr + cost::jsr_a + cost::rts);
+      // the command's word read from its table by k, and the call
+      charge(cost::move_w_xr + cost::jsr_a + cost::rts);
       position = motion_commands[k](slot, body, position);
       command_ran = true;
       commit(slot, position);

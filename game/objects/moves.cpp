@@ -7,14 +7,14 @@ Flags add_velocity(u32 record, Velocity v) {
   wr(body_x, record, static_cast<u16>(rd(body_x, record) + v.x));
   const u32 y = u32{rd(body_y, record)} + v.y;
   wr(body_y, record, static_cast<u16>(y));
-  charge(cost::alu_w_ri * 2);
+  charge(cost::alu_w_rd * 2);
   return Flags{.x = y > 0xFFFF};
 }
 
 u16 follow_ground_scroll(u32 body) {
   const u16 step = static_cast<u16>(rd(ground_scroll_step) & 0xFFC0);
   wr(body_x, body, static_cast<u16>(rd(body_x, body) - step));
-  charge(cost::move_w_ar + cost::alu_w_mr + cost::alu_w_ri + cost::rts);
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::alu_w_rd + cost::rts);
   return step;
 }
 
@@ -42,7 +42,8 @@ RandomByte random_byte() {
   bool wrapped = false;
   const u16 state = step_random_state(wrapped);
   const u8 value = program_tables<V>().rom_003F52.byte(state & 0x3F);
-  charge(cost::moveq + cost::move_w_ar + cost::alu_w_mr + cost::move_w_dr + cost::rts);
+  // the byte read from the table by the state
+  charge(cost::moveq + cost::move_w_ar + cost::alu_w_mr + cost::move_w_xr + cost::rts);
   return RandomByte{.value = value, .flags = Flags{.x = wrapped}};
 }
 KV_US(random_byte);
@@ -53,7 +54,8 @@ u16 random_word() {
   bool wrapped = false;
   const u16 state = step_random_state(wrapped);
   const u16 value = program_tables<V>().rom_003FA8.word(state & 0x7F);
-  charge(cost::move_w_ar + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_dr + cost::rts);
+  // the word read from the table by the state
+  charge(cost::move_w_ar + cost::alu_w_mr + cost::alu_w_rr + cost::move_w_xr + cost::rts);
   return value;
 }
 KV_US(random_word);

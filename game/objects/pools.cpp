@@ -35,7 +35,7 @@ PoolEntry walk_pool(RamRecords pool, bool long_key) {
 void mark_at_source(u32 entry, u16 kind, u32 source) {
   wr(body_flags, entry, static_cast<u16>(kind | body_in_use));
   wr(as<u32>(body_x.of(entry)), mem_read32(source + body_x.offset));
-  charge(cost::move_rr + cost::alu_w_mr + cost::move_w_ri + cost::move_l_dr + cost::move_l_rd);
+  charge(cost::move_rr + cost::alu_w_mr + cost::move_w_ri + cost::move_l_dd);
 }
 
 }  // namespace
@@ -144,11 +144,11 @@ u16 fill_debris(u32 entry, u16 kind, u32 source) {
   wr(debris_kind, entry, kind);
   wr(as<u32>(body_x.of(entry)), mem_read32(source + body_x.offset));
   charge(cost::move_rr + cost::shift_w_by(2) + cost::lea_a + cost::move_l_dr + cost::bset_d + cost::move_w_rd +
-         cost::move_l_dr + cost::move_l_rd);
+         cost::move_l_dd);
   copy_picture_words(entry, kind_record);
   // The piece takes the palette of its source.
   wr(body_attributes_high, entry, mem_read8(source + body_attributes_high.offset));
-  charge(cost::move_w_dp);
+  charge(cost::move_w_dd);
 
   charge(cost::bsr);
   wr(debris_life, entry, static_cast<u16>(20 + (random_byte_3ebe<V>() & 0x0F)));

@@ -40,10 +40,11 @@ void spawn_group(u32 list, u32 count, bool fixed, u32 parent, u32 param1, u32 pa
     if (fixed) {
       wr(template_debris, t, static_cast<u16>(0x0100 | mem_read8(parent + body_attributes_high.offset)));
       wr(template_debris_kind, t, u16{1});
-      charge(cost::move_w_dr + cost::alu_w_mr + cost::move_w_ri * 2);
+      // move.b, ori.w #$100 and move.w to (a2)+; move.w #1,(a2)+
+      charge(cost::move_w_dr + cost::alu_w_mr + cost::move_w_ri + cost::move_w_mi);
     } else {
       wr(as<u32>(template_debris.of(t)), u32{0});
-      charge(cost::clr_w_i * 2);
+      charge(cost::clr_l_i);
     }
     d0 = spawn_first_slot;
     charge(cost::moveq + cost::bsr);

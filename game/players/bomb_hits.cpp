@@ -47,7 +47,8 @@ bool record_touches(u32 record, const HitBox& body) {
 // `passes` bodies.
 bool reachable(u32 body, u32 pass, u32 passes) {
   const u16 flags = rd(body_flags, body);
-  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::bcc_taken + cost::alu_w_dr +
+  // cmpi.w #$4FFF with the body's x
+  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::bcc_taken + cost::cmpi_w_d +
          cost::bcc_taken);
   return (flags & body_in_use) != 0 && (rd(body_health, body) & 0x8000) == 0 && (flags & body_hittable) != 0 &&
          rd(body_x, body) <= reach_limit;
@@ -62,7 +63,8 @@ void plain_blow(const RamRecords& pool, u16 blow, u16 mark) {
     if ((flags & body_in_use) == 0 || (rd(body_health, body) & 0x8000) != 0 || (flags & body_hittable) == 0) continue;
     wr(body_health, body, static_cast<u16>(rd(body_health, body) - blow));
     wr(body_flags, body, static_cast<u16>(flags | mark));
-    charge(cost::alu_w_ri * 2);
+    // sub.w of the blow from the health; or.w of the mark to (a0)
+    charge(cost::alu_w_rd + cost::alu_w_ri);
   }
 }
 
@@ -94,21 +96,22 @@ void stop_blow(u32 body, u32 ship, u16 mark, const BombBlows& blows) {
   wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark | body_shielded));
   const u8 direction = rd(ship_direction, ship);
   u16 blow = blows.record;
-  charge(cost::move_w_dr + cost::alu_w_ra + cost::alu_w_ri + cost::bset_d + cost::move_w_mr + cost::move_w_dr +
+  // or.w of the mark to (a0); bset #2,(a0)
+  charge(cost::move_w_dr + cost::alu_w_ra + cost::alu_w_ri + cost::bset_i + cost::move_w_mr + cost::move_w_dr +
          cost::bcc_taken);
   if ((direction & 0x80) == 0) {
-    charge(cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::alu_w_mr + cost::bcc_taken);  // cmpi.b #16
     if (direction < 16) {
       blow = blows.heavy;
     } else {
       // The compare takes the body's word +12 high byte along with the heading.
       const u16 heading = static_cast<u16>(rd(stop_line_shift_high, body) << 8 | direction);
-      charge(cost::move_w_dr + cost::move_w_dr + cost::alu_w_rr + cost::bcc_taken);
+      charge(cost::move_w_dr + cost::move_w_dr + cost::alu_w_mr + cost::bcc_taken);  // cmpi.w #56
       if (heading >= 56) blow = blows.heavy;
     }
   }
   wr(body_health, body, static_cast<u16>(rd(body_health, body) - blow));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_rd);
 }
 
 // body_pool_a's bodies in front of the stop line take a blow for each record
@@ -119,7 +122,7 @@ void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
     if (!reachable(body, i, first_pool.count)) continue;
     charge(cost::btst_mr + cost::bcc_taken);
     if ((rd(body_flags, body) & body_shielded) != 0) continue;
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(cost::tst_l_a + cost::bcc_taken);  // tst.l bomb_stop_body
     if (stopped) {
       charge(cost::alu_w_ar + cost::bcc_taken);
       if (rd(body_x, body) >= rd(bomb_stop_x)) continue;
@@ -134,7 +137,8 @@ void records_against_first_pool(bool stopped, u16 mark, u16 blow) {
       wr(body_flags, body, static_cast<u16>(rd(body_flags, body) | mark));
       const u16 health = static_cast<u16>(rd(body_health, body) - blow);
       wr(body_health, body, health);
-      charge(cost::bset_d + cost::alu_w_ri * 2 + cost::bcc_taken);
+      // bset #4,(a1); or.w of the mark to (a0); sub.w of the blow from the health
+      charge(cost::bset_i + cost::alu_w_ri + cost::alu_w_rd + cost::bcc_taken);
       if ((health & 0x8000) != 0) break;
     }
   }
@@ -146,7 +150,7 @@ void records_against_bullets(bool stopped) {
     const u32 bullet = enemy_bullets.at(i);
     charge(walk_pass(i, enemy_bullets.count));
     if ((rd(bullet_control, bullet) & 0x8000) == 0) continue;
-    charge(cost::tst_w_a + cost::bcc_taken);
+    charge(cost::tst_l_a + cost::bcc_taken);  // tst.l bomb_stop_body
     if (stopped) {
       charge(cost::alu_w_ar + cost::bcc_taken);
       if (rd(body_x, bullet) >= rd(bomb_stop_x)) continue;

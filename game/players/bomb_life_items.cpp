@@ -93,7 +93,7 @@ void steer_bomb_item(u32 item) {
   const u8 length = static_cast<u8>(rd(spiral_leg_length, item) + 8);
   wr(spiral_leg_length, item, length);
   wr(spiral_leg_left, item, length);
-  charge(cost::alu_w_md * 2 + cost::addq_w_d + cost::move_w_dp);
+  charge(cost::alu_w_md * 2 + cost::addq_w_d + cost::move_w_dd);
 }
 
 }  // namespace

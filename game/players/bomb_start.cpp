@@ -90,7 +90,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
       wr(bomb_slot_progress, bomb_slots, u8{0});
       wr(ship_bomb_limit_low, ship, slots);
       grown = 1;
-      charge(cost::addq_w_i + cost::clr_w_d + cost::move_w_dp + cost::moveq);
+      charge(cost::addq_w_i + cost::clr_w_d + cost::move_w_id + cost::moveq);  // move.b (a1) to the field
     } else if constexpr (V == version_us) {
       // Only a step toward the next slot: the bomb is marked used, never
       // refilled. The Japanese program goes on to the refill test, so that
@@ -106,7 +106,7 @@ void ship_bomb_start(u32 slot, u32 ship, u32 bomb_slots) {
     charge(cost::btst_a + cost::bcc_taken);
     if ((rd(debug_flags) & debug_mode_on) != 0) {  // every bomb refills the stock
       wr(ship_bombs, ship, rd(ship_bomb_limit, ship));
-      charge(cost::move_w_dp + cost::jsr_a);
+      charge(cost::move_w_dd + cost::jsr_a);
       draw_bomb_stock(slot, ship);
     } else if (stock_shown()) {
       charge(cost::bsr);

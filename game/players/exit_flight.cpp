@@ -38,7 +38,8 @@ void begin_exit_flight(u32 ship, bool player2) {
   charge(cost::alu_w_md + cost::move_w_md + cost::clr_l_d * 2);
   const u32 colours = player2 ? p2_ship_colours : p1_ship_colours;
   wr(ship_colour, ship, rom_read8(rom_address<V>(colours) + rd(ship_type, ship)));
-  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::move_w_dp + cost::btst_d);
+  // the colour copied from its table by the type
+  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::move_w_dr + cost::move_w_xd + cost::btst_d);
   if ((rd(ship_flags, ship) & ship_stops_laser_on_exit) == 0) {
     charge(cost::bcc_taken);
     return;
@@ -97,7 +98,7 @@ KV_JP(ship_exit_flight);
 template <int V>
 void ship_stage_clear_return(u32 slot, u32 ship) {
   wr(ship_speed, ship, rd(ship_own_speed, ship));
-  charge(cost::move_w_dp + cost::tst_w_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_not_taken);
+  charge(cost::move_w_dd + cost::tst_w_a + cost::bcc_taken + cost::tst_w_a + cost::bcc_not_taken);
   // Not in a later loop's first stage before its progress reaches 253.
   if (rd(loop) == 0 || rd(stage) != 0 || static_cast<i16>(rd(stage_progress)) >= 253) {
     charge(cost::alu_w_ar + cost::bcc_not_taken + cost::jsr_a);

@@ -28,7 +28,8 @@ void bullets_against_ship(u32 ship, const HitBox& box) {
     if (!point_in_box(box, rd(body_x, bullet), rd(body_y, bullet), ship_hit_bias)) continue;
     wr(bullet_control, bullet, static_cast<u16>(flags | bullet_hit));
     wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | ship_hit));
-    charge(cost::bset_d * 2 + cost::bra);
+    // bset #4 on the bullet's and the ship's first bytes
+    charge(cost::bset_i * 2 + cost::bra);
     return;
   }
 }
@@ -58,7 +59,8 @@ void bodies_against_ship(u32 ship, const HitBox& box, u16 mark) {
     if ((flags & (body_in_use | body_touch_box)) != (body_in_use | body_touch_box)) continue;
     if (!boxes_touch(box, hit_box(body, ship_hit_bias))) continue;
     wr(ship_flags, ship, static_cast<u16>(rd(ship_flags, ship) | ship_hit));
-    charge(cost::bset_d + cost::tst_w_a + cost::btst_d);
+    // bset #4,(a1); tst.w debug_invulnerable; btst #1,(a1)
+    charge(cost::bset_i + cost::tst_w_a + cost::btst_i);
     if (rd(debug_invulnerable) == 0 && (rd(ship_flags, ship) & ship_unhurtable) == 0) {
       wr(body_flags, body, static_cast<u16>(flags | mark));
       wr(body_health, body, static_cast<u16>(rd(body_health, body) - 1));
@@ -85,7 +87,8 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
     for (u32 k = 0; k < shots_per_player; charge(cost::dbra(k, shots_per_player)), k++) {
       const u32 shot = shots + k * player_shot_pool.size;
       const u16 status = rd(shot_status, shot);
-      charge(walk_skip + cost::btst_mr * 2 + cost::tst_w_d + cost::alu_w_dr + cost::bcc_taken * 3);
+      // cmpi.w of the pool's x limit with the shot's x
+      charge(walk_skip + cost::btst_mr * 2 + cost::tst_w_d + cost::cmpi_w_d + cost::bcc_taken * 3);
       if ((status & 0x8000) == 0 || (status & shot_passed_over) != 0 || (rd(shot_power, shot) & 0x8000) != 0 ||
           rd(body_x, shot) >= x_limit || (status & shot_hit) != 0)
         continue;
@@ -103,7 +106,9 @@ void shots_against_pool(const RamRecords& pool, bool first_pool, u16 mark, u32 s
       const u16 left = static_cast<u16>(health - damage);
       wr(body_health, body, left);
       const bool spent = (left & 0x8000) != 0;
-      charge(cost::alu_w_ri + cost::bset_d + cost::move_w_dr + cost::alu_w_ri * 2 +
+      // or.w of the mark to (a0); bset #4,(a1); the health read; sub.w from the
+      // shot's power and from the health
+      charge(cost::alu_w_ri + cost::bset_i + cost::move_w_dr + cost::alu_w_rd * 2 +
              (spent ? cost::bcc_taken : cost::bcc_not_taken));
       if (spent) break;
     }

@@ -109,7 +109,7 @@ void draw_item(u32 record) {
     wr(draw_offset_y, record, u16{0xFC00});
     wr(popup_second_code, record, u16{0});
     wr(popup_after_start, record, u8{0});
-    charge(cost::alu_w_ri + cost::move_w_dp * 4 + cost::move_w_md * 3 + cost::clr_w_d * 2);
+    charge(cost::alu_w_ri + cost::move_w_id * 4 + cost::move_w_md * 3 + cost::clr_w_d * 2);
     // Upward on the far half of the screen.
     wr(popup_step_y, record, u16{0x0060});
     charge(cost::move_w_md + cost::alu_w_dr + cost::bcc_taken);
@@ -156,7 +156,7 @@ void draw_item(u32 record) {
   u32 p = rd(item_popup_script, record);
   const u16 code = mem_read16(p);
   wr(draw_code, record, code);
-  charge(cost::move_l_dr + cost::move_w_dp + cost::bcc_not_taken);
+  charge(cost::move_l_dr + cost::move_w_id + cost::bcc_not_taken);
   if (code == 0) {
     wr(item_flags, record, u16{0});
     charge(cost::clr_w_i + cost::rts);
@@ -164,13 +164,13 @@ void draw_item(u32 record) {
   }
   const u16 count = mem_read16(p + 2);
   wr(popup_frames, record, count);
-  charge(cost::move_w_dp + cost::bcc_not_taken);
+  charge(cost::move_w_id + cost::bcc_not_taken);
   if (count == 0) {
     // The start of the movement: its real count follows.
     wr(popup_frames, record, mem_read16(p + 4));
     wr(item_flags, record, static_cast<u16>(rd(item_flags, record) | item_moving));
     wr(popup_after_start, record, u8{1});
-    charge(cost::move_w_dp + cost::bset_d + cost::move_w_md + cost::lea_d);
+    charge(cost::move_w_id + cost::bset_d + cost::move_w_md + cost::lea_d);
     p += 6;
   } else {
     charge(cost::btst_d + cost::bcc_taken);

@@ -19,7 +19,7 @@ constexpr u16 spark_kind = 3;
 void to_emitter_point(u32 part, bool player1) {
   const LaserSide s = laser_side(player1);
   wr(draw_position, part, rd(draw_position, s.laser));
-  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::move_l_dr + cost::move_l_rd);
+  charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a + cost::move_l_dd);
 }
 
 // The head vanishes once the flare burns where the beam is blocked.
@@ -63,7 +63,7 @@ void laser_part_kind4_update(u32 part, u16 n, u32) {
     const Field<u16> fields[] = {draw_code,     draw_size,         draw_offset_x, draw_offset_y,
                                  glow_end_code, glow_restart_code, glow_code_step};
     for (u32 k = 0; k < 7; k++) wr(fields[k], part, rom_read16(look + 2 * k));
-    charge(cost::move_w_rd + cost::mulu + cost::lea_a + cost::move_w_dp * 7);
+    charge(cost::move_w_rd + cost::mulu + cost::lea_a + cost::move_w_id * 7);  // move.w (a1)+ to each field
   }
   u16 code = static_cast<u16>(rd(draw_code, part) + rd(glow_code_step, part));
   if (code == rd(glow_end_code, part)) code = rd(glow_restart_code, part);
@@ -81,7 +81,7 @@ void laser_part_kind5_update(u32 part, u16 n, u32) {
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 0x400 + rd(s.step_x)));
   wr(draw_y, part, rd(ship_y, s.ship));
   charge(cost::tst_w_d + cost::bcc_taken + cost::lea_a * 4 + cost::move_w_ar + cost::alu_w_md + cost::alu_w_rd +
-         cost::move_w_dp + cost::btst_d + cost::bcc_taken);
+         cost::move_w_dd + cost::btst_d + cost::bcc_taken);
   if ((rd(laser_part_flags, part) & spark_phase_over) != 0) {
     // Past the spark phase it waits by the blocked beam's end for the flare.
     if (gone_at_impact(part, s)) return;
@@ -121,7 +121,7 @@ void laser_part_kind5_update(u32 part, u16 n, u32) {
     charge(cost::addq_w_d + cost::bcc_taken);
     if (count == 1) {
       wr(laser_part_damage, part, rd(head_second_damage, part));
-      charge(cost::move_w_dp);
+      charge(cost::move_w_dd);
     }
   }
   charge(cost::bsr);

@@ -20,7 +20,8 @@ constexpr RamRecords second_pool{body_pool_b, body_pool_b_entries, body_entry_si
 // charged as pass `pass` of a walk of `passes` bodies.
 bool body_open(u32 body, u32 pass, u32 passes) {
   const u16 flags = rd(body_flags, body);
-  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.w #$5000 with the body's x
+  charge(walk_pass(pass, passes) + cost::tst_w_d + cost::bcc_taken + cost::btst_mr + cost::cmpi_w_d + cost::bcc_taken);
   return (flags & body_in_use) != 0 && (rd(body_health, body) & 0x8000) == 0 && (flags & body_hittable) != 0 &&
          rd(body_x, body) < weapon_x_limit;
 }
@@ -43,7 +44,8 @@ void part_against_bodies(u32 part, bool flash, u16 mark, bool both_players) {
   charge(cost::tst_w_i + cost::bcc_taken);
   if ((rd(laser_part_flags, part) & 0x8000) == 0) return;
   wr(laser_part_flags, part, static_cast<u16>(rd(laser_part_flags, part) & ~part_tested));
-  charge(cost::bset_d + cost::alu_w_dr + cost::bcc_taken);
+  // bclr #4,(a0); cmpi.w #$5000 with the part's x
+  charge(cost::bset_i + cost::cmpi_w_d + cost::bcc_taken);
   if (rd(draw_x, part) >= weapon_x_limit) return;
   const HitBox box = hit_box(part, weapon_hit_bias);
   const u32 bodies = body_pool_a_entries + body_pool_b_entries;
@@ -83,7 +85,7 @@ void beam_against_pool(BeamPass& b, const RamRecords& pool, bool shielded_pass) 
     if (rd(beam_pierce_mode, b.state) == 0 && (rd(body_flags, body) & body_silent_hit) != 0) {
       if (hurt_body(body, b.damage)) {
         wr(beam_flags, b.state, static_cast<u16>(rd(beam_flags, b.state) | beam_destroyed_flag));
-        charge(cost::bset_d);
+        charge(cost::bset_i);
       }
       continue;
     }
@@ -96,26 +98,27 @@ void beam_against_pool(BeamPass& b, const RamRecords& pool, bool shielded_pass) 
     wr(beam_ended, b.state, u16{0});
     u16 stop = near;
     const u16 origin = rd(beam_origin_x, b.state);
-    charge(cost::alu_w_ri + cost::clr_w_d + cost::move_rr + cost::alu_w_dr + cost::bcc_taken);
+    // ori.w #$1001,(a2)
+    charge(cost::alu_w_mi + cost::clr_w_d + cost::move_rr + cost::alu_w_dr + cost::bcc_taken);
     if (stop < origin) {
       stop = static_cast<u16>(origin + 0x400);
-      charge(cost::move_w_dr + cost::alu_w_ir);
+      charge(cost::move_w_dr + cost::alu_w_mr);  // addi.w #$400
     }
     wr(beam_blocker_extent, b.state, extent);
     wr(beam_hit_x, b.state, stop);
     charge(cost::move_w_rd * 2);
     const bool destroyed = hurt_body(body, b.damage);
     b.box.right = static_cast<u16>(near + weapon_hit_bias);
-    charge(cost::move_rr + cost::alu_w_ir);
+    charge(cost::move_rr + cost::alu_w_mr);  // addi.w #$1000
     if (destroyed) {
       wr(beam_flags, b.state, static_cast<u16>(rd(beam_flags, b.state) | beam_destroyed_flag));
-      charge(cost::bset_d);
+      charge(cost::bset_i);
     }
   }
 }
 
 bool player1_under_test() {
-  charge(cost::alu_w_ar + cost::bcc_taken);
+  charge(cost::cmpi_w_a + cost::bcc_taken);
   return rd(hit_test_ship_bits) == player1_mark;
 }
 
@@ -141,7 +144,7 @@ void laser_beam_hit_test(u32) {
   }
   // A beam just switched on is armed now and hits from the player's next test.
   wr(beam_flags, state, static_cast<u16>(flags | beam_armed_flag));
-  charge(cost::bset_d + cost::bcc_taken);
+  charge(cost::bset_i + cost::bcc_taken);  // bset #1,(a0)
   if ((flags & beam_armed_flag) == 0) {
     charge(cost::rts);
     return;
@@ -149,7 +152,8 @@ void laser_beam_hit_test(u32) {
   wr(beam_flags, state, static_cast<u16>(rd(beam_flags, state) & ~beam_blocked_flag));
   wr(beam_hit_x, state, beam_no_stop_x);
   u16 damage = rd(beam_damage, state);
-  charge(cost::bset_d + cost::move_w_md + cost::move_w_dr + cost::tst_w_a + cost::bcc_taken);
+  // bclr #4,(a0)
+  charge(cost::bset_i + cost::move_w_md + cost::move_w_dr + cost::tst_w_a + cost::bcc_taken);
   if (rd(players_out) == 0) {
     damage = static_cast<u16>(damage - (damage >> 2));
     charge(cost::move_rr + cost::shift_w_by(2) + cost::alu_w_rr);
@@ -160,7 +164,8 @@ void laser_beam_hit_test(u32) {
              HitBox{static_cast<u16>(left + rd(beam_length, state)), left,
                     static_cast<u16>(y + rd(beam_extent_py, state) + weapon_hit_bias),
                     static_cast<u16>(y - rd(beam_extent_ny, state) + weapon_hit_bias)}};
-  charge(cost::move_w_dr * 4 + cost::alu_w_ri * 2 + cost::alu_w_dr * 3 + cost::move_w_ar);
+  // the reads, the extents added from the record and the bias added with addi.w #$1000
+  charge(cost::move_w_dr * 4 + cost::alu_w_mr * 2 + cost::alu_w_dr * 3 + cost::move_w_ar);
   beam_against_pool(b, first_pool, true);
   beam_against_pool(b, second_pool, false);
   charge(cost::rts);

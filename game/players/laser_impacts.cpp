@@ -44,7 +44,8 @@ void run_impact(u32 impact, u16 n, bool spark_frame) {
   wr(draw_size, impact, mem_read16(frame + 2));
   wr(draw_offset_x, impact, mem_read16(frame + 4));
   wr(draw_offset_y, impact, mem_read16(frame + 6));
-  charge(cost::move_l_dr + cost::move_w_dr + cost::alu_l_rr + cost::move_w_dp * 2 + cost::move_l_dr);
+  // the code from (a1), the size from 2(a1), the offsets' long from 4(a1)
+  charge(cost::move_l_dr + cost::move_w_dr + cost::alu_l_rr + cost::move_w_id + cost::move_w_dd + cost::move_l_dd);
   // One frame of the cycle is drawn flipped.
   u8 attribute = static_cast<u8>(rd(draw_attribute_low, impact) & ~0x04);
   charge(cost::bset_d + cost::alu_w_ir + cost::bcc_taken);
@@ -83,7 +84,7 @@ Flags spawn_laser_sparks(u16 c, u16 n, u32 source, u16 kind) {
   const u32 area = particle_pool.at(player1 ? 0 : particles_per_half);
   const u16 type = rd(player1 ? p1_ship_type : p2_ship_type);
   wr(spark_colour, source, rom_read8(rom_address<V>(spark_colours) + type));
-  charge(cost::alu_w_ir + cost::bcc_taken + cost::lea_a + cost::move_w_ar + cost::move_w_dp + cost::moveq);
+  charge(cost::alu_w_ir + cost::bcc_taken + cost::lea_a + cost::move_w_ar + cost::move_w_xd + cost::moveq);
   u32 placed = 0;
   for (u32 k = 0; k < particles_per_half; k++) {
     const u32 entry = area + k * particle_pool.size;

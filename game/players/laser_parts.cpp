@@ -35,7 +35,7 @@ LaserSide side_of(u32 part, Field<u8> player) {
 // The emitter point (the laser record's long at +6) as the part's x and y.
 void to_emitter_point(u32 part, const LaserSide& s) {
   wr(draw_position, part, rd(draw_position, s.laser));
-  charge(cost::move_l_dr + cost::move_l_rd);
+  charge(cost::move_l_dd);
 }
 
 void step_and_emit(u32 part, u16 step) {
@@ -51,7 +51,7 @@ void fly_free(u32 part, u16 n) {
   const LaserSide s = side_of(part, laser_flier_player);
   wr(draw_x, part, static_cast<u16>(rd(draw_x, part) + 0x400 + rd(s.step_x)));
   wr(draw_y, part, rd(ship_y, s.ship));
-  charge(cost::alu_w_md + cost::move_w_dr + cost::alu_w_rd + cost::move_w_dp + cost::bsr);
+  charge(cost::alu_w_md + cost::move_w_dr + cost::alu_w_rd + cost::move_w_dd + cost::bsr);
   if (is_beyond_far_edge(part)) {
     charge(cost::bcc_taken + cost::bsr);
     end_laser_part(part);
@@ -74,7 +74,7 @@ template <int V>
 bool take_record_byte(u32 part, u32 script, u32 sounds, const LaserSide& s) {
   u8 b = mem_read8(script);
   wr(laser_script_byte, part, b);
-  charge(cost::move_w_dp + cost::bcc_taken);
+  charge(cost::move_w_id + cost::bcc_taken);
   if ((b & 0x80) == 0) return true;
   b = static_cast<u8>(~b);
   wr(laser_script_byte, part, b);
@@ -94,7 +94,7 @@ void take_record_shape(u32 part, u32 script) {
   wr(draw_size, part, mem_read16(script + 6));
   wr(draw_offset_x, part, mem_read16(script + 8));
   wr(draw_offset_y, part, mem_read16(script + 10));
-  charge(cost::move_w_dp * 3);
+  charge(cost::move_w_id * 3);
 }
 
 // Kinds 0 and 2: the scripted part plays its kind's records, one a frame.
@@ -106,14 +106,15 @@ void scripted_part(u32 part, u32 slot, const RomTable& colours, const RomTable& 
   const u8 r = rd(laser_script_index, part);
   wr(draw_colour, part, mem_read8(colours.lng(t >> 2) + r));
   const u32 script = records.lng(t >> 2) + static_cast<u16>(12 * r);
-  charge(cost::move_w_dr * 2 + cost::move_l_xr * 2 + cost::move_w_dp + cost::mulu + cost::alu_l_rr);
+  // the colour byte copied from its list by the index
+  charge(cost::move_w_dr * 2 + cost::move_l_xr * 2 + cost::move_w_xd + cost::mulu + cost::alu_l_rr);
   if (!take_record_byte<V>(part, script, sounds, s)) return;
   wr(draw_code, part, mem_read16(script + 2));
   const u16 step = mem_read16(script + 4);
   wr(s.step_word, slot, step);
   take_record_shape(part, script);
   wr(laser_script_index, part, static_cast<u8>(r + 1));
-  charge(cost::move_w_dp * 2 + cost::addq_w_d);
+  charge(cost::move_w_id * 2 + cost::addq_w_d);
   step_and_emit(part, step);
   charge(cost::rts);
 }
@@ -184,7 +185,7 @@ bool check_laser_part_reach(u32 part) {
   const u16 reach = rd(s.reach);
   wr(beam_extent_py, s.state, rd(laser_part_extent_py, part));
   wr(beam_extent_ny, s.state, rd(laser_part_extent_ny, part));
-  charge(cost::move_w_dr * 2 + cost::move_w_dp * 2 + cost::btst_d + cost::bcc_taken);
+  charge(cost::move_w_dr * 2 + cost::move_w_dd * 2 + cost::btst_d + cost::bcc_taken);
   if ((rd(beam_flags, s.state) & beam_blocked_flag) != 0) {
     wr(impact_linger, s.impact, impact_linger_frames);
     charge(cost::move_w_md);
@@ -219,7 +220,7 @@ bool check_laser_part_reach(u32 part) {
   wr(draw_y, s.impact, rd(draw_y, part));
   wr(impact_frames, s.impact,
      rom_read32(rom_address<V>(impact_frame_lists) + signed_word(static_cast<u16>(4 * power))));
-  charge(cost::move_w_md + cost::move_w_rd + cost::move_w_dp + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr +
+  charge(cost::move_w_md + cost::move_w_rd + cost::move_w_dd + cost::move_w_dr + cost::shift_w_by(2) + cost::move_l_xr +
          cost::move_l_rd + cost::tst_w_i + cost::bcc_taken + cost::rts);
   return (rd(laser_part_flags, part) & in_use) != 0;
 }
@@ -289,7 +290,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
     wr(s.attached_step_word, slot, step);
     take_record_shape(part, script);
     wr(laser_script_index, part, static_cast<u8>(rd(laser_script_index, part) + 1));
-    charge(cost::move_w_dp + cost::addq_w_d);
+    charge(cost::move_w_id + cost::addq_w_d);
     step_and_emit(part, step);
     charge(cost::rts);
     return;
@@ -314,7 +315,8 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   const u32 offset = 4u * i;
   const u8 duration = rom_read8(rom_address<V>(kind1_timed_frames) + offset);
   wr(laser_script_byte, part, duration);
-  charge(cost::bset_d + cost::move_w_dr + cost::shift_w_by(2) + cost::move_w_dp + cost::bcc_taken);
+  // the duration byte copied from its table by the index
+  charge(cost::bset_d + cost::move_w_dr + cost::shift_w_by(2) + cost::move_w_xd + cost::bcc_taken);
   if ((duration & 0x80) != 0) {
     wr(laser_part_flags, part, u16{0});
     charge(cost::clr_w_i + cost::rts);
@@ -322,7 +324,7 @@ void laser_part_kind1_update(u32 part, u16 n, u32 slot) {
   }
   wr(draw_code, part, rom_read16(rom_address<V>(kind1_timed_codes) + offset));
   wr(laser_script_index, part, static_cast<u8>(i + 1));
-  charge(cost::move_w_dp + cost::addq_w_d);
+  charge(cost::move_w_xd + cost::addq_w_d);
   step_and_emit(part, step);
   charge(cost::rts);
 }
@@ -345,8 +347,8 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
   wr(beam_ended, s.state, u16{0});
   wr(beam_damage, s.state, rd(laser_part_damage, part));
   wr(beam_pierce_mode, s.state, type);
-  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dp +
-         cost::clr_w_d * 2 + cost::move_w_dp * 3 + cost::move_w_ar + cost::move_w_rd);
+  charge(cost::move_w_md + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dd +
+         cost::clr_w_d * 2 + cost::move_w_dd * 3 + cost::move_w_ar + cost::move_w_rd);
 
   const u16 attribute = rom_read16(rom_address<V>(emitter_attributes) + 2u * type);
   const u32 flash = s.parts + emitter_flash_entry * laser_part_pool.size;
@@ -360,7 +362,7 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
   wr(laser_part_damage, flash, rd(laser_part_damage, part));
   wr(laser_script_player_word, flash, rd(laser_script_player_word, part));
   wr(flash_word_28, flash, u16{0x0002});
-  charge(cost::move_w_dr + cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_md * 10 + cost::move_w_dp * 2);
+  charge(cost::move_w_dr + cost::shift_w_by(1) + cost::move_w_xr + cost::move_w_md * 10 + cost::move_w_dd * 2);
 
   const u32 glow = s.parts + emitter_glow_entry * laser_part_pool.size;
   wr(laser_part_flags, glow, u16{0x8004});
@@ -368,7 +370,7 @@ void start_laser_beam(u32 sound_table, u32 laser, u32 part) {
   wr(glow_player_word, glow, rd(laser_script_player_word, part));
   wr(glow_power, glow, u16{0xFFFF});  // the glow takes its look on its first run
   wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) | 0x20));
-  charge(cost::move_w_md * 2 + cost::move_w_dp + cost::move_w_md + cost::bset_d + cost::rts);
+  charge(cost::move_w_md * 2 + cost::move_w_dd + cost::move_w_md + cost::bset_d + cost::rts);
 }
 KV_US(start_laser_beam);
 KV_JP(start_laser_beam);

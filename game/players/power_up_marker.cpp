@@ -145,7 +145,7 @@ void half_power_marker_step(u32 item) {
     for (u32 k = 0; k + 1 < 5; k++) wr(trail[k], item, rd(trail[k + 1], item));
     const bool along_x = (rd(item_flags, item) & second_leg) != 0;
     wr(trail_newest, item, along_x ? rd(draw_x, item) : rd(draw_y, item));
-    charge(cost::move_w_dp * 4 + cost::btst_d + cost::bcc_taken + cost::move_w_dp);
+    charge(cost::move_w_dd * 4 + cost::btst_d + cost::bcc_taken + cost::move_w_dd);
     const u16 code = rd(draw_code, item);
     const u16 x = rd(draw_x, item);
     const u16 y = rd(draw_y, item);
@@ -215,7 +215,7 @@ void power_up_caption_step(u32 item) {
     wr(draw_offset_y, item, rom_read16(frame + 6));
     wr(caption_frames, item, rom_read16(frame + 8));
     wr(caption_next, item, static_cast<u16>(k - 10));
-    charge(cost::lea_a + cost::lea_d + cost::move_w_dp * 5 + cost::alu_w_ri);
+    charge(cost::lea_a + cost::lea_d + cost::move_w_id * 5 + cost::alu_w_ri);  // move.w (a1)+ to the fields
   }
   // The last frames stand still.
   charge(cost::alu_w_dr + cost::bcc_taken);

@@ -160,13 +160,13 @@ void fill_player_shot(u32 entry, u32 codes, u32 ship, u32 shot_template, u16 lim
   const u32 words = draw_size.of(entry).address;  // +10 to +25
   for (u32 k = 0; k < 16; k += 4) ram_write32(words + k, mem_read32(shot_template + 4 + k));
   wr(shot_speed_x, entry, mem_read16(shot_template + 20));
-  charge(cost::move_l_ar * 4 + cost::move_w_dp);
+  charge(cost::move_l_ar * 4 + cost::move_w_dd);
   wr(shot_level, entry, static_cast<u8>(2 * rd(ship_power, ship)));
   const u8 side = static_cast<u8>(rd(ship_shot_side, ship) ^ 2);
   wr(ship_shot_side, ship, side);
   wr(shot_colour, entry, rd(ship_colour, ship));
   wr(shot_variant, entry, side);
-  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::bset_d + cost::move_w_dp * 2 + cost::tst_w_d);
+  charge(cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::bset_d + cost::move_w_dd * 2 + cost::tst_w_d);
   if (rd(ship_half_power, ship) != 0) {
     wr(shot_state, entry, static_cast<u8>(rd(shot_state, entry) | state_alternate));
     charge(cost::bcc_not_taken + cost::bset_d);

@@ -75,7 +75,7 @@ void set_ship_type_values(u32 slot, u32 ship) {
   charge(cost::alu_w_rr * 2 + cost::move_w_dr + cost::move_l_dr + cost::lea_a * 2);
   wr(ship_own_speed, ship, rd(ship_speed, ship));
   wr(ship_type_mark, ship, static_cast<u8>(12 - t));
-  charge(cost::move_w_dp + cost::moveq + cost::alu_w_rr + cost::move_w_rd);
+  charge(cost::move_w_dd + cost::moveq + cost::alu_w_rr + cost::move_w_rd);
 }
 
 }  // namespace
@@ -128,7 +128,7 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
     charge(cost::bcc_taken);
     const u8 slots = ram_read8(bomb_slots);
     wr(ship_bomb_limit_low, ship, slots);
-    charge(cost::move_w_dp + cost::tst_w_a);
+    charge(cost::move_w_id + cost::tst_w_a);  // move.b (a1) to the field
     const RamWord lost = player2 ? p2_lost_since_start : p1_lost_since_start;
     if (rd(lost) == 0) {
       const u16 t = kept_type;
@@ -137,7 +137,7 @@ void init_ship_record(u32 start_template, u32 bomb_slots, u32 slot, u32 ship, u3
          rom_read32(rom_address<V>(ship_shot_level_tables) + 4u * t));
       wr(player2 ? p2_laser_level_pointer : p1_laser_level_pointer,
          rom_read32(rom_address<V>(ship_laser_level_tables) + 4u * t));
-      charge(cost::bcc_not_taken + cost::move_w_dp + cost::alu_w_rr * 2 + cost::move_l_dr * 2 + cost::move_l_ra * 2);
+      charge(cost::bcc_not_taken + cost::move_w_id + cost::alu_w_rr * 2 + cost::move_l_dr * 2 + cost::move_l_ra * 2);
     } else {
       charge(cost::bcc_taken);
     }

@@ -117,7 +117,7 @@ void step_colour(u32 body, u8 pressed) {
   if (next == colour) return;
   wr(body_attributes_high, body, next);
   wr(shown_attributes, body, rd(body_attributes, body));
-  charge(cost::move_w_rd + cost::move_w_dp);
+  charge(cost::move_w_rd + cost::move_w_dd);
 }
 
 }  // namespace
@@ -133,7 +133,7 @@ void debug_display_init(u32 slot, u32 body) {
   }
   wr(shown_attributes, body, rd(body_attributes, body));
   wr(debug_sprite_code, u16{0});
-  charge(cost::move_w_dp + cost::clr_w_a + cost::moveq + cost::bsr);
+  charge(cost::move_w_dd + cost::clr_w_a + cost::moveq + cost::bsr);
   print_message_tall(160);
   charge(cost::bsr);
   debug_display_update<V>(slot, body);
@@ -178,7 +178,7 @@ void debug_display_update(u32, u32 body) {
     charge(cost::move_w_md);
   } else {
     wr(body_attributes, body, rd(shown_attributes, body));
-    charge(cost::move_w_dp + cost::move_w_ar);
+    charge(cost::move_w_dd + cost::move_w_ar);
     step_sprite_code(body, rd(p1_held));
     charge(cost::move_w_ar);
     step_colour(body, rd(p1_pressed));

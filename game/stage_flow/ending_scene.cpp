@@ -131,24 +131,24 @@ void ride_with_entry3() {
   wr(body_x, e6, rd(body_x, e3));
   const u8 count = rd(blink_count, e6);
   wr(blink_count, e6, static_cast<u8>(count - 1));
-  charge(cost::move_w_dp + cost::addq_w_d + cost::bcc_taken);
+  charge(cost::move_w_dd + cost::addq_w_d + cost::bcc_taken);
   if (count == 1) {
     wr(blink_count, e6, rd(blink_reload, e6));
     wr(body_sprite_code, e6, static_cast<u16>(rd(body_sprite_code, e6) ^ 0x0C));
-    charge(cost::move_w_dp + cost::alu_w_md);
+    charge(cost::move_w_dd + cost::alu_w_md);
   }
   const u16 follow = rd(follow_frames, e6);
   charge(cost::tst_w_d + cost::bcc_taken);
   if (follow != 0) {
     wr(follow_frames, e6, static_cast<u16>(follow - 1));
     wr(body_y, e6, rd(body_y, e3));
-    charge(cost::addq_w_d + cost::move_w_dp);
+    charge(cost::addq_w_d + cost::move_w_dd);
   } else if (rd(body_x, e6) >= 0x4400) {
     wr(body_x_offset, e6, static_cast<u16>(rd(body_x_offset, e6) - 0x40));
     charge(cost::alu_w_md);
   } else {
     wr(body_y, e6, rd(body_y, e3));
-    charge(cost::move_w_dp);
+    charge(cost::move_w_dd);
   }
   charge(cost::bsr);
   emit_sprite(e6);

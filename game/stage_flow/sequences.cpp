@@ -301,8 +301,8 @@ void typewriter_character_done(u32 slot, u16 wait) {
     wr(sequence_wait, slot, rd(sequence_line_pause, slot));
     wr(sequence_lines_done, slot, static_cast<u16>(rd(sequence_lines_done, slot) + 1));
     wr(sequence_line, slot, static_cast<u16>(rd(sequence_line, slot) + 1));
-    // the pause's move to d16; addq.w #1,d16(a0) x2
-    charge(cost::move_w_dp + cost::addq_w_d * 2 + cost::rts);
+    // the pause copied d16 to d16; addq.w #1,d16(a0) x2
+    charge(cost::move_w_dd + cost::addq_w_d * 2 + cost::rts);
   } else {
     wr(sequence_wait, slot, wait);
     charge((wait == 0 ? cost::clr_w_d : cost::move_w_md) + cost::rts);

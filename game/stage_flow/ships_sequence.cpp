@@ -95,10 +95,12 @@ void emit_ship_shadow(u16 attribute, u32 slot, u16 x, u16 y) {
     const u16 code = rom_read16(rom_address<V>(shadow_code_table) + i);
     const u16 dx = rom_read16(rom_address<V>(shadow_x_table) + i);
     const u16 size = rom_read16(rom_address<V>(shadow_size_table) + i);
-    charge(cost::move_w_xr * 3 + cost::alu_w_rr * 2 + cost::bsr);
+    // add.w of the table's x; subi.w #$10C0
+    charge(cost::move_w_xr * 3 + cost::alu_w_rr + cost::alu_w_mr + cost::bsr);
     emit_sprite_words(attribute, code, static_cast<u16>(shadow_x + dx - 0x10C0), shadow_y, size);
   } else {
-    charge(cost::move_w_ri * 2 + cost::alu_w_rr + cost::bsr);
+    // move.w #$5933 and #$0103 to registers; subi.w #$12C0
+    charge(cost::move_w_mr * 2 + cost::alu_w_mr + cost::bsr);
     emit_sprite_words(attribute, 0x5933, static_cast<u16>(shadow_x - 0x12C0), shadow_y, 0x0103);
   }
   charge(cost::rts);
@@ -108,8 +110,8 @@ template <int V>
 void ship_shadow(u32 slot, u32 e, u32 ship, u16 attribute, u16 lift) {
   wr(shadow_ship, slot, ship);
   const u16 y = static_cast<u16>(half(static_cast<u16>(rd(body_y, e) - 0x1E00)) + lift);
-  // the difference halved by asr.w #1
-  charge(cost::move_l_md + cost::move_w_dr * 2 + cost::alu_w_rr * 2 + cost::shift_w_by(1) + cost::bsr);
+  // subi.w #$1E00, the difference halved by asr.w #1, addi.w of the lift
+  charge(cost::move_l_md + cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::shift_w_by(1) + cost::bsr);
   emit_ship_shadow<V>(attribute, slot, rd(body_x, e), y);
   charge(cost::rts);
 }
@@ -182,10 +184,11 @@ void launch_side(u32 slot, u32 side, u32 ship, u16 last_sound) {
   }
   const u16 code = static_cast<u16>(rd(body_sprite_code, side) + 16);
   wr(body_sprite_code, side, code);
-  charge(cost::alu_w_ri + cost::alu_w_dr + cost::bcc_taken);
+  // addi.w #16 to the code; cmpi.w #$5861 with it
+  charge(cost::alu_w_md + cost::cmpi_w_d + cost::bcc_taken);
   if (code == 0x5861) {
     wr(body_x_offset, side, static_cast<u16>(rd(body_x_offset, side) - 0x600));
-    charge(cost::alu_w_ri);
+    charge(cost::alu_w_md);  // subi.w #$600
   }
 }
 
@@ -195,18 +198,19 @@ void launch(u32 slot, u32 body) {
   wr(at_halt_seen, slot, u16{1});
   const u16 left = static_cast<u16>(rd(launch_frames, slot) - 1);
   wr(launch_frames, slot, left);
-  charge(cost::move_w_md + cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::move_w_md + cost::addq_w_d + cost::bcc_taken);  // subq.w #1
   if (left != 0) return;
   const u16 i = rd(launch_index, slot);
   wr(launch_frames, slot, rom_read16(rom_address<V>(launch_frames_table) + i));
-  charge(cost::move_w_dr + cost::lea_a + cost::move_w_ar + cost::alu_w_ri + cost::bcc_taken);
+  // the frames copied from the table by the index to the field; cmpi.w #4 on the index
+  charge(cost::move_w_dr + cost::lea_a + cost::move_w_xd + cost::alu_w_mr + cost::bcc_taken);
   if (i == 4) {
     charge(cost::move_w_mr + cost::bsr);
     sound_request<V>(0x625A);
   }
   const u16 next = static_cast<u16>(i - 2);
   wr(launch_index, slot, next);
-  charge(cost::alu_w_ri + cost::bcc_taken);
+  charge(cost::addq_w_d + cost::bcc_taken);  // subq.w #2
   if ((next & 0x8000) != 0) {
     wr(launched, slot, u16{1});
     charge(cost::move_w_md);
@@ -218,7 +222,8 @@ void launch(u32 slot, u32 body) {
 // Away from the halt after the launch: the release sound once, the shadows drifting.
 template <int V>
 void release(u32 slot) {
-  charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.b #$40 with the step value
+  charge(cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
   if (rd(at_halt_seen, slot) == 0 || rd(step_value, slot) == at_halt) return;
   const u16 seen = rd(at_halt_seen, slot);
   wr(at_halt_seen, slot, static_cast<u16>(seen | release_played));
@@ -257,7 +262,8 @@ void read_move_record(u32 slot, u32 body) {
   wr(ship_step, slot, mem_read16(p + 4));
   wr(overlay_selector, slot, mem_read16(p + 6));
   const u16 v = mem_read16(p + 8);
-  charge(cost::move_l_dr + cost::move_w_ir * 5);
+  // four words copied with move.w (a1)+ to the fields, the fifth read
+  charge(cost::move_l_dr + cost::move_w_id * 4 + cost::move_w_ir);
   set_sliders(body, extra_code, v);
   charge(cost::tst_w_r + cost::bcc_taken);
   if (v == 0) {
@@ -296,7 +302,8 @@ struct Player {
 void move_player(u32 slot, const Player& p, u16 dx, u16 dy) {
   if (!in_play(p.ship)) return;
   u16 offset = static_cast<u16>(rd(body_x_offset, p.slider) + dx);
-  charge(cost::alu_w_rr + cost::alu_w_dr + cost::bcc_taken);
+  // add.w of the x offset; cmpi.b #$40 with the step value
+  charge(cost::alu_w_dr + cost::cmpi_w_d + cost::bcc_taken);
   if (rd(step_value, slot) != at_halt) {
     offset = static_cast<u16>(offset & 0xFFC0);
     charge(cost::alu_w_mr);
@@ -316,14 +323,15 @@ void move_player(u32 slot, const Player& p, u16 dx, u16 dy) {
   }
   const u16 flags = rd(body_flags, p.ship_entry);
   wr(body_flags, p.ship_entry, static_cast<u16>(flags | ship_moved));
-  charge(cost::bset_d + cost::bcc_taken);
+  charge(cost::bset_i + cost::bcc_taken);  // bset #0,(a2)
   if ((flags & ship_moved) == 0) {
     wr(body_x, p.ship_entry, static_cast<u16>(rd(body_x, p.slider) - 0xA40));
     wr(body_y, p.ship_entry, static_cast<u16>(rd(body_y, p.slider) + p.ship_y));
-    charge(cost::move_w_dr * 2 + cost::alu_w_ri * 2 + cost::move_w_rd * 2);
+    // subi.w #$A40 and addi.w of the ship's y on the registers
+    charge(cost::move_w_dr * 2 + cost::alu_w_mr * 2 + cost::move_w_rd * 2);
   }
   wr(body_x, p.ship_entry, static_cast<u16>(rd(body_x, p.ship_entry) - dy));
-  charge(cost::alu_w_rr + cost::bsr);
+  charge(cost::alu_w_rd + cost::bsr);
   const u32 selector = queue_draw_entry_a(p.ship_entry);
   wr(ship_x, p.ship, rd(body_x, p.ship_entry));
   wr(ship_y, p.ship, rd(body_y, p.ship_entry));
@@ -363,7 +371,7 @@ void main_phase(u32 slot, u32 body) {
   }
   wr(step_value_word, slot, rd(entry_word_26, e0));
   wr(step_word_30, slot, rd(entry_word_30, e0));
-  charge(cost::move_w_dp * 2 + cost::bsr);
+  charge(cost::move_w_dd * 2 + cost::bsr);
   emit_sprite(e0);
   const u32 position = rd(draw_position, e0);
   for (u32 k = 1; k <= 12; k++) {
@@ -383,7 +391,8 @@ void main_phase(u32 slot, u32 body) {
   charge(cost::bsr * 2);
   queue_draw_entry_b(entry(body, 2));
   queue_draw_entry_b(entry(body, 3));
-  charge(cost::tst_w_d + cost::bcc_taken + cost::alu_w_dr + cost::bcc_taken);
+  // cmpi.b #$40 with the step value
+  charge(cost::tst_w_d + cost::bcc_taken + cost::cmpi_w_d + cost::bcc_taken);
   if ((rd(launch_index, slot) & 0x8000) == 0 && rd(step_value, slot) == at_halt) {
     launch<V>(slot, body);
   } else {
@@ -404,7 +413,7 @@ void main_phase(u32 slot, u32 body) {
     wr(body_sprite_code, e9, rd(body_sprite_code, e8));
     wr(body_sprite_size, e9, rd(body_sprite_size, e8));
     wr(body_x_offset, e9, rd(body_x_offset, e8));
-    charge(cost::move_w_dp * 3 + cost::bsr);
+    charge(cost::move_w_dd * 3 + cost::bsr);
     queue_draw_entry_a(e9);
   }
   charge(cost::tst_w_d + cost::bcc_taken);
@@ -447,7 +456,7 @@ void draw_tile_page(u32 e0) {
 // The lives, the bomb stock frame and stock of a player in play.
 void show_stock(u32 ship, u32 frame_place, u32 ship_task) {
   if (!in_play(ship)) return;
-  charge(cost::move_l_ir + cost::moveq * 2 + cost::lea_a + cost::bsr);
+  charge(cost::move_l_mr + cost::moveq * 2 + cost::lea_a + cost::bsr);
   put_tile_block(0xC00009BC, 1, 8, frame_place);
   charge(cost::lea_a * 2 + cost::bsr);
   draw_bomb_stock(ship_task, ship);
@@ -460,7 +469,7 @@ void final_phase(u32 slot, u32 e0) {
   charge(cost::addq_w_d + cost::bcc_taken);
   if (count != 1) {
     draw_tile_page(e0);
-    charge(cost::move_w_ri + cost::moveq + cost::bsr);
+    charge(cost::move_w_mr + cost::moveq + cost::bsr);
     add_to_scroll_step(0xFFC0, 8);
     charge(cost::rts);
     return;
@@ -493,7 +502,7 @@ void ships_sequence_init(u32 slot, u32 body) {
     const u32 ship = k == 11 ? p1_ship : p2_ship;
     if (!in_play(ship)) continue;
     wr(sprite_words, entry(body, k), rd(sprite_words, ship));
-    charge(cost::move_w_dp * 2);
+    charge(cost::move_l_dd);
   }
   wr(launch_index, slot, u16{16});
   wr(launch_frames, slot, u16{1});
@@ -521,10 +530,10 @@ void ships_sequence_update(u32 slot, u32 body) {
   const u32 e0 = entry(body, 0);
   const u16 step = static_cast<u16>(signed_word(rd(scroll_base_step)) >> 3);
   wr(body_y, e0, static_cast<u16>(rd(body_y, e0) - step));
-  // move.w abs; asr.w #3; sub; bsr
-  charge(cost::move_w_ar + cost::shift_w_by(3) + cost::alu_w_rr + cost::bsr);
+  // move.w abs; asr.w #3; sub.w from the y; bsr
+  charge(cost::move_w_ar + cost::shift_w_by(3) + cost::alu_w_rd + cost::bsr);
   run_motion_script(slot, e0);
-  charge(cost::alu_w_dr + cost::bcc_taken);
+  charge(cost::cmpi_w_d + cost::bcc_taken);  // cmpi.b #$60 with the direction
   if (rd(body_direction, e0) == final_step) {
     final_phase<V>(slot, e0);
     return;

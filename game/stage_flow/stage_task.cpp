@@ -411,7 +411,7 @@ void loop_layer(u32 slot, u16 layer, u8 armed) {
   charge(cost::alu_w_dr);
   if (rd(layer_loop_step(layer), slot) != rd(strip_step, strips)) return;
   wr(strip_stream, strips, rd(layer_loop_stream(layer), slot));
-  charge(cost::move_l_dr + cost::move_l_rd);
+  charge(cost::move_l_dd);
 }
 
 template <int V>

@@ -81,8 +81,8 @@ void tile_text_row_done(u32 slot, u32 body, u16 wait) {
     wr(tile_text_wait, body, rd(tile_text_block_wait, slot));
     wr(tile_text_blocks_done, slot, static_cast<u16>(rd(tile_text_blocks_done, slot) + 1));
     wr(tile_text_block, body, static_cast<u16>(rd(tile_text_block, body) + 1));
-    // the wait's move to d16; addq.w #1 to d16 of the slot and of the body
-    charge(cost::move_w_dp + cost::addq_w_d * 2 + cost::rts);
+    // the wait copied d16 to d16; addq.w #1 to d16 of the slot and of the body
+    charge(cost::move_w_dd + cost::addq_w_d * 2 + cost::rts);
   } else {
     wr(tile_text_wait, body, wait);
     charge(cost::move_w_md + cost::rts);

@@ -14,19 +14,19 @@ void init_item_entry(u32 entry, u32 record, ItemRegisters& regs) {
   charge(cost::move_rr);
   charge(cost::shift_w_by(2));  // the kind x 4: lsl.w #2
   u32 descriptor = rom_read32(rom_address<V>(item_descriptors) + signed_word(offset));
-  charge(cost::move_l_dr);
+  charge(cost::move_l_xr);  // the descriptor pointer read from the list by the kind x 4
   u16 status = static_cast<u16>(0x8000 + kind);
   regs.d0 = set_low_word(regs.d0, status);
   wr(body_flags, entry, status);
   charge(cost::move_w_ri);
   wr(body_attributes, entry, mem_read16(descriptor));
   wr(body_sprite_code, entry, mem_read16(descriptor + 2));
-  charge(cost::move_l_ir);
+  charge(cost::move_l_ii);  // move.l (a0)+,(a1)+
   wr(body_x, entry, rd(body_x, record));
   wr(body_y, entry, rd(body_y, record));
   charge(cost::move_l_dr);
   for (u32 w = 2; w < 9; w++) ram_write16(body_sprite_size.of(entry).address + 2 * (w - 2), mem_read16(descriptor + 2 * w));
-  charge(cost::move_w_ir * 7);
+  charge(cost::move_w_ii * 7);  // move.w (a0)+,(a1)+ seven times
   regs.descriptor = descriptor + 18;
   charge(cost::rts);
 }
@@ -113,7 +113,7 @@ Velocity move_by_heading(u32 record, u32& d0, u32& d1, Flags& flags) {
   d1 = set_low_word(d1, rd(body_direction, record) & 0x3F);
   charge(cost::moveq * 2);
   charge(cost::move_w_dr * 2);
-  charge(cost::alu_w_rr);
+  charge(cost::alu_w_mr);  // andi.b #$3F
   return move_in_direction(d0, d1, record, flags);
 }
 
@@ -128,11 +128,11 @@ Flags follow_second_scroll(u32 record, u32& step) {
   // The second scroll layer's accumulator (layer 1's x).
   u16 s = static_cast<u16>(rd(scroll_steps[scroll_accumulators + 2]) & 0xFFC0);
   charge(cost::move_w_ar);
-  charge(cost::alu_w_rr);
+  charge(cost::alu_w_mr);  // andi.w #$FFC0
   step = set_low_word(step, s);
   u16 x = rd(body_x, record);
   wr(body_x, record, static_cast<u16>(x - s));
-  charge(cost::alu_w_ri);
+  charge(cost::alu_w_rd);
   bool borrow = x < s;
   charge(cost::rts);
   return Flags{.c = borrow, .x = borrow};
@@ -140,11 +140,12 @@ Flags follow_second_scroll(u32 record, u32& step) {
 
 Flags is_off_screen(u32 record) {
   u16 x = rd(body_x, record);
-  charge(cost::move_w_dr + cost::alu_w_rr * 2);
+  // subi.w and cmpi.w of the band's limits
+  charge(cost::move_w_dr + cost::alu_w_mr * 2);
   bool outside = static_cast<u16>(x - 0x5C00) < 0x9C00;
   if (!outside) {
     u16 y = rd(body_y, record);
-    charge(cost::move_w_dr + cost::alu_w_rr * 2);
+    charge(cost::move_w_dr + cost::alu_w_mr * 2);
     outside = static_cast<u16>(y - 0x4400) < 0xB400;
   }
   charge(cost::rts);

@@ -86,7 +86,7 @@ void start_second_phase() {
     wr(piece_duration, p, rom_read16(row + 8));
     wr(piece_plays, p, rom_read16(row + 10));
     row += 12;
-    charge(cost::clr_w_d + cost::move_w_dp * 2 + cost::move_l_ir + cost::move_l_rd * 2 + cost::move_w_dp * 2 +
+    charge(cost::clr_w_d + cost::move_w_id * 2 + cost::move_l_ir + cost::move_l_rd * 2 + cost::move_w_id * 2 +
            cost::jsr_a);
     const u8 r = static_cast<u8>(random_byte_3c98().value);
     wr(piece_countdown, p, static_cast<u8>(rd(piece_countdown, p) + 2 * r));
@@ -116,18 +116,18 @@ void run_piece(u32 p) {
     } else {
       wr(piece_duration, p, replay_delay);
       wr(piece_entry, p, rd(piece_script, p));
-      charge(cost::move_w_md + (cost::move_l_dr + cost::move_l_rd));
+      charge(cost::move_w_md + cost::move_l_dd);
     }
     return;
   }
   const u16 code = mem_read16(frame + 2);
   wr(draw_code, p, code);
-  charge(cost::move_w_dp + cost::bcc_taken);
+  charge(cost::move_w_dd + cost::bcc_taken);
   if (code != 0) {
     wr(draw_size, p, mem_read16(frame + 4));
     wr(draw_offsets, p, mem_read32(frame + 6));
     wr(piece_entry, p, frame + 10);
-    charge(cost::move_w_dp + (cost::move_l_dr + cost::move_l_rd) + cost::lea_d + cost::move_l_rd);
+    charge(cost::move_w_dd + cost::move_l_dd + cost::lea_d + cost::move_l_rd);
   } else {
     wr(piece_entry, p, frame + 4);
     charge(cost::lea_d + cost::move_l_rd);

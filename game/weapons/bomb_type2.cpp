@@ -149,7 +149,7 @@ void bomb_type2_update(u32 slot) {
   wr(draw_size, bomb, rom_read16(frame + 2));
   const u32 offsets = rom_read32(frame + 4);
   wr(draw_offsets, bomb, offsets);
-  charge(cost::move_w_dp + cost::alu_w_ri + cost::bcc_taken + cost::move_w_dr + cost::lea_a +
+  charge(cost::move_w_dd + cost::alu_w_ri + cost::bcc_taken + cost::move_w_dr + cost::lea_a +
          cost::move_w_ir * 2 + cost::move_l_ir + cost::move_l_rd + cost::bcc_taken);
   if (offsets == 0) {
     wr(offsets_zero_seen, bomb, u16{1});
@@ -165,7 +165,7 @@ void bomb_type2_update(u32 slot) {
     wr(draw_code, s, rd(spark_code, s));
     const u16 turn = rd(turn_countdown, s);
     wr(turn_countdown, s, static_cast<u16>(turn - 1));
-    charge(cost::move_w_dp + cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken);
+    charge(cost::move_w_dd + cost::addq_w_d + cost::alu_w_rr + cost::bcc_taken);
     if (turn == 1) turn_spark(s);
     move_record_by_heading(s);
     charge(cost::lea_d + cost::dbra(k - 1, sparks));

@@ -42,8 +42,9 @@ void put_flash(u32 entry, u32 unit, u32 flash, u16 attribute) {
   wr(draw_size, entry, mem_read16(flash + 4));
   wr(draw_offset_x, entry, mem_read16(flash + 6));
   wr(draw_offset_y, entry, mem_read16(flash + 8));
-  charge(cost::move_w_rd + cost::move_w_dp + cost::move_w_dr + cost::alu_w_dr + cost::move_w_rd +
-         cost::move_w_dp * 4 + cost::jsr_a);
+  // the code from (a1); the y copied; the size and offsets from 4(a1) to 8(a1)
+  charge(cost::move_w_rd + cost::move_w_id + cost::move_w_dr + cost::alu_w_dr + cost::move_w_rd +
+         cost::move_w_dd * 4 + cost::jsr_a);
   emit_sprite(entry);
 }
 
@@ -66,7 +67,7 @@ void put_unit_shot(u32 entry, u32 unit, u32 shot_template, u16 power) {
   wr(draw_size, entry, mem_read16(picture + 2));
   wr(draw_offset_x, entry, mem_read16(picture + 4));
   wr(draw_offset_y, entry, mem_read16(picture + 6));
-  charge(cost::move_l_ir + cost::shift_w_by(2) + cost::move_l_mr + cost::move_w_dp * 4);
+  charge(cost::move_l_ir + cost::shift_w_by(2) + cost::move_l_mr + cost::move_w_id * 4);
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ void put_unit_shot(u32 entry, u32 unit, u32 shot_template, u16 power) {
 template <int V>
 void place_kind0_unit(u32 ship, u32 unit) {
   wr(draw_position, unit, rd(draw_position, ship));
-  charge(cost::move_l_dr + cost::moveq + cost::move_w_dr + cost::bset_d);
+  charge(cost::move_l_dd + cost::moveq + cost::move_w_dr + cost::bset_d);  // the ship's position copied
   wr(draw_attribute_low, unit, static_cast<u8>(rd(draw_attribute_low, unit) | 0x04));
   const FoldedAngle a = fold_angle(rd(unit_angle, unit));
   if (a.mirrored) {

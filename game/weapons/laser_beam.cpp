@@ -34,20 +34,20 @@ bool put_head_part(u16 player, u32 ship, u32 laser, u32 state, u32 head) {
   wr(as<u32>(laser_part_extent_py.of(head)), mem_read32(h + 16));
   wr(as<u32>(laser_part_damage.of(head)), mem_read32(h + 20));  // and head_second_damage
   charge(cost::move_w_md + cost::move_l_dr * 2 + cost::move_w_dr + cost::alu_w_dr + cost::move_w_rd +
-         cost::move_l_dr * 4 + cost::move_w_dp);
+         cost::move_l_dr * 4 + cost::move_w_dd);
   // Far enough out, the head starts in its second form.
   charge(cost::alu_w_ir + cost::bcc_taken);
   if (x >= 0x1400) {
     wr(head_countdown, head, u8{0});
     wr(laser_part_damage, head, rd(head_second_damage, head));
-    charge(cost::clr_w_d + cost::move_w_dp);
+    charge(cost::clr_w_d + cost::move_w_dd);
   } else {
     wr(head_countdown, head, u8{5});
     charge(cost::move_w_md);
   }
   wr(laser_flier_player, head, static_cast<u8>(player));
   wr(spark_attribute, head, rd(draw_attribute, ship));
-  charge(cost::move_w_rd + cost::move_w_dp);
+  charge(cost::move_w_rd + cost::move_w_dd);
 
   const u8 low = rd(beam_flags_low, state);
   wr(beam_flags_low, state, static_cast<u8>(low | 0x01));
@@ -58,7 +58,7 @@ bool put_head_part(u16 player, u32 ship, u32 laser, u32 state, u32 head) {
   wr(laser_part_damage, head, rd(head_second_damage, head));
   wr(head_countdown, head, u8{0});
   wr(draw_x, head, static_cast<u16>(rd(beam_end_x, state) - back_off + 0x200));
-  charge(cost::bset_d + cost::move_w_dp + cost::clr_w_d + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd);
+  charge(cost::bset_d + cost::move_w_dd + cost::clr_w_d + cost::move_w_dr + cost::alu_w_rr * 2 + cost::move_w_rd);
   return true;
 }
 
@@ -96,8 +96,9 @@ void put_beam_part(u16 player, u32 ship, u32 work, u32 laser, u32 pool) {
   wr(flier_power_offset, part, static_cast<u8>(power * 4));
   wr(laser_flier_player, part, static_cast<u8>(player));
   wr(flier_code_step, part, step);
-  charge(cost::move_w_dp * 2 + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::move_w_dr +
-         cost::alu_w_ar + cost::move_w_rd + cost::move_w_dp + cost::move_w_dp * 10 + cost::shift_w_by(2) +
+  // the flags from (a1), the attribute from 2(a1); the y copied; ten copies into (a0)+
+  charge(cost::move_w_id + cost::move_w_dd + cost::move_w_dr + cost::alu_w_rr + cost::move_w_rd + cost::move_w_dr +
+         cost::alu_w_ar + cost::move_w_rd + cost::move_w_dd + cost::move_w_dp * 10 + cost::shift_w_by(2) +
          cost::move_w_rd * 3);
   u16 next = static_cast<u16>(step + mem_read16(steps + 2));
   if (next == mem_read16(steps)) next = 0;
@@ -120,7 +121,7 @@ void update_laser_beam(u16 player, u32 ship, u32 work, u32 laser) {
   const u32 pool = laser_part_pool.at(player1 ? 0 : laser_parts_per_player);
   wr(beam_origin_x, state, static_cast<u16>(rd(ship_x, ship) + 0x800));
   wr(beam_origin_y, state, rd(ship_y, ship));
-  charge(cost::lea_a * 3 + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dp);
+  charge(cost::lea_a * 3 + cost::move_w_dr + cost::alu_w_mr + cost::move_w_rd + cost::move_w_dd);
 
   charge(cost::btst_d + cost::bcc_taken);
   const bool hitting = (rd(beam_flags, state) & beam_blocked_flag) != 0;

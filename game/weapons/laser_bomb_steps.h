@@ -105,7 +105,7 @@ void load_look(u32 target, const Record& look) {
   wr(draw_offsets, target, look.lng(4));
   wr(extents_x, target, look.lng(8));
   wr(extents_y, target, look.lng(12));
-  charge(cost::move_w_dp * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
+  charge(cost::move_w_id * 2 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
 }
 inline void load_look(u32 target, u32 at) { load_look(target, DataRecord{at}); }
 // The full column's set-up: record 0's look index and row index 0, the

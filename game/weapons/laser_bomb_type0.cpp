@@ -40,7 +40,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
       wr(extents_y, piece, mem_read32(list + 12));
       wr(own_code, piece, code);
       wr(look_offset, piece, look);
-      charge(cost::move_w_dp + cost::move_l_ir * 3 + cost::move_l_rd * 3 + cost::move_w_rd * 2);
+      charge(cost::move_w_id + cost::move_l_ir * 3 + cost::move_l_rd * 3 + cost::move_w_rd * 2);
     }
     look = static_cast<u16>(look - 8);
     code = static_cast<u16>(code - code_step);
@@ -60,7 +60,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
     wr(draw_code, head, mem_read16(list + 18));
   }
   position += mem_read32(list + 20);
-  charge(cost::move_w_ri + cost::move_w_dp * 2 + cost::alu_l_rr + cost::alu_w_rr + cost::bcc_taken);
+  charge(cost::move_w_ri + cost::move_w_id * 2 + cost::alu_l_rr + cost::alu_w_rr + cost::bcc_taken);
   if ((position >> 16) >= head_edge) {
     set_stage(stream_stage);
     clear_flag(stage_set_up);
@@ -77,7 +77,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
     wr(extents_y, head, mem_read32(list + 34));
     wr(own_code, head, mem_read16(list + 38));
     wr(look_offset, head, mem_read16(list + 40));
-    charge(cost::move_l_rd + cost::move_w_dp * 3 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
+    charge(cost::move_l_rd + cost::move_w_id * 3 + cost::move_l_ir * 3 + cost::move_l_rd * 3);
   }
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_flag(stage_set_up)) {
@@ -149,7 +149,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
   u16 index = static_cast<u16>(rd(stage_counter, bomb) - 8);
   if ((index & 0x8000) != 0) index = 16;
   wr(stage_counter, bomb, index);
-  charge(cost::move_w_ar + cost::lea_a + cost::move_w_dp * 2 + cost::move_l_ir + cost::move_l_ra +
+  charge(cost::move_w_ar + cost::lea_a + cost::move_w_id * 2 + cost::move_l_ir + cost::move_l_ra +
          cost::addq_w_a + cost::bcc_taken);
 
   const u8 b = rd(spawn_countdown, bomb);
@@ -169,7 +169,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       wr(draw_size, piece, mem_read16(p + 2));
       wr(draw_offset_x, piece, mem_read16(p + 4));
       wr(draw_offset_y, piece, mem_read16(p + 6));
-      charge(cost::move_w_dr + cost::lea_d + cost::move_w_dp * 4);
+      charge(cost::move_w_dr + cost::lea_d + cost::move_w_id * 4);
       move_stream_piece(piece, laser_y, step, 0);
     }
   } else {
@@ -195,7 +195,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
         wr(draw_code, piece, rd(own_code, piece));
         wr(draw_size, piece, u16{0x0105});
         wr(draw_offsets, piece, u32{0xFE00F600});
-        charge(cost::move_w_dp + cost::move_w_md + cost::move_l_md);
+        charge(cost::move_w_dd + cost::move_w_md + cost::move_l_md);
         move_stream_piece(piece, laser_y, step, 0x400);
       } else if (!spawned) {
         spawned = true;

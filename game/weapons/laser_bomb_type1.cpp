@@ -73,7 +73,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
         wr(extents_y, p, rom_read32(l + 12));
         wr(own_code, p, code);
         wr(look_offset, p, look_offset_now);
-        charge(cost::move_w_dp + cost::move_l_ir * 3 + cost::move_l_rd * 3 + cost::move_w_rd * 2);
+        charge(cost::move_w_id + cost::move_l_ir * 3 + cost::move_l_rd * 3 + cost::move_w_rd * 2);
       }
       code = static_cast<u16>(code - code_step);
       look_offset_now = static_cast<u16>(look_offset_now - 2);
@@ -95,7 +95,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
     wr(shot_status, head, piece_alive);
     wr(draw_attribute, head, h.word(0));
     wr(draw_code, head, h.word(2));
-    charge(cost::move_w_ri + cost::move_l_md);
+    charge(cost::move_w_ri + cost::move_l_id);  // the attribute and code long from (a1)
   }
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_flag(head_offset_taken)) {
@@ -118,7 +118,7 @@ void grow_column(u32 slot, u32 laser_position, u32) {
     wr(extents_x, head, h.lng(14));
     wr(extents_y, head, h.lng(18));
     wr(as<u32>(own_code.of(head)), h.lng(22));  // its own code and look offset
-    charge(cost::move_l_rd + cost::move_w_dp + cost::move_l_ir * 4 + cost::move_l_rd * 4);
+    charge(cost::move_l_rd + cost::move_w_id + cost::move_l_ir * 4 + cost::move_l_rd * 4);
   }
   charge(cost::jsr_a);
   bomb_piece_update<V>(laser_position, slot);
@@ -208,7 +208,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 2, last_record - 1));
       if ((rd(shot_status, piece) & 0x8000) == 0) continue;
       wr(draw_code, piece, mem_read16(row + signed_word(rd(look_offset, piece))));
-      charge(cost::move_w_dr + cost::move_w_dp);
+      charge(cost::move_w_dr + cost::move_w_xd);  // the code copied from the row by the look offset
       move_stream_piece(piece, laser_y, step, 0);
     }
   } else {
@@ -224,7 +224,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       charge(cost::tst_w_i + cost::bcc_taken + cost::lea_d + cost::dbra(r - 2, last_record - 1));
       if ((rd(shot_status, piece) & 0x8000) != 0) {
         wr(draw_code, piece, rd(own_code, piece));
-        charge(cost::move_w_dp);
+        charge(cost::move_w_dd);
         move_stream_piece(piece, laser_y, step, 0xC00);
       } else if (spawned < 3) {
         spawned++;

@@ -27,7 +27,7 @@ void load_picture_record(u32 target, u32 at) {
   wr(draw_offsets, target, mem_read32(at + 6));
   wr(extents_x, target, mem_read32(at + 10));
   wr(extents_y, target, mem_read32(at + 14));
-  charge(cost::move_l_ir + cost::move_l_rd * 2 + cost::move_w_dp + cost::move_l_ir * 3 + cost::move_l_rd * 3);
+  charge(cost::move_l_ir + cost::move_l_rd * 2 + cost::move_w_id + cost::move_l_ir * 3 + cost::move_l_rd * 3);
 }
 
 void set_alive(u32 target) {
@@ -57,13 +57,13 @@ bool column_stage_frame(u32 slot, u32 laser_position) {
   set_alive(m);
   wr(draw_attribute, m, mem_read16(d + 16));
   wr(draw_position, m, rd(draw_position, bomb));
-  charge(cost::move_w_dp + cost::move_l_ra);
+  charge(cost::move_w_id + cost::move_l_ra);
   load_look(m, d + 18);
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_bits(m, 0x0002)) {
     wr(muzzle_frames, m, mem_read16(d + 34));
     wr(stage_pointer, bomb, d + 36);
-    charge(cost::move_w_dp + cost::lea_d + cost::move_l_ra);
+    charge(cost::move_w_id + cost::lea_d + cost::move_l_ra);
   }
   charge(cost::bset_a + cost::bcc_taken);
   if (!set_bits(m, 0x0004)) {
@@ -106,7 +106,7 @@ bool column_stage_frame(u32 slot, u32 laser_position) {
         wr(draw_offsets, p, mem_read32(g + 8));
         wr(extents_x, p, mem_read32(g + 12));
         wr(extents_y, p, mem_read32(g + 16));
-        charge(cost::move_w_dp + cost::move_l_ir * 3 + cost::move_l_rd * 3);
+        charge(cost::move_w_id + cost::move_l_ir * 3 + cost::move_l_rd * 3);
       }
       position += sixteen_pixels;
       code = static_cast<u16>(code - step);
@@ -126,7 +126,7 @@ bool column_stage_frame(u32 slot, u32 laser_position) {
     wr(draw_offsets, head, mem_read32(h + 8));
     wr(extents_x, head, mem_read32(h + 12));
     wr(extents_y, head, mem_read32(h + 16));
-    charge(cost::move_w_ri + cost::move_l_ir + cost::move_l_rd * 2 + cost::alu_w_ra + cost::move_w_dp +
+    charge(cost::move_w_ri + cost::move_l_ir + cost::move_l_rd * 2 + cost::alu_w_ra + cost::move_w_id +
            cost::move_l_ir * 3 + cost::move_l_rd * 3);
   }
   wr(stage_pointer, bomb, h + 20);
@@ -316,7 +316,7 @@ void run_stream(u32 slot, u32 laser_position, u32 ship_step) {
       wr(extents_y, piece, u32{0x0C000C00});
       wr(spawn_look_word, piece, mem_read16(looks + 8));
       looks += 10;
-      charge(cost::move_w_dp * 4 + cost::move_l_md * 2 + cost::lea_d + cost::alu_w_ri + cost::bcc_taken);
+      charge(cost::move_w_id * 4 + cost::move_l_md * 2 + cost::lea_d + cost::alu_w_ri + cost::bcc_taken);
       if (mem_read16(looks) == 0xFFFF) looks = rom_address<V>(laser_bomb2_spawn_looks);
       wr(row_table, slot, looks);
       position -= sixteen_pixels;

@@ -51,7 +51,7 @@ void return_units(u32 laser) {
   wr(unit_direction, laser, rd(unit1_rest_direction, laser));
   wr(unit_direction, unit2, rd(unit2_rest_direction, laser));
   wr(laser_flags, laser, static_cast<u8>(rd(laser_flags, laser) & ~(laser_aligning | laser_aligned)));
-  charge(cost::bset_d * 3 + cost::move_w_dp * 2);
+  charge(cost::bset_d * 3 + cost::move_w_dd * 2);
 }
 
 // The shot up while charged: everything the laser spawned stops, the ship's

@@ -67,7 +67,7 @@ void laser_cycle_second_sprite(u32 laser) {
     charge(cost::move_w_md + cost::addq_w_d + cost::alu_w_dr + cost::bcc_taken + cost::move_w_rd);
   }
   wr(draw_code, laser + laser_unit2, rd(draw_code, laser));
-  charge(cost::move_w_dp + cost::rts);
+  charge(cost::move_w_dd + cost::rts);
 }
 
 Flags laser_animation_step(u32 work, u32 laser) {
@@ -132,7 +132,8 @@ void spawn_laser_head_parts(u16 player, u32 ship, u32 work, u32 laser) {
     wr(laser_script_bytes, part, mem_read16(t + 26));
     wr(laser_script_player, part, static_cast<u8>(player));
     wr(laser_script_table, part, power);
-    charge(cost::move_w_dp * 13 + cost::move_w_rd * 2);
+    // twelve copies into (a0)+; the script bytes' word to its field
+    charge(cost::move_w_dp * 12 + cost::move_w_dd + cost::move_w_rd * 2);
     t = kind == 1 ? rom_read32(list) : t + 28;
     part += laser_part_pool.size;
     word += 2;

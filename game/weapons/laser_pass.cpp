@@ -138,7 +138,7 @@ void deploy_units(const LaserPlayer& p) {
     charge(cost::move_w_md);
   }
   wr(unit_distance, unit2, distance);
-  charge(cost::move_w_dp);
+  charge(cost::move_w_rd);
   if (kind == 1) {
     charge(cost::jsr_a);
     laser_cycle_sprite(p.work);

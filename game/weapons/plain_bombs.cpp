@@ -169,7 +169,7 @@ void bomb_type0_update(u32 slot) {
     wr(flash_countdown, bomb, rd(flash_period, bomb));
     const u16 code = rom_read16(rom_address<V>(type0_flash_codes) + signed_word(rd(flash_index, bomb)));
     wr(draw_code, bomb, code);
-    charge(cost::move_w_dp + cost::move_w_dr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
+    charge(cost::move_w_dd + cost::move_w_dr + cost::lea_a + cost::move_w_ir + cost::move_w_rd);
     step_flash_index();
     type0_late_phase_check();
   } else {

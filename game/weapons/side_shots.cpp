@@ -58,7 +58,7 @@ void put_kind1_shot(u32 entry, u32 ship, u32 unit, u32 pictures, u32 motion, u16
   wr(shot_status, entry, u16{0x8004});
   wr(draw_attribute, entry, rd(ship_half_power, ship) != 0 ? u16{0x0D30} : u16{0x0730});
   wr(draw_position, entry, rd(draw_position, unit));
-  charge(cost::move_w_mi + cost::tst_w_d + cost::bcc_taken + cost::move_w_md + cost::move_l_dr + cost::move_l_rd);
+  charge(cost::move_w_mi + cost::tst_w_d + cost::bcc_taken + cost::move_w_md + cost::move_l_dd);
   const u32 words = shot_burst_index.of(entry).address;  // +16 to +27
   for (u32 k = 0; k < 12; k += 2) ram_write16(words + k, mem_read16(motion + k));
   wr(shot_direction, entry, rd(unit_angle, unit));
@@ -70,7 +70,7 @@ void put_kind1_shot(u32 entry, u32 ship, u32 unit, u32 pictures, u32 motion, u16
   wr(draw_size, entry, mem_read16(picture + 6));
   wr(draw_offset_x, entry, mem_read16(picture + 8));
   wr(draw_offset_y, entry, mem_read16(picture + 10));
-  charge(cost::mulu + cost::lea_d + cost::move_w_dp + cost::move_l_ir + cost::move_w_dp * 3);
+  charge(cost::mulu + cost::lea_d + cost::move_w_id + cost::move_l_ir + cost::move_w_id * 3);
   if (first) {
     wr(draw_attribute_low, entry, static_cast<u8>(rd(draw_attribute_low, entry) + 4));
     offset = (offset & 0xFFFF0000u) | static_cast<u16>(-static_cast<u16>(offset));

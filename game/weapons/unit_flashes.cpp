@@ -38,7 +38,7 @@ void put_picture(u32 entry, const FlashRecord& r) {
   wr(draw_size, entry, r.size);
   wr(draw_offset_x, entry, r.offset_x);
   wr(draw_offset_y, entry, r.offset_y);
-  charge(cost::move_w_dp * 3 + cost::jsr_a);
+  charge(cost::move_w_id * 3 + cost::jsr_a);
   emit_sprite(entry);
 }
 
@@ -69,7 +69,7 @@ void put_kind2_shot(u32 entry, u32 ship, u32 shot_template, u16 dy) {
   wr(shot_status, entry, u16{0x8005});
   wr(draw_attribute, entry, rd(ship_half_power, ship) != 0 ? u16{0x1534} : u16{0x0A34});
   wr(draw_code, entry, mem_read16(shot_template));
-  charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd + cost::move_w_dp);
+  charge(cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_rd + cost::move_w_id);
   wr(draw_position, entry, offset_position(rd(draw_position, entry), mem_read16(shot_template + 2), dy));
   wr(draw_size, entry, mem_read16(shot_template + 6));
   wr(draw_offset_x, entry, mem_read16(shot_template + 8));
@@ -77,7 +77,8 @@ void put_kind2_shot(u32 entry, u32 ship, u32 shot_template, u16 dy) {
   const u32 motion = shot_burst_index.of(entry).address;  // +16 to +27
   for (u32 k = 0; k < 12; k += 2) ram_write16(motion + k, mem_read16(shot_template + 12 + k));
   wr(shot_level_word, entry, rd(ship_power, ship));
-  charge(cost::move_w_dp * 9 + cost::move_w_rd);
+  // the size and offsets from 6(a1) to 10(a1); six copies into (a0)+
+  charge(cost::move_w_dd * 3 + cost::move_w_dp * 6 + cost::move_w_rd);
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ void kind2_unit1_flash(u32 entry, u32 ship, u32 work, u32 laser, u16& flash_flag
   wr(draw_attribute, entry, u16{0x0634});
   wr(draw_code, entry, r.code);
   wr(draw_position, entry, offset_position(rd(draw_position, laser), r.dx, static_cast<u16>(-r.dy)));
-  charge(cost::move_w_dr + cost::lea_d + cost::move_w_md + cost::move_w_dp + cost::move_w_dr * 2 + cost::alu_w_rr);
+  charge(cost::move_w_dr + cost::lea_d + cost::move_w_md + cost::move_w_id + cost::move_w_dr * 2 + cost::alu_w_rr);
   put_picture(entry, r);
   charge(cost::rts);
 }
@@ -144,7 +145,7 @@ void kind2_unit2_flash(u16 flash_flag, u32 entry, u32 ship, u32 work, u32 laser)
   const FlashRecord r = flash_record(records + signed_word(rd(flash_step, work)));
   wr(draw_attribute, entry, u16{0x0630});
   wr(draw_code, entry, r.code);
-  charge(cost::move_w_dr + cost::lea_d + cost::move_w_md + cost::move_w_dp);
+  charge(cost::move_w_dr + cost::lea_d + cost::move_w_md + cost::move_w_id);
   // The unit's move of the frame, on the frames it fires.
   move_laser_unit(unit2);
   wr(draw_position, entry, offset_position(rd(draw_position, unit2), r.dx, r.dy));
