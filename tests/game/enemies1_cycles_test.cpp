@@ -140,15 +140,15 @@ Call then(const Call& a, const Call& b) {
 }
 
 std::vector<CycleCase> step_cases() {
-  // The view answer with its mark: bcc; in view move.w #1 into the mark; out
-  // of it tst.w of the mark and beq.
+  // The view answer with its mark: bcc; in view move.w (or move.b) #1 into
+  // the mark's d16(An); out of it tst.w of the mark and beq.
   const Call seen = [](u32, u32 b) { wr(body_word_30, b, u16{1}); };
   const Call out_of_view = [](u32, u32 b) { wr(body_x, b, u16{0x7000}); };
   const Call view_test = [](u32, u32 b) {
     u32 s1 = 0, s2 = 0;
     (void)is_off_screen_scrolled(b, s1, s2);
   };
-  const Cost mark = cost::bcc_taken + cost::move_w_rd;
+  const Cost mark = cost::bcc_taken + cost::move_w_md;
   const Cost look = cost::bcc_taken + cost::tst_w_d + cost::bcc_taken;
   // The placement: the run over the further entries, lea, move.l and dbra a pass.
   const sc::RomPieces placed = [](TestRom& rom) { enemy_rom::put_placement(rom, 0x3000, 0x1000, {0x10, 0x00}); };
@@ -158,7 +158,8 @@ std::vector<CycleCase> step_cases() {
   // tst.b (a0), bne; tst.w of the run, beq; subq, lea, dbra.
   const Cost free_pass = cost::tst_w_i + cost::bcc_taken + cost::tst_w_r + cost::bcc_taken + cost::addq_w_r +
                          cost::lea_d + cost::dbra_loop;
-  const Cost claim = cost::move_w_mr + cost::lea_d;
+  // A claimed entry: move.w #$8000,(a0); lea -32(a0); the pass's dbra.
+  const Cost claim = cost::move_w_mi + cost::lea_d;
   const auto alloc = [](u16 count) {
     return [count](u32, u32) {
       u32 at = 0;
@@ -169,7 +170,8 @@ std::vector<CycleCase> step_cases() {
   // +28, bne); its step: the timer, lea, the index, the code by
   // move.w (a1,d0.w),4(a0); the frozen test
   // (tst.w of the absolute flag, bne); subq.w #2 of the index +30, bmi;
-  // cmpi.w #8 of the index, bne.
+  // cmpi.w #8 of the index, bne; at 8 the firing starts with move.w
+  // 20(a0),16(a0), the countdown and its reload from the start word.
   const Cost hatch_head = cost::tst_w_d + cost::bcc_taken;
   const Cost timer = cost::addq_w_d + cost::bcc_taken;
   const Cost code_step = cost::move_w_md + cost::lea_a + cost::move_w_dr + cost::move_w_xd;
@@ -227,11 +229,12 @@ std::vector<CycleCase> step_cases() {
          return step({}, [](u32, u32 b) { draw_by_route(1, b); }, [](u32, u32 b) { (void)queue_draw_entry_a(b); });
        },
        (cost::tst_w_d + cost::bcc_taken + cost::jsr_a).cycles},
-      // Another entry's place: move.l, add.l, move.l; with a y step addi.w.
+      // Another entry's place: move.l 6(a0),d0 of the position, addi.l
+      // #offset,d0, move.l d0,6(a1) into the entry; with a y step addi.w #step,8(a1).
       {"place_from, no y step", [] { return step({}, [](u32, u32 b) { place_from(b + 32, b, 0x01000100); }); },
-       (cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd).cycles},
+       (cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd).cycles},
       {"place_from, y step", [] { return step({}, [](u32, u32 b) { place_from(b + 32, b, 0x01000100, 0x200); }); },
-       (cost::move_l_dr + cost::alu_l_rr + cost::move_l_rd + cost::alu_w_ra).cycles},
+       (cost::move_l_dr + cost::alu_l_mr + cost::move_l_rd + cost::alu_w_md).cycles},
       // The pair's code: move.w of the code, addq.w #1, cmp.w with the end (a
       // register), bne; at the end move.w of the first (a register); both moves.
       {"step_pair_code, on", [] { return step({}, [](u32, u32 b) { (void)step_pair_code(b, 0x100, 0x104); }); },
@@ -291,7 +294,7 @@ std::vector<CycleCase> step_cases() {
        (hatch_head + timer + code_step + frozen_test + index_step + cost::move_w_md * 2).cycles},
       {"gun_hatch_step, firing starts",
        [=] { return step(hatch_words(0, 1, 10), hatch); },
-       (hatch_head + timer + code_step + frozen_test + index_step + firing_test + cost::move_w_dp).cycles},
+       (hatch_head + timer + code_step + frozen_test + index_step + firing_test + cost::move_w_dd).cycles},
       // The firing phase: the frozen test; subq.b #1 of the countdown +16, bne.
       {"gun_hatch_step, volley not due", [=] { return step(hatch_words(5, 0, 8), hatch); },
        (hatch_head + frozen_test + countdown).cycles},
@@ -349,17 +352,19 @@ Call in_order(std::initializer_list<Call> calls) {
 
 std::vector<CycleCase> alive_cases() {
   // The skeleton's blast test not taken (btst, beq); the view test with its
-  // mark in view (bsr, bcc, move.w #1); the hit test without hits (move.b,
-  // andi.b, beq, the normal colour's move.b).
+  // mark in view (bsr, bcc, move.w or move.b #1 into the mark's d16(An)); the
+  // hit test without hits (move.b (a0),d1; andi.b #$18,d1; beq; the normal
+  // colour by move.b #colour,2(a0)).
   const Cost no_blast = cost::btst_d + cost::bcc_taken;
-  const Cost in_view = cost::bsr + cost::bcc_taken + cost::move_w_rd;
-  const Cost no_hits = cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd;
-  // The gun kept across the motion script: move.b into the slot, jsr, move.b back.
-  const Cost keeping_gun = cost::move_w_md + cost::jsr_a + cost::move_w_md;
+  const Cost in_view = cost::bsr + cost::bcc_taken + cost::move_w_md;
+  const Cost no_hits = cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken + cost::move_w_md;
+  // The gun kept across the motion script: move.b 27(a0) into the slot's
+  // byte (d16(An) to d16(An)), jsr, and the same move.b back.
+  const Cost keeping_gun = cost::move_w_dd + cost::jsr_a + cost::move_w_dd;
   // A sector gun's aim: jsr; the sector (move.b 27(a0),d0, addq.b #2,
-  // andi.b #$3C); move.w of the base, the code; by 4 one add, by 9 three adds
-  // and a shift of 3 (lsl #3).
-  const Cost aim_head = cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ri + cost::move_w_rd;
+  // andi.b #$3C); move.w #base,d1, the code into the entry; by 4 one add, by
+  // 9 three adds and a shift of 3 (lsl #3).
+  const Cost aim_head = cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_mr + cost::move_w_rd;
   const u32 by_4 = (aim_head + cost::alu_w_rr).cycles;
   const u32 by_9 = (aim_head + cost::alu_w_rr * 3 + cost::shift_w_by(3)).cycles;
   // The countdown that does not end (subq.b #1 of a d16 byte, bne); the draw
@@ -367,8 +372,9 @@ std::vector<CycleCase> alive_cases() {
   const Cost counting = cost::addq_w_d + cost::bcc_taken;
   const Cost emitted = cost::jsr_a + cost::rts;
   // The aiming enemies between bursts: cmp of the shots left with the burst
-  // (move.b, cmp.b, bne), the aim, move.w of the sector into the slot, the countdown.
-  const Cost between = cost::move_w_mr + cost::alu_w_mr + cost::bcc_taken;
+  // (move.b 30(a0),d0, cmp.b 31(a0),d0, bne), the aim, move.w of the sector
+  // into the slot, the countdown.
+  const Cost between = cost::move_w_dr + cost::alu_w_dr + cost::bcc_taken;
   return {
       {"12056 alive",
        [=] { return alive(&enemy_update_12056<version_us>, in_order({motion, scrolled_view, aim, emit})); },

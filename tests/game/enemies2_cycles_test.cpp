@@ -64,8 +64,9 @@ u32 parts_blast(u32 parts) {
   return (test_bit + script_call * parts + cost::move_w_dr + cost::bcc_taken).cycles +
          (parts - 1) * cost::alu_w_dr.cycles;
 }
-// The hit test's head: move.b of the flags, and.b of the hit bits, beq.
-constexpr Cost hits_read = cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken;
+// The hit test's head: move.b (a0),d1 of the flags, andi.b #$18,d1 of the hit
+// bits, beq.
+constexpr Cost hits_read = cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken;
 
 std::vector<CycleCase> blast_cases() {
   std::vector<CycleCase> c;
@@ -137,8 +138,9 @@ std::vector<CycleCase> blast_cases() {
                  parts_blast(n) + cost::jmp_a.cycles});
   }
   // 0x14BF4 leaving the view: the blast test (btst, beq), jsr to the motion
-  // script and to the tall view test, bcc; x plus 0x800 (addi), jsr and bcc
-  // of the test again; subq of large_enemy_count; jmp to end_object.
+  // script and to the tall view test, bcc; x plus 0x800 (addi.w #$800,6(a0)),
+  // jsr and bcc of the test again; subq.w #1 of large_enemy_count (abs.l); jmp
+  // to end_object.
   c.push_back({"14BF4 leaves the view",
                [] {
                  return sc::less(
@@ -152,7 +154,7 @@ std::vector<CycleCase> blast_cases() {
                        end_object(s);
                      });
                },
-               (test_bit + cost::jsr_a * 2 + cost::bcc_taken + cost::alu_w_ra + cost::jsr_a + cost::bcc_taken +
+               (test_bit + cost::jsr_a * 2 + cost::bcc_taken + cost::alu_w_md + cost::jsr_a + cost::bcc_taken +
                 cost::addq_w_a + cost::jmp_a)
                    .cycles});
   // The two-pod enemy: its three calls, then tst.w and beq of each attribute
@@ -191,74 +193,78 @@ std::vector<CycleCase> step_cases() {
   const Call none = {};
   const Call paid_hit = [](u32 s, u32 b) { (void)s, (void)hit_test<version_us>(b, HitAward::paid, 0x2D, 0x32); };
   return {
-      // The hit test: without hits the normal colour (move.b); with hits
-      // andi.b of the bits, jsr to award_hit when it pays or sounds, eori.b of the flash.
-      {"hit_test, no hits", [=] { return step(none, paid_hit); }, (hits_read + cost::move_w_rd).cycles},
+      // The hit test: without hits the normal colour (move.b #$32,2(a0)); with
+      // hits andi.b #$E7,(a0) of the bits, jsr to award_hit when it pays or
+      // sounds, eori.b #$2D,2(a0) of the flash.
+      {"hit_test, no hits", [=] { return step(none, paid_hit); }, (hits_read + cost::move_w_md).cycles},
       {"hit_test, hits unpaid",
        [=] { return step(hit_by_p1, [](u32, u32 b) { (void)hit_test<version_us>(b, HitAward::none, 0x2D, 0x32); }); },
-       (hits_read + cost::alu_w_ri * 2).cycles},
+       (hits_read + cost::alu_w_mi + cost::alu_w_md).cycles},
       {"hit_test, hits paid",
        [=] { return step(hit_by_p1, paid_hit, [](u32, u32 b) { award_hit<version_us>(0x10, b); }); },
-       (hits_read + cost::alu_w_ri + cost::jsr_a + cost::alu_w_ri).cycles},
+       (hits_read + cost::alu_w_mi + cost::jsr_a + cost::alu_w_md).cycles},
       {"hit_test, hits sounded",
        [=] {
          return step(hit_by_p1, [](u32, u32 b) { (void)hit_test<version_us>(b, HitAward::sound_only, 0x2D, 0x32); },
                      [](u32, u32 b) { award_hit<version_us>(0, b); });
        },
-       (hits_read + cost::alu_w_ri + cost::jsr_a + cost::alu_w_ri).cycles},
-      // The low-health blink (health 3000): cmpi.w and bcc of the health;
-      // below, move.w of frame_count, andi, bne; on frames 0 and 1 of 16 the colour.
+       (hits_read + cost::alu_w_mi + cost::jsr_a + cost::alu_w_md).cycles},
+      // The low-health blink (health 3000): cmpi.w #threshold,24(a0) and bcc;
+      // below, move.w frame_count (abs.l), andi.w #$0E, bne; on frames 0 and 1
+      // of 16 move.b #$35,2(a0). The pool's blink the same on its word.
       {"blink_low_health, above",
        [] { return step({}, [](u32, u32 b) { (void)blink_low_health(b, 3000); }); },
-       (cost::alu_w_dr + cost::bcc_taken).cycles},
+       (cost::cmpi_w_d + cost::bcc_taken).cycles},
       {"blink_low_health, below, off frame",
        [] { return step(frame_count_at(2), [](u32, u32 b) { (void)blink_low_health(b, 3001); }); },
-       (cost::alu_w_dr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken).cycles},
+       (cost::cmpi_w_d + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken).cycles},
       {"blink_low_health, blinks",
        [] { return step(frame_count_at(0x10), [](u32, u32 b) { (void)blink_low_health(b, 3001); }); },
-       (cost::alu_w_dr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken + cost::move_w_md)
+       (cost::cmpi_w_d + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken + cost::move_w_md)
            .cycles},
       {"blink_low_pool, blinks",
        [] {
          return step(frame_count_at(0x10), [](u32, u32 b) { (void)blink_low_pool(b, Field<u16>{28}, 1); });
        },
-       (cost::alu_w_dr + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken + cost::move_w_md)
+       (cost::cmpi_w_d + cost::bcc_taken + cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken + cost::move_w_md)
            .cycles},
-      // The blink's end: cmpi.b, bne; the normal colour back when it blinked.
+      // The blink's end: cmpi.b #$35,2(a0), bne; when it blinked the normal
+      // colour back by move.b #colour,2(a0).
       {"end_blink, not blinking", [] { return step({}, [](u32, u32 b) { end_blink(b, 0x20); }); },
-       (cost::alu_w_dr + cost::bcc_taken).cycles},
+       (cost::cmpi_w_d + cost::bcc_taken).cycles},
       {"end_blink, blinking",
        [] { return step(byte_at(body_attributes_high, blink_colour), [](u32, u32 b) { end_blink(b, 0x20); }); },
-       (cost::alu_w_dr + cost::bcc_taken + cost::move_w_md).cycles},
+       (cost::cmpi_w_d + cost::bcc_taken + cost::move_w_md).cycles},
       // The fire timer: tst.b 30(a0), beq; a running one subq.b #1,30(a0).
       {"shot_due, due", [] { return step({}, [](u32, u32 b) { (void)shot_due(b); }); },
        (cost::tst_w_d + cost::bcc_taken).cycles},
       {"shot_due, counting", [] { return step(byte_at(fire_timer, 5), [](u32, u32 b) { (void)shot_due(b); }); },
        (cost::tst_w_d + cost::bcc_taken + cost::addq_w_d).cycles},
-      // A burst's shot: subq, bne; after the last the pause and the count again.
+      // A burst's shot: subq.b #1,29(a0), bne; after the last the pause into
+      // the countdown (move.b 31(a0),30(a0)) and the count again (move.b #3,29(a0)).
       {"count_burst_shot, more to come",
        [] {
          return step(byte_at(Field<u8>{29}, 2), [](u32, u32 b) {
            (void)count_burst_shot<u8>(b, Field<u8>{29}, 3, Field<u8>{30}, Field<u8>{31});
          });
        },
-       (cost::alu_w_ri + cost::bcc_taken).cycles},
+       (cost::addq_w_d + cost::bcc_taken).cycles},
       {"count_burst_shot, last",
        [] {
          return step(byte_at(Field<u8>{29}, 1), [](u32, u32 b) {
            (void)count_burst_shot<u8>(b, Field<u8>{29}, 3, Field<u8>{30}, Field<u8>{31});
          });
        },
-       (cost::alu_w_ri + cost::bcc_taken + cost::move_w_md * 2).cycles},
+       (cost::addq_w_d + cost::bcc_taken + cost::move_w_dd + cost::move_w_md).cycles},
       // The sector gun: jsr to aim_body_at_target; the sector (move.b 27(a0),d0,
-      // addq.b #2, andi.b #$3C of d0); move.w of the base, the code; by 9
-      // three adds and lsl #3, by 4 one add.
+      // addq.b #2, andi.b #$3C of d0); move.w #base,d1, the code into the
+      // entry; by 9 three adds and lsl #3, by 4 one add.
       {"aim_sector_gun, scale 9",
        [] {
          return step({}, [](u32 s, u32 b) { (void)aim_sector_gun<version_us>(s, b, 0x3000, 9); },
                      [](u32 s, u32 b) { aim_body_at_target<version_us>(s, b); });
        },
-       (cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ri + cost::move_w_rd +
+       (cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_mr + cost::move_w_rd +
         cost::alu_w_rr * 3 + cost::shift_w_by(3))
            .cycles},
       {"aim_sector_gun, scale 4",
@@ -266,7 +272,7 @@ std::vector<CycleCase> step_cases() {
          return step({}, [](u32 s, u32 b) { (void)aim_sector_gun<version_us>(s, b, 0x3000, 4); },
                      [](u32 s, u32 b) { aim_body_at_target<version_us>(s, b); });
        },
-       (cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_ri + cost::move_w_rd +
+       (cost::jsr_a + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr + cost::move_w_mr + cost::move_w_rd +
         cost::alu_w_rr)
            .cycles},
       // Every fourth frame the gun turns: move.w frame_count,d0, andi.w #3,d0, bne; jsr.
@@ -279,32 +285,34 @@ std::vector<CycleCase> step_cases() {
                      [](u32 s, u32 b) { aim_body_at_target<version_us>(s, b); });
        },
        (cost::move_w_ar + cost::alu_w_mr + cost::bcc_taken + cost::jsr_a).cycles},
-      // The map sprite on odd frames: btst, beq; tst.w 28(a0) of the token, bmi;
-      // with none jsr to the claim and its move.w, else the registers (move.w
-      // #imm of the attribute, code and size, move.w of x and y from the
-      // entry) and jsr to probe_stage_map.
+      // The map sprite on odd frames: btst #0,frame_count+1 (abs.l), beq;
+      // tst.w 28(a0) of the token, bmi; with none jsr to the claim and its
+      // move.w d0,28(a0), else the registers (move.w #imm of the attribute,
+      // code and size, move.w of x and y from the entry) and jsr to probe_stage_map.
       {"token_map_sprite, even frame",
        [] {
          return step(frame_count_at(2),
                      [](u32, u32 b) { token_map_sprite<version_us>(b, b, body_token, 0x3000, 0x100); });
        },
-       test_bit.cycles},
+       (cost::btst_a + cost::bcc_taken).cycles},
       {"token_map_sprite, claims",
        [] {
          return step(then(frame_count_at(3), word_at(body_token, 0xFFFF)),
                      [](u32, u32 b) { token_map_sprite<version_us>(b, b, body_token, 0x3000, 0x100); },
                      [](u32, u32) { (void)claim_free_entry(); });
        },
-       (test_bit + cost::tst_w_d + cost::bcc_taken + cost::jsr_a + cost::move_w_rd).cycles},
+       (cost::btst_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::jsr_a + cost::move_w_rd).cycles},
       {"token_map_sprite, probes",
        [] {
          return step(frame_count_at(3),
                      [](u32, u32 b) { token_map_sprite<version_us>(b, b, body_token, 0x3000, 0x100); },
                      [](u32, u32 b) { (void)probe_stage_map<version_us>(rd(body_x, b), rd(body_y, b), 0x3000, 0x100, 0x0101); });
        },
-       (test_bit + cost::tst_w_d + cost::bcc_taken + cost::move_w_mr * 3 + cost::move_w_dr * 2 + cost::jsr_a).cycles},
+       (cost::btst_a + cost::bcc_taken + cost::tst_w_d + cost::bcc_taken + cost::move_w_mr * 3 + cost::move_w_dr * 2 +
+        cost::jsr_a)
+           .cycles},
       // The near view: jsr, bcc; out of it jmp to end_object (with the token,
-      // move.w of it and jsr to take_map_cell_flag first).
+      // move.w 28(a0),d0 of it and jsr to take_map_cell_flag first).
       {"left_view_near, in view",
        [] {
          return step({}, [](u32 s, u32 b) { (void)left_view_near(s, b); }, [](u32, u32 b) { (void)is_off_screen_near(b); });
@@ -334,7 +342,7 @@ std::vector<CycleCase> step_cases() {
                        end_object(s);
                      });
        },
-       (cost::jsr_a + cost::bcc_taken + cost::move_w_mr + cost::jsr_a + cost::jmp_a).cycles},
+       (cost::jsr_a + cost::bcc_taken + cost::move_w_dr + cost::jsr_a + cost::jmp_a).cycles},
       // With a seen bit of the slot: in view bset #n,22(a5); out, btst #n,22(a5)
       // and beq; once seen jmp to end_object.
       {"left_view_once_seen, in view",
@@ -470,17 +478,18 @@ const Call draw_craft = [](u32, u32 b) { draw_craft16<version_us>(b, craft_13e1e
 std::vector<CycleCase> craft_cases() {
   // Both frames: move.b 3(a0),d0 of the low attribute and move.b 27(a0),d1
   // of the direction, jsr to sprite_for_direction16; two byte moves of the
-  // attribute from d0 into the entries, the position long, add.w d0,d0,
-  // addi.w #imm,d0 and move.w of the code, jsr to the list; btst #0 of
-  // frame_count, beq.
-  const Cost head = cost::move_w_dr * 2 + cost::jsr_a + cost::move_w_rd * 2 + cost::move_l_md + cost::alu_w_rr +
-                    cost::alu_w_mr + cost::move_w_rd + cost::jsr_a + cost::btst_d + cost::bcc_taken;
+  // attribute from d0 into the entries, the position long entry to entry
+  // (move.l 6(a0),6(a1)), add.w d0,d0, addi.w #imm,d0 and move.w of the code,
+  // jsr to the list; btst #0,frame_count+1 (abs.l), beq.
+  const Cost head = cost::move_w_dr * 2 + cost::jsr_a + cost::move_w_rd * 2 + cost::move_l_dd + cost::alu_w_rr +
+                    cost::alu_w_mr + cost::move_w_rd + cost::jsr_a + cost::btst_a + cost::bcc_taken;
   const Call head_services = [](u32, u32 b) {
     (void)sprite_for_direction16<version_us>(rd(body_attributes_low, b), rd(body_direction, b));
     (void)queue_draw_entry_b(b);
   };
   return {
-      // Even: lea of the pair, two move.w, jsr to move_back_by_offset; lsr #1,
+      // Even: lea of the pairs, the pair's two words by the code's index
+      // (move.w d8(a1,d1.w) twice), jsr to move_back_by_offset; lsr #1,
       // addi.w #imm,d0, move.w of the second code, jsr to the list.
       {"draw_craft16, even frame",
        [=] {
@@ -490,7 +499,7 @@ std::vector<CycleCase> craft_cases() {
            (void)queue_draw_entry_b(b + body_entry_size);
          });
        },
-       (head + cost::lea_a + cost::move_w_ir * 2 + cost::jsr_a + cost::shift_w_by(1) + cost::alu_w_mr +
+       (head + cost::lea_a + cost::move_w_xr * 2 + cost::jsr_a + cost::shift_w_by(1) + cost::alu_w_mr +
         cost::move_w_rd + cost::jsr_a)
            .cycles},
       // Odd: move.w #$20,d0, move.b 27(a0),d1, jsr to sprite_for_direction16;
@@ -510,7 +519,7 @@ std::vector<CycleCase> craft_cases() {
            .cycles},
       // 0x13E1E in view without hits, its homing over and its shot not due:
       // the blast test (btst, beq); jsr and bcc of the near view test; the hit
-      // test; jsr to the move; tst.w 36(a5) of the homing time, beq; subq.b
+      // test's head and move.b #colour,2(a0); jsr to the move; tst.w 36(a5) of the homing time, beq; subq.b
       // #1,30(a0) of the fire timer, bne; the craft's picture (a step of its own).
       {"13E1E alive",
        [=] {
@@ -521,7 +530,7 @@ std::vector<CycleCase> craft_cases() {
                        draw_craft(s, b);
                      });
        },
-       (test_bit + cost::jsr_a + cost::bcc_taken + hits_read + cost::move_w_rd + cost::jsr_a + cost::tst_w_d +
+       (test_bit + cost::jsr_a + cost::bcc_taken + hits_read + cost::move_w_md + cost::jsr_a + cost::tst_w_d +
         cost::bcc_taken + cost::addq_w_d + cost::bcc_taken)
            .cycles},
   };
@@ -547,9 +556,9 @@ std::vector<CycleCase> enemy_14574_cases() {
     ram_write16(b + 28, 0);
   };
   // The blast test (btst, beq); jsr to the motion script; jsr and bcc of the
-  // view test; the hit test without hits; tst.w 30(a5) of the skip word,
-  // beq; ...; jsr to emit_sprite.
-  const Cost head = test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::move_w_rd + cost::tst_w_d +
+  // view test; the hit test without hits (its head, move.b #$2E,2(a0));
+  // tst.w 30(a5) of the skip word, beq; ...; jsr to emit_sprite.
+  const Cost head = test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::move_w_md + cost::tst_w_d +
                     cost::bcc_taken;
   // In a step: subq.w #1,28(a0) of its frames, bcc; the two shot requests
   // (bclr #n,d16(a5), beq each).
@@ -569,8 +578,10 @@ std::vector<CycleCase> enemy_14574_cases() {
       {"14574 alive, in a step", [=] { return step(in_step, run, services); }, (head + stepping + cost::jsr_a).cycles},
       {"14574 alive, next step", [=] { return step(step_ends, run, services); },
        (head + stepping + next + cost::jsr_a).cycles},
-      // The kill: tst.w and bmi of the health; the points (move.l, jsr), the
-      // sound (move.w, jsr), clr.w +18, move.l of the mode and jsr to destroy_object.
+      // The kill: the hit test's head, andi.b #$E7,(a0), jsr to award_hit,
+      // eori.b #$31,2(a0); tst.w and bmi of the health; the points (move.l
+      // d16(An),d0 as award_kill_points charges it, jsr), the sound (move.w
+      // #imm, jsr), clr.w +18, move.l of the mode and jsr to destroy_object.
       {"14574 kill",
        [=] {
          return step(then(hit_by_p1, word_at(body_health, 0xFFF0)), run, [](u32 s, u32 b) {
@@ -585,9 +596,9 @@ std::vector<CycleCase> enemy_14574_cases() {
            (void)destroy_object<version_us>(0, b, s);
          });
        },
-       (test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::alu_w_ri * 2 + cost::jsr_a + cost::tst_w_d +
-        cost::bcc_taken + cost::move_l_dr + cost::jsr_a + cost::move_w_mr + cost::jsr_a + cost::clr_w_d +
-        cost::move_l_mr + cost::jsr_a)
+       (test_bit + cost::jsr_a * 2 + cost::bcc_taken + hits_read + cost::alu_w_mi + cost::alu_w_md + cost::jsr_a +
+        cost::tst_w_d + cost::bcc_taken + cost::move_l_dr + cost::jsr_a + cost::move_w_mr + cost::jsr_a +
+        cost::clr_w_d + cost::move_l_mr + cost::jsr_a)
            .cycles},
   };
 }
