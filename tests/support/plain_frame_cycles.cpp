@@ -126,15 +126,22 @@ u32 head(const PlainType& t) {
   return (cost::btst_d + cost::bcc_taken + cost::jsr_a + cost::bcc_taken).cycles + moving.cycles + colours.cycles;
 }
 
+// The colours' own forms: kept in the entry they are read into registers
+// first (the head's two move.b), so the normal colour is move.b Dn,2(a0) and
+// the flash eor.b Dn,2(a0); else move.b #colour,2(a0) and eori.b #mask,2(a0).
+Cost normal_colour(const PlainType& t) { return t.colours_in_entry ? cost::move_w_rd : cost::move_w_md; }
+Cost flash(const PlainType& t) { return t.colours_in_entry ? cost::alu_w_rd : cost::alu_w_md; }
+
 // A kill step's own instructions (the services are the twin's).
-Cost step_charge(KillStep s) {
+Cost step_charge(const PlainType& t, KillStep s) {
   switch (s) {
-    case KillStep::points:  // move.l of the points, jsr award_kill
+    case KillStep::points:  // move.l of the points (d16(An) as award_kill_points charges it), jsr award_kill
       return cost::move_l_dr + cost::jsr_a;
-    case KillStep::wreck:  // moveq of the kind, the picture long and offsets long, the size, jsr
-      return cost::moveq + cost::move_l_ri * 2 + cost::move_w_ri + cost::jsr_a;
-    case KillStep::normal_colour:  // move.b #colour
-    case KillStep::drift:          // move.w of the speed and direction
+    case KillStep::wreck:  // moveq of the kind, move.l #imm of the picture and offsets longs, move.w #imm of the size, jsr
+      return cost::moveq + cost::move_l_mr * 2 + cost::move_w_mr + cost::jsr_a;
+    case KillStep::normal_colour:
+      return normal_colour(t);
+    case KillStep::drift:  // move.w #imm of the speed and direction into 26(a0)
       return cost::move_w_md;
     case KillStep::debris:  // jsr spawn_debris_burst
     case KillStep::stop:    // jsr stop_and_blast
@@ -143,8 +150,8 @@ Cost step_charge(KillStep s) {
       return cost::move_w_mr + cost::jsr_a;
     case KillStep::destroy:  // clr.w +18, move.l of the mode, jsr destroy_object
       return cost::clr_w_d + cost::move_l_mr + cost::jsr_a;
-    case KillStep::lift:  // subi.w #$200 of y
-      return cost::alu_w_ra;
+    case KillStep::lift:  // subi.w #$200,8(a0) of y
+      return cost::alu_w_md;
     case KillStep::remains:  // moveq of the kind, jsr alloc_pool30
       return cost::moveq + cost::jsr_a;
     case KillStep::pickup:  // drop_pickup and the blast objects are services of their own
@@ -156,21 +163,22 @@ Cost step_charge(KillStep s) {
 
 }  // namespace
 
-// In view without hits: the hit test's head (move.b, andi.b, beq) and the
-// normal colour (move.b), jsr to the draw, rts.
+// The hit test's head: move.b (a0),d1; andi.b #$18,d1; beq.
+constexpr Cost hits_read = cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken;
+
+// In view without hits: the hit test's head and the normal colour, jsr to the
+// draw, rts.
 u32 alive_charges(const PlainType& t) {
-  return head(t) + (cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::jsr_a + cost::rts).cycles;
+  return head(t) + (hits_read + normal_colour(t) + cost::jsr_a + cost::rts).cycles;
 }
 
-// The kill: the hit test's head, andi.b of the hits, jsr to award_hit when it
-// pays or sounds, eori.b of the flash; tst.w and bmi of the health; the kill's
-// steps; rts.
+// The kill: the hit test's head, andi.b #$E7,(a0) of the hits, jsr to
+// award_hit when it pays or sounds, the flash; tst.w and bmi of the health;
+// the kill's steps; rts.
 u32 kill_charges(const PlainType& t) {
-  u32 c = head(t) + (cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken + cost::alu_w_ri * 2 + cost::tst_w_d +
-                     cost::bcc_taken + cost::rts)
-                        .cycles;
+  u32 c = head(t) + (hits_read + cost::alu_w_mi + flash(t) + cost::tst_w_d + cost::bcc_taken + cost::rts).cycles;
   if (t.award != HitAward::none) c += cost::jsr_a.cycles;
-  for (const KillStep s : t.kill) c += step_charge(s).cycles;
+  for (const KillStep s : t.kill) c += step_charge(t, s).cycles;
   return c;
 }
 
