@@ -119,22 +119,28 @@ namespace {
 
 // The frame's head: the blast test not taken (btst #8, beq), jsr to the
 // movement (move_keeping_step is a service of its own), jsr to the view test
-// and bcs; the colours from the entry (two move.b) for the types that keep them there.
+// and bcs; the colours from the entry (move.b 28(a0) and 29(a0) into
+// registers) for the types that keep them there.
 u32 head(const PlainType& t) {
   const Cost moving = t.move == EnemyMove::motion_keeping_step ? Cost{} : cost::jsr_a;
   const Cost colours = t.colours_in_entry ? cost::move_w_dr * 2 : Cost{};
   return (cost::btst_d + cost::bcc_taken + cost::jsr_a + cost::bcc_taken).cycles + moving.cycles + colours.cycles;
 }
 
+// The normal colour into the attribute byte: move.b d?,2(a0) from the colour
+// held in a register, or move.b #colour,2(a0).
+Cost normal_colour_store(const PlainType& t) { return t.colours_in_entry ? cost::move_w_rd : cost::move_w_md; }
+
 // A kill step's own instructions (the services are the twin's).
-Cost step_charge(KillStep s) {
+Cost step_charge(const PlainType& t, KillStep s) {
   switch (s) {
     case KillStep::points:  // move.l of the points, jsr award_kill
       return cost::move_l_dr + cost::jsr_a;
-    case KillStep::wreck:  // moveq of the kind, the picture long and offsets long, the size, jsr
-      return cost::moveq + cost::move_l_ri * 2 + cost::move_w_ri + cost::jsr_a;
-    case KillStep::normal_colour:  // move.b #colour
-    case KillStep::drift:          // move.w of the speed and direction
+    case KillStep::wreck:  // moveq of the kind, move.l #imm of the picture long and offsets long, move.w #imm of the size, jsr
+      return cost::moveq + cost::move_l_mr * 2 + cost::move_w_mr + cost::jsr_a;
+    case KillStep::normal_colour:
+      return normal_colour_store(t);
+    case KillStep::drift:  // move.w #imm,26(a0) of the speed and direction
       return cost::move_w_md;
     case KillStep::debris:  // jsr spawn_debris_burst
     case KillStep::stop:    // jsr stop_and_blast
@@ -143,8 +149,8 @@ Cost step_charge(KillStep s) {
       return cost::move_w_mr + cost::jsr_a;
     case KillStep::destroy:  // clr.w +18, move.l of the mode, jsr destroy_object
       return cost::clr_w_d + cost::move_l_mr + cost::jsr_a;
-    case KillStep::lift:  // subi.w #$200 of y
-      return cost::alu_w_ra;
+    case KillStep::lift:  // subi.w #$200,8(a0) of y
+      return cost::alu_w_md;
     case KillStep::remains:  // moveq of the kind, jsr alloc_pool30
       return cost::moveq + cost::jsr_a;
     case KillStep::pickup:  // drop_pickup and the blast objects are services of their own
@@ -156,21 +162,24 @@ Cost step_charge(KillStep s) {
 
 }  // namespace
 
-// In view without hits: the hit test's head (move.b, andi.b, beq) and the
-// normal colour (move.b), jsr to the draw, rts.
+// The hit test's head: move.b (a0),d1; andi.b #$18,d1; beq.
+constexpr Cost hit_head = cost::move_w_ir + cost::alu_w_mr + cost::bcc_taken;
+
+// In view without hits: the hit test's head and the normal colour, jsr to the
+// draw, rts.
 u32 alive_charges(const PlainType& t) {
-  return head(t) + (cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken + cost::move_w_rd + cost::jsr_a + cost::rts).cycles;
+  return head(t) + (hit_head + normal_colour_store(t) + cost::jsr_a + cost::rts).cycles;
 }
 
-// The kill: the hit test's head, andi.b of the hits, jsr to award_hit when it
-// pays or sounds, eori.b of the flash; tst.w and bmi of the health; the kill's
-// steps; rts.
+// The kill: the hit test's head, andi.b #$E7,(a0) of the hits, jsr to
+// award_hit when it pays or sounds, the flash (eor.b d?,2(a0) from the entry's
+// byte held in a register, or eori.b #flash,2(a0)); tst.w 24(a0) and bmi of
+// the health; the kill's steps; rts.
 u32 kill_charges(const PlainType& t) {
-  u32 c = head(t) + (cost::move_w_ir + cost::alu_w_rr + cost::bcc_taken + cost::alu_w_ri * 2 + cost::tst_w_d +
-                     cost::bcc_taken + cost::rts)
-                        .cycles;
+  const Cost flash = t.colours_in_entry ? cost::alu_w_rd : cost::alu_w_md;
+  u32 c = head(t) + (hit_head + cost::alu_w_mi + flash + cost::tst_w_d + cost::bcc_taken + cost::rts).cycles;
   if (t.award != HitAward::none) c += cost::jsr_a.cycles;
-  for (const KillStep s : t.kill) c += step_charge(s).cycles;
+  for (const KillStep s : t.kill) c += step_charge(t, s).cycles;
   return c;
 }
 
