@@ -73,8 +73,9 @@ const PlainType target_1babc{
 // 0x1CDAC on its script, in view without hits, its shot not due: the blast
 // test (btst, beq); tst.w d16(a5) of the flight mode, beq, jsr to the motion
 // script, btst #n,d16(a5) and beq of the hold; jsr and bcc of the near view test; the hit test
-// (move.b, andi.b, beq, the normal colour); subq.b #1,30(a6) of the fire timer,
-// bcc; its picture in sixteen directions (a step of its own, the twin's).
+// (move.b (a0),d1; andi.b #$18,d1; beq; move.b #$2B,2(a0) of the normal colour);
+// subq.b #1,30(a6) of the fire timer, bcc; its picture in sixteen directions (a
+// step of its own, the twin's).
 u64 gunship_alive() {
   const Craft16 craft{.body_code = 0x31CA, .second_code = 0x3136, .ground_code = 0x31DE, .second_offsets = 0x1CF14};
   return sc::less(
@@ -86,8 +87,8 @@ u64 gunship_alive() {
       });
 }
 constexpr Cost gunship_charges = test_bit + cost::tst_w_d + cost::bcc_taken + cost::jsr_a + cost::btst_d +
-                                 cost::bcc_taken + cost::jsr_a + cost::bcc_taken + cost::move_w_ir + cost::alu_w_rr +
-                                 cost::bcc_taken + cost::move_w_rd + cost::addq_w_d + cost::bcc_taken;
+                                 cost::bcc_taken + cost::jsr_a + cost::bcc_taken + cost::move_w_ir + cost::alu_w_mr +
+                                 cost::bcc_taken + cost::move_w_md + cost::addq_w_d + cost::bcc_taken;
 
 std::vector<CycleCase> cases() {
   std::vector<CycleCase> c;

@@ -526,8 +526,8 @@ std::vector<CycleCase> cases() {
        [] { return twin([] { two_entry(3); }, [] { two_entry(2); }, &enemy_init_1fdce<version_us>); },
        cost::clr_w_d.cycles},
       // The alive frames.
-      // The aimed shot due outside the fire zone: the reload (move.b) and
-      // the zone's jsr and bcs, the zone's answer measured alone.
+      // The aimed shot due outside the fire zone: the reload (move.b
+      // 31(a0),30(a0)) and the zone's jsr and bcs, the zone's answer measured alone.
       {"1D2E2 aimed shot outside the zone",
        [] {
          const auto at = [](u8 timer) {
@@ -541,7 +541,7 @@ std::vector<CycleCase> cases() {
          const u64 zone = scene::cycles([](u32, u32) { is_outside_fire_zone(scene::entry(2)); });
          return due - not_due - zone;
        },
-       (cost::move_w_md + cost::jsr_a + cost::bcc_taken).cycles},
+       (cost::move_w_dd + cost::jsr_a + cost::bcc_taken).cycles},
       // The eighth pair burst's end: clr.b of the bursts, addi.b #32,30(a6) to the timer.
       {"1E6A2 eighth pair burst",
        [] {
@@ -629,7 +629,8 @@ std::vector<CycleCase> cases() {
        (cost::move_w_md + cost::tst_w_d + cost::bcc_taken + cost::move_w_dr + cost::addq_w_r + cost::alu_w_mr +
         cost::bcc_taken + cost::move_w_rd)
            .cycles},
-      // The fourth spread of the gun: clr.w of the count and the timer reloaded (move.b).
+      // The fourth spread of the gun: clr.w 28(a0) of the count and the timer
+      // reloaded (move.b 31(a0),30(a0)).
       {"1D2E2 fourth spread",
        [] {
          return twin(
@@ -640,7 +641,7 @@ std::vector<CycleCase> cases() {
              [] { scene::set_word(3, 28, 3); }, [] { scene::set_word(3, 28, 0); },
              &large_item_carrier_update_1d2e2<version_us>);
        },
-       (cost::clr_w_d + cost::move_w_md).cycles},
+       (cost::clr_w_d + cost::move_w_dd).cycles},
       // The hatch's closing step due: move.w #2 of the timer, cmpi and bne of
       // the state, the frame lowered (subq.w #1 and cmpi.w #0 to 38(a5), bne),
       // the picture's look-up (move.w, add.w, lea, move.w (a0,d0.w)) and move.

@@ -403,12 +403,12 @@ void missile(u8 locked, u16 dive_frames, u8 t = 2) {
 
 // The blast test: btst #8 of the flags, bne taken, jmp to the interpreter.
 constexpr Cost blast_test = cost::btst_d + cost::bcc_taken + cost::jmp_a;
-// The blast test of the types with several entries (btst, bne taken); at each
-// entry tst.w of its attribute word and beq, and for a live one moveq, lea and
-// jsr to the interpreter; after them tst of the count and bne, and with none
-// run, jmp to end_object.
+// The blast test of the types with several entries (btst #0,(a0), bne taken);
+// at each entry tst.w 2(a0) of its attribute word and beq, and for a live one
+// moveq, lea and jsr to the interpreter; after them tst of the count and bne,
+// and with none run, jmp to end_object.
 u32 live_blasts(u32 entries, u32 live) {
-  const Cost head = cost::btst_d + cost::bcc_taken;
+  const Cost head = cost::btst_i + cost::bcc_taken;
   const Cost test = cost::tst_w_d + cost::bcc_taken;
   const Cost run = cost::moveq + cost::lea_d + cost::jsr_a;
   const Cost tail = cost::tst_w_r + cost::bcc_taken;

@@ -271,13 +271,13 @@ TEST_F(ShipSelect, DownAtTheLastPlaceMovesNothing) {
 // bset (a0) 16, three btst #n,Dn 30, rts 16: 110): 0x401D held on channel 0
 // (its flag's bset (a0) 16 and the filing 96: 222), 0x0098 dropped behind it
 // (110); eight move.w to d16 of the
-// codes (96), two move.w d16 to d16 restores (32); move.w abs, add, move.w
-// d16, bsr (50); the chosen picture's block of 11 runs of 17 cells: a cell is
+// codes (96), two restores of the saved code, move.w 30(a0),4(a0) (40);
+// move.w abs, add, move.w d16, bsr (50); the chosen picture's block of 11 runs of 17 cells: a cell is
 // bsr, the tile's move.w to (An), move.w to d16 and rts (54) and addq, three
 // add.l and dbra (38), the run's last cell's dbra through (+4), a run move
 // (4), the line down (three add.l, 24) and dbra (10), the last run's dbra
 // through (+4), the block's rts (16); the countdowns' two move.w (24) and the two
-// restores (32). The screen's drawing differs by the entries shown: each a
+// restores (40). The screen's drawing differs by the entries shown: each a
 // bsr and a sprite (18 + 184: emit_sprite's entry, move.l abs 20, two cmp.l
 // 12, bcc 8, two positions of add d16 and lsr #6 60, five move.w to (An)+ 40,
 // lea d16, move.l to abs and rts 44), each pair two of them.
@@ -305,7 +305,7 @@ TEST_F(ShipSelect, AConfirmCostsItsStepsOverTheCallWithoutIt) {
   constexpr u64 block = 11 * (4 + 17 * (54 + 38) + 4 + 24 + 10) + 4 + 16;
   constexpr u64 request = (8 + 3 * 8) + (12 + 3 * 8) + 16, dropped = 20 + 16 + 12 + 16 + 30 + 16;
   constexpr u64 confirm =
-      20 + (26 + request + dropped + 16 + 96) + (26 + request + dropped) + 96 + 32 + 50 + block + 24 + 32;
+      20 + (26 + request + dropped + 16 + 96) + (26 + request + dropped) + 96 + 40 + 50 + block + 24 + 40;
   u64 cycles[2] = {};
   u64 drawn[2] = {};
   for (const bool held : {false, true}) {

@@ -41,20 +41,22 @@ void take_slots(u32 n) {
   for (u32 i = 0; i < n; i++) wr(bullet_control, enemy_bullets.at(i), u16{0x8000});
 }
 
-// The spawn of a plain pattern into the first slot, 436 cycles:
+// The spawn of a plain pattern into the first slot, 432 cycles:
 //   the switches: tst.w abs x3 (48), bcc not taken x3 (24)                 72
 //   the search: lea abs, moveq (16); tst.w (a0), bcc taken (18)            34
-//   the pattern: add, lsl.w #2, move.l d16 (30); move.w (a0)+ x6, move.l,
-//     move.b (124); the speed: move.w (An), move.w abs, lsr.w #1, add,
-//     move.b, btst d16, bcc (74); the parent: move.l, tst, bcc (30)      258
-//   the set-up: add, move.l d16, jsr (40); its rts (16); rts (16)          72
+//   the pattern: add, lsl.w #2, move.l d8(An,Xn) (32); move.w (a1)+,(a0)
+//     (12), move.w (a1)+,d16(a0) x5 (80), move.l and move.b to d16 (28):
+//     120; the speed: move.w (a1) (8), move.w abs (16), lsr.w #1 (8), add
+//     (4), move.b to d16 (12), btst #2,(a0) (12), bcc (10): 70; the parent:
+//     move.l to d16, tst, bcc (30)                                      252
+//   the set-up: add, move.l d8(An,Xn), jsr (42); its rts (16); rts (16)    74
 // A slot taken before the free one: tst, bcc, lea d16, dbra (36) each.
 TEST(ObjectsCycles, TheBulletSpawner) {
   cycle_table::check(
       {
-          Row{"spawn_enemy_bullet", "a plain pattern, the first slot", nullptr, [] { spawn(0); }, 436},
+          Row{"spawn_enemy_bullet", "a plain pattern, the first slot", nullptr, [] { spawn(0); }, 432},
           Row{"spawn_enemy_bullet", "a plain pattern, the third slot", [] { take_slots(2); }, [] { spawn(0); },
-              436 + 2 * 36},
+              432 + 2 * 36},
           // Every slot of the spawner's 55 taken: 72, the search's 16, 55 passes
           // of 36 with the last dbra falling through (+4), ori #1,ccr (20), rts (16).
           Row{"spawn_enemy_bullet", "every slot taken", [] { take_slots(enemy_bullets.count); }, [] { spawn(0); },
@@ -62,21 +64,23 @@ TEST(ObjectsCycles, TheBulletSpawner) {
           // tst.w abs x3, bcc not taken x3, rts.
           Row{"spawn_enemy_bullet", "fire off", [] { wr(fire_off_timer, u16{1}); }, [] { spawn(0); }, 72 + 16},
           // Kinds 27 and above have no set-up: the plain spawn less its rts.
-          Row{"spawn_enemy_bullet", "kind 27, no set-up", nullptr, [] { spawn(27); }, 436 - 16},
-          // Kind 9 takes the owner (move.b d16 to d16: 12 + 12) in its rts's place, with its own rts.
-          Row{"spawn_enemy_bullet", "kind 9's owner", nullptr, [] { spawn(9); }, 436 + 24},
-          // A parent: move.l d16 (16), then the placement on it: move.l d16 x2,
-          // add.l, move.l to d16 (56).
-          Row{"spawn_enemy_bullet", "on a parent", nullptr, [] { spawn(0, 7, body_pool_a); }, 436 + 16 + 56},
+          Row{"spawn_enemy_bullet", "kind 27, no set-up", nullptr, [] { spawn(27); }, 432 - 16},
+          // Kind 9 takes the owner (move.b 5(a5) into a register, and from it to
+          // byte +41: 12 + 12) in its rts's place, with its own rts.
+          Row{"spawn_enemy_bullet", "kind 9's owner", nullptr, [] { spawn(9); }, 432 + 24},
+          // A parent: move.l of the offset to d16 (16), then the placement on
+          // it: move.l d16 x2, add.l, move.l to d16 (56).
+          Row{"spawn_enemy_bullet", "on a parent", nullptr, [] { spawn(0, 7, body_pool_a); }, 432 + 16 + 56},
           // The direction start, unmirrored: moveq, add, lsl.w #2, lea d16,
-          // move (a0)+ to d16, btst #5,Dn, bcc (62); three add to (An) (36); the
-          // counter: addq abs, move abs, and, bcc (54); the phase step of counter 1: none.
+          // move.w (a1)+,4(a0), btst #5,Dn, bcc (62); three add.w or or.w Dn to
+          // d16 (48); the counter: addq abs, move abs, and, bcc (54); the phase
+          // step of counter 1: none.
           Row{"spawn_enemy_bullet", "the direction start, counter 0 to 1", nullptr,
-              [] { spawn(direction_kind, 1); }, 436 + 62 + 36 + 54},
-          // Mirrored (direction bit 5): the three adds and a bchg d16 (20); counter 2:
-          // addq to the bullet's code, d16 (16).
+              [] { spawn(direction_kind, 1); }, 432 + 62 + 48 + 54},
+          // Mirrored (direction bit 5): sub.w, sub.w and or.w to d16 (48) and
+          // eori.b #$0C,3(a0) (20); counter 2: addq to the bullet's code, d16 (16).
           Row{"spawn_enemy_bullet", "the direction start mirrored, counter 1 to 2",
-              [] { wr(bullet_counter, u16{1}); }, [] { spawn(direction_kind, 33); }, 436 + 62 + 36 + 20 + 54 + 16},
+              [] { wr(bullet_counter, u16{1}); }, [] { spawn(direction_kind, 33); }, 432 + 62 + 48 + 20 + 54 + 16},
       },
       fresh);
 }
@@ -149,12 +153,13 @@ TEST(ObjectsCycles, AKillsAwardAndItsChain) {
           // The new best: move.w d16 (12).
           Row{"award_kill", "a continued chain past its best", open_chain(3, 3), kill,
               tests + points + continued + 12},
-          // The chain's second kill (no bonus yet) counts twice: move.l d16 to
-          // d16, addq d16, move.w d16, cmp d16, bcc (82), each new best 12 more.
+          // The chain's second kill (no bonus yet) counts twice: move.l
+          // d16(An),d16(An) (28), addq d16 (16), move.w d16 (12), cmp d16 (12),
+          // bcc (10): 78, each new best 12 more.
           Row{"award_kill", "a second kill below the best", open_chain(0, 2, 0), kill,
-              tests + points + continued + 82},
+              tests + points + continued + 78},
           Row{"award_kill", "a second kill past the best", open_chain(0, 0, 0), kill,
-              tests + points + continued + 82 + 2 * 12},
+              tests + points + continued + 78 + 2 * 12},
           // A count above 9 is shown: move.w d16 x3 (36).
           Row{"award_kill", "a continued chain shown", open_chain(9, 20), kill, tests + points + continued + 36},
       },
@@ -189,8 +194,8 @@ TEST(ObjectsCycles, TheScreenTests) {
 
 // A move by the record's own speed: moveq x2, move.b d16 x2, and #, bcc (50);
 // at speed 0 two moveq and rts (24); else the velocity (48 along +y, 252 in
-// octant 0, as the start-up table derives them), bsr (18), two add to d16 (24)
-// and rts (16).
+// octant 0, as the start-up table derives them), bsr (18), two add.w Dn,d16(An)
+// (32) and rts (16).
 TEST(ObjectsCycles, AMoveByTheRecordsSpeed) {
   constexpr u32 body = body_pool_a;
   const auto heading = [](u8 speed, u8 direction) {
@@ -207,8 +212,8 @@ TEST(ObjectsCycles, AMoveByTheRecordsSpeed) {
   cycle_table::check(
       {
           Row{"move_by_speed", "standing", heading(0, 16), move, 50 + 24},
-          Row{"move_by_speed", "along +y", heading(8, 16), move, 50 + 48 + 18 + 24 + 16},
-          Row{"move_by_speed", "in octant 0", heading(8, 1), move, 50 + 252 + 18 + 24 + 16},
+          Row{"move_by_speed", "along +y", heading(8, 16), move, 50 + 48 + 18 + 32 + 16},
+          Row{"move_by_speed", "in octant 0", heading(8, 1), move, 50 + 252 + 18 + 32 + 16},
       },
       fresh);
 }
@@ -216,34 +221,35 @@ TEST(ObjectsCycles, AMoveByTheRecordsSpeed) {
 // A boss body's sway over a period of 64: the phase's step and the quarter's
 // test (move.w d16,Dn 12, addq.w #1,Dn 4, andi.w #,Dn 8, move.w Dn,d16 12,
 // move.w Dn,Dn 4, bclr #n,Dn 14, cmpi.w #,Dn 8, bcs 10: 72); a phase at or past
-// the quarter folds back (two sub, 8); the half's test (btst d16, bcc: 26) and
-// the first half's neg (4); add.w Dn,d16 to the body (16).
+// the quarter folds back (two sub, 8); the half's test (btst #n,Dn 10, bcc
+// 10: 20) and the first half's neg (4); add.w Dn,d16 to the body (16).
 TEST(ObjectsCycles, ABossBodysSway) {
   constexpr Field<u16> phase{20};
   const auto at = [=](u16 before) { return [=] { wr(phase, slot, before); }; };
   const auto sway = [=] { sway_body(slot, body_pool_a, phase, 64); };
   cycle_table::check(
       {
-          Row{"sway_body", "before the quarter", at(4), sway, 72 + 26 + 4 + 16},
-          Row{"sway_body", "at the quarter", at(15), sway, 72 + 8 + 26 + 4 + 16},
-          Row{"sway_body", "the second half, before its quarter", at(39), sway, 72 + 26 + 16},
-          Row{"sway_body", "the second half, past its quarter", at(59), sway, 72 + 8 + 26 + 16},
+          Row{"sway_body", "before the quarter", at(4), sway, 72 + 20 + 4 + 16},
+          Row{"sway_body", "at the quarter", at(15), sway, 72 + 8 + 20 + 4 + 16},
+          Row{"sway_body", "the second half, before its quarter", at(39), sway, 72 + 20 + 16},
+          Row{"sway_body", "the second half, past its quarter", at(59), sway, 72 + 8 + 20 + 16},
       },
       fresh);
 }
 
 // A body's script frame between steps (the timer not at 1), the entry in a
 // register: move.w d16 (12), cmpi.w #,Dn (8), subq.w #1,d16 (16), bcc (10):
-// 46, and the running bit's test (btst d16, bcc: 26).
-// Ended: the rest bit's test (26), or jmp (12) to the object's end: moveq,
-// move.b d16, move.l d16 (32), its one entry clr.w (a0), lea and dbra through
-// (34), clr.w and rts (28); resting: clr, and, move.w, bset and rts (72).
+// 46, and the running bit's test (btst #0,(a0) 12, bcc 10: 22).
+// Ended: the rest bit's test (btst d16, bcc: 26), then jmp (12) to the
+// object's end: moveq, move.b d16, move.l d16 (32), its one entry clr.w (a0),
+// lea and dbra through (34), clr.w (a5) and rts (28); or resting: clr.w
+// 2(a0), andi.b #$E7,(a0), move.w #$7FFF,16(a0), bset #0,(a0) and rts (80).
 // Running: the attribute test (tst.w d16, bcc: 22), rts (16) without a
 // picture; the flags (move.w (a0), btst #n,Dn, bcc: 28), the scroll follows'
 // tests (btst d16, bcc: 26; btst #n,Dn, bcc: 20), the bomb blink's (tst.w abs,
 // btst d16, two bcc: 52), the health's (tst.w d16, bcc: 22; a blink count adds
-// subq.b d16, bcc: 26, and its reload move.b d16 to d16: 16, then rts when
-// hidden); the drawing path (move.w, and #, two bcc, jmp: 52) to the sprite
+// subq.b d16, bcc: 26, and its reload move.b d16(a0),d16(a0): 20, then rts
+// when hidden); the drawing path (move.w, and #, two bcc, jmp: 52) to the sprite
 // (emit_sprite's entry: move.l abs 20, two cmp.l 12, bcc 8, two positions of
 // add d16 and lsr #6 60, five move.w to (An)+ 40, lea d16, move.l to abs and
 // rts 44: 184) or the list (queue_draw_entry_a's request: move.l abs, cmp.l
@@ -263,14 +269,14 @@ TEST(ObjectsCycles, ABodysScriptFrame) {
     };
   };
   const auto frame = [=] { run_body_script<version_us>(slot, body, 0); };
-  constexpr u64 head = 46 + 26;
+  constexpr u64 head = 46 + 22;
   constexpr u64 running = head + 22 + 28 + 26 + 20 + 52;
   constexpr u64 sprite = 20 + 12 + 8 + 60 + 40 + 44, list = 26 + 8 + 96 + 48;
   cycle_table::check(
       {
           Row{"run_body_script", "ended", body_as(0x8000, 0x0100, 0), frame, head + 26 + 12 + 32 + 34 + 28},
           Row{"run_body_script", "ended, resting", body_as(0x8000 | body_rest_at_end, 0x0100, 0), frame,
-              head + 26 + 72},
+              head + 26 + 80},
           Row{"run_body_script", "no picture", body_as(0x8100, 0, 0), frame, head + 22 + 16},
           Row{"run_body_script", "shown", body_as(0x8100, 0x0100, 0), frame, running + 22 + 52 + sprite},
           Row{"run_body_script", "on list A",
@@ -282,7 +288,7 @@ TEST(ObjectsCycles, ABodysScriptFrame) {
           Row{"run_body_script", "a blink count running", body_as(0x8100, 0x0100, 0x0300), frame,
               running + 22 + 26 + 52 + sprite},
           Row{"run_body_script", "a blink's hidden frame", body_as(0x8100, 0x0100, 0x0001), frame,
-              running + 22 + 26 + 16 + 16},
+              running + 22 + 26 + 20 + 16},
       },
       fresh);
 }

@@ -53,9 +53,9 @@ TEST(PlayersCycles, TheShotsPassOverTheBodies) {
   constexpr u64 bodies = 58 + (100 * 78 - 10 + 14) + (50 * 78 - 10 + 14) + 16;
   // A hittable body's box: move.w d16 x2, add # x2, move x2, four add d16
   // (96); then each of the 33 shots: the walk's 46, btst #n,Dn x2 (20), tst.w
-  // d16 (12), cmp d16 (12), three bcc (30): 74; the last shot's dbra falls
-  // through (14 for 10).
-  constexpr u64 hittable = 96 + 33 * (46 + 74) - 10 + 14;
+  // d16 (12), cmpi.w #limit,6(a1) of its x (16), three bcc (30): 78; the last
+  // shot's dbra falls through (14 for 10).
+  constexpr u64 hittable = 96 + 33 * (46 + 78) - 10 + 14;
   const auto body = [](u16 flags) {
     return [=] {
       wr(body_flags, body_pool_a + 3 * body_entry_size, flags);
