@@ -693,15 +693,15 @@ const Row rows[] = {
     // ---- drawing
     // ---- area2_boss_update: arrival, timer, movement
     // arrived + 32: the arrival's count and the held health (subq.w to d16(An) 16, move.w #,d16(An) 16).
-    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9132},
-    // 9,100: the frame's tests 442, the time limit 26, the movement 456 (its facing 140, the motion script 316), 23
-    // entries placed 1,558, the hit test 480 (collect_part_hits 86, 90 here, the rest colours 304), the weapons' tests
+    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9136},
+    // 9,104: the frame's tests 442, the time limit 26, the movement 460 (its facing 140, the motion script 320 with its
+    // move by move_by_heading 40: andi.b #$3F,Dn 8), 23 entries placed 1,558, the hit test 480 (collect_part_hits 86, 90 here, the rest colours 304), the weapons' tests
     // 584 (the cannons 96 with their cmpi.w #3,d16(An), the launchers 132, their stopped delays 104 by cmpi.b
     // #$FF,d16(An) 16 and beq, the guns 208, the flashes 44), facing 1 and its hidden pose 570 (the side step's subq.w
     // to d16(An) 16, three move.w (a0,d0.w),d16(An) 22, four parts moved by move.l d16(An) 16), the drawing's tests and
     // stores 1,424 (the weapons' offsets by add.w Dn,d16(An) 16) and 20 entries queued at 178.
-    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9100},
-    // arrived - 1,698: frozen: no arrival test (22), time limit (26), movement (430), weapons (584), facing jump (84,
+    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9104},
+    // arrived - 1,702: frozen: no arrival test (22), time limit (26), movement (434), weapons (584), facing jump (84,
     // its cmp.b d16(An),Dn 12) nor pose (568); the facing byte 0x90 cleared 16.
     {"area2_boss_update", "frozen: a facing byte of 0x90 cleared", area2::start,
      [] {
@@ -710,24 +710,29 @@ const Row rows[] = {
      },
      area2::update, 7402},
     // arrived + 102: the pair at 6710: moveq, move.l Dn,Dn, jsr 28 and push_pair 74.
-    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9202},
-    // arrived + 9,450: the time runs out again: the hand-over 108 with live_ship_hit_bits 108 and the third bar cleared
+    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9206},
+    // arrived + 9,602: the time runs out again: the hand-over 108 with live_ship_hit_bits 108 and the third bar cleared
     // 16; the hull's forced hit (40 less than the no-hit tests) with award_hit 496, the bits cleared 116, the flash
-    // 288, the transfer 62 and entry 2's bar taken 46, for the rest colours' 304; the third bar's events 674 (six
-    // tests, five due: cmpi.w and btst to d16(An), bset to d16(An) 20) with ten damage marks 7,880.
+    // 288, the transfer 62 and entry 2's bar taken 58 (tst.w d16(An) 12, bcc 10, the reserve copied by move.w
+    // d16(An),d16(An) 20, clr.w d16(An) 16), for the rest colours' 304; the third bar's events 674 (six tests, five
+    // due: cmpi.w and btst to d16(An), bset to d16(An) 20) with ten damage marks 8,020 (10 x 612 + 5 x (26 + 30) + 36
+    // x (0 + ... + 9)): each mark's add_mark 86, random_byte_3c98 64 and alloc_pool40 462 (the walk's lea and moveq
+    // 16, the free entry's test 18, bsr 18, rts 16 and fill_effect_entry 394: the template long by move.l
+    // d8(An,Xn),An 18, ori.w #$8000,Dn 8, sub.w Dn,d16(An) 16, andi.w #3,Dn 8); its index 26, the mirrored one's 30
+    // (two add.w, move.l d8(An,Xn), neg.w); 36 for each effect entry its pool walk passes (tst.w (a0), bcc, lea, dbra).
     {"area2_boss_update", "the time runs out again: the third bar cleared", area2::start,
      [] {
        sw(26, 0);
        sb(25, 0x01);
      },
-     area2::update, 18550},
+     area2::update, 18706},
     // arrived - 594: standing: facing 0 (its clear and the count's test 42, the count raised 16 by addq.b to d16(An)),
     // no facing jump (84) nor pose (568).
     {"area2_boss_update", "standing: the count to 3", area2::start,
      [] {
        wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding));
      },
-     area2::update, 8506},
+     area2::update, 8510},
     // ---- hits, bars, the defeat and the wreck
     // arrived + 1,274: a hit on the hull in the low-health colour: the hit path (20 less than the no-hit tests) with
     // award_hit 496, the bits cleared 116, the colours put back and flashed 288, the damage passed through the armour
@@ -737,7 +742,7 @@ const Row rows[] = {
        hit(0, 0x0F00);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area2::update, 10374},
+     area2::update, 10378},
     // arrived + 686: the hull below 0x3FFF with the third bar out: the warning once 58 with its sound 306, the frame's
     // test 34 (move.w abs.l,Dn 16, andi.w #,Dn 8, beq) and 18 colours set 288.
     {"area2_boss_update", "the low-health warning", area2::start,
@@ -745,10 +750,11 @@ const Row rows[] = {
        scene::set_word(22, 22, 0);
        scene::set_hp(0, 0x3000);
      },
-     area2::update, 9786},
-    // the time running out + 1,930: the bars spent by a hit instead (the hand-over's 232 gone); both reserves tested (2
-    // less); the window test and the health of 1 88 (move.w d16(An),Dn 12); all six third-bar events due, 68 more, with
-    // two more marks 2,008.
+     area2::update, 9790},
+    // the time running out + 1,946: the bars spent by a hit instead (the hand-over's 232 gone); both reserves tested, 2
+    // x 22, for the bar taken's 58 (14 less); the window test and the health of 1 88 (move.w d16(An),Dn 12); all six
+    // third-bar events due, 68 more, with two more marks 2,036 (2 x 612 + 26 + 30, and their walks past 10 and 11
+    // entries, 36 x 21).
     {"area2_boss_update", "the last bar out of the window: health 1", area2::start,
      [] {
        scene::set_hp(2, 0);
@@ -756,10 +762,11 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        wr(body_y, body(), u16{0x0100});
      },
-     area2::update, 20480},
-    // 57,538: the frame to the hits as arrived 2,348; the hit, the bars spent and the kill 1,682 (award_hit 496,
+     area2::update, 20652},
+    // 57,622: the frame to the hits as arrived 2,352; the hit, the bars spent and the kill 1,682 (award_hit 496,
     // award_kill 488); the defeat's steps 976 (its parts: seven andi.w to d16(An) at 20; eight debris calls 8 x (jsr 20
-    // + dbra 10) - 10 + 14, the colours put back 304); eight debris bursts 46,192; the sounds 800; the fade 882; the
+    // + dbra 10) - 10 + 14, the colours put back 304); eight debris bursts 46,272 (five random_byte calls each, the
+    // table byte by move.b d8(An,Xn),Dn 14); the sounds 800; the fade 882; the
     // bar events 334; the drawing 4,324 (the side parts and the wreck's sprite, queue_draw_entry_a 178 each).
     {"area2_boss_update", "the defeat", area2::start,
      [] {
@@ -769,15 +776,17 @@ const Row rows[] = {
        wr(scroll_base, u16{0});
        wr(body_y, body(), u16{0x1A00});
      },
-     area2::update, 57538},
-    // 12,534: the frame's tests 240 (the wreck's speed and turn by cmpi.b to d16(An) 16), the time limit 26, the
-    // wreck's move 80 and 23 entries placed 1,558; the wreck's frame 3,098 (23 entries shaken, 23 x (sub.w 16, two jsr
-    // 20, two ext.w 4, two asl.w #3 12, two add.w Dn,d16(An) 16, dbra 10) - 10 + 14; its counts 104 by addq, cmpi.w and
-    // subq to d16(An)) with their random bytes 2,944, and damage_all_bodies 4,588.
-    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12534},
-    // the wreck's display ending - 3,718: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
-    // count 62) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
-    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8816},
+     area2::update, 57622},
+    // 12,186: the frame's tests 240 (the wreck's speed and turn by cmpi.b to d16(An) 16), the time limit 26, the
+    // wreck's move 84 (move_by_heading 40 with andi.b #$3F,Dn 8) and 23 entries placed 1,558; the wreck's frame 3,098
+    // (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two asl.w #3 12, two add.w Dn,d16(An) 16, dbra 10)
+    // - 10 + 14; its counts 104 by addq, cmpi.w and subq to d16(An)) with their random bytes 2,944, and
+    // damage_all_bodies 4,236 (lea, moveq and move.w # 24; 100 entries, 100 x (btst #5,(a0) 12, bcc 10, lea 8, dbra
+    // 10) - 10 + 14; six hittable, 6 x (ori.b #$18,(a0) 16, sub.w Dn,d16(An) 16); rts 16).
+    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12186},
+    // the wreck's display ending - 3,366: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
+    // count 62) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,236).
+    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8820},
     // ---- the weapons
     // standing + 396: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
     // 2 x 26 (cmpi.b #$FF,d16(An), beq); six counts 6 x 42 (subq.b and btst to d16(An), beq), four held while standing
@@ -786,7 +795,7 @@ const Row rows[] = {
      [] {
        for (const u32 k : {8u, 9u, 14u, 15u, 16u, 17u}) scene::set_byte(k, 30, 5);
      },
-     area2::update, 8902},
+     area2::update, 8906},
     // standing + 2,672: both cannons slide to 0x200 and fire: their tests 240 (addi.w to d16(An) 20, btst and cmpi.w to
     // d16(An) 16), the moving-back bits 40 (bset to d16(An) 20), the shots 304 (the rank by move.w abs.l,Dn 16 and
     // move.w #5,abs.l 20, the bullet, the sound's move.w #,Dn 8, the toggles' eori.b to d16(An) 20, cannon 8's flash
@@ -799,7 +808,7 @@ const Row rows[] = {
        area2::armed(9, 0x100);
        scene::set_byte(23, 22, 0x01);
      },
-     area2::update, 11178},
+     area2::update, 11182},
     // standing + 294: both cannons moving back: their tests 136 (addi.w and subi.w to d16(An) 20, btst to d16(An) 16),
     // cannon 9 on its way 30, cannon 8 home 30 with its bit cleared 20, its 11th cycle counted and the delay 0xFF 74,
     // and the reload 20 (move.b d16(An),d16(An)); the count at 3 (16).
@@ -810,7 +819,7 @@ const Row rows[] = {
        sb(25, 0xC0);
        scene::set_word(8, 18, 10);
      },
-     area2::update, 8800},
+     area2::update, 8804},
     // standing + 284: both launchers sliding out: 2 x 66 (two addi.w/subi.w to d16(An) 20, btst to d16(An) 16, bne) and
     // their tests 2 x 26 (cmpi.w to d16(An)); launcher 14 reaches 0xFE00: its bit 20, eight launches and the next kind
     // 52 (move.b #, addq.w and andi.w to d16(An)); the cannons reach their delay tests 44; the count at 3 (16).
@@ -819,7 +828,7 @@ const Row rows[] = {
        area2::armed(14, 0xFE20);
        area2::armed(15, 0);
      },
-     area2::update, 8790},
+     area2::update, 8794},
     // the launchers out + 16: both moving back 2 x 50 (for the slide-out's tests 52 and turn 52); launcher 14 home,
     // reloaded 20.
     {"area2_boss_update", "the launchers back: one ends", area2::start_standing,
@@ -830,7 +839,7 @@ const Row rows[] = {
        scene::set_word(15, 18, 0x0120);
        sb(25, 0x30);
      },
-     area2::update, 8806},
+     area2::update, 8810},
     // standing + 2,724: both launchers launch: their counts 2 x 84 (subq.b to d16(An) 16 and bcc; move.b #, subq.b to
     // d16(An), tst.w abs.l and beq) for the delay tests 2 x 22; launcher 14's burst of three and launcher 15's single
     // 156 (the kind by move.w d16(An),Dn 12) with start_child_at 1,332; two sounds 388; both flashes start and show at
@@ -842,25 +851,28 @@ const Row rows[] = {
        scene::set_byte(15, 20, 3);
        scene::set_word(15, 26, 2);
      },
-     area2::update, 11230},
-    // the launchers out + 940: no launcher moves (236); gun 16's shot 122 (its count by subq.b to d16(An), the rank by
-    // the shots left, the muzzle) with change_bullet_rank 40, a kind-12 bullet 760, the rank back 16 and the sound 194;
-    // gun 17 slides out to 0x400 and loads five shots 88, for both guns' delay tests 44.
+     area2::update, 11234},
+    // the launchers out + 944: no launcher moves (236); gun 16's shot 122 (its count by subq.b to d16(An), the rank by
+    // the shots left, the muzzle) with change_bullet_rank 40, a kind-12 bullet 764 (in spawn_enemy_bullet_in_zone:
+    // fill_bullet's pattern long by move.l d8(An,Xn),An 18, the six words by move.w (a1)+,(a0) 12 and five move.w
+    // (a1)+,d16(a0) 16, btst #2,(a0) 12; run_setup's long by move.l d8(An,Xn),An 18; kind 12's andi.b #$F3,d16(An)
+    // 20), the rank back 16 and the sound 194; gun 17 slides out to 0x400 and loads five shots 88, for both guns'
+    // delay tests 44.
     {"area2_boss_update", "the guns fire and slide", area2::start_standing,
      [] {
        scene::set_byte(16, 18, 3);
        area2::armed(17, 0x3C0);
      },
-     area2::update, 9730},
-    // the guns' shot - 1,146: gun 16 without shots moves back home (120 for the shot's 122; the bullet and sound's
-    // 1,010 gone) and is reloaded 20; gun 17 waits its divider (16, subq.b to d16(An), for its slide's 170).
+     area2::update, 9738},
+    // the guns' shot - 1,150: gun 16 without shots moves back home (120 for the shot's 122; the bullet and sound's
+    // 1,014 gone) and is reloaded 20; gun 17 waits its divider (16, subq.b to d16(An), for its slide's 170).
     {"area2_boss_update", "the guns back, one ends, one waits its divider", area2::start_standing,
      [] {
        area2::armed(16, 0x40);
        sb(25, 0x0C);
        scene::set_byte(17, 19, 1);
      },
-     area2::update, 8584},
+     area2::update, 8588},
     // ---- facing and drawing
     // frozen + 588: facing 5 on an even frame: its jump 84 (no 0x90 to clear, 16 less); two parts moved 80 (move.l
     // d16(An),Dn 16, add.l, move.l Dn,d16(An)); the shown pose 440 (the step's count 42, four parts 4 x 70: move.w
@@ -880,15 +892,17 @@ const Row rows[] = {
        sw(50, 1);
        sw(52, 5);
      },
-     area2::update, 9506},
-    // 5,536: the set-up's steps 1,314 (the flags, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, 23 positions by
+     area2::update, 9510},
+    // 5,566: the set-up's steps 1,314 (the flags, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, 23 positions by
     // move.l 20, move.l d16(An),Dn 16 and 23 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts, the attachment's
-    // place), the template and placement 3,752 (its loop left by dbra's fall-through), the sound 306 and start_task
-    // 164.
-    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5536},
+    // place), the template and placement 3,782 (its loop left by dbra's fall-through; in place_enemy the placement
+    // word's andi.w #$3FF 8, the stage tables' longs by move.l d8(An,Xn) 2 x 18, the record's offset word by move.w
+    // d8(An,Xn) 14, the coordinates' cmpi.w #limit 2 x 8, the prefix's cmpi.b #$83 and #$82 2 x 8, move.b #1 to
+    // d16(An) 16), the sound 306 and start_task 164.
+    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5566},
     // the first loop + 32: the cannons' reloads cleared (two clr.b).
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
-     [] { wr(loop, u16{1}); }, area2::init, 5568},
+     [] { wr(loop, u16{1}); }, area2::init, 5598},
     // ---- area4_boss_update
     // 12,340: the timer step 104 (78 with the pair's cmpi.w to d16(An) 16, the time limit 26), the frame's 38, a leg's
     // start 152 (88 with random_byte_3c98 64), the sway and the trail 1,392 (sway_body 118) with 38 entries placed
