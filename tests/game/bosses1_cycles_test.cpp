@@ -695,11 +695,12 @@ const Row rows[] = {
     // arrived + 32: the arrival's count and the held health (subq.w to d16(An) 16, move.w #,d16(An) 16).
     {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9136},
     // 9,104: the frame's tests 442, the time limit 26, the movement 460 (its facing 140, the motion script 320 with its
-    // move by move_by_heading 40: andi.b #$3F,Dn 8), 23 entries placed 1,558, the hit test 480 (collect_part_hits 86, 90 here, the rest colours 304), the weapons' tests
-    // 584 (the cannons 96 with their cmpi.w #3,d16(An), the launchers 132, their stopped delays 104 by cmpi.b
-    // #$FF,d16(An) 16 and beq, the guns 208, the flashes 44), facing 1 and its hidden pose 570 (the side step's subq.w
-    // to d16(An) 16, three move.w (a0,d0.w),d16(An) 22, four parts moved by move.l d16(An) 16), the drawing's tests and
-    // stores 1,424 (the weapons' offsets by add.w Dn,d16(An) 16) and 20 entries queued at 178.
+    // move by move_by_heading 40: andi.b #$3F,Dn 8), 23 entries placed 1,558, the hit test 480 (collect_part_hits 86,
+    // 90 here, the rest colours 304), the weapons' tests 584 (the cannons 96 with their cmpi.w #3,d16(An), the
+    // launchers 132, their stopped delays 104 by cmpi.b #$FF,d16(An) 16 and beq, the guns 208, the flashes 44), facing
+    // 1 and its hidden pose 570 (the side step's subq.w to d16(An) 16, three move.w (a0,d0.w),d16(An) 22, four parts
+    // moved by move.l d16(An) 16), the drawing's tests and stores 1,424 (the weapons' offsets by add.w Dn,d16(An) 16)
+    // and 20 entries queued at 178.
     {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9104},
     // arrived - 1,702: frozen: no arrival test (22), time limit (26), movement (434), weapons (584), facing jump (84,
     // its cmp.b d16(An),Dn 12) nor pose (568); the facing byte 0x90 cleared 16.
