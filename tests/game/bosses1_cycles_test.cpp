@@ -417,37 +417,39 @@ void no_ship() { enemy_rom::place_ship(p1_ship, 0x3000, 0x3800, 0); }
 
 const Row rows[] = {
     // ---- area1_boss_update: arrival, movement, sway, exit
-    // 8,192: the frame's tests and stores 618, the arrival's count 22 (tst.w, beq), the time limit 26 (subq.w to
-    // d16(An) 16, bcc 10), the motion script 316, 18 entries placed 1,228 (place_entries_by_table: movem.w 24 and lea
-    // 12, 18 x 66 for two move.w (a0)+, two add.w, two move.w to d16(An), lea and dbra, and the last dbra's 4), the
-    // sway 440 (16 add.w Dn,d16(An) at 16), the view test 108, the hits 606 (five parts at 62 in part_hits, the pods'
-    // frames 2 x 100, the guns' 2 x 48: btst #7,d16(An) 16 where it was 20), the warning's tests 114 (its cmpi.w
-    // #$2FFF,d16(An) 16), the drive's 22, the attacks 338 (the core 78, the turrets 2 x 78, the guns 2 x 52), and 18
-    // entries drawn, each 54 here (btst #7,d16(An) 16, beq, lea, jsr) and 184 in emit_sprite (its row: 20 + 12 + 8 + 2
-    // x 30 + 40 + 44), with the drawing's tests 70.
-    {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8192},
+    // 8,196: the frame's tests and stores 618, the arrival's count 22 (tst.w, beq), the time limit 26 (subq.w to
+    // d16(An) 16, bcc 10), the motion script 320 (its move by move_by_heading 40 with andi.b #$3F,Dn 8), 18 entries
+    // placed 1,228 (place_entries_by_table: movem.w 24 and lea 12, 18 x 66 for two move.w (a0)+, two add.w, two move.w
+    // to d16(An), lea and dbra, and the last dbra's 4), the sway 440 (16 add.w Dn,d16(An) at 16), the view test 108,
+    // the hits 606 (five parts at 62 in part_hits, the pods' frames 2 x 100, the guns' 2 x 48: btst #7,d16(An) 16 where
+    // it was 20), the warning's tests 114 (its cmpi.w #$2FFF,d16(An) 16), the drive's 22, the attacks 338 (the core 78,
+    // the turrets 2 x 78, the guns 2 x 52), and 18 entries drawn, each 54 here (btst #7,d16(An) 16, beq, lea, jsr) and
+    // 184 in emit_sprite (its row: 20 + 12 + 8 + 2 x 30 + 40 + 44), with the drawing's tests 70.
+    {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8196},
     // arrived + 270: the arrival's count at its end 26 (subq.w to d16(An) 16, beq), its steps 116 (the y back, two
     // palette rows, two colours) and copy_palette_rows 2 x 64.
     {"area1_boss_update", "the arrival's last frame", area1::start_arriving, [] { ram_write16(body() + 0x210, 1); },
-     area1::update, 8462},
+     area1::update, 8466},
     // arrived + 716: the hand-over 2 x 40 (bset #5,d16(An) 20, jsr) with push_pair 2 x 92; the pods hittable, each
     // turret's record steps: 2 x (30 + 26 in count_was_zero + 170, the record's code, offsets and wait: four move.w
     // (table,d0.w) 56, two add.w to d16(An) 32).
     {"area1_boss_update", "the hull hands its hittable bit to the pods", area1::start,
-     [] { set_flags(0, body_hittable); }, area1::update, 8908},
-    // arrived + 710: the motion script's move 210 more; the first movement's sound 48 (move.w #, jsr, bset) and 306 in
-    // sound_request (movem 32, queue_sound_code 222, movem and rts 52); the facing kept, 20 less (subi.b #,Dn 8 and the
-    // store); the sway's counter set (16) for its test (cmpi.w #16,d16(An) and bcc, 26); the drive's step 150 (with its
-    // index by move.w (table,d0.w)) and its count 26 in count_was_zero (subq to d16(An), bcc).
-    {"area1_boss_update", "moving: the first movement's sound", area1::start_moving, [] {}, area1::update, 8902},
-    // arrived - 148: the wander's tests and the pause's count 100 (subq.b to d16(An) 16) and follow_second_scroll 48,
-    // in place of the motion script's 60 here and 236 in it.
+     [] { set_flags(0, body_hittable); }, area1::update, 8912},
+    // arrived + 722: the motion script's move 222 more (its commit 52 with move.b #1,d16(An) 16, add_velocity 32 with
+    // two add.w Dn,d16(An) 16); the first movement's sound 48 (move.w #, jsr, bset) and 306 in sound_request (movem 32,
+    // queue_sound_code 222, movem and rts 52); the facing kept, 20 less (subi.b #,Dn 8 and the store); the sway's
+    // counter set (16) for its test (cmpi.w #16,d16(An) and bcc, 26); the drive's step 150 (with its index by move.w
+    // (table,d0.w)) and its count 26 in count_was_zero (subq to d16(An), bcc).
+    {"area1_boss_update", "moving: the first movement's sound", area1::start_moving, [] {}, area1::update, 8918},
+    // arrived - 140: the wander's tests and the pause's count 100 (subq.b to d16(An) 16) and follow_second_scroll 56
+    // (move.w abs.l,Dn 16, andi.w #$FFC0,Dn 8, sub.w Dn,d16(An) 16, rts 16), in place of the motion script's 60 here
+    // and 236 in it (its move, 84 as the wander's own, left out of both).
     {"area1_boss_update", "a wander pause", area1::start,
      [] {
        sb(36, 1);
        sb(23, 5);
      },
-     area1::update, 8044},
+     area1::update, 8056},
     // a wander pause + 312: the burst's start in wander 200 more (its length by the bursts made: move.b d16(An), lsr.b
     // #2, addi.b #,Dn, add.b and the cmpi.w #$3C00,d16(An) its comment names; x below 0x3C00; the speed ramp's addq and
     // cmpi.b to d16(An)) with random_byte_3c98 64, and the burst's count 48 (subq.b to d16(An), bne).
@@ -456,7 +458,7 @@ const Row rows[] = {
        sb(36, 1);
        wr(body_x, body(), u16{0x3B00});
      },
-     area1::update, 8356},
+     area1::update, 8368},
     // a burst's start - 138: no start (148 and random's 64 less); the burst's end 74 (the pause set, the bursts made
     // below 56 raised, the speed cleared: cmpi.b, addq.b and clr.b to d16(An)).
     {"area1_boss_update", "a wander burst's last frame", area1::start,
@@ -465,7 +467,7 @@ const Row rows[] = {
        sb(22, 1);
        cell(0x197, 20);
      },
-     area1::update, 8218},
+     area1::update, 8230},
     // arrived - 34: the sway steps back 102 (subq to d16(An) 16, tst.w, beq, four add.w, four move.w) for the counter's
     // test 26; pod 5 down: its hit test 62 and its frame 48 left out.
     {"area1_boss_update", "the sway going back, a pod down, frame_count bit 2", area1::start,
@@ -474,19 +476,19 @@ const Row rows[] = {
        down(5);
        wr(frame_count, u16{4});
      },
-     area1::update, 8158},
-    // 2,536: the frame's tests up to the exit 342, the arrival's count 22, the time limit 26, the motion script 316,
+     area1::update, 8162},
+    // 2,540: the frame's tests up to the exit 342, the arrival's count 22, the time limit 26, the motion script 320,
     // the placement 1,228, the sway 440, the view test 54 and set_stage_clear 108.
     {"area1_boss_update", "the exit once seen", area1::start,
      [] {
        cell(0x110, 0xFF);
        wr(body_x, body(), u16{0x7000});
      },
-     area1::update, 2536},
-    // arrived - 1,754: the core gone: no movement (90 here, 1,652 in the motion script, the placement and the view
-    // test), sway (440) nor attacks (338); three overlay blasts 698 in run_body_script with the sprite it queues; the
-    // drawing otherwise: one entry fewer (28 here and 184 in emit_sprite), the dead core's sprite 84 and 196 in
-    // emit_sprite_words (its row: the entry less two add d16 24, and three clr.w (a0)+ 36).
+     area1::update, 2540},
+    // arrived - 1,770: the core gone: no movement (90 here, 1,656 in the motion script, the placement and the view
+    // test), sway (440) nor attacks (338); three overlay blasts 686 in run_body_script (its btst #0,(a0) 12 each) with
+    // the sprite it queues; the drawing otherwise: one entry fewer (28 here and 184 in emit_sprite), the dead core's
+    // sprite 84 and 196 in emit_sprite_words (its row: the entry less two add d16 24, and three clr.w (a0)+ 36).
     {"area1_boss_update", "the core gone, the overlays' blasts, one at its end", area1::start,
      [] {
        hide(1);
@@ -495,21 +497,23 @@ const Row rows[] = {
        wr(body_attributes, entry(17), u16{0});
        wr(body_attributes, entry(18), u16{0});
      },
-     area1::update, 6438},
+     area1::update, 6426},
     // ---- the core's hits and the defeat
     // arrived + 746: the core's hit 78 (jsr, the bits cleared, both colours XORed: andi.b and eori.b to d16(An)) with
     // award_hit 608, and the phase-0 hold 60 (tst.b, beq, move.w #, tst.w, bpl).
-    {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 8938},
-    // a hit in phase 0 + 15,342: the reserve taken 42 more; the first warning 1,856 (its mark, 15 entries' colours: 15
+    {"area1_boss_update", "a hit on the core in phase 0", area1::start, [] { hit(1, 0x5000); }, area1::update, 8942},
+    // a hit in phase 0 + 15,520: the reserve taken 42 more; the first warning 1,856 (its mark, 15 entries' colours: 15
     // x (two tst.w 12, two bcc 10, dbra 10) - 10 + 14 with their stores, the nine smokes' cmpi.w and btst to d16(An)
-    // and bits) with its sound 306, its debris burst and nine smoke effects 13,138 (spawn_debris_burst and
-    // attach_effects).
+    // and bits) with its sound 306, its debris burst and the nine smokes' twelve effects 13,316 (spawn_debris_burst,
+    // its five random_byte calls reading the table byte by move.b d8(An,Xn),Dn 14; attach_effects with
+    // fill_effect_entry 394 each: the template long by move.l d8(An,Xn),An 18, ori.w #$8000,Dn 8, sub.w Dn,d16(An) 16
+    // and andi.w #3,Dn 8).
     {"area1_boss_update", "the reserve takes over", area1::start,
      [] {
        sb(24, 1);
        hit(1, 0xFFF0);
      },
-     area1::update, 24280},
+     area1::update, 24462},
     // the reserve + 106: no reserve and no ship: ships_in_play's jsr and test and the health of 1 (34 + 16 for the
     // reserve's 36) and 92 in ships_in_play.
     {"area1_boss_update", "no ship: the core held at 1", area1::start,
@@ -519,13 +523,16 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        no_ship();
      },
-     area1::update, 24386},
-    // 240,414: the frame to the hits as arrived 2,728; the hits on the core and, by the defeat's hand-over, both guns,
-    // their awards (award_hit 3 x 400 for the shots' bits) and the kill 2,058 with live_ship_hit_bits 108; the defeat's
-    // steps 2,296 (the parts' bset to d16(An); 17 colours, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14 with their
-    // stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,472 (each with five debris
-    // calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 984; 42 debris bursts 207,908 (32
-    // from the core, five from each gun); the blasts, effects and children 16,556; the sounds 1,600; the fade 838; the
+     area1::update, 24568},
+    // 241,126: the frame to the hits as arrived 2,732; the hits on the core and, by the defeat's hand-over, both guns,
+    // their awards (award_hit 3 x 400 for the shots' bits) and the kill 2,058 (live_ship_hit_bits 108 among it); the
+    // defeat's steps 2,296 (the parts' bset to d16(An); 17 colours, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14 with
+    // their stores; 32 debris calls, 32 x (jsr 20 + dbra 10) - 10 + 14); both guns destroyed 1,472 (each with five
+    // debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14); the pods' and the warning's tests 984; 42 debris bursts 208,328
+    // (32 from the core, five from each gun; five random_byte calls each at 14 for the table byte); the blasts, effects
+    // and children 16,844 (18 effects at 394 in fill_effect_entry, three blasts at 168 in start_blast_script: andi.b
+    // #$9F,(a0) 16, bset #0,(a0) 16, the health by move.w d8(An,Xn),d16(An) 22, the script by move.l d8(An,Xn),Dn 18,
+    // move.w #1,d16(An) 16, clr.w d16(An) 16; their scripts' btst #0,(a0) 12); the sounds 1,600; the fade 838; the
     // drawing 3,974 (14 entries at 54 and 184 in emit_sprite, and the dead core's sprite 84 and 196).
     {"area1_boss_update", "the defeat", area1::start,
      [] {
@@ -534,39 +541,40 @@ const Row rows[] = {
        hit(1, 0xFFF0);
        wr(entry_word(7, 28), u16{0x8000});
      },
-     area1::update, 240414},
-    // the last dying frame + 4,528: not the last: the frame goes on (42 more of its tests; the pods', guns' and
+     area1::update, 241126},
+    // the last dying frame + 4,532: not the last: the frame goes on (42 more of its tests; the pods', guns' and
     // warning's tests 680) and draws 17 entries and the dead core's sprite (4,234: 17 x 54 here and 184 in emit_sprite,
-    // 84 and 196 in emit_sprite_words); the core's blast gone with its attributes (320 less), no stage clear (108).
+    // 84 and 196 in emit_sprite_words); the core's blast gone with its attributes (316 less), no stage clear (108).
     {"area1_boss_update", "dying: frame 56 keeps the core's colour, the hull blasts", area1::start_dying,
      [] {
        sw(36, 56);
        wr(area1_boss_core, u32{0});
        wr(body_attributes, entry(1), u16{0});
      },
-     area1::update, 11516},
-    // 6,988: the frame's tests 328, the arrival's count 22, the dying frame's steps 306 (the scroll stopped, the
+     area1::update, 11124},
+    // 6,592: the frame's tests 328, the arrival's count 22, the dying frame's steps 306 (the scroll stopped, the
     // shake's test cmpi.w #69,d16(An), the script's, frame 56's cmpi.w #56,d16(An), the core's link, the count's subq.w
-    // to d16(An)) with follow_second_scroll 48, the placement 1,228, the core's blast 320 in run_body_script and one
-    // sprite 184, damage_all_bodies 4,444 and set_stage_clear 108.
+    // to d16(An)) with follow_second_scroll 56, the placement 1,228, the core's blast 316 in run_body_script (btst
+    // #0,(a0) 12) and one sprite 184, damage_all_bodies 4,044 (lea, moveq and move.w # 24; 100 entries, 100 x (btst
+    // #5,(a0) 12, bcc 10, lea 8, dbra 10) - 10 + 14; rts 16) and set_stage_clear 108.
     {"area1_boss_update", "dying: the last frame clears the stage", area1::start_dying, [] { sw(36, 1); },
-     area1::update, 6988},
+     area1::update, 6592},
     // ---- pods and guns
-    // arrived + 36,490: pod 5's timer out: its hit test left (64) for its destruction 464 (bset and btst to d16(An);
+    // arrived + 36,580: pod 5's timer out: its hit test left (64) for its destruction 464 (bset and btst to d16(An);
     // five debris calls, 5 x (jsr 20 + dbra 10) - 10 + 14) with the kill 902 (live_ship_hit_bits 108, award_kill 488,
-    // its sound 306); five debris bursts 29,894; two effects, the pod's child and five blast children, the turret's
-    // blast 5,000; pod 5 down, the turret of pod 6 steps and gun 3's test runs 294 more (the turret 200 with 26 in
-    // count_was_zero, one sprite fewer).
+    // its sound 306); five debris bursts 29,944; two effects (394 each), the pod's child and five blast children, the
+    // turret's blast 5,040 (start_blast_script 168, its script's btst #0,(a0) 12); pod 5 down, the turret of pod 6
+    // steps and gun 3's test runs 294 more (the turret 200 with 26 in count_was_zero, one sprite fewer).
     {"area1_boss_update", "pod 5's timer runs out beside a hittable pod 6", area1::start,
      [] {
        sw(38, 1);
        set_flags(6, body_hittable);
      },
-     area1::update, 44682},
+     area1::update, 44776},
     // pod 5's timer + 530: pod 6 shot down instead: its hit test and kill 182 more (the push of the core 40: bset
     // #5,d16(An) and jsr, with push_pair 74) and award_hit 608 for live_ship_hit_bits' 108; pod 6 down, its turret no
     // longer steps (226: 30, 170 and 26 in count_was_zero).
-    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45212},
+    {"area1_boss_update", "pod 6 shot down, the last pod", area1::start, [] { hit(6, 0xFFFF); }, area1::update, 45306},
     // ---- the warning and the smoke
     // arrived + 1,214: the warning's colours put back 1,430 (its mark, the tests: andi.w #$E,Dn 8 and cmpi.b to d16(An)
     // 16; 16 colour bytes from the table for 17 entries tested, 17 x (tst.w 12, bcc 10, dbra 10) - 10 + 14, nine
@@ -582,17 +590,19 @@ const Row rows[] = {
        wr(body_attributes_high, body(), u8{0x35});
        wr(entry_word(10, 28), u16{0x8000});
      },
-     area1::update, 9406},
+     area1::update, 9410},
     // ---- the drive and the pursuit shot
-    // moving + 1,290: the movement already sounded (48 less); the escape run out, the pursuit shot 164 (the side pick,
-    // the position, the rank) with the target pick 46 and the aim 432 (direction_to_target_ship), its bullet 626 and
-    // the rank put back 16, and its sound's test and call 54.
+    // moving + 1,286: the movement already sounded (48 less); the escape run out, the pursuit shot 164 (the side pick,
+    // the position, the rank) with the target pick 46 and the aim 432 (direction_to_target_ship), its bullet 622 (in
+    // spawn_enemy_bullet: fill_bullet's pattern long by move.l d8(An,Xn),An 18, the six words by move.w (a1)+,(a0) 12
+    // and five move.w (a1)+,d16(a0) 16, btst #2,(a0) 12; run_setup's long by move.l d8(An,Xn),An 18) and the rank put
+    // back 16, and its sound's test and call 54.
     {"area1_boss_update", "the drive steps, the pursuit shot low", area1::start_moving,
      [] {
        sb(25, 0x01);
        sb(62, 0x08);
      },
-     area1::update, 10192},
+     area1::update, 10204},
     // ---- the core's attack
     // arrived + 372: the core's delay run out 26 (count_was_zero); its step lowered 26 (subq to d16(An), bcc) and
     // wrapped 192 (the step 16, the attack bit's bclr 20, five btst #5,d16(An) 80, six bcc, phase 2 16); the step's
@@ -603,7 +613,7 @@ const Row rows[] = {
        for (const u32 k : {3u, 4u, 5u, 6u}) wr(body_flags, entry(k), u16{0x8081});
        sw(34, 0);
      },
-     area1::update, 8564},
+     area1::update, 8568},
     // the wrap + 366: step 8 from 10 instead of the wrap (192 less): the volley word, the turn bit's bchg and the
     // phase's cmpi.b 62 more, the final aim's jsr and store 48, and direction_to_target_entry 448.
     {"area1_boss_update", "the core's step 8 in phase 2", area1::start_core_attack,
@@ -611,23 +621,23 @@ const Row rows[] = {
        sb(24, 2);
        sw(34, 10);
      },
-     area1::update, 8930},
-    // arrived + 2,376: a volley of 3: the volley delay run out 26; the volley's steps 186 (the delay and count, the
-    // position by move.l d16(An) 16, two bullets at the aim +- 4); the side pick 86 (jsr 20, pick_target_p1_first 46,
-    // 20); the sound 360 (54 and 306 in sound_request); the aim 424; two bullets 1,288 (2 x 644 in
-    // spawn_enemy_bullet_in_zone).
+     area1::update, 8934},
+    // arrived + 2,368: a volley of 3: the volley delay run out 26; the volley's steps 186 (the delay and count, the
+    // position by move.l d16(An) 16, two bullets at the aim +- 4); the side pick 92 (pick_by_turn's btst #n,d16(An) 16
+    // and bcc, jsr 20, pick_target_p1_first 46); the sound 360 (54 and 306 in sound_request); the aim 424; two bullets
+    // 1,280 (2 x 640 in spawn_enemy_bullet_in_zone).
     {"area1_boss_update", "a core volley of two bullets", area1::start_core_attack, [] { cell(0x3A, 3); },
-     area1::update, 10568},
-    // a core volley + 146: the final attack: the stored aim, none made (424 less); its steps 158 more (the rank, the
-    // bank-1 bullet, the pair 16 apart, the rank +- 16 by addi.w and subi.w #16 to abs.l, 24 each) with the bank-1
-    // bullet 412 and the rank put back 16.
+     area1::update, 10564},
+    // a core volley + 142: the final attack: the stored aim, none made (424 less); its steps 142 more (232 for the
+    // plain volley's 90: the volley count's btst, the rank, the bank-1 bullet, the pair 16 apart, the rank +- 16 by
+    // addi.w and subi.w #16 to abs.l, 24 each) with the bank-1 bullet 408 and the rank put back 16.
     {"area1_boss_update", "a final volley from bank 1 with the pair", area1::start_core_attack,
      [] {
        sb(24, 2);
        sb(25, 0x02);
        cell(0x3A, 5);
      },
-     area1::update, 10714},
+     area1::update, 10706},
     // ---- the turrets
     // arrived + 678: both turrets at record 22: their aim delays 2 x 48 (tst.b, beq, subq to d16(An) 16, bne), the
     // record tests 2 x 30; pod 5's aim ends: its jsr and store 32, the side pick 66 and the aim 424.
@@ -637,23 +647,24 @@ const Row rows[] = {
        cell(0xBE, 1);
        cell(0xDE, 2);
      },
-     area1::update, 8870},
-    // the turrets' aim + 5,482: the aim delays idle (52 less) and no aim (522); both volley delays run out 52 and
+     area1::update, 8874},
+    // the turrets' aim + 5,454: the aim delays idle (52 less) and no aim (522); both volley delays run out 52 and
     // reloaded 84 (move.b #, subq to d16(An), bcc); pod 5's fan of seven 342 (the rank, the position and first
     // direction by move.l and move.b d16(An), 7 x (moveq 4, jsr 20, addq 4, dbra 10) - 10 + 14) with its sound 360,
-    // seven bullets 5,138 and the rank back 16; pod 6's width below 2 ends its volleys 64.
+    // seven bullets 5,110 (730 each in spawn_enemy_bullet_in_zone) and the rank back 16; pod 6's width below 2 ends its
+    // volleys 64.
     {"area1_boss_update", "the turrets' fans, one ends its volleys", area1::start_turrets,
      [] {
        for (const u32 k : {17u, 18u}) wr(body_scroll_step_offset, entry(k), u16{22});
        cell(0xBB, 8);
        cell(0xDB, 1);
      },
-     area1::update, 14352},
+     area1::update, 14328},
     // ---- the front guns
-    // arrived + 1,598: gun 3 reaches 0x600: its slide 66 (two addi.w to d16(An), cmpi.w #$600,d16(An), bcc), hittable
-    // and its pair 40 with push_pair 108, gun 4's turn bit 46; gun 4 fires: its tests 82, its pause idle 22, the shot
-    // delay run out 26 and reloaded 42, the muzzle's shot 218 (divu, the offsets from move.w d16(An), the direction by
-    // move.b (a6,d0.w)) with one bullet 626 and its sound 360.
+    // arrived + 1,594: gun 3 reaches 0x600: its hittable test 26, its slide 66 (two addi.w to d16(An), cmpi.w
+    // #$600,d16(An), bcc), hittable and its pair 40 with push_pair 74, gun 4's turn bit 46; gun 4 fires: its hittable
+    // and turn tests 52, its pause idle 22, the shot delay run out 26 and reloaded 42, the muzzle's shot 218 (divu, the
+    // offsets from move.w d16(An), the direction by move.b (a6,d0.w)) with one bullet 622 and its sound 360.
     {"area1_boss_update", "the guns slide out, gun 3 comes out beside gun 4", area1::start_guns,
      [] {
        wr(body_flags, entry(3), u16{0x8081});
@@ -668,10 +679,11 @@ const Row rows[] = {
        cell(0x7E, 1);
        cell(0x50, 0x40);
      },
-     area1::update, 10944},
+     area1::update, 10948},
     // gun 3 coming out - 34: gun 3 is out already: no slide nor pair (152 here, 74 in push_pair); it fires as gun 4 did
     // (its turn test 26, pause 22, shot delay 26 and reload 42 more); gun 4's volley ends instead of its shot: the
-    // count 20, the turns and the pause 76.
+    // shots back to 20, the turns and the pause 76 (move.b #20 to d16(An) 16, bset and bclr to d16(An) 40, move.b
+    // d16(An),d16(An) 20).
     {"area1_boss_update", "the guns fire, gun 4's volley ends", area1::start_guns,
      [] {
        cell(0x7B, 7);
@@ -681,15 +693,16 @@ const Row rows[] = {
     // ---- drawing
     // ---- area2_boss_update: arrival, timer, movement
     // arrived + 32: the arrival's count and the held health (subq.w to d16(An) 16, move.w #,d16(An) 16).
-    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9132},
-    // 9,100: the frame's tests 442, the time limit 26, the movement 456 (its facing 140, the motion script 316), 23
-    // entries placed 1,558, the hit test 480 (collect_part_hits 86, 90 here, the rest colours 304), the weapons' tests
-    // 584 (the cannons 96 with their cmpi.w #3,d16(An), the launchers 132, their stopped delays 104 by cmpi.b
-    // #$FF,d16(An) 16 and beq, the guns 208, the flashes 44), facing 1 and its hidden pose 570 (the side step's subq.w
-    // to d16(An) 16, three move.w (a0,d0.w),d16(An) 22, four parts moved by move.l d16(An) 16), the drawing's tests and
-    // stores 1,424 (the weapons' offsets by add.w Dn,d16(An) 16) and 20 entries queued at 178.
-    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9100},
-    // arrived - 1,698: frozen: no arrival test (22), time limit (26), movement (430), weapons (584), facing jump (84,
+    {"area2_boss_update", "arriving", area2::start_arriving, [] {}, area2::update, 9136},
+    // 9,104: the frame's tests 442, the time limit 26, the movement 460 (its facing 140, the motion script 320 with its
+    // move by move_by_heading 40: andi.b #$3F,Dn 8), 23 entries placed 1,558, the hit test 480 (collect_part_hits 86,
+    // 90 here, the rest colours 304), the weapons' tests 584 (the cannons 96 with their cmpi.w #3,d16(An), the
+    // launchers 132, their stopped delays 104 by cmpi.b #$FF,d16(An) 16 and beq, the guns 208, the flashes 44), facing
+    // 1 and its hidden pose 570 (the side step's subq.w to d16(An) 16, three move.w (a0,d0.w),d16(An) 22, four parts
+    // moved by move.l d16(An) 16), the drawing's tests and stores 1,424 (the weapons' offsets by add.w Dn,d16(An) 16)
+    // and 20 entries queued at 178.
+    {"area2_boss_update", "arrived", area2::start, [] {}, area2::update, 9104},
+    // arrived - 1,702: frozen: no arrival test (22), time limit (26), movement (434), weapons (584), facing jump (84,
     // its cmp.b d16(An),Dn 12) nor pose (568); the facing byte 0x90 cleared 16.
     {"area2_boss_update", "frozen: a facing byte of 0x90 cleared", area2::start,
      [] {
@@ -698,24 +711,29 @@ const Row rows[] = {
      },
      area2::update, 7402},
     // arrived + 102: the pair at 6710: moveq, move.l Dn,Dn, jsr 28 and push_pair 74.
-    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9202},
-    // arrived + 9,450: the time runs out again: the hand-over 108 with live_ship_hit_bits 108 and the third bar cleared
+    {"area2_boss_update", "the pair at 6710", area2::start, [] { sw(26, 6711); }, area2::update, 9206},
+    // arrived + 9,602: the time runs out again: the hand-over 108 with live_ship_hit_bits 108 and the third bar cleared
     // 16; the hull's forced hit (40 less than the no-hit tests) with award_hit 496, the bits cleared 116, the flash
-    // 288, the transfer 62 and entry 2's bar taken 46, for the rest colours' 304; the third bar's events 674 (six
-    // tests, five due: cmpi.w and btst to d16(An), bset to d16(An) 20) with ten damage marks 7,880.
+    // 288, the transfer 62 and entry 2's bar taken 58 (tst.w d16(An) 12, bcc 10, the reserve copied by move.w
+    // d16(An),d16(An) 20, clr.w d16(An) 16), for the rest colours' 304; the third bar's events 674 (six tests, five
+    // due: cmpi.w and btst to d16(An), bset to d16(An) 20) with ten damage marks 8,020 (10 x 612 + 5 x (26 + 30) + 36
+    // x (0 + ... + 9)): each mark's add_mark 86, random_byte_3c98 64 and alloc_pool40 462 (the walk's lea and moveq
+    // 16, the free entry's test 18, bsr 18, rts 16 and fill_effect_entry 394: the template long by move.l
+    // d8(An,Xn),An 18, ori.w #$8000,Dn 8, sub.w Dn,d16(An) 16, andi.w #3,Dn 8); its index 26, the mirrored one's 30
+    // (two add.w, move.l d8(An,Xn), neg.w); 36 for each effect entry its pool walk passes (tst.w (a0), bcc, lea, dbra).
     {"area2_boss_update", "the time runs out again: the third bar cleared", area2::start,
      [] {
        sw(26, 0);
        sb(25, 0x01);
      },
-     area2::update, 18550},
+     area2::update, 18706},
     // arrived - 594: standing: facing 0 (its clear and the count's test 42, the count raised 16 by addq.b to d16(An)),
     // no facing jump (84) nor pose (568).
     {"area2_boss_update", "standing: the count to 3", area2::start,
      [] {
        wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding));
      },
-     area2::update, 8506},
+     area2::update, 8510},
     // ---- hits, bars, the defeat and the wreck
     // arrived + 1,274: a hit on the hull in the low-health colour: the hit path (20 less than the no-hit tests) with
     // award_hit 496, the bits cleared 116, the colours put back and flashed 288, the damage passed through the armour
@@ -725,7 +743,7 @@ const Row rows[] = {
        hit(0, 0x0F00);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area2::update, 10374},
+     area2::update, 10378},
     // arrived + 686: the hull below 0x3FFF with the third bar out: the warning once 58 with its sound 306, the frame's
     // test 34 (move.w abs.l,Dn 16, andi.w #,Dn 8, beq) and 18 colours set 288.
     {"area2_boss_update", "the low-health warning", area2::start,
@@ -733,10 +751,11 @@ const Row rows[] = {
        scene::set_word(22, 22, 0);
        scene::set_hp(0, 0x3000);
      },
-     area2::update, 9786},
-    // the time running out + 1,930: the bars spent by a hit instead (the hand-over's 232 gone); both reserves tested (2
-    // less); the window test and the health of 1 88 (move.w d16(An),Dn 12); all six third-bar events due, 68 more, with
-    // two more marks 2,008.
+     area2::update, 9790},
+    // the time running out + 1,946: the bars spent by a hit instead (the hand-over's 232 gone); both reserves tested, 2
+    // x 22, for the bar taken's 58 (14 less); the window test and the health of 1 88 (move.w d16(An),Dn 12); all six
+    // third-bar events due, 68 more, with two more marks 2,036 (2 x 612 + 26 + 30, and their walks past 10 and 11
+    // entries, 36 x 21).
     {"area2_boss_update", "the last bar out of the window: health 1", area2::start,
      [] {
        scene::set_hp(2, 0);
@@ -744,10 +763,11 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        wr(body_y, body(), u16{0x0100});
      },
-     area2::update, 20480},
-    // 57,538: the frame to the hits as arrived 2,348; the hit, the bars spent and the kill 1,682 (award_hit 496,
+     area2::update, 20652},
+    // 57,622: the frame to the hits as arrived 2,352; the hit, the bars spent and the kill 1,682 (award_hit 496,
     // award_kill 488); the defeat's steps 976 (its parts: seven andi.w to d16(An) at 20; eight debris calls 8 x (jsr 20
-    // + dbra 10) - 10 + 14, the colours put back 304); eight debris bursts 46,192; the sounds 800; the fade 882; the
+    // + dbra 10) - 10 + 14, the colours put back 304); eight debris bursts 46,272 (five random_byte calls each, the
+    // table byte by move.b d8(An,Xn),Dn 14); the sounds 800; the fade 882; the
     // bar events 334; the drawing 4,324 (the side parts and the wreck's sprite, queue_draw_entry_a 178 each).
     {"area2_boss_update", "the defeat", area2::start,
      [] {
@@ -757,15 +777,17 @@ const Row rows[] = {
        wr(scroll_base, u16{0});
        wr(body_y, body(), u16{0x1A00});
      },
-     area2::update, 57538},
-    // 12,534: the frame's tests 240 (the wreck's speed and turn by cmpi.b to d16(An) 16), the time limit 26, the
-    // wreck's move 80 and 23 entries placed 1,558; the wreck's frame 3,098 (23 entries shaken, 23 x (sub.w 16, two jsr
-    // 20, two ext.w 4, two asl.w #3 12, two add.w Dn,d16(An) 16, dbra 10) - 10 + 14; its counts 104 by addq, cmpi.w and
-    // subq to d16(An)) with their random bytes 2,944, and damage_all_bodies 4,588.
-    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12534},
-    // the wreck's display ending - 3,718: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
-    // count 62) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,588).
-    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8816},
+     area2::update, 57622},
+    // 12,186: the frame's tests 240 (the wreck's speed and turn by cmpi.b to d16(An) 16), the time limit 26, the
+    // wreck's move 84 (move_by_heading 40 with andi.b #$3F,Dn 8) and 23 entries placed 1,558; the wreck's frame 3,098
+    // (23 entries shaken, 23 x (sub.w 16, two jsr 20, two ext.w 4, two asl.w #3 12, two add.w Dn,d16(An) 16, dbra 10)
+    // - 10 + 14; its counts 104 by addq, cmpi.w and subq to d16(An)) with their random bytes 2,944, and
+    // damage_all_bodies 4,236 (lea, moveq and move.w # 24; 100 entries, 100 x (btst #5,(a0) 12, bcc 10, lea 8, dbra
+    // 10) - 10 + 14; six hittable, 6 x (ori.b #$18,(a0) 16, sub.w Dn,d16(An) 16); rts 16).
+    {"area2_boss_update", "the wreck's display ends", area2::start_wreck, [] { sw(54, 1); }, area2::update, 12186},
+    // the wreck's display ending - 3,366: frame 336 instead: the stage clear and the end (two jsr 40 for the display's
+    // count 62) with set_stage_clear 108 and end_object 784; no damage_all_bodies (4,236).
+    {"area2_boss_update", "the wreck's last frame", area2::start_wreck, [] { sw(22, 335); }, area2::update, 8820},
     // ---- the weapons
     // standing + 396: the weapons' delays counting: the cannons reach their delay tests 2 x 22 and two more stop tests
     // 2 x 26 (cmpi.b #$FF,d16(An), beq); six counts 6 x 42 (subq.b and btst to d16(An), beq), four held while standing
@@ -774,7 +796,7 @@ const Row rows[] = {
      [] {
        for (const u32 k : {8u, 9u, 14u, 15u, 16u, 17u}) scene::set_byte(k, 30, 5);
      },
-     area2::update, 8902},
+     area2::update, 8906},
     // standing + 2,672: both cannons slide to 0x200 and fire: their tests 240 (addi.w to d16(An) 20, btst and cmpi.w to
     // d16(An) 16), the moving-back bits 40 (bset to d16(An) 20), the shots 304 (the rank by move.w abs.l,Dn 16 and
     // move.w #5,abs.l 20, the bullet, the sound's move.w #,Dn 8, the toggles' eori.b to d16(An) 20, cannon 8's flash
@@ -787,7 +809,7 @@ const Row rows[] = {
        area2::armed(9, 0x100);
        scene::set_byte(23, 22, 0x01);
      },
-     area2::update, 11178},
+     area2::update, 11182},
     // standing + 294: both cannons moving back: their tests 136 (addi.w and subi.w to d16(An) 20, btst to d16(An) 16),
     // cannon 9 on its way 30, cannon 8 home 30 with its bit cleared 20, its 11th cycle counted and the delay 0xFF 74,
     // and the reload 20 (move.b d16(An),d16(An)); the count at 3 (16).
@@ -798,7 +820,7 @@ const Row rows[] = {
        sb(25, 0xC0);
        scene::set_word(8, 18, 10);
      },
-     area2::update, 8800},
+     area2::update, 8804},
     // standing + 284: both launchers sliding out: 2 x 66 (two addi.w/subi.w to d16(An) 20, btst to d16(An) 16, bne) and
     // their tests 2 x 26 (cmpi.w to d16(An)); launcher 14 reaches 0xFE00: its bit 20, eight launches and the next kind
     // 52 (move.b #, addq.w and andi.w to d16(An)); the cannons reach their delay tests 44; the count at 3 (16).
@@ -807,7 +829,7 @@ const Row rows[] = {
        area2::armed(14, 0xFE20);
        area2::armed(15, 0);
      },
-     area2::update, 8790},
+     area2::update, 8794},
     // the launchers out + 16: both moving back 2 x 50 (for the slide-out's tests 52 and turn 52); launcher 14 home,
     // reloaded 20.
     {"area2_boss_update", "the launchers back: one ends", area2::start_standing,
@@ -818,7 +840,7 @@ const Row rows[] = {
        scene::set_word(15, 18, 0x0120);
        sb(25, 0x30);
      },
-     area2::update, 8806},
+     area2::update, 8810},
     // standing + 2,724: both launchers launch: their counts 2 x 84 (subq.b to d16(An) 16 and bcc; move.b #, subq.b to
     // d16(An), tst.w abs.l and beq) for the delay tests 2 x 22; launcher 14's burst of three and launcher 15's single
     // 156 (the kind by move.w d16(An),Dn 12) with start_child_at 1,332; two sounds 388; both flashes start and show at
@@ -830,25 +852,28 @@ const Row rows[] = {
        scene::set_byte(15, 20, 3);
        scene::set_word(15, 26, 2);
      },
-     area2::update, 11230},
-    // the launchers out + 940: no launcher moves (236); gun 16's shot 122 (its count by subq.b to d16(An), the rank by
-    // the shots left, the muzzle) with change_bullet_rank 40, a kind-12 bullet 760, the rank back 16 and the sound 194;
-    // gun 17 slides out to 0x400 and loads five shots 88, for both guns' delay tests 44.
+     area2::update, 11234},
+    // the launchers out + 944: no launcher moves (236); gun 16's shot 122 (its count by subq.b to d16(An), the rank by
+    // the shots left, the muzzle) with change_bullet_rank 40, a kind-12 bullet 764 (in spawn_enemy_bullet_in_zone:
+    // fill_bullet's pattern long by move.l d8(An,Xn),An 18, the six words by move.w (a1)+,(a0) 12 and five move.w
+    // (a1)+,d16(a0) 16, btst #2,(a0) 12; run_setup's long by move.l d8(An,Xn),An 18; kind 12's andi.b #$F3,d16(An)
+    // 20), the rank back 16 and the sound 194; gun 17 slides out to 0x400 and loads five shots 88, for both guns'
+    // delay tests 44.
     {"area2_boss_update", "the guns fire and slide", area2::start_standing,
      [] {
        scene::set_byte(16, 18, 3);
        area2::armed(17, 0x3C0);
      },
-     area2::update, 9730},
-    // the guns' shot - 1,146: gun 16 without shots moves back home (120 for the shot's 122; the bullet and sound's
-    // 1,010 gone) and is reloaded 20; gun 17 waits its divider (16, subq.b to d16(An), for its slide's 170).
+     area2::update, 9738},
+    // the guns' shot - 1,150: gun 16 without shots moves back home (120 for the shot's 122; the bullet and sound's
+    // 1,014 gone) and is reloaded 20; gun 17 waits its divider (16, subq.b to d16(An), for its slide's 170).
     {"area2_boss_update", "the guns back, one ends, one waits its divider", area2::start_standing,
      [] {
        area2::armed(16, 0x40);
        sb(25, 0x0C);
        scene::set_byte(17, 19, 1);
      },
-     area2::update, 8584},
+     area2::update, 8588},
     // ---- facing and drawing
     // frozen + 588: facing 5 on an even frame: its jump 84 (no 0x90 to clear, 16 less); two parts moved 80 (move.l
     // d16(An),Dn 16, add.l, move.l Dn,d16(An)); the shown pose 440 (the step's count 42, four parts 4 x 70: move.w
@@ -868,15 +893,17 @@ const Row rows[] = {
        sw(50, 1);
        sw(52, 5);
      },
-     area2::update, 9506},
-    // 5,536: the set-up's steps 1,314 (the flags, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, 23 positions by
+     area2::update, 9510},
+    // 5,566: the set-up's steps 1,314 (the flags, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, 23 positions by
     // move.l 20, move.l d16(An),Dn 16 and 23 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts, the attachment's
-    // place), the template and placement 3,752 (its loop left by dbra's fall-through), the sound 306 and start_task
-    // 164.
-    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5536},
+    // place), the template and placement 3,782 (its loop left by dbra's fall-through; in place_enemy the placement
+    // word's andi.w #$3FF 8, the stage tables' longs by move.l d8(An,Xn) 2 x 18, the record's offset word by move.w
+    // d8(An,Xn) 14, the coordinates' cmpi.w #limit 2 x 8, the prefix's cmpi.b #$83 and #$82 2 x 8, move.b #1 to
+    // d16(An) 16), the sound 306 and start_task 164.
+    {"area2_boss_init", "the first loop", area2::start_arriving, [] {}, area2::init, 5566},
     // the first loop + 32: the cannons' reloads cleared (two clr.b).
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
-     [] { wr(loop, u16{1}); }, area2::init, 5568},
+     [] { wr(loop, u16{1}); }, area2::init, 5598},
     // ---- area4_boss_update
     // 12,340: the timer step 104 (78 with the pair's cmpi.w to d16(An) 16, the time limit 26), the frame's 38, a leg's
     // start 152 (88 with random_byte_3c98 64), the sway and the trail 1,392 (sway_body 118) with 38 entries placed
