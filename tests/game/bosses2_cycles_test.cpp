@@ -466,40 +466,49 @@ const Row rows[] = {
     // the records and placement 1,630 (place_enemy 692).
     {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1998},
     // ---- area5_boss_update
-    // 3,424: the frame's tests 284, the motion script 316, the view test 100, the ground's step 160, the arrival's
-    // placement 232 and eleven sprites 2,332 (308 here, 184 each in emit_sprite).
-    {"area5_boss_update", "arriving", area5s::start_arriving, [] {}, area5s::update, 3424},
-    // fighting + 232: the arrival's last count 108 (the pair entry found, entries 0 and 7 hittable) with
-    // find_free_pair_entry 50; the motion script's first step 74 more.
-    {"area5_boss_update", "the arrival's last frame", area5s::start_arriving, [] { sw(26, 1); }, area5s::update, 5202},
-    // 4,970: the frame's tests 320, the motion script 242, the view test 100, the ground's step 160, the centre
-    // volley's tests 220, the hit test and colours 312, the damage list's test 162, the weapons' steps 1,264 (their
-    // calls 350, three hatches waiting 180, the launcher 122, the phases' test 40, guns 9 and 10 waiting 324 with their
-    // counts 78, the arm's gun's test 110, three queue calls 60), eight entries drawn 1,656 (their calls and 184 each
-    // in emit_sprite) and three guns queued 534 (178 each in queue_draw_entry_a).
-    {"area5_boss_update", "fighting", area5s::start, [] {}, area5s::update, 4970},
-    // 906: the frame's tests 140, the motion script 242, the view test 100 and end_object 424.
+    // 3,428: the frame's tests 284, the motion script 320 (its head 116: tst.w abs.l, btst #n,d16(An), move.l
+    // d16(An),Dn, two script bytes with their tests; the step 62; the velocity made 142: move_by_heading 40 with
+    // andi.b #$3F,Dn 8, move_in_direction 44 at speed 0, bsr, two move.w to d16(An) and rts 58), the view test 100,
+    // the ground's step 160, the arrival's placement 232 and eleven sprites 2,332 (308 here, 184 each in emit_sprite).
+    {"area5_boss_update", "arriving", area5s::start_arriving, [] {}, area5s::update, 3428},
+    // fighting + 228: the arrival's last count 108 (the pair entry found, entries 0 and 7 hittable) with
+    // find_free_pair_entry 50; the motion script's first step 70 more (the velocity made 142 for the kept one's 72).
+    {"area5_boss_update", "the arrival's last frame", area5s::start_arriving, [] { sw(26, 1); }, area5s::update, 5206},
+    // 4,978: the frame's tests 320, the motion script 250 (its head 116, the step 62, the kept velocity 72: two
+    // move.w d16(An),Dn 24, add_velocity 32 with two add.w Dn,d16(An) 16, rts 16), the view test 100, the ground's
+    // step 160, the centre volley's tests 220, the hit test and colours 312, the damage list's test 162, the weapons'
+    // steps 1,264 (their calls 350, three hatches waiting 180, the launcher 122, the phases' test 40, guns 9 and 10
+    // waiting 324 with their counts 78, the arm's gun's test 110, three queue calls 60), eight entries drawn 1,656
+    // (their calls and 184 each in emit_sprite) and three guns queued 534 (178 each in queue_draw_entry_a).
+    {"area5_boss_update", "fighting", area5s::start, [] {}, area5s::update, 4978},
+    // 914: the frame's tests 140, the motion script 250 (as fighting's), the view test 100 and end_object 424.
     {"area5_boss_update", "out of view once seen: the end", area5s::start,
      [] {
        ew(1, 30, 1);
        wr(body_y, body(), u16{0x7000});
      },
-     area5s::update, 906},
-    // 28,592: the frame's tests 186, the motion script 242, the view test 100; the destruction 410 with its sound 306,
-    // the fade 922, three groups of blast objects 21,934 and damage_all_bodies 4,492.
-    {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 28592},
+     area5s::update, 914},
+    // 28,312: the frame's tests 186, the motion script 250, the view test 100; the destruction 410 with its sound 306,
+    // the fade 922, three groups of blast objects 22,030 and damage_all_bodies 4,108. A group 2,960 of its own: move.l
+    // #imm,Dn, lea and moveq 28, eight objects of 354 (the template 104; the fixed words 40: move.b 12, ori.w #$100 8,
+    // move.w Dn,(a2)+ 8, move.w #1,(a2)+ 12; moveq and bsr 22; spawn_from_template's own 176; eor.l 8, addq 4) with
+    // their dbras 84, rts 16; and its eight start_task calls: the 24 in slots 7 to 11 and 13 to 31 13,150 (130 each
+    // and 34 for each slot passed, 295 in all). damage_all_bodies: lea, moveq and move.w #imm 24, 100 entries of
+    // btst #5,(a0) 12, bcc 10, lea 8 and dbra 10 (the last 4 more), rts 16, and the two hittable entries' ori.b
+    // #$18,(a0) 16 and sub.w Dn,d16(An) 16.
+    {"area5_boss_update", "the fight timer runs out", area5s::start, [] { sw(22, 1); }, area5s::update, 28312},
     // fighting + 376: the timer below 10080: its tests and the health held at 149,091 88; phases 1 and 2 raised 118;
     // the health at the phases' start: the health phases 28 more and the arm's swing 174, hatch 8 no longer held (32
     // less).
     {"area5_boss_update", "below 10080: the health held at 149091", area5s::start, [] { sw(22, 10000); },
-     area5s::update, 5346},
+     area5s::update, 5354},
     // below 10080 - 24: the health already at 149,091: the cap's test without its store (move.l 24).
     {"area5_boss_update", "below 10080 with the health at 149091", area5s::start,
      [] {
        sw(22, 10000);
        area5s::health(149091);
      },
-     area5s::update, 5322},
+     area5s::update, 5330},
     // below 10080 - 210: below 5040 with the health low: the last phase (30 less in the frame's tests), a third phase
     // test 22; the phases' threshold passed 74; in the last phase guns 9 and 10 and the arm's gun stop at once (276
     // less).
@@ -508,15 +517,16 @@ const Row rows[] = {
        sw(22, 5000);
        area5s::health(0x10000);
      },
-     area5s::update, 5136},
-    // fighting + 2,066: the centre volley: its steps 304 (the rank, the aim's calls, three bullets) with the aim 346
-    // and three bullets 1,416.
+     area5s::update, 5144},
+    // fighting + 2,054: the centre volley: its steps 304 (the rank, the aim's calls, three bullets) with the aim 346
+    // and three bullets 1,404 (spawn_enemy_bullet's plain pattern 432 in the first free slot, 36 more for each slot
+    // passed: 432, 468, 504).
     {"area5_boss_update", "the centre volley", area5s::start,
      [] {
        area5s::volley_ship();
        wr(frame_count, u16{0});
      },
-     area5s::update, 7036},
+     area5s::update, 7032},
     // fighting + 714: a hit on the core in the blink colour: the colour put back and the hit's steps 106 more with
     // award_hit 608.
     {"area5_boss_update", "a hit showing the blink colour", area5s::start,
@@ -524,16 +534,16 @@ const Row rows[] = {
        hit(0, 0x7F00);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area5s::update, 5684},
-    // 30,540: the frame's tests 254, the motion script 242, the view test 100, the ground's step 160, the centre
+     area5s::update, 5692},
+    // 30,260: the frame's tests 254, the motion script 250, the view test 100, the ground's step 160, the centre
     // volley's tests 220; the hit 230 with award_hit 608 and the kill to the ships in play 662; the destruction 410
-    // with its sound 306, the fade 922, three groups 21,934 and damage_all_bodies 4,492.
+    // with its sound 306, the fade 922, three groups 22,030 and damage_all_bodies 4,108 (as the timer's end).
     {"area5_boss_update", "the kill", area5s::start,
      [] {
        area5s::health(0x100);
        hit(0, 0x0000);
      },
-     area5s::update, 30540},
+     area5s::update, 30260},
     // a hit in the blink colour + 134: shot below 0 with no ship: award_kill_to_live_ships' test 34 with
     // live_ship_hit_bits 100 (the no-kill mark for the colour put back).
     {"area5_boss_update", "the kill with no ship", area5s::start,
@@ -542,12 +552,14 @@ const Row rows[] = {
        hit(0, 0x0000);
        no_ship();
      },
-     area5s::update, 5818},
-    // fighting + 1,322: the health at 0x7000: the timer's tests 64 and the hit test 16 more; the damage list's effect
-    // and end 44 with the effect 526 and two sounds 612; the phases 194 and the arm's swing 174, hatch 8 not held (32);
-    // the last phase by the health: the guns stop (276 less).
+     area5s::update, 5826},
+    // fighting + 1,336: the health at 0x7000: the timer's tests 64 and the hit test 16 more; the damage list's effect
+    // and end 44 with the effect 540 (fire_when_due's 78, the free effect entry found 34, bsr and rts 34,
+    // fill_effect_entry 394: the template's long 32 by move.l d8(An,Xn), the fill 204 with ori.w #$8000, the stagger
+    // 158 with sub.w Dn,d16(An), addq.w and andi.w #3) and two sounds 612; the phases 194 and the arm's swing 174,
+    // hatch 8 not held (32 less); the last phase by the health: the guns stop (276 less).
     {"area5_boss_update", "the damage list's end and the last phase by the health", area5s::start,
-     [] { area5s::health(0x7000); }, area5s::update, 6292},
+     [] { area5s::health(0x7000); }, area5s::update, 6314},
     // 208: the update's tests 48, the shower's tests 64 (an odd frame) and its end 96.
     {"area5_boss_update", "the shower's end", area5s::start,
      [] {
@@ -555,9 +567,11 @@ const Row rows[] = {
        wr(frame_count, u16{1});
      },
      area5s::update, 208},
-    // 28,104: the update's tests 26, the dying steps 90 with damage_all_bodies 4,492; the 30 flashes' starts 3,956 (30
-    // x (their start's steps, cmpi.w 8, bcc 10, addq 4, dbra 10) - 10 + 14) with start_task 19,540.
-    {"area5_boss_update", "dying: the 30 flashes", area5s::start_dying, [] { ew(0, 16, 1); }, area5s::update, 28104},
+    // 27,720: the update's tests 26, the dying steps 90 with damage_all_bodies 4,108 (as the timer's end); the 30
+    // flashes' starts 3,956 (lea and two moveq 20; 30 x (their start's steps 58, the delay and the place 40, cmpi.w 8,
+    // bcc 10, addq 4, dbra 10) - 10 + 14; the final count and the mark 32) with start_task 19,540 (30 x 130, and 34
+    // for each slot passed: the boss's and the flashes' before, 460 in all).
+    {"area5_boss_update", "dying: the 30 flashes", area5s::start_dying, [] { ew(0, 16, 1); }, area5s::update, 27720},
     // 804: the tests and the dying steps 96 (the final count's end); the final cluster 118 with start_task 130 and its
     // sound 306; the first loop's end 46 with set_stage_clear 108.
     {"area5_boss_update", "the end in the first loop", area5s::start_dying,
@@ -575,9 +589,13 @@ const Row rows[] = {
        sw(58, 1);
      },
      area5s::update, 1870},
-    // 2,470: the set-up's steps 432 (the records' call, the slot's fields, the tracked body, the flags and words) with
-    // the records and placement 2,038 (place_enemy 794).
-    {"area5_boss_init", "the set-up", area5s::start_arriving, [] {}, area5s::init, 2470},
+    // 2,500: the set-up's steps 432 (the records' call, the slot's fields, the tracked body, the flags and words) with
+    // the records and placement 2,068: load_part_sprites 1,244 (12 x 92, 11 x 10, 14, 16) and place_enemy 824 (the
+    // index by andi.w #$3FF and the override's test 46, two stage longs 88 by move.l d8(An,Xn), the record 30 by
+    // move.w d8(An,Xn) and lea d8(An,Xn), two coordinates 68 with cmpi.w #limit, the prefix 44 with two cmpi.b, the
+    // script and position 112, the count 26, move.b #1 to d16(An) and rts 32; eleven entries placed 378: 11 x (lea 8,
+    // move.l 16, dbra 10) + 4).
+    {"area5_boss_init", "the set-up", area5s::start_arriving, [] {}, area5s::init, 2500},
     // ---- true_boss_update
     // the attack's delay + 276: the entrance's last count (26 more) ends it: entries 4 and 3 queued 108 with
     // find_free_pair_entry 136, the hit entries' bits and the delay 96; no attack's tests (90).
