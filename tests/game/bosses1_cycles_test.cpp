@@ -1159,10 +1159,10 @@ const Row rows[] = {
     // with its fan 1,644 here (its set-up with the positions by four move.w d16(An),Dn 12, and 16 x (the pattern's
     // test, the direction with andi.w #63,Dn 8, jsr 20, addi.w #,Dn 8, dbra 10) - 10 + 14), the aim 354 and 16 bullets'
     // zone tests 1,376 (held while frozen), its sound 306 and seven blast objects 4,316; the core and both side parts
-    // stopped and blasting 2,028 in their scripts, 3 x 676 (start_blast_script's andi.b #$9F,(a0) 16, bset #0,(a0) 16,
-    // the health by move.w d8(An,Xn),d16(An) 22, the script by move.l d8(An,Xn) 18, move.w #1,d16(An) 16 and clr.w
-    // d16(An) 16 of the code; run_body_script's btst #0,(a0) 12), with three sprites 564; the side parts', gun's and
-    // draw's tests 66 less, the hold released 20; the core and its parts not queued (1,030).
+    // stopped and blasting 2,028 in their scripts (start_blast_script's andi.b #$9F,(a0) 16, bset #0,(a0) 16, the
+    // health by move.w d8(An,Xn),d16(An) 22, the script by move.l d8(An,Xn) 18, move.w #1,d16(An) 16 and clr.w d16(An)
+    // 16 of the code; run_body_script's btst #0,(a0) 12) with three sprites 564; the side parts', gun's and draw's
+    // tests 66 less, the hold released 20; the core and its parts not queued (1,030).
     {"large_enemy_update_258d4", "the defeat", companion::start,
      [] {
        scene::set_word(12, 20, 0);
