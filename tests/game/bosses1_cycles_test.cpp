@@ -1113,19 +1113,21 @@ const Row rows[] = {
     // 16 and 26 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts and pools) and the template and placement 5,792.
     {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 7108},
     // ---- large_enemy_update_258d4
-    // travelling + 378: entering as well: the motion script's jsr and tests 62 (btst to d16(An) 16) with the script 236
-    // and its move 80 (its hold ends the entry).
+    // travelling + 382: entering as well: the motion script's jsr and tests 62 (btst to d16(An) 16) with the script 236
+    // and its move 84 (move_by_heading 40 with andi.b #$3F,Dn 8, then speed 0: 44 in move_in_direction) (its hold
+    // ends the entry).
     {"large_enemy_update_258d4", "the script holds: the entry ends", companion::start_entering,
      [] { wr(object_run_flags, slot(), static_cast<u8>(rd(object_run_flags, slot()) | object_motion_holding)); },
-     companion::update, 4382},
-    // 4,004: the frame's tests 226 (the pairs' times by cmpi.w to d16(An) 16, btst to d16(An) 16), the time limit 26;
+     companion::update, 4392},
+    // 4,010: the frame's tests 226 (the pairs' times by cmpi.w to d16(An) 16, btst to d16(An) 16), the time limit 26;
     // the travel toward waypoint 0 354 here (the tests, the target from the waypoint table by move.w (a0,d0.w),Dn 14,
-    // the positions by move.w d16(An),Dn 12, the move, the window) with the aim 244 and the move 162; the sway 118; 12
-    // entries placed 832; the view test 108; the core's rest colours 94 and its wrecks' tests 52 (cmpi.w #$08B8,d16(An)
-    // 16); the side parts' tests 284; the warning's 104; the gun's 74; the drawing's tests 148 with five entries queued
-    // 1,030 (28 here and 178 in queue_draw_entry_b each); the arms' tests 148.
+    // the positions by move.w d16(An),Dn 12, the move, the window) with the aim 244 and the move 174 (move_by_heading
+    // 40 with andi.b #$3F,Dn 8; move_in_direction 134 with add_velocity's two add.w Dn,d16(An) 16); the sway 112 (its
+    // half bit by btst #n,Dn 10); 12 entries placed 832; the view test 108; the core's rest colours 94 and its wrecks'
+    // tests 52 (cmpi.w #$08B8,d16(An) 16); the side parts' tests 284; the warning's 104; the gun's 74; the drawing's
+    // tests 148 with five entries queued 1,030 (28 here and 178 in queue_draw_entry_b each); the arms' tests 148.
     {"large_enemy_update_258d4", "travelling", companion::start, [] { wr(objects_frozen, u16{0}); },
-     companion::update, 4004},
+     companion::update, 4010},
     // travelling + 1,314: waypoint 4 reached: the hold set and the index back to 0 58 (bset to d16(An) 20) with a
     // shorter aim (180 less) and move (16 more); holding, both arms wind up from their start: their tests 96, the
     // wind-up 384 (four move.w d16(An),d16(An) 20 from the record, subi.w #$300,d16(An) 20) with two sounds 612, the
@@ -1137,24 +1139,25 @@ const Row rows[] = {
        scene::set_word(1, 22, 4);
        wr(body_y, body(), u16{0x1C00 - 0x0A00});
      },
-     companion::update, 5318},
-    // travelling - 2: frozen: no time limit nor move (108 less); the pair at 3400 32 (lea, moveq, jsr) with push_pair
-    // 74.
+     companion::update, 5324},
+    // travelling - 10: frozen: no time limit (26) and 90 less in the move (84: move_in_direction stops at its frozen
+    // test), 116 less; the pair at 3400 32 (lea, moveq, jsr) with push_pair 74.
     {"large_enemy_update_258d4", "frozen, the pair at 3400", companion::start, [] { sw(26, 3400); },
-     companion::update, 4002},
-    // travelling + 140: frozen (108 less); the pairs at 3380 64 with push_pair 2 x 92.
-    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4144},
+     companion::update, 4000},
+    // travelling + 132: frozen (116 less); the pairs at 3380 64 with push_pair 2 x 92.
+    {"large_enemy_update_258d4", "the pairs at 3380", companion::start, [] { sw(26, 3380); }, companion::update, 4142},
     // ---- the core and its stages
-    // travelling + 490: entering, not travelling: the motion script 232 for the travel's tests 190 and its aim and move
-    // 314; the core hit: its hit path 138 (andi.b and cmpi.b to d16(An), two eori.b to d16(An) 20, move.b
-    // d16(An),d16(An) 20) with award_hit 608; side part 2's wreck takes the colour 16.
+    // travelling + 482: entering, not travelling: the travel's 228 here, its aim 244 and its move 174 left out for the
+    // motion script's jsr and tests 46, the script 236 and its move 84 (280 less); the core hit: its hit path 138
+    // (andi.b and cmpi.b to d16(An), two eori.b to d16(An) 20, move.b d16(An),d16(An) 20) with award_hit 608; side part
+    // 2's wreck takes the colour 16.
     {"large_enemy_update_258d4", "a hit on the entering core, a wreck beside it", companion::start_entering,
      [] {
        hit(0, 0x0800);
        wr(body_sprite_code, entry(2), u16{0x08B8});
      },
-     companion::update, 4494},
-    // travelling + 754: frozen (108 less: the time limit, the move); a hit on the core in the warning colour: its hit
+     companion::update, 4492},
+    // travelling + 746: frozen (116 less: the time limit, the move); a hit on the core in the warning colour: its hit
     // path 170 with award_hit 608, the wrecks' colours taken twice 84 more (entry 3 a wreck).
     {"large_enemy_update_258d4", "a hit on the warning colour", companion::start,
      [] {
@@ -1162,34 +1165,38 @@ const Row rows[] = {
        wr(body_attributes_high, entry(1), u8{0x35});
        wr(body_sprite_code, entry(3), u16{0x08B8});
      },
-     companion::update, 4758},
-    // travelling + 3,474: frozen (108 less); the health run out with the reserve standing: the hit 144 with award_hit
+     companion::update, 4756},
+    // travelling + 3,466: frozen (116 less); the health run out with the reserve standing: the hit 144 with award_hit
     // 608; the second stage 128 (the cap's pair and wreck, the reserve taken) with push_pair 74, the sound 306 and four
     // blast objects 2,232; the reserve spent, the gun's step runs 90 (its cmpi.w to d16(An) 16).
-    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7478},
-    // travelling + 10,824: frozen (108 less); the kill: the hit 144 with award_hit 608 and the kill 488; the defeat 216
+    {"large_enemy_update_258d4", "the second stage", companion::start, [] { hit(0, 0xFFF0); }, companion::update, 7476},
+    // travelling + 10,852: frozen (116 less); the kill: the hit 144 with award_hit 608 and the kill 488; the defeat 216
     // with its fan 1,644 here (its set-up with the positions by four move.w d16(An),Dn 12, and 16 x (the pattern's
     // test, the direction with andi.w #63,Dn 8, jsr 20, addi.w #,Dn 8, dbra 10) - 10 + 14), the aim 354 and 16 bullets'
-    // zone tests 1,376 (held while frozen), its sound 306 and seven blast objects 4,316; the core, gun and side parts
-    // stopped and blasting 1,992 in their scripts with three sprites 564; the side parts', gun's and draw's tests 66
-    // less, the hold released 20; the core and its parts not queued (1,030).
+    // zone tests 1,376 (held while frozen), its sound 306 and seven blast objects 4,316; the core and both side parts
+    // stopped and blasting 2,028 in their scripts (start_blast_script's andi.b #$9F,(a0) 16, bset #0,(a0) 16, the
+    // health by move.w d8(An,Xn),d16(An) 22, the script by move.l d8(An,Xn) 18, move.w #1,d16(An) 16 and clr.w d16(An)
+    // 16 of the code; run_body_script's btst #0,(a0) 12) with three sprites 564; the side parts', gun's and draw's
+    // tests 66 less, the hold released 20; the core and its parts not queued (1,030).
     {"large_enemy_update_258d4", "the defeat", companion::start,
      [] {
        scene::set_word(12, 20, 0);
        hit(0, 0xFFF0);
      },
-     companion::update, 14828},
-    // 5,308: the frame's tests 188 (frozen), the core's blast at its end 110 in run_body_script, damage_all_bodies
-    // 4,516, and the end 40 with end_object 454.
+     companion::update, 14862},
+    // 4,928: the frame's tests 188 (frozen), the core's blast at its end 106 in run_body_script (its btst #0,(a0) 12),
+    // damage_all_bodies 4,140 (lea, moveq and move.w 24, 100 x (btst #5,(a0) 12, beq 10, lea 8), 99 x dbra 10 and 14,
+    // rts 16, and three hittable entries 3 x 32: ori.b #$18,(a0) 16, sub.w Dn,d16(An) 16), and the end 40 with
+    // end_object 454.
     {"large_enemy_update_258d4", "the core's blast ends", companion::start,
      [] {
        set_flags(0, body_script_running);
        hide(0);
        wr(body_attributes, body(), u16{0});
      },
-     companion::update, 5308},
+     companion::update, 4928},
     // ---- the side parts
-    // travelling + 1,204: entering, not travelling (272 less); both side parts hit: 276 more here (part 2's warning
+    // travelling + 1,196: entering, not travelling (280 less); both side parts hit: 276 more here (part 2's warning
     // colour reset, both held at 0x0FFF while entering: andi.b, cmpi.b and eori.b to d16(An), tst.b) with award_hit 2 x
     // 600.
     {"large_enemy_update_258d4", "side hits while entering: one on the warning colour, one held",
@@ -1199,23 +1206,24 @@ const Row rows[] = {
        wr(body_attributes_high, entry(2), u8{0x35});
        hit(3, 0xFFFF);
      },
-     companion::update, 5208},
-    // travelling + 33,566: frozen (108 less); side part 3 shot down: its hit 114 more with award_hit 608 and the kill
+     companion::update, 5206},
+    // travelling + 33,608: frozen (116 less); side part 3 shot down: its hit 114 more with award_hit 608 and the kill
     // 488; the hold released 20; the destruction 422 (the arm and extras off by eight bclr to d16(An) 20, five debris
-    // calls 5 x (jsr 20 + dbra 10) - 10 + 14, the wreck) with five debris bursts 29,790 and four blast objects 2,232.
+    // calls 5 x (jsr 20 + dbra 10) - 10 + 14, the wreck) with five debris bursts 29,840 (their 25 random_byte calls
+    // each reading the table byte by move.b d8(An,Xn),Dn 14) and four blast objects 2,232.
     {"large_enemy_update_258d4", "a side part shot down while travelling", companion::start,
-     [] { hit(3, 0xFFFF); }, companion::update, 37570},
-    // travelling - 146: frozen (108 less); side part 2's blast at its end 110 in run_body_script and part 3 done: 148
-    // less in their tests.
+     [] { hit(3, 0xFFFF); }, companion::update, 37618},
+    // travelling - 158: frozen (116 less); side part 2's blast at its end 106 in run_body_script (its btst #0,(a0) 12)
+    // and part 3 done: 148 less in their tests.
     {"large_enemy_update_258d4", "the side parts' blasts, one ends; the other done", companion::start,
      [] {
        set_flags(2, body_script_running);
        wr(body_attributes, entry(2), u16{0});
        scene::set_byte(3, 29, 0xFF);
      },
-     companion::update, 3858},
+     companion::update, 3852},
     // ---- the gun
-    // travelling + 900: holding and frozen: no travel (228 here, 244 in the aim, 162 in the move) nor time limit (26);
+    // travelling + 888: holding and frozen: no travel (228 here, 244 in the aim, 174 in the move) nor time limit (26);
     // the second stage: its warning's five colours 80 and the gun's pause counting 60 (subq.w to d16(An) 16); the arms
     // wind up from their start 1,420 (their tests 96, the wind-up 384, two sounds 612, the records 284, the draws'
     // tests 44).
@@ -1224,7 +1232,7 @@ const Row rows[] = {
        companion::second_stage();
        scene::set_word(12, 16, 3);
      },
-     companion::update, 4904},
+     companion::update, 4898},
     // the gun's pause + 942: the gun out, its timer run out: its steps 122 more and the shot 286 (the offsets by addi.w
     // and subi.w to d16(An) 20, the positions by move.w d16(An),Dn 12, the kind by the pattern, the rank) with the
     // target picks 188, the aim 244, its bullet held while frozen 86 and the rank back 16.
@@ -1233,8 +1241,8 @@ const Row rows[] = {
        companion::second_stage();
        scene::set_word(12, 18, 0x600);
      },
-     companion::update, 5846},
-    // travelling + 246: frozen (108 less); the second stage's warning 80; the gun's cycle at 224 while travelling 274
+     companion::update, 5840},
+    // travelling + 238: frozen (116 less); the second stage's warning 80; the gun's cycle at 224 while travelling 274
     // (the pause, the pattern, a burst of 32: clr.w, addq.w and btst to d16(An)).
     {"large_enemy_update_258d4", "the gun's cycle: a burst while travelling", companion::start,
      [] {
@@ -1242,7 +1250,7 @@ const Row rows[] = {
        scene::set_word(12, 18, 0x600);
        scene::set_word(11, 16, 223);
      },
-     companion::update, 4250},
+     companion::update, 4248},
     // the gun's pause + 220: the gun out, its cycle at 224 while holding with no burst left: its tests and stores 220
     // more.
     {"large_enemy_update_258d4", "the gun's cycle, holding, no burst left", companion::start_holding,
@@ -1251,8 +1259,8 @@ const Row rows[] = {
        scene::set_word(12, 18, 0x600);
        scene::set_word(11, 16, 223);
      },
-     companion::update, 5124},
-    // travelling + 498: holding and frozen (660 less, as the gun's pause row); both sides down: their tests 92 less,
+     companion::update, 5118},
+    // travelling + 486: holding and frozen (672 less, as the gun's pause row); both sides down: their tests 92 less,
     // the hold released 20; the gun's cycle 302 and its shot of pattern 3 330 with the target picks 188, the aim 244,
     // the random rank 64, the bullet held 86 and the rank back 16.
     {"large_enemy_update_258d4", "both sides down: pattern 3's random rank", companion::start_holding,
@@ -1262,7 +1270,7 @@ const Row rows[] = {
        scene::set_word(11, 16, 223);
        scene::set_word(11, 18, 2);
      },
-     companion::update, 4502},
+     companion::update, 4496},
     // ---- the arms
     // the gun's pause - 422: not the second stage: no warning (80) nor gun step (60); the arms near their wind-up's
     // end: arm 4's 32nd record starts its extension (one sound, 306 less than the two first ones; the wind-up 66 and
@@ -1276,7 +1284,7 @@ const Row rows[] = {
        }
        scene::set_byte(5, 27, 3);
      },
-     companion::update, 4482},
+     companion::update, 4476},
     // the gun's pause + 156: not the second stage (140 less); both arms extended: their steps 920 (the reach and extra
     // records of both: moves from the record by move.w d16(An),d16(An) 20, the step's index in a register) with
     // record_due 284 and the draws' tests 132, for the wind-up's 384 and sounds 612; the arms' tests 44 less.
@@ -1288,7 +1296,7 @@ const Row rows[] = {
        scene::set_word(8, 4, 0x0B00);
        scene::set_word(6, 4, 0x0C00);
      },
-     companion::update, 5060},
+     companion::update, 5054},
     // the records due - 1,040: arm 4's 89th reach ends its extension 100 (move.b d16(An),d16(An) 20, the offsets by
     // move.l #,d16(An)); the other records' timers running: 678 less in extended, 374 in record_due, 88 in the draws'
     // tests.
@@ -1299,8 +1307,8 @@ const Row rows[] = {
        scene::set_byte(11, 29, 4);
        scene::set_byte(5, 29, 4);
      },
-     companion::update, 4020},
-    // travelling - 532: holding and frozen (660 less); side part 3 down (46 less); arm 4's rest ends 106 with the hold
+     companion::update, 4014},
+    // travelling - 544: holding and frozen (672 less); side part 3 down (46 less); arm 4's rest ends 106 with the hold
     // released 20 (the other part down); the arms' tests 48 more.
     {"large_enemy_update_258d4", "the arms resting, one lets the core go", companion::start_holding,
      [] {
@@ -1308,11 +1316,13 @@ const Row rows[] = {
        scene::set_byte(5, 30, 4);
        companion::side_down(3);
      },
-     companion::update, 3472},
-    // 2,956: the set-up's steps 700 (the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the tracked body, 12 positions
+     companion::update, 3466},
+    // 2,986: the set-up's steps 700 (the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the tracked body, 12 positions
     // by move.l 20, move.l d16(An),Dn 16 and 12 x (move.l 16, lea 8, dbra 10) - 10 + 14, the timer) and the template
-    // and placement 2,256.
-    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2956},
+    // and placement 2,286 (place_enemy with the index by andi.w #$3FF,Dn 8, the stage's two table longs by move.l
+    // d8(An,Xn) 18, the record's offset by move.w d8(An,Xn),Dn 14 and lea d8(An,Xn) 12, two coordinates' cmpi.w
+    // #limit,Dn 8, the prefix's cmpi.b #$83 and #$82 8 each, move.b #1,d16(An) 16).
+    {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2986},
     // ---- large_enemy_update_15ba2
     // 6,656: the frame's tests 118, the motion script 316, the view test 108, the hit test 78 (five or.b d16(An),Dn
     // 12), ten colours 160, the stage tests 110, the overlays 230 (the positions by move.l d16(An),Dn 16, the codes by
