@@ -850,9 +850,13 @@ const Row rows[] = {
     // step); the animation tests 960 (20 x 48), the run's call 20, the end's test 14.
     {"boss_part_update_23046", "the cluster's first frame", parts::start_cluster, [] {},
      run<boss_part_update_23046<version_us>>, 7074},
-    // the first frame + 10,722: in stage 4, nearly all blasting: the tests 1,274 less; two blasts started 502; 19 more
-    // runs 8,222 in run_body_script with 19 sprites 3,496 and two queued 356, their calls 380; two waiting entries on
-    // the second scroll 104 for the ground's 1,064.
+    // the first frame + 10,788: in stage 4, nearly all blasting: the tests 1,342 less (17 entries not moved, 17 x 82;
+    // two more indices' cmpi and bcc 36, entry 3's byte +3 16); two blasts started 534 (the calls 96, start_blast_script
+    // 250 with the option -2 and 188); 21 more runs 8,316 in run_body_script (the blasts' first runs 666 and 678 with
+    // the steps 284 and 296; 17 runs on both scrolls at 376, the layer scroll 54 and the scroll base's move.w abs.l
+    // and sub.w Dn,d16(An) 32 among them; entries 3 and 7 at 290) with 19 sprites 3,496 and two queued 356, their calls
+    // 380; two waiting entries on the second scroll 112 (follow_second_scroll 56: move.w abs.l 16, andi.w #$FFC0,Dn 8,
+    // sub.w Dn,d16(An) 16, rts) for the ground's 1,064.
     {"boss_part_update_23046", "waiting in stage 4, two start, the others blast", parts::start_cluster,
      [] {
        wr(stage, u16{4});
@@ -862,7 +866,7 @@ const Row rows[] = {
          ew(k, 30, 1);
        }
      },
-     run<boss_part_update_23046<version_us>>, 17696},
+     run<boss_part_update_23046<version_us>>, 17862},
     // 2,090: the tests 440, the animation tests 960 (20 entries), the end's test and jmp 26, end_object 664.
     {"boss_part_update_23046", "none blasting: the end", parts::start_cluster,
      [] {
@@ -881,14 +885,16 @@ const Row rows[] = {
     // (178 each in queue_draw_entry_a), the animation tests 480, the runs' calls 40, the y 16.
     {"boss_part_update_23556", "the fan's first frame", parts::start_fan, [] {},
      run<boss_part_update_23556<version_us>>, 3478},
-    // the first frame + 12,368: all ten blasting: the path and flying steps 1,284 more; 19 script runs more 7,030 with
-    // 22 sprites emitted 4,048 (for three queued: 534 less); their calls 380 and the y's 160.
+    // the first frame + 12,482: all ten blasting: the path and flying steps 1,284 more; 19 script runs more 7,144 (19 x
+    // 376: the timer 46, the tests and the layer scroll 172, the scroll base's move.w abs.l and sub.w Dn,d16(An) 32,
+    // mirror_bomb_blink 52, shows_this_frame 22, the drawing's jump 52) with 22 sprites emitted 4,048 (for three
+    // queued: 534 less); their calls 380 and the y's 160.
     {"boss_part_update_23556", "on the paths and flying apart", parts::start_fan,
      [] {
        parts::every_blast(10);
        for (u32 k = 0; k < 10; k++) eb(k, 30, static_cast<u8>(k < 5 ? 3 : 9));
      },
-     run<boss_part_update_23556<version_us>>, 15820},
+     run<boss_part_update_23556<version_us>>, 15960},
     // 1,122: the drift 32, the tests 246, ten animation tests 480, end_object 364.
     {"boss_part_update_23556", "none blasting: the end", parts::start_fan,
      [] {
