@@ -855,14 +855,26 @@ const Row rows[] = {
     // waits 640, entry 0 at the spawn point 56, 19 places 1,078 (the set-up 48 and 19 x (move.l 12, add.l 8, move.l 16,
     // lea 8, dbra 10) - 10 + 14).
     {"boss_part_init_22ed2", "the cluster", parts::start_cluster, [] {}, run<boss_part_init_22ed2<version_us>>, 5314},
-    // 6,974: the cluster's tests 2,740 (20 waits, the waiting entries moved); 20 waits counted 520; entry 0's blast
-    // started 220 and run 1,068 (shows_this_frame 22 in each run) with its sprite 368 (184 each in emit_sprite); the
-    // waiting entries on the ground's scroll 1,064; the animation tests 960, the run's call 20, the end's test 14.
+    // 7,074: the cluster's tests 2,798 (20 x (tst.w d16(An), bcc) 440, 20 x (tst.w, bcc, btst, bcc) 800; 19 waiting
+    // entries moved, 19 x (move.w abs.l 16, sub.w Dn,d16(An) 16, cmpi.w #4,abs.l 20, bcc, jsr) 1,558) with
+    // follow_ground_scroll 1,064 (19 x 56: move.w abs.l 16, andi.w 8, sub.w Dn,d16(An) 16, rts); 20 waits counted 520
+    // (subq to d16(An), bcc); entry 0's blast started 254 (cmpi and bcc 18; clr.w d16(An), move.l, jsr 48;
+    // start_blast_script 188: andi.b #$9F,(a0) 16, bset #0,(a0) 16, the class 24, the health by move.w d8(An,Xn),d16(An)
+    // 22, the script by move.l d8(An,Xn),Dn 18 and move.l 16, move.w #1,d16(An) 16, the mode's test 14, clr.w d16(An)
+    // 16, bclr 20, bra 10) and its two runs 1,444 in run_body_script (the first 916: the timer 46,
+    // fire_loop2_extra_bullet 72 with its jsr 20, the step 296 with the two attribute words' opcodes read by
+    // d8(An,Xn) 14, the tests and the layer scroll 172 with btst #0,(a0) 12 and the step word by d8(An,Xn) 14,
+    // mirror_bomb_blink 52, shows_this_frame 22, the drawing's jump 52, emit_sprite 184; the second 528 without the
+    // step); the animation tests 960 (20 x 48), the run's call 20, the end's test 14.
     {"boss_part_update_23046", "the cluster's first frame", parts::start_cluster, [] {},
-     run<boss_part_update_23046<version_us>>, 6974},
-    // the first frame + 10,722: in stage 4, nearly all blasting: the tests 1,274 less; two blasts started 502; 19 more
-    // runs 8,222 in run_body_script with 19 sprites 3,496 and two queued 356, their calls 380; two waiting entries on
-    // the second scroll 104 for the ground's 1,064.
+     run<boss_part_update_23046<version_us>>, 7074},
+    // the first frame + 10,788: in stage 4, nearly all blasting: the tests 1,342 less (17 entries not moved, 17 x 82;
+    // two more indices' cmpi and bcc 36, entry 3's byte +3 16); two blasts started 534 (the calls 96, start_blast_script
+    // 250 with the option -2 and 188); 21 more runs 8,316 in run_body_script (the blasts' first runs 666 and 678 with
+    // the steps 284 and 296; 17 runs on both scrolls at 376, the layer scroll 54 and the scroll base's move.w abs.l
+    // and sub.w Dn,d16(An) 32 among them; entries 3 and 7 at 290) with 19 sprites 3,496 and two queued 356, their calls
+    // 380; two waiting entries on the second scroll 112 (follow_second_scroll 56: move.w abs.l 16, andi.w #$FFC0,Dn 8,
+    // sub.w Dn,d16(An) 16, rts) for the ground's 1,064.
     {"boss_part_update_23046", "waiting in stage 4, two start, the others blast", parts::start_cluster,
      [] {
        wr(stage, u16{4});
@@ -872,29 +884,35 @@ const Row rows[] = {
          ew(k, 30, 1);
        }
      },
-     run<boss_part_update_23046<version_us>>, 17696},
+     run<boss_part_update_23046<version_us>>, 17862},
     // 2,090: the tests 440, the animation tests 960 (20 entries), the end's test and jmp 26, end_object 664.
     {"boss_part_update_23046", "none blasting: the end", parts::start_cluster,
      [] {
        for (u32 k = 0; k < 20; k++) ew(k, 30, 0);
      },
      run<boss_part_update_23046<version_us>>, 2090},
-    // 2,728: ten entries cleared 1,780 (lea 8, move.w 8 and 80 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
-    // and bytes 480, the call 36 and sync_body_positions 432.
-    {"boss_part_init_2341e", "the fan following the ground", parts::start_fan, [] {}, parts::init_fan, 2728},
-    // 3,452: the spawn point's drift 32, the tests 410, ten waits 260, entry 0's blast started 282, two runs of it
-    // 1,398 with three sprites queued 534 (178 each in queue_draw_entry_a), the animation tests 480, the runs' calls
-    // 40, the y 16.
+    // 2,732: ten entries cleared 1,780 (lea 8, move.w 8 and 80 x (move.l 12 + dbra 10) - 10 + 14), their flags, waits
+    // and bytes 480, the call 36 and sync_body_positions 436 (move.b #1,d16(An) 16, two move.w d16(An),Dn 24, sub.w
+    // abs.l,Dn 16, moveq 4; 10 x (move.l 16, lea 8, dbra 10) - 10 + 14; clr.w d16(An) 16, rts 16).
+    {"boss_part_init_2341e", "the fan following the ground", parts::start_fan, [] {}, parts::init_fan, 2732},
+    // 3,478: the spawn point's drift 32, the tests 410, ten waits 260, entry 0's blast started 298 (the call 48,
+    // start_blast_script 250: as with the option 0, 188, and the option -2's not.w, two btst #n,Dn and bcc 44, cmpi
+    // and bcc 18 for no clr.w of the attributes), three runs of it 1,408 in run_body_script (the first 720: the timer
+    // 46, fire_loop2_extra_bullet 72 with its jsr 20, the step 284 keeping byte +3, the tests and the layer scroll 172,
+    // mirror_bomb_blink 52, shows_this_frame 22, the drawing's jump 52; two more, 2 x 344) with three sprites queued 534
+    // (178 each in queue_draw_entry_a), the animation tests 480, the runs' calls 40, the y 16.
     {"boss_part_update_23556", "the fan's first frame", parts::start_fan, [] {},
-     run<boss_part_update_23556<version_us>>, 3452},
-    // the first frame + 12,368: all ten blasting: the path and flying steps 1,284 more; 19 script runs more 7,030 with
-    // 22 sprites emitted 4,048 (for three queued: 534 less); their calls 380 and the y's 160.
+     run<boss_part_update_23556<version_us>>, 3478},
+    // the first frame + 12,482: all ten blasting: the path and flying steps 1,284 more; 19 script runs more 7,144 (19 x
+    // 376: the timer 46, the tests and the layer scroll 172, the scroll base's move.w abs.l and sub.w Dn,d16(An) 32,
+    // mirror_bomb_blink 52, shows_this_frame 22, the drawing's jump 52) with 22 sprites emitted 4,048 (for three
+    // queued: 534 less); their calls 380 and the y's 160.
     {"boss_part_update_23556", "on the paths and flying apart", parts::start_fan,
      [] {
        parts::every_blast(10);
        for (u32 k = 0; k < 10; k++) eb(k, 30, static_cast<u8>(k < 5 ? 3 : 9));
      },
-     run<boss_part_update_23556<version_us>>, 15820},
+     run<boss_part_update_23556<version_us>>, 15960},
     // 1,122: the drift 32, the tests 246, ten animation tests 480, end_object 364.
     {"boss_part_update_23556", "none blasting: the end", parts::start_fan,
      [] {
@@ -905,10 +923,12 @@ const Row rows[] = {
     // and bytes 816, entry 0 placed 56, 16 positions and the slot word 580 (clr.w 16, 16 x (move.l 16, lea 8, dbra 10)
     // - 10 + 14, rts 16).
     {"boss_part_init_23ad0", "the placed group", parts::start_group, [] {}, parts::init_group, 4464},
-    // 3,812: the tests 526 with frame 0's sound 306, the drift 32, 17 waits 442, entry 0's blast started 220 and run
-    // 1,068 with its sprite 368, 17 animation tests 816, the run's call 20 and the end's test 14.
+    // 3,836: the tests 526 with frame 0's sound 306, the drift 32, 17 waits 442, entry 0's blast started 236 (the call
+    // 48, start_blast_script 188 with the option 0) and its two runs 1,076 in run_body_script (916 and 528 as in the
+    // cluster's first frame, less their sprites) with its sprite 368 (184 each in emit_sprite), 17 animation tests
+    // 816, the run's call 20 and the end's test 14.
     {"boss_part_update_23c32", "the group's first frame, the sound", parts::start_group,
-     [] { wr(frame_count, u16{0}); }, run<boss_part_update_23c32<version_us>>, 3812},
+     [] { wr(frame_count, u16{0}); }, run<boss_part_update_23c32<version_us>>, 3836},
     // ---- the blast sequences
     // 348: the entry cleared 244 (8 x (clr.l (a0)+ 20 + dbra 10) - 10 + 14), the flags, the motion mark, the place and
     // the count 104.
@@ -945,24 +965,27 @@ const Row rows[] = {
     // start_task 130 and the sound 334; the echo's tests 78; the count raised 16.
     {"boss_blast_sequence_2868a", "count 0: the fixed fan", parts::start_waiting, [] { parts::count(0); },
      run<boss_blast_sequence_2868a<version_us>>, 896},
-    // 6,570: the steps 114, the follow 60, the count tests 54, the echo's tests 78; the random blast 602 (its kind,
-    // speed, offsets, the body moved, five pieces by 5 x (jsr 20, addq 4, jsr 20, dbra 10) - 10 + 14) with its random
-    // bytes 656, the blast object 436 and the sound 334; five debris pieces 3,940 with their random kinds 280; the
-    // count raised 16.
+    // 6,580: the steps 114, the follow 60, the count tests 54, the echo's tests 78; the random blast 602 (its kind,
+    // speed, offsets, the body moved, five pieces by 5 x (jsr 20, addq 4, jsr 20, dbra 10) - 10 + 14) with its four
+    // random bytes 256 (64 each in random_byte_3c98 and random_byte_3daa), the blast object 436 (spawn_with_template
+    // 130, spawn_from_template 176 with start_task 130) and the sound 334; five debris pieces 4,240 in spawn_debris (5 x
+    // (34 and fill_debris 708) with the pool walks 34, 70, 106, 142 and 178) with their random kinds 390 (random_byte
+    // 78 each: its table byte by move.w d8(An,Xn),Dn 14); the count raised 16.
     {"boss_blast_sequence_2868a", "count 48: a random blast with debris kinds", parts::start_waiting,
      [] {
        parts::count(48);
        wr(frame_count, u16{2});
      },
-     run<boss_blast_sequence_2868a<version_us>>, 6570},
-    // count 48 + 416: count 50 on frame 0: a debris burst 1,004 for the five pieces (the random blast 254 less here)
-    // and no sound (334).
+     run<boss_blast_sequence_2868a<version_us>>, 6580},
+    // count 48 + 416: count 50 on frame 0: a debris burst 1,004 more than the five pieces' 4,630 (its steps 314, the
+    // five random kinds 390, five pieces 4,930 in spawn_debris with fill_debris 846 each: 5,634), the random blast 254
+    // less here (the burst's jsr 20 for the pieces' loop 274) and no sound (334).
     {"boss_blast_sequence_2868a", "count 50: a random blast with a burst", parts::start_waiting,
      [] {
        parts::count(50);
        wr(frame_count, u16{0});
      },
-     run<boss_blast_sequence_2868a<version_us>>, 6986},
+     run<boss_blast_sequence_2868a<version_us>>, 6996},
     // 15,214: the steps 114, the follow 60, the count tests 54; the cluster 62 and its place 40, start_task 7,984 for
     // it and the blasts, list 3's 17 blast objects 6,154; the phrase 652 (four voices stopped, the chip, the phrase);
     // the echo's tests 78; the count raised 16.
@@ -979,15 +1002,19 @@ const Row rows[] = {
     // 1,956: the line's set-up 980 (eight records' calls, 8 x (moveq 4, lea 12, jsr 20, dbra 10) - 10 + 14; the slot's
     // words; the anchor and eight places, 8 x (move.l 16, move.w 16, lea 8, dbra 10) - 10 + 14) with eight records 976.
     {"boss_part_init_22c86", "the line", parts::start_line, [] {}, run<boss_part_init_22c86<version_us>>, 1956},
-    // 5,672: the line's step 1,160 (the timer at 0: the heading turned; the anchor followed by movea.l 20, move.w
+    // 5,768: the line's step 1,160 (the timer at 0: the heading turned; the anchor followed by movea.l 20, move.w
     // 38(a2),6(a1) 20, move.w 40(a2),d7 12, move.w d7,8(a1) 12 and jsr 20; eight entries placed, seven of them by 7 x
     // (move.l 28, move.w 12, jsr 20, move.w 12, lea 8, dbra 10) - 10 + 14; eight drawn, 8 x (lea 8, jsr 20, dbra 10) -
-    // 10 + 14) with eight moves by the heading 3,088 and eight sprites queued 1,424 (178 each in queue_draw_entry_a).
-    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5672},
+    // 10 + 14) with eight moves by the heading 3,184 (398 each: move_record_by_heading's jsr 20; move_by_heading's two
+    // moveq, two move.w d16(An),Dn and andi.b #$3F,Dn 40; move_in_direction's tests, bsr and rts 54;
+    // velocity_from_direction 252; add_velocity's two add.w Dn,d16(An) 32) and eight sprites queued 1,424 (178 each in
+    // queue_draw_entry_a).
+    {"boss_part_update_22d4e", "a step", parts::start_line, [] {}, run<boss_part_update_22d4e>, 5768},
     // a step - 1,180: the step to 0x20: hittable (the count 16 and eight flags 8 x (bset #5,(a1) 16, lea 8, dbra 10)
-    // - 10 + 14: 292 more) with the heading's moves 1,472 shorter.
+    // - 10 + 14: 292 more) with the heading's moves 1,472 shorter (8 x 214 for 8 x 398: velocity_from_direction along
+    // an axis 68 for 252).
     {"boss_part_update_22d4e", "the step to 0x20: hittable", parts::start_line,
-     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4492},
+     [] { wr(body_direction, body(), u8{0x1F}); }, run<boss_part_update_22d4e>, 4588},
     // 640: the end's count 336 (tst.w, bne 22; eight healths made whole, 8 x (move.w #$7000,24(a1) 16, lea 8, dbra 10)
     // - 10 + 14; subq.w, beq 26; jmp 12) and end_object 304.
     {"boss_part_update_22d4e", "the end", parts::start_line, [] { sw(24, 1); }, run<boss_part_update_22d4e>, 640},
@@ -998,15 +1025,17 @@ const Row rows[] = {
     // 142: the bomb's test and the jmp 38 with end_object_now 104.
     {"boss_part_update_26ad8", "under the bomb", parts::start_shot, [] { wr(bomb_flags, u16{0xFFFF}); },
      run<boss_part_update_26ad8<version_us>>, 142},
-    // 814: the shot's steps 330 (the bomb and view tests, the hits' test, the aim's interval 0, the frame, the
-    // sparkle's gap) with the view test 108, the move 198 and the shot queued 178.
+    // 826: the shot's steps 330 (the bomb and view tests, the hits' test, the aim's interval 0, the frame, the
+    // sparkle's gap) with the view test 108, the move 210 (move_record_by_heading's jsr 20, move_by_heading 40 with
+    // andi.b #$3F,Dn 8, move_in_direction 54, velocity_from_direction 64, add_velocity's two add.w Dn,d16(An) 32) and
+    // the shot queued 178.
     {"boss_part_update_26ad8", "in view, the sparkle's gap", parts::start_shot,
      [] {
        wr(body_position, body(), u32{0x30002000});
        sw(34, 5);
      },
-     run<boss_part_update_26ad8<version_us>>, 814},
-    // in view - 518: out of view once seen: the end (236 less here, end_object 94), no move (198) nor draw (178).
+     run<boss_part_update_26ad8<version_us>>, 826},
+    // in view - 530: out of view once seen: the end (236 less here, end_object 94), no move (210) nor draw (178).
     {"boss_part_update_26ad8", "out of view once seen: the end", parts::start_shot,
      [] {
        wr(body_position, body(), u32{0x30007000});
@@ -1024,7 +1053,7 @@ const Row rows[] = {
        sw(32, 0);
        sw(34, 0);
      },
-     run<boss_part_update_26ad8<version_us>>, 2350},
+     run<boss_part_update_26ad8<version_us>>, 2362},
     // in view + 304: the aim's timer counting and the sparkle drawn: 146 more with its sprite queued from its words 158
     // (queue_draw_words_b).
     {"boss_part_update_26ad8", "the aim's timer, the sparkle drawn", parts::start_shot,
@@ -1034,14 +1063,15 @@ const Row rows[] = {
        eb(0, 30, 3);
        sw(32, 5);
      },
-     run<boss_part_update_26ad8<version_us>>, 1118},
-    // 58: the wait's test and count (tst.w, bne, subq, rts).
+     run<boss_part_update_26ad8<version_us>>, 1130},
+    // 54: the wait's test and count (tst.w d16(An) 12, bne 10, subq.w to d16(An) 16, rts 16).
     {"boss_part_update_2333e", "the moving flash waiting", parts::start_moving_flash, [] { sw(48, 5); },
      run<boss_part_update_2333e<version_us>>, 54},
-    // 1,430: the wait's test and the calls 52, the move 100 and the flash's frame 566 with four sprites queued 712 (178
-    // each in queue_draw_entry_b).
+    // 1,434: the wait's test and the calls 52, the move 104 (move_record_by_heading's jsr 20, move_by_heading 40 with
+    // andi.b #$3F,Dn 8, move_in_direction at speed 0 44: tst.w Dn, tst.w abs.l, two moveq, rts) and the flash's frame
+    // 566 with four sprites queued 712 (178 each in queue_draw_entry_b).
     {"boss_part_update_2333e", "the moving flash", parts::start_moving_flash, [] { sw(48, 0); },
-     run<boss_part_update_2333e<version_us>>, 1430},
+     run<boss_part_update_2333e<version_us>>, 1434},
     // ---- the fight effects
     // 948: the set-up 340 (the template, the flash beside, the random turn, the counters) with the template 278, the
     // start at entry 6 138 (its other direction) and three random bytes 192.
@@ -1076,10 +1106,11 @@ const Row rows[] = {
     // 606: the set-up's steps 244 with the template 176, the start at entry 5 122 and the random turn 64.
     {"boss_part_init_269de", "the turning effect", parts::start_turning, [] {}, run<boss_part_init_269de<version_us>>,
      606},
-    // 930: the turn 80, the move's and view's calls 50 with move_by_speed 360 and the view test 108, the frame and draw
-    // 138 with its sprite queued 178, the rts 16.
+    // 938: the turn 80, the move's and view's calls 50 with move_by_speed 368 (its steps 84, velocity_from_direction
+    // 252, add_velocity's two add.w Dn,d16(An) 32) and the view test 108, the frame and draw 138 with its sprite queued
+    // 178, the rts 16.
     {"effect_update_2697e", "a turn", parts::start_turning, [] { ew(0, 22, 0); }, run<effect_update_2697e<version_us>>,
-     930},
+     938},
     // ---- the area-5 boss's weapons
     // 2,818: the calls 350, three hatches waiting 180, five sprites drawn 1,020 (100 here, 184 each), the launcher 122,
     // the phases' test 40, guns 9 and 10 waiting 324 with their counts 78, three queue calls 60 with three guns queued
@@ -1121,9 +1152,11 @@ const Row rows[] = {
        eb(8, 25, 1);
      },
      area5s::weapons, 3598},
-    // every weapon waiting + 3,236: the last phase: guns 9 and 10 stop (208 less); the arm's gun opens and fires at
-    // player 1: the firing frames 18 (for the gun's test 110), the volley 136 with the muzzle 100, the aim 470, eight
-    // random bytes 588, the ranks 60, four bullets' calls 96 and four bullets 1,960, the rank back 16.
+    // every weapon waiting + 3,220: the last phase: guns 9 and 10 stop (208 less); the arm's gun opens and fires at
+    // player 1: the firing frames 18 (for the gun's test 110), the volley 136 with the muzzle 100, the aim 470, seven
+    // random bytes 588 (7 x (jsr 20, random_byte_3c98 64)), the ranks 60, four bullets' calls 96 and four bullets 1,944
+    // in spawn_enemy_bullet (4 x 72, fill_bullet 4 x 268 with the pool walks 34, 70, 106 and 142, run_setup 4 x 58; as
+    // in the gun's aimed volley), the rank back 16.
     {"area5::run_weapons", "the last phase: the arm's gun opens and fires at player 1", area5s::start,
      [] {
        area5s::last_phase();
@@ -1131,7 +1164,7 @@ const Row rows[] = {
        eb(11, 31, 0);
        eb(11, 30, 1);
      },
-     area5s::weapons, 6054},
+     area5s::weapons, 6038},
     // at player 1 - 78: at player 2: its tests 32 less, the target picks 46 less (get_target_ship 102 for 148).
     {"area5::run_weapons", "the last phase: at player 2", area5s::start,
      [] {
@@ -1142,7 +1175,7 @@ const Row rows[] = {
        no_ship();
        enemy_rom::place_ship(p2_ship, 0x3000, 0x3800);
      },
-     area5s::weapons, 5976},
+     area5s::weapons, 5960},
     // 264: the tests 44, the done step 16 and the hatch drawn 204 (20 and 184).
     {"area5_boss_hatch_step", "not its turn", area5s::start, [] {}, area5s::hatch, 264},
     // not its turn + 242: the count out: an opening step 216 (the turn's high byte, the count 3, the code by the frame,
@@ -1175,14 +1208,16 @@ const Row rows[] = {
     // open + 16: closed: the code back at 0x744B, the turn and the wait (16 more).
     {"area5_boss_gun_step", "closed: the hatch's turn", area5s::start, [] { area5s::gun_at(1, 1, 0x744F); },
      area5s::gun, 502},
-    // open + 2,284: open, the volley due: the firing frames 106 and an aimed volley 386 (its three bullets by 3 x
-    // (moveq 4, jsr 20, addq 4, dbra 10) - 10 + 14) with the muzzle 100, the aim 392, three bullets 1,416 and the rank
-    // back 16; 132 less in the step.
-    {"area5_boss_gun_step", "an aimed volley", area5s::start, [] { area5s::gun_volley(false, 8); }, area5s::gun, 2770},
-    // an aimed volley - 892: the last straight one: no aim (392), one bullet fewer (508), the half-open picture for the
-    // aim's loads (8 more).
+    // open + 2,272: open, the volley due: the firing frames 106 and an aimed volley 386 (its three bullets by 3 x
+    // (moveq 4, jsr 20, addq 4, dbra 10) - 10 + 14) with the muzzle 100, the aim 392, three bullets 1,404 and the rank
+    // back 16; 132 less in the step. The bullets in spawn_enemy_bullet: its steps 3 x 72; fill_bullet 3 x 268 (the
+    // pattern long by move.l d8(An,Xn),An 18, the six words by move.w (a1)+,(a0) 12 and five move.w (a1)+,d16(a0) 16,
+    // btst #2,(a0) 12) with the pool walks 34, 70 and 106; run_setup 3 x 58 (its long by move.l d8(An,Xn),An 18).
+    {"area5_boss_gun_step", "an aimed volley", area5s::start, [] { area5s::gun_volley(false, 8); }, area5s::gun, 2758},
+    // an aimed volley - 888: the last straight one: no aim (392), one bullet fewer (504, the third with its pool walk
+    // 106), the half-open picture for the aim's loads (8 more).
     {"area5_boss_gun_step", "the last straight volley: half open", area5s::start,
-     [] { area5s::gun_volley(true, 4); }, area5s::gun, 1878},
+     [] { area5s::gun_volley(true, 4); }, area5s::gun, 1870},
     // open - 10: the firing frames wrap 122 (0x744B to 0x743B) for the open step's 132.
     {"area5_boss_gun_step", "the firing frames wrap", area5s::start,
      [] {
