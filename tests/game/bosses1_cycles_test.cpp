@@ -905,18 +905,20 @@ const Row rows[] = {
     {"area2_boss_init", "the second loop: the cannons' reloads cleared", area2::start_arriving,
      [] { wr(loop, u16{1}); }, area2::init, 5598},
     // ---- area4_boss_update
-    // 12,340: the timer step 104 (78 with the pair's cmpi.w to d16(An) 16, the time limit 26), the frame's 38, a leg's
-    // start 152 (88 with random_byte_3c98 64), the sway and the trail 1,392 (sway_body 118) with 38 entries placed
-    // 2,548, the companion watch 96, the hit step 594 (its tests, collect_part_hits 74, the rest colours 448), the
-    // warning's pool tests 132, the weapons 1,392 (the parts' tests 488, the closed cannons 204, the targets 92, the
-    // guns 608), the launcher 400 (its code by move.w (a0,d0.w),d16(An) 22), 25 entries drawn (774 here, 184 each in
-    // emit_sprite) and the overlays' tests 118.
-    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12340},
-    // active + 436: the leg under way: the aim and move 278 (the waypoint's two move.w (a0,d0.w),Dn 14, the position's
-    // two move.w d16(An),Dn 12) with direction_between_points 64 and move_by_heading 80, reached 24 (cmpi.b #4,d16(An)
-    // 16) and the phase set 94, for the leg's start 40 and its random byte 64.
+    // 12,334: the timer step 104 (78 with the pair's cmpi.w to d16(An) 16, the time limit 26), the frame's 38, a leg's
+    // start 152 (88 with random_byte_3c98 64), the sway and the trail 1,386 (sway_body 112: its row's 72, the half's
+    // test by btst #n,Dn 10 and bcc 10, neg 4, add.w Dn,d16(An) 16) with 38 entries placed 2,548, the companion watch
+    // 96, the hit step 594 (its tests, collect_part_hits 74, the rest colours 448), the warning's pool tests 132, the
+    // weapons 1,392 (the parts' tests 488, the closed cannons 204, the targets 92, the guns 608), the launcher 400 (its
+    // code by move.w (a0,d0.w),d16(An) 22), 25 entries drawn (774 here, 184 each in emit_sprite) and the overlays'
+    // tests 118.
+    {"area4_boss_update", "active: a leg started", area4s::start, [] {}, area4s::update, 12334},
+    // active + 440: the leg under way: the aim and move 278 (the waypoint's two move.w (a0,d0.w),Dn 14, the position's
+    // two move.w d16(An),Dn 12) with direction_between_points 64 and move_by_heading 84 (moveq x 2 8, two move.b
+    // d16(An),Dn 24, andi.b #$3F,Dn 8; no speed in move_in_direction: tst.w Dn 4, tst.w abs.l 16, moveq x 2 8, rts
+    // 16), reached 24 (cmpi.b #4,d16(An) 16) and the phase set 94, for the leg's start 40 and its random byte 64.
     {"area4_boss_update", "a leg: heading for the waypoint, reached", area4s::start,
-     [] { sb(25, 0x96); }, area4s::update, 12776},
+     [] { sb(25, 0x96); }, area4s::update, 12774},
     // active + 30: the phase's end: the next waypoint 160 (clr.b, andi.b #,d16(An) 20, cmpi.b to d16(An) 16, the tests,
     // addq, 5 and 3 tested: 2 goes to 3, then 1) for the leg's tests 66 and its random byte 64.
     {"area4_boss_update", "the next waypoint: 2 goes to 1", area4s::start,
@@ -924,7 +926,7 @@ const Row rows[] = {
        sb(24, 1);
        sb(22, 2);
      },
-     area4s::update, 12370},
+     area4s::update, 12364},
     // active - 484: not active and frozen: the companion seen 20 (for the active marks' 66); the health refilled 80
     // instead of the hit test 74; no time limit (26), shorter gun steps (148), no overlays (44) nor launcher step
     // (226).
@@ -934,9 +936,9 @@ const Row rows[] = {
        wr(tracked_companion, u32{0x103000});
        wr(frame_count, u16{4});
      },
-     area4s::update, 11856},
+     area4s::update, 11850},
     // active + 102: the pair at 10070: moveq, move.l Dn,Dn, jsr 28 and push_pair 74.
-    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12442},
+    {"area4_boss_update", "the pair at 10070", area4s::start, [] { sw(26, 10071); }, area4s::update, 12436},
     // active + 1,436: a hit on entry 0 in the warning colour: the hit path 50 more with award_hit 608, the bits cleared
     // 96, the colours put back and flashed 432, the damage through the collectors 316; no warning's pool tests (66).
     {"area4_boss_update", "a hit showing the warning colour", area4s::start,
@@ -944,17 +946,19 @@ const Row rows[] = {
        hit(0, 30000);
        wr(body_attributes_high, body(), u8{0x35});
      },
-     area4s::update, 13776},
-    // a hit + 4,120: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 226 with two
-    // effects, two blasts and their pool searches 2,548 and the sound 306; the transfer and colours 722 less (the hull
-    // negative at once); the cannons fire from then 1,936 with their sounds 388; the guns' steps end (504) and the
-    // launcher's shorten (58, with the mode timer's count, bchg and addi.b to d16(An)).
+     area4s::update, 13770},
+    // a hit + 4,152: the hit spends the first pool: the second taken, guns 20 and 21 blown: change_pool 238 (the
+    // reserve taken in take_health_reserve 58: tst.w, bcc, move.w d16(An),d16(An) 20, clr.w d16(An)) with two effects
+    // (394 each in fill_effect_entry), two blasts and their pool searches 2,576 and the sound 306; the transfer and
+    // colours 722 less (the hull negative at once); the cannons fire from then 1,928 (spawn_enemy_bullet 432 each) with
+    // their sounds 388; the guns' steps end (504) and the launcher's shorten (58, with the mode timer's count, bchg and
+    // addi.b to d16(An)).
     {"area4_boss_update", "the first pool spent: the guns blown", area4s::start, [] { hit(0, 0xFFF0); },
-     area4s::update, 17896},
-    // a hit + 6,508: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
-    // transfer and colours 722 less; the cannons fire 2,354 with their sounds 580; the last pool's damage effects, all
-    // three 2,868 (their cmpi.w and bset to d16(An)); the launcher closed 6 more and its glow shown 366; the pool
-    // searches 848.
+     area4s::update, 17922},
+    // a hit + 6,584: every pool spent, no ship: the reserves' tests and the health of 1 116 with ships_in_play 92; the
+    // transfer and colours 722 less; the cannons fire 2,346 (spawn_enemy_bullet 432 each) with their sounds 580; the
+    // last pool's damage effects, all three 2,952 (their cmpi.w and bset to d16(An); six effects at 394 in
+    // fill_effect_entry); the launcher closed 6 more and its glow shown 366; the pool searches 848.
     {"area4_boss_update", "no ship at the last pool: health 1", area4s::start,
      [] {
        sw(50, 0);
@@ -963,10 +967,11 @@ const Row rows[] = {
        hit(0, 0xFFF0);
        no_ship();
      },
-     area4s::update, 20284},
-    // a hit + 45,988: the last pool spent with a ship in play: the pools' tests 82 less (no colours put back); the kill
+     area4s::update, 20354},
+    // a hit + 46,068: the last pool spent with a ship in play: the pools' tests 82 less (no colours put back); the kill
     // 1,136 (its steps: five andi.w to d16(An) 20; eight debris calls 8 x (lea 8, jsr 20, dbra 10) - 10 + 14, the
-    // points, award_kill 488); eight debris bursts 43,512; the blast sequence 216; the sounds 654; the fade 878; no
+    // points, award_kill 488); eight debris bursts 43,592 (their five random_byte calls each reading the table byte by
+    // move.b d8(An,Xn),Dn 14); the blast sequence 216; the sounds 654; the fade 878; no
     // weapons now (562); the damage effects' tests 168; the wreck's sprite for entry 0, 68 more.
     {"area4_boss_update", "the kill", area4s::start,
      [] {
@@ -975,7 +980,7 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        hit(0, 0xFFF0);
      },
-     area4s::update, 59764},
+     area4s::update, 59838},
     // no ship - 12: no hit (1,140 less) but the rest colours 418 and the warning 710 (its tests, the sound and 27
     // colours).
     {"area4_boss_update", "the warning, every damage effect", area4s::start,
@@ -985,25 +990,28 @@ const Row rows[] = {
        scene::set_word(1, 26, 0);
        scene::set_hp(0, 100);
      },
-     area4s::update, 20272},
-    // 25,046: the timer and the frame's tests 142; the wreck's steps 936 (the aim and move's 108 by two move.w
+     area4s::update, 20342},
+    // 24,698: the timer and the frame's tests 142; the wreck's steps 936 (the aim and move's 108 by two move.w
     // d16(An),Dn 12, 38 entries' 38 x (lea 8 + dbra 10) - 10 + 14 = 688, the counts and the fade 140 by addq.w and
-    // cmpi.w to d16(An)) with its aim and move 614; 38 entries placed 2,548; the shake 9,048 (78 random steps, 52 each:
-    // jsr, ext.w, asl.w #3, add.w Dn,d16(An) 16; and 64 in random_byte_3c98); the hit step's screen clear 4,610 (46,
-    // damage_all_bodies 4,564); the weapons' tests 1,392; the launcher's and reserves' 240; 24 entries and the wreck's
-    // sprite drawn 5,442; the overlays' test 74.
+    // cmpi.w to d16(An)) with its aim and move 626 (direction_between_points 244, move_by_heading 382 with its andi.b
+    // #$3F,Dn 8 and add_velocity's two add.w Dn,d16(An) 16); 38 entries placed 2,548; the shake 9,048 (78 random steps,
+    // 52 each: jsr, ext.w, asl.w #3, add.w Dn,d16(An) 16; and 64 in random_byte_3c98); the hit step's screen clear
+    // 4,250 (46, damage_all_bodies 4,204: lea, moveq and move.w # 24; 100 entries, 100 x (btst #5,(a0) 12, bcc 10, lea
+    // 8, dbra 10) - 10 + 14; five hittable, 5 x (ori.b #$18,(a0) 16, sub.w Dn,d16(An) 16); rts 16); the weapons' tests
+    // 1,392; the launcher's and reserves' 240; 24 entries and the wreck's sprite drawn 5,442; the overlays' test 74.
     {"area4_boss_update", "the wreck's frame 256 stops the fade", area4s::start_wreck, [] { sw(52, 255); },
-     area4s::update, 25046},
-    // frame 256 - 4,528: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20 and
-    // the shake's test 26; no hit step in that frame (4,610).
-    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20518},
+     area4s::update, 24698},
+    // frame 256 - 4,168: frame 304 instead: the stage clear's jsr 20 and set_stage_clear 108 for the fade's stop 20 and
+    // the shake's test 26; no hit step in that frame (4,250).
+    {"area4_boss_update", "the wreck's last frame", area4s::start_wreck, [] { sw(52, 303); }, area4s::update, 20530},
     // ---- its weapons
     // 1,392: the four parts' tests and calls 488, two cannons closed while the second pool lasts 204, the guns' target
     // picks 92 (pick_target_p1_first and pick_target_p2_first 46), two guns' steps 608 (their tests, cooldowns, timers
     // by subq.b to d16(An) 16 and aims).
     {"area4_boss_parts", "guns and cannons idle", area4s::start, [] {}, area4s::parts, 1392},
-    // 928: the parts' tests 314 (entry 21 done; two blasts running, entry 20's at its end; cannon 5 off by entry 24's
-    // bit) and the blasts 614 in run_body_script with cannon 4's sprite.
+    // 920: the parts' tests 314 (entry 21 done; two blasts running, entry 20's at its end; cannon 5 off by entry 24's
+    // bit) and the blasts 606 in run_body_script (by its rows, each with its btst #0,(a0) 12: cannon 4 shown with a
+    // blink count running 500, its sprite 184 among it; entry 20 with no picture 106).
     {"area4_boss_parts", "blasts running, one ends; one part done; cannons off", area4s::start,
      [] {
        set_flags(4, body_script_running);
@@ -1012,7 +1020,7 @@ const Row rows[] = {
        scene::set_byte(21, 29, 0xFF);
        scene::set_byte(24, 18, 0x02);
      },
-     area4s::parts, 928},
+     area4s::parts, 920},
     // 22: the destroyed test (tst.b, bne).
     {"area4_boss_24582_gun", "destroyed", area4s::start, [] { scene::set_byte(20, 28, 0xFF); }, area4s::gun, 22},
     // 86: the tests 44, the cooldown's count 16 (subq.b to d16(An)) and the step timer's count 26 (subq.b to d16(An),
@@ -1025,9 +1033,10 @@ const Row rows[] = {
      area4s::gun, 86},
     // 13,532: the step's tests and stores 278 (the positions for the aim by four move.w d16(An),Dn 12, the reload and
     // cmpi.b to d16(An)) with its timer 26, the aim 346 and the turn 164, the fire-zone test 158, the fan 942 (the
-    // muzzle, the rank, 16 x (two moveq 4, two move 4, jsr 20, addq 4, dbra 10) - 10 + 14) with 16 bullets 11,296, the
-    // rank back 16 and the sound 306.
-    {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13532},
+    // muzzle, the rank, 16 x (two moveq 4, two move 4, jsr 20, addq 4, dbra 10) - 10 + 14) with 16 bullets 11,232
+    // (spawn_enemy_bullet's row: 432 at the first free slot, 36 more for each slot taken before it: 16 x 432 + (0 + 1 +
+    // ... + 15) x 36), the rank back 16 and the sound 306.
+    {"area4_boss_24582_gun", "aimed: the fan", area4s::start, [] { area4s::gun_due(1); }, area4s::gun, 13468},
     // 102: the three tests 70 (tst.b, btst, tst.w) and the closed sprite 32 (move.w #, rts).
     {"area4_boss_24582_cannon", "closed while the second pool lasts", area4s::start, [] {}, area4s::cannon, 102},
     // closed + 38: the cooldown's test 22 and count 16.
@@ -1109,9 +1118,15 @@ const Row rows[] = {
        sw(48, 0x8000);
      },
      area4s::overlays, 534},
-    // 7,108: the set-up's steps 1,316 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l d16(An),Dn
-    // 16 and 26 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts and pools) and the template and placement 5,792.
-    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 7108},
+    // 7,138: the set-up's steps 1,316 (the flags, 18 slot words cleared, 26 positions by move.l 20, move.l d16(An),Dn
+    // 16 and 26 x (move.l 16, lea 8, dbra 10) - 10 + 14, the counts and pools) and the template and placement 5,822:
+    // load_type_template 4,044 (moveq, move.w, lea, bsr 46; 39 records in load_part_sprites, 39 x (seven move.l 84, lea
+    // 8, dbra 10) - 10 + 14, rts 16) and place_object 1,778 (jsr and rts 36; place_enemy 1,742: the placement word,
+    // andi.w #$3FF,Dn and the override's test 46, the two stage tables' longs 2 x 44 by move.l d8(An,Xn) 18, the
+    // record's offset word by move.w d8(An,Xn) 14 and lea d8(An,Xn) 12 with the add 30, two coordinates 2 x 34 with
+    // cmpi.w #limit,Dn 8, the prefix's tests 44 with two cmpi.b #,Dn 8, the script and the y 112, the count's test 26,
+    // 38 entries 38 x (lea 8, move.l 16, dbra 10) - 10 + 14, move.b #1,d16(An) 16 and rts 16).
+    {"area4_boss_init", "the set-up", area4s::start_idle, [] {}, area4s::init, 7138},
     // ---- large_enemy_update_258d4
     // travelling + 382: entering as well: the motion script's jsr and tests 62 (btst to d16(An) 16) with the script 236
     // and its move 84 (move_by_heading 40 with andi.b #$3F,Dn 8, then speed 0: 44 in move_in_direction) (its hold
