@@ -1339,12 +1339,14 @@ const Row rows[] = {
     // #limit,Dn 8, the prefix's cmpi.b #$83 and #$82 8 each, move.b #1,d16(An) 16).
     {"large_enemy_init_25862", "the set-up", companion::start_entering, [] {}, companion::init, 2986},
     // ---- large_enemy_update_15ba2
-    // 6,656: the frame's tests 118, the motion script 316, the view test 108, the hit test 78 (five or.b d16(An),Dn
-    // 12), ten colours 160, the stage tests 110, the overlays 230 (the positions by move.l d16(An),Dn 16, the codes by
-    // move.w (a0,d0.w),Dn 14), the hatches' tests 64, nine entries placed 448, the turrets 2,408 (their target picks
-    // 238, their steps 400 with the cooldowns' subq.b to d16(An) 16, three aims 1,278, three turns 492), the drawing's
-    // tests 292 with 12 entries queued 2,136 (178 each), the blasts' and pods' tests 188.
-    {"large_enemy_update_15ba2", "the first stage, the hatches resting", e15ba2::start, [] {}, e15ba2::update, 6656},
+    // 6,668: the frame's tests 118, the motion script 320 (its move by move_by_heading 40 with andi.b #$3F,Dn 8), the
+    // view test 108, the hit test 78 (five or.b d16(An),Dn 12), ten colours 160, the stage tests 110, the overlays 230
+    // (the positions by move.l d16(An),Dn 16, the codes by move.w (a0,d0.w),Dn 14), the hatches' tests 64, nine entries
+    // placed 456 (place_entries_by_offsets: two move.w d16(An),Dn 24, 9 x (two move.w, two addi.w #,Dn 8, two move.w
+    // Dn,d16(An) 12) 48), the turrets 2,408 (their target picks 238, their steps 400 with the cooldowns' subq.b to
+    // d16(An) 16, three aims 1,278, three turns 492), the drawing's tests 292 with 12 entries queued 2,136 (178 each),
+    // the blasts' and pods' tests 188.
+    {"large_enemy_update_15ba2", "the first stage, the hatches resting", e15ba2::start, [] {}, e15ba2::update, 6668},
     // the first stage + 172: the hatch delay out: the timer and index run out 52 in count_was_zero, the step 120 (the
     // index 9 again, the delay reloaded, the codes by move.w (a0,d0.w),Dn 14, the launch test).
     {"large_enemy_update_15ba2", "the hatches' last step: the delay reloaded", e15ba2::start,
@@ -1352,20 +1354,22 @@ const Row rows[] = {
        scene::set_byte(0, 30, 0);
        sw(28, 0);
      },
-     e15ba2::update, 6828},
-    // the first stage + 2,882: the hatches' step at index 5 136 (with its counts) launches side B's pod: launch_pod
-    // 142, its two entries 670, their template 262, the set-up 270 (the owner's position by move.l d16(An),Dn 16 and
-    // move.w d16(An),Dn 12) with random 64 and the sound 306; the new pod runs at once 676 and both its entries are
-    // queued 356.
+     e15ba2::update, 6840},
+    // the first stage + 2,890: the hatches' step at index 5 136 (with its counts) launches side B's pod: launch_pod
+    // 142, its two entries 678 (alloc_body_run's claim of each by move.w #$8000,(a0) 12), their template 262, the
+    // set-up 270 (the owner's position by move.l d16(An),Dn 16 and move.w d16(An),Dn 12) with random 64 and the sound
+    // 306; the new pod runs at once 676 and both its entries are queued 356.
     {"large_enemy_update_15ba2", "a pod launched from side B", e15ba2::start,
      [] {
        scene::set_byte(0, 30, 0);
        sw(28, 6);
      },
-     e15ba2::update, 9538},
-    // the first stage + 5,522: 200 frames on, the turrets aimed: each fires at its burst's end, 314 more in turret (the
-    // cooldowns, the shots reloaded, the shots by move.l d16(An),Dn 16) with their counts 78 and three bullets 5,204;
-    // the motion script 74 less.
+     e15ba2::update, 9558},
+    // the first stage + 5,518: 200 frames on, the turrets aimed: each fires at its burst's end, 314 more in turret (the
+    // cooldowns, the shots reloaded, the shots by move.l d16(An),Dn 16) with their counts 78 and three bullets 5,196
+    // (spawn_enemy_bullet 432 as its row derives it, with the slots taken before; the parts' shifts by move.l
+    // d8(An,Xn),Dn 18); the motion script 70 less (the kept velocity 72: two move.w d16(An),Dn 24, add_velocity's two
+    // add.w Dn,d16(An) 32, rts 16; for the first frame's 142 with move_by_heading).
     {"large_enemy_update_15ba2", "the turrets' bursts end", e15ba2::start,
      [] {
        e15ba2::turrets_aligned();
@@ -1374,16 +1378,19 @@ const Row rows[] = {
          scene::set_word(k, 16, 0);
        }
      },
-     e15ba2::update, 12178},
-    // the first stage + 4,736: the first health run out: the hit 380 (its steps: five andi.b and an eori.b to d16(An)
+     e15ba2::update, 12186},
+    // the first stage + 4,802: the first health run out: the hit 380 (its steps: five andi.b and an eori.b to d16(An)
     // 20; the sensors' losses 208, the stage test) with award_hit 608 and the change's points 524; the change 130 (its
-    // counts with count_was_zero 26, the blast sound 28) with its sound 306; the turrets blown 3,980 (stop_and_blast
-    // 60, start_blast_script 516, their blasts' scripts with three sprites 3,348, 56 here) and 84 more in
-    // run_turret_blasts; three effects 1,560; the turrets' steps, aims, turns and draws gone (2,836).
-    {"large_enemy_update_15ba2", "the stage change", e15ba2::start, [] { hit(2, 0x6000); }, e15ba2::update, 11392},
-    // the first stage - 1,644: the second stage: no turrets (2,836 as above, three entries fewer queued among them);
+    // counts with count_was_zero 26, the blast sound 28) with its sound 306; the turrets blown 4,004 (stop_and_blast 2
+    // x 30: clr.w d16(An) 16, moveq, bra; start_blast_script 3 x 168 as its row derives it; their blasts' scripts 3 x
+    // 660 and, in run_turret_blasts, 3 x 468 with three sprites, each with btst #0,(a0) 12; 56 here) and 84 more in
+    // run_turret_blasts; three effects 1,602 (fill_effect_entry 394 each: the template long by move.l d8(An,Xn),An 18,
+    // ori.w #$8000,Dn 8, sub.w Dn,d16(An) 16 and andi.w #3,Dn 8); the turrets' steps, aims, turns and draws gone
+    // (2,836).
+    {"large_enemy_update_15ba2", "the stage change", e15ba2::start, [] { hit(2, 0x6000); }, e15ba2::update, 11470},
+    // the first stage - 1,648: the second stage: no turrets (2,836 as above, three entries fewer queued among them);
     // the burst's last shot 238 (the count with count_was_zero 26, the burst of 32 again, the sweep wrapping) with the
-    // target pick 86, the aim 432 and its bullet 436.
+    // target pick 86, the aim 432 and its bullet 432 (spawn_enemy_bullet's row).
     {"large_enemy_update_15ba2", "the burst's last shot, the sweep wraps", e15ba2::start,
      [] {
        e15ba2::second_stage();
@@ -1391,12 +1398,13 @@ const Row rows[] = {
        sw(50, 1);
        sw(46, 0x0F80);
      },
-     e15ba2::update, 5012},
-    // 36,804: the frame's tests 102, the motion script 316 and the view test 108; the hit 458 (five or.b d16(An),Dn 12,
+     e15ba2::update, 5020},
+    // 36,918: the frame's tests 102, the motion script 320 and the view test 108; the hit 458 (five or.b d16(An),Dn 12,
     // five andi.b and an eori.b to d16(An) 20, the sensors' losses 208) with award_hit 608, the kill's points 524 and
-    // the blow-up's sound 334; the hull's five entries 80 (their colours) with burst_and_blast 30,090 (five debris
-    // bursts), start_blast_script 860 and five blasts 3,220 in their scripts with their sprites queued; the pod let go
-    // 104 (move.l d16(An),Dn 16).
+    // the blow-up's sound 334; the hull's five entries 80 (their colours) with burst_and_blast 30,140 (its jsr, clr.w
+    // d16(An), moveq and jsr 5 x 60; five debris bursts 29,840, each with five random_byte calls reading the table byte
+    // by move.b d8(An,Xn),Dn 14), start_blast_script 840 (5 x 168) and five blasts 3,300 in their scripts (btst
+    // #0,(a0) 12) with their sprites queued; the pod let go 104 (move.l d16(An),Dn 16).
     {"large_enemy_update_15ba2", "the kill, a pod out", e15ba2::start,
      [] {
        e15ba2::second_stage();
@@ -1404,15 +1412,17 @@ const Row rows[] = {
        sw(32, 0x8000);
        ram_write32(slot() + 34, e15ba2::pod);
      },
-     e15ba2::update, 36804},
-    // 2,036: the time limit's and the blast's tests 52; the hull's five blasts and turret 5's 1,434 (run_blast_scripts
-    // and their scripts); the rest test 22; the turrets' blast tests 172; two sprites queued 356.
+     e15ba2::update, 36918},
+    // 2,044: the time limit's and the blast's tests 52; the hull's five blasts and turret 5's 1,442 (run_blast_scripts
+    // and their scripts: the running ones' btst #0,(a0) 12; the four idle entries put to rest, 80 each with clr.w
+    // d16(An) 16, andi.b #$E7,(a0) 16, move.w #$7FFF,d16(An) 16, bset #0,(a0) 16 and rts); the rest test 22; the
+    // turrets' blast tests 172; two sprites queued 356.
     {"large_enemy_update_15ba2", "blasting, a turret's blast with it", e15ba2::start,
      [] {
        set_flags(0, body_script_running);
        set_flags(5, body_script_running);
      },
-     e15ba2::update, 2036},
+     e15ba2::update, 2044},
     // the first stage + 1,410: two pods out: the pods' steps 156 more (move.l d16(An),Dn 16); pod A launching 618 (its
     // update, view test, path record and flash) with its entries queued 356; pod B leaving the view 236, both its
     // entries freed 44.
@@ -1425,10 +1435,12 @@ const Row rows[] = {
        wr(body_flags, e15ba2::pod + 64, u16{0x8000});
        wr(body_y, e15ba2::pod + 64, u16{0x7000});
      },
-     e15ba2::update, 8066},
-    // 2,590: the set-up's steps 1,228 (the count, three turrets' and four parts' words, the slot's fields) and the
-    // parts and placement 1,362.
-    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2590},
+     e15ba2::update, 8078},
+    // 2,620: the set-up's steps 1,228 (the count, three turrets' and four parts' words, the slot's fields) and the
+    // parts and placement 1,392 (the parts 568; place_enemy 824 with andi.w #$3FF,Dn 8, the record's offset by move.w
+    // d8(An,Xn),Dn 14 and lea d8(An,Xn), two cmpi.w #limit,Dn 8 in decode_coordinate, the prefix's cmpi.b #$83 and
+    // #$82 8, stage_long's two move.l d8(An,Xn),Dn 18 and move.b #1,d16(An) 16).
+    {"large_enemy_init_159ca", "the set-up", e15ba2::start, [] {}, e15ba2::init, 2620},
     // ---- the pods
     // 882: the set-up 250 (the counts, the place by the owner: move.l d16(An),Dn 16 and move.w d16(An),Dn 12; the
     // random rise, the sound's test) with the two entries' template 262, random_byte_3daa 64 and the sound 306.
@@ -1437,18 +1449,19 @@ const Row rows[] = {
     // rise's move and code with its cmpi.w to d16(An) 16) with the view test 100, the flash tail 46 (no steps left) and
     // the pod queued 178.
     {"large_enemy_15ba2_pod_update", "the rise, its flash done", e15ba2::start_rising, [] {}, e15ba2::pod_update, 634},
-    // 2,592: the update's steps 246 (the scroll, the view, the hit, the kill test) with the view test 100; the hit and
+    // 2,604: the update's steps 246 (the scroll, the view, the hit, the kill test) with the view test 100; the hit and
     // the kill 1,324 (the bits and colour by andi.b and eori.b to d16(An) 20, award_hit, 0x390 points, their sounds);
-    // the blast 922 in stop_and_blast and its script with the pod's sprite.
+    // the blast 934 in stop_and_blast and its script with the pod's sprite (start_blast_script 168 as its row derives
+    // it, the script's btst #0,(a0) 12).
     {"large_enemy_15ba2_pod_update", "shot down", e15ba2::start_rising,
      [] {
        wr(body_flags_high, e15ba2::pod, static_cast<u8>(rd(body_flags_high, e15ba2::pod) | 0x10));
        wr(body_health, e15ba2::pod, u16{0xFF00});
      },
-     e15ba2::pod_update, 2592},
-    // 556: the blast test and its jsr 58 with the script 320 and the pod queued 178.
+     e15ba2::pod_update, 2604},
+    // 552: the blast test and its jsr 58 with the script 316 (its btst #0,(a0) 12) and the pod queued 178.
     {"large_enemy_15ba2_pod_update", "blasting", e15ba2::start_rising,
-     [] { wr(body_flags, e15ba2::pod, u16{0x8100}); }, e15ba2::pod_update, 556},
+     [] { wr(body_flags, e15ba2::pod, u16{0x8100}); }, e15ba2::pod_update, 552},
     // 786: the update's steps 224 with the view test 100; after the rise, the burst's frame 248 (the counter by addi.w
     // and cmpi.w to d16(An), the colour, code, size and offsets by move.w (a0,d0.w),Dn 14, the frame's end at 8) and
     // the dead health 16; the pod drawn 20 and queued 178.
@@ -1488,73 +1501,92 @@ const Row rows[] = {
      },
      e15ba2::pod_update, 576},
     // ---- large_enemy_update_2075e
-    // 2,266: the frame's tests 238 (the scroll step by add.w Dn,d16(An) 16, the view test's call, four emits' calls);
-    // the view test 108; five entries on the second scroll 380; the core's rest colours 158 (with blink_low_health 22);
+    // 2,310: the frame's tests 238 (the scroll step by add.w Dn,d16(An) 16, the view test's call, four emits' calls);
+    // the view test 108; five entries on the second scroll 420 (lea and jsr 28, follow_second_scroll 56: move.w
+    // abs.l,Dn 16, andi.w #$FFC0,Dn 8, sub.w Dn,d16(An) 16, rts 16); the core's rest colours 162 (with
+    // blink_low_health 26: cmpi.w #,d16(An) 16, bcc);
     // the parts' standing tests 154 and their rest colours 90 (move.b d16(An),Dn 12, andi.b #,Dn 8); the animations 408
     // (entry 3's test, the gun's and fan's counters by subq.b and cmpi.w to d16(An) 16, their codes by move.w
     // (a0,d0.w),Dn 14); three entries emitted 552 (184 each) and one queued 178.
     {"large_enemy_update_2075e", "standing, frame 1", e2075e::start, [] { wr(frame_count, u16{1}); },
-     e2075e::update, 2266},
-    // standing + 2,554: frame 0: entry 3 steps 122 (with count_was_zero 26); the gun at 6: the twin gun's pair 136
-    // here, its origins 144 (move.l d16(An),d16(An) 32 and two addi.w to d16(An) 20), the target pick 224, two aims 562
-    // (the positions by move.w d16(An),Dn 12), two shots 88 (move.l d16(An),Dn 16) with two bullets 1,288; the
+     e2075e::update, 2310},
+    // standing + 2,538: frame 0: entry 3 steps 122 (with count_was_zero 26); the gun at 6: the twin gun's pair 136
+    // here, its origins 136 (move.l d16(An),d16(An) 28 and two addi.w to d16(An) 20), the target pick 224, two aims 562
+    // (the positions by move.w d16(An),Dn 12), two shots 88 (move.l d16(An),Dn 16) with two bullets 1,280 (622 and 658
+    // in spawn_enemy_bullet_in_zone, one slot more taken for the second); the
     // counters' steps 64 less, the fan's frame 18 waiting 3 (16 more), the gun's code 16; entry 1's standing test 22.
     {"large_enemy_update_2075e", "the animations step, the twin gun's pair, the fan's frame 18 waits", e2075e::start,
      [] {
        sw(30, 20);
        sw(32, 8);
      },
-     e2075e::update, 4820},
-    // standing + 7,278: frame 0: entry 3 steps 122; the twin gun's pair 136 and the fan from muzzle A 286 (fire_fan 56,
-    // fan_from 230 with five passes 5 x (add.w 4, subq to abs.l 20, dbra 10) - 10 + 14), three origins 216, their
-    // target picks 346 and aims 872, seven shots 308 with seven bullets 5,138 and the rank back 16; the counters' steps
-    // 162 less.
+     e2075e::update, 4848},
+    // standing + 7,238: frame 0: entry 3 steps 122; the twin gun's pair 136 and the fan from muzzle A 286 (fire_fan 56,
+    // fan_from 230 with five passes 5 x (add.w 4, subq to abs.l 20, dbra 10) - 10 + 14), three origins 204 (3 x 68),
+    // their target picks 346 and aims 872, seven shots 308 with seven bullets 5,110 (622 and 36 more for each slot
+    // taken before: 7 x 622 + 21 x 36) and the rank back 16; the counters' steps 162 less.
     {"large_enemy_update_2075e", "the fan from muzzle A, the twin gun's pair", e2075e::start,
      [] {
        sw(30, 12);
        sw(32, 6);
        sw(28, 1);
      },
-     e2075e::update, 9544},
-    // standing + 16,904: frame 0: entry 3 steps 96; the double fan: both muzzles, eight each from rank 15 down, 738
+     e2075e::update, 9548},
+    // standing + 16,832: frame 0: entry 3 steps 96; the double fan: both muzzles, eight each from rank 15 down, 738
     // (fire_fan 26, fan_from 712 with two fans of 8 x (add.w 4, subq to abs.l 20, dbra 10) - 10 + 14) with two origins
-    // 144, their target picks 244 and aims 620, 16 shots 704 with 16 bullets 14,336 and the ranks back 32; the counters
+    // 136, their target picks 244 and aims 620, 16 shots 704 with 16 bullets 14,272 (16 x 622 + 120 x 36) and the
+    // ranks back 32; the counters
     // 32 less, entry 1's standing test 22.
     {"large_enemy_update_2075e", "a double fan", e2075e::start,
      [] {
        sw(30, 12);
        sb(25, 0x01);
      },
-     e2075e::update, 19170},
-    // 93,686: the frame's tests and the scroll steps 1,044; three parts shot down 1,226 (their hits by andi.b and
-    // eori.b to d16(An) 20, wreck flags and codes, 15 debris calls: three times 5 x (move 4, jsr 20, dbra 10) - 10 +
-    // 14) with their hits and kills 5,544 (award_hit, the points, three blast sounds), 15 debris bursts 75,644 and 12
-    // blast objects 8,386, entry 4's pickup 718; the animations 388; four entries emitted 736.
+     e2075e::update, 19142},
+    // 93,872: the frame's tests and the scroll steps 968 (its own 326: the scroll step, the view test's call, four
+    // standing tests 22, four emits' lea and jsr, rts; the view test 108, five entries on the second scroll 5 x 84, the
+    // core's rest colours 114 with blink_low_health 26); three parts shot down 1,328 (their steps 620: the hits by
+    // andi.b and eori.b to d16(An) 20, the down mark, the wreck codes, sizes and offsets, entry 1's lift and entry 4's
+    // y moved for its pickup by addi.w and subi.w to d16(An) 20; shot_down 3 x 22; the wreck flags 3 x 40; 15 debris
+    // calls, three times 5 x (move 4, jsr 20, dbra 10) - 10 + 14) with their hits and kills 5,964 (award_hit 608, 496
+    // and 496, award_kill_points 524, 1,464 and 1,374 as the chain goes on, three blast sounds 3 x 334), 15 debris
+    // bursts 75,680 (spawn_debris_burst 4,964, 5,864, 6,764 and 7,664 while the pool takes pieces, then 11 x 4,584 with
+    // it full; its five random_byte calls read the table byte by move.b d8(An,Xn),Dn 14), 12 blast objects 8,386
+    // (2,172, 2,818 and 3,396 in spawn_blast_objects) and entry 4's pickup 338 (drop_pickup); the animations 472
+    // (entry 3's 152, the gun's 140, the twin gun's test 22, the fan's 158); four entries emitted 736.
     {"large_enemy_update_2075e", "the parts shot down", e2075e::start,
      [] {
        for (const u32 k : {0u, 1u, 4u}) hit(k, 0xFFFF);
      },
-     e2075e::update, 93686},
-    // the parts shot down + 38,856: the core shot down takes them with it: its own death 738 (the damage effects' test,
-    // the hand-over to every part by three andi.b to d16(An) 20, eight debris calls 8 x (move 4, jsr 20, dbra 10) - 10
-    // + 14, the wreck) with eight more debris bursts 36,478 and four more blast objects 3,940; the parts' awards by the
-    // hand-over 1,582 less and no pickup (718).
-    {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 132542},
+     e2075e::update, 93872},
+    // 132,824: the core shot down takes the parts with it: the frame's tests and the scroll steps 854 (as in the parts
+    // shot down, less the core's rest colours); the core's death 840 (its steps 316: the hit test, andi.b and two
+    // eori.b to d16(An) 20, the down mark and the destroyed word, the hand-over to every part by three or.b Dn,d16(An)
+    // 16 and move.w #$FFFF,d16(An) 16, the colour, the wreck code; show_damage 78, shot_down 22, live_ship_hit_bits
+    // 108, eight debris calls 8 x (move 4, jsr 20, dbra 10) - 10 + 14, the wreck flags 40); the parts shot down by the
+    // hand-over 1,288 (their steps 580 with no pickup, shot_down 3 x 22, the wreck flags 3 x 40, 15 debris calls 522);
+    // the hits 2,096 (award_hit 608 for the core, 3 x 496 for the parts), the core's points 524 and four blast sounds
+    // 1,336 (the parts' points not paid); 23 debris bursts 112,352 (4,964, 5,864, 6,764 and 7,664, then 19 x 4,584
+    // with the pool full) and 16 blast objects 12,326 (2,172, 2,818, 3,396 and 3,940); the animations 472; four
+    // entries emitted 736.
+    {"large_enemy_update_2075e", "the core shot down", e2075e::start, [] { hit(2, 0xFFFF); }, e2075e::update, 132824},
     // 390: the scroll steps and the view test's call 122 (add.w Dn,d16(An) 16), the view test 54 and end_object 214.
     {"large_enemy_update_2075e", "gone from the view", e2075e::start, [] { wr(body_x, body(), u16{0x7800}); },
      e2075e::update, 390},
-    // 1,684: the set-up's steps 344 (the slot's clear by lea 8, moveq 4 and 9 x clr.l (a0)+ 20, the tracked body, four
-    // entries' y less scroll_base by sub.w Dn,d16(An) 16, the timer) with the template and placement 1,132 and four
-    // entries placed 208.
-    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1684},
+    // 1,722: the set-up's steps 344 (the slot's clear by lea 8, moveq 4 and 9 x clr.l (a0)+ 20, the tracked body, four
+    // entries' y less scroll_base by sub.w Dn,d16(An) 16, the timer) with the template and placement 1,162
+    // (place_enemy 586, 30 more by its andi.w, cmpi and indexed forms as in large_enemy_init_159ca's row) and four
+    // entries placed 216 (two move.w d16(An),Dn 24 and 4 x 48).
+    {"large_enemy_init_206d2", "the set-up", e2075e::start, [] {}, e2075e::init, 1722},
     // ---- the set-up, the part objects and the flash
-    // 4,974: the set-up's steps 546 (the flags, the loop test, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the
+    // 5,004: the set-up's steps 546 (the flags, the loop test, the slot's clear by lea 8 and 9 x clr.l (a0)+ 20, the
     // links, the y by subi.w to d16(An) 20, the sway and counts, two palette copies' calls) with the template and
-    // placement 3,072, 18 entries placed 1,228 and copy_palette_rows 2 x 64.
-    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 4974},
+    // placement 3,102 (place_enemy 30 more by its andi.w, cmpi and indexed forms as in large_enemy_init_159ca's row),
+    // 18 entries placed 1,228 and copy_palette_rows 2 x 64.
+    {"area1_boss_init", "the first loop", area1::start_arriving, [] {}, area1::init, 5004},
     // the first loop + 16: the reserve at 0x7FFF (move.w #).
     {"area1_boss_init", "the second loop: the reserve at 0x7FFF", area1::start_arriving, [] { wr(loop, u16{1}); },
-     area1::init, 4990},
+     area1::init, 5020},
     // 530: the placement's steps 252 with the template 278.
     {"area1_boss_part_init_20e52", "placed at gun 4", area1::start_part, [] {}, area1::part_init, 530},
     // 1,320: the four entries cleared 964 (32 x (clr.l (a0)+ 20 + dbra 10) - 10 + 14), the heading 20, four flags and
