@@ -599,31 +599,38 @@ const Row rows[] = {
     // ---- true_boss_update
     // the attack's delay + 276: the entrance's last count (26 more) ends it: entries 4 and 3 queued 108 with
     // find_free_pair_entry 136, the hit entries' bits and the delay 96; no attack's tests (90).
-    {"true_boss_update", "the entrance's end", tb::start_entering, [] { sw(22, 1); }, tb::update, 8608},
-    // 8,332: the frame's tests 218 (the trail, the escape timer's count), the motion script 316, the colours and hit
-    // test 308, the colours copied 270 (entry 2's move.b 16, move.b 12, moveq 4 and nine entries 9 x (move.b 16 + dbra
-    // 10) - 10 + 14), the damage list's test 162, the phases' tests 64, the motion step 3,460 (14 entries from the
-    // trail, jitter and wobble), the attack's delay counting 130, the body drawn 3,404 (13 sprites, 184 each in
-    // emit_sprite, entry 14 queued 178).
-    {"true_boss_update", "the attack's delay counting", tb::start, [] {}, tb::update, 8332},
-    // the attack's delay + 758: step 0 due: its jump 46 (26 more in the count, 34 less in the tests), the stream's shot
-    // 192 (148 and the bullet's call 44) with its bullet 528.
-    {"true_boss_update", "the attack due: step 0", tb::start, [] { sw(50, 0); }, tb::update, 9090},
-    // the attack's delay + 12,934: the health at 0xF000: the blink 64, the damage list's effect and end 44 with the
-    // effect 526 and two sounds 612; the second phase 370 (its test 22, begun 348) with four groups of blast objects
-    // 12,166; four sprites fewer in the body's drawing (848).
+    {"true_boss_update", "the entrance's end", tb::start_entering, [] { sw(22, 1); }, tb::update, 8612},
+    // 8,336: the frame's tests 218 (the trail, the escape timer's count), the motion script 320 (its move by
+    // move_by_heading 40 with andi.b #$3F,Dn 8), the colours and hit test 308, the colours copied 270 (entry 2's move.b
+    // 16, move.b 12, moveq 4 and nine entries 9 x (move.b 16 + dbra 10) - 10 + 14), the damage list's test 162, the
+    // phases' tests 64, the motion step 3,460 (14 entries from the trail, jitter and wobble), the attack's delay
+    // counting 130, the body drawn 3,404 (13 sprites, 184 each in emit_sprite, entry 14 queued 178).
+    {"true_boss_update", "the attack's delay counting", tb::start, [] {}, tb::update, 8336},
+    // the attack's delay + 770: step 0 due: its jump 46 (move.w d16(An), move.w d8(PC,Xn), jsr) for the delay's subq.w
+    // 16 and the bsr 18; the stream's step 218 (the mark's btst and bcc 26; the delay, the index and the table's
+    // direction and offset 78; the bullet's call 44; the side fan's cmpi.w and bcc 26; the count 26; the bsr 18) with
+    // its bullet 540 (pattern 0x18: the plain 432 and its set-up 108 more: bra, the set-up's move.w #, cmpi.b #32 to
+    // d16(An) and bcc, two move.w # 74, take_owner 24 and rts for the plain rts 16).
+    {"true_boss_update", "the attack due: step 0", tb::start, [] { sw(50, 0); }, tb::update, 9106},
+    // the attack's delay + 12,884: the health at 0xF000: the blink 64, the damage list's effect and end 44 with the
+    // effect 540 (fill_effect_entry 394 in it) and two sounds 612; the second phase 370 (its test 22, begun 348) with
+    // four groups of blast objects 12,102 (each object's template debris long by clr.l (a2)+ 20); four sprites fewer in
+    // the body's drawing (848).
     {"true_boss_update", "the low-health blink, the second phase begins", tb::start, [] { tb::health(0xF000); },
-     tb::update, 21266},
-    // the attack's delay + 5,996: the escape timer's end: the defeat check 150 (34 with live_ship_hit_bits for both
-    // players 116), the defeat's steps 508 and the kill 890, the colours 64, damage_all_bodies 4,564, the fade 922 and
-    // the parts drawn 2,720; no motion script, hits, damage test, phases, attacks' tests nor body drawing (3,802) and
-    // 20 less in the frame's tests.
+     tb::update, 21220},
+    // the attack's delay + 5,632: the escape timer's end: the defeat check 150 (jsr, tst.w and bcc 34 with
+    // live_ship_hit_bits for both players 116), the defeat's steps 508 with the colours set twice 128 and the kill 890,
+    // damage_all_bodies 4,204 (lea, moveq and move.w # 24; 100 entries, 100 x (btst #5,(a0) 12, bcc 10, lea 8, dbra 10)
+    // - 10 + 14, the five hittable ones' ori.b #$18,(a0) 16 and sub.w Dn,d16(An) 16; rts 16), the fade 922 and the
+    // parts drawn 3,256; the colours copied and the motion step as in the delay's frame; no motion script (320), hits
+    // (308), damage test (162), phases (64), attacks' tests (130) nor body drawing (3,404), and 38 less in the frame's
+    // tests (the motion script's jsr 20, the motion step's bsr 18).
     {"true_boss_update", "the defeat by the escape timer, both players in play", tb::start,
      [] {
        sw(26, 1);
        enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
      },
-     tb::update, 14328},
+     tb::update, 13968},
     // the attack's delay + 816: a hit that takes the health below 0 with no ship: the hit's steps 170 with award_hit
     // 496, the defeat check and the low word 30 50 with live_ship_hit_bits 100.
     {"true_boss_update", "the health run out with no ship", tb::start,
@@ -632,28 +639,31 @@ const Row rows[] = {
        hit(0, 0x0000);
        no_ship();
      },
-     tb::update, 9148},
-    // the attack's delay + 6,574: the health at 0xC000 in the second phase: the blink 80, the damage list's effect and
-    // end 44 with the effect 526; the third phase 260 (its tests 46, entered 214) with a group of blast objects 5,022;
-    // three sounds 918; entry 14 no longer drawn (276).
+     tb::update, 9152},
+    // the attack's delay + 6,620: the health at 0xC000 in the second phase: the blink 80, the damage list's effect and
+    // end 44 with the effect 540; the third phase 260 (its tests 46, entered 214) with a group of blast objects 5,054
+    // (eight objects, each one's debris kind by move.w #1,(a2)+ 12); three sounds 918; entry 14 no longer drawn (276).
     {"true_boss_update", "the third phase by the health", tb::start,
      [] {
        tb::health(0xC000);
        sw(44, 1);
      },
-     tb::update, 14906},
-    // 15,180: the frame's tests 274 (the trail, the core moved, the count); the burst 2,722 (its heading and offsets
-    // 292; a group of four 2,048, 4 x (its template and spawn, subi.w 8, dbra 10) - 10 + 14, with spawn_template_object
-    // 1,572; the sound 306); the colour 16 and four debris pieces 4,658 (their random words 576, spawn_debris 3,474); a
-    // blast object 794 (its offsets 216, the template 100, spawn_template_object 478); the motion step 3,460; the parts
-    // drawn 3,256 (14 queued, 178 each in queue_draw_entry_a).
+     tb::update, 14956},
+    // 15,204: the frame's tests 274 (the trail, the core moved, the count); the burst 2,726 (its jsr 20 with
+    // random_byte_3ebe 76; the offset pair 224: two jsr, two asr.w #2 and two moves 68 with two random_word at 78, each
+    // its table word by move.w d8(An,Xn) 14; the heading's addi.w and the offset's move.l 24; a group of four 2,048, 4
+    // x (its template and spawn, subi.w 8, dbra 10) - 10 + 14, with spawn_template_object 1,572; the sound's move.w and
+    // jsr 28 with sound_request 306); the colour 16 and four debris pieces 4,674 (their steps 4 x 144: move.l d16(An),
+    // three jsr, two add.w Dn,d16(An), moveq, two asr.w #1, move.l to d16(An); eight random words 624; spawn_debris
+    // 3,474); a blast object 798 (its offsets 220, the template 100, spawn_template_object 478); the motion step 3,460;
+    // the parts drawn 3,256 (14 queued, 178 each in queue_draw_entry_a).
     {"true_boss_update", "dying: a burst and the blasts", tb::start_dying, [] { wr(frame_count, u16{0}); },
-     tb::update, 15180},
+     tb::update, 15204},
     // 4,290: the frame's tests 224 (the trail, the count's end); the final cluster 118 with start_task 130 and its
     // sound 306; set_stage_clear 108; the body drawn 3,404 (13 sprites, 184 each in emit_sprite, entry 14 queued 178).
     {"true_boss_update", "dying's end: the cluster, the stage clear", tb::start_dying, [] { sw(28, 1); },
      tb::update, 4290},
-    // dying's blasts - 9,250: the remains (dying 0, the final count): no burst, blasts nor debris and no jitter (9,206
+    // dying's blasts - 9,274: the remains (dying 0, the final count): no burst, blasts nor debris and no jitter (9,230
     // less), the frame's tests 44 less.
     {"true_boss_update", "the remains", tb::start_dying,
      [] {
@@ -668,31 +678,39 @@ const Row rows[] = {
        sw(52, 1);
      },
      tb::update, 720},
-    // 3,312: the set-up's steps 540 (the records' call, the tracked body, the flags and words, eight sweeps for player
-    // 1, the trail) with the flags word cleared 20, the records and placement 2,446 (place_enemy 896) and the sound
-    // 306.
-    {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3312},
+    // 3,342: the set-up's steps 540 (the records' call, the tracked body, the flags and words, eight sweeps for player
+    // 1, the trail) with the flags word cleared 20, the records and placement 2,476 (load_part_sprites 1,550;
+    // place_enemy 926: the placement word, andi.w #$3FF, tst.w abs.l and bcc 46, two stage longs 2 x 44 by move.w
+    // abs.l, lsl.w #2 and move.l d8(An,Xn), the record 30 by add.w, move.w d8(An,Xn) and lea d8(An,Xn), two coordinates
+    // 2 x 34 by move.w (a1)+, lsr.w #1, cmpi.w # and bcc, the prefix's move.b and two cmpi.b # with bcc 44, the script,
+    // y and step 112, the count 26, 14 entries placed 14 x (lea 8, move.l 16, dbra 10) - 10 + 14, move.b #1 to d16(An)
+    // 16 and rts 16) and the sound 306.
+    {"true_boss_init", "player 1 has lost no ship: eight sweeps", tb::start_entering, [] {}, tb::init, 3342},
     // ---- the attacks
-    // 10,328: the stream's steps 830 (the shot, the side fan of eight from the toggled side with its rank, seven of
-    // them by 7 x (addq 4 + dbra 10) - 10 + 14, the target turned, the counts) with nine bullets 5,364, the aim 424 and
-    // the sound 306; the body drawn 3,404.
+    // 10,320: the stream's steps 830 (the shot, the side fan of eight from the toggled side with its rank, seven of
+    // them by 7 x (addq 4 + dbra 10) - 10 + 14, the target turned, the counts) and the rank put back 16, with nine
+    // bullets 5,340 (the shot's 540; the fan's in the slots after it, 432 and 36 for each slot taken before, pattern
+    // 0x19's set-up 48 more: three move.w # to d16(An) and rts 64 for the plain rts 16), the aim 424 and the sound 306;
+    // the body drawn 3,404.
     {"true_boss_stream_attack", "the side fan, the stream's step", tb::start,
      [] {
        ew(3, 20, 4);
        ew(3, 16, 12);
        ew(3, 18, 3);
      },
-     tb::stream, 10328},
-    // the side fan - 5,880: the stream's index wraps at its last shot: the fan gone (its eight bullets 5,154, the
-    // toggle 30, the aim 444, the rank 36, the target 20, the sound 306; 48 less in the steps); the counts 26, the
-    // hand-over 32, the mark 30 and entry 14 queued 70.
+     tb::stream, 10320},
+    // the side fan - 5,860: the stream's index wraps at its last shot: the fan gone (its eight bullets 4,800, its steps
+    // 628: the toggle 30, the side's position 24, eight bullet calls 352, the aim's jsr 20, the rank 36 and its return
+    // 16, seven addq 28 and their dbra 74, the target 20, the sound's call 28; the aim 424, the sound 306); the count's
+    // end 58 (two move.w # 32, subq.w #6 to d16(An) 16, bcc 10), the index's wrap 32, the groups' count 42 (subq 26,
+    // its reload 16), the hand-over 32, the mark 30 and entry 14 queued 104 (54 with find_free_pair_entry 50).
     {"true_boss_stream_attack", "the stream's index wraps, its last: entry 14 queued", tb::start,
      [] {
        ew(3, 20, 1);
        ew(3, 16, 0);
        ew(3, 18, 1);
      },
-     tb::stream, 4448},
+     tb::stream, 4460},
     // firing, waiting + 124: walking the table: a record due 98 more (its two words, the firing's test, the index
     // lowered) with the count 26.
     {"true_boss_cross_attack", "walking the table: a record", tb::start,
@@ -716,10 +734,10 @@ const Row rows[] = {
        ew(4, 18, 3);
      },
      tb::cross, 3508},
-    // firing, waiting + 6,276: the wait out: the mode's count and the spawn's 52, 54 more in the steps; a volley 278
+    // firing, waiting + 6,244: the wait out: the mode's count and the spawn's 52, 54 more in the steps; a volley 278
     // (aimed: its first; two fours of 4 x (two add.w 4 + dbra 10) - 10 + 14) with the aim 444, the ranks 36, eight
-    // bullets 4,848, the rank back 16 and the sound 194; the spawn 374; the gun's picture from its words
-    // (queue_draw_words_b 158 for queue_draw_entry_b's 178: 20 less).
+    // bullets 4,816 (their calls 8 x 44; 432 and 36 for each slot taken before), the rank back 16 and the sound 194;
+    // the spawn 374; the gun's picture from its words (queue_draw_words_b 158 for queue_draw_entry_b's 178: 20 less).
     {"true_boss_cross_attack", "firing: the first volley, aimed; the spawn", tb::start,
      [] {
        ew(4, 24, 1);
@@ -728,8 +746,9 @@ const Row rows[] = {
        eb(4, 26, 1);
        wr(frame_count, u16{0});
      },
-     tb::cross, 9784},
-    // the first volley - 772: a later volley, no aim (444 less), no spawn (374); the gun's picture wraps 46.
+     tb::cross, 9752},
+    // the first volley - 772: a later volley, no aim (444 less), no spawn (390: its count's reload 16 and 374); the
+    // gun's picture wraps 62 (move.b d16(An),d16(An) 20, addq.w 16, cmpi.w 16, bcc 10).
     {"true_boss_cross_attack", "firing: a later volley; the gun's picture wraps", tb::start,
      [] {
        ew(4, 24, 1);
@@ -741,7 +760,7 @@ const Row rows[] = {
        ew(14, 4, 0x5A12);
        wr(frame_count, u16{0});
      },
-     tb::cross, 9012},
+     tb::cross, 8980},
     // firing, waiting + 108: the mode's end: its count 26 and the counters reset 72, the spawn's count 26, 4 more for
     // the wait's step not run (38 now); the gun's picture from its words (20 less, as in the first volley).
     {"true_boss_cross_attack", "firing: the mode's end", tb::start,
@@ -763,18 +782,23 @@ const Row rows[] = {
        enemy_rom::place_ship(p2_ship, 0x2000, 0x3800);
      },
      tb::spawns, 4630},
-    // sliding out + 2,016: the shot's wait out: the sweep shot 246 with its count 26 and the aim 410; the aimed bullet
-    // (toggled 30) and the sweep bullet 996 with the sound 306; the rank back 16, the target turned 20; 34 less in the
-    // steps.
+    // sliding out + 2,008: the shot's wait out: its test and count 52 (tst.w abs.l, bcc, subq.w to d16(An), bcc) for
+    // the slide's steps 60; the sweep shot's steps 246 (the wait's move.w # 16, get_target_ship's jsr and bcc 30, the
+    // position 24, the rank kept 16, the aimed rank 20, the sound's call 28, the sweep's rank and direction 66, the
+    // index lowered 26, the target turned 20), the toggle 30 and the rank put back 16; the aim 430 (get_target_ship
+    // 102, the jsr 20 and direction_to_entry 308); two bullets 988 (their calls 2 x 44, 432 and 468 in
+    // spawn_enemy_bullet) and the sound 306.
     {"true_boss_sweep_attack", "a shot with the aimed one", tb::start,
      [] {
        ew(13, 22, 1);
        tb::toggled(13);
        sw(42, 20);
      },
-     tb::sweep, 5574},
-    // the sweep shot - 1,060: no ship: the aim's picks 60 more but no aim (308) nor aimed bullet (516) and its sound
-    // (306); the sweep's end: the index back and the sweeps counted 30, 20 less in the shot.
+     tb::sweep, 5566},
+    // the sweep shot - 1,056: no ship: the aim's picks 60 more (get_target_ship 162) but no aim (the jsr 20 and
+    // direction_to_entry 308) nor aimed bullet (the rank 20, its call 44 and 432, the sound's call 28 and sound_request
+    // 306), the sweep bullet in the first slot (36 less); the sweep's end 78: the index back 16 (move.w # to d16(An)),
+    // the sweeps counted 26 and reloaded by move.b d16(An),d16(An) 20, the shot's wait cleared by clr.w d16(An) 16.
     {"true_boss_sweep_attack", "no ship: the sweep's end, the sweeps counted", tb::start,
      [] {
        ew(13, 22, 1);
@@ -782,7 +806,7 @@ const Row rows[] = {
        sb(52, 1);
        no_ship();
      },
-     tb::sweep, 4514},
+     tb::sweep, 4510},
     // sliding out + 752: slid in: the steps 58 more, the hand-over 32 and the mark 30; the side parts queued 216 with
     // find_free_pair_entry 416.
     {"true_boss_sweep_attack", "slid in: the side parts queued", tb::start,
@@ -832,16 +856,18 @@ const Row rows[] = {
        eb(6, 21, 1);
      },
      tb::side, 5604},
-    // the burst's end + 1,640: entry 3 queued 138; a burst's shot 106 more (the aim, the random turn, the offset, the
-    // rank, the index wrapped) with the aim 460, the random byte 64, the rank 36, the bullet 494 and the rank back 16,
-    // the target turned 20 and the sound 306.
+    // the burst's end + 1,644: entry 3 queued 104 (54 with find_free_pair_entry 50); no burst's end (36); a burst's
+    // shot 278 (the aim's jsr 20; the random turn's jsr and add.b 24; the offset 48; the rank 36 and its return 16; the
+    // bullet's call 44; the target turned 20; the sound's call 28; the index lowered 26 and wrapped 16) with
+    // direction_to_target_ship 440, random_byte_3c98 64, the bullet 488 (pattern 0x17: the plain 432 and its set-up 56
+    // more, two move.w # to d16(An) 32, take_owner 24 and rts for the plain rts 16) and the sound 306.
     {"true_boss_final_attack", "a burst's shot, entry 3 queued, the offsets wrap", tb::start,
      [] {
        eb(3, 22, 3);
        ew(3, 24, 0);
        wr(frame_count, u16{0});
      },
-     tb::final_bursts, 5188},
+     tb::final_bursts, 5192},
     // 3,548: the mark 30, the burst's end 88 with its count 26, the body drawn 3,404.
     {"true_boss_final_attack", "the burst's end", tb::start,
      [] {
