@@ -346,9 +346,11 @@ const Row rows[] = {
     {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3890},
     // 30,156: the frame's tests 224, the motion script 320, the layout 216; the kill 1,572 (the hit's steps, award_hit
     // 608, two colours, live_ship_hit_bits 108, the kill's points 488); the end 404 with the fade 922, three groups of
-    // blast objects 22,030 (5,054, 7,400 and 9,576 in spawn_object_group_fixed: each of the 24 templates' move.w
-    // #1,(a2)+ 12), damage_all_bodies 4,044 (lea, moveq and move.w # 24; 100 entries, none hittable, 100 x (btst
-    // #5,(a0) 12, bcc 10, lea 8, dbra 10) - 10 + 14; rts 16) and two sprites 424.
+    // blast objects 22,030 in spawn_object_group_fixed (2,960 each: 28, 8 x (the template 104, the debris words 40
+    // with move.w #1,(a2)+ 12, moveq and bsr 22, spawn_from_template's 176, eor.l 8, addq 4, dbra 10) - 10 + 14, rts
+    // 16; and start_task 8 x 130 a group with 34 for each slot the searches pass, 31, 100 and 164),
+    // damage_all_bodies 4,044 (lea, moveq and move.w # 24; 100 entries, none hittable, 100 x (btst #5,(a0) 12, bcc 10,
+    // lea 8, dbra 10) - 10 + 14; rts 16) and two sprites 424.
     {"area3_boss_update", "the kill", area3::start,
      [] {
        el(1, 16, 0x100);
