@@ -316,13 +316,13 @@ u64 init_blast() {
 
 const Row rows[] = {
     // ---- area3_boss_update
-    // 3,412: the frame's tests 388; the motion script 316; the layout 216; nine colours 144; the damage list's test 162
-    // (with spawn_damage_effect_long 70); nine sprites 1,908 (28 each here, 184 in emit_sprite); the arms' tests and
-    // rests counting 236; the gun's test 42.
-    {"area3_boss_update", "the arms phase, resting", area3::start, [] {}, area3::update, 3412},
+    // 3,416: the frame's tests 388; the motion script 320 (its move by move_by_heading, andi.b #$3F,Dn 8); the layout
+    // 216; nine colours 144; the damage list's test 162 (with spawn_damage_effect_long 70); nine sprites 1,908 (28 each
+    // here, 184 in emit_sprite); the arms' tests and rests counting 236; the gun's test 42.
+    {"area3_boss_update", "the arms phase, resting", area3::start, [] {}, area3::update, 3416},
     // the arms phase + 178: the arrival's last count 128 (the pair entry found and stored, the three hit parts
     // hittable) with find_free_pair_entry 50.
-    {"area3_boss_update", "the arrival's last frame", area3::start_arriving, [] { sw(34, 1); }, area3::update, 3590},
+    {"area3_boss_update", "the arrival's last frame", area3::start_arriving, [] { sw(34, 1); }, area3::update, 3594},
     // the arms phase + 242: the gun phase: the escorts' count 26, the turret's test and count 52, the escape timer at
     // its end 76 (its count, the ships' test, the timer 4) with live_ship_hit_bits 100; the arms stand (96 less: no
     // rests counted); the gun's step 84 with its count.
@@ -331,7 +331,7 @@ const Row rows[] = {
        sw(22, 1);
        no_ship();
      },
-     area3::update, 3654},
+     area3::update, 3658},
     // the timer's end + 192: the timer not at its end (50 and live_ship_hit_bits' 100 less); the escorts' count out:
     // the pair sent 212 (the count reloaded, the escort's words, the index below 0: the half turns) with start_task
     // 130.
@@ -340,19 +340,23 @@ const Row rows[] = {
        sb(42, 1);
        sb(43, 0);
      },
-     area3::update, 3846},
+     area3::update, 3850},
     // the timer's end + 232: the timer not at its end (150 less); the turret's count out: its reload and the template
     // 40 with spawn_template_object 342.
-    {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3886},
-    // 30,456: the frame's tests 224, the motion script 316, the layout 216; the kill 1,572 (the hit's steps, award_hit
+    {"area3_boss_update", "the turret respawned", area3::start_gun_phase, [] { eb(1, 20, 1); }, area3::update, 3890},
+    // 30,156: the frame's tests 224, the motion script 320, the layout 216; the kill 1,572 (the hit's steps, award_hit
     // 608, two colours, live_ship_hit_bits 108, the kill's points 488); the end 404 with the fade 922, three groups of
-    // blast objects 21,934, damage_all_bodies 4,444 and two sprites 424.
+    // blast objects 22,030 in spawn_object_group_fixed (2,960 each: 28, 8 x (the template 104, the debris words 40
+    // with move.w #1,(a2)+ 12, moveq and bsr 22, spawn_from_template's 176, eor.l 8, addq 4, dbra 10) - 10 + 14, rts
+    // 16; and start_task 8 x 130 a group with 34 for each slot the searches pass, 31, 100 and 164),
+    // damage_all_bodies 4,044 (lea, moveq and move.w # 24; 100 entries, none hittable, 100 x (btst #5,(a0) 12, bcc 10,
+    // lea 8, dbra 10) - 10 + 14; rts 16) and two sprites 424.
     {"area3_boss_update", "the kill", area3::start,
      [] {
        el(1, 16, 0x100);
        hit(0, 0x0000);
      },
-     area3::update, 30456},
+     area3::update, 30156},
     // the arms phase + 876: a hit that kills with no ship: take_hit's steps 288 (the bits, the colours, the damage
     // long, the low word 30) with award_hit 608 and live_ship_hit_bits 100, for the two other hit tests and the no-hit
     // colours' 120.
@@ -362,7 +366,7 @@ const Row rows[] = {
        hit(0, 0x0000);
        no_ship();
      },
-     area3::update, 4288},
+     area3::update, 4292},
     // ---- the arms
     // the arms phase + 176: both rests end: their words and the swing started, 2 x 88.
     {"area3_boss_update", "the arms' rests end", area3::start,
@@ -370,7 +374,7 @@ const Row rows[] = {
        eb(3, 26, 1);
        eb(5, 26, 1);
      },
-     area3::update, 3588},
+     area3::update, 3592},
     // the arms phase + 212: both arms swinging out, 2 x 132 in arm_step (the table's offset, the two pieces moved, the
     // swing word lowered), for the rests' counts 52.
     {"area3_boss_update", "the arms swing out", area3::start,
@@ -380,7 +384,7 @@ const Row rows[] = {
        sw(26, 0x20);
        sw(30, 0x20);
      },
-     area3::update, 3624},
+     area3::update, 3628},
     // the arms phase + 2,118: both arms at the swing's end fire: 512 more in arm_step (the shot counts out, the shot
     // words, arm 3's last: returning) with two shots 276 and their objects 718 (spawn_template_object), and two sounds
     // 612.
@@ -393,7 +397,7 @@ const Row rows[] = {
        sw(28, 0);
        sw(32, 2);
      },
-     area3::update, 5530},
+     area3::update, 5534},
     // swinging out + 196: both returning: 112 more in arm_step (the swing words raised; the mirrored arm home: its
     // rest, late_boss_phase 1, the homing speed + 2), and with the phase set the gun's step 58 and its count 26.
     {"area3_boss_update", "the arms return, the mirrored one home", area3::start,
@@ -405,15 +409,17 @@ const Row rows[] = {
        sw(26, 0x20);
        sw(30, 0x42);
      },
-     area3::update, 3820},
+     area3::update, 3824},
     // ---- the gun
     // the arms phase + 172: the gun phase (the escorts' count 26, the timer's 26, the turret's test and count 52; the
     // arms stand, 96 less); the gun's step count out 26, an opening step 138.
-    {"area3_boss_update", "the gun opening", area3::start_gun_phase, [] { eb(8, 24, 1); }, area3::update, 3584},
-    // the arms phase + 1,684: the gun phase 8 (as the gun opening: the escorts' count 26, the timer's 26, the turret's
+    {"area3_boss_update", "the gun opening", area3::start_gun_phase, [] { eb(8, 24, 1); }, area3::update, 3588},
+    // the arms phase + 1,680: the gun phase 8 (as the gun opening: the escorts' count 26, the timer's 26, the turret's
     // test and count 52, the arms standing 96 less); the gun open, its wait out: the step 122 with the counts 52, the
     // volley of period 4 304 (the aim's call, the list, one bullet: add.w 8, andi.w 8, moveq 4, jsr 20 and the dbra's
-    // fall-through 14, the target turned, the index) with the aim 432, one kind-9 bullet 460 and the sound 306.
+    // fall-through 14, the target turned, the index) with the aim 432, one kind-9 bullet 456 (spawn_enemy_bullet's row
+    // of kind 9's owner: 432 + 24, its six pattern words by move.w (a1)+,(a0) 12 and five move.w (a1)+,d16(a0) 16,
+    // btst #2,(a0) 12, the pattern's and the set-up's longs by move.l d8(An,Xn) 18) and the sound 306.
     {"area3_boss_update", "the gun open: a volley of period 4", area3::start_gun_phase,
      [] {
        eb(8, 24, 1);
@@ -429,7 +435,7 @@ const Row rows[] = {
        eb(8, 25, 1);
        ew(8, 4, 0x575);
      },
-     area3::update, 3676},
+     area3::update, 3680},
     // ---- beaten
     // 672: the update's tests 48, the shower's tests on an odd frame 64, the blast frames' count at its end 112 (the
     // collapse's count 10, the flags, stage 0) and two sprites 448 (their y 24, 212 each).
@@ -439,21 +445,28 @@ const Row rows[] = {
        wr(frame_count, u16{1});
      },
      area3::update, 672},
-    // 5,866: the tests 26, the collapse's first stage at its count's end 456 (three flashes' places and counts, 3 x
-    // (their start's steps, addq 4, dbra 10) - 10 + 14) with damage_all_bodies 4,444 and start_task 3 x 164, and two
-    // sprites 448.
+    // 5,466: the tests 26, the collapse's first stage at its count's end 456 (three flashes' places and counts, 3 x
+    // (their start's steps, addq 4, dbra 10) - 10 + 14) with damage_all_bodies 4,044 (24, 100 x (btst #5,(a0) 12, bcc
+    // 10, lea 8, dbra 10) - 10 + 14, rts 16) and start_task 130, 164 and 198 (34 for each slot its search passes), and
+    // two sprites 448.
     {"area3_boss_update", "the collapse's last: three flashes", area3::start_collapsing, [] { ew(0, 16, 1); },
-     area3::update, 5866},
-    // 14,552: the tests and the collapse's second stage 154 with damage_all_bodies 4,444; the blast frame's shower
-    // 5,294 (frame 0: a group of four, 4 x (its template and spawn, subi.w 8, dbra 10) - 10 + 14, and a blast, their
-    // random words and heading; spawn_template_object 1,572 for the four and 478 for the blast) with its sound 306 and
-    // five debris pieces 3,884; the blast frame's test 22; two sprites 448.
+     area3::update, 5466},
+    // 14,180: the update's and the collapse's tests 96 (btst 26, the stage's and the count's tst.w 2 x 22, subq.w 26)
+    // and damage_all_bodies' jsr 20 with its 4,044 (100 entries, none hittable); the blast frame's shower 9,512 in
+    // shower_blasts: frame 0's test 34, the heading and the group's offset 100 with random_byte_3ebe 76 and two
+    // random_word 2 x 78 (addq.b abs 20, move.w abs 16, andi.w #$7F 8, add.w 4, the table word by move.w d8(An,Xn)
+    // 14, rts 16); the group of four 4 x (its template 100, subi.w 8, dbra 10) - 10 + 14 with spawn_template_object
+    // 342, 376, 410 and 444; the sound 28 with its 306; five debris pieces 5 x (128 in debris_near, its two random
+    // words 156) with spawn_debris 918 and 954 (kinds 4, 5), 852, 888 and 924 (kinds 0 to 2); the odd frame's btst
+    // 30; the blast 44 with its two random words 156, its template 100 and spawn_template_object 478; the blast frame's
+    // test 22; the collapse's stage put back 38 (tst.w, beq and move.w #1,d16(An): the group offset's y, 0 here, lies
+    // on it); two sprites 448.
     {"area3_boss_update", "the collapse's blasts", area3::start_collapsing,
      [] {
        sw(40, 1);
        sw(46, 5);
      },
-     area3::update, 14552},
+     area3::update, 14180},
     // 1,234: the tests and the collapse's last count 116, the final cluster 126 with start_task 130 and its sound 306,
     // set_stage_clear 108, two sprites 448.
     {"area3_boss_update", "the end: the cluster and the stage clear", area3::start_collapsing,
@@ -462,9 +475,13 @@ const Row rows[] = {
        sw(46, 1);
      },
      area3::update, 1234},
-    // 1,998: the set-up's steps 368 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
-    // the records and placement 1,630 (place_enemy 692).
-    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 1998},
+    // 2,028: the set-up's steps 368 (the records' call, the links, the rank's tag, the flags, eleven fight words) with
+    // load_part_sprites 938 and place_enemy 722 (the placement word, andi.w #$3FF, the override's test 46; two stage
+    // longs by move.l d8(An,Xn), 2 x 44; the record's offset by move.w d8(An,Xn) and lea d8(An,Xn) 30; x and y, 2 x
+    // (move.w (a1)+, lsr #1, cmpi.w #, bcs) 68; the prefix byte and cmpi.b #$83 and #$82 44; the stores 112 (andi.w
+    // #$7F and subi.w #$A00 8 each, lsl #9 24); the count 26; eight entries 8 x (lea 8, move.l 16, dbra 10) - 10 + 14; move.b
+    // #1,d16(An) and rts 32).
+    {"area3_boss_init", "the set-up", area3::start_arriving, [] {}, area3::init, 2028},
     // ---- area5_boss_update
     // 3,428: the frame's tests 284, the motion script 320 (its head 116: tst.w abs.l, btst #n,d16(An), move.l
     // d16(An),Dn, two script bytes with their tests; the step 62; the velocity made 142: move_by_heading 40 with
