@@ -421,10 +421,10 @@ const Row rows[] = {
     // d16(An) 16, bcc 10), the motion script 320 (its move by move_by_heading 40 with andi.b #$3F,Dn 8), 18 entries
     // placed 1,228 (place_entries_by_table: movem.w 24 and lea 12, 18 x 66 for two move.w (a0)+, two add.w, two move.w
     // to d16(An), lea and dbra, and the last dbra's 4), the sway 440 (16 add.w Dn,d16(An) at 16), the view test 108,
-    // the hits 606 (five parts at 62 in part_hits, the pods' frames 2 x 100, the guns' 2 x 48: btst #7,d16(An) 16 where
-    // it was 20), the warning's tests 114 (its cmpi.w #$2FFF,d16(An) 16), the drive's 22, the attacks 338 (the core 78,
-    // the turrets 2 x 78, the guns 2 x 52), and 18 entries drawn, each 54 here (btst #7,d16(An) 16, beq, lea, jsr) and
-    // 184 in emit_sprite (its row: 20 + 12 + 8 + 2 x 30 + 40 + 44), with the drawing's tests 70.
+    // the hits 606 (five parts at 62 in part_hits, the pods' frames 2 x 100, the guns' 2 x 48 with btst #7,d16(An)
+    // 16), the warning's tests 114 (its cmpi.w #$2FFF,d16(An) 16), the drive's 22, the attacks 338 (the core 78, the
+    // turrets 2 x 78, the guns 2 x 52), and 18 entries drawn, each 54 here (btst #7,d16(An) 16, beq, lea, jsr) and 184
+    // in emit_sprite (its row: 20 + 12 + 8 + 2 x 30 + 40 + 44), with the drawing's tests 70.
     {"area1_boss_update", "arrived", area1::start, [] {}, area1::update, 8196},
     // arrived + 270: the arrival's count at its end 26 (subq.w to d16(An) 16, beq), its steps 116 (the y back, two
     // palette rows, two colours) and copy_palette_rows 2 x 64.
