@@ -152,11 +152,6 @@ bool romset_japanese_zip_absent() {
   return !romset_find_file(romset_japanese_folder_of(game_data_setup.rom_path).c_str(), zip.c_str(), found);
 }
 
-std::string romset_look_place_mark(i32 version) {
-  const std::string& rom_path = game_data_setup.rom_path;
-  return romset_look_mark(rom_path, version == 1 ? romset_japanese_folder_of(rom_path) : rom_path);
-}
-
 std::string romset_look_mark(const std::string& path, const std::string& folder) {
   // By stat alone: nothing is opened, so nothing that stands there can stall it.
   auto mark_of = [](const std::string& path) {

@@ -66,12 +66,10 @@ std::string romset_japanese_folder_of(const std::string& path);
 // and whether it holds no korvalisj.zip at all.
 std::string romset_japanese_folder_in_full();
 bool romset_japanese_zip_absent();
-// A mark of what stands where the set of a version is looked for: the ROM path
-// itself and each entry of the folder that the first-run window names (the
-// ROM path when it is a folder; for version 1 the folder of the Japanese set).
-// It changes when anything is copied there, grows, or is touched.
-std::string romset_look_place_mark(i32 version);
-// The same mark for a path and a folder of one's own.
+// A mark of what stands where a set is looked for: path itself, the folder,
+// and each entry of the folder (the first-run window's: the ROM path when it
+// is a folder; for the Japanese set the folder it is looked for in). It
+// changes when anything is copied there, grows, or is touched.
 std::string romset_look_mark(const std::string& path, const std::string& folder);
 // The path the next read of a set is given (the settings' ROM path, or what was
 // dropped onto the window), for romset_window_closed_text.

@@ -7,13 +7,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+
+#include "platform/clock.h"
 
 int platform_records_time_ms = 3000;
 
@@ -25,7 +26,7 @@ volatile sig_atomic_t hurried;      // the second signal, 0 while there was none
 volatile sig_atomic_t child_group;  // the running child's process group, 0 when none
 // Stops taken, counted by the handlers on whichever thread each one runs.
 std::atomic<int> stops_taken;
-std::atomic<std::int64_t> first_stop_ns;  // 0 until the first stop's handler set it
+std::atomic<std::uint64_t> first_stop_ns;  // 0 until the first stop's handler set it
 
 const int stop_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 const int unused_signals[] = {SIGUSR1, SIGUSR2, SIGALRM};
@@ -52,12 +53,6 @@ const char* signal_name(int sig) {
     case SIGQUIT: return "SIGQUIT";
     default: return "a stop signal";
   }
-}
-
-std::int64_t now_ns() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // A line built in place, for a signal handler: no allocation, no stdio.
@@ -115,6 +110,15 @@ void add_unwritten(Line& line) {
   }
 }
 
+// A default or an ignore, with nothing blocked: safe in a handler and after a fork.
+void set_disposition(int sig, void (*handler)(int)) {
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = handler;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
 void set_handler(int sig, void (*handler)(int)) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
@@ -137,11 +141,7 @@ void set_handler(int sig, void (*handler)(int)) {
     core.rlim_cur = 0;
     setrlimit(RLIMIT_CORE, &core);
   }
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = SIG_DFL;
-  sigemptyset(&sa.sa_mask);
-  sigaction(sig, &sa, nullptr);
+  set_disposition(sig, SIG_DFL);
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, sig);
@@ -174,7 +174,7 @@ void on_stop_signal(int sig) {
   if (!graceful) end_at_once(sig, " during the start: the run ends at once");
   const int taken = stops_taken.fetch_add(1) + 1;
   if (taken == 1) {
-    first_stop_ns.store(now_ns());
+    first_stop_ns.store(platform_monotonic_ns());
     requested = sig;
     tell(sig, ": the run ends (the normal shut-down)\n");
   } else if (taken == 2) {
@@ -185,8 +185,8 @@ void on_stop_signal(int sig) {
   } else {
     // A burst of stops gives the records their time; a write that hangs still
     // ends by a stop after it.
-    const std::int64_t first = first_stop_ns.load();
-    if (first == 0 || now_ns() - first < std::int64_t{platform_records_time_ms} * 1000000)
+    const std::uint64_t first = first_stop_ns.load();
+    if (first == 0 || platform_monotonic_ns() - first < std::uint64_t(platform_records_time_ms) * 1000000)
       tell(sig, " again: the session's records have not had their time yet: the run ends as soon as they are "
                 "written\n");
     else
@@ -198,12 +198,8 @@ void on_stop_signal(int sig) {
 }  // namespace
 
 void platform_ignore_write_signals() {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sa.sa_handler = SIG_IGN;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGXFSZ, &sa, nullptr);
-  sigaction(SIGPIPE, &sa, nullptr);
+  set_disposition(SIGXFSZ, SIG_IGN);
+  set_disposition(SIGPIPE, SIG_IGN);
 }
 
 void platform_install_stop_signals() {
@@ -215,7 +211,7 @@ void platform_install_stop_signals() {
     ignored_at_start[k] = sigaction(stop_signals[k], nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
     if (!ignored_at_start[k]) set_handler(stop_signals[k], &on_stop_signal);
   }
-  for (int s : unused_signals) set_handler(s, SIG_IGN);
+  for (int s : unused_signals) set_disposition(s, SIG_IGN);
 }
 
 void platform_allow_graceful_stop() { graceful = 1; }
@@ -268,15 +264,8 @@ int platform_run_in_child(int (*fn)(void*), void* arg) {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(255);  // the program is gone already
-    struct sigaction sa;
-    std::memset(&sa, 0, sizeof sa);
-    sigemptyset(&sa.sa_mask);
-    for (int k = 0; k < 4; k++) {
-      sa.sa_handler = ignored_at_start[k] ? SIG_IGN : SIG_DFL;
-      sigaction(stop_signals[k], &sa, nullptr);
-    }
-    sa.sa_handler = SIG_DFL;
-    for (int s : crash_signals) sigaction(s, &sa, nullptr);
+    for (int k = 0; k < 4; k++) set_disposition(stop_signals[k], ignored_at_start[k] ? SIG_IGN : SIG_DFL);
+    for (int s : crash_signals) set_disposition(s, SIG_DFL);
     _exit(fn(arg) & 0xFF);
   }
   setpgid(pid, pid);

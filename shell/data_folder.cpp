@@ -27,6 +27,22 @@
 
 namespace {
 
+// The files the program keeps in the data folder, each replaced whole through
+// temporaries of its own name. All but the playtest's report are the player's
+// own files and the game's data extracted from the ROM set, which the
+// per-user folder starts from once (a copy of at most copy_limit bytes).
+constexpr struct {
+  const char* name;
+  u64 copy_limit;  // 0: not copied
+} own_files[] = {
+    {"korvalis.ini", u64{16} << 20},          {"korvalis.eeprom", u64{16} << 20},
+    {"korvalis_jpn.eeprom", u64{16} << 20},   {"korvalis.hiscore", u64{16} << 20},
+    {"korvalis_jpn.hiscore", u64{16} << 20},  {"korvalis.stages", u64{16} << 20},
+    {"korvalis.achievements", u64{16} << 20}, {"korvalis.stats", u64{16} << 20},
+    {"korvalis_usa.dat", romset_max_file_bytes}, {"korvalis_jpn.dat", romset_max_file_bytes},
+    {"korvalis_playtest.txt", 0},
+};
+
 // The replays' file name ending, and the most of a replay file that is copied.
 constexpr char replay_extension[] = ".kvreplay";
 constexpr std::size_t replay_extension_length = sizeof replay_extension - 1;
@@ -188,20 +204,13 @@ std::vector<std::string> paths_copy_from_program_folder() {
   std::vector<std::string> lines;
   if (!paths_moved_to_user_folder()) return lines;
   // The player's own files and the game's data extracted from the ROM set,
-  // which the per-user folder starts from once, and the replays.
-  static const struct {
-    const char* name;
-    u64 size_limit;
-  } files[] = {{"korvalis.ini", u64{16} << 20},          {"korvalis.eeprom", u64{16} << 20},
-               {"korvalis_jpn.eeprom", u64{16} << 20},   {"korvalis.hiscore", u64{16} << 20},
-               {"korvalis_jpn.hiscore", u64{16} << 20},  {"korvalis.stages", u64{16} << 20},
-               {"korvalis.achievements", u64{16} << 20}, {"korvalis.stats", u64{16} << 20},
-               {"korvalis_usa.dat", romset_max_file_bytes}, {"korvalis_jpn.dat", romset_max_file_bytes}};
+  // then the replays.
   const std::string kept = " (the copy in the program's folder stays as it is)";
-  for (const auto& file : files) {
+  for (const auto& file : own_files) {
+    if (file.copy_limit == 0) continue;
     const std::string from = passed_over + file.name, to = data_folder + file.name;
     if (!exists(from.c_str()) || exists(to.c_str())) continue;
-    if (platform_copy_new_file(from.c_str(), to.c_str(), file.size_limit))
+    if (platform_copy_new_file(from.c_str(), to.c_str(), file.copy_limit))
       lines.push_back(platform_printable(from) + ": copied to " + platform_printable(to) + kept);
     else
       not_copied(lines, from, to);
@@ -248,17 +257,8 @@ void paths_unlock_data_folder() {
 
 namespace {
 
-// The names of the files that the program replaces whole in the data folder,
-// each through temporaries of its own name.
-constexpr const char* own_file_names[] = {
-    "korvalis.ini",         "korvalis.eeprom", "korvalis_jpn.eeprom",   "korvalis.hiscore",
-    "korvalis_jpn.hiscore", "korvalis.stages", "korvalis.achievements", "korvalis.stats",
-    "korvalis_usa.dat",     "korvalis_jpn.dat", "korvalis_playtest.txt",
-};
-
 bool own_file_name(const std::string& name) {
-  return std::any_of(std::begin(own_file_names), std::end(own_file_names),
-                     [&](const char* own) { return name == own; });
+  return std::any_of(std::begin(own_files), std::end(own_files), [&](const auto& own) { return name == own.name; });
 }
 
 // Only this user's files are this program's leftovers: one of another user's

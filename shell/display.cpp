@@ -384,9 +384,9 @@ std::string display_window_size_notice(const SettingsRecord& s, int display_inde
   const int scale = fitting_scale(s, display_index, &usable);
   if (scale >= s.scale) return "";
   int w = 0, h = 0;
-  display_window_size(s, display_index, &w, &h);
+  display_logical_size(s, &w, &h);
   return platform_format("the window opens at %d times the game's size (%dx%d), the largest that fits the display's %dx%d",
-                         scale, w, h, usable.w, usable.h);
+                         scale, w * scale, h * scale, usable.w, usable.h);
 }
 
 namespace {

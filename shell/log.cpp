@@ -161,6 +161,23 @@ void terminal_finish(int ms) {
 
 void terminal_finish_at_exit() { terminal_finish(100); }
 
+// A pipe or a terminal: a write to it waits while its reader does not read.
+bool waits_for_its_reader(int fd, const struct stat& st) {
+  return S_ISFIFO(st.st_mode) || (S_ISCHR(st.st_mode) && isatty(fd));
+}
+
+// A description of our own onto the pipe or terminal at fd (st its fstat),
+// opened anew through the process's link to it, whose writes never wait; -1
+// when none can be had.
+int own_description_that_never_waits(int fd, const struct stat& st) {
+  const int own = open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (own < 0) return -1;
+  struct stat own_st;
+  if (fstat(own, &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino) return own;
+  close(own);
+  return -1;
+}
+
 // Takes fd (a copy of standard error as it was) as the terminal, with the way
 // to write to it that never waits. A pipe or a terminal gets a description of
 // its own, opened anew through the process's link to it, that does not wait:
@@ -178,22 +195,19 @@ void take_terminal(int fd) {
     terminal_kind = TerminalKind::socket;
     return;
   }
-  if (!S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && isatty(fd))) return;
-  const int own = open(("/proc/self/fd/" + std::to_string(fd)).c_str(),
-                       O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  struct stat own_st;
-  if (own >= 0 && fstat(own, &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino) {
+  if (!waits_for_its_reader(fd, st)) return;
+  const int own = own_description_that_never_waits(fd, st);
+  if (own >= 0) {
     // Above the standard streams, as the copy it replaces.
     const int moved = own > STDERR_FILENO ? own : fcntl(own, F_DUPFD_CLOEXEC, 3);
+    if (moved != own) close(own);
     if (moved >= 0) {
-      if (moved != own) close(own);
       close(fd);
       terminal_fd = moved;
       terminal_kind = TerminalKind::own;
       return;
     }
   }
-  if (own >= 0) close(own);
   terminal_kind = TerminalKind::polled_first;
 }
 
@@ -202,12 +216,10 @@ void take_terminal(int fd) {
 // is dropped, and never holds the program up.
 void standard_error_without_waiting() {
   struct stat st;
-  if (fstat(STDERR_FILENO, &st) != 0) return;
-  if (!S_ISFIFO(st.st_mode) && !(S_ISCHR(st.st_mode) && isatty(STDERR_FILENO))) return;
-  const int own = open("/proc/self/fd/2", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fstat(STDERR_FILENO, &st) != 0 || !waits_for_its_reader(STDERR_FILENO, st)) return;
+  const int own = own_description_that_never_waits(STDERR_FILENO, st);
   if (own < 0) return;
-  struct stat own_st;
-  if (fstat(own, &own_st) == 0 && own_st.st_dev == st.st_dev && own_st.st_ino == st.st_ino) dup2(own, STDERR_FILENO);
+  dup2(own, STDERR_FILENO);
   close(own);
 }
 
