@@ -1,8 +1,15 @@
 // Writing and reading a replay of one hour of play (207,000 board frames).
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_short.h"
 #include "records/replay_file.h"
 #include "support/rom_forge.h"
 
@@ -95,5 +102,46 @@ void BM_ReplayRecordHour(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReplayRecordHour)->Unit(benchmark::kMillisecond);
+
+// The start's settling of whole replays that stops kept from their names:
+// state.range(0) leftovers written in one second, as a crash loop could leave
+// them, each named at a second of its own. Linear in the leftovers: the folder
+// is read once for all of them.
+void BM_ReplayLeftoversNamedAtStart(benchmark::State& state) {
+  const int count = bench_short_pass() ? 20 : static_cast<int>(state.range(0));
+  Hour hour;
+  ReplayRecording one{};
+  replay_append(one.frames, ReplayFrame{0xFFFE, 0xFFFF, 0});
+  const char* written = replay_write_file(one, ReplayGameSummary{}, 1, true);
+  replay_drop(one);
+  if (written == nullptr) {
+    state.SkipWithError("not written");
+    return;
+  }
+  const forge::Bytes whole = forge::read_file(hour.folder + written);
+  std::remove((hour.folder + written).c_str());
+  const std::time_t second = std::time(nullptr) - 86400;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(hour.folder);
+    std::filesystem::create_directories(hour.folder);
+    std::vector<std::string> temporaries;
+    for (int k = 0; k < count; k++) {
+      temporaries.push_back(".writing.99999999." + std::to_string(k) + ".tmp");
+      const std::string path = hour.folder + temporaries.back();
+      forge::write_file(path, whole);
+      const struct timespec times[2] = {{second, 0}, {second, 0}};
+      utimensat(AT_FDCWD, path.c_str(), times, 0);
+    }
+    state.ResumeTiming();
+    ReplayFolderScan scan = replay_scan_folder(hour.folder);
+    for (const std::string& temporary : temporaries) {
+      std::string name;
+      if (replay_finish_left_save(scan, temporary, name) != LeftSave::finished) state.SkipWithError("not named");
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ReplayLeftoversNamedAtStart)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -129,7 +129,7 @@ void eeprom_control_write(u8 value) {
 
 int eeprom_read_file(const char* path) {
   // Non-blocking, so that a FIFO never stalls the open; only a regular file is read.
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = platform_open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return 0;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -19,6 +19,99 @@
 
 namespace {
 
+// The held folder: its path (ending with '/') and its descriptor, -1 when none.
+std::string held_path;
+std::atomic<int> held_fd{-1};
+
+}  // namespace
+
+void platform_hold_folder(const char* folder, int fd) {
+  held_fd.store(-1, std::memory_order_release);
+  held_path = folder != nullptr ? folder : "";
+  if (fd >= 0 && !held_path.empty() && held_path.back() == '/') held_fd.store(fd, std::memory_order_release);
+}
+
+PathAt platform_at(const char* path) {
+  const int fd = held_fd.load(std::memory_order_acquire);
+  if (fd < 0 || std::strncmp(path, held_path.c_str(), held_path.size()) != 0) return {AT_FDCWD, path};
+  const char* name = path + held_path.size();
+  return {fd, name[0] != 0 ? name : "."};
+}
+
+int platform_open(const char* path, int flags, unsigned mode) {
+  const PathAt at = platform_at(path);
+  return openat(at.dir, at.name, flags, static_cast<mode_t>(mode));
+}
+
+int platform_stat(const char* path, struct stat* st) {
+  const PathAt at = platform_at(path);
+  return fstatat(at.dir, at.name, st, 0);
+}
+
+int platform_lstat(const char* path, struct stat* st) {
+  const PathAt at = platform_at(path);
+  return fstatat(at.dir, at.name, st, AT_SYMLINK_NOFOLLOW);
+}
+
+int platform_unlink(const char* path) {
+  const PathAt at = platform_at(path);
+  return unlinkat(at.dir, at.name, 0);
+}
+
+int platform_rmdir(const char* path) {
+  const PathAt at = platform_at(path);
+  return unlinkat(at.dir, at.name, AT_REMOVEDIR);
+}
+
+int platform_mkdir(const char* path, unsigned mode) {
+  const PathAt at = platform_at(path);
+  return mkdirat(at.dir, at.name, static_cast<mode_t>(mode));
+}
+
+int platform_rename(const char* from, const char* to) {
+  const PathAt a = platform_at(from), b = platform_at(to);
+  return renameat(a.dir, a.name, b.dir, b.name);
+}
+
+DIR* platform_opendir(const char* path) {
+  const int fd = platform_open(path, O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* d = fdopendir(fd);
+  if (d == nullptr) {
+    const int why = errno;
+    close(fd);
+    errno = why;
+  }
+  return d;
+}
+
+bool platform_final_path(const char* path, std::string& final_path) {
+  final_path = path;
+  // As the system follows a chain: at most 40 links.
+  for (int links = 0; links <= 40; links++) {
+    const PathAt at = platform_at(final_path.c_str());
+    std::string target(PATH_MAX, '\0');
+    ssize_t n;
+    while ((n = readlinkat(at.dir, at.name, target.data(), target.size())) >= static_cast<ssize_t>(target.size()))
+      target.resize(target.size() * 2);
+    if (n < 0) return errno == EINVAL;  // no link: the path itself
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    // A relative link is read from its own folder, joined as text so that the
+    // held folder still reaches it.
+    const std::size_t slash = final_path.rfind('/');
+    if (target[0] == '/' || slash == std::string::npos) final_path = target;
+    else final_path = final_path.substr(0, slash + 1) + target;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+namespace {
+
 bool write_all(int fd, const unsigned char* p, std::uint64_t n) {
   while (n > 0) {
     const ssize_t w = write(fd, p, n > (1u << 30) ? (1u << 30) : static_cast<std::size_t>(n));
@@ -33,12 +126,15 @@ bool write_all(int fd, const unsigned char* p, std::uint64_t n) {
   return true;
 }
 
-// The folder that holds path: what comes before its last '/', or ".".
-std::string folder_of(const char* path) {
-  const std::string p(path);
-  const std::size_t slash = p.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : p.substr(0, slash);
+// The folder that holds path, opened (O_RDONLY or O_PATH) through the held
+// folder where path is in it: what comes before the last '/' of its name, or
+// the folder the name is in.
+int open_folder_of(const char* path, int how) {
+  const PathAt at = platform_at(path);
+  const std::string name(at.name);
+  const std::size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+  return openat(at.dir, folder.c_str(), how | O_DIRECTORY | O_CLOEXEC);
 }
 
 // The last name of path.
@@ -96,10 +192,10 @@ void tell_unreadable(const char* path, int why) {
 const char* kind_behind_failed_open(const char* path, int why) {
   if (why != ENXIO && why != EISDIR && why != ELOOP && why != ENODEV && why != ETXTBSY) return nullptr;
   struct stat st;
-  if (lstat(path, &st) != 0) return nullptr;
+  if (platform_lstat(path, &st) != 0) return nullptr;
   if (S_ISLNK(st.st_mode)) {
     struct stat target;
-    if (stat(path, &target) == 0 && !S_ISREG(target.st_mode)) return kind_of_mode(target.st_mode);
+    if (platform_stat(path, &target) == 0 && !S_ISREG(target.st_mode)) return kind_of_mode(target.st_mode);
     return "a link";
   }
   return S_ISREG(st.st_mode) ? nullptr : kind_of_mode(st.st_mode);
@@ -127,7 +223,7 @@ bool read_and_close(int fd, std::uint64_t limit, std::string& bytes) {
 // Something other than a regular file (or a link to one) stands at path.
 bool something_else_at(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0 && !S_ISREG(st.st_mode);
+  return platform_stat(path, &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -162,10 +258,10 @@ std::string platform_line_told(const char* path) {
 
 const char* platform_file_kind(const char* path) {
   struct stat st;
-  if (lstat(path, &st) != 0) return "nothing";
+  if (platform_lstat(path, &st) != 0) return "nothing";
   if (S_ISLNK(st.st_mode)) {
     struct stat target;
-    if (stat(path, &target) != 0) return "a link to nothing";
+    if (platform_stat(path, &target) != 0) return "a link to nothing";
     return S_ISREG(target.st_mode) ? "a link" : kind_of_mode(target.st_mode);
   }
   return kind_of_mode(st.st_mode);
@@ -173,8 +269,8 @@ const char* platform_file_kind(const char* path) {
 
 bool platform_tell_if_not_regular(const char* path, const char* then) {
   struct stat st;
-  if (lstat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
-  if (S_ISLNK(st.st_mode) && (stat(path, &st) != 0 || S_ISREG(st.st_mode))) return false;
+  if (platform_lstat(path, &st) != 0 || S_ISREG(st.st_mode)) return false;
+  if (S_ISLNK(st.st_mode) && (platform_stat(path, &st) != 0 || S_ISREG(st.st_mode))) return false;
   tell_left_alone(path, platform_file_kind(path), then);
   return true;
 }
@@ -182,7 +278,7 @@ bool platform_tell_if_not_regular(const char* path, const char* then) {
 int platform_open_regular(const char* path, int flags, unsigned mode) {
   const bool truncate = (flags & O_TRUNC) != 0;
   // A terminal device at the name never becomes the program's own.
-  const int fd = open(path, (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+  const int fd = platform_open(path, (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (fd < 0) {
     const int why = errno;
     if (const char* kind = kind_behind_failed_open(path, why)) {
@@ -259,17 +355,16 @@ FileFound platform_read_own_file(const char* path, std::uint64_t limit, std::str
 }
 
 int platform_create_new(const char* path, unsigned mode) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  const int fd = platform_open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd >= 0 || errno != EEXIST) return fd;
   struct stat st;
-  if (lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) tell_left_alone(path, kind_of_mode(st.st_mode));
+  if (platform_lstat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) tell_left_alone(path, kind_of_mode(st.st_mode));
   errno = EEXIST;
   return -1;
 }
 
 int platform_create_temporary(const char* path, std::string& temporary, unsigned mode) {
-  const std::string folder_path = folder_of(path);
-  const int folder = open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int folder = open_folder_of(path, O_PATH);
   if (folder < 0) return -1;
   std::string name;
   const int fd = create_temporary_at(folder, name_of(path), name, mode);
@@ -303,20 +398,27 @@ bool platform_folder_writable(const char* folder) {
   std::string where = folder[0] != 0 ? folder : "./";
   if (where.back() != '/') where += '/';
 #ifdef O_TMPFILE
-  const int unnamed = open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int unnamed = platform_open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   if (unnamed >= 0) {
     close(unnamed);
     return true;
   }
 #endif
   // A file system without unnamed files (EOPNOTSUPP, or EISDIR from an older
-  // kernel); any other refusal, the named probe meets as well.
-  std::string probe = where + ".korvalis_write_test.XXXXXX";
-  const int fd = mkostemp(probe.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  unlink(probe.c_str());
-  close(fd);
-  return true;
+  // kernel); any other refusal, the named probe meets as well. Its name is
+  // one nobody holds: made anew, the next one tried where one is taken.
+  static std::atomic<unsigned> count{0};
+  for (int attempt = 0; attempt < 64; attempt++) {
+    const std::string probe = where + ".korvalis_write_test." + std::to_string(getpid()) + "." +
+                              std::to_string(count.fetch_add(1));
+    const int fd = platform_open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return false;
+    platform_unlink(probe.c_str());
+    close(fd);
+    return true;
+  }
+  return false;
 }
 
 bool platform_replace_file(const char* path, const void* bytes, std::uint64_t size, ReplaceStep* failed_at,
@@ -329,7 +431,7 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
   step = ReplaceStep::left_alone;
   if (something_else_at(path)) {
     struct stat st;
-    const bool folder = stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    const bool folder = platform_stat(path, &st) == 0 && S_ISDIR(st.st_mode);
     tell_left_alone(path, platform_file_kind(path));
     errno = folder ? EISDIR : EINVAL;
     return false;
@@ -338,11 +440,11 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
   // open, so that its longer name never passes a limit that the file's path
   // does not. A file whose path passes it is not written: it could not be read.
   step = ReplaceStep::create;
-  if (std::strlen(path) >= PATH_MAX) {
+  if (std::strlen(platform_at(path).name) >= PATH_MAX) {
     errno = ENAMETOOLONG;
     return false;
   }
-  const int folder = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int folder = open_folder_of(path, O_RDONLY);
   if (folder < 0) return false;
   const char* name = name_of(path);
   std::string temporary;
@@ -384,13 +486,12 @@ bool platform_replace_file(const char* path, const void* bytes, std::uint64_t si
 bool platform_replace_link_target(const char* path, const void* bytes, std::uint64_t size) {
   std::string target = path;
   struct stat st;
-  if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (platform_lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
     // Resolved once for this write, through every link of the chain; the
     // temporary beside the target is made anew and never through a link.
-    char* resolved = realpath(path, nullptr);
-    const bool found = resolved != nullptr && lstat(resolved, &st) == 0;
+    std::string resolved;
+    const bool found = platform_final_path(path, resolved) && platform_lstat(resolved.c_str(), &st) == 0;
     if (found && S_ISREG(st.st_mode)) target = resolved;
-    std::free(resolved);
     if (!found || !S_ISREG(st.st_mode)) {
       tell_left_alone(path, platform_file_kind(path));
       errno = found && S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
@@ -398,13 +499,13 @@ bool platform_replace_link_target(const char* path, const void* bytes, std::uint
     }
   }
   // The file's own permissions stay (a settings file kept private stays so).
-  const unsigned mode = lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : 0644;
+  const unsigned mode = platform_lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 0777) : 0644;
   return platform_replace_file(target.c_str(), bytes, size, nullptr, mode);
 }
 
 bool platform_copy_new_file(const char* from, const char* to, std::uint64_t size_limit) {
   struct stat st;
-  if (lstat(to, &st) == 0) {
+  if (platform_lstat(to, &st) == 0) {
     errno = EEXIST;
     return false;
   }

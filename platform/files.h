@@ -1,17 +1,52 @@
 // Replacing a file whole, so that a stop, a full disk or a power cut leaves the
 // old file or the new one and never a mix or nothing.
 #pragma once
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
+// The data folder held open for the whole run (the descriptor its lock is
+// taken on). Every name below the folder's path is reached through that
+// descriptor, never by the path again: the program's files go with the folder
+// wherever it is moved, and never into another folder made at the old name,
+// and a file whose full path passes the system's limit is still reached where
+// the folder itself could be opened. folder ends with '/'; the descriptor stays
+// the caller's. A null or empty folder, or -1, lets it go. Set while no other
+// thread uses the files (at the start, after the lock).
+void platform_hold_folder(const char* folder, int fd);
+// Where a name lies, for the *at calls: the held folder's descriptor and the
+// name within it ("." for the folder itself), or AT_FDCWD and the path as it is.
+struct PathAt {
+  int dir;
+  const char* name;
+};
+PathAt platform_at(const char* path);
+// open, stat, lstat, unlink, rmdir, mkdir, rename and opendir by platform_at.
+int platform_open(const char* path, int flags, unsigned mode = 0);
+int platform_stat(const char* path, struct stat* st);
+int platform_lstat(const char* path, struct stat* st);
+int platform_unlink(const char* path);
+int platform_rmdir(const char* path);
+int platform_mkdir(const char* path, unsigned mode);
+int platform_rename(const char* from, const char* to);
+DIR* platform_opendir(const char* path);
+// The path that the link (or chain of links) at path finally names, made from
+// the links' own texts (a relative one from its link's folder), so that it is
+// reached through the held folder as path is; path itself when it is no link.
+// False, with errno, when a link cannot be read or the chain goes on too long.
+bool platform_final_path(const char* path, std::string& final_path);
 
 // Writes size bytes to a temporary of this process beside path (see
 // platform_create_temporary), syncs them to the disk, renames the temporary
 // over path and syncs the folder, so that the rename itself is on the disk.
 // The temporary is made and renamed by its name in the folder, held open: its
 // longer name passes no limit that path does not (a path past the system's
-// limit gives ENAMETOOLONG: it could not be read).
+// limit gives ENAMETOOLONG: it could not be read; in the held folder, its name
+// there counts).
 // False on any failure, with errno saying why; the temporary is then removed
 // and the old file is as it was. failed_at, when given, tells which step
 // failed. The new file is made with mode (less the umask).

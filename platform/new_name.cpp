@@ -11,11 +11,20 @@
 
 namespace {
 
-int rename_noreplace(const char* from, const char* to) {
-  return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+// Each by its name in the held folder where it lies there (platform_at).
+int link_names(const char* from, const char* to) {
+  const PathAt a = platform_at(from), b = platform_at(to);
+  return linkat(a.dir, a.name, b.dir, b.name, 0);
 }
 
-int claim_name(const char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600); }
+int rename_noreplace(const char* from, const char* to) {
+  const PathAt a = platform_at(from), b = platform_at(to);
+  return renameat2(a.dir, a.name, b.dir, b.name, RENAME_NOREPLACE);
+}
+
+int claim_name(const char* path) {
+  return platform_open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
 
 // A file system that has no hard links, or no rename that refuses to replace,
 // says so with one of these.
@@ -28,14 +37,14 @@ bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == 
 // claimed (when given) names, or else any empty regular file of this user.
 bool fill_claim(const char* written, const char* path, const struct stat* claimed) {
   struct stat there {};
-  if (lstat(path, &there) != 0) return false;
+  if (platform_lstat(path, &there) != 0) return false;
   const bool claim = S_ISREG(there.st_mode) && there.st_size == 0 && there.st_uid == geteuid() &&
                      (claimed == nullptr || same_file(there, *claimed));
   if (!claim) {
     errno = EEXIST;
     return false;
   }
-  return std::rename(written, path) == 0;
+  return platform_rename(written, path) == 0;
 }
 
 // Claims path with an empty file of its own and renames written over that
@@ -51,8 +60,8 @@ bool rename_over_claimed_name(const char* written, const char* path) {
   if (known && fill_claim(written, path, &claimed)) return true;
   const int why = known ? errno : EIO;
   struct stat there {};
-  const bool still_claimed = known && lstat(path, &there) == 0 && same_file(there, claimed);
-  if (still_claimed && there.st_size == 0) unlink(path);
+  const bool still_claimed = known && platform_lstat(path, &there) == 0 && same_file(there, claimed);
+  if (still_claimed && there.st_size == 0) platform_unlink(path);
   else if (why == EEXIST) platform_tell_not_taken(path, "filled by another program once this one had claimed it");
   errno = why;
   return false;
@@ -60,7 +69,7 @@ bool rename_over_claimed_name(const char* written, const char* path) {
 
 }  // namespace
 
-int (*platform_link)(const char* from, const char* to) = &link;
+int (*platform_link)(const char* from, const char* to) = &link_names;
 int (*platform_rename_noreplace)(const char* from, const char* to) = &rename_noreplace;
 int (*platform_claim_name)(const char* path) = &claim_name;
 

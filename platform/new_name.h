@@ -20,7 +20,8 @@ bool platform_fill_claim(const char* written, const char* path);
 
 // link(2), the rename that never replaces (renameat2 with RENAME_NOREPLACE)
 // and the claim (the empty file made anew, O_EXCL, whose descriptor comes
-// back), unless a test puts a stand-in here.
+// back), each by its names in the held folder (platform_hold_folder), unless
+// a test puts a stand-in here.
 extern int (*platform_link)(const char* from, const char* to);
 extern int (*platform_rename_noreplace)(const char* from, const char* to);
 extern int (*platform_claim_name)(const char* path);

@@ -6,6 +6,7 @@
 #include "records/replay_file.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -237,7 +238,7 @@ bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSumm
   std::FILE* f = fdopen(fd, "wb");
   if (f == nullptr) {
     close(fd);
-    unlink(path);
+    platform_unlink(path);
     return false;
   }
   Writer* w = new (std::nothrow) Writer{f};
@@ -253,7 +254,7 @@ bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSumm
   ok = std::fclose(f) == 0 && ok;
   if (!ok) {
     const int why = errno;
-    std::remove(path);
+    platform_unlink(path);
     errno = why;
   }
   return ok;
@@ -261,20 +262,32 @@ bool write_temp(const char* path, const ReplayRecording& r, const ReplayGameSumm
 
 // Gives the finished file in the replays folder at in a name of its own: the
 // second's name, or when that is taken the next free second's, never
-// replacing a replay.
-bool give_free_name(const std::string& in, const char* temp, std::time_t when) {
-  for (int tries = 0; tries < 3600; tries++) {
-    const std::time_t t = when + tries;
+// replacing a replay. With a scan of the folder, the names it knows to be
+// taken are passed over without a try, and a second that many leftovers share
+// goes on from the last one named.
+bool give_free_name(const std::string& in, const char* temp, std::time_t when, ReplayFolderScan* scan = nullptr) {
+  std::time_t from = when;
+  if (scan != nullptr) {
+    const auto known = scan->next_free.find(when);
+    if (known != scan->next_free.end()) from = known->second;
+  }
+  for (std::time_t t = from; t < when + 3600; t++) {
     std::tm local{};
     if (localtime_r(&t, &local) == nullptr) return false;
     char name[sizeof written_name];
     if (std::strftime(name, sizeof name, "%Y-%m-%d_%H%M%S.kvreplay", &local) == 0) return false;
+    if (scan != nullptr && scan->taken.count(name) != 0) continue;
     const std::string path = in + name;
     if (platform_give_new_name(temp, path.c_str())) {
       std::memcpy(written_name, name, sizeof name);
+      if (scan != nullptr) {
+        scan->taken.insert(name);
+        scan->next_free[when] = t + 1;
+      }
       return true;
     }
     if (errno != EEXIST) return false;
+    if (scan != nullptr) scan->taken.insert(name);
   }
   return false;
 }
@@ -320,7 +333,7 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
   if (now == static_cast<std::time_t>(-1) || localtime_r(&now, &local) == nullptr) return nullptr;
   char date[20];
   if (std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local) == 0) return nullptr;
-  mkdir(folder.c_str(), 0777);
+  platform_mkdir(folder.c_str(), 0777);
   const std::string temp_name =
       folder + ".writing." + std::to_string(getpid()) + "." + std::to_string(temp_counter++) + ".tmp";
   const char* temp = temp_name.c_str();
@@ -333,7 +346,7 @@ const char* replay_write_file(const ReplayRecording& r, const ReplayGameSummary&
     if (!where.empty() && where.back() == '/') where.pop_back();
     filewriter_note_failure(where.c_str(), std::strerror(why));
   }
-  std::remove(temp);
+  platform_unlink(temp);
   return named ? written_name : nullptr;
 }
 
@@ -351,54 +364,88 @@ bool claimed_name_form(const char* name) {
 }
 
 // The claim that the save of a file last written at written_at made, when a
-// stop kept the save from filling it: an empty regular file of this user at
-// a name of that form, made from a moment before (a file system's clock steps)
-// to five minutes after it; the nearest. Empty when there is none.
-std::string find_claim(const std::string& in, std::time_t written_at) {
-  DIR* d = opendir(in.c_str());
-  if (d == nullptr) return {};
-  std::string best;
+// stop kept the save from filling it: of the scan's claims (empty regular
+// files of this user at a name of that form), one made from a moment before
+// (a file system's clock steps) to five minutes after it; the nearest. The
+// scan's end when there is none.
+std::vector<ReplayFolderScan::Claim>::iterator find_claim(ReplayFolderScan& scan, std::time_t written_at) {
+  auto best = scan.claims.end();
   std::time_t best_distance = 0;
-  while (const dirent* e = readdir(d)) {
-    struct stat st;
-    if (!claimed_name_form(e->d_name) || lstat((in + e->d_name).c_str(), &st) != 0) continue;
-    if (!S_ISREG(st.st_mode) || st.st_size != 0 || st.st_uid != geteuid()) continue;
-    const std::time_t after = st.st_mtime - written_at;
+  for (auto c = scan.claims.begin(); c != scan.claims.end(); ++c) {
+    const std::time_t after = c->made_at - written_at;
     if (after < -2 || after > 300) continue;
     const std::time_t distance = after < 0 ? -after : after;
-    if (best.empty() || distance < best_distance || (distance == best_distance && e->d_name < best)) {
-      best = e->d_name;
+    if (best == scan.claims.end() || distance < best_distance || (distance == best_distance && c->name < best->name)) {
+      best = c;
       best_distance = distance;
     }
   }
-  closedir(d);
   return best;
+}
+
+bool has_extension(const char* name, const char* extension) {
+  const std::size_t n = std::strlen(name), e = std::strlen(extension);
+  return n > e && std::strcmp(name + n - e, extension) == 0;
 }
 
 }  // namespace
 
-LeftSave replay_finish_left_save(const std::string& in, const std::string& temp_name, std::string& name) {
+ReplayFolderScan replay_scan_folder(const std::string& in) {
+  ReplayFolderScan scan;
+  scan.in = in;
+  DIR* d = platform_opendir(in.c_str());
+  if (d == nullptr) return scan;
+  while (const dirent* e = readdir(d)) {
+    if (!has_extension(e->d_name, ".kvreplay")) continue;
+    scan.taken.insert(e->d_name);
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    scan.replays.emplace(static_cast<u64>(st.st_dev), static_cast<u64>(st.st_ino));
+    if (claimed_name_form(e->d_name) && st.st_size == 0 && st.st_uid == geteuid())
+      scan.claims.push_back({e->d_name, st.st_mtime});
+  }
+  closedir(d);
+  return scan;
+}
+
+LeftSave replay_finish_left_save(ReplayFolderScan& scan, const std::string& temp_name, std::string& name) {
+  const std::string& in = scan.in;
   const std::string temp = in + temp_name;
   struct stat st;
-  if (lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return LeftSave::cut_short;
+  if (platform_lstat(temp.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return LeftSave::cut_short;
   // Linked to its name already: the stop came before the temporary's removal.
-  if (st.st_nlink > 1) return LeftSave::named_already;
+  // Only a file that the folder holds as a replay is one; a link of it made
+  // elsewhere leaves it a leftover to name.
+  const std::pair<u64, u64> file{static_cast<u64>(st.st_dev), static_cast<u64>(st.st_ino)};
+  if (st.st_nlink > 1 && scan.replays.count(file) != 0) return LeftSave::named_already;
   std::FILE* f = platform_fopen_regular(temp.c_str(), "rb");
   if (f == nullptr) return LeftSave::not_named;
   ReplayListEntry entry{};
   const bool whole = replay_check_file(f, &entry) == nullptr;
   std::fclose(f);
   if (!whole) return LeftSave::cut_short;
-  const std::string claim = find_claim(in, st.st_mtime);
-  if (!claim.empty() && platform_fill_claim(temp.c_str(), (in + claim).c_str())) {
-    name = claim;
-    return LeftSave::finished;
+  const auto claim = find_claim(scan, st.st_mtime);
+  if (claim != scan.claims.end()) {
+    // Filled or not (another program's bytes in it), a claim is tried once.
+    const std::string claimed = claim->name;
+    scan.claims.erase(claim);
+    if (platform_fill_claim(temp.c_str(), (in + claimed).c_str())) {
+      name = claimed;
+      scan.replays.insert(file);
+      return LeftSave::finished;
+    }
   }
   // No claim (the stop came before it): the name of the second it was written.
-  if (!give_free_name(in, temp.c_str(), st.st_mtime)) return LeftSave::not_named;
+  if (!give_free_name(in, temp.c_str(), st.st_mtime, &scan)) return LeftSave::not_named;
   name = written_name;
-  unlink(temp.c_str());  // its second name, where it was linked
+  scan.replays.insert(file);
+  platform_unlink(temp.c_str());  // its second name, where it was linked
   return LeftSave::finished;
+}
+
+LeftSave replay_finish_left_save(const std::string& in, const std::string& temp_name, std::string& name) {
+  ReplayFolderScan scan = replay_scan_folder(in);
+  return replay_finish_left_save(scan, temp_name, name);
 }
 
 namespace {

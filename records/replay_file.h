@@ -4,7 +4,12 @@
 // notices when it does not. Files are "replays/<date>_<time>.kvreplay".
 #pragma once
 #include <cstdio>
+#include <ctime>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/types.h"
 #include "records/records.h"
@@ -128,6 +133,25 @@ const char* replay_write_file(const ReplayRecording& recording, const ReplayGame
 //   written (name gives the name);
 //  not_named: a whole replay that could not be named (errno): it is kept.
 enum class LeftSave { cut_short, named_already, finished, not_named };
+// What the replays folder in holds, read once for all the leftovers of a start
+// so that settling each costs no look through the folder again: the files of
+// its replays (by device and inode), the empty claims that saves made, and the
+// names that are taken.
+struct ReplayFolderScan {
+  struct Claim {
+    std::string name;
+    std::time_t made_at;
+  };
+  std::string in;
+  std::set<std::pair<u64, u64>> replays;
+  std::vector<Claim> claims;
+  std::set<std::string> taken;
+  // For a second a leftover was written at, the next second free from it.
+  std::map<std::time_t, std::time_t> next_free;
+};
+ReplayFolderScan replay_scan_folder(const std::string& in);
+LeftSave replay_finish_left_save(ReplayFolderScan& scan, const std::string& temporary, std::string& name);
+// The same for one leftover, with the folder read for it alone.
 LeftSave replay_finish_left_save(const std::string& in, const std::string& temporary, std::string& name);
 // Reads and checks a header from the file's start; false when this program
 // cannot play the file, and then why (when asked) says why not.

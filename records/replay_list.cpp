@@ -40,7 +40,7 @@ bool folder_unreadable;
 // so that a full list holds the newest whatever order the folder gives.
 std::vector<std::string> folder_names() {
   std::vector<std::string> names;
-  DIR* dir = opendir(replay_folder());
+  DIR* dir = platform_opendir(replay_folder());
   folder_unreadable = false;
   if (dir == nullptr) {
     // No folder yet (or a link to nothing) is no replay yet; else it is named
@@ -104,11 +104,12 @@ bool read_row(const std::string& name, ReplayListEntry& row) {
 // replaced. Where the folder's file system cannot refuse in the move itself,
 // a second link made and the old one removed does the same.
 bool move_without_replacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const PathAt a = platform_at(from.c_str()), b = platform_at(to.c_str());
+  if (renameat2(a.dir, a.name, b.dir, b.name, RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  if (link(from.c_str(), to.c_str()) != 0) return false;
-  if (unlink(from.c_str()) != 0) {
-    unlink(to.c_str());
+  if (linkat(a.dir, a.name, b.dir, b.name, 0) != 0) return false;
+  if (unlinkat(a.dir, a.name, 0) != 0) {
+    unlinkat(b.dir, b.name, 0);
     return false;
   }
   return true;
@@ -153,4 +154,4 @@ bool replay_rename(const char* file_name, const char* name) {
   return move_without_replacing(path_of(file_name), path_of(new_name));
 }
 
-bool replay_delete(const char* file_name) { return std::remove(path_of(file_name).c_str()) == 0; }
+bool replay_delete(const char* file_name) { return platform_unlink(path_of(file_name).c_str()) == 0; }

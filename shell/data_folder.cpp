@@ -61,7 +61,7 @@ const PathsSource* source = &sdl_source;
 
 bool exists(const char* path) {
   struct stat st;
-  return stat(path, &st) == 0;
+  return platform_stat(path, &st) == 0;
 }
 
 // Where SDL makes the per-user folder (XDG_DATA_HOME, else ~/.local/share), to
@@ -177,6 +177,9 @@ FolderLock paths_lock_data_folder() {
     return FolderLock::not_taken;
   }
   lock_fd = fd;
+  // From here on every file of the folder is reached through the descriptor
+  // locked: the files go with the folder wherever it is moved.
+  if (folder[0] != 0) platform_hold_folder(folder, fd);
   return FolderLock::taken;
 }
 
@@ -221,8 +224,8 @@ std::vector<std::string> paths_copy_from_program_folder() {
   const std::string from_replays = passed_over + "replays/";
   const std::string to_replays = data_folder + "replays/";
   struct stat st;
-  if (lstat(to_replays.c_str(), &st) == 0) return lines;
-  DIR* d = opendir(from_replays.c_str());
+  if (platform_lstat(to_replays.c_str(), &st) == 0) return lines;
+  DIR* d = platform_opendir(from_replays.c_str());
   if (d == nullptr) return lines;
   std::vector<std::string> names;
   while (const dirent* e = readdir(d)) {
@@ -233,7 +236,7 @@ std::vector<std::string> paths_copy_from_program_folder() {
   closedir(d);
   if (names.empty()) return lines;
   std::sort(names.begin(), names.end());
-  if (mkdir(to_replays.c_str(), 0755) != 0) {
+  if (platform_mkdir(to_replays.c_str(), 0755) != 0) {
     lines.push_back(platform_printable(from_replays) + ": could not be copied to " + platform_printable(to_replays) +
                     " (" + std::strerror(errno) + ")");
     return lines;
@@ -251,6 +254,7 @@ std::vector<std::string> paths_copy_from_program_folder() {
 }
 
 void paths_unlock_data_folder() {
+  if (lock_fd >= 0) platform_hold_folder(nullptr, -1);
   if (lock_fd >= 0) close(lock_fd);
   lock_fd = -1;
 }
@@ -265,19 +269,19 @@ bool own_file_name(const std::string& name) {
 // at such a name (in a folder shared with others) is theirs.
 bool owned_here(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0 && st.st_uid == geteuid();
+  return platform_lstat(path.c_str(), &st) == 0 && st.st_uid == geteuid();
 }
 
 // A leftover temporary goes when it is a regular file: the program makes no
 // other kind; anything else at such a name is left alone and said.
 void remove_leftover(const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return;
+  if (platform_lstat(path.c_str(), &st) != 0) return;
   if (!S_ISREG(st.st_mode)) {
     platform_tell_if_not_regular(path.c_str());
     return;
   }
-  if (unlink(path.c_str()) == 0)
+  if (platform_unlink(path.c_str()) == 0)
     std::fprintf(stderr, "%s: left by a write that was cut short, removed\n", platform_printable(path).c_str());
 }
 
@@ -295,22 +299,23 @@ bool process_runs(long pid) {
 }
 
 // A replay's temporary: a whole replay that a stop kept from being named is
-// named, and never removed; only what is no whole replay goes.
-void settle_replay_leftover(const std::string& path) {
+// named, and never removed; only what is no whole replay goes. The folder's
+// scan is read once for all of them.
+void settle_replay_leftover(ReplayFolderScan& scan, const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return remove_leftover(path);
-  const auto [in, temporary] = split_path(path);
+  if (platform_lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return remove_leftover(path);
+  const std::string temporary = split_path(path).second;
   std::string name;
-  switch (replay_finish_left_save(in, temporary, name)) {
+  switch (replay_finish_left_save(scan, temporary, name)) {
     case LeftSave::cut_short: return remove_leftover(path);
     case LeftSave::named_already:
-      if (unlink(path.c_str()) == 0)
+      if (platform_unlink(path.c_str()) == 0)
         std::fprintf(stderr, "%s: a second name of a saved replay, left by a stop: removed\n",
                      platform_printable(path).c_str());
       return;
     case LeftSave::finished:
       std::fprintf(stderr, "%s: a whole replay whose save a stop cut short: saved as %s\n",
-                   platform_printable(path).c_str(), platform_printable(in + name).c_str());
+                   platform_printable(path).c_str(), platform_printable(scan.in + name).c_str());
       return;
     case LeftSave::not_named:
       std::fprintf(stderr, "%s: a whole replay whose save a stop cut short: could not be named (%s): left alone\n",
@@ -319,15 +324,14 @@ void settle_replay_leftover(const std::string& path) {
   }
 }
 
-// Settles in folder ("" for the current one, else ending with '/') the
-// temporaries of this user's processes that no longer run whose stem is_ours
-// takes, by settle (removed, by default).
+// In folder ("" for the current one, else ending with '/'), the temporaries
+// of this user's processes that no longer run whose stem is_ours takes, in
+// the order of their names.
 template <typename Stem>
-void remove_leftovers_in(const std::string& folder, Stem is_ours,
-                         void (*settle)(const std::string&) = &remove_leftover) {
-  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
-  if (d == nullptr) return;
+std::vector<std::string> leftovers_in(const std::string& folder, Stem is_ours) {
   std::vector<std::string> found;
+  DIR* d = platform_opendir(folder.empty() ? "." : folder.c_str());
+  if (d == nullptr) return found;
   while (const dirent* e = readdir(d)) {
     std::string stem;
     long pid = 0;
@@ -337,7 +341,7 @@ void remove_leftovers_in(const std::string& folder, Stem is_ours,
   }
   closedir(d);
   std::sort(found.begin(), found.end());
-  for (const std::string& path : found) settle(path);
+  return found;
 }
 
 }  // namespace
@@ -346,21 +350,21 @@ void paths_remove_leftovers(const std::vector<std::string>& kept_elsewhere) {
   const std::string folder = paths_data_folder();
   // Only the temporaries of the program's own files: a file of the user's whose
   // name merely begins as theirs do is none.
-  remove_leftovers_in(folder, own_file_name);
-  remove_leftovers_in(folder + "replays/", [](const std::string& stem) { return stem == ".writing"; },
-                      &settle_replay_leftover);
+  for (const std::string& path : leftovers_in(folder, own_file_name)) remove_leftover(path);
+  const std::string replays = folder + "replays/";
+  const std::vector<std::string> saves = leftovers_in(replays, [](const std::string& stem) { return stem == ".writing"; });
+  if (!saves.empty()) {
+    ReplayFolderScan scan = replay_scan_folder(replays);
+    for (const std::string& path : saves) settle_replay_leftover(scan, path);
+  }
   for (const std::string& path : kept_elsewhere) {
     if (path.empty()) continue;
     // A file kept through a link is written beside the file the link finally names.
-    std::string written = path;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-      char* resolved = realpath(path.c_str(), nullptr);
-      if (resolved != nullptr) written = resolved;
-      std::free(resolved);
-    }
+    std::string written;
+    if (!platform_final_path(path.c_str(), written)) written = path;
     const auto [where, name] = split_path(written);
-    remove_leftovers_in(where, [&name = name](const std::string& stem) { return stem == name; });
+    for (const std::string& leftover : leftovers_in(where, [&name = name](const std::string& stem) { return stem == name; }))
+      remove_leftover(leftover);
   }
 }
 

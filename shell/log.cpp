@@ -359,7 +359,7 @@ int write_crash_input_file(const char* name) {
 // be read (another user's, mode 000). A link to nothing is no file.
 bool log_name_left_alone(const char* path, const char* then) {
   if (platform_tell_if_not_regular(path, then)) return true;
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = platform_open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd >= 0) {
     close(fd);
     return false;
@@ -377,7 +377,8 @@ void log_open(const char* log_path, const char* data_folder) {
   // The crash handler makes its file in the folder held open here, by its name
   // alone: no path is built in a crash, and none passes the system's limit.
   if (crash_record.data_folder_open) close(crash_record.data_folder_fd);
-  crash_record.data_folder_fd = open(data_folder[0] != 0 ? data_folder : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  crash_record.data_folder_fd = data_folder[0] != 0 ? platform_open(data_folder, O_PATH | O_DIRECTORY | O_CLOEXEC)
+                                                   : open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   crash_record.data_folder_open = crash_record.data_folder_fd >= 0;
   const int folder_error = errno;
   log_file_path = log_path;
@@ -392,8 +393,8 @@ void log_open(const char* log_path, const char* data_folder) {
   // its place.
   const bool log_left_alone = log_name_left_alone(log_path, "left alone (the log stays on the terminal)");
   struct stat st;
-  if (!log_left_alone && !log_name_left_alone(previous, "left alone") && lstat(log_path, &st) == 0)
-    std::rename(log_path, previous);
+  if (!log_left_alone && !log_name_left_alone(previous, "left alone") && platform_lstat(log_path, &st) == 0)
+    platform_rename(log_path, previous);
   // The log is opened first and only then takes descriptor 2 over, so that a log
   // that cannot be opened leaves standard error where it was. What standard
   // error was (the terminal the program was started from) is told where the log

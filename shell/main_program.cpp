@@ -285,7 +285,7 @@ int list_cheats(int argc, char** argv, const char* folder) {
   settings_set_defaults(settings);
   find_settings_path(argc, argv, folder);
   struct stat st;
-  if (stat(shell_settings_path.c_str(), &st) == 0 || errno != ENOENT) {
+  if (platform_stat(shell_settings_path.c_str(), &st) == 0 || errno != ENOENT) {
     // A file not taken was said once already, through the notice.
     const ErrorText e = settings_read_file(settings, shell_settings_path.c_str());
     if (e != nullptr && platform_line_told(shell_settings_path.c_str()).empty())

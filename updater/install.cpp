@@ -13,7 +13,7 @@
 #include "updater/release_check.h"
 #include "updater/unpack.h"
 
-int (*updater_rename)(const char* from, const char* to) = &std::rename;
+int (*updater_rename)(const char* from, const char* to) = &platform_rename;
 bool (*updater_exec)(const char* path, char** argv) = &platform_start_program;
 
 namespace {
@@ -22,7 +22,7 @@ constexpr const char* not_in_place = "the new files could not be put in place (i
 
 bool exists(const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  return platform_lstat(path.c_str(), &st) == 0;
 }
 
 struct Placed {
@@ -53,7 +53,7 @@ bool updater_install() {
     if (c.program_path.empty() || folder + installed[k] != c.program_path) continue;
     struct stat st;
     const std::string source = folder + "update_new/" + c.unpacked_files[k];
-    if (lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR)) {
+    if (platform_lstat(source.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !(st.st_mode & S_IXUSR)) {
       updater_fail("the package's program file is not a program that can be run");
       return false;
     }
@@ -75,9 +75,9 @@ bool updater_install() {
       break;
     }
     updater_make_folders(destination.c_str());
-    unlink(old.c_str());
+    platform_unlink(old.c_str());
     struct stat st;
-    const bool moved_aside = lstat(destination.c_str(), &st) == 0;
+    const bool moved_aside = platform_lstat(destination.c_str(), &st) == 0;
     if (moved_aside) {
       // A folder in the file's place is the user's: it is not moved aside.
       if (S_ISDIR(st.st_mode) || updater_rename(destination.c_str(), old.c_str()) != 0) {
@@ -125,12 +125,12 @@ void updater_delete_old_files(const char* program_folder) {
     // A line too long to be ours is dropped whole, never read in pieces.
     if (end == 0 || end > 511 || updater_name_unsafe(line)) continue;
     const std::string old = std::string(program_folder) + line + ".old";
-    if (unlink(old.c_str()) != 0 && exists(old) && kept.size() < 256 && end < 256) kept.push_back(line);
+    if (platform_unlink(old.c_str()) != 0 && exists(old) && kept.size() < 256 && end < 256) kept.push_back(line);
   }
   std::free(line);
   std::fclose(list);
   if (kept.empty()) {
-    unlink(list_path.c_str());
+    platform_unlink(list_path.c_str());
     return;
   }
   list = platform_fopen_regular(list_path.c_str(), "w");

@@ -16,6 +16,7 @@
 
 #include "board/crc32.h"
 #include "board/inflate.h"
+#include "platform/files.h"
 #include "updater/release_check.h"
 #include "updater/sha256.h"
 
@@ -299,11 +300,11 @@ class TarWalk {
 // Creates target with mode, whatever the umask, and has fill write its bytes;
 // a file that fails is removed.
 bool create_file(const std::string& target, unsigned mode, const std::function<bool(int fd)>& fill) {
-  const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  const int fd = platform_open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return false;
   bool ok = fchmod(fd, mode) == 0 && fill(fd);
   ok = close(fd) == 0 && ok;
-  if (!ok) unlink(target.c_str());
+  if (!ok) platform_unlink(target.c_str());
   return ok;
 }
 
@@ -336,7 +337,7 @@ bool UnpackStaging::begin(std::size_t& number) {
   if (buffer_ == nullptr) buffer_.reset(new (std::nothrow) unsigned char[staging_buffer]);
   if (buffer_ == nullptr) return false;
   const char* folder = !updater_context.program_folder.empty() ? updater_context.program_folder.c_str() : ".";
-  int fd = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  int fd = platform_open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) {
     files_.push_back(Staged{fd, 0, true});
   } else {
@@ -380,8 +381,10 @@ bool UnpackStaging::place(std::size_t number, std::uint64_t size, const std::str
     char path[40];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", f.fd);
     struct stat st;
-    const bool free_name = lstat(target.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && unlink(target.c_str()) == 0);
-    if (free_name && linkat(AT_FDCWD, path, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+    const bool free_name =
+        platform_lstat(target.c_str(), &st) != 0 || (S_ISREG(st.st_mode) && platform_unlink(target.c_str()) == 0);
+    const PathAt at = platform_at(target.c_str());
+    if (free_name && linkat(AT_FDCWD, path, at.dir, at.name, AT_SYMLINK_FOLLOW) == 0) return true;
   }
   return create_file(target, mode, [&](int to) {
     off_t from = static_cast<off_t>(f.at);
@@ -545,7 +548,7 @@ void updater_make_folders(const char* path) {
   const std::size_t from = updater_context.program_folder.size();
   std::string part;
   for (const char* p = path; *p != 0; p++) {
-    if ((*p == '/' || *p == '\\') && static_cast<std::size_t>(p - path) >= from) mkdir(part.c_str(), 0755);
+    if ((*p == '/' || *p == '\\') && static_cast<std::size_t>(p - path) >= from) platform_mkdir(part.c_str(), 0755);
     part += *p;
   }
 }
@@ -560,11 +563,11 @@ void updater_clear_unpacked() {
   const std::size_t folder = updater_context.program_folder.size();
   for (const std::string& name : updater_context.unpacked_files) {
     std::string path = update_new_path(name);
-    unlink(path.c_str());
+    platform_unlink(path.c_str());
     // The folders it leaves empty, up to update_new/ itself.
     for (std::size_t slash = path.rfind('/'); slash != std::string::npos && slash >= folder; slash = path.rfind('/')) {
       path.resize(slash);
-      rmdir(path.c_str());
+      platform_rmdir(path.c_str());
     }
   }
 }

@@ -3,6 +3,7 @@
 // a link; what else stands at a name left alone and said once.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/new_name.h"
 #include "support/rom_forge.h"
 #include "support/unwritable_folder.h"
 
@@ -207,6 +209,70 @@ TEST_F(Files, AFileIsReplacedWhereItsTemporarysPathWouldPassTheLimit) {
   EXPECT_FALSE(platform_replace_file(past.c_str(), "x", 1));
   EXPECT_EQ(errno, ENAMETOOLONG);
   EXPECT_EQ(forge::folder_entries(folder), std::vector<std::string>{name});
+  // Held open, the folder reaches it all the same: by its name there.
+  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  platform_hold_folder((folder + "/").c_str(), held);
+  EXPECT_TRUE(platform_replace_file(past.c_str(), "x", 1)) << std::strerror(errno);
+  std::string bytes;
+  EXPECT_EQ(platform_read_own_file(past.c_str(), 8, bytes), FileFound::file);
+  EXPECT_EQ(bytes, "x");
+  platform_hold_folder(nullptr, -1);
+  close(held);
+  EXPECT_EQ(forge::folder_entries(folder), (std::vector<std::string>{name, name + ".older."}));
+}
+
+// The data folder held open: every way a file of it is reached goes through
+// the folder, so that its files go with it when it is moved, and nothing
+// reaches another folder made at its old name. Let go, a path is a path again.
+TEST_F(Files, TheHeldFoldersFilesGoWithItWhereverItIsMoved) {
+  const std::string top = dir.path() + "/";
+  const std::string folder = top + "prog/", moved = top + "prog.old/";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((folder + "conf").c_str(), 0755), 0);
+  ASSERT_TRUE(forge::write_file(folder + "conf/settings.ini", Bytes{'o', 'l', 'd'}));
+  ASSERT_EQ(symlink("conf/settings.ini", (folder + "korvalis.ini").c_str()), 0);
+  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  platform_hold_folder(folder.c_str(), held);
+  ASSERT_TRUE(platform_replace_file((folder + "korvalis.stats").c_str(), "one", 3));
+  ASSERT_EQ(rename(folder.c_str(), moved.c_str()), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  const auto at = [&](const char* name) { return folder + name; };
+
+  EXPECT_TRUE(platform_replace_file(at("korvalis.stats").c_str(), "two", 3));
+  std::string bytes;
+  EXPECT_EQ(platform_read_own_file(at("korvalis.stats").c_str(), 16, bytes), FileFound::file);
+  EXPECT_EQ(bytes, "two");
+  EXPECT_TRUE(platform_replace_link_target(at("korvalis.ini").c_str(), "new", 3));
+  const int made = platform_create_new(at("b.kvreplay").c_str());
+  EXPECT_GE(made, 0);
+  close(made);
+  struct stat st;
+  EXPECT_EQ(platform_lstat(at("b.kvreplay").c_str(), &st), 0);
+  EXPECT_EQ(platform_mkdir(at("replays").c_str(), 0755), 0);
+  EXPECT_TRUE(platform_give_new_name(at("b.kvreplay").c_str(), at("replays/c.kvreplay").c_str()));
+  EXPECT_EQ(platform_rename(at("b.kvreplay").c_str(), at("d.kvreplay").c_str()), 0);
+  EXPECT_EQ(platform_unlink(at("d.kvreplay").c_str()), 0);
+  std::vector<std::string> listed;
+  if (DIR* d = platform_opendir(at("replays/").c_str())) {
+    while (const dirent* e = readdir(d))
+      if (e->d_name[0] != '.') listed.emplace_back(e->d_name);
+    closedir(d);
+  }
+  EXPECT_EQ(listed, std::vector<std::string>{"c.kvreplay"});
+  EXPECT_TRUE(platform_folder_writable(folder.c_str()));
+
+  EXPECT_EQ(forge::folder_entries(moved),
+            (std::vector<std::string>{"conf", "korvalis.ini", "korvalis.stats", "replays"}));
+  EXPECT_EQ(forge::read_text_file(moved + "korvalis.stats"), "two");
+  EXPECT_EQ(forge::read_text_file(moved + "conf/settings.ini"), "new");
+  EXPECT_TRUE(forge::folder_entries(folder).empty());
+  platform_hold_folder(nullptr, -1);
+  close(held);
+  EXPECT_TRUE(platform_replace_file(at("korvalis.stats").c_str(), "three", 5));
+  EXPECT_EQ(forge::folder_entries(folder), std::vector<std::string>{"korvalis.stats"});
+  EXPECT_TRUE(said.empty());
 }
 
 // A name not taken is said on one line that cannot steer the terminal: its

@@ -610,8 +610,9 @@ TEST_F(ReplayFile, AFileThatAnotherProgramPutsAtAClaimedNameIsNotReplaced) {
 // What the start does with a save's temporary that a stop left: a whole
 // replay is named, at the empty name its save had claimed (the nearest one
 // made from its last write on) or else at the second it was written, and never
-// removed; what is no whole replay, or only a second name of a saved one, is
-// for the caller to remove.
+// removed; what is no whole replay, or only a second name of a replay that
+// the folder holds, is for the caller to remove. A second name elsewhere
+// makes no saved replay of it.
 TEST_F(ReplayFile, TheStartNamesAWholeReplayThatAStopKeptFromItsName) {
   record(700, 3);
   const std::string saved = replay_write_file(recording, summary(), 700, true);
@@ -620,21 +621,24 @@ TEST_F(ReplayFile, TheStartNamesAWholeReplayThatAStopKeptFromItsName) {
   const std::time_t written_at = std::time(nullptr) - 7200;
   const std::vector<std::string> seconds = replay_file_names_from_now(3, written_at);
   enum At { none, empty, theirs };
+  // A second link of the temporary: none, a replay of the folder, or a file elsewhere.
+  enum Link { no_link, saved_replay, elsewhere };
   const struct Case {
     const char* what;
     const Bytes* temporary;
     At at_claim;
     int claim_made_after;  // seconds after the temporary's last write
-    bool second_name;      // the temporary is a second link of a saved replay
+    Link second_name;
     LeftSave outcome;
     const char* named;     // "claim", "second" or nullptr
   } cases[] = {
-      {"claimed", &whole, empty, 1, false, LeftSave::finished, "claim"},
-      {"not claimed yet", &whole, none, 0, false, LeftSave::finished, "second"},
-      {"claim filled by another program", &whole, theirs, 1, false, LeftSave::finished, "second"},
-      {"a claim of another hour", &whole, empty, -3600, false, LeftSave::finished, "second"},
-      {"cut short", &cut, empty, 1, false, LeftSave::cut_short, nullptr},
-      {"named already", &whole, none, 0, true, LeftSave::named_already, nullptr},
+      {"claimed", &whole, empty, 1, no_link, LeftSave::finished, "claim"},
+      {"not claimed yet", &whole, none, 0, no_link, LeftSave::finished, "second"},
+      {"claim filled by another program", &whole, theirs, 1, no_link, LeftSave::finished, "second"},
+      {"a claim of another hour", &whole, empty, -3600, no_link, LeftSave::finished, "second"},
+      {"cut short", &cut, empty, 1, no_link, LeftSave::cut_short, nullptr},
+      {"named already", &whole, none, 0, saved_replay, LeftSave::named_already, nullptr},
+      {"linked elsewhere", &whole, none, 0, elsewhere, LeftSave::finished, "second"},
   };
   const std::string temporary = ".writing.99999999.0.tmp";
   const std::string claim = seconds[2];
@@ -653,8 +657,11 @@ TEST_F(ReplayFile, TheStartNamesAWholeReplayThatAStopKeptFromItsName) {
       put(claim, at_claim);
       set_time(claim, written_at + c.claim_made_after);
     }
-    if (c.second_name) {
-      ASSERT_EQ(link((folder + temporary).c_str(), (folder + "saved.kvreplay").c_str()), 0);
+    const std::string elsewhere_path = folder + "../linked_elsewhere";
+    std::filesystem::remove(elsewhere_path);
+    if (c.second_name != no_link) {
+      const std::string second = c.second_name == saved_replay ? folder + "saved.kvreplay" : elsewhere_path;
+      ASSERT_EQ(link((folder + temporary).c_str(), second.c_str()), 0);
     }
     std::string name;
     ASSERT_EQ(replay_finish_left_save(folder, temporary, name), c.outcome);
@@ -670,7 +677,46 @@ TEST_F(ReplayFile, TheStartNamesAWholeReplayThatAStopKeptFromItsName) {
     EXPECT_EQ(forge::read_file(folder + name), whole);
     u32 start = 0;
     EXPECT_EQ(replay_read_file(name.c_str(), &start), nullptr);
+    if (c.second_name == elsewhere) {
+      EXPECT_EQ(forge::read_file(elsewhere_path), whole);
+    }
   }
+  std::filesystem::remove(folder + "../linked_elsewhere");
+}
+
+// Leftovers settled with one read of the folder: each whole replay takes a
+// name of its own, those of one second the seconds after it in turn, past
+// the names taken already; each claim is filled once, by the nearest save.
+TEST_F(ReplayFile, LeftoversSettledWithOneLookAtTheFolderEachTakeANameOfTheirOwn) {
+  record(700, 3);
+  const std::string saved = replay_write_file(recording, summary(), 700, true);
+  const Bytes whole = forge::read_file(folder + saved);
+  const std::time_t written_at = std::time(nullptr) - 7200;
+  const std::vector<std::string> seconds = replay_file_names_from_now(6, written_at);
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  put(seconds[1], Bytes{'t', 'a', 'k', 'e', 'n'});  // a replay of the user's
+  put(seconds[5], Bytes{});                        // one save's claim
+  const struct timespec claim_time[2] = {{written_at + 5, 0}, {written_at + 5, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (folder + seconds[5]).c_str(), claim_time, 0), 0);
+  std::vector<std::string> temporaries;
+  for (int k = 0; k < 5; k++) {
+    temporaries.push_back(".writing.99999999." + std::to_string(k) + ".tmp");
+    put(temporaries.back(), whole);
+    const struct timespec times[2] = {{written_at, 0}, {written_at, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder + temporaries.back()).c_str(), times, 0), 0);
+  }
+  ReplayFolderScan scan = replay_scan_folder(folder);
+  std::vector<std::string> names;
+  for (const std::string& temporary : temporaries) {
+    std::string name;
+    EXPECT_EQ(replay_finish_left_save(scan, temporary, name), LeftSave::finished) << temporary;
+    names.push_back(name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{seconds[5], seconds[0], seconds[2], seconds[3], seconds[4]}));
+  EXPECT_EQ(forge::folder_entries(folder), seconds);
+  EXPECT_EQ(forge::read_file(folder + seconds[1]), (Bytes{'t', 'a', 'k', 'e', 'n'}));
+  for (const std::string& name : names) EXPECT_EQ(forge::read_file(folder + name), whole) << name;
 }
 
 }  // namespace replay_file_test

@@ -123,7 +123,10 @@ TEST_F(MainProgram, RunsHeadlessUntilClosed) {
 // in a folder above it.
 TEST_F(MainProgram, ALongProgramFolderKeepsEveryFileInIt) {
   const std::string top = data_folder;
-  for (const std::size_t length : {std::size_t{1028}, std::size_t{4000}}) {
+  // 4,085: the files' own paths pass the system's limit, the folder's does not.
+  ASSERT_TRUE(std::filesystem::create_directories(top + "set"));
+  write_us_set(top + "set");
+  for (const std::size_t length : {std::size_t{1028}, std::size_t{4000}, std::size_t{4085}}) {
     std::string folder = top + "long" + std::to_string(length);
     std::vector<std::string> above = {folder};
     // A folder's name ends at the 1,023rd character, where a cut would end.
@@ -138,13 +141,25 @@ TEST_F(MainProgram, ALongProgramFolderKeepsEveryFileInIt) {
     above.pop_back();
     folder += "/";
     ASSERT_EQ(folder.size(), length);
-    ASSERT_TRUE(std::filesystem::create_directories(folder + "rom"));
-    write_us_set(folder + "rom");
+    ASSERT_TRUE(std::filesystem::create_directories(folder));
     data_folder = base_folder = folder;
-    EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "") << length;
-    for (const char* name : {"korvalis.log", "korvalis_usa.dat", "korvalis.ini", "korvalis.eeprom"})
-      EXPECT_TRUE(file_exists(folder + name)) << length << " " << name;
-    EXPECT_NE(log().find("the game's data extracted from "), std::string::npos) << log();
+    EXPECT_EXIT(std::exit(run({"--no-sound", "--rom", top + "set"}, true)), testing::ExitedWithCode(0), "") << length;
+    // Looked at by their names in the folder: a path may pass the limit.
+    const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    for (const char* name : {"korvalis.log", "korvalis_usa.dat", "korvalis.ini", "korvalis.eeprom", "korvalis.stats"}) {
+      struct stat st;
+      EXPECT_EQ(fstatat(held, name, &st, 0), 0) << length << " " << name;
+    }
+    std::string l;
+    if (const int fd = openat(held, "korvalis.log", O_RDONLY | O_CLOEXEC); fd >= 0) {
+      char chunk[4096];
+      for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) l.append(chunk, static_cast<std::size_t>(n));
+      close(fd);
+    }
+    close(held);
+    EXPECT_NE(l.find("the game's data extracted from "), std::string::npos) << l;
+    EXPECT_EQ(l.find("File name too long"), std::string::npos) << l;
     // Each folder above holds the next one and nothing else.
     for (std::size_t k = 0; k + 1 < above.size(); k++) {
       const std::string next = above[k + 1].substr(above[k].size() + 1);
@@ -152,6 +167,38 @@ TEST_F(MainProgram, ALongProgramFolderKeepsEveryFileInIt) {
     }
     EXPECT_EQ(folder_entries(above.back()).size(), 1u) << length;
   }
+  data_folder = base_folder = top;
+}
+
+// The data folder moved while the game runs (renamed, and a new install put
+// at its old name): the run's files go with the folder it locked, the shut-
+// down's EEPROM and statistics too, and nothing reaches the new folder.
+TEST_F(MainProgram, TheDataFoldersFilesGoWithItWhenItIsMoved) {
+  const std::string top = data_folder;
+  const std::string program = top + "prog/", moved = top + "prog.old/";
+  ASSERT_EQ(mkdir(program.c_str(), 0755), 0);
+  data_folder = base_folder = program;
+  write_data(TestRom());
+  EXPECT_EXIT(
+      {
+        end_after(60);
+        std::thread([&] {
+          // Once the window is there, the folder is moved and another put in its place.
+          while (text_of(program + "korvalis.log").find("renderer ") == std::string::npos) SDL_Delay(10);
+          if (rename(program.c_str(), moved.c_str()) != 0 || mkdir(program.c_str(), 0755) != 0) std::_Exit(9);
+          for (const char* name : {"korvalis.eeprom", "korvalis.stats"})
+            if (!write_file(program + name, Bytes{'t', 'h', 'e', 'i', 'r', 's'})) std::_Exit(9);
+        }).detach();
+        std::exit(run({"--no-sound"}, true));
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(folder_entries(program), (std::vector<std::string>{"korvalis.eeprom", "korvalis.stats"}));
+  for (const char* name : {"korvalis.eeprom", "korvalis.stats"})
+    EXPECT_EQ(text_of(program + name), "theirs") << name;
+  EXPECT_EQ(read_file(moved + "korvalis.eeprom").size(), 128u);
+  EXPECT_TRUE(file_exists(moved + "korvalis.stats"));
+  const std::string l = text_of(moved + "korvalis.log");
+  EXPECT_EQ(l.find("could not be written"), std::string::npos) << l;
   data_folder = base_folder = top;
 }
 
