@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <string>
 
 #include "platform/files.h"
@@ -874,6 +875,22 @@ void write_settings(std::FILE* f, const SettingsRecord& r) {
   }
 }
 
+// A settings file of more than one name (a hard link) is split by a save:
+// the file written takes this name alone, and the other names keep the
+// settings as they were. Said in the log, once a run for a file.
+void tell_if_more_names(const char* path) {
+  static std::set<std::string> told;
+  std::string file;
+  struct stat st;
+  if (!platform_final_path(path, file) || platform_lstat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_nlink < 2 || !told.insert(file).second)
+    return;
+  std::fprintf(stderr,
+               "%s: a file of %llu names (hard links): the settings are saved under this name alone, and the other "
+               "names keep them as they were\n",
+               platform_printable(file).c_str(), static_cast<unsigned long long>(st.st_nlink));
+}
+
 }  // namespace
 
 const char settings_write_failure[] = "cannot write the settings file";
@@ -898,6 +915,7 @@ ErrorText settings_write_file(const SettingsRecord& record, const char* path) {
   if (failed) filewriter_note_failure(path, "no memory for its text");
   // A settings file kept elsewhere through a link keeps its link: the file it
   // names is the one replaced.
+  if (!failed) tell_if_more_names(path);
   if (!failed && !platform_replace_link_target(path, text, size)) {
     // What stands at the name and was left alone has been said once already.
     if (platform_line_told(path).empty()) filewriter_note_failure(path, std::strerror(errno));

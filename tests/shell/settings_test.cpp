@@ -658,6 +658,27 @@ TEST(SettingsWrite, ASettingsFileKeptThroughALinkKeepsIt) {
   EXPECT_EQ(count(top / "dotfiles"), 1);
 }
 
+// A settings file of two names (a hard link): a save writes this name alone,
+// the other keeps the settings as they were, and the log says so once.
+TEST(SettingsWrite, ASecondHardLinkOfTheSettingsFileIsSaidOnce) {
+  const fs::path top = test_path("");
+  fs::create_directories(top);
+  const fs::path path = top / "korvalis.ini", other = top / "backup.ini";
+  put_file(path.string(), "[window]\nscale = 2\n");
+  fs::create_hard_link(path, other);
+  SettingsRecord r = defaults();
+  r.scale = 7;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(settings_write_file(r, path.c_str()), nullptr);
+  ASSERT_EQ(settings_write_file(r, path.c_str()), nullptr);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log, path.string() +
+                     ": a file of 2 names (hard links): the settings are saved under this name alone, and the other "
+                     "names keep them as they were\n");
+  EXPECT_NE(file_text(path.string()).find("\nscale = 7\n"), std::string::npos);
+  EXPECT_EQ(file_text(other.string()), "[window]\nscale = 2\n");
+}
+
 // ---------------------------------------------------------------------------
 // Value parsers and binding texts
 
