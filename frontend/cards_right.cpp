@@ -33,8 +33,12 @@ i32 default_goal(i32 row) {
   return index;
 }
 
-void fill_dashes(const Canvas& c, float x0, float width, float y, float step, float w, float h, u32 colour) {
-  for (float x = x0; x < x0 + width; x += step) canvas_fill_rounded_rect(c, x, y, w, h, 0, colour, 255);
+// Dashes begun every step from x0 while inside width, each cut at border (the
+// plot box's rim): the last one begun would otherwise run past it at some sizes.
+void fill_dashes(const Canvas& c, float x0, float width, float border, float y, float step, float w, float h,
+                 u32 colour) {
+  for (float x = x0; x < x0 + width; x += step)
+    canvas_fill_rounded_rect(c, x, y, std::min(w, border - x), h, 0, colour, 255);
 }
 
 }  // namespace
@@ -139,6 +143,7 @@ void cards_score_graph_card(const Canvas& c, const PanelSnapshot& s, float x, fl
   canvas_fill_rounded_rect(c, cx, cy, cw, ch - 5, 1.0f, plot_rim, 255);
   canvas_fill_rounded_rect(c, cx + 0.3f, cy + 0.3f, cw - 0.6f, ch - 5.6f, 0.8f, plot_face, 255);
   const float x0 = cx + 0.6f, y0 = cy + 0.6f, pw = cw - 1.2f, ph = ch - 6.2f, yb = y0 + ph;
+  const float border = cx + cw - 0.3f;  // where the plot box's rim begins on the right
   float top = 1;
   const i32 points = std::clamp(s.point_count, 0, tracker_history_points);
   if (shown && points > 0) {
@@ -170,18 +175,18 @@ void cards_score_graph_card(const Canvas& c, const PanelSnapshot& s, float x, fl
       if (yk < y0) continue;
       const u32 colour = card_ranking_colours[k];
       if (s.passed_at[k] >= 0) {
-        fill_dashes(c, x0, pw, yk, 2, 0.6f, 0.3f, colour);
+        fill_dashes(c, x0, pw, border, yk, 2, 0.6f, 0.3f, colour);
         const float n = x0 + static_cast<float>(s.passed_at[k]) * u;
         canvas_fill_rounded_rect(c, n, y0, 0.35f, ph, 0, colour, 255);
         const char digit[2] = {static_cast<char>('1' + k), 0};
         font_draw_text(c, 1, 3.2f, n + 0.8f, y0 + 3 + static_cast<float>(j) * 3.4f, digit, colour, text_left);
       } else if (s.passed_at[k] == -1 && k == s.next_rank) {
-        fill_dashes(c, x0, pw, yk, 3, 1.6f, 0.35f, colour);
+        fill_dashes(c, x0, pw, border, yk, 3, 1.6f, 0.35f, colour);
       }
     }
   }
-  fill_dashes(c, x0, pw, yb - ph / top + 0.2f, 1.5f, 0.5f, 0.35f, card_white);
-  fill_dashes(c, x0, pw, yb - ph / top * 0.5f, 1.5f, 0.5f, 0.3f, plot_mark);
+  fill_dashes(c, x0, pw, border, yb - ph / top + 0.2f, 1.5f, 0.5f, 0.35f, card_white);
+  fill_dashes(c, x0, pw, border, yb - ph / top * 0.5f, 1.5f, 0.5f, 0.3f, plot_mark);
   font_draw_text(c, 0, 3.2f, cx, cy + ch - 0.8f, "START", card_dim, text_left);
   font_draw_text(c, 0, 3.2f, cx + cw, cy + ch - 0.8f, "NOW", card_dim, text_right);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -119,6 +120,59 @@ TEST(ScoreGraph, ShareHeldWithinRange) {
   const CardRun run = run_card(cards_score_graph_card, s);
   EXPECT_TRUE(run.has("VS #1 \x80 50%"));
   EXPECT_TRUE(run.has("5"));  // the digit of the passed entry
+}
+
+// The right panel drawn whole, as the shell has it drawn; the panel width and
+// scale are the shell's for the output named.
+PanelSnapshot graph_snapshot;
+void graph_source(PanelSnapshot& s) { s = graph_snapshot; }
+
+struct PanelSize {
+  const char* output;
+  i32 width, scale;
+};
+
+// From the plot box's right border on, every row of the box holds what a row
+// without guide lines holds: no dash or dot of a guide line runs past the plot.
+TEST(ScoreGraph, GuideLinesEndAtThePlotsRightBorder) {
+  graph_snapshot = game();
+  graph_snapshot.point_count = 1;
+  graph_snapshot.in_game[0][0] = 1;
+  graph_snapshot.history[0][0] = 2.0f;  // halves the lines' heights, clear of the box's round corners
+  graph_snapshot.passed_at[3] = graph_snapshot.passed_at[4] = 0;  // dashes every 2 units
+  graph_snapshot.next_rank = 2;                                    // dashes every 3 units
+  const PanelSize sizes[] = {
+      {"1488x960 window", 120, 3},  {"1920x1080 full screen", 156, 3}, {"1920x1080 integer", 192, 3},
+      {"1366x768", 156, 2},         {"2560x1440", 156, 5},             {"1680x1050", 128, 3},
+      {"2560x1080", 251, 3},        {"1024x768", 120, 2},              {"an odd width", 137, 4},
+  };
+  cards_set_sources(graph_source, nullptr);
+  for (const PanelSize& size : sizes) {
+    cards_reset();
+    const i32 pw = size.width * size.scale, ph = 320 * size.scale;
+    std::vector<u32> left(static_cast<std::size_t>(pw) * ph), right(left.size());
+    cards_draw_panels(left.data(), right.data(), size.width, size.scale, nullptr);
+    const CardsLayout& layout = cards_state.layout[1];
+    const CardRect& card = layout.cards[2];
+    const float s = static_cast<float>(size.scale) * layout.zoom;
+    // The content rectangle of the card frame, and in it the plot box: its
+    // border, 0.3 units wide, and the plot's bottom.
+    const float cx = card.x + 3.7f, cy = card.y + 12.18f, cw = card.w - 7.4f, ch = card.h - 15.36f;
+    const float border = cx + cw - 0.3f, plot_bottom = cy + ch - 5.6f;
+    const i32 first_column = static_cast<i32>(std::ceil(border * s));
+    const i32 end_column = static_cast<i32>((cx + cw + 2) * s);  // short of the card face's edge, 2.6 on
+    const i32 reference_row = static_cast<i32>((plot_bottom - 1.5f) * s);
+    const i32 first_row = static_cast<i32>(std::ceil((cy + 1.1f) * s));
+    const i32 end_row = static_cast<i32>((plot_bottom - 0.5f) * s);
+    ASSERT_LT(first_column, end_column) << size.output;
+    i32 past = 0;
+    for (i32 y = first_row; y < end_row; ++y)
+      for (i32 x = first_column; x < end_column; ++x)
+        past += right[static_cast<std::size_t>(y) * pw + x] != right[static_cast<std::size_t>(reference_row) * pw + x];
+    EXPECT_EQ(past, 0) << size.output;
+  }
+  cards_set_sources(nullptr, nullptr);
+  cards_reset();
 }
 
 TEST(AreaCard, KindsAndTexts) {

@@ -68,6 +68,7 @@ Spawned wave_blast(u32 parent, u32 offset, u32 start_long) {
 TEST_F(Helpers, AMultipleOf32StartsFourteenBlasts) {
   wr(object_byte_24, slot, u8{1});
   wr(frame_count, u16{64});
+  for (u32 k = 0; k <= 10; k++) wr(body_attributes_low, entry(k), u8{0x05});
   sequence();
   const std::vector<Spawned> want = {
       wave_blast(0, 0xFE000A00, 0x18012500), wave_blast(0, 0xFDFFF600, 0x18012502),
@@ -81,6 +82,8 @@ TEST_F(Helpers, AMultipleOf32StartsFourteenBlasts) {
   EXPECT_EQ(enemy_rom::spawned(), want);
   EXPECT_EQ(rd(body_attributes_low, entry(1)), 0x34);
   EXPECT_EQ(rd(body_attributes_low, entry(2)), 0x30);
+  // Entry 0 among them: only entries 1 and 2 have their priorities changed.
+  for (u32 k : {0u, 3u, 4u, 9u, 10u}) EXPECT_EQ(rd(body_attributes_low, entry(k)), 0x05) << k;
 }
 
 TEST_F(Helpers, AMultipleOf16StartsOnlyTheSecondWave) {

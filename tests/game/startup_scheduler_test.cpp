@@ -387,11 +387,12 @@ TEST_F(Scheduler, IdlePassesTakenAtOnceMeetTheVblankAtEachCycleOfAPassAsPassesRu
   EXPECT_EQ(phases.size(), pass);
 }
 
-// close_sprite_list from a pointer, in the bank at 0x504000.
+// close_sprite_list from a pointer, in the bank at 0x504000 or another base.
 struct Closing {
   u32 pointer_offset;
   u32 first_hidden;
   u32 last_hidden;
+  u32 bank = 0x504000;
 };
 
 class CloseSpriteList : public Scheduler, public testing::WithParamInterface<Closing> {};
@@ -400,25 +401,27 @@ TEST_P(CloseSpriteList, HidesTheRemainingEntriesButTheBanksLast) {
   on_fiber::start();
   u32 next = 0;
   on_fiber::run([&] {
-    wr(sprite_bank_start, u32{0x504000});
-    wr(sprite_write_pointer, u32{0x504000 + GetParam().pointer_offset});
+    wr(sprite_bank_start, GetParam().bank);
+    wr(sprite_write_pointer, GetParam().bank + GetParam().pointer_offset);
     next = close_sprite_list();
   });
   for (u32 off = 0x3F00; off <= 0x4000; off += 16) {
-    const u32 e = 0x504000 + off;
+    const u32 e = GetParam().bank + off;
     const bool hidden = off >= GetParam().first_hidden && off <= GetParam().last_hidden;
     ASSERT_EQ(game_rom::sprite_word(e + 4), hidden ? 0x02A0 : 0) << std::hex << off;
     ASSERT_EQ(game_rom::sprite_word(e + 6), hidden ? 0x02A0 : 0);
     ASSERT_EQ(game_rom::sprite_word(e + 8), hidden ? 0x0101 : 0);
     ASSERT_EQ(game_rom::sprite_word(e), 0);
   }
-  EXPECT_EQ(rd(sprite_write_pointer), 0x504000 + GetParam().pointer_offset);
-  EXPECT_EQ(next, 0x504000 + GetParam().last_hidden + 16);
+  EXPECT_EQ(rd(sprite_write_pointer), GetParam().bank + GetParam().pointer_offset);
+  EXPECT_EQ(next, GetParam().bank + GetParam().last_hidden + 16);
 }
 
+// A pointer at the limit hides that one entry; with a base off a page's start
+// the entries after it share its page, and stay as they are.
 INSTANTIATE_TEST_SUITE_P(Pointers, CloseSpriteList,
                          testing::Values(Closing{0x3FC0, 0x3FC0, 0x3FE0}, Closing{0x3FF0, 0x3FF0, 0x3FF0},
-                                         Closing{0x3FE0, 0x3FE0, 0x3FE0}));
+                                         Closing{0x3FE0, 0x3FE0, 0x3FE0}, Closing{0x3FF0, 0x3FF0, 0x3FF0, 0x500800}));
 
 // Hiding the whole bank costs one 60-cycle pass (three move.w Dn,d16(An) of 12,
 // lea of 8, cmpa.l of 6, bcs taken of 10) an entry, over every page of sprite RAM.
