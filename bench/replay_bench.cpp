@@ -66,19 +66,23 @@ void BM_ReplayReadHour(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayReadHour)->Unit(benchmark::kMillisecond);
 
-// A crafted file of 229 bytes whose one run declares the most frames a
-// recording holds: its load costs what its bytes cost.
-void BM_ReplayReadCraftedRun(benchmark::State& state) {
-  Hour hour;
+// A replay of one frame in the replays folder: its name, or an empty text
+// (the benchmark told) when none was written.
+std::string write_one_frame_replay(benchmark::State& state) {
   ReplayRecording one{};
   replay_append(one.frames, ReplayFrame{0xFFFE, 0xFFFF, 0});
   const char* written = replay_write_file(one, ReplayGameSummary{}, 1, true);
   replay_drop(one);
-  if (written == nullptr) {
-    state.SkipWithError("not written");
-    return;
-  }
-  const std::string name = written;
+  if (written == nullptr) state.SkipWithError("not written");
+  return written != nullptr ? written : "";
+}
+
+// A crafted file of 229 bytes whose one run declares the most frames a
+// recording holds: its load costs what its bytes cost.
+void BM_ReplayReadCraftedRun(benchmark::State& state) {
+  Hour hour;
+  const std::string name = write_one_frame_replay(state);
+  if (name.empty()) return;
   // The end frame (offset 62) and the run's frame count (the last 9 bytes' first 4).
   forge::Bytes bytes = forge::read_file(hour.folder + name);
   for (u32 at : {62u, static_cast<u32>(bytes.size() - 9)})
@@ -110,14 +114,8 @@ BENCHMARK(BM_ReplayRecordHour)->Unit(benchmark::kMillisecond);
 void BM_ReplayLeftoversNamedAtStart(benchmark::State& state) {
   const int count = bench_short_pass() ? 20 : static_cast<int>(state.range(0));
   Hour hour;
-  ReplayRecording one{};
-  replay_append(one.frames, ReplayFrame{0xFFFE, 0xFFFF, 0});
-  const char* written = replay_write_file(one, ReplayGameSummary{}, 1, true);
-  replay_drop(one);
-  if (written == nullptr) {
-    state.SkipWithError("not written");
-    return;
-  }
+  const std::string written = write_one_frame_replay(state);
+  if (written.empty()) return;
   const forge::Bytes whole = forge::read_file(hour.folder + written);
   std::remove((hour.folder + written).c_str());
   const std::time_t second = std::time(nullptr) - 86400;
