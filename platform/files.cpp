@@ -34,7 +34,9 @@ void platform_hold_folder(const char* folder, int fd) {
 PathAt platform_at(const char* path) {
   const int fd = held_fd.load(std::memory_order_acquire);
   if (fd < 0 || std::strncmp(path, held_path.c_str(), held_path.size()) != 0) return {AT_FDCWD, path};
+  // "<folder>//name" is "<folder>/name", never the root's name.
   const char* name = path + held_path.size();
+  while (*name == '/') name++;
   return {fd, name[0] != 0 ? name : "."};
 }
 

@@ -240,7 +240,7 @@ TEST_F(Files, TheHeldFoldersFilesGoWithItWhereverItIsMoved) {
   ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
   const auto at = [&](const char* name) { return folder + name; };
 
-  EXPECT_TRUE(platform_replace_file(at("korvalis.stats").c_str(), "two", 3));
+  EXPECT_TRUE(platform_replace_file(at("/korvalis.stats").c_str(), "two", 3));
   std::string bytes;
   EXPECT_EQ(platform_read_own_file(at("korvalis.stats").c_str(), 16, bytes), FileFound::file);
   EXPECT_EQ(bytes, "two");
