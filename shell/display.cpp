@@ -396,9 +396,12 @@ std::string display_monitor_notice(i32 monitor_setting, int shown) {
   std::string told = platform_format("the window opens on monitor %d of %d (%s, %dx%d)", shown + 1,
                                      SDL_GetNumVideoDisplays(), name != nullptr ? platform_printable(name).c_str() : "?",
                                      bounds.w, bounds.h);
-  if (monitor_setting > SDL_GetNumVideoDisplays()) told += platform_format(": there is no monitor %d", monitor_setting);
-  else if (monitor_setting > 0 && monitor_setting != shown + 1) told += platform_format(", not %d", monitor_setting);
-  else if (shown == 0) told += ", the main one";
+  if (monitor_setting > SDL_GetNumVideoDisplays())
+    told += platform_format(": there is no monitor %d", monitor_setting);
+  else if (monitor_setting > 0 && monitor_setting != shown + 1)
+    told += platform_format(", not %d", monitor_setting);
+  else if (shown == 0)
+    told += ", the main one";
   return told;
 }
 

@@ -375,9 +375,9 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
   } else if (reason != nullptr || stage_japanese) {
     // Where the set was looked for, by its full path in its own case: a new
     // user does not know which folder "the 'rom' folder" is.
-    // A folder not made yet is to be made there, and a set put in it is taken.
     const bool jp = stage_version == 1;
     const std::string where = stage_japanese ? stage_folder : jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
+    // A folder not made yet is to be made there; a set put in it is taken.
     const char* heading = romset_folder_not_made(where) ? (jp ? "OR MAKE THIS FOLDER AND PUT KORVALISJ.ZIP IN IT:"
                                                               : "OR MAKE THIS FOLDER AND PUT KORVALIS.ZIP IN IT:")
                           : jp                           ? "NO KORVALISJ.ZIP WAS FOUND IN:"
