@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,8 @@ std::string last_read_path;
 // The last load's set was named by --rom and could not be used, and the
 // version's data file would be taken.
 bool data_beside_rom;
+// The last load that failed was of a set named by --rom.
+bool rom_named;
 
 std::string full_path_of(const std::string& path) {
   // Both as long as they are.
@@ -122,10 +125,16 @@ std::string romset_japanese_folder_of(const std::string& path) {
 
 std::string romset_path_in_full(const std::string& path) { return full_path_of(path); }
 
+bool romset_folder_not_made(const std::string& path) {
+  struct stat st;
+  return !path.empty() && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT && !names_a_zip(path);
+}
+
 void romset_configure_game_data(const GameDataSetup& setup) {
   game_data_setup = setup;
   last_read_path.clear();
   data_beside_rom = false;
+  rom_named = false;
 }
 const GameDataSetup& romset_game_data_setup() { return game_data_setup; }
 
@@ -206,6 +215,12 @@ std::string window_closed_text() {
     }
   }
   const std::string full = romset_rom_path_in_full();
+  // Named by --rom: that it is not there, or that the folder holds no set.
+  if (rom_named && (names_a_zip(full) || !is_folder(full)))
+    return "the ROM set named by --rom, " + full + ", is not there (name another with --rom, and start the game again)";
+  if (rom_named)
+    return "the folder named by --rom, " + full + ", holds no " + zip +
+           " (put it there, or name it with --rom, and start the game again)";
   // A zip named by the settings (there or not), else the folder it is looked for in.
   if (names_a_zip(full))
     return "no ROM set was given: the game reads the set from " + full +
@@ -217,7 +232,8 @@ std::string window_closed_text() {
 }  // namespace
 
 std::string romset_window_closed_text() {
-  std::string text = window_closed_text();
+  // The paths in it as the terminal takes them (the rest is the program's own).
+  std::string text = platform_printable(window_closed_text());
   if (data_beside_rom)
     text += "; started without --rom, the game takes the data it extracted before, " +
             platform_printable(romset_data_file_path(0));
@@ -271,6 +287,7 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   // A set named by --rom that cannot be used, beside the data extracted before:
   // the window and the terminal say that a start without --rom takes that data.
   data_beside_rom = rom_given && romset_data_file_usable(data_path.c_str(), version);
+  rom_named = rom_given;
   static const char cannot_be_read[] = "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY";
   const char* why = romset_unreadable_seen()[0] != 0 ? cannot_be_read
                     : data_beside_rom

@@ -59,6 +59,8 @@ std::string romset_data_file_path(i32 version);
 std::string romset_rom_path_in_full();
 // A path in full (from the root), links followed where it is there.
 std::string romset_path_in_full(const std::string& path);
+// Nothing stands at path and it names no zip: a folder to be made.
+bool romset_folder_not_made(const std::string& path);
 // The folder the Japanese set is looked for in beside a set's path: a zip's
 // folder, else the folder the path names (there or not).
 std::string romset_japanese_folder_of(const std::string& path);
@@ -77,8 +79,9 @@ void romset_note_read_path(const std::string& path);
 // What the terminal is told when the start ends without a set (the user closed
 // the window that asks for it): what was wrong with the set the last read was
 // given (a zip damaged or cut short, chips missing or of another version, not
-// the set), or, when none was there, "no ROM set was given: " and where it is
-// looked for; paths in full.
+// the set), or, when none was there, that the set named by --rom is not there
+// (or that the folder it named holds none), else "no ROM set was given: " and
+// where it is looked for; paths in full.
 std::string romset_window_closed_text();
 // The last romset_load_version_data failed on a set named by --rom while the
 // version's data file, extracted before, would be taken: a start without

@@ -1,16 +1,23 @@
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <iterator>
+
+#include "platform/invisible_characters.h"
 
 namespace {
 
-// The code points that turn or break the text around them where it is shown:
-// the bidirectional controls (an override makes a name read backwards) and the
-// line and paragraph separators.
-bool reorders_or_breaks(unsigned code) {
-  return code == 0x061C || code == 0x200E || code == 0x200F || (code >= 0x202A && code <= 0x202E) ||
-         (code >= 0x2066 && code <= 0x2069) || code == 0x2028 || code == 0x2029;
+// The code points that show as nothing, or turn the text around them, where it
+// is shown (the table's), and those that break it: the line and paragraph
+// separators.
+bool hides_reorders_or_breaks(unsigned code) {
+  if (code == 0x2028 || code == 0x2029) return true;
+  const CodePointRange* end = std::end(platform_invisible_ranges);
+  const CodePointRange* at = std::lower_bound(std::begin(platform_invisible_ranges), end, code,
+                                              [](const CodePointRange& r, unsigned c) { return r.last < c; });
+  return at != end && at->first <= code;
 }
 
 // The length of the well-formed, printable UTF-8 sequence at text[at], or 0.
@@ -39,7 +46,7 @@ std::size_t utf8_length(std::string_view text, std::size_t at) {
   const bool overlong = (n == 3 && code < 0x800) || (n == 4 && code < 0x10000);
   const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
   const bool c1_control = code >= 0x80 && code <= 0x9F;
-  if (overlong || surrogate || c1_control || code > 0x10FFFF || reorders_or_breaks(code)) return 0;
+  if (overlong || surrogate || c1_control || code > 0x10FFFF || hides_reorders_or_breaks(code)) return 0;
   return n;
 }
 

@@ -6,9 +6,10 @@
 #include <string_view>
 
 // The text with every control character (below 0x20, 0x7F, and the C1 controls
-// U+0080..U+009F), the code points that reorder or break the text where it is
-// shown (the bidirectional controls U+061C, U+200E, U+200F, U+202A..U+202E,
-// U+2066..U+2069, and the separators U+2028 and U+2029) and every byte that is
+// U+0080..U+009F), the code points that show as nothing or reorder the text
+// where it is shown (invisible_characters.h: the format characters, the
+// bidirectional controls among them, the tags and the Hangul fillers), the
+// separators U+2028 and U+2029 that break it, and every byte that is
 // no part of a well-formed UTF-8 sequence (overlong forms, surrogates and code
 // points above U+10FFFF are not) written as an escape ("\n", "\r", "\t", else
 // "\xHH" for each byte), and a backslash as "\\", so that it stays on one line,

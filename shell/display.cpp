@@ -389,6 +389,22 @@ std::string display_window_size_notice(const SettingsRecord& s, int display_inde
                          scale, w * scale, h * scale, usable.w, usable.h);
 }
 
+std::string display_monitor_notice(i32 monitor_setting, int shown) {
+  SDL_Rect bounds{0, 0, 0, 0};
+  SDL_GetDisplayBounds(shown, &bounds);
+  const char* name = SDL_GetDisplayName(shown);
+  std::string told = platform_format("the window opens on monitor %d of %d (%s, %dx%d)", shown + 1,
+                                     SDL_GetNumVideoDisplays(), name != nullptr ? platform_printable(name).c_str() : "?",
+                                     bounds.w, bounds.h);
+  if (monitor_setting > SDL_GetNumVideoDisplays())
+    told += platform_format(": there is no monitor %d", monitor_setting);
+  else if (monitor_setting > 0 && monitor_setting != shown + 1)
+    told += platform_format(", not %d", monitor_setting);
+  else if (shown == 0)
+    told += ", the main one";
+  return told;
+}
+
 namespace {
 
 // The size the program last gave the window, and the scale and rotation it

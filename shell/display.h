@@ -115,6 +115,11 @@ void display_window_size(const SettingsRecord& settings, int display_index, int*
 // What a window lowered so is to be told: the scale and size it opens at and
 // the display's usable size; empty when it opens at the scale setting.
 std::string display_window_size_notice(const SettingsRecord& settings, int display_index);
+// The monitor a window opens on (shown, from 0), as it is told: its number of
+// the monitors connected, its name and size, and, when the monitor setting
+// (0 the main one, else its number from 1) asked for another, that there is
+// none such (or, where there is, that the window is not on it).
+std::string display_monitor_notice(i32 monitor_setting, int shown);
 // Sizes the window so, with the logical size as its minimum.
 void display_size_window(SDL_Window* window, const SettingsRecord& settings, int display_index);
 // The same for a window on the screen (rotation, panels, scale changed): its

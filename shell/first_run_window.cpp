@@ -265,6 +265,13 @@ bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 v
   return true;
 }
 
+std::string romset_window_with_data_beside(const char* message, const char* reason) {
+  if (!romset_data_beside_rom() || reason == nullptr || romset_unreadable_seen()[0] != 0) return message;
+  const char* last = std::strrchr(message, '\n');
+  return (last != nullptr ? std::string(message, static_cast<size_t>(last - message)) : std::string(message)) + "\n" +
+         reason;
+}
+
 bool romset_window_has_glyph(char c) { return glyph_of(c) != nullptr; }
 
 void romset_window_set_stage(i32 version, bool japanese_stage, const std::string& folder) {
@@ -334,9 +341,11 @@ std::vector<RomSetWindowLine> romset_window_message_lines(const char* message, u
     const u32 c = texts.size() == 1 || i == 0 ? colour : i + 1 == texts.size() ? romset_window_grey : romset_window_white;
     for (const std::string& line : romset_window_wrap(texts[i])) lines.push_back({line, 0, c});
   }
-  // As many as the window holds below its texts, at the message's place.
+  // As many as the window holds below its texts, at the message's place: the
+  // last row only with the rows closer together.
   if (lines.size() > romset_window_message_rows) lines.resize(romset_window_message_rows);
-  for (size_t i = 0; i < lines.size(); i++) lines[i].y = lines.size() == 1 ? 290 : 270 + 24 * static_cast<int>(i);
+  const int apart = lines.size() == romset_window_message_rows ? 20 : 24;
+  for (size_t i = 0; i < lines.size(); i++) lines[i].y = lines.size() == 1 ? 290 : 270 + apart * static_cast<int>(i);
   return lines;
 }
 
@@ -367,9 +376,13 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
     // Where the set was looked for, by its full path in its own case: a new
     // user does not know which folder "the 'rom' folder" is.
     const bool jp = stage_version == 1;
-    romset_window_draw_text(renderer, 270, jp ? "NO KORVALISJ.ZIP WAS FOUND IN:" : "LOOKED FOR IN:", 2,
-                            romset_window_grey);
     const std::string where = stage_japanese ? stage_folder : jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
+    // A folder not made yet is to be made there; a set put in it is taken.
+    const char* heading = romset_folder_not_made(where) ? (jp ? "OR MAKE THIS FOLDER AND PUT KORVALISJ.ZIP IN IT:"
+                                                              : "OR MAKE THIS FOLDER AND PUT KORVALIS.ZIP IN IT:")
+                          : jp                           ? "NO KORVALISJ.ZIP WAS FOUND IN:"
+                                                         : "LOOKED FOR IN:";
+    romset_window_draw_text(renderer, 270, heading, 2, romset_window_grey);
     romset_window_draw_text(renderer, 292, romset_window_fit_keeping_end(where).c_str(), 2, romset_window_white);
   }
   if (message == nullptr && reason != nullptr) {
@@ -421,7 +434,11 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
   u32 colour = romset_window_white;
   bool has_message = false;
   // What the read before the window met: a zip damaged or cut short, or chips missing.
+  const auto with_data_beside = [&] {
+    std::snprintf(message, sizeof message, "%s", romset_window_with_data_beside(message, reason).c_str());
+  };
   if (romset_window_read_failure_text(nullptr, message, sizeof message, version)) {
+    with_data_beside();
     colour = romset_window_red;
     has_message = true;
   }
@@ -444,6 +461,7 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
       const bool tells = drop ? romset_window_read_failure_text(err, message, sizeof message, version)
                               : romset_window_read_failure_text(nullptr, message, sizeof message, version);
       if (tells) {
+        with_data_beside();
         std::fprintf(stderr, "%s: %s\n", platform_printable(path).c_str(), err);
         colour = romset_window_red;
         has_message = true;

@@ -28,10 +28,17 @@ bool romset_window_run(const char* data_path, const char* reason, bool* saved, i
 // no set. False when there is nothing to say.
 bool romset_window_read_failure_text(ErrorText error, char* out, u64 size, i32 version);
 
+// A set named by --rom that cannot be used beside the data extracted before
+// (romset_data_beside_rom; not where something could not be read): the
+// message with its last line, its advice, given over to the reason, which
+// says that a start without --rom takes that data. Else the message.
+std::string romset_window_with_data_beside(const char* message, const char* reason);
+
 // A message line holds 50 characters at scale 2 (608 pixels), and the window
-// has room for 4 of them between its own texts and the way out at its foot.
+// has room for 4 of them 24 pixels apart between its own texts and the way out
+// at its foot, or for 5 at 20 pixels.
 inline constexpr u32 romset_window_line_characters = 50;
-inline constexpr u32 romset_window_message_rows = 4;
+inline constexpr u32 romset_window_message_rows = 5;
 // A text wrapped at blanks to the window's width (a word longer than a line broken).
 std::vector<std::string> romset_window_wrap(const std::string& text);
 // A text cut to a line's width at its start, where a path's least telling

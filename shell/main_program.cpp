@@ -570,6 +570,7 @@ int shell_main(int argc, char** argv) {
   CommandLine cl;
   shell_apply_command_line(argc, argv, settings_current, cl);  // taken whole above
   if (cl.notice[0] != 0) log_tell("korvalis: %s\n", cl.notice);
+  if (cl.monitor_notice[0] != 0) log_tell("korvalis: %s\n", cl.monitor_notice);
   settings_set_monitor(settings_current.monitor);
   const std::string rom_path = paths_resolve(settings_current.rom);
   const std::string cheats_path = paths_resolve(settings_current.cheats);
@@ -583,12 +584,21 @@ int shell_main(int argc, char** argv) {
     return 1;
   }
   // Without a display SDL falls back to a driver that shows nothing, and the game
-  // would run unseen; only a user who asked for such a driver gets it.
+  // would run unseen; only a user who asked for such a driver gets it. Where no
+  // display is named at all, that is what the user is told.
   if (const char* driver = SDL_GetCurrentVideoDriver();
       driver != nullptr && SDL_getenv("SDL_VIDEODRIVER") == nullptr && shell_driver_shows_nothing(driver)) {
-    log_tell("no display to show the game on: SDL's video driver is \"%s\", which shows nothing (start the "
-             "game on a desktop, or set SDL_VIDEODRIVER to have that driver)\n",
-             driver);
+    const auto named = [](const char* variable) {
+      const char* value = SDL_getenv(variable);
+      return value != nullptr && value[0] != 0;
+    };
+    if (!named("DISPLAY") && !named("WAYLAND_DISPLAY"))
+      log_tell("no display: the game needs a desktop (neither DISPLAY nor WAYLAND_DISPLAY is set); start it from a "
+               "desktop session, or over ssh with X forwarding (ssh -X)\n");
+    else
+      log_tell("no display to show the game on: SDL's video driver is \"%s\", which shows nothing (start the "
+               "game on a desktop, or set SDL_VIDEODRIVER to have that driver)\n",
+               driver);
     crash_set_clean_exit();
     quit_sdl();
     return 1;
@@ -690,8 +700,13 @@ int shell_main(int argc, char** argv) {
     SDL_GetDisplayBounds(shown < 0 ? 0 : shown, &bounds);
     const char* name = SDL_GetDisplayName(shown < 0 ? 0 : shown);
     std::fprintf(stderr, "monitor %d of %d (setting %d): %s, %dx%d\n", shown + 1,
-                 SDL_GetNumVideoDisplays(), settings_current.monitor, name != nullptr ? name : "?",
+                 SDL_GetNumVideoDisplays(), settings_current.monitor,
+                 name != nullptr ? platform_printable(name).c_str() : "?",
                  bounds.w, bounds.h);
+    // A --monitor held to the range, or not connected, is said with the one the window opens on.
+    const int asked = settings_current.monitor;
+    if (cl.monitor_given && (cl.monitor_notice[0] != 0 || (asked > 0 && asked != shown + 1)))
+      log_tell("korvalis: %s\n", display_monitor_notice(asked, shown < 0 ? 0 : shown).c_str());
   }
   display_renderer = display_create_renderer(display_window, renderer == 5);
   if (display_renderer == nullptr) fail_start(SDL_GetError());

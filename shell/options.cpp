@@ -110,7 +110,7 @@ ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& s, Com
     } else if (std::strcmp(opt, "--scale") == 0 || std::strcmp(opt, "--monitor") == 0) {
       long long n = 0;
       if (!decimal(value, &n)) return fault("%s %s: not a whole number", opt, value);
-      // Held to the range the settings file allows; a scale out of it is said.
+      // Held to the range the settings file allows; a value out of it is said.
       if (opt[2] == 's') {
         out.notice[0] = 0;  // the last --scale counts
         out.scale_given = true;
@@ -119,7 +119,12 @@ ErrorText shell_apply_command_line(int argc, char** argv, SettingsRecord& s, Com
           std::snprintf(out.notice, sizeof out.notice,
                         "%s %s: held to %d (the window's size is 1 to 16 times the game's)", opt, value, s.scale);
       } else {
+        out.monitor_notice[0] = 0;  // the last --monitor counts
+        out.monitor_given = true;
         s.monitor = static_cast<i32>(n < 0 ? 0 : n > 8 ? 8 : n);
+        if (s.monitor != n)
+          std::snprintf(out.monitor_notice, sizeof out.monitor_notice,
+                        "%s %s: held to %d (the monitor is 0, the main one, or 1 to 8)", opt, value, s.monitor);
       }
     } else if (std::strcmp(opt, "--help") == 0) {
       out.help = true;

@@ -16,6 +16,8 @@ struct CommandLine {
   bool version;             // --version: the version is printed, nothing else is done
   char notice[160];         // a value held to its range, to be said (empty: none)
   bool scale_given;         // --scale: the window's size was asked for
+  char monitor_notice[160];  // the same for --monitor
+  bool monitor_given;        // --monitor: the monitor was asked for
 };
 
 // The last --settings value, or nullptr (looked for only with two arguments or more).

@@ -225,6 +225,12 @@ void shell_save_eeprom_file(u8 force) {
       std::memcmp(board_memory.eeprom, shell_eeprom_last_saved, sizeof shell_eeprom_last_saved) == 0)
     return;
   if (eeprom_write_file(eeprom_path.c_str()) != nullptr) {
+    // What has come to stand at the name and is no regular file (a folder) was
+    // said as left alone, once: it stays so for the run, with no second line.
+    if (!platform_line_told(eeprom_path.c_str()).empty()) {
+      eeprom_path_refused = true;
+      return;
+    }
     // Told once a run of failures, in one line (the log's, and the terminal's
     // when the frame loop next tells the failures): the autosave and the
     // shut-down try again, unsaid.

@@ -243,7 +243,7 @@ TEST(FirstRunWindow, FontCoversItsOwnTexts) {
       "eeprom-korvalis.u10, +3 MORE", "0123456789?/", "THE ZIP IS DAMAGED OR CUT SHORT:",
       "A COMPLETE KORVALISJ.ZIP FROM MAME WILL DO.", "LOOKED FOR IN:", "/home/user-1/src/korvalis_2/rom",
       "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT).",
-      "ESC: QUIT (START IT AGAIN WITHOUT --ROM)",
+      "ESC: QUIT (START IT AGAIN WITHOUT --ROM)", "OR MAKE THIS FOLDER AND PUT KORVALISJ.ZIP IN IT:",
   };
   for (const char* t : texts)
     for (const char* p = t; *p != '\0'; p++) {
@@ -310,6 +310,37 @@ std::vector<std::string> game_data_words_of(const std::string& text) {
 
 const char* game_data_message;
 
+// A message of the window shows whole: wrapped into lines of the window's
+// width, none cut, all between its own texts and the way out at its foot, each
+// drawn, and nothing else.
+void expect_shown_whole(const std::string& m) {
+  const std::vector<RomSetWindowLine> lines = romset_window_message_lines(m.c_str(), romset_window_red);
+  ASSERT_FALSE(lines.empty()) << m;
+  std::string shown;
+  int below = 0;
+  for (const RomSetWindowLine& l : lines) {
+    EXPECT_LE((6 * l.text.size() - 1) * 2, 608u) << l.text;  // no "..." for this line
+    EXPECT_GE(l.y, 246) << l.text;                           // below the window's own texts
+    EXPECT_GE(l.y, below + 4) << l.text;                     // apart from the line above
+    EXPECT_LE(l.y + 14, 370) << l.text;                      // above the way out at its foot
+    below = l.y + 14;
+    shown += l.text + "\n";
+  }
+  EXPECT_EQ(game_data_words_of(shown), game_data_words_of(m)) << m;  // nothing left out
+  // Drawn: the window's texts and exactly these lines.
+  game_data_message = m.c_str();
+  romset_window_set_stage(0, false);
+  const std::vector<u32> drawn = render([](SDL_Renderer* r) {
+    romset_window_draw(r, game_data_message, romset_window_red, "REASON");
+  });
+  const std::vector<u32> expected = render([](SDL_Renderer* r) {
+    romset_window_draw(r, nullptr, romset_window_red, nullptr);
+    for (const RomSetWindowLine& l : romset_window_message_lines(game_data_message, romset_window_red))
+      romset_window_draw_text(r, l.y, l.text.c_str(), 2, l.colour);
+  });
+  EXPECT_TRUE(drawn == expected) << m;
+}
+
 // Every message the window shows fits it whole (it has one size, 640 x 400):
 // the longest of each kind, read from the texts the window makes, wrapped into
 // lines of the window's width, none cut, all above its bottom; drawn, the
@@ -362,62 +393,64 @@ TEST_F(GameDataTest, EveryMessageOfTheWindowFitsItWhole) {
   size_t longest = 0;
   for (const std::string& m : messages) {
     longest = std::max(longest, m.size());
-    const std::vector<RomSetWindowLine> lines = romset_window_message_lines(m.c_str(), romset_window_red);
-    ASSERT_FALSE(lines.empty()) << m;
-    std::string shown;
-    for (const RomSetWindowLine& l : lines) {
-      EXPECT_LE((6 * l.text.size() - 1) * 2, 608u) << l.text;  // no "..." for this line
-      EXPECT_GE(l.y, 246) << l.text;                           // below the window's own texts
-      EXPECT_LE(l.y + 14, 370) << l.text;                      // above the way out at its foot
-      shown += l.text + "\n";
-    }
-    EXPECT_EQ(game_data_words_of(shown), game_data_words_of(m)) << m;  // nothing left out
-    // Drawn: the window's texts and exactly these lines.
-    game_data_message = m.c_str();
-    romset_window_set_stage(0, false);
-    const std::vector<u32> drawn = render([](SDL_Renderer* r) {
-      romset_window_draw(r, game_data_message, romset_window_red, "REASON");
-    });
-    const std::vector<u32> expected = render([](SDL_Renderer* r) {
-      romset_window_draw(r, nullptr, romset_window_red, nullptr);
-      for (const RomSetWindowLine& l : romset_window_message_lines(game_data_message, romset_window_red))
-        romset_window_draw_text(r, l.y, l.text.c_str(), 2, l.colour);
-    });
-    EXPECT_TRUE(drawn == expected) << m;
+    expect_shown_whole(m);
   }
   EXPECT_GT(longest, 120u);  // the long lists are among them
 }
 
 std::string game_data_full_path;
+const char* game_data_heading;
 
 // Without a message the window names the folder it looked in by its full path,
-// a path too long for a line by its end.
+// a path too long for a line by its end; a folder not made yet, as the one to
+// make and put the set in (a zip that is not there is looked for, as named).
 TEST_F(GameDataTest, TheWindowNamesTheFolderLookedIn) {
   const std::string reason = "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER";
   game_data_message = reason.c_str();
-  for (const std::string& folder : {rom, dir.file(std::string(70, 'd') + "/rom")}) {
-    configure(false, folder);
-    game_data_full_path = folder.size() <= 50 ? folder : "..." + folder.substr(folder.size() - 47);
-    romset_window_set_stage(0, false);
+  const std::string deep = dir.file(std::string(70, 'd'));
+  struct Case {
+    std::string folder;
+    bool made;  // before the picture
+    i32 version;
+    const char* heading;
+  };
+  const Case cases[] = {
+      {rom, true, 0, "LOOKED FOR IN:"},
+      {deep + "/rom", false, 0, "OR MAKE THIS FOLDER AND PUT KORVALIS.ZIP IN IT:"},
+      {deep + "/rom", true, 0, "LOOKED FOR IN:"},
+      {dir.file("not-made"), false, 1, "OR MAKE THIS FOLDER AND PUT KORVALISJ.ZIP IN IT:"},
+      {rom, true, 1, "NO KORVALISJ.ZIP WAS FOUND IN:"},
+      {dir.file("missing.zip"), false, 0, "LOOKED FOR IN:"},
+  };
+  for (const Case& c : cases) {
+    if (c.made) {
+      ::mkdir(deep.c_str(), 0755);
+      ::mkdir(c.folder.c_str(), 0755);
+    }
+    configure(false, c.folder);
+    game_data_full_path = romset_window_fit_keeping_end(c.folder);
+    game_data_heading = c.heading;
+    romset_window_set_stage(c.version, false);
     const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, game_data_message); });
     // The heading, the path in its own case, the reason readable in two lines
     // under it; the way out is on every picture.
     const std::vector<u32> expected = render([](SDL_Renderer* r) {
       romset_window_draw(r, nullptr, 0, nullptr);
-      romset_window_draw_text(r, 270, "LOOKED FOR IN:", 2, romset_window_grey);
+      romset_window_draw_text(r, 270, game_data_heading, 2, romset_window_grey);
       romset_window_draw_text(r, 292, game_data_full_path.c_str(), 2, romset_window_white);
       romset_window_draw_text(r, 318, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE", 2, romset_window_grey);
       romset_window_draw_text(r, 338, "'ROM' FOLDER", 2, romset_window_grey);
     });
-    EXPECT_TRUE(drawn == expected) << folder;
+    EXPECT_TRUE(drawn == expected) << c.folder << " " << c.version;
   }
   // The offer of the Japanese set names the folder it looks in.
-  romset_window_set_stage(1, true, "/home/user/Downloads");
+  romset_window_set_stage(1, true, rom);
+  game_data_full_path = romset_window_fit_keeping_end(rom);
   const std::vector<u32> offer = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, nullptr); });
   const std::vector<u32> offer_expected = render([](SDL_Renderer* r) {
     romset_window_set_stage(1, true);
     romset_window_draw(r, nullptr, 0, nullptr);
-    romset_window_draw_text(r, 292, "/home/user/Downloads", 2, romset_window_white);
+    romset_window_draw_text(r, 292, game_data_full_path.c_str(), 2, romset_window_white);
   });
   EXPECT_TRUE(offer == offer_expected);
   // Small letters have glyphs of their own, unlike their capitals.
@@ -473,8 +506,9 @@ TEST_F(GameDataTest, TheRomPathIsToldInFull) {
 
 // A set that was given and read but cannot be used is what the terminal is
 // told of once the window closed, as the window said it: a zip cut short, a
-// chip missing or of another version, no set at all; and a dropped set counts
-// as the one given.
+// chip missing or of another version, no set at all; with nothing of a set
+// there, that what --rom named is not there or holds none, and where the game
+// looks without it; and a dropped set counts as the one given.
 TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {
   char full[4096];
   ASSERT_NE(::realpath(rom.c_str(), full), nullptr);
@@ -493,19 +527,34 @@ TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {
   ASSERT_TRUE(forge::write_file(rom + "/other.zip", forge::build_zip({{"readme.txt", Bytes(10, 'x')}})));
   struct Case {
     std::string given, told;
+    bool named = true;  // by --rom
   };
   const Case cases[] = {
       {rom + "/cut.zip", "the ROM set " + f + "/cut.zip is damaged or cut short" + again},
       {rom + "/short.zip", "the ROM set " + f + "/short.zip is missing 1 of its 9 files: prgu.u29" + again},
       {rom + "/wrong.zip", "the ROM set " + f + "/wrong.zip is missing 1 of its 9 files: atkv.u44 (wrong version)" + again},
       {rom + "/other.zip", f + "/other.zip is not the Korvalis ROM set (US version)" + again},
-      {rom, "no ROM set was given: the game looks for korvalis.zip in the folder " + f +
+      // Nothing of a set there: what --rom named, as it named it.
+      {rom, "the folder named by --rom, " + f + ", holds no korvalis.zip" +
                 " (put it there, or name it with --rom, and start the game again)"},
+      {rom + "/missing.zip", "the ROM set named by --rom, " + f + "/missing.zip, is not there" +
+                                 " (name another with --rom, and start the game again)"},
+      {rom + "/not-made", "the ROM set named by --rom, " + f + "/not-made, is not there" +
+                              " (name another with --rom, and start the game again)"},
+      // What shows as nothing in the name is written out.
+      {rom + "/korvalis\xe2\x80\x8b\xf3\xa0\x81\x81.zip",
+       "the ROM set named by --rom, " + f + "/korvalis\\xe2\\x80\\x8b\\xf3\\xa0\\x81\\x81.zip, is not there" +
+           " (name another with --rom, and start the game again)"},
+      // Not named by --rom: the settings' path, where the game looks.
+      {rom, "no ROM set was given: the game looks for korvalis.zip in the folder " + f +
+                " (put it there, or name it with --rom, and start the game again)", false},
+      {rom + "/missing.zip", "no ROM set was given: the game reads the set from " + f +
+                                 "/missing.zip (name another with --rom, and start the game again)", false},
   };
   for (const Case& c : cases) {
     configure(false, c.given);
     testing::internal::CaptureStderr();
-    EXPECT_STREQ(romset_load_version_data(0, true), "");
+    EXPECT_STREQ(romset_load_version_data(0, c.named), "");
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(romset_window_closed_text(), c.told) << c.given;
   }
@@ -527,17 +576,38 @@ TEST_F(GameDataTest, ABadRomBesideTheDataSaysAStartWithoutItTakesTheData) {
   std::vector<forge::ZipEntry> entries = forge::set_entries(0);
   entries[0].data = Bytes(16, 7);
   ASSERT_TRUE(forge::write_file(dir.file("wrong.zip"), forge::build_zip(entries)));
+  for (size_t i = 0; i + 1 < entries.size(); i++) entries[i].data = Bytes(16, 7);  // the longest list
+  ASSERT_TRUE(forge::write_file(dir.file("all-wrong.zip"), forge::build_zip(entries)));
   const std::string told = "; started without --rom, the game takes the data it extracted before, " + usa();
-  for (const char* name : {"nothing.zip", "cut.zip", "wrong.zip"}) {
-    configure(false, dir.file(name));
+  const std::string reason = "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT).";
+  struct Case {
+    const char* name;
+    const char* message;  // the window's first line; null: no message, the reason shows
+  };
+  const Case cases[] = {{"nothing.zip", nullptr},
+                        {"cut.zip", "THE ZIP IS DAMAGED OR CUT SHORT:"},
+                        {"wrong.zip", "THE SET IS MISSING 1 OF ITS 9 FILES:"},
+                        {"all-wrong.zip", "THE SET IS MISSING 8 OF ITS 9 FILES:"}};
+  for (const Case& c : cases) {
+    configure(false, dir.file(c.name));
     testing::internal::CaptureStderr();
-    EXPECT_STREQ(romset_load_version_data(0, true), "") << name;
+    EXPECT_STREQ(romset_load_version_data(0, true), "") << c.name;
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(romset_data_beside_rom()) << name;
-    EXPECT_EQ(fake.reason, "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT).") << name;
+    EXPECT_TRUE(romset_data_beside_rom()) << c.name;
+    EXPECT_EQ(fake.reason, reason) << c.name;
     const std::string closed = romset_window_closed_text();
     ASSERT_GT(closed.size(), told.size()) << closed;
     EXPECT_EQ(closed.substr(closed.size() - told.size()), told) << closed;
+    // With a message of what is wrong, the reason is its last line, in place
+    // of the advice, and the whole shows.
+    char out[400];
+    ASSERT_EQ(romset_window_read_failure_text(nullptr, out, sizeof out, 0), c.message != nullptr) << c.name;
+    if (c.message == nullptr) continue;
+    const std::string message = out;
+    const std::string shown = romset_window_with_data_beside(out, fake.reason.c_str());
+    EXPECT_EQ(shown.rfind(std::string(c.message) + "\n", 0), 0u) << shown;
+    EXPECT_EQ(shown, message.substr(0, message.rfind('\n')) + "\n" + reason);
+    expect_shown_whole(shown);
   }
   romset_window_set_stage(0, false);
   game_data_message = "ESC: QUIT (START IT AGAIN WITHOUT --ROM)";
@@ -558,6 +628,8 @@ TEST_F(GameDataTest, ABadRomBesideTheDataSaysAStartWithoutItTakesTheData) {
   testing::internal::GetCapturedStderr();
   EXPECT_FALSE(romset_data_beside_rom());
   EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER");
+  const char* cut_message = "THE ZIP IS DAMAGED OR CUT SHORT:\ncut.zip\nA COMPLETE KORVALIS.ZIP FROM MAME WILL DO.";
+  EXPECT_EQ(romset_window_with_data_beside(cut_message, fake.reason.c_str()), cut_message);
   EXPECT_EQ(romset_window_closed_text().find("without --rom"), std::string::npos);
 }
 
@@ -800,13 +872,14 @@ class FirstRunWindowLooking : public FirstRunWindowRun {
 
 // A set copied into the folder the window names while it is open is taken as
 // a dropped one: the US set for the US version, the Japanese set (the US data
-// loaded) for the Japanese version, also into a rom folder made only then.
+// loaded) for the Japanese version, also into a rom folder made only then (the
+// one the window asks to be made).
 TEST_F(FirstRunWindowLooking, ASetCopiedWhereTheWindowLooksIsTaken) {
   struct Case {
     i32 version;
     bool folder_made_then;
   };
-  for (const Case& c : {Case{0, false}, Case{1, false}, Case{1, true}}) {
+  for (const Case& c : {Case{0, false}, Case{0, true}, Case{1, false}, Case{1, true}}) {
     const std::string folder = c.folder_made_then ? dir.file("made-then") : rom;
     configure(false, folder);
     forge::TempDir us_folder;

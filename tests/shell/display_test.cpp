@@ -182,7 +182,8 @@ TEST(DisplayLayout, ScanlineBars) {
 // ---- The window on SDL's dummy display (1024 x 768) ----
 
 // A new window stays inside the display's usable bounds: the largest whole
-// scale up to the setting that fits, at least 1; the logical size is its minimum.
+// scale up to the setting that fits, at least 1; the logical size is its
+// minimum. What is said of a window lowered so, and of the monitor it opens on.
 TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -211,6 +212,14 @@ TEST(DisplayWindow, ANewWindowFitsTheDisplayWithAMinimumSize) {
     EXPECT_EQ(h, c.h) << c.rotate << c.panels << c.scale;
     EXPECT_EQ(display_window_size_notice(s, 0), c.told) << c.rotate << c.panels << c.scale;
   }
+  // The monitor it opens on, said with the one asked for when that is not it.
+  const char* name = SDL_GetDisplayName(0);
+  ASSERT_NE(name, nullptr);
+  const std::string on = "the window opens on monitor 1 of 1 (" + std::string(name) + ", 1024x768)";
+  EXPECT_EQ(display_monitor_notice(0, 0), on + ", the main one");
+  EXPECT_EQ(display_monitor_notice(1, 0), on + ", the main one");
+  EXPECT_EQ(display_monitor_notice(8, 0), on + ": there is no monitor 8");
+  EXPECT_EQ(display_monitor_notice(2, 0), on + ": there is no monitor 2");
   SDL_Window* window = SDL_CreateWindow("t", 0, 0, 100, 100, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   SettingsRecord s = settings_with(fit, none, classic);

@@ -333,8 +333,20 @@ TEST_F(MainProgram, AScaleTheDisplayCannotHoldIsSaidWithTheSizeTheWindowOpensAt)
               "the largest that fits the display's 1024x768\n");
 }
 
+// A monitor out of range: held to it, said, and the monitor the window opens
+// on told after it, on the terminal and in the log.
+TEST_F(MainProgram, AMonitorOutOfRangeIsSaidWithTheMonitorTheWindowOpensOn) {
+  write_data(TestRom());
+  const std::string said = "korvalis: --monitor 9: held to 8 \\(the monitor is 0, the main one, or 1 to 8\\)\n(.|\n)*"
+                           "korvalis: the window opens on monitor 1 of 1 \\([^\n]*, 1024x768\\): there is no monitor 8\n";
+  EXPECT_EXIT(std::exit(run({"--no-sound", "--monitor", "9"}, true)), testing::ExitedWithCode(0), said);
+  EXPECT_NE(log().find("the window opens on monitor 1 of 1 ("), std::string::npos) << log();
+  EXPECT_NE(log().find("monitor 1 of 1 (setting 8)"), std::string::npos) << log();
+}
+
 // No display and no driver asked for: SDL would fall back to a window nobody
-// sees; the program says so and ends instead.
+// sees; the program says so and ends instead: that no display is named, or,
+// where one is named and cannot be had, the driver SDL fell back to.
 TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
   write_data(TestRom());
   EXPECT_EXIT(
@@ -344,8 +356,18 @@ TEST_F(MainProgram, NoDisplayIsSaidAndEndsTheStart) {
         unsetenv("WAYLAND_DISPLAY");
         std::exit(run({"--no-sound"}, true));
       },
+      testing::ExitedWithCode(1),
+      "no display: the game needs a desktop \\(neither DISPLAY nor WAYLAND_DISPLAY is set\\); start it from a "
+      "desktop session, or over ssh with X forwarding \\(ssh -X\\)\n");
+  EXPECT_NE(log().find("no display: the game needs a desktop"), std::string::npos) << log();
+  EXPECT_EXIT(
+      {
+        unsetenv("SDL_VIDEODRIVER");
+        setenv("DISPLAY", ":9876", 1);  // no X server there
+        unsetenv("WAYLAND_DISPLAY");
+        std::exit(run({"--no-sound"}, true));
+      },
       testing::ExitedWithCode(1), "no display to show the game on: SDL's video driver is \"offscreen\"");
-  EXPECT_NE(log().find("no display to show the game on"), std::string::npos) << log();
 }
 
 // --list-cheats only prints: without a display, and without the game data, it

@@ -50,7 +50,7 @@ TEST(CommandLine, ValuesAndClamps) {
 }
 
 // A scale out of the settings' 1 to 16 is held to it and said; the last
-// --scale counts. (The monitor's clamp goes unsaid.)
+// --scale counts. A monitor out of 0 to 8 likewise, in a notice of its own.
 TEST(CommandLine, AScaleOutOfRangeIsHeldAndSaid) {
   const std::string why = " (the window's size is 1 to 16 times the game's)";
   struct Case {
@@ -74,6 +74,25 @@ TEST(CommandLine, AScaleOutOfRangeIsHeldAndSaid) {
     EXPECT_EQ(p.s.scale, c.scale) << c.args[1];
     EXPECT_EQ(p.cl.notice, c.notice) << c.args[1];
   }
+  const std::string monitors = " (the monitor is 0, the main one, or 1 to 8)";
+  const Case monitor_cases[] = {
+      {{"--monitor", "9"}, 8, "--monitor 9: held to 8" + monitors},
+      {{"--monitor", "12"}, 8, "--monitor 12: held to 8" + monitors},
+      {{"--monitor", "-3"}, 0, "--monitor -3: held to 0" + monitors},
+      {{"--monitor", "8"}, 8, ""},
+      {{"--monitor", "0"}, 0, ""},
+      {{"--monitor", "9", "--monitor", "2"}, 2, ""},
+      {{"--scale", "99", "--monitor", "9"}, 8, "--monitor 9: held to 8" + monitors},
+  };
+  for (const Case& c : monitor_cases) {
+    const Parsed p = parse(c.args);
+    EXPECT_EQ(p.fault, "") << c.args[1];
+    EXPECT_EQ(p.s.monitor, c.scale) << c.args[1];
+    EXPECT_EQ(p.cl.monitor_notice, c.notice) << c.args[1];
+    EXPECT_TRUE(p.cl.monitor_given) << c.args[1];
+  }
+  EXPECT_STREQ(parse({"--scale", "99", "--monitor", "9"}).cl.notice, ("--scale 99: held to 16" + why).c_str());
+  EXPECT_FALSE(parse({"--scale", "3"}).cl.monitor_given);
 }
 
 // Anything not in the list, an option without its value, or a value it cannot

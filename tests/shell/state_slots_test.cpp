@@ -22,6 +22,7 @@
 #include "records/records.h"
 #include "records/replay_file.h"
 #include "shell/data_folder.h"
+#include "shell/file_writer.h"
 #include "shell/host_actions.h"
 #include "shell/log.h"
 #include "shell/settings.h"
@@ -320,6 +321,34 @@ TEST_F(StateSlots, AnEepromFileThatCannotBeReadIsKept) {
     std::remove(path.c_str());
   }
   platform_set_file_notice(nullptr);
+}
+
+// A file that has become a folder while the game ran is said once, as left
+// alone, and not again as a write that failed; later saves leave it alone.
+TEST_F(StateSlots, AnEepromFileThatBecomesAFolderIsSaidOnce) {
+  set_default_image();
+  const std::string path = dir.file("korvalis.eeprom");
+  ASSERT_TRUE(forge::write_file(path, image_bytes()));
+  shell_load_eeprom_file(nullptr);
+  ASSERT_EQ(std::remove(path.c_str()), 0);
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  std::string failed, reason;
+  u32 more = 0;
+  filewriter_take_failure(failed, reason, &more);  // what earlier writes left untold
+  platform_set_file_notice([](const char* line) { said.push_back(line); });
+  said.clear();
+  testing::internal::CaptureStderr();
+  board_memory.eeprom[9] ^= 1;
+  shell_save_eeprom_file(0);
+  board_memory.eeprom[9] ^= 2;
+  shell_save_eeprom_file(0);
+  shell_save_eeprom_file(1);
+  const std::string log = testing::internal::GetCapturedStderr();
+  platform_set_file_notice(nullptr);
+  EXPECT_EQ(said, std::vector<std::string>{path + ": a folder, not a regular file: left alone"});
+  EXPECT_EQ(log, "");
+  EXPECT_FALSE(filewriter_take_failure(failed, reason, &more)) << failed << ": " << reason;
+  rmdir(path.c_str());
 }
 
 TEST_F(StateSlots, TheConfiguredPathCountsForTheUsVersionOnly) {
