@@ -1,15 +1,15 @@
 #include "platform/stop_signals.h"
 
-#include <poll.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -17,16 +17,29 @@
 #include "platform/clock.h"
 
 int platform_records_time_ms = 3000;
+std::atomic<int> platform_terminal_fd{-1};
 
 namespace {
 
-volatile sig_atomic_t graceful;
-volatile sig_atomic_t requested;    // the first signal, 0 while there was none
-volatile sig_atomic_t hurried;      // the second signal, 0 while there was none
-volatile sig_atomic_t child_group;  // the running child's process group, 0 when none
+std::atomic<int> graceful;
+std::atomic<int> requested;    // the first signal, 0 while there was none
+std::atomic<int> hurried;      // the second signal, 0 while there was none
+std::atomic<int> child_group;  // the running child's process group, 0 when none
 // Stops taken, counted by the handlers on whichever thread each one runs.
 std::atomic<int> stops_taken;
-std::atomic<std::uint64_t> first_stop_ns;  // 0 until the first stop's handler set it
+
+// The time the program has run since the first stop, counted by the stop
+// thread in small steps of its own running: a stopped process (SIGSTOP, a
+// freezer, a debugger) adds at most one step, whatever the wall clock does.
+std::atomic<std::uint64_t> ran_since_first_stop_ns;
+constexpr std::uint64_t tick_ns = 5000000;
+constexpr std::uint64_t longest_step_ns = 50000000;
+sem_t first_stop;  // posted by the first stop: the counting starts
+
+// How long an end leaves its line to be written before it ends as the signal
+// ends it, written or not; and how long a stop's line is waited for, so that
+// it stands in the log before what the program writes after it.
+constexpr std::uint64_t line_wait_ns = 200000000;
 
 const int stop_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 const int unused_signals[] = {SIGUSR1, SIGUSR2, SIGALRM};
@@ -55,6 +68,13 @@ const char* signal_name(int sig) {
   }
 }
 
+sigset_t stop_signal_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : stop_signals) sigaddset(&set, s);
+  return set;
+}
+
 // A line built in place, for a signal handler: no allocation, no stdio.
 class Line {
  public:
@@ -63,32 +83,118 @@ class Line {
     text_[length_] = 0;
   }
   bool full() const { return length_ + 64 >= sizeof text_; }
-  // To standard error, which is the log once it is open. Anything else there
-  // (the terminal, while there is no log) takes the line only when it can at
-  // once: a stop is never held up by a terminal that is not read.
-  void tell() const {
-    struct stat st;
-    if (fstat(STDERR_FILENO, &st) != 0) return;
-    std::uint64_t size = length_;
-    if (!S_ISREG(st.st_mode)) {
-      pollfd p{STDERR_FILENO, POLLOUT, 0};
-      if (poll(&p, 1, 0) != 1 || (p.revents & POLLOUT) == 0) return;
-      if (size > 512) size = 512;
-    }
-    const char* at = text_;
-    while (size > 0) {
-      const ssize_t n = write(STDERR_FILENO, at, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;
-      at += n;
-      size -= static_cast<std::uint64_t>(n);
-    }
-  }
+  const char* text() const { return text_; }
+  std::uint64_t length() const { return length_; }
 
  private:
   char text_[4096] = "";
   std::uint64_t length_ = 0;
 };
+
+// The whole line, as the descriptor takes it: on a thread of its own, where
+// a write that waits holds nothing else up (one that never waits, as the
+// terminal's, takes what it can at once).
+void write_out(int fd, const char* at, std::uint64_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, at, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    at += n;
+    size -= static_cast<std::uint64_t>(n);
+  }
+}
+
+int standard_error() { return STDERR_FILENO; }
+int terminal() { return platform_terminal_fd.load(); }
+
+// The stop lines, handed over by the handlers and written in order by a
+// thread of their own, with every stop signal blocked: a write that hangs (a
+// file system that stopped answering, a terminal nobody reads) holds that
+// thread only. Handing over takes no lock and allocates nothing.
+class LineWriter {
+ public:
+  explicit LineWriter(int (*where)()) : where_(where) {}
+
+  void start() {
+    if (running_ || sem_init(&wake_, 0, 0) != 0) return;
+    pthread_t thread;
+    if (pthread_create(&thread, nullptr, &LineWriter::run, this) != 0) return;
+    pthread_detach(thread);
+    running_ = true;
+  }
+
+  // A copy of the line is queued; its number, or -1 when it is not taken (no
+  // thread runs, or the writer is a full queue behind).
+  std::int64_t hand_over(const Line& line) {
+    if (!running_) return -1;
+    std::uint64_t n = asked_.load();
+    do {
+      if (n - written_.load() >= slot_count) return -1;
+    } while (!asked_.compare_exchange_weak(n, n + 1));
+    Slot& slot = slots_[n % slot_count];
+    std::memcpy(slot.text, line.text(), line.length());
+    slot.length = line.length();
+    slot.filled.store(n + 1, std::memory_order_release);
+    sem_post(&wake_);
+    return static_cast<std::int64_t>(n);
+  }
+
+  bool running() const { return running_; }
+  bool caught_up() const { return written_.load() == asked_.load(); }
+
+  // Waits until line n is written or the clock reads until.
+  void wait_for(std::int64_t n, std::uint64_t until) const {
+    const timespec step{0, 1000000};
+    while (n >= 0 && written_.load() <= static_cast<std::uint64_t>(n) && platform_monotonic_ns() < until)
+      nanosleep(&step, nullptr);
+  }
+
+ private:
+  static constexpr std::uint64_t slot_count = 8;
+  struct Slot {
+    std::atomic<std::uint64_t> filled{0};  // the number of the line in it, plus 1
+    std::uint64_t length = 0;
+    char text[4096];
+  };
+
+  static void* run(void* self) {
+    static_cast<LineWriter*>(self)->write_lines();
+    return nullptr;
+  }
+
+  [[noreturn]] void write_lines() {
+    for (;;) {
+      while (sem_wait(&wake_) != 0) {
+      }
+      for (;;) {
+        const std::uint64_t n = written_.load();
+        Slot& slot = slots_[n % slot_count];
+        if (slot.filled.load(std::memory_order_acquire) != n + 1) break;
+        const int fd = where_();
+        if (fd >= 0) write_out(fd, slot.text, slot.length);
+        written_.store(n + 1);
+      }
+    }
+  }
+
+  int (*where_)();
+  std::atomic<bool> running_{false};
+  sem_t wake_;
+  Slot slots_[slot_count];
+  std::atomic<std::uint64_t> asked_{0};
+  std::atomic<std::uint64_t> written_{0};
+};
+
+LineWriter log_writer(&standard_error);  // standard error: the log once it is open
+LineWriter terminal_writer(&terminal);   // where standard error went before the log
+
+// The line into the log (-1: a full queue behind a write that hangs drops
+// it); without the writer's thread (it could not be started), at once.
+std::int64_t to_log(const Line& line) {
+  if (log_writer.running()) return log_writer.hand_over(line);
+  write_out(STDERR_FILENO, line.text(), line.length());
+  return -1;
+}
 
 // ", and these are not written: a, b" for the records still owed.
 void add_unwritten(Line& line) {
@@ -123,10 +229,10 @@ void set_handler(int sig, void (*handler)(int)) {
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = handler;
-  sigemptyset(&sa.sa_mask);
-  // One stop's handler at a time on a thread: a second stop waits for the
-  // first one's line.
-  for (int s : stop_signals) sigaddset(&sa.sa_mask, s);
+  // One stop's handler at a time on a thread, which holds a later stop back
+  // no longer than a moment: a handler writes nothing, and waits for its line
+  // 0.2 s at the most.
+  sa.sa_mask = stop_signal_set();
   sigaction(sig, &sa, nullptr);
 }
 
@@ -150,21 +256,33 @@ void set_handler(int sig, void (*handler)(int)) {
   _exit(128 + sig);  // not reached: the signal is not blocked
 }
 
+// The line goes to the log and, with the records left unwritten, to the
+// terminal too (where there is no log, standard error is the terminal: once).
+// Their writers have a short while for it; the end comes whether it went out
+// or not.
 [[noreturn]] void end_at_once(int sig, const char* what) {
   Line line;
   line.add(signal_name(sig));
   line.add(what);
   add_unwritten(line);
   line.add("\n");
-  line.tell();
+  const std::uint64_t until = platform_monotonic_ns() + line_wait_ns;
+  const std::int64_t logged = to_log(line);
+  const std::int64_t shown = terminal() >= 0 ? terminal_writer.hand_over(line) : -1;
+  log_writer.wait_for(logged, until);
+  terminal_writer.wait_for(shown, until);
   end_as_signal_ends(sig);
 }
 
+// A stop's line, waited for a short while unless the log's writer is behind
+// already (a write of an earlier line hangs).
 void tell(int sig, const char* what) {
   Line line;
   line.add(signal_name(sig));
   line.add(what);
-  line.tell();
+  const bool caught_up = log_writer.caught_up();
+  const std::int64_t n = to_log(line);
+  if (caught_up) log_writer.wait_for(n, platform_monotonic_ns() + line_wait_ns);
 }
 
 void on_stop_signal(int sig) {
@@ -174,8 +292,8 @@ void on_stop_signal(int sig) {
   if (!graceful) end_at_once(sig, " during the start: the run ends at once");
   const int taken = stops_taken.fetch_add(1) + 1;
   if (taken == 1) {
-    first_stop_ns.store(platform_monotonic_ns());
     requested = sig;
+    sem_post(&first_stop);
     tell(sig, ": the run ends (the normal shut-down)\n");
   } else if (taken == 2) {
     // The records' writes of a shut-down under way take milliseconds: they are
@@ -183,16 +301,58 @@ void on_stop_signal(int sig) {
     hurried = sig;
     tell(sig, " again: the run ends as soon as the session's records are written\n");
   } else {
-    // A burst of stops gives the records their time; a write that hangs still
-    // ends by a stop after it.
-    const std::uint64_t first = first_stop_ns.load();
-    if (first == 0 || platform_monotonic_ns() - first < std::uint64_t(platform_records_time_ms) * 1000000)
+    // A burst of stops gives the records their time, counted in the time the
+    // program ran; a write that hangs still ends by a stop after it.
+    if (ran_since_first_stop_ns.load() < std::uint64_t(platform_records_time_ms) * 1000000)
       tell(sig, " again: the session's records have not had their time yet: the run ends as soon as they are "
                 "written\n");
     else
       end_at_once(sig, " again: the run ends at once");
   }
   errno = saved_errno;
+}
+
+// The one thread that takes the stop signals: every other thread of the
+// program blocks them, so that a stop never waits for a thread that hangs in
+// a write (a thread in a write to a file system that stopped answering cannot
+// run a handler, and the signal it was handed would wait with it). It never
+// writes; from the first stop it counts the time the program runs.
+void* stop_thread(void*) {
+  const sigset_t stops = stop_signal_set();
+  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+  while (sem_wait(&first_stop) != 0) {
+  }
+  std::uint64_t last = platform_monotonic_ns();
+  while (ran_since_first_stop_ns.load() < std::uint64_t(platform_records_time_ms) * 1000000) {
+    const timespec tick{0, static_cast<long>(tick_ns)};
+    nanosleep(&tick, nullptr);
+    const std::uint64_t now = platform_monotonic_ns();
+    ran_since_first_stop_ns.fetch_add(std::min(now - last, longest_step_ns));
+    last = now;
+  }
+  for (;;) pause();
+}
+
+// The writers and the stop thread, once; the calling thread (and every thread
+// it starts from now on) leaves the stop signals to the stop thread.
+void start_threads() {
+  static bool started = false;
+  static bool stop_thread_runs = false;
+  const sigset_t stops = stop_signal_set();
+  if (!started) {
+    started = true;
+    pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+    log_writer.start();
+    terminal_writer.start();
+    pthread_t thread;
+    if (sem_init(&first_stop, 0, 0) != 0 || pthread_create(&thread, nullptr, &stop_thread, nullptr) != 0) {
+      pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);  // no stop thread: the stops are taken where they come
+      return;
+    }
+    pthread_detach(thread);
+    stop_thread_runs = true;
+  }
+  if (stop_thread_runs) pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 }
 
 }  // namespace
@@ -212,6 +372,9 @@ void platform_install_stop_signals() {
     if (!ignored_at_start[k]) set_handler(stop_signals[k], &on_stop_signal);
   }
   for (int s : unused_signals) set_disposition(s, SIG_IGN);
+  // Only now, with the handlers in place: a stop that waited, blocked, for a
+  // program started anew by its update is taken as a stop of the start.
+  start_threads();
 }
 
 void platform_allow_graceful_stop() { graceful = 1; }
@@ -225,7 +388,8 @@ void platform_end_if_hurried() {
   line.add("the session's records are written: ");
   line.add(signal_name(sig));
   line.add(" ends the run\n");
-  line.tell();
+  const std::uint64_t until = platform_monotonic_ns() + line_wait_ns;
+  log_writer.wait_for(to_log(line), until);
   end_as_signal_ends(sig);
 }
 
@@ -266,6 +430,8 @@ int platform_run_in_child(int (*fn)(void*), void* arg) {
     if (getppid() != parent) _exit(255);  // the program is gone already
     for (int k = 0; k < 4; k++) set_disposition(stop_signals[k], ignored_at_start[k] ? SIG_IGN : SIG_DFL);
     for (int s : crash_signals) set_disposition(s, SIG_DFL);
+    const sigset_t stops = stop_signal_set();
+    pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     _exit(fn(arg) & 0xFF);
   }
   setpgid(pid, pid);

@@ -2,16 +2,22 @@
 // program: where its normal shut-down can run the first one asks for it, a
 // second one asks it to end as soon as the session's records are written (the
 // rest of it is skipped), and a later one ends it at once once the records
-// have had their time (a few seconds from the first stop; they take
-// milliseconds). Before the normal shut-down can run, the program ends at once.
-// An end at once is the signal's own (its exit status), without a core file,
-// and names in the log the records it leaves unwritten. Each stop is said in
-// the log with its signal's name. A stop signal that the program was started
-// with ignored (nohup, a job started with & by a script) stays ignored. A child
-// process of ours (a message box) is ended with the program, and never
-// outlives it. SIGUSR1, SIGUSR2 and SIGALRM, which the program never uses, are
-// ignored.
+// have had their time (a few seconds of the program's running from the first
+// stop, however long it was stopped meanwhile; they take milliseconds).
+// Before the normal shut-down can run, the program ends at once. An end at
+// once is the signal's own (its exit status), without a core file, and names
+// in the log and on the terminal the records it leaves unwritten. Each stop
+// is said in the log with its signal's name. No write that hangs (the log's
+// or a record's, on a file system that stopped answering) holds a stop up:
+// the stops are taken by a thread of their own, the lines written by others,
+// and an end gives its line a moment only. A stop signal that the program was
+// started with ignored (nohup, a job started with & by a script) stays
+// ignored. A child process of ours (a message box) is ended with the program,
+// and never outlives it. SIGUSR1, SIGUSR2 and SIGALRM, which the program never
+// uses, are ignored.
 #pragma once
+
+#include <atomic>
 
 // A write past the file size limit (ulimit -f) fails with EFBIG, as on a full
 // disk, and a write to a pipe whose reader is gone (standard error into a
@@ -19,6 +25,9 @@
 // failed write is. The signals that would end the program at once are ignored.
 void platform_ignore_write_signals();
 
+// From now on the calling thread, and every thread it starts later, blocks the
+// stop signals: they are taken by a thread of their own, which never hangs (a
+// stop sent to a blocking thread alone, as raise() sends it, waits there).
 void platform_install_stop_signals();
 // From now on the first signal asks for the normal shut-down instead.
 void platform_allow_graceful_stop();
@@ -40,6 +49,11 @@ int platform_run_in_child(int (*fn)(void*), void* arg);
 int platform_note_unwritten(const char* what);
 void platform_note_written(int note);
 
-// From the first stop, how long (milliseconds) a later stop leaves the
-// records' writes before it ends the program at once.
+// From the first stop, how long (milliseconds of the program's running) a
+// later stop leaves the records' writes before it ends the program at once.
 extern int platform_records_time_ms;
+
+// Where standard error went before the log took it over (the terminal), -1
+// while there is none; set by the log. The end at once's line goes there too,
+// taken only as far as it can be at once.
+extern std::atomic<int> platform_terminal_fd;

@@ -25,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/crash.h"
 #include "platform/files.h"
+#include "platform/stop_signals.h"
 #include "platform/text.h"
 #include "records/records.h"
 #include "shell/message_box.h"
@@ -411,6 +412,7 @@ void log_open(const char* log_path, const char* data_folder) {
   } else {
     {
       std::lock_guard<std::mutex> hold(terminal_mutex);
+      platform_terminal_fd = -1;
       if (terminal_fd >= 0) close(terminal_fd);
       terminal_fd = -1;
     }
@@ -421,6 +423,7 @@ void log_open(const char* log_path, const char* data_folder) {
       {
         std::lock_guard<std::mutex> hold(terminal_mutex);
         take_terminal(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3));
+        platform_terminal_fd = terminal_fd;  // an end at once's line goes there too
       }
       log_to_terminal(("Korvalis writes its log to " + platform_printable(log_path) + "\n").c_str());
       dup2(fd, STDERR_FILENO);

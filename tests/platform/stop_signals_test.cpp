@@ -1,7 +1,9 @@
 // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the normal shut-down where it can run,
-// else the end at once, said in the log and without a core file; a child
-// process of ours never outlives the program. Stop signals ignored at the
-// start stay ignored; the signals the program never uses are ignored.
+// else the end at once, said in the log (and on the terminal) and without a
+// core file; no write that hangs holds a stop up, and the records' time is
+// the time the program ran. A child process of ours never outlives the
+// program. Stop signals ignored at the start stay ignored; the signals the
+// program never uses are ignored.
 #include "platform/stop_signals.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +11,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/program_run.h"
 #include "support/rom_forge.h"
@@ -90,6 +96,19 @@ TEST(StopSignalsDeathTest, ASignalEndsTheProgramAndItsWaitingChild) {
   }
 }
 
+// The whole of standard error, as a regular expression, of a shut-down asked
+// for by first and hurried by hurried, with later's lines between, that
+// writes "the records are written" once they are.
+std::string hurried_shut_down_told(const std::string& first, const std::string& hurried, const std::string& later) {
+  return "^" + first + ": the run ends \\(the normal shut-down\\)\n" + hurried +
+         " again: the run ends as soon as the session's records are written\n" + later +
+         "the records are written\nthe session's records are written: " + hurried + " ends the run\n$";
+}
+
+std::string not_their_time_yet(const std::string& sig) {
+  return sig + " again: the session's records have not had their time yet: the run ends as soon as they are written\n";
+}
+
 // Once the normal shut-down can run, the first signal asks for it (a waiting
 // child is ended, so the program can go on to it). A second one lets the
 // program go on to the shut-down's point past the records' writes, where it
@@ -102,6 +121,7 @@ TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDownASecondHurriesI
       {
         forge::default_stop_signals();
         platform_install_stop_signals();
+        forge::take_stop_signals_here();
         platform_allow_graceful_stop();
         std::thread([] {
           while (written_pid() == 0) usleep(10000);
@@ -116,12 +136,7 @@ TEST(StopSignalsDeathTest, TheFirstSignalAsksForTheNormalShutDownASecondHurriesI
         std::exit(2);
       },
       testing::KilledBySignal(SIGINT),
-      "^SIGTERM: the run ends \\(the normal shut-down\\)\n"
-      "SIGINT again: the run ends as soon as the session's records are written\n"
-      "SIGQUIT again: the session's records have not had their time yet: the run ends as soon as they are written\n"
-      "SIGHUP again: the session's records have not had their time yet: the run ends as soon as they are written\n"
-      "the records are written\n"
-      "the session's records are written: SIGINT ends the run\n$");
+      hurried_shut_down_told("SIGTERM", "SIGINT", not_their_time_yet("SIGQUIT") + not_their_time_yet("SIGHUP")));
   const pid_t child = written_pid();
   ASSERT_GT(child, 0);
   for (int k = 0; k < 200 && runs(child); k++) usleep(10000);
@@ -136,6 +151,7 @@ TEST(StopSignalsDeathTest, AStopAfterTheRecordsTimeEndsAtOnceNamingWhatIsUnwritt
       {
         forge::default_stop_signals();
         platform_install_stop_signals();
+        forge::take_stop_signals_here();
         platform_allow_graceful_stop();
         platform_records_time_ms = 200;
         const int eeprom = platform_note_unwritten("/data/korvalis.eeprom");
@@ -155,6 +171,7 @@ TEST(StopSignalsDeathTest, AStopAfterTheRecordsTimeEndsAtOnceNamingWhatIsUnwritt
       {
         forge::default_stop_signals();
         platform_install_stop_signals();
+        forge::take_stop_signals_here();
         raise(SIGINT);
         std::exit(0);
       },
@@ -183,6 +200,7 @@ TEST(StopSignalsDeathTest, AnEndBySigquitLeavesNoCore) {
           if (forge::allow_core_files() == 0) std::exit(0);  // no core can be shown
           forge::default_stop_signals();
           platform_install_stop_signals();
+          forge::take_stop_signals_here();
           if (c.graceful) platform_allow_graceful_stop();
           platform_records_time_ms = 0;
           for (int sig : c.before) raise(sig);
@@ -201,6 +219,148 @@ TEST(StopSignalsDeathTest, AnEndBySigquitLeavesNoCore) {
   EXPECT_EQ(entries, 0);
 }
 
+// Standard error a pipe that nobody reads, full: every write of the log
+// hangs, as on a file system that stopped answering, while the program's
+// thread hangs in a write of its own (a line of its log) or goes on to the
+// records. The stops are still taken: the first asks for the normal
+// shut-down; a hurried one's end comes once the records are written, and a
+// stop after the records' time ends the program at once; either with its
+// signal's status. A watchdog ends a program that a stop did not end.
+TEST(StopSignalsDeathTest, ALogWriteThatHangsHoldsNoStopUp) {
+  const struct {
+    const char* what;
+    std::vector<int> stops;  // each of the rest 0.3 s after the one before
+    bool records_written;    // else the program's thread hangs in a write of the log
+    int ended_by;
+  } cases[] = {
+      {"a stop after the records' time", {SIGTERM, SIGINT, SIGHUP}, false, SIGHUP},
+      {"the hurried end", {SIGTERM, SIGINT}, true, SIGINT},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          forge::end_after(20);
+          forge::default_stop_signals();
+          int ends[2];
+          if (pipe(ends) != 0) std::exit(9);
+          forge::fill_until_full(ends[1]);
+          dup2(ends[1], STDERR_FILENO);
+          platform_install_stop_signals();
+          platform_allow_graceful_stop();
+          platform_records_time_ms = 200;
+          std::thread([&c] {
+            kill(getpid(), c.stops[0]);
+            for (int k = 0; k < 200 && !platform_stop_requested(); k++) usleep(10000);
+            if (!platform_stop_requested()) _exit(3);
+            for (std::size_t k = 1; k < c.stops.size(); k++) {
+              usleep(300000);
+              kill(getpid(), c.stops[k]);
+            }
+            sleep(5);
+            _exit(7);  // not reached: a stop ended the program
+          }).detach();
+          while (!platform_stop_requested()) usleep(1000);
+          if (!c.records_written) std::fputs("a line of the log\n", stderr);
+          for (;;) {
+            platform_end_if_hurried();
+            usleep(1000);
+          }
+        },
+        testing::KilledBySignal(c.ended_by), "")
+        << c.what;
+  }
+}
+
+void nap(long ms) {
+  const timespec t{ms / 1000, ms % 1000 * 1000000};
+  nanosleep(&t, nullptr);
+}
+
+// A run stopped (SIGSTOP: Ctrl+Z, a freezer, a debugger) for longer than the
+// records' time while its records are written: the stops after it find that
+// the records have not had their time, as the program hardly ran, and the
+// shut-down finishes; the program then ends as the hurried stop ends it. The
+// stops come from another process, which the stop does not stop.
+TEST(StopSignalsDeathTest, TheRecordsTimeIsTheTimeTheProgramRan) {
+  EXPECT_EXIT(
+      {
+        forge::end_after(20);
+        forge::default_stop_signals();
+        platform_install_stop_signals();
+        platform_allow_graceful_stop();
+        platform_records_time_ms = 500;
+        const int stats = platform_note_unwritten("/data/korvalis.stats");
+        int saved[2];
+        if (pipe(saved) != 0) std::exit(9);
+        const pid_t program = getpid();
+        const pid_t sender = fork();
+        if (sender < 0) std::exit(9);
+        if (sender == 0) {  // plain system calls only: a fork of a process with threads
+          kill(program, SIGTERM);  // during the shut-down's save
+          nap(100);
+          kill(program, SIGSTOP);
+          nap(800);
+          kill(program, SIGCONT);
+          for (int k = 0; k < 3; k++) {
+            nap(30);
+            kill(program, SIGTERM);
+          }
+          nap(200);
+          const char done = 1;
+          _exit(write(saved[1], &done, 1) == 1 ? 0 : 1);  // the save has finished
+        }
+        close(saved[1]);
+        char done = 0;
+        ssize_t n;
+        while ((n = read(saved[0], &done, 1)) < 0 && errno == EINTR) {  // the save, under way
+        }
+        if (n != 1) std::exit(8);
+        platform_note_written(stats);
+        std::fputs("the records are written\n", stderr);
+        platform_end_if_hurried();
+        std::exit(2);
+      },
+      testing::KilledBySignal(SIGTERM),
+      hurried_shut_down_told("SIGTERM", "SIGTERM", "(" + not_their_time_yet("SIGTERM") + ")+"));
+}
+
+// The end at once's line, which names the records left unwritten, reaches the
+// terminal too (the log's copy of standard error as it was); one that nobody
+// reads, full, holds the end up no more than one whose line goes out.
+TEST(StopSignalsDeathTest, AnEndAtOnceIsSaidOnTheTerminalToo) {
+  forge::TempDir dir;
+  const std::string shown = dir.file("terminal.txt");
+  const std::string line = "SIGQUIT again: the run ends at once, and these are not written: /data/korvalis.stats\n";
+  for (const bool full : {false, true}) {
+    EXPECT_EXIT(
+        {
+          forge::default_stop_signals();
+          int terminal = open(shown.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+          int ends[2];
+          if (full && pipe(ends) == 0) {
+            forge::fill_until_full(ends[1]);
+            terminal = ends[1];
+          }
+          if (terminal < 0) std::exit(9);
+          platform_terminal_fd = terminal;
+          platform_install_stop_signals();
+          forge::take_stop_signals_here();
+          platform_allow_graceful_stop();
+          platform_records_time_ms = 0;
+          platform_note_unwritten("/data/korvalis.stats");
+          for (int sig : {SIGTERM, SIGTERM, SIGQUIT}) raise(sig);
+          std::exit(0);
+        },
+        testing::KilledBySignal(SIGQUIT), "\n" + line + "$")
+        << full;
+    std::ifstream file(shown);
+    const std::string told((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!full) {
+      EXPECT_EQ(told, line);
+    }
+  }
+}
+
 // A stop signal ignored when the program started (nohup's SIGHUP, the SIGINT
 // and SIGQUIT of a job started with & from a script) stays ignored, in a child
 // of ours too; the other stop signals are taken as ever.
@@ -216,6 +376,7 @@ TEST(StopSignalsDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
           forge::default_stop_signals();
           signal(sig, SIG_IGN);
           platform_install_stop_signals();
+          forge::take_stop_signals_here();
           platform_allow_graceful_stop();
           raise(sig);
           if (platform_stop_requested()) std::exit(1);

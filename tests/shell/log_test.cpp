@@ -19,6 +19,7 @@
 
 #include "board/board.h"
 #include "board/m68k.h"
+#include "platform/stop_signals.h"
 #include "shell/log.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
@@ -145,6 +146,33 @@ TEST(LogDeathTest, TheTerminalIsToldWhereTheLogIsAndWhatEndsTheProgram) {
   std::string log = text_of(folder + "korvalis.log");
   EXPECT_NE(log.find("only in the log\nThe game does not start: a reason\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("writes its log"), std::string::npos);
+}
+
+// A stop's end at once is said on the terminal as well as in the log; where
+// no log could be opened, standard error is the terminal, and it is said there
+// once.
+TEST(LogDeathTest, AnEndAtOnceIsSaidOnTheTerminalToo) {
+  TempDir dir;
+  for (const std::string& folder : {dir.path() + "/", dir.path() + "/missing/"}) {
+    const bool logged = folder == dir.path() + "/";
+    EXPECT_EXIT(
+        {
+          default_stop_signals();
+          log_open((folder + "korvalis.log").c_str(), folder.c_str());
+          platform_install_stop_signals();
+          take_stop_signals_here();
+          raise(SIGINT);
+          std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT),
+        logged ? "^Korvalis writes its log to " + folder + "korvalis.log\nSIGINT during the start: the run ends at once\n$"
+               : "cannot be written\nSIGINT during the start: the run ends at once\n$")
+        << folder;
+    if (logged) {
+      const std::string log = text_of(folder + "korvalis.log");
+      EXPECT_NE(log.find("\nSIGINT during the start: the run ends at once\n"), std::string::npos) << log;
+    }
+  }
 }
 
 // Standard error stays where it was, and the next file opened does not take
@@ -369,16 +397,7 @@ UnreadTerminal make_terminal(const std::string& kind) {
     tcsetattr(slave, TCSANOW, &raw);
     t = {master, slave};
   }
-  // Filled until it takes nothing more; then as a program is given it, a
-  // descriptor that waits.
-  const int flags = fcntl(t.write_end, F_GETFL);
-  fcntl(t.write_end, F_SETFL, flags | O_NONBLOCK);
-  static const char fill[4096] = {};
-  while (write(t.write_end, fill, sizeof fill) > 0) {
-  }
-  while (write(t.write_end, fill, 1) > 0) {
-  }
-  fcntl(t.write_end, F_SETFL, flags);
+  fill_until_full(t.write_end);
   return t;
 }
 

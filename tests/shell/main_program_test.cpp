@@ -601,14 +601,7 @@ TEST_F(MainProgram, AnUnreadTerminalHoldsUpNeitherTheGameNorAStop) {
         default_stop_signals();
         int ends[2];
         if (pipe(ends) != 0) std::exit(9);
-        const int flags = fcntl(ends[1], F_GETFL);
-        fcntl(ends[1], F_SETFL, flags | O_NONBLOCK);
-        static const char fill[4096] = {};
-        while (write(ends[1], fill, sizeof fill) > 0) {
-        }
-        while (write(ends[1], fill, 1) > 0) {
-        }
-        fcntl(ends[1], F_SETFL, flags);  // a pipe as a program is given it
+        fill_until_full(ends[1]);
         dup2(ends[1], STDERR_FILENO);
         close(ends[1]);
         board_memory.frame_counter = 0;
@@ -1617,6 +1610,7 @@ TEST(ShutDownDeathTest, ASecondStopSignalEndsItOnceTheRecordsAreWritten) {
         std::remove(eeprom.c_str());
         default_stop_signals();
         platform_install_stop_signals();
+        take_stop_signals_here();
         platform_allow_graceful_stop();
         raise(SIGTERM);  // the stop the shut-down follows
         writer_release = false;
@@ -1655,6 +1649,7 @@ TEST(ShutDownDeathTest, AHungWriteStillEndsByALaterStopThatNamesIt) {
         shell_load_eeprom_file(eeprom.c_str());
         default_stop_signals();
         platform_install_stop_signals();
+        take_stop_signals_here();
         platform_allow_graceful_stop();
         platform_records_time_ms = 300;
         raise(SIGTERM);

@@ -1,5 +1,6 @@
 #include "support/program_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -87,6 +88,24 @@ void end_after(unsigned seconds) {
 
 void default_stop_signals() {
   for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) signal(sig, SIG_DFL);
+}
+
+void fill_until_full(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  static const char fill[4096] = {};
+  while (write(fd, fill, sizeof fill) > 0) {
+  }
+  while (write(fd, fill, 1) > 0) {
+  }
+  fcntl(fd, F_SETFL, flags);
+}
+
+void take_stop_signals_here() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&stops, sig);
+  pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 rlim_t allow_core_files() {

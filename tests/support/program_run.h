@@ -35,6 +35,11 @@ void end_after(unsigned seconds);
 // script's background job has SIGINT and SIGQUIT ignored, nohup SIGHUP).
 void default_stop_signals();
 
+// The stop signals taken on the calling thread too, which the program leaves
+// to a thread of its own: a raise() there runs the stop's handler at once, in
+// the order raised.
+void take_stop_signals_here();
+
 // Core files can be written from here on, up to the hard limit (0 when the
 // system allows none, where nothing can show that none is written).
 rlim_t allow_core_files();
@@ -51,6 +56,11 @@ void limit_file_size(rlim_t bytes);
 // the file at path by a process started now (before the limit). told() gives
 // what the copy holds once the program's last end of the pipe has closed.
 void terminal_into(const std::string& path);
+
+// Writes to fd (a pipe, a terminal, a socket that nobody reads) until it takes
+// nothing more; it is then left as it was given, a descriptor whose writes
+// wait.
+void fill_until_full(int fd);
 std::string told(const std::string& path);
 
 }  // namespace forge
