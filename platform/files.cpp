@@ -407,20 +407,18 @@ bool platform_folder_writable(const char* folder) {
   }
 #endif
   // A file system without unnamed files (EOPNOTSUPP, or EISDIR from an older
-  // kernel); any other refusal, the named probe meets as well. Its name is
-  // one nobody holds: made anew, the next one tried where one is taken.
-  static std::atomic<unsigned> count{0};
-  for (int attempt = 0; attempt < 64; attempt++) {
-    const std::string probe = where + ".korvalis_write_test." + std::to_string(getpid()) + "." +
-                              std::to_string(count.fetch_add(1));
-    const int fd = platform_open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) return false;
-    platform_unlink(probe.c_str());
+  // kernel); any other refusal, the named probe meets as well. It is a
+  // temporary of this process's own, removed at once.
+  const int at = platform_open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (at < 0) return false;
+  std::string probe;
+  const int fd = create_temporary_at(at, ".korvalis_write_test", probe, 0600);
+  if (fd >= 0) {
+    unlinkat(at, probe.c_str(), 0);
     close(fd);
-    return true;
   }
-  return false;
+  close(at);
+  return fd >= 0;
 }
 
 bool platform_replace_file(const char* path, const void* bytes, std::uint64_t size, ReplaceStep* failed_at,
