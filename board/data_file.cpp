@@ -3,8 +3,6 @@
 // the default EEPROM image's 64 big-endian words.
 #include "board/data_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdarg>
@@ -58,55 +56,55 @@ u32 get32(const u8* p) { return p[0] | u32{p[1]} << 8 | u32{p[2]} << 16 | u32{p[
 
 namespace {
 
-// The whole file, checked (its bytes in *out, the caller's to free); null when
-// it would be taken, else the error text.
-ErrorText read_checked(const char* path, i32 set_index, u8** out) {
-  *out = nullptr;
+// The whole file, checked (its bytes in bytes); null when it would be taken,
+// else the error text. The file is reached as every file of the data folder
+// is, through the folder held open, so that a path past the system's limit, or
+// a folder moved while the program runs, still reaches it.
+ErrorText read_checked(const char* path, i32 set_index, std::string& bytes) {
+  bytes.clear();
   const RomSetDescription* d = description();
   if (d == nullptr || set_index < 0 || static_cast<u32>(set_index) >= d->set_count)
     return fail("no such version of the game");
-  u64 size = 0;
-  u8* data = romset_read_whole_file(path, &size);
-  if (data == nullptr) {
-    // What is no regular file, or a file there that cannot be read (another
-    // user's, mode 000), is said once by its name and left alone for the run.
-    FileFound found;
-    const int fd = platform_open_own_file(path, found);
-    if (fd >= 0) close(fd);
-    if (found == FileFound::not_taken || !platform_line_told(path).empty()) return fail("the data file is left alone");
-    return fail("no %s", platform_printable(path).c_str());
+  const u64 payload = payload_size(d);
+  const u64 whole = data_file_header_bytes + payload;
+  // One byte past the size it must have tells a longer file without reading it all.
+  const FileFound found = platform_read_own_file(path, whole + 1, bytes);
+  // What is no regular file, or a file there that cannot be read (another
+  // user's, mode 000, an I/O error), is said once by its name with why, and
+  // left alone for the run: it is never said to be missing.
+  if (found == FileFound::not_taken || !platform_line_told(path).empty()) {
+    bytes.clear();
+    return fail("the data file is left alone");
   }
-  u64 payload = payload_size(d);
+  if (found == FileFound::nothing || bytes.empty()) return fail("no %s", platform_printable(path).c_str());
+  const u8* data = reinterpret_cast<const u8*>(bytes.data());
   u8 magic[16];
   magic_bytes(d, magic);
-  bool good = size == data_file_header_bytes + payload && std::memcmp(data, magic, 16) == 0 &&
-              get32(data + 16) == data_file_format_version &&
-              get32(data + 20) == static_cast<u32>(set_index) && get32(data + 24) == payload &&
-              get32(data + 28) == crc32_update(0, data + data_file_header_bytes, payload);
+  const bool good = bytes.size() == whole && std::memcmp(data, magic, 16) == 0 &&
+                    get32(data + 16) == data_file_format_version &&
+                    get32(data + 20) == static_cast<u32>(set_index) && get32(data + 24) == payload &&
+                    get32(data + 28) == crc32_update(0, data + data_file_header_bytes, payload);
   if (!good) {
-    std::free(data);
+    bytes.clear();
     return fail("%s is damaged, or from another version", platform_printable(path).c_str());
   }
-  *out = data;
   return nullptr;
 }
 
 }  // namespace
 
 bool romset_data_file_usable(const char* path, i32 set_index) {
-  u8* data = nullptr;
-  const bool usable = read_checked(path, set_index, &data) == nullptr;
-  std::free(data);
-  return usable;
+  std::string bytes;
+  return read_checked(path, set_index, bytes) == nullptr;
 }
 
 ErrorText romset_read_data_file(const char* path, i32 set_index) {
-  u8* data = nullptr;
-  if (ErrorText e = read_checked(path, set_index, &data)) return e;
+  std::string bytes;
+  if (ErrorText e = read_checked(path, set_index, bytes)) return e;
   const RomSetDescription* d = description();
   LoadedRomSet fresh{};
   fresh.set_index = set_index;
-  const u8* p = data + data_file_header_bytes;
+  const u8* p = reinterpret_cast<const u8*>(bytes.data()) + data_file_header_bytes;
   for (u32 r = 0; r < 8; r++) {
     u32 n = d->region_sizes[r];
     fresh.region_sizes[r] = n;
@@ -114,7 +112,6 @@ ErrorText romset_read_data_file(const char* path, i32 set_index) {
     fresh.regions[r] = static_cast<u8*>(std::malloc(n));
     if (fresh.regions[r] == nullptr) {
       romset_free_regions(&fresh);
-      std::free(data);
       return fail("no memory for the data");
     }
     std::memcpy(fresh.regions[r], p, n);
@@ -122,7 +119,6 @@ ErrorText romset_read_data_file(const char* path, i32 set_index) {
   }
   for (u32 k = 0; k < 64 && 2 * k + 1 < d->region_sizes[8]; k++)
     fresh.default_eeprom[k] = static_cast<u16>(p[2 * k] << 8 | p[2 * k + 1]);
-  std::free(data);
   romset_free_regions(&loaded_rom_set);
   loaded_rom_set = fresh;
   m68k_note_data_replaced();

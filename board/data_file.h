@@ -8,9 +8,11 @@ inline constexpr u32 data_file_format_version = 1;
 
 // Replaces the loaded game data by the file's; null on success, else an error
 // text (a static buffer valid until the next call). A failed read leaves the
-// loaded data as it was. What stands at path and is not taken (no regular
-// file, or a file that cannot be read) is said once, by its name, and gives
-// "the data file is left alone".
+// loaded data as it was. The file is read through the data folder held open
+// (platform_hold_folder), as every file the program keeps there is. What
+// stands at path and is not taken (no regular file, or a file that cannot be
+// read) is said once, by its name and why, and gives "the data file is left
+// alone": it is never said to be missing.
 ErrorText romset_read_data_file(const char* path, i32 set_index);
 // Whether romset_read_data_file would take the file; the loaded data stays.
 bool romset_data_file_usable(const char* path, i32 set_index);

@@ -342,10 +342,11 @@ bool UnpackStaging::begin(std::size_t& number) {
     files_.push_back(Staged{fd, 0, true});
   } else {
     if (shared_ < 0) {
-      std::string path = updater_context.program_folder + "korvalis_unpack_XXXXXX";
-      shared_ = mkostemp(path.data(), O_CLOEXEC);
+      // Made and unnamed at once, through the folder held open as every file there.
+      std::string path;
+      shared_ = platform_create_temporary((updater_context.program_folder + "korvalis_unpack").c_str(), path, 0600);
       if (shared_ < 0) return false;
-      unlink(path.c_str());
+      platform_unlink(path.c_str());
     }
     const off_t at = lseek(shared_, 0, SEEK_END);
     if (at < 0) return false;

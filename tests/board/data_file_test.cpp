@@ -1,11 +1,13 @@
 #include "board/data_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,53 @@ TEST_F(DataFileTest, RefusesDamagedOrForeignFiles) {
   EXPECT_EQ(S(romset_read_data_file(dir.path().c_str(), 0)), "the data file is left alone");  // a folder
   // A failed read kept the data loaded by the good one.
   EXPECT_NE(loaded_rom_set.regions[0], nullptr);
+}
+
+// In the data folder held open, the data files are read through it: the
+// folder's own files after it is moved (another folder made at the old path),
+// and past the system's path limit, where a read by the path would fail.
+TEST_F(DataFileTest, TheDataFilesAreReadThroughTheHeldFolder) {
+  const std::string folder = dir.file("prog") + "/";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  load(1);
+  ASSERT_EQ(romset_write_data_file((folder + "korvalis_jpn.dat").c_str()), nullptr);
+  load(0);
+  ASSERT_EQ(romset_write_data_file((folder + "korvalis_usa.dat").c_str()), nullptr);
+  romset_free_regions(&loaded_rom_set);
+  const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  platform_hold_folder(folder.c_str(), held);
+  ASSERT_EQ(::rename(dir.file("prog").c_str(), dir.file("prog.old").c_str()), 0);
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  ASSERT_TRUE(forge::write_file(folder + "korvalis_usa.dat", {1, 2, 3}));
+  for (i32 set : {1, 0}) {
+    const std::string path = folder + (set == 0 ? "korvalis_usa.dat" : "korvalis_jpn.dat");
+    EXPECT_TRUE(romset_data_file_usable(path.c_str(), set)) << set;
+    EXPECT_EQ(romset_read_data_file(path.c_str(), set), nullptr) << set;
+    EXPECT_TRUE(romset_loaded_is(set)) << set;
+  }
+  platform_hold_folder(nullptr, -1);
+  ::close(held);
+  EXPECT_EQ(S(romset_read_data_file((folder + "korvalis_usa.dat").c_str(), 0)),
+            folder + "korvalis_usa.dat is damaged, or from another version");
+
+  // A folder whose files' paths pass PATH_MAX (the folder's own does not).
+  std::string deep = dir.path();
+  while (deep.size() < 4084) deep += "/" + std::string(std::min<std::size_t>(200, 4083 - deep.size()), 'd');
+  ASSERT_TRUE(std::filesystem::create_directories(deep));
+  deep += "/";
+  const int long_held = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(long_held, 0) << std::strerror(errno);
+  platform_hold_folder(deep.c_str(), long_held);
+  load(0);
+  const std::string long_path = deep + "korvalis_usa.dat";
+  ASSERT_GE(long_path.size(), static_cast<std::size_t>(PATH_MAX));
+  ASSERT_EQ(romset_write_data_file(long_path.c_str()), nullptr);
+  romset_free_regions(&loaded_rom_set);
+  EXPECT_EQ(romset_read_data_file(long_path.c_str(), 0), nullptr);
+  EXPECT_TRUE(romset_loaded_is(0));
+  platform_hold_folder(nullptr, -1);
+  ::close(long_held);
 }
 
 TEST_F(DataFileTest, WriteFailures) {

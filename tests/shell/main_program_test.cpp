@@ -151,14 +151,24 @@ TEST_F(MainProgram, ALongProgramFolderKeepsEveryFileInIt) {
       struct stat st;
       EXPECT_EQ(fstatat(held, name, &st, 0), 0) << length << " " << name;
     }
-    std::string l;
-    if (const int fd = openat(held, "korvalis.log", O_RDONLY | O_CLOEXEC); fd >= 0) {
-      char chunk[4096];
-      for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) l.append(chunk, static_cast<std::size_t>(n));
-      close(fd);
-    }
-    close(held);
+    const auto log_text = [held] {
+      std::string l;
+      if (const int fd = openat(held, "korvalis.log", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        char chunk[4096];
+        for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) l.append(chunk, static_cast<std::size_t>(n));
+        close(fd);
+      }
+      return l;
+    };
+    std::string l = log_text();
     EXPECT_NE(l.find("the game's data extracted from "), std::string::npos) << l;
+    EXPECT_EQ(l.find("File name too long"), std::string::npos) << l;
+    // A later start without --rom takes the data extracted there: no set is
+    // asked for (the window's stand-in would end the start with 1).
+    EXPECT_EXIT(std::exit(run({"--no-sound"}, true)), testing::ExitedWithCode(0), "") << length;
+    l = log_text();
+    close(held);
+    EXPECT_EQ(l.find("the ROM set is asked for"), std::string::npos) << length << "\n" << l;
     EXPECT_EQ(l.find("File name too long"), std::string::npos) << l;
     // Each folder above holds the next one and nothing else.
     for (std::size_t k = 0; k + 1 < above.size(); k++) {
