@@ -3,6 +3,7 @@
 // before anything moves; the deletion at the next start; the restart.
 #include "updater/install.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/process.h"
 #include "support/package_forge.h"
 #include "updater/release_check.h"
@@ -260,6 +262,68 @@ TEST_F(UpdaterInstall, TheRestartRunsTheStartUpPathWithTheSameArguments) {
   updater_context.program_path.clear();  // no path known: no restart
   EXPECT_FALSE(updater_restart_program(argv));
   EXPECT_EQ(exec.calls, 1);
+}
+
+// The program folder held open (the data folder's lock) is moved while the
+// update is fetched, and another install made at the old path: the update is
+// put in the moved folder, and the restart starts the program it put there.
+TEST(UpdaterRestart, TheProgramStartedIsTheOneTheUpdatePutInTheHeldFolder) {
+  forge::TempDir dir;
+  const std::string folder = dir.file("prog") + "/", moved = dir.file("prog.old") + "/";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  put(folder + "korvalis", "#!/bin/sh\necho old\n", 0755);
+  const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  platform_hold_folder(folder.c_str(), held);
+  UpdaterContext& c = updater_context;
+  c.program_folder = folder;
+  c.program_path = folder + "korvalis";
+  c.unpacked_files.clear();
+  c.installed = false;
+  updater_rename = &platform_rename;
+  updater_exec = &platform_start_program;
+  // The new program is a real one (a shell), as the kernel starts a program
+  // through a folder's descriptor.
+  const std::vector<forge::TarEntry> files = {{"korvalis-1.0/korvalis", forge::read_file("/bin/sh"), '0', 0755}};
+  const Bytes package = forge::gzip(forge::build_tar(files));
+  ASSERT_TRUE(updater_unpack(package.data(), package.size()));
+  updater_state_value = updater_ready_to_install;
+  ASSERT_EQ(rename(dir.file("prog").c_str(), dir.file("prog.old").c_str()), 0);
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  put(folder + "korvalis", "#!/bin/sh\nprintf 'the other install' > \"$1\"\n", 0755);
+  ASSERT_TRUE(updater_install());
+  EXPECT_EQ(read_text(moved + "korvalis.old"), "#!/bin/sh\necho old\n");
+  EXPECT_EQ(read_text(moved + "update_old.txt"), "korvalis\n");
+
+  const std::string out = dir.file("out");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char* argv[] = {const_cast<char*>("korvalis"), const_cast<char*>("-c"),
+                    const_cast<char*>("printf 'the update' > \"$0\""), const_cast<char*>(out.c_str()), nullptr};
+    updater_restart_program(argv);
+    _exit(99);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_text(out), "the update");
+  // Let go, a path is a path again: the old path's program is started.
+  platform_hold_folder(nullptr, -1);
+  close(held);
+  const pid_t second = fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    char* argv[] = {const_cast<char*>("korvalis"), const_cast<char*>(out.c_str()), nullptr};
+    updater_restart_program(argv);
+    _exit(99);
+  }
+  ASSERT_EQ(waitpid(second, &status, 0), second);
+  EXPECT_EQ(read_text(out), "the other install");
+  c.installed = false;
+  c.unpacked_files.clear();
+  updater_state_value = updater_idle;
+  updater_rename = &std::rename;
 }
 
 TEST(PlatformStartProgram, TheNewProgramGetsItsArgumentsUnchanged) {
