@@ -376,12 +376,23 @@ void romset_window_draw(SDL_Renderer* renderer, const char* message, u32 colour,
     // Where the set was looked for, by its full path in its own case: a new
     // user does not know which folder "the 'rom' folder" is.
     const bool jp = stage_version == 1;
-    const std::string where = stage_japanese ? stage_folder : jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
+    std::string where = stage_japanese ? stage_folder : jp ? romset_japanese_folder_in_full() : romset_rom_path_in_full();
     // A folder not made yet is to be made there; a set put in it is taken.
     const char* heading = romset_folder_not_made(where) ? (jp ? "OR MAKE THIS FOLDER AND PUT KORVALISJ.ZIP IN IT:"
                                                               : "OR MAKE THIS FOLDER AND PUT KORVALIS.ZIP IN IT:")
                           : jp                           ? "NO KORVALISJ.ZIP WAS FOUND IN:"
                                                          : "LOOKED FOR IN:";
+    // What --rom named, as it named it, and what was wrong with it (a US set
+    // named for the Japanese version is looked beside, as above).
+    const RomNamed named = stage_japanese ? RomNamed::not_named : romset_rom_named_was();
+    if (named == RomNamed::not_there || named == RomNamed::folder_without_set ||
+        (named == RomNamed::file_not_the_set && !jp)) {
+      where = romset_rom_path_in_full();
+      heading = named == RomNamed::not_there    ? "THE ROM SET NAMED BY --ROM IS NOT THERE:"
+                : named == RomNamed::file_not_the_set ? "THE FILE NAMED BY --ROM IS NOT THE ROM SET:"
+                : jp                                  ? "THE FOLDER NAMED BY --ROM HOLDS NO KORVALISJ.ZIP:"
+                                                      : "THE FOLDER NAMED BY --ROM HOLDS NO KORVALIS.ZIP:";
+    }
     romset_window_draw_text(renderer, 270, heading, 2, romset_window_grey);
     romset_window_draw_text(renderer, 292, romset_window_fit_keeping_end(where).c_str(), 2, romset_window_white);
   }

@@ -22,6 +22,7 @@
 #include "board/m68k.h"
 #include "board/program.h"
 #include "board/romset.h"
+#include "platform/files.h"
 #include "shell/first_run_window.h"
 #include "support/rom_forge.h"
 #include "support/test_program.h"
@@ -509,6 +510,82 @@ TEST_F(GameDataTest, TheRomPathIsToldInFull) {
 // chip missing or of another version, no set at all; with nothing of a set
 // there, that what --rom named is not there or holds none, and where the game
 // looks without it; and a dropped set counts as the one given.
+std::string named_path, named_heading, named_reason;
+
+// A set named by --rom and not found (nothing there, a folder without the
+// set, a file that is not it): the window names it as --rom named it, says
+// what was wrong with it as the terminal's closing line does, and says there
+// is no data either; a data file there that cannot be read is said as such,
+// never as none.
+TEST_F(GameDataTest, TheWindowSaysWhatRomNamedAndWhatWasWrongWithIt) {
+  ASSERT_TRUE(forge::write_file(rom + "/notes.txt", Bytes(40, 'a')));
+  const std::string none = "NO KORVALIS_USA.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE.";
+  struct Case {
+    std::string given;
+    i32 version;
+    bool named;  // by --rom
+    std::string heading, reason;
+  };
+  const Case cases[] = {
+      {rom + "/missing.zip", 0, true, "THE ROM SET NAMED BY --ROM IS NOT THERE:", none},
+      {rom + "/not-made", 0, true, "THE ROM SET NAMED BY --ROM IS NOT THERE:", none},
+      {rom, 0, true, "THE FOLDER NAMED BY --ROM HOLDS NO KORVALIS.ZIP:", none},
+      {rom + "/notes.txt", 0, true, "THE FILE NAMED BY --ROM IS NOT THE ROM SET:", none},
+      {rom + "/missing.zip", 1, true, "THE ROM SET NAMED BY --ROM IS NOT THERE:",
+       "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."},
+      {rom, 1, true, "THE FOLDER NAMED BY --ROM HOLDS NO KORVALISJ.ZIP:",
+       "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."},
+      // Not named by --rom: the folder looked in, as before.
+      {rom, 0, false, "LOOKED FOR IN:", "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given + " " + std::to_string(c.version));
+    configure(false, c.given);
+    romset_free_regions(&loaded_rom_set);
+    if (c.version == 1) ASSERT_TRUE(forge::write_file(usa(), forge::expected_data_file(0)));
+    else std::remove(usa().c_str());
+    fake = FakeWindow{};
+    testing::internal::CaptureStderr();
+    EXPECT_STREQ(romset_load_version_data(c.version, c.named), "");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fake.reason, c.reason);
+    named_path = romset_window_fit_keeping_end(romset_path_in_full(c.given));
+    named_heading = c.heading;
+    named_reason = c.reason;
+    romset_window_set_stage(c.version, false);
+    const std::vector<u32> drawn = render([](SDL_Renderer* r) { romset_window_draw(r, nullptr, 0, named_reason.c_str()); });
+    const std::vector<u32> expected = render([](SDL_Renderer* r) {
+      romset_window_draw(r, nullptr, 0, nullptr);
+      romset_window_draw_text(r, 270, named_heading.c_str(), 2, romset_window_grey);
+      romset_window_draw_text(r, 292, named_path.c_str(), 2, romset_window_white);
+      const std::vector<std::string> lines = romset_window_wrap(named_reason);
+      for (size_t i = 0; i < lines.size(); i++)
+        romset_window_draw_text(r, 318 + 20 * static_cast<int>(i), lines[i].c_str(), 2, romset_window_grey);
+    });
+    EXPECT_TRUE(drawn == expected);
+    // Shown whole: the heading on its line, the reason in the window's two.
+    EXPECT_LE(c.heading.size(), romset_window_line_characters);
+    EXPECT_LE(romset_window_wrap(c.reason).size(), 2u);
+  }
+
+  // A data file that is there and cannot be read (a folder at its name).
+  configure(false, rom);
+  std::remove(usa().c_str());
+  ASSERT_EQ(::mkdir(usa().c_str(), 0755), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(0, false), "");
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fake.reason,
+            "KORVALIS_USA.DAT CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER");
+  EXPECT_EQ(log.find("no " + usa()), std::string::npos) << log;
+  EXPECT_NE(platform_line_told(usa().c_str()).find("a folder, not a regular file"), std::string::npos);
+  EXPECT_LE(romset_window_wrap(fake.reason).size(), 2u);
+  testing::internal::CaptureStderr();
+  EXPECT_STREQ(romset_load_version_data(0, true), "");
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(fake.reason, "KORVALIS_USA.DAT CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY.");
+}
+
 TEST_F(GameDataTest, TheClosedWindowSaysWhatWasWrongWithTheSetGiven) {
   char full[4096];
   ASSERT_NE(::realpath(rom.c_str(), full), nullptr);
@@ -627,7 +704,7 @@ TEST_F(GameDataTest, ABadRomBesideTheDataSaysAStartWithoutItTakesTheData) {
   EXPECT_STREQ(romset_load_version_data(0, true), "");
   testing::internal::GetCapturedStderr();
   EXPECT_FALSE(romset_data_beside_rom());
-  EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER");
+  EXPECT_EQ(fake.reason, "NO KORVALIS_USA.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE.");
   const char* cut_message = "THE ZIP IS DAMAGED OR CUT SHORT:\ncut.zip\nA COMPLETE KORVALIS.ZIP FROM MAME WILL DO.";
   EXPECT_EQ(romset_window_with_data_beside(cut_message, fake.reason.c_str()), cut_message);
   EXPECT_EQ(romset_window_closed_text().find("without --rom"), std::string::npos);
