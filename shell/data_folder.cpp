@@ -56,7 +56,7 @@ bool worked_out;
 // What the log is to say about the folder, kept until the log is open.
 std::string notice;
 bool nothing_writable;
-const PathsSource sdl_source = {&SDL_GetBasePath, &SDL_GetPrefPath};
+const PathsSource sdl_source = {&SDL_GetBasePath, &paths_user_folder};
 const PathsSource* source = &sdl_source;
 
 bool exists(const char* path) {
@@ -64,19 +64,11 @@ bool exists(const char* path) {
   return platform_stat(path, &st) == 0;
 }
 
-// Where SDL makes the per-user folder (XDG_DATA_HOME, else ~/.local/share), to
-// name it when it could not be made.
-std::string pref_path_wanted() {
-  std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && xdg[0] != 0) {
-    base = xdg;
-  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
-    base = std::string(home) + "/.local/share";
-  } else {
-    return "?";
-  }
-  if (base.back() != '/') base += '/';
-  return base + "Korvalis/";
+// XDG_DATA_HOME as the XDG base directory rule takes it: only an absolute
+// path counts; an empty or relative one is as if it were not set.
+const char* xdg_data_home() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  return xdg != nullptr && xdg[0] == '/' ? xdg : nullptr;
 }
 
 void keep(const char* path) { data_folder = path != nullptr ? path : ""; }
@@ -93,6 +85,39 @@ std::string program_folder_unknown() {
 }
 
 }  // namespace
+
+std::string paths_user_folder_wanted(const char* org, const char* app) {
+  std::string base;
+  if (const char* xdg = xdg_data_home()) {
+    base = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
+    base = std::string(home) + "/.local/share";
+  } else {
+    return "?";
+  }
+  if (base.back() != '/') base += '/';
+  return base + (org != nullptr && org[0] != 0 ? std::string(org) + "/" : "") + app + "/";
+}
+
+char* paths_user_folder(const char* org, const char* app) {
+  // SDL takes any XDG_DATA_HOME that is set as the folder, an empty one as
+  // the root's: where the rule has it unset, the folder under HOME is made
+  // here as SDL makes it (each missing folder on the way, for this user alone).
+  if (xdg_data_home() != nullptr || std::getenv("XDG_DATA_HOME") == nullptr) return SDL_GetPrefPath(org, app);
+  const std::string folder = paths_user_folder_wanted(org, app);
+  if (folder == "?") {
+    SDL_SetError("neither XDG_DATA_HOME nor HOME is set");
+    return nullptr;
+  }
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      SDL_SetError("cannot make %s: %s", part.c_str(), std::strerror(errno));
+      return nullptr;
+    }
+  }
+  return SDL_strdup(folder.c_str());
+}
 
 void paths_set_source(const PathsSource* s) { source = s != nullptr ? s : &sdl_source; }
 
@@ -133,9 +158,12 @@ const char* paths_data_folder() {
       nothing_writable = true;
     }
     if (nothing_writable) {
+      // The per-user folder named is the one tried.
+      const std::string user = pref != nullptr ? platform_printable(pref)
+                                               : platform_printable(paths_user_folder_wanted("", "Korvalis")) +
+                                                     ", which could not be made";
       notice = "no folder can be written, neither the program's (" + platform_printable(base != nullptr ? base : "?") +
-               ") nor the per-user one (" +
-               (pref != nullptr ? platform_printable(pref) : platform_printable(pref_path_wanted()) + ", which could not be made") +
+               ") nor the per-user one (" + user +
                "): nothing is saved in this run (settings, the game's data, its EEPROM), and the log stays on the "
                "terminal\n";
     }

@@ -65,4 +65,13 @@ struct PathsSource {
   char* (*pref_path)(const char* org, const char* app);
 };
 void paths_set_source(const PathsSource* source);  // nullptr: SDL's own
+// The per-user folder (the program's: empty org, app "Korvalis"), made when it
+// is not there: SDL's, but that an XDG_DATA_HOME that is empty or not an
+// absolute path is taken as unset, as the XDG base directory rule says (the
+// folder is then under $HOME/.local/share/). Made with SDL_malloc, or nullptr
+// (SDL_GetError says why).
+char* paths_user_folder(const char* org, const char* app);
+// The path that folder has, whether or not it could be made ("?" when neither
+// XDG_DATA_HOME nor HOME tells it): the folder named when it could not be.
+std::string paths_user_folder_wanted(const char* org, const char* app);
 void paths_forget();                               // the next call works the folder out again

@@ -243,6 +243,72 @@ TEST_F(DataFolder, APerUserFolderThatCouldNotBeMadeIsNamed) {
   else unsetenv("XDG_DATA_HOME");
 }
 
+// An environment variable set for a test, as it was afterwards.
+class EnvironmentSet {
+ public:
+  EnvironmentSet(const char* name, const char* value) : name_(name) {
+    const char* was = std::getenv(name);
+    had_ = was != nullptr;
+    if (had_) was_ = was;
+    set(value);
+  }
+  ~EnvironmentSet() { set(had_ ? was_.c_str() : nullptr); }
+  void set(const char* value) const {
+    if (value != nullptr) setenv(name_, value, 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string was_;
+};
+
+// XDG_DATA_HOME set but empty, or not an absolute path, is taken as unset, as
+// the XDG base directory rule says: the per-user folder is the one under
+// HOME, made as with the variable unset; one that cannot be made is named by
+// the path that was tried.
+TEST_F(DataFolder, AnEmptyOrRelativeXdgDataHomeIsTakenAsUnset) {
+  base_folder = dir.path() + "/program/";
+  mkdir(base_folder.c_str(), 0755);
+  const std::string home = dir.path() + "/home";
+  mkdir(home.c_str(), 0755);
+  const EnvironmentSet home_set("HOME", home.c_str());
+  const EnvironmentSet xdg("XDG_DATA_HOME", nullptr);
+  static const PathsSource with_user_folder = {&fake_base, &paths_user_folder};
+  paths_set_source(&with_user_folder);
+  UnwritableFolder unwritable(base_folder);
+  const std::string user = home + "/.local/share/Korvalis/";
+  // Empty, relative, and unset: the same folder under HOME.
+  for (const char* value : {"", "share", "./share", static_cast<const char*>(nullptr)}) {
+    SCOPED_TRACE(value != nullptr ? std::string("\"") + value + "\"" : "unset");
+    xdg.set(value);
+    paths_forget();
+    EXPECT_EQ(std::string(paths_data_folder()), user);
+    EXPECT_FALSE(paths_no_folder_writable());
+    EXPECT_EQ(std::string(paths_data_folder_notice()),
+              "the program's folder can't be written: the game's files are kept in " + user + "\n");
+    struct stat st;
+    EXPECT_TRUE(stat(user.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  }
+  // An absolute one is the folder's place, as SDL takes it.
+  const std::string own = dir.path() + "/xdg";
+  xdg.set(own.c_str());
+  paths_forget();
+  EXPECT_EQ(std::string(paths_data_folder()), own + "/Korvalis/");
+  // A HOME under which nothing can be made: the folder named is the one tried.
+  const std::string file = dir.path() + "/a-file";
+  ASSERT_TRUE(write_file(file, Bytes{1}));
+  home_set.set(file.c_str());
+  xdg.set("");
+  paths_forget();
+  EXPECT_TRUE(paths_no_folder_writable());
+  EXPECT_NE(std::string(paths_data_folder_notice())
+                .find("nor the per-user one (" + file + "/.local/share/Korvalis/, which could not be made)"),
+            std::string::npos)
+      << paths_data_folder_notice();
+}
+
 TEST_F(DataFolder, NoFolderAtAllIsTheCurrentFolder) {
   base_folder = "";
   pref_folder = "";
