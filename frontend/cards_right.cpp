@@ -178,8 +178,14 @@ void cards_score_graph_card(const Canvas& c, const PanelSnapshot& s, float x, fl
         fill_dashes(c, x0, pw, border, yk, 2, 0.6f, 0.3f, colour);
         const float n = x0 + static_cast<float>(s.passed_at[k]) * u;
         canvas_fill_rounded_rect(c, n, y0, 0.35f, ph, 0, colour, 255);
+        // The digit right of its mark, or left of it where the right would
+        // run past the plot's border (an entry passed at one of the last points).
         const char digit[2] = {static_cast<char>('1' + k), 0};
-        font_draw_text(c, 1, 3.2f, n + 0.8f, y0 + 3 + static_cast<float>(j) * 3.4f, digit, colour, text_left);
+        const float digit_y = y0 + 3 + static_cast<float>(j) * 3.4f;
+        if (n + 0.8f + font_text_width(1, 3.2f, digit) <= border)
+          font_draw_text(c, 1, 3.2f, n + 0.8f, digit_y, digit, colour, text_left);
+        else
+          font_draw_text(c, 1, 3.2f, n - 0.45f, digit_y, digit, colour, text_right);
       } else if (s.passed_at[k] == -1 && k == s.next_rank) {
         fill_dashes(c, x0, pw, border, yk, 3, 1.6f, 0.35f, colour);
       }

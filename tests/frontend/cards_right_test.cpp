@@ -132,6 +132,40 @@ struct PanelSize {
   i32 width, scale;
 };
 
+const PanelSize panel_sizes[] = {
+    {"1488x960 window", 120, 3},  {"1920x1080 full screen", 156, 3}, {"1920x1080 integer", 192, 3},
+    {"1366x768", 156, 2},         {"2560x1440", 156, 5},             {"1680x1050", 128, 3},
+    {"2560x1080", 251, 3},        {"1024x768", 120, 2},              {"an odd width", 137, 4},
+};
+
+// The right panel of graph_snapshot drawn at size: how many pixels from the
+// plot box's right border on differ from what a row without guide lines,
+// marks or digits holds there (every row of the box but its round corners).
+i32 pixels_past_the_plots_border(const PanelSize& size) {
+  cards_reset();
+  const i32 pw = size.width * size.scale, ph = 320 * size.scale;
+  std::vector<u32> left(static_cast<std::size_t>(pw) * ph), right(left.size());
+  cards_draw_panels(left.data(), right.data(), size.width, size.scale, nullptr);
+  const CardsLayout& layout = cards_state.layout[1];
+  const CardRect& card = layout.cards[2];
+  const float s = static_cast<float>(size.scale) * layout.zoom;
+  // The content rectangle of the card frame, and in it the plot box: its
+  // border, 0.3 units wide, and the plot's bottom.
+  const float cx = card.x + 3.7f, cy = card.y + 12.18f, cw = card.w - 7.4f, ch = card.h - 15.36f;
+  const float border = cx + cw - 0.3f, plot_bottom = cy + ch - 5.6f;
+  const i32 first_column = static_cast<i32>(std::ceil(border * s));
+  const i32 end_column = static_cast<i32>((cx + cw + 2) * s);  // short of the card face's edge, 2.6 on
+  const i32 reference_row = static_cast<i32>((plot_bottom - 1.5f) * s);
+  const i32 first_row = static_cast<i32>(std::ceil((cy + 1.1f) * s));
+  const i32 end_row = static_cast<i32>((plot_bottom - 0.5f) * s);
+  EXPECT_LT(first_column, end_column) << size.output;
+  i32 past = 0;
+  for (i32 y = first_row; y < end_row; ++y)
+    for (i32 x = first_column; x < end_column; ++x)
+      past += right[static_cast<std::size_t>(y) * pw + x] != right[static_cast<std::size_t>(reference_row) * pw + x];
+  return past;
+}
+
 // From the plot box's right border on, every row of the box holds what a row
 // without guide lines holds: no dash or dot of a guide line runs past the plot.
 TEST(ScoreGraph, GuideLinesEndAtThePlotsRightBorder) {
@@ -141,38 +175,38 @@ TEST(ScoreGraph, GuideLinesEndAtThePlotsRightBorder) {
   graph_snapshot.history[0][0] = 2.0f;  // halves the lines' heights, clear of the box's round corners
   graph_snapshot.passed_at[3] = graph_snapshot.passed_at[4] = 0;  // dashes every 2 units
   graph_snapshot.next_rank = 2;                                    // dashes every 3 units
-  const PanelSize sizes[] = {
-      {"1488x960 window", 120, 3},  {"1920x1080 full screen", 156, 3}, {"1920x1080 integer", 192, 3},
-      {"1366x768", 156, 2},         {"2560x1440", 156, 5},             {"1680x1050", 128, 3},
-      {"2560x1080", 251, 3},        {"1024x768", 120, 2},              {"an odd width", 137, 4},
-  };
   cards_set_sources(graph_source, nullptr);
-  for (const PanelSize& size : sizes) {
-    cards_reset();
-    const i32 pw = size.width * size.scale, ph = 320 * size.scale;
-    std::vector<u32> left(static_cast<std::size_t>(pw) * ph), right(left.size());
-    cards_draw_panels(left.data(), right.data(), size.width, size.scale, nullptr);
-    const CardsLayout& layout = cards_state.layout[1];
-    const CardRect& card = layout.cards[2];
-    const float s = static_cast<float>(size.scale) * layout.zoom;
-    // The content rectangle of the card frame, and in it the plot box: its
-    // border, 0.3 units wide, and the plot's bottom.
-    const float cx = card.x + 3.7f, cy = card.y + 12.18f, cw = card.w - 7.4f, ch = card.h - 15.36f;
-    const float border = cx + cw - 0.3f, plot_bottom = cy + ch - 5.6f;
-    const i32 first_column = static_cast<i32>(std::ceil(border * s));
-    const i32 end_column = static_cast<i32>((cx + cw + 2) * s);  // short of the card face's edge, 2.6 on
-    const i32 reference_row = static_cast<i32>((plot_bottom - 1.5f) * s);
-    const i32 first_row = static_cast<i32>(std::ceil((cy + 1.1f) * s));
-    const i32 end_row = static_cast<i32>((plot_bottom - 0.5f) * s);
-    ASSERT_LT(first_column, end_column) << size.output;
-    i32 past = 0;
-    for (i32 y = first_row; y < end_row; ++y)
-      for (i32 x = first_column; x < end_column; ++x)
-        past += right[static_cast<std::size_t>(y) * pw + x] != right[static_cast<std::size_t>(reference_row) * pw + x];
-    EXPECT_EQ(past, 0) << size.output;
-  }
+  for (const PanelSize& size : panel_sizes) EXPECT_EQ(pixels_past_the_plots_border(size), 0) << size.output;
   cards_set_sources(nullptr, nullptr);
   cards_reset();
+}
+
+// The digit of a ranking entry passed at one of the last history points is
+// drawn left of its mark, inside the plot, at every output size; passed
+// earlier, it stays right of the mark.
+TEST(ScoreGraph, APassedEntrysDigitStaysInsideThePlot) {
+  graph_snapshot = game();
+  graph_snapshot.point_count = tracker_history_points;
+  for (i32 i = 0; i < tracker_history_points; ++i) {
+    graph_snapshot.in_game[0][i] = 1;
+    graph_snapshot.history[0][i] = 2.0f;
+  }
+  for (i32 k = 0; k < 5; ++k) graph_snapshot.passed_at[k] = tracker_history_points - 1 - k;
+  cards_set_sources(graph_source, nullptr);
+  for (const PanelSize& size : panel_sizes) EXPECT_EQ(pixels_past_the_plots_border(size), 0) << size.output;
+  cards_set_sources(nullptr, nullptr);
+  cards_reset();
+  // Where each digit goes, in the card as the cards' tests draw it.
+  PanelSnapshot s = graph_snapshot;
+  for (const i32 at : {tracker_history_points - 1, 0}) {
+    for (i32 k = 0; k < 5; ++k) s.passed_at[k] = at;
+    const CardRun run = run_card(cards_score_graph_card, s);
+    for (i32 k = 0; k < 5; ++k) {
+      const CardText* digit = run.find(std::string(1, static_cast<char>('1' + k)));
+      ASSERT_NE(digit, nullptr) << k;
+      EXPECT_EQ(digit->align, at == 0 ? text_left : text_right) << k;
+    }
+  }
 }
 
 TEST(AreaCard, KindsAndTexts) {
