@@ -53,10 +53,16 @@ bool ignored_at_start[4];
 // sees that it changed.
 struct UnwrittenNote {
   std::atomic<std::uint32_t> state;
+  std::atomic<std::uint8_t> as;  // an UnwrittenAs
   char what[512];
 };
 constexpr int note_count = 24;
 UnwrittenNote notes[note_count];
+// Odd while a change of several notes that must be seen at once runs
+// (platform_notes_change_begin): the list is read again until it read none.
+std::atomic<std::uint32_t> notes_changing;
+// How long a list waits for such a change before it is read all the same.
+constexpr std::uint64_t change_wait_ns = 50000000;
 
 const char* signal_name(int sig) {
   switch (sig) {
@@ -196,23 +202,76 @@ std::int64_t to_log(const Line& line) {
   return -1;
 }
 
-// ", and these are not written: a, b" for the records still owed.
-void add_unwritten(Line& line) {
+// What the list says after a record's name, by how it stands.
+const char* as_said(std::uint8_t as) {
+  switch (static_cast<UnwrittenAs>(as)) {
+    case UnwrittenAs::in_its_write: return " (in its write)";
+    case UnwrittenAs::waiting: return " (waiting for its write)";
+    default: return "";
+  }
+}
+
+// FNV-1a, so that a record named by two notes (a write that hangs, and a
+// newer copy of the same file behind it) is named once.
+std::uint64_t name_hash(const char* s) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (; *s != 0; s++) h = (h ^ static_cast<unsigned char>(*s)) * 1099511628211ull;
+  return h;
+}
+
+// ", and these are not written: a (in its write), b" for the records still
+// owed, each once: those in their writes first, then those waiting for them,
+// then those that say what befell them in their own words.
+void list_unwritten(Line& line) {
+  std::uint64_t listed[note_count];
+  int listed_count = 0;
   bool first = true;
-  for (UnwrittenNote& note : notes) {
-    const std::uint32_t before = note.state.load(std::memory_order_acquire);
-    if ((before & 3) != 2) continue;
-    char what[sizeof note.what];
-    std::memcpy(what, note.what, sizeof what);
-    what[sizeof what - 1] = 0;
-    if (note.state.load(std::memory_order_acquire) != before) continue;
-    if (line.full()) {
-      line.add(", and more");
-      break;
+  for (std::uint8_t as : {static_cast<std::uint8_t>(UnwrittenAs::in_its_write),
+                          static_cast<std::uint8_t>(UnwrittenAs::waiting),
+                          static_cast<std::uint8_t>(UnwrittenAs::own_words)}) {
+    for (UnwrittenNote& note : notes) {
+      const std::uint32_t before = note.state.load(std::memory_order_acquire);
+      if ((before & 3) != 2) continue;
+      char what[sizeof note.what];
+      std::memcpy(what, note.what, sizeof what);
+      what[sizeof what - 1] = 0;
+      const std::uint8_t note_as = note.as.load(std::memory_order_acquire);
+      if (note.state.load(std::memory_order_acquire) != before) continue;
+      if (note_as != as) continue;
+      const std::uint64_t h = name_hash(what);
+      if (std::find(listed, listed + listed_count, h) != listed + listed_count) continue;
+      if (listed_count < note_count) listed[listed_count++] = h;
+      if (line.full()) {
+        line.add(", and more");
+        return;
+      }
+      line.add(first ? ", and these are not written: " : ", ");
+      line.add(what);
+      line.add(as_said(as));
+      first = false;
     }
-    line.add(first ? ", and these are not written: " : ", ");
-    line.add(what);
-    first = false;
+  }
+}
+
+// The list, as it stands between changes of several notes: read again while
+// one ran meanwhile, for a short while at most (a change that hangs is read
+// through).
+void add_unwritten(Line& line) {
+  const std::uint64_t until = platform_monotonic_ns() + change_wait_ns;
+  const timespec step{0, 100000};
+  for (;;) {
+    const std::uint32_t changes = notes_changing.load(std::memory_order_acquire);
+    const bool late = platform_monotonic_ns() >= until;
+    if ((changes & 1) != 0 && !late) {
+      nanosleep(&step, nullptr);
+      continue;
+    }
+    Line attempt = line;
+    list_unwritten(attempt);
+    if (late || notes_changing.load(std::memory_order_acquire) == changes) {
+      line = attempt;
+      return;
+    }
   }
 }
 
@@ -393,7 +452,7 @@ void platform_end_if_hurried() {
   end_as_signal_ends(sig);
 }
 
-int platform_note_unwritten(const char* what) {
+int platform_note_unwritten(const char* what, UnwrittenAs as) {
   for (int k = 0; k < note_count; k++) {
     std::uint32_t state = notes[k].state.load(std::memory_order_relaxed);
     if ((state & 3) != 0 || !notes[k].state.compare_exchange_strong(state, state | 1, std::memory_order_acquire))
@@ -407,11 +466,20 @@ int platform_note_unwritten(const char* what) {
       std::memcpy(notes[k].what, what, n);
       std::memcpy(notes[k].what + n, "...", 4);
     }
+    notes[k].as.store(static_cast<std::uint8_t>(as), std::memory_order_relaxed);
     notes[k].state.store(((state >> 2) + 1) << 2 | 2, std::memory_order_release);
     return k;
   }
   return -1;
 }
+
+void platform_note_as(int note, UnwrittenAs as) {
+  if (note < 0 || note >= note_count) return;
+  notes[note].as.store(static_cast<std::uint8_t>(as), std::memory_order_release);
+}
+
+void platform_notes_change_begin() { notes_changing.fetch_add(1, std::memory_order_acq_rel); }
+void platform_notes_change_end() { notes_changing.fetch_add(1, std::memory_order_acq_rel); }
 
 void platform_note_written(int note) {
   if (note < 0 || note >= note_count) return;

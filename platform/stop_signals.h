@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 // A write past the file size limit (ulimit -f) fails with EFBIG, as on a full
 // disk, and a write to a pipe whose reader is gone (standard error into a
@@ -45,9 +46,21 @@ int platform_run_in_child(int (*fn)(void*), void* arg);
 // A record that an end at once would leave unwritten, named (a path, or what
 // it is) from before its write until the write is done or has failed (a
 // failure is told on its own). Any thread. The note's number, or -1 when no
-// more can be held (the record is then not named).
-int platform_note_unwritten(const char* what);
+// more can be held (the record is then not named). The end at once names
+// each record once (by what; one in its write before one waiting), with what
+// befell it: "<what> (in its write)", "<what> (waiting for its write)", or
+// what alone, which says it in its own words ("the session's statistics (the
+// shut-down had not come to them)").
+enum class UnwrittenAs : std::uint8_t { in_its_write, waiting, own_words };
+int platform_note_unwritten(const char* what, UnwrittenAs as = UnwrittenAs::in_its_write);
+// The record's write has begun, say (a note waiting for its write), from now on.
+void platform_note_as(int note, UnwrittenAs as);
 void platform_note_written(int note);
+// Several notes made, changed and given back between these two are seen by an
+// end at once as they stand before or after, never part way (one thread's
+// changes; an end at once waits for them a short while, then reads through).
+void platform_notes_change_begin();
+void platform_notes_change_end();
 
 // From the first stop, how long (milliseconds of the program's running) a
 // later stop leaves the records' writes before it ends the program at once.

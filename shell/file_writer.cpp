@@ -61,6 +61,7 @@ int writer_thread(void*) {
     // No lock while writing, so that a newer copy of this file can be queued
     // meanwhile; it is written after this one.
     SDL_UnlockMutex(writer_queue.mutex);
+    platform_note_as(entry.unwritten, UnwrittenAs::in_its_write);
     filewriter_write_function(entry.path.c_str(), entry.bytes, entry.size);
     platform_note_written(entry.unwritten);
     std::free(entry.bytes);
@@ -154,7 +155,7 @@ void filewriter_queue_file(const char* path, const void* bytes, u64 size) {
     entry = &writer_queue.entries[writer_queue.count++];
     // Named while it waits and while it is written, should the program be
     // ended at once before it is.
-    entry->unwritten = platform_note_unwritten(platform_printable(path).c_str());
+    entry->unwritten = platform_note_unwritten(platform_printable(path).c_str(), UnwrittenAs::waiting);
   }
   entry->bytes = copy;
   entry->size = size;

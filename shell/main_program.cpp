@@ -445,13 +445,27 @@ void shell_shut_down(bool user_files) {
   replay_stop_playback();
   if (user_files) {
     // Each named until it is written, should a stop end the program at once
-    // before; the statistics from the file writer's queue.
+    // before, as what befell it: the EEPROM file in its write, the session's
+    // statistics not come to until the file writer's queue names them. Each
+    // change is seen whole, so that no record is named twice or not at all.
+    platform_notes_change_begin();
     const int eeprom = shell_eeprom_path()[0] != 0
                            ? platform_note_unwritten(platform_printable(shell_eeprom_path()).c_str())
                            : -1;
+    const int statistics =
+        session_records_owed >= 0
+            ? platform_note_unwritten("the session's statistics (the shut-down had not come to them)",
+                                      UnwrittenAs::own_words)
+            : -1;
+    platform_note_written(session_records_owed);
+    session_records_owed = -1;
+    platform_notes_change_end();
     shell_save_eeprom_file(1);
     platform_note_written(eeprom);
+    platform_notes_change_begin();
     stats_save();
+    platform_note_written(statistics);
+    platform_notes_change_end();
   }
   platform_note_written(session_records_owed);
   session_records_owed = -1;
@@ -769,7 +783,8 @@ int shell_main(int argc, char** argv) {
     u64 last_autosave_count = m68k_board_frame_count();
     shell_running = true;
     session_records_owed =
-        platform_note_unwritten("the session's EEPROM file and statistics (the shut-down had not come to them)");
+        platform_note_unwritten("the session's EEPROM file and statistics (the shut-down had not come to them)",
+                                UnwrittenAs::own_words);
     platform_allow_graceful_stop();
 
     // 2. The frame loop.

@@ -219,12 +219,14 @@ void shell_load_eeprom_file(const char* path) {
   std::memcpy(shell_eeprom_last_saved, board_memory.eeprom, sizeof shell_eeprom_last_saved);
 }
 
+ErrorText (*shell_eeprom_write_function)(const char* path) = &eeprom_write_file;
+
 void shell_save_eeprom_file(u8 force) {
   if (eeprom_path.empty() || eeprom_path_refused) return;
   if (!force && !eeprom_write_failed &&
       std::memcmp(board_memory.eeprom, shell_eeprom_last_saved, sizeof shell_eeprom_last_saved) == 0)
     return;
-  if (eeprom_write_file(eeprom_path.c_str()) != nullptr) {
+  if (shell_eeprom_write_function(eeprom_path.c_str()) != nullptr) {
     // What has come to stand at the name and is no regular file (a folder) was
     // said as left alone, once: it stays so for the run, with no second line.
     if (!platform_line_told(eeprom_path.c_str()).empty()) {

@@ -62,6 +62,8 @@ void shell_load_eeprom_file(const char* path);
 // Also the write at exit (forced). A configured file that did not hold an EEPROM
 // image is never written over.
 void shell_save_eeprom_file(u8 force);
+// The write itself (eeprom_write_file); tests put their own in.
+extern ErrorText (*shell_eeprom_write_function)(const char* path);
 // True when the board frame count passed a multiple of 60 since previous_count
 // (so that a host frame of many board frames never skips the autosave).
 bool shell_eeprom_autosave_due(u64 previous_count, u64 count);

@@ -166,7 +166,7 @@ TEST(StopSignalsDeathTest, AStopAfterTheRecordsTimeEndsAtOnceNamingWhatIsUnwritt
         std::exit(0);
       },
       testing::KilledBySignal(SIGHUP),
-      "\nSIGHUP again: the run ends at once, and these are not written: /data/korvalis.stats\n$");
+      "\nSIGHUP again: the run ends at once, and these are not written: /data/korvalis.stats \\(in its write\\)\n$");
   EXPECT_EXIT(
       {
         forge::default_stop_signals();
@@ -324,13 +324,54 @@ TEST(StopSignalsDeathTest, TheRecordsTimeIsTheTimeTheProgramRan) {
       hurried_shut_down_told("SIGTERM", "SIGTERM", "(" + not_their_time_yet("SIGTERM") + ")+"));
 }
 
+// The end at once names each record once, as what befell it: in its write
+// before waiting for it (a write that hangs, and a newer copy of the same file
+// behind it, are one record), then what says it in its own words. A change of
+// several notes is seen whole, and one that never ends holds the end up only
+// a moment.
+TEST(StopSignalsDeathTest, EachRecordLeftUnwrittenIsNamedOnceAsWhatBefellIt) {
+  for (const bool change_left_open : {false, true}) {
+    EXPECT_EXIT(
+        {
+          forge::end_after(20);
+          forge::default_stop_signals();
+          platform_install_stop_signals();
+          forge::take_stop_signals_here();
+          platform_allow_graceful_stop();
+          platform_records_time_ms = 0;
+          platform_note_unwritten("/data/korvalis.hiscore", UnwrittenAs::waiting);
+          const int session = platform_note_unwritten(
+              "the session's EEPROM file and statistics (the shut-down had not come to them)", UnwrittenAs::own_words);
+          const int stats = platform_note_unwritten("/data/korvalis.stats", UnwrittenAs::waiting);
+          platform_note_unwritten("/data/korvalis.stats", UnwrittenAs::waiting);  // a newer copy behind it
+          platform_note_as(stats, UnwrittenAs::in_its_write);
+          // The shut-down comes to the EEPROM file.
+          platform_notes_change_begin();
+          platform_note_unwritten("/data/korvalis.eeprom");
+          platform_note_unwritten("the session's statistics (the shut-down had not come to them)",
+                                  UnwrittenAs::own_words);
+          platform_note_written(session);
+          if (!change_left_open) platform_notes_change_end();
+          else platform_notes_change_begin();  // one more change, begun and never ended
+          for (int sig : {SIGTERM, SIGTERM, SIGINT}) raise(sig);
+          std::exit(0);
+        },
+        testing::KilledBySignal(SIGINT),
+        "\nSIGINT again: the run ends at once, and these are not written: /data/korvalis.stats \\(in its write\\), "
+        "/data/korvalis.eeprom \\(in its write\\), /data/korvalis.hiscore \\(waiting for its write\\), the "
+        "session's statistics \\(the shut-down had not come to them\\)\n$")
+        << change_left_open;
+  }
+}
+
 // The end at once's line, which names the records left unwritten, reaches the
 // terminal too (the log's copy of standard error as it was); one that nobody
 // reads, full, holds the end up no more than one whose line goes out.
 TEST(StopSignalsDeathTest, AnEndAtOnceIsSaidOnTheTerminalToo) {
   forge::TempDir dir;
   const std::string shown = dir.file("terminal.txt");
-  const std::string line = "SIGQUIT again: the run ends at once, and these are not written: /data/korvalis.stats\n";
+  const std::string line =
+      "SIGQUIT again: the run ends at once, and these are not written: /data/korvalis.stats (in its write)\n";
   for (const bool full : {false, true}) {
     EXPECT_EXIT(
         {
@@ -351,7 +392,8 @@ TEST(StopSignalsDeathTest, AnEndAtOnceIsSaidOnTheTerminalToo) {
           for (int sig : {SIGTERM, SIGTERM, SIGQUIT}) raise(sig);
           std::exit(0);
         },
-        testing::KilledBySignal(SIGQUIT), "\n" + line + "$")
+        testing::KilledBySignal(SIGQUIT),
+        "\nSIGQUIT again: the run ends at once, and these are not written: /data/korvalis.stats \\(in its write\\)\n$")
         << full;
     std::ifstream file(shown);
     const std::string told((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "board/data_file.h"
+#include "board/eeprom.h"
 #include "board/m68k.h"
 #include "board/sound.h"
 #include "frontend/frontend.h"
@@ -596,6 +597,46 @@ TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
     for (int sig : c.ignored) EXPECT_EQ(l.find(std::string("SIG") + sigabbrev_np(sig)), std::string::npos) << c.what;
   }
   data_folder = top;
+}
+
+std::atomic<bool> eeprom_write_held;
+
+// The shut-down's EEPROM write hangs (a file system that stopped answering):
+// a stop after the records' time ends the run at once, and its line names the
+// EEPROM file once, as in its write, and the statistics as not come to.
+TEST_F(MainProgram, AnEndAtOnceInTheShutDownsEepromWriteNamesEachRecordOnce) {
+  write_data(TestRom());
+  const std::string no_menu = "[game]\nmain_menu = 0\n";
+  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  EXPECT_EXIT(
+      {
+        end_after(60);
+        default_stop_signals();
+        platform_records_time_ms = 300;
+        board_memory.frame_counter = 0;
+        eeprom_write_held = false;
+        // Only the shut-down's write, which a stop asked for, hangs.
+        shell_eeprom_write_function = [](const char* path) -> ErrorText {
+          if (!platform_stop_requested()) return eeprom_write_file(path);
+          eeprom_write_held = true;
+          for (;;) pause();
+        };
+        std::thread([] {
+          while (static_cast<volatile u64&>(board_memory.frame_counter) < 5) SDL_Delay(10);
+          kill(getpid(), SIGTERM);  // the normal shut-down
+          while (!eeprom_write_held) SDL_Delay(1);
+          kill(getpid(), SIGTERM);
+          SDL_Delay(500);
+          kill(getpid(), SIGTERM);
+        }).detach();
+        std::exit(run({"--no-sound"}, false));
+      },
+      testing::KilledBySignal(SIGTERM), "");
+  const std::string l = log();
+  const std::string line = "\nSIGTERM again: the run ends at once, and these are not written: " + data_folder +
+                           "korvalis.eeprom (in its write), the session's statistics (the shut-down had not come to "
+                           "them)\n";
+  EXPECT_NE(l.find(line), std::string::npos) << l;
 }
 
 // Standard error a pipe that nobody reads (a pager not scrolled, a launcher
@@ -1677,7 +1718,7 @@ TEST(ShutDownDeathTest, AHungWriteStillEndsByALaterStopThatNamesIt) {
         std::exit(0);
       },
       testing::KilledBySignal(SIGQUIT),
-      "\nSIGQUIT again: the run ends at once, and these are not written: " + held + "\n$");
+      "\nSIGQUIT again: the run ends at once, and these are not written: " + held + " \\(in its write\\)\n$");
   EXPECT_FALSE(file_exists(held));
 }
 
