@@ -91,7 +91,9 @@ std::string paths_user_folder_wanted(const char* org, const char* app) {
   if (const char* xdg = xdg_data_home()) {
     base = xdg;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != 0) {
-    base = std::string(home) + "/.local/share";
+    base = home;
+    if (base.back() != '/') base += '/';
+    base += ".local/share";
   } else {
     return "?";
   }
