@@ -90,6 +90,9 @@ void quit_sdl() {
 void tell_file_left_alone(const char* line) { log_tell("%s\n", line); }
 
 [[noreturn]] void fail_start(const char* why) {
+  // A release look-up under way is ended first, as at the shut-down: the exit
+  // frees what its TLS connection still uses.
+  updater_shut_down();
   log_tell("The game does not start: %s\n", why);
   const std::string text = std::string("The game does not start: ") + why;
   shell_message_box(SDL_MESSAGEBOX_ERROR, "Korvalis", text.c_str());

@@ -48,6 +48,7 @@
 #include "shell/message_box.h"
 #include "shell/settings.h"
 #include "shell/state_slots.h"
+#include "updater/release_check.h"
 #include "support/game_rom.h"
 #include "support/program_run.h"
 #include "support/rom_forge.h"
@@ -826,10 +827,25 @@ TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   EXPECT_NE(l.find("  the inputs since the reset: korvalis_crash_"), std::string::npos) << l;
 }
 
+std::string look_up_ended_at;
+
 TEST_F(MainProgram, StartFailuresGiveExitCode1) {
   write_data(TestRom());
-  EXPECT_EXIT(std::exit(run({"--cheat", "NOTHING"}, false)), testing::ExitedWithCode(1),
-              "The game does not start: no own cheat named like \"NOTHING\" \\(and no cheat file .*\\)\n");
+  // The release look-up the start began is ended before the exit, which would
+  // free what a real look-up's TLS connection still uses.
+  look_up_ended_at = data_folder + "look-up ended";
+  EXPECT_EXIT(
+      {
+        updater_http_get = [](const char*, std::size_t*, bool) -> unsigned char* {
+          for (int k = 0; k < 1000 && !updater_cancel.load(); k++) SDL_Delay(10);
+          if (updater_cancel.load()) write_file(look_up_ended_at, Bytes{1});
+          return nullptr;
+        };
+        std::exit(run({"--cheat", "NOTHING"}, false));
+      },
+      testing::ExitedWithCode(1),
+      "The game does not start: no own cheat named like \"NOTHING\" \\(and no cheat file .*\\)\n");
+  EXPECT_TRUE(file_exists(look_up_ended_at));
   EXPECT_NE(log().find("The game does not start: no own cheat named like \"NOTHING\" (and no cheat file "),
             std::string::npos)
       << log();
