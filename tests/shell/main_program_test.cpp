@@ -88,6 +88,11 @@ class MainProgram : public testing::Test {
     install_rom_set(Bytes(rom.bytes.begin(), rom.bytes.end()), 0);
     ASSERT_EQ(romset_write_data_file((data_folder + "korvalis_usa.dat").c_str()), nullptr);
   }
+  // The settings without the main menu, which holds the game: board frames run at once.
+  void write_no_menu_settings() {
+    const std::string no_menu = "[game]\nmain_menu = 0\n";
+    ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  }
   // quit_later: SDL's quit comes after 1.5 s, then every 0.8 s until quits
   // have come (a first-run window takes one of its own).
   static int run(std::vector<std::string> args, bool quit_later, int quits = 1) {
@@ -552,8 +557,6 @@ TEST_F(MainProgram, SigtermEndsThePlaytestsWaitingBox) {
 // SIGINT and SIGQUIT ignored).
 TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
   write_data(TestRom());
-  // Without the main menu, which holds the game, board frames run at once.
-  const std::string no_menu = "[game]\nmain_menu = 0\n";
   const struct {
     const char* what;
     std::vector<int> ignored;  // at the start
@@ -573,7 +576,7 @@ TEST_F(MainProgram, AStopSignalInTheFrameLoopShutsDownNormally) {
     base_folder = data_folder;
     ASSERT_EQ(mkdir(data_folder.c_str(), 0755), 0);
     write_data(TestRom());
-    ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+    write_no_menu_settings();
     EXPECT_EXIT(
         {
           end_after(60);
@@ -607,8 +610,7 @@ std::atomic<bool> eeprom_write_held;
 // EEPROM file once, as in its write, and the statistics as not come to.
 TEST_F(MainProgram, AnEndAtOnceInTheShutDownsEepromWriteNamesEachRecordOnce) {
   write_data(TestRom());
-  const std::string no_menu = "[game]\nmain_menu = 0\n";
-  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  write_no_menu_settings();
   EXPECT_EXIT(
       {
         end_after(60);
@@ -645,8 +647,7 @@ TEST_F(MainProgram, AnEndAtOnceInTheShutDownsEepromWriteNamesEachRecordOnce) {
 // a SIGTERM ends the program at once by its normal shut-down.
 TEST_F(MainProgram, AnUnreadTerminalHoldsUpNeitherTheGameNorAStop) {
   write_data(TestRom());
-  const std::string no_menu = "[game]\nmain_menu = 0\n";
-  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  write_no_menu_settings();
   EXPECT_EXIT(
       {
         end_after(60);
@@ -678,8 +679,7 @@ TEST_F(MainProgram, AnUnreadTerminalHoldsUpNeitherTheGameNorAStop) {
 // sent), without a core file where core files are on.
 TEST_F(MainProgram, ABurstOfStopsLosesNoRecordAndLeavesNoCore) {
   write_data(TestRom());
-  const std::string no_menu = "[game]\nmain_menu = 0\n";
-  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  write_no_menu_settings();
   int ended_by = 0;
   EXPECT_EXIT(
       {
@@ -813,8 +813,7 @@ TEST_F(MainProgram, TranslatedProgramStopGivesExitCode3AndAReport) {
   TestRom rom;
   rom.put32(0x64, 0x001234);  // the vblank vector names no code
   write_data(rom);
-  const std::string no_menu = "[game]\nmain_menu = 0\n";  // the game runs at once
-  ASSERT_TRUE(write_file(data_folder + "korvalis.ini", Bytes(no_menu.begin(), no_menu.end())));
+  write_no_menu_settings();  // the game runs at once
   // The stop's line reaches the terminal too.
   EXPECT_EXIT(std::exit(run({"--no-sound"}, false)), testing::ExitedWithCode(3),
               "68000 stopped: no code of the program starts at 001234 \\(frame ");
