@@ -3,7 +3,6 @@
 // the default EEPROM image's 64 big-endian words.
 #include "board/data_file.h"
 
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>

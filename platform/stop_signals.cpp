@@ -221,32 +221,44 @@ std::uint64_t name_hash(const char* s) {
 
 // ", and these are not written: a (in its write), b" for the records still
 // owed, each once: those in their writes first, then those waiting for them,
-// then those that say what befell them in their own words.
+// then those that say what befell them in their own words. Each note is read
+// once, so that one that changes meanwhile is listed as it stood.
 void list_unwritten(Line& line) {
+  struct Owed {
+    char what[sizeof UnwrittenNote::what];
+    std::uint8_t as;
+  };
+  Owed owed[note_count];
+  int count = 0;
+  for (UnwrittenNote& note : notes) {
+    const std::uint32_t before = note.state.load(std::memory_order_acquire);
+    if ((before & 3) != 2) continue;
+    Owed& o = owed[count];
+    std::memcpy(o.what, note.what, sizeof o.what);
+    o.what[sizeof o.what - 1] = 0;
+    o.as = note.as.load(std::memory_order_acquire);
+    if (note.state.load(std::memory_order_acquire) == before) count++;
+  }
   std::uint64_t listed[note_count];
   int listed_count = 0;
   bool first = true;
   for (std::uint8_t as : {static_cast<std::uint8_t>(UnwrittenAs::in_its_write),
                           static_cast<std::uint8_t>(UnwrittenAs::waiting),
                           static_cast<std::uint8_t>(UnwrittenAs::own_words)}) {
-    for (UnwrittenNote& note : notes) {
-      const std::uint32_t before = note.state.load(std::memory_order_acquire);
-      if ((before & 3) != 2) continue;
-      char what[sizeof note.what];
-      std::memcpy(what, note.what, sizeof what);
-      what[sizeof what - 1] = 0;
-      const std::uint8_t note_as = note.as.load(std::memory_order_acquire);
-      if (note.state.load(std::memory_order_acquire) != before) continue;
-      if (note_as != as) continue;
-      const std::uint64_t h = name_hash(what);
+    for (int k = 0; k < count; k++) {
+      const std::uint8_t kind = owed[k].as <= static_cast<std::uint8_t>(UnwrittenAs::own_words)
+                                    ? owed[k].as
+                                    : static_cast<std::uint8_t>(UnwrittenAs::own_words);
+      if (kind != as) continue;
+      const std::uint64_t h = name_hash(owed[k].what);
       if (std::find(listed, listed + listed_count, h) != listed + listed_count) continue;
-      if (listed_count < note_count) listed[listed_count++] = h;
+      listed[listed_count++] = h;
       if (line.full()) {
         line.add(", and more");
         return;
       }
       line.add(first ? ", and these are not written: " : ", ");
-      line.add(what);
+      line.add(owed[k].what);
       line.add(as_said(as));
       first = false;
     }

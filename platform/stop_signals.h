@@ -53,7 +53,8 @@ int platform_run_in_child(int (*fn)(void*), void* arg);
 // shut-down had not come to them)").
 enum class UnwrittenAs : std::uint8_t { in_its_write, waiting, own_words };
 int platform_note_unwritten(const char* what, UnwrittenAs as = UnwrittenAs::in_its_write);
-// The record's write has begun, say (a note waiting for its write), from now on.
+// What befell the record from now on (a note waiting for its write, once the
+// write has begun: in_its_write).
 void platform_note_as(int note, UnwrittenAs as);
 void platform_note_written(int note);
 // Several notes made, changed and given back between these two are seen by an
