@@ -25,6 +25,10 @@ std::atomic<int> graceful;
 std::atomic<int> requested;    // the first signal, 0 while there was none
 std::atomic<int> hurried;      // the second signal, 0 while there was none
 std::atomic<int> child_group;  // the running child's process group, 0 when none
+// Set by a stop that ends the program at once, before it ends the child: the
+// thread that waited for the child then waits for that end, and never goes
+// on to an end of its own first.
+std::atomic<int> ending_at_once;
 // Stops taken, counted by the handlers on whichever thread each one runs.
 std::atomic<int> stops_taken;
 
@@ -331,7 +335,15 @@ void set_handler(int sig, void (*handler)(int)) {
 // terminal too (where there is no log, standard error is the terminal: once).
 // Their writers have a short while for it; the end comes whether it went out
 // or not.
+// The running child (a message box) ended at once.
+void end_child() {
+  const pid_t group = child_group;
+  if (group > 0) kill(-group, SIGKILL);
+}
+
 [[noreturn]] void end_at_once(int sig, const char* what) {
+  ending_at_once = 1;
+  end_child();
   Line line;
   line.add(signal_name(sig));
   line.add(what);
@@ -358,10 +370,12 @@ void tell(int sig, const char* what) {
 
 void on_stop_signal(int sig) {
   const int saved_errno = errno;
-  const pid_t group = child_group;
-  if (group > 0) kill(-group, SIGKILL);
   if (!graceful) end_at_once(sig, " during the start: the run ends at once");
   const int taken = stops_taken.fetch_add(1) + 1;
+  // A message box waited for is ended: the shut-down goes on (an end at once ends it itself).
+  const bool records_had_their_time =
+      ran_since_first_stop_ns.load() >= std::uint64_t(platform_records_time_ms) * 1000000;
+  if (taken <= 2 || !records_had_their_time) end_child();
   if (taken == 1) {
     requested = sig;
     sem_post(&first_stop);
@@ -374,7 +388,7 @@ void on_stop_signal(int sig) {
   } else {
     // A burst of stops gives the records their time, counted in the time the
     // program ran; a write that hangs still ends by a stop after it.
-    if (ran_since_first_stop_ns.load() < std::uint64_t(platform_records_time_ms) * 1000000)
+    if (!records_had_their_time)
       tell(sig, " again: the session's records have not had their time yet: the run ends as soon as they are "
                 "written\n");
     else
@@ -524,6 +538,8 @@ int platform_run_in_child(int (*fn)(void*), void* arg) {
     done = waitpid(pid, &status, 0);
   } while (done < 0 && errno == EINTR);
   child_group = 0;
+  // Ended by a stop that ends the program at once: its end comes.
+  while (ending_at_once != 0) pause();
   if (done != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
 }
