@@ -94,9 +94,15 @@ void fill_until_full(int fd) {
   const int flags = fcntl(fd, F_GETFL);
   fcntl(fd, F_SETFL, flags | O_NONBLOCK);
   static const char fill[4096] = {};
-  while (write(fd, fill, sizeof fill) > 0) {
-  }
-  while (write(fd, fill, 1) > 0) {
+  // A terminal hands what it holds on to its line discipline a moment later
+  // (sooner or later on a busy machine), and then takes more: filled again
+  // until a pause leaves it full.
+  for (int round = 0; round < 100; round++) {
+    bool took = false;
+    while (write(fd, fill, sizeof fill) > 0) took = true;
+    while (write(fd, fill, 1) > 0) took = true;
+    if (!took) break;
+    usleep(20000);
   }
   fcntl(fd, F_SETFL, flags);
 }
