@@ -77,9 +77,8 @@ std::string last_read_path;
 // The last load's set was named by --rom and could not be used, and the
 // version's data file would be taken.
 bool data_beside_rom;
-// The last load that failed was of a set named by --rom, and its version.
+// The last load that failed was of a set named by --rom.
 bool rom_named;
-i32 rom_named_version;
 
 std::string full_path_of(const std::string& path) {
   // Both as long as they are.
@@ -243,10 +242,10 @@ std::string romset_window_closed_text() {
 
 bool romset_data_beside_rom() { return data_beside_rom; }
 
-RomNamed romset_rom_named_was() {
+RomNamed romset_rom_named_was(i32 version) {
   // For the Japanese version the US chips of the data loaded count as found
   // while no korvalisj.zip is there at all.
-  const bool found = romset_count_found_files() >= 1 && !(rom_named_version == 1 && romset_japanese_zip_absent());
+  const bool found = romset_count_found_files() >= 1 && !(version == 1 && romset_japanese_zip_absent());
   if (!rom_named || romset_unreadable_seen()[0] != 0 || romset_damaged_zip()[0] != 0 || found)
     return RomNamed::not_named;
   // As the terminal's closing line tells them apart.
@@ -301,27 +300,20 @@ ErrorText romset_load_version_data(i32 version, bool rom_given) {
   // the window and the terminal say that a start without --rom takes that data.
   data_beside_rom = rom_given && romset_data_file_usable(data_path.c_str(), version);
   rom_named = rom_given;
-  rom_named_version = version;
   // A data file that is there and cannot be read was said, with why, by its
   // name: the window never says there is none.
   const bool data_unreadable = !platform_line_told(data_path.c_str()).empty();
-  const bool us = version == 0;
-  static const char cannot_be_read[] = "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY";
-  const char* why =
-      romset_unreadable_seen()[0] != 0 ? cannot_be_read
-      : data_beside_rom ? (us ? "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_USA.DAT)."
-                              : "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (KORVALIS_JPN.DAT).")
+  const std::string dat = version == 0 ? "KORVALIS_USA.DAT" : "KORVALIS_JPN.DAT";
+  const std::string zip = version == 0 ? "KORVALIS.ZIP" : "KORVALISJ.ZIP";
+  const std::string reason_text =
+      romset_unreadable_seen()[0] != 0 ? "THE ROM SET CANNOT BE READ: KORVALIS.LOG SAYS WHY"
+      : data_beside_rom               ? "WITHOUT --ROM THE GAME STARTS FROM THE DATA IT EXTRACTED BEFORE (" + dat + ")."
       // Under the window's words for what --rom named.
-      : rom_given && data_unreadable
-          ? (us ? "KORVALIS_USA.DAT CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY."
-                : "KORVALIS_JPN.DAT CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY.")
-      : rom_given ? (us ? "NO KORVALIS_USA.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."
-                        : "NO KORVALIS_JPN.DAT EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE.")
-      : data_unreadable
-          ? (us ? "KORVALIS_USA.DAT CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
-                : "KORVALIS_JPN.DAT CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER")
-      : us ? "NO KORVALIS_USA.DAT, AND NO KORVALIS.ZIP IN THE 'ROM' FOLDER"
-           : "NO KORVALIS_JPN.DAT, AND NO KORVALISJ.ZIP IN THE 'ROM' FOLDER";
+      : rom_given && data_unreadable ? dat + " CANNOT BE READ EITHER: KORVALIS.LOG SAYS WHY."
+      : rom_given                    ? "NO " + dat + " EITHER: NAME ANOTHER SET WITH --ROM, OR DROP IT HERE."
+      : data_unreadable ? dat + " CANNOT BE READ (KORVALIS.LOG SAYS WHY), AND NO " + zip + " IN THE 'ROM' FOLDER"
+                        : "NO " + dat + ", AND NO " + zip + " IN THE 'ROM' FOLDER";
+  const char* why = reason_text.c_str();
   const RomSetWindow& window = game_data_setup.window;
   bool found = false, saved = false, jp_saved = false;
   if (offer_japanese) {

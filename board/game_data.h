@@ -87,10 +87,10 @@ std::string romset_window_closed_text();
 // version's data file, extracted before, would be taken: a start without
 // --rom takes it (the window and romset_window_closed_text say so).
 bool romset_data_beside_rom();
-// What the set named by --rom was, when the last romset_load_version_data
-// failed on one and found nothing of a set there: nothing there, a folder
-// that holds no zip of the set, or a file that is not the set; else
+// What the set named by --rom was, when the last romset_load_version_data (of
+// version) failed on one and found nothing of a set there: nothing there, a
+// folder that holds no zip of the set, or a file that is not the set; else
 // not_named (not named by --rom, or something of a set was met, which the
 // window's message says).
 enum class RomNamed { not_named, not_there, folder_without_set, file_not_the_set };
-RomNamed romset_rom_named_was();
+RomNamed romset_rom_named_was(i32 version);

@@ -207,8 +207,8 @@ std::int64_t to_log(const Line& line) {
 }
 
 // What the list says after a record's name, by how it stands.
-const char* as_said(std::uint8_t as) {
-  switch (static_cast<UnwrittenAs>(as)) {
+const char* as_said(UnwrittenAs as) {
+  switch (as) {
     case UnwrittenAs::in_its_write: return " (in its write)";
     case UnwrittenAs::waiting: return " (waiting for its write)";
     default: return "";
@@ -230,7 +230,7 @@ std::uint64_t name_hash(const char* s) {
 void list_unwritten(Line& line) {
   struct Owed {
     char what[sizeof UnwrittenNote::what];
-    std::uint8_t as;
+    UnwrittenAs as;
   };
   Owed owed[note_count];
   int count = 0;
@@ -240,20 +240,16 @@ void list_unwritten(Line& line) {
     Owed& o = owed[count];
     std::memcpy(o.what, note.what, sizeof o.what);
     o.what[sizeof o.what - 1] = 0;
-    o.as = note.as.load(std::memory_order_acquire);
+    const std::uint8_t as = note.as.load(std::memory_order_acquire);
+    o.as = as <= static_cast<std::uint8_t>(UnwrittenAs::own_words) ? static_cast<UnwrittenAs>(as) : UnwrittenAs::own_words;
     if (note.state.load(std::memory_order_acquire) == before) count++;
   }
   std::uint64_t listed[note_count];
   int listed_count = 0;
   bool first = true;
-  for (std::uint8_t as : {static_cast<std::uint8_t>(UnwrittenAs::in_its_write),
-                          static_cast<std::uint8_t>(UnwrittenAs::waiting),
-                          static_cast<std::uint8_t>(UnwrittenAs::own_words)}) {
+  for (const UnwrittenAs as : {UnwrittenAs::in_its_write, UnwrittenAs::waiting, UnwrittenAs::own_words}) {
     for (int k = 0; k < count; k++) {
-      const std::uint8_t kind = owed[k].as <= static_cast<std::uint8_t>(UnwrittenAs::own_words)
-                                    ? owed[k].as
-                                    : static_cast<std::uint8_t>(UnwrittenAs::own_words);
-      if (kind != as) continue;
+      if (owed[k].as != as) continue;
       const std::uint64_t h = name_hash(owed[k].what);
       if (std::find(listed, listed + listed_count, h) != listed + listed_count) continue;
       listed[listed_count++] = h;
@@ -331,16 +327,16 @@ void set_handler(int sig, void (*handler)(int)) {
   _exit(128 + sig);  // not reached: the signal is not blocked
 }
 
-// The line goes to the log and, with the records left unwritten, to the
-// terminal too (where there is no log, standard error is the terminal: once).
-// Their writers have a short while for it; the end comes whether it went out
-// or not.
 // The running child (a message box) ended at once.
 void end_child() {
   const pid_t group = child_group;
   if (group > 0) kill(-group, SIGKILL);
 }
 
+// The line goes to the log and, with the records left unwritten, to the
+// terminal too (where there is no log, standard error is the terminal: once).
+// Their writers have a short while for it; the end comes whether it went out
+// or not.
 [[noreturn]] void end_at_once(int sig, const char* what) {
   ending_at_once = 1;
   end_child();
@@ -372,10 +368,12 @@ void on_stop_signal(int sig) {
   const int saved_errno = errno;
   if (!graceful) end_at_once(sig, " during the start: the run ends at once");
   const int taken = stops_taken.fetch_add(1) + 1;
-  // A message box waited for is ended: the shut-down goes on (an end at once ends it itself).
-  const bool records_had_their_time =
-      ran_since_first_stop_ns.load() >= std::uint64_t(platform_records_time_ms) * 1000000;
-  if (taken <= 2 || !records_had_their_time) end_child();
+  // A burst of stops gives the records their time, counted in the time the
+  // program ran; a write that hangs still ends by a stop after it.
+  const bool at_once =
+      taken > 2 && ran_since_first_stop_ns.load() >= std::uint64_t(platform_records_time_ms) * 1000000;
+  // A message box waited for is ended, and the shut-down goes on (an end at once ends it itself).
+  if (!at_once) end_child();
   if (taken == 1) {
     requested = sig;
     sem_post(&first_stop);
@@ -385,14 +383,11 @@ void on_stop_signal(int sig) {
     // finished, and the shut-down then ends the program as this signal would.
     hurried = sig;
     tell(sig, " again: the run ends as soon as the session's records are written\n");
+  } else if (!at_once) {
+    tell(sig, " again: the session's records have not had their time yet: the run ends as soon as they are "
+              "written\n");
   } else {
-    // A burst of stops gives the records their time, counted in the time the
-    // program ran; a write that hangs still ends by a stop after it.
-    if (!records_had_their_time)
-      tell(sig, " again: the session's records have not had their time yet: the run ends as soon as they are "
-                "written\n");
-    else
-      end_at_once(sig, " again: the run ends at once");
+    end_at_once(sig, " again: the run ends at once");
   }
   errno = saved_errno;
 }
